@@ -87,7 +87,7 @@ class CodedJob : public CCorvaneDoc {
  private:
   void StorePoint(int line, int point) {
     const QString key = QStringLiteral("EOP%1").arg(line + 1);
-    CNewKeyinPoint builder(QString::number(++m_count), {},
+    CNewKeyinPoint builder(*this, QString::number(++m_count), {},
                            {point * kPointSpacingMetres, line * kPointSpacingMetres * 10, 100});
     builder.m_attributes = {{.definedName = "EOP", .userCode = key, .lineworkCommand = point == 0 ? "st" : ""}};
     Check(CCorvaneDoc::StorePoint(builder));

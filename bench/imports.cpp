@@ -177,7 +177,7 @@ BENCHMARK(DcImportGrowth)->Iterations(1)->Unit(benchmark::kSecond);
 /// when the export grows linearly.
 /// Stores a point coded "Fence" 1.25 high, whose height the points coded after it take.
 bool StoreFencePost() {
-  CNewKeyinPoint post("0", "Fence", {0, 0, 100});
+  CNewKeyinPoint post(*GetJobDocument(), "0", "Fence", {0, 0, 100});
   CFeatureCodeInfoItem& item = post.m_attributes.emplace_back();
   item.definedName = item.userCode = "Fence";
   item.attributes.SetCode("Fence");

@@ -82,7 +82,7 @@ class ShotJob : public CCorvaneDoc {
 
   void StoreNextShot() {
     const auto [ring, step] = std::div(++m_count, kShotsPerRing);
-    CNewTrssPoint shot(QString::number(m_count), "GS");
+    CNewTrssPoint shot(*this, QString::number(m_count), "GS");
     shot.m_target = &m_target;
     shot.m_shot.m_horizontalAngle = kTwoPi * step / kShotsPerRing;
     shot.m_shot.m_zenithAngle = kHalfPi;
@@ -109,7 +109,7 @@ class ShotJob : public CCorvaneDoc {
 
  private:
   void SetUpStation() {
-    Check(StorePoint(CNewKeyinPoint("Station", "CP", {5000, 2000, 100})));
+    Check(StorePoint(CNewKeyinPoint(*this, "Station", "CP", {5000, 2000, 100})));
     StationSetupParameterBlock setup;
     setup.m_occupiedPointName = "Station";
     setup.SetBacksightAzimuth(0);

@@ -30,7 +30,8 @@ class KeyedJob : public CCorvaneDoc {
     const CSurveyFileDelayWriteHelper writes(*this);
     for (int number = 1; number <= count; ++number) {
       const auto [row, column] = std::div(number, kPointsPerRow);
-      CNewKeyinPoint point(QString::number(number), "Fence", {kSpacingMetres * column, kSpacingMetres * row, 100});
+      CNewKeyinPoint point(*this, QString::number(number), "Fence",
+                           {kSpacingMetres * column, kSpacingMetres * row, 100});
       if (!StorePoint(point)) state.SkipWithError("A point could not be stored.");
     }
   }

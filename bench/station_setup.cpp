@@ -90,7 +90,7 @@ class ResectionJob : public CCorvaneDoc {
       const double direction = 2 * std::numbers::pi * index / kKnownPoints;
       const CLocation point{kMiddle.x + kKnownPointRadius * std::cos(direction),
                             kMiddle.y + kKnownPointRadius * std::sin(direction), kMiddle.z + index % 5};
-      Check(StorePoint(CNewKeyinPoint(KnownName(index), "CP", point)));
+      Check(StorePoint(CNewKeyinPoint(*this, KnownName(index), "CP", point)));
     }
   }
 

@@ -49,8 +49,8 @@ class TraverseJob : public CCorvaneDoc {
     NewJobOptions options;
     options.jobPath = m_folder.filePath("Traverse." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
     Check(CreateNewJob(options));
-    Check(StorePoint(CNewKeyinPoint("S0", {}, {5000, 5000, 100})));
-    Check(StorePoint(CNewKeyinPoint("B", {}, {4950, 5000, 100})));
+    Check(StorePoint(CNewKeyinPoint(*this, "S0", {}, {5000, 5000, 100})));
+    Check(StorePoint(CNewKeyinPoint(*this, "B", {}, {4950, 5000, 100})));
     const CSurveyFileDelayWriteHelper writes(*this);
     for (int station = 0; station < stations; ++station) {
       Occupy(station);
@@ -95,7 +95,7 @@ class TraverseJob : public CCorvaneDoc {
   }
 
   void Shoot(const QString& name, double circle, double distance) {
-    CNewTrssPoint shot(name, {});
+    CNewTrssPoint shot(*this, name, {});
     shot.m_target = &m_target;
     shot.m_shot.m_horizontalAngle = circle;
     shot.m_shot.m_zenithAngle = kHalfPi;

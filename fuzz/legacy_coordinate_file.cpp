@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   NewJobOptions options;
   options.jobPath = platform::HomePath("Fuzzed." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
   if (!job.CreateNewJob(options)) std::abort();
-  CNewKeyinPoint first("1", "Existing", CLocation(1000, 2000, 30), CoordinateKind::Grid);
+  CNewKeyinPoint first(job, "1", "Existing", CLocation(1000, 2000, 30), CoordinateKind::Grid);
   first.m_layerId = job.GetLayerDatabase().GetDefaultLayerId();
   if (!job.StoreKeyinPoint(first)) std::abort();
 

@@ -41,8 +41,8 @@ class JobKernel : public testing::Test {
 };
 
 TEST_F(JobKernel, AStoredPointIsReadBackFromTheFileWithItsPositionAndDescription) {
-  ASSERT_TRUE(job.StorePoint(CNewKeyinPoint("1", "Fence", {1000.25, 2000.5, 50.125})));
-  ASSERT_TRUE(job.StorePoint(CNewKeyinPoint("2", {}, {1010, 2010, 51})));
+  ASSERT_TRUE(job.StorePoint(CNewKeyinPoint(job, "1", "Fence", {1000.25, 2000.5, 50.125})));
+  ASSERT_TRUE(job.StorePoint(CNewKeyinPoint(job, "2", {}, {1010, 2010, 51})));
   Reopen();
 
   const CPointRecord* point = Point("1");
@@ -54,8 +54,8 @@ TEST_F(JobKernel, AStoredPointIsReadBackFromTheFileWithItsPositionAndDescription
 }
 
 TEST_F(JobKernel, APointFollowsItsEditedRecordThroughRecalculationAndReopening) {
-  ASSERT_TRUE(job.StorePoint(CNewKeyinPoint("1", {}, {1, 2, 3})));
-  CNewKeyinPoint moved("1", {}, {10, 20, 30});
+  ASSERT_TRUE(job.StorePoint(CNewKeyinPoint(job, "1", {}, {1, 2, 3})));
+  CNewKeyinPoint moved(job, "1", {}, {10, 20, 30});
   ASSERT_TRUE(job.UpdateKeyinPoint(*Point("1"), moved));
   job.Recalculate();
   EXPECT_THAT(Point("1")->GetGridLocation(), IsAt({10, 20, 30}));
@@ -66,7 +66,7 @@ TEST_F(JobKernel, APointFollowsItsEditedRecordThroughRecalculationAndReopening) 
 
 TEST_F(JobKernel, WithoutTheExchangeAreaAnExchangeJobIsNotImportedAndTheJobIsUnchanged) {
   ASSERT_FALSE(GetJobFileReaders().convertExchangeJob);
-  ASSERT_TRUE(job.StorePoint(CNewKeyinPoint("1", {}, {1, 2, 3})));
+  ASSERT_TRUE(job.StorePoint(CNewKeyinPoint(job, "1", {}, {1, 2, 3})));
   EXPECT_FALSE(job.ImportQwfJob(GetProgramFolder() + "Other.qwf", ImportMode::Merge, false, false, "Other"));
   EXPECT_EQ(job.GetPointDatabase().Points().size(), 1U);
 }

@@ -59,10 +59,10 @@ class PointRoleDay : public testing::Test {
     program.RunCommand(kSideshot);
     SetUpOnAzimuth(program, "20", "1.500", "0");
 
-    CNewKeyinPoint control("K", "Control", {5100, 5100, 101});
+    CNewKeyinPoint control(*GetJobDocument(), "K", "Control", {5100, 5100, 101});
     control.m_classification = PointClassification::Control;
     ASSERT_TRUE(GetJobDocument()->StorePoint(control));
-    ASSERT_TRUE(GetJobDocument()->StorePoint(CNewKeyinPoint("P", "Plain", {5200, 5100, 102})));
+    ASSERT_TRUE(GetJobDocument()->StorePoint(CNewKeyinPoint(*GetJobDocument(), "P", "Plain", {5200, 5100, 102})));
   }
 
   test::RunningProgram program;

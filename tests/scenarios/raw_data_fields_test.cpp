@@ -66,7 +66,7 @@ TEST(RawDataFields, ShowValuesByNameAndLeaveOutWhatIsUnset) {
 TEST(RawDataFields, ShowAnAzimuthAndAHorizontalDistanceAsTheSurveyorReadsThem) {
   test::RunningProgram program;
   program.StartWithNewJob("Raw azimuth");
-  CNewPointInDirection point("2");
+  CNewPointInDirection point(*GetJobDocument(), "2");
   point.m_sourcePoint = GetJobDocument()->GetPointDatabase().FindPointByName("1");
   ASSERT_NE(point.m_sourcePoint, nullptr);
   point.m_azimuth = (90.0 - 45.5) * std::numbers::pi / 180.0;
@@ -92,9 +92,9 @@ TEST(RawDataFields, ShowAKeyedInPointsCoordinatesByWhatTheyAre) {
   ASSERT_TRUE(GetJobDocument()->StoreProjection(test::RecordsOf(test::Utm32()), {}));
   constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
   // A location is east, north and elevation; a geodetic position latitude, longitude and height.
-  CNewKeyinPoint grid("10", "Grid", {2000.5, 5000.25, 101.125});
-  CNewKeyinPoint geodetic("11", "Geodetic", {51.5 * kRadiansPerDegree, 9.25 * kRadiansPerDegree, 48.5},
-                          CoordinateKind::Geodetic);
+  CNewKeyinPoint grid(*GetJobDocument(), "10", "Grid", {2000.5, 5000.25, 101.125});
+  CNewKeyinPoint geodetic(*GetJobDocument(), "11", "Geodetic",
+                          {51.5 * kRadiansPerDegree, 9.25 * kRadiansPerDegree, 48.5}, CoordinateKind::Geodetic);
   ASSERT_NE(GetJobDocument()->StorePoint(grid), nullptr);
   ASSERT_NE(GetJobDocument()->StorePoint(geodetic), nullptr);
 

@@ -55,7 +55,7 @@ class Resection2d : public testing::Test {
     program.StartWithNewJob("Resection");
     for (const auto& [name, north, east] :
          {std::tuple{"A", 5100.0, 5000.0}, {"B", 5000.0, 5100.0}, {"C", 4900.0, 5000.0}})
-      ASSERT_TRUE(GetJobDocument()->StorePoint(CNewKeyinPoint(name, "", {east, north, 100})));
+      ASSERT_TRUE(GetJobDocument()->StorePoint(CNewKeyinPoint(*GetJobDocument(), name, "", {east, north, 100})));
   }
 
   /// From the setup type page to the solution page.

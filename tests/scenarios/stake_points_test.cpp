@@ -118,7 +118,7 @@ TEST_F(StakeDay, StakingFromAStationWithoutHeightsTellsNoCutNorElevations) {
     program.Finish();
   });
   program.RunCommand(kStationSetup);
-  ASSERT_TRUE(GetJobDocument()->StorePoint(CNewKeyinPoint("D", "", {5025, 5043.301, 99.7})));
+  ASSERT_TRUE(GetJobDocument()->StorePoint(CNewKeyinPoint(*GetJobDocument(), "D", "", {5025, 5043.301, 99.7})));
 
   GetSettings().m_surveying.promptDesc = false;
   program.Expect(kPointListSetup, [&] {

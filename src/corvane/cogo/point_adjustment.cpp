@@ -79,7 +79,7 @@ CDbId CPointAdjustment::Store(CCorvaneDoc& document, const std::vector<MovedPoin
   DbIdList replaced;
   for (const MovedPoint& point : moved) {
     const CDbId earlier = EarlierAdjustment(*point.point);
-    CNewKeyinPoint keyin(point.point->GetName(), point.point->GetDescription(), point.to);
+    CNewKeyinPoint keyin(document, point.point->GetName(), point.point->GetDescription(), point.to);
     // A moved elevation takes the place of a levelled or measured one, which would otherwise win over the key-in.
     // An observation that also places the point horizontally stays: the key-in overrides it as a whole.
     const CSurveyFileRecord* elevationSource = point.point->GetVerticalSourceRecord();

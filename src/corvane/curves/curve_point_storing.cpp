@@ -20,7 +20,7 @@ bool StorePoints(std::span<CurvePointToStore> points, bool askDescription) {
   const auto first = std::ranges::find_if(points, toStore);
   if (first == points.end()) return true;
 
-  CNewCogoPoint builder(first->name, LoadResourceString(first->description));
+  CNewCogoPoint builder(*GetJobDocument(), first->name, LoadResourceString(first->description));
   builder.m_prompts.name = false;
   builder.m_prompts.description = askDescription && builder.m_prompts.description;
   const bool elevationMissing = std::ranges::any_of(

@@ -59,10 +59,10 @@ QString WithJobExtension(QString path) {
 bool StoreFirstPoint(CCorvaneDoc& document, const NewJobOptions& options) {
   const CLocation& position = options.firstPointPosition;
   if (IsSet(position.x)) {
-    CNewKeyinPoint point(options.firstPointName, options.firstPointDescription, position);
+    CNewKeyinPoint point(document, options.firstPointName, options.firstPointDescription, position);
     return document.StoreKeyinPoint(point);
   }
-  CNewVerticalKeyinPoint benchmark(options.firstPointName, options.firstPointDescription, position.z);
+  CNewVerticalKeyinPoint benchmark(document, options.firstPointName, options.firstPointDescription, position.z);
   return document.StoreVerticalKeyinPoint(benchmark);
 }
 

@@ -384,7 +384,7 @@ bool CCorvaneDoc::StoreUnpositionedPoint(CNewRecordData& data, const CDbId& sour
 bool CCorvaneDoc::CopyReferencePointToJob(const CPointRecord* point) {
   if (!point || !point->IsExternalReference()) return false;
   const bool isGeodetic = point->IsPositionGeodetic();
-  CNewKeyinPoint copy(point->GetName(), point->GetDescription(),
+  CNewKeyinPoint copy(*this, point->GetName(), point->GetDescription(),
                       isGeodetic ? point->GetGeodeticPosition() : point->GetGridLocation(),
                       isGeodetic ? CoordinateKind::Geodetic : CoordinateKind::Grid);
   copy.m_classification = PointClassification::Control;

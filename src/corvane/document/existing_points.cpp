@@ -131,7 +131,7 @@ bool ImportedPointStore::Store(const ImportedPoint& point, const IsSameAs& isSam
     name = m_savedBase = document.GetNextPointName(base);
   }
 
-  CNewKeyinPoint data(name, point.description, point.position, point.kind);
+  CNewKeyinPoint data(document, name, point.description, point.position, point.kind);
   data.m_layerId = m_layer;
   if (m_layer == document.GetLayerDatabase().GetControlLayerId()) data.m_classification = PointClassification::Control;
   if (isPlainAddition) {

@@ -89,13 +89,13 @@ bool PointIntake::Store(const IncomingPoint& point, const QString& name, CDbId* 
   const bool isControlLayer = point.layer == m_document.GetLayerDatabase().GetControlLayerId();
   bool isStored = false;
   if (point.classification) {
-    CNewKeyinPoint data(name, point.description, point.IsGeodetic() ? point.geodetic : point.grid,
+    CNewKeyinPoint data(m_document, name, point.description, point.IsGeodetic() ? point.geodetic : point.grid,
                         point.IsGeodetic() ? CoordinateKind::Geodetic : CoordinateKind::Grid);
     data.m_layerId = point.layer;
     data.m_classification = isControlLayer ? PointClassification::Control : *point.classification;
     isStored = m_document.ReplacePoint(data);
   } else {
-    CNewVerticalKeyinPoint data(name, point.description, point.grid.z);
+    CNewVerticalKeyinPoint data(m_document, name, point.description, point.grid.z);
     data.m_layerId = point.layer;
     if (isControlLayer) data.m_classification = PointClassification::Control;
     isStored = m_document.ReplaceVerticalPoint(data);

@@ -91,7 +91,7 @@ bool KeyinChanges(const CPointRecord& point, const EditedPoint& edit, const CNew
 }
 
 CNewKeyinPoint MakeKeyin(const CPointRecord* model, const EditedPoint& edit, bool withElevation) {
-  CNewKeyinPoint keyin(edit.name, edit.description, CLocation::InitNull(), edit.kind);
+  CNewKeyinPoint keyin(*GetJobDocument(), edit.name, edit.description, CLocation::InitNull(), edit.kind);
   keyin.m_layerId = edit.layerId;
   keyin.m_classification = ClassificationOnLayer(model, edit.layerId);
   keyin.m_attributes = edit.attributes;
@@ -114,7 +114,7 @@ double ElevationOf(const EditedPoint& edit) {
 }
 
 CNewVerticalKeyinPoint MakeVerticalKeyin(const CPointRecord* model, const EditedPoint& edit) {
-  CNewVerticalKeyinPoint keyin(edit.name, edit.description, ElevationOf(edit));
+  CNewVerticalKeyinPoint keyin(*GetJobDocument(), edit.name, edit.description, ElevationOf(edit));
   keyin.m_layerId = edit.layerId;
   keyin.m_attributes = edit.attributes;
   keyin.m_classification = ClassificationOnLayer(model, edit.layerId);
@@ -278,7 +278,7 @@ CPointRecord* StoreEditedPoint(CPointRecord& point, const EditedPoint& edit, boo
   const bool propertiesChange =
       edit.layerId != point.GetLayerId() || edit.name != point.GetName() || edit.description != point.GetDescription();
   if (propertiesChange) {
-    CNewRecordData properties(edit.name, edit.description);
+    CNewRecordData properties(*GetJobDocument(), edit.name, edit.description);
     properties.m_layerId = edit.layerId;
     if (!GetJobDocument()->ChangePointProperties(point, properties)) return nullptr;
     changed = true;

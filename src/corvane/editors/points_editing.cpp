@@ -52,8 +52,8 @@ std::optional<CNewKeyinPoint> MakeChange(const CPointRecord& point, const Points
 
   CLocation grid = point.GetGridLocation();
   if (change.elevation) grid.z = *change.elevation;
-  CNewKeyinPoint keyin(point.GetName(), description ? *change.description : point.GetDescription(), grid,
-                       point.GetSourceCode());
+  CNewKeyinPoint keyin(*GetJobDocument(), point.GetName(), description ? *change.description : point.GetDescription(),
+                       grid, point.GetSourceCode());
   keyin.m_geodeticPosition = point.GetGeodeticPosition();
   keyin.m_layerId = layer ? *change.layerId : point.GetLayerId();
   keyin.m_classification = point.IsKeyedIn() ? KeyinClassificationOf(point) : PointClassification::Normal;

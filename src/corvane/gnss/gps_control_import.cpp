@@ -61,7 +61,8 @@ CGpsImportControlPointContainer* GpsControlImport::FindImportPoint(const QString
 bool GpsControlImport::StorePair(CCorvaneDoc& document, const CGpsImportControlPointContainer& importPoint) {
   const CPointRecord* jobPoint = document.GetPointDatabase().FindPointByName(importPoint.GetName());
   if (!jobPoint || !jobPoint->HasGeodeticPosition()) return false;
-  CNewKeyinPoint control(document.GetNextPointName(importPoint.GetName() + "_" + importPoint.GetDataSheetPointName()),
+  CNewKeyinPoint control(document,
+                         document.GetNextPointName(importPoint.GetName() + "_" + importPoint.GetDataSheetPointName()),
                          importPoint.GetName(), importPoint.GetLocation());
   if (!document.StoreKeyinPoint(control)) return false;
   const CPointRecord* stored = document.GetPointDatabase().FindPointByName(control.m_name);

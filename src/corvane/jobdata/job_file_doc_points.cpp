@@ -102,7 +102,8 @@ CPointRecord* CJobFileDoc::FindOrCreatePointAt(QString& name, const CLocation& l
   if (!found.empty()) return *std::ranges::min_element(found, PointNameLess(), &CPointRecord::GetName);
 
   name = GetNextPointName(name);
-  CNewKeyinPoint point(name, description.isEmpty() ? CNewKeyinPoint::GetDefaultDescription() : description, location);
+  CNewKeyinPoint point(*this, name, description.isEmpty() ? CNewKeyinPoint::GetDefaultDescription() : description,
+                       location);
   point.m_attributes = attributes;
   return ReplacePoint(point) ? GetPointDatabase().FindPointByName(name) : nullptr;
 }

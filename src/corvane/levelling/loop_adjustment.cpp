@@ -436,7 +436,7 @@ class LoopAdjustment {
                                     DbIdList& adjusted, DbIdList& replaced) {
     const CPointRecord* point = m_job.GetPointDatabase().FindPointByName(name);
     const CDbId earlier = point ? point->GetLevelAdjustmentRecordId() : CDbId();
-    CNewVerticalKeyinPoint keyin(name, description, elevation);
+    CNewVerticalKeyinPoint keyin(m_job, name, description, elevation);
     const CDbId id = m_job.StoreElevationKeyinForPoint(keyin);
     if (id) adjusted.push_back(id);
     if (earlier) replaced.push_back(earlier);

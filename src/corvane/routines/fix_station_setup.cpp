@@ -294,7 +294,7 @@ bool CFixStationSetup::ComputeTranslation(ResultLines& lines, bool apply) {
       setup ? current.GetStationSetupRecordId() == setup->GetId() : current.GetOccupiedPoint() == measured;
   if (!PrepareToApply(touchesCurrent, station->GetName())) return false;
   const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(HorizontalSource(m_document, *stationData));
-  CNewKeyinPoint rekeyed(station->GetName(), station->GetDescription(), moved);
+  CNewKeyinPoint rekeyed(m_document, station->GetName(), station->GetDescription(), moved);
   if (keyin) rekeyed.m_classification = keyin->m_classification;
   if (!GetJobDocument()->ResolveExistingPoint(*station, rekeyed, false, true)) return false;
   m_document.ReduceAllRecords();

@@ -157,7 +157,7 @@ bool CTraverseAdjustment::StorePositions() {
     // A levelled or keyed-in elevation gives way only to one that has been adjusted.
     const bool dropElevation = m_adjustByCompass && m_adjustElevations && point.m_point != m_points.front().m_point;
     if (dropElevation) droppedElevations.push_back(point.m_point->GetVerticalSourceId());
-    CNewKeyinPoint keyin(point.m_point->GetName(), point.m_point->GetDescription(), point.m_adjusted);
+    CNewKeyinPoint keyin(document, point.m_point->GetName(), point.m_point->GetDescription(), point.m_adjusted);
     const CDbId id = document.StoreGridKeyinForPoint(keyin, dropElevation);
     if (!id) break;
     adjusted.push_back(id);

@@ -160,7 +160,7 @@ bool BacksightCheck::ReportFullCheck(const CShotData& shot, bool withSound) {
                               setupId);
   AddReducedShotNote(shot, first);
 
-  CNewTrssPoint check(backsight->GetName(), {}, shot);
+  CNewTrssPoint check(m_document, backsight->GetName(), {}, shot);
   check.m_target = setup.GetBacksightTarget();
   check.m_storeAsCheckShot = true;
   check.m_noFeedbackSound = !withSound;
@@ -220,7 +220,7 @@ bool BacksightCheck::ReportPointCheck(const CShotData& shot, const QString& poin
     // As the reduced shot's note below.
     std::ignore = m_document.AddNote(NoteType::Program, FormatCoordinateDifferences(differences), first);
     AddReducedShotNote(shot, first);
-    CNewTrssPoint check(known->GetName(), {}, shot);
+    CNewTrssPoint check(m_document, known->GetName(), {}, shot);
     check.m_target = setup.GetCurrentTarget();
     check.m_storeAsCheckShot = true;
     check.m_noFeedbackSound = true;

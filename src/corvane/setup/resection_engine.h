@@ -6,6 +6,7 @@
 namespace corvane {
 
 class CCorvaneDoc;
+class CJobFileDoc;
 class CNewCogoPoint;
 
 enum class ResectionResult { Solved = 0, NoStartingPosition = 1, Singular = 2, NotConverged = 3, NegativeVariance = 4 };
@@ -32,8 +33,9 @@ class ResectionEngineV2 : public KnownPointSolver {
   [[nodiscard]] ResectionResult Solve();
   [[nodiscard]] const ResectionSolution& GetSolution() const { return m_solution; }
 
-  /// The computed point of the solved station, with its name and description, as StoreStationPoint stores it.
-  [[nodiscard]] CNewCogoPoint MakeStationPoint() const;
+  /// The computed point of the solved station for the job, with its name and description, as StoreStationPoint stores
+  /// it.
+  [[nodiscard]] CNewCogoPoint MakeStationPoint(const CJobFileDoc& job) const;
   /// Stores the solved station in the job, in the place of a point that has its name, with the setup record from
   /// which it derives, once the point prompt has been answered. A failure leaves that point in the job.
   [[nodiscard]] bool StoreStationPoint(CCorvaneDoc& job, bool withSound);

@@ -8,12 +8,12 @@
 
 namespace corvane {
 
-CNewCogoPoint ResectionEngineV2::MakeStationPoint() const {
-  return CNewCogoPoint(m_stationName, m_stationDescription, m_solution.station);
+CNewCogoPoint ResectionEngineV2::MakeStationPoint(const CJobFileDoc& job) const {
+  return CNewCogoPoint(job, m_stationName, m_stationDescription, m_solution.station);
 }
 
 bool ResectionEngineV2::StoreStationPoint(CCorvaneDoc& job, bool withSound) {
-  CNewCogoPoint point = MakeStationPoint();
+  CNewCogoPoint point = MakeStationPoint(job);
   return StoreStationPoint(job, withSound, point);
 }
 

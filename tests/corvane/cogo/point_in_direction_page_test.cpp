@@ -108,7 +108,7 @@ TEST_F(PointInDirectionPage, TurnsAnAngleRightFromABacksightToAnElevation) {
   });
   EXPECT_THAT(job.Point("P2").GetGridLocation(), IsAt({1020, 1000, 70}));
   // The point follows its source when the source is keyed in again.
-  CNewKeyinPoint moved("A", {}, {2000, 3000, 10});
+  CNewKeyinPoint moved(job, "A", {}, {2000, 3000, 10});
   ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("A"), moved));
   job.Reopen();
   EXPECT_THAT(job.Point("P2").GetGridLocation(), IsAt({2020, 3000, 70}));

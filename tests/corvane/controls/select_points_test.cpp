@@ -156,7 +156,7 @@ TEST_F(SelectPoints, ATransformRefusesDerivedPointsAndLeavesOutThoseWithoutAPosi
 TEST_F(SelectPoints, ATransformRefusesCalibrationAndAveragedPointsOtherThanItsReferencePoint) {
   job.AddGeodeticPoint("G", {0.8, 0.2, 100});
   job.PairForCalibration("2", "G", /*horizontal=*/true, /*vertical=*/true);
-  CNewKeyinPoint mean("Mean", {}, {20, 20, 1});
+  CNewKeyinPoint mean(job, "Mean", {}, {20, 20, 1});
   mean.m_classification = PointClassification::Averaged;
   ASSERT_NE(job.StorePoint(mean), nullptr);
 

@@ -221,7 +221,7 @@ TEST_F(MeasuredSites, MovingAPointOfTheCalibrationInForceIsWarnedOfOnce) {
     AddPair(QString::number(place.z), GridOf(place), place);
   }
   const auto moveTo = [&](const QString& name, const CLocation& grid) {
-    ASSERT_TRUE(job.ResolveExistingPoint(job.Point(name), CNewKeyinPoint(name, {}, grid), false, true));
+    ASSERT_TRUE(job.ResolveExistingPoint(job.Point(name), CNewKeyinPoint(job, name, {}, grid), false, true));
     job.Recalculate();
   };
   CLocation moved = job.Point("600").GetGridLocation();

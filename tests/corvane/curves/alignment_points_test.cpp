@@ -131,7 +131,7 @@ TEST(AlignmentPoints, ATangentArcTangentGivesFourPointsNamedOnPastTakenNames) {
   const CPolyRecord alignment = Alignment(0, Line(0, 40), Arc(100, 0.5), Line(0.5, 40));
   const std::vector<CLocation> places = PlanAlignmentPoints(alignment, {true, false, 0});
   ASSERT_EQ(places.size(), 4U);
-  CNewCogoPoint builder("100", "CL");
+  CNewCogoPoint builder(job, "100", "CL");
   const AlignmentPointsStored stored = StoreAlignmentPoints(job, places, builder);
   EXPECT_TRUE(stored.failedName.isEmpty());
   ASSERT_EQ(stored.points.size(), 4U);

@@ -29,7 +29,7 @@ TEST(FullVolume, EveryPointReportedAsStoredIsThereOnceTheCardHasRoom) {
 
   int stored = 0;
   while (stored < kMostPoints) {
-    CNewKeyinPoint point(QString::number(stored + 1), "Fence", {1000.0 + stored, 2000, 30});
+    CNewKeyinPoint point(job, QString::number(stored + 1), "Fence", {1000.0 + stored, 2000, 30});
     if (!job.StoreKeyinPoint(point)) break;
     ++stored;
   }

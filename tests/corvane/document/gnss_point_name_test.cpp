@@ -80,7 +80,7 @@ TEST_F(GnssPointName, OnlyAGridPointThatIsNotTheBaseIsMeasuredAsControl) {
   job.AddPoint("Grid", {150, 250, 10});
   job.AddGeodeticPoint("GridG", {0.8, 0.2, 290});
   ASSERT_TRUE(job.AddCalibrationPair("Grid", "GridG", false));
-  CNewGpsPoint measured("Measured", "GNSS");
+  CNewGpsPoint measured(job, "Measured", "GNSS");
   auto position = std::make_shared<CRtkPositionOutputData>();
   position->m_position = {0.8, 0.2, 300};
   measured.m_position = position;

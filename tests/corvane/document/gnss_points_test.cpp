@@ -41,7 +41,7 @@ class GnssPoints : public testing::Test {
   }
 
   CNewGpsPoint Point(const QString& name) {
-    CNewGpsPoint point(name, "GNSS");
+    CNewGpsPoint point(job, name, "GNSS");
     point.m_position = Measurement();
     return point;
   }
@@ -237,7 +237,7 @@ TEST_F(GnssPoints, TheGeodeticAverageSpansTheDateLine) {
 TEST_F(GnssPoints, AnOffsetPointNeedsAFreeNameAndItsReferencePoints) {
   job.AddGeodeticPoint("R1", {0.8, 0.2, 300});
   job.AddGeodeticPoint("R2", {0.8000001, 0.2, 300});
-  CNewGpsOffsetPoint offset("O1", "Tree");
+  CNewGpsOffsetPoint offset(job, "O1", "Tree");
   offset.m_referencePointName = "R1";
   offset.m_shot.m_horizontalAngle = 1.0;
   offset.m_shot.m_slopeDistance = 12.5;
@@ -250,7 +250,7 @@ TEST_F(GnssPoints, AnOffsetPointNeedsAFreeNameAndItsReferencePoints) {
   EXPECT_TRUE(stored->m_Flags.testFlag(GpsOffsetFlag::MagneticBearing));
   EXPECT_EQ(stored->m_ReferencePoint, job.Point("R1").GetMetaDataId());
   EXPECT_EQ(stored->m_SlopeDistance, 12.5);
-  CNewGpsOffsetPoint taken("R2");
+  CNewGpsOffsetPoint taken(job, "R2");
   taken.m_referencePointName = "R1";
   EXPECT_FALSE(job.StoreGnssOffsetPoint(taken));
   offset.m_name = "O2";
@@ -258,7 +258,7 @@ TEST_F(GnssPoints, AnOffsetPointNeedsAFreeNameAndItsReferencePoints) {
   EXPECT_FALSE(job.StoreGnssOffsetPoint(offset));
   EXPECT_EQ(All<CSurveyFileRecordGpsOffset>().size(), 1U);
 
-  CNewGpsOffsetDistDistPoint ranges("O1_GNSS", "Post");
+  CNewGpsOffsetDistDistPoint ranges(job, "O1_GNSS", "Post");
   ranges.m_sights[0] = {"R1", 10, M_PI / 2, 1.5, 1.5};
   ranges.m_sights[1] = {"R2", 11, M_PI / 2, 1.5, 1.5};
   ranges.m_solutionIndex = 1;
@@ -279,11 +279,11 @@ TEST_F(GnssPoints, AnOffsetBuilderKeepsAPointOfItsNameWhenTheSurveyorSaysSo) {
   job.AddPoint("R1", {1000, 2000, 100});
   job.AddPoint("R2", {1010, 2000, 100});
   job.AddPoint("T", {0, 0, 0}, "Old tree");
-  CNewGpsOffsetPoint offset("T", "Tree");
+  CNewGpsOffsetPoint offset(job, "T", "Tree");
   offset.m_referencePointName = "R1";
   offset.m_shot.m_zenithAngle = M_PI / 2;
   offset.m_shot.m_slopeDistance = 12.5;
-  CNewGpsOffsetDistDistPoint ranges("T", "Post");
+  CNewGpsOffsetDistDistPoint ranges(job, "T", "Post");
   ranges.m_sights[0] = {"R1", 6, M_PI / 2, 1.5, 1.5};
   ranges.m_sights[1] = {"R2", 8, M_PI / 2, 1.5, 1.5};
 
@@ -383,7 +383,7 @@ TEST_F(GnssPoints, APointThatAnObservationTakesOverPlacesWhatRestsOnIt) {
     return job.StoreGnssObservation(point) != nullptr;
   };
   job.AddGeodeticPoint("G1", {geodesy::ToRadians(50), geodesy::ToRadians(10), 400});
-  CNewPointInDirection beside("B");
+  CNewPointInDirection beside(job, "B");
   beside.m_sourcePoint = &job.Point("G1");
   beside.m_azimuth = 0;
   beside.m_horizontalDistance = 10;
@@ -405,7 +405,7 @@ TEST_F(GnssPoints, APointThatAnObservationTakesOverPlacesWhatRestsOnIt) {
 TEST_F(GnssPoints, OffsetPointsLieAlongTheLaserSightsFromTheirReferences) {
   job.AddPoint("R1", {1000, 2000, 100});
   job.AddPoint("R2", {1010, 2000, 100});
-  CNewGpsOffsetPoint offset("O1");
+  CNewGpsOffsetPoint offset(job, "O1");
   offset.m_referencePointName = "R1";
   offset.m_shot.m_horizontalAngle = 0;  // towards the east
   offset.m_shot.m_zenithAngle = M_PI / 2;
@@ -420,7 +420,7 @@ TEST_F(GnssPoints, OffsetPointsLieAlongTheLaserSightsFromTheirReferences) {
   EXPECT_NEAR(stored->GetElevation(), 99.5, kMillimetre);
 
   // A magnetic bearing cannot be turned to the grid without its declination.
-  CNewGpsOffsetPoint magnetic("O2");
+  CNewGpsOffsetPoint magnetic(job, "O2");
   magnetic.m_referencePointName = "R1";
   magnetic.m_shot = offset.m_shot;
   magnetic.m_isMagneticBearing = true;
@@ -439,7 +439,7 @@ TEST_F(GnssPoints, OffsetPointsLieAlongTheLaserSightsFromTheirReferences) {
                                 {0, 3.9998, CLocation::InitNull()}};  // they fall 0.2 mm short
   int index = 0;
   for (const Case& range : cases) {
-    CNewGpsOffsetDistDistPoint ranges(QString("D%1").arg(++index));
+    CNewGpsOffsetDistDistPoint ranges(job, QString("D%1").arg(++index));
     ranges.m_sights[0] = {"R1", 6, M_PI / 2, 1.5, 1.5};
     ranges.m_sights[1] = {"R2", range.distance2, M_PI / 2, 1.5, 1.0};
     ranges.m_solutionIndex = range.solution;
@@ -486,7 +486,7 @@ TEST_F(GnssPoints, TheBuildersReplaceOrAverageAsTheSurveyorChose) {
 
   job.AddPoint("R1", {1000, 2000, 100});
   job.AddPoint("Taken", {0, 0, 0});
-  CNewGpsOffsetPoint offset("Taken");
+  CNewGpsOffsetPoint offset(job, "Taken");
   offset.m_referencePointName = "R1";
   offset.m_shot.m_horizontalAngle = M_PI / 2;  // towards the north
   offset.m_shot.m_zenithAngle = M_PI / 2;
@@ -502,7 +502,7 @@ TEST_F(GnssPoints, TheBuildersReplaceOrAverageAsTheSurveyorChose) {
   EXPECT_NEAR(job.Point("Taken").GetNorthing(), 2005, kMillimetre);
 
   job.AddPoint("R2", {1010, 2000, 100});
-  CNewGpsOffsetDistDistPoint ranges("Taken");
+  CNewGpsOffsetDistDistPoint ranges(job, "Taken");
   ranges.m_sights[0] = {"R1", 6, M_PI / 2, 1.5, 1.5};
   ranges.m_sights[1] = {"R2", 8, M_PI / 2, 1.5, 1.5};
   surveyor.ExpectMessage(TextId{8926}, DialogResult::Yes);
@@ -524,7 +524,7 @@ TEST_F(GnssPoints, AMagneticBearingTurnsByTheDeclinationAndTheConvergenceAtTheRe
 
   constexpr double kBearing = 0.5;
   constexpr double kDeclination = 0.1;
-  CNewGpsOffsetPoint offset("M");
+  CNewGpsOffsetPoint offset(job, "M");
   offset.m_referencePointName = "R";
   offset.m_shot.m_horizontalAngle = kBearing;
   offset.m_shot.m_zenithAngle = M_PI / 2;

@@ -479,7 +479,7 @@ TEST_F(JobFile, CompactionKeepsHistorySurfacesAndTheCreationTime) {
   constexpr TimeStamp kCreated = 1'700'000'000;
   ASSERT_TRUE(job.GetJobFile().SetHeaderTime(kCreated));
   LeaveDeadSpace(50);
-  CNewKeyinPoint moved("1", {}, {10, 20, 30});
+  CNewKeyinPoint moved(job, "1", {}, {10, 20, 30});
   ASSERT_TRUE(job.UpdateKeyinPoint(job.AddPoint("1", {1, 2, 3}), moved));
   job.AddPoint("2", {4, 5, 6});
   const CDbId surface = job.Add<CSurveyFileRecordDtm>().GetId();
@@ -562,7 +562,7 @@ TEST_F(JobFile, ALegacyJobIsNotConvertedOverAJobThatIsInUse) {
 TEST_F(JobFile, APointThatDoesNotFitOnTheDiskIsNotInTheJob) {
   for (std::int64_t room : {0, 100, 150}) {
     const test::FullDisk disk(job.GetJobFileStats().size + room);
-    EXPECT_FALSE(job.StorePoint(CNewKeyinPoint("1", {}, {1, 2, 3}))) << room;
+    EXPECT_FALSE(job.StorePoint(CNewKeyinPoint(job, "1", {}, {1, 2, 3}))) << room;
   }
   job.Recalculate();
   EXPECT_EQ(job.PointNames(), "");

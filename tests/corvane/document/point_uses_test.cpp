@@ -22,7 +22,7 @@ class PointRoles : public testing::Test {
     job.Occupy("1", "2");
     job.Shoot("3", {5030, 2040, 101});
 
-    CNewKeyinPoint control("C1", "", {5200, 2000, 99});
+    CNewKeyinPoint control(job, "C1", "", {5200, 2000, 99});
     control.m_layerId = job.FindOrCreateLayer("CONTROL", /*shown=*/true, /*isDefault=*/false);
     control.m_classification = PointClassification::Control;
     EXPECT_TRUE(job.StorePoint(control));
@@ -84,11 +84,11 @@ TEST_F(PointRoles, EarlierStationsControlAndMeasuredPointsHaveIconsOfTheirOwn) {
   job.Shoot("4", {5060, 2080, 102});
   job.Occupy("4", "3");
 
-  CNewKeyinPoint control("K", "", {5300, 2000, 98});
+  CNewKeyinPoint control(job, "K", "", {5300, 2000, 98});
   control.m_classification = PointClassification::Control;
   ASSERT_TRUE(job.StorePoint(control));
 
-  CNewGpsPoint gnss("G1", "");
+  CNewGpsPoint gnss(job, "G1", "");
   auto measurement = std::make_shared<CRtkPositionOutputData>();
   measurement->m_position = {0.8, 0.2, 300};
   measurement->m_solutionType = SolutionType::Fixed;

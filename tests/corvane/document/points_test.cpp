@@ -30,7 +30,7 @@ using testing::ElementsAre;
 
 /// Stores a point 10 m east of the source and 1 m below it, by direction and distance.
 bool StoreTenMetresEastOf(JobBuilder& job, const QString& source, const QString& name) {
-  CNewPointInDirection beside(name);
+  CNewPointInDirection beside(job, name);
   beside.m_sourcePoint = &job.Point(source);
   beside.m_azimuth = 0;
   beside.m_horizontalDistance = 10;
@@ -58,7 +58,7 @@ class JobPoints : public testing::Test {
 
   /// A point that one shot from the setup has put at the location.
   CPointRecord& AddShotPoint(const QString& name, const CLocation& location, const CDbId& setup) {
-    CNewRecordData data(name);
+    CNewRecordData data(job, name);
     EXPECT_TRUE(job.StoreUnpositionedPoint(data, {}));
     Offer(AddShot(data.m_storedRecordId, ObservationClassification::Normal, setup), location);
     return job.Point(name);
@@ -72,19 +72,19 @@ class JobPoints : public testing::Test {
 
 TEST_F(JobPoints, AComputedPointReplacesItsNamesakeAsAConstructionPoint) {
   job.AddPoint("5", {0, 0});
-  const CPointRecord* point = job.StorePoint(CNewCogoPoint("5", "PI", {10, 20}));
+  const CPointRecord* point = job.StorePoint(CNewCogoPoint(job, "5", "PI", {10, 20}));
   ASSERT_NE(point, nullptr);
   EXPECT_EQ(job.GetPointDatabase().GetCount(), 1);
   EXPECT_EQ(point->GetNorthing(), 20);
   EXPECT_EQ(point->GetHorizontalMethodText(), "Construction");
 
-  ASSERT_NE(job.StorePoint(CNewCogoPoint("5_GNSS", "", {10, 20})), nullptr);
+  ASSERT_NE(job.StorePoint(CNewCogoPoint(job, "5_GNSS", "", {10, 20})), nullptr);
   EXPECT_EQ(GetJobDocument()->NextNames().currentPoint, "5");
 }
 
 TEST_F(JobPoints, ARefusedComputedPointGivesNoPoint) {
   const test::FullDisk disk(job.GetJobFileStats().size);
-  EXPECT_EQ(job.StorePoint(CNewCogoPoint("Q1", "", {0, 0})), nullptr);
+  EXPECT_EQ(job.StorePoint(CNewCogoPoint(job, "Q1", "", {0, 0})), nullptr);
   EXPECT_NE(GetJobDocument()->NextNames().currentPoint, "Q1");
 }
 
@@ -144,7 +144,7 @@ TEST(ReplacedPoints, WhatIsWorkedOutFromAPointFollowsThePointThatReplacesIt) {
   ASSERT_TRUE(StoreTenMetresEastOf(job, "S", "P"));
 
   const CLocation newStation{5010, 2000, 100};
-  CNewKeyinPoint again("S", {}, newStation);
+  CNewKeyinPoint again(job, "S", {}, newStation);
   ASSERT_TRUE(job.ReplacePoint(again));
 
   // The shot keeps its angle from the backsight and its distance: turned and moved with the station.
@@ -175,10 +175,10 @@ TEST_F(JobPoints, RenamingDeletesAnotherPointOfThatNameButNeverThePointItself) {
   CPointRecord& point = job.AddPoint("a", {1, 2, 3});
   job.AddPoint("B", {4, 5, 6});
   job.GetPictureDatabase().Add({.pictureName = "Front", .pointName = "a"});
-  ASSERT_TRUE(job.ChangePointProperties(point, CNewRecordData("A")));
+  ASSERT_TRUE(job.ChangePointProperties(point, CNewRecordData(job, "A")));
   EXPECT_EQ(job.PointNames(), "A B");
 
-  CNewRecordData data("B", "Nail");
+  CNewRecordData data(job, "B", "Nail");
   data.m_layerId = job.AddLayer("Marks");
   ASSERT_TRUE(job.ChangePointProperties(point, data));
   EXPECT_EQ(&job.Point("B"), &point);
@@ -197,7 +197,7 @@ TEST_F(JobPoints, ARenameThatCannotBeStoredKeepsThePointOfThatName) {
   job.AddPoint("11", {4, 5, 6});
   {
     const test::FullDisk disk(FileSize());
-    EXPECT_FALSE(job.ChangePointProperties(point, CNewRecordData("11")));
+    EXPECT_FALSE(job.ChangePointProperties(point, CNewRecordData(job, "11")));
   }
   EXPECT_EQ(job.PointNames(), "10 11");
   EXPECT_THAT(job.Point("11").GetGridLocation(), IsAt({4, 5, 6}));
@@ -210,10 +210,10 @@ TEST_F(JobPoints, AKeyinIsRewrittenOnlyForARealChangeAndKeepsItsMarks) {
   CPointRecord& point = job.AddPoint("1", {1000, 2000, 30});
   ASSERT_TRUE(job.SetPointStakeMarks(point, true, true));
   const std::int64_t size = FileSize();
-  EXPECT_TRUE(job.ResolveExistingPoint(point, CNewKeyinPoint("1", {}, {1000, 2000 + 5e-8, 30}), false, true));
+  EXPECT_TRUE(job.ResolveExistingPoint(point, CNewKeyinPoint(job, "1", {}, {1000, 2000 + 5e-8, 30}), false, true));
   EXPECT_EQ(FileSize(), size);
 
-  EXPECT_TRUE(job.ResolveExistingPoint(point, CNewKeyinPoint("1", {}, {1500, 2000, 30}), false, true));
+  EXPECT_TRUE(job.ResolveExistingPoint(point, CNewKeyinPoint(job, "1", {}, {1500, 2000, 30}), false, true));
   EXPECT_THAT(job.GetMappingDatabase().QueryPoints({1499, 2001}, {1501, 1999}), ElementsAre(&point));
   EXPECT_TRUE(point.IsStaked());
 
@@ -243,11 +243,11 @@ TEST_F(JobPoints, OnlyABetterSourceTakesAShotPointOver) {
   Offer(AddShot(id, MeanTurnedAngle, setup), {5, 5, 5});
   EXPECT_THAT(point.GetGridLocation(), IsAt({5, 5, 5}));
 
-  ASSERT_TRUE(job.ResolveExistingPoint(point, CNewKeyinPoint("1", {}, {6, 6, 6}), false, true));
+  ASSERT_TRUE(job.ResolveExistingPoint(point, CNewKeyinPoint(job, "1", {}, {6, 6, 6}), false, true));
   Offer(AddShot(id, MeanTurnedAngle, setup), {7, 7, 7});
   EXPECT_THAT(point.GetGridLocation(), IsAt({6, 6, 6}));
 
-  CNewKeyinPoint adjusted("1", {}, {8, 8, 8});
+  CNewKeyinPoint adjusted(job, "1", {}, {8, 8, 8});
   const CDbId keyin = job.StoreGridKeyinForPoint(adjusted, false);
   job.Recalculate();
   EXPECT_THAT(point.GetGridLocation(), IsAt({8, 8, 8}));
@@ -258,10 +258,10 @@ TEST_F(JobPoints, OnlyABetterSourceTakesAShotPointOver) {
 
 TEST_F(JobPoints, AnElevationOfItsOwnOutlastsNewPositionsUntilItIsRemoved) {
   CPointRecord& point = job.AddPoint("1", {1, 2, 3});
-  ASSERT_TRUE(job.ResolveExistingPoint(point, CNewVerticalKeyinPoint("1", {}, 50), false, true));
-  ASSERT_TRUE(job.ResolveExistingPoint(point, CNewKeyinPoint("1", {}, {10, 20, 30}), false, true));
+  ASSERT_TRUE(job.ResolveExistingPoint(point, CNewVerticalKeyinPoint(job, "1", {}, 50), false, true));
+  ASSERT_TRUE(job.ResolveExistingPoint(point, CNewKeyinPoint(job, "1", {}, {10, 20, 30}), false, true));
   EXPECT_THAT(point.GetGridLocation(), IsAt({10, 20, 50}));
-  ASSERT_TRUE(job.ResolveExistingPoint(point, CNewVerticalKeyinPoint("1", {}, 60), false, true));
+  ASSERT_TRUE(job.ResolveExistingPoint(point, CNewVerticalKeyinPoint(job, "1", {}, 60), false, true));
   job.Reopen();
   EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({10, 20, 60}));
 
@@ -275,7 +275,7 @@ TEST_F(JobPoints, ADelayedCalculationRunsAtItsEndYetNewPointsAreFoundAtOnce) {
   CPointRecord& point = job.AddPoint("1", {1, 2, 3});
   {
     const CSurveyFileDelayCalculationHelper delay(job);
-    CNewKeyinPoint moved("1", {}, {4, 5, 6});
+    CNewKeyinPoint moved(job, "1", {}, {4, 5, 6});
     ASSERT_TRUE(job.UpdateKeyinPoint(point, moved));
     job.AddPoint("2", {7, 8, 9});
     EXPECT_THAT(point.GetGridLocation(), IsAt({1, 2, 3}));

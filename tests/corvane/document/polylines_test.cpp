@@ -232,7 +232,7 @@ TEST_F(JobLines, AReplacedPointKeepsItsPlaceInALineAndADeletedOneTakesItsVertex)
   AddPoints();
   CPolyRecord polyline = MakePolyline("Fence");
   ASSERT_TRUE(job.SavePolyline(polyline));
-  CNewKeyinPoint moved("3", {}, {1250, 2150, 13});
+  CNewKeyinPoint moved(job, "3", {}, {1250, 2150, 13});
   ASSERT_TRUE(job.ReplacePoint(moved));
   ASSERT_TRUE(job.DeletePoint(&job.Point("1")));
   job.Reopen();

@@ -51,7 +51,7 @@ class Reprojection : public testing::Test {
   }
 
   void AddPointInDirection(const QString& name, const QString& from, double azimuth, double distance) {
-    CNewPointInDirection data(name);
+    CNewPointInDirection data(job, name);
     data.m_sourcePoint = &job.Point(from);
     data.m_azimuth = azimuth;
     data.m_horizontalDistance = distance;
@@ -69,7 +69,7 @@ TEST_F(Reprojection, KeyedInPointsFollowTheNextZone) {
   const CLocation grid{570000, 5540000, 300};
   job.AddPoint("1", grid);
   const CLocation local{ToRadians(50.1), ToRadians(10.2), 350};
-  ASSERT_TRUE(job.StorePoint(CNewKeyinPoint("2", {}, local, corvane::CoordinateKind::LocalGeodetic)));
+  ASSERT_TRUE(job.StorePoint(CNewKeyinPoint(job, "2", {}, local, corvane::CoordinateKind::LocalGeodetic)));
   const CLocation wgs84{ToRadians(50.2), ToRadians(10.1), 360};
   job.AddGeodeticPoint("3", wgs84);
   const CLocation geodeticOfOne = job.Point("1").GetGeodeticPosition();
@@ -193,7 +193,7 @@ TEST_F(Reprojection, AChangeThatTheDiskCannotTakeWholeLeavesTheJobInItsOldSystem
 
 TEST_F(Reprojection, ABaseOnItsOwnAutonomousPositionCountsAsFixedOnceCalibrated) {
   Store(test::Utm32());
-  CNewGpsPoint base("Base", "GNSS");
+  CNewGpsPoint base(job, "Base", "GNSS");
   auto measurement = std::make_shared<CRtkPositionOutputData>();
   measurement->m_position = {ToRadians(50), ToRadians(10), 400};
   measurement->m_solutionType = SolutionType::Autonomous;

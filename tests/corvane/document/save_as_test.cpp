@@ -115,8 +115,8 @@ TEST_F(JobSaveAs, AFailedSaveTakesNothingAlong) {
 
 TEST_F(JobSaveAs, AFullDiskIsToldAndLeavesBothFilesWhole) {
   for (int point = 1; point <= 20; ++point) {
-    ASSERT_TRUE(
-        Document().StorePoint(CNewKeyinPoint(QString::number(point), "fence post", {5000.0 + point, 5000, 100})));
+    ASSERT_TRUE(Document().StorePoint(
+        CNewKeyinPoint(Document(), QString::number(point), "fence post", {5000.0 + point, 5000, 100})));
   }
   const QString job = Document().GetJobFilePath();
   const QByteArray before = test::ReadFile(job);

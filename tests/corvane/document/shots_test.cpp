@@ -54,7 +54,7 @@ class Shots : public testing::Test {
 
   void MoveStation(const CLocation& location) {
     job.GetCurrentSetup().ClearStationSetup();
-    CNewKeyinPoint moved("1", {}, location);
+    CNewKeyinPoint moved(job, "1", {}, location);
     ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("1"), moved));
   }
 
@@ -186,7 +186,7 @@ TEST_F(Shots, AreAveragedAndAskWhenFarOff) {
     return job.StorePoint(shot) != nullptr;
   };
   job.Shoot("2", kMark);
-  CNewPointInDirection beside("3");
+  CNewPointInDirection beside(job, "3");
   beside.m_sourcePoint = &job.Point("2");
   beside.m_azimuth = 0;
   beside.m_horizontalDistance = 10;
@@ -231,7 +231,7 @@ TEST_F(Shots, AnAverageThatTheSurveyorMovesStaysWhereItWasPut) {
   second.m_averageWithExistingPoint = true;
   ASSERT_TRUE(job.StorePoint(second));
   const CLocation kPut = kMark.Add({0.5, 0.5, 0});
-  CNewKeyinPoint edited("2", {}, kPut);
+  CNewKeyinPoint edited(job, "2", {}, kPut);
   edited.m_classification = PointClassification::Averaged;
   ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("2"), edited));
   EXPECT_THAT(At("2"), IsAt(kPut));
@@ -324,7 +324,7 @@ TEST_F(Shots, AShotFromTwoEndsSplitsTheirDifference) {
   CRepSetList backward;
   backward.push_back(job.MeasureSet(back));
 
-  CNewShootFromTwoEndsPoint mean("2", {}, &forward, &backward, 1.4);
+  CNewShootFromTwoEndsPoint mean(job, "2", {}, &forward, &backward, 1.4);
   ASSERT_TRUE(job.StorePoint(mean));
   job.Reopen();
   EXPECT_THAT(At("2"), IsAt(kMark.WithElevation(102.51), 3e-4));
@@ -371,7 +371,7 @@ TEST_F(Shots, AGnssStakeIsAVectorOnlyUnderACompleteSetup) {
   measurement->m_solutionType = SolutionType::NetworkFixed;
   measurement->m_pdop = 1.7;
   measurement->m_messages = {"Tilted"};
-  CNewGpsStakeoutPoint stake;
+  CNewGpsStakeoutPoint stake(job);
   stake.m_position = measurement;
 
   GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
@@ -418,7 +418,7 @@ TEST_F(Shots, TurnWithTheirBacksightWhenItIsKeyedInAfresh) {
   job.Shoot("10", {5100, 2100, 101});
   job.Shoot("11", {4970, 1960, 99});
 
-  CNewKeyinPoint moved("B", {}, {5400, 2000, 90});
+  CNewKeyinPoint moved(job, "B", {}, {5400, 2000, 90});
   surveyor.ExpectMessage("Point B has moved: set up the station again.");
   ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("B"), moved));
   EXPECT_THAT(At("10"), IsAt({5100, 1900, 101}));
@@ -477,7 +477,7 @@ TEST_F(Shots, EveryRecordOutlastsReopeningAndCompactionByteForByte) {
   ASSERT_TRUE(job.DeletePoint(&job.Point("4")));
   ASSERT_TRUE(job.UndeletePoint(job.FindDeletedPoint(four)));
   ASSERT_TRUE(job.PurgeRecord(purged));
-  CNewKeyinPoint moved("B", {}, {5400, 2000, 90});
+  CNewKeyinPoint moved(job, "B", {}, {5400, 2000, 90});
   surveyor.ExpectMessage("Point B has moved: set up the station again.");
   ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("B"), moved));
 
@@ -535,7 +535,7 @@ TEST_F(Shots, DependentsFollowEveryChangeOfTheJob) {
   EXPECT_FALSE(ConfirmChangeOfUsedPoint(job, "B", {}));
   EXPECT_TRUE(ConfirmChangeOfUsedPoint(job, "9", {}));
 
-  CNewKeyinPoint fixed("2", {}, kMark);
+  CNewKeyinPoint fixed(job, "2", {}, kMark);
   ASSERT_TRUE(job.AddKeyinSource(job.Point("2"), fixed));
   EXPECT_FALSE(HasDependentPoints(job, job.Point("1")));
   ASSERT_TRUE(job.DeletePoint(&job.Point("9")) && job.DeletePoint(&job.Point("10")));

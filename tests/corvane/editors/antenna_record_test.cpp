@@ -213,7 +213,7 @@ class VectorFromBase : public testing::Test {
     gnss.m_roverAntenna = antenna;
     ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) &&
                 gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("Base", {}, false));
-    CNewGpsPoint point("G", "GNSS");
+    CNewGpsPoint point(job, "G", "GNSS");
     auto measurement = std::make_shared<CRtkPositionOutputData>();
     measurement->m_position = {0.8, 0.2, 300};
     measurement->m_baseline.m_delta = {10, 20, 30};

@@ -22,7 +22,7 @@ class CriticalPoints : public testing::Test {
     job.AddPoint("2", {5100, 2000, 101});
     job.AddPoint("P", {5050, 2050, 100});
     job.Occupy("1", "2");
-    CNewKeyinPoint control("C1", "", {5200, 2000, 99});
+    CNewKeyinPoint control(job, "C1", "", {5200, 2000, 99});
     control.m_layerId = job.FindOrCreateLayer("CONTROL", /*shown=*/true, /*isDefault=*/false);
     EXPECT_TRUE(job.StorePoint(control));
   }

@@ -36,7 +36,7 @@ TEST(EditorCommands, ATapInThePointListChoosesTheRowAloneAndCtrlAddsOne) {
   test::RunningProgram program;
   program.StartWithNewJob("North Road");
   for (const QString name : {"2", "3"})
-    ASSERT_TRUE(GetJobDocument()->StorePoint(CNewKeyinPoint(name, "", {5000, 2000, 100})));
+    ASSERT_TRUE(GetJobDocument()->StorePoint(CNewKeyinPoint(*GetJobDocument(), name, "", {5000, 2000, 100})));
   program.ExpectMessage(kHowToUse);
   program.Expect(kPointList, [&] {
     // It opens on point 3, stored last.

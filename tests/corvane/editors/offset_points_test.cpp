@@ -133,7 +133,7 @@ TEST(OffsetPoints, TheSetsAreStoredUnderFreeNamesWithThePictureOnTheFirstOnly) {
   JobBuilder job;
   job.AddPoint("102", {0, 0, 0});
   const std::vector<OffsetPointSet> sets = PlanOffsetPointSets(Corner(), {0, 10, 10});
-  CNewCogoPoint builder("100", "Kerb");
+  CNewCogoPoint builder(job, "100", "Kerb");
   builder.m_pictures.m_entries.AddOrUpdate({PictureNamingKind::NameOnly, PictureState::New, "100", "Kerb", {}});
   const StoredOffsetPoints stored = StoreOffsetPointSets(job, sets, {.leftOffset = 2, .rightOffset = 2}, {}, builder);
   ASSERT_EQ(stored.points.size(), 6U);

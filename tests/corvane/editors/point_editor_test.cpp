@@ -241,7 +241,7 @@ TEST_F(PointEditor, ANewHeightOfAGnssPointBecomesItsElevationThroughTheGeoid) {
   job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
       static_cast<int>(HorizontalProjectionMode::MapProjection));
   ASSERT_TRUE(job.StoreProjection(zone, {}));
-  CNewGpsPoint measured("G", "GNSS");
+  CNewGpsPoint measured(job, "G", "GNSS");
   auto position = std::make_shared<CRtkPositionOutputData>();
   position->m_position = {geodesy::ToRadians(50), geodesy::ToRadians(10), 400};
   position->m_solutionType = SolutionType::Fixed;
@@ -308,7 +308,7 @@ TEST_F(PointEditor, MovingAPointOffTheControlLayerNeedsConsent) {
   // Imported data names the control layer so.
   const CDbId control = job.FindOrCreateLayer("CONTROL", /*shown=*/true, /*isDefault=*/false);
   ASSERT_EQ(control, job.GetLayerDatabase().GetControlLayerId());
-  CNewKeyinPoint keyin("C1", "", {2000, 5000, 100});
+  CNewKeyinPoint keyin(job, "C1", "", {2000, 5000, 100});
   keyin.m_layerId = control;
   keyin.m_classification = PointClassification::Control;
   ASSERT_TRUE(job.StorePoint(keyin));
@@ -661,7 +661,7 @@ TEST_F(PointEditorPictures, PicturesAttachedAndRemovedAreFiledWithThePointAndOut
   job.AddPoint("7", {2000, 5000, 100});
   WritePicture(job, JobTitle() + "_Gate.jpg");
   const QString door = WritePicture(job, "Door.jpg");
-  CNewKeyinPoint keyin("8", "", CLocation(2010, 5000, 100), CoordinateKind::Grid);
+  CNewKeyinPoint keyin(job, "8", "", CLocation(2010, 5000, 100), CoordinateKind::Grid);
   keyin.m_pictures.m_entries.AddOrUpdate({PictureNamingKind::NameOnly, PictureState::New, "8", "Door", "Hinge side"});
   ASSERT_TRUE(job.StorePoint(keyin));
   ASSERT_EQ(PicturesOf("8"), QStringList{"Door"}) << "a builder's pictures go with its point";

@@ -29,7 +29,7 @@ class PointNameConflicts : public testing::Test {
 
 TEST_F(PointNameConflicts, AnOrdinaryPointCanBeOverwrittenSkippedOrRenamed) {
   job.AddPoint("100", {2000, 5000, 100});
-  const CNewKeyinPoint incoming("100", "Import", {2001, 5001, kUnset});
+  const CNewKeyinPoint incoming(job, "100", "Import", {2001, 5001, kUnset});
   struct Case {
     ControlId button;
     PointNameResolution expected;
@@ -56,7 +56,7 @@ TEST_F(PointNameConflicts, AnOrdinaryPointCanBeOverwrittenSkippedOrRenamed) {
 TEST_F(PointNameConflicts, WithoutSkippingAndWithATakenProposal) {
   job.AddPoint("100", {2000, 5000, 100});
   job.AddPoint("200", {2000, 5000, 100});
-  const CNewKeyinPoint incoming("100", "Import", {2001, 5001, kUnset}, CoordinateKind::Grid);
+  const CNewKeyinPoint incoming(job, "100", "Import", {2001, 5001, kUnset}, CoordinateKind::Grid);
   QString name = "200";
   bool askAgain = true;
   surveyor.Expect(kReplace, [&] {
@@ -76,7 +76,7 @@ TEST_F(PointNameConflicts, WithoutSkippingAndWithATakenProposal) {
 
 TEST_F(PointNameConflicts, TheComparisonListsTheCoordinatesInTheRegionalOrder) {
   job.AddPoint("100", {2000, 5000, 100});
-  const CNewKeyinPoint incoming("100", "Import", {2001, 5001, 101});
+  const CNewKeyinPoint incoming(job, "100", "Import", {2001, 5001, 101});
   struct Case {
     CoordinateDisplayOrder order;
     QStringList labels;
@@ -108,7 +108,7 @@ TEST_F(PointNameConflicts, TheComparisonListsTheCoordinatesInTheRegionalOrder) {
 TEST_F(PointNameConflicts, TheOccupiedStationIsNeverOverwritten) {
   job.AddPoint("1", {5000, 2000, 100});
   job.Occupy("1");
-  const CNewKeyinPoint incoming("1", "", {1, 1, 1});
+  const CNewKeyinPoint incoming(job, "1", "", {1, 1, 1});
   QString name;
   bool askAgain = true;
   surveyor.Expect(kCritical, [&] {
@@ -127,7 +127,7 @@ TEST_F(PointNameConflicts, AnEarlierStationThatPointsWereWorkedOutFromIsNeverOve
   job.Occupy("1");
   job.Shoot("10", {5030, 2040, 101});
   job.GetCurrentSetup().ClearStationSetup();
-  const CNewKeyinPoint incoming("1", "", {1, 1, 1});
+  const CNewKeyinPoint incoming(job, "1", "", {1, 1, 1});
   QString name;
   bool askAgain = true;
   surveyor.Expect(kCritical, [&] {

@@ -84,7 +84,7 @@ TEST_F(RawData, ShowsTheRecordsWithTheirFieldsNotesAndEarlierVersions) {
   ASSERT_TRUE(job.AddNote(NoteType::User, "Gate open", {}));
   ASSERT_TRUE(job.AddNote(NoteType::Hidden, "For the program only", {}));
   ASSERT_TRUE(job.AddNote(NoteType::User, "Found the pin bent", keyin));
-  CNewKeyinPoint moved("1", "Pin", {5001, 2000, 100});
+  CNewKeyinPoint moved(job, "1", "Pin", {5001, 2000, 100});
   ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("1"), moved));
 
   RawDataTree tree(job);

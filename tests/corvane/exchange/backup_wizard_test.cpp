@@ -70,7 +70,7 @@ TEST_F(BackupWizard, BacksUpIntoANewEntryAndRestoresIt) {
     program.Picture("backup_action");
     program.Finish();
   });
-  CNewKeyinPoint later("2", {}, {1, 2, 3});
+  CNewKeyinPoint later(*GetJobDocument(), "2", {}, {1, 2, 3});
   ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(later));
   EXPECT_EQ(PointNames(), "1 2");
 
@@ -110,7 +110,7 @@ QList<QByteArray> JobRecords() {
 }
 
 TEST_F(BackupWizard, ARestoredJobHoldsEveryRecordItWasBackedUpWith) {
-  CNewKeyinPoint second("2", "fence, east side", {10, 20, 3});
+  CNewKeyinPoint second(*GetJobDocument(), "2", "fence, east side", {10, 20, 3});
   ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(second));
   ASSERT_TRUE(GetJobDocument()->AddNote(NoteType::User, "rain from 11:00"));
   ASSERT_TRUE(GetJobDocument()->DeletePoint(GetJobDocument()->GetPointDatabase().FindPointByName("1")));
@@ -124,7 +124,7 @@ TEST_F(BackupWizard, ARestoredJobHoldsEveryRecordItWasBackedUpWith) {
   const QList<QByteArray> backedUp = JobRecords();
   ASSERT_GT(backedUp.size(), 4);
 
-  CNewKeyinPoint later("3", {}, {1, 2, 3});
+  CNewKeyinPoint later(*GetJobDocument(), "3", {}, {1, 2, 3});
   ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(later));
   RunWizard([&] {
     program.Check(kRestoreMode);
@@ -150,7 +150,7 @@ TEST_F(BackupWizard, RefusesABackupThatIsCutShortOrDamaged) {
     program.Check(kWithSnapshot, false);
     program.Finish();
   });
-  CNewKeyinPoint later("2", {}, {1, 2, 3});
+  CNewKeyinPoint later(*GetJobDocument(), "2", {}, {1, 2, 3});
   ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(later));
   const QByteArray jobBefore = test::ReadFile(GetJobDocument()->GetJobFilePath());
   const QByteArray backup = test::ReadFile(GetJobBackupPath());

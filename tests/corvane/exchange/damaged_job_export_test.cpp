@@ -23,7 +23,7 @@ class DamagedJobExport : public testing::Test {
   }
 
   static void Store(const QString& name) {
-    CNewKeyinPoint point(name, {}, {1000.0 + name.toDouble(), 2000, 30});
+    CNewKeyinPoint point(*GetJobDocument(), name, {}, {1000.0 + name.toDouble(), 2000, 30});
     ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(point));
   }
 

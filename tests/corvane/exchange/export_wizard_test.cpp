@@ -34,7 +34,7 @@ class ExportWizard : public testing::Test {
  protected:
   void SetUp() override {
     program.StartWithNewJob("Site");
-    CNewKeyinPoint second("2", "Pin", {2000, 3000, 10.5});
+    CNewKeyinPoint second(*GetJobDocument(), "2", "Pin", {2000, 3000, 10.5});
     ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(second));
   }
 
@@ -119,8 +119,8 @@ TEST_F(ExportWizard, ACsvFileQuotesTheFieldsThatHoldCommasQuotesOrLineBreaksAndT
   constexpr ControlId kSkipFirstLine{1383};
   const QString fence = R"(Fence, "old" post)";
   const QString gate = "Gate\r\nnorth side";
-  CNewKeyinPoint fencePost("3", fence, {10, 20, 30});
-  CNewKeyinPoint gatePost("4", gate, {11, 21, 31});
+  CNewKeyinPoint fencePost(*GetJobDocument(), "3", fence, {10, 20, 30});
+  CNewKeyinPoint gatePost(*GetJobDocument(), "4", gate, {11, 21, 31});
   ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(fencePost));
   ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(gatePost));
   program.Expect(kFormatPage, [&] {
@@ -165,7 +165,7 @@ TEST_F(ExportWizard, ACsvFileQuotesTheFieldsThatHoldCommasQuotesOrLineBreaksAndT
 TEST_F(ExportWizard, LatitudesAndLongitudesAreOfferedWhereAPointHasThem) {
   constexpr double kLatitude = 0.8726646259971648;    // 50 degrees
   constexpr double kLongitude = 0.17453292519943295;  // 10 degrees
-  CNewKeyinPoint geodetic("G", "Mark", {kLatitude, kLongitude, 250.25}, CoordinateKind::Geodetic);
+  CNewKeyinPoint geodetic(*GetJobDocument(), "G", "Mark", {kLatitude, kLongitude, 250.25}, CoordinateKind::Geodetic);
   ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(geodetic));
   program.Expect(kFormatPage, [&] {
     program.Choose(kFormat, "CSV file");
@@ -183,7 +183,7 @@ TEST_F(ExportWizard, LatitudesAndLongitudesAreOfferedWhereAPointHasThem) {
 }
 
 TEST_F(ExportWizard, WritesALegacyCoordinateFileAndReadsItBack) {
-  CNewKeyinPoint named("A", {}, {1, 1, 1});
+  CNewKeyinPoint named(*GetJobDocument(), "A", {}, {1, 1, 1});
   ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(named));
   program.Expect(kFormatPage, [&] {
     program.Choose(kFormat, "Legacy coordinate file");
@@ -288,7 +288,7 @@ TEST_F(ExportWizard, RefusesToWriteOverTheOpenJob) {
   });
   program.RunCommand(kExport);
   EXPECT_EQ(test::ReadFile(job), before);
-  CNewKeyinPoint later("3", "Nail", {1, 2, 3});
+  CNewKeyinPoint later(*GetJobDocument(), "3", "Nail", {1, 2, 3});
   ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(later));
   // What the job records later still reaches its file.
   EXPECT_GT(test::ReadFile(job).size(), before.size());
@@ -421,7 +421,7 @@ TEST_F(ExportWizard, DrawsThePointsAndLabelsThemWithTheRememberedSizes) {
 
 TEST_F(ExportWizard, TakesTheLinesBetweenTheChosenPointsIntoADrawingAndAllLinesIntoAJob) {
   for (const auto& [name, east] : {std::pair{"3", 2010.0}, {"4", 2020.0}}) {
-    CNewKeyinPoint point(name, {}, {east, 3000, 10});
+    CNewKeyinPoint point(*GetJobDocument(), name, {}, {east, 3000, 10});
     ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(point));
   }
   CPointDatabase& points = GetJobDocument()->GetPointDatabase();

@@ -221,8 +221,8 @@ TEST_F(ImportWizard, TheLinesThroughAnOverwrittenPointFollowItsNewPosition) {
   for (const auto& [answer, vertex] : cases) {
     SCOPED_TRACE(static_cast<int>(answer));
     program.StartWithNewJob(QString("Kerbs %1").arg(static_cast<int>(answer)));
-    CNewKeyinPoint first("20", {}, {100, 200, 1});
-    CNewKeyinPoint second("21", {}, {150, 250, 2});
+    CNewKeyinPoint first(*GetJobDocument(), "20", {}, {100, 200, 1});
+    CNewKeyinPoint second(*GetJobDocument(), "21", {}, {150, 250, 2});
     ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(first) && GetJobDocument()->StoreKeyinPoint(second));
     ASSERT_TRUE(test::StoreLine(*GetJobDocument(), "Kerb", {"20", "21"}));
     test::WriteFile(Folder() + "office.csv", "20,400,300,5\n");
@@ -237,7 +237,7 @@ TEST_F(ImportWizard, TheLinesThroughAnOverwrittenPointFollowItsNewPosition) {
 // Its old records are the replaced point's history and are not filed twice.
 TEST_F(ImportWizard, AnOverwrittenPointKeepsItsPictures) {
   CCorvaneDoc& job = *GetJobDocument();
-  CNewKeyinPoint gate("20", {}, {100, 200, 1});
+  CNewKeyinPoint gate(job, "20", {}, {100, 200, 1});
   ASSERT_TRUE(job.StoreKeyinPoint(gate));
   const CPicture_Property hinge{PictureNamingKind::JobAndMarker, PictureState::New, "20", "Hinge", "Hinge side"};
   ASSERT_TRUE(job.StorePictureProperty(hinge, "20", Point("20")->GetMetaDataId(), /*writeNotes=*/true));

@@ -49,7 +49,7 @@ TEST(RawFieldDay, AMorningsShotsSetsAndStakeHaveTheirLinesAsWorkedOutByHand) {
   ASSERT_FALSE(GetJobDocument()->StoreRepetitionRadial(RepetitionType::Repetition, {mean.m_setRecordId}).IsNone());
 
   // Point 4 staked 2 cm south, 1 cm east and 5 mm high of where it was measured.
-  CNewStakeoutPoint stake("4S", "staked", job.Sight({5010.01, 2009.98, 99.005}));
+  CNewStakeoutPoint stake(job, "4S", "staked", job.Sight({5010.01, 2009.98, 99.005}));
   stake.m_target = &job.m_target;
   stake.SetDesignPoint(GetJobDocument()->GetPointDatabase().FindPointByName("4"));
   stake.m_location = {5010.01, 2009.98, 99.005};

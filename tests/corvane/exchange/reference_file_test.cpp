@@ -26,7 +26,7 @@ class ReferenceFileDialog : public testing::Test {
   void SetUp() override {
     program.StartWithNewJob("Site");
     // The other job is this one as it was with a point more.
-    CNewKeyinPoint point("R1", "Peg", {5100, 5200, 101});
+    CNewKeyinPoint point(Document(), "R1", "Peg", {5100, 5200, 101});
     ASSERT_TRUE(Document().StoreKeyinPoint(point));
     ASSERT_TRUE(QFile::copy(Document().GetJobFilePath(), JobFolder() + "Other.survey"));
     ASSERT_TRUE(Document().DeletePoint(Document().GetPointDatabase().FindPointByName("R1")));

@@ -40,7 +40,7 @@ class RoundTrip : public testing::Test {
   void SetUp() override {
     program.StartWithNewJob("Kerb");
     for (const KeyedPoint& keyed : kPoints) {
-      CNewKeyinPoint point(keyed.name, keyed.code, keyed.at);
+      CNewKeyinPoint point(*GetJobDocument(), keyed.name, keyed.code, keyed.at);
       ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(point));
     }
     CPolyRecord line(PolyKind::Polyline);

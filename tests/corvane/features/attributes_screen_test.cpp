@@ -125,7 +125,7 @@ TEST_F(AttributesScreen, EveryKindIsEnteredAndReadBackAfterReopening) {
   });
   EXPECT_TRUE(GetFeatureCodeState().attributesEdited);
 
-  CNewKeyinPoint point("7", {}, {0, 0, 0});
+  CNewKeyinPoint point(m_job, "7", {}, {0, 0, 0});
   CFeatureCodeInfoItem item{.definedName = "FENCE", .userCode = "FENCE2"};
   item.attributes = edited.attributes;
   point.m_attributes = {item};
@@ -267,7 +267,7 @@ TEST_F(AttributesScreen, APhotoIsTakenWithTheCameraAndNamedAfterThePoint) {
     m_surveyor.Ok();
   });
   const CKdlAttributeBuffer& values = edited.attributes;
-  CNewKeyinPoint point("7", {}, {0, 0, 0});
+  CNewKeyinPoint point(m_job, "7", {}, {0, 0, 0});
   point.m_attributes = {CFeatureCodeInfoItem{.definedName = "FENCE", .userCode = "FENCE", .attributes = values}};
   ASSERT_TRUE(m_job.StorePoint(point));
   std::vector<std::pair<QString, QString>> texts;
@@ -278,7 +278,7 @@ TEST_F(AttributesScreen, APhotoIsTakenWithTheCameraAndNamedAfterThePoint) {
 
 TEST_F(AttributesScreen, CopyLastTakesTheValuesStoredLastForTheCode) {
   for (const double value : {0.9, 1.7}) {
-    CNewKeyinPoint point(QString::number(value), {}, {0, 0, 0});
+    CNewKeyinPoint point(m_job, QString::number(value), {}, {0, 0, 0});
     CFeatureCodeInfoItem item{.definedName = "TREE", .userCode = "TREE"};
     item.attributes.SetCode("TREE");
     item.attributes.AddReal("Girth", value, 1);

@@ -148,7 +148,7 @@ TEST_F(CodeEntry, ChooserWantsACommandChosen) {
 }
 
 TEST_F(CodeEntry, BarRemovesAStoredCodeWithItsRecordAndChangesCommands) {
-  CNewKeyinPoint point("1", {}, {0, 0, 0});
+  CNewKeyinPoint point(m_job, "1", {}, {0, 0, 0});
   point.m_attributes = {{.definedName = "FENCE", .userCode = "FENCE"}, {.definedName = "EOP", .userCode = "EOP"}};
   ASSERT_TRUE(m_job.StorePoint(point));
 
@@ -239,10 +239,10 @@ TEST_F(CodeEntry, DescriptionRowOffersRecentCodesAndTakesTheirAttributes) {
 }
 
 TEST_F(CodeEntry, PointEditorAddsAndRemovesTheCodesOfAStoredPoint) {
-  CNewKeyinPoint first("1", {}, {0, 0, 0});
+  CNewKeyinPoint first(m_job, "1", {}, {0, 0, 0});
   first.m_attributes = {{.definedName = "EOP", .userCode = "EOP", .lineworkCommand = "st"}};
   ASSERT_TRUE(m_job.StorePoint(first));
-  CNewKeyinPoint second("2", {}, {10, 0, 0});
+  CNewKeyinPoint second(m_job, "2", {}, {10, 0, 0});
   second.m_attributes = {{.definedName = "FENCE", .userCode = "FENCE"}};
   ASSERT_TRUE(m_job.StorePoint(second));
 

@@ -126,7 +126,7 @@ class FeatureRecords : public testing::Test {
 
   /// Stores a point with codes, each given as its code text and its values.
   void StorePoint(const QString& name, const CLocation& location, KdlFeatureCodeInfoList items) {
-    CNewKeyinPoint point(name, {}, location);
+    CNewKeyinPoint point(m_job, name, {}, location);
     point.m_attributes = std::move(items);
     ASSERT_TRUE(m_job.StorePoint(point)) << name.toStdString();
   }
@@ -485,7 +485,7 @@ TEST_F(FeatureRecords, HiddenLineworkIsNeitherDrawnNorRebuiltUntilItIsShownAgain
 TEST_F(FeatureRecords, TypedCodesOfADescriptionReachTheJob) {
   GetSettings().m_features.useKdlInsteadOfDesc = true;
   for (const auto& [name, description] : {std::pair{"1", "eop st"}, std::pair{"2", "eop"}}) {
-    CNewKeyinPoint point(name, description, {std::atof(name) * 10, 0, 0});
+    CNewKeyinPoint point(m_job, name, description, {std::atof(name) * 10, 0, 0});
     ASSERT_TRUE(m_job.StorePoint(point));
   }
   ASSERT_THAT(Records(), SizeIs(2));
@@ -673,13 +673,13 @@ TEST(CodedShots, LinesFollowThePointsThatARecalculationMoves) {
   ASSERT_EQ(drawnAnew(), first);
 
   job.GetCurrentSetup().ClearStationSetup();
-  CNewKeyinPoint station("1", {}, kStation.Add({10, -20, 1}));
+  CNewKeyinPoint station(job, "1", {}, kStation.Add({10, -20, 1}));
   ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("1"), station));
   const std::vector<std::string> restationed = DrawnGeometry(job);
   EXPECT_NE(restationed, first) << "the arc's centre moves with its points";
   EXPECT_EQ(restationed, drawnAnew());
 
-  CNewKeyinPoint edited("4", {}, job.Point("4").GetGridLocation().Add({3, -2, 0}));
+  CNewKeyinPoint edited(job, "4", {}, job.Point("4").GetGridLocation().Add({3, -2, 0}));
   ASSERT_TRUE(job.StorePoint(edited));
   const std::vector<std::string> afterEdit = DrawnGeometry(job);
   EXPECT_NE(afterEdit, restationed);

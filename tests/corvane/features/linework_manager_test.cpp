@@ -42,7 +42,7 @@ class LineworkManager : public testing::Test {
   void Store(const QString& name, double x, const QString& code, const QString& command) {
     ParsedFeatureCode parsed;
     ASSERT_TRUE(GetFeatureLibrary()->ParseCode(code, parsed));
-    CNewKeyinPoint point(name, {}, {x, x * x, 0});
+    CNewKeyinPoint point(m_job, name, {}, {x, x * x, 0});
     point.m_attributes = {{.definedName = parsed.definedName, .userCode = code, .lineworkCommand = command}};
     ASSERT_TRUE(m_job.StorePoint(point));
   }

@@ -138,7 +138,8 @@ class LineworkRoundTrip : public testing::Test {
                                 .userCode = parsed.userCode,
                                 .lineworkCommand = QString::fromStdString(point.command)};
       item.attributes.SetCode(key);
-      CNewKeyinPoint stored(QString::fromStdString(point.name), {}, {coordinate(random), coordinate(random), 10});
+      CNewKeyinPoint stored(m_job, QString::fromStdString(point.name), {},
+                            {coordinate(random), coordinate(random), 10});
       stored.m_attributes = {item};
       ASSERT_TRUE(m_job.StorePoint(stored)) << point.name;
     }

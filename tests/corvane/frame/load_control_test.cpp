@@ -24,7 +24,7 @@ class LoadControlFile : public testing::Test {
   /// A job "Control" that holds CP1, and then a new job "Site" that is open.
   void SetUp() override {
     program.StartWithNewJob("Control");
-    CNewKeyinPoint control("CP1", "Pin", {5100, 5200, 101});
+    CNewKeyinPoint control(*GetJobDocument(), "CP1", "Pin", {5100, 5200, 101});
     ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(control));
     controlPath = GetJobDocument()->GetJobFilePath();
     program.Expect(kNamePage, [&] {

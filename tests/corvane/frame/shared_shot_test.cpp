@@ -54,7 +54,7 @@ TEST_F(SharedShot, ARefusalIsExplainedOnlyWhenAskedFor) {
 
 TEST_F(SharedShot, ThePointPromptRunsWhileTheInstrumentMeasures) {
   instrument.QueueShot({.m_circle = 0, .m_zenith = kHalfPi, .m_distance = 20});
-  CNewTrssPoint point("7");
+  CNewTrssPoint point(job, "7");
   point.m_prompts = {};
   EXPECT_TRUE(CCorvaneApp::TakeTraverseShot(point));
   EXPECT_NEAR(point.m_shot.m_horizontalDistance, 20, 0.05);
@@ -93,7 +93,7 @@ TEST_F(SharedShot, AManualInstrumentsTraverseShotIsFollowedByThePointPrompt) {
     surveyor.Type(kDistance, "25");
     surveyor.Ok();
   };
-  CNewTrssPoint point("7");
+  CNewTrssPoint point(job, "7");
   point.m_prompts = {.description = true};
   surveyor.Expect(kManualShot, keyIn);
   ASSERT_TRUE(CCorvaneApp::TakeTraverseShot(point));

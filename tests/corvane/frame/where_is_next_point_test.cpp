@@ -61,10 +61,10 @@ class WhereIsNextPoint : public testing::Test {
              {"R", {5000, 6000, 100}},
              {"Here", {5000, 5000, 110}},
          }) {
-      ASSERT_TRUE(GetJobDocument()->StorePoint(CNewKeyinPoint(name, {}, location)));
+      ASSERT_TRUE(GetJobDocument()->StorePoint(CNewKeyinPoint(*GetJobDocument(), name, {}, location)));
     }
     ASSERT_TRUE(GetJobDocument()->StorePoint(
-        CNewKeyinPoint("Far", {}, {ToRadians(50), ToRadians(10), 300}, CoordinateKind::Geodetic)));
+        CNewKeyinPoint(*GetJobDocument(), "Far", {}, {ToRadians(50), ToRadians(10), 300}, CoordinateKind::Geodetic)));
   }
 
   /// Runs the command with the script on its first page, which must close the wizard.

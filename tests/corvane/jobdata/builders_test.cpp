@@ -38,19 +38,19 @@ TEST(NewPoints, EachKindStartsFromItsOwnSettings) {
   GetSettings().m_surveying.promptLayer = true;
   GetSettings().m_stake.promptAttr = true;
 
-  EXPECT_EQ(CNewTrssPoint().m_layerId, topo);
-  EXPECT_EQ(CNewCogoPoint().m_layerId, job.GetLayerDatabase().GetDefaultLayerId());
-  EXPECT_TRUE(CNewGpsPoint().m_prompts.layer);
-  EXPECT_FALSE(CNewGpsStakeoutPoint().m_prompts.NeedsPrompt());
+  EXPECT_EQ(CNewTrssPoint(job).m_layerId, topo);
+  EXPECT_EQ(CNewCogoPoint(job).m_layerId, job.GetLayerDatabase().GetDefaultLayerId());
+  EXPECT_TRUE(CNewGpsPoint(job).m_prompts.layer);
+  EXPECT_FALSE(CNewGpsStakeoutPoint(job).m_prompts.NeedsPrompt());
   job.m_featureLibraryFileName = "codes.xml";
-  EXPECT_TRUE(CNewGpsStakeoutPoint().m_prompts.attributes);
+  EXPECT_TRUE(CNewGpsStakeoutPoint(job).m_prompts.attributes);
 }
 
 TEST(NewPoints, StakesMakeTheRecordOfTheirKind) {
   MemoryJob job;
   const CPointRecord& design = job.AddPoint("1");
 
-  CNewGpsStakeoutLinePoint onLine;
+  CNewGpsStakeoutLinePoint onLine(job);
   onLine.SetDesignRecord(CDbId(70));
   onLine.m_designLocation = {10, 20, 3};
   onLine.m_designOffset = -1.5;
@@ -63,7 +63,7 @@ TEST(NewPoints, StakesMakeTheRecordOfTheirKind) {
   EXPECT_EQ(line->m_DesignOffset, -1.5);
   EXPECT_EQ(line->m_DeltaFlags.toInt(), 0x6U);
 
-  CNewStakeoutPointSlopePoint onSlope;
+  CNewStakeoutPointSlopePoint onSlope(job);
   onSlope.SetDesignPoint(&design);
   onSlope.m_slope.m_DesignSlope = 2;
   record = onSlope.MakeStakeRecord();
@@ -73,7 +73,7 @@ TEST(NewPoints, StakesMakeTheRecordOfTheirKind) {
   EXPECT_EQ(slope->m_DesignSlope, 2);
   EXPECT_EQ(slope->m_DeltaFlags.toInt(), 0U);
 
-  CNewStakeoutLevelPoint levelled;
+  CNewStakeoutLevelPoint levelled(job);
   levelled.m_designLocation.z = 10;
   const auto delta = [&] {
     return RecordCast<CSurveyFileRecordStakeoutLevelPoint>(levelled.MakeStakeRecord().get())->m_DeltaElevation;

@@ -34,7 +34,7 @@ TEST(CogoPrompt, AsksForAllThatTheBuilderPromptsForAndGivesTheAnswersBack) {
   PromptingScreens screens;
   job.SetScreens(&screens);
   test::Surveyor surveyor;
-  CNewCogoPointPromptAll point("5", "Kerb");
+  CNewCogoPointPromptAll point(job, "5", "Kerb");
   point.m_promptTitle = "Intersection";
   surveyor.Expect(kPrompt, [&] {
     EXPECT_EQ(surveyor.Title(), "Intersection");
@@ -60,7 +60,7 @@ TEST(CogoPrompt, AStakedPointsPicturesFollowTheNameAsTyped) {
   PromptingScreens screens;
   job.SetScreens(&screens);
   test::Surveyor surveyor;
-  CNewStakeoutPoint stake("S1");
+  CNewStakeoutPoint stake(job, "S1");
   stake.m_prompts = {.picture = true};
   QString named;
   surveyor.Expect(kPrompt, [&] {
@@ -85,7 +85,7 @@ TEST(CogoPrompt, AGnssStakeIsAskedForBeforeMeasuringAndStoringAndKeepsOffOtherPo
   PromptingScreens screens;
   job.SetScreens(&screens);
   test::Surveyor surveyor;
-  CNewGpsStakeoutPoint stake("S1", "Kerb");
+  CNewGpsStakeoutPoint stake(job, "S1", "Kerb");
   stake.m_prompts = {.description = true, .layer = true};
 
   surveyor.Expect(kPrompt, [&] {
@@ -131,7 +131,7 @@ TEST(CogoPrompt, AStakedLevelPointIsAskedForItsNameAloneWhateverElseItsPromptsAs
   PromptingScreens screens;
   job.SetScreens(&screens);
   test::Surveyor surveyor;
-  CNewStakeoutLevelPoint point("7", "Other name");
+  CNewStakeoutLevelPoint point(job, "7", "Other name");
   point.m_prompts = {.name = true, .description = true, .layer = true, .picture = true};
   surveyor.Expect(kPrompt, [&] {
     EXPECT_FALSE(surveyor.IsVisible(kDescription));

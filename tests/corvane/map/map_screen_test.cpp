@@ -62,7 +62,7 @@ TEST(MapScreen, ATapBetweenTwoPointsOffersBothByName) {
   test::RunningProgram program;
   program.StartWithNewJob("Kerb");
   for (const auto& [name, east] : {std::pair{"101", 1000.0}, {"102", 1000.5}}) {
-    CNewKeyinPoint point(name, "KERB", {east, 2000, 50});
+    CNewKeyinPoint point(*GetJobDocument(), name, "KERB", {east, 2000, 50});
     ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(point));
   }
   program.Press(Qt::Key_Escape);

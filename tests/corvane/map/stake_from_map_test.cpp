@@ -54,7 +54,7 @@ class StakeFromMap : public testing::Test {
     test::Surveyor::Settle();
   }
   CPointRecord& AddPoint(const QString& name, const CLocation& at) {
-    CNewKeyinPoint point(name, {}, at);
+    CNewKeyinPoint point(*GetJobDocument(), name, {}, at);
     EXPECT_TRUE(GetJobDocument()->StorePoint(point));
     return *GetJobDocument()->GetPointDatabase().FindPointByName(name);
   }

@@ -43,7 +43,7 @@ class LinePrompt : public testing::Test {
 };
 
 TEST_F(LinePrompt, TheNameTypedInThePromptIsStoredWithTheLine) {
-  CNewLine data(&line);
+  CNewLine data(job, &line);
   EXPECT_EQ(data.m_description, "Fence");
   data.m_promptName = true;
   surveyor.Expect(kLinePrompt, [&] {
@@ -62,7 +62,7 @@ TEST_F(LinePrompt, TheNameTypedInThePromptIsStoredWithTheLine) {
 }
 
 TEST_F(LinePrompt, ACancelledPromptChangesNothingUnlessItsValuesCountAnyway) {
-  CNewLine data(&line);
+  CNewLine data(job, &line);
   data.m_promptName = true;
   surveyor.Expect(kLinePrompt, [&] {
     surveyor.Type(kName, "Kerb");
@@ -112,7 +112,7 @@ TEST_F(LinePrompt, WithoutPromptsTheCurrentCodeStillAsksForItsAttributes) {
   GetSettings().m_general.promptLayer = false;
   GetSettings().m_general.promptAttr = false;
 
-  CNewLine data(QString("Garden wall"));
+  CNewLine data(job, QString("Garden wall"));
   EXPECT_FALSE(data.PromptForLineData()) << "the attributes were cancelled";
   EXPECT_TRUE(data.m_attributes.empty());
 
@@ -128,7 +128,7 @@ TEST_F(LinePrompt, WithoutPromptsTheCurrentCodeStillAsksForItsAttributes) {
 
   // A plain description names no code, and asks nothing.
   GetSettings().m_features.useKdlInsteadOfDesc = false;
-  CNewLine plain(QString("Hedge"));
+  CNewLine plain(job, QString("Hedge"));
   EXPECT_TRUE(plain.PromptForLineData());
   EXPECT_TRUE(plain.m_attributes.empty());
   EXPECT_EQ(screens.asked.size(), 2);
@@ -138,7 +138,7 @@ TEST_F(LinePrompt, WithoutPromptsNothingIsAsked) {
   GetSettings().m_general.promptDesc = false;
   GetSettings().m_general.promptLayer = false;
   GetSettings().m_general.promptAttr = false;
-  CNewLine data(QString("Wall"));
+  CNewLine data(job, QString("Wall"));
   EXPECT_TRUE(data.PromptForLineData());
   EXPECT_EQ(data.m_description, "Wall");
 }

@@ -53,7 +53,7 @@ class TraverseSideshotPrompt : public testing::Test {
 };
 
 TEST_F(TraverseSideshotPrompt, WithNoRowsItIsConfirmedUnseen) {
-  CNewTrssPoint shot("7");
+  CNewTrssPoint shot(job, "7");
   shot.m_prompts = {};
   EXPECT_TRUE(AskForShotDetails(shot, kTitle));
   shot.m_prompts.name = true;
@@ -77,7 +77,7 @@ TEST_F(TraverseSideshotPrompt, PicturesTakenHereGoToThePointOrAreDroppedWithThei
     });
     surveyor.Click({kPictures, kAttach});
   };
-  CNewTrssPoint shot("7");
+  CNewTrssPoint shot(job, "7");
   shot.m_prompts = {.name = true, .picture = true};
   surveyor.Expect(DialogId{1858}, [&] {
     EXPECT_TRUE(surveyor.IsVisible(kPictures));
@@ -96,7 +96,7 @@ TEST_F(TraverseSideshotPrompt, PicturesTakenHereGoToThePointOrAreDroppedWithThei
 
   const QString copy = QDir(folder).filePath("IMG_0001.jpg");
   ASSERT_TRUE(QFile::remove(copy));
-  CNewTrssPoint dropped("8");
+  CNewTrssPoint dropped(job, "8");
   dropped.m_prompts = {.picture = true};
   surveyor.Expect(DialogId{1858}, [&] {
     EXPECT_EQ(surveyor.Title(), "New Point 8") << "without its name row the prompt names the point in its caption";
@@ -114,7 +114,7 @@ TEST_F(TraverseSideshotPrompt, PicturesTakenHereGoToThePointOrAreDroppedWithThei
 
 TEST_F(TraverseSideshotPrompt, ALayerThatIsNamedIsMade) {
   for (const auto& [typed, stored] : {std::pair{"Fence", "Fence"}, std::pair{"Fence", "Fence"}}) {
-    CNewTrssPoint shot("7");
+    CNewTrssPoint shot(job, "7");
     shot.m_prompts = {.description = true, .layer = true};
     surveyor.Expect(DialogId{1858}, [&] {
       surveyor.Type(kDescription, "Post");
@@ -141,7 +141,7 @@ TEST_F(TraverseSideshotPrompt, TheCodeRowStartsWithTheCodeTypedAndGivesThePointI
 
   for (const bool shown : {true, false}) {
     CurrentFeatureCodeText() = "TREE";
-    CNewTrssPoint shot("7");
+    CNewTrssPoint shot(job, "7");
     shot.m_prompts = {.name = true, .attributes = shown};
     surveyor.Expect(DialogId{1858}, [&] {
       EXPECT_EQ(surveyor.IsVisible(kAttributes), shown);
@@ -170,7 +170,7 @@ TEST_F(TraverseSideshotPrompt, TheLayerThatTheLibraryGivesACodeIsChosen) {
   GetFeatureCodeState().recentCodes.latest = {"FENCE", "", ""};
   GetSettings().m_features.useKdlInsteadOfDesc = true;
 
-  CNewTrssPoint shot("7");
+  CNewTrssPoint shot(job, "7");
   shot.m_prompts = {.layer = true, .attributes = true};
   surveyor.Expect(DialogId{1858}, [&] {
     surveyor.Click({kAttributes, kFirstRecentCode});
@@ -224,7 +224,7 @@ TEST_F(TraverseSideshotPrompt, TheTargetsAreManagedFromTheTargetRowOnlyWhereTheC
 
   // A shot's point prompt asks only for the target, which it does not manage.
   job.GetCurrentSetup().GetCurrentTarget()->m_dHeight = 1.5;
-  CNewTrssPoint shot("7");
+  CNewTrssPoint shot(job, "7");
   shot.m_prompts = {.target = true};
   surveyor.Expect(kPrompt, [&] { changeTarget(false); });
   ASSERT_TRUE(AskForShotDetails(shot, kTitle));
@@ -244,7 +244,7 @@ TEST_F(TraverseSideshotPrompt, ALevelledPointIsNamedWithoutATargetAndMayCloseThe
   const OperatingMode surveyMode = std::exchange(GetSettings().m_general.operatingMode, OperatingMode::Levelling);
   job.AddPoint("BM1", {5000, 2000, 100});
 
-  CNewLevelShotPoint level("BM2", "Peg", 99.5);
+  CNewLevelShotPoint level(job, "BM2", "Peg", 99.5);
   level.m_prompts = {.name = true, .target = true};
   level.m_existingPointOption = true;
   surveyor.Expect(DialogId{1858}, [&] {

@@ -93,7 +93,7 @@ TEST_F(Traverse, IsDetectedOnceWithItsPrecision) {
 }
 
 TEST_F(Traverse, TheCompassRuleMovesStationsAndSideshotsButNotALevelledElevation) {
-  CNewVerticalKeyinPoint levelled("3", {}, 77);
+  CNewVerticalKeyinPoint levelled(job, "3", {}, 77);
   ASSERT_TRUE(job.AddVerticalKeyinSource(job.Point("3"), levelled));
   adjustment.m_adjustByCompass = true;
   adjustment.m_report = [](const CTraverseAdjustment&) { return QStringList{"Summary"}; };
@@ -115,7 +115,7 @@ TEST_F(Traverse, TheCompassRuleMovesStationsAndSideshotsButNotALevelledElevation
 
 TEST_F(Traverse, AdjustedElevationsReplaceALevelledOneExceptOnTheFirstPoint) {
   for (const char* name : {"1", "3"}) {
-    CNewVerticalKeyinPoint levelled(name, {}, 100);
+    CNewVerticalKeyinPoint levelled(job, name, {}, 100);
     ASSERT_TRUE(job.AddVerticalKeyinSource(job.Point(name), levelled));
   }
   adjustment.m_adjustByCompass = adjustment.m_adjustElevations = true;

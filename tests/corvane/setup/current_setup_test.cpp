@@ -65,7 +65,7 @@ class StationSetup : public testing::Test {
   }
 
   void Move(const QString& name, double east, double north) {
-    CNewKeyinPoint moved(name, {}, job.Point(name).GetGridLocation().AddScaledVector(1, east, north));
+    CNewKeyinPoint moved(job, name, {}, job.Point(name).GetGridLocation().AddScaledVector(1, east, north));
     ASSERT_TRUE(job.UpdateKeyinPoint(job.Point(name), moved));
   }
 

@@ -24,7 +24,7 @@ TEST(DerivationReport, FollowsThePositionAndTheElevationToTheirRecords) {
                                        "Method|Normal|", "||", "Position|Keyed-in point|", "Method|Normal|", "Grid||",
                                        "Northing|20.000|m", "Easting|10.000|m", "Elevation|30.000|m"));
 
-  ASSERT_TRUE(job.ResolveExistingPoint(point, CNewVerticalKeyinPoint("1", {}, 50), false, true));
+  ASSERT_TRUE(job.ResolveExistingPoint(point, CNewVerticalKeyinPoint(job, "1", {}, 50), false, true));
   job.Reopen();
   AddPointDerivationReport(job, lines, &job.Point("1"));
   const QStringList report = Take(lines);

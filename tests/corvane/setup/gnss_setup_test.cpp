@@ -38,7 +38,7 @@ TEST_F(GnssReceivers, ABaseIsSetOnceAndEndsWhenItsPointMoves) {
 
   ::test::Surveyor surveyor;
   surveyor.ExpectMessage("GNSS base");
-  CNewKeyinPoint moved("Base", {}, {0.8001, 0.2, 300}, CoordinateKind::Geodetic);
+  CNewKeyinPoint moved(job, "Base", {}, {0.8001, 0.2, 300}, CoordinateKind::Geodetic);
   ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("Base"), moved));
   EXPECT_FALSE(gnss.HasGnssBase());
 }

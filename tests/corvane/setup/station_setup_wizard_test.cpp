@@ -235,7 +235,7 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
     CShotData shot;
     EXPECT_TRUE(iTakeShot(instrument, shot));
     EXPECT_TRUE(setup.ReduceShot(shot));
-    CNewTrssPoint sideshot(newName, {}, shot);
+    CNewTrssPoint sideshot(job, newName, {}, shot);
     sideshot.m_target = setup.GetCurrentTarget();
     EXPECT_TRUE(job.StorePoint(sideshot));
     return job.Point(newName).GetGridLocation();

@@ -28,12 +28,12 @@ TEST(StakeWizardGnssStore, AStakedPositionKeepsItsDesignPointAndAStakeWithoutANa
   wizard.m_designPoint = &design;
   wizard.m_designLocation = design.GetGridLocation();
   wizard.m_target.m_designElevation = 10;
-  CNewGpsStakeoutPoint nameless;
+  CNewGpsStakeoutPoint nameless(job);
   nameless.m_prompts = {};
   EXPECT_FALSE(wizard.StoreStakedGnssPoint(nameless, position));
   EXPECT_FALSE(design.IsStaked());
 
-  CNewGpsStakeoutPoint staked("S1");
+  CNewGpsStakeoutPoint staked(job, "S1");
   staked.m_prompts = {};
   ASSERT_TRUE(wizard.StoreStakedGnssPoint(staked, position));
   const auto* stake = job.FindRecord<CSurveyFileRecordStakeoutPoint>(staked.m_storedRecordId);

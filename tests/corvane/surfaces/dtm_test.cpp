@@ -84,7 +84,7 @@ TEST_F(JobSurfaces, MovedOrDeletedPointMarksTheSurfaceOutOfDate) {
   CDtm& surface = AddLayerSurface("Ground");
   ASSERT_FALSE(surface.NeedsBuild());
 
-  CNewKeyinPoint moved("G11", {}, {5013, 2010, 150});
+  CNewKeyinPoint moved(job, "G11", {}, {5013, 2010, 150});
   ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("G11"), moved));
   EXPECT_TRUE(surface.NeedsBuild());
   CDtm* built = nullptr;

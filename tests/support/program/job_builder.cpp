@@ -37,12 +37,12 @@ void JobBuilder::Reopen() {
 }
 
 CPointRecord& JobBuilder::AddPoint(const QString& name, const CLocation& location, const QString& description) {
-  Require(StorePoint(CNewKeyinPoint(name, description, location)), "store point " + name);
+  Require(StorePoint(CNewKeyinPoint(*this, name, description, location)), "store point " + name);
   return Point(name);
 }
 
 CPointRecord& JobBuilder::AddGeodeticPoint(const QString& name, const CLocation& position) {
-  Require(StorePoint(CNewKeyinPoint(name, {}, position, CoordinateKind::Geodetic)), "store point " + name);
+  Require(StorePoint(CNewKeyinPoint(*this, name, {}, position, CoordinateKind::Geodetic)), "store point " + name);
   return Point(name);
 }
 

@@ -33,7 +33,7 @@ class MemoryJob : public CJobFileDoc {
 
   /// Stores a keyed-in point.
   CPointRecord& AddPoint(const QString& name, const CLocation& location = {0, 0, 0}, const QString& description = {}) {
-    CNewKeyinPoint point(name, description, location);
+    CNewKeyinPoint point(*this, name, description, location);
     if (!ReplacePoint(point)) throw std::runtime_error("the memory job did not take point " + name.toStdString());
     return *GetPointDatabase().FindPointByName(name);
   }

@@ -34,7 +34,7 @@ class StationJob : public JobBuilder {
   /// A builder with the sight to the mark and with `m_target`.
   template <class Builder = CNewTrssPoint>
   [[nodiscard]] Builder Aim(const QString& name, const CLocation& mark) const {
-    Builder builder;
+    Builder builder(*this);
     builder.m_name = name;
     builder.m_shot = Sight(mark);
     builder.m_target = &m_target;

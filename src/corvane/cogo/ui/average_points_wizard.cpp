@@ -130,10 +130,10 @@ bool CAveragePointsWizard::Store() {
   if (CPointRecord* existing = document.GetPointDatabase().FindPointByName(m_name)) {
     const QString question = FormatResourceStringValue(kReplacePosition, m_name);
     if (MessageBoxTextType(question, MessageStyle::YesNo | MessageStyle::Question) != DialogResult::Yes) return false;
-    CNewKeyinPoint keyin(m_name, existing->GetDescription(), m_average->mean);
+    CNewKeyinPoint keyin(document, m_name, existing->GetDescription(), m_average->mean);
     stored = document.ResolveExistingPoint(*existing, keyin, false, true);
   } else {
-    CNewCogoPoint point(m_name, m_average->positions.front().point->GetDescription(), m_average->mean);
+    CNewCogoPoint point(document, m_name, m_average->positions.front().point->GetDescription(), m_average->mean);
     point.m_layerId = GetRememberedLayerId(GetJobDocument(), LayerUse::Cogo);
     if (!document.PromptForPointData(point)) return false;
     stored = document.StorePoint(point);

@@ -91,7 +91,7 @@ double CPointInDirection::Direction(const CPointRecord& from) const {
 
 bool CPointInDirection::AskForPointDetails(CNewPointInDirection& builder) const {
   // The prompt of computed points asks for what the settings want besides the name; the elevation is given here.
-  CNewCogoPoint prompt(builder.m_name, builder.m_description);
+  CNewCogoPoint prompt(builder.GetJob(), builder.m_name, builder.m_description);
   prompt.m_prompts.name = false;
   prompt.m_prompts.elevation = false;
   if (!GetJobDocument()->PromptForPointData(prompt)) return false;
@@ -110,7 +110,7 @@ bool CPointInDirection::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   const double direction = Direction(*from);
   if (!IsSet(direction)) return false;
 
-  CNewPointInDirection builder(m_storeName, LoadResourceString(kDescription));
+  CNewPointInDirection builder(*GetJobDocument(), m_storeName, LoadResourceString(kDescription));
   builder.m_storePoint = m_store;
   builder.m_sourcePoint = from;
   builder.m_azimuth = direction;

@@ -339,7 +339,7 @@ void CPointListControl::RestorePoint(CPointRecord& point, int row) {
   CPointRecord* holder = job->GetPointDatabase().FindPointByName(name);
   if (sameName && holder) job->DeletePoint(holder);
   if (!sameName) {
-    CNewRecordData renamed(name, point.GetDescription());
+    CNewRecordData renamed(*job, name, point.GetDescription());
     renamed.m_layerId = point.GetLayerId();
     if (!job->ChangePointProperties(point, renamed)) return;
   }

@@ -301,7 +301,7 @@ void CEditAlignment::OnNew() {
     if (alignment.GetHorizontalSegmentCount() > 0) break;
     MessageBoxById(kNeedsHorizontalSegment);
   }
-  CNewLine line(&alignment);
+  CNewLine line(m_job.Document(), &alignment);
   line.m_promptName = line.m_promptLayer = line.m_promptAttributes = true;
   line.m_acceptOnClose = true;
   std::ignore = line.PromptForLineData();

@@ -40,7 +40,8 @@ CEditAlignmentPromptCreatePoints::CEditAlignmentPromptCreatePoints(QString start
       m_hasElevations(hasElevations),
       m_choice(g_remembered),
       m_startName(std::move(startName)),
-      m_location(location) {
+      m_location(location),
+      m_point(*GetJobDocument()) {
   m_intervalRow.m_bSigned = true;
   ShowCancelButton();
 }
@@ -82,7 +83,7 @@ bool CEditAlignmentPromptCreatePoints::CheckChoice() {
 }
 
 bool CEditAlignmentPromptCreatePoints::PreparePoint() {
-  m_point = CNewCogoPoint(m_startName, m_description, m_location);
+  m_point = CNewCogoPoint(*GetJobDocument(), m_startName, m_description, m_location);
   m_descriptionRow.SetPointName(m_startName);
   TakeDescriptionRow(m_point, m_descriptionRow, PromptGroup::General);
   const bool answered = GetJobDocument()->PromptForPointData(m_point);

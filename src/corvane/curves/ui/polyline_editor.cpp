@@ -134,7 +134,7 @@ void CEditPolylinesEditor::OnClear() {
 }
 
 void CEditPolylinesEditor::OnProperties() {
-  CNewLine line(&m_polyline);
+  CNewLine line(*GetJobDocument(), &m_polyline);
   line.m_promptName = line.m_promptLayer = line.m_promptAttributes = true;
   if (!line.PromptForLineData()) return;
   m_polyline.SetName(line.m_description);

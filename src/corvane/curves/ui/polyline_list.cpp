@@ -143,7 +143,7 @@ void CEditPolylines::OnNew() {
   CPolyRecord polyline(PolyKind::Polyline);
   editor.CopyInto(polyline);
   const int rowsBefore = m_list.GetItemCount();
-  CNewLine line(&polyline);
+  CNewLine line(m_job.Document(), &polyline);
   line.m_promptName = line.m_promptLayer = line.m_promptAttributes = true;
   const bool stored = line.PromptForLineData() && line.StoreLine(polyline);
   Fill(stored ? rowsBefore : 0);

@@ -50,7 +50,7 @@ bool StoreCopyUnderFreeName(const CPointRecord& point, QString& name) {
     return false;
   }
   const bool isGeodetic = point.IsPositionGeodetic();
-  CNewKeyinPoint copy(proposal, point.GetDescription(),
+  CNewKeyinPoint copy(Document(), proposal, point.GetDescription(),
                       isGeodetic ? point.GetGeodeticPosition() : point.GetGridLocation(),
                       isGeodetic ? CoordinateKind::Geodetic : CoordinateKind::Grid);
   if (!Document().ReplacePoint(copy)) return false;

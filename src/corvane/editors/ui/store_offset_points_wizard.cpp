@@ -187,7 +187,7 @@ int CStoreOffsetPointsSetup::StoreOffsetPoints() {
   const std::vector<OffsetPointSet> sets = PlanOffsetPointSets(m_wizard.m_line, walk);
   if (std::abs(g_interval) < kShortestInterval) return 0;
 
-  CNewCogoPoint builder(m_pointName, m_description);
+  CNewCogoPoint builder(m_wizard.Job().Document(), m_pointName, m_description);
   m_descriptionRow.SetPointName(m_pointName);
   TakeDescriptionRow(builder, m_descriptionRow, PromptGroup::General);
   // The staking prompts stand in for those of computed points, but for the description's.

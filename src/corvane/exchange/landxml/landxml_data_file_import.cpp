@@ -180,7 +180,7 @@ bool CVDataFileLoadXML::StorePoint(const CLandXMLCgPoint& point, const QString& 
     ++m_counts.skipped;
     return true;
   }
-  CNewKeyinPoint builder(stored, description, location);
+  CNewKeyinPoint builder(*GetJobDocument(), stored, description, location);
   if (!isValid || (existed && stored != name)) {
     ++m_counts.renamed;
   } else if (existed) {
@@ -245,7 +245,7 @@ QString CVDataFileLoadXML::ResolveInvalidName(const QString& name) {
 
 CPointRecord* CVDataFileLoadXML::CreateVertexPoint(const CLocation& location) {
   const QString name = NextPointName();
-  CNewKeyinPoint builder(name, {}, location);
+  CNewKeyinPoint builder(*GetJobDocument(), name, {}, location);
   if (!GetJobDocument()->ReplacePoint(builder)) return nullptr;
   m_lastPointName = name;
   ++m_counts.stored;

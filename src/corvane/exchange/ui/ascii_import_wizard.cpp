@@ -86,7 +86,8 @@ namespace {
 
 ExistingPointReply AskWhetherToReplace(const CPointRecord& existing, const ImportedPoint& imported,
                                        const QString& proposedName, bool skipAllowed) {
-  const CNewKeyinPoint newPoint(imported.name, imported.description, imported.position, imported.kind);
+  const CNewKeyinPoint newPoint(*GetJobDocument(), imported.name, imported.description, imported.position,
+                                imported.kind);
   QString name = proposedName;
   bool askAgain = true;
   const PointNameResolution answer = ResolveExistingPointName(existing, &newPoint, name, skipAllowed, askAgain);

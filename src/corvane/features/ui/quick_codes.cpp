@@ -54,7 +54,7 @@ bool CQuickCodes::TakeFeatureCode(const QString& code, CNewTrssPoint& point) {
 void CQuickCodes::MeasureCode(const QString& code) {
   if (!UpdateData() || !EnsureStationSetup(true)) return;
   const bool features = QuickCodeKeypad::IsFeatureMode();
-  CNewTrssPoint point(m_pointName, features ? QString() : code);
+  CNewTrssPoint point(m_job.Document(), m_pointName, features ? QString() : code);
   point.m_prompts = {};
   point.m_rememberDescription = !features;
   if (!CCorvaneApp::TakeTraverseShot(point)) return;

@@ -141,7 +141,7 @@ CPointRecord* StoreVirtualBasePoint(CCorvaneDoc& document, const LatLngHt& mark)
   const QString name = document.GetNextPointName(offered);
   if (taken) MessageBoxOptional(kNameTaken);
   const CLocation position = AsLocation(mark);
-  CNewCogoPointPromptAll point(name, LoadResourceString(kBasePointDescription), position);
+  CNewCogoPointPromptAll point(document, name, LoadResourceString(kBasePointDescription), position);
   point.m_coordinateKind = CoordinateKind::Geodetic;
   point.m_geodeticPosition = position;
   point.m_layerId = document.FindOrCreateLayer(LoadResourceString(kVirtualBaseLayer), true, false);

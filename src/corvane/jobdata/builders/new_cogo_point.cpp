@@ -12,23 +12,24 @@ constexpr TextId kPointHasNoCoordinates{7455};
 
 }  // namespace
 
-CNewCogoPoint::CNewCogoPoint(QString name, QString description, const CLocation& location)
-    : CNewKeyinPoint(std::move(name), std::move(description), location) {
+CNewCogoPoint::CNewCogoPoint(const CJobFileDoc& job, QString name, QString description, const CLocation& location)
+    : CNewKeyinPoint(job, std::move(name), std::move(description), location) {
   m_prompts = PointPrompts::ForComputedPoints();
-  m_layerId = GetRememberedLayerId(GetJobDocumentSettings(), LayerUse::Cogo);
+  m_layerId = GetRememberedLayerId(&job, LayerUse::Cogo);
 }
 
-CNewCogoPointPromptAll::CNewCogoPointPromptAll(QString name, QString description, const CLocation& location)
-    : CNewCogoPoint(std::move(name), std::move(description), location) {
+CNewCogoPointPromptAll::CNewCogoPointPromptAll(const CJobFileDoc& job, QString name, QString description,
+                                               const CLocation& location)
+    : CNewCogoPoint(job, std::move(name), std::move(description), location) {
   m_prompts.name = true;
   m_prompts.description = true;
   m_prompts.layer = true;
 }
 
-CNewPointInDirection::CNewPointInDirection(QString name, QString description)
-    : CNewRecordData(std::move(name), std::move(description)) {
+CNewPointInDirection::CNewPointInDirection(const CJobFileDoc& job, QString name, QString description)
+    : CNewRecordData(job, std::move(name), std::move(description)) {
   m_prompts = PointPrompts::ForComputedPoints();
-  m_layerId = GetRememberedLayerId(GetJobDocumentSettings(), LayerUse::Cogo);
+  m_layerId = GetRememberedLayerId(&job, LayerUse::Cogo);
 }
 
 bool CheckPointHasPosition(const CLocation& location, const QString& pointName) {

@@ -8,19 +8,19 @@ namespace corvane {
 /// prompts for it and stores it, by default as a construction point.
 class CNewCogoPoint : public CNewKeyinPoint {
  public:
-  explicit CNewCogoPoint(QString name = {}, QString description = {},
+  explicit CNewCogoPoint(const CJobFileDoc& job, QString name = {}, QString description = {},
                          const CLocation& location = CLocation::InitNull());
 
-  void SetDefaults() override { *this = CNewCogoPoint(); }
+  void SetDefaults() override { *this = CNewCogoPoint(GetJob()); }
 };
 
 /// A computed point whose name, description and layer are asked for, whatever the settings say.
 class CNewCogoPointPromptAll : public CNewCogoPoint {
  public:
-  explicit CNewCogoPointPromptAll(QString name = {}, QString description = {},
+  explicit CNewCogoPointPromptAll(const CJobFileDoc& job, QString name = {}, QString description = {},
                                   const CLocation& location = CLocation::InitNull());
 
-  void SetDefaults() override { *this = CNewCogoPointPromptAll(); }
+  void SetDefaults() override { *this = CNewCogoPointPromptAll(GetJob()); }
 
   QString m_promptTitle;
 };
@@ -29,7 +29,7 @@ class CNewCogoPointPromptAll : public CNewCogoPoint {
 /// point if asked to.
 class CNewPointInDirection : public CNewRecordData {
  public:
-  explicit CNewPointInDirection(QString name = {}, QString description = {});
+  explicit CNewPointInDirection(const CJobFileDoc& job, QString name = {}, QString description = {});
 
   bool m_storePoint = true;  ///< otherwise only `m_location` is computed
   const CPointRecord* m_sourcePoint = nullptr;

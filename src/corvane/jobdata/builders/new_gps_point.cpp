@@ -8,27 +8,27 @@ namespace {
 
 void StartAsGnssPoint(CNewRecordData& point) {
   point.m_prompts = PointPrompts::ForMeasuredPoints();
-  point.m_layerId = GetRememberedLayerId(GetJobDocumentSettings(), LayerUse::GnssData);
+  point.m_layerId = GetRememberedLayerId(&point.GetJob(), LayerUse::GnssData);
 }
 
 }  // namespace
 
-CNewGpsPoint::CNewGpsPoint(QString name, QString description, GnssPointKind kind)
-    : CNewRecordData(std::move(name), std::move(description)), m_kind(kind) {
+CNewGpsPoint::CNewGpsPoint(const CJobFileDoc& job, QString name, QString description, GnssPointKind kind)
+    : CNewRecordData(job, std::move(name), std::move(description)), m_kind(kind) {
   StartAsGnssPoint(*this);
-  if (kind == GnssPointKind::Autonomous)
-    m_layerId = GetRememberedLayerId(GetJobDocumentSettings(), LayerUse::GnssAutonomous);
+  if (kind == GnssPointKind::Autonomous) m_layerId = GetRememberedLayerId(&job, LayerUse::GnssAutonomous);
 }
 
-CNewGpsOffsetPoint::CNewGpsOffsetPoint(QString name, QString description, KdlFeatureCodeInfoList attributes)
-    : CNewRecordData(std::move(name), std::move(description)) {
+CNewGpsOffsetPoint::CNewGpsOffsetPoint(const CJobFileDoc& job, QString name, QString description,
+                                       KdlFeatureCodeInfoList attributes)
+    : CNewRecordData(job, std::move(name), std::move(description)) {
   StartAsGnssPoint(*this);
   m_attributes = std::move(attributes);
 }
 
-CNewGpsOffsetDistDistPoint::CNewGpsOffsetDistDistPoint(QString name, QString description,
+CNewGpsOffsetDistDistPoint::CNewGpsOffsetDistDistPoint(const CJobFileDoc& job, QString name, QString description,
                                                        KdlFeatureCodeInfoList attributes)
-    : CNewRecordData(std::move(name), std::move(description)) {
+    : CNewRecordData(job, std::move(name), std::move(description)) {
   StartAsGnssPoint(*this);
   m_attributes = std::move(attributes);
 }

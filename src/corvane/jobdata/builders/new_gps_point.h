@@ -20,7 +20,8 @@ enum class GnssPointKind { Check = 1, Data = 2, Stakeout = 6, Autonomous = 7 };
 /// A point measured with GNSS. The job document prompts for it and stores it.
 class CNewGpsPoint : public CNewRecordData {
  public:
-  explicit CNewGpsPoint(QString name = {}, QString description = {}, GnssPointKind kind = GnssPointKind::Data);
+  explicit CNewGpsPoint(const CJobFileDoc& job, QString name = {}, QString description = {},
+                        GnssPointKind kind = GnssPointKind::Data);
 
   GnssPointKind m_kind;
   ExistingPointAction m_existingPointAction = ExistingPointAction::None;
@@ -37,7 +38,8 @@ class CNewGpsPoint : public CNewRecordData {
 /// A point shot with a rangefinder from a GNSS point.
 class CNewGpsOffsetPoint : public CNewRecordData {
  public:
-  explicit CNewGpsOffsetPoint(QString name = {}, QString description = {}, KdlFeatureCodeInfoList attributes = {});
+  explicit CNewGpsOffsetPoint(const CJobFileDoc& job, QString name = {}, QString description = {},
+                              KdlFeatureCodeInfoList attributes = {});
 
   QString m_referencePointName;
   CShotData m_shot;
@@ -58,7 +60,7 @@ class CNewGpsOffsetDistDistPoint : public CNewRecordData {
     double targetHeight = kUnset;
   };
 
-  explicit CNewGpsOffsetDistDistPoint(QString name = {}, QString description = {},
+  explicit CNewGpsOffsetDistDistPoint(const CJobFileDoc& job, QString name = {}, QString description = {},
                                       KdlFeatureCodeInfoList attributes = {});
 
   std::array<Sight, 2> m_sights;

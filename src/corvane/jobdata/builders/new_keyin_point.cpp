@@ -9,10 +9,11 @@ constexpr TextId kDefaultDescription{5631};
 
 }  // namespace
 
-CNewKeyinPoint::CNewKeyinPoint() : CNewRecordData({}, GetDefaultDescription()) {}
+CNewKeyinPoint::CNewKeyinPoint(const CJobFileDoc& job) : CNewRecordData(job, {}, GetDefaultDescription()) {}
 
-CNewKeyinPoint::CNewKeyinPoint(QString name, QString description, const CLocation& position, CoordinateKind kind)
-    : CNewRecordData(std::move(name), std::move(description)), m_coordinateKind(kind) {
+CNewKeyinPoint::CNewKeyinPoint(const CJobFileDoc& job, QString name, QString description, const CLocation& position,
+                               CoordinateKind kind)
+    : CNewRecordData(job, std::move(name), std::move(description)), m_coordinateKind(kind) {
   (kind == CoordinateKind::Grid ? m_location : m_geodeticPosition) = position;
 }
 

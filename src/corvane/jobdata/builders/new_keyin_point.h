@@ -11,14 +11,14 @@ namespace corvane {
 class CNewKeyinPoint : public CNewRecordData {
  public:
   /// No name or position, and the default description.
-  CNewKeyinPoint();
+  explicit CNewKeyinPoint(const CJobFileDoc& job);
   /// `kind` says whether the position is a grid location or latitude, longitude and height.
-  CNewKeyinPoint(QString name, QString description, const CLocation& position,
+  CNewKeyinPoint(const CJobFileDoc& job, QString name, QString description, const CLocation& position,
                  CoordinateKind kind = CoordinateKind::Grid);
 
   [[nodiscard]] static QString GetDefaultDescription();
   /// Readies the builder for another point.
-  virtual void SetDefaults() { *this = CNewKeyinPoint(); }
+  virtual void SetDefaults() { *this = CNewKeyinPoint(GetJob()); }
 
   CoordinateKind m_coordinateKind = CoordinateKind::Grid;
   CLocation m_location = CLocation::InitNull();
@@ -29,9 +29,9 @@ class CNewKeyinPoint : public CNewRecordData {
 /// A point of which only the elevation is given.
 class CNewVerticalKeyinPoint : public CNewRecordData {
  public:
-  CNewVerticalKeyinPoint() = default;
-  CNewVerticalKeyinPoint(QString name, QString description, double elevation)
-      : CNewRecordData(std::move(name), std::move(description)), m_elevation(elevation) {}
+  explicit CNewVerticalKeyinPoint(const CJobFileDoc& job) : CNewRecordData(job) {}
+  CNewVerticalKeyinPoint(const CJobFileDoc& job, QString name, QString description, double elevation)
+      : CNewRecordData(job, std::move(name), std::move(description)), m_elevation(elevation) {}
 
   double m_elevation = kUnset;
   PointClassification m_classification = PointClassification::Normal;

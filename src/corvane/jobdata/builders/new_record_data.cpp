@@ -37,15 +37,14 @@ PointPrompts PointPrompts::ForStakedPoints() {
   return PromptsOf(GetSettings().m_stake, PromptGroup::Stake);
 }
 
-CNewRecordData::CNewRecordData(QString name, QString description)
-    : m_name(std::move(name)), m_description(std::move(description)) {
-  if (const CJobFileDoc* document = GetJobDocumentSettings())
-    m_layerId = document->GetLayerDatabase().GetDefaultLayerId();
-}
+CNewRecordData::CNewRecordData(const CJobFileDoc& job, QString name, QString description)
+    : m_name(std::move(name)),
+      m_description(std::move(description)),
+      m_layerId(job.GetLayerDatabase().GetDefaultLayerId()),
+      m_job(&job) {}
 
 CPointRecord* CNewRecordData::FindNamedPoint() const {
-  const CJobFileDoc* document = GetJobDocumentSettings();
-  return document ? document->GetPointDatabase().FindPointByName(m_name) : nullptr;
+  return m_job->GetPointDatabase().FindPointByName(m_name);
 }
 
 void CNewRecordData::ReportIfNotWritten() const {

@@ -12,6 +12,7 @@ namespace corvane {
 
 class CCompoundSmartDescCtrl;
 class CCorvaneDoc;
+class CJobFileDoc;
 class CPointRecord;
 
 /// What the surveyor chose to do on finding that a new point's name is taken.
@@ -57,15 +58,18 @@ struct PointPrompts {
 };
 
 /// The base of the builders through which every routine stores a point. A builder is filled by its screen, lives for
-/// one store, and is handed to the job document's store operation of its kind, which notes its outcome here.
+/// one store, and is handed to the job document's store operation of its kind, which notes its outcome here. It is
+/// made for one job, whose layers and points it reads; the job outlives it.
 class CNewRecordData {
  public:
   /// Starts on the job's default layer.
-  explicit CNewRecordData(QString name = {}, QString description = {});
+  explicit CNewRecordData(const CJobFileDoc& job, QString name = {}, QString description = {});
   CNewRecordData(const CNewRecordData&) = default;
   CNewRecordData& operator=(const CNewRecordData&) = default;
   virtual ~CNewRecordData() = default;
 
+  /// The job that the point is built for.
+  [[nodiscard]] const CJobFileDoc& GetJob() const { return *m_job; }
   /// The job's point that has this builder's name, or null.
   [[nodiscard]] CPointRecord* FindNamedPoint() const;
 
@@ -105,6 +109,7 @@ class CNewRecordData {
   }
 
  private:
+  const CJobFileDoc* m_job;
   StoreOutcome m_storeOutcome = StoreOutcome::NotWritten;
 };
 

@@ -31,23 +31,23 @@ void StakeDesign::FillDesignPosition(PositionStakeoutRecord& record) const {
   record.m_DeltaFlags.setFlag(StakeoutDeltaFlag::Surface, m_isSurfaceStake);
 }
 
-CNewStakeoutPoint::CNewStakeoutPoint(QString name, QString description, const CShotData& shot)
-    : CNewRecordData(std::move(name), std::move(description)), m_shot(shot) {
+CNewStakeoutPoint::CNewStakeoutPoint(const CJobFileDoc& job, QString name, QString description, const CShotData& shot)
+    : CNewRecordData(job, std::move(name), std::move(description)), m_shot(shot) {
   m_prompts = PointPrompts::ForStakedPoints();
 }
 
-CNewGpsStakeoutPoint::CNewGpsStakeoutPoint(QString name, QString description)
-    : CNewGpsPoint(std::move(name), std::move(description), GnssPointKind::Stakeout) {
+CNewGpsStakeoutPoint::CNewGpsStakeoutPoint(const CJobFileDoc& job, QString name, QString description)
+    : CNewGpsPoint(job, std::move(name), std::move(description), GnssPointKind::Stakeout) {
   SetPromptDefaults();
-  m_layerId = GetRememberedLayerId(GetJobDocumentSettings(), LayerUse::GnssStakeout);
+  m_layerId = GetRememberedLayerId(&job, LayerUse::GnssStakeout);
 }
 
 void CNewGpsStakeoutPoint::SetPromptDefaults() {
   m_prompts = PointPrompts::ForStakedPoints();
 }
 
-CNewStakeoutLevelPoint::CNewStakeoutLevelPoint(QString name, QString description)
-    : CNewRecordData(std::move(name), std::move(description)) {
+CNewStakeoutLevelPoint::CNewStakeoutLevelPoint(const CJobFileDoc& job, QString name, QString description)
+    : CNewRecordData(job, std::move(name), std::move(description)) {
   m_prompts = PointPrompts::ForStakedPoints();
 }
 

@@ -41,7 +41,8 @@ class StakeDesign {
 /// A design position staked with a total station.
 class CNewStakeoutPoint : public CNewRecordData, public StakeDesign {
  public:
-  explicit CNewStakeoutPoint(QString name = {}, QString description = {}, const CShotData& shot = {});
+  explicit CNewStakeoutPoint(const CJobFileDoc& job, QString name = {}, QString description = {},
+                             const CShotData& shot = {});
 
   const CSmartTarget* m_target = nullptr;
   CShotData m_shot;
@@ -51,7 +52,7 @@ class CNewStakeoutPoint : public CNewRecordData, public StakeDesign {
 /// A design position staked with GNSS.
 class CNewGpsStakeoutPoint : public CNewGpsPoint, public StakeDesign {
  public:
-  explicit CNewGpsStakeoutPoint(QString name = {}, QString description = {});
+  explicit CNewGpsStakeoutPoint(const CJobFileDoc& job, QString name = {}, QString description = {});
 
   /// Takes the prompt switches of staked points from the settings again, for the next point.
   void SetPromptDefaults();
@@ -114,7 +115,7 @@ class CLevelObservationScreen;
 /// An elevation staked with a level.
 class CNewStakeoutLevelPoint : public CNewRecordData, public StakeDesign {
  public:
-  explicit CNewStakeoutLevelPoint(QString name = {}, QString description = {});
+  explicit CNewStakeoutLevelPoint(const CJobFileDoc& job, QString name = {}, QString description = {});
 
   /// The document also links the point that was staked.
   [[nodiscard]] std::unique_ptr<StakeoutRecord> MakeStakeRecord() const override;

@@ -6,24 +6,16 @@
 #include "jobfile/records/job_records.h"
 
 namespace corvane {
-namespace {
 
-const CSmartTarget* FindCurrentTarget() {
-  const CJobFileDoc* job = GetJobDocumentSettings();
-  return job ? job->GetTargetInForce() : nullptr;
-}
-
-}  // namespace
-
-CNewTrssPoint::CNewTrssPoint(QString name, QString description, const CShotData& shot)
-    : CNewRecordData(std::move(name), std::move(description)), m_target(FindCurrentTarget()), m_shot(shot) {
+CNewTrssPoint::CNewTrssPoint(const CJobFileDoc& job, QString name, QString description, const CShotData& shot)
+    : CNewRecordData(job, std::move(name), std::move(description)), m_target(job.GetTargetInForce()), m_shot(shot) {
   m_prompts = PointPrompts::ForMeasuredPoints();
   m_prompts.target = GetSettings().m_surveying.promptHR;
-  m_layerId = GetRememberedLayerId(GetJobDocumentSettings(), LayerUse::Survey);
+  m_layerId = GetRememberedLayerId(&job, LayerUse::Survey);
 }
 
 void CNewTrssPoint::SetDefaults() {
-  CNewTrssPoint fresh({}, m_description);
+  CNewTrssPoint fresh(GetJob(), {}, m_description);
   fresh.m_attributes = std::move(m_attributes);
   fresh.m_pictures = std::move(m_pictures);
   fresh.m_descriptionControl = m_descriptionControl;
@@ -37,8 +29,8 @@ void CNewShootFromTwoEndsPoint::SetDefaults() {
   m_finalShot.Invalidate();
 }
 
-CNewLevelShotPoint::CNewLevelShotPoint(QString name, QString description, double reducedLevel)
-    : CNewRecordData({}, std::move(description)) {
+CNewLevelShotPoint::CNewLevelShotPoint(const CJobFileDoc& job, QString name, QString description, double reducedLevel)
+    : CNewRecordData(job, {}, std::move(description)) {
   m_prompts = PointPrompts::ForMeasuredPoints();
   m_prompts.name = true;
   CNewLevelShotPoint::SetDefaults();
@@ -49,7 +41,7 @@ CNewLevelShotPoint::CNewLevelShotPoint(QString name, QString description, double
 void CNewLevelShotPoint::SetDefaults() {
   m_name.clear();
   m_reducedLevel = kUnset;
-  m_layerId = GetRememberedLayerId(GetJobDocumentSettings(), LayerUse::Survey);
+  m_layerId = GetRememberedLayerId(&GetJob(), LayerUse::Survey);
   m_pointKind = ExistingPointAction::None;
   m_existingPointOption = false;
   m_storeCancelled = false;

@@ -17,7 +17,8 @@ class CSmartTarget;
 /// stores it.
 class CNewTrssPoint : public CNewRecordData {
  public:
-  explicit CNewTrssPoint(QString name = {}, QString description = {}, const CShotData& shot = {});
+  explicit CNewTrssPoint(const CJobFileDoc& job, QString name = {}, QString description = {},
+                         const CShotData& shot = {});
 
   /// Readies the builder for another point; the description, the attributes and the pictures stay.
   virtual void SetDefaults();
@@ -47,10 +48,10 @@ class CNewTrssPoint : public CNewRecordData {
 /// A point taped from the target. Offsets are positive away from the instrument, to its right, and up.
 class CNewOffsetDistancePoint : public CNewTrssPoint {
  public:
-  CNewOffsetDistancePoint() = default;
-  CNewOffsetDistancePoint(QString name, QString description, const CShotData& shot, double inOut, double rightLeft,
-                          double upDown)
-      : CNewTrssPoint(std::move(name), std::move(description), shot),
+  explicit CNewOffsetDistancePoint(const CJobFileDoc& job) : CNewTrssPoint(job) {}
+  CNewOffsetDistancePoint(const CJobFileDoc& job, QString name, QString description, const CShotData& shot,
+                          double inOut, double rightLeft, double upDown)
+      : CNewTrssPoint(job, std::move(name), std::move(description), shot),
         m_tapeInOut(inOut),
         m_tapeRightLeft(rightLeft),
         m_tapeUpDown(upDown) {}
@@ -64,10 +65,10 @@ class CNewOffsetDistancePoint : public CNewTrssPoint {
 /// A point sighted beside, above or below the target. The angle that was not turned is unset.
 class CNewOffsetAnglePoint : public CNewTrssPoint {
  public:
-  CNewOffsetAnglePoint() = default;
-  CNewOffsetAnglePoint(QString name, QString description, const CShotData& shot, double horizontalAngle,
-                       double zenithAngle)
-      : CNewTrssPoint(std::move(name), std::move(description), shot),
+  explicit CNewOffsetAnglePoint(const CJobFileDoc& job) : CNewTrssPoint(job) {}
+  CNewOffsetAnglePoint(const CJobFileDoc& job, QString name, QString description, const CShotData& shot,
+                       double horizontalAngle, double zenithAngle)
+      : CNewTrssPoint(job, std::move(name), std::move(description), shot),
         m_offsetHorizontalAngle(horizontalAngle),
         m_offsetZenithAngle(zenithAngle) {}
 
@@ -79,6 +80,8 @@ class CNewOffsetAnglePoint : public CNewTrssPoint {
 /// The tip of a pole that was observed through two prisms.
 class CNewDualPrismOffsetPoint : public CNewTrssPoint {
  public:
+  using CNewTrssPoint::CNewTrssPoint;
+
   CDbId m_prismAObservationId;
   CDbId m_prismBObservationId;
   bool m_prismAIsHeightPrism = false;
@@ -94,10 +97,11 @@ class CNewDualPrismOffsetPoint : public CNewTrssPoint {
 /// A point shot from both ends of a line.
 class CNewShootFromTwoEndsPoint : public CNewTrssPoint {
  public:
-  CNewShootFromTwoEndsPoint() = default;
-  CNewShootFromTwoEndsPoint(QString name, QString description, const CRepSetList* preTraverseSets,
-                            const CRepSetList* postTraverseSets, double postTraverseInstrumentHeight)
-      : CNewTrssPoint(std::move(name), std::move(description)),
+  explicit CNewShootFromTwoEndsPoint(const CJobFileDoc& job) : CNewTrssPoint(job) {}
+  CNewShootFromTwoEndsPoint(const CJobFileDoc& job, QString name, QString description,
+                            const CRepSetList* preTraverseSets, const CRepSetList* postTraverseSets,
+                            double postTraverseInstrumentHeight)
+      : CNewTrssPoint(job, std::move(name), std::move(description)),
         m_preTraverseSets(preTraverseSets),
         m_postTraverseSets(postTraverseSets),
         m_postTraverseInstrumentHeight(postTraverseInstrumentHeight) {}
@@ -135,7 +139,8 @@ class CNewLevelShotPoint : public CNewRecordData {
  public:
   static constexpr std::size_t kLevelScreenCount = 4;
 
-  explicit CNewLevelShotPoint(QString name = {}, QString description = {}, double reducedLevel = kUnset);
+  explicit CNewLevelShotPoint(const CJobFileDoc& job, QString name = {}, QString description = {},
+                              double reducedLevel = kUnset);
   CNewLevelShotPoint(const CNewLevelShotPoint&) = default;
   CNewLevelShotPoint& operator=(const CNewLevelShotPoint&) = default;
   virtual ~CNewLevelShotPoint() = default;

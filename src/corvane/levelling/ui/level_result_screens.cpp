@@ -59,7 +59,7 @@ CLevelSideshotResult::CLevelSideshotResult(const Setup& setup, bool withBacksigh
 void CLevelSideshotResult::OnStore() {
   if (!m_levelLoop || !HasReadingsToStore()) return;
   CCorvaneDoc* job = Job();
-  CNewLevelShotPoint point(m_foresightName, m_levelLoop->m_sideshotDescription, ComputeElevation());
+  CNewLevelShotPoint point(*Job(), m_foresightName, m_levelLoop->m_sideshotDescription, ComputeElevation());
   // The loop keeps its own descriptions, which are no description for the points that other work measures next.
   point.m_rememberDescription = false;
   point.m_levelRecordId = m_levelLoop->m_loopId;
@@ -130,7 +130,7 @@ CLevelTurn2BMResult::CLevelTurn2BMResult(const Setup& setup, bool withBacksight)
 
 void CLevelTurn2BMResult::OnStore() {
   if (!m_levelLoop || !HasReadingsToStore()) return;
-  CNewLevelShotPoint point(m_foresightName, m_levelLoop->m_benchmarkDescription, ComputeElevation());
+  CNewLevelShotPoint point(*Job(), m_foresightName, m_levelLoop->m_benchmarkDescription, ComputeElevation());
   point.m_rememberDescription = false;
   point.m_levelRecordId = m_levelLoop->m_loopId;
   point.m_existingPointOption = true;

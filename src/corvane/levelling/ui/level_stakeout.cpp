@@ -98,7 +98,7 @@ void CLevelStakeoutResult::OnStore() {
   const QString description = GetSettings().m_stake.useDesignPointName
                                   ? framework::LoadResourceString(kStakedPrefix) + design->GetName()
                                   : design->GetDescription();
-  CNewStakeoutLevelPoint point(MakeDerivedPointName(*Job(), design->GetName(), Job()->NextNames().currentPoint),
+  CNewStakeoutLevelPoint point(*Job(), MakeDerivedPointName(*Job(), design->GetName(), Job()->NextNames().currentPoint),
                                description);
   point.m_loopId = m_levelLoop->m_loopId;
   point.SetDesignPoint(design);

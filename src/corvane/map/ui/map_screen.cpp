@@ -243,7 +243,7 @@ void CViewMap::StoreCurrentPosition() {
     Measure();
     return;
   }
-  CNewTrssPoint point;
+  CNewTrssPoint point(*GetJobDocument());
   FillSurveyPoint(point);
   // The position is the one the instrument points at once the codes' attributes are in.
   const CShotData& shot = m_map.GetCurrentShot();
@@ -270,7 +270,7 @@ void CViewMap::Measure() {
   const QScopedValueRollback blocker(m_measuring, true);
   const TrackingPause pause(*this);
   if (!EnsureStationSetup(true)) return;
-  CNewTrssPoint point;
+  CNewTrssPoint point(*GetJobDocument());
   FillSurveyPoint(point);
   if (CCorvaneApp::TakeTraverseShot(point)) StoreConventionalPoint(point);
   m_map.RedrawRecordsAndPreview();
@@ -475,7 +475,7 @@ void CViewMap::StoreGnssPosition() {
   }
   if (!monitor.ConfirmAcceptance(false, false, true)) return;
   CNewGpsPoint point(
-      m_surveyRow.m_strPointName, m_surveyRow.m_strDescription,
+      *GetJobDocument(), m_surveyRow.m_strPointName, m_surveyRow.m_strDescription,
       position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data);
   CCompoundSmartDescCtrl& codes = m_surveyRow.GetDescriptionRow();
   TakeDescriptionRow(point, codes, PromptGroup::Surveying);

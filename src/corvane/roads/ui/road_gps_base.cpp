@@ -34,7 +34,9 @@ bool IsUsable(SolutionType type) {
 }  // namespace
 
 CRoadGpsBaseClass::CRoadGpsBaseClass(DialogId layout)
-    : CGpsStakingWizardPage(layout), m_description(LoadResourceString(kDefaultDescription)) {
+    : CGpsStakingWizardPage(layout),
+      m_point(*GetJobDocument()),
+      m_description(LoadResourceString(kDefaultDescription)) {
   m_monitor.SetCriteriaMode(GnssCriteriaMode::Stakeout);
   m_point.m_kind = GnssPointKind::Stakeout;
   m_modeSelector.AddItem(LoadResourceString(kNavigate), static_cast<int>(Mode::Measure));

@@ -578,7 +578,7 @@ void CRoadStationOffsetGun::StoreResult() {
   // Program notes of the routine; the store that follows says when the job cannot be written.
   while (!m_pendingNotes.isEmpty())
     std::ignore = GetJobDocument()->AddNote(NoteType::Program, m_pendingNotes.takeFirst());
-  CNewStakeoutLinePoint stake(name, code, m_shot);
+  CNewStakeoutLinePoint stake(*GetJobDocument(), name, code, m_shot);
   stake.m_target = setup.GetCurrentTarget();
   if (!GetJobDocument()->PromptForPointData(stake)) return;
   stake.m_designStation = m_view.m_result.station;

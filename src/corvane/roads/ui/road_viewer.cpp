@@ -427,8 +427,8 @@ void CViewRoadsTabAddPoints::StorePoints() {
     }
     CLocation location = onAlignment->AtOffset(point.m_Offset);
     location.z = point.m_Elevation;
-    CNewKeyinPoint keyin(m_job.Document().GetNextPointName(m_job.Document().NextNames().currentPoint), point.m_Code,
-                         location);
+    CNewKeyinPoint keyin(m_job.Document(), m_job.Document().GetNextPointName(m_job.Document().NextNames().currentPoint),
+                         point.m_Code, location);
     keyin.m_classification = PointClassification::Construction;
     if (const CPointRecord* record = GetJobDocument()->StorePoint(keyin)) {
       GetJobDocument()->NextNames().currentPoint = record->GetName();

@@ -321,7 +321,7 @@ void CShowStationOffsetGun::StoreResult() {
     ComputePositionFromShot();
     return;
   }
-  CNewStakeoutLinePoint stake(name, m_result.description, m_shot);
+  CNewStakeoutLinePoint stake(*GetJobDocument(), name, m_result.description, m_shot);
   stake.m_target = setup.GetCurrentTarget();
   if (!GetJobDocument()->PromptForPointData(stake)) return;
   // Program notes of the routine; the store that follows says when the job cannot be written.

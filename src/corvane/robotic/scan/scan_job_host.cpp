@@ -60,7 +60,7 @@ StoredScanPoint ScanJobHost::StorePoint(const CShotData& shot, const QString& de
 StoredScanPoint ScanJobHost::StoreOnUiThread(const CShotData& shot, const QString& description, bool firstPoint) {
   CCorvaneDoc* job = GetJobDocument();
   if (!job || !job->HasJob() || !EnsureTargetSelected(job->GetCurrentSetup())) return {};
-  CNewTrssPoint builder(job->GetNextPointName(NextName()), description, shot);
+  CNewTrssPoint builder(*job, job->GetNextPointName(NextName()), description, shot);
   builder.m_layerId = job->GetLayerDatabase().GetLayerIdByName(m_layerName);
   builder.m_target = job->GetCurrentSetup().GetCurrentTarget();
   // Only the first point of a scan may be named by the surveyor; the rest follow it without a prompt.

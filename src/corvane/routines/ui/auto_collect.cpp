@@ -585,7 +585,7 @@ void CAutoCollectCollect::StorePoint(const CShotData& shot) {
   if (m_pageCount > 0) m_pointName = m_setup.Job().Document().GetNextPointName(m_pointName);
   const bool first = m_collectionCount == 0;
   CCompoundSmartDescCtrl& descriptionRow = m_setup.GetDescriptionRow();
-  CNewTrssPoint point(m_pointName, m_setup.m_description, shot);
+  CNewTrssPoint point(m_setup.Job().Document(), m_pointName, m_setup.m_description, shot);
   point.m_target = m_setup.Job().Setup().GetCurrentTarget();
   point.m_prompts = {};
   point.m_prompts.attributes = first && m_setup.Job().Settings().ShouldPromptForAttributes();

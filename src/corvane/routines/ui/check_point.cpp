@@ -137,7 +137,7 @@ bool CCheckPoint::MeasureCheckShot() {
   ShowCheckOnMap(*map, *checkPoint, measured);
   ShowDifferences(known, measured, shot);
 
-  CNewTrssPoint check(m_checkPointName, {}, shot);
+  CNewTrssPoint check(m_job.Document(), m_checkPointName, {}, shot);
   check.m_storeAsCheckShot = true;
   check.m_rememberDescription = false;
   check.m_prompts = {};

@@ -33,7 +33,7 @@ bool CollectCurrentCodeAttributes(const QString& pointName, KdlFeatureCodeInfoLi
 
 }  // namespace
 
-CNewLine::CNewLine(const CPolyRecord* line) {
+CNewLine::CNewLine(const CJobFileDoc& job, const CPolyRecord* line) : CNewRecordData(job) {
   SetDefaults();
   if (!line) return;
   m_description = line->GetName();
@@ -41,7 +41,7 @@ CNewLine::CNewLine(const CPolyRecord* line) {
   CopyKdlAttributes(m_attributes, line->GetFeatureAttributes());
 }
 
-CNewLine::CNewLine(const QString& name) {
+CNewLine::CNewLine(const CJobFileDoc& job, const QString& name) : CNewRecordData(job) {
   SetDefaults();
   m_description = name;
 }
@@ -49,7 +49,7 @@ CNewLine::CNewLine(const QString& name) {
 void CNewLine::SetDefaults() {
   const GeneralSettings& general = GetSettings().m_general;
   m_description = LoadResourceString(kDefaultLineName);
-  m_layerId = GetRememberedLayerId(GetJobDocument(), LayerUse::Lines);
+  m_layerId = GetRememberedLayerId(&GetJob(), LayerUse::Lines);
   m_promptName = general.promptDesc;
   m_promptLayer = general.promptLayer;
   m_promptAttributes = general.promptAttr;

@@ -17,8 +17,8 @@ class CPolyRecord;
 class CNewLine : public CNewRecordData {
  public:
   /// From the line's name, layer and codes, or the defaults without a line.
-  explicit CNewLine(const CPolyRecord* line = nullptr);
-  explicit CNewLine(const QString& name);
+  explicit CNewLine(const CJobFileDoc& job, const CPolyRecord* line = nullptr);
+  CNewLine(const CJobFileDoc& job, const QString& name);
 
   void SetDefaults();
   /// False when the surveyor refused; the caller then stores nothing.

@@ -206,7 +206,7 @@ bool CRecordMode::StoreShot(CShotData shot) {
   const bool promptDescription = GetSettings().m_surveying.promptDesc;
   if (m_descriptionRow.IsFeatureCodeMode() && !promptDescription) m_description.clear();
   GetJobDocument()->NextNames().lastDescription = m_description;
-  CNewTrssPoint point(m_pointName, m_description, shot);
+  CNewTrssPoint point(m_job.Document(), m_pointName, m_description, shot);
   point.m_target = m_job.Setup().GetCurrentTarget();
   point.m_prompts = {};
   point.m_prompts.description = promptDescription;

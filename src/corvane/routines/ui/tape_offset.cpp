@@ -137,9 +137,9 @@ void TrSs_TapeIn::OnStore() {
           : stationLocation.PointAtDirectionDistance(direction, m_shot.m_horizontalDistance)
                 .WithElevation(stationLocation.HasElevation() ? stationLocation.z + m_shot.m_verticalDistance : kUnset);
 
-  CNewOffsetDistancePoint point(m_pointName, m_description, m_shot, ToGround(stationLocation, m_inOut),
-                                ToGround(stationLocation, IsOperatedFromTarget() ? -m_rightLeft : m_rightLeft),
-                                m_upDown);
+  CNewOffsetDistancePoint point(
+      *GetJobDocument(), m_pointName, m_description, m_shot, ToGround(stationLocation, m_inOut),
+      ToGround(stationLocation, IsOperatedFromTarget() ? -m_rightLeft : m_rightLeft), m_upDown);
   const SurveyingSettings& prompts = GetSettings().m_surveying;
   point.m_prompts = {.description = prompts.promptDesc,
                      .layer = prompts.promptLayer,

@@ -225,7 +225,7 @@ void CTraverseSideshot::MeasureFaceObservation(ShotKind kind) {
   if (!UpdateData()) return;
 
   const std::size_t startingCount = m_observations.size();
-  CNewTrssPoint point;
+  CNewTrssPoint point(*GetJobDocument());
   for (bool retry = true; retry;) {
     retry = false;
     point.SetDefaults();
@@ -383,7 +383,7 @@ void CTraverseSideshot::OnClear() {
 void CTraverseSideshot::StoreSingleObservation() {
   const CShotData& pointing = m_observations.front().m_foresightFace1;
   if (!pointing.IsValid() || !IsSet(pointing.m_horizontalAngle) || !IsSet(pointing.m_zenithAngle)) return;
-  CNewTrssPoint point;
+  CNewTrssPoint point(*GetJobDocument());
   PrepareShot(point, ShotKind::Sideshot);
   point.m_shot = pointing;
   if (!GetJobDocument()->PromptForPointData(point)) return;
@@ -440,7 +440,7 @@ void CTraverseSideshot::StoreRounds() {
     MessageBoxTextType(FormatResourceStringValue(kOtherTarget, m_observationTarget->m_strName), MessageStyle::Error);
     return;
   }
-  CNewTrssPoint point;
+  CNewTrssPoint point(*GetJobDocument());
   PrepareShot(point, ShotKind::Sideshot);
   std::vector<const CRepSet*> face1, face2, backsightFace1, backsightFace2;
   if (!CollectRounds(face1, face2, backsightFace1, backsightFace2)) return;
@@ -540,7 +540,7 @@ void CTraverseSideshot::MeasureAngleOffset(bool horizontal) {
   if (!entry) return;
   const CShotData distancePointing = entry->m_foresightFace1;
 
-  CNewOffsetAnglePoint point;
+  CNewOffsetAnglePoint point(*GetJobDocument());
   if (!TakeShot(point, ShotKind::OffsetPointing)) return;
   double firstHorizontal = distancePointing.m_horizontalAngle;
   double secondHorizontal = point.m_shot.m_horizontalAngle;

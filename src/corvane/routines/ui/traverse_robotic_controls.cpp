@@ -210,7 +210,7 @@ bool CTraverseSideshot::OnStoreFromRemoteControl(CRemoteControl& dialog) {
   // The height may have been changed on the remote control; the row shows the store's before it is read back.
   ShowTarget();
   if (!named && !UpdateData()) return false;
-  CNewTrssPoint point;
+  CNewTrssPoint point(*GetJobDocument());
   PrepareShot(point, ShotKind::Sideshot);
   point.m_description = m_descriptionText;
   GetJobDocument()->NextNames().lastDescription = m_descriptionText;

@@ -313,7 +313,7 @@ void CTraverseSideshot::OnStore() {
   RefreshSetupText();
   KeepTraverseOnStation();
   SetExistingPointCheck(true);
-  CNewTrssPoint point;
+  CNewTrssPoint point(*GetJobDocument());
   if (m_anglesOnly) {
     if (!TakeShot(point, ShotKind::AnglesOnly)) return;
     PrepareShot(point, ShotKind::Sideshot);
@@ -347,7 +347,7 @@ void CTraverseSideshot::OnTraverse() {
   if (chosen != DialogResult::Ok && chosen != CTraverseNow::kTraverseToListedPoint) return;
   if (chosen == DialogResult::Ok) {
     m_pointRow.SetPointName(m_pointName);
-    CNewTrssPoint foresight;
+    CNewTrssPoint foresight(*GetJobDocument());
     if (!TakeShot(foresight, ShotKind::Foresight) || !StoreBuiltPoint(foresight)) return;
   }
   CPointRecord* next = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName);

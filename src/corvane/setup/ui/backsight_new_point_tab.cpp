@@ -112,7 +112,7 @@ bool CBacksightNewPointTab::StoreBacksightPoint(const CShotData& shot) {
   }
   CurrentSetup& setup = m_wizard.Job().Setup();
   const CCorvaneDoc& job = m_wizard.Job().Document();
-  CNewTrssPoint point(job.GetNextPointName(job.NextNames().currentPoint), LoadResourceString(kNewPointDescription),
+  CNewTrssPoint point(job, job.GetNextPointName(job.NextNames().currentPoint), LoadResourceString(kNewPointDescription),
                       shot);
   point.m_target = setup.GetCurrentTarget();
   const CPointRecord* stored = m_wizard.Job().Document().StorePoint(point);

@@ -456,7 +456,7 @@ bool CSimpleShotDlg::StoreHeldShot(bool traverse) {
   }
   if (!CCorvaneApp::CheckShotForMode(shot)) return false;
 
-  CNewTrssPoint point(m_pointName, m_description, shot);
+  CNewTrssPoint point(m_job.Document(), m_pointName, m_description, shot);
   point.m_target = target;
   point.m_isSideshot = !traverse;
   point.m_isTraverseForesight = traverse;

@@ -628,6 +628,7 @@ void CSimpleStakeDlg::StoreStakedPoint() {
   const CPointRecord* design = m_guidance.GetStakePoint();
   if (!design) return;
   CNewStakeoutPoint stake(
+      m_job.Document(),
       MakeDerivedPointName(m_job.Document(), design->GetName(), m_job.Document().NextNames().currentPoint),
       m_guidance.GetTitle(), GetHeldShotCopy());
   stake.m_target = m_job.Setup().GetCurrentTarget();
@@ -652,8 +653,8 @@ void CSimpleStakeDlg::StoreStakedPoint() {
 void CSimpleStakeDlg::StoreAsSideshot() {
   const PauseScope pause(*this);
   if (!HasStorableShot(kNoDistanceForSideshot) || !UpdateData()) return;
-  CNewTrssPoint point(m_job.Document().GetNextPointName({}), m_job.Document().NextNames().lastDescription,
-                      GetHeldShotCopy());
+  CNewTrssPoint point(m_job.Document(), m_job.Document().GetNextPointName({}),
+                      m_job.Document().NextNames().lastDescription, GetHeldShotCopy());
   point.m_target = m_job.Setup().GetCurrentTarget();
   if (!m_job.Document().PromptForPointData(point)) return;
   if (!m_job.Document().StorePoint(point)) return point.ReportIfNotWritten();

@@ -190,7 +190,7 @@ bool CStationSetupResectionSolved::StoreSetup() {
       m_wizard.m_horizontalOnly = true;
     }
     CStationSetupType& typePage = m_wizard.GetTypePage();
-    CNewCogoPoint point = resection->MakeStationPoint();
+    CNewCogoPoint point = resection->MakeStationPoint(m_wizard.Job().Document());
     TakeDescriptionRow(point, typePage.GetResectionTab().GetDescriptionRow(), PromptGroup::General);
     // The station's name is held from other screens, where the point prompt would find it taken.
     typePage.ReleaseStationName();

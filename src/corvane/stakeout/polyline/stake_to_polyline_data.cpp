@@ -32,7 +32,7 @@ void CStakeToPolylineGunData::Reset() {
 
 void CStakeToPolylineGpsData::Reset() {
   CStakeToPolylineBaseData::Reset();
-  m_stakePoint = CNewGpsStakeoutLinePoint();
+  m_stakePoint = CNewGpsStakeoutLinePoint(m_stakePoint.GetJob());
   m_stakePoint.m_kind = GnssPointKind::Stakeout;
 }
 

@@ -54,7 +54,7 @@ bool CPointSlopeStakingGunData::GetStakedPosition(CLocation& location, instrumen
 void CPointSlopeStakingGpsData::Reset() {
   CPointSlopeStakingBaseData::Reset();
   Values().m_gnssPosition.InitData();
-  Values().m_gnssPoint = CNewGpsStakeoutPoint();
+  Values().m_gnssPoint = CNewGpsStakeoutPoint(Values().m_gnssPoint.GetJob());
   Values().m_presetPointName.clear();
 }
 

@@ -17,6 +17,9 @@ namespace corvane {
 /// the measured rod positions reduced into that section. Angles are radians counter-clockwise from grid east,
 /// lengths metres; a slope is horizontal run per unit of rise or fall.
 struct PointSlopeValues {
+  /// The GNSS stake is built for the job.
+  explicit PointSlopeValues(const CJobFileDoc& job) : m_gnssPoint(job) {}
+
   // The design, set by the setup page; it survives a reset of the measured state.
   QString m_designPointName;
   CLocation m_designLocation = CLocation::InitNull();
@@ -45,7 +48,7 @@ struct PointSlopeValues {
   // The last accepted or occupied position of a GNSS run, the staked point's builder, and the name under which an
   // occupation stored its measurement (empty when none did).
   rtk::CRtkPositionOutputData m_gnssPosition;
-  CNewGpsStakeoutPoint m_gnssPoint{};
+  CNewGpsStakeoutPoint m_gnssPoint;
   QString m_presetPointName;
 };
 

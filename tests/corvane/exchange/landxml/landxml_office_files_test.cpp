@@ -315,7 +315,7 @@ void FillJobThatExports() {
                            R"(<Feature code="TREE" type="Point"><Attribute name="Girth" kind="Real" decimals="2"/>)"
                            "</Feature></Features></FeatureLibrary>");
   ASSERT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
-  CNewKeyinPoint corner("F1", "FENCE TREE", {100, 200, 30});
+  CNewKeyinPoint corner(job, "F1", "FENCE TREE", {100, 200, 30});
   for (const auto& [code, label] : {std::pair{"FENCE", "Height"}, std::pair{"TREE", "Girth"}}) {
     CFeatureCodeInfoItem item;
     item.definedName = item.userCode = code;

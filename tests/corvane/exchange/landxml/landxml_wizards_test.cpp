@@ -70,7 +70,7 @@ QString WritePointFile(const QString& name, const QString& point) {
 TEST(LandXmlWizards, ExportTheJobAndImportItIntoAnother) {
   test::RunningProgram program;
   program.StartWithNewJob("Site");
-  CNewKeyinPoint pin("2", "Pin", {2000, 3000, 10.5});
+  CNewKeyinPoint pin(*GetJobDocument(), "2", "Pin", {2000, 3000, 10.5});
   ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(pin));
   const QString folder = QFileInfo(GetJobDocument()->GetJobFilePath()).path();
 
@@ -114,7 +114,7 @@ TEST(LandXmlWizards, ExportTheJobAndImportItIntoAnother) {
 TEST(LandXmlWizards, APointThatTheJobHasIsReplacedOrRenamedButNeverSkipped) {
   test::RunningProgram program;
   program.StartWithNewJob("Site");
-  CNewKeyinPoint pin("2", "Pin", {2000, 3000, 10.5});
+  CNewKeyinPoint pin(*GetJobDocument(), "2", "Pin", {2000, 3000, 10.5});
   ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(pin));
   const QString file = WritePointFile("moved.xml", "2");
 
@@ -142,8 +142,8 @@ TEST(LandXmlWizards, TheLinesThroughAnOverwrittenPointFollowItsNewPosition) {
   for (const auto& [answer, vertex] : cases) {
     SCOPED_TRACE(static_cast<int>(answer));
     program.StartWithNewJob(QString("Kerbs %1").arg(static_cast<int>(answer)));
-    CNewKeyinPoint pin("20", "Pin", {2000, 3000, 10.5});
-    CNewKeyinPoint next("21", "Pin", {2050, 3050, 10});
+    CNewKeyinPoint pin(*GetJobDocument(), "20", "Pin", {2000, 3000, 10.5});
+    CNewKeyinPoint next(*GetJobDocument(), "21", "Pin", {2050, 3050, 10});
     ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(pin) && GetJobDocument()->StoreKeyinPoint(next));
     ASSERT_TRUE(test::StoreLine(*GetJobDocument(), "Kerb", {"20", "21"}));
     const QString file = WritePointFile("office.xml", "20");

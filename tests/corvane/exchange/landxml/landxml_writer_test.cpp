@@ -79,7 +79,7 @@ TEST(LandXmlWriter, WritesThePointsOfEachLayerAsTheProgramReadsThemBack) {
   JobBuilder job;
   const CDbId kerbs = job.AddLayer("Kerbs");
   job.AddPoint("1", {4000.25, 5000.5, 100.125}, R"(pin & "cap")");
-  CNewKeyinPoint two("2", "nail", {4010, 5020, kUnset});
+  CNewKeyinPoint two(job, "2", "nail", {4010, 5020, kUnset});
   two.m_layerId = kerbs;
   ASSERT_TRUE(job.ReplacePoint(two));
   const QByteArray file = Write(job);
@@ -230,7 +230,7 @@ TEST(LandXmlWriter, WritesThePlainLinesOfTheChosenLayerAsParcels) {
 TEST(LandXmlWriter, GivesAPointWithAttributesAGroupOfItsOwnWithItsFeature) {
   JobBuilder job;
   ASSERT_TRUE(LoadFenceLibrary(job));
-  CNewKeyinPoint fence("F1", "FENCE", {10, 20, 30});
+  CNewKeyinPoint fence(job, "F1", "FENCE", {10, 20, 30});
   CFeatureCodeInfoItem item;
   item.definedName = item.userCode = "FENCE";
   item.attributes.SetCode("FENCE");

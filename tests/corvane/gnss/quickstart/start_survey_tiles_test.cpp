@@ -126,7 +126,7 @@ TEST_F(StartSurveyTiles, TheHomeTileSurveysWithTheSimulatedReceiverAsARover) {
 
 TEST_F(StartSurveyTiles, ABaseOnAControlPointCalibratesTheJobAloneBesideAnotherPoint) {
   // A point keyed in before the survey, which has nothing to do with the base.
-  ASSERT_TRUE(GetJobDocument()->StorePoint(CNewKeyinPoint("CHK", {}, {5200, 5100, 102})));
+  ASSERT_TRUE(GetJobDocument()->StorePoint(CNewKeyinPoint(*GetJobDocument(), "CHK", {}, {5200, 5100, 102})));
   ConnectWithALocalSystem();
   program.Expect(kRoverPage, [&] {
     EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return program.IsVisible(kIdWizardNext); }));

@@ -8,6 +8,7 @@
 #include "corvane/format/number_format.h"
 #include "corvane/settings/settings.h"
 #include "platform/resources.h"
+#include "support/program/memory_job.h"
 #include "support/test_kit.h"
 
 namespace corvane {
@@ -40,7 +41,8 @@ class PointSlopeSolution : public testing::Test {
     return SolveCatchPoint(values, choice, readouts);
   }
 
-  PointSlopeValues values;
+  MemoryJob job;
+  PointSlopeValues values{job};
   PointSlopeReadouts readouts = PointSlopeReadouts::Initial();
 };
 
@@ -150,8 +152,11 @@ TEST_F(PointSlopeSolution, ChoosesTheSideFromTheRodUnlessTheSurveyorFixesIt) {
       {{1009, 2000, 96}, PointSlopeSideChoice::Automatic, true, 96 - 97},  // below: fill slope at 97
   };
   for (const Case& c : cases) {
-    values = PointSlopeValues{
-        .m_designPointName = "H1", .m_designLocation = {1000, 2000, 100}, .m_cutSlope = 2, .m_fillSlope = 3};
+    values = PointSlopeValues(job);
+    values.m_designPointName = "H1";
+    values.m_designLocation = {1000, 2000, 100};
+    values.m_cutSlope = 2;
+    values.m_fillSlope = 3;
     readouts = PointSlopeReadouts::Initial();
     ASSERT_TRUE(Solve(c.rod, c.choice));
     EXPECT_EQ(values.m_solutionValid, c.valid) << c.rod.x << " " << c.rod.z;

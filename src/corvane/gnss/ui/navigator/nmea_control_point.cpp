@@ -221,7 +221,7 @@ CNmeaNavigator::ControlMeasurement CNmeaNavigator::MeasureControlPosition(CRtkPo
 
 CPointRecord* CNmeaNavigator::StoreControlGnssPoint(CPointRecord& control, CRtkPositionOutputData position) {
   CCorvaneDoc& document = m_job.Document();
-  CNewGpsPoint builder(m_job.Document().GetNextPointName(control.GetName() + kGnssSuffix), control.GetName(),
+  CNewGpsPoint builder(document, m_job.Document().GetNextPointName(control.GetName() + kGnssSuffix), control.GetName(),
                        GnssPointKind::Data);
   position.m_baseline = {};
   builder.m_geodeticPosition = GeodeticOf(position);

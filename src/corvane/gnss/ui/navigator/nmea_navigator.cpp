@@ -526,8 +526,8 @@ void CNmeaNavigator::OnStorePoint() {
   }
   // The navigator numbers on from the last point that any routine stored, as the conventional routines do.
   NextPointNames& names = GetJobDocument()->NextNames();
-  CNewGpsPoint builder(GetGnssCollectionNameAfter(Job().Document(), names.currentPoint), names.lastDescription,
-                       GnssPointKind::Data);
+  CNewGpsPoint builder(Job().Document(), GetGnssCollectionNameAfter(Job().Document(), names.currentPoint),
+                       names.lastDescription, GnssPointKind::Data);
   builder.m_prompts = PointPrompts::ForMeasuredPoints();
   CRtkPositionOutputData position;
   if (!ReadPositionToStore(position)) return;

@@ -261,7 +261,8 @@ void CGpsOffsetPage::StoreOffset() {
     return resume();
   }
   NextPointNames& names = GetJobDocument()->NextNames();
-  CNewGpsOffsetPoint proposal(GetGnssCollectionNameAfter(Job().Document(), names.currentPoint), GetOffsetPointCode());
+  CNewGpsOffsetPoint proposal(Job().Document(), GetGnssCollectionNameAfter(Job().Document(), names.currentPoint),
+                              GetOffsetPointCode());
   proposal.m_prompts.name = proposal.m_prompts.description = true;
   proposal.m_prompts.attributes = Job().Settings().ShouldPromptForAttributes();
   if (!AskForMeasuredPointDetails(proposal, {})) return resume();
@@ -410,7 +411,7 @@ TextId CGpsOffsetDistAzPage::GetFailureMessage() const {
 }
 
 CPointRecord* CGpsOffsetDistAzPage::StoreOffsetPoint(const QString& name, const QString& description) {
-  CNewGpsOffsetPoint point(name, description);
+  CNewGpsOffsetPoint point(Job().Document(), name, description);
   point.m_prompts = PointPrompts{};
   point.m_referencePointName = m_references[0].point->GetName();
   point.m_shot.m_horizontalAngle = m_azimuth;
@@ -558,7 +559,7 @@ TextId CGpsOffset2PointPage::GetFailureMessage() const {
 
 CPointRecord* CGpsOffset2PointPage::StoreOffsetPoint(const QString& name, const QString& description) {
   // Stored as a distance and azimuth from the first point, along the direction that the two points give.
-  CNewGpsOffsetPoint point(name, description);
+  CNewGpsOffsetPoint point(Job().Document(), name, description);
   point.m_prompts = PointPrompts{};
   point.m_referencePointName = m_references[0].point->GetName();
   point.m_shot.m_horizontalAngle = m_direction;
@@ -709,7 +710,7 @@ TextId CGpsOffsetDistDistPage::GetFailureMessage() const {
 }
 
 CPointRecord* CGpsOffsetDistDistPage::StoreOffsetPoint(const QString& name, const QString& description) {
-  CNewGpsOffsetDistDistPoint point(name, description);
+  CNewGpsOffsetDistDistPoint point(Job().Document(), name, description);
   point.m_prompts = PointPrompts{};
   for (int index = 0; index < 2; ++index) {
     const Sight& sight = m_sights[index];

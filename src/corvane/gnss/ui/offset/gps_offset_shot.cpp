@@ -210,7 +210,7 @@ CPointRecord* CGpsDataOffsetShot::MeasureAndStoreReference(const QString& code) 
 
   const CRtkPositionOutputData& position = occupation.GetPosition();
   CNewGpsPoint point(
-      name, code,
+      m_job.Document(), name, code,
       position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data);
   point.m_geodeticPosition = GeodeticOf(position);
   point.m_prompts.attributes = m_job.Settings().ShouldPromptForAttributes();
@@ -227,7 +227,7 @@ CPointRecord* CGpsDataOffsetShot::StoreReferencePosition(const QString& name, co
                                                          CRtkPositionOutputData position) {
   if (m_job.Document().GetPointDatabase().FindPointByName(name)) return nullptr;
   RecomputeBaselineFromOtherBase(m_job.Setup().GetGnssSetup(), position);
-  CNewGpsPoint point(name, description);
+  CNewGpsPoint point(m_job.Document(), name, description);
   point.m_geodeticPosition = GeodeticOf(position);
   point.m_prompts = PointPrompts{};
   if (!m_job.Document().StoreGnssPosition(point, position, false, nullptr)) {

@@ -267,7 +267,8 @@ void CGpsPostProcessStatic::NoteNewPoint(const CPointRecord& point) {
 
 bool CGpsPostProcessStatic::TakeExistingPoint(CPointRecord& point, bool codeChanged) {
   if (codeChanged) {
-    CNewKeyinPoint update(m_pointName, DescriptionFromControl(), point.GetGeodeticPosition(), CoordinateKind::Geodetic);
+    CNewKeyinPoint update(Job().Document(), m_pointName, DescriptionFromControl(), point.GetGeodeticPosition(),
+                          CoordinateKind::Geodetic);
     TakeKdlAttributesFromControl(update.m_attributes, &m_descriptionRow);
     if (!GetJobDocument()->ResolveExistingPoint(point, update, true, false)) return false;
   }

@@ -320,7 +320,7 @@ void GpsPostProcessScreen::ShowStatusDetails() {
 }
 
 CPointRecord* GpsPostProcessScreen::StoreOccupiedPoint(const CRtkStatusOutputData& status) {
-  CNewGpsPoint builder(m_pointName, DescriptionFromControl(), GnssPointKind::Autonomous);
+  CNewGpsPoint builder(m_job.Document(), m_pointName, DescriptionFromControl(), GnssPointKind::Autonomous);
   builder.m_isPostProcessed = true;
   builder.m_prompts = PointPrompts::ForMeasuredPoints();
   builder.m_geodeticPosition = {status.m_position.latitude, status.m_position.longitude, status.m_position.height};

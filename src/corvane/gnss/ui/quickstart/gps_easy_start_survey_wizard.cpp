@@ -1168,7 +1168,7 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsNewPoint(const QString& name
 // surveyor confirms a name other than the one chosen, and every name where the caller is not quiet.
 CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsGnssPoint(const QString& name, bool quiet) {
   const bool taken = FindPoint(m_job, name) != nullptr;
-  CNewGpsPoint builder(taken ? m_job.Document().GetNextPointName(name) : name,
+  CNewGpsPoint builder(m_job.Document(), taken ? m_job.Document().GetNextPointName(name) : name,
                        LoadResourceString(kGnssBaseDescription));
   builder.m_prompts = {};
   if (taken || !quiet) builder.m_promptTitle = taken ? kGnssBaseNameTakenTitle : kGnssBaseTitle;
@@ -1193,8 +1193,8 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsGnssPoint(const QString& nam
 
 CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsKeyedPoint(const QString& name) {
   const CLocation position(m_baseSetupPosition.latitude, m_baseSetupPosition.longitude, m_baseSetupPosition.height);
-  CNewKeyinPoint point(m_job.Document().GetNextPointName(name), LoadResourceString(kBasePointDescription), position,
-                       CoordinateKind::Geodetic);
+  CNewKeyinPoint point(m_job.Document(), m_job.Document().GetNextPointName(name),
+                       LoadResourceString(kBasePointDescription), position, CoordinateKind::Geodetic);
   point.m_geodeticPosition = position;
   point.m_classification = PointClassification::FromBase;
   CPointRecord* stored = GetJobDocument()->StorePoint(point);
@@ -1213,8 +1213,8 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsKeyedPoint(const QString& na
 CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseWithPrompt(const QString& name) {
   const bool taken = FindPoint(m_job, name) != nullptr;
   const CLocation position(m_baseSetupPosition.latitude, m_baseSetupPosition.longitude, m_baseSetupPosition.height);
-  CNewCogoPointPromptAll point(m_job.Document().GetNextPointName(name), LoadResourceString(kBasePointDescription),
-                               position);
+  CNewCogoPointPromptAll point(m_job.Document(), m_job.Document().GetNextPointName(name),
+                               LoadResourceString(kBasePointDescription), position);
   point.m_coordinateKind = CoordinateKind::Geodetic;
   point.m_geodeticPosition = position;
   point.m_promptTitle = LoadResourceString(taken ? kGnssBaseNameTakenTitle : kBaseCompanionTitle);

@@ -217,7 +217,7 @@ bool CGpsControlCheckpoint::StorePosition() {
     CloseWithResult(DialogResult::Ok);
     return false;
   }
-  CNewGpsPoint builder(m_pointName, m_description, GnssPointKind::Check);
+  CNewGpsPoint builder(m_job.Document(), m_pointName, m_description, GnssPointKind::Check);
   builder.m_existingPointAction = ExistingPointAction::CheckShot;
   builder.m_prompts = PointPrompts{};
   builder.m_geodeticPosition = GeodeticOf(m_position);

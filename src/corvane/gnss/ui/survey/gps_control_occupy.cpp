@@ -141,7 +141,7 @@ bool StoreCalibrationPartner(CCorvaneDoc& document, CPointRecord& control, const
   }
   const QString controlName = control.GetName();
   CNewGpsPoint builder(
-      gnssName, controlName,
+      document, gnssName, controlName,
       position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data);
   builder.m_referencePointName = controlName;
   builder.m_geodeticPosition = GeodeticOf(position);

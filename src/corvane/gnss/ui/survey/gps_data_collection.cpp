@@ -70,7 +70,8 @@ CGpsDataCollection::CGpsDataCollection(const JobHandle& job, const QString& poin
       m_description(GetJobDocument()->NextNames().lastDescription),
       m_pointRow(pointName),
       m_pointName(pointName),
-      m_monitor(m_position, m_measurementKind) {
+      m_monitor(m_position, m_measurementKind),
+      m_builder(job.Document()) {
   ShowSettingsButton();
   m_monitor.SetCriteriaMode(GnssCriteriaMode::Topo);
   OnClick(kMeasure, [this] { OnMeasure(); });

@@ -48,7 +48,7 @@ CGpsMeasurementBaseClass::CGpsMeasurementBaseClass(const JobHandle& job, bool re
       m_monitor(m_position, m_measurementKind),
       m_link(m_monitor),
       m_settingsPages(settings_pages::kGpsMode | settings_pages::kCompass),
-      m_newPoint(pointName, DescriptionOf(description)) {
+      m_newPoint(job.Document(), pointName, DescriptionOf(description)) {
   m_rawOutput.m_measureMode = 1;
   OnMessage(kMsgPreciseTick, [this] { OnUpdateTick(); });
   OnClick(kIdSettings, [this] { OnProgramSettings(); });

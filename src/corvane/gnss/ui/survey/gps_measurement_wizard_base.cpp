@@ -23,7 +23,7 @@ CGpsMeasurementWizardBaseClass::CGpsMeasurementWizardBaseClass(DialogId layout)
     : CWizardCEPage(layout),
       m_monitor(m_position, m_measurementKind),
       m_link(m_monitor),
-      m_newPoint(GetJobDocument()->GetNextPointName(GetJobDocument()->NextNames().lastGnssPoint),
+      m_newPoint(*GetJobDocument(), GetJobDocument()->GetNextPointName(GetJobDocument()->NextNames().lastGnssPoint),
                  GetJobDocument()->NextNames().lastDescription) {
   OnMessage(kMsgPreciseTick, [this] { OnUpdateTick(); });
   OnClick(kGpsStatusCommand, [this] { OnGpsStatus(); });

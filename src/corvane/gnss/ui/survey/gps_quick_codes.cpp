@@ -62,6 +62,7 @@ CGpsQuickCodes::CGpsQuickCodes(const JobHandle& job, const QString& pointName, W
       m_pointRow(pointName),
       m_pointName(pointName),
       m_monitor(m_position, m_measurementKind),
+      m_builder(job.Document()),
       m_keypad(*this, [this](const QString& code) { MeasureCode(code); }) {
   ShowSettingsButton();
   m_monitor.SetCriteriaMode(GnssCriteriaMode::Topo);

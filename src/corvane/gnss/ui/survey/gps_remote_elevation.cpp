@@ -259,7 +259,7 @@ bool CGpsRemoteElevation::StoreNewBenchmark() {
   const LatLngHt& here = m_status.m_position;
   if (!m_calibration.ConvertToGrid(here.latitude, here.longitude, here.height, north, east, elevation))
     north = east = kUnset;
-  CNewCogoPointPromptAll point(m_benchmarkName, LoadResourceString(kNewBenchmarkDescription),
+  CNewCogoPointPromptAll point(m_job.Document(), m_benchmarkName, LoadResourceString(kNewBenchmarkDescription),
                                CLocation(east, north, m_typedElevation));
   point.m_layerId = m_job.Document().GetLayerDatabase().GetDefaultLayerId();
   point.m_prompts = PointPrompts{};

@@ -40,6 +40,7 @@ bool ReceiverTakes(const CNewGpsPoint& point) {
 QString MeasureGnssPointForControl(const JobHandle& job, const QString& name, const QString& description) {
   if (!StartGnssSurvey(job, 0)) return {};
   CNewGpsPoint point(
+      job.Document(),
       name.isEmpty() ? GetGnssCollectionNameAfter(job.Document(), job.Document().NextNames().lastGnssPoint) : name,
       description);
   point.m_prompts.name = true;

@@ -482,7 +482,8 @@ void CSurfaceScanSetupDis::MeasurePoint(int index) {
   }
   if (measured) {
     // The point is stored before the scan uses it, so that the plane is made of the job's own points.
-    CNewTrssPoint builder(name, LoadResourceString(kPlanePointDescriptions[index]), observation);
+    CNewTrssPoint builder(m_setup.Job().Document(), name, LoadResourceString(kPlanePointDescriptions[index]),
+                          observation);
     builder.m_target = m_setup.Job().Setup().GetCurrentTarget();
     builder.m_layerId =
         m_setup.Job().Document().GetLayerDatabase().GetLayerIdByName(RememberedLayerNames().surfaceScan);

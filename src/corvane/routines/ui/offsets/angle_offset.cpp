@@ -218,7 +218,7 @@ bool COffsetShotAngle::StoreOffsetPoint() {
   std::ignore = UpdateData();
   m_angleShotTaken = false;
   if (!m_vertical) m_distanceShotTaken = false;
-  CNewOffsetAnglePoint point(m_pointName, m_description, m_distanceShot,
+  CNewOffsetAnglePoint point(m_job.Document(), m_pointName, m_description, m_distanceShot,
                              m_vertical ? kUnset : m_angleShot.m_horizontalAngle,
                              m_vertical ? m_angleShot.m_zenithAngle : kUnset);
   point.m_prompts = {};

@@ -148,7 +148,7 @@ bool COffsetShotDistance::MeasureOffsetPoint() {
   if (CResultListControl* results = GetResultList()) results->DeleteAllLines();
   const CPointRecord* station = m_job.Setup().GetOccupiedPoint();
   if (!station) return false;
-  CNewOffsetDistancePoint point(m_pointName, m_description, CShotData(kShotEverything), 0, 0, 0);
+  CNewOffsetDistancePoint point(m_job.Document(), m_pointName, m_description, CShotData(kShotEverything), 0, 0, 0);
   point.m_prompts = {};
   if (!CCorvaneApp::TakeTraverseShot(point, false, true)) return false;
 

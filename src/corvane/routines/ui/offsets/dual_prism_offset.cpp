@@ -183,7 +183,7 @@ bool CDualPrismOffset::StoreDualPrismPoint() {
     return false;
   }
   std::ignore = UpdateData();
-  CNewDualPrismOffsetPoint point;
+  CNewDualPrismOffsetPoint point(m_job.Document());
   point.m_name = m_pointName;
   point.m_description = m_description;
   point.m_prismAObservationId = m_prismA.observation;

@@ -289,7 +289,7 @@ bool CPlaneAndVertAngleOffset::StorePlanePoint() {
       stationLocation.PointAtDirectionDistance(DirectionOf(m_angleShot), observation.m_horizontalDistance, false);
   location.z = stationLocation.z + instrumentHeight + observation.m_verticalDistance;
 
-  CNewCogoPoint point(m_pointName, m_description, location);
+  CNewCogoPoint point(m_job.Document(), m_pointName, m_description, location);
   TakeKdlAttributesFromControl(point.m_attributes, &m_descriptionRow);
   point.m_layerId = GetRememberedLayerId(&m_job.Document(), LayerUse::Cogo);
   if (!m_job.Document().PromptForPointData(point)) return false;

@@ -129,7 +129,7 @@ void CAnglesOnlyMeasurement::PreparePoint(CNewTrssPoint& point) {
 bool CAnglesOnlyMeasurement::MeasureSingleShot() {
   CShotData shot(kShotAngles);
   if (!CCorvaneApp::TakeShot(shot, false, true, false, true, m_pointName)) return false;
-  CNewTrssPoint point;
+  CNewTrssPoint point(m_job.Document());
   PreparePoint(point);
   point.m_fromSetObservations = false;
   if (!m_job.Document().PromptForPointData(point)) return false;

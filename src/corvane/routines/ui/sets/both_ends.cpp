@@ -173,7 +173,8 @@ bool CShootFromBothEnds::MeasureFromBothEnds() {
   LoadControls();
   if (!MeasureEnd(m_job.Document(), m_secondEnd, m_setCount, kZenithAndDistance, m_pointName)) return FailAfterMove();
 
-  CNewShootFromTwoEndsPoint point(m_pointName, m_description, &m_firstEnd, &m_secondEnd, move.m_instrumentHeight);
+  CNewShootFromTwoEndsPoint point(m_job.Document(), m_pointName, m_description, &m_firstEnd, &m_secondEnd,
+                                  move.m_instrumentHeight);
   point.m_isSideshot = false;
   point.m_isTraverseForesight = true;
   point.m_rememberDescription = false;

@@ -224,7 +224,7 @@ bool CMultipleSideshots::StoreFromSets() {
   std::erase_if(m_foresightSets, [](const CRepSet& set) { return !set.IsAccepted(); });
   if (!PairWithBacksightSets()) return false;
 
-  CNewTrssPoint point;
+  CNewTrssPoint point(m_job.Document());
   point.m_shot = CShotData(kShotEverything);
   if (!MeanOfRepSets(m_foresightSets, point.m_shot)) return false;
   PreparePoint(point);

@@ -336,7 +336,7 @@ void CRadialSideshots_SS::ShowResults(const CShotData& raw, const CShotData& pre
   const bool withDistance = m_distanceMode == kAnglesAndDistance && IsSet(raw.m_slopeDistance);
   AddPointingLines(*m_pointingList, raw, withDistance, IsNewPoint(), m_setNumber > 1, m_routine->GetLastDifferences());
 
-  CNewTrssPoint point(m_pointName, m_sets->m_codeMode ? QString() : m_sets->m_description, preview);
+  CNewTrssPoint point(*GetJobDocument(), m_pointName, m_sets->m_codeMode ? QString() : m_sets->m_description, preview);
   TakeKdlAttributesFromControl(point.m_attributes, &m_descriptionRow);
   const CLocation location = withDistance ? GetJobDocument()->ComputeShotLocation(point) : CLocation::InitNull();
   const CTemporaryPointRecord temporary(m_pointName, point.m_description, location);

@@ -405,7 +405,7 @@ bool CRepetitionShots::StorePoint(bool traverse) {
   if (m_sets.empty() || !IsSetupUnchanged()) return false;
   RefreshStatistics();
 
-  CNewTrssPoint point(m_pointName,
+  CNewTrssPoint point(m_job.Document(), m_pointName,
                       traverse ? LoadResourceString(kTraverseStation) : m_job.Document().NextNames().lastDescription);
   point.m_isSideshot = !traverse;
   point.m_isTraverseForesight = traverse;

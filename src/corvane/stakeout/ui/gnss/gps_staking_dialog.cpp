@@ -103,6 +103,7 @@ CGpsStakingDlg::CGpsStakingDlg(DialogId layout, const CLocation& design, Window*
     : CGpsMeasurementBaseClass(JobHandle::OpenJob(), false,
                                GetJobDocument()->GetNextPointName(GetJobDocument()->NextNames().lastGnssPoint), nullptr,
                                layout, parent),
+      m_stakePoint(m_job.Document()),
       m_designLocation(design),
       m_map(std::make_unique<CMiniPreviewMapCtrl>()) {
   ShowCancelButton();

@@ -215,7 +215,7 @@ PageChoice CStakeGunGps::StoreMeasured() {
     MessageBoxById(kNoMeasurement);
     return kStayOnPage;
   }
-  CNewGpsStakeoutPoint stake(MakeStakeName(), wizard.m_description);
+  CNewGpsStakeoutPoint stake(*GetJobDocument(), MakeStakeName(), wizard.m_description);
   stake.m_location = m_measuredLocation;
   stake.m_geodeticPosition = GeodeticOf(m_position);
   if (wizard.m_designPoint) stake.SetDesignPoint(wizard.m_designPoint);

@@ -480,7 +480,8 @@ void CRemoteStakingDlg::StoreSideshot() {
     return;
   }
   const CCorvaneDoc& job = *GetJobDocument();
-  CNewTrssPoint point(job.GetNextPointName(job.m_lastPointName), GetJobDocument()->NextNames().lastDescription, m_shot);
+  CNewTrssPoint point(job, job.GetNextPointName(job.m_lastPointName), GetJobDocument()->NextNames().lastDescription,
+                      m_shot);
   point.m_target = Setup().GetCurrentTarget();
   if (GetJobDocument()->PromptForPointData(point) && !GetJobDocument()->StorePoint(point)) point.ReportIfNotWritten();
 }

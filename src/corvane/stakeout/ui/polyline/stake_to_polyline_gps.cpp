@@ -324,7 +324,7 @@ bool CStakeToPolylineGps::StartOccupation() {
   input.m_siteName = kOccupationName;
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   CNewGpsStakeoutLinePoint& stake = m_stakeWizard.m_stakePoint;
-  stake = CNewGpsStakeoutLinePoint();
+  stake = CNewGpsStakeoutLinePoint(stake.GetJob());
   stake.m_kind = GnssPointKind::Stakeout;
   if (ReceiverSupportsSurvey()) {
     stake.m_name = MakeGnssStakePointName(*GetJobDocument(), {});
@@ -403,7 +403,7 @@ bool CStakeToPolylineGps::StoreOccupation() {
   CNewGpsStakeoutLinePoint& stake = m_stakeWizard.m_stakePoint;
   if (!occupying || !surveying) {
     const QString name = stake.m_name;
-    stake = CNewGpsStakeoutLinePoint();
+    stake = CNewGpsStakeoutLinePoint(stake.GetJob());
     stake.m_name = occupying && !name.isEmpty() ? name : MakeGnssStakePointName(*GetJobDocument(), {});
     stake.m_description = StakeDescription();
     if (!stake.m_prompts.NeedsPrompt()) PlayFeedbackSound(FeedbackSound::Success);

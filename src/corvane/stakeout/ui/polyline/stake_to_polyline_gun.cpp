@@ -137,7 +137,7 @@ bool CStakeToPolylineGunBaseClass::StoreStakedPoint(const QString& name) {
   const TextId sideWord = m_data.m_sideCode == 0 ? kSideOn : m_data.m_sideCode == 1 ? kSideRight : kSideLeft;
   const QString description = LoadResourceString(kStakedAt) + ": " + FormatStation(m_stakeWizard.m_lineStation) + ' ' +
                               LoadResourceString(sideWord) + ' ' + FormatDistance(m_data.m_offsetFromLine);
-  CNewStakeoutLinePoint stake(name, description, m_stakeWizard.m_shot);
+  CNewStakeoutLinePoint stake(*GetJobDocument(), name, description, m_stakeWizard.m_shot);
   stake.m_target = Setup().GetCurrentTarget();
   if (!GetJobDocument()->PromptForPointData(stake)) return false;
   const CPolyRecord& line = m_stakeWizard.m_stakeLine.GetPolyline();

@@ -278,7 +278,8 @@ void CStakeToPolylineGunWizard::StartOnMeasuringPage() {
   SetStartPage(GetMeasuringPage());
 }
 
-CStakeToPolylineGpsWizard::CStakeToPolylineGpsWizard(const JobHandle& job) : CStakeToPolylineWizardBaseClass(job) {
+CStakeToPolylineGpsWizard::CStakeToPolylineGpsWizard(const JobHandle& job)
+    : CStakeToPolylineWizardBaseClass(job), m_stakePoint(job.Document()) {
   m_stakePoint.m_kind = GnssPointKind::Stakeout;
   const bool bubble = rtkGetCaps(ActiveReceiver(), rtkReceiverCaps::BubbleLevel) != 0;
   const DialogId layout = bubble ? CStakeToPolylineGps::kBubblePageId : CStakeToPolylineGps::kPageId;

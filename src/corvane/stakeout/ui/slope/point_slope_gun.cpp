@@ -172,7 +172,7 @@ void PointSlopeMeasuringPage<InstrumentPage>::StoreSideshot() {
   }
   if (!this->CheckTargetHeight()) return;
   const CCorvaneDoc& job = *GetJobDocument();
-  CNewTrssPoint point(job.GetNextPointName(job.m_lastPointName),
+  CNewTrssPoint point(job, job.GetNextPointName(job.m_lastPointName),
                       m_data.FormatDescription(LoadResourceString(kSideshotCaption)), shot);
   point.m_target = Setup().GetCurrentTarget();
   if (GetJobDocument()->PromptForPointData(point) && !GetJobDocument()->StorePoint(point)) point.ReportIfNotWritten();

@@ -154,7 +154,7 @@ bool CPointSlopeStakingGunStore::StoreStakedPoint(const CLocation& staked) {
   CLocation location;
   CShotData shot;
   if (!m_gunData.GetStakedPosition(location, shot)) return false;
-  CNewStakeoutPoint measured(m_pointName, m_description, shot);
+  CNewStakeoutPoint measured(*GetJobDocument(), m_pointName, m_description, shot);
   measured.m_location = staked;
   measured.m_target = GetJobDocument()->GetCurrentSetup().GetCurrentTarget();
   if (!GetJobDocument()->PromptForPointData(measured)) return false;

@@ -1,5 +1,6 @@
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
 
+#include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
@@ -23,7 +24,7 @@ constexpr int kStakeSurveyStart = 1;
 }  // namespace
 
 CPointSlopeStakingWizardBaseClass::CPointSlopeStakingWizardBaseClass(const JobHandle& job)
-    : CStakeWizardBaseClass(job) {
+    : CStakeWizardBaseClass(job), m_values(job.Document()) {
   SetTitle(LoadResourceString(kTitle));
   AddPage(m_setup);
 }

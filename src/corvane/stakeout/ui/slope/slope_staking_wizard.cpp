@@ -171,7 +171,8 @@ void AddSegment(CMapCtrl& map, const CLocation& from, const CLocation& to, int w
 
 // ---- The wizard base ----
 
-CSlopeStakingWizardBaseClass::CSlopeStakingWizardBaseClass(const JobHandle& job) : COffsetStakingWizardBaseClass(job) {
+CSlopeStakingWizardBaseClass::CSlopeStakingWizardBaseClass(const JobHandle& job)
+    : COffsetStakingWizardBaseClass(job), m_gpsStakeoutPoint(job.Document()) {
   SetTitle(Text(kTitle));
   m_pointTarget = true;
   m_captionLine1 = Text(kStationCaption);
@@ -881,7 +882,7 @@ void CSlopeStakingStore::Store() {
 }
 
 bool CSlopeStakingStore::StoreConventional() {
-  CNewStakeoutPoint measured(m_pointName, m_description, m_shot);
+  CNewStakeoutPoint measured(*GetJobDocument(), m_pointName, m_description, m_shot);
   measured.m_location = m_location;
   measured.m_target = GetJobDocument()->GetCurrentSetup().GetCurrentTarget();
   if (!GetJobDocument()->PromptForPointData(measured)) return false;

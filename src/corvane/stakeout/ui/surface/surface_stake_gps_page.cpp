@@ -237,7 +237,7 @@ bool CStakeDTMCLGpsDlg::StartCollecting() {
   input.m_siteName = kCollectionName;
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   if (ReceiverSupportsSurvey()) {
-    CNewGpsStakeoutPoint point(m_pointName, m_description);
+    CNewGpsStakeoutPoint point(m_wizard.Job().Document(), m_pointName, m_description);
     point.SetPromptDefaults();
     if (!GetJobDocument()->PromptStakePoint(point)) return false;
     m_pointName = input.m_siteName = point.m_name;
@@ -280,11 +280,11 @@ void CStakeDTMCLGpsDlg::Store() {
   std::unique_ptr<CNewGpsStakeoutPoint> builder;
   CNewGpsStakeoutLinePoint* linePoint = nullptr;
   if (IsCentreLineInUse(line)) {
-    auto made = std::make_unique<CNewGpsStakeoutLinePoint>(m_pointName, m_description);
+    auto made = std::make_unique<CNewGpsStakeoutLinePoint>(m_wizard.Job().Document(), m_pointName, m_description);
     linePoint = made.get();
     builder = std::move(made);
   } else {
-    builder = std::make_unique<CNewGpsStakeoutPoint>(m_pointName, m_description);
+    builder = std::make_unique<CNewGpsStakeoutPoint>(m_wizard.Job().Document(), m_pointName, m_description);
   }
   CNewGpsStakeoutPoint& point = *builder;
   // An autonomous position collected for a point is not stored on a survey with a base: only its layer is asked.

@@ -491,11 +491,11 @@ void CStakeDTMCLShotDlg::OnStore() {
   CNewStakeoutLinePoint* linePoint = nullptr;
   std::unique_ptr<CNewStakeoutPoint> builder;
   if (IsCentreLineInUse(centreLine)) {
-    auto made = std::make_unique<CNewStakeoutLinePoint>(m_pointName, m_description, m_shot);
+    auto made = std::make_unique<CNewStakeoutLinePoint>(m_wizard.Job().Document(), m_pointName, m_description, m_shot);
     linePoint = made.get();
     builder = std::move(made);
   } else {
-    builder = std::make_unique<CNewStakeoutPoint>(m_pointName, m_description, m_shot);
+    builder = std::make_unique<CNewStakeoutPoint>(m_wizard.Job().Document(), m_pointName, m_description, m_shot);
   }
   CNewStakeoutPoint& point = *builder;
   point.m_location = m_solution.m_measured;

@@ -339,7 +339,7 @@ PageChoice CStakeGun::StoreWithoutShot() {
   const double elevation = IsSet(wizard.m_target.m_designElevation) ? wizard.m_target.m_designElevation : 0;
   CStorePointNoShotDlg dialog(MakeStakeName(), wizard.m_description, elevation, this);
   if (dialog.DoModal() != DialogResult::Ok) return kStayOnPage;
-  CNewCogoPoint point(dialog.m_pointName, dialog.m_description,
+  CNewCogoPoint point(*GetJobDocument(), dialog.m_pointName, dialog.m_description,
                       wizard.m_designLocation.WithElevation(dialog.m_elevation));
   if (!GetJobDocument()->PromptForPointData(point)) return kStayOnPage;
   if (!GetJobDocument()->StorePoint(point, PointClassification::Construction)) return kStayOnPage;
@@ -382,7 +382,7 @@ PageChoice CStakeGun::OnWizardNext() {
                       FormatDistance(std::abs(correction)));
       if (!AdjustShotToDesignDistance(location)) return kStayOnPage;
     }
-    CNewStakeoutPoint stake(MakeStakeName(), wizard.m_description, m_shot);
+    CNewStakeoutPoint stake(*GetJobDocument(), MakeStakeName(), wizard.m_description, m_shot);
     stake.m_target = Setup().GetCurrentTarget();
     stake.SetDesignPoint(wizard.m_designPoint);
     if (!GetJobDocument()->PromptForPointData(stake)) return kStayOnPage;
@@ -420,7 +420,8 @@ void CStakeGun::StoreAsPoint() {
   }
   if (!CheckTargetHeight()) return;
   const CCorvaneDoc& job = Wizard().Job().Document();
-  CNewTrssPoint point(job.GetNextPointName(job.m_lastPointName), GetJobDocument()->NextNames().lastDescription, m_shot);
+  CNewTrssPoint point(job, job.GetNextPointName(job.m_lastPointName), GetJobDocument()->NextNames().lastDescription,
+                      m_shot);
   point.m_target = Setup().GetCurrentTarget();
   if (GetJobDocument()->PromptForPointData(point) && !GetJobDocument()->StorePoint(point)) point.ReportIfNotWritten();
 }

@@ -222,13 +222,13 @@ bool CStakeWizardBaseClass::StoreByKind(Builder& measured) {
   const auto startFrom = [&measured](auto& stake) { static_cast<Builder&>(stake) = measured; };
   switch (m_target.m_kind) {
     case StakeTargetKind::Point: {
-      Builder stake;
+      Builder stake(measured.GetJob());
       startFrom(stake);
       SetPointDesign(stake, m_designPoint, m_designLocation, m_target.m_designElevation);
       return store(stake);
     }
     case StakeTargetKind::Line: {
-      LineStake<Builder> stake;
+      LineStake<Builder> stake(measured.GetJob());
       startFrom(stake);
       stake.SetDesignRecord(m_line.GetRecordDbId());
       stake.m_designLocation = m_designLocation.WithElevation(m_target.m_designElevation);
@@ -242,7 +242,7 @@ bool CStakeWizardBaseClass::StoreByKind(Builder& measured) {
     case StakeTargetKind::SlopeStake:
     case StakeTargetKind::SlopeStakeWithReference: {
       if (!IsSet(m_target.m_designElevation)) return false;
-      LineSlopeStake<Builder> stake;
+      LineSlopeStake<Builder> stake(measured.GetJob());
       startFrom(stake);
       stake.SetDesignRecord(m_line.GetRecordDbId());
       auto& record = stake.m_slope;
@@ -257,7 +257,7 @@ bool CStakeWizardBaseClass::StoreByKind(Builder& measured) {
     case StakeTargetKind::PointSlopeStake:
     case StakeTargetKind::PointSlopeStakeWithReference: {
       if (!IsSet(m_target.m_designElevation)) return false;
-      PointSlopeStake<Builder> stake;
+      PointSlopeStake<Builder> stake(measured.GetJob());
       startFrom(stake);
       stake.SetDesignPoint(m_job.Document().GetPointDatabase().FindPointByName(m_target.m_text));
       auto& record = stake.m_slope;
