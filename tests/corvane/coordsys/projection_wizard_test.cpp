@@ -6,6 +6,7 @@
 #include "corvane/coordsys/records/record_objects.h"
 #include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/job_records.h"
 #include "support/program/coordinate_system_screen.h"
@@ -218,7 +219,7 @@ class VerticalProjectionWizard : public ProjectionWizard {
   /// The same wizard built apart, for what its callers, which open it only on a job without a coordinate system,
   /// never show it.
   DialogResult RunVerticalWizardOverASystem(const test::Surveyor::Script& script) {
-    CVerticalProjectionWizard wizard;
+    CVerticalProjectionWizard wizard(JobHandle(job, GetSettings()));
     return surveyor.Run(wizard, script);
   }
 

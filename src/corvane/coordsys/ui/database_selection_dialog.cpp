@@ -34,7 +34,8 @@ QString DatabaseFolder() {
 
 }  // namespace
 
-CDatabaseSelectionDialog::CDatabaseSelectionDialog(Window* owner) : CDialogCE(kLayout, owner) {
+CDatabaseSelectionDialog::CDatabaseSelectionDialog(const JobHandle& job, Window* owner)
+    : CDialogCE(kLayout, owner), m_job(job) {
   ShowOkCancelButtons();
 }
 
@@ -92,12 +93,11 @@ void CDatabaseSelectionDialog::OnOK() {
         MessageBoxByIdType(kAskToSwitch, MessageStyle::YesNo | MessageStyle::Warning) != DialogResult::Yes)
       return;
     if (!SwitchTo(m_chosenName)) return;
-    if (CCorvaneDoc* document = GetJobDocument()) {
-      document->SwitchCoordinateSystemDatabase(Database().GetDatabaseFile());
-      const QString name = RemoveFileExtension(GetFileNameFromPath(m_chosenName));
-      if (!document->AddNote(NoteType::Program, FormatResourceStringValue(kSwitchNote, name))) {
-        MessageBoxByIdType(kNoteNotStored, MessageStyle::Error);
-      }
+    CCorvaneDoc& document = m_job.Document();
+    document.SwitchCoordinateSystemDatabase(Database().GetDatabaseFile());
+    const QString name = RemoveFileExtension(GetFileNameFromPath(m_chosenName));
+    if (!document.AddNote(NoteType::Program, FormatResourceStringValue(kSwitchNote, name))) {
+      MessageBoxByIdType(kNoteNotStored, MessageStyle::Error);
     }
     m_bChanged = true;
   }

@@ -5,7 +5,6 @@
 #include "corvane/coordsys/database/database_links.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/records/job_record_conversion.h"
-#include "corvane/document/job_document.h"
 #include "corvane/frame/coordinate_system_store.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
@@ -25,14 +24,9 @@ CCoordinateSystemSelect& Database() {
   return CCoordinateSystemSelect::Instance();
 }
 
-CHvnProjection* JobEngine() {
-  CCorvaneDoc* document = GetJobDocument();
-  return document ? &document->GetCurrentSetup().GetProjectionEngine() : nullptr;
-}
-
 }  // namespace
 
-CProjectionKeyInWizard::CProjectionKeyInWizard() {
+CProjectionKeyInWizard::CProjectionKeyInWizard(const JobHandle& job) : m_job(job) {
   m_record.m_wProjectionRecordType = kZoneRecord;
   m_record.m_wHvnProjectionH = HorizontalProjectionMode::MapProjection;
   SetTitle(LoadResourceString(kTitle));
@@ -42,6 +36,10 @@ CProjectionKeyInWizard::CProjectionKeyInWizard() {
                                              &m_translationsPage, &m_rotationsPage, &m_datumPage, &m_summaryPage}) {
     AddPage(*page);
   }
+}
+
+CHvnProjection& CProjectionKeyInWizard::JobEngine() const {
+  return m_job.Setup().GetProjectionEngine();
 }
 
 unsigned CProjectionKeyInWizard::GetHelpId() const {
@@ -55,11 +53,11 @@ DialogResult CProjectionKeyInWizard::DoModal() {
     return DialogResult::Cancel;
   }
   // Storing a zone reloads the database, which the job's transformer must not be built on meanwhile.
-  CHvnProjection* engine = JobEngine();
-  const bool fromDatabaseZone = engine && engine->HasMapProjection();
-  if (fromDatabaseZone) engine->ReleaseTransformer();
+  CHvnProjection& engine = JobEngine();
+  const bool fromDatabaseZone = engine.HasMapProjection();
+  if (fromDatabaseZone) engine.ReleaseTransformer();
   const DialogResult result = CWizardCE::DoModal();
-  if (fromDatabaseZone && engine->HasMapProjection()) (void)engine->ReapplyCurrentRecord();
+  if (fromDatabaseZone && engine.HasMapProjection()) (void)engine.ReapplyCurrentRecord();
   return result;
 }
 
@@ -69,7 +67,7 @@ bool CProjectionKeyInWizard::StoreKeyedZone() {
   keyed.m_wProjectionRecordType = static_cast<std::uint16_t>(keyed.m_wZoneType);
   CMorwickProjectionRecord record;
   if (Failed(BuildFromJobRecord(keyed, record))) return false;
-  if (CHvnProjection* engine = JobEngine(); engine && !engine->ResolveGeoidFile(record, /*strict=*/false)) return false;
+  if (!JobEngine().ResolveGeoidFile(record, /*strict=*/false)) return false;
   if (Failed(AttachExistingDatumAndEllipsoid(Database(), record))) return false;
   if (Failed(record.SetZoneGroupName(m_record.m_strRecordName, m_record.m_strZoneGroupName))) return false;
   if (record.IsZoneBasedSite() || (static_cast<std::uint16_t>(record.GetKind()) & kZoneRecord) == 0) return false;

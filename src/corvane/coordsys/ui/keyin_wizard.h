@@ -2,17 +2,21 @@
 
 #include "corvane/coordsys/job_projection_record.h"
 #include "corvane/coordsys/ui/keyin_pages.h"
+#include "corvane/document/job_handle.h"
 #include "framework/ui/wizard.h"
 
 namespace corvane {
 
+class CHvnProjection;
+
 /// Defines a zone that the coordinate-system database lacks: one of five projections with its parameters, on a datum
 /// of the database or a keyed one, and stores it in the database, or adopts a stored zone with the same parameters.
-/// It never touches the job: the caller fills the record before the run and, after OK, selects the zone that the
-/// record's names give.
+/// It never changes the job: the caller fills the record before the run and, after OK, selects the zone that the
+/// record's names give. The job's projection is only set aside while the database is written, and checks the geoid
+/// of a keyed zone.
 class CProjectionKeyInWizard : public CWizardCE {
  public:
-  CProjectionKeyInWizard();
+  explicit CProjectionKeyInWizard(const JobHandle& job);
 
   /// Cancel without a page when the database cannot be had.
   DialogResult DoModal() override;
@@ -29,6 +33,9 @@ class CProjectionKeyInWizard : public CWizardCE {
   friend class CProjectionWizardKeyInZoneParams;
   friend class CProjectionWizardKeyInInfo;
 
+  [[nodiscard]] CHvnProjection& JobEngine() const;
+
+  JobHandle m_job;
   CProjectionWizardKeyInTypes m_typesPage{*this};
   CProjectionWizardKeyInZoneParams m_zonePage{*this};
   CProjectionWizardKeyInZoneParams1 m_obliqueMercatorPage{*this};

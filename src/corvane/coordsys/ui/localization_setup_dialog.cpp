@@ -266,7 +266,7 @@ void CProjectionLocalizationSetup::OnNewProjection() {
     MessageBoxText(FormatResourceStringValue(kNothingToChooseInMode, LoadResourceString(kLocalisationMode)));
     return;
   }
-  CProjectionWizard wizard;
+  CProjectionWizard wizard(m_job);
   if (wizard.DoModal() == DialogResult::Ok) EndDialog(DialogResult::Ok);
 }
 

@@ -384,7 +384,7 @@ DialogResult CProjectionCalculatorWizard::DoModal() {
   if (m_job.Document().HasJob() &&
       m_job.Setup().GetProjectionEngine().GetHorizontalMode() ==
           static_cast<int>(HorizontalProjectionMode::MapProjection) &&
-      !EnsureProjectionDefined()) {
+      !EnsureProjectionDefined(m_job)) {
     return DialogResult::Cancel;
   }
   TakeJobProjection();

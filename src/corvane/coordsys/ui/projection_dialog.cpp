@@ -138,7 +138,7 @@ void CProjectionDlgLocalization::OnHeights() {
   if (m_owner.Engine().HasLocalization()) {
     m_owner.RunCalibrationWizard();
   } else {
-    CVerticalProjectionWizard wizard;
+    CVerticalProjectionWizard wizard(m_owner.Job());
     wizard.DoModal();
   }
   Refresh();
@@ -275,7 +275,7 @@ void CProjectionDlg::RunCalibrationWizard() {
     CGpsEasyStartSurveyWizard calibration(m_job);
     std::ignore = calibration.Run(0);
   } else {
-    CProjectionWizard wizard;
+    CProjectionWizard wizard(m_job);
     wizard.DoModal();
   }
 }

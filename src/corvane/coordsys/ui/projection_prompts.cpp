@@ -19,10 +19,10 @@ constexpr int kProjectionMode = static_cast<int>(HorizontalProjectionMode::MapPr
 
 }  // namespace
 
-bool EnsureProjectionDefined(TextId prompt) {
-  CCorvaneDoc* document = GetJobDocument();
-  if (!document || !document->HasJob()) return false;
-  CHvnProjection& engine = document->GetCurrentSetup().GetProjectionEngine();
+bool EnsureProjectionDefined(const JobHandle& job, TextId prompt) {
+  CCorvaneDoc& document = job.Document();
+  if (!document.HasJob()) return false;
+  CHvnProjection& engine = job.Setup().GetProjectionEngine();
   const int previousMode = engine.GetHorizontalMode();
   if (previousMode == kProjectionMode && engine.HasMapProjection()) return true;
 
@@ -32,12 +32,12 @@ bool EnsureProjectionDefined(TextId prompt) {
     engine.SetHorizontalMode(previousMode);
     return false;
   }
-  CProjectionWizard wizard;
+  CProjectionWizard wizard(job);
   const bool stored = wizard.DoModal() == DialogResult::Ok;
   const bool defined = engine.HasMapProjection();
   engine.SetHorizontalMode(previousMode);
   // The job file holds the mode with the system, so a job that goes back to its calibration writes it again.
-  if (stored && previousMode != kProjectionMode && !document->WriteFreshProjectionRecord()) {
+  if (stored && previousMode != kProjectionMode && !document.WriteFreshProjectionRecord()) {
     framework::MessageBoxByIdType(kModeNotStored, framework::MessageStyle::Error);
   }
   return defined;

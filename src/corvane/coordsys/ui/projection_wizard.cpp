@@ -60,8 +60,8 @@ CCoordinateSystemSelect& Database() {
   return CCoordinateSystemSelect::Instance();
 }
 
-CHvnProjection& Engine() {
-  return GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
+CHvnProjection& Engine(const JobHandle& job) {
+  return job.Setup().GetProjectionEngine();
 }
 
 QString SelectedText(const CCustomComboBox& list) {
@@ -84,12 +84,12 @@ TextId SelectionKindText(SelectionMode mode) {
 /// Both wizards leave the job without a transformer while they run, and put its projection in force again when the
 /// surveyor cancels.
 template <class Run>
-DialogResult RunReleasingTransformer(Run run) {
-  CHvnProjection& engine = Engine();
+DialogResult RunReleasingTransformer(const JobHandle& job, Run run) {
+  CHvnProjection& engine = Engine(job);
   engine.ReleaseTransformer();
   const DialogResult result = run();
   if (result != DialogResult::Cancel) return result;
-  if (engine.IsCoordinateSystemDefined() && !GetJobDocument()->EnsureProjectionRecord()) {
+  if (engine.IsCoordinateSystemDefined() && !job.Document().EnsureProjectionRecord()) {
     MessageBoxTextType(engine.GetErrorText(), MessageStyle::Error);
   }
   return DialogResult::Cancel;
@@ -99,7 +99,8 @@ DialogResult RunReleasingTransformer(Run run) {
 
 // The plane page.
 
-CProjectionWizardPlaneSelection::CProjectionWizardPlaneSelection() : CProjectionRecordSelection(kPlaneLayout) {
+CProjectionWizardPlaneSelection::CProjectionWizardPlaneSelection(const JobHandle& job)
+    : CProjectionRecordSelection(kPlaneLayout), m_job(job) {
   OnClick(kDelete, &CProjectionWizardPlaneSelection::OnDelete);
   OnClick(kKeyIn, &CProjectionWizardPlaneSelection::OnKeyIn);
   OnClick(kDatabase, &CProjectionWizardPlaneSelection::OnDatabase);
@@ -107,7 +108,7 @@ CProjectionWizardPlaneSelection::CProjectionWizardPlaneSelection() : CProjection
 
 void CProjectionWizardPlaneSelection::OnInitDialog() {
   CProjectionRecordSelection::OnInitDialog();
-  const bool mapProjection = Engine().GetHorizontalMode() == kMapProjection;
+  const bool mapProjection = Engine(m_job).GetHorizontalMode() == kMapProjection;
   if (mapProjection) StoreOrRestoreSelection(false);
   m_mode = GetRememberedSelection().mode;
   ShowDlgItem(kKeyIn, mapProjection);
@@ -138,15 +139,15 @@ void CProjectionWizardPlaneSelection::ShowZoneNoDatumLayout() {
 }
 
 bool CProjectionWizardPlaneSelection::IsSameAsJobSystem() const {
-  const CMorwickProjectionRecord current = Engine().GetProjectionRecord(false);
+  const CMorwickProjectionRecord current = Engine(m_job).GetProjectionRecord(false);
   // Another site on the same zone is another system, so the adjustments and the geoid count; the names do not.
   return current.HasRecord() &&
          m_record.IsEquivalent(current, {.names = false, .geoid = true, .horizontal = true, .vertical = true});
 }
 
 bool CProjectionWizardPlaneSelection::StoreAsJobSystem() {
-  CCorvaneDoc& document = *GetJobDocument();
-  CHvnProjection& engine = Engine();
+  CCorvaneDoc& document = m_job.Document();
+  CHvnProjection& engine = Engine(m_job);
   engine.SetVerticalMode(static_cast<int>(VerticalProjectionMode::GeoidOrCalibration));
   // The scale follows the projection, about the ground's project point where the new system has one.
   Coordinates reference{kUnset, kUnset, kUnset};
@@ -164,7 +165,7 @@ bool CProjectionWizardPlaneSelection::OnWizardFinish() {
   if (!BuildAndCheckRecord()) return false;
   if (IsSameAsJobSystem()) {
     // False says only that the job had no record of its own, which the document has written afresh.
-    (void)GetJobDocument()->EnsureProjectionRecord();
+    (void)m_job.Document().EnsureProjectionRecord();
   } else if (!StoreAsJobSystem()) {
     return false;
   }
@@ -197,7 +198,7 @@ void CProjectionWizardPlaneSelection::OnDelete() {
 void CProjectionWizardPlaneSelection::ReportEmptyDatabase() {
   MessageBoxById(kDatabaseEmpty);
   // A localisation has nothing to work from without a zone or site of the database.
-  if (Engine().GetHorizontalMode() == kLocalization) {
+  if (Engine(m_job).GetHorizontalMode() == kLocalization) {
     GetWizard()->CloseDialog(DialogResult::Cancel);
   } else {
     ShowEmptyDatabaseLayout();
@@ -221,7 +222,7 @@ void CProjectionWizardPlaneSelection::DeleteSite() {
 }
 
 void CProjectionWizardPlaneSelection::ReloadAfterLastSiteDeleted() {
-  if (Engine().GetHorizontalMode() == kLocalization) {
+  if (Engine(m_job).GetHorizontalMode() == kLocalization) {
     if (Database().GetLocalizationZoneCount() == 0) {
       ReportEmptyDatabase();
       return;
@@ -296,7 +297,7 @@ void CProjectionWizardPlaneSelection::StartKeyInFromSelection(CCvanProjectionRec
 
 void CProjectionWizardPlaneSelection::OnKeyIn() {
   if (!UpdateData()) return;
-  CProjectionKeyInWizard wizard;
+  CProjectionKeyInWizard wizard(m_job);
   CCvanProjectionRecord& keyed = wizard.m_record;
   StartKeyInFromSelection(keyed);
   keyed.ClearSiteParameters();
@@ -314,14 +315,14 @@ void CProjectionWizardPlaneSelection::OnKeyIn() {
 }
 
 void CProjectionWizardPlaneSelection::OnDatabase() {
-  CDatabaseSelectionDialog dialog;
+  CDatabaseSelectionDialog dialog(m_job);
   dialog.DoModal();
   if (dialog.m_bChanged) ReloadLists();
 }
 
 // The wizard.
 
-CProjectionWizard::CProjectionWizard() {
+CProjectionWizard::CProjectionWizard(const JobHandle& job) : m_job(job) {
   SetTitle(LoadResourceString(kTitle));
   ShowCancelButton();
   AddPage(m_planePage);
@@ -329,13 +330,13 @@ CProjectionWizard::CProjectionWizard() {
 
 DialogResult CProjectionWizard::DoModal() {
   // The database lists what the job's mode can use.
-  Database().SetLocalizationMode(Engine().GetHorizontalMode() == kLocalization);
-  return RunReleasingTransformer([this] { return CWizardCE::DoModal(); });
+  Database().SetLocalizationMode(Engine(m_job).GetHorizontalMode() == kLocalization);
+  return RunReleasingTransformer(m_job, [this] { return CWizardCE::DoModal(); });
 }
 
 // The geoid page.
 
-CProjectionWizardGeoid::CProjectionWizardGeoid() : CWizardCEPage(kGeoidLayout) {
+CProjectionWizardGeoid::CProjectionWizardGeoid(const JobHandle& job) : CWizardCEPage(kGeoidLayout), m_job(job) {
   OnSelect(kModels, &CProjectionWizardGeoid::OnModelChosen);
   OnSelect(kFiles, &CProjectionWizardGeoid::OnFileChosen);
   OnClick(kGeoidSwitch, &CProjectionWizardGeoid::OnGeoidSwitched);
@@ -352,7 +353,7 @@ void CProjectionWizardGeoid::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
   CCustomComboBox& models = Item<CCustomComboBox>(kModels);
   Database().FillGeoidCombo(models);
-  const CHvnProjection& engine = Engine();
+  const CHvnProjection& engine = Engine(m_job);
   if (engine.HasGeoidName()) {
     m_useGeoid = true;
     const int found = models.FindStringExact(-1, engine.GetAdoptedGeoidName());
@@ -445,7 +446,7 @@ bool CProjectionWizardGeoid::ConfirmDroppingVerticalAdjustment(CHvnProjection& e
   const QString question = FormatResourceStringValue(kDropsVerticalAdjustment, LoadResourceString(kCalibrationTerm));
   if (MessageBoxTextType(question, MessageStyle::OkCancel) != DialogResult::Ok) return false;
   // A history note; the projection record stored at the end holds the change.
-  std::ignore = GetJobDocument()->AddNote(
+  std::ignore = m_job.Document().AddNote(
       NoteType::Program, FormatResourceStringValue(kAdjustmentDroppedNote, LoadResourceString(kGeoidChanged)),
       engine.GetRecordId());
   if (!engine.DropVerticalAdjustment()) MessageBoxTextType(engine.GetErrorText(), MessageStyle::Error);
@@ -472,7 +473,7 @@ bool CProjectionWizardGeoid::OnWizardFinish() {
     m_modelName.clear();
     m_fileName.clear();
   }
-  CHvnProjection& engine = Engine();
+  CHvnProjection& engine = Engine(m_job);
   const bool dropsAdjustment = engine.IsSiteRecord() && engine.HasVerticalAdjustment() &&
                                engine.GetGeoidName().compare(m_modelName, Qt::CaseInsensitive) != 0;
   if (dropsAdjustment && !ConfirmDroppingVerticalAdjustment(engine)) return false;
@@ -484,9 +485,9 @@ bool CProjectionWizardGeoid::OnWizardFinish() {
 
 CProjectionWizardEllipsoid::CProjectionWizardEllipsoid() : CWizardCEPage(kEllipsoidLayout) {}
 
-CVerticalProjectionWizard::CVerticalProjectionWizard() {
+CVerticalProjectionWizard::CVerticalProjectionWizard(const JobHandle& job) : m_job(job) {
   ShowCancelButton();
-  switch (static_cast<VerticalProjectionMode>(Engine().GetVerticalMode())) {
+  switch (static_cast<VerticalProjectionMode>(Engine(m_job).GetVerticalMode())) {
     case VerticalProjectionMode::GeoidOrCalibration:
       AddPage(m_geoidPage);
       AddPage(m_ellipsoidPage);
@@ -504,9 +505,9 @@ CVerticalProjectionWizard::CVerticalProjectionWizard() {
 
 DialogResult CVerticalProjectionWizard::DoModal() {
   if (!m_hasPages) return DialogResult::Cancel;
-  const DialogResult result = RunReleasingTransformer([this] { return CWizardCE::DoModal(); });
+  const DialogResult result = RunReleasingTransformer(m_job, [this] { return CWizardCE::DoModal(); });
   // The system in force has its new geoid, and converts through it at once.
-  CHvnProjection& engine = Engine();
+  CHvnProjection& engine = Engine(m_job);
   if (result == DialogResult::Ok && engine.HasRecord() && !engine.ReapplyCurrentRecord()) {
     MessageBoxTextType(engine.GetErrorText(), MessageStyle::Error);
   }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "corvane/coordsys/ui/projection_record_selection.h"
+#include "corvane/document/job_handle.h"
 
 namespace corvane {
 
@@ -13,7 +14,7 @@ class CHvnProjection;
 /// database. It also deletes zones and sites from the database, keys a new zone in and changes the database file.
 class CProjectionWizardPlaneSelection : public CProjectionRecordSelection {
  public:
-  CProjectionWizardPlaneSelection();
+  explicit CProjectionWizardPlaneSelection(const JobHandle& job);
 
   bool OnWizardFinish() override;
   void StoreOrRestoreSelection(bool store) override;
@@ -39,19 +40,22 @@ class CProjectionWizardPlaneSelection : public CProjectionRecordSelection {
   void StartKeyInFromSelection(CCvanProjectionRecord& keyed);
   void OnKeyIn();
   void OnDatabase();
+
+  const JobHandle& m_job;
 };
 
 /// Sets the job's horizontal coordinate system from the database. The job's projection is put in force again when the
 /// surveyor cancels.
 class CProjectionWizard : public CWizardCE {
  public:
-  CProjectionWizard();
+  explicit CProjectionWizard(const JobHandle& job);
 
   DialogResult DoModal() override;
   bool QueryCancel() override { return true; }
 
  private:
-  CProjectionWizardPlaneSelection m_planePage;
+  JobHandle m_job;
+  CProjectionWizardPlaneSelection m_planePage{m_job};
 };
 
 class CVerticalProjectionWizard;
@@ -59,7 +63,7 @@ class CVerticalProjectionWizard;
 /// Chooses the geoid model and, where it has several, its grid file.
 class CProjectionWizardGeoid : public CWizardCEPage {
  public:
-  CProjectionWizardGeoid();
+  explicit CProjectionWizardGeoid(const JobHandle& job);
 
   bool OnWizardFinish() override;
 
@@ -84,6 +88,7 @@ class CProjectionWizardGeoid : public CWizardCEPage {
   bool m_useGeoid = false;
   /// The grid names of the listed files, in the order of the file list.
   QStringList m_gridNames;
+  const JobHandle& m_job;
 };
 
 /// Only explains that heights are taken on the ellipsoid.
@@ -96,13 +101,14 @@ class CProjectionWizardEllipsoid : public CWizardCEPage {
 /// the projection's vertical mode; in a mode that has none it ends at once.
 class CVerticalProjectionWizard : public CWizardCE {
  public:
-  CVerticalProjectionWizard();
+  explicit CVerticalProjectionWizard(const JobHandle& job);
 
   DialogResult DoModal() override;
   bool QueryCancel() override { return true; }
 
  private:
-  CProjectionWizardGeoid m_geoidPage;
+  JobHandle m_job;
+  CProjectionWizardGeoid m_geoidPage{m_job};
   CProjectionWizardEllipsoid m_ellipsoidPage;
   bool m_hasPages = false;
 };

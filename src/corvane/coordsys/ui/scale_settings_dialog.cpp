@@ -305,7 +305,7 @@ void CScaleSettingsDlg::TakeNewProjection(bool changed) {
 bool CScaleSettingsDlg::EnsureProjection() {
   const CMorwickProjectionRecord before = JobRecord();
   if (!SwitchToProjectionMode()) return false;
-  if (!EnsureProjectionDefined(kDefineProjectionFirst)) return false;
+  if (!EnsureProjectionDefined(JobHandle::OpenJob(), kDefineProjectionFirst)) return false;
   if (!IsSameSystem(before, JobRecord())) TakeNewProjection(true);
   return true;
 }
@@ -313,7 +313,7 @@ bool CScaleSettingsDlg::EnsureProjection() {
 void CScaleSettingsDlg::OnDefineProjection() {
   const CMorwickProjectionRecord before = JobRecord();
   if (!SwitchToProjectionMode()) return;
-  CProjectionWizard wizard;
+  CProjectionWizard wizard(JobHandle::OpenJob());
   if (wizard.DoModal() != DialogResult::Ok) return;
   TakeNewProjection(!IsSameSystem(before, JobRecord()));
 }

@@ -51,7 +51,7 @@ void CGpsEasyStartSurveyPromptProjection::OnLocalisation() {
   CHvnProjection& engine = m_job.Setup().GetProjectionEngine();
   engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::Localization));
   if (!engine.HasProjection()) {
-    CVerticalProjectionWizard heights;
+    CVerticalProjectionWizard heights(m_job);
     if (heights.DoModal() == DialogResult::Cancel) return;
   }
   CloseDialog(DialogResult::Ok);
@@ -63,7 +63,7 @@ void CGpsEasyStartSurveyPromptProjection::OnDatabase() {
   CHvnProjection& engine = m_job.Setup().GetProjectionEngine();
   engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
   if (!engine.HasMapProjection()) {
-    CProjectionWizard wizard;
+    CProjectionWizard wizard(m_job);
     if (wizard.DoModal() != DialogResult::Ok || !engine.HasMapProjection()) return;
   }
   // The job file keeps the mode with the system.

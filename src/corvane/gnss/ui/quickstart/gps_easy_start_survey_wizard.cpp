@@ -362,7 +362,7 @@ bool CGpsEasyStartSurveyWizard::AskHowToSetUpCoordinates() {
   const bool localisationMode = engine.GetHorizontalMode() == static_cast<int>(HorizontalProjectionMode::Localization);
   Answer answer = CGpsEasyStartSurveyPromptProjection::GetRememberedAnswer();
   if (answer == Answer::Database && localisationMode) answer = Answer::Ask;
-  if (answer == Answer::Database) return engine.HasMapProjection() || EnsureProjectionDefined();
+  if (answer == Answer::Database) return engine.HasMapProjection() || EnsureProjectionDefined(m_job);
   if (answer == Answer::Localisation && localisationMode) return true;
   CGpsEasyStartSurveyPromptProjection prompt(m_job);
   return prompt.DoModal() == DialogResult::Ok;

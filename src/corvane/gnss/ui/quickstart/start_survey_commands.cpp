@@ -50,7 +50,7 @@ bool IsGnssRoverReady(const JobHandle& job) {
 bool HasProjectionForBase(const JobHandle& job) {
   CHvnProjection& engine = job.Setup().GetProjectionEngine();
   const bool onProjection = engine.GetHorizontalMode() == static_cast<int>(HorizontalProjectionMode::MapProjection);
-  return !onProjection || !job.Setup().GetGnssSetup().HasGnssBase() || EnsureProjectionDefined();
+  return !onProjection || !job.Setup().GetGnssSetup().HasGnssBase() || EnsureProjectionDefined(job);
 }
 
 void UpdateViewForMode() {
