@@ -20,7 +20,8 @@ class DesignPoints : public StakeWizardTest {
  protected:
   DesignPoints() {
     for (int i = 2; i <= 5; ++i) job.AddPoint(QString::number(i), {1000.0 + i, 1010, 10});
-    for (const char* name : {"2", "3", "4"}) EXPECT_TRUE(SetStakeMarks(job.Point(name), true, name == QString("3")));
+    for (const char* name : {"2", "3", "4"})
+      EXPECT_TRUE(SetStakeMarks(job, job.Point(name), true, name == QString("3")));
     GetJobDesignPoints(job).Rebuild();
   }
 

@@ -49,7 +49,7 @@ class PointList : public StakeWizardTest {
     job.AddPoint("21", {1025, 1040, 11});
     job.AddPoint("22", {1021, 1031, 11});
     job.AddPoint("23", {1050, 1050, 11});
-    for (const char* name : {"21", "23"}) EXPECT_TRUE(SetStakeMarks(job.Point(name), true, false));
+    for (const char* name : {"21", "23"}) EXPECT_TRUE(SetStakeMarks(job, job.Point(name), true, false));
     GetJobDesignPoints(job).Rebuild();
     GetSettings().m_stake.setupTypeChoice = 0;
     GetSettings().m_stake.nextPointChoice = 0;

@@ -39,19 +39,16 @@ bool PassesFilter(const CPointRecord& point, DesignPointFilter filter) {
   return true;
 }
 
-std::vector<CPointRecord*> ListDesignPoints(const CSelection& list, DesignPointFilter filter) {
+std::vector<CPointRecord*> ListDesignPoints(const CCorvaneDoc& job, const CSelection& list, DesignPointFilter filter) {
   std::vector<CPointRecord*> shown;
-  const CCorvaneDoc* job = GetJobDocument();
-  if (!job) return shown;
-  for (CPointRecord* point : job->GetPointDatabase().Points()) {
+  for (CPointRecord* point : job.GetPointDatabase().Points()) {
     if (list.Contains(*point) && PassesFilter(*point, filter)) shown.push_back(point);
   }
   return shown;
 }
 
-bool SetStakeMarks(CPointRecord& point, bool isDesignPoint, bool isStaked) {
-  CCorvaneDoc* job = GetJobDocument();
-  return job && job->SetPointStakeMarks(point, isDesignPoint, isStaked);
+bool SetStakeMarks(CCorvaneDoc& job, CPointRecord& point, bool isDesignPoint, bool isStaked) {
+  return job.SetPointStakeMarks(point, isDesignPoint, isStaked);
 }
 
 void JobDesignPoints::Register() {

@@ -64,11 +64,12 @@ enum class DesignPointFilter { All = 0, Unstaked = 1, Staked = 2 };
 [[nodiscard]] bool PassesFilter(const CPointRecord& point, DesignPointFilter filter);
 
 /// The job's points in the list that pass the filter, in name order.
-[[nodiscard]] std::vector<CPointRecord*> ListDesignPoints(const CSelection& list, DesignPointFilter filter);
+[[nodiscard]] std::vector<CPointRecord*> ListDesignPoints(const CCorvaneDoc& job, const CSelection& list,
+                                                          DesignPointFilter filter);
 /// The point records of the list, in the list's order.
 [[nodiscard]] std::vector<CPointRecord*> DesignPointRecords(const CSelection& list);
 
-/// Writes the point's marks to the job; false without a job, or when its file did not take them.
-[[nodiscard]] bool SetStakeMarks(CPointRecord& point, bool isDesignPoint, bool isStaked);
+/// Writes the point's marks to the job; false when its file did not take them.
+[[nodiscard]] bool SetStakeMarks(CCorvaneDoc& job, CPointRecord& point, bool isDesignPoint, bool isStaked);
 
 }  // namespace corvane

@@ -247,7 +247,7 @@ void COffsetStakingPickLine::OnInitDialog() {
 
 void COffsetStakingPickLine::RefreshSetupText() {
   if (!m_showSetup) return;
-  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
+  m_setupText = GetCurrentSetupText(m_wizard->Job().Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 
@@ -274,7 +274,7 @@ PageChoice COffsetStakingPickLine::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
   if (IsConventional() && m_showSetup && !EnsureStationSetup(true)) return kStayOnPage;
   CPolyRecord& line = m_wizard->m_line;
-  if (m_checkElevations && (!IsConventional() || !GetJobDocument()->GetCurrentSetup().IsHorizontalOnlySetup())) {
+  if (m_checkElevations && (!IsConventional() || !m_wizard->Job().Setup().IsHorizontalOnlySetup())) {
     WarnOfMissingElevations();
   }
   if (IsSet(m_startStation) && line.GetStartStation() != m_startStation) line.SetStartStation(m_startStation);
@@ -656,7 +656,7 @@ bool COffsetStakingPickStation::ComputeTarget() {
   if (!IsSet(point.y)) wizard.m_designLocation.z = kUnset;
   wizard.m_lineDirection = placed->normal.TravelDirection();
   if (IsConventional()) {
-    const CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+    const CurrentSetup& setup = wizard.Job().Setup();
     const CPointRecord* occupied = setup.IsBacksightKnown() ? setup.GetOccupiedPoint() : nullptr;
     if (occupied && occupied->GetGridLocation().HorizontalEquals(wizard.m_designLocation)) {
       if (m_autoAdvance && GetBackPageId() == CStakeGun::kPageId) {

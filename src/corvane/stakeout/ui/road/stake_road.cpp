@@ -141,9 +141,10 @@ bool IsLimit(double value) {
 
 // ---- The road page ----
 
-CStakeRoad::CStakeRoad() : CWizardCEPage(kPageId), m_preview(std::make_unique<CMiniPreviewMapCtrl>()) {
+CStakeRoad::CStakeRoad(const JobHandle& job)
+    : CWizardCEPage(kPageId), m_job(job), m_preview(std::make_unique<CMiniPreviewMapCtrl>()) {
   const RoadStakeValues& remembered = StakeMemoryOfTheRun().roadStake;
-  m_interval = GetJobRoads(*GetJobDocument()).RoadInterval();
+  m_interval = GetJobRoads(m_job.Document()).RoadInterval();
   m_autoAdvance = RememberedStakingValues().autoAdvance;
   m_autoStart = remembered.autoAdvanceStart;
   m_autoEnd = remembered.autoAdvanceEnd;
@@ -246,7 +247,7 @@ void CStakeRoad::SetStakeTarget(double offset) {
   target.m_side = std::abs(offset) < kSame ? 0 : (offset >= 0 ? 1 : 2);
   target.m_offset = offset;
   const TextId side = target.m_side == 0 ? kOnCentreline : (target.m_side == 1 ? kRightOf : kLeftOf);
-  wizard.m_description = FormatStationWithZone(CurrentRoadOf(GetJobDocument()), wizard.m_station) + ' ' + Text(side) +
+  wizard.m_description = FormatStationWithZone(CurrentRoadOf(&m_job.Document()), wizard.m_station) + ' ' + Text(side) +
                          ' ' + FormatDistance(std::abs(offset));
 }
 
@@ -380,7 +381,7 @@ bool CStakeRoad::StepStation(double delta, bool tell) {
   if (!step.found) {
     if (tell)
       MessageBoxText(
-          FormatResourceStringValue(kStepOffTheRoad, FormatStationWithZone(CurrentRoadOf(GetJobDocument()), target)));
+          FormatResourceStringValue(kStepOffTheRoad, FormatStationWithZone(CurrentRoadOf(&m_job.Document()), target)));
     ShowStationKinds(m_stepBase);
     return false;
   }
@@ -390,7 +391,7 @@ bool CStakeRoad::StepStation(double delta, bool tell) {
     reached = std::clamp(reached, m_autoStart, m_autoEnd);
     moved = std::abs(reached - current) > kSameStep;
   }
-  JobRoads& roads = GetJobRoads(*GetJobDocument());
+  JobRoads& roads = GetJobRoads(m_job.Document());
   roads.RememberRoadStation(reached, m_interval);
   roads.SetCurrentRoad(m_road);
   SetStationControl(reached);
@@ -483,7 +484,7 @@ void CStakeRoad::OnOffsetCheck(ControlId check, ControlId value) {
 // ---- Other buttons ----
 
 void CStakeRoad::OnAutoAdvanceSettings() {
-  CStakeoutAutoAdvance_Road dialog(this);
+  CStakeoutAutoAdvance_Road dialog(m_job.Document(), this);
   dialog.m_startStation = IsSet(m_autoStart) ? m_autoStart : (m_road ? RoadStart(*m_road) : 0);
   dialog.m_endStation = IsSet(m_autoEnd) ? m_autoEnd : (m_road ? RoadEnd(*m_road) : 0);
   if (dialog.DoModal() != DialogResult::Ok) return;
@@ -532,7 +533,7 @@ bool CStakeRoad::IsPageAvailable(bool forward) {
 
 void CStakeRoad::Remember() {
   const RoadStakeChoice& choice = m_wizard->m_choice;
-  JobRoads& roads = GetJobRoads(*GetJobDocument());
+  JobRoads& roads = GetJobRoads(m_job.Document());
   roads.RememberRoadStation(m_wizard->m_station, m_interval);
   roads.SetCurrentRoad(m_road);
   StakeMemoryOfTheRun().roadStake.pointIndex = choice.pointIndex;
@@ -548,7 +549,7 @@ PageChoice CStakeRoad::OnWizardNext() {
   }
   RememberedStakingValues().autoAdvance = m_autoAdvance;
   if (IsConventional()) {
-    const CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+    const CurrentSetup& setup = m_job.Setup();
     const CPointRecord* occupied = setup.IsBacksightKnown() ? setup.GetOccupiedPoint() : nullptr;
     if (occupied && occupied->GetGridLocation().HorizontalEquals(wizard.m_designLocation)) {
       if (m_autoAdvance && GetBackPageId() == CStakeGun::kPageId) {
@@ -609,7 +610,7 @@ CStakeRoadWizard::CStakeRoadWizard(const JobHandle& job) : CStakeWizardBaseClass
   m_showResults = RememberedStakingValues().showResults;
   m_captionLine1 = Text(kStationCaption);
   m_captionLine2 = Text(kPointCaption);
-  m_station = GetJobRoads(*GetJobDocument()).RoadStation();
+  m_station = GetJobRoads(job.Document()).RoadStation();
   const RoadStakeValues& remembered = StakeMemoryOfTheRun().roadStake;
   m_choice = {.pointIndex = remembered.pointIndex,
               .offsetLeft = remembered.offsetLeft,
@@ -654,7 +655,7 @@ void CStakeRoadWizard::UpdateDescription() {
     m_textLine1 = m_textLine2 = kNone;
     return;
   }
-  m_textLine1 = FormatStationWithZone(CurrentRoadOf(GetJobDocument()), m_station);
+  m_textLine1 = FormatStationWithZone(CurrentRoadOf(&Job().Document()), m_station);
   if (const CSegment* segment = m_line.GetSegmentAtStation(m_station)) {
     if (const CRoadRecord* road = m_roadPage.Road()) {
       if (const QString kinds = road->GetStationTypeText(m_station); !kinds.isEmpty()) m_textLine1 += "  " + kinds;

@@ -27,7 +27,8 @@ class CStakeRoad : public CWizardCEPage {
  public:
   static constexpr DialogId kPageId{2118};
 
-  CStakeRoad();
+  /// Works on the wizard's job.
+  explicit CStakeRoad(const JobHandle& job);
   ~CStakeRoad() override;
 
   bool IsPageAvailable(bool forward) override;
@@ -74,6 +75,7 @@ class CStakeRoad : public CWizardCEPage {
   void OnAutoAdvanceSettings();
   void OnSettingsChanged();
 
+  JobHandle m_job;
   CRoadRecord* m_road = nullptr;
   QString m_lastRoadName;
   double m_interval = kUnset;
@@ -122,7 +124,7 @@ class CStakeRoadWizard : public CStakeWizardBaseClass {
   friend class CStakeRoad;
 
   CPickRoadPage m_pickRoadPage;
-  CStakeRoad m_roadPage;
+  CStakeRoad m_roadPage{Job()};
   CStakeSolved m_solvedPage;
   CStakeGun m_gunPage;
   CStakeGunGps m_gpsPage;

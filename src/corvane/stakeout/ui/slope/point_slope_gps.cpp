@@ -104,7 +104,7 @@ CNewGpsStakeoutPoint& CPointSlopeStakingGps::ProposeOccupiedPoint() {
   CNewGpsStakeoutPoint& point = m_data.GnssPoint();
   const QString& preset = m_data.PresetPointName();
   point.m_name =
-      preset.isEmpty() ? MakeGnssStakePointName(*GetJobDocument(), m_data.Values().m_designPointName) : preset;
+      preset.isEmpty() ? MakeGnssStakePointName(m_wizard.Job().Document(), m_data.Values().m_designPointName) : preset;
   point.m_description.clear();
   return point;
 }

@@ -53,7 +53,8 @@ void CPointSlopeStakingResultsDlg::AddSummaryLines() {
   list.AddBlankLine();
 
   list.AddLine(kHingeHeading);
-  list.AddNamedObjectLine(kHingePoint, GetJobDocument()->GetPointDatabase().FindPointByName(values.m_designPointName));
+  list.AddNamedObjectLine(kHingePoint,
+                          m_wizard.Job().Document().GetPointDatabase().FindPointByName(values.m_designPointName));
   list.AddCoordinatesLines(kIndent, values.m_designLocation);
   list.AddLine(kSlopeDirection, FormatAzimuth(values.m_slopeDirection));
   list.AddBlankLine();

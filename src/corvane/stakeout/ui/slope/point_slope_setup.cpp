@@ -65,8 +65,8 @@ std::optional<double> ParseSlope(const QString& text) {
 
 }  // namespace
 
-CPointSlopeStakingSetup::CPointSlopeStakingSetup(PointSlopeValues& values)
-    : CWizardCEPage(kPageId), m_data(values), m_map(std::make_unique<CMiniPreviewMapCtrl>()) {
+CPointSlopeStakingSetup::CPointSlopeStakingSetup(const JobHandle& job, PointSlopeValues& values)
+    : CWizardCEPage(kPageId), m_job(job), m_data(values), m_map(std::make_unique<CMiniPreviewMapCtrl>()) {
   m_map->SetDisplayFlags(false, false);
   m_map->SetFixedScale(kSketchScale);
   OnClick(kSetup, [this] { OnSetup(); });
@@ -111,7 +111,7 @@ void CPointSlopeStakingSetup::UpdatePreview() {
 }
 
 void CPointSlopeStakingSetup::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 
@@ -130,7 +130,7 @@ void CPointSlopeStakingSetup::OnSetup() {
 }
 
 bool CPointSlopeStakingSetup::TakeDesign() {
-  const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+  const CPointDatabase& points = m_job.Document().GetPointDatabase();
   CPointRecord* design = points.FindPointByName(m_designPointName);
   if (!design) return false;
   const CLocation hinge = design->GetGridLocation();
@@ -176,7 +176,7 @@ PageChoice CPointSlopeStakingSetup::OnWizardNext() {
       return kStayOnPage;
     }
     RefreshSetupText();
-    if (GetJobDocument()->GetCurrentSetup().IsHorizontalOnlySetup()) {
+    if (m_job.Setup().IsHorizontalOnlySetup()) {
       MessageBoxById(kStationWithoutElevation);
       return kStayOnPage;
     }

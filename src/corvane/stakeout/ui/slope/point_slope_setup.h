@@ -4,6 +4,7 @@
 
 #include "corvane/controls/rows/point_or_direction_row.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
 #include "corvane/stakeout/slope/point_slope_values.h"
 #include "framework/ui/wizard.h"
@@ -18,7 +19,8 @@ class CPointSlopeStakingSetup : public CWizardCEPage {
  public:
   static constexpr DialogId kPageId{20667};
 
-  explicit CPointSlopeStakingSetup(PointSlopeValues& values);
+  /// Works on the wizard's job and values.
+  CPointSlopeStakingSetup(const JobHandle& job, PointSlopeValues& values);
   ~CPointSlopeStakingSetup() override;
 
   bool IsPageAvailable(bool forward) override;
@@ -41,6 +43,7 @@ class CPointSlopeStakingSetup : public CWizardCEPage {
   [[nodiscard]] bool TakeDesign();
   void Remember() const;
 
+  JobHandle m_job;
   CPointSlopeStakingBaseData m_data;
   CCompoundSmartTargetsCtrl m_targetRow;
   CCompoundExistingPointControl m_designRow;

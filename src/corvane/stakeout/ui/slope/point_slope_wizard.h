@@ -30,7 +30,7 @@ class CPointSlopeStakingWizardBaseClass : public CStakeWizardBaseClass {
   PointSlopeValues m_values;
 
  protected:
-  CPointSlopeStakingSetup m_setup{m_values};
+  CPointSlopeStakingSetup m_setup{Job(), m_values};
 };
 
 /// With a total station: the conventional measuring page, or the robotic one for an instrument operated remotely,

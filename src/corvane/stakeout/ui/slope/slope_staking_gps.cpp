@@ -75,7 +75,7 @@ void CSlopeStakingGps::TakeStakedPosition(const CRtkPositionOutputData& position
 
 CNewGpsStakeoutPoint& CSlopeStakingGps::ProposeOccupiedPoint() {
   CNewGpsStakeoutPoint& point = m_wizard.m_gpsStakeoutPoint;
-  point.m_name = MakeGnssStakePointName(*GetJobDocument(), {});
+  point.m_name = MakeGnssStakePointName(m_wizard.Job().Document(), {});
   point.m_description = m_wizard.BuildStakeDescription(LoadResourceString(kStakedPointCaption));
   return point;
 }

@@ -289,7 +289,7 @@ CSlopeStakingRoadPage::CSlopeStakingRoadPage(CSlopeStakingRoadWizardBase& wizard
       m_wizard(wizard),
       m_fillTab(kFillLayout, *this, false),
       m_cutTab(kCutLayout, *this, true),
-      m_interval(GetJobRoads(*GetJobDocument()).RoadInterval()) {
+      m_interval(GetJobRoads(wizard.Job().Document()).RoadInterval()) {
   SetHelpId(kRoadPageHelp);
   OnClick(kNextStation, [this] { StepStation(); });
   OnClick(kSetup, [this] { std::ignore = RunStakeSetupButton(*this); });
@@ -444,11 +444,11 @@ void CSlopeStakingRoadPage::StepStation() {
   const CRoadStationIterator::Step step = m_stationList.FindNextStation(station, target);
   station = step.station;
   if (!step.found) {
-    MessageBoxText(
-        FormatResourceStringValue(kStepOffTheRoad, FormatStationWithZone(CurrentRoadOf(GetJobDocument()), target)));
+    MessageBoxText(FormatResourceStringValue(kStepOffTheRoad,
+                                             FormatStationWithZone(CurrentRoadOf(&m_wizard.Job().Document()), target)));
     return;
   }
-  JobRoads& roads = GetJobRoads(*GetJobDocument());
+  JobRoads& roads = GetJobRoads(m_wizard.Job().Document());
   roads.RememberRoadStation(station, m_interval);
   roads.SetCurrentRoad(m_road);
   ShowStationKinds(station);
@@ -488,7 +488,7 @@ PageChoice CSlopeStakingRoadPage::OnWizardNext() {
   m_kindText.clear();
   Refresh(true, true);
   if (IsConventional()) {
-    const CPointRecord* occupied = GetJobDocument()->GetCurrentSetup().GetOccupiedPoint();
+    const CPointRecord* occupied = m_wizard.Job().Setup().GetOccupiedPoint();
     const bool heights =
         iGetCaps(iGetInstrument(), InstCaps::KeyedIn) != 0 || (occupied && occupied->GetGridLocation().HasPosition3D());
     if (!heights) {
@@ -524,7 +524,7 @@ PageChoice CSlopeStakingRoadPage::OnWizardNext() {
     m_lastInterval = m_interval;
   }
   SaveControlStates();
-  JobRoads& roads = GetJobRoads(*GetJobDocument());
+  JobRoads& roads = GetJobRoads(m_wizard.Job().Document());
   roads.RememberRoadStation(station, m_interval);
   roads.SetCurrentRoad(m_road);
   ShowStationKinds(station);
@@ -544,7 +544,7 @@ PageChoice CSlopeStakingRoadPage::OnWizardBack() {
 
 CSlopeStakingRoadWizardBase::CSlopeStakingRoadWizardBase(const JobHandle& job) : CSlopeStakingWizardBaseClass(job) {
   SetTitle(Text(kTitle));
-  m_station = GetJobRoads(*GetJobDocument()).RoadStation();
+  m_station = GetJobRoads(job.Document()).RoadStation();
 }
 
 CSlopeStakingRoadWizardBase::~CSlopeStakingRoadWizardBase() = default;

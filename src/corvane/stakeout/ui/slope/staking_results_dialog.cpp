@@ -66,10 +66,10 @@ bool IsSetElevation(double value) {
 }
 
 /// Whether the design and staked elevations can be compared: the station of a conventional setup needs one too.
-bool ElevationsComparable(const CLocation& design) {
+bool ElevationsComparable(const CurrentSetup& setup, const CLocation& design) {
   if (!design.HasElevation()) return false;
   if (GetSettings().m_general.operatingMode == OperatingMode::Gnss) return true;
-  const CPointRecord* station = GetJobDocument()->GetCurrentSetup().GetOccupiedPoint();
+  const CPointRecord* station = setup.GetOccupiedPoint();
   return station && station->GetGridLocation().HasPosition3D();
 }
 
@@ -178,12 +178,12 @@ void CStakingResultsDlg::AddSummaryLines() {
     AddRoadSummaryLines(*road);
   }
   if (IsRoadStake()) {
-    m_resultList.AddStationWithZoneLine(kStation, wizard.m_target.m_station, CurrentRoadOf(GetJobDocument()));
+    m_resultList.AddStationWithZoneLine(kStation, wizard.m_target.m_station, CurrentRoadOf(&wizard.Job().Document()));
   } else {
     m_resultList.AddStationLine(kStation, wizard.m_target.m_station);
   }
   m_resultList.AddBlankLine();
-  if (!ElevationsComparable(wizard.m_designLocation)) return;
+  if (!ElevationsComparable(wizard.Job().Setup(), wizard.m_designLocation)) return;
   const double design = wizard.m_designLocation.z;
   const double staked = wizard.m_lastElevation;
   m_resultList.AddConvertedDistanceLine(kDesignElevation, design);
@@ -207,7 +207,7 @@ void CStakingResultsDlg::AddCutFillLine(const QString& label, double difference)
 void CStakingResultsDlg::AddOffsetCutFillLines() {
   const auto* wizard = dynamic_cast<const COffsetStakingWizardBaseClass*>(m_pResultSource);
   if (!wizard || !wizard->m_linePoint.HasElevation()) return;
-  if (IsConventional() && GetJobDocument()->GetCurrentSetup().IsHorizontalOnlySetup()) return;
+  if (IsConventional() && wizard->Job().Setup().IsHorizontalOnlySetup()) return;
   const double staked = wizard->m_lastElevation;
   if (!IsSetElevation(staked)) return;
   const OffsetSection section = wizard->Section();
@@ -285,7 +285,7 @@ void CSlopeStakingResultsDlg::AddSummaryLines() {
   const bool road = IsRoadStake();
   const auto stationLine = [&](TextId label, double station) {
     if (road) {
-      m_resultList.AddStationWithZoneLine(label, station, CurrentRoadOf(GetJobDocument()));
+      m_resultList.AddStationWithZoneLine(label, station, CurrentRoadOf(&m_pResultSource->Job().Document()));
     } else {
       m_resultList.AddStationLine(label, station);
     }

@@ -104,8 +104,8 @@ void CStakeoutAutoAdvance_NonRoad::OnOK() {
   CloseDialog(DialogResult::Ok);
 }
 
-CStakeoutAutoAdvance_Road::CStakeoutAutoAdvance_Road(Window* owner)
-    : CStakeoutAutoAdvance_Base(owner), m_road(CurrentRoadOf(GetJobDocument())) {
+CStakeoutAutoAdvance_Road::CStakeoutAutoAdvance_Road(const CCorvaneDoc& job, Window* owner)
+    : CStakeoutAutoAdvance_Base(owner), m_road(CurrentRoadOf(&job)) {
   if (m_road) {
     m_firstStation = m_road->GetAlignment().GetStartStation();
     m_lastStation = m_road->GetAlignment().GetEndStation();

@@ -9,6 +9,7 @@
 namespace corvane {
 
 class CMiniPreviewMapCtrl;
+class CCorvaneDoc;
 class CRoadRecord;
 
 /// Where the input page of offset or road staking may advance by itself after each stored point: the order in which
@@ -49,10 +50,10 @@ class CStakeoutAutoAdvance_NonRoad : public CStakeoutAutoAdvance_Base {
   CCompoundStationControl m_endRow;
 };
 
-/// Along the remembered road, whose ends hold the range.
+/// Along the job's current road, whose ends hold the range.
 class CStakeoutAutoAdvance_Road : public CStakeoutAutoAdvance_Base {
  public:
-  explicit CStakeoutAutoAdvance_Road(Window* owner = nullptr);
+  explicit CStakeoutAutoAdvance_Road(const CCorvaneDoc& job, Window* owner = nullptr);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;

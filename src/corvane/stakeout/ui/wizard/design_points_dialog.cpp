@@ -51,10 +51,10 @@ constexpr IconId kStakedIcon{239};
 constexpr IconId kOccupiedIcon{151};
 constexpr IconId kBacksightIcon{1758};
 
-bool IsPlainPicture(const CPointRecord& point) {
+bool IsPlainPicture(const CurrentSetup& setup, const CPointRecord& point) {
   const OperatingMode mode = GetSettings().m_general.operatingMode;
   if (static_cast<int>(mode) > static_cast<int>(OperatingMode::ConventionalOnly)) return true;
-  return mode == OperatingMode::Gnss && GetJobDocument()->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint() == &point;
+  return mode == OperatingMode::Gnss && setup.GetGnssSetup().GetGnssBasePoint() == &point;
 }
 
 QString Count(int count) {
@@ -123,8 +123,8 @@ int CDesignPointListControl::GetItemImage(int row) const {
   const CPointRecord* point = GetItemRecord(row);
   if (!point) return -1;
   if (point->IsStaked()) return m_imageStaked;
-  const CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
-  if (setup.IsBacksightKnown() && !IsPlainPicture(*point)) {
+  const CurrentSetup& setup = m_owner.Job().Setup();
+  if (setup.IsBacksightKnown() && !IsPlainPicture(setup, *point)) {
     if (setup.GetOccupiedPoint() == point) return m_imageOccupied;
     if (setup.GetBacksightPoint() == point) return m_imageBacksight;
   }
@@ -133,8 +133,9 @@ int CDesignPointListControl::GetItemImage(int row) const {
 
 // The dialog.
 
-CManageDesignPointsDlg::CManageDesignPointsDlg(CSelection& designList, Window* opener)
+CManageDesignPointsDlg::CManageDesignPointsDlg(const JobHandle& job, CSelection& designList, Window* opener)
     : CDialogCE(kLayout, opener),
+      m_job(job),
       m_list(*this),
       m_filter(ListMemory().filter),
       m_designList(designList),
@@ -177,7 +178,7 @@ void CManageDesignPointsDlg::OnInitDialog() {
 }
 
 void CManageDesignPointsDlg::RebuildShownPoints() {
-  m_shownPoints = ListDesignPoints(m_designList, m_filter);
+  m_shownPoints = ListDesignPoints(m_job.Document(), m_designList, m_filter);
 }
 
 void CManageDesignPointsDlg::ShowRowCount() {
@@ -219,7 +220,7 @@ void CManageDesignPointsDlg::MarkSelected(bool staked) {
     const MessageStyle style = MessageStyle::YesNo | MessageStyle::Information | MessageStyle::SecondIsDefault;
     if (MessageBoxOptionalText(staked ? kAskStaked : kAskNotStaked, question, style) != DialogResult::Yes) break;
     const CWaitCursor wait;
-    if (!SetStakeMarks(*point, point->IsDesignPoint(), staked)) {
+    if (!SetStakeMarks(m_job.Document(), *point, point->IsDesignPoint(), staked)) {
       SayMarksNotStored();
       break;
     }
@@ -237,7 +238,7 @@ void CManageDesignPointsDlg::OnRemove() {
   for (CPointRecord* point : SelectedPoints()) {
     if (!m_designList.Contains(*point)) continue;
     m_designList.SetSelected(*point, false);
-    stored = SetStakeMarks(*point, false, point->IsStaked()) && stored;
+    stored = SetStakeMarks(m_job.Document(), *point, false, point->IsStaked()) && stored;
     std::erase(m_shownPoints, point);
     ++removed;
   }
@@ -264,7 +265,7 @@ void CManageDesignPointsDlg::OnClearStakedMarks() {
   const CWaitCursor wait;
   bool stored = true;
   for (CPointRecord* point : DesignPointRecords(m_designList)) {
-    stored = SetStakeMarks(*point, point->IsDesignPoint(), false) && stored;
+    stored = SetStakeMarks(m_job.Document(), *point, point->IsDesignPoint(), false) && stored;
   }
   if (!stored) SayMarksNotStored();
   if (m_filter == DesignPointFilter::Staked) m_shownPoints.clear();
@@ -281,11 +282,11 @@ void CManageDesignPointsDlg::OnRemoveAllShown() {
   if (MessageBoxByIdType(question, style) != DialogResult::Yes) return;
   const CWaitCursor wait;
   {
-    CSurveyFileDelayWriteHelper writes(*GetJobDocument());
+    CSurveyFileDelayWriteHelper writes(m_job.Document());
     bool stored = true;
     for (CPointRecord* point : m_shownPoints) {
       if (m_designList.Contains(*point)) m_designList.SetSelected(*point, false);
-      stored = SetStakeMarks(*point, false, point->IsStaked()) && stored;
+      stored = SetStakeMarks(m_job.Document(), *point, false, point->IsStaked()) && stored;
     }
     if (!writes.Finish() || !stored) SayMarksNotStored();
   }
@@ -353,10 +354,10 @@ bool CManageDesignPointsDlg::QueryCancel() {
     if (const CPointRecord* point = m_list.GetItemRecord(rows.front())) m_chosenPoint = point->GetMetaDataId();
   }
   const CWaitCursor wait;
-  CSurveyFileDelayWriteHelper writes(*GetJobDocument());
+  CSurveyFileDelayWriteHelper writes(m_job.Document());
   bool stored = true;
   for (CPointRecord* point : DesignPointRecords(m_designList)) {
-    if (!point->IsDesignPoint()) stored = SetStakeMarks(*point, true, point->IsStaked()) && stored;
+    if (!point->IsDesignPoint()) stored = SetStakeMarks(m_job.Document(), *point, true, point->IsStaked()) && stored;
   }
   if (!writes.Finish() || !stored) SayMarksNotStored();
   return true;
@@ -367,7 +368,7 @@ bool CManageDesignPointsDlg::QueryCancel() {
 namespace corvane {
 
 void RunManageDesignPoints(const JobHandle& job) {
-  CManageDesignPointsDlg dialog(GetDesignPointList(job.Document()));
+  CManageDesignPointsDlg dialog(job, GetDesignPointList(job.Document()));
   std::ignore = dialog.DoModal();
 }
 

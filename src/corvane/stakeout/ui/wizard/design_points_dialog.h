@@ -3,14 +3,13 @@
 #include <vector>
 
 #include "corvane/controls/points/select_design_points_row.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/stakeout/wizard/design_points.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "framework/ui/dialog.h"
 #include "jobfile/db_id.h"
 
 namespace corvane {
-
-class JobHandle;
 
 class CManageDesignPointsDlg;
 class CPointRecord;
@@ -40,10 +39,13 @@ class CDesignPointListControl : public CEasyListCtrl {
 };
 
 /// Adds points to the design point list, removes them, and sets or clears their staked marks. Opened from the
-/// point-list setup page it hands back the point chosen there.
+/// point-list setup page it hands back the point chosen there. The list is the design point list of the job.
 class CManageDesignPointsDlg : public CDialogCE {
  public:
-  CManageDesignPointsDlg(CSelection& designList, Window* opener = nullptr);
+  CManageDesignPointsDlg(const JobHandle& job, CSelection& designList, Window* opener = nullptr);
+
+  /// The job whose design points the dialog manages.
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
 
   /// The point chosen for the opener; none when none was.
   CDbId m_chosenPoint;
@@ -70,6 +72,7 @@ class CManageDesignPointsDlg : public CDialogCE {
   void ShowRowCount();
   [[nodiscard]] std::vector<CPointRecord*> SelectedPoints() const;
 
+  JobHandle m_job;
   CDesignPointListControl m_list;
   CCompoundSelectDesignPointsControl m_selectControl;
   std::vector<CPointRecord*> m_shownPoints;

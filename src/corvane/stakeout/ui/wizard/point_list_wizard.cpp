@@ -407,7 +407,7 @@ void CStakePointListSetup::OnSetup() {
 void CStakePointListSetup::OnManageDesignPoints() {
   CCorvaneDoc& job = Wizard().Job().Document();
   CSelection& list = GetDesignPointList(job);
-  CManageDesignPointsDlg dialog(list, this);
+  CManageDesignPointsDlg dialog(Wizard().Job(), list, this);
   std::ignore = dialog.DoModal();
   CPointRecord* chosen = dialog.m_chosenPoint ? job.GetPointDatabase().FindPointById(dialog.m_chosenPoint) : nullptr;
   if (!chosen && m_pointName.isEmpty()) {
