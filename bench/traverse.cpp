@@ -159,7 +159,7 @@ void TraverseRedraw(benchmark::State& state) {
     job.FillTraverse(traverse);
     CPreviewMapCtrl map;
     const auto start = std::chrono::steady_clock::now();
-    DrawTraverseOnMap(traverse, map, true);
+    DrawTraverseOnMap(traverse, job.GetCurrentSetup(), map, true);
     return Seconds(std::chrono::steady_clock::now() - start);
   };
   for ([[maybe_unused]] auto run : state) {

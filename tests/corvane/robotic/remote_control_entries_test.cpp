@@ -151,7 +151,7 @@ TEST_F(RemoteControlEntries, TheTraverseStoresWhatTheRemoteControlMeasuresAndSou
       EXPECT_EQ(heard.Count(FeedbackSound::Error), fromPole ? 0 : 1);
       surveyor.Cancel();
     });
-    RunTraverseSideshot();
+    RunTraverseSideshot({job, GetSettings()});
   }
   EXPECT_EQ(remoteControls, 1);
   EXPECT_THAT(job.Point(stored).GetGridLocation(), IsAt(kPrism, 0.001));
@@ -175,7 +175,7 @@ TEST_F(RemoteControlEntries, TheTraverseStoresWithTheTargetHeightTypedOnTheRemot
     surveyor.Click(kRemoteButton);
     surveyor.Cancel();
   });
-  RunTraverseSideshot();
+  RunTraverseSideshot({job, GetSettings()});
   EXPECT_THAT(job.Point(stored).GetGridLocation(), IsAt({kPrism.x, kPrism.y, kPrism.z - 0.2}, 1e-6));
   EXPECT_NEAR(job.GetCurrentSetup().GetTargetStore().GetCurrent()->m_dHeight, 2.0, 1e-9);
 }
@@ -203,7 +203,7 @@ TEST_F(RemoteControlEntries, TheTraverseStoresWithThePrismConstantEditedFromTheR
     surveyor.Click(kRemoteButton);
     surveyor.Cancel();
   });
-  RunTraverseSideshot();
+  RunTraverseSideshot({job, GetSettings()});
   // The pole's -30 mm is no longer taken off: the point lies 30 mm further along the line of sight.
   const CShotData sight = job.Sight(kPrism);
   const double further = -StationJob::kPrismConstant;
@@ -223,7 +223,7 @@ TEST_F(RemoteControlEntries, TheTraverseMenuTurnsAnInstrumentWithoutARemoteLinkO
       surveyor.Click(kTraverseMenu);
       surveyor.Cancel();
     });
-    RunTraverseSideshot();
+    RunTraverseSideshot({job, GetSettings()});
     EXPECT_EQ(instrument->Count("FlipScope"), remoteLink ? 1 : 0);
   }
   EXPECT_EQ(turnDialogs, 1);

@@ -6,6 +6,7 @@
 #include "corvane/robotic/ui/robotic_commands.h"
 #include "corvane/robotic/ui/smart_target_dialog.h"
 #include "corvane/routines/sets/radial_sideshots.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "instruments/instruments.h"
 #include "support/instruments/scripted_instrument.h"
@@ -119,7 +120,7 @@ TEST_F(TargetManager, ATargetKeepsItsNameWhileSetsReferToIt) {
        {Case{false, instruments::InstRepetition::None, true}, Case{true, instruments::InstRepetition::None, false},
         Case{false, instruments::InstRepetition::Running, false}}) {
     std::optional<CRadialSideshots> run;
-    if (check.runOpen) run.emplace();
+    if (check.runOpen) run.emplace(JobHandle{job, GetSettings()});
     instruments::iSetRepStatus(check.repetition);
     EditTarget((*Store().Targets().begin())->m_strName, [&] {
       EXPECT_EQ(surveyor.IsEnabled(kName), check.renamable) << check.runOpen;
@@ -128,7 +129,7 @@ TEST_F(TargetManager, ATargetKeepsItsNameWhileSetsReferToIt) {
     instruments::iSetRepStatus(instruments::InstRepetition::None);
   }
   // A new target is named whatever runs.
-  const CRadialSideshots run;
+  const CRadialSideshots run{JobHandle{job, GetSettings()}};
   NewTarget([&] {
     EXPECT_TRUE(surveyor.IsEnabled(kName));
     surveyor.Cancel();

@@ -86,7 +86,7 @@ TEST_F(FaceObservations, RoundsOnBothFacesStoreTheMeanWithTheirSets) {
     EXPECT_FALSE(surveyor.IsVisible(kObservations));
     surveyor.Cancel();
   });
-  RunTraverseSideshot();
+  RunTraverseSideshot({job, GetSettings()});
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({5030, 5040, 101}));
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordRepetitionSet>().size(), 4u);
 }
@@ -117,7 +117,7 @@ TEST_F(FaceObservations, RoundsNeedABacksightSetEach) {
     surveyor.ExpectMessage("will be lost", DialogResult::Yes);
     surveyor.Cancel();
   });
-  RunTraverseSideshot();
+  RunTraverseSideshot({job, GetSettings()});
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("3"), nullptr);
 }
 
@@ -140,7 +140,7 @@ TEST_F(FaceObservations, APointingOutsideTheTolerancesIsMeasuredAgain) {
     surveyor.ExpectMessage("will be lost", DialogResult::Yes);
     surveyor.Cancel();
   });
-  RunTraverseSideshot();
+  RunTraverseSideshot({job, GetSettings()});
 }
 
 TEST_F(FaceObservations, PointingsFromAnEarlierSetupAreNotStored) {
@@ -153,7 +153,7 @@ TEST_F(FaceObservations, PointingsFromAnEarlierSetupAreNotStored) {
     surveyor.Click(kStoreAction);
     surveyor.Cancel();
   });
-  RunTraverseSideshot();
+  RunTraverseSideshot({job, GetSettings()});
   // The shot after the message is the one stored, from the setup on 2.
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({5030, 5040, 101}));
 }
@@ -178,7 +178,7 @@ TEST_F(FaceObservations, PointingsToATargetThatIsThenRemovedStillNameIt) {
     surveyor.ExpectMessage(TextId{7854}, DialogResult::Yes);
     surveyor.Cancel();
   });
-  RunTraverseSideshot();
+  RunTraverseSideshot({job, GetSettings()});
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("3"), nullptr);
 }
 
@@ -194,7 +194,7 @@ TEST_F(FaceObservations, AHorizontalAngleOffsetTurnsTheDistanceOntoThePoint) {
     surveyor.Click(kMore);
     surveyor.Cancel();
   });
-  RunTraverseSideshot();
+  RunTraverseSideshot({job, GetSettings()});
   // The sight to the corner rises as much further as it is longer.
   EXPECT_LT(job.Point("3").GetGridLocation().HorizontalDistanceTo(corner), 0.001);
 }
@@ -218,7 +218,7 @@ TEST_F(FaceObservations, ATapeOffsetStoresThePointBesideTheTarget) {
     EXPECT_EQ(surveyor.Text(ControlId{446}), "4");
     surveyor.Cancel();
   });
-  RunTraverseSideshot();
+  RunTraverseSideshot({job, GetSettings()});
   // Away from the instrument, which looks east, and to its right.
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({5022.5, 4999, 100}));
 }
@@ -242,7 +242,7 @@ TEST_F(FaceObservations, ATapedDistanceScaledFromGroundToGridIsReducedFromTheSta
     surveyor.Click(kMore);
     surveyor.Cancel();
   });
-  RunTraverseSideshot();
+  RunTraverseSideshot({job, GetSettings()});
 }
 
 }  // namespace

@@ -260,7 +260,8 @@ void CViewMap::StoreCurrentPosition() {
 void CViewMap::SetUpTarget() {
   if (IsGnssMode()) return SetUpAntenna();
   const TrackingPause pause(*this);
-  CTraverseSideshotPrompt target(GetJobDocument()->GetNextPointName({}), /*manageTargets=*/true);
+  CCorvaneDoc& job = *GetJobDocument();
+  CTraverseSideshotPrompt target(job, job.GetNextPointName({}), /*manageTargets=*/true);
   std::ignore = target.DoModal();
 }
 

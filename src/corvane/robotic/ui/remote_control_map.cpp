@@ -82,7 +82,7 @@ void CRemoteControlMap::ShowShot(const CShotData& shot) {
   const CurrentSetup& setup = Setup();
   const CPointRecord* station = setup.GetOccupiedPoint();
   if (setup.IsBacksightKnown() && station) {
-    DrawTraverseOnMap(GetCurrentTraverse(), m_map, true);
+    DrawTraverseOnMap(GetCurrentTraverse(), setup, m_map, true);
     const CLocation mark = station->GetGridLocation();
     const double direction = GetLineOfSightDirection(setup, shot);
     if (IsSet(direction) && IsSet(shot.m_reducedSlopeDistance) && shot.m_reducedSlopeDistance > 0) {

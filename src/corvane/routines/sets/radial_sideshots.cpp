@@ -158,10 +158,6 @@ class ExcessReport {
   QString m_lines;
 };
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 /// Some instruments give a zenith that needs no comparison of faces or sets.
 bool IsZenithCompared() {
   return iGetCaps(iGetInstrument(), InstCaps::ZenithNotCompared) == 0;
@@ -211,7 +207,8 @@ CRepSetList CRadialSideshotSetList::GetStoredSets() const {
   return stored;
 }
 
-CRadialSideshots::CRadialSideshots() : m_reverseFace2Order(GetSettings().m_repetition.rssMode) {
+CRadialSideshots::CRadialSideshots(const JobHandle& job)
+    : m_reverseFace2Order(job.Settings().m_repetition.rssMode), m_job(job) {
   ++s_openRuns;
 }
 
@@ -250,7 +247,7 @@ RepSetVerdict CRadialSideshots::ReducePointing(PointingKind kind, CRadialSidesho
       setDifference = AngleDifference(pair.mean, mean);
     } else {
       // Angles from this set's backsight pointing, read on a circle that shows the setup's value on the backsight.
-      const double circle = Setup().GetBacksightCircle();
+      const double circle = m_job.Setup().GetBacksightCircle();
       const double backsightFace1 = set.m_backsightFace1.m_horizontalAngle;
       x = mod2PI(circle + first.m_horizontalAngle - backsightFace1);
       if (face1) {
@@ -468,7 +465,7 @@ bool CRadialSideshots::FindDuplicateShot(int face, const CShotData& shot, QStrin
 }
 
 bool CRadialSideshots::CheckTargetsOfPoints() const {
-  const CSmartTarget* current = Setup().GetCurrentTarget();
+  const CSmartTarget* current = m_job.Setup().GetCurrentTarget();
   if (!current) return true;
   for (const auto& list : m_pointSets) {
     for (const CRadialSideshotSet& set : list->m_sets) {
@@ -496,7 +493,7 @@ bool CRadialSideshots::CompleteSetsWithBacksightFace2(const CRadialSideshotSet* 
       set.m_horizontalDifference = pair.difference;
     }
     set.m_status = RepSetStatus::Accepted;
-    set.m_setRecordId = GetJobDocument()->StoreRepetitionSet(set);
+    set.m_setRecordId = m_job.Document().StoreRepetitionSet(set);
   }
   return true;
 }
@@ -512,7 +509,7 @@ void CRadialSideshots::ExcludeSetsAfter(int setNumber) {
 
 std::vector<MeasuredPointMark> CRadialSideshots::GetMeasuredPointMarks(const QString& exceptName) const {
   std::vector<MeasuredPointMark> marks;
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = m_job.Setup();
   const CPointRecord* station = setup.GetOccupiedPoint();
   if (!station) return marks;
   const RepetitionFlags everything =

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "corvane/core/location.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/jobdata/feature_code_info.h"
 #include "corvane/setup/rep_set.h"
 #include "corvane/setup/smart_target.h"
@@ -76,15 +77,17 @@ struct MeasuredPointMark {
 
 /// One run of the angle-set routine: a backsight and any number of sideshot points, each pointed on both faces in every
 /// set. Keeps the sets of every target and reduces each pointing against the other face and the earlier sets. Reads the
-/// current station setup of the open job. For the user-interface thread only.
+/// current station setup of the job it is handed, and stores its sets there. For the user-interface thread only.
 class CRadialSideshots {
  public:
   static constexpr int kDefaultSetCount = 3;
 
-  CRadialSideshots();
+  explicit CRadialSideshots(const JobHandle& job);
   ~CRadialSideshots();
   CRadialSideshots(const CRadialSideshots&) = delete;
   CRadialSideshots& operator=(const CRadialSideshots&) = delete;
+
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
 
   /// Whether an angle-set run is open. Its sets know their targets by name, so meanwhile no target may be renamed.
   [[nodiscard]] static bool IsAnyRunOpen() { return s_openRuns > 0; }
@@ -162,6 +165,7 @@ class CRadialSideshots {
   bool m_telescopeOnFace2 = false;
 
  private:
+  JobHandle m_job;
   /// Runs open now; a run counts from its construction to its destruction.
   static inline int s_openRuns = 0;
   std::vector<std::unique_ptr<CRadialSideshotSetList>> m_pointSets;

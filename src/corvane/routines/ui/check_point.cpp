@@ -187,7 +187,7 @@ void CCheckPoint::ShowCheckOnMap(CPreviewMapCtrl& map, const CPointRecord& check
 }
 
 void CCheckPoint::RedrawTraverse() {
-  RedrawCurrentTraverse(GetMapCtrl());
+  RedrawCurrentTraverse(m_job.Setup(), GetMapCtrl());
 }
 
 void CCheckPoint::OnStationSetup() {

@@ -69,15 +69,12 @@ int& LastMethod() {
   return *method;
 }
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
-/// The engine for the current setup, or a blank one without a setup.
-RemoteElevationEngine EngineOfCurrentSetup() {
+/// The engine for the job's current setup, or a blank one without a setup.
+RemoteElevationEngine EngineOfCurrentSetup(CCorvaneDoc& job) {
   RemoteElevationEngine engine;
-  engine.m_setup = StationSetupParameterBlock(GetJobDocument()->GetPointDatabase(), Setup().GetStationSetupRecord());
-  if (!Setup().GetStationSetupRecord()) engine.m_setup.m_refractionCoefficient = kUnset;
+  const CurrentSetup& setup = job.GetCurrentSetup();
+  engine.m_setup = StationSetupParameterBlock(job.GetPointDatabase(), setup.GetStationSetupRecord());
+  if (!setup.GetStationSetupRecord()) engine.m_setup.m_refractionCoefficient = kUnset;
   return engine;
 }
 
@@ -85,8 +82,9 @@ int ChosenMethod(const CDialogCEShared& dialog) {
   return dialog.Item<CCustomComboBox>(kMethod).GetCurSel();
 }
 
-/// Takes the observations into the engine: sets, or a single shot made a set of zenith angle and distance.
-bool TakeObservations(RemoteElevationEngine& engine, int method, const QString& pointName) {
+/// Takes the observations into the engine: sets, or a single shot made a set of zenith angle and distance, stored in
+/// the job.
+bool TakeObservations(CCorvaneDoc& job, RemoteElevationEngine& engine, int method, const QString& pointName) {
   engine.m_meanShot = CShotData(kShotEverything);
   engine.m_meanShot.Invalidate();
   engine.m_sets.clear();
@@ -103,20 +101,20 @@ bool TakeObservations(RemoteElevationEngine& engine, int method, const QString& 
   set.m_meanZenith = shot.m_zenithAngle;
   set.m_meanDistance = shot.m_slopeDistance;
   set.m_horizontalDifference = set.m_zenithDifference = 0;
-  const CSmartTarget* target = Setup().GetCurrentTarget();
-  set.m_observationIds.push_back(GetJobDocument()->StoreRepetitionObservation(shot, RepetitionShotType::ForesightFace1,
-                                                                              target ? *target : CSmartTarget()));
+  const CSmartTarget* target = job.GetCurrentSetup().GetCurrentTarget();
+  set.m_observationIds.push_back(
+      job.StoreRepetitionObservation(shot, RepetitionShotType::ForesightFace1, target ? *target : CSmartTarget()));
   engine.m_sets.push_back(set);
   return true;
 }
 
-void AddResultLines(CResultListControl& list, const RemoteElevationEngine& engine) {
+void AddResultLines(CResultListControl& list, const RemoteElevationEngine& engine, const CurrentSetup& setup) {
   list.AddConvertedDistanceLine(kStationElevation, engine.m_stationElevation);
   list.AddConvertedDistanceLine(kPointElevation, engine.m_observedElevation);
   list.AddBlankLine();
   const CShotData& mean = engine.m_meanShot;
   list.AddDistanceLine(kHorizontalDistance, mean.m_horizontalDistance);
-  if (Setup().GetGridScaling()) {
+  if (setup.GetGridScaling()) {
     list.AddDistanceLine(LoadResourceString(kGround) + u' ' + LoadResourceString(kHorizontalDistance),
                          mean.m_groundHorizontalDistance);
   }
@@ -157,14 +155,14 @@ bool AgreesToReplaceElevation(const CPointRecord& point) {
 
 // The routine page.
 
-CRemoteElevation::CRemoteElevation()
-    : CSolutionInput(kPageLayout), m_engine(EngineOfCurrentSetup()), m_method(LastMethod()) {
+CRemoteElevation::CRemoteElevation(const JobHandle& job)
+    : CSolutionInput(kPageLayout), m_job(job), m_engine(EngineOfCurrentSetup(job.Document())), m_method(LastMethod()) {
   m_engine.m_benchmarkElevation = 0;
   m_engine.m_mode = RemoteElevationUpdate::ObservedPoint;
   // The row names a point of the job whose elevation is to be replaced.
   m_pointRow.m_takenName = TakenName::Accept;
-  const CPointRecord* station = Setup().GetOccupiedPoint();
-  if (station && GetJobDocument()->GetPointDatabase().FindPointByName(station->GetName()))
+  const CPointRecord* station = m_job.Setup().GetOccupiedPoint();
+  if (station && m_job.Document().GetPointDatabase().FindPointByName(station->GetName()))
     m_pointName = station->GetName();
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnSelect(kMethod, [this] { LastMethod() = m_method = ChosenMethod(*this); });
@@ -185,7 +183,7 @@ void CRemoteElevation::DoDataExchange(CDataExchange& dx) {
     m_engine.m_mode = m_updateChoice == 1 ? RemoteElevationUpdate::Station : RemoteElevationUpdate::ObservedPoint;
   DDX_CompoundControl(dx, kTarget, m_targetRow);
   if (dx.IsSaving())
-    if (const CSmartTarget* target = Setup().GetCurrentTarget()) m_engine.m_target = *target;
+    if (const CSmartTarget* target = m_job.Setup().GetCurrentTarget()) m_engine.m_target = *target;
   DDX_CompoundStorePoint(dx, kPoint, m_pointRow, m_pointName, m_store);
   DDX_ComboIndex(dx, kMethod, m_method);
 }
@@ -212,7 +210,7 @@ bool CRemoteElevation::OnInstrumentMessage(Param code, Param /*value*/) {
 
 bool CRemoteElevation::CanCloseAll(bool opening) {
   if (!opening) {
-    const QString next = GetJobDocument()->GetNextPointName(m_pointName);
+    const QString next = m_job.Document().GetNextPointName(m_pointName);
     if (next != m_pointName) {
       m_pointName = next;
       m_pointRow.SetPointName(next);
@@ -236,17 +234,17 @@ void CRemoteElevation::OnMeasure() {
   if (results) results->DeleteAllLines();
   if (!UpdateData()) return;
 
-  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName);
+  const CPointRecord* point = m_job.Document().GetPointDatabase().FindPointByName(m_pointName);
   if (m_store && !CheckPointToUpdate(point)) return;
   if (!EnsureStationSetup(true)) return;
-  m_engine.m_setup = EngineOfCurrentSetup().m_setup;
-  if (!TakeObservations(m_engine, m_method, m_pointName) || !m_engine.Compute()) return;
+  m_engine.m_setup = EngineOfCurrentSetup(m_job.Document()).m_setup;
+  if (!TakeObservations(m_job.Document(), m_engine, m_method, m_pointName) || !m_engine.Compute()) return;
 
-  if (results) AddResultLines(*results, m_engine);
+  if (results) AddResultLines(*results, m_engine, m_job.Setup());
   DrawSideView();
   if (m_store && point) {
     // Storing gives the point the computed elevation in the place of the one it had.
-    m_storedId = GetJobDocument()->StoreRemoteElevation(m_pointName, m_engine, /*withSetup=*/true);
+    m_storedId = m_job.Document().StoreRemoteElevation(m_pointName, m_engine, /*withSetup=*/true);
     if (m_storedId) PlayFeedbackSound(FeedbackSound::PointStored);
   }
   if (map) map->ZoomToPreviewExtents(false);
@@ -262,7 +260,7 @@ void CRemoteElevation::DrawSideView() {
   const CLocation below{mean.m_horizontalDistance, ground.y, kUnset};
   const CLocation targetGround{below.x, below.y + mean.m_verticalDistance, kUnset};
   const CLocation instrument{0, ground.y + ZeroIfUnset(m_engine.m_setup.m_instrumentHeight.GetHeight()), kUnset};
-  const CLocation target{targetGround.x, targetGround.y + Setup().GetTargetHeight(), kUnset};
+  const CLocation target{targetGround.x, targetGround.y + m_job.Setup().GetTargetHeight(), kUnset};
   const auto line = [map](const CLocation& from, const CLocation& to, ColorRef colour, bool arrow = false) {
     map->AddPreviewLine(std::make_unique<CLineSegment>(from, to), colour, kLineWidth, arrow);
   };
@@ -280,8 +278,10 @@ void CRemoteElevation::DrawSideView() {
 
 // The station setup's dialog.
 
-CRemoteElevationForStationSetup::CRemoteElevationForStationSetup(const StationSetupParameterBlock& setup, Window* owner)
+CRemoteElevationForStationSetup::CRemoteElevationForStationSetup(const JobHandle& job,
+                                                                 const StationSetupParameterBlock& setup, Window* owner)
     : CDialogCE(kSetupLayout, owner),
+      m_job(job),
       m_method(LastMethod()),
       m_instrumentHeight(setup.m_instrumentHeight.GetHeight()),
       m_results(std::make_unique<CResultListControl>()) {
@@ -303,7 +303,7 @@ void CRemoteElevationForStationSetup::DoDataExchange(CDataExchange& dx) {
   if (dx.IsSaving()) m_engine.m_setup.m_instrumentHeight = HeightOfInstrument(m_instrumentHeight);
   DDX_CompoundControl(dx, kTarget, m_targetRow);
   if (dx.IsSaving())
-    if (const CSmartTarget* target = Setup().GetCurrentTarget()) m_engine.m_target = *target;
+    if (const CSmartTarget* target = m_job.Setup().GetCurrentTarget()) m_engine.m_target = *target;
   DDX_ComboIndex(dx, kMethod, m_method);
 }
 
@@ -326,25 +326,25 @@ void CRemoteElevationForStationSetup::OnMeasure() {
   m_results->DeleteAllLines();
   if (!UpdateData()) return;
   const QString& stationName = m_engine.m_setup.m_occupiedPointName;
-  const CPointRecord* station = GetJobDocument()->GetPointDatabase().FindPointByName(stationName);
+  const CPointRecord* station = m_job.Document().GetPointDatabase().FindPointByName(stationName);
   if (!CanTakeRemoteElevation(station, stationName)) return;
   if (!m_measured && !AgreesToReplaceElevation(*station)) return;
   m_previousElevationId = station->GetVerticalSourceId();
 
-  const bool taken =
-      TakeObservations(m_engine, m_method, m_method == kOneShot ? GetJobDocument()->GetNextPointName({}) : stationName);
+  const bool taken = TakeObservations(m_job.Document(), m_engine, m_method,
+                                      m_method == kOneShot ? m_job.Document().GetNextPointName({}) : stationName);
   if (!taken) {
     if (m_method == kOneShot) m_measured = false;
     return;
   }
   if (!m_engine.Compute()) return;
   m_measured = true;
-  AddResultLines(*m_results, m_engine);
+  AddResultLines(*m_results, m_engine, m_job.Setup());
 }
 
 void CRemoteElevationForStationSetup::OnOK() {
   if (!UpdateData()) return;
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_job.Document();
   QString stationName = m_engine.m_setup.m_occupiedPointName;
   CPointRecord* station = document.GetPointDatabase().FindPointByName(stationName);
   if (station && m_measured) {
@@ -373,14 +373,14 @@ void CRemoteElevationForStationSetup::OnOK() {
   EndDialog(DialogResult::Ok);
 }
 
-void RunRemoteElevation() {
+void RunRemoteElevation(const JobHandle& job) {
   if (!EnsureStationSetup(false)) return;
-  if (Setup().IsHorizontalOnlySetup()) {
+  if (job.Setup().IsHorizontalOnlySetup()) {
     MessageBoxTextType(LoadResourceString(kNeedsElevations) + u' ' + LoadResourceString(kSetUpWithElevation),
                        MessageStyle::Error);
     return;
   }
-  RunSolutionPage(new CRemoteElevation);
+  RunSolutionPage(new CRemoteElevation(job));
 }
 
 }  // namespace corvane

@@ -6,6 +6,7 @@
 
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/document/remote_elevation_engine.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
 #include "corvane/routines/ui/solution_input.h"
@@ -21,7 +22,7 @@ class CResultListControl;
 /// then given by the remote-elevation record.
 class CRemoteElevation : public CSolutionInput {
  public:
-  CRemoteElevation();
+  explicit CRemoteElevation(const JobHandle& job);
   ~CRemoteElevation() override;
 
   [[nodiscard]] QString GetTitle() const override;
@@ -42,6 +43,7 @@ class CRemoteElevation : public CSolutionInput {
   [[nodiscard]] bool CheckPointToUpdate(const CPointRecord* point);
   void DrawSideView();
 
+  JobHandle m_job;
   RemoteElevationEngine m_engine;
   int m_updateChoice = 0;  ///< 0 the observed point, 1 the station
   QString m_pointName;
@@ -57,7 +59,8 @@ class CRemoteElevation : public CSolutionInput {
 /// height, and, after OK, the remote-elevation record stored for the station.
 class CRemoteElevationForStationSetup : public CDialogCE {
  public:
-  explicit CRemoteElevationForStationSetup(const StationSetupParameterBlock& setup, Window* owner = nullptr);
+  CRemoteElevationForStationSetup(const JobHandle& job, const StationSetupParameterBlock& setup,
+                                  Window* owner = nullptr);
   ~CRemoteElevationForStationSetup() override;
 
   [[nodiscard]] bool QueryCancel() override;
@@ -75,6 +78,7 @@ class CRemoteElevationForStationSetup : public CDialogCE {
   void OnMeasure();
   void ShowResults();
 
+  JobHandle m_job;
   int m_method;
   double m_instrumentHeight;
   CDbId m_previousElevationId;
@@ -86,6 +90,6 @@ class CRemoteElevationForStationSetup : public CDialogCE {
 };
 
 /// The main frame's command: the routine, from a setup that works with elevations.
-void RunRemoteElevation();
+void RunRemoteElevation(const JobHandle& job);
 
 }  // namespace corvane

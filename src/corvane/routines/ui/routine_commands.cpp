@@ -72,7 +72,7 @@ void RunNamingPage(Arguments... arguments) {
 
 void RegisterRoutineCommands(CommandTable& commands) {
   commands.Add(kPastResults, CopyPastResult);
-  commands.Add(kTraverseSideshot, RunTraverseSideshot).ChecksMode();
+  commands.Add(kTraverseSideshot, [] { RunTraverseSideshot(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kCheckPoint, [] { RunSolutionPage(new CCheckPoint(JobHandle::OpenJob())); }).ChecksMode();
   commands.AddScreen<CTraverseAdjustWizard>(kAdjustTraverse);
   commands.Add(kMultipleSideshots, RunNamingPage<CMultipleSideshots>).ChecksMode();
@@ -86,11 +86,11 @@ void RegisterRoutineCommands(CommandTable& commands) {
         .ChecksMode();
   }
   commands.Add(kDualPrismOffset, RunNamingPage<CDualPrismOffset>).ChecksMode();
-  commands.Add(kRadialSideshots, RunRadialSideshots).ChecksMode();
+  commands.Add(kRadialSideshots, [] { RunRadialSideshots(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kRepetitionShots, RunNamingPage<CRepetitionShots>).ChecksMode();
   commands.Add(kPlaneOffset, RunNamingPage<CPlaneAndVertAngleOffset>).ChecksMode();
   // It needs only a station setup with an elevation, whatever the mode.
-  commands.Add(kRemoteElevation, RunRemoteElevation);
+  commands.Add(kRemoteElevation, [] { RunRemoteElevation(JobHandle::OpenJob()); });
   commands.AddScreen<CFixStationSetupWizard>(kFixStationSetup);
   commands.Add(kSolarObservation, [] { RunSolarObservation(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kRecordMode, [] { RunRecordMode(JobHandle::OpenJob()); }).ChecksMode();

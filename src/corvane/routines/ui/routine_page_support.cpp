@@ -23,8 +23,8 @@ QString CurrentTargetText(const CurrentSetup& setup) {
   return target ? target->m_strName + "  " + FormatDistance(target->m_dHeight) : QString();
 }
 
-void RedrawCurrentTraverse(CPreviewMapCtrl* map) {
-  if (map) DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+void RedrawCurrentTraverse(const CurrentSetup& setup, CPreviewMapCtrl* map) {
+  if (map) DrawTraverseOnMap(GetCurrentTraverse(), setup, *map, true);
 }
 
 bool IsOperatedFromTarget() {

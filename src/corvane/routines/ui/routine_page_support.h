@@ -33,8 +33,8 @@ inline constexpr TextId kSlopeDistance{2063};
 /// its coordinates.
 void AddStoredPointLines(ResultLines& lines, const CPointRecord& point, TextId descriptionLabel);
 
-/// Draws the current traverse on the routine's map, when it has one.
-void RedrawCurrentTraverse(CPreviewMapCtrl* map);
+/// Draws the setup and the current traverse on the routine's map, when it has one.
+void RedrawCurrentTraverse(const CurrentSetup& setup, CPreviewMapCtrl* map);
 
 /// An instrument operated from the target sees left and right the other way round.
 [[nodiscard]] bool IsOperatedFromTarget();

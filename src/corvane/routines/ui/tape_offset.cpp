@@ -51,19 +51,17 @@ constexpr TextId kVerticalDistance{2665};
 
 constexpr double kSmallestOffset = 0.001;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 bool IsOffset(double distance) {
   return std::abs(distance) >= kSmallestOffset;
 }
 
 }  // namespace
 
-TrSs_TapeIn::TrSs_TapeIn(CSolutionInput& page, const CShotData& shot, QString pointName, Window* owner)
+TrSs_TapeIn::TrSs_TapeIn(const JobHandle& job, CSolutionInput& page, const CShotData& shot, QString pointName,
+                         Window* owner)
     : CDialogCE(kLayout, owner),
-      m_description(GetJobDocument()->NextNames().lastDescription),
+      m_description(job.Document().NextNames().lastDescription),
+      m_job(job),
       m_page(page),
       m_shot(shot),
       m_pointName(std::move(pointName)) {
@@ -74,7 +72,7 @@ TrSs_TapeIn::TrSs_TapeIn(CSolutionInput& page, const CShotData& shot, QString po
 void TrSs_TapeIn::RefreshLabels() {
   m_rightLeftLabel = LoadResourceString(IsOperatedFromTarget() ? kLeftRightFromTarget : kLeftRightFromInstrument);
   SetDlgItemText(kRightLeftLabel, m_rightLeftLabel);
-  m_setupText = GetCurrentSetupText(Setup(), false);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 
@@ -93,13 +91,13 @@ void TrSs_TapeIn::DoDataExchange(CDataExchange& dx) {
 void TrSs_TapeIn::OnInitDialog() {
   CDialogCE::OnInitDialog();
   RefreshLabels();
-  EnableDlgItem(kUpDown, !Setup().IsHorizontalOnlySetup());
+  EnableDlgItem(kUpDown, !m_job.Setup().IsHorizontalOnlySetup());
 }
 
 Param TrSs_TapeIn::OnChildRequest(Param wParam, Param /*lParam*/) {
   auto* params = wParam.As<CCpdCtrlScaleParams*>();
   if (!params || !UpdateDataWithMode(false)) return 0;
-  if (const CPointRecord* station = Setup().GetOccupiedPoint(); station && Setup().HasOccupiedPoint()) {
+  if (const CPointRecord* station = m_job.Setup().GetOccupiedPoint(); station && m_job.Setup().HasOccupiedPoint()) {
     params->text = station->GetName();
     params->location = station->GetGridLocation();
     params->value = IsSet(m_upDown) ? m_upDown : 0.0;
@@ -108,7 +106,7 @@ Param TrSs_TapeIn::OnChildRequest(Param wParam, Param /*lParam*/) {
 }
 
 double TrSs_TapeIn::ToGround(const CLocation& station, double distance) const {
-  const GridScaling* scaling = Setup().GetGridScaling();
+  const GridScaling* scaling = m_job.Setup().GetGridScaling();
   const std::optional<double> ground =
       scaling ? scaling->GridToGroundDistance(station, distance, m_upDown) : std::nullopt;
   return ground.value_or(distance);
@@ -127,12 +125,12 @@ void TrSs_TapeIn::OnStore() {
     results->AddDistanceLine(kSlopeDistance, m_shot.m_reducedSlopeDistance);
   }
 
-  const CPointRecord* station = Setup().GetOccupiedPoint();
+  const CPointRecord* station = m_job.Setup().GetOccupiedPoint();
   if (!station) return;
   const CLocation stationLocation = station->GetGridLocation();
-  const double direction = Setup().GetDirectionOfCircle(m_shot.m_reducedHorizontalAngle);
+  const double direction = m_job.Setup().GetDirectionOfCircle(m_shot.m_reducedHorizontalAngle);
   const CLocation target =
-      Setup().IsHorizontalOnlySetup() || !IsSet(m_shot.m_verticalDistance)
+      m_job.Setup().IsHorizontalOnlySetup() || !IsSet(m_shot.m_verticalDistance)
           ? stationLocation.PointAtDirectionDistance(direction, m_shot.m_horizontalDistance, false)
           : stationLocation.PointAtDirectionDistance(direction, m_shot.m_horizontalDistance)
                 .WithElevation(stationLocation.HasElevation() ? stationLocation.z + m_shot.m_verticalDistance : kUnset);
@@ -148,19 +146,19 @@ void TrSs_TapeIn::OnStore() {
                      .target = prompts.promptHR};
   m_descriptionRow.SetPointName(m_pointName);
   TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
-  if ((point.m_prompts.description || point.m_prompts.attributes) && !GetJobDocument()->PromptForPointData(point))
+  if ((point.m_prompts.description || point.m_prompts.attributes) && !m_job.Document().PromptForPointData(point))
     return;
   if (point.m_prompts.description) {
     m_description = point.m_description;
     m_descriptionRow.SetDescriptionText(m_description);
   }
   if (results) results->AddBlankLine();
-  CPointRecord* stored = GetJobDocument()->StorePoint(point);
+  CPointRecord* stored = m_job.Document().StorePoint(point);
   if (!stored) return point.ReportIfNotWritten();
   BlankRowAttributes(m_descriptionRow);
 
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty()) {
-    GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
+    m_job.Document().GetDescriptionDatabase().AddDescription(stored->GetDescription());
   }
   ShowPreview(stationLocation, target, direction);
   if (results) {
@@ -184,7 +182,7 @@ void TrSs_TapeIn::OnStore() {
 void TrSs_TapeIn::ShowPreview(const CLocation& station, const CLocation& target, double direction) {
   CPreviewMapCtrl* map = m_page.GetMapCtrl();
   if (!map) return;
-  DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+  DrawTraverseOnMap(GetCurrentTraverse(), m_job.Setup(), *map, true);
   DrawOffsetPreview(*map, station, target, direction, m_inOut, m_rightLeft);
   map->ZoomToPreviewExtents(false);
 }

@@ -2,6 +2,7 @@
 
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/offset_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/features/ui/description_rows.h"
 #include "framework/ui/dialog.h"
 #include "instruments/shot_data.h"
@@ -14,7 +15,8 @@ class CSolutionInput;
 /// in height. The results and the preview go to the solution dialog of the page that opened it; Ok means stored.
 class TrSs_TapeIn : public CDialogCE {
  public:
-  TrSs_TapeIn(CSolutionInput& page, const CShotData& shot, QString pointName, Window* owner = nullptr);
+  TrSs_TapeIn(const JobHandle& job, CSolutionInput& page, const CShotData& shot, QString pointName,
+              Window* owner = nullptr);
 
   void RefreshLabels();
 
@@ -34,6 +36,7 @@ class TrSs_TapeIn : public CDialogCE {
   void ShowPreview(const CLocation& station, const CLocation& target, double direction);
   [[nodiscard]] double ToGround(const CLocation& station, double distance) const;
 
+  JobHandle m_job;
   CSolutionInput& m_page;
   CShotData m_shot;
   QString m_pointName;

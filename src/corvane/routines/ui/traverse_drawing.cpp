@@ -1,6 +1,5 @@
 #include "corvane/routines/ui/traverse_drawing.h"
 
-#include "corvane/document/job_document.h"
 #include "corvane/document/traverse.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
@@ -27,10 +26,7 @@ void AddLine(CMapCtrl& map, const CPointRecord& from, const CPointRecord& to, Co
   map.AddPreviewLine(std::make_unique<CLineSegment>(from.GetGridLocation(), to.GetGridLocation()), colour, width);
 }
 
-void DrawStationSetup(CMapCtrl& map) {
-  const CCorvaneDoc* document = GetJobDocument();
-  if (!document) return;
-  const CurrentSetup& setup = document->GetCurrentSetup();
+void DrawStationSetup(CMapCtrl& map, const CurrentSetup& setup) {
   const CPointRecord* station = setup.GetOccupiedPoint();
   if (!station) return;
   AddPoint(map, *station);
@@ -41,9 +37,9 @@ void DrawStationSetup(CMapCtrl& map) {
 
 }  // namespace
 
-void DrawTraverseOnMap(const CTraverse& traverse, CMapCtrl& map, bool clearFirst) {
+void DrawTraverseOnMap(const CTraverse& traverse, const CurrentSetup& setup, CMapCtrl& map, bool clearFirst) {
   if (clearFirst) map.ClearPreviewAndRedraw(true);
-  DrawStationSetup(map);
+  DrawStationSetup(map, setup);
   const std::vector<COccupyPoint>& stations = traverse.Stations();
   for (std::size_t index = 0; index < stations.size(); ++index) {
     const COccupyPoint& station = stations[index];

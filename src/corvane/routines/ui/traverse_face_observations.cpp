@@ -98,10 +98,6 @@ constexpr int kFace2Display = 53;
 /// The observing order of the pointings that the traverse screen keeps.
 constexpr int kFaceObservationOrder = 9;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 struct Face1Reading {
   double horizontal;
   double zenith;
@@ -157,7 +153,7 @@ bool CTraverseSideshot::AddObservation(const CShotData& pointing) {
   } else {
     entry.m_foresightFace2 = pointing;
   }
-  entry.m_backsightCircle = Setup().GetBacksightCircle();
+  entry.m_backsightCircle = m_job.Setup().GetBacksightCircle();
   entry.m_orderType = kFaceObservationOrder;
   std::ignore = entry.ReduceForesightSet();
   return true;
@@ -210,7 +206,7 @@ void CTraverseSideshot::OnPickerModeChanged(const ActionChange& change) {
 }
 
 void CTraverseSideshot::ForgetObservationsOfOtherSetup() {
-  if (m_observations.empty() || Setup().GetStationSetupRecordId() == m_observationSetupId) return;
+  if (m_observations.empty() || m_job.Setup().GetStationSetupRecordId() == m_observationSetupId) return;
   MessageBoxById(kSetupChanged);
   ClearObservations();
   m_summary->DeleteAllLines();
@@ -235,9 +231,9 @@ void CTraverseSideshot::MeasureFaceObservation(ShotKind kind) {
   AddObservation(point.m_shot);
   PlayFeedbackSound(FeedbackSound::SecondError);
   if (!m_observationTarget) {
-    if (const CSmartTarget* target = Setup().GetCurrentTarget()) m_observationTarget = *target;
+    if (const CSmartTarget* target = m_job.Setup().GetCurrentTarget()) m_observationTarget = *target;
   }
-  m_observationSetupId = Setup().GetStationSetupRecordId();
+  m_observationSetupId = m_job.Setup().GetStationSetupRecordId();
   ShowAcceptedPointing(point, startingCount);
 }
 
@@ -291,7 +287,7 @@ bool CTraverseSideshot::IsPointingAccepted(const CShotData& pointing, bool& retr
 }
 
 void CTraverseSideshot::ShowAcceptedPointing(CNewTrssPoint& point, std::size_t startingCount) {
-  const CLocation observed = GetJobDocument()->ComputeShotLocation(point);
+  const CLocation observed = m_job.Document().ComputeShotLocation(point);
   auto preview = std::make_unique<CTemporaryPointRecord>(QString(), QString(), observed);
   CResultListControl* results = GetResultList();
   if (results && startingCount == 0) results->DeleteAllLines();
@@ -386,7 +382,7 @@ void CTraverseSideshot::StoreSingleObservation() {
   CNewTrssPoint point(*GetJobDocument());
   PrepareShot(point, ShotKind::Sideshot);
   point.m_shot = pointing;
-  if (!GetJobDocument()->PromptForPointData(point)) return;
+  if (!m_job.Document().PromptForPointData(point)) return;
   m_descriptionText = point.m_description;
   if (!StoreBuiltPoint(point)) return;
   RefreshAfterStore();
@@ -416,13 +412,13 @@ bool CTraverseSideshot::CollectRounds(std::vector<const CRepSet*>& face1, std::v
     MessageBoxById(kNoFace1);
     return false;
   }
-  for (const CRepSet& set : Setup().GetBacksightSets().sets) sortBacksights(set);
+  for (const CRepSet& set : m_job.Setup().GetBacksightSets().sets) sortBacksights(set);
   if (backsightFace1.size() != backsightFace2.size()) return false;
   if (backsightFace1.size() >= face1.size()) return true;
   const QString question = FormatResourceStringValue(kTooFewBacksightSets, static_cast<int>(face1.size()),
                                                      static_cast<int>(backsightFace1.size()));
   if (MessageBoxTextType(question, MessageStyle::YesNo | MessageStyle::Question) == DialogResult::Yes) {
-    const CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+    const CurrentSetup& setup = m_job.Setup();
     const CPointRecord* backsight = setup.BacksightRecordExists() ? setup.GetBacksightPoint() : nullptr;
     CStationSetupBacksight_AddSet addSet(backsight ? backsight->GetName() : QString(), backsight ? 1 : 0);
     addSet.DoModal();
@@ -434,8 +430,8 @@ void CTraverseSideshot::StoreRounds() {
   RefreshSetupText();
   SetExistingPointCheck(true);
   if (!UpdateData()) return;
-  if (m_observationTarget && Setup().GetCurrentTarget() &&
-      !Setup().GetCurrentTarget()->IsSameAs(*m_observationTarget, false)) {
+  if (m_observationTarget && m_job.Setup().GetCurrentTarget() &&
+      !m_job.Setup().GetCurrentTarget()->IsSameAs(*m_observationTarget, false)) {
     PlayFeedbackSound(FeedbackSound::Warning);
     MessageBoxTextType(FormatResourceStringValue(kOtherTarget, m_observationTarget->m_strName), MessageStyle::Error);
     return;
@@ -444,12 +440,12 @@ void CTraverseSideshot::StoreRounds() {
   PrepareShot(point, ShotKind::Sideshot);
   std::vector<const CRepSet*> face1, face2, backsightFace1, backsightFace2;
   if (!CollectRounds(face1, face2, backsightFace1, backsightFace2)) return;
-  if (!GetJobDocument()->PromptForPointData(point)) return;
+  if (!m_job.Document().PromptForPointData(point)) return;
   m_summary->DeleteAllLines();
   m_descriptionText = point.m_description;
 
-  CCorvaneDoc& document = *GetJobDocument();
-  const CSmartTarget* target = Setup().GetCurrentTarget();
+  CCorvaneDoc& document = m_job.Document();
+  const CSmartTarget* target = m_job.Setup().GetCurrentTarget();
   if (!target) return;
   const auto firstOfType = [&](const CRepSet& set, RepetitionShotType type) {
     for (const CDbId& id : set.m_observationIds) {
@@ -520,8 +516,8 @@ void CTraverseSideshot::OnTape() {
   const CRepSet* entry = ChooseDistancePointing(kTooManyForTape, kNoneForTape);
   if (!entry) return;
   CShotData shot = entry->m_foresightFace1;
-  std::ignore = Setup().ReduceShot(shot);
-  TrSs_TapeIn tape(*this, shot, m_pointName);
+  std::ignore = m_job.Setup().ReduceShot(shot);
+  TrSs_TapeIn tape(m_job, *this, shot, m_pointName);
   if (tape.DoModal() != DialogResult::Ok) return;
   ClearObservations();
   m_summary->DeleteAllLines();
@@ -573,7 +569,7 @@ void CTraverseSideshot::MeasureAngleOffset(bool horizontal) {
     results->AddDistanceLine(TextId{2063}, point.m_shot.m_reducedSlopeDistance);
     results->AddBlankLine();
     if (horizontal) {
-      const CLocation target = Setup().GetShotLocation(point.m_shot);
+      const CLocation target = m_job.Setup().GetShotLocation(point.m_shot);
       const double offset = target.HorizontalDistanceTo(stored->GetGridLocation());
       results->AddDistanceLine(kOffsetFromTarget, offset);
       results->AddDistanceLine(kCircleOfOffset, kTwoPi * offset);

@@ -24,7 +24,7 @@ void CTraverseSideshot::OnMenuGnssAssistSettings() {
 
 void CTraverseSideshot::OnMenuGnssAssistTurn() {
   if (!GpsAssistEngine::IsInstrumentSupported({}, true)) return;
-  CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+  CurrentSetup& setup = m_job.Setup();
   if (setup.GetCurrentTargetType() != TargetTypes::Prism) {
     const CWaitDialog wait(kSelectingPrism);
     std::ignore = setup.SelectStoredTarget(TargetTypes::Prism);  // the target shown stays on failure

@@ -78,10 +78,6 @@ Status SignalStatus(int level) {
   return Status::NoSignal;
 }
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 bool IsMotorised(InstrumentHandle instrument) {
   return iGetCaps(instrument, InstCaps::RemoteControl) || iGetCaps(instrument, InstCaps::CanTurn) ||
          iGetCaps(instrument, InstCaps::AutoLock);
@@ -134,12 +130,12 @@ int CTraverseSideshot::FindStatusState() {
   }
   if (status.m_lockState == LockState::Locked) return static_cast<int>(Status::Locked);
   if (status.m_lockState == LockState::Predicting) return static_cast<int>(Status::Predicting);
-  return static_cast<int>(Setup().GetCurrentTargetType() == TargetTypes::Reflectorless ? Status::Reflectorless
-                                                                                       : Status::Prism);
+  return static_cast<int>(m_job.Setup().GetCurrentTargetType() == TargetTypes::Reflectorless ? Status::Reflectorless
+                                                                                             : Status::Prism);
 }
 
 void CTraverseSideshot::UpdateInstrumentStatus() {
-  const bool hasBacksight = Setup().IsBacksightKnown();
+  const bool hasBacksight = m_job.Setup().IsBacksightKnown();
   if (m_backsightIconShown != hasBacksight) {
     m_backsightIconShown = hasBacksight;
     if (auto* button = dynamic_cast<PushButton*>(GetDlgItem(kStationSetup))) {
@@ -154,8 +150,8 @@ void CTraverseSideshot::UpdateInstrumentStatus() {
 }
 
 void CTraverseSideshot::OnSearch() {
-  if (Setup().GetCurrentTargetType() != TargetTypes::Prism)
-    std::ignore = Setup().SelectStoredTarget(TargetTypes::Prism);  // the target shown stays on failure
+  if (m_job.Setup().GetCurrentTargetType() != TargetTypes::Prism)
+    std::ignore = m_job.Setup().SelectStoredTarget(TargetTypes::Prism);  // the target shown stays on failure
   CCorvaneApp::SearchTarget();
 }
 
@@ -213,8 +209,8 @@ bool CTraverseSideshot::OnStoreFromRemoteControl(CRemoteControl& dialog) {
   CNewTrssPoint point(*GetJobDocument());
   PrepareShot(point, ShotKind::Sideshot);
   point.m_description = m_descriptionText;
-  GetJobDocument()->NextNames().lastDescription = m_descriptionText;
-  if (!GetJobDocument()->PromptForPointData(point)) return false;
+  m_job.Document().NextNames().lastDescription = m_descriptionText;
+  if (!m_job.Document().PromptForPointData(point)) return false;
   m_descriptionText = point.m_description;
   const std::uint32_t flags = point.m_shot.m_flags;
   point.m_shot = dialog.m_resultShot;

@@ -69,10 +69,6 @@ constexpr TextId kForesightDescription{3599};
 constexpr TextId kCloseOtherScreens{2053};
 constexpr int kTargetChanged = 18;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 /// A distance meter in a tracking mode measures all the time; a shot, which switches it off afterwards, must not.
 bool IsDistanceMeterTracking() {
   const std::optional<CEdmMode> mode = iGetEdmMode(iGetInstrument());
@@ -81,10 +77,11 @@ bool IsDistanceMeterTracking() {
 
 }  // namespace
 
-CTraverseSideshot::CTraverseSideshot(const QString& pointName)
+CTraverseSideshot::CTraverseSideshot(const JobHandle& job, const QString& pointName)
     : CSolutionInput(kLayout),
+      m_job(job),
       m_pointName(pointName),
-      m_descriptionText(GetJobDocument()->NextNames().lastDescription),
+      m_descriptionText(m_job.Document().NextNames().lastDescription),
       m_pointRow(pointName),
       m_summary(std::make_unique<CResultListControl>()) {
   ShowSettingsButton();
@@ -151,7 +148,7 @@ void CTraverseSideshot::OnInitDialog() {
   CSolutionInput::OnInitDialog();
   // A rangefinder measures without a prism.
   if (const CInstHeader* header = iGetInstrumentHeader(); header && header->GetType() == InstType::LaserRangefinder)
-    std::ignore = Setup().SelectStoredTarget(TargetTypes::Reflectorless);  // the target shown stays on failure
+    std::ignore = m_job.Setup().SelectStoredTarget(TargetTypes::Reflectorless);  // the target shown stays on failure
   FillPickers();
   RefreshSetupText();
   ShowTarget();
@@ -175,7 +172,7 @@ bool CTraverseSideshot::CanCloseAll(bool opening) {
     return true;
   }
   // Whatever covered the page may have stored points.
-  const QString next = GetJobDocument()->GetNextPointName(m_pointName);
+  const QString next = m_job.Document().GetNextPointName(m_pointName);
   if (next != m_pointName) {
     m_pointName = next;
     m_pointRow.SetPointName(next);
@@ -199,7 +196,7 @@ bool CTraverseSideshot::OnInstrumentMessage(Param code, Param /*value*/) {
 }
 
 void CTraverseSideshot::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(Setup(), false);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
   RefreshObservationList();
 }
@@ -260,15 +257,15 @@ bool CTraverseSideshot::TakeShot(CNewTrssPoint& point, ShotKind kind) {
 }
 
 CPointRecord* CTraverseSideshot::StoreBuiltPoint(CNewTrssPoint& point) {
-  CPointRecord* stored = GetJobDocument()->StorePoint(point);
+  CPointRecord* stored = m_job.Document().StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return nullptr;
   }
-  std::ignore = Setup().ReduceShot(point.m_shot, point.m_target);
+  std::ignore = m_job.Setup().ReduceShot(point.m_shot, point.m_target);
   BlankRowAttributes(m_descriptionRow);
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty()) {
-    GetJobDocument()->GetDescriptionDatabase().AddDescription(stored->GetDescription());
+    m_job.Document().GetDescriptionDatabase().AddDescription(stored->GetDescription());
   }
   ShowStoredPoint(*stored, point);
   return stored;
@@ -276,7 +273,7 @@ CPointRecord* CTraverseSideshot::StoreBuiltPoint(CNewTrssPoint& point) {
 
 void CTraverseSideshot::ShowStoredPoint(const CPointRecord& point, const CNewTrssPoint& builder) {
   m_summary->DeleteAllLines();
-  const CLocation observed = GetJobDocument()->ComputeShotLocation(builder);
+  const CLocation observed = m_job.Document().ComputeShotLocation(builder);
   m_summary->AddTraversePointLines(point, builder, observed);
   if (CResultListControl* results = GetResultList()) {
     results->AddBlankLine();
@@ -298,7 +295,7 @@ void CTraverseSideshot::KeepTraverseOnStation() {
   // The station setup wizard keeps the traverse on the points it occupies; a setup made otherwise, such as the one
   // a job brings along when it is opened, is not on it yet.
   CTraverse& traverse = GetCurrentTraverse();
-  const CPointRecord* station = Setup().GetOccupiedPoint();
+  const CPointRecord* station = m_job.Setup().GetOccupiedPoint();
   if (!station || (!traverse.Stations().empty() && traverse.Stations().back().m_occupiedPoint == station)) return;
   traverse.RemoveAllStations();
   traverse.AddStation(*station);
@@ -318,7 +315,7 @@ void CTraverseSideshot::OnStore() {
     if (!TakeShot(point, ShotKind::AnglesOnly)) return;
     PrepareShot(point, ShotKind::Sideshot);
     point.m_shot.m_flags = kShotAngles;
-    if (!GetJobDocument()->PromptForPointData(point)) return;
+    if (!m_job.Document().PromptForPointData(point)) return;
   } else if (!TakeShot(point, ShotKind::Sideshot)) {
     return;
   }
@@ -350,16 +347,16 @@ void CTraverseSideshot::OnTraverse() {
     CNewTrssPoint foresight(*GetJobDocument());
     if (!TakeShot(foresight, ShotKind::Foresight) || !StoreBuiltPoint(foresight)) return;
   }
-  CPointRecord* next = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName);
+  CPointRecord* next = m_job.Document().GetPointDatabase().FindPointByName(m_pointName);
   if (!next) return;
   MoveSetupTo(*next);
 }
 
 void CTraverseSideshot::MoveSetupTo(CPointRecord& next) {
   CTraverse& traverse = GetCurrentTraverse();
-  auto* wizard = new CStationSetupWizard(JobHandle::OpenJob(), StationSetupMode::OnGivenPoint, next.GetName());
+  auto* wizard = new CStationSetupWizard(m_job, StationSetupMode::OnGivenPoint, next.GetName());
   wizard->SetAutoDelete();
-  if (wizard->DoModal() == DialogResult::Ok && Setup().GetOccupiedPoint() == &next) traverse.AddStation(next);
+  if (wizard->DoModal() == DialogResult::Ok && m_job.Setup().GetOccupiedPoint() == &next) traverse.AddStation(next);
 
   RedrawTraverse();
   RefreshSetupText();
@@ -371,10 +368,9 @@ void CTraverseSideshot::MoveSetupTo(CPointRecord& next) {
 }
 
 void CTraverseSideshot::OnStationSetup() {
-  const bool hasBacksight = Setup().IsBacksightKnown();
+  const bool hasBacksight = m_job.Setup().IsBacksightKnown();
   if (!hasBacksight && IsAnyDialogModal()) return;
-  const JobHandle job = JobHandle::OpenJob();
-  auto* wizard = new CStationSetupWizard(job, job.Document().GetNextPointName({}),
+  auto* wizard = new CStationSetupWizard(m_job, m_job.Document().GetNextPointName({}),
                                          hasBacksight ? StationSetupMode::SetupExists : StationSetupMode::Full);
   wizard->SetAutoDelete();
   wizard->DoModal();
@@ -383,12 +379,12 @@ void CTraverseSideshot::OnStationSetup() {
 }
 
 void CTraverseSideshot::RedrawTraverse() {
-  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), m_job.Setup(), *map, true);
 }
 
-void RunTraverseSideshot() {
-  if (GetSettings().m_general.operatingMode == OperatingMode::Gnss) return PlayFeedbackSound(FeedbackSound::Error);
-  RunSolutionPage(new CTraverseSideshot(GetJobDocument()->GetNextPointName({})));
+void RunTraverseSideshot(const JobHandle& job) {
+  if (job.Settings().m_general.operatingMode == OperatingMode::Gnss) return PlayFeedbackSound(FeedbackSound::Error);
+  RunSolutionPage(new CTraverseSideshot(job, job.Document().GetNextPointName({})));
 }
 
 }  // namespace corvane

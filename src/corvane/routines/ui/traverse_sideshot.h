@@ -4,6 +4,7 @@
 
 #include "corvane/controls/actions/action_picker_row.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
 #include "corvane/routines/ui/solution_input.h"
@@ -33,7 +34,7 @@ class CTraverseSideshot : public CSolutionInput {
     double distance = kUnset;
   };
 
-  explicit CTraverseSideshot(const QString& pointName);
+  CTraverseSideshot(const JobHandle& job, const QString& pointName);
   ~CTraverseSideshot() override;
 
   [[nodiscard]] QString GetTitle() const override;
@@ -116,6 +117,7 @@ class CTraverseSideshot : public CSolutionInput {
   void ShowTarget();
   void RedrawTraverse();
 
+  JobHandle m_job;
   QString m_setupText;
   QString m_pointName;
   ExistingPointAction m_pointEntryMode = ExistingPointAction::None;
@@ -142,6 +144,6 @@ class CTraverseSideshot : public CSolutionInput {
 };
 
 /// The main frame's command: the screen, unless the survey is with GNSS.
-void RunTraverseSideshot();
+void RunTraverseSideshot(const JobHandle& job);
 
 }  // namespace corvane

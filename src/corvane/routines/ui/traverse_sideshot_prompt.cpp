@@ -33,13 +33,14 @@ constexpr auto kBesideControlLayer = "1_";
 
 }  // namespace
 
-CTraverseSideshotPrompt::CTraverseSideshotPrompt(QString pointName)
+CTraverseSideshotPrompt::CTraverseSideshotPrompt(CCorvaneDoc& job, QString pointName)
     : CDialogCE(kLayout),
       m_pointName(std::move(pointName)),
+      m_job(job),
       m_nameRow(m_pointName),
       m_attributeRow(m_pointName, GetSettings().m_surveying.promptAttr) {
   m_prompts = PointPrompts::ForMeasuredPoints();
-  if (const CCorvaneDoc* document = GetJobDocument()) m_layerId = document->GetLayerDatabase().GetDefaultLayerId();
+  m_layerId = m_job.GetLayerDatabase().GetDefaultLayerId();
   ShowOkCancelButtons();
   OnMessage(kMsgText, [this](Param, Param text) {
     if (const auto* given = text.As<const QString*>()) TakeText(given->trimmed());
@@ -47,8 +48,8 @@ CTraverseSideshotPrompt::CTraverseSideshotPrompt(QString pointName)
   });
 }
 
-CTraverseSideshotPrompt::CTraverseSideshotPrompt(QString pointName, bool manageTargets)
-    : CTraverseSideshotPrompt(std::move(pointName)) {
+CTraverseSideshotPrompt::CTraverseSideshotPrompt(CCorvaneDoc& job, QString pointName, bool manageTargets)
+    : CTraverseSideshotPrompt(job, std::move(pointName)) {
   m_prompts = {.target = true};
   m_manageTargets = manageTargets;
   m_title = LoadResourceString(kChangeTarget);
@@ -128,7 +129,7 @@ CDbId CTraverseSideshotPrompt::ChosenLayer() {
   QString name = m_layerRow.GetLayerName().trimmed();
   if (name.isEmpty()) return m_initialLayerId;
 
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_job;
   const CLayerDatabase& layers = document.GetLayerDatabase();
   const CLayerRecord* found = layers.FindLayerByName(name);
   if (found && found->GetRecordId() == layers.GetControlLayerId()) {
@@ -217,14 +218,15 @@ bool AskForBuilderDetails(CTraverseSideshotPrompt& prompt, CNewRecordData& point
 }  // namespace
 
 bool AskForShotDetails(CNewTrssPoint& point, TextId title) {
-  CTraverseSideshotPrompt prompt(point.m_name);
+  // The document asks its screens without saying which job it is: the open one.
+  CTraverseSideshotPrompt prompt(*GetJobDocument(), point.m_name);
   prompt.m_prompts = point.m_prompts;
   prompt.m_allowExistingName = point.m_allowExistingName;
   return AskForBuilderDetails(prompt, point, title);
 }
 
 bool AskForLevelShotDetails(CNewLevelShotPoint& point, TextId title) {
-  CTraverseSideshotPrompt prompt(point.m_name);
+  CTraverseSideshotPrompt prompt(*GetJobDocument(), point.m_name);
   prompt.m_prompts = point.m_prompts;
   prompt.m_prompts.target = false;
   prompt.m_allowExistingName = point.m_allowExistingName;

@@ -11,15 +11,17 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
+
 /// Lets the surveyor complete a measured point before it is stored: its name, description, target and target height,
 /// layer, feature codes with their attributes, pictures and instrument height. Only the rows whose options are on are
 /// shown; with none on, `DoModal` answers OK at once. The caller copies the values in before, and reads them back after
 /// OK.
 class CTraverseSideshotPrompt : public CDialogCE {
  public:
-  explicit CTraverseSideshotPrompt(QString pointName);
+  CTraverseSideshotPrompt(CCorvaneDoc& job, QString pointName);
   /// Asks only for the target and its height. Without `manageTargets` the targets cannot be edited here.
-  CTraverseSideshotPrompt(QString pointName, bool manageTargets);
+  CTraverseSideshotPrompt(CCorvaneDoc& job, QString pointName, bool manageTargets);
 
   DialogResult DoModal() override;
   /// The name in the point row; the attribute row asks for it.
@@ -57,6 +59,7 @@ class CTraverseSideshotPrompt : public CDialogCE {
   /// Puts a text given from outside into the layer row, or else into the description.
   void TakeText(const QString& text);
 
+  CCorvaneDoc& m_job;
   CCompoundStorePointNoOptionControl m_nameRow;
   CCompoundDescriptionControl m_descriptionRow;
   CCompoundSmartTargetsCtrl m_targetRow;

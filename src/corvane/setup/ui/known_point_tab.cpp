@@ -192,7 +192,7 @@ void CKnownPointTab::ComputeStationElevation() {
   if (GetSettings().m_surveying.promptForPpmInStationSetupWizard &&
       m_wizard.m_ppmValues.m_state == PpmState::AppliedByProgram)
     block.m_ppm.SetPpm(m_wizard.m_ppmValues.m_ppm, true);
-  CRemoteElevationForStationSetup dialog(block, this);
+  CRemoteElevationForStationSetup dialog(m_wizard.Job(), block, this);
   if (dialog.DoModal() != DialogResult::Ok) return;
   m_wizard.m_instrumentHeight = dialog.m_engine.m_setup.m_instrumentHeight.GetHeight();
   if (dialog.m_storedId) {

@@ -101,7 +101,7 @@ TEST_F(AngleSetRun, TwoSetsStoreEachPointAtItsMarkWithTheCollimationCancelled) {
   RememberedSetupChoices().repetitionSets = 2;
   MeasureSet(true, {first, second});
   MeasureSet(false, {first, second});
-  RunRadialSideshots();
+  RunRadialSideshots({job, GetSettings()});
 
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(first));
   EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt(second));
@@ -146,7 +146,7 @@ TEST_F(AngleSetRun, OnlyTheFirstPointingOnFace2AsksForTheTelescopeToBeTurned) {
     surveyor.Click(kBacksightMeasure);
     surveyor.Click(kBacksightAccept);
   });
-  RunRadialSideshots();
+  RunRadialSideshots({job, GetSettings()});
   EXPECT_EQ(asksToTurn, (std::vector<bool>{true, false, false}));
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(first));
 }
@@ -161,7 +161,7 @@ TEST_F(AngleSetRun, ANameTakenInTheRunIsRefusedAndACancelInTheFirstSetStoresNoth
     surveyor.ExpectMessage(kStopRoutine, DialogResult::Yes);
     surveyor.Cancel();
   });
-  RunRadialSideshots();
+  RunRadialSideshots({job, GetSettings()});
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("3"), nullptr);
   EXPECT_TRUE(All<CSurveyFileRecordRepetitionRadial>().empty());
 }
@@ -176,7 +176,7 @@ TEST_F(AngleSetRun, ACancelThatKeepsTheCompleteSetsStoresFromThemAlone) {
     surveyor.ExpectMessage(kStopWithCompleteSets, DialogResult::No);
     surveyor.Cancel();
   });
-  RunRadialSideshots();
+  RunRadialSideshots({job, GetSettings()});
 
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(first));
   const auto stores = All<CSurveyFileRecordRepetitionStore>();
@@ -216,7 +216,7 @@ TEST_F(AngleSetRun, WithTheFace2OrderReversedAPointDroppedInALaterSetLeavesTheOt
   Sideshot(second, 0);
   Sideshot(second, 1);
   Backsight(1);
-  RunRadialSideshots();
+  RunRadialSideshots({job, GetSettings()});
 
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("3"), nullptr);
   EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt(second));

@@ -94,7 +94,7 @@ class RadialSideshotsTest : public RoutineFixture {
   }
 
   RepetitionSettings m_repetition = GetSettings().m_repetition;
-  CRadialSideshots sets;
+  CRadialSideshots sets{JobHandle{job, GetSettings()}};
   QStringList prompts;
 };
 

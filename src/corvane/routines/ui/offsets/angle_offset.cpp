@@ -134,7 +134,7 @@ void COffsetShotAngle::ShowTarget() {
 }
 
 void COffsetShotAngle::RedrawTraverse() {
-  RedrawCurrentTraverse(GetMapCtrl());
+  RedrawCurrentTraverse(m_job.Setup(), GetMapCtrl());
 }
 
 void COffsetShotAngle::OnMeasure(bool angleShot) {
@@ -167,7 +167,7 @@ void COffsetShotAngle::AddDistanceLines(CResultListControl& list, const CShotDat
 }
 
 void COffsetShotAngle::MeasureDistanceShot() {
-  CTraverseSideshotPrompt prompt(m_vertical ? m_pointName : m_job.Document().GetNextPointName({}));
+  CTraverseSideshotPrompt prompt(m_job.Document(), m_vertical ? m_pointName : m_job.Document().GetNextPointName({}));
   // The shot to the prism asks at most for its target height; the description and the like are the offset point's.
   prompt.m_prompts = {.target = GetSettings().m_surveying.promptHR};
   CShotData shot(kShotEverything);
@@ -250,7 +250,7 @@ void COffsetShotAngle::ShowResults(const CPointRecord& point, const CNewOffsetAn
   double radius = kUnset;
   if (map) {
     map->ClearPreviewAndRedraw(true);
-    DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+    DrawTraverseOnMap(GetCurrentTraverse(), m_job.Setup(), *map, true);
   }
   if (!m_vertical && station) {
     const CLocation from = station->GetGridLocation();

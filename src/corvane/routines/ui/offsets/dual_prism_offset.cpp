@@ -121,7 +121,7 @@ void CDualPrismOffset::ShowTarget() {
 }
 
 void CDualPrismOffset::RedrawTraverse() {
-  RedrawCurrentTraverse(GetMapCtrl());
+  RedrawCurrentTraverse(m_job.Setup(), GetMapCtrl());
 }
 
 void CDualPrismOffset::MeasurePrism(Prism prism) {
@@ -137,7 +137,7 @@ void CDualPrismOffset::MeasurePrism(Prism prism) {
   m_steps->DeleteAllLines();
   m_steps->AddLine(prism == Prism::A ? kPrismALabel : kPrismBLabel);
 
-  CTraverseSideshotPrompt prompt(m_job.Document().GetNextPointName({}));
+  CTraverseSideshotPrompt prompt(m_job.Document(), m_job.Document().GetNextPointName({}));
   // A prism's shot asks at most for its target height, and only the height prism's counts: the description, layer,
   // attributes and picture are the tip's, asked for when it is stored.
   prompt.m_prompts = {.target = !other.heightPrism && GetSettings().m_surveying.promptHR};
@@ -217,7 +217,7 @@ void CDualPrismOffset::ShowPreview(const CPointRecord& point, const CNewDualPris
   CPreviewMapCtrl* map = GetMapCtrl();
   if (!map) return;
   map->ClearPreviewAndRedraw(true);
-  DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+  DrawTraverseOnMap(GetCurrentTraverse(), m_job.Setup(), *map, true);
   map->AddPreviewLine(std::make_unique<CLineSegment>(builder.m_prismAPosition, builder.m_prismBPosition), kPoleColour,
                       kPreviewWidth);
   map->AddPreviewLine(std::make_unique<CLineSegment>(builder.m_prismBPosition, builder.m_tipPosition), kTipColour,

@@ -78,7 +78,7 @@ void AddPointingLines(CResultListControl& list, const CShotData& raw, bool withD
 
 void DrawPointingOnMap(CPreviewMapCtrl& map, const CRadialSideshots& routine, double direction,
                        double horizontalDistance, const QString& label, const QString& exceptName) {
-  const CPointRecord* station = GetJobDocument()->GetCurrentSetup().GetOccupiedPoint();
+  const CPointRecord* station = routine.Job().Setup().GetOccupiedPoint();
   if (!station) return;
   const CLocation from = station->GetGridLocation();
   const CLocation to = from.PointAtDirectionDistance(direction, horizontalDistance);

@@ -140,7 +140,7 @@ void CShootFromBothEnds::ShowTarget() {
 }
 
 void CShootFromBothEnds::RedrawTraverse() {
-  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), m_job.Setup(), *map, true);
 }
 
 void CShootFromBothEnds::OnMeasure() {
@@ -200,7 +200,7 @@ bool CShootFromBothEnds::MeasureFromBothEnds() {
   ShowResults(*stored, point.m_finalShot);
   if (CPreviewMapCtrl* map = GetMapCtrl()) {
     map->ClearPreviewAndRedraw(true);
-    DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+    DrawTraverseOnMap(GetCurrentTraverse(), m_job.Setup(), *map, true);
     map->ZoomToPreviewExtents(false);
   }
   return true;

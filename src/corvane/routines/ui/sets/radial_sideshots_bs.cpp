@@ -76,10 +76,6 @@ constexpr int kAnglesOnly = 1;
 /// The settings pages of the surveying and repetition options.
 constexpr std::uint32_t kSettingsPages = 32784;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 QString Text(TextId id) {
   return LoadResourceString(id);
 }
@@ -100,8 +96,8 @@ CRadialSideshots_BS::CRadialSideshots_BS(int face, CRadialSideshotSetList& sets,
       m_title(Text(face == 1 ? kTitleFace2 : kTitleFace1)),
       m_pointingList(std::make_unique<CResultListControl>()) {
   if (m_target)
-    std::ignore =
-        Setup().GetTargetStore().SelectTargetByName(m_target->m_strName, true);  // the target shown stays on failure
+    std::ignore = m_routine->Job().Setup().GetTargetStore().SelectTargetByName(
+        m_target->m_strName, true);  // the target shown stays on failure
   if (IsFirstPointing())
     ShowSettingsButton();
   else
@@ -166,10 +162,11 @@ void CRadialSideshots_BS::OnInitDialog() {
   EnableDlgItem(kSetCount, IsFirstPointing());
   ShowDlgItem(kSetCount, IsFirstPointing());
   ShowAcceptText();
-  m_setupText = GetCurrentSetupText(Setup(), false);
+  m_setupText = GetCurrentSetupText(m_routine->Job().Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
   LoadControls();
-  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+  if (CPreviewMapCtrl* map = GetMapCtrl())
+    DrawTraverseOnMap(GetCurrentTraverse(), m_routine->Job().Setup(), *map, true);
   OfferMapSnapping();
 }
 
@@ -189,12 +186,12 @@ bool CRadialSideshots_BS::MeasurePointing(CShotData& raw, CShotData& mean) {
   request.prompt = request.faceChange ? Text(kOtherFace) + Text(kSightBacksight) : Text(kSightBacksight);
   request.caption = FormatResourceStringValue(kShotHeading, static_cast<int>(m_sets->m_sets.size()), *m_setCount,
                                               IsFace2() ? Text(kFace2Label) : QString());
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = m_routine->Job().Setup();
   if (setup.BacksightRecordExists())
     if (const CPointRecord* backsight = setup.GetBacksightPoint()) request.targetName = backsight->GetName();
   if (m_sets->m_sets.empty()) m_sets->m_sets.emplace_back();
 
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_routine->Job().Document();
   const PointingKind kind = IsFace2() ? PointingKind::BacksightFace2 : PointingKind::BacksightFace1;
   for (;;) {
     CShotData shot(flags);
@@ -264,7 +261,7 @@ void CRadialSideshots_BS::ShowPointing(const CShotData& raw, const CShotData& me
 
   CResultListControl* results = GetResultList();
   if (!results) return;
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = m_routine->Job().Setup();
   if (const CPointRecord* backsight = setup.BacksightRecordExists() ? setup.GetBacksightPoint() : nullptr) {
     results->AddLine(kPointLabel, backsight->GetName());
     if (!backsight->GetDescription().isEmpty()) results->AddLine(kDescription, backsight->GetDescription());
@@ -301,7 +298,7 @@ void CRadialSideshots_BS::ShowPointing(const CShotData& raw, const CShotData& me
 
 void CRadialSideshots_BS::ShowOnMap(const CShotData& raw) {
   CPreviewMapCtrl* map = GetMapCtrl();
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = m_routine->Job().Setup();
   const CPointRecord* station = setup.GetOccupiedPoint();
   if (!map || !station) return;
   map->ClearPreviewAndRedraw(true);
@@ -329,7 +326,7 @@ void CRadialSideshots_BS::OnAccept() {
 }
 
 void CRadialSideshots_BS::OnSettings() {
-  CProgramSettings settings(JobHandle::OpenJob(), kSettingsPages);
+  CProgramSettings settings(m_routine->Job(), kSettingsPages);
   settings.DoModal();
   m_distanceMode = *m_distanceModeVariable =
       GetSettings().m_repetition.backsightDistance ? kAnglesAndDistance : kAnglesOnly;

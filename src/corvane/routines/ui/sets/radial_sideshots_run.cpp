@@ -37,10 +37,6 @@ constexpr TextId kNotStored{8984};
 /// The continuation of a code text that asks for more codes, which alone gives no attributes to prompt for.
 const QString kOpenCodeText = QStringLiteral("+\u2026");
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 bool CanTurn() {
   return iGetCaps(iGetInstrument(), InstCaps::CanTurn) != 0;
 }
@@ -98,12 +94,12 @@ void CRadialSideshots::Run() {
     state = AngleSetState::GoOn;
   }
   if (state != AngleSetState::Cancel) std::ignore = StorePoints();  // which tells of what it could not store
-  std::ignore = Setup().RestoreForesightTarget();                   // the target shown stays on failure
+  std::ignore = m_job.Setup().RestoreForesightTarget();             // the target shown stays on failure
 }
 
 AngleSetState CRadialSideshots::MeasureBacksightFace1(int set) {
   int distanceMode = GetSettings().m_repetition.backsightDistance ? 0 : 1;
-  const CSmartTarget* setupTarget = Setup().GetBacksightTarget();
+  const CSmartTarget* setupTarget = m_job.Setup().GetBacksightTarget();
   const CSmartTarget target = setupTarget ? *setupTarget : CSmartTarget();
   m_backsightSets.m_sets.emplace_back();
   const DialogResult result = RunSolutionPage(
@@ -117,7 +113,8 @@ AngleSetState CRadialSideshots::MeasureBacksightFace1(int set) {
     added.m_target = target;
     if (set == 0) {
       m_backsightTarget = std::make_unique<CSmartTarget>(target);
-      const CPointRecord* backsight = Setup().BacksightRecordExists() ? Setup().GetBacksightPoint() : nullptr;
+      const CPointRecord* backsight =
+          m_job.Setup().BacksightRecordExists() ? m_job.Setup().GetBacksightPoint() : nullptr;
       m_backsightSets.m_pointName = backsight ? backsight->GetName() : QString();
       m_backsightSets.m_description = backsight ? backsight->GetDescription() : QString();
     }
@@ -138,12 +135,12 @@ AngleSetState CRadialSideshots::MeasureSideshotsFace1(int set) {
     CRadialSideshotSetList* list = nullptr;
     if (firstSet) {
       newList = std::make_unique<CRadialSideshotSetList>();
-      const CCorvaneDoc& job = *GetJobDocument();
+      const CCorvaneDoc& job = m_job.Document();
       m_runningPointName = m_runningPointName.isEmpty()
                                ? job.GetNextPointName(job.NextNames().currentPoint)
                                : job.IncrementPointName(m_runningPointName, /*untilFree=*/true);
       newList->m_pointName = m_runningPointName;
-      newList->m_description = GetJobDocument()->NextNames().lastDescription;
+      newList->m_description = job.NextNames().lastDescription;
       list = newList.get();
     } else {
       list = FindPointListByIndex(index);
@@ -160,7 +157,7 @@ AngleSetState CRadialSideshots::MeasureSideshotsFace1(int set) {
     if (!firstSet) added.m_target = list->m_sets.back().m_target;
     list->m_sets.push_back(added);
 
-    const CSmartTarget* current = Setup().GetCurrentTarget();
+    const CSmartTarget* current = m_job.Setup().GetCurrentTarget();
     const CSmartTarget pointTarget = firstSet ? (current ? *current : CSmartTarget()) : added.m_target;
     CSmartTarget targetUsed;
     AngleSetState override = AngleSetState::None;
@@ -222,7 +219,7 @@ AngleSetState CRadialSideshots::MeasureBacksightFace2(int set) {
   CRadialSideshotSet& last = m_backsightSets.m_sets.back();
   int distanceMode = GetSettings().m_repetition.backsightDistance ? last.m_distanceMode : 1;
   {
-    const CPointRecord* backsight = Setup().BacksightRecordExists() ? Setup().GetBacksightPoint() : nullptr;
+    const CPointRecord* backsight = m_job.Setup().BacksightRecordExists() ? m_job.Setup().GetBacksightPoint() : nullptr;
     const CWaitDialog wait(FormatResourceStringValue(
         kTurningToBacksight, backsight ? backsight->GetName() : LoadResourceString(kTheBacksight)));
     TurnTo(Face::Two, last.m_backsightFace1);
@@ -247,7 +244,7 @@ AngleSetState CRadialSideshots::MeasureBacksightFace2(int set) {
 }
 
 bool CRadialSideshots::StorePoints() {
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_job.Document();
   DbIdList stores;
   bool stored = true;
   for (const auto& list : GetPointLists()) {
@@ -268,8 +265,8 @@ bool CRadialSideshots::StorePoints() {
     point.m_prompts.attributes = PromptsForAttributes(*list);
     point.m_prompts.name = point.m_prompts.NeedsPrompt();
     CurrentFeatureCodeText() = list->m_codeMode ? list->m_codeText : QString();
-    if (!GetJobDocument()->PromptForPointData(point)) continue;
-    if (!GetJobDocument()->StorePoint(point)) {
+    if (!m_job.Document().PromptForPointData(point)) continue;
+    if (!m_job.Document().StorePoint(point)) {
       stored = false;
       break;
     }
@@ -281,12 +278,12 @@ bool CRadialSideshots::StorePoints() {
   return stored && isGrouped;
 }
 
-void RunRadialSideshots() {
-  if (!Setup().IsBacksightKnown()) {
+void RunRadialSideshots(const JobHandle& job) {
+  if (!job.Setup().IsBacksightKnown()) {
     MessageBoxById(kNoBacksight);
     return;
   }
-  CRadialSideshots routine;
+  CRadialSideshots routine(job);
   routine.Run();
 }
 

@@ -77,10 +77,6 @@ constexpr int kAnglesAndDistance = 0;
 constexpr int kAnglesOnly = 1;
 constexpr int kTargetChanged = 18;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 QString Text(TextId id) {
   return LoadResourceString(id);
 }
@@ -111,9 +107,9 @@ CRadialSideshots_SS::CRadialSideshots_SS(int face, CRadialSideshotSetList& sets,
       m_descriptionRow(sets.m_pointName),
       m_pointingList(std::make_unique<CResultListControl>()) {
   *m_resultOverride = AngleSetState::None;
-  std::ignore =
-      Setup().GetTargetStore().SelectTargetByName(pointTarget.m_strName, true);  // the target used is read back below
-  if (const CSmartTarget* current = Setup().GetCurrentTarget()) *m_targetUsed = *current;
+  std::ignore = m_routine->Job().Setup().GetTargetStore().SelectTargetByName(
+      pointTarget.m_strName, true);  // the target used is read back below
+  if (const CSmartTarget* current = m_routine->Job().Setup().GetCurrentTarget()) *m_targetUsed = *current;
   if (!IsNewPoint()) SetCloseWithOthers(false);
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnClick(kNext, [this] { OnNext(); });
@@ -152,7 +148,8 @@ void CRadialSideshots_SS::OnInitDialog() {
   ShowDlgItem(kDescription, IsNewPoint());
   UpdateControls();
   LoadControls();
-  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+  if (CPreviewMapCtrl* map = GetMapCtrl())
+    DrawTraverseOnMap(GetCurrentTraverse(), m_routine->Job().Setup(), *map, true);
 }
 
 void CRadialSideshots_SS::OnDestroy() {
@@ -221,8 +218,8 @@ bool CRadialSideshots_SS::MeasurePointing(CShotData& raw, CShotData& mean, bool 
   request.targetName = m_heading;
   if (m_sets->m_sets.empty()) m_sets->m_sets.emplace_back(m_pointIndex);
 
-  CurrentSetup& setup = Setup();
-  CCorvaneDoc& document = *GetJobDocument();
+  CurrentSetup& setup = m_routine->Job().Setup();
+  CCorvaneDoc& document = m_routine->Job().Document();
   const PointingKind kind = IsFace2() ? PointingKind::SideshotFace2 : PointingKind::SideshotFace1;
   for (;;) {
     CShotData shot(flags);
@@ -283,7 +280,7 @@ void CRadialSideshots_SS::FixDescription() {
 }
 
 CShotData CRadialSideshots_SS::MakePreviewShot(const CShotData& raw) const {
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = m_routine->Job().Setup();
   CShotData preview(kShotEverything);
   // The reading in the frame of the setup: r - m + c, with m the mean backsight circle of the run.
   const double meanBacksight = m_routine->GetMeanBacksightCircle();
@@ -338,10 +335,11 @@ void CRadialSideshots_SS::ShowResults(const CShotData& raw, const CShotData& pre
 
   CNewTrssPoint point(*GetJobDocument(), m_pointName, m_sets->m_codeMode ? QString() : m_sets->m_description, preview);
   TakeKdlAttributesFromControl(point.m_attributes, &m_descriptionRow);
-  const CLocation location = withDistance ? GetJobDocument()->ComputeShotLocation(point) : CLocation::InitNull();
+  const CLocation location =
+      withDistance ? m_routine->Job().Document().ComputeShotLocation(point) : CLocation::InitNull();
   const CTemporaryPointRecord temporary(m_pointName, point.m_description, location);
   if (GetSettings().m_descriptions.addNewDescription && !point.m_description.isEmpty())
-    GetJobDocument()->GetDescriptionDatabase().AddDescription(point.m_description);
+    m_routine->Job().Document().GetDescriptionDatabase().AddDescription(point.m_description);
 
   CResultListControl* results = GetResultList();
   if (!results) return;
@@ -374,7 +372,7 @@ void CRadialSideshots_SS::ShowOnMap(const CShotData& preview) {
   CShotData first;
   if (!IsSet(distance) && m_routine->GetFirstFace1Shot(m_pointName, first)) distance = first.m_horizontalDistance;
   if (!IsSet(distance)) return;
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = m_routine->Job().Setup();
   const double direction =
       mod2PI(setup.GetBacksightAzimuth() + setup.GetBacksightCircle() - preview.m_reducedHorizontalAngle);
   DrawPointingOnMap(*map, *m_routine, direction, distance, m_pointName, m_pointName);
@@ -382,7 +380,7 @@ void CRadialSideshots_SS::ShowOnMap(const CShotData& preview) {
 
 bool CRadialSideshots_SS::ConfirmTargetKept() {
   if (m_setNumber != 1) return true;
-  const CSmartTarget* current = Setup().GetCurrentTarget();
+  const CSmartTarget* current = m_routine->Job().Setup().GetCurrentTarget();
   if (!current || m_targetUsed->IsSameAs(*current, /*report=*/false)) return true;
   return MessageBoxByIds(kTargetChangedSinceShot, MessageStyle::YesNo | MessageStyle::Question, kGoOn, kCancel) ==
          DialogResult::Yes;

@@ -499,7 +499,7 @@ void CRepetitionShots::OnSettings() {
 }
 
 void CRepetitionShots::RedrawTraverse() {
-  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), *map, true);
+  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), m_job.Setup(), *map, true);
 }
 
 }  // namespace corvane
