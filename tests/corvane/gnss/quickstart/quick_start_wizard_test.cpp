@@ -464,6 +464,21 @@ class QuickStartSurvey : public GnssSurvey {
     });
   }
 
+  /// The simulated rover, 40 m south of the base's known point KNOWN at north 1000, east 2000 and `elevation`, is put
+  /// there on the job's grid, as far above the point as it stands above the base's mark.
+  void ExpectTheRoverBesideTheKnownPoint(double elevation) {
+    const CPointRecord& companion = job.Point("KNOWN_GNSS");
+    const LatLngHt rover = rtk::CDemoReceiver::SimulatedPosition();
+    const auto grid = job.GetCurrentSetup().GetProjectionEngine().Convert(
+        components::CoordinateKind::Wgs84, {rover.latitude, rover.longitude, rover.height},
+        components::CoordinateKind::Grid);
+    ASSERT_TRUE(grid);
+    EXPECT_NEAR(grid->first, 1000 - 40, 0.2) << "the rover 40 m south of the known point";
+    EXPECT_NEAR(grid->second, 2000, 0.01);
+    EXPECT_NEAR(grid->third, elevation + rover.height - companion.GetGeodeticHeight(), 0.001)
+        << "heights are taken from the known point too";
+  }
+
   /// Averages the base over the job's point and goes on to the base point page.
   void AverageTheBase() {
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }))
@@ -1132,7 +1147,8 @@ TEST_F(QuickStartSurvey, ABaseOnAGridPointGetsACompanionThatTheLocalSystemStarts
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   engine.Reset();
   ASSERT_TRUE(job.DeletePoint(&job.Point("99")));
-  job.AddPoint("KNOWN", {2000, 1000, 50});
+  // The known point's elevation is far from the heights that the receivers give.
+  job.AddPoint("KNOWN", {2000, 1000, 180});
   HearBase();
   AnswerForALocalSystem();
   surveyor.Expect(kRoverPage, [&] {
@@ -1152,14 +1168,35 @@ TEST_F(QuickStartSurvey, ABaseOnAGridPointGetsACompanionThatTheLocalSystemStarts
   EXPECT_EQ(Gnss().GetGnssBasePoint(), &companion) << "the base stands on a point with a GNSS position";
   EXPECT_EQ(companion.GetCalibrationPartnerText(), "KNOWN");
   EXPECT_TRUE(companion.IsCalibrationHorizontal());
-  const LatLngHt rover = rtk::CDemoReceiver::SimulatedPosition();
-  const auto grid = engine.Convert(components::CoordinateKind::Wgs84, {rover.latitude, rover.longitude, rover.height},
-                                   components::CoordinateKind::Grid);
-  ASSERT_TRUE(grid);
-  EXPECT_NEAR(grid->first, 1000 - 40, 0.2) << "the rover 40 m south of the known point";
-  EXPECT_NEAR(grid->second, 2000, 0.01);
-  EXPECT_NEAR(grid->third, 50 + rover.height - companion.GetGeodeticHeight(), 0.001)
-      << "heights are taken from the known point too";
+  ExpectTheRoverBesideTheKnownPoint(180);
+}
+
+// In a job of more points than the base's, Finish makes a local site at the base; with the base used for heights its
+// elevations are the base's, as they are when the base's point is the job's only one.
+TEST_F(QuickStartSurvey, ASiteAtABaseUsedForHeightsTakesItsElevationsFromTheBase) {
+  constexpr ControlId kBaseForHeights{3223};
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.Reset();
+  // The known point's elevation is far from the heights that the receivers give.
+  job.AddPoint("KNOWN", {2000, 1000, 180});
+  job.AddPoint("FENCE", {2010, 1020, 181});
+  HearBase();
+  AnswerForALocalSystem();
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
+    surveyor.Click(kKnownPoint);
+    surveyor.Type(kKnownPointName, "KNOWN");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
+    if (!surveyor.IsChecked(kBaseForHeights)) surveyor.Click(kBaseForHeights);
+    surveyor.ExpectMessage(kConfirmSite, DialogResult::Ok);
+    surveyor.Click(kProjectionFinish);
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection(Job());
+  ExpectTheRoverBesideTheKnownPoint(180);
 }
 
 TEST_F(QuickStartSurvey, ABaseOnAKeyedInGridPointGetsACompanionThatTheSurveyorNames) {

@@ -275,4 +275,19 @@ bool CGpsEasyStartSurveyWizard::CreateSiteProjectionAtBase() {
   return true;
 }
 
+// The site's own elevations are the heights its projection gives. A base that the surveyor uses for heights puts
+// them on its grid partner's elevation instead, as a start on the base's point alone does, so that the rover's
+// elevations agree with the job's.
+bool CGpsEasyStartSurveyWizard::FitSiteHeightsToTheBase() {
+  const CPointRecord* base = Gnss(m_job).GetGnssBasePoint();
+  if (!base || !m_statusPage.UsesBaseVertically() || !base->IsCalibrationPoint()) return true;
+  const CPointRecord* partner = FindPoint(m_job, base->GetCalibrationPartnerText());
+  if (!partner || !partner->HasElevation()) return true;
+  if (Engine(m_job).CalibrateOnPoint(base, false, true)) return true;
+  StopStatusTimer();
+  ShowEngineError(m_job);
+  std::ignore = StartStatusTimer();
+  return false;
+}
+
 }  // namespace corvane

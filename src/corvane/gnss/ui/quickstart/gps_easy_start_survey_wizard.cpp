@@ -570,8 +570,8 @@ bool CGpsEasyStartSurveyWizard::FinishPage() {
     return TakeBasePointName(m_roverBasePointPage) && TakeRoverBaseAntenna() && SetUpRover();
   }
   if (page == kStatusPageId) {
-    return CanUseOnePointCalibration(m_job.Document(), m_basePointName) ? SolveOnePointCalibration()
-                                                                        : CreateSiteProjectionAtBase();
+    if (CanUseOnePointCalibration(m_job.Document(), m_basePointName)) return SolveOnePointCalibration();
+    return CreateSiteProjectionAtBase() && FitSiteHeightsToTheBase();
   }
   if (page == kCheckPageId) return FinishCalibrationCheck();
   if (page == kNvqPageId) {

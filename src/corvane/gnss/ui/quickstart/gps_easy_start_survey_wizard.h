@@ -115,6 +115,7 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   void ApplyCalibrationPointUse();
   [[nodiscard]] bool SolveOnePointCalibration();
   [[nodiscard]] bool CreateSiteProjectionAtBase();
+  [[nodiscard]] bool FitSiteHeightsToTheBase();
   /// The job's coordinate system with the wizard's calibration in it.
   [[nodiscard]] bool BuildCalibrationRecord(CMorwickProjectionRecord& record) const;
   [[nodiscard]] bool StoreCalibration();
