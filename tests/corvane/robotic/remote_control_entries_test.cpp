@@ -125,7 +125,7 @@ TEST_F(RemoteControlEntries, ARepetitionShotOfARobotIsTakenOnTheRemoteControlUnd
   });
   CShotData shot(kShotEverything);
   const RepetitionShotRequest request{.caption = "Foresight 1, face 1", .targetName = "10"};
-  EXPECT_TRUE(TakeRepetitionShot(nullptr, shot, request));
+  EXPECT_TRUE(TakeRepetitionShot(job.GetCurrentSetup(), nullptr, shot, request));
   EXPECT_EQ(remoteControls, 1);
   EXPECT_NEAR(shot.m_horizontalDistance, 50.0, 1e-6);
 }

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -49,7 +50,7 @@ class BacksightSets : public testing::Test {
 TEST_F(BacksightSets, AnAcceptedSetJoinsTheSetupsSets) {
   AnswerBothFaces();
   surveyor.ExpectMessage(kNotBackOnFace1);
-  ASSERT_TRUE(MeasureBacksightSets(1, kBacksightToPoint, "A"));
+  ASSERT_TRUE(MeasureBacksightSets(JobHandle(job, GetSettings()), 1, kBacksightToPoint, "A"));
   const auto& remembered = job.GetCurrentSetup().GetBacksightSets();
   ASSERT_EQ(remembered.sets.size(), 1u);
   EXPECT_TRUE(remembered.sets.front().m_setRecordId);
@@ -61,7 +62,7 @@ TEST_F(BacksightSets, ASetTheJobRefusesIsToldAndFailsTheRun) {
   std::optional<test::FullDisk> full;
   AnswerBothFaces([&] { full.emplace(job.GetJobFile().GetSize()); });
   surveyor.ExpectMessage(kSetNotStored);
-  EXPECT_FALSE(MeasureBacksightSets(1, kBacksightToPoint, "A"));
+  EXPECT_FALSE(MeasureBacksightSets(JobHandle(job, GetSettings()), 1, kBacksightToPoint, "A"));
   full.reset();
   EXPECT_TRUE(job.GetCurrentSetup().GetBacksightSets().sets.empty());
 }

@@ -56,7 +56,7 @@ TEST_F(RepetitionRun, EverySetStartsOnFace1AndEveryShotIsStoredAtOnce) {
   surveyor.ExpectMessage(kNotBackOnFace1);
   CRepSetList sets;
   const RepetitionFlags angles = RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles;
-  EXPECT_TRUE(MeasureRepetitionSetsMaskOrder(sets, 2, angles, kForesightOnBothFaces, "C"));
+  EXPECT_TRUE(MeasureRepetitionSetsMaskOrder(job, sets, 2, angles, kForesightOnBothFaces, "C"));
   ASSERT_EQ(sets.size(), 2u);
   for (const CRepSet& set : sets) {
     EXPECT_TRUE(set.IsAccepted());
@@ -79,7 +79,7 @@ TEST_F(RepetitionRun, AManualInstrumentsShotIsKeyedInAfterThePrompt) {
   CShotData shot(kShotAngles);
   RepetitionShotRequest request;
   request.face = Face::One;
-  ASSERT_TRUE(TakeRepetitionShot(nullptr, shot, request));
+  ASSERT_TRUE(TakeRepetitionShot(job.GetCurrentSetup(), nullptr, shot, request));
   EXPECT_NEAR(shot.m_horizontalAngle, DegreesToRadians(98.8), 1e-12);
   EXPECT_TRUE(IsSet(shot.m_reducedHorizontalAngle));
 }
@@ -97,7 +97,7 @@ TEST(RepetitionShot, AnAutomaticShotWithADistanceLeavesTheDistanceMeterToItsTime
   CShotData shot(kShotEverything);
   RepetitionShotRequest request;
   request.automatic = true;
-  ASSERT_TRUE(TakeRepetitionShot(nullptr, shot, request));
+  ASSERT_TRUE(TakeRepetitionShot(job.GetCurrentSetup(), nullptr, shot, request));
   EXPECT_NEAR(shot.m_slopeDistance, sight.m_slopeDistance, 1e-9);
   EXPECT_EQ(instrument.Count("StartDistanceMeter"), 1);
   EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("StopDistanceMeter") > 0; }));
@@ -110,7 +110,7 @@ TEST_F(RepetitionRun, AStoppedRunKeepsItsCompletedSetsOnlyWhenTheSurveyorSays) {
     surveyor.ExpectMessage(kKeepOneSet, keep ? DialogResult::Yes : DialogResult::No);
     CRepSetList sets;
     const RepetitionFlags angles = RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles;
-    EXPECT_EQ(MeasureRepetitionSetsMaskOrder(sets, 3, angles, kForesightOnBothFaces, "C"), keep);
+    EXPECT_EQ(MeasureRepetitionSetsMaskOrder(job, sets, 3, angles, kForesightOnBothFaces, "C"), keep);
     EXPECT_EQ(sets.size(), keep ? 2u : 0u);
   }
   // The shots of a run that was not kept stay in the job.

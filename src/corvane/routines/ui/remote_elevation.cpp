@@ -88,7 +88,7 @@ bool TakeObservations(CCorvaneDoc& job, RemoteElevationEngine& engine, int metho
   engine.m_meanShot = CShotData(kShotEverything);
   engine.m_meanShot.Invalidate();
   engine.m_sets.clear();
-  if (method != kOneShot) return MeasureRepetitionSetsMask(engine.m_sets, 1, kZenithAndDistance, pointName);
+  if (method != kOneShot) return MeasureRepetitionSetsMask(job, engine.m_sets, 1, kZenithAndDistance, pointName);
 
   CShotData shot(kShotZenithAngle | kShotDistances);
   if (!CCorvaneApp::TakeShot(shot, false, true, false, true, pointName)) return false;

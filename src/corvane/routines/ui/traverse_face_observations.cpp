@@ -420,7 +420,7 @@ bool CTraverseSideshot::CollectRounds(std::vector<const CRepSet*>& face1, std::v
   if (MessageBoxTextType(question, MessageStyle::YesNo | MessageStyle::Question) == DialogResult::Yes) {
     const CurrentSetup& setup = m_job.Setup();
     const CPointRecord* backsight = setup.BacksightRecordExists() ? setup.GetBacksightPoint() : nullptr;
-    CStationSetupBacksight_AddSet addSet(backsight ? backsight->GetName() : QString(), backsight ? 1 : 0);
+    CStationSetupBacksight_AddSet addSet(m_job, backsight ? backsight->GetName() : QString(), backsight ? 1 : 0);
     addSet.DoModal();
   }
   return false;

@@ -1,6 +1,5 @@
 #include "corvane/setup/ui/backsight_add_set.h"
 
-#include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/ui/field_checks.h"
@@ -49,10 +48,6 @@ constexpr TextId kHeadings[] = {TextId{6924}, TextId{1248}, TextId{3605}, TextId
 constexpr int kMostSets = 99;
 constexpr int kDistanceDecimals = 3;
 
-BacksightSets& Remembered() {
-  return GetJobDocument()->GetCurrentSetup().GetBacksightSets();
-}
-
 QString NoValue() {
   return QStringLiteral("---");
 }
@@ -77,8 +72,8 @@ QString DistanceText(double distance) {
 
 }  // namespace
 
-CStationSetupBacksight_AddSet::CStationSetupBacksight_AddSet(QString backsightName, int mode)
-    : CDialogCE(kLayout), m_backsightName(std::move(backsightName)), m_mode(mode) {
+CStationSetupBacksight_AddSet::CStationSetupBacksight_AddSet(const JobHandle& job, QString backsightName, int mode)
+    : CDialogCE(kLayout), m_job(job), m_backsightName(std::move(backsightName)), m_mode(mode) {
   ShowCloseButton();
   m_setCount = std::max(1, RememberedSetupChoices().repetitionSets);
   OnClick(kMeasure, [this] { OnMeasure(); });
@@ -86,8 +81,11 @@ CStationSetupBacksight_AddSet::CStationSetupBacksight_AddSet(QString backsightNa
   OnClick(kTurn, [this] { OnTurnToBacksight(); });
   OnNotify(kSets, Notification::ItemClick, [this](const Command& click) { OnListClick(click.row, click.column); });
   OnNotify(kSets, Notification::DoubleClick, [this](const Command& click) { OnListClick(click.row, click.column); });
-  OnClick(kRemoteControl,
-          [this] { RunBacksightRemoteControl(GetJobDocument()->GetCurrentSetup().HasBacksightTarget(), m_title); });
+  OnClick(kRemoteControl, [this] { RunBacksightRemoteControl(m_job.Setup().HasBacksightTarget(), m_title); });
+}
+
+BacksightSets& CStationSetupBacksight_AddSet::Remembered() const {
+  return m_job.Setup().GetBacksightSets();
 }
 
 void CStationSetupBacksight_AddSet::DoDataExchange(CDataExchange& dx) {
@@ -98,7 +96,7 @@ void CStationSetupBacksight_AddSet::DoDataExchange(CDataExchange& dx) {
 }
 
 void CStationSetupBacksight_AddSet::OnInitDialog() {
-  const CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+  const CurrentSetup& setup = m_job.Setup();
   if (m_mode == 0) {
     m_title = LoadResourceString(kAnglesOnlyTitle);
   } else if (m_mode == 2) {
@@ -157,7 +155,7 @@ void CStationSetupBacksight_AddSet::OnMeasure() {
   if (!UpdateData()) return;
   RememberedSetupChoices().repetitionSets = m_setCount;
   const QString name = m_mode == 1 ? m_backsightName : LoadResourceString(kBacksightWord);
-  if (MeasureBacksightSets(m_setCount, m_mode, name)) Refresh(false);
+  if (MeasureBacksightSets(m_job, m_setCount, m_mode, name)) Refresh(false);
 }
 
 void CStationSetupBacksight_AddSet::OnDelete() {
@@ -186,13 +184,13 @@ void CStationSetupBacksight_AddSet::OnListClick(int row, int column) {
 }
 
 void CStationSetupBacksight_AddSet::OnTurnToBacksight() {
-  if (!GetJobDocument()->GetCurrentSetup().IsBacksightKnown()) {
+  if (!m_job.Setup().IsBacksightKnown()) {
     MessageBoxById(kNoStationSetup);
     return;
   }
   CShotData pointing(kShotAngles);
   if (!iTakeShot(iGetInstrument(), pointing)) return;
-  const std::optional<CircleAndZenith> readings = GetBacksightReadingsOrCircle(GetJobDocument()->GetCurrentSetup());
+  const std::optional<CircleAndZenith> readings = GetBacksightReadingsOrCircle(m_job.Setup());
   if (!readings) return;
   iTurnTo(iGetInstrument(), readings->circle, IsSet(readings->zenith) ? readings->zenith : pointing.m_zenithAngle);
 }

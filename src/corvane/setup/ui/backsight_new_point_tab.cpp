@@ -146,7 +146,8 @@ bool CBacksightNewPointTab::MeasureSets() {
   m_wizard.m_backsightCircle = circle;
   m_wizard.m_backsightName.clear();
   CRepSetList sets;
-  if (!MeasureBacksightSetList(sets, 1, static_cast<int>(BacksightType::NewPoint), {}, &m_wizard, &circle))
+  if (!MeasureBacksightSetList(m_wizard.Job(), sets, 1, static_cast<int>(BacksightType::NewPoint), {}, &m_wizard,
+                               &circle))
     return false;
   CShotData first = sets.front().m_backsightFace1;
   if (!m_wizard.Job().Setup().ReduceShot(first) || !StoreBacksightPoint(first)) return false;

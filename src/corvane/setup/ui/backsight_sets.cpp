@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -40,6 +41,7 @@ bool IsOnFace2(const CShotData& shot) {
 
 /// What one run of sets carries from pointing to pointing.
 struct SetRun {
+  const JobHandle* job = nullptr;
   CRepetitionShotsProgress* progress = nullptr;
   QString name;
   int count = 0;
@@ -89,7 +91,8 @@ bool MeasureSetPointing(SetRun& run, int setIndex, Face face, CShotData& pointin
       automatic && Can(InstCaps::CanTurn) && Can(InstCaps::AutoLock) && (setIndex > 0 || face == Face::Two);
   if (face == Face::One) request.wizard = run.wizard;
   if (face == Face::One && setIndex == 0) request.backsightCircle = run.circle;
-  if (IsClosed(run) || !TakeRepetitionShot(run.progress, pointing, request) || IsClosed(run)) return false;
+  if (IsClosed(run) || !TakeRepetitionShot(run.job->Setup(), run.progress, pointing, request) || IsClosed(run))
+    return false;
   run.previous = pointing;
   run.firstPointing = false;
   return true;
@@ -97,9 +100,9 @@ bool MeasureSetPointing(SetRun& run, int setIndex, Face face, CShotData& pointin
 
 /// Both observations, then the set, go into the job as soon as the set is accepted. A record that the job refuses
 /// comes back as id 0; such a set is not stored, so the surveyor is told and the run fails.
-[[nodiscard]] bool StoreSet(CRepSet& set) {
-  CCorvaneDoc& document = *GetJobDocument();
-  const CSmartTarget& target = *document.GetCurrentSetup().GetCurrentTarget();
+[[nodiscard]] bool StoreSet(const JobHandle& job, CRepSet& set) {
+  CCorvaneDoc& document = job.Document();
+  const CSmartTarget& target = *job.Setup().GetCurrentTarget();
   set.m_observationIds.push_back(
       document.StoreRepetitionObservation(set.m_backsightFace1, RepetitionShotType::BacksightFace1, target));
   if (set.m_observationIds.back())
@@ -123,10 +126,10 @@ void EnsureFaceOne() {
   if (!Can(InstCaps::CanTurn) || !ChangeFaceShowingAction()) MessageBoxById(kNotBackOnFace1);
 }
 
-bool MeasureBacksightSetList(CRepSetList& sets, int count, int distanceKind, const QString& name,
+bool MeasureBacksightSetList(const JobHandle& job, CRepSetList& sets, int count, int distanceKind, const QString& name,
                              CStationSetupWizard* wizard, double* circle) {
-  const BacksightTargetScope target(GetJobDocument()->GetCurrentSetup());
-  SetRun run{.name = name, .count = count, .wizard = wizard, .circle = circle};
+  const BacksightTargetScope target(job.Setup());
+  SetRun run{.job = &job, .name = name, .count = count, .wizard = wizard, .circle = circle};
   std::unique_ptr<CRepetitionShotsProgress> progress;
   const bool withDistances = distanceKind != 0;
   if (Can(InstCaps::AutoLock) && GetSettings().m_repetition.automatic) {
@@ -160,7 +163,7 @@ bool MeasureBacksightSetList(CRepSetList& sets, int count, int distanceKind, con
     set.m_backsightFace2 = face2;
     switch (set.ReduceBacksightSet([](const QString& text) { return AskAboutSet(text); })) {
       case RepSetVerdict::Accept:
-        if (!StoreSet(set)) return false;
+        if (!StoreSet(job, set)) return false;
         sets.push_back(set);
         ++setIndex;
         break;
@@ -177,13 +180,13 @@ bool MeasureBacksightSetList(CRepSetList& sets, int count, int distanceKind, con
   return true;
 }
 
-bool MeasureBacksightSets(int count, int distanceKind, const QString& name, CStationSetupWizard* wizard,
-                          double* circle) {
+bool MeasureBacksightSets(const JobHandle& job, int count, int distanceKind, const QString& name,
+                          CStationSetupWizard* wizard, double* circle) {
   CRepSetList sets;
-  if (!MeasureBacksightSetList(sets, count, distanceKind, name, wizard, circle)) return false;
-  BacksightSets& remembered = GetJobDocument()->GetCurrentSetup().GetBacksightSets();
+  if (!MeasureBacksightSetList(job, sets, count, distanceKind, name, wizard, circle)) return false;
+  BacksightSets& remembered = job.Setup().GetBacksightSets();
   for (CRepSet& set : sets) remembered.sets.push_back(std::move(set));
-  remembered.setupId = GetJobDocument()->GetCurrentSetup().GetStationSetupRecordId();
+  remembered.setupId = job.Setup().GetStationSetupRecordId();
   return true;
 }
 

@@ -123,7 +123,7 @@ bool BacksightTab::OrientAndStore() {
 bool BacksightTab::MeasureOneSet(BacksightType type, const QString& name) {
   TakeTargetChoice();
   double circle = m_wizard.m_backsightCircle;
-  const bool measured = MeasureBacksightSets(1, static_cast<int>(type), name, &m_wizard, &circle);
+  const bool measured = MeasureBacksightSets(m_wizard.Job(), 1, static_cast<int>(type), name, &m_wizard, &circle);
   ShowCircle();
   return measured;
 }

@@ -52,10 +52,6 @@ bool Can(InstCaps capability) {
   return iGetCaps(iGetInstrument(), capability) != 0;
 }
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 /// The direction to one of the two targets, once a run has measured it.
 struct Reference {
   double circle = kUnset;
@@ -112,9 +108,9 @@ std::optional<bool> CheckAngle(const Run& run, const CShotData& shot, bool backs
 }
 
 /// One shot of a set; false when the run is to stop.
-bool MeasureShot(Run& run, CRepSet& set, int setIndex, int count, bool backsight, bool faceChange,
+bool MeasureShot(CCorvaneDoc& job, Run& run, CRepSet& set, int setIndex, int count, bool backsight, bool faceChange,
                  RepetitionFlags measured, const QString& targetName) {
-  CurrentSetup& setup = Setup();
+  CurrentSetup& setup = job.GetCurrentSetup();
   [[maybe_unused]] const bool switched = backsight ? setup.UseBacksightTarget() : setup.RestoreForesightTarget();
   if (run.progress) run.progress->SetState(CRepetitionShotsProgress::State::Turning);
   Reference& reference = backsight ? run.backsight : run.foresight;
@@ -166,7 +162,7 @@ bool MeasureShot(Run& run, CRepSet& set, int setIndex, int count, bool backsight
         if (retry.DoModal() == DialogResult::Retry) continue;
         return false;
       }
-    } else if (!TakeRepetitionShot(run.progress.get(), shot, request)) {
+    } else if (!TakeRepetitionShot(setup, run.progress.get(), shot, request)) {
       return false;
     }
     if (run.IsClosed()) return false;
@@ -179,17 +175,17 @@ bool MeasureShot(Run& run, CRepSet& set, int setIndex, int count, bool backsight
     }
     Slot(set, backsight, run.face) = shot;
     set.m_observationIds.push_back(
-        GetJobDocument()->StoreRepetitionObservation(shot, SlotType(backsight, run.face), *setup.GetCurrentTarget()));
+        job.StoreRepetitionObservation(shot, SlotType(backsight, run.face), *setup.GetCurrentTarget()));
     if (!reference.measured) reference = {shot.m_reducedHorizontalAngle, shot.m_reducedZenithAngle, true};
     return true;
   }
 }
 
 /// Where the backsight is seen from the station, as far as the setup tells.
-Reference BacksightReference() {
-  if (const std::optional<CircleAndZenith> readings = GetBacksightReadings(Setup()))
+Reference BacksightReference(const CurrentSetup& setup) {
+  if (const std::optional<CircleAndZenith> readings = GetBacksightReadings(setup))
     return {readings->circle, readings->zenith, false};
-  const double circle = Setup().GetBacksightCircle();
+  const double circle = setup.GetBacksightCircle();
   return {circle, IsSet(circle) ? std::numbers::pi / 2 : kUnset, false};
 }
 
@@ -203,8 +199,8 @@ bool KeepStoppedRun(const CRepSetList& measured) {
 
 }  // namespace
 
-bool RepetitionMeasure(CRepSetList& sets, int count, RepetitionFlags measured, int orderType, const QString& targetName,
-                       const CRepSetList* earlier) {
+bool RepetitionMeasure(CCorvaneDoc& job, CRepSetList& sets, int count, RepetitionFlags measured, int orderType,
+                       const QString& targetName, const CRepSetList* earlier) {
   if (!measured) return true;
   Run run;
   run.progress = std::make_unique<CRepetitionShotsProgress>();
@@ -216,7 +212,7 @@ bool RepetitionMeasure(CRepSetList& sets, int count, RepetitionFlags measured, i
     CShotData pointing(kShotAngles);
     if (iTakeShot(iGetInstrument(), pointing))
       run.foresight = {pointing.m_horizontalAngle, pointing.m_zenithAngle, false};
-    run.backsight = BacksightReference();
+    run.backsight = BacksightReference(job.GetCurrentSetup());
   }
   const int before = static_cast<int>(sets.size());
   CRepSetList measuredSets;
@@ -258,7 +254,8 @@ bool RepetitionMeasure(CRepSetList& sets, int count, RepetitionFlags measured, i
         faceChange = true;
       }
       if (op == RepSetOp::ChangeFace || op == RepSetOp::ChangeTarget) continue;
-      if (!MeasureShot(run, set, setIndex, count, op == RepSetOp::BacksightShot, faceChange, measured, targetName)) {
+      if (!MeasureShot(job, run, set, setIndex, count, op == RepSetOp::BacksightShot, faceChange, measured,
+                       targetName)) {
         run.stopped = true;
         break;
       }
@@ -279,7 +276,7 @@ bool RepetitionMeasure(CRepSetList& sets, int count, RepetitionFlags measured, i
       measuredSets.push_back(set);
       break;
     }
-    set.m_backsightCircle = Setup().GetBacksightCircle();
+    set.m_backsightCircle = job.GetCurrentSetup().GetBacksightCircle();
     switch (set.ReduceRepSet(set.m_backsightCircle, [](const QString& text) { return AskAboutSet(text); })) {
       case RepSetVerdict::Accept:
         set.m_status = RepSetStatus::Accepted;
@@ -330,8 +327,8 @@ namespace {
 constexpr RepetitionFlags kEveryValue =
     RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles | RepetitionFlag::Distances;
 
-bool EndOnForesight(bool measured) {
-  [[maybe_unused]] const bool restored = Setup().RestoreForesightTarget();
+bool EndOnForesight(CCorvaneDoc& job, bool measured) {
+  [[maybe_unused]] const bool restored = job.GetCurrentSetup().RestoreForesightTarget();
   return measured;
 }
 
@@ -341,26 +338,28 @@ int SettingsOrder() {
 
 }  // namespace
 
-bool MeasureRepetitionSets(CRepSetList& sets, int count, const QString& targetName) {
-  return EndOnForesight(RepetitionMeasure(sets, count, kEveryValue, SettingsOrder(), targetName));
+bool MeasureRepetitionSets(CCorvaneDoc& job, CRepSetList& sets, int count, const QString& targetName) {
+  return EndOnForesight(job, RepetitionMeasure(job, sets, count, kEveryValue, SettingsOrder(), targetName));
 }
 
-bool MeasureRepetitionSetsMask(CRepSetList& sets, int count, RepetitionFlags measured, const QString& targetName) {
-  return EndOnForesight(RepetitionMeasure(sets, count, measured, SettingsOrder(), targetName));
+bool MeasureRepetitionSetsMask(CCorvaneDoc& job, CRepSetList& sets, int count, RepetitionFlags measured,
+                               const QString& targetName) {
+  return EndOnForesight(job, RepetitionMeasure(job, sets, count, measured, SettingsOrder(), targetName));
 }
 
-bool MeasureRepetitionSetsOrder(CRepSetList& sets, int count, int orderType, const QString& targetName) {
-  return EndOnForesight(RepetitionMeasure(sets, count, kEveryValue, orderType, targetName));
+bool MeasureRepetitionSetsOrder(CCorvaneDoc& job, CRepSetList& sets, int count, int orderType,
+                                const QString& targetName) {
+  return EndOnForesight(job, RepetitionMeasure(job, sets, count, kEveryValue, orderType, targetName));
 }
 
-bool MeasureRepetitionSetsMaskOrder(CRepSetList& sets, int count, RepetitionFlags measured, int orderType,
-                                    const QString& targetName) {
-  return EndOnForesight(RepetitionMeasure(sets, count, measured, orderType, targetName));
+bool MeasureRepetitionSetsMaskOrder(CCorvaneDoc& job, CRepSetList& sets, int count, RepetitionFlags measured,
+                                    int orderType, const QString& targetName) {
+  return EndOnForesight(job, RepetitionMeasure(job, sets, count, measured, orderType, targetName));
 }
 
-bool MeasureRepetitionSetsAfter(CRepSetList& sets, int count, int orderType, const QString& targetName,
-                                const CRepSetList& earlier) {
-  return EndOnForesight(RepetitionMeasure(sets, count, kEveryValue, orderType, targetName, &earlier));
+bool MeasureRepetitionSetsAfter(CCorvaneDoc& job, CRepSetList& sets, int count, int orderType,
+                                const QString& targetName, const CRepSetList& earlier) {
+  return EndOnForesight(job, RepetitionMeasure(job, sets, count, kEveryValue, orderType, targetName, &earlier));
 }
 
 }  // namespace corvane

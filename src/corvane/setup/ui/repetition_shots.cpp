@@ -93,7 +93,8 @@ std::uint32_t WantedValues(std::uint32_t flags, const RepetitionShotRequest& req
   return flags | kShotAngles;
 }
 
-ShotOutcome MeasureByItself(CRepetitionShotsProgress* progress, CShotData& shot, const RepetitionShotRequest& request) {
+ShotOutcome MeasureByItself(CurrentSetup& setup, CRepetitionShotsProgress* progress, CShotData& shot,
+                            const RepetitionShotRequest& request) {
   InstrumentHandle instrument = iGetInstrument();
   iDisplayFace2TextMultiLinesEraseAll(instrument);
   if (request.face == Face::Two) {
@@ -113,7 +114,7 @@ ShotOutcome MeasureByItself(CRepetitionShotsProgress* progress, CShotData& shot,
     return ShotOutcome::Stopped;
   }
   if (IsClosed(progress)) return ShotOutcome::Stopped;
-  return OutcomeOf(iGetShotData(instrument, shot) && GetJobDocument()->GetCurrentSetup().ReduceShot(shot));
+  return OutcomeOf(iGetShotData(instrument, shot) && setup.ReduceShot(shot));
 }
 
 /// The first backsight shot of a setup also orients the circle: set to the wanted value, or read.
@@ -133,7 +134,7 @@ bool OrientOnBacksight(CShotData& shot, const RepetitionShotRequest& request) {
   return true;
 }
 
-ShotOutcome MeasureWhenAsked(CShotData& shot, const RepetitionShotRequest& request) {
+ShotOutcome MeasureWhenAsked(CurrentSetup& setup, CShotData& shot, const RepetitionShotRequest& request) {
   InstrumentHandle instrument = iGetInstrument();
   iDisplayFace2TextMultiLinesEraseAll(instrument);
   if (request.face == Face::Two) {
@@ -154,7 +155,6 @@ ShotOutcome MeasureWhenAsked(CShotData& shot, const RepetitionShotRequest& reque
   } else {
     PlayFeedbackSound(FeedbackSound::SecondError);
   }
-  CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
   setup.m_targetsLocked = true;
   // A manual instrument's shot is keyed in on the application's manual-shot screen.
   const bool secondTarget = request.backsight && setup.HasBacksightTarget();
@@ -189,14 +189,16 @@ void ToOtherFace(double& circle, double& zenith) {
   zenith = mod2PI(2 * std::numbers::pi - zenith);
 }
 
-bool TakeRepetitionShot(CRepetitionShotsProgress* progress, CShotData& shot, const RepetitionShotRequest& request) {
+bool TakeRepetitionShot(CurrentSetup& setup, CRepetitionShotsProgress* progress, CShotData& shot,
+                        const RepetitionShotRequest& request) {
   const std::uint32_t asked = shot.m_flags;
   shot.m_flags = WantedValues(asked, request);
   const bool automatic = request.automatic && Can(InstCaps::CanTurn);
   for (;;) {
     const Face2TextCleanup cleanup;
     if (IsClosed(progress)) return false;
-    const ShotOutcome outcome = automatic ? MeasureByItself(progress, shot, request) : MeasureWhenAsked(shot, request);
+    const ShotOutcome outcome =
+        automatic ? MeasureByItself(setup, progress, shot, request) : MeasureWhenAsked(setup, shot, request);
     if (outcome == ShotOutcome::Stopped || IsClosed(progress)) return false;
     if (outcome == ShotOutcome::Failed) {
       PlayFeedbackSound(FeedbackSound::Error);

@@ -10,6 +10,7 @@
 namespace corvane {
 
 class CRepetitionShotsProgress;
+class CurrentSetup;
 class CStationSetupWizard;
 
 /// What a repetition shot is to be, beside the shot record that says which values it wants.
@@ -26,10 +27,10 @@ struct RepetitionShotRequest {
   CStationSetupWizard* wizard = nullptr;
 };
 
-/// Measures one shot of a set on the wanted face, and reduces it with the setup: by asking the surveyor, or by itself
+/// Measures one shot of a set on the wanted face, and reduces it with `setup`: by asking the surveyor, or by itself
 /// on a motorised instrument. A failure or a shot on the wrong face is offered again. False when the surveyor stopped,
 /// or closed the progress window, which may be null.
-[[nodiscard]] bool TakeRepetitionShot(CRepetitionShotsProgress* progress, CShotData& shot,
+[[nodiscard]] bool TakeRepetitionShot(CurrentSetup& setup, CRepetitionShotsProgress* progress, CShotData& shot,
                                       const RepetitionShotRequest& request);
 
 /// Turns a motorised instrument to the angles, brought to the wanted face, and waits while the progress window lets

@@ -246,7 +246,9 @@ bool CStationSetupResectionObs::MeasureFace(CRepetitionShotsProgress* progress, 
   request.automatic =
       automatic && Can(InstCaps::CanTurn) && Can(InstCaps::AutoLock) && (setIndex > 0 || face == Face::Two);
   if (progress && progress->PumpAndCheckClosed()) return false;
-  if (!TakeRepetitionShot(progress, shot, request) || (progress && progress->PumpAndCheckClosed())) return false;
+  if (!TakeRepetitionShot(m_wizard.Job().Setup(), progress, shot, request) ||
+      (progress && progress->PumpAndCheckClosed()))
+    return false;
 
   // The first shot of a setup zeroes the circle, unless it is to read true azimuths.
   const bool solverIsEmpty = GetSolver()->Observations().empty();

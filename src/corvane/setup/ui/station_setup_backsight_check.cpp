@@ -129,7 +129,7 @@ void CStationSetupBacksightCheck::OnAddSet() {
     if (!setup.GetOccupiedPoint()) return;
     kind = setup.BacksightRecordExists() ? 1 : 0;
   }
-  CStationSetupBacksight_AddSet sets(name, kind);
+  CStationSetupBacksight_AddSet sets(m_job, name, kind);
   sets.DoModal();
   ShowSummary();
 }

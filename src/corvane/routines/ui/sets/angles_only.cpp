@@ -118,7 +118,8 @@ bool CAnglesOnlyMeasurement::MeasureAngleSets() {
 }
 
 bool CAnglesOnlyMeasurement::MeasureForesightSets() {
-  return MeasureRepetitionSetsMaskOrder(m_foresightSets, m_setCount, kAngles, kForesightOnBothFaces, m_pointName);
+  return MeasureRepetitionSetsMaskOrder(m_job.Document(), m_foresightSets, m_setCount, kAngles, kForesightOnBothFaces,
+                                        m_pointName);
 }
 
 void CAnglesOnlyMeasurement::PreparePoint(CNewTrssPoint& point) {

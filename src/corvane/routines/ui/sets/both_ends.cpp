@@ -72,7 +72,7 @@ constexpr RepetitionFlags kZenithAndDistance = RepetitionFlag::ZenithAngles | Re
 
 /// Measures the sets of one end and writes their records; false when none was kept.
 bool MeasureEnd(CCorvaneDoc& job, CRepSetList& sets, int count, RepetitionFlags measured, const QString& pointName) {
-  if (!MeasureRepetitionSetsMask(sets, count, measured, pointName)) return false;
+  if (!MeasureRepetitionSetsMask(job, sets, count, measured, pointName)) return false;
   if (!StoreNewRepSets(job, sets)) return false;
   CShotData mean;
   return MeanOfRepSets(sets, mean);

@@ -204,8 +204,8 @@ bool CMultipleSideshots::MeasurePoint() {
 }
 
 bool CMultipleSideshots::MeasureForesightSets() {
-  return MeasureRepetitionSetsAfter(m_foresightSets, m_setCount, kForesightAfterBacksight, m_pointName,
-                                    m_backsightSets);
+  return MeasureRepetitionSetsAfter(m_job.Document(), m_foresightSets, m_setCount, kForesightAfterBacksight,
+                                    m_pointName, m_backsightSets);
 }
 
 void CMultipleSideshots::PreparePoint(CNewTrssPoint& point) {
@@ -300,7 +300,7 @@ void CMultipleSideshots::OnAddBacksightSet() {
   if (!EnsureStationSetup(true)) return RefreshSetupText();
   RefreshSetupText();
   const CPointRecord* backsight = m_job.Setup().BacksightRecordExists() ? m_job.Setup().GetBacksightPoint() : nullptr;
-  CStationSetupBacksight_AddSet addSet(backsight ? backsight->GetName() : QString(), backsight ? 1 : 0);
+  CStationSetupBacksight_AddSet addSet(m_job, backsight ? backsight->GetName() : QString(), backsight ? 1 : 0);
   addSet.DoModal();
   m_backsightSets.clear();
   Refresh();

@@ -195,7 +195,7 @@ bool CRadialSideshots_BS::MeasurePointing(CShotData& raw, CShotData& mean) {
   const PointingKind kind = IsFace2() ? PointingKind::BacksightFace2 : PointingKind::BacksightFace1;
   for (;;) {
     CShotData shot(flags);
-    if (!TakeRepetitionShot(nullptr, shot, request)) return false;
+    if (!TakeRepetitionShot(m_routine->Job().Setup(), nullptr, shot, request)) return false;
     CRadialSideshotSet working = m_sets->m_sets.back();
     working.m_measureMask = FlagsOfShot(flags);
     (IsFace2() ? working.m_backsightFace2 : working.m_backsightFace1) = shot;

@@ -223,7 +223,7 @@ bool CRadialSideshots_SS::MeasurePointing(CShotData& raw, CShotData& mean, bool 
   const PointingKind kind = IsFace2() ? PointingKind::SideshotFace2 : PointingKind::SideshotFace1;
   for (;;) {
     CShotData shot(flags);
-    if (!TakeRepetitionShot(nullptr, shot, request)) return false;
+    if (!TakeRepetitionShot(m_routine->Job().Setup(), nullptr, shot, request)) return false;
     CRadialSideshotSet working = m_sets->m_sets.back();
     if (!IsFace2()) working.m_measureMask = FlagsOfShot(flags);
     (IsFace2() ? working.m_foresightFace2 : working.m_foresightFace1) = shot;

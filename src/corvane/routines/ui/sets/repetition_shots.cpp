@@ -366,7 +366,7 @@ void CRepetitionShots::OnMeasure(RepetitionFlags components) {
   // Whenever a measurement starts on an empty list: a later change of setup or target must be seen.
   if (m_sets.empty()) RememberSetupAndTarget();
 
-  std::ignore = MeasureRepetitionSetsMask(m_sets, m_setCount, components, m_pointName);
+  std::ignore = MeasureRepetitionSetsMask(m_job.Document(), m_sets, m_setCount, components, m_pointName);
   StoreNewSets();
   RefreshStatistics();
 }
