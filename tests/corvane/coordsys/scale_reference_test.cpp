@@ -9,6 +9,7 @@
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/projection_record.h"
 #include "support/program/coordinate_systems.h"
@@ -57,7 +58,7 @@ class ScaleReference : public testing::Test {
     job.GetCurrentSetup().SetScaleMode(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset);
     RememberedProjection() = last;
     surveyor.Expect(kScaleReference, script);
-    return EnsureScaleReference();
+    return EnsureScaleReference(JobHandle(job, GetSettings()));
   }
 
   /// The job's reference position, in latitude, longitude and height.
@@ -132,18 +133,18 @@ TEST_F(ScaleReference, TheProjectHeightIsAskedForWhenTheSeaLevelScaleHasNone) {
     surveyor.Type(kThirdValue, "250");
     surveyor.Ok();
   });
-  ASSERT_TRUE(EnsureScaleReference());
+  ASSERT_TRUE(EnsureScaleReference(JobHandle(job, GetSettings())));
   EXPECT_NEAR(Engine().GetScaleOrigin().third, 250, 1e-9);
   EXPECT_NEAR(Engine().GetFixedScaleFactor().value_or(0), 0.9996, 1e-12);
   // Once there is one, nothing is asked.
-  EXPECT_TRUE(EnsureScaleReference());
+  EXPECT_TRUE(EnsureScaleReference(JobHandle(job, GetSettings())));
 }
 
 TEST_F(ScaleReference, CancellingTheReferenceOfTheAutomaticScaleStopsTheComputation) {
   UseProjection();
   job.GetCurrentSetup().SetScaleMode(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset);
   surveyor.Expect(kScaleReference, [&] { surveyor.Cancel(); });
-  EXPECT_FALSE(EnsureScaleReference());
+  EXPECT_FALSE(EnsureScaleReference(JobHandle(job, GetSettings())));
 }
 
 TEST_F(ScaleReference, APointFromTheListNeedsAGeodeticPosition) {

@@ -73,7 +73,8 @@ std::optional<std::optional<CLocation>> ScalePlace(Window& row, ScaleMode mode) 
   // projection scale, the sea-level reduction's project height with a full position.
   const bool needsReference =
       mode == ScaleMode::Projection ? !params.location.HasElevation() : params.location.HasPosition3D();
-  if (needsReference && !EnsureScaleReference()) return std::nullopt;
+  // The row has no job of its own; without an open job there is no reference to ask for.
+  if (needsReference && GetJobDocument() && !EnsureScaleReference(JobHandle::OpenJob())) return std::nullopt;
   return params.location.HasPosition() ? std::optional(params.location) : std::nullopt;
 }
 

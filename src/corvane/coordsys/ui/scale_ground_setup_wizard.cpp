@@ -40,14 +40,6 @@ constexpr TextId kCombinedFactorLine{5495};
 
 constexpr int kFactorDecimals = 6;
 
-CCorvaneDoc& Job() {
-  return *GetJobDocument();
-}
-
-CHvnProjection& Engine() {
-  return Job().GetCurrentSetup().GetProjectionEngine();
-}
-
 bool ShowTransformerError(const CProjectionTransformer& transformer) {
   MessageBoxTextType(transformer.GetErrorText(), MessageStyle::Error);
   return false;
@@ -71,7 +63,8 @@ void CProjectionScaleGroundFirstPage::DoDataExchange(CDataExchange& dx) {
 
 PageChoice CProjectionScaleGroundFirstPage::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
-  return TakeOriginAtPoint(Job(), *this, kPoint, m_pointName, m_wizard.m_transformers, m_wizard.m_ground)
+  return TakeOriginAtPoint(m_wizard.Job().Document(), *this, kPoint, m_pointName, m_wizard.m_transformers,
+                           m_wizard.m_ground)
              ? kAdjacentPage
              : kStayOnPage;
 }
@@ -136,8 +129,8 @@ void CProjectionScaleGroundFinish::ShowFactors(const Factors& factors) {
   const GroundDefinition& ground = m_wizard.m_ground;
   m_lines.AddLine(kGroundScaleLine, FormatNumber(ground.scale, kFactorDecimals));
   m_lines.AddLine(kOriginHeading);
-  m_lines.AddNamedObjectLine(kPointLine,
-                             GetJobDocument()->GetPointDatabase().FindPointByName(m_wizard.m_firstPage.m_pointName));
+  m_lines.AddNamedObjectLine(
+      kPointLine, m_wizard.Job().Document().GetPointDatabase().FindPointByName(m_wizard.m_firstPage.m_pointName));
   const auto [first, second] = OffsetNamesInDisplayOrder(false);
   const bool eastFirst = EastingShownFirst();
   m_lines.AddDistanceLine(first, eastFirst ? m_gridEast : m_gridNorth);
@@ -154,12 +147,12 @@ bool CProjectionScaleGroundFinish::OnWizardFinish() {
   GroundDefinition& ground = m_wizard.m_ground;
   ground.falseNorth = m_gridNorth - m_wantedNorth;
   ground.falseEast = m_gridEast - m_wantedEast;
-  return ApplyGroundSettings(Job(), ground);
+  return ApplyGroundSettings(m_wizard.Job().Document(), ground);
 }
 
 // The wizard.
 
-CProjectionScaleGroundSetupWizard::CProjectionScaleGroundSetupWizard() {
+CProjectionScaleGroundSetupWizard::CProjectionScaleGroundSetupWizard(const JobHandle& job) : m_job(job) {
   // Finish is what stores, so the tool bar only cancels.
   ShowCancelButton();
   SetTitle(LoadResourceString(kTitle));
@@ -167,8 +160,11 @@ CProjectionScaleGroundSetupWizard::CProjectionScaleGroundSetupWizard() {
   AddPage(m_finishPage);
 }
 
+CHvnProjection& CProjectionScaleGroundSetupWizard::Engine() const {
+  return m_job.Setup().GetProjectionEngine();
+}
+
 DialogResult CProjectionScaleGroundSetupWizard::DoModal() {
-  if (!GetJobDocument()) return DialogResult::Cancel;
   CHvnProjection& engine = Engine();
   m_ground = LoadGroundDefinition(engine);
   m_firstPage.m_pointName.clear();
@@ -194,8 +190,8 @@ DialogResult CProjectionScaleGroundSetupWizard::DoModal() {
 CProjectionScaleGroundSetupWizard::Remembered CProjectionScaleGroundSetupWizard::OfferRemembered() {
   CHvnProjection& engine = Engine();
   if (engine.UsesGroundCoordinates()) return Remembered::NotOffered;
-  if (!AskToUseRememberedGround(JobHandle::OpenJob())) return Remembered::Declined;
-  return ApplyGroundSettings(Job(), m_ground) ? Remembered::Stored : Remembered::Refused;
+  if (!AskToUseRememberedGround(m_job)) return Remembered::Declined;
+  return ApplyGroundSettings(m_job.Document(), m_ground) ? Remembered::Stored : Remembered::Refused;
 }
 
 bool CProjectionScaleGroundSetupWizard::QueryCancel() {

@@ -2,6 +2,7 @@
 
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/coordsys/ground_settings.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/ui/wizard.h"
 
@@ -61,7 +62,9 @@ class CProjectionScaleGroundFinish : public CWizardCEPage {
 /// and taken without a page.
 class CProjectionScaleGroundSetupWizard : public CWizardCE {
  public:
-  CProjectionScaleGroundSetupWizard();
+  explicit CProjectionScaleGroundSetupWizard(const JobHandle& job);
+
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
 
   /// Ok once a ground definition was stored; Cancel without a page when the job has no coordinate-system record or
   /// its zone cannot be copied.
@@ -78,6 +81,9 @@ class CProjectionScaleGroundSetupWizard : public CWizardCE {
   /// Whether the surveyor took the remembered definition, and whether it was stored.
   enum class Remembered { NotOffered, Declined, Stored, Refused };
   [[nodiscard]] Remembered OfferRemembered();
+  [[nodiscard]] CHvnProjection& Engine() const;
+
+  JobHandle m_job;
 
   CProjectionScaleGroundFirstPage m_firstPage{*this};
   CProjectionScaleGroundFinish m_finishPage{*this};

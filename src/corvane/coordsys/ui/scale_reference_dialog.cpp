@@ -71,29 +71,15 @@ const KindEntry& EntryOf(Entry entry) {
   return kEntries[2];
 }
 
-CCorvaneDoc* Job() {
-  return GetJobDocument();
+std::optional<Coordinates> Convert(CHvnProjection& engine, Entry from, const Coordinates& values, Entry to) {
+  if (!engine.HasUsableCoordinateSystem()) return std::nullopt;
+  return engine.Convert(EntryOf(from).engineKind, values, EntryOf(to).engineKind);
 }
 
-CHvnProjection* Engine() {
-  CCorvaneDoc* document = Job();
-  return document ? &document->GetCurrentSetup().GetProjectionEngine() : nullptr;
-}
-
-bool ProjectionInForce() {
-  CHvnProjection* engine = Engine();
-  return engine && engine->HasUsableCoordinateSystem();
-}
-
-std::optional<Coordinates> Convert(Entry from, const Coordinates& values, Entry to) {
-  if (!ProjectionInForce()) return std::nullopt;
-  return Engine()->Convert(EntryOf(from).engineKind, values, EntryOf(to).engineKind);
-}
-
-std::optional<Coordinates> ConvertFromLocal(const Coordinates& local, Entry to) {
+std::optional<Coordinates> ConvertFromLocal(CHvnProjection& engine, const Coordinates& local, Entry to) {
   if (to == Entry::Local) return local;
-  if (!ProjectionInForce()) return std::nullopt;
-  return Engine()->Convert(Kind::LocalGeodetic, local, EntryOf(to).engineKind);
+  if (!engine.HasUsableCoordinateSystem()) return std::nullopt;
+  return engine.Convert(Kind::LocalGeodetic, local, EntryOf(to).engineKind);
 }
 
 void ShowNoGeodeticPosition(const QString& name) {
@@ -106,7 +92,7 @@ bool IsValidGeodeticPosition(const CLocation& position) {
 
 }  // namespace
 
-CScaleReferenceDlg::CScaleReferenceDlg(Window* parent) : CDialogCE(kLayout, parent) {
+CScaleReferenceDlg::CScaleReferenceDlg(const JobHandle& job, Window* parent) : CDialogCE(kLayout, parent), m_job(job) {
   ShowOkCancelButtons();
   for (const KindEntry& entry : kEntries) {
     const bool byAxis = entry.entry == Entry::Grid && NamesCoordinatesByAxis();
@@ -116,6 +102,10 @@ CScaleReferenceDlg::CScaleReferenceDlg(Window* parent) : CDialogCE(kLayout, pare
   }
   OnClick(kFromMap, &CScaleReferenceDlg::PickFromMap);
   OnClick(kFromList, &CScaleReferenceDlg::PickFromList);
+}
+
+CHvnProjection& CScaleReferenceDlg::Engine() const {
+  return m_job.Setup().GetProjectionEngine();
 }
 
 void CScaleReferenceDlg::DoDataExchange(CDataExchange& dx) {
@@ -149,7 +139,7 @@ void CScaleReferenceDlg::OnInitDialog() {
     m_kind = Entry::Grid;
   }
   SelectEntry(m_kind);
-  const auto shown = ConvertFromLocal({m_latitude, m_longitude, m_height}, m_kind);
+  const auto shown = ConvertFromLocal(Engine(), {m_latitude, m_longitude, m_height}, m_kind);
   if (shown && (m_kind == Entry::Local || (IsSet(m_latitude) && IsSet(m_longitude)))) {
     m_values = {shown->first, shown->second, shown->third};
   }
@@ -186,16 +176,16 @@ void CScaleReferenceDlg::ShowLabels() {
 
 void CScaleReferenceDlg::SelectKind(Entry kind) {
   const bool touchesLocal = (kind == Entry::Local) != (m_kind == Entry::Local);
-  CHvnProjection* engine = Engine();
-  if (touchesLocal && !ProjectionInForce() && !(engine && engine->HasActiveTransformer())) {
+  CHvnProjection& engine = Engine();
+  if (touchesLocal && !engine.HasUsableCoordinateSystem() && !engine.HasActiveTransformer()) {
     MessageBoxByIdType(kNeedsCoordinateSystem, MessageStyle::Error);
     SelectEntry(m_kind);
     return;
   }
   UpdateDataWithMode(false);
   if (kind != m_kind) {
-    const auto converted =
-        AllSet() ? Convert(m_kind, {m_values[0], m_values[1], m_values[2]}, kind) : std::optional<Coordinates>();
+    const auto converted = AllSet() ? Convert(Engine(), m_kind, {m_values[0], m_values[1], m_values[2]}, kind)
+                                    : std::optional<Coordinates>();
     m_values = converted ? std::array{converted->first, converted->second, converted->third}
                          : std::array{kUnset, kUnset, kUnset};
   }
@@ -211,7 +201,7 @@ void CScaleReferenceDlg::EnterPickedPosition(double easting, double northing, do
     LoadControls();
     return;
   }
-  if (const auto converted = Convert(Entry::Grid, {northing, easting, elevation}, m_kind)) {
+  if (const auto converted = Convert(Engine(), Entry::Grid, {northing, easting, elevation}, m_kind)) {
     m_values = {converted->first, converted->second, converted->third};
     LoadControls();
     return;
@@ -251,9 +241,7 @@ void CScaleReferenceDlg::PickFromMap() {
 void CScaleReferenceDlg::PickFromList() {
   CSelectPointByDescription chooser(this);
   if (chooser.DoModal() != DialogResult::Ok) return;
-  CCorvaneDoc* document = Job();
-  if (const CPointRecord* point =
-          document ? document->GetPointDatabase().FindPointByName(chooser.m_chosenName) : nullptr) {
+  if (const CPointRecord* point = m_job.Document().GetPointDatabase().FindPointByName(chooser.m_chosenName)) {
     TakePickedPoint(*point);
   }
 }
@@ -268,8 +256,8 @@ void CScaleReferenceDlg::OnOK() {
     return;
   }
   // In the height-only form the position is converted only when there is one.
-  const auto local =
-      AllSet() ? Convert(m_kind, {m_values[0], m_values[1], m_values[2]}, Entry::Local) : std::optional<Coordinates>();
+  const auto local = AllSet() ? Convert(Engine(), m_kind, {m_values[0], m_values[1], m_values[2]}, Entry::Local)
+                              : std::optional<Coordinates>();
   if (local) {
     m_latitude = local->first;
     m_longitude = local->second;
@@ -285,10 +273,10 @@ void CScaleReferenceDlg::OnOK() {
   ShowNoGeodeticPosition({});
 }
 
-bool EnsureScaleReference() {
-  CCorvaneDoc* document = Job();
-  if (!document || !document->HasJob()) return true;
-  CHvnProjection& engine = document->GetCurrentSetup().GetProjectionEngine();
+bool EnsureScaleReference(const JobHandle& job) {
+  CCorvaneDoc& document = job.Document();
+  if (!document.HasJob()) return true;
+  CHvnProjection& engine = job.Setup().GetProjectionEngine();
   const auto mode = static_cast<ScaleMode>(engine.GetScaleMode());
   const Coordinates reference = engine.GetScaleOrigin();
   const bool needsHeight = mode == ScaleMode::FixedWithElevation && !IsSet(reference.third);
@@ -298,7 +286,7 @@ bool EnsureScaleReference() {
       !(IsValidGeodeticPosition({reference.first, reference.second, reference.third}) && IsSet(reference.third));
   if (!needsHeight && !needsPosition) return true;
 
-  CScaleReferenceDlg dialog;
+  CScaleReferenceDlg dialog(job);
   dialog.m_heightOnly = needsHeight;
   dialog.m_latitude = reference.first;
   dialog.m_longitude = reference.second;
@@ -306,10 +294,10 @@ bool EnsureScaleReference() {
   if (dialog.DoModal() != DialogResult::Ok) return false;
   const double factor = engine.GetFixedScaleFactor().value_or(kUnset);
   if (needsHeight) {
-    return document->SetScaleFactor(mode, factor, kUnset, kUnset, dialog.m_height, !engine.UsesGroundCoordinates());
+    return document.SetScaleFactor(mode, factor, kUnset, kUnset, dialog.m_height, !engine.UsesGroundCoordinates());
   }
-  return document->SetScaleFactor(mode, kUnset, dialog.m_latitude, dialog.m_longitude, dialog.m_height,
-                                  !engine.UsesGroundCoordinates());
+  return document.SetScaleFactor(mode, kUnset, dialog.m_latitude, dialog.m_longitude, dialog.m_height,
+                                 !engine.UsesGroundCoordinates());
 }
 
 }  // namespace corvane

@@ -78,17 +78,9 @@ constexpr ModeEntry kModes[] = {
     {kAutoGround, ScaleMode::Projection, true, TextId{7497}, TextId{5072}},
 };
 
-CCorvaneDoc& Job() {
-  return *GetJobDocument();
-}
-
-CHvnProjection& Engine() {
-  return Job().GetCurrentSetup().GetProjectionEngine();
-}
-
 /// An independent copy, so that a change of the job's record in place shows as a change.
-CMorwickProjectionRecord JobRecord() {
-  return Engine().GetProjectionRecord(false).GetZoneRecord();
+CMorwickProjectionRecord JobRecord(const CHvnProjection& engine) {
+  return engine.GetProjectionRecord(false).GetZoneRecord();
 }
 
 /// Another site on the same zone is another system, so the geoid and the adjustments count; the names do not.
@@ -98,8 +90,8 @@ bool IsSameSystem(const CMorwickProjectionRecord& before, const CMorwickProjecti
          before.IsEquivalent(after, {.names = false, .geoid = true, .horizontal = true, .vertical = true});
 }
 
-std::array<double, 3> GroundOrigin() {
-  const auto parameters = Engine().GetGroundParameters();
+std::array<double, 3> GroundOrigin(const CHvnProjection& engine) {
+  const auto parameters = engine.GetGroundParameters();
   if (!parameters || !parameters->setup.projectPoint) return {kUnset, kUnset, kUnset};
   const geodesy::GroundSetup& setup = parameters->setup;
   return {setup.projectPoint->latitude, setup.projectPoint->longitude, setup.projectHeight};
@@ -157,7 +149,7 @@ void CScaleSettingsGridSeaLevelTab::DoDataExchange(CDataExchange& dx) {
 
 void CScaleSettingsGridSeaLevelTab::OnProjectHeight() {
   UpdateDataWithMode(false);
-  CScaleReferenceDlg reference(this);
+  CScaleReferenceDlg reference(m_dialog.Job(), this);
   reference.m_heightOnly = true;
   reference.m_height = m_projectHeight;
   if (reference.DoModal() == DialogResult::Ok) m_projectHeight = reference.m_height;
@@ -184,11 +176,11 @@ void CScaleSettingsAutoMapGridTab::DoDataExchange(CDataExchange& dx) {
 }
 
 void CScaleSettingsAutoMapGridTab::OnReferencePosition() {
-  if (Engine().GetHorizontalMode() != kProjectionMode) {
+  if (m_dialog.Engine().GetHorizontalMode() != kProjectionMode) {
     MessageBoxById(kReferenceNeedsProjection);
     return;
   }
-  CScaleReferenceDlg reference(this);
+  CScaleReferenceDlg reference(m_dialog.Job(), this);
   reference.m_latitude = m_reference[0];
   reference.m_longitude = m_reference[1];
   reference.m_height = m_reference[2];
@@ -206,21 +198,23 @@ CScaleSettingsAutoMapGroundTab::CScaleSettingsAutoMapGroundTab(CScaleSettingsDlg
 void CScaleSettingsAutoMapGroundTab::OnGroundSetup() {
   if (!UpdateData() || !m_dialog.EnsureProjection()) return;
   // The wizard puts the ground into the job itself.
-  CProjectionScaleGroundSetupWizard wizard;
+  CProjectionScaleGroundSetupWizard wizard(m_dialog.Job());
   wizard.DoModal();
 }
 
 // The dialog.
 
-CScaleSettingsDlg::CScaleSettingsDlg(Window* parent) : CDialogCE(kLayout, parent) {
+CScaleSettingsDlg::CScaleSettingsDlg(const JobHandle& job, Window* parent) : CDialogCE(kLayout, parent), m_job(job) {
   ShowOkCancelButtons();
   for (const ModeEntry& entry : kModes) {
     m_modeMenu.AddItem(entry.command, LoadResourceString(entry.title), LoadResourceString(entry.description));
     OnClick(entry.command, [this, command = entry.command] { SelectMode(command); });
   }
-  if (CCorvaneDoc* document = GetJobDocument()) {
-    m_ground = document->GetCurrentSetup().GetProjectionEngine().UsesGroundCoordinates();
-  }
+  m_ground = Engine().UsesGroundCoordinates();
+}
+
+CHvnProjection& CScaleSettingsDlg::Engine() const {
+  return m_job.Setup().GetProjectionEngine();
 }
 
 void CScaleSettingsDlg::DoDataExchange(CDataExchange& dx) {
@@ -289,7 +283,7 @@ bool CScaleSettingsDlg::SwitchToProjectionMode() {
 
 void CScaleSettingsDlg::TakeNewProjection(bool changed) {
   if (changed) {
-    CurrentSetup& setup = Job().GetCurrentSetup();
+    CurrentSetup& setup = m_job.Setup();
     if (setup.IsBacksightKnown()) {
       MessageBoxById(kSetupCleared);
       setup.ClearStationSetup();
@@ -303,32 +297,33 @@ void CScaleSettingsDlg::TakeNewProjection(bool changed) {
 }
 
 bool CScaleSettingsDlg::EnsureProjection() {
-  const CMorwickProjectionRecord before = JobRecord();
+  const CMorwickProjectionRecord before = JobRecord(Engine());
   if (!SwitchToProjectionMode()) return false;
-  if (!EnsureProjectionDefined(JobHandle::OpenJob(), kDefineProjectionFirst)) return false;
-  if (!IsSameSystem(before, JobRecord())) TakeNewProjection(true);
+  if (!EnsureProjectionDefined(m_job, kDefineProjectionFirst)) return false;
+  if (!IsSameSystem(before, JobRecord(Engine()))) TakeNewProjection(true);
   return true;
 }
 
 void CScaleSettingsDlg::OnDefineProjection() {
-  const CMorwickProjectionRecord before = JobRecord();
+  const CMorwickProjectionRecord before = JobRecord(Engine());
   if (!SwitchToProjectionMode()) return;
-  CProjectionWizard wizard(JobHandle::OpenJob());
+  CProjectionWizard wizard(m_job);
   if (wizard.DoModal() != DialogResult::Ok) return;
-  TakeNewProjection(!IsSameSystem(before, JobRecord()));
+  TakeNewProjection(!IsSameSystem(before, JobRecord(Engine())));
 }
 
 bool CScaleSettingsDlg::CalculateFactor(bool gridFactorOnly, double& factor) {
   if (!EnsureProjection() || m_mode == static_cast<int>(ScaleMode::Projection)) return false;
-  CProjectionCalculatorWizard calculator(JobHandle::OpenJob());
+  CProjectionCalculatorWizard calculator(m_job);
   calculator.m_kind = gridFactorOnly ? CProjectionCalculatorWizard::Kind::GridFactor
                                      : CProjectionCalculatorWizard::Kind::CombinedFactor;
   calculator.SetTitle(LoadResourceString(kCalculatorTitle));
   if (calculator.DoModal() != DialogResult::Ok) return false;
   factor = calculator.m_factors.combined;
   // The note is the job's only account of where the factor came from.
-  if (!Job().AddNote(NoteType::Program, FormatResourceStringValue(gridFactorOnly ? kGridFactorNote : kCombinedNote,
-                                                                  FormatNumber(factor, kNoteDecimals)))) {
+  if (!m_job.Document().AddNote(NoteType::Program,
+                                FormatResourceStringValue(gridFactorOnly ? kGridFactorNote : kCombinedNote,
+                                                          FormatNumber(factor, kNoteDecimals)))) {
     MessageBoxByIdType(kNoteNotStored, MessageStyle::Error);
   }
   return true;
@@ -350,13 +345,13 @@ void CScaleSettingsDlg::OnOK() {
       // The ground is the job's at once, before the caller applies the scale.
       const bool usesGround = Engine().UsesGroundCoordinates();
       if (m_ground && !usesGround) {
-        CProjectionScaleGroundSetupWizard wizard;
+        CProjectionScaleGroundSetupWizard wizard(m_job);
         if (wizard.DoModal() != DialogResult::Ok) return;
-      } else if (!m_ground && usesGround && !RemoveGroundSettings(Job())) {
+      } else if (!m_ground && usesGround && !RemoveGroundSettings(m_job.Document())) {
         return;
       }
       m_factor = kUnset;
-      m_reference = m_ground ? GroundOrigin() : m_autoGridPage.m_reference;
+      m_reference = m_ground ? GroundOrigin(Engine()) : m_autoGridPage.m_reference;
       break;
     }
     case ScaleMode::None:

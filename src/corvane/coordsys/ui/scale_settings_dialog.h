@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "corvane/document/job_handle.h"
 #include "corvane/namespace.h"
 #include "framework/ui/controls/menu_button.h"
 #include "framework/ui/dialog.h"
@@ -10,6 +11,7 @@
 
 namespace corvane {
 
+class CHvnProjection;
 class CScaleSettingsDlg;
 
 /// The job's grid distances are its ground distances.
@@ -90,7 +92,10 @@ class CScaleSettingsAutoMapGroundTab : public CEasyTabPage {
 /// run the projection wizard, note a worked-out factor, and set up or remove its ground.
 class CScaleSettingsDlg : public CDialogCE {
  public:
-  explicit CScaleSettingsDlg(Window* parent = nullptr);
+  explicit CScaleSettingsDlg(const JobHandle& job, Window* parent = nullptr);
+
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
+  [[nodiscard]] CHvnProjection& Engine() const;
 
   /// The values of the engine's scale modes.
   int m_mode = 0;
@@ -119,6 +124,7 @@ class CScaleSettingsDlg : public CDialogCE {
   /// After the projection was chosen: a new one clears the station setup and the grid's reference.
   void TakeNewProjection(bool changed);
 
+  JobHandle m_job;
   CDescriptiveMenuButton m_modeMenu;
   CEasyTab m_tabs{TabPresentation::Invisible};
   CScaleSettingsNoScaleTab m_noScalePage{*this};

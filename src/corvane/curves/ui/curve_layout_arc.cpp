@@ -121,7 +121,7 @@ void CCurveLayoutArc::OnInitDialog() {
   auto& methods = Item<CCustomComboBox>(kMethod);
   for (const TextId name : kMethodNames) methods.AddString(LoadResourceString(name));
   CSolutionInput::OnInitDialog();
-  if (!EnsureScaleReference()) return EndSolution(DialogResult::Cancel);
+  if (!EnsureScaleReference(Job())) return EndSolution(DialogResult::Cancel);
   if (CPreviewMapCtrl* map = GetMapCtrl()) map->ShowPreviewOnly();
   EnableDlgItem(kStake, false);
   const std::optional<CurveSolver> curve = CurveHandover{.parts = m_handed}.Solve();

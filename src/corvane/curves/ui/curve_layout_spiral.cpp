@@ -96,7 +96,7 @@ void CCurveLayoutSpiral::OnInitDialog() {
   const double radius = m_radius;
   const double length = m_length;
   CSolutionInput::OnInitDialog();
-  if (!EnsureScaleReference()) return EndSolution(DialogResult::Cancel);
+  if (!EnsureScaleReference(Job())) return EndSolution(DialogResult::Cancel);
   if (m_handed) {
     m_radius = radius;
     m_length = length;

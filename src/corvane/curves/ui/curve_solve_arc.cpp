@@ -73,7 +73,7 @@ void CCurveSolveArc::DoDataExchange(CDataExchange& dx) {
 
 void CCurveSolveArc::OnInitDialog() {
   CSolutionInput::OnInitDialog();
-  if (!EnsureScaleReference()) return EndSolution(DialogResult::Cancel);
+  if (!EnsureScaleReference(Job())) return EndSolution(DialogResult::Cancel);
   if (CPreviewMapCtrl* map = GetMapCtrl()) map->ShowPreviewOnly();
   EnableCurveCommands(false);
 }

@@ -68,7 +68,7 @@ void CCurveSolveSpiral::DoDataExchange(CDataExchange& dx) {
 
 void CCurveSolveSpiral::OnInitDialog() {
   CSolutionInput::OnInitDialog();
-  if (!EnsureScaleReference()) return EndSolution(DialogResult::Cancel);
+  if (!EnsureScaleReference(Job())) return EndSolution(DialogResult::Cancel);
   if (CPreviewMapCtrl* map = GetMapCtrl()) map->ShowPreviewOnly();
   EnableDlgItems({kLayOut, kTraverse, kStake}, false);
 }

@@ -96,7 +96,7 @@ void CParabolicCurve::OnInitDialog() {
   auto& methods = Item<CCustomComboBox>(kMethod);
   for (const TextId name : kMethodNames) methods.AddString(LoadResourceString(name));
   CSolutionInput::OnInitDialog();
-  if (!EnsureScaleReference()) return EndSolution(DialogResult::Cancel);
+  if (!EnsureScaleReference(Job())) return EndSolution(DialogResult::Cancel);
   if (CPreviewMapCtrl* map = GetMapCtrl()) map->LinkToDocumentScale(true);
   OnKnownPointChanged();
   OnMethodChanged();

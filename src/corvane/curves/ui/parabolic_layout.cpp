@@ -101,7 +101,7 @@ void CParabolicLayout::OnInitDialog() {
     m_pvcElevation = m_handed->pvc.z;
     LoadControls();
   }
-  if (!EnsureScaleReference()) return EndSolution(DialogResult::Cancel);
+  if (!EnsureScaleReference(Job())) return EndSolution(DialogResult::Cancel);
   if (CPreviewMapCtrl* map = GetMapCtrl()) map->LinkToDocumentScale(true);
   OnModeChanged();
 }

@@ -81,7 +81,7 @@ void CProgramSettingsScaleFactor::OnEdit() {
     MessageBoxById(kCalibrationOnly);
     return;
   }
-  CScaleSettingsDlg dialog(this);
+  CScaleSettingsDlg dialog(JobHandle::OpenJob(), this);
   dialog.m_mode = static_cast<int>(m_scale.mode);
   dialog.m_factor = m_scale.factor;
   dialog.m_reference = {m_scale.latitude, m_scale.longitude, m_scale.height};

@@ -74,7 +74,7 @@ void CResectionTab::Refresh() {
 }
 
 bool CResectionTab::Validate() {
-  if (!UpdateData() || !EnsureScaleReference()) return false;
+  if (!UpdateData() || !EnsureScaleReference(m_wizard.Job())) return false;
   CurrentSetup& setup = m_wizard.Job().Setup();
   if (!setup.GetResectionEngine()) setup.EnsureResectionEngine();
   ResectionEngineV2& solver = *setup.GetResectionEngine();
@@ -98,7 +98,7 @@ void CMultiBsTab::KeyInStation() {
 }
 
 bool CMultiBsTab::Validate() {
-  if (!UpdateData() || !ReleaseRemoteElevation(false) || !EnsureScaleReference()) return false;
+  if (!UpdateData() || !ReleaseRemoteElevation(false) || !EnsureScaleReference(m_wizard.Job())) return false;
   if (!StoreTemporaryStation() || !m_wizard.CheckOccupiedPoint()) return false;
   CurrentSetup& setup = m_wizard.Job().Setup();
   if (!setup.GetMultiBacksightEngine()) setup.EnsureMultiBacksightEngine();

@@ -208,7 +208,7 @@ bool CStationSetupWizard::CheckOccupiedPoint() {
   const CPointRecord* station = FindPoint(m_job, m_occupiedName);
   if (!station) return false;
   // Without an elevation of its own the station's distances are reduced at the scale's reference.
-  if (m_horizontalOnly) return EnsureScaleReference();
+  if (m_horizontalOnly) return EnsureScaleReference(m_job);
   if (station->Has3DPosition()) return true;
   if (MessageBoxByIdType(kStationLacksElevation, MessageStyle::YesNo) != DialogResult::Yes) return false;
   m_horizontalOnly = true;
