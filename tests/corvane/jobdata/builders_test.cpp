@@ -46,6 +46,26 @@ TEST(NewPoints, EachKindStartsFromItsOwnSettings) {
   EXPECT_TRUE(CNewGpsStakeoutPoint(job).m_prompts.attributes);
 }
 
+TEST(NewPoints, ABuilderReadsTheJobItIsMadeForAndKeepsItForTheNextPoint) {
+  MemoryJob handed;
+  handed.FindOrCreateLayer("Fence", true, false);
+  const CDbId topo = handed.FindOrCreateLayer("Topo", true, false);
+  const CPointRecord& named = handed.AddPoint("1");
+  MemoryJob inMemory;  // made last: the job in memory
+  inMemory.AddPoint("1");
+  RememberedLayerNames().survey = "Topo";
+  GetSettings().m_surveying.promptLayer = true;
+
+  CNewTrssPoint shot(handed, "1");
+  EXPECT_EQ(shot.m_layerId, topo);
+  EXPECT_EQ(shot.FindNamedPoint(), &named);
+  shot.SetDefaults();
+  shot.m_name = "1";
+  EXPECT_EQ(&shot.GetJob(), &handed);
+  EXPECT_EQ(shot.m_layerId, topo);
+  EXPECT_EQ(shot.FindNamedPoint(), &named);
+}
+
 TEST(NewPoints, StakesMakeTheRecordOfTheirKind) {
   MemoryJob job;
   const CPointRecord& design = job.AddPoint("1");
