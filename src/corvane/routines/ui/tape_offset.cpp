@@ -136,7 +136,7 @@ void TrSs_TapeIn::OnStore() {
                 .WithElevation(stationLocation.HasElevation() ? stationLocation.z + m_shot.m_verticalDistance : kUnset);
 
   CNewOffsetDistancePoint point(
-      *GetJobDocument(), m_pointName, m_description, m_shot, ToGround(stationLocation, m_inOut),
+      m_job.Document(), m_pointName, m_description, m_shot, ToGround(stationLocation, m_inOut),
       ToGround(stationLocation, IsOperatedFromTarget() ? -m_rightLeft : m_rightLeft), m_upDown);
   const SurveyingSettings& prompts = GetSettings().m_surveying;
   point.m_prompts = {.description = prompts.promptDesc,

@@ -221,7 +221,7 @@ void CTraverseSideshot::MeasureFaceObservation(ShotKind kind) {
   if (!UpdateData()) return;
 
   const std::size_t startingCount = m_observations.size();
-  CNewTrssPoint point(*GetJobDocument());
+  CNewTrssPoint point(m_job.Document());
   for (bool retry = true; retry;) {
     retry = false;
     point.SetDefaults();
@@ -379,7 +379,7 @@ void CTraverseSideshot::OnClear() {
 void CTraverseSideshot::StoreSingleObservation() {
   const CShotData& pointing = m_observations.front().m_foresightFace1;
   if (!pointing.IsValid() || !IsSet(pointing.m_horizontalAngle) || !IsSet(pointing.m_zenithAngle)) return;
-  CNewTrssPoint point(*GetJobDocument());
+  CNewTrssPoint point(m_job.Document());
   PrepareShot(point, ShotKind::Sideshot);
   point.m_shot = pointing;
   if (!m_job.Document().PromptForPointData(point)) return;
@@ -436,7 +436,7 @@ void CTraverseSideshot::StoreRounds() {
     MessageBoxTextType(FormatResourceStringValue(kOtherTarget, m_observationTarget->m_strName), MessageStyle::Error);
     return;
   }
-  CNewTrssPoint point(*GetJobDocument());
+  CNewTrssPoint point(m_job.Document());
   PrepareShot(point, ShotKind::Sideshot);
   std::vector<const CRepSet*> face1, face2, backsightFace1, backsightFace2;
   if (!CollectRounds(face1, face2, backsightFace1, backsightFace2)) return;
@@ -536,7 +536,7 @@ void CTraverseSideshot::MeasureAngleOffset(bool horizontal) {
   if (!entry) return;
   const CShotData distancePointing = entry->m_foresightFace1;
 
-  CNewOffsetAnglePoint point(*GetJobDocument());
+  CNewOffsetAnglePoint point(m_job.Document());
   if (!TakeShot(point, ShotKind::OffsetPointing)) return;
   double firstHorizontal = distancePointing.m_horizontalAngle;
   double secondHorizontal = point.m_shot.m_horizontalAngle;

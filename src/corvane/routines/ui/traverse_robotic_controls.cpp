@@ -206,7 +206,7 @@ bool CTraverseSideshot::OnStoreFromRemoteControl(CRemoteControl& dialog) {
   // The height may have been changed on the remote control; the row shows the store's before it is read back.
   ShowTarget();
   if (!named && !UpdateData()) return false;
-  CNewTrssPoint point(*GetJobDocument());
+  CNewTrssPoint point(m_job.Document());
   PrepareShot(point, ShotKind::Sideshot);
   point.m_description = m_descriptionText;
   m_job.Document().NextNames().lastDescription = m_descriptionText;

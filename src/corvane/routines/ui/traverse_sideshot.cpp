@@ -310,7 +310,7 @@ void CTraverseSideshot::OnStore() {
   RefreshSetupText();
   KeepTraverseOnStation();
   SetExistingPointCheck(true);
-  CNewTrssPoint point(*GetJobDocument());
+  CNewTrssPoint point(m_job.Document());
   if (m_anglesOnly) {
     if (!TakeShot(point, ShotKind::AnglesOnly)) return;
     PrepareShot(point, ShotKind::Sideshot);
@@ -344,7 +344,7 @@ void CTraverseSideshot::OnTraverse() {
   if (chosen != DialogResult::Ok && chosen != CTraverseNow::kTraverseToListedPoint) return;
   if (chosen == DialogResult::Ok) {
     m_pointRow.SetPointName(m_pointName);
-    CNewTrssPoint foresight(*GetJobDocument());
+    CNewTrssPoint foresight(m_job.Document());
     if (!TakeShot(foresight, ShotKind::Foresight) || !StoreBuiltPoint(foresight)) return;
   }
   CPointRecord* next = m_job.Document().GetPointDatabase().FindPointByName(m_pointName);

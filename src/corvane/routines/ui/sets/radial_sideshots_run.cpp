@@ -251,7 +251,7 @@ bool CRadialSideshots::StorePoints() {
     const CRepSetList sets = list->GetStoredSets();
     if (sets.empty()) continue;
     const auto decision = static_cast<ExistingPointAction>(list->m_sets.front().m_nameDecision);
-    CNewTrssPoint point(*GetJobDocument(), list->m_pointName, list->m_codeMode ? QString() : list->m_description);
+    CNewTrssPoint point(m_job.Document(), list->m_pointName, list->m_codeMode ? QString() : list->m_description);
     point.m_storeAsCheckShot = decision == ExistingPointAction::CheckShot;
     point.m_storeToExistingPoint = decision == ExistingPointAction::StoreToExisting;
     point.m_averageWithExistingPoint = decision == ExistingPointAction::AverageOnGrid;

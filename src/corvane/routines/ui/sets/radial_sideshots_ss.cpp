@@ -333,7 +333,8 @@ void CRadialSideshots_SS::ShowResults(const CShotData& raw, const CShotData& pre
   const bool withDistance = m_distanceMode == kAnglesAndDistance && IsSet(raw.m_slopeDistance);
   AddPointingLines(*m_pointingList, raw, withDistance, IsNewPoint(), m_setNumber > 1, m_routine->GetLastDifferences());
 
-  CNewTrssPoint point(*GetJobDocument(), m_pointName, m_sets->m_codeMode ? QString() : m_sets->m_description, preview);
+  CNewTrssPoint point(m_routine->Job().Document(), m_pointName, m_sets->m_codeMode ? QString() : m_sets->m_description,
+                      preview);
   TakeKdlAttributesFromControl(point.m_attributes, &m_descriptionRow);
   const CLocation location =
       withDistance ? m_routine->Job().Document().ComputeShotLocation(point) : CLocation::InitNull();
