@@ -137,7 +137,7 @@ bool StartContinuousMeasuring() {
 
 CAutoCollectSetup::CAutoCollectSetup(const JobHandle& job)
     : CWizardCEPage(kSetupLayout),
-      m_description(GetJobDocument()->NextNames().lastDescription),
+      m_description(job.Document().NextNames().lastDescription),
       m_pointName(job.Document().GetNextPointName(job.Document().NextNames().currentPoint)),
       m_job(job),
       m_pointRow(m_pointName),
@@ -205,7 +205,7 @@ bool CAutoCollectSetup::OnInstrumentMessage(Param code, Param /*value*/) {
 }
 
 void CAutoCollectSetup::OnStationSetup() {
-  RunStationSetupFromRoutine(JobHandle::OpenJob());
+  RunStationSetupFromRoutine(m_job);
   RefreshSetupText();
 }
 
@@ -594,10 +594,10 @@ void CAutoCollectCollect::StorePoint(const CShotData& shot) {
   if (!first) {
     point.m_attributes = m_attributes;
   } else if (point.m_prompts.NeedsPrompt()) {
-    if (!GetJobDocument()->PromptForPointData(point)) return StopCollecting();
+    if (!m_setup.Job().Document().PromptForPointData(point)) return StopCollecting();
     m_setup.m_description = point.m_description;
   }
-  const CPointRecord* stored = GetJobDocument()->StorePoint(point);
+  const CPointRecord* stored = m_setup.Job().Document().StorePoint(point);
   if (!stored) {
     PlayFeedbackSound(FeedbackSound::Error);
     point.ReportIfNotWritten();

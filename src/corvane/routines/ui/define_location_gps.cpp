@@ -31,7 +31,7 @@ void CStakeGpsDefineLocationWizard::StakeLocation(const CLocation& location) {
 }
 
 void CStakeGpsDefineLocationWizard::OnGnssPointStored(CNewGpsStakeoutPoint& measured) {
-  if (!m_gpsPage.m_singleShot) NoteDefinition(m_definition, measured.m_storedRecordId);
+  if (!m_gpsPage.m_singleShot) NoteDefinition(Job().Document(), m_definition, measured.m_storedRecordId);
 }
 
 }  // namespace corvane

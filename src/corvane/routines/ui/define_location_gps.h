@@ -29,7 +29,7 @@ class CStakeGpsDefineLocationWizard : public CStakeWizardBaseClass {
   void OnGnssPointStored(CNewGpsStakeoutPoint& measured) override;
 
  private:
-  CDefLocationSetup m_setupPage{m_definition};
+  CDefLocationSetup m_setupPage{Job(), m_definition};
   CStakeGpsForDefineLocation m_gpsPage;
 };
 

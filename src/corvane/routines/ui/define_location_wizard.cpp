@@ -61,8 +61,8 @@ bool IsConventional() {
   return GetSettings().IsConventionalMode();
 }
 
-CPointRecord* FindPoint(const QString& name) {
-  return GetJobDocument()->GetPointDatabase().FindPointByName(name);
+CPointRecord* FindPoint(const CCorvaneDoc& job, const QString& name) {
+  return job.GetPointDatabase().FindPointByName(name);
 }
 
 /// The base point last used, for the next run.
@@ -81,8 +81,8 @@ CLocation LocationDefinition::LocationFrom(const CLocation& base) const {
 
 // ---- The definition page ----
 
-CDefLocationSetup::CDefLocationSetup(LocationDefinition& definition)
-    : CWizardCEPage(kPageId), m_definition(definition) {
+CDefLocationSetup::CDefLocationSetup(const JobHandle& job, LocationDefinition& definition)
+    : CWizardCEPage(kPageId), m_job(job), m_definition(definition) {
   OnClick(kSetup, [this] { OnSetup(); });
 }
 
@@ -121,7 +121,7 @@ bool CDefLocationSetup::OnInstrumentMessage(Param code, Param /*value*/) {
 }
 
 void CDefLocationSetup::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 
@@ -139,7 +139,7 @@ PageChoice CDefLocationSetup::OnWizardNext() {
   if (!wizard || !UpdateData()) return kStayOnPage;
   if (IsConventional() && !EnsureStationSetup(false)) return kStayOnPage;
   RefreshSetupText();
-  const CPointRecord* base = FindPoint(m_definition.basePoint);
+  const CPointRecord* base = FindPoint(m_job.Document(), m_definition.basePoint);
   if (!base) return kStayOnPage;
   const CLocation from = base->GetGridLocation();
   if (!from.HasPosition()) {
@@ -149,7 +149,7 @@ PageChoice CDefLocationSetup::OnWizardNext() {
   }
   const CLocation location = m_definition.LocationFrom(from);
   if (IsConventional()) {
-    const CPointRecord* station = GetJobDocument()->GetCurrentSetup().GetOccupiedPoint();
+    const CPointRecord* station = m_job.Setup().GetOccupiedPoint();
     if (station && station->GetGridLocation().HorizontalEquals(location)) {
       MessageBoxById(kOnTheStation);
       FocusDlgItem(kBasePoint);
@@ -185,13 +185,13 @@ CDefineLocationSolved::CDefineLocationSolved(const LocationDefinition& definitio
 
 bool CDefineLocationSolved::IsPageAvailable(bool forward) {
   if (m_singleShot) ShowDlgItem(kIdWizardBack, false);
-  if (!m_singleShot && !FindPoint(m_definition.basePoint)) return false;
+  if (!m_singleShot && !FindPoint(Job().Document(), m_definition.basePoint)) return false;
   return CStakeSolved::IsPageAvailable(forward);
 }
 
 void CDefineLocationSolved::RefreshMap() {
   CStakeSolved::RefreshMap();
-  const CPointRecord* base = m_singleShot ? nullptr : FindPoint(m_definition.basePoint);
+  const CPointRecord* base = m_singleShot ? nullptr : FindPoint(Job().Document(), m_definition.basePoint);
   if (!base || !m_designLocation.HasPosition()) return;
   CMiniPreviewMapCtrl& map = GetMap();
   const CLocation from = base->GetGridLocation();
@@ -212,14 +212,14 @@ void SetUpDefinitionWizard(CStakeWizardBaseClass& wizard, LocationDefinition& de
   definition.verticalDistance = DisplayDistanceToMeters(0);
 }
 
-void NoteDefinition(const LocationDefinition& d, const CDbId& storedPoint) {
+void NoteDefinition(CCorvaneDoc& job, const LocationDefinition& d, const CDbId& storedPoint) {
   const QString note =
       Format("%s %s: %s, %s: %s, %s: %s, %s: %s", LoadResourceString(kTitle), LoadResourceString(kFromPoint),
              d.basePoint, LoadResourceString(kHorizontalCaption), FormatDistance(d.horizontalDistance),
              LoadResourceString(kVerticalCaption), FormatDistance(d.verticalDistance),
              LoadResourceString(kAzimuthCaption), FormatAzimuth(d.Direction()));
   // The point is stored; the note only explains how it was found.
-  std::ignore = GetJobDocument()->AddNote(NoteType::Program, note, storedPoint);
+  std::ignore = job.AddNote(NoteType::Program, note, storedPoint);
 }
 
 CDefineLocationWizard::CDefineLocationWizard(const JobHandle& job) : CStakeWizardBaseClass(job) {
@@ -249,7 +249,7 @@ void CDefineLocationWizard::StakeLocation(const CLocation& location) {
 }
 
 void CDefineLocationWizard::OnPointStored(CNewStakeoutPoint& measured) {
-  if (!m_singleShot) NoteDefinition(m_definition, measured.m_storedRecordId);
+  if (!m_singleShot) NoteDefinition(Job().Document(), m_definition, measured.m_storedRecordId);
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
 #include "corvane/stakeout/ui/pages/stake_solved.h"
 #include "corvane/stakeout/ui/wizard/stake_gun.h"
@@ -31,7 +32,7 @@ class CDefLocationSetup : public CWizardCEPage {
  public:
   static constexpr DialogId kPageId{240};
 
-  explicit CDefLocationSetup(LocationDefinition& definition);
+  CDefLocationSetup(const JobHandle& job, LocationDefinition& definition);
 
   bool IsPageAvailable(bool forward) override;
   PageChoice OnWizardNext() override;
@@ -46,6 +47,7 @@ class CDefLocationSetup : public CWizardCEPage {
   void RefreshSetupText();
   void OnSetup();
 
+  JobHandle m_job;
   LocationDefinition& m_definition;
   QString m_setupText;
   CCompoundSmartTargetsCtrl m_targetRow;
@@ -87,7 +89,7 @@ class CDefineLocationWizard : public CStakeWizardBaseClass {
   void OnPointStored(CNewStakeoutPoint& measured) override;
 
  private:
-  CDefLocationSetup m_setupPage{m_definition};
+  CDefLocationSetup m_setupPage{Job(), m_definition};
   CDefineLocationSolved m_solvedPage{m_definition};
   CStakeGun m_gunPage;
   bool m_singleShot = false;
@@ -96,7 +98,7 @@ class CDefineLocationWizard : public CStakeWizardBaseClass {
 /// The title, captions and first values that both wizards of the routine start with.
 void SetUpDefinitionWizard(CStakeWizardBaseClass& wizard, LocationDefinition& definition);
 /// The note of a point staked at a defined location, linked to the point.
-void NoteDefinition(const LocationDefinition& definition, const CDbId& storedPoint);
+void NoteDefinition(CCorvaneDoc& job, const LocationDefinition& definition, const CDbId& storedPoint);
 
 /// Command 32929, with the wizard of the operating mode, on the location the map handed over when it did.
 void RunDefineLocation();

@@ -58,7 +58,7 @@ void CNewLine::SetDefaults() {
 
 bool CNewLine::PromptForLineData() {
   if (m_promptName || m_promptLayer || m_promptAttributes) {
-    CLinePrompt prompt(m_acceptOnClose);
+    CLinePrompt prompt(GetJob(), m_acceptOnClose);
     prompt.m_showName = m_promptName;
     prompt.m_showLayer = m_promptLayer;
     prompt.m_showAttributes = false;
@@ -91,14 +91,14 @@ bool CNewLine::StoreLine(CPolyRecord& line) const {
   return GetJobDocument()->SavePolyline(line);
 }
 
-CLinePrompt::CLinePrompt(bool acceptOnClose, Window* owner)
+CLinePrompt::CLinePrompt(const CJobFileDoc& job, bool acceptOnClose, Window* owner)
     : CDialogCE(kLayout, owner),
-      m_layerId(GetJobDocument()->GetLayerDatabase().GetDefaultLayerId()),
+      m_layerId(job.GetLayerDatabase().GetDefaultLayerId()),
       m_showName(GetSettings().m_general.promptDesc),
       m_showLayer(GetSettings().m_general.promptLayer),
       m_showAttributes(GetSettings().m_general.promptAttr),
       m_acceptOnClose(acceptOnClose),
-      m_attributeRow(GetJobDocument()->GetNextPointName({}), GetSettings().m_general.promptAttr) {
+      m_attributeRow(job.GetNextPointName({}), GetSettings().m_general.promptAttr) {
   if (!acceptOnClose) ShowOkCancelButtons();
 }
 

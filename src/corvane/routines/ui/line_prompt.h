@@ -33,10 +33,10 @@ class CNewLine : public CNewRecordData {
   bool m_acceptOnClose = false;
 };
 
-/// The small prompt of a line's name, layer and feature codes.
+/// The small prompt of a line's name, layer and feature codes, in the job whose layers it offers.
 class CLinePrompt : public CDialogCE {
  public:
-  explicit CLinePrompt(bool acceptOnClose, Window* owner = nullptr);
+  CLinePrompt(const CJobFileDoc& job, bool acceptOnClose, Window* owner = nullptr);
 
   QString m_name;
   CDbId m_layerId;

@@ -65,7 +65,7 @@ TextId AngleLabel() {
 CRecordMode::CRecordMode(const JobHandle& job, const QString& pointName)
     : CSolutionInput(kLayout),
       m_job(job),
-      m_description(GetJobDocument()->NextNames().lastDescription),
+      m_description(job.Document().NextNames().lastDescription),
       m_pointName(pointName),
       m_pointRow(pointName),
       m_descriptionRow(pointName),
@@ -205,7 +205,7 @@ bool CRecordMode::StoreShot(CShotData shot) {
 
   const bool promptDescription = GetSettings().m_surveying.promptDesc;
   if (m_descriptionRow.IsFeatureCodeMode() && !promptDescription) m_description.clear();
-  GetJobDocument()->NextNames().lastDescription = m_description;
+  m_job.Document().NextNames().lastDescription = m_description;
   CNewTrssPoint point(m_job.Document(), m_pointName, m_description, shot);
   point.m_target = m_job.Setup().GetCurrentTarget();
   point.m_prompts = {};
