@@ -23,7 +23,7 @@ constexpr TextId kVerticalInactive{6134};
 /// A screen with the calibration's list, which saves the ticks into it on OK.
 class CalibrationListScreen : public CDialogCE {
  public:
-  explicit CalibrationListScreen(CHvnLocalizer& calibration) : CDialogCE(kLayout), m_list(calibration) {
+  CalibrationListScreen(CCorvaneDoc& job, CHvnLocalizer& calibration) : CDialogCE(kLayout), m_list(job, calibration) {
     DefineResource(kLayout, R"(<dialog id="60003" title="Calibration points"><list id="1187"/></dialog>)");
     ShowOkCancelButtons();
     OnMessage(kMsgCalibrationListChanged, [this](Param, Param) {
@@ -86,7 +86,7 @@ TEST_F(CalibrationPointList, ShowsTicksAndResidualsUnderTheirHeadings) {
                                                   Case{CoordinateDisplayOrder::EastNorthByAxis, TextId{5943}, 4},
                                                   Case{CoordinateDisplayOrder::NorthEastByAxis, TextId{5942}, 3}}) {
     SetCoordinateDisplayOrder(order);
-    CalibrationListScreen screen(calibration);
+    CalibrationListScreen screen(job, calibration);
     CLocalizationListCtrl& list = screen.m_list;
     list.SetShowVertical(true);
     list.SetShowResiduals(true);
@@ -118,7 +118,7 @@ TEST_F(CalibrationPointList, ShowsTicksAndResidualsUnderTheirHeadings) {
 }
 
 TEST_F(CalibrationPointList, TicksOnlyPointsThatHaveTheCoordinates) {
-  CalibrationListScreen screen(calibration);
+  CalibrationListScreen screen(job, calibration);
   CLocalizationListCtrl& list = screen.m_list;
   list.SetShowVertical(true);
   surveyor.Run(screen, [&] {
@@ -159,7 +159,7 @@ TEST_F(CalibrationPointList, TicksOnlyPointsThatHaveTheCoordinates) {
 
 TEST_F(CalibrationPointList, AnEmptyCalibrationGivesAnEmptyList) {
   CHvnLocalizer empty;
-  CalibrationListScreen screen(empty);
+  CalibrationListScreen screen(job, empty);
   surveyor.Run(screen, [&] {
     EXPECT_EQ(screen.m_list.GetItemCount(), 0);
     EXPECT_EQ(screen.m_list.GetSelectedItem(), -1);

@@ -44,11 +44,6 @@ ResidualHeadings HeadingsFor(CoordinateDisplayOrder order, bool reversed) {
   return {reversed ? TextId{6041} : TextId{5940}, reversed ? TextId{6042} : TextId{5941}, TextId{5944}, eastFirst};
 }
 
-CPointRecord* FindJobPoint(const QString& name) {
-  CCorvaneDoc* document = GetJobDocument();
-  return document ? document->GetPointDatabase().FindPointByName(name) : nullptr;
-}
-
 }  // namespace
 
 /// What tells the horizontal and the vertical ticks apart.
@@ -62,7 +57,8 @@ struct CLocalizationListCtrl::Part {
   bool (*hasCoordinates)(const CPointRecord&);
 };
 
-CLocalizationListCtrl::CLocalizationListCtrl(CHvnLocalizer& calibration) : m_calibration(calibration) {
+CLocalizationListCtrl::CLocalizationListCtrl(CCorvaneDoc& job, CHvnLocalizer& calibration)
+    : m_job(job), m_calibration(calibration) {
   connect(this, &QAbstractItemView::clicked, this,
           [this](const QModelIndex& cell) { OnTap(cell.row(), cell.column()); });
   connect(this, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex& cell) { OnDoubleTap(cell.row()); });
@@ -173,7 +169,7 @@ void CLocalizationListCtrl::SetTick(int row, int column, bool ticked) {
 bool CLocalizationListCtrl::HasCoordinatesFor(int row, const Part& part) const {
   const auto& pairs = m_calibration.GetPairs();
   if (row < 0 || row >= static_cast<int>(pairs.size())) return false;
-  const CPointRecord* point = FindJobPoint(pairs[static_cast<std::size_t>(row)].name);
+  const CPointRecord* point = m_job.GetPointDatabase().FindPointByName(pairs[static_cast<std::size_t>(row)].name);
   return point && part.hasCoordinates(*point);
 }
 
@@ -247,7 +243,8 @@ void CLocalizationListCtrl::OnTap(int row, int column) {
 
 void CLocalizationListCtrl::OnDoubleTap(int row) {
   if (row < 0 || row >= static_cast<int>(m_calibration.GetPairs().size())) return;
-  CPointRecord* point = FindJobPoint(m_calibration.GetPairs()[static_cast<std::size_t>(row)].name);
+  CPointRecord* point =
+      m_job.GetPointDatabase().FindPointByName(m_calibration.GetPairs()[static_cast<std::size_t>(row)].name);
   if (!point) return;
   CPointDetails details(point, this);
   details.DoModal();

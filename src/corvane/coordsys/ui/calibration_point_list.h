@@ -6,6 +6,7 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
 class CHvnLocalizer;
 
 /// Posted to the list's parent after the surveyor changed a tick or the selection: the list's id for a change of the
@@ -18,7 +19,7 @@ inline constexpr MessageId kMsgCalibrationListChanged{0x8006};
 /// before `DDX_LocalizationList` binds the list to a <list>; the calibration is borrowed.
 class CLocalizationListCtrl : public CEasyListCtrl {
  public:
-  explicit CLocalizationListCtrl(CHvnLocalizer& calibration);
+  CLocalizationListCtrl(CCorvaneDoc& job, CHvnLocalizer& calibration);
 
   void SetShowHorizontal(bool show) { m_showHorizontal = show; }
   void SetShowVertical(bool show) { m_showVertical = show; }
@@ -64,6 +65,7 @@ class CLocalizationListCtrl : public CEasyListCtrl {
   [[nodiscard]] Part HorizontalPart();
   [[nodiscard]] Part VerticalPart();
 
+  CCorvaneDoc& m_job;
   CHvnLocalizer& m_calibration;
   bool m_showHorizontal = true;
   bool m_showVertical = false;

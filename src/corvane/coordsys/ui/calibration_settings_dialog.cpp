@@ -101,14 +101,6 @@ constexpr double kPartsPerMillion = 1e6;
 /// A slope smaller than this is no slope.
 constexpr double kLevel = 1e-12;
 
-CHvnProjection& Engine() {
-  return GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
-}
-
-const GnssSetup& Gnss() {
-  return GetJobDocument()->GetCurrentSetup().GetGnssSetup();
-}
-
 /// Unset values of the calibration show as zero, and an unset scale as one.
 double OrZero(double value) {
   return IsSet(value) ? value : 0;
@@ -175,7 +167,7 @@ CCalibrationSettingsControlPointsTab::CCalibrationSettingsControlPointsTab(CProj
 void CCalibrationSettingsControlPointsTab::OnInitDialog() {
   const CHvnLocalizer& calibration = m_dialog.GetCalibration();
   m_scaleChoice = calibration.IsFixedScale() ? 1 : 0;
-  m_originPoint = GetCalibrationOriginPoint(*GetJobDocument());
+  m_originPoint = GetCalibrationOriginPoint(m_dialog.Job().Document());
   m_originChoice = m_originPoint.isEmpty() ? 0 : 1;
   CEasyTabPage::OnInitDialog();
   ShowChoices();
@@ -318,11 +310,11 @@ void CCalibrationSettingsCalculatorHTab::DoDataExchange(CDataExchange& dx) {
 
 void CCalibrationSettingsCalculatorHTab::OnComputeRotation() {
   if (!UpdateData()) return;
-  if (Engine().GetHorizontalMode() == static_cast<int>(HorizontalProjectionMode::Localization) &&
-      !Engine().HasRecord() && !m_dialog.EnsureLocalisationAtBase()) {
+  if (m_dialog.Engine().GetHorizontalMode() == static_cast<int>(HorizontalProjectionMode::Localization) &&
+      !m_dialog.Engine().HasRecord() && !m_dialog.EnsureLocalisationAtBase()) {
     return;
   }
-  CProjectionCalculatorWizard calculator(JobHandle::OpenJob());
+  CProjectionCalculatorWizard calculator(m_dialog.Job());
   calculator.m_kind = CProjectionCalculatorWizard::Kind::Rotation;
   calculator.SetTitle(FormatResourceStringValue(kCalculatorTitle, CHvnProjection::GetLocalizationWord(true)));
   if (calculator.DoModal() != DialogResult::Ok) return;
@@ -332,7 +324,7 @@ void CCalibrationSettingsCalculatorHTab::OnComputeRotation() {
 }
 
 void CCalibrationSettingsCalculatorHTab::OnSolveFromControlPoint() {
-  const CPointRecord* base = Gnss().GetGnssBasePoint();
+  const CPointRecord* base = m_dialog.Gnss().GetGnssBasePoint();
   if (!base) {
     MessageBoxByIdType(kNoGnssBasePoint, MessageStyle::Error);
     return;
@@ -346,9 +338,9 @@ void CCalibrationSettingsCalculatorHTab::OnSolveFromControlPoint() {
   // Only the rotation is kept from what the page holds; the point gives the position.
   UpdateDataWithMode(true);
 
-  CGpsEasySetupControlPrompt prompt(JobHandle::OpenJob(), static_cast<int>(ControlOccupationKind::Calibration), this);
+  CGpsEasySetupControlPrompt prompt(m_dialog.Job(), static_cast<int>(ControlOccupationKind::Calibration), this);
   if (prompt.DoModal() != DialogResult::Ok) {
-    if (!Gnss().GetGnssBasePoint()) m_dialog.CloseDialog(DialogResult::Cancel);
+    if (!m_dialog.Gnss().GetGnssBasePoint()) m_dialog.CloseDialog(DialogResult::Cancel);
     return;
   }
   if (!SolveFromPair(prompt.GetControlPointName())) return;
@@ -357,7 +349,7 @@ void CCalibrationSettingsCalculatorHTab::OnSolveFromControlPoint() {
 }
 
 bool CCalibrationSettingsCalculatorHTab::SolveFromPair(const QString& controlName) {
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_dialog.Job().Document();
   const CPointRecord* control = document.GetPointDatabase().FindPointByName(controlName);
   const CPointRecord* partner =
       control ? document.GetPointDatabase().FindPointByName(control->GetCalibrationPartnerText()) : nullptr;
@@ -415,9 +407,10 @@ template class CCalibrationSettingsPairTab<CCalibrationSettingsCalculatorHTab>;
 
 // The dialog.
 
-CProjectionCalibrationSettings::CProjectionCalibrationSettings(CHvnLocalizer& calibration, bool onProjection,
-                                                               Window* owner)
+CProjectionCalibrationSettings::CProjectionCalibrationSettings(const JobHandle& job, CHvnLocalizer& calibration,
+                                                               bool onProjection, Window* owner)
     : CDialogCE(kLayout, owner),
+      m_job(job),
       m_calibration(calibration),
       m_onProjection(onProjection),
       m_useHorizontal(calibration.IsHorizontalEnabled()),
@@ -426,7 +419,15 @@ CProjectionCalibrationSettings::CProjectionCalibrationSettings(CHvnLocalizer& ca
   OnSelect(kMethod, [this] { OnMethodChosen(); });
 }
 
-bool CProjectionCalibrationSettings::IsLocalisationMode() {
+CHvnProjection& CProjectionCalibrationSettings::Engine() const {
+  return m_job.Setup().GetProjectionEngine();
+}
+
+const GnssSetup& CProjectionCalibrationSettings::Gnss() const {
+  return m_job.Setup().GetGnssSetup();
+}
+
+bool CProjectionCalibrationSettings::IsLocalisationMode() const {
   return Engine().GetHorizontalMode() == static_cast<int>(HorizontalProjectionMode::Localization);
 }
 
@@ -530,7 +531,7 @@ bool CProjectionCalibrationSettings::ApplyControlPoints() {
   const QString origin = m_controlPointsPage.m_originChoice == 1 ? m_controlPointsPage.m_originPoint : QString();
   m_calibration.SetHorizontalManual(false);
   m_calibration.SetVerticalManual(false);
-  return SetCalibrationOriginPoint(*GetJobDocument(), m_calibration, origin);
+  return SetCalibrationOriginPoint(m_job.Document(), m_calibration, origin);
 }
 
 bool CProjectionCalibrationSettings::EnsureLocalisationAtBase() {

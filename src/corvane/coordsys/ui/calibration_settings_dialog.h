@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/namespace.h"
 #include "framework/ui/dialog.h"
 #include "framework/ui/easy_tab.h"
@@ -9,7 +10,9 @@
 namespace corvane {
 
 class CHvnLocalizer;
+class CHvnProjection;
 class CProjectionCalibrationSettings;
+class GnssSetup;
 
 /// The calibration solved from its point pairs: with the scale free or fixed to 1, about the centroid or a point.
 class CCalibrationSettingsControlPointsTab : public CEasyTabPage {
@@ -142,7 +145,12 @@ class CProjectionCalibrationSettings : public CDialogCE {
  public:
   enum class Method { ControlPoints = 0, ManualEntry = 1, Calculator = 2 };
 
-  CProjectionCalibrationSettings(CHvnLocalizer& calibration, bool onProjection, Window* owner = nullptr);
+  CProjectionCalibrationSettings(const JobHandle& job, CHvnLocalizer& calibration, bool onProjection,
+                                 Window* owner = nullptr);
+
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
+  [[nodiscard]] CHvnProjection& Engine() const;
+  [[nodiscard]] const GnssSetup& Gnss() const;
 
   [[nodiscard]] CHvnLocalizer& GetCalibration() const { return m_calibration; }
   /// After OK: the method that was applied.
@@ -163,7 +171,7 @@ class CProjectionCalibrationSettings : public CDialogCE {
   void OnOK() override;
 
  private:
-  [[nodiscard]] static bool IsLocalisationMode();
+  [[nodiscard]] bool IsLocalisationMode() const;
   void OnMethodChosen();
   [[nodiscard]] bool RefusesMethod() const;
   [[nodiscard]] bool RefusesParts() const;
@@ -173,6 +181,7 @@ class CProjectionCalibrationSettings : public CDialogCE {
   [[nodiscard]] bool ApplyCalculator();
   void ApplyVertical(const CCalibrationSettingsManualVTab& page);
 
+  JobHandle m_job;
   CHvnLocalizer& m_calibration;
   bool m_onProjection;
   Method m_method = Method::ControlPoints;

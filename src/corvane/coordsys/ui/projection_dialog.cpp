@@ -80,8 +80,8 @@ void ShowValue(CDialogCE& page, ControlId value, const QString& text) {
   page.ShowDlgItem(value, !text.isEmpty());
 }
 
-void ShowDetailsOf(const CMorwickProjectionRecord& record) {
-  CProjectionShowDetails details(record);
+void ShowDetailsOf(const JobHandle& job, const CMorwickProjectionRecord& record) {
+  CProjectionShowDetails details(job, record);
   details.DoModal();
 }
 
@@ -124,7 +124,7 @@ void CProjectionDlgLocalization::OnDetails() {
     MessageBoxById(kNoLocalizationToShow);
     return;
   }
-  ShowDetailsOf(engine.GetProjectionRecord(false));
+  ShowDetailsOf(m_owner.Job(), engine.GetProjectionRecord(false));
 }
 
 void CProjectionDlgLocalization::OnSetup() {
@@ -198,7 +198,7 @@ void CProjectionDlgPlane::OnDetails() {
     MessageBoxById(kNoZoneToShow);
     return;
   }
-  ShowDetailsOf(engine.GetProjectionRecord(false));
+  ShowDetailsOf(m_owner.Job(), engine.GetProjectionRecord(false));
   Refresh();
 }
 

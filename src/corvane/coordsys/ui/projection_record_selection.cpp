@@ -533,9 +533,8 @@ void CProjectionRecordSelection::OnGeoidSwitched() {
 
 void CProjectionRecordSelection::OnDetails() {
   if (!BuildAndCheckRecord()) return;
+  // The report shows the chosen record, so it has no store button, which would store the job's.
   CProjectionShowDetails details(m_record, this);
-  // The report shows the chosen record, but the store button would store the job's.
-  details.HideStoreButton();
   details.DoModal();
 }
 

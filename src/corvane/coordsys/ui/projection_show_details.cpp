@@ -1,7 +1,6 @@
 #include "corvane/coordsys/ui/projection_show_details.h"
 
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/document/job_document.h"
 #include "corvane/frame/coordinate_system_store.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/record_report.h"
@@ -32,6 +31,12 @@ CProjectionShowDetails::CProjectionShowDetails(const CMorwickProjectionRecord& r
   m_lines.SetRecordPastResults(false);
 }
 
+CProjectionShowDetails::CProjectionShowDetails(const JobHandle& job, const CMorwickProjectionRecord& record,
+                                               Window* owner)
+    : CProjectionShowDetails(record, owner) {
+  m_job = job;
+}
+
 void CProjectionShowDetails::DoDataExchange(CDataExchange& dx) {
   CDialogCE::DoDataExchange(dx);
   DDX_ResultList(dx, kLines, m_lines);
@@ -39,7 +44,7 @@ void CProjectionShowDetails::DoDataExchange(CDataExchange& dx) {
 
 void CProjectionShowDetails::OnInitDialog() {
   CDialogCE::OnInitDialog();
-  ShowDlgItem(kStore, !m_bHideStoreButton);
+  ShowDlgItem(kStore, m_job.has_value());
   BuildReport();
 }
 
@@ -52,9 +57,9 @@ void CProjectionShowDetails::BuildReport() {
 }
 
 void CProjectionShowDetails::OnStoreCoordinateSystem() {
-  const CCorvaneDoc* document = GetJobDocument();
-  const CProjectionEngine* engine = document ? &document->GetCurrentSetup().GetProjectionEngine() : nullptr;
-  if (engine && engine->UsesRtdDatum() && !engine->HasRtdFileName()) {
+  if (!m_job) return;
+  const CProjectionEngine& engine = m_job->Setup().GetProjectionEngine();
+  if (engine.UsesRtdDatum() && !engine.HasRtdFileName()) {
     MessageBoxById(kRtdFileNotNamed);
     return;
   }

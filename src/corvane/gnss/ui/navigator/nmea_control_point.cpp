@@ -94,7 +94,7 @@ void LoadNavigatorPairs(CCorvaneDoc& document, CHvnLocalizer& localizer) {
 // The prompt.
 
 CNmeaGpsControlPrompt::CNmeaGpsControlPrompt(const JobHandle& job, CHvnLocalizer& localizer, Window* parent)
-    : CDialogCE(kControlLayout, parent), m_job(job), m_localizer(localizer), m_list(localizer) {
+    : CDialogCE(kControlLayout, parent), m_job(job), m_localizer(localizer), m_list(job.Document(), localizer) {
   ShowOkButton();
   ShowCancelButton();
   m_list.SetShowHorizontal(true);

@@ -402,7 +402,9 @@ void CGpsEasyStartSurveyProjectionCheckPage::OnMeasureCheckPoint() {
 
 CGpsEasyStartSurveyProjectionResultsPage::CGpsEasyStartSurveyProjectionResultsPage(CGpsEasyStartSurveyWizard& wizard,
                                                                                    CHvnLocalizer& calibration)
-    : CGpsEasyStartSurveyProjectionPage(wizard, kResultsPage), m_calibration(calibration), m_pairs(calibration) {
+    : CGpsEasyStartSurveyProjectionPage(wizard, kResultsPage),
+      m_calibration(calibration),
+      m_pairs(wizard.Job().Document(), calibration) {
   m_pairs.SetShowHorizontal(true);
   m_pairs.SetShowVertical(true);
   m_pairs.SetShowResiduals(true);
@@ -580,7 +582,6 @@ void CGpsEasyStartSurveyProjectionResultsPage::OnShowDetails() {
   }
   m_wizard.StopStatusTimer();
   CProjectionShowDetails details(record, this);
-  details.HideStoreButton();
   details.DoModal();
   std::ignore = m_wizard.StartStatusTimer();
 }

@@ -410,7 +410,7 @@ bool CGpsEasyStartSurveyWizard::ApplySettingsOfPage() {
     CProgramSettings(m_job, settings_pages::kGpsMode).DoModal();
     return false;
   }
-  CProjectionCalibrationSettings settings(m_calibration, m_kind == EasyStartKind::ProjectionResults, this);
+  CProjectionCalibrationSettings settings(m_job, m_calibration, m_kind == EasyStartKind::ProjectionResults, this);
   if (settings.DoModal() != DialogResult::Ok || baseWatch.BaseLost()) return false;
   using Method = CProjectionCalibrationSettings::Method;
   const Method method = settings.GetMethod();
