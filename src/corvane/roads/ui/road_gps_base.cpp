@@ -33,9 +33,10 @@ bool IsUsable(SolutionType type) {
 
 }  // namespace
 
-CRoadGpsBaseClass::CRoadGpsBaseClass(DialogId layout)
+CRoadGpsBaseClass::CRoadGpsBaseClass(const JobHandle& job, DialogId layout)
     : CGpsStakingWizardPage(layout),
-      m_point(*GetJobDocument()),
+      m_job(job),
+      m_point(m_job.Document()),
       m_description(LoadResourceString(kDefaultDescription)) {
   m_monitor.SetCriteriaMode(GnssCriteriaMode::Stakeout);
   m_point.m_kind = GnssPointKind::Stakeout;
@@ -105,9 +106,9 @@ bool CRoadGpsBaseClass::StartOccupation() {
   input.m_siteName = kOccupationName;
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   if (ReceiverSupportsSurvey()) {
-    m_point.m_name = MakeGnssStakePointName(*GetJobDocument(), {});
+    m_point.m_name = MakeGnssStakePointName(m_job.Document(), {});
     m_point.m_description = m_description;
-    if (!GetJobDocument()->PromptStakePoint(m_point)) return false;
+    if (!m_job.Document().PromptStakePoint(m_point)) return false;
     input.m_siteName = m_point.m_name;
     input.m_description = m_point.m_description;
   }
@@ -162,19 +163,19 @@ bool CRoadGpsBaseClass::AcceptPosition() {
   const bool collecting = IsCollecting();
   const bool canSurvey = ReceiverSupportsSurvey();
   m_rawOutput.m_measureMode = GetDefaultGnssMeasureMode();
-  if (canSurvey && collecting && ReceiverHasCapability23()) m_rawOutput.m_fileName = GetJobDocument()->GetJobFilePath();
+  if (canSurvey && collecting && ReceiverHasCapability23()) m_rawOutput.m_fileName = m_job.Document().GetJobFilePath();
   if (!CheckRtkResult(StopDataCollection(m_rawOutput, m_position))) return true;
   m_point.SetPromptDefaults();
   if (collecting && canSurvey) {
     // An autonomous position beside a base is stored only once the surveyor confirms it.
-    const bool hasBase = GetJobDocument()->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint() != nullptr;
-    if (hasBase && m_position.m_solutionType == SolutionType::Autonomous && !GetJobDocument()->PromptForStore(m_point))
+    const bool hasBase = m_job.Setup().GetGnssSetup().GetGnssBasePoint() != nullptr;
+    if (hasBase && m_position.m_solutionType == SolutionType::Autonomous && !m_job.Document().PromptForStore(m_point))
       return true;
   } else {
-    m_point.m_name = MakeGnssStakePointName(*GetJobDocument(), {});
+    m_point.m_name = MakeGnssStakePointName(m_job.Document(), {});
     m_point.m_description = m_description;
     if (!m_point.m_prompts.NeedsPrompt()) PlayFeedbackSound(FeedbackSound::Success);
-    if (!GetJobDocument()->PromptForStore(m_point)) return true;
+    if (!m_job.Document().PromptForStore(m_point)) return true;
   }
   StorePoint();
   m_description = m_point.m_description;
@@ -188,7 +189,7 @@ bool CRoadGpsBaseClass::AcceptPosition() {
 }
 
 void CRoadGpsBaseClass::StorePoint() {
-  CCorvaneDoc& job = *GetJobDocument();
+  CCorvaneDoc& job = m_job.Document();
   // Program notes of the routine; the store that follows says when the job cannot be written.
   while (!m_pendingNotes.isEmpty()) std::ignore = job.AddNote(NoteType::Program, m_pendingNotes.takeFirst());
   m_point.m_position = std::make_shared<const CRtkPositionOutputData>(m_position);
@@ -196,9 +197,9 @@ void CRoadGpsBaseClass::StorePoint() {
   m_point.m_location = m_currentLocation;
   m_point.m_kind = GnssPointKind::Stakeout;
   FillStakePoint(m_point);
-  if (!StoreStakeOrSaySo(m_point)) return;
+  if (!StoreStakeOrSaySo(job, m_point)) return;
   job.m_lastPointName = m_point.m_name;
-  GetJobDocument()->NextNames().currentPoint = m_point.m_name;
+  job.NextNames().currentPoint = m_point.m_name;
 }
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include "corvane/controls/scroll_button.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/stakeout/ui/gnss/gps_staking_wizard_page.h"
 
@@ -13,7 +14,8 @@ namespace corvane {
 /// position as a staked point of a line, after the acceptance criteria and the notes that wait for it.
 class CRoadGpsBaseClass : public CGpsStakingWizardPage {
  public:
-  explicit CRoadGpsBaseClass(DialogId layout);
+  /// Measures on the wizard's job.
+  CRoadGpsBaseClass(const JobHandle& job, DialogId layout);
   ~CRoadGpsBaseClass() override;
 
   bool IsPageAvailable(bool forward) override;
@@ -36,6 +38,7 @@ class CRoadGpsBaseClass : public CGpsStakingWizardPage {
   /// Gives the builder the page's station, offset and line; the base stores it.
   virtual void FillStakePoint(CNewGpsStakeoutLinePoint& point) = 0;
 
+  JobHandle m_job;
   /// The staked point, which keeps its prompts from one point to the next.
   CNewGpsStakeoutLinePoint m_point;
   /// Offered for the stored point; the deriving page words it.

@@ -23,7 +23,7 @@ constexpr double kGridEast = 0.0;
 
 }  // namespace
 
-CRoadStationOffsetGps::CRoadStationOffsetGps() : CRoadGpsBaseClass(kPageId) {
+CRoadStationOffsetGps::CRoadStationOffsetGps(const JobHandle& job) : CRoadGpsBaseClass(job, kPageId) {
   ResetResults();
 }
 
@@ -49,7 +49,7 @@ bool CRoadStationOffsetGps::IsPageAvailable(bool forward) {
   }
   m_view.m_previewStarted = false;
   m_view.m_lastZoomDistance = 0.0;
-  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   SetDlgItemText(kSetup, m_setupText);
   return CRoadGpsBaseClass::IsPageAvailable(forward);
 }

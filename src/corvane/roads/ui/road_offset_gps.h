@@ -16,7 +16,7 @@ class CRoadStationOffsetGps : public CRoadGpsBaseClass {
  public:
   static constexpr DialogId kPageId{228};
 
-  CRoadStationOffsetGps();
+  explicit CRoadStationOffsetGps(const JobHandle& job);
   ~CRoadStationOffsetGps() override;
 
   bool IsPageAvailable(bool forward) override;
@@ -48,8 +48,8 @@ class CRoadStationOffsetGpsWizard : public CWizardCE {
 
  private:
   JobHandle m_job;
-  CPickRoadPage m_pickRoad;
-  CRoadStationOffsetGps m_measure;
+  CPickRoadPage m_pickRoad{m_job};
+  CRoadStationOffsetGps m_measure{m_job};
 };
 
 /// The main frame's command, with the wizard of the operating mode.

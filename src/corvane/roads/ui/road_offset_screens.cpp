@@ -117,14 +117,15 @@ void AddRedLine(CMapCtrl& map, const CLocation& from, const CLocation& to) {
 
 // ---- The pick-road page ----
 
-CPickRoadPage::CPickRoadPage() : CWizardCEPage(kPickRoadLayout), m_pRoad(CurrentRoadOf(GetJobDocument())) {
+CPickRoadPage::CPickRoadPage(const JobHandle& job)
+    : CWizardCEPage(kPickRoadLayout), m_pRoad(CurrentRoadOf(&job.Document())), m_job(job) {
   OnMessage(kMsgRowLineChanged, [this] {
     OnRoadChosen();
     return true;
   });
   OnClick(kStationSetup, [this] {
-    RunStationSetupFromRoutine(JobHandle::OpenJob());
-    m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
+    RunStationSetupFromRoutine(m_job);
+    m_setupText = GetCurrentSetupText(m_job.Setup(), false);
     SetDlgItemText(kSetup, m_setupText);
   });
 }
@@ -152,9 +153,9 @@ void CPickRoadPage::OnRoadChosen() {
 }
 
 void CPickRoadPage::ShowRoad() {
-  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   // The road's stations show with its station equations.
-  GetJobRoads(*GetJobDocument()).SetCurrentRoad(m_pRoad);
+  GetJobRoads(m_job.Document()).SetCurrentRoad(m_pRoad);
   m_name = m_pRoad ? m_pRoad->GetName() : QString();
   m_startStation = m_pRoad ? FormatStationWithZone(m_pRoad, m_pRoad->GetAlignment().GetStartStation()) : kNoValue;
   m_endStation = m_pRoad ? FormatStationWithZone(m_pRoad, m_pRoad->GetAlignment().GetEndStation()) : kNoValue;
@@ -170,8 +171,8 @@ PageChoice CPickRoadPage::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
   if (IsConventionalMode() && !EnsureStationSetup(false)) return kStayOnPage;
   if (!m_pRoad) return kStayOnPage;
-  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
-  GetJobRoads(*GetJobDocument()).SetCurrentRoad(m_pRoad);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), false);
+  GetJobRoads(m_job.Document()).SetCurrentRoad(m_pRoad);
   return PageChoice{m_nextPage};
 }
 
@@ -515,7 +516,7 @@ void CRoadStationOffsetGun::Measure() {
   const framework::CWaitCursor wait;
   if (!UpdateData()) return;
   CShotData shot(kShotEverything);
-  if (!CCorvaneApp::TakeShot(shot, false, true, false, true, GetJobDocument()->GetNextPointName({}))) return;
+  if (!CCorvaneApp::TakeShot(shot, false, true, false, true, Job().Document().GetNextPointName({}))) return;
   if (!IsSet(shot.m_reducedSlopeDistance) || shot.m_reducedSlopeDistance <= 0) {
     MessageBoxById(kNoDistance);
     return;
@@ -525,7 +526,7 @@ void CRoadStationOffsetGun::Measure() {
 }
 
 bool CRoadStationOffsetGun::ComputePositionFromShot() {
-  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
+  const std::optional<StakeStation> station = GetStakeStation(Job().Document());
   if (!HasShotDistance() || !station) {
     m_view.m_texts.horizontalAngle = m_view.m_texts.zenith = m_view.m_texts.slopeDistance = kNoValue;
     m_view.m_texts.firstCoordinate = m_view.m_texts.secondCoordinate = m_view.m_texts.elevation = kNoValue;
@@ -546,7 +547,7 @@ bool CRoadStationOffsetGun::ComputeAndShow() {
   CRoadRecord* road = Road();
   if (!road) return false;
   std::optional<double> reference;
-  const CPointRecord* occupied = GetJobDocument()->GetCurrentSetup().GetOccupiedPoint();
+  const CPointRecord* occupied = Job().Setup().GetOccupiedPoint();
   if (occupied && m_view.m_measured.HasPosition()) {
     reference = m_view.m_measured.InverseTo(occupied->GetGridLocation()).direction;
   }
@@ -559,7 +560,7 @@ bool CRoadStationOffsetGun::ComputeAndShow() {
 void CRoadStationOffsetGun::StoreResult() {
   CRoadRecord* road = Road();
   if (!road) return;
-  const CCorvaneDoc& job = *GetJobDocument();
+  CCorvaneDoc& job = Job().Document();
   const QString name = job.GetNextPointName(job.m_lastPointName);
   const QString code = m_view.StakeCode();
   if (!UpdateData()) return;
@@ -567,7 +568,7 @@ void CRoadStationOffsetGun::StoreResult() {
     MessageBoxById(kNoShotToStore);
     return;
   }
-  CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+  CurrentSetup& setup = job.GetCurrentSetup();
   const double targetHeight = setup.GetTargetHeight();
   if (IsSet(targetHeight) && IsSet(m_shotTargetHeight) && std::abs(targetHeight - m_shotTargetHeight) > kSameHeight) {
     MessageBoxById(kTargetHeightChanged);
@@ -576,11 +577,10 @@ void CRoadStationOffsetGun::StoreResult() {
     return;
   }
   // Program notes of the routine; the store that follows says when the job cannot be written.
-  while (!m_pendingNotes.isEmpty())
-    std::ignore = GetJobDocument()->AddNote(NoteType::Program, m_pendingNotes.takeFirst());
-  CNewStakeoutLinePoint stake(*GetJobDocument(), name, code, m_shot);
+  while (!m_pendingNotes.isEmpty()) std::ignore = job.AddNote(NoteType::Program, m_pendingNotes.takeFirst());
+  CNewStakeoutLinePoint stake(job, name, code, m_shot);
   stake.m_target = setup.GetCurrentTarget();
-  if (!GetJobDocument()->PromptForPointData(stake)) return;
+  if (!job.PromptForPointData(stake)) return;
   stake.m_designStation = m_view.m_result.station;
   stake.m_designOffset = m_view.m_result.offset;
   stake.m_asStakedStation = m_view.m_result.station;
@@ -588,9 +588,9 @@ void CRoadStationOffsetGun::StoreResult() {
   stake.m_designLocation = CLocation::InitNull();
   stake.SetDesignRecord(road->GetRecordDbId());
   stake.m_location = m_view.m_measured;
-  if (!StoreStakeOrSaySo(stake)) return;
-  GetJobDocument()->m_lastPointName = stake.m_name;
-  GetJobDocument()->NextNames().currentPoint = stake.m_name;
+  if (!StoreStakeOrSaySo(job, stake)) return;
+  job.m_lastPointName = stake.m_name;
+  job.NextNames().currentPoint = stake.m_name;
   m_view.m_previewStarted = false;
 }
 

@@ -23,7 +23,8 @@ class CRoadRecord;
 /// The first page of the road wizards: the road to work on, with the station setup in force.
 class CPickRoadPage : public CWizardCEPage {
  public:
-  CPickRoadPage();
+  /// Picks a road of the wizard's job.
+  explicit CPickRoadPage(const JobHandle& job);
 
   void SetNextPage(DialogId page) { m_nextPage = page; }
   /// None before the surveyor has chosen; the job owns it.
@@ -39,6 +40,7 @@ class CPickRoadPage : public CWizardCEPage {
   void OnRoadChosen();
   void ShowRoad();
 
+  JobHandle m_job;
   CCompoundRoadControl m_roadRow;
   DialogId m_nextPage;
   QString m_setupText;
@@ -209,7 +211,7 @@ class CRoadStationOffsetWizard : public CWizardCE {
   void OnSettings();
 
   JobHandle m_job;
-  CPickRoadPage m_pickRoad;
+  CPickRoadPage m_pickRoad{m_job};
   std::unique_ptr<CRoadStationOffsetGun> m_measure;
 };
 

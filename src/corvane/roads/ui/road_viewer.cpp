@@ -419,6 +419,7 @@ void CViewRoadsTabAddPoints::StorePoints() {
   if (!data || data->m_additionalPoints.empty()) return;
   int stored = 0;
   int failed = 0;
+  CCorvaneDoc& job = m_job.Document();
   for (const CSurveyFileLnxAdditionalPoint& point : data->m_additionalPoints) {
     const std::optional<StationPoint> onAlignment = m_pRoad->GetAlignment().LocationAtStation(point.m_Station);
     if (!onAlignment || !IsSet(point.m_Offset)) {
@@ -427,11 +428,10 @@ void CViewRoadsTabAddPoints::StorePoints() {
     }
     CLocation location = onAlignment->AtOffset(point.m_Offset);
     location.z = point.m_Elevation;
-    CNewKeyinPoint keyin(m_job.Document(), m_job.Document().GetNextPointName(m_job.Document().NextNames().currentPoint),
-                         point.m_Code, location);
+    CNewKeyinPoint keyin(job, job.GetNextPointName(job.NextNames().currentPoint), point.m_Code, location);
     keyin.m_classification = PointClassification::Construction;
-    if (const CPointRecord* record = GetJobDocument()->StorePoint(keyin)) {
-      GetJobDocument()->NextNames().currentPoint = record->GetName();
+    if (const CPointRecord* record = job.StorePoint(keyin)) {
+      job.NextNames().currentPoint = record->GetName();
       ++stored;
     } else {
       ++failed;

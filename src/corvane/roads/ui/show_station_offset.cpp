@@ -94,8 +94,8 @@ double& RememberedStartStation() {
 CShowStationOffsetPickupLine::CShowStationOffsetPickupLine()
     : CWizardCEPage(kLineLayout), m_startStation(RememberedStartStation()) {
   OnClick(kStationSetup, [this] {
-    RunStationSetupFromRoutine(JobHandle::OpenJob());
-    m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
+    RunStationSetupFromRoutine(Job());
+    m_setupText = GetCurrentSetupText(Job().Setup(), false);
     SetDlgItemText(kSetup, m_setupText);
   });
   // The start station follows a line that the surveyor picks; the row tells of it before the wizard's line has it.
@@ -108,6 +108,10 @@ CShowStationOffsetPickupLine::CShowStationOffsetPickupLine()
   });
 }
 
+const JobHandle& CShowStationOffsetPickupLine::Job() const {
+  return dynamic_cast<const ShowStationOffsetWizardBase&>(*GetWizard()).Job();
+}
+
 void CShowStationOffsetPickupLine::DoDataExchange(CDataExchange& dx) {
   CWizardCEPage::DoDataExchange(dx);
   DDX_Text(dx, kSetup, m_setupText);
@@ -116,7 +120,7 @@ void CShowStationOffsetPickupLine::DoDataExchange(CDataExchange& dx) {
 }
 
 bool CShowStationOffsetPickupLine::IsPageAvailable(bool /*forward*/) {
-  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
+  m_setupText = GetCurrentSetupText(Job().Setup(), false);
   if (!IsSet(m_startStation) && m_pLine && !m_pLine->IsEmpty()) m_startStation = m_pLine->GetStartStation();
   // A line keyed in here, as any line, starts at station 0 unless the surveyor says otherwise.
   if (!IsSet(m_startStation)) m_startStation = 0;
@@ -130,7 +134,7 @@ PageChoice CShowStationOffsetPickupLine::OnWizardNext() {
     m_pLine->SetStartStation(m_startStation);
   }
   if (IsConventionalMode() && !EnsureStationSetup(false)) return kStayOnPage;
-  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
+  m_setupText = GetCurrentSetupText(Job().Setup(), false);
   SetDlgItemText(kSetup, m_setupText);
   RememberedStartStation() = m_startStation;
   return kAdjacentPage;
@@ -249,7 +253,7 @@ void CShowStationOffsetGun::Measure() {
   const framework::CWaitCursor wait;
   if (!UpdateData()) return;
   CShotData shot(kShotEverything);
-  if (!CCorvaneApp::TakeShot(shot, false, true, false, true, GetJobDocument()->GetNextPointName({}))) return;
+  if (!CCorvaneApp::TakeShot(shot, false, true, false, true, Job().Document().GetNextPointName({}))) return;
   if (!IsSet(shot.m_reducedSlopeDistance) || shot.m_reducedSlopeDistance <= 0) {
     MessageBoxById(kNoDistance);
     return;
@@ -259,7 +263,7 @@ void CShowStationOffsetGun::Measure() {
 }
 
 void CShowStationOffsetGun::ComputePositionFromShot() {
-  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
+  const std::optional<StakeStation> station = GetStakeStation(Job().Document());
   if (!HasShotDistance() || !station || !m_pLine) {
     m_horizontalAngle = m_zenith = m_slopeDistance = kNoValue;
     LoadControls();
@@ -306,14 +310,14 @@ void CShowStationOffsetGun::UpdatePreviews() {
 }
 
 void CShowStationOffsetGun::StoreResult() {
-  const CCorvaneDoc& job = *GetJobDocument();
+  CCorvaneDoc& job = Job().Document();
   const QString name = MakeDerivedPointName(job, {}, job.NextNames().currentPoint);
   if (!UpdateData() || !m_pLine) return;
   if (!HasShotDistance()) {
     MessageBoxById(kNoShotToStore);
     return;
   }
-  CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+  CurrentSetup& setup = job.GetCurrentSetup();
   const double targetHeight = setup.GetTargetHeight();
   if (IsSet(targetHeight) && IsSet(m_shotTargetHeight) && std::abs(targetHeight - m_shotTargetHeight) > kSameHeight) {
     MessageBoxById(kTargetHeightChanged);
@@ -321,20 +325,19 @@ void CShowStationOffsetGun::StoreResult() {
     ComputePositionFromShot();
     return;
   }
-  CNewStakeoutLinePoint stake(*GetJobDocument(), name, m_result.description, m_shot);
+  CNewStakeoutLinePoint stake(job, name, m_result.description, m_shot);
   stake.m_target = setup.GetCurrentTarget();
-  if (!GetJobDocument()->PromptForPointData(stake)) return;
+  if (!job.PromptForPointData(stake)) return;
   // Program notes of the routine; the store that follows says when the job cannot be written.
-  while (!m_pendingNotes.isEmpty())
-    std::ignore = GetJobDocument()->AddNote(NoteType::Program, m_pendingNotes.takeFirst());
+  while (!m_pendingNotes.isEmpty()) std::ignore = job.AddNote(NoteType::Program, m_pendingNotes.takeFirst());
   stake.m_designStation = stake.m_asStakedStation = m_result.station;
   stake.m_designOffset = stake.m_asStakedOffset = m_result.offset;
   stake.m_designLocation = CLocation::InitNull();
   stake.SetDesignRecord(m_pLine->GetRecordDbId());
   stake.m_location = m_position;
-  if (!StoreStakeOrSaySo(stake)) return;
-  GetJobDocument()->m_lastPointName = stake.m_name;
-  GetJobDocument()->NextNames().currentPoint = stake.m_name;
+  if (!StoreStakeOrSaySo(job, stake)) return;
+  job.m_lastPointName = stake.m_name;
+  job.NextNames().currentPoint = stake.m_name;
   // The next store needs a new measurement.
   m_shot.Invalidate();
   ComputePositionFromShot();
@@ -356,8 +359,8 @@ void CShowStationOffsetGun::OnEdmModeChosen(const CEdmMode& mode) {
 
 // ---- The robotic measuring page ----
 
-CShowStationOffsetRemote::CShowStationOffsetRemote()
-    : RoboticOffsetPage(kRemoteLayout), m_lastTargetType(GetJobDocument()->GetCurrentSetup().GetCurrentTargetType()) {
+CShowStationOffsetRemote::CShowStationOffsetRemote(const JobHandle& job)
+    : RoboticOffsetPage(kRemoteLayout), m_lastTargetType(job.Setup().GetCurrentTargetType()) {
   // Without a shot the raw observation is dropped, so that nothing stale is stored.
   m_prism.m_onNoShot = [this] {
     m_shot.Invalidate();
@@ -400,7 +403,7 @@ ShowStationOffsetWizardBase::~ShowStationOffsetWizardBase() {
 
 CShowStationOffsetWizard::CShowStationOffsetWizard(const JobHandle& job) : ShowStationOffsetWizardBase(job) {
   if (iGetCaps(iGetInstrument(), InstCaps::RemoteControl)) {
-    m_measure = std::make_unique<CShowStationOffsetRemote>();
+    m_measure = std::make_unique<CShowStationOffsetRemote>(job);
   } else {
     m_measure = std::make_unique<CShowStationOffsetGun>();
   }

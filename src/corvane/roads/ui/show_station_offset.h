@@ -30,6 +30,9 @@ class CShowStationOffsetPickupLine : public CWizardCEPage {
   PageChoice OnWizardNext() override;
 
  private:
+  /// The job of the page's wizard.
+  [[nodiscard]] const JobHandle& Job() const;
+
   CCompoundLineControl m_lineRow;
   CCompoundStationControl m_startRow;
   QString m_setupText;
@@ -94,7 +97,8 @@ class CShowStationOffsetGun : public CWizardCEPage {
 /// shows the station and offset as the rod moves.
 class CShowStationOffsetRemote : public RoboticOffsetPage<CShowStationOffsetGun> {
  public:
-  CShowStationOffsetRemote();
+  /// Measures on the wizard's job.
+  explicit CShowStationOffsetRemote(const JobHandle& job);
 
  protected:
   bool OnInstrumentMessage(Param code, Param value) override;

@@ -39,7 +39,7 @@ bool HasTiltSensor() {
 
 }  // namespace
 
-CShowStationOffsetGps::CShowStationOffsetGps(DialogId layout) : CRoadGpsBaseClass(layout) {
+CShowStationOffsetGps::CShowStationOffsetGps(const JobHandle& job, DialogId layout) : CRoadGpsBaseClass(job, layout) {
   m_description = LoadResourceString(kNoDescription);
   m_map.SetDisplayFlags(false, true);
   m_viewSelector.AddItem(LoadResourceString(kStationOffsetViewName), static_cast<int>(View::StationOffset));
@@ -134,8 +134,8 @@ void CShowStationOffsetGps::FillStakePoint(CNewGpsStakeoutLinePoint& point) {
 
 CShowStationOffsetGpsWizard::CShowStationOffsetGpsWizard(const JobHandle& job)
     : ShowStationOffsetWizardBase(job),
-      m_measure(std::make_unique<CShowStationOffsetGps>(HasTiltSensor() ? CShowStationOffsetGps::kBubblePageId
-                                                                        : CShowStationOffsetGps::kPageId)) {
+      m_measure(std::make_unique<CShowStationOffsetGps>(
+          job, HasTiltSensor() ? CShowStationOffsetGps::kBubblePageId : CShowStationOffsetGps::kPageId)) {
   m_measure->m_pLine = &m_line;
   AddPage(*m_measure);
 }

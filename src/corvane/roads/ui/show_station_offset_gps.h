@@ -19,7 +19,7 @@ class CShowStationOffsetGps : public CRoadGpsBaseClass {
   /// The page of a receiver with a tilt sensor, with its level bubble.
   static constexpr DialogId kBubblePageId{223};
 
-  explicit CShowStationOffsetGps(DialogId layout);
+  CShowStationOffsetGps(const JobHandle& job, DialogId layout);
 
   bool IsPageAvailable(bool forward) override;
 

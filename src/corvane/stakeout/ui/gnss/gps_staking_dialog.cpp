@@ -91,18 +91,14 @@ double ClockAngle(double direction) {
   return mod2PI(kHalfPi - direction);
 }
 
-CPointDatabase& Points() {
-  return GetJobDocument()->GetPointDatabase();
-}
-
 }  // namespace
 
-CGpsStakingDlg::CGpsStakingDlg(const CLocation& design, Window* parent) : CGpsStakingDlg(kLayout, design, parent) {}
+CGpsStakingDlg::CGpsStakingDlg(const JobHandle& job, const CLocation& design, Window* parent)
+    : CGpsStakingDlg(job, kLayout, design, parent) {}
 
-CGpsStakingDlg::CGpsStakingDlg(DialogId layout, const CLocation& design, Window* parent)
-    : CGpsMeasurementBaseClass(JobHandle::OpenJob(), false,
-                               GetJobDocument()->GetNextPointName(GetJobDocument()->NextNames().lastGnssPoint), nullptr,
-                               layout, parent),
+CGpsStakingDlg::CGpsStakingDlg(const JobHandle& job, DialogId layout, const CLocation& design, Window* parent)
+    : CGpsMeasurementBaseClass(job, false, job.Document().GetNextPointName(job.Document().NextNames().lastGnssPoint),
+                               nullptr, layout, parent),
       m_stakePoint(m_job.Document()),
       m_designLocation(design),
       m_map(std::make_unique<CMiniPreviewMapCtrl>()) {
@@ -112,7 +108,7 @@ CGpsStakingDlg::CGpsStakingDlg(DialogId layout, const CLocation& design, Window*
   m_rows = EmptyGnssGuidance(GnssGuidanceModeSetting());
   const StakeReference& reference = GetStakeReference();
   if (reference.pointMode && !reference.pointName.isEmpty())
-    m_referencePoint = Points().FindPointByName(reference.pointName);
+    m_referencePoint = m_job.Document().GetPointDatabase().FindPointByName(reference.pointName);
   m_referenceAzimuth = reference.direction;
   m_indicator.SetReferenceIcons(kReferenceSymbol, kReferenceSymbol);
   m_indicator.SetRoverIcons(kRoverSymbol, kRoverSymbol);
@@ -186,7 +182,8 @@ void CGpsStakingDlg::OnInitDialog() {
 }
 
 void CGpsStakingDlg::ShowCaption() {
-  const CPointRecord* design = !m_designPointId.IsNone() ? Points().FindPointById(m_designPointId) : nullptr;
+  const CPointRecord* design =
+      !m_designPointId.IsNone() ? m_job.Document().GetPointDatabase().FindPointById(m_designPointId) : nullptr;
   if (!design) {
     m_caption = LoadResourceString(kNoDesignPoint);
   } else if (design->GetDescription().isEmpty()) {
@@ -421,7 +418,8 @@ void CGpsStakingDlg::OnPickReference() {
   const QString name = m_referencePoint ? m_referencePoint->GetName() : GetStakeReference().pointName;
   CPickReferenceDlg dialog(name, m_referenceAzimuth, m_designLocation, this);
   if (dialog.DoModal() == DialogResult::Ok) {
-    m_referencePoint = dialog.m_pointMode ? Points().FindPointByName(dialog.m_pointName) : nullptr;
+    m_referencePoint =
+        dialog.m_pointMode ? m_job.Document().GetPointDatabase().FindPointByName(dialog.m_pointName) : nullptr;
     if (!m_referencePoint) m_referenceAzimuth = dialog.m_direction;
     ShowReferenceText();
   }
@@ -457,10 +455,12 @@ bool CGpsStakingDlg::StartOccupation() {
   if (ReceiverSupportsSurvey()) {
     m_stakePoint.m_name = m_stakePointName;
     m_stakePoint.m_description = m_stakeDescription;
-    const CPointRecord* design = !m_designPointId.IsNone() ? Points().FindPointById(m_designPointId) : nullptr;
-    if (!design && !m_designPointName.isEmpty()) design = Points().FindPointByName(m_designPointName);
+    const CPointRecord* design =
+        !m_designPointId.IsNone() ? m_job.Document().GetPointDatabase().FindPointById(m_designPointId) : nullptr;
+    if (!design && !m_designPointName.isEmpty())
+      design = m_job.Document().GetPointDatabase().FindPointByName(m_designPointName);
     if (design) m_stakePoint.SetDesignPoint(design);
-    if (!GetJobDocument()->PromptStakePoint(m_stakePoint)) {
+    if (!m_job.Document().PromptStakePoint(m_stakePoint)) {
       if (Supports5Hz() && !SwitchFiveHz(true)) {
         CloseWithResult(DialogResult::Cancel);
         return false;

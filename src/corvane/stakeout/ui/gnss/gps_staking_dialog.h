@@ -25,7 +25,7 @@ enum class GnssStakeView { Walking = 0, Reference = 1, Map = 2 };
 /// accepts the position: plainly, or after an occupation whose point the caller then stores.
 class CGpsStakingDlg : public CGpsMeasurementBaseClass {
  public:
-  explicit CGpsStakingDlg(const CLocation& design, Window* parent = nullptr);
+  CGpsStakingDlg(const JobHandle& job, const CLocation& design, Window* parent = nullptr);
   ~CGpsStakingDlg() override;
 
   /// Set by the caller before the run: which design point, and the name and description of the staked point.
@@ -61,7 +61,7 @@ class CGpsStakingDlg : public CGpsMeasurementBaseClass {
   virtual void UpdateGuidance(bool updateControls);
 
   /// For a screen of its own layout, which holds this one's controls.
-  CGpsStakingDlg(DialogId layout, const CLocation& design, Window* parent);
+  CGpsStakingDlg(const JobHandle& job, DialogId layout, const CLocation& design, Window* parent);
   [[nodiscard]] const CLocation& DesignLocation() const { return m_designLocation; }
 
  private:

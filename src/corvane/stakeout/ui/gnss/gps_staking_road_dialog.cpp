@@ -26,9 +26,9 @@ constexpr double kUp = 1.5707963267948966;
 
 }  // namespace
 
-CGpsStakingRoadDlg::CGpsStakingRoadDlg(double station, const RoadStakeChoice& choice, const CLocation& design,
-                                       Window* parent)
-    : CGpsStakingDlg(kLayout, design, parent),
+CGpsStakingRoadDlg::CGpsStakingRoadDlg(const JobHandle& job, double station, const RoadStakeChoice& choice,
+                                       const CLocation& design, Window* parent)
+    : CGpsStakingDlg(job, kLayout, design, parent),
       m_station(station),
       m_choice(choice),
       m_sectionView(std::make_unique<CMiniPreviewMapCtrl>()) {
@@ -56,7 +56,7 @@ void CGpsStakingRoadDlg::UpdateGuidance(bool updateControls) {
 }
 
 void CGpsStakingRoadDlg::DrawSection() {
-  CRoadRecord* road = CurrentRoadOf(GetJobDocument());
+  CRoadRecord* road = CurrentRoadOf(&m_job.Document());
   if (!road || !IsWindow()) return;
   CMiniPreviewMapCtrl& view = *m_sectionView;
   view.ClearPreviewAndRedraw(true);

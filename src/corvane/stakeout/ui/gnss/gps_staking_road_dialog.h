@@ -17,7 +17,8 @@ class CGpsStakingRoadDlg : public CGpsStakingDlg {
   static constexpr DialogId kLayout{2022};
 
   /// The station and the template point staked.
-  CGpsStakingRoadDlg(double station, const RoadStakeChoice& choice, const CLocation& design, Window* parent = nullptr);
+  CGpsStakingRoadDlg(const JobHandle& job, double station, const RoadStakeChoice& choice, const CLocation& design,
+                     Window* parent = nullptr);
   ~CGpsStakingRoadDlg() override;
 
  protected:

@@ -138,7 +138,7 @@ bool CStakeGunGps::IsPageAvailable(bool /*forward*/) {
 
 QString CStakeGunGps::MakeStakeName() const {
   const CPointRecord* design = GetWizard() ? Wizard().m_designPoint : nullptr;
-  const CCorvaneDoc& job = *GetJobDocument();
+  const CCorvaneDoc& job = Wizard().Job().Document();
   const QString name = MakeGnssStakePointName(job, design ? design->GetName() : QString());
   return name.isEmpty() ? GetGnssCollectionNameAfter(job, job.NextNames().lastGnssPoint) : name;
 }
@@ -151,8 +151,9 @@ void CStakeGunGps::OnMeasure() {
   // A road's point is staked on the screen that shows the road's section.
   const auto* road = dynamic_cast<const CStakeRoadWizard*>(&wizard);
   const std::unique_ptr<CGpsStakingDlg> staking =
-      road ? std::make_unique<CGpsStakingRoadDlg>(road->m_station, road->m_choice, wizard.m_designLocation, this)
-           : std::make_unique<CGpsStakingDlg>(wizard.m_designLocation, this);
+      road ? std::make_unique<CGpsStakingRoadDlg>(wizard.Job(), road->m_station, road->m_choice,
+                                                  wizard.m_designLocation, this)
+           : std::make_unique<CGpsStakingDlg>(wizard.Job(), wizard.m_designLocation, this);
   CGpsStakingDlg& screen = *staking;
   screen.m_stakePointName = MakeStakeName();
   if (wizard.m_designPoint) {
@@ -215,7 +216,7 @@ PageChoice CStakeGunGps::StoreMeasured() {
     MessageBoxById(kNoMeasurement);
     return kStayOnPage;
   }
-  CNewGpsStakeoutPoint stake(*GetJobDocument(), MakeStakeName(), wizard.m_description);
+  CNewGpsStakeoutPoint stake(wizard.Job().Document(), MakeStakeName(), wizard.m_description);
   stake.m_location = m_measuredLocation;
   stake.m_geodeticPosition = GeodeticOf(m_position);
   if (wizard.m_designPoint) stake.SetDesignPoint(wizard.m_designPoint);
@@ -223,7 +224,7 @@ PageChoice CStakeGunGps::StoreMeasured() {
   if (!prompts.description || !prompts.layer || !prompts.attributes || !prompts.picture) {
     PlayFeedbackSound(FeedbackSound::Success);
   }
-  if (!GetJobDocument()->PromptForStore(stake)) return kStayOnPage;
+  if (!wizard.Job().Document().PromptForStore(stake)) return kStayOnPage;
   if (!wizard.StoreStakedGnssPoint(stake, std::make_shared<const CRtkPositionOutputData>(m_position)))
     return kStayOnPage;
   ShowStakingResultsAfterStore(wizard, this);

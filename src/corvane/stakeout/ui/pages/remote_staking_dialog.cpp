@@ -98,19 +98,16 @@ bool Can(InstCaps capability) {
   return iGetCaps(iGetInstrument(), capability) != 0;
 }
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 int& StakeMapMode() {
   return RememberedStakingValues().mapMode;
 }
 
 }  // namespace
 
-CRemoteStakingDlg::CRemoteStakingDlg(const CPointRecord* designPoint, const CLocation& designLocation,
-                                     QString storeName, Window* parent)
+CRemoteStakingDlg::CRemoteStakingDlg(const JobHandle& job, const CPointRecord* designPoint,
+                                     const CLocation& designLocation, QString storeName, Window* parent)
     : CDialogCE(kLayout, parent),
+      m_job(job),
       m_pDesignPoint(designPoint),
       m_designLocation(designLocation),
       m_strStoreName(std::move(storeName)),
@@ -162,7 +159,7 @@ void CRemoteStakingDlg::DoDataExchange(CDataExchange& dx) {
 void CRemoteStakingDlg::OnInitDialog() {
   CDialogCE::OnInitDialog();
   SetDlgItemText(kStatusHint, LoadResourceString(kHint));
-  if (const CPointRecord* station = Setup().HasOccupiedPoint() ? Setup().GetOccupiedPoint() : nullptr) {
+  if (const CPointRecord* station = m_job.Setup().HasOccupiedPoint() ? m_job.Setup().GetOccupiedPoint() : nullptr) {
     m_stationLocation = station->GetGridLocation();
   }
   if (!m_stationLocation.HasPosition() || !m_designLocation.HasPosition()) {
@@ -177,7 +174,7 @@ void CRemoteStakingDlg::OnInitDialog() {
   EnableDlgItem(kRemoteControl, remote);
   ShowStatusIcon(remote && !m_bManualUpdating, kIdleIcon);
   // The road's section shows only while the road staked is still in the job.
-  if (!CurrentRoadOf(GetJobDocument())) m_roadSection.reset();
+  if (!CurrentRoadOf(&m_job.Document())) m_roadSection.reset();
   m_ctlSectionMap->SetDisplayFlags(false, false);
   m_ctlSectionMap->SetCaption(false);
   ShowDlgItem(kSectionMap, m_roadSection.has_value());
@@ -307,7 +304,7 @@ void CRemoteStakingDlg::OnTick() {
 }
 
 void CRemoteStakingDlg::OnShot(const CShotData& shot) {
-  FeedGpsAssistFromTracking(GetJobDocument()->GetCurrentSetup(), shot);
+  FeedGpsAssistFromTracking(m_job.Setup(), shot);
   const bool remote = Can(InstCaps::RemoteControl);
   if (IsSet(shot.m_reducedSlopeDistance) && shot.m_reducedSlopeDistance > 0) {
     m_bHaveShot = true;
@@ -348,7 +345,7 @@ void CRemoteStakingDlg::ClearGuidance() {
 }
 
 void CRemoteStakingDlg::ComputeGuidance() {
-  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
+  const std::optional<StakeStation> station = GetStakeStation(m_job.Document());
   const bool measured = IsSet(m_shot.m_reducedSlopeDistance) && m_shot.m_reducedSlopeDistance > 0;
   const std::optional<RemoteStakeGuidance> guidance =
       station && measured ? ComputeRemoteStakeGuidance(*station, m_designLocation, m_shot, IsReferenceFromRod())
@@ -380,11 +377,11 @@ void CRemoteStakingDlg::ShowGuidance(const RemoteStakeGuidance& guidance) {
 }
 
 void CRemoteStakingDlg::DrawRoadSection(const CLocation& rodInPlan) {
-  CRoadRecord* road = m_roadSection ? CurrentRoadOf(GetJobDocument()) : nullptr;
+  CRoadRecord* road = m_roadSection ? CurrentRoadOf(&m_job.Document()) : nullptr;
   if (!road) return;
   CMiniPreviewMapCtrl& map = *m_ctlSectionMap;
   map.ClearPreviewAndRedraw(true);
-  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
+  const std::optional<StakeStation> station = GetStakeStation(m_job.Document());
   const CLocation rod = station ? LocateShotRod(*station, m_shot) : rodInPlan;
   RoadStakeChoice choice = m_roadSection->choice;
   const std::optional<RoadStakeSection> section =
@@ -479,11 +476,10 @@ void CRemoteStakingDlg::StoreSideshot() {
     MessageBoxById(kNoDistanceToStore);
     return;
   }
-  const CCorvaneDoc& job = *GetJobDocument();
-  CNewTrssPoint point(job, job.GetNextPointName(job.m_lastPointName), GetJobDocument()->NextNames().lastDescription,
-                      m_shot);
-  point.m_target = Setup().GetCurrentTarget();
-  if (GetJobDocument()->PromptForPointData(point) && !GetJobDocument()->StorePoint(point)) point.ReportIfNotWritten();
+  CCorvaneDoc& job = m_job.Document();
+  CNewTrssPoint point(job, job.GetNextPointName(job.m_lastPointName), job.NextNames().lastDescription, m_shot);
+  point.m_target = m_job.Setup().GetCurrentTarget();
+  if (job.PromptForPointData(point) && !job.StorePoint(point)) point.ReportIfNotWritten();
 }
 
 void CRemoteStakingDlg::OpenInstrumentSettings() {

@@ -5,6 +5,7 @@
 #include "corvane/controls/buttons/edm_mode_button.h"
 #include "corvane/controls/stakeout/stakeout_direction.h"
 #include "corvane/core/location.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/stakeout/road/road_stake_target.h"
 #include "framework/ui/dialog.h"
 #include "framework/ui/precise_timer.h"
@@ -26,9 +27,10 @@ class CRemoteStakingDlg : public CDialogCE {
   /// Without a distance for longer than this, the prism counts as lost.
   static constexpr auto kPrismLost = std::chrono::milliseconds(5000);
 
-  /// The design point may be null for a computed location; `storeName` names points stored from the dialog.
-  CRemoteStakingDlg(const CPointRecord* designPoint, const CLocation& designLocation, QString storeName,
-                    Window* parent = nullptr);
+  /// Stakes on the job's setup. The design point may be null for a computed location; `storeName` names points
+  /// stored from the dialog.
+  CRemoteStakingDlg(const JobHandle& job, const CPointRecord* designPoint, const CLocation& designLocation,
+                    QString storeName, Window* parent = nullptr);
   ~CRemoteStakingDlg() override;
 
   /// After OK: whether the last shot holds a distance, and the shot.
@@ -71,6 +73,7 @@ class CRemoteStakingDlg : public CDialogCE {
   void ShowStatusIcon(bool active, IconId icon);
   [[nodiscard]] bool IsReferenceFromRod() const;
 
+  JobHandle m_job;
   const CPointRecord* m_pDesignPoint;
   CLocation m_designLocation;
   CLocation m_stationLocation = CLocation::InitNull();

@@ -327,9 +327,9 @@ bool CStakeToPolylineGps::StartOccupation() {
   stake = CNewGpsStakeoutLinePoint(stake.GetJob());
   stake.m_kind = GnssPointKind::Stakeout;
   if (ReceiverSupportsSurvey()) {
-    stake.m_name = MakeGnssStakePointName(*GetJobDocument(), {});
+    stake.m_name = MakeGnssStakePointName(m_stakeWizard.Job().Document(), {});
     stake.m_description = StakeDescription();
-    if (!GetJobDocument()->PromptStakePoint(stake)) return false;
+    if (!m_stakeWizard.Job().Document().PromptStakePoint(stake)) return false;
     input.m_siteName = stake.m_name;
     input.m_description = stake.m_description;
   }
@@ -387,8 +387,8 @@ bool CStakeToPolylineGps::FillAndStoreStakePoint() {
   const double offset = m_data.m_sideCode == 1 ? m_data.m_offsetFromLine : -m_data.m_offsetFromLine;
   stake.m_designStation = stake.m_asStakedStation = m_stakeWizard.m_lineStation;
   stake.m_designOffset = stake.m_asStakedOffset = offset;
-  if (!StoreStakeOrSaySo(stake)) return false;
-  GetJobDocument()->m_lastPointName = stake.m_name;
+  if (!StoreStakeOrSaySo(m_stakeWizard.Job().Document(), stake)) return false;
+  m_stakeWizard.Job().Document().m_lastPointName = stake.m_name;
   StakeMemoryOfTheRun().lastStakedPointName = stake.m_name;
   return true;
 }
@@ -397,17 +397,18 @@ bool CStakeToPolylineGps::StoreOccupation() {
   const bool occupying = IsOccupying();
   const bool surveying = ReceiverSupportsSurvey();
   m_rawOutput.m_measureMode = GetDefaultGnssMeasureMode();
-  if (occupying && surveying && ReceiverHasCapability23()) m_rawOutput.m_fileName = GetJobDocument()->GetJobFilePath();
+  if (occupying && surveying && ReceiverHasCapability23())
+    m_rawOutput.m_fileName = m_stakeWizard.Job().Document().GetJobFilePath();
   if (!CheckRtkResult(StopDataCollection(m_rawOutput, m_position))) return true;
   m_monitor.StopOccupation();
   CNewGpsStakeoutLinePoint& stake = m_stakeWizard.m_stakePoint;
   if (!occupying || !surveying) {
     const QString name = stake.m_name;
     stake = CNewGpsStakeoutLinePoint(stake.GetJob());
-    stake.m_name = occupying && !name.isEmpty() ? name : MakeGnssStakePointName(*GetJobDocument(), {});
+    stake.m_name = occupying && !name.isEmpty() ? name : MakeGnssStakePointName(m_stakeWizard.Job().Document(), {});
     stake.m_description = StakeDescription();
     if (!stake.m_prompts.NeedsPrompt()) PlayFeedbackSound(FeedbackSound::Success);
-    if (!GetJobDocument()->PromptForStore(stake)) return true;
+    if (!m_stakeWizard.Job().Document().PromptForStore(stake)) return true;
   }
   // A stake that the job cannot take is said so; staking goes on.
   std::ignore = FillAndStoreStakePoint();
@@ -429,7 +430,7 @@ void CStakeToPolylineGps::OnStore() {
     StartUpdates();
     return;
   }
-  CCorvaneDoc& job = *GetJobDocument();
+  CCorvaneDoc& job = m_stakeWizard.Job().Document();
   while (!m_stakeWizard.m_pendingNotes.empty()) {
     // History notes of the staking; what was staked is stored with its own records.
     std::ignore = job.AddNote(NoteType::Program, m_stakeWizard.m_pendingNotes.front());

@@ -56,10 +56,6 @@ constexpr double kRedrawAfter = 0.01;
 
 const QString kNoValue = QStringLiteral("---");
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 }  // namespace
 
 // The solution.
@@ -93,7 +89,7 @@ void CStakeToPolylineGunBaseClass::ShowUnsolved() {
 
 void CStakeToPolylineGunBaseClass::SolveRodPosition(const CLocation& rod) {
   const CWaitCursor wait;
-  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
+  const std::optional<StakeStation> station = GetStakeStation(m_stakeWizard.Job().Document());
   const bool elevations = station && GivesElevations(*station);
   const std::optional<PolylineStakeSolution> solution =
       corvane::SolveRodPosition(m_stakeWizard.m_stakeLine, station, rod, m_stakeWizard.m_shot.m_horizontalDistance,
@@ -137,9 +133,10 @@ bool CStakeToPolylineGunBaseClass::StoreStakedPoint(const QString& name) {
   const TextId sideWord = m_data.m_sideCode == 0 ? kSideOn : m_data.m_sideCode == 1 ? kSideRight : kSideLeft;
   const QString description = LoadResourceString(kStakedAt) + ": " + FormatStation(m_stakeWizard.m_lineStation) + ' ' +
                               LoadResourceString(sideWord) + ' ' + FormatDistance(m_data.m_offsetFromLine);
-  CNewStakeoutLinePoint stake(*GetJobDocument(), name, description, m_stakeWizard.m_shot);
-  stake.m_target = Setup().GetCurrentTarget();
-  if (!GetJobDocument()->PromptForPointData(stake)) return false;
+  CCorvaneDoc& job = m_stakeWizard.Job().Document();
+  CNewStakeoutLinePoint stake(job, name, description, m_stakeWizard.m_shot);
+  stake.m_target = job.GetCurrentSetup().GetCurrentTarget();
+  if (!job.PromptForPointData(stake)) return false;
   const CPolyRecord& line = m_stakeWizard.m_stakeLine.GetPolyline();
   stake.SetDesignRecord(line.GetRecordDbId());
   stake.m_designLocation = m_stakeWizard.m_rodLocation.WithElevation(m_data.m_lineElevation);
@@ -147,14 +144,14 @@ bool CStakeToPolylineGunBaseClass::StoreStakedPoint(const QString& name) {
   stake.m_designStation = stake.m_asStakedStation = m_stakeWizard.m_lineStation;
   stake.m_designOffset = stake.m_asStakedOffset = offset;
   stake.m_location = m_stakeWizard.m_rodLocation;
-  if (!StoreStakeOrSaySo(stake)) return false;
-  GetJobDocument()->m_lastPointName = stake.m_name;
-  GetJobDocument()->NextNames().currentPoint = stake.m_name;
+  if (!StoreStakeOrSaySo(job, stake)) return false;
+  job.m_lastPointName = stake.m_name;
+  job.NextNames().currentPoint = stake.m_name;
   return true;
 }
 
 bool CStakeToPolylineGunBaseClass::StoreRod(CNewGunStakingWizardPage& page) {
-  const CCorvaneDoc& job = *GetJobDocument();
+  CCorvaneDoc& job = m_stakeWizard.Job().Document();
   const QString name = MakeDerivedPointName(job, {}, job.NextNames().currentPoint);
   if (!page.UpdateData()) return false;
   if (!m_stakeWizard.m_rodLocation.HasPosition()) {
@@ -164,7 +161,7 @@ bool CStakeToPolylineGunBaseClass::StoreRod(CNewGunStakingWizardPage& page) {
   if (!page.CheckTargetHeight()) return false;
   while (!m_stakeWizard.m_pendingNotes.empty()) {
     // History notes of the staking; what was staked is stored with its own records.
-    std::ignore = GetJobDocument()->AddNote(NoteType::Program, m_stakeWizard.m_pendingNotes.front());
+    std::ignore = job.AddNote(NoteType::Program, m_stakeWizard.m_pendingNotes.front());
     m_stakeWizard.m_pendingNotes.pop_front();
   }
   return StoreStakedPoint(name);
@@ -248,7 +245,7 @@ void CStakeToPolylineGun::OnStore() {
 CStakeToPolylineRemote::CStakeToPolylineRemote(CStakeToPolylineGunWizard& wizard)
     : CNewRemoteStakingWizardPage(kPageId),
       CStakeToPolylineGunBaseClass(wizard),
-      m_lastTargetType(Setup().GetCurrentTargetType()) {
+      m_lastTargetType(wizard.Job().Setup().GetCurrentTargetType()) {
   BindTabs(GetResults(), GetMeasurements());
   m_data.Reset();
   OnClick(kStore, [this] { OnStoreTracked(); });
@@ -332,7 +329,7 @@ void CStakeToPolylineRemote::OnRemoteControl() {
   const CWaitCursor wait;
   StopTracking();
   std::ignore = UpdateData();
-  CRemoteControl remote(GetJobDocument()->GetNextPointName({}), false, false, this);
+  CRemoteControl remote(m_stakeWizard.Job().Document().GetNextPointName({}), false, false, this);
   std::ignore = remote.DoModal();
   ReadEdmMode();
   LoadControls();

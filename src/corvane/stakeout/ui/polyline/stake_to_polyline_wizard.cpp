@@ -57,15 +57,16 @@ bool IsConventionalMode() {
   return mode == OperatingMode::Conventional || mode == OperatingMode::ConventionalOnly;
 }
 
-CPointRecord* FindPoint(const QString& name) {
-  return GetJobDocument()->GetPointDatabase().FindPointByName(name);
+CPointRecord* FindPoint(const CCorvaneDoc& job, const QString& name) {
+  return job.GetPointDatabase().FindPointByName(name);
 }
 
 }  // namespace
 
 // The setup page.
 
-CStakeToPolylineSetup::CStakeToPolylineSetup(StakeToPolylineValues& values) : CWizardCEPage(kPageId), m_data(values) {
+CStakeToPolylineSetup::CStakeToPolylineSetup(const JobHandle& job, StakeToPolylineValues& values)
+    : CWizardCEPage(kPageId), m_job(job), m_data(values) {
   const StakeLineValues& remembered = StakeMemoryOfTheRun().stakeLine;
   m_startPointName = remembered.startPointName;
   m_secondPointName = remembered.secondPointName;
@@ -125,7 +126,7 @@ void CStakeToPolylineSetup::ShowModeControls() {
 }
 
 void CStakeToPolylineSetup::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
+  m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 
@@ -159,7 +160,7 @@ bool CStakeToPolylineSetup::TakePolyline() {
 }
 
 bool CStakeToPolylineSetup::BuildStraightLine() {
-  CPointRecord* start = FindPoint(m_startPointName);
+  CPointRecord* start = FindPoint(m_job.Document(), m_startPointName);
   if (!start) return false;
   CPolyRecord built(PolyKind::Alignment, PolyStorage::Temporary);
   if (!m_secondPointGiven) {
@@ -168,7 +169,7 @@ bool CStakeToPolylineSetup::BuildStraightLine() {
     built.AppendSegment(std::make_unique<CLineSegment>(start->GetGridLocation(), m_direction, kDirectionLineLength));
     built.SetName(FormatResourceToString(kAlongDirectionName, start->GetName(), FormatDirection(m_direction)));
   } else {
-    CPointRecord* second = FindPoint(m_secondPointName);
+    CPointRecord* second = FindPoint(m_job.Document(), m_secondPointName);
     if (!second) return false;
     if (std::abs(start->GetGridLocation().HorizontalDistanceTo(second->GetGridLocation())) < kShortestLine) {
       MessageBoxById(kPointsTogether);
@@ -220,7 +221,7 @@ PageChoice CStakeToPolylineSetup::OnWizardNext() {
 // The wizards.
 
 CStakeToPolylineWizardBaseClass::CStakeToPolylineWizardBaseClass(const JobHandle& job)
-    : CStakeWizardBaseClass(job), m_setup(*this) {
+    : CStakeWizardBaseClass(job), m_setup(job, *this) {
   SetTitle(LoadResourceString(kTitle));
   AddPage(m_setup);
 }
@@ -304,8 +305,8 @@ namespace {
 /// Starts the wizard on what the map picked: a polyline, or two points.
 void RunPresetWizard(CStakeToPolylineWizardBaseClass& wizard) {
   StakeHandover& handover = GetStakeHandover();
-  CPointRecord* first = handover.lineStart.isEmpty() ? nullptr : FindPoint(handover.lineStart);
-  CPointRecord* second = handover.lineEnd.isEmpty() ? nullptr : FindPoint(handover.lineEnd);
+  CPointRecord* first = handover.lineStart.isEmpty() ? nullptr : FindPoint(wizard.Job().Document(), handover.lineStart);
+  CPointRecord* second = handover.lineEnd.isEmpty() ? nullptr : FindPoint(wizard.Job().Document(), handover.lineEnd);
   if (handover.polyline) {
     wizard.PresetPolyline(*handover.polyline);
   } else if (first && second) {

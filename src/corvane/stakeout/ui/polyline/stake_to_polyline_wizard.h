@@ -27,7 +27,8 @@ class CStakeToPolylineSetup : public CWizardCEPage {
   static constexpr DialogId kPageId{20672};
   enum class Mode { Polyline = 0, StraightLine = 1 };
 
-  explicit CStakeToPolylineSetup(StakeToPolylineValues& values);
+  /// Works on the wizard's job and values.
+  CStakeToPolylineSetup(const JobHandle& job, StakeToPolylineValues& values);
 
   bool IsPageAvailable(bool forward) override;
   PageChoice OnWizardNext() override;
@@ -52,6 +53,7 @@ class CStakeToPolylineSetup : public CWizardCEPage {
   [[nodiscard]] bool BuildStraightLine();
   void Remember();
 
+  JobHandle m_job;
   CStakeToPolylineBaseData m_data;
   QString m_setupText;
   bool m_controlsReady = false;

@@ -123,7 +123,7 @@ class CStakeRoadWizard : public CStakeWizardBaseClass {
  private:
   friend class CStakeRoad;
 
-  CPickRoadPage m_pickRoadPage;
+  CPickRoadPage m_pickRoadPage{Job()};
   CStakeRoad m_roadPage{Job()};
   CStakeSolved m_solvedPage;
   CStakeGun m_gunPage;

@@ -165,7 +165,7 @@ class CSlopeStakingRoadWizardBase : public CSlopeStakingWizardBaseClass {
   /// The road pages, then the measuring page with its id, the store page and the stake pages.
   void LinkPages(CWizardCEPage& measuring, DialogId measuringId);
 
-  CPickRoadPage m_pickRoadPage;
+  CPickRoadPage m_pickRoadPage{Job()};
   CSlopeStakingRoadPage m_roadPage{*this};
 };
 

@@ -69,7 +69,7 @@ CLocation Corner(const DtmVertex& vertex) {
 CStakeDTMCLGpsDlg::CStakeDTMCLGpsDlg(CStakeDTMCLWizard& wizard)
     : CGpsMeasurementWizardBaseClass(kPageId), m_wizard(wizard), m_map(std::make_unique<CMiniPreviewMapCtrl>()) {
   m_monitor.SetCriteriaMode(GnssCriteriaMode::Stakeout);
-  m_description = GetJobDocument()->NextNames().lastDescription;
+  m_description = m_wizard.Job().Document().NextNames().lastDescription;
   m_texts = m_solution.BuildTexts(nullptr, nullptr);
   OnClick(kStore, [this] { OnStore(); });
   OnSelect(kMeasureMode, [this] { OnMeasureModeChosen(); });
@@ -239,7 +239,7 @@ bool CStakeDTMCLGpsDlg::StartCollecting() {
   if (ReceiverSupportsSurvey()) {
     CNewGpsStakeoutPoint point(m_wizard.Job().Document(), m_pointName, m_description);
     point.SetPromptDefaults();
-    if (!GetJobDocument()->PromptStakePoint(point)) return false;
+    if (!m_wizard.Job().Document().PromptStakePoint(point)) return false;
     m_pointName = input.m_siteName = point.m_name;
     m_description = input.m_description = point.m_description;
   }
@@ -271,7 +271,7 @@ void CStakeDTMCLGpsDlg::Store() {
   if (!collected && !UpdateData()) return;
   const CLocation measured = m_solution.m_measured;
   m_rawOutput.m_measureMode = GetDefaultGnssMeasureMode();
-  if (collected && ReceiverHasCapability23()) m_rawOutput.m_fileName = GetJobDocument()->GetJobFilePath();
+  if (collected && ReceiverHasCapability23()) m_rawOutput.m_fileName = m_wizard.Job().Document().GetJobFilePath();
   if (!CheckRtkResult(StopDataCollection(m_rawOutput, m_position))) {
     ClearResults(true);
     return;
@@ -289,12 +289,12 @@ void CStakeDTMCLGpsDlg::Store() {
   CNewGpsStakeoutPoint& point = *builder;
   // An autonomous position collected for a point is not stored on a survey with a base: only its layer is asked.
   if (collected && m_position.m_solutionType == SolutionType::Autonomous) {
-    if (GetJobDocument()->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint() != nullptr)
-      std::ignore = GetJobDocument()->PromptForLayer(point);
+    if (m_wizard.Job().Setup().GetGnssSetup().GetGnssBasePoint() != nullptr)
+      std::ignore = m_wizard.Job().Document().PromptForLayer(point);
     return;
   }
   point.SetPromptDefaults();
-  if (!collected && !GetJobDocument()->PromptForStore(point)) return;
+  if (!collected && !m_wizard.Job().Document().PromptForStore(point)) return;
   // The position where the collection ended, which is what the receiver measured.
   const std::optional<CLocation> grid = ComputeGridOfPosition(m_position);
   point.m_position = std::make_shared<const CRtkPositionOutputData>(m_position);
@@ -315,9 +315,9 @@ void CStakeDTMCLGpsDlg::Store() {
 }
 
 void CStakeDTMCLGpsDlg::StoreBuilder(CNewGpsStakeoutPoint& point) {
-  if (!StoreStakeOrSaySo(point)) return;
+  if (!StoreStakeOrSaySo(m_wizard.Job().Document(), point)) return;
   if (GetSettings().m_descriptions.addNewDescription) {
-    GetJobDocument()->GetDescriptionDatabase().AddDescription(point.m_description);
+    m_wizard.Job().Document().GetDescriptionDatabase().AddDescription(point.m_description);
   }
   ResultLines results(GroundValuesOfTheOpenJob());
   results.SetRecordPastResults(true);
@@ -325,7 +325,7 @@ void CStakeDTMCLGpsDlg::StoreBuilder(CNewGpsStakeoutPoint& point) {
   m_wizard.m_storedNames += point.m_name;
   m_description = point.m_description;
   m_pointName = m_wizard.Job().Document().GetNextPointName(point.m_name);
-  GetJobDocument()->NextNames().lastDescription = m_description;
+  m_wizard.Job().Document().NextNames().lastDescription = m_description;
   if (IsCollecting()) {
     m_modeItem = kIdle;
     Item<CCustomComboBox>(kMeasureMode).SetCurSel(kIdle);
@@ -354,7 +354,7 @@ void CStakeDTMCLGpsDlg::UpdatePreview() {
     }
     m_map->AddPreviewSet(*line, kCentreLineColour, 2);
   }
-  const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+  const CPointDatabase& points = m_wizard.Job().Document().GetPointDatabase();
   for (const QString& name : m_wizard.m_storedNames) {
     if (CPointRecord* point = points.FindPointByName(name)) m_map->AddPreviewPoint(*point);
   }

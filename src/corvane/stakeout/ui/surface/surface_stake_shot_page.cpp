@@ -110,10 +110,6 @@ bool Can(InstCaps capability) {
   return iGetCaps(iGetInstrument(), capability) != 0;
 }
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 CLocation Corner(const DtmVertex& vertex) {
   return {vertex.easting, vertex.northing, vertex.elevation};
 }
@@ -210,7 +206,7 @@ CStakeDTMCLShotDlg::CStakeDTMCLShotDlg(CStakeDTMCLWizard& wizard)
       m_wizard(wizard),
       m_map(std::make_unique<CMiniPreviewMapCtrl>()),
       m_shot(kShotEverything),
-      m_description(GetJobDocument()->NextNames().lastDescription) {
+      m_description(m_wizard.Job().Document().NextNames().lastDescription) {
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnClick(kStore, [this] { OnStore(); });
   OnClick(kMeasureKey, [] {});
@@ -279,7 +275,7 @@ bool CStakeDTMCLShotDlg::IsPageAvailable(bool /*forward*/) {
   m_tracking = false;
   ShowCentreLineTab();
   m_pointName = m_wizard.m_pointName;
-  m_status = GetCurrentSetupText(Setup(), false);
+  m_status = GetCurrentSetupText(m_wizard.Job().Setup(), false);
   m_solution.Clear();
   m_shot = CShotData(kShotEverything);
   EnableDlgItem(kStore, false);
@@ -410,12 +406,12 @@ void CStakeDTMCLShotDlg::OnTick() {
   }
   CShotData latest(kShotEverything);
   const bool fetched = CCorvaneApp::GetShotDataContinuous(latest);
-  if (fetched) FeedGpsAssistFromTracking(Setup(), latest);
+  if (fetched) FeedGpsAssistFromTracking(m_wizard.Job().Setup(), latest);
   if (fetched && latest.m_slopeDistance > 0) {
     const CLocation previous = m_solution.m_measured;
     m_shot = latest;
-    m_targetHeightAtShot = Setup().GetTargetHeight();
-    const CLocation position = Setup().GetShotLocation(m_shot);
+    m_targetHeightAtShot = m_wizard.Job().Setup().GetTargetHeight();
+    const CLocation position = m_wizard.Job().Setup().GetShotLocation(m_shot);
     if (!previous.HasPosition() || position.HorizontalDistanceTo(previous) >= kSamePosition) {
       m_solution.m_measured = position;
       const bool onSurface = m_solution.SolveSurface(m_wizard.m_pSurface);
@@ -438,8 +434,8 @@ void CStakeDTMCLShotDlg::OnTick() {
 }
 
 void CStakeDTMCLShotDlg::TakePosition(const CShotData& shot) {
-  m_targetHeightAtShot = Setup().GetTargetHeight();
-  m_solution.m_measured = Setup().GetShotLocation(shot);
+  m_targetHeightAtShot = m_wizard.Job().Setup().GetTargetHeight();
+  m_solution.m_measured = m_wizard.Job().Setup().GetShotLocation(shot);
   std::ignore = m_solution.SolveSurface(m_wizard.m_pSurface);
   BuildTexts();
   UpdatePreview();
@@ -464,7 +460,7 @@ void CStakeDTMCLShotDlg::OnMeasure() {
 }
 
 bool CStakeDTMCLShotDlg::CheckTargetHeight() {
-  if (std::abs(Setup().GetTargetHeight() - m_targetHeightAtShot) <= kSameTargetHeight) return true;
+  if (std::abs(m_wizard.Job().Setup().GetTargetHeight() - m_targetHeightAtShot) <= kSameTargetHeight) return true;
   MessageBoxById(kTargetHeightChanged);
   m_shot = CShotData(kShotEverything);
   m_solution.Clear();
@@ -499,10 +495,10 @@ void CStakeDTMCLShotDlg::OnStore() {
   }
   CNewStakeoutPoint& point = *builder;
   point.m_location = m_solution.m_measured;
-  point.m_target = Setup().GetCurrentTarget();
+  point.m_target = m_wizard.Job().Setup().GetCurrentTarget();
   point.m_designLocation = m_solution.m_measured.WithElevation(m_solution.m_designElevation);
   point.m_isSurfaceStake = true;
-  if (!GetJobDocument()->PromptForPointData(point)) return StartTracking();
+  if (!m_wizard.Job().Document().PromptForPointData(point)) return StartTracking();
   m_pointName = point.m_name;
   m_description = point.m_description;
   if (linePoint) {
@@ -511,15 +507,15 @@ void CStakeDTMCLShotDlg::OnStore() {
     linePoint->m_designStation = linePoint->m_asStakedStation = m_solution.m_station;
     linePoint->m_designOffset = linePoint->m_asStakedOffset = m_solution.m_offset;
   }
-  if (!StoreStakeOrSaySo(point)) return StartTracking();
+  if (!StoreStakeOrSaySo(m_wizard.Job().Document(), point)) return StartTracking();
 
   if (GetSettings().m_descriptions.addNewDescription) {
-    GetJobDocument()->GetDescriptionDatabase().AddDescription(point.m_description);
+    m_wizard.Job().Document().GetDescriptionDatabase().AddDescription(point.m_description);
   }
   ReportStoredPoint(point.m_location);
   m_wizard.m_storedNames += point.m_name;
   m_pointName = m_wizard.Job().Document().GetNextPointName(point.m_name);
-  GetJobDocument()->NextNames().lastDescription = m_description;
+  m_wizard.Job().Document().NextNames().lastDescription = m_description;
   if (const Window* measure = GetDlgItem(kMeasure); measure && measure->IsWindowVisible()) FocusDlgItem(kMeasure);
   EnableDlgItem(kStore, false);
   SetStoreDefault(false);
@@ -592,7 +588,7 @@ void CStakeDTMCLShotDlg::UpdatePreview() {
   }
   if (surface && !m_solution.m_triangle) DrawSurfaceCorners(*m_map, *surface);
   if (position.HasPosition()) {
-    if (const CPointRecord* station = Setup().GetOccupiedPoint()) {
+    if (const CPointRecord* station = m_wizard.Job().Setup().GetOccupiedPoint()) {
       m_map->AddPreviewLine(std::make_unique<CLineSegment>(station->GetGridLocation(), position), kSightColour, 2);
     }
   }
@@ -613,7 +609,7 @@ void CStakeDTMCLShotDlg::UpdatePreview() {
     m_map->AddPreviewSet(*line, kCentreLineColour, 2);
   }
   if (!position.HasPosition() && !m_solution.m_triangle) m_map->ZoomToPreviewExtents(true);
-  const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+  const CPointDatabase& points = m_wizard.Job().Document().GetPointDatabase();
   for (const QString& name : m_wizard.m_storedNames) {
     if (CPointRecord* point = points.FindPointByName(name)) m_map->AddPreviewPoint(*point);
   }

@@ -86,7 +86,7 @@ void CStakeDTMCL::DoDataExchange(CDataExchange& dx) {
   if (dx.IsSaving()) {
     m_wizard.m_pSurface = nullptr;
     if (m_wizard.m_surfaceId)
-      std::ignore = GetDtmDatabase(*GetJobDocument()).GetSurface(m_wizard.m_surfaceId, m_wizard.m_pSurface);
+      std::ignore = GetDtmDatabase(m_wizard.Job().Document()).GetSurface(m_wizard.m_surfaceId, m_wizard.m_pSurface);
   }
 }
 
@@ -111,12 +111,12 @@ bool CStakeDTMCL::IsPageAvailable(bool /*forward*/) {
 }
 
 void CStakeDTMCL::RefreshSetupText() {
-  m_setupText = GetCurrentSetupText(GetJobDocument()->GetCurrentSetup(), false);
+  m_setupText = GetCurrentSetupText(m_wizard.Job().Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
 }
 
 void CStakeDTMCL::OnStationSetup() {
-  if (IsConventional(SurveyMode())) RunStationSetupFromRoutine(JobHandle::OpenJob());
+  if (IsConventional(SurveyMode())) RunStationSetupFromRoutine(m_wizard.Job());
   RefreshSetupText();
 }
 
@@ -142,7 +142,7 @@ bool CStakeDTMCL::LoadSurface() {
   if (!m_wizard.m_surfaceId && m_surfaceRow.m_surfaceId) m_wizard.m_surfaceId = m_surfaceRow.m_surfaceId;
   if (!m_wizard.m_surfaceId) return false;
   CDtm* surface = nullptr;
-  if (!GetDtmDatabase(*GetJobDocument()).GetSurface(m_wizard.m_surfaceId, surface) || !surface) return false;
+  if (!GetDtmDatabase(m_wizard.Job().Document()).GetSurface(m_wizard.m_surfaceId, surface) || !surface) return false;
   m_wizard.m_pSurface = surface;
   m_map->ClearPreviewAndRedraw(true);
   DrawSurfaceOnPreview(*m_map, *surface);
@@ -170,7 +170,7 @@ PageChoice CStakeDTMCL::OnWizardNext() {
     RefreshSetupText();
     return kStayOnPage;
   }
-  if (GetJobDocument()->GetCurrentSetup().IsHorizontalOnlySetup()) {
+  if (m_wizard.Job().Setup().IsHorizontalOnlySetup()) {
     MessageBoxById(kStationWithoutElevation);
     return kStayOnPage;
   }

@@ -87,10 +87,6 @@ bool Can(InstCaps query) {
   return iGetCaps(iGetInstrument(), query) != 0;
 }
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 /// A remote or instrument-guided stake measures by itself and has no measure key of the page.
 bool MeasuresByItself() {
   return Can(InstCaps::RemoteControl) || Can(InstCaps::ShowsStakeout);
@@ -177,7 +173,7 @@ bool CStakeGun::IsPageAvailable(bool /*forward*/) {
   ReadEdmMode();
   if (Can(InstCaps::ShowsStakeout)) m_zeroStakeoutData = true;
 
-  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
+  const std::optional<StakeStation> station = GetStakeStation(Wizard().Job().Document());
   const bool elevations = station && GivesElevations(*station);
   EnableDlgItem(kEditDesignElevation, elevations);
   // A station without an elevation gives none to the rod, so there is no cut or fill to tell.
@@ -229,10 +225,11 @@ bool CStakeGun::HasShotDistance() const {
 
 bool CStakeGun::TakeStakeShot(CShotData& shot, bool& plain) {
   plain = false;
+  const JobHandle& job = Wizard().Job();
   const CPointRecord* design = Wizard().m_designPoint;
-  const QString name = design ? design->GetName() : Wizard().Job().Document().GetNextPointName({});
+  const QString name = design ? design->GetName() : job.Document().GetNextPointName({});
   if (Can(InstCaps::RemoteControl) || Can(InstCaps::ManagesRemoteStaking)) {
-    CRemoteStakingDlg staking(design, Wizard().m_designLocation, Wizard().Job().Document().GetNextPointName({}), this);
+    CRemoteStakingDlg staking(job, design, Wizard().m_designLocation, job.Document().GetNextPointName({}), this);
     if (const auto* road = dynamic_cast<const CStakeRoadWizard*>(&Wizard())) {
       staking.SetRoadSection(road->m_station, road->m_choice);
     }
@@ -241,7 +238,7 @@ bool CStakeGun::TakeStakeShot(CShotData& shot, bool& plain) {
     return true;
   }
   if (Can(InstCaps::ShowsStakeout) && !Can(InstCaps::RemoteControl) && !Can(InstCaps::ManagesRemoteStaking)) {
-    CInstrumentStakingDlg staking(Wizard().Job(), Wizard().m_designLocation, this);
+    CInstrumentStakingDlg staking(job, Wizard().m_designLocation, this);
     return staking.DoModal() == DialogResult::Ok && CCorvaneApp::TakeShot(shot, false, true, false, true, name);
   }
   if (!CCorvaneApp::TakeShot(shot, false, true, false, true, name)) return false;
@@ -273,7 +270,7 @@ void CStakeGun::Measure() {
 
 void CStakeGun::ComputeGuidance() {
   if (!HasShotDistance()) return;
-  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
+  const std::optional<StakeStation> station = GetStakeStation(Wizard().Job().Document());
   if (!station) return;
   CStakeWizardBaseClass& wizard = Wizard();
   const std::optional<PointStakeGuidance> guidance =
@@ -310,7 +307,7 @@ void CStakeGun::DriveTrackLight() {
 }
 
 bool CStakeGun::CheckTargetHeight() {
-  const double now = Setup().GetTargetHeight();
+  const double now = Wizard().Job().Setup().GetTargetHeight();
   if (!IsSet(m_shotTargetHeight) || !IsSet(now) || std::abs(now - m_shotTargetHeight) <= kSameHeight) return true;
   MessageBoxById(kTargetHeightChanged);
   ClearValues();
@@ -339,10 +336,10 @@ PageChoice CStakeGun::StoreWithoutShot() {
   const double elevation = IsSet(wizard.m_target.m_designElevation) ? wizard.m_target.m_designElevation : 0;
   CStorePointNoShotDlg dialog(MakeStakeName(), wizard.m_description, elevation, this);
   if (dialog.DoModal() != DialogResult::Ok) return kStayOnPage;
-  CNewCogoPoint point(*GetJobDocument(), dialog.m_pointName, dialog.m_description,
+  CNewCogoPoint point(wizard.Job().Document(), dialog.m_pointName, dialog.m_description,
                       wizard.m_designLocation.WithElevation(dialog.m_elevation));
-  if (!GetJobDocument()->PromptForPointData(point)) return kStayOnPage;
-  if (!GetJobDocument()->StorePoint(point, PointClassification::Construction)) return kStayOnPage;
+  if (!wizard.Job().Document().PromptForPointData(point)) return kStayOnPage;
+  if (!wizard.Job().Document().StorePoint(point, PointClassification::Construction)) return kStayOnPage;
   return m_pageAfterStore ? PageChoice{m_pageAfterStore} : kStayOnPage;
 }
 
@@ -352,10 +349,10 @@ bool CStakeGun::AdjustShotToDesignDistance(CLocation& location) {
   m_shot.m_groundHorizontalDistance = horizontal;
   m_shot.m_reducedZenithAngle = kHalfPi - std::atan2(vertical, horizontal);
   m_shot.m_reducedSlopeDistance = std::hypot(vertical, horizontal);
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = Wizard().Job().Setup();
   setup.UnreduceShot(m_shot);
   if (!setup.ReduceShot(m_shot)) return false;
-  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
+  const std::optional<StakeStation> station = GetStakeStation(Wizard().Job().Document());
   location = station ? LocateShotRod(*station, m_shot) : CLocation::InitNull();
   return true;
 }
@@ -382,10 +379,10 @@ PageChoice CStakeGun::OnWizardNext() {
                       FormatDistance(std::abs(correction)));
       if (!AdjustShotToDesignDistance(location)) return kStayOnPage;
     }
-    CNewStakeoutPoint stake(*GetJobDocument(), MakeStakeName(), wizard.m_description, m_shot);
-    stake.m_target = Setup().GetCurrentTarget();
+    CNewStakeoutPoint stake(wizard.Job().Document(), MakeStakeName(), wizard.m_description, m_shot);
+    stake.m_target = wizard.Job().Setup().GetCurrentTarget();
     stake.SetDesignPoint(wizard.m_designPoint);
-    if (!GetJobDocument()->PromptForPointData(stake)) return kStayOnPage;
+    if (!wizard.Job().Document().PromptForPointData(stake)) return kStayOnPage;
     stake.m_location = location;
     stored = wizard.StoreStakedPoint(stake);
     if (!stored) {
@@ -395,7 +392,7 @@ PageChoice CStakeGun::OnWizardNext() {
     }
     // The stake is stored; the notes only describe it.
     for (const QString& note : notes)
-      std::ignore = GetJobDocument()->AddNote(NoteType::Program, note, stake.m_storedRecordId);
+      std::ignore = wizard.Job().Document().AddNote(NoteType::Program, note, stake.m_storedRecordId);
   }
   if (!stored) StakeMemoryOfTheRun().lastStakedPointName.clear();
   if (stored) ShowStakingResultsAfterStore(wizard, this);
@@ -419,11 +416,10 @@ void CStakeGun::StoreAsPoint() {
     return;
   }
   if (!CheckTargetHeight()) return;
-  const CCorvaneDoc& job = Wizard().Job().Document();
-  CNewTrssPoint point(job, job.GetNextPointName(job.m_lastPointName), GetJobDocument()->NextNames().lastDescription,
-                      m_shot);
-  point.m_target = Setup().GetCurrentTarget();
-  if (GetJobDocument()->PromptForPointData(point) && !GetJobDocument()->StorePoint(point)) point.ReportIfNotWritten();
+  CCorvaneDoc& job = Wizard().Job().Document();
+  CNewTrssPoint point(job, job.GetNextPointName(job.m_lastPointName), job.NextNames().lastDescription, m_shot);
+  point.m_target = job.GetCurrentSetup().GetCurrentTarget();
+  if (job.PromptForPointData(point) && !job.StorePoint(point)) point.ReportIfNotWritten();
 }
 
 void CStakeGun::TurnToTarget() {

@@ -8,10 +8,10 @@ namespace corvane {
 /// Tells the surveyor that the staked point is not in the job, so that nobody walks on from a stake that was lost.
 void SayStakeNotStored();
 
-/// Stores a staked point through its builder, saying so when the job could not take it.
+/// Stores a staked point through its builder into the job, saying so when the job could not take it.
 template <class Builder>
-[[nodiscard]] bool StoreStakeOrSaySo(Builder& stake) {
-  if (GetJobDocument()->StorePoint(stake)) return true;
+[[nodiscard]] bool StoreStakeOrSaySo(CCorvaneDoc& job, Builder& stake) {
+  if (job.StorePoint(stake)) return true;
   SayStakeNotStored();
   return false;
 }
