@@ -13,7 +13,7 @@ constexpr ControlId kCompass{33388};
 }  // namespace
 
 void RegisterMapCommands(CommandTable& commands) {
-  commands.Add(commands::kMap, RunMapScreen);
+  commands.Add(commands::kMap, [] { RunMapScreen(JobHandle::OpenJob()); });
   commands.Add(kCompass, RunCompassView);
 }
 

@@ -122,9 +122,8 @@ QString CoordinatesLine(const CPointRecord& point) {
 }
 
 /// The name proposed for the first point measured on the map: the next free one after the point added last.
-QString FirstPointName() {
-  const CCorvaneDoc* job = GetJobDocument();
-  return job ? job->GetNextPointName(job->GetLastAddedPointName()) : QString();
+QString FirstPointName(const CCorvaneDoc& job) {
+  return job.GetNextPointName(job.GetLastAddedPointName());
 }
 
 }  // namespace
@@ -150,8 +149,12 @@ class CViewMap::TrackingPause {
   bool m_outer;
 };
 
-CViewMap::CViewMap()
-    : CDialogCE(kLayout), m_map(this), m_surveyMode(RememberedMapSurveyMode()), m_surveyRow(FirstPointName()) {
+CViewMap::CViewMap(const JobHandle& job)
+    : CDialogCE(kLayout),
+      m_job(job),
+      m_map(this),
+      m_surveyMode(RememberedMapSurveyMode()),
+      m_surveyRow(FirstPointName(job.Document())) {
   ShowCloseButton();
   if (SurveySettingsPages(GetSettings().m_general.operatingMode)) {
     ShowSettingsButton();
@@ -183,7 +186,7 @@ CViewMap::CViewMap()
   OnMessage(map_tools::kMsgSurveyGnssStatus, [this] { ShowGnssStatus(); });
   OnMessage(map_tools::kMsgSurveyStationSetup, [this] {
     const TrackingPause pause(*this);
-    RunStationSetupWizard(JobHandle::OpenJob());
+    RunStationSetupWizard(m_job);
   });
   m_map.SetPickMask(map_pick::kNotifyOnly | map_pick::kBasemapPoints | map_pick::kBasemapLines | map_pick::kPoints |
                     map_pick::kPolylines | map_pick::kAlignments);
@@ -243,7 +246,7 @@ void CViewMap::StoreCurrentPosition() {
     Measure();
     return;
   }
-  CNewTrssPoint point(*GetJobDocument());
+  CNewTrssPoint point(m_job.Document());
   FillSurveyPoint(point);
   // The position is the one the instrument points at once the codes' attributes are in.
   const CShotData& shot = m_map.GetCurrentShot();
@@ -252,7 +255,7 @@ void CViewMap::StoreCurrentPosition() {
     return;
   }
   point.m_shot = shot;
-  if (!GetJobDocument()->PromptForPointData(point)) return;
+  if (!m_job.Document().PromptForPointData(point)) return;
   StoreConventionalPoint(point);
   m_map.RedrawRecordsAndPreview();
 }
@@ -260,7 +263,7 @@ void CViewMap::StoreCurrentPosition() {
 void CViewMap::SetUpTarget() {
   if (IsGnssMode()) return SetUpAntenna();
   const TrackingPause pause(*this);
-  CCorvaneDoc& job = *GetJobDocument();
+  CCorvaneDoc& job = m_job.Document();
   CTraverseSideshotPrompt target(job, job.GetNextPointName({}), /*manageTargets=*/true);
   std::ignore = target.DoModal();
 }
@@ -271,7 +274,7 @@ void CViewMap::Measure() {
   const QScopedValueRollback blocker(m_measuring, true);
   const TrackingPause pause(*this);
   if (!EnsureStationSetup(true)) return;
-  CNewTrssPoint point(*GetJobDocument());
+  CNewTrssPoint point(m_job.Document());
   FillSurveyPoint(point);
   if (CCorvaneApp::TakeTraverseShot(point)) StoreConventionalPoint(point);
   m_map.RedrawRecordsAndPreview();
@@ -291,12 +294,12 @@ void CViewMap::FillSurveyPoint(CNewTrssPoint& point) {
 }
 
 void CViewMap::StoreConventionalPoint(CNewTrssPoint& builder) {
-  CPointRecord* stored = GetJobDocument()->StorePoint(builder);
+  CPointRecord* stored = m_job.Document().StorePoint(builder);
   if (!stored) return builder.ReportIfNotWritten();
   const CPointRecord& point = *stored;
-  GetJobDocument()->NextNames().lastDescription = m_surveyRow.m_strDescription;
+  m_job.Document().NextNames().lastDescription = m_surveyRow.m_strDescription;
   if (GetSettings().m_descriptions.addNewDescription && !point.GetDescription().isEmpty()) {
-    GetJobDocument()->GetDescriptionDatabase().AddDescription(point.GetDescription());
+    m_job.Document().GetDescriptionDatabase().AddDescription(point.GetDescription());
   }
   const QString label =
       Format("%1: %2", LoadResourceString(StoredLabel(m_surveyRow.m_nPointExistsChoice)), point.GetName());
@@ -310,7 +313,7 @@ void CViewMap::StoreConventionalPoint(CNewTrssPoint& builder) {
   m_map.GetResults().AddBlankLine();
   // The codes stay for the next point, their attribute values do not.
   BlankRowAttributes(m_surveyRow.GetDescriptionRow());
-  m_surveyRow.m_strPointName = GetJobDocument()->GetNextPointName(point.GetName());
+  m_surveyRow.m_strPointName = m_job.Document().GetNextPointName(point.GetName());
   LoadControls();
   m_surveyRow.GetDescriptionRow().SetFocus();
 }
@@ -338,7 +341,7 @@ bool CViewMap::CanCloseAll(bool opening) {
     if (!m_measuring && m_surveyMode) {
       CCompoundForesightControl& row = m_surveyRow.GetPointRow();
       const QString typed = row.GetPointName();
-      if (const QString free = GetJobDocument()->GetNextPointName(typed); free != typed) row.SetPointName(free);
+      if (const QString free = m_job.Document().GetNextPointName(typed); free != typed) row.SetPointName(free);
     }
     std::ignore = m_map.StartTracking();
     m_map.RedrawAll();
@@ -348,8 +351,8 @@ bool CViewMap::CanCloseAll(bool opening) {
 
 void CViewMap::OnInitDialog() {
   CDialogCE::OnInitDialog();
-  if (const CCorvaneDoc* job = GetJobDocument(); job && job->HasJob()) {
-    SetWindowText(GetWindowText() + " - " + QFileInfo(job->GetJobFilePath()).completeBaseName());
+  if (const CCorvaneDoc& job = m_job.Document(); job.HasJob()) {
+    SetWindowText(GetWindowText() + " - " + QFileInfo(job.GetJobFilePath()).completeBaseName());
   }
   GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First | MeasureKey::SecondTarget);
   m_baseKnown = JobHasGnssBase();
@@ -387,13 +390,13 @@ bool CViewMap::BaseOrReceiverChanged() const {
 }
 
 bool CViewMap::EnsureGnssSurvey() {
-  if (IsGnssSurveyConnected(*GetJobDocument())) return true;
+  if (IsGnssSurveyConnected(m_job.Document())) return true;
   if (CGpsEasyStartSurveyWizard::IsOpen()) {
     PlayFeedbackSound(FeedbackSound::Success);
     MessageBoxByIdType(kNoGnssSurvey, MessageStyle::Error);
     return false;
   }
-  if (!StartGnssSurvey(JobHandle::OpenJob(), 0)) return false;
+  if (!StartGnssSurvey(m_job, 0)) return false;
   m_baseKnown = JobHasGnssBase();
   return true;
 }
@@ -424,11 +427,11 @@ void CViewMap::MeasureGnss() {
   const ExistingPointAction action = m_surveyRow.m_nPointExistsChoice;
   QString description = m_surveyRow.m_strDescription;
   // A check or an average is described as the point that it measures again.
-  const CPointRecord* existing = GetJobDocument()->GetPointDatabase().FindPointByName(m_surveyRow.m_strPointName);
+  const CPointRecord* existing = m_job.Document().GetPointDatabase().FindPointByName(m_surveyRow.m_strPointName);
   if (existing && (action == ExistingPointAction::CheckShot || action == ExistingPointAction::AverageOnGrid))
     description = existing->GetDescription();
   CCompoundSmartDescCtrl& codes = m_surveyRow.GetDescriptionRow();
-  CGpsDataOccupy occupation(JobHandle::OpenJob(), false, m_surveyRow.m_strPointName, description, false, &codes, this);
+  CGpsDataOccupy occupation(m_job, false, m_surveyRow.m_strPointName, description, false, &codes, this);
   occupation.m_measurementKind = static_cast<int>(action);
   CRtkInputData input;
   input.m_siteName = m_surveyRow.m_strPointName;
@@ -451,7 +454,7 @@ void CViewMap::MeasureGnss() {
 void CViewMap::StoreGnssPosition() {
   if (!StartMeasuring()) return;
   const QScopedValueRollback blocker(m_measuring, true);
-  if (!IsGnssSurveyConnected(*GetJobDocument())) {
+  if (!IsGnssSurveyConnected(m_job.Document())) {
     m_map.ClearReceiverPosition();
     {
       const TrackingPause pause(*this);
@@ -476,24 +479,24 @@ void CViewMap::StoreGnssPosition() {
   }
   if (!monitor.ConfirmAcceptance(false, false, true)) return;
   CNewGpsPoint point(
-      *GetJobDocument(), m_surveyRow.m_strPointName, m_surveyRow.m_strDescription,
+      m_job.Document(), m_surveyRow.m_strPointName, m_surveyRow.m_strDescription,
       position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data);
   CCompoundSmartDescCtrl& codes = m_surveyRow.GetDescriptionRow();
   TakeDescriptionRow(point, codes, PromptGroup::Surveying);
   point.m_existingPointAction = m_surveyRow.m_nPointExistsChoice;
   point.m_geodeticPosition = GeodeticOf(position);
-  point.m_layerId = GetJobDocument()->GetLayerDatabase().GetDefaultLayerId();
-  if (!GetJobDocument()->StoreGnssPosition(point, position, false, &codes)) return point.ReportIfNotWritten();
+  point.m_layerId = m_job.Document().GetLayerDatabase().GetDefaultLayerId();
+  if (!m_job.Document().StoreGnssPosition(point, position, false, &codes)) return point.ReportIfNotWritten();
   if (CPointRecord* stored = point.FindNamedPoint()) StoreGnssResult(*stored, position);
-  m_surveyRow.m_strPointName = GetJobDocument()->GetNextPointName(point.m_name);
+  m_surveyRow.m_strPointName = m_job.Document().GetNextPointName(point.m_name);
   LoadControls();
   codes.SetFocus();
 }
 
 void CViewMap::StoreGnssResult(CPointRecord& point, const CRtkPositionOutputData& position) {
-  GetJobDocument()->NextNames().lastDescription = m_surveyRow.m_strDescription;
+  m_job.Document().NextNames().lastDescription = m_surveyRow.m_strDescription;
   if (GetSettings().m_descriptions.addNewDescription && !m_surveyRow.m_strDescription.isEmpty())
-    GetJobDocument()->GetDescriptionDatabase().AddDescription(m_surveyRow.m_strDescription);
+    m_job.Document().GetDescriptionDatabase().AddDescription(m_surveyRow.m_strDescription);
   const QString label =
       Format("%1: %2", LoadResourceString(StoredLabel(m_surveyRow.m_nPointExistsChoice)), point.GetName());
   if (m_map.GetDisplayOptions().showPointCoordinates && point.GetGridLocation().HasPosition()) {
@@ -530,9 +533,9 @@ void CViewMap::ShowGnssStatus() {
   }
 }
 
-void RunMapScreen() {
+void RunMapScreen(const JobHandle& job) {
   std::ignore = MessageBoxOptional(kAboutMapScreen);
-  CViewMap screen;
+  CViewMap screen(job);
   std::ignore = screen.DoModal();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/rows/map_survey_row.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/map/ui/track_map_ctrl.h"
 #include "framework/ui/dialog.h"
 #include "rtk/records/output_data.h"
@@ -14,7 +15,7 @@ class CNewTrssPoint;
 /// from here, and the map shows it as it is stored.
 class CViewMap : public CDialogCE {
  public:
-  CViewMap();
+  explicit CViewMap(const JobHandle& job);
   ~CViewMap() override;
 
   [[nodiscard]] CTrackMapCtrl& GetMap() { return m_map; }
@@ -62,6 +63,7 @@ class CViewMap : public CDialogCE {
 
   class TrackingPause;
 
+  JobHandle m_job;
   CTrackMapCtrl m_map;
   bool m_surveyMode;
   CCompoundMapSurveyControl m_surveyRow;
@@ -71,6 +73,6 @@ class CViewMap : public CDialogCE {
 };
 
 /// Opens the map screen, once the surveyor has read what it does.
-void RunMapScreen();
+void RunMapScreen(const JobHandle& job);
 
 }  // namespace corvane
