@@ -9,6 +9,7 @@
 #include "corvane/roads/sample_roads.h"
 #include "corvane/roads/ui/road_commands.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/stake_wizard_fixture.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
@@ -182,6 +183,21 @@ TEST_F(RoadStationOffset, ShowStationAndOffsetMeasuresAgainstALineAndStoresTheSt
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_NEAR(stakes.front()->m_DesignStation, 1030, 1e-3);
   EXPECT_NEAR(stakes.front()->m_DesignOffset, -1.5, 1e-3);
+}
+
+// A line from the station itself is only read: measuring against it asks nothing of the points it rests on, and the
+// setup stays in force.
+TEST_F(RoadStationOffset, ALineFromTheStationLeavesTheSetupInForce) {
+  job.AddPoint("A", {1010, 5000, 100});
+  auto line = std::make_shared<CPolyRecord>(PolyKind::Polyline);
+  ASSERT_EQ(line->BuildFromText(job, "STN,A"), PointListResult::Built);
+  StakeMemoryOfTheRun().lastLine = std::move(line);
+  RunFromTheTile(kShowStationOffset, kLinePage, [&] {
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kShowPage));
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(job.GetCurrentSetup().HasOccupiedPoint()) << "the setup on STN is still in force";
 }
 
 TEST_F(RoadStationOffset, ALineTypedAsPointsStartsAtStationZeroAndAnArcGivesItsStationAndOffset) {

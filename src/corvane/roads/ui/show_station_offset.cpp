@@ -93,6 +93,8 @@ double& RememberedStartStation() {
 
 CShowStationOffsetPickupLine::CShowStationOffsetPickupLine()
     : CWizardCEPage(kLineLayout), m_startStation(RememberedStartStation()) {
+  // Measuring against the line only reads its points, so a setup on one of them stays in force.
+  m_lineRow.m_bCheckLinePoints = false;
   OnClick(kStationSetup, [this] {
     RunStationSetupFromRoutine(Job());
     m_setupText = GetCurrentSetupText(Job().Setup(), false);
