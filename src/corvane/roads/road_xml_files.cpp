@@ -32,31 +32,31 @@ class RoadProgress final : public roadfmt::LnxProgress {
   return framework::LoadResourceString(TextId{static_cast<unsigned>(text)});
 }
 
-[[nodiscard]] bool CountsAzimuthsFromSouth() {
-  const CCorvaneDoc* job = GetJobDocument();
-  return job && job->GetGridOrientation().southAzimuth;
+[[nodiscard]] bool CountsAzimuthsFromSouth(const CCorvaneDoc& job) {
+  return job.GetGridOrientation().southAzimuth;
 }
 
 }  // namespace
 
-bool ReadRoadXmlFile(const QString& path, std::unique_ptr<CSurveyFileRecordLnxRoad>& road, QStringList& messages,
-                     bool& cancelled) {
+bool ReadRoadXmlFile(const CCorvaneDoc& job, const QString& path, std::unique_ptr<CSurveyFileRecordLnxRoad>& road,
+                     QStringList& messages, bool& cancelled) {
   ProgressScope scope;
   scope.ShowById(kReadingRoad);
   RoadProgress progress(scope);
   const roadfmt::LnxHost host{RoadXmlText, &progress};
   road = std::make_unique<CSurveyFileRecordLnxRoad>();
-  const bool read = roadfmt::LnxReadRoadFile(path, road, &messages, host, CountsAzimuthsFromSouth());
+  const bool read = roadfmt::LnxReadRoadFile(path, road, &messages, host, CountsAzimuthsFromSouth(job));
   cancelled = scope.IsCancelled();
   return read && !cancelled;
 }
 
-bool WriteRoadXmlFile(const CSurveyFileRecordLnxRoad& road, const QString& path, bool& cancelled) {
+bool WriteRoadXmlFile(const CCorvaneDoc& job, const CSurveyFileRecordLnxRoad& road, const QString& path,
+                      bool& cancelled) {
   ProgressScope scope;
   scope.ShowById(kWritingRoad);
   RoadProgress progress(scope);
   const roadfmt::LnxHost host{RoadXmlText, &progress};
-  roadfmt::CLnxRoadWriter writer(road, path, CountsAzimuthsFromSouth(),
+  roadfmt::CLnxRoadWriter writer(road, path, CountsAzimuthsFromSouth(job),
                                  {.compactNumbers = true, .host = &host, .exportTitle = false});
   const bool written = writer.Write();
   cancelled = scope.IsCancelled();

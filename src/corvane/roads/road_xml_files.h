@@ -16,12 +16,17 @@ struct CSurveyFileRecordLnxRoad;
 
 namespace corvane {
 
-/// Reads the file into a new road record, showing its progress. False when the file breaks the format or the
-/// surveyor cancelled (`cancelled` says which); every problem is a line of the messages.
-[[nodiscard]] bool ReadRoadXmlFile(const QString& path, std::unique_ptr<CSurveyFileRecordLnxRoad>& road,
-                                   QStringList& messages, bool& cancelled);
-/// Writes the road as the file, with its progress shown; azimuths from south in a job that counts them so. False
-/// when the file could not be written or the surveyor cancelled (`cancelled` says which).
-[[nodiscard]] bool WriteRoadXmlFile(const CSurveyFileRecordLnxRoad& road, const QString& path, bool& cancelled);
+class CCorvaneDoc;
+
+/// Reads the file into a new road record for the job, showing its progress; azimuths from south in a job that counts
+/// them so. False when the file breaks the format or the surveyor cancelled (`cancelled` says which); every problem
+/// is a line of the messages.
+[[nodiscard]] bool ReadRoadXmlFile(const CCorvaneDoc& job, const QString& path,
+                                   std::unique_ptr<CSurveyFileRecordLnxRoad>& road, QStringList& messages,
+                                   bool& cancelled);
+/// Writes the job's road as the file, with its progress shown; azimuths from south in a job that counts them so.
+/// False when the file could not be written or the surveyor cancelled (`cancelled` says which).
+[[nodiscard]] bool WriteRoadXmlFile(const CCorvaneDoc& job, const CSurveyFileRecordLnxRoad& road, const QString& path,
+                                    bool& cancelled);
 
 }  // namespace corvane

@@ -101,7 +101,7 @@ class RoadScreens : public testing::Test {
   QString WriteRoadFile(const QString& name, const CSurveyFileRecordLnxRoad& road) {
     const QString path = QFileInfo(job.GetJobFilePath()).dir().filePath(name);
     bool cancelled = false;
-    EXPECT_TRUE(WriteRoadXmlFile(road, path, cancelled));
+    EXPECT_TRUE(WriteRoadXmlFile(job, road, path, cancelled));
     return path;
   }
 
@@ -288,7 +288,7 @@ TEST_F(RoadScreens, ExportsTheChosenRoadAndDeletesRoadsOnlyWhenTheSurveyorAgrees
   std::unique_ptr<CSurveyFileRecordLnxRoad> read;
   QStringList messages;
   bool cancelled = false;
-  ASSERT_TRUE(ReadRoadXmlFile(exported, read, messages, cancelled)) << messages.join("\n").toStdString();
+  ASSERT_TRUE(ReadRoadXmlFile(job, exported, read, messages, cancelled)) << messages.join("\n").toStdString();
   EXPECT_EQ(read->m_Name, "Ramp.lnx");
   EXPECT_EQ(read->m_additionalPoints.size(), 2u);
   job.Reopen();

@@ -236,7 +236,7 @@ void CLnxManageRoads::OnExport() {
   const QString path = dialog.GetPathName();
   RememberedExportFolder() = framework::GetFolderFromPath(path);
   bool cancelled = false;
-  if (WriteRoadXmlFile(*data, path, cancelled)) {
+  if (WriteRoadXmlFile(job, *data, path, cancelled)) {
     PlayFeedbackSound(FeedbackSound::Success);
   } else if (!cancelled) {
     MessageBoxByIdType(kExportNotWritten, MessageStyle::Error);
@@ -300,7 +300,7 @@ bool CLnxManageRoads::ImportRoadXml(const QString& path, QString& roadName) {
   std::unique_ptr<CSurveyFileRecordLnxRoad> record;
   QStringList messages;
   bool cancelled = false;
-  if (!ReadRoadXmlFile(path, record, messages, cancelled)) {
+  if (!ReadRoadXmlFile(m_job.Document(), path, record, messages, cancelled)) {
     if (!cancelled) ShowRoadMessages(m_job.Document(), messages);
     return false;
   }

@@ -9,6 +9,7 @@
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/settings/receiver_prompts.h"
 #include "corvane/settings/settings.h"
+#include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/message_box.h"
 
@@ -29,6 +30,10 @@ bool IsUsable(SolutionType type) {
 }
 
 }  // namespace
+
+const JobHandle& CGpsSlopeStakingPage::Job() const {
+  return dynamic_cast<const CStakeWizardBaseClass&>(*GetWizard()).Job();
+}
 
 CGpsSlopeStakingPage::CGpsSlopeStakingPage(DialogId layout) : CGpsStakingWizardPage(layout) {
   m_monitor.SetCriteriaMode(GnssCriteriaMode::Stakeout);
@@ -84,7 +89,7 @@ bool CGpsSlopeStakingPage::RunOccupation() {
     MessageBoxById(kFiveHzStaysOn);
     return false;
   }
-  const JobHandle job = JobHandle::OpenJob();
+  const JobHandle& job = Job();
   CGpsDataOccupy occupation(job, false, GetGnssCollectionStartName(job.Document()), {}, false, nullptr, this);
   occupation.SetOccupationKind(OccupationKind::MeasureForStaking);
   CRtkInputData input;
@@ -92,7 +97,7 @@ bool CGpsSlopeStakingPage::RunOccupation() {
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   if (ReceiverSupportsSurvey()) {
     CNewGpsStakeoutPoint& point = ProposeOccupiedPoint();
-    if (!GetJobDocument()->PromptStakePoint(point)) return false;
+    if (!job.Document().PromptStakePoint(point)) return false;
     input.m_siteName = point.m_name;
     input.m_description = point.m_description;
     KeepOccupiedPointName(point.m_name);

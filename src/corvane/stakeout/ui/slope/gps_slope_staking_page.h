@@ -7,6 +7,7 @@
 namespace corvane {
 
 class CNewGpsStakeoutPoint;
+class JobHandle;
 
 /// What the GNSS measuring pages of slope staking share: the Accept button takes the live position, Occupy measures
 /// the rod position with an averaged occupation, and the quick store stores the live position. The deriving page
@@ -34,6 +35,8 @@ class CGpsSlopeStakingPage : public CGpsStakingWizardPage {
   void OnOccupy();
   /// The occupation of the rod position; true when it ended the wizard.
   [[nodiscard]] bool RunOccupation();
+  /// The job of the stake wizard that the page belongs to.
+  [[nodiscard]] const JobHandle& Job() const;
   void OnQuickStore();
 };
 

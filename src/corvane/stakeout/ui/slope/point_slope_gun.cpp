@@ -33,10 +33,6 @@ constexpr double kNoDistance = 0.001;
 
 const QString kNoValue = QStringLiteral("---");
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 bool HasDistance(const CShotData& shot) {
   return IsSet(shot.m_reducedSlopeDistance) && shot.m_reducedSlopeDistance > 0;
 }
@@ -171,11 +167,11 @@ void PointSlopeMeasuringPage<InstrumentPage>::StoreSideshot() {
     return;
   }
   if (!this->CheckTargetHeight()) return;
-  const CCorvaneDoc& job = *GetJobDocument();
+  CCorvaneDoc& job = m_wizard.Job().Document();
   CNewTrssPoint point(job, job.GetNextPointName(job.m_lastPointName),
                       m_data.FormatDescription(LoadResourceString(kSideshotCaption)), shot);
-  point.m_target = Setup().GetCurrentTarget();
-  if (GetJobDocument()->PromptForPointData(point) && !GetJobDocument()->StorePoint(point)) point.ReportIfNotWritten();
+  point.m_target = job.GetCurrentSetup().GetCurrentTarget();
+  if (job.PromptForPointData(point) && !job.StorePoint(point)) point.ReportIfNotWritten();
 }
 
 template <class InstrumentPage>

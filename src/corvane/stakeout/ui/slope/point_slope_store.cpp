@@ -87,7 +87,7 @@ bool CPointSlopeStakingStore::IsPageAvailable(bool forward) {
 }
 
 void CPointSlopeStakingStore::ProposeNameAndDescription() {
-  m_pointName = GetJobDocument()->GetNextPointName({});
+  m_pointName = m_wizard.Job().Document().GetNextPointName({});
   m_description = m_data.FormatDescription(LoadResourceString(kStakedPointCaption));
 }
 
@@ -154,10 +154,11 @@ bool CPointSlopeStakingGunStore::StoreStakedPoint(const CLocation& staked) {
   CLocation location;
   CShotData shot;
   if (!m_gunData.GetStakedPosition(location, shot)) return false;
-  CNewStakeoutPoint measured(*GetJobDocument(), m_pointName, m_description, shot);
+  CCorvaneDoc& job = m_wizard.Job().Document();
+  CNewStakeoutPoint measured(job, m_pointName, m_description, shot);
   measured.m_location = staked;
-  measured.m_target = GetJobDocument()->GetCurrentSetup().GetCurrentTarget();
-  if (!GetJobDocument()->PromptForPointData(measured)) return false;
+  measured.m_target = job.GetCurrentSetup().GetCurrentTarget();
+  if (!job.PromptForPointData(measured)) return false;
   if (!m_wizard.StoreStakedPoint(measured)) return false;
   m_pointName = measured.m_name;
   m_description = measured.m_description;
@@ -195,8 +196,8 @@ bool CPointSlopeStakingGpsStore::StoreStakedPoint(const CLocation& staked) {
       m_pointName = preset;
     } else {
       // A history note; the stake is stored under the name that it says.
-      std::ignore = GetJobDocument()->AddNote(NoteType::Program,
-                                              FormatResourceToString(kStoredUnderOtherName, m_pointName, preset));
+      std::ignore = m_wizard.Job().Document().AddNote(
+          NoteType::Program, FormatResourceToString(kStoredUnderOtherName, m_pointName, preset));
     }
   }
   point.m_name = m_pointName;

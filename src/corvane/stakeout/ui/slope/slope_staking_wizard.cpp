@@ -192,8 +192,8 @@ QString CSlopeStakingWizardBaseClass::GetTitleText() const {
 }
 
 QString CSlopeStakingWizardBaseClass::BuildStakeDescription(const QString& prefix) const {
-  const QString station =
-      UsesRoadStations() ? FormatStationWithZone(CurrentRoadOf(GetJobDocument()), m_station) : FormatStation(m_station);
+  const QString station = UsesRoadStations() ? FormatStationWithZone(CurrentRoadOf(&Job().Document()), m_station)
+                                             : FormatStation(m_station);
   return Format("%s %s %s", prefix, station, Text(m_stakeValues.m_side == 2 ? kLeftWord : kRightWord));
 }
 
@@ -202,7 +202,7 @@ void CSlopeStakingWizardBaseClass::UpdateDescription() {
     m_textLine1 = m_textLine2 = kNone;
     return;
   }
-  m_textLine1 = (UsesRoadStations() ? FormatStationWithZone(CurrentRoadOf(GetJobDocument()), m_station)
+  m_textLine1 = (UsesRoadStations() ? FormatStationWithZone(CurrentRoadOf(&Job().Document()), m_station)
                                     : FormatStation(m_station)) +
                 ' ' + Text(m_stakeValues.m_side == 2 ? kLeftOfLine : kRightOfLine);
   if (const CSegment* segment = m_line.GetSegmentAtStation(m_station)) {
@@ -412,7 +412,7 @@ PageChoice CSlopeStakingPickStation::OnWizardNext() {
   const double station = m_wizard.m_station;
   if (std::abs(m_interval) < kSame || station - m_referenceStation > m_interval) m_referenceStation = station;
   // Slopes are staked from heights: a conventional setup must have them. Every conventional mode is checked alike.
-  if (IsConventional() && GetJobDocument()->GetCurrentSetup().IsHorizontalOnlySetup()) {
+  if (IsConventional() && m_wizard.Job().Setup().IsHorizontalOnlySetup()) {
     MessageBoxById(kSetupWithoutElevations);
     return kStayOnPage;
   }
@@ -565,7 +565,7 @@ void SlopeStakingDisplay<Base>::ShowStation() {
     t.stationDifference = FormatDistance(std::abs(delta));
   }
   m_wizard.m_measuredStationText = m_wizard.UsesRoadStations()
-                                       ? FormatStationWithZone(CurrentRoadOf(GetJobDocument()), *station)
+                                       ? FormatStationWithZone(CurrentRoadOf(&m_wizard.Job().Document()), *station)
                                        : FormatStation(*station);
   m_wizard.m_stakeValues.m_aheadOnStation = delta;
 }
@@ -859,7 +859,7 @@ bool CSlopeStakingStore::IsPageAvailable(bool forward) {
   }
   m_offsetStakeRequested = false;
   if (!m_stored) {
-    m_pointName = GetJobDocument()->GetNextPointName({});
+    m_pointName = m_wizard.Job().Document().GetNextPointName({});
     const QString& occupied = m_wizard.m_gpsStakeoutPoint.m_description;
     m_description =
         !IsConventional() && !occupied.isEmpty() ? occupied : m_wizard.BuildStakeDescription(Text(kStakedPointCaption));
@@ -882,10 +882,11 @@ void CSlopeStakingStore::Store() {
 }
 
 bool CSlopeStakingStore::StoreConventional() {
-  CNewStakeoutPoint measured(*GetJobDocument(), m_pointName, m_description, m_shot);
+  CCorvaneDoc& job = m_wizard.Job().Document();
+  CNewStakeoutPoint measured(job, m_pointName, m_description, m_shot);
   measured.m_location = m_location;
-  measured.m_target = GetJobDocument()->GetCurrentSetup().GetCurrentTarget();
-  if (!GetJobDocument()->PromptForPointData(measured)) return false;
+  measured.m_target = job.GetCurrentSetup().GetCurrentTarget();
+  if (!job.PromptForPointData(measured)) return false;
   m_description = measured.m_description;
   m_wizard.m_target = m_wizard.m_stakeValues;
   if (!m_wizard.StoreStakedPoint(measured)) return false;
@@ -914,7 +915,7 @@ bool CSlopeStakingStore::StoreGnss() {
   const bool stored = m_wizard.StoreStakedGnssPoint(stake, std::make_shared<const CRtkPositionOutputData>(m_position));
   // The stake is stored; the note only describes it.
   if (stored && !note.isEmpty())
-    std::ignore = GetJobDocument()->AddNote(NoteType::Program, note, stake.m_storedRecordId);
+    std::ignore = m_wizard.Job().Document().AddNote(NoteType::Program, note, stake.m_storedRecordId);
   stake.m_name.clear();
   stake.m_description.clear();
   return stored;
