@@ -152,7 +152,8 @@ bool MeasureByRemoteControl(CShotData& shot, const ShotOptions& options) {
   if (!CheckOperatingMode(commands::kRemoteControl)) return false;
   const CCorvaneDoc* document = GetJobDocument();
   const bool toOwnTarget = options.variant && document && document->GetCurrentSetup().GetCurrentTarget();
-  CRemoteControl dialog(options.point ? options.point->m_name : options.pointName, toOwnTarget, options.remoteOption);
+  CRemoteControl dialog(JobHandle::OpenJob(), options.point ? options.point->m_name : options.pointName, toOwnTarget,
+                        options.remoteOption);
   dialog.m_measuringAllowed = true;
   dialog.m_closeAfterMeasuring = true;
   dialog.m_resultShot = shot;

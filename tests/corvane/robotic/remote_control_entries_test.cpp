@@ -333,20 +333,20 @@ TEST_F(RemoteControlEntries, TheBacksightPageOffersTheRemoteControlOnlyToAnInstr
 TEST_F(RemoteControlEntries, TheMainMenusRemoteControlSuitsTheInstrument) {
   MakeRobotic(true);
   LeaveRemoteControl();
-  RunRemoteControlCommand();
+  RunRemoteControlCommand({job, GetSettings()});
   EXPECT_EQ(remoteControls, 1);
 
   instrument.reset();
   instrument = std::make_unique<test::ScriptedInstrument>(test::ScriptedInstrument::Kind::Servo);
   instrument->SetCaps(InstCaps{60});
   LeaveTurnDialog();
-  RunRemoteControlCommand();
+  RunRemoteControlCommand({job, GetSettings()});
   EXPECT_EQ(turnDialogs, 1);
 
   instrument.reset();
   instrument = std::make_unique<test::ScriptedInstrument>(test::ScriptedInstrument::Kind::Mechanical);
   surveyor.ExpectMessage(TextId{3024});
-  RunRemoteControlCommand();
+  RunRemoteControlCommand({job, GetSettings()});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/robotic/remote_target_location.h"
 #include "corvane/robotic/ui/remote_control_pages.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 #include "framework/system/tick_count.h"
@@ -73,7 +74,7 @@ class RemoteControlTest : public testing::Test {
 
   /// A dialog that stores measurements, as a routine opens it. Built here because no caller sets a preset circle.
   std::unique_ptr<CRemoteControl> Measuring(const QString& name = "10") {
-    auto dialog = std::make_unique<CRemoteControl>(name, false, false);
+    auto dialog = std::make_unique<CRemoteControl>(JobHandle{job, GetSettings()}, name, false, false);
     dialog->m_measuringAllowed = true;
     dialog->m_resultShot = CShotData(kShotEverything);
     return dialog;

@@ -252,10 +252,10 @@ TEST(SurfaceScanCommand, NeedsAStationWithAnElevation) {
   job.AddPoint("1", {5000, 5000, 100});
   job.AddPoint("2", {5000, 5100});
   job.Occupy("1");
-  EXPECT_TRUE(CheckSurfaceScanStation());
+  EXPECT_TRUE(CheckSurfaceScanStation({job, GetSettings()}));
   job.Occupy("2");
   surveyor.ExpectMessage("The station setup has no elevations");
-  EXPECT_FALSE(CheckSurfaceScanStation());
+  EXPECT_FALSE(CheckSurfaceScanStation({job, GetSettings()}));
 }
 
 TEST_F(SurfaceScanWizard, AFirstNameTakenWhileTheSettingsWereOpenMovesOnToTheNextFreeOne) {

@@ -229,7 +229,7 @@ TEST_F(SurfaceScan, StoresThePointsInRangeOnTheScanLayerWithTheFirstPointsDescri
     };
   });
   test::Surveyor surveyor;
-  ScanJobHost jobHost("100", "Scan");
+  ScanJobHost jobHost(job, "100", "Scan");
   SurfaceScanWorker worker(state, Window(5), jobHost, {.storePoints = true, .description = "Wall"});
   worker.Run();
 
@@ -251,7 +251,7 @@ TEST_F(SurfaceScan, APointThatTheJobCannotTakeIsSaidSoAndEndsTheScan) {
   constexpr TextId kPointNotStored{8931};
   const QString before = job.PointNames();
   test::Surveyor surveyor;
-  ScanJobHost jobHost("100", {});
+  ScanJobHost jobHost(job, "100", {});
   SurfaceScanWorker worker(state, Window(3), jobHost, {.storePoints = true});
   {
     const test::FullDisk disk(job.GetJobFileStats().size);
@@ -267,7 +267,7 @@ TEST_F(SurfaceScan, APointThatTheJobCannotTakeIsSaidSoAndEndsTheScan) {
 
 TEST_F(SurfaceScan, WithoutStoringNothingIsWrittenToTheJob) {
   const QString before = job.PointNames();
-  ScanJobHost jobHost("100", {});
+  ScanJobHost jobHost(job, "100", {});
   SurfaceScanWorker storing(state, Window(3), jobHost, {.storePoints = false});
   storing.Run();
   EXPECT_EQ(job.PointNames(), before);

@@ -117,7 +117,7 @@ class RoboticOffsetPage : public GunPage {
   void OpenRemoteControl() {
     if (!iGetCaps(iGetInstrument(), InstCaps::RemoteControl)) return;
     StopMeasuring();
-    CRemoteControl remote(this->Job().Document().GetNextPointName({}), false, true);
+    CRemoteControl remote(this->Job(), this->Job().Document().GetNextPointName({}), false, true);
     std::ignore = remote.DoModal();
     this->ReadEdmMode();
     this->LoadControls();

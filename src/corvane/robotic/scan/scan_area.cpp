@@ -81,11 +81,10 @@ bool HasDistances(const CShotData& shot) {
 
 }  // namespace
 
-std::optional<ScanStation> GetScanStation() {
-  const std::optional<StakeStation> station = GetStakeStation(*GetJobDocument());
-  const CCorvaneDoc* job = GetJobDocument();
-  if (!station || !job) return std::nullopt;
-  const CPointRecord* occupied = job->GetCurrentSetup().GetOccupiedPoint();
+std::optional<ScanStation> GetScanStation(const CCorvaneDoc& job) {
+  const std::optional<StakeStation> station = GetStakeStation(job);
+  if (!station) return std::nullopt;
+  const CPointRecord* occupied = job.GetCurrentSetup().GetOccupiedPoint();
   return ScanStation{*station, occupied ? occupied->GetName() : QString()};
 }
 

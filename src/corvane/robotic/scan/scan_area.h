@@ -14,6 +14,7 @@
 // force into a grid. Intervals are in the job's units, as typed; everything else is radians and metres.
 namespace corvane {
 
+class CCorvaneDoc;
 class CPointDatabase;
 
 /// The occupied point as the scan needs it.
@@ -22,8 +23,8 @@ struct ScanStation {
   QString name;
 };
 
-/// Empty without an occupied point with a position, or without a backsight.
-[[nodiscard]] std::optional<ScanStation> GetScanStation();
+/// The job's station; empty without an occupied point with a position, or without a backsight.
+[[nodiscard]] std::optional<ScanStation> GetScanStation(const CCorvaneDoc& job);
 
 /// How a corner of a window of angles is given.
 enum class CornerMode { Point = 0, Angles = 1 };

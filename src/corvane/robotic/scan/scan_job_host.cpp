@@ -14,8 +14,8 @@
 
 namespace corvane {
 
-ScanJobHost::ScanJobHost(QString firstName, QString layerName, ScanPreview* preview)
-    : m_nextName(std::move(firstName)), m_layerName(std::move(layerName)), m_preview(preview) {}
+ScanJobHost::ScanJobHost(CCorvaneDoc& job, QString firstName, QString layerName, ScanPreview* preview)
+    : m_job(job), m_nextName(std::move(firstName)), m_layerName(std::move(layerName)), m_preview(preview) {}
 
 void ScanJobHost::PlaySound(FeedbackSound sound) {
   platform::CallOnUiThread([sound] { framework::PlayFeedbackSound(sound); });
@@ -34,7 +34,7 @@ bool ScanJobHost::Ask(const QString& text, bool noIsDefault) {
 std::optional<std::uint64_t> ScanJobHost::FreeDiskSpace() {
   QString path;
   platform::CallOnUiThread([&] {
-    if (const CCorvaneDoc* job = GetJobDocument(); job && job->HasJob()) path = job->GetJobFilePath();
+    if (m_job.HasJob()) path = m_job.GetJobFilePath();
   });
   if (path.isEmpty()) return std::nullopt;
   const std::optional<DiskSpace> space = GetFreeDiskSpace(GetFolderOrPath(path));
@@ -45,8 +45,7 @@ bool ScanJobHost::FetchShot(CShotData& shot) {
   bool fetched = false;
   platform::CallOnUiThread([&] {
     fetched = iGetShotData(iGetInstrument(), shot);
-    const CCorvaneDoc* job = GetJobDocument();
-    if (fetched && job && job->HasJob()) std::ignore = job->GetCurrentSetup().ReduceShot(shot);
+    if (fetched && m_job.HasJob()) std::ignore = m_job.GetCurrentSetup().ReduceShot(shot);
   });
   return fetched;
 }
@@ -58,16 +57,16 @@ StoredScanPoint ScanJobHost::StorePoint(const CShotData& shot, const QString& de
 }
 
 StoredScanPoint ScanJobHost::StoreOnUiThread(const CShotData& shot, const QString& description, bool firstPoint) {
-  CCorvaneDoc* job = GetJobDocument();
-  if (!job || !job->HasJob() || !EnsureTargetSelected(job->GetCurrentSetup())) return {};
-  CNewTrssPoint builder(*job, job->GetNextPointName(NextName()), description, shot);
-  builder.m_layerId = job->GetLayerDatabase().GetLayerIdByName(m_layerName);
-  builder.m_target = job->GetCurrentSetup().GetCurrentTarget();
+  CCorvaneDoc& job = m_job;
+  if (!job.HasJob() || !EnsureTargetSelected(job.GetCurrentSetup())) return {};
+  CNewTrssPoint builder(job, job.GetNextPointName(NextName()), description, shot);
+  builder.m_layerId = job.GetLayerDatabase().GetLayerIdByName(m_layerName);
+  builder.m_target = job.GetCurrentSetup().GetCurrentTarget();
   // Only the first point of a scan may be named by the surveyor; the rest follow it without a prompt.
   builder.m_prompts = {};
   builder.m_prompts.name = firstPoint;
   builder.m_noFeedbackSound = true;
-  const CPointRecord* point = GetJobDocument()->StorePoint(builder);
+  const CPointRecord* point = job.StorePoint(builder);
   if (!point) {
     // A prompt the surveyor cancelled measures the node again; a job that cannot take the point ends the scan.
     builder.ReportIfNotWritten();
@@ -76,7 +75,7 @@ StoredScanPoint ScanJobHost::StoreOnUiThread(const CShotData& shot, const QStrin
   const QString name = point->GetName();
   {
     const std::scoped_lock lock(m_mutex);
-    m_nextName = job->GetNextPointName(name);
+    m_nextName = job.GetNextPointName(name);
   }
   if (m_preview) m_preview->AddStoredPoint(name, point->GetDescription(), point->GetGridLocation());
   return {.name = name};

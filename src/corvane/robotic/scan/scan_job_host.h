@@ -6,6 +6,7 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
 class CLocation;
 
 /// Where the points of a running scan are shown: the results' maps. Called on the user-interface thread.
@@ -21,8 +22,8 @@ class ScanPreview {
 /// them. Each call from the worker is carried out on the user-interface thread, which owns the job and the maps.
 class ScanJobHost : public ScanHost {
  public:
-  /// The points are named from `firstName` on, and put on the layer of that name, if the job has one.
-  ScanJobHost(QString firstName, QString layerName, ScanPreview* preview = nullptr);
+  /// The points are stored in `job`, named from `firstName` on, and put on the layer of that name, if the job has one.
+  ScanJobHost(CCorvaneDoc& job, QString firstName, QString layerName, ScanPreview* preview = nullptr);
 
   void PlaySound(FeedbackSound sound) override;
   void Tell(const QString& text) override;
@@ -38,6 +39,7 @@ class ScanJobHost : public ScanHost {
  private:
   [[nodiscard]] StoredScanPoint StoreOnUiThread(const CShotData& shot, const QString& description, bool firstPoint);
 
+  CCorvaneDoc& m_job;
   mutable std::mutex m_mutex;
   QString m_nextName;
   QString m_layerName;

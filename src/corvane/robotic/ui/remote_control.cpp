@@ -70,22 +70,19 @@ constexpr InstCaps kTwoWaySearch{70};
 
 constexpr auto kDisplayDistanceAge = 2500ms;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 bool Can(InstCaps capability) {
   return iGetCaps(iGetInstrument(), capability) != 0;
 }
 
 }  // namespace
 
-CRemoteControl::CRemoteControl(const QString& pointName, bool backsightMode, bool collectAssistPairs, Window* parent)
-    : CRemoteControl(true, pointName, backsightMode, collectAssistPairs, parent) {}
-
-CRemoteControl::CRemoteControl(bool switchDistanceMeterOff, const QString& pointName, bool backsightMode,
+CRemoteControl::CRemoteControl(const JobHandle& job, const QString& pointName, bool backsightMode,
                                bool collectAssistPairs, Window* parent)
-    : CDialogCE(kLayout, parent), m_cycle(*this), m_collectAssistPairs(collectAssistPairs) {
+    : CRemoteControl(job, true, pointName, backsightMode, collectAssistPairs, parent) {}
+
+CRemoteControl::CRemoteControl(const JobHandle& job, bool switchDistanceMeterOff, const QString& pointName,
+                               bool backsightMode, bool collectAssistPairs, Window* parent)
+    : CDialogCE(kLayout, parent), m_job(job), m_cycle(*this), m_collectAssistPairs(collectAssistPairs) {
   Init(pointName, backsightMode, switchDistanceMeterOff);
   OnClick(kMeasure, [this] { Measure(); });
   OnClick(kSearch, [this] { OnSearch(); });
@@ -120,7 +117,7 @@ void CRemoteControl::Init(const QString& pointName, bool backsightMode, bool swi
   m_results = std::make_unique<CRemoteControlResults>(*this);
   m_map = std::make_unique<CRemoteControlMap>(*this);
   m_aim = std::make_unique<CRemoteControlAim>(*this);
-  if (Setup().IsBacksightKnown()) m_coordinates = std::make_unique<CRemoteControlNEZ>(*this);
+  if (m_job.Setup().IsBacksightKnown()) m_coordinates = std::make_unique<CRemoteControlNEZ>(*this);
 }
 
 void CRemoteControl::DoDataExchange(CDataExchange& dx) {
@@ -211,7 +208,7 @@ void CRemoteControl::PauseUpdates(bool pause) {
     m_edmModeButton.SetMode(m_edmMode);
     m_cycle.SetDistanceMode(m_edmMode.m_fast);
   }
-  if (const QString next = GetJobDocument()->GetNextPointName(m_pointName); !next.isEmpty() && next != m_pointName) {
+  if (const QString next = m_job.Document().GetNextPointName(m_pointName); !next.isEmpty() && next != m_pointName) {
     m_pointName = next;
     UpdatePages(m_pointName, m_cycle.GetContinuousShot());
   }
@@ -236,8 +233,8 @@ void CRemoteControl::OnPreciseTimer() {
     }
     ResumeUpdates(false);
   }
-  if (m_coordinates && Setup().GetCurrentTarget()) {
-    m_coordinates->SetTargetText(FormatNumber(Setup().GetCurrentTarget()->m_dPrismConstant, 1));
+  if (m_coordinates && m_job.Setup().GetCurrentTarget()) {
+    m_coordinates->SetTargetText(FormatNumber(m_job.Setup().GetCurrentTarget()->m_dPrismConstant, 1));
   }
   m_cycle.UpdateStatus();
 }
@@ -291,7 +288,7 @@ void CRemoteControl::UpdatePages(const QString& pointName, const CShotData& shot
     m_coordinates->ShowShot(pointName, shot);
   }
   // The results page shows the shot on the instrument's display itself.
-  std::ignore = ReduceShotForDisplay(Setup(), shot);
+  std::ignore = ReduceShotForDisplay(m_job.Setup(), shot);
 }
 
 void CRemoteControl::UpdateButtons() {
@@ -370,7 +367,7 @@ bool CRemoteControl::OnInstrumentMessage(Param code, Param /*lParam*/) {
       UpdatePages(m_pointName, m_cycle.GetContinuousShot());
       if (GetTickCountNoWrap() - iGetDisplayMode_ClockTickDistanceAcquired() >
           static_cast<std::uint32_t>(kDisplayDistanceAge.count())) {
-        std::ignore = ReduceShotForDisplay(Setup(), m_cycle.GetContinuousShot());
+        std::ignore = ReduceShotForDisplay(m_job.Setup(), m_cycle.GetContinuousShot());
       }
       return false;  // the results page follows the target too
     case InstrumentEvent::CriticalError:

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "corvane/controls/buttons/edm_mode_button.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/robotic/remote_control_cycle.h"
 #include "framework/ui/dialog.h"
 #include "framework/ui/easy_tab.h"
@@ -26,11 +27,15 @@ class CRemoteControl : public CDialogCE, private RemoteControlScreen {
   static constexpr MessageId kMsgMeasurementStored{0x8007};
 
   /// In backsight mode the dialog aims at the backsight, with the backsight's own target.
-  CRemoteControl(const QString& pointName, bool backsightMode, bool collectAssistPairs, Window* parent = nullptr);
-  /// False in the first argument leaves the distance meter running when the dialog closes.
-  CRemoteControl(bool switchDistanceMeterOff, const QString& pointName, bool backsightMode, bool collectAssistPairs,
+  CRemoteControl(const JobHandle& job, const QString& pointName, bool backsightMode, bool collectAssistPairs,
                  Window* parent = nullptr);
+  /// False in the second argument leaves the distance meter running when the dialog closes.
+  CRemoteControl(const JobHandle& job, bool switchDistanceMeterOff, const QString& pointName, bool backsightMode,
+                 bool collectAssistPairs, Window* parent = nullptr);
   ~CRemoteControl() override;
+
+  /// The job whose setup the dialog measures from.
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
 
   // Set by the caller before DoModal.
 
@@ -157,6 +162,7 @@ class CRemoteControl : public CDialogCE, private RemoteControlScreen {
   void ShowTexts(const RemoteControlTexts& texts) override;
   void ShowLiveIcon(bool lit) override;
 
+  JobHandle m_job;
   CEasyTab m_tabs;
   std::unique_ptr<CRemoteControlResults> m_results;
   std::unique_ptr<CRemoteControlMap> m_map;

@@ -406,8 +406,7 @@ void CRemoteControlAim::AimByOffsets(double horizontal, double vertical) {
                                                        : pointing.m_horizontalAngle - horizontal;
   const bool turned = iTurnTo(instrument, mod2PI(circle), mod2PI(pointing.m_zenithAngle + vertical), 0);
   while (iWaitingForAsyncOp(instrument)) Clock::Sleep(kPoll);
-  if (turned && GetJobDocument()->GetCurrentSetup().GetCurrentTargetType() == TargetTypes::Prism &&
-      !Can(kTracksAfterTurn)) {
+  if (turned && m_dialog.Job().Setup().GetCurrentTargetType() == TargetTypes::Prism && !Can(kTracksAfterTurn)) {
     std::ignore = iTrack(instrument);
   }
 }

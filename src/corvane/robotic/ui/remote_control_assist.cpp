@@ -52,10 +52,6 @@ constexpr auto kIconRefresh = 5000ms;
 constexpr int kCollecting = static_cast<int>(AssistStatus::Collecting);
 constexpr int kReady = static_cast<int>(AssistStatus::Ready);
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 IconId IconOfState(int state) {
   return state >= 0 && state < static_cast<int>(std::size(kStateIcons)) ? kStateIcons[state] : kStateIcons[0];
 }
@@ -100,7 +96,7 @@ void CRemoteControl::UpdateGpsAssistState() {
   m_assistText = status.text;
   m_assistLockAllowed = status.ready;
   // Without a backsight the instrument cannot be turned toward a grid position, however ready the assist is.
-  if (!Setup().IsBacksightKnown()) {
+  if (!m_job.Setup().IsBacksightKnown()) {
     m_assistLockAllowed = false;
     if (m_assistState == kReady) {
       m_assistState = kCollecting;
@@ -125,7 +121,7 @@ void CRemoteControl::ShowGpsAssistIcon(int state) {
 
 void CRemoteControl::CollectGpsAssistPair(const CShotData& shot, bool stored) {
   if (m_backsightMode || !m_collectAssistPairs) return;
-  const AssistFeedResult result = OfferPrismToGpsAssist(Setup(), shot, stored, m_backsightMode);
+  const AssistFeedResult result = OfferPrismToGpsAssist(m_job.Setup(), shot, stored, m_backsightMode);
   if (result == AssistFeedResult::NotLocked || result == AssistFeedResult::Refused) {
     std::ignore = GetGpsAssist().CountGpsAssistChanges();
   }

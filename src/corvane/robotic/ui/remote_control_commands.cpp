@@ -42,10 +42,6 @@ constexpr double kFaceTwoNearDistance = 0.1;
 constexpr double kFaceTwoNudge = 0.117;
 constexpr std::uint32_t kContinuousFlag = kShotDistanceOptional;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 bool Can(InstCaps capability) {
   return iGetCaps(iGetInstrument(), capability) != 0;
 }
@@ -61,10 +57,10 @@ void WaitWhileBusy() {
 }  // namespace
 
 void CRemoteControl::SelectPrismTarget() {
-  if (Setup().GetCurrentTargetType() == TargetTypes::Prism) return;
+  if (m_job.Setup().GetCurrentTargetType() == TargetTypes::Prism) return;
   const CWaitDialog wait(kSelectingPrism);
   // A prism that the instrument refuses stays pending and goes out again with the next shot.
-  std::ignore = Setup().SelectStoredTarget(TargetTypes::Prism);
+  std::ignore = m_job.Setup().SelectStoredTarget(TargetTypes::Prism);
 }
 
 void CRemoteControl::OnSearch() {
@@ -120,7 +116,7 @@ void CRemoteControl::OnFaceOrTurn() {
     std::ignore = iFlipScope(iGetInstrument());
     return;
   }
-  CRemoteControlTurn turn(m_cycle.GetContinuousShot(), m_backsightMode, this);
+  CRemoteControlTurn turn(m_job, m_cycle.GetContinuousShot(), m_backsightMode, this);
   std::ignore = turn.DoModal();
 }
 

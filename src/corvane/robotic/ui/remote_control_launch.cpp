@@ -44,12 +44,12 @@ CShotData MeasurePointing() {
 
 }  // namespace
 
-void RunBacksightRemoteControl(bool toBacksight, const QString& pointName) {
+void RunBacksightRemoteControl(const JobHandle& handle, bool toBacksight, const QString& pointName) {
   if (!SmartConnectActiveInstrument()) return;
   if (!Can(InstCaps::RemoteControl)) return PlayFeedbackSound(FeedbackSound::Error);
   if (!CheckOperatingMode(commands::kRemoteControl)) return;
 
-  CCorvaneDoc& job = *GetJobDocument();
+  CCorvaneDoc& job = handle.Document();
   CurrentSetup& setup = job.GetCurrentSetup();
   const BacksightTargetScope target(setup);
   QString name = pointName;
@@ -59,24 +59,24 @@ void RunBacksightRemoteControl(bool toBacksight, const QString& pointName) {
   } else if (name.isEmpty()) {
     name = job.GetNextPointName(job.NextNames().currentPoint);
   }
-  CRemoteControl dialog(name, toBacksight, false);
+  CRemoteControl dialog(handle, name, toBacksight, false);
   std::ignore = dialog.DoModal();
 }
 
-void RunTurnFromLastShot() {
+void RunTurnFromLastShot(const JobHandle& job) {
   CShotData shot = iGetShotMsgData(iGetInstrument());
   shot.m_flags = kShotEverything;
-  CRemoteControlTurn turn(shot);
+  CRemoteControlTurn turn(job, shot);
   std::ignore = turn.DoModal();
 }
 
-void RunRemoteControlCommand() {
+void RunRemoteControlCommand(const JobHandle& job) {
   if (Can(InstCaps::RemoteControl) && Can(InstCaps::AutoLock)) {
-    const CCorvaneDoc& job = *GetJobDocument();
-    CRemoteControl dialog(job.GetNextPointName(job.NextNames().currentPoint), false, true);
+    const CCorvaneDoc& document = job.Document();
+    CRemoteControl dialog(job, document.GetNextPointName(document.NextNames().currentPoint), false, true);
     std::ignore = dialog.DoModal();
   } else if (Can(InstCaps::CanTurn) && Can(kTurnsOnCommand)) {
-    CRemoteControlTurn turn(MeasurePointing());
+    CRemoteControlTurn turn(job, MeasurePointing());
     std::ignore = turn.DoModal();
   } else {
     MessageBoxById(kNotRemotelyControlled);

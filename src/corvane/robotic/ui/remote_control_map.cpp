@@ -43,10 +43,6 @@ bool Can(InstCaps capability) {
   return iGetCaps(iGetInstrument(), capability) != 0;
 }
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 }  // namespace
 
 CRemoteControlMap::CRemoteControlMap(CRemoteControl& dialog) : CEasyTabPage(kLayout), m_dialog(dialog) {
@@ -79,7 +75,7 @@ void CRemoteControlMap::ShowShot(const CShotData& shot) {
   m_shot = shot;
   if (!m_map.IsWindow()) return;
   m_map.ClearPreviewAndRedraw(false);
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = m_dialog.Job().Setup();
   const CPointRecord* station = setup.GetOccupiedPoint();
   if (setup.IsBacksightKnown() && station) {
     DrawTraverseOnMap(GetCurrentTraverse(), setup, m_map, true);
@@ -127,7 +123,7 @@ bool CRemoteControlMap::WaitForLineOfSight() {
 
 void CRemoteControlMap::TurnToTappedPoint(const CLocation& tapped) {
   if (!WaitForLineOfSight() || !tapped.HasPosition()) return;
-  const CurrentSetup& setup = Setup();
+  const CurrentSetup& setup = m_dialog.Job().Setup();
   const CPointRecord* occupied = setup.GetOccupiedPoint();
   const CLocation station = setup.IsBacksightKnown() && occupied ? occupied->GetGridLocation() : CLocation(0, 0);
   const std::optional<CornerAngles> angles = ComputeAnglesBetweenLines(m_target, station, tapped);

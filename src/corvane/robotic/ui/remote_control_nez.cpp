@@ -32,10 +32,6 @@ constexpr TextId kZLabel{5799};
 QString g_lastStoredName;
 QString g_lastDescription;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 std::array<QString, 3> LabelsByOrder() {
   switch (GetCoordinateDisplayOrder()) {
     case CoordinateDisplayOrder::EastNorth:
@@ -115,7 +111,7 @@ void CRemoteControlNEZ::SetTargetText(const QString& text) {
 }
 
 void CRemoteControlNEZ::ComputeTargetCoordinates(const QString& pointName, const CShotData& shot) {
-  const CLocation target = ComputeRemoteTargetLocation(Setup(), shot, m_dialog.IsBacksightMode());
+  const CLocation target = ComputeRemoteTargetLocation(m_dialog.Job().Setup(), shot, m_dialog.IsBacksightMode());
   if (!target.HasPosition()) {
     m_coordinates.fill(FormatCoordinate(kUnset));
     m_name = pointName;

@@ -45,10 +45,6 @@ using DisplayMode = CRemoteControlResults::DisplayMode;
 /// Shared by every remote control, as the surveyor expects the same view each time.
 DisplayMode g_displayMode = DisplayMode::ZenithAndSlope;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 bool Can(InstCaps capability) {
   return iGetCaps(iGetInstrument(), capability) != 0;
 }
@@ -73,7 +69,7 @@ CRemoteControlResults::CRemoteControlResults(CRemoteControl& dialog)
       m_dialog(dialog),
       m_distances{CDistanceReadout(kSlopeDistance), CDistanceReadout(kHorizontalDistance),
                   CDistanceReadout(kVerticalDistance)},
-      m_rememberedTargetType(Setup().GetCurrentTargetType()) {
+      m_rememberedTargetType(m_dialog.Job().Setup().GetCurrentTargetType()) {
   m_modeButton.AddItem(LoadResourceString(kHorizontalAndVertical),
                        static_cast<int>(DisplayMode::HorizontalAndVertical));
   m_modeButton.AddItem(LoadResourceString(kZenithAndSlope), static_cast<int>(DisplayMode::ZenithAndSlope));
@@ -138,7 +134,7 @@ void CRemoteControlResults::ShowShot(const CShotData& shot) {
     SetDlgItemText(kZenith, FormatLiveAngle(shot.m_zenithAngle));
     const bool hasDistance = IsSet(shot.m_reducedSlopeDistance) && shot.m_reducedSlopeDistance > 0;
     if (m_dialog.GetEdmMode().m_fast && hasDistance) {
-      std::ignore = ReduceShotForDisplay(Setup(), shot);
+      std::ignore = ReduceShotForDisplay(m_dialog.Job().Setup(), shot);
     } else {
       iSetDisplayMode_Shotdata(shot.m_horizontalAngle, shot.m_zenithAngle, m_lastValues[1], m_lastValues[2],
                                m_lastValues[0]);
@@ -154,7 +150,7 @@ void CRemoteControlResults::ShowShot(const CShotData& shot) {
       ShowDistances(m_lastValues, {unset, unset, unset}, true);
     }
   }
-  SetDlgItemText(kInstrumentHeight, FormatDistance3Decimals(Setup().GetInstrumentHeight()));
+  SetDlgItemText(kInstrumentHeight, FormatDistance3Decimals(m_dialog.Job().Setup().GetInstrumentHeight()));
 }
 
 void CRemoteControlResults::SetMeasuredDistances(const CShotData& shot) {
@@ -176,7 +172,7 @@ void CRemoteControlResults::OnTargetChanged(TargetTypes type) {
   button.RefreshModes();
   CEdmMode mode = button.GetMode();
   // A prism is measured in the standard mode, not in the mode for measuring without one.
-  if (Setup().GetCurrentTargetType() == TargetTypes::Prism &&
+  if (m_dialog.Job().Setup().GetCurrentTargetType() == TargetTypes::Prism &&
       mode.m_name.compare(LoadResourceString(kReflectorlessModeName), Qt::CaseInsensitive) == 0) {
     mode.m_name = LoadResourceString(kStandardModeName);
     button.SetMode(mode);

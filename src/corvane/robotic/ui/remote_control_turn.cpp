@@ -33,10 +33,6 @@ constexpr TextId kTooNearZenith{4922};
 
 constexpr auto kPoll = 10ms;
 
-CurrentSetup& Setup() {
-  return GetJobDocument()->GetCurrentSetup();
-}
-
 bool IsLocked() {
   return iGetAutoLockStatus(iGetInstrument());
 }
@@ -48,8 +44,9 @@ void ExplainRefusal() {
 
 }  // namespace
 
-CRemoteControlTurn::CRemoteControlTurn(const CShotData& shot, bool backsightMode, Window* parent)
+CRemoteControlTurn::CRemoteControlTurn(const JobHandle& job, const CShotData& shot, bool backsightMode, Window* parent)
     : CDialogCE(kLayout, parent),
+      m_job(job),
       m_horizontalAngle(IsSet(shot.m_horizontalAngle) ? shot.m_horizontalAngle : 0),
       m_zenith(IsSet(shot.m_zenithAngle) ? shot.m_zenithAngle : kHalfPi),
       m_fallbackZenith(m_zenith),
@@ -73,7 +70,7 @@ void CRemoteControlTurn::DoDataExchange(CDataExchange& dx) {
 void CRemoteControlTurn::OnInitDialog() {
   const CWaitCursor wait;
   CDialogCE::OnInitDialog();
-  const bool hasJob = GetJobDocument() && GetJobDocument()->HasJob();
+  const bool hasJob = m_job.Document().HasJob();
   ShowDlgItems({kTurnToPoint, kPoint}, hasJob && !m_backsightMode);
   ShowDlgItem(kTurnToBacksight, hasJob);
 }
@@ -107,7 +104,7 @@ void CRemoteControlTurn::OnTurnToAngles() {
 }
 
 void CRemoteControlTurn::OnTurnToPoint() {
-  if (!Setup().IsBacksightKnown()) {
+  if (!m_job.Setup().IsBacksightKnown()) {
     MessageBoxById(kNoBacksight);
     return;
   }
@@ -116,10 +113,10 @@ void CRemoteControlTurn::OnTurnToPoint() {
   CActionDialog progress;
   std::ignore = progress.RunAction(InstrumentAction::Turning, false);
   std::ignore = iStop(iGetInstrument());
-  if (const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName)) {
-    if (const std::optional<CircleAndZenith> angles = GetCircleAndZenithToPoint(Setup(), *point)) {
+  if (const CPointRecord* point = m_job.Document().GetPointDatabase().FindPointByName(m_pointName)) {
+    if (const std::optional<CircleAndZenith> angles = GetCircleAndZenithToPoint(m_job.Setup(), *point)) {
       std::ignore = TurnAndWait(angles->circle, angles->zenith, locked);
-    } else if (const std::optional<double> circle = GetCircleToPoint(Setup(), *point)) {
+    } else if (const std::optional<double> circle = GetCircleToPoint(m_job.Setup(), *point)) {
       // A point without an elevation is sighted at the zenith of the shot.
       std::ignore = TurnAndWait(*circle, m_fallbackZenith, locked);
     }
@@ -130,20 +127,21 @@ void CRemoteControlTurn::OnTurnToPoint() {
 
 std::optional<std::pair<double, double>> CRemoteControlTurn::BacksightAngles() const {
   if (m_backsightMode) {
-    const CPointRecord* backsight = Setup().GetBacksightPoint();
+    const CPointRecord* backsight = m_job.Setup().GetBacksightPoint();
     if (!backsight) return std::nullopt;
-    if (const auto angles = GetCircleAndZenithToPoint(Setup(), *backsight, true))
+    if (const auto angles = GetCircleAndZenithToPoint(m_job.Setup(), *backsight, true))
       return std::pair{angles->circle, angles->zenith};
-    if (const auto circle = GetCircleToPoint(Setup(), *backsight)) return std::pair{*circle, m_fallbackZenith};
+    if (const auto circle = GetCircleToPoint(m_job.Setup(), *backsight)) return std::pair{*circle, m_fallbackZenith};
     return std::nullopt;
   }
-  if (const auto angles = GetBacksightReadings(Setup())) return std::pair{angles->circle, angles->zenith};
-  if (const auto angles = GetBacksightReadingsOrCircle(Setup())) return std::pair{angles->circle, m_fallbackZenith};
+  if (const auto angles = GetBacksightReadings(m_job.Setup())) return std::pair{angles->circle, angles->zenith};
+  if (const auto angles = GetBacksightReadingsOrCircle(m_job.Setup()))
+    return std::pair{angles->circle, m_fallbackZenith};
   return std::nullopt;
 }
 
 void CRemoteControlTurn::OnTurnToBacksight() {
-  if (!Setup().IsBacksightKnown()) {
+  if (!m_job.Setup().IsBacksightKnown()) {
     MessageBoxById(kNoBacksight);
     return;
   }

@@ -2,6 +2,7 @@
 
 #include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "framework/ui/dialog.h"
 #include "instruments/shot_data.h"
 
@@ -12,7 +13,7 @@ namespace corvane {
 class CRemoteControlTurn : public CDialogCE {
  public:
   /// In backsight mode only the angles and the backsight are offered.
-  explicit CRemoteControlTurn(const CShotData& shot, bool backsightMode = false, Window* parent = nullptr);
+  CRemoteControlTurn(const JobHandle& job, const CShotData& shot, bool backsightMode = false, Window* parent = nullptr);
 
   /// Turns and waits until the instrument stands; true when the turn started.
   static bool TurnAndWait(double horizontalAngle, double zenith, bool resumeTracking);
@@ -34,6 +35,7 @@ class CRemoteControlTurn : public CDialogCE {
   [[nodiscard]] bool Read(Exchange exchange);
   [[nodiscard]] std::optional<std::pair<double, double>> BacksightAngles() const;
 
+  JobHandle m_job;
   CCompoundExistingPointControl m_pointRow;
   CCompoundZenithControl m_zenithRow;
   CCompoundAngleControl m_angleRow;

@@ -26,10 +26,12 @@ void RunCollimation() {
 
 void RegisterRoboticCommands(CommandTable& commands) {
   commands.AddReplacingScreen<CSmartTargetManagerDialog>(kTargets);
-  commands.Add(commands::kRemoteControl, RunRemoteControlCommand).ChecksMode().Needs(SmartConnectActiveInstrument);
+  commands.Add(commands::kRemoteControl, [] { RunRemoteControlCommand(JobHandle::OpenJob()); })
+      .ChecksMode()
+      .Needs(SmartConnectActiveInstrument);
   commands.Add(kSurfaceScan, [] { RunSurfaceScanCommand(JobHandle::OpenJob()); })
       .ChecksMode()
-      .Needs(CheckSurfaceScanStation)
+      .Needs([] { return CheckSurfaceScanStation(JobHandle::OpenJob()); })
       .Needs(CheckReflectorlessSupported);
   commands.Add(kCollimation, RunCollimation).Needs(InstrumentCan(InstCaps::Collimates, kCannotCollimate));
 }

@@ -176,7 +176,7 @@ void CTraverseSideshot::OnFlipFace() {
 }
 
 void CTraverseSideshot::OnMenuFlipOrTurn() {
-  if (!iGetCaps(iGetInstrument(), InstCaps::RemoteLink)) return RunTurnFromLastShot();
+  if (!iGetCaps(iGetInstrument(), InstCaps::RemoteLink)) return RunTurnFromLastShot(m_job);
   CActionDialog progress;
   std::ignore = progress.RunAction(InstrumentAction::TurningAgain, false);
   std::ignore = iFlipScope(iGetInstrument());  // the next shot shows the face
@@ -187,7 +187,7 @@ void CTraverseSideshot::OnRemoteControl() {
   if (!iGetCaps(iGetInstrument(), InstCaps::RemoteControl)) return PlayFeedbackSound(FeedbackSound::Error);
   m_summary->DeleteAllLines();
   if (CResultListControl* results = GetResultList()) results->DeleteAllLines();
-  CRemoteControl dialog(m_pointName, false, true, this);
+  CRemoteControl dialog(m_job, m_pointName, false, true, this);
   dialog.m_callerDescription = &m_descriptionRow;
   dialog.m_measuringAllowed = true;
   dialog.m_resultShot = CShotData(kShotEverything);

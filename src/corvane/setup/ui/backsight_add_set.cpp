@@ -81,7 +81,7 @@ CStationSetupBacksight_AddSet::CStationSetupBacksight_AddSet(const JobHandle& jo
   OnClick(kTurn, [this] { OnTurnToBacksight(); });
   OnNotify(kSets, Notification::ItemClick, [this](const Command& click) { OnListClick(click.row, click.column); });
   OnNotify(kSets, Notification::DoubleClick, [this](const Command& click) { OnListClick(click.row, click.column); });
-  OnClick(kRemoteControl, [this] { RunBacksightRemoteControl(m_job.Setup().HasBacksightTarget(), m_title); });
+  OnClick(kRemoteControl, [this] { RunBacksightRemoteControl(m_job, m_job.Setup().HasBacksightTarget(), m_title); });
 }
 
 BacksightSets& CStationSetupBacksight_AddSet::Remembered() const {

@@ -38,7 +38,7 @@ CStationSetupBacksightCheckOrStart::CStationSetupBacksightCheckOrStart(const Job
                                                                        CStationSetupWizard* wizard)
     : CStationSetupBacksightCheck(job, wizard, kCheckOrStartLayout) {
   OnClick(kResetCircle, [this] { OnResetCircle(); });
-  OnClick(kRemoteControl, [this] { RunBacksightRemoteControl(m_job.Setup().HasBacksightTarget()); });
+  OnClick(kRemoteControl, [this] { RunBacksightRemoteControl(m_job, m_job.Setup().HasBacksightTarget()); });
 }
 
 void CStationSetupBacksightCheckOrStart::OnInitDialog() {

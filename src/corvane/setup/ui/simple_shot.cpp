@@ -217,7 +217,7 @@ CSimpleShotDlg::CSimpleShotDlg(const JobHandle& job, const QString& pointName)
   OnClick(kMeasureKey, [this] { OnMeasureKey(); });
   OnClick(kChangeFace, [this] { ChangeFace(); });
   OnClick(kTurn, [this] {
-    if (UpdateData()) RunTurnFromLastShot();
+    if (UpdateData()) RunTurnFromLastShot(m_job);
   });
   OnClick(kSearch, [this] { Search(); });
   OnClick(kSearchLeft, [this] { SearchInMode(1); });

@@ -322,7 +322,7 @@ CSimpleStakeDlg::CSimpleStakeDlg(const JobHandle& job)
   OnClick(kStationCheck, [this] { OnStationCheck(); });
   OnClick(kTurnToPoint, [this] { TurnToDesignPoint(); });
   OnClick(kChangeFace, [this] { ChangeFace(); });
-  OnClick(kTurn, [] { RunTurnFromLastShot(); });
+  OnClick(kTurn, [this] { RunTurnFromLastShot(m_job); });
   OnClick(kZeroCircle, [this] { ZeroCircleOnDesignPoint(); });
   OnClick(kSearchLeft, [this] { SearchInMode(1); });
   OnClick(kSearchRight, [this] { SearchInMode(2); });

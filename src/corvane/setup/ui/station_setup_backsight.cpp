@@ -63,7 +63,7 @@ CStationSetupBacksight::CStationSetupBacksight(CStationSetupWizard& wizard)
   OnClick(CCompoundBacksightControl::kChooseNewPoint, [this] { ChooseType(BacksightType::NewPoint); });
   OnMessage(kMsgRowPointChosen, [this] { OnBacksightPointChosen(); });
   OnMessage(kMsgRowEdited, [this] { OnAzimuthEdited(); });
-  OnClick(kRemoteControl, [this] { RunBacksightRemoteControl(m_wizard.m_useBacksightTarget); });
+  OnClick(kRemoteControl, [this] { RunBacksightRemoteControl(m_wizard.Job(), m_wizard.m_useBacksightTarget); });
   m_measureSets = RememberedSetupChoices().performBsRepSet != 0;
 }
 

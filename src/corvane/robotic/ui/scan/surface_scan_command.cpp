@@ -31,9 +31,9 @@ void SwitchOffLaserPointer() {
 
 }  // namespace
 
-bool CheckSurfaceScanStation() {
+bool CheckSurfaceScanStation(const JobHandle& job) {
   if (!EnsureStationSetup(false)) return false;
-  const CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+  const CurrentSetup& setup = job.Setup();
   if (!setup.IsBacksightKnown()) {
     MessageBoxByIdType(kNoBacksight, MessageStyle::Error);
     return false;

@@ -122,8 +122,8 @@ CPointDatabase& Points(const JobHandle& job) {
   return job.Document().GetPointDatabase();
 }
 
-StakeStation Station() {
-  const std::optional<ScanStation> station = GetScanStation();
+StakeStation Station(const JobHandle& job) {
+  const std::optional<ScanStation> station = GetScanStation(job.Document());
   return station ? station->station : StakeStation();
 }
 
@@ -329,7 +329,8 @@ std::optional<AngleGrid> CSurfaceScanSetupAngle::ReadAndPrepare() {
   SetFlagsFromModes();
   if (!UpdateData()) return std::nullopt;
   AngleGrid grid;
-  const ScanGridResult result = PrepareAngleGrid(m_area, GetScanStation(), Points(m_setup.Job()), grid);
+  const ScanGridResult result =
+      PrepareAngleGrid(m_area, GetScanStation(m_setup.Job().Document()), Points(m_setup.Job()), grid);
   if (!m_area.cornerDistancesKnown) m_setup.GetState().m_cornerDistancesKnown = false;
   if (!Report(ScanMethod::ByAngles, result)) return std::nullopt;
   return grid;
@@ -342,7 +343,7 @@ std::optional<PreparedScan> CSurfaceScanSetupAngle::Prepare() {
       FormatResourceStringValue(kAreaText, FormatAngle(grid->horizontalSpan, 0), FormatAngle(grid->verticalSpan, 0));
   PreparedScan prepared{ScanSequence(*grid), area, ScanMethod::ByAngles};
   const auto& [first, second] = m_area.corners;
-  const StakeStation station = Station();
+  const StakeStation station = Station(m_setup.Job());
   if (m_setup.GetState().m_cornerDistancesKnown && first.location.HasPosition() && second.location.HasPosition()) {
     prepared.faceView = ScanFaceView::BetweenCorners(first.location, second.location);
   } else {
@@ -369,7 +370,7 @@ void CSurfaceScanSetupAngle::MeasureCorner(int corner) {
     scanCorner.zenith = scanCorner.observation.m_zenithAngle;
     PlayFeedbackSound(FeedbackSound::SecondError);
     if (scanCorner.observation.m_slopeDistance >= 0) {
-      scanCorner.location = LocationFromCornerShot(scanCorner.observation, Station());
+      scanCorner.location = LocationFromCornerShot(scanCorner.observation, Station(m_setup.Job()));
     }
   } else {
     scanCorner.horizontal = scanCorner.zenith = kUnset;
@@ -437,7 +438,8 @@ bool CSurfaceScanSetupDis::OnInstrumentMessage(Param code, Param) {
 std::optional<DistanceGrid> CSurfaceScanSetupDis::ReadAndPrepare() {
   if (!UpdateData()) return std::nullopt;
   DistanceGrid grid;
-  if (!Report(ScanMethod::ByDistances, PrepareDistanceGrid(m_area, GetScanStation(), Points(m_setup.Job()), grid))) {
+  if (!Report(ScanMethod::ByDistances,
+              PrepareDistanceGrid(m_area, GetScanStation(m_setup.Job().Document()), Points(m_setup.Job()), grid))) {
     return std::nullopt;
   }
   return grid;
@@ -449,7 +451,7 @@ std::optional<PreparedScan> CSurfaceScanSetupDis::Prepare() {
   const QString area =
       FormatResourceStringValue(kAreaText, FormatOffsetDistance(grid->corners[0].SlopeDistanceTo(grid->corners[1])),
                                 FormatOffsetDistance(grid->corners[1].SlopeDistanceTo(grid->corners[2]), kWithUnit));
-  PreparedScan prepared{ScanSequence(*grid, Station()), area, ScanMethod::ByDistances};
+  PreparedScan prepared{ScanSequence(*grid, Station(m_setup.Job())), area, ScanMethod::ByDistances};
   prepared.faceView = ScanFaceView::BetweenCorners(grid->corners[0], grid->corners[1]);
   return prepared;
 }
@@ -509,7 +511,7 @@ void CSurfaceScanSetupDis::MeasurePoint(int index) {
 void CSurfaceScanSetupDis::RunCheck(bool extents) {
   const std::optional<DistanceGrid> grid = ReadAndPrepare();
   if (!grid) return;
-  const StakeStation station = Station();
+  const StakeStation station = Station(m_setup.Job());
   TurnRoundArea(extents ? PlaneExtentsCheck(*grid, station) : PlaneSpacingCheck(*grid, station), false);
 }
 

@@ -156,8 +156,8 @@ void CSurfaceScanStats::StartScan(PreparedScan scan) {
                                     .description = values.description,
                                     .storedPointSound = GetSettings().m_general.beepWhenStoringPoints};
   StopWorker();
-  m_host =
-      std::make_unique<ScanJobHost>(m_storePointName, RememberedLayerNames().surfaceScan, &m_wizard.GetResultsPage());
+  m_host = std::make_unique<ScanJobHost>(m_wizard.Job().Document(), m_storePointName,
+                                         RememberedLayerNames().surfaceScan, &m_wizard.GetResultsPage());
   if (values.storePoints) AddStartNote(scan);
   m_worker = std::make_unique<SurfaceScanWorker>(m_state, std::move(scan.sequence), *m_host, settings);
   m_worker->Start();

@@ -463,7 +463,7 @@ void CRemoteStakingDlg::OpenRemoteControl() {
     const CWaitCursor wait;
     StopMeasuring();
   }
-  CRemoteControl remote(m_strStoreName, false, true);
+  CRemoteControl remote(m_job, m_strStoreName, false, true);
   std::ignore = remote.DoModal();
   ReadEdmMode();
   LoadControls();

@@ -329,7 +329,8 @@ void CStakeToPolylineRemote::OnRemoteControl() {
   const CWaitCursor wait;
   StopTracking();
   std::ignore = UpdateData();
-  CRemoteControl remote(m_stakeWizard.Job().Document().GetNextPointName({}), false, false, this);
+  const JobHandle& job = m_stakeWizard.Job();
+  CRemoteControl remote(job, job.Document().GetNextPointName({}), false, false, this);
   std::ignore = remote.DoModal();
   ReadEdmMode();
   LoadControls();
