@@ -76,11 +76,10 @@ QString KindWordOf(const CSurveyFileRecord& source) {
   return {};
 }
 
-void AddPictureLines(ResultLines& lines, const CPointRecord& point) {
-  const CJobFileDoc* document = GetJobDocument();
+void AddPictureLines(const CCorvaneDoc& job, ResultLines& lines, const CPointRecord& point) {
   ResultLabel label(kPictures);
   for (const CPicture_Property& picture : point.GetPictures().m_entries) {
-    lines.AddLine(label, document->GetPictureDatabase().GetPictureFileName(picture.namingKind, picture.pictureName));
+    lines.AddLine(label, job.GetPictureDatabase().GetPictureFileName(picture.namingKind, picture.pictureName));
     label = ResultLabel();
   }
 }
@@ -100,12 +99,12 @@ void AddSourceLines(ResultLines& lines, const CPointRecord& point) {
   }
 }
 
-void AddCalibrationLines(ResultLines& lines, const CPointRecord& point) {
+void AddCalibrationLines(const CCorvaneDoc& job, ResultLines& lines, const CPointRecord& point) {
   const QString partnerName = point.GetCalibrationPartnerText();
   lines.AddBlankLine();
   lines.AddLine(kCalibrationHeading);
   lines.AddLine(kCalibrationPartner, partnerName);
-  const CPointRecord* partner = GetJobDocument()->GetPointDatabase().FindPointByName(partnerName);
+  const CPointRecord* partner = job.GetPointDatabase().FindPointByName(partnerName);
   if (!partner) return;
   if (partner->GetSourceCode() == CoordinateKind::Grid) {
     lines.AddCoordinatesLines({}, partner->GetGridLocation());
@@ -115,8 +114,7 @@ void AddCalibrationLines(ResultLines& lines, const CPointRecord& point) {
 }
 
 /// A line for each code of the point, its linework command and each value entered for it.
-void AddFeatureCodeLines(ResultLines& lines, const CPointRecord& point) {
-  CCorvaneDoc& job = *GetJobDocument();
+void AddFeatureCodeLines(CCorvaneDoc& job, ResultLines& lines, const CPointRecord& point) {
   CUserCodeAndLineworkCommandStringsPair codes;
   if (!job.GetPointFeatureCodes(point.GetName(), codes)) return;
   const CKdlData* library = GetFeatureLibrary();
@@ -135,16 +133,16 @@ void AddFeatureCodeLines(ResultLines& lines, const CPointRecord& point) {
 
 }  // namespace
 
-void FillPointDetails(ResultLines& lines, const CPointRecord& point) {
+void FillPointDetails(CCorvaneDoc& job, ResultLines& lines, const CPointRecord& point) {
   lines.AddLine(kName, point.GetName());
   lines.AddLine(kDescription, point.GetDescription());
-  AddPictureLines(lines, point);
+  AddPictureLines(job, lines, point);
   if (IsJobPoint(point)) {
     const QString codes = point.GetCodesText();
     if (!codes.isEmpty()) lines.AddLine(kCodes, codes);
-    if (!codes.isEmpty()) AddFeatureCodeLines(lines, point);
+    if (!codes.isEmpty()) AddFeatureCodeLines(job, lines, point);
   }
-  const CLayerDatabase& layers = GetJobDocument()->GetLayerDatabase();
+  const CLayerDatabase& layers = job.GetLayerDatabase();
   if (layers.FindLayerById(point.GetLayerId())) lines.AddLine(kLayer, layers.GetLayerName(point.GetLayerId()));
   lines.AddLine(kStatus, GetPointStatusText(point));
   if (IsJobPoint(point)) AddSourceLines(lines, point);
@@ -152,17 +150,15 @@ void FillPointDetails(ResultLines& lines, const CPointRecord& point) {
   lines.AddCoordinatesLines({}, point.GetGridLocation());
   if (point.HasGeodeticPosition()) {
     // Ground coordinates read like grid ones, so the geodetic position is set apart from them.
-    if (GetJobDocument()->GetCurrentSetup().GetProjectionEngine().UsesGroundCoordinates())
-      lines.AddLine(kGeodeticHeading);
+    if (job.GetCurrentSetup().GetProjectionEngine().UsesGroundCoordinates()) lines.AddLine(kGeodeticHeading);
     lines.AddGeodeticPositionLines({}, point.GetGeodeticPosition());
   }
-  if (point.IsCalibrationPoint()) AddCalibrationLines(lines, point);
+  if (point.IsCalibrationPoint()) AddCalibrationLines(job, lines, point);
 }
 
-void FillPointDerivation(ResultLines& lines, const CPointRecord& point) {
-  AddPointDerivationReport(*GetJobDocument(), lines, &point);
-  for (const CPointRecord* source : GetSourcePoints(*GetJobDocument(), point))
-    lines.AddLine(kFromPoint, source->GetName());
+void FillPointDerivation(const CCorvaneDoc& job, ResultLines& lines, const CPointRecord& point) {
+  AddPointDerivationReport(job, lines, &point);
+  for (const CPointRecord* source : GetSourcePoints(job, point)) lines.AddLine(kFromPoint, source->GetName());
 }
 
 QStringList GetNoteLines(const CSurveyFileRecordNote& note) {
@@ -170,12 +166,11 @@ QStringList GetNoteLines(const CSurveyFileRecordNote& note) {
   return {FormatResourceStringValue(kNoteTime, FormatDate(when.date()), FormatTimeOfDay(when.time())), note.m_text};
 }
 
-QStringList GetPointNoteLines(const CPointRecord& point) {
+QStringList GetPointNoteLines(const CCorvaneDoc& document, const CPointRecord& point) {
   QStringList lines;
   const CSurveyFileRecord* metaData = point.GetMetaDataRecord();
   if (!metaData) return lines;
   // The notes about the point, and those made in the raw data on the records that give its position.
-  const CCorvaneDoc& document = *GetJobDocument();
   std::vector<CSurveyFileRecordNote*> notes = document.FindNotesOfRecord(*metaData);
   for (const CDbId& source : {point.GetHorizontalSourceId(), point.GetVerticalSourceId()}) {
     const CSurveyFileRecord* record = source ? document.FindRecord(source) : nullptr;

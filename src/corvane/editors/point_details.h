@@ -8,15 +8,16 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
 class ResultLines;
 
-/// Everything the job knows about the point, as lines of label and value.
-void FillPointDetails(ResultLines& lines, const CPointRecord& point);
-/// How the point's position and elevation were obtained, and from which points.
-void FillPointDerivation(ResultLines& lines, const CPointRecord& point);
-/// The notes about the point, oldest first: a line with the date and time, a line with the text, and a blank line
-/// between notes.
-[[nodiscard]] QStringList GetPointNoteLines(const CPointRecord& point);
+/// Everything `job` knows about the point, as lines of label and value.
+void FillPointDetails(CCorvaneDoc& job, ResultLines& lines, const CPointRecord& point);
+/// How the point's position and elevation were obtained in `job`, and from which points.
+void FillPointDerivation(const CCorvaneDoc& job, ResultLines& lines, const CPointRecord& point);
+/// The notes of `job` about the point, oldest first: a line with the date and time, a line with the text, and a blank
+/// line between notes.
+[[nodiscard]] QStringList GetPointNoteLines(const CCorvaneDoc& job, const CPointRecord& point);
 /// The same for one note.
 [[nodiscard]] QStringList GetNoteLines(const CSurveyFileRecordNote& note);
 

@@ -45,15 +45,15 @@ const CSurveyFileRecordKeyinPoint* KeyinOf(const CPointRecord& point) {
   return dynamic_cast<const CSurveyFileRecordKeyinPoint*>(point.GetHorizontalSourceRecord());
 }
 
-bool IsOnControlLayer(const CDbId& layer) {
-  const CDbId control = GetJobDocument()->GetLayerDatabase().GetControlLayerId();
+bool IsOnControlLayer(const CCorvaneDoc& document, const CDbId& layer) {
+  const CDbId control = document.GetLayerDatabase().GetControlLayerId();
   return control && layer == control;
 }
 
 /// The classification that a key-in gets on the layer: a control point's on the control layer, else what the model
 /// point had, where that was not a control point's.
-PointClassification ClassificationOnLayer(const CPointRecord* model, const CDbId& layer) {
-  if (IsOnControlLayer(layer)) return PointClassification::Control;
+PointClassification ClassificationOnLayer(const CCorvaneDoc& document, const CPointRecord* model, const CDbId& layer) {
+  if (IsOnControlLayer(document, layer)) return PointClassification::Control;
   const PointClassification own = model ? KeyinClassificationOf(*model) : PointClassification::None;
   if (own == PointClassification::None || own == PointClassification::Control) return PointClassification::Normal;
   return own;
@@ -90,10 +90,11 @@ bool KeyinChanges(const CPointRecord& point, const EditedPoint& edit, const CNew
   return GeodeticDiffers(point.GetGeodeticPosition(), keyin.m_geodeticPosition);
 }
 
-CNewKeyinPoint MakeKeyin(const CPointRecord* model, const EditedPoint& edit, bool withElevation) {
-  CNewKeyinPoint keyin(*GetJobDocument(), edit.name, edit.description, CLocation::InitNull(), edit.kind);
+CNewKeyinPoint MakeKeyin(CCorvaneDoc& document, const CPointRecord* model, const EditedPoint& edit,
+                         bool withElevation) {
+  CNewKeyinPoint keyin(document, edit.name, edit.description, CLocation::InitNull(), edit.kind);
   keyin.m_layerId = edit.layerId;
-  keyin.m_classification = ClassificationOnLayer(model, edit.layerId);
+  keyin.m_classification = ClassificationOnLayer(document, model, edit.layerId);
   keyin.m_attributes = edit.attributes;
   if (edit.kind == CoordinateKind::Grid) {
     keyin.m_location = GridOf(edit.fields);
@@ -106,43 +107,43 @@ CNewKeyinPoint MakeKeyin(const CPointRecord* model, const EditedPoint& edit, boo
 
 /// The elevation that the third field gives: itself on the grid, else the height taken through the coordinate system
 /// (its geoid among it) at the point's latitude and longitude; the height as it stands where nothing converts it.
-double ElevationOf(const EditedPoint& edit) {
+double ElevationOf(CCorvaneDoc& document, const EditedPoint& edit) {
   if (edit.kind == CoordinateKind::Grid) return edit.fields.third;
-  CHvnProjection& engine = GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
+  CHvnProjection& engine = document.GetCurrentSetup().GetProjectionEngine();
   const CoordinateFields grid = ConvertCoordinateFields(engine, edit.fields, edit.kind, CoordinateKind::Grid);
   return grid.AllSet() ? grid.third : edit.fields.third;
 }
 
-CNewVerticalKeyinPoint MakeVerticalKeyin(const CPointRecord* model, const EditedPoint& edit) {
-  CNewVerticalKeyinPoint keyin(*GetJobDocument(), edit.name, edit.description, ElevationOf(edit));
+CNewVerticalKeyinPoint MakeVerticalKeyin(CCorvaneDoc& document, const CPointRecord* model, const EditedPoint& edit) {
+  CNewVerticalKeyinPoint keyin(document, edit.name, edit.description, ElevationOf(document, edit));
   keyin.m_layerId = edit.layerId;
   keyin.m_attributes = edit.attributes;
-  keyin.m_classification = ClassificationOnLayer(model, edit.layerId);
+  keyin.m_classification = ClassificationOnLayer(document, model, edit.layerId);
   return keyin;
 }
 
 /// Gives the elevation to the key-in, or to the separate vertical key-in where the point has one.
-bool PrepareVerticalSource(CPointRecord& point, const EditedPoint& edit) {
-  CCorvaneDoc& document = *GetJobDocument();
+bool PrepareVerticalSource(CCorvaneDoc& document, CPointRecord& point, const EditedPoint& edit) {
   if (!point.GetVerticalSourceRecord()) return true;
   if (point.IsFromVerticalKeyin()) {
-    CNewVerticalKeyinPoint vertical = MakeVerticalKeyin(&point, edit);
+    CNewVerticalKeyinPoint vertical = MakeVerticalKeyin(document, &point, edit);
     return document.UpdateVerticalKeyinPoint(point, vertical);
   }
   return document.RemovePointVerticalSource(point.GetMetaDataId(), /*recalculate=*/false);
 }
 
-CPointRecord* StoreKeyinOf(CPointRecord& point, const EditedPoint& edit, bool withElevation, bool& changed) {
-  CNewKeyinPoint keyin = MakeKeyin(&point, edit, withElevation);
+CPointRecord* StoreKeyinOf(CCorvaneDoc& document, CPointRecord& point, const EditedPoint& edit, bool withElevation,
+                           bool& changed) {
+  CNewKeyinPoint keyin = MakeKeyin(document, &point, edit, withElevation);
   const bool moves = KeyinChanges(point, edit, keyin, withElevation);
   if (!moves) return &point;
-  if (withElevation && !PrepareVerticalSource(point, edit)) return nullptr;
+  if (withElevation && !PrepareVerticalSource(document, point, edit)) return nullptr;
   changed = true;
-  return GetJobDocument()->ResolveExistingPoint(point, keyin, /*propertiesChanged=*/false, /*positionChanged=*/true);
+  return document.ResolveExistingPoint(point, keyin, /*propertiesChanged=*/false, /*positionChanged=*/true);
 }
 
-CPointRecord* StoreElevationOf(CPointRecord& point, const EditedPoint& edit, bool& changed) {
-  CNewVerticalKeyinPoint keyin = MakeVerticalKeyin(&point, edit);
+CPointRecord* StoreElevationOf(CCorvaneDoc& document, CPointRecord& point, const EditedPoint& edit, bool& changed) {
+  CNewVerticalKeyinPoint keyin = MakeVerticalKeyin(document, &point, edit);
   bool moves = edit.access.unlocked || edit.kind != point.GetSourceCode() ||
                (edit.layerId != point.GetLayerId() && keyin.m_classification != KeyinClassificationOf(point));
   if (edit.kind == CoordinateKind::Grid) {
@@ -152,7 +153,7 @@ CPointRecord* StoreElevationOf(CPointRecord& point, const EditedPoint& edit, boo
   }
   if (!moves) return &point;
   changed = true;
-  return GetJobDocument()->ResolveExistingPoint(point, keyin, /*propertiesChanged=*/false, /*elevationChanged=*/true);
+  return document.ResolveExistingPoint(point, keyin, /*propertiesChanged=*/false, /*elevationChanged=*/true);
 }
 
 }  // namespace
@@ -227,8 +228,7 @@ LocationAccess UnlockLocation(LocationPart part) {
   return {};
 }
 
-CDbId ProposeLayerForNewPoint(const QString& proposedName) {
-  CCorvaneDoc& document = *GetJobDocument();
+CDbId ProposeLayerForNewPoint(CCorvaneDoc& document, const QString& proposedName) {
   if (const CPointRecord* namesake = document.GetPointDatabase().FindPointByName(proposedName)) {
     return namesake->GetLayerId();
   }
@@ -262,8 +262,8 @@ std::optional<SetupsToClear> ConfirmCoordinateChange(const CPointRecord& point, 
   return setups;
 }
 
-bool ConfirmControlLayerChange(const CPointRecord* point, const EditedPoint& edit) {
-  const CDbId control = GetJobDocument()->GetLayerDatabase().GetControlLayerId();
+bool ConfirmControlLayerChange(const CCorvaneDoc& document, const CPointRecord* point, const EditedPoint& edit) {
+  const CDbId control = document.GetLayerDatabase().GetControlLayerId();
   if (!control) return true;
   const bool wasOnControl = point && point->GetLayerId() == control;
   const bool goesOnControl = edit.layerId == control;
@@ -273,37 +273,37 @@ bool ConfirmControlLayerChange(const CPointRecord* point, const EditedPoint& edi
                                   Text(kCancel)) == DialogResult::Yes;
 }
 
-CPointRecord* StoreEditedPoint(CPointRecord& point, const EditedPoint& edit, bool& changed) {
-  CSurveyFileDelayWriteHelper writes(*GetJobDocument());
+CPointRecord* StoreEditedPoint(CCorvaneDoc& document, CPointRecord& point, const EditedPoint& edit, bool& changed) {
+  CSurveyFileDelayWriteHelper writes(document);
   const bool propertiesChange =
       edit.layerId != point.GetLayerId() || edit.name != point.GetName() || edit.description != point.GetDescription();
   if (propertiesChange) {
-    CNewRecordData properties(*GetJobDocument(), edit.name, edit.description);
+    CNewRecordData properties(document, edit.name, edit.description);
     properties.m_layerId = edit.layerId;
-    if (!GetJobDocument()->ChangePointProperties(point, properties)) return nullptr;
+    if (!document.ChangePointProperties(point, properties)) return nullptr;
     changed = true;
   }
 
   CPointRecord* stored = &point;
   const LocationAccess& access = edit.access;
   if (access.horizontal) {
-    stored = StoreKeyinOf(point, edit, /*withElevation=*/access.vertical, changed);
+    stored = StoreKeyinOf(document, point, edit, /*withElevation=*/access.vertical, changed);
   } else if (access.vertical) {
-    stored = StoreElevationOf(point, edit, changed);
+    stored = StoreElevationOf(document, point, edit, changed);
   }
   if (!writes.Finish()) return nullptr;
   return stored;
 }
 
-CPointRecord* StoreNewPoint(const CPointRecord* model, const EditedPoint& edit) {
-  CSurveyFileDelayWriteHelper writes(*GetJobDocument());
+CPointRecord* StoreNewPoint(CCorvaneDoc& document, const CPointRecord* model, const EditedPoint& edit) {
+  CSurveyFileDelayWriteHelper writes(document);
   CPointRecord* stored = nullptr;
   if (edit.kind == CoordinateKind::Grid && !IsSet(edit.fields.first)) {
-    CNewVerticalKeyinPoint keyin = MakeVerticalKeyin(model, edit);
-    stored = GetJobDocument()->StorePoint(keyin);
+    CNewVerticalKeyinPoint keyin = MakeVerticalKeyin(document, model, edit);
+    stored = document.StorePoint(keyin);
   } else {
-    CNewKeyinPoint keyin = MakeKeyin(model, edit, /*withElevation=*/true);
-    stored = GetJobDocument()->StorePoint(keyin);
+    CNewKeyinPoint keyin = MakeKeyin(document, model, edit, /*withElevation=*/true);
+    stored = document.StorePoint(keyin);
   }
   if (!writes.Finish()) return nullptr;
   return stored;
@@ -319,8 +319,7 @@ bool KeepsPoint(TextId question, const QString& name, TextId goOn) {
   return AskYesNo(FormatResourceStringValue(question, name), Text(kCancel), Text(goOn));
 }
 
-void ClearSetups(const SetupsToClear& setups) {
-  CurrentSetup& current = GetJobDocument()->GetCurrentSetup();
+void ClearSetups(CurrentSetup& current, const SetupsToClear& setups) {
   if (setups.gnss) current.GetGnssSetup().ClearGnssSetup();
   if (setups.station) current.ClearStationSetup();
 }

@@ -43,7 +43,9 @@ struct CoordinateFields {
   [[nodiscard]] bool AllSet() const { return IsSet(first) && IsSet(second) && IsSet(third); }
 };
 
+class CCorvaneDoc;
 class CProjectionEngine;
+class CurrentSetup;
 
 /// The same position in another kind of coordinates, through the job's coordinate system; all unset when it has none,
 /// a value is missing or the conversion fails.
@@ -78,22 +80,24 @@ struct SetupsToClear {
 [[nodiscard]] LocationChoices GetLocationChoices(const CPointRecord& point);
 [[nodiscard]] LocationAccess UnlockLocation(LocationPart part);
 
-/// For a new point: the layer of a stored point of the proposed name, else the job's default layer, else the
-/// points' layer, which is created if need be.
-[[nodiscard]] CDbId ProposeLayerForNewPoint(const QString& proposedName);
+/// For a new point of `document`: the layer of a stored point of the proposed name, else the job's default layer,
+/// else the points' layer, which is created if need be.
+[[nodiscard]] CDbId ProposeLayerForNewPoint(CCorvaneDoc& document, const QString& proposedName);
 
 /// Asks before the coordinates of a point in use change. Nothing when the surveyor declines.
 [[nodiscard]] std::optional<SetupsToClear> ConfirmCoordinateChange(const CPointRecord& point, PointUses uses,
                                                                    const EditedPoint& edit);
 /// Asks before a point is moved onto or off the control layer. False when the surveyor declines.
-[[nodiscard]] bool ConfirmControlLayerChange(const CPointRecord* point, const EditedPoint& edit);
+[[nodiscard]] bool ConfirmControlLayerChange(const CCorvaneDoc& document, const CPointRecord* point,
+                                             const EditedPoint& edit);
 
-/// Writes the changes to a stored point. Gives the point as it now stands, or null when a store failed; `changed`
-/// tells whether anything was written.
-CPointRecord* StoreEditedPoint(CPointRecord& point, const EditedPoint& edit, bool& changed);
-/// Stores a new keyed-in point; `model` is the point that the editor was opened with, which may be a temporary one.
-CPointRecord* StoreNewPoint(const CPointRecord* model, const EditedPoint& edit);
-void ClearSetups(const SetupsToClear& setups);
+/// Writes the changes to a stored point of `document`. Gives the point as it now stands, or null when a store failed;
+/// `changed` tells whether anything was written.
+CPointRecord* StoreEditedPoint(CCorvaneDoc& document, CPointRecord& point, const EditedPoint& edit, bool& changed);
+/// Stores a new keyed-in point in `document`; `model` is the point that the editor was opened with, which may be a
+/// temporary one.
+CPointRecord* StoreNewPoint(CCorvaneDoc& document, const CPointRecord* model, const EditedPoint& edit);
+void ClearSetups(CurrentSetup& setup, const SetupsToClear& setups);
 
 /// The classification of the point's key-in; none for a point that was not keyed in.
 [[nodiscard]] PointClassification KeyinClassificationOf(const CPointRecord& point);

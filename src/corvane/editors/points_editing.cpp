@@ -41,8 +41,8 @@ bool ElevationDiffers(double before, double after) {
 }
 
 /// Null when the change leaves the point as it is.
-std::optional<CNewKeyinPoint> MakeChange(const CPointRecord& point, const PointsChange& change, bool& moves,
-                                         bool& properties) {
+std::optional<CNewKeyinPoint> MakeChange(CCorvaneDoc& document, const CPointRecord& point, const PointsChange& change,
+                                         bool& moves, bool& properties) {
   const bool description =
       change.description && change.description->compare(point.GetDescription(), Qt::CaseInsensitive) != 0;
   const bool layer = change.layerId && *change.layerId != point.GetLayerId();
@@ -52,13 +52,13 @@ std::optional<CNewKeyinPoint> MakeChange(const CPointRecord& point, const Points
 
   CLocation grid = point.GetGridLocation();
   if (change.elevation) grid.z = *change.elevation;
-  CNewKeyinPoint keyin(*GetJobDocument(), point.GetName(), description ? *change.description : point.GetDescription(),
-                       grid, point.GetSourceCode());
+  CNewKeyinPoint keyin(document, point.GetName(), description ? *change.description : point.GetDescription(), grid,
+                       point.GetSourceCode());
   keyin.m_geodeticPosition = point.GetGeodeticPosition();
   keyin.m_layerId = layer ? *change.layerId : point.GetLayerId();
   keyin.m_classification = point.IsKeyedIn() ? KeyinClassificationOf(point) : PointClassification::Normal;
   if (layer && point.IsKeyinNonClass1()) {
-    const CDbId control = GetJobDocument()->GetLayerDatabase().GetControlLayerId();
+    const CDbId control = document.GetLayerDatabase().GetControlLayerId();
     const PointClassification own = KeyinClassificationOf(point);
     keyin.m_classification = control && keyin.m_layerId == control ? PointClassification::Control
                              : own == PointClassification::Control ? PointClassification::Normal
@@ -99,8 +99,8 @@ std::optional<SetupsToClear> ConfirmElevationChanges(const std::vector<CPointRec
   return setups;
 }
 
-bool ConfirmLayerChanges(const std::vector<CPointRecord*>& points, const CDbId& layerId) {
-  const CDbId control = GetJobDocument()->GetLayerDatabase().GetControlLayerId();
+bool ConfirmLayerChanges(const CCorvaneDoc& document, const std::vector<CPointRecord*>& points, const CDbId& layerId) {
+  const CDbId control = document.GetLayerDatabase().GetControlLayerId();
   if (!control) return true;
   bool asksOff = true;
   bool asksOnto = true;
@@ -118,15 +118,16 @@ bool ConfirmLayerChanges(const std::vector<CPointRecord*>& points, const CDbId& 
   return true;
 }
 
-PointsChangeResult StoreEditedPoints(const std::vector<CPointRecord*>& points, const PointsChange& change) {
+PointsChangeResult StoreEditedPoints(CCorvaneDoc& document, const std::vector<CPointRecord*>& points,
+                                     const PointsChange& change) {
   PointsChangeResult result;
-  CSurveyFileDelayWriteHelper writes(*GetJobDocument());
+  CSurveyFileDelayWriteHelper writes(document);
   for (CPointRecord* point : points) {
     bool moves = false;
     bool properties = false;
-    std::optional<CNewKeyinPoint> keyin = MakeChange(*point, change, moves, properties);
+    std::optional<CNewKeyinPoint> keyin = MakeChange(document, *point, change, moves, properties);
     if (!keyin) continue;
-    if (GetJobDocument()->ResolveExistingPoint(*point, *keyin, properties, moves)) {
+    if (document.ResolveExistingPoint(*point, *keyin, properties, moves)) {
       ++result.changed;
     } else {
       ++result.failed;

@@ -28,9 +28,12 @@ struct PointsChangeResult {
 [[nodiscard]] bool CanChangeElevations(const std::vector<CPointRecord*>& points);
 /// Asks, point by point, before elevations of points in use change. Nothing when the surveyor declines.
 [[nodiscard]] std::optional<SetupsToClear> ConfirmElevationChanges(const std::vector<CPointRecord*>& points);
-/// Asks before points move onto or off the control layer. False when the surveyor declines.
-[[nodiscard]] bool ConfirmLayerChanges(const std::vector<CPointRecord*>& points, const CDbId& layerId);
-/// Writes each point that the change alters; a point that cannot be written is counted and the others still are.
-PointsChangeResult StoreEditedPoints(const std::vector<CPointRecord*>& points, const PointsChange& change);
+/// Asks before points move onto or off the control layer of `document`. False when the surveyor declines.
+[[nodiscard]] bool ConfirmLayerChanges(const CCorvaneDoc& document, const std::vector<CPointRecord*>& points,
+                                       const CDbId& layerId);
+/// Writes each point that the change alters in `document`; a point that cannot be written is counted and the others
+/// still are.
+PointsChangeResult StoreEditedPoints(CCorvaneDoc& document, const std::vector<CPointRecord*>& points,
+                                     const PointsChange& change);
 
 }  // namespace corvane

@@ -48,9 +48,9 @@ class CriticalPoints : public testing::Test {
 };
 
 TEST_F(CriticalPoints, PlainPointsAndUncheckedChangesPassWithoutADialog) {
-  EXPECT_TRUE(ConfirmCriticalPointsChange(Of({&job.Point("P")}), true));
-  EXPECT_TRUE(ConfirmCriticalPointsChange(Of({&job.Point("1")}), false));
-  EXPECT_TRUE(ConfirmCriticalPointsChange(Of({}), true));
+  EXPECT_TRUE(ConfirmCriticalPointsChange(job.GetCurrentSetup(), Of({&job.Point("P")}), true));
+  EXPECT_TRUE(ConfirmCriticalPointsChange(job.GetCurrentSetup(), Of({&job.Point("1")}), false));
+  EXPECT_TRUE(ConfirmCriticalPointsChange(job.GetCurrentSetup(), Of({}), true));
   EXPECT_TRUE(SetupInForce());
 }
 
@@ -59,7 +59,8 @@ TEST_F(CriticalPoints, ConsentForTheSetupsPointsEndsTheSetupOnlyOnceEveryListIsA
   QStringList controlList;
   ExpectList(DialogResult::Ok, setupList);
   ExpectList(DialogResult::Cancel, controlList);
-  EXPECT_FALSE(ConfirmCriticalPointsChange(Of({&job.Point("1"), &job.Point("C1"), &job.Point("P")}), true));
+  EXPECT_FALSE(ConfirmCriticalPointsChange(job.GetCurrentSetup(),
+                                           Of({&job.Point("1"), &job.Point("C1"), &job.Point("P")}), true));
   EXPECT_EQ(setupList, QStringList({"1 is the occupied point of the station setup."}));
   EXPECT_EQ(controlList, QStringList({"C1 is on the control layer."}));
   EXPECT_TRUE(SetupInForce()) << "nothing changes, so the setup stays";
@@ -68,7 +69,7 @@ TEST_F(CriticalPoints, ConsentForTheSetupsPointsEndsTheSetupOnlyOnceEveryListIsA
   controlList.clear();
   ExpectList(DialogResult::Ok, setupList);
   ExpectList(DialogResult::Ok, controlList);
-  EXPECT_TRUE(ConfirmCriticalPointsChange(Of({&job.Point("2"), &job.Point("C1")}), true));
+  EXPECT_TRUE(ConfirmCriticalPointsChange(job.GetCurrentSetup(), Of({&job.Point("2"), &job.Point("C1")}), true));
   EXPECT_EQ(setupList, QStringList({"2 is a backsight of the station setup."}));
   EXPECT_FALSE(SetupInForce());
 }
@@ -78,7 +79,8 @@ TEST_F(CriticalPoints, ATemporaryPointRefusesTheWholeChange) {
       *job.GetPointDatabase().AddPoint(std::make_unique<CTemporaryPointRecord>("$1", "", CLocation{1, 1, 1}));
   QStringList listed;
   ExpectList(DialogResult::Cancel, listed);
-  EXPECT_FALSE(ConfirmCriticalPointsChange(Of({&temporary, &job.Point("P"), &job.Point("1")}), true));
+  EXPECT_FALSE(
+      ConfirmCriticalPointsChange(job.GetCurrentSetup(), Of({&temporary, &job.Point("P"), &job.Point("1")}), true));
   EXPECT_EQ(listed, QStringList({"$1 is a temporary point. Store it first."}));
   EXPECT_TRUE(SetupInForce());
 }
@@ -88,10 +90,10 @@ TEST_F(CriticalPoints, APolylineIsCheckedByEachOfItsPointsOnce) {
   for (const char* name : {"P", "1", "2", "1"}) ASSERT_TRUE(line.AppendPoint(job.Point(name)));
   QStringList listed;
   ExpectList(DialogResult::Cancel, listed);
-  EXPECT_FALSE(ConfirmPolylinePointsChange(line, true));
+  EXPECT_FALSE(ConfirmPolylinePointsChange(job.GetCurrentSetup(), line, true));
   EXPECT_EQ(listed,
             QStringList({"1 is the occupied point of the station setup.", "2 is a backsight of the station setup."}));
-  EXPECT_TRUE(ConfirmPolylinePointsChange(CPolyRecord(), true));
+  EXPECT_TRUE(ConfirmPolylinePointsChange(job.GetCurrentSetup(), CPolyRecord(), true));
 }
 
 }  // namespace

@@ -10,10 +10,10 @@
 namespace corvane {
 namespace {
 
-QStringList LabelsOf(const CCorvaneDoc& job, const CPointRecord& point) {
+QStringList LabelsOf(CCorvaneDoc& job, const CPointRecord& point) {
   ResultLines details(job.GetCurrentSetup().GetGroundValues());
   details.SetRecordPastResults(false);
-  FillPointDetails(details, point);
+  FillPointDetails(job, details, point);
   QStringList labels;
   for (const auto& line : details.GetCache()) labels.append(line.label.trimmed());
   return labels;

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/format/format_settings.h"
@@ -12,6 +13,7 @@
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/ui/dialog_messages.h"
 #include "jobfile/records/job_records.h"
@@ -443,8 +445,8 @@ constexpr TextId kReferencePointTaken{3031};
 
 TEST_F(PointEditor, ATemporaryPointIsKeyedInUnderAFreeName) {
   QString name;
-  EXPECT_FALSE(KeyInPointWithDialog(nullptr, name));
-  EXPECT_FALSE(KeyInPointWithDialog(&job.AddPoint("12", {1, 2, 3}), name));
+  EXPECT_FALSE(KeyInPointWithDialog(JobHandle(job, GetSettings()), nullptr, name));
+  EXPECT_FALSE(KeyInPointWithDialog(JobHandle(job, GetSettings()), &job.AddPoint("12", {1, 2, 3}), name));
 
   CTemporaryPointRecord picked("$12", "Picked", {2000, 5000, 100});
   surveyor.ExpectMessage(kTemporaryPointStored);
@@ -452,7 +454,7 @@ TEST_F(PointEditor, ATemporaryPointIsKeyedInUnderAFreeName) {
     EXPECT_EQ(surveyor.Text(kName), "13");
     surveyor.Ok();
   });
-  ASSERT_TRUE(KeyInPointWithDialog(&picked, name));
+  ASSERT_TRUE(KeyInPointWithDialog(JobHandle(job, GetSettings()), &picked, name));
   EXPECT_EQ(name, "13");
   EXPECT_THAT(job.Point("13").GetGridLocation(), IsAt({2000, 5000, 100}));
   EXPECT_EQ(job.Point("13").GetDescription(), "Picked");
@@ -465,7 +467,7 @@ TEST_F(PointEditor, AReferencePointIsTakenOverWithANoteOfItsFile) {
   ASSERT_NE(reference, nullptr);
   QString name;
   surveyor.ExpectMessage(kReferencePointTaken);
-  ASSERT_TRUE(KeyInPointWithDialog(reference, name));
+  ASSERT_TRUE(KeyInPointWithDialog(JobHandle(job, GetSettings()), reference, name));
   EXPECT_EQ(name, "R1");
   EXPECT_FALSE(job.Point("R1").IsTemporary());
   EXPECT_THAT(job.Notes(), testing::Contains("Taken from the reference file Site.survey"));

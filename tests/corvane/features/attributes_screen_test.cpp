@@ -144,7 +144,7 @@ TEST_F(AttributesScreen, EveryKindIsEnteredAndReadBackAfterReopening) {
 
   ResultLines details(m_job.GetCurrentSetup().GetGroundValues());
   details.SetRecordPastResults(false);
-  FillPointDetails(details, m_job.Point("7"));
+  FillPointDetails(m_job, details, m_job.Point("7"));
   std::vector<std::pair<QString, QString>> shown;
   for (const auto& line : details.GetCache()) shown.emplace_back(line.label.trimmed(), line.value);
   EXPECT_THAT(shown, testing::Contains(Pair("Owner:", QString::fromUtf8("J\u00f8rgensen \u4f50\u85e4"))));

@@ -1,7 +1,9 @@
 #include "corvane/format/ui/ensure_point_stored.h"
 
+#include "corvane/document/job_handle.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/settings/settings.h"
 #include "jobfile/records/job_records.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -18,7 +20,7 @@ TEST(EnsurePointStored, KeysInATemporaryPointAndLeavesAStoredOneAlone) {
   test::Surveyor surveyor;
   CPointRecord* point = &job.AddPoint("12", {1, 2, 3});
   QString name = "unchanged";
-  EXPECT_TRUE(EnsurePointStored(point, name));
+  EXPECT_TRUE(EnsurePointStored(JobHandle(job, GetSettings()), point, name));
   EXPECT_EQ(point->GetName(), "12");
   EXPECT_EQ(name, "unchanged");
 
@@ -26,12 +28,12 @@ TEST(EnsurePointStored, KeysInATemporaryPointAndLeavesAStoredOneAlone) {
   point = &picked;
   surveyor.ExpectMessage(kTemporaryPointStored);
   surveyor.Expect(kPointEditor, [&] { surveyor.Cancel(); });
-  EXPECT_FALSE(EnsurePointStored(point, name));
+  EXPECT_FALSE(EnsurePointStored(JobHandle(job, GetSettings()), point, name));
   EXPECT_EQ(point, &picked);
 
   surveyor.ExpectMessage(kTemporaryPointStored);
   surveyor.Expect(kPointEditor, [&] { surveyor.Ok(); });
-  ASSERT_TRUE(EnsurePointStored(point, name));
+  ASSERT_TRUE(EnsurePointStored(JobHandle(job, GetSettings()), point, name));
   EXPECT_EQ(name, "13");
   EXPECT_EQ(point, &job.Point("13"));
   EXPECT_FALSE(point->IsTemporary());
@@ -47,7 +49,7 @@ TEST(EnsurePointStored, AReferencePointTakenOverIsReplacedByTheStoredPoint) {
   ASSERT_NE(point, nullptr);
   QString name;
   surveyor.ExpectMessage(kReferencePointTaken);
-  ASSERT_TRUE(EnsurePointStored(point, name));
+  ASSERT_TRUE(EnsurePointStored(JobHandle(job, GetSettings()), point, name));
   EXPECT_EQ(name, "R1");
   EXPECT_EQ(point, &job.Point("R1"));
   EXPECT_FALSE(point->IsTemporary());

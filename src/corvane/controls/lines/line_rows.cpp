@@ -553,7 +553,7 @@ void DDX_CompoundLine(CDataExchange& dx, ControlId id, CCompoundLineControl& row
       dx.PrepareCtrl(id);
       dx.Fail();
     }
-    if (!ConfirmPolylinePointsChange(held, row.m_bCheckLinePoints)) {
+    if (!ConfirmPolylinePointsChange(GetJobDocument()->GetCurrentSetup(), held, row.m_bCheckLinePoints)) {
       dx.PrepareCtrl(id);
       dx.Fail();
     }

@@ -229,7 +229,7 @@ void CPointListControl::contextMenuEvent(QContextMenuEvent* event) {
       RestorePoint(*point, row);
       break;
     case Command::Details:
-      CPointDetails(point, this).DoModal();
+      CPointDetails(JobHandle::OpenJob(), point, this).DoModal();
       break;
     case Command::RawData:
       ShowRawDataOfPoint(JobHandle::OpenJob(), *point);

@@ -234,7 +234,7 @@ void DDX_CompoundSelection(CDataExchange& dx, ControlId id, CCompoundSelectPoint
   AttachCompoundControl(dx, id, row);
   if (dx.IsSaving()) {
     selection = row.GetSelection();
-    if (!ConfirmCriticalPointsChange(selection, row.m_bCheckCriticalPoints)) {
+    if (!ConfirmCriticalPointsChange(GetJobDocument()->GetCurrentSetup(), selection, row.m_bCheckCriticalPoints)) {
       dx.PrepareCtrl(id);
       dx.Fail();
     }

@@ -228,7 +228,7 @@ void CCompoundControl::BindMenuCommands() {
   OnClick(kInstrumentOffset, &CCompoundControl::CorrectInstrumentOffset);
   OnClick(kPointFromList, &CCompoundControl::ShowCompletionList);
   OnClick(kPointDetails, [this] {
-    if (CPointRecord* point = FindNamedPoint()) CPointDetails(point, this).DoModal();
+    if (CPointRecord* point = FindNamedPoint()) CPointDetails(JobHandle::OpenJob(), point, this).DoModal();
   });
   OnClick(kNewPoint, [this] {
     // The row's name is only a proposal: the editor offers the next free name from it. The new point starts where
@@ -236,7 +236,7 @@ void CCompoundControl::BindMenuCommands() {
     const CPointRecord* named = FindNamedPoint();
     const CLocation start = named ? named->GetGridLocation() : GetNewProjectStartLocation(GetJobUnits().distance);
     CTemporaryPointRecord proposal(GetPointName(), {}, start);
-    CEditPointDlg editor(proposal, /*existing=*/false, /*locationLocked=*/false, this);
+    CEditPointDlg editor(JobHandle::OpenJob(), proposal, /*existing=*/false, /*locationLocked=*/false, this);
     if (editor.DoModal() == DialogResult::Ok && editor.GetStoredPoint()) TakeNewPoint(*editor.GetStoredPoint());
   });
   OnClick(kMeasureGnssPoint, [this] {

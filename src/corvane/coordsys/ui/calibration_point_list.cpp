@@ -246,7 +246,7 @@ void CLocalizationListCtrl::OnDoubleTap(int row) {
   CPointRecord* point =
       m_job.GetPointDatabase().FindPointByName(m_calibration.GetPairs()[static_cast<std::size_t>(row)].name);
   if (!point) return;
-  CPointDetails details(point, this);
+  CPointDetails details(JobHandle::OpenJob(), point, this);
   details.DoModal();
 }
 

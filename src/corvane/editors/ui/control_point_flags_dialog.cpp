@@ -33,7 +33,8 @@ QString OtherPartnerOf(const CPointRecord& partner, const QString& editedName) {
 
 }  // namespace
 
-CGpsControlPointManualFlags::CGpsControlPointManualFlags(Window* owner) : CDialogCE(kLayout, owner) {
+CGpsControlPointManualFlags::CGpsControlPointManualFlags(const JobHandle& job, Window* owner)
+    : CDialogCE(kLayout, owner), m_job(job) {
   ShowOkCancelButtons();
   OnClick(kCalibration, [this] {
     m_choice.isCalibration = !m_choice.isCalibration;
@@ -70,7 +71,7 @@ void CGpsControlPointManualFlags::DoDataExchange(CDataExchange& dx) {
 void CGpsControlPointManualFlags::OnOK() {
   if (!UpdateData()) return;
   if (m_choice.isCalibration) {
-    const CPointRecord* partner = GetJobDocument()->GetPointDatabase().FindPointByName(m_choice.partner);
+    const CPointRecord* partner = m_job.Document().GetPointDatabase().FindPointByName(m_choice.partner);
     if (!partner) return;
     // A grid point is paired with a GNSS point, and the other way round.
     const CoordinateKind wanted = m_kind == CoordinateKind::Grid ? CoordinateKind::Geodetic : CoordinateKind::Grid;

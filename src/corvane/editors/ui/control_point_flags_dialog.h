@@ -1,16 +1,17 @@
 #pragma once
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/editors/calibration_pairs.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {
 
 /// Marks a point by hand as a calibration point with its partner of the other kind of coordinates. It only collects
-/// and checks the answers; the point editor keeps them with the point.
+/// and checks the answers, the partner among the points of `job`; the point editor keeps them with the point.
 class CGpsControlPointManualFlags : public CDialogCE {
  public:
-  explicit CGpsControlPointManualFlags(Window* owner = nullptr);
+  explicit CGpsControlPointManualFlags(const JobHandle& job, Window* owner = nullptr);
 
   /// Of the edited point: grid or geodetic.
   CoordinateKind m_kind = CoordinateKind::Grid;
@@ -26,6 +27,7 @@ class CGpsControlPointManualFlags : public CDialogCE {
  private:
   void UpdateControls();
 
+  JobHandle m_job;
   CCompoundExistingPointControl m_partnerRow;
 };
 

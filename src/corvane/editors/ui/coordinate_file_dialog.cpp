@@ -209,7 +209,7 @@ void CEditCoordinateFileDlg::OnNewPoint() {
   CPointRecord* model = selected.empty() ? nullptr : selected.front();
   const NewPointDefaults defaults = GetNewPointDefaults();
   CTemporaryPointRecord fresh(defaults.name, defaults.description, defaults.location);
-  CEditPointDlg editor(model ? *model : fresh, /*existing=*/false, /*locationLocked=*/false, this);
+  CEditPointDlg editor(m_job, model ? *model : fresh, /*existing=*/false, /*locationLocked=*/false, this);
   if (editor.DoModal() != DialogResult::Ok) return;
   CPointRecord* stored = editor.GetStoredPoint();
   Refill();
@@ -226,14 +226,14 @@ void CEditCoordinateFileDlg::OnEdit() {
 
   if (selected.size() > 1 && !m_viewOnly) {
     if (anyDeleted) return static_cast<void>(MessageBoxByIdType(kPointIsDeleted, MessageStyle::Error));
-    CEditPointsDlg editor(selected, this);
+    CEditPointsDlg editor(m_job, selected, this);
     if (editor.DoModal() == DialogResult::Ok) Refill();
   } else if (m_viewOnly || !IsJobPoint(*selected.front())) {
     ShowDetails(*selected.front());
   } else if (selected.front()->IsDeleted()) {
     return static_cast<void>(MessageBoxByIdType(kPointIsDeleted, MessageStyle::Error));
   } else {
-    CEditPointDlg editor(*selected.front(), /*existing=*/true, /*locationLocked=*/false, this);
+    CEditPointDlg editor(m_job, *selected.front(), /*existing=*/true, /*locationLocked=*/false, this);
     if (editor.DoModal() == DialogResult::Ok) Refill();
   }
   // The edited point may have moved in the order; keep the place in the list.
@@ -243,7 +243,7 @@ void CEditCoordinateFileDlg::OnEdit() {
 }
 
 void CEditCoordinateFileDlg::ShowDetails(CPointRecord& point) {
-  CPointDetails details(&point, this);
+  CPointDetails details(m_job, &point, this);
   details.DoModal();
 }
 

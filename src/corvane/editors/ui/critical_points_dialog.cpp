@@ -48,7 +48,7 @@ bool Agrees(const QStringList& messages, CriticalPointsKind kind) {
   return messages.isEmpty() || CCriticalPointsDlg(messages, kind).DoModal() == DialogResult::Ok;
 }
 
-bool Confirm(const CriticalPoints& found) {
+bool Confirm(CurrentSetup& setup, const CriticalPoints& found) {
   if (!found.temporary.isEmpty()) {
     CCriticalPointsDlg(found.temporary, CriticalPointsKind::Temporary).DoModal();
     return false;
@@ -57,7 +57,7 @@ bool Confirm(const CriticalPoints& found) {
   if (!Agrees(found.setupCritical, CriticalPointsKind::SetupCritical) ||
       !Agrees(found.calibrationCritical, CriticalPointsKind::CalibrationCritical))
     return false;
-  ClearSetups(found.setups);
+  ClearSetups(setup, found.setups);
   return true;
 }
 
@@ -84,16 +84,16 @@ void CCriticalPointsDlg::OnInitDialog() {
   SetDlgItemText(kQuestion, LoadResourceString(kGoOn));
 }
 
-bool ConfirmCriticalPointsChange(const CSelection& selection, bool ask) {
+bool ConfirmCriticalPointsChange(CurrentSetup& setup, const CSelection& selection, bool ask) {
   if (!ask) return true;
   CriticalPoints found;
   for (const CRecord* record : selection.GetRecords(RecordKind::Point)) {
     if (const CPointRecord* point = AsPoint(record)) Sort(found, *point);
   }
-  return Confirm(found);
+  return Confirm(setup, found);
 }
 
-bool ConfirmPolylinePointsChange(const CPolyRecord& polyline, bool ask) {
+bool ConfirmPolylinePointsChange(CurrentSetup& setup, const CPolyRecord& polyline, bool ask) {
   if (!ask || polyline.HasNoHorizontalSegments()) return true;
   CriticalPoints found;
   std::vector<const CPointRecord*> seen;
@@ -108,7 +108,7 @@ bool ConfirmPolylinePointsChange(const CPolyRecord& polyline, bool ask) {
   position = 0;
   for (int vertex = 0; vertex < polyline.GetVerticalPointCount(); ++vertex)
     take(polyline.GetNextVerticalPoint(position));
-  return Confirm(found);
+  return Confirm(setup, found);
 }
 
 }  // namespace corvane

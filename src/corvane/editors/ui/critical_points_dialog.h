@@ -8,6 +8,7 @@
 namespace corvane {
 
 class CPolyRecord;
+class CurrentSetup;
 class CSelection;
 
 /// Which kind of point the critical-points dialog lists, and so what it asks.
@@ -31,10 +32,10 @@ class CCriticalPointsDlg : public CDialogCE {
 };
 
 /// Asks, with the critical-points dialog, before the points of the selection are changed or deleted; other records
-/// are passed by. A temporary point refuses the change. Consent for the setup's points ends the setups they are in.
+/// are passed by. A temporary point refuses the change. Consent for the points of `setup` ends the setups they are in.
 /// True to go on; always without `ask`.
-[[nodiscard]] bool ConfirmCriticalPointsChange(const CSelection& selection, bool ask);
+[[nodiscard]] bool ConfirmCriticalPointsChange(CurrentSetup& setup, const CSelection& selection, bool ask);
 /// The same for every point of the polyline's plan and profile.
-[[nodiscard]] bool ConfirmPolylinePointsChange(const CPolyRecord& polyline, bool ask);
+[[nodiscard]] bool ConfirmPolylinePointsChange(CurrentSetup& setup, const CPolyRecord& polyline, bool ask);
 
 }  // namespace corvane

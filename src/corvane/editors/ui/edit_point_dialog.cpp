@@ -105,8 +105,8 @@ QString Text(TextId id) {
   return LoadResourceString(id);
 }
 
-bool IsGnssBasePoint(const CPointRecord& point) {
-  const DbIdList bases = GetJobDocument()->GetGpsBasePointIds();
+bool IsGnssBasePoint(const CCorvaneDoc& job, const CPointRecord& point) {
+  const DbIdList bases = job.GetGpsBasePointIds();
   return std::ranges::find(bases, point.GetMetaDataId()) != bases.end();
 }
 
@@ -172,7 +172,8 @@ void CEditPointGeneral::DoDataExchange(CDataExchange& dx) {
 
 // The location page.
 
-CEditPointLocation::CEditPointLocation(const CPointRecord& point) : CEasyTabPage(kLocationLayout), m_point(point) {
+CEditPointLocation::CEditPointLocation(const JobHandle& job, const CPointRecord& point)
+    : CEasyTabPage(kLocationLayout), m_job(job), m_point(point) {
   OnSelect(kKind, [this] { OnKindChosen(); });
   OnClick(kChangeLocation, [this] { OnChangeLocation(); });
   OnClick(kCalibrationPoint, [this] { OnCalibration(); });
@@ -183,7 +184,7 @@ void CEditPointLocation::OnCalibration() {
     MessageBoxByIdType(kLocalCannotPair, MessageStyle::Error);
     return;
   }
-  CGpsControlPointManualFlags flags(this);
+  CGpsControlPointManualFlags flags(m_job, this);
   flags.m_kind = m_kind;
   flags.m_pointName = m_existing ? m_point.GetName() : QString();
   flags.m_choice = m_calibration;
@@ -199,7 +200,7 @@ void CEditPointLocation::OnInitDialog() {
 void CEditPointLocation::FillKinds() {
   auto& kinds = Item<CCustomComboBox>(kKind);
   kinds.ResetContent();
-  const bool onlyGeodetic = m_existing && IsGnssBasePoint(m_point);
+  const bool onlyGeodetic = m_existing && IsGnssBasePoint(m_job.Document(), m_point);
   const TextId grid = NamesCoordinatesByAxis() ? kGridByAxisKind : kGridKind;
   if (!onlyGeodetic) kinds.AddStringWithData(grid, static_cast<int>(CoordinateKind::Grid));
   kinds.AddStringWithData(kGeodeticKind, static_cast<int>(CoordinateKind::Geodetic));
@@ -281,7 +282,7 @@ void CEditPointLocation::OnKindChosen() {
     if (chosen == CoordinateKind::Grid) MessageBoxById(kCalibrationStaysGeodetic);
     return keep();
   }
-  CHvnProjection& engine = GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
+  CHvnProjection& engine = m_job.Setup().GetProjectionEngine();
   const bool involvesLocal = chosen == CoordinateKind::LocalGeodetic || current == CoordinateKind::LocalGeodetic;
   if (involvesLocal && !engine.HasProjection() && !engine.HasActiveTransformer()) {
     MessageBoxByIdType(kNoCoordinateSystem, MessageStyle::Error);
@@ -310,14 +311,14 @@ void CEditPointLocation::OnChangeLocation() {
 
 // The derivation and notes pages.
 
-CEditPointDerivation::CEditPointDerivation(const CPointRecord& point)
-    : CEasyTabPage(kDerivationLayout), m_point(point) {
+CEditPointDerivation::CEditPointDerivation(const JobHandle& job, const CPointRecord& point)
+    : CEasyTabPage(kDerivationLayout), m_job(job), m_point(point) {
   m_lines.SetRecordPastResults(false);
   OnClick(kRawData, [this] { ShowRawData(); });
 }
 
 void CEditPointDerivation::ShowRawData() {
-  ShowRawDataOfPoint(JobHandle::OpenJob(), m_point);
+  ShowRawDataOfPoint(m_job, m_point);
 }
 
 void CEditPointDerivation::DoDataExchange(CDataExchange& dx) {
@@ -326,19 +327,20 @@ void CEditPointDerivation::DoDataExchange(CDataExchange& dx) {
 
 void CEditPointDerivation::OnInitDialog() {
   CEasyTabPage::OnInitDialog();
-  FillPointDerivation(m_lines, m_point);
+  FillPointDerivation(m_job.Document(), m_lines, m_point);
   ShowDlgItem(kRawData, m_showRawData && !m_point.IsTemporary() && !m_point.IsDeleted());
 }
 
-CEditPointNotes::CEditPointNotes(const CPointRecord& point) : CEasyTabPage(kNotesLayout), m_point(point) {
+CEditPointNotes::CEditPointNotes(const JobHandle& job, const CPointRecord& point)
+    : CEasyTabPage(kNotesLayout), m_job(job), m_point(point) {
   OnClick(kAddNote, [this] { OnAddNote(); });
 }
 
 void CEditPointNotes::OnAddNote() {
   if (m_point.IsTemporary() || m_point.IsExternalReference()) return static_cast<void>(MessageBoxById(kNotAJobPoint));
-  CRawNote note(JobHandle::OpenJob(), m_point.GetMetaDataId(), this);
+  CRawNote note(m_job, m_point.GetMetaDataId(), this);
   note.m_onStored = [this](const CDbId& stored) {
-    const auto* record = GetJobDocument()->FindRecord<CSurveyFileRecordNote>(stored);
+    const auto* record = m_job.Document().FindRecord<CSurveyFileRecordNote>(stored);
     if (!record) return;
     auto& list = Item<CEasyListBox>(kNotesList);
     if (list.GetCount() > 0) list.AddString({});
@@ -350,24 +352,26 @@ void CEditPointNotes::OnAddNote() {
 void CEditPointNotes::OnInitDialog() {
   CEasyTabPage::OnInitDialog();
   auto& list = Item<CEasyListBox>(kNotesList);
-  for (const QString& line : GetPointNoteLines(m_point)) list.AddString(line);
+  for (const QString& line : GetPointNoteLines(m_job.Document(), m_point)) list.AddString(line);
 }
 
 // The dialog.
 
-CEditPointDlg::CEditPointDlg(CPointRecord& point, bool existing, bool locationLocked, Window* owner)
+CEditPointDlg::CEditPointDlg(const JobHandle& job, CPointRecord& point, bool existing, bool locationLocked,
+                             Window* owner)
     : CDialogCE(kLayout, owner),
+      m_job(job),
       m_point(point),
       m_existing(existing),
       m_locationLocked(locationLocked),
-      m_location(point) {
+      m_location(job, point) {
   ShowOkCancelButtons();
   m_tabs.SetValidateOnPageChange(TabValidation::AllPages);
   if (existing) {
-    m_derivation = std::make_unique<CEditPointDerivation>(point);
-    m_notes = std::make_unique<CEditPointNotes>(point);
+    m_derivation = std::make_unique<CEditPointDerivation>(job, point);
+    m_notes = std::make_unique<CEditPointNotes>(job, point);
   }
-  m_features = std::make_unique<CEditPointFeatures>(point, existing);
+  m_features = std::make_unique<CEditPointFeatures>(job.Document(), point, existing);
 }
 
 CEditPointDlg::~CEditPointDlg() = default;
@@ -382,10 +386,10 @@ void CEditPointDlg::DoDataExchange(CDataExchange& dx) {
 
 void CEditPointDlg::OnInitDialog() {
   const QString name = m_point.GetName();
-  m_general.m_name = m_existing ? name : GetJobDocument()->GetNextPointName(name);
+  m_general.m_name = m_existing ? name : m_job.Document().GetNextPointName(name);
   m_general.m_firstName = m_existing ? name : QString();
   m_general.m_description = m_point.GetDescription();
-  m_general.m_layerId = m_existing ? m_point.GetLayerId() : ProposeLayerForNewPoint(name);
+  m_general.m_layerId = m_existing ? m_point.GetLayerId() : ProposeLayerForNewPoint(m_job.Document(), name);
   m_general.m_layerRow.m_cboLayer.m_listControlLayer = !m_existing || m_point.IsKeyinNonClass1();
   m_firstPictures = m_existing ? m_point.GetPictures() : CStillPictureBuffer();
   m_general.m_pictures = m_firstPictures;
@@ -412,7 +416,7 @@ void CEditPointDlg::OnInitDialog() {
 bool CEditPointDlg::CanCloseAll(bool opening) {
   if (!opening && !m_existing && m_general.IsWindow()) {
     const QString typed = m_general.GetDlgItemText(kName);
-    const QString free = GetJobDocument()->GetNextPointName(typed);
+    const QString free = m_job.Document().GetNextPointName(typed);
     if (free != typed) m_general.SetDlgItemText(kName, free);
   }
   return CDialogCE::CanCloseAll(opening);
@@ -454,10 +458,12 @@ bool CEditPointDlg::Store(const EditedPoint& edit) {
     if (!agreed) return false;
     setups = *agreed;
   }
-  if (!ConfirmControlLayerChange(m_existing ? &m_point : nullptr, edit)) return false;
+  if (!ConfirmControlLayerChange(m_job.Document(), m_existing ? &m_point : nullptr, edit)) return false;
 
   bool changed = !m_existing;
-  CPointRecord* stored = m_existing ? StoreEditedPoint(m_point, edit, changed) : StoreNewPoint(&m_point, edit);
+  CCorvaneDoc& document = m_job.Document();
+  CPointRecord* stored =
+      m_existing ? StoreEditedPoint(document, m_point, edit, changed) : StoreNewPoint(document, &m_point, edit);
   if (!stored) {
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
     return false;
@@ -476,7 +482,7 @@ bool CEditPointDlg::Store(const EditedPoint& edit) {
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
     return false;
   }
-  if (changed) ClearSetups(setups);
+  if (changed) ClearSetups(m_job.Setup(), setups);
   if (changed) PlayFeedbackSound(FeedbackSound::PointStored);
   m_storedPoint = stored;
   return true;
@@ -485,12 +491,12 @@ bool CEditPointDlg::Store(const EditedPoint& edit) {
 bool CEditPointDlg::StoreCalibration(const CPointRecord& stored) {
   const CalibrationChoice& choice = m_location.m_calibration;
   if (choice == m_firstCalibration) return true;
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_job.Document();
   if (!choice.isCalibration) return document.RemoveCalibrationPoint(stored.GetName());
   QString partner = choice.partner;
   // A partner from outside the job is stored in it first.
   CPointRecord* other = document.GetPointDatabase().FindPointByName(partner);
-  if (other && other->IsTemporary() && !KeyInPointWithDialog(other, partner)) return false;
+  if (other && other->IsTemporary() && !KeyInPointWithDialog(m_job, other, partner)) return false;
   const bool isGrid = m_location.m_kind == CoordinateKind::Grid;
   const QString gridName = isGrid ? stored.GetName() : partner;
   return document.AddCalibrationPair(gridName, isGrid ? partner : stored.GetName(), /*notUsed=*/false) &&
@@ -501,8 +507,8 @@ bool CEditPointDlg::StoreCalibration(const CPointRecord& stored) {
 bool CEditPointDlg::StorePictures(const CPointRecord& stored) {
   if (m_general.m_pictures.IsSameAs(m_firstPictures)) return true;
   m_firstPictures = m_general.m_pictures;
-  return GetJobDocument()->StorePointPictures(&m_general.m_pictures, stored.GetName(), stored.GetMetaDataId(),
-                                              /*writeNotes=*/true);
+  return m_job.Document().StorePointPictures(&m_general.m_pictures, stored.GetName(), stored.GetMetaDataId(),
+                                             /*writeNotes=*/true);
 }
 
 // The location prompt.

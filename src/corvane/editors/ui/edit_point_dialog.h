@@ -2,6 +2,7 @@
 
 #include "corvane/controls/pictures/still_picture_row.h"
 #include "corvane/controls/rows/layer_row.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/editors/calibration_pairs.h"
 #include "corvane/editors/point_editing.h"
 #include "corvane/features/ui/description_rows.h"
@@ -33,7 +34,7 @@ class CEditPointGeneral : public CEasyTabPage {
 /// The point's coordinates, on the grid or geodetic, which may be changed only where they were keyed in.
 class CEditPointLocation : public CEasyTabPage {
  public:
-  explicit CEditPointLocation(const CPointRecord& point);
+  CEditPointLocation(const JobHandle& job, const CPointRecord& point);
 
   /// Shows the fields that the access allows, under labels for the kind of coordinates.
   void Arrange();
@@ -59,6 +60,7 @@ class CEditPointLocation : public CEasyTabPage {
   /// Puts the easting above the northing where the display order asks for it, and back for other kinds.
   void PlaceHorizontalFields();
 
+  JobHandle m_job;
   const CPointRecord& m_point;
   bool m_eastingAbove = false;
 };
@@ -66,7 +68,7 @@ class CEditPointLocation : public CEasyTabPage {
 /// How the point was obtained.
 class CEditPointDerivation : public CEasyTabPage {
  public:
-  explicit CEditPointDerivation(const CPointRecord& point);
+  CEditPointDerivation(const JobHandle& job, const CPointRecord& point);
 
   /// Whether the raw data behind the point may be opened from here.
   bool m_showRawData = true;
@@ -78,6 +80,7 @@ class CEditPointDerivation : public CEasyTabPage {
  private:
   void ShowRawData();
 
+  JobHandle m_job;
   const CPointRecord& m_point;
   CResultListControl m_lines;
 };
@@ -85,7 +88,7 @@ class CEditPointDerivation : public CEasyTabPage {
 /// The notes that the job holds about the point.
 class CEditPointNotes : public CEasyTabPage {
  public:
-  explicit CEditPointNotes(const CPointRecord& point);
+  CEditPointNotes(const JobHandle& job, const CPointRecord& point);
 
  protected:
   void OnInitDialog() override;
@@ -93,10 +96,11 @@ class CEditPointNotes : public CEasyTabPage {
  private:
   void OnAddNote();
 
+  JobHandle m_job;
   const CPointRecord& m_point;
 };
 
-/// Keys in a new point, or shows and changes one that the job holds. After OK, `GetStoredPoint` is the point as the
+/// Keys in a new point of `job`, or shows and changes one that it holds. After OK, `GetStoredPoint` is the point as the
 /// job now has it.
 class CEditPointFeatures;
 
@@ -104,7 +108,7 @@ class CEditPointDlg : public CDialogCE {
  public:
   /// For a new point, `point` proposes the name, layer and location; it may be a temporary point. With
   /// `locationLocked` the coordinates are shown but cannot be changed.
-  CEditPointDlg(CPointRecord& point, bool existing, bool locationLocked, Window* owner = nullptr);
+  CEditPointDlg(const JobHandle& job, CPointRecord& point, bool existing, bool locationLocked, Window* owner = nullptr);
   ~CEditPointDlg() override;
 
   [[nodiscard]] CPointRecord* GetStoredPoint() const { return m_storedPoint; }
@@ -126,6 +130,7 @@ class CEditPointDlg : public CDialogCE {
   [[nodiscard]] bool StoreCalibration(const CPointRecord& stored);
   [[nodiscard]] bool StorePictures(const CPointRecord& stored);
 
+  JobHandle m_job;
   CPointRecord& m_point;
   CPointRecord* m_storedPoint = nullptr;
   bool m_existing;

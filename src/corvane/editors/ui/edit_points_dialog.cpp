@@ -71,8 +71,11 @@ void CEditPointsLocation::OnInitDialog() {
   EnableDlgItem(kElevation, IsDlgButtonChecked(kApplyElevation));
 }
 
-CEditPointsDlg::CEditPointsDlg(std::vector<CPointRecord*> points, Window* owner)
-    : CDialogCE(kLayout, owner), m_points(std::move(points)), m_offersElevation(CanChangeElevations(m_points)) {
+CEditPointsDlg::CEditPointsDlg(const JobHandle& job, std::vector<CPointRecord*> points, Window* owner)
+    : CDialogCE(kLayout, owner),
+      m_job(job),
+      m_points(std::move(points)),
+      m_offersElevation(CanChangeElevations(m_points)) {
   ShowOkCancelButtons();
   m_tabs.SetValidateOnPageChange(TabValidation::AllPages);
 }
@@ -122,11 +125,11 @@ void CEditPointsDlg::OnOK() {
     if (!agreed) return;
     setups = *agreed;
   }
-  if (change.layerId && !ConfirmLayerChanges(m_points, *change.layerId)) return;
+  if (change.layerId && !ConfirmLayerChanges(m_job.Document(), m_points, *change.layerId)) return;
   if (change.IsEmpty()) return EndDialog(DialogResult::Ok);
 
-  const PointsChangeResult result = StoreEditedPoints(m_points, change);
-  if (result.changed > 0) ClearSetups(setups);
+  const PointsChangeResult result = StoreEditedPoints(m_job.Document(), m_points, change);
+  if (result.changed > 0) ClearSetups(m_job.Setup(), setups);
   if (result.failed > 0) {
     MessageBoxByIdType(kNotAllChanged, MessageStyle::Error);
   } else if (result.changed > 0) {

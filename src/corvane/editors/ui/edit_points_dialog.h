@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "corvane/controls/rows/layer_row.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/features/ui/description_rows.h"
 #include "framework/ui/easy_tab.h"
 #include "jobfile/db_id.h"
@@ -44,11 +45,11 @@ class CEditPointsLocation : public CEasyTabPage {
   void OnInitDialog() override;
 };
 
-/// Gives several points of the job the same description, layer or elevation, each ticked to be applied.
+/// Gives several points of `job` the same description, layer or elevation, each ticked to be applied.
 class CEditPointsDlg : public CDialogCE {
  public:
   /// The points are the job's, and must not be deleted ones.
-  explicit CEditPointsDlg(std::vector<CPointRecord*> points, Window* owner = nullptr);
+  CEditPointsDlg(const JobHandle& job, std::vector<CPointRecord*> points, Window* owner = nullptr);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -57,6 +58,7 @@ class CEditPointsDlg : public CDialogCE {
   bool QueryCancel() override;
 
  private:
+  JobHandle m_job;
   std::vector<CPointRecord*> m_points;
   bool m_offersElevation;
   QString m_firstElevationText;

@@ -21,12 +21,8 @@ constexpr TextId kTemporaryPointStored{1755};
 constexpr TextId kReferencePointTaken{3031};
 constexpr TextId kTakenFromReferenceFile{7767};
 
-CCorvaneDoc& Document() {
-  return *GetJobDocument();
-}
-
-const CSurveyFileRecordExternalFile* FindReferenceFileRecord() {
-  const auto files = Document().GetRecordIndex().FindAll<CSurveyFileRecordExternalFile>();
+const CSurveyFileRecordExternalFile* FindReferenceFileRecord(const CCorvaneDoc& document) {
+  const auto files = document.GetRecordIndex().FindAll<CSurveyFileRecordExternalFile>();
   for (auto file = files.rbegin(); file != files.rend(); ++file) {
     if ((*file)->m_type == ExternalFileType::ReferenceLink && !(*file)->IsDeleted()) return *file;
   }
@@ -34,53 +30,54 @@ const CSurveyFileRecordExternalFile* FindReferenceFileRecord() {
 }
 
 /// A note on the new point that says which file it came from.
-void NoteTheReferenceFile(const QString& name) {
-  const CPointRecord* stored = Document().GetPointDatabase().FindPointByName(name);
-  const CSurveyFileRecordExternalFile* file = FindReferenceFileRecord();
+void NoteTheReferenceFile(CCorvaneDoc& document, const QString& name) {
+  const CPointRecord* stored = document.GetPointDatabase().FindPointByName(name);
+  const CSurveyFileRecordExternalFile* file = FindReferenceFileRecord(document);
   if (!stored || !file) return;
   const QString text = FormatResourceStringValue(kTakenFromReferenceFile, PlainFileName(file->m_fileName));
   // The point is stored; the note only names the file it came from.
-  std::ignore = Document().AddNote(NoteType::Program, text, stored->GetMetaDataId());
+  std::ignore = document.AddNote(NoteType::Program, text, stored->GetMetaDataId());
 }
 
 /// Inside another screen's work the reference point stays, and a copy is stored under a free name.
-bool StoreCopyUnderFreeName(const CPointRecord& point, QString& name) {
-  const QString proposal = Document().GetNextPointName(point.GetName());
+bool StoreCopyUnderFreeName(CCorvaneDoc& document, const CPointRecord& point, QString& name) {
+  const QString proposal = document.GetNextPointName(point.GetName());
   if (CPointExists(/*offerOverwrite=*/false).Ask(point.GetName(), proposal) != ExistingPointAction::UseNewName) {
     return false;
   }
   const bool isGeodetic = point.IsPositionGeodetic();
-  CNewKeyinPoint copy(Document(), proposal, point.GetDescription(),
+  CNewKeyinPoint copy(document, proposal, point.GetDescription(),
                       isGeodetic ? point.GetGeodeticPosition() : point.GetGridLocation(),
                       isGeodetic ? CoordinateKind::Geodetic : CoordinateKind::Grid);
-  if (!Document().ReplacePoint(copy)) return false;
+  if (!document.ReplacePoint(copy)) return false;
   name = proposal;
   return true;
 }
 
-bool TakeOverReferencePoint(CPointRecord* point, QString& name) {
-  const bool stored = CDialogCE::IsAnyDialogModal() ? StoreCopyUnderFreeName(*point, name) : [&] {
+bool TakeOverReferencePoint(CCorvaneDoc& document, CPointRecord* point, QString& name) {
+  const bool stored = CDialogCE::IsAnyDialogModal() ? StoreCopyUnderFreeName(document, *point, name) : [&] {
     MessageBoxOptional(kReferencePointTaken);
     const QString ownName = point->GetName();
-    if (!Document().CopyReferencePointToJob(point)) return false;
+    if (!document.CopyReferencePointToJob(point)) return false;
     name = ownName;
     return true;
   }();
-  if (stored) NoteTheReferenceFile(name);
+  if (stored) NoteTheReferenceFile(document, name);
   return stored;
 }
 
-bool KeyInTemporaryPoint(const CPointRecord& point, QString& name) {
+bool KeyInTemporaryPoint(const JobHandle& job, const CPointRecord& point, QString& name) {
   MessageBoxOptional(kTemporaryPointStored);
+  CCorvaneDoc& document = job.Document();
   // Proposing a name must not move on the name offered for the next new point.
-  const QString nextName = Document().m_lastPointName;
+  const QString nextName = document.m_lastPointName;
   QString own = point.GetName();
   while (own.startsWith(u'$')) own.remove(0, 1);
-  const QString proposal = Document().GetNextPointName(IsValidPointName(own) ? own : QString());
-  Document().m_lastPointName = nextName;
+  const QString proposal = document.GetNextPointName(IsValidPointName(own) ? own : QString());
+  document.m_lastPointName = nextName;
 
   CTemporaryPointRecord copy(proposal, point.GetDescription(), point.GetGridLocation(), point.GetGeodeticPosition());
-  CEditPointDlg editor(copy, /*existing=*/false, /*locationLocked=*/false);
+  CEditPointDlg editor(job, copy, /*existing=*/false, /*locationLocked=*/false);
   if (editor.DoModal() != DialogResult::Ok || !editor.GetStoredPoint()) return false;
   name = editor.GetStoredPoint()->GetName();
   return true;
@@ -88,11 +85,11 @@ bool KeyInTemporaryPoint(const CPointRecord& point, QString& name) {
 
 }  // namespace
 
-bool KeyInPointWithDialog(CPointRecord* point, QString& name) {
+bool KeyInPointWithDialog(const JobHandle& job, CPointRecord* point, QString& name) {
   name.clear();
   if (!point || !point->IsTemporary()) return false;
-  if (point->IsExternalReference()) return TakeOverReferencePoint(point, name);
-  return KeyInTemporaryPoint(*point, name);
+  if (point->IsExternalReference()) return TakeOverReferencePoint(job.Document(), point, name);
+  return KeyInTemporaryPoint(job, *point, name);
 }
 
 }  // namespace corvane

@@ -18,7 +18,8 @@ constexpr TextId kNotesTab{4047};
 
 }  // namespace
 
-CEditPointDetail::CEditPointDetail(const CPointRecord* point) : CEasyTabPage(kDetailLayout), m_point(point) {
+CEditPointDetail::CEditPointDetail(const JobHandle& job, const CPointRecord* point)
+    : CEasyTabPage(kDetailLayout), m_job(job), m_point(point) {
   m_lines.SetRecordPastResults(false);
 }
 
@@ -28,14 +29,15 @@ void CEditPointDetail::DoDataExchange(CDataExchange& dx) {
 
 void CEditPointDetail::OnInitDialog() {
   CEasyTabPage::OnInitDialog();
-  if (m_point) FillPointDetails(m_lines, *m_point);
+  if (m_point) FillPointDetails(m_job.Document(), m_lines, *m_point);
 }
 
-CPointDetails::CPointDetails(CPointRecord* point, Window* owner) : CDialogCE(kLayout, owner), m_detail(point) {
+CPointDetails::CPointDetails(const JobHandle& job, CPointRecord* point, Window* owner)
+    : CDialogCE(kLayout, owner), m_detail(job, point) {
   ShowCloseButton();
   if (point) {
-    m_derivation = std::make_unique<CEditPointDerivation>(*point);
-    m_notes = std::make_unique<CEditPointNotes>(*point);
+    m_derivation = std::make_unique<CEditPointDerivation>(job, *point);
+    m_notes = std::make_unique<CEditPointNotes>(job, *point);
   }
 }
 

@@ -7,22 +7,23 @@ namespace corvane {
 /// The list of all that the job knows about a point.
 class CEditPointDetail : public CEasyTabPage {
  public:
-  explicit CEditPointDetail(const CPointRecord* point);
+  CEditPointDetail(const JobHandle& job, const CPointRecord* point);
 
  protected:
   void OnInitDialog() override;
   void DoDataExchange(CDataExchange& dx) override;
 
  private:
+  JobHandle m_job;
   const CPointRecord* m_point;
   CResultListControl m_lines;
 };
 
-/// A point of the job, or any other, shown but not changed.
+/// A point of `job`, or any other, shown but not changed.
 class CPointDetails : public CDialogCE {
  public:
   /// Without a point the list stays empty.
-  explicit CPointDetails(CPointRecord* point, Window* owner = nullptr);
+  CPointDetails(const JobHandle& job, CPointRecord* point, Window* owner = nullptr);
 
   /// Whether the derivation may open the raw data behind the point.
   void SetShowRawData(bool show) {

@@ -444,7 +444,7 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
   } else if (command == kGoToRecord) {
     if (const auto row = m_tree.FindTopNode(node.record)) SelectTopNode(*row, /*expand=*/true);
   } else if (command == kPointDetails) {
-    if (CPointRecord* point = LinkedPoint(m_job.Document(), node)) CPointDetails(point, this).DoModal();
+    if (CPointRecord* point = LinkedPoint(m_job.Document(), node)) CPointDetails(m_job, point, this).DoModal();
   } else if (command == kEditSetup) {
     const auto* setup = m_job.Document().FindRecord<CSurveyFileRecordStationSetup>(node.record);
     if (setup && CEditStationSetupRecordDlg(m_job, *setup, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
@@ -471,7 +471,7 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
   } else if (command == kEditPoint) {
     CPointRecord* point = LinkedPoint(m_job.Document(), node);
     if (point &&
-        CEditPointDlg(*point, /*existing=*/true, /*locationLocked=*/false, this).DoModal() == DialogResult::Ok) {
+        CEditPointDlg(m_job, *point, /*existing=*/true, /*locationLocked=*/false, this).DoModal() == DialogResult::Ok) {
       AppendAndRefresh();
     }
   }
@@ -480,7 +480,7 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
 void CRawDataTreeCtrl::ShowPointDetails(const RawDataNode& node) {
   CPointRecord* point = LinkedPoint(m_job.Document(), node);
   if (!point) return;
-  CPointDetails details(point, this);
+  CPointDetails details(m_job, point, this);
   // The raw data of a deleted point is not to be opened from it again.
   details.SetShowRawData(!point->IsDeleted());
   details.DoModal();
@@ -488,7 +488,8 @@ void CRawDataTreeCtrl::ShowPointDetails(const RawDataNode& node) {
 
 void CRawDataTreeCtrl::EditPoint(const RawDataNode& node) {
   CPointRecord* point = LinkedPoint(m_job.Document(), node);
-  if (point && CEditPointDlg(*point, /*existing=*/true, /*locationLocked=*/false, this).DoModal() == DialogResult::Ok) {
+  if (point &&
+      CEditPointDlg(m_job, *point, /*existing=*/true, /*locationLocked=*/false, this).DoModal() == DialogResult::Ok) {
     AppendAndRefresh();
   }
 }

@@ -17,8 +17,12 @@ constexpr ControlId kPickCode{3727};
 
 }  // namespace
 
-CEditPointFeatures::CEditPointFeatures(const CPointRecord& point, bool existing)
-    : CEasyTabPage(kLayout), m_pointName(point.GetName()), m_existing(existing), m_bar(m_pointName, existing, this) {
+CEditPointFeatures::CEditPointFeatures(CCorvaneDoc& job, const CPointRecord& point, bool existing)
+    : CEasyTabPage(kLayout),
+      m_job(job),
+      m_pointName(point.GetName()),
+      m_existing(existing),
+      m_bar(m_pointName, existing, this) {
   m_bar.SetLists(m_pairs, m_changed, m_items);
   OnClick(kAddCode, [this] { AddTypedCode(); });
   OnClick(kPickCode, [this] { PickCode(); });
@@ -47,16 +51,14 @@ void CEditPointFeatures::StartFrom(const KdlFeatureCodeInfoList& codes, const QS
 void CEditPointFeatures::ShowStartingCodes() {
   // Each code is selected in turn, so that the library's layer of each reaches the editor.
   for (int index = 0; index < static_cast<int>(m_pairs.size()); ++index) m_bar.SelectCode(index);
-  CCorvaneDoc* job = GetJobDocument();
-  if (const QString text = std::exchange(m_startText, {}); job && !text.isEmpty())
-    std::ignore = job->AddCodeToPoint(m_pointName, false, &m_bar, m_pairs, m_items, text);
+  if (const QString text = std::exchange(m_startText, {}); !text.isEmpty())
+    std::ignore = m_job.AddCodeToPoint(m_pointName, false, &m_bar, m_pairs, m_items, text);
 }
 
 void CEditPointFeatures::AddTypedCode() {
-  CCorvaneDoc* job = GetJobDocument();
   const QString text = GetDlgItemText(kCode).trimmed();
-  if (!job || text.isEmpty()) return;
-  if (job->AddCodeToPoint(m_pointName, false, &m_bar, m_pairs, m_items, text)) {
+  if (text.isEmpty()) return;
+  if (m_job.AddCodeToPoint(m_pointName, false, &m_bar, m_pairs, m_items, text)) {
     m_bar.MarkChanged();
     SetDlgItemText(kCode, QString());
   }
@@ -64,15 +66,13 @@ void CEditPointFeatures::AddTypedCode() {
 }
 
 void CEditPointFeatures::PickCode() {
-  if (CCorvaneDoc* job = GetJobDocument())
-    std::ignore = job->PickFeatureCode(m_pointName, false, &m_bar, m_pairs, m_items);
+  std::ignore = m_job.PickFeatureCode(m_pointName, false, &m_bar, m_pairs, m_items);
 }
 
 bool CEditPointFeatures::StoreChanges(const CPointRecord& stored) {
-  CCorvaneDoc* job = GetJobDocument();
-  if (!m_existing || !m_changed || !job) return true;
-  if (!job->StoreFeatureRecords(stored.GetMetaDataId(), m_items)) return false;
-  job->RefreshLinework();
+  if (!m_existing || !m_changed) return true;
+  if (!m_job.StoreFeatureRecords(stored.GetMetaDataId(), m_items)) return false;
+  m_job.RefreshLinework();
   m_changed = false;
   return true;
 }

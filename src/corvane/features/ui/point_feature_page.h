@@ -8,14 +8,15 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
 class CPointRecord;
 
-/// The page of the point editor with the feature codes of a point: codes are added, picked, given other linework
-/// commands and attribute values, or removed. A new point takes `GetCodes()` with it; for a stored one,
+/// The page of the point editor with the feature codes of a point of `job`: codes are added, picked, given other
+/// linework commands and attribute values, or removed. A new point takes `GetCodes()` with it; for a stored one,
 /// `StoreChanges` writes what changed once the editor has stored the point.
 class CEditPointFeatures : public CEasyTabPage {
  public:
-  CEditPointFeatures(const CPointRecord& point, bool existing);
+  CEditPointFeatures(CCorvaneDoc& job, const CPointRecord& point, bool existing);
 
   [[nodiscard]] const KdlFeatureCodeInfoList& GetCodes() const { return m_items; }
   /// Starts a new point with the codes of a description row in feature-code mode and their attribute values; when
@@ -35,6 +36,7 @@ class CEditPointFeatures : public CEasyTabPage {
   void PickCode();
   void ShowStartingCodes();
 
+  CCorvaneDoc& m_job;
   QString m_pointName;
   bool m_existing;
   CUserCodeAndLineworkCommandStringsPair m_pairs;

@@ -562,7 +562,7 @@ void CMapCtrl::AddPointHere(QPoint pixel, CPointRecord* point) {
   if (m_codeRow && !takesCodes) description = rowText;
   if (const CPointRecord* snap = GetSnapPoint(); snap && snap == point) description = snap->GetDescription();
   CTemporaryPointRecord proposal(name, description, location);
-  CEditPointDlg dialog(proposal, /*existing=*/false, /*locationLocked=*/false, this);
+  CEditPointDlg dialog(JobHandle::OpenJob(), proposal, /*existing=*/false, /*locationLocked=*/false, this);
   if (takesCodes) dialog.StartWithCodes(codes, rowText);
   if (dialog.DoModal() != DialogResult::Ok) return;
   if (takesCodes) KeepCodesInRow(*m_codeRow, codes);
@@ -575,7 +575,7 @@ void CMapCtrl::AddPointHere(QPoint pixel, CPointRecord* point) {
 
 void CMapCtrl::EditPoint(CPointRecord& point) {
   if (RefusedForEditing(point)) return;
-  CEditPointDlg dialog(point, /*existing=*/true, /*locationLocked=*/false, this);
+  CEditPointDlg dialog(JobHandle::OpenJob(), point, /*existing=*/true, /*locationLocked=*/false, this);
   if (dialog.DoModal() != DialogResult::Ok) return;
   ResetMapCommand(MapCommand::None, true);
   m_selection.SetSelected(point, true);

@@ -371,7 +371,7 @@ void CViewMap::OnMapNotify(const CMapCtrl::MapNotify& notify) {
   if (notify.code == CMapCtrl::PickCode::Point) {
     // The details may ask the instrument nothing, but a dialog over the map should not leave it measuring.
     const TrackingPause pause(*this);
-    CPointDetails details(AsPoint(notify.record), this);
+    CPointDetails details(JobHandle::OpenJob(), AsPoint(notify.record), this);
     std::ignore = details.DoModal();
   } else if (notify.code == CMapCtrl::PickCode::Line) {
     const TrackingPause pause(*this);

@@ -349,7 +349,7 @@ void CRemoteElevationForStationSetup::OnOK() {
   CPointRecord* station = document.GetPointDatabase().FindPointByName(stationName);
   if (station && m_measured) {
     if (station->IsExternalReference()) {
-      if (!KeyInPointWithDialog(station, stationName)) return;
+      if (!KeyInPointWithDialog(m_job, station, stationName)) return;
       station = document.GetPointDatabase().FindPointByName(stationName);
       if (!station) return;
       m_engine.m_setup.m_occupiedPointName = stationName;

@@ -110,7 +110,7 @@ CSolutionView::CSolutionView() : CSolutionTabPage(kMapLayout), m_map(std::make_u
     if (!picked) return false;
     if (picked->code == CMapCtrl::PickCode::Line) return OpenTappedLine(picked->record);
     if (picked->code != CMapCtrl::PickCode::Point) return false;
-    CPointDetails details(static_cast<CPointRecord*>(picked->record));
+    CPointDetails details(JobHandle::OpenJob(), static_cast<CPointRecord*>(picked->record));
     details.DoModal();
     return true;
   });

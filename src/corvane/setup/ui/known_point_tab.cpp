@@ -123,7 +123,7 @@ bool CKnownPointTab::StoreTemporaryStation() {
   CPointRecord* point = m_wizard.Job().Document().GetPointDatabase().FindPointByName(m_wizard.m_occupiedName);
   if (!point || !(point->IsTemporary() || point->IsExternalReference())) return true;
   QString name = m_wizard.m_occupiedName;
-  if (!KeyInPointWithDialog(point, name)) return false;
+  if (!KeyInPointWithDialog(m_wizard.Job(), point, name)) return false;
   m_wizard.m_occupiedName = name;
   m_stationRow.SetPointName(name);
   return true;
@@ -146,7 +146,7 @@ void CKnownPointTab::KeyInStation() {
     return;
   } else {
     QString stored = name;
-    if (!KeyInPointWithDialog(point, stored)) return;
+    if (!KeyInPointWithDialog(m_wizard.Job(), point, stored)) return;
     m_stationRow.SetPointName(stored);
   }
   ShowPoint();

@@ -208,7 +208,7 @@ void CSimpleShotResults::ShowShot(const CShotData& shot, bool current, bool seco
 CSimpleShotDlg::CSimpleShotDlg(const JobHandle& job, const QString& pointName)
     : CSimpleInstrumentScreen(job, kLayout),
       m_pointName(pointName),
-      m_description(GetJobDocument()->NextNames().lastDescription),
+      m_description(job.Document().NextNames().lastDescription),
       m_pointRow(pointName),
       m_descriptionRow(pointName),
       m_lastTargetType(m_job.Setup().GetCurrentTargetType()) {
@@ -475,7 +475,7 @@ bool CSimpleShotDlg::StoreHeldShot(bool traverse) {
   BlankRowAttributes(m_descriptionRow);
   if (!traverse) {
     m_description = stored->GetDescription();
-    GetJobDocument()->NextNames().lastDescription = m_description;
+    m_job.Document().NextNames().lastDescription = m_description;
   }
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty()) {
     m_job.Document().GetDescriptionDatabase().AddDescription(stored->GetDescription());

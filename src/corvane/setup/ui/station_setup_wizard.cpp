@@ -197,7 +197,7 @@ bool StoreUnstoredPoint(const JobHandle& job, QString& name) {
   CPointRecord* point = name.isEmpty() ? nullptr : job.Document().GetPointDatabase().FindPointByName(name);
   if (!point || !(point->IsTemporary() || point->IsExternalReference())) return true;
   QString stored = name;
-  if (!KeyInPointWithDialog(point, stored)) return false;
+  if (!KeyInPointWithDialog(job, point, stored)) return false;
   name = stored;
   return true;
 }

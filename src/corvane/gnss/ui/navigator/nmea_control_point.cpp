@@ -244,7 +244,7 @@ bool CNmeaNavigator::PairWithControl(const QString& controlName, const CRtkPosit
   // A point of a linked file becomes a point of the job before it is paired.
   if (control->IsTemporary()) {
     QString stored;
-    if (!KeyInPointWithDialog(control, stored)) return false;
+    if (!KeyInPointWithDialog(m_job, control, stored)) return false;
     control = FindJobPoint(document, stored);
     if (!control) return false;
   }

@@ -183,7 +183,7 @@ void CNmeaNavigatorTabPageMap::OnActivate(bool active) {
 }
 
 void CNmeaNavigatorTabPageMap::OnMapPick(CRecord* record) {
-  CPointDetails details(AsPoint(record), this);
+  CPointDetails details(m_navigator.Job(), AsPoint(record), this);
   std::ignore = details.DoModal();
 }
 

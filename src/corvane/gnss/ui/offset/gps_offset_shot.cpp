@@ -245,7 +245,7 @@ CPointRecord* CGpsDataOffsetShot::KeyInNewPoint() {
       last ? GetGnssCollectionNameAfter(m_job.Document(), last->GetName()) : m_job.Document().GetNextPointName("1"),
       last ? last->GetDescription() : LoadResourceString(kNewPointDescription),
       last ? last->GetGridLocation() : CLocation(0, 0, 0));
-  CEditPointDlg editor(proposal, /*existing=*/false, /*locationLocked=*/false, this);
+  CEditPointDlg editor(m_job, proposal, /*existing=*/false, /*locationLocked=*/false, this);
   return editor.DoModal() == DialogResult::Ok ? editor.GetStoredPoint() : nullptr;
 }
 

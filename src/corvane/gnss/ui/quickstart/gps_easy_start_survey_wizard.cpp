@@ -1130,7 +1130,7 @@ const CPointRecord* CGpsEasyStartSurveyWizard::TakeIntoJobForPairing(const CPoin
   if (!point.IsTemporary()) return &point;
   const CSuspendWizTimer paused(*this);
   QString stored;
-  if (!KeyInPointWithDialog(FindPoint(m_job, point.GetName()), stored)) return nullptr;
+  if (!KeyInPointWithDialog(m_job, FindPoint(m_job, point.GetName()), stored)) return nullptr;
   m_basePointName = stored;
   return FindPoint(m_job, stored);
 }

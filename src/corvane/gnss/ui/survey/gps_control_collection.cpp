@@ -234,7 +234,7 @@ CPointRecord* CGpsControlCollection::ResolveControlPoint() {
   if (!point || !point->IsTemporary()) return point;
   // A point of a linked file becomes a point of the job before it is paired or checked.
   QString stored;
-  if (!KeyInPointWithDialog(point, stored)) return nullptr;
+  if (!KeyInPointWithDialog(m_job, point, stored)) return nullptr;
   m_controlPointName = stored;
   LoadControls();
   return m_job.Document().GetPointDatabase().FindPointByName(stored);

@@ -203,7 +203,7 @@ CGpsDataOccupy::CGpsDataOccupy(const JobHandle& job, bool requireLevel, const QS
 
 void CGpsDataOccupy::OnMapPointTapped(CPointRecord* point) {
   StopUpdates();
-  CPointDetails(point, this).DoModal();
+  CPointDetails(m_job, point, this).DoModal();
   StartUpdates();
 }
 

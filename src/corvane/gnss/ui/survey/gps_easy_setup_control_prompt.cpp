@@ -166,7 +166,7 @@ CPointRecord* CGpsEasySetupControlPrompt::ResolveControlPoint() {
   if (!point || !point->IsTemporary()) return point;
   // A point of a linked file becomes a point of the job before it is paired or checked.
   QString stored;
-  if (!KeyInPointWithDialog(point, stored)) return nullptr;
+  if (!KeyInPointWithDialog(m_job, point, stored)) return nullptr;
   m_controlPointName = stored;
   std::ignore = UpdateData(false);
   return points.FindPointByName(stored);

@@ -428,7 +428,7 @@ void CGpsRemoteElevation::OnGpsStatus() {
 }
 
 void CGpsRemoteElevation::OnBaseDetails() {
-  if (m_basePoint) CPointDetails(m_basePoint, this).DoModal();
+  if (m_basePoint) CPointDetails(m_job, m_basePoint, this).DoModal();
 }
 
 void CGpsRemoteElevation::OnProgramSettings() {
