@@ -525,7 +525,7 @@ void CNmeaNavigator::OnStorePoint() {
     return;
   }
   // The navigator numbers on from the last point that any routine stored, as the conventional routines do.
-  NextPointNames& names = GetJobDocument()->NextNames();
+  NextPointNames& names = m_job.Document().NextNames();
   CNewGpsPoint builder(Job().Document(), GetGnssCollectionNameAfter(Job().Document(), names.currentPoint),
                        names.lastDescription, GnssPointKind::Data);
   builder.m_prompts = PointPrompts::ForMeasuredPoints();
@@ -543,7 +543,7 @@ void CNmeaNavigator::OnStorePoint() {
   builder.m_geodeticPosition = GeodeticOf(position);
   builder.m_location = *grid;
   position.m_baseline = {};
-  if (GetJobDocument()->StoreGnssPosition(builder, position, true, nullptr)) {
+  if (m_job.Document().StoreGnssPosition(builder, position, true, nullptr)) {
     names.currentPoint = builder.m_name;
     names.lastDescription = builder.m_description;
   } else {

@@ -89,8 +89,8 @@ constexpr int kCircleChords = 72;
 
 /// Stores the offset point, and tells the surveyor when the job could not take it.
 template <class Builder>
-CPointRecord* StoreAndReport(Builder& point) {
-  CPointRecord* stored = GetJobDocument()->StorePoint(point);
+CPointRecord* StoreAndReport(CCorvaneDoc& job, Builder& point) {
+  CPointRecord* stored = job.StorePoint(point);
   if (!stored) point.ReportIfNotWritten();
   return stored;
 }
@@ -260,7 +260,7 @@ void CGpsOffsetPage::StoreOffset() {
     MessageBoxById(GetFailureMessage());
     return resume();
   }
-  NextPointNames& names = GetJobDocument()->NextNames();
+  NextPointNames& names = Job().Document().NextNames();
   CNewGpsOffsetPoint proposal(Job().Document(), GetGnssCollectionNameAfter(Job().Document(), names.currentPoint),
                               GetOffsetPointCode());
   proposal.m_prompts.name = proposal.m_prompts.description = true;
@@ -421,7 +421,7 @@ CPointRecord* CGpsOffsetDistAzPage::StoreOffsetPoint(const QString& name, const 
   point.m_heightOfRod = m_targetHeight;
   point.m_isMagneticBearing = m_usesDeclination;
   point.m_magneticDeclination = m_usesDeclination ? m_magneticDeclination : kUnset;
-  return StoreAndReport(point);
+  return StoreAndReport(Job().Document(), point);
 }
 
 void CGpsOffsetDistAzPage::KeyIn() {
@@ -569,7 +569,7 @@ CPointRecord* CGpsOffset2PointPage::StoreOffsetPoint(const QString& name, const 
   point.m_heightOfRod = m_targetHeight;
   point.m_isMagneticBearing = false;
   point.m_magneticDeclination = kUnset;
-  return StoreAndReport(point);
+  return StoreAndReport(Job().Document(), point);
 }
 
 void CGpsOffset2PointPage::KeyIn() {
@@ -721,7 +721,7 @@ CPointRecord* CGpsOffsetDistDistPage::StoreOffsetPoint(const QString& name, cons
                              .targetHeight = sight.targetHeight};
   }
   point.m_solutionIndex = ChosenSolution();
-  return StoreAndReport(point);
+  return StoreAndReport(Job().Document(), point);
 }
 
 void CGpsOffsetDistDistPage::KeyIn(int index) {

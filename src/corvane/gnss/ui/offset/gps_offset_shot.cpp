@@ -219,7 +219,7 @@ CPointRecord* CGpsDataOffsetShot::MeasureAndStoreReference(const QString& code) 
     return resume(nullptr);
   }
   if (m_job.Settings().m_descriptions.addNewDescription) m_job.Document().GetDescriptionDatabase().AddDescription(code);
-  GetJobDocument()->NextNames().currentPoint = point.m_name;
+  m_job.Document().NextNames().currentPoint = point.m_name;
   return resume(m_job.Document().GetPointDatabase().FindPointByName(point.m_name));
 }
 
@@ -240,7 +240,7 @@ CPointRecord* CGpsDataOffsetShot::StoreReferencePosition(const QString& name, co
 CPointRecord* CGpsDataOffsetShot::KeyInNewPoint() {
   // The new point starts from the last point stored, where the surveyor is likely to be.
   const CPointRecord* last =
-      m_job.Document().GetPointDatabase().FindPointByName(GetJobDocument()->NextNames().currentPoint);
+      m_job.Document().GetPointDatabase().FindPointByName(m_job.Document().NextNames().currentPoint);
   CTemporaryPointRecord proposal(
       last ? GetGnssCollectionNameAfter(m_job.Document(), last->GetName()) : m_job.Document().GetNextPointName("1"),
       last ? last->GetDescription() : LoadResourceString(kNewPointDescription),

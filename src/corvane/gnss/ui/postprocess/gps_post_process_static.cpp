@@ -270,7 +270,7 @@ bool CGpsPostProcessStatic::TakeExistingPoint(CPointRecord& point, bool codeChan
     CNewKeyinPoint update(Job().Document(), m_pointName, DescriptionFromControl(), point.GetGeodeticPosition(),
                           CoordinateKind::Geodetic);
     TakeKdlAttributesFromControl(update.m_attributes, &m_descriptionRow);
-    if (!GetJobDocument()->ResolveExistingPoint(point, update, true, false)) return false;
+    if (!Job().Document().ResolveExistingPoint(point, update, true, false)) return false;
   }
   PlayFeedbackSound(FeedbackSound::Success);
   // The point is kept; the note only describes its occupation.

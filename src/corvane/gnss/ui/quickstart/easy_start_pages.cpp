@@ -572,7 +572,7 @@ void CGpsEasyStartSurveySelectBasePointPage::ShowOtherPoint() {
 }
 
 void CGpsEasyStartSurveySelectBasePointPage::WarnWhenNotTheLastGnssPoint(const QString& name) const {
-  if (m_wizard.GetStartKind() == EasyStartKind::BaseSetup && name != GetJobDocument()->NextNames().lastGnssPoint)
+  if (m_wizard.GetStartKind() == EasyStartKind::BaseSetup && name != Job().Document().NextNames().lastGnssPoint)
     MessageBoxByIdType(kNotTheLastGnssPoint, MessageStyle::Warning);
 }
 
@@ -611,7 +611,7 @@ void CGpsEasyStartSurveySelectBasePointPage::FillFromFoundPoints() {
     // A new base is expected on the point measured last, when it is among those found.
     int chosen = 0;
     if (m_wizard.GetStartKind() == EasyStartKind::BaseSetup) {
-      chosen = static_cast<int>(points.indexOf(GetJobDocument()->NextNames().lastGnssPoint));
+      chosen = static_cast<int>(points.indexOf(Job().Document().NextNames().lastGnssPoint));
       if (chosen < 0) {
         chosen = 0;
         MessageBoxByIdType(kNotTheLastGnssPoint, MessageStyle::Warning);

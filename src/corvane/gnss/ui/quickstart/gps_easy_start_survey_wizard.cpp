@@ -1197,7 +1197,7 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsKeyedPoint(const QString& na
                        LoadResourceString(kBasePointDescription), position, CoordinateKind::Geodetic);
   point.m_geodeticPosition = position;
   point.m_classification = PointClassification::FromBase;
-  CPointRecord* stored = GetJobDocument()->StorePoint(point);
+  CPointRecord* stored = m_job.Document().StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return nullptr;

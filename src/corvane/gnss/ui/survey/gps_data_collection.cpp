@@ -67,7 +67,7 @@ bool MeasuresExistingPoint(ExistingPointAction action) {
 
 CGpsDataCollection::CGpsDataCollection(const JobHandle& job, const QString& pointName, Window* owner)
     : CGpsRoutinePage(job, kLayout, owner),
-      m_description(GetJobDocument()->NextNames().lastDescription),
+      m_description(job.Document().NextNames().lastDescription),
       m_pointRow(pointName),
       m_pointName(pointName),
       m_monitor(m_position, m_measurementKind),
@@ -296,7 +296,7 @@ void CGpsDataCollection::OnStoreCurrentPosition() {
   StartUpdates();
   ShowStoredPoint(m_storedPoint, m_position, nullptr);
 
-  NextPointNames& names = GetJobDocument()->NextNames();
+  NextPointNames& names = m_job.Document().NextNames();
   names.lastGnssPoint = m_pointName;
   names.lastDescription = m_description;
   m_pointName = m_job.Document().GetNextPointName(m_pointName);

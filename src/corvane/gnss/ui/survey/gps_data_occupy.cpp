@@ -597,7 +597,7 @@ bool CGpsDataOccupy::StorePosition() {
     CloseWithResult(DialogResult::Cancel);
     return false;
   }
-  NextPointNames& names = GetJobDocument()->NextNames();
+  NextPointNames& names = m_job.Document().NextNames();
   names.lastGnssPoint = m_pointName;
   m_pointName = m_job.Document().GetNextPointName(m_pointName);
   if (m_occupationKind != OccupationKind::MeasureAndStoreQuickCode) names.lastDescription = m_description;
@@ -682,7 +682,7 @@ bool CGpsDataOccupy::StoreAndContinue() {
   m_intervalStart = now - (now.time_since_epoch() % 1s);
   if (m_storedPoint) m_lastStoredLocation = m_storedPoint->GetGridLocation();
   if (m_storedNames) m_storedNames->append(m_pointName);
-  NextPointNames& names = GetJobDocument()->NextNames();
+  NextPointNames& names = m_job.Document().NextNames();
   names.lastGnssPoint = m_pointName;
   names.lastDescription = m_description;
   m_pointName = m_job.Document().GetNextPointName(m_pointName);

@@ -103,7 +103,7 @@ bool IsByDistance(OccupationKind kind) {
 CGpsDataFeatureCollection::CGpsDataFeatureCollection(const JobHandle& job, const QString& pointName, Window* owner)
     : CSolutionInput(kLayout, owner),
       m_job(job),
-      m_description(GetJobDocument()->NextNames().lastDescription),
+      m_description(job.Document().NextNames().lastDescription),
       m_pointRow(pointName),
       m_pointName(pointName) {
   ShowSettingsButton();
@@ -340,7 +340,7 @@ void CGpsDataFeatureCollection::ShowLoggedPoints() {
   if (m_job.Settings().m_descriptions.addNewDescription)
     document.GetDescriptionDatabase().AddDescription(m_description);
   if (results) results->AutoSizeColumns();
-  NextPointNames& names = GetJobDocument()->NextNames();
+  NextPointNames& names = m_job.Document().NextNames();
   names.lastGnssPoint = m_pointName;
   names.lastDescription = m_description;
   m_pointName = m_job.Document().GetNextPointName(m_pointName);

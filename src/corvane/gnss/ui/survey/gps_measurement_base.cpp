@@ -273,7 +273,7 @@ bool CGpsMeasurementBaseClass::StoreAtCurrentPosition(const PointPrompts& prompt
                                        [this] { CloseWithResult(DialogResult::Cancel); }},
                                       prompts);
   if (stored)
-    m_storedPoint = m_job.Document().GetPointDatabase().FindPointByName(GetJobDocument()->NextNames().lastGnssPoint);
+    m_storedPoint = m_job.Document().GetPointDatabase().FindPointByName(m_job.Document().NextNames().lastGnssPoint);
   return stored;
 }
 

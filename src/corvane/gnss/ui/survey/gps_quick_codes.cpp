@@ -188,7 +188,7 @@ void CGpsQuickCodes::StoreAtOnce(const QString& code) {
   if (AddsDescriptions(features)) m_job.Document().GetDescriptionDatabase().AddDescription(code);
   StartUpdates();
   ShowStoredPoint(m_job.Document().GetPointDatabase().FindPointByName(m_builder.m_name), m_position, replaced, true);
-  GetJobDocument()->NextNames().currentPoint = m_builder.m_name;
+  m_job.Document().NextNames().currentPoint = m_builder.m_name;
   m_pointName = m_job.Document().GetNextPointName(m_builder.m_name);
   m_entryMode = ExistingPointAction::None;
   LoadControls();

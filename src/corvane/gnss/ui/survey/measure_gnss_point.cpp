@@ -64,7 +64,7 @@ QString MeasureGnssPointForControl(const JobHandle& job, const QString& name, co
   point.m_kind = position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data;
   point.m_geodeticPosition = GeodeticOf(position);
   if (!StoreGnssPoint(point, position)) return {};
-  NextPointNames& names = GetJobDocument()->NextNames();
+  NextPointNames& names = job.Document().NextNames();
   names.lastGnssPoint = point.m_name;
   names.lastDescription = point.m_description;
   return point.m_name;
