@@ -350,7 +350,7 @@ bool CCorvaneDoc::IsPolylineNameUsed(const QString& name) const {
 }
 
 bool CCorvaneDoc::LoadPolylineRecord(const CSurveyFileRecordPolyline& record) {
-  auto polyline = std::make_unique<CPolyRecord>(PolyKind::Polyline);
+  auto polyline = std::make_unique<CPolyRecord>(*this, PolyKind::Polyline);
   polyline->SetName(record.m_Description);
   polyline->SetLayerId(record.m_Layer);
   polyline->SetStartStation(record.m_StartStation);
@@ -378,7 +378,7 @@ bool CCorvaneDoc::LoadPolylineRecord(const CSurveyFileRecordPolyline& record) {
 
 bool CCorvaneDoc::LoadAlignmentRecord(const CSurveyFileRecordAlignment& stored, bool isLoading) {
   CSurveyFileRecordAlignment record = stored;
-  auto alignment = std::make_unique<CPolyRecord>(PolyKind::Alignment);
+  auto alignment = std::make_unique<CPolyRecord>(*this, PolyKind::Alignment);
   alignment->SetName(record.m_Description);
   alignment->SetLayerId(record.m_Layer);
   alignment->SetStartStation(record.m_StartStation);

@@ -64,7 +64,7 @@ std::unique_ptr<CPolyRecord> BuildLine(const CIXLCustomImporter& definition, con
     if (!text(unused)) return nullptr;
   }
 
-  auto line = std::make_unique<CPolyRecord>(PolyKind::Polyline);
+  auto line = std::make_unique<CPolyRecord>(*GetJobDocument(), PolyKind::Polyline);
   line->SetName(*name);
   line->SetLayerId(GetJobDocument()->GetLayerDatabase().GetDefaultLayerId());
   if (CPointRecord* end = points.FindPointByName(*endName)) {

@@ -36,7 +36,7 @@ constexpr bool IncludesKind(RecordKind kinds, RecordKind kind) {
 struct RecordHeader {
   RecordKind kind = RecordKind::None;
   std::uint32_t flags = 0;       ///< one bit for each `CSelection` that holds the record
-  CJobFileDoc* owner = nullptr;  ///< set when the record is filed
+  CJobFileDoc* owner = nullptr;  ///< set when the record is filed, or when a polyline is made for a job
 };
 
 /// Where the record database filed a record, kept in the record itself rather than in a table beside the lists:

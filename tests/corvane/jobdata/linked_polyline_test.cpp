@@ -111,7 +111,7 @@ TEST_F(LinkedPolyline, GainsAndLosesVertices) {
 }
 
 TEST_F(LinkedPolyline, IsSharedAndReportsOnlyRealChanges) {
-  auto first = std::make_unique<CPolyRecord>();
+  auto first = std::make_unique<CPolyRecord>(job);
   line.ShareData(*first);
   first->AppendPoint(Point("1"));
   first->AppendPoint(Point("2"));
@@ -128,6 +128,43 @@ TEST_F(LinkedPolyline, IsSharedAndReportsOnlyRealChanges) {
   job.GetPointDatabase().RemovePoint(Point("2"));
   EXPECT_EQ(job.changes, 1);
   EXPECT_TRUE(sharer.IsEmpty());
+}
+
+// A line reports to the job that it is made for, is filed in or is made permanent for, not to the job opened last; a
+// line of no job reports to none. A record that shares or copies a line of a job, or starts anew, stays with that job.
+TEST_F(LinkedPolyline, ReportsItsEditsToItsOwnJob) {
+  CountingJob opened;
+  auto reports = [&, edit = 0](const CPolyRecord& polyline) mutable {
+    job.changes = opened.changes = 0;
+    const_cast<CPolyRecord&>(polyline).SetName(QString::number(++edit));
+    return std::pair{job.changes, opened.changes};
+  };
+  const std::pair mineOnly{1, 0};
+
+  CPolyRecord mine(job, PolyKind::Polyline);
+  EXPECT_EQ(reports(mine), mineOnly);
+  EXPECT_EQ(reports(CPolyRecord(PolyKind::Polyline)), std::pair(0, 0));
+  EXPECT_EQ(reports(CPolyRecord(job, PolyKind::Polyline, PolyStorage::Temporary)), std::pair(0, 0));
+  EXPECT_EQ(reports(*job.GetRecordDatabase().AddRecord(std::make_unique<CPolyRecord>(PolyKind::Polyline))), mineOnly);
+
+  CPolyRecord kept(PolyStorage::Temporary);
+  kept.MakePermanent(job);
+  EXPECT_EQ(reports(kept), mineOnly);
+
+  const CPolyRecord copy(mine);
+  EXPECT_EQ(reports(copy), mineOnly);
+  CPolyRecord sharer;
+  sharer.ShareData(mine);
+  EXPECT_EQ(reports(sharer), mineOnly);
+  CPolyRecord copier;
+  copier.CopySegmentsFrom(mine, true);
+  EXPECT_EQ(reports(copier), mineOnly);
+  mine.CreateNewData();
+  EXPECT_EQ(reports(mine), mineOnly);
+
+  CPolyRecord ofNoJob;
+  mine.ShareData(ofNoJob);
+  EXPECT_EQ(reports(ofNoJob), mineOnly);
 }
 
 // The program keeps which polylines use each point; those left after others have gone are still told of its deletion.

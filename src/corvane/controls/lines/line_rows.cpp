@@ -89,6 +89,12 @@ CCorvaneDoc* Job() {
   return GetJobDocument();
 }
 
+/// A polyline drawn for the open job, which is told of its edits; without a job, one of none.
+CPolyRecord NewPolyline() {
+  CCorvaneDoc* job = Job();
+  return job ? CPolyRecord(*job, PolyKind::Polyline) : CPolyRecord(PolyKind::Polyline);
+}
+
 bool JobHasLine(PolyKind kind) {
   const CCorvaneDoc* job = Job();
   if (!job) return false;
@@ -298,7 +304,7 @@ void CCompoundLineControl::BuildFromList() {
   // Without a job no point of the list is found, and nothing is taken.
   if (list.DoModal() == DialogResult::Ok && Job()) {
     const CCorvaneDoc& job = *Job();
-    CPolyRecord built(PolyKind::Polyline);
+    CPolyRecord built = NewPolyline();
     // A list that makes no whole line is refused with its fault, and the row keeps the line it had, so that no figure
     // of part of the list stands for the list.
     if (const PointListResult result = built.BuildFromText(job, list.m_strText); result == PointListResult::Built) {
@@ -339,7 +345,7 @@ void CCompoundLineControl::StoreOrDelete(bool isPolylineRow) {
 
   // A line of the row's own making is stored as a copy, and stays the row's; any other becomes the stored one.
   const bool copy = !isPolylineRow && m_line.IsTemporaryRecord();
-  CPolyRecord stored(PolyKind::Polyline);
+  CPolyRecord stored(*job, PolyKind::Polyline);
   if (copy) {
     stored.CopySegmentsFrom(m_line, true);
   } else {
@@ -390,7 +396,7 @@ bool CCompoundLineControl::Reverse() {
   }
 
   const bool alignment = m_line.IsAlignmentRecord();
-  CPolyRecord reversed(PolyKind::Polyline);
+  CPolyRecord reversed = NewPolyline();
   reversed.SetLayerId(m_line.GetLayerId());
   reversed.SetName(m_line.GetName());
   reversed.SetDeferRecompute(true);

@@ -441,7 +441,7 @@ void CEditAlignmentGeneral::DoDataExchange(CDataExchange& dx) {
 
 CEditAlignmentEditor::CEditAlignmentEditor(const JobHandle& job, bool viewOnly, const CPolyRecord& alignment,
                                            Window* parent)
-    : CDialogCE(kLayout, parent), m_job(job), m_viewOnly(viewOnly) {
+    : CDialogCE(kLayout, parent), m_job(job), m_alignment(job.Document(), PolyKind::Alignment), m_viewOnly(viewOnly) {
   m_alignment.CopySegmentsFrom(alignment, /*copyIdentity=*/true);
   m_alignment.SetIdentityKey(alignment.GetIdentityKey());
   m_horizontalPage = std::make_unique<CEditAlignmentHAL>(*this);

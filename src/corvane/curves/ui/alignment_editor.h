@@ -146,7 +146,8 @@ class CEditAlignmentEditor : public CDialogCE {
 
  private:
   JobHandle m_job;
-  CPolyRecord m_alignment{PolyKind::Alignment};
+  /// A copy for the job, which is told of its edits.
+  CPolyRecord m_alignment;
   bool m_viewOnly;
   CEasyTab m_tabs;
   std::unique_ptr<CEditAlignmentHAL> m_horizontalPage;

@@ -145,7 +145,7 @@ CPolyRecord* ImportLegacyRoadAlignment(const JobHandle& handle, const QString& p
     PlayFeedbackSound(FeedbackSound::Warning);
     MessageBoxTextType(Format(framework::LoadResourceString(kNameTaken), name), MessageStyle::Warning);
   }
-  auto alignment = std::make_unique<CPolyRecord>(PolyKind::Alignment);
+  auto alignment = std::make_unique<CPolyRecord>(job, PolyKind::Alignment);
   alignment->CopySegmentsFrom(roadAlignment, /*copyIdentity=*/false);
   alignment->SetName(name);
   if (alignment->IsEmpty()) return nullptr;
@@ -289,8 +289,8 @@ bool CEditAlignment::CanCloseAll(bool opening) {
 }
 
 void CEditAlignment::OnNew() {
-  const CCorvaneDoc& job = m_job.Document();
-  CPolyRecord alignment(PolyKind::Alignment);
+  CCorvaneDoc& job = m_job.Document();
+  CPolyRecord alignment(job, PolyKind::Alignment);
   for (;;) {
     alignment.SetName(framework::LoadResourceString(kNewAlignmentName));
     alignment.SetLayerId(job.GetLayerDatabase().GetDefaultLayerId());

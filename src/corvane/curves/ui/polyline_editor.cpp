@@ -50,8 +50,12 @@ bool UsesComputedPoint(const CPolyRecord& polyline) {
 
 }  // namespace
 
-CEditPolylinesEditor::CEditPolylinesEditor(bool readOnly, Window* owner)
-    : CDialogCE(kLayout, owner), m_map(std::make_unique<CPreviewMapCtrl>()), m_readOnly(readOnly) {
+CEditPolylinesEditor::CEditPolylinesEditor(const JobHandle& job, bool readOnly, Window* owner)
+    : CDialogCE(kLayout, owner),
+      m_job(job),
+      m_polyline(job.Document(), PolyKind::Polyline),
+      m_map(std::make_unique<CPreviewMapCtrl>()),
+      m_readOnly(readOnly) {
   OnClick(kFromMap, [this] { OnFromMap(); });
   OnClick(kPointList, [this] { OnPointList(); });
   OnClick(kSetEditor, [this] { OnSetEditor(); });
@@ -111,8 +115,8 @@ void CEditPolylinesEditor::OnPointList() {
   list.m_bShowHints = true;
   if (list.DoModal() != DialogResult::Ok) return;
   // The list gives the points alone; the polyline keeps its name, layer and codes.
-  CPolyRecord built(PolyKind::Polyline);
-  const PointListResult result = built.BuildFromText(*GetJobDocument(), list.m_strText);
+  CPolyRecord built(m_job.Document(), PolyKind::Polyline);
+  const PointListResult result = built.BuildFromText(m_job.Document(), list.m_strText);
   m_polyline.CopySegmentsFrom(built, /*copyIdentity=*/false);
   if (result != PointListResult::Built) MessageBoxById(PointListFault(result));
   Changed();
@@ -147,7 +151,7 @@ void CEditPolylinesEditor::OnOK() {
   if (m_polyline.UsesExternalReferencePoint()) {
     if (MessageBoxByIdType(kUsesReferencePoints, MessageStyle::YesNo) != DialogResult::Yes) return;
     // The reference file's points become job points, to which the polyline is then linked.
-    m_polyline.MakePermanent(*GetJobDocument());
+    m_polyline.MakePermanent(m_job.Document());
   }
   CDialogCE::OnOK();
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "corvane/document/job_handle.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/namespace.h"
 #include "framework/ui/dialog.h"
@@ -14,7 +15,7 @@ class CPreviewMapCtrl;
 /// the set editor, or its name, layer and codes. Nothing reaches the job until the caller copies the result back.
 class CEditPolylinesEditor : public CDialogCE {
  public:
-  explicit CEditPolylinesEditor(bool readOnly = false, Window* owner = nullptr);
+  explicit CEditPolylinesEditor(const JobHandle& job, bool readOnly = false, Window* owner = nullptr);
   ~CEditPolylinesEditor() override;
 
   /// Before the run: the polyline to edit, or none for a new one.
@@ -41,7 +42,9 @@ class CEditPolylinesEditor : public CDialogCE {
   void OnClear();
   void OnProperties();
 
-  CPolyRecord m_polyline{PolyKind::Polyline};
+  JobHandle m_job;
+  /// A line drawn for the job, which is told of its edits.
+  CPolyRecord m_polyline;
   std::unique_ptr<CPreviewMapCtrl> m_map;
   bool m_readOnly;
   bool m_isNew = false;

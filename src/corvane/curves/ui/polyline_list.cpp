@@ -137,10 +137,10 @@ bool CEditPolylines::CanCloseAll(bool opening) {
 }
 
 void CEditPolylines::OnNew() {
-  CEditPolylinesEditor editor(false, this);
+  CEditPolylinesEditor editor(m_job, false, this);
   editor.SetNewPolyline();
   if (editor.DoModal() != DialogResult::Ok || editor.GetPolyline().IsEmpty()) return Fill(0);
-  CPolyRecord polyline(PolyKind::Polyline);
+  CPolyRecord polyline(m_job.Document(), PolyKind::Polyline);
   editor.CopyInto(polyline);
   const int rowsBefore = m_list.GetItemCount();
   CNewLine line(m_job.Document(), &polyline);
@@ -153,7 +153,7 @@ void CEditPolylines::OnEdit() {
   CPolyRecord* polyline = GetSelectedPolyline(true);
   if (!polyline) return;
   const int row = m_list.GetSelectedItem();
-  CEditPolylinesEditor editor(false, this);
+  CEditPolylinesEditor editor(m_job, false, this);
   editor.Load(*polyline);
   if (editor.DoModal() == DialogResult::Ok) {
     editor.CopyInto(*polyline);

@@ -388,7 +388,7 @@ CPointRecord* CVDataFileLoadXML::VertexPointAt(const CLocation& location, std::v
 }
 
 std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildThroughPoints(const CLandXMLCoordGeom& geometry, LineMode mode) {
-  auto polyline = std::make_unique<CPolyRecord>(PolyKind::Polyline);
+  auto polyline = std::make_unique<CPolyRecord>(*GetJobDocument(), PolyKind::Polyline);
   CPointRecord* previous = nullptr;
   std::vector<CPointRecord*> made;  // the points made for its corners
   const auto append = [&](CPointRecord& point) {
@@ -498,7 +498,7 @@ std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildAlignmentWith(const CLandXM
 
   const bool leadsIn = profile && std::abs(firstStation - startStation) >= kTolerance;
   const double leadLength = leadsIn ? firstStation - startStation : kUnset;
-  auto polyline = std::make_unique<CPolyRecord>(PolyKind::Alignment);
+  auto polyline = std::make_unique<CPolyRecord>(*GetJobDocument(), PolyKind::Alignment);
   polyline->SetDeferRecompute(true);
   if (leadsIn && leadLength < 0) {
     // The straight that leads in to the first component puts the start behind it.

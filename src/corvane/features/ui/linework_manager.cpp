@@ -167,7 +167,7 @@ void CKdlAutoLineworkMgr::UpdateViewButton() {
 void CKdlAutoLineworkMgr::OnView() {
   const CPolyRecord* line = GetSelectedLine();
   if (!line) return;
-  CEditPolylinesEditor viewer(/*readOnly=*/true, this);
+  CEditPolylinesEditor viewer(m_job, /*readOnly=*/true, this);
   viewer.Load(*line);
   std::ignore = viewer.DoModal();
 }

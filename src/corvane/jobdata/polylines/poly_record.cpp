@@ -42,6 +42,10 @@ CPolyRecord::CPolyRecord(PolyKind kind, PolyStorage storage) {
   m_data->m_isTemporary = storage == PolyStorage::Temporary;
 }
 
+CPolyRecord::CPolyRecord(CJobFileDoc& job, PolyKind kind, PolyStorage storage) : CPolyRecord(kind, storage) {
+  SetOwnerDocument(&job);
+}
+
 CPolyRecord::CPolyRecord(const CPolyRecord& source) : CRecord(source) {
   ShareData(source);
 }
@@ -51,9 +55,11 @@ CPolyRecord::~CPolyRecord() {
 }
 
 void CPolyRecord::Attach(std::shared_ptr<CPolyRecordData> data) {
+  CJobFileDoc* job = m_data ? GetOwnerDocument() : nullptr;
   ReleaseData();
   m_data = std::move(data);
   m_data->m_owners.push_back(this);
+  if (!GetOwnerDocument()) SetOwnerDocument(job);
 }
 
 void CPolyRecord::ReleaseData() {
@@ -78,8 +84,8 @@ void CPolyRecord::AskForVertexRelease(std::size_t index) const {
 }
 
 void CPolyRecord::MarkChanged() const {
-  // The open job is told of every line's edits, filed or not: a line being drawn for it is reported too.
-  CJobFileDoc* job = GetJobDocumentSettings();
+  // The job is told of its lines' edits, filed or not: a line being drawn for it is reported too.
+  CJobFileDoc* job = GetOwnerDocument();
   if (job && !m_data->m_isTemporary) job->OnPolylineChanged(*this);
 }
 

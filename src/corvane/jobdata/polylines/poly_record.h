@@ -18,13 +18,20 @@ class CPolyRecordData;
 /// A polyline through job points, or an alignment of free segments, with an optional profile.
 ///
 /// Copying a record shares its geometry, name and layer: an edit through one is seen through all. CopySegmentsFrom
-/// makes an independent copy. Colour, line weight, markers and feature attributes are each record's own. Every edit is
-/// reported to the job, and a segment handed in belongs to the polyline, even when it is refused.
+/// makes an independent copy. Colour, line weight, markers and feature attributes are each record's own. Every edit of
+/// a line that is not temporary is reported to its job (`GetOwnerDocument()`), and a segment handed in belongs to the
+/// polyline, even when it is refused.
+///
+/// A line's job is the one it is made for, or the one that files it, or the one that it is made permanent for; a line
+/// of no job reports to none. The job goes with the shared data: a record that shares or copies a line of no job gives
+/// it its own, and one of no job takes the line's.
 class CPolyRecord : public CRecord {
  public:
   CPolyRecord() : CPolyRecord(PolyKind::Empty) {}
   explicit CPolyRecord(PolyStorage storage) : CPolyRecord(PolyKind::Empty, storage) {}
   explicit CPolyRecord(PolyKind kind, PolyStorage storage = PolyStorage::Job);
+  /// A line for `job`, which is told of its edits.
+  explicit CPolyRecord(CJobFileDoc& job, PolyKind kind = PolyKind::Empty, PolyStorage storage = PolyStorage::Job);
   /// Shares the source's data, and takes its colour and line weight.
   CPolyRecord(const CPolyRecord& source);
   CPolyRecord& operator=(const CPolyRecord&) = delete;
@@ -32,13 +39,13 @@ class CPolyRecord : public CRecord {
 
   /// Lets go of this record's data and shares the source's.
   void ShareData(const CPolyRecord& source);
-  /// Lets go of this record's data and starts empty.
+  /// Lets go of this record's data and starts empty, for the same job.
   void CreateNewData();
   [[nodiscard]] bool SharesDataWith(const CPolyRecord& other) const { return m_data == other.m_data; }
   /// Asks the processor for what destroying the polyline's data reads of its `index`th vertex (the segments that begin
   /// there and the registry's entry of the point), so that those reads can overlap with other work; reads none of it.
   void AskForVertexRelease(std::size_t index) const;
-  /// Tells the job of a change, unless the polyline is temporary.
+  /// Tells the line's job of a change, unless the polyline is temporary.
   void MarkChanged() const;
   /// The same geometry and form; name, layer and ids may differ.
   [[nodiscard]] bool IsEqual(const CPolyRecord& other) const;
@@ -54,8 +61,8 @@ class CPolyRecord : public CRecord {
   [[nodiscard]] bool IsTemporaryRecord() const;
   /// A temporary line's edits are not reported to the job that holds it.
   void MakeTemporary();
-  /// The line stops being temporary. A linked polyline first stores its temporary and reference points in `job`, the
-  /// job that is to keep it.
+  /// The line stops being temporary, and reports its edits to `job`, the job that is to keep it. A linked polyline
+  /// first stores its temporary and reference points there.
   void MakePermanent(CJobFileDoc& job);
   [[nodiscard]] PolyOwnerKind GetOwnerKind() const;
   void SetOwnerKind(PolyOwnerKind ownerKind);
@@ -324,6 +331,7 @@ class CPolyRecord : public CRecord {
   [[nodiscard]] bool IsInsideRect(double left, double top, double right, double bottom, bool flag) const override;
 
  private:
+  /// Shares the data, which reports to this record's job when it has none of its own.
   void Attach(std::shared_ptr<CPolyRecordData> data);
   void ReleaseData();
   void FinishEdit();

@@ -217,6 +217,7 @@ void CPolyRecord::CopyFrom(const CPolyRecord& source, bool copyIdentity, bool as
   m_data->m_hasProfile = from.m_hasProfile;
   m_data->m_deferRecompute = from.m_deferRecompute;
   m_data->m_isTemporary = from.m_isTemporary;
+  if (!m_data->m_header.owner) m_data->m_header.owner = from.m_header.owner;
   m_data->m_isGeometryValid = from.m_isGeometryValid;
   if (asAlignment) m_data->ForgetKindWhenEmpty();
 

@@ -222,6 +222,7 @@ void CPolyRecord::MakeTemporary() {
 }
 
 void CPolyRecord::MakePermanent(CJobFileDoc& job) {
+  SetOwnerDocument(&job);
   if (IsPolylineRecord()) StoreTemporaryPoints(job);
   SetTemporaryFlag(false);
 }

@@ -215,7 +215,7 @@ void CViewRoadsTabView::StoreAlignment() {
     MessageBoxTextType(Format(Text(kPolylineNameTaken), name), MessageStyle::Error);
     return;
   }
-  CPolyRecord polyline(PolyKind::Alignment);
+  CPolyRecord polyline(job, PolyKind::Alignment);
   polyline.CopyAsAlignment(m_pRoad->GetAlignment(), true);
   if (polyline.HasNoHorizontalSegments()) return;
   polyline.SetName(name);

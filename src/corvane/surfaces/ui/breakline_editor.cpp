@@ -145,10 +145,10 @@ void CEditBreaklinesDlg::OnAddExisting() {
 }
 
 void CEditBreaklinesDlg::OnNew() {
-  CEditPolylinesEditor editor(false, this);
+  CEditPolylinesEditor editor(m_job, false, this);
   editor.SetNewPolyline();
   if (editor.DoModal() != DialogResult::Ok) return;
-  CPolyRecord polyline(PolyKind::Polyline);
+  CPolyRecord polyline(m_job.Document(), PolyKind::Polyline);
   editor.CopyInto(polyline);
   // A polyline without segments, or one that cannot be saved, is discarded.
   if (polyline.IsEmpty() || !m_job.Document().SavePolyline(polyline)) return;
@@ -162,7 +162,7 @@ void CEditBreaklinesDlg::OnEdit() {
   CPolyRecord& polyline = *m_rows[static_cast<std::size_t>(rows.front())];
   CPolyRecord earlier(PolyStorage::Temporary);
   earlier.CopySegmentsFrom(polyline, false);
-  CEditPolylinesEditor editor(false, this);
+  CEditPolylinesEditor editor(m_job, false, this);
   editor.Load(polyline);
   if (editor.DoModal() != DialogResult::Ok) return;
   editor.CopyInto(polyline);
