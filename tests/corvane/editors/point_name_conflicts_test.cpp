@@ -47,7 +47,8 @@ TEST_F(PointNameConflicts, AnOrdinaryPointCanBeOverwrittenSkippedOrRenamed) {
       EXPECT_EQ(surveyor.Text(kNewName), "101");
       surveyor.Click(button);
     });
-    EXPECT_EQ(ResolveExistingPointName(job.Point("100"), &incoming, name, /*skipAllowed=*/true, askAgain), expected);
+    EXPECT_EQ(ResolveExistingPointName(job, job.Point("100"), &incoming, name, /*skipAllowed=*/true, askAgain),
+              expected);
     EXPECT_EQ(askAgain, asksAgain);
     if (expected == PointNameResolution::Rename) EXPECT_EQ(name, "101");
   }
@@ -70,7 +71,7 @@ TEST_F(PointNameConflicts, WithoutSkippingAndWithATakenProposal) {
     surveyor.Click(kCompareButton);
     surveyor.Cancel();
   });
-  EXPECT_EQ(ResolveExistingPointName(job.Point("100"), &incoming, name, /*skipAllowed=*/false, askAgain),
+  EXPECT_EQ(ResolveExistingPointName(job, job.Point("100"), &incoming, name, /*skipAllowed=*/false, askAgain),
             PointNameResolution::Cancel);
 }
 
@@ -100,7 +101,7 @@ TEST_F(PointNameConflicts, TheComparisonListsTheCoordinatesInTheRegionalOrder) {
       surveyor.Click(kCompareButton);
       surveyor.Cancel();
     });
-    std::ignore = ResolveExistingPointName(job.Point("100"), &incoming, name, /*skipAllowed=*/true, askAgain);
+    std::ignore = ResolveExistingPointName(job, job.Point("100"), &incoming, name, /*skipAllowed=*/true, askAgain);
   }
   SetCoordinateDisplayOrder(CoordinateDisplayOrder::NorthEast);
 }
@@ -117,7 +118,8 @@ TEST_F(PointNameConflicts, TheOccupiedStationIsNeverOverwritten) {
     surveyor.Type(kNewName, "1A");
     surveyor.Click(kCriticalRename);
   });
-  EXPECT_EQ(ResolveExistingPointName(job.Point("1"), &incoming, name, true, askAgain), PointNameResolution::Rename);
+  EXPECT_EQ(ResolveExistingPointName(job, job.Point("1"), &incoming, name, true, askAgain),
+            PointNameResolution::Rename);
   EXPECT_EQ(name, "1A");
 }
 
@@ -134,7 +136,7 @@ TEST_F(PointNameConflicts, AnEarlierStationThatPointsWereWorkedOutFromIsNeverOve
     EXPECT_EQ(surveyor.Find(kOverwrite), nullptr);
     surveyor.Click(kCriticalSkip);
   });
-  EXPECT_EQ(ResolveExistingPointName(job.Point("1"), &incoming, name, true, askAgain), PointNameResolution::Skip);
+  EXPECT_EQ(ResolveExistingPointName(job, job.Point("1"), &incoming, name, true, askAgain), PointNameResolution::Skip);
 }
 
 }  // namespace

@@ -53,8 +53,7 @@ QString Text(TextId id) {
 }
 
 /// The name to offer: the proposal when it is free, else the next free one; with none, the next after the existing.
-QString ProposeName(const QString& existing, const QString& proposal) {
-  const CCorvaneDoc& job = *GetJobDocument();
+QString ProposeName(const CCorvaneDoc& job, const QString& existing, const QString& proposal) {
   return proposal.isEmpty() ? job.IncrementPointName(existing, /*untilFree=*/true) : job.GetNextPointName(proposal);
 }
 
@@ -78,8 +77,13 @@ QString Elevation(double value) {
 
 // Replace an ordinary point.
 
-CReplacePointDialog::CReplacePointDialog(const CPointRecord& existing, const CNewKeyinPoint& newPoint, Window* owner)
-    : CDialogCE(kReplaceLayout, owner), m_existing(existing), m_newPoint(newPoint), m_message(Text(kPointExists)) {
+CReplacePointDialog::CReplacePointDialog(const CCorvaneDoc& job, const CPointRecord& existing,
+                                         const CNewKeyinPoint& newPoint, Window* owner)
+    : CDialogCE(kReplaceLayout, owner),
+      m_job(job),
+      m_existing(existing),
+      m_newPoint(newPoint),
+      m_message(Text(kPointExists)) {
   ShowCancelButtonOnly();
   for (const DialogResult result : {kOverwrite, kOverwriteAll, kSkip, kSkipAll}) {
     OnClick(ControlId{static_cast<int>(result)}, [this, result] { EndWith(result, /*validate=*/false); });
@@ -91,7 +95,7 @@ CReplacePointDialog::CReplacePointDialog(const CPointRecord& existing, const CNe
 }
 
 void CReplacePointDialog::OnInitDialog() {
-  m_newName = ProposeName(m_existing.GetName(), m_newName);
+  m_newName = ProposeName(m_job, m_existing.GetName(), m_newName);
   CDialogCE::OnInitDialog();
   SetDlgItemText(kExistingName, m_existing.GetName());
   ShowDlgItems({ControlId{static_cast<int>(kSkip)}, ControlId{static_cast<int>(kSkipAll)}}, m_skipAllowed);
@@ -110,8 +114,8 @@ void CReplacePointDialog::EndWith(DialogResult result, bool validate) {
 
 // Rename a point that the survey rests on.
 
-CRenameCriticalPointsDlg::CRenameCriticalPointsDlg(const CPointRecord& existing, Window* owner)
-    : CDialogCE(kCriticalLayout, owner), m_existing(existing) {
+CRenameCriticalPointsDlg::CRenameCriticalPointsDlg(const CCorvaneDoc& job, const CPointRecord& existing, Window* owner)
+    : CDialogCE(kCriticalLayout, owner), m_job(job), m_existing(existing) {
   ShowCancelButtonOnly();
   OnClick(ControlId{static_cast<int>(kSkip)}, [this] { EndDialog(kSkip); });
   OnClick(ControlId{static_cast<int>(kRename)}, [this] {
@@ -120,7 +124,7 @@ CRenameCriticalPointsDlg::CRenameCriticalPointsDlg(const CPointRecord& existing,
 }
 
 void CRenameCriticalPointsDlg::OnInitDialog() {
-  m_newName = ProposeName(m_existing.GetName(), m_newName);
+  m_newName = ProposeName(m_job, m_existing.GetName(), m_newName);
   CDialogCE::OnInitDialog();
   const QString role = GetPointStatusText(m_existing);
   SetDlgItemText(kRoleText, FormatResourceStringValue(kPointInUse, m_existing.GetName(), role));
@@ -205,16 +209,17 @@ void CReplaceInvalidPointNameDlg::DoDataExchange(CDataExchange& dx) {
   DDX_PointName(dx, kNewName, m_newName);
 }
 
-bool IsCriticalPointName(const QString& name) {
-  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(name);
+bool IsCriticalPointName(const CCorvaneDoc& job, const QString& name) {
+  const CPointRecord* point = job.GetPointDatabase().FindPointByName(name);
   // Every role that a setup, a calibration or the points worked out from it rest on: overwriting would pull it away.
   return point && IsPointReferenced(GetPointDisplayFlags(*point));
 }
 
-PointNameResolution ResolveExistingPointName(const CPointRecord& existing, const CNewKeyinPoint* newPoint,
-                                             QString& name, bool skipAllowed, bool& askAgain) {
-  if (IsCriticalPointName(existing.GetName())) {
-    CRenameCriticalPointsDlg dialog(existing);
+PointNameResolution ResolveExistingPointName(const CCorvaneDoc& job, const CPointRecord& existing,
+                                             const CNewKeyinPoint* newPoint, QString& name, bool skipAllowed,
+                                             bool& askAgain) {
+  if (IsCriticalPointName(job, existing.GetName())) {
+    CRenameCriticalPointsDlg dialog(job, existing);
     dialog.m_newName = name;
     dialog.m_skipAllowed = skipAllowed;
     const DialogResult result = dialog.DoModal();
@@ -224,7 +229,7 @@ PointNameResolution ResolveExistingPointName(const CPointRecord& existing, const
     return PointNameResolution::Rename;
   }
   if (!newPoint) return PointNameResolution::Cancel;
-  CReplacePointDialog dialog(existing, *newPoint);
+  CReplacePointDialog dialog(job, existing, *newPoint);
   dialog.m_newName = name;
   dialog.m_skipAllowed = skipAllowed;
   const DialogResult result = dialog.DoModal();

@@ -11,6 +11,8 @@
 // name. The dialogs only give the surveyor's choice and the name typed; their callers store, skip or rename.
 namespace corvane {
 
+class CCorvaneDoc;
+
 /// What to do with a new point whose name is taken.
 enum class PointNameResolution { Overwrite = 0, Skip = 1, Rename = 2, Cancel = 3 };
 
@@ -24,7 +26,8 @@ class CReplacePointDialog : public CDialogCE {
   static constexpr DialogResult kRename{1154};
   static constexpr DialogResult kRenameAll{472};
 
-  CReplacePointDialog(const CPointRecord& existing, const CNewKeyinPoint& newPoint, Window* owner = nullptr);
+  CReplacePointDialog(const CCorvaneDoc& job, const CPointRecord& existing, const CNewKeyinPoint& newPoint,
+                      Window* owner = nullptr);
 
   /// The name proposed so far; empty proposes the next free one after the existing point's.
   QString m_newName;
@@ -37,6 +40,7 @@ class CReplacePointDialog : public CDialogCE {
  private:
   void EndWith(DialogResult result, bool validate);
 
+  const CCorvaneDoc& m_job;
   const CPointRecord& m_existing;
   CNewKeyinPoint m_newPoint;
   QString m_message;
@@ -48,7 +52,7 @@ class CRenameCriticalPointsDlg : public CDialogCE {
   static constexpr DialogResult kSkip{1230};
   static constexpr DialogResult kRename{1231};
 
-  explicit CRenameCriticalPointsDlg(const CPointRecord& existing, Window* owner = nullptr);
+  CRenameCriticalPointsDlg(const CCorvaneDoc& job, const CPointRecord& existing, Window* owner = nullptr);
 
   QString m_newName;
   bool m_skipAllowed = true;
@@ -58,6 +62,7 @@ class CRenameCriticalPointsDlg : public CDialogCE {
   void DoDataExchange(CDataExchange& dx) override;
 
  private:
+  const CCorvaneDoc& m_job;
   const CPointRecord& m_existing;
 };
 
@@ -90,13 +95,14 @@ class CReplaceInvalidPointNameDlg : public CDialogCE {
   void DoDataExchange(CDataExchange& dx) override;
 };
 
-/// Whether a point has a role in the survey that overwriting it would break.
-[[nodiscard]] bool IsCriticalPointName(const QString& name);
+/// Whether a point of `job` has a role in the survey that overwriting it would break.
+[[nodiscard]] bool IsCriticalPointName(const CCorvaneDoc& job, const QString& name);
 
-/// Asks about a new point whose name is taken, and gives the answer with the name to use for a rename. When the
-/// surveyor answers for all further points, `askAgain` is cleared. Without the new point's data an ordinary point
+/// Asks about a new point whose name is taken in `job`, and gives the answer with the name to use for a rename. When
+/// the surveyor answers for all further points, `askAgain` is cleared. Without the new point's data an ordinary point
 /// cannot be asked about, which cancels.
-PointNameResolution ResolveExistingPointName(const CPointRecord& existing, const CNewKeyinPoint* newPoint,
-                                             QString& name, bool skipAllowed, bool& askAgain);
+PointNameResolution ResolveExistingPointName(const CCorvaneDoc& job, const CPointRecord& existing,
+                                             const CNewKeyinPoint* newPoint, QString& name, bool skipAllowed,
+                                             bool& askAgain);
 
 }  // namespace corvane

@@ -194,7 +194,7 @@ int CStoreOffsetPointsSetup::StoreOffsetPoints() {
   builder.m_prompts.description = m_wizard.Job().Settings().m_general.promptDesc;
   builder.m_prompts.layer = stake.promptLayer;
   builder.m_prompts.picture = stake.promptStillPicture;
-  const bool answered = GetJobDocument()->PromptForPointData(builder);
+  const bool answered = m_wizard.Job().Document().PromptForPointData(builder);
   builder.m_descriptionControl = nullptr;
   if (!answered) return 0;
 

@@ -86,11 +86,12 @@ namespace {
 
 ExistingPointReply AskWhetherToReplace(const CPointRecord& existing, const ImportedPoint& imported,
                                        const QString& proposedName, bool skipAllowed) {
-  const CNewKeyinPoint newPoint(*GetJobDocument(), imported.name, imported.description, imported.position,
-                                imported.kind);
+  // The import store asks through a callback that names no job, so the job open in the program is asked about.
+  CCorvaneDoc& job = *GetJobDocument();
+  const CNewKeyinPoint newPoint(job, imported.name, imported.description, imported.position, imported.kind);
   QString name = proposedName;
   bool askAgain = true;
-  const PointNameResolution answer = ResolveExistingPointName(existing, &newPoint, name, skipAllowed, askAgain);
+  const PointNameResolution answer = ResolveExistingPointName(job, existing, &newPoint, name, skipAllowed, askAgain);
   switch (answer) {
     case PointNameResolution::Overwrite:
       return {ExistingPointAnswer::Overwrite, {}, !askAgain};
