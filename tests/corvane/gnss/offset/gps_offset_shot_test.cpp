@@ -86,7 +86,7 @@ class GnssOffset : public GnssSurvey {
   CLocation Rover() {
     CRtkPositionOutputData position;
     position.m_position = rtk::CDemoReceiver::SimulatedPosition();
-    return *ComputeGridOfPosition(position);
+    return *ComputeGridOfPosition(job.GetCurrentSetup(), position);
   }
 };
 

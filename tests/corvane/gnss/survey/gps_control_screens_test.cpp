@@ -59,7 +59,7 @@ class ControlCollection : public PlacedReceiverTest {
   CLocation GridHere() {
     CRtkPositionOutputData position;
     position.m_position = kHere;
-    return *ComputeGridOfPosition(position);
+    return *ComputeGridOfPosition(job.GetCurrentSetup(), position);
   }
 
   /// Runs the command under the script, which works its screen; the screen is then left.
@@ -212,7 +212,7 @@ TEST_F(ControlCollection, AControlPointFarFromWhereTheOthersPlaceItIsSaidSo) {
   const auto placeAt = [&](const QString& name, double north, double east) {
     CRtkPositionOutputData position;
     position.m_position = {kHere.latitude + north, kHere.longitude + east, kHere.height};
-    const CLocation grid = *ComputeGridOfPosition(position);
+    const CLocation grid = *ComputeGridOfPosition(job.GetCurrentSetup(), position);
     job.AddGeodeticPoint(name + "_GNSS", {position.m_position.latitude, position.m_position.longitude, kHere.height});
     job.AddPoint(name, grid);
     job.PairForCalibration(name, name + "_GNSS", true, false);

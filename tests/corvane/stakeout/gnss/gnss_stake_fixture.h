@@ -123,7 +123,7 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
   [[nodiscard]] CLocation RoverGrid() const {
     CRtkPositionOutputData position;
     position.m_position = rover->m_position;
-    return ComputeGridOfPosition(position).value_or(CLocation::InitNull());
+    return ComputeGridOfPosition(job.GetCurrentSetup(), position).value_or(CLocation::InitNull());
   }
 
   /// The job as the quick start leaves it with a base: the base stored as "BASE_1" and its name current, beside a

@@ -229,7 +229,8 @@ CPointRecord* CNmeaNavigator::StoreControlGnssPoint(CPointRecord& control, CRtkP
   if (Engine(document).HasActiveTransformer()) {
     CRtkPositionOutputData onGrid = position;
     if (!IsSet(onGrid.m_position.height)) onGrid.m_position.height = 0;
-    if (const std::optional<CLocation> grid = ComputeGridOfPosition(onGrid)) builder.m_location = *grid;
+    if (const std::optional<CLocation> grid = ComputeGridOfPosition(document.GetCurrentSetup(), onGrid))
+      builder.m_location = *grid;
   }
   CPointRecord* stored = document.StorePoint(builder);
   if (!stored) MessageBoxTextType(FormatResourceStringValue(kNotStored, builder.m_name), MessageStyle::Error);

@@ -538,7 +538,7 @@ void CNmeaNavigator::OnStorePoint() {
   // A position without a height goes on the grid at height 0. The conversion says why it fails.
   CRtkPositionOutputData onGrid = position;
   if (!IsSet(onGrid.m_position.height)) onGrid.m_position.height = 0;
-  const std::optional<CLocation> grid = ComputeGridOfPosition(onGrid);
+  const std::optional<CLocation> grid = ComputeGridOfPosition(m_job.Setup(), onGrid);
   if (!grid) return;
   builder.m_geodeticPosition = GeodeticOf(position);
   builder.m_location = *grid;

@@ -197,7 +197,7 @@ void CGpsOffsetPage::MeasureReference(int index, TextId code) {
   }
   CRtkPositionOutputData position;
   const std::optional<CLocation> grid =
-      m_routine.MeasurePosition(position) ? ComputeGridOfPosition(position) : std::nullopt;
+      m_routine.MeasurePosition(position) ? ComputeGridOfPosition(Job().Setup(), position) : std::nullopt;
   if (!grid) {
     PlayFeedbackSound(FeedbackSound::Error);
     return;

@@ -164,7 +164,7 @@ void CGpsControlCheckpoint::SetLabelsByOrder() {
 }
 
 std::optional<CLocation> CGpsControlCheckpoint::GridOf(const CRtkPositionOutputData& position) {
-  if (!m_transformer) return ComputeGridOfPosition(position);
+  if (!m_transformer) return ComputeGridOfPosition(m_job.Setup(), position);
   const LatLngHt& mark = position.m_position;
   const std::optional<Coordinates> grid =
       m_transformer->Convert(components::CoordinateKind::Wgs84, {mark.latitude, mark.longitude, mark.height},

@@ -265,7 +265,7 @@ void CGpsDataCollection::OnStoreCurrentPosition() {
 
   m_builder.m_kind =
       m_position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data;
-  const std::optional<CLocation> grid = ComputeGridOfPosition(m_position);
+  const std::optional<CLocation> grid = ComputeGridOfPosition(m_job.Setup(), m_position);
   if (!grid) return StartUpdates();
   const SurveyingSettings& settings = m_job.Settings().m_surveying;
   m_builder.m_geodeticPosition = GeodeticOf(m_position);

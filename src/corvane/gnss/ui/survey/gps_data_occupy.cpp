@@ -377,7 +377,7 @@ bool CGpsDataOccupy::ShowPosition() {
     ClearPosition(false);
     return true;
   }
-  const std::optional<CLocation> grid = ComputeGridOfPosition(m_polledPosition);
+  const std::optional<CLocation> grid = ComputeGridOfPosition(m_job.Setup(), m_polledPosition);
   if (!grid) {
     ClearPosition(true);
     CloseWithResult(DialogResult::Cancel);

@@ -206,10 +206,10 @@ void CGpsMeasurementBaseClass::OnProgramSettings() {
   StartUpdates();
 }
 
-std::optional<CLocation> ComputeGridOfPosition(const CRtkPositionOutputData& position) {
+std::optional<CLocation> ComputeGridOfPosition(CurrentSetup& setup, const CRtkPositionOutputData& position) {
   CTemporaryPointRecord point;
   point.SetGeodeticPosition(GeodeticOf(position));
-  if (!GetJobDocument()->GetCurrentSetup().GetProjectionEngine().ComputeGridFromGnss(point)) return std::nullopt;
+  if (!setup.GetProjectionEngine().ComputeGridFromGnss(point)) return std::nullopt;
   return point.GetGridLocation();
 }
 
@@ -235,7 +235,7 @@ bool StoreGnssPointAtCurrentPosition(const CurrentPositionStoreParts& parts, con
     if (!parts.connectionLost()) PlayFeedbackSound(FeedbackSound::Error);
     return giveUp();
   }
-  if (IsGnssSetupCompleteNow() && !RecomputeBaseline(position)) return giveUp();
+  if (parts.job.GetCurrentSetup().GetGnssSetup().IsGnssSetupComplete() && !RecomputeBaseline(position)) return giveUp();
   if (parts.connectionLost()) return giveUp();
   parts.storedPosition = position;
   // The staking screens store the point where the rover stands by the topographic criteria.
@@ -246,31 +246,31 @@ bool StoreGnssPointAtCurrentPosition(const CurrentPositionStoreParts& parts, con
   if (!confirmed) return giveUp();
   builder.m_kind =
       position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data;
-  const std::optional<CLocation> grid = ComputeGridOfPosition(position);
+  const std::optional<CLocation> grid = ComputeGridOfPosition(parts.job.GetCurrentSetup(), position);
   if (!grid) return giveUp();
   parts.startUpdates();
   parts.rawOutput.m_flags = 0;
   builder.m_geodeticPosition = GeodeticOf(position);
   builder.m_location = *grid;
-  NextPointNames& names = GetJobDocument()->NextNames();
-  builder.m_name = GetGnssCollectionNameAfter(*GetJobDocument(), names.lastGnssPoint);
+  NextPointNames& names = parts.job.NextNames();
+  builder.m_name = GetGnssCollectionNameAfter(parts.job, names.lastGnssPoint);
   builder.m_description = names.lastDescription;
-  if (!GetJobDocument()->StoreGnssPosition(builder, parts.storedPosition, true, nullptr)) {
+  if (!parts.job.StoreGnssPosition(builder, parts.storedPosition, true, nullptr)) {
     builder.ReportIfNotWritten();
     return false;
   }
   names.lastGnssPoint = builder.m_name;
   names.lastDescription = builder.m_description;
-  builder.m_name = GetJobDocument()->GetNextPointName(builder.m_name);
+  builder.m_name = parts.job.GetNextPointName(builder.m_name);
   return true;
 }
 
 bool CGpsMeasurementBaseClass::StoreAtCurrentPosition(const PointPrompts& prompts) {
   StopUpdates();
   const bool stored =
-      StoreGnssPointAtCurrentPosition({m_position, m_storedPosition, m_rawOutput, m_monitor, m_newPoint, m_requireLevel,
-                                       [this] { return IsConnectionLost(); }, [this] { StartUpdates(); },
-                                       [this] { CloseWithResult(DialogResult::Cancel); }},
+      StoreGnssPointAtCurrentPosition({m_job.Document(), m_position, m_storedPosition, m_rawOutput, m_monitor,
+                                       m_newPoint, m_requireLevel, [this] { return IsConnectionLost(); },
+                                       [this] { StartUpdates(); }, [this] { CloseWithResult(DialogResult::Cancel); }},
                                       prompts);
   if (stored)
     m_storedPoint = m_job.Document().GetPointDatabase().FindPointByName(m_job.Document().NextNames().lastGnssPoint);

@@ -16,6 +16,8 @@
 namespace corvane {
 
 class CCompoundSmartDescCtrl;
+class CCorvaneDoc;
+class CurrentSetup;
 
 /// The base of every modal GNSS measuring screen. It reads the active receiver's position on a 250 ms tick, once per
 /// update interval, gives up after too many failed reads in a row, and accepts by itself when the criteria monitor
@@ -110,6 +112,7 @@ class CGpsMeasurementBaseClass : public CDialogCE {
 
 /// What the store of the point where the rover stands works on, of the screen that stores.
 struct CurrentPositionStoreParts {
+  CCorvaneDoc& job;
   CRtkPositionOutputData& position;
   CRtkPositionOutputData& storedPosition;
   CRtkRawOutputData& rawOutput;
@@ -126,9 +129,10 @@ struct CurrentPositionStoreParts {
 /// unless the screen ends. True when a point was stored.
 bool StoreGnssPointAtCurrentPosition(const CurrentPositionStoreParts& parts, const PointPrompts& prompts);
 
-/// The grid place of the position's mark, through the job's coordinate system; none, after the engine's message, when
-/// it cannot be had.
-[[nodiscard]] std::optional<CLocation> ComputeGridOfPosition(const CRtkPositionOutputData& position);
+/// The grid place of the position's mark, through the coordinate system of the setup's job; none, after the engine's
+/// message, when it cannot be had.
+[[nodiscard]] std::optional<CLocation> ComputeGridOfPosition(CurrentSetup& setup,
+                                                             const CRtkPositionOutputData& position);
 /// Latitude, longitude and height as a point's geodetic position holds them.
 [[nodiscard]] CLocation GeodeticOf(const CRtkPositionOutputData& position);
 

@@ -163,8 +163,9 @@ void CGpsMeasurementWizardBaseClass::GiveUp(TextId message) {
 bool CGpsMeasurementWizardBaseClass::StoreAtCurrentPosition(const PointPrompts& prompts) {
   StopUpdates();
   m_storedPosition.InitData();
+  // The page has no job of its own: its point is stored into the open one.
   return StoreGnssPointAtCurrentPosition(
-      {m_position, m_storedPosition, m_rawOutput, m_monitor, m_newPoint, m_requireLevel,
+      {*GetJobDocument(), m_position, m_storedPosition, m_rawOutput, m_monitor, m_newPoint, m_requireLevel,
        [this] { return IsConnectionLost(); }, [this] { StartUpdates(); }, [this] { CancelWizard(); }},
       prompts);
 }

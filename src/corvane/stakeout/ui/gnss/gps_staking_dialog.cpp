@@ -251,7 +251,7 @@ bool CGpsStakingDlg::ShowPosition() {
     UpdateGuidance(true);
     return true;
   }
-  const std::optional<CLocation> grid = ComputeGridOfPosition(m_polledPosition);
+  const std::optional<CLocation> grid = ComputeGridOfPosition(m_job.Setup(), m_polledPosition);
   if (!grid) {
     m_hasGridPosition = false;
     StopUpdates();

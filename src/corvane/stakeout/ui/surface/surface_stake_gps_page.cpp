@@ -153,7 +153,7 @@ bool CStakeDTMCLGpsDlg::ShowPosition() {
     ClearResults(false);
     return true;
   }
-  const std::optional<CLocation> grid = ComputeGridOfPosition(m_polledPosition);
+  const std::optional<CLocation> grid = ComputeGridOfPosition(m_wizard.Job().Setup(), m_polledPosition);
   if (!grid) {
     m_solution.Clear();
     BuildTexts();
@@ -296,7 +296,7 @@ void CStakeDTMCLGpsDlg::Store() {
   point.SetPromptDefaults();
   if (!collected && !m_wizard.Job().Document().PromptForStore(point)) return;
   // The position where the collection ended, which is what the receiver measured.
-  const std::optional<CLocation> grid = ComputeGridOfPosition(m_position);
+  const std::optional<CLocation> grid = ComputeGridOfPosition(m_wizard.Job().Setup(), m_position);
   point.m_position = std::make_shared<const CRtkPositionOutputData>(m_position);
   point.m_location = grid.value_or(measured);
   point.m_geodeticPosition = GeodeticOf(m_position);
