@@ -77,12 +77,8 @@ struct LevelResult::StoredSides {
   DbIdList secondBacksights;
 };
 
-LevelResult::LevelResult() {
+LevelResult::LevelResult(CCorvaneDoc& job) : m_job(&job) {
   ForgetRememberedLevelPointings();
-}
-
-CCorvaneDoc* LevelResult::Job() const {
-  return GetJobDocument();
 }
 
 LevelRun* LevelResult::Run() const {
@@ -366,7 +362,7 @@ bool LevelResult::StoreTurningPointObservation(CDbId& backsightId, CDbId& foresi
 }
 
 void LevelResult::RememberStakedPoint(const QString& name) {
-  GetJobDocument()->NextNames().currentPoint = name;
+  m_job->NextNames().currentPoint = name;
   StakeMemoryOfTheRun().lastStakedPointName = name;
 }
 

@@ -50,7 +50,8 @@ class LevelResult {
   /// The turn that ends a setup.
   enum class TurnKind { TurningPoint = 0, Benchmark = 1 };
 
-  LevelResult();
+  /// Works on the loops and points of `job`, which stores its records.
+  explicit LevelResult(CCorvaneDoc& job);
 
   /// Finds the loop of that name in the open job; null when there is none.
   CLevelLoopObject* AttachLoop(const QString& loopName);
@@ -101,7 +102,7 @@ class LevelResult {
   double m_backsightWorstResidual = platform::kUnset;
 
  protected:
-  [[nodiscard]] CCorvaneDoc* Job() const;
+  [[nodiscard]] CCorvaneDoc* Job() const { return m_job; }
   [[nodiscard]] LevelRun* Run() const;
 
   CLevelLoopObject* m_levelLoop = nullptr;
@@ -109,6 +110,8 @@ class LevelResult {
 
  private:
   struct StoredSides;
+
+  CCorvaneDoc* m_job;
 
   [[nodiscard]] bool StoreObservation(const CDbId& foresightPoint, LevelShotType foresightType, bool rememberStake,
                                       CDbId& backsightId, CDbId& foresightId, CDbId& targetId);

@@ -62,6 +62,7 @@ CLevelResultsBaseClass::CLevelResultsBaseClass(const Setup& setup, bool withBack
     : CDialogCE(layout          ? layout
                 : withBacksight ? kWithBacksightLayout
                                 : kWithoutBacksightLayout),
+      LevelResult(setup.job.Document()),
       m_book(setup.book),
       m_promptKind(kind) {
   m_hasBacksight = withBacksight;

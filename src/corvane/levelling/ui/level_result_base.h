@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/document/job_handle.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/levelling/level_result.h"
 #include "corvane/levelling/ui/level_backsight_information.h"
@@ -23,6 +24,7 @@ class CLevelResultsBaseClass : public CDialogCE, public LevelResult, public CLev
   static constexpr auto kClosedOnBenchmark = DialogResult{-5};
 
   struct Setup {
+    JobHandle job;
     CLevelResultListControl* book = nullptr;
     LEV_Residual_Set* readingSet = nullptr;
     QString loopName;

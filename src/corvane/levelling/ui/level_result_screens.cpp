@@ -88,7 +88,7 @@ bool CLevelSideshotResult::StoreLevelRecords(CNewLevelShotPoint& point, const CD
   // The level run says why a reading does not enter the loop.
   std::ignore =
       EnterObservationIntoLoop(static_cast<int>(LevelShotType::SideShot), targetId, m_book, false, foresightId);
-  ClearLoopBacksightOnControlBenchmark(*Job(), *JobLevelRun(), point.m_levelRecordId);
+  ClearLoopBacksightOnControlBenchmark(*Job(), *Run(), point.m_levelRecordId);
   return stored;
 }
 
@@ -110,7 +110,7 @@ void CLevelTurn2TPResult::OnStore() {
   CDbId targetId;
   if (StoreTurningPointObservation(backsightId, foresightId, targetId) &&
       EnterObservationIntoLoop(static_cast<int>(LevelShotType::TurningPoint), targetId, m_book, false, foresightId)) {
-    ClearLoopBacksightOnControlBenchmark(*job, *JobLevelRun(), m_levelLoop->m_loopId);
+    ClearLoopBacksightOnControlBenchmark(*job, *Run(), m_levelLoop->m_loopId);
     ++m_levelLoop->m_nextTurningPointNumber;
     BeginNextSetup(TurnKind::TurningPoint);
     job->RecalculateFrom(backsightId ? backsightId : foresightId);
@@ -177,7 +177,7 @@ bool CLevelTurn2BMResult::WriteBenchmark(CNewLevelShotPoint& point, const CDbId&
   // The level run says why a reading does not enter the loop.
   std::ignore =
       EnterObservationIntoLoop(static_cast<int>(LevelShotType::BenchMark), targetId, m_book, closing, foresightId);
-  ClearLoopBacksightOnControlBenchmark(*Job(), *JobLevelRun(), point.m_levelRecordId);
+  ClearLoopBacksightOnControlBenchmark(*Job(), *Run(), point.m_levelRecordId);
   return stored;
 }
 
@@ -195,10 +195,10 @@ bool CLevelTurn2BMResult::StoreLevelRecords(CNewLevelShotPoint& point, const CDb
   }
   const bool stored = WriteBenchmark(point, pointId, true, backsightId, foresightId);
   CDbId closeId;
-  if (CloseLevelLoop(*job, *JobLevelRun(), m_loopName, {}, closeId) == static_cast<int>(LevelCloseResult::Closed)) {
+  if (CloseLevelLoop(*job, *Run(), m_loopName, {}, closeId) == static_cast<int>(LevelCloseResult::Closed)) {
     const LevelSettings& level = GetSettings().m_level;
     LevelLoopTotals totals;
-    const CLevelLoopObject* loop = JobLevelRun()->FindLevelLoopByName(m_loopName);
+    const CLevelLoopObject* loop = Run()->FindLevelLoopByName(m_loopName);
     if (loop && ComputeLoopTotals(*loop, job->GetPointDatabase(), totals) == LevelTotalsResult::Complete) {
       const double length = Sum(totals.backsightDistances, totals.foresightDistances);
       const LevelMisclosureAllowance allowance = ComputeLoopMisclosureAllowance(length, totals.misclosure);
@@ -217,7 +217,7 @@ bool CLevelTurn2BMResult::StoreLevelRecords(CNewLevelShotPoint& point, const CDb
 CLevelTurn2BMResult::LoopClosure CLevelTurn2BMResult::EvaluateLoopClosure(const QString& benchmarkName,
                                                                           double elevation) {
   CCorvaneDoc* job = Job();
-  CLevelLoopObject* loop = JobLevelRun()->FindLevelLoopByName(m_loopName);
+  CLevelLoopObject* loop = Run()->FindLevelLoopByName(m_loopName);
   if (!loop) {
     ShowLevelError(framework::LoadResourceString(kLoopNotFound));
     return LoopClosure::LoopNotFound;

@@ -101,9 +101,9 @@ DialogResult RunLevelSolutionDialog(CLevelSolutionInput& page) {
 
 // The start page
 
-CLevelStart::CLevelStart() : CLevelSolutionInput(kStartLayout) {
+CLevelStart::CLevelStart(const JobHandle& job) : CLevelSolutionInput(job, kStartLayout) {
   ShowSettingsButton();
-  if (LevelRun* run = JobLevelRun(); run && run->m_loopsBuilt) {
+  if (LevelRun* run = &LevelRunOf(job); run->m_loopsBuilt) {
     QString name;
     if (run->SelectCurrentLevelLoop(name)) m_loopName = name;
   }
@@ -124,8 +124,7 @@ CLevelStart::CLevelStart() : CLevelSolutionInput(kStartLayout) {
 }
 
 CLevelLoopObject* CLevelStart::FindLoop() const {
-  LevelRun* run = JobLevelRun();
-  return run ? run->FindLevelLoopByName(m_loopName) : nullptr;
+  return LevelRunOf(Job()).FindLevelLoopByName(m_loopName);
 }
 
 void CLevelStart::DoDataExchange(CDataExchange& dx) {
@@ -176,8 +175,7 @@ void CLevelStart::Refresh() {
   const double total = Sum(loop->m_backsightDistanceSum, loop->m_foresightDistanceSum);
   EnableSteps(IsSet(loop->m_currentElevation));
 
-  const CCorvaneDoc* job = GetJobDocument();
-  const CPointRecord* current = job ? job->GetPointDatabase().FindPointByName(loop->m_currentPointName) : nullptr;
+  const CPointRecord* current = FindJobPoint(Job(), loop->m_currentPointName);
   if (current && !current->HasElevation()) {
     framework::PlayFeedbackSound(FeedbackSound::Error);
     framework::MessageBoxTextType(
@@ -225,16 +223,16 @@ void CLevelStart::RunStep(const std::function<bool(CLevelLoopObject&, CLevelResu
 }
 
 bool CLevelStart::RunSideshot(CLevelLoopObject& loop, CLevelResultListControl& list) {
-  return RunLevelSideshot(&loop, &list) == -3;
+  return RunLevelSideshot(Job(), &loop, &list) == -3;
 }
 
 bool CLevelStart::RunStakeout(CLevelLoopObject& /*loop*/, CLevelResultListControl& list) {
-  CLevelStakeoutSelectWithKnownBS selection(&list);
+  CLevelStakeoutSelectWithKnownBS selection(Job(), &list);
   return IsAbandoned(selection.DoModal());
 }
 
 bool CLevelStart::RunTurnToBenchmark(CLevelLoopObject& loop, CLevelResultListControl& list) {
-  const int result = RunLevelTurnToBenchmark(&loop, &list);
+  const int result = RunLevelTurnToBenchmark(Job(), &loop, &list);
   if (result == -5) {
     m_stepsDisabled = true;
     EnableSteps(false);
@@ -244,10 +242,10 @@ bool CLevelStart::RunTurnToBenchmark(CLevelLoopObject& loop, CLevelResultListCon
 
 bool CLevelStart::RunTurnToTurningPoint(CLevelLoopObject& loop, CLevelResultListControl& list) {
   const QString name = MakeTurningPointName(loop.m_nextTurningPointNumber);
-  const CCorvaneDoc* job = GetJobDocument();
-  const bool backsightExists = job && job->GetPointDatabase().FindPointByName(loop.m_currentPointName);
+  const bool backsightExists = FindJobPoint(Job(), loop.m_currentPointName) != nullptr;
   LEV_Residual_Set readings(m_loopName);
-  const CLevelResultsBaseClass::Setup setup{.book = &list,
+  const CLevelResultsBaseClass::Setup setup{.job = Job(),
+                                            .book = &list,
                                             .readingSet = &readings,
                                             .loopName = m_loopName,
                                             .backsightName = loop.m_currentPointName,
@@ -281,7 +279,7 @@ void CLevelStart::OnSettings() {
     }
     return;
   }
-  CProgramSettings settings(JobHandle::OpenJob(), settings_pages::kLevel);
+  CProgramSettings settings(Job(), settings_pages::kLevel);
   settings.DoModal();
   Refresh();
   LoadControls();
@@ -291,9 +289,8 @@ void CLevelStart::OnSettings() {
 
 namespace {
 
-/// The name offered for the next point of that kind: the loop's own, or the next free name after the last point.
-QString OfferedName(const QString& loopsNext) {
-  const CCorvaneDoc& job = *GetJobDocument();
+/// The name offered for the next point of that kind: the loop's own, or the next free name after the job's last point.
+QString OfferedName(const CCorvaneDoc& job, const QString& loopsNext) {
   return job.GetNextPointName(loopsNext.isEmpty() ? job.NextNames().currentPoint : loopsNext);
 }
 
@@ -305,32 +302,34 @@ int ToStepResult(DialogResult result) {
 /// Runs the screen of the loop's current setup, with or without a backsight first, on a fresh reading set; the
 /// foresight is offered under the next free name after that given.
 template <class Screen, class ScreenWithBacksight>
-DialogResult RunStepScreen(CLevelLoopObject& loop, CLevelResultListControl& list, const QString& nextName) {
+DialogResult RunStepScreen(const JobHandle& job, CLevelLoopObject& loop, CLevelResultListControl& list,
+                           const QString& nextName) {
   const QString loopName = loop.m_open->loopName;
   ResetLevelReadingPosition();
   LEV_Residual_Set readings(loopName);
-  const CLevelResultsBaseClass::Setup setup{.book = &list,
+  const CLevelResultsBaseClass::Setup setup{.job = job,
+                                            .book = &list,
                                             .readingSet = &readings,
                                             .loopName = loopName,
                                             .backsightName = loop.m_currentPointName,
-                                            .foresightName = OfferedName(nextName),
-                                            .backsightExists = FindJobPoint(loop.m_currentPointName) != nullptr,
+                                            .foresightName = OfferedName(job.Document(), nextName),
+                                            .backsightExists = FindJobPoint(job, loop.m_currentPointName) != nullptr,
                                             .backsightElevation = loop.m_currentElevation};
   return loop.m_backsightTaken ? RunResultScreen<Screen>(setup) : RunResultScreen<ScreenWithBacksight>(setup);
 }
 
 }  // namespace
 
-int RunLevelSideshot(CLevelLoopObject* loop, CLevelResultListControl* list) {
+int RunLevelSideshot(const JobHandle& job, CLevelLoopObject* loop, CLevelResultListControl* list) {
   if (!loop || !list || !loop->m_open) return -3;
   return ToStepResult(
-      RunStepScreen<CLevelSideshotResult, CLevelSideshotResultWithBS>(*loop, *list, loop->m_nextSideshotName));
+      RunStepScreen<CLevelSideshotResult, CLevelSideshotResultWithBS>(job, *loop, *list, loop->m_nextSideshotName));
 }
 
-int RunLevelTurnToBenchmark(CLevelLoopObject* loop, CLevelResultListControl* list) {
+int RunLevelTurnToBenchmark(const JobHandle& job, CLevelLoopObject* loop, CLevelResultListControl* list) {
   if (!loop || !list || !loop->m_open) return -3;
   const DialogResult result =
-      RunStepScreen<CLevelTurn2BMResult, CLevelTurn2BMResultWithBS>(*loop, *list, loop->m_nextBenchmarkName);
+      RunStepScreen<CLevelTurn2BMResult, CLevelTurn2BMResultWithBS>(job, *loop, *list, loop->m_nextBenchmarkName);
   if (result == CLevelResultsBaseClass::kClosedOnBenchmark) return -5;
   return ToStepResult(result);
 }

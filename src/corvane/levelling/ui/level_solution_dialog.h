@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/document/job_handle.h"
 #include "corvane/levelling/ui/level_backsight_information.h"
 #include "corvane/levelling/ui/level_result_list.h"
 #include "corvane/routines/ui/solution_dialog.h"
@@ -22,10 +23,13 @@ class CLevelSolutionList : public CSolutionTabPage {
   CLevelResultListControl m_list;
 };
 
-/// A levelling input page, which runs beside its level book.
+/// A levelling input page, which runs beside its level book, on the job it is handed.
 class CLevelSolutionInput : public CSolutionInput {
  public:
-  using CSolutionInput::CSolutionInput;
+  CLevelSolutionInput(const JobHandle& job, DialogId layout, Window* owner = nullptr)
+      : CSolutionInput(layout, owner), m_job(job) {}
+
+  [[nodiscard]] const JobHandle& Job() const { return m_job; }
 
   [[nodiscard]] PagePlace<CResultListControl> GetOwnResultList() override {
     return PagePlace<CResultListControl>::None();
@@ -40,6 +44,7 @@ class CLevelSolutionInput : public CSolutionInput {
 
  private:
   friend class CLevelSolutionDialog;
+  JobHandle m_job;
   CLevelResultListControl* m_levelList = nullptr;
 };
 
@@ -64,7 +69,7 @@ DialogResult RunLevelSolutionDialog(CLevelSolutionInput& page);
 /// state is put back when the step was abandoned.
 class CLevelStart : public CLevelSolutionInput {
  public:
-  CLevelStart();
+  explicit CLevelStart(const JobHandle& job);
 
   [[nodiscard]] QString GetTitle() const override { return m_loopName; }
   [[nodiscard]] const QString& GetLoopName() const { return m_loopName; }
@@ -97,8 +102,8 @@ class CLevelStart : public CLevelSolutionInput {
 };
 
 /// The levelling sideshot of the loop's current setup: 0 done, -3 abandoned.
-int RunLevelSideshot(CLevelLoopObject* loop, CLevelResultListControl* list);
+int RunLevelSideshot(const JobHandle& job, CLevelLoopObject* loop, CLevelResultListControl* list);
 /// The turn to a benchmark: 0 done, -3 abandoned, -5 the loop was closed on a benchmark of the job.
-int RunLevelTurnToBenchmark(CLevelLoopObject* loop, CLevelResultListControl* list);
+int RunLevelTurnToBenchmark(const JobHandle& job, CLevelLoopObject* loop, CLevelResultListControl* list);
 
 }  // namespace corvane

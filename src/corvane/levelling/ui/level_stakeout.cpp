@@ -92,7 +92,7 @@ bool CLevelStakeoutResult::UpdateResultFields() {
 
 void CLevelStakeoutResult::OnStore() {
   if (!m_levelLoop || !HasReadingsToStore()) return;
-  const CPointRecord* design = FindJobPoint(m_foresightName);
+  const CPointRecord* design = Job()->GetPointDatabase().FindPointByName(m_foresightName);
   if (!design) return;
   const double ground = ComputeElevation();
   const QString description = GetSettings().m_stake.useDesignPointName
@@ -105,11 +105,11 @@ void CLevelStakeoutResult::OnStore() {
   point.m_designLocation = design->GetGridLocation();
   point.m_elevation = ground;
   point.m_owner = this;
-  if (!GetJobDocument()->PromptForPointData(point)) return;
+  if (!Job()->PromptForPointData(point)) return;
   m_foresightName = point.m_name;
   m_levelLoop->m_stakeoutDescription = point.m_description;
   if (CheckDifferentPointNames(m_levelLoop->m_currentPointName, point.m_name) != 1) return;
-  if (GetJobDocument()->StoreStakeoutLevelPoint(point)) {
+  if (Job()->StoreStakeoutLevelPoint(point)) {
     if (point.m_storeMethod == ExistingPointAction::UseNewName) {
       m_levelLoop->m_nextStakeoutName = Job()->GetNextPointName(point.m_name);
       m_levelLoop->m_stakeoutDescription = point.m_description;
@@ -127,24 +127,24 @@ bool CLevelStakeoutResult::StoreStakeRecords(CNewStakeoutLevelPoint& point, cons
   const bool stored = StoreStakeoutObservation(pointId, backsightId, foresightId, targetId);
   std::ignore =
       EnterObservationIntoLoop(static_cast<int>(LevelShotType::Stakeout), targetId, m_book, false, foresightId);
-  ClearLoopBacksightOnControlBenchmark(*Job(), *JobLevelRun(), point.m_loopId);
+  ClearLoopBacksightOnControlBenchmark(*Job(), *Run(), point.m_loopId);
   return stored;
 }
 
 // The selection
 
-CLevelStakeoutSelectWithKnownBS::CLevelStakeoutSelectWithKnownBS(CLevelResultListControl* list)
-    : CDialogCE(kSelectLayout), m_list(list) {
+CLevelStakeoutSelectWithKnownBS::CLevelStakeoutSelectWithKnownBS(const JobHandle& job, CLevelResultListControl* list)
+    : CDialogCE(kSelectLayout), m_job(job), m_list(list) {
   ShowCancelButton();
   ShowSettingsButton();
-  if (LevelRun* run = JobLevelRun(); run && run->m_loopsBuilt) {
+  if (LevelRun* run = &LevelRunOf(job); run->m_loopsBuilt) {
     QString name;
     if (run->SelectCurrentLevelLoop(name)) m_loopName = name;
     if (const CLevelLoopObject* loop = run->FindLevelLoopByName(m_loopName))
       m_designPointName = loop->m_nextStakeoutName;
   }
   OnClick(kStake, [this] { OnStake(); });
-  OnClick(kIdSettings, [] { CProgramSettings(JobHandle::OpenJob(), settings_pages::kLevel).DoModal(); });
+  OnClick(kIdSettings, [this] { CProgramSettings(m_job, settings_pages::kLevel).DoModal(); });
 }
 
 void CLevelStakeoutSelectWithKnownBS::DoDataExchange(CDataExchange& dx) {
@@ -157,17 +157,15 @@ void CLevelStakeoutSelectWithKnownBS::OnInitDialog() {
   SetDlgItemText(kInstruction, kChooseDesignPoint);
   m_designPoint.SetLabel(framework::LoadResourceString(kDesignPointLabel));
   SetWindowText(m_loopName);
-  LevelRun* run = JobLevelRun();
-  m_backsightInformation.ShowBacksight(run ? run->FindLevelLoopByName(m_loopName) : nullptr);
+  m_backsightInformation.ShowBacksight(LevelRunOf(m_job).FindLevelLoopByName(m_loopName));
   LoadControls();
 }
 
 void CLevelStakeoutSelectWithKnownBS::OnStake() {
   if (!UpdateData()) return;
-  LevelRun* run = JobLevelRun();
-  CLevelLoopObject* loop = run ? run->FindLevelLoopByName(m_loopName) : nullptr;
+  CLevelLoopObject* loop = LevelRunOf(m_job).FindLevelLoopByName(m_loopName);
   if (!loop) return;
-  const CPointRecord* design = FindJobPoint(m_designPointName);
+  const CPointRecord* design = FindJobPoint(m_job, m_designPointName);
   if (!design) return ShowLevelError(framework::FormatResourceStringValue(kNoSuchDesignPoint, m_designPointName));
   if (design->GetName().compare(loop->m_currentPointName, Qt::CaseInsensitive) == 0) {
     return ShowLevelError(framework::FormatResourceStringValue(kDesignIsBacksight, m_designPointName));
@@ -178,8 +176,9 @@ void CLevelStakeoutSelectWithKnownBS::OnStake() {
   if (!design->HasElevation()) {
     return ShowLevelError(framework::FormatResourceStringValue(kDesignWithoutElevation, m_designPointName));
   }
-  const bool backsightExists = FindJobPoint(loop->m_currentPointName) != nullptr;
-  const CLevelResultsBaseClass::Setup setup{.book = m_list,
+  const bool backsightExists = FindJobPoint(m_job, loop->m_currentPointName) != nullptr;
+  const CLevelResultsBaseClass::Setup setup{.job = m_job,
+                                            .book = m_list,
                                             .readingSet = &readings,
                                             .loopName = m_loopName,
                                             .backsightName = loop->m_currentPointName,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_handle.h"
 #include "corvane/levelling/ui/level_backsight_information.h"
 #include "framework/ui/dialog.h"
 
@@ -12,7 +13,7 @@ class CLevelResultListControl;
 /// Ends with 0 once a point was staked, -3 when the readings were abandoned, Cancel otherwise.
 class CLevelStakeoutSelectWithKnownBS : public CDialogCE {
  public:
-  explicit CLevelStakeoutSelectWithKnownBS(CLevelResultListControl* list);
+  CLevelStakeoutSelectWithKnownBS(const JobHandle& job, CLevelResultListControl* list);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -21,6 +22,7 @@ class CLevelStakeoutSelectWithKnownBS : public CDialogCE {
  private:
   void OnStake();
 
+  JobHandle m_job;
   CLevelResultListControl* m_list;
   QString m_loopName;
   QString m_designPointName;

@@ -28,19 +28,19 @@ bool HasCurrentLoop(const JobHandle& job) {
   return job.Setup().GetLevelLoops().GetLevelRun().SelectCurrentLevelLoop(current);
 }
 
-void RunLevelStart() {
-  CLevelStart page;
+void RunLevelStart(const JobHandle& job) {
+  CLevelStart page(job);
   RunLevelSolutionDialog(page);
 }
 
 /// Offers the loops first; goes on to the run only with an open loop.
 void RunOpenOrNewLoop(const JobHandle& job) {
   CLevelOpenNewDlg loops(job);
-  if (loops.DoModal() == DialogResult::Ok && HasCurrentLoop(job)) RunLevelStart();
+  if (loops.DoModal() == DialogResult::Ok && HasCurrentLoop(job)) RunLevelStart(job);
 }
 
 void RunLevelRun(const JobHandle& job) {
-  if (HasCurrentLoop(job)) return RunLevelStart();
+  if (HasCurrentLoop(job)) return RunLevelStart(job);
   RunOpenOrNewLoop(job);
 }
 
