@@ -89,7 +89,7 @@ class AttributesScreen : public testing::Test {
     bool changed = false;
     std::optional<CKdlFeatureControl> bar;
     RowScreen screen({""}, [&](CDataExchange& dx) { DDX_Dialog(dx, kRow, *bar); });
-    bar.emplace(pointName, /*existingPoint=*/false, &screen);
+    bar.emplace(&m_job, pointName, /*existingPoint=*/false, &screen);
     bar->SetLists(pairs, changed, items);
     m_surveyor.Run(screen, [&] {
       bar->SelectCode(0);

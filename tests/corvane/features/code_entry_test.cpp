@@ -82,7 +82,7 @@ class CodeEntry : public testing::Test {
     bool changed = false;
     std::optional<CKdlFeatureControl> bar;
     RowScreen screen({""}, [&](CDataExchange& dx) { DDX_Dialog(dx, kRow, *bar); });
-    bar.emplace(pointName, existingPoint, &screen);
+    bar.emplace(&m_job, pointName, existingPoint, &screen);
     bar->SetLists(pairs, changed, items);
     m_surveyor.Run(screen, [&] {
       script(*bar);
@@ -162,7 +162,7 @@ TEST_F(CodeEntry, BarRemovesAStoredCodeWithItsRecordAndChangesCommands) {
     layers.push_back(*layer.As<const QString*>());
     return true;
   });
-  bar.emplace("1", true, &screen);
+  bar.emplace(&m_job, "1", true, &screen);
   bar->SetLists(pairs, changed, items);
   m_surveyor.Run(screen, [&] {
     ASSERT_TRUE(bar->LoadPointCodes());

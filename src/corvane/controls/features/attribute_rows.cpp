@@ -18,7 +18,7 @@ constexpr MessageId kMsgCodeLayer{0x800D};
 
 CCompoundKdlAttributeCtrl::CCompoundKdlAttributeCtrl(const QString& pointName, bool loadFromPoint, DialogId layout)
     : CCompoundControl(layout),
-      m_featureBar(pointName, loadFromPoint, this),
+      m_featureBar(GetJobDocument(), pointName, loadFromPoint, this),
       m_bLoadFromPoint(loadFromPoint),
       m_strPointName(pointName) {
   for (const ControlId button : kRecentButtons) OnClick(button, [this, button] { AddQuickCode(button); });

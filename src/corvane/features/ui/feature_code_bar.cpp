@@ -31,8 +31,9 @@ bool EqualsIgnoringCase(const QString& first, const QString& second) {
 
 }  // namespace
 
-CKdlFeatureControl::CKdlFeatureControl(QString pointName, bool existingPoint, Window* owner)
+CKdlFeatureControl::CKdlFeatureControl(CCorvaneDoc* job, QString pointName, bool existingPoint, Window* owner)
     : CDialogCEShared(kLayout, owner),
+      m_job(job),
       m_pointName(std::move(pointName)),
       m_existingPoint(existingPoint),
       m_owner(owner) {
@@ -56,7 +57,7 @@ void CKdlFeatureControl::OnInitDialog() {
 }
 
 bool CKdlFeatureControl::LoadPointCodes() {
-  CCorvaneDoc* job = GetJobDocument();
+  CCorvaneDoc* job = m_job;
   if (!job || !m_pairs || !m_items || m_pointName.isEmpty()) return false;
   m_pairs->clear();
   m_items->clear();
@@ -115,7 +116,7 @@ void CKdlFeatureControl::RemoveCode(const QString& code) {
   // A stored point's record goes at once, since nothing else would remove it.
   if (m_existingPoint && item && item->recordId) {
     // A code that the job still holds stays on the bar, so that what the surveyor sees is what is stored.
-    CCorvaneDoc* job = GetJobDocument();
+    CCorvaneDoc* job = m_job;
     if (job && !job->PurgePointRecord(item->recordId, m_pointName, code) && job->FindRecord(item->recordId)) {
       MessageBoxByIdType(kNotStored, MessageStyle::Error);
       return;
@@ -152,7 +153,7 @@ void CKdlFeatureControl::ChooseCommand() {
     entries.push_back({item && !item->definedName.isEmpty() ? item->definedName : pair.code, pair.code, pair.command});
   }
   UserCodeAndCommand& pair = (*m_pairs)[index];
-  CKdlLineworkCommandsByList chooser(m_existingPoint, pair.code, m_pointName, entries, library, this);
+  CKdlLineworkCommandsByList chooser(m_job, m_existingPoint, pair.code, m_pointName, entries, library, this);
   if (chooser.DoModal() != DialogResult::Ok) return;
   pair.command = entries[index].command;
   if (CFeatureCodeInfoItem* item = ItemOf(pair.code)) item->lineworkCommand = pair.command;

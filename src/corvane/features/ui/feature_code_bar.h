@@ -8,14 +8,17 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
+
 /// The bar of a store screen that lists the feature codes of a point, each with its linework command and how many
 /// attribute values it holds. The surveyor chooses a code's linework command from a list, edits its attributes, or
 /// removes it; a code of a point already stored loses its feature record with it. The lists are its owner's: hand
 /// them over with `SetLists` before the bar is made.
 class CKdlFeatureControl : public CDialogCEShared, public FeatureCodeBar {
  public:
-  /// With `existingPoint` the codes are those of the stored point of that name.
-  CKdlFeatureControl(QString pointName, bool existingPoint, Window* owner);
+  /// With `existingPoint` the codes are those of the stored point of that name in `job`, which is null where no job is
+  /// open.
+  CKdlFeatureControl(CCorvaneDoc* job, QString pointName, bool existingPoint, Window* owner);
 
   void SetLists(CUserCodeAndLineworkCommandStringsPair& pairs, bool& changed, KdlFeatureCodeInfoList& items);
   /// Fills the lists from the stored point and shows its codes, the last selected. False when it has none.
@@ -41,6 +44,7 @@ class CKdlFeatureControl : public CDialogCEShared, public FeatureCodeBar {
   void RemoveSelected();
   void UpdateButtons();
 
+  CCorvaneDoc* m_job;
   QString m_pointName;
   bool m_existingPoint;
   Window* m_owner;

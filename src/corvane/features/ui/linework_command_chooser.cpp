@@ -46,24 +46,23 @@ std::optional<std::pair<int, int>>& RememberedWidths() {
 
 }  // namespace
 
-CKdlLineworkCommandsByList::CKdlLineworkCommandsByList(bool existingPoint, QString featureKey, QString pointName,
+CKdlLineworkCommandsByList::CKdlLineworkCommandsByList(const CCorvaneDoc* job, bool existingPoint, QString featureKey,
+                                                       QString pointName,
                                                        std::vector<UserCodeAndLineworkCommandPair>& entries,
                                                        const CKdlData* library, Window* parent)
     : CDialogCE(kLayout, parent),
+      m_job(job),
       m_pointName(std::move(pointName)),
       m_featureKey(std::move(featureKey)),
       m_existingPoint(existingPoint),
       m_entries(entries),
       m_library(library) {
   ShowOkCancelButtons();
-  if (m_pointName.isEmpty()) {
-    const CCorvaneDoc& job = *GetJobDocument();
-    m_pointName = job.GetNextPointName(job.NextNames().currentPoint);
-  }
+  if (m_pointName.isEmpty()) m_pointName = m_job->GetNextPointName(m_job->NextNames().currentPoint);
   FillCommands();
-  if (const CCorvaneDoc* job = GetJobDocument()) {
+  if (m_job) {
     FeatureLineState state;
-    if (GetFeatureLineState(GetOngoingFeatures(), job->GetPointDatabase(), m_featureKey, m_pointName, state)) {
+    if (GetFeatureLineState(GetOngoingFeatures(), m_job->GetPointDatabase(), m_featureKey, m_pointName, state)) {
       m_lineState = state.arcStarted ? 1 : state.newArcStarted ? 2 : 0;
       m_openLineCount = state.pointCount;
     }
@@ -122,7 +121,7 @@ void CKdlLineworkCommandsByList::DoDataExchange(CDataExchange& dx) {
 QString CKdlLineworkCommandsByList::LinePrompt() const {
   if (m_lineState == 1) return LoadResourceString(m_existingPoint ? kExistingOnStartedArc : kOnStartedArc);
   if (m_lineState == 2) return LoadResourceString(m_existingPoint ? kExistingOnNewArc : kOnNewArc);
-  const CCorvaneDoc* job = GetJobDocument();
+  const CCorvaneDoc* job = m_job;
   if (m_existingPoint) {
     PointInFeatureLines found;
     if (!job ||

@@ -11,6 +11,7 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
 class CKdlData;
 
 /// One linework command that the chooser offers: the library's text for it and what it does.
@@ -25,9 +26,9 @@ struct CKdlLineworkCommand {
 /// and `GetResultIcon` shows it.
 class CKdlLineworkCommandsByList : public CDialogCE {
  public:
-  /// With `existingPoint` the point is stored already, and the three-point rectangle is not offered. An empty point
-  /// name stands for the next free one.
-  CKdlLineworkCommandsByList(bool existingPoint, QString featureKey, QString pointName,
+  /// The point is one of `job`, null where no job is open. With `existingPoint` it is stored already, and the
+  /// three-point rectangle is not offered. An empty point name stands for the next free one.
+  CKdlLineworkCommandsByList(const CCorvaneDoc* job, bool existingPoint, QString featureKey, QString pointName,
                              std::vector<UserCodeAndLineworkCommandPair>& entries, const CKdlData* library,
                              Window* parent = nullptr);
   ~CKdlLineworkCommandsByList() override;
@@ -49,6 +50,7 @@ class CKdlLineworkCommandsByList : public CDialogCE {
   void OnCommandChanged();
   void ApplyCommand();
 
+  const CCorvaneDoc* m_job;
   QString m_pointName;
   QString m_featureKey;
   bool m_existingPoint;

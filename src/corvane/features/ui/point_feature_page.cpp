@@ -22,7 +22,7 @@ CEditPointFeatures::CEditPointFeatures(CCorvaneDoc& job, const CPointRecord& poi
       m_job(job),
       m_pointName(point.GetName()),
       m_existing(existing),
-      m_bar(m_pointName, existing, this) {
+      m_bar(&m_job, m_pointName, existing, this) {
   m_bar.SetLists(m_pairs, m_changed, m_items);
   OnClick(kAddCode, [this] { AddTypedCode(); });
   OnClick(kPickCode, [this] { PickCode(); });

@@ -72,7 +72,7 @@ void CQuickCodes::MeasureCode(const QString& code) {
     results->AddBlankLine();
     results->AutoSizeColumns();
   }
-  GetJobDocument()->NextNames().currentPoint = stored->GetName();
+  m_job.Document().NextNames().currentPoint = stored->GetName();
   m_pointName = m_job.Document().GetNextPointName(stored->GetName());
   m_entryMode = ExistingPointAction::None;
   LoadControls();
