@@ -107,8 +107,8 @@ void PutAsciiColumnFirst(AsciiColumns& columns, AsciiField first, AsciiField sec
   }
 }
 
-bool HasExportedGeodeticPosition(const CSelection* selection) {
-  return std::ranges::any_of(GetJobDocument()->GetPointDatabase().Points(), [selection](const CPointRecord* point) {
+bool HasExportedGeodeticPosition(const CCorvaneDoc& job, const CSelection* selection) {
+  return std::ranges::any_of(job.GetPointDatabase().Points(), [selection](const CPointRecord* point) {
     return IsExported(*point, selection) && point->HasGeodeticPosition();
   });
 }
@@ -117,9 +117,9 @@ QString FormatAsciiLine(const CPointRecord& point, const AsciiExportOptions& opt
   return JoinFields(options, [&](AsciiField field) { return FormatField(point, field, options.coordinates); });
 }
 
-bool WriteAsciiFile(const QString& path, const AsciiExportOptions& options, const CSelection* selection,
-                    bool* cancelled) {
-  const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+bool WriteAsciiFile(const CCorvaneDoc& job, const QString& path, const AsciiExportOptions& options,
+                    const CSelection* selection, bool* cancelled) {
+  const CPointDatabase& points = job.GetPointDatabase();
   const auto count =
       std::ranges::count_if(points.Points(), [&](const CPointRecord* point) { return IsExported(*point, selection); });
 

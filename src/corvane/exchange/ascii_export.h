@@ -4,6 +4,8 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
+
 class CPointRecord;
 class CSelection;
 
@@ -23,14 +25,14 @@ void PutAsciiColumnFirst(AsciiColumns& columns, AsciiField first, AsciiField sec
 /// The line of one point, in the job's distance unit and decimals, with an empty field for each unset value.
 [[nodiscard]] QString FormatAsciiLine(const CPointRecord& point, const AsciiExportOptions& options);
 
-/// Whether a point that the export writes has a latitude and longitude. Without one, as in a job without a coordinate
-/// system, a geodetic export would hold no coordinates at all.
-[[nodiscard]] bool HasExportedGeodeticPosition(const CSelection* selection = nullptr);
+/// Whether a point of `job` that the export writes has a latitude and longitude. Without one, as in a job without a
+/// coordinate system, a geodetic export would hold no coordinates at all.
+[[nodiscard]] bool HasExportedGeodeticPosition(const CCorvaneDoc& job, const CSelection* selection = nullptr);
 
-/// Writes the job's points in name order, or those of the selection, with progress that the surveyor may cancel.
+/// Writes the points of `job` in name order, or those of the selection, with progress that the surveyor may cancel.
 /// The file at `path` is replaced only by a complete file (or by the lines written before a cancel), and stays as it
 /// was after a failure, which the surveyor is told of. `cancelled` learns whether the surveyor stopped it.
-[[nodiscard]] bool WriteAsciiFile(const QString& path, const AsciiExportOptions& options,
+[[nodiscard]] bool WriteAsciiFile(const CCorvaneDoc& job, const QString& path, const AsciiExportOptions& options,
                                   const CSelection* selection = nullptr, bool* cancelled = nullptr);
 
 }  // namespace corvane

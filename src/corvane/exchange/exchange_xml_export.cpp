@@ -67,8 +67,8 @@ ConverterRun ConvertExchangeFile(const QString& inputPath, const QString& output
   });
 }
 
-ConverterRun ConvertJobToRawFile(const QString& rawPath, bool featureRecords) {
-  const std::wstring input = WideOf(GetJobDocument()->GetJobFilePath());
+ConverterRun ConvertJobToRawFile(const CCorvaneDoc& job, const QString& rawPath, bool featureRecords) {
+  const std::wstring input = WideOf(job.GetJobFilePath());
   const std::wstring output = WideOf(rawPath);
   return RunConverter(LoadResourceString(kWritingRaw), [&](wchar_t*** written, wchar_t*** messages) {
     return cvqwfConvertSurveyToRawFile(input.c_str(), output.c_str(), featureRecords, written, messages,
@@ -76,10 +76,9 @@ ConverterRun ConvertJobToRawFile(const QString& rawPath, bool featureRecords) {
   });
 }
 
-ConverterExportResult ExportExchangeXml(const QString& outputPath, QStringList* reasons) {
+ConverterExportResult ExportExchangeXml(const CCorvaneDoc& job, const QString& outputPath, QStringList* reasons) {
   const QString written = MakePathBeside(outputPath);
-  const ConverterRun run =
-      ConvertExchangeFile(GetJobDocument()->GetJobFilePath(), written, LoadResourceString(kExportingXml));
+  const ConverterRun run = ConvertExchangeFile(job.GetJobFilePath(), written, LoadResourceString(kExportingXml));
   if (reasons) {
     // The surveyor knows the file by the name that was chosen.
     for (const QString& message : run.messages) {

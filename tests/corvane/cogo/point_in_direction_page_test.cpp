@@ -76,12 +76,12 @@ TEST_F(PointInDirectionPage, StoresThePointWithItsRecordAtTheAzimuthAndVerticalD
 
   // The converter writes it as the point line of its record, and an exchange file brings it back where it was.
   const QString raw = GetProgramFolder() + "Direction.RAW";
-  ASSERT_TRUE(ConvertJobToRawFile(raw, false).converted);
+  ASSERT_TRUE(ConvertJobToRawFile(job, raw, false).converted);
   QFile file(raw);
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_THAT(file.readAll().toStdString(), HasSubstr("SP,PNP1,N 1086.602540,E 1050.000000,EL55.000"));
   const QString exchange = GetProgramFolder() + "Direction.qwf";
-  ASSERT_EQ(ExportExchangeXml(exchange), ConverterExportResult::Written);
+  ASSERT_EQ(ExportExchangeXml(job, exchange), ConverterExportResult::Written);
   QFile xml(exchange);
   ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
   EXPECT_THAT(xml.readAll().toStdString(), HasSubstr("<Polar>"));

@@ -186,7 +186,7 @@ TEST_F(JobImports, AnExchangeXmlJobIsMergedThroughTheConverterAndLeavesNoTempora
   const QString exchange = GetProgramFolder() + "Other.qwf";
   MakeOtherJob([&] {
     job.AddPoint("X1", {500, 600, 70}, "PEG");
-    ASSERT_EQ(ExportExchangeXml(exchange), ConverterExportResult::Written);
+    ASSERT_EQ(ExportExchangeXml(job, exchange), ConverterExportResult::Written);
   });
   const OwnTemporaryFolder temporary;
 
@@ -205,7 +205,7 @@ TEST_F(JobImports, ACancelledExchangeXmlImportLoadsNothingAndLeavesNoTemporaryFi
   const QString exchange = GetProgramFolder() + "Other.qwf";
   MakeOtherJob([&] {
     for (int i = 1; i <= kPoints; ++i) job.AddPoint(QString("X%1").arg(i), {500.0 + i, 600, 70});
-    ASSERT_EQ(ExportExchangeXml(exchange), ConverterExportResult::Written);
+    ASSERT_EQ(ExportExchangeXml(job, exchange), ConverterExportResult::Written);
   });
   const OwnTemporaryFolder temporary;
 

@@ -47,7 +47,7 @@ TEST(AsciiExport, WritesTheChosenColumnsInTheJobsUnit) {
   job.AddPoint("2", {2001, 5001}, "Bare");
   AsciiExportOptions options{.headerLine = true, .columns = DefaultAsciiExportColumns(AsciiCoordinates::Grid)};
   const QString path = test::WriteFile("out.txt", "Old contents");
-  ASSERT_TRUE(WriteAsciiFile(path, options));
+  ASSERT_TRUE(WriteAsciiFile(job, path, options));
   EXPECT_EQ(test::ReadFile(path),
             "Name,North,East,Elevation,Description\r\n"
             "1,5000.500,2000.123,100.250,Fence\r\n"
@@ -62,14 +62,14 @@ TEST(AsciiExport, WritesTheChosenColumnsInTheJobsUnit) {
   const QString folder = test::WriteFile("folder/inside.txt", "x").section('/', 0, -2);
   test::Surveyor surveyor;
   surveyor.ExpectMessage(TextId{3447});
-  EXPECT_FALSE(WriteAsciiFile(folder, options));
+  EXPECT_FALSE(WriteAsciiFile(job, folder, options));
 
   // A disk too full for the whole file: the one there stays as it was, and the surveyor is told.
   const QByteArray before = test::ReadFile(path);
   {
     const test::FullDisk full(before.size() / 2);
     surveyor.ExpectMessage(TextId{2491});
-    EXPECT_FALSE(WriteAsciiFile(path, options));
+    EXPECT_FALSE(WriteAsciiFile(job, path, options));
   }
   EXPECT_EQ(test::ReadFile(path), before);
 }
@@ -208,7 +208,7 @@ TEST(AsciiImport, SurvivesAnExportInBothKindsOfFeet) {
     job.AddPoint("1", {2000.123, 5000.456, 100.789}, "Fence");
     job.AddPoint("2", {-2001.5, -5001.25}, "Bare");
     const QString path = test::WriteFile("points.csv", {});
-    ASSERT_TRUE(WriteAsciiFile(path, {.columns = DefaultAsciiExportColumns(AsciiCoordinates::Grid)}));
+    ASSERT_TRUE(WriteAsciiFile(job, path, {.columns = DefaultAsciiExportColumns(AsciiCoordinates::Grid)}));
 
     job.StartJob("Other");
     AsciiImportOptions options = GridColumns();

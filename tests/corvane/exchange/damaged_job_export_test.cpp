@@ -42,7 +42,7 @@ class DamagedJobExport : public testing::Test {
   static QByteArray Exported(const QString& leftOut) {
     const QString exported = QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/Site.qwf";
     QStringList reasons;
-    if (ExportExchangeXml(exported, &reasons) != ConverterExportResult::Written) {
+    if (ExportExchangeXml(*GetJobDocument(), exported, &reasons) != ConverterExportResult::Written) {
       ADD_FAILURE() << "Not exported: " << reasons.join(" ").toStdString();
       return {};
     }

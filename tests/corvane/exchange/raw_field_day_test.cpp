@@ -16,7 +16,7 @@ namespace {
 /// The lines of the RAW file that the program writes of its open job, without their line ends.
 QStringList ExportRaw() {
   const QString path = QFileInfo(GetJobDocument()->GetJobFilePath()).dir().filePath("day.raw");
-  EXPECT_TRUE(ConvertJobToRawFile(path, false).converted);
+  EXPECT_TRUE(ConvertJobToRawFile(*GetJobDocument(), path, false).converted);
   QStringList lines = QString::fromUtf8(test::ReadFile(path)).split("\r\n");
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
   return lines;

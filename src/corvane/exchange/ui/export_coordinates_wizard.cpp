@@ -195,7 +195,7 @@ bool ExportRawWithLegacyJob(CCorvaneDoc& document, bool featureRecords) {
   }
   // The RAW file takes the place of the old one only beside a legacy job, so that a failed export leaves both.
   const QString written = MakePathBeside(rawPath);
-  const ConverterRun run = ConvertJobToRawFile(written, featureRecords);
+  const ConverterRun run = ConvertJobToRawFile(document, written, featureRecords);
   if (run.cancelled) {
     MessageBoxTextType(LoadResourceString(kExportCancelled), MessageStyle::Information);
   } else if (!run.converted) {
@@ -352,7 +352,7 @@ bool CExportCoordinates::ExportExchangeXmlFile() {
   const QString path = file.dir().filePath(file.completeBaseName() + ".QWF");
   // The wizard has done what it can either way, and closes.
   QStringList reasons;
-  switch (ExportExchangeXml(path, &reasons)) {
+  switch (ExportExchangeXml(m_wizard.Job().Document(), path, &reasons)) {
     case ConverterExportResult::Written:
       SayExported(kExported, path);
       break;
@@ -430,7 +430,7 @@ void CAsciiExportSetting::DoDataExchange(CDataExchange& dx) {
 
 bool CAsciiExportSetting::IsPageAvailable(bool forward) {
   // Latitudes and longitudes are offered only where the export has some to write.
-  OfferGeodetic(HasExportedGeodeticPosition(&m_wizard.GetSelection()));
+  OfferGeodetic(HasExportedGeodeticPosition(m_wizard.Job().Document(), &m_wizard.GetSelection()));
   return CAsciiFileSetting::IsPageAvailable(forward);
 }
 
@@ -494,7 +494,8 @@ bool CAsciiExportColumnSetting::OnWizardFinish() {
                                        : LoadResourceString(kTextFilter);
   const QString path = ChooseExportFile(m_wizard.Job().Document(), filter, csv ? "csv" : "txt", /*withJobName=*/true);
   bool cancelled = false;
-  if (path.isEmpty() || !WriteAsciiFile(path, options, &m_wizard.GetSelection(), &cancelled)) return false;
+  if (path.isEmpty() || !WriteAsciiFile(m_wizard.Job().Document(), path, options, &m_wizard.GetSelection(), &cancelled))
+    return false;
   // A cancelled export keeps the lines written before the cancel, which are not all the chosen points.
   if (cancelled) {
     MessageBoxTextType(LoadResourceString(kExportCancelled), MessageStyle::Information);
