@@ -556,7 +556,7 @@ void CRawDataTreeCtrl::EditLevelObservation(const RawDataNode& node) {
 void CRawDataTreeCtrl::EditLevelNotes(const RawDataNode& node) {
   const QString loopName = LevelLoopNameOf(m_job.Document(), m_job.Document().FindRecord(node.record));
   if (loopName.isEmpty()) return;
-  CEditLevelNotesDlg notes(node.record, loopName, this);
+  CEditLevelNotesDlg notes(m_job.Document(), node.record, loopName, this);
   std::ignore = notes.DoModal();
 }
 

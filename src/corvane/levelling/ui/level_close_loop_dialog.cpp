@@ -52,8 +52,8 @@ QString Marked(TextId label, bool marked) {
 
 }  // namespace
 
-CLevelCloseLoopDlg::CLevelCloseLoopDlg(QString loopName, LevelLoopTotals& totals)
-    : CDialogCE(kLayout), m_loopName(std::move(loopName)), m_totals(totals) {
+CLevelCloseLoopDlg::CLevelCloseLoopDlg(const CCorvaneDoc& job, QString loopName, LevelLoopTotals& totals)
+    : CDialogCE(kLayout), m_job(job), m_loopName(std::move(loopName)), m_totals(totals) {
   ShowCancelButton();
   m_results.SetBoldText(false);
   OnClick(kCloseLoop, [this] { OnCloseLoop(); });
@@ -79,8 +79,7 @@ void CLevelCloseLoopDlg::OnInitDialog() {
 }
 
 void CLevelCloseLoopDlg::FillClosingList() {
-  const CCorvaneDoc* job = GetJobDocument();
-  if (!job) return;
+  const CCorvaneDoc* job = &m_job;
   const LevelSettings& level = GetSettings().m_level;
   m_results.DeleteAllLines();
   m_results.AddLine(framework::FormatResourceStringValue(kLoop, m_loopName), m_loopName);

@@ -7,13 +7,15 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
+
 /// What closing a level loop on a benchmark gives: the two benchmarks and their elevations, the sight lengths, the
 /// loop's length, the allowed misclosure and the misclosure, with the figures that break the level settings marked.
 /// OK closes the loop; Cancel leaves it open. It writes the allowed misclosure into the totals, which stay the
 /// caller's.
 class CLevelCloseLoopDlg : public CDialogCE {
  public:
-  CLevelCloseLoopDlg(QString loopName, LevelLoopTotals& totals);
+  CLevelCloseLoopDlg(const CCorvaneDoc& job, QString loopName, LevelLoopTotals& totals);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -23,6 +25,7 @@ class CLevelCloseLoopDlg : public CDialogCE {
   void FillClosingList();
   void OnCloseLoop();
 
+  const CCorvaneDoc& m_job;
   CResultListControl m_results;
   /// The misclosure and its allowance, as shown, when the one is more than the other.
   QString m_misclosureOverAllowed;

@@ -35,8 +35,8 @@ constexpr std::array<std::pair<ControlId, GridColumn LevelGridSettings::*>, 10> 
 
 }  // namespace
 
-CEditLevelNotesDlg::CEditLevelNotesDlg(const CDbId& record, QString loopName, Window* owner)
-    : CDialogCE(kNotesLayout, owner), m_loopName(std::move(loopName)), m_record(record) {
+CEditLevelNotesDlg::CEditLevelNotesDlg(CCorvaneDoc& job, const CDbId& record, QString loopName, Window* owner)
+    : CDialogCE(kNotesLayout, owner), m_job(job), m_loopName(std::move(loopName)), m_record(record) {
   ShowSettingsButton();
   OnClick(kIdSettings, [this] { OnSettings(); });
 }
@@ -47,9 +47,8 @@ void CEditLevelNotesDlg::DoDataExchange(CDataExchange& dx) {
 
 void CEditLevelNotesDlg::OnInitDialog() {
   if (m_loopName.isEmpty()) {
-    CCorvaneDoc* job = GetJobDocument();
     QString current;
-    if (job && job->GetCurrentSetup().GetLevelLoops().GetLevelRun().SelectCurrentLevelLoop(current)) {
+    if (m_job.GetCurrentSetup().GetLevelLoops().GetLevelRun().SelectCurrentLevelLoop(current)) {
       m_loopName = current;
     } else {
       framework::PlayFeedbackSound(framework::FeedbackSound::Error);
@@ -58,7 +57,7 @@ void CEditLevelNotesDlg::OnInitDialog() {
   }
   if (!m_loopName.isEmpty()) SetWindowText(m_loopName);
   CDialogCE::OnInitDialog();
-  CLevelResultListControl::FillLoop(&m_list, m_loopName);
+  CLevelResultListControl::FillLoop(m_job, &m_list, m_loopName);
   if (m_record) {
     for (int row = m_list.GetItemCount() - 1; row >= 0; --row) {
       if (std::ranges::count(m_list.GetRowRecords(row), m_record) > 0) {
@@ -76,7 +75,7 @@ void CEditLevelNotesDlg::OnSettings() {
   settings.DoModal();
   if (CLevelNotesSettings::ChangesTheList(before, GetSettings().m_levelGrid)) {
     m_list.ResetColumns();
-    CLevelResultListControl::FillLoop(&m_list, m_loopName);
+    CLevelResultListControl::FillLoop(m_job, &m_list, m_loopName);
   }
 }
 

@@ -10,7 +10,7 @@ namespace corvane {
 class CEditLevelNotesDlg : public CDialogCE {
  public:
   /// An empty loop name stands for the current loop; a null record selects nothing.
-  CEditLevelNotesDlg(const CDbId& record, QString loopName, Window* owner = nullptr);
+  CEditLevelNotesDlg(CCorvaneDoc& job, const CDbId& record, QString loopName, Window* owner = nullptr);
 
   [[nodiscard]] CLevelResultListControl& GetList() { return m_list; }
 
@@ -22,6 +22,7 @@ class CEditLevelNotesDlg : public CDialogCE {
  private:
   void OnSettings();
 
+  CCorvaneDoc& m_job;
   CLevelResultListControl m_list;
   QString m_loopName;
   CDbId m_record;

@@ -289,7 +289,7 @@ void CLevelOpenNewDlg::OnOpenLoop() {
 
 void CLevelOpenNewDlg::OnLoopNotes() {
   UpdateData();
-  CEditLevelNotesDlg notes({}, SelectedName());
+  CEditLevelNotesDlg notes(m_job.Document(), {}, SelectedName());
   notes.DoModal();
 }
 

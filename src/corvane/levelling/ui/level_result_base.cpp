@@ -163,13 +163,13 @@ DialogResult CLevelResultsBaseClass::RunPrompt(int position, LevelReadingKind re
                                                           : LevelReadingOrder::BacksightsThenForesights};
   switch (m_promptKind) {
     case CLevelShotsPromptBaseClass::kTurnToTurningPoint:
-      return CLevelT2TPShotsPrompt(params).DoModal();
+      return CLevelT2TPShotsPrompt(*Job(), params).DoModal();
     case CLevelShotsPromptBaseClass::kTurnToBenchmark:
-      return CLevelT2BMShotsPrompt(params).DoModal();
+      return CLevelT2BMShotsPrompt(*Job(), params).DoModal();
     case CLevelShotsPromptBaseClass::kStakeout:
-      return CLeveStakeoutlShotsPrompt(params).DoModal();
+      return CLeveStakeoutlShotsPrompt(*Job(), params).DoModal();
     default:
-      return CLevelShotsPrompt(params).DoModal();
+      return CLevelShotsPrompt(*Job(), params).DoModal();
   }
 }
 

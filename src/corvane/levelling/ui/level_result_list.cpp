@@ -271,10 +271,10 @@ int CLevelResultListControl::AddMisclosureLimitRow(const QStringList& texts) {
   return AddTextRow(texts, 3, RowKind::MisclosureLimit);
 }
 
-bool CLevelResultListControl::FillLoop(CLevelResultListControl* list, const QString& loopName) {
+bool CLevelResultListControl::FillLoop(CCorvaneDoc& document, CLevelResultListControl* list, const QString& loopName) {
   const framework::CWaitCursor wait;
-  CCorvaneDoc* job = GetJobDocument();
-  if (!job || !list) return false;
+  CCorvaneDoc* job = &document;
+  if (!list) return false;
   job->RebuildLevelLoopsIfRequested();
   job->RebuildLevelLoops();
   LevelRun& run = job->GetCurrentSetup().GetLevelLoops().GetLevelRun();

@@ -26,7 +26,7 @@ class CLevelResultListControl : public CEasyListCtrl, public LevelBook {
   static int GetColumns(std::uint32_t& columns);
   /// Appends the lines of a stored loop, which becomes the job's current loop. False when the loop is missing or
   /// holds nothing to show.
-  static bool FillLoop(CLevelResultListControl* list, const QString& loopName);
+  static bool FillLoop(CCorvaneDoc& job, CLevelResultListControl* list, const QString& loopName);
 
   int AddLoopOpenRow(const QString& name, const QString& elevation, const QString& description, const CDbId& id);
   int AddBacksightRow(const QString& name, const QString& reading, const QString& distance,

@@ -266,7 +266,7 @@ CLevelTurn2BMResult::LoopClosure CLevelTurn2BMResult::EvaluateLoopClosure(const 
       ShowLevelError(framework::LoadResourceString(kClosureFailed));
       return LoopClosure::Failed;
   }
-  CLevelCloseLoopDlg question(m_loopName, totals);
+  CLevelCloseLoopDlg question(*Job(), m_loopName, totals);
   return question.DoModal() == DialogResult::Ok ? LoopClosure::Accepted : LoopClosure::Refused;
 }
 

@@ -109,11 +109,12 @@ void ShowInstrumentError() {
 
 }  // namespace
 
-CLevelShotsPromptBaseClass::CLevelShotsPromptBaseClass(const LevelShotsPromptParams& params, PromptKind kind,
-                                                       bool checkLoopBalance)
+CLevelShotsPromptBaseClass::CLevelShotsPromptBaseClass(const CCorvaneDoc& job, const LevelShotsPromptParams& params,
+                                                       PromptKind kind, bool checkLoopBalance)
     : CDialogCE(kLayout, params.parent),
       m_strBacksightName(params.backsightName),
       m_strForesightName(params.foresightName),
+      m_job(job),
       m_pReadingSet(params.readingSet),
       m_nReadingsPerSet(params.readingsPerSet),
       m_readingKind(params.readingKind),
@@ -149,9 +150,8 @@ bool CLevelShotsPromptBaseClass::IsTrigonometric() const {
 }
 
 const CLevelLoopObject* CLevelShotsPromptBaseClass::Loop() const {
-  const CCorvaneDoc* job = GetJobDocument();
-  if (!job || !m_pReadingSet) return nullptr;
-  return job->GetCurrentSetup().GetLevelLoops().GetLevelRun().FindLevelLoopByName(m_pReadingSet->m_strLoopName);
+  if (!m_pReadingSet) return nullptr;
+  return m_job.GetCurrentSetup().GetLevelLoops().GetLevelRun().FindLevelLoopByName(m_pReadingSet->m_strLoopName);
 }
 
 bool CLevelShotsPromptBaseClass::SetPromptTexts(int promptKind, int readingsPerSet, int readingNumber,

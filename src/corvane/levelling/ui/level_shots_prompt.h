@@ -8,6 +8,7 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
 class CLevelLoopObject;
 
 /// Which readings a shots prompt takes.
@@ -49,7 +50,8 @@ class CLevelShotsPromptBaseClass : public CDialogCE {
   /// The closing result when a reading could not be stored.
   static constexpr auto kOutOfMemory = DialogResult{-3};
 
-  CLevelShotsPromptBaseClass(const LevelShotsPromptParams& params, PromptKind kind, bool checkLoopBalance);
+  CLevelShotsPromptBaseClass(const CCorvaneDoc& job, const LevelShotsPromptParams& params, PromptKind kind,
+                             bool checkLoopBalance);
 
   [[nodiscard]] bool SetPromptTexts(int promptKind, int readingsPerSet, int readingNumber, const QString& backsightName,
                                     const QString& foresightName);
@@ -97,6 +99,7 @@ class CLevelShotsPromptBaseClass : public CDialogCE {
   QString m_strSequenceBefore;
   QString m_strBacksightName;
   QString m_strForesightName;
+  const CCorvaneDoc& m_job;
   LEV_Residual_Set* m_pReadingSet = nullptr;
   QString m_strCountCaption;
   int m_nReadingsPerSet = 1;
@@ -129,29 +132,29 @@ class CLevelShotsPromptBaseClass : public CDialogCE {
 /// The readings of a levelling sideshot.
 class CLevelShotsPrompt : public CLevelShotsPromptBaseClass {
  public:
-  explicit CLevelShotsPrompt(const LevelShotsPromptParams& params)
-      : CLevelShotsPromptBaseClass(params, kSideshot, false) {}
+  CLevelShotsPrompt(const CCorvaneDoc& job, const LevelShotsPromptParams& params)
+      : CLevelShotsPromptBaseClass(job, params, kSideshot, false) {}
 };
 
 /// The readings of a turn to a turning point, which also keep the loop's sights balanced.
 class CLevelT2TPShotsPrompt : public CLevelShotsPromptBaseClass {
  public:
-  explicit CLevelT2TPShotsPrompt(const LevelShotsPromptParams& params)
-      : CLevelShotsPromptBaseClass(params, kTurnToTurningPoint, true) {}
+  CLevelT2TPShotsPrompt(const CCorvaneDoc& job, const LevelShotsPromptParams& params)
+      : CLevelShotsPromptBaseClass(job, params, kTurnToTurningPoint, true) {}
 };
 
 /// The readings of a turn to a benchmark.
 class CLevelT2BMShotsPrompt : public CLevelShotsPromptBaseClass {
  public:
-  explicit CLevelT2BMShotsPrompt(const LevelShotsPromptParams& params)
-      : CLevelShotsPromptBaseClass(params, kTurnToBenchmark, true) {}
+  CLevelT2BMShotsPrompt(const CCorvaneDoc& job, const LevelShotsPromptParams& params)
+      : CLevelShotsPromptBaseClass(job, params, kTurnToBenchmark, true) {}
 };
 
 /// The readings of a level stake.
 class CLeveStakeoutlShotsPrompt : public CLevelShotsPromptBaseClass {
  public:
-  explicit CLeveStakeoutlShotsPrompt(const LevelShotsPromptParams& params)
-      : CLevelShotsPromptBaseClass(params, kStakeout, false) {}
+  CLeveStakeoutlShotsPrompt(const CCorvaneDoc& job, const LevelShotsPromptParams& params)
+      : CLevelShotsPromptBaseClass(job, params, kStakeout, false) {}
 };
 
 }  // namespace corvane

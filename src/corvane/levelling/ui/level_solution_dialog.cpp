@@ -144,7 +144,7 @@ void CLevelStart::OnInitDialog() {
 void CLevelStart::OnLevelBookShown(CLevelResultListControl& list) {
   // The book is filled once from the loop; the steps add their lines to it from then on.
   list.ResetColumns();
-  CLevelResultListControl::FillLoop(&list, m_loopName);
+  CLevelResultListControl::FillLoop(Job().Document(), &list, m_loopName);
 }
 
 void CLevelStart::OnActivate(bool active) {
@@ -275,7 +275,7 @@ void CLevelStart::OnSettings() {
     const LevelGridSettings& after = GetSettings().m_levelGrid;
     if (CLevelNotesSettings::ChangesTheList(before, after)) {
       list->ResetColumns();
-      CLevelResultListControl::FillLoop(list, m_loopName);
+      CLevelResultListControl::FillLoop(Job().Document(), list, m_loopName);
     }
     return;
   }
