@@ -48,8 +48,8 @@ int TimedOccupationEpochs(double minutes, int interval) {
   return 0;
 }
 
-bool IsNameFreeOrNearby(const QString& name, const LatLngHt& position) {
-  const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(name, true);
+bool IsNameFreeOrNearby(const CCorvaneDoc& job, const QString& name, const LatLngHt& position) {
+  const CPointRecord* point = job.GetPointDatabase().FindPointByName(name, true);
   if (!point) return true;
   const CLocation existing = point->GetGeodeticPosition();
   if (!existing.HasGeodeticPosition() || !existing.HasElevation()) return false;

@@ -9,6 +9,8 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
+
 struct PostProcessSettings;
 
 /// What the occupation screens remember for the next occupation of the run: the point and description last started.
@@ -38,7 +40,7 @@ inline constexpr double kShortestTimedOccupation = 0.00001;
 
 /// The occupation may go ahead on this name: no point has it, or the point lies within 30 m of the position. A point of
 /// the name that has no position of its own on the globe is refused.
-[[nodiscard]] bool IsNameFreeOrNearby(const QString& name, const LatLngHt& position);
+[[nodiscard]] bool IsNameFreeOrNearby(const CCorvaneDoc& job, const QString& name, const LatLngHt& position);
 inline constexpr double kOccupationNearby = 30.0;
 
 /// What the receiver's logging falls short of in the thresholds of the post-processing settings, one line each; empty

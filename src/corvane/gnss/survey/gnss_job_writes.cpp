@@ -12,16 +12,15 @@ constexpr TextId kNotStored{8984};
 
 }  // namespace
 
-bool StoreGnssPoint(CNewGpsPoint& point, const rtk::CRtkPositionOutputData& position,
+bool StoreGnssPoint(CCorvaneDoc& job, CNewGpsPoint& point, const rtk::CRtkPositionOutputData& position,
                     CCompoundSmartDescCtrl* descriptionControl, bool promptName) {
-  if (GetJobDocument()->StoreGnssPosition(point, position, promptName, descriptionControl)) return true;
+  if (job.StoreGnssPosition(point, position, promptName, descriptionControl)) return true;
   point.ReportIfNotWritten();
   return false;
 }
 
-void RecordPostProcessingFile(const QString& fileName) {
-  CCorvaneDoc* document = GetJobDocument();
-  if (document && !document->AddExternalFileRecord(fileName, ExternalFileType::PostProcessing))
+void RecordPostProcessingFile(CCorvaneDoc& job, const QString& fileName) {
+  if (!job.AddExternalFileRecord(fileName, ExternalFileType::PostProcessing))
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
 }
 

@@ -191,7 +191,7 @@ bool TakeVirtualBase(CCorvaneDoc& document, const LatLngHt& base, const CAntenna
   bool handHeld = false;
   if (rtkIsLoggingSetToHandHeld(receiver, handHeld) == rtkReceiverError::Ok && handHeld &&
       RawLoggingInterval::IsLogging() && !input.m_fileName.isEmpty()) {
-    RecordPostProcessingFile(input.m_fileName);
+    RecordPostProcessingFile(document, input.m_fileName);
   }
   // The baselines that the output is sent from now on refer to the last base that it was sent.
   if (!SendGnssBaseToDataOutput(*point, antenna)) return false;

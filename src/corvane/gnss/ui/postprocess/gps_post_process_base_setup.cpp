@@ -143,7 +143,7 @@ bool CGpsPostProcessBaseSetup::ConfigureLogging(CollectionMode mode) {
   if (!CheckRtkResult(result)) return false;
   bool handHeld = false;
   if (rtkIsLoggingSetToHandHeld(receiver, handHeld) == rtkReceiverError::Ok && handHeld)
-    RecordPostProcessingFile(input.m_fileName);
+    RecordPostProcessingFile(m_job.Document(), input.m_fileName);
   return true;
 }
 

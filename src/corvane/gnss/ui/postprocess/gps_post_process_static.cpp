@@ -243,7 +243,7 @@ bool CGpsPostProcessStatic::StartInReceiver(const CAntenna& before, CGpsPostProc
   AddOrReplacePostProcessSession(GetPostProcessSessions(), started);
   bool handHeld = false;
   if (rtkIsLoggingSetToHandHeld(receiver, handHeld) == rtkReceiverError::Ok && handHeld)
-    RecordPostProcessingFile(input.m_fileName);
+    RecordPostProcessingFile(Job().Document(), input.m_fileName);
   return true;
 }
 

@@ -257,8 +257,9 @@ void GpsPostProcessScreen::ExchangePoint(CDataExchange& dx) {
     const QString typed = m_pointRow.IsWindow() ? m_pointRow.GetPointName() : m_pointName;
     const CPointRecord* named = m_job.Document().GetPointDatabase().FindPointByName(typed, true);
     const bool askedAtStart = named && named->HasGeodeticPosition();
-    m_pointRow.m_takenName =
-        IsNameFreeOrNearby(typed, m_position) || askedAtStart ? TakenName::Accept : TakenName::OfferOverwrite;
+    m_pointRow.m_takenName = IsNameFreeOrNearby(m_job.Document(), typed, m_position) || askedAtStart
+                                 ? TakenName::Accept
+                                 : TakenName::OfferOverwrite;
   }
   DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
 }
@@ -324,7 +325,7 @@ CPointRecord* GpsPostProcessScreen::StoreOccupiedPoint(const CRtkStatusOutputDat
   builder.m_isPostProcessed = true;
   builder.m_prompts = PointPrompts::ForMeasuredPoints();
   builder.m_geodeticPosition = {status.m_position.latitude, status.m_position.longitude, status.m_position.height};
-  if (!StoreGnssPoint(builder, status, &m_descriptionRow)) return nullptr;
+  if (!StoreGnssPoint(m_job.Document(), builder, status, &m_descriptionRow)) return nullptr;
   CPointRecord* stored = m_job.Document().GetPointDatabase().FindPointByName(m_pointName, true);
   if (stored && GetSettings().m_descriptions.addNewDescription && !m_description.isEmpty())
     std::ignore = m_job.Document().GetDescriptionDatabase().AddDescription(m_description);  // a pick list only

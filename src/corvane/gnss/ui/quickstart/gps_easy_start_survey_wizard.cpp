@@ -1102,11 +1102,11 @@ bool CGpsEasyStartSurveyWizard::StoreBasePoint(bool withReceiver) {
 
 // Raw data logged to the data collector is processed later with the job, which names the files it needs.
 void CGpsEasyStartSurveyWizard::RecordLogFilesOnCollector(bool withReceiver) {
-  if (IsSettingUpBase() && m_baseLogsToCollector) RecordPostProcessingFile(m_baseLoggingName);
+  if (IsSettingUpBase() && m_baseLogsToCollector) RecordPostProcessingFile(m_job.Document(), m_baseLoggingName);
   if (!withReceiver || m_roverPage.m_loggingInterval == RawLoggingInterval::kNoLogging) return;
   bool toCollector = false;
   if (rtkIsLoggingSetToHandHeld(ActiveReceiver(), toCollector) == rtkReceiverError::Ok && toCollector)
-    RecordPostProcessingFile(m_loggingName);
+    RecordPostProcessingFile(m_job.Document(), m_loggingName);
 }
 
 // A base in a local system that the job cannot yet put on the grid, or that is a site, starts or extends the

@@ -255,7 +255,7 @@ bool CRxFileManagmentDlg::Transfer(const CRxReceiverFileInfo& file) {
     result = rtkCopyFileFromInternalToExternal(receiver, file.m_name);
   } else {
     result = rtkDownloadFile(receiver, file.m_name);
-    if (result == rtkReceiverError::Ok) RecordPostProcessingFile(file.m_name);
+    if (result == rtkReceiverError::Ok) RecordPostProcessingFile(m_job.Document(), file.m_name);
   }
   if (result == rtkReceiverError::Ok) return true;
   if (result == rtkReceiverError::Cancelled || result == rtkReceiverError::DialogCancelled) return false;

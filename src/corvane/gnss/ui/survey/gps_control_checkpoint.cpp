@@ -221,7 +221,7 @@ bool CGpsControlCheckpoint::StorePosition() {
   builder.m_existingPointAction = ExistingPointAction::CheckShot;
   builder.m_prompts = PointPrompts{};
   builder.m_geodeticPosition = GeodeticOf(m_position);
-  if (!StoreGnssPoint(builder, m_position)) {
+  if (!StoreGnssPoint(m_job.Document(), builder, m_position)) {
     CloseWithResult(DialogResult::Cancel);
     return false;
   }

@@ -147,7 +147,7 @@ bool StoreCalibrationPartner(CCorvaneDoc& document, CPointRecord& control, const
   builder.m_geodeticPosition = GeodeticOf(position);
   builder.m_existingPointAction = static_cast<ExistingPointAction>(pairMode);
   builder.m_prompts = PointPrompts{};
-  if (!StoreGnssPoint(builder, position)) return false;
+  if (!StoreGnssPoint(document, builder, position)) return false;
   // The store has sent the observation to the data output.
   const bool paired = averages || document.AddCalibrationPair(controlName, gnssName, false);
   if (!paired || !document.SetCalibrationHorizontal(controlName, horizontal) ||

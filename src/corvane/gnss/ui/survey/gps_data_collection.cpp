@@ -285,7 +285,7 @@ void CGpsDataCollection::OnStoreCurrentPosition() {
   m_builder.m_existingPointAction = m_pointEntryMode;
 
   CPointRecord* existing = m_job.Document().GetPointDatabase().FindPointByName(m_pointName);
-  if (!StoreGnssPoint(m_builder, m_position, &m_descriptionRow)) return StartUpdates();
+  if (!StoreGnssPoint(m_job.Document(), m_builder, m_position, &m_descriptionRow)) return StartUpdates();
   if (existing) {
     if (CPreviewMapCtrl* map = GetMapCtrl()) std::ignore = map->RemovePreviewPoint(*existing);  // the preview only
   }

@@ -183,7 +183,7 @@ void CGpsQuickCodes::StoreAtOnce(const QString& code) {
   m_builder.m_attributes.clear();
   if (features) TakeFeatureCode(code);
   CPointRecord* replaced = m_job.Document().GetPointDatabase().FindPointByName(m_pointName);
-  if (!StoreGnssPoint(m_builder, m_position)) return StartUpdates();
+  if (!StoreGnssPoint(m_job.Document(), m_builder, m_position)) return StartUpdates();
 
   if (AddsDescriptions(features)) m_job.Document().GetDescriptionDatabase().AddDescription(code);
   StartUpdates();

@@ -63,7 +63,7 @@ QString MeasureGnssPointForControl(const JobHandle& job, const QString& name, co
   const CRtkPositionOutputData& position = occupation.GetPosition();
   point.m_kind = position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data;
   point.m_geodeticPosition = GeodeticOf(position);
-  if (!StoreGnssPoint(point, position)) return {};
+  if (!StoreGnssPoint(job.Document(), point, position)) return {};
   NextPointNames& names = job.Document().NextNames();
   names.lastGnssPoint = point.m_name;
   names.lastDescription = point.m_description;
