@@ -54,11 +54,10 @@ QString OpenJobBackupFile(const QString& path, CBackupFile& file) {
   return FormatResourceStringValue(kCannotCreate, path);
 }
 
-QString WriteJobBackup(CBackupFile& file, const QString& name) {
+QString WriteJobBackup(CCorvaneDoc& document, CBackupFile& file, const QString& name) {
   if (file.Entries().size() >= CBackupFile::kMostEntries) {
-    return FormatResourceStringValue(kBackupFileFull, FileNameOf(GetJobBackupPath()));
+    return FormatResourceStringValue(kBackupFileFull, FileNameOf(GetJobBackupPath(document)));
   }
-  CCorvaneDoc& document = *GetJobDocument();
   const QDateTime now = QDateTime::currentDateTime();
   if (QString error = PrepareJobForBackup(document); !error.isEmpty()) return error;
   // A history note; the backup is made whether or not the job holds it.
@@ -71,27 +70,27 @@ QString WriteJobBackup(CBackupFile& file, const QString& name) {
 
 }  // namespace
 
-QString GetJobBackupPath() {
-  const QFileInfo job(GetJobDocument()->GetJobFilePath());
-  return job.dir().filePath(job.completeBaseName() + CBackupFile::GetExtension());
+QString GetJobBackupPath(const CCorvaneDoc& job) {
+  const QFileInfo file(job.GetJobFilePath());
+  return file.dir().filePath(file.completeBaseName() + CBackupFile::GetExtension());
 }
 
-JobBackupResult MakeJobBackup(const QString& baseName) {
-  const QString path = GetJobBackupPath();
+JobBackupResult MakeJobBackup(CCorvaneDoc& job, const QString& baseName) {
+  const QString path = GetJobBackupPath(job);
   CBackupFile file;
   if (QString error = OpenJobBackupFile(path, file); !error.isEmpty()) return {baseName, error};
 
   JobBackupResult result{ChooseName(file, baseName), {}};
-  result.error = WriteJobBackup(file, result.name);
+  result.error = WriteJobBackup(job, file, result.name);
   if (!file.Close() && result.error.isEmpty()) result.error = LoadResourceString(kCannotStoreBackup);
   if (file.Entries().empty()) DeleteFileWithRetry(path);
   return result;
 }
 
-void BackupJob(const QString& baseName) {
-  const JobBackupResult result = MakeJobBackup(baseName);
+void BackupJob(CCorvaneDoc& job, const QString& baseName) {
+  const JobBackupResult result = MakeJobBackup(job, baseName);
   if (result.error.isEmpty()) {
-    MessageBoxTextType(FormatResourceStringValue(kBackupStored, result.name, FileNameOf(GetJobBackupPath())),
+    MessageBoxTextType(FormatResourceStringValue(kBackupStored, result.name, FileNameOf(GetJobBackupPath(job))),
                        MessageStyle::Information);
   } else {
     PlayFeedbackSound(FeedbackSound::Error);

@@ -190,8 +190,8 @@ QString DescribeBackupEvent(TextId text, const QString& entryName, const QDateTi
   return FormatResourceStringValue(text, entryName, when);
 }
 
-QString BackUpJobIntoEntry(CBackupFile& file, std::size_t index, const BackupSnapshot* snapshot) {
-  CCorvaneDoc& document = *GetJobDocument();
+QString BackUpJobIntoEntry(CCorvaneDoc& document, CBackupFile& file, std::size_t index,
+                           const BackupSnapshot* snapshot) {
   const QString name = file.Entries().at(index).name;
   const QDateTime now = QDateTime::currentDateTime();
   if (QString error = PrepareJobForBackup(document); !error.isEmpty()) return error;
@@ -242,8 +242,7 @@ QStringList FindFilesThatRestoreReplaces(const CBackupArchive& archive, const QS
   return names;
 }
 
-QString RestoreJobFromEntry(CBackupFile& file, std::size_t index) {
-  CCorvaneDoc& document = *GetJobDocument();
+QString RestoreJobFromEntry(CCorvaneDoc& document, CBackupFile& file, std::size_t index) {
   const QString jobPath = document.GetJobFilePath();
   const CBackupFile::Entry entry = file.Entries().at(index);
   const std::optional<CBackupArchive> archive = file.ReadArchive(entry);

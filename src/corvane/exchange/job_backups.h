@@ -41,7 +41,7 @@ struct BackupSnapshot {
 };
 
 /// Backs the job up into the entry, replacing what it held, and notes that in the job first.
-[[nodiscard]] QString BackUpJobIntoEntry(CBackupFile& file, std::size_t index,
+[[nodiscard]] QString BackUpJobIntoEntry(CCorvaneDoc& document, CBackupFile& file, std::size_t index,
                                          const BackupSnapshot* snapshot = nullptr);
 
 /// The names of the entry's files that would replace files beside the job.
@@ -49,6 +49,6 @@ struct BackupSnapshot {
 
 /// Puts the entry's files in place of the job's and reopens it. Nothing is replaced unless every file unpacks; a
 /// failure after that reopens what there is.
-[[nodiscard]] QString RestoreJobFromEntry(CBackupFile& file, std::size_t index);
+[[nodiscard]] QString RestoreJobFromEntry(CCorvaneDoc& document, CBackupFile& file, std::size_t index);
 
 }  // namespace corvane

@@ -131,7 +131,7 @@ class LoopAdjustment {
     if (m_request.loopIndex < 0) return Refuse(-1, {kNoLoopChosen});
     m_out.adjusted.clear();
     if (m_commit) {
-      (void)MakeJobBackup(kBackupTag);  // the adjustment goes on whatever the backup reports
+      (void)MakeJobBackup(m_job, kBackupTag);  // the adjustment goes on whatever the backup reports
     } else {
       Line(Text(kPreview));
       Blank();

@@ -209,7 +209,7 @@ bool CFixStationSetup::PrepareToApply(bool touchesCurrentSetup, const QString& s
   if (!stationName.isEmpty() && !ConfirmChangeOfUsedPoint(m_document, stationName, LoadResourceString(kStationMoves)))
     return false;
   // The correction goes on whether or not the backup could be made; the surveyor is told either way.
-  BackupJob(kBackupName);
+  BackupJob(m_document, kBackupName);
   return true;
 }
 

@@ -44,9 +44,9 @@ bool CTraverseAdjustment::Store() {
   m_isPreview = false;
   m_adjustmentRecordId = {};
   if (!Compute()) return false;
-  BackupJob(kBackupName);
-
   CCorvaneDoc& document = *GetJobDocument();
+  BackupJob(document, kBackupName);
+
   CSurveyFileDelayWriteHelper writes(document);
   const bool isStored = StorePositions();
   document.ReduceAllRecords();

@@ -31,18 +31,18 @@ TEST(ArithmeticPacker, WritesTheBytesThatOldBackupsHoldAndReadsThemBack) {
 TEST(JobBackup, IsNumberedAfterTheHighestAndRestoresTheJob) {
   JobBuilder job;
   job.AddPoint("1", {1, 2, 3});
-  EXPECT_EQ(MakeJobBackup("ADJ").name, "ADJ01");
-  const QByteArray header = ReadWholeFile(GetJobBackupPath()).value();
+  EXPECT_EQ(MakeJobBackup(job, "ADJ").name, "ADJ01");
+  const QByteArray header = ReadWholeFile(GetJobBackupPath(job)).value();
   EXPECT_EQ(header.first(44),
             QByteArray("Halvor Data Systems Backup File") + QByteArray::fromHex("00 02000000 01000000 41004400"));
   EXPECT_EQ(header.mid(168, 4), QByteArray::fromHex("28280000"));
   job.AddPoint("2", {4, 5, 6});
 
   CBackupFile file;
-  ASSERT_TRUE(file.OpenExisting(GetJobBackupPath()));
+  ASSERT_TRUE(file.OpenExisting(GetJobBackupPath(job)));
   const CBackupArchive first = file.ReadArchive(file.Entries().at(0)).value();
   ASSERT_TRUE(file.AddBackup("adj05", QDateTime::currentDateTime(), first) && file.Close());
-  EXPECT_EQ(MakeJobBackup("ADJ").name, "ADJ06");
+  EXPECT_EQ(MakeJobBackup(job, "ADJ").name, "ADJ06");
 
   ASSERT_TRUE(ReplaceFile(JobBuilder::PathOf("Restored"), CArithmeticPacker::Unpack(first.at(0).packed).value()));
   ASSERT_TRUE(job.OpenJob(JobBuilder::PathOf("Restored")));
@@ -52,15 +52,15 @@ TEST(JobBackup, IsNumberedAfterTheHighestAndRestoresTheJob) {
 TEST(JobBackup, LeavesAFullOrForeignFileAlone) {
   JobBuilder job;
   CBackupFile file;
-  ASSERT_TRUE(file.Create(GetJobBackupPath()));
+  ASSERT_TRUE(file.Create(GetJobBackupPath(job)));
   while (file.AddBackup("Old", {}, {})) continue;
   EXPECT_EQ(file.Entries().size(), 64u);
   ASSERT_TRUE(file.Close());
 
-  for (const QByteArray& contents : {ReadWholeFile(GetJobBackupPath()).value(), QByteArray("Not a backup")}) {
-    ASSERT_TRUE(ReplaceFile(GetJobBackupPath(), contents));
-    EXPECT_FALSE(MakeJobBackup("ADJ").error.isEmpty());
-    EXPECT_TRUE(ReadWholeFile(GetJobBackupPath()) == contents);
+  for (const QByteArray& contents : {ReadWholeFile(GetJobBackupPath(job)).value(), QByteArray("Not a backup")}) {
+    ASSERT_TRUE(ReplaceFile(GetJobBackupPath(job), contents));
+    EXPECT_FALSE(MakeJobBackup(job, "ADJ").error.isEmpty());
+    EXPECT_TRUE(ReadWholeFile(GetJobBackupPath(job)) == contents);
   }
 }
 
@@ -119,8 +119,8 @@ TEST(BackupFile, KeepsTheOldBackupWhenTheNewOneCannotBeWritten) {
 
 TEST(BackupFile, RefusesEntriesThatReachBeyondTheFile) {
   JobBuilder job;
-  ASSERT_TRUE(MakeJobBackup("ADJ").error.isEmpty());
-  const QByteArray good = ReadWholeFile(GetJobBackupPath()).value();
+  ASSERT_TRUE(MakeJobBackup(job, "ADJ").error.isEmpty());
+  const QByteArray good = ReadWholeFile(GetJobBackupPath(job)).value();
   const auto withField = [&good](qsizetype offset, std::uint32_t value) {
     QByteArray bytes = good;
     bytes.replace(offset, 4, QByteArray(reinterpret_cast<const char*>(&value), 4));
@@ -135,16 +135,16 @@ TEST(BackupFile, RefusesEntriesThatReachBeyondTheFile) {
       withField(kFirstEntry + 136, 5000),      // more records than there are
   };
   for (const QByteArray& contents : bad) {
-    ASSERT_TRUE(ReplaceFile(GetJobBackupPath(), contents));
+    ASSERT_TRUE(ReplaceFile(GetJobBackupPath(job), contents));
     CBackupFile file;
-    ASSERT_TRUE(file.OpenExisting(GetJobBackupPath()));
+    ASSERT_TRUE(file.OpenExisting(GetJobBackupPath(job)));
     EXPECT_FALSE(file.ReadArchive(file.Entries().at(0)));
     ASSERT_TRUE(file.DeleteEntry(0));
     ASSERT_TRUE(file.Close());
   }
-  ASSERT_TRUE(ReplaceFile(GetJobBackupPath(), withField(36, 65)));
+  ASSERT_TRUE(ReplaceFile(GetJobBackupPath(job), withField(36, 65)));
   CBackupFile file;
-  EXPECT_FALSE(file.OpenExisting(GetJobBackupPath()));
+  EXPECT_FALSE(file.OpenExisting(GetJobBackupPath(job)));
 }
 
 TEST(BackupArchive, KeepsItsSnapshotAfterTheFilesAndOutOfTheirCount) {

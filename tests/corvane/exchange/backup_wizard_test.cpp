@@ -153,17 +153,17 @@ TEST_F(BackupWizard, RefusesABackupThatIsCutShortOrDamaged) {
   CNewKeyinPoint later(*GetJobDocument(), "2", {}, {1, 2, 3});
   ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(later));
   const QByteArray jobBefore = test::ReadFile(GetJobDocument()->GetJobFilePath());
-  const QByteArray backup = test::ReadFile(GetJobBackupPath());
+  const QByteArray backup = test::ReadFile(GetJobBackupPath(*GetJobDocument()));
   CBackupFile::Entry entry;
   {
     CBackupFile file;
-    ASSERT_TRUE(file.OpenExisting(GetJobBackupPath()));
+    ASSERT_TRUE(file.OpenExisting(GetJobBackupPath(*GetJobDocument())));
     entry = file.Entries().at(0);
     ASSERT_TRUE(file.Close());
   }
 
   const auto refuseRestore = [&](const QByteArray& damaged, TextId message) {
-    QFile file(GetJobBackupPath());
+    QFile file(GetJobBackupPath(*GetJobDocument()));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ASSERT_EQ(file.write(damaged), damaged.size());
     file.close();
@@ -189,13 +189,13 @@ TEST_F(BackupWizard, RefusesABackupThatIsCutShortOrDamaged) {
 
   // A file cut within its directory is not opened at all, and is kept for whoever can mend it.
   const QByteArray header = backup.left(1000);
-  QFile cut(GetJobBackupPath());
+  QFile cut(GetJobBackupPath(*GetJobDocument()));
   ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
   ASSERT_EQ(cut.write(header), header.size());
   cut.close();
   program.ExpectMessage(TextId{1347});
   program.RunCommand(commands::kBackup);
-  EXPECT_EQ(test::ReadFile(GetJobBackupPath()), header);
+  EXPECT_EQ(test::ReadFile(GetJobBackupPath(*GetJobDocument())), header);
   EXPECT_EQ(PointNames(), "1 2");
 }
 
@@ -240,7 +240,7 @@ TEST_F(BackupWizard, RefusesNamesThatAreTakenAndDeletesEntries) {
     program.Cancel();
   });
   // A backup file left without entries is not kept.
-  EXPECT_FALSE(QFileInfo::exists(GetJobBackupPath()));
+  EXPECT_FALSE(QFileInfo::exists(GetJobBackupPath(*GetJobDocument())));
 }
 
 TEST_F(BackupWizard, KeepsAPictureOfTheMapWithABackup) {
@@ -265,7 +265,7 @@ TEST_F(BackupWizard, KeepsAPictureOfTheMapWithABackup) {
     program.Cancel();
   });
   CBackupFile file;
-  ASSERT_TRUE(file.OpenExisting(GetJobBackupPath()));
+  ASSERT_TRUE(file.OpenExisting(GetJobBackupPath(*GetJobDocument())));
   EXPECT_TRUE(file.Entries().at(0).hasSnapshot);
   EXPECT_EQ(file.Entries().at(0).fileCount, 1u);
   ASSERT_TRUE(file.Close());

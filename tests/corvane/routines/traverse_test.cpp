@@ -146,10 +146,10 @@ TEST_F(Traverse, TheBackupTakenBeforeTheStoreBringsBackTheUnadjustedTraverse) {
   ASSERT_THAT(At("2"), IsAt({5100.0066, 4999.9910, 100.009}));
 
   CBackupFile backups;
-  ASSERT_TRUE(backups.OpenExisting(GetJobBackupPath()));
+  ASSERT_TRUE(backups.OpenExisting(GetJobBackupPath(job)));
   ASSERT_EQ(backups.GetEntryCount(), 1u);
   EXPECT_EQ(backups.Entries().at(0).name, "ADJ_TRAV01");
-  ASSERT_EQ(RestoreJobFromEntry(backups, 0), "");
+  ASSERT_EQ(RestoreJobFromEntry(job, backups, 0), "");
   ASSERT_TRUE(backups.Close());
   EXPECT_THAT(At("2"), IsAt({5100, 5000, 100.009}));
   EXPECT_THAT(At("Side"), IsAt({5120, 5000, 100}));

@@ -340,7 +340,8 @@ bool CBackupRestorePage2::OnWizardFinish() {
 bool CBackupRestorePage2::Backup() {
   // A picture that the surveyor does not take leaves a backup without one.
   const std::optional<BackupSnapshot> snapshot = m_wizard.m_withSnapshot ? TakeSnapshot() : std::nullopt;
-  const QString error = BackUpJobIntoEntry(m_wizard.GetFile(), m_wizard.m_entry, snapshot ? &*snapshot : nullptr);
+  const QString error = BackUpJobIntoEntry(m_wizard.Job().Document(), m_wizard.GetFile(), m_wizard.m_entry,
+                                           snapshot ? &*snapshot : nullptr);
   if (error.isEmpty()) return true;
   ShowError(error);
   return false;
@@ -353,7 +354,7 @@ std::optional<BackupSnapshot> CBackupRestorePage2::TakeSnapshot() {
 }
 
 bool CBackupRestorePage2::Restore() {
-  const QString error = RestoreJobFromEntry(m_wizard.GetFile(), m_wizard.m_entry);
+  const QString error = RestoreJobFromEntry(m_wizard.Job().Document(), m_wizard.GetFile(), m_wizard.m_entry);
   if (error.isEmpty()) return true;
   ShowError(error);
   // The job may have been reopened from what there was; the wizard has nothing more to offer.
@@ -363,7 +364,10 @@ bool CBackupRestorePage2::Restore() {
 // The wizard.
 
 CBackupRestore::CBackupRestore(const JobHandle& job)
-    : m_mode(Memory().mode), m_withSnapshot(Memory().withSnapshot), m_job(job), m_backupPath(GetJobBackupPath()) {
+    : m_mode(Memory().mode),
+      m_withSnapshot(Memory().withSnapshot),
+      m_job(job),
+      m_backupPath(GetJobBackupPath(job.Document())) {
   SetTitle(LoadResourceString(kTitle));
   ShowCancelButtonOnly();
   ShowSettingsButton();
