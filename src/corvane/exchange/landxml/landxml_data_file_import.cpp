@@ -54,22 +54,14 @@ bool Apart(const CLocation& a, const CLocation& b) {
   return a.HorizontalDistanceTo(b) >= kTolerance;
 }
 
-CPointDatabase& JobPoints() {
-  return GetJobDocument()->GetPointDatabase();
-}
-
-CLayerDatabase& JobLayers() {
-  return GetJobDocument()->GetLayerDatabase();
-}
-
 QString StationLine(TextId label, double station) {
   return Format("%s %s", LoadResourceString(label), FormatStation(station));
 }
 
 }  // namespace
 
-CVDataFileLoadXML::CVDataFileLoadXML(AskAboutExistingPoint askExisting, AskForValidPointName askValid)
-    : m_askExisting(std::move(askExisting)), m_askValid(std::move(askValid)) {}
+CVDataFileLoadXML::CVDataFileLoadXML(CCorvaneDoc& job, AskAboutExistingPoint askExisting, AskForValidPointName askValid)
+    : CVLoadXML(job), m_askExisting(std::move(askExisting)), m_askValid(std::move(askValid)) {}
 
 void CVDataFileLoadXML::SetReaderOptions(const LandXmlReaderOptions& options) {
   SetOptions({.useFixedLayer = options.allPointsOnOneLayer,
@@ -111,15 +103,14 @@ bool CVDataFileLoadXML::Import(const QString& path, const QString& displayName) 
   m_answers.emplace(m_askExisting);
   bool ran = false;
   {
-    CCorvaneDoc& job = *GetJobDocument();
-    CSurveyFileDelayWriteHelper writes(job);
-    CSurveyFileDelayCalculationHelper calculation(job);
+    CSurveyFileDelayWriteHelper writes(m_job);
+    CSurveyFileDelayCalculationHelper calculation(m_job);
     ran = Run(document, path, displayName);
     if (!writes.Finish()) ran = false;
   }
   if (!warnings.isEmpty()) m_log.prepend(warnings);
   m_log = Summary(ran) + m_log;
-  if (!m_log.isEmpty()) GetJobDocument()->GetScreens().ShowResults(kTitle, m_log);
+  if (!m_log.isEmpty()) m_job.GetScreens().ShowResults(kTitle, m_log);
   return ran;
 }
 
@@ -143,18 +134,19 @@ QStringList CVDataFileLoadXML::Summary(bool ran) const {
 
 QString CVDataFileLoadXML::ResolveLayer(const QString& name) {
   const QString cut = name.left(kMaxLayerNameLength);
-  if (!IsValidLayerName(cut)) return JobLayers().GetLayerName(JobLayers().GetDefaultLayerId());
-  if (!JobLayers().FindLayerByName(cut)) GetJobDocument()->AddLayer(cut);
+  if (!IsValidLayerName(cut))
+    return m_job.GetLayerDatabase().GetLayerName(m_job.GetLayerDatabase().GetDefaultLayerId());
+  if (!m_job.GetLayerDatabase().FindLayerByName(cut)) m_job.AddLayer(cut);
   return cut;
 }
 
 QString CVDataFileLoadXML::UniquePointName(const QString& name) const {
-  if (!name.isEmpty() && !JobPoints().FindPointByName(name)) return name;
-  return GetJobDocument()->GetNextPointName(name.isEmpty() ? QStringLiteral("1") : name);
+  if (!name.isEmpty() && !m_job.GetPointDatabase().FindPointByName(name)) return name;
+  return m_job.GetNextPointName(name.isEmpty() ? QStringLiteral("1") : name);
 }
 
 QString CVDataFileLoadXML::NextPointName() const {
-  if (!m_lastPointName.isEmpty() && !JobPoints().FindPointByName(m_lastPointName)) return m_lastPointName;
+  if (!m_lastPointName.isEmpty() && !m_job.GetPointDatabase().FindPointByName(m_lastPointName)) return m_lastPointName;
   return UniquePointName(m_lastPointName);
 }
 
@@ -172,7 +164,7 @@ bool CVDataFileLoadXML::StorePoint(const CLandXMLCgPoint& point, const QString& 
   const QString description = m_pointDescSource == DescriptionSource::Desc ? point.GetDesc() : point.GetCode();
   const QString& name = point.GetName();
   const bool isValid = IsValidPointName(name);
-  const bool existed = isValid && JobPoints().FindPointByName(name);
+  const bool existed = isValid && m_job.GetPointDatabase().FindPointByName(name);
 
   const QString stored = ResolvePointName(name, location, description);
   if (stored.isEmpty()) {
@@ -180,18 +172,19 @@ bool CVDataFileLoadXML::StorePoint(const CLandXMLCgPoint& point, const QString& 
     ++m_counts.skipped;
     return true;
   }
-  CNewKeyinPoint builder(*GetJobDocument(), stored, description, location);
+  CNewKeyinPoint builder(m_job, stored, description, location);
   if (!isValid || (existed && stored != name)) {
     ++m_counts.renamed;
   } else if (existed) {
     ++m_counts.replaced;
   }
   ++m_counts.points;
-  if (const CLayerRecord* onLayer = JobLayers().FindLayerByName(layer)) {
+  if (const CLayerRecord* onLayer = m_job.GetLayerDatabase().FindLayerByName(layer)) {
     builder.m_layerId = onLayer->GetRecordId();
-    if (builder.m_layerId == JobLayers().GetControlLayerId()) builder.m_classification = PointClassification::Control;
+    if (builder.m_layerId == m_job.GetLayerDatabase().GetControlLayerId())
+      builder.m_classification = PointClassification::Control;
   }
-  if (!GetJobDocument()->ReplacePoint(builder)) return false;
+  if (!m_job.ReplacePoint(builder)) return false;
   ++m_counts.stored;
   m_lastPointName = stored;
   return true;
@@ -200,7 +193,7 @@ bool CVDataFileLoadXML::StorePoint(const CLandXMLCgPoint& point, const QString& 
 QString CVDataFileLoadXML::ResolvePointName(const QString& name, const CLocation& location,
                                             const QString& description) {
   if (!IsValidPointName(name)) return ResolveInvalidName(name);
-  const CPointRecord* existing = JobPoints().FindPointByName(name);
+  const CPointRecord* existing = m_job.GetPointDatabase().FindPointByName(name);
   if (!existing) return name;
   if (existing->GetGridLocation().Equals(location) &&
       existing->GetDescription().compare(description, Qt::CaseInsensitive) == 0)
@@ -245,11 +238,11 @@ QString CVDataFileLoadXML::ResolveInvalidName(const QString& name) {
 
 CPointRecord* CVDataFileLoadXML::CreateVertexPoint(const CLocation& location) {
   const QString name = NextPointName();
-  CNewKeyinPoint builder(*GetJobDocument(), name, {}, location);
-  if (!GetJobDocument()->ReplacePoint(builder)) return nullptr;
+  CNewKeyinPoint builder(m_job, name, {}, location);
+  if (!m_job.ReplacePoint(builder)) return nullptr;
   m_lastPointName = name;
   ++m_counts.stored;
-  return JobPoints().FindPointByName(name);
+  return m_job.GetPointDatabase().FindPointByName(name);
 }
 
 bool CVDataFileLoadXML::ImportAlignment(const CLandXMLAlignment& alignment, const QString& layer) {
@@ -303,7 +296,7 @@ bool CVDataFileLoadXML::ImportRoad(const CLandXMLAlignment& alignment, const QSt
       record->m_Name = platform::Format("%s(%d)", record->m_Name, number);
       if (named) RenameTemplateInLog(templateName, platform::Format("%s(%d)", templateName, number));
     }
-    if (GetJobRoads(*GetJobDocument()).Store(std::move(record), false)) {
+    if (GetJobRoads(m_job).Store(std::move(record), false)) {
       ++stored;
       ++m_counts.roads;
     }
@@ -312,8 +305,8 @@ bool CVDataFileLoadXML::ImportRoad(const CLandXMLAlignment& alignment, const QSt
   return stored > 0;
 }
 
-int CVDataFileLoadXML::FreeRoadNumber(const QString& name) {
-  const std::vector<CRoadRecord*> roads = GetJobRoads(*GetJobDocument()).Roads();
+int CVDataFileLoadXML::FreeRoadNumber(const QString& name) const {
+  const std::vector<CRoadRecord*> roads = GetJobRoads(m_job).Roads();
   const auto taken = [&](const QString& candidate) {
     return std::ranges::any_of(
         roads, [&](const CRoadRecord* road) { return road->GetName().compare(candidate, Qt::CaseInsensitive) == 0; });
@@ -333,7 +326,7 @@ void CVDataFileLoadXML::RenameTemplateInLog(const QString& from, const QString& 
 }
 
 bool CVDataFileLoadXML::StorePolyline(std::unique_ptr<CPolyRecord> polyline) {
-  if (!polyline || !GetJobDocument()->SavePolyline(*polyline)) return false;
+  if (!polyline || !m_job.SavePolyline(*polyline)) return false;
   ++m_counts.stored;
   ++m_counts.polylines;
   return true;
@@ -358,7 +351,8 @@ std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildPolyline(const QString& nam
                                               ? BuildAlignment(*alignment, startStation)
                                               : BuildThroughPoints(geometry, mode);
   if (!polyline) return nullptr;
-  if (const CLayerRecord* onLayer = JobLayers().FindLayerByName(layer)) polyline->SetLayerId(onLayer->GetRecordId());
+  if (const CLayerRecord* onLayer = m_job.GetLayerDatabase().FindLayerByName(layer))
+    polyline->SetLayerId(onLayer->GetRecordId());
   polyline->SetName(lineName);
   return polyline;
 }
@@ -368,7 +362,7 @@ CPointRecord* CVDataFileLoadXML::ResolveVertex(const CLandXMLPointType& point, L
   if (!point.IsLoaded()) return nullptr;
   const QString reference = point.GetPntRef().trimmed();
   if (mode == LineMode::Points || (!reference.isEmpty() && point.HasReference())) {
-    return reference.isEmpty() ? nullptr : JobPoints().FindPointByName(MappedPointName(reference));
+    return reference.isEmpty() ? nullptr : m_job.GetPointDatabase().FindPointByName(MappedPointName(reference));
   }
   const std::optional<CLocation> at = point.GetCoordinates(UnitFactor(1.0));
   return at ? VertexPointAt(*at, made) : nullptr;
@@ -388,7 +382,7 @@ CPointRecord* CVDataFileLoadXML::VertexPointAt(const CLocation& location, std::v
 }
 
 std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildThroughPoints(const CLandXMLCoordGeom& geometry, LineMode mode) {
-  auto polyline = std::make_unique<CPolyRecord>(*GetJobDocument(), PolyKind::Polyline);
+  auto polyline = std::make_unique<CPolyRecord>(m_job, PolyKind::Polyline);
   CPointRecord* previous = nullptr;
   std::vector<CPointRecord*> made;  // the points made for its corners
   const auto append = [&](CPointRecord& point) {
@@ -400,7 +394,7 @@ std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildThroughPoints(const CLandXM
     if (const auto* chain = dynamic_cast<const CLandXMLCoordGeomChain*>(component.get())) {
       bool firstOfChain = true;
       for (const QString& name : chain->GetNames()) {
-        CPointRecord* point = JobPoints().FindPointByName(MappedPointName(name));
+        CPointRecord* point = m_job.GetPointDatabase().FindPointByName(MappedPointName(name));
         if (!point) continue;
         // A chain's first point repeats where the line got to.
         const bool passOver = previous && firstOfChain;
@@ -489,7 +483,7 @@ std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildAlignmentWith(const CLandXM
   std::optional<CLocation> start;
   if (const CLandXMLPointType& element = alignment.GetStart(); element.IsLoaded()) {
     const QString reference = element.GetPntRef().trimmed();
-    if (!reference.isEmpty()) startPoint = JobPoints().FindPointByName(MappedPointName(reference));
+    if (!reference.isEmpty()) startPoint = m_job.GetPointDatabase().FindPointByName(MappedPointName(reference));
     start = startPoint ? startPoint->GetGridLocation() : element.GetCoordinates(f);
   }
   if (!start) start = geometry.GetComponents().front()->GetStart(f);
@@ -498,7 +492,7 @@ std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildAlignmentWith(const CLandXM
 
   const bool leadsIn = profile && std::abs(firstStation - startStation) >= kTolerance;
   const double leadLength = leadsIn ? firstStation - startStation : kUnset;
-  auto polyline = std::make_unique<CPolyRecord>(*GetJobDocument(), PolyKind::Alignment);
+  auto polyline = std::make_unique<CPolyRecord>(m_job, PolyKind::Alignment);
   polyline->SetDeferRecompute(true);
   if (leadsIn && leadLength < 0) {
     // The straight that leads in to the first component puts the start behind it.

@@ -117,7 +117,7 @@ void CVLoadXML::StartPass(TextId caption, int total) {
 bool CVLoadXML::Run(CLandXML& document, const QString& path, const QString& displayName) {
   const QString fileName = QFileInfo(displayName.isEmpty() ? path : displayName).fileName();
   // A history note; the import stores and reports its own data.
-  std::ignore = GetJobDocument()->AddNote(NoteType::Program, FormatResourceStringValue(kImportedFrom, fileName));
+  std::ignore = m_job.AddNote(NoteType::Program, FormatResourceStringValue(kImportedFrom, fileName));
   m_document = &document;
   ProgressScope progress;
   m_progress = &progress;

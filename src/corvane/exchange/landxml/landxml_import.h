@@ -19,6 +19,7 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
 class CLandXML;
 class CLandXMLAlignment;
 class CLandXMLAlignments;
@@ -60,7 +61,8 @@ class CVLoadXML {
   enum class NameSource { Name = 0, Desc = 1 };
   enum class DescriptionSource { Code = 0, Desc = 1 };
 
-  CVLoadXML() = default;
+  /// Reads into `job`.
+  explicit CVLoadXML(CCorvaneDoc& job) : m_job(job) {}
   CVLoadXML(const CVLoadXML&) = delete;
   CVLoadXML& operator=(const CVLoadXML&) = delete;
   virtual ~CVLoadXML() = default;
@@ -100,6 +102,7 @@ class CVLoadXML {
   [[nodiscard]] bool Step();
   void Log(const QString& line) { m_log.append(line); }
 
+  CCorvaneDoc& m_job;
   CVLoadXMLOptions m_options;
   QStringList m_log;
   CLandXML* m_document = nullptr;
@@ -134,7 +137,7 @@ using AskForValidPointName = std::function<std::optional<ValidPointNameReply>(
 /// polylines through job points. A name that the job has is settled with the surveyor.
 class CVDataFileLoadXML final : public CVLoadXML {
  public:
-  CVDataFileLoadXML(AskAboutExistingPoint askExisting, AskForValidPointName askValid);
+  CVDataFileLoadXML(CCorvaneDoc& job, AskAboutExistingPoint askExisting, AskForValidPointName askValid);
 
   /// The options as the wizard's pages give them.
   void SetReaderOptions(const LandXmlReaderOptions& options);
@@ -182,7 +185,7 @@ class CVDataFileLoadXML final : public CVLoadXML {
   /// first corner ends on that corner's point.
   [[nodiscard]] CPointRecord* VertexPointAt(const CLocation& location, std::vector<CPointRecord*>& made);
   /// The number that makes a road's name its own among the job's roads, as "%s(%d)"; 0 when the name is free.
-  [[nodiscard]] static int FreeRoadNumber(const QString& name);
+  [[nodiscard]] int FreeRoadNumber(const QString& name) const;
   /// A numbered template is logged under its new name.
   void RenameTemplateInLog(const QString& from, const QString& to);
   [[nodiscard]] bool StorePolyline(std::unique_ptr<CPolyRecord> polyline);

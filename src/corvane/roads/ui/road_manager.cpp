@@ -283,6 +283,7 @@ void CLnxManageRoads::ImportXmlDataFile(const QString& path) {
   LandXmlReaderOptions options;
   options.skipSections = {true, true, false, true, true};
   CVDataFileLoadXML importer(
+      m_job.Document(),
       [this](const CPointRecord& existing, const ImportedPoint& imported, bool isReferenced, const QString& proposed) {
         return m_job.Document().GetScreens().AskAboutExistingPoint(existing, imported, isReferenced, proposed);
       },

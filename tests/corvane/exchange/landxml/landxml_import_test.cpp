@@ -43,6 +43,7 @@ struct Importer {
 
   bool Import(const QByteArray& contents) {
     CVDataFileLoadXML importer(
+        m_job,
         [this](const CPointRecord&, const ImportedPoint& point, bool, const QString&) {
           asked << point.name;
           return existing;

@@ -54,10 +54,14 @@ class LandXmlRoadImport : public testing::Test {
   ~LandXmlRoadImport() override { job.SetScreens(nullptr); }
 
   bool Import(const QByteArray& contents) {
-    CVDataFileLoadXML importer([](const CPointRecord&, const ImportedPoint&, bool,
-                                  const QString&) { return ExistingPointReply{ExistingPointAnswer::Cancel}; },
-                               [](const QString&, const QString&,
-                                  const QString&) -> std::optional<ValidPointNameReply> { return std::nullopt; });
+    CVDataFileLoadXML importer(
+        job,
+        [](const CPointRecord&, const ImportedPoint&, bool, const QString&) {
+          return ExistingPointReply{ExistingPointAnswer::Cancel};
+        },
+        [](const QString&, const QString&, const QString&) -> std::optional<ValidPointNameReply> {
+          return std::nullopt;
+        });
     LandXmlReaderOptions options = MakeLandXmlReaderOptions(XmlImportChoices{});
     options.skipSections[2] = false;  // the road pass, as the road manager's import asks for it
     importer.SetReaderOptions(options);

@@ -55,7 +55,7 @@ std::vector<const CPolyRecord*> ImportLines(JobBuilder& other, const QByteArray&
   struct NoScreens : JobScreens {
   } screens;
   other.SetScreens(&screens);
-  CVDataFileLoadXML importer({}, {});
+  CVDataFileLoadXML importer(other, {}, {});
   importer.SetReaderOptions(MakeLandXmlReaderOptions({}));
   EXPECT_TRUE(importer.Import(test::WriteFile("again.xml", file), {}));
   other.SetScreens(nullptr);
