@@ -42,8 +42,8 @@ constexpr int kChordsPerSpiral = 20;
 constexpr QStringView kDefaultLayer = u"0";
 
 /// A layer name as the drawing holds it: without outer blanks, and with "_" for those inside.
-QString DrawingLayerName(const CDbId& layerId) {
-  QString name = GetJobDocument()->GetLayerDatabase().GetLayerName(layerId).trimmed();
+QString DrawingLayerName(const CCorvaneDoc& job, const CDbId& layerId) {
+  QString name = job.GetLayerDatabase().GetLayerName(layerId).trimmed();
   name.replace(u' ', u'_');
   return name;
 }
@@ -81,7 +81,8 @@ bool HasElevations(const CPolyRecord& line) {
 /// that fails.
 class DrawingWriter {
  public:
-  DrawingWriter(const CSelection& selection, const DrawingExportOptions& options) : m_options(options) {
+  DrawingWriter(const CCorvaneDoc& job, const CSelection& selection, const DrawingExportOptions& options)
+      : m_job(job), m_options(options) {
     for (CRecord* record : selection.GetRecords(RecordKind::Point | RecordKind::Polyline)) {
       if (const auto* point = dynamic_cast<const CPointRecord*>(record)) {
         m_points.push_back(point);
@@ -136,7 +137,7 @@ class DrawingWriter {
     QStringList written;
     for (const CDbId& layerId : m_layerIds) {
       if (!Advance()) return false;
-      const QString name = DrawingLayerName(layerId);
+      const QString name = DrawingLayerName(m_job, layerId);
       if (name == kDefaultLayer || written.contains(name, Qt::CaseInsensitive)) continue;
       if (!m_file.WriteLayer(CDxfLayer(name, kLayerColour))) return false;
       written.append(name);
@@ -165,7 +166,7 @@ class DrawingWriter {
 
   [[nodiscard]] bool WritePoints() {
     if (m_options.nameBlocks && m_options.descriptions && !m_points.empty()) {
-      m_featureRecords = GetJobDocument()->CollectLinkedRecords(RecordType::Feature);
+      m_featureRecords = m_job.CollectLinkedRecords(RecordType::Feature);
     }
     for (const CPointRecord* point : m_points) {
       if (!Advance()) return false;
@@ -173,7 +174,7 @@ class DrawingWriter {
       if (!IsSet(point->GetEasting()) || !IsSet(point->GetNorthing())) continue;
       const CPoint3D at(ToDrawing(point->GetEasting()), ToDrawing(point->GetNorthing()),
                         ToDrawing(point->GetElevation()));
-      const QString layer = DrawingLayerName(point->GetLayerId());
+      const QString layer = DrawingLayerName(m_job, point->GetLayerId());
       if (!(m_options.nameBlocks ? WriteNamedPoint(*point, at, layer) : WritePlainPoint(at, layer))) return false;
     }
     return true;
@@ -217,7 +218,7 @@ class DrawingWriter {
 
   [[nodiscard]] bool WriteLine(const CPolyRecord& line) {
     CDxfPolyline polyline;
-    polyline.SetLayer(DrawingLayerName(line.GetLayerId()));
+    polyline.SetLayer(DrawingLayerName(m_job, line.GetLayerId()));
     polyline.SetColor(CDxfEntity::GetNearestColorIndex(line.GetColour()));
     const bool elevations = HasElevations(line);
     const auto vertexAt = [&](const CLocation& location, double station) {
@@ -273,6 +274,7 @@ class DrawingWriter {
     return profile && IsSet(profile->elevation) ? ToDrawing(profile->elevation) : 0.0;
   }
 
+  const CCorvaneDoc& m_job;
   const DrawingExportOptions& m_options;
   std::vector<CDbId> m_layerIds;
   std::vector<const CPointRecord*> m_points;
@@ -286,9 +288,9 @@ class DrawingWriter {
 
 }  // namespace
 
-DrawingExportResult WriteDrawingFile(const QString& path, const CSelection& selection,
+DrawingExportResult WriteDrawingFile(const CCorvaneDoc& job, const QString& path, const CSelection& selection,
                                      const DrawingExportOptions& options) {
-  return DrawingWriter(selection, options).Write(path);
+  return DrawingWriter(job, selection, options).Write(path);
 }
 
 }  // namespace corvane

@@ -6,6 +6,8 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
+
 class CSelection;
 
 /// How points are drawn. The sizes are in the job's distance unit, as the drawing is.
@@ -25,11 +27,11 @@ inline constexpr QStringView kPointNameBlock = u"POINTNAMEBLOCK";
 inline constexpr QStringView kPointNumberTag = u"POINT_NUMBER";
 inline constexpr QStringView kDescriptionTag = u"DESCRIPTION";
 
-/// Writes the selection's points and lines as a drawing, with x the easting, y the northing and z the elevation, in
-/// the job's distance unit. Lines keep their arcs, and spirals become 20 chords. Progress shows, and the surveyor may
-/// cancel. The file at `path` is replaced only by a complete drawing: after a failure or a cancel it is as it was.
-/// Tells the surveyor nothing.
-[[nodiscard]] DrawingExportResult WriteDrawingFile(const QString& path, const CSelection& selection,
-                                                   const DrawingExportOptions& options);
+/// Writes the selection's points and lines of `job` as a drawing, with x the easting, y the northing and z the
+/// elevation, in the job's distance unit. Lines keep their arcs, and spirals become 20 chords. Progress shows, and the
+/// surveyor may cancel. The file at `path` is replaced only by a complete drawing: after a failure or a cancel it is as
+/// it was. Tells the surveyor nothing.
+[[nodiscard]] DrawingExportResult WriteDrawingFile(const CCorvaneDoc& job, const QString& path,
+                                                   const CSelection& selection, const DrawingExportOptions& options);
 
 }  // namespace corvane

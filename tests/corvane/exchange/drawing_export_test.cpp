@@ -109,7 +109,7 @@ class DrawingExport : public testing::Test {
   [[nodiscard]] DrawingExportResult Export(const DrawingExportOptions& options) {
     CSelection selection(&job.GetRecordDatabase());
     selection.SelectAllOfKind(RecordKind::Point | RecordKind::Polyline);
-    return WriteDrawingFile(path, selection, options);
+    return WriteDrawingFile(job, path, selection, options);
   }
 
   JobBuilder job;

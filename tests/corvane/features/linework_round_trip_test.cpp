@@ -165,7 +165,7 @@ class LineworkRoundTrip : public testing::Test {
     const QString path = QFileInfo(m_job.GetJobFilePath()).dir().filePath("linework.dxf");
     CSelection selection(&m_job.GetRecordDatabase());
     selection.SelectAllOfKind(RecordKind::Point | RecordKind::Polyline);
-    EXPECT_EQ(WriteDrawingFile(path, selection, {}), DrawingExportResult::Written);
+    EXPECT_EQ(WriteDrawingFile(m_job, path, selection, {}), DrawingExportResult::Written);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"));

@@ -629,7 +629,7 @@ bool CExportCoordinatesDxf::OnWizardFinish() {
   const QString path =
       ChooseExportFile(m_wizard.Job().Document(), LoadResourceString(kDxfFilter), "dxf", /*withJobName=*/true);
   if (path.isEmpty()) return false;
-  switch (WriteDrawingFile(path, m_wizard.GetSelection(), m_options)) {
+  switch (WriteDrawingFile(m_wizard.Job().Document(), path, m_wizard.GetSelection(), m_options)) {
     case DrawingExportResult::Written:
       SayExported(kPointsAndLinesExported, path);
       return true;
