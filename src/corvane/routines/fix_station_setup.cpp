@@ -296,7 +296,7 @@ bool CFixStationSetup::ComputeTranslation(ResultLines& lines, bool apply) {
   const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(HorizontalSource(m_document, *stationData));
   CNewKeyinPoint rekeyed(m_document, station->GetName(), station->GetDescription(), moved);
   if (keyin) rekeyed.m_classification = keyin->m_classification;
-  if (!GetJobDocument()->ResolveExistingPoint(*station, rekeyed, false, true)) return false;
+  if (!m_document.ResolveExistingPoint(*station, rekeyed, false, true)) return false;
   m_document.ReduceAllRecords();
   return true;
 }

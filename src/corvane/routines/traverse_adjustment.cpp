@@ -44,7 +44,7 @@ bool CTraverseAdjustment::Store() {
   m_isPreview = false;
   m_adjustmentRecordId = {};
   if (!Compute()) return false;
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_job;
   BackupJob(document, kBackupName);
 
   CSurveyFileDelayWriteHelper writes(document);
@@ -91,8 +91,8 @@ bool CTraverseAdjustment::LoadPoints() {
   while (CPointRecord* point = m_traverse ? m_traverse->GetNextPoint(position) : nullptr) {
     const CLocation location = point->GetGridLocation();
     if (!location.HasPosition()) return false;
-    m_points.push_back({point, location, location, location,
-                        m_points.empty() ? PointList() : GetDependentPoints(*GetJobDocument(), *point)});
+    m_points.push_back(
+        {point, location, location, location, m_points.empty() ? PointList() : GetDependentPoints(m_job, *point)});
   }
   return m_points.size() > 1 && (!m_closeOnKnownLocation || m_knownClosingLocation.HasPosition());
 }
@@ -149,7 +149,7 @@ void CTraverseAdjustment::AdjustByCompass() {
 }
 
 bool CTraverseAdjustment::StorePositions() {
-  CCorvaneDoc& document = *GetJobDocument();
+  CCorvaneDoc& document = m_job;
   DbIdList adjusted;
   DbIdList replaced;
   DbIdList droppedElevations;

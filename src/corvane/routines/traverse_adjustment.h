@@ -11,6 +11,7 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
 class CPolyRecord;
 
 struct CAdjustTraversePoint {
@@ -22,9 +23,11 @@ struct CAdjustTraversePoint {
 };
 
 /// Adjusts a closed traverse by its angles, by the compass (Bowditch) rule, or by both in that order. Every run starts
-/// from the coordinates that the points have.
+/// from the coordinates that the points have, in the job it is made for.
 class CTraverseAdjustment {
  public:
+  explicit CTraverseAdjustment(CCorvaneDoc& job) : m_job(job) {}
+
   /// Changes nothing in the job. False, with a message, when a point has no position or an angle cannot be computed.
   [[nodiscard]] bool Preview();
   /// Backs the job up, stores the adjusted positions and recalculates. A failure is reported, and moves no point.
@@ -58,6 +61,7 @@ class CTraverseAdjustment {
   [[nodiscard]] bool StorePositions();
   void FillPolyline(CPolyRecord& polyline, CLocation CAdjustTraversePoint::*location) const;
 
+  CCorvaneDoc& m_job;
   std::vector<CAdjustTraversePoint> m_points;
   double m_angularMisclosure = 0;
   bool m_isPreview = true;

@@ -35,7 +35,7 @@ class TrigFaceCheck : public LevelScreensTest {
 };
 
 TEST_F(TrigFaceCheck, FacesThatAgreePass) {
-  EXPECT_EQ(CheckLevelFaceAgreement(Backsight(0.0101)), 1);
+  EXPECT_EQ(CheckLevelFaceAgreement(job.GetCurrentSetup(), Backsight(0.0101)), 1);
 }
 
 TEST_F(TrigFaceCheck, FacesThatDisagreeAreShownSideBySide) {
@@ -46,20 +46,20 @@ TEST_F(TrigFaceCheck, FacesThatDisagreeAreShownSideBySide) {
     EXPECT_EQ(surveyor.Text(kReadingDifference), "0.050");
     surveyor.Click(kAccept);
   });
-  EXPECT_EQ(CheckLevelFaceAgreement(record), 1);
+  EXPECT_EQ(CheckLevelFaceAgreement(job.GetCurrentSetup(), record), 1);
 
   surveyor.Expect(kFacesDisagree, [&] { surveyor.Click(kReadAgain); });
-  EXPECT_EQ(CheckLevelFaceAgreement(record), 6);
+  EXPECT_EQ(CheckLevelFaceAgreement(job.GetCurrentSetup(), record), 6);
   surveyor.Expect(kFacesDisagree, [&] { surveyor.Cancel(); });
-  EXPECT_EQ(CheckLevelFaceAgreement(record), 2);
+  EXPECT_EQ(CheckLevelFaceAgreement(job.GetCurrentSetup(), record), 2);
 }
 
 TEST_F(TrigFaceCheck, OnlyTheSecondFaceOfATotalStationIsChecked) {
   LevelReadingPosition() = 0;
-  EXPECT_EQ(CheckLevelFaceAgreement(Backsight(0.02)), 1);
+  EXPECT_EQ(CheckLevelFaceAgreement(job.GetCurrentSetup(), Backsight(0.02)), 1);
   LevelReadingPosition() = 1;
   GetSettings().m_level.method = LevelMethod::ElectronicLevel;
-  EXPECT_EQ(CheckLevelFaceAgreement(Backsight(0.02)), 1);
+  EXPECT_EQ(CheckLevelFaceAgreement(job.GetCurrentSetup(), Backsight(0.02)), 1);
 }
 
 }  // namespace

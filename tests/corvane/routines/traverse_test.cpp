@@ -78,7 +78,7 @@ class Traverse : public testing::Test {
   StationJob job;
   test::Surveyor surveyor;
   std::vector<CDetectedTraverse> found;
-  CTraverseAdjustment adjustment;
+  CTraverseAdjustment adjustment{job};
   CommandTable commands;
 };
 

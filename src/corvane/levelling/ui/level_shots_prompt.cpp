@@ -503,7 +503,7 @@ void CLevelShotsPromptBaseClass::CheckPreparedPointing(const CShotData& pointing
 int CLevelShotsPromptBaseClass::RunChecks(bool sequence, int position, const LevelShotRecord& record) {
   LEV_Residual_Set* set = m_pReadingSet;
   const auto checks = std::to_array<std::function<int()>>({
-      [&] { return CheckLevelFaceAgreement(record); },
+      [&] { return CheckLevelFaceAgreement(m_job.GetCurrentSetup(), record); },
       [&] { return ToCode(CheckLevelGroundClearance(position, set, record.reading)); },
       [&] {
         return sequence                        ? CheckRepeatAtPosition(position, record.distance, record.reading)

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/levelling_method.h"
@@ -42,21 +41,15 @@ const LevelShotRecord::Faces& SightOf(const LevelShotRecord& record) {
   return LevelReadingPosition() == 1 ? record.backsight : record.foresight;
 }
 
-const CSmartTarget* CurrentTarget() {
-  const CCorvaneDoc* job = GetJobDocument();
-  return job ? job->GetCurrentSetup().GetCurrentTarget() : nullptr;
-}
-
 struct FaceReductions {
   LevelTrigReduction face1;
   LevelTrigReduction face2;
 };
 
-FaceReductions Reduce(const LevelShotRecord::Faces& faces) {
+FaceReductions Reduce(const CSmartTarget* target, const LevelShotRecord::Faces& faces) {
   const double face2Distance = IsSet(faces.face2SlopeDistance) && faces.face2SlopeDistance >= kShortestDistance
                                    ? faces.face2SlopeDistance
                                    : faces.face1SlopeDistance;
-  const CSmartTarget* target = CurrentTarget();
   return {
       ReduceLevelTrigObservation(target, faces.face1Zenith, faces.face1SlopeDistance).value_or(LevelTrigReduction{}),
       ReduceLevelTrigObservation(target, faces.face2Zenith, face2Distance).value_or(LevelTrigReduction{})};
@@ -64,8 +57,8 @@ FaceReductions Reduce(const LevelShotRecord::Faces& faces) {
 
 }  // namespace
 
-CLevTrigInput::CLevTrigInput(const LevelShotRecord& record, Window* owner)
-    : CDialogCE(kLayout, owner), m_record(record) {
+CLevTrigInput::CLevTrigInput(const CurrentSetup& setup, const LevelShotRecord& record, Window* owner)
+    : CDialogCE(kLayout, owner), m_setup(setup), m_record(record) {
   ShowCancelButton();
   OnClick(kReadAgain, [this] { CloseDialog(DialogResult::Yes); });
   OnClick(kAccept, [this] { CloseDialog(DialogResult::No); });
@@ -75,7 +68,7 @@ void CLevTrigInput::OnInitDialog() {
   CDialogCE::OnInitDialog();
   const LevelShotRecord::Faces& faces = SightOf(m_record);
   const LevelSettings& level = GetSettings().m_level;
-  const FaceReductions reduced = Reduce(faces);
+  const FaceReductions reduced = Reduce(m_setup.GetCurrentTarget(), faces);
   SetDlgItemText(kFace1Zenith, FormatAngleDefault(faces.face1Zenith));
   SetDlgItemText(kFace1Slope, FormatOffsetDistance(faces.face1SlopeDistance));
   SetDlgItemText(kFace2Zenith, FormatAngleDefault(faces.face2Zenith));
@@ -101,13 +94,13 @@ void CLevTrigInput::OnInitDialog() {
   compare(kDistanceComparison, kDistanceDifference, distanceDifference, level.horizontalDistanceTolerance);
 }
 
-int CheckLevelFaceAgreement(const LevelShotRecord& record) {
+int CheckLevelFaceAgreement(const CurrentSetup& setup, const LevelShotRecord& record) {
   const LevelMethod method = GetLevellingMethod();
   const int position = LevelReadingPosition();
   const bool trigonometric = method == LevelMethod::Trigonometric || method == LevelMethod::TrigonometricAlternating;
   if (!trigonometric || (position != 1 && position != 3)) return 1;
   const LevelSettings& level = GetSettings().m_level;
-  const FaceReductions reduced = Reduce(SightOf(record));
+  const FaceReductions reduced = Reduce(setup.GetCurrentTarget(), SightOf(record));
   const bool readingsDisagree =
       std::abs(reduced.face1.reading - reduced.face2.reading) > level.verticalDistanceTolerance;
   const bool distancesDisagree =
@@ -119,7 +112,7 @@ int CheckLevelFaceAgreement(const LevelShotRecord& record) {
   }
   if (!readingsDisagree && !distancesDisagree) return 1;
   framework::PlayFeedbackSound(framework::FeedbackSound::Warning);
-  CLevTrigInput dialog(record);
+  CLevTrigInput dialog(setup, record);
   const DialogResult result = dialog.DoModal();
   if (result == DialogResult::Cancel) return 2;
   if (result == DialogResult::Yes) return 6;

@@ -15,9 +15,8 @@ DualPrismOffsetSolution::Prism FindPrism(const CCorvaneDoc& document, const CDbI
 
 }  // namespace
 
-DualPrismOffsetSolution::Status CheckPrismPair(const CDbId& prismA, const CDbId& prismB, bool prismAIsHeightPrism,
-                                               bool& solved) {
-  const CCorvaneDoc& document = *GetJobDocument();
+DualPrismOffsetSolution::Status CheckPrismPair(const CCorvaneDoc& document, const CDbId& prismA, const CDbId& prismB,
+                                               bool prismAIsHeightPrism, bool& solved) {
   solved = false;
   const std::optional<OrientedStation> station =
       document.FindOrientedStation(document.GetCurrentSetup().GetStationSetupRecordId());

@@ -31,13 +31,14 @@ const StakeReference& GetStakeReference() {
   return Remembered();
 }
 
-CPickReferenceDlg::CPickReferenceDlg(const QString& pointName, double direction, const CLocation& ownLocation,
-                                     Window* owner)
+CPickReferenceDlg::CPickReferenceDlg(const CCorvaneDoc& job, const QString& pointName, double direction,
+                                     const CLocation& ownLocation, Window* owner)
     : CDialogCE(kLayout, owner),
       m_pointName(pointName),
       m_pointMode(Remembered().pointMode && !pointName.isEmpty()),
       m_direction(direction),
       m_option(Remembered().option),
+      m_job(job),
       m_ownLocation(ownLocation) {
   ShowOkCancelButtons();
 }
@@ -49,7 +50,7 @@ void CPickReferenceDlg::DoDataExchange(CDataExchange& dx) {
   if (!dx.IsSaving()) return;
   StakeReference& remembered = Remembered();
   if (m_pointMode) {
-    const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName(m_pointName);
+    const CPointRecord* point = m_job.GetPointDatabase().FindPointByName(m_pointName);
     if (point && SharePlace(point->GetGridLocation(), m_ownLocation)) {
       MessageBoxByIdType(kAtOwnLocation, MessageStyle::Error);
       dx.Fail();

@@ -10,6 +10,8 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
+
 /// The staking reference last chosen, which the staking screens read; held for as long as the program runs.
 struct StakeReference {
   QString pointName;
@@ -23,8 +25,9 @@ struct StakeReference {
 /// are offered again the next time.
 class CPickReferenceDlg : public CDialogCE {
  public:
-  /// `ownLocation` is where the staked point lies, which a reference point may not share.
-  CPickReferenceDlg(const QString& pointName, double direction, const CLocation& ownLocation, Window* owner = nullptr);
+  /// `ownLocation` is where the staked point lies, which a reference point of the job may not share.
+  CPickReferenceDlg(const CCorvaneDoc& job, const QString& pointName, double direction, const CLocation& ownLocation,
+                    Window* owner = nullptr);
 
   QString m_pointName;
   bool m_pointMode;
@@ -35,6 +38,7 @@ class CPickReferenceDlg : public CDialogCE {
   void DoDataExchange(CDataExchange& dx) override;
 
  private:
+  const CCorvaneDoc& m_job;
   CCompoundPointOrDirectionControl m_referenceRow;
   CLocation m_ownLocation;
 };

@@ -381,7 +381,7 @@ void CSolarObservationShots::OnMeasure() {
   if (m_current >= static_cast<int>(m_run.shots.size())) return;
   auto& list = Item<CEasyListCtrl>(kShots);
   list.SelectItem(m_current);
-  CSolarObservationShotDlg dialog(m_run.shots[m_current], m_run.observation, MayMeasure());
+  CSolarObservationShotDlg dialog(m_job.Document(), m_run.shots[m_current], m_run.observation, MayMeasure());
   if (dialog.DoModal() != DialogResult::Ok) return;
   Recompute(true);
   if (IsLastLine(m_current)) {
@@ -510,9 +510,14 @@ void CSolarObservationShots::WriteNotes() {
 
 // The shot dialog.
 
-CSolarObservationShotDlg::CSolarObservationShotDlg(SolarShotEntry& entry, SolarObservation& observation,
-                                                   bool mayMeasure)
-    : CDialogCE(kShotLayout), m_entry(entry), m_observation(observation), m_copy(entry), m_mayMeasure(mayMeasure) {
+CSolarObservationShotDlg::CSolarObservationShotDlg(const CCorvaneDoc& job, SolarShotEntry& entry,
+                                                   SolarObservation& observation, bool mayMeasure)
+    : CDialogCE(kShotLayout),
+      m_job(job),
+      m_entry(entry),
+      m_observation(observation),
+      m_copy(entry),
+      m_mayMeasure(mayMeasure) {
   ShowOkCancelButtons();
   // The surveyor reads the sun at the moment announced: the next whole minute but one.
   QDateTime announced = QDateTime::currentDateTime().addSecs(60);
@@ -582,7 +587,7 @@ void CSolarObservationShotDlg::OnMeasure() {
   m_angleFromShot = false;
   if (!read) return;
   CShotData shot(kShotAngles);
-  m_measured = CCorvaneApp::TakeShot(shot, false, true, false, true, GetJobDocument()->GetNextPointName({}));
+  m_measured = CCorvaneApp::TakeShot(shot, false, true, false, true, m_job.GetNextPointName({}));
   if (!m_measured) return;
   m_copy.horizontalAngle = shot.m_reducedHorizontalAngle;
   LoadControls();

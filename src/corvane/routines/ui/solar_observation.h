@@ -10,6 +10,8 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
+
 /// What both pages of one solar observation work on.
 struct SolarObservationRun {
   SolarObservation observation;
@@ -93,7 +95,9 @@ class CSolarObservationShots : public CSolarObservation {
 /// One reading: the moment and the horizontal angle, measured or keyed in.
 class CSolarObservationShotDlg : public CDialogCE {
  public:
-  CSolarObservationShotDlg(SolarShotEntry& entry, SolarObservation& observation, bool mayMeasure);
+  /// The shot is prompted for under the job's next free point name.
+  CSolarObservationShotDlg(const CCorvaneDoc& job, SolarShotEntry& entry, SolarObservation& observation,
+                           bool mayMeasure);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -106,6 +110,7 @@ class CSolarObservationShotDlg : public CDialogCE {
   void OnNow();
   void TakeMoment(const QDateTime& moment);
 
+  const CCorvaneDoc& m_job;
   SolarShotEntry& m_entry;
   SolarObservation& m_observation;
   SolarShotEntry m_copy;

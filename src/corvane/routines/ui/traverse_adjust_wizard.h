@@ -119,7 +119,7 @@ class CTraverseAdjustWizard : public CWizardCE {
   CTraverseAdjustAngle m_anglePage{*this};
   CTraverseAdjustCompass m_compassPage{*this};
   CTraverseAdjustSolve m_solvePage{*this};
-  CTraverseAdjustment m_adjustment;
+  CTraverseAdjustment m_adjustment{m_job.Document()};
 };
 
 /// Offers the closed traverses found in the job's records, the most precise first.

@@ -174,7 +174,7 @@ bool CDualPrismOffset::StoreDualPrismPoint() {
   m_prismA.measured = m_prismB.measured = false;
   bool solved = false;
   const DualPrismOffsetSolution::Status status =
-      CheckPrismPair(m_prismA.observation, m_prismB.observation, m_prismA.heightPrism, solved);
+      CheckPrismPair(m_job.Document(), m_prismA.observation, m_prismB.observation, m_prismA.heightPrism, solved);
   if (!solved) {
     if (status == DualPrismOffsetSolution::Status::PrismsTooClose) MessageBoxById(kPrismsTooClose);
     // The next pair chooses its height prism anew.

@@ -416,7 +416,7 @@ void CGpsStakingDlg::OnPickReference() {
   StopUpdates();
   ClearPosition(true);
   const QString name = m_referencePoint ? m_referencePoint->GetName() : GetStakeReference().pointName;
-  CPickReferenceDlg dialog(name, m_referenceAzimuth, m_designLocation, this);
+  CPickReferenceDlg dialog(m_job.Document(), name, m_referenceAzimuth, m_designLocation, this);
   if (dialog.DoModal() == DialogResult::Ok) {
     m_referencePoint =
         dialog.m_pointMode ? m_job.Document().GetPointDatabase().FindPointByName(dialog.m_pointName) : nullptr;
