@@ -100,11 +100,10 @@ QString SiteNameOf(const CRtkStatusOutputData& status) {
 }
 
 /// A receiver found logging that the list does not know: static or stop-and-go by what it is and what it reports.
-bool IsStaticLogging(const CRtkStatusOutputData& status, bool stopGoSupported) {
+bool IsStaticLogging(const GnssSetup& gnss, const CRtkStatusOutputData& status, bool stopGoSupported) {
   if (!stopGoSupported) return true;
   const ReceiverHandle receiver = rtkGetInstrument({});
-  const GnssReceiverRole role =
-      GetJobDocument()->GetCurrentSetup().GetGnssSetup().CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName());
+  const GnssReceiverRole role = gnss.CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName());
   if (role != GnssReceiverRole::None) return false;
   if (LogsSitesItself(receiver)) return status.m_loggingStatic;
   return status.m_loggingText != kNoSite;
@@ -137,7 +136,7 @@ CGpsPostProcessSessionList& GetPostProcessSessions() {
   return sessions;
 }
 
-std::optional<PostProcessState> SyncPostProcessSessions() {
+std::optional<PostProcessState> SyncPostProcessSessions(const GnssSetup& gnss) {
   ProgressScope progress;
   progress.SetTitle(LoadResourceString(kTitle));
   progress.ShowById(kReadingTheReceiver);
@@ -172,14 +171,14 @@ std::optional<PostProcessState> SyncPostProcessSessions() {
     }
     return state;
   }
-  state.isStatic = IsStaticLogging(*status, stopGoSupported);
+  state.isStatic = IsStaticLogging(gnss, *status, stopGoSupported);
   const QString site = SiteNameOf(*status);
   AddOrReplacePostProcessSession(
       sessions, {.m_receiverId = id, .m_isStatic = state.isStatic, .m_siteName = site, .m_occupying = !site.isEmpty()});
   return state;
 }
 
-bool StopPostProcessLogging(bool asBase) {
+bool StopPostProcessLogging(CCorvaneDoc& job, bool asBase) {
   const ReceiverHandle receiver = rtkGetInstrument({});
   CRtkReceiverInfo info;
   if (!CheckRtkResult(rtkGetReceiverInfo(receiver, info))) return false;
@@ -187,8 +186,7 @@ bool StopPostProcessLogging(bool asBase) {
   stop.m_collectionMode = asBase ? CollectionMode::Static : CollectionMode::Kinematic;
   if (!CheckRtkResult(rtkConfigurePostProcessReceiver(receiver, stop))) return false;
   // A history note; the logged files have records of their own.
-  std::ignore =
-      GetJobDocument()->AddNote(NoteType::Program, FormatResourceStringValue(kLoggingEndedNote, info.m_serialNumber));
+  std::ignore = job.AddNote(NoteType::Program, FormatResourceStringValue(kLoggingEndedNote, info.m_serialNumber));
   RemovePostProcessSession(GetPostProcessSessions(), info.m_serialNumber);
   return true;
 }

@@ -10,6 +10,9 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
+class GnssSetup;
+
 /// What the program knows of one receiver's logging for post-processing: static or stop-and-go, and the point,
 /// description and antenna of the occupation in progress. The receiver keeps logging while the surveyor moves between
 /// screens, so this outlives them.
@@ -45,11 +48,12 @@ struct PostProcessState {
 
 /// Brings the active receiver's session into line with what the receiver itself reports, waiting for it under a
 /// progress box that the surveyor may cancel. Nothing when the state cannot be read or the surveyor cancels; a
-/// receiver that stays busy or silent is reported.
-[[nodiscard]] std::optional<PostProcessState> SyncPostProcessSessions();
+/// receiver that stays busy or silent is reported. A session the list does not know is static when the receiver is
+/// the job's base.
+[[nodiscard]] std::optional<PostProcessState> SyncPostProcessSessions(const GnssSetup& gnss);
 
 /// Stops the active receiver's logging for post-processing, as the job's base when `asBase`, forgets its session and
 /// notes the end in the job. False, after the receiver's reason, when it refuses.
-[[nodiscard]] bool StopPostProcessLogging(bool asBase);
+[[nodiscard]] bool StopPostProcessLogging(CCorvaneDoc& job, bool asBase);
 
 }  // namespace corvane

@@ -6,6 +6,7 @@
 #include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/gnss/ui/postprocess/end_gps_survey.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "rtk/records/input_data.h"
 #include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
@@ -97,7 +98,7 @@ class PostProcessSync : public rtk::test::ActiveReceiverTest<LoggingReceiver> {
 
 TEST_F(PostProcessSync, AReceiverThatNoLongerLogsLosesItsSession) {
   AddOrReplacePostProcessSession(GetPostProcessSessions(), {.m_receiverId = m_id, .m_isStatic = true});
-  const std::optional<PostProcessState> state = SyncPostProcessSessions();
+  const std::optional<PostProcessState> state = SyncPostProcessSessions(job.GetCurrentSetup().GetGnssSetup());
   ASSERT_TRUE(state);
   EXPECT_FALSE(state->logging);
   EXPECT_EQ(FindPostProcessSession(GetPostProcessSessions(), m_id), nullptr);
@@ -105,7 +106,7 @@ TEST_F(PostProcessSync, AReceiverThatNoLongerLogsLosesItsSession) {
 
 TEST_F(PostProcessSync, AReceiverFoundLoggingWithoutASiteIsTakenAsStopAndGo) {
   SetStatus(true, "????", false);
-  const std::optional<PostProcessState> state = SyncPostProcessSessions();
+  const std::optional<PostProcessState> state = SyncPostProcessSessions(job.GetCurrentSetup().GetGnssSetup());
   ASSERT_TRUE(state);
   EXPECT_TRUE(state->logging);
   EXPECT_FALSE(state->isStatic);
@@ -119,7 +120,7 @@ TEST_F(PostProcessSync, AStaticSessionFollowsAReceiverThatNowLogsStopAndGo) {
   LoggingReceiver::s_logsSites = true;
   AddOrReplacePostProcessSession(GetPostProcessSessions(), {.m_receiverId = m_id, .m_isStatic = true});
   SetStatus(true, "P7", false);
-  const std::optional<PostProcessState> state = SyncPostProcessSessions();
+  const std::optional<PostProcessState> state = SyncPostProcessSessions(job.GetCurrentSetup().GetGnssSetup());
   ASSERT_TRUE(state);
   EXPECT_FALSE(state->isStatic);
   const CGpsPostProcessSession* session = FindPostProcessSession(GetPostProcessSessions(), m_id);

@@ -135,7 +135,7 @@ QString CEndGpsSurvey::DescribePostProcessing() {
     }
   }
   if (!known) {
-    if (const std::optional<PostProcessState> state = SyncPostProcessSessions()) {
+    if (const std::optional<PostProcessState> state = SyncPostProcessSessions(m_job.Setup().GetGnssSetup())) {
       known = true;
       m_logging = state->logging;
       m_static = state->isStatic;
@@ -260,7 +260,7 @@ void RunEndPostProcessing(const JobHandle& job) {
         MessageStyle::Error);
     return;
   }
-  const std::optional<PostProcessState> state = SyncPostProcessSessions();
+  const std::optional<PostProcessState> state = SyncPostProcessSessions(job.Setup().GetGnssSetup());
   if (!state) return;
   if (!state->logging) {
     MessageBoxById(kNotLogging);

@@ -186,7 +186,7 @@ void RunPostProcessBase(const JobHandle& job) {
     std::ignore = RefuseRole(role);
     return;
   }
-  const std::optional<PostProcessState> state = SyncPostProcessSessions();
+  const std::optional<PostProcessState> state = SyncPostProcessSessions(job.Setup().GetGnssSetup());
   if (!state) return;
   if (!state->logging) {
     CGpsPostProcessBaseSetup setup(job,
@@ -205,7 +205,7 @@ void RunPostProcessRover(const JobHandle& job) {
     std::ignore = RefuseRole(GnssReceiverRole::Base);
     return;
   }
-  const std::optional<PostProcessState> state = SyncPostProcessSessions();
+  const std::optional<PostProcessState> state = SyncPostProcessSessions(job.Setup().GetGnssSetup());
   if (!state) return;
   if (!state->logging) {
     MessageBoxTextType(rtkGetErrorString(rtkReceiverError::NoFileOpen), MessageStyle::Error);

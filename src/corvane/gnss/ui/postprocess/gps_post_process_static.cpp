@@ -303,7 +303,7 @@ void CGpsPostProcessStatic::EndStaticSurvey() {
   } else if (!session) {
     return CloseDialog(DialogResult::Ok);
   }
-  if (!StopPostProcessLogging(true)) return StartUpdates();
+  if (!StopPostProcessLogging(Job().Document(), true)) return StartUpdates();
   PlayFeedbackSound(FeedbackSound::Success);
   if (m_status.m_logging && Has(rtkReceiverCaps::FileManagement) && !Has(rtkReceiverCaps::NoFileDownload) &&
       !rtkIsLogToDC(receiver) &&

@@ -231,7 +231,8 @@ CRxFileManagmentDlg::LoggingStop CRxFileManagmentDlg::StopLogging() {
     return LoggingStop::NoIdentity;
   }
   const GnssReceiverRole role = m_job.Setup().GetGnssSetup().CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName());
-  return StopPostProcessLogging(role == GnssReceiverRole::Base) ? LoggingStop::Stopped : LoggingStop::Refused;
+  return StopPostProcessLogging(m_job.Document(), role == GnssReceiverRole::Base) ? LoggingStop::Stopped
+                                                                                  : LoggingStop::Refused;
 }
 
 bool CRxFileManagmentDlg::ReleaseLoggedFile(const CRxReceiverFileInfo& file) {
