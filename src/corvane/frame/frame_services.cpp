@@ -104,7 +104,7 @@ class FrameJobScreens : public JobScreens {
   bool EditFeatureAttributes(const QString& codeText, const QString& pointName, const CKdlData& library,
                              bool noDefaults, CKdlAttributeBuffer& values,
                              const CKdlFeatureDefinition& definition) override {
-    CKdlFeatureAttributes screen(codeText, pointName, &library, noDefaults, values, &definition);
+    CKdlFeatureAttributes screen(GetJobDocument(), codeText, pointName, &library, noDefaults, values, &definition);
     if (screen.DoModal() != DialogResult::Ok) return false;
     values = screen.GetValues();
     return true;

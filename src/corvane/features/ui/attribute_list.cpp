@@ -147,16 +147,6 @@ bool IsMultiLine(const CKdlAttributeDefinition& definition) {
          (!definition.maximumLength || *definition.maximumLength > kLongestSingleLine);
 }
 
-QString JobFile() {
-  const CCorvaneDoc* job = GetJobDocument();
-  return job ? job->GetJobFilePath() : QString();
-}
-
-QString JobFolder() {
-  const CCorvaneDoc* job = GetJobDocument();
-  return job ? QFileInfo(job->GetJobFilePath()).absolutePath() : QString();
-}
-
 bool IsPictureFile(const QString& fileName) {
   const QString extension = QFileInfo(fileName).suffix();
   return std::ranges::any_of(kPictureExtensions, [&extension](QStringView known) {
@@ -178,10 +168,18 @@ struct CKdlAttributesListCtrl::Row {
   QHBoxLayout* header = nullptr;
 };
 
-CKdlAttributesListCtrl::CKdlAttributesListCtrl(QString pointName, Window* owner)
-    : CDialogCEShared(kLayout, owner), m_pointName(std::move(pointName)) {}
+CKdlAttributesListCtrl::CKdlAttributesListCtrl(const CCorvaneDoc* job, QString pointName, Window* owner)
+    : CDialogCEShared(kLayout, owner), m_job(job), m_pointName(std::move(pointName)) {}
 
 CKdlAttributesListCtrl::~CKdlAttributesListCtrl() = default;
+
+QString CKdlAttributesListCtrl::JobFile() const {
+  return m_job ? m_job->GetJobFilePath() : QString();
+}
+
+QString CKdlAttributesListCtrl::JobFolder() const {
+  return m_job ? QFileInfo(m_job->GetJobFilePath()).absolutePath() : QString();
+}
 
 Window* CKdlAttributesListCtrl::GetField(int row) const {
   return row >= 0 && row < GetRowCount() ? m_rows[row]->field.get() : nullptr;
@@ -363,7 +361,7 @@ void CKdlAttributesListCtrl::OnRowCommand(Window& field, AttributeRowCommand com
 }
 
 void CKdlAttributesListCtrl::ChooseFileInto(Window& field, TextId filter, const QString& extension) {
-  const QString path = PickFileIntoJobFolder(filter, extension);
+  const QString path = PickFileIntoJobFolder(m_job, filter, extension);
   if (!path.isEmpty()) field.SetWindowText(QFileInfo(path).fileName());
 }
 

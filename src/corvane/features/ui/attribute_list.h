@@ -12,6 +12,8 @@ class QWidget;
 
 namespace corvane {
 
+class CCorvaneDoc;
+
 class CKdlAttributeBuffer;
 struct CKdlAttributeDefinition;
 struct CKdlFeatureDefinition;
@@ -36,8 +38,8 @@ enum class AttributeRowCommand {
 /// buttons that insert the date or time or choose a file. It lies inside the attribute screen, and Enter accepts that.
 class CKdlAttributesListCtrl : public CDialogCEShared {
  public:
-  /// New pictures are named after the point.
-  explicit CKdlAttributesListCtrl(QString pointName, Window* owner = nullptr);
+  /// New pictures are named after the point, and files go to the folder of `job`, null where no job is open.
+  CKdlAttributesListCtrl(const CCorvaneDoc* job, QString pointName, Window* owner = nullptr);
   ~CKdlAttributesListCtrl() override;
 
   /// Builds the rows anew from the feature's attributes, filled from `values` when given, else from the
@@ -66,9 +68,12 @@ class CKdlAttributesListCtrl : public CDialogCEShared {
               bool useDefaults);
   void AddButton(Row& row, AttributeRowCommand command);
   void ChooseFileInto(Window& field, TextId filter, const QString& extension);
+  [[nodiscard]] QString JobFile() const;
+  [[nodiscard]] QString JobFolder() const;
   void ViewPhoto(Window& field);
   void TakePicture(Window& field);
 
+  const CCorvaneDoc* m_job;
   QString m_pointName;
   std::vector<std::unique_ptr<Row>> m_rows;
 };

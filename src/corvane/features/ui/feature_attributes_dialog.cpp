@@ -45,14 +45,16 @@ QString SummaryValueText(const KdlAttributeValue& value) {
 
 }  // namespace
 
-CKdlFeatureAttributes::CKdlFeatureAttributes(QString codeText, QString pointName, const CKdlData* library,
-                                             bool noDefaults, const CKdlAttributeBuffer& values,
-                                             const CKdlFeatureDefinition* definition, Window* parent)
+CKdlFeatureAttributes::CKdlFeatureAttributes(const CCorvaneDoc* job, QString codeText, QString pointName,
+                                             const CKdlData* library, bool noDefaults,
+                                             const CKdlAttributeBuffer& values, const CKdlFeatureDefinition* definition,
+                                             Window* parent)
     : CDialogCE(kLayout, parent),
+      m_job(job),
       m_library(library),
       m_definition(definition),
       m_codeText(std::move(codeText)),
-      m_attributeList(std::move(pointName), this),
+      m_attributeList(job, std::move(pointName), this),
       m_values(values),
       m_openingValues(values),
       m_noDefaults(noDefaults) {
@@ -99,7 +101,7 @@ bool CKdlFeatureAttributes::ValuesMatchFeature() const {
 }
 
 bool CKdlFeatureAttributes::FindLastValues(CKdlAttributeBuffer& values) const {
-  const CCorvaneDoc* job = GetJobDocument();
+  const CCorvaneDoc* job = m_job;
   if (!job || !m_definition) return false;
   if (job->LoadLastAttributesOfCode(m_codeText, values) && values.HasData()) return true;
   return m_codeText.trimmed().compare(m_definition->code, Qt::CaseInsensitive) != 0 &&

@@ -8,6 +8,8 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
+
 class CKdlData;
 struct CKdlFeatureDefinition;
 
@@ -16,9 +18,10 @@ struct CKdlFeatureDefinition;
 /// caller takes `GetValues()`.
 class CKdlFeatureAttributes : public CDialogCE {
  public:
-  /// `noDefaults` leaves empty fields empty and offers no copy of the last values.
-  CKdlFeatureAttributes(QString codeText, QString pointName, const CKdlData* library, bool noDefaults,
-                        const CKdlAttributeBuffer& values, const CKdlFeatureDefinition* definition,
+  /// The point is one of `job`, null where no job is open. `noDefaults` leaves empty fields empty and offers no copy
+  /// of the last values.
+  CKdlFeatureAttributes(const CCorvaneDoc* job, QString codeText, QString pointName, const CKdlData* library,
+                        bool noDefaults, const CKdlAttributeBuffer& values, const CKdlFeatureDefinition* definition,
                         Window* parent = nullptr);
 
   [[nodiscard]] const CKdlAttributeBuffer& GetValues() const { return m_values; }
@@ -38,6 +41,7 @@ class CKdlFeatureAttributes : public CDialogCE {
   void FillSummary();
   void CopyLast();
 
+  const CCorvaneDoc* m_job;
   const CKdlData* m_library;
   const CKdlFeatureDefinition* m_definition;
   QString m_codeText;

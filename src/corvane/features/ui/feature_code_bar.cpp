@@ -172,7 +172,7 @@ void CKdlFeatureControl::EditAttributes() {
     PlayFeedbackSound(FeedbackSound::Error);
     return;
   }
-  CKdlFeatureAttributes screen(code, m_pointName, library, false, item->attributes, feature, this);
+  CKdlFeatureAttributes screen(m_job, code, m_pointName, library, false, item->attributes, feature, this);
   if (screen.DoModal() != DialogResult::Ok) return;
   item->attributes = screen.GetValues();
   MarkChanged();

@@ -10,11 +10,10 @@
 
 namespace corvane {
 
-QString PickFileIntoJobFolder(TextId filter, const QString& defaultExtension) {
+QString PickFileIntoJobFolder(const CCorvaneDoc* job, TextId filter, const QString& defaultExtension) {
   CFileDialogCE chooser(true, defaultExtension, {}, FileDialogFlags::FolderMustExist | FileDialogFlags::FileMustExist,
                         LoadResourceString(filter) + u'|');
   if (chooser.DoModal() != DialogResult::Ok) return {};
-  const CCorvaneDoc* job = GetJobDocument();
   const QString jobFolder = job ? QFileInfo(job->GetJobFilePath()).absolutePath() : QString();
   const JobFolderCopyQuestions questions{
       .confirm =

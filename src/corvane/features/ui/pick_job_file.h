@@ -6,8 +6,10 @@
 
 namespace corvane {
 
-/// Lets the surveyor choose a file anywhere and gives its path in the open job's folder, copying it there when it lies
-/// elsewhere. Empty when the surveyor cancels or the copy fails.
-[[nodiscard]] QString PickFileIntoJobFolder(TextId filter, const QString& defaultExtension);
+class CCorvaneDoc;
+
+/// Lets the surveyor choose a file anywhere and gives its path in the folder of `job`, copying it there when it lies
+/// elsewhere; with no job, the path where it lies. Empty when the surveyor cancels or the copy fails.
+[[nodiscard]] QString PickFileIntoJobFolder(const CCorvaneDoc* job, TextId filter, const QString& defaultExtension);
 
 }  // namespace corvane

@@ -64,7 +64,7 @@ void CProgramSettingsFiles::DoDataExchange(CDataExchange& dx) {
 }
 
 void CProgramSettingsFiles::OnChooseLibrary() {
-  const QString path = PickFileIntoJobFolder(kLibraryFiles, kLibraryExtension);
+  const QString path = PickFileIntoJobFolder(GetJobDocument(), kLibraryFiles, kLibraryExtension);
   if (path.isEmpty()) return;
   m_libraryPath = path;
   SetDlgItemText(kLibraryName, GetFileNameFromPath(path));
