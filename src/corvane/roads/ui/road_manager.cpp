@@ -339,7 +339,7 @@ bool CLnxManageRoads::ImportLegacyRoad(const QString& path, QString& roadName) {
     ShowRoadMessages(m_job.Document(), messages);
     return false;
   }
-  CEditAlignmentPromptPOB prompt(JobHandle::OpenJob(), true, road.GetAlignment(), this);
+  CEditAlignmentPromptPOB prompt(m_job, true, road.GetAlignment(), this);
   if (prompt.DoModal() != DialogResult::Ok) return false;
   const QString name = road.GetAlignment().GetName();
   if (IsNameTaken(name)) return false;

@@ -131,7 +131,7 @@ bool CDefLocationSetup::IsPageAvailable(bool /*forward*/) {
 }
 
 void CDefLocationSetup::OnSetup() {
-  if (RunStakeSetupButton(*this)) RefreshSetupText();
+  if (RunStakeSetupButton(m_job, *this)) RefreshSetupText();
 }
 
 PageChoice CDefLocationSetup::OnWizardNext() {

@@ -27,9 +27,9 @@ bool CancelWizard(CWizardCEPage& page) {
 
 }  // namespace
 
-bool RunStakeSetupButton(CWizardCEPage& page) {
+bool RunStakeSetupButton(const JobHandle& job, CWizardCEPage& page) {
   if (GetSettings().IsConventionalMode()) {
-    RunStationSetupFromRoutine(JobHandle::OpenJob());
+    RunStationSetupFromRoutine(job);
     return true;
   }
   if (!IsGnssMode()) return true;

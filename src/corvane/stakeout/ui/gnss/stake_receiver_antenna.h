@@ -6,12 +6,14 @@ class CWizardCEPage;
 
 namespace corvane {
 
+class JobHandle;
 using framework::CWizardCEPage;
 
-/// The station-setup button of a stake page, by the operating mode: the station setup wizard with a total station; in
+/// The station-setup button of a stake page, by the operating mode: the station setup wizard on the page's job with a
+/// total station; in
 /// the GNSS mode the rover antenna's height dialog over the receiver's antenna. When the receiver's antenna cannot be
 /// read, before the dialog or after it, the page's wizard ends with Cancel and the answer is false.
-[[nodiscard]] bool RunStakeSetupButton(CWizardCEPage& page);
+[[nodiscard]] bool RunStakeSetupButton(const JobHandle& job, CWizardCEPage& page);
 
 /// The check of a GNSS stake wizard's first page as it opens: in the GNSS mode the receiver's antenna must be readable
 /// and belong to the receiver, or the page's wizard ends with Cancel and the answer is false. True in other modes.

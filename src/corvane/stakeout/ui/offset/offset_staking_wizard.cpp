@@ -211,7 +211,7 @@ void DrawLineMark(CMapCtrl& map) {
 COffsetStakingPickLine::COffsetStakingPickLine()
     : CWizardCEPage(kPageId), m_startStation(StakeMemoryOfTheRun().offsetStake.startStation) {
   OnClick(kSetup, [this] {
-    if (RunStakeSetupButton(*this)) RefreshSetupText();
+    if (RunStakeSetupButton(m_wizard->Job(), *this)) RefreshSetupText();
   });
   // The start station follows a line that the surveyor picks.
   OnMessage(kMsgRowLineChanged, [this](Param, Param line) {
@@ -408,7 +408,7 @@ COffsetStakingPickStation::COffsetStakingPickStation()
     const double target = m_stepBase + m_interval;
     if (!StepStation(m_interval)) MessageBoxText(FormatResourceStringValue(kBeyondTheLine, FormatStation(target)));
   });
-  OnClick(kSetup, [this] { std::ignore = RunStakeSetupButton(*this); });
+  OnClick(kSetup, [this] { std::ignore = RunStakeSetupButton(m_wizard->Job(), *this); });
   OnClick(kHorizontalOffsetOn, [this] { OnOffsetCheck(kHorizontalOffsetOn, kHorizontalOffset); });
   OnClick(kVerticalOffsetOn, [this] { OnOffsetCheck(kVerticalOffsetOn, kVerticalOffset); });
   OnClick(kAutoAdvanceSettings, [this] { OnAutoAdvanceSettings(); });

@@ -94,7 +94,7 @@ void CStakeCurveSetup::RefreshSetupText() {
 }
 
 void CStakeCurveSetup::OnStationSetup() {
-  if (RunStakeSetupButton(*this)) RefreshSetupText();
+  if (RunStakeSetupButton(Wizard()->Job(), *this)) RefreshSetupText();
 }
 
 bool CStakeCurveSetup::GetReferencePoint(CLocation& location, QString& name) const {

@@ -121,7 +121,7 @@ void CStakeToLineAndOffsetSetup::RefreshSetupText() {
 }
 
 void CStakeToLineAndOffsetSetup::OnStationSetup() {
-  if (RunStakeSetupButton(*this)) RefreshSetupText();
+  if (RunStakeSetupButton(Wizard()->Job(), *this)) RefreshSetupText();
 }
 
 void CStakeToLineAndOffsetSetup::OnLineChosen(const CPolyRecord& line) {

@@ -123,7 +123,7 @@ bool CPickStationAndOffset::IsPageAvailable(bool /*forward*/) {
 }
 
 void CPickStationAndOffset::OnStationSetup() {
-  if (RunStakeSetupButton(*this)) RefreshSetupText();
+  if (RunStakeSetupButton(Wizard()->Job(), *this)) RefreshSetupText();
 }
 
 void CPickStationAndOffset::StepStation() {

@@ -90,7 +90,7 @@ void CStakeSpiralSetup::RefreshSetupText() {
 }
 
 void CStakeSpiralSetup::OnStationSetup() {
-  if (RunStakeSetupButton(*this)) RefreshSetupText();
+  if (RunStakeSetupButton(Wizard()->Job(), *this)) RefreshSetupText();
 }
 
 bool CStakeSpiralSetup::GetReferencePoint(CLocation& location, QString& name) const {

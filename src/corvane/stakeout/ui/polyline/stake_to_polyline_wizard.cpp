@@ -138,7 +138,7 @@ bool CStakeToPolylineSetup::IsPageAvailable(bool forward) {
 }
 
 void CStakeToPolylineSetup::OnSetup() {
-  if (RunStakeSetupButton(*this)) RefreshSetupText();
+  if (RunStakeSetupButton(m_job, *this)) RefreshSetupText();
 }
 
 bool CStakeToPolylineSetup::TakePolyline() {

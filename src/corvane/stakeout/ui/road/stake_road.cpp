@@ -494,7 +494,7 @@ void CStakeRoad::OnAutoAdvanceSettings() {
 }
 
 void CStakeRoad::OnSetup() {
-  std::ignore = RunStakeSetupButton(*this);
+  std::ignore = RunStakeSetupButton(m_job, *this);
 }
 
 void CStakeRoad::OnSettingsChanged() {

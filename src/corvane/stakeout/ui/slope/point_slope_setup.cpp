@@ -126,7 +126,7 @@ bool CPointSlopeStakingSetup::IsPageAvailable(bool /*forward*/) {
 }
 
 void CPointSlopeStakingSetup::OnSetup() {
-  if (RunStakeSetupButton(*this)) RefreshSetupText();
+  if (RunStakeSetupButton(m_job, *this)) RefreshSetupText();
 }
 
 bool CPointSlopeStakingSetup::TakeDesign() {

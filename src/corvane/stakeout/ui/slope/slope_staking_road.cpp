@@ -292,7 +292,7 @@ CSlopeStakingRoadPage::CSlopeStakingRoadPage(CSlopeStakingRoadWizardBase& wizard
       m_interval(GetJobRoads(wizard.Job().Document()).RoadInterval()) {
   SetHelpId(kRoadPageHelp);
   OnClick(kNextStation, [this] { StepStation(); });
-  OnClick(kSetup, [this] { std::ignore = RunStakeSetupButton(*this); });
+  OnClick(kSetup, [this] { std::ignore = RunStakeSetupButton(m_wizard.Job(), *this); });
   OnMessage(kMsgRowEdited, [this] {
     OnStationEdited();
     return true;

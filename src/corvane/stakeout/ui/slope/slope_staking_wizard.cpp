@@ -268,7 +268,7 @@ CSlopeStakingPickStation::CSlopeStakingPickStation(CSlopeStakingWizardBaseClass&
   OnClick(kStepStation, [this] { StepStation(); });
   OnClick(kPreviousHinge, [this] { MoveHinge(-1); });
   OnClick(kNextHinge, [this] { MoveHinge(1); });
-  OnClick(kSetup, [this] { std::ignore = RunStakeSetupButton(*this); });
+  OnClick(kSetup, [this] { std::ignore = RunStakeSetupButton(m_wizard.Job(), *this); });
   for (const ControlId edit : {kFillSlope, kCutSlope}) {
     OnChange(edit, [this] {
       if (!m_activating) Redraw();

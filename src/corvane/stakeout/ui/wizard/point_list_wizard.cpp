@@ -398,7 +398,7 @@ void CStakePointListSetup::OnNextPoint() {
 }
 
 void CStakePointListSetup::OnSetup() {
-  if (!RunStakeSetupButton(*this)) return;
+  if (!RunStakeSetupButton(Wizard().Job(), *this)) return;
   RefreshSetupText();
   RefreshPointInfo();
   RefreshCounts();

@@ -195,7 +195,7 @@ bool CStakeWizardBaseClass::SkipsSolutionPage() const {
 void CStakeWizardBaseClass::OnProgramSettings() {
   CWizardCEPage* page = GetCurrentPage();
   if (page) page->SendMessage(kMsgMayCover);
-  const bool confirmed = CProgramSettings(JobHandle::OpenJob(), kStakeSettingsPages).DoModal() == DialogResult::Ok;
+  const bool confirmed = CProgramSettings(m_job, kStakeSettingsPages).DoModal() == DialogResult::Ok;
   if (page && confirmed) page->SendMessage(kMsgSettingsChanged);
   if (page) page->SendMessage(kMsgUncovered);
 }
