@@ -25,6 +25,7 @@ class CRoadGpsBaseClass : public CGpsStakingWizardPage {
   void DoDataExchange(CDataExchange& dx) override;
   void ClearPosition(bool reset) override;
 
+  [[nodiscard]] const JobHandle& Job() const override { return m_job; }
   CLocation& GetCurrentLocation() override { return m_currentLocation; }
   void AbortStaking() override;
   void OnPosition(const CLocation& location, const CRtkPositionOutputData& position) override;

@@ -137,7 +137,7 @@ bool CGpsStakingWizardPage::ShowPosition() {
     ClearPosition(false);
     return true;
   }
-  const std::optional<CLocation> grid = ComputeGridOfPosition(JobHandle::OpenJob().Setup(), m_polledPosition);
+  const std::optional<CLocation> grid = ComputeGridOfPosition(Job().Setup(), m_polledPosition);
   if (!grid) {
     ClearPosition(true);
     StopUpdates();

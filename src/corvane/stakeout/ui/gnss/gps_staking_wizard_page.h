@@ -5,6 +5,8 @@
 
 namespace corvane {
 
+class JobHandle;
+
 /// The wizard page on which a staking routine follows the rover: the live position turned to grid coordinates, shown
 /// in the surveyor's coordinate order, with the receiver's 5 Hz output on while the page is shown. The deriving page
 /// solves each position against what it stakes, shows the guidance and stores the staked point.
@@ -28,6 +30,8 @@ class CGpsStakingWizardPage : public CGpsMeasurementWizardBaseClass {
   void ShowPositionFailure() override;
   void ClearPosition(bool reset) override;
 
+  /// The job of the routine that the page stakes in, whose setup turns positions to grid.
+  [[nodiscard]] virtual const JobHandle& Job() const = 0;
   /// The location whose coordinates the page shows.
   [[nodiscard]] virtual CLocation& GetCurrentLocation() = 0;
   /// The page cannot go on: it ends its wizard.

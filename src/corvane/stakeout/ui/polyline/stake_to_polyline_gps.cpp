@@ -193,6 +193,10 @@ void CStakeToPolylineGps::DoDataExchange(CDataExchange& dx) {
   m_controlsReady = true;
 }
 
+const JobHandle& CStakeToPolylineGps::Job() const {
+  return m_stakeWizard.Job();
+}
+
 CLocation& CStakeToPolylineGps::GetCurrentLocation() {
   return m_stakeWizard.m_rodLocation;
 }

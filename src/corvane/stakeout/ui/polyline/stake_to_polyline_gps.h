@@ -72,6 +72,7 @@ class CStakeToPolylineGps : public CGpsStakingWizardPage, public CStakeToPolylin
   void DrawLevelBubble() override;
   [[nodiscard]] bool ShowPosition() override;
 
+  [[nodiscard]] const JobHandle& Job() const override;
   CLocation& GetCurrentLocation() override;
   void AbortStaking() override;
   void OnPosition(const CLocation& location, const CRtkPositionOutputData& position) override;

@@ -110,7 +110,7 @@ bool CGpsSlopeStakingPage::RunOccupation() {
   if (occupation.DoModal() == DialogResult::Ok) {
     const CRtkPositionOutputData& position = occupation.GetPosition();
     m_position = position;
-    TakeStakedPosition(position, ComputeGridOfPosition(JobHandle::OpenJob().Setup(), position));
+    TakeStakedPosition(position, ComputeGridOfPosition(job.Setup(), position));
     ComputeStaking();
     return false;
   }

@@ -21,6 +21,8 @@ class CGpsSlopeStakingPage : public CGpsStakingWizardPage {
   void ClearPosition(bool reset) override;
   void AbortStaking() override;
   void EnableAcceptButton(bool enable) override;
+  /// The job of the stake wizard that the page belongs to.
+  [[nodiscard]] const JobHandle& Job() const override;
 
   /// The staked rod: the receiver's position and, when it has any, its grid location.
   virtual void TakeStakedPosition(const CRtkPositionOutputData& position, const std::optional<CLocation>& grid) = 0;
@@ -35,8 +37,7 @@ class CGpsSlopeStakingPage : public CGpsStakingWizardPage {
   void OnOccupy();
   /// The occupation of the rod position; true when it ended the wizard.
   [[nodiscard]] bool RunOccupation();
-  /// The job of the stake wizard that the page belongs to.
-  [[nodiscard]] const JobHandle& Job() const;
+
   void OnQuickStore();
 };
 
