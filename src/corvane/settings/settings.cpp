@@ -85,9 +85,8 @@ bool CSettings::IsConventionalMode() const {
   return mode == OperatingMode::Conventional || mode == OperatingMode::ConventionalOnly;
 }
 
-bool CSettings::ShouldPromptForAttributes(PromptGroup group) const {
-  const CJobFileDoc* job = GetJobDocumentSettings();
-  if (!job || !job->HasFeatureLibrary()) return false;
+bool CSettings::ShouldPromptForAttributes(const CJobFileDoc& job, PromptGroup group) const {
+  if (!job.HasFeatureLibrary()) return false;
   if (group == PromptGroup::Surveying) return m_surveying.promptAttr;
   return group == PromptGroup::Stake ? m_stake.promptAttr : m_general.promptAttr;
 }

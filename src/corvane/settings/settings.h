@@ -14,6 +14,8 @@ enum class CoordOrder { NorthEast = 0, EastNorthByAxis = 1, EastNorth = 2, North
 /// Measured, staked and computed points each have prompts of their own.
 enum class PromptGroup { Surveying, Stake, General };
 
+class CJobFileDoc;
+
 /// The options that the surveyor sets once and that hold across jobs and runs. Screens read and change the members
 /// directly, on the UI thread; nothing reaches the profile before a save.
 class CSettings {
@@ -40,8 +42,9 @@ class CSettings {
   /// Whether a total station is in use, with or without GNSS beside it.
   [[nodiscard]] bool IsConventionalMode() const;
 
-  /// Whether the prompt is switched on and the open job has a feature library.
-  [[nodiscard]] bool ShouldPromptForAttributes(PromptGroup group = PromptGroup::Surveying) const;
+  /// Whether the prompt is switched on and `job` has a feature library.
+  [[nodiscard]] bool ShouldPromptForAttributes(const CJobFileDoc& job,
+                                               PromptGroup group = PromptGroup::Surveying) const;
 
   /// Whether a receiver of the surveyor's own is active, and not none or the library's stand-in.
   [[nodiscard]] bool IsRealReceiverActive() const;

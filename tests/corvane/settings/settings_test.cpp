@@ -1,5 +1,7 @@
 #include "corvane/settings/settings.h"
 
+#include <array>
+
 #include "corvane/controls/pictures/remembered_pictures.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/feature_state.h"
@@ -121,6 +123,25 @@ TEST(Settings, UnitsBelongToTheOpenJob) {
   }
   settings.SetSurveyUnits(DistanceUnit::InternationalFeet);
   EXPECT_EQ(settings.GetSurveyUnits(), DistanceUnit::Metres);
+}
+
+TEST(Settings, EachGroupsSwitchAsksForAttributesOnlyInAJobWithAFeatureLibrary) {
+  constexpr std::array kGroups{PromptGroup::Surveying, PromptGroup::Stake, PromptGroup::General};
+  MemoryJob job;
+  for (const bool hasLibrary : {false, true}) {
+    job.m_featureLibraryFileName = hasLibrary ? "Roads.kdl" : "";
+    for (const PromptGroup on : kGroups) {
+      CSettings settings;
+      settings.m_surveying.promptAttr = on == PromptGroup::Surveying;
+      settings.m_stake.promptAttr = on == PromptGroup::Stake;
+      settings.m_general.promptAttr = on == PromptGroup::General;
+      for (const PromptGroup asked : kGroups) {
+        EXPECT_EQ(settings.ShouldPromptForAttributes(job, asked), hasLibrary && asked == on)
+            << "library " << hasLibrary << ", switch on " << static_cast<int>(on) << ", asked "
+            << static_cast<int>(asked);
+      }
+    }
+  }
 }
 
 TEST(Settings, RemembersTheOwnReceiverAcrossTheNmeaReceiver) {

@@ -14,7 +14,7 @@ constexpr TextId kPointHasNoCoordinates{7455};
 
 CNewCogoPoint::CNewCogoPoint(const CJobFileDoc& job, QString name, QString description, const CLocation& location)
     : CNewKeyinPoint(job, std::move(name), std::move(description), location) {
-  m_prompts = PointPrompts::ForComputedPoints();
+  m_prompts = PointPrompts::ForComputedPoints(job);
   m_layerId = GetRememberedLayerId(&job, LayerUse::Cogo);
 }
 
@@ -28,7 +28,7 @@ CNewCogoPointPromptAll::CNewCogoPointPromptAll(const CJobFileDoc& job, QString n
 
 CNewPointInDirection::CNewPointInDirection(const CJobFileDoc& job, QString name, QString description)
     : CNewRecordData(job, std::move(name), std::move(description)) {
-  m_prompts = PointPrompts::ForComputedPoints();
+  m_prompts = PointPrompts::ForComputedPoints(job);
   m_layerId = GetRememberedLayerId(&job, LayerUse::Cogo);
 }
 

@@ -7,7 +7,7 @@ namespace corvane {
 namespace {
 
 void StartAsGnssPoint(CNewRecordData& point) {
-  point.m_prompts = PointPrompts::ForMeasuredPoints();
+  point.m_prompts = PointPrompts::ForMeasuredPoints(point.GetJob());
   point.m_layerId = GetRememberedLayerId(&point.GetJob(), LayerUse::GnssData);
 }
 

@@ -13,28 +13,28 @@ constexpr TextId kPointNotStored{8931};
 
 /// Every group of settings names these switches alike.
 template <class SettingsGroup>
-PointPrompts PromptsOf(const SettingsGroup& settings, PromptGroup group) {
+PointPrompts PromptsOf(const CJobFileDoc& job, const SettingsGroup& settings, PromptGroup group) {
   return {.layer = settings.promptLayer,
-          .attributes = GetSettings().ShouldPromptForAttributes(group),
+          .attributes = GetSettings().ShouldPromptForAttributes(job, group),
           .picture = settings.promptStillPicture};
 }
 
 }  // namespace
 
-PointPrompts PointPrompts::ForComputedPoints() {
-  PointPrompts prompts = PromptsOf(GetSettings().m_general, PromptGroup::General);
+PointPrompts PointPrompts::ForComputedPoints(const CJobFileDoc& job) {
+  PointPrompts prompts = PromptsOf(job, GetSettings().m_general, PromptGroup::General);
   prompts.description = GetSettings().m_general.promptDesc;
   return prompts;
 }
 
-PointPrompts PointPrompts::ForMeasuredPoints() {
-  PointPrompts prompts = PromptsOf(GetSettings().m_surveying, PromptGroup::Surveying);
+PointPrompts PointPrompts::ForMeasuredPoints(const CJobFileDoc& job) {
+  PointPrompts prompts = PromptsOf(job, GetSettings().m_surveying, PromptGroup::Surveying);
   prompts.description = GetSettings().m_surveying.promptDesc;
   return prompts;
 }
 
-PointPrompts PointPrompts::ForStakedPoints() {
-  return PromptsOf(GetSettings().m_stake, PromptGroup::Stake);
+PointPrompts PointPrompts::ForStakedPoints(const CJobFileDoc& job) {
+  return PromptsOf(job, GetSettings().m_stake, PromptGroup::Stake);
 }
 
 CNewRecordData::CNewRecordData(const CJobFileDoc& job, QString name, QString description)

@@ -39,9 +39,9 @@ enum class StoreOutcome {
 /// Which rows the prompt for a new point's details shows.
 struct PointPrompts {
   // As the settings have them for each kind of point. Attributes are asked for only in a job with a feature library.
-  [[nodiscard]] static PointPrompts ForComputedPoints();
-  [[nodiscard]] static PointPrompts ForMeasuredPoints();
-  [[nodiscard]] static PointPrompts ForStakedPoints();
+  [[nodiscard]] static PointPrompts ForComputedPoints(const CJobFileDoc& job);
+  [[nodiscard]] static PointPrompts ForMeasuredPoints(const CJobFileDoc& job);
+  [[nodiscard]] static PointPrompts ForStakedPoints(const CJobFileDoc& job);
 
   bool name = false;
   bool description = false;

@@ -33,7 +33,7 @@ void StakeDesign::FillDesignPosition(PositionStakeoutRecord& record) const {
 
 CNewStakeoutPoint::CNewStakeoutPoint(const CJobFileDoc& job, QString name, QString description, const CShotData& shot)
     : CNewRecordData(job, std::move(name), std::move(description)), m_shot(shot) {
-  m_prompts = PointPrompts::ForStakedPoints();
+  m_prompts = PointPrompts::ForStakedPoints(job);
 }
 
 CNewGpsStakeoutPoint::CNewGpsStakeoutPoint(const CJobFileDoc& job, QString name, QString description)
@@ -43,12 +43,12 @@ CNewGpsStakeoutPoint::CNewGpsStakeoutPoint(const CJobFileDoc& job, QString name,
 }
 
 void CNewGpsStakeoutPoint::SetPromptDefaults() {
-  m_prompts = PointPrompts::ForStakedPoints();
+  m_prompts = PointPrompts::ForStakedPoints(GetJob());
 }
 
 CNewStakeoutLevelPoint::CNewStakeoutLevelPoint(const CJobFileDoc& job, QString name, QString description)
     : CNewRecordData(job, std::move(name), std::move(description)) {
-  m_prompts = PointPrompts::ForStakedPoints();
+  m_prompts = PointPrompts::ForStakedPoints(job);
 }
 
 std::unique_ptr<StakeoutRecord> CNewStakeoutLevelPoint::MakeStakeRecord() const {

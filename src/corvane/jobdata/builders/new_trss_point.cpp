@@ -9,7 +9,7 @@ namespace corvane {
 
 CNewTrssPoint::CNewTrssPoint(const CJobFileDoc& job, QString name, QString description, const CShotData& shot)
     : CNewRecordData(job, std::move(name), std::move(description)), m_target(job.GetTargetInForce()), m_shot(shot) {
-  m_prompts = PointPrompts::ForMeasuredPoints();
+  m_prompts = PointPrompts::ForMeasuredPoints(job);
   m_prompts.target = GetSettings().m_surveying.promptHR;
   m_layerId = GetRememberedLayerId(&job, LayerUse::Survey);
 }
@@ -31,7 +31,7 @@ void CNewShootFromTwoEndsPoint::SetDefaults() {
 
 CNewLevelShotPoint::CNewLevelShotPoint(const CJobFileDoc& job, QString name, QString description, double reducedLevel)
     : CNewRecordData(job, {}, std::move(description)) {
-  m_prompts = PointPrompts::ForMeasuredPoints();
+  m_prompts = PointPrompts::ForMeasuredPoints(job);
   m_prompts.name = true;
   CNewLevelShotPoint::SetDefaults();
   m_name = std::move(name);

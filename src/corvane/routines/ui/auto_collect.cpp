@@ -588,7 +588,7 @@ void CAutoCollectCollect::StorePoint(const CShotData& shot) {
   CNewTrssPoint point(m_setup.Job().Document(), m_pointName, m_setup.m_description, shot);
   point.m_target = m_setup.Job().Setup().GetCurrentTarget();
   point.m_prompts = {};
-  point.m_prompts.attributes = first && m_setup.Job().Settings().ShouldPromptForAttributes();
+  point.m_prompts.attributes = first && m_setup.Job().Settings().ShouldPromptForAttributes(m_setup.Job().Document());
   TakeKdlAttributesFromControl(point.m_attributes, &descriptionRow);
   FeedGpsAssistFromTracking(m_setup.Job().Setup(), m_shot, /*isShot=*/true, /*countUnusable=*/true);
   if (!first) {

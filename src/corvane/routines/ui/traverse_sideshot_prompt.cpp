@@ -39,7 +39,7 @@ CTraverseSideshotPrompt::CTraverseSideshotPrompt(CCorvaneDoc& job, QString point
       m_job(job),
       m_nameRow(m_pointName),
       m_attributeRow(m_pointName, GetSettings().m_surveying.promptAttr) {
-  m_prompts = PointPrompts::ForMeasuredPoints();
+  m_prompts = PointPrompts::ForMeasuredPoints(m_job);
   m_layerId = m_job.GetLayerDatabase().GetDefaultLayerId();
   ShowOkCancelButtons();
   OnMessage(kMsgText, [this](Param, Param text) {

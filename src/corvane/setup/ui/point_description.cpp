@@ -11,7 +11,7 @@ void TakeDescriptionRow(CNewRecordData& point, CCompoundSmartDescCtrl& row, Prom
   const bool drawsLines = row.ApplyCodeToLinework();
   TakeKdlAttributesFromControl(point.m_attributes, &row);
   point.m_descriptionControl = &row;
-  point.m_prompts.attributes = drawsLines || GetSettings().ShouldPromptForAttributes(group);
+  point.m_prompts.attributes = drawsLines || GetSettings().ShouldPromptForAttributes(point.GetJob(), group);
 }
 
 void BlankRowAttributes(CCompoundSmartDescCtrl& row) {

@@ -528,7 +528,7 @@ void CNmeaNavigator::OnStorePoint() {
   NextPointNames& names = m_job.Document().NextNames();
   CNewGpsPoint builder(Job().Document(), GetGnssCollectionNameAfter(Job().Document(), names.currentPoint),
                        names.lastDescription, GnssPointKind::Data);
-  builder.m_prompts = PointPrompts::ForMeasuredPoints();
+  builder.m_prompts = PointPrompts::ForMeasuredPoints(Job().Document());
   CRtkPositionOutputData position;
   if (!ReadPositionToStore(position)) return;
   if (!IsUsableNavigatorPosition(position)) {

@@ -323,7 +323,7 @@ void GpsPostProcessScreen::ShowStatusDetails() {
 CPointRecord* GpsPostProcessScreen::StoreOccupiedPoint(const CRtkStatusOutputData& status) {
   CNewGpsPoint builder(m_job.Document(), m_pointName, DescriptionFromControl(), GnssPointKind::Autonomous);
   builder.m_isPostProcessed = true;
-  builder.m_prompts = PointPrompts::ForMeasuredPoints();
+  builder.m_prompts = PointPrompts::ForMeasuredPoints(m_job.Document());
   builder.m_geodeticPosition = {status.m_position.latitude, status.m_position.longitude, status.m_position.height};
   if (!StoreGnssPoint(m_job.Document(), builder, status, &m_descriptionRow)) return nullptr;
   CPointRecord* stored = m_job.Document().GetPointDatabase().FindPointByName(m_pointName, true);

@@ -620,7 +620,7 @@ PointPrompts CGpsDataOccupy::PromptsForStore() {
       prompts.description = settings.promptDesc;
       m_newPoint.m_attributes.clear();
       prompts.attributes = m_descriptionControl ? m_descriptionControl->ApplyCodeToLinework() ||
-                                                      GetSettings().ShouldPromptForAttributes()
+                                                      GetSettings().ShouldPromptForAttributes(m_job.Document())
                                                 : settings.promptAttr;
       m_newPoint.m_pictures.Clear();
       prompts.picture = settings.promptStillPicture;
@@ -642,7 +642,8 @@ PointPrompts CGpsDataOccupy::PromptsForStore() {
       }
       if (first.attributes) {
         if (m_descriptionControl) {
-          prompts.attributes = m_descriptionControl->ApplyCodeToLinework() || GetSettings().ShouldPromptForAttributes();
+          prompts.attributes =
+              m_descriptionControl->ApplyCodeToLinework() || GetSettings().ShouldPromptForAttributes(m_job.Document());
           first.attributes = false;
         } else if (settings.promptAttr) {
           prompts.attributes = true;

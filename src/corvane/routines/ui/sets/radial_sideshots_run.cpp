@@ -63,10 +63,11 @@ int Progress(int set, int step, int setCount) {
   return (4 * set + step) * 100 / (4 * setCount);
 }
 
-bool PromptsForAttributes(const CRadialSideshotSetList& list) {
-  if (!list.m_codeMode) return GetSettings().ShouldPromptForAttributes();
+bool PromptsForAttributes(const CJobFileDoc& job, const CRadialSideshotSetList& list) {
+  if (!list.m_codeMode) return GetSettings().ShouldPromptForAttributes(job);
   if (!list.m_attributes.empty()) return true;
-  if (list.m_codeText.isEmpty() || list.m_codeText == kOpenCodeText) return GetSettings().ShouldPromptForAttributes();
+  if (list.m_codeText.isEmpty() || list.m_codeText == kOpenCodeText)
+    return GetSettings().ShouldPromptForAttributes(job);
   return true;
 }
 
@@ -262,7 +263,7 @@ bool CRadialSideshots::StorePoints() {
     if (!MeanOfRepSets(sets, point.m_shot)) continue;
     point.m_attributes = list->m_attributes;
     point.m_prompts.description = GetSettings().m_surveying.promptDesc;
-    point.m_prompts.attributes = PromptsForAttributes(*list);
+    point.m_prompts.attributes = PromptsForAttributes(m_job.Document(), *list);
     point.m_prompts.name = point.m_prompts.NeedsPrompt();
     CurrentFeatureCodeText() = list->m_codeMode ? list->m_codeText : QString();
     if (!m_job.Document().PromptForPointData(point)) continue;

@@ -416,7 +416,7 @@ bool CRepetitionShots::StorePoint(bool traverse) {
   point.m_setObservations = &m_sets;
   point.m_shot = CShotData(kShotEverything);
   std::ignore = MeanOfRepSets(m_sets, point.m_shot);
-  point.m_prompts = PointPrompts::ForMeasuredPoints();
+  point.m_prompts = PointPrompts::ForMeasuredPoints(m_job.Document());
   if (traverse) {
     point.m_prompts.description = true;
     point.m_rememberDescription = false;
