@@ -98,7 +98,7 @@ void ImportVsOgr(benchmark::State& state) {
     QElapsedTimer timer;
     timer.start();
     ImportCounts counts;
-    if (!ImportAsciiPoints(csv, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts) ||
+    if (!ImportAsciiPoints(job, csv, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts) ||
         counts.stored != kPoints) {
       state.SkipWithError("The points were not all imported.");
     }
@@ -207,7 +207,7 @@ std::optional<double> TimeLandXmlExport(const QTemporaryDir& folder, int count, 
   const bool made = job.CreateNewJob(jobOptions) &&
                     (!coded || (ReplaceFile(folder.filePath("codes.kdl"), kLibrary) &&
                                 job.LoadFeatureLibrary("codes.kdl") && StoreFencePost())) &&
-                    ImportAsciiPoints(csv, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts);
+                    ImportAsciiPoints(job, csv, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts);
   GetSettings().m_features.useKdlInsteadOfDesc = false;
   const CPointRecord* first = made ? job.GetPointDatabase().FindPointByName("1") : nullptr;
   if (!first || job.CollectLinkedRecords(RecordType::Feature).GetLinks(first->GetMetaDataId()).empty() == coded)

@@ -394,7 +394,7 @@ bool IsSameAsciiPoint(const CPointRecord& existing, const CPointRecord& imported
   return firstSet == secondSet && (!firstSet || std::abs(first.z - second.z) <= kSameHeight);
 }
 
-bool ImportAsciiPoints(const QString& path, const AsciiImportOptions& options, const CDbId& layer,
+bool ImportAsciiPoints(CCorvaneDoc& job, const QString& path, const AsciiImportOptions& options, const CDbId& layer,
                        const AskAboutExistingPoint& ask, ImportCounts& counts) {
   AsciiPointReader reader(options);
   if (!reader.Open(path)) return false;
@@ -404,7 +404,7 @@ bool ImportAsciiPoints(const QString& path, const AsciiImportOptions& options, c
   progress.SetTitle(LoadResourceString(kImportTitle));
   progress.ShowById(kImporting);
 
-  ImportedPointStore store(*GetJobDocument(), ask, layer, options.startName);
+  ImportedPointStore store(job, ask, layer, options.startName);
   const auto isSame = [geodetic](const CPointRecord& existing, const ImportedPoint& point) {
     const CTemporaryPointRecord imported(point.name, point.description,
                                          geodetic ? CLocation::InitNull() : point.position,

@@ -13,6 +13,8 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
+
 /// How a delimited text file of points is read. Columns are 1-based; lengths come in the file's unit.
 struct AsciiImportOptions {
   QChar separator = u',';
@@ -89,10 +91,10 @@ class AsciiPointReader {
 /// Whether an imported point is where the job's point of that name already is.
 [[nodiscard]] bool IsSameAsciiPoint(const CPointRecord& existing, const CPointRecord& imported, bool geodetic);
 
-/// Reads the file into the open job, onto the layer, with progress that the surveyor may cancel. False when the file
+/// Reads the file into `job`, onto the layer, with progress that the surveyor may cancel. False when the file
 /// cannot be read or what was stored could not be written; a cancel or a failed store ends the import with the points
 /// stored so far.
-[[nodiscard]] bool ImportAsciiPoints(const QString& path, const AsciiImportOptions& options, const CDbId& layer,
-                                     const AskAboutExistingPoint& ask, ImportCounts& counts);
+[[nodiscard]] bool ImportAsciiPoints(CCorvaneDoc& job, const QString& path, const AsciiImportOptions& options,
+                                     const CDbId& layer, const AskAboutExistingPoint& ask, ImportCounts& counts);
 
 }  // namespace corvane

@@ -12,8 +12,8 @@ namespace {
 
 constexpr TextId kXmlUnusable{3634};
 
-QString LayerName(const CDbId& id) {
-  return GetJobDocument()->GetLayerDatabase().GetLayerName(id);
+QString LayerName(const CCorvaneDoc& job, const CDbId& id) {
+  return job.GetLayerDatabase().GetLayerName(id);
 }
 
 QString AttributeName(XmlDescriptionAttribute attribute) {
@@ -35,22 +35,23 @@ int WriterUnit(DistanceUnit unit) {
 
 }  // namespace
 
-LandXmlReaderOptions MakeLandXmlReaderOptions(const XmlImportChoices& choices) {
+LandXmlReaderOptions MakeLandXmlReaderOptions(const CCorvaneDoc& job, const XmlImportChoices& choices) {
   LandXmlReaderOptions options;
   options.allPointsOnOneLayer = choices.allPointsOnOneLayer;
-  if (choices.allPointsOnOneLayer) options.pointLayer = LayerName(choices.pointLayerId);
+  if (choices.allPointsOnOneLayer) options.pointLayer = LayerName(job, choices.pointLayerId);
   options.skipSections[1] = !choices.readSection;
   options.sectionOnOwnLayer = choices.sectionOnOwnLayer;
-  if (choices.sectionOnOwnLayer) options.sectionLayer = LayerName(choices.sectionLayerId);
+  if (choices.sectionOnOwnLayer) options.sectionLayer = LayerName(job, choices.sectionLayerId);
   options.nameAttribute = choices.name == XmlNameAttribute::Description ? "desc" : "name";
   options.descriptionAttribute = AttributeName(choices.description);
   return options;
 }
 
-LandXmlWriterOptions MakeLandXmlWriterOptions(const XmlExportChoices& choices, DistanceUnit unit) {
+LandXmlWriterOptions MakeLandXmlWriterOptions(const CCorvaneDoc& job, const XmlExportChoices& choices,
+                                              DistanceUnit unit) {
   LandXmlWriterOptions options;
   options.layerFilter = choices.onlyOneLayer;
-  if (choices.onlyOneLayer) options.layer = LayerName(choices.layerId);
+  if (choices.onlyOneLayer) options.layer = LayerName(job, choices.layerId);
   options.descriptionAttribute = AttributeName(choices.description);
   options.unit = WriterUnit(unit);
   return options;

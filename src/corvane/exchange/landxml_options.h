@@ -12,6 +12,8 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
+
 using jobfile::DistanceUnit;
 
 /// The attribute that names a line made from an alignment or parcel.
@@ -63,8 +65,10 @@ struct LandXmlWriterOptions {
   int unit = 0;
 };
 
-[[nodiscard]] LandXmlReaderOptions MakeLandXmlReaderOptions(const XmlImportChoices& choices);
-[[nodiscard]] LandXmlWriterOptions MakeLandXmlWriterOptions(const XmlExportChoices& choices, DistanceUnit unit);
+/// The options of the choices, with the chosen layers named as `job` names them.
+[[nodiscard]] LandXmlReaderOptions MakeLandXmlReaderOptions(const CCorvaneDoc& job, const XmlImportChoices& choices);
+[[nodiscard]] LandXmlWriterOptions MakeLandXmlWriterOptions(const CCorvaneDoc& job, const XmlExportChoices& choices,
+                                                            DistanceUnit unit);
 
 /// Whether XML files can be read here; tells the surveyor when not. Run before any XML file is read.
 [[nodiscard]] bool IsXmlDomAvailable();

@@ -214,7 +214,7 @@ TEST(AsciiImport, SurvivesAnExportInBothKindsOfFeet) {
     AsciiImportOptions options = GridColumns();
     options.fileUnit = static_cast<int>(unit);
     ImportCounts counts;
-    ASSERT_TRUE(ImportAsciiPoints(path, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+    ASSERT_TRUE(ImportAsciiPoints(job, path, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
     EXPECT_EQ(counts.stored, 2);
     // Three decimals of a foot.
     EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({2000.123, 5000.456, 100.789}, 0.0002));
@@ -246,7 +246,7 @@ TEST(AsciiImport, AsksAboutNamesThatTheJobHas) {
   AsciiImportOptions options = GridColumns();
   options.startName = "10";
   ImportCounts counts;
-  ASSERT_TRUE(ImportAsciiPoints(path, options, job.GetLayerDatabase().GetDefaultLayerId(), ask, counts));
+  ASSERT_TRUE(ImportAsciiPoints(job, path, options, job.GetLayerDatabase().GetDefaultLayerId(), ask, counts));
   EXPECT_EQ(questions, 1);
   EXPECT_EQ(job.PointNames(), "1 2 3 4 10 11");
   EXPECT_THAT(job.Point("11").GetGridLocation(), IsAt({9, 9, 9}));
@@ -260,7 +260,7 @@ TEST(AsciiImport, AsksAboutNamesThatTheJobHas) {
   std::vector<ExistingPointAnswer> answers{ExistingPointAnswer::Overwrite, ExistingPointAnswer::Cancel};
   counts = {};
   ASSERT_TRUE(ImportAsciiPoints(
-      second, GridColumns(4), job.GetLayerDatabase().GetDefaultLayerId(),
+      job, second, GridColumns(4), job.GetLayerDatabase().GetDefaultLayerId(),
       [&](const CPointRecord&, const ImportedPoint&, bool, const QString&) {
         const ExistingPointAnswer answer = answers.front();
         answers.erase(answers.begin());
@@ -293,7 +293,7 @@ TEST(AsciiImport, PointsWrittenTogetherReachTheJobAllOrNone) {
   const CDbId layer = job.GetLayerDatabase().GetDefaultLayerId();
   ImportCounts counts;
   const std::int64_t empty = job.GetJobFile().GetSize();
-  ASSERT_TRUE(ImportAsciiPoints(path, GridColumns(), layer, skip, counts));
+  ASSERT_TRUE(ImportAsciiPoints(job, path, GridColumns(), layer, skip, counts));
   EXPECT_EQ(questions, 1);
   EXPECT_EQ(counts.stored, 100);
   EXPECT_EQ(counts.identical, 1);
@@ -309,13 +309,13 @@ TEST(AsciiImport, PointsWrittenTogetherReachTheJobAllOrNone) {
   const QString more = test::WriteFile("more.csv", NumberedPoints(101, 130));
   {
     const test::FullDisk disk(full + 10 * bytesPerPoint);
-    EXPECT_FALSE(ImportAsciiPoints(more, GridColumns(), layer, {}, counts));
+    EXPECT_FALSE(ImportAsciiPoints(job, more, GridColumns(), layer, {}, counts));
   }
   EXPECT_EQ(job.GetPointDatabase().GetCount(), 100);
   EXPECT_EQ(job.GetJobFile().GetSize(), full);
   job.Reopen();
   EXPECT_EQ(job.GetPointDatabase().GetCount(), 100);
-  ASSERT_TRUE(ImportAsciiPoints(more, GridColumns(), layer, {}, counts));
+  ASSERT_TRUE(ImportAsciiPoints(job, more, GridColumns(), layer, {}, counts));
   EXPECT_EQ(job.PointNames().split(' ').size(), 130);
 }
 
@@ -331,7 +331,7 @@ TEST(AsciiImport, ACancelStopsTheImportWithinAFewLines) {
     return Reply(ExistingPointAnswer::Skip);
   };
   ImportCounts counts;
-  ASSERT_TRUE(ImportAsciiPoints(path, GridColumns(), job.GetLayerDatabase().GetDefaultLayerId(), cancel, counts));
+  ASSERT_TRUE(ImportAsciiPoints(job, path, GridColumns(), job.GetLayerDatabase().GetDefaultLayerId(), cancel, counts));
   EXPECT_GE(counts.stored, 4);
   EXPECT_LT(counts.stored, 20);
   job.Reopen();
@@ -346,7 +346,7 @@ TEST(AsciiImport, ALineWithTextWhereANumberBelongsIsSkippedAndNamedInTheSummary)
   for (int line = 0; line < 6; ++line) text += "9,nan,1,1\n";
   const QString path = test::WriteFile("text.csv", text);
   ImportCounts counts;
-  ASSERT_TRUE(ImportAsciiPoints(path, GridColumns(), job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+  ASSERT_TRUE(ImportAsciiPoints(job, path, GridColumns(), job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
   EXPECT_EQ(job.PointNames(), "1 4");
   EXPECT_EQ(counts.skipped, 8);
   EXPECT_EQ(counts.Describe("text.csv"), (QStringList{
@@ -374,7 +374,7 @@ TEST(AsciiImport, NamesPointsFromTheStartName) {
   options.startName = "100";
   options.skipFirstLine = true;
   ImportCounts counts;
-  ASSERT_TRUE(ImportAsciiPoints(path, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+  ASSERT_TRUE(ImportAsciiPoints(job, path, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
   EXPECT_EQ(job.PointNames(), "100 101 102");
   EXPECT_THAT(job.Point("102").GetGridLocation(), IsAt({8, 7}));
   EXPECT_EQ(counts.skipped, 0);
@@ -393,7 +393,7 @@ TEST(AsciiImport, AFileSavedWithTheUtf8MarkKeepsItsFirstPointAndItsLetters) {
   options.automaticNames = true;
   options.startName = "1";
   ImportCounts counts;
-  ASSERT_TRUE(ImportAsciiPoints(path, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+  ASSERT_TRUE(ImportAsciiPoints(job, path, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
   EXPECT_EQ(counts.skipped, 0);
   EXPECT_EQ(job.PointNames(), "1 2");
   EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({6, 5}));
@@ -434,10 +434,11 @@ TEST(AsciiImport, NewPointsArePlacedAsARecalculationOfTheWholeJobPlacesThem) {
   ImportCounts counts;
   AsciiImportOptions gridOptions = GridColumns();
   gridOptions.startName = "30";
-  ASSERT_TRUE(ImportAsciiPoints(grid, gridOptions, layer, rename, counts));
+  ASSERT_TRUE(ImportAsciiPoints(job, grid, gridOptions, layer, rename, counts));
   EXPECT_EQ(counts.stored, 3);
   EXPECT_EQ(counts.renamed, 1);
-  ASSERT_TRUE(ImportAsciiPoints(geodetic, GeodeticColumns(AsciiCoordinates::GeodeticDegrees), layer, rename, counts));
+  ASSERT_TRUE(
+      ImportAsciiPoints(job, geodetic, GeodeticColumns(AsciiCoordinates::GeodeticDegrees), layer, rename, counts));
   EXPECT_EQ(counts.stored, 2);
   EXPECT_EQ(job.PointNames(), "1 2 3 10 11 20 21 30");
   EXPECT_THAT(job.Point("30").GetGridLocation(), IsAt({571810, 5539310, 406}));
@@ -477,7 +478,7 @@ TEST(AsciiImport, APointThatTheSetupUsesIsSkippedOrRenamedAndAnyOtherAnswerStops
       return ExistingPointReply{test.answer, "4"};
     };
     ImportCounts counts;
-    ASSERT_TRUE(ImportAsciiPoints(path, GridColumns(), job.GetLayerDatabase().GetDefaultLayerId(), ask, counts));
+    ASSERT_TRUE(ImportAsciiPoints(job, path, GridColumns(), job.GetLayerDatabase().GetDefaultLayerId(), ask, counts));
     EXPECT_EQ(questions, 1);
     EXPECT_EQ(job.PointNames(), test.names);
     EXPECT_EQ(counts.stored, test.stored);
@@ -502,7 +503,7 @@ TEST(AsciiImport, AnEarlierStationIsNeverOverwrittenNotEvenByAnOverwriteOfAll) {
     return Reply(ExistingPointAnswer::Overwrite, /*forAll=*/true);
   };
   ImportCounts counts;
-  ASSERT_TRUE(ImportAsciiPoints(path, GridColumns(), job.GetLayerDatabase().GetDefaultLayerId(), ask, counts));
+  ASSERT_TRUE(ImportAsciiPoints(job, path, GridColumns(), job.GetLayerDatabase().GetDefaultLayerId(), ask, counts));
   EXPECT_EQ(asked, QStringList({"2", "1 referenced"}));
   EXPECT_EQ(counts.overwritten, 1);
   EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({100, 200, 10}));

@@ -30,15 +30,15 @@ TEST(LandXmlOptions, TellTheWriterItsUnitAndFilterOnlyWhenAsked) {
     int code;
   } units[] = {{DistanceUnit::Metres, 0}, {DistanceUnit::UsSurveyFeet, 1}, {DistanceUnit::InternationalFeet, 2}};
   for (const auto& [unit, code] : units) {
-    EXPECT_EQ(MakeLandXmlWriterOptions({}, unit).unit, code) << code;
+    EXPECT_EQ(MakeLandXmlWriterOptions(job, {}, unit).unit, code) << code;
   }
   // A layer that stays chosen while the filter is off filters nothing.
-  const LandXmlWriterOptions all = MakeLandXmlWriterOptions({.onlyOneLayer = false, .layerId = kerbs}, {});
+  const LandXmlWriterOptions all = MakeLandXmlWriterOptions(job, {.onlyOneLayer = false, .layerId = kerbs}, {});
   EXPECT_FALSE(all.layerFilter);
   EXPECT_TRUE(all.layer.isEmpty());
   EXPECT_EQ(all.descriptionAttribute, "desc");
   const LandXmlWriterOptions filtered = MakeLandXmlWriterOptions(
-      {.onlyOneLayer = true, .layerId = kerbs, .description = XmlDescriptionAttribute::Code}, {});
+      job, {.onlyOneLayer = true, .layerId = kerbs, .description = XmlDescriptionAttribute::Code}, {});
   EXPECT_TRUE(filtered.layerFilter);
   EXPECT_EQ(filtered.layer, "Kerbs");
   EXPECT_EQ(filtered.descriptionAttribute, "code");
@@ -46,18 +46,18 @@ TEST(LandXmlOptions, TellTheWriterItsUnitAndFilterOnlyWhenAsked) {
 
 TEST(LandXmlOptions, TellTheReaderWhichSectionsAndAttributesToRead) {
   JobBuilder job;
-  const LandXmlReaderOptions plain = MakeLandXmlReaderOptions({});
+  const LandXmlReaderOptions plain = MakeLandXmlReaderOptions(job, {});
   EXPECT_FALSE(plain.allPointsOnOneLayer);
   EXPECT_EQ(plain.skipSections, (std::array<bool, 5>{false, false, true, true, true}));
   EXPECT_EQ(plain.nameAttribute, "name");
   EXPECT_EQ(plain.descriptionAttribute, "desc");
 
-  const LandXmlReaderOptions chosen = MakeLandXmlReaderOptions({.pointLayerId = job.AddLayer("Pegs"),
-                                                                .allPointsOnOneLayer = true,
-                                                                .readSection = false,
-                                                                .sectionOnOwnLayer = true,
-                                                                .sectionLayerId = job.AddLayer("Lines"),
-                                                                .name = XmlNameAttribute::Description});
+  const LandXmlReaderOptions chosen = MakeLandXmlReaderOptions(job, {.pointLayerId = job.AddLayer("Pegs"),
+                                                                     .allPointsOnOneLayer = true,
+                                                                     .readSection = false,
+                                                                     .sectionOnOwnLayer = true,
+                                                                     .sectionLayerId = job.AddLayer("Lines"),
+                                                                     .name = XmlNameAttribute::Description});
   EXPECT_EQ(chosen.pointLayer, "Pegs");
   EXPECT_TRUE(chosen.skipSections[1]);
   EXPECT_EQ(chosen.sectionLayer, "Lines");

@@ -387,7 +387,8 @@ std::optional<int> CAsciiImportWizard::ScanColumns() {
 bool CAsciiImportWizard::ImportPoints() {
   EnableWindow(false);
   ImportCounts counts;
-  const bool isRead = ImportAsciiPoints(m_path, m_options, m_layer, AskAboutExistingAsciiPoint, counts);
+  const bool isRead =
+      ImportAsciiPoints(m_job.Document(), m_path, m_options, m_layer, AskAboutExistingAsciiPoint, counts);
   EnableWindow(true);
   if (isRead) m_summary = counts.Describe(FileNameOf(m_path));
   m_importFailed = m_importFailed || !isRead;

@@ -579,7 +579,7 @@ bool CXMLExportSetting::OnWizardFinish() {
   const QString path = ChooseExportFile(document, LoadResourceString(kXmlFilter) + LoadResourceString(kAllFiles), "xml",
                                         /*withJobName=*/true);
   if (path.isEmpty()) return false;
-  LandXmlWriterOptions options = MakeLandXmlWriterOptions(m_choices, GetJobUnits().distance);
+  LandXmlWriterOptions options = MakeLandXmlWriterOptions(document, m_choices, GetJobUnits().distance);
   // A greyed tick makes no parcels.
   if (!m_filterSwitch) options.layerFilter = false;
   CVDataFileSaveXML writer;

@@ -107,7 +107,7 @@ CXMLImportWizard::CXMLImportWizard(const JobHandle& job, QString path, QString r
 bool CXMLImportWizard::ImportFile() {
   // Every point of the file reaches the job, under its own name or another, so no point is skipped.
   CVDataFileLoadXML importer(m_job.Document(), AskAboutExistingPointWithoutSkipping, AskForValidName);
-  importer.SetReaderOptions(MakeLandXmlReaderOptions(m_choices));
+  importer.SetReaderOptions(MakeLandXmlReaderOptions(m_job.Document(), m_choices));
   // The import tells the surveyor what it did, or why it could not; either way the wizard has done its part.
   std::ignore = importer.Import(m_path, m_readerName);
   return true;

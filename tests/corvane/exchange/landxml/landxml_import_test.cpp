@@ -53,7 +53,7 @@ struct Importer {
           if (!validName) return std::nullopt;
           return ValidPointNameReply{validName->isEmpty() ? proposal : *validName, true};
         });
-    importer.SetReaderOptions(MakeLandXmlReaderOptions(choices));
+    importer.SetReaderOptions(MakeLandXmlReaderOptions(m_job, choices));
     const bool imported = importer.Import(test::WriteFile("import.xml", contents), "import.xml");
     counts = importer.GetCounts();
     return imported;

@@ -62,7 +62,7 @@ class LandXmlRoadImport : public testing::Test {
         [](const QString&, const QString&, const QString&) -> std::optional<ValidPointNameReply> {
           return std::nullopt;
         });
-    LandXmlReaderOptions options = MakeLandXmlReaderOptions(XmlImportChoices{});
+    LandXmlReaderOptions options = MakeLandXmlReaderOptions(job, XmlImportChoices{});
     options.skipSections[2] = false;  // the road pass, as the road manager's import asks for it
     importer.SetReaderOptions(options);
     const bool imported = importer.Import(test::WriteFile("roads.xml", contents), "roads.xml");

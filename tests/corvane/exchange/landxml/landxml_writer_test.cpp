@@ -56,7 +56,7 @@ std::vector<const CPolyRecord*> ImportLines(JobBuilder& other, const QByteArray&
   } screens;
   other.SetScreens(&screens);
   CVDataFileLoadXML importer(other, {}, {});
-  importer.SetReaderOptions(MakeLandXmlReaderOptions({}));
+  importer.SetReaderOptions(MakeLandXmlReaderOptions(other, {}));
   EXPECT_TRUE(importer.Import(test::WriteFile("again.xml", file), {}));
   other.SetScreens(nullptr);
   std::vector<const CPolyRecord*> lines;
