@@ -10,18 +10,8 @@
 
 namespace corvane {
 
-LevelRun* JobLevelRun() {
-  CCorvaneDoc* job = GetJobDocument();
-  return job ? &job->GetCurrentSetup().GetLevelLoops().GetLevelRun() : nullptr;
-}
-
 LevelRun& LevelRunOf(const JobHandle& job) {
   return job.Setup().GetLevelLoops().GetLevelRun();
-}
-
-const CPointRecord* FindJobPoint(const QString& name) {
-  const CCorvaneDoc* job = GetJobDocument();
-  return job ? job->GetPointDatabase().FindPointByName(name) : nullptr;
 }
 
 const CPointRecord* FindJobPoint(const JobHandle& job, const QString& name) {
