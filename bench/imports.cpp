@@ -303,7 +303,7 @@ void LegacyCoordinateFileImportGrowth(benchmark::State& state) {
     timer.start();
     {
       CSurveyFileDelayWriteHelper writes(job);
-      CCR5File file(0);
+      CCR5File file(job, 0);
       if (!file.Open(path, job.GetLayerDatabase().GetDefaultLayerId(), /*import=*/true) ||
           (order != 2 && job.GetPointDatabase().GetCount() < (bytes - kCr5HeaderSize) / kCr5RecordSize) ||
           !writes.Finish()) {

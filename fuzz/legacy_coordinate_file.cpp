@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto ask = [answer](const CPointRecord&, const ImportedPoint&, bool, const QString& proposed) {
     return ExistingPointReply{answer, proposed, false};
   };
-  CCR5File reader(unit);
+  CCR5File reader(job, unit);
   reader.SetExistingPointQuestion(ask);
   std::ignore = reader.Open(path, job.GetLayerDatabase().GetDefaultLayerId(), /*import=*/true);
   const qsizetype records = std::max<qsizetype>(file.size() - kCr5HeaderSize, 0) / kCr5RecordSize;

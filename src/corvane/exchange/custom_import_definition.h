@@ -19,6 +19,8 @@ class CXMLElement;
 
 namespace corvane {
 
+class CCorvaneDoc;
+
 class CIXLCustomImporter;
 
 /// A point that a record gives: on the grid, or by latitude and longitude in radians, WGS84 or local.
@@ -127,9 +129,9 @@ class CIXLCustomImporter {
   /// The largest line that a data field reads, at least 1.
   [[nodiscard]] int GetLinesPerRecord() const;
 
-  /// Reads the file into the open job, onto the layer, with progress that the surveyor may cancel, and gives the lines
+  /// Reads the file into `job`, onto the layer, with progress that the surveyor may cancel, and gives the lines
   /// of the summary. Nothing when the file cannot be read, which the surveyor is told of (custom_import_run.cpp).
-  [[nodiscard]] std::optional<QStringList> Import(const QString& path, const CDbId& layer,
+  [[nodiscard]] std::optional<QStringList> Import(CCorvaneDoc& job, const QString& path, const CDbId& layer,
                                                   const AskAboutExistingPoint& ask) const;
 
   // Recognising records (custom_import_reader.cpp).

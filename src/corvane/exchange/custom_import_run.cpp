@@ -38,7 +38,8 @@ bool IsUnchanged(const CPointRecord& existing, const ImportedPoint& point) {
 /// The line of a record: to its end point when the job has one, or else at its azimuth (radians counter-clockwise
 /// from grid east) and distance (metres) from its start point, at the start point's elevation. Nothing when the record
 /// makes no line.
-std::unique_ptr<CPolyRecord> BuildLine(const CIXLCustomImporter& definition, const QStringList& lines) {
+std::unique_ptr<CPolyRecord> BuildLine(CCorvaneDoc& job, const CIXLCustomImporter& definition,
+                                       const QStringList& lines) {
   using enum IxlField;
   const auto text = [&](IxlField field) -> std::optional<QString> {
     const CIXLMatch* match = definition.Field(field);
@@ -48,7 +49,7 @@ std::unique_ptr<CPolyRecord> BuildLine(const CIXLCustomImporter& definition, con
     const CIXLMatch* match = definition.Field(field);
     return match ? match->GetNumber(lines, definition) : kUnset;
   };
-  const CPointDatabase& points = GetJobDocument()->GetPointDatabase();
+  const CPointDatabase& points = job.GetPointDatabase();
 
   const std::optional<QString> name = text(LineName);
   if (!name || name->isEmpty()) return nullptr;
@@ -64,9 +65,9 @@ std::unique_ptr<CPolyRecord> BuildLine(const CIXLCustomImporter& definition, con
     if (!text(unused)) return nullptr;
   }
 
-  auto line = std::make_unique<CPolyRecord>(*GetJobDocument(), PolyKind::Polyline);
+  auto line = std::make_unique<CPolyRecord>(job, PolyKind::Polyline);
   line->SetName(*name);
-  line->SetLayerId(GetJobDocument()->GetLayerDatabase().GetDefaultLayerId());
+  line->SetLayerId(job.GetLayerDatabase().GetDefaultLayerId());
   if (CPointRecord* end = points.FindPointByName(*endName)) {
     if (!line->AppendPoint(*start) || !line->AppendPoint(*end)) return nullptr;
     return line;
@@ -81,19 +82,19 @@ std::unique_ptr<CPolyRecord> BuildLine(const CIXLCustomImporter& definition, con
 }
 
 /// Stores each line that the file's records make; the job's names of lines are not compared.
-ImportCounts ImportLines(const CIXLCustomImporter& definition, QStringList lines, ProgressScope& progress,
-                         qsizetype length) {
+ImportCounts ImportLines(CCorvaneDoc& job, const CIXLCustomImporter& definition, QStringList lines,
+                         ProgressScope& progress, qsizetype length) {
   CustomRecordReader reader(definition, std::move(lines));
   ImportCounts counts;
   std::unique_ptr<CPolyRecord> line;
   const auto build = [&](const QStringList& record) {
-    line = BuildLine(definition, record);
+    line = BuildLine(job, definition, record);
     return line != nullptr;
   };
   while (reader.ReadNextLineRecord(build)) {
     progress.SetPosition(static_cast<int>(reader.CharactersRead() * 100 / length));
     if (progress.IsCancelled()) break;
-    if (GetJobDocument()->SavePolyline(*line)) {
+    if (job.SavePolyline(*line)) {
       ++counts.stored;
     } else {
       ++counts.skipped;
@@ -112,7 +113,7 @@ QStringList DescribeLines(const ImportCounts& counts, const QString& fileName) {
 
 }  // namespace
 
-std::optional<QStringList> CIXLCustomImporter::Import(const QString& path, const CDbId& layer,
+std::optional<QStringList> CIXLCustomImporter::Import(CCorvaneDoc& job, const QString& path, const CDbId& layer,
                                                       const AskAboutExistingPoint& ask) const {
   const std::optional<QByteArray> bytes = ReadWholeFile(path);
   if (!bytes) {
@@ -135,10 +136,10 @@ std::optional<QStringList> CIXLCustomImporter::Import(const QString& path, const
   progress.ShowById(kImporting);
 
   if (m_entity == IxlEntity::Line)
-    return DescribeLines(ImportLines(*this, std::move(lines), progress, length), fileName);
+    return DescribeLines(ImportLines(job, *this, std::move(lines), progress, length), fileName);
 
   CustomRecordReader reader(*this, std::move(lines));
-  ImportedPointStore store(*GetJobDocument(), ask, layer);
+  ImportedPointStore store(job, ask, layer);
   while (std::optional<CustomImportPoint> point = reader.ReadNextPointRecord()) {
     progress.SetPosition(static_cast<int>(reader.CharactersRead() * 100 / length));
     if (progress.IsCancelled()) break;

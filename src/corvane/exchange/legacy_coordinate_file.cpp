@@ -181,9 +181,9 @@ bool CCoordinateDataFile::ReplacePoint(const QString&, const CPointRecord*) {
 
 // The legacy file.
 
-CCR5File::CCR5File() : CCR5File(static_cast<int>(GetSettings().GetSurveyUnits())) {}
+CCR5File::CCR5File(CCorvaneDoc& job) : CCR5File(job, static_cast<int>(GetSettings().GetSurveyUnits())) {}
 
-CCR5File::CCR5File(int unit) : m_unit(unit), m_ask(KeepExistingPoint) {}
+CCR5File::CCR5File(CCorvaneDoc& job, int unit) : m_job(job), m_unit(unit), m_ask(KeepExistingPoint) {}
 
 CCR5File::~CCR5File() = default;
 
@@ -374,7 +374,7 @@ bool CCR5File::WriteFromJob(const QString& path, const CSelection* selection) {
   Close();
 
   std::vector<const CPointRecord*> points;
-  for (const CPointRecord* point : GetJobDocument()->GetPointDatabase().Points()) {
+  for (const CPointRecord* point : m_job.GetPointDatabase().Points()) {
     if (IsExported(*point, selection)) points.push_back(point);
   }
   // Beside the destination, which keeps what it holds until the new file is whole.
@@ -416,7 +416,7 @@ bool CCR5File::ImportIntoJob(const QString& path, const CDbId& layer) {
     progress.Show(FormatResourceStringValue(kImporting, kFormatWord.toString()));
   }
 
-  ImportedPointStore store(*GetJobDocument(), m_ask, layer);
+  ImportedPointStore store(m_job, m_ask, layer);
   bool isFirstRecord = true;
   int counter = 0;
   while (const std::optional<Cr5Point> record = ReadRecord()) {

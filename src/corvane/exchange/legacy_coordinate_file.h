@@ -17,6 +17,8 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
+
 class CPointRecord;
 class CSelection;
 class CTemporaryPointRecord;
@@ -83,9 +85,10 @@ class CCoordinateDataFile {
 /// The legacy coordinate file. Its coordinates are in one distance unit, by default the job's.
 class CCR5File : public CCoordinateDataFile {
  public:
-  CCR5File();
+  /// A file of `job`'s points, in the survey's units.
+  explicit CCR5File(CCorvaneDoc& job);
   /// 0 metres, 1 international feet, 2 US survey feet.
-  explicit CCR5File(int unit);
+  CCR5File(CCorvaneDoc& job, int unit);
   ~CCR5File() override;
 
   /// Opens the file, for reading and writing by this object alone. With `import` its points go into the job onto the
@@ -136,6 +139,7 @@ class CCR5File : public CCoordinateDataFile {
   /// Writes the points into the open file in the order of the layout; false when one fails or the surveyor cancels.
   [[nodiscard]] bool WritePoints(const std::vector<const CPointRecord*>& points);
 
+  CCorvaneDoc& m_job;
   int m_unit;
   bool m_keepNumbers = false;
   int m_firstNumber = 1;

@@ -180,7 +180,7 @@ TEST(CustomImportRun, StoresGridAndGeodeticPoints) {
       "<WGS84Height><CSVField>7</CSVField></WGS84Height><Description1><CSVField>8</CSVField></Description1>"));
   const QString path =
       test::WriteFile("survey.csv", "header\r\n1,10,20,5,,,,SAME\r\nA B,1,2,3,,,,\r\nG,,,,-33.5,151.25,40,Geo\r\n");
-  const auto summary = definition.Import(path, job.GetLayerDatabase().GetDefaultLayerId(), {});
+  const auto summary = definition.Import(job, path, job.GetLayerDatabase().GetDefaultLayerId(), {});
   ASSERT_TRUE(summary);
   EXPECT_EQ(*summary, QStringList({"File: survey.csv", "Points stored: 2", "Points already in the job: 1"}));
   EXPECT_EQ(job.PointNames(), "1 2 G");
@@ -202,7 +202,7 @@ TEST(CustomImportRun, StoresLinesToAnEndPointOrAtAnAzimuthAndDistance) {
   // The third has no start point in the job, the fourth neither an end point nor a way to it. The last field of a line
   // may not be empty.
   const QString path = test::WriteFile("lines.csv", "L1,A,B,,,0\r\nL2,A,X,0,10,100\r\nL3,Z,B,,,0\r\nL4,A,Y,,,0\r\n");
-  const auto summary = definition.Import(path, job.GetLayerDatabase().GetDefaultLayerId(), {});
+  const auto summary = definition.Import(job, path, job.GetLayerDatabase().GetDefaultLayerId(), {});
   ASSERT_TRUE(summary);
   EXPECT_EQ(*summary, QStringList({"File: lines.csv", "Lines stored: 2", "Lines not imported: 2"}));
 

@@ -49,7 +49,7 @@ std::vector<std::int32_t> Numbers(const QByteArray& file) {
 }
 
 bool Export(const QString& path, bool keepNumbers) {
-  CCR5File file;
+  CCR5File file(*GetJobDocument());
   file.SetKeepNumbers(keepNumbers);
   return file.WriteFromJob(path, nullptr) && file.Close();
 }
@@ -57,7 +57,7 @@ bool Export(const QString& path, bool keepNumbers) {
 /// Opens the file and imports it onto the default layer, skipping names that the job has, or overwriting them.
 std::optional<QStringList> Import(const QString& path, int unit,
                                   ExistingPointAnswer answer = ExistingPointAnswer::Skip) {
-  CCR5File file(unit);
+  CCR5File file(*GetJobDocument(), unit);
   file.SetExistingPointQuestion([answer](const CPointRecord&, const ImportedPoint&, bool, const QString&) {
     return ExistingPointReply{answer, {}, true};
   });
@@ -213,7 +213,7 @@ TEST(LegacyCoordinateFile, FindsReplacesAndDeletesRecordsInPlace) {
 
   // A new file holds only its header, and the indexed layout lengthens it with empty records up to a number.
   const QString path = test::WriteFile("records.cr5", {});
-  CCR5File file(0);
+  CCR5File file(job, 0);
   ASSERT_TRUE(file.Create(path));
   EXPECT_EQ(test::ReadFile(path), QByteArray(30, '\0') + QByteArray::fromHex("01000000 ffffffff"));
   file.SetKeepNumbers(true);

@@ -536,7 +536,7 @@ bool CExportCoordinatesCr5::OnWizardFinish() {
   const QString path =
       ChooseExportFile(m_wizard.Job().Document(), LoadResourceString(kCr5Filter), "cr5", /*withJobName=*/true);
   if (path.isEmpty()) return false;
-  CCR5File file;
+  CCR5File file(m_wizard.Job().Document());
   file.SetKeepNumbers(m_layout == 0);
   if (file.WriteFromJob(path, &m_wizard.GetSelection())) {
     if (!file.Close()) return false;

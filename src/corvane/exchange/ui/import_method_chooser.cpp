@@ -147,7 +147,7 @@ bool ImportCr5File(CCorvaneDoc& document, CCR5File& file, const QString& path, c
 bool RunCr5Import(const JobHandle& job, const QString& path, const CDbId& layer) {
   CImportCr5 units(job, path);
   if (units.DoModal() != DialogResult::Ok) return false;
-  CCR5File file(units.m_unit);
+  CCR5File file(job.Document(), units.m_unit);
   file.SetExistingPointQuestion(AskAboutExistingAsciiPoint);
   if (!ImportCr5File(job.Document(), file, path, layer, static_cast<DistanceUnit>(units.m_unit))) {
     MessageBoxTextType(LoadResourceString(kCr5Failed) + path, MessageStyle::Error);
@@ -228,7 +228,7 @@ void CImportMethodChooser::OnCustomImport() {
   if (layer.DoModal() != DialogResult::Ok) return;
   RememberImportFolder(*path);
   if (const std::optional<QStringList> summary =
-          definition->Import(*path, layer.m_layerId, AskAboutExistingAsciiPoint)) {
+          definition->Import(m_job.Document(), *path, layer.m_layerId, AskAboutExistingAsciiPoint)) {
     ShowImportSummary(*summary, kCustomSummaryTitle);
   }
   EndDialog(DialogResult::Cancel);
