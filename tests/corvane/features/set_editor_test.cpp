@@ -96,12 +96,12 @@ TEST_F(SetEditor, ATappedPolylineIsShownUnchangeableAndAnAlignmentLeftAlone) {
     EXPECT_FALSE(surveyor.IsVisible(platform::kIdOk));
     surveyor.Cancel();
   });
-  EXPECT_TRUE(ViewPolylinePoints(&polyline));
+  EXPECT_TRUE(ViewPolylinePoints(&job, &polyline));
   EXPECT_EQ(polyline.GetPointCount(), 3);
 
   CPolyRecord alignment(PolyKind::Alignment);
   alignment.SetStartLocation({0, 0, 0});
-  EXPECT_FALSE(ViewPolylinePoints(&alignment)) << "no dialog opens";
+  EXPECT_FALSE(ViewPolylinePoints(&job, &alignment)) << "no dialog opens";
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ void CCompoundLineControl::PrepareMenu(Menu& menu) {
 }
 
 void CCompoundLineControl::EditAsSet() {
-  CSetEditor editor(CSetEditor::Mode::Edit);
+  CSetEditor editor(GetJobDocument(), CSetEditor::Mode::Edit);
   editor.m_polyline.CopySegmentsFrom(m_line, /*copyIdentity=*/true);
   if (editor.DoModal() == DialogResult::Ok) {
     m_line.ShareData(editor.m_polyline);

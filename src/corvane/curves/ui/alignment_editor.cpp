@@ -486,12 +486,13 @@ bool EditJobAlignment(const JobHandle& job, CPolyRecord& alignment, Window* pare
 }
 
 bool OpenTappedLine(CRecord* record, Window* parent) {
+  const JobHandle job = JobHandle::OpenJob();
   auto* alignment = dynamic_cast<CPolyRecord*>(record);
   if (alignment && alignment->IsAlignmentRecord()) {
-    std::ignore = EditJobAlignment(JobHandle::OpenJob(), *alignment, parent);
+    std::ignore = EditJobAlignment(job, *alignment, parent);
     return true;
   }
-  return ViewPolylinePoints(record, parent);
+  return ViewPolylinePoints(&job.Document(), record, parent);
 }
 
 }  // namespace corvane

@@ -123,7 +123,7 @@ void CEditPolylinesEditor::OnPointList() {
 }
 
 void CEditPolylinesEditor::OnSetEditor() {
-  CSetEditor editor(CanEdit() ? CSetEditor::Mode::Edit : CSetEditor::Mode::View);
+  CSetEditor editor(&m_job.Document(), CanEdit() ? CSetEditor::Mode::Edit : CSetEditor::Mode::View);
   editor.m_polyline.CopySegmentsFrom(m_polyline, /*copyIdentity=*/true);
   if (editor.DoModal() != DialogResult::Ok || !CanEdit()) return;
   m_polyline.CopySegmentsFrom(editor.m_polyline, /*copyIdentity=*/true);

@@ -46,7 +46,8 @@ void Refuse(TextId message) {
 
 }  // namespace
 
-CSetEditor::CSetEditor(Mode mode, Window* owner) : CDialogCE(kLayout, owner), m_mode(mode), m_radius(kUnset) {
+CSetEditor::CSetEditor(CCorvaneDoc* job, Mode mode, Window* owner)
+    : CDialogCE(kLayout, owner), m_job(job), m_mode(mode), m_radius(kUnset) {
   if (mode == Mode::View) {
     ShowCloseButton();
   } else {
@@ -93,8 +94,7 @@ bool CSetEditor::Read(Reading what) {
 
 CPointRecord* CSetEditor::ReadPoint() {
   if (!Read(Reading::Point)) return nullptr;
-  CCorvaneDoc* job = GetJobDocument();
-  CPointRecord* point = job ? job->GetPointDatabase().FindPointByName(m_pointName) : nullptr;
+  CPointRecord* point = m_job ? m_job->GetPointDatabase().FindPointByName(m_pointName) : nullptr;
   if (!point) MessageBoxTextType(FormatResourceToString(kNoSuchPoint, m_pointName), MessageStyle::Error);
   return point;
 }
@@ -169,10 +169,10 @@ void CSetEditor::Refresh(int selected) {
   m_preview.ZoomToPreviewExtents(false);
 }
 
-bool ViewPolylinePoints(const CRecord* record, Window* owner) {
+bool ViewPolylinePoints(CCorvaneDoc* job, const CRecord* record, Window* owner) {
   const auto* line = dynamic_cast<const CPolyRecord*>(record);
   if (!line || line->GetKind() != PolyKind::Polyline) return false;
-  CSetEditor viewer(CSetEditor::Mode::View, owner);
+  CSetEditor viewer(job, CSetEditor::Mode::View, owner);
   viewer.m_polyline.CopySegmentsFrom(*line, /*copyIdentity=*/true);
   std::ignore = viewer.DoModal();
   return true;

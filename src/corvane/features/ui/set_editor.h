@@ -8,6 +8,8 @@
 
 namespace corvane {
 
+class CCorvaneDoc;
+
 /// Edits a polyline as the set of its points and the straights and arcs between them, with a preview. Points are
 /// added, inserted and removed; the leg from a chosen point to the next becomes straight or an arc of a radius. In
 /// the viewing mode nothing can be changed.
@@ -27,7 +29,8 @@ class CSetEditor : public CDialogCE {
   static constexpr ControlId kRadius{1011};
   static constexpr ControlId kTurnsLeft{1012};
 
-  explicit CSetEditor(Mode mode = Mode::Edit, Window* owner = nullptr);
+  /// The points are those of `job`, null where no job is open.
+  explicit CSetEditor(CCorvaneDoc* job, Mode mode = Mode::Edit, Window* owner = nullptr);
 
   CPolyRecord m_polyline{PolyKind::Polyline};
 
@@ -50,6 +53,7 @@ class CSetEditor : public CDialogCE {
   [[nodiscard]] std::optional<int> SelectedLeg();
   void Refresh(int selected);
 
+  CCorvaneDoc* m_job;
   Mode m_mode;
   QString m_pointName;
   double m_radius;
@@ -60,7 +64,8 @@ class CSetEditor : public CDialogCE {
   CPreviewMapCtrl m_preview;
 };
 
-/// Shows a tapped polyline's points and legs, on a copy. False for any other record, which it leaves alone.
-bool ViewPolylinePoints(const CRecord* record, Window* owner = nullptr);
+/// Shows a tapped polyline's points and legs, on a copy, among the points of `job`. False for any other record, which
+/// it leaves alone.
+bool ViewPolylinePoints(CCorvaneDoc* job, const CRecord* record, Window* owner = nullptr);
 
 }  // namespace corvane
