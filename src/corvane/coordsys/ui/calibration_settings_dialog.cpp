@@ -329,7 +329,7 @@ void CCalibrationSettingsCalculatorHTab::OnSolveFromControlPoint() {
     MessageBoxByIdType(kNoGnssBasePoint, MessageStyle::Error);
     return;
   }
-  if (!IsGnssSetupCompleteNow()) {
+  if (!m_dialog.Gnss().IsGnssSetupComplete()) {
     MessageBoxByIdType(kNoGnssSetup, MessageStyle::Error);
     return;
   }

@@ -38,6 +38,8 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "corvane/setup/ui/point_description.h"
 #include "corvane/setup/ui/setup_commands.h"
 #include "framework/system/main_window.h"
@@ -355,7 +357,7 @@ void CViewMap::OnInitDialog() {
     SetWindowText(GetWindowText() + " - " + QFileInfo(job.GetJobFilePath()).completeBaseName());
   }
   GetMeasureKeyHandler().RegisterDialog(*this, kMeasure, MeasureKey::First | MeasureKey::SecondTarget);
-  m_baseKnown = JobHasGnssBase();
+  m_baseKnown = m_job.Setup().GetGnssSetup().GetGnssBasePoint() != nullptr;
   ApplySurveyMode();
   m_map.ChooseSource();
   std::ignore = m_map.StartTracking();
@@ -386,7 +388,7 @@ bool CViewMap::IsGnssMode() {
 }
 
 bool CViewMap::BaseOrReceiverChanged() const {
-  return (m_baseKnown && !JobHasGnssBase()) || !rtkPortIsOpen(rtkGetInstrument({}));
+  return (m_baseKnown && !m_job.Setup().GetGnssSetup().GetGnssBasePoint()) || !rtkPortIsOpen(rtkGetInstrument({}));
 }
 
 bool CViewMap::EnsureGnssSurvey() {
@@ -397,7 +399,7 @@ bool CViewMap::EnsureGnssSurvey() {
     return false;
   }
   if (!StartGnssSurvey(m_job, 0)) return false;
-  m_baseKnown = JobHasGnssBase();
+  m_baseKnown = m_job.Setup().GetGnssSetup().GetGnssBasePoint() != nullptr;
   return true;
 }
 

@@ -275,7 +275,7 @@ void CGpsControlCollection::UpdateControlPointSymbol(CPointRecord* point) {
 }
 
 void CGpsControlCollection::OnMeasure() {
-  if (!JobHasGnssBase()) {
+  if (!m_job.Setup().GetGnssSetup().GetGnssBasePoint()) {
     MessageBoxByIdType(kNoBase, MessageStyle::Error);
     return;
   }

@@ -257,7 +257,7 @@ void CGpsDataCollection::OnStoreCurrentPosition() {
     MessageBoxByIdType(kAntennaNotApplied, MessageStyle::Warning);
     return StartUpdates();
   }
-  if (IsGnssSetupCompleteNow() && !RecomputeBaselineStatus(m_status)) return StartUpdates();
+  if (m_job.Setup().GetGnssSetup().IsGnssSetupComplete() && !RecomputeBaselineStatus(m_status)) return StartUpdates();
   m_position.InitData();
   if (m_monitor.PromptLevelBubble(m_status) == static_cast<int>(DialogResult::Cancel)) return StartUpdates();
   m_position = m_status;

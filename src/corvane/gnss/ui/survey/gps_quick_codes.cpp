@@ -168,7 +168,7 @@ void CGpsQuickCodes::StoreAtOnce(const QString& code) {
     PlayFeedbackSound(FeedbackSound::Error);
     return StartUpdates();
   }
-  if (IsGnssSetupCompleteNow() && !RecomputeBaseline(m_position)) return StartUpdates();
+  if (m_job.Setup().GetGnssSetup().IsGnssSetupComplete() && !RecomputeBaseline(m_position)) return StartUpdates();
   if (!m_monitor.ConfirmAcceptance(false, false, true)) return StartUpdates();
 
   const bool features = QuickCodeKeypad::IsFeatureMode();

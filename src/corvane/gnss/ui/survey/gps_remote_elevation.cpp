@@ -444,7 +444,7 @@ void RunGpsRemoteElevation(const JobHandle& job) {
     MessageBoxByIdType(kCalibrated, MessageStyle::Error);
     return;
   }
-  if (!JobHasGnssBase()) {
+  if (!job.Setup().GetGnssSetup().GetGnssBasePoint()) {
     MessageBoxByIdType(kNoGnssBase, MessageStyle::Error);
     return;
   }

@@ -47,7 +47,7 @@ CGpsRoutinePage::~CGpsRoutinePage() = default;
 
 void CGpsRoutinePage::OnInitDialog() {
   CSolutionInput::OnInitDialog();
-  m_hadBase = JobHasGnssBase();
+  m_hadBase = m_job.Setup().GetGnssSetup().GetGnssBasePoint() != nullptr;
 }
 
 void CGpsRoutinePage::OnDestroy() {
@@ -78,7 +78,7 @@ void CGpsRoutinePage::StopUpdates() {
 }
 
 bool CGpsRoutinePage::IsConnectionLost() const {
-  return (m_hadBase && !JobHasGnssBase()) || !rtkPortIsOpen(ActiveReceiver());
+  return (m_hadBase && !m_job.Setup().GetGnssSetup().GetGnssBasePoint()) || !rtkPortIsOpen(ActiveReceiver());
 }
 
 void CGpsRoutinePage::PollReceiverStatus() {
