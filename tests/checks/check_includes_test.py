@@ -1,8 +1,8 @@
 """The include check refuses a kernel model that fetches the open job through a global accessor, and says where, but
 passes the accessors' declarations, their own definitions, a member of the same name and a screen that fetches it.
 
-Runs tools/check-includes on a small tree: a kernel of two areas, with the lists of a tree whose models are all handed
-their job."""
+Runs tools/check-includes on a small tree: a kernel of two areas, with the list of a tree whose models reach no work
+area."""
 import os
 import pathlib
 import subprocess
@@ -15,7 +15,6 @@ TREE = {
     "src/CMakeLists.txt": "corvane_add_folders(corvane)\n",
     "src/corvane/CMakeLists.txt": "set(kernel_areas core jobdata document)\n",
     "tools/kernel-reach.txt": "# none\n",
-    "tools/kernel-globals.txt": "# none: every model is handed its job\n",
     "src/corvane/document/job_document.h": """\
 class CCorvaneDoc {
  public:
@@ -88,8 +87,8 @@ class IncludeCheck(unittest.TestCase):
     def test_refuses_a_model_that_fetches_and_names_its_lines(self):
         check = self.run_check(**{"src/corvane/core/station.cpp": FETCHING})
         self.assertEqual(check.returncode, 1, check.stdout + check.stderr)
-        self.assertIn("src/corvane/core/station.cpp: fetches the job, its setup or the globals 2 times, where "
-                      "tools/kernel-globals.txt allows 0", check.stdout)
+        self.assertIn("src/corvane/core/station.cpp: fetches the job, its setup or the globals 2 times: hand the model "
+                      "what it works on", check.stdout)
         self.assertIn("  src/corvane/core/station.cpp:2\n  src/corvane/core/station.cpp:4\n", check.stdout)
 
     def test_refuses_a_model_that_fetches_the_job_in_memory(self):
@@ -104,11 +103,6 @@ class IncludeCheck(unittest.TestCase):
                       check.stdout)
         self.assertIn("  src/corvane/jobdata/point_naming.cpp:2\n  src/corvane/jobdata/point_naming.cpp:6\n",
                       check.stdout)
-
-    def test_a_listed_model_may_fetch_as_often_as_its_line_says(self):
-        check = self.run_check(**{"src/corvane/core/station.cpp": FETCHING,
-                                  "tools/kernel-globals.txt": "corvane/core/station.cpp 2\n"})
-        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
 
     def test_an_accessor_called_outside_its_own_definition_is_a_call(self):
         source = TREE["src/corvane/document/job_handle.cpp"] + "\nCGlobals& Globals() {\n  return GetGlobals();\n}\n"
