@@ -48,7 +48,7 @@ CMapCtrl::CMapCtrl(Window* owner)
     m_options = MapDisplayOptions::FromJob(job->m_mapSwitches);
     m_selection.Attach(job->GetRecordDatabase());
   }
-  if (CCorvaneDoc* document = GetJobDocument()) m_pBasemaps = &corvane::GetBasemapSet(*document);
+  if (CCorvaneDoc* document = GetJob()) m_pBasemaps = &corvane::GetBasemapSet(*document);
   ListenForBasemaps();
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMinimumSize(framework::GetReferenceScreenSize() / 2);
@@ -70,7 +70,7 @@ CDialogCE* CMapCtrl::OwnerDialog() const {
   return dynamic_cast<CDialogCE*>(m_pOwner);
 }
 
-CJobFileDoc* CMapCtrl::GetJob() const {
+CCorvaneDoc* CMapCtrl::GetJob() const {
   return GetJobDocument();
 }
 

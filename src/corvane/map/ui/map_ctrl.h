@@ -33,6 +33,7 @@ class CCADElement;
 namespace corvane {
 
 class CDtm;
+class CCorvaneDoc;
 class CJobFileDoc;
 class CPointRecord;
 class CPolyRecord;
@@ -334,7 +335,8 @@ class CMapCtrl : public QWidget, public Window {
   void contextMenuEvent(QContextMenuEvent* event) override;
   void OnDestroy() override;
 
-  [[nodiscard]] CJobFileDoc* GetJob() const;
+  /// The job that the map shows: the open one. Every part of the map reaches the job through here.
+  [[nodiscard]] CCorvaneDoc* GetJob() const;
 
  public:
   // Base maps (map_ctrl_basemaps.cpp), drawn under everything else by the set's own thread.

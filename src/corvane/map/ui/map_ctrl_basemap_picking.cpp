@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/polylines/poly_record.h"

@@ -30,7 +30,7 @@ bool HasUnloadedBasemaps(const CCorvaneDoc& document) {
 
 void CMapCtrl::ListenForBasemaps() {
   OnMessage(kMsgLoadBasemaps, [this] {
-    CCorvaneDoc* document = GetJobDocument();
+    CCorvaneDoc* document = GetJob();
     if (g_loadingBasemaps || !document || !HasUnloadedBasemaps(*document)) return 0;
     g_loadingBasemaps = true;
     LoadJobBasemaps(*document);
@@ -88,7 +88,7 @@ void CMapCtrl::StartBasemapPassIfDirty() {
   if (!m_bRedrawBasemaps || m_mapRect.isEmpty() || !m_view.IsSet()) return;
   if (m_basemapSerial != 0 && m_pBasemaps && m_pBasemaps->IsDrawingPass(m_basemapSerial)) return;
   m_basemapSerial = 0;
-  const CCorvaneDoc* document = GetJobDocument();
+  const CCorvaneDoc* document = GetJob();
   if (document && ShowsBasemaps() && m_pBasemaps == &corvane::GetBasemapSet(*document) && !g_loadingBasemaps &&
       HasUnloadedBasemaps(*document)) {
     PostMessage(kMsgLoadBasemaps);

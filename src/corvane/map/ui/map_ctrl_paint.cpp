@@ -6,6 +6,7 @@
 
 #include "corvane/core/job_context.h"
 #include "corvane/core/units.h"
+#include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"

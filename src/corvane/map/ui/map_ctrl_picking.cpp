@@ -224,7 +224,7 @@ CRoadRecord* CMapCtrl::PickRoad(QPoint pixel) {
   CSelection pickable(&job->GetRecordDatabase());
   for (CRecord* road : found) pickable.SetSelected(*road, true);
   const CLiveUpdatePauseGuard pause(OwnerDialog());
-  const CCorvaneDoc* document = GetJobDocument();
+  const CCorvaneDoc* document = GetJob();
   return document ? document->SelectRoadByDescription(pickable) : nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include <array>
 #include <cmath>
 
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/temporary_point_record.h"

@@ -6,6 +6,7 @@
 #include <QSize>
 
 #include "corvane/core/plan_extents.h"
+#include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"

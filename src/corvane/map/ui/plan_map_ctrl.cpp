@@ -67,7 +67,7 @@ void CPlanMapCtrl::RestoreSelection(const CPlanSelectionList& items) {
 }
 
 bool CPlanMapCtrl::IsSetupPoint(const CPointRecord& point) const {
-  const CCorvaneDoc* job = GetJobDocument();
+  const CCorvaneDoc* job = GetJob();
   if (!job) return false;
   const CurrentSetup& setup = job->GetCurrentSetup();
   if (!setup.IsBacksightKnown()) return false;

@@ -235,7 +235,7 @@ void CTrackMapCtrl::ClearReceiverPosition() {
 
 bool CTrackMapCtrl::StartReceiverUpdates() {
   const ReceiverHandle receiver = rtkGetInstrument({});
-  CCorvaneDoc* job = GetJobDocument();
+  CCorvaneDoc* job = GetJob();
   if (!job || !receiver) return false;
   CHvnProjection& engine = job->GetCurrentSetup().GetProjectionEngine();
   if (!engine.IsTransformerReady() && !engine.HasActiveTransformer()) return false;
@@ -253,7 +253,7 @@ void CTrackMapCtrl::StopReceiverUpdates() {
 
 bool CTrackMapCtrl::UpdatePosition() {
   const ReceiverHandle receiver = rtkGetInstrument({});
-  CCorvaneDoc* job = GetJobDocument();
+  CCorvaneDoc* job = GetJob();
   if (!receiver || !job) return false;
   BeginUpdate();
   m_positions.fallback = m_positions.current;
