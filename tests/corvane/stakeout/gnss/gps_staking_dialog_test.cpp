@@ -1,5 +1,7 @@
 #include "corvane/stakeout/ui/gnss/gps_staking_dialog.h"
 
+#include <QScrollArea>
+
 #include "corvane/controls/rows/point_or_direction_row.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
@@ -16,6 +18,7 @@
 #include "framework/angles.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
+#include "platform/ui/theme.h"
 
 namespace corvane {
 namespace {
@@ -44,6 +47,17 @@ constexpr ControlId kReferenceLine{1161};
 constexpr ControlId kPickReference{1160};
 constexpr DialogId kPickReferenceDialog{2020};
 constexpr ControlId kReference{1162};
+
+/// Whether the control shows whole on the screen as it stands, with nothing to scroll to it.
+bool InSight(const QWidget& control) {
+  for (const QWidget* up = control.parentWidget(); up; up = up->parentWidget()) {
+    if (const auto* scroller = qobject_cast<const QScrollArea*>(up)) {
+      const QRect shown(control.mapTo(scroller->viewport(), QPoint(0, 0)), control.size());
+      return control.isVisible() && scroller->viewport()->rect().contains(shown);
+    }
+  }
+  return control.isVisible();
+}
 
 /// The staking screen opens as soon as a stake wizard reaches its GNSS stake page.
 class GpsStakingScreen : public GnssStaking {
@@ -276,6 +290,32 @@ TEST_F(GpsStakingScreen, StoreDoesNotNameThePointAsABase) {
   });
   EXPECT_EQ(proposed, "2");
   EXPECT_NE(job.GetPointDatabase().FindPointByName("2"), nullptr);
+}
+
+// The surveyor walks with the receiver looking at the indicator and the distances, never scrolling to them: on the
+// smallest screen the indicator stands beside the distances, and below them again once the screen has the room.
+TEST_F(GpsStakingScreen, TheIndicatorAndTheDistancesAreInSightAtEverySize) {
+  job.AddPoint("D1", RoverGrid().Add({-4, 3, 0.25}));
+  StakeDesignPoint("D1", [&] {
+    WaitForGuidance();
+    const QWidget& indicator = surveyor.Find(kIndicator)->Widget();
+    for (const QSize size : {platform::kSmallestWindow, platform::kUsualWindow, platform::kSmallestWindow}) {
+      SCOPED_TRACE(size.width());
+      surveyor.Resize(size);
+      surveyor.Picture(QString("gps_staking_sight_%1").arg(size.width()));
+      for (const ControlId control : {kFirstValue, kSecondValue, kCutFillValue})
+        EXPECT_TRUE(InSight(surveyor.Find(control)->Widget())) << static_cast<int>(control);
+      EXPECT_TRUE(InSight(indicator));
+      EXPECT_GE(indicator.height(), indicator.minimumHeight());
+      const QWidget& cutFill = surveyor.Find(kCutFillValue)->Widget();
+      const int cutFillFoot = cutFill.mapTo(surveyor.Front().Widget().window(), QPoint(0, cutFill.height())).y();
+      const int indicatorTop = indicator.mapTo(surveyor.Front().Widget().window(), QPoint(0, 0)).y();
+      // The usual window keeps the indicator below the distances.
+      EXPECT_EQ(indicatorTop >= cutFillFoot, size == platform::kUsualWindow);
+    }
+    EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+    surveyor.Cancel();
+  });
 }
 
 // The reference that the guidance turns to is read whole, however long its point's name, beside the button that

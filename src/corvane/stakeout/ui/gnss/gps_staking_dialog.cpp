@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#include <QBoxLayout>
+#include <QEvent>
+#include <QScrollArea>
+
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/compass_heading.h"
@@ -21,6 +25,7 @@
 #include "framework/ui/data_exchange.h"
 #include "platform/color.h"
 #include "platform/text/format.h"
+#include "platform/ui/theme.h"
 
 namespace corvane {
 namespace {
@@ -90,6 +95,107 @@ bool Supports5Hz() {
 double ClockAngle(double direction) {
   return mod2PI(kHalfPi - direction);
 }
+
+/// Keeps the readings and the indicator in sight together: the indicator stands below the readings while the screen
+/// has the height for both, and the readings move beside it on a screen too low for that, so that the surveyor never
+/// scrolls to it.
+class GuidanceArrangement : public QObject {
+ public:
+  /// The readings, with what follows them in their form, move as one; the indicator gets a box of its own where it
+  /// stood, which takes them in beside it.
+  GuidanceArrangement(QWidget& readings, QWidget* following, QWidget& indicator)
+      : m_readings(readings), m_following(following), m_indicator(indicator) {
+    m_form = qobject_cast<QBoxLayout*>(readings.parentWidget()->layout());
+    auto* column = qobject_cast<QBoxLayout*>(indicator.parentWidget()->layout());
+    m_box = new QWidget;
+    m_layout = new QBoxLayout(QBoxLayout::TopToBottom, m_box);
+    m_layout->setContentsMargins({});
+    m_layout->setSpacing(kControlSpacing);
+    m_side = new QWidget;
+    m_sideLayout = new QVBoxLayout(m_side);
+    m_sideLayout->setContentsMargins({});
+    m_sideLayout->setSpacing(kControlSpacing);
+    m_sideLayout->addStretch(1);
+    m_side->hide();
+    const int at = column->indexOf(&indicator);
+    m_growth = column->stretch(at);
+    column->removeWidget(&indicator);
+    m_layout->addWidget(m_side, 1);
+    m_layout->addWidget(&indicator, m_growth);
+    column->insertWidget(at, m_box, m_growth);
+    m_column = column;
+    setParent(m_box);
+    indicator.installEventFilter(this);
+    for (QWidget* up = m_box->parentWidget(); up; up = up->parentWidget()) {
+      if (auto* scroller = qobject_cast<QScrollArea*>(up)) {
+        m_scroller = scroller;
+        scroller->viewport()->installEventFilter(this);
+        break;
+      }
+    }
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == &m_indicator && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
+      ShowBox();
+    if (event->type() == QEvent::Resize && m_scroller && watched == m_scroller->viewport()) Arrange();
+    return false;
+  }
+
+ private:
+  [[nodiscard]] bool IsBeside() const { return !m_side->isHidden(); }
+
+  /// Below while the whole body fits the screen so, beside once it would not: the height that it took below is
+  /// remembered, and the readings go back above only when the screen has grown to it.
+  void Arrange() {
+    const int room = m_scroller->viewport()->height();
+    if (!IsBeside()) {
+      m_heightBelow = m_scroller->widget()->minimumSizeHint().height();
+      if (m_heightBelow > room) SetBeside(true);
+    } else if (room >= m_heightBelow) {
+      SetBeside(false);
+    }
+  }
+
+  void SetBeside(bool beside) {
+    if (beside) {
+      m_readingsAt = m_form->indexOf(&m_readings);
+      m_sideLayout->insertWidget(0, &m_readings);
+      if (m_following) m_sideLayout->insertWidget(1, m_following);
+    } else {
+      m_form->insertWidget(m_readingsAt, &m_readings);
+      if (m_following) m_form->insertWidget(m_readingsAt + 1, m_following);
+    }
+    m_side->setVisible(beside);
+    m_layout->setDirection(beside ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    // Side by side the readings and the indicator share the width alike.
+    m_layout->setStretch(1, beside ? 1 : m_growth);
+    ShowBox();
+  }
+
+  /// The box shows while it holds anything shown, and grows only with the indicator, so that the map in its place
+  /// has the room.
+  void ShowBox() {
+    const bool indicatorShown = !m_indicator.isHidden();
+    m_box->setVisible(indicatorShown || IsBeside());
+    m_column->setStretch(m_column->indexOf(m_box), indicatorShown ? m_growth : 0);
+  }
+
+  QWidget& m_readings;
+  QWidget* m_following;
+  QWidget& m_indicator;
+  QBoxLayout* m_form = nullptr;
+  QBoxLayout* m_column = nullptr;
+  QWidget* m_box = nullptr;
+  QBoxLayout* m_layout = nullptr;
+  QWidget* m_side = nullptr;
+  QBoxLayout* m_sideLayout = nullptr;
+  QScrollArea* m_scroller = nullptr;
+  int m_growth = 0;
+  int m_readingsAt = 0;
+  int m_heightBelow = 0;
+};
 
 }  // namespace
 
@@ -163,6 +269,7 @@ void CGpsStakingDlg::OnInitDialog() {
     CloseWithResult(DialogResult::Cancel);
     return;
   }
+  ArrangeGuidance();
   ShowReferenceText();
   EnableDlgItem(kIdOk, false);
   EnableDlgItem(kStore, false);
@@ -179,6 +286,14 @@ void CGpsStakingDlg::OnInitDialog() {
   UpdateViewButton();
   LoadControls();
   StartUpdates();
+}
+
+void CGpsStakingDlg::ArrangeGuidance() {
+  Window* readings = GetDlgItem(kFirstValue);
+  Window* bubble = GetDlgItem(kLevelBubble);
+  if (!readings || !readings->Widget().parentWidget() || !m_indicator.parentWidget()) return;
+  new GuidanceArrangement(*readings->Widget().parentWidget(), bubble ? bubble->Widget().parentWidget() : nullptr,
+                          m_indicator);
 }
 
 void CGpsStakingDlg::ShowCaption() {

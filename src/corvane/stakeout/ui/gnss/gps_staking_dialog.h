@@ -82,6 +82,8 @@ class CGpsStakingDlg : public CGpsMeasurementBaseClass {
   [[nodiscard]] bool StartOccupation();
   void ShowReferenceText();
   void ShowCaption();
+  /// Lets the indicator move beside the readings on a screen too low to show it below them.
+  void ArrangeGuidance();
   [[nodiscard]] bool IsOccupying() const { return m_modeItem == 1; }
 
   CLocation m_designLocation;
