@@ -82,21 +82,25 @@ const Case kCases[] = {
     {"PolarTrueScale", At(PolarStereographic, 71, -45, 2), "stere +lat_0=90 +lat_ts=71 +lon_0=-45", 75, 45, 10},
     {"DoubleStereographic", At(DoubleStereographic, -17, 179, 0.9999), "sterea +lat_0=-17 +lon_0=179 +k=0.9999", -17,
      179, 4},
-    {"TransverseMercator", At(TransverseMercator, 49, -2, 0.9996), "tmerc +lat_0=49 +lon_0=-2 +k=0.9996", 50, -2, 3.5,
-     1e-5},
+    // Out to 10° from the meridian, where state-plane and local zones may reach, and the grid and back agree with
+    // the reference to a tenth of a millimetre everywhere.
+    {"TransverseMercator", At(TransverseMercator, 49, -2, 0.9996), "tmerc +lat_0=49 +lon_0=-2 +k=0.9996", 50, -2, 10,
+     1e-4},
     {"TransverseMercatorOverDateLine", At(TransverseMercator, 0, 177, 0.9996), "tmerc +lon_0=177 +k=0.9996", -17, 177,
-     6, 1e-3},
+     10, 1e-4},
     {"TransverseMercatorNearThePole", At(TransverseMercator, 0, 9, 0.9996), "tmerc +lon_0=9 +k=0.9996", 86, 9, 3.9,
-     1e-5},
-    {"TransverseMercatorFarFromTheMeridian", At(TransverseMercator, 0, 9, 0.9996), "tmerc +lon_0=9 +k=0.9996", 0, 9, 8,
-     5e-3},
+     1e-4},
+    {"TransverseMercatorAtTheEquator", At(TransverseMercator, 0, 9, 0.9996), "tmerc +lon_0=9 +k=0.9996", 0, 9, 10,
+     1e-4},
+    {"TransverseMercatorSouthOfItsOrigin", At(TransverseMercator, 40, -105, 0.9999),
+     "tmerc +lat_0=40 +lon_0=-105 +k=0.9999", 30, -105, 10, 1e-4, kBessel},
     {"Cassini", At(Cassini, 52.4, 13.6), "cass +lat_0=52.4 +lon_0=13.6", 52, 13.6, 1, 1e-3},
     {"Krovak", At(Krovak, 0, 0), "krovak +lat_0=49.5 +lon_0=24.833333333333333 +k=0.9999", 49.5, 17, 2, 1e-3, kBessel},
     {"NewZealand", At(NewZealand, 0, 0), "nzmg", -41, 173, 5, 1e-3, kInternational},
     {"Rd", At(RdStereographic, 0, 0), "sterea +lat_0=52.15616055555555 +lon_0=5.38763888888889 +k=0.9999079", 52.2, 5.4,
      1.4, 1e-3, kBessel},
-    {"Hungarian", At(Hungarian, 0, 0), "somerc +lat_0=47.14439372222222 +lon_0=19.04857177777778 +k=0.99993", 47.1,
-     21.5, 1.4, 6e-3, kGrs67},
+    {"Hungarian", At(Hungarian, 0, 0), "somerc +lat_0=47.14439372222222 +lon_0=19.04857177777778 +k=0.99993", 47.2,
+     19.5, 2.5, 1e-4, kGrs67},
 };
 
 class ProjectionAgainstProj : public testing::TestWithParam<Case> {};
@@ -146,7 +150,7 @@ TEST(Projection, FailsRatherThanGiveNumbersForImpossiblePlaces) {
   EXPECT_EQ(Make(At(Cassini, 50, 0))->PointScaleFactor({}).GetStatus(), Status::NoScaleFactor);
 }
 
-TEST(Projection, HungarianInverseUndoesTheForwardSeries) {
+TEST(Projection, HungarianInverseUndoesTheForward) {
   const auto projection = Make(At(Hungarian, 0, 0), kGrs67);
   const LatLon farEast = Degrees(48.1, 22.8);
   EXPECT_LT(Apart(projection->Inverse(*projection->Forward({farEast.latitude, farEast.longitude}))->Place(), farEast),

@@ -1,4 +1,5 @@
 // National grids that are defined by published constants, whatever the ellipsoid of the coordinate system.
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -166,55 +167,47 @@ class RdStereographic : public MapProjection {
   }
 };
 
-/// The Hungarian EOV by its national series, which follow the closed formulas to 5 mm. The first grid value, in the
-/// place of the northing, is the national Y and runs east.
+/// The Hungarian EOV: Gauss's sphere, fitted to the ellipsoid of 1967 at 47°10', then the oblique conformal cylinder
+/// that touches it along the great circle at right angles to the meridian of 19°02'54.8584" at 47°06' on the sphere.
+/// By the closed formulas, which agree with the EPSG's oblique Mercator to 0.1 mm over the country; the national
+/// series for the sphere's latitude leave 2 mm. The first grid value, in the place of the northing, is the national Y
+/// and runs east.
 class Hungarian : public MapProjection {
  public:
   Hungarian(const ProjectionHead& head, const Ellipsoid& ellipsoid)
       : MapProjection(head, ellipsoid, Status::HungarianLatitude) {}
 
  private:
-  static constexpr double kNormalParallel = 169800 * kRadiansPerArcSecond;
-  static constexpr double kNormalParallelOnSphere = ToRadians(47.122238277777775);
+  static constexpr Ellipsoid kIugg1967 = Ellipsoid::FromInverseFlattening(6378160, 298.247167427);
+  static constexpr double kOriginLatitude = ToRadians(47.14439372222222);
   static constexpr double kOriginOnSphere = ToRadians(47.1);
   static constexpr double kSphereExponent = 1.0007197049;
-  static constexpr double kMetresPerArcSecond = 30.9277018;
-  static constexpr double kLengthUnit = 1e5;
-  static constexpr int kRefinements = 3;
+  /// The sphere's radius times the scale on the touching circle, 6,379,743.001 m · 0.99993.
+  static constexpr double kRadiusOnGrid = 30.9277018 / kRadiansPerArcSecond;
 
-  // On the sphere, from its origin, in X and Y.
-  static constexpr Term kLatitudeSeconds[] = {{3233.347264, 1, 0}, {-27.271785, 0, 2}, {-0.132421, 3, 0},
-                                              {-0.46005, 1, 2},    {-0.007761, 2, 2},  {0.002499, 0, 4},
-                                              {-0.00015, 3, 2},    {0.000136, 1, 4},   {8e-6, 5, 0}};
-  static constexpr Term kLongitudeSeconds[] = {{4749.887086, 0, 1}, {80.126192, 1, 1}, {-0.450552, 0, 3},
-                                               {1.351655, 2, 1},    {0.026083, 3, 1},  {-0.026083, 1, 3},
-                                               {-0.000991, 2, 3},   {0.000495, 4, 1},  {9.91e-5, 0, 5}};
+  /// ψ_sphere = n·ψ + c, with c such that the origin falls on the sphere's origin.
+  double IsometricOffset() const {
+    return InverseGudermannian(kOriginOnSphere) - kSphereExponent * kIugg1967.IsometricLatitude(kOriginLatitude);
+  }
 
   Result<GridPoint> Project(const LatLon& place) const override {
-    const double seconds = (place.latitude - kNormalParallel) / kRadiansPerArcSecond;
     const double latitude =
-        kNormalParallelOnSphere + kRadiansPerArcSecond * Polynomial(seconds, {0, 0.99844601, 2.4323e-8, -5.3e-15});
+        Gudermannian(kSphereExponent * kIugg1967.IsometricLatitude(place.latitude) + IsometricOffset());
     const Vector3 local = m_tilt.ToLocal({latitude, kSphereExponent * Departure(place)});
-    const double along = std::atan2(local.x, local.z) / kRadiansPerArcSecond;
-    const double across = std::asin(local.y) / kRadiansPerArcSecond;
-    return GridPoint{kMetresPerArcSecond * along,
-                     across * Polynomial(Square(across), {kMetresPerArcSecond, 1.21156e-10, 7.1e-22})};
+    const double along = std::atan2(local.x, local.z);
+    const double across = std::asin(std::clamp(local.y, -1.0, 1.0));
+    return GridPoint{along, InverseGudermannian(across)} * kRadiusOnGrid;
   }
 
-  LatLon InverseSeries(const GridPoint& point) const {
-    const auto [east, north] = point * (1 / kLengthUnit);
-    const double seconds =
-        SumOfTerms(kLatitudeSeconds, north, east) + (kOriginOnSphere - kNormalParallelOnSphere) / kRadiansPerArcSecond;
-    return {
-        kNormalParallel + kRadiansPerArcSecond * Polynomial(seconds, {0, 1.00155641, -2.4436e-8, 6.5e-15}),
-        m_head.origin.longitude + kRadiansPerArcSecond * SumOfTerms(kLongitudeSeconds, north, east) / kSphereExponent};
-  }
-
-  /// The series leave 3 cm at the corners of the country, so they are aimed off by what they miss.
   Result<LatLon> Unproject(const GridPoint& point) const override {
-    GridPoint aim = point;
-    for (int round = 0; round < kRefinements; ++round) aim = aim + point - *Project(InverseSeries(aim));
-    return InverseSeries(aim);
+    const double along = point.northing / kRadiusOnGrid;
+    const double across = Gudermannian(point.easting / kRadiusOnGrid);
+    const LatLon onSphere =
+        m_tilt.FromLocal({std::cos(across) * std::sin(along), std::sin(across), std::cos(across) * std::cos(along)});
+    const auto latitude =
+        kIugg1967.LatitudeFromIsometric((InverseGudermannian(onSphere.latitude) - IsometricOffset()) / kSphereExponent);
+    if (!latitude) return Status::HungarianLatitude;
+    return LatLon{*latitude, m_head.origin.longitude + onSphere.longitude / kSphereExponent};
   }
 
   TiltedSphere m_tilt{kOriginOnSphere};
