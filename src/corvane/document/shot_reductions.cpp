@@ -166,15 +166,24 @@ OffsetSolution SolveAngleOffset(const OrientedStation& station, const CSurveyFil
   const std::optional<Sight> prism = SightToPrism(station, offset, target);
   if (!prism) return {};
 
+  // A zenith reading to the point itself gives its height; without one the point stands at the prism's mark.
+  const auto toPoint = [&](double horizontal) -> std::optional<double> {
+    if (!IsSet(offset.m_OffsetZenithAngle)) return std::nullopt;
+    return horizontal * std::tan(VerticalAngleFromZenithFolded(offset.m_OffsetZenithAngle));
+  };
+
   if (IsSet(offset.m_OffsetHorizAngle)) {
     // The prism stands beside the point, at right angles to the sight. The turn is the same on either face.
     const double turn = offset.m_OffsetHorizAngle - offset.m_AngleRight;
     const double stretch = std::cos(turn) > kOneArcSecond ? 1 / std::cos(turn) : 1.0;
-    const Sight sight{prism->circle + turn, prism->horizontal * stretch, prism->vertical * stretch};
-    return SolveOffset(station, sight, target, GetTargetHeightOrZero(&target));
+    const double horizontal = prism->horizontal * stretch;
+    if (const std::optional<double> vertical = toPoint(horizontal)) {
+      return SolveOffset(station, {prism->circle + turn, horizontal, *vertical}, target, 0.0);
+    }
+    return SolveOffset(station, {prism->circle + turn, horizontal, prism->vertical}, target,
+                       GetTargetHeightOrZero(&target));
   }
-  const double vertical = prism->horizontal * std::tan(VerticalAngleFromZenithFolded(offset.m_OffsetZenithAngle));
-  return SolveOffset(station, {prism->circle, prism->horizontal, vertical}, target, 0.0);
+  return SolveOffset(station, {prism->circle, prism->horizontal, *toPoint(prism->horizontal)}, target, 0.0);
 }
 
 CLocation LocatePointInDirection(const CLocation& source, const CSurveyFileRecordPointInDirection& record) {

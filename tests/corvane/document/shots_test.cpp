@@ -251,8 +251,8 @@ TEST_F(Shots, OffsetsAreTapedOrTurnedFromThePrism) {
   const CLocation tapedTo = kMark.Add({3 + 8, 4 - 6, -0.5});
   EXPECT_NEAR(taped.m_offsetShot.m_slopeDistance, job.Sight(tapedTo).m_slopeDistance, 1e-6);
 
-  // A tree 5 m to the left of the prism, on face 2; the sight rises by 2.75 m in 50.
-  const CLocation tree(5026, 2043, 100 + 1.55 + 2.75 * std::hypot(50, 5) / 50 - 1.8);
+  // A tree 5 m to the left of the prism, on face 2: it stands on the ground at the prism's mark.
+  const CLocation tree(5026, 2043, kMark.z);
   auto turned = job.Aim<CNewOffsetAnglePoint>("3", kMark);
   turned.m_shot = StationJob::OnFace2(turned.m_shot);
   turned.m_offsetHorizontalAngle = StationJob::OnFace2(job.Sight(tree)).m_horizontalAngle;
@@ -267,6 +267,46 @@ TEST_F(Shots, OffsetsAreTapedOrTurnedFromThePrism) {
   EXPECT_THAT(At("2"), IsAt(tapedTo));
   EXPECT_THAT(At("3"), IsAt(tree));
   EXPECT_THAT(At("4"), IsAt(kMark.WithElevation(120)));
+}
+
+// Each case puts a point beside a prism that stands at right angles to its sight, works the readings out from the
+// coordinates, and expects the point back: on the ground at the prism's mark from the horizontal angle alone, and at
+// its own height wherever the zenith to it was read as well.
+TEST_F(Shots, AnAngleOffsetFindsThePointOfClosedFormGeometry) {
+  struct Case {
+    const char* what;
+    CLocation prism;
+    double across;     // from the prism to the point, metres right of the sight
+    double pointRise;  // of the point above the prism's mark, when its zenith is read
+    bool face2;
+  };
+  const Case cases[] = {
+      {"a tree beside a prism 50 m off", kMark, -5, kUnset, false},
+      {"a column on face 2", kMark, 0.4, kUnset, true},
+      {"a short steep sight", kStation.Add({1.5, 2, 2.1}), 0.3, kUnset, false},
+      {"a short sight downhill", kStation.Add({-2, 1.5, -1.9}), -0.3, kUnset, true},
+      {"a wire above the side of the sight", kMark, 2, 4.25, false},
+      {"a gutter beside a short steep sight", kStation.Add({1.5, 2, 2.1}), -0.3, 3.4, true},
+      {"a sump below, on face 2", kMark, -1.5, -0.8, true},
+  };
+  int name = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const double run = std::hypot(c.prism.x - kStation.x, c.prism.y - kStation.y);
+    const double east = (c.prism.x - kStation.x) / run, north = (c.prism.y - kStation.y) / run;
+    const bool zenithRead = IsSet(c.pointRise);
+    const CLocation point{c.prism.x + c.across * north, c.prism.y - c.across * east,
+                          c.prism.z + (zenithRead ? c.pointRise : 0)};
+
+    const auto onFace = [&](CShotData shot) { return c.face2 ? StationJob::OnFace2(shot) : shot; };
+    auto offset = job.Aim<CNewOffsetAnglePoint>(QString::number(++name), c.prism);
+    offset.m_shot = onFace(offset.m_shot);
+    const CShotData toPoint = onFace(job.Sight(point, 0));
+    offset.m_offsetHorizontalAngle = toPoint.m_horizontalAngle;
+    if (zenithRead) offset.m_offsetZenithAngle = toPoint.m_zenithAngle;
+    ASSERT_TRUE(job.StorePoint(offset));
+    EXPECT_THAT(At(offset.m_name), IsAt(point));
+  }
 }
 
 TEST_F(Shots, TwoPrismsPointAtTheTipOfALeaningPole) {
