@@ -27,8 +27,8 @@ constexpr double kOnTheCut = 1e-6;  // metres
 /// A piece within this share of the wanted area holds it: far below the square millimetre of a parcel.
 constexpr double kAreaAgreement = 1e-9;
 
-bool HoldsArea(const AreaCut& cut, double area) {
-  return std::abs(cut.area - area) <= kAreaAgreement * area;
+bool HoldsArea(double pieceArea, double area) {
+  return std::abs(pieceArea - area) <= kAreaAgreement * area;
 }
 
 bool AreOnOppositeSides(const CLocation& first, const CLocation& second, const CLocation& from, const CLocation& to) {
@@ -71,16 +71,33 @@ void KeepEachCornerOnce(std::vector<CLocation>& piece, std::span<const CLocation
   piece = std::move(once);
 }
 
+/// The far edge of a strip along the side from `from` to `to`: the side moved inwards by `depth`.
+std::pair<CLocation, CLocation> FarEdge(const CLocation& from, const CLocation& to, double inward, double depth) {
+  const double direction = from.InverseTo(to).direction + inward * kHalfPi;
+  return {from.PointAtDirectionDistance(direction, depth), to.PointAtDirectionDistance(direction, depth)};
+}
+
+/// The part of the figure within `depth` of the side, as the clip gives it: its area grows steadily with the depth,
+/// where the piece whose corners are moved onto the figure's would stand still for the last micrometre before a corner.
+std::vector<CLocation> ClipStrip(std::span<const CLocation> corners, const CLocation& from, const CLocation& to,
+                                 double inward, double depth) {
+  // The strip lies on the left of its far edge when that is run the way that keeps the side there.
+  const auto [edgeFrom, edgeTo] = FarEdge(from, to, inward, depth);
+  return inward > 0 ? ClipPolygonLeftOf(corners, edgeTo, edgeFrom) : ClipPolygonLeftOf(corners, edgeFrom, edgeTo);
+}
+
+double StripArea(std::span<const CLocation> corners, const CLocation& from, const CLocation& to, double inward,
+                 double depth) {
+  return std::abs(SignedFigureArea(ClipStrip(corners, from, to, inward, depth)));
+}
+
 /// The part of the figure that lies within `depth` of the line through `from` and `to`, on the figure's inner side of
 /// it, with the corners that lie on its far edge.
 AreaCut ClipToStrip(std::span<const CLocation> corners, const CLocation& from, const CLocation& to, double inward,
                     double depth) {
-  // The far edge: the side moved inwards. The strip lies on its left when it is run the way that keeps the side there.
-  const double direction = from.InverseTo(to).direction + inward * kHalfPi;
-  const CLocation edgeFrom = from.PointAtDirectionDistance(direction, depth);
-  const CLocation edgeTo = to.PointAtDirectionDistance(direction, depth);
+  const auto [edgeFrom, edgeTo] = FarEdge(from, to, inward, depth);
   AreaCut cut;
-  cut.piece = inward > 0 ? ClipPolygonLeftOf(corners, edgeTo, edgeFrom) : ClipPolygonLeftOf(corners, edgeFrom, edgeTo);
+  cut.piece = ClipStrip(corners, from, to, inward, depth);
   for (CLocation& corner : cut.piece) corner.z = kUnset;
   KeepEachCornerOnce(cut.piece, corners);
   const double length = edgeFrom.HorizontalDistanceTo(edgeTo);
@@ -130,13 +147,13 @@ std::optional<AreaCut> CutParallelToSide(std::span<const CLocation> corners, int
   double deep = deepest;
   for (int step = 0; step < kBisections; ++step) {
     const double depth = (shallow + deep) / 2;
-    (ClipToStrip(corners, from, to, inward, depth).area < area ? shallow : deep) = depth;
+    (StripArea(corners, from, to, inward, depth) < area ? shallow : deep) = depth;
   }
   // Where the line of the side runs on through the figure, the part beyond it comes with the side at any depth, and a
   // smaller area cannot be cut off parallel to it.
-  AreaCut cut = ClipToStrip(corners, from, to, inward, (shallow + deep) / 2);
-  if (!HoldsArea(cut, area)) return std::nullopt;
-  return cut;
+  const double depth = (shallow + deep) / 2;
+  if (!HoldsArea(StripArea(corners, from, to, inward, depth), area)) return std::nullopt;
+  return ClipToStrip(corners, from, to, inward, depth);
 }
 
 std::optional<AreaCut> CutHingedAtCorner(std::span<const CLocation> corners, int hinge, double area) {

@@ -150,6 +150,27 @@ TEST_F(PredeterminedAreaPage, ACutFromCornerToCornerStoresNoPoint) {
   EXPECT_EQ(job.GetPointDatabase().GetCount(), pointsBefore);
 }
 
+// A house of 100 by 50 with its ridge 30 above the eaves, at coordinates of a projected grid: the rectangle below the
+// eaves holds 5000 m², so the cut parallel to the base runs from eave to eave.
+TEST_F(PredeterminedAreaPage, ACutThroughTwoCornersOfTheFigureStoresNoPoint) {
+  const CLocation origin{612345.678, 5432109.876, 10};
+  const std::pair<const char*, CLocation> house[] = {
+      {"H1", {0, 0, 0}}, {"H2", {100, 0, 0}}, {"H3", {100, 50, 0}}, {"H4", {50, 80, 0}}, {"H5", {0, 50, 0}}};
+  for (const auto& [name, corner] : house) job.AddPoint(name, origin.Add(corner));
+  UseFigure("H1,H2,H3,H4,H5,H1");
+  const int pointsBefore = job.GetPointDatabase().GetCount();
+  Run(kPreDeterminedArea, [&] {
+    Cut(true, "H1", "5000");
+    StoreFrom("N1");
+    surveyor.Click(kSolve);
+    EXPECT_THAT(Results(), HasSubstr("adds no new corner"));
+    EXPECT_THAT(Results(), HasSubstr("Area cut off 5,000.000 m²"));
+    EXPECT_THAT(Results(), HasSubstr("Area left 1,500.000 m²"));
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(job.GetPointDatabase().GetCount(), pointsBefore);
+}
+
 TEST_F(PredeterminedAreaPage, AnAreaOnTheGroundIsCutAsTheGridAreaThatTheScaleMakesOfIt) {
   // Grid = ground x 0.9996, so a square metre on the ground is 0.9996² = 0.99920016 m² on the grid.
   job.GetCurrentSetup().SetScaleMode(ScaleMode::Fixed, 0.9996, kUnset, kUnset, kUnset);

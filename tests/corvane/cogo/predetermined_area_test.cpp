@@ -89,6 +89,10 @@ bool HasEachCornerOnce(const std::vector<CLocation>& piece) {
 TEST(PredeterminedArea, ACutThroughCornersAddsOnlyTheCornersItMakes) {
   // A house of a 100 by 20 base and a 20 m roof; a square of 100 with a corner raised to 30; an L.
   const std::vector<CLocation> house{{0, 0}, {100, 0}, {100, 20}, {50, 40}, {0, 20}};
+  const std::vector<CLocation> eaves{{0, 0}, {100, 0}, {100, 50}, {50, 80}, {0, 50}};
+  const std::vector<CLocation> eavesClockwise{{0, 0}, {0, 50}, {50, 80}, {100, 50}, {100, 0}};
+  std::vector<CLocation> eavesOnTheGrid;
+  for (const CLocation& corner : eaves) eavesOnTheGrid.push_back(kGridOrigin.Add(corner).WithElevation(kUnset));
   const std::vector<CLocation> tilted{{0, 0}, {100, 0}, {100, 30}, {0, 20}};
   const std::vector<CLocation> ell{{0, 0}, {100, 0}, {100, 20}, {50, 20}, {50, 50}, {0, 50}};
   const struct {
@@ -101,6 +105,16 @@ TEST(PredeterminedArea, ACutThroughCornersAddsOnlyTheCornersItMakes) {
     CLocation cutFrom, cutTo;
   } cases[] = {
       {"parallel, through two corners", house, true, 0, 2000, {}, {0, 20}, {100, 20}},
+      {"parallel, through the eaves", eaves, true, 0, 5000, {}, {0, 50}, {100, 50}},
+      {"parallel, through the eaves clockwise", eavesClockwise, true, 4, 5000, {}, {0, 50}, {100, 50}},
+      {"parallel, through the eaves at grid coordinates",
+       eavesOnTheGrid,
+       true,
+       0,
+       5000,
+       {},
+       kGridOrigin.Add({0, 50}),
+       kGridOrigin.Add({100, 50})},
       {"parallel, through one corner", tilted, true, 0, 2000, {{100, 20}}, {0, 20}, {100, 20}},
       {"parallel, along an edge", ell, true, 0, 2000, {{0, 20}}, {0, 20}, {100, 20}},
       {"parallel, through no corner", house, true, 0, 1000, {{100, 10}, {0, 10}}, {0, 10}, {100, 10}},
