@@ -171,6 +171,24 @@ TEST_F(PredeterminedAreaPage, ACutThroughTwoCornersOfTheFigureStoresNoPoint) {
   EXPECT_EQ(job.GetPointDatabase().GetCount(), pointsBefore);
 }
 
+// The plot's far side a half circle about O, of radius 50: up to 30 beyond its chord the band holds 1200 + 2500
+// asin(0.6) m² (the rectangle under the chord at 30 and the two sectors beside it), where the circle is 40 either
+// side of O.
+TEST_F(PredeterminedAreaPage, AFigureWithAnArcIsCutAlongIt) {
+  job.AddPoint("O", {1050, 1050, 10});
+  UseFigure("A,B,C(O,L)D,A");
+  const double area = 5000 + 1200 + 2500 * std::asin(0.6);
+  Run(kPreDeterminedArea, [&] {
+    Cut(true, "A", QString::number(area, 'f', 6));
+    StoreFrom("K1");
+    surveyor.Click(kSolve);
+    EXPECT_THAT(Results(), HasSubstr("Area left 1,118.238 m²"));
+    surveyor.Cancel();
+  });
+  EXPECT_THAT(job.Point("K1").GetGridLocation(), LiesAt(1090, 1080));
+  EXPECT_THAT(job.Point("K2").GetGridLocation(), LiesAt(1010, 1080));
+}
+
 TEST_F(PredeterminedAreaPage, AnAreaOnTheGroundIsCutAsTheGridAreaThatTheScaleMakesOfIt) {
   // Grid = ground x 0.9996, so a square metre on the ground is 0.9996² = 0.99920016 m² on the grid.
   job.GetCurrentSetup().SetScaleMode(ScaleMode::Fixed, 0.9996, kUnset, kUnset, kUnset);

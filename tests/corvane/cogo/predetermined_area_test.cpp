@@ -178,6 +178,69 @@ TEST(PredeterminedArea, CutsOfRandomFiguresHoldTheAreaAndAddNoCornerTwice) {
   EXPECT_GT(cuts, 300);
 }
 
+// A plot of 100 by 50 whose far side is a half circle of radius 50 about (50, 50), and one whose far side bites into
+// it along a quarter circle about (50, 100). Areas from the circle's own formulas: a half disc, a segment cut off by a
+// chord at `d` from the centre, r² acos(d / r) - d sqrt(r² - d²), and a sector less its triangle.
+TEST(PredeterminedArea, FiguresWithArcsAreCutAlongTheirCircles) {
+  const double pi = std::numbers::pi;
+  const std::vector<FigureSide> dome{{{0, 0}}, {{100, 0}}, {{100, 50}, pi, {50, 50}}, {{0, 50}}};
+  const std::vector<FigureSide> domeClockwise{{{0, 0}}, {{0, 50}, -pi, {50, 50}}, {{100, 50}}, {{100, 0}}};
+  const double biteRadius = std::sqrt(5000.0);
+  const std::vector<FigureSide> bitten{{{0, 0}}, {{100, 0}}, {{100, 50}, -pi / 2, {50, 100}}, {{0, 50}}};
+  const auto segment = [](double radius, double fromCentre) {
+    return radius * radius * std::acos(fromCentre / radius) -
+           fromCentre * std::sqrt(radius * radius - fromCentre * fromCentre);
+  };
+  EXPECT_NEAR(SignedFigureArea(dome), 5000 + pi * 2500 / 2, 1e-9);
+  EXPECT_NEAR(SignedFigureArea(domeClockwise), -(5000 + pi * 2500 / 2), 1e-9);
+  EXPECT_NEAR(SignedFigureArea(bitten), 5000 - segment(biteRadius, 50), 1e-9);
+
+  // Up the dome to y = 80, where the circle is 40 either side of its centre: the band from its chord at 50 holds the
+  // half disc less the segment beyond the chord at 30.
+  const double toEighty = 5000 + pi * 2500 / 2 - segment(50, 30);
+  // From (0, 0) round to the point of the circle at 60°: the triangles to (100, 0), (100, 50) and to that point, and
+  // the segment of 60° between the arc and its chord.
+  const CLocation at60{75, 50 + 25 * std::sqrt(3.0)};
+  const double toAt60 = 2500 + (100 * at60.y - 50 * at60.x) / 2 + 2500 * (pi / 3 - std::sin(pi / 3)) / 2;
+  // Across the bite at y = 40, 60 below its centre: the strip less the segment of the bite below it.
+  const double biteAtForty = std::sqrt(5000.0 - 3600);
+  const struct {
+    const char* what;
+    const std::vector<FigureSide>& figure;
+    bool parallel;
+    int corner;
+    double area;
+    std::vector<CLocation> newCorners;
+  } cases[] = {
+      {"parallel, across the dome", dome, true, 0, toEighty, {{90, 80}, {10, 80}}},
+      {"parallel, clockwise", domeClockwise, true, 3, toEighty, {{10, 80}, {90, 80}}},
+      {"parallel, below the dome", dome, true, 0, 2000, {{100, 20}, {0, 20}}},
+      {"parallel, across the bite",
+       bitten,
+       true,
+       0,
+       4000 - segment(biteRadius, 60),
+       {{100, 40}, {50 + biteAtForty, 40}, {50 - biteAtForty, 40}, {0, 40}}},
+      {"hinged, onto the arc", dome, false, 0, toAt60, {at60}},
+      {"hinged, clockwise onto the arc", domeClockwise, false, 0, SignedFigureArea(dome) - toAt60, {at60}},
+      {"hinged, onto the start of the arc", dome, false, 0, 2500, {}},
+  };
+  for (const auto& [what, figure, parallel, corner, area, newCorners] : cases) {
+    SCOPED_TRACE(what);
+    const auto cut = parallel ? CutParallelToSide(figure, corner, area) : CutHingedAtCorner(figure, corner, area);
+    ASSERT_TRUE(cut);
+    EXPECT_NEAR(cut->area, area, 1e-6);
+    ASSERT_EQ(cut->newCorners.size(), newCorners.size());
+    for (std::size_t i = 0; i < newCorners.size(); ++i) {
+      EXPECT_THAT(cut->newCorners[i], LiesAt(newCorners[i].x, newCorners[i].y));
+    }
+  }
+  EXPECT_FALSE(CutParallelToSide(dome, 2, 1000)) << "no line is parallel to an arc";
+  // From (100, 50), 500 m² end 38.5 down the side at x = 0, and the line to there passes through the bite, 30.7 above
+  // the base where the bite comes down to 29.3.
+  EXPECT_FALSE(CutHingedAtCorner(bitten, 2, 500));
+}
+
 TEST(PredeterminedArea, RefusesAnAreaThatTheFigureCannotGive) {
   EXPECT_FALSE(CutParallelToSide(kRectangle, 0, 5000));
   EXPECT_FALSE(CutHingedAtCorner(kRectangle, 0, 6000));

@@ -5,6 +5,7 @@
 
 #include "corvane/cogo/predetermined_area.h"
 #include "corvane/cogo/ui/cogo_page_support.h"
+#include "corvane/core/directions.h"
 #include "corvane/core/units.h"
 #include "corvane/curves/curve_point_storing.h"
 #include "corvane/curves/ui/curve_page_support.h"
@@ -12,6 +13,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/setup/results/ground_values.h"
 #include "corvane/setup/results/result_lines.h"
@@ -34,7 +36,7 @@ constexpr ControlId kStore{551};
 
 constexpr TextId kTitle{22350};
 constexpr TextId kAreaLabel{22351};
-constexpr TextId kFigureHasCurves{22352};
+constexpr TextId kFigureHasSpirals{22352};
 constexpr TextId kNotACorner{22353};
 constexpr TextId kAreaOutOfReach{22354};
 constexpr TextId kNewCorner{22355};
@@ -46,17 +48,34 @@ constexpr TextId kNoStraightCut{22360};
 constexpr TextId kNoNewCorner{22361};
 constexpr TextId kNoGroundScale{22362};
 
-/// The figure's corners once round, without the closing corner where it returns onto its start.
-std::vector<CLocation> CornersOf(const CPolyRecord& figure) {
-  std::vector<CLocation> corners;
-  for (int index = 0; index < figure.GetPointCount(); ++index) corners.push_back(figure.GetVertexLocation(index));
-  if (corners.size() > 1 && corners.front().HorizontalEquals(corners.back())) corners.pop_back();
-  return corners;
+/// The figure's sides once round, straight or arcs, the last running back to the first corner; nothing where a side
+/// is a spiral.
+std::optional<std::vector<FigureSide>> SidesOf(const CPolyRecord& figure) {
+  std::vector<FigureSide> sides;
+  for (const std::unique_ptr<CSegment>& segment : figure.HorizontalSegments()) {
+    const CLocation corner = segment->GetStartLocation().WithElevation(kUnset);
+    switch (segment->GetKind()) {
+      case SegmentKind::Line:
+        sides.push_back({corner});
+        break;
+      case SegmentKind::Arc: {
+        const auto& arc = static_cast<const CArcSegment&>(*segment);
+        sides.push_back({corner, TurnSign(arc.GetTurn()) * arc.GetDelta(), arc.GetCenter()});
+        break;
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+  // A figure given open closes with a straight side from its last corner.
+  const CLocation end = figure.GetEndLocation();
+  if (!sides.empty() && !sides.front().corner.HorizontalEquals(end)) sides.push_back({end.WithElevation(kUnset)});
+  return sides;
 }
 
-std::optional<int> CornerIndex(const std::vector<CLocation>& corners, const CLocation& point) {
-  for (std::size_t index = 0; index < corners.size(); ++index) {
-    if (corners[index].HorizontalEquals(point)) return static_cast<int>(index);
+std::optional<int> CornerIndex(const std::vector<FigureSide>& sides, const CLocation& point) {
+  for (std::size_t index = 0; index < sides.size(); ++index) {
+    if (sides[index].corner.HorizontalEquals(point)) return static_cast<int>(index);
   }
   return std::nullopt;
 }
@@ -108,18 +127,18 @@ void CPreDeterminedArea::OnInitDialog() {
 }
 
 bool CPreDeterminedArea::Solve(ResultLines& report, CPreviewMapCtrl* map) {
-  if (m_line.HasCurves()) {
-    MessageBoxById(kFigureHasCurves);
+  const std::optional<std::vector<FigureSide>> sides = SidesOf(m_line);
+  if (!sides) {
+    MessageBoxById(kFigureHasSpirals);
     return false;
   }
-  const std::vector<CLocation> corners = CornersOf(m_line);
-  if (corners.size() < 3) {
+  if (sides->size() < 3) {
     MessageBoxById(kTooFewCorners);
     return false;
   }
   const CPointRecord* cornerPoint = PointWithPosition(m_cornerName);
   if (!cornerPoint) return false;
-  const std::optional<int> corner = CornerIndex(corners, cornerPoint->GetGridLocation());
+  const std::optional<int> corner = CornerIndex(*sides, cornerPoint->GetGridLocation());
   if (!corner) {
     MessageBoxById(kNotACorner);
     return false;
@@ -133,8 +152,8 @@ bool CPreDeterminedArea::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   }
   const double wanted = SquareMetres(m_area) / *groundPerGrid;
   const std::optional<AreaCut> cut =
-      m_parallel ? CutParallelToSide(corners, *corner, wanted) : CutHingedAtCorner(corners, *corner, wanted);
-  const double whole = std::abs(SignedFigureArea(corners));
+      m_parallel ? CutParallelToSide(*sides, *corner, wanted) : CutHingedAtCorner(*sides, *corner, wanted);
+  const double whole = std::abs(SignedFigureArea(*sides));
   if (!cut && wanted > 0 && wanted < whole) {
     MessageBoxById(kNoStraightCut);
     return false;
