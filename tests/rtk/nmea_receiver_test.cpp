@@ -31,7 +31,8 @@ NmeaSentence Parsed(const QString& text) {
 
 TEST(NmeaSentences, AGgaGivesTheEllipsoidalPositionOfItsFix) {
   CRtkPositionOutputData position;
-  ASSERT_TRUE(ReadGga(Parsed("$GPGGA,123519,4807.038,N,01131.000,W,4,08,0.9,545.4,M,46.9,M,,"), position));
+  ASSERT_EQ(ReadGga(Parsed("$GPGGA,123519,4807.038,N,01131.000,W,4,08,0.9,545.4,M,46.9,M,,"), position),
+            GgaReading::Fix);
   EXPECT_THAT(position.m_position.latitude, DoubleNear((48 + 7.038 / 60) * kDegree, 1e-12));
   EXPECT_THAT(position.m_position.longitude, DoubleNear(-(11 + 31.0 / 60) * kDegree, 1e-12));
   EXPECT_THAT(position.m_position.height, DoubleNear(592.3, 1e-9)) << "545.4 above the geoid, which is 46.9 up";
@@ -49,10 +50,12 @@ TEST(NmeaSentences, AGgaGivesTheEllipsoidalPositionOfItsFix) {
                         Case{"$GPGGA,1,4807.038,X,01131.000,E,1,,,10,M,,M,,", SolutionType::Autonomous},
                         Case{"$GPGGA,1,4860.000,S,01131.000,E,2,,,10,M,,M,,", SolutionType::Differential}}) {
     CRtkPositionOutputData none;
-    EXPECT_FALSE(ReadGga(Parsed(c.sentence), none)) << c.sentence;
+    EXPECT_EQ(ReadGga(Parsed(c.sentence), none), GgaReading::NoFix) << c.sentence;
     EXPECT_EQ(none.m_solutionType, c.type) << c.sentence;
     EXPECT_FALSE(none.HasValidPosition());
   }
+  EXPECT_EQ(ReadGga(Parsed("$GPGGA,123519,4807.038,N,01131.000,W,4,08,0.9,545.4,M"), position), GgaReading::CutShort);
+  EXPECT_EQ(position.m_error, rtkReceiverError::Ok) << "left as it was";
 }
 
 TEST(NmeaSentences, GsaGstAndMotionSentencesCompleteThePosition) {
@@ -78,10 +81,10 @@ TEST(NmeaSentences, GsaGstAndMotionSentencesCompleteThePosition) {
 }
 
 TEST(NmeaSentences, GsvTurnsAzimuthsIntoDirectionsFromEast) {
-  int message = 0;
-  const std::vector<CSvInfo> satellites =
-      ReadGsv(Parsed("$GLGSV,2,2,06,70,90,000,45,71,30,090,,72,00,270,20,1"), message);
-  EXPECT_EQ(message, 2);
+  const GsvPart part = ReadGsv(Parsed("$GLGSV,2,2,06,70,90,000,45,71,30,090,,72,00,270,20,1"));
+  EXPECT_EQ(part.message, 2);
+  EXPECT_EQ(part.messages, 2);
+  const std::vector<CSvInfo>& satellites = part.satellites;
   ASSERT_EQ(satellites.size(), 3U) << "the trailing signal field is no satellite";
   EXPECT_EQ(satellites[0].m_system, rtkSvSystem::Glonass);
   EXPECT_THAT(satellites[0].m_direction, DoubleNear(std::numbers::pi / 2, 1e-12));
@@ -91,6 +94,39 @@ TEST(NmeaSentences, GsvTurnsAzimuthsIntoDirectionsFromEast) {
   EXPECT_THAT(satellites[2].m_direction, DoubleNear(std::numbers::pi, 1e-12));
   EXPECT_THAT(satellites[2].m_zenithDistance, DoubleNear(std::numbers::pi / 2, 1e-12));
   EXPECT_FALSE(RecogniseNmeaSentence("$GPZDA,1,2,3").has_value());
+}
+
+TEST(NmeaSentences, ValuesOutsideTheirRangesAreNotTaken) {
+  CRtkPositionOutputData position;
+  ASSERT_EQ(ReadGga(Parsed("$GPGGA,1,4807.038,N,01131.000,E,4,-3,-0.9,545.4,M,46.9,M,,"), position), GgaReading::Fix);
+  EXPECT_EQ(position.m_satellitesUsed, -1);
+  EXPECT_EQ(position.m_hdop, -1);
+  ASSERT_EQ(ReadGga(Parsed("$GPGGA,1,4807.038,N,01131.000,E,4,99999999999,0.9,545.4,M,46.9,M,,"), position),
+            GgaReading::Fix);
+  EXPECT_EQ(position.m_satellitesUsed, -1);
+
+  std::vector<int> used;
+  ReadGsa(Parsed("$GPGSA,A,3,04,-5,1e9,99999999999,,,,,,,,,-2.5,inf,nan"), position, used);
+  EXPECT_EQ(used, (std::vector<int>{4}));
+  EXPECT_EQ(position.m_pdop, -1);
+  EXPECT_EQ(position.m_hdop, 0.9) << "the GGA's is kept";
+  ReadGst(Parsed("$GPGST,172814.0,0.006,0.023,0.020,273.6,-0.003,0.004,-0.012"), position);
+  EXPECT_EQ(position.m_horizontalPrecision, -1);
+  EXPECT_EQ(position.m_verticalPrecision, -1);
+  ReadMotion(Parsed("$GPRMC,123519,A,4807.038,N,01131.000,E,-22.4,400.0,230394,003.1,W"), position);
+  EXPECT_EQ(position.m_speed, kUnset);
+  EXPECT_EQ(position.m_heading, kUnset);
+
+  const GsvPart part = ReadGsv(Parsed("$GPGSV,1,1,03,04,95,180,40,05,10,361,130,06,10,90,x"));
+  ASSERT_EQ(part.satellites.size(), 3U);
+  EXPECT_EQ(part.satellites[0].m_zenithDistance, kUnset);
+  EXPECT_EQ(part.satellites[1].m_direction, kUnset);
+  EXPECT_EQ(part.satellites[1].m_signal, kUnset);
+  EXPECT_EQ(part.satellites[2].m_signal, kUnset);
+  for (const char* damaged : {"$GPGSV,1,2,01,04,45,180,40", "$GPGSV,x,1,01,04,45,180,40", "$GPGSV,1,0,01,04,45,180,40",
+                              "$GPGSV,99999999999,1,01,04,45,180,40"}) {
+    EXPECT_EQ(ReadGsv(Parsed(damaged)).message, 0) << damaged;
+  }
 }
 
 TEST_F(Nmea, TheGenericReceiverReadsItsSentencesOnAThreadOfItsOwn) {
@@ -135,6 +171,72 @@ TEST_F(Nmea, TheGenericReceiverReadsItsSentencesOnAThreadOfItsOwn) {
   EXPECT_EQ(rtkResetPindrelReciever(), rtkReceiverError::Ok);
   EXPECT_EQ(rtkReturnGpsPosition(handle, position), rtkReceiverError::NotEnoughData);
   ASSERT_EQ(rtkReturnSatInfo(handle, satellites), rtkReceiverError::NotEnoughData);
+}
+
+TEST_F(Nmea, AFixReachesTheProgramOnlyWhenEveryFieldOfItsPositionIsWhole) {
+  ASSERT_TRUE(rtkCreateNMEADriver(0, kPort, 9600, Parity::None));
+  const ReceiverHandle handle = rtkGetInstrument("The NMEA Receiver");
+  ::test::FakeDevice device(kPort);
+  double marker = 1;
+  // The reader takes the sentences in order, so once the marked GSA is seen the GGA before it has been read.
+  const auto positionAfter = [&](const QByteArray& gga) {
+    marker += 1;
+    device.Stream(Sent(gga) + Sent("$GPGSA,A,3,04,,,,,,,,,,,," + QByteArray::number(marker) + ",1.3,2.1"));
+    CRtkPositionOutputData position;
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+      std::ignore = rtkReturnGpsPosition(handle, position);
+      return position.m_pdop == marker;
+    })) << gga.toStdString();
+    position.m_error = rtkReturnGpsPosition(handle, position);
+    return position;
+  };
+  device.Stream(Sent("$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,"));
+  ASSERT_EQ(rtkOpenCom(handle), rtkReceiverError::Ok);
+
+  struct Fix {
+    const char* gga;
+    double latitude;
+    double longitude;
+    double height;
+  };
+  for (const Fix& fix :
+       {Fix{"$GPGGA,1,9000.0000,N,18000.0000,W,4,08,0.9,545.4,M,46.9,M,,", 90, -180, 592.3},
+        Fix{"$GPGGA,1,0000.0000,S,00000.0000,E,4,08,0.9,0.0,M,0.0,M,,", 0, 0, 0},
+        Fix{"$GPGGA,1,4807.038,S,01131.000,W,4,08,0.9,545.4,M,,,,", -48.1173, -11.516666666666667, 545.4}}) {
+    const CRtkPositionOutputData position = positionAfter(fix.gga);
+    ASSERT_EQ(position.m_error, rtkReceiverError::Ok) << fix.gga;
+    EXPECT_THAT(position.m_position.latitude, DoubleNear(fix.latitude * kDegree, 1e-12)) << fix.gga;
+    EXPECT_THAT(position.m_position.longitude, DoubleNear(fix.longitude * kDegree, 1e-12)) << fix.gga;
+    EXPECT_THAT(position.m_position.height, DoubleNear(fix.height, 1e-9)) << fix.gga;
+  }
+
+  for (const char* damaged : {
+           "$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9x,M,,",           // separation not a number
+           "$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,M,nan,M,,",             //
+           "$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,M,inf,M,,",             //
+           "$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,F,,",            // separation in feet
+           "$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,F,46.9,M,,",            // altitude in feet
+           "$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,,46.9,M,,",             // altitude of no unit
+           "$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,1e308,M,46.9,M,,",            // altitude beyond any place
+           "$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4m,M,46.9,M,,",           //
+           "$GPGGA,1,9100.0000,N,18100.0000,E,4,08,0.9,545.4,M,46.9,M,,",          // 91°, 181°
+           "$GPGGA,1,9000.0001,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,",           // just past the pole
+           "$GPGGA,1,9906.0000,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,",           // 99.1°
+           "$GPGGA,1,4807.038,N,18130.0000,W,4,08,0.9,545.4,M,46.9,M,,",           // 181.5°
+           "$GPGGA,1,4860.000,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,",            // 60 minutes
+           "$GPGGA,1,4807.038,E,01131.000,N,4,08,0.9,545.4,M,46.9,M,,",            // the axes' letters swapped
+           "$GPGGA,1,4807.038,NN,01131.000,E,4,08,0.9,545.4,M,46.9,M,,",           //
+           "$GPGGA,1,-4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,",           // a sign
+           "$GPGGA,1,4.807038e3,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,",          // an exponent
+           "$GPGGA,1,4807.038,N,01131.000,E,99999999999,08,0.9,545.4,M,46.9,M,,",  // quality past an int
+           "$GPGGA,1,4807.038,N,01131.000,E,4.5,08,0.9,545.4,M,46.9,M,,",          //
+       }) {
+    EXPECT_NE(positionAfter(damaged).m_error, rtkReceiverError::Ok) << damaged;
+    // After each refusal a whole sentence is a fix again.
+    EXPECT_EQ(positionAfter("$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,").m_error, rtkReceiverError::Ok);
+  }
+  device.Stream({});
+  rtkCloseCom(handle);
 }
 
 TEST_F(Nmea, ASilentLineIsNoReceiver) {

@@ -114,8 +114,12 @@ void CNMEA::NmeaReaderThread(const std::stop_token& stop) {
   framework::CComProvider& port = ReceiverLibrary().ReceiverPort();
   port.SetTimeout(kReadTimeout);
   while (!stop.stop_requested()) {
+    // Only what the decoder has room for is read, so that no bytes are dropped behind a sentence still arriving; a
+    // buffer full of bytes with no line end in them holds no sentence, and is emptied.
+    if (decoder.GetFreeSpace() == 0) decoder.Reset();
+    const auto room = static_cast<std::size_t>(std::min(decoder.GetFreeSpace(), kReadSize));
     qsizetype got = 0;
-    std::ignore = port.Read(bytes, got);
+    std::ignore = port.Read(std::span(bytes).first(room), got);
     if (got > 0) {
       std::ignore = decoder.AddBytes(QByteArrayView(bytes.data(), got));
       m_dataSeen = true;
@@ -146,7 +150,8 @@ void CNMEA::ParseGsvSentence(const NmeaSentence& sentence, NmeaSentenceKind kind
   const std::scoped_lock lock(m_parsedLock);
   switch (kind) {
     case NmeaSentenceKind::Gga:
-      std::ignore = ReadGga(sentence, m_position);
+      // A sentence cut short tells nothing, so the last position ages as it would on a silent line.
+      if (ReadGga(sentence, m_position) == GgaReading::CutShort) break;
       m_position.m_timeStamp = m_positionTick = tick;
       break;
     case NmeaSentenceKind::Gsa:
@@ -160,13 +165,13 @@ void CNMEA::ParseGsvSentence(const NmeaSentence& sentence, NmeaSentenceKind kind
       ReadMotion(sentence, m_position);
       break;
     case NmeaSentenceKind::Gsv: {
-      int message = 0;
-      std::vector<CSvInfo> satellites = ReadGsv(sentence, message);
+      GsvPart part = ReadGsv(sentence);
+      if (part.message == 0) break;
       std::vector<CSvInfo>& incoming = m_incomingSatellites[sentence.talker];
-      if (message == 1) incoming.clear();
-      incoming.insert(incoming.end(), satellites.begin(), satellites.end());
+      if (part.message == 1) incoming.clear();
+      incoming.insert(incoming.end(), part.satellites.begin(), part.satellites.end());
       // The set is whole with its last message.
-      if (message == sentence.fields.value(0).toInt()) m_satellites[sentence.talker] = std::exchange(incoming, {});
+      if (part.message == part.messages) m_satellites[sentence.talker] = std::exchange(incoming, {});
       break;
     }
   }

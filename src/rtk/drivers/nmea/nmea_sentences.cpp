@@ -1,6 +1,7 @@
 #include "rtk/drivers/nmea/nmea_sentences.h"
 
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "platform/text/numbers.h"
@@ -28,19 +29,79 @@ constexpr int kQuality = 5;
 constexpr int kSatellites = 6;
 constexpr int kHdop = 7;
 constexpr int kAltitude = 8;
+constexpr int kAltitudeUnit = 9;
 constexpr int kGeoidSeparation = 10;
+constexpr int kGeoidSeparationUnit = 11;
 constexpr int kFields = 11;
 }  // namespace gga
 
-std::optional<double> Number(const QStringList& fields, int index) {
+/// GGA's heights are in metres, the only unit that NMEA 0183 names for them.
+constexpr QLatin1StringView kMetres{"M"};
+
+/// The ranges of the values that the sentences give; a value outside its range is damage, and is not taken.
+constexpr std::int64_t kHighestQuality = 9;
+constexpr std::int64_t kMostSatellites = 999;
+constexpr std::int64_t kHighestSatelliteNumber = 999;
+constexpr std::int64_t kHighestMessage = 99;
+constexpr double kHighestSignal = 99;
+/// Heights and separations beyond these are no place on the earth's surface or in the air above it.
+constexpr double kFurthestHeight = 1e5;
+constexpr auto kNonNegative = platform::NumberRange::AtLeast(0);
+constexpr auto kHeights = platform::NumberRange::Between(-kFurthestHeight, kFurthestHeight);
+constexpr auto kElevations = platform::NumberRange::Between(-90, 90);
+constexpr auto kAzimuths = platform::NumberRange::Between(0, 360);
+constexpr auto kSignals = platform::NumberRange::Between(0, kHighestSignal);
+
+/// The field as a number in its range; none when it is empty, absent or not wholly such a number.
+std::optional<double> Number(const QStringList& fields, int index, const platform::NumberRange& range = {}) {
   if (index >= fields.size() || fields[index].isEmpty()) return std::nullopt;
-  return platform::ReadWholeDouble(fields[index]);
+  return platform::ReadNumber(fields[index], range).value;
 }
 
-std::optional<int> Integer(const QStringList& fields, int index) {
-  const std::optional<double> value = Number(fields, index);
-  if (!value || *value != std::floor(*value)) return std::nullopt;
-  return static_cast<int>(*value);
+/// The field as an integer from `lowest` to `highest`; none when it is empty, absent or not wholly such an integer.
+std::optional<int> Integer(const QStringList& fields, int index, std::int64_t lowest, std::int64_t highest) {
+  if (index >= fields.size() || fields[index].isEmpty()) return std::nullopt;
+  const platform::NumberReading<std::int64_t> reading = platform::ReadIntegerNumber(fields[index], lowest, highest);
+  if (!reading) return std::nullopt;
+  return static_cast<int>(*reading);
+}
+
+/// The axis of an angle: its hemisphere letters and its largest magnitude.
+struct AngleAxis {
+  char16_t positive;
+  char16_t negative;
+  double limit;
+};
+constexpr AngleAxis kLatitudeAxis{u'N', u'S', 90};
+constexpr AngleAxis kLongitudeAxis{u'E', u'W', 180};
+
+/// Digits with at most one decimal point: NMEA writes its angles with no sign and no exponent.
+bool IsPlainDecimal(const QString& text) {
+  qsizetype points = 0;
+  for (const QChar character : text) {
+    if (character == u'.') {
+      ++points;
+    } else if (!character.isDigit() || character.unicode() > u'9') {
+      return false;
+    }
+  }
+  return points <= 1 && text != u".";
+}
+
+std::optional<double> Angle(const QString& degreesMinutes, const QString& hemisphere, const AngleAxis& axis) {
+  if (hemisphere.size() != 1 || (hemisphere[0] != axis.positive && hemisphere[0] != axis.negative)) {
+    return std::nullopt;
+  }
+  if (degreesMinutes.isEmpty() || !IsPlainDecimal(degreesMinutes)) return std::nullopt;
+  const std::optional<double> value = platform::ReadWholeDouble(degreesMinutes);
+  if (!value) return std::nullopt;
+  const double degrees = std::floor(*value / 100);
+  const double minutes = *value - degrees * 100;
+  constexpr double kMinutesPerDegree = 60;
+  if (minutes >= kMinutesPerDegree) return std::nullopt;
+  const double angle = degrees + minutes / kMinutesPerDegree;
+  if (angle > axis.limit) return std::nullopt;
+  return (hemisphere[0] == axis.positive ? angle : -angle) * kDegree;
 }
 
 }  // namespace
@@ -57,16 +118,12 @@ std::optional<NmeaSentence> RecogniseNmeaSentence(const QString& sentence) {
   return std::nullopt;
 }
 
-std::optional<double> NmeaAngle(const QString& degreesMinutes, const QString& hemisphere) {
-  const std::optional<double> value = platform::ReadWholeDouble(degreesMinutes);
-  if (!value || *value < 0) return std::nullopt;
-  const double degrees = std::floor(*value / 100);
-  const double minutes = *value - degrees * 100;
-  if (minutes >= 60) return std::nullopt;
-  const double angle = (degrees + minutes / 60) * kDegree;
-  if (hemisphere == u"N" || hemisphere == u"E") return angle;
-  if (hemisphere == u"S" || hemisphere == u"W") return -angle;
-  return std::nullopt;
+std::optional<double> NmeaLatitude(const QString& degreesMinutes, const QString& hemisphere) {
+  return Angle(degreesMinutes, hemisphere, kLatitudeAxis);
+}
+
+std::optional<double> NmeaLongitude(const QString& degreesMinutes, const QString& hemisphere) {
+  return Angle(degreesMinutes, hemisphere, kLongitudeAxis);
 }
 
 SolutionType SolutionTypeOfGgaQuality(int quality) {
@@ -98,24 +155,32 @@ rtkSvSystem SystemOfTalker(const QString& talker) {
   return rtkSvSystem::Other;
 }
 
-bool ReadGga(const NmeaSentence& gga, CRtkPositionOutputData& position) {
+GgaReading ReadGga(const NmeaSentence& gga, CRtkPositionOutputData& position) {
   const QStringList& f = gga.fields;
-  if (f.size() < gga::kFields) return false;
-  const std::optional<int> quality = Integer(f, gga::kQuality);
-  const std::optional<double> latitude = NmeaAngle(f[gga::kLatitude], f[gga::kLatitude + 1]);
-  const std::optional<double> longitude = NmeaAngle(f[gga::kLongitude], f[gga::kLongitude + 1]);
-  const std::optional<double> altitude = Number(f, gga::kAltitude);
+  if (f.size() < gga::kFields) return GgaReading::CutShort;
+  position.m_error = rtkReceiverError::NotEnoughData;
+  const std::optional<int> quality = Integer(f, gga::kQuality, 0, kHighestQuality);
   position.m_solutionType = SolutionTypeOfGgaQuality(quality.value_or(0));
-  position.m_satellitesUsed = Integer(f, gga::kSatellites).value_or(-1);
-  position.m_hdop = Number(f, gga::kHdop).value_or(-1);
-  if (!latitude || !longitude || !altitude || position.m_solutionType == SolutionType::NoPosition) {
-    position.m_error = rtkReceiverError::NotEnoughData;
-    return false;
+  position.m_satellitesUsed = Integer(f, gga::kSatellites, 0, kMostSatellites).value_or(-1);
+  position.m_hdop = Number(f, gga::kHdop, kNonNegative).value_or(-1);
+  const std::optional<double> latitude = NmeaLatitude(f[gga::kLatitude], f[gga::kLatitude + 1]);
+  const std::optional<double> longitude = NmeaLongitude(f[gga::kLongitude], f[gga::kLongitude + 1]);
+  const std::optional<double> altitude =
+      f[gga::kAltitudeUnit] == kMetres ? Number(f, gga::kAltitude, kHeights) : std::nullopt;
+  // An empty separation is a receiver that knows no geoid, and whose altitude is then the ellipsoid's; a damaged one,
+  // or one in another unit, leaves the height unknown.
+  const bool noSeparation = f[gga::kGeoidSeparation].isEmpty();
+  const std::optional<double> separation =
+      noSeparation
+          ? 0.0
+          : (f.value(gga::kGeoidSeparationUnit) == kMetres ? Number(f, gga::kGeoidSeparation, kHeights) : std::nullopt);
+  if (!latitude || !longitude || !altitude || !separation || position.m_solutionType == SolutionType::NoPosition) {
+    return GgaReading::NoFix;
   }
   // GGA gives the height above the geoid and the geoid above the ellipsoid; the record holds the ellipsoid's.
-  position.m_position = {*latitude, *longitude, *altitude + Number(f, gga::kGeoidSeparation).value_or(0)};
+  position.m_position = {*latitude, *longitude, *altitude + *separation};
   position.m_error = rtkReceiverError::Ok;
-  return true;
+  return GgaReading::Fix;
 }
 
 void ReadGsa(const NmeaSentence& gsa, CRtkPositionOutputData& position, std::vector<int>& used) {
@@ -125,57 +190,62 @@ void ReadGsa(const NmeaSentence& gsa, CRtkPositionOutputData& position, std::vec
   const QStringList& f = gsa.fields;
   used.clear();
   for (int index = kFirstSatellite; index < kPdop && index < f.size(); ++index) {
-    if (const std::optional<int> number = Integer(f, index)) used.push_back(*number);
+    if (const std::optional<int> number = Integer(f, index, 1, kHighestSatelliteNumber)) used.push_back(*number);
   }
-  position.m_pdop = Number(f, kPdop).value_or(position.m_pdop);
-  position.m_hdop = Number(f, kPdop + 1).value_or(position.m_hdop);
-  position.m_vdop = Number(f, kPdop + 2).value_or(position.m_vdop);
+  position.m_pdop = Number(f, kPdop, kNonNegative).value_or(position.m_pdop);
+  position.m_hdop = Number(f, kPdop + 1, kNonNegative).value_or(position.m_hdop);
+  position.m_vdop = Number(f, kPdop + 2, kNonNegative).value_or(position.m_vdop);
 }
 
 void ReadGst(const NmeaSentence& gst, CRtkPositionOutputData& position) {
   constexpr int kLatitudeError = 5;
   const QStringList& f = gst.fields;
-  const std::optional<double> latitude = Number(f, kLatitudeError);
-  const std::optional<double> longitude = Number(f, kLatitudeError + 1);
+  const std::optional<double> latitude = Number(f, kLatitudeError, kNonNegative);
+  const std::optional<double> longitude = Number(f, kLatitudeError + 1, kNonNegative);
   if (latitude && longitude) position.m_horizontalPrecision = std::hypot(*latitude, *longitude);
-  position.m_verticalPrecision = Number(f, kLatitudeError + 2).value_or(position.m_verticalPrecision);
+  position.m_verticalPrecision = Number(f, kLatitudeError + 2, kNonNegative).value_or(position.m_verticalPrecision);
 }
 
 void ReadMotion(const NmeaSentence& sentence, CRtkPositionOutputData& position) {
   const bool rmc = sentence.kind == NmeaSentenceKind::Rmc;
   constexpr int kRmcStatus = 1;
   if (rmc && sentence.fields.value(kRmcStatus) != u"A") return;
-  const std::optional<double> knots = Number(sentence.fields, rmc ? 6 : 4);
-  const std::optional<double> course = Number(sentence.fields, rmc ? 7 : 0);
+  const std::optional<double> knots = Number(sentence.fields, rmc ? 6 : 4, kNonNegative);
+  const std::optional<double> course = Number(sentence.fields, rmc ? 7 : 0, kAzimuths);
   if (knots) position.m_speed = *knots * kMetresPerSecondPerKnot;
   if (course) position.m_heading = *course * kDegree;
 }
 
-std::vector<CSvInfo> ReadGsv(const NmeaSentence& gsv, int& message) {
+GsvPart ReadGsv(const NmeaSentence& gsv) {
+  constexpr int kMessages = 0;
+  constexpr int kMessage = 1;
   constexpr int kFirstSatellite = 3;
   const QStringList& f = gsv.fields;
-  message = Integer(f, 1).value_or(0);
-  std::vector<CSvInfo> satellites;
+  const std::optional<int> messages = Integer(f, kMessages, 1, kHighestMessage);
+  const std::optional<int> message = Integer(f, kMessage, 1, kHighestMessage);
+  if (!messages || !message || *message > *messages) return {};
+  GsvPart part{*message, *messages, {}};
+  std::vector<CSvInfo>& satellites = part.satellites;
   const rtkSvSystem system = SystemOfTalker(gsv.talker);
   // A group has four fields; a lone field after the last group is the signal of NMEA 4.1.
   for (int first = kFirstSatellite; first + kSatellitesPerGsv <= f.size(); first += kSatellitesPerGsv) {
-    const std::optional<int> number = Integer(f, first);
+    const std::optional<int> number = Integer(f, first, 1, kHighestSatelliteNumber);
     if (!number) continue;
     CSvInfo satellite;
     satellite.m_number = *number;
     satellite.m_system = system;
-    if (const std::optional<double> elevation = Number(f, first + 1)) {
+    if (const std::optional<double> elevation = Number(f, first + 1, kElevations)) {
       satellite.m_zenithDistance = (90 - *elevation) * kDegree;
     }
-    if (const std::optional<double> azimuth = Number(f, first + 2)) {
+    if (const std::optional<double> azimuth = Number(f, first + 2, kAzimuths)) {
       // Azimuths run clockwise from north; directions counter-clockwise from east.
       satellite.m_direction = std::remainder((90 - *azimuth) * kDegree, 2 * std::numbers::pi);
       if (satellite.m_direction < 0) satellite.m_direction += 2 * std::numbers::pi;
     }
-    if (const std::optional<double> signal = Number(f, first + 3)) satellite.m_signal = *signal;
+    if (const std::optional<double> signal = Number(f, first + 3, kSignals)) satellite.m_signal = *signal;
     satellites.push_back(satellite);
   }
-  return satellites;
+  return part;
 }
 
 }  // namespace rtk

@@ -25,8 +25,11 @@ struct NmeaSentence {
 /// The sentence, when its type is one of those above; its three-letter type begins at the fourth character.
 [[nodiscard]] std::optional<NmeaSentence> RecogniseNmeaSentence(const QString& sentence);
 
-/// Degrees and minutes as NMEA writes them (4807.038 with N) in radians, negative to the south and west.
-[[nodiscard]] std::optional<double> NmeaAngle(const QString& degreesMinutes, const QString& hemisphere);
+/// Degrees and minutes as NMEA writes them (4807.038 with N, 01131.000 with E) in radians, negative to the south and
+/// west; none unless the text is digits with a point, the minutes below 60, the hemisphere one of the axis's and the
+/// angle within 90° of the equator or 180° of the prime meridian.
+[[nodiscard]] std::optional<double> NmeaLatitude(const QString& degreesMinutes, const QString& hemisphere);
+[[nodiscard]] std::optional<double> NmeaLongitude(const QString& degreesMinutes, const QString& hemisphere);
 
 /// The solution type of GGA's quality indicator.
 [[nodiscard]] SolutionType SolutionTypeOfGgaQuality(int quality);
@@ -34,15 +37,30 @@ struct NmeaSentence {
 /// The constellation of a talker; GN and unknown talkers give Other.
 [[nodiscard]] rtkSvSystem SystemOfTalker(const QString& talker);
 
-/// What a GGA sentence says, into a position record; false when it holds no fix.
-bool ReadGga(const NmeaSentence& gga, CRtkPositionOutputData& position);
+/// One GSV sentence: its number in its set (from 1), the set's size, and its satellites. A sentence whose numbers are
+/// damaged has message 0 and no satellites.
+struct GsvPart {
+  int message = 0;
+  int messages = 0;
+  std::vector<CSvInfo> satellites;
+};
+
+enum class GgaReading {
+  Fix,
+  NoFix,     ///< The record's error says that there is no position: none was sent, or a field of it is damaged.
+  CutShort,  ///< Too few fields to be a GGA sentence at all; the record is left as it was.
+};
+
+/// What a GGA sentence says, into a position record. It is a fix only when every field of the position is wholly a
+/// number in its range and its heights are in metres.
+GgaReading ReadGga(const NmeaSentence& gga, CRtkPositionOutputData& position);
 /// The dilutions of a GSA sentence, and the satellites it uses.
 void ReadGsa(const NmeaSentence& gsa, CRtkPositionOutputData& position, std::vector<int>& used);
 /// The precisions of a GST sentence: the horizontal from the latitude and longitude errors, the vertical as given.
 void ReadGst(const NmeaSentence& gst, CRtkPositionOutputData& position);
 /// Speed and course of an RMC or VTG sentence.
 void ReadMotion(const NmeaSentence& sentence, CRtkPositionOutputData& position);
-/// The satellites of one GSV sentence; the message's number, 1 for the first of a set, goes to `message`.
-std::vector<CSvInfo> ReadGsv(const NmeaSentence& gsv, int& message);
+/// The satellites of one GSV sentence, with its place in its set.
+[[nodiscard]] GsvPart ReadGsv(const NmeaSentence& gsv);
 
 }  // namespace rtk
