@@ -1,11 +1,16 @@
 #include "rtk/wire_text.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "platform/text/numbers.h"
 
 namespace rtk {
 namespace {
 
 constexpr int kBitsPerDigit = 4;
+constexpr double kDegree = std::numbers::pi / 180;
 
 struct Exchange {
   std::uint8_t request;
@@ -19,6 +24,44 @@ constexpr Exchange kExchanges[] = {
 
 std::uint8_t ByteOfDigits(QStringView pair) {
   return static_cast<std::uint8_t>(HexDigitValue(pair[0]) << kBitsPerDigit | HexDigitValue(pair[1]));
+}
+
+/// The axis of an angle: its hemisphere letters and its largest magnitude.
+struct AngleAxis {
+  char16_t positive;
+  char16_t negative;
+  double limit;
+};
+constexpr AngleAxis kLatitudeAxis{u'N', u'S', 90};
+constexpr AngleAxis kLongitudeAxis{u'E', u'W', 180};
+
+/// Digits with at most one decimal point: NMEA writes its angles with no sign and no exponent.
+bool IsPlainDecimal(QStringView text) {
+  qsizetype points = 0;
+  for (const QChar character : text) {
+    if (character == u'.') {
+      ++points;
+    } else if (character < u'0' || character > u'9') {
+      return false;
+    }
+  }
+  return points <= 1 && text != u".";
+}
+
+std::optional<double> Angle(QStringView degreesMinutes, QStringView hemisphere, const AngleAxis& axis) {
+  if (hemisphere.size() != 1 || (hemisphere[0] != axis.positive && hemisphere[0] != axis.negative)) {
+    return std::nullopt;
+  }
+  if (degreesMinutes.isEmpty() || !IsPlainDecimal(degreesMinutes)) return std::nullopt;
+  const std::optional<double> value = platform::ReadWholeDouble(degreesMinutes);
+  if (!value) return std::nullopt;
+  const double degrees = std::floor(*value / 100);
+  const double minutes = *value - degrees * 100;
+  constexpr double kMinutesPerDegree = 60;
+  if (minutes >= kMinutesPerDegree) return std::nullopt;
+  const double angle = degrees + minutes / kMinutesPerDegree;
+  if (angle > axis.limit) return std::nullopt;
+  return (hemisphere[0] == axis.positive ? angle : -angle) * kDegree;
 }
 
 }  // namespace
@@ -41,6 +84,14 @@ std::optional<std::uint8_t> GetNmeaChecksumField(QStringView sentence) {
 bool VerifyNmeaChecksum(QStringView sentence) {
   const auto computed = ComputeNmeaChecksum(sentence);
   return computed && computed == GetNmeaChecksumField(sentence);
+}
+
+std::optional<double> ReadNmeaLatitude(QStringView degreesMinutes, QStringView hemisphere) {
+  return Angle(degreesMinutes, hemisphere, kLatitudeAxis);
+}
+
+std::optional<double> ReadNmeaLongitude(QStringView degreesMinutes, QStringView hemisphere) {
+  return Angle(degreesMinutes, hemisphere, kLongitudeAxis);
 }
 
 std::uint8_t HexDigitValue(QChar digit) {

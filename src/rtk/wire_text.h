@@ -19,6 +19,13 @@ namespace rtk {
 [[nodiscard]] std::optional<std::uint8_t> GetNmeaChecksumField(QStringView sentence);
 [[nodiscard]] bool VerifyNmeaChecksum(QStringView sentence);
 
+/// Degrees and minutes as NMEA and the boards' own sentences write them (4807.038 with N, 01131.000 with E), in
+/// radians, negative to the south and west; none unless the text is digits with at most one point, the minutes below
+/// 60, the hemisphere one of the axis's two letters and the angle within 90° of the equator or 180° of the prime
+/// meridian.
+[[nodiscard]] std::optional<double> ReadNmeaLatitude(QStringView degreesMinutes, QStringView hemisphere);
+[[nodiscard]] std::optional<double> ReadNmeaLongitude(QStringView degreesMinutes, QStringView hemisphere);
+
 inline constexpr std::uint8_t kNotAHexDigit = 0xFF;
 
 [[nodiscard]] std::uint8_t HexDigitValue(QChar digit);

@@ -9,6 +9,7 @@
 #include "rtk/technologies/orvalis_precision_brand.h"
 #include "support/fake_device.h"
 #include "support/rtk/test_receiver.h"
+#include "support/surveyor.h"
 
 namespace rtk::test {
 namespace {
@@ -135,6 +136,16 @@ TEST(MarkonRecordsTest, PositionSentences) {
   EXPECT_EQ(ParsePositionSentence("$PVTXR,POS,3,9,120000.00,4530.0,X,01015.0,W,1", position),
             rtkReceiverError::BadReply);
   EXPECT_FALSE(position.IsValid());
+
+  // A damaged coordinate leaves the whole position unset, and other damaged values their reset values.
+  ASSERT_EQ(
+      ParsePositionSentence("$PVTXR,POS,3,9,120000.00,4530.0000,S,01015.0000,W,101.5x,2.0,9o,1,2,x,4,5,6", position),
+      rtkReceiverError::Ok);
+  EXPECT_FALSE(position.HasPositionValues());
+  EXPECT_EQ(position.m_latitude, kUnset);
+  EXPECT_EQ(position.GetSolutionType(), 1);
+  EXPECT_EQ(position.m_bearing, kUnset);
+  EXPECT_EQ(position.Extra(15), kUnset);
 }
 
 TEST(MarkonRecordsTest, SatelliteSentencesKeepFortyAndNumberBySystem) {
@@ -395,6 +406,50 @@ TEST_F(MarkonTest, StreamedSentencesGiveTheReceiversValuesWhileTheyAreFresh) {
   m_board.Send("$GNGST,120001.00,0.6,1,1,0,0.03,0.04,0.05");
   EXPECT_TRUE(WaitForParameter(Technology(), RtkParameters::Position, false)) << "gone a second after the last";
   EXPECT_EQ(completed, 1) << "statistics of another epoch complete nothing";
+}
+
+TEST_F(MarkonTest, APositionSentenceWithADamagedCoordinateGivesTheProgramNoPosition) {
+  Open();
+  int marker = 0;
+  // The reader takes the sentences in order, so once the satellites of the marked count are there the epoch before
+  // them has been read.
+  const auto positionAfter = [&](const QString& sentence) {
+    m_board.Send(sentence);
+    m_board.Send("$PVTXR,VEC,0,0,120000.00,1.0,2.0,3.0,0.1,0.2,0.3,0.5,0.5,0.5");
+    m_board.Send("$GPGST,120000.00,0.6,1,1,0,0.03,0.04,0.05");
+    m_board.Send(WithChecksum("$GPZDA,120000.00,06,01,2025"));
+    QString satellites = QStringLiteral("$PVTXR,SAT,%1").arg(++marker);
+    for (int index = 0; index < marker; ++index) satellites += ",5,90,30,40,U";
+    m_board.Send(satellites);
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+      CRtkParameterContainer value;
+      return Technology().GetParameter(RtkParameters::Satellites, value) == rtkReceiverError::Ok &&
+             value.Get<CRtkSvOutputData>()->m_satellites.size() == static_cast<std::size_t>(marker);
+    })) << sentence.toStdString();
+    CRtkPositionOutputData position;
+    position.m_error = m_receiver.ReturnGpsPosition(position);
+    return position;
+  };
+  const QString whole = "$PVTXR,POS,3,9,120000.00,0000.0000,N,00000.0000,E,0.0,2.0,90.0,1,2,3,4,5,6";
+  CRtkPositionOutputData position = positionAfter(whole);
+  ASSERT_EQ(position.m_error, rtkReceiverError::Ok);
+  EXPECT_TRUE(position.HasValidPosition()) << "on the equator, the prime meridian and the ellipsoid";
+
+  for (const char* damaged : {
+           "$PVTXR,POS,3,9,120000.00,0000.0000,N,0000x.0000,E,0.0,2.0,90.0,1,2,3,4,5,6",   // longitude
+           "$PVTXR,POS,3,9,120000.00,0000.0000,N,,E,0.0,2.0,90.0,1,2,3,4,5,6",             //
+           "$PVTXR,POS,3,9,120000.00,0000.0000,N,00000.0000,E,0.0x,2.0,90.0,1,2,3,4,5,6",  // height
+           "$PVTXR,POS,3,9,120000.00,0000.0000,N,00000.0000,E,,2.0,90.0,1,2,3,4,5,6",      //
+           "$PVTXR,POS,3,9,120000.00,0000.0000,N,00000.0000,E,nan,2.0,90.0,1,2,3,4,5,6",   //
+           "$PVTXR,POS,3,9,120000.00,4575.0000,N,00000.0000,E,0.0,2.0,90.0,1,2,3,4,5,6",   // 75 minutes
+           "$PVTXR,POS,3,9,120000.00,9930.0000,N,00000.0000,E,0.0,2.0,90.0,1,2,3,4,5,6",   // 99.5°
+           "$PVTXR,POS,3,9,120000.00,0000.0000,N,18030.0000,E,0.0,2.0,90.0,1,2,3,4,5,6",   // 180.5°
+           "$PVTXR,POS,3x,9,120000.00,0000.0000,N,00000.0000,E,0.0,2.0,90.0,1,2,3,4,5,6",  // mode
+       }) {
+    position = positionAfter(damaged);
+    EXPECT_FALSE(position.m_error == rtkReceiverError::Ok && position.HasValidPosition()) << damaged;
+    ASSERT_TRUE(positionAfter(whole).HasValidPosition());
+  }
 }
 
 TEST_F(MarkonTest, ARoverTakesCorrectionsAndABaseSendsItsMessages) {

@@ -338,7 +338,9 @@ TEST_F(NovatelOemvTest, StreamedPositionsGiveTheSolutionAndItsPrecision) {
 
   m_device.Send(Bestpos("SINGLE", "0.0,0.0,-1000000.0"));
   ASSERT_TRUE(AwaitParameter<int>(m_board, RtkParameters::SolutionType, [](int kind) { return kind == 2; }));
-  EXPECT_EQ(m_board.GetParameter(RtkParameters::Position, value), Error::Failed) << "inside the earth";
+  EXPECT_FALSE(m_board.GetParameter(RtkParameters::Position, value) == Error::Ok &&
+               value.Get<CRtkPosition>()->IsValid())
+      << "inside the earth";
 
   CRtkInputData input = Base(-1);
   input.m_networkMode = RoverNetworkMode::Vrs;
@@ -356,6 +358,57 @@ TEST_F(NovatelOemvTest, StreamedPositionsGiveTheSolutionAndItsPrecision) {
 
   m_board.ResetCachedData();
   EXPECT_EQ(m_board.GetParameter(RtkParameters::BasePosition, value), Error::Failed);
+}
+
+TEST_F(NovatelOemvTest, APositionLogWithACoordinateThatIsNoNumberOrOutOfRangeGivesNoPosition) {
+  // The receive tick tells each log from the one before it.
+  const auto positionAfter = [&](const QByteArray& log) {
+    CRtkParameterContainer before;
+    std::ignore = m_board.GetParameter(RtkParameters::TimeStamp, before);
+    const std::uint32_t lastTick = before.Get<std::uint32_t>() ? *before.Get<std::uint32_t>() : 0;
+    m_device.Send(log);
+    EXPECT_TRUE(AwaitParameter<std::uint32_t>(m_board, RtkParameters::TimeStamp,
+                                              [&](std::uint32_t tick) { return tick != lastTick; }));
+    CRtkParameterContainer value;
+    if (m_board.GetParameter(RtkParameters::Position, value) != Error::Ok || !value.Get<CRtkPosition>()->IsValid()) {
+      return std::optional<LatLngHt>();
+    }
+    return std::optional(value.Get<CRtkPosition>()->GetLatLngHt());
+  };
+  const auto binary = [](double latitude, double longitude, double height) {
+    QByteArray body = BestposBody(50);
+    const std::array coordinates{latitude, longitude, height};
+    for (std::size_t index = 0; index < coordinates.size(); ++index) {
+      qToLittleEndian(coordinates[index], body.data() + 8 + index * sizeof(double));
+    }
+    return BuildOemvBinaryCommand(COemvBestpos::kId, body);
+  };
+  const QByteArray whole = Bestpos("NARROW_INT", "90.0,-180.0,0.0");
+  const std::optional<LatLngHt> pole = positionAfter(whole);
+  ASSERT_TRUE(pole);
+  EXPECT_DOUBLE_EQ(pole->latitude, std::numbers::pi / 2);
+  EXPECT_DOUBLE_EQ(pole->longitude, -std::numbers::pi);
+  ASSERT_TRUE(positionAfter(binary(-90, 180, 0)));
+
+  constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  for (const QByteArray& damaged :
+       {Bestpos("NARROW_INT", "nan,-0.125,45.25"), Bestpos("NARROW_INT", "51.5,inf,45.25"),
+        Bestpos("NARROW_INT", "91.0,-0.125,45.25"), Bestpos("NARROW_INT", "51.5,180.5,45.25"),
+        Bestpos("NARROW_INT", "1e308,-0.125,45.25"), Bestpos("NARROW_INT", "51.5,-0.125,1e308"),
+        Bestpos("NARROW_INT", "51.5x,-0.125,45.25"), Bestpos("NARROW_INT", "51.5,-0.125,nan"),
+        Bestpos("NARROW_INT", "51.5,-0.125,"), binary(kNan, -0.125, 45.25), binary(51.5, kInfinity, 45.25),
+        binary(91, -0.125, 45.25), binary(51.5, -0.125, 1e308), binary(51.5, -0.125, -kInfinity)}) {
+    EXPECT_FALSE(positionAfter(damaged)) << damaged.toStdString();
+    ASSERT_TRUE(positionAfter(whole));
+  }
+
+  ASSERT_TRUE(positionAfter(
+      AsciiLog("BESTPOSA,COM1,0,60.0,FINESTEERING,1500,2.000,00000000,0,4000;SOL_COMPUTED,NARROW_INT,51.5,-0.125,45.25,"
+               "-17.0,WGS84,0.030,-0.040,0.120,\"12\",1.500,0.000,14,12,12,12")));
+  CRtkParameterContainer value;
+  ASSERT_EQ(m_board.GetParameter(RtkParameters::HorizontalPrecision, value), Error::Ok);
+  EXPECT_EQ(*value.Get<double>(), kUnset) << "a negative deviation";
 }
 
 TEST_F(NovatelOemvTest, EveryPositionTypeGivesItsSolutionKindAndReceiverMode) {

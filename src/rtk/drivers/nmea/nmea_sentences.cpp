@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/text/numbers.h"
+#include "rtk/wire_text.h"
 
 namespace rtk {
 namespace {
@@ -66,44 +67,6 @@ std::optional<int> Integer(const QStringList& fields, int index, std::int64_t lo
   return static_cast<int>(*reading);
 }
 
-/// The axis of an angle: its hemisphere letters and its largest magnitude.
-struct AngleAxis {
-  char16_t positive;
-  char16_t negative;
-  double limit;
-};
-constexpr AngleAxis kLatitudeAxis{u'N', u'S', 90};
-constexpr AngleAxis kLongitudeAxis{u'E', u'W', 180};
-
-/// Digits with at most one decimal point: NMEA writes its angles with no sign and no exponent.
-bool IsPlainDecimal(const QString& text) {
-  qsizetype points = 0;
-  for (const QChar character : text) {
-    if (character == u'.') {
-      ++points;
-    } else if (!character.isDigit() || character.unicode() > u'9') {
-      return false;
-    }
-  }
-  return points <= 1 && text != u".";
-}
-
-std::optional<double> Angle(const QString& degreesMinutes, const QString& hemisphere, const AngleAxis& axis) {
-  if (hemisphere.size() != 1 || (hemisphere[0] != axis.positive && hemisphere[0] != axis.negative)) {
-    return std::nullopt;
-  }
-  if (degreesMinutes.isEmpty() || !IsPlainDecimal(degreesMinutes)) return std::nullopt;
-  const std::optional<double> value = platform::ReadWholeDouble(degreesMinutes);
-  if (!value) return std::nullopt;
-  const double degrees = std::floor(*value / 100);
-  const double minutes = *value - degrees * 100;
-  constexpr double kMinutesPerDegree = 60;
-  if (minutes >= kMinutesPerDegree) return std::nullopt;
-  const double angle = degrees + minutes / kMinutesPerDegree;
-  if (angle > axis.limit) return std::nullopt;
-  return (hemisphere[0] == axis.positive ? angle : -angle) * kDegree;
-}
-
 }  // namespace
 
 std::optional<NmeaSentence> RecogniseNmeaSentence(const QString& sentence) {
@@ -116,14 +79,6 @@ std::optional<NmeaSentence> RecogniseNmeaSentence(const QString& sentence) {
     return NmeaSentence{name.kind, sentence.mid(1, 2), fields};
   }
   return std::nullopt;
-}
-
-std::optional<double> NmeaLatitude(const QString& degreesMinutes, const QString& hemisphere) {
-  return Angle(degreesMinutes, hemisphere, kLatitudeAxis);
-}
-
-std::optional<double> NmeaLongitude(const QString& degreesMinutes, const QString& hemisphere) {
-  return Angle(degreesMinutes, hemisphere, kLongitudeAxis);
 }
 
 SolutionType SolutionTypeOfGgaQuality(int quality) {
@@ -163,8 +118,8 @@ GgaReading ReadGga(const NmeaSentence& gga, CRtkPositionOutputData& position) {
   position.m_solutionType = SolutionTypeOfGgaQuality(quality.value_or(0));
   position.m_satellitesUsed = Integer(f, gga::kSatellites, 0, kMostSatellites).value_or(-1);
   position.m_hdop = Number(f, gga::kHdop, kNonNegative).value_or(-1);
-  const std::optional<double> latitude = NmeaLatitude(f[gga::kLatitude], f[gga::kLatitude + 1]);
-  const std::optional<double> longitude = NmeaLongitude(f[gga::kLongitude], f[gga::kLongitude + 1]);
+  const std::optional<double> latitude = ReadNmeaLatitude(f[gga::kLatitude], f[gga::kLatitude + 1]);
+  const std::optional<double> longitude = ReadNmeaLongitude(f[gga::kLongitude], f[gga::kLongitude + 1]);
   const std::optional<double> altitude =
       f[gga::kAltitudeUnit] == kMetres ? Number(f, gga::kAltitude, kHeights) : std::nullopt;
   // An empty separation is a receiver that knows no geoid, and whose altitude is then the ellipsoid's; a damaged one,

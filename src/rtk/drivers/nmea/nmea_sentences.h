@@ -25,12 +25,6 @@ struct NmeaSentence {
 /// The sentence, when its type is one of those above; its three-letter type begins at the fourth character.
 [[nodiscard]] std::optional<NmeaSentence> RecogniseNmeaSentence(const QString& sentence);
 
-/// Degrees and minutes as NMEA writes them (4807.038 with N, 01131.000 with E) in radians, negative to the south and
-/// west; none unless the text is digits with a point, the minutes below 60, the hemisphere one of the axis's and the
-/// angle within 90° of the equator or 180° of the prime meridian.
-[[nodiscard]] std::optional<double> NmeaLatitude(const QString& degreesMinutes, const QString& hemisphere);
-[[nodiscard]] std::optional<double> NmeaLongitude(const QString& degreesMinutes, const QString& hemisphere);
-
 /// The solution type of GGA's quality indicator.
 [[nodiscard]] SolutionType SolutionTypeOfGgaQuality(int quality);
 

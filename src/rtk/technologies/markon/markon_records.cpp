@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
+#include <optional>
 
 #include <QDateTime>
 #include <QTimeZone>
 
 #include "framework/system/tick_count.h"
+#include "platform/text/numbers.h"
 #include "platform/unset.h"
+#include "rtk/wire_text.h"
 
 namespace rtk {
 namespace {
@@ -22,25 +27,17 @@ class SentenceFields {
 
   [[nodiscard]] bool Has(int field) const { return field >= 1 && field <= m_fields.size(); }
   [[nodiscard]] QString Text(int field) const { return Has(field) ? m_fields[field - 1] : QString(); }
-  /// 0 for a field that is empty or no number.
-  [[nodiscard]] double Number(int field) const {
-    bool ok = false;
-    const double value = Text(field).toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0;
+  /// None for a field that is absent, empty, or not wholly a finite number.
+  [[nodiscard]] std::optional<double> Number(int field) const { return platform::ReadWholeDouble(Text(field)); }
+  [[nodiscard]] std::optional<int> Integer(int field) const {
+    const platform::NumberReading<std::int64_t> reading =
+        platform::ReadIntegerNumber(Text(field), std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    return reading ? std::optional<int>(static_cast<int>(*reading)) : std::nullopt;
   }
-  [[nodiscard]] bool IsNumber(int field) const {
-    bool ok = false;
-    const double value = Text(field).toDouble(&ok);
-    return ok && std::isfinite(value);
-  }
-  [[nodiscard]] int Integer(int field) const { return Text(field).toInt(); }
-  /// Stores the field's number where it is present, and leaves the reset value beyond the sentence's end.
-  void ReadNumber(int field, double& value) const {
-    if (Has(field)) value = Number(field);
-  }
-  void ReadInteger(int field, int& value) const {
-    if (Has(field)) value = Integer(field);
-  }
+  /// Stores the field's number where it is one; a field that is damaged, empty or beyond the sentence's end leaves the
+  /// reset value, so that no damaged field reads as 0.
+  void ReadNumber(int field, double& value) const { value = Number(field).value_or(value); }
+  void ReadInteger(int field, int& value) const { value = Integer(field).value_or(value); }
   void ReadText(int field, QString& value) const {
     if (Has(field)) value = Text(field);
   }
@@ -60,13 +57,8 @@ double BearingDegreesToAngle(double degrees) {
   return angle;
 }
 
-/// Applies a hemisphere letter to a magnitude; false for a letter that is neither.
-bool ApplyHemisphere(const QString& letter, QStringView positive, QStringView negative, double& value) {
-  if (letter == negative) {
-    value = -value;
-    return true;
-  }
-  return letter == positive;
+bool IsEither(const QString& text, QStringView first, QStringView second) {
+  return text == first || text == second;
 }
 
 struct SatelliteRange {
@@ -299,28 +291,46 @@ void CMarkonA2D::Reset() {
 }
 
 rtkReceiverError ParsePositionSentence(const QString& sentence, CMarkonPOS& record) {
+  constexpr int kMode = 3;
+  constexpr int kLatitude = 6;
+  constexpr int kLongitude = 8;
+  constexpr int kHeight = 10;
+  constexpr int kCorrectionAge = 11;
+  constexpr int kBearing = 12;
+  constexpr int kFirstExtra = 13;
   record.Reset();
   const SentenceFields fields(sentence);
   if (!fields.Begins(u"$PVTXR", u"POS")) return rtkReceiverError::BadReply;
-  fields.ReadInteger(3, record.m_mode);
+  // The mode says what kind of solution the position is; without it the sentence says nothing.
+  const std::optional<int> mode = fields.Integer(kMode);
+  if (!mode) return rtkReceiverError::BadReply;
+  record.m_mode = *mode;
   fields.ReadInteger(4, record.m_satellitesUsed);
   fields.ReadText(5, record.m_time);
-  if (fields.Has(6)) {
+  if (fields.Has(kLatitude)) {
     // A sentence without a position still tells the mode and the time.
-    if (!fields.IsNumber(6)) {
+    if (fields.Text(kLatitude).isEmpty()) {
       record.MarkFilled();
       return rtkReceiverError::Ok;
     }
-    record.m_latitude = DegMinToRadians(fields.Number(6));
-    if (!ApplyHemisphere(fields.Text(7), u"N", u"S", record.m_latitude)) return rtkReceiverError::BadReply;
-    record.m_longitude = DegMinToRadians(fields.Number(8));
-    if (!ApplyHemisphere(fields.Text(9), u"E", u"W", record.m_longitude)) return rtkReceiverError::BadReply;
+    if (!IsEither(fields.Text(kLatitude + 1), u"N", u"S") || !IsEither(fields.Text(kLongitude + 1), u"E", u"W")) {
+      return rtkReceiverError::BadReply;
+    }
+    const std::optional<double> latitude = ReadNmeaLatitude(fields.Text(kLatitude), fields.Text(kLatitude + 1));
+    const std::optional<double> longitude = ReadNmeaLongitude(fields.Text(kLongitude), fields.Text(kLongitude + 1));
+    const std::optional<double> height = fields.Number(kHeight);
+    // A position is whole or none: a damaged coordinate leaves all three unset, so that it is never taken as a fix on
+    // the equator, the prime meridian or the ellipsoid.
+    if (latitude && longitude && height) {
+      record.m_latitude = *latitude;
+      record.m_longitude = *longitude;
+      record.m_height = *height;
+    }
   }
-  fields.ReadNumber(10, record.m_height);
-  if (fields.Has(11)) record.m_correctionAge = fields.IsNumber(11) ? fields.Number(11) : kUnset;
-  if (fields.Has(12)) record.m_bearing = BearingDegreesToAngle(fields.Number(12));
-  for (int field = 13; field < 13 + CMarkonPOS::kExtraValues; ++field) {
-    fields.ReadNumber(field, record.m_extra[static_cast<std::size_t>(field - 13)]);
+  if (fields.Has(kCorrectionAge)) record.m_correctionAge = fields.Number(kCorrectionAge).value_or(kUnset);
+  if (const std::optional<double> bearing = fields.Number(kBearing)) record.m_bearing = BearingDegreesToAngle(*bearing);
+  for (int field = kFirstExtra; field < kFirstExtra + CMarkonPOS::kExtraValues; ++field) {
+    fields.ReadNumber(field, record.m_extra[static_cast<std::size_t>(field - kFirstExtra)]);
   }
   record.MarkFilled();
   return rtkReceiverError::Ok;
@@ -332,16 +342,23 @@ rtkReceiverError ParseSatelliteSentence(const QString& sentence, CMarkonSAT& rec
   record.Reset();
   const SentenceFields fields(sentence);
   if (!fields.Begins(u"$PVTXR", u"SAT")) return rtkReceiverError::BadReply;
-  const int count = std::min(fields.Integer(3), CMarkonSAT::kMaxSatellites);
+  const int count = std::min(fields.Integer(3).value_or(0), CMarkonSAT::kMaxSatellites);
   if (count <= 0) return rtkReceiverError::Ok;
   record.m_count = count;
   for (int index = 0; index < count; ++index) {
     const int first = 4 + index * kFieldsPerSatellite;
     CSvInfo satellite;
-    SetSatelliteNumber(fields.Integer(first), satellite);
-    satellite.m_direction = BearingDegreesToAngle(fields.Integer(first + 1));
-    satellite.m_zenithDistance = std::numbers::pi / 2 - fields.Integer(first + 2) * kDegree;
-    satellite.m_signal = std::clamp(fields.Number(first + 3), 0.0, kMaxSignal);
+    const std::optional<int> number = fields.Integer(first);
+    if (number) SetSatelliteNumber(*number, satellite);
+    if (const std::optional<int> azimuth = fields.Integer(first + 1)) {
+      satellite.m_direction = BearingDegreesToAngle(*azimuth);
+    }
+    if (const std::optional<int> elevation = fields.Integer(first + 2); elevation && std::abs(*elevation) <= 90) {
+      satellite.m_zenithDistance = std::numbers::pi / 2 - *elevation * kDegree;
+    }
+    if (const std::optional<double> signal = fields.Number(first + 3)) {
+      satellite.m_signal = std::clamp(*signal, 0.0, kMaxSignal);
+    }
     satellite.m_used = fields.Text(first + 4) == u"U";
     record.m_satellites.push_back(satellite);
   }

@@ -5,8 +5,10 @@
 
 #include "framework/system/tick_count.h"
 #include "platform/system/clock.h"
+#include "platform/text/numbers.h"
 #include "platform/unset.h"
 #include "rtk/technologies/markon/markon_technology.h"
+#include "rtk/wire_text.h"
 
 namespace rtk {
 namespace {
@@ -130,19 +132,14 @@ rtkReceiverError CMarkonTechnology::ReadReferencePosition(double& latitude, doub
   if (const Error error = SendQuery("CPD,POS", "$PVTXR,CPD,POS", reply); error != Error::Ok) return error;
   const QStringList fields = reply.split(u',');
   if (!RepliesWith(reply, u"$PVTXR", u"CPD", u"POS") || fields.size() < 8) return Error::BadReply;
-  latitude = DegMinToRadians(fields[3].toDouble());
-  if (fields[4] == u"S") {
-    latitude = -latitude;
-  } else if (fields[4] != u"N") {
-    return Error::BadReply;
-  }
-  longitude = DegMinToRadians(fields[5].toDouble());
-  if (fields[6] == u"W") {
-    longitude = -longitude;
-  } else if (fields[6] != u"E") {
-    return Error::BadReply;
-  }
-  height = fields[7].toDouble();
+  // A base's position is whole or refused: a damaged coordinate read as 0 would put the base on the equator.
+  const std::optional<double> readLatitude = ReadNmeaLatitude(fields[3], fields[4]);
+  const std::optional<double> readLongitude = ReadNmeaLongitude(fields[5], fields[6]);
+  const std::optional<double> readHeight = platform::ReadWholeDouble(fields[7]);
+  if (!readLatitude || !readLongitude || !readHeight) return Error::BadReply;
+  latitude = *readLatitude;
+  longitude = *readLongitude;
+  height = *readHeight;
   return Error::Ok;
 }
 

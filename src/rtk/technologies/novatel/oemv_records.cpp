@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include <QtEndian>
 
+#include "platform/text/numbers.h"
 #include "rtk/technologies/novatel/oemv_protocol.h"
 
 namespace rtk {
@@ -99,6 +101,12 @@ class BodyReader {
     m_at += sizeof(T);
     return value;
   }
+  /// A floating-point field; a NaN or an infinity, which no board means as a value, is unset.
+  template <typename T>
+  double Real() {
+    const double value = Next<T>();
+    return std::isfinite(value) ? value : kUnset;
+  }
   [[nodiscard]] qsizetype Left() const { return m_body.size() - m_at; }
   QString Text(qsizetype length) {
     QByteArrayView text = m_body.sliced(m_at, length);
@@ -118,10 +126,24 @@ std::array<std::uint32_t*, 9> Counters(COemvPortstats_Port& port) {
           &port.m_breaks,   &port.m_parityErrors, &port.m_framingErrors,    &port.m_overruns};
 }
 
-double Number(const QString& field) {
-  bool ok = false;
-  const double value = field.toDouble(&ok);
-  return ok ? value : kUnset;
+/// The field's value when it is wholly a finite number in the range, else unset.
+double Number(const QString& field, const platform::NumberRange& range = {}) {
+  return platform::ReadNumber(field, range).value.value_or(kUnset);
+}
+
+/// A count of the log: wholly a whole number that is not negative, else 0.
+int Count(const QString& field) {
+  return static_cast<int>(platform::ReadIntegerNumber(field, 0, std::numeric_limits<int>::max()).value.value_or(0));
+}
+
+/// The furthest from the ellipsoid that a position of a board on the earth or in the air above it may lie.
+constexpr double kFurthestHeight = 1e5;
+constexpr auto kLatitudes = platform::NumberRange::Between(-90, 90);
+constexpr auto kLongitudes = platform::NumberRange::Between(-180, 180);
+constexpr auto kHeights = platform::NumberRange::Between(-kFurthestHeight, kFurthestHeight);
+
+double InRange(double value, const platform::NumberRange& range) {
+  return IsSet(value) && range.Contains(value) ? value : kUnset;
 }
 
 /// The count of a repeated group, which the groups that follow must hold; none when they do not.
@@ -155,10 +177,11 @@ bool COemvBestpos::ReadAscii(const QStringList& fields) {
   m_stationId = fields[10];
   m_differentialAge = Number(fields[11]);
   m_solutionAge = Number(fields[12]);
-  m_satellitesTracked = fields[13].toInt();
-  m_satellitesInSolution = fields[14].toInt();
-  m_l1InSolution = fields[15].toInt();
-  m_l1L2InSolution = fields[16].toInt();
+  m_satellitesTracked = Count(fields[13]);
+  m_satellitesInSolution = Count(fields[14]);
+  m_l1InSolution = Count(fields[15]);
+  m_l1L2InSolution = Count(fields[16]);
+  KeepOnlyAWholePosition();
   return true;
 }
 
@@ -169,22 +192,34 @@ bool COemvBestpos::ReadBinary(QByteArrayView body) {
   BodyReader reader(body);
   m_solutionStatus = static_cast<int>(reader.Next<std::uint32_t>());
   m_positionType = static_cast<int>(reader.Next<std::uint32_t>());
-  m_latitude = reader.Next<double>();
-  m_longitude = reader.Next<double>();
-  m_height = reader.Next<double>();
-  m_undulation = reader.Next<float>();
+  m_latitude = reader.Real<double>();
+  m_longitude = reader.Real<double>();
+  m_height = reader.Real<double>();
+  m_undulation = reader.Real<float>();
   m_datum = static_cast<int>(reader.Next<std::uint32_t>());
-  m_latitudeSigma = reader.Next<float>();
-  m_longitudeSigma = reader.Next<float>();
-  m_heightSigma = reader.Next<float>();
+  m_latitudeSigma = reader.Real<float>();
+  m_longitudeSigma = reader.Real<float>();
+  m_heightSigma = reader.Real<float>();
   m_stationId = reader.Text(4);
-  m_differentialAge = reader.Next<float>();
-  m_solutionAge = reader.Next<float>();
+  m_differentialAge = reader.Real<float>();
+  m_solutionAge = reader.Real<float>();
   m_satellitesTracked = reader.Next<std::uint8_t>();
   m_satellitesInSolution = reader.Next<std::uint8_t>();
   m_l1InSolution = reader.Next<std::uint8_t>();
   m_l1L2InSolution = reader.Next<std::uint8_t>();
+  KeepOnlyAWholePosition();
   return true;
+}
+
+void COemvBestpos::KeepOnlyAWholePosition() {
+  m_latitude = InRange(m_latitude, kLatitudes);
+  m_longitude = InRange(m_longitude, kLongitudes);
+  m_height = InRange(m_height, kHeights);
+  m_undulation = InRange(m_undulation, kHeights);
+  if (!IsSet(m_latitude) || !IsSet(m_longitude) || !IsSet(m_height)) m_latitude = m_longitude = m_height = kUnset;
+  for (double* sigma : {&m_latitudeSigma, &m_longitudeSigma, &m_heightSigma}) {
+    *sigma = InRange(*sigma, platform::NumberRange::AtLeast(0));
+  }
 }
 
 bool COemvBestvel::ReadAscii(const QStringList& fields) {
@@ -208,11 +243,11 @@ bool COemvBestvel::ReadBinary(QByteArrayView body) {
   BodyReader reader(body);
   m_solutionStatus = static_cast<int>(reader.Next<std::uint32_t>());
   m_velocityType = static_cast<int>(reader.Next<std::uint32_t>());
-  m_latency = reader.Next<float>();
-  m_age = reader.Next<float>();
-  m_horizontalSpeed = reader.Next<double>();
-  m_trackOverGround = reader.Next<double>();
-  m_verticalSpeed = reader.Next<double>();
+  m_latency = reader.Real<float>();
+  m_age = reader.Real<float>();
+  m_horizontalSpeed = reader.Real<double>();
+  m_trackOverGround = reader.Real<double>();
+  m_verticalSpeed = reader.Real<double>();
   return true;
 }
 
@@ -244,12 +279,12 @@ bool COemvBslnxyz::ReadBinary(QByteArrayView body) {
   BodyReader reader(body);
   m_solutionStatus = static_cast<int>(reader.Next<std::uint32_t>());
   m_baselineType = static_cast<int>(reader.Next<std::uint32_t>());
-  m_x = reader.Next<double>();
-  m_y = reader.Next<double>();
-  m_z = reader.Next<double>();
-  m_xSigma = reader.Next<float>();
-  m_ySigma = reader.Next<float>();
-  m_zSigma = reader.Next<float>();
+  m_x = reader.Real<double>();
+  m_y = reader.Real<double>();
+  m_z = reader.Real<double>();
+  m_xSigma = reader.Real<float>();
+  m_ySigma = reader.Real<float>();
+  m_zSigma = reader.Real<float>();
   m_stationId = reader.Text(4);
   m_satellitesTracked = reader.Next<std::uint8_t>();
   m_satellitesInSolution = reader.Next<std::uint8_t>();
@@ -299,10 +334,10 @@ bool COemvSatvis::ReadBinary(QByteArrayView body) {
     satellite.m_number = reader.Next<std::int16_t>();
     satellite.m_glonassFrequency = reader.Next<std::int16_t>();
     satellite.m_health = reader.Next<std::uint32_t>();
-    satellite.m_elevation = reader.Next<double>();
-    satellite.m_azimuth = reader.Next<double>();
-    satellite.m_trueDoppler = reader.Next<double>();
-    satellite.m_apparentDoppler = reader.Next<double>();
+    satellite.m_elevation = reader.Real<double>();
+    satellite.m_azimuth = reader.Real<double>();
+    satellite.m_trueDoppler = reader.Real<double>();
+    satellite.m_apparentDoppler = reader.Real<double>();
     m_satellites[satellite.m_number] = satellite;
   }
   return true;
@@ -342,7 +377,7 @@ bool COemvTrackstat::ReadBinary(QByteArrayView body) {
   BodyReader reader(body);
   const auto status = static_cast<int>(reader.Next<std::uint32_t>());
   const auto type = static_cast<int>(reader.Next<std::uint32_t>());
-  const double cutoff = reader.Next<float>();
+  const double cutoff = reader.Real<float>();
   const std::optional<int> count = GroupCount(reader.Next<std::uint32_t>(), reader.Left(), kTrackstatBytesPerChannel);
   if (!count) return false;
   m_received = platform::Clock::now();
@@ -355,13 +390,13 @@ bool COemvTrackstat::ReadBinary(QByteArrayView body) {
     channel.m_number = reader.Next<std::int16_t>();
     channel.m_glonassFrequency = reader.Next<std::int16_t>();
     channel.m_trackingStatus = reader.Next<std::uint32_t>();
-    channel.m_pseudorange = reader.Next<double>();
-    channel.m_doppler = reader.Next<float>();
-    channel.m_carrierToNoise = reader.Next<float>();
-    channel.m_lockTime = reader.Next<float>();
-    channel.m_pseudorangeResidual = reader.Next<float>();
+    channel.m_pseudorange = reader.Real<double>();
+    channel.m_doppler = reader.Real<float>();
+    channel.m_carrierToNoise = reader.Real<float>();
+    channel.m_lockTime = reader.Real<float>();
+    channel.m_pseudorangeResidual = reader.Real<float>();
     channel.m_reject = static_cast<int>(reader.Next<std::uint32_t>());
-    channel.m_pseudorangeWeight = reader.Next<float>();
+    channel.m_pseudorangeWeight = reader.Real<float>();
     if (channel.m_number != 0 && !m_satellites.contains(channel.m_number)) m_satellites[channel.m_number] = channel;
   }
   return true;
@@ -389,9 +424,9 @@ bool COemvRefstation::ReadBinary(QByteArrayView body) {
   m_received = platform::Clock::now();
   BodyReader reader(body);
   m_status = reader.Next<std::uint32_t>();
-  m_x = reader.Next<double>();
-  m_y = reader.Next<double>();
-  m_z = reader.Next<double>();
+  m_x = reader.Real<double>();
+  m_y = reader.Real<double>();
+  m_z = reader.Real<double>();
   m_health = reader.Next<std::uint32_t>();
   m_stationType = static_cast<int>(reader.Next<std::uint32_t>());
   m_stationId = reader.Text(5);
@@ -421,7 +456,7 @@ bool COemvPsrdop::ReadBinary(QByteArrayView body) {
   m_received = platform::Clock::now();
   BodyReader reader(body);
   for (double* value : {&m_gdop, &m_pdop, &m_hdop, &m_htdop, &m_tdop, &m_elevationCutoff})
-    *value = reader.Next<float>();
+    *value = reader.Real<float>();
   m_satelliteCount = static_cast<int>(reader.Next<std::uint32_t>());
   for (int i = 0; i < m_satelliteCount && reader.Left() >= kCountLength; ++i)
     m_satellites.push_back(reader.Next<std::uint32_t>());

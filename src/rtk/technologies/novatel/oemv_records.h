@@ -52,11 +52,15 @@ struct COemvBestpos {
   int m_l1InSolution = 0;
   int m_l1L2InSolution = 0;
 
-  /// The data fields of "BESTPOSA"; false, with the record reset, when fields are missing.
+  /// The data fields of "BESTPOSA"; false, with the record reset, when fields are missing. A value that is not wholly
+  /// a finite number in its range is unset, and a position with any coordinate unset has none.
   bool ReadAscii(const QStringList& fields);
-  /// The body of the binary log.
+  /// The body of the binary log, with the same ranges.
   bool ReadBinary(QByteArrayView body);
   [[nodiscard]] bool HasReceived() const { return m_received != platform::Clock::time_point{}; }
+
+ private:
+  void KeepOnlyAWholePosition();
 };
 
 /// The reference station that the rover's corrections come from (REFSTATION), earth-centred.
