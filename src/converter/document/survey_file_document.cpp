@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "converter/library/converter_paths.h"
+#include "jobfile/records/gnss_records.h"
+#include "jobfile/records/level_records.h"
+#include "jobfile/records/observation_records.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/survey_file.h"
 #include "jobfile/survey_file_reader.h"
@@ -18,6 +21,26 @@ constexpr int kReadingStage = 1;
 /// Reading is the first third of a conversion.
 constexpr double kReadingShare = 1.0 / 3;
 constexpr int kFullPercent = 100;
+
+/// A name that damage has not wiped: the field program never stores one empty or with control characters in it.
+bool IsReadableName(const QString& name) {
+  return !name.isEmpty() &&
+         std::ranges::none_of(name, [](QChar character) { return character.category() == QChar::Other_Control; });
+}
+
+/// The point that a measurement places: its name record.
+const CDbId* PlacedPointOf(const CSurveyFileRecord& record) {
+  if (const auto* shot = RecordCast<CSurveyFileRecordConventionalObservation>(&record)) return &shot->m_pointMetadata;
+  if (const auto* offset = RecordCast<ConventionalOffsetRecord>(&record)) return &offset->m_PointMetadata;
+  if (const auto* dual = RecordCast<CSurveyFileRecordConventionalDualPrismOffset>(&record)) {
+    return &dual->m_PointMetaData;
+  }
+  if (const auto* gnss = RecordCast<GnssObservationRecord>(&record)) return &gnss->m_PointMetaData;
+  if (const auto* offset = RecordCast<CSurveyFileRecordGpsOffset>(&record)) return &offset->m_PointMetaData;
+  if (const auto* offset = RecordCast<CSurveyFileRecordGpsDistDistOffset>(&record)) return &offset->m_PointMetaData;
+  if (const auto* level = RecordCast<CSurveyFileRecordLevelingReduced>(&record)) return &level->m_PointObserved;
+  return nullptr;
+}
 
 }  // namespace
 
@@ -41,6 +64,7 @@ void CSurveyFileDocument::Clear() {
   m_wasDamaged = false;
   m_incompletePoints.clear();
   m_pointsWithoutNumbers.clear();
+  m_pointsWithoutNames = 0;
   m_records.DeleteAllRecords();
 }
 
@@ -87,11 +111,17 @@ void CSurveyFileDocument::DropIncompletePoints() {
     };
     const bool hasStraySource =
         reduction && (namesNoPoint(reduction->m_horizontalSource) || namesNoPoint(reduction->m_verticalSource));
-    const bool isIncomplete = IsLost(point->m_reduction) || hasLostSource || hasStraySource;
+    // Every point has its reduction: a name record that refers to none is one whose reference damage set to 0.
+    const bool isIncomplete = !reduction || hasLostSource || hasStraySource;
     const bool isWithoutNumbers = !isIncomplete && reduction && HasNonFinitePosition(*reduction);
     if (!isIncomplete && !isWithoutNumbers) continue;
     dropped.insert(point->GetId().GetNumber());
-    if (!point->IsDeleted()) (isIncomplete ? m_incompletePoints : m_pointsWithoutNumbers).append(point->m_pointName);
+    if (point->IsDeleted()) continue;
+    if (!IsReadableName(point->m_pointName)) {
+      ++m_pointsWithoutNames;
+    } else {
+      (isIncomplete ? m_incompletePoints : m_pointsWithoutNumbers).append(point->m_pointName);
+    }
   }
 
   std::vector<CDbId> removed;
@@ -104,8 +134,19 @@ void CSurveyFileDocument::DropIncompletePoints() {
                          : feature  ? &feature->m_pointMetadata
                                     : nullptr;
     if (dropped.contains(record.GetId().GetNumber()) || (point && dropped.contains(point->GetNumber())) ||
-        NamesNoPoint(record))
+        NamesNoPoint(record)) {
       removed.push_back(record.GetId());
+      continue;
+    }
+    // A measurement goes with its point; one whose name record was lost places a point that nobody can name.
+    if (const CDbId* placed = PlacedPointOf(record)) {
+      if (dropped.contains(placed->GetNumber())) {
+        removed.push_back(record.GetId());
+      } else if (IsLost(*placed)) {
+        removed.push_back(record.GetId());
+        ++m_pointsWithoutNames;
+      }
+    }
   }
   // Each id was taken from the list just now, so its node is there to remove.
   for (const CDbId& id : removed) std::ignore = m_records.RemoveNode(m_records.FindNode(id));

@@ -42,6 +42,8 @@ class CSurveyFileDocument {
   [[nodiscard]] const QStringList& GetIncompletePoints() const { return m_incompletePoints; }
   /// The names of the points that the load left out for a coordinate of NaN or infinity, in the job's order.
   [[nodiscard]] const QStringList& GetPointsWithoutNumbers() const { return m_pointsWithoutNumbers; }
+  /// How many points the load left out whose name was lost: with their name record, or to damage inside it.
+  [[nodiscard]] int GetPointsWithoutNames() const { return m_pointsWithoutNames; }
 
   [[nodiscard]] const SurveyFileDatabase& GetRecords() const { return m_records; }
   /// Without its folder; empty until a load.
@@ -75,6 +77,7 @@ class CSurveyFileDocument {
   bool m_wasDamaged = false;
   QStringList m_incompletePoints;
   QStringList m_pointsWithoutNumbers;
+  int m_pointsWithoutNames = 0;
 };
 
 }  // namespace converter

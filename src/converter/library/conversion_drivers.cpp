@@ -23,6 +23,7 @@ constexpr TextId kNewerJobFile{3010};
 constexpr TextId kDamagedJob{3011};
 constexpr TextId kIncompletePoint{3012};
 constexpr TextId kPointWithoutNumbers{3013};
+constexpr TextId kPointWithoutName{3014};
 
 void Say(QStringList& messages, TextId text, const QString& argument) {
   messages.append(Format(LoadResourceText(text), argument));
@@ -33,6 +34,9 @@ void SayWhatWasLeftOut(const CSurveyFileDocument& document, const QString& input
   if (document.WasDamaged()) Say(messages, kDamagedJob, GetFileName(inputPath));
   for (const QString& point : document.GetIncompletePoints()) Say(messages, kIncompletePoint, point);
   for (const QString& point : document.GetPointsWithoutNumbers()) Say(messages, kPointWithoutNumbers, point);
+  for (int unnamed = 0; unnamed < document.GetPointsWithoutNames(); ++unnamed) {
+    messages.append(LoadResourceText(kPointWithoutName));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "support/job_file_records.h"
 #include "support/program/running_program.h"
+#include "support/program/station_job.h"
 
 // A job that a cut or damage has left with a point in part is still exported whole, as far as it was stored.
 namespace corvane {
@@ -72,6 +73,90 @@ TEST_F(DamagedJobExport, AJobThatTheProgramRepairedExports) {
   });
   const QByteArray file = Exported("2");
   for (const char* name : {"1", "3"}) EXPECT_TRUE(file.contains(QByteArray("<Name>") + name + "</Name>"));
+}
+
+/// Where the first record of the type that holds these bytes begins, or -1.
+qsizetype StartOfRecord(const QByteArray& bytes, RecordType type, const QByteArray& holding) {
+  for (const qsizetype start : test::RecordStarts(bytes)) {
+    const std::optional<RecordHead> head = DecodeRecordHead(QByteArrayView(bytes).sliced(start));
+    if (head && head->type == type && bytes.mid(start, head->GetRecordSize()).contains(holding)) return start;
+  }
+  return -1;
+}
+
+// A job of shots whose point lost its name record or its reduction record, or has its name record damaged into a sound
+// one that refers to nothing: once the program has repaired it, both exports leave out that point alone and say so.
+TEST(DamagedJobOfShots, ExportsAfterTheProgramsRepairWithoutThePointThatLostARecord) {
+  const QByteArray name = QByteArray(
+      "1\0"
+      "1\0"
+      "2\0",
+      6);
+  const auto nameRecord = [name](const QByteArray& bytes) {
+    return StartOfRecord(bytes, RecordType::PointMetaData, name);
+  };
+  const QString lost = "Point 112 is left out: part of it was lost from the survey file.";
+  const QString nameless = "A measured point is left out: its name was lost from the survey file.";
+  const struct {
+    const char* damage;
+    std::function<void(QByteArray&)> make;
+    bool isDamaged;
+    QString message;
+  } cases[] = {
+      {"the name record of no known type", [&](QByteArray& bytes) { bytes[nameRecord(bytes)] = char(0xEE); }, true,
+       nameless},
+      {"the reduction record of no known type",
+       [&](QByteArray& bytes) {
+         // The point's reduction follows its name record.
+         const std::optional<RecordHead> head = DecodeRecordHead(QByteArrayView(bytes).sliced(nameRecord(bytes)));
+         bytes[nameRecord(bytes) + head->GetRecordSize()] = char(0xEE);
+       },
+       true, lost},
+      {"16 zero bytes at the end of the name record",
+       [&](QByteArray& bytes) {
+         const qsizetype start = nameRecord(bytes);
+         const std::optional<RecordHead> head = DecodeRecordHead(QByteArrayView(bytes).sliced(start));
+         bytes.replace(start + head->GetRecordSize() - 16, 16, QByteArray(16, '\0'));
+       },
+       false, nameless},
+  };
+  for (const auto& [damage, make, isDamaged, message] : cases) {
+    SCOPED_TRACE(damage);
+    test::Surveyor surveyor;
+    if (isDamaged) surveyor.ExpectMessage(kJobWasDamaged);
+    StationJob job;
+    job.AddPoint("1", {5000, 2000, 100});
+    job.AddPoint("2", {5100, 2000, 100});
+    job.Occupy("1", "2");
+    job.Shoot("111", {5030, 2040, 101});
+    job.Shoot("112", {5040, 2050, 102});
+    job.Shoot("113", {5050, 2060, 103});
+    const QString path = job.GetJobFilePath();
+    job.DeleteContents();
+    QByteArray bytes = test::ReadFile(path);
+    make(bytes);
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    ASSERT_TRUE(job.OnOpenDocument(path));
+
+    const QString exported = QFileInfo(path).path() + "/Site.qwf";
+    QStringList reasons;
+    ASSERT_EQ(ExportExchangeXml(job, exported, &reasons), ConverterExportResult::Written)
+        << reasons.join(" ").toStdString();
+    EXPECT_EQ(reasons, QStringList{message});
+    const QByteArray xml = test::ReadFile(exported);
+    for (const char* kept : {"<Name>111</Name>", "<Name>113</Name>"}) EXPECT_TRUE(xml.contains(kept)) << kept;
+    EXPECT_FALSE(xml.contains("<Name>112</Name>"));
+
+    const ConverterRun raw = ConvertJobToRawFile(job, QFileInfo(path).path() + "/Site.raw", false);
+    ASSERT_TRUE(raw.converted) << raw.messages.join(" ").toStdString();
+    EXPECT_EQ(raw.messages, QStringList{message});
+    const QByteArray rawText = test::ReadFile(QFileInfo(path).path() + "/Site.raw");
+    EXPECT_TRUE(rawText.contains("111") && rawText.contains("113"));
+    EXPECT_FALSE(rawText.contains("112"));
+  }
 }
 
 }  // namespace
