@@ -1,4 +1,5 @@
-// The automatic linework: storing a point at the end of a long line, and drawing a whole job's lines again.
+// The automatic linework: storing a point at the end of a long line, and drawing a whole job's lines again; and reading
+// a large feature library.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -19,6 +21,7 @@
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/features/feature_library.h"
+#include "corvane/features/parse_kdl.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/settings/globals.h"
 #include "targets.h"
@@ -171,6 +174,39 @@ void RebuildJobLinework(benchmark::State& state) {
   }
 }
 BENCHMARK(RebuildJobLinework)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// A feature library of point codes C1, C2, and so on.
+QByteArray LibraryOf(int codes) {
+  QByteArray library = "<FeatureLibrary><Features>";
+  for (int code = 1; code <= codes; ++code) library += R"(<Feature code="C)" + QByteArray::number(code) + R"("/>)";
+  return library + "</Features></FeatureLibrary>";
+}
+
+/// Reading a feature library of 40,000 codes, against one of 4,000: the counter "ratio" is 10 when reading grows
+/// linearly.
+void ReadLargeFeatureLibrary(benchmark::State& state) {
+  constexpr int kSmall = 4'000;
+  constexpr int kLarge = 40'000;
+  StartApplication();
+  const auto timeReading = [&](int codes) {
+    const QByteArray contents = LibraryOf(codes);
+    CKdlData library;
+    QStringList messages;
+    QElapsedTimer timer;
+    timer.start();
+    if (!CParseKDL(library).ParseContents(contents, "Large.kdl", messages) || std::ssize(library.Features()) != codes) {
+      state.SkipWithError("The library was not read whole.");
+    }
+    return timer.nsecsElapsed() / 1e9;
+  };
+  for ([[maybe_unused]] auto run : state) {
+    const double small = timeReading(kSmall);
+    const double large = timeReading(kLarge);
+    state.counters["large_s"] = large;
+    state.counters["ratio"] = large / small;
+  }
+}
+BENCHMARK(ReadLargeFeatureLibrary)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace corvane

@@ -117,8 +117,9 @@ void ImportVsOgr(benchmark::State& state) {
 }
 BENCHMARK(ImportVsOgr)->Iterations(2)->Unit(benchmark::kMillisecond);
 
-/// A DC data file of keyed-in points in metres, whose fields stand at fixed columns.
-QByteArray DcFileOf(int count) {
+/// A DC data file of keyed-in points in metres, whose fields stand at fixed columns; with `oneName`, every point is
+/// called "P", as a file of stakes numbered by nobody is.
+QByteArray DcFileOf(int count, bool oneName = false) {
   const auto field = [](QByteArray& line, int column, const QByteArray& text) {
     line = line.leftJustified(column - 1, ' ') + text;
   };
@@ -130,7 +131,7 @@ QByteArray DcFileOf(int count) {
   for (int point = 1; point <= count; ++point) {
     const auto [row, column] = std::div(point, kPointsPerRow);
     QByteArray line = "69KI";
-    field(line, 5, QByteArray::number(point));
+    field(line, 5, oneName ? QByteArray("P") : QByteArray::number(point));
     field(line, 21, number(kSpacingMetres * row));
     field(line, 37, number(kSpacingMetres * column));
     field(line, 53, number(100));
@@ -140,17 +141,19 @@ QByteArray DcFileOf(int count) {
   return text;
 }
 
-/// Importing a DC file of 50,000 points into a new job, against one of 5,000: the counter "ratio" is 10 when the
-/// import grows linearly.
+/// Importing a DC file of ten times as many points into a new job, as the argument says of 5,000 points with their own
+/// names (0) or of 2,000 points all called "P" (1), which the import renames P01, P02 and so on: the counter "ratio"
+/// is 10 when the import grows linearly.
 void DcImportGrowth(benchmark::State& state) {
-  constexpr int kSmall = 5'000;
-  constexpr int kLarge = 50'000;
+  const bool oneName = state.range(0) != 0;
+  const int small = oneName ? 2'000 : 5'000;
+  const int large = small * 10;
   StartApplication();
   QTemporaryDir folder(QDir::current().filePath("imports-XXXXXX"));
   int run = 0;
   const auto timeImport = [&](int count) {
     const QString path = folder.filePath(QString("points%1.dc").arg(count));
-    if (!ReplaceFile(path, DcFileOf(count))) state.SkipWithError("The file could not be written.");
+    if (!ReplaceFile(path, DcFileOf(count, oneName))) state.SkipWithError("The file could not be written.");
     CCorvaneDoc job(GetGlobals());
     NewJobOptions jobOptions;
     jobOptions.jobPath =
@@ -165,13 +168,13 @@ void DcImportGrowth(benchmark::State& state) {
     return timer.nsecsElapsed() / 1e9;
   };
   for ([[maybe_unused]] auto iteration : state) {
-    const double small = timeImport(kSmall);
-    const double large = timeImport(kLarge);
-    state.counters["large_s"] = large;
-    state.counters["ratio"] = large / small;
+    const double smallSeconds = timeImport(small);
+    const double largeSeconds = timeImport(large);
+    state.counters["large_s"] = largeSeconds;
+    state.counters["ratio"] = largeSeconds / smallSeconds;
   }
 }
-BENCHMARK(DcImportGrowth)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(DcImportGrowth)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 /// The points of a CSV import written out again as LandXML, 20,000 of them against 2,000: the counter "ratio" is 10
 /// when the export grows linearly.

@@ -114,7 +114,7 @@ QString MakeUniquePointName(const QString& source, ImportedNames& names) {
   }
 
   const QString stem = result.size() > kLongestStem ? result.left(kShortenedStem) : result;
-  for (int number = 1;; ++number) {
+  for (int& number = names.NextNumberOf(stem);; ++number) {
     result = Format("%s%02d", stem, number);
     if (!names.IsUsed(result)) break;
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <unordered_map>
 
 #include <QByteArray>
 #include <QSet>
@@ -42,11 +43,17 @@ class ImportedNames {
  public:
   [[nodiscard]] bool IsUsed(const QString& name) const { return m_used.contains(name.toCaseFolded()); }
   void Use(const QString& name) { m_used.insert(name.toCaseFolded()); }
+  /// The number from which to look for a free name on the stem: past those already given it in this import, so
+  /// that a name repeated many times costs no more each time.
+  [[nodiscard]] int& NextNumberOf(const QString& stem) {
+    return m_nextNumbers.try_emplace(stem.toCaseFolded(), 1).first->second;
+  }
 
   QStringList messages;
 
  private:
   QSet<QString> m_used;  // Case-folded, so that a large import looks each name up at once.
+  std::unordered_map<QString, int> m_nextNumbers;
 };
 
 /// The name under which an imported point is stored: valid, and unique among the names used so far, which it joins.

@@ -87,6 +87,7 @@ void CKdlData::Clear() {
   m_fileName.clear();
   m_layers.clear();
   m_features.clear();
+  m_featureByCode.clear();
   m_controlCodes.clear();
   for (const StandardControlCode& standard : kStandardControlCodes) {
     m_controlCodes.push_back({standard.action, QString::fromUtf16(standard.name), QString::fromUtf16(standard.code),
@@ -103,12 +104,16 @@ void CKdlData::SetControlCode(CKdlControlCode controlCode) {
   }
 }
 
+void CKdlData::AddFeature(CKdlFeatureDefinition feature) {
+  m_featureByCode.try_emplace(feature.code.trimmed().toCaseFolded(), m_features.size());
+  m_features.push_back(std::move(feature));
+}
+
 const CKdlFeatureDefinition* CKdlData::LookupFeature(const QString& code) const {
   const QString wanted = code.trimmed();
   if (wanted.isEmpty()) return nullptr;
-  const auto found = std::ranges::find_if(
-      m_features, [&wanted](const CKdlFeatureDefinition& feature) { return EqualsIgnoringCase(feature.code, wanted); });
-  return found == m_features.end() ? nullptr : &*found;
+  const auto found = m_featureByCode.find(wanted.toCaseFolded());
+  return found == m_featureByCode.end() ? nullptr : &m_features[found->second];
 }
 
 const CKdlFeatureDefinition* CKdlData::FindFeatureDefinition(const QString& codeText) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include <QString>
@@ -105,7 +106,8 @@ class CKdlData {
   void AddLayer(CKdlLayer layer) { m_layers.push_back(std::move(layer)); }
   /// Replaces the standard control code of the same action.
   void SetControlCode(CKdlControlCode controlCode);
-  void AddFeature(CKdlFeatureDefinition feature) { m_features.push_back(std::move(feature)); }
+  /// A feature whose code the library already holds, in any case, is added but not found by its code.
+  void AddFeature(CKdlFeatureDefinition feature);
 
   /// The feature of exactly that code, ignoring case.
   [[nodiscard]] const CKdlFeatureDefinition* LookupFeature(const QString& code) const;
@@ -133,6 +135,8 @@ class CKdlData {
   std::vector<CKdlLayer> m_layers;
   std::vector<CKdlControlCode> m_controlCodes;
   std::vector<CKdlFeatureDefinition> m_features;
+  /// Each feature's place by its trimmed code, case-folded, so that a large library looks a code up at once.
+  std::unordered_map<QString, std::size_t> m_featureByCode;
 };
 
 /// The library name of each action, as a library file writes it.
