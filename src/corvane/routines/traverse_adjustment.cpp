@@ -1,11 +1,14 @@
 #include "corvane/routines/traverse_adjustment.h"
 
+#include <span>
+
 #include "corvane/core/plane_geometry.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/exchange/job_backup.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/routines/traverse_detection.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
@@ -94,7 +97,19 @@ bool CTraverseAdjustment::LoadPoints() {
     m_points.push_back(
         {point, location, location, location, m_points.empty() ? PointList() : GetDependentPoints(m_job, *point)});
   }
+  if (m_points.size() > 1 && IsLoop()) {
+    // A loop ends where its closing shot put its first point, which stays where it is.
+    const std::optional<CLocation> closure = FindLoopClosure(m_job, *m_traverse);
+    if (!closure) return false;
+    CAdjustTraversePoint& end = m_points.back();
+    end.m_unadjusted = end.m_working = end.m_adjusted = *closure;
+    end.m_dependents.clear();
+  }
   return m_points.size() > 1 && (!m_closeOnKnownLocation || m_knownClosingLocation.HasPosition());
+}
+
+bool CTraverseAdjustment::IsLoop() const {
+  return m_points.size() > 1 && m_points.front().m_point == m_points.back().m_point;
 }
 
 bool CTraverseAdjustment::ComputeAngularMisclosure() {
@@ -153,7 +168,9 @@ bool CTraverseAdjustment::StorePositions() {
   DbIdList adjusted;
   DbIdList replaced;
   DbIdList droppedElevations;
-  for (const CAdjustTraversePoint& point : m_points) {
+  // The end of a loop is its first point, which keeps its position.
+  const std::span<const CAdjustTraversePoint> stored(m_points.data(), m_points.size() - (IsLoop() ? 1 : 0));
+  for (const CAdjustTraversePoint& point : stored) {
     // A levelled or keyed-in elevation gives way only to one that has been adjusted.
     const bool dropElevation = m_adjustByCompass && m_adjustElevations && point.m_point != m_points.front().m_point;
     if (dropElevation) droppedElevations.push_back(point.m_point->GetVerticalSourceId());
@@ -163,7 +180,7 @@ bool CTraverseAdjustment::StorePositions() {
     adjusted.push_back(id);
     replaced.push_back(GetEarlierAdjustment(*point.m_point));
   }
-  if (adjusted.size() == m_points.size()) {
+  if (adjusted.size() == stored.size()) {
     m_adjustmentRecordId = document.StoreAdjustment(AdjustmentType::Traverse, adjusted, replaced);
   }
   if (m_adjustmentRecordId) return true;

@@ -34,6 +34,8 @@ class CTraverseAdjustment {
   [[nodiscard]] bool Store();
 
   [[nodiscard]] bool IsPreview() const { return m_isPreview; }
+  /// Whether the traverse closes on its own first point, which its last point then stands for as measured.
+  [[nodiscard]] bool IsLoop() const;
   [[nodiscard]] const std::vector<CAdjustTraversePoint>& GetPoints() const { return m_points; }
   /// The total correction to the angles on the left of the direction of travel.
   [[nodiscard]] double GetAngularMisclosure() const { return m_angularMisclosure; }
@@ -41,7 +43,8 @@ class CTraverseAdjustment {
   void FillWorkingPolyline(CPolyRecord& polyline) const;
   void FillAdjustedPolyline(CPolyRecord& polyline) const;
 
-  const CPolyRecord* m_traverse = nullptr;  ///< Borrowed; its last point closes on its first, or on the known location.
+  /// Borrowed; its last point closes on its first, or on the known location, or is its first point, measured again.
+  const CPolyRecord* m_traverse = nullptr;
   bool m_adjustAngles = false;
   double m_closingAngle = 0;  ///< At the closing point, clockwise from the last station to the second.
   bool m_adjustByCompass = false;

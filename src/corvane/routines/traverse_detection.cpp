@@ -7,17 +7,22 @@
 #include <unordered_map>
 #include <utility>
 
+#include "corvane/document/job_document.h"
 #include "corvane/document/position_sources.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_names.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
+#include "framework/angles.h"
+#include "jobfile/records/observation_records.h"
+#include "jobfile/records/point_records.h"
 #include "jobfile/records/setup_records.h"
 
 namespace corvane {
 namespace {
 
 using Setup = CSurveyFileRecordStationSetup;
+using Observation = CSurveyFileRecordConventionalObservation;
 
 /// A leg's depth where its chain runs in a circle, or into one, and while it is not yet known.
 constexpr std::size_t kInACircle = std::numeric_limits<std::size_t>::max();
@@ -60,7 +65,7 @@ void SetDepths(LegsBySetup& legs) {
   }
 }
 
-LegsBySetup FindLegs(const CJobFileDoc& job) {
+LegsBySetup FindLegs(const CCorvaneDoc& job) {
   LegsBySetup legs;
   for (const Setup* setup : job.GetRecordIndex().FindAll<Setup>()) {
     CPointRecord* station = job.GetPointDatabase().FindPointById(setup->m_occupyPoint);
@@ -98,7 +103,7 @@ double SearchReach(const CLocation& backsight, double tolerance) {
 /// The points near a backsight of some leg, found through the job's map index, as most points of a job are sideshots
 /// far from every backsight. Where the searches would find more points than the job holds, as with a tolerance as
 /// wide as the job, every point is taken, each to be walked back along the whole of its chain.
-std::vector<Candidate> FindClosingCandidates(const CJobFileDoc& job, const LegsBySetup& legs, double tolerance) {
+std::vector<Candidate> FindClosingCandidates(const CCorvaneDoc& job, const LegsBySetup& legs, double tolerance) {
   const CPointDatabase& points = job.GetPointDatabase();
   const auto count = static_cast<std::size_t>(points.GetCount());
   CMappingDatabase& mapping = job.GetMappingDatabase();
@@ -147,21 +152,65 @@ const Leg* FindFirstLeg(const Leg& last, const CLocation& end, double tolerance,
   return nullptr;
 }
 
-CDetectedTraverse MakeTraverse(const Leg& first, const Leg& last, CPointRecord& end) {
+/// A loop ends on its own first backsight: the leg of the chain that sights the point, within the tolerance of where
+/// the closing shot puts it, and before the last leg, as one leg out and back is no traverse.
+const Leg* FindLegSighting(const Leg& last, const CPointRecord& point, const CLocation& end, double tolerance,
+                           std::size_t mostLegs) {
+  for (const Leg* leg = last.previous; leg && mostLegs > 0; leg = leg->previous, --mostLegs) {
+    if (leg->backsight == &point && leg->backsightLocation.HorizontalDistanceTo(end) <= tolerance) return leg;
+  }
+  return nullptr;
+}
+
+CDetectedTraverse MakeTraverse(const Leg& first, const Leg& last, CPointRecord& end, const CLocation& endLocation) {
   std::vector<CPointRecord*> backwards{&end, last.station, last.backsight};
   for (const Leg* leg = &last; leg != &first; leg = leg->previous) backwards.push_back(leg->previous->backsight);
 
   auto polyline = std::make_unique<CPolyRecord>(PolyStorage::Temporary);
   polyline->SetName("Traverse");
   for (auto point = backwards.rbegin(); point != backwards.rend(); ++point) polyline->AppendPoint(**point);
-  const double misclosure = first.backsightLocation.HorizontalDistanceTo(end.GetGridLocation());
+  const double misclosure = first.backsightLocation.HorizontalDistanceTo(endLocation);
   const double ratio = misclosure > 0 ? polyline->GetLength() / misclosure : std::numeric_limits<double>::infinity();
   return {std::move(polyline), ratio};
 }
 
+/// Where the shot puts its point, or nothing.
+std::optional<CLocation> MeasuredBy(const CCorvaneDoc& job, const Observation& shot) {
+  CSurveyFileRecordPointReduction reduction;
+  if (shot.IsDeleted() || !job.ReduceConventionalObservation(shot, reduction)) return std::nullopt;
+  const CLocation location(&reduction);
+  return location.HasPosition() ? std::optional(location) : std::nullopt;
+}
+
+/// Where the latest shot to the point from a setup on `station` that sights `backsight` puts it.
+std::optional<CLocation> LatestShotFrom(const CCorvaneDoc& job, const CPointRecord& point, const CPointRecord& station,
+                                        const CPointRecord& backsight) {
+  std::optional<CLocation> latest;
+  for (const Observation* shot : job.GetRecordIndex().FindAll<Observation>()) {
+    if (shot->m_pointMetadata != point.GetMetaDataId()) continue;
+    const Setup* setup = job.FindRecord<Setup>(shot->m_setupRecord);
+    if (!setup || setup->IsDeleted() || setup->m_occupyPoint != station.GetMetaDataId() ||
+        setup->m_backsightPoint != backsight.GetMetaDataId()) {
+      continue;
+    }
+    if (const std::optional<CLocation> at = MeasuredBy(job, *shot)) latest = at;
+  }
+  return latest;
+}
+
+/// The points of a loop, a traverse of two legs or more that ends on its first point; none for any other.
+std::vector<CPointRecord*> LoopPoints(const CPolyRecord& traverse) {
+  constexpr int kFewestLoopPoints = 4;
+  std::vector<CPointRecord*> points;
+  int position = 0;
+  while (CPointRecord* point = traverse.GetNextPoint(position)) points.push_back(point);
+  if (points.size() < kFewestLoopPoints || points.front() != points.back()) return {};
+  return points;
+}
+
 }  // namespace
 
-std::vector<CDetectedTraverse> DetectTraverses(const CJobFileDoc& job, double tolerance) {
+std::vector<CDetectedTraverse> DetectTraverses(const CCorvaneDoc& job, double tolerance) {
   const LegsBySetup legs = FindLegs(job);
   struct Found {
     CDetectedTraverse traverse;
@@ -175,7 +224,18 @@ std::vector<CDetectedTraverse> DetectTraverses(const CJobFileDoc& job, double to
     const CLocation location = candidate.point->GetGridLocation();
     if (!location.HasPosition()) continue;
     const Leg* first = FindFirstLeg(last->second, location, tolerance, legs.size(), candidate.shallowestLeg);
-    if (first) found.push_back({MakeTraverse(*first, last->second, *candidate.point), candidate.point->GetName()});
+    if (first) {
+      found.push_back({MakeTraverse(*first, last->second, *candidate.point, location), candidate.point->GetName()});
+    }
+  }
+  // A loop is measured back onto a point that keeps its own position: the shot checks it and places nothing.
+  for (const Observation* shot : job.GetRecordIndex().FindAll<Observation>()) {
+    const auto last = legs.find(shot->m_setupRecord);
+    CPointRecord* start = last == legs.end() ? nullptr : job.GetPointDatabase().FindPointById(shot->m_pointMetadata);
+    if (!start || start->GetHorizontalSourceRecord() == shot) continue;
+    const std::optional<CLocation> end = MeasuredBy(job, *shot);
+    const Leg* first = end ? FindLegSighting(last->second, *start, *end, tolerance, legs.size()) : nullptr;
+    if (first) found.push_back({MakeTraverse(*first, last->second, *start, *end), start->GetName()});
   }
 
   // The most precise first, and of those as precise, the one that closes on the name that comes first.
@@ -191,6 +251,35 @@ std::vector<CDetectedTraverse> DetectTraverses(const CJobFileDoc& job, double to
   traverses.reserve(found.size());
   for (Found& each : found) traverses.push_back(std::move(each.traverse));
   return traverses;
+}
+
+std::optional<CLocation> FindLoopClosure(const CCorvaneDoc& job, const CPolyRecord& traverse) {
+  const std::vector<CPointRecord*> points = LoopPoints(traverse);
+  if (points.empty()) return std::nullopt;
+  return LatestShotFrom(job, *points.front(), *points[points.size() - 2], *points[points.size() - 3]);
+}
+
+std::optional<double> FindMeasuredClosingAngle(const CCorvaneDoc& job, const CPolyRecord& traverse) {
+  const std::vector<CPointRecord*> points = LoopPoints(traverse);
+  if (points.empty()) return std::nullopt;
+  const CPointRecord& start = *points.front();
+  const CPointRecord& second = *points[1];
+  const CPointRecord& lastStation = *points[points.size() - 2];
+  const Setup* firstSetup = job.FindRecord<Setup>(GetMeasuringSetup(second));
+  if (!firstSetup || firstSetup->m_occupyPoint != start.GetMetaDataId()) return std::nullopt;
+  const CPointRecord* reference = job.GetPointDatabase().FindPointById(firstSetup->m_backsightPoint);
+  if (!reference || reference == &lastStation) return std::nullopt;
+  const std::optional<CLocation> observed = LatestShotFrom(job, *reference, start, lastStation);
+  if (!observed) return std::nullopt;
+
+  // Directions run counter-clockwise, so a clockwise angle from one direction to another is the first less the
+  // second. The second station lies where the first setup's reading from the reference put it.
+  const CLocation at = start.GetGridLocation();
+  const auto direction = [&at](const CLocation& to) { return at.InverseTo(to).direction; };
+  const double lastToReference = mod2PI(direction(lastStation.GetGridLocation()) - direction(*observed));
+  const double referenceToSecond =
+      mod2PI(direction(reference->GetGridLocation()) - direction(second.GetGridLocation()));
+  return mod2PI(lastToReference + referenceToSecond);
 }
 
 }  // namespace corvane

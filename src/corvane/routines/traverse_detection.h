@@ -1,13 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "corvane/jobdata/polylines/poly_record.h"
 
 namespace corvane {
 
-class CJobFileDoc;
+class CCorvaneDoc;
 
 inline constexpr double kTraverseClosingToleranceMetres = 1.0;
 
@@ -19,9 +20,21 @@ struct CDetectedTraverse {
 };
 
 /// Every chain of setups, each on a point shot from the one before and sighting back to it, from which a point was shot
-/// that lies within the tolerance of a backsight of the chain. The most precise comes first, and of those as precise,
+/// that lies within the tolerance of a backsight of the chain, and every such chain that was measured back onto its
+/// own first backsight, closing on that point itself (a loop). The most precise comes first, and of those as precise,
 /// the one that closes on the name that comes first.
-[[nodiscard]] std::vector<CDetectedTraverse> DetectTraverses(const CJobFileDoc& job,
+[[nodiscard]] std::vector<CDetectedTraverse> DetectTraverses(const CCorvaneDoc& job,
                                                              double tolerance = kTraverseClosingToleranceMetres);
+
+/// Where a loop, a traverse that ends on its own first point, was measured to close: the position of the latest shot
+/// to that point from a setup on the last station that sights the station before it. Nothing for a traverse that ends
+/// elsewhere, and for a loop whose closing shot was not taken.
+[[nodiscard]] std::optional<CLocation> FindLoopClosure(const CCorvaneDoc& job, const CPolyRecord& traverse);
+
+/// The clockwise angle at the first point of a loop from its last station to its second, as measured: the angle from
+/// the last station to the first setup's backsight, read at a later setup on the first point that sights the last
+/// station, and the angle from that backsight to the second station, read at the first setup. Nothing where either
+/// was not measured.
+[[nodiscard]] std::optional<double> FindMeasuredClosingAngle(const CCorvaneDoc& job, const CPolyRecord& traverse);
 
 }  // namespace corvane

@@ -382,6 +382,103 @@ QString NamesOf(const CDetectedTraverse& traverse) {
   return names.join(u' ');
 }
 
+/// A loop from control point 100, oriented on control point 101, round 200 to 203 and back onto 100, which keeps its
+/// keyed-in position: the closing shot from 203 (4950, 5150) finds it 0.05 m too far, on past it along the sight, at
+/// 0.03 m east and 0.04 m south; and the setup on 100 that sights 203 then reads 101 4" counter-clockwise of where its
+/// coordinates lie.
+class LoopTraverse : public testing::Test {
+ protected:
+  static constexpr double kReadOff = 4 * kOneArcSecond;
+
+  LoopTraverse() {
+    job.AddPoint("100", kStart);
+    job.AddPoint("101", kReference);
+    const CLocation stations[] = {{5150, 4980, 101}, {5230, 5100, 102}, {5120, 5210, 101.5}, {4950, 5150, 100.5}};
+    QString backsight = "101";
+    QString station = "100";
+    for (int index = 0; const CLocation& next : stations) {
+      job.Occupy(station, backsight);
+      backsight = station;
+      station = QString::number(200 + index++);
+      job.Shoot(station, next);
+    }
+    job.Occupy("203", "202");
+    CheckShot("100", kClosure);
+    job.Occupy("100", "203");
+    CLocation readOff = kReference;
+    readOff.RotateAbout(kStart, kReadOff);
+    CheckShot("101", readOff);
+    job.GetCurrentSetup().ClearStationSetup();
+    RegisterRoutineCommands(commands);
+  }
+
+  void CheckShot(const QString& name, const CLocation& where) {
+    auto check = job.Aim(name, where);
+    check.m_storeAsCheckShot = true;
+    ASSERT_TRUE(job.StorePoint(check));
+  }
+
+  CLocation At(const QString& name) const { return job.Point(name).GetGridLocation(); }
+
+  static constexpr CLocation kStart{5000, 5000, 100};
+  /// 0.05 m on along the sight from 203, whose direction is (50, -150) / 158.11.
+  static constexpr CLocation kClosure{5000 + 0.05 * 50 / 158.113883, 5000 - 0.05 * 150 / 158.113883, 100.01};
+  static constexpr CLocation kReference{5000, 5300, 100};
+  StationJob job;
+  test::Surveyor surveyor;
+  CommandTable commands;
+};
+
+TEST_F(LoopTraverse, IsFoundClosingOnItsStartAsItsClosingShotMeasuredIt) {
+  const std::vector<CDetectedTraverse> found = DetectTraverses(job);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(NamesOf(found[0]), "100 200 201 202 203 100");
+  EXPECT_NEAR(found[0].m_precisionRatio, found[0].m_polyline->GetLength() / 0.05, 1);
+  const std::optional<CLocation> closure = FindLoopClosure(job, *found[0].m_polyline);
+  ASSERT_TRUE(closure);
+  EXPECT_THAT(*closure, IsAt(kClosure));
+
+  // Clockwise at 100 from 203 to 200, from the coordinates; the reading to 101 turned 4" counter-clockwise makes the
+  // angle from 203 to 101, and so the whole, 4" less.
+  const auto direction = [&](const QString& to) { return kStart.InverseTo(At(to)).direction; };
+  const std::optional<double> closingAngle = FindMeasuredClosingAngle(job, *found[0].m_polyline);
+  ASSERT_TRUE(closingAngle);
+  EXPECT_NEAR((*closingAngle - mod2PI(direction("203") - direction("200"))) / kOneArcSecond, -4, 1e-4);
+}
+
+TEST_F(LoopTraverse, IsAdjustedFromTheMenuAndItsStartStaysWhereItWasKeyedIn) {
+  surveyor.Expect(kAdjustmentStart, [&] {
+    surveyor.Expect(kPickTraverse, [&] {
+      EXPECT_THAT(
+          surveyor.Entries(ControlId{539}),
+          testing::Contains(testing::Truly([](const QString& row) { return row.startsWith("100, 200, 201"); })));
+      surveyor.Ok();
+    });
+    surveyor.Click(kPick);
+    EXPECT_EQ(surveyor.Text(kPoints), "100,200,201,202,203,100");
+    surveyor.Check(kAdjustAngles);
+    surveyor.Check(kAdjustByCompass);
+    surveyor.Next();  // the closing angle, as measured
+    surveyor.Next();  // the compass rule, which closes on the first point
+    surveyor.Next();
+    const QStringList report = ResultRows(surveyor, kReport);
+    EXPECT_THAT(report, testing::Contains("Angular misclosure|4.00\"|"));
+    surveyor.ExpectMessage(kStoreNow, DialogResult::Yes);
+    surveyor.ExpectMessage(kBackupStored);
+    surveyor.Finish();
+    surveyor.Finish();
+  });
+  commands.Run(kAdjustTraverse);
+  EXPECT_THAT(At("100"), IsAt(kStart));
+  // The compass rule takes 203 back by its share of the 0.05 m miss, the way round to it over the way round the loop;
+  // sharing out the 4" first turns the legs before it by up to 2.4", a few millimetres at 203.
+  const double toLast = 789.552 - 158.114;
+  const CLocation back = kStart.Difference(kClosure).Scale(toLast / 789.552);
+  EXPECT_LT(At("203").HorizontalDistanceTo({4950 + back.x, 5150 + back.y}), 0.004);
+  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordKeyinPoint>().size(), 2u + 5u)
+      << "a key-in for each station and for the start, which keeps its place, beside the two control points";
+}
+
 // Two traverses leave station B, one by C and G and one by D. A point shot from the second that lies on a backsight
 // of the first closes nothing; one shot from C back onto A closes the first, from A; and one shot from G that lies
 // within the tolerance of both A and B closes from B, the backsight met first on the way back.

@@ -193,7 +193,8 @@ bool CTraverseAdjustSetup::ValidateTraversePoints(const CPolyRecord& traverse) {
     if (index < last && std::ranges::find(occupied, point->GetMetaDataId()) == occupied.end()) {
       unoccupied.Add(point->GetName());
     }
-    if (index == 0) continue;
+    // The first point keeps its position, and so does the end of a loop, which is that point again.
+    if (index == 0 || (index == last && point == traverse.GetFirstPoint())) continue;
     if (GetPointDisplayFlags(*point) & kProtectedUses) protectedPoints.Add(point->GetName());
     if (IsAveraged(*point)) averaged.Add(point->GetName());
   }
@@ -223,7 +224,8 @@ bool CTraverseAdjustSetup::CheckTraverseShape(const CPolyRecord& traverse) {
     refusal = kCurvedTraverse;
   } else if (legs < (m_adjustAngles ? 3 : 1)) {
     refusal = m_adjustAngles ? kTooFewLegsForAngles : kTooFewLegs;
-  } else if (traverse.GetFirstPoint() == traverse.GetLastPoint()) {
+  } else if (traverse.GetFirstPoint() == traverse.GetLastPoint() &&
+             !FindLoopClosure(m_wizard.m_job.Document(), traverse)) {
     refusal = kClosesOnItself;
   } else if (m_adjustElevations) {
     int position = 0;
@@ -243,8 +245,20 @@ void CTraverseAdjustAngle::DoDataExchange(CDataExchange& dx) {
   DDX_CompoundDouble(dx, kClosingAngle, m_angleRow, m_closingAngle);
 }
 
-bool CTraverseAdjustAngle::IsPageAvailable(bool /*forward*/) {
-  return m_wizard.m_adjustAngles;
+bool CTraverseAdjustAngle::IsPageAvailable(bool forward) {
+  if (!m_wizard.m_adjustAngles) return false;
+  // A loop that was measured back onto its start, with the first setup's backsight read again there, gives its
+  // closing angle: it is offered once for each traverse, and what the surveyor types then stays.
+  const QString traverse = PointNames(m_wizard.m_traverse);
+  if (forward && traverse != m_offeredFor) {
+    m_offeredFor = traverse;
+    if (const std::optional<double> measured =
+            FindMeasuredClosingAngle(m_wizard.m_job.Document(), m_wizard.m_traverse)) {
+      m_closingAngle = *measured;
+      LoadControls();
+    }
+  }
+  return true;
 }
 
 PageChoice CTraverseAdjustAngle::OnWizardNext() {
@@ -382,7 +396,10 @@ void CTraverseAdjustPickTraverse::OnInitDialog() {
   auto& list = Item<CEasyListCtrl>(kTraverseList);
   for (const CDetectedTraverse& traverse : m_traverses) {
     const CPolyRecord& line = *traverse.m_polyline;
-    const bool closes = line.GetVertexLocation(0).HorizontalDistanceTo(line.GetEndLocation()) < kClosedWithin;
+    // A loop ends on its first point, and closes as its closing shot measured it.
+    const bool closes = line.GetFirstPoint() == line.GetLastPoint()
+                            ? std::isinf(traverse.m_precisionRatio)
+                            : line.GetVertexLocation(0).HorizontalDistanceTo(line.GetEndLocation()) < kClosedWithin;
     const QString precision =
         closes ? LoadResourceString(kPerfectClosure)
                : Format("1:%ld", static_cast<long>(static_cast<std::int64_t>(traverse.m_precisionRatio)));

@@ -57,6 +57,7 @@ class CTraverseAdjustAngle : public CWizardCEPage {
   CTraverseAdjustWizard& m_wizard;
   CCompoundAngleControl m_angleRow;
   double m_closingAngle = 0;
+  QString m_offeredFor;  ///< The traverse whose measured closing angle was offered.
 };
 
 /// What the compass rule closes on: the first point, or known coordinates.
