@@ -372,6 +372,28 @@ TEST_P(StationSetupWizardTest, TheBacksightPageShowsTheAzimuthFromTheStationNowO
   });
 }
 
+// The first setup of a job with known points backsights one of them rather than an azimuth; and a setup on the last
+// one's backsight backsights the station left, not itself.
+TEST_P(StationSetupWizardTest, TheBacksightOfferedIsAKnownPointOtherThanTheStation) {
+  SetUpFromTheMenu([&] {
+    surveyor.Type(kStation, "S");
+    surveyor.Type(kHeight, "1.5");
+    surveyor.Next();
+    EXPECT_EQ(surveyor.Text(kBacksight), "B") << "the first keyed-in point but the one first offered as the station";
+    surveyor.Cancel();
+  });
+  AimAt("A");
+  SetUpOnS(CCompoundBacksightControl::kChoosePoint, kBacksight, "A");
+  ASSERT_EQ(setup.GetBacksightPoint()->GetName(), "A");
+  SetUpFromTheMenu([&] {
+    surveyor.Type(kStation, "A");
+    surveyor.Type(kHeight, "1.5");
+    surveyor.Next();
+    EXPECT_EQ(surveyor.Text(kBacksight), "S");
+    surveyor.Cancel();
+  });
+}
+
 TEST_P(StationSetupWizardTest, AJobOpenedAgainOffersItsLastSetupToPutInForceAgain) {
   constexpr ControlId kLastUsedType{57328};
   AimAt("A");

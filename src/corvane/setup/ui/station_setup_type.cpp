@@ -179,6 +179,7 @@ PageChoice CStationSetupType::OnWizardNext() {
   setup.DeleteMultiBacksightEngine();
   if (backsight == BacksightType::LastUsed || backsight == BacksightType::Traverse)
     backsight = static_cast<BacksightType>(RememberedSetupChoices().lastBacksightType);
+  m_wizard.ProposeBacksight(/*whereNoneIsGiven=*/false);
   return kAdjacentPage;
 }
 

@@ -5,12 +5,15 @@
 #include "corvane/editors/ui/outside_points.h"
 #include "corvane/frame/preconditions.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_names.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/ui/remembered_setup.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
+#include "jobfile/records/point_records.h"
 
 namespace corvane {
 namespace {
@@ -29,6 +32,10 @@ const CPointRecord* FindPoint(const JobHandle& job, const QString& name) {
 
 QString NameOf(const CPointRecord* point) {
   return point ? point->GetName() : QString();
+}
+
+bool IsKeyedIn(const CPointRecord& point) {
+  return RecordCast<CSurveyFileRecordKeyinPoint>(point.GetHorizontalSourceRecord()) != nullptr;
 }
 
 }  // namespace
@@ -51,6 +58,7 @@ CStationSetupWizard::CStationSetupWizard(const JobHandle& job, const QString& pr
   const double circle = setup.GetBacksightCircle();
   m_backsightCircle = m_circleAtStart = IsSet(circle) ? circle : 0.0;
   m_backsightType = m_backsightName.isEmpty() ? BacksightType::Azimuth : BacksightType::Point;
+  ProposeBacksight(/*whereNoneIsGiven=*/true);
   RememberTargets();
   m_stationName = proposedName;
   const SetupChoices& remembered = RememberedSetupChoices();
@@ -91,6 +99,30 @@ CStationSetupWizard::~CStationSetupWizard() {
   if (m_setupStored && setup.HasBacksightTarget()) [[maybe_unused]]
     const bool selected = setup.GetTargetStore().SelectTargetByName(m_foresightTargetName, false);
   if (!m_reservedName.isEmpty()) m_job.Document().ReleasePointName(m_reservedName);
+}
+
+void CStationSetupWizard::ProposeBacksight(bool whereNoneIsGiven) {
+  const auto isStation = [this](const QString& name) { return ComparePointNames(name, m_occupiedName) == 0; };
+  const bool proposes = m_backsightName.isEmpty()
+                            ? whereNoneIsGiven && m_backsightType == BacksightType::Azimuth
+                            : m_backsightType == BacksightType::Point && isStation(m_backsightName);
+  if (!proposes) return;
+  const auto canBeBacksight = [&](const CPointRecord* point) {
+    return point && point->HasHorizontal() && !isStation(point->GetName());
+  };
+  const CPointRecord* proposed = m_job.Setup().GetOccupiedPoint();
+  if (!canBeBacksight(proposed)) {
+    const auto points = m_job.Document().GetPointDatabase().Points();
+    const auto keyedIn = std::ranges::find_if(
+        points, [&](const CPointRecord* point) { return canBeBacksight(point) && IsKeyedIn(*point); });
+    proposed = keyedIn == points.end() ? nullptr : *keyedIn;
+  }
+  if (proposed) {
+    m_backsightName = proposed->GetName();
+    m_backsightType = BacksightType::Point;
+  } else if (!m_backsightName.isEmpty()) {
+    m_backsightName.clear();
+  }
 }
 
 void CStationSetupWizard::RememberTargets() {

@@ -86,6 +86,11 @@ class CStationSetupWizard : public CWizardCE {
   CDbId m_remoteElevationId;
   QString m_remoteElevationPoint;  ///< The station it was measured for.
 
+  /// Gives a setup on a known point a backsight that is not its station: where the one given is the station itself,
+  /// and with `whereNoneIsGiven` where none is, the station that the setup in force occupies, or else the first
+  /// keyed-in point of the job.
+  void ProposeBacksight(bool whereNoneIsGiven);
+
  protected:
   void OnInitDialog() override;
   void OnCancel() override;
