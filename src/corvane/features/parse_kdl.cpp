@@ -2,11 +2,13 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "corvane/features/feature_library.h"
 #include "framework/text/resource_strings.h"
 #include "framework/xml/xml_reader.h"
+#include "platform/text/numbers.h"
 
 namespace corvane {
 namespace {
@@ -22,6 +24,16 @@ constexpr TextId kUnknownAction{30908};
 constexpr TextId kNotANumber{30909};
 constexpr TextId kEmptyRange{30910};
 constexpr TextId kUnknownDefaultItem{30911};
+constexpr TextId kOutOfRange{30912};
+constexpr TextId kNotAWholeNumber{30913};
+constexpr TextId kSharedControlCode{30914};
+
+/// The ranges that docs/feature-library.md gives its numbers.
+constexpr auto kLineStyleScales = platform::NumberRange::Between(1, 3);
+constexpr int kMostDecimals = 10;
+constexpr auto kDecimals = platform::NumberRange::Between(0, kMostDecimals);
+constexpr auto kLengths = platform::NumberRange::Between(1, std::numeric_limits<int>::max());
+constexpr auto kInts = platform::NumberRange::Between(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 
 constexpr auto kRootName = u"FeatureLibrary";
 
@@ -61,6 +73,7 @@ class LibraryReader {
       ReadControlCode(code);
     }
     for (const CXMLElement& feature : root.SelectNodes(QStringLiteral("Features/Feature"))) ReadFeature(feature);
+    CheckControlCodesDiffer();
   }
 
  private:
@@ -100,8 +113,10 @@ class LibraryReader {
     feature.type = type.value_or(FeatureType::Point);
     feature.description = element.GetAttributeText(QStringLiteral("description")).value_or(QString());
     feature.layer = element.GetAttributeText(QStringLiteral("layer")).value_or(QString()).trimmed();
+
     feature.colour = ReadColour(element, feature.code).value_or(0);
-    feature.lineStyleScale = ReadInteger(element, QStringLiteral("LineStyleScale"), feature.code).value_or(1);
+    feature.lineStyleScale =
+        ReadInteger(element, QStringLiteral("LineStyleScale"), feature.code, kLineStyleScales).value_or(1);
     for (const CXMLElement& attribute : element.SelectNodes(QStringLiteral("Attribute"))) {
       ReadAttribute(attribute, feature);
     }
@@ -125,10 +140,11 @@ class LibraryReader {
     if (attribute.minimum && attribute.maximum && *attribute.minimum > *attribute.maximum) {
       m_messages << framework::FormatResourceStringValue(kEmptyRange, place);
     }
-    attribute.decimalPlaces = ReadInteger(element, QStringLiteral("decimals"), place);
-    attribute.maximumLength = ReadInteger(element, QStringLiteral("maxLength"), place);
+    attribute.decimalPlaces = ReadInteger(element, QStringLiteral("decimals"), place, kDecimals);
+    attribute.maximumLength = ReadInteger(element, QStringLiteral("maxLength"), place, kLengths);
     attribute.format = element.GetAttributeText(QStringLiteral("format")).value_or(QString());
     attribute.defaultValue = element.GetAttributeText(QStringLiteral("default")).value_or(QString());
+    CheckNumericDefault(attribute, place);
     for (const CXMLElement& item : element.SelectNodes(QStringLiteral("Item"))) attribute.listItems << item.GetText();
     if (attribute.kind == KdlAttributeKind::List && !attribute.defaultValue.isEmpty()) {
       attribute.defaultItem = static_cast<int>(attribute.listItems.indexOf(attribute.defaultValue));
@@ -142,25 +158,68 @@ class LibraryReader {
   std::optional<double> ReadNumber(const CXMLElement& element, const QString& name, const QString& place) {
     const std::optional<QString> text = element.GetAttributeText(name);
     if (!text) return std::nullopt;
-    bool ok = false;
-    const double value = text->trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value)) {
-      m_messages << framework::FormatResourceStringValue(kNotANumber, name, place, *text);
-      return std::nullopt;
-    }
-    return value;
+    const platform::NumberReading<double> reading = platform::ReadNumber(*text);
+    if (!reading) m_messages << framework::FormatResourceStringValue(kNotANumber, name, place, *text);
+    return reading.value;
   }
 
-  std::optional<int> ReadInteger(const CXMLElement& element, const QString& name, const QString& place) {
+  std::optional<int> ReadInteger(const CXMLElement& element, const QString& name, const QString& place,
+                                 const platform::NumberRange& range) {
     const std::optional<QString> text = element.GetAttributeText(name);
     if (!text) return std::nullopt;
-    bool ok = false;
-    const int value = text->trimmed().toInt(&ok);
-    if (!ok) {
-      m_messages << framework::FormatResourceStringValue(kNotANumber, name, place, *text);
-      return std::nullopt;
+    const std::optional<double> value = ReadWholeNumber(*text, name, place, range);
+    if (!value) return std::nullopt;
+    return static_cast<int>(*value);
+  }
+
+  /// A whole number in the range, or none with the message that says what it is instead.
+  std::optional<double> ReadWholeNumber(const QString& text, const QString& name, const QString& place,
+                                        const platform::NumberRange& range) {
+    const platform::NumberReading<double> reading = platform::ReadNumber(text);
+    if (!reading) {
+      m_messages << framework::FormatResourceStringValue(kNotANumber, name, place, text);
+    } else if (*reading != std::trunc(*reading)) {
+      m_messages << framework::FormatResourceStringValue(kNotAWholeNumber, name, place, text);
+    } else if (!range.Contains(*reading)) {
+      m_messages << framework::FormatResourceStringValue(kOutOfRange, name, place, text, range.Describe());
+    } else {
+      return reading.value;
     }
-    return value;
+    return std::nullopt;
+  }
+
+  /// The default of a number attribute is a number of its kind, from its minimum to its maximum.
+  void CheckNumericDefault(const CKdlAttributeDefinition& attribute, const QString& place) {
+    const bool isInteger = attribute.kind == KdlAttributeKind::Integer;
+    if ((!isInteger && attribute.kind != KdlAttributeKind::Real) || attribute.defaultValue.isEmpty()) return;
+    const platform::NumberRange range = platform::NumberRange::Between(
+        attribute.minimum.value_or(isInteger ? kInts.lowest : -platform::NumberRange::kInfinity),
+        attribute.maximum.value_or(isInteger ? kInts.highest : platform::NumberRange::kInfinity));
+    const QString name = QStringLiteral("default");
+    if (isInteger) {
+      std::ignore = ReadWholeNumber(attribute.defaultValue, name, place, range);
+      return;
+    }
+    const platform::NumberReading<double> reading = platform::ReadNumber(attribute.defaultValue);
+    if (!reading) {
+      m_messages << framework::FormatResourceStringValue(kNotANumber, name, place, attribute.defaultValue);
+    } else if (!range.Contains(*reading)) {
+      m_messages << framework::FormatResourceStringValue(kOutOfRange, name, place, attribute.defaultValue,
+                                                         range.Describe());
+    }
+  }
+
+  /// Each action's code, as the surveyor types it after a feature code, names that action alone.
+  void CheckControlCodesDiffer() {
+    const std::vector<CKdlControlCode>& codes = m_library.ControlCodes();
+    for (auto first = codes.begin(); first != codes.end(); ++first) {
+      if (first->code.isEmpty()) continue;
+      for (auto second = std::next(first); second != codes.end(); ++second) {
+        if (first->code.compare(second->code, Qt::CaseInsensitive) != 0) continue;
+        m_messages << framework::FormatResourceStringValue(kSharedControlCode, first->actionName, second->actionName,
+                                                           first->code);
+      }
+    }
   }
 
   // Colours are written as the web writes them, RRGGBB, or "ByLayer".

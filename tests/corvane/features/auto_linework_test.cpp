@@ -29,7 +29,7 @@ constexpr double kMillimetre = 0.001;
 constexpr char kLibrary[] = R"(<FeatureLibrary>
   <Layers><Layer name="Buildings" colour="FFFFFF"/></Layers>
   <Features>
-    <Feature code="BLD" type="Polygon" layer="Buildings" colour="ByLayer" LineStyleScale="7"/>
+    <Feature code="BLD" type="Polygon" layer="Buildings" colour="ByLayer" LineStyleScale="3"/>
     <Feature code="FENCE" type="Line" colour="123456" LineStyleScale="2"/>
     <Feature code="EOP" type="Line"/>
     <Feature code="TREE" type="Point"/>

@@ -88,6 +88,30 @@ TEST(FeatureLibrary, FaultyFilesGiveMessagesAndAnEmptyLibrary) {
       {"unknown action",
        R"(<FeatureLibrary><ControlCodeDefinitions><ControlCode action="Spiral" code="sp"/></ControlCodeDefinitions></FeatureLibrary>)"},
       {"bad colour", R"(<FeatureLibrary><Layers><Layer name="L" colour="red"/></Layers></FeatureLibrary>)"},
+      {"line style scale 0",
+       R"(<FeatureLibrary><Features><Feature code="A" LineStyleScale="0"/></Features></FeatureLibrary>)"},
+      {"line style scale 4",
+       R"(<FeatureLibrary><Features><Feature code="A" LineStyleScale="4"/></Features></FeatureLibrary>)"},
+      {"line style scale 1.5",
+       R"(<FeatureLibrary><Features><Feature code="A" LineStyleScale="1.5"/></Features></FeatureLibrary>)"},
+      {"decimals -1",
+       R"(<FeatureLibrary><Features><Feature code="A"><Attribute name="X" kind="Real" decimals="-1"/></Feature></Features></FeatureLibrary>)"},
+      {"decimals 1000",
+       R"(<FeatureLibrary><Features><Feature code="A"><Attribute name="X" kind="Real" decimals="1000"/></Feature></Features></FeatureLibrary>)"},
+      {"a text of no length",
+       R"(<FeatureLibrary><Features><Feature code="A"><Attribute name="X" kind="Text" maxLength="0"/></Feature></Features></FeatureLibrary>)"},
+      {"an integer default above the maximum",
+       R"(<FeatureLibrary><Features><Feature code="A"><Attribute name="X" kind="Integer" maximum="5" default="6"/></Feature></Features></FeatureLibrary>)"},
+      {"a real default below the minimum",
+       R"(<FeatureLibrary><Features><Feature code="A"><Attribute name="X" kind="Real" minimum="0" default="-0.5"/></Feature></Features></FeatureLibrary>)"},
+      {"an integer default that is a word",
+       R"(<FeatureLibrary><Features><Feature code="A"><Attribute name="X" kind="Integer" default="one"/></Feature></Features></FeatureLibrary>)"},
+      {"an integer default with a fraction",
+       R"(<FeatureLibrary><Features><Feature code="A"><Attribute name="X" kind="Integer" default="1.5"/></Feature></Features></FeatureLibrary>)"},
+      {"a real default of nan",
+       R"(<FeatureLibrary><Features><Feature code="A"><Attribute name="X" kind="Real" default="nan"/></Feature></Features></FeatureLibrary>)"},
+      {"one text for two control codes",
+       R"(<FeatureLibrary><ControlCodeDefinitions><ControlCode action="Start" code="END"/></ControlCodeDefinitions></FeatureLibrary>)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -103,6 +127,26 @@ TEST(FeatureLibrary, FaultyFilesGiveMessagesAndAnEmptyLibrary) {
   QStringList messages;
   EXPECT_FALSE(CParseKDL(library).Parse(QStringLiteral("/nonexistent/none.kdl"), messages));
   EXPECT_THAT(messages, SizeIs(1));
+}
+
+TEST(FeatureLibrary, ANumberPastItsRangeIsToldAsSuchAndACodeSharedByTwoActionsNamesBoth) {
+  const auto messagesOf = [](const QByteArray& contents) {
+    CKdlData library;
+    QStringList messages;
+    EXPECT_FALSE(CParseKDL(library).ParseContents(contents, QStringLiteral("bad.kdl"), messages));
+    return messages;
+  };
+  EXPECT_THAT(
+      messagesOf(
+          R"(<FeatureLibrary><Features><Feature code="A"><Attribute name="X" kind="Real" decimals="99999999999"/></Feature></Features></FeatureLibrary>)"),
+      ElementsAre(u"The decimals of A.X is \"99999999999\", which is out of range: it must be from 0 to 10. Correct it "
+                  u"in the library."));
+  EXPECT_THAT(
+      messagesOf(
+          R"(<FeatureLibrary><ControlCodeDefinitions><ControlCode action="Start" code="End"/></ControlCodeDefinitions></FeatureLibrary>)"),
+      ElementsAre(
+          u"The control codes of Start and End are both \"End\", so the one cannot be told from the other. Give "
+          u"each its own code."));
 }
 
 TEST(FeatureLibrary, EmptyLibraryStartsLinesWithSt) {
