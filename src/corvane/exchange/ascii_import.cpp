@@ -33,8 +33,6 @@ constexpr int kScannedLines = 10;
 constexpr qsizetype kFieldsOfATypicalLine = 16;
 constexpr int kPointsPerBlock = 15;
 constexpr qsizetype kMostLinesNamed = 5;
-constexpr double kLargestCoordinate = 1e10;
-constexpr double kLowestSetValue = -9.99e7;
 constexpr double kLargestLatitude = 90;
 constexpr double kLargestLongitude = 180;
 
@@ -146,35 +144,46 @@ struct PointFields {
   QString notANumber;
 };
 
-/// The whole field as a number, white space aside: a number followed by text is none.
+/// The whole field as a number, white space aside: a number followed by text is none, and its text is noted.
 std::optional<double> ReadNumber(QStringView field, PointFields& point) {
   const std::optional<double> number = ReadWholeDouble(field);
-  if (!number) {
-    if (point.notANumber.isEmpty()) point.notANumber = field.trimmed().toString();
-    return std::nullopt;
-  }
-  return *number < kLowestSetValue ? kUnset : *number;
+  if (!number && point.notANumber.isEmpty()) point.notANumber = field.trimmed().toString();
+  return number;
+}
+
+/// A coordinate, an elevation or a height: within the range of coordinates, or the unset value that files write for
+/// none. One beyond is noted as a field that holds no number it can take.
+std::optional<double> ReadCoordinate(QStringView field, PointFields& point) {
+  const std::optional<double> number = ReadNumber(field, point);
+  if (!number) return std::nullopt;
+  const std::optional<double> coordinate = CoordinateOrUnset(*number);
+  if (!coordinate && point.notANumber.isEmpty()) point.notANumber = field.trimmed().toString();
+  return coordinate;
 }
 
 std::optional<double> ReadLength(QStringView field, int unit, PointFields& point) {
-  const std::optional<double> value = ReadNumber(field, point);
-  if (!value || std::abs(*value) > kLargestCoordinate) return std::nullopt;
+  const std::optional<double> value = ReadCoordinate(field, point);
+  if (!value) return std::nullopt;
   return *value == kUnset ? kUnset : AsciiUnitToMetres(*value, unit);
 }
 
-/// An elevation or a height: empty is unset, and so is one below the threshold.
+/// An elevation or a height: empty is unset, and so is one below the surveyor's threshold for a missing elevation.
 std::optional<double> ReadElevation(QStringView field, const AsciiImportOptions& options, PointFields& point) {
   const QStringView trimmed = field.trimmed();
   if (trimmed.isEmpty()) return kUnset;
-  const std::optional<double> value = ReadNumber(trimmed, point);
-  if (!value || *value > kLargestCoordinate) return std::nullopt;
+  const std::optional<double> value = ReadCoordinate(trimmed, point);
+  if (!value) return std::nullopt;
   if (*value == kUnset || (options.missingElevation && *value < *options.missingElevation)) return kUnset;
   return AsciiUnitToMetres(*value, options.fileUnit);
 }
 
 std::optional<double> ReadAngle(QStringView field, double largest, AsciiCoordinates coordinates, PointFields& point) {
   const std::optional<double> value = ReadNumber(field, point);
-  if (!value || std::abs(*value) > largest) return std::nullopt;
+  if (!value) return std::nullopt;
+  if (std::abs(*value) > largest) {
+    if (point.notANumber.isEmpty()) point.notANumber = field.trimmed().toString();
+    return std::nullopt;
+  }
   // 45.0099 would be 45° 00' 99": a packed angle of 60 minutes or seconds and more is no angle, and is told as text.
   if (coordinates == AsciiCoordinates::GeodeticDms && !IsPackedDms(*value)) {
     if (point.notANumber.isEmpty()) point.notANumber = field.trimmed().toString();

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <numbers>
 
 #include "corvane/exchange/custom_import_definition.h"
 #include "corvane/exchange/exchange_values.h"
@@ -17,6 +18,8 @@ constexpr QChar kMinuteSign = u'\'';
 constexpr QChar kSecondSign = u'"';
 constexpr double kMinutesPerPackedDegree = 100.0;
 constexpr double kSecondsPerPackedDegree = 10'000.0;
+constexpr double kHalfTurn = std::numbers::pi;
+constexpr double kQuarterTurn = std::numbers::pi / 2;
 
 /// The record's line of that 1-based number, or nothing when the record does not hold it.
 std::optional<QString> LineOf(const QStringList& lines, int number) {
@@ -124,8 +127,10 @@ std::optional<double> CIXLMatch::GetNumber(const QStringList& lines, const CIXLC
   if (!text) return std::nullopt;
   if (text->isEmpty()) return kUnset;
   // Wholly a number: "12.5ft", "nan", "1e400" or the half of a quoted "5000,5" that a comma cut off fail the record,
-  // which is counted and passed over, rather than reading as 0 or as the number they start with.
-  return platform::ReadWholeDouble(WithDecimalPoint(*text, definition));
+  // which is counted and passed over, rather than reading as 0 or as the number they start with; so does a number
+  // beyond the range of coordinates.
+  const std::optional<double> number = platform::ReadWholeDouble(WithDecimalPoint(*text, definition));
+  return number ? CoordinateOrUnset(*number) : std::nullopt;
 }
 
 std::optional<double> CIXLMatch::GetAngle(const QStringList& lines, const CIXLCustomImporter& definition) const {
@@ -139,7 +144,8 @@ std::optional<double> CIXLMatch::GetAngle(const QStringList& lines, const CIXLCu
   }
   const std::optional<double> packed = ReadMarkedDms(WithDecimalPoint(*text, definition));
   if (!packed) return std::nullopt;
-  return corvane::DegreesToRadians(framework::SignedDmsToDegrees(*packed));
+  // Unreduced, so that 400°00'00" is no latitude of 40°.
+  return corvane::DegreesToRadians(framework::DmsToDegreesUnreduced(*packed));
 }
 
 bool CIXLMatch::Matches(const QStringList& lines, const CIXLCustomImporter& definition) const {
@@ -192,6 +198,15 @@ std::optional<CustomImportPoint> CIXLCustomImporter::BuildPoint(const QStringLis
                                         angle(LocalLatitude), angle(LocalLongitude), number(LocalHeight)};
   if (std::ranges::any_of(read, [](const auto& value) { return !value; })) return std::nullopt;
   const auto value = [&read](IxlField field) { return *read[static_cast<int>(field) - static_cast<int>(Northing)]; };
+  // A latitude lies within 90° of the equator; a longitude may run from 180° west to 360° east.
+  const auto isLatitude = [](double angle) { return !HasValue(angle) || std::abs(angle) <= kQuarterTurn; };
+  const auto isLongitude = [](double angle) {
+    return !HasValue(angle) || (angle >= -kHalfTurn && angle <= 2 * kHalfTurn);
+  };
+  if (!isLatitude(value(Wgs84Latitude)) || !isLatitude(value(LocalLatitude)) || !isLongitude(value(Wgs84Longitude)) ||
+      !isLongitude(value(LocalLongitude))) {
+    return std::nullopt;
+  }
 
   CustomImportPoint point{name->trimmed(), text(Description1).value_or(QString())};
   const auto take = [&point](double x, double y, double z, CoordinateKind kind) {

@@ -70,8 +70,8 @@ constexpr qsizetype kLongestProgressName = 16;
 using ZoneType = jobfile::ZoneType;
 using ProjectionFlag = jobfile::ProjectionFlag;
 
-/// The columns of a line, counted from 1 as the format counts them. A number field that is not wholly a number reads
-/// as unset, and its text goes to `badNumber` when one is given.
+/// The columns of a line, counted from 1 as the format counts them. A number field that is not wholly a number, or one
+/// beyond the range of coordinates, reads as unset, and its text goes to `badNumber` when one is given.
 class DcLine {
  public:
   explicit DcLine(QStringView line, QString* badNumber = nullptr) : m_line(line), m_badNumber(badNumber) {}
@@ -83,7 +83,9 @@ class DcLine {
   /// Unset when blank.
   [[nodiscard]] double Number(qsizetype first) const {
     const QString text = Text(first, first + kNumberWidth - 1);
-    const std::optional<double> number = ParseNumberOrUnset(text);
+    // Every number of the format, a coordinate or a parameter of a projection, lies within the range of coordinates.
+    const std::optional<double> read = ParseNumberOrUnset(text);
+    const std::optional<double> number = read ? CoordinateOrUnset(*read) : std::nullopt;
     if (!number && m_badNumber && m_badNumber->isEmpty()) *m_badNumber = text.trimmed();
     return number.value_or(kUnset);
   }

@@ -75,6 +75,13 @@ std::optional<double> ParseNumberOrUnset(const QString& text) {
   return IsBlankText(text) ? kUnset : platform::ReadWholeDouble(text);
 }
 
+std::optional<double> CoordinateOrUnset(double value) {
+  // Written as "-9.99e27" or "-9.99E+27", the unset value reads back to the same double.
+  if (value == kUnset) return kUnset;
+  if (!std::isfinite(value) || std::abs(value) > kLargestCoordinate) return std::nullopt;
+  return value;
+}
+
 bool IsPackedDms(double packed) {
   if (!std::isfinite(packed)) return false;
   double degrees = 0;

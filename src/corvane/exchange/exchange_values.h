@@ -29,6 +29,14 @@ namespace corvane {
 /// Unset for a blank text; otherwise the number that the text wholly is, and nothing for one that is not ("12.5ft",
 /// "abc", "nan", "1e400").
 [[nodiscard]] std::optional<double> ParseNumberOrUnset(const QString& text);
+
+/// The largest magnitude of a coordinate, elevation or distance that an exchange file may give, in its own unit: far
+/// beyond any place on the earth, and short of -9.99e7, below which the job takes a value for none, so that no
+/// coordinate read is stored as no coordinate.
+inline constexpr double kLargestCoordinate = 9.9e7;
+/// A coordinate read from a file: the unset value itself, which files of this program and others write for no value,
+/// stays unset; anything else is a coordinate only within kLargestCoordinate.
+[[nodiscard]] std::optional<double> CoordinateOrUnset(double value);
 /// Whether the minutes and the seconds of a packed angle D.MMSS are each below 60: 45.0099 and 10.75 are no angle.
 [[nodiscard]] bool IsPackedDms(double packed);
 /// Right-aligned in 16 characters and cut to them; one blank for an unset value.

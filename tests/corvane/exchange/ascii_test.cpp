@@ -353,13 +353,32 @@ TEST(AsciiImport, ALineWithTextWhereANumberBelongsIsSkippedAndNamedInTheSummary)
                                              "File: text.csv",
                                              "Points stored: 2",
                                              "Points skipped: 8",
-                                             "Line 2 is skipped: \"5000abc\" is not a number.",
-                                             "Line 4 is skipped: \"100.5.1\" is not a number.",
-                                             "Line 6 is skipped: \"nan\" is not a number.",
-                                             "Line 7 is skipped: \"nan\" is not a number.",
-                                             "Line 8 is skipped: \"nan\" is not a number.",
+                                             "Line 2 is skipped: \"5000abc\" is not a number that the field can hold.",
+                                             "Line 4 is skipped: \"100.5.1\" is not a number that the field can hold.",
+                                             "Line 6 is skipped: \"nan\" is not a number that the field can hold.",
+                                             "Line 7 is skipped: \"nan\" is not a number that the field can hold.",
+                                             "Line 8 is skipped: \"nan\" is not a number that the field can hold.",
                                              "3 more lines are skipped for a text where a number belongs.",
                                          }));
+}
+
+TEST(AsciiImport, ACoordinateFarBeyondTheEarthIsSkippedAndNamedWhileTheUnsetValueStaysNoElevation) {
+  JobBuilder job;
+  const QString path = test::WriteFile(
+      "far.csv", "1,5000,2000,-100000000\n2,-1e308,2000,100\n3,5000,2000,-9.99e27\n4,5001,2001,101\n5,1e11,0,0\n");
+  ImportCounts counts;
+  ASSERT_TRUE(ImportAsciiPoints(job, path, GridColumns(), job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+  EXPECT_EQ(job.PointNames(), "3 4");
+  EXPECT_FALSE(IsSet(job.Point("3").GetGridLocation().z));
+  EXPECT_EQ(counts.Describe("far.csv"),
+            (QStringList{
+                "File: far.csv",
+                "Points stored: 2",
+                "Points skipped: 3",
+                "Line 1 is skipped: \"-100000000\" is not a number that the field can hold.",
+                "Line 2 is skipped: \"-1e308\" is not a number that the field can hold.",
+                "Line 5 is skipped: \"1e11\" is not a number that the field can hold.",
+            }));
 }
 
 TEST(AsciiImport, NamesPointsFromTheStartName) {

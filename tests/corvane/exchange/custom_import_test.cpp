@@ -113,7 +113,8 @@ TEST(CustomImportReader, TakesFieldsOutOfLines) {
                       "<NullValue>-</NullValue></Elevation><WGS84Latitude><CSVField>3</CSVField></WGS84Latitude>"));
   const CIXLMatch& elevation = *comma.Field(IxlField::Elevation);
   EXPECT_EQ(elevation.GetNumber({"P;1,5"}, comma), 1.5);
-  for (const char* text : {"P;abc", "P;12,5ft", "P;nan", "P;inf", "P;1e400", "P;1,5,5", "P;\"5000,5\""}) {
+  for (const char* text : {"P;abc", "P;12,5ft", "P;nan", "P;inf", "P;1e400", "P;1,5,5", "P;\"5000,5\"", "P;1e308",
+                           "P;-1e308", "P;-1e11"}) {
     EXPECT_EQ(elevation.GetNumber({text}, comma), std::nullopt) << text;
   }
   EXPECT_EQ(elevation.GetNumber({"P;"}, comma), std::nullopt);
@@ -131,6 +132,21 @@ TEST(CustomImportReader, TakesFieldsOutOfLines) {
   EXPECT_EQ(dms("30'45°"), std::nullopt);
   for (const char* text : {"45°99'", "45°30'60\"", "45x°", "45°3O'"}) EXPECT_EQ(dms(text), std::nullopt) << text;
   EXPECT_EQ(dms("45,5"), std::nullopt);
+}
+
+TEST(CustomImportReader, ALatitudePast90OrALongitudePast360PassesTheRecordOver) {
+  const QString fields =
+      "<PointName><CSVField>1</CSVField></PointName><WGS84Latitude><CSVField>2</CSVField></WGS84Latitude>"
+      "<WGS84Longitude><CSVField>3</CSVField></WGS84Longitude><WGS84Height><CSVField>4</CSVField></WGS84Height>";
+  const CIXLCustomImporter degrees =
+      Load(Definition("<FormatType>CSV</FormatType><LatLongFormat>DecimalDegrees</LatLongFormat>", fields));
+  EXPECT_EQ(NamesOf(ReadAll(degrees, {"N,90,-180,1", "S,-90,360,1", "A,91,0,1", "B,-90.5,0,1", "C,0,720,1",
+                                      "D,0,-180.5,1", "E,0,0,1e308"})),
+            QStringList({"N", "S"}));
+  const CIXLCustomImporter dms = Load(Definition("<FormatType>CSV</FormatType>", fields));
+  EXPECT_EQ(
+      NamesOf(ReadAll(dms, {"N,45°00'00\",10°00'00\",1", "F,400°00'00\",10°00'00\",1", "G,45°00'00\",400°00'00\",1"})),
+      QStringList({"N"}));
 }
 
 TEST(CustomImportReader, FindsTheRecordsAmongTheLines) {

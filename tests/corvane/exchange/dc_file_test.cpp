@@ -100,12 +100,12 @@ TEST(DcFile, FillsTheCoordinateSystem) {
 }
 
 TEST(DcFile, ANumberFieldThatIsNotWhollyANumberStopsTheConversionNamingItsLine) {
-  for (const char* bad : {"nan", "inf", "1e400", "abc", "12.5ft", "5000,5", "0x10"}) {
+  for (const char* bad : {"nan", "inf", "1e400", "abc", "12.5ft", "5000,5", "0x10", "1e308", "-1e308", "-1e11"}) {
     SCOPED_TRACE(bad);
     const QString field = QString(bad).rightJustified(16);
     const QString message = QString(
-                                "Line 2 of the file holds \"%1\" where a number belongs. Correct the file and "
-                                "import it again.")
+                                "Line 2 of the file holds \"%1\" where a number belongs, or one far beyond any place "
+                                "or value that the field can hold. Correct the file and import it again.")
                                 .arg(bad);
     for (const QString& line :
          {Line("69KI", {{5, "P1"}, {21, Number(1)}, {37, field}, {53, Number(3)}}),
