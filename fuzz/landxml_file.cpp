@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include "corvane/exchange/landxml/landxml_alignments.h"
 #include "corvane/exchange/landxml/landxml_document.h"
@@ -83,10 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   document.m_loadRoadAlignments = true;
   document.m_loadSurfaces = true;
   QString warnings;
+  // After the reading, whether it took the file or refused it with an exception: the first run may be the last.
+  const auto closeAtExit = qScopeGuard([] { corvane::fuzzing::CloseProgressFirstAtExit(); });
   try {
-    const bool isLoaded = document.LoadFile(path, warnings);
-    corvane::fuzzing::CloseProgressFirstAtExit();
-    if (!isLoaded) return 0;
+    if (!document.LoadFile(path, warnings)) return 0;
     for (const corvane::CLandXMLCgPoint* point : document.GetNamedPoints()) std::ignore = point->GetCoordinates();
     CheckRoundTrip(document);
     for (const auto& alignments : document.GetAlignmentSets()) {

@@ -26,7 +26,8 @@ constexpr auto kManager = "org.freedesktop.NetworkManager";
 constexpr auto kManagerPath = "/org/freedesktop/NetworkManager";
 constexpr auto kTestBus = "dial-up-test";
 
-/// A message bus of the test's own, ended with the test.
+/// A message bus of the test's own, ended with the test. Its daemon is an outside program, whose fork the thread
+/// sanitizer cannot follow, so the sanitize-threads preset leaves out the tests that start one.
 class PrivateBus {
  public:
   PrivateBus() {

@@ -40,7 +40,7 @@ class ScriptedExchange : public FIRequestExchange {
   bool IsWaitCancelled() const override { return cancelled; }
   double GetCircleAdjustment() const override { return circleAdjustment; }
   bool IsConnected() const override { return connected; }
-  const FICapabilities& GetCapabilities() const override { return capabilities; }
+  FICapabilities GetCapabilities() const override { return capabilities; }
 
   /// The functions sent, in order.
   std::vector<int> Functions() const {

@@ -1,5 +1,6 @@
 #include <functional>
 #include <future>
+#include <mutex>
 
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -193,7 +194,7 @@ TEST_F(MorwickTest, ZeroSigmasOrDilutionsGiveNoPrecisionRatherThanAPerfectOne) {
   for (const Case& c : {Case{"", kDops, 0}, Case{"00400", kDops, 0}, Case{"", kNoDops, 0.01F},
                         Case{"00400", kNoDops, 0.01F}, Case{"00200", kNoDops, 0.01F}}) {
     SCOPED_TRACE(testing::Message() << "firmware '" << c.firmware << "', sigma " << c.sigma);
-    m_board.m_serial = SerialReply("5012345", "M25", c.firmware);
+    m_board.Change([&](MorwickBoard& board) { board.m_serial = SerialReply("5012345", "M25", c.firmware); });
     ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
     CRtkReceiverInfo info;
     ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
@@ -257,10 +258,15 @@ TEST_F(MorwickTest, TheRoversPositionForACasterIsAskedOfTheBoardUnderTheLibrarys
 }
 
 /// An external IP modem with a caster behind it, as the board's data port has them: it dials on its connect
-/// string, answers the caster's table and stream, and notes what it was sent.
-struct ScriptedIpModem {
+/// string, answers the caster's table and stream, and notes what it was sent. The board's thread calls it while the
+/// test reads what it heard.
+class ScriptedIpModem {
+ public:
   QByteArray operator()(const QByteArray& written) {
-    heard.push_back(written);
+    {
+      const std::scoped_lock lock(m_lock);
+      m_heard.push_back(written);
+    }
     if (written.startsWith("ATE0&D0DT")) return "\r\nCONNECT\r\n";
     if (written == "+++" || written.startsWith("ATH0")) return "\r\nOK\r\n";
     if (written.startsWith("GET / ")) {
@@ -271,7 +277,14 @@ struct ScriptedIpModem {
     return written.contains("Authorization: Basic dXNlcjpwYXNzd29yZA==") ? "ICY 200 OK\r\n"
                                                                          : "HTTP/1.1 401 Unauthorized\r\n\r\n";
   }
-  std::vector<QByteArray> heard;
+  [[nodiscard]] std::vector<QByteArray> Heard() const {
+    const std::scoped_lock lock(m_lock);
+    return m_heard;
+  }
+
+ private:
+  mutable std::mutex m_lock;
+  std::vector<QByteArray> m_heard;
 };
 
 TEST_F(MorwickTest, AnExternalIpModemsCasterIsAskedThroughTheReceiversModemPort) {
@@ -296,10 +309,11 @@ TEST_F(MorwickTest, AnExternalIpModemsCasterIsAskedThroughTheReceiversModemPort)
   EXPECT_EQ(service.GetServiceName(), "MOUNT");
   EXPECT_EQ(service.GetCorrectionType(), CorrectionFormat::Rtcm32);
   EXPECT_FALSE(link.IsConnected()) << "hung up after the table";
-  ASSERT_GE(modem->heard.size(), 4U);
-  EXPECT_EQ(modem->heard[0], "ATE0&D0DTcaster.example:2101\r");
-  EXPECT_TRUE(modem->heard[1].startsWith("GET / HTTP/1.1\r\n"));
-  EXPECT_EQ(modem->heard[2], "+++");
+  const std::vector<QByteArray> heard = modem->Heard();
+  ASSERT_GE(heard.size(), 4U);
+  EXPECT_EQ(heard[0], "ATE0&D0DTcaster.example:2101\r");
+  EXPECT_TRUE(heard[1].startsWith("GET / HTTP/1.1\r\n"));
+  EXPECT_EQ(heard[2], "+++");
 
   service.SetUserName("user");
   service.SetPassword("guessed");

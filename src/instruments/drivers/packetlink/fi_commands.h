@@ -31,7 +31,8 @@ class FIRequestExchange {
   [[nodiscard]] virtual bool IsWaitCancelled() const = 0;
   [[nodiscard]] virtual bool IsConnected() const = 0;
   /// The capability record of the connected instrument.
-  [[nodiscard]] virtual const FICapabilities& GetCapabilities() const = 0;
+  /// A copy, as the instrument's threads read them while its identification sets them.
+  [[nodiscard]] virtual FICapabilities GetCapabilities() const = 0;
   /// Added to every raw horizontal angle, in radians.
   [[nodiscard]] virtual double GetCircleAdjustment() const = 0;
 };

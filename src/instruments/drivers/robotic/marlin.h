@@ -257,7 +257,7 @@ class CCvMarlin : public CRoboticInstrument,
  private:
   [[nodiscard]] int GetInstrumentState() const override { return m_instrumentState; }
   [[nodiscard]] int GetRecordRequestStatus() const override;
-  [[nodiscard]] const FICapabilities& GetCapabilities() const override { return m_capabilities; }
+  [[nodiscard]] FICapabilities GetCapabilities() const override { return m_capabilities.Get(); }
   [[nodiscard]] double GetCircleAdjustment() const override { return Settings().m_link.m_circleAdjustment; }
 
   [[nodiscard]] std::chrono::milliseconds RequestTimeout() const;
@@ -338,7 +338,8 @@ class CCvMarlin : public CRoboticInstrument,
   std::atomic<bool> m_resumePending = false;
   std::mutex m_powerLock;
   Guarded<MarlinInstrumentModes> m_lastSentModes;
-  FICapabilities m_capabilities;
+  /// Set as the instrument is identified, read by the data thread as records come.
+  Guarded<FICapabilities> m_capabilities;
   Guarded<FIConfiguration> m_configuration;
   Guarded<std::optional<QString>> m_nameToApply;
   Guarded<QString> m_notSupportedReason;

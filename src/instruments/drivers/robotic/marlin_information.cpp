@@ -55,7 +55,7 @@ constexpr double kRefractionScale = 100;
 
 std::uint32_t CCvMarlin::GetCaps(InstCaps query) const {
   const bool connected = IsConnected();
-  const FICapabilities& caps = m_capabilities;
+  const FICapabilities caps = m_capabilities.Get();
   const auto whenConnected = [connected](bool value) -> std::uint32_t { return connected ? value : 1; };
   switch (query) {
     case InstCaps::DefaultBaudRate:
@@ -100,14 +100,14 @@ std::uint32_t CCvMarlin::GetCaps(InstCaps query) const {
 }
 
 double CCvMarlin::GetInstrumentsTemperature() {
-  if (!IsConnected() || !m_capabilities.Has(kTemperatureByte)) return kUnset;
+  if (!IsConnected() || !m_capabilities.Get().Has(kTemperatureByte)) return kUnset;
   return CurrentRecord().m_temperature;
 }
 
 double CCvMarlin::CalculatePpm(double celsius, double millibars) {
   double refraction = 0;
   if (IsConnected()) {
-    refraction = m_capabilities.first;
+    refraction = m_capabilities.Get().first;
     if (!m_commands.IsMorwickModel()) refraction /= kRefractionScale;
   }
   return AtmosphericPpm(refraction, celsius, millibars);
@@ -116,11 +116,12 @@ double CCvMarlin::CalculatePpm(double celsius, double millibars) {
 CInstrumentPrecisions CCvMarlin::GetInstrumentPrecisionValues() const {
   CInstrumentPrecisions precisions;
   if (!IsConnected()) return precisions;
-  const double angle = m_capabilities.singleBytes[kAnglePrecisionByte] * kRadiansPerAngleStep;
+  const FICapabilities caps = m_capabilities.Get();
+  const double angle = caps.singleBytes[kAnglePrecisionByte] * kRadiansPerAngleStep;
   precisions.m_horizontalAngle = angle;
   precisions.m_verticalAngle = angle;
-  precisions.m_distance = m_capabilities.singleBytes[kDistancePrecisionByte] / kMillimetresPerMetre;
-  precisions.m_distancePpm = m_capabilities.singleBytes[kPpmPrecisionByte];
+  precisions.m_distance = caps.singleBytes[kDistancePrecisionByte] / kMillimetresPerMetre;
+  precisions.m_distancePpm = caps.singleBytes[kPpmPrecisionByte];
   precisions.m_centeringError = PrecisionSettings::Load(Section()).m_centeringErrorMillimetres / kMillimetresPerMetre;
   return precisions;
 }
@@ -164,7 +165,7 @@ bool CCvMarlin::DisplayFace2TextMultiLines(int newLines) {
 }
 
 void CCvMarlin::SetCapabilities(const FICapabilities& capabilities) {
-  m_capabilities = capabilities;
+  m_capabilities.Set(capabilities);
 }
 
 }  // namespace instruments

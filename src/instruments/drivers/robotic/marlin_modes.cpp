@@ -79,7 +79,7 @@ bool CCvMarlin::qxSetLaserPointer(bool on) {
     return result;
   };
   m_status.Update([](CStatusData& status) { status.m_laserPointer = SwitchState::NotReported; });
-  if (!m_capabilities.flags[kLaserPointerCapability]) {
+  if (!m_capabilities.Get().flags[kLaserPointerCapability]) {
     WriteTrafficLog("Failed to set laser pointer because it is not available.");
     return finish(false);
   }

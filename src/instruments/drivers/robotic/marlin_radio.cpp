@@ -62,7 +62,7 @@ bool CCvMarlin::SetLinkTypeQuietly(int type) {
 
 bool CCvMarlin::GetRadioParameters(MarlinLinkSettings& link) {
   if (IsConnected()) {
-    if (!m_capabilities.Has(kRadioByte)) {
+    if (!m_capabilities.Get().Has(kRadioByte)) {
       link = Settings().m_link;
       return false;
     }

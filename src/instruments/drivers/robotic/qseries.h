@@ -273,7 +273,7 @@ class CMorwickQx : public CRoboticInstrument {
 
   [[nodiscard]] int GetInstrumentState() const override { return m_instrumentState; }
   [[nodiscard]] int GetRecordRequestStatus() const override;
-  [[nodiscard]] const FICapabilities& GetCapabilities() const override { return m_capabilities; }
+  [[nodiscard]] FICapabilities GetCapabilities() const override { return m_capabilities.Get(); }
   [[nodiscard]] double GetCircleAdjustment() const override { return Settings().m_link.m_circleAdjustment; }
 
   /// Sends the instrument mode that the settings make, with the lights and target settings.
@@ -380,7 +380,8 @@ class CMorwickQx : public CRoboticInstrument {
   Guarded<QString> m_notSupportedText;
 
   // What the instrument is.
-  FICapabilities m_capabilities;
+  /// Set as the instrument is identified, read by the data thread as records come.
+  Guarded<FICapabilities> m_capabilities;
   Guarded<FICapabilities> m_capabilityRecord;
   Guarded<FIConfiguration> m_configuration;
   Guarded<QString> m_instrumentName;

@@ -66,7 +66,7 @@ constexpr int kLastServiceYear = 2100;
 
 std::uint32_t CMorwickQx::GetCaps(InstCaps query) const {
   const bool connected = IsConnected();
-  const FICapabilities& caps = m_capabilities;
+  const FICapabilities caps = m_capabilities.Get();
   const auto whenConnected = [connected](bool value) -> std::uint32_t { return connected ? value : 1; };
   switch (query) {
     case InstCaps::DefaultBaudRate:
@@ -118,7 +118,7 @@ std::uint32_t CMorwickQx::GetCaps(InstCaps query) const {
 }
 
 double CMorwickQx::GetInstrumentsAirPressure() {
-  if (!IsConnected() || !m_capabilities.Has(kAirPressureByte)) return kUnset;
+  if (!IsConnected() || !m_capabilities.Get().Has(kAirPressureByte)) return kUnset;
   return GetLatestDataRecord().m_pressure;
 }
 
@@ -181,7 +181,7 @@ bool CMorwickQx::DisplayFace2TextMultiLines(int newLines) {
 }
 
 void CMorwickQx::TakeCapabilities(const FICapabilities& capabilities) {
-  m_capabilities = capabilities;
+  m_capabilities.Set(capabilities);
   m_capabilityRecord.Set(capabilities);
 }
 

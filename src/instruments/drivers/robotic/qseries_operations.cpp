@@ -81,7 +81,7 @@ bool CMorwickQx::qxSetLaserPointer(bool on) {
     PostInstrumentMessage(InstrumentEvent::StatusChanged, Param(0));
     return result;
   };
-  if (!m_capabilities.Has(kLaserPointerByte)) {
+  if (!m_capabilities.Get().Has(kLaserPointerByte)) {
     WriteTrafficLog("Failed to set laser pointer because it is not available.");
     return finish(false);
   }
@@ -144,7 +144,7 @@ int CMorwickQx::TrackLightMode() const {
     case 1:
       return 3;
     case 2:
-      return (m_capabilities.capabilityFlags & kFastTrackLightFlag) != 0 ? 4 : 3;
+      return (m_capabilities.Get().capabilityFlags & kFastTrackLightFlag) != 0 ? 4 : 3;
     default:
       return kTrackLightOff;
   }
@@ -211,7 +211,7 @@ bool CMorwickQx::ApplyInstrumentModes() {
 
 std::vector<CEdmMode> CMorwickQx::GetEdmModes() {
   std::vector<CEdmMode> modes{m_edmModes[kStandardMode]};
-  if ((m_capabilities.wordB & kOffersPrecise) != 0) modes.push_back(m_edmModes[kPreciseMode]);
+  if ((m_capabilities.Get().wordB & kOffersPrecise) != 0) modes.push_back(m_edmModes[kPreciseMode]);
   modes.push_back(m_edmModes[kTrackingMode]);
   return modes;
 }
@@ -270,7 +270,7 @@ std::optional<double> CMorwickQx::GetDRStandardDeviation() {
 }
 
 std::optional<ReflectorlessRange> CMorwickQx::GetDRMinMaxScanRange() {
-  if (!m_capabilities.Has(kSearchRangeByte)) return {};
+  if (!m_capabilities.Get().Has(kSearchRangeByte)) return {};
   const QSeriesDirectReflexSettings reflex = Settings().m_directReflex;
   return ReflectorlessRange{.m_minimum = reflex.m_minimumDistance, .m_maximum = reflex.m_maximumDistance};
 }

@@ -57,7 +57,7 @@ bool CMorwickQx::GetRadioParameters(int& channel, int& networkId) {
   channel = link.m_radioChannel;
   networkId = link.m_radioNetworkId;
   if (!IsConnected()) return true;
-  if (!m_capabilities.Has(kRadioParametersByte)) return false;
+  if (!m_capabilities.Get().Has(kRadioParametersByte)) return false;
   int readChannel = 0;
   int readNetwork = 0;
   if (!m_commands.qxGetRadioParameters(readChannel, readNetwork)) return false;
