@@ -198,6 +198,7 @@ TEST_F(RawData, FindsEveryRecordThatUsesAPointAndWholeWordsOfText) {
   progress.Show("Searching");
   EXPECT_THAT(HitLabels(tree, tree.FindPointReferences("1", progress)),
               ElementsAre("Keyed-in point 1", "Station setup 1"));
+  EXPECT_TRUE(tree.FindPointReferences("Q", progress).hits.empty()) << "no such point";
 
   const auto texts = [&](const RawDataTextQuery& query) {
     QStringList labels;
@@ -211,6 +212,25 @@ TEST_F(RawData, FindsEveryRecordThatUsesAPointAndWholeWordsOfText) {
   EXPECT_THAT(hits, testing::Contains("Note: P123 and P12 are on the kerb"));
   EXPECT_TRUE(texts({"P1", true, true}).empty());
   EXPECT_EQ(texts({"  p12 ", /*matchCase=*/false, true}), hits);
+}
+
+// A point that was deleted and then keyed in again under its name is a new point: its search finds its own records,
+// not the shot of the one before.
+TEST_F(RawData, APointSearchFindsTheRecordsOfThePointOfThatNameNotOfAnEarlierOne) {
+  job.AddPoint("1", {5000, 2000, 100});
+  job.AddPoint("2", {5100, 2000, 100});
+  job.Occupy("1", "2");
+  job.Shoot("P3", {5030, 2040, 101});
+  ASSERT_TRUE(job.DeletePoint(&job.Point("P3")));
+  job.AddPoint("P3", {5200, 2100, 100});
+
+  RawDataTree tree(job);
+  tree.Fill();
+  ProgressScope progress;
+  progress.Show("Searching");
+  const QStringList hits = HitLabels(tree, tree.FindPointReferences("P3", progress));
+  ASSERT_EQ(hits.size(), 1);
+  EXPECT_THAT(hits[0].toStdString(), testing::StartsWith("Keyed-in point"));
 }
 
 TEST_F(RawData, ATextSearchStopsAtTheFirstRecordThatHoldsTheTextAndACancelStopsIt) {

@@ -611,15 +611,13 @@ std::vector<CDbId> RawDataTree::PointsPositionedBy(const CSurveyFileRecord& reco
   return positioned;
 }
 
-bool RawDataTree::NamesPoint(const RawDataNode& node, const QString& pointName) const {
+bool RawDataTree::NamesPoint(const RawDataNode& node, const CPointRecord& point) const {
   const CSurveyFileRecord* record = RecordOf(node);
   if (!record) return false;
   std::vector<CDbId> ids;
   CollectIds(FieldsOf(*record), ids);
-  return std::ranges::any_of(ids, [&](const CDbId& id) {
-    const auto* point = m_document.FindRecord<CSurveyFileRecordPointMetaData>(id);
-    return point && point->m_pointName.compare(pointName, Qt::CaseInsensitive) == 0;
-  });
+  return std::ranges::any_of(
+      ids, [&](const CDbId& id) { return m_document.GetPointDatabase().FindPointById(id) == &point; });
 }
 
 bool RawDataTree::MatchesSearchText(const RawDataNode& node, const RawDataTextQuery& query) const {
@@ -656,9 +654,12 @@ RawDataNode* RawDataTree::NodeAt(std::size_t row, const std::vector<std::size_t>
 }
 
 RawDataSearchResult RawDataTree::FindPointReferences(const QString& pointName, ProgressScope& progress) const {
+  // The point of that very name, and the records that refer to it: not those of an earlier point of the name.
+  const CPointRecord* point = m_document.GetPointDatabase().FindPointByName(pointName);
+  if (!point) return {};
   RawDataSearchResult result;
   for (std::size_t row = 0; row < m_topNodes.size(); ++row) {
-    if (NamesPoint(*m_topNodes[row], pointName)) result.hits.push_back(row);
+    if (NamesPoint(*m_topNodes[row], *point)) result.hits.push_back(row);
     if (!Advance(row, progress)) return {.cancelled = true};
   }
   return result;

@@ -14,6 +14,7 @@
 namespace corvane {
 
 class CCorvaneDoc;
+class CPointRecord;
 class ProgressScope;
 
 /// How a search through the tree's top-level entries ended.
@@ -103,7 +104,7 @@ class RawDataTree {
   [[nodiscard]] QString LabelOf(const CSurveyFileRecord& record) const;
   [[nodiscard]] QString PointNameOf(const CSurveyFileRecord& record) const;
   void AddFieldNodes(RawDataNode& node, const CSurveyFileRecord& record) const;
-  [[nodiscard]] bool NamesPoint(const RawDataNode& node, const QString& pointName) const;
+  [[nodiscard]] bool NamesPoint(const RawDataNode& node, const CPointRecord& point) const;
   /// The points, by their metadata records, whose position or elevation comes from the record.
   [[nodiscard]] std::vector<CDbId> PointsPositionedBy(const CSurveyFileRecord& record) const;
   [[nodiscard]] bool MatchesSearchText(const RawDataNode& node, const RawDataTextQuery& query) const;
