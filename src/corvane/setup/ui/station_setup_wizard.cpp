@@ -1,8 +1,13 @@
 #include "corvane/setup/ui/station_setup_wizard.h"
 
+#include <QCursor>
+
 #include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/outside_points.h"
+#include "corvane/frame/home/menu_map.h"
+#include "corvane/frame/main_frame.h"
+#include "corvane/frame/operating_modes.h"
 #include "corvane/frame/preconditions.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_names.h"
@@ -10,10 +15,13 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/ui/remembered_setup.h"
+#include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
 #include "jobfile/records/point_records.h"
+#include "platform/ui/icons.h"
+#include "platform/ui/menu.h"
 
 namespace corvane {
 namespace {
@@ -23,6 +31,15 @@ constexpr TextId kAbandonChangedSetup{4591};
 constexpr TextId kSetupLeftIncomplete{6344};
 constexpr TextId kAbandonObservations{4096};
 constexpr TextId kBacksightTargetChanged{7222};
+constexpr IconId kMenuIcon{15087};
+constexpr TextId kMenuLabel{15035};
+
+constexpr ControlId kInstrumentMenu{57340};
+/// What the instrument menu offers while the wizard is open: the calculator, the inverse and the instrument's own
+/// screens among them.
+constexpr ControlId kInstrumentMenuCommands[] = {ControlId{32781}, ControlId{32792}, ControlId{32822}, ControlId{32843},
+                                                 ControlId{32852}, ControlId{32894}, ControlId{32945}, ControlId{32947},
+                                                 ControlId{32948}, ControlId{33153}};
 
 int s_openWizards = 0;
 
@@ -182,7 +199,26 @@ bool CStationSetupWizard::AddPpmPage() {
 void CStationSetupWizard::OnInitDialog() {
   SetAppWindow();
   CWizardCE::OnInitDialog();
+  // The dialog base gives the button to a screen that may close with the others; the wizard has it always.
+  if (!GetToolBarButton(kInstrumentMenu)) std::ignore = AddToolBarButton(kInstrumentMenu, kMenuIcon, kMenuLabel);
+  OnClick(kInstrumentMenu, [this] { ShowInstrumentMenu(); });
   if (s_openWizards > 1 || !SmartConnectActiveInstrument()) EndDialog(DialogResult::Cancel);
+}
+
+void CStationSetupWizard::ShowInstrumentMenu() {
+  // The screen that a command opens may take the wizard's place.
+  SetCloseWithOthers(true);
+  auto* frame = dynamic_cast<CMainFrame*>(Window::FromHandle(GetMainWindow()));
+  Menu menu;
+  for (const ControlId command : kInstrumentMenuCommands) {
+    const MenuItem item = CMenuMap::Instance().GetCommand(command);
+    if (item.IsEmpty()) continue;
+    const bool runs = frame && frame->GetCommands().Has(command) && CheckOperatingMode(command, Refusal::Silent);
+    menu.AppendItem(command, item.text, LoadIcon(item.icon)).setEnabled(runs);
+  }
+  const std::optional<ControlId> choice = menu.Choose(QCursor::pos());
+  // The main window reports its own refusals.
+  if (choice && frame) std::ignore = frame->SendCommand({*choice, Notification::HardwareKey});
 }
 
 bool CStationSetupWizard::QueryCancel() {

@@ -97,6 +97,8 @@ class CStationSetupWizard : public CWizardCE {
   bool QueryCancel() override;
 
  private:
+  /// The instrument menu of the tool bar: commands that the main window runs over the wizard.
+  void ShowInstrumentMenu();
   void RememberTargets();
   void AddPages();
   /// The PPM page, when the surveyor is to be asked for the weather; true when it was added.
