@@ -67,6 +67,28 @@ TEST_F(TraverseSideshotPrompt, WithNoRowsItIsConfirmedUnseen) {
   EXPECT_EQ(shot.m_name, "8");
 }
 
+// A caller may give the name row the menu of a row that names an existing point, with its list of the job's points.
+TEST_F(TraverseSideshotPrompt, TheNameRowMayOfferTheMenuOfAnExistingPoint) {
+  constexpr ControlId kPointFromList{33179};
+  job.AddPoint("1", {5000, 2000, 100});
+  for (const bool alternative : {false, true}) {
+    SCOPED_TRACE(alternative);
+    CTraverseSideshotPrompt prompt(job, "7");
+    prompt.m_prompts.name = true;
+    prompt.m_alternativeNameMenu = alternative;
+    surveyor.Expect(DialogId{1858}, [&] {
+      surveyor.ExpectMenu(kPointFromList);
+      if (alternative) {
+        surveyor.Click({kName, kRowMenuButton});
+      } else {
+        EXPECT_NONFATAL_FAILURE(surveyor.Click({kName, kRowMenuButton}), "does not offer command 33179");
+      }
+      surveyor.Cancel();
+    });
+    EXPECT_EQ(prompt.DoModal(), DialogResult::Cancel);
+  }
+}
+
 TEST_F(TraverseSideshotPrompt, PicturesTakenHereGoToThePointOrAreDroppedWithTheirFilesOnCancel) {
   const QString folder = QFileInfo(job.GetJobFilePath()).absolutePath();
   const QString camera = test::WriteFile("Camera/IMG_0001.jpg", "jpeg");

@@ -1,5 +1,6 @@
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 
+#include "corvane/controls/rows/row_commands.h"
 #include "corvane/document/job_document.h"
 #include "corvane/features/point_code_summaries.h"
 #include "corvane/format/ui/distance_fields.h"
@@ -88,6 +89,7 @@ void CTraverseSideshotPrompt::OnInitDialog() {
   m_initialLayerId = m_layerId;
   m_picturesRow.SetPicturePointName(m_pointName);
   m_targetRow.m_bCanManageTargets = m_manageTargets;
+  if (m_alternativeNameMenu) m_nameRow.SetMenu(kExistingPointMenu);
   CDialogCE::OnInitDialog();
   if (!m_title.isEmpty()) SetWindowText(m_title);
   ShowRows();

@@ -42,6 +42,8 @@ class CTraverseSideshotPrompt : public CDialogCE {
   CStillPictureBuffer m_pictures;
   double m_instrumentHeight = kUnset;
   QString m_title;
+  /// The name row offers the menu of a row that names an existing point, with its list and GNSS measuring.
+  bool m_alternativeNameMenu = false;
   ExistingPointAction m_entryMode = ExistingPointAction::None;
 
  protected:
