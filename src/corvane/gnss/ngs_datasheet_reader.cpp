@@ -11,10 +11,14 @@
 
 #include "corvane/gnss/gps_data_sheet.h"
 #include "framework/files/buffered_file.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 #include "platform/text/numbers.h"
 
 namespace corvane {
 namespace {
+
+constexpr TextId kMarksLeftOut{6697};
 
 constexpr char kSheetHeader[] = "1        National Geodetic Survey";
 constexpr qsizetype kStarColumn = 7;
@@ -244,15 +248,22 @@ bool CGpsDataSheet::ReadNgsDatasheet(framework::CFileCE& file) {
   };
   if (!startSheet()) return false;
 
+  QStringList leftOut;
   QString line;
   while (file.ReadString(line)) {
     if (IsSheetHeader(line)) {
       point = nullptr;
       std::ignore = startSheet();
     } else if (point && !ReadNgsDatasheetLine(file, line, *point)) {
+      leftOut.append(point->GetName());
       Remove(*point);
       point = nullptr;
     }
+  }
+  // The surveyor chose the file for its marks, so each one that is not offered is named.
+  if (!leftOut.isEmpty()) {
+    framework::MessageBoxTextType(framework::FormatResourceStringValue(kMarksLeftOut, leftOut.join(", ")),
+                                  framework::MessageStyle::Warning);
   }
   return !m_Points.empty();
 }

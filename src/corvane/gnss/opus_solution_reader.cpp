@@ -19,6 +19,7 @@ namespace {
 constexpr TextId kCannotParseAtLine{6610};
 constexpr TextId kCannotParse{6611};
 constexpr TextId kNotANumber{9412};
+constexpr TextId kHeightsNotInMetres{6698};
 
 constexpr char kRootName[] = "OPUS_SOLUTION";
 constexpr char kPositionName[] = "POSITION";
@@ -117,7 +118,11 @@ std::optional<FramePosition> ReadPosition(const pugi::xml_node& element) {
   if (!eastLongitude) return std::nullopt;
   // Heights are metres inside; a report in another unit is refused rather than read wrongly.
   const QString unit = AttributeOf(height, "UNIT");
-  if (height.attribute("UNIT") && unit != QLatin1String(kMetres)) return std::nullopt;
+  if (height.attribute("UNIT") && unit != QLatin1String(kMetres)) {
+    framework::MessageBoxTextType(framework::FormatResourceStringValue(kHeightsNotInMetres, unit),
+                                  framework::MessageStyle::Error);
+    return std::nullopt;
+  }
 
   const std::optional<double> metres = NumberOf(height);
   if (!metres) return std::nullopt;

@@ -213,9 +213,12 @@ TEST(OpusSolutionReport, RefusesCutDamagedAndIncompleteReports) {
     surveyor.ExpectMessage(QString::fromUtf8(message));
     EXPECT_FALSE(sheet.Open(test::WriteFile("bad_number.xml", bad))) << to.constData();
   }
-  // A height in feet is refused rather than taken as metres.
+  // A height in feet is refused rather than taken as metres, and the surveyor is told why.
   QByteArray feet = report;
   feet.replace(R"(UNIT="m")", R"(UNIT="ft")");
+  surveyor.ExpectMessage(
+      "This OPUS report gives its heights in \"ft\", which this program does not read. Download the report again "
+      "with heights in metres.");
   EXPECT_FALSE(sheet.Open(test::WriteFile("feet.xml", feet)));
   // An XML file that is another program's is no report.
   EXPECT_FALSE(

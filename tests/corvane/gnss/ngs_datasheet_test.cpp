@@ -2,6 +2,7 @@
 
 #include "corvane/gnss/gps_data_sheet.h"
 #include "corvane/gnss/ngs_datasheet_reader.h"
+#include "support/surveyor.h"
 #include "support/test_kit.h"
 
 namespace corvane {
@@ -117,9 +118,16 @@ TEST(NgsDatasheet, DropsTheMarkOfABrokenSheetAndKeepsTheOthers) {
       {"an orthometric height that is no number", QByteArray(mesa).replace("- 1617.5 (meters)", "- inf (meters)")},
       {"a horizontal line that ends the sheet", mesa.left(mesa.indexOf(" AA1234* NAVD"))},
   };
+  // Each time the surveyor is told which mark is left out.
+  const QString leftOut =
+      "These marks of the datasheet are left out, as a position or height of theirs cannot be read: AA1234. Download "
+      "their sheets again.";
   for (const auto& [fault, broken] : cases) {
+    test::Surveyor surveyor;
     CGpsDataSheet sheet;
+    surveyor.ExpectMessage(leftOut);
     EXPECT_FALSE(sheet.Open(test::WriteFile("broken.txt", Sheets({broken.constData()})))) << fault;
+    surveyor.ExpectMessage(leftOut);
     EXPECT_TRUE(sheet.Open(test::WriteFile("mixed.txt", Sheets({kRidge, broken.constData(), kRidge2})))) << fault;
     EXPECT_EQ(sheet.GetPointNames(), QStringList({"BB5678", "DD3456"})) << fault;
     DataSheetPosition ridge;
@@ -133,6 +141,10 @@ TEST(NgsDatasheet, PassesOverTheRestOfADroppedSheetAndReadsTheSheetsAfterIt) {
   const QByteArray file = QByteArray(kHeader) + " AA1234 ****\n AA1234* NAD 83(1986)- 40 30 15.5(N)\n" +
                           " AA1234* NAVD 88 - 1617.5 (meters) 5306.8 (feet) ADJUSTED\n" +
                           " AA1234  ELLIP HEIGHT-    1600.51\n" + kHeader + kRidge;
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(
+      "These marks of the datasheet are left out, as a position or height of theirs cannot be read: AA1234. Download "
+      "their sheets again.");
   CGpsDataSheet sheet;
   ASSERT_TRUE(sheet.Open(test::WriteFile("first_broken.txt", file)));
   ASSERT_EQ(sheet.GetPointNames(), QStringList{"BB5678"});

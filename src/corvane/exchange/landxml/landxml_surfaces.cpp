@@ -58,13 +58,23 @@ bool CLandXMLSurfaceP::Read(const CXMLElement& node, CLandXML* document) {
   return true;
 }
 
+namespace {
+
+/// The name of the surface that holds a face, as the surveyor chose it from the file's surfaces.
+QString SurfaceNameOf(const CXMLElement& face) {
+  const CXMLElement surface = face.SelectSingleElement("ancestor::*[local-name()='Surface']");
+  return surface ? surface.GetAttributeText("name").value_or(QString()) : QString();
+}
+
+}  // namespace
+
 bool CLandXMLSurfaceF::Read(const CXMLElement& node, CLandXML* document) {
   if (!Load(node, document)) return false;
   const QStringList tokens = SplitXmlList(GetText());
   if (tokens.size() < kLeastFacePoints || tokens.size() > kMostFacePoints) return false;
   for (qsizetype k = 0; k < tokens.size(); ++k) {
     const std::optional<int> id = WholeNumber(std::trunc(ListNumber(*this, tokens[k])));
-    if (!id) Fail(FormatResourceStringValue(kNoPointNumber, tokens[k]));
+    if (!id) Fail(FormatResourceStringValue(kNoPointNumber, SurfaceNameOf(node), tokens[k]));
     m_pointIds.at(k) = *id;
   }
   m_pointCount = static_cast<int>(tokens.size());

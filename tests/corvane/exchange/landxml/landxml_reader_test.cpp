@@ -518,7 +518,9 @@ TEST(LandXmlLists, AnItemOrAttributeThatIsNotWhollyANumberRefusesTheFileNamingIt
       {profile("0x10 50"), listItem("PVI", "0x10")},
       {profile("inf 50"), listItem("PVI", "inf")},
       {face("1 2 abc"), listItem("F", "abc")},
-      {face("1 2 2147483648"), FormatResourceStringValue(TextId{9408}, QString("2147483648"))},
+      {face("1 2 2147483648"),
+       "A face of the surface G names the point \"2147483648\", which is not a point number. "
+       "Correct the file and read it again."},
       {alignment("length=\"10\" staStart=\"0\"", "<StaEquation staAhead=\"100abc\" staBack=\"90\" staInternal=\"5\"/>"),
        FormatResourceStringValue(TextId{9406}, QString("'staAhead'"), QString("'StaEquation'"), QString("100abc"))},
       // Attributes that an element must have to be accepted refuse it when they are no number.
