@@ -659,5 +659,20 @@ TEST_F(Markon800Test, TheReferenceIsGivenOutOnceTheDifferentialCountPassesTheRes
   EXPECT_EQ(TakeCommands().filter("DIF,RST"), QStringList({"DIF,RST"}));
 }
 
+TEST_F(Markon800Test, AReferencePositionWithADamagedCoordinateIsNeverGivenOut) {
+  for (const char* damaged :
+       {"$PVTXR,CPD,POS,4530.0000,N,0101x.0000,E,250.0", "$PVTXR,CPD,POS,4530.0000,N,,E,250.0",
+        "$PVTXR,CPD,POS,4530.0000,N,01015.0000,E,nan", "$PVTXR,CPD,POS,9130.0000,N,01015.0000,E,0"}) {
+    m_board.SetReply("CPD,POS", damaged);
+    Open();
+    CRtkInputData input;
+    ASSERT_EQ(Technology().SetupRover(CorrectionFormat::Rtcm30, input), rtkReceiverError::Ok);
+    m_board.Send("$PVTXR,DDS,1,X,6,Y,RT3,0,0");
+    std::this_thread::sleep_for(1100ms);
+    EXPECT_FALSE(Parameter(RtkParameters::BasePosition)) << damaged;
+    std::ignore = m_receiver.CloseCom();
+  }
+}
+
 }  // namespace
 }  // namespace rtk::test
