@@ -523,6 +523,24 @@ TEST_F(Meridia35Version10Test, ThePositionAndSolutionComeFromGga) {
   m_device.Send(Nmea("GPGGA,123521,0000.000,N,00000.000,E,1,08,0.9,-1000000.0,M,0.0,M,,"));
   EXPECT_TRUE(Surveyor::WaitUntil([&] { return Parameter<int>(m_board, RtkParameters::SolutionType) == 2; }));
   EXPECT_FALSE(Parameter<CRtkPosition>(m_board, RtkParameters::Position)) << "inside the earth";
+
+  // A damaged coordinate or height is no position, and no fix on the equator or the meridian.
+  int second = 30;
+  for (const char* damaged : {"4807.038,N,01131.000,W,4,08,0.9,nan,M", "4807.038,N,01131.000,W,4,08,0.9,545.4,F",
+                              "4807.038,N,01131.000,W,4,08,0.9,1e308,M", "9100.000,N,01131.000,W,4,08,0.9,545.4,M",
+                              "4807.038,N,18100.000,W,4,08,0.9,545.4,M", "4860.000,N,01131.000,W,4,08,0.9,545.4,M",
+                              "4807.038,E,01131.000,N,4,08,0.9,545.4,M", "nan,N,01131.000,W,4,08,0.9,545.4,M"}) {
+    m_device.Send(Nmea("GPGGA,1235" + QByteArray::number(++second) + "," + damaged + ",46.9,M,1.5,0012"));
+    EXPECT_TRUE(Surveyor::WaitUntil([&] {
+      const std::optional<CRtkPosition> read = Parameter<CRtkPosition>(m_board, RtkParameters::Position);
+      return !read || !read->IsValid();
+    })) << damaged;
+    m_device.Send(Nmea("GPGGA,123520,4807.038,N,01131.000,W,4,08,0.9,545.4,M,46.9,M,1.5,0012"));
+    ASSERT_TRUE(Surveyor::WaitUntil([&] {
+      const std::optional<CRtkPosition> read = Parameter<CRtkPosition>(m_board, RtkParameters::Position);
+      return read && read->IsValid();
+    })) << damaged;
+  }
 }
 
 TEST_F(Meridia35Version10Test, EverySatelliteInViewIsListedAndTheSolutionCountsItsOwn) {

@@ -253,6 +253,8 @@ std::optional<CRtkPosition> CMeridia35_1_0::GgaPosition() const {
   if (!platform::IsSet(m_gga.m_latitude) || !platform::IsSet(m_gga.m_longitude)) {
     return OemvPosition(kUnset, kUnset, kUnset);
   }
+  // A height that is damaged, in another unit than metres or far from the earth makes no position.
+  if (!platform::IsSet(m_gga.m_altitude)) return std::nullopt;
   const double latitude = DegMinToRadians(m_gga.m_latitude) * (m_gga.m_latitudeHemisphere == u'S' ? -1 : 1);
   const double longitude = DegMinToRadians(m_gga.m_longitude) * (m_gga.m_longitudeHemisphere == u'W' ? -1 : 1);
   return OemvPosition(latitude, longitude, m_gga.m_altitude);

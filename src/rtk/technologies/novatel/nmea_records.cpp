@@ -1,8 +1,13 @@
 #include "rtk/technologies/novatel/nmea_records.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include <QStringList>
+
+#include "platform/text/numbers.h"
+#include "rtk/wire_text.h"
 
 namespace rtk {
 namespace {
@@ -27,16 +32,22 @@ bool NamedAtThirdCharacter(const QStringList& fields, QStringView name) {
   return !fields.isEmpty() && fields.front().mid(3) == name;
 }
 
+/// The field when it is wholly a finite number, else unset.
 double Decimal(const QString& field) {
-  bool ok = false;
-  const double value = field.toDouble(&ok);
-  return ok ? value : kUnset;
+  return platform::ReadWholeDouble(field).value_or(kUnset);
 }
 
 int Integer(const QString& field) {
-  bool ok = false;
-  const int value = field.toInt(&ok);
-  return ok ? value : -1;
+  using Limits = std::numeric_limits<int>;
+  return static_cast<int>(platform::ReadIntegerNumber(field, Limits::min(), Limits::max()).value.value_or(-1));
+}
+
+/// GGA's heights are in metres; beyond this from the ellipsoid a height is no place on the earth or above it.
+constexpr double kFurthestHeight = 1e5;
+
+double Height(const QString& field, const QString& unit) {
+  const double height = Decimal(field);
+  return unit == u"M" && IsSet(height) && std::abs(height) <= kFurthestHeight ? height : kUnset;
 }
 
 QChar Letter(const QString& field) {
@@ -63,16 +74,17 @@ bool CNmeaGGA::Read(QByteArrayView sentence) {
   m_hours = time.mid(0, 2).toInt();
   m_minutes = time.mid(2, 2).toInt();
   m_seconds = Decimal(time.mid(4, 5));
-  m_latitude = Decimal(fields[2]);
+  // A latitude or longitude past its pole or meridian, of 60 minutes, or with another axis's letter is none.
+  m_latitude = ReadNmeaLatitude(fields[2], fields[3]) ? Decimal(fields[2]) : kUnset;
   m_latitudeHemisphere = Letter(fields[3]);
-  m_longitude = Decimal(fields[4]);
+  m_longitude = ReadNmeaLongitude(fields[4], fields[5]) ? Decimal(fields[4]) : kUnset;
   m_longitudeHemisphere = Letter(fields[5]);
   m_fixQuality = Integer(fields[6]);
   m_satellites = Integer(fields[7]);
   m_hdop = Decimal(fields[8]);
-  m_altitude = Decimal(fields[9]);
+  m_altitude = Height(fields[9], fields[10]);
   m_altitudeUnit = Letter(fields[10]);
-  m_geoidSeparation = Decimal(fields[11]);
+  m_geoidSeparation = Height(fields[11], fields[12]);
   m_separationUnit = Letter(fields[12]);
   m_differentialAge = Decimal(fields[13]);
   m_stationId = Integer(fields[14]);
