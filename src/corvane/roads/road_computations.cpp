@@ -86,6 +86,8 @@ void CarryOver(CRoadTemplate& result, const CRoadDefinition* previous, const CRo
   if (width) {
     const double carried = previous->GetEndWidth();
     first->SetWidthRiseSlope(carried, carried * first->GetSlope(), first->GetSlope());
+  } else if (previous->GetType() == RoadDefinitionKind::Superelevation) {
+    static_cast<const CRoadSuperelevation*>(previous)->HoldEndSlope(result);
   } else {
     const double carried = previous->GetEndSlope();
     first->SetWidthRiseSlope(first->GetWidth(), first->GetWidth() * carried, carried);

@@ -108,18 +108,25 @@ double CRoadSuperelevation::GetSlopeAt(double station) const {
 
 bool CRoadSuperelevation::ApplyToTemplate(CRoadTemplate& roadTemplate, double station) const {
   if (!ContainsStation(station)) return false;
-  if (CRoadTemplateSegment* first = roadTemplate.GetSegment(0)) {
-    const double width = first->GetWidth();
-    const double slope = GetSlopeAt(station);
-    const double rise = width * slope;
-    if (!m_centrelinePivot) {
-      const double reference = IsSet(m_referenceSlope) ? m_referenceSlope : m_startSlope;
-      roadTemplate.SetElevationAdjustment(width * reference - rise);
-    }
-    first->SetWidthRiseSlope(width, rise, slope);
-  }
+  TiltFirstSegment(roadTemplate, GetSlopeAt(station));
   roadTemplate.SetSuperelevationApplied(true);
   return true;
+}
+
+void CRoadSuperelevation::HoldEndSlope(CRoadTemplate& roadTemplate) const {
+  TiltFirstSegment(roadTemplate, m_endSlope);
+}
+
+void CRoadSuperelevation::TiltFirstSegment(CRoadTemplate& roadTemplate, double slope) const {
+  CRoadTemplateSegment* first = roadTemplate.GetSegment(0);
+  if (!first) return;
+  const double width = first->GetWidth();
+  const double rise = width * slope;
+  if (!m_centrelinePivot) {
+    const double reference = IsSet(m_referenceSlope) ? m_referenceSlope : m_startSlope;
+    roadTemplate.SetElevationAdjustment(width * reference - rise);
+  }
+  first->SetWidthRiseSlope(width, rise, slope);
 }
 
 double SumSetValues(double first, double second) {

@@ -128,8 +128,13 @@ class CRoadSuperelevation final : public CRoadDefinition {
   /// Gives the template's first segment the slope at the station and, for an outer-edge pivot, the template the
   /// change of centreline elevation that follows. False outside.
   bool ApplyToTemplate(CRoadTemplate& roadTemplate, double station) const;
+  /// Past its end, until the next template or superelevation: the end slope, and for an outer-edge pivot the centreline
+  /// kept where the outer edge holds it, so that the road's surface does not step down at the end.
+  void HoldEndSlope(CRoadTemplate& roadTemplate) const;
 
  private:
+  void TiltFirstSegment(CRoadTemplate& roadTemplate, double slope) const;
+
   bool m_centrelinePivot = true;
   bool m_lengthMode = false;
   double m_length = 0.0;

@@ -105,12 +105,16 @@ void ShowDesignDifference(const CLocation& measured, double onLine, StationOffse
 /// The outer edge of the template on the side, and how far the measured point lies above or below it.
 void ShowTemplateEdge(CRoadRecord& road, const CLocation& measured, bool leftSide, StationOffsetResult& result) {
   const CRoadTemplate& roadTemplate = leftSide ? result.leftTemplate : result.rightTemplate;
-  const std::optional<CLocation> edge =
-      road.GetStationOffsetLocation(result.station, roadTemplate.GetTotalWidth(), leftSide);
-  if (!edge) return;
-  result.templateEdge = *edge;
-  if (!measured.HasPosition3D() || !IsSet(edge->z)) return;
-  const double difference = measured.z - edge->z;
+  const int lastPoint = roadTemplate.GetSegmentCount();
+  if (lastPoint == 0) return;
+  // The last break point of the road as built there: widened, superelevated, and raised or lowered with the centreline
+  // by an outer-edge rotation on either side.
+  const std::optional<StationPoint> outerEdge =
+      road.GetTemplatePointLocation(result.station, leftSide ? -lastPoint : lastPoint);
+  if (!outerEdge) return;
+  result.templateEdge = outerEdge->location;
+  if (!measured.HasPosition3D() || !IsSet(result.templateEdge.z)) return;
+  const double difference = measured.z - result.templateEdge.z;
   result.texts.edgeDifference = FormatVerticalDistance(std::abs(difference));
   LabelBySign(difference, kAboveEdge, kBelowEdge, result.texts.edgeLabel);
 }

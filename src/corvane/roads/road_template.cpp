@@ -1,6 +1,7 @@
 #include "corvane/roads/road_template.h"
 
 #include <cmath>
+#include <numeric>
 
 #include "corvane/core/tolerances.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -71,7 +72,6 @@ void CRoadTemplate::CopyFrom(const CRoadTemplate& other) {
   CRoadDefinition::SetStartStation(other.GetStartStation());
   SetEndStation(other.GetEndStation());
   m_segments = other.m_segments;
-  m_totalWidth = other.m_totalWidth;
   m_name = other.m_name;
   m_cutSlope = other.m_cutSlope;
   m_fillSlope = other.m_fillSlope;
@@ -87,26 +87,22 @@ void CRoadTemplate::AddSegment(const QString& name, double width, double value, 
 }
 
 void CRoadTemplate::AppendSegment(CRoadTemplateSegment segment) {
-  m_totalWidth += segment.GetWidth();
   m_segments.push_back(std::move(segment));
 }
 
 void CRoadTemplate::InsertSegment(int index, const QString& name, double width, double value, SegmentValue given) {
   const bool inList = index >= 0 && index < GetSegmentCount();
-  m_totalWidth += width;
   m_segments.insert(m_segments.begin() + (inList ? index : 0), CRoadTemplateSegment(name, width, value, given));
 }
 
 bool CRoadTemplate::RemoveSegment(int index) {
   if (index < 0 || index >= GetSegmentCount()) return false;
-  m_totalWidth -= m_segments[static_cast<std::size_t>(index)].GetWidth();
   m_segments.erase(m_segments.begin() + index);
   return true;
 }
 
 void CRoadTemplate::ClearSegments() {
   m_segments.clear();
-  m_totalWidth = 0.0;
 }
 
 CRoadTemplateSegment* CRoadTemplate::GetSegment(int index) {
@@ -115,6 +111,11 @@ CRoadTemplateSegment* CRoadTemplate::GetSegment(int index) {
 
 const CRoadTemplateSegment* CRoadTemplate::GetSegment(int index) const {
   return index >= 0 && index < GetSegmentCount() ? &m_segments[static_cast<std::size_t>(index)] : nullptr;
+}
+
+double CRoadTemplate::GetTotalWidth() const {
+  return std::accumulate(m_segments.begin(), m_segments.end(), 0.0,
+                         [](double sum, const CRoadTemplateSegment& segment) { return sum + segment.GetWidth(); });
 }
 
 double CRoadTemplate::GetFirstWidth() const {

@@ -71,7 +71,7 @@ class CRoadTemplate final : public CRoadDefinition {
 
   /// A template takes effect at one station: this sets its start and end station to it.
   void SetStartStation(double station);
-  /// Everything but the road it came from, with the stored total width.
+  /// Everything but the road it came from.
   void CopyFrom(const CRoadTemplate& other);
 
   void AddSegment(const QString& name, double width, double value, SegmentValue given);
@@ -86,7 +86,8 @@ class CRoadTemplate final : public CRoadDefinition {
   [[nodiscard]] CRoadTemplateSegment* GetSegment(int index);
   [[nodiscard]] const CRoadTemplateSegment* GetSegment(int index) const;
   [[nodiscard]] const std::vector<CRoadTemplateSegment>& Segments() const { return m_segments; }
-  [[nodiscard]] double GetTotalWidth() const { return m_totalWidth; }
+  /// The segments' widths summed as they stand, after any widening.
+  [[nodiscard]] double GetTotalWidth() const;
   /// Of the first segment; 0 without segments.
   [[nodiscard]] double GetFirstWidth() const;
   [[nodiscard]] double GetFirstSlope() const;
@@ -135,7 +136,6 @@ class CRoadTemplate final : public CRoadDefinition {
 
  private:
   std::vector<CRoadTemplateSegment> m_segments;
-  double m_totalWidth = 0.0;
   QString m_name;
   double m_cutSlope = platform::kUnset;
   double m_fillSlope = platform::kUnset;

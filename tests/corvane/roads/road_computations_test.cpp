@@ -193,6 +193,49 @@ TEST_F(RoadAtStation, WideningHoldsItsEndWidthUntilTheNextTemplate) {
   EXPECT_FALSE(right.IsWideningApplied());
 }
 
+TEST_F(RoadAtStation, AWidenedLaneMovesTheOuterEdgeOut) {
+  auto widening = std::make_unique<CRoadWidening>();
+  widening->SetStartStation(20);
+  widening->SetEndStation(40);
+  widening->SetWidths(3.6, 4.0);
+  ASSERT_TRUE(road.AddWidening(RoadSide::Left, std::move(widening)));
+  // At 30 the left lane is 3.8 m wide and the shoulder 2 m: 5.7 m out lies on the shoulder, 0.1 short of its edge.
+  // The profile is at 100.6; the lane falls 3.8 x 2 % and the shoulder 1.9 x 4 %.
+  const std::optional<StationPoint> onShoulder = road.GetLocationOnCrossSection(30, -5.7);
+  ASSERT_TRUE(onShoulder);
+  EXPECT_NEAR(onShoulder->location.x, 1000 - 5.7, 1e-9);
+  EXPECT_NEAR(onShoulder->location.y, 5030, 1e-9);
+  EXPECT_NEAR(onShoulder->location.z, 100.6 - 0.076 - 0.076, 1e-9);
+  EXPECT_FALSE(road.GetLocationOnCrossSection(30, -5.81)) << "beyond the widened edge";
+  CRoadTemplate left;
+  CRoadTemplate right;
+  ASSERT_TRUE(road.GetTemplatesAtStation(30, left, right));
+  EXPECT_NEAR(left.GetTotalWidth(), 5.8, 1e-12);
+}
+
+TEST_F(RoadAtStation, PastAnOuterEdgeSuperelevationTheCentrelineStaysWhereTheHeldSlopeLeavesIt) {
+  auto banking = std::make_unique<CRoadSuperelevation>();
+  banking->SetStartStation(0);
+  banking->SetEndStation(100);
+  banking->SetSlopes(-0.02, 0.04);
+  banking->SetCentrelinePivot(false);
+  ASSERT_TRUE(road.AddSuperelevation(RoadSide::Right, std::move(banking)));
+
+  // At 150 the right lane is 4.35 m wide and still slopes +4 %; the lane's outer edge stays where the -2 % lane
+  // would put it, so the centreline lies 4.35 x 0.06 below the profile. The profile crests on a 200 m parabola
+  // from 100: 102 + 0.02 x 50 - 0.04 / 400 x 50^2 = 102.75.
+  const std::optional<StationPoint> centre = road.GetTemplatePointLocation(150, 0);
+  ASSERT_TRUE(centre);
+  EXPECT_NEAR(centre->location.z, 102.75 - 4.35 * 0.06, 1e-9);
+  const std::optional<StationPoint> laneEdge = road.GetTemplatePointLocation(150, 1);
+  ASSERT_TRUE(laneEdge);
+  EXPECT_NEAR(laneEdge->location.z, 102.75 - 4.35 * 0.02, 1e-9);
+
+  // No step where the superelevation ends and its slope is only held.
+  const auto centreAt = [&](double station) { return road.GetTemplatePointLocation(station, 0)->location.z; };
+  EXPECT_NEAR(centreAt(100.001), centreAt(99.999), 1e-4);
+}
+
 TEST_F(RoadAtStation, OuterEdgeSuperelevationMovesTheCentreline) {
   auto banking = std::make_unique<CRoadSuperelevation>();
   banking->SetStartStation(0);

@@ -64,6 +64,38 @@ TEST_F(StationOffset, APointOnTheLaneGetsItsTemplateElementAndTheThreeVerticalDi
   EXPECT_FALSE(result.viewBox.IsEmpty());
 }
 
+TEST_F(StationOffset, TheEdgeBesideAPointIsTheSuperelevatedWidenedOne) {
+  // The right lane rotates about its outer edge from -2 % to +4 % over stations 0 to 100, the left lane about the
+  // centreline from -2 % to -6 %, and the left lane widens from 3.5 to 4.5 m.
+  auto rightBanking = std::make_unique<CRoadSuperelevation>();
+  rightBanking->SetStartStation(0);
+  rightBanking->SetEndStation(100);
+  rightBanking->SetSlopes(-0.02, 0.04);
+  rightBanking->SetCentrelinePivot(false);
+  ASSERT_TRUE(road.AddSuperelevation(RoadSide::Right, std::move(rightBanking)));
+  auto leftBanking = std::make_unique<CRoadSuperelevation>();
+  leftBanking->SetStartStation(0);
+  leftBanking->SetEndStation(100);
+  leftBanking->SetSlopes(-0.02, -0.06);
+  ASSERT_TRUE(road.AddSuperelevation(RoadSide::Left, std::move(leftBanking)));
+  auto widening = std::make_unique<CRoadWidening>();
+  widening->SetStartStation(0);
+  widening->SetEndStation(100);
+  widening->SetWidths(3.5, 4.5);
+  ASSERT_TRUE(road.AddWidening(RoadSide::Left, std::move(widening)));
+
+  // At 50 the right lane slopes +1 %, so the centreline lies 3.5 x 3 % below 100. The left lane is 4 m at -4 %, then
+  // the 1 m shoulder at -4 %: its edge is 5 m out at 100 - 0.105 - 0.16 - 0.04. The right edge keeps 100 - 0.07 - 0.04.
+  const StationOffsetResult left = Compute({998, 5050, 100.5});
+  EXPECT_NEAR(left.templateEdge.x, 995, 1e-9);
+  EXPECT_NEAR(left.templateEdge.z, 99.695, 1e-9);
+  EXPECT_EQ(left.texts.edgeDifference, FormatVerticalDistance(0.805));
+  const StationOffsetResult right = Compute({1002, 5050, 100.5});
+  EXPECT_NEAR(right.templateEdge.x, 1004.5, 1e-9);
+  EXPECT_NEAR(right.templateEdge.z, 99.89, 1e-9);
+  EXPECT_EQ(right.texts.edgeDifference, FormatVerticalDistance(0.61));
+}
+
 TEST_F(StationOffset, SidesAndPlacesOffTheTemplates) {
   struct Case {
     CLocation measured;

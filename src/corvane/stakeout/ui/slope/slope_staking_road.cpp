@@ -268,17 +268,19 @@ bool CSlopeRoadHingeSegments::ComputeHinges() {
   if (!road) return false;
   leftPair = PointPair(m_left, m_index[0], true);
   rightPair = PointPair(m_right, m_index[1], false);
-  const std::optional<OffsetPoint> placed =
-      road->GetAlignment().LocationAtStationOffset(wizard.m_station, leftPair.x, leftPair.y, false);
+  const std::optional<OffsetPoint> placed = road->GetAlignment().LocationAtStationOffset(wizard.m_station, 0, 0, false);
   if (!placed || !placed->location.HasPosition()) return false;
+  // Both hinges hang from the centreline as an outer-edge rotation on either side raises or lowers it.
   CLocation line = placed->location;
-  const double adjustment = (IsSet(m_left.GetElevationAdjustment()) ? m_left.GetElevationAdjustment() : 0.0) +
-                            (IsSet(m_right.GetElevationAdjustment()) ? m_right.GetElevationAdjustment() : 0.0);
-  if (line.HasElevation()) line.z += adjustment;
+  if (line.HasElevation()) line.z += SumSetValues(m_left.GetElevationAdjustment(), m_right.GetElevationAdjustment());
   wizard.m_linePoint = line;
-  leftPoint = placed->offsetLocation;
-  rightPoint = line.AddScaledVector(rightPair.x, placed->normal.x, placed->normal.y);
-  rightPoint.z = line.HasElevation() ? line.z + rightPair.y : kUnset;
+  const auto hinge = [&](const CLocation& pair) {
+    CLocation point = line.AddScaledVector(pair.x, placed->normal.x, placed->normal.y);
+    point.z = line.HasElevation() ? line.z + pair.y : kUnset;
+    return point;
+  };
+  leftPoint = hinge(leftPair);
+  rightPoint = hinge(rightPair);
   return true;
 }
 
