@@ -12,6 +12,7 @@
 #include "framework/xml/xml_writer.h"
 #include "platform/text/code_pages.h"
 #include "platform/text/format.h"
+#include "platform/text/xml_encoding.h"
 
 namespace corvane {
 namespace {
@@ -96,23 +97,6 @@ QString SurfaceExportFileName(const QString& jobPath, const QString& surfaceName
   return QFileInfo(jobPath).completeBaseName() + u'_' + QFileInfo(surfaceName.trimmed()).completeBaseName();
 }
 
-QString XmlEncodingName(int codePage) {
-  switch (codePage) {
-    case 936:
-      return QStringLiteral("GB2312");
-    case 950:
-      return QStringLiteral("BIG5");
-    case 932:
-      return QStringLiteral("Shift-JIS");
-    case 949:
-      return QStringLiteral("windows-949");
-    case 1251:
-      return QStringLiteral("windows-1251");
-    default:
-      return QStringLiteral("windows-1252");
-  }
-}
-
 QByteArray LandXmlSurfaceText(const CDtm& surface, const SurfaceCorners& corners, const QString& jobPath,
                               int codePage) {
   const QDateTime time = DocumentTime(jobPath);
@@ -121,7 +105,7 @@ QByteArray LandXmlSurfaceText(const CDtm& surface, const SurfaceCorners& corners
   QStringList lines;
   const auto add = [&lines](int indent, const QString& text) { lines.append(QString(indent, u'\t') + text); };
 
-  add(0, platform::Format(R"(<?xml version="1.0" encoding="%s"?>)", XmlEncodingName(codePage)));
+  add(0, platform::Format(R"(<?xml version="1.0" encoding="%s"?>)", platform::XmlEncodingName(codePage)));
   add(0, platform::Format(R"(<LandXML xmlns="%s"  xmlns:xsi="%s" xsi:schemaLocation="%s %s" version="1.0" )"
                           R"(date="%s" time="%s" readOnly="false" language="English">)",
                           kNamespace.toString(), kSchemaInstance.toString(), kNamespace.toString(), kSchema.toString(),

@@ -55,9 +55,6 @@ bool CollectVertices(const CDtm& surface, SurfaceCorners& corners);
 /// The file name that an export offers: the job's file name and the surface's name, each without its extension.
 [[nodiscard]] QString SurfaceExportFileName(const QString& jobPath, const QString& surfaceName);
 
-/// The file's encoding name for a code page.
-[[nodiscard]] QString XmlEncodingName(int codePage);
-
 /// The text of the file, in the code page, with CR LF line ends; empty when a corner of a triangle is not listed.
 /// The file's date is the job file's creation time, or now when the job file cannot be looked at.
 [[nodiscard]] QByteArray LandXmlSurfaceText(const CDtm& surface, const SurfaceCorners& corners, const QString& jobPath,

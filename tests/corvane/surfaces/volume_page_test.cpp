@@ -43,6 +43,21 @@ CDtm& AddRamp(JobBuilder& job, const QString& name, double lift) {
   return added;
 }
 
+/// A surface from the job's points on a layer of its own, each given as easting and northing from (1000, 2000) and
+/// an elevation.
+void AddSurface(JobBuilder& job, const QString& name, const std::vector<CLocation>& points) {
+  const CDbId layer = job.AddLayer(name);
+  EXPECT_TRUE(job.SetDefaultLayer(layer));
+  int number = 0;
+  for (const CLocation& point : points)
+    job.AddPoint(name + QString::number(++number), {1000 + point.x, 2000 + point.y, point.z});
+  auto surface = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
+  surface->SetName(name);
+  QString error;
+  EXPECT_TRUE(surface->BuildFromLayer(job, layer, error)) << error.toStdString();
+  EXPECT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
+}
+
 QStringList Lines(test::Surveyor& surveyor) {
   const auto* list = dynamic_cast<const CResultListControl*>(surveyor.Find(kResultList));
   QStringList lines;
@@ -65,7 +80,7 @@ TEST(VolumePage, ComputesCutAndFillAgainstALevelAndAgainstASecondSurface) {
     // Height 100 + e over 10 by 10: above 105 lie 125 cubic metres, below it as much.
     surveyor.Type({kLevel, kRowEdit}, "105");
     surveyor.Click(kCompute);
-    EXPECT_EQ(Lines(surveyor), QStringList({"Cut 125.000 m³", "", "Fill 125.000 m³", "", "Total 250.000 m³"}));
+    EXPECT_EQ(Lines(surveyor), QStringList({"Cut 125.000 m³", "", "Fill 125.000 m³", "", "Cut plus fill 250.000 m³"}));
     surveyor.Picture("volume_results");
 
     surveyor.Choose(kTabs, "Input");
@@ -79,7 +94,7 @@ TEST(VolumePage, ComputesCutAndFillAgainstALevelAndAgainstASecondSurface) {
     surveyor.Click(kCompute);
     surveyor.Choose(kTabs, "Report");
     // Two metres above the design everywhere: all cut.
-    EXPECT_EQ(Lines(surveyor), QStringList({"Cut 200.000 m³", "", "Fill 0.000 m³", "", "Total 200.000 m³"}));
+    EXPECT_EQ(Lines(surveyor), QStringList({"Cut 200.000 m³", "", "Fill 0.000 m³", "", "Cut plus fill 200.000 m³"}));
     surveyor.Choose(kTabs, "Input");
     for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
       surveyor.Resize(size);
@@ -91,6 +106,74 @@ TEST(VolumePage, ComputesCutAndFillAgainstALevelAndAgainstASecondSurface) {
   constexpr ControlId kVolume{33396};
   CommandTable commands;
   RegisterSurfaceCommands(commands);
+  commands.Run(kVolume);
+}
+
+TEST(VolumePage, BetweenTwoSurfacesEachOfThemCountsWhereBothExist) {
+  JobBuilder job;
+  // Over the square of 10 from (1000, 2000): a level at 100, the same with a peak of 3 m in its middle, a level 0.9 mm
+  // below, one at 101.5, and a level at 99 over a square of 30 round it.
+  const auto square = [](double z) { return std::vector<CLocation>{{0, 0, z}, {10, 0, z}, {10, 10, z}, {0, 10, z}}; };
+  AddSurface(job, "Flat", square(100));
+  AddSurface(job, "Peak", {{0, 0, 100}, {10, 0, 100}, {10, 10, 100}, {0, 10, 100}, {5, 5, 103}});
+  AddSurface(job, "Close", square(99.9991));
+  AddSurface(job, "Half", square(101.5));
+  AddSurface(job, "Wide", {{-10, -10, 99}, {20, -10, 99}, {20, 20, 99}, {-10, 20, 99}});
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* cut;
+    const char* fill;
+  };
+  // Worked by hand: the peak is a pyramid of 100 m² by 3 m, 100 m³; above 1.5 m of it stands a pyramid of half its
+  // width and height, 12.5 m³, and below that level lies 150 - (100 - 12.5) = 62.5 m³. Off the small square the
+  // wide surface has nothing to compare with.
+  const Case cases[] = {
+      {"Flat", "Peak", "0.000", "100.000"}, {"Peak", "Flat", "100.000", "0.000"}, {"Peak", "Half", "12.500", "62.500"},
+      {"Flat", "Wide", "100.000", "0.000"}, {"Wide", "Flat", "0.000", "100.000"}, {"Flat", "Close", "0.090", "0.000"},
+  };
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Click(kAgainstSurface);
+    for (const Case& each : cases) {
+      SCOPED_TRACE(QString("%1 against %2").arg(each.first, each.second).toStdString());
+      surveyor.Choose(kTabs, "Input");
+      surveyor.Choose({kFirstSurface, kSurfaceCombo}, each.first);
+      surveyor.Choose({kSecondSurface, kSurfaceCombo}, each.second);
+      surveyor.Click(kCompute);
+      const QStringList lines = Lines(surveyor);
+      ASSERT_EQ(lines.size(), 5);
+      EXPECT_EQ(lines[0], QString("Cut %1 m³").arg(each.cut));
+      EXPECT_EQ(lines[2], QString("Fill %1 m³").arg(each.fill));
+    }
+    surveyor.Cancel();
+  });
+  constexpr ControlId kVolume{33396};
+  CommandTable commands;
+  RegisterSurfaceCommands(commands);
+  commands.Run(kVolume);
+}
+
+TEST(VolumePage, InAJobInFeetTheLevelStartsAtARoundNumberAndIsKeptFromRunToRun) {
+  JobBuilder job;
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  const CDtm& ground = AddRamp(job, "Ground", 0);
+  CurrentSurfaceId() = ground.GetRecordId();
+  constexpr ControlId kVolume{33396};
+  CommandTable commands;
+  RegisterSurfaceCommands(commands);
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text({kLevel, kRowEdit}), "100.000 usft");
+    surveyor.Type({kLevel, kRowEdit}, "344.5");
+    surveyor.Click(kCompute);
+    surveyor.Cancel();
+  });
+  commands.Run(kVolume);
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text({kLevel, kRowEdit}), "344.500 usft");
+    surveyor.Cancel();
+  });
   commands.Run(kVolume);
 }
 

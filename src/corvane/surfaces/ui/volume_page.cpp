@@ -1,12 +1,14 @@
 #include "corvane/surfaces/ui/volume_page.h"
 
+#include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/setup/results/ui/result_list.h"
-#include "corvane/stakeout/surface/stake_surface_network.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
+#include "corvane/surfaces/job_surface_network.h"
 #include "corvane/surfaces/job_surfaces.h"
+#include "corvane/surfaces/surface_overlay_volumes.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
@@ -23,16 +25,22 @@ constexpr ControlId kLevel{752};
 constexpr ControlId kMap{578};
 constexpr ControlId kCompute{285};
 
+/// In the job's unit of distance, as the surveyor reads it.
+constexpr double kDefaultLevel = 100.0;
+
 constexpr TextId kTitle{7482};
 constexpr TextId kSameSurfaceTwice{7512};
 constexpr TextId kCut{2276};
 constexpr TextId kFill{3566};
-constexpr TextId kTotal{6051};
+constexpr TextId kCutPlusFill{6051};
 
 }  // namespace
 
 CDtmVolumeCalc::CDtmVolumeCalc(const JobHandle& job)
-    : CSolutionInput(kLayout), m_job(job), m_firstSurface(CurrentSurfaceId()) {
+    : CSolutionInput(kLayout),
+      m_job(job),
+      m_firstSurface(CurrentSurfaceId()),
+      m_level(DisplayDistanceToMeters(kDefaultLevel)) {
   OnClick(kCompute, [this] { OnCompute(); });
   OnClick(kAgainstLevel, [this] { OnModeChanged(); });
   OnClick(kAgainstSurface, [this] { OnModeChanged(); });
@@ -97,15 +105,14 @@ void CDtmVolumeCalc::OnCompute() {
   SurfaceVolumes volumes;
   {
     const CWaitCursor wait;
-    CCorvaneStakeDTMTin network;
-    network.SetSurface(first);
-    std::ignore = network.Reload();
     if (m_mode == kLevelMode) {
+      CCorvaneDTMTin network;
+      network.SetSurface(first);
+      std::ignore = network.Reload();
       volumes = network.ComputeLevelVolumes(m_level);
     } else {
-      network.SetDesignSurface(second);
-      network.ComputeVertexValues();
-      volumes = network.ComputeValueVolumes();
+      // Over the triangles of both surfaces, not the first's alone, so that the answer is the same whichever is first.
+      volumes = VolumesBetweenSurfaces(first->GetTriangles(), second->GetTriangles());
     }
   }
   ListVolumes(volumes);
@@ -119,7 +126,7 @@ void CDtmVolumeCalc::ListVolumes(const SurfaceVolumes& volumes) {
   results->AddBlankLine();
   results->AddVolumeLines(kFill, volumes.below);
   results->AddBlankLine();
-  results->AddVolumeLines(kTotal, volumes.above + volumes.below);
+  results->AddVolumeLines(kCutPlusFill, volumes.above + volumes.below);
   results->AutoSizeColumns();
   if (CSolutionDialog* dialog = GetSolutionDialog()) dialog->ShowResultsOrMap(CSolutionDialog::Forward::Results);
 }

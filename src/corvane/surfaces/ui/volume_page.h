@@ -41,7 +41,7 @@ class CDtmVolumeCalc : public CSolutionInput {
   CPreviewMapCtrl m_map;
   CDbId m_firstSurface;
   CDbId m_secondSurface;
-  double m_level = 100.0;
+  double m_level;  ///< Metres; 100 of the job's unit until the surveyor keys another.
   int m_mode = kLevelMode;
 };
 
