@@ -5,6 +5,7 @@
 
 #include "corvane/exchange/landxml/landxml_document.h"
 #include "corvane/surfaces/dtm.h"
+#include "platform/text/xml_encoding.h"
 #include "support/test_kit.h"
 
 namespace corvane {
@@ -111,9 +112,12 @@ TEST(SurfaceLandXmlExport, ListsFaceLinesShortestFirstAndEachOnce) {
 TEST(SurfaceLandXmlExport, NamesTheFileAndItsEncoding) {
   EXPECT_EQ(SurfaceExportFileName("/jobs/Site.job", " Ground.dtm "), "Site_Ground");
   EXPECT_EQ(SurfaceExportFileName("/jobs/Site", "Ground"), "Site_Ground");
-  for (const auto& [codePage, name] : {std::pair{1252, "windows-1252"}, std::pair{949, "windows-949"},
-                                       std::pair{936, "GB2312"}, std::pair{65001, "windows-1252"}}) {
-    EXPECT_EQ(XmlEncodingName(codePage), name) << codePage;
+  // Each names the code page that the text is written in, UTF-8 and central Europe's too.
+  for (const auto& [codePage, name] :
+       {std::pair{1252, "windows-1252"}, std::pair{0, "windows-1252"}, std::pair{949, "windows-949"},
+        std::pair{936, "GB2312"}, std::pair{950, "BIG5"}, std::pair{932, "Shift-JIS"}, std::pair{1251, "windows-1251"},
+        std::pair{1250, "windows-1250"}, std::pair{65001, "UTF-8"}}) {
+    EXPECT_EQ(platform::XmlEncodingName(codePage), name) << codePage;
   }
 }
 

@@ -25,6 +25,7 @@
 #include "corvane/jobdata/segments/vertical_segments.h"
 #include "platform/text/code_pages.h"
 #include "platform/text/format.h"
+#include "platform/text/xml_encoding.h"
 
 namespace corvane {
 namespace {
@@ -47,7 +48,6 @@ constexpr QStringView kSchema = u"http://www.landxml.org/schema/LandXML-1.0/Land
 constexpr QStringView kSchemaInstance = u"http://www.w3.org/2001/XMLSchema-instance";
 constexpr QStringView kMaker = u"Orvalis Precision";
 constexpr QStringView kApplicationVersion = u"4.0";
-constexpr QStringView kEncoding = u"windows-1252";
 
 QString Number(double value) {
   return Format("%lf", value);
@@ -162,7 +162,8 @@ void CVSaveXML::WriteText(const QString& text) {
   // A line feed at the end ends the last line; it starts no other.
   if (text.endsWith(u'\n')) lines.removeLast();
   QByteArray bytes;
-  for (const QString& line : lines) bytes += platform::EncodeText(line) + "\r\n";
+  const int codePage = m_codePage == 0 ? platform::kCodePageWestern : m_codePage;
+  for (const QString& line : lines) bytes += platform::EncodeText(line, codePage) + "\r\n";
   if (m_file.write(bytes) != bytes.size()) m_failed = true;
 }
 
@@ -506,7 +507,7 @@ void CVDataFileSaveXML::WriteHeader() {
     const CXmlAttribute escaped = MakeAttribute(name, value);
     return Format(" %s=\"%s\"", escaped.name, escaped.value);
   };
-  QString header = Format("<?xml version=\"1.0\" encoding=\"%s\"?>\n", kEncoding.toString());
+  QString header = Format("<?xml version=\"1.0\" encoding=\"%s\"?>\n", platform::XmlEncodingName(m_codePage));
   header += QStringLiteral("<LandXML") + attribute("xmlns", kNamespace.toString()) + u' ' +
             attribute("xmlns:xsi", kSchemaInstance.toString()) +
             attribute("xsi:schemaLocation", kNamespace.toString() + u' ' + kSchema.toString()) +

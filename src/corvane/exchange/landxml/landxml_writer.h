@@ -13,6 +13,7 @@
 #include "corvane/core/location.h"
 #include "corvane/exchange/landxml_options.h"
 #include "corvane/namespace.h"
+#include "framework/text/locale_settings.h"
 
 // The LandXML 1.0 data file of a job: its points grouped by layer, its polylines and alignments with their geometry
 // and profiles, on request the lines of one layer as parcels, and the feature attributes of all of them. The text is
@@ -44,6 +45,8 @@ class CVSaveXML {
 
   /// Whether the plain polylines of the layer are written as parcels.
   void SetOptions(bool parcelsFromLayer, QString layerName);
+  /// The 8-bit code page of the file, which its declaration names; the user interface's until set.
+  void SetCodePage(int codePage) { m_codePage = codePage; }
 
   DescriptionMode m_descriptionMode = DescriptionMode::Desc;
 
@@ -72,6 +75,7 @@ class CVSaveXML {
   void WriteFeatureAttributes(const CKdlAttributeBuffer& buffer);
   void WriteParcel(const CPolyRecord& polyline);
 
+  int m_codePage = framework::GetCodePage();
   bool m_parcelsFromLayer = false;
   QString m_parcelLayer;
   QSaveFile m_file;

@@ -32,6 +32,8 @@
 namespace corvane {
 namespace {
 
+using namespace Qt::StringLiterals;
+
 enum Unit { kMetres = 0, kUsSurveyFeet = 1, kFeet = 2 };
 
 /// A path in the test's home.
@@ -106,6 +108,35 @@ TEST(LandXmlWriter, WritesThePointsOfEachLayerAsTheProgramReadsThemBack) {
   lint.start("xmllint", {"--noout", test::WriteFile("lint.xml", file)});
   ASSERT_TRUE(lint.waitForFinished());
   EXPECT_EQ(lint.exitCode(), 0) << lint.readAllStandardError().toStdString();
+}
+
+TEST(LandXmlWriter, WritesNamesInTheCodePageOfTheLanguageAndSaysWhich) {
+  const struct {
+    int codePage;
+    const char* encoding;
+    QString name;
+  } cases[] = {
+      {1251, "windows-1251", u"Точка 5"_s}, {936, "GB2312", u"测点五"_s},      {950, "BIG5", u"測點五"_s},
+      {932, "Shift-JIS", u"測点五"_s},      {949, "windows-949", u"측점 5"_s}, {1250, "windows-1250", u"Bod č. 5"_s},
+  };
+  for (const auto& [codePage, encoding, name] : cases) {
+    SCOPED_TRACE(encoding);
+    JobBuilder job;
+    job.AddPoint(name, {4000, 5000, 100});
+    const QString path = HomePath("coded.xml");
+    CVDataFileSaveXML writer;
+    writer.SetWriterOptions({.descriptionAttribute = "desc"});
+    writer.SetCodePage(codePage);
+    ASSERT_TRUE(writer.Write(path, kMetres, job));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith(QByteArray("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>"));
+    // Another reader, going by the declaration alone, finds the name as it was.
+    QProcess lint;
+    lint.start("xmllint", {"--xpath", "string(//*[local-name()='CgPoint']/@name)", path});
+    ASSERT_TRUE(lint.waitForFinished());
+    EXPECT_EQ(QString::fromUtf8(lint.readAllStandardOutput()).trimmed(), name);
+  }
 }
 
 TEST(LandXmlWriter, WritesLengthsInTheJobsUnitAndTheDescriptionAsCodeOnRequest) {
