@@ -221,10 +221,11 @@ TEST_F(StakeGunTest, AnInstrumentThatShowsTheStakeoutIsSentTheDesignPointBeforeT
   // Measuring starts by itself as the page opens.
   const auto instrumentStaking = [&] {
     surveyor.Expect(DialogId{20725}, [&] {
-      // 30 m north, 2.25 up: along the slope 30.0843 less the pole's 0.03, so 29.970 across and 2.248 up; 0.25 rad.
+      // 30 m north; the prism on it 2.25 + 1.8 up from the mark, the axis 1.55: 2.5 up. The surveyor is shown the
+      // true distances, whatever the pole's constant; 0.25 rad.
       EXPECT_EQ(surveyor.Text(ControlId{2980}), "20: N 1,030.000, E 1,000.000, elevation 12.250");
       EXPECT_EQ(surveyor.Text(ControlId{2981}),
-                "Horizontal angle 14°19'26\", horizontal distance 29.970, vertical distance 2.248");
+                "Horizontal angle 14°19'26\", horizontal distance 30.000, vertical distance 2.500");
       surveyor.Picture("instrument_staking");
       KeyInShotTo({1000, 1030.5, 12.25});
       surveyor.Click(ControlId{2979});

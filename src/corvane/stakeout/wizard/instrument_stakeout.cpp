@@ -10,51 +10,53 @@ namespace {
 
 constexpr double kOnStation = 0.001;
 
+/// From the instrument's axis to the prism on the target: the circle reading, and the horizontal and vertical
+/// distance. A missing elevation of the station or of the target is the other's ground; without either both stand at 0.
+struct SightToPrism {
+  double horizontalAngle = 0;
+  double horizontal = 0;
+  double vertical = 0;
+};
+
+SightToPrism SightFrom(const StakeStation& station, const CLocation& target) {
+  const bool stationElevation = GivesElevations(station);
+  const bool targetElevation = target.HasElevation();
+  const double stationGround = stationElevation ? station.occupied.z : targetElevation ? target.z : 0;
+  const double targetGround = targetElevation ? target.z : stationGround;
+  const double axis = stationGround + ZeroIfUnset(station.instrumentHeight);
+  const double prism = targetGround + ZeroIfUnset(station.targetHeight);
+  const Inverse inverse = station.occupied.InverseTo(target);
+  return {.horizontalAngle = mod2PI(station.backsightCircle + station.backsightAzimuth - inverse.direction),
+          .horizontal = inverse.distance,
+          .vertical = prism - axis};
+}
+
 }  // namespace
 
-SetOutValues ComputeSetOutValues(const StakeStation& station, const CLocation& design, double prismConstant) {
+SetOutValues ComputeSetOutValues(const StakeStation& station, const CLocation& design) {
   SetOutValues values;
   if (!design.HasPosition()) return values;
-  const Inverse inverse = station.occupied.InverseTo(design);
-  values.horizontalDistance = inverse.distance;
-  if (GivesElevations(station) && design.HasElevation()) {
-    const double slope = station.occupied.SlopeDistanceTo(design) + prismConstant;
-    const double vertical = std::atan2(design.z - station.occupied.z, inverse.distance);
-    values.horizontalDistance = std::cos(vertical) * slope;
-    values.verticalDistance = std::sin(vertical) * slope;
-  }
-  values.horizontalAngle = std::abs(values.horizontalDistance) < kOnStation
-                               ? 0
-                               : mod2PI(station.backsightCircle + station.backsightAzimuth - inverse.direction);
+  const SightToPrism sight = SightFrom(station, design);
+  values.horizontalDistance = sight.horizontal;
+  if (GivesElevations(station) && design.HasElevation()) values.verticalDistance = sight.vertical;
+  values.horizontalAngle = std::abs(sight.horizontal) < kOnStation ? 0 : sight.horizontalAngle;
   return values;
 }
 
 CStakeoutData MakeStakeoutData(const StakeStation& station, const CLocation& target, double prismConstant,
                                const StakeDistanceAdjustment& adjust) {
-  const double instrumentHeight = ZeroIfUnset(station.instrumentHeight);
-  const double targetHeight = ZeroIfUnset(station.targetHeight);
-  const bool stationElevation = GivesElevations(station);
-  const bool targetElevation = target.HasElevation();
-  CLocation axis = station.occupied;
-  CLocation prism = target;
-  // Where one elevation is missing the other's ground stands in for it; without either both stand at 0.
-  const double stationGround = stationElevation ? station.occupied.z : targetElevation ? target.z : 0;
-  const double targetGround = targetElevation ? target.z : stationGround;
-  axis.z = stationGround + instrumentHeight;
-  prism.z = targetGround + targetHeight;
-
-  const Inverse inverse = axis.InverseTo(prism);
-  const double rise = prism.z - axis.z;
-  const double vertical = std::atan2(rise, inverse.distance);
-  const double slope = std::hypot(inverse.distance, rise) - prismConstant;
-  double horizontal = std::cos(vertical) * slope;
-  const double height = std::sin(vertical) * slope;
+  const SightToPrism sight = SightFrom(station, target);
+  // The instrument reads the slope distance short of the true one by the constant, which the program adds back.
+  const double trueSlope = std::hypot(sight.horizontal, sight.vertical);
+  const double ratio = trueSlope > 0 ? (trueSlope - prismConstant) / trueSlope : 1;
+  double horizontal = sight.horizontal * ratio;
+  const double height = sight.vertical * ratio;
   if (adjust) horizontal = adjust(horizontal, height).value_or(horizontal);
 
   CStakeoutData data;
   data.m_instrumentHeight = 0;
   data.m_reflectorHeight = 0;
-  data.m_horizontalAngle = mod2PI(station.backsightCircle + station.backsightAzimuth - inverse.direction);
+  data.m_horizontalAngle = sight.horizontalAngle;
   data.m_horizontalDistance = horizontal;
   data.m_verticalDistance = height;
   data.m_stationEasting = station.occupied.x;

@@ -16,18 +16,20 @@ struct SetOutValues {
   double verticalDistance = kUnset;  ///< Unset without elevations.
 };
 
-/// With elevations the distances are those along the slope to the prism, the target's constant added.
-[[nodiscard]] SetOutValues ComputeSetOutValues(const StakeStation& station, const CLocation& design,
-                                               double prismConstant);
+/// What the surveyor is shown: the true horizontal distance to the design point and, with elevations, the height of
+/// the prism set on it above the instrument's axis. The prism's constant is the instrument's business, not the
+/// point's, so it changes nothing here.
+[[nodiscard]] SetOutValues ComputeSetOutValues(const StakeStation& station, const CLocation& design);
 
 /// The setup's reduction of a grid distance to what the instrument measures, given the horizontal distance and the
 /// height difference; nothing leaves the distance as it is.
 using StakeDistanceAdjustment = std::function<std::optional<double>(double horizontal, double vertical)>;
 
 /// The instrument's stakeout record of the target: no heights of its own (they are in the vertical distance), the
-/// circle reading to the target, the horizontal and vertical distance from the instrument's axis to the prism along the
-/// slope less the prism constant (in metres), and the occupied point. A missing elevation of the station or of the
-/// target is taken as the other's ground elevation, so that only the two heights make the difference.
+/// circle reading to the target, and the same sight to the prism as the surveyor is shown, less the prism constant
+/// along the slope, since the program adds the constant to what the instrument reads; and the occupied point. A
+/// missing elevation of the station or of the target is taken as the other's ground elevation, so that only the two
+/// heights make the difference.
 [[nodiscard]] CStakeoutData MakeStakeoutData(const StakeStation& station, const CLocation& target, double prismConstant,
                                              const StakeDistanceAdjustment& adjust = {});
 

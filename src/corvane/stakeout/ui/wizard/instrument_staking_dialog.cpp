@@ -87,9 +87,7 @@ void CInstrumentStakingDlg::FillTexts() {
   const QString north = FormatCoordinate(m_designLocation.y);
   m_designLine = FormatResourceToString(format, name, EastingFirst() ? east : north, EastingFirst() ? north : east,
                                         FormatElevation(m_designLocation.z));
-  const CSmartTarget* target = Setup().GetCurrentTarget();
-  const double constant = target ? target->m_dPrismConstant / kMillimetresPerMetre : 0;
-  const SetOutValues values = ComputeSetOutValues(*station, m_designLocation, constant);
+  const SetOutValues values = ComputeSetOutValues(*station, m_designLocation);
   m_setOutLine = FormatResourceToString(
       kSetOutFormat, FormatAngleDefault(values.horizontalAngle), FormatDistance(values.horizontalDistance),
       IsSet(values.verticalDistance) ? FormatVerticalDistance(values.verticalDistance) : kNoValue);
