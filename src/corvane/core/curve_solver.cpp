@@ -106,7 +106,12 @@ std::optional<double> CurveSolver::DeltaFromRadius() const {
   if (m_given[kLength]) return length / radius;
   if (m_given[kChord]) return DeltaFromHalfSine(chord / (2 * radius));
   if (m_given[kTangent]) return 2 * std::atan(tangent / radius);
-  if (m_given[kExternal]) return DeltaFromHalfCosine(1 / (external / radius + 1));
+  if (m_given[kExternal]) {
+    // Past a half circle the PI lies beyond the radius point, so the external is the radius longer than the distance
+    // from the PI to the radius point: only from twice the radius on does an external also fit the longer arc.
+    if (largeArc && external >= 2 * radius) return DeltaFromHalfCosine(-1 / (external / radius - 1));
+    return DeltaFromHalfCosine(1 / (external / radius + 1));
+  }
   if (m_given[kMiddleOrdinate]) return DeltaFromHalfCosine(1 - middleOrdinate / radius);
   return std::nullopt;
 }

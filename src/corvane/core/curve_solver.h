@@ -27,7 +27,8 @@ class CurveSolver : public CurveParts {
   double sectorArea = 0.0;
   double tangentArea = 0.0;  ///< Between the arc and its tangents; unset for a half circle.
   /// Take the rest of the circle when the central angle is derived from the radius and a chord or a tangent, which an
-  /// arc shares with the rest of its circle. A length, external or middle ordinate tells the two apart by itself.
+  /// arc shares with the rest of its circle, and the longer arc when an external of at least twice the radius fits both
+  /// a shorter and a longer one. A length or middle ordinate tells the two apart by itself.
   bool largeArc = false;
 
   void SetRadius(double value) { Give(kRadius, radius, value); }

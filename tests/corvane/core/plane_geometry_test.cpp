@@ -253,6 +253,11 @@ TEST(CurveSolver, TakesTheRestOfTheCircleOnlyWhereTheGivenPartLeavesItOpen) {
       {"a chord, the major arc", &CurveSolver::SetChord, 2 * 839.569 * std::sin(45 * kDegree), true, 270 * kDegree},
       {"a chord, the minor arc", &CurveSolver::SetChord, 2 * 839.569 * std::sin(45 * kDegree), false, 90 * kDegree},
       {"a tangent, the major arc", &CurveSolver::SetTangent, 839.569, true, 270 * kDegree},
+      // From the PI beyond the radius point to the middle of the arc on its far side: R / cos(45°) + R.
+      {"an external of the major arc", &CurveSolver::SetExternal, 839.569 * (std::sqrt(2.0) + 1), true, 270 * kDegree},
+      {"the same external, the minor arc", &CurveSolver::SetExternal, 839.569 * (std::sqrt(2.0) + 1), false,
+       2 * std::acos(1 / (std::sqrt(2.0) + 2))},
+      {"an external too short for a major arc", &CurveSolver::SetExternal, 839.569 * 1.5, true, 2 * std::acos(1 / 2.5)},
   };
   for (const auto& [what, set, given, largeArc, delta] : cases) {
     SCOPED_TRACE(what);
@@ -277,7 +282,7 @@ TEST(CurveSolver, GivesBackRandomArcsFromTheirRadiusAndOneMorePartWhateverTheFla
     const bool major = delta > kPi;
     const double half = delta / 2;
     // Each part from first principles; a chord and a tangent are the same for the arc and the rest of its circle, so
-    // the flag must say which is meant. The external of a major arc is not the one the solver takes.
+    // the flag must say which is meant, as it must for an external of twice the radius or more.
     const struct {
       Setter set;
       double value;
@@ -287,7 +292,7 @@ TEST(CurveSolver, GivesBackRandomArcsFromTheirRadiusAndOneMorePartWhateverTheFla
         {&CurveSolver::SetMiddleOrdinate, r * (1 - std::cos(half)), !major},
         {&CurveSolver::SetChord, 2 * r * std::sin(half), major},
         {&CurveSolver::SetTangent, std::abs(r * std::tan(half)), major},
-        {&CurveSolver::SetExternal, major ? 0.0 : r * (1 / std::cos(half) - 1), true},
+        {&CurveSolver::SetExternal, std::abs(r * (1 / std::cos(half) - 1)), major},
     };
     for (const auto& [set, value, flag] : parts) {
       if (value == 0) continue;
