@@ -1,9 +1,13 @@
 #include "roadfmt/lnx_elements.h"
 
+#include <cmath>
+
 #include "roadfmt/xml_file.h"
 
 namespace roadfmt {
 namespace {
+
+constexpr double kPerCent = 100.0;
 
 /// Reads a station-elevation child; a failure inside it is reported under the child's name.
 bool ReadElevationPoint(const pugi::xml_node& parent, const char* name, LnxReport& report, CLnxElevationPoint& point) {
@@ -113,9 +117,10 @@ bool CLnxVerticalPoint::Read(const pugi::xml_node& element, const QString& name,
 }
 
 bool CLnxVerticalParabola::Read(const pugi::xml_node& element, const QString& name, LnxReport& report) {
-  // The document reader needs the grades and the K factor; the import layer takes them empty.
-  const auto readGrade = [strict = report.IsStrict()](const pugi::xml_node& parent, const char* child, LnxReport& into,
-                                                      double& value) {
+  // The document reader needs the grades; the import layer takes them empty. The high or low point and the K factor
+  // follow from the length and the grades, so the document reader works them out where the file leaves them out.
+  const bool strict = report.IsStrict();
+  const auto readGrade = [strict](const pugi::xml_node& parent, const char* child, LnxReport& into, double& value) {
     return strict ? LnxReadNumber(parent, child, into, value) : LnxReadRequiredNumber(parent, child, into, value);
   };
   if (!LnxReadKeyinMethod(element, report, m_keyin) ||
@@ -124,14 +129,41 @@ bool CLnxVerticalParabola::Read(const pugi::xml_node& element, const QString& na
       !ReadElevationPoint(element, "StartPoint", report, m_start) ||
       !ReadElevationPoint(element, "EndPoint", report, m_end))
     return report.InElement(name);
-  if (!element.child("SagSummitPoint"))
-    report.NoteMissing(QStringLiteral("SagSummitPoint"));
-  else if (!ReadElevationPoint(element, "SagSummitPoint", report, m_sagSummit))
+  if (!element.child("SagSummitPoint")) {
+    if (strict) report.NoteMissing(QStringLiteral("SagSummitPoint"));
+  } else if (!ReadElevationPoint(element, "SagSummitPoint", report, m_sagSummit)) {
     return report.InElement(name);
-  if (!readGrade(element, "GradeIn", report, m_gradeIn) || !readGrade(element, "GradeOut", report, m_gradeOut) ||
-      !readGrade(element, "KFactor", report, m_kFactor))
+  }
+  if (!readGrade(element, "GradeIn", report, m_gradeIn) || !readGrade(element, "GradeOut", report, m_gradeOut))
     return report.InElement(name);
+  const bool readK = strict ? LnxReadNumber(element, "KFactor", report, m_kFactor)
+                            : LnxReadOptionalNumber(element, "KFactor", report, m_kFactor, kUnset);
+  if (!readK) return report.InElement(name);
+  if (!strict) CompleteFromGrades();
   return true;
+}
+
+void CLnxVerticalParabola::CompleteFromGrades() {
+  using platform::IsSet;
+  if (!IsSet(m_gradeIn) || !IsSet(m_gradeOut) || !IsSet(m_length) || m_length <= 0) return;
+  const double change = m_gradeOut - m_gradeIn;  // per cent
+  if (change == 0) return;
+  // The length of curve over the change of grade in per cent.
+  if (!IsSet(m_kFactor)) m_kFactor = m_length / std::abs(change);
+  if (IsSet(m_sagSummit.m_station)) return;
+  // Where the grade g1 + (g2 - g1) x / L comes to naught, when that is within the curve.
+  const double along = -m_gradeIn * m_length / change;
+  if (along <= 0 || along >= m_length) return;
+  CLnxElevationPoint start = m_start;
+  if ((!IsSet(start.m_station) || !IsSet(start.m_elevation)) && IsSet(m_intersection.m_station) &&
+      IsSet(m_intersection.m_elevation)) {
+    start.m_station = m_intersection.m_station - m_length / 2;
+    start.m_elevation = m_intersection.m_elevation - m_gradeIn / kPerCent * m_length / 2;
+  }
+  if (!IsSet(start.m_station) || !IsSet(start.m_elevation)) return;
+  m_sagSummit.m_station = start.m_station + along;
+  m_sagSummit.m_elevation =
+      start.m_elevation + m_gradeIn / kPerCent * along + change / kPerCent / (2 * m_length) * along * along;
 }
 
 bool CLnxVerticalArc::Read(const pugi::xml_node& element, const QString& name, LnxReport& report) {

@@ -49,17 +49,24 @@ Modes<Record> ReadBoth(const QByteArray& xml, const QString& name) {
 }
 
 TEST(LnxElements, TheTwoModesReportAlikeAndDifferWhereTheFormatSays) {
-  // An empty K factor: the document reader needs it, the import layer does not.
-  const auto parabola = ReadBoth<CLnxVerticalParabola>(
-      QByteArray("<VerticalParabola><KeyinMethod>vpi</KeyinMethod>") + kPoint +
-          "<Length>40</Length><GradeIn>1</GradeIn><GradeOut>-1</GradeOut><KFactor/></VerticalParabola>",
-      "VerticalParabola");
-  EXPECT_FALSE(parabola.list);
-  EXPECT_EQ(parabola.lines, (QStringList{"Error getting element: SagSummitPoint", "KFactor element is null",
-                                         "Error getting element: VerticalParabola"}));
-  EXPECT_TRUE(parabola.strict) << parabola.error.toStdString();
-  EXPECT_EQ(parabola.strictly.m_keyin, LnxKeyinCode::Vpi);
-  EXPECT_EQ(parabola.strictly.m_kFactor, kUnset);
+  // An empty K factor and no high point: the document reader works both out from the length and the grades, the
+  // import layer takes them as they are.
+  for (const char* k : {"<KFactor/>", ""}) {
+    const auto parabola = ReadBoth<CLnxVerticalParabola>(
+        QByteArray("<VerticalParabola><KeyinMethod>vpi</KeyinMethod>") + kPoint +
+            "<Length>40</Length><GradeIn>1</GradeIn><GradeOut>-1</GradeOut>" + k + "</VerticalParabola>",
+        "VerticalParabola");
+    EXPECT_TRUE(parabola.list) << parabola.lines.join("\n").toStdString();
+    EXPECT_THAT(parabola.lines, testing::IsEmpty());
+    // K = 40 / |-1 - 1| = 20. The grade 1 - 2 x / 40 per cent is level 20 m on from the start at 80 and 49, which it
+    // reaches at 49 + 0.01 x 20 - 0.02 / 80 x 20^2 = 49.1.
+    EXPECT_DOUBLE_EQ(parabola.listed.m_kFactor, 20);
+    EXPECT_DOUBLE_EQ(parabola.listed.m_sagSummit.m_station, 100);
+    EXPECT_DOUBLE_EQ(parabola.listed.m_sagSummit.m_elevation, 49.1);
+    EXPECT_EQ(parabola.strict, *k != 0) << parabola.error.toStdString();
+    EXPECT_EQ(parabola.strictly.m_keyin, LnxKeyinCode::Vpi);
+    EXPECT_EQ(parabola.strictly.m_kFactor, kUnset);
+  }
 
   // The sag point may be missing from an arc, but not from an asymmetric parabola.
   const auto asymmetric = ReadBoth<CLnxAsymmetricParabola>(

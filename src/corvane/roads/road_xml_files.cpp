@@ -63,4 +63,64 @@ bool WriteRoadXmlFile(const CCorvaneDoc& job, const CSurveyFileRecordLnxRoad& ro
   return written && !cancelled;
 }
 
+void ScaleRoadLengths(CSurveyFileRecordLnxRoad& road, double metresPerUnit) {
+  const auto scale = [metresPerUnit](double& value) {
+    if (platform::IsSet(value)) value *= metresPerUnit;
+  };
+  const auto scalePoint = [&](LnxCoordinate& point) {
+    scale(point.north);
+    scale(point.east);
+  };
+  const auto scaleProfilePoint = [&](LnxProfilePoint& point) {
+    scale(point.station);
+    scale(point.elevation);
+  };
+  for (double* value : {&road.m_StationInterval, &road.m_HAL_StartStation, &road.m_HAL_EndStation,
+                        &road.m_VAL_StartStation, &road.m_VAL_EndStation}) {
+    scale(*value);
+  }
+  scalePoint(road.m_HAL_StartPoint);
+  for (CSurveyFileLnxHorzAlignSeg& element : road.m_horizontalElements) {
+    for (double* value : {&element.m_StartStation, &element.m_Length, &element.m_EndStation, &element.m_Radius,
+                          &element.m_TransitionXc, &element.m_StartRadius, &element.m_EndRadius}) {
+      scale(*value);
+    }
+    scalePoint(element.m_StartCoordinate);
+    scalePoint(element.m_EndCoordinate);
+    scalePoint(element.m_CentrePointCoordinate);
+  }
+  for (CSurveyFileLnxVertAlignSeg& element : road.m_verticalElements) {
+    // A K factor is the length of curve for each per cent of change in grade.
+    for (double* value :
+         {&element.m_Radius, &element.m_Length, &element.m_LengthIn, &element.m_LengthOut, &element.m_KFactor}) {
+      scale(*value);
+    }
+    for (LnxProfilePoint* point : {&element.m_IntersectionPoint, &element.m_CentrePoint, &element.m_StartPoint,
+                                   &element.m_EndPoint, &element.m_SagSummitPoint}) {
+      scaleProfilePoint(*point);
+    }
+  }
+  for (CSurveyFileLnxApplyTemplate& application : road.m_templateApplications) scale(application.m_Station);
+  for (CSurveyFileLnxSuperElevationWidening& change : road.m_superelevations) {
+    scale(change.m_Station);
+    scale(change.m_LeftSideWidening);
+    scale(change.m_RightSideWidening);
+  }
+  for (CSurveyFileLnxTemplate& roadTemplate : road.m_templates) {
+    scale(roadTemplate.m_SideSlopeCutDitchWidth);
+    for (CSurveyFileLnxTemplateSeg& segment : roadTemplate.m_segments) {
+      scale(segment.m_HorizontalDistance);
+      if (!segment.m_IsGradeNotDistance) scale(segment.m_SourceA);
+    }
+  }
+  for (CSurveyFileLnxStationEquation& equation : road.m_stationEquations) {
+    for (double* value : {&equation.m_BackStation, &equation.m_AheadStation, &equation.m_InternalStation}) {
+      scale(*value);
+    }
+  }
+  for (CSurveyFileLnxAdditionalPoint& point : road.m_additionalPoints) {
+    for (double* value : {&point.m_Station, &point.m_Offset, &point.m_Elevation}) scale(*value);
+  }
+}
+
 }  // namespace corvane

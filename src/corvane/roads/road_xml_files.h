@@ -24,6 +24,10 @@ class CCorvaneDoc;
 [[nodiscard]] bool ReadRoadXmlFile(const CCorvaneDoc& job, const QString& path,
                                    std::unique_ptr<CSurveyFileRecordLnxRoad>& road, QStringList& messages,
                                    bool& cancelled);
+/// Multiplies every station, length, coordinate and elevation of the road by the factor, as when values in another
+/// unit become metres; grades, cross slopes, azimuths and angles stay as they are.
+void ScaleRoadLengths(CSurveyFileRecordLnxRoad& road, double metresPerUnit);
+
 /// Writes the job's road as the file, with its progress shown; azimuths from south in a job that counts them so.
 /// False when the file could not be written or the surveyor cancelled (`cancelled` says which).
 [[nodiscard]] bool WriteRoadXmlFile(const CCorvaneDoc& job, const CSurveyFileRecordLnxRoad& road, const QString& path,

@@ -177,6 +177,34 @@ TEST_F(RoadScreens, ImportsARoadXmlFileListsItNewestFirstAndMakesTheChosenRoadCu
   EXPECT_TRUE(GetJobRoads(job).FindNamed("Ramp"));
 }
 
+TEST_F(RoadScreens, InAJobInFeetTheSurveyorSaysInWhichUnitARoadFileIs) {
+  constexpr TextId kAskFileUnit{7605};
+  constexpr double kMetresPerUsFoot = 1200.0 / 3937.0;
+  const QString inFeet = WriteRoadFile("Feet.lnx", sample::StraightRoad("Feet"));
+  const QString inMetres = WriteRoadFile("Metres.lnx", sample::StraightRoad("Metres"));
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  RunManager([&] {
+    ChooseFile(inFeet);
+    surveyor.ExpectMessage(kAskFileUnit, DialogResult::Yes);
+    surveyor.Click(kImport);
+    ChooseFile(inMetres);
+    surveyor.ExpectMessage(kAskFileUnit, DialogResult::No);
+    surveyor.Click(kImport);
+    surveyor.Cancel();
+  });
+  const CSurveyFileRecordLnxRoad* feet = GetJobRoads(job).FindNamed("Feet")->GetLnxRecord();
+  const CSurveyFileRecordLnxRoad* metres = GetJobRoads(job).FindNamed("Metres")->GetLnxRecord();
+  // The sample road starts at 5000 N, 1000 E and 100 high, with a 3.5 wide lane falling 2 % and stations every 25.
+  EXPECT_NEAR(feet->m_HAL_StartPoint.north, 5000 * kMetresPerUsFoot, 1e-6);
+  EXPECT_NEAR(feet->m_HAL_StartPoint.east, 1000 * kMetresPerUsFoot, 1e-6);
+  EXPECT_NEAR(feet->m_verticalElements.front().m_IntersectionPoint.elevation, 100 * kMetresPerUsFoot, 1e-6);
+  EXPECT_NEAR(feet->m_StationInterval, 25 * kMetresPerUsFoot, 1e-9);
+  EXPECT_NEAR(feet->m_templates.front().m_segments.front().m_HorizontalDistance, 3.5 * kMetresPerUsFoot, 1e-9);
+  EXPECT_DOUBLE_EQ(feet->m_templates.front().m_segments.front().m_SourceA, -0.02) << "a grade has no unit";
+  EXPECT_NEAR(metres->m_HAL_StartPoint.north, 5000, 1e-6);
+  EXPECT_NEAR(metres->m_StationInterval, 25, 1e-9);
+}
+
 TEST_F(RoadScreens, ImportsALegacyRoadFileWithItsTemplatesAsARoadOfTheJob) {
   const QDir folder = QFileInfo(job.GetJobFilePath()).dir();
   const auto write = [&](const QString& name, const QByteArray& bytes) {
@@ -294,6 +322,28 @@ TEST_F(RoadScreens, ExportsTheChosenRoadAndDeletesRoadsOnlyWhenTheSurveyorAgrees
   job.Reopen();
   ASSERT_EQ(GetJobRoads(job).Roads().size(), 1u);
   EXPECT_EQ(GetJobRoads(job).Roads().front()->GetName(), "Main");
+}
+
+TEST_F(RoadScreens, OpenedByAKeyOverAnotherScreenTheManagerDeletesNoRoad) {
+  constexpr TextId kNoDeleteOverOtherScreens{7638};
+  Store(sample::StraightRoad("Main"));
+  CommandTable commands;
+  RegisterRoadCommands(commands);
+  RunManager([&] {
+    // A quick pick or a key opens the manager again over this one, which might as well be a stake screen on the road.
+    surveyor.Expect(kManagerLayout, [&] {
+      surveyor.Choose(kRoads, "Main");
+      surveyor.ExpectMessage(kNoDeleteOverOtherScreens);
+      surveyor.Click(kDelete);
+      EXPECT_EQ(surveyor.Entries(kRoads), QStringList({"Main"}));
+      surveyor.Cancel();
+    });
+    const platform::Command key{.id = kManageRoads, .code = Notification::HardwareKey};
+    const platform::CommandScope scope(&key);
+    EXPECT_TRUE(commands.Run(kManageRoads));
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(GetJobRoads(job).Roads().size(), 1u);
 }
 
 TEST_F(RoadScreens, ARoadThatTheJobCannotLetGoIsSaidSoAndStays) {

@@ -4,11 +4,14 @@
 
 #include <QFileInfo>
 
+#include "corvane/core/job_context.h"
+#include "corvane/core/units.h"
 #include "corvane/curves/ui/alignment_pob_prompt.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/exchange/landxml/landxml_import.h"
 #include "corvane/exchange/landxml_options.h"
+#include "corvane/format/unit_names.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/road_to_lnx.h"
@@ -39,6 +42,7 @@ constexpr ControlId kDelete{349};
 constexpr IconId kRoadIcon{224};
 constexpr TextId kNameHeading{1445};
 constexpr TextId kAskDelete{2002};
+constexpr TextId kNoDeleteOverOtherScreens{7638};
 constexpr TextId kNameTaken{2755};
 constexpr TextId kImportTitle{3210};
 constexpr TextId kLegacyRoadFilter{5859};
@@ -46,6 +50,7 @@ constexpr TextId kExportNotWritten{2491};
 constexpr TextId kRoadXmlFilter{7531};
 constexpr TextId kXmlDataFilter{3625};
 constexpr TextId kHasSuperelevation{7537};
+constexpr TextId kAskFileUnit{7605};
 constexpr TextId kStoringRoad{5354};
 constexpr TextId kImportedRoadXml{7647};
 constexpr TextId kImportedLegacyRoad{7648};
@@ -54,7 +59,14 @@ constexpr TextId kNotStored{8984};
 
 constexpr ColorRef kPreviewColour = MakeColor(0, 0, 0);
 constexpr int kPreviewWidth = 3;
-constexpr double kDefaultInterval = 10.0;
+/// The station step of a road from a legacy road file, which gives none: 10 m, or 50 ft in a job in feet.
+constexpr double kDefaultMetricInterval = 10.0;
+constexpr double kDefaultFeetInterval = 50.0;
+
+[[nodiscard]] double DefaultStationInterval() {
+  return GetJobUnits().distance == DistanceUnit::Metres ? kDefaultMetricInterval
+                                                        : DisplayDistanceToMeters(kDefaultFeetInterval);
+}
 
 /// For one program run, shared by the road exports and imports.
 QString& RememberedExportFolder() {
@@ -79,7 +91,7 @@ std::unique_ptr<CSurveyFileRecordLnxRoad> ConvertLegacyRoad(const CCorvaneDoc& j
                                                             const QString& name) {
   auto record = std::make_unique<CSurveyFileRecordLnxRoad>();
   record->m_Name = name;
-  record->m_StationInterval = kDefaultInterval;
+  record->m_StationInterval = DefaultStationInterval();
   record->m_RoadScaleFactor = 1.0;
   record->m_crosssectionInterpolationMethod = LnxInterpolation::CrossSlope;
   CPolyRecord& alignment = road.GetAlignment();
@@ -106,7 +118,8 @@ QString& RememberedRoadImportExtension() {
   return extension;
 }
 
-CLnxManageRoads::CLnxManageRoads(const JobHandle& job, Window* owner) : CDialogCE(kLayout, owner), m_job(job) {
+CLnxManageRoads::CLnxManageRoads(const JobHandle& job, Window* owner)
+    : CDialogCE(kLayout, owner), m_job(job), m_overOtherScreens(IsHardwareKeyCommand()) {
   m_list.SetExtendedStyle(ListStyle::MultipleSelection);
   m_profile.SetFixedScale(1.0);
   m_plan.SetDisplayFlags(false, true);
@@ -205,6 +218,11 @@ void CLnxManageRoads::OnView() {
 }
 
 void CLnxManageRoads::OnDelete() {
+  if (m_overOtherScreens) {
+    // A screen beneath may be working on the road.
+    MessageBoxById(kNoDeleteOverOtherScreens);
+    return;
+  }
   const std::vector<int> rows = m_list.GetSelectedItems();
   if (rows.empty()) return;
   if (MessageBoxByIdType(kAskDelete, MessageStyle::YesNo | MessageStyle::Question | MessageStyle::SecondIsDefault) !=
@@ -313,8 +331,21 @@ bool CLnxManageRoads::ImportRoadXml(const QString& path, QString& roadName) {
     MessageBoxByIdType(kHasSuperelevation, MessageStyle::Error);
     return false;
   }
+  TakeFileUnit(path, *record);
   roadName = record->m_Name;
   return StoreImportedRoad(m_job.Document(), std::move(record));
+}
+
+void CLnxManageRoads::TakeFileUnit(const QString& path, CSurveyFileRecordLnxRoad& record) const {
+  // A road file does not say in which unit its numbers are. In a job in feet, the surveyor may have written it in
+  // feet: only the surveyor can tell.
+  const DistanceUnit jobUnit = GetJobUnits().distance;
+  if (jobUnit == DistanceUnit::Metres) return;
+  const QString question = FormatResourceStringValue(kAskFileUnit, QFileInfo(path).fileName());
+  const DialogResult unit =
+      MessageBoxTextWithLabels(question, MessageStyle::YesNo | MessageStyle::Question, GetDistanceUnitNameFor(jobUnit),
+                               GetDistanceUnitNameFor(DistanceUnit::Metres));
+  if (unit == DialogResult::Yes) ScaleRoadLengths(record, DisplayDistanceToMeters(1.0));
 }
 
 bool CLnxManageRoads::ImportLegacyRoad(const QString& path, QString& roadName) {

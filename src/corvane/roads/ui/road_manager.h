@@ -6,6 +6,10 @@
 #include "framework/ui/controls/list_ctrl.h"
 #include "framework/ui/dialog.h"
 
+namespace jobfile {
+struct CSurveyFileRecordLnxRoad;
+}
+
 namespace corvane {
 
 class CRoadRecord;
@@ -38,6 +42,9 @@ class CLnxManageRoads : public CDialogCE {
   /// The roads of a LandXML file, each under the file's name or one made its own from it.
   void ImportXmlDataFile(const QString& path);
   [[nodiscard]] bool ImportRoadXml(const QString& path, QString& roadName);
+  /// In a job whose distances are not metres, asks whether the file's numbers are in the job's unit and makes them
+  /// metres if so.
+  void TakeFileUnit(const QString& path, CSurveyFileRecordLnxRoad& record) const;
   [[nodiscard]] bool ImportLegacyRoad(const QString& path, QString& roadName);
   /// Message 2755 when the job has a road of that name.
   [[nodiscard]] bool IsNameTaken(const QString& name) const;
@@ -46,6 +53,8 @@ class CLnxManageRoads : public CDialogCE {
   CEasyListCtrl m_list;
   CMiniPreviewMapCtrl m_plan;
   CMiniPreviewMapCtrl m_profile;
+  /// Opened by a key or a quick pick over other screens, which may hold a road: nothing is deleted then.
+  bool m_overOtherScreens = false;
   bool m_initialised = false;
   bool m_filled = false;
 };
