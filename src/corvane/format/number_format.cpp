@@ -103,6 +103,11 @@ QString FormatPercent(double ratio, TextForm form) {
   return form.edit ? number : number + u'%';
 }
 
+QString FormatSlopeRatio(double run, TextForm form) {
+  if (ShowsAsUnset(run)) return FormatUnset(form);
+  return FormatNumber(run, GetFormatSettings().m_distance, form);
+}
+
 QString MakeIndentedLabel(QString text, int indent) {
   while (text.endsWith(u':')) text.chop(1);
   return QString(indent, u' ') + text + u':';

@@ -52,6 +52,8 @@ inline constexpr double kLowestShownValue = -9.99e7;
 
 /// A ratio as a percentage, with the distance decimals.
 [[nodiscard]] QString FormatPercent(double ratio, TextForm form = {});
+/// A slope as its run to one, with the distance decimals: a ratio, the same in every unit of length.
+[[nodiscard]] QString FormatSlopeRatio(double run, TextForm form = {});
 
 /// `text` behind `indent` blanks, ending in exactly one colon.
 [[nodiscard]] QString MakeIndentedLabel(QString text, int indent);

@@ -113,6 +113,24 @@ TEST_F(RoadRobotic, TheRoadPageFollowsThePrismAndStoresWhereItStands) {
   EXPECT_NEAR(stakes.front()->m_DesignOffset, -3, 1e-3);
 }
 
+TEST_F(RoadRobotic, SettingsEndedWithOkRefreshTheMeasuringPage) {
+  constexpr DialogId kProgramSettings{158};
+  WalkTo({1002, 5050, 100.5});
+  RunFromTheTile(kRoadStationOffset, kPickRoadPage, [&] {
+    EXPECT_EQ(dynamic_cast<const CWizardCE&>(surveyor.Front()).GetHelpId(), 2105u);
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    ASSERT_TRUE(ShowsStationAndOffset(50, 2));
+    EXPECT_FALSE(surveyor.Text(kStatus).isEmpty());
+    // Settings that the surveyor confirms clear the page's tracking status until the next shot.
+    instrument.Change([](test::ScriptedState& state) { state.m_target.reset(); });
+    surveyor.Expect(kProgramSettings, [&] { surveyor.Ok(); });
+    surveyor.Click(kIdSettings);
+    EXPECT_TRUE(surveyor.Text(kStatus).isEmpty());
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RoadRobotic, MeasuringOnDemandTakesOneShotPerPress) {
   GetSettings().m_stake.manualUpdating = true;
   WalkTo({1002, 5050, 100.5});

@@ -1,7 +1,9 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/ui/pages/stake_point_page.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
+#include "jobfile/records/projection_record.h"
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
 
@@ -12,6 +14,7 @@ constexpr ControlId kPoint{610};
 constexpr ControlId kIncrement{897};
 constexpr ControlId kNextPoint{879};
 constexpr ControlId kHorizontalDistance{401};
+constexpr ControlId kHorizontalDistanceCaption{1545};
 constexpr ControlId kMeasure{606};
 constexpr ControlId kStore{478};
 constexpr ControlId kInOut{611};
@@ -32,6 +35,20 @@ class StakePoint : public StakeWizardTest {
   }
 };
 
+TEST_F(StakePoint, OnAScaledGridTheDistanceToTurnToIsTheOneTheInstrumentMeasures) {
+  // 20 m east and 30 m north of the station: √1300 = 36.0555 on the grid, 36.0555 / 0.9996 = 36.0700 on the ground.
+  job.GetCurrentSetup().SetScaleMode(ScaleMode::Fixed, 0.9996, kUnset, kUnset, kUnset);
+  CStakePointWizard wizard(JobHandle(job, GetSettings()));
+  surveyor.Run(wizard, [&] {
+    surveyor.Type({kPoint, kRowEdit}, "20");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    EXPECT_EQ(surveyor.Text(kHorizontalDistanceCaption), "Ground distance");
+    EXPECT_EQ(surveyor.Text(kHorizontalDistance), "36.070");
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(StakePoint, APointIsStakedAndThePageStepsOnToTheNext) {
   CStakePointWizard wizard(JobHandle(job, GetSettings()));
   surveyor.Run(wizard, [&] {
@@ -39,6 +56,7 @@ TEST_F(StakePoint, APointIsStakedAndThePageStepsOnToTheNext) {
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
     EXPECT_EQ(surveyor.Text(kHorizontalDistance), "36.056");
+    EXPECT_EQ(surveyor.Text(kHorizontalDistanceCaption), "Horizontal distance") << "an unscaled grid is the ground";
     surveyor.Picture("stake_point_solution");
     surveyor.Next();
     KeyInShotTo({1020.4, 1029.1, 11.3});

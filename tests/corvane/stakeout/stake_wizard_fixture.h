@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "corvane/core/units.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -49,7 +50,8 @@ class StakeWizardTest : public testing::Test {
     surveyor.Expect(kManualShot, [this, sight] {
       surveyor.Type(kHorizontal, Dms(sight.m_horizontalAngle));
       surveyor.Type(kVertical, Dms(sight.m_zenithAngle));
-      surveyor.Type(kDistance, QString::number(sight.m_slopeDistance, 'f', 4));
+      // As the surveyor keys it: in the job's unit.
+      surveyor.Type(kDistance, QString::number(MetersToDisplayDistance(sight.m_slopeDistance), 'f', 4));
       surveyor.Ok();
     });
   }

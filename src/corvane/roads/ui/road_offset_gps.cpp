@@ -87,14 +87,13 @@ void CRoadStationOffsetGps::FillStakePoint(CNewGpsStakeoutLinePoint& point) {
 
 CRoadStationOffsetGpsWizard::CRoadStationOffsetGpsWizard(const JobHandle& job) : m_job(job) {
   AddPage(m_pickRoad);
+  m_pickRoad.SetHelpId(kStationOffsetPickRoadHelp);
   m_pickRoad.SetNextPage(CRoadStationOffsetGps::kPageId);
   AddPage(m_measure);
   m_measure.m_roadSlot = &m_pickRoad.m_pRoad;
   SetTitle(LoadResourceString(kTitle));
   ShowSettingsButton();
-  OnClick(kIdSettings, [] {
-    OpenProgramSettings(settings_pages::kStakeout | settings_pages::kPointNaming | settings_pages::kCompass);
-  });
+  OnClick(kIdSettings, [] { OpenProgramSettings(kStationOffsetSettings); });
 }
 
 CRoadStationOffsetGpsWizard::~CRoadStationOffsetGpsWizard() = default;

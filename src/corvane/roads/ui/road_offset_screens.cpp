@@ -46,6 +46,7 @@ namespace corvane {
 namespace {
 
 constexpr TextId kTitle{3480};
+constexpr MessageId kMsgSettingsChanged{0x8002};
 
 // The pick-road page.
 constexpr DialogId kPickRoadLayout{2111};
@@ -625,6 +626,7 @@ CRoadStationOffsetWizard::CRoadStationOffsetWizard(const JobHandle& job) : m_job
     m_measure = std::make_unique<CRoadStationOffsetGun>();
   }
   AddPage(m_pickRoad);
+  m_pickRoad.SetHelpId(kStationOffsetPickRoadHelp);
   m_pickRoad.SetNextPage(robotic ? kRemoteLayout : kGunLayout);
   AddPage(*m_measure);
   m_measure->m_roadSlot = &m_pickRoad.m_pRoad;
@@ -636,7 +638,9 @@ CRoadStationOffsetWizard::CRoadStationOffsetWizard(const JobHandle& job) : m_job
 CRoadStationOffsetWizard::~CRoadStationOffsetWizard() = default;
 
 void CRoadStationOffsetWizard::OnSettings() {
-  OpenProgramSettings(settings_pages::kStakeout | settings_pages::kPointNaming | settings_pages::kCompass);
+  const DialogResult ended = CProgramSettings(m_job, kStationOffsetSettings).DoModal();
+  // The measuring page shows again what the settings decide, such as measuring on demand.
+  if (ended == DialogResult::Ok && GetCurrentPage()) GetCurrentPage()->SendMessage(kMsgSettingsChanged);
 }
 
 }  // namespace corvane

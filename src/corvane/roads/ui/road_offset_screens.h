@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "corvane/roads/road_station_offset.h"
 #include "corvane/roads/ui/robotic_offset_page.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
+#include "corvane/settings/ui/program_settings.h"
 #include "framework/ui/easy_tab.h"
 #include "framework/ui/wizard.h"
 #include "instruments/shot_data.h"
@@ -19,6 +21,12 @@
 namespace corvane {
 
 class CRoadRecord;
+
+/// The help of the pick-road page of the measure-station-and-offset wizards.
+inline constexpr unsigned kStationOffsetPickRoadHelp = 2105;
+/// The settings pages that those wizards' settings button opens.
+inline constexpr std::uint32_t kStationOffsetSettings =
+    settings_pages::kStakeout | settings_pages::kPointNaming | settings_pages::kCompass;
 
 /// The first page of the road wizards: the road to work on, with the station setup in force.
 class CPickRoadPage : public CWizardCEPage {

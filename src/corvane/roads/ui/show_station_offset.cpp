@@ -70,6 +70,7 @@ constexpr IconId kPositionIcon{21444};
 constexpr ColorRef kBlue = MakeColor(0, 0, 255);
 constexpr ColorRef kRed = MakeColor(255, 0, 0);
 constexpr double kZoomMargin = 0.2;
+constexpr double kGnssZoomMargin = 0.35;
 constexpr double kSameHeight = 0.001;
 const QString kNoValue = "---";
 
@@ -282,7 +283,7 @@ void CShowStationOffsetGun::ComputePositionFromShot() {
 }
 
 void DrawStationOffsetPlan(CMiniPreviewMapCtrl& map, const CPolyRecord* line, const CLocation& position,
-                           const LineStationOffset& result, double& lastZoomDistance) {
+                           const LineStationOffset& result, PlanRoom room, double& lastZoomDistance) {
   if (line && !line->IsEmpty()) map.AddPreviewSet(*line, kBlue, 2);
   if (position.HasPosition()) map.AddPreviewLocation(position, kPositionIcon);
   if (!position.HasPosition() || !result.foot.HasPosition() || !line) {
@@ -301,14 +302,14 @@ void DrawStationOffsetPlan(CMiniPreviewMapCtrl& map, const CPolyRecord* line, co
     map.AddPreviewLine(std::make_unique<CLineSegment>(line->GetStartLocation(), result.foot), kRed, 1);
   }
   map.AddPreviewLine(std::make_unique<CLineSegment>(position, result.foot), kRed, 1);
-  ZoomPlanToFoot(map, position, result.foot, kZoomMargin, lastZoomDistance);
+  ZoomPlanToFoot(map, position, result.foot, room == PlanRoom::Gnss ? kGnssZoomMargin : kZoomMargin, lastZoomDistance);
 }
 
 void CShowStationOffsetGun::UpdatePreviews() {
   if (!IsWindow()) return;
   m_map.ClearPreviewAndRedraw(true);
   DrawStationSetupOnMap(m_map, true);
-  DrawStationOffsetPlan(m_map, m_pLine, m_position, m_result, m_lastZoomDistance);
+  DrawStationOffsetPlan(m_map, m_pLine, m_position, m_result, PlanRoom::Instrument, m_lastZoomDistance);
 }
 
 void CShowStationOffsetGun::StoreResult() {

@@ -107,10 +107,14 @@ class CShowStationOffsetRemote : public RoboticOffsetPage<CShowStationOffsetGun>
   TargetTypes m_lastTargetType{};
 };
 
+/// How much room the plan leaves round the position and its foot, as a part of their extent: the GNSS page, whose
+/// position wanders more, leaves more.
+enum class PlanRoom { Instrument, Gnss };
+
 /// The line, the position with its own icon and the way from it to its foot on the line, zoomed to the foot. It adds
 /// to what the map shows.
 void DrawStationOffsetPlan(CMiniPreviewMapCtrl& map, const CPolyRecord* line, const CLocation& position,
-                           const LineStationOffset& result, double& lastZoomDistance);
+                           const LineStationOffset& result, PlanRoom room, double& lastZoomDistance);
 
 /// What the show-station-and-offset wizards share: the line page first, and the line, which the next run starts from.
 class ShowStationOffsetWizardBase : public CWizardCE {

@@ -96,7 +96,7 @@ void CShowStationOffsetGps::ComputeAndShow() {
 void CShowStationOffsetGps::UpdatePreviews() {
   if (!IsWindow()) return;
   m_map.ClearPreviewAndRedraw(true);
-  DrawStationOffsetPlan(m_map, m_pLine, m_currentLocation, m_result, m_lastZoomDistance);
+  DrawStationOffsetPlan(m_map, m_pLine, m_currentLocation, m_result, PlanRoom::Gnss, m_lastZoomDistance);
 }
 
 void CShowStationOffsetGps::ShowTexts() {

@@ -35,6 +35,11 @@ struct RoadStakeSection {
   CLocation sectionPoint = CLocation::InitNull();
   CLocation design = CLocation::InitNull();  ///< Without elevation when the road has no profile there.
 
+  /// How far the point lies right of the centreline, across the section at its station, wherever the point stands
+  /// along the road.
+  [[nodiscard]] double OffsetAcross(const CLocation& point) const {
+    return StationPoint{centreline, normal}.OffsetOf(point);
+  }
   [[nodiscard]] int LeftCount() const { return left.GetSegmentCount(); }
   [[nodiscard]] int RightCount() const { return right.GetSegmentCount(); }
 };

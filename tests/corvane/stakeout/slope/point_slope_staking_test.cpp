@@ -1,6 +1,11 @@
+#include <algorithm>
+
 #include "../stake_wizard_fixture.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_screens.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/slope/point_slope_gun.h"
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
@@ -135,6 +140,37 @@ TEST_F(PointSlopeStaking, GuidesTheRodToTheCatchPointAndStoresItWithTheSlopesVal
   EXPECT_NEAR(stake.m_VerticalToHinge, 4, 0.001);
   EXPECT_NEAR(stake.m_AheadOnStation, -1, 0.001) << "right of the slope line";
   EXPECT_FALSE(IsSet(stake.m_ReferenceOffset));
+}
+
+TEST_F(PointSlopeStaking, ASideshotAsksForItsDescriptionButNotForTheRodHeight) {
+  constexpr ControlId kStoreSideshot{1191};
+  constexpr DialogId kPointPrompt{1858};
+  constexpr ControlId kPromptDescription{456};
+  constexpr ControlId kPromptTarget{2953};
+  struct PromptScreens : JobScreens {
+    bool AskForShotDetails(CNewTrssPoint& point, TextId title) override {
+      return corvane::AskForShotDetails(point, title);
+    }
+  } screens;
+  job.SetScreens(&screens);
+  // Whatever the settings say of descriptions and heights.
+  GetSettings().m_surveying.promptDesc = false;
+  StakePointSlope([&] {
+    SetUpEastFromHinge();
+    Measure({1010, 1022, 13});
+    surveyor.Expect(kPointPrompt, [&] {
+      EXPECT_TRUE(surveyor.IsVisible(kPromptDescription));
+      EXPECT_FALSE(surveyor.IsVisible(kPromptTarget));
+      surveyor.Type(kPromptDescription, "Toe");
+      surveyor.Ok();
+    });
+    surveyor.Click(kStoreSideshot);
+    surveyor.CloseWindow();
+  });
+  job.SetScreens(nullptr);
+  const auto points = job.GetPointDatabase().Points();
+  EXPECT_EQ(std::ranges::count_if(points, [](const CPointRecord* point) { return point->GetDescription() == "Toe"; }),
+            1);
 }
 
 TEST_F(PointSlopeStaking, AReferenceStakeIsSetOutBeyondTheStoredCatchPoint) {

@@ -39,6 +39,7 @@ constexpr ControlId kStationDifference{1327};
 constexpr ControlId kStationCaption{1328};
 constexpr ControlId kOffset{1324};
 constexpr ControlId kDesignSlope{1333};
+constexpr ControlId kObservedSlope{1325};
 constexpr ControlId kRoadSlopeStaking{32920};
 constexpr TextId kStationOffTheRoad{2081};
 constexpr TextId kNextAfterStore{2090};
@@ -112,6 +113,21 @@ TEST_F(RoadSlopeStaking, TheSlopesComeFromTheTemplatesAndTheCatchPointIsSolvedFr
   EXPECT_TRUE(job.Notes().contains("Road: Main"));
 }
 
+TEST_F(RoadSlopeStaking, InAJobInFeetTheSlopesAreStillRatios) {
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  StakeFromTheMenu(kRoadSlopeStaking, kPickRoadPage, [&] {
+    PickRoadAndStation("164.042");  // 50 m
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kGunPage));
+    // From the shoulder's edge at 4.5 m out and 99.89 to the rod at 8.5 m and 98: 4 across, 1.89 down.
+    KeyInShotTo({1008.5, 5050, 98});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kDesignSlope), "4.000");
+    EXPECT_EQ(surveyor.Text(kObservedSlope), "2.116");
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RoadSlopeStaking, AnInnerHingeAndAnOwnSlopeAreKept) {
   StakeFromTheMenu(kRoadSlopeStaking, kPickRoadPage, [&] {
     PickRoadAndStation("50");
@@ -131,6 +147,30 @@ TEST_F(RoadSlopeStaking, AnInnerHingeAndAnOwnSlopeAreKept) {
     surveyor.ExpectMessage(kStationOffTheRoad);
     surveyor.Next();
     EXPECT_TRUE(surveyor.IsOpen(kRoadPage));
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(RoadSlopeStaking, BothHingesHangFromTheCentrelineThatAnOuterEdgeRotationMoves) {
+  // The right lane turns about its outer edge from -2 % to +4 % over stations 0 to 100: at 50 it slopes +1 %, and the
+  // centreline lies 3.5 x 3 % below the profile's 100, as a road read from an older job's road file computes it.
+  auto banking = std::make_unique<CRoadSuperelevation>();
+  banking->SetStartStation(0);
+  banking->SetEndStation(100);
+  banking->SetSlopes(-0.02, 0.04);
+  banking->SetCentrelinePivot(false);
+  ASSERT_TRUE(GetJobRoads(job).FindNamed("Main")->AddSuperelevation(RoadSide::Right, std::move(banking)));
+  StakeFromTheMenu(kRoadSlopeStaking, kPickRoadPage, [&] {
+    PickRoadAndStation("50");
+    surveyor.Choose(kRoadTabs, "Fill hinges");
+    const LineSlopeHinges& hinges = Wizard().m_hingePoints;
+    EXPECT_NEAR(Wizard().m_linePoint.z, 100 - 0.105, 1e-9);
+    // Each shoulder's edge: the left one falls with its lane and shoulder, the right one stays where the outer edge is.
+    EXPECT_NEAR(hinges.leftFill.x, 995.5, 1e-9);
+    EXPECT_NEAR(hinges.leftFill.y, 5050, 1e-9);
+    EXPECT_NEAR(hinges.leftFill.z, 100 - 0.105 - 0.07 - 0.04, 1e-9);
+    EXPECT_NEAR(hinges.rightFill.x, 1004.5, 1e-9);
+    EXPECT_NEAR(hinges.rightFill.z, 100 - 0.07 - 0.04, 1e-9);
     surveyor.Cancel();
   });
 }

@@ -68,16 +68,15 @@ void CGpsStakingRoadDlg::DrawSection() {
                      CMapCtrlAnchorText::kLeft | CMapCtrlAnchorText::kTop);
   const CLocation& rover = m_currentLocation;
   const CLocation& design = DesignLocation();
-  const std::optional<Projection> across =
-      m_hasGridPosition ? road->GetAlignment().FindNearestSegment(rover) : std::nullopt;
-  if (!across) {
+  if (!m_hasGridPosition || !rover.HasPosition()) {
     view.ZoomToPreviewExtents(true);
     return;
   }
   const CLocation& target = section->sectionPoint;
   const bool heights = design.HasPosition3D() && rover.HasElevation();
-  // The rover sits in the section as high above the template as it stands above the design.
-  const CLocation roverInSection(across->offset, heights ? rover.z - design.z + target.y : 0.0);
+  // The rover sits in the section as far across as it stands from the station's centreline, and as high above the
+  // template as it stands above the design.
+  const CLocation roverInSection(section->OffsetAcross(rover), heights ? rover.z - design.z + target.y : 0.0);
   const bool onFill = heights && rover.z < design.z;
   const bool withoutElevation = !design.HasElevation();
   const SideSlopes slopes{.fill = onFill || withoutElevation, .cut = !onFill || withoutElevation};

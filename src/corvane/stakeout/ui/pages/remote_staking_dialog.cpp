@@ -388,16 +388,17 @@ void CRemoteStakingDlg::DrawRoadSection(const CLocation& rodInPlan) {
       ComputeRoadStakeTarget(*road, m_roadSection->station, choice, GetSettings().m_stake.cutFillToOffsetNode);
   if (!section) return;
   const QString stationText = FormatResourceStringValue(kRoadStationText, FormatStation(m_roadSection->station));
-  const std::optional<Projection> across = road->GetAlignment().FindNearestSegment(rod);
   map.AddAnchorText(stationText, CMapCtrlAnchorText::kLeft | CMapCtrlAnchorText::kTop);
-  if (!across) {
+  if (!rod.HasPosition()) {
     map.ZoomToPreviewExtents(true);
     return;
   }
   const CLocation& target = section->sectionPoint;
   const bool threeDimensional = m_designLocation.HasPosition3D() && rod.HasElevation();
-  // The rod sits in the section as high above the template as it stands above the design.
-  const CLocation rodInSection(across->offset, threeDimensional ? rod.z - m_designLocation.z + target.y : 0.0);
+  // The rod sits in the section as far across as it stands from the station's centreline, and as high above the
+  // template as it stands above the design.
+  const CLocation rodInSection(section->OffsetAcross(rod),
+                               threeDimensional ? rod.z - m_designLocation.z + target.y : 0.0);
   const bool onFill = threeDimensional && m_designLocation.z > rod.z;
   const bool withoutElevation = !m_designLocation.HasElevation();
   const SideSlopes slopes{.fill = onFill || withoutElevation, .cut = !onFill || withoutElevation};

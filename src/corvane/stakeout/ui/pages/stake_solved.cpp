@@ -21,6 +21,7 @@
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
 #include "instruments/instruments.h"
@@ -32,6 +33,7 @@ namespace corvane {
 namespace {
 
 constexpr ControlId kHorizontalDistance{401};
+constexpr ControlId kHorizontalDistanceCaption{1545};
 constexpr ControlId kVerticalDistance{557};
 constexpr ControlId kTurnAngle{323};
 constexpr ControlId kZenith{880};
@@ -45,6 +47,8 @@ constexpr ControlId kMeasuredHeading{1481};
 constexpr ControlId kMeasuredClock{1484};
 constexpr ControlId kMeasuredDistance{1485};
 
+constexpr TextId kHorizontalDistanceText{1699};
+constexpr TextId kGroundDistanceCaption{7604};
 constexpr TextId kRangefinderHasNoCircle{2084};
 constexpr TextId kAskToReorient{2976};
 constexpr TextId kReorienting{6461};
@@ -74,6 +78,7 @@ CStakeSolved::CStakeSolved() : CStakeSolutionBaseClass(kPageId) {
 void CStakeSolved::DoDataExchange(CDataExchange& dx) {
   CStakeSolutionBaseClass::DoDataExchange(dx);
   DDX_Text(dx, kHorizontalDistance, m_horizontalDistance);
+  DDX_Text(dx, kHorizontalDistanceCaption, m_horizontalDistanceCaption);
   DDX_Text(dx, kVerticalDistance, m_verticalDistance);
   DDX_Text(dx, kTurnAngle, m_turnAngle);
   DDX_Text(dx, kZenith, m_zenith);
@@ -103,8 +108,15 @@ void CStakeSolved::ComputeStakeSolution() {
                 .horizontalDistance = values.horizontalDistance,
                 .verticalDistance = values.verticalDistance};
   m_turnAngle = FormatAngle(values.horizontalAngle, kSettingsDecimals);
-  m_horizontalDistance = FormatDistance(values.horizontalDistance);
   const bool vertical = IsSet(values.verticalDistance);
+  // Where the grid is scaled, the distance that the instrument will measure on the ground, and said to be so.
+  const CurrentSetup& setup = Job().Setup();
+  const std::optional<double> ground =
+      setup.GetGridScaling()
+          ? setup.GridToGroundAtStation(values.horizontalDistance, vertical ? values.verticalDistance : 0, true)
+          : std::nullopt;
+  m_horizontalDistance = FormatDistance(ground.value_or(values.horizontalDistance));
+  m_horizontalDistanceCaption = LoadResourceString(ground ? kGroundDistanceCaption : kHorizontalDistanceText);
   m_verticalDistance = vertical ? FormatVerticalDistance(values.verticalDistance) : FormatUnset();
   m_zenith = vertical ? FormatAngle(values.zenith, kSettingsDecimals) : FormatUnset();
 }

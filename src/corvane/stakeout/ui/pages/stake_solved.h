@@ -41,6 +41,7 @@ class CStakeSolved : public CStakeSolutionBaseClass {
   QString m_turnAngle;
   QString m_zenith;
   QString m_horizontalDistance;
+  QString m_horizontalDistanceCaption;
   QString m_verticalDistance;
   QString m_setupText;
 };

@@ -171,6 +171,9 @@ void PointSlopeMeasuringPage<InstrumentPage>::StoreSideshot() {
   CNewTrssPoint point(job, job.GetNextPointName(job.m_lastPointName),
                       m_data.FormatDescription(LoadResourceString(kSideshotCaption)), shot);
   point.m_target = job.GetCurrentSetup().GetCurrentTarget();
+  // The surveyor says what the ground shot is; its rod height is the one just measured with.
+  point.m_prompts.description = true;
+  point.m_prompts.target = false;
   if (job.PromptForPointData(point) && !job.StorePoint(point)) point.ReportIfNotWritten();
 }
 

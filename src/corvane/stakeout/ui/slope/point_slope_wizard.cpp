@@ -18,6 +18,7 @@ constexpr TextId kTitle{4184};
 constexpr TextId kDescriptionLine{4181};
 constexpr TextId kReferenceOffset{4183};
 constexpr TextId kReferenceStake{4189};
+constexpr unsigned kReferenceStakeHelp = 33333;
 /// The argument of the survey start that a stake routine gives.
 constexpr int kStakeSurveyStart = 1;
 
@@ -72,6 +73,11 @@ CPointSlopeStakingGunWizard::CPointSlopeStakingGunWizard(const JobHandle& job)
 }
 
 CPointSlopeStakingGunWizard::~CPointSlopeStakingGunWizard() = default;
+
+unsigned CPointSlopeStakingGunWizard::GetHelpId() const {
+  return GetCurrentPageId() == CStakeSolved::kPageId ? kReferenceStakeHelp
+                                                     : CPointSlopeStakingWizardBaseClass::GetHelpId();
+}
 
 CWizardCEPage& CPointSlopeStakingGunWizard::GetMeasuringPage() {
   if (m_robotic) return *m_remote;

@@ -42,6 +42,8 @@ class CPointSlopeStakingGunWizard : public CPointSlopeStakingWizardBaseClass {
 
   /// The measuring page in use.
   [[nodiscard]] CWizardCEPage& GetMeasuringPage();
+  /// The stake solution page of a reference stake has the help of point slope staking.
+  [[nodiscard]] unsigned GetHelpId() const override;
 
  private:
   std::unique_ptr<CPointSlopeStakingGun> m_gun;

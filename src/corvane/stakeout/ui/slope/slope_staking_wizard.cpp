@@ -598,7 +598,7 @@ void SlopeStakingDisplay<Base>::SolveSlope() {
   QString kindText = ":";
   if (solution.kind != SlopeKind::Undecided) kindText = Text(cut ? kCutSlopeCaption : kFillSlopeCaption);
   t.sideCaption = Text(solution.left ? kLeftSide : kRightSide) + ' ' + kindText;
-  t.designSlope = IsSet(solution.slope) ? FormatDistanceValue(solution.slope) : kNone;
+  t.designSlope = IsSet(solution.slope) ? FormatSlopeRatio(solution.slope) : kNone;
   t.offset = FormatDistance(std::abs(solution.offset));
   t.height = FormatVerticalDistance(std::abs(solution.height));
   t.heightCaption = FormatResourceStringValue(kHeightFormat, Text(solution.height <= 0 ? kFillWord : kCutWord));
@@ -633,7 +633,7 @@ void SlopeStakingDisplay<Base>::SolveSlope() {
     if (solution.valid) {
       t.verticalResult = FormatVerticalDistance(std::abs(solution.cutFill));
       t.verticalCaption = FormatResourceStringValue(solution.cutFill >= 0 ? kCutOn : kFillOn, Text(kOnSlope)) + ':';
-      t.observedSlope = IsSet(solution.observedSlope) ? FormatDistanceValue(solution.observedSlope) : kNone;
+      t.observedSlope = IsSet(solution.observedSlope) ? FormatSlopeRatio(solution.observedSlope) : kNone;
       FillStakeValues(solution, m_wizard.m_stakeValues.m_aheadOnStation);
       m_solutionValid = true;
     }

@@ -4,6 +4,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/number_format.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
@@ -277,7 +278,7 @@ void CSlopeStakingResultsDlg::AddSummaryLines() {
   const QString side = values.m_side == 1 ? Text(kRightWord) : (values.m_side == 2 ? Text(kLeftWord) : QString());
   m_resultList.AddLine(kSlopeSide, Format("%s  %s", side, Text(values.m_slopeFlag ? kCut : kFill)));
   // Slopes are runs to one, and are shown so: as per cent they would read as grades.
-  const auto slopeText = [](double slope) { return IsSet(slope) ? FormatDistanceValue(slope) + ":1" : kNone; };
+  const auto slopeText = [](double slope) { return IsSet(slope) ? FormatSlopeRatio(slope) + ":1" : kNone; };
   m_resultList.AddLine(kDesign, slopeText(values.m_designSlope));
   m_resultList.AddLine(kMeasured, slopeText(values.m_observedSlope));
   m_resultList.AddBlankLine();
