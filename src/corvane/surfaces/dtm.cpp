@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/layer_database.h"
@@ -175,6 +176,19 @@ bool CDtm::GetElevation(const CLocation& location, double* elevation, const DTM_
     return true;
   }
   return false;
+}
+
+void CDtm::NoteStoredBounds(const DTM_HEADER& stored) {
+  constexpr double kSameBound = 0.001;
+  const auto differs = [](double before, double now) {
+    return std::isfinite(before) && std::isfinite(now) && std::abs(before) < std::numeric_limits<double>::max() &&
+           std::abs(now - before) > kSameBound;
+  };
+  if (differs(stored.northBound, m_header.northBound) || differs(stored.eastBound, m_header.eastBound) ||
+      differs(stored.southBound, m_header.southBound) || differs(stored.westBound, m_header.westBound)) {
+    m_boundsChanged = true;
+    m_needsStore = true;
+  }
 }
 
 bool CDtm::Rebuild(const CJobFileDoc& job, QString& error) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <set>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <QString>
@@ -92,6 +93,11 @@ class CDtm {
   [[nodiscard]] bool NeedsStore() const { return m_needsStore; }
   void MarkForRebuild() { m_needsBuild = true; }
   void MarkStored() { m_needsStore = false; }
+  /// A layer surface built again, at the opening of the job, to other bounds than its record keeps: points stored on
+  /// its layer since have moved its edge. It is to be stored again, and the surveyor told once.
+  void NoteStoredBounds(const DTM_HEADER& stored);
+  /// Whether the surface's bounds changed that way since it was last told; true once.
+  [[nodiscard]] bool TakeBoundsChanged() { return std::exchange(m_boundsChanged, false); }
 
   /// Adds the corners of the bounds to a map's extents.
   void AddToExtents(PlanExtents& extents) const;
@@ -159,6 +165,7 @@ class CDtm {
   CDbId m_recordId;
   jobfile::FilePosition m_recordPosition = 0;
   bool m_needsStore = true;
+  bool m_boundsChanged = false;
   bool m_needsBuild = true;
   CDbId m_layer;
   CDbId m_zeroLayer;

@@ -2,6 +2,7 @@
 
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/surfaces/dtm.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
 
@@ -9,6 +10,7 @@ namespace corvane {
 namespace {
 
 constexpr TextId kBuildingSurface{7525};
+constexpr TextId kLayerPointsChanged{7606};
 
 }  // namespace
 
@@ -54,7 +56,8 @@ bool CDtmDatabase::GetSurface(CDbId id, CDtm*& surface) {
       return false;
     }
   }
-  // The build dropped a boundary or a breakline that the job no longer has.
+  if (surface->TakeBoundsChanged()) MessageBoxText(FormatResourceStringValue(kLayerPointsChanged, surface->GetName()));
+  // The build dropped a boundary or a breakline that the job no longer has, or its layer's points changed.
   // The surface in memory is right; one that the job does not take keeps its mark and is stored when next read.
   if (surface->NeedsStore()) (void)m_store(*surface);
   return true;

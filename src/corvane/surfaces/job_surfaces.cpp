@@ -69,6 +69,13 @@ bool JobSurfaces::Load(const CSurveyFileRecordDtm& record) {
   auto surface = std::make_unique<CDtm>(record, m_job.GetLayerDatabase().GetZeroLayerId());
   // One that cannot be built stays out of the database, and its record stays in the index, so as not to be lost.
   if (QString error; !surface->Rebuild(m_job, error)) return false;
+  // Points stored on its layer since it was stored have joined it, or points taken off have left it.
+  if (surface->GetSourceType() == SurfaceSourceType::Layer) {
+    surface->NoteStoredBounds({.northBound = record.m_dNorthBoundary,
+                               .eastBound = record.m_dEastBoundary,
+                               .southBound = record.m_dSouthBoundary,
+                               .westBound = record.m_dWestBoundary});
+  }
   return m_database.Add(std::move(surface));
 }
 

@@ -177,5 +177,34 @@ TEST(VolumePage, InAJobInFeetTheLevelStartsAtARoundNumberAndIsKeptFromRunToRun) 
   commands.Run(kVolume);
 }
 
+TEST(VolumePage, ALayerSurfaceThatTookInNewPointsSaysSoOnce) {
+  constexpr TextId kLayerPointsChanged{7606};
+  JobBuilder job;
+  AddRamp(job, "Ground", 0);
+  // A point stored on the surface's layer afterwards, far off, as a GNSS point may be.
+  job.AddPoint("FAR", {3000, 4000, 100});
+  job.Reopen();
+  CurrentSurfaceId() = (*GetDtmDatabase(job).Surfaces().begin())->GetRecordId();
+  constexpr ControlId kVolume{33396};
+  CommandTable commands;
+  RegisterSurfaceCommands(commands);
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.ExpectMessage(kLayerPointsChanged);
+    surveyor.Click(kCompute);
+    // Said once: the surface as it now is has been stored.
+    surveyor.Choose(kTabs, "Input");
+    surveyor.Click(kCompute);
+    surveyor.Cancel();
+  });
+  commands.Run(kVolume);
+  job.Reopen();
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Click(kCompute);
+    surveyor.Cancel();
+  });
+  commands.Run(kVolume);
+}
+
 }  // namespace
 }  // namespace corvane
