@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cassert>
 
+#include "corvane/core/job_context.h"
+#include "corvane/core/units.h"
 #include "corvane/document/companion_records.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
@@ -224,6 +226,17 @@ JobRoads& GetJobRoads(const CCorvaneDoc& job) {
 CRoadRecord* CurrentRoadOf(const CCorvaneDoc* job) {
   const JobRoads* roads = job ? job->FindCompanion<JobRoads>() : nullptr;
   return roads ? roads->CurrentRoad() : nullptr;
+}
+
+double DefaultStationInterval() {
+  constexpr double kMetricInterval = 10.0;
+  constexpr double kFeetInterval = 50.0;
+  return GetJobUnits().distance == DistanceUnit::Metres ? kMetricInterval : DisplayDistanceToMeters(kFeetInterval);
+}
+
+double StationIntervalOf(const CRoadRecord& road) {
+  const CSurveyFileRecordLnxRoad* record = road.GetLnxRecord();
+  return record && IsSet(record->m_StationInterval) ? record->m_StationInterval : DefaultStationInterval();
 }
 
 }  // namespace corvane

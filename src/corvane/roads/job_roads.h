@@ -77,6 +77,11 @@ class JobRoads final : public JobCompanion {
   double m_roadInterval = kUnset;
 };
 
+/// The station step where a road or a line gives none: 10 m, or 50 ft in a job in feet.
+[[nodiscard]] double DefaultStationInterval();
+/// The road's own station interval, or the default one.
+[[nodiscard]] double StationIntervalOf(const CRoadRecord& road);
+
 /// The job's roads. Their companion must be registered.
 [[nodiscard]] JobRoads& GetJobRoads(const CCorvaneDoc& job);
 /// The job's current road; null without a job, without roads or without a current one.

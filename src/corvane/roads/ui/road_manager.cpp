@@ -59,14 +59,6 @@ constexpr TextId kNotStored{8984};
 
 constexpr ColorRef kPreviewColour = MakeColor(0, 0, 0);
 constexpr int kPreviewWidth = 3;
-/// The station step of a road from a legacy road file, which gives none: 10 m, or 50 ft in a job in feet.
-constexpr double kDefaultMetricInterval = 10.0;
-constexpr double kDefaultFeetInterval = 50.0;
-
-[[nodiscard]] double DefaultStationInterval() {
-  return GetJobUnits().distance == DistanceUnit::Metres ? kDefaultMetricInterval
-                                                        : DisplayDistanceToMeters(kDefaultFeetInterval);
-}
 
 /// For one program run, shared by the road exports and imports.
 QString& RememberedExportFolder() {

@@ -6,7 +6,6 @@
 #include "corvane/core/plane_geometry.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/format/format_settings.h"
 #include "corvane/format/number_format.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/polyline/stake_line.h"
@@ -50,10 +49,6 @@ QString WithColon(TextId text) {
 
 QString Formatted(TextId format, TextId argument) {
   return platform::Format(LoadResource(format), LoadResource(argument));
-}
-
-QString FormatRatio(double ratio) {
-  return FormatNumber(ratio, GetFormatSettings().m_distance);
 }
 
 Side ChooseSide(PointSlopeSideChoice choice, double along, double rise) {
@@ -210,7 +205,7 @@ bool SolveCatchPoint(PointSlopeValues& values, PointSlopeSideChoice choice, Poin
   readouts.sideLabel = side == Side::Cut    ? LoadResource(kCutSlopeLabel)
                        : side == Side::Fill ? LoadResource(kFillSlopeLabel)
                                             : QString();
-  readouts.slope = IsSet(slope) ? FormatRatio(slope) : FormatUnset();
+  readouts.slope = IsSet(slope) ? FormatSlopeRatio(slope) : FormatUnset();
   readouts.cutFillOnSlope = FormatUnset();
   readouts.moveDistance = FormatUnset();
   readouts.horizontalToHinge = FormatDistance(std::abs(along));
@@ -230,7 +225,7 @@ bool SolveCatchPoint(PointSlopeValues& values, PointSlopeSideChoice choice, Poin
         readouts.cutFillLabel = Formatted(cutFill >= 0 ? kCutFormat : kFillFormat, kOnSlope) + u':';
       }
       const double observed = std::abs(rise) >= kAtHinge ? std::abs(along / rise) : 0.0;
-      readouts.observedRatio = FormatRatio(observed);
+      readouts.observedRatio = FormatSlopeRatio(observed);
 
       values.m_solutionValid = true;
       StakeTargetRecord& result = values.m_result;

@@ -100,6 +100,7 @@ PageChoice CStakeSolved::OnWizardNext() {
 void CStakeSolved::ComputeStakeSolution() {
   m_solution = {};
   m_turnAngle = m_zenith = m_horizontalDistance = m_verticalDistance = FormatUnset();
+  m_horizontalDistanceCaption = LoadResourceString(kHorizontalDistanceText);
   const std::optional<StakeStation> station = GetStakeStation(Job().Document());
   if (!station || !m_designLocation.HasPosition()) return;
   const StakeTurnValues values = ComputeStakeTurnValues(*station, m_designLocation);
@@ -116,7 +117,7 @@ void CStakeSolved::ComputeStakeSolution() {
           ? setup.GridToGroundAtStation(values.horizontalDistance, vertical ? values.verticalDistance : 0, true)
           : std::nullopt;
   m_horizontalDistance = FormatDistance(ground.value_or(values.horizontalDistance));
-  m_horizontalDistanceCaption = LoadResourceString(ground ? kGroundDistanceCaption : kHorizontalDistanceText);
+  if (ground) m_horizontalDistanceCaption = LoadResourceString(kGroundDistanceCaption);
   m_verticalDistance = vertical ? FormatVerticalDistance(values.verticalDistance) : FormatUnset();
   m_zenith = vertical ? FormatAngle(values.zenith, kSettingsDecimals) : FormatUnset();
 }

@@ -128,11 +128,6 @@ double RoadEnd(const CRoadRecord& road) {
   return road.GetAlignment().GetEndStation();
 }
 
-double DefaultInterval(const CRoadRecord& road) {
-  const CSurveyFileRecordLnxRoad* record = road.GetLnxRecord();
-  return record && IsSet(record->m_StationInterval) ? record->m_StationInterval : 10.0;
-}
-
 bool IsLimit(double value) {
   return IsSet(value) && std::abs(value) <= kLargestLimit;
 }
@@ -509,7 +504,7 @@ bool CStakeRoad::IsPageAvailable(bool forward) {
   m_road = wizard.m_pickRoadPage.m_pRoad;
   if (!m_road) return false;
   if (!IsSet(wizard.m_station)) wizard.m_station = RoadStart(*m_road);
-  if (!IsSet(m_interval)) m_interval = DefaultInterval(*m_road);
+  if (!IsSet(m_interval)) m_interval = StationIntervalOf(*m_road);
   if (m_stationList.IsEmpty() || m_lastRoadName.compare(m_road->GetName(), Qt::CaseInsensitive) != 0) {
     RebuildStationList();
   }

@@ -4,7 +4,6 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
-#include "corvane/format/format_settings.h"
 #include "corvane/format/number_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
@@ -30,10 +29,6 @@ constexpr TextId kHorizontalDistance{3606};
 
 const QString kIndent = QStringLiteral("  ");
 
-QString FormatRatio(double ratio) {
-  return FormatNumber(ratio, GetFormatSettings().m_distance);
-}
-
 }  // namespace
 
 CPointSlopeStakingResultsDlg::CPointSlopeStakingResultsDlg(CPointSlopeStakingWizardBaseClass& wizard)
@@ -48,8 +43,8 @@ void CPointSlopeStakingResultsDlg::AddSummaryLines() {
   CResultListControl& list = m_resultList;
   list.AddLine(kSlopeUsed, LoadResourceString(result.m_slopeFlag ? kCut : kFill));
   // Slopes are ratios of run to rise, shown as such rather than as percentages.
-  list.AddLine(kDesignSlope, FormatRatio(result.m_designSlope));
-  list.AddLine(kObservedSlope, FormatRatio(result.m_observedSlope));
+  list.AddLine(kDesignSlope, FormatSlopeRatio(result.m_designSlope));
+  list.AddLine(kObservedSlope, FormatSlopeRatio(result.m_observedSlope));
   list.AddBlankLine();
 
   list.AddLine(kHingeHeading);

@@ -82,7 +82,6 @@ constexpr int kThin = 1;
 constexpr int kThick = 2;
 constexpr double kSame = 0.001;
 constexpr double kMostStations = 10000;
-constexpr double kDefaultInterval = 10;
 constexpr unsigned kPickRoadHelp = 2112;
 constexpr unsigned kRoadPageHelp = 2108;
 
@@ -467,10 +466,7 @@ bool CSlopeStakingRoadPage::IsPageAvailable(bool forward) {
   double& station = m_wizard.m_station;
   const CPolyRecord& alignment = m_road->GetAlignment();
   if (!IsSet(station)) station = alignment.GetStartStation();
-  if (!IsSet(m_interval)) {
-    const CSurveyFileRecordLnxRoad* record = m_road->GetLnxRecord();
-    m_interval = record && IsSet(record->m_StationInterval) ? record->m_StationInterval : kDefaultInterval;
-  }
+  if (!IsSet(m_interval)) m_interval = StationIntervalOf(*m_road);
   if (m_stationList.IsEmpty()) {
     m_stationList.BuildStations(m_road, m_interval);
     m_shownStation = m_referenceStation = station;

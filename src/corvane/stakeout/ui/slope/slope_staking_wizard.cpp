@@ -262,7 +262,7 @@ CSlopeStakingPickStation::CSlopeStakingPickStation(CSlopeStakingWizardBaseClass&
       m_wizard(wizard),
       m_interval(StakeMemoryOfTheRun().offsetStake.interval),
       m_preview(std::make_unique<CMiniPreviewMapCtrl>()) {
-  if (!IsSet(m_interval)) m_interval = 10;
+  if (!IsSet(m_interval)) m_interval = DefaultStationInterval();
   m_preview->SetDisplayFlags(false, false);
   m_preview->SetCaption(false);
   OnClick(kStepStation, [this] { StepStation(); });
