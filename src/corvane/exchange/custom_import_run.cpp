@@ -26,6 +26,7 @@ constexpr TextId kImporting{1359};
 constexpr TextId kFileLine{5424};
 constexpr TextId kLinesStored{5632};
 constexpr TextId kLinesNotImported{5633};
+constexpr TextId kHeaderTakesTheFile{5697};
 
 bool IsUnchanged(const CPointRecord& existing, const ImportedPoint& point) {
   const CLocation location =
@@ -126,7 +127,13 @@ std::optional<QStringList> CIXLCustomImporter::Import(CCorvaneDoc& job, const QS
   QStringList lines = text.split(u'\n');
   // A last line end makes no record of its own.
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+  const qsizetype fileLines = lines.size();
   lines.remove(0, std::min<qsizetype>(m_headerLines, lines.size()));
+  // A definition whose header takes every line imports nothing, which the summary must say.
+  if (lines.isEmpty() && fileLines > 0) {
+    return QStringList{FormatResourceStringValue(kFileLine, fileName),
+                       FormatResourceStringValue(kHeaderTakesTheFile, m_headerLines, static_cast<int>(fileLines))};
+  }
   const qsizetype length =
       std::max<qsizetype>(1, std::accumulate(lines.begin(), lines.end(), qsizetype{0},
                                              [](qsizetype sum, const QString& line) { return sum + line.size(); }));

@@ -184,6 +184,25 @@ TEST(CustomImportReader, FindsTheRecordsAmongTheLines) {
   EXPECT_TRUE(ReadAll(coded, {"L,FENCE"}).empty());
 }
 
+TEST(CustomImportRun, AHeaderThatTakesTheWholeFileSaysThatNothingWasImported) {
+  for (const char* count : {"2", "2147483647"}) {
+    JobBuilder job;
+    const CIXLCustomImporter definition =
+        Load(Definition(QString("<FormatType>CSV</FormatType><HeaderLinesToSkip>%1</HeaderLinesToSkip>").arg(count),
+                        "<PointName><CSVField>1</CSVField></PointName><Northing><CSVField>2</CSVField></Northing>"
+                        "<Easting><CSVField>3</CSVField></Easting>"));
+    const QString path = test::WriteFile("survey.csv", "1,10,20\r\n2,1,2\r\n");
+    const auto summary = definition.Import(job, path, job.GetLayerDatabase().GetDefaultLayerId(), {});
+    ASSERT_TRUE(summary);
+    EXPECT_EQ(*summary,
+              QStringList({"File: survey.csv",
+                           QString("The definition skips %1 header lines, and the file has only 2: nothing in "
+                                   "it was imported. Correct HeaderLinesToSkip in the definition.")
+                               .arg(count)}));
+    EXPECT_EQ(job.PointNames(), "");
+  }
+}
+
 TEST(CustomImportRun, StoresGridAndGeodeticPoints) {
   JobBuilder job;
   job.AddPoint("1", {20, 10, 5}, "same");
