@@ -67,6 +67,19 @@ std::optional<int> Integer(const QStringList& fields, int index, std::int64_t lo
   return static_cast<int>(*reading);
 }
 
+/// A height of a GGA sentence, with its unit in the field after it: none unless it is in metres and in range.
+std::optional<double> Height(const QStringList& fields, int value, int unit) {
+  if (fields.value(unit) != kMetres) return std::nullopt;
+  return Number(fields, value, kHeights);
+}
+
+/// The geoid above the ellipsoid. An empty field is a receiver that knows no geoid, whose altitude is then the
+/// ellipsoid's; a damaged one, or one in another unit, leaves the height unknown.
+std::optional<double> GeoidSeparation(const QStringList& fields) {
+  if (fields[gga::kGeoidSeparation].isEmpty()) return 0.0;
+  return Height(fields, gga::kGeoidSeparation, gga::kGeoidSeparationUnit);
+}
+
 }  // namespace
 
 std::optional<NmeaSentence> RecogniseNmeaSentence(const QString& sentence) {
@@ -120,15 +133,8 @@ GgaReading ReadGga(const NmeaSentence& gga, CRtkPositionOutputData& position) {
   position.m_hdop = Number(f, gga::kHdop, kNonNegative).value_or(-1);
   const std::optional<double> latitude = ReadNmeaLatitude(f[gga::kLatitude], f[gga::kLatitude + 1]);
   const std::optional<double> longitude = ReadNmeaLongitude(f[gga::kLongitude], f[gga::kLongitude + 1]);
-  const std::optional<double> altitude =
-      f[gga::kAltitudeUnit] == kMetres ? Number(f, gga::kAltitude, kHeights) : std::nullopt;
-  // An empty separation is a receiver that knows no geoid, and whose altitude is then the ellipsoid's; a damaged one,
-  // or one in another unit, leaves the height unknown.
-  const bool noSeparation = f[gga::kGeoidSeparation].isEmpty();
-  const std::optional<double> separation =
-      noSeparation
-          ? 0.0
-          : (f.value(gga::kGeoidSeparationUnit) == kMetres ? Number(f, gga::kGeoidSeparation, kHeights) : std::nullopt);
+  const std::optional<double> altitude = Height(f, gga::kAltitude, gga::kAltitudeUnit);
+  const std::optional<double> separation = GeoidSeparation(f);
   if (!latitude || !longitude || !altitude || !separation || position.m_solutionType == SolutionType::NoPosition) {
     return GgaReading::NoFix;
   }
