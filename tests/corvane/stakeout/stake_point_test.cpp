@@ -45,6 +45,11 @@ TEST_F(StakePoint, OnAScaledGridTheDistanceToTurnToIsTheOneTheInstrumentMeasures
     ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
     EXPECT_EQ(surveyor.Text(kHorizontalDistanceCaption), "Ground distance");
     EXPECT_EQ(surveyor.Text(kHorizontalDistance), "36.070");
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("stake_ground_distance_%1").arg(size.width()));
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+    }
     surveyor.Cancel();
   });
 }

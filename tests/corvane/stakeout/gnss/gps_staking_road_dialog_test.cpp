@@ -112,6 +112,40 @@ TEST_F(GpsRoadStaking, TheScreenShowsTheSectionWithTheTargetAndTheRover) {
   });
 }
 
+TEST_F(GpsRoadStaking, TheRoverStandsInTheSectionAsFarAcrossAsItIsFromTheStakedStation) {
+  // The same road moved 200 m south: the rover stands 3 m right of where the centre line would be at 250, past the
+  // road's end at 200, and the section at 50 shows it 3 m right, whatever lies between.
+  const CLocation here = RoverGrid();
+  CSurveyFileRecordLnxRoad far = sample::StraightRoad("Far");
+  const double east = here.x - 3;
+  const double north = here.y - 250;
+  far.m_HAL_StartPoint = {.north = north, .east = east};
+  far.m_horizontalElements[0].m_StartCoordinate = {.north = north, .east = east};
+  far.m_horizontalElements[0].m_EndCoordinate = {.north = north + 200, .east = east};
+  for (CSurveyFileLnxVertAlignSeg& point : far.m_verticalElements)
+    point.m_IntersectionPoint.elevation += here.z - 100.3;
+  ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(far), true));
+  StakeFromTheMenu(kStakeRoad, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Far");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CStakeRoad::kPageId));
+    surveyor.Type({kStation, kRowEdit}, "50");
+    surveyor.Click(kPointRight);
+    surveyor.Expect(CGpsStakingRoadDlg::kLayout, [&] {
+      const auto* section = dynamic_cast<const CMapCtrl*>(surveyor.Find(kSectionView));
+      ASSERT_NE(section, nullptr);
+      const auto drawnAcross = [&](double offset) {
+        return std::ranges::any_of(section->GetPreviewItems().locations,
+                                   [&](const auto& item) { return std::abs(item->m_location.x - offset) < 0.01; });
+      };
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return drawnAcross(3); })) << "the rover, 3 m right";
+      surveyor.Cancel();
+    });
+    surveyor.Next();
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(GpsRoadStaking, RoadStakingWithTheReceiverGoesFromTheRoadPageToTheGnssStakePage) {
   StakeFromTheMenu(kStakeRoad, [&] {
     // The GNSS stake page guides on the screen with the road's section.

@@ -188,7 +188,9 @@ TEST_F(PointSlopeStaking, AReferenceStakeIsSetOutBeyondTheStoredCatchPoint) {
     // 2 m beyond the catch point along the slope, at the catch point's elevation.
     surveyor.Type(kReferenceOffset, "2");
     surveyor.Click(kReference);
-    if (Wizard().GetCurrentPageId() == CStakeSolved::kPageId) surveyor.Next();
+    ASSERT_EQ(Wizard().GetCurrentPageId(), CStakeSolved::kPageId) << "an instrument that does not turn is told where";
+    EXPECT_EQ(Wizard().GetHelpId(), 33333u) << "the reference stake has the help of point slope staking";
+    surveyor.Next();
     ASSERT_EQ(Wizard().GetCurrentPageId(), CStakeGun::kPageId);
     EXPECT_THAT(Wizard().m_designLocation, IsAt({1012, 1022, 13}, 0.001));
     Measure({1012, 1022.01, 13.05});
