@@ -53,6 +53,17 @@ class RoadAtStation : public testing::Test {
     road.AddTemplate(RoadSide::Right, Lanes(0, 3.6, -0.02));
     road.AddTemplate(RoadSide::Right, Lanes(200, 4.6, -0.03));
   }
+
+  /// The right lane turned about its outer edge from -2 % to +4 % over stations 0 to 100.
+  void BankRightLaneAboutItsOuterEdge() {
+    auto banking = std::make_unique<CRoadSuperelevation>();
+    banking->SetStartStation(0);
+    banking->SetEndStation(100);
+    banking->SetSlopes(-0.02, 0.04);
+    banking->SetCentrelinePivot(false);
+    ASSERT_TRUE(road.AddSuperelevation(RoadSide::Right, std::move(banking)));
+  }
+
   CRoadRecord road;
 };
 
@@ -214,12 +225,7 @@ TEST_F(RoadAtStation, AWidenedLaneMovesTheOuterEdgeOut) {
 }
 
 TEST_F(RoadAtStation, PastAnOuterEdgeSuperelevationTheCentrelineStaysWhereTheHeldSlopeLeavesIt) {
-  auto banking = std::make_unique<CRoadSuperelevation>();
-  banking->SetStartStation(0);
-  banking->SetEndStation(100);
-  banking->SetSlopes(-0.02, 0.04);
-  banking->SetCentrelinePivot(false);
-  ASSERT_TRUE(road.AddSuperelevation(RoadSide::Right, std::move(banking)));
+  BankRightLaneAboutItsOuterEdge();
 
   // At 150 the right lane is 4.35 m wide and still slopes +4 %; the lane's outer edge stays where the -2 % lane
   // would put it, so the centreline lies 4.35 x 0.06 below the profile. The profile crests on a 200 m parabola
@@ -237,12 +243,7 @@ TEST_F(RoadAtStation, PastAnOuterEdgeSuperelevationTheCentrelineStaysWhereTheHel
 }
 
 TEST_F(RoadAtStation, OuterEdgeSuperelevationMovesTheCentreline) {
-  auto banking = std::make_unique<CRoadSuperelevation>();
-  banking->SetStartStation(0);
-  banking->SetEndStation(100);
-  banking->SetSlopes(-0.02, 0.04);
-  banking->SetCentrelinePivot(false);
-  ASSERT_TRUE(road.AddSuperelevation(RoadSide::Right, std::move(banking)));
+  BankRightLaneAboutItsOuterEdge();
 
   // At 50 the 3.85 m lane slopes +1 %: the centreline drops 3.85 × (-0.02) - 3.85 × 0.01 = -0.1155 from 101.
   const std::optional<StationPoint> base = road.GetTemplatePointLocation(50, 0);
