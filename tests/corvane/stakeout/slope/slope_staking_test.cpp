@@ -77,6 +77,21 @@ class SlopeStaking : public StakeWizardTest {
   }
 };
 
+TEST_F(SlopeStaking, InAJobInFeetTheStationStepStartsAtFiftyFeet) {
+  constexpr ControlId kSlopeStaking{32864};
+  constexpr ControlId kInterval{520};
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  StakeMemoryOfTheRun().offsetStake.interval = kUnset;
+  StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSetupPage));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    EXPECT_TRUE(surveyor.Text(kInterval).startsWith("50.000")) << surveyor.Text(kInterval).toStdString();
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(SlopeStaking, ACatchPointInCutIsSolvedFromTheRodAndStoredAsASlopeStake) {
   constexpr ControlId kSlopeStaking{32864};
   StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
