@@ -7,6 +7,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/map/ui/map_ctrl.h"
 #include "corvane/roads/ui/road_commands.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/gnss/gnss_stake_fixture.h"
@@ -66,6 +67,10 @@ TEST_F(GnssShowStationOffset, TheRoversStationAndOffsetAreShownAndStoredAgainstT
     EXPECT_EQ(surveyor.Text(kStation), FormatStation(1030));
     EXPECT_EQ(surveyor.Text(kOffset), FormatDistance(2));
     EXPECT_EQ(surveyor.Text(kSide), LoadResourceString(TextId{3417}));
+    // The plan shows the rover and its foot on the fence, 2 m apart, with 35 % of that beyond each.
+    const auto* plan = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{578}));
+    ASSERT_NE(plan, nullptr);
+    EXPECT_NEAR(plan->GetViewExtents().Width(), 2 * 1.7, 0.01);
     surveyor.Picture("show_station_offset_gps");
     // The coordinates view shows where the rover stands.
     surveyor.Click(kView);
