@@ -177,6 +177,8 @@ TEST_F(Registration, AProfileCarriesTheSettingsToAnotherInstallationButNotThePin
   EXPECT_EQ(iGetLastError(iGetInstrument(kManual)), InstError::ProfileUnreadable);
 }
 
+// A receiver's section and a second manual instrument give no instrument, and stay on disk; an instrument of a brand
+// that the library has no commands for stays in the list with its settings, and says that it is not driven.
 TEST_F(Registration, SectionsThatGiveNoInstrumentAreKeptAndLegacyOnesConverted) {
   StartWithFile(
       "[UserInstrument\\Old]\r\nName=Old\r\nBrand=6\r\nModel=13\r\nConnection1=2\r\nEdmMode=2\r\n\r\n"
@@ -185,12 +187,23 @@ TEST_F(Registration, SectionsThatGiveNoInstrumentAreKeptAndLegacyOnesConverted) 
       "[UserInstrument\\By hand]\r\nName=By hand\r\nBrand=0\r\n");
   library.Restart();
 
-  EXPECT_THAT(RegisteredNames(), ElementsAre(kManual));
+  EXPECT_THAT(RegisteredNames(), testing::UnorderedElementsAre(kManual, "Old", "Older"));
   EXPECT_THAT((QStringList{Stored("Old", "Brand"), Stored("Old", "Model"), Stored("Old", "EdmMode"),
                            Stored("Old", "tcrRadioType"), Stored("Old", "tcrSatel3Freq")}),
               ElementsAre("20", "6", "3", "1", "468.5"));
   EXPECT_EQ(Stored("Older", "Brand"), "6");
   EXPECT_EQ(Stored("Rover", "Type"), "3");
+
+  const InstrumentHandle old = iGetInstrument("Old");
+  ASSERT_NE(old, nullptr);
+  EXPECT_EQ(old->GetInstBrandName(), "Topcon");
+  EXPECT_EQ(iGetInstrument("Older")->GetInstBrandName(), "Topcon (Legacy Models)");
+  EXPECT_FALSE(iCheckOpenCom(old));
+  EXPECT_EQ(iGetLastError(old), InstError::AnnouncedByDriver);
+  EXPECT_THAT(iGetLastErrorString(old).toStdString(), testing::HasSubstr("cannot talk to Topcon instruments"));
+  library.Restart();
+  EXPECT_EQ(Stored("Old", "EdmMode"), "3") << "its own settings are left as they stand";
+  EXPECT_EQ(Stored("Old", "tcrSatel3Freq"), "468.5");
 }
 
 TEST_F(Registration, TheOneInstrumentOfAnOldVersionIsTakenOverOnce) {

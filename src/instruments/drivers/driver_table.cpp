@@ -14,6 +14,7 @@
 #include "instruments/drivers/robotic/qseries.h"
 #include "instruments/drivers/sokkia/sokkia.h"
 #include "instruments/drivers/sokkia_robotic/sokkia_robotic.h"
+#include "instruments/drivers/undriven/undriven_brand.h"
 #include "instruments/drivers/zeiss/zeiss.h"
 
 namespace instruments {
@@ -22,16 +23,28 @@ namespace instruments {
 // instruments stay untouched in the instrument file.
 DriverTable BuiltInDrivers() {
   return {
-      {brand::kManual, MakeDriver<CManual>},         {brand::kRangemark, MakeDriver<CRangemark>},
-      {brand::kZeiss, MakeDriver<CZeiss>},           {brand::kNikon, MakeDriver<CNikon>},
-      {brand::kLeica, MakeDriver<CLeica>},           {brand::kSokkia, MakeDriver<CSokkia>},
-      {brand::kPentax, MakeDriver<CPentax>},         {brand::kLaserAtlanta, MakeDriver<CLaserAtlanta>},
-      {brand::kLaserCraft, MakeDriver<CLaserCraft>}, {brand::kLaserTech, MakeDriver<CLaserTech>},
-      {brand::kRiegl, MakeDriver<CRiegl>},           {brand::kMorwickQx, MakeDriver<CMorwickQx>},
-      {brand::kAspect10, MakeDriver<CAspect10>},     {brand::kSokkiaRobotic, MakeDriver<CSokkiaRobotic>},
-      {brand::kAspect4, MakeDriver<CAspect4>},       {brand::kMarlin, MakeDriver<CCvMarlin>},
-      {brand::kAspect6, MakeDriver<CAspect4>},       {brand::kAspect8, MakeDriver<CAspect4>},
+      {brand::kManual, MakeDriver<CManual>},
+      {brand::kRangemark, MakeDriver<CRangemark>},
+      {brand::kZeiss, MakeDriver<CZeiss>},
+      {brand::kNikon, MakeDriver<CNikon>},
+      {brand::kLeica, MakeDriver<CLeica>},
+      {brand::kSokkia, MakeDriver<CSokkia>},
+      {brand::kPentax, MakeDriver<CPentax>},
+      {brand::kLaserAtlanta, MakeDriver<CLaserAtlanta>},
+      {brand::kLaserCraft, MakeDriver<CLaserCraft>},
+      {brand::kLaserTech, MakeDriver<CLaserTech>},
+      {brand::kRiegl, MakeDriver<CRiegl>},
+      {brand::kMorwickQx, MakeDriver<CMorwickQx>},
+      {brand::kAspect10, MakeDriver<CAspect10>},
+      {brand::kSokkiaRobotic, MakeDriver<CSokkiaRobotic>},
+      {brand::kAspect4, MakeDriver<CAspect4>},
+      {brand::kMarlin, MakeDriver<CCvMarlin>},
+      {brand::kAspect6, MakeDriver<CAspect4>},
+      {brand::kAspect8, MakeDriver<CAspect4>},
       {brand::kAspect2, MakeDriver<CAspect4>},
+      // Kept in the list, and said not to be driven.
+      {brand::kTopconLegacy, MakeDriver<CUndrivenBrand>},
+      {brand::kTopcon, MakeDriver<CUndrivenBrand>},
   };
 }
 

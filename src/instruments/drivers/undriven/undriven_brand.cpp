@@ -1,0 +1,42 @@
+#include "instruments/drivers/undriven/undriven_brand.h"
+
+#include <array>
+#include <utility>
+
+#include "framework/text/resource_strings.h"
+#include "instruments/codes.h"
+
+namespace instruments {
+namespace {
+
+constexpr TextId kNotDriven{9005};
+constexpr TextId kNoDriver{9006};
+
+constexpr std::array<std::pair<int, const char*>, 2> kBrandNames{{
+    {brand::kTopconLegacy, "Topcon (Legacy Models)"},
+    {brand::kTopcon, "Topcon"},
+}};
+
+}  // namespace
+
+CUndrivenBrand::CUndrivenBrand(int brand, const QString& name)
+    : CInstrument(brand, name, {LoadResourceString(kNoDriver)}) {}
+
+QString CUndrivenBrand::BrandName(int brand) {
+  for (const auto& [id, text] : kBrandNames) {
+    if (id == brand) return text;
+  }
+  return {};
+}
+
+QString CUndrivenBrand::GetInstModelName() const {
+  return LoadResourceString(kNoDriver);
+}
+
+bool CUndrivenBrand::Refuse() {
+  SetInstErrorText(FormatResourceStringValue(kNotDriven, GetInstBrandName()));
+  SetLastError(InstError::AnnouncedByDriver);
+  return false;
+}
+
+}  // namespace instruments
