@@ -392,6 +392,22 @@ TEST_F(RemoteRoadStaking, TheSectionMapShowsTheRoadsSectionWithTheTargetAndTheRo
   });
 }
 
+TEST_F(RemoteRoadStaking, ARodPastTheRoadsEndStandsInTheSectionAsFarAcrossAsItIsFromTheStation) {
+  // 3 m right of where the centre line would be at 230, past the road's end at 200.
+  WalkTo({1003, 5230, 104});
+  StakeRightEdgeAtFifty([&] {
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(ControlId{611}) != "---"; }));
+    const auto* section = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{1335}));
+    ASSERT_NE(section, nullptr);
+    const auto across = [&](double offset) {
+      return std::ranges::any_of(section->GetPreviewItems().locations,
+                                 [&](const auto& item) { return std::abs(item->m_location.x - offset) < 1e-3; });
+    };
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return across(3); })) << "the rod, 3 m right of the centre line";
+    surveyor.Ok();
+  });
+}
+
 TEST_F(RemoteRoadStaking, StakingAPointOffTheRoadTheSectionMapStaysHidden) {
   constexpr ControlId kStakePointList{32816};
   constexpr ControlId kJobPoint{610};
