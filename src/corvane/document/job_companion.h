@@ -86,6 +86,26 @@ using JobCompanionFactory = std::function<std::unique_ptr<JobCompanion>(CCorvane
 
 /// Adds a kind of companion, under its area's name; a second call with the same name changes nothing. Documents made
 /// before the call gain one too, the next time they tell their companions anything.
-void RegisterJobCompanion(const char* area, JobCompanionFactory factory);
+/// True when the kind was not registered yet.
+bool RegisterJobCompanion(const char* area, JobCompanionFactory factory);
+/// Takes a kind of companion back: documents drop theirs the next time they tell their companions anything, and a
+/// later registration under the name makes them a new one. For a kind that lives shorter than the program.
+void WithdrawJobCompanion(const char* area);
+
+/// A registration for as long as the object lives; one that found the kind registered already withdraws nothing.
+class ScopedJobCompanion {
+ public:
+  ScopedJobCompanion(const char* area, JobCompanionFactory factory)
+      : m_area(area), m_isOwn(RegisterJobCompanion(area, std::move(factory))) {}
+  ScopedJobCompanion(const ScopedJobCompanion&) = delete;
+  ScopedJobCompanion& operator=(const ScopedJobCompanion&) = delete;
+  ~ScopedJobCompanion() {
+    if (m_isOwn) WithdrawJobCompanion(m_area);
+  }
+
+ private:
+  const char* m_area;
+  bool m_isOwn;
+};
 
 }  // namespace corvane

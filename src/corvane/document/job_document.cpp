@@ -113,7 +113,9 @@ CCorvaneDoc::~CCorvaneDoc() {
   FlushPendingPolylines(false);
   m_PendingPolylines.clear();
   GetCurrentTraverse().RemoveAllStations();
-  for (const std::unique_ptr<JobCompanion>& companion : m_companions) companion->JobClosing();
+  for (const std::unique_ptr<JobCompanion>& companion : m_companions) {
+    if (companion) companion->JobClosing();
+  }
   m_companions.clear();
   ForgetLinework(*this);
   CJobFileDoc::DeleteContents();

@@ -34,15 +34,18 @@ class RecordingCompanion final : public JobCompanion {
 
 QStringList g_heard;
 
-void RegisterRecorder() {
-  RegisterJobCompanion("recorder", [](CCorvaneDoc&) { return std::make_unique<RecordingCompanion>(g_heard); });
+/// The recorder's kind, for as long as one test runs: the documents of the other tests hear nothing of it.
+[[nodiscard]] ScopedJobCompanion RegisterRecorder() {
+  return {"recorder", [](CCorvaneDoc&) { return std::make_unique<RecordingCompanion>(g_heard); }};
 }
 
 TEST(JobCompanions, ADocumentMadeBeforeTheRegistrationHearsOfTheJobsLife) {
   JobBuilder job;
-  RegisterRecorder();
-  RegisterRecorder();  // a second registration of the area changes nothing
-  ASSERT_NE(job.FindCompanion<RecordingCompanion>(), nullptr);
+  const ScopedJobCompanion recorder = RegisterRecorder();
+  {
+    const ScopedJobCompanion again = RegisterRecorder();  // a second registration of the area changes nothing
+  }
+  ASSERT_NE(job.FindCompanion<RecordingCompanion>(), nullptr) << "the second one's end withdrew the kind";
   g_heard.clear();
 
   job.Reopen();
@@ -50,7 +53,7 @@ TEST(JobCompanions, ADocumentMadeBeforeTheRegistrationHearsOfTheJobsLife) {
 }
 
 TEST(JobCompanions, WriteTheirRecordsIntoTheCompactedCopy) {
-  RegisterRecorder();
+  const ScopedJobCompanion recorder = RegisterRecorder();
   JobBuilder job;
   job.AddPoint("1", {5000, 2000, 100});
   g_heard.clear();
@@ -61,6 +64,21 @@ TEST(JobCompanions, WriteTheirRecordsIntoTheCompactedCopy) {
   const auto notes = job.GetRecordIndex().FindAll<CSurveyFileRecordNote>();
   EXPECT_TRUE(std::ranges::any_of(notes, [](const auto* note) { return note->m_text == "kept beside the job"; }));
   EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({5000, 2000, 100})) << "the job's own records are there too";
+}
+
+TEST(JobCompanions, AWithdrawnKindLeavesTheDocumentsAndCanComeBack) {
+  JobBuilder job;
+  {
+    const ScopedJobCompanion recorder = RegisterRecorder();
+    ASSERT_NE(job.FindCompanion<RecordingCompanion>(), nullptr);
+  }
+  EXPECT_EQ(job.FindCompanion<RecordingCompanion>(), nullptr);
+  g_heard.clear();
+  job.Reopen();
+  EXPECT_TRUE(g_heard.isEmpty());
+
+  const ScopedJobCompanion recorder = RegisterRecorder();
+  EXPECT_NE(job.FindCompanion<RecordingCompanion>(), nullptr);
 }
 
 }  // namespace
