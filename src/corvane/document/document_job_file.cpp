@@ -236,7 +236,7 @@ void CCorvaneDoc::ReserveFor(const RecordCounts& counts) {
 void CCorvaneDoc::RestoreCurrentSetup() {
   const std::vector setups = m_RecordIndex.FindAll<CSurveyFileRecordStationSetup>();
   if (setups.empty()) return;
-  m_pCurrentSetup->RememberStationSetup(setups.back()->GetId());
+  m_pCurrentSetup->ResumeStationSetup(setups.back()->GetId());
   JobUnits units = GetUnits();
   units.curvature = CurvatureOf(*setups.back());
   SetUnits(units);

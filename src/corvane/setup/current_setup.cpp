@@ -195,13 +195,15 @@ bool CurrentSetup::ReorientStationSetup(double backsightCircle) {
 }
 
 void CurrentSetup::ClearStationSetup() {
-  RememberStationSetup({});
+  m_setupRecordId = {};
+  m_setupValid = false;
   m_backsightSets = {};
 }
 
-void CurrentSetup::RememberStationSetup(const CDbId& recordId) {
+void CurrentSetup::ResumeStationSetup(const CDbId& recordId) {
+  ClearStationSetup();
   m_setupRecordId = recordId;
-  m_setupValid = false;
+  m_setupValid = !recordId.IsNone();
 }
 
 CSurveyFileRecordStationSetup* CurrentSetup::GetStationSetupRecord() const {

@@ -57,8 +57,8 @@ class CurrentSetup {
   /// Stores the same setup again, as a plain one with a new reading on the backsight.
   [[nodiscard]] bool ReorientStationSetup(double backsightCircle);
   void ClearStationSetup();
-  /// Makes the last setup of a job that was opened readable, without putting it in force.
-  void RememberStationSetup(const CDbId& recordId);
+  /// Puts the last setup of a job that was opened back in force: the instrument stands where the job left it.
+  void ResumeStationSetup(const CDbId& recordId);
 
   /// Only these four ask whether the setup is in force; the rest also answer for one that is merely remembered.
   [[nodiscard]] bool HasOccupiedPoint() const { return m_setupValid && GetOccupiedPoint(); }

@@ -88,6 +88,8 @@ TEST_F(Shots, ComeBackThroughThreeSetupsAndFollowTheFirstStation) {
   EXPECT_EQ(job.GetJobFileStats().size, size);
   EXPECT_THAT(At("3"), IsAt(third));
 
+  // The setup on 3 is in force again, and its station moves with the first.
+  surveyor.ExpectMessage(TextId{6661});
   MoveStation(kStation.Add({10, -20, 1}));
   ASSERT_TRUE(job.CompactJob());
   job.Reopen();

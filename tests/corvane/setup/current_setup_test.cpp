@@ -76,7 +76,7 @@ class StationSetup : public testing::Test {
   IdealStation station;
 };
 
-TEST_F(StationSetup, AnswersForTheSetupInForceAndRemembersItWhenTheJobIsReopened) {
+TEST_F(StationSetup, AnswersForTheSetupInForceAndPutsItBackInForceWhenTheJobIsReopened) {
   EXPECT_FALSE(setup.IsBacksightKnown() || IsSet(setup.GetBacksightAzimuth()) || IsSet(setup.GetInstrumentHeight()));
   StationSetupParameterBlock block = KnownPointBlock();
   block.m_ppm.SetPressure(29.9, PressureUnit::InchesOfMercury);
@@ -91,7 +91,13 @@ TEST_F(StationSetup, AnswersForTheSetupInForceAndRemembersItWhenTheJobIsReopened
 
   ASSERT_TRUE(setup.ReorientStationSetup(0.25));
   job.Reopen();
-  EXPECT_FALSE(setup.IsBacksightKnown());
+  // The instrument still stands where the job left it: a routine measures on without a new setup.
+  EXPECT_TRUE(setup.IsBacksightKnown());
+  EXPECT_TRUE(EnsureStationSetup(false)) << "no offer to set up again";
+  EXPECT_NEAR(setup.GetBacksightAzimuth(), std::atan2(150, 100), 1e-12);
+  shot = RawShot(0, 90 * kDegree, 100);
+  ASSERT_TRUE(setup.ReduceShot(shot));
+  EXPECT_NEAR(shot.m_horizontalDistance, 99.972, 1e-9);
   EXPECT_EQ(setup.GetBacksightCircle(), 0.25);
   EXPECT_EQ(setup.GetSetupPpm(), 20);
   EXPECT_EQ(job.GetTemperatureAndPressureUnits()->pressure, PressureUnit::InchesOfMercury);
