@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace geometry {
@@ -141,6 +142,53 @@ CMatrix& CMatrix::operator*=(double factor) {
   Require(IsSet(), MATRIX_NOT_ALLOCATED);
   for (double& element : m_elements) element *= factor;
   return *this;
+}
+
+CMatrix& CMatrix::operator=(const CMatrix& other) {
+  if (this == &other || !Require(other.IsSet(), MATRIX_NOT_ALLOCATED)) return *this;
+  m_columns = other.m_columns;
+  m_rows = other.m_rows;
+  m_elements = other.m_elements;
+  return *this;
+}
+
+CMatrix& CMatrix::operator=(CMatrix&& other) noexcept {
+  if (this == &other || !Require(other.IsSet(), MATRIX_NOT_ALLOCATED)) return *this;
+  m_columns = std::exchange(other.m_columns, 0);
+  m_rows = std::exchange(other.m_rows, 0);
+  m_elements = std::move(other.m_elements);
+  other.m_elements.clear();
+  return *this;
+}
+
+// Each result is a copy that the operation changed, returned with the error that the operation left in it.
+CMatrix CMatrix::operator*(double factor) const {
+  CMatrix product = *this;
+  product *= factor;
+  return product;
+}
+
+CMatrix CMatrix::operator+(const CMatrix& other) const {
+  CMatrix sum = *this;
+  sum += other;
+  return sum;
+}
+
+CMatrix CMatrix::operator+(double addend) const {
+  CMatrix sum = *this;
+  sum += addend;
+  return sum;
+}
+
+CMatrix CMatrix::operator-(const CMatrix& other) const {
+  if (!IsTheSameSize(other)) {
+    CMatrix copy = other;
+    copy.m_lastError = MATRIX_SIZE_MISMATCH;
+    return copy;
+  }
+  CMatrix difference = *this;
+  std::ranges::transform(m_elements, other.m_elements, difference.m_elements.begin(), std::minus());
+  return difference;
 }
 
 CMatrix& CMatrix::operator+=(const CMatrix& other) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "geometry/namespace.h"
@@ -35,6 +36,20 @@ class CMatrix {
   CMatrix(unsigned columns, unsigned rows) { Allocate(columns, rows); }
   explicit CMatrix(unsigned size) : CMatrix(size, size) {}
   explicit CMatrix(const Mat3x3& matrix);
+  /// A copy of a matrix without storage has none either, and says so in its last error.
+  CMatrix(const CMatrix& other) { *this = other; }
+  /// The matrix moves whole, with its last error.
+  CMatrix(CMatrix&& other) noexcept
+      : m_columns(std::exchange(other.m_columns, 0)),
+        m_rows(std::exchange(other.m_rows, 0)),
+        m_elements(std::move(other.m_elements)),
+        m_lastError(other.m_lastError) {
+    other.m_elements.clear();
+  }
+  ~CMatrix() = default;
+  /// A matrix without storage is refused: this one stays as it was, with the last error MATRIX_NOT_ALLOCATED.
+  CMatrix& operator=(const CMatrix& other);
+  CMatrix& operator=(CMatrix&& other) noexcept;
 
   /// All zeros. False, and unchanged, if a size is 0.
   bool Allocate(unsigned columns, unsigned rows);
@@ -67,10 +82,11 @@ class CMatrix {
 
   static CMatrix Mult(const CMatrix& left, const CMatrix& right);
   CMatrix operator*(const CMatrix& right) const { return Mult(*this, right); }
-  CMatrix operator*(double factor) const { return CMatrix(*this) *= factor; }
-  CMatrix operator+(const CMatrix& other) const { return CMatrix(*this) += other; }
-  CMatrix operator+(double addend) const { return CMatrix(*this) += addend; }
-  CMatrix operator-(const CMatrix& other) const { return *this + other * -1.0; }
+  CMatrix operator*(double factor) const;
+  CMatrix operator+(const CMatrix& other) const;
+  CMatrix operator+(double addend) const;
+  /// Of matrices that differ in size, a copy of `other` with the last error MATRIX_SIZE_MISMATCH.
+  CMatrix operator-(const CMatrix& other) const;
   CMatrix& operator*=(const CMatrix& right);
   CMatrix& operator*=(double factor);
   CMatrix& operator+=(const CMatrix& other);

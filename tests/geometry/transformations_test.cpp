@@ -61,6 +61,30 @@ TEST(Matrix, OperandsThatDoNotFitChangeNothing) {
   EXPECT_EQ(result.GetLastError(), MatrixError::MATRIX_SIZE_MISMATCH);
   ASSERT_TRUE(result.Transpose());
   EXPECT_EQ(wide * result, Rows({{14, 32}, {32, 77}}));
+
+  // Assigning a matrix without storage keeps the target, and says why.
+  result = CMatrix();
+  EXPECT_EQ(result.GetLastError(), MatrixError::MATRIX_NOT_ALLOCATED);
+  EXPECT_EQ(result, Rows({{1, 4}, {2, 5}, {3, 6}}));
+  const CMatrix empty;
+  result = empty;
+  EXPECT_EQ(result.GetNumColumns(), 2u);
+  const CMatrix tooSmall(0, 5);
+  EXPECT_FALSE(tooSmall.IsSet());
+  EXPECT_EQ(tooSmall.GetLastError(), MatrixError::MATRIX_SIZE_MISMATCH);
+
+  // A sum of matrices that differ in size is the left one, a difference the right one, each with the mismatch.
+  const CMatrix square = Rows({{1, 2, 3}, {4, 5, 6}, {7, 8, 10}});
+  const CMatrix small = Rows({{1, 2}, {3, 4}});
+  const CMatrix sum = small + square;
+  EXPECT_EQ(sum, small);
+  EXPECT_EQ(sum.GetLastError(), MatrixError::MATRIX_SIZE_MISMATCH);
+  const CMatrix difference = small - square;
+  EXPECT_EQ(difference, square);
+  EXPECT_EQ(difference.GetLastError(), MatrixError::MATRIX_SIZE_MISMATCH);
+  const CMatrix same = small - Rows({{0.5, 1}, {4, 8}});
+  EXPECT_EQ(same, Rows({{0.5, 1}, {-1, -4}}));
+  EXPECT_EQ(same.GetLastError(), MatrixError::MATRIX_NO_ERROR);
 }
 
 TEST(Affine, FitKeepsItsPrecisionAtGridCoordinates) {
