@@ -32,9 +32,11 @@ bool MarkAsDefault(CCorvaneDoc& document, const CDbId& id, bool isDefault) {
 }  // namespace
 
 CDbId CCorvaneDoc::CreateLayer(const QString& name, LayerFlags flags) {
-  if (GetLayerDatabase().FindLayerByName(name)) return {};
+  // The name that is stored is the one that must be free.
+  const QString stored = CutLayerName(name);
+  if (GetLayerDatabase().FindLayerByName(stored)) return {};
   auto& layer = AddNewRecord<CSurveyFileRecordLayer>();
-  layer.m_layerName = CutLayerName(name);
+  layer.m_layerName = stored;
   layer.m_layerFlags = flags | LayerFlag::Standard;
   return WriteRecords({&layer}) && GetLayerDatabase().AddLayer(layer.GetId()) ? layer.GetId() : CDbId();
 }
@@ -67,7 +69,7 @@ bool CCorvaneDoc::UpdateLayer(const CDbId& id, const QString& name, bool shown) 
 
 bool CCorvaneDoc::UpdateLayerOptions(const CDbId& id, const QString& name, bool shown, bool editorOption) {
   // Of two layers of one name only the first would be loaded again.
-  const CDbId namesake = GetLayerDatabase().GetLayerIdByName(name);
+  const CDbId namesake = GetLayerDatabase().GetLayerIdByName(CutLayerName(name));
   if (namesake && namesake != id) return false;
   return ChangeLayer(*this, id, [&](CSurveyFileRecordLayer& layer) {
     layer.m_layerName = CutLayerName(name);

@@ -26,6 +26,16 @@ bool GivePosition(const CSurveyFileRecord& source, const CLocation& position, Re
   return true;
 }
 
+/// The position that the record gave its point when it last could, as the point's stored reduction holds it; false
+/// when another source governs the point, or it has none.
+bool KeepLastPosition(const CCorvaneDoc& document, const CSurveyFileRecord& source, const CDbId& pointId,
+                      Reduction& result) {
+  const MetaData* point = document.FindRecord<MetaData>(pointId);
+  const Reduction* stored = point ? document.FindRecord<Reduction>(point->m_reduction) : nullptr;
+  if (!stored || stored->m_horizontalSource != source.GetId()) return false;
+  return GivePosition(source, CLocation(stored), result);
+}
+
 template <class Offset>
 bool ReduceOffset(const CCorvaneDoc& document, const Offset& offset, auto solve, Reduction& result,
                   CShotData* equivalentShot) {
@@ -134,12 +144,12 @@ bool CCorvaneDoc::ReduceDualPrismOffset(const CSurveyFileRecordConventionalDualP
 }
 
 bool CCorvaneDoc::ReducePointInDirection(const CSurveyFileRecordPointInDirection& record, Reduction& result) const {
-  // The source is the point of the record's id, not whichever point has its name now; while it is deleted the point
-  // in its direction has no position, as a shot from a deleted station has none.
+  // The source is the point of the record's id, not whichever point has its name now. While it is gone the point
+  // keeps the position that it was last given, which its stored reduction holds also after a reopening.
   const MetaData* metaData = FindRecord<MetaData>(record.m_Source);
-  if (!metaData) return false;
-  const CPointRecord* source = metaData->IsDeleted() ? nullptr : GetPointDatabase().FindPointById(metaData->GetId());
-  if (!source) return GivePosition(record, CLocation::InitNull(), result);
+  const CPointRecord* source =
+      metaData && !metaData->IsDeleted() ? GetPointDatabase().FindPointById(metaData->GetId()) : nullptr;
+  if (!source) return KeepLastPosition(*this, record, record.m_PointMetaData, result);
   return GivePosition(record, LocatePointInDirection(source->GetGridLocation(), record), result);
 }
 

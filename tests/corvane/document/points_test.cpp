@@ -109,7 +109,7 @@ TEST_F(JobPoints, ADeletedPointCanBeRestoredAfterReopeningUnlessItsNameIsTaken) 
   EXPECT_TRUE(notes[1]->m_text.contains(QRegularExpression("^Record undeleted" + when)));
 }
 
-TEST_F(JobPoints, APointInADirectionFollowsItsOwnSourceThroughDeletionAndNotANamesake) {
+TEST_F(JobPoints, APointInADirectionKeepsItsPlaceWhileItsSourceIsGoneAndFollowsNoNamesake) {
   constexpr CLocation kSource{100, 200, 10};
   const CDbId sourceId = job.AddPoint("S", kSource).GetMetaDataId();
   ASSERT_TRUE(StoreTenMetresEastOf(job, "S", "P"));
@@ -118,16 +118,19 @@ TEST_F(JobPoints, APointInADirectionFollowsItsOwnSourceThroughDeletionAndNotANam
     job.Reopen();
     EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt(location));
   };
-  expectAt(kSource.Add({10, 0, -1}));
+  const CLocation beside = kSource.Add({10, 0, -1});
+  expectAt(beside);
 
   ASSERT_TRUE(job.DeletePoint(&job.Point("S")));
-  expectAt(CLocation::InitNull());
+  expectAt(beside);
   ASSERT_TRUE(job.UndeletePoint(job.FindDeletedPoint(sourceId)));
-  expectAt(kSource.Add({10, 0, -1}));
+  CNewKeyinPoint moved(job, "S", {}, {110, 200, 12});
+  ASSERT_TRUE(job.ReplacePoint(moved));
+  expectAt({120, 200, 11});
 
   ASSERT_TRUE(job.DeletePoint(&job.Point("S")));
   job.AddPoint("S", {500, 600, 70});
-  expectAt(CLocation::InitNull());
+  expectAt({120, 200, 11});
 }
 
 // A point keyed in again under its name is the same mark with better coordinates: the shots from a station on it and
@@ -362,6 +365,7 @@ TEST_F(JobPoints, LayersKeepTheirNamesAndRoles) {
   job.Reopen();
 
   EXPECT_EQ(layers.GetLayerName(kerbs), QString(32, u'k'));
+  EXPECT_FALSE(job.AddLayer(QString(40, u'k'))) << "its first 32 characters name a layer already";
   EXPECT_FALSE(layers.FindLayerById(kerbs)->IsVisible());
   EXPECT_EQ(job.AddPoint("1", {1, 2, 3}).GetLayerId(), kerbs);
   EXPECT_EQ(job.FindOrCreateLayer("CONTROL", true, false), control);
