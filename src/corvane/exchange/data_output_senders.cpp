@@ -11,6 +11,7 @@
 #include "corvane/setup/gnss_setup.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "instruments/instruments.h"
 #include "instruments/shot_data.h"
 #include "rtk/antennas/antenna.h"
 #include "rtk/records/output_data.h"
@@ -50,11 +51,22 @@ double Pick(double reduced, double raw) {
   return reduced > kLowestSetValue ? reduced : raw;
 }
 
+constexpr double kFullTurn = 2 * std::numbers::pi;
+
 /// The horizontal angle turned clockwise from the backsight.
 double AngleRight(const CShotData& shot) {
   const double circle = Pick(shot.m_reducedHorizontalAngle, shot.m_horizontalAngle);
   const double angle = circle - GetJobDocument()->GetCurrentSetup().GetBacksightCircle();
-  return std::fmod(angle + 2 * std::numbers::pi, 2 * std::numbers::pi);
+  return std::fmod(angle + kFullTurn, kFullTurn);
+}
+
+/// Where directions are true azimuths, the zenith angle goes out as the instrument reads it on face 1. A keyed-in
+/// reading goes out as the surveyor typed it.
+double ZenithToSend(const CShotData& shot) {
+  const double zenith = Pick(shot.m_reducedZenithAngle, shot.m_zenithAngle);
+  const bool keyedIn = iGetCaps(iGetInstrument(), InstCaps::KeyedIn) != 0;
+  if (keyedIn || !GetSettings().m_surveying.trueAz || zenith <= std::numbers::pi) return zenith;
+  return std::fmod(kFullTurn - zenith + kFullTurn, kFullTurn);
 }
 
 }  // namespace
@@ -68,11 +80,11 @@ void SendShotToDataOutput(DataOutputShot kind, const CShotData& shot, const CPoi
   if (!IsOn()) return;
   CExternalDataOut& output = CExternalDataOut::GetInstance();
   if (Settings().sendObservations) {
-    const bool sent = output.SendObservation(TypeOf(kind), point ? point->GetName() : QString(),
-                                             point ? point->GetDescription() : QString(), AngleRight(shot),
-                                             Pick(shot.m_reducedZenithAngle, shot.m_zenithAngle),
-                                             Pick(shot.m_reducedSlopeDistance, shot.m_slopeDistance));
-    if (!Report(sent)) return;
+    const bool sent = output.SendObservation(
+        TypeOf(kind), point ? point->GetName() : QString(), point ? point->GetDescription() : QString(),
+        AngleRight(shot), ZenithToSend(shot), Pick(shot.m_reducedSlopeDistance, shot.m_slopeDistance));
+    // The surveyor is told, and the point still goes out.
+    std::ignore = Report(sent);
   }
   if (Settings().sendCoordinates && point && kind != DataOutputShot::Observation) {
     std::ignore = Report(output.SendPoint(QDateTime::currentDateTime(), point->GetName(), point->GetDescription(),
@@ -91,7 +103,8 @@ void SendGnssPointToDataOutput(DataOutputShot kind, const CRtkPositionOutputData
     const bool sent =
         output.SendBaseline(now, TypeOf(kind), point ? point->GetName() : QString(),
                             point ? point->GetDescription() : QString(), delta.x, delta.y, delta.z, antennaHeight);
-    if (!Report(sent)) return;
+    // The surveyor is told, and the point still goes out.
+    std::ignore = Report(sent);
   }
   if (!Settings().sendCoordinates || !point || kind == DataOutputShot::Observation) return;
   if (!Report(output.SendPoint(now, point->GetName(), point->GetDescription(), point->GetNorthing(),

@@ -12,6 +12,7 @@
 #include "rtk/records/output_data.h"
 #include "support/fake_device.h"
 #include "support/program/station_job.h"
+#include "support/surveyor.h"
 
 namespace corvane {
 namespace {
@@ -220,6 +221,46 @@ TEST_F(ExternalDataOut, APortIsSentEachSetupShotPointAndNoteAsItIsStored) {
             "<PT ID=\"00000005\"><PN>3</PN><DE></DE><Y>2040.0000</Y><X>5030.0000</X><Z>101.0000</Z></PT>");
   SendNoteToDataOutput("pegs & nails");
   EXPECT_EQ(received("</NT>"), "<NT ID=\"00000006\">pegs &amp; nails</NT>");
+}
+
+// Point 3 as above, read on face 2: under true azimuths its zenith angle goes out as face 1 reads it. An output opened
+// without observations has sent no station, so it refuses the first observation, and the point still goes out.
+TEST_F(ExternalDataOut, AFace2ZenithGoesOutOnFace1UnderTrueAzimuthsAndARefusedShotStillSendsItsPoint) {
+  job.AddPoint("1", {5000, 2000, 100});
+  job.AddPoint("2", {5000, 2100, 100});
+  job.Occupy("1", "2");
+  test::FakeDevice device(4);
+  DataOutSettings& settings = GetSettings().m_dataOut;
+  settings = {.enabled = true,
+              .destination = DataOutDestination::Port,
+              .comPort = 4,
+              .baud = 9600,
+              .sendCoordinates = true,
+              .sendObservations = false};
+  ASSERT_TRUE(CExternalDataOut::GetInstance().Open());
+  settings.sendObservations = true;
+  const auto storeOnFace2 = [&](const QString& name) {
+    device.ClearReceived();
+    CNewTrssPoint builder = job.Aim(name, {5030, 2040, 101});
+    builder.m_shot = StationJob::OnFace2(builder.m_shot);
+    ASSERT_TRUE(job.StorePoint(builder));
+    ASSERT_TRUE(device.WaitFor("</PT>"));
+  };
+
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{6446});
+  storeOnFace2("3");
+  EXPECT_TRUE(device.Received().contains("<PN>3</PN><DE></DE><Y>2040.0000</Y><X>5030.0000</X>"));
+  EXPECT_FALSE(device.Received().contains("<OB"));
+
+  ASSERT_TRUE(SendSetupToDataOutput());
+  GetSettings().m_surveying.trueAz = true;
+  storeOnFace2("4");
+  EXPECT_TRUE(device.Received().contains("<ZE>1.5458015</ZE>")) << device.Received().toStdString();
+
+  GetSettings().m_surveying.trueAz = false;
+  storeOnFace2("5");
+  EXPECT_TRUE(device.Received().contains("<ZE>4.7373838</ZE>")) << "as read: " << device.Received().toStdString();
 }
 
 TEST_F(ExternalDataOut, TheGnssBaseInForceAndEachBaselineFromItAreEchoed) {
