@@ -6,7 +6,7 @@
 
 namespace corvane {
 
-/// Resets the GNSS assistance when a job is opened or created.
+/// Resets the GNSS assistance when a job is opened or created, outside the GNSS operating mode.
 class GpsAssistJobReset final : public JobCompanion {
  public:
   /// Makes every document reset the assistance for a new job.

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <deque>
 
+#include "corvane/document/job_companion.h"
+#include "corvane/gnss/assist/gps_assist_job.h"
+#include "corvane/settings/settings.h"
 #include "geodesy/positions.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -275,6 +278,20 @@ TEST(GpsAssistEngine, AResetStartsCollectingAgainFromTheSameOrigin) {
   ASSERT_EQ(engine.GetPairs().size(), 1u);
   EXPECT_TRUE(IsSet(engine.GetPairs().front().m_rotation));
   EXPECT_NEAR(engine.GetPairs().front().m_rotation, 0, 0.01);
+}
+
+TEST(GpsAssistEngine, AJobOpenedOutsideTheGnssModeStartsTheAssistanceAfresh) {
+  StationJob job;
+  const ScopedJobCompanion reset("gnss assistance", [](CCorvaneDoc&) { return std::make_unique<GpsAssistJobReset>(); });
+  GeneralSettings& general = GetSettings().m_general;
+  const OperatingMode before = general.operatingMode;
+  for (const OperatingMode mode : {OperatingMode::Gnss, OperatingMode::Conventional}) {
+    general.operatingMode = mode;
+    GetGpsAssist().SetChangeCount(3);
+    job.Reopen();
+    EXPECT_EQ(GetGpsAssist().GetChangeCount(), mode == OperatingMode::Gnss ? 3 : 0) << static_cast<int>(mode);
+  }
+  general.operatingMode = before;
 }
 
 TEST(GpsAssistEngine, TheStatusIsReadyAfterTheFifthPairOrWithTheJobsCalibration) {
