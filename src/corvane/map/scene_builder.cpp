@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "corvane/format/distance_format.h"
+#include "corvane/format/highlight_colour.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/quick_access_map.h"
@@ -340,10 +341,7 @@ QStringList SceneBuilder::LabelsOf(const PointFacts& facts) const {
 SceneLayer SceneBuilder::BuildPreview(const PreviewItems& previews, bool previewPointLabels, ColorRef labelBack) {
   SceneLayer layer;
   for (const auto& set : previews.sets) {
-    ColorRef colour = set->m_crColour;
-    if (m_rules.isSelected && m_rules.isSelected(*set->m_pSet)) {
-      colour = colour == map_colours::kMagenta ? map_colours::kRed : map_colours::kMagenta;
-    }
+    const ColorRef colour = GetHighlightColour(m_rules.isSelected && m_rules.isSelected(*set->m_pSet), set->m_crColour);
     AddPolyline(layer, *set->m_pSet, colour, set->m_nWidth);
   }
   for (const auto& road : previews.roads) {
@@ -406,10 +404,7 @@ SceneLayer SceneBuilder::BuildProfilePreview(const PreviewItems& previews, bool 
     AddPolylineProfile(layer, road->m_pRoad->GetAlignment(), road->m_crColour, road->m_nWidth);
   }
   for (const auto& set : previews.sets) {
-    ColorRef colour = set->m_crColour;
-    if (m_rules.isSelected && m_rules.isSelected(*set->m_pSet)) {
-      colour = colour == map_colours::kMagenta ? map_colours::kRed : map_colours::kMagenta;
-    }
+    const ColorRef colour = GetHighlightColour(m_rules.isSelected && m_rules.isSelected(*set->m_pSet), set->m_crColour);
     AddPolylineProfile(layer, *set->m_pSet, colour, set->m_nWidth);
   }
   AddLines(layer, previews);

@@ -3,6 +3,7 @@
 #include "corvane/controls/controls_commands.h"
 #include "corvane/format/past_results.h"
 #include "corvane/frame/command_table.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/controls/easy_edit.h"
 #include "platform/resources.h"
 #include "support/program/job_units.h"
@@ -15,6 +16,7 @@ using Converter = CArchUnitConv;
 constexpr ControlId kFeetAndInches{33155};
 constexpr DialogId kLayout{20720};
 constexpr TextId kSignsMisplaced{8948};
+constexpr ControlId kEntryFoot{2973};
 
 class ArchUnitConv : public testing::Test {
  protected:
@@ -53,7 +55,9 @@ TEST_F(ArchUnitConv, ConvertsAnEntryInTheChosenFootOfAMetreJob) {
     surveyor.Picture("feet_and_inches");
     EXPECT_EQ(Entry(), QStringList({"0", "0", "0", "2"})) << "nothing yet";
     EXPECT_FALSE(surveyor.IsVisible(platform::kIdOk)) << "nothing to hand back";
+    EXPECT_EQ(surveyor.Text(kEntryFoot), framework::LoadResourceString(TextId{5738}));
     surveyor.Click(Converter::kUsSurveyFeet);
+    EXPECT_EQ(surveyor.Text(kEntryFoot), framework::LoadResourceString(TextId{5739})) << "the foot of the entry";
     Enter("1000", "0", "0", "2");
     surveyor.Click(Converter::kCompute);
     EXPECT_EQ(Values(), QStringList({"304.80061 m", "1000.002 ift", "1000.0 usft"}));

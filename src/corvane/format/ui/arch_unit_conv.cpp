@@ -25,8 +25,8 @@ constexpr DialogId kLayout{20720};
 constexpr ControlId kEntryFoot{2973};
 constexpr ControlId kEntryHeading{2971};
 
-constexpr TextId kInternationalFeetName{3565};
-constexpr TextId kUsSurveyFeetName{3553};
+constexpr TextId kInternationalFeetName{5738};
+constexpr TextId kUsSurveyFeetName{5739};
 constexpr TextId kEntryHeadingText{6284};
 constexpr TextId kAddToResults{4671};
 constexpr TextId kUseLength{4672};
