@@ -400,8 +400,8 @@ TEST_P(StationSetupWizardTest, AJobOpenedAgainOffersItsLastSetupToPutInForceAgai
   SetUpOnS(CCompoundBacksightControl::kChoosePoint, kBacksight, "A");
   const double circle = setup.GetBacksightCircle();
   job.Reopen();
-  // The instrument may have been moved or turned meanwhile: the setup waits for the surveyor to take it again.
-  EXPECT_FALSE(setup.IsBacksightKnown());
+  // The job's last setup is in force again at once; the wizard offers it as the last used one to take it again.
+  EXPECT_TRUE(setup.IsBacksightKnown());
   SetUpFromTheMenu([&] {
     surveyor.ExpectMenu(kLastUsedType);
     surveyor.Click(kSetupType);
