@@ -27,6 +27,17 @@ class ExternalDataOut : public testing::Test {
  protected:
   void TearDown() override { CExternalDataOut::DestroyInstance(); }
 
+  /// Sends coordinates, and observations when asked, to the port at 9600 baud.
+  static bool OpenOnPort(int port, bool sendObservations) {
+    GetSettings().m_dataOut = {.enabled = true,
+                               .destination = DataOutDestination::Port,
+                               .comPort = port,
+                               .baud = 9600,
+                               .sendCoordinates = true,
+                               .sendObservations = sendObservations};
+    return CExternalDataOut::GetInstance().Open();
+  }
+
   StationJob job;
 };
 
@@ -189,14 +200,7 @@ TEST_F(ExternalDataOut, APortIsSentEachSetupShotPointAndNoteAsItIsStored) {
   job.AddPoint("1", {5000, 2000, 100});
   job.AddPoint("2", {5000, 2100, 100});
   test::FakeDevice device(4);
-  DataOutSettings& settings = GetSettings().m_dataOut;
-  settings = {.enabled = true,
-              .destination = DataOutDestination::Port,
-              .comPort = 4,
-              .baud = 9600,
-              .sendCoordinates = true,
-              .sendObservations = true};
-  ASSERT_TRUE(CExternalDataOut::GetInstance().Open());
+  ASSERT_TRUE(OpenOnPort(4, /*sendObservations=*/true));
   // What came since the last look, without the clock's values: the times and the time zone.
   const auto received = [&](const QByteArray& last) {
     EXPECT_TRUE(device.WaitFor(last));
@@ -230,15 +234,8 @@ TEST_F(ExternalDataOut, AFace2ZenithGoesOutOnFace1UnderTrueAzimuthsAndARefusedSh
   job.AddPoint("2", {5000, 2100, 100});
   job.Occupy("1", "2");
   test::FakeDevice device(4);
-  DataOutSettings& settings = GetSettings().m_dataOut;
-  settings = {.enabled = true,
-              .destination = DataOutDestination::Port,
-              .comPort = 4,
-              .baud = 9600,
-              .sendCoordinates = true,
-              .sendObservations = false};
-  ASSERT_TRUE(CExternalDataOut::GetInstance().Open());
-  settings.sendObservations = true;
+  ASSERT_TRUE(OpenOnPort(4, /*sendObservations=*/false));
+  GetSettings().m_dataOut.sendObservations = true;
   const auto storeOnFace2 = [&](const QString& name) {
     device.ClearReceived();
     CNewTrssPoint builder = job.Aim(name, {5030, 2040, 101});
