@@ -24,15 +24,19 @@ void Forget() {
   std::ignore = WriteProfileInt(kSection, "A", 1);
   if (open) (void)m_file->Flush();
   static_cast<void>(RemoveFile(path));
+  std::ignore = AddNote(NoteType::Program, text);
+  (void)file.Create(path);
+  [[maybe_unused]] const bool compacted = job.CompactJob();
   std::ignore =
       registry.DeleteKey(key);
   std::ignore = MessageBoxById(kAsked);
   (void)UpdateDataWithMode(true);
+  [[maybe_unused]] const int count = CountPoints();
   std::ignore = ComputeMeans();
 }
 """
-# The lines of Forget() that drop a write: every one but the last three, which write nothing.
-UNEXPLAINED = [12, 13, 14, 15]
+# The lines of Forget() that drop a write: every one but the last four, which write nothing.
+UNEXPLAINED = [12, 13, 14, 15, 16, 17, 18]
 
 
 class DropCheck(unittest.TestCase):
@@ -49,7 +53,7 @@ class DropCheck(unittest.TestCase):
         self.assertEqual(check.returncode, 1, check.stdout + check.stderr)
         named = [int(line.split(":")[1]) for line in check.stdout.splitlines() if line.startswith("  ")]
         self.assertEqual(named, UNEXPLAINED, check.stdout)
-        self.assertIn("8 dropped results of writes, 4 of them", check.stdout)
+        self.assertIn("11 dropped results of writes, 7 of them", check.stdout)
 
     def test_passes_once_a_comment_heads_the_run(self):
         lines = SOURCE.splitlines(keepends=True)

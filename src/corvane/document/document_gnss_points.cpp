@@ -165,8 +165,10 @@ CSurveyFileRecord* CCorvaneDoc::StoreGnssObservation(CNewGpsPoint& data) {
 
   // The point is stored; the notes only repeat the receiver's messages about its position.
   for (const QString& message : data.m_position->m_messages) std::ignore = AddNote(NoteType::Program, message, id);
-  if (const std::optional<QString> datum = CorrectionServiceDatumNote(*data.m_position))
+  if (const std::optional<QString> datum = CorrectionServiceDatumNote(*data.m_position)) {
+    // Of the correction service's datum, which the point does not depend on.
     std::ignore = AddNote(NoteType::Program, *datum, id);
+  }
   // A check is an observation of a point that is there already; anything else gives the point.
   const DataOutputShot kind =
       data.m_kind == GnssPointKind::Check ? DataOutputShot::Observation : DataOutputShot::Sideshot;

@@ -96,6 +96,7 @@ bool LinkControlFile(CCorvaneDoc& document, const NewJobOptions& options) {
   }
   const QString name = GetFileNameFromPath(options.controlFile);
   if (document.AddExternalFileRecord(name, ExternalFileType::ReferenceLink)) {
+    // A history note; the link stands whether or not it is written.
     std::ignore = document.AddNote(NoteType::Program, FormatResourceStringValue(kReferenceFileLinked, name));
   }
   return true;

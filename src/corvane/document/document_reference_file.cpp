@@ -37,6 +37,7 @@ bool CCorvaneDoc::RelinkReferenceFile() {
     // A job that cannot drop the old link would take a second one beside it.
     if (!UnlinkReferenceFile()) return false;
     if (AddExternalFileRecord(name, ExternalFileType::ReferenceLink)) {
+      // A history note; the new link stands whether or not it is written.
       std::ignore = AddNote(NoteType::Program, FormatResourceStringValue(kRelinkedNote, name));
     }
   }

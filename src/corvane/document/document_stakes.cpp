@@ -142,9 +142,10 @@ bool CCorvaneDoc::StoreGpsStakeoutPoint(CNewGpsStakeoutPoint& data) {
   if (!measured) return false;
   const CDbId observation = StoreStake(*this, data, std::move(measured), &GnssObservationRecord::m_PointMetaData);
   if (!observation) return false;
-  // The stake is stored; the notes only repeat the receiver's messages about its position.
-  for (const QString& message : data.m_position->m_messages)
+  for (const QString& message : data.m_position->m_messages) {
+    // The stake is stored; the notes only repeat the receiver's messages about its position.
     std::ignore = AddNote(NoteType::Program, message, observation);
+  }
   if (!writes.Finish()) return false;
   TellCompanions([&](JobCompanion& each) {
     each.GnssPositionStored(DataOutputShot::Stake, *data.m_position, data.FindNamedPoint());

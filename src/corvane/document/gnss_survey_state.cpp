@@ -75,8 +75,10 @@ bool RecordRover(CCorvaneDoc& document, const GnssReceiverIdentity& identity) {
 
   // A history note; the antenna is set in the receiver.
   std::ignore = document.AddNote(NoteType::Program, LoadResourceString(kRoverAntennaNote));
-  if (!IsCoordinateSystemReady(document))
+  if (!IsCoordinateSystemReady(document)) {
+    // A history note; the survey starts whether or not it is written.
     std::ignore = document.AddNote(NoteType::Program, LoadResourceString(kNoTransformationNote));
+  }
   GnssSetup& gnss = Gnss(document);
   if (!gnss.SetGnssRoverReceiver(identity, {})) return false;
   gnss.m_roverAntenna = antenna;

@@ -54,9 +54,10 @@ bool CTraverseAdjustment::Store() {
   const bool isStored = StorePositions();
   document.ReduceAllRecords();
   if (isStored) {
-    // The adjustment is stored; the notes only sum it up.
-    for (const QString& note : m_summaryNotes)
+    for (const QString& note : m_summaryNotes) {
+      // The adjustment is stored; the notes only sum it up.
       std::ignore = document.AddNote(NoteType::Program, note, m_adjustmentRecordId);
+    }
   }
   if (writes.Finish() && isStored) return true;
   MessageBoxTextType(FormatResourceStringValue(kCannotWriteFile, document.GetTitle()), MessageStyle::Error);

@@ -202,9 +202,10 @@ bool GnssSetup::SetGnssBase(const QString& pointName, const GnssBaseLink& link, 
   const CDbId id = base->GetId();
 
   for (const auto& [flag, text] : kBaseNotes) {
-    // The base record is stored; the notes only spell out its flags.
-    if (values.m_BaseFlags.testFlag(flag))
+    if (values.m_BaseFlags.testFlag(flag)) {
+      // The base record is stored; the notes only spell out its flags.
       std::ignore = m_document.AddNote(NoteType::Program, LoadResourceString(text), id);
+    }
   }
   if (writes.Finish()) m_baseId = id;
   return HasGnssBase();

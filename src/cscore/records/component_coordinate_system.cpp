@@ -40,6 +40,7 @@ tComponentCoordinateSystem::tComponentCoordinateSystem(const tGeolibDatabaseReco
   } else if (const auto* sourceDatum = RecordAs<tDatumConversionRecord>(source)) {
     m_Main = CreateRecordObject(sourceDatum);
     if (geoid && !RecordAs<tNoGeoidConversionRecord>(geoid)) m_Geoid = CreateRecordObject(geoid);
+    // A geoid that cannot be made leaves the system without one, as if no separation were given.
     if (IsSet(separation)) static_cast<void>(CreateConstantSeparationGeoid(separation, m_Geoid));
   } else if (const auto* sourceGeoid = RecordAs<tGeoidConversionRecord>(source)) {
     m_Main = CreateRecordObject(sourceGeoid);
@@ -57,15 +58,18 @@ void tComponentCoordinateSystem::FromZone(const tZoneRecord& zone, const tDatumC
   } else if (geoid) {
     m_Geoid = CreateRecordObject(geoid);
   } else if (IsSet(separation)) {
+    // A geoid that cannot be made leaves the system without one, as if no separation were given.
     static_cast<void>(CreateConstantSeparationGeoid(separation, m_Geoid));
   }
 }
 
 void tComponentCoordinateSystem::SetGeoidOrSeparation(const tGeoidConversionRecord* geoid, double separation) {
-  if (geoid)
+  if (geoid) {
     m_Geoid = CreateRecordObject(geoid);
-  else if (IsSet(separation))
+  } else if (IsSet(separation)) {
+    // A geoid that cannot be made leaves the system without one, as if no separation were given.
     static_cast<void>(CreateConstantSeparationGeoid(separation, m_Geoid));
+  }
 }
 
 void tComponentCoordinateSystem::FromSite(const tSiteRecord& site) {

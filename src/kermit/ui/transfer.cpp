@@ -312,6 +312,7 @@ bool RunTransfer(const RunRequest& request) {
 
   CTransferProgress progress;
   if (request.operation == Operation::Serve) progress.SetStatus(LoadResource(kWaitingForPeer));
+  // Fails only on a layout missing from the resources, which the resource check finds; the transfer goes on.
   std::ignore = progress.Create();
   const bool ownerWasEnabled = context.owner && context.owner->isEnabled();
   if (context.owner) context.owner->setEnabled(false);

@@ -333,6 +333,7 @@ void CSettingsAlerts::DoDataExchange(CDataExchange& dx) {
 
 void CSettingsAlerts::OnInitDialog() {
   CEasyTabPage::OnInitDialog();
+  // Fails only on a place missing from the layout, which the page's tests find.
   std::ignore = m_contacts.CreateInPlaceOf(kContactsPlace, kRowHeight * 2);
   auto& levels = Item<CCustomComboBox>(kLevel);
   for (const TextId text : kLevelTexts) levels.AddString(text);

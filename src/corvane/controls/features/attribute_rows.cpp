@@ -69,6 +69,7 @@ void CCompoundKdlAttributeCtrl::OnInitDialog() {
   CCompoundControl::OnInitDialog();
   ShowDlgItem(kRowEdit, false);
   m_featureBar.SetLists(m_codePairs, m_bCodesChanged, m_attributes);
+  // Fails only on a layout or place missing from the resources, which the resource check finds.
   if (!m_featureBar.IsWindow()) std::ignore = m_featureBar.CreateInPlace(kBarPlace, *this);
   const CCorvaneDoc* job = GetJobDocument();
   if (!m_strPointName.isEmpty() && m_bLoadFromPoint && job && job->GetPointDatabase().FindPointByName(m_strPointName)) {

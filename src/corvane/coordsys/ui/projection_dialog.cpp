@@ -227,6 +227,7 @@ CHvnProjection& CProjectionDlg::Engine() const {
 
 void CProjectionDlg::OnInitDialog() {
   CDialogCE::OnInitDialog();
+  // These fail only on a layout or place missing from the resources, which the resource check finds.
   if (!m_localizationPage.IsWindow()) std::ignore = m_localizationPage.CreateInPlace(kLocalizationPlace, *this);
   if (!m_planePage.IsWindow()) std::ignore = m_planePage.CreateInPlace(kPlanePlace, *this);
   m_currentMode = m_requestedMode = Engine().GetHorizontalMode();

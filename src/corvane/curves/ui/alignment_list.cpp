@@ -339,9 +339,10 @@ void CEditAlignment::OnDelete() {
 }
 
 void CEditAlignment::OnCreatePoints() {
-  // It names the point that could not be stored; the count is for other callers.
-  if (const CPolyRecord* alignment = GetSelectedAlignment(false))
+  if (const CPolyRecord* alignment = GetSelectedAlignment(false)) {
+    // It names the point that could not be stored; the count is for other callers.
     std::ignore = CreateAlignmentPoints(m_job, *alignment, this);
+  }
 }
 
 void CEditAlignment::OnImportLegacyRoad() {

@@ -101,6 +101,7 @@ void CExtReferenceFileDlg::OnBrowse() {
   }
   if (document.LinkReferenceFile(name, /*quiet=*/false, /*checkSystem=*/true)) {
     if (document.AddExternalFileRecord(name, ExternalFileType::ReferenceLink)) {
+      // A history note; the link stands whether or not it is written.
       std::ignore = document.AddNote(NoteType::Program, FormatResourceStringValue(kLinkedNote, name));
     }
   } else {

@@ -78,6 +78,7 @@ void CKdlFeatureAttributes::OnInitDialog() {
   Item<platform::StaticIcon>(kKindIcon).SetIcon(GetFeatureKindIcon(m_definition));
 
   m_mismatch = m_values.HasData() && !ValuesMatchFeature();
+  // Fails only on a layout or place missing from the resources, which the resource check finds.
   if (!m_attributeList.IsWindow()) std::ignore = m_attributeList.CreateInPlace(kListPlace, *this);
 
   CKdlAttributeBuffer last;

@@ -55,6 +55,7 @@ CSmartTargetManagerDialog::CSmartTargetManagerDialog(const JobHandle& job) : CDi
 }
 
 CSmartTargetManagerDialog::~CSmartTargetManagerDialog() {
+  // The targets in memory serve for this run; the store saves them all again as the next target is chosen.
   [[maybe_unused]] const bool saved = Store().Save();
 }
 

@@ -122,6 +122,8 @@ bool CBacksightNewPointTab::StoreBacksightPoint(const CShotData& shot) {
   }
   m_wizard.m_backsightName = stored->GetName();
   m_wizard.m_backsightAzimuth = setup.GetBacksightAzimuth();
+  // The setup in force is oriented already; this names the new point as its backsight, which a refused store leaves
+  // unnamed.
   [[maybe_unused]] const bool restored = m_wizard.StoreSetup();
   m_wizard.m_backsightDone = true;
   return true;

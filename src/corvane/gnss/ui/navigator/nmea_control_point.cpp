@@ -194,6 +194,7 @@ void CNmeaNavigator::OnMeasureControl() {
 CNmeaNavigator::ControlMeasurement CNmeaNavigator::MeasureControlPosition(CRtkPositionOutputData& position) {
   const bool watchesBase = WatchesBase();
   CCancelDialog progress(this);
+  // Fails only for a window that is open already; the averaging goes on without it.
   std::ignore = progress.Create(LoadResourceString(kAveragingTitle), LoadResourceString(kAveragingText), true, 1,
                                 ControlPositionAverage::kPositions);
   ControlPositionAverage average;

@@ -230,6 +230,7 @@ std::int32_t CBaseMapListDlg::AddBasemapFile() {
   }
 
   framework::CCancelDialog progress;
+  // Fails only for a window that is open already; the loading goes on without it.
   (void)progress.Create(Text(kLoadingTitle), Text(kPleaseWait));
   m_basemaps.SetProgressCallback([&progress](int percent) { return BasemapLoadProgress(percent, progress); });
   m_basemaps.SetGeodeticConverter(JobGeodeticConverter(m_job.Document()));

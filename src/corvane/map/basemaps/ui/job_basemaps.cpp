@@ -49,6 +49,7 @@ void LoadJobBasemaps(CCorvaneDoc& document) {
     const double scale = MetresPerUnit(record.GetUnits());
 
     framework::CCancelDialog progress;
+    // Fails only for a window that is open already; the loading goes on without it.
     (void)progress.Create(framework::LoadResourceString(kLoadingTitle), framework::LoadResourceString(kPleaseWait));
     progress.SetStatusText(
         platform::Format(framework::LoadResourceString(kLoadingStatus), number, total, record.GetFileName()));
