@@ -49,15 +49,16 @@ bool IsWorthKeeping(const QString& description) {
 }
 
 /// The index entry of a picture's record, its names taken apart as they were formed: with the job's name and a marker,
-/// with the job's name, or alone.
+/// with the job's name, or alone. The job's name counts only as this job writes it, so that the name built back from
+/// the entry is the file's own: "SITE_Post.jpg" of the job "Site" is a picture named "SITE_Post".
 CPictureRecord PictureRecordOf(const CCorvaneDoc& document, const CSurveyFileRecordExternalFile& record) {
   const QString name = QFileInfo(PlainFileName(record.m_fileName)).completeBaseName();
   const QString jobPrefix = QFileInfo(document.GetJobFilePath()).completeBaseName() + u'_';
   CPictureRecord picture{PictureNamingKind::NameOnly, name, PointNameOf(document, record)};
-  if (name.startsWith(jobPrefix + kMarker, Qt::CaseInsensitive)) {
+  if (name.startsWith(jobPrefix + kMarker)) {
     picture.namingKind = PictureNamingKind::JobAndMarker;
     picture.pictureName = name.sliced(jobPrefix.size() + kMarker.size());
-  } else if (name.startsWith(jobPrefix, Qt::CaseInsensitive)) {
+  } else if (name.startsWith(jobPrefix)) {
     picture.namingKind = PictureNamingKind::Job;
     picture.pictureName = name.sliced(jobPrefix.size());
   }

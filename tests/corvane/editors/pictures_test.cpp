@@ -56,15 +56,18 @@ TEST_F(Pictures, TheIndexTakesTheNamesApartAsTheyWereMade) {
   AddPicture("Site_PIC_Gate.jpg", "1");
   AddPicture("Site_Fence.jpg", "1");
   AddPicture("Kerb.jpg", "1");
+  AddPicture("SITE_Post.jpg", "1");
   job.Reopen();
   const auto& pictures = job.GetPictureDatabase().Pictures();
-  ASSERT_EQ(pictures.size(), 3U);
+  ASSERT_EQ(pictures.size(), 4U);
   EXPECT_EQ(pictures[0].pictureName, "Gate");
   EXPECT_EQ(pictures[0].namingKind, PictureNamingKind::JobAndMarker);
   EXPECT_EQ(pictures[1].pictureName, "Fence");
   EXPECT_EQ(pictures[1].namingKind, PictureNamingKind::Job);
   EXPECT_EQ(pictures[2].namingKind, PictureNamingKind::NameOnly);
   EXPECT_EQ(pictures[2].pointName, "1");
+  EXPECT_EQ(pictures[3].pictureName, "SITE_Post") << "the job's name counts only as the job writes it";
+  EXPECT_EQ(pictures[3].namingKind, PictureNamingKind::NameOnly);
   EXPECT_EQ(job.GetPictureNotes("1", "Kerb.jpg").description, "Hinge side");
 }
 
