@@ -262,6 +262,8 @@ NewPointRecords CCorvaneDoc::AddPointRecords(const CNewRecordData& data) {
   metaData.m_pointName = data.m_name;
   metaData.m_pointDescription = data.m_description;
   metaData.m_reduction = reduction.GetId();
+  // A point comes to its layer, and what is built from the layer's points takes it in at its next use.
+  TellCompanions([&data](JobCompanion& companion) { companion.LayerPointsChanged(data.m_layerId); });
   return {reduction, metaData};
 }
 

@@ -191,11 +191,19 @@ void CDtm::NoteStoredBounds(const DTM_HEADER& stored) {
   }
 }
 
+void CDtm::MarkLayerPointsChanged() {
+  if (m_header.triangleCount > 0 && !m_boundsBeforePointsChanged) m_boundsBeforePointsChanged = m_header;
+  m_needsBuild = true;
+}
+
 bool CDtm::Rebuild(const CJobFileDoc& job, QString& error) {
   if (!m_needsBuild) return true;
   m_needsBuild = false;
-  if (m_sourceType == SurfaceSourceType::Layer) return BuildFromLayer(job, m_layer, error);
-  return BuildImported(error);
+  if (m_sourceType != SurfaceSourceType::Layer) return BuildImported(error);
+  const std::optional<DTM_HEADER> before = std::exchange(m_boundsBeforePointsChanged, std::nullopt);
+  if (!BuildFromLayer(job, m_layer, error)) return false;
+  if (before) NoteStoredBounds(*before);
+  return true;
 }
 
 bool CDtm::BuildFromLayer(const CJobFileDoc& job, CDbId layer, QString& error) {

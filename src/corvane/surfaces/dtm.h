@@ -96,6 +96,9 @@ class CDtm {
   /// A layer surface built again, at the opening of the job, to other bounds than its record keeps: points stored on
   /// its layer since have moved its edge. It is to be stored again, and the surveyor told once.
   void NoteStoredBounds(const DTM_HEADER& stored);
+  /// Its layer's points came, went or moved: it is built again at its next use, and should that move its edge, the
+  /// surveyor is told as above.
+  void MarkLayerPointsChanged();
   /// Whether the surface's bounds changed that way since it was last told; true once.
   [[nodiscard]] bool TakeBoundsChanged() { return std::exchange(m_boundsChanged, false); }
 
@@ -166,6 +169,8 @@ class CDtm {
   jobfile::FilePosition m_recordPosition = 0;
   bool m_needsStore = true;
   bool m_boundsChanged = false;
+  /// The bounds before its layer's points changed, while it waits to be built again.
+  std::optional<DTM_HEADER> m_boundsBeforePointsChanged;
   bool m_needsBuild = true;
   CDbId m_layer;
   CDbId m_zeroLayer;

@@ -76,7 +76,7 @@ void CDtmDatabase::MarkSurfacesUsingPolyline(CDbId polyline) {
 void CDtmDatabase::MarkSurfacesOfLayer(CDbId layer) {
   for (const auto& [number, surface] : m_surfaces) {
     if (surface->GetSourceType() == SurfaceSourceType::Layer && surface->GetLayerId() == layer) {
-      surface->MarkForRebuild();
+      surface->MarkLayerPointsChanged();
     }
   }
 }

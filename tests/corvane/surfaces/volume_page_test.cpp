@@ -206,5 +206,35 @@ TEST(VolumePage, ALayerSurfaceThatTookInNewPointsSaysSoOnce) {
   commands.Run(kVolume);
 }
 
+TEST(VolumePage, APointStoredOnTheLayerJoinsTheSurfaceAtOnceAndIsToldOf) {
+  constexpr TextId kLayerPointsChanged{7606};
+  JobBuilder job;
+  CurrentSurfaceId() = AddRamp(job, "Ground", 0).GetRecordId();
+  constexpr ControlId kVolume{33396};
+  CommandTable commands;
+  RegisterSurfaceCommands(commands);
+  test::Surveyor surveyor;
+  const auto computeAbove = [&](const QString& level) {
+    surveyor.Type({kLevel, kRowEdit}, level);
+    surveyor.Click(kCompute);
+  };
+  surveyor.Expect(kSolutionDialog, [&] {
+    computeAbove("105");
+    EXPECT_EQ(Lines(surveyor).value(0), "Cut 125.000 m³");
+    surveyor.Cancel();
+  });
+  commands.Run(kVolume);
+  // 10 m east of the square's north-east corner, at 120: the surface now reaches it.
+  job.AddPoint("EAST", {1020, 2010, 120});
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.ExpectMessage(kLayerPointsChanged);
+    computeAbove("115");
+    // The old square reaches 110 at most; above 115 stands only what the new point at 120 brings.
+    EXPECT_NE(Lines(surveyor).value(0), "Cut 0.000 m³");
+    surveyor.Cancel();
+  });
+  commands.Run(kVolume);
+}
+
 }  // namespace
 }  // namespace corvane
