@@ -302,15 +302,17 @@ class Report {
     // Name, and whether the point is one of the traverse's.
     std::map<QString, bool, PointNameLess> moving;
     const std::vector<CAdjustTraversePoint>& points = m_adjustment.GetPoints();
-    for (std::size_t index = 1; index < points.size(); ++index) moving[points[index].m_point->GetName()] = true;
+    // The end of a loop is its first point again, which holds its coordinates as well.
+    const std::size_t loopEnd = m_adjustment.IsLoop() ? points.size() - 1 : points.size();
+    for (std::size_t index = 1; index < loopEnd; ++index) moving[points[index].m_point->GetName()] = true;
 
     for (std::size_t index = 0; index < points.size(); ++index) {
       const CAdjustTraversePoint& point = points[index];
       m_lines.AddBlankLine();
       m_lines.AddNamedObjectLine(kTraversePoint, point.m_point);
-      if (index == 0) {
+      if (index == 0 || index == loopEnd) {
         Text(kDoesNotMove);
-        AddNote(Note(kNoteDoesNotMove, point.m_point->GetName()));
+        if (index == 0) AddNote(Note(kNoteDoesNotMove, point.m_point->GetName()));
         continue;
       }
       WriteMove(point);

@@ -463,6 +463,10 @@ TEST_F(LoopTraverse, IsAdjustedFromTheMenuAndItsStartStaysWhereItWasKeyedIn) {
     surveyor.Next();
     const QStringList report = ResultRows(surveyor, kReport);
     EXPECT_THAT(report, testing::Contains("Angular misclosure|4.00\"|"));
+    // The loop's end is its start, which holds its coordinates and is not counted among the points that move.
+    EXPECT_EQ(report.count("Holds its coordinates||"), 2);
+    EXPECT_FALSE(std::ranges::any_of(
+        report, [](const QString& row) { return row.startsWith("* Point") && row.contains("|100|"); }));
     surveyor.ExpectMessage(kStoreNow, DialogResult::Yes);
     surveyor.ExpectMessage(kBackupStored);
     surveyor.Finish();
