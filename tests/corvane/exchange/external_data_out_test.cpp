@@ -17,6 +17,8 @@
 namespace corvane {
 namespace {
 
+/// Whether the reference reader takes the file. It is an outside program, whose fork the thread sanitizer cannot
+/// follow, so the sanitize-threads preset leaves out the tests that call it.
 bool PassesXmllint(const QString& path) {
   QProcess lint;
   lint.start("xmllint", {"--noout", path});
