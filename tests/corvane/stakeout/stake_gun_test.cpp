@@ -199,6 +199,30 @@ TEST_F(StakeGunTest, SkippingStoresNothingAndAChangedTargetHeightRefusesTheStore
   EXPECT_FALSE(design.IsStaked());
 }
 
+TEST_F(StakeGunTest, SettingsThatTellTheWayFromTheOtherEndRenameTheReferenceWithTheGuidance) {
+  constexpr ControlId kReference{1312};
+  constexpr DialogId kProgramSettings{158};
+  job.AddPoint("20", {1020, 1030, 11});
+  StakeSettings& stake = GetSettings().m_stake;
+  const bool fromInstrument = stake.referenceFromGunToRodNonRemote;
+  StakeFromTheList("20", [&] {
+    KeyInShotTo({1020.4, 1029.1, 11.3});
+    surveyor.Click(kMeasure);
+    const QString inOut = Text(kInOutCaption);
+    const QString side = Text(kLeftRightCaption);
+    EXPECT_EQ(Text(kReference), fromInstrument ? "Told from the instrument" : "Told from the rod");
+    stake.referenceFromGunToRodNonRemote = !fromInstrument;
+    surveyor.Expect(kProgramSettings, [&] { surveyor.Ok(); });
+    surveyor.Click(kIdSettings);
+    EXPECT_EQ(Text(kReference), fromInstrument ? "Told from the rod" : "Told from the instrument");
+    EXPECT_NE(std::pair(Text(kInOutCaption), Text(kLeftRightCaption)), std::pair(inOut, side))
+        << "the guidance is told from the other end";
+    EXPECT_EQ(Text(kInOut), "0.507");
+    surveyor.CloseWindow();
+  });
+  stake.referenceFromGunToRodNonRemote = fromInstrument;
+}
+
 TEST_F(StakeGunTest, WithoutElevationsTheDesignElevationCannotBeEditedAndThereIsNoCutOrFill) {
   job.Occupy("1", {}, SetupFlag::HorizontalOnly);
   job.AddPoint("20", {1020, 1030, 11});

@@ -115,6 +115,8 @@ CStakeGun::CStakeGun(DialogId layout) : CWizardCEPage(layout) {
     return true;
   });
   OnMessage(kMsgSettingsChanged, [this] {
+    // The settings may tell the way to the rod from the other end; the button says which.
+    ShowReference();
     ComputeGuidance();
     ShowValues();
     return true;
