@@ -2,7 +2,12 @@
 
 #include "../stake_wizard_fixture.h"
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/stakeout/ui/slope/slope_staking_wizard.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "jobfile/records/stakeout_records.h"
@@ -144,6 +149,42 @@ TEST_F(SlopeStaking, ACatchPointInCutIsSolvedFromTheRodAndStoredAsASlopeStake) {
   EXPECT_FALSE(job.Notes().join('|').contains("agree")) << job.Notes().join("|").toStdString();
   EXPECT_NEAR(RememberedStakingValues().cutSlope, 2, 1e-12) << "the slopes are remembered";
   EXPECT_NEAR(RememberedStakingValues().fillSlope, 3, 1e-12);
+}
+
+TEST_F(SlopeStaking, TheMeasuredRodCanBeStoredAsASideshot) {
+  constexpr ControlId kSlopeStaking{32864};
+  constexpr ControlId kStoreSideshot{1191};
+  constexpr TextId kNoSideshotDistance{2838};
+  constexpr DialogId kPointPrompt{1858};
+  constexpr ControlId kPromptDescription{456};
+  struct PromptScreens : JobScreens {
+    bool AskForShotDetails(CNewTrssPoint& point, TextId title) override {
+      return corvane::AskForShotDetails(point, title);
+    }
+  } screens;
+  job.SetScreens(&screens);
+  GetSettings().m_surveying.promptDesc = true;
+  StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
+    GiveSectionAndStation();
+    surveyor.ExpectMessage(kNoSideshotDistance);
+    surveyor.Click(kStoreSideshot);
+    KeyInShotTo({1016, 1050, 10.5});
+    surveyor.Click(kMeasure);
+    surveyor.Expect(kPointPrompt, [&] {
+      EXPECT_EQ(surveyor.Text(kPromptDescription), "Sideshot " + FormatStation(30) + " right");
+      surveyor.Ok();
+    });
+    surveyor.Click(kStoreSideshot);
+    EXPECT_TRUE(surveyor.IsOpen(kGunPage)) << "staking goes on";
+    surveyor.Cancel();
+  });
+  job.SetScreens(nullptr);
+  const auto points = job.GetPointDatabase().Points();
+  const auto sideshot = std::ranges::find_if(
+      points, [](const CPointRecord* point) { return point->GetDescription().startsWith("Sideshot"); });
+  ASSERT_NE(sideshot, points.end());
+  EXPECT_THAT((*sideshot)->GetGridLocation(), IsAt({1016, 1050, 10.5}, 0.001));
+  EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutSlopeStake>().empty()) << "no slope stake";
 }
 
 /// A hook: north from A at 1010, 1020 to B at 1010, 1120 (stations 0 to 100), east to C at 1040, 1120 (to 130) and

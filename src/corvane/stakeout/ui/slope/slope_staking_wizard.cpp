@@ -11,6 +11,7 @@
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/map_button.h"
@@ -37,6 +38,8 @@ namespace corvane {
 namespace {
 
 constexpr TextId kTitle{2362};
+constexpr TextId kNoSideshotDistance{2838};
+constexpr TextId kSideshotCaption{3600};
 constexpr TextId kLineNote{6196};
 constexpr TextId kStationCaption{2314};
 constexpr TextId kLeftWord{1158};
@@ -86,6 +89,7 @@ constexpr ControlId kHeightCaption{1576};
 constexpr ControlId kHingeCaption{1575};
 constexpr ControlId kElevation{911};
 constexpr ControlId kViewChoice{1118};
+constexpr ControlId kStoreSideshot{1191};
 constexpr ControlId kKindChoice{1120};
 constexpr ControlId kSectionMap{1335};
 constexpr ControlId kPlanMap{1336};
@@ -742,6 +746,22 @@ SlopeStakingMeasuringPage<InstrumentPage>::SlopeStakingMeasuringPage(DialogId la
                                                                      CSlopeStakingWizardBaseClass& wizard)
     : SlopeStakingDisplay<InstrumentPage>(layout, wizard) {
   m_shot.Invalidate();
+  this->OnClick(kStoreSideshot, [this] { StoreSideshot(); });
+}
+
+template <class InstrumentPage>
+void SlopeStakingMeasuringPage<InstrumentPage>::StoreSideshot() {
+  if (!this->UpdateData()) return;
+  if (!HasDistance(m_shot)) {
+    MessageBoxById(kNoSideshotDistance);
+    return;
+  }
+  if (!this->CheckTargetHeight()) return;
+  CCorvaneDoc& job = this->m_wizard.Job().Document();
+  CNewTrssPoint point(job, job.GetNextPointName(job.m_lastPointName),
+                      this->m_wizard.BuildStakeDescription(LoadResourceString(kSideshotCaption)), m_shot);
+  point.m_target = job.GetCurrentSetup().GetCurrentTarget();
+  if (job.PromptForPointData(point) && !job.StorePoint(point)) point.ReportIfNotWritten();
 }
 
 template <class InstrumentPage>

@@ -153,6 +153,9 @@ class SlopeStakingMeasuringPage : public SlopeStakingDisplay<InstrumentPage> {
   void OnSlopeChoice() override;
 
  private:
+  /// Stores the measured rod as an ordinary sideshot, whatever it is against the slopes.
+  void StoreSideshot();
+
   CShotData m_shot;
 };
 
