@@ -60,7 +60,7 @@ const std::vector<Expected> kRows{
     {54, {F::Channel, F::Sensitivity, F::PylonOption1, F::PylonOption2}, {38400, 0}, true, false, false, false},
     {57, {}, {38400, 0}, false, false, false, false},
     {59, {F::Channel}, {38400, 0}, true, false, false, false},
-    {64, {}, {}, false, true, true, false},
+    {64, {F::ServerAddress, F::ServerPort}, {}, false, true, true, false},
     {68,
      {F::Channel, F::Sensitivity, F::RadioMode, F::OspreyOption2, F::OspreyOption1},
      {-1, -1},

@@ -1,4 +1,5 @@
 #include "framework/settings/ini_file.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "rtk/datalink/data_modem.h"
 #include "rtk/ui/radio/radio_values.h"
@@ -33,10 +34,26 @@ class TabsReceiver : public TestReceiver {
   using TestReceiver::TestReceiver;
 
   void FillModemTypeList(std::vector<CRtkOptionPair>& types) const override {
-    types = {{"FH915 radio", "26"}, {"FH915+ radio", "27"}, {"GSM modem", "60"}, {"Satel radio", "24"}};
+    types = {{"FH915 radio", "26"},
+             {"FH915+ radio", "27"},
+             {"GSM modem", "60"},
+             {"Satel radio", "24"},
+             {"GPRS modem", "63"}};
   }
   [[nodiscard]] unsigned GetModemCaps(int /*type*/) const override { return 0x3; }
   [[nodiscard]] int GetDefaultModem(rtkSetupType /*setupType*/) const override { return 26; }
+  /// The board acknowledges every setting but those refused, and tells its modem's settings.
+  rtkReceiverError SendBoardModemCommand(const QString& command, QString& reply) override {
+    m_boardSentences.append(command);
+    if (command == "$PVTXQ,MDM") {
+      reply = "$PVTXR,MDM,board.apn,boarduser,boardpass,4321,MAN,1";
+      return rtkReceiverError::Ok;
+    }
+    return m_refusedSentences.contains(command) ? rtkReceiverError::CommandRefused : rtkReceiverError::Ok;
+  }
+
+  QStringList m_boardSentences;
+  QStringList m_refusedSentences;
 };
 
 /// A receiver with two options of its own.
@@ -124,6 +141,36 @@ TEST_F(ModemTabs, TheGsmModemOfABaseCallsNobody) {
   ASSERT_NE(m_rover->GetDataModem(), nullptr);
   EXPECT_EQ(m_rover->GetDataModem()->GetFeatureText(enumRtkDataModemFeature::PhoneNumber), "0123 456789");
   EXPECT_EQ(m_rover->GetDataModem()->GetFeatureChoice(enumRtkDataModemFeature::SendGga), 1);
+}
+
+TEST_F(ModemTabs, TheReceiversCellModemsAreSwitchedOnAndOffFromTheirTabs) {
+  constexpr ControlId kPowerOn{1246};
+  constexpr ControlId kPowerOff{1247};
+  constexpr ControlId kAccessPoint{1097};
+  constexpr ControlId kPowerMode{1249};
+  m_rover->m_refusedSentences = {"$PVTXS,MDM,OFF"};
+  surveyor.Expect(kSettings, [&] {
+    surveyor.Choose(kModemType, "GSM modem");
+    surveyor.Type(kSimPin, "1111");
+    surveyor.ExpectMessage(TextId{1687});
+    surveyor.Click(kPowerOn);
+    surveyor.ExpectMessage(TextId{1690});
+    surveyor.Click(kPowerOff);
+
+    surveyor.Choose(kModemType, "GPRS modem");
+    EXPECT_EQ(surveyor.Text(kAccessPoint), "board.apn") << "the settings the receiver holds";
+    EXPECT_EQ(surveyor.Text(kPowerMode), LoadResourceString(TextId{1414}));
+    surveyor.Type(kAccessPoint, "field.apn");
+    surveyor.ExpectMessage(TextId{1687});
+    surveyor.Click(kPowerOn);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(Show(), rtkReceiverError::Failed);
+  EXPECT_EQ(m_rover->m_boardSentences,
+            QStringList({"$PVTXS,MDM,PAR,,,,1111,AUT,0", "$PVTXS,MDM,ON", "$PVTXS,MDM,PAR,,,,1111,MAN,0",
+                         "$PVTXS,MDM,OFF", "$PVTXQ,MDM", "$PVTXS,MDM,PAR,field.apn,boarduser,boardpass,4321,MAN,1",
+                         "$PVTXS,MDM,PAR,field.apn,boarduser,boardpass,4321,MAN,1", "$PVTXS,MDM,ON"}))
+      << "switching off sets the power mode to manual first; the OV4 modem is sent its settings as they are applied";
 }
 
 TEST_F(ModemTabs, TheSatelRadioIsSetUpOnlyWithTheReceiver) {

@@ -15,6 +15,9 @@
 namespace rtk::test {
 namespace {
 
+using namespace std::chrono_literals;
+using platform::Clock;
+
 /// A correction server on the loopback address that answers whatever it gets with its reply, once.
 class LocalServer {
  public:
@@ -97,12 +100,26 @@ TEST(SocketPort, TalksToACasterLikeASerialPort) {
   EXPECT_EQ(port.GetBytesAvailable(), 0);
 }
 
-TEST(SocketPort, AServerThatNeverAnswersIsGivenUpAfterHalfAMinute) {
+TEST(SocketPort, AServerThatNeverAnswersIsGivenUpAfterHalfAMinuteAndOneThatRefusesAtOnce) {
   ::test::FastClock fast(100);
-  CSocketPort port;
-  EXPECT_FALSE(port.Connect("127.0.0.1", 9));
-  EXPECT_FALSE(port.IsOpen());
-  EXPECT_FALSE(port.Open()) << "it reconnects to the same server";
+  const UnansweringLoopbackPort silent;
+  struct Case {
+    const char* name;
+    int port;
+    Clock::duration shortest;
+    Clock::duration longest;
+  };
+  for (const Case& test :
+       {Case{"silent", silent.Port(), CSocketPort::kConnectTimeout, 35s}, Case{"closed", FreeLoopbackPort(), 0s, 1s}}) {
+    CSocketPort port;
+    const Clock::time_point start = Clock::now();
+    EXPECT_FALSE(port.Connect("127.0.0.1", test.port)) << test.name;
+    const Clock::duration waited = Clock::now() - start;
+    EXPECT_GE(waited, test.shortest) << test.name;
+    EXPECT_LE(waited, test.longest) << test.name;
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_FALSE(port.Open()) << "it reconnects to the same server";
+  }
 }
 
 TEST(DialUp, TheExistingConnectionIsTheOnlyEntryAndIsNeverDialled) {

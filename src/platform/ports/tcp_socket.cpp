@@ -28,22 +28,23 @@ bool SetBlocking(int descriptor, bool blocking) {
   return ::fcntl(descriptor, F_SETFL, blocking ? flags & ~O_NONBLOCK : flags | O_NONBLOCK) == 0;
 }
 
-/// Waits for a connection under way on a socket that does not block: true once it is made, false when it failed or
-/// the time is up.
-bool AwaitConnection(int descriptor, Clock::duration limit) {
+/// Waits for a connection under way on a socket that does not block: 0 once it is made, else why it failed, with
+/// ETIMEDOUT when the time is up.
+int AwaitConnection(int descriptor, Clock::duration limit) {
   const Deadline deadline(limit);
   for (;;) {
     pollfd watched{.fd = descriptor, .events = POLLOUT, .revents = 0};
     const auto slice = std::min(deadline.Remaining(), kConnectSlice);
     const int ready = ::poll(
         &watched, 1, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(Clock::RealTime(slice)).count()));
-    if (ready < 0 && errno != EINTR) return false;
+    if (ready < 0 && errno != EINTR) return errno;
     if (ready > 0) {
       int error = 0;
       socklen_t size = sizeof error;
-      return ::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+      if (::getsockopt(descriptor, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return errno;
+      return error;
     }
-    if (deadline.HasPassed()) return false;
+    if (deadline.HasPassed()) return ETIMEDOUT;
   }
 }
 
@@ -65,6 +66,7 @@ std::uint32_t TcpSocket::ResolveAddress(const QString& host) {
 }
 
 bool TcpSocket::Connect(const QString& host, int port, Clock::duration limit) {
+  m_refused = false;
   const std::uint32_t address = ResolveAddress(host);
   if (address == kNoAddress || port <= 0 || port > 0xFFFF) return false;
   // Without a limit of its own, a server that drops the packets would hold the caller for the system's retries.
@@ -74,8 +76,10 @@ bool TcpSocket::Connect(const QString& host, int port, Clock::duration limit) {
   server.sin_family = AF_INET;
   server.sin_port = htons(static_cast<std::uint16_t>(port));
   server.sin_addr.s_addr = htonl(address);
-  const bool connected = ::connect(descriptor, reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0 ||
-                         (errno == EINPROGRESS && AwaitConnection(descriptor, limit));
+  int failure = ::connect(descriptor, reinterpret_cast<const sockaddr*>(&server), sizeof server) == 0 ? 0 : errno;
+  if (failure == EINPROGRESS) failure = AwaitConnection(descriptor, limit);
+  m_refused = failure == ECONNREFUSED;
+  const bool connected = failure == 0;
   // Reads and writes wait as the channel tells them.
   if (!connected || !SetBlocking(descriptor, true)) {
     ::close(descriptor);

@@ -23,8 +23,13 @@ class TcpSocket : public Channel {
   /// One attempt at a connection; false when the address is unknown, the server refuses, or it has not answered
   /// within the limit. It waits, so a caller with a window to serve makes it on another thread.
   [[nodiscard]] bool Connect(const QString& host, int port, Clock::duration limit = kConnectLimit);
+  /// Whether the last attempt failed because the server refused it: nothing listens there.
+  [[nodiscard]] bool WasRefused() const { return m_refused; }
   /// Shuts the connection down both ways and closes it. False when it was not open.
   bool Disconnect();
+
+ private:
+  bool m_refused = false;
 };
 
 /// Whether the system has a network connection other than to itself, and the name of the interface that gives it.

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "rtk/datalink/ntrip_protocol.h"
 #include "rtk/datalink/radio_modems.h"
 #include "rtk/records/ntrip_service.h"
 
@@ -168,33 +169,74 @@ class CMarkonDataModem : public CRtkDataModem {
   rtkReceiverError ConnectReceiverBluetoothDevice(const QString& device, const QString& pin);
   rtkReceiverError DeleteReceiverBluetoothDevice(const QString& device);
 
- private:
+  // The receiver's cell modem, for the links that have one (those with a power mode); NotSupported for the others.
+  /// Sends the modem's settings, then switches it on.
+  rtkReceiverError PowerOn() override;
+  /// Sends the modem's settings, then switches it off.
+  rtkReceiverError PowerOff() override;
+
+ protected:
   /// NoReceiver without a receiver.
   rtkReceiverError SendSentence(const QString& sentence, QString& reply);
   rtkReceiverError SendSetting(const QString& sentence);
-  /// The fields of the reply to a query behind "$PVTXR" and its two words; BadReply for another reply.
+  /// The fields of the reply to a query behind "$PVTXR" and its words; BadReply for another reply.
   rtkReceiverError Query(const QString& words, QStringList& fields);
+  /// Whether the link has a cell modem in the receiver to set up and power.
+  [[nodiscard]] bool HasCellModem() const { return SupportsFeature(enumRtkDataModemFeature::PowerMode); }
+  /// The cell modem's settings into the receiver: access point, login, password, SIM PIN, power mode and network
+  /// generation. Failed for a text that a sentence cannot carry.
+  rtkReceiverError SendModemSettings();
+  /// The cell modem's settings, then its start on the network, which the receiver answers once it is registered.
+  /// Nothing for a link without a cell modem.
+  rtkReceiverError StartCellModem();
+
+ private:
   /// The receiver's numbers of its stored entries, in the order of its list.
   rtkReceiverError StoredIndex(const QString& words, qsizetype fieldsPerEntry, const QString& name, int& index);
   rtkReceiverError AddWifiNetwork(const QString& ssid, bool automatic, const QString& tail,
                                   std::initializer_list<QString> texts);
 };
 
-/// A Markon network modem, with a caster service of its own.
+/// A Markon network link: the receiver's own caster client and servers, over its cell modem or its Wi-Fi. A rover
+/// gives the receiver the caster and, once one is chosen, the mount point; a base serves its corrections as the
+/// receiver's settings say: on a port of its own, to a caster under a mount point, or to an address.
 class CMarkonNetworkModem : public CMarkonDataModem {
  public:
   using CMarkonDataModem::CMarkonDataModem;
 
+  rtkReceiverError Connect() override;
+  rtkReceiverError ConnectAsBase() override;
+  rtkReceiverError Disconnect() override;
+  [[nodiscard]] bool IsConnected() const override { return m_started != Started::Nothing; }
+  /// The receiver fetches the caster's table and hands it on.
+  rtkReceiverError GetNTRIPServices(CNTRIPServiceList& services) override;
+  /// The receiver takes the mount point's stream, which it applies itself.
+  rtkReceiverError SetNTRIPService(const CNTRIPServiceData& service) override;
   [[nodiscard]] const CNTRIPServiceData* GetNTRIPServiceData() const override { return &m_service; }
 
  private:
+  enum class Started { Nothing, CasterClient, CasterServer, PortServer, AddressClient };
+
+  /// The caster of the link's settings, with the service's own address and login where it names them.
+  [[nodiscard]] CasterAddress Caster(const CNTRIPServiceData& service = {}) const;
+  /// The sentence that names the caster; none for one without an address or with a text it cannot carry.
+  [[nodiscard]] static std::optional<QString> CasterSentence(const CasterAddress& caster);
+  /// The cell modem, then the caster, into the receiver.
+  rtkReceiverError StartCasterClient(const CasterAddress& caster);
+
   CNTRIPServiceData m_service;
+  Started m_started = Started::Nothing;
 };
 
-/// A radio on or inside a Markon receiver.
+/// A radio on or inside a Markon receiver. The receiver sends or takes the corrections on the radio's port as its
+/// base or rover set-up says, and the radio's own settings session programs it, so starting or stopping the link has
+/// nothing to send.
 class CMarkonRadioModem : public CMarkonDataModem {
  public:
   using CMarkonDataModem::CMarkonDataModem;
+
+  rtkReceiverError Connect() override { return rtkReceiverError::Ok; }
+  rtkReceiverError Disconnect() override { return rtkReceiverError::Ok; }
 };
 
 class CMarkon200NetworkModem : public CatalogueModem<CMarkonNetworkModem, 47> {
@@ -205,18 +247,34 @@ class CMarkonInternalGprsModem : public CatalogueModem<CMarkonNetworkModem, 48> 
  public:
   using CatalogueModem::CatalogueModem;
 };
-/// The OV4 receiver's GPRS modem; it also serves the receiver's alerts.
+/// The OV4 receiver's GPRS modem; it also serves the receiver's alerts. The receiver keeps its settings, so they are
+/// read back from it and sent to it when they are applied.
 class COV4InternalGprsModem : public CatalogueModem<CMarkonNetworkModem, 63> {
  public:
   using CatalogueModem::CatalogueModem;
+
+  /// The settings that the receiver holds, in place of the link's.
+  rtkReceiverError ReadSettingsFromReceiver();
+  /// Stores the settings, then sends them to the receiver and answers what it said.
+  rtkReceiverError ApplySettings() override;
 };
 class COV4WiFiModem : public CatalogueModem<CMarkonNetworkModem, 64> {
  public:
   using CatalogueModem::CatalogueModem;
 };
+/// The GSM modem inside a Markon receiver: a rover's receiver dials the base's number, a base's receiver answers.
 class CMarkonInternalGSMModem : public CatalogueModem<CMarkonDataModem, 60> {
  public:
   using CatalogueModem::CatalogueModem;
+
+  rtkReceiverError Connect() override;
+  rtkReceiverError ConnectAsBase() override;
+  /// Hangs up.
+  rtkReceiverError Disconnect() override;
+  [[nodiscard]] bool IsConnected() const override { return m_connected; }
+
+ private:
+  bool m_connected = false;
 };
 class CCVLongRangeBluetooth : public CatalogueModem<CMarkonDataModem, 70> {
  public:

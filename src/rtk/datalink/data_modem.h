@@ -137,7 +137,10 @@ class CRtkDataModem {
 
   // The connection.
   virtual rtkReceiverError Configure() { return rtkReceiverError::NotSupported; }
+  /// Starts the link for a rover: from then on the corrections reach the receiver.
   virtual rtkReceiverError Connect() { return rtkReceiverError::NotSupported; }
+  /// Starts the link for a base, whose corrections go out on it. Most links start the same way either way.
+  virtual rtkReceiverError ConnectAsBase() { return Connect(); }
   virtual rtkReceiverError Disconnect() { return rtkReceiverError::NotSupported; }
   [[nodiscard]] virtual bool IsConnected() const { return false; }
   virtual rtkReceiverError PowerOn() { return rtkReceiverError::NotSupported; }

@@ -3,15 +3,36 @@
 #include "rtk/datalink/cell_modems.h"
 #include "rtk/receiver/rtk_receiver.h"
 
-// The receiver's sentences for its Wi-Fi and long-range Bluetooth. The receiver answers each query with one
-// sentence: "$PVTXR,WFI,<ON|OFF>,<connected 0|1>" for the Wi-Fi's state; "$PVTXR,WFI,SCN,<count>" followed by SSID,
-// state, signal level and security of each network found; "$PVTXR,WFI,LST,<count>" followed by number, SSID and
-// security of each network stored; "$PVTXR,BTH,LST,<count>" followed by number and device of each device in its list;
-// and "$PVTXR,BTH,SCN,<count>" followed by each device found.
+// The receiver's sentences for its data links, its Wi-Fi and its long-range Bluetooth.
+//
+// The cell modem: "$PVTXS,MDM,PAR,<access point>,<login>,<password>,<SIM PIN>,<AUT|MAN>,<generation>" gives it its
+// settings and "$PVTXQ,MDM" reads them back in the same order; "$PVTXS,MDM,INI" brings it onto its network, which the
+// receiver answers with "MDM,INI,OK" once it has; "$PVTXS,MDM,ON" and "$PVTXS,MDM,OFF" switch it. The GSM modem dials
+// with "$PVTXS,MDM,DIA,<number>", answers with "$PVTXS,MDM,ANS" and hangs up with "$PVTXS,MDM,HUP".
+//
+// The caster client and servers: "$PVTXS,NTR,PAR,<address>,<port>,<user>,<password>" names the caster;
+// "$PVTXS,NTR,LOD" has the receiver fetch its table, which "$PVTXQ,NTR,TBL" reads; "$PVTXS,NTR,MTP,<mount point>"
+// takes a mount point's stream and "$PVTXS,NTR,MTP,OFF" leaves it; the receiver answers the fetch and the mount point
+// with "$PVTXR,NTR,OK" once the caster has. A base serves under a mount point with "$PVTXS,NTR,SRV,<mount point>",
+// stopped by "$PVTXS,NTR,SRV,OFF"; on a port of its own with "$PVTXS,TCP,SRV,<port>"; to an address with
+// "$PVTXS,TCP,CLI,<address>,<port>"; "$PVTXS,TCP,OFF" stops either.
+//
+// The receiver answers each query with one sentence: "$PVTXR,WFI,<ON|OFF>,<connected 0|1>" for the Wi-Fi's state;
+// "$PVTXR,WFI,SCN,<count>" followed by SSID, state, signal level and security of each network found;
+// "$PVTXR,WFI,LST,<count>" followed by number, SSID and security of each network stored; "$PVTXR,BTH,LST,<count>"
+// followed by number and device of each device in its list; and "$PVTXR,BTH,SCN,<count>" followed by each device found.
 namespace rtk {
 namespace {
 
 using Error = rtkReceiverError;
+using Feature = enumRtkDataModemFeature;
+
+constexpr auto kManualPower = "MAN";
+constexpr auto kAutomaticPower = "AUT";
+constexpr auto kSourceTableReply = "$PVTXR,NTR,TBL";
+
+/// How a base serves the network, as the receiver's settings name it.
+enum class BaseNetworkService { PortOnly = 0, CasterMountPoint = 1, AddressAndPort = 2, CorrectionService = 3 };
 
 constexpr qsizetype kScannedFields = 4;
 constexpr qsizetype kStoredFields = 3;
@@ -34,6 +55,16 @@ std::vector<QStringList> Entries(const QStringList& fields, qsizetype fieldsPerE
   for (qsizetype at = 1; std::ssize(entries) < count && at + fieldsPerEntry <= fields.size(); at += fieldsPerEntry)
     entries.push_back(fields.mid(at, fieldsPerEntry));
   return entries;
+}
+
+/// The fields of a sentence, each of which must fit; none when one does not.
+std::optional<QString> Sentence(const QString& start, std::initializer_list<QString> fields) {
+  QString sentence = start;
+  for (const QString& field : fields) {
+    if (!FitsSentence(field)) return std::nullopt;
+    sentence += u',' + field;
+  }
+  return sentence;
 }
 
 }  // namespace
@@ -184,6 +215,200 @@ rtkReceiverError CMarkonDataModem::DeleteReceiverBluetoothDevice(const QString& 
   if (const Error error = StoredIndex(u"BTH,LST"_qs, kListedDeviceFields, device, index); error != Error::Ok)
     return error;
   return SendSetting(u"$PVTXS,BTH,DEL,%1"_qs.arg(index));
+}
+
+// The cell modem.
+
+rtkReceiverError CMarkonDataModem::SendModemSettings() {
+  const QString power = GetFeatureText(Feature::PowerMode) == kManualPower ? kManualPower : kAutomaticPower;
+  const std::optional<QString> sentence =
+      Sentence(u"$PVTXS,MDM,PAR"_qs, {GetFeatureText(Feature::AccessPointName), GetFeatureText(Feature::Login),
+                                      GetFeatureText(Feature::Password), GetFeatureText(Feature::SimPin), power,
+                                      QString::number(GetFeatureChoice(Feature::NetworkGeneration))});
+  return sentence ? SendSetting(*sentence) : Error::Failed;
+}
+
+rtkReceiverError CMarkonDataModem::StartCellModem() {
+  if (!HasCellModem()) return Error::Ok;
+  if (const Error error = SendModemSettings(); error != Error::Ok) return error;
+  return SendSetting(u"$PVTXS,MDM,INI"_qs);
+}
+
+rtkReceiverError CMarkonDataModem::PowerOn() {
+  if (!HasCellModem()) return Error::NotSupported;
+  if (const Error error = SendModemSettings(); error != Error::Ok) return error;
+  return SendSetting(u"$PVTXS,MDM,ON"_qs);
+}
+
+rtkReceiverError CMarkonDataModem::PowerOff() {
+  if (!HasCellModem()) return Error::NotSupported;
+  if (const Error error = SendModemSettings(); error != Error::Ok) return error;
+  return SendSetting(u"$PVTXS,MDM,OFF"_qs);
+}
+
+rtkReceiverError COV4InternalGprsModem::ReadSettingsFromReceiver() {
+  QStringList fields;
+  if (const Error error = Query(u"MDM"_qs, fields); error != Error::Ok) return error;
+  constexpr qsizetype kSettingFields = 6;
+  if (fields.size() < kSettingFields) return Error::BadReply;
+  bool numbered = false;
+  const int generation = fields[5].toInt(&numbered);
+  if (!numbered) return Error::BadReply;
+  m_params.SetText(Feature::AccessPointName, fields[0]);
+  m_params.SetText(Feature::Login, fields[1]);
+  m_params.SetText(Feature::Password, fields[2]);
+  m_params.SetText(Feature::SimPin, fields[3]);
+  m_params.SetText(Feature::PowerMode, fields[4] == kManualPower ? kManualPower : kAutomaticPower);
+  m_params.SetValue(Feature::NetworkGeneration, generation);
+  return Error::Ok;
+}
+
+rtkReceiverError COV4InternalGprsModem::ApplySettings() {
+  // The receiver works with what it was sent whether or not the settings file took it.
+  const Error stored = CatalogueModem::ApplySettings();
+  const Error sent = SendModemSettings();
+  return sent != Error::Ok ? sent : stored;
+}
+
+rtkReceiverError CMarkonInternalGSMModem::Connect() {
+  if (const Error error = StartCellModem(); error != Error::Ok) return error;
+  const std::optional<QString> dial = Sentence(u"$PVTXS,MDM,DIA"_qs, {GetFeatureText(Feature::PhoneNumber).trimmed()});
+  if (!dial || GetFeatureText(Feature::PhoneNumber).trimmed().isEmpty()) return Error::Failed;
+  const Error error = SendSetting(*dial);
+  m_connected = error == Error::Ok;
+  return error;
+}
+
+rtkReceiverError CMarkonInternalGSMModem::ConnectAsBase() {
+  if (const Error error = StartCellModem(); error != Error::Ok) return error;
+  const Error error = SendSetting(u"$PVTXS,MDM,ANS"_qs);
+  m_connected = error == Error::Ok;
+  return error;
+}
+
+rtkReceiverError CMarkonInternalGSMModem::Disconnect() {
+  m_connected = false;
+  return SendSetting(u"$PVTXS,MDM,HUP"_qs);
+}
+
+// The caster client and servers.
+
+CasterAddress CMarkonNetworkModem::Caster(const CNTRIPServiceData& service) const {
+  CasterAddress caster{.host = GetFeatureText(Feature::ServerAddress), .port = GetFeatureChoice(Feature::ServerPort)};
+  if (const CRtkReceiver* receiver = GetReceiver()) {
+    const bool backup = GetLinkSelection() == RTKMODEM_SELECTION::Backup;
+    const CSurveySettingsBlock settings = receiver->GetBackupRtkSettings();
+    caster.user = backup ? settings.m_casterUser : receiver->GetCasterUser();
+    caster.password = backup ? settings.m_casterPassword : receiver->GetCasterPassword();
+  }
+  if (!service.GetIPAddress().isEmpty()) caster.host = service.GetIPAddress();
+  if (service.GetPort() > 0) caster.port = service.GetPort();
+  if (!service.GetUserNameW().isEmpty()) caster.user = service.GetUserNameW();
+  if (!service.GetPassword().isEmpty()) caster.password = service.GetPassword();
+  return caster;
+}
+
+std::optional<QString> CMarkonNetworkModem::CasterSentence(const CasterAddress& caster) {
+  if (caster.host.trimmed().isEmpty() || caster.port <= 0) return std::nullopt;
+  return Sentence(u"$PVTXS,NTR,PAR"_qs,
+                  {caster.host.trimmed(), QString::number(caster.port), caster.user, caster.password});
+}
+
+rtkReceiverError CMarkonNetworkModem::StartCasterClient(const CasterAddress& caster) {
+  // Nothing is sent for a caster that the receiver cannot be told.
+  const std::optional<QString> sentence = CasterSentence(caster);
+  if (!sentence) return Error::Failed;
+  if (const Error error = StartCellModem(); error != Error::Ok) return error;
+  if (const Error error = SendSetting(*sentence); error != Error::Ok) return error;
+  m_started = Started::CasterClient;
+  return Error::Ok;
+}
+
+rtkReceiverError CMarkonNetworkModem::Connect() {
+  // Once a mount point is chosen, starting the link again takes its stream up again.
+  if (!m_service.GetServiceName().isEmpty()) return SetNTRIPService(CNTRIPServiceData(m_service));
+  return StartCasterClient(Caster());
+}
+
+rtkReceiverError CMarkonNetworkModem::ConnectAsBase() {
+  const CRtkReceiver* receiver = GetReceiver();
+  if (!receiver) return Error::NoReceiver;
+  if (const Error error = StartCellModem(); error != Error::Ok) return error;
+  const ReceiverSettings& settings = receiver->GetSettings();
+  const CasterAddress caster = Caster();
+  const QString port = QString::number(caster.port);
+  std::optional<QString> sentence;
+  Started started = Started::Nothing;
+  switch (static_cast<BaseNetworkService>(settings.m_baseNetworkMode)) {
+    case BaseNetworkService::PortOnly:
+      if (caster.port <= 0) return Error::Failed;
+      sentence = Sentence(u"$PVTXS,TCP,SRV"_qs, {port});
+      started = Started::PortServer;
+      break;
+    case BaseNetworkService::CasterMountPoint:
+    case BaseNetworkService::CorrectionService:
+      if (settings.m_casterBaseMountPoint.trimmed().isEmpty()) return Error::Failed;
+      if (const std::optional<QString> named = CasterSentence(caster); !named) {
+        return Error::Failed;
+      } else if (const Error error = SendSetting(*named); error != Error::Ok) {
+        return error;
+      }
+      sentence = Sentence(u"$PVTXS,NTR,SRV"_qs, {settings.m_casterBaseMountPoint.trimmed()});
+      started = Started::CasterServer;
+      break;
+    case BaseNetworkService::AddressAndPort:
+      if (caster.host.trimmed().isEmpty() || caster.port <= 0) return Error::Failed;
+      sentence = Sentence(u"$PVTXS,TCP,CLI"_qs, {caster.host.trimmed(), port});
+      started = Started::AddressClient;
+      break;
+    default:
+      return Error::NotSupported;
+  }
+  if (!sentence) return Error::Failed;
+  if (const Error error = SendSetting(*sentence); error != Error::Ok) return error;
+  m_started = started;
+  return Error::Ok;
+}
+
+rtkReceiverError CMarkonNetworkModem::Disconnect() {
+  const Started started = std::exchange(m_started, Started::Nothing);
+  SetOnline(false);
+  switch (started) {
+    case Started::Nothing:
+      return Error::Ok;
+    case Started::CasterClient:
+      return SendSetting(u"$PVTXS,NTR,MTP,OFF"_qs);
+    case Started::CasterServer:
+      return SendSetting(u"$PVTXS,NTR,SRV,OFF"_qs);
+    case Started::PortServer:
+    case Started::AddressClient:
+      return SendSetting(u"$PVTXS,TCP,OFF"_qs);
+  }
+  return Error::Ok;
+}
+
+rtkReceiverError CMarkonNetworkModem::GetNTRIPServices(CNTRIPServiceList& services) {
+  const CasterAddress caster = Caster();
+  if (m_started != Started::CasterClient) {
+    if (const Error error = StartCasterClient(caster); error != Error::Ok) return error;
+  }
+  if (const Error error = SendSetting(u"$PVTXS,NTR,LOD"_qs); error != Error::Ok) return error;
+  QString reply;
+  if (const Error error = SendSentence(u"$PVTXQ,NTR,TBL"_qs, reply); error != Error::Ok) return error;
+  if (!reply.startsWith(kSourceTableReply)) return Error::BadReply;
+  const qsizetype body = reply.indexOf(u'\n');
+  ParseSourceTable(body < 0 ? QByteArray() : reply.mid(body + 1).toUtf8(), caster, services);
+  return Error::Ok;
+}
+
+rtkReceiverError CMarkonNetworkModem::SetNTRIPService(const CNTRIPServiceData& service) {
+  const QString mountPoint = service.GetServiceName().trimmed();
+  const std::optional<QString> sentence = Sentence(u"$PVTXS,NTR,MTP"_qs, {mountPoint});
+  if (mountPoint.isEmpty() || !sentence) return Error::Failed;
+  if (const Error error = StartCasterClient(Caster(service)); error != Error::Ok) return error;
+  if (const Error error = SendSetting(*sentence); error != Error::Ok) return error;
+  m_service = service;
+  return Error::Ok;
 }
 
 }  // namespace rtk

@@ -115,7 +115,8 @@ constexpr std::array kCatalogue{
     Radio(61, kReceiverRadioPort, kChannelSensitivity),
     Radio(62, kReceiverRadioPort, kChannelSensitivity),
     CasterModem(63, kMarkonGprs, true),
-    CatalogueRow{.type = 64, .features = kNone, .casterClient = true},
+    // The receiver's Wi-Fi reaches a caster or a server at the address of the link's settings.
+    CatalogueRow{.type = 64, .features = kServer, .casterClient = true},
     Radio(65, kSeacliffPort, kOspreyExtended),
     Radio(66, kSeacliffPort, kOspreyExtended),
     Radio(67, kSeacliffPort, kHarrier),

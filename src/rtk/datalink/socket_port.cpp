@@ -31,9 +31,10 @@ bool CSocketPort::Connect(const QString& host, int port) {
   m_host = host;
   m_port = port;
   const Deadline deadline(kConnectTimeout);
-  // Each attempt ends with the time left, so that a server that never answers is given up at the limit.
+  // Each attempt ends with the time left, so that a server that never answers is given up at the limit. A server
+  // that refuses has nothing listening: trying again would only keep the surveyor waiting for the same answer.
   while (!m_socket.Connect(host, port, std::max(deadline.Remaining(), Clock::duration{1}))) {
-    if (deadline.HasPassed()) return false;
+    if (m_socket.WasRefused() || deadline.HasPassed()) return false;
     Clock::Sleep(kConnectRetry);
   }
   return true;

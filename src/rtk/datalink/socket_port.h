@@ -17,7 +17,8 @@ class CSocketPort : public framework::CSerialPort {
 
   ~CSocketPort() override;
 
-  /// Connects, trying again every quarter of a second for up to 30 seconds. The host and port stay for Open.
+  /// Connects, trying again every quarter of a second for up to 30 seconds while the server does not answer; a server
+  /// that refuses is given up at once. The host and port stay for Open.
   [[nodiscard]] bool Connect(const QString& host, int port);
   /// The IPv4 address of a dotted text or a host name, in host byte order; all ones when there is none.
   [[nodiscard]] static std::uint32_t ResolveAddress(const QString& host);

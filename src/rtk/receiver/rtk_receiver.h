@@ -470,6 +470,9 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   /// StationIndexOutOfRange changes nothing; NoModemSelected keeps the settings in memory only.
   rtkReceiverError SetSurveySettings(const CSurveySettingsBlock& block);
   [[nodiscard]] CSurveySettingsBlock GetBackupRtkSettings() const { return m_backupSettings; }
+  /// The caster login of the primary link's settings.
+  [[nodiscard]] const QString& GetCasterUser() const { return m_casterUser; }
+  [[nodiscard]] const QString& GetCasterPassword() const { return m_casterPassword; }
   rtkReceiverError SetBackupRtkSettings(const CSurveySettingsBlock& block);
   /// Whether the receiver has a backup link, and it is set up for a rover or network rover.
   [[nodiscard]] bool BackupRtkEnabled() const;

@@ -125,9 +125,9 @@ rtkReceiverError CRtkBrand::ReceiverSet(rtkReceiverMode mode, CRtkInputData& inp
     if (setupFirst) {
       error = m_technology->SetupBase(format, input);
       if (error == rtkReceiverError::Ok) error = SetReceiverAntenna(input.m_baseAntenna);
-      if (error == rtkReceiverError::Ok && modem) error = modem->Connect();
+      if (error == rtkReceiverError::Ok && modem) error = modem->ConnectAsBase();
     } else {
-      if (modem) error = modem->Connect();
+      if (modem) error = modem->ConnectAsBase();
       if (error == rtkReceiverError::Ok) error = m_technology->SetupBase(format, input);
       if (error == rtkReceiverError::Ok) error = SetReceiverAntenna(input.m_baseAntenna);
     }
@@ -373,7 +373,7 @@ rtkReceiverError CRtkBrand::ShowInternalRadioSettings() {
 
 rtkReceiverError CRtkBrand::ConnectModemAsBase() {
   CRtkDataModem* modem = GetDataModem();
-  return modem ? modem->Connect() : rtkReceiverError::NoModemSelected;
+  return modem ? modem->ConnectAsBase() : rtkReceiverError::NoModemSelected;
 }
 
 rtkReceiverError CRtkBrand::DialCurrentModem(RTKMODEM_SELECTION link) {

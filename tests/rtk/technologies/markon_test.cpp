@@ -4,6 +4,7 @@
 
 #include "framework/system/tick_count.h"
 #include "platform/system/clock.h"
+#include "rtk/datalink/cell_modems.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/technologies/markon/markon_models.h"
 #include "rtk/technologies/orvalis_precision_brand.h"
@@ -226,6 +227,11 @@ class MarkonBoard {
     const std::lock_guard lock(m_lock);
     m_refused.insert(command);
   }
+  /// What the receiver says once it has done a set command that begins so, after its acknowledgement.
+  void SetFollowUp(const QString& commandStart, const QString& reply) {
+    const std::lock_guard lock(m_lock);
+    m_followUps[commandStart] = reply;
+  }
   void Send(const QString& sentence) { m_device.Send((sentence + "\r\n").toLatin1()); }
   [[nodiscard]] QByteArray Received() const { return m_device.Received(); }
   [[nodiscard]] bool WaitFor(const QByteArray& bytes) const { return m_device.WaitFor(bytes); }
@@ -239,7 +245,12 @@ class MarkonBoard {
     const std::lock_guard lock(m_lock);
     m_commands.append(line);
     if (line.startsWith("$PVTXS,")) {
-      return m_refused.contains(line.mid(7)) ? "$PVTXR,NAK\r\n" : WithChecksum("$PVTXR,ACK").toLatin1() + "\r\n";
+      if (m_refused.contains(line.mid(7))) return "$PVTXR,NAK\r\n";
+      QByteArray answer = WithChecksum("$PVTXR,ACK").toLatin1() + "\r\n";
+      for (const auto& [start, reply] : m_followUps) {
+        if (line.mid(7).startsWith(start)) answer += (reply + "\r\n").toLatin1();
+      }
+      return answer;
     }
     const auto reply = m_replies.find(line.mid(7));
     return reply == m_replies.end() ? QByteArray() : (reply->second + "\r\n").toLatin1();
@@ -260,6 +271,7 @@ class MarkonBoard {
       {"CPD,MOD", "$PVTXR,CPD,MOD,ROV"},
   };
   std::set<QString> m_refused;
+  std::map<QString, QString> m_followUps;
 };
 
 class MarkonTest : public ReceiverLibraryTest {
@@ -570,6 +582,165 @@ TEST_F(MarkonTest, PowerAndMemoryAreGivenOnlyWhenTheReceiverTells) {
   EXPECT_EQ(*value.Get<int>(), 80);
   ASSERT_EQ(Technology().GetParameter(RtkParameters::FreeMemory, value), rtkReceiverError::Ok);
   EXPECT_EQ(*value.Get<std::int64_t>(), 100 * 1024);
+}
+
+// The links, started through the brand as a survey's set-up starts them.
+
+struct LinkSetUp {
+  int modemType;
+  rtkSetupType setupType;
+  /// What the board hears of the link, in order, among the set-up's commands.
+  QStringList linkCommands;
+};
+
+TEST_F(MarkonTest, EveryLinkOfTheFlexonStartsAsBaseAndAsRoverThroughTheBrand) {
+  Open();
+  m_board.SetFollowUp("MDM,INI", "$PVTXR,MDM,INI,OK");
+  m_board.SetFollowUp("NTR,MTP,", "$PVTXR,NTR,OK");
+  using enum rtkSetupType;
+  const QString modem = "MDM,PAR,apn.example,user,secret,1234,AUT,1";
+  const std::vector<LinkSetUp> cases{
+      {48, NetworkRover, {modem, "MDM,INI", "NTR,PAR,caster.example,2101,surveyor,pass"}},
+      {48, NetworkBase, {modem, "MDM,INI", "NTR,PAR,caster.example,2101,surveyor,pass", "NTR,SRV,BASE1"}},
+      {56, Base, {}},
+      {56, NetworkBase, {}},
+      {55, Base, {}},
+      {55, Rover, {}},
+      {55, NetworkBase, {}},
+  };
+  std::vector<int> radios;
+  ASSERT_EQ(Technology().GetModemList(radios), rtkReceiverError::Ok);
+  std::vector<LinkSetUp> all = cases;
+  for (const int type : radios) {
+    // The data collector's own network link is tested with the network links.
+    if (type == 19 || type == 48 || type == 55 || type == 56) continue;
+    for (const rtkSetupType setup : {Base, Rover}) {
+      if (m_receiver.IsModemTypeAllowed(type, setup)) all.push_back({type, setup, {}});
+    }
+  }
+  ASSERT_GT(all.size(), cases.size() + 10) << "the radios, as base and as rover where they may be";
+
+  for (const LinkSetUp& test : all) {
+    const QString name = QString("link %1, setup %2").arg(test.modemType).arg(static_cast<int>(test.setupType));
+    ASSERT_TRUE(m_receiver.IsModemTypeAllowed(test.modemType, test.setupType)) << name.toStdString();
+    m_receiver.SetSetupType(test.setupType);
+    ASSERT_EQ(m_receiver.ChangeCurrentModem(test.modemType), rtkReceiverError::Ok) << name.toStdString();
+    CRtkDataModem& link = *m_receiver.GetDataModem();
+    for (const auto& [feature, text] : std::vector<std::pair<enumRtkDataModemFeature, QString>>{
+             {enumRtkDataModemFeature::AccessPointName, "apn.example"},
+             {enumRtkDataModemFeature::Login, "user"},
+             {enumRtkDataModemFeature::Password, "secret"},
+             {enumRtkDataModemFeature::SimPin, "1234"}}) {
+      if (link.SupportsFeature(feature)) std::ignore = link.SetFeatureText(feature, text);
+    }
+    if (link.SupportsFeature(enumRtkDataModemFeature::NetworkGeneration)) {
+      std::ignore = link.SetFeatureChoice(enumRtkDataModemFeature::NetworkGeneration, 1);
+    }
+    CSurveySettingsBlock settings;
+    settings.m_setupType = test.setupType;
+    settings.m_correctionFormat = CorrectionFormat::Rtcm30;
+    settings.m_linkText = "caster.example";
+    settings.m_linkValue = 2101;
+    settings.m_casterUser = "surveyor";
+    settings.m_casterPassword = "pass";
+    settings.m_baseNetworkMode = 1;
+    settings.m_casterBaseMountPoint = "BASE1";
+    ASSERT_EQ(m_receiver.SetSurveySettings(settings), rtkReceiverError::Ok) << name.toStdString();
+    std::ignore = TakeCommands();
+
+    const bool base = test.setupType == Base || test.setupType == NetworkBase;
+    CRtkInputData input;
+    input.m_collectionAntenna.m_measuredHeight = 1.5;
+    input.m_baseAntenna.m_measuredHeight = 2;
+    input.m_basePosition = {45.5 * kDegree, 10.25 * kDegree, 100};
+    CRtkPositionOutputData position;
+    EXPECT_EQ(m_receiver.ReceiverSet(base ? rtkReceiverMode::Base : rtkReceiverMode::Rover, input, position),
+              rtkReceiverError::Ok)
+        << name.toStdString();
+    const QStringList commands = TakeCommands();
+    EXPECT_TRUE(commands.contains(base ? "CPD,MOD,BAS,0" : "CPD,MOD,ROV")) << name.toStdString();
+    QStringList heard;
+    for (const QString& command : commands) {
+      if (command.startsWith("MDM,") || command.startsWith("NTR,") || command.startsWith("TCP,")) heard.append(command);
+    }
+    EXPECT_EQ(heard, test.linkCommands) << name.toStdString();
+    EXPECT_EQ(m_receiver.HangUpCurrentModem(RTKMODEM_SELECTION::Primary), rtkReceiverError::Ok) << name.toStdString();
+  }
+}
+
+TEST_F(MarkonTest, TheReceiversCasterClientListsAndTakesAMountPoint) {
+  Open();
+  m_board.SetFollowUp("MDM,INI", "$PVTXR,MDM,INI,OK");
+  m_board.SetFollowUp("NTR,LOD", "$PVTXR,NTR,OK");
+  m_board.SetFollowUp("NTR,MTP,", "$PVTXR,NTR,OK");
+  m_board.SetReply("NTR,TBL",
+                   "$PVTXR,NTR,TBL\r\nSTR;NEAR;Near;RTCM 3.1;;2;GPS;NET;GBR;51.5;0.1;1;1;gen;none;B;N;9600;\r\n"
+                   "ENDSOURCETABLE");
+  m_receiver.SetSetupType(rtkSetupType::NetworkRover);
+  ASSERT_EQ(m_receiver.ChangeCurrentModem(48), rtkReceiverError::Ok);
+  CSurveySettingsBlock settings;
+  settings.m_setupType = rtkSetupType::NetworkRover;
+  settings.m_linkText = "caster.example";
+  settings.m_linkValue = 2101;
+  settings.m_casterUser = "surveyor";
+  settings.m_casterPassword = "pass";
+  ASSERT_EQ(m_receiver.SetSurveySettings(settings), rtkReceiverError::Ok);
+  std::ignore = TakeCommands();
+
+  CNTRIPServiceList services;
+  ASSERT_EQ(m_receiver.GetNTRIPServices(services, RTKMODEM_SELECTION::Primary), rtkReceiverError::Ok);
+  ASSERT_EQ(services.GetServiceCount(), 1);
+  const CNTRIPServiceData near = services.GetServiceAt(services.GetHeadServicePosition());
+  EXPECT_EQ(near.GetServiceName(), "NEAR");
+  EXPECT_EQ(near.GetIPAddress(), "caster.example");
+  ASSERT_EQ(m_receiver.SetNTRIPService(&near, RTKMODEM_SELECTION::Primary), rtkReceiverError::Ok);
+  const QString modem = "MDM,PAR,,,,,AUT,0";
+  EXPECT_EQ(TakeCommands(),
+            QStringList({modem, "MDM,INI", "NTR,PAR,caster.example,2101,surveyor,pass", "NTR,LOD", "NTR,TBL", modem,
+                         "MDM,INI", "NTR,PAR,caster.example,2101,surveyor,pass", "NTR,MTP,NEAR"}));
+
+  ASSERT_EQ(m_receiver.HangUpCurrentModem(RTKMODEM_SELECTION::Primary), rtkReceiverError::Ok);
+  ASSERT_EQ(m_receiver.DialCurrentModem(RTKMODEM_SELECTION::Primary), rtkReceiverError::Ok);
+  QStringList again = TakeCommands();
+  EXPECT_EQ(again.filter("NTR,"),
+            QStringList({"NTR,MTP,OFF", "NTR,PAR,caster.example,2101,surveyor,pass", "NTR,MTP,NEAR"}))
+      << "starting the link again takes the mount point up again";
+
+  m_board.Refuse("NTR,MTP,NEAR");
+  EXPECT_EQ(m_receiver.DialCurrentModem(RTKMODEM_SELECTION::Primary), rtkReceiverError::CommandRefused);
+  settings.m_casterPassword = "a,b";
+  ASSERT_EQ(m_receiver.SetSurveySettings(settings), rtkReceiverError::Ok);
+  std::ignore = TakeCommands();
+  CNTRIPServiceData other = near;
+  other.SetServiceName("OTHER");
+  EXPECT_EQ(m_receiver.SetNTRIPService(&other, RTKMODEM_SELECTION::Primary), rtkReceiverError::Failed)
+      << "a comma would split the sentence";
+  EXPECT_EQ(TakeCommands(), QStringList());
+}
+
+TEST_F(MarkonTest, TheCellModemIsSwitchedAndItsSettingsReadBack) {
+  Open();
+  COV4InternalGprsModem modem(&m_receiver);
+  m_board.SetReply("MDM", "$PVTXR,MDM,apn.example");
+  EXPECT_EQ(modem.ReadSettingsFromReceiver(), rtkReceiverError::BadReply);
+  m_board.SetReply("MDM", "$PVTXR,MDM,apn.example,user,secret,1234,MAN,1");
+  ASSERT_EQ(modem.ReadSettingsFromReceiver(), rtkReceiverError::Ok);
+  EXPECT_EQ(modem.GetFeatureText(enumRtkDataModemFeature::AccessPointName), "apn.example");
+  EXPECT_EQ(modem.GetFeatureText(enumRtkDataModemFeature::SimPin), "1234");
+  EXPECT_EQ(modem.GetFeatureText(enumRtkDataModemFeature::PowerMode), "MAN");
+  EXPECT_EQ(modem.GetFeatureChoice(enumRtkDataModemFeature::NetworkGeneration), 1);
+  std::ignore = TakeCommands();
+  ASSERT_EQ(modem.SetFeatureText(enumRtkDataModemFeature::Login, "other"), rtkReceiverError::Ok);
+  EXPECT_EQ(modem.ApplySettings(), rtkReceiverError::Failed) << "sent, though a receiver not registered keeps nothing";
+  EXPECT_EQ(modem.PowerOn(), rtkReceiverError::Ok);
+  EXPECT_EQ(modem.PowerOff(), rtkReceiverError::Ok);
+  const QString sent = "MDM,PAR,apn.example,other,secret,1234,MAN,1";
+  EXPECT_EQ(TakeCommands(), QStringList({sent, sent, "MDM,ON", sent, "MDM,OFF"}));
+  m_board.Refuse("MDM,ON");
+  EXPECT_EQ(modem.PowerOn(), rtkReceiverError::CommandRefused);
+
+  CMarkonSeacliffInternalOspreyModem radio(&m_receiver);
+  EXPECT_EQ(radio.PowerOn(), rtkReceiverError::NotSupported) << "a radio has no cell modem";
 }
 
 class Markon200Test : public MarkonTest {

@@ -2,6 +2,7 @@
 
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/dialog_result.h"
+#include "platform/system/ui_thread.h"
 #include "platform/ui/wait_cursor.h"
 #include "rtk/technologies/orvalis_precision_brand.h"
 #include "rtk/technologies/rtk_brand.h"
@@ -36,8 +37,11 @@ void CRtkBrand::OfferAntiTheft() {
   if (m_technology->GetCaps(technology_caps::kOffersAntiTheft) == 0 || !GetAntiTheftAuto()) return;
   bool on = false;
   if (m_technology->GetAntiTheftStatus(on) != rtkReceiverError::Ok || on) return;
-  CAntiTheftDialog dialog(CAntiTheftDialog::Mode::SwitchOn, false);
-  std::ignore = dialog.DoModal();
+  // A set-up may run on a worker, while the window paints; the dialog belongs to the window's thread.
+  platform::CallOnUiThread([] {
+    CAntiTheftDialog dialog(CAntiTheftDialog::Mode::SwitchOn, false);
+    std::ignore = dialog.DoModal();
+  });
 }
 
 }  // namespace rtk

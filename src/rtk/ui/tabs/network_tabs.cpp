@@ -8,6 +8,8 @@
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
+#include "platform/system/ui_thread.h"
+#include "rtk/datalink/cell_modems.h"
 #include "rtk/datalink/data_modem.h"
 #include "rtk/datalink/dial_up.h"
 #include "rtk/receiver/rtk_receiver.h"
@@ -73,7 +75,9 @@ void SwitchModemPower(CRtkDataModem* modem, bool on, const std::function<void()>
   if (!modem) return;
   if (!on) setManualPower();
   if (apply() != 0) return;
-  const rtkReceiverError result = on ? modem->PowerOn() : modem->PowerOff();
+  // The receiver may take a while over its modem; the window paints meanwhile.
+  rtkReceiverError result = rtkReceiverError::Failed;
+  platform::RunOffUiThread([&] { result = on ? modem->PowerOn() : modem->PowerOff(); });
   if (result != rtkReceiverError::Ok) {
     PlayFeedbackSound(FeedbackSound::Error);
     std::ignore = MessageBoxByIdType(on ? kNotSwitchedOn : kNotSwitchedOff, MessageStyle::Error);
@@ -412,8 +416,14 @@ void CGpsModemTabOV4InternalGprs::OnActivate(bool active) {
 }
 
 bool CGpsModemTabOV4InternalGprs::Load() {
-  m_loaded = CGpsModemTabMarkonGprs::Load();
-  return m_loaded;
+  // The receiver keeps the modem's settings: what it holds is what the tab shows, once it has told them.
+  auto* modem = dynamic_cast<COV4InternalGprsModem*>(Host().GetModem());
+  if (!modem) return false;
+  bool readBack = false;
+  platform::RunOffUiThread([&] { readBack = modem->ReadSettingsFromReceiver() == rtkReceiverError::Ok; });
+  const bool loaded = CGpsModemTabMarkonGprs::Load();
+  m_loaded = readBack && loaded;
+  return loaded;
 }
 
 }  // namespace rtk
