@@ -7,6 +7,7 @@
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/raw_logging_interval.h"
 #include "corvane/gnss/quickstart/base_point_search.h"
+#include "corvane/gnss/receivers/caster_requests.h"
 #include "corvane/gnss/receivers/gnss_ref_stations.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
 #include "corvane/gnss/ui/quickstart/easy_start_scopes.h"
@@ -478,7 +479,7 @@ void CGpsEasyStartSurveySetRoverPage::PresetRover() {
   if (rtkGetCorrectionFormat(receiver) != CorrectionFormat::Automatic &&
       settings.m_correctionFormat != CorrectionFormat::Automatic)
     return;
-  m_roverPreset = CheckRtkResult(rtkPresetRover(receiver));
+  m_roverPreset = CheckRtkResult(PresetRoverLink(receiver));
 }
 
 // The job's datum comes with the corrections; every so often the surveyor says whether to wait for it any longer.

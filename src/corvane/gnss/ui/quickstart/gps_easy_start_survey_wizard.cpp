@@ -14,6 +14,7 @@
 #include "corvane/format/raw_logging_interval.h"
 #include "corvane/frame/device_selection.h"
 #include "corvane/gnss/quickstart/base_point_search.h"
+#include "corvane/gnss/receivers/caster_requests.h"
 #include "corvane/gnss/receivers/gnss_ref_stations.h"
 #include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
@@ -703,7 +704,7 @@ bool CGpsEasyStartSurveyWizard::SetUpBaseReceiver() {
   if (!CheckRtkResult(rtkSetReceiverAntenna(receiver, m_baseAntenna))) return false;
   CRtkPositionOutputData position;
   StopStatusTimer();
-  const rtkReceiverError result = rtkReceiverSet(receiver, rtkReceiverMode::Base, input, position);
+  const rtkReceiverError result = SetUpBaseLink(receiver, input, position);
   std::ignore = StartStatusTimer();
   if (result != rtkReceiverError::Ok) {
     std::ignore = CheckRtkResult(result);
@@ -757,7 +758,7 @@ bool CGpsEasyStartSurveyWizard::InitializeRover() {
   m_status.InitBase();
   rtkSetUseRTCM3Transform(receiver, UsesRealTimeDatum(m_job));
   if (!CheckRtkResult(rtkTurnReceiverToOffMode(receiver))) return false;
-  if (!CheckRtkResult(rtkInitializeRover(receiver))) return false;
+  if (!CheckRtkResult(InitializeRoverLink(receiver))) return false;
   m_roverStartTime = 0;
   return true;
 }

@@ -54,8 +54,7 @@ DetectedNetworkType NetworkKind(ReceiverHandle receiver, const CGnssNetworkData&
   if (network.m_detectedNetworkType != DetectedNetworkType::NotDetected) return network.m_detectedNetworkType;
   rtkNetworkType decoded = rtkNetworkType::NotYetKnown;
   if (rtkSupportsNetworkConnectionDecoding(receiver) &&
-      rtkDecodeNetworkConnection(receiver, decoded, link) == rtkReceiverError::Ok &&
-      decoded == rtkNetworkType::Streaming) {
+      DecodeNetworkKind(receiver, decoded, link) == rtkReceiverError::Ok && decoded == rtkNetworkType::Streaming) {
     return DetectedNetworkType::Stream;
   }
   return DetectedNetworkType::Caster;
