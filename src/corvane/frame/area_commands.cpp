@@ -17,6 +17,7 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/assist/gps_assist_job.h"
 #include "corvane/gnss/receivers/job_reference_stations.h"
+#include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/remembered_gnss_values.h"
 #include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/jobdata/builders/remembered_layers.h"
@@ -50,6 +51,7 @@ void RegisterAreaCompanions() {
   DataOutputEcho::Register();
   JobReferenceStations::Register();
   GpsAssistJobReset::Register();
+  GnssPointNumbering::Register();
   JobDesignPoints::Register();
   JobNoteHistory::Register();
   RememberProjectionValues();

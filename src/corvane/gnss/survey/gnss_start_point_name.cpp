@@ -1,9 +1,16 @@
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "corvane/document/job_document.h"
 #include "corvane/format/point_naming.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 
 namespace corvane {
 namespace {
@@ -11,6 +18,12 @@ namespace {
 constexpr QStringView kBasePrefix = u"BASE_";
 constexpr QStringView kCorrectionStationPrefix = u"RTCM";
 constexpr QStringView kRestartName = u"1";
+/// The names that the program gives the GNSS copies of points.
+constexpr QStringView kGnssCopyMarks[] = {u"_GNSS", u"_GPS"};
+
+bool IsGnssCopyName(const QString& name) {
+  return std::ranges::any_of(kGnssCopyMarks, [&name](QStringView mark) { return name.contains(mark); });
+}
 
 }  // namespace
 
@@ -33,6 +46,27 @@ QString MakeGnssStakePointName(const CCorvaneDoc& job, const QString& designName
 
 QString GetGnssCollectionStartName(const CJobFileDoc& job) {
   return GetGnssCollectionNameAfter(job, {});
+}
+
+QString FindLastGnssPointName(const CCorvaneDoc& job) {
+  const CPointRecord* base = job.GetCurrentSetup().GetGnssSetup().GetGnssBasePoint();
+  const CPointRecord* last = nullptr;
+  for (const CPointRecord* point : job.GetPointDatabase().Points()) {
+    // Records are filed in order, so the observation with the highest id is the one stored last.
+    if (point == base || point->IsTemporary() || !point->HasReduction()) continue;
+    if (IsGnssCopyName(point->GetName()) || IsReservedGnssStartName(point->GetName())) continue;
+    if (!last || point->GetHorizontalSourceId() > last->GetHorizontalSourceId()) last = point;
+  }
+  return last ? last->GetName() : QString();
+}
+
+void GnssPointNumbering::Register() {
+  RegisterJobCompanion("GNSS point numbering",
+                       [](CCorvaneDoc& job) { return std::make_unique<GnssPointNumbering>(job); });
+}
+
+void GnssPointNumbering::JobOpened() {
+  m_job.NextNames().lastGnssPoint = FindLastGnssPointName(m_job);
 }
 
 }  // namespace corvane

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "corvane/document/job_companion.h"
 #include "corvane/namespace.h"
 
 namespace corvane {
@@ -21,5 +22,23 @@ class CJobFileDoc;
 [[nodiscard]] QString MakeGnssStakePointName(const CCorvaneDoc& job, const QString& designName);
 /// Whether the name begins as the names of bases and correction stations do, in either case.
 [[nodiscard]] bool IsReservedGnssStartName(const QString& name);
+/// The point that the job's GNSS screens number on from: the one whose GNSS observation was stored last, leaving out
+/// the base and the GNSS copies of points; empty when there is none.
+[[nodiscard]] QString FindLastGnssPointName(const CCorvaneDoc& job);
+
+/// A job opened again numbers its GNSS points on from its last one, as it did while it was open, rather than from
+/// whatever was stored after it or in another job.
+class GnssPointNumbering final : public JobCompanion {
+ public:
+  explicit GnssPointNumbering(CCorvaneDoc& job) : m_job(job) {}
+
+  /// Makes every document number its GNSS points on from its own.
+  static void Register();
+
+  void JobOpened() override;
+
+ private:
+  CCorvaneDoc& m_job;
+};
 
 }  // namespace corvane

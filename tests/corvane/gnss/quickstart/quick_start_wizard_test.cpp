@@ -27,6 +27,7 @@
 #include "corvane/setup/ui/gnss_receiver_list.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
+#include "platform/system/ui_thread.h"
 #include "rtk/drivers/demo/demo_receiver.h"
 #include "rtk/earth_centred.h"
 #include "rtk/library/receiver_library.h"
@@ -197,13 +198,24 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
     s_mode = rtkReceiverMode::Off;
     return rtkReceiverError::Ok;
   }
+  rtkReceiverError GetReceiverMode(rtkReceiverMode& mode) override {
+    mode = s_mode;
+    return rtkReceiverError::Ok;
+  }
   rtkReceiverError InitializeRover() override {
+    NoteLinkStart();
+    ++s_roverInitializations;
     s_mode = rtkReceiverMode::Rover;
     return rtkReceiverError::Ok;
   }
   rtkReceiverError PresetRover() override {
+    NoteLinkStart();
     ++s_presets;
     return rtkReceiverError::Ok;
+  }
+  /// A link start may wait on its server for as long as its limit; the window goes on meanwhile.
+  static void NoteLinkStart() {
+    if (platform::IsUiThread()) ++s_linkStartsOnTheWindowsThread;
   }
   rtkReceiverError RoverReceiverSet(CRtkInputData& input) override {
     SetBaseFromInput(input);
@@ -212,6 +224,7 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
     return rtkReceiverError::Ok;
   }
   rtkReceiverError ReceiverSet(rtkReceiverMode mode, CRtkInputData& input, CRtkPositionOutputData&) override {
+    NoteLinkStart();
     s_mode = mode;
     s_baseMountPoint = GetSettings().m_casterBaseMountPoint;
     input.m_fileName = kBaseLogFile;
@@ -328,6 +341,8 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   /// 1 while the corrections come over the backup link.
   static inline int s_correctionSource = 0;
   static inline int s_presets = 0;
+  static inline int s_linkStartsOnTheWindowsThread = 0;
+  static inline int s_roverInitializations = 0;
   static inline std::atomic<int> s_statusReads = 0;
   /// While set, the base is heard only in the status updates that the projection pages poll, however many there are;
   /// the first read that the wizard makes itself, to re-read a changed base, hears it no more.
@@ -361,6 +376,8 @@ class QuickStartSurvey : public GnssSurvey {
     QuickStartReceiver::s_sendsDatum = false;
     QuickStartReceiver::s_correctionSource = 0;
     QuickStartReceiver::s_presets = 0;
+    QuickStartReceiver::s_linkStartsOnTheWindowsThread = 0;
+    QuickStartReceiver::s_roverInitializations = 0;
     QuickStartReceiver::s_baseFallsSilentOnRead = false;
     QuickStartReceiver::s_updatesUnanswered = false;
     RawLoggingInterval::Set(RawLoggingInterval::kNoLogging);
@@ -621,6 +638,7 @@ TEST_F(QuickStartSurvey, ARoverThatFindsItsCorrectionFormatIsPresetOnceOnItsPage
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
   RunGpsDataCollection(Job());
   EXPECT_EQ(QuickStartReceiver::s_presets, 1);
+  EXPECT_EQ(QuickStartReceiver::s_linkStartsOnTheWindowsThread, 0);
   EXPECT_TRUE(Gnss().IsGnssSetupComplete());
 }
 
@@ -884,6 +902,7 @@ TEST_F(QuickStartSurvey, ABaseAveragedOverAJobPointAndItsRoverStartTheSurvey) {
   const CLocation at = job.Point("CP1").GetGeodeticPosition();
   EXPECT_NEAR(QuickStartReceiver::s_baseInput.m_basePosition.latitude, at.x, 1e-12) << "the base stands on CP1";
   EXPECT_EQ(QuickStartReceiver::s_baseInput.m_siteName, "CP1");
+  EXPECT_EQ(QuickStartReceiver::s_linkStartsOnTheWindowsThread, 0) << "the base's and the rover's links";
   EXPECT_TRUE(Gnss().IsGnssSetupComplete());
   EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("CP1"));
   EXPECT_EQ(Gnss().GetBaseReceiverName(), "Field");
@@ -2089,7 +2108,10 @@ TEST_F(QuickStartSurvey, AResumedSurveyKeepsItsBaseAndBothAntennasAcrossARestart
   EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("CP1")) << "the base point keeps its base";
   EXPECT_NEAR(Gnss().GetBaseAntenna().AntennaHeightReferencePc(), 1.62, 1e-9);
   EXPECT_EQ(Gnss().GetBaseReceiverName(), "Field");
-  // Going on asks nothing: no new base, no rover alone, and the rover measures 2 m up again.
+  // Going on asks nothing: no new base, no rover alone, and the rover measures 2 m up again, set up again as a rover
+  // over the job's base, with its link.
+  QuickStartReceiver::s_mode = rtkReceiverMode::Unknown;
+  QuickStartReceiver::s_roverInput = {};
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
   RunGpsDataCollection(Job());
   EXPECT_TRUE(Gnss().IsGnssSetupComplete());
@@ -2097,6 +2119,19 @@ TEST_F(QuickStartSurvey, AResumedSurveyKeepsItsBaseAndBothAntennasAcrossARestart
   CAntenna rover;
   ASSERT_EQ(rtkGetReceiverAntenna(receiver, rover), rtkReceiverError::Ok);
   EXPECT_NEAR(rover.m_measuredHeight, 2.0, 1e-9);
+  EXPECT_EQ(QuickStartReceiver::s_mode, rtkReceiverMode::Rover) << "the link is started again";
+  EXPECT_NEAR(QuickStartReceiver::s_roverInput.m_collectionAntenna.m_measuredHeight, 2.0, 1e-9);
+  EXPECT_NEAR(QuickStartReceiver::s_roverInput.m_baseAntenna.AntennaHeightReferencePc(), 1.62, 1e-9);
+  const CLocation base = job.Point("CP1").GetGeodeticPosition();
+  EXPECT_NEAR(QuickStartReceiver::s_roverInput.m_basePosition.latitude, base.x, 1e-12);
+  EXPECT_NEAR(QuickStartReceiver::s_roverInput.m_basePosition.height, base.z, 1e-6);
+  EXPECT_EQ(QuickStartReceiver::s_linkStartsOnTheWindowsThread, 0);
+
+  // A receiver that is a rover already goes on as it is.
+  const int initializations = QuickStartReceiver::s_roverInitializations;
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection(Job());
+  EXPECT_EQ(QuickStartReceiver::s_roverInitializations, initializations);
 }
 
 }  // namespace corvane

@@ -82,6 +82,33 @@ TEST_F(GnssDataCollection, AMeasuredPointLandsInTheJobWithItsObservation) {
   EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(job.Point("100").GetHorizontalSourceRecord()), nullptr);
 }
 
+// A job opened again numbers its GNSS points on from its last one, not from the design points keyed in after them
+// nor from the last point of another job.
+TEST_F(GnssDataCollection, AJobOpenedAgainNumbersOnFromItsLastGnssPoint) {
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kPoint, "G1");
+    for (int measured = 0; measured < 3; ++measured) {
+      surveyor.Expect(kOccupation, [&] {
+        WaitForPosition();
+        surveyor.Click(kAccept);
+      });
+      surveyor.Click(kMeasure);
+    }
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection(Job());
+  ASSERT_EQ(GetJobDocument()->NextNames().lastGnssPoint, "G3");
+  for (const char* design : {"S1", "S2", "S3"}) job.AddPoint(design, {500100, 5760100, 40});
+  GetJobDocument()->NextNames().lastGnssPoint = "OTHER7";
+
+  job.Reopen();
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text(kPoint), "G4");
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection(Job());
+}
+
 // After a restart the program knows no last GNSS point, and the job's last point is the base that the quick start
 // has just stored again: numbering starts again at 1, as it does in the quick start.
 TEST_F(GnssDataCollection, TheFirstPointOfADayAfterABaseIsNotOfferedABasesName) {

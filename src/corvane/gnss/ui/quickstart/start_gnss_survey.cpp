@@ -5,10 +5,13 @@
 #include "corvane/document/gnss_survey_state.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/gnss_receiver_state.h"
+#include "corvane/format/raw_logging_interval.h"
+#include "corvane/gnss/receivers/caster_requests.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
 #include "corvane/gnss/ui/receivers/gnss_link_connection.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/settings/receiver_prompts.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/text/resource_strings.h"
@@ -32,6 +35,7 @@ constexpr TextId kNewRoverQuestion{7321};
 constexpr TextId kRoverSetUpWithoutSystem{7322};
 constexpr TextId kNewRoverLabel{1268};
 constexpr TextId kCancelLabel{3563};
+constexpr TextId kRoverNotSetUpAgain{9480};
 
 ReceiverHandle ActiveReceiver() {
   return rtkGetInstrument({});
@@ -62,12 +66,49 @@ void GiveRoverItsRecordedAntenna(GnssSetup& gnss) {
   std::ignore = rtkSetReceiverAntenna(receiver, gnss.m_roverAntenna);
 }
 
+/// A rover measures over the job's base only while its receiver works as a rover. One that does not, as after a
+/// restart of the program or of the receiver, is set up again as the job recorded it: its link, its antenna and the
+/// base. What could not be set up is said, and the survey does not go on without corrections.
+bool ResumeRecordedRover(const JobHandle& job) {
+  const ReceiverHandle receiver = ActiveReceiver();
+  rtkReceiverMode mode = rtkReceiverMode::Unknown;
+  if (rtkGetReceiverMode(receiver, mode) == rtkReceiverError::Ok && mode == rtkReceiverMode::Rover) return true;
+  const GnssSetup& gnss = job.Setup().GetGnssSetup();
+  const CPointRecord* base = gnss.GetGnssBasePoint();
+  const auto tellWhatToSetAgain = [&] {
+    MessageBoxTextType(FormatResourceStringValue(kRoverNotSetUpAgain, base ? base->GetName() : QString()),
+                       MessageStyle::Error);
+    return false;
+  };
+  if (!base || !base->HasGeodeticPosition()) return tellWhatToSetAgain();
+  // A network rover's caster is named again first, with the service that the job last used.
+  if (rtkGetSetupType(receiver) == rtkSetupType::NetworkRover &&
+      !ConnectNetworkRover(true, RTKMODEM_SELECTION::Primary)) {
+    return tellWhatToSetAgain();
+  }
+  rtkSetUseRTCM3Transform(receiver, job.Setup().GetProjectionEngine().UsesRtdDatum());
+  if (!CheckRtkResult(InitializeRoverLink(receiver))) return tellWhatToSetAgain();
+  const QString serial = rtkGetSerialNumber(receiver);
+  CRtkInputData input;
+  input.m_collectionAntenna = gnss.m_roverAntenna;
+  input.m_collectionAntenna.m_brand = serial;
+  input.m_baseAntenna = gnss.GetBaseAntenna();
+  input.m_baseAntenna.m_brand = serial;
+  const CLocation at = base->GetGeodeticPosition();
+  input.m_basePosition = {at.x, at.y, at.z};
+  input.m_loggingIntervalSeconds = RawLoggingInterval::Get();
+  input.m_useRtcmTransformation = job.Setup().GetProjectionEngine().UsesRtdDatum();
+  if (!CheckRtkResult(rtkRoverReceiverSet(receiver, input))) return tellWhatToSetAgain();
+  return true;
+}
+
 enum class StartChoice { Stop, Wizard, RoverOnly, GoOn };
 
 /// The job has a coordinate system but no base: a new base through the wizard, or the rover alone.
-StartChoice AskForBaseOrRover(CCorvaneDoc& document, GnssSetup& gnss) {
-  if (IsGnssReceiverRecorded(document)) {
+StartChoice AskForBaseOrRover(const JobHandle& job, GnssSetup& gnss) {
+  if (IsGnssReceiverRecorded(job.Document())) {
     GiveRoverItsRecordedAntenna(gnss);
+    if (gnss.IsGnssSetupComplete() && gnss.HasGnssBase() && !ResumeRecordedRover(job)) return StartChoice::Stop;
     return StartChoice::GoOn;
   }
   CGenericYesNoPromptDialog prompt;
@@ -126,9 +167,8 @@ bool StartGnssSurvey(const JobHandle& job, int flag) {
   }
 
   if (!IsGnssSurveyReady(job.Document())) {
-    const StartChoice choice = CanTransform(setup) || HasActiveTransformer(setup)
-                                   ? AskForBaseOrRover(job.Document(), gnss)
-                                   : AskToSettleCoordinateSystem(gnss);
+    const StartChoice choice = CanTransform(setup) || HasActiveTransformer(setup) ? AskForBaseOrRover(job, gnss)
+                                                                                  : AskToSettleCoordinateSystem(gnss);
     switch (choice) {
       case StartChoice::Stop:
         return false;
@@ -149,7 +189,7 @@ bool StartGnssSurvey(const JobHandle& job, int flag) {
   }
   if (matches && CanTransform(setup)) {
     GiveRoverItsRecordedAntenna(gnss);
-    return OpenActiveReceiverPort(true);
+    return OpenActiveReceiverPort(true) && ResumeRecordedRover(job);
   }
   if (gnss.IsGnssSetupComplete()) kind = EasyStartKind::ContinueSurvey;
 
