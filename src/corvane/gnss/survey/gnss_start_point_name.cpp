@@ -1,11 +1,11 @@
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 
-#include <algorithm>
 #include <memory>
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_names.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
@@ -18,12 +18,6 @@ namespace {
 constexpr QStringView kBasePrefix = u"BASE_";
 constexpr QStringView kCorrectionStationPrefix = u"RTCM";
 constexpr QStringView kRestartName = u"1";
-/// The names that the program gives the GNSS copies of points.
-constexpr QStringView kGnssCopyMarks[] = {u"_GNSS", u"_GPS"};
-
-bool IsGnssCopyName(const QString& name) {
-  return std::ranges::any_of(kGnssCopyMarks, [&name](QStringView mark) { return name.contains(mark); });
-}
 
 }  // namespace
 
@@ -54,7 +48,7 @@ QString FindLastGnssPointName(const CCorvaneDoc& job) {
   for (const CPointRecord* point : job.GetPointDatabase().Points()) {
     // Records are filed in order, so the observation with the highest id is the one stored last.
     if (point == base || point->IsTemporary() || !point->HasReduction()) continue;
-    if (IsGnssCopyName(point->GetName()) || IsReservedGnssStartName(point->GetName())) continue;
+    if (IsGnssCompanionName(point->GetName()) || IsReservedGnssStartName(point->GetName())) continue;
     if (!last || point->GetHorizontalSourceId() > last->GetHorizontalSourceId()) last = point;
   }
   return last ? last->GetName() : QString();

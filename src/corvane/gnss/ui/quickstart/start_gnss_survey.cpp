@@ -55,24 +55,13 @@ bool IsRecordedRoverConnected(const GnssSetup& gnss) {
          gnss.CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName()) == GnssReceiverRole::Rover;
 }
 
-/// A receiver that goes on as the rover of a job opened again measures with the antenna that the job recorded for it,
-/// which it may have forgotten since, as after a restart. Once given, the antenna is the surveyor's to change.
-void GiveRoverItsRecordedAntenna(GnssSetup& gnss) {
-  const ReceiverHandle receiver = ActiveReceiver();
-  if (!gnss.m_roverAntenna.IsSet() || gnss.GetRoverReceiverName() != rtkGetActiveInstrumentName()) return;
-  if (!gnss.TakeRebuiltRoverAntenna() || rtkCompareAntennas(receiver, gnss.m_roverAntenna) == rtkReceiverError::Ok)
-    return;
-  // A receiver that refuses it keeps its own, which the routines then show with each measurement.
-  std::ignore = rtkSetReceiverAntenna(receiver, gnss.m_roverAntenna);
-}
-
-/// A rover measures over the job's base only while its receiver works as a rover. One that does not, as after a
+/// A rover measures over the job's base only while its receiver works as a rover. One that says it does not, as after a
 /// restart of the program or of the receiver, is set up again as the job recorded it: its link, its antenna and the
 /// base. What could not be set up is said, and the survey does not go on without corrections.
 bool ResumeRecordedRover(const JobHandle& job) {
   const ReceiverHandle receiver = ActiveReceiver();
   rtkReceiverMode mode = rtkReceiverMode::Unknown;
-  if (rtkGetReceiverMode(receiver, mode) == rtkReceiverError::Ok && mode == rtkReceiverMode::Rover) return true;
+  if (rtkGetReceiverMode(receiver, mode) != rtkReceiverError::Ok || mode == rtkReceiverMode::Rover) return true;
   const GnssSetup& gnss = job.Setup().GetGnssSetup();
   const CPointRecord* base = gnss.GetGnssBasePoint();
   const auto tellWhatToSetAgain = [&] {
@@ -102,14 +91,26 @@ bool ResumeRecordedRover(const JobHandle& job) {
   return true;
 }
 
+/// A receiver that goes on as the rover of a job opened again measures with the antenna that the job recorded for it,
+/// which it may have forgotten since, as after a restart. Once given, the antenna is the surveyor's to change. False
+/// when the rover could not be set up again.
+bool ResumeRecordedRoverOfReopenedJob(const JobHandle& job) {
+  GnssSetup& gnss = job.Setup().GetGnssSetup();
+  const ReceiverHandle receiver = ActiveReceiver();
+  if (!gnss.m_roverAntenna.IsSet() || gnss.GetRoverReceiverName() != rtkGetActiveInstrumentName()) return true;
+  if (!gnss.TakeRebuiltRoverAntenna()) return true;
+  // A receiver that refuses it keeps its own, which the routines then show with each measurement.
+  if (rtkCompareAntennas(receiver, gnss.m_roverAntenna) != rtkReceiverError::Ok)
+    std::ignore = rtkSetReceiverAntenna(receiver, gnss.m_roverAntenna);
+  return !gnss.IsGnssSetupComplete() || !gnss.HasGnssBase() || ResumeRecordedRover(job);
+}
+
 enum class StartChoice { Stop, Wizard, RoverOnly, GoOn };
 
 /// The job has a coordinate system but no base: a new base through the wizard, or the rover alone.
 StartChoice AskForBaseOrRover(const JobHandle& job, GnssSetup& gnss) {
   if (IsGnssReceiverRecorded(job.Document())) {
-    GiveRoverItsRecordedAntenna(gnss);
-    if (gnss.IsGnssSetupComplete() && gnss.HasGnssBase() && !ResumeRecordedRover(job)) return StartChoice::Stop;
-    return StartChoice::GoOn;
+    return ResumeRecordedRoverOfReopenedJob(job) ? StartChoice::GoOn : StartChoice::Stop;
   }
   CGenericYesNoPromptDialog prompt;
   prompt.SetWindowText(LoadResourceString(kWizardTitle));
@@ -188,8 +189,7 @@ bool StartGnssSurvey(const JobHandle& job, int flag) {
     matches = IsRecordedRoverConnected(gnss);
   }
   if (matches && CanTransform(setup)) {
-    GiveRoverItsRecordedAntenna(gnss);
-    return OpenActiveReceiverPort(true) && ResumeRecordedRover(job);
+    return OpenActiveReceiverPort(true) && ResumeRecordedRoverOfReopenedJob(job);
   }
   if (gnss.IsGnssSetupComplete()) kind = EasyStartKind::ContinueSurvey;
 
