@@ -9,11 +9,13 @@
 #include "corvane/gnss/survey/remembered_gnss_values.h"
 #include "corvane/gnss/ui/offset/gps_offset_prompt.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/globals.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "instruments/instruments.h"
 #include "rtk/drivers/demo/demo_receiver.h"
+#include "rtk/library/receiver_library.h"
 #include "support/instruments/scripted_instrument.h"
 
 namespace corvane {
@@ -89,6 +91,94 @@ class GnssOffset : public GnssSurvey {
     return *ComputeGridOfPosition(job.GetCurrentSetup(), position);
   }
 };
+
+/// The simulated receiver, able to survey, taking site ids of four characters at most, and giving the solution that it
+/// last had while it is told to hold it.
+class OffsetReceiver : public rtk::CDemoReceiver {
+ public:
+  static constexpr int kBrand = 58;
+
+  using CDemoReceiver::CDemoReceiver;
+
+  [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps query) const override {
+    return query == rtkReceiverCaps::Surveys ? 1 : CDemoReceiver::GetCaps(query);
+  }
+  rtkReceiverError CheckValidSiteId(const QString& id) override {
+    return id.size() <= 4 ? rtkReceiverError::Ok : rtkReceiverError::Failed;
+  }
+  [[nodiscard]] QString MakeValidSiteId(const QString& id) override { return id.right(4); }
+  rtkReceiverError CheckValidDescription(const QString& /*description*/) override { return rtkReceiverError::Ok; }
+  rtkReceiverError ReturnGpsPosition(CRtkPositionOutputData& position) override {
+    const rtkReceiverError result = CDemoReceiver::ReturnGpsPosition(position);
+    if (s_held) position.m_timeStamp = *s_held;
+    return result;
+  }
+
+  static inline std::optional<std::uint32_t> s_held;
+};
+
+class GnssOffsetOnASurveyingReceiver : public GnssOffset {
+ protected:
+  GnssOffsetOnASurveyingReceiver() {
+    OffsetReceiver::s_held.reset();
+    rtk::JoinReceiverBrand(OffsetReceiver::kBrand,
+                           [](int, const QString& name) { return std::make_unique<OffsetReceiver>(name); });
+    Restart();
+    EXPECT_TRUE(Add("Field", OffsetReceiver::kBrand, OffsetReceiver::kModel));
+    receiver = rtkSetActiveInstrument("Field");
+    CAntenna antenna;
+    antenna.SetUnknownAntenna(2);
+    antenna.m_brand = rtkGetSerialNumber(receiver);
+    EXPECT_EQ(rtkSetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
+    EXPECT_EQ(rtkOpenCom(receiver), rtkReceiverError::Ok);
+    RecordGnssSetup();
+  }
+  ~GnssOffsetOnASurveyingReceiver() override { OffsetReceiver::s_held.reset(); }
+};
+
+// A quick reference is where the rover stands once the surveyor pressed: a solution that the receiver had before
+// does not do, and the reference stays unmeasured.
+TEST_F(GnssOffsetOnASurveyingReceiver, AQuickReferenceTakesNoSolutionFromBeforeThePress) {
+  const ::test::FastClock fast;
+  OffsetReceiver::s_held = 1234;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Click(kMeasureReference);
+    surveyor.ExpectMessage(kNoReference);
+    surveyor.Click(kStore);
+    OffsetReceiver::s_held.reset();
+    surveyor.Click(kMeasureReference);
+    surveyor.Expect(kPrompt, [&] {
+      surveyor.Type(kDirection, "90");
+      surveyor.Type(kZenith, "0");
+      surveyor.Type(kSlopeDistance, "10");
+      surveyor.Ok();
+    });
+    surveyor.Click(kKeyIn);
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  RunFromTheMenu(kGnssOffset, "99");
+  EXPECT_NEAR(job.Point("100").GetGridLocation().x, Rover().x + 10, 0.01);
+}
+
+// A reference point that the receiver would not take under its name is not measured under another that the surveyor
+// has not seen: the name is changed and said, and the next press measures under it.
+TEST_F(GnssOffsetOnASurveyingReceiver, ARefusedReferenceNameIsChangedAndMeasuredOnlyAtTheNextPress) {
+  constexpr TextId kSiteIdChanged{3293};
+  constexpr DialogId kOccupation{1932};
+  RememberedGnssValues().offsetOccupySideshot = true;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.ExpectMessage(kSiteIdChanged);
+    surveyor.Click(kMeasureReference);
+    EXPECT_FALSE(surveyor.IsOpen(kOccupation));
+    surveyor.Expect(kOccupation, [&] { surveyor.Cancel(); });
+    surveyor.Click(kMeasureReference);
+    surveyor.Cancel();
+  });
+  RunFromTheMenu(kGnssOffset, "TREE1");
+  EXPECT_EQ(GetJobDocument()->GetPointDatabase().FindPointByName("TREE2"), nullptr);
+}
 
 TEST_F(GnssOffset, AnOffsetEastOfAMeasuredReferenceIsStoredWithTheReferenceBesideIt) {
   GetJobDocument()->NextNames().currentPoint = "99";

@@ -169,15 +169,21 @@ bool CGpsDataOffsetShot::StoresReferencePoints() const {
 bool CGpsDataOffsetShot::MeasurePosition(CRtkPositionOutputData& position) {
   StopUpdates();
   const CWaitCursor waiting;
+  // The reference is where the rover stands once the surveyor pressed, so a solution taken before the press, which
+  // the receiver may still be giving, does not do.
+  CRtkPositionOutputData pressed;
+  const bool seen = ReadGpsPosition(ActiveReceiver(), pressed) == rtkReceiverError::Ok;
+  const std::optional<std::uint32_t> before = seen ? std::optional(pressed.m_timeStamp) : std::nullopt;
   const Deadline deadline(kNewPositionWait);
   bool measured = false;
   while (!deadline.HasPassed()) {
+    Clock::Sleep(kPositionRetry);
     if (ReadGpsPosition(ActiveReceiver(), position) == rtkReceiverError::Ok &&
-        position.m_error == rtkReceiverError::Ok && position.HasValidPosition()) {
+        position.m_error == rtkReceiverError::Ok && position.HasValidPosition() &&
+        (!before || position.m_timeStamp != *before)) {
       measured = true;
       break;
     }
-    Clock::Sleep(kPositionRetry);
   }
   StartUpdates();
   return measured;
@@ -189,10 +195,15 @@ CPointRecord* CGpsDataOffsetShot::MeasureAndStoreReference(const QString& code) 
     StartUpdates();
     return stored;
   };
-  QString name = GetGnssCollectionNameAfter(m_job.Document(), m_job.Document().NextNames().currentPoint);
-  if (rtkCheckValidSiteId(ActiveReceiver(), name) != rtkReceiverError::Ok) {
+  const std::optional<QString> corrected = std::exchange(m_correctedReferenceName, std::nullopt);
+  const QString name =
+      corrected.value_or(GetGnssCollectionNameAfter(m_job.Document(), m_job.Document().NextNames().currentPoint));
+  if (!corrected && rtkCheckValidSiteId(ActiveReceiver(), name) != rtkReceiverError::Ok) {
+    // Nothing is measured under a name that the surveyor has not seen; the next press measures under the one that
+    // the receiver takes.
+    m_correctedReferenceName = rtkMakeValidSiteId(ActiveReceiver(), name);
     MessageBoxById(kSiteIdChanged);
-    name = rtkMakeValidSiteId(ActiveReceiver(), name);
+    return resume(nullptr);
   }
   if (rtkCheckValidDescription(ActiveReceiver(), code) != rtkReceiverError::Ok) {
     MessageBoxById(kDescriptionRefused);

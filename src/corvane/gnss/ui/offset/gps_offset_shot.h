@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "corvane/document/job_handle.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
@@ -64,6 +65,8 @@ class CGpsDataOffsetShot : public CGpsRoutinePage {
   std::unique_ptr<CGpsOffsetPage> m_twoPointPage;
   std::unique_ptr<CGpsOffsetPage> m_distanceDistancePage;
   CRtkPositionOutputData m_position;
+  /// The name that the receiver takes in place of one it refused, for the next reference measured.
+  std::optional<QString> m_correctedReferenceName;
   int m_measurementKind = 0;
   CGpsCriteriaMonitor m_monitor;
   CGpsStatusButton m_statusButton{false};
