@@ -188,6 +188,30 @@ TEST(NtripAnswers, AreToldApartByTheirHeads) {
   EXPECT_EQ(ReadCasterReply("ICY 200 OK\r\n\xD3\x00").headLength, 12) << "the stream follows the status line";
 }
 
+// Some version 1 casters send header lines after their status line; the stream follows the empty line after them.
+TEST(NtripAnswers, AVersionOneStreamStartsAfterItsHeaderLines) {
+  struct Case {
+    QByteArray received;
+    CasterAnswer answer;
+    qsizetype headLength;
+  };
+  const QByteArray headers = "ICY 200 OK\r\nServer: Caster/1.0\r\nDate: Thu, 31 Dec 2026\r\n\r\n";
+  const std::vector<Case> cases{
+      {headers + "\xD3\x00\x13", CasterAnswer::Stream, headers.size()},
+      {"ICY 200 OK\r\n\r\n\xD3", CasterAnswer::Stream, 14},
+      {"ICY 200 OK\r\n", CasterAnswer::Stream, 12},
+      {"ICY 200 OK\r\nServer: Caster/1.0\r\n", CasterAnswer::Incomplete, 0},
+      {"ICY 200 OK\r\nServ", CasterAnswer::Incomplete, 0},
+      {"ICY 200 OK\r\nYfXa]Ybq", CasterAnswer::Stream, 12},
+  };
+  for (const Case& test : cases) {
+    const CasterReply reply = ReadCasterReply(test.received);
+    EXPECT_EQ(reply.answer, test.answer) << test.received.toStdString();
+    if (test.answer == CasterAnswer::Stream)
+      EXPECT_EQ(reply.headLength, test.headLength) << test.received.toStdString();
+  }
+}
+
 TEST(NtripSourceTable, GivesEachMountPointWithWhatItsRecordSays) {
   const QByteArray table =
       "CAS;caster.example;2101;Example;Agency;0;DEU;48.1;11.6;0.0.0.0;0;http://example\r\n"

@@ -64,6 +64,17 @@ TEST(GgaSentence, CarriesThePositionInDegreesAndMinutesWithItsChecksum) {
   EXPECT_TRUE(sentence.startsWith("$GPGGA,235959.00,4807.86420975,S,00000.50000000,W,5,4,")) << sentence.toStdString();
 }
 
+TEST(GgaSentence, MinutesJustShortOfAWholeDegreeMakeTheNextDegree) {
+  constexpr double kDegree = std::numbers::pi / 180;
+  const std::tuple<double, const char*> cases[] = {
+      {46 - 1e-11, "4600.00000000"}, {46 + 1e-11, "4600.00000000"},      {45.5, "4530.00000000"},
+      {46 - 1e-8, "4559.99999940"},  {89.999999999999, "9000.00000000"},
+  };
+  for (const auto& [degrees, written] : cases) {
+    EXPECT_EQ(QString::asprintf("%013.8f", RadiansToNmeaDegreesMinutes(degrees * kDegree)), written) << degrees;
+  }
+}
+
 TEST(GgaSentence, NeedsAUsablePositionFromFourSatellites) {
   CRtkPositionOutputData position;
   position.m_error = rtkReceiverError::Ok;

@@ -5,6 +5,7 @@
 
 #include "framework/ui/controls/combo_box.h"
 #include "rtk/datalink/dial_up.h"
+#include "rtk/datalink/ntrip_client.h"
 #include "rtk/datalink/socket_port.h"
 #include "rtk/drivers/demo/demo_receiver.h"
 #include "rtk/library/receiver_library.h"
@@ -120,6 +121,19 @@ TEST(SocketPort, AServerThatNeverAnswersIsGivenUpAfterHalfAMinuteAndOneThatRefus
     EXPECT_FALSE(port.IsOpen());
     EXPECT_FALSE(port.Open()) << "it reconnects to the same server";
   }
+}
+
+TEST(NtripClient, ASourceTableTooLongToReadIsSaidSoAndNotTakenForAnotherServer) {
+  QByteArray table = "SOURCETABLE 200 OK\r\nContent-Type: text/plain\r\n\r\n";
+  const QByteArray record = "STR;MOUNT;Somewhere;RTCM 3.2;1004(1);2;GPS;NET;DEU;48.1;11.5;0;0;x;none;B;N;9600;\r\n";
+  while (table.size() <= CNtripClient::kLargestSourceTable) table += record;
+  LocalServer caster(table + "ENDSOURCETABLE\r\n");
+  CNtripClient client;
+  CNTRIPServiceList services;
+  EXPECT_EQ(client.FetchSourceTable({.host = "127.0.0.1", .port = caster.Port()}, services),
+            rtkReceiverError::CasterCommandFailed);
+  EXPECT_EQ(client.LastProblem(), CasterProblem::TableTooLong);
+  EXPECT_TRUE(client.LastProblemText().contains("4 MB")) << client.LastProblemText().toStdString();
 }
 
 TEST(DialUp, TheExistingConnectionIsTheOnlyEntryAndIsNeverDialled) {

@@ -18,6 +18,8 @@ constexpr TextId kNotACaster{15302};
 constexpr TextId kLoginRefused{15303};
 constexpr TextId kUnknownMountPoint{15304};
 constexpr TextId kDropped{15305};
+constexpr TextId kTableTooLong{15309};
+constexpr qsizetype kMebibyte = 1024 * 1024;
 
 /// Each wait for the caster is this long, so that a closing thread or a passed deadline is seen soon.
 constexpr auto kReadSlice = 200ms;
@@ -161,7 +163,7 @@ rtkReceiverError CNtripClient::FetchSourceTable(const CasterAddress& caster, CNT
     if (!take(QByteArrayView(buffer.data(), *got))) return Fail(CasterProblem::NotACaster);
   }
   Close();
-  if (table.size() > kLargestSourceTable) return Fail(CasterProblem::NotACaster);
+  if (table.size() > kLargestSourceTable) return Fail(CasterProblem::TableTooLong);
   ParseSourceTable(table, caster, services);
   return rtkReceiverError::Ok;
 }
@@ -240,6 +242,8 @@ QString CasterProblemText(CasterProblem problem, const QString& host, int port, 
       return FormatResourceStringValue(kUnknownMountPoint, ShownName(mountPoint), host);
     case CasterProblem::Dropped:
       return FormatResourceStringValue(kDropped, ShownName(mountPoint), host);
+    case CasterProblem::TableTooLong:
+      return FormatResourceStringValue(kTableTooLong, host, CNtripClient::kLargestSourceTable / kMebibyte);
   }
   return {};
 }

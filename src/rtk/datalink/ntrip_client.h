@@ -13,7 +13,17 @@
 namespace rtk {
 
 /// Why the last request to a caster failed, in the words the surveyor is told.
-enum class CasterProblem { None, Unreachable, NoAnswer, NotACaster, LoginRefused, UnknownMountPoint, Dropped };
+enum class CasterProblem {
+  None,
+  Unreachable,
+  NoAnswer,
+  NotACaster,
+  LoginRefused,
+  UnknownMountPoint,
+  Dropped,
+  /// The caster's table of mount points is longer than the client reads.
+  TableTooLong,
+};
 
 /// The surveyor's words for a problem with the caster at that address.
 [[nodiscard]] QString CasterProblemText(CasterProblem problem, const QString& host, int port,

@@ -1,5 +1,8 @@
 #include "rtk/datalink/ntrip_protocol.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <QCryptographicHash>
 #include <QList>
 
@@ -22,6 +25,8 @@ constexpr auto kTableContent = "gnss/sourcetable";
 constexpr auto kBadPassword = "ERROR - Bad Password";
 constexpr auto kBadMountPoint = "ERROR - Bad Mountpoint";
 
+/// Header names are short words of letters, digits and hyphens.
+constexpr qsizetype kLongestHeaderName = 64;
 constexpr int kHttpOk = 200;
 constexpr int kHttpUnauthorised = 401;
 constexpr int kHttpNotFound = 404;
@@ -191,6 +196,31 @@ bool StartsWith(QByteArrayView received, QByteArrayView word) {
   return received.size() >= word.size() ? received.startsWith(word) : word.startsWith(received);
 }
 
+bool IsHeaderNameCharacter(char character) {
+  return std::isalnum(static_cast<unsigned char>(character)) != 0 || character == '-';
+}
+
+/// A version 1 stream follows its status line, though some casters send header lines, and the empty line that ends
+/// them, first; those are no corrections. The stream cannot be taken for a header: an RTCM 3 frame starts with 0xD3,
+/// RTCM 2 has no colon nor line end among its bytes, and the others are binary frames of their own.
+CasterReply Version1StreamReply(QByteArrayView received, qsizetype statusEnd) {
+  const QByteArrayView rest = received.sliced(statusEnd);
+  if (rest.startsWith(kLineEnd)) return {CasterAnswer::Stream, statusEnd + 2};
+  if (rest == "\r") return {};
+  const auto name = std::ranges::find_if_not(rest, IsHeaderNameCharacter);
+  const qsizetype nameLength = name - rest.begin();
+  if (name == rest.end()) {
+    // Nothing after the status line yet: the stream may wait for the rover's position. A name that is still
+    // coming is waited for.
+    return nameLength == 0 || nameLength > kLongestHeaderName ? CasterReply{CasterAnswer::Stream, statusEnd}
+                                                              : CasterReply{};
+  }
+  if (nameLength == 0 || nameLength > kLongestHeaderName || *name != ':') return {CasterAnswer::Stream, statusEnd};
+  const qsizetype headEnd = received.indexOf(kHeadEnd, statusEnd);
+  if (headEnd < 0) return {};
+  return {CasterAnswer::Stream, headEnd + 4};
+}
+
 }  // namespace
 
 std::optional<QByteArray> SourceTableRequest(const CasterAddress& caster, const QByteArray& authorization) {
@@ -247,8 +277,7 @@ CasterReply ReadCasterReply(QByteArrayView received) {
   const qsizetype firstLineEnd = received.indexOf(kLineEnd);
   if (received.startsWith(kVersion1Stream)) {
     if (firstLineEnd < 0) return {};
-    // A version 1 stream follows its status line at once.
-    return {CasterAnswer::Stream, firstLineEnd + 2};
+    return Version1StreamReply(received, firstLineEnd + 2);
   }
   if (received.startsWith(kBadPassword)) return {CasterAnswer::LoginRefused, received.size()};
   if (received.startsWith(kBadMountPoint)) return {CasterAnswer::UnknownMountPoint, received.size()};

@@ -23,6 +23,9 @@ constexpr int kFewestSatellites = 4;
 /// GGA has room for two digits of satellites, and receivers report at most 12 there.
 constexpr int kMostSatellites = 12;
 constexpr auto kGgaLayout = "$GPGGA,%02i%02i%02i.00,%013.8f,%c,%014.8f,%c,%i,%i,%.1f,%.3f,%c,%.3f,%c,,*";
+constexpr double kMinutesPerDegree = 60.0;
+/// The sentence writes minutes to eight decimals.
+constexpr double kMinuteSteps = 1e8;
 
 enum class GgaQuality { Gps = 1, Fixed = 4, Float = 5 };
 
@@ -78,8 +81,14 @@ bool ParseModemReply(const QString& command, QString& reply) {
 
 double RadiansToNmeaDegreesMinutes(double radians) {
   const double degrees = std::abs(radians) * 180.0 / std::numbers::pi;
-  const double whole = std::floor(degrees);
-  return whole * 100.0 + (degrees - whole) * 60.0;
+  double whole = std::floor(degrees);
+  // Rounded as the sentence writes them, minutes just short of a whole degree make the next degree, never 60.
+  double minutes = std::round((degrees - whole) * kMinutesPerDegree * kMinuteSteps) / kMinuteSteps;
+  if (minutes >= kMinutesPerDegree) {
+    whole += 1;
+    minutes -= kMinutesPerDegree;
+  }
+  return whole * 100.0 + minutes;
 }
 
 rtkReceiverError FormatGgaSentence(const CRtkPositionOutputData& position, const QTime& utc, QString& sentence,
