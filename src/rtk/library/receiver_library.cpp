@@ -7,6 +7,7 @@
 #include "framework/bluetooth/known_devices.h"
 #include "framework/comm/com_provider.h"
 #include "framework/comm/device_text.h"
+#include "framework/system/usage_log.h"
 #include "framework/text/resource_strings.h"
 #include "platform/files/file.h"
 #include "platform/files/paths.h"
@@ -29,6 +30,8 @@ constexpr auto kModifiedKey = "Modified";
 constexpr int kCurrentFileVersion = 2;
 constexpr auto kOldNmeaReceiverName = "The NMEA Receiver";
 constexpr auto kTemporaryReceiverName = "__TEMP_RECEIVER";
+/// The usage event of each receiver made the active one, with its brand and model.
+constexpr auto kReceiverUsageEvent = "Receiver";
 constexpr auto kFileVersionText = "1.0";
 
 /// Where the program's profile keeps what the library writes.
@@ -578,6 +581,8 @@ CRtkReceiver* CHVNRTKApp::SetActiveReceiver(const QString& name) {
   std::ignore = SaveRegistrationFile();
   SetActiveAntennaHeightRules(receiver);
   std::ignore = receiver->StartAsyncUpdate(UpdateMask::None);
+  framework::GetTumblerLog()->LogEvent(
+      kReceiverUsageEvent, {{"Brand", receiver->GetInstBrandName()}, {"Model", receiver->GetInstModelName()}});
   return receiver;
 }
 
