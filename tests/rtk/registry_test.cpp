@@ -5,8 +5,10 @@
 
 #include "framework/bluetooth/known_devices.h"
 #include "framework/settings/ini_file.h"
+#include "framework/ui/controls/combo_box.h"
 #include "rtk/drivers/demo/demo_receiver.h"
 #include "support/rtk/test_receiver.h"
+#include "support/surveyor.h"
 
 namespace rtk::test {
 namespace {
@@ -92,6 +94,41 @@ TEST_F(Registry, AnOldFileIsUpgradedAndStrayEntriesAreSkipped) {
   rtkInitializeDLL();
   EXPECT_THAT(RegisteredNames(), ElementsAre("NMEA Receiver", "NMEA Receiver2", kDefault));
   EXPECT_EQ(Stored("NMEA Receiver2", "Name"), "NMEA Receiver2");
+}
+
+// Receivers of the brands that the program has no driver for stay registered with their settings, across a restart,
+// but are neither connected nor offered for a new receiver.
+TEST_F(Registry, ReceiversOfBrandsWithoutADriverAreKeptWithTheirSettings) {
+  rtkShutdownRtkDll();
+  const auto entry = [](const char* name, int brand, int model) {
+    return QString(
+               "[UserInstrument\\%1]\nName=%1\nBrand=%2\nModel=%3\nType=3\nComPort=4\nBaudRate=38400\n"
+               "Parity=0\nSerialNumber=%1-1\nCutoff=15\n\n")
+        .arg(name)
+        .arg(brand)
+        .arg(model)
+        .toLatin1();
+  };
+  ::test::WriteFile("Receivers.ini", "[FileVersion]\nVersion=2\n\n" + entry("Gannet", 1, 5) + entry("Quill", 2, 4) +
+                                         entry("Hiper", 3, 7) + entry("Propak", 6, 0) + entry("BadQuill", 2, 3));
+  rtkInitializeDLL();
+  EXPECT_THAT(RegisteredNames(), ElementsAre("Gannet", "Hiper", "Propak", "Quill", kDefault))
+      << "a Ventrix receiver of another model than 4 is not one";
+  ReceiverHandle quill = rtkSetActiveInstrument("Quill");
+  ASSERT_NE(quill, nullptr);
+  EXPECT_EQ(rtkGetElevationCutoffAngle(quill), 15);
+  EXPECT_EQ(rtkGetSerialNumber(quill), "Quill-1");
+  ::test::Surveyor surveyor;
+  surveyor.ExpectMessage("Ventrix 4 cannot be connected");
+  EXPECT_EQ(rtkOpenCom(quill), rtkReceiverError::PortNotOpened);
+  EXPECT_EQ(Stored("Quill", "Cutoff"), "15") << "the settings are written back as they were";
+
+  framework::CCustomComboBox brands;
+  rtkLoadComboBoxWithBrand(&brands, false);
+  QStringList offered;
+  for (int row = 0; row < brands.GetCount(); ++row) offered.append(brands.GetLBText(row));
+  EXPECT_FALSE(offered.contains("Ventrix")) << offered.join(", ").toStdString();
+  EXPECT_FALSE(offered.isEmpty());
 }
 
 TEST_F(Registry, OneReceiverIsActiveAtATime) {

@@ -15,6 +15,7 @@
 #include "rtk/datalink/gsm_modems.h"
 #include "rtk/datalink/ntrip_manager.h"
 #include "rtk/drivers/demo/demo_receiver.h"
+#include "rtk/drivers/kept/kept_receivers.h"
 #include "rtk/drivers/nmea/nmea_receiver.h"
 #include "rtk/technologies/orvalis_precision_brand.h"
 
@@ -118,16 +119,25 @@ void RememberBluetoothDevice(const QString& deviceText) {
 
 const QString kSectionPrefix = CInstHeader::SectionName({});
 
-/// The drivers by brand, the simulated receiver first. Only the simulated and the NMEA receiver have one: the maker's
-/// own receivers (brand 9) are driven through their boards' technologies, which this library does not have, and brands
-/// 1, 2, 3 and 6 have no driver at all. A receiver of those brands is therefore not registered, and its entry in the
-/// registration file is left as it is.
+/// A brand whose receivers are kept with their settings, without a driver to talk to them.
+template <class Kept>
+std::pair<const int, ReceiverFactory> KeptBrand() {
+  return {Kept::kBrand, [](int /*model*/, const QString& name) { return std::make_unique<Kept>(name); }};
+}
+
+/// The drivers by brand, the simulated receiver first. The maker's own receivers (brand 9) are driven through their
+/// boards' technologies; brands 1, 2, 3 and 6 have no driver, and their receivers are kept registered with their
+/// settings but cannot be connected.
 std::map<int, ReceiverFactory>& Brands() {
   static std::map<int, ReceiverFactory> brands = [] {
     JoinBoardFamilies();
     return std::map<int, ReceiverFactory>{
         {CDemoReceiver::kBrand,
          [](int /*model*/, const QString& name) { return std::make_unique<CDemoReceiver>(name); }},
+        KeptBrand<CMorwick>(),
+        KeptBrand<CVentrix>(),
+        KeptBrand<CJavad>(),
+        KeptBrand<CNovatel>(),
         {CNMEA::kBrand, [](int /*model*/, const QString& name) { return std::make_unique<CNMEA>(name); }},
         {COrvalisPrecisionBrand::kBrand,
          [](int model, const QString& name) { return std::make_unique<COrvalisPrecisionBrand>(name, model); }}};

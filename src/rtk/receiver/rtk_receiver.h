@@ -252,6 +252,8 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
 
   [[nodiscard]] bool IsDefaultInstrument() const override;
   [[nodiscard]] virtual bool IsDemoReceiver() const { return false; }
+  /// False for a receiver that the program keeps registered without a driver to talk to it.
+  [[nodiscard]] virtual bool CanBeDriven() const { return true; }
 
   [[nodiscard]] virtual bool SupportsGlonass() const { return false; }
 

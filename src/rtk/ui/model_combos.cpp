@@ -31,8 +31,10 @@ void rtkFillModelCombo(framework::CCustomComboBox* box, int brand) {
 void rtkLoadComboBoxWithBrand(framework::CCustomComboBox* box, bool includeDemo) {
   if (!box) return;
   box->ResetContent();
+  // A brand that the program keeps without a driver is not offered for a new receiver.
   const auto offer = [box](int brand) {
-    if (const CRtkReceiver* prototype = Prototype(brand)) box->AddStringWithData(prototype->GetInstBrandName(), brand);
+    const CRtkReceiver* prototype = Prototype(brand);
+    if (prototype && prototype->CanBeDriven()) box->AddStringWithData(prototype->GetInstBrandName(), brand);
   };
   if (includeDemo) offer(kDemoBrand);
   for (const int brand : kOfferedBrands) offer(brand);
