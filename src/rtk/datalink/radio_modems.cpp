@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "rtk/datalink/modem_packet.h"
 #include "rtk/datalink/radio_tables.h"
+#include "rtk/receiver/rtk_receiver.h"
 
 namespace rtk {
 namespace {
@@ -32,7 +34,36 @@ rtkReceiverError FillChoices(CGenericSettingsList& list, int count, NameOf nameO
   return rtkReceiverError::Ok;
 }
 
+/// The radio's command for its supply voltage, framed as its commands are, and the answer it gives.
+constexpr std::uint8_t kFrameStart = 0x01;
+constexpr std::uint8_t kSupplyVoltageCommand = 83;
+constexpr std::uint8_t kSupplyVoltageAnswer = 0xD3;
+constexpr qsizetype kSupplyVoltageReply = 4;
+constexpr auto kSupplyVoltageLimit = std::chrono::milliseconds(2000);
+/// Volts of one step of the radio's reading, and its offset (the radio maker's scale).
+constexpr double kVoltsPerStep = 0.06213;
+constexpr double kVoltsOffset = 0.01563;
+
 }  // namespace
+
+rtkReceiverError COrvalisSeacliffInternalModem::ReadSupplyVoltage(int port, double& volts) {
+  CRtkReceiver* receiver = GetReceiver();
+  if (!receiver) return rtkReceiverError::NoReceiver;
+  const QByteArray command(1, static_cast<char>(kSupplyVoltageCommand));
+  QByteArray frame(1, static_cast<char>(kFrameStart));
+  frame += command;
+  frame += static_cast<char>(ModemPacketCheck(command));
+  std::array<std::uint8_t, kSupplyVoltageReply> answer{};
+  std::uint32_t size = answer.size();
+  if (const rtkReceiverError error =
+          receiver->TransferAtPort(port, frame, answer.data(), size, kSupplyVoltageLimit, true);
+      error != rtkReceiverError::Ok) {
+    return error;
+  }
+  if (size < 3 || answer[1] != kSupplyVoltageAnswer) return rtkReceiverError::ModemNotConfigured;
+  volts = answer[2] * kVoltsPerStep - kVoltsOffset;
+  return rtkReceiverError::Ok;
+}
 
 rtkReceiverError CGenericModem::ReadPortSettings(int& baudRate, int& parity) {
   baudRate = parity = ModemPortSettings::kOpen;

@@ -66,9 +66,14 @@ class CSeacliffInternalModem : public CatalogueModem<CSeacliffNexaModem, 5> {
  public:
   using CatalogueModem::CatalogueModem;
 };
+/// The Seacliff radio inside an Orvalis receiver, which also measures the receiver's supply.
 class COrvalisSeacliffInternalModem : public CatalogueModem<CSeacliffInternalModem, 23> {
  public:
   using CatalogueModem::CatalogueModem;
+
+  /// The supply voltage that the radio on that port of the receiver measures; ModemNotConfigured for an answer that
+  /// is not the voltage's.
+  rtkReceiverError ReadSupplyVoltage(int port, double& volts);
 };
 /// The parent maker's high-power radio, with the radio modes of the parent maker's radios.
 class CMorwickGannetModem : public CatalogueModem<CSeacliffNexaModem, 17> {

@@ -1,5 +1,4 @@
 #include <array>
-#include <numeric>
 #include <optional>
 
 #include "framework/comm/com_provider.h"
@@ -7,6 +6,7 @@
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
 #include "platform/system/clock.h"
+#include "rtk/datalink/modem_packet.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/library/receiver_messages.h"
 #include "rtk/receiver/rtk_receiver.h"
@@ -64,13 +64,6 @@ constexpr std::array kLinkRates{19200, 9600, 4800, 2400, 1200, 1200, 1200, 1200,
 /// The radio's codes of its link modes, as the receiver numbers them.
 constexpr std::array kLinkModes{0, 2, 1};
 
-std::uint8_t CheckByte(QByteArrayView bytes) {
-  const unsigned sum = std::accumulate(bytes.begin(), bytes.end(), 0U, [](unsigned total, char byte) {
-    return total + static_cast<std::uint8_t>(byte);
-  });
-  return static_cast<std::uint8_t>(255U - (sum % 256U));
-}
-
 std::uint8_t ReplyByte(const QByteArray& reply, qsizetype index) {
   return static_cast<std::uint8_t>(reply.at(index));
 }
@@ -95,7 +88,7 @@ rtkReceiverError CRtkReceiver::SendRadioCommand(QByteArrayView command, std::chr
   port.SetTimeout(timeout);
   QByteArray frame(1, static_cast<char>(kFrameStart));
   frame.append(command.data(), command.size());
-  frame.append(static_cast<char>(CheckByte(command)));
+  frame.append(static_cast<char>(ModemPacketCheck(command)));
   if (port.Write(frame) != ComResult::Ok) {
     port.SetTimeout(oldTimeout);
     return rtkReceiverError::SendFailed;
@@ -108,8 +101,8 @@ rtkReceiverError CRtkReceiver::SendRadioCommand(QByteArrayView command, std::chr
   port.SetTimeout(oldTimeout);
   if (reply.size() < 2) return rtkReceiverError::Ok;
   const QByteArrayView checked = QByteArrayView(reply).sliced(1, reply.size() - 2);
-  return CheckByte(checked) == ReplyByte(reply, reply.size() - 1) ? rtkReceiverError::Ok
-                                                                  : rtkReceiverError::BadChecksum;
+  return ModemPacketCheck(checked) == ReplyByte(reply, reply.size() - 1) ? rtkReceiverError::Ok
+                                                                         : rtkReceiverError::BadChecksum;
 }
 
 rtkReceiverError CRtkReceiver::QueryRadioSettings(bool& sensitivityRead, bool& channelRead, bool& rateRead,

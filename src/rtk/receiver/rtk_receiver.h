@@ -426,6 +426,9 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   void UpdateEpochCounter(SolutionType type);
   [[nodiscard]] bool IsEpochCountable(SolutionType type) const;
   [[nodiscard]] std::uint32_t GetEpochCountingTick() const { return m_epochTick.load(); }
+  /// Whether the occupation timer runs, and whether it still waits for the first solution that counts.
+  [[nodiscard]] bool IsCountingEpochs() const { return m_collecting; }
+  [[nodiscard]] bool IsWaitingForCountableEpoch() const { return m_epochArmed; }
   [[nodiscard]] rtkEpochCountingMode GetEpochCountingMode() const { return m_countingMode; }
   void SetEpochCountingMode(rtkEpochCountingMode mode) { m_countingMode = mode; }
 
@@ -911,6 +914,14 @@ class CRtkReceiver : public CInstHeader, public AntennaHeightRules {
   }
   virtual rtkReceiverError SendModemText(const QString& /*text*/) { return rtkReceiverError::NotSupported; }
   /// A sentence of the receiver's own for a modem inside it (its Wi-Fi or long-range Bluetooth), and the reply.
+  /// Writes the bytes to the device on that port of the receiver and reads its reply into `buffer`, whose size
+  /// becomes the count read; a framed reply is read until its packet is whole. NotSupported where the board passes
+  /// nothing through.
+  virtual rtkReceiverError TransferAtPort(int /*port*/, QByteArrayView /*data*/, std::uint8_t* /*buffer*/,
+                                          std::uint32_t& /*size*/, std::chrono::milliseconds /*limit*/,
+                                          bool /*framed*/) {
+    return rtkReceiverError::NotSupported;
+  }
   virtual rtkReceiverError SendBoardModemCommand(const QString& /*command*/, QString& /*reply*/) {
     return rtkReceiverError::NotSupported;
   }

@@ -7,7 +7,9 @@
 #include "framework/system/tick_count.h"
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
+#include "rtk/datalink/modem_packet.h"
 #include "rtk/datalink/ntrip_protocol.h"
+#include "rtk/datalink/radio_modems.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/receiver/correction_detection.h"
 #include "rtk/technologies/rtk_brand.h"
@@ -36,6 +38,40 @@ constexpr auto kModemReplyLimit = std::chrono::milliseconds(10000);
 constexpr qsizetype kModemCommandLimit = 1023;
 constexpr auto kIdlePoll = 10ms;
 constexpr auto kIdleLimit = 5000ms;
+/// The internal radio's supply is read again after this long.
+constexpr std::uint32_t kRadioBatteryPeriod = 30 * 60 * 1000;
+/// A framed reply is read a byte at a time, each read waiting this long.
+constexpr std::uint32_t kFramedByteWaitMs = 10;
+constexpr auto kFramedReadPause = 10ms;
+
+/// The radios whose replies come in framed packets.
+bool AnswersInFramedPackets(int modemType) {
+  constexpr int kFramedTypes[] = {1, 5, 18, 21, 22, 23};
+  return std::ranges::find(kFramedTypes, modemType) != std::end(kFramedTypes);
+}
+
+/// Reads a byte at a time until the bytes make a whole packet; NoFreshData when none is whole in time or the buffer
+/// is full first.
+rtkReceiverError ReadFramedModemReply(CRtkTechnology& technology, std::uint8_t* buffer, std::uint32_t& size,
+                                      std::chrono::milliseconds limit) {
+  technology.SetModemReadTimeout(kFramedByteWaitMs);
+  const platform::Deadline deadline(limit);
+  std::uint32_t received = 0;
+  while (received < size && !deadline.HasPassed()) {
+    std::uint32_t got = 0;
+    if (technology.ReadModemData(buffer + received, 1, got) != rtkReceiverError::Ok || got == 0) {
+      platform::Clock::Sleep(kFramedReadPause);
+      continue;
+    }
+    received += got;
+    if (CModemPacket(QByteArrayView(buffer, received)).IsComplete()) {
+      size = received;
+      return rtkReceiverError::Ok;
+    }
+  }
+  size = received;
+  return rtkReceiverError::NoFreshData;
+}
 
 template <typename Value>
 bool Read(const CRtkParameterBlock& block, Key key, Value& value);
@@ -211,7 +247,9 @@ rtkReceiverError CRtkBrand::FillPositionOutput(const CRtkParameterBlock& block, 
 
 void CRtkBrand::FillStatusOutput(const CRtkParameterBlock& block, CRtkStatusOutputData& status, bool postProcessing) {
   if (m_technology->HasFeature(TechnologyFeature::RadioBattery)) {
-    // The level is estimated from a voltage that the internal radio measured; until one is read it is unknown.
+    // The level is estimated from a voltage that the internal radio measured, every half hour; until one is read it
+    // is unknown.
+    std::ignore = UpdateRadioBatteryVoltage(false);
     status.m_batteryPercent =
         m_radioBatteryTick != 0 ? m_technology->GetBatteryLevel(m_radioBatteryVolts, m_radioBatteryTick) : -1;
   } else {
@@ -388,6 +426,19 @@ rtkReceiverError CRtkBrand::UpdateQualityControl() {
   return UpdateQualityControlFromBlock(block);
 }
 
+// While the receiver's occupation timer runs, the occupation lasts from the first solution that counts; otherwise
+// from the start of the session, by the board's time.
+int CRtkBrand::ElapsedOccupationSeconds(const CQualityControl& quality) const {
+  if (IsCountingEpochs()) {
+    if (IsWaitingForCountableEpoch()) return 0;
+    const std::uint32_t counted = framework::GetTickCountNoWrap() - GetEpochCountingTick();
+    return std::max(1, static_cast<int>(counted / 1000));
+  }
+  const double elapsed = (quality.m_stopWeek - quality.m_startWeek) * kWeekSeconds + std::trunc(quality.m_stopSeconds) -
+                         std::trunc(quality.m_startSeconds);
+  return std::max(1, static_cast<int>(elapsed));
+}
+
 // The caller holds m_qualityLock.
 rtkReceiverError CRtkBrand::UpdateQualityControlFromBlock(const CRtkParameterBlock& block) {
   CGpsTime time;
@@ -405,9 +456,7 @@ rtkReceiverError CRtkBrand::UpdateQualityControlFromBlock(const CRtkParameterBlo
     quality.m_stopWeek = time.GetWeek();
     quality.m_stopSeconds = time.GetSeconds();
     quality.m_minimumSatellites = std::min(quality.m_minimumSatellites, satellites);
-    const double elapsed = (quality.m_stopWeek - quality.m_startWeek) * kWeekSeconds +
-                           std::trunc(quality.m_stopSeconds) - std::trunc(quality.m_startSeconds);
-    quality.m_epochCount = std::max(1, static_cast<int>(elapsed));
+    quality.m_epochCount = ElapsedOccupationSeconds(quality);
   } else {
     quality.m_startWeek = quality.m_stopWeek = time.GetWeek();
     quality.m_startSeconds = quality.m_stopSeconds = time.GetSeconds();
@@ -425,21 +474,62 @@ rtkReceiverError CRtkBrand::UpdateQualityControlFromBlock(const CRtkParameterBlo
 
 rtkReceiverError CRtkBrand::ModemTransfer(const std::uint8_t* data, int count, std::uint8_t* buffer,
                                           std::uint32_t& size, std::chrono::milliseconds limit) {
+  return TransferAtPort(GetModemPort(), QByteArrayView(data, count), buffer, size, limit,
+                        AnswersInFramedPackets(GetCurrentModemType()));
+}
+
+rtkReceiverError CRtkBrand::TransferAtPort(int port, QByteArrayView data, std::uint8_t* buffer, std::uint32_t& size,
+                                           std::chrono::milliseconds limit, bool framed) {
   if (!m_technology) return rtkReceiverError::NoReceiver;
-  m_technology->SetModemPort(GetModemPort());
+  m_technology->SetModemPort(port);
   m_technology->FlushModemData();
-  if (const rtkReceiverError error = m_technology->WriteModemData(data, count); error != rtkReceiverError::Ok) {
+  if (const rtkReceiverError error = m_technology->WriteModemData(reinterpret_cast<const std::uint8_t*>(data.data()),
+                                                                  static_cast<int>(data.size()));
+      error != rtkReceiverError::Ok) {
     return error;
   }
   if (limit == 0ms) {
     size = 0;
     return rtkReceiverError::Ok;
   }
+  if (framed) return ReadFramedModemReply(*m_technology, buffer, size, limit);
   m_technology->SetModemReadTimeout(static_cast<std::uint32_t>(limit.count()));
   std::uint32_t read = 0;
   const rtkReceiverError error = m_technology->ReadModemData(buffer, size, read);
   size = read;
   return error;
+}
+
+bool CRtkBrand::CanReadRadioBattery() const {
+  return m_technology && GetDataModem() && m_identified && PortIsOpen() &&
+         m_technology->HasFeature(TechnologyFeature::RadioBattery) &&
+         !m_technology->GetStatusFlag(TechnologyStatus::PassThroughOpen) && GetUserAssignedName() != kTemporaryName;
+}
+
+rtkReceiverError CRtkBrand::UpdateRadioBatteryVoltage(bool force) {
+  if (!m_technology) return rtkReceiverError::NoReceiver;
+  if (!CanReadRadioBattery()) return rtkReceiverError::Failed;
+  if (force) m_radioBatteryTick = 0;
+  const std::uint32_t now = framework::GetTickCountNoWrap();
+  if (m_radioBatteryTick != 0 && now - m_radioBatteryTick < kRadioBatteryPeriod) return rtkReceiverError::Ok;
+  // A set-up under way has the board's modem port; the reading waits for the next time.
+  const std::unique_lock setUp(m_brandLock, std::try_to_lock);
+  if (!setUp) return rtkReceiverError::Failed;
+  // The radio is reached at its own port of the board, without taking the place of the receiver's data modem, which
+  // the screens and the links go on using meanwhile.
+  int port = GetModemPort();
+  int baudRate = GetModemBaudRate();
+  int parity = GetModemParity();
+  std::ignore = m_technology->GetModemPortSettings(COrvalisSeacliffInternalModem::kType, port, baudRate, parity);
+  COrvalisSeacliffInternalModem radio(this);
+  double volts = kUnset;
+  const rtkReceiverError read = radio.ReadSupplyVoltage(port, volts);
+  m_technology->SetModemPort(GetModemPort());
+  if (read != rtkReceiverError::Ok) return read;
+  if (volts == kUnset) return rtkReceiverError::Ok;
+  m_radioBatteryTick = now != 0 ? now : 1;
+  m_radioBatteryVolts = volts;
+  return rtkReceiverError::Ok;
 }
 
 rtkReceiverError CRtkBrand::WriteModemText(const QString& command) {

@@ -257,12 +257,24 @@ class CRtkBrand : public CRtkReceiver {
   void StopQualityControl();
   rtkReceiverError UpdateQualityControl();
   rtkReceiverError UpdateQualityControlFromBlock(const CRtkParameterBlock& block);
+  [[nodiscard]] int ElapsedOccupationSeconds(const CQualityControl& quality) const;
   [[nodiscard]] bool IsQualityControlStarted() const;
 
   // The dialogue with a data modem behind the receiver.
-  /// Writes the data and reads the reply into `buffer`, whose size becomes the count read.
+  /// Writes the data and reads the reply into `buffer`, whose size becomes the count read. The radios of the current
+  /// types 1, 5, 18, 21, 22 and 23 answer in framed packets, read until one is whole.
   rtkReceiverError ModemTransfer(const std::uint8_t* data, int count, std::uint8_t* buffer, std::uint32_t& size,
                                  std::chrono::milliseconds limit);
+  rtkReceiverError TransferAtPort(int port, QByteArrayView data, std::uint8_t* buffer, std::uint32_t& size,
+                                  std::chrono::milliseconds limit, bool framed) override;
+
+  // The battery, where only the internal radio can measure it.
+  /// Whether the radio's supply can be read now: an identified board with the feature, its link open, no
+  /// pass-through running and no set-up under way.
+  [[nodiscard]] bool CanReadRadioBattery() const;
+  /// Reads the radio's supply voltage at most every 30 minutes, or at once when forced. Failed when it cannot be read
+  /// now.
+  rtkReceiverError UpdateRadioBatteryVoltage(bool force);
   /// ModemReplyNotRecognised when none of the expected texts arrives in time.
   rtkReceiverError ModemCommand(const QString& command, QString& reply, const QStringList& expected,
                                 std::chrono::milliseconds limit);

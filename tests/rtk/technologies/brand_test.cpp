@@ -14,6 +14,7 @@
 #include "support/rtk/test_receiver.h"
 #include "support/rtk/wired_receiver.h"
 #include "support/surveyor.h"
+#include "support/test_kit.h"
 
 namespace rtk::test {
 namespace {
@@ -528,6 +529,73 @@ TEST_F(BrandTest, ABatteryThatOnlyTheRadioCanMeasureIsUnknownUntilItIsRead) {
   fake.m_features = {TechnologyFeature::RadioBattery};
   ASSERT_EQ(brand.ReturnReceiverStatus(status), rtkReceiverError::Ok);
   EXPECT_EQ(status.m_batteryPercent, -1) << "no voltage has been measured";
+}
+
+// The internal radio measures the supply on its own port of the board and answers in a framed packet that may come a
+// byte at a time; the reading is taken at most every half hour.
+TEST_F(BrandTest, TheInternalRadioMeasuresTheBatteryAtMostEveryHalfHour) {
+  ::test::FakeDevice device(kPort);
+  Brand brand("Rover", kMeridia25);
+  brand.SetComPort(kPort);
+  ASSERT_EQ(brand.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(brand.GetReceiverInfo(info), rtkReceiverError::Ok);
+  ASSERT_EQ(brand.ChangeCurrentModem(0), rtkReceiverError::Ok);
+  FakeTechnology& fake = brand.Fake();
+  fake.m_features = {TechnologyFeature::RadioBattery};
+  fake.m_values = {{RtkParameters::Position, At(0.8, 0.1, 100)},
+                   {RtkParameters::SolutionType, 4},
+                   {RtkParameters::GpsTime, CGpsTime{}},
+                   {RtkParameters::SatellitesUsed, 9},
+                   {RtkParameters::Hdop, 0.9},
+                   {RtkParameters::Vdop, 1.1},
+                   {RtkParameters::Pdop, 1.4}};
+  // 0xD3 and 200 steps: 200 x 0.06213 - 0.01563 = 12.41 V; the check byte is 255 less the sum of the two.
+  const auto answer = [&fake] {
+    fake.m_modemReplies = {QByteArray(1, '\x01'), {},
+                           QByteArray(1, '\xD3'), {},
+                           QByteArray(1, '\xC8'), QByteArray(1, static_cast<char>(255 - (0xD3 + 0xC8) % 256))};
+  };
+  answer();
+  CRtkStatusOutputData status;
+  ASSERT_EQ(brand.ReturnReceiverStatus(status), rtkReceiverError::Ok);
+  EXPECT_EQ(status.m_batteryPercent, 124);
+  EXPECT_EQ(fake.m_modemWritten, QByteArray::fromHex("0153ac")) << "command 83, framed";
+  EXPECT_EQ(fake.m_modemPort, brand.GetModemPort()) << "the board is routed back to the data modem's port";
+
+  fake.m_modemWritten.clear();
+  ASSERT_EQ(brand.ReturnReceiverStatus(status), rtkReceiverError::Ok);
+  EXPECT_TRUE(fake.m_modemWritten.isEmpty()) << "read again only after half an hour";
+  fake.m_modemReplies = {QByteArray::fromHex("01"), QByteArray::fromHex("93"), QByteArray::fromHex("10"),
+                         QByteArray::fromHex("5c")};
+  EXPECT_EQ(brand.UpdateRadioBatteryVoltage(true), rtkReceiverError::ModemNotConfigured)
+      << "an answer to another command";
+  EXPECT_EQ(brand.UpdateRadioBatteryVoltage(false), rtkReceiverError::NoFreshData) << "forced, the old reading went";
+}
+
+// While the receiver times the occupation, it lasts from the first solution that counts.
+TEST_F(BrandTest, TheOccupationTimerGivesTheQualityControlItsSeconds) {
+  const ::test::FastClock fast;
+  Brand brand("Rover", kMeridia25);
+  FakeTechnology& fake = brand.Fake();
+  fake.m_features = {TechnologyFeature::ReceiverTimesOccupation};
+  fake.m_values = {{RtkParameters::Position, At(0.8, 0.1, 100)},
+                   {RtkParameters::SolutionType, 4},
+                   {RtkParameters::GpsTime, CGpsTime{}},
+                   {RtkParameters::SatellitesUsed, 9},
+                   {RtkParameters::Hdop, 0.9},
+                   {RtkParameters::Vdop, 1.1},
+                   {RtkParameters::Pdop, 1.4}};
+  ASSERT_EQ(brand.StartQualityControl(), rtkReceiverError::Ok);
+  CRtkInputData occupation;
+  ASSERT_EQ(brand.StartDataCollection(occupation), rtkReceiverError::Ok);
+  CRtkPositionOutputData position;
+  ASSERT_EQ(brand.ReturnGpsPosition(position), rtkReceiverError::Ok);
+  EXPECT_EQ(position.m_qualityControl.m_epochCount, 0) << "no solution has counted yet";
+  brand.UpdateEpochCounter(SolutionType::Fixed);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(brand.ReturnGpsPosition(position), rtkReceiverError::Ok);
+  EXPECT_GE(position.m_qualityControl.m_epochCount, 5) << "the board's time stood still, the timer's did not";
 }
 
 TEST_F(BrandTest, CorrectionsThatALinkForwardsOnItsOwnThreadOutliveAChangeOfModel) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <set>
@@ -74,7 +75,10 @@ class FakeTechnology : public CRtkTechnology {
   [[nodiscard]] bool GetStatusFlag(TechnologyStatus which) override { return m_flags.contains(which); }
   void ReadRawData(framework::CCircularBuffer& /*buffer*/) override {}
   /// 1, the least level there is, as a board answers for a voltage of 0.
-  [[nodiscard]] int GetBatteryLevel(double /*volts*/, std::uint32_t /*tick*/) override { return 1; }
+  /// The volts in tenths, so that a test sees which voltage was measured.
+  [[nodiscard]] int GetBatteryLevel(double volts, std::uint32_t /*tick*/) override {
+    return static_cast<int>(std::lround(volts * 10));
+  }
   rtkReceiverError StartDataCollection(CRtkInputData& /*input*/) override { return Answer("StartDataCollection"); }
   rtkReceiverError StopDataCollection(CRtkInputData& /*input*/) override { return Answer("StopDataCollection"); }
   rtkReceiverError ResetKalmanFilter() override { return Answer("ResetKalmanFilter"); }
