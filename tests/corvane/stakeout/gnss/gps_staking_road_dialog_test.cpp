@@ -146,6 +146,47 @@ TEST_F(GpsRoadStaking, TheRoverStandsInTheSectionAsFarAcrossAsItIsFromTheStakedS
   });
 }
 
+TEST_F(GpsRoadStaking, WithoutAProfileOrADesignElevationTheScreenShowsThePlan) {
+  // The road's plan without its profile: the edge of pavement has no elevation, so a section has nothing to stand
+  // on, and the design point, the centreline's point at 50 and the rover are shown where they lie.
+  const CLocation here = RoverGrid();
+  CSurveyFileRecordLnxRoad flat = sample::StraightRoad("Flat");
+  const double east = here.x - 3;
+  const double north = here.y - 50;
+  flat.m_HAL_StartPoint = {.north = north, .east = east};
+  flat.m_horizontalElements[0].m_StartCoordinate = {.north = north, .east = east};
+  flat.m_horizontalElements[0].m_EndCoordinate = {.north = north + 200, .east = east};
+  flat.m_verticalElements.clear();
+  ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(flat), true));
+  StakeFromTheMenu(kStakeRoad, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Flat");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CStakeRoad::kPageId));
+    surveyor.Type({kStation, kRowEdit}, "50");
+    surveyor.Click(kPointRight);
+    surveyor.Expect(CGpsStakingRoadDlg::kLayout, [&] {
+      const auto* view = dynamic_cast<const CMapCtrl*>(surveyor.Find(kSectionView));
+      ASSERT_NE(view, nullptr);
+      const auto drawnAt = [&](double x, double y) {
+        return std::ranges::any_of(view->GetPreviewItems().locations, [&](const auto& item) {
+          return item->m_location.HorizontalDistanceTo({x, y}) < 0.01;
+        });
+      };
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return drawnAt(here.x, here.y); })) << "the rover";
+      EXPECT_TRUE(drawnAt(here.x + 0.5, here.y)) << "the design point, 3.5 right of the centreline";
+      EXPECT_TRUE(drawnAt(here.x - 3, here.y)) << "the centreline at 50";
+      EXPECT_TRUE(view->GetPreviewItems().infiniteLines.empty()) << "no section: no centreline across it";
+      for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+        surveyor.Resize(size);
+        surveyor.Picture(QString("gnss_road_staking_plan_%1").arg(size.width()));
+      }
+      surveyor.Cancel();
+    });
+    surveyor.Next();
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(GpsRoadStaking, RoadStakingWithTheReceiverGoesFromTheRoadPageToTheGnssStakePage) {
   StakeFromTheMenu(kStakeRoad, [&] {
     // The GNSS stake page guides on the screen with the road's section.

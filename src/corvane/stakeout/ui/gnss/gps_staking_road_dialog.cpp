@@ -21,6 +21,7 @@ constexpr ControlId kReferenceLine{1161};
 constexpr TextId kStationText{2305};
 constexpr IconId kTargetIcon{21443};
 constexpr IconId kRoverIcon{21444};
+constexpr IconId kCentreIcon{15079};
 constexpr ColorRef kGrey = MakeColor(192, 192, 192);
 constexpr double kUp = 1.5707963267948966;
 
@@ -68,8 +69,10 @@ void CGpsStakingRoadDlg::DrawSection() {
                      CMapCtrlAnchorText::kLeft | CMapCtrlAnchorText::kTop);
   const CLocation& rover = m_currentLocation;
   const CLocation& design = DesignLocation();
-  if (!m_hasGridPosition || !rover.HasPosition()) {
-    view.ZoomToPreviewExtents(true);
+  const bool hasRover = m_hasGridPosition && rover.HasPosition();
+  // Without a rover, or with neither a design elevation nor a profile to stand the section on, the plan says more.
+  if (!hasRover || (!design.HasPosition3D() && road->GetAlignment().HasNoVerticalSegments())) {
+    DrawPlan(*section, hasRover);
     return;
   }
   const CLocation& target = section->sectionPoint;
@@ -89,6 +92,14 @@ void CGpsStakingRoadDlg::DrawSection() {
   } else {
     view.AddPreviewInfiniteLine({roverInSection.x, 0}, kUp, true, kGrey, 1);
   }
+  view.ZoomToPreviewExtents(true);
+}
+
+void CGpsStakingRoadDlg::DrawPlan(const RoadStakeSection& section, bool withRover) {
+  CMiniPreviewMapCtrl& view = *m_sectionView;
+  view.AddPreviewLocation(DesignLocation(), kTargetIcon);
+  view.AddPreviewLocation(section.centreline, kCentreIcon);
+  if (withRover) view.AddPreviewLocation(m_currentLocation, kRoverIcon);
   view.ZoomToPreviewExtents(true);
 }
 

@@ -28,6 +28,8 @@ class CGpsStakingRoadDlg : public CGpsStakingDlg {
 
  private:
   void DrawSection();
+  /// The design point, the centreline's point at the station and the rover, in plan.
+  void DrawPlan(const RoadStakeSection& section, bool withRover);
 
   double m_station;
   RoadStakeChoice m_choice;
