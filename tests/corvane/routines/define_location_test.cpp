@@ -22,6 +22,8 @@ constexpr ControlId kVerticalRow{571};
 constexpr ControlId kHorizontalDistance{401};
 constexpr ControlId kMeasure{606};
 constexpr ControlId kStore{478};
+constexpr ControlId kStoreAtDesignDistance{922};
+constexpr ControlId kSkip{923};
 constexpr TextId kOnTheStation{2586};
 
 /// A base point A 10 m east and 20 m north of the station, 2 m above it, and B without an elevation.
@@ -63,6 +65,8 @@ TEST_F(DefineLocation, ALocationTurnedClockwiseFromTheAzimuthIsStakedAndItsDefin
     surveyor.Picture("define_location_solution");
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kGunPage));
+    EXPECT_FALSE(surveyor.IsVisible(kStoreAtDesignDistance)) << "a defined location has no design distance";
+    EXPECT_TRUE(surveyor.IsVisible(kSkip));
     KeyInShotTo({1010.1, 1015, 13.2});
     surveyor.Click(kMeasure);
     surveyor.Click(kStore);
@@ -107,6 +111,10 @@ TEST_F(DefineLocation, ALocationFromTheMapIsStakedAtOnceAndEndsTheWizard) {
         EXPECT_FALSE(surveyor.IsOpen(kSetupPage));
         if (surveyor.IsOpen(kSolutionPage)) surveyor.Next();
         ASSERT_TRUE(surveyor.IsOpen(kGunPage));
+        // One point is staked and the wizard ends: nothing to skip to, nor, without a solution page, to go back to.
+        EXPECT_FALSE(surveyor.IsVisible(kStoreAtDesignDistance));
+        EXPECT_FALSE(surveyor.IsVisible(kSkip));
+        EXPECT_EQ(surveyor.IsVisible(kIdWizardBack), !Wizard().SkipsSolutionPage());
         KeyInShotTo({1005, 1005, 10});
         surveyor.Click(kMeasure);
         surveyor.Click(kStore);

@@ -41,6 +41,8 @@ constexpr ControlId kAngle{527};
 constexpr ControlId kHorizontal{570};
 constexpr ControlId kVertical{571};
 constexpr ControlId kSetup{334};
+constexpr ControlId kStoreAtDesignDistance{922};
+constexpr ControlId kSkip{923};
 constexpr TextId kTitle{3216};
 constexpr TextId kBaseCaption{3066};
 constexpr TextId kDescriptionCaption{2065};
@@ -201,6 +203,16 @@ void CDefineLocationSolved::RefreshMap() {
   map.ZoomToPreviewExtents(true);
 }
 
+// ---- The staking page ----
+
+void CStakeGunForDefineLocation::OnInitDialog() {
+  CStakeGun::OnInitDialog();
+  ShowDlgItem(kStoreAtDesignDistance, false);
+  if (!m_singleShot) return;
+  ShowDlgItem(kSkip, false);
+  if (Wizard().SkipsSolutionPage()) ShowDlgItem(kIdWizardBack, false);
+}
+
 // ---- The wizard ----
 
 void SetUpDefinitionWizard(CStakeWizardBaseClass& wizard, LocationDefinition& definition) {
@@ -237,7 +249,7 @@ void CDefineLocationWizard::StakeLocation(const CLocation& location) {
   m_target = {};
   m_target.m_designElevation = location.z;
   m_solvedPage.m_singleShot = true;
-  m_gunPage.m_closeAfterStore = true;
+  m_gunPage.m_singleShot = m_gunPage.m_closeAfterStore = true;
   double distance = kUnset;
   double height = kUnset;
   std::ignore = ComputeTurnValues(location, m_turnAngle, m_turnZenith, distance, height);

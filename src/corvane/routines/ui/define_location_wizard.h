@@ -74,6 +74,16 @@ class CDefineLocationSolved : public CStakeSolved {
   const LocationDefinition& m_definition;
 };
 
+/// The staking page of a defined location, which has no design distance to store at. Staking a location handed
+/// over stores one point and ends the wizard, with nothing to skip to or go back to.
+class CStakeGunForDefineLocation : public CStakeGun {
+ public:
+  bool m_singleShot = false;
+
+ protected:
+  void OnInitDialog() override;
+};
+
 /// Stakes a location defined from a job point with a total station, from command 32929. Each stored point gets a
 /// note of the definition.
 class CDefineLocationWizard : public CStakeWizardBaseClass {
@@ -91,7 +101,7 @@ class CDefineLocationWizard : public CStakeWizardBaseClass {
  private:
   CDefLocationSetup m_setupPage{Job(), m_definition};
   CDefineLocationSolved m_solvedPage{m_definition};
-  CStakeGun m_gunPage;
+  CStakeGunForDefineLocation m_gunPage;
   bool m_singleShot = false;
 };
 
