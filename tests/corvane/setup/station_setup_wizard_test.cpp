@@ -880,6 +880,41 @@ TEST_P(StationSetupWizardTest, StoringABacksightWithATargetOfItsOwnTellsTheScree
   });
 }
 
+// The target row of the check page shows only where the check measures to a target the surveyor may choose.
+TEST_P(StationSetupWizardTest, TheCheckPageShowsTheTargetOnlyForAChecksOwnTarget) {
+  CSmartTarget& tripod = setup.GetTargetStore().AddTarget(IdealStation::Prism());
+  tripod.m_strName = "Tripod";
+  int tripodIndex = 0;
+  for (const CSmartTarget* target : setup.GetTargetStore().Targets()) {
+    if (target == &tripod) break;
+    ++tripodIndex;
+  }
+  AimAt("A");
+  // An azimuth backsight is checked by its angle alone.
+  SetUpFromTheMenu([&] {
+    OccupySAndGiveBacksight(CCompoundBacksightControl::kChooseAzimuth,
+                            {kBacksight, PointOrDirectionRow::kDirectionEdit}, FormatDirection(0));
+    surveyor.Next();
+    EXPECT_FALSE(surveyor.IsVisible(kTargetRow)) << "the angle check";
+    surveyor.ExpectMenu(kCheckPoint);
+    surveyor.Click(kCheckMode);
+    EXPECT_TRUE(surveyor.IsVisible(kTargetRow)) << "the check to a point";
+    surveyor.Finish();
+  });
+  // A backsight with a target of its own is checked on that target.
+  SetUpFromTheMenu([&] {
+    OccupySAndGiveBacksight(CCompoundBacksightControl::kChoosePoint, kBacksight, "A");
+    surveyor.ExpectMenu(ControlId{7777 + tripodIndex});
+    surveyor.Click({kTargetRow, kRowMenuButton});
+    surveyor.ExpectMenu(kOwnTarget);
+    surveyor.Click(kTargetChoice);
+    surveyor.Next();
+    ASSERT_TRUE(setup.HasBacksightTarget());
+    EXPECT_FALSE(surveyor.IsVisible(kTargetRow)) << "the full check, on the backsight's own target";
+    surveyor.Finish();
+  });
+}
+
 TEST_P(StationSetupWizardTest, AResectionIsOrientedOnTheFirstPointThatWasMeasuredInFull) {
   SetUpFromTheMenu([&] {
     ChooseResection(0);

@@ -86,7 +86,12 @@ bool CStationSetupBacksightCheck::IsPageAvailable(bool forward) {
   }
   ShowDlgItem(kNote, backsightIsNewPoint);
   ShowDlgItems({kMeasure, kModeButton}, !backsightIsNewPoint);
-  ShowDlgItem(kTargetRow, !backsightIsNewPoint);
+  // Nothing is measured to a backsight still to be measured; otherwise the check mode says what shows.
+  if (backsightIsNewPoint) {
+    ShowDlgItem(kTargetRow, false);
+  } else {
+    ChooseMode(m_mode);
+  }
   // The row was laid out for the setup in force when the wizard opened; the new one is stored by now.
   m_targetRow.Layout(m_job.Setup().IsHorizontalOnlySetup());
   // Once, however often the page is entered without being left.
