@@ -1,6 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 
 #include "corvane/controls/clever_edit.h"
@@ -9,6 +13,7 @@
 #include "framework/ui/dialog.h"
 #include "keyed_job.h"
 #include "platform/resources.h"
+#include "targets.h"
 
 // How the completion edits and the point list keep up with a large job: the time of a keystroke and of a page of the
 // list should hardly grow with the number of points.
@@ -55,6 +60,61 @@ void TypeWithOpenList(benchmark::State& state) {
   state.counters["keystrokes_per_second"] = benchmark::Counter(6, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(TypeWithOpenList)->Arg(kSmallJob)->Arg(kLargeJob)->Unit(benchmark::kMillisecond);
+
+/// The median time of a key typed into a point-name edit whose list of the points is open, in a job of `points`
+/// named 1, 2, 3 and so on: "1" and "2" typed and both taken back, the list drawn after each key.
+double SecondsPerKey(benchmark::State& state, int points) {
+  constexpr int kBlocks = 9;
+  constexpr int kRoundsPerBlock = 40;
+  constexpr int kKeysPerRound = 4;
+  const KeyedJob job(state, points, "keystroke");
+  QWidget screen;
+  screen.resize(480, 560);
+  CCleverEditPointName edit;
+  edit.setParent(&screen);
+  edit.setGeometry(10, 10, 300, 40);
+  screen.show();
+  edit.ShowList();
+  if (!edit.IsListOpen()) state.SkipWithError("The list did not open.");
+  const auto typeRound = [&] {
+    for (const char* typed : {"1", "2"}) {
+      Press(edit, static_cast<Qt::Key>(typed[0]), typed);
+      QCoreApplication::processEvents();
+    }
+    for (int deleted = 0; deleted < 2; ++deleted) {
+      Press(edit, Qt::Key_Backspace);
+      QCoreApplication::processEvents();
+    }
+  };
+  typeRound();
+  std::vector<double> perKey;
+  for (int block = 0; block < kBlocks; ++block) {
+    QElapsedTimer timer;
+    timer.start();
+    for (int round = 0; round < kRoundsPerBlock; ++round) typeRound();
+    perKey.push_back(timer.nsecsElapsed() / 1e9 / (kRoundsPerBlock * kKeysPerRound));
+  }
+  if (!edit.IsListOpen() || edit.GetSelectedEntry() != "1") state.SkipWithError("The list did not follow the typing.");
+  std::ranges::nth_element(perKey, perKey.begin() + kBlocks / 2);
+  return perKey[kBlocks / 2];
+}
+
+/// A key typed in a point-name edit with its list open, in a job of 100,000 points against one of 100: the list takes
+/// what it shows from the job's index, so the counter "ratio" stays near 1.
+void KeystrokeInLargeJob(benchmark::State& state) {
+  constexpr int kSmall = 100;
+  constexpr int kLarge = 100'000;
+  constexpr double kTargetRatio = 1.5;
+  StartApplication();
+  for ([[maybe_unused]] auto run : state) {
+    const double small = SecondsPerKey(state, kSmall);
+    const double large = SecondsPerKey(state, kLarge);
+    state.counters["small_us"] = small * 1e6;
+    state.counters["large_us"] = large * 1e6;
+    HoldAtMost(state, "ratio", large / small, kTargetRatio);
+  }
+}
+BENCHMARK(KeystrokeInLargeJob)->Iterations(1)->Unit(benchmark::kSecond);
 
 /// Opening the list of the job's points from a point-name edit, and closing it again.
 void OpenPointNameList(benchmark::State& state) {

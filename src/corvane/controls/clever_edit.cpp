@@ -6,7 +6,10 @@
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
+#include <QScrollBar>
 
+#include "corvane/controls/completions.h"
 #include "corvane/jobdata/description_database.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
@@ -21,24 +24,8 @@ namespace {
 constexpr TextId kListHeading{1445};
 constexpr int kMostRowsShown = 5;
 constexpr QChar kAppendMark = u'+';
-
-/// The entries that complete the typed text: those that begin with it, and every one for an empty text or for one that
-/// ends in the mark that appends the entry.
-QStringList EntriesCompleting(const QStringList& entries, const QString& typed) {
-  if (typed.isEmpty() || typed.endsWith(kAppendMark)) return entries;
-  QStringList shown;
-  for (const QString& entry : entries)
-    if (entry.startsWith(typed, Qt::CaseInsensitive)) shown += entry;
-  return shown;
-}
-
-/// Whether the text is one of the entries in full. A list that the typing opened then has nothing more to offer, and
-/// would only hide the rows below it.
-bool IsTypedInFull(const QStringList& entries, const QString& typed) {
-  if (typed.isEmpty()) return false;
-  return std::ranges::any_of(entries,
-                             [&typed](const QString& entry) { return entry.compare(typed, Qt::CaseInsensitive) == 0; });
-}
+/// The entries taken from the job at a time: a few pages of the list, so that scrolling finds the next ones waiting.
+constexpr int kEntriesTaken = 8 * kMostRowsShown;
 
 /// The row of a form that holds the edit: the widget that a column of rows lays out.
 struct FormPlace {
@@ -73,12 +60,15 @@ class CCleverListCtrl : public CEasyListCtrl {
     Show(entries);
     show();
     qApp->installEventFilter(this);
+    // Scrolled to its end, the list takes the next entries from the job.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+      if (!m_filling && value == verticalScrollBar()->maximum()) m_edit.TakeEntriesThrough(GetItemCount());
+    });
   }
 
   /// The entries that the typing has left, in as many rows as they need, the first selected.
   void Show(const QStringList& entries) {
-    SetTextSource([entries](int row, int) { return entries.value(row); });
-    SetItemCount(entries.size());
+    Fill(entries);
     if (m_place.column) {
       FitUnderEdit();
     } else {
@@ -86,6 +76,15 @@ class CCleverListCtrl : public CEasyListCtrl {
     }
     SetColumnWidth(0, width());
     SelectItem(0);
+  }
+
+  /// The same entries and more after them, where the list was scrolled and with its selection as it was.
+  void Extend(const QStringList& entries) {
+    const int selected = GetSelectedItem();
+    const int scrolled = verticalScrollBar()->value();
+    Fill(entries);
+    if (selected >= 0) SelectItem(selected);
+    verticalScrollBar()->setValue(scrolled);
   }
 
   /// By which the list may be found among the screen's widgets.
@@ -107,6 +106,12 @@ class CCleverListCtrl : public CEasyListCtrl {
   }
 
  private:
+  void Fill(const QStringList& entries) {
+    const QScopedValueRollback filling(m_filling, true);
+    SetTextSource([entries](int row, int) { return entries.value(row); });
+    SetItemCount(static_cast<int>(entries.size()));
+  }
+
   [[nodiscard]] int WantedHeight() {
     ensurePolished();
     return std::min(GetItemCount(), kMostRowsShown) * rowHeight(0) + 2 * frameWidth();
@@ -128,6 +133,7 @@ class CCleverListCtrl : public CEasyListCtrl {
 
   CCleverEdit& m_edit;
   FormPlace m_place;
+  bool m_filling = false;  ///< While the rows are replaced, a move of the scroll bar is none of the surveyor's.
 };
 
 CCleverEdit::~CCleverEdit() {
@@ -140,20 +146,39 @@ void CCleverEdit::ShowList() {
 }
 
 bool CCleverEdit::OpenList() {
-  if (IsListOpen() || !IsWindowVisible() || !GetJobDocumentSettings()) return false;
-  QStringList shown = EntriesCompleting(GetEntries(), text());
-  if (shown.isEmpty()) return false;
-
-  m_entries = std::move(shown);
+  if (IsListOpen() || !IsWindowVisible() || !GetJobDocumentSettings() || !FindEntries()) return false;
   m_list = new CCleverListCtrl(*this, m_entries);
   connect(m_list, &QAbstractItemView::clicked, this, &CCleverEdit::AcceptSelection);
   return true;
+}
+
+bool CCleverEdit::FindEntries() {
+  m_more = FindCompletions(text());
+  m_entries = m_more->Take(kEntriesTaken);
+  if (m_entries.isEmpty()) m_more.reset();
+  return m_more != nullptr;
+}
+
+void CCleverEdit::TakeEntriesThrough(int row) {
+  if (!m_more || row < m_entries.size()) return;
+  const QStringList more = m_more->Take(std::max<int>(kEntriesTaken, row + 1 - static_cast<int>(m_entries.size())));
+  if (more.isEmpty()) {
+    m_more.reset();
+    return;
+  }
+  m_entries += more;
+  if (IsListOpen()) m_list->Extend(m_entries);
+}
+
+bool CCleverEdit::IsTypedInFull() const {
+  return !text().isEmpty() && IsEntry(text());
 }
 
 void CCleverEdit::CloseList() {
   if (!IsListOpen()) return;
   m_dismissed = true;
   m_entries.clear();
+  m_more.reset();
   m_list->hide();
   std::exchange(m_list, nullptr)->deleteLater();  // It may be in the middle of the tap that closes it.
 }
@@ -163,14 +188,12 @@ QString CCleverEdit::GetSelectedEntry() const {
 }
 
 void CCleverEdit::UpdateListSelection() {
-  QStringList shown = EntriesCompleting(GetEntries(), text());
-  if (shown.isEmpty() || (m_list->m_byTyping && IsTypedInFull(shown, text()))) {
+  if (!FindEntries() || (m_list->m_byTyping && IsTypedInFull())) {
     // Closed for now: taking the typing back opens it again.
     CloseList();
     m_dismissed = false;
     return;
   }
-  m_entries = std::move(shown);
   m_list->Show(m_entries);
 }
 
@@ -187,8 +210,8 @@ void CCleverEdit::AcceptSelection() {
 void CCleverEdit::OnTextChanged() {
   if (IsListOpen()) {
     UpdateListSelection();
-  } else if (OpensByItself() && !m_dismissed && GetSettings().m_descriptions.autoShowList &&
-             !IsTypedInFull(GetEntries(), text()) && OpenList()) {
+  } else if (OpensByItself() && !m_dismissed && GetSettings().m_descriptions.autoShowList && !IsTypedInFull() &&
+             OpenList()) {
     m_list->m_byTyping = true;
   }
   CEasyEdit::OnTextChanged();
@@ -205,7 +228,9 @@ bool CCleverEdit::PreTranslateMessage(const KeyEvent& key) {
   } else if (down || key.IsPress(VirtualKey::Up)) {
     // The first press selects the entry at which typing has left the list.
     const int step = m_list->GetSelectedItem() < 0 ? 0 : (down ? 1 : -1);
-    m_list->SelectItem(std::clamp(m_list->currentIndex().row() + step, 0, m_list->GetItemCount() - 1));
+    const int wanted = m_list->currentIndex().row() + step;
+    TakeEntriesThrough(wanted);
+    m_list->SelectItem(std::clamp(wanted, 0, m_list->GetItemCount() - 1));
   } else {
     return false;
   }
@@ -227,14 +252,12 @@ void CCleverEdit::hideEvent(QHideEvent* event) {
   CEasyEdit::hideEvent(event);
 }
 
-QStringList CCleverEditPointName::GetEntries() const {
-  QStringList names;
-  for (const CPointRecord* point : GetJobDocumentSettings()->GetPointDatabase().Points()) names += point->GetName();
-  return names;
+std::unique_ptr<Completions> CCleverEditPointName::FindCompletions(const QString& typed) const {
+  return CompletePointName(GetJobDocumentSettings()->GetPointDatabase(), typed);
 }
 
-bool CCleverEditPointName::IsBefore(const QString& first, const QString& second) const {
-  return ComparePointNames(first, second) < 0;
+bool CCleverEditPointName::IsEntry(const QString& typed) const {
+  return GetJobDocumentSettings()->GetPointDatabase().FindPointByName(typed) != nullptr;
 }
 
 void CCleverEditPointName::keyPressEvent(QKeyEvent* event) {
@@ -242,13 +265,12 @@ void CCleverEditPointName::keyPressEvent(QKeyEvent* event) {
   if (std::ranges::none_of(event->text(), isRefused)) CCleverEdit::keyPressEvent(event);
 }
 
-QStringList CCleverEditDescription::GetEntries() const {
-  const auto& descriptions = GetJobDocumentSettings()->GetDescriptionDatabase().Descriptions();
-  return {descriptions.begin(), descriptions.end()};
+std::unique_ptr<Completions> CCleverEditDescription::FindCompletions(const QString& typed) const {
+  return CompleteDescription(GetJobDocumentSettings()->GetDescriptionDatabase(), typed);
 }
 
-bool CCleverEditDescription::IsBefore(const QString& first, const QString& second) const {
-  return CDescriptionDatabase::Set::key_compare()(first, second);
+bool CCleverEditDescription::IsEntry(const QString& typed) const {
+  return static_cast<bool>(GetJobDocumentSettings()->GetDescriptionDatabase().Find(typed));
 }
 
 void CCleverEditDescription::ExpandDescriptionCodes() {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include <QPointer>
 #include <QStringList>
 
+#include "corvane/controls/completions.h"
 #include "corvane/namespace.h"
 #include "framework/ui/controls/easy_edit.h"
 
@@ -12,7 +15,8 @@ class CCleverListCtrl;
 
 /// An edit that can drop a list of what the job holds of its kind. The edit keeps the focus: the list shows the entries
 /// that begin with the typed text, the first selected, and closes while none is left to complete it; the arrow keys
-/// move its selection, and Enter or a tap takes the entry.
+/// move its selection, and Enter or a tap takes the entry. The list holds a few pages of entries, and takes more from
+/// the job as it is scrolled to its end.
 class CCleverEdit : public CEasyEdit {
  public:
   ~CCleverEdit() override;
@@ -29,9 +33,10 @@ class CCleverEdit : public CEasyEdit {
   bool PreTranslateMessage(const KeyEvent& key) override;
 
  protected:
-  /// The entries, in the order of `IsBefore`.
-  [[nodiscard]] virtual QStringList GetEntries() const = 0;
-  [[nodiscard]] virtual bool IsBefore(const QString& first, const QString& second) const = 0;
+  /// The entries that complete the text, in the list's order.
+  [[nodiscard]] virtual std::unique_ptr<Completions> FindCompletions(const QString& typed) const = 0;
+  /// Whether the text is one of the entries in full, ignoring case.
+  [[nodiscard]] virtual bool IsEntry(const QString& typed) const = 0;
   /// Whether typing and the Down key open the list.
   [[nodiscard]] virtual bool OpensByItself() const = 0;
 
@@ -42,10 +47,19 @@ class CCleverEdit : public CEasyEdit {
   void hideEvent(QHideEvent* event) override;
 
  private:
+  friend class CCleverListCtrl;
+
   void UpdateListSelection();
   void AcceptSelection();
+  /// Starts the entries for the text afresh: false when none completes it.
+  bool FindEntries();
+  /// Takes further entries from the job until the list holds the row, or the job has no more.
+  void TakeEntriesThrough(int row);
+  /// Whether the typing has left the list nothing more to offer: the text is one of its entries in full.
+  [[nodiscard]] bool IsTypedInFull() const;
 
-  QStringList m_entries;  // While the list is open. They share their characters with the job's.
+  QStringList m_entries;  // Taken so far, while the list is open. They share their characters with the job's.
+  std::unique_ptr<Completions> m_more;  // Those not yet taken.
   QPointer<CCleverListCtrl> m_list;
   bool m_dismissed = false;
 };
@@ -53,8 +67,8 @@ class CCleverEdit : public CEasyEdit {
 /// For the name of a point of the job. Only letters, digits and "_" can be typed.
 class CCleverEditPointName : public CCleverEdit {
  protected:
-  QStringList GetEntries() const override;
-  bool IsBefore(const QString& first, const QString& second) const override;
+  std::unique_ptr<Completions> FindCompletions(const QString& typed) const override;
+  bool IsEntry(const QString& typed) const override;
   bool OpensByItself() const override { return false; }
   void keyPressEvent(QKeyEvent* event) override;
 };
@@ -67,8 +81,8 @@ class CCleverEditDescription : public CCleverEdit {
   void ExpandDescriptionCodes();
 
  protected:
-  QStringList GetEntries() const override;
-  bool IsBefore(const QString& first, const QString& second) const override;
+  std::unique_ptr<Completions> FindCompletions(const QString& typed) const override;
+  bool IsEntry(const QString& typed) const override;
   bool OpensByItself() const override { return true; }
   void focusOutEvent(QFocusEvent* event) override;
 };
