@@ -1,4 +1,6 @@
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
 #include <chrono>
@@ -11,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -31,6 +34,7 @@
 #include "corvane/jobdata/quick_access_map.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "exchange_job.h"
 #include "platform/files/file.h"
 #include "targets.h"
 
@@ -116,6 +120,55 @@ void ImportVsOgr(benchmark::State& state) {
   state.counters["ogr2ogr_s"] = ogrSeconds / std::max(run, 1);
 }
 BENCHMARK(ImportVsOgr)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+/// Importing an exchange-XML job of 100,000 points into an open job, as the import command does it, against pugixml's
+/// parse of the same file alone. Each side starts from a heap that has given back what the other freed, as in
+/// `ExchangeReadVsParse`, and the job is made before the clock starts.
+void ExchangeImportVsParse(benchmark::State& state) {
+  StartApplication();
+  QTemporaryDir folder(QDir::current().filePath("imports-XXXXXX"));
+  const QString xml = folder.filePath("points.qwf");
+  bool ok = ReplaceFile(xml, bench::ExchangeJobOf(kPoints));
+  const QByteArray native = QFile::encodeName(xml);
+  const auto timed = [](const auto& work) {
+    (void)malloc_trim(0);
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e9;
+  };
+
+  double importSeconds = 0;
+  double parseSeconds = 0;
+  int run = 0;
+  for ([[maybe_unused]] auto iteration : state) {
+    state.PauseTiming();
+    {
+      CCorvaneDoc job(GetGlobals());
+      NewJobOptions jobOptions;
+      jobOptions.jobPath = folder.filePath(QString("Xml%1.").arg(++run) +
+                                           branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
+      ok = job.CreateNewJob(jobOptions) && ok;
+      state.ResumeTiming();
+      importSeconds += timed(
+          [&] { ok = job.ImportQwfJob(xml, ImportMode::Merge, /*offerSystem=*/false, /*report=*/false, xml) && ok; });
+      ok = job.GetPointDatabase().GetCount() == kPoints && ok;
+      state.PauseTiming();
+    }
+    parseSeconds += timed([&] {
+      pugi::xml_document document;
+      ok = static_cast<bool>(document.load_file(native.constData())) && ok;
+      benchmark::DoNotOptimize(document);
+    });
+    state.ResumeTiming();
+  }
+  if (!ok) state.SkipWithError("The points were not all imported.");
+  constexpr double kTargetRatio = 3.0;
+  HoldAtMost(state, "ratio", parseSeconds > 0 ? importSeconds / parseSeconds : 0, kTargetRatio);
+  state.counters["import_s"] = importSeconds / std::max(run, 1);
+  state.counters["parse_s"] = parseSeconds / std::max(run, 1);
+}
+BENCHMARK(ExchangeImportVsParse)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 /// A DC data file of keyed-in points in metres, whose fields stand at fixed columns; with `oneName`, every point is
 /// called "P", as a file of stakes numbered by nobody is.

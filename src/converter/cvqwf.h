@@ -5,6 +5,8 @@
 // empty), which stay the library's until the caller passes both to cvqwfFreeAfterFileConvert. Either out-pointer, and
 // the callback, may be null.
 
+#include <cstddef>
+
 #define CVQWF_EXPORT __attribute__((visibility("default")))
 
 extern "C" {
@@ -25,6 +27,15 @@ CVQWF_EXPORT bool cvqwfConvertFiles(const wchar_t* inputPath, const wchar_t* out
 CVQWF_EXPORT bool cvqwfConvertFilesWithoutLinework(const wchar_t* inputPath, const wchar_t* outputPath,
                                                    wchar_t*** writtenFiles, wchar_t*** messages,
                                                    ConvertProgressCallback progress);
+/// Takes whole records of a job, laid out as in a job file after its header; the bytes are the library's and valid only
+/// during the call. False stops the reading.
+typedef bool (*ReceiveRecordsCallback)(const unsigned char* records, size_t size, void* context);
+
+/// Exchange XML to the records of a new job, as cvqwfConvertFiles would write them, handed to `receive` a block at a
+/// time rather than written to a file: for a program that takes them into a job of its own. Free the messages with
+/// cvqwfFreeAfterFileConvert.
+CVQWF_EXPORT bool cvqwfReadExchangeJob(const wchar_t* inputPath, ReceiveRecordsCallback receive, void* context,
+                                       wchar_t*** messages, ConvertProgressCallback progress);
 /// Kept for callers that bind it: it converts nothing and is always false.
 CVQWF_EXPORT bool cvqwfConvertSurveyToJobRawFiles();
 /// A job file to a RAW text data file. With `featureRecords` set, a point's feature codes go on FC lines after its

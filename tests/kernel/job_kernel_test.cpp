@@ -65,7 +65,7 @@ TEST_F(JobKernel, APointFollowsItsEditedRecordThroughRecalculationAndReopening) 
 }
 
 TEST_F(JobKernel, WithoutTheExchangeAreaAnExchangeJobIsNotImportedAndTheJobIsUnchanged) {
-  ASSERT_FALSE(GetJobFileReaders().convertExchangeJob);
+  ASSERT_FALSE(GetJobFileReaders().readExchangeJob);
   ASSERT_TRUE(job.StorePoint(CNewKeyinPoint(job, "1", {}, {1, 2, 3})));
   EXPECT_FALSE(job.ImportQwfJob(GetProgramFolder() + "Other.qwf", ImportMode::Merge, false, false, "Other"));
   EXPECT_EQ(job.GetPointDatabase().Points().size(), 1U);

@@ -75,6 +75,15 @@ bool cvqwfConvertFilesWithoutLinework(const wchar_t* inputPath, const wchar_t* o
   return ConvertBothWays(inputPath, outputPath, false, writtenFiles, messages, progress);
 }
 
+bool cvqwfReadExchangeJob(const wchar_t* inputPath, ReceiveRecordsCallback receive, void* context, wchar_t*** messages,
+                          ConvertProgressCallback progress) {
+  CConvertResultLists results(nullptr, messages);
+  if (!receive) return false;
+  return Guarded(results.Lists(), [&] {
+    return converter::ReadQwfRecords(PathOf(inputPath), receive, context, results.Lists(), progress);
+  });
+}
+
 bool cvqwfConvertSurveyToJobRawFiles() {
   return false;
 }

@@ -139,4 +139,17 @@ bool ConvertQwfToSurvey(const QString& inputPath, const QString& outputPath, Con
   return true;
 }
 
+bool ReadQwfRecords(const QString& inputPath, ReceiveRecordsCallback receive, void* context, ConversionLists& lists,
+                    ConvertProgressCallback progress) {
+  if (GetFileType(inputPath) != FileType::QwfJobFile) {
+    Say(lists.messages, kInvalidFile, GetFileName(inputPath));
+    return false;
+  }
+  CSurveyFileWriter reader(lists.messages, progress);
+  return reader.Read(inputPath, [&](QByteArrayView records) {
+    return receive(reinterpret_cast<const unsigned char*>(records.data()), static_cast<std::size_t>(records.size()),
+                   context);
+  });
+}
+
 }  // namespace converter

@@ -24,6 +24,10 @@ struct ConversionLists {
 [[nodiscard]] bool ConvertQwfToSurvey(const QString& inputPath, const QString& outputPath, ConversionLists& lists,
                                       ConvertProgressCallback progress);
 
+/// Exchange XML to the records of a new job, handed to `receive` a block at a time.
+[[nodiscard]] bool ReadQwfRecords(const QString& inputPath, ReceiveRecordsCallback receive, void* context,
+                                  ConversionLists& lists, ConvertProgressCallback progress);
+
 /// A job file to a RAW text data file; see CRawWriter. Makes the output's folder first.
 [[nodiscard]] bool ConvertSurveyToRaw(const QString& inputPath, const QString& outputPath, bool featureRecords,
                                       ConversionLists& lists, ConvertProgressCallback progress);

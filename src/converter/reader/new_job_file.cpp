@@ -15,11 +15,20 @@ constexpr qsizetype kBlockSize = 1 << 20;
 bool NewJobFile::Create(const QString& path) {
   CSurveyFile header;
   if (!header.Create(path) || !header.Close()) return false;
+  Begin();
+  return m_file.Open(path, OpenMode::ReadWrite) && m_file.Seek(m_file.Size());
+}
+
+void NewJobFile::Start(Receiver receiver) {
+  Begin();
+  m_receiver = std::move(receiver);
+}
+
+void NewJobFile::Begin() {
   m_failed = false;
   m_pending.Clear();
   m_pending.Reserve(2 * kBlockSize);
   m_now = QDateTime::currentSecsSinceEpoch();
-  return m_file.Open(path, OpenMode::ReadWrite) && m_file.Seek(m_file.Size());
 }
 
 bool NewJobFile::WriteRecord(CSurveyFileRecord& record) {
@@ -31,15 +40,23 @@ bool NewJobFile::WriteRecord(CSurveyFileRecord& record) {
 }
 
 bool NewJobFile::Flush() {
-  if (m_pending.Size() > 0 && !m_file.Write(m_pending.Bytes())) m_failed = true;
+  if (m_pending.Size() > 0 && !m_failed) {
+    const bool taken = m_receiver ? m_receiver(m_pending.Bytes()) : m_file.Write(m_pending.Bytes());
+    if (!taken) m_failed = true;
+  }
   m_pending.Clear();
   return !m_failed;
 }
 
 bool NewJobFile::Close() {
   if (!IsOpen()) return false;
-  const bool written = Flush() && m_file.Sync();
-  return m_file.Close() && written;
+  const bool written = Flush();
+  if (m_receiver) {
+    m_receiver = nullptr;
+    return written;
+  }
+  const bool synced = written && m_file.Sync();
+  return m_file.Close() && synced;
 }
 
 }  // namespace converter

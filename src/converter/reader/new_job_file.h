@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+
+#include <QByteArrayView>
 #include <QString>
 
 #include "converter/namespace.h"
@@ -9,22 +12,30 @@
 
 namespace converter {
 
-/// A job file that the converter makes from nothing and only appends to. Its records go out in large blocks, not one
-/// write each, and it is synced once when it is closed: a job of 100,000 points is written in well under a second.
+/// A job file that the converter makes from nothing and only appends to, or the records of one, handed to a receiver
+/// in place of a file. Its records go out in large blocks, not one write each, and a file is synced once when it is
+/// closed: a job of 100,000 points is written in well under a second.
 class NewJobFile {
  public:
+  /// Takes a block of whole records, laid out as in a job file after its header; false stops the conversion.
+  using Receiver = std::function<bool(QByteArrayView records)>;
+
   /// Creates the file with its header, replacing one of that name.
   [[nodiscard]] bool Create(const QString& path);
-  /// Numbers a new record, stamps it with the time of Create, and appends it.
+  /// Hands the records to `receiver` rather than to a file.
+  void Start(Receiver receiver);
+  /// Numbers a new record, stamps it with the time of Create or Start, and appends it.
   [[nodiscard]] bool WriteRecord(CSurveyFileRecord& record);
-  /// False when anything written did not reach the disk.
+  /// False when anything written did not reach the disk or the receiver.
   [[nodiscard]] bool Close();
-  [[nodiscard]] bool IsOpen() const { return m_file.IsOpen(); }
+  [[nodiscard]] bool IsOpen() const { return m_file.IsOpen() || m_receiver != nullptr; }
 
  private:
+  void Begin();
   [[nodiscard]] bool Flush();
 
   File m_file;
+  Receiver m_receiver;
   /// The records not yet written, encoded one after another into room that the blocks before used.
   platform::ByteWriter m_pending;
   bool m_failed = false;

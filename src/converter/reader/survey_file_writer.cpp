@@ -58,12 +58,23 @@ bool CSurveyFileWriter::WriteOrSay(CSurveyFileRecord& record) {
 }
 
 bool CSurveyFileWriter::Convert(const QString& inputPath, const QString& outputPath) {
-  // Each new job is numbered from the start, whatever the library converted before.
-  CDbId::ResetHighestNumber();
   m_outputPath = outputPath;
   m_output.emplace(outputPath);
   if (!m_file.Create(m_output->GetPath())) return Fail(kCannotCreate);
+  if (!ReadJob(inputPath)) return false;
+  if (!m_file.Close()) return Fail(kFailedToWrite);
+  return m_output->TakeTargetsPlace() || Fail(kCannotCreate);
+}
 
+bool CSurveyFileWriter::Read(const QString& inputPath, NewJobFile::Receiver receiver) {
+  m_outputPath = inputPath;
+  m_file.Start(std::move(receiver));
+  return ReadJob(inputPath) && (m_file.Close() || Fail(kFailedToWrite));
+}
+
+bool CSurveyFileWriter::ReadJob(const QString& inputPath) {
+  // Each new job is numbered from the start, whatever the library converted before.
+  CDbId::ResetHighestNumber();
   roadfmt::XmlFile document;
   if (!document.Load(inputPath)) {
     const roadfmt::XmlFile::Error& error = document.GetError();
@@ -78,12 +89,8 @@ bool CSurveyFileWriter::Convert(const QString& inputPath, const QString& outputP
   if (!WriteJobLayer(inputPath) || !WriteControlLayer()) return false;
 
   const QString inputFolder = GetFolderOrEmpty(inputPath);
-  if (!ReadEnvironment(root) || !ReadReductions(root) || !ReadAssociatedFiles(root, inputFolder) ||
-      !ReadCalibrationPointPairs(root))
-    return false;
-
-  if (!m_file.Close()) return Fail(kFailedToWrite);
-  return m_output->TakeTargetsPlace() || Fail(kCannotCreate);
+  return ReadEnvironment(root) && ReadReductions(root) && ReadAssociatedFiles(root, inputFolder) &&
+         ReadCalibrationPointPairs(root);
 }
 
 bool CSurveyFileWriter::WriteVersionNote() {

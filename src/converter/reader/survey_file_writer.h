@@ -30,10 +30,10 @@ namespace converter {
 /// The converter's table of the points that it has written to the new job: name to point metadata record.
 using PointNameTable = LnxPointIndex;
 
-/// Reads an exchange-XML job into a new job file: a version note, the job's layer and the control layer, the units and
-/// the coordinate system, every reduced point, the road files that came with it and the calibration point pairs. The
-/// field book with the raw observations is not read. Every problem is a line in the caller's message list; a
-/// conversion that fails leaves no job file behind.
+/// Reads an exchange-XML job into a new job file, or into its records for a caller that keeps them: a version note, the
+/// job's layer and the control layer, the units and the coordinate system, every reduced point, the road files that
+/// came with it and the calibration point pairs. The field book with the raw observations is not read. Every problem is
+/// a line in the caller's message list; a conversion that fails leaves no job file behind.
 class CSurveyFileWriter {
  public:
   CSurveyFileWriter(QStringList& messages, ConvertProgressCallback progress);
@@ -42,11 +42,16 @@ class CSurveyFileWriter {
   /// Deletes the job file of a conversion that did not succeed, which leaves what was at the output path as it was.
   virtual ~CSurveyFileWriter();
 
-  /// Once per reader.
+  /// Once per reader, this or Read.
   [[nodiscard]] bool Convert(const QString& inputPath, const QString& outputPath);
+  /// As Convert, but hands the new job's records to `receiver` a block at a time rather than writing a file.
+  [[nodiscard]] bool Read(const QString& inputPath, NewJobFile::Receiver receiver);
 
  private:
   using Element = pugi::xml_node;
+
+  /// Reads the exchange-XML job into the records of the new job.
+  [[nodiscard]] bool ReadJob(const QString& inputPath);
 
   [[nodiscard]] bool WriteVersionNote();
   [[nodiscard]] bool WriteJobLayer(const QString& inputPath);

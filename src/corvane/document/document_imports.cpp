@@ -24,17 +24,12 @@ namespace corvane {
 namespace {
 
 constexpr TextId kMergedNote{2492};
-constexpr TextId kReadingFile{3073};
-constexpr TextId kImportCancelled{3812};
 constexpr TextId kReferenceResultsTitle{3839};
 constexpr TextId kImportResultsTitle{4266};
 constexpr TextId kCannotOpenDcFile{5481};
-constexpr TextId kCannotConvertXml{1887};
 
 constexpr TextId kImportStartedNote{1792};
 constexpr TextId kUnitsDiffer{3551};
-
-constexpr QStringView kExchangeFormatWord = u"QwfJob";
 
 QString JobExtension() {
   return branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension();
@@ -95,26 +90,6 @@ JobFileKind GetJobFileKind(const QString& path) {
     if (extension.compare(known, Qt::CaseInsensitive) == 0) return kind;
   }
   return JobFileKind::Other;
-}
-
-bool CCorvaneDoc::ImportQwfJob(const QString& path, ImportMode mode, bool offerSystem, bool report,
-                               const QString& displayName) {
-  ForgetImportCancel();
-  const QString temporary = MakeTempFileName({}, JobExtension());
-  const auto& convert = GetJobFileReaders().convertExchangeJob;
-  const ConverterRun run =
-      convert ? convert(path, temporary, FormatResourceStringValue(kReadingFile, kExchangeFormatWord.toString()))
-              : ConverterRun{};
-  if (!run.converted || run.cancelled) {
-    if (FileExists(temporary)) std::ignore = RemoveFile(temporary);  // a converted copy, of no more use
-    if (run.cancelled) NoteImportCancelled();
-    // Whatever the converter says of a cancelled conversion, nothing was loaded.
-    if (report) MessageBoxById(run.cancelled ? kImportCancelled : kCannotConvertXml);
-    return false;
-  }
-  const bool isMerged = MergeJobFile(temporary, mode, offerSystem, report, displayName);
-  std::ignore = DeleteFileWithRetry(temporary);  // a converted copy, of no more use
-  return isMerged;
 }
 
 bool CCorvaneDoc::ImportDcFile(ImportMode mode, const CDbId& layer, bool offerSystem, bool report,

@@ -6,6 +6,7 @@
 #include "corvane/document/existing_points.h"
 #include "corvane/document/import_cancel.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_file_readers.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/point_intake.h"
@@ -16,6 +17,7 @@
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "jobfile/record_codec.h"
 #include "jobfile/record_index.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
@@ -35,6 +37,11 @@ constexpr TextId kImportResultsTitle{4266};
 constexpr TextId kRoadsCount{7067};
 constexpr TextId kPolylinesCount{6664};
 constexpr TextId kAlignmentsCount{5625};
+constexpr TextId kReadingFile{3073};
+constexpr TextId kImportCancelled{3812};
+constexpr TextId kCannotConvertXml{1887};
+
+constexpr QStringView kExchangeFormatWord = u"QwfJob";
 
 constexpr std::uint16_t kFirstCountableVersion = 200;
 constexpr QStringView kNumberedRoadName = u"%s(%d)";
@@ -296,6 +303,109 @@ bool JobMerge::MergeRoadRecord(const CSurveyFileRecordLnxRoad& road) {
   return m_document.StoreRecord(std::move(copy));
 }
 
+namespace {
+
+/// The progress of a merge of that many records.
+void SetMergeProgressTotal(CCorvaneDoc& job, RecordCounts counts, ImportMode mode) {
+  if (mode != ImportMode::Merge) counts = {.records = counts.points, .points = counts.points};
+  job.m_progressTotal = counts;
+}
+
+/// Merges the records of another job, read into an index of their own, with the units and projection records in force
+/// there. Neither compacts the job nor recalculates it.
+bool MergeReadJob(CCorvaneDoc& job, const SurveyFileDatabase& records, const CDbId& unitsId, const CDbId& projectionId,
+                  ImportMode mode, bool offerSystem, bool report, const QString& displayName) {
+  const auto* units = records.Find<CSurveyFileRecordUnits>(unitsId);
+  const auto* projection = records.Find<CSurveyFileRecordProjection>(projectionId);
+  if (!units || !projection) return false;
+  if (report && units->m_distanceUnit != job.GetUnits().distance) {
+    const QString ours = GetDistanceUnitNameFor(job.GetUnits().distance);
+    MessageBoxText(FormatResourceStringValue(kUnitsDiffer, ours, GetDistanceUnitNameFor(units->m_distanceUnit), ours));
+  }
+  if (!job.TakeOverJobFileProjection(displayName, projection, mode != ImportMode::Merge, report && offerSystem,
+                                     mode == ImportMode::Reference)) {
+    return false;
+  }
+
+  const bool keepsNotes = mode != ImportMode::Reference;
+  CSurveyFileDelayWriteHelper writes(job);
+  QStringList summary;
+  bool isMerged = false;
+  {
+    const CSurveyFileDelayCalculationHelper calculation(job);
+    isMerged = (!keepsNotes || job.AddNote(NoteType::Program, LoadResourceString(kMergeStartedNote))) &&
+               job.MergeJobRecords(records, mode, displayName, summary);
+  }
+  if (isMerged && report && keepsNotes) {
+    isMerged = job.AddNote(NoteType::Program, FormatResourceStringValue(kMergedNote, GetFileNameFromPath(displayName)));
+  }
+  isMerged = writes.Finish() && isMerged;
+  if (report && !summary.isEmpty()) {
+    job.GetScreens().ShowResults(keepsNotes ? kImportResultsTitle : kReferenceResultsTitle, summary);
+  }
+  return isMerged;
+}
+
+/// The records of a job that the converter reads from another format, taken as it hands them over, into an index of
+/// their own as a job file's records are read.
+class ConvertedJob {
+ public:
+  ConvertedJob() = default;
+  ConvertedJob(const ConvertedJob&) = delete;
+  ConvertedJob& operator=(const ConvertedJob&) = delete;
+  ~ConvertedJob() { m_records.DeleteAllRecords(); }
+
+  /// False when the block holds anything but whole records.
+  [[nodiscard]] bool Take(QByteArrayView block) {
+    while (!block.isEmpty()) {
+      std::unique_ptr<CSurveyFileRecord> record = DecodeRecord(block, SurplusBytes::AreDamage);
+      if (!record) return false;
+      block = block.sliced(record->GetSizeOnDisk());
+      Count(*record);
+      m_records.Insert(std::move(record));
+    }
+    return true;
+  }
+
+  [[nodiscard]] const SurveyFileDatabase& Records() const { return m_records; }
+  [[nodiscard]] const RecordCounts& Counts() const { return m_counts; }
+  [[nodiscard]] const CDbId& UnitsId() const { return m_units; }
+  [[nodiscard]] const CDbId& ProjectionId() const { return m_projection; }
+  /// Whether it holds records that only a compaction of the job they are merged into writes.
+  [[nodiscard]] bool HasLines() const { return m_counts.polylines > 0 || m_counts.alignments > 0; }
+
+ private:
+  void Count(const CSurveyFileRecord& record) {
+    ++m_counts.records;
+    switch (record.GetTypeId()) {
+      case RecordType::PointMetaData:
+        ++m_counts.points;
+        break;
+      case RecordType::Polyline:
+        ++m_counts.polylines;
+        break;
+      case RecordType::Alignment:
+        ++m_counts.alignments;
+        break;
+      case RecordType::Units:
+        m_units = record.GetId();
+        break;
+      case RecordType::Projection:
+        m_projection = record.GetId();
+        break;
+      default:
+        break;
+    }
+  }
+
+  SurveyFileDatabase m_records;
+  RecordCounts m_counts;
+  CDbId m_units;
+  CDbId m_projection;
+};
+
+}  // namespace
+
 bool CCorvaneDoc::MergeJobFile(const QString& path, ImportMode mode, bool offerSystem, bool report,
                                const QString& displayName) {
   ForgetImportCancel();
@@ -308,9 +418,7 @@ bool CCorvaneDoc::MergeJobFile(const QString& path, ImportMode mode, bool offerS
   m_nLoadBytesTotal = other.GetSize();
   m_nLoadBytesDone = 0;
   if (other.GetVersion() >= kFirstCountableVersion) {
-    RecordCounts counts = reader.PreScan();
-    if (mode != ImportMode::Merge) counts = {.records = counts.points, .points = counts.points};
-    m_progressTotal = counts;
+    SetMergeProgressTotal(*this, reader.PreScan(), mode);
     ShowProgressReadPhase();
   } else {
     ResetLoadProgress();
@@ -319,34 +427,8 @@ bool CCorvaneDoc::MergeJobFile(const QString& path, ImportMode mode, bool offerS
   EndProgress();
   if (loaded != LoadResult::Complete) return false;
 
-  const auto* units = records.Find<CSurveyFileRecordUnits>(reader.GetLastUnitsRecordId());
-  const auto* projection = records.Find<CSurveyFileRecordProjection>(reader.GetLastProjectionRecordId());
-  if (!units || !projection) return false;
-  if (report && units->m_distanceUnit != GetUnits().distance) {
-    const QString ours = GetDistanceUnitNameFor(GetUnits().distance);
-    MessageBoxText(FormatResourceStringValue(kUnitsDiffer, ours, GetDistanceUnitNameFor(units->m_distanceUnit), ours));
-  }
-  if (!TakeOverJobFileProjection(displayName, projection, mode != ImportMode::Merge, report && offerSystem,
-                                 mode == ImportMode::Reference)) {
-    return false;
-  }
-
-  const bool keepsNotes = mode != ImportMode::Reference;
-  CSurveyFileDelayWriteHelper writes(*this);
-  QStringList summary;
-  bool isMerged = false;
-  {
-    const CSurveyFileDelayCalculationHelper calculation(*this);
-    isMerged = (!keepsNotes || AddNote(NoteType::Program, LoadResourceString(kMergeStartedNote))) &&
-               MergeJobRecords(records, mode, displayName, summary);
-  }
-  if (isMerged && report && keepsNotes) {
-    isMerged = AddNote(NoteType::Program, FormatResourceStringValue(kMergedNote, GetFileNameFromPath(displayName)));
-  }
-  isMerged = writes.Finish() && isMerged;
-  if (report && !summary.isEmpty()) {
-    GetScreens().ShowResults(keepsNotes ? kImportResultsTitle : kReferenceResultsTitle, summary);
-  }
+  const bool isMerged = MergeReadJob(*this, records, reader.GetLastUnitsRecordId(), reader.GetLastProjectionRecordId(),
+                                     mode, offerSystem, report, displayName);
   records.DeleteAllRecords();
   std::ignore = other.Close();  // read only: nothing of it is lost
   if (!isMerged) return false;
@@ -362,6 +444,35 @@ bool CCorvaneDoc::MergeJobRecords(const SurveyFileDatabase& records, ImportMode 
   EndProgress();
   if (isMerged) summary = merge.Describe(GetFileNameFromPath(displayName)) + summary;
   return isMerged;
+}
+
+bool CCorvaneDoc::ImportQwfJob(const QString& path, ImportMode mode, bool offerSystem, bool report,
+                               const QString& displayName) {
+  ForgetImportCancel();
+  const auto& read = GetJobFileReaders().readExchangeJob;
+  ConvertedJob converted;
+  const ConverterRun run = read ? read(path, FormatResourceStringValue(kReadingFile, kExchangeFormatWord.toString()),
+                                       [&converted](QByteArrayView records) { return converted.Take(records); })
+                                : ConverterRun{};
+  if (!run.converted || run.cancelled) {
+    if (run.cancelled) NoteImportCancelled();
+    // Whatever the converter says of a cancelled conversion, nothing was loaded.
+    if (report) MessageBoxById(run.cancelled ? kImportCancelled : kCannotConvertXml);
+    return false;
+  }
+  // Merged as another job's records are, each point written once as it is taken in.
+  SetMergeProgressTotal(*this, converted.Counts(), mode);
+  if (!MergeReadJob(*this, converted.Records(), converted.UnitsId(), converted.ProjectionId(), mode, offerSystem,
+                    report, displayName)) {
+    return false;
+  }
+  // The rest of the job stays where it lies: only lines, which the merge leaves to a compaction, need one.
+  if (converted.HasLines()) {
+    CompactAndRecalculate();
+  } else {
+    Recalculate();
+  }
+  return true;
 }
 
 }  // namespace corvane

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -28,11 +29,14 @@ struct ConverterRun {
   QStringList messages;
 };
 
+/// Takes a block of whole records of a job, laid out as in a job file after its header; false stops the reading.
+using RecordReceiver = std::function<bool(QByteArrayView records)>;
+
 struct JobFileReaders {
-  /// Converts an exchange-XML job into a job file at `outputPath`, with progress that the surveyor may cancel.
-  /// `caption` is shown once the converter starts reading.
-  std::function<ConverterRun(const QString& inputPath, const QString& outputPath, const QString& caption)>
-      convertExchangeJob;
+  /// Reads an exchange-XML job into the records of a new job, which `receive` takes a block at a time, with progress
+  /// that the surveyor may cancel. `caption` is shown once the converter starts reading.
+  std::function<ConverterRun(const QString& inputPath, const QString& caption, const RecordReceiver& receive)>
+      readExchangeJob;
   /// Adds the points of a DC data file to `points` and its coordinate system to `projection`. False when the file
   /// cannot be read; the messages say what was read, and why the reading stopped.
   std::function<bool(const QString& path, QStringList& messages,

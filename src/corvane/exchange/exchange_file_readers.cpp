@@ -8,7 +8,7 @@ namespace corvane {
 
 void RegisterExchangeFileReaders() {
   RegisterJobFileReaders({
-      .convertExchangeJob = ConvertExchangeFile,
+      .readExchangeJob = ReadExchangeJob,
       .readDcFile =
           [](const QString& path, QStringList& messages, std::vector<std::unique_ptr<CTemporaryPointRecord>>& points,
              CSurveyFileRecordProjection& projection) {

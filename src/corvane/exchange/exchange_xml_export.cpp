@@ -67,6 +67,18 @@ ConverterRun ConvertExchangeFile(const QString& inputPath, const QString& output
   });
 }
 
+ConverterRun ReadExchangeJob(const QString& inputPath, const QString& caption, const RecordReceiver& receive) {
+  const std::wstring input = WideOf(inputPath);
+  const auto receiveBlock = [](const unsigned char* records, std::size_t size, void* context) {
+    const auto& receiver = *static_cast<const RecordReceiver*>(context);
+    return receiver(QByteArrayView(records, static_cast<qsizetype>(size)));
+  };
+  return RunConverter(caption, [&](wchar_t*** /*written*/, wchar_t*** messages) {
+    return cvqwfReadExchangeJob(input.c_str(), receiveBlock, const_cast<RecordReceiver*>(&receive), messages,
+                                OnConverterProgress);
+  });
+}
+
 ConverterRun ConvertJobToRawFile(const CCorvaneDoc& job, const QString& rawPath, bool featureRecords) {
   const std::wstring input = WideOf(job.GetJobFilePath());
   const std::wstring output = WideOf(rawPath);

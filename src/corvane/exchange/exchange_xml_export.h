@@ -15,6 +15,11 @@ enum class ConverterExportResult { Written, Cancelled, Failed };
 [[nodiscard]] ConverterRun ConvertExchangeFile(const QString& inputPath, const QString& outputPath,
                                                const QString& caption);
 
+/// Reads an exchange-XML job into the records of a new job, which `receive` takes a block at a time, with progress
+/// that the surveyor may cancel.
+[[nodiscard]] ConverterRun ReadExchangeJob(const QString& inputPath, const QString& caption,
+                                           const RecordReceiver& receive);
+
 /// Writes `job`, as it is on the disk, as a RAW data file. With `featureRecords` a point's codes go on lines of
 /// their own after it; otherwise they are its comment.
 [[nodiscard]] ConverterRun ConvertJobToRawFile(const CCorvaneDoc& job, const QString& rawPath, bool featureRecords);

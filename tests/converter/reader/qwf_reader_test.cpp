@@ -10,6 +10,7 @@
 
 #include "converter/cvqwf.h"
 #include "converter/library/converter_paths.h"
+#include "jobfile/record_codec.h"
 #include "jobfile/record_index.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
@@ -139,6 +140,61 @@ TEST(QwfReader, ConvertsTheThreePointSample) {
   EXPECT_EQ(keyin->m_classification, PointClassification::Control);
   EXPECT_EQ(keyin->m_metaData, result.Point("1")->GetId());
   EXPECT_EQ(keyin->GetNorth(), 5000);
+}
+
+/// The records that the reader hands over a block at a time, each block decoded as the job file's reader decodes them.
+struct HandedRecords {
+  std::vector<std::unique_ptr<CSurveyFileRecord>> records;
+  int blocks = 0;
+  bool refuses = false;
+
+  static bool Take(const unsigned char* bytes, std::size_t size, void* context) {
+    auto& handed = *static_cast<HandedRecords*>(context);
+    ++handed.blocks;
+    QByteArrayView block(bytes, static_cast<qsizetype>(size));
+    while (!block.isEmpty()) {
+      std::unique_ptr<CSurveyFileRecord> record = DecodeRecord(block);
+      if (!record) return false;
+      block = block.sliced(record->GetSizeOnDisk());
+      handed.records.push_back(std::move(record));
+    }
+    return !handed.refuses;
+  }
+};
+
+TEST(QwfReader, HandsOverTheRecordsOfTheJobItWouldWrite) {
+  const QString input = test::WriteFile("in/three-points.qwf", Sample());
+  const Conversion written = Convert(input, GetFolder(input) + "../out/job.survey");
+  ASSERT_TRUE(written.converted);
+
+  HandedRecords handed;
+  wchar_t** messages = nullptr;
+  ASSERT_TRUE(cvqwfReadExchangeJob(input.toStdWString().c_str(), &HandedRecords::Take, &handed, &messages, nullptr));
+  EXPECT_TRUE(ListOf(messages).isEmpty());
+  cvqwfFreeAfterFileConvert(nullptr, messages);
+
+  ASSERT_EQ(handed.records.size(), written.job.GetCount());
+  for (const auto& record : handed.records) {
+    const CSurveyFileRecord* same = written.job.Find(record->GetId());
+    ASSERT_NE(same, nullptr);
+    EXPECT_EQ(record->GetTypeId(), same->GetTypeId());
+    EXPECT_EQ(record->GetSizeOnDisk(), same->GetSizeOnDisk());
+  }
+}
+
+TEST(QwfReader, AReceiverThatRefusesTheRecordsStopsTheReading) {
+  const QString input = test::WriteFile("in/three-points.qwf", Sample());
+  HandedRecords handed{.refuses = true};
+  wchar_t** messages = nullptr;
+  EXPECT_FALSE(cvqwfReadExchangeJob(input.toStdWString().c_str(), &HandedRecords::Take, &handed, &messages, nullptr));
+  EXPECT_FALSE(ListOf(messages).isEmpty());
+  cvqwfFreeAfterFileConvert(nullptr, messages);
+  EXPECT_EQ(handed.blocks, 1);
+
+  const QString broken = test::WriteFile("in/broken.qwf", "<JOBFile><Reductions>");
+  HandedRecords none;
+  EXPECT_FALSE(cvqwfReadExchangeJob(broken.toStdWString().c_str(), &HandedRecords::Take, &none, nullptr, nullptr));
+  EXPECT_EQ(none.blocks, 0);
 }
 
 struct Damage {

@@ -12,6 +12,7 @@
 #include "framework/ui/cancel_dialog.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/projection_record.h"
+#include "jobfile/survey_file_reader.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -197,6 +198,51 @@ TEST_F(JobImports, AnExchangeXmlJobIsMergedThroughTheConverterAndLeavesNoTempora
   EXPECT_EQ(job.Point("X1").GetDescription(), "PEG");
   EXPECT_THAT(temporary.TemporaryFiles(), IsEmpty());
   EXPECT_TRUE(job.Notes().contains("Imported from Other.qwf"));
+}
+
+/// What the job's file holds: every copy of a record that was ever written to it and not compacted away, the copies of
+/// point records among them, and the records that are live.
+struct FileCopies {
+  int records = 0;
+  int points = 0;
+  int live = 0;
+};
+
+FileCopies CopiesInFile(const QString& path) {
+  CSurveyFile file;
+  if (!file.Open(path, JobFileMode::Read)) return {};
+  SurveyFileDatabase records;
+  SurveyFileReader reader(file, records);
+  const RecordCounts copies = reader.PreScan();
+  const bool loaded = reader.Load() == LoadResult::Complete;
+  const FileCopies found{copies.records, copies.points, loaded ? static_cast<int>(records.GetCount()) : -1};
+  records.DeleteAllRecords();
+  std::ignore = file.Close();
+  return found;
+}
+
+// The points come straight from the converter into the open job, each written once, and the rest of the job is left
+// where it lies: the earlier copy of a record changed before stays in the file, which only a compaction would drop.
+TEST_F(JobImports, AnExchangeXmlImportWritesEachPointOnceAndLeavesTheRestOfTheJob) {
+  const QString exchange = GetProgramFolder() + "Other.qwf";
+  MakeOtherJob([&] {
+    for (const char* name : {"X1", "X2", "X3"}) job.AddPoint(name, {500, 600, 70});
+    ASSERT_EQ(ExportExchangeXml(job, exchange), ConverterExportResult::Written);
+  });
+  job.AddPoint("P1", {10, 20, 30});
+  auto& note = job.Add(CSurveyFileRecordNote(NoteType::Program, CDbId(), "First"));
+  note.m_text = "Second";
+  ASSERT_TRUE(job.WriteRecords({&note}));
+  const FileCopies before = CopiesInFile(job.GetJobFilePath());
+  ASSERT_GT(before.records, before.live) << "no earlier copy of a record is left in the file";
+
+  ASSERT_TRUE(job.ImportQwfJob(exchange, ImportMode::Merge, false, false, "Other.qwf"));
+
+  const FileCopies after = CopiesInFile(job.GetJobFilePath());
+  EXPECT_EQ(after.points, before.points + 3);
+  EXPECT_EQ(after.records - after.live, before.records - before.live);
+  job.Reopen();
+  EXPECT_EQ(job.PointNames(), "P1 X1 X2 X3");
 }
 
 // The surveyor cancels the progress box as soon as the converter opens it; nothing of the file reaches the job.
