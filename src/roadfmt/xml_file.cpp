@@ -14,9 +14,11 @@ bool XmlFile::Load(const QString& path) {
     m_error = {.line = 0, .reason = GetLastErrorText()};
     return false;
   }
-  // Parsed where it lies: the document's texts point into the file's bytes, which it keeps.
+  // Parsed where it lies: the document's texts point into the file's bytes, which it keeps. An element's text is
+  // kept in the element rather than in a node of its own, which halves the nodes of a job of many points.
   m_contents = std::move(*contents);
-  const pugi::xml_parse_result result = m_document.load_buffer_inplace(m_contents.data(), m_contents.size());
+  constexpr unsigned kOptions = pugi::parse_default | pugi::parse_embed_pcdata;
+  const pugi::xml_parse_result result = m_document.load_buffer_inplace(m_contents.data(), m_contents.size(), kOptions);
   if (!result) {
     // The parse has changed the bytes before the fault, so its line is counted in the file as it stands.
     const QByteArray original = ReadWholeFile(path).value_or(QByteArray());

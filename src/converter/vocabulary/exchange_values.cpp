@@ -52,7 +52,12 @@ bool IsOnlyZeros(QStringView name) {
 }
 
 bool IsAllowedInPointName(QChar c) {
-  return c.unicode() <= kHighestNameCharacter && !c.isSpace() && c.category() != QChar::Other_Control &&
+  // Nearly every name is ASCII, whose blanks and control characters lie at either end, without Unicode's tables.
+  constexpr char16_t kFirstBeyondAscii = 0x80;
+  constexpr char16_t kDelete = 0x7F;
+  const char16_t code = c.unicode();
+  if (code < kFirstBeyondAscii) return code > u' ' && code != kDelete && !kForbiddenNameCharacters.contains(c);
+  return code <= kHighestNameCharacter && !c.isSpace() && c.category() != QChar::Other_Control &&
          !kForbiddenNameCharacters.contains(c);
 }
 
