@@ -136,6 +136,7 @@ bool CCorvaneDoc::ImportDcFile(ImportMode mode, const CDbId& layer, bool offerSy
         break;
       }
     }
+    isImported = intake.Finish() && isImported;
   }
   if (isImported && report && mode != ImportMode::Reference) {
     isImported = AddNote(NoteType::Program, FormatResourceStringValue(kMergedNote, GetFileNameFromPath(path)));

@@ -174,7 +174,8 @@ bool JobMerge::MergePoints() {
     ++m_document.m_progressDone.points;
     if (!m_document.StepProgress()) return false;
   }
-  return true;
+  // The control pairs and the lines that follow look the new points up.
+  return m_intake.Finish();
 }
 
 bool JobMerge::MergeLines() {
@@ -231,12 +232,10 @@ bool JobMerge::MergePointRecord(const CSurveyFileRecordPointMetaData& metaData) 
                       .isControl = m_controlPoints.contains(metaData.GetId())};
   if (source && IsGeodeticPositionSource(*source)) point.geodetic.SetGeodeticFromPointData(reduction);
 
-  CDbId jobPoint;
+  const CDbId other = metaData.GetId();
   const int skipped = m_intake.GetCounts().skipped;
-  if (!m_intake.Take(point, &jobPoint)) return false;
-  if (!jobPoint) return true;
-  m_pointMap[metaData.GetId()] = jobPoint;
-  if (point.isControl && m_intake.GetCounts().skipped > skipped) m_existingControlPoints.insert(metaData.GetId());
+  if (!m_intake.Take(point, [this, other](const CDbId& jobPoint) { m_pointMap[other] = jobPoint; })) return false;
+  if (point.isControl && m_intake.GetCounts().skipped > skipped) m_existingControlPoints.insert(other);
   return true;
 }
 
@@ -466,12 +465,9 @@ bool CCorvaneDoc::ImportQwfJob(const QString& path, ImportMode mode, bool offerS
                     report, displayName)) {
     return false;
   }
-  // The rest of the job stays where it lies: only lines, which the merge leaves to a compaction, need one.
-  if (converted.HasLines()) {
-    CompactAndRecalculate();
-  } else {
-    Recalculate();
-  }
+  // The rest of the job stays where it lies, and the merge has worked it out again: only lines, which the merge
+  // leaves to a compaction, need one.
+  if (converted.HasLines()) CompactAndRecalculate();
   return true;
 }
 

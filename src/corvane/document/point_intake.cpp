@@ -36,13 +36,27 @@ PointIntake::PointIntake(CCorvaneDoc& document, ImportMode mode)
         return document.GetScreens().AskAboutExistingPoint(existing, imported, isReferenced, proposedName);
       }) {}
 
-bool PointIntake::Take(const IncomingPoint& point, CDbId* jobPoint) {
+PointIntake::~PointIntake() {
+  std::ignore = Finish();  // an import that stopped short keeps what came before the stop
+}
+
+bool PointIntake::Take(const IncomingPoint& point, const JobPointTaker& onJobPoint) {
   const CPointRecord* existing = m_document.GetPointDatabase().FindPointByName(point.name);
   if (m_mode == ImportMode::Reference) return TakeAsReference(point, existing);
-  if (!existing) return Store(point, point.name, jobPoint);
+  if (CanHoldBack(point, existing)) {
+    m_heldBack.push_back(KeyinPointOf(point, point.name));
+    m_heldBackTakers.push_back(onJobPoint);
+    m_heldBackNames.insert(point.name);
+    ++m_counts.stored;
+    return m_heldBack.size() < kPointsWrittenTogether || Finish();
+  }
+  // What follows may ask about the job's points or name one anew, so the job must have every point taken so far.
+  if (!Finish()) return false;
+  existing = m_document.GetPointDatabase().FindPointByName(point.name);
+  if (!existing) return Store(point, point.name, onJobPoint);
 
   if (!point.isControl && CJobFileDoc::IsSamePoint(*existing, *MakePointRecord(point, m_mode))) {
-    if (jobPoint) *jobPoint = existing->GetMetaDataId();
+    if (onJobPoint) onJobPoint(existing->GetMetaDataId());
     ++m_counts.identical;
     return true;
   }
@@ -56,7 +70,7 @@ bool PointIntake::Take(const IncomingPoint& point, CDbId* jobPoint) {
       break;
     case ExistingPointAnswer::Skip:
       // The job's point stands for the file's from here on.
-      if (jobPoint) *jobPoint = existing->GetMetaDataId();
+      if (onJobPoint) onJobPoint(existing->GetMetaDataId());
       ++m_counts.skipped;
       return true;
     case ExistingPointAnswer::Rename:
@@ -67,7 +81,36 @@ bool PointIntake::Take(const IncomingPoint& point, CDbId* jobPoint) {
       NoteImportCancelled();
       return false;
   }
-  return Store(point, name, jobPoint);
+  return Store(point, name, onJobPoint);
+}
+
+bool PointIntake::CanHoldBack(const IncomingPoint& point, const CPointRecord* existing) const {
+  return !existing && point.classification && !m_heldBackNames.contains(point.name);
+}
+
+bool PointIntake::Finish() {
+  if (m_heldBack.empty()) return true;
+  const bool isStored = m_document.StoreNewKeyinPoints(m_heldBack);
+  if (isStored) {
+    for (std::size_t index = 0; index < m_heldBack.size(); ++index) {
+      if (m_heldBackTakers[index]) m_heldBackTakers[index](m_heldBack[index].m_storedRecordId);
+    }
+  } else {
+    m_counts.stored -= static_cast<int>(m_heldBack.size());
+  }
+  m_heldBack.clear();
+  m_heldBackTakers.clear();
+  m_heldBackNames.clear();
+  return isStored;
+}
+
+CNewKeyinPoint PointIntake::KeyinPointOf(const IncomingPoint& point, const QString& name) const {
+  const bool isControlLayer = point.layer == m_document.GetLayerDatabase().GetControlLayerId();
+  CNewKeyinPoint data(m_document, name, point.description, point.IsGeodetic() ? point.geodetic : point.grid,
+                      point.IsGeodetic() ? CoordinateKind::Geodetic : CoordinateKind::Grid);
+  data.m_layerId = point.layer;
+  data.m_classification = isControlLayer ? PointClassification::Control : point.classification.value();
+  return data;
 }
 
 bool PointIntake::TakeAsReference(const IncomingPoint& point, const CPointRecord* existing) {
@@ -85,24 +128,21 @@ bool PointIntake::TakeAsReference(const IncomingPoint& point, const CPointRecord
   return true;
 }
 
-bool PointIntake::Store(const IncomingPoint& point, const QString& name, CDbId* jobPoint) {
-  const bool isControlLayer = point.layer == m_document.GetLayerDatabase().GetControlLayerId();
+bool PointIntake::Store(const IncomingPoint& point, const QString& name, const JobPointTaker& onJobPoint) {
   bool isStored = false;
   if (point.classification) {
-    CNewKeyinPoint data(m_document, name, point.description, point.IsGeodetic() ? point.geodetic : point.grid,
-                        point.IsGeodetic() ? CoordinateKind::Geodetic : CoordinateKind::Grid);
-    data.m_layerId = point.layer;
-    data.m_classification = isControlLayer ? PointClassification::Control : *point.classification;
+    CNewKeyinPoint data = KeyinPointOf(point, name);
     isStored = m_document.ReplacePoint(data);
   } else {
     CNewVerticalKeyinPoint data(m_document, name, point.description, point.grid.z);
     data.m_layerId = point.layer;
-    if (isControlLayer) data.m_classification = PointClassification::Control;
+    if (point.layer == m_document.GetLayerDatabase().GetControlLayerId())
+      data.m_classification = PointClassification::Control;
     isStored = m_document.ReplaceVerticalPoint(data);
   }
   const CPointRecord* stored = isStored ? m_document.GetPointDatabase().FindPointByName(name) : nullptr;
   if (!stored) return false;
-  if (jobPoint) *jobPoint = stored->GetMetaDataId();
+  if (onJobPoint) onJobPoint(stored->GetMetaDataId());
   ++m_counts.stored;
   return true;
 }

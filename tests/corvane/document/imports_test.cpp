@@ -24,7 +24,14 @@ using testing::IsEmpty;
 
 struct SummaryScreens : JobScreens {
   void ShowResults(TextId, const QStringList& lines) override { results.push_back(lines); }
+  /// Overwrites the job's point, and notes each that it was asked about.
+  ExistingPointReply AskAboutExistingPoint(const CPointRecord& existing, const ImportedPoint&, bool,
+                                           const QString&) override {
+    asked.append(existing.GetName());
+    return {ExistingPointAnswer::Overwrite, {}};
+  }
   std::vector<QStringList> results;
+  QStringList asked;
 };
 
 /// A DC file of key-in records: name, northing, easting, elevation.
@@ -171,6 +178,19 @@ TEST_F(JobImports, ADcFileLinkedAsReferenceWritesNothingToTheJob) {
   ASSERT_EQ(screens.results.size(), 1U);
   EXPECT_THAT(screens.results[0],
               ElementsAre("Reference file: control.dc", "Points linked: 2", "Points stored under a new name: 1"));
+}
+
+// New points are stored together, but one whose name came before in the file meets the point stored for it.
+TEST_F(JobImports, APointWhoseNameCameBeforeInTheFileIsAskedAboutOnceTheFirstIsStored) {
+  QByteArray twice = test::ReadFile(test::FixturePath("converter/data/three-points.qwf"));
+  twice.replace("<Name>3</Name>", "<Name>2</Name>");
+  const QString path = test::WriteFile("twice.qwf", twice);
+  ASSERT_TRUE(job.ImportQwfJob(path, ImportMode::Merge, false, true, "twice.qwf"));
+  job.Reopen();
+
+  EXPECT_THAT(screens.asked, ElementsAre("2"));
+  EXPECT_EQ(job.PointNames(), "1 2");
+  EXPECT_DOUBLE_EQ(job.Point("2").GetGridLocation().y, 5000);
 }
 
 TEST_F(JobImports, ADcFileStartsANewJobWithControlPoints) {
