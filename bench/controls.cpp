@@ -33,19 +33,28 @@ void Press(QWidget& widget, Qt::Key key, const QString& text = {}) {
   QCoreApplication::sendEvent(&widget, &release);
 }
 
+/// A point-name edit on a screen of its own, with its list of the job's points open.
+struct EditWithOpenList {
+  explicit EditWithOpenList(benchmark::State& state) {
+    screen.resize(480, 560);
+    edit.setParent(&screen);
+    edit.setGeometry(10, 10, 300, 40);
+    screen.show();
+    edit.ShowList();
+    if (!edit.IsListOpen()) state.SkipWithError("The list did not open.");
+  }
+
+  QWidget screen;
+  CCleverEditPointName edit;
+};
+
 /// Typing a name into a point-name edit whose list of the job's points is open: three characters and three deletions,
 /// each moving the list to the first name that begins with what is typed, and the list drawn after each.
 void TypeWithOpenList(benchmark::State& state) {
   StartApplication();
   const KeyedJob job(state, static_cast<int>(state.range()), "controls");
-  QWidget screen;
-  screen.resize(480, 560);
-  CCleverEditPointName edit;
-  edit.setParent(&screen);
-  edit.setGeometry(10, 10, 300, 40);
-  screen.show();
-  edit.ShowList();
-  if (!edit.IsListOpen()) state.SkipWithError("The list did not open.");
+  EditWithOpenList typing(state);
+  CCleverEditPointName& edit = typing.edit;
   for ([[maybe_unused]] auto run : state) {
     for (const char* typed : {"4", "9", "7"}) {
       Press(edit, static_cast<Qt::Key>(typed[0]), typed);
@@ -68,14 +77,8 @@ double SecondsPerKey(benchmark::State& state, int points) {
   constexpr int kRoundsPerBlock = 40;
   constexpr int kKeysPerRound = 4;
   const KeyedJob job(state, points, "keystroke");
-  QWidget screen;
-  screen.resize(480, 560);
-  CCleverEditPointName edit;
-  edit.setParent(&screen);
-  edit.setGeometry(10, 10, 300, 40);
-  screen.show();
-  edit.ShowList();
-  if (!edit.IsListOpen()) state.SkipWithError("The list did not open.");
+  EditWithOpenList typing(state);
+  CCleverEditPointName& edit = typing.edit;
   const auto typeRound = [&] {
     for (const char* typed : {"1", "2"}) {
       Press(edit, static_cast<Qt::Key>(typed[0]), typed);

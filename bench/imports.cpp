@@ -63,6 +63,13 @@ QByteArray CsvOfPoints(int count) {
   return text;
 }
 
+/// A new job of that name in the folder, open in `job`.
+bool CreateJob(CCorvaneDoc& job, const QTemporaryDir& folder, const QString& name) {
+  NewJobOptions options;
+  options.jobPath = folder.filePath(name + '.' + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
+  return job.CreateNewJob(options);
+}
+
 /// Seconds that ogr2ogr takes to turn the file into a GeoPackage; nothing when it cannot.
 std::optional<double> TimeOgr2Ogr(const QString& csv, const QString& package) {
   QProcess ogr;
@@ -93,10 +100,7 @@ void ImportVsOgr(benchmark::State& state) {
   for ([[maybe_unused]] auto iteration : state) {
     state.PauseTiming();
     CCorvaneDoc job(GetGlobals());
-    NewJobOptions jobOptions;
-    jobOptions.jobPath = folder.filePath(QString("Import%1.").arg(++run) +
-                                         branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
-    if (!job.CreateNewJob(jobOptions)) state.SkipWithError("The job could not be created.");
+    if (!CreateJob(job, folder, QString("Import%1").arg(++run))) state.SkipWithError("The job could not be created.");
     state.ResumeTiming();
 
     QElapsedTimer timer;
@@ -145,10 +149,7 @@ void ExchangeImportVsParse(benchmark::State& state) {
     state.PauseTiming();
     {
       CCorvaneDoc job(GetGlobals());
-      NewJobOptions jobOptions;
-      jobOptions.jobPath = folder.filePath(QString("Xml%1.").arg(++run) +
-                                           branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
-      ok = job.CreateNewJob(jobOptions) && ok;
+      ok = CreateJob(job, folder, QString("Xml%1").arg(++run)) && ok;
       state.ResumeTiming();
       importSeconds += timed(
           [&] { ok = job.ImportQwfJob(xml, ImportMode::Merge, /*offerSystem=*/false, /*report=*/false, xml) && ok; });
