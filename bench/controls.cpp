@@ -1,6 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <vector>
 
 #include <QApplication>
@@ -12,6 +11,7 @@
 #include "corvane/document/job_document.h"
 #include "framework/ui/dialog.h"
 #include "keyed_job.h"
+#include "median.h"
 #include "platform/resources.h"
 #include "targets.h"
 
@@ -98,8 +98,7 @@ double SecondsPerKey(benchmark::State& state, int points) {
     perKey.push_back(timer.nsecsElapsed() / 1e9 / (kRoundsPerBlock * kKeysPerRound));
   }
   if (!edit.IsListOpen() || edit.GetSelectedEntry() != "1") state.SkipWithError("The list did not follow the typing.");
-  std::ranges::nth_element(perKey, perKey.begin() + kBlocks / 2);
-  return perKey[kBlocks / 2];
+  return ::bench::Median(perKey);
 }
 
 /// A key typed in a point-name edit with its list open, in a job of 100,000 points against one of 100: the list takes

@@ -2,7 +2,9 @@
 #include <malloc.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -11,12 +13,15 @@
 #include "converter/cvqwf.h"
 #include "exchange_job.h"
 #include "jobfile/records/road_records.h"
+#include "median.h"
 #include "roadfmt/lnx_host.h"
 #include "roadfmt/lnx_road_reader.h"
 #include "roadfmt/lnx_road_writer.h"
 #include "targets.h"
 
 namespace {
+
+using bench::Median;
 
 using Seconds = std::chrono::duration<double>;
 
@@ -52,37 +57,42 @@ bool Convert(const QString& input, const QString& output) {
 /// Converting an exchange-XML job to a job file, against pugixml's parse of the same file alone. For 100,000 points
 /// the ratio is held to `kTargetRatio`. Each side starts from a heap that has given back what the other freed: a
 /// parse that met the pages a conversion had just freed took a quarter of the time of one that met fresh pages, and
-/// which of the two it met turned on how the conversion's last allocations lay, not on its speed.
+/// which of the two it met turned on how the conversion's last allocations lay, not on its speed. Each conversion is
+/// compared with the parse that follows it, and the benchmark is judged by the median of those ratios, which a burst
+/// of other work on a shared machine during one of them does not move.
 void ExchangeReadVsParse(benchmark::State& state) {
   const QTemporaryDir folder = FolderOnDisk();
   const QString input = folder.filePath("big.qwf");
   bool ok = WriteJob(input, static_cast<int>(state.range(0)));
   const QByteArray native = QFile::encodeName(input);
 
-  Seconds converting{};
   Seconds parsing{};
+  std::vector<double> ratios;
   for (auto iteration : state) {
-    converting += Timed([&] { ok = Convert(input, folder.filePath("big.survey")) && ok; });
-    parsing += Timed([&] {
+    const Seconds converted = Timed([&] { ok = Convert(input, folder.filePath("big.survey")) && ok; });
+    const Seconds parsed = Timed([&] {
       pugi::xml_document document;
       ok = static_cast<bool>(document.load_file(native.constData())) && ok;
       benchmark::DoNotOptimize(document);
     });
+    parsing += parsed;
+    ratios.push_back(converted / parsed);
   }
   if (!ok) state.SkipWithError("A conversion failed");
   constexpr int kTargetPoints = 100'000;
   constexpr double kTargetRatio = 2.0;
+  const double ratio = Median(ratios);
   if (state.range(0) == kTargetPoints)
-    HoldAtMost(state, "ratio", converting / parsing, kTargetRatio);
+    HoldAtMost(state, "ratio", ratio, kTargetRatio);
   else
-    state.counters["ratio"] = converting / parsing;
+    state.counters["ratio"] = ratio;
   state.counters["parse_ms"] = 1000 * parsing.count() / static_cast<double>(state.iterations());
   state.counters["points"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(ExchangeReadVsParse)->Arg(100000)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ExchangeReadVsParse)->Arg(100000)->Iterations(7)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 /// Converting grows with the points: compare the times per point.
-BENCHMARK(ExchangeReadVsParse)->Arg(50000)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(ExchangeReadVsParse)->Arg(50000)->Iterations(7)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 /// A road of 5,000 elements and 200 templates, written and read back.
 void RoadWriteAndRead(benchmark::State& state) {

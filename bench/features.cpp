@@ -24,10 +24,13 @@
 #include "corvane/features/parse_kdl.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/settings/globals.h"
+#include "median.h"
 #include "targets.h"
 
 namespace corvane {
 namespace {
+
+using bench::Median;
 
 using Seconds = std::chrono::duration<double>;
 
@@ -104,12 +107,6 @@ class CodedJob : public CCorvaneDoc {
   std::unique_ptr<QTemporaryDir> m_folder;
   int m_count = 0;
 };
-
-double Median(std::vector<double> values) {
-  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::ranges::nth_element(values, middle);
-  return *middle;
-}
 
 void StartApplication() {
   static int argumentCount = 0;

@@ -35,6 +35,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "exchange_job.h"
+#include "median.h"
 #include "platform/files/file.h"
 #include "targets.h"
 
@@ -127,12 +128,13 @@ BENCHMARK(ImportVsOgr)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 /// Importing an exchange-XML job of 100,000 points into an open job, as the import command does it, against pugixml's
 /// parse of the same file alone. Each side starts from a heap that has given back what the other freed, as in
-/// `ExchangeReadVsParse`, and the job is made before the clock starts.
+/// `ExchangeReadVsParse`, and the job is made before the clock starts; each import is compared with the parse that
+/// follows it, and the benchmark is judged by the median of those ratios.
 void ExchangeImportVsParse(benchmark::State& state) {
   StartApplication();
   QTemporaryDir folder(QDir::current().filePath("imports-XXXXXX"));
   const QString xml = folder.filePath("points.qwf");
-  bool ok = ReplaceFile(xml, bench::ExchangeJobOf(kPoints));
+  bool ok = ReplaceFile(xml, ::bench::ExchangeJobOf(kPoints));
   const QByteArray native = QFile::encodeName(xml);
   const auto timed = [](const auto& work) {
     (void)malloc_trim(0);
@@ -144,32 +146,37 @@ void ExchangeImportVsParse(benchmark::State& state) {
 
   double importSeconds = 0;
   double parseSeconds = 0;
+  std::vector<double> ratios;
   int run = 0;
   for ([[maybe_unused]] auto iteration : state) {
     state.PauseTiming();
+    double imported = 0;
     {
       CCorvaneDoc job(GetGlobals());
       ok = CreateJob(job, folder, QString("Xml%1").arg(++run)) && ok;
       state.ResumeTiming();
-      importSeconds += timed(
+      imported = timed(
           [&] { ok = job.ImportQwfJob(xml, ImportMode::Merge, /*offerSystem=*/false, /*report=*/false, xml) && ok; });
       ok = job.GetPointDatabase().GetCount() == kPoints && ok;
       state.PauseTiming();
     }
-    parseSeconds += timed([&] {
+    const double parsed = timed([&] {
       pugi::xml_document document;
       ok = static_cast<bool>(document.load_file(native.constData())) && ok;
       benchmark::DoNotOptimize(document);
     });
+    importSeconds += imported;
+    parseSeconds += parsed;
+    ratios.push_back(parsed > 0 ? imported / parsed : 0);
     state.ResumeTiming();
   }
   if (!ok) state.SkipWithError("The points were not all imported.");
   constexpr double kTargetRatio = 3.0;
-  HoldAtMost(state, "ratio", parseSeconds > 0 ? importSeconds / parseSeconds : 0, kTargetRatio);
+  HoldAtMost(state, "ratio", ::bench::Median(ratios), kTargetRatio);
   state.counters["import_s"] = importSeconds / std::max(run, 1);
   state.counters["parse_s"] = parseSeconds / std::max(run, 1);
 }
-BENCHMARK(ExchangeImportVsParse)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ExchangeImportVsParse)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 /// A DC data file of keyed-in points in metres, whose fields stand at fixed columns; with `oneName`, every point is
 /// called "P", as a file of stakes numbered by nobody is.

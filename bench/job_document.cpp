@@ -21,10 +21,13 @@
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
+#include "median.h"
 #include "targets.h"
 
 namespace corvane {
 namespace {
+
+using bench::Median;
 
 using Seconds = std::chrono::duration<double>;
 
@@ -137,13 +140,6 @@ double GetPeakMebibytes() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return static_cast<double>(usage.ru_maxrss) / 1024;
-}
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::ranges::nth_element(values, middle);
-  return *middle;
 }
 
 /// The path of a new job of `count` sideshots in the folder.
