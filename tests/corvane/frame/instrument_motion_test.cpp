@@ -44,7 +44,8 @@ class InstrumentMotion : public testing::Test {
 
 TEST_F(InstrumentMotion, TheDistanceMeterGoesOffAPeriodAfterTheLastShot) {
   // Ten times fast, not the fixture's two hundred: the usual period takes 3 s, and the bounds' margin of 10 s of the
-  // clock is a second, more than a loaded machine adds to a wait; at 200 times it was 50 ms.
+  // clock is a second, more than a loaded machine adds to a wait; at 200 times it was 50 ms. The thread sanitizer's
+  // slowdown stretches the period past the wait, so its preset leaves this test out.
   const test::FastClock slower(10);
   for (const auto& [quick, period] : {std::pair{false, Clock::duration(30s)}, {true, Clock::duration(1s)}}) {
     instrument.SetCaps(InstCaps::QuickDistanceMeterStop, quick);

@@ -42,7 +42,7 @@ SlipDecoder::SlipDecoder() {
 
 void SlipDecoder::PushByte(char byte) {
   if (byte == kEnd) {
-    if (m_consumer) m_consumer->OnPacketData(m_Buffer);
+    if (PacketConsumer* const consumer = m_consumer) consumer->OnPacketData(m_Buffer);
     m_Buffer.clear();
   } else if (byte == kEsc) {
     m_state = State::Escaped;
@@ -60,7 +60,7 @@ void SlipDecoder::DBPushByte(char byte) {
   } else {
     WriteTrafficLog("SlipDecoder: DBPushByte       !!!!!got strange byte after 0xDB [%xH]\n",
                     static_cast<unsigned>(static_cast<unsigned char>(byte)));
-    if (m_consumer) m_consumer->OnPacketError(m_Buffer);
+    if (PacketConsumer* const consumer = m_consumer) consumer->OnPacketError(m_Buffer);
   }
 }
 
@@ -69,7 +69,7 @@ void SlipDecoder::Decode(QByteArrayView bytes) {
     m_state == State::Normal ? PushByte(byte) : DBPushByte(byte);
     if (m_Buffer.size() >= kSlipBufferSize) {
       WriteTrafficLog("SlipDecoder: buffer overrun*************\n");
-      if (m_consumer) m_consumer->OnPacketError(bytes);
+      if (PacketConsumer* const consumer = m_consumer) consumer->OnPacketError(bytes);
       m_Buffer.clear();
     }
   }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -41,7 +43,8 @@ class SlipDecoder {
   enum class State { Normal, Escaped };
   State m_state = State::Normal;
   QByteArray m_Buffer;
-  PacketConsumer* m_consumer = nullptr;
+  /// Set as a link attaches its stream, while the stream's thread may already be decoding.
+  std::atomic<PacketConsumer*> m_consumer = nullptr;
 };
 
 }  // namespace instruments

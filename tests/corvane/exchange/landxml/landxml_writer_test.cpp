@@ -131,7 +131,8 @@ TEST(LandXmlWriter, WritesNamesInTheCodePageOfTheLanguageAndSaysWhich) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith(QByteArray("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>"));
-    // Another reader, going by the declaration alone, finds the name as it was.
+    // Another reader, going by the declaration alone, finds the name as it was. It is an outside program, whose fork
+    // the thread sanitizer cannot follow, so the sanitize-threads preset leaves this test out.
     QProcess lint;
     lint.start("xmllint", {"--xpath", "string(//*[local-name()='CgPoint']/@name)", path});
     ASSERT_TRUE(lint.waitForFinished());
