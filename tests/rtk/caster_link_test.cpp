@@ -418,7 +418,8 @@ TEST_F(CasterLink, TheRoversPositionGoesToTheCasterEveryTenSeconds) {
   ASSERT_TRUE(WaitFor([&] { return sentences() == 1; })) << "at once";
   const Clock::time_point first = Clock::now();
   ASSERT_TRUE(WaitFor([&] { return sentences() == 2; }));
-  // The test looks every 20 ms of real time, a little under half a second on the fast clock.
+  // The test looks every 20 ms of real time, a little under half a second on the fast clock. Under the thread
+  // sanitizer it sees the first sentence late by more than the bound's second, so that preset leaves this test out.
   const auto between = Clock::now() - first;
   EXPECT_GE(between, CWindowsNetwork::kGgaInterval - 1s);
   EXPECT_LE(between, 2 * CWindowsNetwork::kGgaInterval);
