@@ -9,11 +9,11 @@
 #include "corvane/document/gnss_survey_state.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/coordinate_file_dialog.h"
-#include "corvane/editors/ui/outside_points.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/raw_logging_interval.h"
 #include "corvane/format/ui/distance_fields.h"
+#include "corvane/format/ui/ensure_point_stored.h"
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/ui/postprocess/gps_post_process_stop_go.h"
@@ -233,11 +233,9 @@ CPointRecord* CGpsControlCollection::ResolveControlPoint() {
   CPointRecord* point = m_job.Document().GetPointDatabase().FindPointByName(m_controlPointName);
   if (!point || !point->IsTemporary()) return point;
   // A point of a linked file becomes a point of the job before it is paired or checked.
-  QString stored;
-  if (!KeyInPointWithDialog(m_job, point, stored)) return nullptr;
-  m_controlPointName = stored;
+  if (!EnsurePointStored(m_job, point, m_controlPointName)) return nullptr;
   LoadControls();
-  return m_job.Document().GetPointDatabase().FindPointByName(stored);
+  return point;
 }
 
 IconId CGpsControlCollection::CalibrationSymbolOf(const CPointRecord& point) const {

@@ -5,9 +5,9 @@
 #include "corvane/document/gnss_point_name.h"
 #include "corvane/document/gnss_survey_state.h"
 #include "corvane/document/job_document.h"
-#include "corvane/editors/ui/outside_points.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/ui/distance_fields.h"
+#include "corvane/format/ui/ensure_point_stored.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
@@ -161,15 +161,12 @@ void CGpsEasySetupControlPrompt::MeasureConfirmedPoint() {
 }
 
 CPointRecord* CGpsEasySetupControlPrompt::ResolveControlPoint() {
-  CPointDatabase& points = m_job.Document().GetPointDatabase();
-  CPointRecord* point = points.FindPointByName(m_controlPointName);
+  CPointRecord* point = m_job.Document().GetPointDatabase().FindPointByName(m_controlPointName);
   if (!point || !point->IsTemporary()) return point;
   // A point of a linked file becomes a point of the job before it is paired or checked.
-  QString stored;
-  if (!KeyInPointWithDialog(m_job, point, stored)) return nullptr;
-  m_controlPointName = stored;
+  if (!EnsurePointStored(m_job, point, m_controlPointName)) return nullptr;
   std::ignore = UpdateData(false);
-  return points.FindPointByName(stored);
+  return point;
 }
 
 // A calibration pair must not use a coordinate that its grid point does not have.
