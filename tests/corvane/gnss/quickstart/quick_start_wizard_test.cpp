@@ -1504,6 +1504,8 @@ TEST_F(QuickStartSurvey, TheAntiTheftCommandSwitchesTheProtectionOverAndRefusesA
   EXPECT_FALSE(QuickStartReceiver::s_antiTheftOn);
 }
 
+// Two questions 30 s of the fast clock apart: the thread sanitizer's slowdown stretches them past the wait, so its
+// preset leaves this test out.
 TEST_F(QuickStartSurvey, ARoverWaitsForTheDatumThatComesWithTheCorrections) {
   const ::test::FastClock fast;  // the surveyor is asked every 30 s whether to wait on
   StartANetworkRoverThatWaitsForTheDatum();
