@@ -138,7 +138,8 @@ qint64 EndedProcess() {
 }
 
 // A converter killed while it wrote over a job left its unfinished copy beside the target: the next conversion there
-// removes it, and leaves the copies of converters that still run and every other file alone.
+// removes it, and leaves the copies of converters that still run and every other file alone. A running process is an
+// outside program, whose fork the thread sanitizer cannot follow, so its preset leaves this test out.
 TEST(ConversionTargets, AConversionRemovesWhatAKilledOneLeftBesideItsTarget) {
   test::ExchangeJob job;
   SaveJob(job, 3);
