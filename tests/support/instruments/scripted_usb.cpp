@@ -64,7 +64,10 @@ class ScriptedUsbHandle : public platform::UsbDevice {
                                     std::chrono::milliseconds wait) override {
     std::unique_lock lock(m_host.m_lock);
     if (!HasEndpoint(endpoint) || (endpoint & kDirectionIn) == 0) return {};
+    ++m_host.m_waitingReads;
     m_host.m_changed.wait_for(lock, wait, [&] { return !m_device->m_present || !m_device->m_toHost.empty(); });
+    --m_host.m_waitingReads;
+    m_host.m_changed.notify_all();
     if (!m_device->m_present) return {};
     if (m_device->m_toHost.empty()) return 0;
     const QByteArray transfer = m_device->m_toHost.front();
@@ -105,6 +108,11 @@ ScriptedUsbHost::ScriptedUsbHost() {
 
 ScriptedUsbHost::~ScriptedUsbHost() {
   platform::ReplaceUsb(nullptr);
+  // An instrument still connected may be waiting in a read: its device goes, and the read ends, before the host does.
+  std::unique_lock lock(m_lock);
+  for (const auto& [name, device] : m_devices) device->m_present = false;
+  m_changed.notify_all();
+  m_changed.wait(lock, [this] { return m_waitingReads == 0; });
 }
 
 void ScriptedUsbHost::Plug(const QString& name, const ScriptedUsbDevice& device) {

@@ -57,6 +57,8 @@ class ScriptedUsbHost : public platform::UsbHost {
 
   mutable std::mutex m_lock;
   std::condition_variable m_changed;
+  /// Reads waiting for a transfer, which the host lets finish before it goes.
+  int m_waitingReads = 0;
   std::map<QString, std::shared_ptr<Plugged>> m_devices;
   QList<QString> m_order;
   platform::UsbWatcher* m_watcher = nullptr;
