@@ -68,6 +68,54 @@ TEST_F(Provider, AnotherThreadMayWriteWhileASplitReplyIsAwaited) {
   EXPECT_EQ(text, "reply\r\n");
 }
 
+/// Puts the port under the DSR/DTR handshake, which takes effect when it is opened again.
+void UseDsrDtrHandshake(CComProvider& port) {
+  port.SetFlowControl({.dsrDtr = true});
+  ASSERT_EQ(port.Reopen(), Ok);
+}
+
+TEST_F(Provider, UnderTheDsrDtrHandshakeOutputWaitsForDataSetReady) {
+  UseDsrDtrHandshake(port);
+  EXPECT_EQ(device.DataTerminalReadySettings().back(), true);
+  // A pseudo-terminal's lines cannot be read, and the handshake lets the bytes go.
+  ASSERT_EQ(port.WriteText("free"), Ok);
+  EXPECT_TRUE(device.WaitFor("free"));
+
+  device.SetModemLines({.dataSetReady = false});
+  auto writing = std::async(std::launch::async, [&] { return port.WriteText("held"); });
+  EXPECT_EQ(writing.wait_for(200ms), std::future_status::timeout);
+  EXPECT_EQ(device.Received(), "free");
+  device.SetModemLines({.dataSetReady = true});
+  EXPECT_EQ(writing.get(), Ok);
+  EXPECT_TRUE(device.WaitFor("freeheld"));
+}
+
+TEST_F(Provider, UnderTheDsrDtrHandshakeANearlyFullInputQueueStopsTheDeviceUntilRead) {
+  constexpr qsizetype kNearlyFull = platform::SerialDevice::kInputQueueSize - platform::SerialDevice::kStopInputRoom;
+  UseDsrDtrHandshake(port);
+  Arrive(QByteArray(kNearlyFull, 'x'));
+  const std::size_t settingsBefore = device.DataTerminalReadySettings().size();
+
+  QByteArray bytes(1, '\0');
+  qsizetype got = 0;
+  ASSERT_EQ(port.Read(bytes, got), Ok);
+  EXPECT_EQ(device.DataTerminalReadySettings().size(), settingsBefore + 1);
+  EXPECT_EQ(device.DataTerminalReadySettings().back(), false);
+
+  bytes.resize(kNearlyFull - 1);
+  ASSERT_EQ(port.Read(bytes, got), Ok);
+  EXPECT_EQ(got, kNearlyFull - 1);
+  EXPECT_EQ(device.DataTerminalReadySettings().back(), true);
+}
+
+TEST_F(Provider, WithoutTheHandshakeDataTerminalReadyStaysOnWhateverComes) {
+  Arrive(QByteArray(platform::SerialDevice::kInputQueueSize - 1, 'x'));
+  QByteArray bytes(platform::SerialDevice::kInputQueueSize - 1, '\0');
+  qsizetype got = 0;
+  ASSERT_EQ(port.Read(bytes, got), Ok);
+  EXPECT_EQ(device.DataTerminalReadySettings(), std::vector<bool>{true});
+}
+
 TEST_F(Provider, ReleasingTheMethodEndsAWaitingRead) {
   port.SetTimeout(1h);
   Arrive("x");

@@ -13,6 +13,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/ports/port_table.h"
 
@@ -25,6 +26,8 @@ constexpr std::chrono::seconds kWaitLimit{5};
 /// The lines of the fake devices that have been given some, by the path of the program's end.
 std::mutex g_linesLock;
 std::map<QString, platform::ModemLines> g_lines;
+/// What the program has set the data-terminal-ready line of each to, in order.
+std::map<QString, std::vector<bool>> g_dataTerminalReady;
 
 std::optional<platform::ModemLines> LinesOf(const QString& path) {
   const std::scoped_lock lock(g_linesLock);
@@ -36,6 +39,12 @@ std::optional<platform::ModemLines> LinesOf(const QString& path) {
 void ForgetLines(const QString& path) {
   const std::scoped_lock lock(g_linesLock);
   g_lines.erase(path);
+  g_dataTerminalReady.erase(path);
+}
+
+void NoteDataTerminalReady(const QString& path, bool on) {
+  const std::scoped_lock lock(g_linesLock);
+  g_dataTerminalReady[path].push_back(on);
 }
 
 struct Rule {
@@ -63,6 +72,7 @@ class FakeDevice::Line {
     ::ioctl(m_programEnd, TCSETS2, &settings);
 
     EXPECT_TRUE(platform::AssignPort(portNumber, path));
+    platform::WatchDataTerminalReady(NoteDataTerminalReady);
     m_thread = std::jthread([this](const std::stop_token& stop) {
       while (!stop.stop_requested()) Serve();
     });
@@ -219,6 +229,12 @@ void FakeDevice::SetModemLines(const platform::ModemLines& lines) {
     g_lines[m_line->Path()] = lines;
   }
   platform::ReplaceModemLines(LinesOf);
+}
+
+std::vector<bool> FakeDevice::DataTerminalReadySettings() const {
+  const std::scoped_lock lock(g_linesLock);
+  const auto found = g_dataTerminalReady.find(m_line->Path());
+  return found == g_dataTerminalReady.end() ? std::vector<bool>{} : found->second;
 }
 
 void FakeDevice::Unplug() {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QByteArray>
 
@@ -43,6 +44,8 @@ class FakeDevice {
   /// The lines that the device drives, which a pseudo-terminal lacks: from now on the program reads these. The program
   /// notices a change within a few milliseconds, as it looks at the lines between reads.
   void SetModemLines(const platform::ModemLines& lines);
+  /// Every setting of the data-terminal-ready line that the program has made, which a pseudo-terminal lacks, in order.
+  [[nodiscard]] std::vector<bool> DataTerminalReadySettings() const;
 
   /// Pulls the cable: the open port fails, and cannot be opened again.
   void Unplug();

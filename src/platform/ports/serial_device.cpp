@@ -12,12 +12,19 @@
 #include <QFile>
 
 #include "platform/ports/port_table.h"
+#include "platform/system/clock.h"
 
 namespace platform {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr cc_t kXon = 0x11;
 constexpr cc_t kXoff = 0x13;
+/// A device that holds data-set-ready off for this long has stopped taking bytes, as under other flow control.
+constexpr auto kDataSetReadyLimit = 5000ms;
+/// How often a held write looks at the line again.
+constexpr auto kDataSetReadyLook = 5ms;
 
 tcflag_t DataBitFlags(int dataBits) {
   switch (dataBits) {
@@ -70,12 +77,18 @@ void SetRawLine(termios2& line, const LineSettings& settings) {
 
 std::mutex g_modemLineLock;
 ModemLineSource g_modemLines;
+DataTerminalReadyWatch g_dataTerminalReadyWatch;
 
 }  // namespace
 
 void ReplaceModemLines(ModemLineSource source) {
   const std::scoped_lock lock(g_modemLineLock);
   g_modemLines = std::move(source);
+}
+
+void WatchDataTerminalReady(DataTerminalReadyWatch watch) {
+  const std::scoped_lock lock(g_modemLineLock);
+  g_dataTerminalReadyWatch = std::move(watch);
 }
 
 bool SerialDevice::Open(int portNumber, const LineSettings& settings) {
@@ -101,10 +114,53 @@ bool SerialDevice::Configure(const LineSettings& settings) {
   SetRawLine(line, settings);
   if (!Control(mayStall ? TCSETS2 : TCSETSW2, &line)) return false;
 
-  // Some instruments draw power from these lines. A pseudo-terminal has none and refuses, which does no harm.
-  const int raisedLines = settings.flowControl.ctsRts ? TIOCM_DTR : TIOCM_DTR | TIOCM_RTS;
-  Control(TIOCMBIS, &raisedLines);
+  // Some instruments draw power from these lines, and under the handshake data-terminal-ready says that input may
+  // come. A pseudo-terminal has none and refuses, which does no harm.
+  m_handshake = settings.flowControl.dsrDtr;
+  m_inputStopped = false;
+  SetDataTerminalReady(true);
+  if (!settings.flowControl.ctsRts) {
+    const int requestToSend = TIOCM_RTS;
+    Control(TIOCMBIS, &requestToSend);
+  }
   return true;
+}
+
+std::optional<qsizetype> SerialDevice::Read(std::span<char> buffer, std::chrono::milliseconds timeout,
+                                            std::optional<std::chrono::milliseconds> gap) {
+  PaceInput();
+  const std::optional<qsizetype> count = Channel::Read(buffer, timeout, gap);
+  PaceInput();
+  return count;
+}
+
+std::optional<qsizetype> SerialDevice::Write(QByteArrayView bytes) {
+  if (!AwaitDataSetReady()) return IsOpen() ? std::optional<qsizetype>(0) : std::nullopt;
+  return Channel::Write(bytes);
+}
+
+bool SerialDevice::AwaitDataSetReady() const {
+  if (!m_handshake) return true;
+  const Deadline deadline(kDataSetReadyLimit);
+  while (IsOpen()) {
+    const std::optional<ModemLines> lines = ReadModemLines();
+    if (!lines || lines->dataSetReady) return true;
+    if (deadline.HasPassed()) break;
+    Clock::Sleep(kDataSetReadyLook);
+  }
+  return false;
+}
+
+void SerialDevice::PaceInput() {
+  if (!m_handshake) return;
+  const qsizetype waiting = BytesAvailable();
+  if (!m_inputStopped && waiting >= kInputQueueSize - kStopInputRoom) {
+    m_inputStopped = true;
+    SetDataTerminalReady(false);
+  } else if (m_inputStopped && waiting <= kStartInputFill) {
+    m_inputStopped = false;
+    SetDataTerminalReady(true);
+  }
 }
 
 bool SerialDevice::DiscardInput() {
@@ -120,6 +176,8 @@ bool SerialDevice::SetDataTerminalReady(bool on) {
   if (!IsOpen()) return false;
   const int line = TIOCM_DTR;
   Control(on ? TIOCMBIS : TIOCMBIC, &line);
+  const std::scoped_lock lock(g_modemLineLock);
+  if (g_dataTerminalReadyWatch) g_dataTerminalReadyWatch(m_path, on);
   return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,7 +16,8 @@ enum class Parity { Unknown = -1, None = 0, Odd = 1, Even = 2, Mark = 3, Space =
 enum class StopBits : std::uint8_t { One = 0, OneAndAHalf = 1, Two = 2 };
 
 struct FlowControl {
-  /// Linux has no DSR/DTR handshake: DTR stays on and DSR is not looked at.
+  /// Output waits for the device's data-set-ready line, and data-terminal-ready tells the device when input may come.
+  /// Without it data-terminal-ready stays on and data-set-ready is not looked at.
   bool dsrDtr = false;
   bool ctsRts = false;
   bool xonXoff = false;
@@ -47,16 +50,37 @@ struct ModemLines {
 using ModemLineSource = std::function<std::optional<ModemLines>(const QString& devicePath)>;
 /// Stands in for the lines of devices that have none, as the pseudo-terminals of tests; empty ends it.
 void ReplaceModemLines(ModemLineSource source);
+/// Is told of every setting of a device's data-terminal-ready line, by the device's path.
+using DataTerminalReadyWatch = std::function<void(const QString& devicePath, bool on)>;
+/// Watches the line on devices that have none, as the pseudo-terminals of tests; empty ends it.
+void WatchDataTerminalReady(DataTerminalReadyWatch watch);
 
 /// A serial port in raw mode, held exclusively. A pseudo-terminal will do as well.
+///
+/// Under the DSR/DTR handshake, which the kernel does not keep, the port keeps it: a write waits for data-set-ready,
+/// and a read that finds the input queue nearly full lowers data-terminal-ready until it has been read down. A device
+/// whose lines cannot be read, as a pseudo-terminal, is written to as without the handshake.
 class SerialDevice : public Channel {
  public:
+  /// The input queue of the line discipline, and the room and the fill at which the handshake stops and starts the
+  /// device.
+  static constexpr qsizetype kInputQueueSize = 4096;
+  static constexpr qsizetype kStopInputRoom = 10;
+  static constexpr qsizetype kStartInputFill = 128;
+
   /// Opens the device that the port table gives for this COM number. False when there is none or it is in use.
   [[nodiscard]] bool Open(int portNumber, const LineSettings& settings);
 
   /// Waits for pending output first. A baud rate that is not positive leaves the speed as it is.
   bool Configure(const LineSettings& settings);
   bool DiscardInput();
+
+  /// As the channel's, with the handshake's pacing of the device.
+  [[nodiscard]] std::optional<qsizetype> Read(std::span<char> buffer, std::chrono::milliseconds timeout,
+                                              std::optional<std::chrono::milliseconds> gap = {});
+  /// As the channel's; under the handshake, what cannot go while data-set-ready stays off falls short.
+  [[nodiscard]] std::optional<qsizetype> Write(QByteArrayView bytes);
+
   bool SetBreak(bool on);
   /// Raises or lowers the data-terminal-ready line. A pseudo-terminal has none and refuses, which does no harm; false
   /// only for a closed port.
@@ -65,7 +89,14 @@ class SerialDevice : public Channel {
   [[nodiscard]] std::optional<ModemLines> ReadModemLines() const;
 
  private:
+  /// True when output may go: no handshake, data-set-ready on, or lines that cannot be read.
+  [[nodiscard]] bool AwaitDataSetReady() const;
+  /// Lowers or raises data-terminal-ready by how full the input queue is.
+  void PaceInput();
+
   QString m_path;
+  std::atomic<bool> m_handshake = false;
+  std::atomic<bool> m_inputStopped = false;
 };
 
 }  // namespace platform
