@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "instruments/drivers/packetlink/serial_stream.h"
 #include "instruments/drivers/packetlink/slip.h"
 #include "instruments/drivers/packetlink/snp.h"
 #include "instruments/drivers/packetlink/snp_comm.h"
@@ -296,6 +297,18 @@ TEST(SNPSerialLink, ACarrierThatDropsIsALostConnectionAtOnce) {
   SNPMsg awaited;
   awaited.SetData(Bytes({10}));
   EXPECT_FALSE(link.WaitForResponse(awaited, 3000ms)) << "every wait of a dropped link fails";
+}
+
+TEST(SNPSerialLink, FlushingACablePortRaisesDataTerminalReadyAndSendsAnEnd) {
+  test::FakeDevice device(1);
+  OverlappedComStream stream;
+  ASSERT_TRUE(stream.Open("COM1"));
+  const std::size_t settingsAtOpen = device.DataTerminalReadySettings().size();
+  stream.Flush();
+  EXPECT_TRUE(device.WaitFor(Bytes({0xC0})));
+  EXPECT_EQ(device.DataTerminalReadySettings().size(), settingsAtOpen + 1);
+  EXPECT_EQ(device.DataTerminalReadySettings().back(), true);
+  stream.Close();
 }
 
 TEST(SNPConnectionManager, SendsOnTheLinkItConnected) {

@@ -151,6 +151,7 @@ platform::LineSettings OverlappedComStream::configurePort() const {
 
 void OverlappedComStream::Flush() {
   if (getHandle() == platform::Channel::kNoHandle) return;
+  Device().SetDataTerminalReady(true);
   // A port that fails shows as a dropped connection to the reader thread.
   std::ignore = writeBlock(QByteArray(1, static_cast<char>(0xC0)));
 }
