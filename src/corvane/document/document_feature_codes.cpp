@@ -163,9 +163,14 @@ bool CCorvaneDoc::PromptForCodeAttributes(const QString& caption, bool noDefault
   return true;
 }
 
+bool CCorvaneDoc::DescriptionIsTypedCodes(const CNewRecordData& data) {
+  // A description that a routine proposes, a file brings or an editor keeps is no code, whatever the rows show.
+  return data.m_descriptionControl && GetSettings().m_features.useKdlInsteadOfDesc &&
+         !data.m_description.trimmed().isEmpty();
+}
+
 void CCorvaneDoc::TakeCodesOfDescription(CNewRecordData& data) {
-  if (!data.m_attributes.empty() || !GetSettings().m_features.useKdlInsteadOfDesc) return;
-  if (data.m_description.trimmed().isEmpty()) return;
+  if (!data.m_attributes.empty() || !DescriptionIsTypedCodes(data)) return;
   std::ignore = ApplyCodeToItems(data.m_description, data.m_attributes);
 }
 

@@ -167,9 +167,7 @@ bool CCorvaneDoc::PromptForPointData(CNewTrssPoint& data) {
 }
 
 bool CCorvaneDoc::AskForCodeAttributes(CNewTrssPoint& data) {
-  if (!data.m_attributes.empty() || !GetSettings().m_features.useKdlInsteadOfDesc ||
-      data.m_description.trimmed().isEmpty())
-    return true;
+  if (!data.m_attributes.empty() || !DescriptionIsTypedCodes(data)) return true;
   if (!ApplyCodeToItems(data.m_description, data.m_attributes) ||
       PromptForCodeAttributes(data.m_name, false, data.m_attributes))
     return true;

@@ -802,8 +802,10 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Loads the library that the job names, or else the one for new jobs when it lies in the job's folder, and draws
   /// the linework. Without either the program has an empty library, which still knows the standard control codes.
   void LoadJobFeatureLibrary();
-  /// While descriptions take feature codes, a builder that brings no codes of its own takes those of its
-  /// description.
+  /// Whether the builder's description is feature codes that the surveyor typed: it came from a description row
+  /// while the rows take feature codes. Any other description is only a description.
+  [[nodiscard]] static bool DescriptionIsTypedCodes(const CNewRecordData& data);
+  /// A builder that brings no codes of its own takes those of its description, where the surveyor typed them as codes.
   void TakeCodesOfDescription(CNewRecordData& data);
   bool StoreFeatureRecords(const CDbId& metaDataId, const KdlFeatureCodeInfoList& items);
   /// False when the point does not exist or has no feature records.

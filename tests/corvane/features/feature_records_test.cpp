@@ -482,14 +482,20 @@ TEST_F(FeatureRecords, HiddenLineworkIsNeitherDrawnNorRebuiltUntilItIsShownAgain
   EXPECT_THAT(Drawn(), IsEmpty());
 }
 
+// A description is read as codes only where the surveyor typed it into a row that takes them; one that a file or a
+// routine brings stays a description, however much it looks like a code.
 TEST_F(FeatureRecords, TypedCodesOfADescriptionReachTheJob) {
   GetSettings().m_features.useKdlInsteadOfDesc = true;
-  for (const auto& [name, description] : {std::pair{"1", "eop st"}, std::pair{"2", "eop"}}) {
+  CCompoundSmartDescCtrl row;
+  for (const auto& [name, description, typed] :
+       {std::tuple{"1", "eop st", true}, std::tuple{"2", "eop", true}, std::tuple{"3", "eop", false}}) {
     CNewKeyinPoint point(m_job, name, description, {std::atof(name) * 10, 0, 0});
+    if (typed) point.m_descriptionControl = &row;
     ASSERT_TRUE(m_job.StorePoint(point));
   }
   ASSERT_THAT(Records(), SizeIs(2));
   EXPECT_THAT(Drawn(), ElementsAre("eop: 1 2"));
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
 }
 
 // ---- Codes of a point being stored ----

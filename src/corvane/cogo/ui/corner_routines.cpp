@@ -152,7 +152,7 @@ void CCornerRoutine::OnStore() {
 
 bool CCornerRoutine::StoreCorner(const CornerSolution& solution) {
   CNewCogoPoint point(m_job.Document(), m_pointName, m_description, solution.corner);
-  TakeKdlAttributesFromControl(point.m_attributes, &m_descriptionRow);
+  TakeRowCodes(point, m_descriptionRow);
   point.m_layerId = GetRememberedLayerId(&m_job.Document(), LayerUse::Cogo);
   if (!m_job.Document().PromptForPointData(point)) return false;
   CPointRecord* stored = m_job.Document().StorePoint(point);

@@ -11,6 +11,7 @@
 #include "corvane/features/feature_state.h"
 #include "corvane/features/ui/pick_feature_code.h"
 #include "corvane/format/ui/plain_fields.h"
+#include "corvane/jobdata/builders/new_record_data.h"
 #include "corvane/settings/settings.h"
 #include "platform/ui/menu.h"
 
@@ -169,6 +170,11 @@ void TakeKdlAttributesFromControl(KdlFeatureCodeInfoList& list, CCompoundSmartDe
   CurrentFeatureCodeText().clear();
   row->m_featureCodeInfos.clear();
   list.clear();
+}
+
+void TakeRowCodes(CNewRecordData& point, CCompoundSmartDescCtrl& row) {
+  TakeKdlAttributesFromControl(point.m_attributes, &row);
+  point.m_descriptionControl = &row;
 }
 
 QString& CurrentFeatureCodeText() {

@@ -7,6 +7,8 @@
 
 namespace corvane {
 
+class CNewRecordData;
+
 /// The edit of a description row. Description codes are expanded as the surveyor leaves it, but not while the row
 /// takes feature codes, whose texts are to stay as typed.
 class CSmartDescriptionEdit : public CCleverEditDescription {
@@ -106,6 +108,11 @@ void DDX_SmartDescription(CDataExchange& dx, ControlId id, CCompoundSmartDescCtr
 /// program's current feature code. A row that takes a plain description gives none, and clears its list and the current
 /// feature code. A missing row, or one without a window yet, leaves the list as it is.
 void TakeKdlAttributesFromControl(KdlFeatureCodeInfoList& list, CCompoundSmartDescCtrl* row);
+
+/// The point takes the row's feature codes and attributes as TakeKdlAttributesFromControl gives them, and the row
+/// itself, so that the store reads the description as codes only where the surveyor typed it into a row that takes
+/// them.
+void TakeRowCodes(CNewRecordData& point, CCompoundSmartDescCtrl& row);
 
 /// The feature code that the description rows last took, which the point stores read.
 QString& CurrentFeatureCodeText();

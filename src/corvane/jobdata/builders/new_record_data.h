@@ -85,7 +85,8 @@ class CNewRecordData {
   KdlFeatureCodeInfoList m_attributes;
   CStillPictureBuffer m_pictures;
   PointPrompts m_prompts;
-  /// The screen's description row, whose attributes are kept in step with these; borrowed, and may be null.
+  /// The screen's description row, whose attributes are kept in step with these; borrowed, and may be null. Only a
+  /// description that came from such a row, while the rows take feature codes, is read as the point's codes.
   CCompoundSmartDescCtrl* m_descriptionControl = nullptr;
   /// Written by the document: the metadata record of a keyed-in point, otherwise the observation or stake record.
   CDbId m_storedRecordId;

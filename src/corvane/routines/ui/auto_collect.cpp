@@ -589,7 +589,7 @@ void CAutoCollectCollect::StorePoint(const CShotData& shot) {
   point.m_target = m_setup.Job().Setup().GetCurrentTarget();
   point.m_prompts = {};
   point.m_prompts.attributes = first && m_setup.Job().Settings().ShouldPromptForAttributes(m_setup.Job().Document());
-  TakeKdlAttributesFromControl(point.m_attributes, &descriptionRow);
+  TakeRowCodes(point, descriptionRow);
   FeedGpsAssistFromTracking(m_setup.Job().Setup(), m_shot, /*isShot=*/true, /*countUnusable=*/true);
   if (!first) {
     point.m_attributes = m_attributes;

@@ -211,7 +211,7 @@ bool CRecordMode::StoreShot(CShotData shot) {
   point.m_prompts = {};
   point.m_prompts.description = promptDescription;
   point.m_prompts.attributes = GetSettings().ShouldPromptForAttributes(m_job.Document());
-  TakeKdlAttributesFromControl(point.m_attributes, &m_descriptionRow);
+  TakeRowCodes(point, m_descriptionRow);
   if ((point.m_prompts.description || point.m_prompts.attributes) && !m_job.Document().PromptForPointData(point))
     return false;
   const CPointRecord* stored = m_job.Document().StorePoint(point);

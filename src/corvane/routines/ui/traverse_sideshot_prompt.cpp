@@ -25,8 +25,7 @@ constexpr ControlId kAttributes{3741};
 constexpr TextId kDropNewPictures{5117};
 constexpr TextId kChangeTarget{6975};
 constexpr int kTargetChanged = 18;
-/// A text for the layer row or the description, such as the layer that the library gives a code of the attribute row;
-/// lParam points to the QString.
+/// The layer that the library gives a code of the attribute row; lParam points to its name.
 constexpr MessageId kMsgText{0x800D};
 
 /// A layer typed with the control layer's name goes beside it, so that no survey point lands on the control layer.
@@ -161,12 +160,9 @@ void CTraverseSideshotPrompt::OnCancel() {
 }
 
 void CTraverseSideshotPrompt::TakeText(const QString& text) {
-  if (m_prompts.layer) {
-    m_layerRow.SelectLayerByName(text, m_initialLayerId);
-    return;
-  }
-  m_description = text;
-  m_descriptionRow.SetText(text);
+  // The text is the layer that the library gives a code. Without a layer row it is dropped: taken as the description
+  // it would become the point's code, and the next points', while the rows take feature codes.
+  if (m_prompts.layer) m_layerRow.SelectLayerByName(text, m_initialLayerId);
 }
 
 bool CTraverseSideshotPrompt::OnInstrumentMessage(Param code, Param /*value*/) {

@@ -9,8 +9,7 @@ namespace corvane {
 void TakeDescriptionRow(CNewRecordData& point, CCompoundSmartDescCtrl& row, PromptGroup group) {
   // The codes are readied first, so that the values entered for them reach the point.
   const bool drawsLines = row.ApplyCodeToLinework();
-  TakeKdlAttributesFromControl(point.m_attributes, &row);
-  point.m_descriptionControl = &row;
+  TakeRowCodes(point, row);
   point.m_prompts.attributes = drawsLines || GetSettings().ShouldPromptForAttributes(point.GetJob(), group);
 }
 

@@ -269,7 +269,7 @@ bool CGpsPostProcessStatic::TakeExistingPoint(CPointRecord& point, bool codeChan
   if (codeChanged) {
     CNewKeyinPoint update(Job().Document(), m_pointName, DescriptionFromControl(), point.GetGeodeticPosition(),
                           CoordinateKind::Geodetic);
-    TakeKdlAttributesFromControl(update.m_attributes, &m_descriptionRow);
+    TakeRowCodes(update, m_descriptionRow);
     if (!Job().Document().ResolveExistingPoint(point, update, true, false)) return false;
   }
   PlayFeedbackSound(FeedbackSound::Success);

@@ -290,7 +290,7 @@ bool CPlaneAndVertAngleOffset::StorePlanePoint() {
   location.z = stationLocation.z + instrumentHeight + observation.m_verticalDistance;
 
   CNewCogoPoint point(m_job.Document(), m_pointName, m_description, location);
-  TakeKdlAttributesFromControl(point.m_attributes, &m_descriptionRow);
+  TakeRowCodes(point, m_descriptionRow);
   point.m_layerId = GetRememberedLayerId(&m_job.Document(), LayerUse::Cogo);
   if (!m_job.Document().PromptForPointData(point)) return false;
   CPointRecord* stored = m_job.Document().StorePoint(point);

@@ -335,7 +335,7 @@ void CRadialSideshots_SS::ShowResults(const CShotData& raw, const CShotData& pre
 
   CNewTrssPoint point(m_routine->Job().Document(), m_pointName, m_sets->m_codeMode ? QString() : m_sets->m_description,
                       preview);
-  TakeKdlAttributesFromControl(point.m_attributes, &m_descriptionRow);
+  TakeRowCodes(point, m_descriptionRow);
   const CLocation location =
       withDistance ? m_routine->Job().Document().ComputeShotLocation(point) : CLocation::InitNull();
   const CTemporaryPointRecord temporary(m_pointName, point.m_description, location);
