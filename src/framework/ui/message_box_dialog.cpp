@@ -28,6 +28,8 @@ constexpr TextId kDoNotShowAgain{15077};
 
 // What the buttons have to themselves in the smallest window.
 constexpr int kRoomForButtons = 400;
+/// Buttons whose gaps would be this narrow or narrower stand one above the other.
+constexpr int kNarrowestGap = 5;
 
 struct Choice {
   ControlId button;
@@ -48,6 +50,13 @@ std::vector<Choice> ChoicesOf(MessageStyle style) {
     default:
       return {{kOkButton, Ok}};
   }
+}
+
+/// The text with an empty line below it, unless it ends with a line break of its own.
+QString WithRoomBelow(QString text) {
+  text.remove('\r');
+  if (!text.endsWith('\n')) text += QStringLiteral("\n ");
+  return text;
 }
 
 MessageStyle IconToShow(MessageStyle style) {
@@ -102,7 +111,7 @@ void CMessageBoxCE::DoDataExchange(CDataExchange& dx) {
 void CMessageBoxCE::OnInitDialog() {
   CDialogCEShared::OnInitDialog();
   BringToTop();
-  SetDlgItemText(kText, m_text.trimmed().remove('\r'));
+  SetDlgItemText(kText, WithRoomBelow(m_text));
   ShowIcon();
   ShowButtons();
   ShowDlgItem(kDoNotShow, m_offerDoNotShow);
@@ -141,10 +150,13 @@ void CMessageBoxCE::ShowButtons() {
 }
 
 void CMessageBoxCE::StackButtonsIfTooWide() {
+  // Only labels of the caller's own can be too long to stand side by side.
+  if (m_yesLabel.isEmpty() && m_noLabel.isEmpty()) return;
+  const std::vector<Choice> choices = ChoicesOf(m_style);
   int width = 0;
-  for (const Choice& choice : ChoicesOf(m_style))
-    width += Item(choice.button).Widget().sizeHint().width() + kControlSpacing;
-  if (width <= kRoomForButtons) return;
+  for (const Choice& choice : choices) width += Item(choice.button).Widget().sizeHint().width();
+  const int gaps = static_cast<int>(choices.size()) + 1;
+  if ((kRoomForButtons - width) / gaps > kNarrowestGap) return;
   qobject_cast<QBoxLayout*>(Item(kOkButton).Widget().parentWidget()->layout())->setDirection(QBoxLayout::TopToBottom);
 }
 

@@ -104,6 +104,25 @@ TEST_F(DialogTest, AMessageOfTwoLinesShowsWholeInTheLargeAndTheSmallestWindow) {
   }
 }
 
+TEST_F(DialogTest, AMessageKeepsAnEmptyLineBelowItsTextUnlessItEndsWithALineBreak) {
+  constexpr ControlId kText{15010};
+  const struct {
+    const char* given;
+    const char* shown;
+  } cases[] = {
+      {"Point 7 stored.", "Point 7 stored.\n "},
+      {"Point 7 stored.\r\n", "Point 7 stored.\n"},
+      {"  Point 7\n\nstored.", "  Point 7\n\nstored.\n "},
+  };
+  for (const auto& [given, shown] : cases) {
+    surveyor.ExpectMessage("Point 7", [&] {
+      EXPECT_EQ(surveyor.Text(kText), shown) << given;
+      surveyor.Press(Qt::Key_Return);
+    });
+    std::ignore = MessageBoxTextType(given, Ok);
+  }
+}
+
 TEST_F(DialogTest, ARememberedAnswerSurvivesARestartButCancelDoesNot) {
   const TextId question{90000};
   DefineResource(question,
