@@ -45,13 +45,10 @@ void SearchWhenIdle(InstrumentHandle instrument) {
 }
 
 void Stop(InstrumentHandle instrument) {
-  const bool smart = Can(instrument, InstCaps::SmartConnection);
-  if (smart && Can(instrument, InstCaps::AutoLock)) {
-    if (iSmartDetect(instrument)) return CCorvaneApp::StopInstrument();
-  } else if (Can(instrument, InstCaps::AutoLock)) {
-    return CCorvaneApp::StopInstrument();
-  }
-  PlayFeedbackSound(FeedbackSound::Error);
+  if (!Can(instrument, InstCaps::AutoLock)) return PlayFeedbackSound(FeedbackSound::Error);
+  // An instrument that connects by itself and is not connected yet has nothing to stop; that is no error.
+  if (Can(instrument, InstCaps::SmartConnection) && !iSmartDetect(instrument)) return;
+  CCorvaneApp::StopInstrument();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "instruments/capabilities.h"
 #include "instruments/instruments.h"
 #include "support/instruments/scripted_instrument.h"
+#include "support/sound_recorder.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -21,8 +22,10 @@ TEST(InstrumentHotKeys, StopOnlyWhatCanSearchAndTrack) {
     EXPECT_EQ(robotic.Count("Stop"), 1);
   }
   test::ScriptedInstrument mechanical(Kind::Mechanical);
+  const test::SoundRecorder heard;
   RunHotKeyAction(HotKeyAction::Stop);
   EXPECT_EQ(mechanical.Count("Stop"), 0) << "nothing to stop: only the error sound";
+  EXPECT_THAT(heard.sounds, testing::ElementsAre(FeedbackSound::Error));
 }
 
 TEST(InstrumentHotKeys, AnInstrumentThatConnectsByItselfNeitherSearchesNorStopsWithoutItsLink) {
@@ -33,8 +36,10 @@ TEST(InstrumentHotKeys, AnInstrumentThatConnectsByItselfNeitherSearchesNorStopsW
   robotic.Change([](test::ScriptedState& state) { state.m_reachable = false; });
   RunHotKeyAction(HotKeyAction::SearchWhenIdle);
   EXPECT_EQ(robotic.Count("Search"), 0);
+  const test::SoundRecorder heard;
   RunHotKeyAction(HotKeyAction::Stop);
   EXPECT_EQ(robotic.Count("Stop"), 0);
+  EXPECT_THAT(heard.sounds, testing::Not(testing::Contains(FeedbackSound::Error))) << "nothing to stop is no error";
 }
 
 TEST(InstrumentHotKeys, InGnssModeEachKeyTellsWhyItDoesNothingButTheCompensatorsSecondKeepsQuiet) {
