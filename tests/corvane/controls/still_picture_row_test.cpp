@@ -127,6 +127,25 @@ TEST(StillPictureRow, AFileFromElsewhereNeverTakesThePlaceOfAPictureOfItsName) {
   EXPECT_TRUE(QFile::exists(held)) << "the picture that was there stays";
 }
 
+TEST(StillPictureRow, AnotherPictureOfAListedNameIsListedUnderAFreeName) {
+  JobBuilder job("Survey7");
+  test::Surveyor surveyor;
+  const QString firstCard = test::WriteFile("Card1/IMG_0001.jpg", "first card");
+  const QString secondCard = test::WriteFile("Card2/IMG_0001.jpg", "second card");
+  CCompoundStillPictureControl row;
+  CStillPictureBuffer pictures;
+  RowScreen screen({"Pictures"}, [&](CDataExchange& dx) { DDX_CompoundStillPicture(dx, kRow, row, pictures); });
+  surveyor.Run(screen, [&] {
+    for (const QString& path : {firstCard, secondCard, firstCard}) Attach(surveyor, job, path);
+    EXPECT_EQ(surveyor.Entries({kRow, kPictures}), QStringList({"IMG_0001", "IMG_0001_2"}))
+        << "the second card's picture is kept, the first card's only once";
+    surveyor.Ok();
+  });
+  QFile copy(QDir(JobFolder(job)).filePath("IMG_0001_2.jpg"));
+  ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copy.readAll(), "second card");
+}
+
 TEST(StillPictureRow, RemovingTheOnlyPictureLeavesThePlaceholder) {
   JobBuilder job("Survey7");
   test::Surveyor surveyor;

@@ -180,7 +180,12 @@ void CCompoundStillPictureControl::Attach() {
   if (chooser.DoModal() != DialogResult::Ok) return;
   const QFileInfo chosen(chooser.GetPathName());
   auto [name, kind] = SplitPictureFileName(chosen.completeBaseName(), JobName());
-  if (Item<CCustomComboBox>(kPictures).FindStringExact(-1, name) >= 0) return;
+  if (Item<CCustomComboBox>(kPictures).FindStringExact(-1, name) >= 0) {
+    // The listed picture of that name may be the one chosen; another, as cards number theirs alike, needs a name of
+    // its own.
+    if (IsListedPicture(name, kind, chosen)) return;
+    name = FreePictureName(kind, name);
+  }
 
   // The job finds a picture by its name in its own folder, so a file from elsewhere is copied there first.
   const QDir folder(JobFolder());
@@ -201,6 +206,13 @@ void CCompoundStillPictureControl::Attach() {
     }
   }
   AddPicture(name, kind);
+}
+
+bool CCompoundStillPictureControl::IsListedPicture(const QString& name, PictureNamingKind kind,
+                                                   const QFileInfo& chosen) const {
+  QString listed = PathOf(name);
+  if (listed.isEmpty()) listed = QDir(JobFolder()).filePath(GetStillPictureFileName(kind, name, JobName()));
+  return QFileInfo(listed) == chosen || HaveSameContents(listed, chosen.absoluteFilePath());
 }
 
 bool CCompoundStillPictureControl::HaveSameContents(const QString& first, const QString& second) {

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+class QFileInfo;
+
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/jobdata/pictures/still_picture_buffer.h"
 
@@ -43,6 +45,8 @@ class CCompoundStillPictureControl : public CCompoundControl {
   /// The name with the first number after it that neither the list nor a file of the job folder has.
   [[nodiscard]] QString FreePictureName(PictureNamingKind kind, const QString& name);
   [[nodiscard]] static bool HaveSameContents(const QString& first, const QString& second);
+  /// Whether the chosen file is the picture that the row lists under the name.
+  [[nodiscard]] bool IsListedPicture(const QString& name, PictureNamingKind kind, const QFileInfo& chosen) const;
   void View();
   void Remove();
   void OnDescriptionTyped();
