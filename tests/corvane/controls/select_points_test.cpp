@@ -3,6 +3,7 @@
 #include "corvane/controls/points/select_design_points_row.h"
 #include "corvane/controls/points/select_points_row.h"
 #include "corvane/controls/points/selection_dialogs.h"
+#include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/layer_row.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -73,6 +74,35 @@ TEST_F(SelectPoints, ASetWithATemporaryPointIsRefusedUnlessTheScreenDoesNotChang
       }
     });
     EXPECT_EQ(result, checks ? DialogResult::Cancel : DialogResult::Ok);
+  }
+}
+
+TEST_F(SelectPoints, AListTakesTheNamedPointsAndALinesTextThePointsOfTheLine) {
+  const struct {
+    const char* typed;
+    const char* chosen;
+  } cases[] = {
+      {"3,1-2", "1 2 3"},
+      {"2(3)1,3", "1 2 3"},
+      {"1,2(3)7", ""},
+  };
+  for (const auto& [typed, chosen] : cases) {
+    SCOPED_TRACE(typed);
+    CCompoundSelectPointsControl row;
+    CSelection selection(&job.GetRecordDatabase());
+    RowScreen screen({"Points"}, [&](CDataExchange& dx) { DDX_CompoundSelection(dx, kRow, row, selection); });
+    surveyor.Run(screen, [&] {
+      surveyor.Expect(DialogId{1896}, [&] {
+        surveyor.Type(ControlId{539}, typed);
+        surveyor.Ok();
+      });
+      if (QString(typed).endsWith('7')) surveyor.ExpectMessage(PointListFault(PointListResult::UnknownPoint));
+      surveyor.Click({kRow, ControlId{721}});
+      QStringList names = Chosen(row.GetSelection()).split(' ', Qt::SkipEmptyParts);
+      names.sort();
+      EXPECT_EQ(names.join(' '), chosen);
+      surveyor.Cancel();
+    });
   }
 }
 

@@ -9,6 +9,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_list_iterator.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/quick_access_map.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/selection.h"
@@ -73,15 +74,34 @@ void AddByControlLayer(CSelection& set, bool onIt) {
   if (AddWhere(set, test, /*temporaryToo=*/onIt) == 0) MessageBoxById(kNoneFound);
 }
 
+/// Takes the points of a line's text, with its arcs, as the line would join them; a text that makes no line is
+/// refused with its fault, and nothing is taken.
+void AddPointsOfLineText(CSelection& set, CJobFileDoc& job, const QString& text) {
+  CPolyRecord line(job, PolyKind::Polyline);
+  if (const PointListResult result = line.BuildFromText(job, text); result != PointListResult::Built) {
+    MessageBoxById(PointListFault(result));
+    return;
+  }
+  int position = 0;
+  while (CPointRecord* point = line.GetNextPoint(position)) {
+    if (IsStored(*point)) set.SetSelected(*point, true);
+  }
+}
+
 bool ReplaceByList(CSelection& set, platform::Window* parent) {
   CPointList list(parent);
   if (list.DoModal() != DialogResult::Ok) return false;
   set.Clear();
-  if (const CJobFileDoc* job = Job()) {
-    CPointListIterator points(job->GetPointDatabase(), list.m_strText);
-    while (CPointRecord* point = points.NextPoint()) {
-      if (IsStored(*point)) set.SetSelected(*point, true);
-    }
+  CJobFileDoc* job = Job();
+  if (!job) return true;
+  // The list dialog is the line rows' too, so the text may be a line's with arcs between its points.
+  if (list.m_strText.contains(u'(')) {
+    AddPointsOfLineText(set, *job, list.m_strText);
+    return true;
+  }
+  CPointListIterator points(job->GetPointDatabase(), list.m_strText);
+  while (CPointRecord* point = points.NextPoint()) {
+    if (IsStored(*point)) set.SetSelected(*point, true);
   }
   return true;
 }
