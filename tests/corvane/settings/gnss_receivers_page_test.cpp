@@ -2,6 +2,7 @@
 
 #include "corvane/controls/small_controls.h"
 #include "corvane/document/job_document.h"
+#include "corvane/gnss/receivers/gnss_networks_manager.h"
 #include "corvane/settings/receiver_import_names.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/ui/gnss_receiver_list.h"
@@ -153,6 +154,34 @@ TEST_F(ReceiversPage, TheProfilesToExportAreTakenOnlyWithSomethingTicked) {
   QStringList exported;
   ASSERT_TRUE(rtkGetInstrumentListForImport(path, exported));
   EXPECT_EQ(exported, QStringList({"Rover"}));
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(ReceiversPage, TheNetworksPageShowsTheCorrectionFormatWithItsLabelOnlyForAStream) {
+  constexpr ControlId kFormat{3721};
+  constexpr ControlId kFormatLabel{3929};
+  CGnssNetworksManager& networks = GetGnssNetworksManager();
+  CGnssNetworkData caster;
+  caster.m_address = "caster.example";
+  caster.m_port = 2101;
+  CGnssNetworkData stream = caster;
+  stream.m_mode = GnssNetworkMode::RoverStream;
+  stream.m_correctionFormat = CorrectionFormat::Rtcm30;
+  ASSERT_TRUE(networks.WriteNetwork("Caster", caster) && networks.WriteNetwork("Stream", stream));
+  for (const auto& [name, shown] : {std::pair{"Caster", false}, std::pair{"Stream", true}}) {
+    ASSERT_TRUE(networks.SetCurrentNetwork(name));
+    test_settings::OpenDeviceSettings(surveyor, [&, shown] {
+      surveyor.Choose(test_settings::kPageTabs, "Networks");
+      EXPECT_EQ(surveyor.IsVisible(kFormat), shown) << name;
+      EXPECT_EQ(surveyor.IsVisible(kFormatLabel), shown) << name;
+      surveyor.Cancel();
+    });
+  }
 }
 
 }  // namespace

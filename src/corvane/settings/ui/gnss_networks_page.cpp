@@ -11,6 +11,7 @@ constexpr DialogId kLayout{20994};
 constexpr ControlId kListPlace{3593};
 constexpr ControlId kAddress{3588};
 constexpr ControlId kFormat{3721};
+constexpr ControlId kFormatLabel{3929};
 constexpr TextId kPortOnly{7629};
 constexpr int kRowHeight = 48;
 
@@ -49,7 +50,7 @@ void CProgramSettingsGnssNetworks::ShowCurrentNetwork() {
   const bool stream =
       network.m_mode == GnssNetworkMode::RoverStream || network.m_detectedNetworkType == DetectedNetworkType::Stream;
   SetDlgItemText(kFormat, rtkGetCorrectionFormatString(network.m_correctionFormat));
-  ShowDlgItem(kFormat, stream);
+  ShowDlgItems({kFormat, kFormatLabel}, stream);
 }
 
 }  // namespace corvane
