@@ -1,3 +1,4 @@
+#include "corvane/format/unit_names.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/map_ctrl.h"
@@ -80,6 +81,21 @@ TEST_F(MapMeasuring, GivesTheOffsetOfAPointFromALineThroughTwoOthers) {
   EXPECT_FALSE(m_map.GetPreviewItems().overlayLines.empty()) << "a line from the point to its foot";
 }
 
+TEST_F(MapMeasuring, TheOffsetOnTheMapNamesItsUnitInAFeetJob) {
+  m_job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  m_job.AddPoint("1", {100, 100, 0});
+  m_job.AddPoint("2", {200, 100, 0});
+  m_job.AddPoint("4", {250, 130, 0});
+  ShowMap();
+  Choose(5, PixelOf(250, 130));
+  Tap(PixelOf(100, 100));
+  Tap(PixelOf(200, 100));
+  ASSERT_GE(m_map.GetMessageLines().size(), 2U);
+  // 30 m is 98.425 US survey feet (of 1200/3937 m).
+  const QString offset = m_map.GetMessageLines()[1];
+  EXPECT_TRUE(offset.contains("98.425 " + GetDistanceUnitName())) << offset.toStdString();
+}
+
 TEST_F(MapMeasuring, NamesTheSegmentThatItMeasuresTo) {
   CPointRecord& a = m_job.AddPoint("1", {100, 100, 0});
   CPointRecord& b = m_job.AddPoint("2", {200, 100, 0});
@@ -94,6 +110,25 @@ TEST_F(MapMeasuring, NamesTheSegmentThatItMeasuresTo) {
   ASSERT_FALSE(m_map.GetMessageLines().isEmpty());
   EXPECT_TRUE(m_map.GetMessageLines()[0].endsWith("2 - 3"))
       << "the segment nearest the location, not the one tapped: " << m_map.GetMessageLines()[0].toStdString();
+}
+
+TEST_F(MapMeasuring, APointSquareToTwoSegmentsOfAPolylineGetsABlockForEach) {
+  CPointRecord& a = m_job.AddPoint("1", {100, 100, 0});
+  CPointRecord& b = m_job.AddPoint("2", {200, 100, 0});
+  CPointRecord& c = m_job.AddPoint("3", {200, 200, 0});
+  m_job.AddPoint("4", {170, 140, 0});
+  auto line = std::make_unique<CPolyRecord>(PolyKind::Polyline);
+  for (CPointRecord* point : {&a, &b, &c}) line->AppendPoint(*point);
+  ASSERT_NE(m_job.GetRecordDatabase().AddRecord(std::move(line)), nullptr);
+  ShowMap();
+  Choose(5, PixelOf(170, 140));
+  Tap(PixelOf(150, 100));
+  QStringList headings;
+  for (const auto& result : m_map.GetResults().GetCache()) {
+    if (result.label.contains("segment")) headings << result.label;
+  }
+  // The segment 2-3 lies 30 away, the segment 1-2 40.
+  EXPECT_EQ(headings, QStringList({"Nearest segment", "Another segment square to the point"}));
 }
 
 TEST_F(MapMeasuring, MeasuresTheAnglesAtAVertex) {

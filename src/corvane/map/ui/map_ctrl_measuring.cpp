@@ -34,6 +34,8 @@ constexpr TextId kAngleDistances{6964};
 constexpr TextId kLeftOfLine{1158};
 constexpr TextId kRightOfLine{2152};
 constexpr TextId kNoNearestSegment{1128};
+constexpr TextId kNearestSegment{3391};
+constexpr TextId kOtherSegment{3108};
 constexpr TextId kAnglesUnknown{1186};
 constexpr TextId kLinePointsCoincide{1289};
 constexpr TextId kInverseCaption{4129};
@@ -56,6 +58,8 @@ constexpr TextId kAlignmentText{1655};
 constexpr ColorRef kCommandLineColour = 0xC0C0C0;
 constexpr IconId kMarkIcon{15079};
 constexpr double kOnLine = 0.001;
+/// The map's lines are read in the field without the results' unit column, so each length names its unit.
+constexpr TextForm kWithUnit{.withUnit = true};
 
 QString Text(TextId id) {
   return framework::LoadResourceString(id);
@@ -69,7 +73,7 @@ QString SideText(double offset) {
 /// Two lines on the map: where along the line the point lies and to which side, and the direction to the line.
 QStringList OffsetLines(double station, double offset, double direction) {
   return {framework::FormatResourceToString(kStationAndOffset, FormatStation(station), SideText(offset),
-                                            FormatDistance(std::abs(offset))),
+                                            FormatDistance(std::abs(offset), kWithUnit)),
           framework::FormatResourceToString(kDirectionToLine, FormatDirection(direction))};
 }
 
@@ -117,10 +121,10 @@ bool CMapCtrl::RunMapCommandTap(QPoint pixel) {
 void CMapCtrl::ShowInverse(const CPointRecord& first, const CPointRecord& second) {
   const Inverse3D inverse = first.GetGridLocation().InverseTo3D(second.GetGridLocation());
   m_messageLines.append(framework::FormatResourceToString(kDirectionAndDistance, FormatDirection(inverse.direction),
-                                                          FormatDistance(inverse.distance)));
+                                                          FormatDistance(inverse.distance, kWithUnit)));
   if (IsSet(inverse.dElevation)) {
     m_messageLines.append(
-        framework::FormatResourceToString(kHeightDifference, FormatVerticalDistance(inverse.dElevation)));
+        framework::FormatResourceToString(kHeightDifference, FormatVerticalDistance(inverse.dElevation, kWithUnit)));
   }
   m_results.AddInverseLines(first, second, inverse);
   m_results.AddBlankLine();
@@ -149,7 +153,8 @@ void CMapCtrl::ShowPointToPolylineOffset(const CPointRecord& point, const CPolyR
     MessageBoxById(kNoNearestSegment);
     return;
   }
-  const auto report = [&](const Projection& projection) {
+  const auto report = [&](const Projection& projection, TextId heading) {
+    m_results.AddLine(ResultLabel(heading));
     CLocation foot = projection.foot;
     if (const auto onLine = line.LocationAndElevationAtStation(projection.station)) foot.z = onLine->location.z;
     const Inverse3D toFoot = p.InverseTo3D(foot);
@@ -164,14 +169,14 @@ void CMapCtrl::ShowPointToPolylineOffset(const CPointRecord& point, const CPolyR
     AddCommandLine(p, foot);
     return toFoot.direction;
   };
-  const double direction = report(*nearest);
+  const double direction = report(*nearest, kNearestSegment);
   m_messageLines.append(OffsetLines(nearest->station, nearest->offset, direction));
   AddMark(p);
   // Every other segment onto which the point falls square, for a polyline that bends back past it.
   for (const auto& segment : line.HorizontalSegments()) {
     if (segment.get() == nearest->segment) continue;
     const auto other = segment->ProjectPoint(p);
-    if (other && other->foot.HorizontalDistanceTo(nearest->foot) > 0.0) report(*other);
+    if (other && other->foot.HorizontalDistanceTo(nearest->foot) > 0.0) report(*other, kOtherSegment);
   }
   m_results.AddBlankLine();
 }
@@ -364,8 +369,8 @@ void CMapCtrl::OnTapAngle(QPoint pixel) {
       framework::FormatResourceToString(kAngleNames, back->GetName(), vertex->GetName(), picked->GetName()));
   m_messageLines.append(framework::FormatResourceToString(kAngles, angles ? FormatAngleDefault(angles->clockwise) : "",
                                                           angles ? FormatAngleDefault(angles->counterClockwise) : ""));
-  m_messageLines.append(framework::FormatResourceToString(kAngleDistances, FormatDistance(toBack.distance),
-                                                          FormatDistance(toAhead.distance)));
+  m_messageLines.append(framework::FormatResourceToString(kAngleDistances, FormatDistance(toBack.distance, kWithUnit),
+                                                          FormatDistance(toAhead.distance, kWithUnit)));
   m_results.AddLine(ResultLabel(kAngleCaption));
   m_results.AddNamedObjectLine(ResultLabel(kBackPointLabel), back);
   m_results.AddNamedObjectLine(ResultLabel(kVertexLabel), vertex);
