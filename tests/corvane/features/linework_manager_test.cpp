@@ -24,7 +24,7 @@ constexpr ControlId kView{3769};
 
 constexpr char kLibrary[] = R"(<FeatureLibrary>
   <Features>
-    <Feature code="FENCE" type="Line"/>
+    <Feature code="FENCE" type="Line" description="Fence"/>
     <Feature code="EOP" type="Line"/>
   </Features>
 </FeatureLibrary>)";
@@ -83,7 +83,8 @@ TEST_F(LineworkManager, ListsEachLineWithItsPointsTheLatestFeatureFirst) {
   Store("B", 1, "FENCE1", "jpt X");
   Store("C", 2, "FENCE1", "");
   Store("D", 3, "EOP", "st");
-  EXPECT_THAT(Rows(), ElementsAre("EOP|EOP|Start|D", "FENCE|FENCE1|Line open|A,B-X,C"));
+  EXPECT_THAT(Rows(), ElementsAre("EOP|EOP|Start|D", "Fence|FENCE1|Line open|A,B-X,C"))
+      << "the library's name of the feature, its code where it gives none";
 }
 
 TEST_F(LineworkManager, SettingsThatDrawTheLinesAnewFillTheListAgain) {
@@ -95,7 +96,7 @@ TEST_F(LineworkManager, SettingsThatDrawTheLinesAnewFillTheListAgain) {
   OpenTheManager([&] {
     const auto& list = dynamic_cast<CEasyListCtrl&>(*m_surveyor.Find(kLines));
     ASSERT_EQ(list.GetItemCount(), 1);
-    EXPECT_EQ(list.GetItemText(0, 0), "FENCE");
+    EXPECT_EQ(list.GetItemText(0, 0), "Fence");
     // Without a library the job's lines are drawn again, as lines of codes that no library knows.
     m_surveyor.Expect(kSettings, [&] {
       m_surveyor.Click(kNoLibrary);

@@ -86,6 +86,13 @@ QString UndrawnState(const Node& start, const CKdlFeatureDefinition* definition)
   return kUnknown.toString();
 }
 
+/// How the library names the feature: its description, or its code where it has none; "---" for a code it lacks.
+QString FeatureName(const CKdlFeatureDefinition* definition) {
+  if (!definition) return kUnknown.toString();
+  const QString description = definition->description.trimmed();
+  return description.isEmpty() ? definition->code : description;
+}
+
 }  // namespace
 
 CKdlAutoLineworkMgr::CKdlAutoLineworkMgr(const JobHandle& job, Window* parent)
@@ -136,8 +143,7 @@ void CKdlAutoLineworkMgr::AddLineRow(const CKdlFeatureOnMap& feature, const Node
     if (node->code == JoinToPoint) points += u'-' + node->target;
   }
   auto& list = Item<CEasyListCtrl>(kLines);
-  const int row = list.InsertItem(0, definition ? definition->code : kUnknown.toString(),
-                                  m_hasLibraryFile ? ImageOf(definition) + 1 : -1);
+  const int row = list.InsertItem(0, FeatureName(definition), m_hasLibraryFile ? ImageOf(definition) + 1 : -1);
   list.SetItemText(row, 1, feature.GetKey());
   list.SetItemText(row, 2, LineState(start));
   list.SetItemText(row, 3, points);
@@ -147,8 +153,7 @@ void CKdlAutoLineworkMgr::AddLineRow(const CKdlFeatureOnMap& feature, const Node
 void CKdlAutoLineworkMgr::AddStartRow(const CKdlFeatureOnMap& feature, const Node& start) {
   const CKdlFeatureDefinition* definition = DefinitionOf(feature);
   auto& list = Item<CEasyListCtrl>(kLines);
-  const int row = list.InsertItem(0, definition ? definition->code : kUnknown.toString(),
-                                  m_hasLibraryFile ? ImageOf(definition) + 1 : -1);
+  const int row = list.InsertItem(0, FeatureName(definition), m_hasLibraryFile ? ImageOf(definition) + 1 : -1);
   list.SetItemText(row, 1, feature.GetKey());
   list.SetItemText(row, 2, UndrawnState(start, definition));
   list.SetItemText(row, 3, PointOf(m_job.Document(), start)->GetName());
