@@ -70,6 +70,7 @@ TEST(ResultLines, OffsetsNameTheirSideAndAreRememberedInFull) {
                                        "Offset|---|m", "Side|---|", "Grade|12.500|%"));
   ASSERT_EQ(GetPastResults().GetResults().size(), 3U);
   EXPECT_EQ(GetPastResults().GetResults().front().value, "2.51234");
+  EXPECT_EQ(GetPastResults().GetResults().back().value, "") << "an unset offset is remembered empty";
 }
 
 TEST(ResultLines, GroundValuesScaleOnlyWhatIsHorizontal) {

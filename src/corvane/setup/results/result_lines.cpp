@@ -124,7 +124,8 @@ void ResultLines::AddSignedDistanceLine(const ResultLabel& label, double distanc
   const double size = IsSet(distance) ? std::abs(distance) : kUnset;
   AddLine(label, FormatDistance(size), GetDistanceUnitName());
   if (withSide) AddLine(kSide, SideName(distance));
-  Remember(label, IsSet(size) ? FormatDistance(size, kEditForm) : FormatUnset(), {});
+  // An unset offset is remembered empty, as every unset value is, so that no "---" is ever taken back into a field.
+  Remember(label, IsSet(size) ? FormatDistance(size, kEditForm) : QString(), {});
 }
 
 void ResultLines::AddDirectionLineWithSecondLabel(const ResultLabel& label, double direction,
