@@ -39,6 +39,8 @@ namespace corvane {
 namespace {
 
 constexpr int kTrackTimer = 2;
+/// Reported by a receiver that gives positions and nothing else, such as a plain NMEA receiver.
+constexpr rtkReceiverCaps kGivesOnlyPositions = rtkReceiverCaps::AsksBeforeRover;
 constexpr auto kTrackInterval = std::chrono::milliseconds(1000);
 constexpr std::uint32_t kTrackingShot = kShotEverything | kShotDistanceOptional;
 constexpr int kArrowSize = 12;
@@ -92,6 +94,11 @@ bool IsTrackedSolution(SolutionType type) {
   };
   return within(SolutionType::Autonomous, SolutionType::WideLaneFixed) ||
          within(SolutionType::CodeDifferential, SolutionType::CorrectionService);
+}
+
+bool ReceiverGivesOnlyPositions() {
+  const ReceiverHandle receiver = rtkGetInstrument({});
+  return receiver && rtkGetCaps(receiver, kGivesOnlyPositions) != 0;
 }
 
 }  // namespace
@@ -169,15 +176,17 @@ bool CTrackMapCtrl::WaitForMeasuredAngle() {
 
 void CTrackMapCtrl::ChooseSource() {
   const OperatingMode mode = GetSettings().m_general.operatingMode;
-  m_source = TrackSource::None;
   if (mode == OperatingMode::Gnss) {
-    m_source = TrackSource::Receiver;
+    m_source = ReceiverGivesOnlyPositions() ? TrackSource::PositionReceiver : TrackSource::Receiver;
     return;
   }
   const InstrumentHandle instrument = iGetInstrument();
   if (instrument && iGetCaps(instrument, InstCaps::Tracks) &&
       (iGetCaps(instrument, InstCaps::AutoLock) || iGetCaps(instrument, InstCaps::Reflectorless))) {
     m_source = TrackSource::Instrument;
+  } else {
+    // Without an instrument that tracks, a receiver that gives positions shows where the surveyor stands.
+    m_source = ReceiverGivesOnlyPositions() ? TrackSource::PositionReceiver : TrackSource::None;
   }
   // A servo instrument turns to where the surveyor taps with the select tool.
   const bool turns = instrument && iGetCaps(instrument, InstCaps::CanTurn) &&
@@ -213,7 +222,7 @@ bool CTrackMapCtrl::StartSource() {
       if (StartInstrumentTracking()) return true;
       // An instrument that cannot track leaves the receiver, where there is one.
       if (!StartReceiverUpdates()) return false;
-      m_source = TrackSource::Receiver;
+      m_source = ReceiverGivesOnlyPositions() ? TrackSource::PositionReceiver : TrackSource::Receiver;
       return true;
     case TrackSource::Receiver:
     case TrackSource::PositionReceiver:
@@ -286,7 +295,8 @@ QString CTrackMapCtrl::GetReceiverReadingsText() const {
   const CRtkPositionOutputData& position = *m_receiverPosition;
   if (position.m_error != rtkReceiverError::Ok) return framework::LoadResourceString(kNoPosition);
   return Format("%1   H %2   V %3", GetSolutionTypeText(position.m_solutionType),
-                FormatDistance(position.m_horizontalPrecision), FormatDistance(position.m_verticalPrecision));
+                FormatDistance(position.m_horizontalPrecision, {.withUnit = true}),
+                FormatDistance(position.m_verticalPrecision, {.withUnit = true}));
 }
 
 void CTrackMapCtrl::OnDestroy() {
