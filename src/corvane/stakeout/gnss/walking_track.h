@@ -1,14 +1,13 @@
 #pragma once
 
-#include <deque>
 #include <numbers>
 
 #include "corvane/core/location.h"
 
 namespace corvane {
 
-/// Where the rover has walked lately, kept for as long as the program runs, so that the staking screens can turn their
-/// indicator to the direction of travel.
+/// Which way the rover walks, so that the staking screens can turn their indicator to the direction of travel. It feeds
+/// the program's direction-of-travel tracker, which the settings keep, and reads the direction from it.
 class WalkingTrack {
  public:
   /// Moves shorter than this are not a walk: 0.3 m, or 1 ft in a feet job.
@@ -29,13 +28,11 @@ class WalkingTrack {
   [[nodiscard]] double GetWalkingDirection() const { return m_direction; }
 
  private:
-  static constexpr std::size_t kHistory = 3;
+  /// Positions that the track keeps, and that a fitted direction of travel needs.
+  static constexpr int kHistory = 3;
   /// Before the rover has walked, the indicator is north up: an azimuth of 0.
   static constexpr double kNorth = std::numbers::pi / 2;
 
-  [[nodiscard]] double FitDirection() const;
-
-  std::deque<CLocation> m_history;
   double m_direction = kNorth;
 };
 
