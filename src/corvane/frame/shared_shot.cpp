@@ -201,6 +201,8 @@ bool CCorvaneApp::TakeShotCore(CShotData& shot, const ShotOptions& options) {
     if (!KeyIn(shot) || !RunCallersPart(options)) return false;
   } else if (iGetCaps(instrument, InstCaps::RemoteControl) && !options.noRemote) {
     if (!MeasureByRemoteControl(shot, options) || !RunCallersPart(options)) return false;
+    // A level run measured from the pole books its reading as any other measured one.
+    if (IsLevelling()) RecordLevelReading(shot);
   } else {
     if (shot.Wants(kShotDistances)) {
       StartDistanceMeter();

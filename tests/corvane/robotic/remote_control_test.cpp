@@ -11,6 +11,7 @@
 #include "corvane/robotic/ui/remote_control_pages.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/last_level_reading.h"
 #include "framework/angles.h"
 #include "framework/system/tick_count.h"
 #include "framework/ui/easy_tab.h"
@@ -100,6 +101,23 @@ TEST_F(RemoteControlTest, OpensWithItsPagesAndStoresALockedShotWithoutMeasuringA
   ASSERT_TRUE(shot);
   EXPECT_NE(shot->m_timeStamp, 0U) << "the tracking shot is stored, not measured again";
   EXPECT_NEAR(shot->m_horizontalDistance, 50.0, 1e-6);
+}
+
+TEST_F(RemoteControlTest, ALevelRunMeasuredFromThePoleBooksItsReading) {
+  const CLocation mark{1030, 1040, 12.5};
+  PrismAt(mark);
+  instrument.Change([](test::ScriptedState& state) { state.m_edmMode = {"Tracking", true}; });
+  GetSettings().m_general.operatingMode = OperatingMode::Levelling;
+  ResetLevelReadingPosition();
+  LastLevelReading() = {};
+  const std::optional<CShotData> shot = TakeShot([&](CRemoteControl& dialog) {
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return dialog.GetCycle().IsShotComplete(); }));
+    surveyor.Click(kMeasure);
+  });
+  GetSettings().m_general.operatingMode = OperatingMode::Conventional;
+  ASSERT_TRUE(shot);
+  EXPECT_NEAR(LastLevelReading().distance, 50.0, 1e-6) << "the sight's distance is booked";
+  EXPECT_NEAR(LastLevelReading().backsight.face1Zenith, shot->m_zenithAngle, 1e-9);
 }
 
 TEST_F(RemoteControlTest, EveryPageFitsTheUsualAndTheSmallestWindow) {
