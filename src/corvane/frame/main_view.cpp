@@ -13,6 +13,8 @@ namespace {
 constexpr ControlId kView{59648};
 constexpr ControlId kToolBar{0xFFFF};
 constexpr IconId kLaserMark{20935};
+/// The overlay of the mode button that marks a laser pointer that is on.
+constexpr std::size_t kLaserMarkSlot = 0;
 constexpr int kBarHeight = 64;
 constexpr int kBarWidth = 96;
 
@@ -41,6 +43,7 @@ Face FaceOf(OperatingMode mode) {
 CCorvaneView::CCorvaneView(const CommandTable& table) : Window(this), m_commands(table), m_grid(m_home, table) {
   m_grid.setParent(this);
   m_toolBar.setParent(this);
+  m_toolBar.SetClickSound(true);
   OnClick(kIdHelp, [this] { SendToMainWindow(kMsgHelp, m_grid.GetHelpId()); });
 }
 
@@ -57,7 +60,7 @@ void CCorvaneView::Create(Window& frame) {
 
 void CCorvaneView::UpdateForOperatingMode() {
   const Face face = FaceOf(GetSettings().m_general.operatingMode);
-  m_toolBar.Item<CGridToolButton>(commands::kModeMenu).SetIcon(face.icon, face.caption);
+  std::ignore = m_toolBar.SetButtonIcon(commands::kModeMenu, face.icon, face.caption);
   m_grid.OnMainMenuChanged();
   UpdateLaserPointerMark();
 }
@@ -67,7 +70,7 @@ void CCorvaneView::UpdateLaserPointerMark() {
   const auto isOn = [&] { return iGetCaps(instrument, InstCaps::LaserPointer) && iIsLaserPointerOn(instrument); };
   if (GetSettings().m_general.operatingMode == OperatingMode::Gnss && isOn())
     iLaserPointer(instrument, ICLaserPointer::Off);
-  m_toolBar.Item<CGridToolButton>(commands::kModeMenu).SetOverlay(isOn() ? kLaserMark : IconId());
+  std::ignore = m_toolBar.SetButtonOverlay(commands::kModeMenu, kLaserMarkSlot, isOn() ? kLaserMark : IconId());
 }
 
 bool CCorvaneView::OnCommand(const Command& command) {

@@ -1,6 +1,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/features/ui/quick_pick_candidates.h"
 #include "corvane/frame/command_ids.h"
+#include "corvane/frame/home/grid_tool_bar.h"
 #include "corvane/frame/home/menu_map.h"
 #include "corvane/settings/settings.h"
 #include "framework/system/profile.h"
@@ -9,6 +10,8 @@
 #include "platform/ui/theme.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/running_program.h"
+#include "support/sound_recorder.h"
+#include "support/surveyor.h"
 #include "support/test_kit.h"
 
 namespace corvane {
@@ -180,6 +183,56 @@ TEST(QuickPicks, TheEntryThatOnlyShowsThePointsIsNotCalledEditing) {
   const QImage drawn = LoadIcon(CMenuMap::Instance().GetCommand(kViewPoints).icon).pixmap(kSide).toImage();
   ASSERT_FALSE(drawn.isNull());
   EXPECT_NE(drawn, GlyphIcon("edit_location").pixmap(kSide).toImage());
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+/// Takes what the tool bar posts to it.
+class BarOwner : public QWidget, public Window {
+ public:
+  BarOwner() : Window(this) { OpenHandle(); }
+  std::vector<ControlId> commands;
+
+ protected:
+  bool OnCommand(const Command& command) override {
+    commands.push_back(command.id);
+    return true;
+  }
+};
+
+TEST(GridToolBar, PostsItsButtonsCommandsAndClicksOnlyWhenToldTo) {
+  constexpr ControlId kFirst{32860};
+  constexpr ControlId kSecond{32861};
+  constexpr IconId kMark{20935};
+  BarOwner owner;
+  CGridToolBar bar;
+  bar.setParent(&owner);
+  bar.Attach(owner, ControlId{0xFFFF});
+  bar.AddButton(kFirst, IconId{20935}, TextId{3603});
+  bar.AddButton(kSecond, IconId{20935}, TextId{3603});
+
+  EXPECT_TRUE(bar.SetButtonOverlay(kFirst, 9, kMark));
+  EXPECT_EQ(bar.Item<CGridToolButton>(kFirst).GetOverlay(9), kMark);
+  EXPECT_FALSE(bar.SetButtonOverlay(kFirst, 10, kMark)) << "ten slots";
+  EXPECT_FALSE(bar.SetButtonOverlay(ControlId{1}, 0, kMark)) << "no such button";
+  EXPECT_FALSE(bar.SetButtonIcon(ControlId{1}, kMark, TextId{3603}));
+
+  for (const bool clicks : {false, true}) {
+    bar.SetClickSound(clicks);
+    const test::SoundRecorder heard;
+    bar.Item<CGridToolButton>(kSecond).click();
+    test::Surveyor::Settle();
+    EXPECT_EQ(heard.Count(FeedbackSound::KeyClick), clicks ? 1 : 0);
+  }
+  EXPECT_EQ(owner.commands, (std::vector{kSecond, kSecond}));
+
+  EXPECT_TRUE(bar.RemoveButton(kSecond));
+  EXPECT_FALSE(bar.RemoveButton(kSecond));
+  EXPECT_TRUE(bar.SetButtonIcon(kFirst, kMark, TextId{3603}));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "corvane/frame/home/grid_tool_bar.h"
 
+#include <algorithm>
+
 #include <QBoxLayout>
 #include <QPainter>
 
@@ -32,9 +34,11 @@ void CGridToolButton::SetIcon(IconId icon, TextId caption) {
   update();
 }
 
-void CGridToolButton::SetOverlay(IconId overlay) {
-  m_overlay = overlay;
+bool CGridToolButton::SetOverlay(std::size_t slot, IconId overlay) {
+  if (slot >= kOverlaySlots) return false;
+  m_overlays[slot] = overlay;
   update();
+  return true;
 }
 
 void CGridToolButton::paintEvent(QPaintEvent*) {
@@ -44,7 +48,9 @@ void CGridToolButton::paintEvent(QPaintEvent*) {
   const int top = (height() - kButtonIconSide - kCaptionHeight) / 2;
   const QRect picture((width() - kButtonIconSide) / 2, top, kButtonIconSide, kButtonIconSide);
   TintedIcon(LoadIcon(m_icon), ink).paint(&painter, picture);
-  if (m_overlay) LoadIcon(m_overlay).paint(&painter, QRect(picture.topRight(), QSize(kOverlaySide, kOverlaySide)));
+  for (const IconId overlay : m_overlays) {
+    if (overlay) LoadIcon(overlay).paint(&painter, QRect(picture.topRight(), QSize(kOverlaySide, kOverlaySide)));
+  }
 
   QFont small = font();
   small.setPixelSize(kCaptionSize);
@@ -65,12 +71,38 @@ CGridToolButton& CGridToolBar::AddButton(ControlId command, IconId icon, TextId 
   return button;
 }
 
+CGridToolButton* CGridToolBar::FindButton(ControlId command) const {
+  const auto found =
+      std::ranges::find_if(m_buttons, [command](const auto& button) { return button->GetDlgCtrlID() == command; });
+  return found != m_buttons.end() ? found->get() : nullptr;
+}
+
+bool CGridToolBar::RemoveButton(ControlId command) {
+  const auto found =
+      std::ranges::find_if(m_buttons, [command](const auto& button) { return button->GetDlgCtrlID() == command; });
+  if (found == m_buttons.end()) return false;
+  m_layout->removeWidget(found->get());
+  m_buttons.erase(found);
+  return true;
+}
+
+bool CGridToolBar::SetButtonIcon(ControlId command, IconId icon, TextId caption) {
+  CGridToolButton* button = FindButton(command);
+  if (button) button->SetIcon(icon, caption);
+  return button != nullptr;
+}
+
+bool CGridToolBar::SetButtonOverlay(ControlId command, std::size_t slot, IconId overlay) {
+  CGridToolButton* button = FindButton(command);
+  return button && button->SetOverlay(slot, overlay);
+}
+
 void CGridToolBar::SetVertical(bool vertical) {
   m_layout->setDirection(vertical ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
 }
 
 bool CGridToolBar::OnCommand(const Command& command) {
-  PlayFeedbackSound(FeedbackSound::KeyClick);
+  if (m_clickSound) PlayFeedbackSound(FeedbackSound::KeyClick);
   GetParent()->PostCommand(command.id);
   return true;
 }
