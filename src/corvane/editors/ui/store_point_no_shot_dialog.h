@@ -15,6 +15,9 @@ class CStorePointNoShotDlg : public CDialogCE {
   QString m_description;
   double m_elevation;  ///< metres; unset when none was given
 
+  /// Where the description was typed, and whether as feature codes.
+  [[nodiscard]] CCompoundSmartDescCtrl& GetDescriptionRow() { return m_descriptionRow; }
+
  protected:
   void DoDataExchange(CDataExchange& dx) override;
 

@@ -340,6 +340,7 @@ PageChoice CStakeGun::StoreWithoutShot() {
   if (dialog.DoModal() != DialogResult::Ok) return kStayOnPage;
   CNewCogoPoint point(wizard.Job().Document(), dialog.m_pointName, dialog.m_description,
                       wizard.m_designLocation.WithElevation(dialog.m_elevation));
+  TakeRowCodes(point, dialog.GetDescriptionRow());
   if (!wizard.Job().Document().PromptForPointData(point)) return kStayOnPage;
   if (!wizard.Job().Document().StorePoint(point, PointClassification::Construction)) return kStayOnPage;
   return m_pageAfterStore ? PageChoice{m_pageAfterStore} : kStayOnPage;
