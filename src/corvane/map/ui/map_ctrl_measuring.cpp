@@ -58,8 +58,6 @@ constexpr TextId kAlignmentText{1655};
 constexpr ColorRef kCommandLineColour = 0xC0C0C0;
 constexpr IconId kMarkIcon{15079};
 constexpr double kOnLine = 0.001;
-/// The map's lines are read in the field without the results' unit column, so each length names its unit.
-constexpr TextForm kWithUnit{.withUnit = true};
 
 QString Text(TextId id) {
   return framework::LoadResourceString(id);

@@ -295,8 +295,8 @@ QString CTrackMapCtrl::GetReceiverReadingsText() const {
   const CRtkPositionOutputData& position = *m_receiverPosition;
   if (position.m_error != rtkReceiverError::Ok) return framework::LoadResourceString(kNoPosition);
   return Format("%1   H %2   V %3", GetSolutionTypeText(position.m_solutionType),
-                FormatDistance(position.m_horizontalPrecision, {.withUnit = true}),
-                FormatDistance(position.m_verticalPrecision, {.withUnit = true}));
+                FormatDistance(position.m_horizontalPrecision, kWithUnit),
+                FormatDistance(position.m_verticalPrecision, kWithUnit));
 }
 
 void CTrackMapCtrl::OnDestroy() {
