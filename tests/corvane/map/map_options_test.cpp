@@ -20,6 +20,8 @@ constexpr platform::ControlId kPointElevations{515};
 constexpr platform::ControlId kOneLayerOnly{521};
 constexpr platform::ControlId kLayer{1480};
 constexpr platform::ControlId kMakeDefault{524};
+constexpr platform::ControlId kShowBasemaps{518};
+constexpr platform::ControlId kBasemaps{2816};
 constexpr platform::ControlId kManageLayers{1502};
 constexpr platform::DialogId kLayerManager{2610};
 constexpr platform::DialogId kLayerEdit{2609};
@@ -57,6 +59,11 @@ TEST(MapOptions, KeepLabelChoicesWhilePointsAreHidden) {
       surveyor.Check(kShowPoints);
       EXPECT_TRUE(surveyor.IsEnabled(kPointNames));
       EXPECT_TRUE(surveyor.IsChecked(kPointNames));
+      // The base maps are chosen only while they are drawn.
+      for (const bool drawn : {false, true}) {
+        surveyor.Check(kShowBasemaps, drawn);
+        EXPECT_EQ(surveyor.IsEnabled(kBasemaps), drawn);
+      }
       surveyor.Picture("map_options");
       surveyor.Cancel();
     });

@@ -74,6 +74,7 @@ void CMapOptions::ApplyEnablingRules() {
   EnableDlgItem(kLayer, IsDlgButtonChecked(kOneLayerOnly));
   EnableDlgItems({kLabelBoxes, kPointNames, kPointDescriptions, kPointCodes, kPointElevations},
                  IsDlgButtonChecked(kShowPoints));
+  EnableDlgItem(kBasemaps, IsDlgButtonChecked(kShowBasemaps));
 }
 
 void CMapOptions::OnOK() {
