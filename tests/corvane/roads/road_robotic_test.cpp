@@ -1,3 +1,5 @@
+#include <QTest>
+
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
@@ -125,7 +127,11 @@ TEST_F(RoadRobotic, SettingsEndedWithOkRefreshTheMeasuringPage) {
     // Settings that the surveyor confirms clear the page's tracking status until the next shot.
     instrument.Change([](test::ScriptedState& state) { state.m_target.reset(); });
     surveyor.Expect(kProgramSettings, [&] { surveyor.Ok(); });
-    surveyor.Click(kIdSettings);
+    // Pressed without letting events run afterwards: the tracking's next tick shows a status again, and under a
+    // slow build it may come within the settling that a surveyor's click allows.
+    platform::Window* settings = surveyor.Find(kIdSettings);
+    ASSERT_TRUE(settings);
+    QTest::mouseClick(&settings->Widget(), Qt::LeftButton);
     EXPECT_TRUE(surveyor.Text(kStatus).isEmpty());
     surveyor.Cancel();
   });
