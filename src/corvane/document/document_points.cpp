@@ -170,12 +170,6 @@ bool DropVerticalSource(CCorvaneDoc& document, CPointRecord& point) {
   return true;
 }
 
-/// Deletes the point that has the name, unless that is `keep`.
-bool FreeName(CCorvaneDoc& document, const QString& name, const CPointRecord* keep = nullptr) {
-  CPointRecord* namesake = document.GetPointDatabase().FindPointByName(name);
-  return !namesake || namesake == keep || document.DeletePoint(namesake);
-}
-
 /// Holds the lines through a point while it gives way to a new point of its name, which they then run through as
 /// through a point that has moved. Lines that no new point takes over lose the vertex, as at any deletion.
 class LinesThroughReplacedPoint {
@@ -390,7 +384,23 @@ bool CCorvaneDoc::CopyReferencePointToJob(const CPointRecord* point) {
                       isGeodetic ? point->GetGeodeticPosition() : point->GetGridLocation(),
                       isGeodetic ? CoordinateKind::Geodetic : CoordinateKind::Grid);
   copy.m_classification = PointClassification::Control;
-  return FreeName(*this, copy.m_name, point) && StoreKeyinPoint(copy);
+
+  CPointRecord* namesake = GetPointDatabase().FindPointByName(copy.m_name);
+  // A temporary point, the reference point itself among them, gives way to a stored one as it is filed.
+  if (!namesake || namesake->IsTemporary()) return StoreKeyinPoint(copy);
+  // The job's own point gives way only once the copy is stored: a job that cannot take the copy keeps its point.
+  if (!GetPointDatabase().UnindexPoint(*namesake)) return false;
+  if (!StoreKeyinPoint(copy)) {
+    GetPointDatabase().IndexPoint(*namesake);
+    return false;
+  }
+  if (DeletePoint(namesake)) return true;
+  // Both points stand in the file, where the job's point, the older, keeps the name when the job is opened again; so
+  // it does now.
+  if (CPointRecord* stored = GetPointDatabase().FindPointByName(copy.m_name); stored && !DeletePoint(stored))
+    std::ignore = GetPointDatabase().RemovePoint(*stored);
+  GetPointDatabase().IndexPoint(*namesake);
+  return false;
 }
 
 CDbId CCorvaneDoc::StoreGridKeyinForPoint(CNewKeyinPoint& data, bool dropVerticalSource) {

@@ -298,6 +298,26 @@ TEST_F(JobPoints, ACopiedReferencePointBecomesAControlPointOfTheJob) {
             PointClassification::Control);
 }
 
+TEST_F(JobPoints, AReferencePointTakesTheJobsPointsPlaceOnlyOnceItIsStored) {
+  job.AddPoint("R", {5, 5, 5});
+  const CExtRefPointRecord reference("R", "Pillar", CLocation(1, 2, 3));
+  {
+    const test::FullDisk disk(FileSize());
+    EXPECT_FALSE(job.CopyReferencePointToJob(&reference));
+  }
+  EXPECT_THAT(job.Point("R").GetGridLocation(), IsAt({5, 5, 5}));
+  job.Reopen();
+  EXPECT_THAT(job.Point("R").GetGridLocation(), IsAt({5, 5, 5}));
+  EXPECT_TRUE(job.GetDeletedPoints().empty());
+
+  ASSERT_TRUE(job.CopyReferencePointToJob(&reference));
+  EXPECT_THAT(job.Point("R").GetGridLocation(), IsAt({1, 2, 3}));
+  job.Reopen();
+  EXPECT_THAT(job.Point("R").GetGridLocation(), IsAt({1, 2, 3}));
+  ASSERT_EQ(job.GetDeletedPoints().size(), 1U);
+  EXPECT_THAT(job.GetDeletedPoints().front()->GetGridLocation(), IsAt({5, 5, 5}));
+}
+
 TEST_F(JobPoints, APointShotFromADeletedStationCannotBeCopied) {
   test::Surveyor surveyor;
   CSurveyFileRecordStationSetup setup;
