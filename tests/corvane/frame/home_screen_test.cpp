@@ -1,6 +1,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/features/ui/quick_pick_candidates.h"
 #include "corvane/frame/command_ids.h"
+#include "corvane/frame/home/grid_navigator.h"
 #include "corvane/frame/home/grid_tool_bar.h"
 #include "corvane/frame/home/menu_map.h"
 #include "corvane/settings/settings.h"
@@ -9,6 +10,7 @@
 #include "platform/ui/icons.h"
 #include "platform/ui/theme.h"
 #include "support/instruments/scripted_instrument.h"
+#include "support/painted_texts.h"
 #include "support/program/running_program.h"
 #include "support/sound_recorder.h"
 #include "support/surveyor.h"
@@ -115,6 +117,24 @@ TEST_F(HomeScreen, ARearrangementSurvivesARestart) {
   EXPECT_EQ(program.Tiles(), (QStringList{"", "", "", "", "About", "Traverse and sideshot", "", "", "", ""}));
   program.Press(Qt::Key_Tab);
   EXPECT_EQ(program.Tiles().mid(0, 3), (QStringList{"Station setup", "", "Repetition shots"}));
+}
+
+TEST(HomeTitle, AJobNameTooLongForTheTitleLineEndsInThreeFullStops) {
+  const auto titleShown = [](const QString& name) {
+    test::RunningProgram program;
+    program.StartWithNewJob(name);
+    program.Resize(kSmallestWindow);
+    for (QWidget* widget : program.Grid().Widget().findChildren<QWidget*>()) {
+      if (dynamic_cast<CGridPageSelector*>(widget)) return test::PaintedTexts(*widget);
+    }
+    return QStringList();
+  };
+  EXPECT_THAT(titleShown("North Road"), testing::ElementsAre("North Road"));
+  const QString name = "North Road widening from the bridge to the quarry gate";
+  const QStringList cut = titleShown(name);
+  ASSERT_EQ(cut.size(), 1);
+  EXPECT_TRUE(cut[0].endsWith("...")) << cut[0].toStdString();
+  EXPECT_TRUE(name.startsWith(cut[0].chopped(3))) << cut[0].toStdString();
 }
 
 TEST(HomeMenu, AStoredSetEndsAtItsFirstGapAndLosesUnknownCommands) {

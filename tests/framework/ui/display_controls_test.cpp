@@ -11,6 +11,7 @@
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/controls/field_list.h"
 #include "framework/ui/controls/info_bar_control.h"
+#include "framework/ui/controls/list_ctrl.h"
 #include "framework/ui/controls/menu_button.h"
 #include "framework/ui/controls/small_icon.h"
 #include "framework/ui/controls/title_bar.h"
@@ -18,6 +19,7 @@
 #include "framework/ui/painting/text_fitting.h"
 #include "framework/ui/sample_screens.h"
 #include "platform/ui/icons.h"
+#include "support/painted_texts.h"
 
 namespace framework::sample {
 namespace {
@@ -102,6 +104,39 @@ TEST_F(DisplayControls, ADescriptiveButtonShowsTheChoice) {
   EXPECT_EQ(button.GetWindowText(), "Geodetic");
   EXPECT_FALSE(button.SelectItem(kFourth));
   EXPECT_EQ(button.GetSelectedId(), kThird);
+}
+
+TEST_F(DisplayControls, TextsTooLongForTheirPlaceEndInThreeFullStops) {
+  const QString caption = "Backsight point";
+  const QString description = "Kerb and gutter on the north side";
+  Open(
+      R"(<row><menubutton id="1000"/></row><list id="2002"><heading text="Description"/><heading text="Code"/></list>)");
+  auto& button = screen.Item<CMenuButton>(kControl);
+  button.SetWindowText(caption);
+  const auto shownAtWidth = [&](int width) {
+    button.setFixedWidth(width);
+    surveyor.Settle();
+    return test::PaintedTexts(button);
+  };
+  EXPECT_THAT(shownAtWidth(400), ElementsAre(caption));
+  const QStringList cut = shownAtWidth(button.fontMetrics().horizontalAdvance(caption) + 20);
+  ASSERT_EQ(cut.size(), 1);
+  EXPECT_TRUE(cut[0].endsWith("...")) << cut[0].toStdString();
+  EXPECT_TRUE(caption.startsWith(cut[0].chopped(3))) << cut[0].toStdString();
+  EXPECT_LE(cut[0].size() - 3, caption.size() - 4) << "at least four characters go";
+  EXPECT_THAT(shownAtWidth(button.fontMetrics().horizontalAdvance("Ba...") + 10), testing::IsEmpty())
+      << "no shortening fits";
+
+  auto& list = screen.Item<CEasyListCtrl>(kSecond);
+  list.AddRow({description, "KG"});
+  constexpr int kColumnWidth = 120;
+  list.SetColumnWidth(0, kColumnWidth);
+  surveyor.Settle();
+  const QStringList texts = test::PaintedTexts(list);
+  const auto cell = std::ranges::find_if(
+      texts, [&](const QString& text) { return text.endsWith("...") && description.startsWith(text.chopped(3)); });
+  ASSERT_NE(cell, texts.end()) << texts.join(" | ").toStdString();
+  EXPECT_LE(list.fontMetrics().horizontalAdvance(*cell), kColumnWidth - 2);
 }
 
 TEST_F(DisplayControls, BlinkingEndsByItselfOnTheEndFrame) {

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "framework/ui/painting/text_fitting.h"
 #include "platform/ui/theme.h"
 
 namespace corvane {
@@ -46,8 +47,10 @@ void CGridPageSelector::paintEvent(QPaintEvent*) {
   painter.setPen(QPen(Qt::white, 1.5));
 
   const bool hasDots = m_pageCount > 1;
-  const QString title = QFontMetrics(bold).elidedText(GetWindowText(), Qt::ElideRight, width());
-  painter.drawText(rect().adjusted(0, 0, 0, hasDots ? -kDotsHeight : 0), Qt::AlignCenter, title);
+  const QRect titleLine = rect().adjusted(0, 0, 0, hasDots ? -kDotsHeight : 0);
+  QString title = GetWindowText();
+  FitTextWithEllipsis(title, QFontMetrics(bold), titleLine);
+  painter.drawText(titleLine, Qt::AlignCenter, title);
   for (int page = 0; hasDots && page < m_pageCount; ++page) {
     painter.setBrush(page == m_page ? QBrush(Qt::white) : QBrush());
     painter.drawEllipse(QPoint(GetDotRect(page).center().x(), height() - kDotsHeight + kDotRadius), kDotRadius,

@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 
+#include "framework/ui/painting/text_fitting.h"
 #include "platform/ui/icons.h"
 #include "platform/ui/layout_node.h"
 #include "platform/ui/theme.h"
@@ -79,6 +80,7 @@ class CellDelegate : public QStyledItemDelegate {
     const QBrush ground = std::exchange(cell.backgroundBrush, {});
     painter->fillRect(option.rect, option.state.testFlag(QStyle::State_Selected) ? QBrush(kSelectedRow) : ground);
     cell.state &= ~(QStyle::State_Selected | QStyle::State_HasFocus | QStyle::State_MouseOver);
+    if (!cell.features.testFlag(QStyleOptionViewItem::WrapText)) FitToCell(cell);
     option.widget->style()->drawControl(QStyle::CE_ItemViewItem, &cell, painter, option.widget);
   }
 
@@ -97,6 +99,16 @@ class CellDelegate : public QStyledItemDelegate {
   static QStyleOptionViewItem Inset(QStyleOptionViewItem option) {
     option.rect.adjust(kCellInset, 0, -kCellInset, 0);
     return option;
+  }
+
+  /// A text on one line that is too long for its cell ends in "...".
+  static void FitToCell(QStyleOptionViewItem& cell) {
+    const QStyle& style = *cell.widget->style();
+    // The style keeps this margin inside the text's room at both sides.
+    const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, cell.widget) + 1;
+    const QRect room = style.subElementRect(QStyle::SE_ItemViewItemText, &cell, cell.widget);
+    FitTextWithEllipsis(cell.text, cell.fontMetrics, room.adjusted(margin, 0, -margin, 0));
+    cell.textElideMode = Qt::ElideNone;
   }
 };
 

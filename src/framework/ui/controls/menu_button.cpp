@@ -1,5 +1,8 @@
 #include "framework/ui/controls/menu_button.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
@@ -15,6 +18,20 @@ constexpr int kArrowSize = 6;
 constexpr int kArrowAreaWidth = 24;
 constexpr int kFaceMargin = 4;
 constexpr int kShortestCaption = 72;
+/// A caption too long for its button loses at least this many characters before it ends in "...".
+constexpr qsizetype kFirstCut = 4;
+
+/// The caption as the button shows it: whole when it fits, else shortened by kFirstCut characters or more and ended
+/// with "...", and nothing when no such shortening fits.
+QString FitCaption(const QString& caption, const QFontMetrics& metrics, int width) {
+  if (metrics.horizontalAdvance(caption) <= width) return caption;
+  const QString ellipsis = "...";
+  for (QString kept = caption.chopped(std::min(kFirstCut, caption.size())); !kept.isEmpty(); kept.chop(1)) {
+    if (kept.back().isHighSurrogate()) continue;
+    if (metrics.horizontalAdvance(kept + ellipsis) <= width) return kept + ellipsis;
+  }
+  return {};
+}
 
 /// The button's rectangle on the screen, which its menu stays off.
 QRect OnScreen(const QWidget& button) {
@@ -130,7 +147,8 @@ void CMenuButton::DrawContent(QPainter& painter, const QRect& face) {
 
 void CMenuButton::DrawText(QPainter& painter, const QRect& area) {
   const QString caption = GetWindowText();
-  const QString shown = fontMetrics().elidedText(caption, Qt::ElideRight, area.width());
+  const QString shown = FitCaption(caption, fontMetrics(), area.width());
+  if (shown.isEmpty()) return;
   painter.setPen(GetTextColor());
   painter.drawText(area, (shown == caption ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter, shown);
 }

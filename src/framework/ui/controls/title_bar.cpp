@@ -6,6 +6,7 @@
 
 #include "framework/system/main_window.h"
 #include "framework/ui/controls/buttons.h"
+#include "framework/ui/painting/text_fitting.h"
 #include "platform/ui/theme.h"
 
 namespace framework {
@@ -104,8 +105,9 @@ void CHelixTitleBar::paintEvent(QPaintEvent*) {
   const QRect title(kScreenMargin, 0, room.right() - kScreenMargin, height());
   painter.setFont(CreateDerivedFont(*this, QFont::Bold, FontSize::Large));
   painter.setPen(kSurface);
-  painter.drawText(title, Qt::AlignVCenter,
-                   painter.fontMetrics().elidedText(GetParent()->GetWindowText(), Qt::ElideRight, title.width()));
+  QString text = GetParent()->GetWindowText();
+  FitTextWithEllipsis(text, painter.fontMetrics(), title);
+  painter.drawText(title, Qt::AlignVCenter, text);
 }
 
 void CHelixTitleBar::mousePressEvent(QMouseEvent*) {
