@@ -107,10 +107,14 @@ TEST_F(ImportWizard, ReadsTheColumnsOfATextFileIntoTheJob) {
     program.Expect(kExistingPoint, [&] { program.Click(kSkipAll); });
     program.Expect(kSummary, [&] {
       program.Picture("import_summary");
+      EXPECT_EQ(program.Title(), "ASCII File Imported");
       program.Cancel();
     });
     program.Finish();
   });
+  QStringList notes;
+  for (const auto* note : GetJobDocument()->GetRecordIndex().FindAll<CSurveyFileRecordNote>()) notes << note->m_text;
+  EXPECT_THAT(notes, testing::Contains("Points imported from points.txt, in US survey feet"));
   ASSERT_TRUE(Point("7"));
   EXPECT_NEAR(Point("7")->GetNorthing(), 1200, 1e-9);
   EXPECT_NEAR(Point("7")->GetEasting(), 1200 * 1200 / 3937.0, 1e-9);

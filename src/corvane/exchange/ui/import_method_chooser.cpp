@@ -43,9 +43,9 @@ constexpr ControlId kCr5Unit{425};
 
 constexpr TextId kChooseFileTitle{3099};
 constexpr TextId kCannotImport{3385};
-constexpr TextId kImportTitle{1692};
-constexpr TextId kCr5Note{1784};
+constexpr TextId kImportedNote{1784};
 constexpr TextId kCr5Failed{1974};
+constexpr TextId kAsciiSummaryTitle{4271};
 constexpr TextId kCr5SummaryTitle{4272};
 constexpr TextId kCustomSummaryTitle{4266};
 constexpr TextId kNoDefinition{7508};
@@ -107,7 +107,7 @@ void ReportFailedImport(const QString& path) {
   MessageBoxTextType(FormatResourceStringValue(kCannotImport, path), MessageStyle::Error);
 }
 
-void ShowImportSummary(const QStringList& summary, TextId title = kImportTitle) {
+void ShowImportSummary(const QStringList& summary, TextId title) {
   CGenericResultsDlg results;
   results.SetWindowText(LoadResourceString(title));
   for (const QString& line : summary) results.GetList().AddLine(line);
@@ -120,9 +120,12 @@ bool RunAsciiImport(const JobHandle& job, const QString& path, const CDbId& laye
   CAsciiImportWizard wizard(job, path, layer);
   if (wizard.DoModal() != DialogResult::Ok) return !wizard.ImportFailed();
   const QStringList& summary = wizard.GetSummary();
-  // A history note; the summary is shown next, and the points are stored.
-  std::ignore = job.Document().AddNote(NoteType::Program, summary.join(", "));
-  ShowImportSummary(summary);
+  if (!summary.isEmpty()) ShowImportSummary(summary, kAsciiSummaryTitle);
+  // A history note; the points are stored.
+  std::ignore = job.Document().AddNote(
+      NoteType::Program,
+      FormatResourceStringValue(kImportedNote, QFileInfo(path).fileName(),
+                                GetDistanceUnitNameFor(static_cast<DistanceUnit>(wizard.m_options.fileUnit))));
   return true;
 }
 
@@ -135,8 +138,9 @@ bool ImportCr5File(CCorvaneDoc& document, CCR5File& file, const QString& path, c
     // The file was only read.
     std::ignore = file.Close();
     // A history note; the points are stored.
-    std::ignore = document.AddNote(NoteType::Program, FormatResourceStringValue(kCr5Note, QFileInfo(path).fileName(),
-                                                                                GetDistanceUnitNameFor(unit)));
+    std::ignore = document.AddNote(
+        NoteType::Program,
+        FormatResourceStringValue(kImportedNote, QFileInfo(path).fileName(), GetDistanceUnitNameFor(unit)));
     // Until here nothing of the import was known to be on the disk.
     if (!writes.Finish()) return false;
   }
