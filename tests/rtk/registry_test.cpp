@@ -7,6 +7,7 @@
 #include "framework/settings/ini_file.h"
 #include "framework/ui/controls/combo_box.h"
 #include "rtk/drivers/demo/demo_receiver.h"
+#include "rtk/technologies/orvalis_precision_brand.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
 
@@ -129,6 +130,19 @@ TEST_F(Registry, ReceiversOfBrandsWithoutADriverAreKeptWithTheirSettings) {
   for (int row = 0; row < brands.GetCount(); ++row) offered.append(brands.GetLBText(row));
   EXPECT_FALSE(offered.contains("Ventrix")) << offered.join(", ").toStdString();
   EXPECT_FALSE(offered.isEmpty());
+}
+
+TEST_F(Registry, ABrandJoinedInPlaceOfTheLibrarysOwnGivesItsDriverBackWhenItLeaves) {
+  constexpr int kMeridia25 = 0;
+  JoinReceiverBrand(COrvalisPrecisionBrand::kBrand,
+                    [](int, const QString& name) { return std::make_unique<TestReceiver>(name); });
+  Restart();
+  EXPECT_FALSE(Add("Stand-in", COrvalisPrecisionBrand::kBrand, kMeridia25)) << "the stand-in has no such model";
+
+  LeaveReceiverBrand(COrvalisPrecisionBrand::kBrand);
+  Restart();
+  ASSERT_TRUE(Add("Meridia", COrvalisPrecisionBrand::kBrand, kMeridia25));
+  EXPECT_NE(dynamic_cast<COrvalisPrecisionBrand*>(rtkGetInstrumentHeader("Meridia")), nullptr);
 }
 
 TEST_F(Registry, OneReceiverIsActiveAtATime) {

@@ -125,11 +125,11 @@ std::pair<const int, ReceiverFactory> KeptBrand() {
   return {Kept::kBrand, [](int /*model*/, const QString& name) { return std::make_unique<Kept>(name); }};
 }
 
-/// The drivers by brand, the simulated receiver first. The maker's own receivers (brand 9) are driven through their
-/// boards' technologies; brands 1, 2, 3 and 6 have no driver, and their receivers are kept registered with their
-/// settings but cannot be connected.
-std::map<int, ReceiverFactory>& Brands() {
-  static std::map<int, ReceiverFactory> brands = [] {
+/// The drivers that the library is built with, by brand, the simulated receiver first. The maker's own receivers
+/// (brand 9) are driven through their boards' technologies; brands 1, 2, 3 and 6 have no driver, and their receivers
+/// are kept registered with their settings but cannot be connected.
+const std::map<int, ReceiverFactory>& BuiltInBrands() {
+  static const std::map<int, ReceiverFactory> brands = [] {
     JoinBoardFamilies();
     return std::map<int, ReceiverFactory>{
         {CDemoReceiver::kBrand,
@@ -142,6 +142,12 @@ std::map<int, ReceiverFactory>& Brands() {
         {COrvalisPrecisionBrand::kBrand,
          [](int model, const QString& name) { return std::make_unique<COrvalisPrecisionBrand>(name, model); }}};
   }();
+  return brands;
+}
+
+/// The drivers that the library starts with: its own, and those joined since.
+std::map<int, ReceiverFactory>& Brands() {
+  static std::map<int, ReceiverFactory> brands = BuiltInBrands();
   return brands;
 }
 
@@ -246,8 +252,13 @@ void JoinReceiverBrand(int brand, ReceiverFactory factory) {
 }
 
 void LeaveReceiverBrand(int brand) {
-  // The simulated receiver is the default receiver and stays.
-  if (brand != CDemoReceiver::kBrand) Brands().erase(brand);
+  // A brand that the library has a driver of its own for, the simulated receiver's among them, gets that driver back.
+  const auto builtIn = BuiltInBrands().find(brand);
+  if (builtIn != BuiltInBrands().end()) {
+    Brands()[brand] = builtIn->second;
+  } else {
+    Brands().erase(brand);
+  }
 }
 
 void CHVNRTKApp::CreatePrototypes() {

@@ -29,7 +29,8 @@ using ReceiverFactory = std::function<std::unique_ptr<CRtkReceiver>(int model, c
 
 /// Makes a brand known to the library from its next start; a brand joined again is replaced.
 void JoinReceiverBrand(int brand, ReceiverFactory factory);
-/// Forgets a brand from the library's next start.
+/// Forgets a joined brand from the library's next start; a brand that the library has its own driver for gets that
+/// driver back.
 void LeaveReceiverBrand(int brand);
 
 /// The receiver library's one object: the brands it knows, the registered receivers kept in "Receivers.ini", the
