@@ -234,7 +234,11 @@ bool StoreInPlaceOfNamesake(CCorvaneDoc& document, CNewRecordData& data, auto st
     lines.GiveBack();
     return false;
   }
-  if (!store()) return false;
+  if (!store()) {
+    // The point that was to give way stays, as it was, when its successor cannot be stored.
+    if (namesake && document.UndeletePoint(namesake)) lines.GiveBack();
+    return false;
+  }
   CPointRecord* successor = document.GetPointDatabase().FindPointByName(data.m_name);
   lines.HandTo(successor);
   // The pictures of the mark stay with it, and so do the points worked out from it; the point is stored even when one

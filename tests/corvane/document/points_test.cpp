@@ -318,6 +318,23 @@ TEST_F(JobPoints, AReferencePointTakesTheJobsPointsPlaceOnlyOnceItIsStored) {
   EXPECT_THAT(job.GetDeletedPoints().front()->GetGridLocation(), IsAt({5, 5, 5}));
 }
 
+TEST_F(JobPoints, APointKeyedInAgainOnAFullDiskLeavesTheOldOneAndWhatRestsOnIt) {
+  job.AddPoint("S", {100, 200, 10});
+  ASSERT_TRUE(StoreTenMetresEastOf(job, "S", "P"));
+  CNewKeyinPoint again(job, "S", {}, {110, 200, 12});
+  {
+    const test::FullDisk disk(FileSize());
+    EXPECT_FALSE(job.ReplacePoint(again));
+  }
+  for (const bool reopened : {false, true}) {
+    if (reopened) job.Reopen();
+    SCOPED_TRACE(reopened ? "reopened" : "as refused");
+    EXPECT_THAT(job.Point("S").GetGridLocation(), IsAt({100, 200, 10}));
+    EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt({110, 200, 9}));
+    EXPECT_TRUE(job.GetDeletedPoints().empty());
+  }
+}
+
 TEST_F(JobPoints, APointShotFromADeletedStationCannotBeCopied) {
   test::Surveyor surveyor;
   CSurveyFileRecordStationSetup setup;
