@@ -1,3 +1,4 @@
+#include <functional>
 #include <set>
 #include <unordered_map>
 
@@ -94,6 +95,8 @@ class JobMerge {
   [[nodiscard]] bool MergeRoadRecord(const CSurveyFileRecordLnxRoad& road);
   [[nodiscard]] bool MergePolylineRecord(const CSurveyFileRecordPolyline& polyline);
   [[nodiscard]] bool MergeAlignmentRecord(const CSurveyFileRecordAlignment& alignment);
+  /// Writes a line's record of the open job, then builds the line from it with `load`.
+  [[nodiscard]] bool StoreMergedLine(CSurveyFileRecord& record, const std::function<bool()>& load);
   /// Nothing when the other job's record has no counterpart in the open job.
   [[nodiscard]] static std::optional<CDbId> Mapped(const std::unordered_map<CDbId, CDbId>& map, const CDbId& id);
 
@@ -269,7 +272,7 @@ bool JobMerge::MergePolylineRecord(const CSurveyFileRecordPolyline& polyline) {
     if (!point) return false;
     segment.m_Point = *point;
   }
-  return m_document.LoadPolylineRecord(copy);
+  return StoreMergedLine(copy, [&] { return m_document.LoadPolylineRecord(copy); });
 }
 
 bool JobMerge::MergeAlignmentRecord(const CSurveyFileRecordAlignment& alignment) {
@@ -278,7 +281,17 @@ bool JobMerge::MergeAlignmentRecord(const CSurveyFileRecordAlignment& alignment)
   if (!layer) return false;
   copy.m_Layer = *layer;
   if (copy.m_StartPoint) copy.m_StartPoint = Mapped(m_pointMap, copy.m_StartPoint).value_or(CDbId());
-  return m_document.LoadAlignmentRecord(copy, true);
+  return StoreMergedLine(copy, [&] { return m_document.LoadAlignmentRecord(copy, true); });
+}
+
+bool JobMerge::StoreMergedLine(CSurveyFileRecord& record, const std::function<bool()>& load) {
+  // Written at once, as the points are, and built from what was written, as the next opening builds it: a merge whose
+  // compaction at its end is stopped or fails loses no line.
+  CSurveyFile& file = m_document.GetJobFile();
+  if (!file.WriteRecord(record)) return false;
+  if (load()) return true;
+  std::ignore = file.PurgeRecordAt(record.GetFilePosition());  // a line this job cannot build is not left in it
+  return false;
 }
 
 bool JobMerge::IsRoadNameUsed(const QString& name) const {

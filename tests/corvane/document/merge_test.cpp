@@ -1,5 +1,7 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/record_database.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
@@ -24,7 +26,15 @@ struct MergeScreens : JobScreens {
     return reply;
   }
   void ShowResults(TextId title, const QStringList& lines) override { results.emplace_back(title, lines); }
+  /// A compaction's progress, which the surveyor stops at once when asked to.
+  std::unique_ptr<JobProgressDisplay> OpenCancellableProgress(int) override {
+    struct Stopped : JobProgressDisplay {
+      bool SetDone(const RecordCounts&, std::int64_t) override { return false; }
+    };
+    return stopsCompaction ? std::make_unique<Stopped>() : std::make_unique<JobProgressDisplay>();
+  }
 
+  bool stopsCompaction = false;
   std::vector<ExistingPointReply> replies;
   QStringList asked;
   std::vector<std::pair<TextId, QStringList>> results;
@@ -206,6 +216,35 @@ TEST_F(JobMergeTest, ARoadWhoseNameIsTakenIsNumbered) {
   for (const auto* road : job.GetRecordIndex().FindAll<CSurveyFileRecordLnxRoad>()) names.append(road->m_Name);
   EXPECT_THAT(names, ElementsAre("MAIN", "Main(1)", "Main(2)"));
   EXPECT_TRUE(screens.results.back().second.contains("Roads: 1"));
+}
+
+TEST_F(JobMergeTest, MergedLinesOutlastTheMergeOnceEachWhetherItsCompactionRunsOrIsStopped) {
+  for (const bool stopped : {true, false}) {
+    SCOPED_TRACE(stopped ? "compaction stopped" : "compacted");
+    MakeOtherJob([&] {
+      job.AddPoint("1", {1000, 2000, 10});
+      job.AddPoint("2", {1100, 2000, 11});
+      for (const PolyKind kind : {PolyKind::Polyline, PolyKind::Alignment}) {
+        CPolyRecord line(kind);
+        line.SetName(kind == PolyKind::Polyline ? "Fence" : "Kerb");
+        line.SetLayerId(job.GetLayerDatabase().GetDefaultLayerId());
+        ASSERT_TRUE(line.AppendPoint(job.Point("1")) && line.AppendPoint(job.Point("2")));
+        ASSERT_TRUE(job.SavePolyline(line));
+      }
+    });
+    screens.stopsCompaction = stopped;
+    ASSERT_TRUE(Merge(ImportMode::Merge));
+    job.Reopen();
+
+    QStringList lines;
+    for (const CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
+      const auto& line = static_cast<const CPolyRecord&>(*record);
+      const CSegment& first = *line.GetHorizontalSegment(0);
+      lines.append(line.GetName() + ' ' + first.GetStartPoint()->GetName() + '-' + first.GetEndPoint()->GetName());
+    }
+    lines.sort();
+    EXPECT_THAT(lines, ElementsAre("Fence 1-2", "Kerb 1-2"));
+  }
 }
 
 TEST_F(JobMergeTest, AFileThatIsNoJobIsRefusedWithoutAWord) {
