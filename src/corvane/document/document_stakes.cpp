@@ -4,6 +4,7 @@
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
+#include "corvane/jobdata/point_database.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
@@ -180,10 +181,16 @@ bool CCorvaneDoc::NoteStakeDeltas(const StakeoutRecord& stake, bool agree) {
 }
 
 bool CCorvaneDoc::ReduceLevelStake(const CSurveyFileRecordStakeoutLevelPoint& stake) {
-  // The ground is the elevation that the stake's foresight gave; the loop's figures may have moved it since.
-  const std::optional<double> ground =
+  // The ground is the elevation that the stake's foresight gave, unless an adjustment of its loop has given the staked
+  // point an elevation of its own since.
+  std::optional<double> ground =
       GetReducedForesightElevation(FindRecord<CSurveyFileRecordLevelingReduced>(stake.m_AsStakedObservation));
-  if (!ground || !IsSet(*ground) || !IsSet(stake.m_DesignElevation)) return false;
+  if (!ground) return false;
+  const CPointRecord* staked = GetPointDatabase().FindPointById(stake.m_AsStakedPointId);
+  const auto* adjusted =
+      staked ? RecordCast<CSurveyFileRecordVerticalKeyinPoint>(staked->GetVerticalSourceRecord()) : nullptr;
+  if (adjusted && adjusted->m_classification == PointClassification::NetworkAdjusted) ground = adjusted->m_Elevation;
+  if (!IsSet(*ground) || !IsSet(stake.m_DesignElevation)) return false;
   const double delta = stake.m_DesignElevation - *ground;
   if (stake.m_DeltaFlags.testFlag(StakeoutDeltaFlag::Pending)) {
     std::unique_ptr changed = MakeNewVersion(stake);

@@ -14,8 +14,10 @@
 #include "corvane/settings/globals.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/level_records.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/setup_records.h"
+#include "jobfile/records/stakeout_records.h"
 #include "support/program/job_builder.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -333,6 +335,31 @@ TEST_F(JobPoints, APointKeyedInAgainOnAFullDiskLeavesTheOldOneAndWhatRestsOnIt) 
     EXPECT_THAT(job.Point("P").GetGridLocation(), IsAt({110, 200, 9}));
     EXPECT_TRUE(job.GetDeletedPoints().empty());
   }
+}
+
+TEST_F(JobPoints, ALevelStakeIsCheckedAgainstTheElevationThatAnAdjustmentGaveItsPoint) {
+  using LevelStake = CSurveyFileRecordStakeoutLevelPoint;
+  const CDbId point = job.AddPoint("S1", {100, 200, 99.5}).GetMetaDataId();
+  CSurveyFileRecordLevelingReduced foresight;
+  foresight.m_FSEL = 99.5;
+  LevelStake stake;
+  stake.m_AsStakedObservation = job.Add(foresight).GetId();
+  stake.m_AsStakedPointId = point;
+  stake.m_DesignElevation = 100;
+  stake.m_DeltaElevation = 0.5;
+  stake.m_DeltaFlags = StakeoutDeltaFlag::Current;
+  const CDbId id = job.Add(stake).GetId();
+  job.Recalculate();
+  EXPECT_EQ(job.FindRecord<LevelStake>(id)->m_DeltaFlags, StakeoutDeltaFlag::Current);
+
+  // The loop's adjustment puts the point 2 cm lower than its foresight did.
+  CNewVerticalKeyinPoint adjusted(job, "S1", {}, 99.48);
+  ASSERT_TRUE(job.StoreElevationKeyinForPoint(adjusted));
+  job.Recalculate();
+  job.Reopen();
+  EXPECT_FALSE(job.FindRecord<LevelStake>(id)->m_DeltaFlags.testFlag(StakeoutDeltaFlag::Current));
+  EXPECT_NEAR(job.FindRecord<LevelStake>(id)->m_DeltaElevation, 0.5, 1e-9) << "the stored delta stays as staked";
+  EXPECT_THAT(job.Notes().filter("deltas"), testing::SizeIs(1));
 }
 
 TEST_F(JobPoints, APointShotFromADeletedStationCannotBeCopied) {
