@@ -593,9 +593,11 @@ TEST_F(BrandTest, TheOccupationTimerGivesTheQualityControlItsSeconds) {
   ASSERT_EQ(brand.ReturnGpsPosition(position), rtkReceiverError::Ok);
   EXPECT_EQ(position.m_qualityControl.m_epochCount, 0) << "no solution has counted yet";
   brand.UpdateEpochCounter(SolutionType::Fixed);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_EQ(brand.ReturnGpsPosition(position), rtkReceiverError::Ok);
-  EXPECT_GE(position.m_qualityControl.m_epochCount, 5) << "the board's time stood still, the timer's did not";
+  // The board's time stands still; only the timer's goes on. A slowed build speeds the clock up less, so the test
+  // waits for the seconds rather than for a fixed time.
+  EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+    return brand.ReturnGpsPosition(position) == rtkReceiverError::Ok && position.m_qualityControl.m_epochCount >= 5;
+  })) << "the timer's seconds stood still with the board's";
 }
 
 TEST_F(BrandTest, CorrectionsThatALinkForwardsOnItsOwnThreadOutliveAChangeOfModel) {
