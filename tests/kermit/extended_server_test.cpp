@@ -5,8 +5,8 @@
 
 #include "kermit/extended_kermit.h"
 #include "kermit/remote_folder.h"
-#include "linked_ports.h"
-#include "protocol_end.h"
+#include "support/kermit_end.h"
+#include "support/linked_ports.h"
 #include "support/test_kit.h"
 
 namespace kermit {

@@ -8,8 +8,8 @@
 #include "kermit/extended_kermit.h"
 #include "kermit/extended_packet.h"
 #include "kermit/serial_input.h"
-#include "linked_ports.h"
-#include "protocol_end.h"
+#include "support/kermit_end.h"
+#include "support/linked_ports.h"
 #include "support/test_kit.h"
 
 namespace kermit {

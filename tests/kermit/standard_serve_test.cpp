@@ -4,8 +4,8 @@
 #include "kermit/remote_folder.h"
 #include "kermit/standard_kermit.h"
 #include "kermit/standard_packet.h"
-#include "protocol_end.h"
 #include "support/fake_device.h"
+#include "support/kermit_end.h"
 #include "support/test_kit.h"
 
 namespace kermit {

@@ -34,12 +34,10 @@ constexpr ControlId kWhereIsNextPoint{32870};
 constexpr ControlId kNewStillPicture{33180};
 constexpr ControlId kInstrumentPower{33167};
 constexpr ControlId kQuickPickHotKey{33032};
-constexpr ControlId kFileTransfer{33191};
 constexpr ControlId kPendingNotice{33276};
 constexpr ControlId kLayoutTest{33443};
 
 constexpr TextId kTimeForBackup{1125};
-constexpr TextId kAboutFileTransfer{6084};
 constexpr TextId kLeaveGnssSurvey{7896};
 
 constexpr MessageId kMsgEnterMoves{0xA717};
@@ -144,7 +142,6 @@ void CMainFrame::RegisterFrameCommands() {
   m_commands.AddScreen<CWhereIsNextPointWizard>(kWhereIsNextPoint).ChecksMode();
   m_commands.Add(kInstrumentPower, [] { CCorvaneApp::ToggleInstrumentPower(); }).ChecksMode();
   m_commands.AddScreen<CTestLayoutDialog>(kLayoutTest);
-  m_commands.Add(kFileTransfer, [] { MessageBoxByIdType(kAboutFileTransfer, MessageStyle::Warning); });
   m_commands.Add(kPendingNotice, [this] { m_app.ShowPendingNotice(); });
   for (const ControlId command : {commands::kQuickPickMenu, kQuickPickHotKey}) {
     m_commands.Add(command, [this] { ShowQuickPickMenu(); });

@@ -1,7 +1,9 @@
 #include "corvane/exchange/ui/exchange_commands.h"
 
+#include "corvane/exchange/transfer_line.h"
 #include "corvane/exchange/ui/backup_restore_wizard.h"
 #include "corvane/exchange/ui/export_coordinates_wizard.h"
+#include "corvane/exchange/ui/file_transfer_dialog.h"
 #include "corvane/exchange/ui/import_method_chooser.h"
 #include "corvane/exchange/ui/reference_file_dialog.h"
 #include "corvane/frame/command_ids.h"
@@ -13,6 +15,7 @@ namespace {
 constexpr ControlId kImport{32851};
 constexpr ControlId kExport{32855};
 constexpr ControlId kReferenceFile{33441};
+constexpr ControlId kFileTransfer{33191};
 
 void RunBackupRestore(const JobHandle& job) {
   CBackupRestore wizard(job);
@@ -26,6 +29,8 @@ void RegisterExchangeCommands(CommandTable& commands) {
   commands.AddScreen<CImportMethodChooser>(kImport);
   commands.AddScreen<CExportCoordinatesWizard>(kExport);
   commands.AddScreen<CExtReferenceFileDlg>(kReferenceFile);
+  RememberTransferLine();
+  commands.AddScreen<CFileTransferDlg>(kFileTransfer);
 }
 
 }  // namespace corvane

@@ -1,4 +1,4 @@
-#include "linked_ports.h"
+#include "support/linked_ports.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

@@ -1,0 +1,224 @@
+#include "corvane/exchange/ui/file_transfer_dialog.h"
+
+#include <QFile>
+
+#include "corvane/document/job_document.h"
+#include "corvane/editors/ui/rename_file_dialog.h"
+#include "corvane/exchange/text_file_reader.h"
+#include "corvane/exchange/ui/text_file_view_dialog.h"
+#include "framework/files/path_names.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/choosers/file_dialog.h"
+#include "framework/ui/controls/combo_box.h"
+#include "framework/ui/message_box.h"
+#include "kermit/transfer.h"
+
+namespace corvane {
+namespace {
+
+constexpr DialogId kLayout{21344};
+constexpr ControlId kPort{1227};
+constexpr ControlId kBaud{697};
+constexpr ControlId kParity{513};
+constexpr ControlId kSend{4201};
+constexpr ControlId kReceive{4202};
+constexpr ControlId kServe{4203};
+constexpr ControlId kOtherName{4204};
+constexpr ControlId kGet{4205};
+constexpr ControlId kDelete{4206};
+constexpr ControlId kList{4207};
+constexpr ControlId kChangeFolder{4208};
+
+constexpr TextId kParities[] = {TextId{3700}, TextId{3701}, TextId{3698}};
+constexpr TextId kAllFiles{1264};
+constexpr TextId kNameNotTaken{2216};
+constexpr TextId kSent{6226};
+constexpr TextId kReceived{6227};
+constexpr TextId kDeleted{6228};
+constexpr TextId kFolderChanged{6229};
+constexpr TextId kPortNotOpened{6230};
+constexpr TextId kTypeOtherName{6231};
+constexpr TextId kNoAnswer{6232};
+constexpr TextId kFileExistsThere{6233};
+constexpr TextId kLineFailed{6234};
+constexpr TextId kCannotRead{6235};
+constexpr TextId kCannotStore{6236};
+constexpr TextId kNothingReceived{6237};
+constexpr TextId kChooseFileToSend{6239};
+
+/// The form of the transfer that this program speaks with data collectors of its own kind.
+constexpr int kOurKindOfPeer = 2;
+
+enum class Outcome : int {
+  Cancelled = -3,
+  BadCoordinateLine = -4,
+  Protocol = -7,
+  Failed = -21,
+  FileExists = -25,
+  CannotOpenToSend = 251,
+  CannotReadToSend = 254,
+  CannotCreateIncoming = 255,
+  CannotWriteIncoming = 256,
+  CannotCloseIncoming = 257,
+  Stopped = 258,
+  NoFileToSend = 265,
+};
+
+/// What the surveyor is told of a transfer that failed; nothing for one that the surveyor stopped.
+std::optional<TextId> ReasonOf(int code) {
+  switch (static_cast<Outcome>(code)) {
+    case Outcome::Cancelled:
+    case Outcome::Stopped:
+      return std::nullopt;
+    case Outcome::Failed:
+      return kNoAnswer;
+    case Outcome::FileExists:
+      return kFileExistsThere;
+    case Outcome::CannotOpenToSend:
+    case Outcome::CannotReadToSend:
+    case Outcome::NoFileToSend:
+      return kCannotRead;
+    case Outcome::BadCoordinateLine:
+    case Outcome::CannotCreateIncoming:
+    case Outcome::CannotWriteIncoming:
+    case Outcome::CannotCloseIncoming:
+      return kCannotStore;
+    case Outcome::Protocol:
+      break;
+  }
+  return kLineFailed;
+}
+
+void Tell(TextId text, const QString& value) {
+  MessageBoxTextType(FormatResourceStringValue(text, value), MessageStyle::Information);
+}
+
+/// The reply of the other data collector's last folder command, which the transfer leaves for its caller.
+std::optional<QString> TakeReplyFile() {
+  QString reply;
+  if (!kermit::TransferGetOutputFilename(reply)) return std::nullopt;
+  return reply;
+}
+
+}  // namespace
+
+CFileTransferDlg::CFileTransferDlg(const JobHandle& job, Window* owner)
+    : CDialogCE(kLayout, owner), m_job(job), m_line(RememberedTransferLine()) {
+  ShowCloseButton();
+  OnClick(kSend, &CFileTransferDlg::OnSend);
+  OnClick(kReceive, &CFileTransferDlg::OnReceive);
+  OnClick(kServe, &CFileTransferDlg::OnServe);
+  OnClick(kGet, &CFileTransferDlg::OnGet);
+  OnClick(kDelete, &CFileTransferDlg::OnDelete);
+  OnClick(kList, &CFileTransferDlg::OnList);
+  OnClick(kChangeFolder, &CFileTransferDlg::OnChangeFolder);
+}
+
+void CFileTransferDlg::OnInitDialog() {
+  auto& parities = Item<CCustomComboBox>(kParity);
+  for (const TextId parity : kParities) parities.AddString(parity);
+  CDialogCE::OnInitDialog();
+}
+
+void CFileTransferDlg::DoDataExchange(CDataExchange& dx) {
+  DDX_Control(dx, kPort, m_ports);
+  DDX_Control(dx, kBaud, m_bauds);
+  DDX_ComPort(dx, kPort, m_line.port);
+  DDX_BaudRate(dx, kBaud, m_line.baud);
+  DDX_ComboIndex(dx, kParity, m_line.parity);
+  DDX_Text(dx, kOtherName, m_otherName);
+}
+
+QString CFileTransferDlg::JobFolder() const {
+  return GetFolderFromPath(m_job.Document().GetJobFilePath());
+}
+
+bool CFileTransferDlg::RunOverTheLine(const std::function<bool()>& transfer) {
+  if (!UpdateData()) return false;
+  RememberedTransferLine() = m_line;
+  SaveTransferLine();
+  kermit::TransferSetInitialFolder(JobFolder());
+  std::ignore = kermit::TransferSetOtherPlatform(kOurKindOfPeer);
+  if (!kermit::TransferOpenCom(m_line.port, m_line.baud, m_line.parity, &Widget())) {
+    kermit::TransferCloseCom();
+    MessageBoxTextType(FormatResourceStringValue(kPortNotOpened, m_line.port), MessageStyle::Error);
+    return false;
+  }
+  const bool done = transfer();
+  const int code = kermit::TransferGetLastError();
+  kermit::TransferCloseCom();
+  if (done) return true;
+  if (const std::optional<TextId> reason = ReasonOf(code)) MessageBoxByIdType(*reason, MessageStyle::Error);
+  return false;
+}
+
+std::optional<QString> CFileTransferDlg::OtherName() {
+  if (!UpdateData()) return std::nullopt;
+  const QString name = m_otherName.trimmed();
+  if (!name.isEmpty()) return name;
+  FocusDlgItem(kOtherName);
+  MessageBoxByIdType(kTypeOtherName, MessageStyle::Warning);
+  return std::nullopt;
+}
+
+void CFileTransferDlg::OnSend() {
+  CFileDialogCE chooser(/*open=*/true, {}, {}, FileDialogFlags::FileMustExist | FileDialogFlags::FolderMustExist,
+                        LoadResourceString(kAllFiles) + u'|');
+  chooser.m_strTitle = LoadResourceString(kChooseFileToSend);
+  chooser.m_strInitialFolder = JobFolder();
+  if (chooser.DoModal() != DialogResult::Ok) return;
+  const QString path = chooser.GetPathName();
+
+  // The other data collector takes only short names: ask for one until the name is one.
+  QString name = GetFileNameFromPath(path);
+  while (!IsShortPathName(name)) {
+    CRenameFiletoSend rename(this);
+    rename.m_message = FormatResourceStringValue(kNameNotTaken, name);
+    rename.m_fileName = name;
+    if (rename.DoModal() != DialogResult::Ok) return;
+    name = RenamedToSend(name, rename.m_fileName);
+  }
+  if (RunOverTheLine([&] { return kermit::TransferSend(path, name); })) Tell(kSent, name);
+}
+
+void CFileTransferDlg::OnReceive() {
+  if (!RunOverTheLine([] { return kermit::TransferReceive({}); })) return;
+  QString stored;
+  if (kermit::TransferGetOutputFilename(stored)) {
+    Tell(kReceived, GetFileNameFromPath(stored));
+  } else {
+    MessageBoxByIdType(kNothingReceived, MessageStyle::Warning);
+  }
+}
+
+void CFileTransferDlg::OnServe() {
+  // Serving ends only when the surveyor stops it.
+  std::ignore = RunOverTheLine([] { return kermit::TransferServer(); });
+}
+
+void CFileTransferDlg::OnGet() {
+  const std::optional<QString> name = OtherName();
+  if (!name || !RunOverTheLine([&] { return kermit::TransferGet(*name, {}); })) return;
+  Tell(kReceived, GetFileNameFromPath(*name));
+}
+
+void CFileTransferDlg::OnDelete() {
+  const std::optional<QString> name = OtherName();
+  if (name && RunOverTheLine([&] { return kermit::TransferDelete(*name); })) Tell(kDeleted, *name);
+}
+
+void CFileTransferDlg::OnChangeFolder() {
+  const std::optional<QString> folder = OtherName();
+  if (folder && RunOverTheLine([&] { return kermit::TransferChangeDirectory(*folder); })) Tell(kFolderChanged, *folder);
+}
+
+void CFileTransferDlg::OnList() {
+  if (!RunOverTheLine([] { return kermit::TransferDirectory({}); })) return;
+  const std::optional<QString> reply = TakeReplyFile();
+  if (!reply) return;
+  CTextFileReader listing;
+  if (listing.ReadFile(*reply)) std::ignore = CTextFileViewDlg(listing, this).DoModal();
+  QFile::remove(*reply);
+}
+
+}  // namespace corvane

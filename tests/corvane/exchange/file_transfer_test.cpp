@@ -1,0 +1,278 @@
+// Files moved to and from another data collector from the File transfer command, over a cable to a data collector of
+// our kind at the other end.
+#include <thread>
+
+#include <QDir>
+#include <QTimer>
+
+#include "corvane/document/job_document.h"
+#include "corvane/exchange/transfer_line.h"
+#include "framework/files/path_names.h"
+#include "kermit/extended_kermit.h"
+#include "support/kermit_end.h"
+#include "support/linked_ports.h"
+#include "support/program/running_program.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kFileTransferCommand{33191};
+constexpr DialogId kLayout{21344};
+constexpr ControlId kPort{1227};
+constexpr ControlId kBaud{697};
+constexpr ControlId kParity{513};
+constexpr ControlId kSend{4201};
+constexpr ControlId kReceive{4202};
+constexpr ControlId kServe{4203};
+constexpr ControlId kOtherName{4204};
+constexpr ControlId kGet{4205};
+constexpr ControlId kDelete{4206};
+constexpr ControlId kList{4207};
+constexpr ControlId kChangeFolder{4208};
+
+constexpr DialogId kFileChooser{15000};
+constexpr ControlId kChosenName{15003};
+constexpr DialogId kRenameLayout{205};
+constexpr ControlId kRenameMessage{1240};
+constexpr ControlId kNewName{305};
+constexpr DialogId kViewerLayout{21329};
+constexpr ControlId kViewerLines{3892};
+
+constexpr TextId kTypeOtherName{6231};
+constexpr TextId kLineFailed{6234};
+
+constexpr int kOurPort = 9;
+constexpr int kOtherPort = 10;
+
+using kermit::End;
+using kermit::ExtendedKermit;
+using kermit::RandomBytes;
+using kermit::TransferCode;
+
+class FileTransfer : public testing::Test {
+ protected:
+  void SetUp() override {
+    program.StartWithNewJob("Site");
+    m_other = QDir(qEnvironmentVariable("CORVANE_HOME")).absoluteFilePath("other");
+    ASSERT_TRUE(QDir().mkpath(m_other + "/ARCHIVE"));
+  }
+
+  static QString JobFolder() { return GetFolderFromPath(GetJobDocument()->GetJobFilePath()); }
+
+  /// Runs the command and the script on its screen, at our end of the cable.
+  void OnTheScreen(const test::Surveyor::Script& script) {
+    program.Expect(kLayout, [&] {
+      program.Choose(kPort, "COM 9");
+      script();
+      program.Cancel();
+    });
+    program.RunCommand(kFileTransferCommand);
+  }
+
+  /// The other data collector serves from its folder while the test lives.
+  void OtherOneServes() {
+    m_otherEnd = std::make_unique<End>(kOtherPort, m_other);
+    m_serving = std::thread([this] { ExtendedKermit(m_otherEnd->run).Serve(); });
+  }
+
+  void TearDown() override {
+    if (m_serving.joinable()) {
+      m_otherEnd->cancel = true;
+      m_serving.join();
+    }
+  }
+
+  test::FastClock m_clock{10.0};
+  test::LinkedPorts m_cable{kOurPort, kOtherPort};
+  test::RunningProgram program;
+  QString m_other;
+  std::unique_ptr<End> m_otherEnd;
+  std::thread m_serving;
+};
+
+TEST_F(FileTransfer, SendsAFileUnderAShortNameThatTheSurveyorTypesUntilTheOtherOneTakesIt) {
+  OtherOneServes();
+  const QByteArray day = RandomBytes(3000);
+  test::WriteFile(JobFolder() + "Day one survey.txt", day);
+
+  OnTheScreen([&] {
+    program.Choose(kBaud, "9600");
+    program.Expect(kFileChooser, [&] {
+      program.Type(kChosenName, "Day one survey.txt");
+      program.Ok();
+    });
+    program.Expect(kRenameLayout, [&] {
+      EXPECT_TRUE(program.Text(kRenameMessage).startsWith("Day one survey.txt cannot be sent under this name"));
+      EXPECT_EQ(program.Text(kNewName), "Day one survey.txt");
+      program.Type(kNewName, "day one");  // still a blank: asked again, with the extension put back
+      program.Ok();
+    });
+    program.Expect(kRenameLayout, [&] {
+      EXPECT_EQ(program.Text(kNewName), "day one.txt");
+      program.Type(kNewName, "DAY1");
+      program.Ok();
+    });
+    program.ExpectMessage("DAY1.txt was sent to the other data collector.");
+    program.Click(kSend);
+    program.Resize({900, 700});
+    program.Picture("file_transfer");
+    program.Resize({480, 560});
+    program.Picture("file_transfer_small");
+  });
+  EXPECT_EQ(test::ReadFile(m_other + "/DAY1.TXT"), day);
+  EXPECT_TRUE(QFile::exists(JobFolder() + "Day one survey.txt"));
+
+  // The line is remembered for the next time, also after the program started again.
+  program.Exit();
+  program.StartWithNewJob("Next day");
+  program.Expect(kLayout, [&] {
+    EXPECT_EQ(program.Text(kPort), "COM 9");
+    EXPECT_EQ(program.Text(kBaud), "9600");
+    EXPECT_EQ(program.Text(kParity), "None");
+    program.Cancel();
+  });
+  program.RunCommand(kFileTransferCommand);
+}
+
+TEST_F(FileTransfer, ACancelledNameSendsNothingAndAFileWithAShortNameGoesWithoutAQuestion) {
+  OtherOneServes();
+  test::WriteFile(JobFolder() + "control points.csv", "1,5000,5000,100\n");
+  test::WriteFile(JobFolder() + "CONTROL.CSV", "2,5100,5000,100\r\n");
+
+  OnTheScreen([&] {
+    program.Expect(kFileChooser, [&] {
+      program.Type(kChosenName, "control points.csv");
+      program.Ok();
+    });
+    program.Expect(kRenameLayout, [&] { program.Cancel(); });
+    program.Click(kSend);
+
+    program.Expect(kFileChooser, [&] {
+      program.Type(kChosenName, "CONTROL.CSV");
+      program.Ok();
+    });
+    program.ExpectMessage("CONTROL.CSV was sent");
+    program.Click(kSend);
+  });
+  EXPECT_EQ(QDir(m_other).entryList(QDir::Files), QStringList{"CONTROL.CSV"});
+  EXPECT_EQ(test::ReadFile(m_other + "/CONTROL.CSV"), "2,5100,5000,100\r\n");
+}
+
+TEST_F(FileTransfer, ReceivesAFileThatTheOtherOneSendsIntoTheJobFolder) {
+  const QByteArray road = RandomBytes(5000);
+  const QString path = test::WriteFile("other/ROAD.XML", road);
+  End sender(kOtherPort, m_other);
+  TransferCode sent = TransferCode::Failed;
+  std::thread sending;
+
+  OnTheScreen([&] {
+    program.ExpectMessage("ROAD.XML was received and stored in the job folder.");
+    // The other one keeps announcing its file until this one listens.
+    sending = std::thread([&] { sent = ExtendedKermit(sender.run).SendFile(path, {}); });
+    program.Click(kReceive);
+    sending.join();
+  });
+  EXPECT_EQ(sent, TransferCode::Success);
+  EXPECT_EQ(test::ReadFile(JobFolder() + "ROAD.XML"), road);
+}
+
+TEST_F(FileTransfer, GetsListsDeletesAndChangesFolderOnTheOtherOneWhileItServes) {
+  OtherOneServes();
+  const QByteArray road = RandomBytes(2000);
+  test::WriteFile("other/ROAD.TXT", road);
+  test::WriteFile("other/OLD.TXT", "gone soon");
+  test::WriteFile(JobFolder() + "NOTES.TXT", "rain at noon");
+
+  OnTheScreen([&] {
+    // Each needs a name but the listing.
+    program.ExpectMessage(kTypeOtherName);
+    program.Click(kGet);
+
+    program.Type(kOtherName, "ROAD.TXT");
+    program.ExpectMessage("ROAD.TXT was received and stored in the job folder.");
+    program.Click(kGet);
+
+    program.Expect(kViewerLayout, [&] {
+      const QString listing = program.Entries(kViewerLines).join(u'\n');
+      EXPECT_TRUE(listing.contains("ROAD.TXT 2000")) << listing.toStdString();
+      EXPECT_TRUE(listing.contains("OLD.TXT 9")) << listing.toStdString();
+      EXPECT_TRUE(listing.contains("ARCHIVE  <DIR>")) << listing.toStdString();
+      program.Cancel();
+    });
+    program.Click(kList);
+
+    program.Type(kOtherName, "OLD.TXT");
+    program.ExpectMessage("OLD.TXT was deleted on the other data collector.");
+    program.Click(kDelete);
+
+    program.Type(kOtherName, "ARCHIVE");
+    program.ExpectMessage("now works in the folder ARCHIVE");
+    program.Click(kChangeFolder);
+
+    program.Expect(kFileChooser, [&] {
+      program.Type(kChosenName, "NOTES.TXT");
+      program.Ok();
+    });
+    program.ExpectMessage("NOTES.TXT was sent");
+    program.Click(kSend);
+  });
+  EXPECT_EQ(test::ReadFile(JobFolder() + "ROAD.TXT"), road);
+  EXPECT_FALSE(QFile::exists(m_other + "/OLD.TXT"));
+  EXPECT_EQ(test::ReadFile(m_other + "/ARCHIVE/NOTES.TXT"), "rain at noon");
+  // The replies of the folder commands are not left in the job folder.
+  EXPECT_EQ(QDir(JobFolder()).entryList({"$KT*"}, QDir::Files), QStringList());
+}
+
+TEST_F(FileTransfer, ServesTheOtherOneUntilTheSurveyorStopsIt) {
+  const QByteArray job = RandomBytes(4000);
+  const QString path = test::WriteFile("other/DAY3.JOB", job);
+  test::WriteFile(JobFolder() + "CONTROL.CSV", "1,5000,5000,100\n");
+  End client(kOtherPort, m_other + "/ARCHIVE");
+  TransferCode sent = TransferCode::Failed;
+  TransferCode fetched = TransferCode::Failed;
+  std::thread clientThread;
+
+  OnTheScreen([&] {
+    clientThread = std::thread([&] {
+      sent = ExtendedKermit(client.run).SendFile(path, {});
+      fetched = ExtendedKermit(client.run).GetFile("CONTROL.CSV", {});
+      // The surveyor stops serving from the progress box once the other one is done.
+      QTimer::singleShot(0, qApp, [&] { program.Cancel(); });
+    });
+    program.Click(kServe);
+    clientThread.join();
+  });
+  EXPECT_EQ(sent, TransferCode::Success);
+  EXPECT_EQ(fetched, TransferCode::Success);
+  EXPECT_EQ(test::ReadFile(JobFolder() + "DAY3.JOB"), job);
+  EXPECT_EQ(test::ReadFile(m_other + "/ARCHIVE/CONTROL.CSV"), "1,5000,5000,100\n");
+}
+
+TEST_F(FileTransfer, ATransferThatNobodyAnswersIsToldAndLeavesTheScreenOpen) {
+  test::WriteFile(JobFolder() + "CONTROL.CSV", "1,5000,5000,100\n");
+  OnTheScreen([&] {
+    program.Expect(kFileChooser, [&] {
+      program.Type(kChosenName, "CONTROL.CSV");
+      program.Ok();
+    });
+    program.ExpectMessage(kLineFailed);
+    program.Click(kSend);
+    EXPECT_TRUE(program.IsOpen(kLayout));
+  });
+}
+
+TEST(TransferNames, ATypedNameWithoutADotKeepsTheOldExtension) {
+  struct Case {
+    const char* old;
+    const char* typed;
+    const char* sent;
+  };
+  for (const Case& c :
+       {Case{"Day one.job", "DAY1", "DAY1.job"}, Case{"Day one.job", "DAY1.JXL", "DAY1.JXL"},
+        Case{"Day one", "DAY1", "DAY1"}, Case{"a.b.csv", "AB", "AB.csv"}, Case{"Day one.job", "DAY1.", "DAY1."}}) {
+    EXPECT_EQ(RenamedToSend(c.old, c.typed), c.sent) << c.old << " " << c.typed;
+  }
+}
+
+}  // namespace
+}  // namespace corvane
