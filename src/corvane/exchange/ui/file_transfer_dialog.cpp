@@ -12,6 +12,7 @@
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
 #include "kermit/transfer.h"
+#include "kermit/transfer_run.h"
 
 namespace corvane {
 namespace {
@@ -49,44 +50,30 @@ constexpr TextId kChooseFileToSend{6239};
 /// The form of the transfer that this program speaks with data collectors of its own kind.
 constexpr int kOurKindOfPeer = 2;
 
-enum class Outcome : int {
-  Cancelled = -3,
-  BadCoordinateLine = -4,
-  Protocol = -7,
-  Failed = -21,
-  FileExists = -25,
-  CannotOpenToSend = 251,
-  CannotReadToSend = 254,
-  CannotCreateIncoming = 255,
-  CannotWriteIncoming = 256,
-  CannotCloseIncoming = 257,
-  Stopped = 258,
-  NoFileToSend = 265,
-};
-
 /// What the surveyor is told of a transfer that failed; nothing for one that the surveyor stopped.
 std::optional<TextId> ReasonOf(int code) {
-  switch (static_cast<Outcome>(code)) {
-    case Outcome::Cancelled:
-    case Outcome::Stopped:
+  using kermit::TransferCode;
+  switch (static_cast<TransferCode>(code)) {
+    case TransferCode::Cancelled:
+    case TransferCode::Stopped:
       return std::nullopt;
-    case Outcome::Failed:
+    case TransferCode::Failed:
       return kNoAnswer;
-    case Outcome::FileExists:
+    case TransferCode::FileExists:
       return kFileExistsThere;
-    case Outcome::CannotOpenToSend:
-    case Outcome::CannotReadToSend:
-    case Outcome::NoFileToSend:
+    case TransferCode::CannotOpenToSend:
+    case TransferCode::CannotReadToSend:
+    case TransferCode::NoFileToSend:
       return kCannotRead;
-    case Outcome::BadCoordinateLine:
-    case Outcome::CannotCreateIncoming:
-    case Outcome::CannotWriteIncoming:
-    case Outcome::CannotCloseIncoming:
+    case TransferCode::BadCoordinateLine:
+    case TransferCode::CannotCreateIncoming:
+    case TransferCode::CannotWriteIncoming:
+    case TransferCode::CannotCloseIncoming:
       return kCannotStore;
-    case Outcome::Protocol:
-      break;
+    default:
+      // The line itself failed: answers lost, out of sequence, or too many retries.
+      return kLineFailed;
   }
-  return kLineFailed;
 }
 
 void Tell(TextId text, const QString& value) {
