@@ -79,5 +79,46 @@ TEST_F(QSeriesCableTest, AnInstrumentThatFallsSilentIsALostLinkOnceItHasSaidNoth
   EXPECT_LE(*lost, PacketLinkServer::kSilenceLimit + 1s);
 }
 
+/// A Q-Series on its USB cable, found on the bus by the program's own packet-link server. The first serial port is the
+/// wired instrument's, with nothing answering on it.
+class QSeriesUsbTest : public testing::Test {
+ protected:
+  static constexpr char kCable[] = "/dev/bus/usb/002/007";
+
+  ~QSeriesUsbTest() override { (void)Driver().SafeShutdown(); }
+
+  CMorwickQx& Driver() const { return dynamic_cast<CMorwickQx&>(*iGetInstrument(test::WiredInstrument::kName)); }
+
+  std::optional<test::FastClock> m_clock{std::in_place, 20};
+  test::ScriptedUsbHost m_bus;
+  test::WiredInstrument m_wire{brand::kMorwickQx};
+  std::optional<test::qseries::QSeriesInstrument> m_instrument{std::in_place, m_bus, kCable};
+};
+
+TEST_F(QSeriesUsbTest, TheInstrumentOnItsUsbCableIsFoundMeasuresAndIsLostWhenTheCableIsPulled) {
+  ASSERT_TRUE(test::Eventually([this] { return Driver().IsConnected(); }));
+  EXPECT_EQ(Driver().GetConnectionState(), State::MQX_CON_USB_CONNECTED);
+  EXPECT_EQ(Driver().ActiveNode(), (NodeDescriptor{kCable, LL_USB}));
+  EXPECT_EQ(Driver().GetConnectionStatus(), "Connected to Site 7 by cable");
+  EXPECT_EQ(iGetLastError(m_wire), InstError::None);
+  EXPECT_TRUE(m_wire.Received().isEmpty()) << "nothing was sent down the serial port";
+
+  m_instrument->horizontal = 3'000'000;  // 270 degrees
+  m_instrument->slope = 4'321'000;
+  // In real time, as the cable test's shot.
+  m_clock.reset();
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(m_wire, shot));
+  m_clock.emplace(20);
+  EXPECT_NEAR(shot.m_horizontalAngle, 1.5 * std::numbers::pi, 1e-9);
+  EXPECT_NEAR(shot.m_slopeDistance, 43.21, 1e-9);
+
+  m_instrument.reset();
+  EXPECT_TRUE(
+      test::Eventually([this] { return !Driver().IsConnected() && iGetLastError(m_wire) == InstError::PortNotOpen; }));
+  EXPECT_TRUE(test::Eventually([this] { return Driver().GetConnectionState() == State::MQX_CON_WAITING; }))
+      << "watching the cable again";
+}
+
 }  // namespace
 }  // namespace instruments

@@ -5,6 +5,7 @@
 #include "instruments/drivers/packetlink/fi_message.h"
 #include "instruments/drivers/packetlink/slip.h"
 #include "instruments/drivers/packetlink/snp_message.h"
+#include "instruments/drivers/packetlink/usb_devices.h"
 #include "platform/files/bytes.h"
 
 namespace test::qseries {
@@ -19,6 +20,8 @@ constexpr char kFrameEnd = static_cast<char>(0xC0);
 constexpr std::uint8_t kMessageFlags = 0x03;
 constexpr std::uint8_t kLinkReplyFlags = 0x0B;
 constexpr auto kEventInterval = 20ms;
+/// What the instrument's USB device descriptor gives as its product.
+constexpr std::uint16_t kQSeriesUsbProduct = 0x0204;
 
 QByteArray CentesimalSeconds(std::int32_t value) {
   ByteWriter out;
@@ -26,13 +29,18 @@ QByteArray CentesimalSeconds(std::int32_t value) {
   return out.Bytes();
 }
 
-QByteArray Framed(std::uint8_t flags, const QByteArray& data) {
+/// One packet of the instrument's link, to the program's driver.
+QByteArray Packet(std::uint8_t flags, const QByteArray& data) {
   SNPMsg message;
   message.SetFlags(flags);
   message.SetAddressee(2);
   message.SetSender(1);
   message.SetData(data);
-  return SlipEncoder().Encode(message.Write());
+  return message.Write();
+}
+
+QByteArray Framed(const QByteArray& packet) {
+  return SlipEncoder().Encode(packet);
 }
 
 /// What the instrument's link layer answers to its link commands: it registers the driver anew, initialises it,
@@ -135,19 +143,33 @@ QByteArray EventMessage(std::uint16_t event, const QByteArray& payload) {
   return out.Bytes();
 }
 
-QSeriesInstrument::QSeriesInstrument(FakeDevice& line) : m_line(line) {
-  m_line.SetResponder([this](QByteArray& input) { return Respond(input); });
+QSeriesInstrument::QSeriesInstrument(FakeDevice& line)
+    : QSeriesInstrument([&line](const QByteArray& packet) { line.Send(Framed(packet)); },
+                        [&line] { line.SetResponder({}); }) {
+  line.SetResponder([this](QByteArray& input) { return RespondToFrames(input); });
+}
+
+QSeriesInstrument::QSeriesInstrument(ScriptedUsbHost& bus, const QString& device)
+    : QSeriesInstrument([&bus, device](const QByteArray& packet) { bus.Send(device, packet); },
+                        [&bus, device] { bus.Unplug(device); }) {
+  bus.Plug(device, {.m_vendor = kMakerUsbVendorId,
+                    .m_product = kQSeriesUsbProduct,
+                    .m_answer = [this](const QByteArray& transfer) { return RepliesTo(transfer); }});
+}
+
+QSeriesInstrument::QSeriesInstrument(Sender send, std::function<void()> detach)
+    : m_send(std::move(send)), m_detach(std::move(detach)) {
   m_events = std::jthread([this](const std::stop_token& stop) {
     while (!stop.stop_requested()) {
       std::this_thread::sleep_for(kEventInterval);
-      if (!m_silent) m_line.Send(DataFrame(Pointing(m_standing)));
+      if (!m_silent) m_send(DataPacket(Pointing(m_standing)));
     }
   });
 }
 
 QSeriesInstrument::~QSeriesInstrument() {
   m_events = {};
-  m_line.SetResponder({});
+  m_detach();
 }
 
 void QSeriesInstrument::FallSilent() {
@@ -170,11 +192,11 @@ DataEvent QSeriesInstrument::Pointing(std::uint8_t flags) const {
   return DataEvent{.m_flags = flags, .m_angles = {hz, z, hz, z}, .m_slope = slope};
 }
 
-QByteArray QSeriesInstrument::DataFrame(const DataEvent& event) const {
-  return Framed(kMessageFlags, EventMessage(EV_DATA, event.Payload()));
+QByteArray QSeriesInstrument::DataPacket(const DataEvent& event) const {
+  return Packet(kMessageFlags, EventMessage(EV_DATA, event.Payload()));
 }
 
-QByteArray QSeriesInstrument::Respond(QByteArray& input) {
+QByteArray QSeriesInstrument::RespondToFrames(QByteArray& input) {
   if (m_silent) {
     input.clear();
     return {};
@@ -184,15 +206,21 @@ QByteArray QSeriesInstrument::Respond(QByteArray& input) {
   QByteArray frame = input.left(end);
   input.remove(0, end + 1);
   frame.replace("\xdb\xdc", "\xc0").replace("\xdb\xdd", "\xdb");
-  SNPMsg request;
-  if (!request.ReadMessage(frame) || request.GetDataLength() == 0) return {};
-  if (!request.IsLinkInternal()) return Answer(request.GetData());
   QByteArray replies;
-  for (const QByteArray& data : LinkReplies(request.GetData())) replies += Framed(kLinkReplyFlags, data);
+  for (const QByteArray& packet : RepliesTo(frame)) replies += Framed(packet);
   return replies;
 }
 
-QByteArray QSeriesInstrument::Answer(const QByteArray& bytes) {
+QList<QByteArray> QSeriesInstrument::RepliesTo(const QByteArray& packet) {
+  SNPMsg request;
+  if (m_silent || !request.ReadMessage(packet) || request.GetDataLength() == 0) return {};
+  if (!request.IsLinkInternal()) return Answer(request.GetData());
+  QList<QByteArray> replies;
+  for (const QByteArray& data : LinkReplies(request.GetData())) replies << Packet(kLinkReplyFlags, data);
+  return replies;
+}
+
+QList<QByteArray> QSeriesInstrument::Answer(const QByteArray& bytes) {
   FIMessage request;
   request.SetBytes(bytes);
   if (!request.HasHeader()) return {};
@@ -205,10 +233,10 @@ QByteArray QSeriesInstrument::Answer(const QByteArray& bytes) {
     if (function == F_START_CORRECTION) m_pointings = 0;
   }
   const auto respond = [&](const QByteArray& payload = {}) {
-    return Framed(kMessageFlags, ResponseMessage(function, TS_OK, payload));
+    return QList<QByteArray>{Packet(kMessageFlags, ResponseMessage(function, TS_OK, payload))};
   };
   const auto event = [](std::uint16_t identifier, const QByteArray& payload) {
-    return Framed(kMessageFlags, EventMessage(identifier, payload));
+    return QList<QByteArray>{Packet(kMessageFlags, EventMessage(identifier, payload))};
   };
   switch (function) {
     case F_GET_CAPABILITIES:
@@ -222,7 +250,7 @@ QByteArray QSeriesInstrument::Answer(const QByteArray& bytes) {
     case F_START_MEASURE:
       // The record of the measurement stands until the telescope moves.
       m_standing = kMeasurementComplete | kNewAngles | kNewDistance;
-      return respond() + DataFrame(Pointing(m_standing));
+      return respond() << DataPacket(Pointing(m_standing));
     case F_SWITCH_FACE:
       m_standing = kNewIdleAngles;
       zenith = kFaceOneZenith + kFaceTwoZenith - zenith;
@@ -233,8 +261,8 @@ QByteArray QSeriesInstrument::Answer(const QByteArray& bytes) {
     case F_MEASURE_CORRECTION: {
       m_standing = kNewIdleAngles;
       // The pointing, then the distance to the target: 1000 m in 0.01 mm.
-      QByteArray replies = respond() + DataFrame(Pointing(kNewIdleAngles)) +
-                           event(EV_MEASURE_CORRECTION, QByteArray::fromHex("0000a0860100"));
+      QList<QByteArray> replies = respond() << DataPacket(Pointing(kNewIdleAngles))
+                                            << event(EV_MEASURE_CORRECTION, QByteArray::fromHex("0000a0860100"));
       if (pointings == 2) {
         replies += event(EV_CORRECTION, QByteArray::fromHex("0001") + CentesimalSeconds(10) + CentesimalSeconds(-20) +
                                             CentesimalSeconds(30));

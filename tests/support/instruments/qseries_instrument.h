@@ -13,6 +13,7 @@
 
 #include "instruments/drivers/packetlink/fi_vocabulary.h"
 #include "support/fake_device.h"
+#include "support/instruments/scripted_usb.h"
 
 // A Q-Series instrument as its link and its function interface speak: the replies and events, field by field, and a
 // whole instrument at the far end of a pseudo-terminal.
@@ -70,14 +71,17 @@ struct DataEvent {
 [[nodiscard]] QByteArray ResponseMessage(std::uint16_t function, std::uint8_t status, const QByteArray& payload = {});
 [[nodiscard]] QByteArray EventMessage(std::uint16_t event, const QByteArray& payload);
 
-/// A Q-Series instrument at the far end of a line: it answers the packet link's own commands, every request of its
-/// function interface, and sends a data event every few milliseconds, pointing as the test says. A measurement gives
-/// the pointing and `slope`, and its record stands until the telescope is turned; a collimation reports the errors 100,
-/// -200 and 300 centesimal seconds when it starts and 10, -20 and 30 once both faces have been measured, and the face
-/// changes with each face switch.
+/// A Q-Series instrument at the far end of a line or of its USB cable: it answers the packet link's own commands, every
+/// request of its function interface, and sends a data event every few milliseconds, pointing as the test says. A
+/// measurement gives the pointing and `slope`, and its record stands until the telescope is turned; a collimation
+/// reports the errors 100, -200 and 300 centesimal seconds when it starts and 10, -20 and 30 once both faces have been
+/// measured, and the face changes with each face switch.
 class QSeriesInstrument {
  public:
+  /// On a serial line, its packets in SLIP frames.
   explicit QSeriesInstrument(FakeDevice& line);
+  /// Plugged into the bus at this path, one packet a transfer. It is pulled out when it goes.
+  QSeriesInstrument(ScriptedUsbHost& bus, const QString& device);
   ~QSeriesInstrument();
 
   std::atomic<std::uint32_t> horizontal = 500'000;  ///< 45 degrees.
@@ -91,12 +95,18 @@ class QSeriesInstrument {
   [[nodiscard]] int CountOf(std::uint16_t function) const;
 
  private:
-  QByteArray Respond(QByteArray& input);
-  QByteArray Answer(const QByteArray& request);
-  QByteArray DataFrame(const DataEvent& event) const;
+  using Sender = std::function<void(const QByteArray& packet)>;
+  QSeriesInstrument(Sender send, std::function<void()> detach);
+  /// Takes the whole SLIP frames off the line's input and answers them.
+  QByteArray RespondToFrames(QByteArray& input);
+  /// The packets that answer one packet of the program's.
+  QList<QByteArray> RepliesTo(const QByteArray& packet);
+  QList<QByteArray> Answer(const QByteArray& request);
+  [[nodiscard]] QByteArray DataPacket(const DataEvent& event) const;
   [[nodiscard]] DataEvent Pointing(std::uint8_t flags) const;
 
-  FakeDevice& m_line;
+  Sender m_send;
+  std::function<void()> m_detach;
   mutable std::mutex m_mutex;
   std::vector<std::uint16_t> m_requests;
   int m_pointings = 0;

@@ -169,6 +169,10 @@ LyraCommsLayer* SNPComm::ActiveTransport() const {
   }
 }
 
+QString SNPComm::UsbDeviceName() const {
+  return m_usb->DeviceName();
+}
+
 bool SNPComm::SendData(std::uint8_t priority, std::uint8_t addressee, std::uint8_t sender,
                        const QByteArray& fiMessage) {
   if (!m_connected) return false;

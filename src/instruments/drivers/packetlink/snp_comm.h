@@ -71,6 +71,8 @@ class SNPComm {
 
   [[nodiscard]] bool IsConnected() const { return m_connected; }
   [[nodiscard]] LinkType GetActiveLinkType() const { return m_activeLinkType; }
+  /// The path on the bus of the instrument that the USB link is connected to; empty while it is not.
+  [[nodiscard]] QString UsbDeviceName() const;
 
  private:
   [[nodiscard]] LyraCommsLayer* ActiveTransport() const;

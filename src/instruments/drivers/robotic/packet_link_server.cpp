@@ -4,6 +4,7 @@
 
 #include "instruments/drivers/packetlink/fi_vocabulary.h"
 #include "instruments/drivers/packetlink/snp_comm.h"
+#include "instruments/drivers/packetlink/usb_devices.h"
 #include "instruments/library_settings.h"
 #include "instruments/logs.h"
 #include "platform/system/clock.h"
@@ -112,9 +113,6 @@ SNPResult PacketLinkServer::EnableLinkLayer(int linkLayer) {
   if (!IsLinkLayer(linkLayer)) return kUnsupportedLinkLayer;
   if (m_enabled[static_cast<std::size_t>(linkLayer)].exchange(true)) return kAlreadyEnabled;
   switch (linkLayer) {
-    case LL_USB:
-      WriteTrafficLog("Packet-link server: the USB link layer finds no instrument on this computer.");
-      break;
     case LL_RADIO:
       // The radio is connected once its channel and network are known.
       break;
@@ -171,6 +169,9 @@ void PacketLinkServer::Connect(int linkLayer, const std::stop_token& stop) {
       }
       NodeDescriptor node{.m_linkLayer = linkLayer};
       switch (linkLayer) {
+        case LL_USB:
+          node.m_name = UsbDeviceName();
+          break;
         case LL_SERIAL:
           node.m_name = kCablePort.chopped(1);
           break;
@@ -199,6 +200,9 @@ void PacketLinkServer::Connect(int linkLayer, const std::stop_token& stop) {
 bool PacketLinkServer::ConnectOnce(int linkLayer) {
   const std::scoped_lock linkInUse(m_commLock);
   switch (linkLayer) {
+    case LL_USB:
+      // A bus that cannot be watched has no instrument on it to be found.
+      return USB::Instance().Initialise() && m_comm->Connect(LinkType::SNP_USB);
     case LL_SERIAL:
       return m_comm->Connect(LinkType::SNP_SERIAL, kCablePort, {});
     case LL_BLUETOOTH: {
@@ -225,6 +229,11 @@ bool PacketLinkServer::ConnectOnce(int linkLayer) {
     default:
       return false;
   }
+}
+
+QString PacketLinkServer::UsbDeviceName() {
+  const std::scoped_lock lock(m_commLock);
+  return m_comm->UsbDeviceName();
 }
 
 void PacketLinkServer::CloseLink() {

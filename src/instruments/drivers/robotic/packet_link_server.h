@@ -24,9 +24,9 @@ class SNPComm;
 /// reported removed; a radio node that loses its carrier is reported removed for the time being, and restored when
 /// the link is registered again.
 ///
-/// The cable is the first serial port, as for the Marlin; Bluetooth reaches the robotic instrument that the program
-/// chose (`iSetMarlinBluetoothAddress`); the radio module is on the second serial port. USB finds no node: the
-/// computer has no driver for the instrument's USB port.
+/// The cable is the instrument's USB cable, found on the bus by the maker's vendor number, or the first serial port, as
+/// for the Marlin; Bluetooth reaches the robotic instrument that the program chose (`iSetMarlinBluetoothAddress`); the
+/// radio module is on the second serial port. A USB node is named by the device's path on the bus.
 ///
 /// Notices and messages are given on the server's threads and on the threads of the link, never with a lock held.
 class PacketLinkServer final : public ISNPSlave,
@@ -79,6 +79,7 @@ class PacketLinkServer final : public ISNPSlave,
   /// Ends the link to the node and tells the program that it has gone.
   void RemoveNode(const char* reason);
   void CloseLink();
+  [[nodiscard]] QString UsbDeviceName();
 
   [[nodiscard]] bool IsEnabled(int linkLayer) const;
   [[nodiscard]] bool IsNode(int linkLayer, const QString& name) const;
