@@ -1,10 +1,7 @@
-#include <QWidget>
-
 #include "corvane/frame/command_table.h"
 #include "corvane/routines/routine_fixture.h"
+#include "corvane/setup/main_window_stand_in.h"
 #include "corvane/setup/ui/setup_commands.h"
-#include "framework/system/main_window.h"
-#include "framework/ui/dialog_messages.h"
 #include "instruments/messages.h"
 
 namespace corvane {
@@ -15,27 +12,6 @@ constexpr ControlId kCompensator{33162};
 constexpr DialogId kCheckPage{21105};
 constexpr DialogId kProgramSettings{158};
 constexpr ControlId kSettingsTabs{489};
-
-/// Stands in for the main window: hears the commands posted to it, and lets any screen open.
-class CommandRecorder : public QWidget, public Window {
- public:
-  CommandRecorder() : Window(this), m_earlier(GetMainWindow()) {
-    Attach();
-    std::ignore = SetMainWindow(GetHandle());
-    OnMessage(kMsgMayCover, [] { return true; });
-  }
-  ~CommandRecorder() override { std::ignore = SetMainWindow(m_earlier); }
-
-  bool OnCommand(const Command& command) override {
-    commands.emplace_back(command.id, command.code);
-    return true;
-  }
-
-  std::vector<std::pair<ControlId, Notification>> commands;
-
- private:
-  WindowHandle m_earlier;
-};
 
 class StationCheck : public RoutineFixture {
  protected:

@@ -20,10 +20,12 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/field_work.h"
+#include "corvane/setup/main_window_stand_in.h"
 #include "corvane/setup/resection_engine.h"
 #include "corvane/setup/ui/remembered_setup.h"
 #include "corvane/setup/ui/setup_commands.h"
 #include "framework/angles.h"
+#include "instruments/messages.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/observation_records.h"
 #include "jobfile/records/projection_record.h"
@@ -1029,6 +1031,32 @@ TEST_P(StationSetupWizardTest, ASetupOnAnotherPointStartsTheTraverseAnewWhichATr
   });
   EXPECT_EQ(TraverseStations(), (QStringList{"D", "E"}));
   EXPECT_EQ(setup.GetOccupiedPoint()->GetName(), "E");
+}
+
+// A tilted or newly connected instrument calls for the level bubble, which may then open over the wizard once: here
+// over the resection's observations, over which nothing else may open.
+TEST_P(StationSetupWizardTest, ATiltedOrReconnectedInstrumentCallsForTheLevelBubbleOverIt) {
+  constexpr ControlId kCompensator{33162};
+  constexpr DialogId kObservationsPage{21029};
+  CommandRecorder main;
+  SetUpFromTheMenu([&] {
+    ChooseResection(0);
+    ASSERT_TRUE(surveyor.IsOpen(kObservationsPage));
+    const WindowHandle wizard = surveyor.Front().GetTopLevel().GetHandle();
+    const auto mayCover = [&] { return static_cast<bool>(platform::SendMessage(wizard, kMsgMayCover)); };
+    EXPECT_FALSE(mayCover());
+    for (const InstrumentEvent event : {InstrumentEvent::OverTilt, InstrumentEvent::Connected}) {
+      EXPECT_TRUE(platform::SendMessage(wizard, InstrumentAutoMessage(), event));
+      test::Surveyor::WaitUntil([&] { return !main.commands.empty(); });
+      EXPECT_THAT(main.commands, testing::ElementsAre(std::pair(kCompensator, Notification::HardwareKey)));
+      main.commands.clear();
+      EXPECT_TRUE(mayCover()) << "the level bubble opens over the observations";
+      EXPECT_FALSE(mayCover()) << "and nothing after it";
+    }
+    // Other notices are not the wizard's.
+    EXPECT_FALSE(platform::SendMessage(wizard, InstrumentAutoMessage(), InstrumentEvent::BatteryLow));
+    surveyor.Cancel();
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(TrueAzimuth, StationSetupWizardTest, testing::Bool());

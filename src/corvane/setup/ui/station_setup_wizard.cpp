@@ -198,16 +198,18 @@ bool CStationSetupWizard::AddPpmPage() {
 
 void CStationSetupWizard::OnInitDialog() {
   SetAppWindow();
-  CWizardCE::OnInitDialog();
+  CInstrumentWizard::OnInitDialog();
   // The dialog base gives the button to a screen that may close with the others; the wizard has it always.
   if (!GetToolBarButton(kInstrumentMenu)) std::ignore = AddToolBarButton(kInstrumentMenu, kMenuIcon, kMenuLabel);
   OnClick(kInstrumentMenu, [this] { ShowInstrumentMenu(); });
+  ForbidCover();
   if (s_openWizards > 1 || !SmartConnectActiveInstrument()) EndDialog(DialogResult::Cancel);
 }
 
 void CStationSetupWizard::ShowInstrumentMenu() {
   // The screen that a command opens may take the wizard's place.
   SetCloseWithOthers(true);
+  AllowCoverOnce();
   auto* frame = dynamic_cast<CMainFrame*>(Window::FromHandle(GetMainWindow()));
   Menu menu;
   for (const ControlId command : kInstrumentMenuCommands) {
@@ -258,7 +260,7 @@ void CStationSetupWizard::OnCancel() {
     if (MessageBoxByIdType(kBacksightTargetChanged, MessageStyle::YesNo) != DialogResult::Yes) return;
     setup.ClearStationSetup();
   }
-  CWizardCE::OnCancel();
+  CInstrumentWizard::OnCancel();
 }
 
 bool StoreUnstoredPoint(const JobHandle& job, QString& name) {

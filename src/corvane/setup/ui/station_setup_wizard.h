@@ -1,12 +1,12 @@
 #pragma once
 
 #include "corvane/setup/station_setup_parameters.h"
+#include "corvane/setup/ui/instrument_wizard.h"
 #include "corvane/setup/ui/station_setup_backsight.h"
 #include "corvane/setup/ui/station_setup_backsight_check.h"
 #include "corvane/setup/ui/station_setup_ppm.h"
 #include "corvane/setup/ui/station_setup_resection.h"
 #include "corvane/setup/ui/station_setup_type.h"
-#include "framework/ui/wizard.h"
 
 namespace corvane {
 
@@ -25,7 +25,7 @@ enum class StationSetupMode {
 /// the current setup and the four storing operations.
 ///
 /// Run it with `SetAutoDelete` and `DoModal`; only one runs at a time.
-class CStationSetupWizard : public CWizardCE {
+class CStationSetupWizard : public CInstrumentWizard {
  public:
   /// Sets up on `job`; `proposedName` is offered for a point that a resection creates.
   CStationSetupWizard(const JobHandle& job, const QString& proposedName, StationSetupMode mode);
