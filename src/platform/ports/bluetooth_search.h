@@ -13,8 +13,9 @@ struct FoundBluetoothDevice {
   BluetoothAddress address = 0;
 };
 
-/// Finding the devices in range and pairing with them. The calls wait, and meanwhile let events run, but not the
-/// surveyor's input. For the user-interface thread. Tests put a stand-in in place of the system's.
+/// Finding the devices in range and pairing with them. The calls wait, and meanwhile let the calling thread's events
+/// run, but not the surveyor's input. The search is for the user-interface thread; a link's own thread pairs as well.
+/// Tests put a stand-in in place of the system's.
 class BluetoothSearch {
  public:
   virtual ~BluetoothSearch() = default;
@@ -24,6 +25,7 @@ class BluetoothSearch {
   /// Nothing once the search has run out.
   [[nodiscard]] virtual std::optional<FoundBluetoothDevice> Next() = 0;
   virtual void End() = 0;
+  /// True at once for a device that is paired already.
   [[nodiscard]] virtual bool Pair(BluetoothAddress address, const QString& pin) = 0;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/ports/bluetooth.h"
 #include "support/fake_device.h"
 #include "support/instruments/instrument_kit.h"
+#include "support/instruments/scripted_bluetooth.h"
 #include "support/test_kit.h"
 
 namespace instruments {
@@ -247,43 +248,19 @@ class RadioInstrument : public test::FakeDevice, public RadioFarEnd {
   ~RadioInstrument() override { SetResponder({}); }
 };
 
-/// The radio bridge in Bluetooth range, whose socket is the far end of a socket pair.
-class RadioBridge : public platform::BluetoothStack, public RadioFarEnd {
+/// The radio bridge in Bluetooth range, paired with its PIN.
+class RadioBridge : public RadioFarEnd {
  public:
   static constexpr platform::BluetoothAddress kAddress = 0x00BB00CC00DD;
+  static constexpr char kPin[] = "0412";
 
-  RadioBridge() { platform::ReplaceBluetooth(this); }
-  ~RadioBridge() override {
-    if (m_peer >= 0) {
-      ::shutdown(m_peer, SHUT_RDWR);
-      if (m_answering.joinable()) m_answering.join();
-      ::close(m_peer);
-    }
-    platform::ReplaceBluetooth(nullptr);
+  RadioBridge() {
+    m_bluetooth.SetResponder([this](QByteArray& input) { return Respond(input); });
   }
-
-  bool IsRadioAvailable() override { return true; }
-  std::optional<int> BoundPort(platform::BluetoothAddress) override { return {}; }
-  std::optional<int> ConnectSerialService(platform::BluetoothAddress address) override {
-    std::array<int, 2> ends{};
-    if (address != kAddress || ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends.data()) != 0) return {};
-    m_peer = ends[1];
-    m_answering = std::thread([this] {
-      QByteArray input;
-      char chunk[256];
-      for (ssize_t got; (got = ::read(m_peer, chunk, sizeof chunk)) > 0;) {
-        input.append(chunk, got);
-        for (QByteArray reply = Respond(input); !reply.isEmpty(); reply = Respond(input)) {
-          std::ignore = ::write(m_peer, reply.constData(), reply.size());
-        }
-      }
-    });
-    return ends[0];
-  }
+  [[nodiscard]] QStringList PinsOffered() const { return m_bluetooth.PinsOffered(); }
 
  private:
-  int m_peer = -1;
-  std::thread m_answering;
+  test::ScriptedBluetooth m_bluetooth{kAddress, kPin};
 };
 
 TEST(SNPRadioLink, ConnectsWhenTheCarrierComesAndAcknowledgesWhatItIsSent) {
@@ -333,7 +310,9 @@ TEST(SNPRadioLink, TheRadioBridgeIsReachedOverBluetooth) {
   EXPECT_FALSE(manager.Connect(request)) << "a bridge needs its name";
 
   request.m_bridgeName = "Bridge";
+  request.m_bridgePin = RadioBridge::kPin;
   ASSERT_TRUE(manager.Connect(request));
+  EXPECT_EQ(bridge.PinsOffered(), QStringList{RadioBridge::kPin});
   ASSERT_TRUE(manager.SendData(3, 1, 2, "FI"));
   EXPECT_TRUE(test::Eventually([&] { return bridge.driverMessages == 1; }));
 }

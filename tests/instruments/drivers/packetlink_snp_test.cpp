@@ -16,6 +16,7 @@
 #include "platform/ports/bluetooth.h"
 #include "support/fake_device.h"
 #include "support/instruments/instrument_kit.h"
+#include "support/instruments/scripted_bluetooth.h"
 #include "support/test_kit.h"
 
 namespace instruments {
@@ -330,56 +331,30 @@ TEST(SNPConnectionManager, SendsOnTheLinkItConnected) {
   EXPECT_FALSE(manager.SendData(3, 1, 2, "FI")) << "not until the next connect";
 }
 
-/// One instrument in Bluetooth range, whose socket is the far end of a socket pair that a thread of the test answers.
-class BluetoothInstrument : public platform::BluetoothStack {
+/// One instrument in Bluetooth range, paired with the PIN 1234, that answers the link's commands and counts the
+/// link's keep-alives.
+class BluetoothInstrument {
  public:
   static constexpr platform::BluetoothAddress kAddress = 0x00A1B2C3D4E5;
 
-  BluetoothInstrument() { platform::ReplaceBluetooth(this); }
-  ~BluetoothInstrument() override {
-    HangUp();
-    platform::ReplaceBluetooth(nullptr);
-  }
-
-  bool IsRadioAvailable() override { return true; }
-  std::optional<int> BoundPort(platform::BluetoothAddress) override { return {}; }
-  std::optional<int> ConnectSerialService(platform::BluetoothAddress address) override {
-    std::array<int, 2> ends{};
-    if (address != kAddress || ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends.data()) != 0) return {};
-    m_peer = ends[1];
-    m_answering = std::thread([this] { Answer(); });
-    return ends[0];
-  }
-
-  /// The instrument goes out of range.
-  void HangUp() {
-    if (m_peer < 0) return;
-    ::shutdown(m_peer, SHUT_RDWR);
-    if (m_answering.joinable()) m_answering.join();
-    ::close(m_peer);
-    m_peer = -1;
-  }
-
-  std::atomic<int> keepAlives = 0;
-
- private:
-  void Answer() {
-    QByteArray input;
-    char chunk[256];
-    for (ssize_t got; (got = ::read(m_peer, chunk, sizeof chunk)) > 0;) {
-      input.append(chunk, got);
+  BluetoothInstrument() {
+    m_radio.SetResponder([this](QByteArray& input) {
       while (input.startsWith("\xff\xc0")) {
         input.remove(0, 2);
         ++keepAlives;
       }
-      for (QByteArray reply = AnswerLinkCommands(input); !reply.isEmpty(); reply = AnswerLinkCommands(input)) {
-        std::ignore = ::write(m_peer, reply.constData(), reply.size());
-      }
-    }
+      return AnswerLinkCommands(input);
+    });
   }
 
-  int m_peer = -1;
-  std::thread m_answering;
+  /// The instrument goes out of range.
+  void HangUp() { m_radio.HangUp(); }
+  [[nodiscard]] QStringList PinsOffered() const { return m_radio.PinsOffered(); }
+
+  std::atomic<int> keepAlives = 0;
+
+ private:
+  test::ScriptedBluetooth m_radio{kAddress, "1234"};
 };
 
 TEST(SNPConnectionManager, ConnectsOverABluetoothSocket) {
@@ -392,6 +367,7 @@ TEST(SNPConnectionManager, ConnectsOverABluetoothSocket) {
 
   manager.SetConsumers(iGetInstrument(iGetDefaultInstrumentName()), &screen, nullptr, &housekeeping);
   ASSERT_TRUE(manager.Connect(LinkType::SNP_BT_SOCKET, "Marlin (00A1B2C3D4E5)", "1234"));
+  EXPECT_EQ(instrument.PinsOffered(), QStringList{"1234"}) << "paired first";
   EXPECT_EQ(instrument.keepAlives, 1) << "the first packet wakes the link";
   EXPECT_TRUE(manager.SendData(3, 1, 2, "FI"));
 

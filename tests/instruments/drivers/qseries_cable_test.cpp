@@ -3,9 +3,12 @@
 
 #include "instruments/drivers/robotic/packet_link_server.h"
 #include "instruments/drivers/robotic/qseries.h"
+#include "instruments/instruments.h"
+#include "instruments/logs.h"
 #include "platform/system/clock.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/instruments/qseries_instrument.h"
+#include "support/instruments/scripted_bluetooth.h"
 #include "support/test_kit.h"
 
 namespace instruments {
@@ -118,6 +121,60 @@ TEST_F(QSeriesUsbTest, TheInstrumentOnItsUsbCableIsFoundMeasuresAndIsLostWhenThe
       test::Eventually([this] { return !Driver().IsConnected() && iGetLastError(m_wire) == InstError::PortNotOpen; }));
   EXPECT_TRUE(test::Eventually([this] { return Driver().GetConnectionState() == State::MQX_CON_WAITING; }))
       << "watching the cable again";
+}
+
+/// A Q-Series reached by Bluetooth, which takes a connection only once paired with its PIN. The program's server finds
+/// it as the robotic instrument that the surveyor chose, with the PIN given with it. The traffic log is on.
+class QSeriesBluetoothTest : public testing::Test {
+ protected:
+  static constexpr platform::BluetoothAddress kAddress = 0x00A1B2C3D4E5;
+  static constexpr char kPin[] = "Quartz#8642";
+
+  QSeriesBluetoothTest() { SetTrafficLogging(true); }
+  ~QSeriesBluetoothTest() override {
+    (void)Driver().SafeShutdown();
+    iSetMarlinBluetoothAddress({}, {});
+    SetTrafficLogging(false);
+  }
+
+  CMorwickQx& Driver() const { return dynamic_cast<CMorwickQx&>(*iGetInstrument(test::WiredInstrument::kName)); }
+
+  std::optional<test::FastClock> m_clock{std::in_place, 20};
+  test::ScriptedBluetooth m_radio{kAddress, kPin};
+  test::WiredInstrument m_wire{brand::kMorwickQx, 0, {"LinkType=2"}};
+  test::qseries::QSeriesInstrument m_instrument{m_radio};
+};
+
+TEST_F(QSeriesBluetoothTest, TheInstrumentIsPairedWithThePinGivenWithItAndMeasures) {
+  iSetMarlinBluetoothAddress("Rover (00A1B2C3D4E5)", kPin);
+  ASSERT_TRUE(test::Eventually([this] { return Driver().IsConnected(); }));
+  EXPECT_EQ(Driver().GetConnectionState(), State::MQX_CON_BLUETOOTH_CONNECTED);
+  EXPECT_EQ(m_radio.PinsOffered().value(0), kPin);
+
+  m_instrument.horizontal = 2'000'000;  // 180 degrees
+  m_clock.reset();
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(m_wire, shot));
+  EXPECT_NEAR(shot.m_horizontalAngle, std::numbers::pi, 1e-9);
+  EXPECT_NEAR(shot.m_slopeDistance, 50, 1e-9);
+
+  // The PIN is a secret: no trace holds it.
+  SetTrafficLogging(false);
+  const QByteArray log = test::ReadFile("Logs/CVTraffic.log");
+  EXPECT_TRUE(log.contains("00A1B2C3D4E5")) << "the traces were written";
+  EXPECT_FALSE(log.contains(kPin));
+}
+
+TEST_F(QSeriesBluetoothTest, AWrongPinConnectsNothingAndIsNeverWritten) {
+  constexpr char kWrongPin[] = "Quartz#1357";
+  iSetMarlinBluetoothAddress("Rover (00A1B2C3D4E5)", kWrongPin);
+  ASSERT_TRUE(test::Eventually([this] { return m_radio.PinsOffered().size() >= 2; })) << "tried again";
+  EXPECT_FALSE(Driver().IsConnected());
+  EXPECT_EQ(iGetLastError(m_wire), InstError::PortNotOpen);
+  SetTrafficLogging(false);
+  const QByteArray log = test::ReadFile("Logs/CVTraffic.log");
+  EXPECT_TRUE(log.contains("refused the pairing"));
+  EXPECT_FALSE(log.contains(kWrongPin));
 }
 
 }  // namespace

@@ -143,10 +143,8 @@ QByteArray EventMessage(std::uint16_t event, const QByteArray& payload) {
   return out.Bytes();
 }
 
-QSeriesInstrument::QSeriesInstrument(FakeDevice& line)
-    : QSeriesInstrument([&line](const QByteArray& packet) { line.Send(Framed(packet)); },
-                        [&line] { line.SetResponder({}); }) {
-  line.SetResponder([this](QByteArray& input) { return RespondToFrames(input); });
+QSeriesInstrument::Sender QSeriesInstrument::SlipFramed(Sender sendBytes) {
+  return [sendBytes = std::move(sendBytes)](const QByteArray& packet) { sendBytes(Framed(packet)); };
 }
 
 QSeriesInstrument::QSeriesInstrument(ScriptedUsbHost& bus, const QString& device)

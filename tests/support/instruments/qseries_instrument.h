@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -78,8 +79,16 @@ struct DataEvent {
 /// measured, and the face changes with each face switch.
 class QSeriesInstrument {
  public:
-  /// On a serial line, its packets in SLIP frames.
-  explicit QSeriesInstrument(FakeDevice& line);
+  /// What takes a packet or bytes to the program.
+  using Sender = std::function<void(const QByteArray& bytes)>;
+
+  /// On a serial line or a Bluetooth socket, which answers as a FakeDevice does: its packets in SLIP frames.
+  template <class Line>
+  explicit QSeriesInstrument(Line& line)
+      : QSeriesInstrument(SlipFramed([&line](const QByteArray& bytes) { line.Send(bytes); }),
+                          [&line] { line.SetResponder({}); }) {
+    line.SetResponder([this](QByteArray& input) { return RespondToFrames(input); });
+  }
   /// Plugged into the bus at this path, one packet a transfer. It is pulled out when it goes.
   QSeriesInstrument(ScriptedUsbHost& bus, const QString& device);
   ~QSeriesInstrument();
@@ -95,8 +104,8 @@ class QSeriesInstrument {
   [[nodiscard]] int CountOf(std::uint16_t function) const;
 
  private:
-  using Sender = std::function<void(const QByteArray& packet)>;
   QSeriesInstrument(Sender send, std::function<void()> detach);
+  static Sender SlipFramed(Sender sendBytes);
   /// Takes the whole SLIP frames off the line's input and answers them.
   QByteArray RespondToFrames(QByteArray& input);
   /// The packets that answer one packet of the program's.

@@ -1,6 +1,7 @@
 #include "instruments/drivers/packetlink/bt_socket_stream.h"
 
 #include "instruments/logs.h"
+#include "platform/ports/bluetooth_search.h"
 
 namespace instruments {
 namespace {
@@ -16,10 +17,15 @@ BTSocketStream::~BTSocketStream() {
   Close();
 }
 
-bool BTSocketStream::Open(platform::BluetoothAddress address, const QString& /*pin*/) {
+bool BTSocketStream::Open(platform::BluetoothAddress address, const QString& pin) {
   const std::scoped_lock lock(m_bufferLock);
   m_btAddress = address;
   if (m_socket.IsOpen()) return false;
+  // A device that is paired already is paired again at once. The PIN is a secret: the trace names only the device.
+  if (!platform::GetBluetoothSearch().Pair(address, pin)) {
+    WriteTrafficLog("BTSocketStream: %012llx refused the pairing\n", static_cast<unsigned long long>(address));
+    return false;
+  }
   if (!m_socket.Connect(address)) {
     WriteTrafficLog("BTSocketStream: no connection to %012llx\n", static_cast<unsigned long long>(address));
     return false;

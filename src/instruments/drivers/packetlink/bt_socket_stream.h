@@ -16,7 +16,8 @@ class BTSocketStream : public SimpleStream, public Thread {
  public:
   ~BTSocketStream() override;
 
-  /// Connects to the device and starts the thread. The system pairs the device; the PIN is not needed for that here.
+  /// Pairs with the device by its PIN, connects to it and starts the thread. False when the device refuses the pairing
+  /// or the connection, or a socket is open already.
   bool Open(platform::BluetoothAddress address, const QString& pin);
   void Close() override;
   void setEventSink(StreamEventSink* sink) override;
