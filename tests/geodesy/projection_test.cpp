@@ -1,6 +1,7 @@
 #include "geodesy/projection.h"
 
 #include <GeographicLib/LocalCartesian.hpp>
+#include <GeographicLib/TransverseMercatorExact.hpp>
 
 #include "support/geodesy/geodesy_kit.h"
 
@@ -148,6 +149,33 @@ TEST(Projection, FailsRatherThanGiveNumbersForImpossiblePlaces) {
   EXPECT_EQ(Make(At(TransverseMercator, 0, 0))->Inverse({1.1e7, 0}).GetStatus(), Status::TransverseMercatorLatitude);
   EXPECT_EQ(Make(Cone(Albers, 50, 0, 65, 55))->Inverse({-9e7, 0}).GetStatus(), Status::AlbersLatitude);
   EXPECT_EQ(Make(At(Cassini, 50, 0))->PointScaleFactor({}).GetStatus(), Status::NoScaleFactor);
+}
+
+// Krüger's series, and the conformal latitude's, keep to the exact projection (by elliptic functions) by nanometres,
+// each way and in the scale, from the equator to 84° and out to 10° from the meridian, on either ellipsoid.
+TEST(Projection, TransverseMercatorKeepsToTheExactProjectionByNanometres) {
+  constexpr double kMetres = 2e-8;
+  constexpr double kCentralMeridian = 9;
+  for (const Ellipsoid& ellipsoid : {kGrs80, kBessel}) {
+    const auto projection = Make(At(TransverseMercator, 0, kCentralMeridian, 0.9996), ellipsoid);
+    const GeographicLib::TransverseMercatorExact exact(ellipsoid.a, ellipsoid.Flattening(), 0.9996);
+    for (double latitude = -84; latitude <= 84; latitude += 3.5) {
+      for (double longitude = -1; longitude <= 19; longitude += 1.25) {
+        const LatLon place = Degrees(latitude, longitude);
+        GridPoint expected;
+        double convergence = 0;
+        double scale = 0;
+        exact.Forward(kCentralMeridian, latitude, longitude, expected.easting, expected.northing, convergence, scale);
+        const auto grid = projection->Forward({place.latitude, place.longitude});
+        const auto back = projection->Inverse({expected.northing, expected.easting});
+        ASSERT_TRUE(grid && back);
+        EXPECT_LT(Apart(grid->Point(), expected), kMetres) << latitude << ", " << longitude;
+        EXPECT_LT(Apart(back->Place(), place), kMetres) << latitude << ", " << longitude;
+        EXPECT_NEAR(*projection->PointScaleFactor({place.latitude, place.longitude}), scale, 1e-12)
+            << latitude << ", " << longitude;
+      }
+    }
+  }
 }
 
 TEST(Projection, HungarianInverseUndoesTheForward) {

@@ -18,6 +18,15 @@ struct SineCosine {
 
   SineCosine Doubled() const { return {2 * angle, 2 * sine * cosine, (cosine - sine) * (cosine + sine)}; }
 
+  /// Of the angle plus a small one, by the sum of the angles, with series for the small one whose first term left
+  /// out is below 1e-20 for a shift of less than 0.004 rad.
+  SineCosine Shifted(double shift) const {
+    const double shift2 = shift * shift;
+    const double shiftSine = shift * Polynomial(shift2, {1, -1.0 / 6, 1.0 / 120});
+    const double shiftCosine = Polynomial(shift2, {1, -1.0 / 2, 1.0 / 24, -1.0 / 720});
+    return {angle + shift, sine * shiftCosine + cosine * shiftSine, cosine * shiftCosine - sine * shiftSine};
+  }
+
   double angle = 0;
   double sine = 0;
   double cosine = 1;
@@ -37,15 +46,10 @@ class MeridianArc {
 
   /// The latitude at a distance, with its sine and cosine. The reversion moves the rectifying latitude by less than
   /// 0.003 rad on the earth, so that the sum of the angles gives the footpoint's sine and cosine from those of the
-  /// rectifying latitude, with series for the small angle whose first term left out is below 1e-20.
+  /// rectifying latitude.
   SineCosine FootpointAt(double distance) const {
     const SineCosine rectifying = SineCosine::Of(m_startRectifying + distance * m_inverseRectifyingRadius);
-    const double shift = AddSeries(m_fromRectifying, rectifying.Doubled());
-    const double shift2 = Square(shift);
-    const double shiftSine = shift * Polynomial(shift2, {1, -1.0 / 6, 1.0 / 120});
-    const double shiftCosine = Polynomial(shift2, {1, -1.0 / 2, 1.0 / 24, -1.0 / 720});
-    return {rectifying.angle + shift, rectifying.sine * shiftCosine + rectifying.cosine * shiftSine,
-            rectifying.cosine * shiftCosine - rectifying.sine * shiftSine};
+    return rectifying.Shifted(AddSeries(m_fromRectifying, rectifying.Doubled()));
   }
 
  private:
