@@ -416,23 +416,27 @@ TEST_F(Antennas, AStoredMarkBelowThePhaseCentreIsTakenAsThePhaseCentre) {
 }
 
 TEST_F(Antennas, RtcmCorrectionsDelayTheBaseAntenna) {
-  const ReceiverHandle demo = ActivateDefault();
-  auto* receiver = static_cast<CRtkReceiver*>(const_cast<void*>(demo));
-  ReceiverSettings settings = receiver->GetSettings();
+  TestReceiver rover("Rover");
+  const auto handle = static_cast<ReceiverHandle>(static_cast<CRtkReceiver*>(&rover));
+  ReceiverSettings settings = rover.GetSettings();
   settings.m_gpsMode = 1;
   for (const auto& [format, delay] :
        {std::pair{CorrectionFormat::Qtr, 0U}, std::pair{CorrectionFormat::Rtcm31, 12000U},
         std::pair{CorrectionFormat::Rtcm32, 12000U}, std::pair{CorrectionFormat::Velm, 0U}}) {
     settings.m_correctionFormat = format;
-    receiver->SetSettings(settings);
-    EXPECT_EQ(rtkGetCorrectionFormat(demo), format);
-    EXPECT_EQ(rtkGetBaseAntennaDelay(demo), delay) << static_cast<int>(format);
+    rover.SetSettings(settings);
+    EXPECT_EQ(rtkGetCorrectionFormat(handle), format);
+    EXPECT_EQ(rtkGetBaseAntennaDelay(handle), delay) << static_cast<int>(format);
   }
   // A rover that detects the format has none until it is found.
   settings.m_gpsMode = 2;
   settings.m_correctionFormat = CorrectionFormat::Automatic;
-  receiver->SetSettings(settings);
-  EXPECT_EQ(rtkGetCorrectionFormat(demo), CorrectionFormat::Unset);
+  rover.SetSettings(settings);
+  EXPECT_EQ(rtkGetCorrectionFormat(handle), CorrectionFormat::Unset);
+  // The simulated receiver hears its base's antenna at once, whatever the format.
+  const ReceiverHandle demo = ActivateDefault();
+  EXPECT_EQ(rtkGetCorrectionFormat(demo), CorrectionFormat::Rtcm30);
+  EXPECT_EQ(rtkGetBaseAntennaDelay(demo), 0U);
   EXPECT_EQ(rtkGetBaseAntennaDelay(nullptr), 60U);
   EXPECT_EQ(rtkGetCorrectionFormat(nullptr), CorrectionFormat::Unset);
 }

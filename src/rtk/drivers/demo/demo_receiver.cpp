@@ -125,6 +125,11 @@ std::uint32_t CDemoReceiver::GetCaps(rtkReceiverCaps query) const {
   return query == rtkReceiverCaps::NeedsNoPort || query == rtkReceiverCaps::ExtendedCapabilities ? 1 : 0;
 }
 
+rtkReceiverError CDemoReceiver::GetCorrectionFormatList(std::vector<CorrectionFormat>& formats) {
+  formats = {CorrectionFormat::Rtcm30};
+  return rtkReceiverError::Ok;
+}
+
 rtkReceiverError CDemoReceiver::CheckAndCorrectRxSettings(int& /*value*/) {
   return rtkReceiverError::Ok;
 }

@@ -32,6 +32,11 @@ class CDemoReceiver : public CRtkReceiver {
   /// One link, a device set up by hand, for a base or a rover.
   void FillModemTypeList(std::vector<CRtkOptionPair>& types) const override;
   [[nodiscard]] unsigned GetModemCaps(int type) const override;
+  /// RTCM 3.0, as a base sends it and a rover takes it.
+  [[nodiscard]] CorrectionFormat GetDefaultCorrectionFormat() const override { return CorrectionFormat::Rtcm30; }
+  rtkReceiverError GetCorrectionFormatList(std::vector<CorrectionFormat>& formats) override;
+  /// None: the simulated base's antenna is heard with its first epoch, in whatever format.
+  [[nodiscard]] unsigned GetBaseAntennaDelay() const override { return 0; }
 
   rtkReceiverError OpenPort(bool quiet) override;
   rtkReceiverError CloseCom() override;

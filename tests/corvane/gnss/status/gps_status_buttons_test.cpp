@@ -34,6 +34,24 @@ TEST_F(GnssStatusButton, TheDataCollectionSumsUpTheReceiverAndOpensTheStatusScre
   RunGpsDataCollection(Job());
 }
 
+TEST_F(GnssStatusButton, TheSimulatedRoversDataLinkNamesTheFormatOfItsCorrections) {
+  constexpr ControlId kTabs{489};
+  constexpr ControlId kCorrectionFormat{828};
+  ASSERT_EQ(rtkInitializeRover(receiver), rtkReceiverError::Ok);
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Expect(kStatusScreen, [&] {
+      surveyor.Choose(kTabs, "Data link");
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kCorrectionFormat) == "RTCM 3.0"; }))
+          << surveyor.Text(kCorrectionFormat).toStdString();
+      surveyor.Cancel();
+    });
+    surveyor.Click(kStatusButton);
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection(Job());
+  EXPECT_EQ(rtkTurnReceiverToOffMode(receiver), rtkReceiverError::Ok);
+}
+
 // The simulated rover's fix has one word on the compact button of the control collection and on the larger one of
 // the data collection, the word of the status screen.
 TEST_F(GnssStatusButton, AFixHasOneWordOnEveryButton) {
