@@ -86,6 +86,11 @@ bool VerifyNmeaChecksum(QStringView sentence) {
   return computed && computed == GetNmeaChecksumField(sentence);
 }
 
+bool FitsSentence(QStringView text) {
+  return std::ranges::none_of(text,
+                              [](QChar c) { return c == u',' || c == u'*' || c == u'$' || c == u'\r' || c == u'\n'; });
+}
+
 std::optional<double> ReadNmeaLatitude(QStringView degreesMinutes, QStringView hemisphere) {
   return Angle(degreesMinutes, hemisphere, kLatitudeAxis);
 }

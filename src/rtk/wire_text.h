@@ -18,6 +18,9 @@ namespace rtk {
 /// The two digits after the last "*".
 [[nodiscard]] std::optional<std::uint8_t> GetNmeaChecksumField(QStringView sentence);
 [[nodiscard]] bool VerifyNmeaChecksum(QStringView sentence);
+/// Whether the text can stand as a field of a sentence: it holds nothing that would end or split one (",", "*", "$",
+/// a line end).
+[[nodiscard]] bool FitsSentence(QStringView text);
 
 /// Degrees and minutes as NMEA and the boards' own sentences write them (4807.038 with N, 01131.000 with E), in
 /// radians, negative to the south and west; none unless the text is digits with at most one point, the minutes below

@@ -593,8 +593,9 @@ TEST_F(Ov4ReceiverSettings, AnOv80IsSetUpWithoutTheReceiverOnThePagesOfItsFeatur
   ::test::Surveyor surveyor;
   surveyor.ExpectMessage(kContinueOffline, DialogResult::Yes);
   surveyor.Expect(kSettings, [&] {
-    // Without the receiver its own options and resets are not offered.
-    EXPECT_THAT(surveyor.Entries(kPages), ElementsAre("Survey", "Data link", "Alerts", "Anti-theft", "Backup link"));
+    // Without the receiver its own options are not offered; its resets are the family's.
+    EXPECT_THAT(surveyor.Entries(kPages),
+                ElementsAre("Survey", "Data link", "Alerts", "Anti-theft", "Backup link", "Reset"));
     for (const QString page : {"Alerts", "Anti-theft"}) {
       surveyor.Choose(kPages, page);
       for (const auto& [size, suffix] : {std::pair{QSize(480, 560), "_small"}, std::pair{QSize(900, 700), ""}}) {

@@ -2,6 +2,7 @@
 
 #include "rtk/datalink/cell_modems.h"
 #include "rtk/receiver/rtk_receiver.h"
+#include "rtk/wire_text.h"
 
 // The receiver's sentences for its data links, its Wi-Fi and its long-range Bluetooth.
 //
@@ -37,12 +38,6 @@ enum class BaseNetworkService { PortOnly = 0, CasterMountPoint = 1, AddressAndPo
 constexpr qsizetype kScannedFields = 4;
 constexpr qsizetype kStoredFields = 3;
 constexpr qsizetype kListedDeviceFields = 2;
-
-/// Text that would end or split a sentence.
-bool FitsSentence(const QString& text) {
-  return std::ranges::none_of(text,
-                              [](QChar c) { return c == u',' || c == u'*' || c == u'$' || c == u'\r' || c == u'\n'; });
-}
 
 QString ConnectionMode(bool automatic) {
   return automatic ? u"AUT"_qs : u"MAN"_qs;

@@ -5,7 +5,6 @@
 
 #include "framework/comm/com_provider.h"
 #include "framework/text/resource_strings.h"
-#include "framework/ui/message_box.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/technologies/markon/markon_models.h"
 #include "rtk/technologies/morwick/morwick_models.h"
@@ -16,7 +15,6 @@ namespace rtk {
 namespace {
 
 constexpr TextId kModelNotAvailable{1482};
-constexpr TextId kCannotConnectModel{6164};
 constexpr auto kBrandName = "Orvalis Precision";
 constexpr int kDefaultModemPort = 1;
 constexpr int kDefaultModemBaudRate = 9600;
@@ -144,16 +142,6 @@ int COrvalisPrecisionBrand::ModelIndexOf(TechnologyModel model) const {
     if (kModels[index].created == model) return index;
   }
   return -1;
-}
-
-// A board whose commands this library does not know is not connected at all, rather than connected and silent.
-rtkReceiverError COrvalisPrecisionBrand::OpenPort(bool quiet) {
-  if (dynamic_cast<const COV4Technology*>(GetTechnology())) {
-    if (!quiet)
-      std::ignore = framework::MessageBoxText(FormatResourceStringValue(kCannotConnectModel, GetInstModelName()));
-    return rtkReceiverError::NotSupported;
-  }
-  return CRtkBrand::OpenPort(quiet);
 }
 
 // The Meridia 25 and the Markon 700 offer Bluetooth as a serial port, the others as a socket.

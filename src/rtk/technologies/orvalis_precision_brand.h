@@ -45,7 +45,6 @@ class COrvalisPrecisionBrand : public CRtkBrand {
   void SetModel(int model) override;
 
   /// NotSupported for a model whose board this library cannot talk to, which the surveyor is told unless quiet.
-  rtkReceiverError OpenPort(bool quiet) override;
   rtkReceiverError OpenDataCollectorPort(bool quiet) override;
 
  protected:

@@ -585,6 +585,10 @@ rtkReceiverError CRtkBrand::GetAlertsContacts(std::vector<CAlertsContact>& conta
   return m_technology ? m_technology->GetAlertContacts(contacts) : rtkReceiverError::Failed;
 }
 
+rtkReceiverError CRtkBrand::SaveAlertsContact(const CAlertsContact& contact) {
+  return m_technology ? m_technology->SetAlertContacts({contact}) : rtkReceiverError::Failed;
+}
+
 rtkReceiverError CRtkBrand::TestAlertContact(const CAlertsContact& contact) {
   return m_technology ? m_technology->TestAlertContact(contact) : rtkReceiverError::Failed;
 }

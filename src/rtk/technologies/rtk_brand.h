@@ -145,6 +145,8 @@ class CRtkBrand : public CRtkReceiver {
 
   // Alerts and protection; without a technology these answer Failed.
   rtkReceiverError GetAlertsContacts(std::vector<CAlertsContact>& contacts) override;
+  /// A contact without a slot is given a free one by the board.
+  rtkReceiverError SaveAlertsContact(const CAlertsContact& contact) override;
   rtkReceiverError TestAlertContact(const CAlertsContact& contact) override;
   rtkReceiverError DeleteAlertContact(const CAlertsContact& contact) override;
   rtkReceiverError SaveAlertLevel(int level) override;

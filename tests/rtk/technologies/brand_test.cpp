@@ -76,7 +76,7 @@ TEST_F(MakersModelsTest, TheMeridia35OfEitherLineGetsItsOwnBoardTechnology) {
   EXPECT_EQ(brand.GetInstModel(), kMeridia35) << "both lines are the one model of the list";
 }
 
-TEST_F(MakersModelsTest, AnOv4ReceiverOffersItsOwnLinksAndProtectionButSaysWhyItCannotConnect) {
+TEST_F(MakersModelsTest, AnOv4ReceiverOffersItsOwnLinksAndProtection) {
   JoinBoardFamilies();
   struct Model {
     int index;
@@ -95,12 +95,6 @@ TEST_F(MakersModelsTest, AnOv4ReceiverOffersItsOwnLinksAndProtectionButSaysWhyIt
     std::vector<int> links;
     ASSERT_EQ(brand.GetTechnology()->GetModemList(links), rtkReceiverError::Ok);
     EXPECT_EQ(links, (std::vector<int>{63, 64}));
-
-    ::test::Surveyor surveyor;
-    surveyor.ExpectMessage(QString(model.name) + " cannot be connected");
-    EXPECT_EQ(brand.OpenPort(false), rtkReceiverError::NotSupported);
-    EXPECT_EQ(brand.OpenPort(true), rtkReceiverError::NotSupported) << "and quietly when asked";
-    EXPECT_FALSE(brand.PortIsOpen());
   }
 
   // A board that says it is an OV4 gets that model's technology, and the model's row.

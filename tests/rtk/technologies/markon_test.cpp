@@ -8,7 +8,7 @@
 #include "rtk/library/receiver_library.h"
 #include "rtk/technologies/markon/markon_models.h"
 #include "rtk/technologies/orvalis_precision_brand.h"
-#include "support/fake_device.h"
+#include "support/rtk/markon_board.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
 
@@ -22,12 +22,6 @@ constexpr int kFlexon500Model = 6;
 constexpr int kMarkon200Model = 3;
 constexpr int kMarkon800Model = 5;
 constexpr double kDegree = std::numbers::pi / 180;
-
-QString WithChecksum(const QString& sentence) {
-  std::uint8_t sum = 0;
-  for (const QChar character : sentence.mid(1)) sum ^= static_cast<std::uint8_t>(character.toLatin1());
-  return sentence + QString::asprintf("*%02X", sum);
-}
 
 // The framer.
 
@@ -198,81 +192,6 @@ TEST(MarkonRecordsTest, ModelNamesAndDatumsCompareExactly) {
   EXPECT_EQ(NvqDatumFromShortText("ETRS89"), 16);
   EXPECT_EQ(NvqDatumFromShortText("etrs89"), -1);
 }
-
-// A receiver on the wire.
-
-/// A "$ZUVI" receiver on a pseudo-terminal: it acknowledges every set command but those it is told to refuse, and
-/// answers the queries it has a reply for.
-class MarkonBoard {
- public:
-  explicit MarkonBoard(int port) : m_device(port) {
-    m_device.SetResponder([this](QByteArray& input) { return Respond(input); });
-  }
-  // The device's thread answers until the device goes, after the replies below: it must let go of them first.
-  ~MarkonBoard() { m_device.SetResponder({}); }
-
-  [[nodiscard]] QStringList Commands() const {
-    const std::lock_guard lock(m_lock);
-    return m_commands;
-  }
-  void ClearCommands() {
-    const std::lock_guard lock(m_lock);
-    m_commands.clear();
-  }
-  void SetReply(const QString& query, const QString& reply) {
-    const std::lock_guard lock(m_lock);
-    m_replies[query] = reply;
-  }
-  void Refuse(const QString& command) {
-    const std::lock_guard lock(m_lock);
-    m_refused.insert(command);
-  }
-  /// What the receiver says once it has done a set command that begins so, after its acknowledgement.
-  void SetFollowUp(const QString& commandStart, const QString& reply) {
-    const std::lock_guard lock(m_lock);
-    m_followUps[commandStart] = reply;
-  }
-  void Send(const QString& sentence) { m_device.Send((sentence + "\r\n").toLatin1()); }
-  [[nodiscard]] QByteArray Received() const { return m_device.Received(); }
-  [[nodiscard]] bool WaitFor(const QByteArray& bytes) const { return m_device.WaitFor(bytes); }
-
- private:
-  QByteArray Respond(QByteArray& input) {
-    const qsizetype end = input.indexOf("\r\n");
-    if (end < 0) return {};
-    const QString line = QString::fromLatin1(input.first(end));
-    input.remove(0, end + 2);
-    const std::lock_guard lock(m_lock);
-    m_commands.append(line);
-    if (line.startsWith("$PVTXS,")) {
-      if (m_refused.contains(line.mid(7))) return "$PVTXR,NAK\r\n";
-      QByteArray answer = WithChecksum("$PVTXR,ACK").toLatin1() + "\r\n";
-      for (const auto& [start, reply] : m_followUps) {
-        if (line.mid(7).startsWith(start)) answer += (reply + "\r\n").toLatin1();
-      }
-      return answer;
-    }
-    const auto reply = m_replies.find(line.mid(7));
-    return reply == m_replies.end() ? QByteArray() : (reply->second + "\r\n").toLatin1();
-  }
-
-  ::test::FakeDevice m_device;
-  mutable std::mutex m_lock;
-  QStringList m_commands;
-  std::map<QString, QString> m_replies{
-      {"RID", "$PVTXR,RID,FLEXON500,0,S812,KSFO,0,FX0123456"},
-      {"PRT", "$PVTXR,PRT,B,7"},
-      {"CTS,B", "$PVTXR,CTS,B,ON"},
-      {"RCP,OWN", "$PVTXR,RCP,OWN,Flexon500"},
-      {"GPS", "$PVTXR,GPS,ON"},
-      {"GLO", "$PVTXR,GLO,ON"},
-      {"SBA", "$PVTXR,SBA,OFF"},
-      {"GAL", "$PVTXR,GAL,OFF"},
-      {"CPD,MOD", "$PVTXR,CPD,MOD,ROV"},
-  };
-  std::set<QString> m_refused;
-  std::map<QString, QString> m_followUps;
-};
 
 class MarkonTest : public ReceiverLibraryTest {
  protected:

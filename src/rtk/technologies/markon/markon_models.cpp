@@ -45,19 +45,6 @@ std::optional<std::uint32_t> CommonCaps(int id) {
   return std::nullopt;
 }
 
-/// The table's answers for the model's column; `family` answers what differs.
-std::uint32_t AnswerCaps(const CMarkonTechnology& technology, rtkReceiverCaps capability,
-                         const std::function<std::optional<std::uint32_t>(int)>& family) {
-  constexpr int kCapabilityMaskBit = 17;
-  constexpr int kLocalCoordinates = 53;
-  constexpr unsigned kMaskBit = 0x4;
-  const int id = static_cast<int>(capability);
-  if (const std::optional<std::uint32_t> common = CommonCaps(id)) return *common;
-  if (id == kCapabilityMaskBit) return const_cast<CMarkonTechnology&>(technology).GetCapabilityMask() & kMaskBit;
-  if (id == kLocalCoordinates) return technology.SupportsLcsOutput() ? 1 : 0;
-  return family(id).value_or(0);
-}
-
 /// The Flexon and Markon 500 families' column.
 std::optional<std::uint32_t> OnBoardCaps(int id, bool secondGeneration) {
   constexpr std::uint32_t kBaudRate = 19200;
@@ -85,6 +72,18 @@ QString FileDateText(const QString& date, const QString& time) {
 }
 
 }  // namespace
+
+std::uint32_t AnswerFamilyCaps(const CMarkonTechnology& technology, rtkReceiverCaps capability,
+                               const std::function<std::optional<std::uint32_t>(int)>& family) {
+  constexpr int kCapabilityMaskBit = 17;
+  constexpr int kLocalCoordinates = 53;
+  constexpr unsigned kMaskBit = 0x4;
+  const int id = static_cast<int>(capability);
+  if (const std::optional<std::uint32_t> common = CommonCaps(id)) return *common;
+  if (id == kCapabilityMaskBit) return const_cast<CMarkonTechnology&>(technology).GetCapabilityMask() & kMaskBit;
+  if (id == kLocalCoordinates) return technology.SupportsLcsOutput() ? 1 : 0;
+  return family(id).value_or(0);
+}
 
 void JoinMarkonModels() {
   JoinTechnology(TechnologyModel::Flexon500, [] { return std::make_unique<CFlexon500>(); });
@@ -172,7 +171,7 @@ rtkReceiverError CMarkonOnBoardModel::SelectMemory(int memory) {
 // The Flexon 500 and 800.
 
 std::uint32_t CFlexon500::GetCaps(rtkReceiverCaps capability) const {
-  return AnswerCaps(*this, capability, [](int id) { return OnBoardCaps(id, false); });
+  return AnswerFamilyCaps(*this, capability, [](int id) { return OnBoardCaps(id, false); });
 }
 
 bool CFlexon500::HasFeature(TechnologyFeature feature) const {
@@ -226,7 +225,7 @@ rtkReceiverError CFlexon500::GetModemPortSettings(int modemType, int& port, int&
 std::uint32_t CFlexon800::GetCaps(rtkReceiverCaps capability) const {
   constexpr int kNetworkCapability = 69;
   constexpr int kNetworkFirmware = 842;
-  return AnswerCaps(*this, capability, [this](int id) -> std::optional<std::uint32_t> {
+  return AnswerFamilyCaps(*this, capability, [this](int id) -> std::optional<std::uint32_t> {
     if (id == kNetworkCapability) return FirmwareNumber() > kNetworkFirmware ? 1 : 0;
     return OnBoardCaps(id, true);
   });
@@ -257,7 +256,7 @@ bool CFlexon800::AllowsTrackingWithoutGps() const {
 // The Markon 500 and 800.
 
 std::uint32_t CMarkon500::GetCaps(rtkReceiverCaps capability) const {
-  return AnswerCaps(*this, capability, [](int id) -> std::optional<std::uint32_t> {
+  return AnswerFamilyCaps(*this, capability, [](int id) -> std::optional<std::uint32_t> {
     if (id == 38 || id == 61) return 1;
     return OnBoardCaps(id, false);
   });
@@ -283,7 +282,7 @@ rtkReceiverError CMarkon500::GetModemList(std::vector<int>& types) {
 }
 
 std::uint32_t CMarkon800::GetCaps(rtkReceiverCaps capability) const {
-  return AnswerCaps(*this, capability, [](int id) -> std::optional<std::uint32_t> {
+  return AnswerFamilyCaps(*this, capability, [](int id) -> std::optional<std::uint32_t> {
     if (id == 38 || id == 61) return 1;
     return OnBoardCaps(id, true);
   });
@@ -307,7 +306,7 @@ bool CMarkon800::AllowsTrackingWithoutGps() const {
 std::uint32_t CMarkon200::GetCaps(rtkReceiverCaps capability) const {
   static constexpr std::uint32_t kBaudRate = 115200;
   static constexpr int kReceiverPortB = 2;
-  return AnswerCaps(*this, capability, [this](int id) -> std::optional<std::uint32_t> {
+  return AnswerFamilyCaps(*this, capability, [this](int id) -> std::optional<std::uint32_t> {
     if (id == 1) return kBaudRate;
     if (id == 3 || id == 52) return kReceiverPortB;
     if (Contains({6, 41, 47, 48, 38, 61}, id)) return 1;

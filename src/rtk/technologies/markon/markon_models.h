@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "rtk/technologies/markon/markon_technology.h"
 
 namespace rtk {
@@ -139,6 +142,11 @@ class CGeoPocket100 : public CMarkon200 {
  public:
   [[nodiscard]] unsigned GetCapabilityMask() override { return 0; }
 };
+
+/// The capabilities that every model of the family answers alike, then `family`'s answer for the rest (0 where it
+/// has none).
+[[nodiscard]] std::uint32_t AnswerFamilyCaps(const CMarkonTechnology& technology, rtkReceiverCaps capability,
+                                             const std::function<std::optional<std::uint32_t>(int)>& family);
 
 /// Makes the six models known to the maker's brand.
 void JoinMarkonModels();

@@ -430,6 +430,8 @@ TechnologyModel MarkonModelNumberFromName(const QString& name) {
   if (name == u"Markon800") return TechnologyModel::Markon800;
   if (name == u"Flexon500") return TechnologyModel::Flexon500;
   if (name == u"Flexon800") return TechnologyModel::Flexon800;
+  if (name == u"OV80") return TechnologyModel::OV80;
+  if (name == u"OV60") return TechnologyModel::OV60;
   return TechnologyModel::None;
 }
 

@@ -1,117 +1,76 @@
 #pragma once
 
-#include "rtk/technologies/rtk_technology.h"
+#include "rtk/records/alerts.h"
+#include "rtk/technologies/markon/markon_technology.h"
 
 namespace rtk {
 
-/// The maker's OV4 boards (the OV80 and the OV60). What the rest of the library needs of them is here: their model
-/// numbers, the features that the settings screens offer for them (alerts, anti-theft and password protection, a
-/// backup link) and their own links, the GPRS modem and the Wi-Fi. How such a board is identified, set up and read
-/// is not known to this library, so it is never connected: every board operation answers NotSupported, and the brand
-/// refuses to open its port and tells the surveyor why.
-class COV4Technology : public CRtkTechnology {
+/// The maker's OV4 boards (the OV80 and the OV60). They speak the family's "$ZUVI" sentences and are identified,
+/// set up and read as the other boards of the family are; what is theirs is their own links (the GPRS modem and the
+/// Wi-Fi) and the protection that those links serve: alerts to a list of contacts by e-mail and text message, the
+/// anti-theft alarm and the password lock.
+///
+/// The receiver's contact directory has ten slots: 0 to 4 hold e-mail addresses, 5 to 9 telephone numbers.
+class COV4Technology : public CMarkonTechnology {
  public:
   /// The board's own cellular modem and its Wi-Fi, as links of the receiver.
   static constexpr int kInternalGprsModem = 63;
   static constexpr int kWiFiModem = 64;
+  static constexpr int kFirstEmailSlot = 0;
+  static constexpr int kFirstPhoneSlot = 5;
+  static constexpr int kSlotsPerType = 5;
+  /// How long the receiver may take to say that a test message went out.
+  static constexpr std::chrono::milliseconds kTestConfirmationLimit{60000};
 
-  [[nodiscard]] TechnologyModel GetModelNumber() const override { return TechnologyModel::None; }
   [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps capability) const override;
-  [[nodiscard]] bool HasFeature(TechnologyFeature /*feature*/) const override { return false; }
-  void GetSetupTypeList(std::vector<rtkSetupType>& types) const override { types.clear(); }
-  [[nodiscard]] QString GetSetupTypeName(rtkSetupType /*type*/) const override { return {}; }
-
-  [[nodiscard]] CorrectionFormat GetDefaultCorrectionFormat() const override { return CorrectionFormat::Unset; }
-  void GetCorrectionFormatList(std::vector<CorrectionFormat>& formats) const override { formats.clear(); }
-  [[nodiscard]] CorrectionFormat GetCompatibleCorrectionFormat(CorrectionFormat /*wanted*/) const override {
-    return CorrectionFormat::Unset;
-  }
-  [[nodiscard]] bool IsCorrectionFormatUsable(CorrectionFormat /*format*/, int /*linkKind*/) const override {
-    return false;
-  }
-
   void GetBaudRateList(std::vector<int>& baudRates, std::vector<int>& parities) const override;
-  void GetPortNameList(QStringList& names) const override { names.clear(); }
-  [[nodiscard]] bool SupportsStationId(rtkSetupType /*type*/, CorrectionFormat /*format*/) const override {
-    return false;
-  }
+  [[nodiscard]] int GetGgaPort() const override { return 0; }
 
-  rtkReceiverError SetupBase(CorrectionFormat format, CRtkInputData& input) override;
-  rtkReceiverError SetupRover(CorrectionFormat format, CRtkInputData& input) override;
-  void ResetCachedData() override {}
-  rtkReceiverError ResetToRover() override;
-  rtkReceiverError SaveConfiguration() override;
-
-  rtkReceiverError SetElevationCutoff(double degrees) override;
-  rtkReceiverError EnableSv(rtkSvSystem system, int prn) override;
-  rtkReceiverError DisableSv(rtkSvSystem system, int prn) override;
-  rtkReceiverError EnableAllSv() override;
-  rtkReceiverError GetSupportedSvTracking(unsigned& mask) override;
-  rtkReceiverError GetSvTracking(unsigned& mask) override;
-  rtkReceiverError SetSvTracking(unsigned mask) override;
-  rtkReceiverError GetDefaultSvTracking(unsigned& mask) override;
-
-  int SetModemPort(int /*receiverPort*/) override { return -1; }
-  void SetModemReadTimeout(std::uint32_t /*milliseconds*/) override {}
-  rtkReceiverError StartModemPassThrough() override;
-  rtkReceiverError StopModemPassThrough() override;
-  void FlushModemData() override {}
-  rtkReceiverError ReadModemData(std::uint8_t* buffer, std::uint32_t size, std::uint32_t& count) override;
-  rtkReceiverError WriteModemData(const std::uint8_t* bytes, int count) override;
-  rtkReceiverError SetInternalRadioPower(bool on) override;
-  rtkReceiverError SetGgaOutput(int receiverPort, bool on) override;
   rtkReceiverError GetModemList(std::vector<int>& types) override;
   [[nodiscard]] QString GetModemName(int modemType) const override;
-  [[nodiscard]] int GetModemConnectionKind(int /*modemType*/) const override { return 0; }
+  [[nodiscard]] int GetModemConnectionKind(int modemType) const override;
   rtkReceiverError GetDefaultModemPortSettings(int modemType, int& port, int& baudRate, int& parity) override;
   rtkReceiverError GetModemPortSettings(int modemType, int& port, int& baudRate, int& parity) override;
   [[nodiscard]] int GetDefaultModem(rtkSetupType /*setupType*/) const override { return kInternalGprsModem; }
-  rtkReceiverError SendModemCommand(const QString& command, QString& reply) override;
 
-  rtkReceiverError GetReceiverInfo(CRtkReceiverInfo& info) override;
-  rtkReceiverError GetParameter(RtkParameters key, CRtkParameterContainer& value) override;
-  rtkReceiverError GetParameters(const CRtkParameterList& keys, CRtkParameterBlock& block) override;
-  [[nodiscard]] bool GetStatusFlag(TechnologyStatus /*which*/) override { return false; }
-  void ReadRawData(framework::CCircularBuffer& /*buffer*/) override {}
-  [[nodiscard]] int GetBatteryLevel(double /*volts*/, std::uint32_t /*measuredTick*/) override { return 0; }
-
-  rtkReceiverError StartDataCollection(CRtkInputData& input) override;
-  rtkReceiverError StopDataCollection(CRtkInputData& input) override;
-  rtkReceiverError ResetKalmanFilter() override;
-  [[nodiscard]] QString FormatEpochCounter(int /*first*/, int /*epochs*/, bool /*flag*/) override { return {}; }
-  [[nodiscard]] QString EpochCounterTag(bool /*flag*/) const override { return {}; }
-  rtkReceiverError StartLogging(CRtkInputData& input) override;
-  rtkReceiverError StopLogging() override;
-  [[nodiscard]] bool PPIntervalSupported(int /*seconds*/) const override { return false; }
-
-  rtkReceiverError GetListOfRxFiles(std::vector<CRxFileInfo>& files) override;
-  rtkReceiverError DownloadFile(const QString& name) override;
-  rtkReceiverError DeleteFile(const QString& name) override;
-  rtkReceiverError UndeleteFile(const QString& name) override;
-
-  rtkReceiverError SendCorrectionData(CCorrectionDataBlock block) override;
-
-  void SetComProvider(framework::CComProvider* /*provider*/) override {}
-  rtkReceiverError StartCommunication() override;
-  rtkReceiverError StopCommunication() override { return rtkReceiverError::Ok; }
-  int StopReaderThread() override { return 0; }
-  rtkReceiverError GetConnectedPort(int& port) override;
-  rtkReceiverError Identify(QString& name, TechnologyModel& model, int& capabilities) override;
-  rtkReceiverError DetectComSettings(int& port, int& baudRate, int& parity) override;
-  rtkReceiverError SetPortBaudRate(int receiverPort, int& baudRate, int& parity) override;
-  rtkReceiverError ResetReceiver() override;
-  rtkReceiverError FactoryResetReceiver() override;
-
-  [[nodiscard]] int GetBrandOptionCount() const override { return 0; }
-  [[nodiscard]] QString GetBrandOptionName(int /*index*/) const override { return {}; }
-  void GetBrandOptionChoices(int /*index*/, QStringList& choices) const override { choices.clear(); }
-  [[nodiscard]] int GetBrandOptionValue(int /*index*/) const override { return 0; }
-  void SetBrandOptionValue(int /*index*/, int /*value*/) override {}
+  /// Only "no backup link" can be given to the board; a backup link it would keep itself is NotSupported.
+  rtkReceiverError SetBackupRtkSettings(const CSurveySettingsBlock& settings) override;
 
   /// Unset: the receiver works the heights out itself.
   [[nodiscard]] double AntennaHeightApc(const CAntenna& antenna) const override;
   [[nodiscard]] double AntennaHeightBroadcastPc(const CAntenna& antenna) const override;
   [[nodiscard]] double AntennaHeightRoverUsedPc(const CAntenna& antenna) const override;
+
+  // Alerts. A contact without a slot is given the first free one of its type; a full directory is CommandRefused.
+  rtkReceiverError GetAlertContacts(std::vector<CAlertsContact>& contacts) override;
+  rtkReceiverError SetAlertContacts(const std::vector<CAlertsContact>& contacts) override;
+  rtkReceiverError TestAlertContact(CAlertsContact contact) override;
+  rtkReceiverError DeleteAlertContact(CAlertsContact contact) override;
+  rtkReceiverError SetAlertLevel(int level) override;
+  rtkReceiverError GetEmailSettings(CEmailSettings& settings) override;
+  rtkReceiverError SetEmailSettings(CEmailSettings settings) override;
+
+  // Anti-theft protection and the password lock, which share one password.
+  rtkReceiverError GetAntiTheftStatus(bool& on) override;
+  rtkReceiverError EnableAntiTheft() override;
+  rtkReceiverError DisableAntiTheft(const QString& password) override;
+  /// PasswordNotAvailable while the receiver keeps it to itself (anti-theft on).
+  rtkReceiverError GetAntiTheftPassword(QString& password) override;
+  rtkReceiverError SetAntiTheftPassword(const QString& password) override;
+  rtkReceiverError TestAntiTheft() override;
+  /// 0 off, 1 on, 2 locked.
+  rtkReceiverError GetLockMode(int& mode) override;
+  /// Moves the lock from the state the receiver reports to `mode`.
+  rtkReceiverError SetLockMode(const QString& password, int mode) override;
+  rtkReceiverError GetLockPassword(QString& password) override;
+
+ private:
+  /// The contacts of one type as the receiver lists them; an empty slot is listed with no address.
+  rtkReceiverError ReadDirectory(ContactType type, std::vector<CAlertsContact>& contacts);
+  /// The address into its slot, then the slot's two lists.
+  rtkReceiverError WriteContact(const CAlertsContact& contact);
+  /// A set command whose texts a sentence can carry; Failed, with nothing sent, when one of them it cannot.
+  rtkReceiverError SendTextCommand(const QString& command, const QStringList& texts);
 };
 
 /// The OV80 board, model number 12.
