@@ -42,12 +42,12 @@ bool CLandXMLProfAlignComponent::IsAcceptable(const CXMLElement& element) const 
     case ProfAlignKind::Pvi:
       return true;
     case ProfAlignKind::ParaCurve:
-      return IsPositive(element, "length");
+      return Needs(IsPositive(element, "length"), "length");
     case ProfAlignKind::UnsymParaCurve:
-      return IsPositive(element, "lengthIn") && IsPositive(element, "lengthOut");
+      return Needs(IsPositive(element, "lengthIn"), "lengthIn") && Needs(IsPositive(element, "lengthOut"), "lengthOut");
     case ProfAlignKind::CircCurve: {
       const std::optional<double> radius = AcceptableNumber(element, "radius");
-      return IsPositive(element, "length") && radius && std::abs(*radius) > 0;
+      return Needs(IsPositive(element, "length"), "length") && Needs(radius && std::abs(*radius) > 0, "radius");
     }
   }
   return false;
@@ -88,7 +88,7 @@ void CLandXMLProfAlign::Clear() {
 
 bool CLandXMLProfAlign::IsAcceptable(const CXMLElement& element) const {
   return element.GetTagName() == u"ProfAlign" &&
-         !element.GetAttributeText("name").value_or(QString()).trimmed().isEmpty();
+         Needs(!element.GetAttributeText("name").value_or(QString()).trimmed().isEmpty(), "name");
 }
 
 bool CLandXMLProfAlign::Read(const CXMLElement& node, CLandXML* document) {
@@ -167,8 +167,8 @@ void CLandXMLAlignment::Clear() {
 }
 
 bool CLandXMLAlignment::IsAcceptable(const CXMLElement& element) const {
-  return element.GetTagName() == u"Alignment" && AcceptableNumber(element, "length") &&
-         AcceptableNumber(element, "staStart");
+  return element.GetTagName() == u"Alignment" && Needs(AcceptableNumber(element, "length").has_value(), "length") &&
+         Needs(AcceptableNumber(element, "staStart").has_value(), "staStart");
 }
 
 bool CLandXMLAlignment::Read(const CXMLElement& node, CLandXML* document) {

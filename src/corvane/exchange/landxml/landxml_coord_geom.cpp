@@ -234,7 +234,7 @@ bool CLandXMLCoordGeomIrreLine::Read(const CXMLElement& node, CLandXML* document
 }
 
 bool CLandXMLCoordGeomCurve::IsAcceptable(const CXMLElement& element) const {
-  if (element.GetTagName() != u"Curve" || !IsTurn(element)) return false;
+  if (element.GetTagName() != u"Curve" || !Needs(IsTurn(element), "rot")) return false;
   int present = 0;
   for (const char* name : {"Start", "End", "Center", "PI"}) present += element.SelectSingleElement(name) ? 1 : 0;
   if (present < kLeastCurvePoints)
@@ -312,11 +312,15 @@ std::optional<CurveArc> CLandXMLCoordGeomCurve::GetArc(double factor) const {
 }
 
 bool CLandXMLCoordGeomSpiral::IsAcceptable(const CXMLElement& element) const {
-  if (element.GetTagName() != u"Spiral" || !IsPositiveNumber(AcceptableNumber(element, "length"))) return false;
-  if (!IsRadius(element, "radiusEnd") || !IsRadius(element, "radiusStart") || !IsTurn(element)) return false;
+  if (element.GetTagName() != u"Spiral" || !Needs(IsPositiveNumber(AcceptableNumber(element, "length")), "length"))
+    return false;
+  if (!Needs(IsRadius(element, "radiusEnd"), "radiusEnd") || !Needs(IsRadius(element, "radiusStart"), "radiusStart") ||
+      !Needs(IsTurn(element), "rot"))
+    return false;
   const QString type = element.GetAttributeText("spiType").value_or(QString());
-  return std::ranges::any_of(kSpiralTypes,
-                             [&](QStringView name) { return type.compare(name, Qt::CaseInsensitive) == 0; });
+  return Needs(
+      std::ranges::any_of(kSpiralTypes, [&](QStringView name) { return type.compare(name, Qt::CaseInsensitive) == 0; }),
+      "spiType");
 }
 
 bool CLandXMLCoordGeomSpiral::Read(const CXMLElement& node, CLandXML* document) {

@@ -30,7 +30,7 @@ void CLandXMLCrossSectSurf::Clear() {
 }
 
 bool CLandXMLCrossSectSurf::IsAcceptable(const CXMLElement& element) const {
-  return element.GetTagName() == u"CrossSectSurf" && element.GetAttributeText("name").has_value();
+  return element.GetTagName() == u"CrossSectSurf" && Needs(element.GetAttributeText("name").has_value(), "name");
 }
 
 bool CLandXMLCrossSectSurf::Read(const CXMLElement& node, CLandXML* document) {
@@ -63,7 +63,7 @@ void CLandXMLCrossSect::Clear() {
 }
 
 bool CLandXMLCrossSect::IsAcceptable(const CXMLElement& element) const {
-  return element.GetTagName() == u"CrossSect" && AcceptableNumber(element, "sta").has_value();
+  return element.GetTagName() == u"CrossSect" && Needs(AcceptableNumber(element, "sta").has_value(), "sta");
 }
 
 bool CLandXMLCrossSect::Read(const CXMLElement& node, CLandXML* document) {

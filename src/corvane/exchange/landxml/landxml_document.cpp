@@ -98,7 +98,7 @@ bool CLandXMLUnits::IsAcceptable(const CXMLElement& element) const {
   if (!system) return false;
   return std::ranges::all_of(
       std::initializer_list<const char*>{"linearUnit", "areaUnit", "volumeUnit", "temperatureUnit", "pressureUnit"},
-      [&](const char* unit) { return system.GetAttributeText(unit).has_value(); });
+      [&](const char* unit) { return Needs(system.GetAttributeText(unit).has_value(), unit); });
 }
 
 CXMLElement CLandXMLUnits::GetSystem() const {

@@ -15,6 +15,7 @@ constexpr TextId kNestedTooDeeply{9402};
 constexpr TextId kUnreadableCoordinates{9403};
 constexpr TextId kListItemNoNumber{9405};
 constexpr TextId kAttributeNoNumber{9406};
+constexpr TextId kAttributeRefused{9413};
 
 thread_local int g_nesting = 0;
 
@@ -54,10 +55,18 @@ QString PointLabel(const CXMLElement& node) {
 void CLandXMLElement::Clear() {
   Release();
   m_document = nullptr;
+  m_refusedAttribute.clear();
 }
 
 QString CLandXMLElement::GetRejectMessage(const QString& tagName) const {
+  if (!m_refusedAttribute.isEmpty())
+    return FormatResourceStringValue(kAttributeRefused, QuotedName(m_refusedAttribute), QuotedName(tagName));
   return FormatResourceStringValue(kElementRefused, tagName);
+}
+
+bool CLandXMLElement::Needs(bool acceptable, const char* attribute) const {
+  if (!acceptable) m_refusedAttribute = QString::fromLatin1(attribute);
+  return acceptable;
 }
 
 bool CLandXMLElement::Load(const CXMLElement& node, CLandXML* document) {

@@ -48,9 +48,13 @@ class CLandXMLElement : public CXMLElement {
   /// The first step of every Read: clears the element and takes the node when it is acceptable; raises the refusal
   /// message otherwise.
   bool Load(const CXMLElement& node, CLandXML* document);
+  /// For IsAcceptable: answers whether the attribute is acceptable, and when it is not, has the refusal name it.
+  [[nodiscard]] bool Needs(bool acceptable, const char* attribute) const;
 
  private:
   CLandXML* m_document = nullptr;
+  /// The attribute that refused the element last offered; empty when none did.
+  mutable QString m_refusedAttribute;
 };
 
 /// An element that collects the "Feature" elements among its children.

@@ -28,13 +28,13 @@ QString FeaPropertyTypeName(FeaPropertyType type) {
 }
 
 bool CLandXMLProperty::IsAcceptable(const CXMLElement& element) const {
-  return element.GetTagName() == u"Property" && HasAttribute(element, "label");
+  return element.GetTagName() == u"Property" && Needs(HasAttribute(element, "label"), "label");
 }
 
 bool CLandXMLHvnFeaProperty::IsAcceptable(const CXMLElement& element) const {
-  if (element.GetTagName() != u"CVFeaProperty" || !HasAttribute(element, "label")) return false;
+  if (element.GetTagName() != u"CVFeaProperty" || !Needs(HasAttribute(element, "label"), "label")) return false;
   const std::optional<QString> type = element.GetAttributeText("CVFeaType");
-  return !type || FindType(*type).has_value();
+  return Needs(!type || FindType(*type).has_value(), "CVFeaType");
 }
 
 FeaPropertyType CLandXMLHvnFeaProperty::GetType() const {
@@ -47,7 +47,7 @@ void CLandXMLHvnFeature::Clear() {
 }
 
 bool CLandXMLHvnFeature::IsAcceptable(const CXMLElement& element) const {
-  return element.GetTagName() == u"CVFeaAttributes" && HasAttribute(element, "code");
+  return element.GetTagName() == u"CVFeaAttributes" && Needs(HasAttribute(element, "code"), "code");
 }
 
 bool CLandXMLHvnFeature::Read(const CXMLElement& node, CLandXML* document) {
@@ -70,7 +70,7 @@ void CLandXMLFeature::Clear() {
 }
 
 bool CLandXMLFeature::IsAcceptable(const CXMLElement& element) const {
-  return element.GetTagName() == u"Feature" && HasAttribute(element, "code");
+  return element.GetTagName() == u"Feature" && Needs(HasAttribute(element, "code"), "code");
 }
 
 bool CLandXMLFeature::Read(const CXMLElement& node, CLandXML* document) {

@@ -45,7 +45,8 @@ void CLandXMLParcel::Clear() {
 }
 
 bool CLandXMLParcel::IsAcceptable(const CXMLElement& element) const {
-  return element.GetTagName() == u"Parcel" && !element.GetAttributeText("name").value_or(QString()).trimmed().isEmpty();
+  return element.GetTagName() == u"Parcel" &&
+         Needs(!element.GetAttributeText("name").value_or(QString()).trimmed().isEmpty(), "name");
 }
 
 bool CLandXMLParcel::Read(const CXMLElement& node, CLandXML* document) {

@@ -30,7 +30,8 @@ void CLandXMLCgPoint::Clear() {
 }
 
 bool CLandXMLCgPoint::IsAcceptable(const CXMLElement& element) const {
-  return element.GetTagName() == u"CgPoint" && ReadSurveyState(element.GetAttributeText("pntSurv")).has_value();
+  return element.GetTagName() == u"CgPoint" &&
+         Needs(ReadSurveyState(element.GetAttributeText("pntSurv")).has_value(), "pntSurv");
 }
 
 bool CLandXMLCgPoint::Read(const CXMLElement& node, CLandXML* document) {

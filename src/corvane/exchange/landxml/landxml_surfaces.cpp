@@ -49,7 +49,7 @@ bool ReadEach(const std::vector<CXMLElement>& nodes, CLandXML* document, Contain
 
 bool CLandXMLSurfaceP::IsAcceptable(const CXMLElement& element) const {
   const std::optional<double> id = AcceptableNumber(element, "id");
-  return id && WholeNumber(*id);
+  return Needs(id && WholeNumber(*id), "id");
 }
 
 bool CLandXMLSurfaceP::Read(const CXMLElement& node, CLandXML* document) {
@@ -141,7 +141,7 @@ void CLandXMLSurfaceDefinition::Clear() {
 
 bool CLandXMLSurfaceDefinition::IsAcceptable(const CXMLElement& element) const {
   const QString type = element.GetAttributeText("surfType").value_or(QString());
-  return element.GetTagName() == u"Definition" && (type == u"TIN" || type == u"grid");
+  return element.GetTagName() == u"Definition" && Needs(type == u"TIN" || type == u"grid", "surfType");
 }
 
 bool CLandXMLSurfaceDefinition::Read(const CXMLElement& node, CLandXML* document) {
@@ -171,7 +171,7 @@ void CLandXMLSurface::Clear() {
 }
 
 bool CLandXMLSurface::IsAcceptable(const CXMLElement& element) const {
-  return element.GetTagName() == u"Surface" && element.GetAttributeText("name").has_value();
+  return element.GetTagName() == u"Surface" && Needs(element.GetAttributeText("name").has_value(), "name");
 }
 
 bool CLandXMLSurface::Read(const CXMLElement& node, CLandXML* document) {

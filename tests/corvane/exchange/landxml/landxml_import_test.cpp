@@ -222,7 +222,9 @@ TEST(LandXmlImport, RefusesABadFileWithAMessageAndStoresNothing) {
   JobBuilder job;
   Importer importer(job);
   test::Surveyor surveyor;
-  surveyor.ExpectMessage(FormatResourceStringValue(TextId{5417}, QString("CgPoint")));
+  surveyor.ExpectMessage(
+      "The 'pntSurv' attribute of the 'CgPoint' element is missing or has a value that cannot be "
+      "taken.");
   EXPECT_FALSE(importer.Import(LandXml(R"(<CgPoints><CgPoint name="1" pntSurv="Control">1 2</CgPoint></CgPoints>)")));
   EXPECT_EQ(job.PointNames(), "");
 }

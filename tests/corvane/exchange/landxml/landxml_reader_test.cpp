@@ -17,6 +17,14 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
+/// The refusal of an element for one of its attributes, as the surveyor reads it.
+QString Refused(const char* attribute, const char* element) {
+  return QString(
+             "The '%1' attribute of the '%2' element is missing or has a value that cannot be taken. Correct the "
+             "file and read it again.")
+      .arg(attribute, element);
+}
+
 constexpr char kMetric[] =
     R"(<Units><Metric linearUnit="meter" areaUnit="squareMeter" volumeUnit="cubicMeter" temperatureUnit="celsius" )"
     R"(pressureUnit="milliBars" angularUnit="decimal degrees"/></Units>)";
@@ -135,9 +143,9 @@ TEST(LandXmlDocument, RefusesBadFilesWithAMessageForTheSurveyor) {
       {"two units", LandXml({}, QByteArray(kMetric) + kMetric), LoadResourceString(TextId{5339})},
       {"units without a pressure unit",
        LandXml({}, R"(<Units><Metric linearUnit="meter" areaUnit="a" volumeUnit="v" temperatureUnit="t"/></Units>)"),
-       FormatResourceStringValue(TextId{5417}, QString("Units"))},
+       Refused("pressureUnit", "Units")},
       {"survey state in capitals", LandXml(R"(<CgPoints><CgPoint name="1" pntSurv="Control">1 2</CgPoint></CgPoints>)"),
-       FormatResourceStringValue(TextId{5417}, QString("CgPoint"))},
+       Refused("pntSurv", "CgPoint")},
       {"names that differ in case",
        LandXml(R"(<CgPoints><CgPoint name="A">1 2</CgPoint><CgPoint name="a">3 4</CgPoint></CgPoints>)"),
        FormatResourceStringValue(TextId{5590}, QString("a"))},
@@ -241,7 +249,7 @@ TEST(LandXmlCoordGeom, ReckonsTheMissingPointOfACurveAndItsArc) {
       {"two points", R"(<Curve rot="ccw"><Start>0 100</Start><End>100 0</End></Curve>)",
        FormatResourceStringValue(TextId{5152}, QString("Curve"))},
       {"rot in capitals", R"(<Curve rot="CCW"><Start>0 100</Start><Center>0 0</Center><End>100 0</End></Curve>)",
-       FormatResourceStringValue(TextId{5417}, QString("Curve"))},
+       Refused("rot", "Curve")},
       {"two points without coordinates",
        R"(<Curve rot="cw"><Start>0 100</Start><Center/><End>100 0</End><PI/></Curve>)",
        FormatResourceStringValue(TextId{5152}, QString("Curve"))},
@@ -273,10 +281,19 @@ TEST(LandXmlCoordGeom, ChecksSpiralsPointListsAndThatComponentsJoin) {
         parcel(QByteArray("<Spiral ") + attributes + "><Start>0 0</Start><PI>0 50</PI><End>10 100</End></Spiral>"));
   };
   EXPECT_TRUE(spiral(R"(length="100" radiusStart="INF" radiusEnd="500" rot="cw" spiType="Clothoid")").read);
-  for (const char* attributes : {R"(length="100" radiusStart="inf" radiusEnd="500" rot="cw" spiType="clothoid")",
-                                 R"(length="100" radiusStart="0" radiusEnd="500" rot="cw" spiType="clothoid")",
-                                 R"(length="100" radiusStart="INF" radiusEnd="500" rot="cw" spiType="euler")"}) {
-    EXPECT_EQ(spiral(attributes).message, FormatResourceStringValue(TextId{5417}, QString("Spiral"))) << attributes;
+  const struct {
+    const char* attributes;
+    const char* refusing;
+  } refusedSpirals[] = {
+      {R"(length="100" radiusStart="inf" radiusEnd="500" rot="cw" spiType="clothoid")", "radiusStart"},
+      {R"(length="100" radiusStart="0" radiusEnd="500" rot="cw" spiType="clothoid")", "radiusStart"},
+      {R"(length="100" radiusStart="INF" radiusEnd="500" rot="cw" spiType="euler")", "spiType"},
+      {R"(length="-1" radiusStart="INF" radiusEnd="500" rot="cw" spiType="clothoid")", "length"},
+      {R"(length="100" radiusStart="INF" rot="cw" spiType="clothoid")", "radiusEnd"},
+      {R"(length="100" radiusStart="INF" radiusEnd="500" rot="left" spiType="clothoid")", "rot"},
+  };
+  for (const auto& [attributes, refusing] : refusedSpirals) {
+    EXPECT_EQ(spiral(attributes).message, Refused(refusing, "Spiral")) << attributes;
   }
 
   const Loaded irregular = Load(parcel(R"(<IrregularLine><Start>1 2</Start><End>7 8</End>
@@ -354,7 +371,7 @@ TEST(LandXmlAlignments, ReadAlignmentsWithProfilesStationEquationsAndCrossSectio
       {"curve of no length",
        alignment("A", geometry + "<Profile><ProfAlign name=\"p\"><PVI>0 1</PVI><ParaCurve length=\"0\">5 "
                                  "1</ParaCurve></ProfAlign></Profile>"),
-       FormatResourceStringValue(TextId{5417}, QString("ParaCurve"))},
+       Refused("length", "ParaCurve")},
   };
   for (const auto& [what, alignments, message] : refused) {
     EXPECT_EQ(Load(LandXml("<Alignments>" + alignments + "</Alignments>")).message, message) << what;
@@ -382,8 +399,7 @@ TEST(LandXmlParcels, NestToAnyDepthAndReadTheirPartsOnlyInOrder) {
   EXPECT_TRUE(parcels.GetParcels()[0]->GetChildParcels().IsLoaded());
   EXPECT_FALSE(parcels.GetParcels()[1]->GetCoordGeom().IsLoaded());
   EXPECT_EQ(parcels.GetParcels()[1]->GetFeatures().size(), 1U);
-  EXPECT_EQ(Load(LandXml("<Parcels><Parcel name=\"  \"/></Parcels>")).message,
-            FormatResourceStringValue(TextId{5417}, QString("Parcel")));
+  EXPECT_EQ(Load(LandXml("<Parcels><Parcel name=\"  \"/></Parcels>")).message, Refused("name", "Parcel"));
 }
 
 TEST(LandXmlSurfaces, KeepThePointsByIdAndPassOverWhatCannotBeRead) {
@@ -415,14 +431,14 @@ TEST(LandXmlSurfaces, KeepThePointsByIdAndPassOverWhatCannotBeRead) {
   EXPECT_EQ(Load(LandXml(R"(<Surfaces><Surface name="a"><Definition surfType="tin"/></Surface></Surfaces>)"),
                  [](CLandXML& document) { document.m_loadSurfaces = true; })
                 .message,
-            FormatResourceStringValue(TextId{5417}, QString("Definition")));
+            Refused("surfType", "Definition"));
   EXPECT_EQ(
       Load(
           LandXml(
               R"(<Surfaces><Surface name="a"><Definition surfType="TIN"><Pnts><P id="7.5">1 2</P></Pnts></Definition></Surface></Surfaces>)"),
           [](CLandXML& document) { document.m_loadSurfaces = true; })
           .message,
-      FormatResourceStringValue(TextId{5417}, QString("P")));
+      Refused("id", "P"));
 }
 
 // Every way that XML lets a list's items stand apart: blanks, tabs and line ends as written, as character references
@@ -524,11 +540,10 @@ TEST(LandXmlLists, AnItemOrAttributeThatIsNotWhollyANumberRefusesTheFileNamingIt
       {alignment("length=\"10\" staStart=\"0\"", "<StaEquation staAhead=\"100abc\" staBack=\"90\" staInternal=\"5\"/>"),
        FormatResourceStringValue(TextId{9406}, QString("'staAhead'"), QString("'StaEquation'"), QString("100abc"))},
       // Attributes that an element must have to be accepted refuse it when they are no number.
-      {alignment("length=\"5,5\" staStart=\"0\"", {}), FormatResourceStringValue(TextId{5417}, QString("Alignment"))},
-      {alignment("length=\"10\" staStart=\"100abc\"", {}),
-       FormatResourceStringValue(TextId{5417}, QString("Alignment"))},
+      {alignment("length=\"5,5\" staStart=\"0\"", {}), Refused("length", "Alignment")},
+      {alignment("length=\"10\" staStart=\"100abc\"", {}), Refused("staStart", "Alignment")},
       {alignment("length=\"10\" staStart=\"0\"", "<CrossSects><CrossSect sta=\"0x10\"/></CrossSects>"),
-       FormatResourceStringValue(TextId{5417}, QString("CrossSect"))},
+       Refused("sta", "CrossSect")},
   };
   for (const auto& [body, message] : refused) {
     const Loaded loaded = Load(LandXml(body), [](CLandXML& document) { document.m_loadSurfaces = true; });
@@ -621,7 +636,7 @@ TEST(LandXmlFeatures, ReadTheProgramsAttributeBlocksWithTheirTypes) {
           LandXml(R"(<CgPoints><Feature code="c"><CVFeaAttributes code="T"><CVFeaProperty CVFeaType="Colour" label="l"/>
       </CVFeaAttributes></Feature></CgPoints>)"))
           .message,
-      FormatResourceStringValue(TextId{5417}, QString("CVFeaProperty")));
+      Refused("CVFeaType", "CVFeaProperty"));
 }
 
 }  // namespace

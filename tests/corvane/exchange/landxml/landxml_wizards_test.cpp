@@ -131,6 +131,26 @@ TEST(LandXmlWizards, APointThatTheJobHasIsReplacedOrRenamedButNeverSkipped) {
   EXPECT_THAT(GetJobDocument()->GetPointDatabase().FindPointByName("2")->GetGridLocation(), IsAt({2100, 3100, 11}));
 }
 
+// A file refused for an attribute says which attribute of which element, so that the surveyor can mend it.
+TEST(LandXmlWizards, AFileRefusedForAnAttributeNamesItAndStoresNothing) {
+  test::RunningProgram program;
+  program.StartWithNewJob("Site");
+  const QString file = QDir(QFileInfo(GetJobDocument()->GetJobFilePath()).path()).filePath("road.xml");
+  test::WriteFile(file, R"(<?xml version="1.0"?><LandXML version="1.0"><Units><Metric linearUnit="meter"
+      areaUnit="squareMeter" volumeUnit="cubicMeter" temperatureUnit="celsius" pressureUnit="HPA"/></Units>
+      <CgPoints><CgPoint name="L1">3100 2100 11</CgPoint><CgPoint name="L2" pntSurv="Control">3200 2100 11</CgPoint>
+      </CgPoints></LandXML>)");
+
+  Import(program, file, [&] {
+    program.Next();
+    program.ExpectMessage(
+        "The 'pntSurv' attribute of the 'CgPoint' element is missing or has a value that cannot be "
+        "taken. Correct the file and read it again.");
+    program.Finish();
+  });
+  EXPECT_FALSE(GetJobDocument()->GetPointDatabase().FindPointByName("L1"));
+}
+
 // The lines through an overwritten point run through its new position, also once the job is opened again; a point
 // stored under another name leaves them as they were.
 TEST(LandXmlWizards, TheLinesThroughAnOverwrittenPointFollowItsNewPosition) {
