@@ -176,6 +176,30 @@ TEST_F(FileTransfer, ReceivesAFileThatTheOtherOneSendsIntoTheJobFolder) {
   EXPECT_EQ(test::ReadFile(JobFolder() + "ROAD.XML"), road);
 }
 
+TEST_F(FileTransfer, AReceivedFileThatTheJobFolderHoldsIsStoredUnderTheNameTheSurveyorChooses) {
+  const QByteArray road = RandomBytes(1500);
+  const QString path = test::WriteFile("other/ROAD.XML", road);
+  test::WriteFile(JobFolder() + "ROAD.XML", "the old road");
+  End sender(kOtherPort, m_other);
+  TransferCode sent = TransferCode::Failed;
+  std::thread sending;
+
+  OnTheScreen([&] {
+    program.Expect(kFileChooser, [&] {
+      EXPECT_EQ(program.Text(kChosenName), "ROAD.XML");
+      program.Type(kChosenName, "ROAD2.XML");
+      program.Ok();
+    });
+    program.ExpectMessage("ROAD2.XML was received and stored in the job folder.");
+    sending = std::thread([&] { sent = ExtendedKermit(sender.run).SendFile(path, {}); });
+    program.Click(kReceive);
+    sending.join();
+  });
+  EXPECT_EQ(sent, TransferCode::Success);
+  EXPECT_EQ(test::ReadFile(JobFolder() + "ROAD2.XML"), road);
+  EXPECT_EQ(test::ReadFile(JobFolder() + "ROAD.XML"), "the old road");
+}
+
 TEST_F(FileTransfer, GetsListsDeletesAndChangesFolderOnTheOtherOneWhileItServes) {
   OtherOneServes();
   const QByteArray road = RandomBytes(2000);
