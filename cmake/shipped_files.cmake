@@ -1,6 +1,7 @@
 # What ships beside the code. The build tree has the installed layout, so the program finds its files the same way in both:
 #   share/corvane/resources/   the resource modules
 #   share/corvane/home/        data/, from which a new home is seeded
+#   share/corvane/help/        the guides of docs/, which Help shows
 set(share "${PROJECT_BINARY_DIR}/share/corvane")
 
 file(GLOB_RECURSE resources CONFIGURE_DEPENDS src/*.xml src/*.txt src/*.svg src/*.qss)
@@ -23,7 +24,16 @@ if(seeds)
   set(home_stamp "${PROJECT_BINARY_DIR}/home.stamp")
 endif()
 
-add_custom_target(shipped_files ALL DEPENDS "${PROJECT_BINARY_DIR}/resources.stamp" ${home_stamp})
+file(GLOB_RECURSE guides CONFIGURE_DEPENDS docs/*.md docs/*.png)
+add_custom_command(
+  OUTPUT "${PROJECT_BINARY_DIR}/help.stamp"
+  COMMAND ${CMAKE_COMMAND} -E copy_directory "${PROJECT_SOURCE_DIR}/docs" "${share}/help"
+  COMMAND ${CMAKE_COMMAND} -E touch "${PROJECT_BINARY_DIR}/help.stamp"
+  DEPENDS ${guides}
+  COMMENT "Copying the guides that Help shows")
+
+add_custom_target(shipped_files ALL DEPENDS "${PROJECT_BINARY_DIR}/resources.stamp" ${home_stamp}
+                                            "${PROJECT_BINARY_DIR}/help.stamp")
 add_dependencies(platform shipped_files)
 
 install(DIRECTORY "${share}" DESTINATION share)

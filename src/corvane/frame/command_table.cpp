@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QScopeGuard>
 #include <QtGlobal>
 
 #include "corvane/frame/operating_modes.h"
@@ -35,8 +36,16 @@ bool CommandTable::Run(ControlId command) const {
   const CommandEntry& entry = found->second;
   const bool allowed = entry.m_checksMode ? CheckOperatingMode(command) : IsCommandAvailable();
   const auto holds = [](const Precondition& condition) { return condition(); };
-  if (allowed && std::ranges::all_of(entry.m_preconditions, holds)) entry.m_action();
+  if (allowed && std::ranges::all_of(entry.m_preconditions, holds)) {
+    m_running.push_back(command);
+    const auto ended = qScopeGuard([this] { m_running.pop_back(); });
+    entry.m_action();
+  }
   return true;
+}
+
+std::optional<ControlId> CommandTable::Running() const {
+  return m_running.empty() ? std::nullopt : std::optional(m_running.back());
 }
 
 std::vector<ControlId> CommandTable::Ids() const {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <type_traits>
 #include <vector>
 
@@ -74,9 +75,12 @@ class CommandTable {
   bool Run(ControlId command) const;
   /// Every command registered, in the order of their ids.
   [[nodiscard]] std::vector<ControlId> Ids() const;
+  /// The command whose screens are open, the last begun of those that run; none at home.
+  [[nodiscard]] std::optional<ControlId> Running() const;
 
  private:
   std::map<ControlId, CommandEntry> m_entries;
+  mutable std::vector<ControlId> m_running;
 };
 
 /// Calls the registering function of every area, after RegisterAreaCompanions.

@@ -11,6 +11,7 @@
 #include "corvane/frame/dialogs/about_dialog.h"
 #include "corvane/frame/dialogs/load_control.h"
 #include "corvane/frame/dialogs/where_is_next_point.h"
+#include "corvane/frame/help/help_pages.h"
 #include "corvane/frame/job_files.h"
 #include "corvane/frame/still_picture.h"
 #include "corvane/map/stake_handover.h"
@@ -82,7 +83,10 @@ CMainFrame::~CMainFrame() {
 
 void CMainFrame::BindMessages() {
   OnMessage(kMsgMayCover, [] { return true; });
-  OnMessage(kMsgHelp, [] { return true; });
+  OnMessage(kMsgHelp, [this](Param helpId, Param) {
+    std::ignore = ShowHelpTopic(FindHelpTopic(helpId.As<unsigned>(), m_commands.Running()));
+    return true;
+  });
   OnMessage(kMsgEnterMoves, [] { return GetSettings().m_general.enterMoves; });
   OnMessage(kMsgAskSetting,
             [](Param question, Param) { return AnswerSettingQuestion(question.As<MainWindowQuestion>()); });
