@@ -162,8 +162,9 @@ TEST_F(PointListScreen, OpensOnThePointStoredLastAndFindsByDescription) {
     EXPECT_EQ(List().GetItemText(1, 3), "5,020.000");
     EXPECT_FALSE(surveyor.IsEnabled(kFindNext));
 
+    // Unless another kind was chosen before, the search looks by description.
     surveyor.Expect(kFindPrompt, [&] {
-      surveyor.Choose(kSearchKind, 1);
+      EXPECT_EQ(surveyor.Text(kSearchKind), "Description");
       surveyor.Type(kSearchText, "fence");
       surveyor.Ok();
     });
@@ -171,6 +172,21 @@ TEST_F(PointListScreen, OpensOnThePointStoredLastAndFindsByDescription) {
     EXPECT_EQ(SelectedName(), "1");
     surveyor.Click(kFindNext);
     EXPECT_EQ(SelectedName(), "2");
+
+    // A search by name is remembered as the kind to offer next.
+    surveyor.Expect(kFindPrompt, [&] {
+      surveyor.Choose(kSearchKind, 0);
+      surveyor.Type(kSearchText, "3");
+      surveyor.Ok();
+    });
+    surveyor.Click(kFind);
+    EXPECT_EQ(SelectedName(), "3");
+    surveyor.Expect(kFindPrompt, [&] {
+      EXPECT_EQ(surveyor.Text(kSearchKind), "Point name");
+      EXPECT_EQ(surveyor.Text(kSearchText), "3");
+      surveyor.Cancel();
+    });
+    surveyor.Click(kFind);
 
     surveyor.Choose(kFilter, 1);
     EXPECT_EQ(List().GetItemCount(), 0);
