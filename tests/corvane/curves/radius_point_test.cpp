@@ -83,5 +83,38 @@ TEST(ComputeRadiusPoint, HandsItsCurveAndPcToTheTraverse) {
   EXPECT_THAT(end->GetGridLocation(), LiesAt(1100, 2100));
 }
 
+TEST(ComputeRadiusPoint, OffersTheStakeoutOnlyWhileTheCentralAngleIsNotTheGivenPart) {
+  constexpr ControlId kStake{3890};
+  StationJob job;
+  job.AddPoint("A", {1000, 2000, 50});
+  job.AddPoint("B", {1100, 2100, 52});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    const auto& part = dynamic_cast<const CCompoundArc1Control&>(*surveyor.Find(kPart));
+    // Picks the part on the input tab with the row's option button, and tells whether Stake may be tapped then.
+    const auto stakeableWith = [&](ScrollItemType kind) {
+      surveyor.Choose(kTabs, "Input");
+      for (int click = 0; click < 6 && part.GetValueKind() != kind; ++click) {
+        surveyor.Click({kPart, kRowOptionButton});
+      }
+      EXPECT_EQ(part.GetValueKind(), kind);
+      return surveyor.IsEnabled(kStake);
+    };
+    surveyor.Type({kPc, kRowEdit}, "A");
+    surveyor.Type({kPt, kRowEdit}, "B");
+    surveyor.Click(kSolve);
+    EXPECT_TRUE(surveyor.IsEnabled(kStake));
+
+    EXPECT_FALSE(stakeableWith(ScrollItemType::Delta));
+    // A solve by the central angle leaves it disabled, and the next part chosen enables it again.
+    surveyor.Type({kPart, kRowEdit}, "90");
+    surveyor.Click(kSolve);
+    EXPECT_FALSE(surveyor.IsEnabled(kStake));
+    EXPECT_TRUE(stakeableWith(ScrollItemType::Tangent));
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kRadiusPointCommand);
+}
+
 }  // namespace
 }  // namespace corvane

@@ -24,6 +24,7 @@ constexpr ControlId kLarge{635};
 constexpr ControlId kRadiusPoint{551};
 constexpr ControlId kPi{1164};
 constexpr ControlId kSolve{475};
+constexpr ControlId kStake{3890};
 
 constexpr TextId kTitle{2010};
 constexpr TextId kNoCurve{1868};
@@ -41,6 +42,9 @@ CComputeRadiusPoint::CComputeRadiusPoint(const JobHandle& job)
   QString* names[] = {&m_radiusPointName, &m_piName};
   ProposeStoreNames(Job().Document(), names);
   OnClick(kSolve, [this] { Solve(); });
+  OnMessage(kMsgRowCommand, [this](Param row, Param) {
+    if (row.As<ControlId>() == kPart) EnableStakeByPart();
+  });
   OnCurveCommands(
       *this,
       [this]() -> std::optional<SolvedCurve> {
@@ -140,6 +144,12 @@ void CComputeRadiusPoint::Solve() {
   ShowSolution(*this, true);
   m_solved = curve;
   EnableCurveCommands(*this, true);
+  EnableStakeByPart();
+}
+
+void CComputeRadiusPoint::EnableStakeByPart() {
+  // A curve given by its central angle is not staked from here; any other part offers the stakeout.
+  EnableDlgItem(kStake, m_partRow.GetValueKind() != ScrollItemType::Delta);
 }
 
 Param CComputeRadiusPoint::OnChildRequest(Param request, Param /*unused*/) {

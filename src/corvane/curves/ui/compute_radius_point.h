@@ -25,6 +25,7 @@ class CComputeRadiusPoint : public CurvePage {
 
  private:
   void Solve();
+  void EnableStakeByPart();
 
   CCompoundExistingPointControl m_pcRow;
   CCompoundExistingPointControl m_ptRow;
