@@ -1,6 +1,7 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopedValueRollback>
 
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/coordsys/job_projection.h"
@@ -8,6 +9,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
@@ -372,11 +374,15 @@ class RemoteRoadStaking : public RoboticStakeTest {
 TEST_F(RemoteRoadStaking, TheSectionMapShowsTheRoadsSectionWithTheTargetAndTheRod) {
   // The edge of pavement at station 50, with the rod half a metre short of it and 0.2 high.
   WalkTo({1003, 5050, 100.13});
+  // The profiles of other screens are exaggerated five times; this section keeps its true scale.
+  const QScopedValueRollback exaggerated(GetMapViewState().profileExaggeration, 5.0);
   StakeRightEdgeAtFifty([&] {
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(ControlId{611}) != "---"; }));
     ASSERT_TRUE(surveyor.IsVisible(ControlId{1335}));
     const auto* section = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{1335}));
     ASSERT_NE(section, nullptr);
+    EXPECT_TRUE(section->IsProfileView());
+    EXPECT_EQ(section->GetExaggeration(), 1.0);
     const PreviewItems& items = section->GetPreviewItems();
     const auto at = [&](const CLocation& where) {
       return std::ranges::any_of(items.locations,

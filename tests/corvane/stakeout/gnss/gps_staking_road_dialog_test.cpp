@@ -1,9 +1,12 @@
 #include "corvane/stakeout/ui/gnss/gps_staking_road_dialog.h"
 
+#include <QScopedValueRollback>
+
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/map/map_view_state.h"
 #include "corvane/map/preview_objects.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/roads/job_roads.h"
@@ -86,12 +89,16 @@ class GpsRoadStaking : public GnssStaking {
 TEST_F(GpsRoadStaking, TheScreenShowsTheSectionWithTheTargetAndTheRover) {
   // The edge of pavement, 3.5 right and 0.07 below the centreline.
   const CLocation design{centreline.x + 3.5, centreline.y, centreline.z - 0.07};
+  // The profiles of other screens are exaggerated five times; this section keeps its true scale.
+  const QScopedValueRollback exaggerated(GetMapViewState().profileExaggeration, 5.0);
   StakeFromTheMenu(kStakeRoad, [&] {
     StakeRightEdgeAtFifty([&] {
       EXPECT_FALSE(surveyor.IsVisible(kReference));
       ASSERT_TRUE(surveyor.IsVisible(kSectionView));
       const auto* section = dynamic_cast<const CMapCtrl*>(surveyor.Find(kSectionView));
       ASSERT_NE(section, nullptr);
+      EXPECT_TRUE(section->IsProfileView());
+      EXPECT_EQ(section->GetExaggeration(), 1.0);
       const auto drawn = [&](const CLocation& where) {
         const PreviewItems& items = section->GetPreviewItems();
         return std::ranges::any_of(
@@ -176,6 +183,7 @@ TEST_F(GpsRoadStaking, WithoutAProfileOrADesignElevationTheScreenShowsThePlan) {
       EXPECT_TRUE(drawnAt(here.x + 0.5, here.y)) << "the design point, 3.5 right of the centreline";
       EXPECT_TRUE(drawnAt(here.x - 3, here.y)) << "the centreline at 50";
       EXPECT_TRUE(view->GetPreviewItems().infiniteLines.empty()) << "no section: no centreline across it";
+      EXPECT_FALSE(view->IsProfileView()) << "a plan";
       for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
         surveyor.Resize(size);
         surveyor.Picture(QString("gnss_road_staking_plan_%1").arg(size.width()));

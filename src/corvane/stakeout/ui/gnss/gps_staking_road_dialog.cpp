@@ -35,6 +35,11 @@ CGpsStakingRoadDlg::CGpsStakingRoadDlg(const JobHandle& job, double station, con
       m_sectionView(std::make_unique<CMiniPreviewMapCtrl>()) {
   m_sectionView->SetDisplayFlags(false, false);
   m_sectionView->SetCaption(false);
+  // A design point with its elevation on a road with a profile is shown in a section drawn true to scale.
+  const CRoadRecord* road = CurrentRoadOf(&job.Document());
+  if (design.HasPosition3D() && road && !road->GetAlignment().HasNoVerticalSegments()) {
+    m_sectionView->SetFixedScale(1.0);
+  }
 }
 
 CGpsStakingRoadDlg::~CGpsStakingRoadDlg() = default;

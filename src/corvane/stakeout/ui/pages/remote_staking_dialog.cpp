@@ -174,9 +174,14 @@ void CRemoteStakingDlg::OnInitDialog() {
   EnableDlgItem(kRemoteControl, remote);
   ShowStatusIcon(remote && !m_bManualUpdating, kIdleIcon);
   // The road's section shows only while the road staked is still in the job.
-  if (!CurrentRoadOf(&m_job.Document())) m_roadSection.reset();
+  const CRoadRecord* road = CurrentRoadOf(&m_job.Document());
+  if (!road) m_roadSection.reset();
   m_ctlSectionMap->SetDisplayFlags(false, false);
   m_ctlSectionMap->SetCaption(false);
+  // A design location with its elevation on a road with a profile is shown in a section drawn true to scale.
+  if (m_roadSection && m_designLocation.HasElevation() && !road->GetAlignment().HasNoVerticalSegments()) {
+    m_ctlSectionMap->SetFixedScale(1.0);
+  }
   ShowDlgItem(kSectionMap, m_roadSection.has_value());
   if (m_pDesignPoint) {
     const QString description = m_pDesignPoint->GetDescription();
