@@ -54,7 +54,7 @@ const StateText kStateTexts[] = {
     {PointUse::ElevationFromLevelSideshot, TextId{4322}, TextId{7287}},
     {PointUse::ElevationFromLevelShotType4, TextId{4323}, TextId{7288}},
     {PointUse::CalibrationHorizontal | PointUse::CalibrationVertical, TextId{1478}, TextId{1691}},
-    {PointUse::CalibrationHorizontal, TextId{1822}, TextId{8945}},
+    {PointUse::CalibrationHorizontal, TextId{1822}, TextId{1683}},
     {PointUse::CalibrationVertical, TextId{2437}, TextId{1823}},
     {PointUse::ControlLayer, kNone, TextId{1996}},
     {PointUse::CalibrationPoint, TextId{3757}, TextId{3197}},
