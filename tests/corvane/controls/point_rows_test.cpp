@@ -82,6 +82,7 @@ TEST_F(NewPointRows, ANewPointStartsWhereTheNamedPointLiesOrWhereNewJobsStart) {
   EXPECT_DOUBLE_EQ(started->GetGridLocation().x, 5000);
   EXPECT_DOUBLE_EQ(started->GetGridLocation().y, 5000);
   EXPECT_DOUBLE_EQ(started->GetGridLocation().z, 100);
+  EXPECT_EQ(started->GetDescription(), "New point");
   const CPointRecord* copy = job.GetPointDatabase().FindPointByName("11");
   ASSERT_NE(copy, nullptr);
   EXPECT_DOUBLE_EQ(copy->GetGridLocation().x, 100);

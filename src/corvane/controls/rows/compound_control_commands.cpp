@@ -33,6 +33,7 @@
 #include "corvane/map/ui/preview_dialog.h"
 #include "corvane/routines/ui/past_results_dialog.h"
 #include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/files/path_names.h"
@@ -53,6 +54,7 @@ using namespace row_command;
 constexpr TextId kNoScaleInForce{1180};
 constexpr TextId kOfferScaleSettings{3238};
 constexpr TextId kPointNotInJob{1862};
+constexpr TextId kNewPointDescription{5631};
 constexpr TextId kPointsCoincide{2182};
 constexpr TextId kPointOnMapTitle{2459};
 constexpr TextId kAnglePrompt{2260};
@@ -235,7 +237,10 @@ void CCompoundControl::BindMenuCommands() {
     // the named one lies, or where new jobs start.
     const CPointRecord* named = FindNamedPoint();
     const CLocation start = named ? named->GetGridLocation() : GetNewProjectStartLocation(GetJobUnits().distance);
-    CTemporaryPointRecord proposal(GetPointName(), {}, start);
+    // Where descriptions take feature codes, a described "New point" would be read as two codes.
+    const bool takesCodes = GetSettings().m_features.useKdlInsteadOfDesc;
+    CTemporaryPointRecord proposal(GetPointName(), takesCodes ? QString() : LoadResourceString(kNewPointDescription),
+                                   start);
     CEditPointDlg editor(JobHandle::OpenJob(), proposal, /*existing=*/false, /*locationLocked=*/false, this);
     if (editor.DoModal() == DialogResult::Ok && editor.GetStoredPoint()) TakeNewPoint(*editor.GetStoredPoint());
   });
