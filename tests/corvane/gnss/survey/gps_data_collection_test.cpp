@@ -8,6 +8,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
+#include "corvane/gnss/ui/offset/gps_offset_pages.h"
 #include "corvane/gnss/ui/survey/gps_data_occupy.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -179,6 +180,7 @@ TEST_F(GnssDataCollection, StoringAtOnceAsksForTheDescriptionWhenTheSettingsWant
   RunGpsDataCollection(Job());
   EXPECT_EQ(job.Point("7").GetDescription(), "Kerb");
   EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(job.Point("7").GetHorizontalSourceRecord()), nullptr);
+  EXPECT_EQ(GetOffsetPointCode(), "Kerb") << "the code that the next offset point is offered";
 }
 
 TEST_F(GnssDataCollection, TheAntennaHeightGoesToTheReceiver) {

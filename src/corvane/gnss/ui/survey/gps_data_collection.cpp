@@ -7,6 +7,7 @@
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
+#include "corvane/gnss/ui/offset/gps_offset_pages.h"
 #include "corvane/gnss/ui/offset/gps_offset_shot.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/gnss/ui/status/gps_status.h"
@@ -299,6 +300,8 @@ void CGpsDataCollection::OnStoreCurrentPosition() {
   NextPointNames& names = m_job.Document().NextNames();
   names.lastGnssPoint = m_pointName;
   names.lastDescription = m_description;
+  // The next offset point is offered the code of the point just stored.
+  GetOffsetPointCode() = m_description;
   m_pointName = m_job.Document().GetNextPointName(m_pointName);
   SetExistingPointCheck(false);
   LoadControls();
