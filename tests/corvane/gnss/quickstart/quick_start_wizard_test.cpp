@@ -19,6 +19,7 @@
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/gnss/ui/quickstart/nvq_quick_start_dialog.h"
 #include "corvane/gnss/ui/receivers/gnss_qbsn_mount_point.h"
+#include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
 #include "corvane/jobdata/point_record.h"
@@ -48,6 +49,7 @@ constexpr TextId kConfirmRoverOnly{7056};
 constexpr DialogId kConnectionPrompt{20975};
 constexpr ControlId kConnect{3583};
 constexpr DialogId kSolutionDialog{1898};
+constexpr DialogId kStatusScreen{1941};
 constexpr DialogId kBasePage{20788};
 constexpr DialogId kRoverPage{20787};
 constexpr DialogId kBasePointPage{20914};
@@ -218,6 +220,7 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
     if (platform::IsUiThread()) ++s_linkStartsOnTheWindowsThread;
   }
   rtkReceiverError RoverReceiverSet(CRtkInputData& input) override {
+    if (s_setUpAnswer != rtkReceiverError::Ok) return s_setUpAnswer;
     SetBaseFromInput(input);
     input.m_fileName = kRoverLogFile;
     s_roverInput = input;
@@ -225,6 +228,7 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   }
   rtkReceiverError ReceiverSet(rtkReceiverMode mode, CRtkInputData& input, CRtkPositionOutputData&) override {
     NoteLinkStart();
+    if (s_setUpAnswer != rtkReceiverError::Ok) return s_setUpAnswer;
     s_mode = mode;
     s_baseMountPoint = GetSettings().m_casterBaseMountPoint;
     input.m_fileName = kBaseLogFile;
@@ -245,6 +249,11 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
     return rtkReceiverError::Ok;
   }
   bool PPIntervalSupported(int interval) override { return interval == 1 || interval == 5; }
+  /// The file whose space the receiver lacks.
+  rtkReceiverError GetListOfRxFiles(std::vector<CRxFileInfo>& files) override {
+    files = {CRxFileInfo{.m_name = kBaseLogFile}};
+    return rtkReceiverError::Ok;
+  }
   bool IsLoggingSetToHandHeld() override { return s_logsToCollector; }
   rtkReceiverError GetBaseType(rtkBaseType& type) const override {
     type = s_baseType;
@@ -252,6 +261,7 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   }
   std::uint32_t GetCaps(rtkReceiverCaps query) const override {
     if (query == rtkReceiverCaps::HasBackupLink) return s_backupLink ? 1 : 0;
+    if (query == rtkReceiverCaps::FileManagement) return s_setUpAnswer == rtkReceiverError::MemoryNotReady ? 1 : 0;
     if (query == rtkReceiverCaps::AntiTheft) return s_hasAntiTheft ? 1 : 0;
     if (query == rtkReceiverCaps::RtcmDatumMessages) return s_sendsDatum ? 1 : 0;
     if (query == rtkReceiverCaps::NvqQuickStart) return s_correctionService ? 1 : 0;
@@ -323,6 +333,8 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   static inline CRtkInputData s_roverInput;
   static inline CRtkInputData s_baseInput;
   static inline bool s_logsToCollector = false;
+  /// What a base or rover set-up answers; Ok sets the receiver up.
+  static inline rtkReceiverError s_setUpAnswer = rtkReceiverError::Ok;
   static inline rtkBaseType s_baseType = rtkBaseType::SingleBase;
   static inline bool s_backupLink = false;
   static inline bool s_correctionService = false;
@@ -364,6 +376,7 @@ class QuickStartSurvey : public GnssSurvey {
     QuickStartReceiver::s_roverEast = 0;
     QuickStartReceiver::s_roverNorth = 0;
     QuickStartReceiver::s_logsToCollector = false;
+    QuickStartReceiver::s_setUpAnswer = rtkReceiverError::Ok;
     QuickStartReceiver::s_baseType = rtkBaseType::SingleBase;
     QuickStartReceiver::s_backupLink = false;
     QuickStartReceiver::s_correctionService = false;
@@ -931,6 +944,46 @@ TEST_F(QuickStartSurvey, ABaseThatWouldLogToTheDataCollectorIsRefused) {
   RunGpsDataCollection(Job());
 }
 
+TEST_F(QuickStartSurvey, ABaseLeftWithoutARoverIsStoredAndShownAtWork) {
+  const ::test::FastClock fast;
+  rtkSetSetupType(receiver, rtkSetupType::Base);
+  surveyor.Expect(kBaseOrRover, [&] { surveyor.Click(kNewBase); });
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kBasePage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kBasePointPage));
+    surveyor.Expect(kConnectionPrompt, [&] { surveyor.Cancel(); });
+    surveyor.Expect(kStatusScreen, [&] { surveyor.Cancel(); });
+    surveyor.Next();
+  });
+  RunGpsDataCollection(Job());
+  EXPECT_EQ(QuickStartReceiver::s_mode, rtkReceiverMode::Base);
+  EXPECT_TRUE(Gnss().HasGnssBase()) << "the base is kept for a rover that comes later";
+}
+
+TEST_F(QuickStartSurvey, AReceiverWhoseMemoryIsFullOffersItsFilesAndIsNotSetUp) {
+  constexpr DialogId kReceiverFiles{20694};
+  const ::test::FastClock fast;
+  QuickStartReceiver::s_setUpAnswer = rtkReceiverError::MemoryNotReady;
+  rtkSetSetupType(receiver, rtkSetupType::Base);
+  surveyor.Expect(kBaseOrRover, [&] { surveyor.Click(kNewBase); });
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kBasePage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kBasePointPage));
+    surveyor.Expect(kReceiverFiles, [&] { surveyor.Cancel(); });
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kBasePointPage)) << "the wizard stays where the surveyor was";
+    EXPECT_EQ(QuickStartReceiver::s_mode, rtkReceiverMode::Off) << "the receiver did not become a base";
+    surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection(Job());
+  EXPECT_FALSE(Gnss().HasGnssBase());
+}
+
 TEST_F(QuickStartSurvey, ABaseFinishedAloneThatLogsToTheDataCollectorIsNamedInTheJob) {
   const ::test::FastClock fast;
   QuickStartReceiver::s_logsToCollector = true;
@@ -942,6 +995,11 @@ TEST_F(QuickStartSurvey, ABaseFinishedAloneThatLogsToTheDataCollectorIsNamedInTh
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kBasePointPage));
+    surveyor.Expect(kStatusScreen, [&] {
+      CEasyTab& tabs = dynamic_cast<CGpsStatus&>(surveyor.Front()).GetTabs();
+      EXPECT_EQ(tabs.GetTitle(tabs.GetCurSel()), "Post-processing") << "on the base's logging";
+      surveyor.Cancel();
+    });
     surveyor.Finish();
   });
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });

@@ -22,6 +22,8 @@
 #include "corvane/gnss/ui/quickstart/easy_start_scopes.h"
 #include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
 #include "corvane/gnss/ui/receivers/gnss_qbsn_mount_point.h"
+#include "corvane/gnss/ui/status/gps_status.h"
+#include "corvane/gnss/ui/status/rx_file_management.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -123,6 +125,10 @@ ReceiverHandle ActiveReceiver() {
 
 GnssSetup& Gnss(const JobHandle& job) {
   return job.Setup().GetGnssSetup();
+}
+
+bool KeepsFiles(ReceiverHandle receiver) {
+  return rtkGetCaps(receiver, rtkReceiverCaps::FileManagement) != 0;
 }
 
 bool CanTransform(const JobHandle& job) {
@@ -565,7 +571,14 @@ bool CGpsEasyStartSurveyWizard::FinishPage() {
   }
   if (page == kBasePointPageId) {
     if (!TakeBasePointName(m_basePointPage)) return false;
-    return SetUpBase() && StoreBasePoint(false) && RecordBaseAtKnownPoint();
+    if (!SetUpBase() || !StoreBasePoint(false) || !RecordBaseAtKnownPoint()) return false;
+    // The surveyor sees the base at work before leaving it, on its logging where it logs to the data collector.
+    bool toCollector = false;
+    const bool logsHere = m_basePage.m_loggingInterval != RawLoggingInterval::kNoLogging &&
+                          rtkIsLoggingSetToHandHeld(ActiveReceiver(), toCollector) == rtkReceiverError::Ok &&
+                          toCollector;
+    std::ignore = ShowGnssStatus(this, logsHere ? gnss_status_tabs::kStaticKinematic : gnss_status_tabs::kReceiver);
+    return true;
   }
   if (page == kRoverBasePointPageId) {
     return TakeBasePointName(m_roverBasePointPage) && TakeRoverBaseAntenna() && SetUpRover();
@@ -706,6 +719,7 @@ bool CGpsEasyStartSurveyWizard::SetUpBaseReceiver() {
   StopStatusTimer();
   const rtkReceiverError result = SetUpBaseLink(receiver, input, position);
   std::ignore = StartStatusTimer();
+  if (result == rtkReceiverError::MemoryNotReady && KeepsFiles(receiver)) return OfferReceiverFiles();
   if (result != rtkReceiverError::Ok) {
     std::ignore = CheckRtkResult(result);
     if (result == rtkReceiverError::BaseSetupRefused) {
@@ -722,6 +736,14 @@ bool CGpsEasyStartSurveyWizard::SetUpBaseReceiver() {
   PlayFeedbackSound(FeedbackSound::Success);
   m_baseReceiverName = rtkGetActiveInstrumentName();
   return RecordBaseReceiver();
+}
+
+// A receiver whose memory cannot take the raw data is not set up; the files of one that keeps them are offered for
+// clearing out first.
+bool CGpsEasyStartSurveyWizard::OfferReceiverFiles() {
+  const CSuspendWizTimer paused(*this);
+  CRxFileManagmentDlg(m_job, RxFileLocation::Receiver, this).DoModal();
+  return false;
 }
 
 bool CGpsEasyStartSurveyWizard::RecordBaseReceiver() {
@@ -746,7 +768,10 @@ bool CGpsEasyStartSurveyWizard::ConnectRoverAfterBase() {
     }
   }
   // Without a rover the base is only stored.
-  if (StoreBasePoint(false) && RecordBaseAtKnownPoint()) PlayFeedbackSound(FeedbackSound::Success);
+  if (StoreBasePoint(false) && RecordBaseAtKnownPoint()) {
+    PlayFeedbackSound(FeedbackSound::Success);
+    std::ignore = ShowGnssStatus(this);
+  }
   CloseDialog(DialogResult::Cancel);
   return false;
 }
@@ -812,6 +837,7 @@ bool CGpsEasyStartSurveyWizard::SetUpRoverReceiver() {
   StopStatusTimer();
   const rtkReceiverError result = rtkRoverReceiverSet(receiver, input);
   std::ignore = StartStatusTimer();
+  if (result == rtkReceiverError::MemoryNotReady && KeepsFiles(receiver)) return OfferReceiverFiles();
   if (!CheckRtkResult(result)) return false;
   m_loggingName = input.m_fileName;
   if (!StoreBasePoint(true)) return false;

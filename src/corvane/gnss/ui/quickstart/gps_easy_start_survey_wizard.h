@@ -191,6 +191,8 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   [[nodiscard]] bool RecordBaseSetup();
   [[nodiscard]] bool RecordBaseAtKnownPoint();
   [[nodiscard]] bool RecordBaseReceiver();
+  /// The receiver file manager, for a receiver whose memory is full; the set-up is not done.
+  bool OfferReceiverFiles();
 
   // The job's coordinate system.
   [[nodiscard]] bool AskHowToSetUpCoordinates();
