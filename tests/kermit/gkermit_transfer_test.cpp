@@ -6,9 +6,9 @@
 #include <QFileInfo>
 #include <QTimer>
 
-#include "gkermit_peer.h"
 #include "kermit/line_conversion.h"
 #include "kermit/transfer.h"
+#include "support/gkermit_peer.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
 

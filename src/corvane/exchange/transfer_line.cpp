@@ -14,6 +14,7 @@ void Exchange(const ProfileSection& section, TransferLine& line) {
   section.Exchange("FileTransferPort", line.port);
   section.Exchange("FileTransferBaud", line.baud);
   section.Exchange("FileTransferParity", line.parity);
+  section.Exchange("FileTransferPeer", line.peer);
 }
 
 }  // namespace

@@ -11,6 +11,9 @@ struct TransferLine {
   int port = 1;
   int baud = 115200;
   int parity = 0;  ///< 0 none, 1 odd, 2 even.
+  /// What answers at the other end, as the transfer library names it: 2 a data collector of this program's kind,
+  /// which takes files byte for byte; 0 a computer that speaks standard Kermit; 1 either, asked before each transfer.
+  int peer = 2;
 };
 
 /// The line last used, which `RememberTransferLine` has read and written with the globals.

@@ -9,6 +9,7 @@
 #include "corvane/exchange/transfer_line.h"
 #include "framework/files/path_names.h"
 #include "kermit/extended_kermit.h"
+#include "support/gkermit_peer.h"
 #include "support/kermit_end.h"
 #include "support/linked_ports.h"
 #include "support/program/running_program.h"
@@ -29,6 +30,7 @@ constexpr ControlId kGet{4205};
 constexpr ControlId kDelete{4206};
 constexpr ControlId kList{4207};
 constexpr ControlId kChangeFolder{4208};
+constexpr ControlId kPeer{4209};
 
 constexpr DialogId kFileChooser{15000};
 constexpr ControlId kChosenName{15003};
@@ -114,10 +116,11 @@ TEST_F(FileTransfer, SendsAFileUnderAShortNameThatTheSurveyorTypesUntilTheOtherO
     });
     program.ExpectMessage("DAY1.txt was sent to the other data collector.");
     program.Click(kSend);
-    program.Resize({900, 700});
-    program.Picture("file_transfer");
-    program.Resize({480, 560});
-    program.Picture("file_transfer_small");
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      program.Resize(size);
+      program.Picture("file_transfer" + QString::number(size.width()));
+      EXPECT_EQ(program.CutTexts(), QStringList()) << size.width();
+    }
   });
   EXPECT_EQ(test::ReadFile(m_other + "/DAY1.TXT"), day);
   EXPECT_TRUE(QFile::exists(JobFolder() + "Day one survey.txt"));
@@ -283,6 +286,69 @@ TEST_F(FileTransfer, ATransferThatNobodyAnswersIsToldAndLeavesTheScreenOpen) {
     program.Click(kSend);
     EXPECT_TRUE(program.IsOpen(kLayout));
   });
+}
+
+// A computer at the other end that speaks standard Kermit: an independent Kermit program on the cable.
+class FileTransferWithKermit : public testing::Test {
+ protected:
+  void SetUp() override {
+    program.StartWithNewJob("Site");
+    m_theirs = QDir(qEnvironmentVariable("CORVANE_HOME")).absoluteFilePath("theirs");
+    ASSERT_TRUE(QDir().mkpath(m_theirs));
+  }
+
+  /// The other one moves text (-T), keeps names as they come (-P) and runs quietly (-q).
+  void Start(const QStringList& arguments) { m_peer.Start(m_theirs, QStringList{"-q", "-T", "-P"} + arguments); }
+
+  void OnTheScreen(const QString& peer, const test::Surveyor::Script& script) {
+    program.Expect(kLayout, [&] {
+      program.Choose(kPort, "COM 9");
+      program.Choose(kPeer, peer);
+      script();
+      program.Cancel();
+    });
+    program.RunCommand(kFileTransferCommand);
+  }
+
+  test::FastClock m_clock{10.0};
+  test::GkermitPeer m_peer{kOurPort};
+  test::RunningProgram program;
+  QString m_theirs;
+};
+
+TEST_F(FileTransferWithKermit, SendsAndReceivesTextWithAComputerThatSpeaksKermit) {
+  const QByteArray points = "1,5000.000,5000.000,100.000,CP\n2,5100.250,5000.125,101.500,EOP1 st\n";
+  test::WriteFile(GetFolderFromPath(GetJobDocument()->GetJobFilePath()) + "CONTROL.CSV", points);
+  Start({"-r"});
+  OnTheScreen("A computer with Kermit", [&] {
+    program.Expect(kFileChooser, [&] {
+      program.Type(kChosenName, "CONTROL.CSV");
+      program.Ok();
+    });
+    program.ExpectMessage("CONTROL.CSV was sent");
+    program.Click(kSend);
+  });
+  EXPECT_EQ(m_peer.Wait(), 0);
+  EXPECT_EQ(test::ReadFile(m_theirs + "/CONTROL.CSV"), points);
+
+  // Back again, with the kind of the other one asked first; the line ends are the job folder's own.
+  const QByteArray road = "PT,5\nPR,5,9\nstation 12+50 to 14+00\n";
+  test::WriteFile(m_theirs + "/ROAD.TXT", road);
+  OnTheScreen("Ask at each transfer", [&] {
+    program.ExpectMessage("ROAD.TXT was received and stored in the job folder.");
+    // The other one starts sending once this one listens, as a surveyor at the other keyboard would.
+    QTimer::singleShot(0, [this] { Start({"-s", "ROAD.TXT"}); });
+    program.Click(kReceive);
+  });
+  EXPECT_EQ(m_peer.Wait(), 0);
+  EXPECT_EQ(test::ReadFile(GetFolderFromPath(GetJobDocument()->GetJobFilePath()) + "ROAD.TXT"), road);
+
+  // The kind chosen is remembered with the line.
+  program.Expect(kLayout, [&] {
+    EXPECT_EQ(program.Text(kPeer), "Ask at each transfer");
+    program.Cancel();
+  });
+  program.RunCommand(kFileTransferCommand);
 }
 
 TEST(TransferNames, ATypedNameWithoutADotKeepsTheOldExtension) {

@@ -29,6 +29,7 @@ constexpr ControlId kGet{4205};
 constexpr ControlId kDelete{4206};
 constexpr ControlId kList{4207};
 constexpr ControlId kChangeFolder{4208};
+constexpr ControlId kPeer{4209};
 
 constexpr TextId kParities[] = {TextId{3700}, TextId{3701}, TextId{3698}};
 constexpr TextId kAllFiles{1264};
@@ -46,9 +47,6 @@ constexpr TextId kCannotRead{6235};
 constexpr TextId kCannotStore{6236};
 constexpr TextId kNothingReceived{6237};
 constexpr TextId kChooseFileToSend{6239};
-
-/// The form of the transfer that this program speaks with data collectors of its own kind.
-constexpr int kOurKindOfPeer = 2;
 
 /// What the surveyor is told of a transfer that failed; nothing for one that the surveyor stopped.
 std::optional<TextId> ReasonOf(int code) {
@@ -113,6 +111,7 @@ void CFileTransferDlg::DoDataExchange(CDataExchange& dx) {
   DDX_ComPort(dx, kPort, m_line.port);
   DDX_BaudRate(dx, kBaud, m_line.baud);
   DDX_ComboIndex(dx, kParity, m_line.parity);
+  DDX_Choice(dx, kPeer, m_line.peer);
   DDX_Text(dx, kOtherName, m_otherName);
 }
 
@@ -125,7 +124,7 @@ bool CFileTransferDlg::RunOverTheLine(const std::function<bool()>& transfer) {
   RememberedTransferLine() = m_line;
   SaveTransferLine();
   kermit::TransferSetInitialFolder(JobFolder());
-  std::ignore = kermit::TransferSetOtherPlatform(kOurKindOfPeer);
+  std::ignore = kermit::TransferSetOtherPlatform(m_line.peer);
   if (!kermit::TransferOpenCom(m_line.port, m_line.baud, m_line.parity, &Widget())) {
     kermit::TransferCloseCom();
     MessageBoxTextType(FormatResourceStringValue(kPortNotOpened, m_line.port), MessageStyle::Error);

@@ -1,4 +1,4 @@
-#include "gkermit_peer.h"
+#include "support/gkermit_peer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
