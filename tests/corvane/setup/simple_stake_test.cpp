@@ -2,11 +2,14 @@
 
 #include <cmath>
 
+#include "corvane/document/job_screens.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/ui/distance_text_ctrl.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/frame/dialogs/where_is_next_point.h"
+#include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/ui/cogo_prompt_all.h"
 #include "corvane/setup/ui/setup_commands.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/angles.h"
@@ -72,6 +75,33 @@ TEST_F(SimpleStake, GuidesToThePointStoresItsStakeAndMovesOnToTheNext) {
   });
   EXPECT_EQ(job.GetPointDatabase().GetCount(), 4);
   EXPECT_EQ(StakeMemoryOfTheRun().lastStakedPointName, "3");
+}
+
+TEST_F(SimpleStake, WithPromptsOnTheStakedPointIsNamedBeforeItIsStoredAndACancelStoresNothing) {
+  constexpr DialogId kPointPrompt{2030};
+  constexpr ControlId kName{538};
+  // The program's prompt of a staked point, as the frame hands it to the document.
+  struct StakePromptScreens : JobScreens {
+    bool AskForStakeDetails(CNewStakeoutPoint& point) override { return corvane::AskForStakeDetails(point); }
+  } screens;
+  job.SetScreens(&screens);
+  GetSettings().m_stake.promptLayer = true;
+  AimAt(CLocation{1020.4, 1029.1, 11.3});
+  Open([&] {
+    surveyor.Click(kMeasure);
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Cancel(); });
+    surveyor.Click(kStoreButton);
+    EXPECT_EQ(Screen().GetGuidance().GetStakePoint()->GetName(), "2") << "nothing stored, so no move to the next";
+    surveyor.Expect(kPointPrompt, [&] {
+      surveyor.Type({kName, kRowEdit}, "S2");
+      surveyor.Ok();
+    });
+    surveyor.Click(kStoreButton);
+    surveyor.CloseWindow();
+  });
+  job.SetScreens(nullptr);
+  EXPECT_EQ(job.GetPointDatabase().GetCount(), 4);
+  EXPECT_NE(job.GetPointDatabase().FindPointByName("S2"), nullptr);
 }
 
 TEST_F(SimpleStake, InAFeetAndInchesJobTheMoveOutIsDrawnAsFeetInchesAndAFraction) {

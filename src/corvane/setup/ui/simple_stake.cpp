@@ -635,7 +635,10 @@ void CSimpleStakeDlg::StoreStakedPoint() {
   stake.m_location = m_guidance.GetMeasuredLocation();
   stake.SetDesignPoint(design);
   const QString designName = design->GetName();
-  if (!m_job.Document().StorePoint(stake) || !m_job.Setup().IsBacksightKnown()) return;
+  // The settings may ask for the staked point's name and description first; a cancelled prompt stores nothing.
+  if (!m_job.Document().PromptForPointData(stake)) return;
+  if (!m_job.Document().StorePoint(stake)) return stake.ReportIfNotWritten();
+  if (!m_job.Setup().IsBacksightKnown()) return;
   m_lastStoredName = stake.m_name;
   StakeMemoryOfTheRun().lastStakedPointName = designName;
   m_measured = false;
