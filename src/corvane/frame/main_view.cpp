@@ -1,7 +1,9 @@
 #include "corvane/frame/main_view.h"
 
+#include "corvane/frame/application.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/frame/main_frame.h"
 #include "corvane/settings/settings.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/dialog_messages.h"
@@ -84,6 +86,10 @@ void CCorvaneView::resizeEvent(QResizeEvent*) {
   m_toolBar.SetVertical(!isPortrait);
   m_toolBar.setGeometry(isPortrait ? QRect(0, grid.height(), width(), kBarHeight)
                                    : QRect(grid.width(), 0, kBarWidth, height()));
+}
+
+void RefreshMainView() {
+  if (CCorvaneApp* app = GetApp()) app->GetMainFrame().GetView().UpdateForOperatingMode();
 }
 
 }  // namespace corvane

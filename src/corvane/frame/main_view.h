@@ -30,4 +30,8 @@ class CCorvaneView : public QWidget, public Window {
   CGridToolBar m_toolBar;
 };
 
+/// Brings the open program's main view in line with the job and its modes, after a screen changed them. Nothing
+/// without a main window.
+void RefreshMainView();
+
 }  // namespace corvane

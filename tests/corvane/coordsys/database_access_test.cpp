@@ -196,6 +196,33 @@ TEST_F(DatabaseAccess, ASiteTakesTheStoredGeoidOfItsGeoidsNameAndAGridDatumNames
   EXPECT_EQ(filled("Nowhere"), GridDatumFiles({"kept", "kept", "kept"}));
 }
 
+TEST_F(DatabaseAccess, AZoneOrSiteTakesTheDatabasesEqualDatumAndSaysWhatItFoundByName) {
+  Store(RecordsOf(test::Utm32OnBessel()));
+  ASSERT_EQ(m_database.RefreshLists(), ResultCode::Ok);
+  const auto attached = [&](CMorwickProjectionRecord record, bool byName) {
+    bool foundByName = true;
+    const ResultCode result = AttachDatabaseRecords(m_database, record, byName, foundByName);
+    return std::tuple(result, record.GetDatumName(), foundByName);
+  };
+
+  CCvanProjectionRecord renamed = test::Utm32OnBessel();
+  renamed.m_strDatumName = "Potsdam as keyed in";
+  EXPECT_EQ(attached(RecordsOf(renamed), true), std::tuple(ResultCode::Ok, QString("Potsdam"), false));
+
+  CCvanProjectionRecord moved = test::Utm32OnBessel();
+  moved.m_dTranslateX += 1;
+  EXPECT_EQ(attached(RecordsOf(moved), true), std::tuple(ResultCode::Ok, QString("Potsdam"), true))
+      << "another datum under the database's name is found by name and kept";
+  EXPECT_EQ(attached(RecordsOf(moved), false), std::tuple(ResultCode::Ok, QString("Potsdam"), false));
+
+  CCvanProjectionRecord onWgs84 = test::WithSite(test::Utm32());
+  onWgs84.m_strDatumName = "Satellite datum";
+  EXPECT_EQ(attached(RecordsOf(onWgs84), false), std::tuple(ResultCode::Ok, QString("WGS 1984"), false));
+
+  ASSERT_EQ(m_database.FindDatum("Potsdam"), ResultCode::Ok);
+  EXPECT_EQ(std::get<0>(attached(Current(), false)), ResultCode::Fail) << "a datum alone is no zone or site";
+}
+
 TEST_F(DatabaseAccess, AGlobalGeoidIsACopyUnderAFreeName) {
   EXPECT_EQ(m_database.MakeGlobalGeoid("Valley", "Global One"), ResultCode::Fail);
   EXPECT_FALSE(m_database.GeoidNameExists("Global One"));

@@ -88,6 +88,7 @@ TEST_F(ProjectionDialog, LeavingAZoneForALocalisationAsksAndStoresBothNotes) {
     surveyor.Cancel();
   });
   EXPECT_EQ(engine.GetHorizontalMode(), static_cast<int>(HorizontalProjectionMode::Localization));
+  EXPECT_EQ(RememberedProjection().horizontalMode, static_cast<int>(HorizontalProjectionMode::Localization));
   EXPECT_FALSE(engine.HasRecord());
   EXPECT_EQ(engine.GetScaleMode(), static_cast<int>(ScaleMode::None));
   EXPECT_THAT(job.Notes(), Contains("The coordinate system in force was given up for a change of mode."));
@@ -114,6 +115,8 @@ TEST_F(ProjectionDialog, WithoutASystemInForceTheModeChangesWithoutAQuestion) {
     surveyor.Cancel();
   });
   EXPECT_EQ(engine.GetHorizontalMode(), static_cast<int>(HorizontalProjectionMode::MapProjection));
+  EXPECT_EQ(RememberedProjection().horizontalMode, static_cast<int>(HorizontalProjectionMode::MapProjection))
+      << "the next job starts in the mode last chosen";
   ASSERT_EQ(job.Notes().size(), before + 1);
   EXPECT_EQ(job.Notes().back(), "Horizontal: map projection. Vertical: geoid or Calibration.");
 }

@@ -12,6 +12,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/number_format.h"
 #include "corvane/format/unit_names.h"
+#include "corvane/frame/main_view.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
@@ -262,7 +263,10 @@ bool CProjectionDlg::SwitchMode(int mode) {
     if (mode == kLocalization) m_job.Setup().SetScaleMode(ScaleMode::None, 1, kUnset, kUnset, kUnset);
     if (!document.StoreProjection(record, notes)) MessageBoxTextType(engine.GetStoreFailureText(), MessageStyle::Error);
   }
+  RememberedProjection().horizontalMode = mode;
+  SaveRememberedProjection();
   ShowPage();
+  RefreshMainView();
   return true;
 }
 
@@ -279,6 +283,7 @@ void CProjectionDlg::RunCalibrationWizard() {
     CProjectionWizard wizard(m_job);
     wizard.DoModal();
   }
+  RefreshMainView();
 }
 
 }  // namespace corvane
