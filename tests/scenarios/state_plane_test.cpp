@@ -30,6 +30,11 @@ constexpr ControlId kZones{2513};
 constexpr DialogId kFirstPointPage{1907};
 constexpr ControlId kCoordinateKind{3723};
 constexpr ControlId kHeight{385};
+constexpr ControlId kProjectionAndCalibration{32831};
+constexpr DialogId kProjectionDialog{1921};
+constexpr ControlId kPlanePage{470};
+constexpr ControlId kDetails{1577};
+constexpr DialogId kDetailsReport{2153};
 
 /// Texas Central, in US survey feet, on NAD83.
 constexpr int kTexasCentralFeet = 2277;
@@ -51,6 +56,13 @@ TEST(StatePlane, AKeyedInLatitudeAndLongitudeLandsWhereProjPutsIt) {
     program.Choose(kZoneGroups, "NAD83");
     program.Choose(kZones, "Texas Central (ftUS)");
     program.Picture("state_plane_zone");
+    program.Expect(kDetailsReport, [&] {
+      // In the new job's feet, before the job is made: its false origin reads 9,842,500.000 and 2,296,583.333.
+      EXPECT_EQ(GetJobUnits().distance, DistanceUnit::UsSurveyFeet);
+      program.Picture("state_plane_new_job_details");
+      program.Cancel();
+    });
+    program.Click(kDetails);
     program.Next();
     ASSERT_TRUE(program.IsOpen(kFirstPointPage));
     program.Finish();
@@ -58,6 +70,18 @@ TEST(StatePlane, AKeyedInLatitudeAndLongitudeLandsWhereProjPutsIt) {
   program.RunCommand(commands::kNewJob);
   ASSERT_EQ(GetJobUnits().distance, DistanceUnit::UsSurveyFeet);
   ASSERT_TRUE(GetJobDocument()->GetCurrentSetup().GetProjectionEngine().IsTransformerReady());
+  // Other datums of the database are WGS 84 on the same ellipsoid too; the zone keeps its own.
+  EXPECT_TRUE(GetJobDocument()->GetCurrentSetup().GetProjectionEngine().GetDatumName().startsWith("NAD83"))
+      << GetJobDocument()->GetCurrentSetup().GetProjectionEngine().GetDatumName().toStdString();
+  program.Expect(kProjectionDialog, [&] {
+    program.Expect(kDetailsReport, [&] {
+      program.Picture("state_plane_details");
+      program.Cancel();
+    });
+    program.Click({kPlanePage, kDetails});
+    program.Cancel();
+  });
+  program.RunCommand(kProjectionAndCalibration);
 
   // On the zone's own datum, so that the projection alone takes it to the grid: 30°17'N 97°44'W, 150 ft up.
   program.ExpectMessage(kHowToUse);

@@ -19,6 +19,18 @@ JobUnits GetJobUnits() {
   return g_job ? g_job->GetUnits() : JobUnits{};
 }
 
+ScopedJobUnits::ScopedJobUnits(const JobUnits& units) : m_units(units), m_previous(g_job) {
+  g_job = this;
+}
+
+ScopedJobUnits::~ScopedJobUnits() {
+  g_job = m_previous;
+}
+
+GridOrientation ScopedJobUnits::GetGridOrientation() const {
+  return m_previous ? m_previous->GetGridOrientation() : GridOrientation{};
+}
+
 GridOrientation GetJobOrientation() {
   return g_job ? g_job->GetGridOrientation() : GridOrientation{};
 }

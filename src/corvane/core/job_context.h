@@ -40,6 +40,24 @@ class JobContext {
 void SetJobContext(JobContext* job);
 [[nodiscard]] JobContext* GetJobContext();
 
+/// While it lives, formatters and parsers follow `units` in place of the open job's, as a job that is still being
+/// set up shows its values in the units chosen for it. The orientation stays the open job's.
+class ScopedJobUnits final : public JobContext {
+ public:
+  explicit ScopedJobUnits(const JobUnits& units);
+  ~ScopedJobUnits() override;
+  ScopedJobUnits(const ScopedJobUnits&) = delete;
+  ScopedJobUnits& operator=(const ScopedJobUnits&) = delete;
+
+  [[nodiscard]] JobUnits GetUnits() const override { return m_units; }
+  void SetUnits(const JobUnits& units) override { m_units = units; }
+  [[nodiscard]] GridOrientation GetGridOrientation() const override;
+
+ private:
+  JobUnits m_units;
+  JobContext* m_previous;
+};
+
 /// The open job's units; metres and degrees without a job.
 [[nodiscard]] JobUnits GetJobUnits();
 

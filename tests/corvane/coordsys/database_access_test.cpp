@@ -197,6 +197,10 @@ TEST_F(DatabaseAccess, ASiteTakesTheStoredGeoidOfItsGeoidsNameAndAGridDatumNames
 }
 
 TEST_F(DatabaseAccess, AZoneOrSiteTakesTheDatabasesEqualDatumAndSaysWhatItFoundByName) {
+  CCvanProjectionRecord twin = test::Utm32OnBessel();
+  twin.m_strRecordName = twin.m_strZoneName = "Zone 32 twin";
+  twin.m_strDatumName = "Alpha";
+  Store(RecordsOf(twin));
   Store(RecordsOf(test::Utm32OnBessel()));
   ASSERT_EQ(m_database.RefreshLists(), ResultCode::Ok);
   const auto attached = [&](CMorwickProjectionRecord record, bool byName) {
@@ -205,9 +209,11 @@ TEST_F(DatabaseAccess, AZoneOrSiteTakesTheDatabasesEqualDatumAndSaysWhatItFoundB
     return std::tuple(result, record.GetDatumName(), foundByName);
   };
 
+  EXPECT_EQ(attached(RecordsOf(test::Utm32OnBessel()), false), std::tuple(ResultCode::Ok, QString("Potsdam"), false))
+      << "an equal datum of its own name before the first equal one";
   CCvanProjectionRecord renamed = test::Utm32OnBessel();
   renamed.m_strDatumName = "Potsdam as keyed in";
-  EXPECT_EQ(attached(RecordsOf(renamed), true), std::tuple(ResultCode::Ok, QString("Potsdam"), false));
+  EXPECT_EQ(attached(RecordsOf(renamed), true), std::tuple(ResultCode::Ok, QString("Alpha"), false));
 
   CCvanProjectionRecord moved = test::Utm32OnBessel();
   moved.m_dTranslateX += 1;

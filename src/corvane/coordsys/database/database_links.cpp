@@ -9,7 +9,8 @@ namespace {
 ResultCode AttachGeoid(CCoordinateSystemSelect& database, CMorwickProjectionRecord& record, bool byName,
                        bool& foundByName) {
   // A geoid is its grid: compared without its file, any geoid would stand for any other.
-  if (Succeeded(database.FindMatchingGeoid(record.GetRecord(), false, true))) {
+  if (Succeeded(database.FindMatchingGeoid(record.GetRecord(), true, true)) ||
+      Succeeded(database.FindMatchingGeoid(record.GetRecord(), false, true))) {
     return record.AttachGeoidRecord(database.GetAddRefInterface());
   }
   if (byName && Succeeded(database.FindGeoid(record.GetGeoidName()))) foundByName = true;
@@ -19,12 +20,15 @@ ResultCode AttachGeoid(CCoordinateSystemSelect& database, CMorwickProjectionReco
 /// The datum, or else its ellipsoid: the database's equal ones, and, asked for by name, whether it has them by name.
 ResultCode AttachDatum(CCoordinateSystemSelect& database, CMorwickProjectionRecord& record, bool byName,
                        bool& foundByName) {
-  if (Succeeded(database.FindMatchingDatum(record.GetRecord()))) {
+  // Many datums of the database are WGS 84 on the same ellipsoid under other names; the record's own name comes first.
+  if (Succeeded(database.FindMatchingDatum(record.GetRecord(), true)) ||
+      Succeeded(database.FindMatchingDatum(record.GetRecord(), false))) {
     return record.AttachDatumRecord(database.GetAddRefInterface());
   }
   if (byName && Succeeded(database.FindDatum(record.GetDatumName()))) foundByName = true;
   // The ellipsoid is matched whether or not names are asked for: a record stored again adds no copy of it.
-  if (record.GetEllipsoid() && Succeeded(database.FindMatchingEllipsoid(record.GetRecord()))) {
+  if (record.GetEllipsoid() && (Succeeded(database.FindMatchingEllipsoid(record.GetRecord(), true)) ||
+                                Succeeded(database.FindMatchingEllipsoid(record.GetRecord(), false)))) {
     return record.SetDatumEllipsoid(database.GetAddRefInterface());
   }
   if (byName && Succeeded(database.FindEllipsoid(record.GetEllipsoidName()))) foundByName = true;

@@ -533,6 +533,10 @@ void CProjectionRecordSelection::OnGeoidSwitched() {
 
 void CProjectionRecordSelection::OnDetails() {
   if (!BuildAndCheckRecord()) return;
+  ShowRecordDetails();
+}
+
+void CProjectionRecordSelection::ShowRecordDetails() {
   // The report shows the chosen record, so it has no store button, which would store the job's.
   CProjectionShowDetails details(m_record, this);
   details.DoModal();

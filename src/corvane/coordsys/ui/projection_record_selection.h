@@ -42,6 +42,8 @@ class CProjectionRecordSelection : public CWizardCEPage {
   void OnInitDialog() override;
   void DoDataExchange(CDataExchange& dx) override;
 
+  /// The details report of the chosen record, in the job's units.
+  virtual void ShowRecordDetails();
   virtual void ShowSiteLayout();
   virtual void ShowZoneLayout();
   virtual void ShowZoneNoDatumLayout();

@@ -81,6 +81,8 @@ class CNewProjectWizardProjection : public CProjectionRecordSelection {
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
+  /// In the units chosen for the new job, which is not yet open.
+  void ShowRecordDetails() override;
 
  private:
   [[nodiscard]] bool& SwitchAnswer() const;

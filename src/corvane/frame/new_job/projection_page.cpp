@@ -1,4 +1,5 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
+#include "corvane/core/job_context.h"
 #include "corvane/frame/new_job/new_job_wizard.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/data_exchange.h"
@@ -36,6 +37,11 @@ bool& CNewProjectWizardProjection::SwitchAnswer() const {
 void CNewProjectWizardProjection::DoDataExchange(CDataExchange& dx) {
   CProjectionRecordSelection::DoDataExchange(dx);
   DDX_Check(dx, kUseProjection, SwitchAnswer());
+}
+
+void CNewProjectWizardProjection::ShowRecordDetails() {
+  const ScopedJobUnits units(m_answers.units);
+  CProjectionRecordSelection::ShowRecordDetails();
 }
 
 void CNewProjectWizardProjection::StoreOrRestoreSelection(bool store) {
