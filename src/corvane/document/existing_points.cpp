@@ -9,6 +9,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_names.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 
 namespace corvane {
 namespace {
@@ -21,6 +22,7 @@ constexpr TextId kIdenticalCount{5629};
 constexpr TextId kRenamedCount{5628};
 constexpr TextId kOverwrittenCount{5627};
 constexpr TextId kSkippedCount{5626};
+constexpr TextId kImportNotWritten{3079};
 
 /// Whether the name goes after all of `names`, which are in name order.
 bool SortsAfterAll(const std::vector<QString>& names, const QString& name) {
@@ -85,7 +87,8 @@ ImportedPointStore::ImportedPointStore(CCorvaneDoc& document, AskAboutExistingPo
       m_savedBase(startName.isEmpty() ? QStringLiteral("1") : std::move(startName)) {}
 
 ImportedPointStore::~ImportedPointStore() {
-  if (!m_isFinished) std::ignore = Finish();
+  // An import that ends without Finish() has no caller left to tell of a failed write, so the surveyor is told here.
+  if (!m_isFinished && !Finish()) MessageBoxByIdType(kImportNotWritten, MessageStyle::Error);
 }
 
 bool ImportedPointStore::Finish() {

@@ -93,8 +93,8 @@ class ImportedPointStore {
   ImportedPointStore(const ImportedPointStore&) = delete;
   ImportedPointStore& operator=(const ImportedPointStore&) = delete;
   /// Ends as Finish() does when that was not called: an import that stops keeps the points before the stop, those
-  /// held back too, as the surveyor is told of them. Only Finish() can tell that their writing failed, so an import
-  /// that stops calls it as well.
+  /// held back too, as the surveyor is told of them. Their writing failing is then told to the surveyor in a message,
+  /// as no caller is left to hear of it; an import that stops calls Finish() itself, to say so in its own words.
   ~ImportedPointStore();
 
   /// False when the import must stop: the surveyor cancelled, or the point could not be stored. New points are held

@@ -28,6 +28,8 @@ constexpr TextId kImportTitle{2198};
 constexpr TextId kImporting{1359};
 constexpr TextId kLineWithText{5604};
 constexpr TextId kMoreLinesWithText{5624};
+constexpr TextId kLineWithoutValue{5005};
+constexpr TextId kMoreSkippedLines{5006};
 
 constexpr int kScannedLines = 10;
 constexpr qsizetype kFieldsOfATypicalLine = 16;
@@ -258,11 +260,14 @@ bool ReadField(AsciiField field, QStringView text, const AsciiImportOptions& opt
 QStringList DescribeLinesWithText(const std::vector<AsciiLineWithText>& lines) {
   QStringList described;
   for (const AsciiLineWithText& line : lines | std::views::take(kMostLinesNamed)) {
-    described.append(FormatResourceStringValue(kLineWithText, line.line, line.field));
+    described.append(line.field.isEmpty() ? FormatResourceStringValue(kLineWithoutValue, line.line)
+                                          : FormatResourceStringValue(kLineWithText, line.line, line.field));
   }
   if (std::ssize(lines) > kMostLinesNamed) {
-    described.append(
-        FormatResourceStringValue(kMoreLinesWithText, static_cast<int>(std::ssize(lines) - kMostLinesNamed)));
+    const auto rest = lines | std::views::drop(kMostLinesNamed);
+    const bool allWithText = std::ranges::none_of(rest, [](const auto& line) { return line.field.isEmpty(); });
+    described.append(FormatResourceStringValue(allWithText ? kMoreLinesWithText : kMoreSkippedLines,
+                                               static_cast<int>(std::ssize(lines) - kMostLinesNamed)));
   }
   return described;
 }
@@ -363,7 +368,7 @@ std::vector<Point> AsciiPointReader::ReadLines(int limit, MakePoint makePoint) {
       points.push_back(makePoint(std::move(*fields)));
     } else {
       ++m_badLines;
-      if (!notANumber.isEmpty()) m_linesWithText.push_back({firstLine, notANumber});
+      m_linesWithText.push_back({firstLine, notANumber});
     }
   }
   return points;

@@ -53,6 +53,7 @@ inline constexpr int kMostAsciiColumns = 255;
 /// A line that was skipped because a field of a number held something else.
 struct AsciiLineWithText {
   int line;  ///< From 1, counting every line of the file.
+  /// The first field of a number that held something else; empty for a line that lacks a value the import reads.
   QString field;
 };
 
@@ -68,7 +69,7 @@ class AsciiPointReader {
   [[nodiscard]] std::vector<ImportedPoint> ReadImportedPoints(int limit);
 
   [[nodiscard]] int BadLines() const { return m_badLines; }
-  /// Those of the bad lines that were bad for a number that was none, in file order.
+  /// The bad lines, in file order, with the first field of a number that was none.
   [[nodiscard]] const std::vector<AsciiLineWithText>& LinesWithText() const { return m_linesWithText; }
   /// Of the lines read so far, for progress.
   [[nodiscard]] qsizetype CharactersRead() const { return m_charactersRead; }

@@ -1,8 +1,10 @@
 #include <QDir>
 #include <QFile>
 
+#include "corvane/document/existing_points.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/layer_database.h"
 #include "framework/text/resource_strings.h"
 #include "support/program/job_builder.h"
 #include "support/small_volume.h"
@@ -15,6 +17,7 @@ namespace {
 
 constexpr int kMostPoints = 5'000;
 constexpr TextId kCannotWriteJob{1523};
+constexpr TextId kImportNotWritten{3079};
 
 TEST(FullVolume, EveryPointReportedAsStoredIsThereOnceTheCardHasRoom) {
   const test::SmallVolume volume("Card", 64 * 1024);
@@ -54,6 +57,27 @@ TEST(FullVolume, EveryPointReportedAsStoredIsThereOnceTheCardHasRoom) {
     EXPECT_NE(job.GetPointDatabase().FindPointByName(QString::number(name)), nullptr) << name;
   }
   EXPECT_EQ(job.GetPointDatabase().FindPointByName(QString::number(stored + 1)), nullptr);
+}
+
+TEST(FullVolume, AnImportThatEndsWithoutFinishingSaysItsPointsWereNotWritten) {
+  const test::SmallVolume volume("Card", 64 * 1024);
+  if (!volume.IsMounted()) GTEST_SKIP() << volume.WhyNotMounted().toStdString();
+  test::Surveyor surveyor;
+  JobBuilder job;
+  const QString path = volume.Path() + "Site.survey";
+  ASSERT_TRUE(job.CreateNewJob({.jobPath = path}));
+  job.SetUpJob();
+  // What is left of the card is too little for the points held back for one write.
+  test::WriteFile("Card/photo.jpg", QByteArray(static_cast<int>(60 * 1024 - test::ReadFile(path).size()), 'p'));
+
+  surveyor.ExpectMessage(kImportNotWritten);
+  {
+    ImportedPointStore store(job, {}, job.GetLayerDatabase().GetDefaultLayerId());
+    for (int name = 1; name <= 40; ++name) {
+      const ImportedPoint point{QString::number(name), "Fence", {1000.0 + name, 2000, 30}};
+      if (!store.Store(point, [](const CPointRecord&, const ImportedPoint&) { return false; })) break;
+    }
+  }
 }
 
 }  // namespace

@@ -253,7 +253,9 @@ TEST(AsciiImport, AsksAboutNamesThatTheJobHas) {
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({3, 3, 3}));
   EXPECT_EQ(counts.Describe("names.txt"),
             QStringList({"File: names.txt", "Points stored: 3", "Points already in the job: 1",
-                         "Points stored under a new name: 2", "Points skipped: 1"}));
+                         "Points stored under a new name: 2", "Points skipped: 1",
+                         "Line 5 is skipped: it lacks one of the columns that the import reads. Check the separator "
+                         "and the columns chosen."}));
 
   // Overwriting, then a cancel that keeps what was stored.
   const QString second = test::WriteFile("second.txt", "1,7,7,7\n2,8,8,8\n3,9,9,9\n");
@@ -379,6 +381,22 @@ TEST(AsciiImport, ACoordinateFarBeyondTheEarthIsSkippedAndNamedWhileTheUnsetValu
                 "Line 2 is skipped: \"-1e308\" is not a number that the field can hold.",
                 "Line 5 is skipped: \"1e11\" is not a number that the field can hold.",
             }));
+}
+
+TEST(AsciiImport, ALineThatLacksAColumnIsNamedInTheSummaryToo) {
+  JobBuilder job;
+  // Written with another separator, the line is one field; one more misses its easting, one a northing.
+  const QString path = test::WriteFile("short.csv", "1,5000,2000,100\n3020;1698530.00;3140830.00\n4,x,1,1\n5,6\n");
+  ImportCounts counts;
+  ASSERT_TRUE(ImportAsciiPoints(job, path, GridColumns(), job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+  EXPECT_EQ(job.PointNames(), "1");
+  EXPECT_THAT(counts.Describe("short.csv"),
+              testing::IsSupersetOf({"Points skipped: 3",
+                                     "Line 2 is skipped: it lacks one of the columns that the import "
+                                     "reads. Check the separator and the columns chosen.",
+                                     "Line 3 is skipped: \"x\" is not a number that the field can hold.",
+                                     "Line 4 is skipped: it lacks one of the columns that the import "
+                                     "reads. Check the separator and the columns chosen."}));
 }
 
 TEST(AsciiImport, NamesPointsFromTheStartName) {

@@ -312,6 +312,15 @@ TEST_F(ImportWizard, ReadsALegacyCoordinateFileAndCompactsTheJobAfterIt) {
   file.append(QByteArray("Pin").leftJustified(17, '\0'));
   test::WriteFile(Folder() + "good.cr5", file);
   test::WriteFile(Folder() + "bad.cr5", "CVCE");
+  // Point 5, then a number below the first, where the import stops.
+  QByteArray stops = QByteArray("CVCE").leftJustified(30, '\0');
+  for (const std::int32_t number : {6, 5}) stops.append(reinterpret_cast<const char*>(&number), sizeof number);
+  for (const std::int32_t number : {5, 4}) {
+    stops.append(reinterpret_cast<const char*>(&number), sizeof number);
+    for (const double value : {1000.0 + number, 2000.0, 50.0}) stops.append(reinterpret_cast<const char*>(&value), 8);
+    stops.append(QByteArray(17, '\0'));
+  }
+  test::WriteFile(Folder() + "stops.cr5", stops);
 
   const auto importFile = [&](const QString& name, const test::Surveyor::Script& after) {
     program.Expect(kFileChooser, [&] {
@@ -327,6 +336,13 @@ TEST_F(ImportWizard, ReadsALegacyCoordinateFileAndCompactsTheJobAfterIt) {
     program.Choose(kMethods, "Legacy coordinate file (*.cr5)");
     importFile("bad.cr5", [&] { program.ExpectMessage(TextId{1974}); });
     EXPECT_TRUE(program.IsOpen(kChooser));
+    importFile("stops.cr5", [&] {
+      program.ExpectMessage(TextId{3430});
+      program.ExpectMessage(TextId{1974});
+    });
+    // The point before the stop stays, and the job is brought in line after it as after any import.
+    EXPECT_TRUE(Point("5"));
+    EXPECT_EQ(job.GetJobFileStats().deadBytes, 0);
     importFile("good.cr5", [&] { program.Expect(kSummary, [&] { program.Cancel(); }); });
   });
   program.RunCommand(kImport);

@@ -129,23 +129,27 @@ bool RunAsciiImport(const JobHandle& job, const QString& path, const CDbId& laye
   return true;
 }
 
-/// Reads the file into the job on the layer, notes it, and compacts and recalculates the job after it.
+/// Reads the file into the job on the layer, notes it, and compacts and recalculates the job after it. A file that
+/// fails part of the way leaves the points before the failure in the job, which is then brought in line as well.
 bool ImportCr5File(CCorvaneDoc& document, CCR5File& file, const QString& path, const CDbId& layer, DistanceUnit unit) {
+  bool isImported = false;
   {
     // The points wait for the disk once, at the end.
     CSurveyFileDelayWriteHelper writes(document);
-    if (!file.Open(path, layer, /*import=*/true)) return false;
-    // The file was only read.
-    std::ignore = file.Close();
-    // A history note; the points are stored.
-    std::ignore = document.AddNote(
-        NoteType::Program,
-        FormatResourceStringValue(kImportedNote, QFileInfo(path).fileName(), GetDistanceUnitNameFor(unit)));
+    isImported = file.Open(path, layer, /*import=*/true);
+    if (isImported) {
+      // The file was only read.
+      std::ignore = file.Close();
+      // A history note; the points are stored.
+      std::ignore = document.AddNote(
+          NoteType::Program,
+          FormatResourceStringValue(kImportedNote, QFileInfo(path).fileName(), GetDistanceUnitNameFor(unit)));
+    }
     // Until here nothing of the import was known to be on the disk.
-    if (!writes.Finish()) return false;
+    isImported = writes.Finish() && isImported;
   }
   document.CompactAndRecalculate();
-  return true;
+  return isImported;
 }
 
 bool RunCr5Import(const JobHandle& job, const QString& path, const CDbId& layer) {
