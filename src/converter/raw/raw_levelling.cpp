@@ -232,10 +232,11 @@ bool CRawWriter::WriteLevelStakeout(const CSurveyFileRecordStakeoutLevelPoint& s
              m_format.FormatDistance6(reduction->m_currentElevation), CommentText(point->m_pointDescription));
   lines +=
       Format("%sCF,EL%s,GD%s\n", prefix, m_format.FormatDistance6(cut), m_format.FormatDistance(designElevation, 3));
-  // The design is an elevation: its line gives no position, which a reader would take for the origin.
-  lines +=
-      Format("%sDE,PN%s,N ,E ,EL%s,--%s\n", prefix, GetRawPointName(design),
-             m_format.FormatDistance(designElevation, 3), design ? CommentText(design->m_pointDescription) : QString());
+  // The design is an elevation alone. Its north and east are written as zeros, as every DE line gives numbers there
+  // and readers of the format expect them.
+  lines += Format("%sDE,PN%s,N %s,E %s,EL%s,--%s\n", prefix, GetRawPointName(design), m_format.FormatDistance6(0),
+                  m_format.FormatDistance6(0), m_format.FormatDistance(designElevation, 3),
+                  design ? CommentText(design->m_pointDescription) : QString());
   lines += Format("%sSD,ND,ED,LD%s\n", prefix, m_format.FormatDistance(delta, 3));
   return WriteLine(lines) && (!HasPendingNotes(stakeout) || WriteNotes(stakeout));
 }
