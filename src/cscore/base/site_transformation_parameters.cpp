@@ -41,4 +41,25 @@ bool tSiteTransformationParameters::IsEqual(const tSiteTransformationParameters&
   return true;
 }
 
+geodesy::SiteTransformation ToEngine(const tSiteTransformationParameters& values) {
+  return {ToEngine(values.m_Origin),
+          {{values.m_TranslationX, values.m_TranslationY, values.m_TranslationZ},
+           {values.m_RotationX, values.m_RotationY, values.m_RotationZ},
+           values.m_Scale}};
+}
+
+tSiteTransformationParameters FromEngine(const geodesy::SiteTransformation& transformation) {
+  tSiteTransformationParameters values;
+  values.m_Origin = FromEngine(transformation.origin);
+  const geodesy::SevenParameters& helmert = transformation.helmert;
+  values.m_TranslationX = helmert.translation.x;
+  values.m_TranslationY = helmert.translation.y;
+  values.m_TranslationZ = helmert.translation.z;
+  values.m_RotationX = helmert.rotation.x;
+  values.m_RotationY = helmert.rotation.y;
+  values.m_RotationZ = helmert.rotation.z;
+  values.m_Scale = helmert.scale;
+  return values;
+}
+
 }  // namespace cscore

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cscore/base/vector3.h"
+#include "geodesy/definition.h"
 
 namespace cscore {
 
@@ -26,5 +27,9 @@ struct tSiteTransformationParameters {
   /// Exact, over the origin and the seven values.
   bool IsEqual(const tSiteTransformationParameters& other) const;
 };
+
+/// The engine's transformation of the same values, and back.
+[[nodiscard]] geodesy::SiteTransformation ToEngine(const tSiteTransformationParameters& values);
+[[nodiscard]] tSiteTransformationParameters FromEngine(const geodesy::SiteTransformation& transformation);
 
 }  // namespace cscore

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "cscore/base/azi_parameters.h"
-#include "geodesy/definition.h"
+#include "cscore/records/csib_parameters.h"
 
 namespace cscore {
 
@@ -15,8 +15,8 @@ class tZoneRecord;
 
 /// Makes the coordinate-system information block of a zone or site, or of a datum or geoid alone, from the records
 /// of a database: optionally with a datum, a geoid model or a constant separation in the place of the system's own.
-/// A set of records that does not describe a whole system gives no block.
-class tCsibBuilder {
+/// A set of records that does not describe a whole system gives no block. It fills the parameter set that it is.
+class tCsibBuilder : public tCsibParameters {
  public:
   /// `separation` is kUnset for none; `searchDirectory` is where grid and parameter files are looked for.
   tCsibBuilder(const tGeolibDatabaseRecord* system, const tDatumConversionRecord* datum,
@@ -27,8 +27,8 @@ class tCsibBuilder {
   /// The same system with no geoid.
   std::optional<QByteArray> CreateSystemBlockWithoutGeoid(const tAziParameters* units = nullptr);
 
-  /// What the block is made from.
-  const geodesy::tCsibDefinition& GetDefinition() const { return m_Definition; }
+  /// What the block is made from; the default definition when the records describe no whole system.
+  geodesy::tCsibDefinition GetDefinition() const { return ToDefinition().value_or(geodesy::tCsibDefinition{}); }
 
  private:
   void SetFromZone(const tZoneRecord& zone, const tDatumConversionRecord* datum, const tGeoidConversionRecord* geoid,
@@ -39,12 +39,8 @@ class tCsibBuilder {
   void SetProjection(const tZoneRecord& zone);
   void SetDisplayAndArea(const tAziParameters& display, bool hasArea, double south, double west, double north,
                          double east);
-  /// The calibration of a direct site as the projection, and as the geoid too when `asGeoid`.
-  void AddCalibration(const geodesy::SiteTransformation& calibration, bool asGeoid);
+  void SetHead(double latitude, double longitude, double northing, double easting, double scale);
 
-  geodesy::tCsibDefinition m_Definition;
-  /// A definition without a datum method describes no system.
-  bool m_HasDatum = false;
   std::string m_SearchDirectory;
 };
 

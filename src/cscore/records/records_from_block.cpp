@@ -368,17 +368,7 @@ tBlockMatch BlockReader::MakeSiteFromBlock(std::unique_ptr<tSiteRecord>& site) c
           resolved != tBlockMatch::Found)
         return resolved;
     }
-    tSiteTransformationParameters transformation;
-    transformation.m_Origin = FromEngine(calibration.origin);
-    const geodesy::SevenParameters& helmert = calibration.helmert;
-    transformation.m_TranslationX = helmert.translation.x;
-    transformation.m_TranslationY = helmert.translation.y;
-    transformation.m_TranslationZ = helmert.translation.z;
-    transformation.m_RotationX = helmert.rotation.x;
-    transformation.m_RotationY = helmert.rotation.y;
-    transformation.m_RotationZ = helmert.rotation.z;
-    transformation.m_Scale = helmert.scale;
-    site = std::make_unique<tDirectSiteCalibrationRecord>(data, transformation);
+    site = std::make_unique<tDirectSiteCalibrationRecord>(data, FromEngine(calibration));
     return tBlockMatch::Found;
   }
 
