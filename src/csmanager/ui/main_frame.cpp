@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QShortcut>
@@ -22,6 +23,7 @@
 #include "platform/system/registry.h"
 #include "platform/text/format.h"
 #include "platform/ui/icons.h"
+#include "platform/ui/keyboard_locks.h"
 
 namespace csmanager {
 namespace {
@@ -35,6 +37,7 @@ constexpr TextId kEllipsoidsTab{140};
 constexpr TextId kGeoidModelsTab{141};
 constexpr TextId kReadOnlySuffix{224};
 constexpr TextId kIdleMessage{57345};
+constexpr std::array kLockPaneTexts{TextId{59137}, TextId{59138}, TextId{59139}};
 constexpr TextId kSaveChanges{394};
 constexpr TextId kDatabaseFilter{395};
 constexpr char kDatabaseExtension[] = "ZCF";
@@ -160,6 +163,7 @@ CMainFrame::CMainFrame(CVARNUApp& app, CVARNUDoc2& document) : Window(this), m_A
   BuildToolBar();
   BuildAccelerators();
   statusBar()->showMessage(platform::LoadResource(kIdleMessage));
+  BuildLockPanes();
   resize(900, 700);
   UpdateCaption();
 }
@@ -528,6 +532,35 @@ void CMainFrame::UpdateAllViews(const void* sender, tViewHint hint, CVARNURecord
   for (CVARNUListView* view : {m_Left, m_Right}) {
     if (view != sender) view->OnUpdate(hint, entry);
   }
+}
+
+void CMainFrame::BuildLockPanes() {
+  for (std::size_t pane = 0; pane < m_LockPanes.size(); ++pane) {
+    auto* label = new QLabel;
+    const QString text = platform::LoadResource(kLockPaneTexts[pane]);
+    label->setAccessibleName(text);
+    // As wide as its name, so that the line does not move as keys go on and off.
+    label->setMinimumWidth(label->fontMetrics().horizontalAdvance(text) + label->fontMetrics().averageCharWidth());
+    label->setAlignment(Qt::AlignCenter);
+    statusBar()->addPermanentWidget(label);
+    m_LockPanes[pane] = label;
+  }
+  qApp->installEventFilter(this);
+  UpdateLockPanes();
+}
+
+void CMainFrame::UpdateLockPanes() {
+  const platform::KeyboardLocks locks = platform::ReadKeyboardLocks().value_or(platform::KeyboardLocks{});
+  const std::array on{locks.capsLock, locks.numLock, locks.scrollLock};
+  for (std::size_t pane = 0; pane < m_LockPanes.size(); ++pane) {
+    m_LockPanes[pane]->setText(on[pane] ? m_LockPanes[pane]->accessibleName() : QString());
+  }
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyRelease || type == QEvent::WindowActivate) UpdateLockPanes();
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void CMainFrame::SetStatusText(const QString& text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include <QMainWindow>
@@ -91,9 +92,14 @@ class CMainFrame : public QMainWindow, public Window, public tEditorWindow {
 
   /// The Edit menu's coordinate-system commands name projections as the lists' own commands do.
   static ControlId MapAddCoordinateSystemCommand(ControlId command);
+  /// The status line's panes of the Caps, Num and Scroll Lock keys, in that order: each shows its name while its key
+  /// is on.
+  const std::array<QLabel*, 3>& GetLockPanes() const { return m_LockPanes; }
 
  protected:
   bool OnCommand(const Command& command) override;
+  /// Follows the lock keys as they are pressed, and as the window comes back to the front.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -102,6 +108,8 @@ class CMainFrame : public QMainWindow, public Window, public tEditorWindow {
   void BuildMenus();
   void BuildToolBar();
   void BuildAccelerators();
+  void BuildLockPanes();
+  void UpdateLockPanes();
   /// Each entry of the menu sends its command to the window.
   void ConnectItems(const platform::Menu& menu);
   void UpdateMenu(platform::Menu& menu) const;
@@ -122,6 +130,7 @@ class CMainFrame : public QMainWindow, public Window, public tEditorWindow {
   CVARNUTabCtrl* m_Tabs = nullptr;
   CVARNUListView* m_ActiveView = nullptr;
   QToolBar* m_ToolBar = nullptr;
+  std::array<QLabel*, 3> m_LockPanes{};
   /// The tool bar's buttons, as items of a menu that is never shown, so that they follow the menus' rules.
   platform::Menu m_ToolBarItems;
   platform::Menu m_MenuBarItems;

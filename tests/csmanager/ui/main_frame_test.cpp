@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTest>
@@ -311,6 +312,17 @@ TEST_F(MainFrameTest, ATransformationDroppedOnAGroupJoinsItWhenTheGroupHasNoneOf
   EXPECT_EQ(old->GetMember(1)->GetRecordName(), "Old datum");
   EXPECT_EQ(old->GetMember(1)->GetEllipsoid(), old->GetMember(0)->GetEllipsoid());
   EXPECT_EQ(document->FindDatumGroupByName("Helmert datum")->GetMembers().GetSize(), 1);
+}
+
+TEST_F(MainFrameTest, TheStatusLineEndsWithTheLockKeysThatShowOnlyWhileOn) {
+  std::vector<QString> names;
+  for (const QLabel* pane : frame->GetLockPanes()) {
+    names.push_back(pane->accessibleName());
+    // The tests' screen has no keyboard lights to read, so every key counts as off.
+    EXPECT_TRUE(pane->text().isEmpty());
+    EXPECT_GT(pane->minimumWidth(), pane->fontMetrics().horizontalAdvance(pane->accessibleName()));
+  }
+  EXPECT_EQ(names, std::vector<QString>({"CAP", "NUM", "SCRL"}));
 }
 
 TEST_F(MainFrameTest, TheStartRegistersTheEditorsClassWithTheProgramsPath) {
