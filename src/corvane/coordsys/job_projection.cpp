@@ -128,15 +128,15 @@ bool CHvnProjection::ResolveZoneGridFiles(ZoneType kind, bool hasShiftGrid, QStr
   QString first;
   QString second;
   if (kind == ZoneType::UnitedKingdomNationalGrid) {
-    if (!ResolveProjectionGridFiles(folder, fileOne, fileTwo, first, second)) return false;
+    if (!FindProjectionGridFiles(folder, fileOne, fileTwo, first, second)) return false;
     fileOne = first;
     fileTwo = second;
   } else if (kind == ZoneType::ProjectionGrid) {
-    if (!ResolveCombinedGridFile(folder, fileOne, first)) return false;
+    if (!FindCombinedGridFile(folder, fileOne, first)) return false;
     fileOne = first;
   }
   if (hasShiftGrid) {
-    if (!ResolveShiftGridFile(folder, fileTwo, second)) return false;
+    if (!FindShiftGridFile(folder, fileTwo, second)) return false;
     fileTwo = second;
   }
   return true;
@@ -150,7 +150,7 @@ bool CHvnProjection::TakeGeoidAndLink(bool checkLocalGeoid) {
   if (Failed(AttachExistingDatumAndEllipsoid(Database(), record))) {
     return FailAndReset(ProjectionErrorKind::RecordNotBuilt);
   }
-  SetAdoptedGeoid(record.GetGeoidName(), record.GetGeoidFileName());
+  SetGeoidNames(record.GetGeoidName(), record.GetGeoidFileName());
   return true;
 }
 
@@ -189,8 +189,8 @@ bool CHvnProjection::SetFromProjectionRecord(CCvanProjectionRecord& record) {
   }
   if (!IsZoneOrSiteKind(record.m_wProjectionRecordType)) return FailAndReset(ProjectionErrorKind::RecordNotBuilt);
   if (record.m_wDatumType == DatumType::Grid) {
-    FillGridDatumFiles(Database(), record.m_strDatumName, record.m_strLatFile, record.m_strLngFile,
-                       record.m_strVertFile);
+    GetDatumGridFileNames(Database(), record.m_strDatumName, record.m_strLatFile, record.m_strLngFile,
+                          record.m_strVertFile);
   }
   if (!ResolveZoneGridFiles(record.m_wZoneType, record.HasShiftGridFile(), record.m_strUkFileOne,
                             record.m_strUkFileTwo)) {
@@ -286,8 +286,8 @@ bool CHvnProjection::SetFromJobFileRecord(CSurveyFileRecordProjection& record) {
     if (!IsZoneOrSiteKind(record.m_projectionType)) return FailAndReset(ProjectionErrorKind::RecordNotBuilt);
     if (!Database().GetDatabase()) return ReportDatabaseMissing();
     if (record.m_datumType == DatumType::Grid) {
-      FillGridDatumFiles(Database(), record.m_datumName, record.m_datumLatitudeFile, record.m_datumLongitudeFile,
-                         record.m_datumVerticalFile);
+      GetDatumGridFileNames(Database(), record.m_datumName, record.m_datumLatitudeFile, record.m_datumLongitudeFile,
+                            record.m_datumVerticalFile);
     } else if (record.m_datumType == DatumType::RtcmGrid && !record.m_datumLatitudeFile.isEmpty() &&
                !record.m_datumLatitudeFile.contains(kRtdExtension)) {
       record.m_datumLatitudeFile += kRtdExtension;

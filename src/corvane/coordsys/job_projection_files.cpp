@@ -82,7 +82,7 @@ bool CHvnProjection::RemoveGeoid() {
       return Fail(ProjectionErrorKind::GeoidNotRemoved);
     }
   }
-  SetAdoptedGeoid({}, {});
+  SetGeoidNames({}, {});
   if (!ReapplyCurrentRecord()) {
     ShowError(GetErrorText());
     return false;

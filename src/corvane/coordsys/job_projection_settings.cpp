@@ -165,7 +165,7 @@ CoordinateSystemChoices& ReadCoordinateSystemChoices() {
 
 void CHvnProjection::LoadCoordinateSystemSettings() {
   const CoordinateSystemChoices& choices = ReadCoordinateSystemChoices();
-  SetAdoptedGeoid(choices.geoidModelName, choices.geoidFileName);
+  SetGeoidNames(choices.geoidModelName, choices.geoidFileName);
   StoreOrientation({.southAzimuth = GetProfileInt(kGlobalsSection, kSouthAzimuthKey, 0) == 1,
                     .southGrid = GetProfileInt(kGlobalsSection, kSouthGridKey, 0) != 0,
                     .westGrid = GetProfileInt(kGlobalsSection, kWestGridKey, 0) != 0});
@@ -211,9 +211,9 @@ void CHvnProjection::SaveCoordinateSystemSettings() {
   if (HasRecord()) {
     choices.geoidModelName = HasGeoid() ? GetGeoidName() : QString();
     choices.geoidFileName = HasGeoid() ? GetGeoidFileName() : QString();
-    SetAdoptedGeoid(choices.geoidModelName, choices.geoidFileName);
+    SetGeoidNames(choices.geoidModelName, choices.geoidFileName);
   } else {
-    choices.geoidModelName = GetAdoptedGeoidName();
+    choices.geoidModelName = GetGeoidModelName();
     choices.geoidFileName = GetAdoptedGeoidFileName();
   }
   WriteCoordinateSystemSettings();

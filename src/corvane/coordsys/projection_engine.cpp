@@ -110,12 +110,12 @@ bool CProjectionEngine::IsTransformerReady() {
 }
 
 bool CProjectionEngine::SetGeoid(const QString& name, const QString& fileName) {
-  SetAdoptedGeoid(name, fileName);
+  SetGeoidNames(name, fileName);
   if (!m_primary.HasRecord()) return ClearError();
   return ResultFrom(m_primary.SetGeoid(name, fileName));
 }
 
-void CProjectionEngine::SetAdoptedGeoid(const QString& name, const QString& fileName) {
+void CProjectionEngine::SetGeoidNames(const QString& name, const QString& fileName) {
   m_adoptedGeoidName = name;
   m_adoptedGeoidFileName = fileName;
 }
@@ -217,7 +217,7 @@ std::optional<Coordinates> CProjectionEngine::Convert(CoordinateKind from, const
     auto result = ConvertThrough(m_primaryTransformer, from, position, to);
     if (result && m_primaryTransformer.TakeGeoidFileSwitched()) {
       const CMorwickProjectionRecord record(m_primaryTransformer.GetRecordObject());
-      SetAdoptedGeoid(record.GetGeoidName(), record.GetGeoidFileName());
+      SetGeoidNames(record.GetGeoidName(), record.GetGeoidFileName());
     }
     return result;
   }

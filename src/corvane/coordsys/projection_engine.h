@@ -131,8 +131,8 @@ class CProjectionEngine {
   /// Attaches a new geoid record to the primary record, when one is held, and remembers the names in any case.
   bool SetGeoid(const QString& name, const QString& fileName);
   /// Remembers the names only.
-  void SetAdoptedGeoid(const QString& name, const QString& fileName);
-  [[nodiscard]] QString GetAdoptedGeoidName() const { return m_adoptedGeoidName; }
+  void SetGeoidNames(const QString& name, const QString& fileName);
+  [[nodiscard]] QString GetGeoidModelName() const { return m_adoptedGeoidName; }
   [[nodiscard]] QString GetAdoptedGeoidFileName() const { return m_adoptedGeoidFileName; }
   [[nodiscard]] bool HasGeoidName() const { return !m_adoptedGeoidName.isEmpty(); }
 

@@ -116,7 +116,7 @@ TEST_F(DatabaseAccess, DatumChoicesBeginWithTheRtdFiles) {
   EXPECT_THAT(choices(), ElementsAre("Network0", "Potsdam1", "WGS 19841", "ITRF00 to NAD83(CORS96)2"));
   ASSERT_EQ(record.SetRtdReference("Network.rtd"), ResultCode::Ok);
   EXPECT_THAT(choices(), ElementsAre("Network0"));
-  m_database.SetHideRtdFiles(true);
+  m_database.SetSkipDatumFiles(true);
   EXPECT_THAT(choices(), IsEmpty());
 }
 
@@ -188,7 +188,7 @@ TEST_F(DatabaseAccess, ASiteTakesTheStoredGeoidOfItsGeoidsNameAndAGridDatumNames
   Store(datum);
   const auto filled = [&](const QString& name) {
     GridDatumFiles found{"kept", "kept", "kept"};
-    FillGridDatumFiles(m_database, name, found.latitude, found.longitude, *found.vertical);
+    GetDatumGridFileNames(m_database, name, found.latitude, found.longitude, *found.vertical);
     return found;
   };
   EXPECT_EQ(filled("net"), files);

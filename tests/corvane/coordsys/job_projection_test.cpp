@@ -223,14 +223,14 @@ TEST(GridFileSearch, FindsGridsByFileNameOrByTheNameInTheirHeader) {
   }
   QString first;
   QString second;
-  EXPECT_TRUE(ResolveProjectionGridFiles(folder, "NORTH.pgf", "east.pgf", first, second));
+  EXPECT_TRUE(FindProjectionGridFiles(folder, "NORTH.pgf", "east.pgf", first, second));
   EXPECT_EQ(first, "north.pgf");
   EXPECT_EQ(second, "east.PGF");
-  EXPECT_TRUE(ResolveProjectionGridFiles(folder, "grid north", "Grid East", first, second));
+  EXPECT_TRUE(FindProjectionGridFiles(folder, "grid north", "Grid East", first, second));
   EXPECT_EQ(first, "north.pgf");
   EXPECT_EQ(second, "east.PGF");
-  EXPECT_FALSE(ResolveProjectionGridFiles(folder, "grid north", "east.pgf", first, second));
-  EXPECT_FALSE(ResolveShiftGridFile(folder, "anything", first));
+  EXPECT_FALSE(FindProjectionGridFiles(folder, "grid north", "east.pgf", first, second));
+  EXPECT_FALSE(FindShiftGridFile(folder, "anything", first));
   EXPECT_TRUE(first.isEmpty());
 }
 

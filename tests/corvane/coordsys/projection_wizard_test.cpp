@@ -242,13 +242,13 @@ TEST_F(VerticalProjectionWizard, TheGeoidPageNeedsAGridFileAndGivesTheProjection
     surveyor.Picture("vertical_projection_wizard");
     surveyor.Finish();
   });
-  EXPECT_EQ(engine.GetAdoptedGeoidName(), "Level");
+  EXPECT_EQ(engine.GetGeoidModelName(), "Level");
   EXPECT_EQ(engine.GetAdoptedGeoidFileName(), "level.ggf");
 }
 
 TEST_F(VerticalProjectionWizard, AModelOfSeveralGridFilesOffersThemAndStartsFromTheRememberedOne) {
   test::WriteGeoidFile("level_north.ggf", "Level", {.south = 55, .west = 5, .north = 65, .east = 15}, kSeparation);
-  engine.SetAdoptedGeoid("Level", "level_north.ggf");
+  engine.SetGeoidNames("Level", "level_north.ggf");
   RunVerticalWizard(kGeoidPage, [&] {
     EXPECT_TRUE(surveyor.IsChecked(kUseGeoid));
     EXPECT_EQ(surveyor.Text(kModels), "Level");

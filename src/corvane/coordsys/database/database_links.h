@@ -21,8 +21,4 @@ class CCoordinateSystemSelect;
 /// are.
 [[nodiscard]] ResultCode AttachGeoidByName(CCoordinateSystemSelect& database, CMorwickProjectionRecord& record);
 
-/// The shift grid files of the database's grid datum of that name; nothing when the database has no such datum.
-[[nodiscard]] std::optional<GridDatumFiles> GetDatumGridFileNames(CCoordinateSystemSelect& database,
-                                                                  const QString& datumName);
-
 }  // namespace corvane

@@ -36,8 +36,8 @@ bool ResolveOneGridFile(const QString& folder, const QString& name, const char* 
 
 }  // namespace
 
-bool ResolveProjectionGridFiles(const QString& folder, const QString& firstName, const QString& secondName,
-                                QString& firstFile, QString& secondFile) {
+bool FindProjectionGridFiles(const QString& folder, const QString& firstName, const QString& secondName,
+                             QString& firstFile, QString& secondFile) {
   firstFile.clear();
   secondFile.clear();
   const bool byFileName = NamesFile(firstName, kProjectionGridPattern) && NamesFile(secondName, kProjectionGridPattern);
@@ -52,16 +52,16 @@ bool ResolveProjectionGridFiles(const QString& folder, const QString& firstName,
   return false;
 }
 
-bool ResolveCombinedGridFile(const QString& folder, const QString& name, QString& file) {
+bool FindCombinedGridFile(const QString& folder, const QString& name, QString& file) {
   return ResolveOneGridFile<CMorwickCombinedGridFile>(folder, name, kCombinedGridPattern, file);
 }
 
-bool ResolveShiftGridFile(const QString& folder, const QString& name, QString& file) {
+bool FindShiftGridFile(const QString& folder, const QString& name, QString& file) {
   return ResolveOneGridFile<CMorwickShiftGridFile>(folder, name, kShiftGridPattern, file);
 }
 
-void FillGridDatumFiles(CCoordinateSystemSelect& database, const QString& datumName, QString& latitudeFile,
-                        QString& longitudeFile, QString& verticalFile) {
+void GetDatumGridFileNames(CCoordinateSystemSelect& database, const QString& datumName, QString& latitudeFile,
+                           QString& longitudeFile, QString& verticalFile) {
   if (Failed(database.FindGridDatum(datumName))) return;
   const CMorwickProjectionRecord datum(database.GetAddRefInterface());
   const auto files = datum.GetGridDatumFiles();

@@ -12,15 +12,15 @@ namespace corvane {
 class CCoordinateSystemSelect;
 
 /// Both files of a two-file projection grid (".pgf"). Whatever was found is given, also when the other was not.
-[[nodiscard]] bool ResolveProjectionGridFiles(const QString& folder, const QString& firstName,
-                                              const QString& secondName, QString& firstFile, QString& secondFile);
+[[nodiscard]] bool FindProjectionGridFiles(const QString& folder, const QString& firstName, const QString& secondName,
+                                           QString& firstFile, QString& secondFile);
 /// A combined projection grid (".pjg").
-[[nodiscard]] bool ResolveCombinedGridFile(const QString& folder, const QString& name, QString& file);
+[[nodiscard]] bool FindCombinedGridFile(const QString& folder, const QString& name, QString& file);
 /// A projection shift grid (".sgf").
-[[nodiscard]] bool ResolveShiftGridFile(const QString& folder, const QString& name, QString& file);
+[[nodiscard]] bool FindShiftGridFile(const QString& folder, const QString& name, QString& file);
 
 /// The shift files of the database's grid datum of that name; what the database does not give is left as it was.
-void FillGridDatumFiles(CCoordinateSystemSelect& database, const QString& datumName, QString& latitudeFile,
-                        QString& longitudeFile, QString& verticalFile);
+void GetDatumGridFileNames(CCoordinateSystemSelect& database, const QString& datumName, QString& latitudeFile,
+                           QString& longitudeFile, QString& verticalFile);
 
 }  // namespace corvane

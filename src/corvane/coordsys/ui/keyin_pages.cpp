@@ -407,9 +407,9 @@ void CProjectionWizardKeyInSelectDatum::OnInitDialog() {
   CKeyInPage::OnInitDialog();
   CCustomComboBox& datums = Item<CCustomComboBox>(kDatums);
   // Only the database's datums: a received RTD file is no datum to key a zone on.
-  Database().SetHideRtdFiles(true);
+  Database().SetSkipDatumFiles(true);
   Database().FillDatumCombo(datums, nullptr);
-  Database().SetHideRtdFiles(false);
+  Database().SetSkipDatumFiles(false);
   SelectExactOrFirst(datums, Record().m_strDatumName);
   m_index = datums.GetCurSel();
 }

@@ -143,7 +143,7 @@ void CProjectionLocalizationSetup::CompleteHeightAndScale(Origin& origin) {
 
 void CProjectionLocalizationSetup::SelectInitialGeoid() {
   CHvnProjection& engine = Engine();
-  const QString name = engine.HasGeoid() ? engine.GetGeoidName() : engine.GetAdoptedGeoidName();
+  const QString name = engine.HasGeoid() ? engine.GetGeoidName() : engine.GetGeoidModelName();
   const int found = name.isEmpty() ? -1 : Item<CCustomComboBox>(kGeoid).FindStringExact(-1, name);
   m_geoidIndex = found < 0 ? 0 : found;
   m_useGeoid = found >= 0;
@@ -250,7 +250,7 @@ void CProjectionLocalizationSetup::StoreLocalisation() {
       (void)engine.RemoveGeoid();
     }
   } else {
-    engine.SetAdoptedGeoid(m_useGeoid ? geoidName : QString(), {});
+    engine.SetGeoidNames(m_useGeoid ? geoidName : QString(), {});
   }
   // The scale is not handed on: the zone takes it from the origin's height.
   const LocalizationBase base{m_origin.latitude, m_origin.longitude, m_origin.height};

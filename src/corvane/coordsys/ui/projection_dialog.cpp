@@ -116,7 +116,7 @@ void CProjectionDlgLocalization::Refresh() {
   SetDlgItemText(kHeights, LoadResourceString(kChooseHeights) + "...");
   ShowValue(*this, kGroundHeight, QString());
   SetDlgItemText(kState, kNoLocalization);
-  ShowValue(*this, kLocalizationVertical, engine.HasGeoidName() ? engine.GetAdoptedGeoidName() : QString());
+  ShowValue(*this, kLocalizationVertical, engine.HasGeoidName() ? engine.GetGeoidModelName() : QString());
 }
 
 void CProjectionDlgLocalization::OnDetails() {

@@ -356,7 +356,7 @@ void CProjectionWizardGeoid::OnInitDialog() {
   const CHvnProjection& engine = Engine(m_job);
   if (engine.HasGeoidName()) {
     m_useGeoid = true;
-    const int found = models.FindStringExact(-1, engine.GetAdoptedGeoidName());
+    const int found = models.FindStringExact(-1, engine.GetGeoidModelName());
     m_modelIndex = found < 0 ? 0 : found;
     m_modelName = models.GetCount() > 0 ? models.GetLBText(m_modelIndex) : QString();
     ListGeoidFiles(m_modelName, found < 0 ? QString() : engine.GetAdoptedGeoidFileName());
