@@ -275,7 +275,7 @@ TEST_F(FileTransfer, ServesTheOtherOneUntilTheSurveyorStopsIt) {
   EXPECT_EQ(test::ReadFile(m_other + "/ARCHIVE/CONTROL.CSV"), "1,5000,5000,100\n");
 }
 
-TEST_F(FileTransfer, ATransferThatNobodyAnswersIsToldAndLeavesTheScreenOpen) {
+TEST_F(FileTransfer, ATransferThatNobodyAnswersOrAPortThatCannotOpenIsToldAndLeavesTheScreenOpen) {
   test::WriteFile(JobFolder() + "CONTROL.CSV", "1,5000,5000,100\n");
   OnTheScreen([&] {
     program.Expect(kFileChooser, [&] {
@@ -285,6 +285,11 @@ TEST_F(FileTransfer, ATransferThatNobodyAnswersIsToldAndLeavesTheScreenOpen) {
     program.ExpectMessage(kLineFailed);
     program.Click(kSend);
     EXPECT_TRUE(program.IsOpen(kLayout));
+
+    // A port with no device behind it is named.
+    program.Choose(kPort, "COM 42");
+    program.ExpectMessage("Port 42 could not be opened.");
+    program.Click(kReceive);
   });
 }
 
