@@ -106,6 +106,7 @@ TEST_F(FileTransfer, SendsAFileUnderAShortNameThatTheSurveyorTypesUntilTheOtherO
     program.Expect(kRenameLayout, [&] {
       EXPECT_TRUE(program.Text(kRenameMessage).startsWith("Day one survey.txt cannot be sent under this name"));
       EXPECT_EQ(program.Text(kNewName), "Day one survey.txt");
+      EXPECT_TRUE(program.HasFocus(kNewName));
       program.Type(kNewName, "day one");  // still a blank: asked again, with the extension put back
       program.Ok();
     });
