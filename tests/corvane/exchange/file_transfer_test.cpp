@@ -323,6 +323,14 @@ class FileTransferWithKermit : public testing::Test {
 };
 
 TEST_F(FileTransferWithKermit, SendsAndReceivesTextWithAComputerThatSpeaksKermit) {
+  // Such a computer is neither served nor given folder commands, which only a collector like this one answers.
+  OnTheScreen("A computer with Kermit", [&] {
+    for (const ControlId button : {kServe, kDelete, kList, kChangeFolder}) EXPECT_FALSE(program.IsEnabled(button));
+    EXPECT_TRUE(program.IsEnabled(kGet));
+    program.Choose(kPeer, "A collector like this");
+    EXPECT_TRUE(program.IsEnabled(kServe));
+  });
+
   const QByteArray points = "1,5000.000,5000.000,100.000,CP\n2,5100.250,5000.125,101.500,EOP1 st\n";
   test::WriteFile(GetFolderFromPath(GetJobDocument()->GetJobFilePath()) + "CONTROL.CSV", points);
   Start({"-r"});

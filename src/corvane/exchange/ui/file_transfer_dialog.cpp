@@ -48,6 +48,10 @@ constexpr TextId kCannotStore{6236};
 constexpr TextId kNothingReceived{6237};
 constexpr TextId kChooseFileToSend{6239};
 
+/// The other-end setting of a computer that speaks standard Kermit, which neither is served by this program nor takes
+/// its folder commands: the transfer library speaks both in its extended form only for that setting.
+constexpr int kStandardKermitPeer = 0;
+
 /// What the surveyor is told of a transfer that failed; nothing for one that the surveyor stopped.
 std::optional<TextId> ReasonOf(int code) {
   using kermit::TransferCode;
@@ -97,12 +101,20 @@ CFileTransferDlg::CFileTransferDlg(const JobHandle& job, Window* owner)
   OnClick(kDelete, &CFileTransferDlg::OnDelete);
   OnClick(kList, &CFileTransferDlg::OnList);
   OnClick(kChangeFolder, &CFileTransferDlg::OnChangeFolder);
+  OnSelect(kPeer, [this] {
+    if (UpdateDataWithMode(false)) EnableForThePeer();
+  });
 }
 
 void CFileTransferDlg::OnInitDialog() {
   auto& parities = Item<CCustomComboBox>(kParity);
   for (const TextId parity : kParities) parities.AddString(parity);
   CDialogCE::OnInitDialog();
+  EnableForThePeer();
+}
+
+void CFileTransferDlg::EnableForThePeer() {
+  EnableDlgItems({kServe, kDelete, kList, kChangeFolder}, m_line.peer != kStandardKermitPeer);
 }
 
 void CFileTransferDlg::DoDataExchange(CDataExchange& dx) {

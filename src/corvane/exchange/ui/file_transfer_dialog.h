@@ -28,6 +28,7 @@ class CFileTransferDlg : public CDialogCE {
   void OnDelete();
   void OnList();
   void OnChangeFolder();
+  void EnableForThePeer();
 
   /// Opens the line, runs the transfer and closes the line again; false, with the reason told, when it failed.
   bool RunOverTheLine(const std::function<bool()>& transfer);
