@@ -8,12 +8,17 @@
 #include <QByteArray>
 #include <QString>
 
+#include "cscore/document/dispatch.h"
+
 class QLocalSocket;
 
 namespace cscore {
 
 /// The manager's automation methods that other programs call, by their dispatch ids.
-enum class tEditorCall : std::uint16_t { EditFile = 2, EditFileAndWait = 3 };
+enum class tEditorCall : std::uint16_t {
+  EditFile = static_cast<std::uint16_t>(tDispatchId::EditFile),
+  EditFileAndWait = static_cast<std::uint16_t>(tDispatchId::EditFileAndWait),
+};
 
 /// One call of the manager's automation methods, with its text arguments; an argument may be absent, as EditFile
 /// without a file asks for a new database.

@@ -3,6 +3,7 @@
 #include "components/database/csib.h"
 #include "components/database/database.h"
 #include "cscore/document/app_manager.h"
+#include "cscore/document/dispatch.h"
 #include "cscore/document/document.h"
 #include "cscore/entries/database_entries.h"
 #include "cscore/records/csib_builder.h"
@@ -178,6 +179,124 @@ TEST(AutomationTest, CreateRecordFindsOrAddsTheRecordsOfABlockAndSavesTheFile) {
   EXPECT_EQ(name, QString::fromLatin1(small.datum->GetKey()));
   EXPECT_FALSE(document.IsModified());
   EXPECT_EQ(document.GetDatumGroups().GetSize(), 1);
+}
+
+TEST(AutomationTest, ClientsCallTheMembersByTheirFixedIdsOrLookThemUpByName) {
+  const std::vector<std::pair<const char*, int>> members{{"ResourceDirectory", 1},
+                                                         {"EditFile", 2},
+                                                         {"EditFileAndWait", 3},
+                                                         {"LoadFile", 4},
+                                                         {"SelectLoadGeodeticSystem", 5},
+                                                         {"SelectGeodeticSystem", 6},
+                                                         {"LoadGeodeticSystem", 7},
+                                                         {"CreateRecord", 8},
+                                                         {"GetSiteNames", 9},
+                                                         {"GetZoneGroupNames", 10},
+                                                         {"GetDatumNames", 11},
+                                                         {"GetGeoidNames", 12},
+                                                         {"GetIDispatchForSite", 13},
+                                                         {"GetIDispatchForZoneGroup", 14},
+                                                         {"GetIDispatchForDatum", 15},
+                                                         {"GetIDispatchForGeoid", 16},
+                                                         {"CreateZCXFile", 17},
+                                                         {"SelectLoadGeodeticSystemEx", 18},
+                                                         {"GetIDispatchForDatumType", 19},
+                                                         {"SetCSIBVersion", 20}};
+  for (const auto& [name, id] : members) {
+    EXPECT_EQ(FindDispatchId(QString::fromLatin1(name).toLower()), static_cast<tDispatchId>(id)) << name;
+    EXPECT_EQ(DispatchName(static_cast<tDispatchId>(id)), name);
+  }
+  EXPECT_FALSE(FindDispatchId(u"EditFiles"));
+
+  CVARNUDoc document;
+  EXPECT_EQ(Invoke(document, static_cast<tDispatchId>(21), tDispatchCall::Method, {}).m_Status,
+            tDispatchReply::kMemberNotFound);
+}
+
+TEST(AutomationTest, ACallByIdReachesTheDocumentAndGivesBackWhatItFound) {
+  ClientDocument client;
+  std::vector<tDispatchValue> load{client.path, client.ZoneKey(), 0, {}};
+  const tDispatchReply loaded = Invoke(client.document, tDispatchId::LoadGeodeticSystem, tDispatchCall::Method, load);
+  ASSERT_EQ(loaded.m_Status, 0);
+  EXPECT_EQ(loaded.m_Result, tDispatchValue(0));
+  ASSERT_TRUE(std::holds_alternative<QByteArray>(load[3]));
+  QByteArray block;
+  ASSERT_EQ(client.document.LoadGeodeticSystem(client.path, client.ZoneKey(), 0, block), tAutomationResult::Ok);
+  EXPECT_EQ(std::get<QByteArray>(load[3]), block);
+
+  std::vector<tDispatchValue> missing{client.path, QStringLiteral("0061100000099"), 0, QByteArray("old")};
+  EXPECT_EQ(Invoke(client.document, tDispatchId::LoadGeodeticSystem, tDispatchCall::Method, missing).m_Result,
+            tDispatchValue(static_cast<std::int32_t>(tAutomationResult::NotFound)));
+  EXPECT_EQ(missing[3], tDispatchValue()) << "a client that finds nothing gets an empty block";
+
+  // The only site is hidden: no names, not even an empty list, but the site itself when asked for by its name.
+  EXPECT_EQ(Invoke(client.document, tDispatchId::GetSiteNames, tDispatchCall::Method, {}).m_Result, tDispatchValue());
+  EXPECT_EQ(Invoke(client.document, tDispatchId::GetZoneGroupNames, tDispatchCall::Method, {}).m_Result,
+            tDispatchValue(QStringList{"Group"}));
+  std::vector<tDispatchValue> site{QStringLiteral("Quarry")};
+  const auto found = Invoke(client.document, tDispatchId::GetIDispatchForSite, tDispatchCall::Method, site).m_Result;
+  ASSERT_TRUE(std::holds_alternative<CVARNURecordPtr>(found));
+  EXPECT_EQ(std::get<CVARNURecordPtr>(found)->GetName(), "Quarry");
+
+  std::vector<tDispatchValue> version{1.2};
+  ASSERT_EQ(Invoke(client.document, tDispatchId::SetCSIBVersion, tDispatchCall::Method, version).m_Result,
+            tDispatchValue(0));
+  EXPECT_EQ(client.document.GetCSIBVersion(), 1.2);
+}
+
+TEST(AutomationTest, CallsOfTheWrongShapeAreRefusedBeforeTheDocumentRuns) {
+  ClientDocument client;
+  const auto status = [&](tDispatchId id, tDispatchCall call, std::vector<tDispatchValue> arguments) {
+    return Invoke(client.document, id, call, arguments).m_Status;
+  };
+  EXPECT_EQ(status(tDispatchId::LoadFile, tDispatchCall::Method, {}), tDispatchReply::kBadParameterCount);
+  EXPECT_EQ(status(tDispatchId::LoadFile, tDispatchCall::Method, {7}), tDispatchReply::kTypeMismatch);
+  EXPECT_EQ(status(tDispatchId::GetSiteNames, tDispatchCall::PropertyGet, {}), tDispatchReply::kMemberNotFound);
+
+  // The resource directory is read, never written.
+  std::vector<tDispatchValue> none;
+  const tDispatchReply read = Invoke(client.document, tDispatchId::ResourceDirectory, tDispatchCall::PropertyGet, none);
+  EXPECT_EQ(read.m_Result, tDispatchValue(client.document.ResourceDirectory()));
+  std::vector<tDispatchValue> directory{QStringLiteral("/elsewhere")};
+  const tDispatchReply written =
+      Invoke(client.document, tDispatchId::ResourceDirectory, tDispatchCall::PropertyPut, directory);
+  EXPECT_EQ(written.m_Status, tDispatchReply::kException);
+  EXPECT_EQ(written.m_ExceptionCode, tDispatchReply::kSetNotSupported);
+
+  // A block must be an array of bytes; a first block may also be nothing at all.
+  const auto invalid = tDispatchValue(static_cast<std::int32_t>(tAutomationResult::InvalidArgument));
+  std::vector<tDispatchValue> record{client.path, QStringLiteral("block"), 0x10, true, QString()};
+  EXPECT_EQ(Invoke(client.document, tDispatchId::CreateRecord, tDispatchCall::Method, record).m_Result, invalid);
+  std::vector<tDispatchValue> select{client.path, QString(), 1, 5, 0, 0, {}};
+  EXPECT_EQ(Invoke(client.document, tDispatchId::SelectLoadGeodeticSystemEx, tDispatchCall::Method, select).m_Result,
+            invalid);
+  // Flags with bit 11 are refused before any wizard; the key given back is null.
+  std::vector<tDispatchValue> choose{client.path, QString(), 1, QString(), 0x800, 0, QStringLiteral("old"), 0};
+  EXPECT_EQ(Invoke(client.document, tDispatchId::SelectGeodeticSystem, tDispatchCall::Method, choose).m_Result,
+            invalid);
+  EXPECT_TRUE(std::get<QString>(choose[6]).isNull());
+}
+
+TEST(AutomationTest, TheExportRaisesItsFailuresWhereTheOtherMembersReturnThem) {
+  ClientDocument client;
+  const QString file = test::WriteFile("export/by-id.ZCX", {});
+  const auto run = [&](tDispatchValue names) {
+    std::vector<tDispatchValue> arguments{file, std::move(names)};
+    return Invoke(client.document, tDispatchId::CreateZCXFile, tDispatchCall::Method, arguments);
+  };
+  const std::vector<std::pair<tDispatchValue, tAutomationResult>> failures{
+      {client.ZoneKey(), tAutomationResult::InvalidArgument},
+      {QStringList{}, tAutomationResult::InvalidArgument},
+      {QStringList{"0061100000099"}, tAutomationResult::NotFound}};
+  for (const auto& [names, code] : failures) {
+    const tDispatchReply reply = run(names);
+    EXPECT_EQ(reply.m_Status, tDispatchReply::kException);
+    EXPECT_EQ(reply.m_ExceptionCode, static_cast<std::int32_t>(code));
+  }
+  const tDispatchReply written = run(QStringList{client.ZoneKey()});
+  EXPECT_EQ(written.m_Status, 0);
+  EXPECT_EQ(written.m_Result, tDispatchValue(0));
+  EXPECT_GT(QFileInfo(file).size(), 0);
 }
 
 }  // namespace
