@@ -27,6 +27,7 @@
 #include "corvane/setup/gnss_setup.h"
 #include "corvane/setup/ui/gnss_receiver_list.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/controls/small_icon.h"
 #include "jobfile/records/job_records.h"
 #include "platform/system/ui_thread.h"
 #include "rtk/drivers/demo/demo_receiver.h"
@@ -50,6 +51,8 @@ constexpr DialogId kConnectionPrompt{20975};
 constexpr ControlId kConnect{3583};
 constexpr DialogId kSolutionDialog{1898};
 constexpr DialogId kStatusScreen{1941};
+constexpr int kWorkingIndicator = 3234;
+constexpr int kAntennaIndicator = 3198;
 constexpr DialogId kBasePage{20788};
 constexpr DialogId kRoverPage{20787};
 constexpr DialogId kBasePointPage{20914};
@@ -888,10 +891,15 @@ TEST_F(QuickStartSurvey, ABaseAveragedOverAJobPointAndItsRoverStartTheSurvey) {
   rtkSetSetupType(receiver, rtkSetupType::Base);
   surveyor.Expect(kBaseOrRover, [&] { surveyor.Click(kNewBase); });
   surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  const auto indicator = [&](int id) { return dynamic_cast<CSmallAnimatedIcon*>(surveyor.Find(ControlId(id))); };
   surveyor.Expect(kBasePage, [&] {
     EXPECT_FALSE(surveyor.IsVisible(kIdWizardNext)) << "not before the average";
+    ASSERT_NE(indicator(kWorkingIndicator), nullptr);
+    EXPECT_TRUE(indicator(kWorkingIndicator)->IsRunning()) << "the receiver section works while it averages";
+    EXPECT_TRUE(indicator(kAntennaIndicator)->IsRunning()) << "the antenna blinks to be looked at";
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }))
         << surveyor.Text(kProgressLine).toStdString();
+    EXPECT_FALSE(indicator(kWorkingIndicator)->IsRunning()) << "and stops once the average is done";
     surveyor.Picture("quick_start_base_page");
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kBasePointPage));
@@ -905,8 +913,10 @@ TEST_F(QuickStartSurvey, ABaseAveragedOverAJobPointAndItsRoverStartTheSurvey) {
     surveyor.Expect(kConnectionPrompt, [&] { Connect("Rover"); });
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kRoverPage));
+    EXPECT_FALSE(indicator(kAntennaIndicator)->IsRunning()) << "a rover antenna with its height measured";
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardFinish); }))
         << surveyor.Text(kProgressLine).toStdString();
+    EXPECT_FALSE(indicator(kWorkingIndicator)->IsRunning()) << "the base is found";
     surveyor.Finish();
   });
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });

@@ -59,6 +59,7 @@ void CGpsEasyStartSurveySetNvqPage::OnInitDialog() {
 
 bool CGpsEasyStartSurveySetNvqPage::IsPageAvailable(bool forward) {
   m_antenna = m_wizard.m_roverAntenna;
+  ShowRoverIndicators(forward);
   if (forward) {
     ShowNavigation(false, false);
     ChooseLoggingInterval();
@@ -81,6 +82,7 @@ void CGpsEasyStartSurveySetNvqPage::CountConvergence(const CRtkStatusOutputData&
 QString CGpsEasyStartSurveySetNvqPage::AnnounceConvergence() {
   PlayFeedbackSound(FeedbackSound::Success);
   const bool finish = m_wizard.IsGridAvailable();
+  StopWorking(kBaseFound);
   ShowNavigation(!finish, finish);
   m_done = true;
   return LoadResourceString(kConverged) + ' ' +

@@ -1,6 +1,7 @@
 #include "corvane/gnss/ui/quickstart/easy_start_pages.h"
 
 #include <algorithm>
+#include <array>
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
@@ -25,12 +26,15 @@
 #include "framework/system/tick_count.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
+#include "framework/ui/controls/small_icon.h"
 #include "framework/ui/data_exchange.h"
 #include "framework/ui/message_box.h"
 #include "rtk/rtk.h"
 
 namespace corvane {
 namespace {
+
+using namespace std::chrono_literals;
 
 constexpr DialogId kBasePage{20788};
 constexpr DialogId kRoverPage{20787};
@@ -43,6 +47,8 @@ constexpr ControlId kProgressLine{3235};
 constexpr ControlId kAntennaHeading{3196};
 constexpr ControlId kAntennaLine{772};
 constexpr ControlId kAntennaButton{1473};
+constexpr ControlId kWorkingIndicator{3234};
+constexpr ControlId kAntennaIndicator{3198};
 constexpr ControlId kLoggingInterval{429};
 constexpr ControlId kTabs{3006};
 
@@ -56,6 +62,19 @@ constexpr TextId kNoPosition{4857};
 constexpr TextId kBaseHeading{4858};
 constexpr TextId kBaseAntennaHeading{4859};
 constexpr TextId kBaseHeard{4860};
+
+constexpr std::array kWorkingFrames{IconId{20805}, IconId{20801}, IconId{20806}, IconId{20802},
+                                    IconId{20807}, IconId{20803}, IconId{20808}, IconId{20804}};
+constexpr auto kWorkingFramePeriod = 250ms;
+/// The frame on which the working indicator stops before it shows what was found.
+constexpr int kWorkingStopFrame = 2;
+constexpr IconId kAntennaUnchecked{20821};
+constexpr IconId kBaseAntennaChecked{20822};
+constexpr IconId kRoverAntennaChecked{20823};
+constexpr int kAntennaCheckedFrame = 2;
+constexpr auto kAntennaFlashFor = 5000ms;
+constexpr auto kAntennaFlashPeriod = 500ms;
+
 constexpr TextId kFinishToStart{4861};
 constexpr TextId kNextToGoOn{4862};
 constexpr TextId kWaitingForBase{4863};
@@ -255,6 +274,9 @@ QString CGpsEasyStartSurveyWizardPage::ProgressDots() {
 
 void CGpsEasyStartSurveySetReceiverPage::OnInitDialog() {
   CGpsEasyStartSurveyWizardPage::OnInitDialog();
+  auto& working = Item<CSmallAnimatedIcon>(kWorkingIndicator);
+  working.ClearFrames();
+  for (const IconId frame : kWorkingFrames) working.AddFrameById(frame);
   OnClick(kAntennaButton, [this] { std::ignore = EditAntenna(GetPageId() == kBasePage); });
 }
 
@@ -300,6 +322,43 @@ bool CGpsEasyStartSurveySetReceiverPage::EditAntenna(bool forBase) {
   return changed;
 }
 
+void CGpsEasyStartSurveySetReceiverPage::StartWorking() {
+  auto& working = Item<CSmallAnimatedIcon>(kWorkingIndicator);
+  if (!working.IsRunning()) std::ignore = working.Start(kWorkingFramePeriod);
+}
+
+void CGpsEasyStartSurveySetReceiverPage::StopWorking(IconId found) {
+  auto& working = Item<CSmallAnimatedIcon>(kWorkingIndicator);
+  std::ignore = working.Stop(kWorkingStopFrame);
+  working.LoadCachedIcon(found);
+}
+
+void CGpsEasyStartSurveySetReceiverPage::ShowAntennaUnchecked(IconId checked) {
+  auto& antenna = Item<CSmallAnimatedIcon>(kAntennaIndicator);
+  std::ignore = antenna.Stop(1);
+  antenna.ClearFrames();
+  antenna.AddFrameById(kAntennaUnchecked);
+  antenna.AddFrameById(checked);
+  antenna.LoadCachedIcon(kAntennaUnchecked);
+}
+
+void CGpsEasyStartSurveySetReceiverPage::ShowRoverIndicators(bool forward) {
+  ShowAntennaUnchecked(kRoverAntennaChecked);
+  if (!forward) return;
+  StartWorking();
+  if (m_antenna.HasMeasured()) {
+    Item<CSmallAnimatedIcon>(kAntennaIndicator).LoadCachedIcon(kRoverAntennaChecked);
+  } else {
+    FlashAntenna();
+  }
+}
+
+void CGpsEasyStartSurveySetReceiverPage::FlashAntenna() {
+  std::ignore =
+      Item<CSmallAnimatedIcon>(kAntennaIndicator)
+          .StartBlinkingFor(kAntennaFlashFor, kAntennaFlashPeriod, kAntennaCheckedFrame, kAntennaCheckedFrame);
+}
+
 void CGpsEasyStartSurveySetReceiverPage::ShowNavigation(bool next, bool finish) {
   ShowDlgItem(kIdWizardNext, next);
   ShowDlgItem(kIdWizardFinish, finish);
@@ -318,9 +377,11 @@ void CGpsEasyStartSurveySetBasePage::OnInitDialog() {
 
 bool CGpsEasyStartSurveySetBasePage::IsPageAvailable(bool forward) {
   m_antenna = m_wizard.m_baseAntenna;
+  ShowAntennaUnchecked(kBaseAntennaChecked);
   if (forward) {
     m_wizard.m_baseChanged = false;
     ResetAveraging();
+    FlashAntenna();
     ChooseLoggingInterval();
     LoadControls();
   }
@@ -330,6 +391,7 @@ bool CGpsEasyStartSurveySetBasePage::IsPageAvailable(bool forward) {
 
 void CGpsEasyStartSurveySetBasePage::ResetAveraging() {
   m_average.Reset();
+  StartWorking();
   ShowNavigation(false, false);
   SetProgressLine({});
 }
@@ -363,6 +425,7 @@ bool CGpsEasyStartSurveySetBasePage::PollReceiver() {
       PlayFeedbackSound(FeedbackSound::Success);
       SetProgressLine(LoadResourceString(kAverageDone));
       ShowNavigation(true, false);
+      StopWorking(kAverageFound);
       break;
     case BaseAverageStep::Finished:
       break;
@@ -383,6 +446,7 @@ bool CGpsEasyStartSurveySetRoverPage::IsPageAvailable(bool forward) {
   m_antenna = m_wizard.m_roverAntenna;
   // Only a rover that follows a base set up here can go back to it.
   ShowDlgItem(kIdWizardBack, m_wizard.IsSettingUpBase());
+  ShowRoverIndicators(forward);
   if (forward) {
     m_finishPossible = false;
     m_lastPromptTime = GetTickCountNoWrap();
@@ -451,6 +515,7 @@ bool CGpsEasyStartSurveySetRoverPage::PollReceiver() {
         if (!found.isEmpty()) line = found;
       }
     }
+    StopWorking(kBaseFound);
     // Without grid coordinates for the rover, Next leads on to the pages that settle the coordinate system.
     ShowNavigation(!m_finishPossible, m_finishPossible);
     line += ' ' +

@@ -85,6 +85,20 @@ class CGpsEasyStartSurveySetReceiverPage : public CGpsEasyStartSurveyWizardPage 
   void ShowNavigation(bool next, bool finish);
   /// Offers the intervals that the receiver supports, starting from the one of this run when it is among them.
   void ChooseLoggingInterval();
+  /// What the receiver section's indicator stops on: the base's average, or the base or service heard.
+  static constexpr IconId kAverageFound{15065};
+  static constexpr IconId kBaseFound{15068};
+
+  /// The receiver section's indicator turns while the page waits on the receiver and stops on the icon of what it
+  /// found.
+  void StartWorking();
+  void StopWorking(IconId found);
+  /// The antenna section's indicator shows the antenna not yet looked at; `Flash` blinks between that and the
+  /// checked antenna for a while so that the surveyor looks at it, then shows it checked.
+  void ShowAntennaUnchecked(IconId checked);
+  void FlashAntenna();
+  /// A rover's indicators as its page is entered: turning, and its antenna flashed unless its height is measured.
+  void ShowRoverIndicators(bool forward);
 };
 
 /// The receiver stands over the base point and averages its own position over ten epochs.
