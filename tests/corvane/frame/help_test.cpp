@@ -142,11 +142,12 @@ TEST(HelpTopics, AnEntryNamesItsCommandAmongOthersButNotAsPartOfAnother) {
 
 TEST(HelpPages, AGuidesPageHasAnchorsLinksToPagesAndItsPictures) {
   const QString page = GuidePage(
-      "# The job\n\n![The points](job/point_list.png)\n\n## Set up\n\n"
+      "# The job\n\n![The points](job/point_list.png)\n\n## Set up\n\n## The job\n\n"
       "- **Menu › Job › Points**: see [the rows](rows.md#keys) and [the web](https://example.org/a.md).\n",
       "/opt/help");
   EXPECT_THAT(page.toStdString(), testing::HasSubstr("name=\"the-job\""));
   EXPECT_THAT(page.toStdString(), testing::HasSubstr("name=\"set-up\""));
+  EXPECT_THAT(page.toStdString(), testing::HasSubstr("name=\"the-job-1\"")) << "a second heading of that text";
   EXPECT_THAT(page.toStdString(), testing::HasSubstr("name=\"menu--job--points\""));
   EXPECT_THAT(page.toStdString(), testing::HasSubstr("href=\"rows.html#keys\""));
   EXPECT_THAT(page.toStdString(), testing::HasSubstr("href=\"https://example.org/a.md\""));

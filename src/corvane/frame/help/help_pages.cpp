@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -57,15 +58,30 @@ QString LeadingBoldText(const QTextBlock& block) {
   return first.fragment().text();
 }
 
-void MarkAnchor(QTextDocument& document, const QTextBlock& block, const QString& text) {
+void MarkAnchor(QTextDocument& document, const QTextBlock& block, const QString& name) {
   QTextCursor cursor(&document);
   cursor.setPosition(block.position());
   cursor.setPosition(block.position() + 1, QTextCursor::KeepAnchor);
   QTextCharFormat anchor;
   anchor.setAnchor(true);
-  anchor.setAnchorNames({HelpAnchor(text)});
+  anchor.setAnchorNames({name});
   cursor.mergeCharFormat(anchor);
 }
+
+/// The anchor of a text, made unique on its page as the guides' web pages do: a second "The job" is "the-job-1".
+QString UniqueAnchor(const QString& text, QSet<QString>& taken) {
+  const QString anchor = HelpAnchor(text);
+  QString unique = anchor;
+  for (int repeat = 1; taken.contains(unique); ++repeat) unique = Format("%1-%2", anchor, repeat);
+  taken.insert(unique);
+  return unique;
+}
+
+/// Room between the blocks and a readable width, which the exported styles of each block leave out.
+constexpr auto kPageStyle =
+    "<style>body { max-width: 48em; margin: 1em auto !important; padding: 0 1em; line-height: 1.4; }"
+    " p, li, h1, h2, h3 { margin-top: 0.5em !important; margin-bottom: 0.5em !important; }"
+    " img { max-width: 100%; }</style>";
 
 /// A link to another guide leads to its page; a picture is taken from the shipped folder.
 void Relink(QTextDocument& document, const QTextFragment& fragment, const QString& pictures) {
@@ -139,9 +155,10 @@ QString GuidePage(const QString& markdown, const QString& pictures) {
   for (auto fragment = fragments.rbegin(); fragment != fragments.rend(); ++fragment) {
     Relink(document, *fragment, pictures);
   }
-  for (const auto& [block, text] : anchors) MarkAnchor(document, block, text);
+  QSet<QString> taken;
+  for (const auto& [block, text] : anchors) MarkAnchor(document, block, UniqueAnchor(text, taken));
   if (!anchors.empty()) document.setMetaInformation(QTextDocument::DocumentTitle, anchors.front().second);
-  return document.toHtml();
+  return document.toHtml().replace("</head>", QString(kPageStyle) + "</head>");
 }
 
 bool ShowHelpTopic(const HelpTopic& topic) {
