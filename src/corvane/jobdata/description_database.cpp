@@ -1,6 +1,30 @@
 #include "corvane/jobdata/description_database.h"
 
+#include <algorithm>
+
 namespace corvane {
+namespace {
+
+constexpr char16_t kFirstNonAscii = 0x80;
+
+constexpr char16_t AsciiLower(char16_t character) {
+  return character >= u'A' && character <= u'Z' ? character - u'A' + u'a' : character;
+}
+
+}  // namespace
+
+int CompareIgnoringCase(QStringView a, QStringView b) {
+  const qsizetype common = std::min(a.size(), b.size());
+  for (qsizetype index = 0; index < common; ++index) {
+    const char16_t first = a[index].unicode();
+    const char16_t second = b[index].unicode();
+    if (first >= kFirstNonAscii || second >= kFirstNonAscii) {
+      return a.sliced(index).compare(b.sliced(index), Qt::CaseInsensitive);
+    }
+    if (const int order = AsciiLower(first) - AsciiLower(second); order != 0) return order;
+  }
+  return (a.size() > b.size()) - (a.size() < b.size());
+}
 
 CDescriptionDatabase::Position CDescriptionDatabase::AddDescription(const QString& text) {
   if (text.isEmpty()) return {};

@@ -5,17 +5,23 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringView>
 
 #include "corvane/namespace.h"
 #include "framework/containers/position.h"
 
 namespace corvane {
 
+/// Negative, zero or positive as `a` sorts before, with or after `b` ignoring case, as `QString::compare` orders them
+/// with `Qt::CaseInsensitive`. ASCII letters, which are most of what descriptions hold, are folded without Unicode's
+/// tables, which fold them alike; the rest from the first other character on is left to Qt.
+[[nodiscard]] int CompareIgnoringCase(QStringView a, QStringView b);
+
 /// The point descriptions that the surveyor can pick from, sorted and without duplicates ignoring case, and the table
 /// that expands short codes into descriptions.
 class CDescriptionDatabase {
   struct LessIgnoringCase {
-    bool operator()(const QString& a, const QString& b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }
+    bool operator()(const QString& a, const QString& b) const { return CompareIgnoringCase(a, b) < 0; }
   };
 
  public:

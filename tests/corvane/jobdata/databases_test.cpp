@@ -368,6 +368,33 @@ TEST_F(JobDatabases, ListEachDescriptionOnceAsTheSettingsAsk) {
   EXPECT_EQ(Descriptions(), "");
 }
 
+TEST(DescriptionOrder, IgnoresCaseAsQtDoesInEveryScript) {
+  using namespace Qt::StringLiterals;
+  const std::pair<QString, QString> kPairs[] = {
+      {"Oak 12", "oak 12"},
+      {"Oak 12", "Oak 120"},
+      {"", "a"},
+      {"a", ""},
+      {"Zebra", "apple"},
+      {"[ditch", "Ditch"},
+      {"_x", "Ax"},
+      {"K", u"\u212A"_s},
+      {u"Stra\u00DFe"_s, "STRASSE"},
+      {u"\u00C9a"_s, u"\u00E9b"_s},
+      {u"a\U0001D400"_s, u"A\U0001D41A"_s},
+      {u"\u017F"_s, "S"},
+      {u"\u0130"_s, "i"},
+      {u"oak \u00E9"_s, "OAK E"},
+  };
+  const auto sign = [](int order) { return (order > 0) - (order < 0); };
+  for (const auto& [first, second] : kPairs) {
+    EXPECT_EQ(sign(CompareIgnoringCase(first, second)), sign(first.compare(second, Qt::CaseInsensitive)))
+        << first.toStdString() << " | " << second.toStdString();
+    EXPECT_EQ(sign(CompareIgnoringCase(second, first)), sign(second.compare(first, Qt::CaseInsensitive)))
+        << second.toStdString() << " | " << first.toStdString();
+  }
+}
+
 TEST_F(JobDatabases, ReadDescriptionFiles) {
   ASSERT_TRUE(job.LoadDescriptionList(test::WriteFile("list.txt", "Wall\r\n\r\nFence post\r\nGate")));
   EXPECT_EQ(Descriptions(), "Fence post|Gate|Wall");
