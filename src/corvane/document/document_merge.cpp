@@ -1,5 +1,9 @@
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <unordered_map>
 
 #include <QFileInfo>
@@ -128,7 +132,7 @@ bool JobMerge::Run() {
 }
 
 bool JobMerge::MergeControlPairs() {
-  for (const CSurveyFileRecord& record : m_records) {
+  for (const CSurveyFileRecord& record : m_records.From<CSurveyFileRecordGpsControl>(RecordPosition())) {
     const auto* pair = RecordCast<CSurveyFileRecordGpsControl>(&record);
     if (!pair || pair->IsDeleted()) continue;
     const CPointRecord* grid = NewPointOf(pair->m_GridPoint);
@@ -152,7 +156,8 @@ const CPointRecord* JobMerge::NewPointOf(const CDbId& otherMetadata) const {
 }
 
 bool JobMerge::MapLayersAndControls() {
-  for (const CSurveyFileRecord& record : m_records) {
+  for (const CSurveyFileRecord& record :
+       m_records.From<CSurveyFileRecordGpsControl, CSurveyFileRecordLayer>(RecordPosition())) {
     if (const auto* pair = RecordCast<CSurveyFileRecordGpsControl>(&record)) {
       m_controlPoints.insert(pair->m_GridPoint);
       m_controlPoints.insert(pair->m_GpsPoint);
@@ -170,7 +175,7 @@ bool JobMerge::MapLayersAndControls() {
 }
 
 bool JobMerge::MergePoints() {
-  for (const CSurveyFileRecord& record : m_records) {
+  for (const CSurveyFileRecord& record : m_records.From<CSurveyFileRecordPointMetaData>(RecordPosition())) {
     const auto* metaData = RecordCast<CSurveyFileRecordPointMetaData>(&record);
     if (!metaData || metaData->IsDeleted()) continue;
     if (!MergePointRecord(*metaData)) return false;
@@ -183,7 +188,9 @@ bool JobMerge::MergePoints() {
 
 bool JobMerge::MergeLines() {
   m_document.ShowProgressLinePhase();
-  for (const CSurveyFileRecord& record : m_records) {
+  for (const CSurveyFileRecord& record :
+       m_records.From<CSurveyFileRecordLnxRoad, CSurveyFileRecordPolyline, CSurveyFileRecordAlignment>(
+           RecordPosition())) {
     if (record.IsDeleted()) continue;
     if (const auto* road = RecordCast<CSurveyFileRecordLnxRoad>(&record)) {
       if (!MergeRoadRecord(*road)) return false;
@@ -359,24 +366,37 @@ bool MergeReadJob(CCorvaneDoc& job, const SurveyFileDatabase& records, const CDb
 }
 
 /// The records of a job that the converter reads from another format, taken as it hands them over, into an index of
-/// their own as a job file's records are read.
+/// their own as a job file's records are read. They are decoded on a thread of their own while the converter reads on,
+/// and are there to be read once `Finish` has waited for them.
 class ConvertedJob {
  public:
-  ConvertedJob() = default;
+  ConvertedJob() : m_decoder([this] { DecodeHandedBlocks(); }) {}
   ConvertedJob(const ConvertedJob&) = delete;
   ConvertedJob& operator=(const ConvertedJob&) = delete;
-  ~ConvertedJob() { m_records.DeleteAllRecords(); }
+  ~ConvertedJob() {
+    std::ignore = Finish();
+    m_records.DeleteAllRecords();
+  }
 
-  /// False when the block holds anything but whole records.
+  /// Hands a block of records over, which the converter may then use again. False once a block held anything but
+  /// whole records, which stops the converter.
   [[nodiscard]] bool Take(QByteArrayView block) {
-    while (!block.isEmpty()) {
-      std::unique_ptr<CSurveyFileRecord> record = DecodeRecord(block, SurplusBytes::AreDamage);
-      if (!record) return false;
-      block = block.sliced(record->GetSizeOnDisk());
-      Count(*record);
-      m_records.Insert(std::move(record));
-    }
+    const std::scoped_lock lock(m_mutex);
+    if (m_isDamaged) return false;
+    m_blocks.emplace_back(block.data(), block.size());
+    m_handedOver.notify_one();
     return true;
+  }
+
+  /// Waits until the blocks handed over are decoded. False when one held anything but whole records.
+  [[nodiscard]] bool Finish() {
+    {
+      const std::scoped_lock lock(m_mutex);
+      m_isClosed = true;
+    }
+    m_handedOver.notify_one();
+    if (m_decoder.joinable()) m_decoder.join();
+    return !m_isDamaged;
   }
 
   [[nodiscard]] const SurveyFileDatabase& Records() const { return m_records; }
@@ -387,6 +407,35 @@ class ConvertedJob {
   [[nodiscard]] bool HasLines() const { return m_counts.polylines > 0 || m_counts.alignments > 0; }
 
  private:
+  void DecodeHandedBlocks() {
+    std::unique_lock lock(m_mutex);
+    while (true) {
+      m_handedOver.wait(lock, [this] { return !m_blocks.empty() || m_isClosed; });
+      if (m_blocks.empty()) return;
+      const QByteArray block = std::move(m_blocks.front());
+      m_blocks.pop_front();
+      lock.unlock();
+      const bool isWhole = Decode(block);
+      lock.lock();
+      if (!isWhole) {
+        m_isDamaged = true;
+        m_blocks.clear();
+        return;
+      }
+    }
+  }
+
+  bool Decode(QByteArrayView block) {
+    while (!block.isEmpty()) {
+      std::unique_ptr<CSurveyFileRecord> record = DecodeRecord(block, SurplusBytes::AreDamage);
+      if (!record) return false;
+      block = block.sliced(record->GetSizeOnDisk());
+      Count(*record);
+      m_records.Insert(std::move(record));
+    }
+    return true;
+  }
+
   void Count(const CSurveyFileRecord& record) {
     ++m_counts.records;
     switch (record.GetTypeId()) {
@@ -414,6 +463,13 @@ class ConvertedJob {
   RecordCounts m_counts;
   CDbId m_units;
   CDbId m_projection;
+  std::mutex m_mutex;
+  std::condition_variable m_handedOver;
+  std::deque<QByteArray> m_blocks;  ///< handed over and not yet decoded
+  bool m_isClosed = false;
+  bool m_isDamaged = false;
+  /// Last, as it starts at once on what comes before.
+  std::thread m_decoder;
 };
 
 }  // namespace
@@ -463,9 +519,11 @@ bool CCorvaneDoc::ImportQwfJob(const QString& path, ImportMode mode, bool offerS
   ForgetImportCancel();
   const auto& read = GetJobFileReaders().readExchangeJob;
   ConvertedJob converted;
-  const ConverterRun run = read ? read(path, FormatResourceStringValue(kReadingFile, kExchangeFormatWord.toString()),
-                                       [&converted](QByteArrayView records) { return converted.Take(records); })
-                                : ConverterRun{};
+  ConverterRun run = read ? read(path, FormatResourceStringValue(kReadingFile, kExchangeFormatWord.toString()),
+                                 [&converted](QByteArrayView records) { return converted.Take(records); })
+                          : ConverterRun{};
+  // The last block may prove damaged only after the converter has finished.
+  if (!converted.Finish()) run.converted = false;
   if (!run.converted || run.cancelled) {
     if (run.cancelled) NoteImportCancelled();
     // Whatever the converter says of a cancelled conversion, nothing was loaded.

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "corvane/document/job_file_readers.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/jobdata/layer_database.h"
@@ -263,6 +264,50 @@ TEST_F(JobImports, AnExchangeXmlImportWritesEachPointOnceAndLeavesTheRestOfTheJo
   EXPECT_EQ(after.records - after.live, before.records - before.live);
   job.Reopen();
   EXPECT_EQ(job.PointNames(), "P1 X1 X2 X3");
+}
+
+/// While it lives, exchange-XML jobs are read by another reader.
+class ExchangeReaderInPlace {
+ public:
+  using Reader = decltype(JobFileReaders::readExchangeJob);
+  explicit ExchangeReaderInPlace(Reader reader) {
+    JobFileReaders readers = m_former;
+    readers.readExchangeJob = std::move(reader);
+    RegisterJobFileReaders(std::move(readers));
+  }
+  ~ExchangeReaderInPlace() { RegisterJobFileReaders(m_former); }
+  ExchangeReaderInPlace(const ExchangeReaderInPlace&) = delete;
+  ExchangeReaderInPlace& operator=(const ExchangeReaderInPlace&) = delete;
+
+  [[nodiscard]] const Reader& Former() const { return m_former.readExchangeJob; }
+
+ private:
+  JobFileReaders m_former = GetJobFileReaders();
+};
+
+// The records are decoded while the converter reads on, so that a cut block that it hands over last is found out only
+// once it has finished and said that all went well: the import still refuses the file, and loads nothing of it.
+TEST_F(JobImports, AnExchangeXmlImportWhoseLastBlockIsCutLoadsNothing) {
+  const QString exchange = GetProgramFolder() + "Other.qwf";
+  MakeOtherJob([&] {
+    job.AddPoint("X1", {500, 600, 70});
+    ASSERT_EQ(ExportExchangeXml(job, exchange), ConverterExportResult::Written);
+  });
+  ExchangeReaderInPlace* place = nullptr;
+  ExchangeReaderInPlace cutting([&place](const QString& path, const QString& caption, const RecordReceiver& receive) {
+    QByteArray last;
+    ConverterRun run = place->Former()(path, caption, [&](QByteArrayView block) {
+      last = block.toByteArray();
+      return receive(block);
+    });
+    std::ignore = receive(last.chopped(1));
+    return run;
+  });
+  place = &cutting;
+
+  EXPECT_FALSE(job.ImportQwfJob(exchange, ImportMode::Merge, false, false, "Other.qwf"));
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("X1"), nullptr);
+  EXPECT_FALSE(job.Notes().contains("Imported from Other.qwf"));
 }
 
 // The surveyor cancels the progress box as soon as the converter opens it; nothing of the file reaches the job.
