@@ -107,13 +107,24 @@ TEST_F(GroundSetup, AnOriginAtAPointGetsTheWantedGroundCoordinatesAndTheReciproc
   EXPECT_EQ(engine.GetScaleMode(), static_cast<int>(ScaleMode::Projection));
   EXPECT_TRUE(job.Notes().contains("Ground coordinates in use"));
 
-  // The origin itself now lies at the ground coordinates that were asked for.
+  // The origin itself now lies at the ground coordinates that were asked for, also in the job opened again.
   ASSERT_TRUE(ground.projectPoint);
-  const auto origin = engine.Convert(Kind::LocalGeodetic,
-                                     {ground.projectPoint->latitude, ground.projectPoint->longitude, 400}, Kind::Grid);
-  ASSERT_TRUE(origin);
-  EXPECT_NEAR(origin->first, 1000, 1e-3);
-  EXPECT_NEAR(origin->second, 2000, 1e-3);
+  const geodesy::GroundSetup stored = ground;
+  for (const bool reopened : {false, true}) {
+    if (reopened) job.Reopen();
+    CHvnProjection& inForce = Engine();
+    ASSERT_TRUE(inForce.UsesGroundCoordinates()) << reopened;
+    const auto kept = inForce.GetGroundParameters();
+    ASSERT_TRUE(kept && kept->setup.projectPoint);
+    EXPECT_EQ(kept->setup.scale, stored.scale);
+    EXPECT_EQ(kept->setup.scaleIsComputed, stored.scaleIsComputed);
+    const auto origin = inForce.Convert(
+        Kind::LocalGeodetic, {stored.projectPoint->latitude, stored.projectPoint->longitude, 400}, Kind::Grid);
+    ASSERT_TRUE(origin);
+    EXPECT_NEAR(origin->first, 1000, 1e-3) << reopened;
+    EXPECT_NEAR(origin->second, 2000, 1e-3) << reopened;
+  }
+  EXPECT_EQ(Engine().GetScaleMode(), static_cast<int>(ScaleMode::Projection));
 }
 
 TEST_F(GroundSetup, WithoutAnOriginTheScaleAndOffsetsAreKeyedIn) {

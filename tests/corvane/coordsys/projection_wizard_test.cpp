@@ -118,6 +118,17 @@ TEST_F(ProjectionWizard, FinishPutsTheChosenZoneAndGeoidInForceAndTheSameAgainCh
   EXPECT_NEAR(job.Point("G").GetGridLocation().x, kEasting, 1e-3);
   EXPECT_NEAR(job.Point("G").GetGridLocation().z, 400 - kSeparation, 1e-3);
 
+  // The job opened again works in the same zone, on the same geoid.
+  job.Reopen();
+  CHvnProjection& reopened = job.GetCurrentSetup().GetProjectionEngine();
+  ASSERT_TRUE(reopened.IsTransformerReady());
+  EXPECT_EQ(reopened.GetZoneName(), "Zone 32");
+  EXPECT_EQ(reopened.GetGeoidName(), "Level");
+  job.AddGeodeticPoint("H", {ToRadians(50), ToRadians(10), 400});
+  EXPECT_NEAR(job.Point("H").GetGridLocation().y, kNorthing, 1e-3);
+  EXPECT_NEAR(job.Point("H").GetGridLocation().x, kEasting, 1e-3);
+  EXPECT_NEAR(job.Point("H").GetGridLocation().z, 400 - kSeparation, 1e-3);
+
   // The same zone, datum and geoid store nothing new and keep the scale as the surveyor set it.
   ASSERT_TRUE(job.SetScaleFactor(ScaleMode::Fixed, 0.9998, kUnset, kUnset, kUnset, false));
   const std::size_t stored = ProjectionRecords();

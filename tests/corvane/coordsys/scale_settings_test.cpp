@@ -122,11 +122,14 @@ TEST_F(ScaleSettings, TheSeaLevelModeGivesTheJobOnlyItsProjectHeight) {
     surveyor.Type(kFactor, "0.9997");
     surveyor.Ok();
   });
-  EXPECT_EQ(Engine().GetScaleMode(), static_cast<int>(ScaleMode::FixedWithElevation));
-  EXPECT_NEAR(Engine().GetFixedScaleFactor().value_or(0), 0.9997, 1e-12);
-  const Coordinates reference = Engine().GetScaleOrigin();
-  EXPECT_FALSE(IsSet(reference.first) || IsSet(reference.second));
-  EXPECT_EQ(reference.third, 120);
+  for (const bool reopened : {false, true}) {
+    if (reopened) job.Reopen();
+    EXPECT_EQ(Engine().GetScaleMode(), static_cast<int>(ScaleMode::FixedWithElevation)) << reopened;
+    EXPECT_NEAR(Engine().GetFixedScaleFactor().value_or(0), 0.9997, 1e-12) << reopened;
+    const Coordinates reference = Engine().GetScaleOrigin();
+    EXPECT_FALSE(IsSet(reference.first) || IsSet(reference.second)) << reopened;
+    EXPECT_EQ(reference.third, 120) << reopened;
+  }
 }
 
 TEST_F(ScaleSettings, OkOnTheGridRemovesTheJobsGroundAndOnTheGroundGivesItsOrigin) {
