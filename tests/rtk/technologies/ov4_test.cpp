@@ -191,6 +191,42 @@ TEST_F(Ov4Test, AntiTheftAndTheLockAreSwitchedByTheStateTheBoardReports) {
   }
 }
 
+using Ov4Connection = ReceiverLibraryTest;
+
+TEST_F(Ov4Connection, AProtectedReceiverIsConnectedOnceTheSurveyorUnlocksIt) {
+  constexpr DialogId kAntiTheftDialog{1071};
+  constexpr DialogId kPasswordDialog{21338};
+  constexpr ControlId kPassword{1209};
+  constexpr ControlId kYes{1236};
+  struct Case {
+    const char* name;
+    const char* antiTheft;
+    const char* lock;
+    DialogId dialog;
+    const char* unlock;
+  };
+  JoinBoardFamilies();
+  ASSERT_TRUE(Add("Office", COrvalisPrecisionBrand::kBrand, kOv80Model, kPort));
+  const ReceiverHandle office = rtkSetActiveInstrument("Office");
+  for (const Case& test : {Case{"alarm", "$PVTXR,ATH,ALM", "$PVTXR,LCK,0", kAntiTheftDialog, "ATH,OFF,Secret1"},
+                           Case{"lock", "$PVTXR,ATH,OFF", "$PVTXR,LCK,2", kPasswordDialog, "LCK,OFF,Secret1"}}) {
+    SCOPED_TRACE(test.name);
+    Ov4Board board("OV80");
+    board.SetReply("ATH", test.antiTheft);
+    board.SetReply("LCK", test.lock);
+    board.Refuse("RID");
+    ::test::Surveyor surveyor;
+    surveyor.Expect(test.dialog, [&] {
+      surveyor.Type(kPassword, "Secret1");
+      board.Allow("RID");
+      surveyor.Click(kYes);
+    });
+    EXPECT_EQ(rtkOpenCom(office), rtkReceiverError::Ok) << "a protected receiver says why it is not identified";
+    EXPECT_TRUE(board.Take().contains(test.unlock));
+    rtkCloseCom(office);
+  }
+}
+
 using Ov4AlertsPage = ReceiverLibraryTest;
 
 TEST_F(Ov4AlertsPage, TheSurveyorListsTheBoardsContactsAndAddsOneThatGoesToTheBoardAtOnce) {

@@ -48,6 +48,11 @@ void MarkonBoard::Refuse(const QString& command) {
   m_refused.insert(command);
 }
 
+void MarkonBoard::Allow(const QString& command) {
+  const std::lock_guard lock(m_lock);
+  m_refused.erase(command);
+}
+
 void MarkonBoard::SetFollowUp(const QString& commandStart, const QString& reply) {
   const std::lock_guard lock(m_lock);
   m_followUps[commandStart] = reply;

@@ -29,6 +29,7 @@ class MarkonBoard {
   /// A reply of several lines has them joined by "\r\n".
   void SetReply(const QString& query, const QString& reply);
   void Refuse(const QString& command);
+  void Allow(const QString& command);
   /// What the receiver says once it has done a set command that begins so, after its acknowledgement.
   void SetFollowUp(const QString& commandStart, const QString& reply);
   void Send(const QString& sentence) { m_device.Send((sentence + "\r\n").toLatin1()); }

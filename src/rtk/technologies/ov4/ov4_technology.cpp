@@ -21,6 +21,9 @@
 // The mail account: "$PVTXS,EML,PAR,SMT,<server>,PRT,<port>,USR,<user>,PWD,<password>,SND,<sender>", which
 // "$PVTXQ,EML,PAR" reads back in the same order, the password field left empty where the receiver keeps it to itself.
 //
+// A receiver whose alarm is raised or whose lock holds refuses the identity query; it still answers the two protection
+// queries below, which say why.
+//
 // Anti-theft: "$PVTXS,ATH,ON", "$PVTXS,ATH,OFF,<password>", "$PVTXS,ATH,PWD,<password>" and "$PVTXS,ATH,TST";
 // "$PVTXQ,ATH" answers "$PVTXR,ATH,<ON|OFF|ALM>", an alarm counting as on, and "$PVTXQ,ATH,PWD" answers
 // "$PVTXR,ATH,PWD,<password>" while anti-theft is off and is refused otherwise. The lock:
@@ -132,6 +135,20 @@ double COV4Technology::AntennaHeightBroadcastPc(const CAntenna& /*antenna*/) con
 }
 double COV4Technology::AntennaHeightRoverUsedPc(const CAntenna& /*antenna*/) const {
   return platform::kUnset;
+}
+
+rtkReceiverError COV4Technology::Identify(QString& name, TechnologyModel& model, int& capabilities) {
+  const Error error = CMarkonTechnology::Identify(name, model, capabilities);
+  return error == Error::CommandRefused ? ReasonForRefusal() : error;
+}
+
+rtkReceiverError COV4Technology::ReasonForRefusal() {
+  QString reply;
+  if (SendQuery("ATH", "$PVTXR,ATH,", reply) == Error::Ok && reply.section(u',', 2, 2) == u"ALM")
+    return Error::AntiTheftLocked;
+  int lock = 0;
+  if (GetLockMode(lock) == Error::Ok && lock == static_cast<int>(LockState::Locked)) return Error::PasswordProtected;
+  return Error::CommandRefused;
 }
 
 // Alerts.

@@ -25,6 +25,9 @@ class COV4Technology : public CMarkonTechnology {
   [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps capability) const override;
   void GetBaudRateList(std::vector<int>& baudRates, std::vector<int>& parities) const override;
   [[nodiscard]] int GetGgaPort() const override { return 0; }
+  /// A receiver that refuses to say what it is is asked why: AntiTheftLocked while its alarm is raised,
+  /// PasswordProtected while its lock holds.
+  rtkReceiverError Identify(QString& name, TechnologyModel& model, int& capabilities) override;
 
   rtkReceiverError GetModemList(std::vector<int>& types) override;
   [[nodiscard]] QString GetModemName(int modemType) const override;
@@ -69,6 +72,8 @@ class COV4Technology : public CMarkonTechnology {
   rtkReceiverError ReadDirectory(ContactType type, std::vector<CAlertsContact>& contacts);
   /// The address into its slot, then the slot's two lists.
   rtkReceiverError WriteContact(const CAlertsContact& contact);
+  /// Why a receiver refused a command: its protection, or CommandRefused.
+  rtkReceiverError ReasonForRefusal();
   /// A set command whose texts a sentence can carry; Failed, with nothing sent, when one of them it cannot.
   rtkReceiverError SendTextCommand(const QString& command, const QStringList& texts);
 };

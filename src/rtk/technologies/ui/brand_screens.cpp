@@ -26,8 +26,9 @@ void COrvalisPrecisionBrand::FillModelCombo(framework::CCustomComboBox& box) con
 bool CRtkBrand::AskToUnlock(rtkReceiverError protection) {
   const platform::WaitCursorPause pause;
   if (protection == rtkReceiverError::AntiTheftLocked) {
+    // The dialog ends with Yes once the receiver took the password.
     CAntiTheftDialog dialog(CAntiTheftDialog::Mode::ReleaseAlarm, false);
-    return dialog.DoModal() == framework::DialogResult::Ok;
+    return dialog.DoModal() == framework::DialogResult::Yes;
   }
   CPasswordProtectionDialog dialog(*this);
   return dialog.DoModal() == framework::DialogResult::Ok;
