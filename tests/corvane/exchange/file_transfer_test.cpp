@@ -112,6 +112,11 @@ TEST_F(FileTransfer, SendsAFileUnderAShortNameThatTheSurveyorTypesUntilTheOtherO
     });
     program.Expect(kRenameLayout, [&] {
       EXPECT_EQ(program.Text(kNewName), "day one.txt");
+      program.Type(kNewName, "");  // an extension alone is no name
+      program.Ok();
+    });
+    program.Expect(kRenameLayout, [&] {
+      EXPECT_EQ(program.Text(kNewName), ".txt");
       program.Type(kNewName, "DAY1");
       program.Ok();
     });

@@ -167,9 +167,10 @@ void CFileTransferDlg::OnSend() {
   if (chooser.DoModal() != DialogResult::Ok) return;
   const QString path = chooser.GetPathName();
 
-  // The other data collector takes only short names: ask for one until the name is one.
+  // The other data collector takes only short names: ask for one until the name is one, and names something more
+  // than an extension.
   QString name = GetFileNameFromPath(path);
-  while (!IsShortPathName(name)) {
+  while (!IsShortPathName(name) || RemoveFileExtension(name).isEmpty()) {
     CRenameFiletoSend rename(this);
     rename.m_message = FormatResourceStringValue(kNameNotTaken, name);
     rename.m_fileName = name;
