@@ -202,5 +202,34 @@ TEST_F(StartUp, APauseRemovesTemporaryPointsButNotThoseOfAReferenceFile) {
   EXPECT_TRUE(points.FindPointByName("1"));
 }
 
+TEST_F(StartUp, TheGeneralPagesSwitchesAndTheTimeStampIntervalOutlastTheProgram) {
+  constexpr ControlId kSettingsCommand{32775};
+  constexpr DialogId kSettings{158};
+  constexpr ControlId kPageTabs{489};
+  constexpr ControlId kTimeStamp{793};
+  constexpr ControlId kTimeStampInterval{300};
+  constexpr ControlId kBackup{795};
+  program.StartWithNewJob("Outlast");
+  program.Expect(kSettings, [&] {
+    program.Choose(kPageTabs, "General");
+    program.Check(kTimeStamp);
+    program.Type(kTimeStampInterval, "15");
+    program.Ok();
+  });
+  program.RunCommand(kSettingsCommand);
+  program.Exit();
+
+  program.Expect(kWelcome, [&] { program.Click(kOpenSelected); });
+  ASSERT_TRUE(program.Start());
+  program.Expect(kSettings, [&] {
+    program.Choose(kPageTabs, "General");
+    EXPECT_TRUE(program.IsChecked(kTimeStamp));
+    EXPECT_EQ(program.Text(kTimeStampInterval), "15");
+    EXPECT_FALSE(program.IsChecked(kBackup));
+    program.Cancel();
+  });
+  program.RunCommand(kSettingsCommand);
+}
+
 }  // namespace
 }  // namespace corvane

@@ -10,7 +10,6 @@
 #include "settings_screen.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/job_builder.h"
-#include "support/program/running_program.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -166,41 +165,6 @@ TEST_F(ProgramSettings, AnExportedProfileIsImportedAgainOnlyWithTheSurveyorsCons
     ThroughFile(kImport, "copy.cvi", kDefaultNotImported);
     surveyor.Cancel();
   });
-}
-
-}  // namespace
-}  // namespace corvane
-
-namespace corvane {
-namespace {
-
-TEST(SettingsAcrossARestart, TheGeneralPagesSwitchesAndTheTimeStampIntervalOutlastTheProgram) {
-  constexpr DialogId kWelcome{162};
-  constexpr ControlId kOpenSelected{1536};
-  constexpr ControlId kTimeStamp{793};
-  constexpr ControlId kTimeStampInterval{300};
-  constexpr ControlId kBackup{795};
-  test::RunningProgram program;
-  program.StartWithNewJob("Outlast");
-  program.Expect(test_settings::kSettingsLayout, [&] {
-    program.Choose(test_settings::kPageTabs, "General");
-    program.Check(kTimeStamp);
-    program.Type(kTimeStampInterval, "15");
-    program.Ok();
-  });
-  program.RunCommand(test_settings::kProgramSettingsCommand);
-  program.Exit();
-
-  program.Expect(kWelcome, [&] { program.Click(kOpenSelected); });
-  ASSERT_TRUE(program.Start());
-  program.Expect(test_settings::kSettingsLayout, [&] {
-    program.Choose(test_settings::kPageTabs, "General");
-    EXPECT_TRUE(program.IsChecked(kTimeStamp));
-    EXPECT_EQ(program.Text(kTimeStampInterval), "15");
-    EXPECT_FALSE(program.IsChecked(kBackup));
-    program.Cancel();
-  });
-  program.RunCommand(test_settings::kProgramSettingsCommand);
 }
 
 }  // namespace
