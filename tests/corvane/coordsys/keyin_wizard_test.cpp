@@ -3,6 +3,7 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/projection_record_selection.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "support/program/coordinate_system_screen.h"
@@ -104,7 +105,11 @@ class KeyInWizard : public testing::Test {
     });
   }
 
-  /// A Lambert zone with two parallels on a keyed ellipsoid and a keyed seven-parameter datum.
+  /// A length as the surveyor types it in the job's distance unit.
+  [[nodiscard]] QString Length(double metres) const { return QString::number(metres * m_unitsPerMetre, 'f', 7); }
+
+  /// A Lambert zone with two parallels on a keyed ellipsoid and a keyed seven-parameter datum, its lengths typed in
+  /// the job's distance unit.
   void KeyInLambertZone() {
     surveyor.Choose(kProjectionType, 2);
     surveyor.Choose(kDatumKind, 2);
@@ -114,23 +119,23 @@ class KeyInWizard : public testing::Test {
     EXPECT_EQ(surveyor.Text(kFirstParameterLabel), "Northern parallel");
     surveyor.Type(kOriginLatitude, "46 30 00");
     surveyor.Type(kOriginLongitude, "3 00 00");
-    surveyor.Type(kFirstFalseOrigin, "6600000");
-    surveyor.Type(kSecondFalseOrigin, "700000");
+    surveyor.Type(kFirstFalseOrigin, Length(6600000));
+    surveyor.Type(kSecondFalseOrigin, Length(700000));
     surveyor.Type(kFirstParameter, "44 00 00");
     surveyor.Type(kSecondParameter, "49 00 00");
     surveyor.Picture("keyin_zone");
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kEllipsoidPage));
     surveyor.Click(kKeyedEllipsoid);
-    surveyor.Type(kSemiMajorAxis, "6378388");
+    surveyor.Type(kSemiMajorAxis, Length(6378388));
     surveyor.Choose(kSecondKind, "Inverse flattening");
     surveyor.Type(kSecondValue, "1");
     surveyor.ExpectMessage(kNotAbove);
     surveyor.Next();
     surveyor.Type(kSecondValue, "297");
     surveyor.Next();
-    for (const auto& [field, value] : {std::pair{kShiftX, "1.2"}, {kShiftY, "-0.8"}, {kShiftZ, "0.5"}}) {
-      surveyor.Type(field, value);
+    for (const auto& [field, metres] : {std::pair{kShiftX, 1.2}, {kShiftY, -0.8}, {kShiftZ, 0.5}}) {
+      surveyor.Type(field, Length(metres));
     }
     surveyor.Next();
     for (const auto& [field, value] :
@@ -147,6 +152,8 @@ class KeyInWizard : public testing::Test {
     EXPECT_NEAR(job.Point("P").GetGridLocation().y, kNorthing, 1e-3);
   }
 
+  /// Of the job's distance unit.
+  double m_unitsPerMetre = 1;
   test::Surveyor surveyor;
   JobBuilder job;
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
@@ -275,6 +282,37 @@ TEST_F(KeyInWizard, WithNothingToStartFromAPlainTransverseMercatorZoneIsKeyed) {
     surveyor.Click(kKeyIn);
     surveyor.Cancel();
   });
+}
+
+TEST_F(KeyInWizard, AZoneKeyedInASurveyFeetJobTakesItsLengthsInSurveyFeet) {
+  GetSettings().SetSurveyUnits(DistanceUnit::UsSurveyFeet);
+  m_unitsPerMetre = 3937.0 / 1200;
+  RunProjectionWizard([&] {
+    surveyor.Expect(kTypesPage, [&] {
+      KeyInLambertZone();
+      surveyor.Expect(kSavePrompt, [&] {
+        surveyor.Type(kRecordName, "Lambert in feet");
+        surveyor.Check(kNewGroup);
+        surveyor.Type(kNewGroupName, "Feet");
+        surveyor.Ok();
+      });
+      for (const char* name : {"Feet datum", "Feet ellipsoid"}) {
+        surveyor.Expect(kNamePrompt, [&] {
+          surveyor.Type(kName, name);
+          surveyor.Ok();
+        });
+      }
+      surveyor.Finish();
+    });
+    surveyor.Click(kKeyIn);
+    surveyor.Finish();
+  });
+  ASSERT_TRUE(engine.IsTransformerReady());
+  const auto zone = engine.GetRecord().GetZoneParameters(GridFileCheck::Off);
+  ASSERT_TRUE(zone);
+  EXPECT_NEAR(zone->falseNorthing, 6600000, 1e-6);
+  EXPECT_NEAR(zone->falseEasting, 700000, 1e-6);
+  ExpectOnKeyedZone();
 }
 
 }  // namespace
