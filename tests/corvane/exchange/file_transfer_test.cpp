@@ -292,6 +292,10 @@ TEST_F(FileTransfer, ATransferThatNobodyAnswersOrAPortThatCannotOpenIsToldAndLea
     program.Click(kSend);
     EXPECT_TRUE(program.IsOpen(kLayout));
 
+    // Nothing comes to a receiver when the other end never starts.
+    program.ExpectMessage("Nothing came from the other end");
+    program.Click(kReceive);
+
     // A port with no device behind it is named.
     program.Choose(kPort, "COM 42");
     program.ExpectMessage("Port 42 could not be opened.");

@@ -47,13 +47,15 @@ constexpr TextId kCannotRead{6235};
 constexpr TextId kCannotStore{6236};
 constexpr TextId kNothingReceived{6237};
 constexpr TextId kChooseFileToSend{6239};
+constexpr TextId kNothingArrived{6240};
 
 /// The other-end setting of a computer that speaks standard Kermit, which neither is served by this program nor takes
 /// its folder commands: the transfer library speaks both in its extended form only for that setting.
 constexpr int kStandardKermitPeer = 0;
 
-/// What the surveyor is told of a transfer that failed; nothing for one that the surveyor stopped.
-std::optional<TextId> ReasonOf(int code) {
+/// What the surveyor is told of a transfer that failed, with the text for a line that failed; nothing for one that the
+/// surveyor stopped.
+std::optional<TextId> ReasonOf(int code, TextId lineFailed) {
   using kermit::TransferCode;
   switch (static_cast<TransferCode>(code)) {
     case TransferCode::Cancelled:
@@ -74,7 +76,7 @@ std::optional<TextId> ReasonOf(int code) {
       return kCannotStore;
     default:
       // The line itself failed: answers lost, out of sequence, or too many retries.
-      return kLineFailed;
+      return lineFailed;
   }
 }
 
@@ -131,7 +133,7 @@ QString CFileTransferDlg::JobFolder() const {
   return GetFolderFromPath(m_job.Document().GetJobFilePath());
 }
 
-bool CFileTransferDlg::RunOverTheLine(const std::function<bool()>& transfer) {
+bool CFileTransferDlg::RunOverTheLine(const std::function<bool()>& transfer, bool receiving) {
   if (!UpdateData()) return false;
   RememberedTransferLine() = m_line;
   SaveTransferLine();
@@ -146,7 +148,8 @@ bool CFileTransferDlg::RunOverTheLine(const std::function<bool()>& transfer) {
   const int code = kermit::TransferGetLastError();
   kermit::TransferCloseCom();
   if (done) return true;
-  if (const std::optional<TextId> reason = ReasonOf(code)) MessageBoxByIdType(*reason, MessageStyle::Error);
+  if (const std::optional<TextId> reason = ReasonOf(code, receiving ? kNothingArrived : kLineFailed))
+    MessageBoxByIdType(*reason, MessageStyle::Error);
   return false;
 }
 
@@ -181,7 +184,8 @@ void CFileTransferDlg::OnSend() {
 }
 
 void CFileTransferDlg::OnReceive() {
-  if (!RunOverTheLine([] { return kermit::TransferReceive({}); })) return;
+  // A receiver that hears nothing gives up as a line that lost its packets does: the other end never began.
+  if (!RunOverTheLine([] { return kermit::TransferReceive({}); }, /*receiving=*/true)) return;
   QString stored;
   if (kermit::TransferGetOutputFilename(stored)) {
     Tell(kReceived, GetFileNameFromPath(stored));

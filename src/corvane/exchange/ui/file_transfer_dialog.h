@@ -31,7 +31,8 @@ class CFileTransferDlg : public CDialogCE {
   void EnableForThePeer();
 
   /// Opens the line, runs the transfer and closes the line again; false, with the reason told, when it failed.
-  bool RunOverTheLine(const std::function<bool()>& transfer);
+  /// A receiver says that nothing came where a sender says that the line failed.
+  bool RunOverTheLine(const std::function<bool()>& transfer, bool receiving = false);
   /// The name typed for the other data collector, or nothing, with the reason told, when none was typed.
   [[nodiscard]] std::optional<QString> OtherName();
   [[nodiscard]] QString JobFolder() const;
