@@ -107,6 +107,31 @@ TEST_F(TrackingMap, DrawsTheMovingPositionAndFollowsItOutOfTheView) {
   EXPECT_FALSE(map.IsTracking());
 }
 
+TEST_F(TrackingMap, TheLineToTheTargetEndsInAnArrowHeadAtTheTarget) {
+  m_job.AddPoint("1", {0, 0, 0});
+  FedTrackMap map;
+  test_map::Show(map);
+  map.ZoomToExtents({-50, 50, 50, -50});
+  ASSERT_TRUE(map.StartTracking());
+  map.SetTarget({30, 10});
+  map.m_feed = {{-10, 10}, {-10, 10}};
+  map.repaint();
+  map.repaint();
+  const QImage picture = test_map::PictureOf(map, "map_tracking_target").convertToFormat(QImage::Format_RGB32);
+  // The head is wider than the line: ink two pixels beside the line at its end, and none there halfway along it.
+  const auto inkBeside = [&](double east) {
+    const QPoint on = map.GetView().WorldToDevice(east, 10);
+    int count = 0;
+    for (int x = on.x() - 4; x <= on.x(); ++x) {
+      for (const int y : {on.y() - 3, on.y() + 3}) count += picture.pixel(x, y) != qRgb(255, 255, 255);
+    }
+    return count;
+  };
+  EXPECT_GT(inkBeside(30), 0) << "the head at the target";
+  EXPECT_EQ(inkBeside(10), 0) << "the line alone halfway";
+  map.StopTracking();
+}
+
 /// Points due east, and reads so from the first reading on.
 class EastCompass final : public framework::CDataCollectorCompass {
  public:

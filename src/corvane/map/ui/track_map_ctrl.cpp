@@ -440,6 +440,24 @@ void CTrackMapCtrl::DrawMap(QPainter& painter) {
   CMapCtrl::DrawMap(painter);
 }
 
+namespace {
+
+/// A blue head at the far end of a line on the screen, in the painter's pen, when the line is long enough to carry one.
+void DrawArrowHead(QPainter& painter, QPoint from, QPoint to) {
+  const QPointF along = QPointF(to - from);
+  const double length = std::hypot(along.x(), along.y());
+  if (length <= kShortestVector) return;
+  const QPointF unit = along / length;
+  const QPointF normal(-unit.y(), unit.x());
+  const QPointF base = QPointF(to) - unit * kVectorHeadLength;
+  painter.setBrush(QColor(kBlue));
+  painter.drawPolygon(
+      QPolygonF({QPointF(to), base + normal * kVectorHeadHalfWidth, base - normal * kVectorHeadHalfWidth}));
+  painter.setBrush(Qt::NoBrush);
+}
+
+}  // namespace
+
 void CTrackMapCtrl::DrawCompassHeading(QPainter& painter) {
   const std::optional<double> heading = GetCompassHeading(true);
   if (!heading) return;
@@ -470,17 +488,7 @@ void CTrackMapCtrl::DrawTrackingOverlay(QPainter& painter) {
                                                        motion.predicted.y)) {
       painter.setPen(QPen(QColor(kBlue), 1));
       painter.drawLine(vector->first, vector->second);
-      const QPointF along = QPointF(vector->second - vector->first);
-      const double length = std::hypot(along.x(), along.y());
-      if (length > kShortestVector) {
-        const QPointF unit = along / length;
-        const QPointF normal(-unit.y(), unit.x());
-        const QPointF base = QPointF(vector->second) - unit * kVectorHeadLength;
-        painter.setBrush(QColor(kBlue));
-        painter.drawPolygon(QPolygonF(
-            {QPointF(vector->second), base + normal * kVectorHeadHalfWidth, base - normal * kVectorHeadHalfWidth}));
-        painter.setBrush(Qt::NoBrush);
-      }
+      DrawArrowHead(painter, vector->first, vector->second);
     }
   }
 
@@ -532,6 +540,7 @@ void CTrackMapCtrl::DrawLineToTarget(QPainter& painter) {
   if (!line) return;
   painter.setPen(QPen(QColor(kRed), 2));
   painter.drawLine(line->first, line->second);
+  DrawArrowHead(painter, line->first, line->second);
 }
 
 void CTrackMapCtrl::DrawOffScreenMarker(QPainter& painter, QPoint at) {
