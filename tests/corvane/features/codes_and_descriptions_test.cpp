@@ -22,6 +22,12 @@ namespace {
 constexpr ControlId kTraverseSideshotCommand{32769};
 constexpr DialogId kPointPrompt{1858};
 constexpr ControlId kDescription{456};
+constexpr DialogId kTraverseNow{21090};
+constexpr DialogId kBacksightPage{21021};
+constexpr ControlId kPoint{446};
+constexpr ControlId kMeasureNext{3777};
+/// The traverse entry of the action picker's menu.
+constexpr ControlId kTraverse{57317};
 const test::ControlPath kStore{ControlId{4128}, CCompoundActionPickerControl::kActionButton};
 
 /// A road edge and a building, each drawn on a layer of its own.
@@ -111,6 +117,39 @@ TEST_F(CodedTraverseSideshots, ABuildingsAttributesAreAskedAtItsFirstCornerOnly)
     CKdlAttributeBuffer stored;
     EXPECT_EQ(job.LoadFeatureAttributes(corner, "BLDG", stored), 1) << corner;
     EXPECT_EQ(stored, coded.answer) << corner;
+  }
+}
+
+TEST_F(CodedTraverseSideshots, ATraverseStationJoinsNoLineOfTheSideshotsBeforeIt) {
+  ASSERT_TRUE(LoadLibrary(job));
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kDescription, "EOP1 st");
+    StoreShot({5030, 5040, 101}, "EOP1 st");
+    surveyor.Type(kDescription, "EOP1");
+    StoreShot({5040, 5040, 101}, "EOP1");
+    surveyor.Expect(kTraverseNow, [&] {
+      surveyor.Type(kPoint, "10");
+      Sight({5100, 5000, 100.5});
+      surveyor.Expect(kPointPrompt, [&] {
+        EXPECT_EQ(surveyor.Text(kDescription), "Traverse station");
+        surveyor.Ok();
+      });
+      surveyor.Click(kMeasureNext);
+    });
+    surveyor.Expect(kBacksightPage, [&] { surveyor.Cancel(); });
+    surveyor.ExpectMenu(kTraverse);
+    surveyor.Click({ControlId{4128}, kRowMenuButton});
+    EXPECT_EQ(surveyor.Text(kDescription), "EOP1") << "the row keeps the road edge's code for its next point";
+    surveyor.Cancel();
+  });
+  RunRoutine(kTraverseSideshotCommand);
+
+  for (const bool reopened : {false, true}) {
+    SCOPED_TRACE(reopened ? "reopened" : "as stored");
+    if (reopened) job.Reopen();
+    EXPECT_EQ(job.Point("10").GetDescription(), "Traverse station");
+    EXPECT_EQ(FormatPointFeatureCodes(job, "10"), "---") << "no code";
+    EXPECT_THAT(DrawnLines(job), testing::ElementsAre(testing::EndsWith(": 3 4")));
   }
 }
 

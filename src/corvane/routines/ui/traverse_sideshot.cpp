@@ -246,6 +246,10 @@ void CTraverseSideshot::PrepareShot(CNewTrssPoint& point, ShotKind kind) {
   point.m_description = LoadResourceString(kForesightDescription);
   point.m_prompts.description = true;
   point.m_rememberDescription = false;
+  // The row's codes are those of the sideshots around the station, and would draw their line through it; the prompt
+  // that always follows takes any code the station is to have, and the row keeps its codes for the next sideshot.
+  point.m_attributes.clear();
+  point.m_descriptionControl = nullptr;
 }
 
 bool CTraverseSideshot::TakeShot(CNewTrssPoint& point, ShotKind kind) {
