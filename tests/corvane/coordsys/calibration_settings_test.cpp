@@ -9,6 +9,7 @@
 #include "corvane/coordsys/ui/projection_record_selection.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/ui/dialog_messages.h"
 #include "framework/ui/easy_tab.h"
@@ -36,6 +37,7 @@ constexpr ControlId kTabs{3006};
 constexpr ControlId kFirstOrigin{1669};
 constexpr ControlId kSecondOrigin{1671};
 constexpr ControlId kFirstOriginLabel{3418};
+constexpr ControlId kConstant{1668};
 constexpr ControlId kFirstSlope{1666};
 constexpr ControlId kSecondSlope{1667};
 constexpr ControlId kFirstSlopeLabel{3409};
@@ -151,6 +153,23 @@ TEST_F(CalibrationSettings, SlopesAreKeyedInPartsPerMillion) {
         surveyor.Cancel();
       },
       [&] { Leave(); });
+}
+
+TEST_F(CalibrationSettings, AConstantKeyedInASurveyFeetJobIsInFeet) {
+  GetSettings().SetSurveyUnits(DistanceUnit::UsSurveyFeet);
+  OpenSettings(
+      kCalibrateTheZone,
+      [&] {
+        surveyor.Check(kUseHorizontal, false);
+        surveyor.Check(kUseVertical);
+        surveyor.Choose(kMethod, 1);
+        ShowVerticalPage();
+        surveyor.Type(kConstant, "-3.937");
+        surveyor.Ok();
+      },
+      [&] { Accept(); });
+  ASSERT_TRUE(JobsVertical());
+  EXPECT_NEAR(JobsVertical()->constant, -1.2, 1e-12);
 }
 
 TEST_F(CalibrationSettings, EastFirstPutsEveryLabelBesideItsValue) {

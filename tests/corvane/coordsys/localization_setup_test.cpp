@@ -6,6 +6,7 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
 #include "support/program/coordinate_system_screen.h"
@@ -168,6 +169,31 @@ TEST_F(LocalizationSetup, WithoutALocalisationOrABaseTheFieldsAreEmptyAndRequire
     surveyor.Cancel();
   });
   EXPECT_FALSE(engine.HasLocalization());
+}
+
+TEST_F(LocalizationSetup, InASurveyFeetJobTheOriginIsTypedInFeet) {
+  GetSettings().SetSurveyUnits(DistanceUnit::UsSurveyFeet);
+  constexpr double kMetresPerFoot = 1200.0 / 3937;
+  OpenSetup([&] {
+    surveyor.Type(kLatitude, FormatLatitude(kLatitudeOfOrigin, 5, {.edit = true}));
+    surveyor.Type(kLongitude, FormatLongitude(kLongitudeOfOrigin, 5, {.edit = true}));
+    surveyor.Type(kNorth, "16404.1667");
+    surveyor.Type(kEast, "6561.6667");
+    surveyor.Type(kHeight, "1378.0");
+    surveyor.Expect(kNamePrompt, [&] {
+      surveyor.Type(kPromptName, "Feet");
+      surveyor.Ok();
+    });
+    surveyor.Click(kAccept);
+  });
+  const auto zone = engine.GetRecord().GetZoneParameters(GridFileCheck::Off);
+  ASSERT_TRUE(zone);
+  EXPECT_NEAR(zone->falseNorthing, 16404.1667 * kMetresPerFoot, 1e-6);
+  EXPECT_NEAR(zone->falseEasting, 6561.6667 * kMetresPerFoot, 1e-6);
+  // The ground scale of a height of 1378 US ft, worked out in metres: k = (N + h) / N.
+  const double height = 1378.0 * kMetresPerFoot;
+  const double radius = 6378137 / std::sqrt(1 - 0.006694380004260835 * std::pow(std::sin(kLatitudeOfOrigin), 2));
+  EXPECT_NEAR(zone->scaleFactor, (radius + height) / radius, 1e-12);
 }
 
 TEST_F(LocalizationSetup, RemovesTheProjectionOnlyWhenThereIsOne) {
