@@ -1,14 +1,17 @@
 #include <QFile>
+#include <QScopeGuard>
 
 #include "components/database/csib.h"
 #include "components/database/database.h"
 #include "cscore/document/app_manager.h"
 #include "cscore/document/dispatch.h"
 #include "cscore/document/document.h"
+#include "cscore/document/selection_wizard.h"
 #include "cscore/entries/database_entries.h"
 #include "cscore/records/csib_builder.h"
 #include "cscore/records/datum_records.h"
 #include "cscore/records/records_kit.h"
+#include "platform/system/messages.h"
 #include "platform/system/registry.h"
 #include "support/test_kit.h"
 
@@ -275,6 +278,49 @@ TEST(AutomationTest, CallsOfTheWrongShapeAreRefusedBeforeTheDocumentRuns) {
   EXPECT_EQ(Invoke(client.document, tDispatchId::SelectGeodeticSystem, tDispatchCall::Method, choose).m_Result,
             invalid);
   EXPECT_TRUE(std::get<QString>(choose[6]).isNull());
+}
+
+/// The window of a client, which the selection calls are given.
+class ClientWindow final : public platform::MessageTarget {
+ public:
+  ClientWindow() { OpenHandle(); }
+  ~ClientWindow() override { CloseHandle(); }
+  ClientWindow(const ClientWindow&) = delete;
+  ClientWindow& operator=(const ClientWindow&) = delete;
+
+  [[nodiscard]] std::int32_t Handle() const { return static_cast<std::int32_t>(GetHandle()); }
+
+ protected:
+  platform::Param WindowProc(const platform::Message&) override { return {}; }
+};
+
+TEST(AutomationTest, TheChosenKeyAndUnitsWordComeBackInTheirPlacesWhenTheClientGivesOne) {
+  ClientDocument client;
+  ClientWindow window;
+  tSelectionChoice chosen;
+  chosen.m_Key = client.ZoneKey();
+  chosen.m_Units.SetHorizontalUnit(2);
+  chosen.m_Units.SetVerticalUnit(1);
+  SetSelectionWizard([&](const tSelectionRequest&) { return chosen; });
+  const auto uninstall = qScopeGuard([] { SetSelectionWizard({}); });
+
+  constexpr std::int32_t kUnitsPage = 0x8;
+  const std::uint32_t expected = 0x1u | (2u << 28) | (1u << 24);
+  std::vector<tDispatchValue> choose{client.path, QString(), window.Handle(), QString(), kUnitsPage, 0, QString(), 0};
+  ASSERT_EQ(Invoke(client.document, tDispatchId::SelectGeodeticSystem, tDispatchCall::Method, choose).m_Result,
+            tDispatchValue(0));
+  EXPECT_EQ(choose[6], tDispatchValue(client.ZoneKey()));
+  EXPECT_EQ(choose[7], tDispatchValue(static_cast<std::int32_t>(expected)));
+
+  // Without a place for the units word the flags must be 0, and nothing is put there.
+  std::vector<tDispatchValue> noWord{client.path, QString(), window.Handle(), QString(), 0, 0, QString(), {}};
+  ASSERT_EQ(Invoke(client.document, tDispatchId::SelectGeodeticSystem, tDispatchCall::Method, noWord).m_Result,
+            tDispatchValue(0));
+  EXPECT_EQ(noWord[6], tDispatchValue(client.ZoneKey()));
+  EXPECT_EQ(noWord[7], tDispatchValue());
+  noWord[4] = kUnitsPage;
+  EXPECT_EQ(Invoke(client.document, tDispatchId::SelectGeodeticSystem, tDispatchCall::Method, noWord).m_Result,
+            tDispatchValue(static_cast<std::int32_t>(tAutomationResult::InvalidArgument)));
 }
 
 TEST(AutomationTest, TheExportRaisesItsFailuresWhereTheOtherMembersReturnThem) {
