@@ -229,6 +229,7 @@ void FakeDevice::SetModemLines(const platform::ModemLines& lines) {
     g_lines[m_line->Path()] = lines;
   }
   platform::ReplaceModemLines(LinesOf);
+  platform::NotifyModemLinesChanged(m_line->Path());
 }
 
 std::vector<bool> FakeDevice::DataTerminalReadySettings() const {

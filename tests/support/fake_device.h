@@ -41,8 +41,8 @@ class FakeDevice {
   /// The speed to which the program has set the line.
   int BaudRate() const;
 
-  /// The lines that the device drives, which a pseudo-terminal lacks: from now on the program reads these. The program
-  /// notices a change within a few milliseconds, as it looks at the lines between reads.
+  /// The lines that the device drives, which a pseudo-terminal lacks: from now on the program reads these, and a port
+  /// that waits for activity is told of the change.
   void SetModemLines(const platform::ModemLines& lines);
   /// Every setting of the data-terminal-ready line that the program has made, which a pseudo-terminal lacks, in order.
   [[nodiscard]] std::vector<bool> DataTerminalReadySettings() const;

@@ -2,11 +2,13 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <mutex>
 #include <utility>
@@ -29,8 +31,11 @@ bool MayTryAgain(ssize_t result) {
 
 }  // namespace
 
+Channel::Channel() : m_wake(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
 Channel::~Channel() {
   Close();
+  if (m_wake != kNoHandle) ::close(m_wake);
 }
 
 int Channel::Handle() const {
@@ -40,6 +45,8 @@ int Channel::Handle() const {
 
 bool Channel::Close() {
   m_open = false;
+  // A wait for activity holds the channel in use until it ends.
+  Wake();
   const std::unique_lock lock(m_inUse);
   return m_descriptor == kNoHandle || ::close(std::exchange(m_descriptor, kNoHandle)) == 0;
 }
@@ -82,6 +89,32 @@ std::optional<qsizetype> Channel::Write(QByteArrayView bytes) {
 qsizetype Channel::BytesAvailable() const {
   int count = 0;
   return Control(FIONREAD, &count) ? count : 0;
+}
+
+std::optional<Channel::Activity> Channel::WaitForActivity(bool input, bool output) const {
+  const std::shared_lock lock(m_inUse);
+  if (!m_open) return std::nullopt;
+  const auto ready = [](const pollfd& watched, short events) { return (watched.revents & events) != 0; };
+  const auto events = static_cast<short>((input ? POLLIN : 0) | (output ? POLLOUT : 0));
+  std::array<pollfd, 2> watched{pollfd{.fd = m_descriptor, .events = events}, pollfd{.fd = m_wake, .events = POLLIN}};
+  int result = 0;
+  do {
+    result = ::poll(watched.data(), watched.size(), -1);
+  } while (result < 0 && errno == EINTR);
+  if (result < 0 || !m_open) return std::nullopt;
+  Activity activity;
+  activity.readable = ready(watched[0], POLLIN | POLLHUP | POLLERR);
+  activity.writable = ready(watched[0], POLLOUT);
+  if (ready(watched[1], POLLIN)) {
+    eventfd_t count = 0;
+    std::ignore = ::eventfd_read(m_wake, &count);
+    activity.woken = true;
+  }
+  return activity;
+}
+
+void Channel::Wake() const {
+  if (m_wake != kNoHandle) std::ignore = ::eventfd_write(m_wake, 1);
 }
 
 void Channel::Adopt(int descriptor, Kind kind) {

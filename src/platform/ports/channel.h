@@ -16,8 +16,17 @@ class Channel {
  public:
   static constexpr int kNoHandle = -1;
 
-  Channel() = default;
+  /// What ended a wait for activity.
+  struct Activity {
+    bool readable = false;  ///< Input waits, or the peer has gone, which the next read tells.
+    bool writable = false;
+    bool woken = false;  ///< By Wake.
+  };
+
+  Channel();
   ~Channel();
+  Channel(const Channel&) = delete;
+  Channel& operator=(const Channel&) = delete;
 
   [[nodiscard]] bool IsOpen() const { return m_open; }
   [[nodiscard]] int Handle() const;
@@ -33,6 +42,12 @@ class Channel {
   [[nodiscard]] std::optional<qsizetype> Write(QByteArrayView bytes);
 
   [[nodiscard]] qsizetype BytesAvailable() const;
+
+  /// Sleeps, without a time limit, until input waits (with `input`), output may go (with `output`), or Wake is called.
+  /// A peer that has gone ends it as input would. Nothing when the channel is closed.
+  [[nodiscard]] std::optional<Activity> WaitForActivity(bool input, bool output) const;
+  /// Ends the wait for activity under way, or else the next one. From any thread.
+  void Wake() const;
 
  protected:
   enum class Kind { Terminal, Socket };
@@ -50,6 +65,8 @@ class Channel {
   std::atomic<bool> m_open = false;
   int m_descriptor = kNoHandle;
   Kind m_kind = Kind::Terminal;
+  /// An event descriptor that Wake signals.
+  int m_wake = kNoHandle;
 };
 
 }  // namespace platform

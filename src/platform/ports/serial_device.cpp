@@ -3,11 +3,17 @@
 // The kernel's own terminal structure, unlike the C library's, takes any baud rate.
 #include <asm/termbits.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <mutex>
+#include <vector>
 
 #include <QFile>
 
@@ -75,11 +81,47 @@ void SetRawLine(termios2& line, const LineSettings& settings) {
   line.c_ospeed = line.c_ispeed;
 }
 
+/// The lines whose changes end a wait for activity.
+constexpr unsigned long kWatchedLines = TIOCM_CAR | TIOCM_DSR | TIOCM_CTS;
+
 std::mutex g_modemLineLock;
 ModemLineSource g_modemLines;
 DataTerminalReadyWatch g_dataTerminalReadyWatch;
 
+/// The open devices, which a change of the stand-in's lines is told to.
+std::mutex g_openDevicesLock;
+std::vector<SerialDevice*> g_openDevices;
+
+/// The signal that ends a line watch's wait in the kernel. Its handler does nothing and restarts nothing, so the wait
+/// ends with EINTR.
+int LineWatchSignal() {
+  static const int signal = [] {
+    const int number = SIGRTMIN + 5;
+    struct sigaction action {};
+    action.sa_handler = [](int) {};
+    sigemptyset(&action.sa_mask);
+    ::sigaction(number, &action, nullptr);
+    return number;
+  }();
+  return signal;
+}
+
+/// Sleeps on the real clock; a signal ends the sleep early.
+void SleepUnlessSignalled(std::chrono::milliseconds time) {
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(time);
+  const timespec interval{.tv_sec = seconds.count(),
+                          .tv_nsec = std::chrono::duration_cast<std::chrono::nanoseconds>(time - seconds).count()};
+  ::nanosleep(&interval, nullptr);
+}
+
 }  // namespace
+
+void NotifyModemLinesChanged(const QString& devicePath) {
+  const std::scoped_lock lock(g_openDevicesLock);
+  for (SerialDevice* device : g_openDevices) {
+    if (device->m_path == devicePath) device->NoteLinesChanged();
+  }
+}
 
 void ReplaceModemLines(ModemLineSource source) {
   const std::scoped_lock lock(g_modemLineLock);
@@ -91,7 +133,21 @@ void WatchDataTerminalReady(DataTerminalReadyWatch watch) {
   g_dataTerminalReadyWatch = std::move(watch);
 }
 
+SerialDevice::~SerialDevice() {
+  Close();
+}
+
+bool SerialDevice::Close() {
+  StopLineWatch();
+  {
+    const std::scoped_lock lock(g_openDevicesLock);
+    std::erase(g_openDevices, this);
+  }
+  return Channel::Close();
+}
+
 bool SerialDevice::Open(int portNumber, const LineSettings& settings) {
+  if (IsOpen()) Close();
   const QByteArray path = QFile::encodeName(DeviceOfPort(portNumber));
   const int descriptor = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (descriptor < 0) return false;
@@ -101,6 +157,10 @@ bool SerialDevice::Open(int portNumber, const LineSettings& settings) {
   }
   Adopt(descriptor, Kind::Terminal);
   m_path = QFile::decodeName(path);
+  {
+    const std::scoped_lock lock(g_openDevicesLock);
+    g_openDevices.push_back(this);
+  }
   if (Configure(settings)) return true;
   Close();
   return false;
@@ -194,6 +254,68 @@ std::optional<ModemLines> SerialDevice::ReadModemLines() const {
   return ModemLines{.carrierDetect = (status & TIOCM_CAR) != 0,
                     .clearToSend = (status & TIOCM_CTS) != 0,
                     .dataSetReady = (status & TIOCM_DSR) != 0};
+}
+
+std::optional<SerialDevice::PortActivity> SerialDevice::WaitForActivity(bool input, bool output) {
+  StartLineWatch();
+  PortActivity activity;
+  // A change noted since the last wait ends this one at once.
+  if (!m_linesChanged.exchange(false)) {
+    const std::optional<Activity> channel = Channel::WaitForActivity(input, output);
+    if (!channel) return std::nullopt;
+    static_cast<Activity&>(activity) = *channel;
+    activity.linesChanged = m_linesChanged.exchange(false);
+  } else {
+    activity.linesChanged = true;
+  }
+  return activity;
+}
+
+void SerialDevice::NoteLinesChanged() {
+  m_linesChanged = true;
+  Wake();
+}
+
+void SerialDevice::StartLineWatch() {
+  if (m_lineWatch.joinable()) return;
+  // A device whose lines the kernel cannot give, as a pseudo-terminal, has none to watch.
+  int status = 0;
+  if (!Control(TIOCMGET, &status)) return;
+  std::ignore = LineWatchSignal();
+  m_lineWatchStopping = false;
+  m_lineWatchEnded = false;
+  m_lineWatch = std::thread([this, descriptor = Handle()] { WatchLines(descriptor); });
+}
+
+void SerialDevice::StopLineWatch() {
+  if (!m_lineWatch.joinable()) return;
+  m_lineWatchStopping = true;
+  // A signal sent just before the thread enters its wait is missed, so it is sent until the thread has ended.
+  while (!m_lineWatchEnded) {
+    ::pthread_kill(m_lineWatch.native_handle(), LineWatchSignal());
+    SleepUnlessSignalled(std::chrono::milliseconds(1));
+  }
+  m_lineWatch.join();
+}
+
+void SerialDevice::WatchLines(int descriptor) {
+  while (!m_lineWatchStopping) {
+    if (::ioctl(descriptor, TIOCMIWAIT, kWatchedLines) == 0) {
+      NoteLinesChanged();
+    } else if (errno != EINTR) {
+      break;
+    }
+  }
+  // A driver without the wait for a change has its lines looked at instead.
+  std::optional<ModemLines> before = ReadModemLines();
+  while (!m_lineWatchStopping) {
+    SleepUnlessSignalled(kLineLookWithoutWait);
+    const std::optional<ModemLines> lines = ReadModemLines();
+    if (lines == before) continue;
+    before = lines;
+    NoteLinesChanged();
+  }
+  m_lineWatchEnded = true;
 }
 
 }  // namespace platform

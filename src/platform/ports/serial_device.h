@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include <QString>
 
@@ -54,6 +55,8 @@ void ReplaceModemLines(ModemLineSource source);
 using DataTerminalReadyWatch = std::function<void(const QString& devicePath, bool on)>;
 /// Watches the line on devices that have none, as the pseudo-terminals of tests; empty ends it.
 void WatchDataTerminalReady(DataTerminalReadyWatch watch);
+/// Tells the open devices of this path that the lines of the stand-in changed: their waits for activity end.
+void NotifyModemLinesChanged(const QString& devicePath);
 
 /// A serial port in raw mode, held exclusively. A pseudo-terminal will do as well.
 ///
@@ -62,14 +65,24 @@ void WatchDataTerminalReady(DataTerminalReadyWatch watch);
 /// whose lines cannot be read, as a pseudo-terminal, is written to as without the handshake.
 class SerialDevice : public Channel {
  public:
+  /// What ended a wait for activity on the port.
+  struct PortActivity : Activity {
+    bool linesChanged = false;  ///< One of the lines that the device drives.
+  };
+
   /// The input queue of the line discipline, and the room and the fill at which the handshake stops and starts the
   /// device.
   static constexpr qsizetype kInputQueueSize = 4096;
   static constexpr qsizetype kStopInputRoom = 10;
   static constexpr qsizetype kStartInputFill = 128;
 
+  SerialDevice() = default;
+  ~SerialDevice();
+
   /// Opens the device that the port table gives for this COM number. False when there is none or it is in use.
   [[nodiscard]] bool Open(int portNumber, const LineSettings& settings);
+  /// True when it was not open.
+  bool Close();
 
   /// Waits for pending output first. A baud rate that is not positive leaves the speed as it is.
   bool Configure(const LineSettings& settings);
@@ -88,13 +101,29 @@ class SerialDevice : public Channel {
   /// The lines as they stand now; nothing for a closed port or a device without them, as a pseudo-terminal.
   [[nodiscard]] std::optional<ModemLines> ReadModemLines() const;
 
+  /// As the channel's, and also ended when a line that the device drives changes. The kernel gives no descriptor for
+  /// that: a thread of the port waits for the change (TIOCMIWAIT), or, where the driver has no such wait, looks at the
+  /// lines every `kLineLookWithoutWait`.
+  [[nodiscard]] std::optional<PortActivity> WaitForActivity(bool input, bool output);
+  static constexpr std::chrono::milliseconds kLineLookWithoutWait{100};
+
  private:
   /// True when output may go: no handshake, data-set-ready on, or lines that cannot be read.
   [[nodiscard]] bool AwaitDataSetReady() const;
   /// Lowers or raises data-terminal-ready by how full the input queue is.
   void PaceInput();
+  /// Starts the port's line watch once a port is open whose lines can be read.
+  void StartLineWatch();
+  void StopLineWatch();
+  void WatchLines(int descriptor);
+  void NoteLinesChanged();
+  friend void NotifyModemLinesChanged(const QString& devicePath);
 
   QString m_path;
+  std::thread m_lineWatch;
+  std::atomic<bool> m_lineWatchStopping = false;
+  std::atomic<bool> m_lineWatchEnded = true;
+  std::atomic<bool> m_linesChanged = false;
   std::atomic<bool> m_handshake = false;
   std::atomic<bool> m_inputStopped = false;
 };

@@ -8,8 +8,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kReadWait = 10ms;
-constexpr auto kReadGap = 2ms;
+/// A read after the socket said that input waits takes what is there.
+constexpr auto kReadWhatWaits = 0ms;
 
 }  // namespace
 
@@ -84,6 +84,7 @@ bool BTSocketStream::writeBlock(QByteArrayView bytes) {
     if (m_pOutBuffer->Append(bytes) != bytes.size()) return false;
   }
   m_writeRequest.set();
+  m_socket.Wake();
   return true;
 }
 
@@ -95,7 +96,7 @@ bool BTSocketStream::Receive() {
   std::optional<qsizetype> got = 0;
   const bool received = m_pInBuffer->Receive([] { return std::optional<std::uint32_t>(kStreamBufferCapacity); },
                                              [&](std::span<char> into) -> std::optional<std::uint32_t> {
-                                               got = m_socket.Read(into, kReadWait, kReadGap);
+                                               got = m_socket.Read(into, kReadWhatWaits);
                                                if (!got) return {};
                                                return static_cast<std::uint32_t>(*got);
                                              });
@@ -125,8 +126,14 @@ void BTSocketStream::threadMain() {
         break;
       }
     }
+    // The thread sleeps until the socket has input, takes output that is left, or a write or a stop wakes it.
+    const bool outputLeft = m_pOutBuffer && m_pOutBuffer->Count() > 0;
+    const std::optional<platform::Channel::Activity> activity = m_socket.WaitForActivity(true, outputLeft);
+    if (isClosing()) break;
+    if (activity && activity->writable) m_writeRequest.set();
+    if (activity && !activity->readable) continue;
     const std::uint32_t before = GetLengthInReadBuffer();
-    if (!Receive()) {
+    if (!activity || !Receive()) {
       // The device closed the connection, or went out of range.
       TellSink([this](StreamEventSink& sink) { sink.onConnDrop(*this); });
       stop();

@@ -11,7 +11,8 @@
 namespace instruments {
 
 /// A byte stream over an RFCOMM socket to a device's serial-port service, with a thread of its own that receives into
-/// the input buffer, sends the output buffer and tells its one sink, also when the device goes away.
+/// the input buffer, sends the output buffer and tells its one sink, also when the device goes away. The thread sleeps
+/// in a wait on the socket until bytes arrive, output is queued or the stream stops.
 class BTSocketStream : public SimpleStream, public Thread {
  public:
   ~BTSocketStream() override;
@@ -31,6 +32,7 @@ class BTSocketStream : public SimpleStream, public Thread {
 
  protected:
   void threadMain() override;
+  void wakeForStop() override { m_socket.Wake(); }
 
  private:
   bool Receive();

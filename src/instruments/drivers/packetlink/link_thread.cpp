@@ -116,6 +116,7 @@ void Thread::run() {
 void Thread::stop() {
   m_isClosing = true;
   m_stopEvent.set();
+  wakeForStop();
 }
 
 bool Thread::waitUntilThreadIsDead() {

@@ -66,6 +66,8 @@ class Thread {
 
  protected:
   virtual void threadMain() = 0;
+  /// Ends a wait of the thread's own in which a stop would not be seen, as one on its device. Called by stop.
+  virtual void wakeForStop() {}
   /// Waits for a stop or for the first of the leading non-null events, for `seconds` (kNoLimit for no limit). Gives
   /// kStopped, kFirstEvent and up for e1 to e4, or kTimedOut.
   virtual int doWait(double seconds, ManualEvent* e1 = nullptr, ManualEvent* e2 = nullptr, ManualEvent* e3 = nullptr,

@@ -9,8 +9,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kLinkBaudRate = 115'200;
-constexpr auto kReadWait = 10ms;
-constexpr auto kReadGap = 2ms;
+/// A read after the port said that input waits takes what is there.
+constexpr auto kReadWhatWaits = 0ms;
 
 std::optional<int> PortNumber(const QString& portName) {
   QString number = portName.trimmed();
@@ -75,7 +75,11 @@ std::optional<platform::ModemLines> OverlappedSerialStream::GetModemStatus() con
 }
 
 std::optional<QByteArray> OverlappedSerialStream::read(std::uint32_t n) {
-  return m_buffers.Read(n);
+  const bool wasFull = !m_buffers.HasRoom();
+  std::optional<QByteArray> bytes = m_buffers.Read(n);
+  // A full input stopped reading from the port: there is room again.
+  if (wasFull) m_device.Wake();
+  return bytes;
 }
 
 std::uint32_t OverlappedSerialStream::GetLengthInReadBuffer() const {
@@ -83,13 +87,15 @@ std::uint32_t OverlappedSerialStream::GetLengthInReadBuffer() const {
 }
 
 bool OverlappedSerialStream::writeBlock(QByteArrayView bytes) {
-  return m_buffers.Write(bytes);
+  const bool taken = m_buffers.Write(bytes);
+  m_device.Wake();
+  return taken;
 }
 
 bool OverlappedSerialStream::startRead() {
   const std::optional<std::uint32_t> got = m_buffers.Fill([this](std::span<char> into) -> std::optional<std::uint32_t> {
     if (into.empty()) return 0;
-    const std::optional<qsizetype> read = m_device.Read(into, kReadWait, kReadGap);
+    const std::optional<qsizetype> read = m_device.Read(into, kReadWhatWaits);
     if (!read) return {};
     return static_cast<std::uint32_t>(*read);
   });
@@ -122,12 +128,18 @@ void OverlappedSerialStream::watchModemLines() {
   if (StreamEventSink* sink = m_sink) sink->onEvent(changed);
 }
 
+bool OverlappedSerialStream::awaitActivity() {
+  const std::optional<platform::SerialDevice::PortActivity> activity =
+      m_device.WaitForActivity(m_buffers.HasRoom(), m_buffers.HasOutput());
+  if (!activity) return isClosing();
+  return !activity->readable || startRead();
+}
+
 void OverlappedSerialStream::threadMain() {
   if (StreamEventSink* sink = m_sink) sink->onConnection(*this);
   while (!isClosing() && m_device.IsOpen()) {
-    // The lines are looked at between reads, each of which waits a few milliseconds at most.
     watchModemLines();
-    if (!startWrite() || !startRead()) {
+    if (!startWrite() || !awaitActivity()) {
       WriteTrafficLog("OverlappedSerialStream: the port failed\n");
       // A port that has gone, as a cable pulled or an adapter removed, is a dropped connection.
       if (StreamEventSink* sink = m_sink; sink && !isClosing()) sink->onConnDrop(*this);

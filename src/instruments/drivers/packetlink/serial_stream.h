@@ -27,7 +27,8 @@ class SimpleSerialStream : public SimpleStream {
 };
 
 /// A byte stream over a serial port, with a thread of its own that fills the input buffer from the port and empties
-/// the output buffer into it, and tells its one sink. The sink is called on that thread.
+/// the output buffer into it, and tells its one sink. The sink is called on that thread, which sleeps in a wait on
+/// the port until bytes arrive, output is queued, a line changes or the stream stops.
 class OverlappedSerialStream : public SimpleSerialStream, public Thread {
  public:
   OverlappedSerialStream();
@@ -51,9 +52,12 @@ class OverlappedSerialStream : public SimpleSerialStream, public Thread {
   /// The line settings of the port.
   [[nodiscard]] virtual platform::LineSettings configurePort() const = 0;
   void threadMain() override;
+  void wakeForStop() override { m_device.Wake(); }
   platform::SerialDevice& Device() { return m_device; }
 
  private:
+  /// Sleeps until the port has input, takes waiting output, changes a line, or is woken; false when it failed.
+  bool awaitActivity();
   bool startRead();
   bool startWrite();
   /// Tells the sink which lines changed since the last look.

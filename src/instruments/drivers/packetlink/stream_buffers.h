@@ -90,6 +90,9 @@ class StreamBuffers {
   /// Takes the first `n` bytes that arrived; nothing before the first Prepare.
   [[nodiscard]] std::optional<QByteArray> Read(std::uint32_t n);
   [[nodiscard]] std::uint32_t Waiting() const;
+  /// Whether the input has room for more, and whether output waits to be written.
+  [[nodiscard]] bool HasRoom() const { return m_input && m_input->Count() < kStreamBufferCapacity; }
+  [[nodiscard]] bool HasOutput() const { return m_output && m_output->Count() > 0; }
   /// Queues the bytes for the device; true when all were taken.
   bool Write(QByteArrayView bytes);
   /// Reads what the device holds into the input: the bytes read, or nothing when the device failed.
