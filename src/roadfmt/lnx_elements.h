@@ -96,7 +96,8 @@ struct CLnxVerticalParabola {
   double m_kFactor = kUnset;
 
  private:
-  /// The K factor and the high or low point where the file left them out, from the length and the grades.
+  /// The ends, the K factor and the high or low point where the file left them out, from the intersection, the length
+  /// and the grades.
   void CompleteFromGrades();
 };
 

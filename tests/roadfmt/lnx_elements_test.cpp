@@ -68,6 +68,23 @@ TEST(LnxElements, TheTwoModesReportAlikeAndDifferWhereTheFormatSays) {
     EXPECT_EQ(parabola.strictly.m_kFactor, kUnset);
   }
 
+  // No ends either, as a parabola is written by hand: they lie half the length either side of the intersection, along
+  // the grades. The import layer wants them.
+  const auto byHand = ReadBoth<CLnxVerticalParabola>(
+      "<VerticalParabola><KeyinMethod>VPI</KeyinMethod><IntersectionPoint><Station>100</Station><Elevation>50"
+      "</Elevation></IntersectionPoint><Length>40</Length><GradeIn>1</GradeIn><GradeOut>-3</GradeOut>"
+      "</VerticalParabola>",
+      "VerticalParabola");
+  EXPECT_TRUE(byHand.list) << byHand.lines.join("\n").toStdString();
+  EXPECT_DOUBLE_EQ(byHand.listed.m_start.m_station, 80);
+  EXPECT_DOUBLE_EQ(byHand.listed.m_start.m_elevation, 49.8);
+  EXPECT_DOUBLE_EQ(byHand.listed.m_end.m_station, 120);
+  EXPECT_DOUBLE_EQ(byHand.listed.m_end.m_elevation, 49.4);
+  // Level 10 on from the start: 49.8 + 0.01 x 10 - 0.04 / 80 x 10^2 = 49.85.
+  EXPECT_DOUBLE_EQ(byHand.listed.m_sagSummit.m_station, 90);
+  EXPECT_DOUBLE_EQ(byHand.listed.m_sagSummit.m_elevation, 49.85);
+  EXPECT_FALSE(byHand.strict);
+
   // The sag point may be missing from an arc, but not from an asymmetric parabola.
   const auto asymmetric = ReadBoth<CLnxAsymmetricParabola>(
       QByteArray("<VerticalAsymmetricParabola><KeyinMethod>VPI</KeyinMethod>") + kPoint +

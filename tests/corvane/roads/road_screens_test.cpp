@@ -205,6 +205,53 @@ TEST_F(RoadScreens, InAJobInFeetTheSurveyorSaysInWhichUnitARoadFileIs) {
   EXPECT_NEAR(metres->m_StationInterval, 25, 1e-9);
 }
 
+TEST_F(RoadScreens, AParabolaWrittenByHandAsItsIntersectionLengthAndGradesIsRead) {
+  constexpr TextId kAskFileUnit{7605};
+  constexpr double kMetresPerUsFoot = 1200.0 / 3937.0;
+  // Stations 10+00 to 16+00 in feet: 2 % up to the intersection at 13+00 and 5204, then 1 % down, through a
+  // parabola 200 long that the file gives by no more than that.
+  const QString path = QFileInfo(job.GetJobFilePath()).dir().filePath("Main.lnx");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(
+      R"(<?xml version="1.0"?><MorwickRoad><Name>Main</Name><StationInterval>50</StationInterval><Type>Road</Type>)"
+      R"(<HorizontalAlignment><StartStation>1000</StartStation><EndStation>1600</EndStation><StartPoint>)"
+      R"(<KeyinMethod>UserDefinedCoordinates</KeyinMethod><StartStation>1000</StartStation><StartCoordinate>)"
+      R"(<North>1300050</North><East>3100050</East></StartCoordinate></StartPoint><Straight><KeyinMethod>)"
+      R"(AzimuthAndLength</KeyinMethod><StartStation>1000</StartStation><StartAzimuth>90</StartAzimuth>)"
+      R"(<StartCoordinate><North>1300050</North><East>3100050</East></StartCoordinate><Length>600</Length>)"
+      R"(<EndStation>1600</EndStation><EndAzimuth>90</EndAzimuth><EndCoordinate><North>1300050</North>)"
+      R"(<East>3100650</East></EndCoordinate></Straight></HorizontalAlignment><VerticalAlignment>)"
+      R"(<StartStation>1000</StartStation><EndStation>1600</EndStation><VerticalPoint><KeyinMethod>VPI</KeyinMethod>)"
+      R"(<IntersectionPoint><Station>1000</Station><Elevation>5198</Elevation></IntersectionPoint><GradeIn/>)"
+      R"(<GradeOut>2</GradeOut></VerticalPoint><VerticalParabola><KeyinMethod>VPI</KeyinMethod><IntersectionPoint>)"
+      R"(<Station>1300</Station><Elevation>5204</Elevation></IntersectionPoint><Length>200</Length>)"
+      R"(<GradeIn>2</GradeIn><GradeOut>-1</GradeOut></VerticalParabola><VerticalPoint><KeyinMethod>VPI</KeyinMethod>)"
+      R"(<IntersectionPoint><Station>1600</Station><Elevation>5201</Elevation></IntersectionPoint>)"
+      R"(<GradeIn>-1</GradeIn><GradeOut/></VerticalPoint></VerticalAlignment></MorwickRoad>)");
+  file.close();
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  RunManager([&] {
+    ChooseFile(path);
+    surveyor.ExpectMessage(kAskFileUnit, DialogResult::Yes);
+    surveyor.Click(kImport);
+    surveyor.Cancel();
+  });
+  const CRoadRecord* road = GetJobRoads(job).FindNamed("Main");
+  ASSERT_TRUE(road);
+  const auto elevationAt = [&](double feet) {
+    const std::optional<ProfilePoint> profile = road->GetAlignment().ElevationAtStation(feet * kMetresPerUsFoot);
+    return profile ? profile->elevation / kMetresPerUsFoot : kUnset;
+  };
+  // From the start of the curve at 12+00 and 5202: 5202 + 0.02 x 50 - 0.03 / (2 x 200) x 50^2 = 5202.8125 at
+  // 12+50; level at 13+33.33, 5203.333; 5203 at its end at 14+00, and the grades either side.
+  EXPECT_NEAR(elevationAt(1100), 5200, 1e-6);
+  EXPECT_NEAR(elevationAt(1250), 5202.8125, 1e-6);
+  EXPECT_NEAR(elevationAt(1000 + 1000.0 / 3 + 0.001), 5203.0 + 1.0 / 3, 1e-6);
+  EXPECT_NEAR(elevationAt(1400), 5203, 1e-6);
+  EXPECT_NEAR(elevationAt(1500), 5202, 1e-6);
+}
+
 TEST_F(RoadScreens, ImportsALegacyRoadFileWithItsTemplatesAsARoadOfTheJob) {
   const QDir folder = QFileInfo(job.GetJobFilePath()).dir();
   const auto write = [&](const QString& name, const QByteArray& bytes) {
