@@ -2,6 +2,7 @@
 
 #include "framework/ui/controls/info_bar.h"
 #include "framework/ui/controls/info_bar_control.h"
+#include "rtk/records/survey_settings.h"
 #include "rtk/rtk.h"
 #include "rtk/technologies/orvalis_precision_brand.h"
 #include "rtk/technologies/ov4/ov4_technology.h"
@@ -89,6 +90,52 @@ TEST_F(Ov4Test, TheBrandConnectsAnOv4AndTakesTheModelItsBoardNames) {
     EXPECT_NE(m_receiver.GetCaps(rtkReceiverCaps::Alerts), 0U);
     EXPECT_TRUE(m_board.Take().contains("NME,POS,B,ON,0.2")) << "its positions are streamed as the family's are";
     ASSERT_EQ(m_receiver.CloseCom(), rtkReceiverError::Ok);
+  }
+}
+
+TEST_F(Ov4Test, AnOv4StartsAsBaseAndAsRoverOnItsOwnCellModemThroughTheBrand) {
+  Connect();
+  m_board.SetFollowUp("MDM,INI", "$PVTXR,MDM,INI,OK");
+  m_board.SetFollowUp("NTR,MTP,", "$PVTXR,NTR,OK");
+  const QString caster = "NTR,PAR,caster.example,2101,surveyor,pass";
+  struct Case {
+    rtkSetupType setupType;
+    const char* mode;
+    QStringList link;
+  };
+  for (const Case& test : {Case{rtkSetupType::NetworkBase, "CPD,MOD,BAS,0", {"MDM,INI", caster, "NTR,SRV,BASE1"}},
+                           Case{rtkSetupType::NetworkRover, "CPD,MOD,ROV", {"MDM,INI", caster}}}) {
+    SCOPED_TRACE(test.mode);
+    m_receiver.SetSetupType(test.setupType);
+    ASSERT_EQ(m_receiver.ChangeCurrentModem(COV4Technology::kInternalGprsModem), rtkReceiverError::Ok);
+    CSurveySettingsBlock settings;
+    settings.m_setupType = test.setupType;
+    settings.m_correctionFormat = CorrectionFormat::Rtcm30;
+    settings.m_linkText = "caster.example";
+    settings.m_linkValue = 2101;
+    settings.m_casterUser = "surveyor";
+    settings.m_casterPassword = "pass";
+    settings.m_baseNetworkMode = 1;
+    settings.m_casterBaseMountPoint = "BASE1";
+    ASSERT_EQ(m_receiver.SetSurveySettings(settings), rtkReceiverError::Ok);
+    std::ignore = m_board.Take();
+    CRtkInputData input;
+    input.m_collectionAntenna.m_measuredHeight = 1.5;
+    input.m_baseAntenna.m_measuredHeight = 2;
+    input.m_basePosition = {0.8, 0.2, 100};
+    CRtkPositionOutputData position;
+    const bool base = test.setupType == rtkSetupType::NetworkBase;
+    ASSERT_EQ(m_receiver.ReceiverSet(base ? rtkReceiverMode::Base : rtkReceiverMode::Rover, input, position),
+              rtkReceiverError::Ok);
+    const QStringList commands = m_board.Take();
+    EXPECT_TRUE(commands.contains(test.mode));
+    if (base) EXPECT_TRUE(commands.contains("BAS,E,RT3")) << "the corrections leave on the internal link's port";
+    QStringList heard;
+    for (const QString& command : commands) {
+      if (command.startsWith("MDM,INI") || command.startsWith("NTR,")) heard.append(command);
+    }
+    EXPECT_EQ(heard, test.link);
+    EXPECT_EQ(m_receiver.HangUpCurrentModem(RTKMODEM_SELECTION::Primary), rtkReceiverError::Ok);
   }
 }
 

@@ -41,6 +41,8 @@ constexpr int kDefaultBaudRate = 115200;
 /// A network link inside the receiver, as the family's cell modem is.
 constexpr int kReceiverNetworkLink = 20;
 constexpr int kNoBackupLink = -1;
+/// Port E, on which the board's cell modem and Wi-Fi take and give corrections.
+constexpr int kInternalLinkPort = 4;
 
 enum class LockState { Off = 0, Armed = 1, Locked = 2 };
 
@@ -111,9 +113,9 @@ int COV4Technology::GetModemConnectionKind(int modemType) const {
   return modemType == kInternalGprsModem || modemType == kWiFiModem ? kReceiverNetworkLink : 0;
 }
 
-// Where the board's own links sit inside it is the board's business; the data collector sets no port for them.
+// The board's own links sit on its internal port, as the family's cell modem does; the board sets their speed itself.
 rtkReceiverError COV4Technology::GetDefaultModemPortSettings(int /*modemType*/, int& port, int& baudRate, int& parity) {
-  port = kNoPort;
+  port = kInternalLinkPort;
   baudRate = -1;
   parity = -1;
   return Error::Ok;
@@ -135,6 +137,12 @@ double COV4Technology::AntennaHeightBroadcastPc(const CAntenna& /*antenna*/) con
 }
 double COV4Technology::AntennaHeightRoverUsedPc(const CAntenna& /*antenna*/) const {
   return platform::kUnset;
+}
+
+rtkReceiverError COV4Technology::SelectMemory(int memory) {
+  ResetStatusRecord();
+  if (memory != kInternalMemory) return Error::NotSupported;
+  return SendSetCommand(QStringLiteral("MEM,%1").arg(memory));
 }
 
 rtkReceiverError COV4Technology::Identify(QString& name, TechnologyModel& model, int& capabilities) {

@@ -25,6 +25,8 @@ class COV4Technology : public CMarkonTechnology {
   [[nodiscard]] std::uint32_t GetCaps(rtkReceiverCaps capability) const override;
   void GetBaudRateList(std::vector<int>& baudRates, std::vector<int>& parities) const override;
   [[nodiscard]] int GetGgaPort() const override { return 0; }
+  /// The board records in its own memory only.
+  rtkReceiverError SelectMemory(int memory) override;
   /// A receiver that refuses to say what it is is asked why: AntiTheftLocked while its alarm is raised,
   /// PasswordProtected while its lock holds.
   rtkReceiverError Identify(QString& name, TechnologyModel& model, int& capabilities) override;
