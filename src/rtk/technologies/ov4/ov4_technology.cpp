@@ -1,6 +1,7 @@
 #include "rtk/technologies/ov4/ov4_technology.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "framework/text/resource_strings.h"
 #include "platform/unset.h"
@@ -27,9 +28,9 @@
 // Anti-theft: "$PVTXS,ATH,ON", "$PVTXS,ATH,OFF,<password>", "$PVTXS,ATH,PWD,<password>" and "$PVTXS,ATH,TST";
 // "$PVTXQ,ATH" answers "$PVTXR,ATH,<ON|OFF|ALM>", an alarm counting as on, and "$PVTXQ,ATH,PWD" answers
 // "$PVTXR,ATH,PWD,<password>" while anti-theft is off and is refused otherwise. The lock:
-// "$PVTXS,LCK,MOD,ON,<password>" arms it and "$PVTXS,LCK,MOD,OFF,<password>" disarms it, "$PVTXS,LCK,ON,<password>"
-// locks an armed receiver and
-// "$PVTXS,LCK,OFF,<password>" unlocks a locked one back to armed; "$PVTXQ,LCK" answers "$PVTXR,LCK,<0|1|2>".
+// "$PVTXS,LCK,MOD,ON,<password>" arms it and "$PVTXS,LCK,MOD,OFF,<password>" disarms it; "$PVTXS,LCK,ON,<password>"
+// locks an armed receiver and "$PVTXS,LCK,OFF,<password>" unlocks a locked one back to armed; "$PVTXQ,LCK" answers
+// "$PVTXR,LCK,<0|1|2>".
 namespace rtk {
 namespace {
 
@@ -64,6 +65,18 @@ bool IsSlotOf(ContactType type, int slot) {
 
 QString Flag(bool on) {
   return on ? u"1"_qs : u"0"_qs;
+}
+
+/// The first slot of the type that the directory lists without an address, or that it does not list at all.
+std::optional<int> FreeSlot(ContactType type, const std::vector<CAlertsContact>& listed) {
+  const auto taken = [&](int slot) {
+    return std::ranges::any_of(
+        listed, [&](const CAlertsContact& entry) { return entry.m_slot == slot && !entry.m_address.isEmpty(); });
+  };
+  for (int slot = FirstSlot(type); slot < FirstSlot(type) + COV4Technology::kSlotsPerType; ++slot) {
+    if (!taken(slot)) return slot;
+  }
+  return std::nullopt;
 }
 
 /// One line of a directory listing; none for a line that is no slot of that type.
@@ -205,15 +218,9 @@ rtkReceiverError COV4Technology::SetAlertContacts(const std::vector<CAlertsConta
     if (contact.IsNew()) {
       std::vector<CAlertsContact> listed;
       if (const Error error = ReadDirectory(contact.m_type, listed); error != Error::Ok) return error;
-      const auto taken = [&](int slot) {
-        return std::ranges::any_of(
-            listed, [&](const CAlertsContact& entry) { return entry.m_slot == slot && !entry.m_address.isEmpty(); });
-      };
-      const int first = FirstSlot(contact.m_type);
-      for (int slot = first; slot < first + kSlotsPerType && contact.IsNew(); ++slot) {
-        if (!taken(slot)) contact.m_slot = slot;
-      }
-      if (contact.IsNew()) return Error::CommandRefused;
+      const std::optional<int> slot = FreeSlot(contact.m_type, listed);
+      if (!slot) return Error::CommandRefused;
+      contact.m_slot = *slot;
     }
     if (!IsSlotOf(contact.m_type, contact.m_slot)) return Error::Failed;
     if (const Error error = WriteContact(contact); error != Error::Ok) return error;
