@@ -4,23 +4,6 @@
 #include <QLocalSocket>
 
 namespace csmanager {
-namespace {
-
-constexpr auto kUnknownCall = static_cast<std::int32_t>(0x80020003);  // no such member
-constexpr auto kWrongArguments = static_cast<std::int32_t>(0x8002000E);
-
-/// The number of arguments that each call takes.
-int ArgumentsOf(tEditorCall call) {
-  switch (call) {
-    case tEditorCall::EditFile:
-      return 1;
-    case tEditorCall::EditFileAndWait:
-      return 3;
-  }
-  return -1;
-}
-
-}  // namespace
 
 CAutomationServer::CAutomationServer(tHandler handler, std::function<void()> clientGone)
     : m_Handler(std::move(handler)), m_ClientGone(std::move(clientGone)) {}
@@ -57,15 +40,14 @@ void CAutomationServer::Read() {
   m_Received += m_Client->readAll();
   bool malformed = false;
   while (const auto body = TakeEditorMessage(m_Received, malformed)) {
+    // A call that cannot be read has the wrong arguments.
     const auto request = DecodeEditorRequest(*body);
-    std::int32_t result = kWrongArguments;
-    if (request && ArgumentsOf(request->m_Call) < 0) {
-      result = kUnknownCall;
-    } else if (request && static_cast<int>(request->m_Arguments.size()) == ArgumentsOf(request->m_Call)) {
-      result = m_Handler(*request);
-    }
+    const tEditorReply reply =
+        request ? m_Handler(*request) : tEditorReply{.m_Reply = {.m_Status = tDispatchReply::kBadParameterCount}};
     if (!m_Client) return;
-    m_Client->write(EncodeEditorReply(result));
+    // What cannot be written back, such as a record object, is refused as the wrong type.
+    const auto message = EncodeEditorReply(reply);
+    m_Client->write(message ? *message : *EncodeEditorReply({.m_Reply = {.m_Status = tDispatchReply::kTypeMismatch}}));
     m_Client->flush();
   }
   if (malformed) m_Client->disconnectFromServer();

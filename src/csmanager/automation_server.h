@@ -20,8 +20,8 @@ namespace csmanager {
 /// User-interface thread.
 class CAutomationServer {
  public:
-  /// The result code of a call.
-  using tHandler = std::function<std::int32_t(const tEditorRequest&)>;
+  /// The answer to a call.
+  using tHandler = std::function<tEditorReply(const tEditorRequest&)>;
 
   /// `clientGone` is told when the client lets go, by closing the connection or by ending.
   CAutomationServer(tHandler handler, std::function<void()> clientGone);

@@ -8,8 +8,16 @@ namespace {
 
 constexpr auto kWaitFailed = static_cast<std::int32_t>(platform::NamedMutex::WaitResult::Failed);
 
-std::optional<QString> Argument(const QString* text) {
-  return text ? std::optional<QString>(*text) : std::nullopt;
+/// A file, or a null text for a new database.
+QString Argument(const QString* text) {
+  return text ? *text : QString();
+}
+
+/// The code that the manager's member answered, or why the call did not reach it.
+std::int32_t CodeOf(const tEditorReply& reply) {
+  if (reply.m_Reply.m_Status != 0) return reply.m_Reply.m_Status;
+  const auto* code = std::get_if<std::int32_t>(&reply.m_Reply.m_Result);
+  return code ? *code : CEditorConnection::kEditorDisconnected;
 }
 
 }  // namespace
@@ -17,13 +25,14 @@ std::optional<QString> Argument(const QString* text) {
 std::int32_t CVARNUDoc::EditFile(const QString* path) {
   std::unique_ptr<CEditorConnection> editor;
   if (const std::int32_t started = CEditorConnection::Start(editor); started != 0) return started;
-  return editor->Call({tEditorCall::EditFile, {Argument(path)}});
+  return CodeOf(editor->Call({.m_Id = tDispatchId::EditFile, .m_Arguments = {Argument(path)}}));
 }
 
 std::int32_t CVARNUDoc::EditFileAndWait(const QString* path, const QString& mutexName, const QString& clientName) {
   std::unique_ptr<CEditorConnection> editor;
   if (const std::int32_t started = CEditorConnection::Start(editor); started != 0) return started;
-  const std::int32_t accepted = editor->Call({tEditorCall::EditFileAndWait, {Argument(path), mutexName, clientName}});
+  const std::int32_t accepted = CodeOf(
+      editor->Call({.m_Id = tDispatchId::EditFileAndWait, .m_Arguments = {Argument(path), mutexName, clientName}}));
   // The manager's refusals of a mutex that is missing or held are positive numbers; only 0 starts an edit to wait for.
   if (accepted != 0) return accepted;
   // The manager holds the mutex from before its answer until the surveyor ends the edit; the connection stays, so

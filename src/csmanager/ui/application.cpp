@@ -133,15 +133,18 @@ bool CVARNUApp::ServeAutomation() {
   return true;
 }
 
-std::int32_t CVARNUApp::HandleAutomationCall(const cscore::tEditorRequest& request) {
-  const auto& arguments = request.m_Arguments;
-  const QString* path = arguments.front() ? &*arguments.front() : nullptr;
-  const std::int32_t result =
-      request.m_Call == cscore::tEditorCall::EditFile
-          ? m_Document->EditFile(path)
-          : m_Document->EditFileAndWait(path, arguments[1].value_or(QString()), arguments[2].value_or(QString()));
-  if (result == 0) FinishStartup();
-  return result;
+cscore::tEditorReply CVARNUApp::HandleAutomationCall(const cscore::tEditorRequest& request) {
+  using cscore::tDispatchId;
+  // The editor's members are the first sixteen of the document's; those that hand out record objects stay in the
+  // process, as the objects cannot follow their client.
+  if (request.m_Id < tDispatchId::ResourceDirectory || request.m_Id > tDispatchId::GetGeoidNames) {
+    return {.m_Reply = {.m_Status = cscore::tDispatchReply::kMemberNotFound}};
+  }
+  cscore::tEditorReply reply{.m_Arguments = request.m_Arguments};
+  reply.m_Reply = cscore::Invoke(*m_Document, request.m_Id, request.m_Call, reply.m_Arguments);
+  const bool edits = request.m_Id == tDispatchId::EditFile || request.m_Id == tDispatchId::EditFileAndWait;
+  if (edits && reply.m_Reply.m_Status == 0 && reply.m_Reply.m_Result == cscore::tDispatchValue(0)) FinishStartup();
+  return reply;
 }
 
 void CVARNUApp::EndIfUnused() {

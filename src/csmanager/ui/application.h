@@ -61,7 +61,7 @@ class CVARNUApp : public framework::CWinAppCE {
   void CreateEditor();
   /// An automation start: the editor with its window hidden, serving the program that started it.
   bool ServeAutomation();
-  std::int32_t HandleAutomationCall(const cscore::tEditorRequest& request);
+  cscore::tEditorReply HandleAutomationCall(const cscore::tEditorRequest& request);
   /// A process of an automation start lives while its client holds it or the surveyor edits for it.
   void EndIfUnused();
 

@@ -91,5 +91,38 @@ TEST_F(RemoteEditTest, NoEditBeginsWithoutAManagerOrAFreeMutex) {
   EXPECT_EQ(NotedByTheEnd(), "ended\n");
 }
 
+TEST_F(RemoteEditTest, AClientReadsTheDatabaseThroughItsManagerByTheMembersIds) {
+  using cscore::tDispatchId;
+  using cscore::tDispatchValue;
+  RegisterManager();
+  // A zone whose block is whole: its heights have a constant separation.
+  model.zone->SetGeoidSeparation(5);
+  const QString database = SaveDatabaseFile(model.database, "client.zcf");
+  std::unique_ptr<cscore::CEditorConnection> manager;
+  ASSERT_EQ(cscore::CEditorConnection::Start(manager), 0);
+  const auto call = [&](tDispatchId id, std::vector<tDispatchValue> arguments) {
+    return manager->Call({.m_Id = id, .m_Arguments = std::move(arguments)});
+  };
+  CVARNUDoc here;
+  ASSERT_EQ(here.LoadFile(database), tAutomationResult::Ok);
+
+  EXPECT_EQ(call(tDispatchId::LoadFile, {database}).m_Reply.m_Result, tDispatchValue(0));
+  EXPECT_EQ(call(tDispatchId::GetZoneGroupNames, {}).m_Reply.m_Result, tDispatchValue(*here.GetZoneGroupNames()));
+  const QString key = QString::fromLatin1(model.zone->GetKey());
+  QByteArray block;
+  ASSERT_EQ(here.LoadGeodeticSystem(database, key, 0, block), tAutomationResult::Ok);
+  const cscore::tEditorReply loaded = call(tDispatchId::LoadGeodeticSystem, {database, key, 0, {}});
+  EXPECT_EQ(loaded.m_Reply.m_Result, tDispatchValue(0));
+  ASSERT_EQ(loaded.m_Arguments.size(), 4U);
+  EXPECT_EQ(loaded.m_Arguments[3], tDispatchValue(block));
+  // The manager checks the call as the document does, and keeps its record objects to itself.
+  EXPECT_EQ(call(tDispatchId::LoadFile, {}).m_Reply.m_Status, cscore::tDispatchReply::kBadParameterCount);
+  EXPECT_EQ(call(tDispatchId::GetIDispatchForSite, {QStringLiteral("Quarry")}).m_Reply.m_Status,
+            cscore::tDispatchReply::kMemberNotFound);
+
+  manager.reset();
+  EXPECT_EQ(NotedByTheEnd(), "ended\n");
+}
+
 }  // namespace
 }  // namespace csmanager
