@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "corvane/core/curve_completion.h"
 #include "corvane/exchange/landxml/landxml_document.h"
 #include "corvane/exchange/landxml/landxml_features.h"
 #include "framework/text/resource_strings.h"
@@ -19,8 +20,6 @@ constexpr TextId kDoNotJoin{5570};
 constexpr double kPi = std::numbers::pi;
 /// Lengths and angles below this are no length or angle at all.
 constexpr double kTolerance = 0.001;
-/// How far from a right angle the tangent at a curve's end may be.
-constexpr double kRightAngleTolerance = 1e-7;
 constexpr int kCurvePoints = 4;
 constexpr int kLeastCurvePoints = 3;
 
@@ -56,16 +55,6 @@ std::optional<double> AngleAt(const CLocation& vertex, const CLocation& a, const
   return std::acos(std::clamp(cosine, -1.0, 1.0));
 }
 
-std::optional<CLocation> PiFrom(const CLocation& start, const CLocation& end, const CLocation& centre) {
-  const double radius = HorizontalDistance(start, centre);
-  if (std::abs(radius - HorizontalDistance(end, centre)) >= kTolerance || radius < kTolerance) return std::nullopt;
-  const std::optional<double> delta = AngleAt(centre, start, end);
-  if (!delta || *delta < kTolerance) return std::nullopt;
-  const double chord = Direction(start, end);
-  const double tangent = IsLeftOf(centre, start, end) ? chord - *delta / 2 : chord + *delta / 2;
-  return PointAt(start, tangent, radius * std::tan(*delta / 2));
-}
-
 std::optional<CLocation> CentreFrom(const CLocation& pi, const CLocation& start, const CLocation& end) {
   const double tangent = HorizontalDistance(pi, start);
   if (std::abs(tangent - HorizontalDistance(pi, end)) >= kTolerance || HorizontalDistance(pi, end) < kTolerance)
@@ -75,19 +64,6 @@ std::optional<CLocation> CentreFrom(const CLocation& pi, const CLocation& start,
   const double chord = Direction(start, end);
   const double towardsCentre = IsLeftOf(pi, start, end) ? chord - *angle / 2 : chord + *angle / 2;
   return PointAt(start, towardsCentre, tangent * std::tan(*angle / 2));
-}
-
-/// The end of the arc that is not `other`, from the PI and the centre.
-std::optional<CLocation> EndFrom(const CLocation& pi, const CLocation& other, const CLocation& centre) {
-  const double radius = HorizontalDistance(other, centre);
-  if (radius < kTolerance) return std::nullopt;
-  const std::optional<double> tangentAngle = AngleAt(other, pi, centre);
-  if (!tangentAngle || std::abs(*tangentAngle - kPi / 2) > kRightAngleTolerance) return std::nullopt;
-  const std::optional<double> theta = AngleAt(centre, pi, other);
-  if (!theta) return std::nullopt;
-  if (*theta < kTolerance) return CLocation(other.x, other.y);
-  const double towardsPi = Direction(centre, pi);
-  return PointAt(centre, IsLeftOf(pi, centre, other) ? towardsPi + *theta : towardsPi - *theta, radius);
 }
 
 bool IsPositiveNumber(const std::optional<double>& value) {
@@ -264,7 +240,7 @@ std::optional<CLocation> CLandXMLCoordGeomCurve::GetStart(double factor) const {
   const auto pi = Own("PI", factor);
   const auto end = Own("End", factor);
   const auto centre = Own("Center", factor);
-  return pi && end && centre ? EndFrom(*pi, *end, *centre) : std::nullopt;
+  return pi && end && centre ? ArcEndFromPIStartCenter(*pi, *end, *centre) : std::nullopt;
 }
 
 std::optional<CLocation> CLandXMLCoordGeomCurve::GetEnd(double factor) const {
@@ -272,7 +248,7 @@ std::optional<CLocation> CLandXMLCoordGeomCurve::GetEnd(double factor) const {
   const auto pi = Own("PI", factor);
   const auto start = Own("Start", factor);
   const auto centre = Own("Center", factor);
-  return pi && start && centre ? EndFrom(*pi, *start, *centre) : std::nullopt;
+  return pi && start && centre ? ArcEndFromPIStartCenter(*pi, *start, *centre) : std::nullopt;
 }
 
 std::optional<CLocation> CLandXMLCoordGeomCurve::GetCenter(double factor) const {
@@ -288,7 +264,7 @@ std::optional<CLocation> CLandXMLCoordGeomCurve::GetPI(double factor) const {
   const auto start = Own("Start", factor);
   const auto end = Own("End", factor);
   const auto centre = Own("Center", factor);
-  return start && end && centre ? PiFrom(*start, *end, *centre) : std::nullopt;
+  return start && end && centre ? ArcPIFromStartEndCenter(*start, *end, *centre) : std::nullopt;
 }
 
 std::optional<CurveArc> CLandXMLCoordGeomCurve::GetArc(double factor) const {

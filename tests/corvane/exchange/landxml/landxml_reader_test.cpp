@@ -222,6 +222,8 @@ TEST(LandXmlCoordGeom, ReckonsTheMissingPointOfACurveAndItsArc) {
     <Parcel name="cw"><CoordGeom><Curve rot="cw"><Start>0 100</Start><Center>0 0</Center><End>100 0</End></Curve></CoordGeom></Parcel>
     <Parcel name="pi"><CoordGeom><Curve rot="ccw"><Start>0 100</Start><PI>100 100</PI><End>100 0</End></Curve></CoordGeom></Parcel>
     <Parcel name="bad"><CoordGeom><Curve rot="ccw"><Start>0 100</Start><Center>0 0</Center><End>100.002 0</End><PI>1 1</PI></Curve></CoordGeom></Parcel>
+    <Parcel name="no start"><CoordGeom><Curve rot="ccw"><Center>0 0</Center><End>100 0</End><PI>100 100</PI></Curve></CoordGeom></Parcel>
+    <Parcel name="no end"><CoordGeom><Curve rot="ccw"><Start>0 100</Start><Center>0 0</Center><PI>100 100</PI></Curve></CoordGeom></Parcel>
     </Parcels>)"));
   ASSERT_TRUE(loaded.read) << loaded.message.toStdString();
   const auto& parcels = loaded.document->GetParcelSets()[0]->GetParcels();
@@ -240,6 +242,9 @@ TEST(LandXmlCoordGeom, ReckonsTheMissingPointOfACurveAndItsArc) {
   EXPECT_NEAR(right->centralAngle, 3 * kPi / 2, 1e-12);
   ExpectLocation(curve(2)->GetCenter(), 0, 0, kUnset);
   EXPECT_FALSE(curve(3)->GetArc());
+  // An end that the file leaves out lies where the tangent from the PI touches the circle.
+  ExpectLocation(curve(4)->GetStart(), 100, 0, kUnset);
+  ExpectLocation(curve(5)->GetEnd(), 0, 100, kUnset);
 
   const struct {
     const char* what;
