@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -231,19 +232,31 @@ double MedianWorkAtPlaces(const std::vector<ShotTime>& shots, int shotsPerTurn, 
   return Median(work);
 }
 
+/// The ratios of one measurement of `ShotInLargeJob`, of the large job's shots to the small job's.
+struct ShotRatios {
+  double work = 0;
+  double first = 0;
+  double steady = 0;
+};
+
 /// Storing one more sideshot in a job of 100,000, against a job of 100. The two jobs take turns, a few shots at a
 /// time, so that both meet the disk in the same state, and each is judged by the median of its shots. The counter
 /// "ratio" compares the program's own work (its processor time); "wall_ratio" compares the time on the clock, which
 /// adds the wait for the disk's sync. Beside them, "first_ratio" compares the first shots after each opening, which
 /// meet the caches as the opening left them, and "steady_ratio" the shots from the sixth of each turn on. The ratio is
-/// held to `kTargetRatio` and the first shots' to `kTargetFirstRatio`.
+/// held to `kTargetRatio` and the first shots' to `kTargetFirstRatio`. On a machine that others share, what the large
+/// job's shots cost beside the small one's moves with what the others do to the caches, by up to a tenth in the ratio
+/// and a fifth in the first shots' from one measurement to the next, so the turns are taken in three measurements one
+/// after the other and each ratio is the median of the three.
 void ShotInLargeJob(benchmark::State& state) {
   constexpr double kTargetRatio = 1.05;
   constexpr double kTargetFirstRatio = 1.3;
   constexpr int kSmallJob = 100;
   constexpr int kLargeJob = 100'000;
+  constexpr int kMeasurements = 3;
   constexpr int kTurns = 30;
   constexpr int kShotsPerTurn = 20;
+  constexpr int kFirstSteadyPlace = 5;  // the sixth shot of a turn
   StartApplication();
   for ([[maybe_unused]] auto run : state) {
     const QTemporaryDir folder(QDir::current().filePath(kJobFolder));
@@ -261,24 +274,40 @@ void ShotInLargeJob(benchmark::State& state) {
       for (int shot = 0; shot < kShotsPerTurn; ++shot) times.push_back(TimeOneShot(job));
       count = job.GetCount();
     };
-    for (int turn = 0; turn < kTurns; ++turn) {
-      takeTurn(smallPath, smallCount, small);
-      takeTurn(largePath, largeCount, large);
+    std::vector<double> work;
+    std::vector<double> first;
+    std::vector<double> steady;
+    for (int measurement = 0; measurement < kMeasurements; ++measurement) {
+      std::vector<ShotTime> measuredSmall;
+      std::vector<ShotTime> measuredLarge;
+      for (int turn = 0; turn < kTurns; ++turn) {
+        takeTurn(smallPath, smallCount, measuredSmall);
+        takeTurn(largePath, largeCount, measuredLarge);
+      }
+      const auto ratioAtPlaces = [&](int firstPlace, int lastPlace) {
+        return MedianWorkAtPlaces(measuredLarge, kShotsPerTurn, firstPlace, lastPlace) /
+               MedianWorkAtPlaces(measuredSmall, kShotsPerTurn, firstPlace, lastPlace);
+      };
+      work.push_back(ratioAtPlaces(0, kShotsPerTurn));
+      first.push_back(ratioAtPlaces(0, 1));
+      steady.push_back(ratioAtPlaces(kFirstSteadyPlace, kShotsPerTurn));
+      std::ranges::copy(measuredSmall, std::back_inserter(small));
+      std::ranges::copy(measuredLarge, std::back_inserter(large));
     }
     Report(state, "small", small);
     Report(state, "large", large);
-    HoldAtMost(state, "ratio", state.counters["large_work_ms"] / state.counters["small_work_ms"], kTargetRatio);
+    HoldAtMost(state, "ratio", Median(work), kTargetRatio);
     state.counters["wall_ratio"] = state.counters["large_ms"] / state.counters["small_ms"];
-    constexpr int kFirstSteadyPlace = 5;  // the sixth shot of a turn
-    const auto ratioAtPlaces = [&](int first, int last) {
-      return MedianWorkAtPlaces(large, kShotsPerTurn, first, last) /
-             MedianWorkAtPlaces(small, kShotsPerTurn, first, last);
-    };
-    HoldAtMost(state, "first_ratio", ratioAtPlaces(0, 1), kTargetFirstRatio);
+    HoldAtMost(state, "first_ratio", Median(first), kTargetFirstRatio);
     // Each side of the first shots' ratio, which tells whether it moved with the large job or the small one.
     state.counters["first_large_work_ms"] = MedianWorkAtPlaces(large, kShotsPerTurn, 0, 1);
     state.counters["first_small_work_ms"] = MedianWorkAtPlaces(small, kShotsPerTurn, 0, 1);
-    state.counters["steady_ratio"] = ratioAtPlaces(kFirstSteadyPlace, kShotsPerTurn);
+    state.counters["steady_ratio"] = Median(steady);
+    // The measurements' own, which tell how far the machine moved them.
+    for (int measurement = 0; measurement < kMeasurements; ++measurement) {
+      state.counters["first_ratio_" + std::to_string(measurement + 1)] = first[measurement];
+      state.counters["ratio_" + std::to_string(measurement + 1)] = work[measurement];
+    }
   }
 }
 BENCHMARK(ShotInLargeJob)->Iterations(1)->Unit(benchmark::kSecond);
