@@ -1,3 +1,5 @@
+#include <QFile>
+
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/files/geodata_files.h"
 #include "corvane/coordsys/job_projection.h"
@@ -136,6 +138,25 @@ TEST_F(RecordSelection, AZoneComesWithItsOwnDatumAndTheExactRememberedName) {
   EXPECT_EQ(engine.GetDatumName(), "Potsdam");
   EXPECT_EQ(engine.GetScaleMode(), static_cast<int>(ScaleMode::Projection));
   EXPECT_TRUE(GetJobDocument()->GetTitle().startsWith("Second"));
+}
+
+TEST_F(RecordSelection, AZoneWithoutADatumOfItsOwnStartsOnWgs1984) {
+  CMorwickProjectionRecord zone = test::RecordsOf(test::Utm32OnBessel());
+  ASSERT_EQ(zone.SetZoneGroupName("Bare", "Local"), ResultCode::Ok);
+  zone.GetProjection()->SetDatum(nullptr);
+  ASSERT_FALSE(zone.HasDatum());
+  Store(zone);
+  // A datum grid of a base comes first in the list, and is not what a zone without a datum starts on.
+  QFile base(GetGeodataFolder() + "Base.RTD");
+  ASSERT_TRUE(base.open(QIODevice::WriteOnly));
+  base.close();
+  OnProjectionPage([&] {
+    program.Check(kUseProjection);
+    program.Choose(kZoneGroups, "Local");
+    EXPECT_EQ(program.Text(kZones), "Bare");
+    EXPECT_EQ(program.Text(kDatums), "WGS 1984");
+    program.Cancel();
+  });
 }
 
 TEST_F(RecordSelection, AnotherDatumOfTheDatabaseReplacesTheZonesOwn) {

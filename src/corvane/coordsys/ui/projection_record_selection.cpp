@@ -3,6 +3,7 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/database/database_links.h"
 #include "corvane/coordsys/files/geodata_files.h"
+#include "corvane/coordsys/records/record_values.h"
 #include "corvane/coordsys/ui/projection_show_details.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
@@ -253,6 +254,8 @@ void CProjectionRecordSelection::SelectDatum(const CMorwickProjectionRecord& zon
   int chosen = -1;
   if (!zoneChanged && !m_strDatumName.isEmpty()) chosen = datums.FindStringExact(-1, m_strDatumName);
   if (chosen < 0) chosen = own;
+  // A zone without a datum of its own starts on WGS 1984 rather than on whatever the list begins with.
+  if (chosen < 0) chosen = datums.FindStringExact(-1, QLatin1String(kWgs84DatumName));
   datums.SetCurSel(chosen < 0 ? 0 : chosen);
   m_strDatumName = datums.GetLBText(datums.GetCurSel());
 }
