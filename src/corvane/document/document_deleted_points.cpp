@@ -7,7 +7,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/position_sources.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/jobdata/builders/new_record_data.h"
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -81,7 +81,7 @@ bool CCorvaneDoc::DeletePoint(CPointRecord* point, bool refreshLinework, KnownPo
   std::ignore = RemoveCalibrationPoint(point->GetName());
   GetPictureDatabase().DeletePicturesOfPoint(point->GetName());
   if (auto removed = GetPointDatabase().RemovePoint(*point)) m_DeletedPoints[id] = std::move(removed);
-  if (refreshLinework && GetOngoingFeatures().LineworkPointListContains(id)) RefreshLinework();
+  if (refreshLinework && m_features->OpenLines().LineworkPointListContains(id)) RefreshLinework();
   TellCompanions([&](JobCompanion& companion) { companion.LayerPointsChanged(layer); });
   // A history note; the point is deleted in the job whether or not it is written.
   std::ignore = AddNote(NoteType::Program, ChangeNote("deleted"), id);

@@ -6,7 +6,7 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/features/feature_code_bar.h"
 #include "corvane/features/feature_library.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/jobdata/builders/new_record_data.h"
 #include "corvane/settings/settings.h"
 #include "framework/system/main_window.h"
@@ -19,8 +19,6 @@ namespace {
 constexpr TextId kCodeAlreadyGiven{6468};
 constexpr TextId kCodeIsControlCode{6538};
 constexpr QStringView kStartCommand = u"st";
-/// The entry of the recent codes that offers more of them.
-constexpr QStringView kMoreCodes = u"+\u2026";
 
 bool EqualsIgnoringCase(const QString& first, const QString& second) {
   return first.trimmed().compare(second.trimmed(), Qt::CaseInsensitive) == 0;
@@ -40,19 +38,18 @@ void RefuseCode(TextId message, const QString& text) {
 }
 
 /// Whether a code that the library lacks, given without a command, begins a line of its own.
-bool StartsLineByItself(const CKdlData* library, const QString& code, const QString& command) {
+bool StartsLineByItself(const JobFeatures& features, const QString& code, const QString& command) {
+  const CKdlData* library = features.Library();
   return library && !library->FindFeatureDefinition(code) && command.isEmpty() &&
-         !CCorvaneDoc::IsLineFeatureOpen(GetOngoingFeatures(), code);
+         !CCorvaneDoc::IsLineFeatureOpen(features.OpenLines(), code);
 }
 
 /// Offers the item the values last entered for its code, unless the attribute screen has just changed them. Gives
 /// whether there were any.
-bool OfferRememberedValues(CFeatureCodeInfoItem& item) {
-  FeatureCodeState& state = GetFeatureCodeState();
-  const CKdlAttributeBuffer* remembered = FindRememberedAttributes(item.userCode);
+bool OfferRememberedValues(JobFeatures& features, CFeatureCodeInfoItem& item) {
+  const CKdlAttributeBuffer* remembered = features.FindRememberedAttributes(item.userCode);
   if (!remembered) return false;
-  if (!state.attributesEdited) item.attributes = *remembered;
-  state.attributesEdited = false;
+  if (!features.TakeAttributesEdited()) item.attributes = *remembered;
   return true;
 }
 
@@ -61,7 +58,7 @@ bool OfferRememberedValues(CFeatureCodeInfoItem& item) {
 bool CCorvaneDoc::AddCodeToPoint(const QString& caption, bool noDefaults, FeatureCodeBar* bar,
                                  CUserCodeAndLineworkCommandStringsPair& pairs, KdlFeatureCodeInfoList& items,
                                  const QString& text) {
-  const CKdlData* library = GetFeatureLibrary();
+  const CKdlData* library = m_features->Library();
   auto [code, command] = SplitTypedCode(library, text);
   if (std::ranges::any_of(pairs, [&](const UserCodeAndCommand& pair) { return EqualsIgnoringCase(pair.code, code); })) {
     RefuseCode(kCodeAlreadyGiven, text);
@@ -72,9 +69,9 @@ bool CCorvaneDoc::AddCodeToPoint(const QString& caption, bool noDefaults, Featur
     RefuseCode(kCodeIsControlCode, code);
     return false;
   }
-  if (StartsLineByItself(library, code, command)) {
+  if (StartsLineByItself(*m_features, code, command)) {
     command = kStartCommand.toString();
-    GetFeatureCodeState().recentCodes.picked += u' ' + command;
+    m_features->RecentCodes().picked += u' ' + command;
   }
   pairs.push_back({code, command});
   if (bar) bar->SelectCode(static_cast<int>(pairs.size()) - 1);
@@ -97,10 +94,10 @@ bool CCorvaneDoc::AddCodeToPoint(const QString& caption, bool noDefaults, Featur
 
 bool CCorvaneDoc::PickFeatureCode(const QString& caption, bool noDefaults, FeatureCodeBar* bar,
                                   CUserCodeAndLineworkCommandStringsPair& pairs, KdlFeatureCodeInfoList& items) {
-  const CKdlData* library = GetFeatureLibrary();
+  const CKdlData* library = m_features->Library();
   if (!library) return false;
-  const bool isPicked = GetScreens().PickFeatureCode(*library);
-  QString& pending = GetFeatureCodeState().recentCodes.picked;
+  const bool isPicked = GetScreens().PickFeatureCode(*m_features);
+  QString& pending = m_features->RecentCodes().picked;
   QString text = pending.trimmed();
   pending.clear();
   if (!isPicked || text.isEmpty()) return false;
@@ -109,7 +106,7 @@ bool CCorvaneDoc::PickFeatureCode(const QString& caption, bool noDefaults, Featu
     const CKdlFeatureDefinition* definition = library->FindFeatureDefinition(code);
     if (definition && definition->type == FeatureType::Point) {
       text = code;
-    } else if (StartsLineByItself(library, code, command)) {
+    } else if (StartsLineByItself(*m_features, code, command)) {
       text += u' ' + kStartCommand.toString();
     }
   }
@@ -119,13 +116,13 @@ bool CCorvaneDoc::PickFeatureCode(const QString& caption, bool noDefaults, Featu
 }
 
 bool CCorvaneDoc::ApplyPendingCode(const QString& caption, KdlFeatureCodeInfoList& items) {
-  const QString text = GetFeatureCodeState().recentCodes.picked.trimmed();
-  if (text.isEmpty() || text == kMoreCodes) return true;
+  const QString text = m_features->RecentCodes().picked.trimmed();
+  if (text.isEmpty() || text == kMoreRecentCodes) return true;
   return !ApplyCodeToItems(text, items) || PromptForCodeAttributes(caption, false, items);
 }
 
 bool CCorvaneDoc::ApplyCodeToItems(const QString& text, KdlFeatureCodeInfoList& items) {
-  const CKdlData* library = GetFeatureLibrary();
+  const CKdlData* library = m_features->Library();
   if (text.trimmed().isEmpty() || !library) return false;
   ParsedFeatureCode parsed;
   if (!library->ParseCode(text, parsed)) {
@@ -141,21 +138,21 @@ bool CCorvaneDoc::ApplyCodeToItems(const QString& text, KdlFeatureCodeInfoList& 
   bool needsScreen = false;
   const CKdlFeatureDefinition* definition = library->FindFeatureByName(parsed.definedName);
   if (definition && !definition->attributes.empty())
-    needsScreen = !OfferRememberedValues(item) || HasRequiredAttribute(library, items);
-  if (StartsLineByItself(library, parsed.userCode, parsed.lineworkCommand))
+    needsScreen = !OfferRememberedValues(*m_features, item) || HasRequiredAttribute(library, items);
+  if (StartsLineByItself(*m_features, parsed.userCode, parsed.lineworkCommand))
     item.lineworkCommand = kStartCommand.toString();
   return needsScreen;
 }
 
 bool CCorvaneDoc::PromptForCodeAttributes(const QString& caption, bool noDefaults, KdlFeatureCodeInfoList& items) {
-  const CKdlData* library = GetFeatureLibrary();
+  const CKdlData* library = m_features->Library();
   if (!library || items.empty()) return true;
   CFeatureCodeInfoItem& item = items.back();
   const CKdlFeatureDefinition* definition = library->FindFeatureDefinition(item.userCode);
   if (!definition || definition->attributes.empty()) return true;
 
   const QString title = item.definedName.isEmpty() ? item.userCode : item.userCode + u' ' + item.definedName;
-  const bool hasRemembered = OfferRememberedValues(item);
+  const bool hasRemembered = OfferRememberedValues(*m_features, item);
   if (hasRemembered && !HasRequiredAttribute(library, items)) return true;
   CKdlAttributeBuffer values = item.attributes;
   if (!GetScreens().EditFeatureAttributes(title, caption, *library, noDefaults, values, *definition)) return false;
@@ -186,22 +183,6 @@ bool CCorvaneDoc::IsLineFeatureOpen(const OngoingFeaturesList& features, const Q
     const LineworkAction last = feature->GetLastControlCode();
     return EqualsIgnoringCase(feature->GetKey(), code) && last != LineworkAction::End && last != LineworkAction::Close;
   });
-}
-
-bool CCorvaneDoc::AddRecentCode(const QString& code, int uses) {
-  const QString trimmed = code.trimmed();
-  if (trimmed.isEmpty()) return true;
-  if (trimmed.compare(kMoreCodes, Qt::CaseInsensitive) == 0) return false;
-  FeatureCodeState& state = GetFeatureCodeState();
-  state.recentCodes.Use(trimmed);
-  state.usage.Count(trimmed, uses);
-  return true;
-}
-
-void CCorvaneDoc::AddRecentCodes(const QStringList& codes) {
-  if (!GetFeatureLibrary()) return;
-  for (const QString& code : codes) AddRecentCode(code);
-  GetFeatureCodeState().usage.Sort();
 }
 
 }  // namespace corvane

@@ -15,7 +15,7 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/features/auto_linework.h"
 #include "corvane/features/feature_library.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/features/parse_kdl.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -159,15 +159,15 @@ bool CCorvaneDoc::TidyFeatureLibraryRecords(const QString& fileName) {
 }
 
 bool CCorvaneDoc::ReadFeatureLibraryFile(const QString& fileName) {
-  SetFeatureLibrary(nullptr);
+  m_features->SetLibrary(nullptr);
   m_featureLibraryFileName.clear();
   if (fileName.isEmpty()) return true;
   const QFileInfo file(QFileInfo(GetJobFilePath()).dir(), fileName);
   if (!file.isFile()) return false;
 
-  SetFeatureLibrary(std::make_unique<CKdlData>());
+  m_features->SetLibrary(std::make_unique<CKdlData>());
   QStringList messages;
-  if (!CParseKDL(*GetFeatureLibrary()).Parse(file.filePath(), messages)) {
+  if (!CParseKDL(*m_features->Library()).Parse(file.filePath(), messages)) {
     GetScreens().ShowResults(kLibraryFaults, messages);
     return false;
   }
@@ -196,14 +196,14 @@ CDbId CCorvaneDoc::LoadFeatureLibrary(const QString& fileName) {
       m_FeatureLibraryRecordId = AddExternalFileRecord(fileName, ExternalFileType::FeatureLibrary);
     isWritten = isWritten && m_FeatureLibraryRecordId;
   }
-  if (m_FeatureLibraryRecordId && GetFeatureLibrary()) {
-    GetFeatureLibrary()->SetFileName(fileName);
+  if (m_FeatureLibraryRecordId && m_features->Library()) {
+    m_features->Library()->SetFileName(fileName);
     isWritten = DeleteOtherFeatureLibraryRecords(fileName) && isWritten;
     tellIfNotWritten();
     return m_FeatureLibraryRecordId;
   }
   const CDbId released = FindExternalFileRecord(fileName, false);
-  if (!GetFeatureLibrary()) SetFeatureLibrary(std::make_unique<CKdlData>());
+  if (!m_features->Library()) m_features->SetLibrary(std::make_unique<CKdlData>());
   tellIfNotWritten();
   return released;
 }
@@ -259,11 +259,11 @@ class ParsedCodes {
   QHash<QString, std::optional<ParsedFeatureCode>> m_parsed;
 };
 
-/// Counts the uses of codes as CCorvaneDoc::AddRecentCode does one by one, but a run of one spelling at once, so that
+/// Counts the uses of codes as JobFeatures::AddRecentCode does one by one, but a run of one spelling at once, so that
 /// the points of a line fold their code once.
 class CodeUses {
  public:
-  CodeUses() = default;
+  explicit CodeUses(JobFeatures& features) : m_features(features) {}
   CodeUses(const CodeUses&) = delete;
   CodeUses& operator=(const CodeUses&) = delete;
   ~CodeUses() { Flush(); }
@@ -278,11 +278,12 @@ class CodeUses {
     m_uses = 1;
   }
   void Flush() {
-    if (m_uses > 0) CCorvaneDoc::AddRecentCode(m_code, m_uses);
+    if (m_uses > 0) m_features.AddRecentCode(m_code, m_uses);
     m_uses = 0;
   }
 
  private:
+  JobFeatures& m_features;
   QString m_code;
   int m_uses = 0;
 };
@@ -356,7 +357,7 @@ void TellDrawingOfPoint(const CodedPointReads& reads, CDbId metaDataId) {
 }  // namespace
 
 bool CCorvaneDoc::RebuildLineworkFromFeatureRecords(OngoingFeaturesList& features) {
-  const CKdlData* library = GetFeatureLibrary();
+  const CKdlData* library = m_features->Library();
   std::optional<ParsedCodes> parsedCodes;
   if (library) parsedCodes.emplace(*library);
   CAutoLinework linework(*this, library, features);
@@ -371,7 +372,7 @@ bool CCorvaneDoc::RebuildLineworkFromFeatureRecords(OngoingFeaturesList& feature
   // The points go to their features in the order they were stored, and a point's codes in theirs. The records mostly
   // come in that order already, and while they do each goes at once, while its codes are still in the cache.
   bool inOrder = true;
-  CodeUses uses;
+  CodeUses uses(*m_features);
   // A record that has been read may take its stored version's place before the next block is found.
   CodedPointLookAhead ahead(*this);
   while (ahead.FindNextBlock()) {
@@ -406,7 +407,7 @@ bool CCorvaneDoc::RebuildLineworkFromFeatureRecords(OngoingFeaturesList& feature
     }
   }
   uses.Flush();
-  GetFeatureCodeState().usage.Sort();
+  m_features->Usage().Sort();
   if (inOrder) return true;
 
   features.Clear();
@@ -430,13 +431,13 @@ void CCorvaneDoc::RefreshLinework() {
   const CPolyRecord keepsPointUsers(PolyStorage::Temporary);
   // The new linework is drawn in the memory of the old, which a rebuild of the same job fills again as it lay.
   const BlockRecycling recycling;
-  OngoingFeaturesList& features = GetOngoingFeatures();
-  CAutoLinework linework(*this, GetFeatureLibrary(), features);
+  OngoingFeaturesList& features = m_features->OpenLines();
+  CAutoLinework linework(*this, m_features->Library(), features);
   if (!HasJob() || !ShowsAutomaticLinework()) {
     linework.ClearAllLinework();
     if (!HasJob()) return;
     // The rebuild counts the use of every stored code again.
-    GetFeatureCodeState().usage.Clear();
+    m_features->Usage().Clear();
     OngoingFeaturesList unseen;
     RebuildLineworkFromFeatureRecords(unseen);
     return;
@@ -445,7 +446,7 @@ void CCorvaneDoc::RefreshLinework() {
   std::vector<std::unique_ptr<CKdlFeatureOnMap>> previous = linework.TakeLinework();
   // The drawing reads the points as the codes were read, and moves none of them.
   const KnownPointPositions known;
-  GetFeatureCodeState().usage.Clear();
+  m_features->Usage().Clear();
   RebuildLineworkFromFeatureRecords(features);
   linework.RebuildAllLinework(std::move(previous));
 }
@@ -457,7 +458,7 @@ void CCorvaneDoc::ApplyFeatureCodesToLinework(const KdlFeatureCodeInfoList& item
     entries.push_back({code, item.userCode, item.lineworkCommand});
   }
   if (entries.empty() || !ShowsAutomaticLinework()) return;
-  CAutoLinework(*this, GetFeatureLibrary(), GetOngoingFeatures()).ProcessPointLinework(entries, pointName);
+  CAutoLinework(*this, m_features->Library(), m_features->OpenLines()).ProcessPointLinework(entries, pointName);
 }
 
 void CCorvaneDoc::LoadJobFeatureLibrary() {
@@ -467,12 +468,12 @@ void CCorvaneDoc::LoadJobFeatureLibrary() {
     if (!forNewJobs.isEmpty() && QFileInfo(QFileInfo(GetJobFilePath()).dir(), forNewJobs).isFile()) name = forNewJobs;
   }
   std::ignore = LoadFeatureLibrary(name);  // which tells of a mark that it could not write
-  if (!GetFeatureLibrary()) SetFeatureLibrary(std::make_unique<CKdlData>());
+  if (!m_features->Library()) m_features->SetLibrary(std::make_unique<CKdlData>());
   RefreshLinework();
 }
 
 void CCorvaneDoc::RegisterLineworkPoint(const CDbId& pointId) {
-  GetOngoingFeatures().AddUsedPoint(pointId);
+  m_features->OpenLines().AddUsedPoint(pointId);
 }
 
 }  // namespace corvane

@@ -7,7 +7,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/features/attribute_checks.h"
 #include "corvane/features/feature_library.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/format/number_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/quick_access_map.h"
@@ -201,7 +201,7 @@ bool CCorvaneDoc::StoreFeatureRecordVersion(const CSurveyFileRecordFeature& reco
 }
 
 bool CCorvaneDoc::StoreFeatureRecords(const CDbId& metaDataId, const KdlFeatureCodeInfoList& items) {
-  const CKdlData* library = GetFeatureLibrary();
+  const CKdlData* library = m_features->Library();
   for (const CFeatureCodeInfoItem& item : items) {
     const bool namesCode = !item.attributes.GetCode().isEmpty();
     QString code = item.userCode;
@@ -215,7 +215,7 @@ bool CCorvaneDoc::StoreFeatureRecords(const CDbId& metaDataId, const KdlFeatureC
     if (definition || !namesCode) AddAttributeValues(*record, item.attributes, definition);
     if (!StoreRecordWithId(std::move(record), item.recordId)) return false;
   }
-  RememberAttributes(items);
+  m_features->RememberAttributes(items);
   return true;
 }
 
@@ -232,7 +232,7 @@ bool CCorvaneDoc::GetPointFeatureCodes(const QuickAccessMap& links, const QStrin
   const std::span<const CDbId> records = links.GetLinks(point->GetMetaDataId());
   if (records.empty()) return false;
 
-  const CKdlData* library = GetFeatureLibrary();
+  const CKdlData* library = m_features->Library();
   for (const CDbId& id : records) {
     Feature* record = FindRecord<Feature>(id);
     const MetaData* metaData = record ? FindRecord<MetaData>(record->m_pointMetadata) : nullptr;
@@ -291,7 +291,7 @@ int CCorvaneDoc::LoadFeatureAttributes(const QString& pointName, const QString& 
 
 int CCorvaneDoc::LoadFeatureAttributes(const QuickAccessMap& links, const QString& pointName, const QString& userCode,
                                        CKdlAttributeBuffer& buffer, QString* command) const {
-  const CKdlData* library = GetFeatureLibrary();
+  const CKdlData* library = m_features->Library();
   if (library && !library->FindFeatureDefinition(userCode)) {
     buffer.Clear();
     return 1;
@@ -316,7 +316,7 @@ int CCorvaneDoc::LoadFeatureAttributesForDisplay(const QString& pointName, const
                                                  CKdlAttributeBuffer& buffer,
                                                  std::vector<std::pair<QString, QString>>* texts) const {
   if (texts) texts->clear();
-  const CKdlData* library = GetFeatureLibrary();
+  const CKdlData* library = m_features->Library();
   if (library && !library->FindFeatureDefinition(userCode)) {
     buffer.Clear();
     return -1;
@@ -338,7 +338,7 @@ int CCorvaneDoc::LoadFeatureAttributesForDisplay(const QString& pointName, const
 }
 
 bool CCorvaneDoc::LoadLastAttributesOfCode(const QString& userCode, CKdlAttributeBuffer& buffer) const {
-  const CKdlData* library = GetFeatureLibrary();
+  const CKdlData* library = m_features->Library();
   if (library && !library->FindFeatureDefinition(userCode)) {
     buffer.Clear();
     return true;

@@ -5,7 +5,7 @@
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/position_sources.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/features/linework_state.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record_data.h"
@@ -140,7 +140,7 @@ bool CCorvaneDoc::ApplyPointReduction(const CSurveyFileRecord& source, Reduction
   if (takesOver) m_derivations->Invalidate();
   if (change.OnGrid() && !metaData->IsDeleted()) {
     GetMappingDatabase().UpdatePoint(*point);
-    if (GetOngoingFeatures().LineworkPointListContains(pointId)) m_lineworkPointMoved = true;
+    if (m_features->OpenLines().LineworkPointListContains(pointId)) m_lineworkPointMoved = true;
     CPolyRecordData::OnPointMoved(*point, before, !m_bCalculating);
   }
   if (change.OnGrid() || change.geodetic) OnPointPositionChanged(*point, change);

@@ -10,6 +10,7 @@
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/position_sources.h"
+#include "corvane/features/job_features.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/pictures/picture_database.h"
@@ -271,7 +272,7 @@ void CCorvaneDoc::StorePointAttachments(CNewRecordData& data, const CDbId& metaD
     StoreFeatureRecords(metaDataId, data.m_attributes);
     QStringList codes;
     for (const CFeatureCodeInfoItem& item : data.m_attributes) codes.append(item.userCode);
-    AddRecentCodes(codes);
+    m_features->AddRecentCodes(codes);
   }
   // The point is in the job; a picture that did not follow it would be missed only later, in the office.
   if (!StorePointPictures(&data.m_pictures, data.m_name, metaDataId, writePictureNotes))

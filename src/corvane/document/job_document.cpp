@@ -10,7 +10,7 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/document/point_uses.h"
 #include "corvane/document/traverse.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/features/linework_state.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -48,13 +48,6 @@ constexpr std::array<MapSwitchEntry, 9> kMapSwitchEntries{{
 }};
 
 CCorvaneDoc* g_jobDocument = nullptr;
-
-// The lines that coded points draw are the program's, drawn for the job open in the document of the moment. Their
-// state points at the job's polylines and names its points, so it goes with the job's records: left behind, the next
-// job's first drawing would take them for its own.
-void ForgetLinework(const CCorvaneDoc& document) {
-  if (g_jobDocument == &document) GetOngoingFeatures().Clear();
-}
 
 /// Hands `exchange` each setting that the profile keeps for the document, as a section, an entry, the value, and the
 /// highest value that has a meaning.
@@ -102,7 +95,8 @@ CCorvaneDoc* GetJobDocument() {
 CCorvaneDoc::CCorvaneDoc(CGlobals& globals)
     : m_globals(globals),
       m_pCurrentSetup(std::make_unique<CurrentSetup>(*this)),
-      m_derivations(std::make_unique<DerivationIndex>(*this)) {
+      m_derivations(std::make_unique<DerivationIndex>(*this)),
+      m_features(std::make_unique<JobFeatures>()) {
   g_jobDocument = this;
   // The database itself is opened when it is first wanted.
   GiveEngineItsDatabase(m_pCurrentSetup->GetProjectionEngine());
@@ -117,7 +111,7 @@ CCorvaneDoc::~CCorvaneDoc() {
     if (companion) companion->JobClosing();
   }
   m_companions.clear();
-  ForgetLinework(*this);
+  m_features->JobClosing();
   CJobFileDoc::DeleteContents();
   CloseJobFile();
   if (g_jobDocument == this) g_jobDocument = nullptr;
@@ -129,7 +123,7 @@ void CCorvaneDoc::DeleteContents() {
   GetCurrentTraverse().RemoveAllStations();
   m_derivations->Invalidate();
   TellCompanions([](JobCompanion& companion) { companion.JobClosing(); });
-  ForgetLinework(*this);
+  m_features->JobClosing();
   CJobFileDoc::DeleteContents();
   m_PendingPolylines.clear();
   m_DeletedPoints.clear();
@@ -207,7 +201,7 @@ void CCorvaneDoc::OnRecordAdded(CRecord& record) {
 }
 
 void CCorvaneDoc::OnRecordRemoved(CRecord& record) {
-  if (const CPolyRecord* polyline = AsPolyline(&record)) GetOngoingFeatures().ForgetPolyline(polyline);
+  if (const CPolyRecord* polyline = AsPolyline(&record)) m_features->OpenLines().ForgetPolyline(polyline);
   const CPointRecord* point = AsPoint(&record);
   if (!point) return;
   GetCurrentTraverse().RemovePoint(*point);

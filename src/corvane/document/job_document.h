@@ -113,6 +113,7 @@ class CStillPictureBuffer;
 struct CPicture_Property;
 class CurrentSetup;
 class JobCompanion;
+class JobFeatures;
 class JobFileCopy;
 class JobProgressDisplay;
 class JobScreens;
@@ -224,6 +225,8 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] IconId GetPointSymbol(const CPointRecord& point) const override;
   void OnRecordAdded(CRecord& record) override;
   void OnRecordRemoved(CRecord& record) override;
+  /// The job's feature codes: its library, the lines its coded points draw and the codes in use.
+  [[nodiscard]] JobFeatures& Features() const { return *m_features; }
   /// Which points were computed from which; see document/point_derivation.h.
   [[nodiscard]] DerivationIndex& GetDerivationIndex() const { return *m_derivations; }
   [[nodiscard]] const QString& GetLastAddedPointName() const { return m_lastAddedPointName; }
@@ -786,21 +789,21 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] bool TidyFeatureLibraryRecords(const QString& fileName);
   /// Loads the library of that name in the job folder, showing what is wrong with it; an empty name unloads it.
   [[nodiscard]] bool ReadFeatureLibraryFile(const QString& fileName);
-  /// Makes the named library the job's, and the program's loaded one. Gives its record, or none.
+  /// Makes the named library the job's loaded one. Gives its record, or none.
   CDbId LoadFeatureLibrary(const QString& fileName);
   [[nodiscard]] QString GetFeatureLibraryFileName();
   [[nodiscard]] QString FindFeatureLibraryFile();
   /// Feeds the codes of every point, in the order the points were stored, to the list's feature lines, without
   /// drawing; brings records whose library names have moved in line with the library.
   bool RebuildLineworkFromFeatureRecords(OngoingFeaturesList& features);
-  /// Draws the whole job's linework again into the program's open feature lines.
+  /// Draws the whole job's linework again into the job's feature lines.
   void RefreshLinework();
   /// Draws the linework that the stored point's codes ask for.
   void ApplyFeatureCodesToLinework(const KdlFeatureCodeInfoList& items, const QString& pointName);
   void RegisterLineworkPoint(const CDbId& pointId) override;
 
   /// Loads the library that the job names, or else the one for new jobs when it lies in the job's folder, and draws
-  /// the linework. Without either the program has an empty library, which still knows the standard control codes.
+  /// the linework. Without either the job has an empty library, which still knows the standard control codes.
   void LoadJobFeatureLibrary();
   /// Whether the builder's description is feature codes that the surveyor typed: it came from a description row
   /// while the rows take feature codes. Any other description is only a description.
@@ -846,9 +849,6 @@ class CCorvaneDoc : public CJobFileDoc {
   bool PromptForCodeAttributes(const QString& caption, bool noDefaults, KdlFeatureCodeInfoList& items);
   static CFeatureCodeInfoItem& GetOrAddCodeItem(KdlFeatureCodeInfoList& items, const QString& userCode);
   [[nodiscard]] static bool IsLineFeatureOpen(const OngoingFeaturesList& features, const QString& code);
-  /// Counts `uses` uses of the code and makes it the latest. False only for the entry that offers more codes.
-  static bool AddRecentCode(const QString& code, int uses = 1);
-  static void AddRecentCodes(const QStringList& codes);
 
   // Units and the projection record (document_units.cpp).
 
@@ -1058,6 +1058,7 @@ class CCorvaneDoc : public CJobFileDoc {
   std::unique_ptr<CurrentSetup> m_pCurrentSetup;
   NextPointNames m_nextNames;
   std::unique_ptr<DerivationIndex> m_derivations;
+  std::unique_ptr<JobFeatures> m_features;
   CSurveyFile m_JobFile;
   CDbId m_UnitsRecordId;
   CDbId m_FeatureLibraryRecordId;

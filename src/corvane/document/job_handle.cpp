@@ -13,4 +13,8 @@ CurrentSetup& JobHandle::Setup() const {
   return m_document->GetCurrentSetup();
 }
 
+JobFeatures& JobHandle::Features() const {
+  return m_document->Features();
+}
+
 }  // namespace corvane

@@ -7,10 +7,11 @@ namespace corvane {
 class CCorvaneDoc;
 class CSettings;
 class CurrentSetup;
+class JobFeatures;
 
-/// The job that a screen works on: its document, the station setup in force on it, and the program's settings. The
-/// command table hands one to each screen that it opens, and a screen hands its own to the screens that it opens, so
-/// that what a screen works on is said in its constructor.
+/// The job that a screen works on: its document, the station setup in force on it, its feature codes, and the
+/// program's settings. The command table hands one to each screen that it opens, and a screen hands its own to the
+/// screens that it opens, so that what a screen works on is said in its constructor.
 class JobHandle {
  public:
   JobHandle(CCorvaneDoc& document, CSettings& settings) : m_document(&document), m_settings(&settings) {}
@@ -21,6 +22,8 @@ class JobHandle {
 
   [[nodiscard]] CCorvaneDoc& Document() const { return *m_document; }
   [[nodiscard]] CurrentSetup& Setup() const;
+  /// The job's feature library, its feature lines and the codes in use.
+  [[nodiscard]] JobFeatures& Features() const;
   [[nodiscard]] CSettings& Settings() const { return *m_settings; }
 
  private:

@@ -26,6 +26,7 @@ class CNewTrssPoint;
 class CPolyRecord;
 class CRoadRecord;
 class CSelection;
+class JobFeatures;
 struct CKdlFeatureDefinition;
 
 /// The window that shows how far a long operation on the job has come, for as long as it lives. This base shows
@@ -92,8 +93,9 @@ class JobScreens {
   /// The screen's description row takes the codes that a point is to be stored with, and their values, as when the
   /// point prompt hands them back.
   virtual void GiveCodesToDescriptionRow(CCompoundSmartDescCtrl& /*row*/, const KdlFeatureCodeInfoList& /*codes*/) {}
-  /// The feature-code picker, which leaves the code it picked as the pending code. False when cancelled.
-  [[nodiscard]] virtual bool PickFeatureCode(const CKdlData& /*library*/) { return false; }
+  /// The feature-code picker over the library of the features, which it leaves the code it picked as their pending
+  /// code. False when cancelled.
+  [[nodiscard]] virtual bool PickFeatureCode(JobFeatures& /*features*/) { return false; }
   virtual void RunBackup() {}
   /// Whether a geoid grid that is given on the local datum is to be used as a global one.
   [[nodiscard]] virtual bool AskToUseLocalGeoidGlobally() { return false; }

@@ -8,7 +8,7 @@
 #include "corvane/document/point_derivation.h"
 #include "corvane/document/point_uses.h"
 #include "corvane/features/feature_library.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/format/number_format.h"
 #include "corvane/format/time_format.h"
 #include "corvane/jobdata/layer_database.h"
@@ -117,7 +117,7 @@ void AddCalibrationLines(const CCorvaneDoc& job, ResultLines& lines, const CPoin
 void AddFeatureCodeLines(CCorvaneDoc& job, ResultLines& lines, const CPointRecord& point) {
   CUserCodeAndLineworkCommandStringsPair codes;
   if (!job.GetPointFeatureCodes(point.GetName(), codes)) return;
-  const CKdlData* library = GetFeatureLibrary();
+  const CKdlData* library = job.Features().Library();
   for (const auto& [code, command] : codes) {
     const CKdlFeatureDefinition* feature = library ? library->FindFeatureDefinition(code) : nullptr;
     const bool isDescribed = feature && !feature->description.isEmpty();

@@ -2,7 +2,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/features/feature_library.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/quick_access_map.h"
 
@@ -22,7 +22,7 @@ PointCodeCounts CountPointFeatureCodes(const CCorvaneDoc& job, const QuickAccess
   PointCodeCounts counts;
   CUserCodeAndLineworkCommandStringsPair pairs;
   if (!CollectCodes(job, links, pointName, pairs)) return counts;
-  const CKdlData* library = GetFeatureLibrary();
+  const CKdlData* library = job.Features().Library();
   for (const UserCodeAndCommand& pair : pairs) {
     const CKdlFeatureDefinition* feature = library ? library->FindFeatureDefinition(pair.code) : nullptr;
     if (!feature) {
@@ -43,11 +43,6 @@ QString FormatPointFeatureCodes(const CCorvaneDoc& job, const QString& pointName
   QStringList codes;
   for (const UserCodeAndCommand& pair : pairs) codes.append(pair.code);
   return codes.join(QStringLiteral(", "));
-}
-
-void AddCodesToRecentCodes(const QStringList& codes) {
-  if (!GetFeatureLibrary()) return;
-  CCorvaneDoc::AddRecentCodes(codes);
 }
 
 }  // namespace corvane

@@ -22,7 +22,5 @@ struct PointCodeCounts {
                                                      const QString& pointName);
 /// The point's codes joined by ", ", or "---" when the job gives it none.
 [[nodiscard]] QString FormatPointFeatureCodes(const CCorvaneDoc& job, const QString& pointName);
-/// Counts the codes as used; nothing without a feature library.
-void AddCodesToRecentCodes(const QStringList& codes);
 
 }  // namespace corvane

@@ -34,6 +34,9 @@ class CSortableRecentCodesArray {
   QHash<QString, std::size_t> m_positions;  ///< each entry's place, by its code folded to one case
 };
 
+/// The entry of the recent codes that offers more of them, which is no code.
+inline constexpr QStringView kMoreRecentCodes = u"+\u2026";
+
 /// The three codes used last, the latest first, and the code picked for the next point.
 struct RecentFeatureCodes {
   static constexpr int kCount = 3;

@@ -110,8 +110,8 @@ class FrameJobScreens : public JobScreens {
     return true;
   }
 
-  bool PickFeatureCode(const CKdlData& library) override {
-    CPickFeatureCodeDlg picker(library);
+  bool PickFeatureCode(JobFeatures& features) override {
+    CPickFeatureCodeDlg picker(features);
     return picker.DoModal() == DialogResult::Ok;
   }
 

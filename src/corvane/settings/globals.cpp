@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "corvane/features/feature_library.h"
-#include "corvane/features/feature_state.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/remembered_values.h"
@@ -29,8 +28,8 @@ CFeatureCodeInfoItem* CGlobals::FindFeatureCodeInfo(const QString& code) {
   return found == m_featureCodeInfos.end() ? nullptr : &*found;
 }
 
-void CGlobals::UpdateFeatureCodeInfo(const CFeatureCodeInfoItem& info) {
-  const bool endsLine = ClassifyControlCode(GetFeatureLibrary(), info.lineworkCommand) == LineworkAction::End;
+void CGlobals::UpdateFeatureCodeInfo(const CKdlData* library, const CFeatureCodeInfoItem& info) {
+  const bool endsLine = ClassifyControlCode(library, info.lineworkCommand) == LineworkAction::End;
   CFeatureCodeInfoItem* entry = FindFeatureCodeInfo(info.userCode);
   if (entry && endsLine) {
     m_featureCodeInfos.erase(m_featureCodeInfos.begin() + (entry - m_featureCodeInfos.data()));
@@ -46,8 +45,8 @@ void CGlobals::UpdateFeatureCodeInfo(const CFeatureCodeInfoItem& info) {
   }
 }
 
-void CGlobals::UpdateFeatureCodeInfos(const KdlFeatureCodeInfoList& infos) {
-  for (const CFeatureCodeInfoItem& info : infos) UpdateFeatureCodeInfo(info);
+void CGlobals::UpdateFeatureCodeInfos(const CKdlData* library, const KdlFeatureCodeInfoList& infos) {
+  for (const CFeatureCodeInfoItem& info : infos) UpdateFeatureCodeInfo(library, info);
 }
 
 CGlobals& GetGlobals() {

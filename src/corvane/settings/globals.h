@@ -7,6 +7,8 @@
 
 namespace corvane {
 
+class CKdlData;
+
 /// What the routines remember for the surveyor from one run to the next, and what they hand to one another within a
 /// job. Routines read and change the members directly, on the UI thread.
 class CGlobals {
@@ -22,9 +24,9 @@ class CGlobals {
   /// The entry of the open linework's code information for `code`, ignoring case; null when it has none.
   [[nodiscard]] CFeatureCodeInfoItem* FindFeatureCodeInfo(const QString& code);
   /// Takes in a code as it is stored: its entry follows the record and location, and leaves the list when the
-  /// linework command that comes with it ends the line.
-  void UpdateFeatureCodeInfo(const CFeatureCodeInfoItem& info);
-  void UpdateFeatureCodeInfos(const KdlFeatureCodeInfoList& infos);
+  /// linework command that comes with it ends the line, as the job's library reads its commands.
+  void UpdateFeatureCodeInfo(const CKdlData* library, const CFeatureCodeInfoItem& info);
+  void UpdateFeatureCodeInfos(const CKdlData* library, const KdlFeatureCodeInfoList& infos);
 
   CodeValues m_codes;
   BluetoothValues m_bluetooth;

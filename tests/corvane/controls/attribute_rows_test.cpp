@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "row_screen.h"
 #include "support/program/job_builder.h"
 
@@ -30,7 +30,7 @@ class AttributeRows : public testing::Test {
     file.write(kLibrary);
     file.close();
     EXPECT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
-    GetFeatureCodeState().recentCodes.latest = {"FENCE", "TREE", ""};
+    job.Features().RecentCodes().latest = {"FENCE", "TREE", ""};
   }
 
   JobBuilder job;

@@ -5,7 +5,7 @@
 #include "corvane/controls/row_screen.h"
 #include "corvane/editors/point_details.h"
 #include "corvane/features/feature_library.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/features/parse_kdl.h"
 #include "corvane/features/ui/feature_attributes_dialog.h"
 #include "corvane/features/ui/feature_code_bar.h"
@@ -81,7 +81,7 @@ class AttributesScreen : public testing::Test {
   /// The same, with a message that the screen shows as it opens.
   CFeatureCodeInfoItem OnTheBar(const QString& code, const QString& pointName, const CKdlAttributeBuffer& values,
                                 std::optional<TextId> onOpening, const test::Surveyor::Script& script) {
-    const CKdlFeatureDefinition* feature = GetFeatureLibrary()->FindFeatureDefinition(code);
+    const CKdlFeatureDefinition* feature = m_job.Features().Library()->FindFeatureDefinition(code);
     EXPECT_NE(feature, nullptr) << code.toStdString();
     CUserCodeAndLineworkCommandStringsPair pairs{{code, ""}};
     KdlFeatureCodeInfoList items{
@@ -123,7 +123,7 @@ TEST_F(AttributesScreen, EveryKindIsEnteredAndReadBackAfterReopening) {
     m_surveyor.Type(Field(7), "IMG1");
     m_surveyor.Ok();
   });
-  EXPECT_TRUE(GetFeatureCodeState().attributesEdited);
+  EXPECT_TRUE(m_job.Features().AttributesEdited());
 
   CNewKeyinPoint point(m_job, "7", {}, {0, 0, 0});
   CFeatureCodeInfoItem item{.definedName = "FENCE", .userCode = "FENCE2"};
@@ -198,13 +198,13 @@ TEST_F(AttributesScreen, UnchangedValuesClearTheEditedFlag) {
   CKdlAttributeBuffer girth;
   girth.SetCode("TREE");
   girth.AddReal("Girth", 1.5, 1);
-  GetFeatureCodeState().attributesEdited = true;
+  m_job.Features().SetAttributesEdited(true);
   const CFeatureCodeInfoItem edited = OnTheBar("TREE", {}, girth, [&] {
     EXPECT_EQ(m_surveyor.Text(Field(0)), "1.5");
     EXPECT_FALSE(m_surveyor.IsVisible(kRequiredLegend));
     m_surveyor.Ok();
   });
-  EXPECT_FALSE(GetFeatureCodeState().attributesEdited);
+  EXPECT_FALSE(m_job.Features().AttributesEdited());
   EXPECT_EQ(edited.attributes, girth);
 }
 

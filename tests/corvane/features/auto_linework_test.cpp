@@ -5,7 +5,7 @@
 
 #include "corvane/core/recycled_blocks.h"
 #include "corvane/features/feature_library.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/features/linework_queries.h"
 #include "corvane/features/parse_kdl.h"
 #include "corvane/jobdata/layer_database.h"
@@ -115,8 +115,8 @@ class Linework : public testing::Test {
 
   JobBuilder m_job;
   CKdlData m_library;
-  /// The program's list, which the job tells of the polylines that it takes out.
-  OngoingFeaturesList& m_features = GetOngoingFeatures();
+  /// The job's list, which the job tells of the polylines that it takes out.
+  OngoingFeaturesList& m_features = m_job.Features().OpenLines();
   std::vector<Stored> m_stored;
 };
 

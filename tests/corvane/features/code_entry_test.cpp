@@ -5,7 +5,7 @@
 #include "corvane/controls/row_screen.h"
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/features/feature_library.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/features/ui/feature_code_bar.h"
 #include "corvane/features/ui/linework_command_chooser.h"
@@ -209,12 +209,12 @@ TEST_F(CodeEntry, PickerOfADescriptionRowNarrowsTheListAndKeepsATypedCommand) {
     m_surveyor.Ok();
   });
   EXPECT_EQ(text, "TREE nj") << "the row takes the code picked";
-  EXPECT_EQ(GetFeatureCodeState().recentCodes.picked, "");
+  EXPECT_EQ(m_job.Features().RecentCodes().picked, "");
 }
 
 TEST_F(CodeEntry, DescriptionRowOffersRecentCodesAndTakesTheirAttributes) {
   GetSettings().m_features.useKdlInsteadOfDesc = true;
-  CCorvaneDoc::AddRecentCode("EOP");
+  m_job.Features().AddRecentCode("EOP");
   CCompoundSmartDescCtrl_Long row("9");
   row.m_bPersist = false;
   QString text;

@@ -8,7 +8,7 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/features/feature_code_bar.h"
 #include "corvane/features/feature_library.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/features/point_code_summaries.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -74,8 +74,8 @@ struct ScriptedFeatureScreens : JobScreens {
     values = *answer;
     return true;
   }
-  bool PickFeatureCode(const CKdlData&) override {
-    GetFeatureCodeState().recentCodes.picked = picked;
+  bool PickFeatureCode(JobFeatures& features) override {
+    features.RecentCodes().picked = picked;
     return !picked.isEmpty();
   }
 
@@ -101,9 +101,9 @@ struct RecordingBar : FeatureCodeBar {
 };
 
 /// A code of the job's library as a point is given it, with a linework command.
-CFeatureCodeInfoItem CodeItem(const QString& code, const QString& command = {}) {
+CFeatureCodeInfoItem CodeItem(const CCorvaneDoc& job, const QString& code, const QString& command = {}) {
   ParsedFeatureCode parsed;
-  EXPECT_TRUE(GetFeatureLibrary()->ParseCode(code, parsed));
+  EXPECT_TRUE(job.Features().Library()->ParseCode(code, parsed));
   CFeatureCodeInfoItem item{.definedName = parsed.definedName, .userCode = parsed.userCode, .lineworkCommand = command};
   item.attributes.SetCode(code);
   return item;
@@ -131,7 +131,9 @@ class FeatureRecords : public testing::Test {
     ASSERT_TRUE(m_job.StorePoint(point)) << name.toStdString();
   }
 
-  static CFeatureCodeInfoItem Item(const QString& code, const QString& command = {}) { return CodeItem(code, command); }
+  CFeatureCodeInfoItem Item(const QString& code, const QString& command = {}) const {
+    return CodeItem(m_job, code, command);
+  }
 
   std::vector<const Feature*> Records() const {
     std::vector<const Feature*> records;
@@ -269,8 +271,8 @@ TEST_F(FeatureRecords, LoadingLibrariesKeepsOneRecordInUse) {
   EXPECT_THAT(live(), ElementsAre(Pair("other.kdl", 1)));
   m_job.Reopen();
   EXPECT_EQ(m_job.GetFeatureLibraryFileName(), "other.kdl");
-  ASSERT_TRUE(GetFeatureLibrary());
-  EXPECT_TRUE(GetFeatureLibrary()->LookupFeature("TREE")) << "the job's library is loaded as it opens";
+  ASSERT_TRUE(m_job.Features().Library());
+  EXPECT_TRUE(m_job.Features().Library()->LookupFeature("TREE")) << "the job's library is loaded as it opens";
 
   const CDbId viewer = m_job.AddExternalFileRecordWithFlag("notes.txt", ExternalFileType::TextResults, {}, true);
   EXPECT_EQ(int(m_job.FindRecord<ExternalFile>(viewer)->m_fileFlags), 2);
@@ -297,9 +299,9 @@ TEST_F(FeatureRecords, DamagedLibraryIsReportedAndLeavesAnEmptyOne) {
   EXPECT_EQ(m_screens.shown[0].first, kLibraryFaults);
   EXPECT_THAT(m_screens.shown[0].second, testing::Not(IsEmpty()));
   EXPECT_EQ(m_job.GetRecordIndex().GetCount(), records);
-  ASSERT_TRUE(GetFeatureLibrary());
-  EXPECT_TRUE(GetFeatureLibrary()->Features().empty());
-  EXPECT_EQ(GetFeatureLibrary()->GetCommandText(LineworkAction::Start), "st");
+  ASSERT_TRUE(m_job.Features().Library());
+  EXPECT_TRUE(m_job.Features().Library()->Features().empty());
+  EXPECT_EQ(m_job.Features().Library()->GetCommandText(LineworkAction::Start), "st");
 }
 
 TEST_F(FeatureRecords, RebuildFollowsLibraryNamesThatHaveMoved) {
@@ -319,7 +321,7 @@ TEST_F(FeatureRecords, RebuildFollowsLibraryNamesThatHaveMoved) {
   EXPECT_EQ(rewritten.m_autolineCode, "") << "the start is implied again";
   ASSERT_THAT(features.Features(), SizeIs(1));
   EXPECT_EQ(features.Features()[0]->GetKey(), "FENCE12");
-  EXPECT_EQ(GetFeatureCodeState().usage.Entries().at(0).code, "FENCE12");
+  EXPECT_EQ(m_job.Features().Usage().Entries().at(0).code, "FENCE12");
 }
 
 TEST_F(FeatureRecords, ARebuildFollowsMovedNamesAmongManyRecordsAndReadsEachOnce) {
@@ -352,7 +354,7 @@ TEST_F(FeatureRecords, ARebuildFollowsMovedNamesAmongManyRecordsAndReadsEachOnce
   for (int number = 1; number <= kPoints; ++number)
     stored.push_back(m_job.Point(QString::number(number)).GetMetaDataId());
   EXPECT_EQ(drawn, stored);
-  EXPECT_EQ(GetFeatureCodeState().usage.Entries().at(0).useCount, kPoints);
+  EXPECT_EQ(m_job.Features().Usage().Entries().at(0).useCount, kPoints);
 }
 
 // ---- Linework from stored codes ----
@@ -373,8 +375,8 @@ TEST_F(FeatureRecords, CodedPointsDrawTheSameLinesAfterReopeningAndDeleting) {
   m_job.Reopen();
   EXPECT_EQ(Drawn(), drawn);
   m_job.Reopen();
-  const auto uses = [] {
-    const auto& entries = GetFeatureCodeState().usage.Entries();
+  const auto uses = [this] {
+    const auto& entries = m_job.Features().Usage().Entries();
     const auto fence = std::ranges::find(entries, QString("FENCE1"), &CUserEnteredCodeString::code);
     return fence == entries.end() ? 0 : fence->useCount;
   };
@@ -448,12 +450,12 @@ TEST_F(FeatureRecords, ClosingTheJobForgetsItsLineworkAndTheNextJobDrawsItsOwn) 
   StorePoint("1", {0, 0, 0}, {Item("FENCE1", "st")});
   StorePoint("2", {10, 0, 0}, {Item("FENCE1")});
   const CDbId first = m_job.Point("1").GetMetaDataId();
-  ASSERT_THAT(GetOngoingFeatures().Features(), SizeIs(1));
-  ASSERT_TRUE(GetOngoingFeatures().LineworkPointListContains(first));
+  ASSERT_THAT(m_job.Features().OpenLines().Features(), SizeIs(1));
+  ASSERT_TRUE(m_job.Features().OpenLines().LineworkPointListContains(first));
 
   m_job.DeleteContents();
-  EXPECT_THAT(GetOngoingFeatures().Features(), IsEmpty());
-  EXPECT_FALSE(GetOngoingFeatures().LineworkPointListContains(first));
+  EXPECT_THAT(m_job.Features().OpenLines().Features(), IsEmpty());
+  EXPECT_FALSE(m_job.Features().OpenLines().LineworkPointListContains(first));
 
   m_job.StartJob("Other");
   WriteLibrary("codes.kdl", kLibrary);
@@ -464,6 +466,44 @@ TEST_F(FeatureRecords, ClosingTheJobForgetsItsLineworkAndTheNextJobDrawsItsOwn) 
   EXPECT_THAT(Drawn(), ElementsAre("EOP: 1 2"));
 }
 
+// A second job open beside this one, as a test or a merge source has it, keeps a library, lines and codes of its own:
+// its drawing, its codes and its closing leave this job's as they were.
+TEST_F(FeatureRecords, TwoJobsOpenAtOnceKeepTheirOwnFeatureCodes) {
+  StorePoint("1", {0, 0, 0}, {Item("FENCE1", "st")});
+  StorePoint("2", {10, 0, 0}, {Item("FENCE1")});
+  const CDbId first = m_job.Point("1").GetMetaDataId();
+  const JobFeatures& features = m_job.Features();
+  {
+    JobBuilder other("Other");
+    const JobFeatures& others = other.Features();
+    ASSERT_NE(others.Library(), nullptr);
+    EXPECT_NE(others.Library(), features.Library());
+    EXPECT_THAT(others.OpenLines().Features(), IsEmpty());
+
+    ASSERT_TRUE(other.LoadFeatureLibrary("codes.kdl"));
+    for (const auto& [name, east] : {std::pair("1", 0.0), std::pair("2", 5.0)}) {
+      CNewKeyinPoint point(other, name, {}, {east, 50, 0});
+      point.m_attributes = {CodeItem(other, "EOP")};
+      ASSERT_TRUE(other.StorePoint(point));
+    }
+    EXPECT_THAT(DrawnLines(other), ElementsAre("EOP: 1 2"));
+    EXPECT_THAT(others.OpenLines().Features(), SizeIs(1));
+    EXPECT_THAT(others.RecentCodes().latest, ElementsAre("EOP", "", ""));
+    EXPECT_THAT(features.RecentCodes().latest, ElementsAre("FENCE1", "", ""));
+  }
+  ASSERT_THAT(features.OpenLines().Features(), SizeIs(1)) << "the other job's closing leaves this job's lines";
+  EXPECT_EQ(features.OpenLines().Features()[0]->GetKey(), "FENCE1");
+  EXPECT_TRUE(features.OpenLines().LineworkPointListContains(first));
+  ASSERT_NE(features.Library()->LookupFeature("FENCE"), nullptr);
+
+  EXPECT_THAT(Drawn(), ElementsAre("FENCE1: 1 2"));
+
+  m_job.Reopen();
+  EXPECT_THAT(features.OpenLines().Features(), SizeIs(1)) << "reopening draws the job's lines once, afresh";
+  StorePoint("3", {20, 0, 0}, {Item("FENCE1")});
+  EXPECT_THAT(Drawn(), ElementsAre("FENCE1: 1 2 3")) << "the open line goes on";
+}
+
 TEST_F(FeatureRecords, HiddenLineworkIsNeitherDrawnNorRebuiltUntilItIsShownAgain) {
   bool& shown = GetSettings().m_features.resultingShowAutoLinework;
   shown = false;
@@ -472,7 +512,7 @@ TEST_F(FeatureRecords, HiddenLineworkIsNeitherDrawnNorRebuiltUntilItIsShownAgain
   EXPECT_THAT(Drawn(), IsEmpty());
   m_job.Reopen();
   EXPECT_THAT(Drawn(), IsEmpty());
-  EXPECT_THAT(GetFeatureCodeState().usage.Entries(), SizeIs(1)) << "the stored codes still count as used";
+  EXPECT_THAT(m_job.Features().Usage().Entries(), SizeIs(1)) << "the stored codes still count as used";
 
   shown = true;
   m_job.RefreshLinework();
@@ -582,18 +622,18 @@ TEST_F(FeatureRecords, PickedPointFeaturesDropTheirCommand) {
   EXPECT_TRUE(m_job.PickFeatureCode("9", false, &bar, pairs, items));
   EXPECT_THAT(pairs, ElementsAre(UserCodeAndCommand{"EOP", "nj"}, UserCodeAndCommand{"TREE", ""}));
   EXPECT_TRUE(bar.changed);
-  EXPECT_TRUE(GetFeatureCodeState().recentCodes.picked.isEmpty());
+  EXPECT_TRUE(m_job.Features().RecentCodes().picked.isEmpty());
 }
 
 TEST_F(FeatureRecords, RecentCodesMoveToTheFrontAndAreCounted) {
-  for (const char* code : {"A", "B", "a", "C"}) EXPECT_TRUE(CCorvaneDoc::AddRecentCode(code));
-  EXPECT_FALSE(CCorvaneDoc::AddRecentCode(QString::fromUtf8("+\u2026")));
-  const FeatureCodeState& state = GetFeatureCodeState();
-  EXPECT_THAT(state.recentCodes.latest, ElementsAre("C", "a", "B"));
-  CCorvaneDoc::AddRecentCodes({});
-  ASSERT_THAT(state.usage.Entries(), SizeIs(3));
-  EXPECT_EQ(state.usage.Entries()[0].code, "A");
-  EXPECT_EQ(state.usage.Entries()[0].useCount, 2);
+  JobFeatures& features = m_job.Features();
+  for (const char* code : {"A", "B", "a", "C"}) EXPECT_TRUE(features.AddRecentCode(code));
+  EXPECT_FALSE(features.AddRecentCode(QString::fromUtf8("+\u2026")));
+  EXPECT_THAT(features.RecentCodes().latest, ElementsAre("C", "a", "B"));
+  features.AddRecentCodes({});
+  ASSERT_THAT(features.Usage().Entries(), SizeIs(3));
+  EXPECT_EQ(features.Usage().Entries()[0].code, "A");
+  EXPECT_EQ(features.Usage().Entries()[0].useCount, 2);
 }
 
 }  // namespace
@@ -667,7 +707,7 @@ TEST(CodedShots, LinesFollowThePointsThatARecalculationMoves) {
   const CLocation origin = kStation.Add({30, 10, 0});
   for (const auto& [name, offset, command] : shots) {
     CNewTrssPoint shot = job.Aim(name, origin.Add(offset));
-    shot.m_attributes = {CodeItem("EOP", command)};
+    shot.m_attributes = {CodeItem(job, "EOP", command)};
     ASSERT_TRUE(job.StorePoint(shot)) << name;
   }
   const auto drawnAnew = [&job] {

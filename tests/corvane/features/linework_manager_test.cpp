@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 #include "corvane/features/feature_library.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/features/ui/features_commands.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -41,7 +41,7 @@ class LineworkManager : public testing::Test {
 
   void Store(const QString& name, double x, const QString& code, const QString& command) {
     ParsedFeatureCode parsed;
-    ASSERT_TRUE(GetFeatureLibrary()->ParseCode(code, parsed));
+    ASSERT_TRUE(m_job.Features().Library()->ParseCode(code, parsed));
     CNewKeyinPoint point(m_job, name, {}, {x, x * x, 0});
     point.m_attributes = {{.definedName = parsed.definedName, .userCode = code, .lineworkCommand = command}};
     ASSERT_TRUE(m_job.StorePoint(point));
@@ -110,7 +110,7 @@ TEST_F(LineworkManager, SettingsThatDrawTheLinesAnewFillTheListAgain) {
 }
 
 TEST_F(LineworkManager, CodesOutsideALibraryShowNoFeature) {
-  SetFeatureLibrary(std::make_unique<CKdlData>());
+  m_job.Features().SetLibrary(std::make_unique<CKdlData>());
   Store("A", 0, "KERB", "st");
   Store("B", 1, "KERB", "");
   Store("C", 2, "KERB", "");

@@ -9,7 +9,7 @@
 
 #include "corvane/exchange/drawing_export.h"
 #include "corvane/features/feature_library.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/features/point_code_summaries.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -133,7 +133,7 @@ class LineworkRoundTrip : public testing::Test {
     for (const CodedPoint& point : points) {
       const QString key = QString::fromStdString(point.key);
       ParsedFeatureCode parsed;
-      ASSERT_TRUE(GetFeatureLibrary()->ParseCode(key, parsed));
+      ASSERT_TRUE(m_job.Features().Library()->ParseCode(key, parsed));
       CFeatureCodeInfoItem item{.definedName = parsed.definedName,
                                 .userCode = parsed.userCode,
                                 .lineworkCommand = QString::fromStdString(point.command)};

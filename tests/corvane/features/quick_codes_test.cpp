@@ -4,7 +4,7 @@
 
 #include "corvane/controls/prompters/prompter.h"
 #include "corvane/features/feature_library.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/features/quick_code_pages.h"
 #include "corvane/features/ui/features_commands.h"
 #include "corvane/jobdata/point_record.h"

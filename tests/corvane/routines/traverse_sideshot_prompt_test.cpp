@@ -9,7 +9,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_screens.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
@@ -158,7 +158,7 @@ TEST_F(TraverseSideshotPrompt, TheCodeRowStartsWithTheCodeTypedAndGivesThePointI
              R"(</Features></FeatureLibrary>)");
   file.close();
   ASSERT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
-  GetFeatureCodeState().recentCodes.latest = {"FENCE", "TREE", ""};
+  job.Features().RecentCodes().latest = {"FENCE", "TREE", ""};
   GetSettings().m_features.useKdlInsteadOfDesc = true;
 
   for (const bool shown : {true, false}) {
@@ -189,7 +189,7 @@ TEST_F(TraverseSideshotPrompt, TheLayerThatTheLibraryGivesACodeIsChosen) {
              R"(</Features></FeatureLibrary>)");
   file.close();
   ASSERT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
-  GetFeatureCodeState().recentCodes.latest = {"FENCE", "", ""};
+  job.Features().RecentCodes().latest = {"FENCE", "", ""};
   GetSettings().m_features.useKdlInsteadOfDesc = true;
 
   CNewTrssPoint shot(job, "7");

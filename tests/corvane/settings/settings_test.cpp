@@ -4,7 +4,6 @@
 
 #include "corvane/controls/pictures/remembered_pictures.h"
 #include "corvane/features/feature_library.h"
-#include "corvane/features/feature_state.h"
 #include "corvane/features/parse_kdl.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/frame/command_table.h"
@@ -228,15 +227,14 @@ TEST(FeatureCodeInfo, FollowsEachCodeToItsLastRecordUntilACommandEndsItsLine) {
       R"(<FeatureLibrary><ControlCodeDefinitions><ControlCode action="Start" code="ST"/>)"
       R"(<ControlCode action="End" code="END"/></ControlCodeDefinitions></FeatureLibrary>)",
       QStringLiteral("codes.kdl"), messages));
-  SetFeatureLibrary(std::move(library));
   CGlobals globals;
   const auto info = [](const char* code, const char* command, int record, double east) {
     return CFeatureCodeInfoItem{
         .userCode = code, .lineworkCommand = command, .recordId = CDbId(record), .location = CLocation(east, 0)};
   };
 
-  globals.UpdateFeatureCodeInfos({info("FENCE", "ST", 1, 10), info("EOP", "", 2, 20)});
-  globals.UpdateFeatureCodeInfo(info("fence", "", 3, 30));
+  globals.UpdateFeatureCodeInfos(library.get(), {info("FENCE", "ST", 1, 10), info("EOP", "", 2, 20)});
+  globals.UpdateFeatureCodeInfo(library.get(), info("fence", "", 3, 30));
   const CFeatureCodeInfoItem* fence = globals.FindFeatureCodeInfo("Fence");
   ASSERT_NE(fence, nullptr);
   EXPECT_EQ(fence->userCode, "FENCE");
@@ -245,12 +243,11 @@ TEST(FeatureCodeInfo, FollowsEachCodeToItsLastRecordUntilACommandEndsItsLine) {
   EXPECT_DOUBLE_EQ(fence->location.x, 30);
 
   // A command that ends a line takes its code out, and brings in none that was not there.
-  globals.UpdateFeatureCodeInfos({info("FENCE", "end", 4, 40), info("KERB", "END", 5, 50)});
+  globals.UpdateFeatureCodeInfos(library.get(), {info("FENCE", "end", 4, 40), info("KERB", "END", 5, 50)});
   EXPECT_EQ(globals.FindFeatureCodeInfo("FENCE"), nullptr);
   EXPECT_EQ(globals.FindFeatureCodeInfo("KERB"), nullptr);
   ASSERT_EQ(globals.m_featureCodeInfos.size(), 1U);
   EXPECT_EQ(globals.m_featureCodeInfos.front().userCode, "EOP");
-  SetFeatureLibrary(nullptr);
 }
 
 TEST(TravelTracker, FindsShortStepsFarFromTheGridOrigin) {

@@ -1,7 +1,7 @@
 #include "corvane/controls/features/attribute_rows.h"
 
 #include "corvane/document/job_document.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/jobdata/point_database.h"
 
 namespace corvane {
@@ -51,7 +51,7 @@ bool CCompoundKdlAttributeCtrl::ApplyInitialCodes() {
     }
   } else if (!m_strSourceCode.isEmpty()) {
     if (CCorvaneDoc* job = GetJobDocument()) {
-      GetFeatureCodeState().recentCodes.picked = m_strSourceCode;
+      job->Features().RecentCodes().picked = m_strSourceCode;
       // Onto the row's codes, not the job; it says itself why a code is refused.
       std::ignore = job->AddCodeToPoint(m_strPointName, m_bLoadFromPoint, &m_featureBar, m_codePairs, m_attributes,
                                         m_strSourceCode);
@@ -79,9 +79,9 @@ void CCompoundKdlAttributeCtrl::OnInitDialog() {
 }
 
 void CCompoundKdlAttributeCtrl::ShowRecentCodes() {
-  const auto& latest = GetFeatureCodeState().recentCodes.latest;
+  const CCorvaneDoc* job = GetJobDocument();
   for (std::size_t i = 0; i < kRecentButtons.size(); ++i) {
-    SetDlgItemText(kRecentButtons[i], latest[i].trimmed());
+    SetDlgItemText(kRecentButtons[i], job ? job->Features().RecentCodes().latest[i].trimmed() : QString());
     ShowDlgItem(kRecentButtons[i], true);
   }
 }
@@ -90,7 +90,7 @@ void CCompoundKdlAttributeCtrl::AddQuickCode(ControlId button) {
   CCorvaneDoc* job = GetJobDocument();
   const QString code = GetDlgItemText(button);
   if (!job || code.isEmpty()) return;
-  RecentFeatureCodes& recent = GetFeatureCodeState().recentCodes;
+  RecentFeatureCodes& recent = job->Features().RecentCodes();
   recent.picked = code;
   if (job->AddCodeToPoint(m_strPointName, m_bLoadFromPoint, &m_featureBar, m_codePairs, m_attributes, code)) {
     job->ApplyFeatureCodesToLinework(m_attributes, m_strPointName);

@@ -10,7 +10,7 @@
 #include "corvane/document/point_uses.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
@@ -304,7 +304,7 @@ void CPointListControl::DeletePoints(const std::vector<CPointRecord*>& points, i
     {
       CSurveyFileDelayWriteHelper delayWrites(*job);
       const CSurveyFileDelayCalculationHelper delayCalculation(*job);
-      const OngoingFeaturesList& linework = GetOngoingFeatures();
+      const OngoingFeaturesList& linework = job->Features().OpenLines();
       for (CPointRecord* point : points) {
         lineworkTouched = lineworkTouched || linework.LineworkPointListContains(point->GetMetaDataId());
         job->DeletePoint(point, /*refreshLinework=*/false);

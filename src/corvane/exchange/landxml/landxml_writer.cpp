@@ -11,7 +11,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/landxml/landxml_features.h"
 #include "corvane/features/feature_library.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/format/progress_scope.h"
 #include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/kdl_attribute_buffer.h"
@@ -91,8 +91,7 @@ QString SpiralType(SpiralKind kind) {
 }
 
 /// Whether an attribute of the code may be left empty: it is unless the library says otherwise.
-bool IsOptional(const QString& code, std::size_t position) {
-  const CKdlData* library = GetFeatureLibrary();
+bool IsOptional(const CKdlData* library, const QString& code, std::size_t position) {
   const CKdlFeatureDefinition* feature = library ? library->FindFeatureDefinition(code) : nullptr;
   if (!feature || position >= feature->attributes.size()) return true;
   return feature->attributes[position].IsOptional();
@@ -402,7 +401,7 @@ void CVSaveXML::WriteFeatureAttributes(const CKdlAttributeBuffer& buffer) {
     BeginElement("CVFeaAttributes", {MakeAttribute("code", buffer.GetCode())});
     std::size_t position = 0;
     for (const KdlAttributeValue& entry : buffer.Values()) {
-      const bool optional = IsOptional(buffer.GetCode(), position++);
+      const bool optional = IsOptional(m_library, buffer.GetCode(), position++);
       XmlAttributes attributes;
       QString value;
       const bool empty = std::holds_alternative<std::monostate>(entry.value);
@@ -474,6 +473,7 @@ bool CVDataFileSaveXML::Cancelled(ProgressScope& progress) {
 
 bool CVDataFileSaveXML::Write(const QString& path, int unit, CCorvaneDoc& document) {
   m_document = &document;
+  m_library = document.Features().Library();
   m_unit = unit;
   m_file.setFileName(path);
   if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;

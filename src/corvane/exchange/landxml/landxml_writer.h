@@ -23,6 +23,7 @@ namespace corvane {
 
 class CCorvaneDoc;
 class CKdlAttributeBuffer;
+class CKdlData;
 class CPolyRecord;
 class ProgressScope;
 
@@ -81,6 +82,8 @@ class CVSaveXML {
   QSaveFile m_file;
   /// Set once a write fails; nothing more is written then.
   bool m_failed = false;
+  /// The job's feature library, which says which attributes may be left empty; without one, any may.
+  const CKdlData* m_library = nullptr;
 
  private:
   void WriteFeatureEntries(const CPolyRecord& polyline);

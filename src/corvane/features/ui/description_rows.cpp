@@ -8,7 +8,7 @@
 #include "corvane/controls/rows/row_layouts.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/description_list_dialog.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/features/ui/pick_feature_code.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/jobdata/builders/new_record_data.h"
@@ -90,24 +90,28 @@ void CCompoundSmartDescCtrl::RebuildMenuInFeatureMode() {
 void CCompoundSmartDescCtrl::PrepareMenu(Menu& menu) {
   CCompoundControl::PrepareMenu(menu);
   if (!IsFeatureCodeMode()) return;
-  menu.EnableItem(kPickFeatureCode, GetFeatureLibrary() != nullptr);
-  const auto& latest = GetFeatureCodeState().recentCodes.latest;
+  const CCorvaneDoc* job = GetJobDocument();
+  const JobFeatures* features = job ? &job->Features() : nullptr;
+  menu.EnableItem(kPickFeatureCode, features && features->Library());
+  if (!features) return;
+  const auto& latest = features->RecentCodes().latest;
   for (std::size_t i = 0; i < latest.size(); ++i) {
     if (!latest[i].trimmed().isEmpty()) menu.AppendItem(kRecentCodes[i], latest[i].trimmed());
   }
 }
 
 bool CCompoundSmartDescCtrl::OnCommand(const Command& command) {
+  CCorvaneDoc* job = GetJobDocument();
   if (command.id == kPickFeatureCode && IsFeatureCodeMode()) {
-    if (const CKdlData* library = GetFeatureLibrary()) {
-      CPickFeatureCodeDlg picker(*library, this);
-      if (picker.DoModal() == DialogResult::Ok) TakeCode(std::exchange(GetFeatureCodeState().recentCodes.picked, {}));
+    if (JobFeatures* features = job ? &job->Features() : nullptr; features && features->Library()) {
+      CPickFeatureCodeDlg picker(*features, this);
+      if (picker.DoModal() == DialogResult::Ok) TakeCode(std::exchange(features->RecentCodes().picked, {}));
     }
     return true;
   }
   const auto recent = std::ranges::find(kRecentCodes, command.id);
   if (recent != std::end(kRecentCodes) && IsFeatureCodeMode()) {
-    TakeCode(GetFeatureCodeState().recentCodes.latest[recent - std::begin(kRecentCodes)]);
+    if (job) TakeCode(job->Features().RecentCodes().latest[recent - std::begin(kRecentCodes)]);
     return true;
   }
   return CCompoundControl::OnCommand(command);

@@ -2,7 +2,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/features/feature_library.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/features/ui/feature_icons.h"
 #include "corvane/format/number_format.h"
 #include "framework/system/main_window.h"
@@ -158,7 +158,7 @@ void CKdlFeatureAttributes::DoDataExchange(CDataExchange& dx) {
   CDialogCE::DoDataExchange(dx);
   if (!dx.IsSaving() || m_mismatch || !m_definition) return;
   if (!m_attributeList.StoreValues(m_codeText, m_values, false)) dx.Fail();
-  GetFeatureCodeState().attributesEdited = m_values != m_openingValues;
+  if (m_job) m_job->Features().SetAttributesEdited(m_values != m_openingValues);
 }
 
 bool CKdlFeatureAttributes::QueryCancel() {

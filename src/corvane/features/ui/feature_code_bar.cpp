@@ -4,7 +4,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/features/feature_library.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/features/ui/feature_attributes_dialog.h"
 #include "corvane/features/ui/feature_icons.h"
 #include "corvane/features/ui/linework_command_chooser.h"
@@ -62,7 +62,7 @@ bool CKdlFeatureControl::LoadPointCodes() {
   m_pairs->clear();
   m_items->clear();
   if (!job->GetPointFeatureCodes(m_pointName, *m_pairs, &m_recordIds)) return false;
-  const CKdlData* library = GetFeatureLibrary();
+  const CKdlData* library = Library();
   for (const UserCodeAndCommand& pair : *m_pairs) {
     ParsedFeatureCode parsed;
     const bool isParsed = library && library->ParseCode(pair.code, parsed);
@@ -73,6 +73,10 @@ bool CKdlFeatureControl::LoadPointCodes() {
   job->LoadFeatureAttributesOfItems(m_pointName, *m_items, &m_recordIds);
   ShowCodes(static_cast<int>(m_pairs->size()) - 1);
   return true;
+}
+
+const CKdlData* CKdlFeatureControl::Library() const {
+  return m_job ? m_job->Features().Library() : nullptr;
 }
 
 CFeatureCodeInfoItem* CKdlFeatureControl::ItemOf(const QString& code) const {
@@ -86,7 +90,7 @@ void CKdlFeatureControl::ShowCodes(int index) {
   if (!IsWindow() || !m_pairs) return;
   auto& list = Item<CEasyListCtrl>(kCodes);
   list.DeleteAllItems();
-  const CKdlData* library = GetFeatureLibrary();
+  const CKdlData* library = Library();
   for (const UserCodeAndCommand& pair : *m_pairs) {
     const CKdlFeatureDefinition* feature = library ? library->FindFeatureDefinition(pair.code) : nullptr;
     LineworkAction action = LineworkAction::None;
@@ -102,7 +106,7 @@ void CKdlFeatureControl::ShowCodes(int index) {
 
 void CKdlFeatureControl::SelectCode(int index) {
   ShowCodes(index);
-  const CKdlData* library = GetFeatureLibrary();
+  const CKdlData* library = Library();
   if (!library || !m_pairs || index < 0 || index >= static_cast<int>(m_pairs->size())) return;
   const CKdlFeatureDefinition* feature = library->FindFeatureDefinition((*m_pairs)[index].code);
   if (!feature || feature->layer.trimmed().isEmpty() || !m_owner) return;
@@ -138,14 +142,14 @@ int CKdlFeatureControl::GetSelectedCode() const {
 
 void CKdlFeatureControl::UpdateButtons() {
   const bool isSelected = GetSelectedCode() >= 0;
-  EnableDlgItem(kChooseCommand, isSelected && GetFeatureLibrary());
+  EnableDlgItem(kChooseCommand, isSelected && Library());
   EnableDlgItem(kEditAttributes, isSelected);
   EnableDlgItem(kRemove, isSelected);
 }
 
 void CKdlFeatureControl::ChooseCommand() {
   const int index = GetSelectedCode();
-  const CKdlData* library = GetFeatureLibrary();
+  const CKdlData* library = Library();
   if (index < 0 || !library || !m_pairs) return;
   std::vector<UserCodeAndLineworkCommandPair> entries;
   for (const UserCodeAndCommand& pair : *m_pairs) {
@@ -163,7 +167,7 @@ void CKdlFeatureControl::ChooseCommand() {
 
 void CKdlFeatureControl::EditAttributes() {
   const int index = GetSelectedCode();
-  const CKdlData* library = GetFeatureLibrary();
+  const CKdlData* library = Library();
   if (index < 0 || !m_pairs) return;
   const QString& code = (*m_pairs)[index].code;
   const CKdlFeatureDefinition* feature = library ? library->FindFeatureDefinition(code) : nullptr;

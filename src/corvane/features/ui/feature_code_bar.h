@@ -9,6 +9,7 @@
 namespace corvane {
 
 class CCorvaneDoc;
+class CKdlData;
 
 /// The bar of a store screen that lists the feature codes of a point, each with its linework command and how many
 /// attribute values it holds. The surveyor chooses a code's linework command from a list, edits its attributes, or
@@ -43,6 +44,8 @@ class CKdlFeatureControl : public CDialogCEShared, public FeatureCodeBar {
   void EditAttributes();
   void RemoveSelected();
   void UpdateButtons();
+  /// The job's feature library; none without a job or a library.
+  [[nodiscard]] const CKdlData* Library() const;
 
   CCorvaneDoc* m_job;
   QString m_pointName;

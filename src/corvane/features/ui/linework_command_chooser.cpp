@@ -4,7 +4,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/features/feature_library.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/features/linework_queries.h"
 #include "corvane/features/ui/feature_icons.h"
 #include "corvane/settings/globals.h"
@@ -62,7 +62,8 @@ CKdlLineworkCommandsByList::CKdlLineworkCommandsByList(const CCorvaneDoc* job, b
   FillCommands();
   if (m_job) {
     FeatureLineState state;
-    if (GetFeatureLineState(GetOngoingFeatures(), m_job->GetPointDatabase(), m_featureKey, m_pointName, state)) {
+    if (GetFeatureLineState(m_job->Features().OpenLines(), m_job->GetPointDatabase(), m_featureKey, m_pointName,
+                            state)) {
       m_lineState = state.arcStarted ? 1 : state.newArcStarted ? 2 : 0;
       m_openLineCount = state.pointCount;
     }
@@ -124,8 +125,8 @@ QString CKdlLineworkCommandsByList::LinePrompt() const {
   const CCorvaneDoc* job = m_job;
   if (m_existingPoint) {
     PointInFeatureLines found;
-    if (!job ||
-        !FindPointInFeatureLines(GetOngoingFeatures(), job->GetPointDatabase(), m_featureKey, m_pointName, found))
+    if (!job || !FindPointInFeatureLines(job->Features().OpenLines(), job->GetPointDatabase(), m_featureKey,
+                                         m_pointName, found))
       return {};
     if (found.lineCount == 1) {
       if (found.pointCount < found.position && found.position > 0)
@@ -142,7 +143,7 @@ QString CKdlLineworkCommandsByList::LinePrompt() const {
   if (m_openLineCount == 1) return LoadResourceString(kContinuesOnePoint);
   if (m_openLineCount > 1) return FormatResourceStringValue(kContinuesPoints, m_openLineCount);
   int count = 0;
-  if (!CountOpenLinePoints(GetOngoingFeatures(), m_featureKey, count) || count < 0) return {};
+  if (!job || !CountOpenLinePoints(job->Features().OpenLines(), m_featureKey, count) || count < 0) return {};
   return count == 0 ? LoadResourceString(kBeginsLine) : FormatResourceStringValue(kContinuesPoints, count);
 }
 

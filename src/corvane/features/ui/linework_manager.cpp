@@ -3,7 +3,7 @@
 #include "corvane/curves/ui/polyline_editor.h"
 #include "corvane/document/job_document.h"
 #include "corvane/features/feature_library.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/features/ui/feature_icons.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -37,8 +37,8 @@ const CPointRecord* PointOf(const CCorvaneDoc& job, const Node& node) {
   return job.GetPointDatabase().FindPointById(node.pointId);
 }
 
-const CKdlFeatureDefinition* DefinitionOf(const CKdlFeatureOnMap& feature) {
-  const CKdlData* library = GetFeatureLibrary();
+const CKdlFeatureDefinition* DefinitionOf(const JobFeatures& features, const CKdlFeatureOnMap& feature) {
+  const CKdlData* library = features.Library();
   return library ? library->LookupFeature(feature.GetCode()) : nullptr;
 }
 
@@ -122,7 +122,7 @@ void CKdlAutoLineworkMgr::OnInitDialog() {
 
 void CKdlAutoLineworkMgr::FillList() {
   Item<CEasyListCtrl>(kLines).DeleteAllItems();
-  for (const auto& feature : GetOngoingFeatures().Features()) {
+  for (const auto& feature : m_job.Features().OpenLines().Features()) {
     for (const auto& node : feature->Nodes()) {
       if (!node->start || !PointOf(m_job.Document(), *node)) continue;
       if (node->polyline && !node->predecessor) AddLineRow(*feature, *node);
@@ -134,7 +134,7 @@ void CKdlAutoLineworkMgr::FillList() {
 }
 
 void CKdlAutoLineworkMgr::AddLineRow(const CKdlFeatureOnMap& feature, const Node& start) {
-  const CKdlFeatureDefinition* definition = DefinitionOf(feature);
+  const CKdlFeatureDefinition* definition = DefinitionOf(m_job.Features(), feature);
   QString points = PointOf(m_job.Document(), start)->GetName();
   for (const Node* node = start.successor; node; node = node->successor) {
     const CPointRecord* point = PointOf(m_job.Document(), *node);
@@ -151,7 +151,7 @@ void CKdlAutoLineworkMgr::AddLineRow(const CKdlFeatureOnMap& feature, const Node
 }
 
 void CKdlAutoLineworkMgr::AddStartRow(const CKdlFeatureOnMap& feature, const Node& start) {
-  const CKdlFeatureDefinition* definition = DefinitionOf(feature);
+  const CKdlFeatureDefinition* definition = DefinitionOf(m_job.Features(), feature);
   auto& list = Item<CEasyListCtrl>(kLines);
   const int row = list.InsertItem(0, FeatureName(definition), m_hasLibraryFile ? ImageOf(definition) + 1 : -1);
   list.SetItemText(row, 1, feature.GetKey());

@@ -1,7 +1,7 @@
 #include "corvane/features/ui/pick_feature_code.h"
 
 #include "corvane/features/feature_library.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/features/ui/feature_icons.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -15,8 +15,8 @@ constexpr ControlId kCodes{539};
 
 }  // namespace
 
-CPickFeatureCodeDlg::CPickFeatureCodeDlg(const CKdlData& library, Window* parent)
-    : CDialogCE(kLayout, parent), m_library(library) {
+CPickFeatureCodeDlg::CPickFeatureCodeDlg(JobFeatures& features, Window* parent)
+    : CDialogCE(kLayout, parent), m_features(features), m_library(*features.Library()) {
   ShowOkCancelButtons();
   OnChange(kCode, [this] { FillList(); });
   OnNotify(kCodes, Notification::Select, [this] { TakeSelected(); });
@@ -61,7 +61,7 @@ void CPickFeatureCodeDlg::OnOK() {
     GetDlgItem(kCode)->SetFocus();
     return;
   }
-  GetFeatureCodeState().recentCodes.picked = text;
+  m_features.RecentCodes().picked = text;
   CloseDialog(DialogResult::Ok);
 }
 

@@ -6,12 +6,14 @@
 namespace corvane {
 
 class CKdlData;
+class JobFeatures;
 
-/// Lists the codes of the feature library for the surveyor to pick one, narrowed to those that begin as typed. The
-/// code typed or picked, with any linework command typed after it, becomes the pending code.
+/// Lists the codes of the job's feature library for the surveyor to pick one, narrowed to those that begin as typed.
+/// The code typed or picked, with any linework command typed after it, becomes the job's pending code.
 class CPickFeatureCodeDlg : public CDialogCE {
  public:
-  explicit CPickFeatureCodeDlg(const CKdlData& library, Window* parent = nullptr);
+  /// The features must have a library.
+  explicit CPickFeatureCodeDlg(JobFeatures& features, Window* parent = nullptr);
 
  protected:
   void OnInitDialog() override;
@@ -21,6 +23,7 @@ class CPickFeatureCodeDlg : public CDialogCE {
   void FillList();
   void TakeSelected();
 
+  JobFeatures& m_features;
   const CKdlData& m_library;
 };
 

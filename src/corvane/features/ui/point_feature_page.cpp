@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "corvane/document/job_document.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/jobdata/point_record.h"
 
 namespace corvane {
@@ -38,7 +38,7 @@ void CEditPointFeatures::OnInitDialog() {
     std::ignore = m_bar.LoadPointCodes();
   else
     ShowStartingCodes();
-  EnableDlgItem(kPickCode, GetFeatureLibrary() != nullptr);
+  EnableDlgItem(kPickCode, m_job.Features().Library() != nullptr);
 }
 
 void CEditPointFeatures::StartFrom(const KdlFeatureCodeInfoList& codes, const QString& codeText) {

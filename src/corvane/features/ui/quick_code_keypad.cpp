@@ -2,7 +2,7 @@
 
 #include "corvane/controls/prompters/prompter.h"
 #include "corvane/features/feature_library.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/features/quick_code_pages.h"
 #include "corvane/features/ui/pick_feature_code.h"
 #include "corvane/settings/settings.h"
@@ -30,8 +30,8 @@ ControlId CodeButton(int index) {
 
 }  // namespace
 
-QuickCodeKeypad::QuickCodeKeypad(Window& page, Measure measure)
-    : m_page(page), m_measure(std::move(measure)), m_pageRow(IsFeatureMode()) {
+QuickCodeKeypad::QuickCodeKeypad(Window& page, JobFeatures& features, Measure measure)
+    : m_page(page), m_features(features), m_measure(std::move(measure)), m_pageRow(IsFeatureMode()) {
   for (int index = 0; index < kQuickCodesPerPage; ++index) {
     m_page.OnClick(CodeButton(index), [this, index] { OnCodeButton(index); });
   }
@@ -81,10 +81,10 @@ void QuickCodeKeypad::OnCodeButton(int index) {
 
 void QuickCodeKeypad::EditCode(int index) {
   QString code;
-  if (const CKdlData* library = GetFeatureLibrary(); IsFeatureMode() && library) {
-    CPickFeatureCodeDlg picker(*library, &m_page);
+  if (IsFeatureMode() && m_features.Library()) {
+    CPickFeatureCodeDlg picker(m_features, &m_page);
     if (picker.DoModal() != DialogResult::Ok) return;
-    code = std::exchange(GetFeatureCodeState().recentCodes.picked, {}).left(kLongestCode);
+    code = std::exchange(m_features.RecentCodes().picked, {}).left(kLongestCode);
   } else {
     CPrompter prompter(PromptKind::Description);
     prompter.m_strPrompt = LoadResourceString(kCodePrompt);

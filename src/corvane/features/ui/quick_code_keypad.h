@@ -10,6 +10,8 @@
 
 namespace corvane {
 
+class JobFeatures;
+
 /// The keypad of ten quick codes that a routine page shows: the choice between descriptions and feature codes, the
 /// surveyor's pages of codes and their buttons. A tap measures with the code, or with the edit switch on changes it.
 /// The page's layout holds the mode choice 3636, the place 3499 of the page row, the edit switch 3487 and the buttons
@@ -19,7 +21,8 @@ class QuickCodeKeypad {
  public:
   using Measure = std::function<void(const QString& code)>;
 
-  QuickCodeKeypad(Window& page, Measure measure);
+  /// Codes are picked from the library of `features`, the job's.
+  QuickCodeKeypad(Window& page, JobFeatures& features, Measure measure);
 
   /// The row of pages, from the page's own data exchange.
   void Exchange(CDataExchange& dx);
@@ -35,6 +38,7 @@ class QuickCodeKeypad {
   void EditCode(int index);
 
   Window& m_page;
+  JobFeatures& m_features;
   Measure m_measure;
   CCompoundPageControl m_pageRow;
   QStringList m_codes;

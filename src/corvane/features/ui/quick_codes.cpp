@@ -2,7 +2,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/features/feature_library.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
@@ -27,7 +27,7 @@ CQuickCodes::CQuickCodes(const JobHandle& job, QString pointName, Window* owner)
       m_job(job),
       m_pointRow(pointName),
       m_pointName(std::move(pointName)),
-      m_keypad(*this, [this](const QString& code) { MeasureCode(code); }) {}
+      m_keypad(*this, m_job.Features(), [this](const QString& code) { MeasureCode(code); }) {}
 
 QString CQuickCodes::GetTitle() const {
   return LoadResourceString(kTitle);
@@ -46,7 +46,7 @@ void CQuickCodes::DoDataExchange(CDataExchange& dx) {
 bool CQuickCodes::TakeFeatureCode(const QString& code, CNewTrssPoint& point) {
   CCorvaneDoc& job = m_job.Document();
   point.m_attributes.clear();
-  if (code.isEmpty() || !GetFeatureLibrary()) return true;
+  if (code.isEmpty() || !m_job.Features().Library()) return true;
   return !job.ApplyCodeToItems(code, point.m_attributes) ||
          job.PromptForCodeAttributes(point.m_name, false, point.m_attributes);
 }

@@ -1,7 +1,7 @@
 #include "corvane/routines/ui/line_prompt.h"
 
 #include "corvane/document/job_document.h"
-#include "corvane/features/point_code_summaries.h"
+#include "corvane/features/job_features.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/jobdata/builders/remembered_layers.h"
@@ -29,6 +29,11 @@ bool CollectCurrentCodeAttributes(const QString& pointName, KdlFeatureCodeInfoLi
   CCorvaneDoc& document = *GetJobDocument();
   return !document.ApplyCodeToItems(code, attributes) ||
          document.PromptForCodeAttributes(pointName, /*noDefaults=*/false, attributes);
+}
+
+/// Counts the line's codes as used, as a point's are; the line is drawn in the open job.
+void CountCodesAsUsed(const KdlFeatureCodeInfoList& attributes) {
+  GetJobDocument()->Features().AddRecentCodes(UserCodesOf(attributes));
 }
 
 }  // namespace
@@ -71,7 +76,7 @@ bool CNewLine::PromptForLineData() {
     m_description = prompt.m_name;
     m_layerId = prompt.m_layerId;
     m_attributes = prompt.m_attributes;
-    AddCodesToRecentCodes(UserCodesOf(m_attributes));
+    CountCodesAsUsed(m_attributes);
     if (m_descriptionControl) CopyKdlAttributes(m_descriptionControl->m_featureCodeInfos, m_attributes);
     if (GetSettings().m_general.promptLayer) RememberLayer(GetJobDocument(), LayerUse::Lines, m_layerId);
     return true;
@@ -80,7 +85,7 @@ bool CNewLine::PromptForLineData() {
   if (!CollectCurrentCodeAttributes(m_name, collected)) return false;
   m_attributes = std::move(collected);
   if (m_descriptionControl) CopyKdlAttributes(m_descriptionControl->m_featureCodeInfos, m_attributes);
-  AddCodesToRecentCodes(UserCodesOf(m_attributes));
+  CountCodesAsUsed(m_attributes);
   return true;
 }
 

@@ -2,7 +2,7 @@
 
 #include "corvane/controls/rows/row_commands.h"
 #include "corvane/document/job_document.h"
-#include "corvane/features/point_code_summaries.h"
+#include "corvane/features/job_features.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/layer_database.h"
@@ -181,7 +181,7 @@ QString PromptTitle(TextId title, const QString& hiddenName) {
 }
 
 /// Runs the prompt, filled from the builder, under the title, and writes the answers back. False when cancelled.
-bool AskForBuilderDetails(CTraverseSideshotPrompt& prompt, CNewRecordData& point, TextId title) {
+bool AskForBuilderDetails(CCorvaneDoc& job, CTraverseSideshotPrompt& prompt, CNewRecordData& point, TextId title) {
   prompt.m_description = point.m_description;
   prompt.m_layerId = point.m_layerId;
   prompt.m_attributes = point.m_attributes;
@@ -205,7 +205,7 @@ bool AskForBuilderDetails(CTraverseSideshotPrompt& prompt, CNewRecordData& point
   point.m_description = prompt.m_description;
   point.m_layerId = prompt.m_layerId;
   point.m_attributes = prompt.m_attributes;
-  AddCodesToRecentCodes(UserCodesOf(point.m_attributes));
+  job.Features().AddRecentCodes(UserCodesOf(point.m_attributes));
   // The description row keeps the codes, to blank their values for the next point.
   if (point.m_descriptionControl) CopyKdlAttributes(point.m_descriptionControl->m_featureCodeInfos, point.m_attributes);
   point.m_pictures = prompt.m_pictures;
@@ -217,19 +217,21 @@ bool AskForBuilderDetails(CTraverseSideshotPrompt& prompt, CNewRecordData& point
 
 bool AskForShotDetails(CNewTrssPoint& point, TextId title) {
   // The document asks its screens without saying which job it is: the open one.
-  CTraverseSideshotPrompt prompt(*GetJobDocument(), point.m_name);
+  CCorvaneDoc& job = *GetJobDocument();
+  CTraverseSideshotPrompt prompt(job, point.m_name);
   prompt.m_prompts = point.m_prompts;
   prompt.m_allowExistingName = point.m_allowExistingName;
-  return AskForBuilderDetails(prompt, point, title);
+  return AskForBuilderDetails(job, prompt, point, title);
 }
 
 bool AskForLevelShotDetails(CNewLevelShotPoint& point, TextId title) {
-  CTraverseSideshotPrompt prompt(*GetJobDocument(), point.m_name);
+  CCorvaneDoc& job = *GetJobDocument();
+  CTraverseSideshotPrompt prompt(job, point.m_name);
   prompt.m_prompts = point.m_prompts;
   prompt.m_prompts.target = false;
   prompt.m_allowExistingName = point.m_allowExistingName;
   prompt.m_existingPointOptions = {.closeLevelLoop = point.m_existingPointOption};
-  if (!AskForBuilderDetails(prompt, point, title)) return false;
+  if (!AskForBuilderDetails(job, prompt, point, title)) return false;
   point.m_pointKind = prompt.m_entryMode;
   return true;
 }

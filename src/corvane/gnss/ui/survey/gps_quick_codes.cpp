@@ -1,7 +1,7 @@
 #include "corvane/gnss/ui/survey/gps_quick_codes.h"
 
 #include "corvane/document/job_document.h"
-#include "corvane/features/feature_state.h"
+#include "corvane/features/job_features.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/gnss/survey/gnss_job_writes.h"
@@ -63,7 +63,7 @@ CGpsQuickCodes::CGpsQuickCodes(const JobHandle& job, const QString& pointName, W
       m_pointName(pointName),
       m_monitor(m_position, m_measurementKind),
       m_builder(job.Document()),
-      m_keypad(*this, [this](const QString& code) { MeasureCode(code); }) {
+      m_keypad(*this, job.Features(), [this](const QString& code) { MeasureCode(code); }) {
   ShowSettingsButton();
   m_monitor.SetCriteriaMode(GnssCriteriaMode::Topo);
   OnClick(kAntennaButton, [this] { OnAntennaHeight(); });
@@ -153,8 +153,9 @@ void CGpsQuickCodes::MeasureCode(const QString& code) {
 
 void CGpsQuickCodes::TakeFeatureCode(const QString& code) {
   m_builder.m_attributes.clear();
-  GetFeatureCodeState().recentCodes.Use(code.trimmed());
-  if (code.isEmpty() || !GetFeatureLibrary()) return;
+  JobFeatures& features = m_job.Features();
+  features.RecentCodes().Use(code.trimmed());
+  if (code.isEmpty() || !features.Library()) return;
   std::ignore = m_job.Document().ApplyCodeToItems(code, m_builder.m_attributes);
 }
 
