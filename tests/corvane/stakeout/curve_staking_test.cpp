@@ -76,10 +76,10 @@ TEST_F(CurveStaking, AStationAndOffsetOnTheCurveIsGuidedToAndStored) {
     KeyInShotTo(rod);
     surveyor.Click(kMeasure);
     EXPECT_EQ(surveyor.Text(kInOutCaption), "Out");
-    EXPECT_EQ(surveyor.Text(kInOut), "0.300");
-    EXPECT_EQ(surveyor.Text(kLeftRight), "0.000");
+    EXPECT_EQ(surveyor.Text(kInOut), "0.300 m");
+    EXPECT_EQ(surveyor.Text(kLeftRight), "0.000 m");
     EXPECT_EQ(surveyor.Text(kCutFillCaption), "Cut");
-    EXPECT_EQ(surveyor.Text(kCutFill), "0.100");
+    EXPECT_EQ(surveyor.Text(kCutFill), "0.100 m");
     surveyor.Picture("stake_curve_gun");
     surveyor.Click(kStore);
     surveyor.Cancel();

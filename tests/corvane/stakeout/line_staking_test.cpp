@@ -69,7 +69,7 @@ TEST_F(LineStaking, AStationAndOffsetFromPointsIsGuidedToAndStoredAsALineStake) 
     GiveStationAndOffset("30", "2");
     // The design lies at 1012, 1050, right of the line by 2 at station 30.
     ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
-    EXPECT_EQ(surveyor.Text(kHorizontalDistance), "51.420");
+    EXPECT_EQ(surveyor.Text(kHorizontalDistance), "51.420 m");
     surveyor.Picture("stake_line_solution");
     surveyor.Next();
     // The rod at 1011.5, 1049 is 50.3314 from the station; the design's foot on that sight is 2588 / 50.3314 =
@@ -77,11 +77,11 @@ TEST_F(LineStaking, AStationAndOffsetFromPointsIsGuidedToAndStoredAsALineStake) 
     KeyInShotTo({1011.5, 1049, 10.2});
     surveyor.Click(kMeasure);
     EXPECT_EQ(surveyor.Text(kInOutCaption), "Out");
-    EXPECT_EQ(surveyor.Text(kInOut), "1.088");
+    EXPECT_EQ(surveyor.Text(kInOut), "1.088 m");
     EXPECT_EQ(surveyor.Text(kLeftRightCaption), "Right");
-    EXPECT_EQ(surveyor.Text(kLeftRight), "0.258");
+    EXPECT_EQ(surveyor.Text(kLeftRight), "0.258 m");
     EXPECT_EQ(surveyor.Text(kCutFillCaption), "Cut");
-    EXPECT_EQ(surveyor.Text(kCutFill), "0.200");
+    EXPECT_EQ(surveyor.Text(kCutFill), "0.200 m");
     surveyor.Picture("stake_line_gun");
     surveyor.Click(kStore);
     // Back on the station page, one step on.

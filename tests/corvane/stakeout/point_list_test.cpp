@@ -80,9 +80,9 @@ TEST_F(PointList, APointIsStakedThroughTheSolutionAndStakePagesAndTheNextIsOffer
     KeyInShotTo({1020.4, 1029.1, 11.3});
     surveyor.Click(kMeasure);
     // As worked out for the stake page: 0.507 out, 0.844 left, a cut of 0.300.
-    EXPECT_EQ(surveyor.Text(kInOut), "0.507");
-    EXPECT_EQ(surveyor.Text(kLeftRight), "0.844");
-    EXPECT_EQ(surveyor.Text(kCutFill), "0.300");
+    EXPECT_EQ(surveyor.Text(kInOut), "0.507 m");
+    EXPECT_EQ(surveyor.Text(kLeftRight), "0.844 m");
+    EXPECT_EQ(surveyor.Text(kCutFill), "0.300 m");
     surveyor.Click(kStore);
     ASSERT_EQ(Wizard().GetCurrentPageId(), CStakePointListSetup::kPageId);
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return PointName() == "21"; })) << "on to the next point";

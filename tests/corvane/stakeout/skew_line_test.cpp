@@ -100,8 +100,8 @@ TEST_F(SkewLineStaking, StationsAlongTheSkewLineAreStakedAndTheBaseLineComesBack
     // Straight at the design point from the station at 1000, 1000: nothing to move.
     KeyInShotTo({1015, 1050, 10});
     surveyor.Click(kMeasure);
-    EXPECT_EQ(surveyor.Text(kInOut), "0.000");
-    EXPECT_EQ(surveyor.Text(kLeftRight), "0.000");
+    EXPECT_EQ(surveyor.Text(kInOut), "0.000 m");
+    EXPECT_EQ(surveyor.Text(kLeftRight), "0.000 m");
     surveyor.Click(kStore);
     ASSERT_TRUE(surveyor.IsOpen(kStationPage));
     EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "0+05.000") << "the station just staked";

@@ -85,11 +85,11 @@ struct GuidanceCase {
 
 const GuidanceCase kGuidanceCases[] = {
     // |R−S| = 35.5383, F at 36.0456: 0.507 short; the cross product 30 puts D on the left by 0.844; 11.3 over 11.
-    {{1020, 1030, 11}, {1020.4, 1029.1, 11.3}, "Out", "0.507", "Left", "0.844", "Cut", "0.300"},
+    {{1020, 1030, 11}, {1020.4, 1029.1, 11.3}, "Out", "0.507 m", "Left", "0.844 m", "Cut", "0.300 m"},
     // |R−S| = 32.0039, F at 29.9963: 2.008 beyond; D lies right by 15 / 32.0039; 11.5 under 12.
-    {{1000, 1030, 12}, {999.5, 1032, 11.5}, "In", "2.008", "Right", "0.469", "Fill", "0.500"},
+    {{1000, 1030, 12}, {999.5, 1032, 11.5}, "In", "2.008 m", "Right", "0.469 m", "Fill", "0.500 m"},
     // D lies behind the instrument, 10 m back: the rod must come in by its own 20 m and those 10.
-    {{1000.5, 990, 9}, {1000, 1020, 10}, "In", "30.000", "Right", "0.500", "Cut", "1.000"},
+    {{1000.5, 990, 9}, {1000, 1020, 10}, "In", "30.000 m", "Right", "0.500 m", "Cut", "1.000 m"},
 };
 
 TEST_F(StakeGunTest, AKeyedInShotToTheRodTellsHowToMoveItAndHowMuchToCutOrFill) {
@@ -217,7 +217,7 @@ TEST_F(StakeGunTest, SettingsThatTellTheWayFromTheOtherEndRenameTheReferenceWith
     EXPECT_EQ(Text(kReference), fromInstrument ? "Told from the rod" : "Told from the instrument");
     EXPECT_NE(std::pair(Text(kInOutCaption), Text(kLeftRightCaption)), std::pair(inOut, side))
         << "the guidance is told from the other end";
-    EXPECT_EQ(Text(kInOut), "0.507");
+    EXPECT_EQ(Text(kInOut), "0.507 m");
     surveyor.CloseWindow();
   });
   stake.referenceFromGunToRodNonRemote = fromInstrument;
@@ -230,7 +230,7 @@ TEST_F(StakeGunTest, WithoutElevationsTheDesignElevationCannotBeEditedAndThereIs
     EXPECT_FALSE(surveyor.IsVisible(kEditDesignElevation));
     KeyInShotTo({1020.4, 1029.1, 11.3});
     surveyor.Click(kMeasure);
-    EXPECT_EQ(Text(kInOut), "0.507");
+    EXPECT_EQ(Text(kInOut), "0.507 m");
     EXPECT_EQ(Text(kRodElevation), "---");
     EXPECT_EQ(Text(kCutFill), "---");
     EXPECT_EQ(Text(kCutFillCaption), "Cut");
@@ -259,7 +259,7 @@ TEST_F(StakeGunTest, AnInstrumentThatShowsTheStakeoutIsSentTheDesignPointBeforeT
       "20",
       [&] {
         EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return Text(kInOut) != "---"; }));
-        EXPECT_EQ(Text(kInOut), "0.500");
+        EXPECT_EQ(Text(kInOut), "0.500 m");
         surveyor.CloseWindow();
       },
       instrumentStaking);
@@ -291,8 +291,8 @@ TEST_F(StakeGunTest, ARoboticInstrumentOperatedFromTheRodStakesThroughTheRemoteS
       "20",
       [&] {
         EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return Text(kInOut) != "---"; }));
-        EXPECT_EQ(Text(kInOut), "0.507") << "the dialog's last shot";
-        EXPECT_EQ(Text(kLeftRight), "0.844");
+        EXPECT_EQ(Text(kInOut), "0.507 m") << "the dialog's last shot";
+        EXPECT_EQ(Text(kLeftRight), "0.844 m");
         surveyor.CloseWindow();
       },
       remoteStaking);

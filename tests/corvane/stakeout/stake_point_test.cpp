@@ -19,6 +19,8 @@ constexpr ControlId kMeasure{606};
 constexpr ControlId kStore{478};
 constexpr ControlId kInOut{611};
 constexpr ControlId kLeftRight{906};
+constexpr ControlId kCutFill{909};
+constexpr ControlId kDesignElevation{1174};
 constexpr DialogId kPointPage{1957};
 constexpr DialogId kSolutionPage{1958};
 constexpr TextId kOccupiedPoint{2222};
@@ -44,7 +46,7 @@ TEST_F(StakePoint, OnAScaledGridTheDistanceToTurnToIsTheOneTheInstrumentMeasures
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
     EXPECT_EQ(surveyor.Text(kHorizontalDistanceCaption), "Ground distance");
-    EXPECT_EQ(surveyor.Text(kHorizontalDistance), "36.070");
+    EXPECT_EQ(surveyor.Text(kHorizontalDistance), "36.070 m");
     for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
       surveyor.Resize(size);
       surveyor.Picture(QString("stake_ground_distance_%1").arg(size.width()));
@@ -60,14 +62,14 @@ TEST_F(StakePoint, APointIsStakedAndThePageStepsOnToTheNext) {
     surveyor.Type({kPoint, kRowEdit}, "20");
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
-    EXPECT_EQ(surveyor.Text(kHorizontalDistance), "36.056");
+    EXPECT_EQ(surveyor.Text(kHorizontalDistance), "36.056 m");
     EXPECT_EQ(surveyor.Text(kHorizontalDistanceCaption), "Horizontal distance") << "an unscaled grid is the ground";
     surveyor.Picture("stake_point_solution");
     surveyor.Next();
     KeyInShotTo({1020.4, 1029.1, 11.3});
     surveyor.Click(kMeasure);
-    EXPECT_EQ(surveyor.Text(kInOut), "0.507");
-    EXPECT_EQ(surveyor.Text(kLeftRight), "0.844");
+    EXPECT_EQ(surveyor.Text(kInOut), "0.507 m");
+    EXPECT_EQ(surveyor.Text(kLeftRight), "0.844 m");
     surveyor.Click(kStore);
     ASSERT_TRUE(surveyor.IsOpen(kPointPage));
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] {
@@ -79,6 +81,32 @@ TEST_F(StakePoint, APointIsStakedAndThePageStepsOnToTheNext) {
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_EQ(stakes[0]->m_DesignPointId, job.Point("20").GetMetaDataId());
   EXPECT_EQ(wizard.m_description, "Stake 20");
+}
+
+TEST_F(StakePoint, InAJobInFeetTheDistanceToTurnToAndTheMovesNameTheirUnit) {
+  // The distances of the point above in US survey feet: 36.0555 m is 118.292 ft, the rod 0.5073 m (1.664 ft) short
+  // and 0.8442 m (2.770 ft) to the right, 0.3 m (0.984 ft) over the peg at 11 m, 36.089 ft.
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  CStakePointWizard wizard(JobHandle(job, GetSettings()));
+  surveyor.Run(wizard, [&] {
+    surveyor.Type({kPoint, kRowEdit}, "20");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    EXPECT_EQ(surveyor.Text(kHorizontalDistance), "118.292 usft");
+    surveyor.Next();
+    KeyInShotTo({1020.4, 1029.1, 11.3});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kInOut), "1.664 usft");
+    EXPECT_EQ(surveyor.Text(kLeftRight), "2.770 usft");
+    EXPECT_EQ(surveyor.Text(kCutFill), "0.984 usft");
+    EXPECT_EQ(surveyor.Text(kDesignElevation), "36.089 usft");
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("stake_in_feet_%1").arg(size.width()));
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+    }
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(StakePoint, TheStationItselfAndPointsOnItAreRefused) {

@@ -32,6 +32,8 @@
 namespace corvane {
 namespace {
 
+/// The distances to turn to name their unit.
+constexpr TextForm kReadOut{.withUnit = true};
 constexpr ControlId kHorizontalDistance{401};
 constexpr ControlId kHorizontalDistanceCaption{1545};
 constexpr ControlId kVerticalDistance{557};
@@ -116,9 +118,9 @@ void CStakeSolved::ComputeStakeSolution() {
       setup.GetGridScaling()
           ? setup.GridToGroundAtStation(values.horizontalDistance, vertical ? values.verticalDistance : 0, true)
           : std::nullopt;
-  m_horizontalDistance = FormatDistance(ground.value_or(values.horizontalDistance));
+  m_horizontalDistance = FormatDistance(ground.value_or(values.horizontalDistance), kReadOut);
   if (ground) m_horizontalDistanceCaption = LoadResourceString(kGroundDistanceCaption);
-  m_verticalDistance = vertical ? FormatVerticalDistance(values.verticalDistance) : FormatUnset();
+  m_verticalDistance = vertical ? FormatVerticalDistance(values.verticalDistance, kReadOut) : FormatUnset();
   m_zenith = vertical ? FormatAngle(values.zenith, kSettingsDecimals) : FormatUnset();
 }
 

@@ -36,6 +36,8 @@
 namespace corvane {
 namespace {
 
+/// The moves, elevations and distances name their unit.
+constexpr TextForm kReadOut{.withUnit = true};
 constexpr ControlId kMeasure{606};
 constexpr ControlId kStore{478};
 constexpr ControlId kStoreAtDesignDistance{922};
@@ -165,7 +167,7 @@ bool CStakeGun::IsPageAvailable(bool /*forward*/) {
   m_inOut = 0;
   m_shotTargetHeight = kUnset;
   const CLocation& design = Wizard().m_designLocation;
-  m_designElevation = design.HasElevation() ? FormatElevation(design.z) : QString();
+  m_designElevation = design.HasElevation() ? FormatElevation(design.z, kReadOut) : QString();
 
   const InstrumentHandle instrument = iGetInstrument();
   if (GetSettings().m_stake.startCoarse && !Can(InstCaps::KeepsEdmModeForStaking)) {
@@ -262,7 +264,7 @@ void CStakeGun::Measure() {
   m_shot = shot;
   m_horizontalAngle = FormatAngleDefault(m_shot.m_reducedHorizontalAngle);
   m_zenith = FormatAngleDefault(m_shot.m_reducedZenithAngle);
-  m_slopeDistance = FormatOffsetDistance(m_shot.m_reducedSlopeDistance);
+  m_slopeDistance = FormatOffsetDistance(m_shot.m_reducedSlopeDistance, kReadOut);
   ComputeGuidance();
   ShowValues();
   if (plain) DriveTrackLight();
@@ -283,14 +285,14 @@ void CStakeGun::ComputeGuidance() {
   m_inOut = guidance->inOut;
   m_inOutCaption = LoadResourceString(guidance->footBehind || m_inOut >= 0 ? kIn : kOut);
   m_leftRightCaption = LoadResourceString(guidance->right ? kRight : kLeft);
-  if (IsSet(guidance->measuredElevation)) m_measuredElevation = FormatElevation(guidance->measuredElevation);
+  if (IsSet(guidance->measuredElevation)) m_measuredElevation = FormatElevation(guidance->measuredElevation, kReadOut);
   if (IsSet(guidance->cutFill)) {
-    m_cutFill = FormatVerticalDistance(std::abs(guidance->cutFill));
+    m_cutFill = FormatVerticalDistance(std::abs(guidance->cutFill), kReadOut);
     if (guidance->cutFill < 0) m_cutFillCaption = LoadResourceString(kFill);
   }
   wizard.m_lastElevation = guidance->measuredElevation;
-  m_inOutValue = FormatDistance(std::abs(m_inOut));
-  m_leftRight = FormatDistance(guidance->leftRight);
+  m_inOutValue = FormatDistance(std::abs(m_inOut), kReadOut);
+  m_leftRight = FormatDistance(guidance->leftRight, kReadOut);
   m_measuredLocation = guidance->measured;
   m_shotTargetHeight = station->targetHeight;
 }
@@ -443,7 +445,7 @@ void CStakeGun::EditDesignElevation() {
   if (prompt.DoModal() != DialogResult::Ok) return;
   wizard.m_designLocation.z = prompt.m_dValue;
   wizard.m_target.m_designElevation = prompt.m_dValue;
-  m_designElevation = IsSet(prompt.m_dValue) ? FormatElevation(prompt.m_dValue) : QString();
+  m_designElevation = IsSet(prompt.m_dValue) ? FormatElevation(prompt.m_dValue, kReadOut) : QString();
   ComputeGuidance();
   ShowValues();
 }
