@@ -133,7 +133,13 @@ TEST(HelpTopics, AnEntryNamesItsCommandAmongOthersButNotAsPartOfAnother) {
             "Menu › Survey › Distance, Horizontal angle and Dual-prism offset");
   EXPECT_EQ(FindCommandEntry(guide, "Survey", "Dual-prism offset"),
             "Menu › Survey › Distance, Horizontal angle and Dual-prism offset");
+  // The menu's own words, where the entry writes the shared last word once.
+  EXPECT_EQ(FindCommandEntry(guide, "Survey", "Distance offset"),
+            "Menu › Survey › Distance, Horizontal angle and Dual-prism offset");
+  EXPECT_EQ(FindCommandEntry(guide, "Survey", "Horizontal angle offset"),
+            "Menu › Survey › Distance, Horizontal angle and Dual-prism offset");
   EXPECT_EQ(FindCommandEntry(guide, "Survey", "Angle"), "");
+  EXPECT_EQ(FindCommandEntry(guide, "Survey", "Angle offset"), "");
   EXPECT_EQ(FindCommandEntry(guide, "File", "Backup and restore"), "Menu › File › Backup and restore");
   EXPECT_EQ(FindCommandEntry(guide, "File", "Backup"), "Menu › File › Backup and restore");
   EXPECT_EQ(FindCommandEntry(guide, "File", "Import"), "") << "only an entry's leading path counts";

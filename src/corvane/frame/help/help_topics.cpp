@@ -160,12 +160,19 @@ HelpTopic CommandTopic(const QString& guide, std::optional<ControlId> command) {
   return {};
 }
 
-/// True when a list of items of a guide's entry, "Distance, Horizontal angle and Dual-prism offset", names the item.
-bool ListNames(const QString& list, const QString& item) {
+bool ListNamesAsWritten(const QString& list, const QString& item) {
   for (const QString& entry : list.split(", ")) {
     if (entry == item || entry.startsWith(item + " and ") || entry.endsWith(" and " + item)) return true;
   }
   return false;
+}
+
+/// True when a list of items of a guide's entry, "Distance, Horizontal angle and Dual-prism offset", names the item,
+/// also where the list writes the items' last word once, at its end ("Distance offset").
+bool ListNames(const QString& list, const QString& item) {
+  if (ListNamesAsWritten(list, item)) return true;
+  const QString sharedTail = ' ' + list.section(' ', -1);
+  return item.endsWith(sharedTail) && ListNamesAsWritten(list, item.chopped(sharedTail.size()));
 }
 
 }  // namespace
