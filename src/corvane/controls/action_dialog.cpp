@@ -48,9 +48,9 @@ CSmartTarget* CurrentTarget() {
 
 bool IsTwoDimensional() {
   const CCorvaneDoc* document = GetJobDocument();
-  // A station without an elevation gives no heights, so the target's would mislead.
-  const CPointRecord* station = document ? document->GetCurrentSetup().GetOccupiedPoint() : nullptr;
-  return station && !station->GetGridLocation().HasElevation();
+  // A setup chosen horizontal only, or on a station without an elevation, gives no heights, so the target's would
+  // mislead.
+  return document && document->GetCurrentSetup().IsHorizontalOnlySetup();
 }
 
 }  // namespace
