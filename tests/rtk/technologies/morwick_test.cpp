@@ -658,6 +658,34 @@ TEST_F(MorwickTest, AMarkon700IsToldByItsCompanionProcessor) {
   std::ignore = markon.CloseCom();
 }
 
+TEST_F(MorwickTest, AMarkon700TellsTheDayItsCorrectionServiceEnds) {
+  constexpr std::uint16_t kExpiryDays = 17000;  // 23 July 2026, counted from 6 January 1980
+  m_board.Change([&](MorwickBoard& board) {
+    board.m_options[48] = static_cast<char>(0x80);  // pages 1 and 2 follow
+    board.m_optionsPage1 = QByteArray(32, '\0');
+    board.m_optionsPage1[0] = 0x5B;
+    board.m_optionsPage1[1] = 2;
+    board.m_optionsPage1[31] = 0x08;  // the correction service
+    board.m_optionsPage2 = QByteArray(83, '\0');
+    board.m_optionsPage2[0] = 0x5C;
+    board.m_optionsPage2[2] = 1;
+    board.m_optionsPage2[60] = static_cast<char>(kExpiryDays >> 8);
+    board.m_optionsPage2[61] = static_cast<char>(kExpiryDays & 0xFF);
+  });
+  COrvalisPrecisionBrand markon("Seven", 8);
+  markon.SetComPort(kPort);
+  ASSERT_EQ(markon.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(markon.GetReceiverInfo(info), rtkReceiverError::Ok);
+  const CRtkOptionPair* expiry = nullptr;
+  for (int i = 0; const CRtkOptionPair* option = info.GetOption(i); ++i) {
+    if (option->m_name == "Correction service ends") expiry = option;
+  }
+  ASSERT_NE(expiry, nullptr) << "a receiver with the correction service says when it ends";
+  EXPECT_EQ(expiry->m_value, "7/23/2026") << "the day itself, with no time of day";
+  std::ignore = markon.CloseCom();
+}
+
 TEST_F(MorwickTest, TheCorrectionServiceStartsFromTheAntennasPhaseCentre) {
   ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
   CRtkReceiverInfo info;

@@ -73,7 +73,10 @@ QByteArray MorwickBoard::Answer(std::uint8_t type, const QByteArray& data) const
     case 111:
       return Packet(110, m_identity);
     case 74:
-      return data.isEmpty() ? Packet(75, m_options) : QByteArray();
+      if (data.isEmpty()) return Packet(75, m_options);
+      if (data == QByteArray(1, '\1') && !m_optionsPage1.isEmpty()) return Packet(75, m_optionsPage1);
+      if (data == QByteArray(1, '\2') && !m_optionsPage2.isEmpty()) return Packet(75, m_optionsPage2);
+      return {};
     case 122:
       return Packet(122, m_surveyStatus);
     case 192:

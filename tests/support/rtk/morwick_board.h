@@ -56,6 +56,9 @@ class MorwickBoard {
   QByteArray m_identity = "PRODUCT,Meridia 25;PORT,1,38400,0,0,0,N,F;VERSION,1.2,3,4,5;SERIAL,5012345;NAME,Rover25;";
   QByteArray m_serial = SerialReply("5012345");
   QByteArray m_options = OptionsPage();
+  /// Pages 1 and 2 of the options, answered when page 0 says they exist.
+  QByteArray m_optionsPage1;
+  QByteArray m_optionsPage2;
   /// The survey status: logging flag, file name and logging interval in seconds.
   QByteArray m_surveyStatus = SurveyStatus(false, "", 1);
   /// The battery percent of the receiver status, as three digits.

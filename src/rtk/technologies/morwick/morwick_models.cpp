@@ -4,7 +4,7 @@
 #include <array>
 #include <initializer_list>
 
-#include <QDateTime>
+#include <QDate>
 
 #include "framework/comm/com_provider.h"
 #include "framework/system/tick_count.h"
@@ -40,6 +40,16 @@ std::uint32_t AnswerCaps(const CapsTable& table, rtkReceiverCaps capability) {
   if (id == kBaudRate) return table.defaultBaudRate;
   if (id == kRangeLimit) return kNoRangeLimit;
   return Contains(table.present, id) ? 1 : 0;
+}
+
+/// The day on which the correction service ends, which the options give as days since the GPS epoch, in the
+/// handheld's date form.
+QString NvqExpiryText(const CRetopt& options) {
+  constexpr int kExpiryPage = 2;
+  constexpr int kExpiryDays = 60;
+  const QDate gpsEpoch(1980, 1, 6);
+  const QDate expiry = gpsEpoch.addDays(options.Word16(kExpiryPage, kExpiryDays));
+  return framework::GetLocaleSettings().LocalizeDate(expiry.toString(u"MM/dd/yyyy"), u'/', false);
 }
 
 /// Capability 17: the options mask's bit 4.
@@ -610,11 +620,7 @@ rtkReceiverError CMarkon700::GetReceiverInfo(CRtkReceiverInfo& info) {
   info.m_capabilities = static_cast<int>(GetOptionsMask());
   info.m_filled = true;
   if (const rtkReceiverError error = RefreshIdentity(); error != rtkReceiverError::Ok) return error;
-  if (Options().HasNvq()) {
-    const CGpsTime expiry(0, Options().Word16(2, 60) * 86400U);
-    info.AddOption(LoadResourceString(kServiceExpires),
-                   framework::GetLocaleSettings().FormatDateTime(QDateTime::fromSecsSinceEpoch(expiry.GetMSTime())));
-  }
+  if (Options().HasNvq()) info.AddOption(LoadResourceString(kServiceExpires), NvqExpiryText(Options()));
   return rtkReceiverError::Ok;
 }
 
