@@ -78,6 +78,7 @@ struct PointFacts {
   CLocation location;
   bool notable;  ///< design and staked points, and those the survey rests on, are drawn first
   const CSurveyFileRecordPointMetaData* metaData = nullptr;
+  bool referenced = false;  ///< the survey rests on it: labelled whatever its cell says
 };
 
 namespace {
@@ -156,7 +157,10 @@ std::vector<PointFacts> SceneBuilder::FactsInViewOf(const std::vector<CPointReco
   for (const std::size_t index : InAddressOrder(inView)) {
     const CPointRecord& point = *inView[index];
     PointFacts& fact = facts[index] = FactsOf(point);
-    if (m_rules.matters && !fact.notable) fact.notable = m_rules.matters(point);
+    if (m_rules.matters) {
+      fact.referenced = m_rules.matters(point);
+      fact.notable = fact.notable || fact.referenced;
+    }
   }
   return facts;
 }
@@ -309,7 +313,10 @@ void SceneBuilder::AddPoint(SceneLayer& layer, const PointFacts& facts, ColorRef
   if (!preview && !IsShown(point)) return;
   scene::Point item{.at = m_view.WorldToDevice(location.x, location.y), .colour = colour, .bold = bold};
   if (m_rules.symbol) item.symbol = m_rules.symbol(point);
-  if (m_options.showPoints && (m_rules.labelEveryPoint || m_grid.Claim(item.at))) item.labels = LabelsOf(facts);
+  // A point that the survey rests on keeps its labels where another has claimed its cell.
+  if (m_options.showPoints && (m_rules.labelEveryPoint || m_grid.Claim(item.at) || facts.referenced)) {
+    item.labels = LabelsOf(facts);
+  }
   layer.items.emplace_back(std::move(item));
 }
 

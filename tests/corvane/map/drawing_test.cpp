@@ -207,6 +207,21 @@ TEST(PointPass, DrawsNotablePointsFirstAndLabelsOnlyTheFirstOfACell) {
   EXPECT_EQ(points[2]->at, QPoint(10, 90));
 }
 
+TEST(PointPass, PointsTheSurveyRestsOnAreLabelledThoughTheyShareACell) {
+  MemoryJob job;
+  job.AddPoint("STN", {10, 10});
+  job.AddPoint("BS", {10.1, 10.1});
+  job.AddPoint("7", {10.05, 10.05});
+  const CViewTransform view = ViewOf({0, 100, 100, 0}, {100, 100});
+  SceneRules rules;
+  rules.matters = [](const CPointRecord& point) { return point.GetName() != "7"; };
+  const auto layer = SceneBuilder(view, {0, 0, 100, 100}, {}, rules).BuildRecords(job, {});
+  QStringList labelled;
+  for (const scene::Point* point : PointsOf(layer)) labelled += point->labels;
+  labelled.sort();
+  EXPECT_EQ(labelled, QStringList({"BS", "STN"})) << "the other point of their cell is thinned out";
+}
+
 TEST(PointPass, LabelsNameDescriptionAndPlausibleElevations) {
   MemoryJob job;
   job.AddPoint("1", {10, 10, -99'900'000}, "fence");
