@@ -191,7 +191,11 @@ TEST_F(Rangefinders, TheSettingsPageAndTheProfile) {
   });
   ASSERT_TRUE(iShowUserSettings(wire, true, true));
   EXPECT_TRUE(iUsingMagneticDeclination(wire));
-  EXPECT_DOUBLE_EQ(iGetMagneticDeclination(wire), 12.3);
+  // Keyed as 12°30' east; the program takes it in degrees, and in a job kept in gons the same figure is gons.
+  EXPECT_DOUBLE_EQ(iGetMagneticDeclination(wire), 12.5);
+  iSetAngleUnits(AngleUnit::Gons);
+  EXPECT_DOUBLE_EQ(iGetMagneticDeclination(wire), 12.3 * 0.9);
+  iSetAngleUnits(AngleUnit::Degrees);
 
   const QString path = test::WriteFile("laser.ins", {});
   ASSERT_TRUE(iSaveInstrumentToFile(test::WiredInstrument::kName, path, 0));

@@ -136,7 +136,10 @@ void CLaserRangefinder::StoreSettings(const RangefinderSettings& settings) {
 
 double CLaserRangefinder::GetMagneticDeclination() {
   const RangefinderSettings settings = Settings();
-  return settings.m_useDeclination ? settings.m_declination : kUnset;
+  if (!settings.m_useDeclination) return kUnset;
+  // The page keeps the declination in the library's angle unit; the program takes it in degrees, east positive.
+  constexpr double kDegreesPerGon = 0.9;
+  return UsesGons() ? settings.m_declination * kDegreesPerGon : SignedDmsToDegrees(settings.m_declination);
 }
 
 void CLaserRangefinder::WriteProfile(ByteWriter& out) const {

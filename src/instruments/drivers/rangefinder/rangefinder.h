@@ -52,6 +52,7 @@ class CLaserRangefinder : public CInstrument {
   [[nodiscard]] RangefinderSettings Settings() const { return m_settings.Get(); }
   void StoreSettings(const RangefinderSettings& settings);
   bool UsingMagneticDeclination() override { return Settings().m_useDeclination; }
+  /// In degrees, east positive; unset while the declination is not used.
   double GetMagneticDeclination() override;
 
  protected:
