@@ -163,6 +163,21 @@ TEST_F(PointList, TheDesignPointStepComesRoundAtTheEndOfTheList) {
   });
 }
 
+TEST_F(PointList, TheDesignPointStepGoesOnFromAPointJustStakedPastThoseLeftBehind) {
+  // 20 is a design point left for later; 21 has just been staked.
+  EXPECT_TRUE(SetStakeMarks(job, job.Point("20"), true, false));
+  EXPECT_TRUE(SetStakeMarks(job, job.Point("21"), true, true));
+  GetJobDesignPoints(job).Rebuild();
+  StakePoints([&] {
+    surveyor.ExpectMenu(kDesignPointsOnly);
+    surveyor.Click(kSourceMenu);
+    surveyor.Type(kDesignPoint, "21");
+    surveyor.Click(kNextPoint);
+    EXPECT_EQ(PointName(), "23") << "the next after 21, not the first left unstaked";
+    surveyor.CloseWindow();
+  });
+}
+
 TEST_F(PointList, APointPickedOnTheMapIsStakedAloneAndEndsTheWizard) {
   GetStakeHandover().point = "22";
   // The wizard opens on the point's solution, and storing the point closes it.

@@ -105,7 +105,9 @@ NextPoint FindDesignPointByIncrement(const CJobFileDoc& job, const CSelection& d
   }
   if (candidates.size() <= 1) return {nullptr, NoneLeft(current)};
   const auto at = std::ranges::find(candidates, &current);
-  const bool isCandidate = at != candidates.end() && (designList.Contains(current) && !current.IsStaked());
+  // A design point steps from its place in name order, also once it is staked: the point just staked is the one
+  // that the next is counted from.
+  const bool isCandidate = at != candidates.end() && designList.Contains(current);
   if (isCandidate) {
     const auto index = static_cast<long>(at - candidates.begin()) + increment;
     if (index >= 0 && index < static_cast<long>(candidates.size()))
