@@ -322,6 +322,10 @@ TEST_F(GnssStatusScreen, ThePostProcessingTabShowsTheLoggingSession) {
     EXPECT_EQ(PageText(ControlId{520}), "2 epochs per second");
     EXPECT_EQ(PageText(ControlId{463}), "1.5 hours");
     surveyor.Picture("gnss_status_post_processing");
+    // Left for another tab, the page keeps none of the session's values to show when it comes back.
+    CEasyTabPage* page = Status().GetTabs().GetActivePage();
+    surveyor.Choose(kTabs, "Receiver");
+    for (const int id : {462, 520, 463}) EXPECT_EQ(page->GetDlgItemText(ControlId{id}), "") << id;
     surveyor.Cancel();
   });
 }

@@ -92,7 +92,8 @@ void CGpsStatusStaticKinematic::ShowTimeLeft() {
 }
 
 void CGpsStatusStaticKinematic::ClearValues() {
-  for (const ControlId field : {kInterval, kEpochText, kEpochCounter, kBattery, kFreeMemory, kTimeLeft}) {
+  for (const ControlId field :
+       {kLoggingState, kInterval, kEpochText, kEpochCounter, kBattery, kFreeMemory, kTimeLeft}) {
     SetDlgItemText(field, QString());
   }
 }
