@@ -134,7 +134,7 @@ void AcknowledgeShot(CCorvaneDoc& document, const CNewTrssPoint& data, bool with
 void AcknowledgeNewPoint(CCorvaneDoc& document, const CNewTrssPoint& data, bool withSound = true) {
   AcknowledgeShot(document, data, withSound);
   const CPointRecord* point = data.FindNamedPoint();
-  if (point && point->HasHorizontal()) GetCurrentTraverse().AddMeasuredPoint(*point);
+  if (point && point->HasHorizontal()) document.CurrentTraverse().AddMeasuredPoint(*point);
   document.ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
 }
 

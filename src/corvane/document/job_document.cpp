@@ -96,7 +96,8 @@ CCorvaneDoc::CCorvaneDoc(CGlobals& globals)
     : m_globals(globals),
       m_pCurrentSetup(std::make_unique<CurrentSetup>(*this)),
       m_derivations(std::make_unique<DerivationIndex>(*this)),
-      m_features(std::make_unique<JobFeatures>()) {
+      m_features(std::make_unique<JobFeatures>()),
+      m_traverse(std::make_unique<CTraverse>()) {
   g_jobDocument = this;
   // The database itself is opened when it is first wanted.
   GiveEngineItsDatabase(m_pCurrentSetup->GetProjectionEngine());
@@ -106,7 +107,7 @@ CCorvaneDoc::CCorvaneDoc(CGlobals& globals)
 CCorvaneDoc::~CCorvaneDoc() {
   FlushPendingPolylines(false);
   m_PendingPolylines.clear();
-  GetCurrentTraverse().RemoveAllStations();
+  m_traverse->JobClosing();
   for (const std::unique_ptr<JobCompanion>& companion : m_companions) {
     if (companion) companion->JobClosing();
   }
@@ -120,7 +121,7 @@ CCorvaneDoc::~CCorvaneDoc() {
 void CCorvaneDoc::DeleteContents() {
   FlushPendingPolylines(false);
   m_globals.Save();
-  GetCurrentTraverse().RemoveAllStations();
+  m_traverse->JobClosing();
   m_derivations->Invalidate();
   TellCompanions([](JobCompanion& companion) { companion.JobClosing(); });
   m_features->JobClosing();
@@ -204,7 +205,7 @@ void CCorvaneDoc::OnRecordRemoved(CRecord& record) {
   if (const CPolyRecord* polyline = AsPolyline(&record)) m_features->OpenLines().ForgetPolyline(polyline);
   const CPointRecord* point = AsPoint(&record);
   if (!point) return;
-  GetCurrentTraverse().RemovePoint(*point);
+  m_traverse->RemovePoint(*point);
   m_derivations->OnPointRemoved(*point);
 }
 

@@ -104,6 +104,7 @@ class CNewTrssPoint;
 class CRepSetList;
 class CRoadRecord;
 class CSelection;
+class CTraverse;
 class DerivationIndex;
 class RemoteElevationEngine;
 class CNewVerticalKeyinPoint;
@@ -227,6 +228,8 @@ class CCorvaneDoc : public CJobFileDoc {
   void OnRecordRemoved(CRecord& record) override;
   /// The job's feature codes: its library, the lines its coded points draw and the codes in use.
   [[nodiscard]] JobFeatures& Features() const { return *m_features; }
+  /// The stations occupied one after another in the job, and what was measured from each.
+  [[nodiscard]] CTraverse& CurrentTraverse() const { return *m_traverse; }
   /// Which points were computed from which; see document/point_derivation.h.
   [[nodiscard]] DerivationIndex& GetDerivationIndex() const { return *m_derivations; }
   [[nodiscard]] const QString& GetLastAddedPointName() const { return m_lastAddedPointName; }
@@ -1059,6 +1062,7 @@ class CCorvaneDoc : public CJobFileDoc {
   NextPointNames m_nextNames;
   std::unique_ptr<DerivationIndex> m_derivations;
   std::unique_ptr<JobFeatures> m_features;
+  std::unique_ptr<CTraverse> m_traverse;
   CSurveyFile m_JobFile;
   CDbId m_UnitsRecordId;
   CDbId m_FeatureLibraryRecordId;

@@ -17,4 +17,8 @@ JobFeatures& JobHandle::Features() const {
   return m_document->Features();
 }
 
+CTraverse& JobHandle::Traverse() const {
+  return m_document->CurrentTraverse();
+}
+
 }  // namespace corvane

@@ -23,9 +23,4 @@ void CTraverse::RemovePoint(const CPointRecord& point) {
   for (COccupyPoint& station : m_stations) std::erase(station.m_measuredPoints, &point);
 }
 
-CTraverse& GetCurrentTraverse() {
-  static CTraverse traverse;
-  return traverse;
-}
-
 }  // namespace corvane

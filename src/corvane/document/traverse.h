@@ -14,7 +14,8 @@ struct COccupyPoint {
   std::vector<std::unique_ptr<CTemporaryPointRecord>> m_previewPoints;  ///< Shots that are not stored yet.
 };
 
-/// The chain of stations that the surveyor has occupied, oldest first, with what was measured from each. For the
+/// The job's current traverse: the chain of stations that the surveyor has occupied, oldest first, with what was
+/// measured from each. The job document owns one and hands it out; a second document has its own. For the
 /// user-interface thread only.
 class CTraverse {
  public:
@@ -25,6 +26,8 @@ class CTraverse {
 
   void DeletePreviewPoints();
   void RemoveAllStations() { m_stations.clear(); }
+  /// The job is closing: its stations go, before the points that they borrow do.
+  void JobClosing() { RemoveAllStations(); }
   /// For a point that leaves the job; it takes every station on it along.
   void RemovePoint(const CPointRecord& point);
 
@@ -33,7 +36,5 @@ class CTraverse {
  private:
   std::vector<COccupyPoint> m_stations;
 };
-
-[[nodiscard]] CTraverse& GetCurrentTraverse();
 
 }  // namespace corvane

@@ -67,10 +67,26 @@ class Shots : public testing::Test {
   test::Surveyor surveyor;
 };
 
+// A second job open beside this one keeps a traverse of its own, and its closing leaves this one's stations.
+TEST_F(Shots, ASecondJobKeepsATraverseOfItsOwn) {
+  job.CurrentTraverse().AddStation(job.Point("1"));
+  job.Shoot("2", kMark);
+  {
+    JobBuilder other("Other");
+    EXPECT_TRUE(other.CurrentTraverse().Stations().empty());
+    other.CurrentTraverse().AddStation(other.AddPoint("A", {0, 0, 0}));
+  }
+  const std::vector<COccupyPoint>& stations = job.CurrentTraverse().Stations();
+  ASSERT_EQ(stations.size(), 1u) << "the other job's closing leaves this one's traverse";
+  EXPECT_EQ(stations[0].m_occupiedPoint, &job.Point("1"));
+  ASSERT_EQ(stations[0].m_measuredPoints.size(), 1u);
+  EXPECT_EQ(stations[0].m_measuredPoints[0], &job.Point("2"));
+}
+
 TEST_F(Shots, ComeBackThroughThreeSetupsAndFollowTheFirstStation) {
   const CLocation third(4950, 2100, 97);
   const CLocation last(4900.5, 1980.25, 111);
-  GetCurrentTraverse().AddStation(job.Point("1"));
+  job.CurrentTraverse().AddStation(job.Point("1"));
   job.Shoot("2", kMark);
   job.Occupy("2", "1");
   auto reversed = job.Aim("3", third);
@@ -79,10 +95,10 @@ TEST_F(Shots, ComeBackThroughThreeSetupsAndFollowTheFirstStation) {
   job.Occupy("3", "2");
   EXPECT_THAT(job.Shoot("4", last).GetGridLocation(), IsAt(last));
   EXPECT_EQ(GetJobDocument()->NextNames().currentPoint, "4");
-  EXPECT_EQ(GetCurrentTraverse().Stations().at(0).m_measuredPoints.size(), 3u);
+  EXPECT_EQ(job.CurrentTraverse().Stations().at(0).m_measuredPoints.size(), 3u);
 
   job.Reopen();
-  EXPECT_TRUE(GetCurrentTraverse().Stations().empty());
+  EXPECT_TRUE(job.CurrentTraverse().Stations().empty());
   const std::int64_t size = job.GetJobFileStats().size;
   job.ReduceAllRecords();
   EXPECT_EQ(job.GetJobFileStats().size, size);

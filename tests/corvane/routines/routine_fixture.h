@@ -38,7 +38,7 @@ class RoutineFixture : public testing::Test {
     target->m_dHeight = StationJob::kTargetHeight;
     target->m_dPrismConstant = StationJob::kPrismConstant * 1000;
     job.Occupy("1", "2");
-    GetCurrentTraverse().RemoveAllStations();
+    job.CurrentTraverse().RemoveAllStations();
     RegisterRoutineCommands(commands);
   }
   ~RoutineFixture() override { job.SetScreens(nullptr); }

@@ -211,13 +211,13 @@ TEST_F(TraverseSideshot, TheTraverseStoresTheForesightAndMovesTheSetupOnToIt) {
   RunRoutine(kTraverseSideshotCommand);
 
   EXPECT_THAT(job.Point("10").GetGridLocation(), IsAt({5100, 5000, 100.5}));
-  ASSERT_EQ(GetCurrentTraverse().Stations().size(), 1u);
-  EXPECT_EQ(GetCurrentTraverse().Stations()[0].m_occupiedPoint, &job.Point("1"));
-  EXPECT_THAT(GetCurrentTraverse().Stations()[0].m_measuredPoints, testing::Contains(&job.Point("10")));
+  ASSERT_EQ(job.CurrentTraverse().Stations().size(), 1u);
+  EXPECT_EQ(job.CurrentTraverse().Stations()[0].m_occupiedPoint, &job.Point("1"));
+  EXPECT_THAT(job.CurrentTraverse().Stations()[0].m_measuredPoints, testing::Contains(&job.Point("10")));
 }
 
 TEST_F(TraverseSideshot, TheNextStationCanBeOneMeasuredFromTheTraverse) {
-  CTraverse& traverse = GetCurrentTraverse();
+  CTraverse& traverse = job.CurrentTraverse();
   const auto openTraverse = [&] {
     surveyor.ExpectMenu(kTraverse);
     surveyor.Click({ControlId{4128}, kRowMenuButton});

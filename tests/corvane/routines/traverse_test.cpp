@@ -244,7 +244,7 @@ TEST_F(Traverse, APointThatCannotBeStoredLeavesTheOthersUnadjusted) {
 }
 
 TEST_F(Traverse, TheCurrentTraverseForgetsDeletedPoints) {
-  CTraverse& traverse = GetCurrentTraverse();
+  CTraverse& traverse = job.CurrentTraverse();
   traverse.AddStation(job.Point("2"));
   traverse.AddMeasuredPoint(job.Point("Side"));
   traverse.AddStation(job.Point("5"));

@@ -109,9 +109,9 @@ constexpr TextId kSightBacksight{4308};
 constexpr TextId kOnFace2{5242};
 constexpr TextId kBacksightIsTheStation{1528};
 
-QStringList TraverseStations() {
+QStringList TraverseStations(const CCorvaneDoc& job) {
   QStringList names;
-  for (const COccupyPoint& station : GetCurrentTraverse().Stations()) names << station.m_occupiedPoint->GetName();
+  for (const COccupyPoint& station : job.CurrentTraverse().Stations()) names << station.m_occupiedPoint->GetName();
   return names;
 }
 
@@ -602,9 +602,9 @@ TEST_P(StationSetupWizardTest, ATraverseStepBacksightsThePreviousStation) {
   ASSERT_TRUE(setup.ApplyStationSetup(previous));
 
   // S was measured from A as the traverse's foresight, and the simple shot's traverse moves there.
-  GetCurrentTraverse().RemoveAllStations();
-  GetCurrentTraverse().AddStation(job.Point("A"));
-  GetCurrentTraverse().AddMeasuredPoint(job.Point("S"));
+  job.CurrentTraverse().RemoveAllStations();
+  job.CurrentTraverse().AddStation(job.Point("A"));
+  job.CurrentTraverse().AddMeasuredPoint(job.Point("S"));
   AimAt("A");
   surveyor.Expect(kSimpleShotLayout, [&] {
     surveyor.Expect(kTraverseTo, [&] {
@@ -625,7 +625,7 @@ TEST_P(StationSetupWizardTest, ATraverseStepBacksightsThePreviousStation) {
   });
   EXPECT_TRUE(commands.Run(kSimpleShotCommand));
   NoteCircleSetOn("A");
-  EXPECT_EQ(TraverseStations(), (QStringList{"A", "S"})) << "the step is added to the traverse";
+  EXPECT_EQ(TraverseStations(job), (QStringList{"A", "S"})) << "the step is added to the traverse";
   EXPECT_EQ(setup.GetOccupiedPoint()->GetName(), "S");
   EXPECT_EQ(setup.GetBacksightPoint()->GetName(), "A");
   EXPECT_THAT(Sideshot("D", "101"), IsAt(job.Point("D").GetGridLocation(), 0.001));
@@ -1002,25 +1002,25 @@ TEST_P(StationSetupWizardTest, ASetupOnAnotherPointStartsTheTraverseAnewWhichATr
   StationSetupParameterBlock elsewhere = IdealStation::Block("C");
   elsewhere.SetBacksightPointName("B");
   ASSERT_TRUE(setup.ApplyStationSetup(elsewhere));
-  GetCurrentTraverse().AddStation(job.Point("E"));
-  GetCurrentTraverse().AddStation(job.Point("C"));
+  job.CurrentTraverse().AddStation(job.Point("E"));
+  job.CurrentTraverse().AddStation(job.Point("C"));
 
   AimAt("A");
   SetUpOnS(CCompoundBacksightControl::kChoosePoint, kBacksight, "A");
   SetUpOnS(CCompoundBacksightControl::kChoosePoint, kBacksight, "A");  // stored again on the same station
-  EXPECT_EQ(TraverseStations(), QStringList{"S"});
+  EXPECT_EQ(TraverseStations(job), QStringList{"S"});
 
   // A step from the simple shot's traverse goes on from the station it leaves, and its caller adds the new one.
-  GetCurrentTraverse().AddMeasuredPoint(job.Point("D"));
+  job.CurrentTraverse().AddMeasuredPoint(job.Point("D"));
   TraverseTo("D");
-  EXPECT_EQ(TraverseStations(), (QStringList{"S", "D"}));
+  EXPECT_EQ(TraverseStations(job), (QStringList{"S", "D"}));
 
   // A traverse that does not end on the station left, as one dropped and begun again elsewhere, starts anew from it.
-  GetCurrentTraverse().RemoveAllStations();
-  GetCurrentTraverse().AddStation(job.Point("C"));
-  GetCurrentTraverse().AddMeasuredPoint(job.Point("E"));
+  job.CurrentTraverse().RemoveAllStations();
+  job.CurrentTraverse().AddStation(job.Point("C"));
+  job.CurrentTraverse().AddMeasuredPoint(job.Point("E"));
   TraverseTo("E");
-  EXPECT_EQ(TraverseStations(), (QStringList{"D", "E"}));
+  EXPECT_EQ(TraverseStations(job), (QStringList{"D", "E"}));
 
   // A refused setup moves nothing.
   SetUpFromTheMenu([&] {
@@ -1029,7 +1029,7 @@ TEST_P(StationSetupWizardTest, ASetupOnAnotherPointStartsTheTraverseAnewWhichATr
     surveyor.Next();
     surveyor.Cancel();
   });
-  EXPECT_EQ(TraverseStations(), (QStringList{"D", "E"}));
+  EXPECT_EQ(TraverseStations(job), (QStringList{"D", "E"}));
   EXPECT_EQ(setup.GetOccupiedPoint()->GetName(), "E");
 }
 

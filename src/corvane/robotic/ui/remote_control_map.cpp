@@ -78,7 +78,7 @@ void CRemoteControlMap::ShowShot(const CShotData& shot) {
   const CurrentSetup& setup = m_dialog.Job().Setup();
   const CPointRecord* station = setup.GetOccupiedPoint();
   if (setup.IsBacksightKnown() && station) {
-    DrawTraverseOnMap(GetCurrentTraverse(), setup, m_map, true);
+    DrawTraverseOnMap(m_dialog.Job().Traverse(), setup, m_map, true);
     const CLocation mark = station->GetGridLocation();
     const double direction = GetLineOfSightDirection(setup, shot);
     if (IsSet(direction) && IsSet(shot.m_reducedSlopeDistance) && shot.m_reducedSlopeDistance > 0) {

@@ -187,7 +187,7 @@ void CCheckPoint::ShowCheckOnMap(CPreviewMapCtrl& map, const CPointRecord& check
 }
 
 void CCheckPoint::RedrawTraverse() {
-  RedrawCurrentTraverse(m_job.Setup(), GetMapCtrl());
+  RedrawCurrentTraverse(m_job, GetMapCtrl());
 }
 
 void CCheckPoint::OnStationSetup() {

@@ -50,7 +50,7 @@ void CMeasuredPointInput::OnInitDialog() {
   SetAppWindow();
   CSolutionInput::OnInitDialog();
   RefreshSetupText();
-  RedrawCurrentTraverse(m_job.Setup(), GetMapCtrl());
+  RedrawCurrentTraverse(m_job, GetMapCtrl());
   m_steps->DeleteAllLines();
   OfferMapSnapping();
 }
@@ -90,7 +90,7 @@ void CMeasuredPointInput::OnStationSetup() {
   RunStationSetupFromRoutine(m_job);
   if (m_job.Setup().GetStationSetupRecordId() != before) OnSetupChanged();
   RefreshSetupText();
-  RedrawCurrentTraverse(m_job.Setup(), GetMapCtrl());
+  RedrawCurrentTraverse(m_job, GetMapCtrl());
 }
 
 }  // namespace corvane

@@ -133,7 +133,7 @@ void CRecordMode::RefreshSetupText() {
 }
 
 void CRecordMode::RedrawTraverse() {
-  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), m_job.Setup(), *map, true);
+  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(m_job.Traverse(), m_job.Setup(), *map, true);
 }
 
 void CRecordMode::OnStartStop() {
@@ -225,7 +225,7 @@ bool CRecordMode::StoreShot(CShotData shot) {
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
     m_job.Document().GetDescriptionDatabase().AddDescription(stored->GetDescription());
   if (CPreviewMapCtrl* map = GetMapCtrl()) {
-    DrawTraverseOnMap(GetCurrentTraverse(), m_job.Setup(), *map, true);
+    DrawTraverseOnMap(m_job.Traverse(), m_job.Setup(), *map, true);
     map->ZoomToPreviewExtents(false);
   }
   m_pointRow.ProposeNextFreeName();

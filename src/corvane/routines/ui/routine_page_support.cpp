@@ -1,5 +1,6 @@
 #include "corvane/routines/ui/routine_page_support.h"
 
+#include "corvane/document/job_handle.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_record.h"
@@ -23,8 +24,8 @@ QString CurrentTargetText(const CurrentSetup& setup) {
   return target ? target->m_strName + "  " + FormatDistance(target->m_dHeight) : QString();
 }
 
-void RedrawCurrentTraverse(const CurrentSetup& setup, CPreviewMapCtrl* map) {
-  if (map) DrawTraverseOnMap(GetCurrentTraverse(), setup, *map, true);
+void RedrawCurrentTraverse(const JobHandle& job, CPreviewMapCtrl* map) {
+  if (map) DrawTraverseOnMap(job.Traverse(), job.Setup(), *map, true);
 }
 
 bool IsOperatedFromTarget() {

@@ -11,6 +11,7 @@ namespace corvane {
 class CPointRecord;
 class CPreviewMapCtrl;
 class CurrentSetup;
+class JobHandle;
 class ResultLines;
 
 /// The labels that the measuring routines give a shot's rows in their result lists.
@@ -34,7 +35,7 @@ inline constexpr TextId kSlopeDistance{2063};
 void AddStoredPointLines(ResultLines& lines, const CPointRecord& point, TextId descriptionLabel);
 
 /// Draws the setup and the current traverse on the routine's map, when it has one.
-void RedrawCurrentTraverse(const CurrentSetup& setup, CPreviewMapCtrl* map);
+void RedrawCurrentTraverse(const JobHandle& job, CPreviewMapCtrl* map);
 
 /// An instrument operated from the target sees left and right the other way round.
 [[nodiscard]] bool IsOperatedFromTarget();

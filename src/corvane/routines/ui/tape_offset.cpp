@@ -182,7 +182,7 @@ void TrSs_TapeIn::OnStore() {
 void TrSs_TapeIn::ShowPreview(const CLocation& station, const CLocation& target, double direction) {
   CPreviewMapCtrl* map = m_page.GetMapCtrl();
   if (!map) return;
-  DrawTraverseOnMap(GetCurrentTraverse(), m_job.Setup(), *map, true);
+  DrawTraverseOnMap(m_job.Traverse(), m_job.Setup(), *map, true);
   DrawOffsetPreview(*map, station, target, direction, m_inOut, m_rightLeft);
   map->ZoomToPreviewExtents(false);
 }

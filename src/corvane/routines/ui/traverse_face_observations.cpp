@@ -298,7 +298,7 @@ void CTraverseSideshot::ShowAcceptedPointing(CNewTrssPoint& point, std::size_t s
     if (preview->GetGridLocation().HasPosition()) results->AddCoordinatesLines({}, preview->GetGridLocation());
   }
 
-  CTraverse& traverse = GetCurrentTraverse();
+  CTraverse& traverse = m_job.Traverse();
   traverse.DeletePreviewPoints();
   traverse.AddPreviewPoint(std::move(preview));
   LoadControls();
@@ -371,7 +371,7 @@ void CTraverseSideshot::OnClear() {
     return;
   }
   m_summary->DeleteAllLines();
-  GetCurrentTraverse().DeletePreviewPoints();
+  m_job.Traverse().DeletePreviewPoints();
   ClearObservations();
   RefreshObservationList();
 }

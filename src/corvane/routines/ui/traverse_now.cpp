@@ -16,8 +16,9 @@ constexpr int kNameColumn = 0;
 
 }  // namespace
 
-CTraverseNow::CTraverseNow(QString& pointName, ExistingPointAction& entryMode, Window* owner)
+CTraverseNow::CTraverseNow(const CTraverse& traverse, QString& pointName, ExistingPointAction& entryMode, Window* owner)
     : CDialogCE(kLayout, owner),
+      m_traverse(traverse),
       m_callerName(pointName),
       m_callerMode(entryMode),
       m_pointName(pointName),
@@ -44,7 +45,7 @@ void CTraverseNow::FillList() {
   auto& list = Item<CEasyListCtrl>(kPoints);
   list.DeleteAllItems();
   m_icons.AddTo(list);
-  for (const COccupyPoint& station : GetCurrentTraverse().Stations()) {
+  for (const COccupyPoint& station : m_traverse.Stations()) {
     for (const CPointRecord* point : station.m_measuredPoints) {
       const int row = list.AddRow({point->GetName(), point->GetDescription()}, {}, m_icons.ImageOf(*point));
       if (point->GetName() == m_callerName && list.GetSelectedItem() < 0) list.SelectItem(row);

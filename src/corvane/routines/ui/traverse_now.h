@@ -6,6 +6,8 @@
 
 namespace corvane {
 
+class CTraverse;
+
 /// Asks which point the instrument moves to for the next traverse station: a point to measure now, or one already
 /// measured from a station of the current traverse. Ok gives the entry's name and mode; `kTraverseToListedPoint`
 /// gives the listed point's name.
@@ -14,7 +16,7 @@ class CTraverseNow : public CDialogCE {
   static constexpr auto kTraverseToListedPoint = static_cast<DialogResult>(4);
 
   /// The name and the mode are the caller's, and are written only when the dialog ends with a point.
-  CTraverseNow(QString& pointName, ExistingPointAction& entryMode, Window* owner = nullptr);
+  CTraverseNow(const CTraverse& traverse, QString& pointName, ExistingPointAction& entryMode, Window* owner = nullptr);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -26,6 +28,7 @@ class CTraverseNow : public CDialogCE {
   void AcceptEntry();
   void TraverseToSelected();
 
+  const CTraverse& m_traverse;
   QString& m_callerName;
   ExistingPointAction& m_callerMode;
   QString m_pointName;

@@ -124,7 +124,7 @@ CTraverseSideshot::CTraverseSideshot(const JobHandle& job, const QString& pointN
 }
 
 CTraverseSideshot::~CTraverseSideshot() {
-  GetCurrentTraverse().DeletePreviewPoints();
+  m_job.Traverse().DeletePreviewPoints();
 }
 
 QString CTraverseSideshot::GetTitle() const {
@@ -298,7 +298,7 @@ void CTraverseSideshot::RefreshAfterStore() {
 void CTraverseSideshot::KeepTraverseOnStation() {
   // The station setup wizard keeps the traverse on the points it occupies; a setup made otherwise, such as the one
   // a job brings along when it is opened, is not on it yet.
-  CTraverse& traverse = GetCurrentTraverse();
+  CTraverse& traverse = m_job.Traverse();
   const CPointRecord* station = m_job.Setup().GetOccupiedPoint();
   if (!station || (!traverse.Stations().empty() && traverse.Stations().back().m_occupiedPoint == station)) return;
   traverse.RemoveAllStations();
@@ -343,7 +343,7 @@ void CTraverseSideshot::OnTraverse() {
   SetExistingPointCheck(true);
   if (!isRead) return;
 
-  CTraverseNow where(m_pointName, m_pointEntryMode);
+  CTraverseNow where(m_job.Traverse(), m_pointName, m_pointEntryMode);
   const DialogResult chosen = where.DoModal();
   if (chosen != DialogResult::Ok && chosen != CTraverseNow::kTraverseToListedPoint) return;
   if (chosen == DialogResult::Ok) {
@@ -357,7 +357,7 @@ void CTraverseSideshot::OnTraverse() {
 }
 
 void CTraverseSideshot::MoveSetupTo(CPointRecord& next) {
-  CTraverse& traverse = GetCurrentTraverse();
+  CTraverse& traverse = m_job.Traverse();
   auto* wizard = new CStationSetupWizard(m_job, StationSetupMode::OnGivenPoint, next.GetName());
   wizard->SetAutoDelete();
   if (wizard->DoModal() == DialogResult::Ok && m_job.Setup().GetOccupiedPoint() == &next) traverse.AddStation(next);
@@ -383,7 +383,7 @@ void CTraverseSideshot::OnStationSetup() {
 }
 
 void CTraverseSideshot::RedrawTraverse() {
-  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), m_job.Setup(), *map, true);
+  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(m_job.Traverse(), m_job.Setup(), *map, true);
 }
 
 void RunTraverseSideshot(const JobHandle& job) {

@@ -418,7 +418,7 @@ void CSimpleShotDlg::OnTraverse() {
   m_pointRow.m_takenName = TakenName::OfferOverwrite;
   if (!isRead) return;
   ExistingPointAction entry = ExistingPointAction::None;
-  CTraverseNow where(m_pointName, entry);
+  CTraverseNow where(m_job.Traverse(), m_pointName, entry);
   const DialogResult chosen = where.DoModal();
   if (chosen == DialogResult::Ok) {
     m_pointRow.SetPointName(m_pointName);
@@ -432,7 +432,7 @@ void CSimpleShotDlg::OnTraverse() {
   auto* wizard = new CStationSetupWizard(m_job, StationSetupMode::OnGivenPoint, next->GetName());
   wizard->SetAutoDelete();
   if (wizard->DoModal() == DialogResult::Ok && m_job.Setup().GetOccupiedPoint() == next)
-    GetCurrentTraverse().AddStation(*next);
+    m_job.Traverse().AddStation(*next);
   RefreshSetupText();
   LoadControls();
   m_pointRow.ProposeNextFreeName();

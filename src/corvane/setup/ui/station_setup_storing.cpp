@@ -68,8 +68,8 @@ bool TraverseEndsOn(const CTraverse& traverse, const CPointRecord& point) {
 /// A setup on another point than the one in force starts the current traverse anew from its station. A traverse
 /// step only makes sure that the traverse reaches the station it leaves: its caller appends the new station once
 /// the wizard has ended with the setup made.
-void FollowTraverse(const CPointRecord& station, const CPointRecord* inForce, const CPointRecord* stepFrom) {
-  CTraverse& traverse = GetCurrentTraverse();
+void FollowTraverse(CTraverse& traverse, const CPointRecord& station, const CPointRecord* inForce,
+                    const CPointRecord* stepFrom) {
   const CPointRecord* start = stepFrom ? stepFrom : &station;
   if (stepFrom ? !TraverseEndsOn(traverse, *stepFrom) : inForce && inForce != &station) traverse.RemoveAllStations();
   if (!TraverseEndsOn(traverse, *start)) traverse.AddStation(*start);
@@ -146,7 +146,7 @@ bool CStationSetupWizard::StoreSetup() {
   if (ownTarget) block.m_target = setup.GetTargetStore().FindByName(m_backsightTargetName);
   if (!setup.ApplyStationSetup(block)) return false;
   // Only a setup that was made moves the traverse on.
-  FollowTraverse(*station, inForce,
+  FollowTraverse(m_job.Traverse(), *station, inForce,
                  m_mode == StationSetupMode::OnGivenPoint ? FindPoint(m_job, m_stationLeft) : nullptr);
   if (m_remoteElevationId && m_remoteElevationPoint == m_occupiedName)
     std::ignore = m_job.Document().SetRemoteElevationSetup(m_remoteElevationId);

@@ -90,8 +90,8 @@ TEST_F(BothEnds, TheNewPointIsTheMeanOfBothEndsAndTheNextStation) {
   RunShootFromBothEnds({job, GetSettings()});
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(mark));
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordRepetitionSet>().size(), 4u);
-  ASSERT_FALSE(GetCurrentTraverse().Stations().empty());
-  EXPECT_EQ(GetCurrentTraverse().Stations().back().m_occupiedPoint->GetName(), "3");
+  ASSERT_FALSE(job.CurrentTraverse().Stations().empty());
+  EXPECT_EQ(job.CurrentTraverse().Stations().back().m_occupiedPoint->GetName(), "3");
   // The wizard on the new point was cancelled: the old setup holds.
   EXPECT_EQ(job.GetCurrentSetup().GetStationSetupRecordId(), setup);
   EXPECT_EQ(RememberedSetupChoices().repetitionSets, 2);

@@ -134,7 +134,7 @@ void COffsetShotAngle::ShowTarget() {
 }
 
 void COffsetShotAngle::RedrawTraverse() {
-  RedrawCurrentTraverse(m_job.Setup(), GetMapCtrl());
+  RedrawCurrentTraverse(m_job, GetMapCtrl());
 }
 
 void COffsetShotAngle::OnMeasure(bool angleShot) {
@@ -250,7 +250,7 @@ void COffsetShotAngle::ShowResults(const CPointRecord& point, const CNewOffsetAn
   double radius = kUnset;
   if (map) {
     map->ClearPreviewAndRedraw(true);
-    DrawTraverseOnMap(GetCurrentTraverse(), m_job.Setup(), *map, true);
+    DrawTraverseOnMap(m_job.Traverse(), m_job.Setup(), *map, true);
   }
   if (!m_vertical && station) {
     const CLocation from = station->GetGridLocation();

@@ -129,7 +129,7 @@ void COffsetShotDistance::ShowTarget() {
 }
 
 void COffsetShotDistance::RedrawTraverse() {
-  RedrawCurrentTraverse(m_job.Setup(), GetMapCtrl());
+  RedrawCurrentTraverse(m_job, GetMapCtrl());
 }
 
 void COffsetShotDistance::OnMeasure() {
@@ -210,7 +210,7 @@ void COffsetShotDistance::ShowPreview(const CLocation& station, const CLocation&
   CPreviewMapCtrl* map = GetMapCtrl();
   if (!map) return;
   map->ClearPreviewAndRedraw(true);
-  DrawTraverseOnMap(GetCurrentTraverse(), m_job.Setup(), *map, true);
+  DrawTraverseOnMap(m_job.Traverse(), m_job.Setup(), *map, true);
   // The offsets as the surveyor keyed them, to the right as seen from the instrument.
   DrawOffsetPreview(*map, station, target, direction, m_inOut, m_rightLeft);
   map->ZoomToPreviewExtents(false);

@@ -121,7 +121,7 @@ void CDualPrismOffset::ShowTarget() {
 }
 
 void CDualPrismOffset::RedrawTraverse() {
-  RedrawCurrentTraverse(m_job.Setup(), GetMapCtrl());
+  RedrawCurrentTraverse(m_job, GetMapCtrl());
 }
 
 void CDualPrismOffset::MeasurePrism(Prism prism) {
@@ -217,7 +217,7 @@ void CDualPrismOffset::ShowPreview(const CPointRecord& point, const CNewDualPris
   CPreviewMapCtrl* map = GetMapCtrl();
   if (!map) return;
   map->ClearPreviewAndRedraw(true);
-  DrawTraverseOnMap(GetCurrentTraverse(), m_job.Setup(), *map, true);
+  DrawTraverseOnMap(m_job.Traverse(), m_job.Setup(), *map, true);
   map->AddPreviewLine(std::make_unique<CLineSegment>(builder.m_prismAPosition, builder.m_prismBPosition), kPoleColour,
                       kPreviewWidth);
   map->AddPreviewLine(std::make_unique<CLineSegment>(builder.m_prismBPosition, builder.m_tipPosition), kTipColour,

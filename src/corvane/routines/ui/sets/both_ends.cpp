@@ -140,7 +140,7 @@ void CShootFromBothEnds::ShowTarget() {
 }
 
 void CShootFromBothEnds::RedrawTraverse() {
-  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), m_job.Setup(), *map, true);
+  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(m_job.Traverse(), m_job.Setup(), *map, true);
 }
 
 void CShootFromBothEnds::OnMeasure() {
@@ -190,7 +190,7 @@ bool CShootFromBothEnds::MeasureFromBothEnds() {
   // The shot as the first end sees it, for the results; the setup there is still the one in force.
   if (!m_job.Setup().ReduceShot(point.m_finalShot)) return FailAfterMove();
 
-  GetCurrentTraverse().AddStation(*stored);
+  m_job.Traverse().AddStation(*stored);
   auto* wizard =
       new CStationSetupWizard(m_job, StationSetupMode::OnGivenPoint, stored->GetName(), move.m_instrumentHeight);
   wizard->SetAutoDelete();
@@ -200,7 +200,7 @@ bool CShootFromBothEnds::MeasureFromBothEnds() {
   ShowResults(*stored, point.m_finalShot);
   if (CPreviewMapCtrl* map = GetMapCtrl()) {
     map->ClearPreviewAndRedraw(true);
-    DrawTraverseOnMap(GetCurrentTraverse(), m_job.Setup(), *map, true);
+    DrawTraverseOnMap(m_job.Traverse(), m_job.Setup(), *map, true);
     map->ZoomToPreviewExtents(false);
   }
   return true;

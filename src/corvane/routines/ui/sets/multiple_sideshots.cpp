@@ -165,7 +165,7 @@ void CMultipleSideshots::ShowTarget() {
 }
 
 void CMultipleSideshots::RedrawTraverse() {
-  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), m_job.Setup(), *map, true);
+  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(m_job.Traverse(), m_job.Setup(), *map, true);
 }
 
 void CMultipleSideshots::OnMeasure() {
@@ -285,7 +285,7 @@ void CMultipleSideshots::ShowStoredPoint(const CPointRecord& point, const CShotD
   }
   if (CPreviewMapCtrl* map = GetMapCtrl()) {
     map->ClearPreviewAndRedraw(true);
-    DrawTraverseOnMap(GetCurrentTraverse(), m_job.Setup(), *map, true);
+    DrawTraverseOnMap(m_job.Traverse(), m_job.Setup(), *map, true);
     map->ZoomToPreviewExtents(false);
   }
   BlankRowAttributes(m_descriptionRow);

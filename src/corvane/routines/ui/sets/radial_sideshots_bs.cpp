@@ -166,7 +166,7 @@ void CRadialSideshots_BS::OnInitDialog() {
   SetDlgItemText(kSetupText, m_setupText);
   LoadControls();
   if (CPreviewMapCtrl* map = GetMapCtrl())
-    DrawTraverseOnMap(GetCurrentTraverse(), m_routine->Job().Setup(), *map, true);
+    DrawTraverseOnMap(m_routine->Job().Traverse(), m_routine->Job().Setup(), *map, true);
   OfferMapSnapping();
 }
 

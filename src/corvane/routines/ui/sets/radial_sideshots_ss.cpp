@@ -149,11 +149,11 @@ void CRadialSideshots_SS::OnInitDialog() {
   UpdateControls();
   LoadControls();
   if (CPreviewMapCtrl* map = GetMapCtrl())
-    DrawTraverseOnMap(GetCurrentTraverse(), m_routine->Job().Setup(), *map, true);
+    DrawTraverseOnMap(m_routine->Job().Traverse(), m_routine->Job().Setup(), *map, true);
 }
 
 void CRadialSideshots_SS::OnDestroy() {
-  GetCurrentTraverse().DeletePreviewPoints();
+  m_routine->Job().Traverse().DeletePreviewPoints();
   CSolutionInput::OnDestroy();
 }
 

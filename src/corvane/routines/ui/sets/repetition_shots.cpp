@@ -471,7 +471,7 @@ void CRepetitionShots::OnStore(bool traverse) {
 void CRepetitionShots::MoveSetupTo(const QString& pointName) {
   QString nextName = pointName;
   ExistingPointAction decision = ExistingPointAction::None;
-  CTraverseNow where(nextName, decision);
+  CTraverseNow where(m_job.Traverse(), nextName, decision);
   const DialogResult chosen = where.DoModal();
   if (chosen != DialogResult::Ok && chosen != CTraverseNow::kTraverseToListedPoint) return;
   CPointRecord* next = m_job.Document().GetPointDatabase().FindPointByName(nextName);
@@ -479,7 +479,7 @@ void CRepetitionShots::MoveSetupTo(const QString& pointName) {
   auto* wizard = new CStationSetupWizard(m_job, StationSetupMode::OnGivenPoint, next->GetName());
   wizard->SetAutoDelete();
   if (wizard->DoModal() == DialogResult::Ok && m_job.Setup().GetOccupiedPoint() == next)
-    GetCurrentTraverse().AddStation(*next);
+    m_job.Traverse().AddStation(*next);
   m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
   RedrawTraverse();
@@ -499,7 +499,7 @@ void CRepetitionShots::OnSettings() {
 }
 
 void CRepetitionShots::RedrawTraverse() {
-  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(GetCurrentTraverse(), m_job.Setup(), *map, true);
+  if (CPreviewMapCtrl* map = GetMapCtrl()) DrawTraverseOnMap(m_job.Traverse(), m_job.Setup(), *map, true);
 }
 
 }  // namespace corvane
