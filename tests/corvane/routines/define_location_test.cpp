@@ -61,7 +61,7 @@ TEST_F(DefineLocation, ALocationTurnedClockwiseFromTheAzimuthIsStakedAndItsDefin
     Define("A", "90", "90", "5", "1");
     EXPECT_THAT(Wizard().m_designLocation, IsAt({1010, 1015, 13}, 1e-9));
     ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
-    EXPECT_EQ(surveyor.Text(kHorizontalDistance), FormatDistance(std::hypot(10, 15)));
+    EXPECT_EQ(surveyor.Text(kHorizontalDistance), FormatDistance(std::hypot(10, 15), TextForm{.withUnit = true}));
     surveyor.Picture("define_location_solution");
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kGunPage));
