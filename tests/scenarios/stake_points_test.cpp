@@ -86,8 +86,8 @@ TEST_F(StakeDay, APointMeasuredIsStakedFromTheMenuAndItsStakeKeepsTheDeltas) {
     KeyInShot("30", "90", "49.9");
     program.Click(kMeasure);
     EXPECT_EQ(program.Text(kInOutCaption), "Out");
-    EXPECT_EQ(program.Text(kInOut), "0.100");
-    EXPECT_EQ(program.Text(kLeftRight), "0.000");
+    EXPECT_EQ(program.Text(kInOut), "0.100 m");
+    EXPECT_EQ(program.Text(kLeftRight), "0.000 m");
     program.Picture("stake_day_stake");
     // Only the stake itself follows 20 in name order, and a stake is never offered to stake.
     program.ExpectMessage(TextId{7416});
@@ -128,7 +128,7 @@ TEST_F(StakeDay, StakingFromAStationWithoutHeightsTellsNoCutNorElevations) {
     ASSERT_TRUE(program.IsOpen(kStakePage));
     KeyInShot("30", "90", "49.9");
     program.Click(kMeasure);
-    EXPECT_EQ(program.Text(kInOut), "0.100");
+    EXPECT_EQ(program.Text(kInOut), "0.100 m");
     for (const ControlId hidden : {kCutFill, kCutFillCaption, kDesignElevation, kRodElevation})
       EXPECT_FALSE(program.IsVisible(hidden)) << static_cast<int>(hidden);
     program.Picture("stake_day_2d_stake");
