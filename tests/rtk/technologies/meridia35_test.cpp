@@ -294,7 +294,7 @@ TEST_F(Meridia35Test, TheReceiverInfoComesFromTheDeviceAndTheNetworkModuleIsFoun
   EXPECT_EQ(info.m_serialNumber, u"SN1235678");
   EXPECT_EQ(info.m_firmware, u"1.2.0");
   EXPECT_EQ(info.m_capabilities, 79);
-  EXPECT_FALSE(info.m_filled);
+  EXPECT_TRUE(info.m_filled) << "the record is the device's";
   ASSERT_NE(info.GetOption(1), nullptr);
   EXPECT_EQ(info.GetOption(0)->m_name, u"Bluetooth NRTK:");
   EXPECT_EQ(info.GetOption(0)->m_value, LoadResourceString(TextId{1537}));
@@ -434,6 +434,7 @@ TEST_F(Meridia35Version10Test, TheDeviceAloneIdentifiesTheReceiverAndTheStreamIs
   EXPECT_EQ(m_line.Lines(), expected);
   EXPECT_TRUE(m_line.BinaryWrites().empty());
   EXPECT_EQ(info.m_capabilities, 11);
+  EXPECT_TRUE(info.m_filled);
   ASSERT_NE(info.GetOption(1), nullptr);
   EXPECT_EQ(info.GetOption(0)->m_value, LoadResourceString(TextId{1538}));
   EXPECT_EQ(info.GetOption(1)->m_value, u"9.9") << "the first component, whatever its type";

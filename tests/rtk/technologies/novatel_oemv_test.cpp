@@ -296,6 +296,7 @@ TEST_F(NovatelOemvTest, TheBoardIsIdentifiedByItsFirstComponentAndItsFirmwareDec
   CRtkReceiverInfo info;
   ASSERT_EQ(m_board.GetReceiverInfo(info), Error::Ok);
   EXPECT_EQ(info.m_firmware, u"3.700.9");
+  EXPECT_TRUE(info.m_filled) << "a board that names its serial number and firmware has filled the record";
   EXPECT_EQ(m_board.GetCompatibleCorrectionFormat(Rtcm31Network), Unset);
   EXPECT_FALSE(m_board.IsCorrectionFormatUsable(Rtcm30, 5));
 }

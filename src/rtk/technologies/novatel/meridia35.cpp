@@ -217,6 +217,7 @@ rtkReceiverError CMeridia35::GetReceiverInfo(CRtkReceiverInfo& info) {
   if (device.m_serialNumber != previousSerial) std::ignore = DetectNrtkModule();
   info.AddOption(u"Bluetooth NRTK:"_qs, LoadResourceString(m_nrtkModule ? kNrtkPresent : kNrtkAbsent));
   info.m_capabilities = IdentityCapabilities();
+  info.m_filled = true;
 
   std::vector<COemvVersion_Component> components;
   if (const Error error = RequestVersion(components); error != Error::Ok) return error;

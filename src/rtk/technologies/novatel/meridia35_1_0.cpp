@@ -176,6 +176,7 @@ rtkReceiverError CMeridia35_1_0::GetReceiverInfo(CRtkReceiverInfo& info) {
   info.m_firmware = device.m_firmwareVersion;
   info.AddOption(u"Bluetooth NRTK:"_qs, LoadResourceString(kNrtkAbsent));
   info.m_capabilities = kIdentityCapabilities;
+  info.m_filled = true;
 
   OemvFrame log;
   const Error error = Link().SendAsciiLogRequest("LOG COM1 VERSIONA ONCE 0.00\r\n", u"VERSIONA"_qs, log);

@@ -479,7 +479,7 @@ rtkReceiverError CNovatelOEMV::GetReceiverInfo(CRtkReceiverInfo& info) {
   info.m_serialNumber = components.front().m_serialNumber;
   info.m_firmware = components.front().m_softwareVersion;
   info.m_capabilities = 3;
-  info.m_filled = false;
+  info.m_filled = true;
   return Error::Ok;
 }
 
