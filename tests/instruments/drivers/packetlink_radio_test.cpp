@@ -158,6 +158,48 @@ TEST(CirronetRadioModule, IsConfiguredAndThenCarriesPackets) {
   EXPECT_EQ(listener.Packets().front(), "world");
 }
 
+/// A module behind a bridge that answers each write before the write returns, as a fast module on a busy handheld
+/// may: the prompt to the switch into the configuration mode, the status frame of data mode to the switch out of it.
+class InstantModule : public CirronetModule, private AbstractStream {
+ public:
+  InstantModule() { Restart(true); }
+  bool Initialize(const RadioLinkConfig&, bool) override { return true; }
+  void Close() override {}
+  [[nodiscard]] bool IsStreamAlive() const override { return true; }
+
+ protected:
+  bool WriteBytes(QByteArrayView bytes) override {
+    m_waiting = bytes.contains("Disable") ? Bytes({0xE9, 0x80, 0x11, 0, 0, 0, 1}) : QByteArray("> ");
+    onData(*this);
+    return true;
+  }
+  bool SetDtrLine(bool) override { return false; }
+  bool SetRate(int) override { return true; }
+
+ private:
+  std::optional<QByteArray> read(std::uint32_t n) override {
+    QByteArray bytes = m_waiting.left(n);
+    m_waiting.remove(0, bytes.size());
+    return bytes;
+  }
+  [[nodiscard]] std::uint32_t GetLengthInReadBuffer() const override {
+    return static_cast<std::uint32_t>(m_waiting.size());
+  }
+  bool writeBlock(QByteArrayView bytes) override { return WriteBytes(bytes); }
+
+  QByteArray m_waiting;
+};
+
+TEST(CirronetRadioModule, AnAnswerThatComesBeforeTheSwitchReturnsIsReadInTheNewMode) {
+  InstantModule module;
+  RadioListener listener;
+  module.setRadioPacketConsumer(&listener);
+  EXPECT_TRUE(module.SetConfigurationMode()) << "the prompt is the configuration mode's";
+  listener.connects.clear();
+  ASSERT_TRUE(module.ClearDTR());
+  EXPECT_EQ(listener.connects.size(), 1) << "the status frame is data mode's: it tells of the partner";
+}
+
 TEST(RadioPackets, TheEnvelopeIsChecked) {
   const QByteArray packet = RadioPacket(1, 7, "abc");
   EXPECT_EQ(packet, Bytes({0x7E, 1, 7, 0, 3, 0x7E ^ 1 ^ 7 ^ 3, 'a', 'b', 'c', 0x81}));

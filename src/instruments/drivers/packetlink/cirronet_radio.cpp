@@ -108,13 +108,12 @@ bool CirronetRadio::SetDtrLine(bool on) {
 }
 
 bool CirronetModule::SwitchConfigurationMode(bool on) {
-  if (m_useBridge) {
-    if (!WriteBytes(on ? kEnterConfiguration : kLeaveConfiguration)) return false;
-  } else if (!SetDtrLine(on)) {
-    return false;
-  }
-  m_configMode = on;
-  return true;
+  // The module may answer the switch before the write or the line change returns: its answer, the prompt or the
+  // status frame of data mode, is read in the mode it was switched to.
+  const bool before = m_configMode.exchange(on);
+  const bool switched = m_useBridge ? WriteBytes(on ? kEnterConfiguration : kLeaveConfiguration) : SetDtrLine(on);
+  if (!switched) m_configMode = before;
+  return switched;
 }
 
 bool CirronetModule::SetDTR() {
