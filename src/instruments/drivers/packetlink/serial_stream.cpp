@@ -75,10 +75,10 @@ std::optional<platform::ModemLines> OverlappedSerialStream::GetModemStatus() con
 }
 
 std::optional<QByteArray> OverlappedSerialStream::read(std::uint32_t n) {
-  const bool wasFull = !m_buffers.HasRoom();
   std::optional<QByteArray> bytes = m_buffers.Read(n);
-  // A full input stopped reading from the port: there is room again.
-  if (wasFull) m_device.Wake();
+  // A full input stops the thread from reading the port, and a look before this read may be stale by the time it
+  // takes the bytes, so any read that made room wakes the thread.
+  if (bytes && !bytes->isEmpty()) m_device.Wake();
   return bytes;
 }
 
