@@ -86,8 +86,8 @@ TEST_F(GnssSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStoredAsA
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
     surveyor.Click(kAccept);
     EXPECT_EQ(surveyor.Text(kVerticalCaption), "Fill on slope:");
-    EXPECT_EQ(surveyor.Text(kVerticalResult), "0.910");
-    EXPECT_EQ(surveyor.Text(kCatchDistance), "1.820");
+    EXPECT_EQ(surveyor.Text(kVerticalResult), "0.910 m");
+    EXPECT_EQ(surveyor.Text(kCatchDistance), "1.820 m");
     surveyor.Picture("slope_staking_gps");
     surveyor.Next();
     ASSERT_EQ(wizard().GetCurrentPageId(), CSlopeStakingStore::kPageId);
@@ -123,9 +123,9 @@ TEST_F(GnssSlopeStaking, OnARoadTheCutSlopeRisesFromTheFarSideOfTheDitch) {
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
     surveyor.Click(kAccept);
     EXPECT_EQ(surveyor.Text(kVerticalCaption), "Cut on slope:");
-    EXPECT_EQ(surveyor.Text(kVerticalResult), "1.360");
-    EXPECT_EQ(surveyor.Text(kCatchDistance), "2.720");
-    EXPECT_EQ(surveyor.Text(kFromHinge), "5.500/2.000");
+    EXPECT_EQ(surveyor.Text(kVerticalResult), "1.360 m");
+    EXPECT_EQ(surveyor.Text(kCatchDistance), "2.720 m");
+    EXPECT_EQ(surveyor.Text(kFromHinge), "5.500/2.000 m");
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(CSlopeStakingStore::kPageId));
     surveyor.Click(kStore);

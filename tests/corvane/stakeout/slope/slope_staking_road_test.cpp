@@ -98,8 +98,8 @@ TEST_F(RoadSlopeStaking, TheSlopesComeFromTheTemplatesAndTheCatchPointIsSolvedFr
     surveyor.Click(kMeasure);
     EXPECT_EQ(surveyor.Text(kSideCaption), "Right Fill slope:");
     EXPECT_EQ(surveyor.Text(kVerticalCaption), "Fill on slope:");
-    EXPECT_EQ(surveyor.Text(kVerticalResult), "0.890");
-    EXPECT_EQ(surveyor.Text(kCatchDistance), "3.560");
+    EXPECT_EQ(surveyor.Text(kVerticalResult), "0.890 m");
+    EXPECT_EQ(surveyor.Text(kCatchDistance), "3.560 m");
     surveyor.Picture("road_slope_staking_gun");
     StoreAndGoBackToTheRoadPage();
     surveyor.Cancel();
@@ -124,6 +124,10 @@ TEST_F(RoadSlopeStaking, InAJobInFeetTheSlopesAreStillRatios) {
     surveyor.Click(kMeasure);
     EXPECT_EQ(surveyor.Text(kDesignSlope), "4.000");
     EXPECT_EQ(surveyor.Text(kObservedSlope), "2.116");
+    // The slope at 8.5 m out stands at 99.89 - 4 / 4 = 98.89, 0.89 m (2.920 ft) over the rod; it meets the rod's 98 at
+    // 4.5 + 4 x 1.89 = 12.06 m out, 3.56 m (11.680 ft) beyond it. Lengths name their unit, the slopes none.
+    EXPECT_EQ(surveyor.Text(kVerticalResult), "2.920 usft");
+    EXPECT_EQ(surveyor.Text(kCatchDistance), "11.680 usft");
     surveyor.Cancel();
   });
 }
@@ -219,11 +223,11 @@ TEST_F(RoadSlopeStakingWithADitch, TheCutSlopeRisesFromTheFarSideOfTheDitch) {
     surveyor.Click(kMeasure);
     EXPECT_EQ(surveyor.Text(kSideCaption), "Right Cut slope:");
     EXPECT_EQ(surveyor.Text(kVerticalCaption), "Cut on slope:");
-    EXPECT_EQ(surveyor.Text(kVerticalResult), "1.360");
-    EXPECT_EQ(surveyor.Text(kCatchDistance), "2.720");
+    EXPECT_EQ(surveyor.Text(kVerticalResult), "1.360 m");
+    EXPECT_EQ(surveyor.Text(kCatchDistance), "2.720 m");
     EXPECT_EQ(surveyor.Text(kMoveCaption), "Out");
-    EXPECT_EQ(surveyor.Text(kFromHinge), "5.500/2.000");
-    EXPECT_EQ(surveyor.Text(kToHinge), "3.110");
+    EXPECT_EQ(surveyor.Text(kFromHinge), "5.500/2.000 m");
+    EXPECT_EQ(surveyor.Text(kToHinge), "3.110 m");
     surveyor.Picture("road_slope_staking_ditch");
     StoreAndGoBackToTheRoadPage();
     surveyor.Cancel();
@@ -241,8 +245,8 @@ TEST_F(RoadSlopeStakingWithADitch, ARodInTheDitchIsToldItsHeightAboveTheHingeAnd
     KeyInShotTo({1005.5, 5050, 100.5});
     surveyor.Click(kMeasure);
     EXPECT_EQ(surveyor.Text(kVerticalCaption), "Cut on slope:");
-    EXPECT_EQ(surveyor.Text(kVerticalResult), "0.610");
-    EXPECT_EQ(surveyor.Text(kFromHinge), "1.000/2.000");
+    EXPECT_EQ(surveyor.Text(kVerticalResult), "0.610 m");
+    EXPECT_EQ(surveyor.Text(kFromHinge), "1.000/2.000 m");
     surveyor.ExpectMessage(TextId{2505});
     surveyor.Next();
     EXPECT_TRUE(surveyor.IsOpen(kGunPage));
@@ -262,7 +266,7 @@ TEST_F(RoadSlopeStakingWithADitch, ASideWithoutTemplatePointsGivesNoSolution) {
     // The left side has its lane and shoulder, and is staked.
     KeyInShotTo({990, 5050, 103});
     surveyor.Click(kMeasure);
-    EXPECT_EQ(surveyor.Text(kVerticalResult), "0.360");
+    EXPECT_EQ(surveyor.Text(kVerticalResult), "0.360 m");
     surveyor.Cancel();
   });
 }
@@ -276,7 +280,7 @@ TEST_F(RoadSlopeStakingWithADitch, ATemplateWithoutSideSlopesStakesNothingAndSay
     EXPECT_EQ(surveyor.Text(kVerticalCaption), "No slope to stake:");
     for (const ControlId id : {kVerticalResult, kCatchDistance, kDesignSlope})
       EXPECT_EQ(surveyor.Text(id), "---") << static_cast<int>(id);
-    EXPECT_EQ(surveyor.Text(kToHinge), "3.110");
+    EXPECT_EQ(surveyor.Text(kToHinge), "3.110 m");
     for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
       surveyor.Resize(size);
       surveyor.Picture(QString("road_slope_staking_no_slope_%1").arg(size.width()));
@@ -295,7 +299,7 @@ TEST_F(RoadSlopeStakingWithADitch, BeyondTheRoadsEndTheStationIsMeasuredFromTheS
     KeyInShotTo({1010, 5201, 105});
     surveyor.Click(kMeasure);
     EXPECT_EQ(surveyor.Text(kStationCaption), "Go back");
-    EXPECT_EQ(surveyor.Text(kStationDifference), "2.000");
+    EXPECT_EQ(surveyor.Text(kStationDifference), "2.000 m");
     surveyor.Cancel();
   });
 }
@@ -306,7 +310,7 @@ TEST_F(RoadSlopeStakingWithADitch, ARodShortOfTheStationIsSentForward) {
     KeyInShotTo({1010, 5094.188, 103});
     surveyor.Click(kMeasure);
     EXPECT_EQ(surveyor.Text(kStationCaption), "Go forward");
-    EXPECT_EQ(surveyor.Text(kStationDifference), "5.812");
+    EXPECT_EQ(surveyor.Text(kStationDifference), "5.812 m");
     surveyor.Cancel();
   });
 }

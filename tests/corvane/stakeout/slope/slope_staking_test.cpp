@@ -109,9 +109,9 @@ TEST_F(SlopeStaking, ACatchPointInCutIsSolvedFromTheRodAndStoredAsASlopeStake) {
     surveyor.Click(kMeasure);
     EXPECT_EQ(surveyor.Text(kSideCaption), "Right Cut slope:");
     EXPECT_EQ(surveyor.Text(kVerticalCaption), "Fill on slope:");
-    EXPECT_EQ(surveyor.Text(kVerticalResult), "0.910");
+    EXPECT_EQ(surveyor.Text(kVerticalResult), "0.910 m");
     EXPECT_EQ(surveyor.Text(kMove), "In");
-    EXPECT_EQ(surveyor.Text(kCatchDistance), "1.820");
+    EXPECT_EQ(surveyor.Text(kCatchDistance), "1.820 m");
     for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
       surveyor.Resize(size);
       surveyor.Picture(QString("slope_staking_gun_%1").arg(size.width()));
@@ -217,12 +217,12 @@ TEST_F(SlopeStakingNearTheEndOfAHook, TheRodsStationIsTakenFromTheNearestPlaceOn
   const Case cases[] = {
       // 1 m beside the last side's extension, 5 past D: station 155, 15 past the section at 140 (measured square
       // to it). The first side's perpendicular reaches it too, 31 m off, at station 75.
-      {"past the end beside the first side", {1041, 1095, 10}, "Go back", "15.000"},
+      {"past the end beside the first side", {1041, 1095, 10}, "Go back", "15.000 m"},
       // 1 m west of the last side, 2 m short of the section: station 138.
-      {"beside the last side", {1039, 1112, 10}, "Go forward", "2.000"},
+      {"beside the last side", {1039, 1112, 10}, "Go forward", "2.000 m"},
       // Outside the corner at C, which no side's perpendicular reaches: the corner's station 130 (the section would
       // give 128).
-      {"outside the corner", {1042, 1122, 10}, "Go forward", "10.000"},
+      {"outside the corner", {1042, 1122, 10}, "Go forward", "10.000 m"},
   };
   StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
     ASSERT_TRUE(surveyor.IsOpen(kPickLinePage));

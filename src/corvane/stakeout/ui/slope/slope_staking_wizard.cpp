@@ -37,6 +37,8 @@
 namespace corvane {
 namespace {
 
+/// The lengths and heights of the solution name their unit; slopes are ratios, which have none.
+constexpr TextForm kReadOut{.withUnit = true};
 constexpr TextId kTitle{2362};
 constexpr TextId kNoSideshotDistance{2838};
 constexpr TextId kSideshotCaption{3600};
@@ -523,7 +525,7 @@ void SlopeStakingDisplay<Base>::ClearSolutionTexts() {
     *text = kNone;
   }
   t.sideCaption = Text(kSideUnknown);
-  t.elevation = m_measured.HasElevation() && HasMeasurement() ? FormatElevation(m_measured.z) : kNone;
+  t.elevation = m_measured.HasElevation() && HasMeasurement() ? FormatElevation(m_measured.z, kReadOut) : kNone;
 }
 
 template <class Base>
@@ -566,7 +568,7 @@ void SlopeStakingDisplay<Base>::ShowStation() {
   } else {
     // Said as the way to go: a rod short of the station goes forward to it.
     t.stationCaption = Text(delta < 0 ? kGoForward : kGoBack);
-    t.stationDifference = FormatDistance(std::abs(delta));
+    t.stationDifference = FormatDistance(std::abs(delta), kReadOut);
   }
   m_wizard.m_measuredStationText = m_wizard.UsesRoadStations()
                                        ? FormatStationWithZone(CurrentRoadOf(&m_wizard.Job().Document()), *station)
@@ -603,8 +605,8 @@ void SlopeStakingDisplay<Base>::SolveSlope() {
   if (solution.kind != SlopeKind::Undecided) kindText = Text(cut ? kCutSlopeCaption : kFillSlopeCaption);
   t.sideCaption = Text(solution.left ? kLeftSide : kRightSide) + ' ' + kindText;
   t.designSlope = IsSet(solution.slope) ? FormatSlopeRatio(solution.slope) : kNone;
-  t.offset = FormatDistance(std::abs(solution.offset));
-  t.height = FormatVerticalDistance(std::abs(solution.height));
+  t.offset = FormatDistance(std::abs(solution.offset), kReadOut);
+  t.height = FormatVerticalDistance(std::abs(solution.height), kReadOut);
   t.heightCaption = FormatResourceStringValue(kHeightFormat, Text(solution.height <= 0 ? kFillWord : kCutWord));
   m_wizard.m_stakeValues.m_aheadOnStation = 0;
   ShowStation();
@@ -615,17 +617,19 @@ void SlopeStakingDisplay<Base>::SolveSlope() {
       *text = kNone;
     }
   } else if (solution.kind != SlopeKind::Undecided) {
-    t.fromHinge = FormatDistance(solution.fromHinge);
-    if (IsSet(solution.ditchWidth)) t.fromHinge += '/' + FormatDistance(solution.ditchWidth);
+    // With a ditch, its width follows the distance from the hinge, and the unit both.
+    t.fromHinge = IsSet(solution.ditchWidth)
+                      ? FormatDistance(solution.fromHinge) + '/' + FormatDistance(solution.ditchWidth, kReadOut)
+                      : FormatDistance(solution.fromHinge, kReadOut);
     m_wizard.m_stakeValues.m_secondElevation = m_measured.z;
-    t.toHinge = FormatVerticalDistance(std::abs(solution.toHinge));
+    t.toHinge = FormatVerticalDistance(std::abs(solution.toHinge), kReadOut);
     t.hingeCaption = FormatResourceStringValue(kHingeFormat, Text(solution.toHinge <= 0 ? kFillWord : kCutWord));
     if (solution.catchDistance) {
-      t.catchDistance = FormatDistance(*solution.catchDistance);
+      t.catchDistance = FormatDistance(*solution.catchDistance, kReadOut);
       t.move = Text(solution.moveIn ? kMoveIn : kMoveOut);
     }
     if (IsSet(solution.heightInDitch)) {
-      t.verticalResult = FormatVerticalDistance(std::abs(solution.heightInDitch));
+      t.verticalResult = FormatVerticalDistance(std::abs(solution.heightInDitch), kReadOut);
       t.verticalCaption =
           FormatResourceStringValue(solution.heightInDitch > 0 ? kCutOn : kFillOn, Text(kOnSlope)) + ':';
     }
@@ -635,7 +639,7 @@ void SlopeStakingDisplay<Base>::SolveSlope() {
       t.verticalCaption = Text(kNoSlopeCaption);
     }
     if (solution.valid) {
-      t.verticalResult = FormatVerticalDistance(std::abs(solution.cutFill));
+      t.verticalResult = FormatVerticalDistance(std::abs(solution.cutFill), kReadOut);
       t.verticalCaption = FormatResourceStringValue(solution.cutFill >= 0 ? kCutOn : kFillOn, Text(kOnSlope)) + ':';
       t.observedSlope = IsSet(solution.observedSlope) ? FormatSlopeRatio(solution.observedSlope) : kNone;
       FillStakeValues(solution, m_wizard.m_stakeValues.m_aheadOnStation);
