@@ -36,8 +36,12 @@ long Sleeps(int thread) {
   return -1;
 }
 
-/// The threads that `open` starts, which must then sleep while nothing comes or goes: over half a second each may
-/// wake a time or two, where a thread that looked every 10 ms would have woken fifty times.
+/// The wakings allowed to a sleeping thread over half a second. A thread that looked every 10 ms would wake fifty
+/// times; one that sleeps wakes a time or two, and a few more on a loaded machine or under a sanitizer, whose own
+/// locks put a thread to sleep now and then.
+constexpr long kMostWakings = 10;
+
+/// The threads that `open` starts, which must then sleep while nothing comes or goes.
 template <class Open>
 void ExpectTheThreadsItStartsToSleep(Open&& open) {
   const std::set<int> before = Threads();
@@ -51,7 +55,8 @@ void ExpectTheThreadsItStartsToSleep(Open&& open) {
   std::map<int, long> sleepsBefore;
   for (const int thread : started) sleepsBefore[thread] = Sleeps(thread);
   std::this_thread::sleep_for(500ms);
-  for (const int thread : started) EXPECT_LE(Sleeps(thread) - sleepsBefore[thread], 3) << "thread " << thread;
+  for (const int thread : started)
+    EXPECT_LE(Sleeps(thread) - sleepsBefore[thread], kMostWakings) << "thread " << thread;
 }
 
 TEST(PacketLinkStreams, ASerialStreamSleepsUntilBytesComeOrAreQueued) {
