@@ -3,6 +3,8 @@
 #include <numbers>
 #include <optional>
 
+#include <QRegularExpression>
+
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/gnss_observation.h"
 #include "corvane/document/job_document.h"
@@ -276,6 +278,19 @@ TEST_F(GnssDataCollection, TheOccupationHeaderLabelsTheSolutionAndPrecisions) {
   RunGpsDataCollection(Job());
 }
 
+/// The time on the point, in seconds, and the fixed epochs that the occupation's value line shows side by side.
+struct SecondsAndEpochs {
+  int seconds = 0;
+  int epochs = 0;
+};
+
+std::optional<SecondsAndEpochs> ReadSecondsAndEpochs(const QString& line) {
+  static const QRegularExpression form(R"((\d+):(\d\d)   Fixed epochs: (\d+))");
+  const QRegularExpressionMatch match = form.match(line);
+  if (!match.hasMatch()) return std::nullopt;
+  return SecondsAndEpochs{match.captured(1).toInt() * 60 + match.captured(2).toInt(), match.captured(3).toInt()};
+}
+
 // The simulated rover's fix, counted once a second: the time on the point and the fixed epochs that its duration is
 // judged by, side by side.
 TEST_F(GnssDataCollection, TheOccupationCountsTheFixedEpochsBesideItsTime) {
@@ -283,9 +298,15 @@ TEST_F(GnssDataCollection, TheOccupationCountsTheFixedEpochsBesideItsTime) {
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.Expect(kOccupation, [&] {
       WaitForPosition();
-      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kValueLine).contains("epochs: 2"); }));
-      // The time and the count are read a moment apart, which may straddle the turn of a second.
-      EXPECT_THAT(surveyor.Text(kValueLine).toStdString(), testing::MatchesRegex("0:0[12]   Fixed epochs: 2"));
+      std::optional<SecondsAndEpochs> shown;
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] {
+        shown = ReadSecondsAndEpochs(surveyor.Text(kValueLine));
+        return shown && shown->epochs >= 2;
+      }));
+      // The time and the count are read a moment apart, which may straddle the turn of a second; on a slowed build
+      // the line may first show a count past two.
+      EXPECT_GE(shown->seconds, shown->epochs - 1) << surveyor.Text(kValueLine).toStdString();
+      EXPECT_LE(shown->seconds, shown->epochs) << surveyor.Text(kValueLine).toStdString();
       for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
         surveyor.Resize(size);
         surveyor.Picture(QString("gnss_occupation_epochs_%1").arg(size.width()));
