@@ -297,7 +297,8 @@ TEST_F(KeyInWizard, AZoneKeyedInASurveyFeetJobTakesItsLengthsInSurveyFeet) {
         surveyor.Ok();
       });
       for (const char* name : {"Feet datum", "Feet ellipsoid"}) {
-        surveyor.Expect(kNamePrompt, [&] {
+        // The prompt comes after the loop has ended, so the script keeps its own copy of the name.
+        surveyor.Expect(kNamePrompt, [&, name] {
           surveyor.Type(kName, name);
           surveyor.Ok();
         });
