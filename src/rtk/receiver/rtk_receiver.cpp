@@ -450,11 +450,7 @@ CorrectionFormat CRtkReceiver::GetCorrectionFormat() const {
 }
 
 unsigned CRtkReceiver::GetBaseAntennaDelay() const {
-  const auto format = static_cast<int>(GetCorrectionFormat());
-  const bool isRtcm =
-      (format >= static_cast<int>(CorrectionFormat::Rtcm21) && format <= static_cast<int>(CorrectionFormat::Rtca)) ||
-      GetCorrectionFormat() == CorrectionFormat::Rtcm || GetCorrectionFormat() == CorrectionFormat::Rtcm32;
-  return isRtcm ? kRtcmBaseAntennaDelayMs : 0;
+  return IsRtcmCorrections(GetCorrectionFormat()) ? kRtcmBaseAntennaDelayMs : 0;
 }
 
 QStringList CRtkReceiver::GetAntennaList() const {

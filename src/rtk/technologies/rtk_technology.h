@@ -47,6 +47,10 @@ enum class TechnologyModel : int {
   OV60 = 14,
 };
 
+/// The name that the boards give a setup type they can take: base, network rover, rover with a correction service, or
+/// rover through the receiver's own modem (type 6); empty for any other type.
+[[nodiscard]] QString BoardSetupTypeName(rtkSetupType type);
+
 /// The board features that the brand-level receiver asks of its technology.
 enum class TechnologyFeature : int {
   /// Two board switches that the receiver's feature checks turn into Ok or NotSupported; with the second the

@@ -854,6 +854,17 @@ TEST(MorwickTables, TheModelsAnswerTheirOwnCapabilities) {
   EXPECT_EQ(nvq, 12);
 }
 
+TEST(MorwickTables, EverySetupTypeTheBoardOffersHasItsName) {
+  const CMeridia25 technology;
+  std::vector<rtkSetupType> types;
+  technology.GetSetupTypeList(types);
+  QStringList names;
+  for (const rtkSetupType type : types) names << technology.GetSetupTypeName(type);
+  EXPECT_EQ(names, (QStringList{"Base", "Network rover", "Rover with a correction service",
+                                "Rover through the receiver's modem"}));
+  EXPECT_EQ(technology.GetSetupTypeName(rtkSetupType::Rover), QString()) << "not offered";
+}
+
 TEST(MorwickTables, TheFeatureMaskIsTheOneCacheText) {
   CMeridia25 technology;
   EXPECT_EQ(technology.GetCacheData(0), "3");

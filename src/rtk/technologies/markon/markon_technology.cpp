@@ -46,7 +46,6 @@ constexpr std::uint8_t kFilteredFrameByte = 152;
 constexpr int kFastBaudCode = 6;
 constexpr int kPortWithoutCommand = 3;
 
-constexpr TextId kSetupTypeNames[] = {TextId{1268}, TextId{1269}, TextId{1270}, TextId{1418}};
 constexpr TextId kOptionsHeading{1472};
 constexpr TextId kEpochsTag{1025};
 constexpr TextId kTimeTag{1083};
@@ -210,11 +209,7 @@ void CMarkonTechnology::GetSetupTypeList(std::vector<rtkSetupType>& types) const
 }
 
 QString CMarkonTechnology::GetSetupTypeName(rtkSetupType type) const {
-  constexpr std::array kTypes{rtkSetupType::Base, rtkSetupType::NetworkRover, rtkSetupType::CorrectionServiceRover,
-                              rtkSetupType{6}};
-  const auto* found = std::ranges::find(kTypes, type);
-  if (found == kTypes.end()) return {};
-  return LoadResourceString(kSetupTypeNames[found - kTypes.begin()]);
+  return BoardSetupTypeName(type);
 }
 
 void CMarkonTechnology::GetCorrectionFormatList(std::vector<CorrectionFormat>& formats) const {

@@ -159,7 +159,7 @@ void CMorwickTechnology::GetSetupTypeList(std::vector<rtkSetupType>& types) cons
 QString CMorwickTechnology::GetSetupTypeName(rtkSetupType type) const {
   std::vector<rtkSetupType> types;
   GetSetupTypeList(types);
-  return std::ranges::find(types, type) == types.end() ? QString() : rtkGetSetupTypeString(type);
+  return std::ranges::find(types, type) == types.end() ? QString() : BoardSetupTypeName(type);
 }
 
 void CMorwickTechnology::GetCorrectionFormatList(std::vector<CorrectionFormat>& formats) const {

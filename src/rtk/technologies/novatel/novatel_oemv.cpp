@@ -27,7 +27,6 @@ constexpr int kCom2 = 64;
 constexpr QStringView kAnyStation = u"\"ANY\"";
 constexpr std::array kSetupTypes{rtkSetupType::Base, rtkSetupType::NetworkRover, rtkSetupType::CorrectionServiceRover,
                                  rtkSetupType{6}};
-constexpr std::array kSetupTypeNames{TextId{1268}, TextId{1269}, TextId{1270}, TextId{1418}};
 constexpr std::array<std::uint32_t, 13> kOneCaps{6, 7, 8, 10, 11, 16, 18, 19, 20, 31, 32, 33, 55};
 constexpr std::uint32_t kDefaultBaud = 9600;
 /// The board's GLONASS satellites follow its 37 GPS numbers.
@@ -214,8 +213,7 @@ void CNovatelOEMV::GetSetupTypeList(std::vector<rtkSetupType>& types) const {
 }
 
 QString CNovatelOEMV::GetSetupTypeName(rtkSetupType type) const {
-  const auto* found = std::ranges::find(kSetupTypes, type);
-  return found == kSetupTypes.end() ? QString() : LoadResourceString(kSetupTypeNames[found - kSetupTypes.begin()]);
+  return std::ranges::find(kSetupTypes, type) == kSetupTypes.end() ? QString() : BoardSetupTypeName(type);
 }
 
 void CNovatelOEMV::GetCorrectionFormatList(std::vector<CorrectionFormat>& formats) const {
