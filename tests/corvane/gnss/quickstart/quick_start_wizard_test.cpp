@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTest>
 #include <QThread>
 
@@ -34,6 +35,7 @@
 #include "rtk/earth_centred.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/records/datum_messages.h"
+#include "support/file_size_limit.h"
 #include "support/program/coordinate_systems.h"
 #include "support/rtk/morwick_board.h"
 #include "support/surveyor.h"
@@ -79,6 +81,8 @@ constexpr DialogId kHeightsPage{1944};
 constexpr ControlId kLocalSystem{3516};
 constexpr DialogId kProjectionStatusPage{20781};
 constexpr ControlId kProjectionFinish{3222};
+constexpr TextId kChangeNotStored{8984};
+constexpr TextId kSystemNotUsable{17005};
 constexpr TextId kConfirmSite{2176};
 constexpr TextId kNoCoordinateSystem{7002};
 constexpr TextId kBaseNameTaken{6605};
@@ -1255,6 +1259,46 @@ TEST_F(QuickStartSurvey, ABaseOnAGridPointGetsACompanionThatTheLocalSystemStarts
   EXPECT_EQ(Gnss().GetGnssBasePoint(), &companion) << "the base stands on a point with a GNSS position";
   EXPECT_EQ(companion.GetCalibrationPartnerText(), "KNOWN");
   EXPECT_TRUE(companion.IsCalibrationHorizontal());
+  ExpectTheRoverBesideTheKnownPoint(180);
+}
+
+// A one-point start that the job cannot keep, as on a full card, leaves the job's coordinate system in force as the job
+// keeps it, and the surveyor on the page: no rover position is reduced in a site that the job does not hold.
+TEST_F(QuickStartSurvey, AOnePointStartThatTheJobCannotKeepLeavesItsCoordinateSystemAsItWas) {
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.Reset();
+  ASSERT_TRUE(job.WriteFreshProjectionRecord()) << "the job keeps no coordinate system";
+  ASSERT_TRUE(job.DeletePoint(&job.Point("99")));
+  HearBase();
+  // The base stands on a mark measured before, paired with its known grid position.
+  const LatLngHt heard = QuickStartReceiver::s_heardBase;
+  job.AddPoint("KNOWN", {2000, 1000, 180});
+  job.AddGeodeticPoint("KNOWN_GNSS", {heard.latitude, heard.longitude, heard.height - kBaseAntennaHeight});
+  job.PairForCalibration("KNOWN", "KNOWN_GNSS", true, true);
+  AnswerForALocalSystem();
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
+    EXPECT_EQ(surveyor.Text(kFoundName), "KNOWN_GNSS") << "the base is found on its mark";
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
+    {
+      // The card is full: the job file cannot grow by a byte.
+      const ::test::FileSizeLimit full(QFileInfo(job.GetJobFilePath()).size());
+      surveyor.ExpectMessage(kChangeNotStored);
+      surveyor.ExpectMessage(kSystemNotUsable);
+      surveyor.Click(kProjectionFinish);
+    }
+    ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
+    EXPECT_FALSE(engine.HasProjection()) << "the site at the mark was never kept";
+    // With room on the card the same Finish starts the job on the mark.
+    surveyor.Click(kProjectionFinish);
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection(Job());
+  job.Reopen();
+  EXPECT_TRUE(engine.HasHorizontalAdjustment());
   ExpectTheRoverBesideTheKnownPoint(180);
 }
 

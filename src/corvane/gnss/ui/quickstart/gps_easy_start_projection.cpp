@@ -204,6 +204,9 @@ bool CGpsEasyStartSurveyWizard::SolveOnePointCalibration() {
   }
   StopStatusTimer();
   ShowEngineError(m_job);
+  // A start that failed half way may have left the engine with a site that the job never kept: the job's own
+  // coordinate system is put back in force, so that rover positions are not reduced in one the job does not have.
+  if (IsLocalisationMode(m_job)) m_job.Document().ApplyProjectionRecord();
   std::ignore = StartStatusTimer();
   return false;
 }
