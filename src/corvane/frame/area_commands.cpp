@@ -20,6 +20,7 @@
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/remembered_gnss_values.h"
 #include "corvane/gnss/ui/gnss_commands.h"
+#include "corvane/gnss/ui/offset/offset_memory.h"
 #include "corvane/jobdata/builders/remembered_layers.h"
 #include "corvane/jobdata/ui/jobdata_commands.h"
 #include "corvane/levelling/remembered_levelling.h"
@@ -63,6 +64,7 @@ void RegisterAreaCompanions() {
   RememberEditorScreens();
   RememberMapSurveyMode();
   RememberGnssValues();
+  RememberGnssOffsetValues();
   RememberSetupChoices();
   RememberRoutineValues();
   RememberLevellingValues();

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "../survey/gnss_survey_fixture.h"
+#include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/job_document.h"
 #include "corvane/gnss/survey/remembered_gnss_values.h"
 #include "corvane/gnss/ui/offset/gps_offset_prompt.h"
@@ -38,10 +39,7 @@ constexpr TextId kNoReference{7801};
 
 class GnssOffset : public GnssSurvey {
  protected:
-  GnssOffset() {
-    RememberedGnssValues() = {};
-    GetOffsetPromptMemory() = {};
-  }
+  GnssOffset() { RememberedGnssValues() = {}; }
 
   static void UseAsRangefinder() {
     iGetInstrumentHeader(::test::ScriptedInstrument::kName)->SetType(InstType::LaserRangefinder);
@@ -214,6 +212,54 @@ TEST_F(GnssOffset, AnOffsetEastOfAMeasuredReferenceIsStoredWithTheReferenceBesid
   EXPECT_NEAR(offset.z, rover.z + 0.5, 0.01);
   EXPECT_EQ(job.Point("100").GetDescription(), "Offset");
   EXPECT_NEAR(job.Point("100_REF").GetGridLocation().x, rover.x, 0.01) << "the measured reference is stored too";
+}
+
+// The prompt opens as the surveyor left it last, the direction a bearing once keyed in as one, until another job, or
+// this one again, is opened: then it starts afresh in the form of the settings.
+TEST_F(GnssOffset, TheDirectionOpensInTheFormUsedLastUntilTheJobIsOpenedAgain) {
+  const ::test::ControlPath directionForm{kDirection, kRowOptionButton};
+  const ::test::ControlPath verticalForm{ControlId{561}};
+  const auto keyIn = [&](const std::function<void()>& script) {
+    surveyor.Expect(kPrompt, script);
+    surveyor.Click(kKeyIn);
+  };
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Click(kMeasureReference);
+    keyIn([&] {
+      EXPECT_EQ(surveyor.Text(directionForm), "Azimuth") << "the form of the settings";
+      surveyor.Type(kDirection, "45");
+      surveyor.Click(directionForm);
+      EXPECT_EQ(surveyor.Text(directionForm), "Bearing");
+      surveyor.Click(verticalForm);
+      surveyor.Type(kZenith, "90");
+      surveyor.Type(kSlopeDistance, "10");
+      surveyor.Type(kInstrumentHeight, "1.5");
+      surveyor.Ok();
+    });
+    keyIn([&] {
+      EXPECT_EQ(surveyor.Text(directionForm), "Bearing");
+      EXPECT_EQ(surveyor.Text(kDirection), "N45°00'00\"E");
+      EXPECT_EQ(surveyor.Text(verticalForm), "Zenith angle");
+      EXPECT_EQ(surveyor.Text(kInstrumentHeight), "1.500 m");
+      surveyor.Cancel();
+    });
+    surveyor.Cancel();
+  });
+  RunFromTheMenu(kGnssOffset);
+
+  job.Reopen();
+  RecordGnssSetup();
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Click(kMeasureReference);
+    keyIn([&] {
+      EXPECT_EQ(surveyor.Text(directionForm), "Azimuth");
+      EXPECT_EQ(surveyor.Text(verticalForm), "Vertical angle");
+      EXPECT_EQ(surveyor.Text(kInstrumentHeight), "0.000 m");
+      surveyor.Cancel();
+    });
+    surveyor.Cancel();
+  });
+  RunFromTheMenu(kGnssOffset);
 }
 
 // The grid's scale shortens the sight on the grid, but the horizontal distance is the one measured on the ground.

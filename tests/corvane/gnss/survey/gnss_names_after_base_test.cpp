@@ -36,7 +36,6 @@ class GnssNamesAfterABase : public GnssSurvey {
     job.m_lastPointName = "BASE_2";  // as opening the job numbers on from its last point in name order
     GetJobDocument()->NextNames().lastGnssPoint = GetJobDocument()->NextNames().currentPoint = "BASE_1";
     RememberedGnssValues() = {};
-    GetOffsetPromptMemory() = {};
   }
 
   static void Run(ControlId command) {

@@ -335,8 +335,9 @@ void CGpsOffsetPage::AddSightLines(ResultLines& lines, double zenith, double slo
 }
 
 QString& GetOffsetPointCode() {
-  static QString code = LoadResourceString(kOffsetLabel);
-  return code;
+  std::optional<QString>& code = GetGnssOffsetMemory().offsetPointCode;
+  if (!code) code = LoadResourceString(kOffsetLabel);
+  return *code;
 }
 
 // Distance and azimuth.
@@ -448,8 +449,6 @@ void CGpsOffsetDistAzPage::KeyIn() {
 
 // Two points.
 
-CGpsOffset2PointPage::Turn CGpsOffset2PointPage::s_turn = CGpsOffset2PointPage::Turn::None;
-
 namespace {
 
 constexpr ControlId kTurnChoice{523};
@@ -483,7 +482,7 @@ CGpsOffset2PointPage::CGpsOffset2PointPage(CGpsDataOffsetShot& routine) : CGpsOf
   OnClick(ControlId{1164}, [this] { ShowReferenceMenu(1, ControlId{1164}); });
   OnClick(ControlId{485}, [this] { KeyIn(); });
   OnSelect(kTurnChoice, [this] {
-    s_turn = kTurns[std::max(0, Item<CCustomComboBox>(kTurnChoice).GetCurSel())].first;
+    GetGnssOffsetMemory().turn = kTurns[std::max(0, Item<CCustomComboBox>(kTurnChoice).GetCurSel())].first;
     Refresh();
   });
 }
@@ -492,7 +491,7 @@ void CGpsOffset2PointPage::OnInitDialog() {
   CGpsOffsetPage::OnInitDialog();
   auto& choice = Item<CCustomComboBox>(kTurnChoice);
   for (const auto& [turn, text] : kTurns) choice.AddString(LoadResourceString(text));
-  const auto chosen = std::ranges::find(kTurns, s_turn, &std::pair<Turn, TextId>::first);
+  const auto chosen = std::ranges::find(kTurns, GetGnssOffsetMemory().turn, &std::pair<Turn, TextId>::first);
   choice.SetCurSel(static_cast<int>(chosen - kTurns.begin()));
 }
 
@@ -514,7 +513,7 @@ bool CGpsOffset2PointPage::Compute() {
       m_pointsCoincide = true;
       return false;
     }
-    m_direction = line.direction + TurnAngle(s_turn);
+    m_direction = line.direction + TurnAngle(GetGnssOffsetMemory().turn);
   }
   if (sight && first && IsSet(m_direction)) {
     m_offset = OffsetFrom(first->GetGridLocation(), m_instrumentHeight, m_direction, *sight, m_targetHeight);

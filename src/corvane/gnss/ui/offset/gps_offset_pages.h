@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "corvane/core/location.h"
+#include "corvane/gnss/ui/offset/offset_memory.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "framework/ui/easy_tab.h"
@@ -131,8 +132,7 @@ class CGpsOffsetDistAzPage : public CGpsOffsetPage {
 /// Two reference points that give a direction, and a distance from the first (method 57329).
 class CGpsOffset2PointPage : public CGpsOffsetPage {
  public:
-  /// Where the offset point lies from the line from the second point through the first.
-  enum class Turn { None = 0, Right = 1, Backwards = 2, Left = 3 };
+  using Turn = OffsetTurn;
 
   explicit CGpsOffset2PointPage(CGpsDataOffsetShot& routine);
   [[nodiscard]] CLocation GetOffsetLocation() const override { return m_offset; }
@@ -141,8 +141,6 @@ class CGpsOffset2PointPage : public CGpsOffsetPage {
   double m_zenithAngle = kHalfPi;
   double m_instrumentHeight = kUnset;
   double m_targetHeight = kUnset;
-  /// Remembered for the run.
-  static Turn s_turn;
 
  protected:
   void OnInitDialog() override;

@@ -7,6 +7,7 @@
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/device_selection.h"
+#include "corvane/gnss/ui/offset/offset_memory.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
@@ -55,11 +56,6 @@ bool IsLaserRangefinderActive() {
   return !RangefinderName().isEmpty();
 }
 
-OffsetPromptMemory& GetOffsetPromptMemory() {
-  static OffsetPromptMemory memory;
-  return memory;
-}
-
 CGpsOffsetAzimuthDistancePrompt::CGpsOffsetAzimuthDistancePrompt(const JobHandle& job, Window* parent)
     : CDialogCE(kLayout, parent), m_job(job) {
   ShowOkCancelButtons();
@@ -69,11 +65,12 @@ CGpsOffsetAzimuthDistancePrompt::CGpsOffsetAzimuthDistancePrompt(const JobHandle
 CGpsOffsetAzimuthDistancePrompt::~CGpsOffsetAzimuthDistancePrompt() = default;
 
 void CGpsOffsetAzimuthDistancePrompt::OnInitDialog() {
-  const OffsetPromptMemory& remembered = GetOffsetPromptMemory();
+  const GnssOffsetMemory& remembered = GetGnssOffsetMemory();
   if (!IsSet(m_instrumentHeight)) m_instrumentHeight = remembered.instrumentHeight;
   if (!IsSet(m_targetHeight)) m_targetHeight = remembered.targetHeight;
   CDialogCE::OnInitDialog();
-  m_verticalButton.SelectItem(GetOffsetPromptMemory().verticalForm);
+  if (remembered.directionForm != ScrollItemType::None) m_directionRow.SelectOption(remembered.directionForm);
+  m_verticalButton.SelectItem(remembered.verticalForm);
   LoadControls();
   ShowDlgItem(kDirection, m_showDirection);
   ShowDlgItems({kVerticalButton, kZenith, kDistanceButton, kSlopeDistance}, m_showDistance);
@@ -96,14 +93,17 @@ void CGpsOffsetAzimuthDistancePrompt::DoDataExchange(CDataExchange& dx) {
   DDX_ScrollButton(dx, kVerticalButton, m_verticalButton, GetDlgItem(kZenith), &m_distanceButton);
   if (m_showDistance) {
     DDX_ShotVertical(dx, kZenith, kSlopeDistance, m_verticalButton, m_zenithAngle, m_slopeDistance);
-    if (dx.IsSaving()) GetOffsetPromptMemory().verticalForm = m_verticalButton.GetCurrentItemId();
+    if (dx.IsSaving()) GetGnssOffsetMemory().verticalForm = m_verticalButton.GetCurrentItemId();
   }
-  if (m_showDirection) DDX_CompoundDouble(dx, kDirection, m_directionRow, m_direction);
+  if (m_showDirection) {
+    DDX_CompoundDouble(dx, kDirection, m_directionRow, m_direction);
+    if (dx.IsSaving()) GetGnssOffsetMemory().directionForm = m_directionRow.GetValueKind();
+  }
 }
 
 void CGpsOffsetAzimuthDistancePrompt::OnOK() {
   if (!UpdateData()) return;
-  OffsetPromptMemory& memory = GetOffsetPromptMemory();
+  GnssOffsetMemory& memory = GetGnssOffsetMemory();
   memory.instrumentHeight = m_instrumentHeight;
   memory.targetHeight = m_targetHeight;
   SwitchPortToReceiver();

@@ -9,9 +9,10 @@ namespace corvane {
 
 /// The observations of a GNSS offset: a direction (counter-clockwise from grid east), the zenith angle and slope
 /// distance of the sight, the height of the instrument above the reference point and of the target above the offset
-/// point. Heights that the caller leaves unset take the ones confirmed last. With a laser rangefinder as the active
-/// conventional instrument the sight is measured, at once when the prompt opens; where the rangefinder and the receiver
-/// share the one serial port, the port moves to the rangefinder and back to the receiver when the prompt closes.
+/// point. Heights that the caller leaves unset take the ones confirmed last, and the direction and the sight open in
+/// the forms used last (GnssOffsetMemory). With a laser rangefinder as the active conventional instrument the sight is
+/// measured, at once when the prompt opens; where the rangefinder and the receiver share the one serial port, the port
+/// moves to the rangefinder and back to the receiver when the prompt closes.
 class CGpsOffsetAzimuthDistancePrompt : public CDialogCE {
  public:
   explicit CGpsOffsetAzimuthDistancePrompt(const JobHandle& job, Window* parent = nullptr);
@@ -50,14 +51,5 @@ class CGpsOffsetAzimuthDistancePrompt : public CDialogCE {
 
 /// Whether the active conventional instrument, or the one chosen last, is a laser rangefinder.
 [[nodiscard]] bool IsLaserRangefinderActive();
-
-/// What the prompt offers next, as the surveyor left it last in this run: the heights, and the form in which the sight
-/// is keyed in, a vertical angle at first.
-struct OffsetPromptMemory {
-  double instrumentHeight = 0;
-  double targetHeight = 0;
-  ScrollItemType verticalForm = ScrollItemType::ExtraShotOption;
-};
-[[nodiscard]] OffsetPromptMemory& GetOffsetPromptMemory();
 
 }  // namespace corvane
