@@ -82,9 +82,12 @@ TEST_F(Provider, UnderTheDsrDtrHandshakeOutputWaitsForDataSetReady) {
   EXPECT_TRUE(device.WaitFor("free"));
 
   device.SetModemLines({.dataSetReady = false});
+  const int readsBefore = device.ModemLineReads();
   auto writing = std::async(std::launch::async, [&] { return port.WriteText("held"); });
   EXPECT_EQ(writing.wait_for(200ms), std::future_status::timeout);
   EXPECT_EQ(device.Received(), "free");
+  // The held write sleeps until the line changes; it does not keep looking at it.
+  EXPECT_LE(device.ModemLineReads() - readsBefore, 2);
   device.SetModemLines({.dataSetReady = true});
   EXPECT_EQ(writing.get(), Ok);
   EXPECT_TRUE(device.WaitFor("freeheld"));

@@ -28,11 +28,14 @@ std::mutex g_linesLock;
 std::map<QString, platform::ModemLines> g_lines;
 /// What the program has set the data-terminal-ready line of each to, in order.
 std::map<QString, std::vector<bool>> g_dataTerminalReady;
+/// How often the program has looked at the lines of each.
+std::map<QString, int> g_lineReads;
 
 std::optional<platform::ModemLines> LinesOf(const QString& path) {
   const std::scoped_lock lock(g_linesLock);
   const auto found = g_lines.find(path);
   if (found == g_lines.end()) return {};
+  ++g_lineReads[path];
   return found->second;
 }
 
@@ -40,6 +43,7 @@ void ForgetLines(const QString& path) {
   const std::scoped_lock lock(g_linesLock);
   g_lines.erase(path);
   g_dataTerminalReady.erase(path);
+  g_lineReads.erase(path);
 }
 
 void NoteDataTerminalReady(const QString& path, bool on) {
@@ -236,6 +240,12 @@ std::vector<bool> FakeDevice::DataTerminalReadySettings() const {
   const std::scoped_lock lock(g_linesLock);
   const auto found = g_dataTerminalReady.find(m_line->Path());
   return found == g_dataTerminalReady.end() ? std::vector<bool>{} : found->second;
+}
+
+int FakeDevice::ModemLineReads() const {
+  const std::scoped_lock lock(g_linesLock);
+  const auto found = g_lineReads.find(m_line->Path());
+  return found == g_lineReads.end() ? 0 : found->second;
 }
 
 void FakeDevice::Unplug() {

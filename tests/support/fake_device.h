@@ -46,6 +46,8 @@ class FakeDevice {
   void SetModemLines(const platform::ModemLines& lines);
   /// Every setting of the data-terminal-ready line that the program has made, which a pseudo-terminal lacks, in order.
   [[nodiscard]] std::vector<bool> DataTerminalReadySettings() const;
+  /// How often the program has looked at the lines given by SetModemLines.
+  [[nodiscard]] int ModemLineReads() const;
 
   /// Pulls the cable: the open port fails, and cannot be opened again.
   void Unplug();

@@ -29,8 +29,6 @@ constexpr cc_t kXon = 0x11;
 constexpr cc_t kXoff = 0x13;
 /// A device that holds data-set-ready off for this long has stopped taking bytes, as under other flow control.
 constexpr auto kDataSetReadyLimit = 5000ms;
-/// How often a held write looks at the line again.
-constexpr auto kDataSetReadyLook = 5ms;
 
 tcflag_t DataBitFlags(int dataBits) {
   switch (dataBits) {
@@ -143,7 +141,10 @@ bool SerialDevice::Close() {
     const std::scoped_lock lock(g_openDevicesLock);
     std::erase(g_openDevices, this);
   }
-  return Channel::Close();
+  const bool wasClosed = Channel::Close();
+  // A write that the handshake holds ends at once.
+  WakeHeldWrite();
+  return wasClosed;
 }
 
 bool SerialDevice::Open(int portNumber, const LineSettings& settings) {
@@ -199,14 +200,20 @@ std::optional<qsizetype> SerialDevice::Write(QByteArrayView bytes) {
   return Channel::Write(bytes);
 }
 
-bool SerialDevice::AwaitDataSetReady() const {
+bool SerialDevice::AwaitDataSetReady() {
   if (!m_handshake) return true;
+  StartLineWatch();
   const Deadline deadline(kDataSetReadyLimit);
+  std::unique_lock lock(m_lineChangeLock);
   while (IsOpen()) {
+    const std::uint64_t seen = m_lineChanges;
+    lock.unlock();
     const std::optional<ModemLines> lines = ReadModemLines();
+    lock.lock();
     if (!lines || lines->dataSetReady) return true;
     if (deadline.HasPassed()) break;
-    Clock::Sleep(kDataSetReadyLook);
+    m_lineChange.wait_for(lock, Clock::RealTime(deadline.Remaining()),
+                          [&] { return m_lineChanges != seen || !IsOpen(); });
   }
   return false;
 }
@@ -274,9 +281,19 @@ std::optional<SerialDevice::PortActivity> SerialDevice::WaitForActivity(bool inp
 void SerialDevice::NoteLinesChanged() {
   m_linesChanged = true;
   Wake();
+  WakeHeldWrite();
+}
+
+void SerialDevice::WakeHeldWrite() {
+  {
+    const std::scoped_lock lock(m_lineChangeLock);
+    ++m_lineChanges;
+  }
+  m_lineChange.notify_all();
 }
 
 void SerialDevice::StartLineWatch() {
+  const std::scoped_lock lock(m_lineWatchLock);
   if (m_lineWatch.joinable()) return;
   // A device whose lines the kernel cannot give, as a pseudo-terminal, has none to watch.
   int status = 0;
@@ -288,6 +305,7 @@ void SerialDevice::StartLineWatch() {
 }
 
 void SerialDevice::StopLineWatch() {
+  const std::scoped_lock lock(m_lineWatchLock);
   if (!m_lineWatch.joinable()) return;
   m_lineWatchStopping = true;
   // A signal sent just before the thread enters its wait is missed, so it is sent until the thread has ended.

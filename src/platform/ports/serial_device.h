@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -108,8 +110,9 @@ class SerialDevice : public Channel {
   static constexpr std::chrono::milliseconds kLineLookWithoutWait{100};
 
  private:
-  /// True when output may go: no handshake, data-set-ready on, or lines that cannot be read.
-  [[nodiscard]] bool AwaitDataSetReady() const;
+  /// True when output may go: no handshake, data-set-ready on, or lines that cannot be read. A held write sleeps until
+  /// a line changes, the port is closed or the handshake's time limit has passed.
+  [[nodiscard]] bool AwaitDataSetReady();
   /// Lowers or raises data-terminal-ready by how full the input queue is.
   void PaceInput();
   /// Starts the port's line watch once a port is open whose lines can be read.
@@ -117,13 +120,20 @@ class SerialDevice : public Channel {
   void StopLineWatch();
   void WatchLines(int descriptor);
   void NoteLinesChanged();
+  void WakeHeldWrite();
   friend void NotifyModemLinesChanged(const QString& devicePath);
 
   QString m_path;
+  /// Guards the start and the end of the line watch, which the writer and the stream's thread may both ask for.
+  std::mutex m_lineWatchLock;
   std::thread m_lineWatch;
   std::atomic<bool> m_lineWatchStopping = false;
   std::atomic<bool> m_lineWatchEnded = true;
   std::atomic<bool> m_linesChanged = false;
+  /// Counts the changes of the lines, for a write held by the handshake; it is told of each change and of Close.
+  std::mutex m_lineChangeLock;
+  std::condition_variable m_lineChange;
+  std::uint64_t m_lineChanges = 0;
   std::atomic<bool> m_handshake = false;
   std::atomic<bool> m_inputStopped = false;
 };
