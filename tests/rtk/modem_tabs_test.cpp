@@ -2,6 +2,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "rtk/datalink/data_modem.h"
+#include "rtk/datalink/radio_modems.h"
 #include "rtk/ui/radio/radio_values.h"
 #include "rtk/ui/settings_dialog.h"
 #include "support/rtk/test_receiver.h"
@@ -26,7 +27,18 @@ constexpr ControlId kSatelButton{1165};
 constexpr TextId kSatelNeedsReceiver{1386};
 constexpr TextId kContinueOffline{1325};
 
-/// A receiver with a Javad radio, a Markon GSM modem and a Satel radio.
+/// The parent maker's radio in the receiver, with the channels that such a radio answers.
+class ChannelledMorwickRadio : public CMorwickInternalModem {
+ public:
+  using CMorwickInternalModem::CMorwickInternalModem;
+  rtkReceiverError GetFeatureChoices(enumRtkDataModemFeature feature, CGenericSettingsList& list) const override {
+    if (feature != enumRtkDataModemFeature::Channel) return CMorwickInternalModem::GetFeatureChoices(feature, list);
+    list.choices = {{"1", 1}, {"2", 2}};
+    return rtkReceiverError::Ok;
+  }
+};
+
+/// A receiver with a Javad radio, a Markon GSM modem, a Satel radio and the parent maker's radio.
 class TabsReceiver : public TestReceiver {
  public:
   static constexpr int kBrand = 55;
@@ -34,11 +46,8 @@ class TabsReceiver : public TestReceiver {
   using TestReceiver::TestReceiver;
 
   void FillModemTypeList(std::vector<CRtkOptionPair>& types) const override {
-    types = {{"FH915 radio", "26"},
-             {"FH915+ radio", "27"},
-             {"GSM modem", "60"},
-             {"Satel radio", "24"},
-             {"GPRS modem", "63"}};
+    types = {{"FH915 radio", "26"}, {"FH915+ radio", "27"}, {"GSM modem", "60"},
+             {"Satel radio", "24"}, {"GPRS modem", "63"},   {"Receiver's radio", "4"}};
   }
   [[nodiscard]] unsigned GetModemCaps(int /*type*/) const override { return 0x3; }
   [[nodiscard]] int GetDefaultModem(rtkSetupType /*setupType*/) const override { return 26; }
@@ -51,9 +60,16 @@ class TabsReceiver : public TestReceiver {
     }
     return m_refusedSentences.contains(command) ? rtkReceiverError::CommandRefused : rtkReceiverError::Ok;
   }
+  [[nodiscard]] std::unique_ptr<CRtkDataModem> CreateDataModem(int type) override {
+    if (type == CMorwickInternalModem::kType) return std::make_unique<ChannelledMorwickRadio>(this);
+    return TestReceiver::CreateDataModem(type);
+  }
+  rtkReceiverError BeginRadioConfiguration(bool /*ask*/) override { return rtkReceiverError::Ok; }
+  rtkReceiverError EndRadioConfiguration() override { return m_radioSessionEnd; }
 
   QStringList m_boardSentences;
   QStringList m_refusedSentences;
+  rtkReceiverError m_radioSessionEnd = rtkReceiverError::Ok;
 };
 
 /// A receiver with two options of its own.
@@ -181,6 +197,24 @@ TEST_F(ModemTabs, TheSatelRadioIsSetUpOnlyWithTheReceiver) {
     Look("receiver_settings_satel");
     surveyor.ExpectMessage(kSatelNeedsReceiver);
     surveyor.Click(kSatelButton);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(Show(), rtkReceiverError::Failed);
+}
+
+TEST_F(ModemTabs, TheReceiversOwnRadioSaysSoOnlyWhenItsConfigurationCannotBeEnded) {
+  constexpr DialogId kRadioOptions{1040};
+  constexpr ControlId kRadioButton{1132};
+  surveyor.Expect(kSettings, [&] {
+    surveyor.Choose(kModemType, "Receiver's radio");
+    surveyor.Expect(kRadioOptions, [&] { surveyor.Cancel(); });
+    // A radio left as it was is no failure: no message is expected.
+    surveyor.Click(kRadioButton);
+
+    m_rover->m_radioSessionEnd = rtkReceiverError::ModemNotConfigured;
+    surveyor.Expect(kRadioOptions, [&] { surveyor.Ok(); });
+    surveyor.ExpectMessage(rtkGetErrorString(rtkReceiverError::ModemSessionNotEnded));
+    surveyor.Click(kRadioButton);
     surveyor.Cancel();
   });
   EXPECT_EQ(Show(), rtkReceiverError::Failed);

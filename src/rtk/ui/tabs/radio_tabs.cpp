@@ -151,8 +151,9 @@ void CGpsModemTabSeacliff::ConfigureRadio() {
   CBaseclassModemSettingsDlg dialog(receiver, true, this);
   const DialogResult result = dialog.DoModal();
   ShowSettings();
-  std::ignore = receiver->EndRadioConfiguration();
-  if (m_procedure.endFailure && result != DialogResult::Ok) {
+  // Whether the surveyor took the settings or not, the radio is back at work unless its session would not end.
+  const rtkReceiverError ended = receiver->EndRadioConfiguration();
+  if (m_procedure.endFailure && ended != rtkReceiverError::Ok) {
     std::ignore = MessageBoxText(rtkGetErrorString(*m_procedure.endFailure));
   }
   if (result != CBaseclassModemSettingsDlg::kNothingShown && m_procedure.followsPort) FollowRadioPortSettings();

@@ -32,7 +32,7 @@ struct RadioProcedure {
   bool closesPortOnMatch = false;
   /// Tells the receiver's text of the code that beginning the configuration failed with.
   bool showsReturnedCode = false;
-  /// A radio dialog that ends other than with OK is told as this error.
+  /// A radio configuration that cannot be ended is told as this error.
   std::optional<rtkReceiverError> endFailure;
   /// The host's link is chosen again once the port is checked.
   bool reselectsAfterCheck = false;
