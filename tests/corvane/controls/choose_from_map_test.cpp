@@ -183,6 +183,26 @@ TEST_F(ChooseFromMap, ABaseMapPointPickedForARowBecomesATemporaryPointNamedByIts
   });
 }
 
+TEST_F(ChooseFromMap, ATreeOfADrawingTappedForARowGivesTheRowATemporaryPointAtTheTree) {
+  const QByteArray drawing = "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\nTREES\n10\n20\n20\n80\n30\n7\n0\nENDSEC\n0\nEOF\n";
+  BasemapStatus status;
+  ASSERT_NE(GetBasemapSet(job).LoadBasemap(test::WriteFile("trees.dxf", drawing), 1, status), 0);
+  CCompoundExistingPointControl row;
+  QString name;
+  RowScreen screen({"From"}, [&](CDataExchange& dx) { DDX_CompoundText(dx, kRow, row, name); });
+  surveyor.Run(screen, [&] {
+    surveyor.Expect(kPicker, [&] { Tap(20.5, 80.5); });
+    surveyor.Click({kRow, kRowMapButton});
+    ASSERT_TRUE(surveyor.Text(kRow).startsWith("$")) << surveyor.Text(kRow).toStdString();
+    const CPointRecord* tree = job.GetPointDatabase().FindPointByName(surveyor.Text(kRow));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_DOUBLE_EQ(tree->GetEasting(), 20);
+    EXPECT_DOUBLE_EQ(tree->GetNorthing(), 80);
+    EXPECT_DOUBLE_EQ(tree->GetElevation(), 7);
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(ChooseFromMap, ABaseMapPointGivesAHeightRowTheEllipsoidHeightOfItsGridPosition) {
   // 50 N 10 E on UTM zone 32, 400 m up: the tree of a drawing, and a job point at the same place.
   const geometry::CPoint3D at(571666.4475, 5539109.8153, 400);

@@ -13,6 +13,7 @@
 #include "corvane/map/pick_mask.h"
 #include "map_fixture.h"
 #include "platform/files/file.h"
+#include "support/sound_recorder.h"
 
 namespace corvane::test_map {
 namespace {
@@ -150,6 +151,44 @@ TEST_F(BasemapPicking, ABaseMapPointIsPickedAsATemporaryPoint) {
   EXPECT_EQ(m_job.GetPointDatabase().FindPointByName("$2"), nullptr);
 }
 
+TEST_F(BasemapPicking, TwoVerticesUnderATapAreOfferedNearestFirstAndTheOneNotChosenGoes) {
+  // Two more trees 2 and 2.5 m either side of the tap at (1050, 2050), the farther drawn twice, and a job point on the
+  // nearer.
+  BasemapStatus status;
+  ASSERT_NE(GetBasemapSet(m_job).LoadBasemap(test::WriteFile("trees.dxf",
+                                                             "0\nSECTION\n2\nENTITIES\n"
+                                                             "0\nPOINT\n8\nTREES\n10\n1052.5\n20\n2050\n"
+                                                             "0\nPOINT\n8\nTREES\n10\n1052.5\n20\n2050.0005\n"
+                                                             "0\nPOINT\n8\nTREES\n10\n1048\n20\n2050\n"
+                                                             "0\nENDSEC\n0\nEOF\n"),
+                                             1, status),
+            0);
+  m_job.AddPoint("7", {1048, 2050, 0});
+  MapHost<CMapCtrl> host;
+  host.m_map.ZoomToExtents({1000, 1100, 2100, 2000});
+  WaitUntilDrawn(host.m_map);
+  host.m_map.SetPickMask(map_pick::kPoints | map_pick::kBasemapPoints);
+  test::Surveyor surveyor;
+  QStringList offered;
+  surveyor.Expect(DialogId{21881}, [&] {
+    offered = surveyor.Entries(ControlId{1187});
+    surveyor.Choose(ControlId{1187}, 2);
+    surveyor.Ok();
+  });
+  host.Tap(1050, 2050);
+  EXPECT_THAT(offered, testing::ElementsAre("7", QString("$1  DXF: \"trees.dxf, TREES\""),
+                                            QString("$2  DXF: \"trees.dxf, TREES\"")))
+      << offered.join(" | ").toStdString();
+  ASSERT_EQ(host.m_told.size(), 1u);
+  const CPointRecord* chosen = AsPoint(host.m_told[0].record);
+  ASSERT_NE(chosen, nullptr);
+  EXPECT_EQ(chosen->GetName(), "$2");
+  EXPECT_NEAR(chosen->GetEasting(), 1052.5, 1e-9) << "the farther tree";
+  EXPECT_EQ(m_job.GetPointDatabase().FindPointByName("$1"), nullptr) << "the one not chosen is gone";
+  EXPECT_EQ(m_job.GetPointDatabase().FindPointByName("$3"), nullptr) << "the tree drawn twice is offered once";
+  EXPECT_TRUE(host.m_map.GetSelection().Contains(*chosen));
+}
+
 TEST_F(BasemapPicking, ABaseMapLineIsPickedAsATemporaryAlignmentWithItsArcs) {
   MapHost<CMapCtrl> host;
   host.m_map.ZoomToExtents({1000, 1100, 2100, 2000});
@@ -262,8 +301,10 @@ TEST_F(BasemapPicking, SnappingGivesTheNearestVertexOfALine) {
   host.m_map.ZoomToExtents({1000, 1100, 2100, 2000});
   WaitUntilDrawn(host.m_map);
   host.m_map.SetPickMask(map_pick::kBasemapPoints | map_pick::kBasemapLines | map_pick::kBasemapSnap);
+  const test::SoundRecorder sounds;
   host.Tap(1058, 2078);
   ASSERT_EQ(host.m_told.size(), 1u);
+  EXPECT_EQ(sounds.Count(FeedbackSound::KeyClick), 1) << "a tap that picks clicks";
   EXPECT_EQ(host.m_told[0].code, CMapCtrl::PickCode::Location);
   EXPECT_DOUBLE_EQ(host.m_told[0].east, 1060);
   EXPECT_DOUBLE_EQ(host.m_told[0].north, 2080);
@@ -271,6 +312,7 @@ TEST_F(BasemapPicking, SnappingGivesTheNearestVertexOfALine) {
   host.m_map.SetPickMask(map_pick::kBasemapLines | map_pick::kBasemapSnap);
   host.Tap(1019, 2021);  // the tree is no line, the road lies far off: nothing
   EXPECT_EQ(host.m_told.size(), 1u);
+  EXPECT_EQ(sounds.Count(FeedbackSound::KeyClick), 1);
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <QPainter>
 
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/jobdata/segments/spiral_segment.h"
+#include "corvane/jobdata/segments/vertical_segments.h"
 #include "corvane/map/hit_grid.h"
 #include "corvane/map/preview_objects.h"
 #include "corvane/map/scene_builder.h"
@@ -280,6 +282,47 @@ TEST(InfiniteLines, CrossTheWholeViewFromFarAway) {
   const auto& stroke = std::get<scene::Stroke>(layer.items.front());
   EXPECT_EQ(stroke.points.front(), QPoint(-10, 50));
   EXPECT_EQ(stroke.points.back(), QPoint(110, 50));
+}
+
+TEST(ProfilePreviews, MarkTheCurrentGradeOrTheEndOfTheLastAndNothingWithoutOne) {
+  // Stations 0 to 200 across 200 pixels, elevations 0 to 20 up 100.
+  const CViewTransform view = ViewOf({0, 200, 20, 0}, {200, 100});
+  auto alignment = std::make_unique<CPolyRecord>(PolyKind::Alignment);
+  alignment->AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{0, 0}, CLocation{0, 200}));
+  alignment->AppendAlignmentSegment(std::make_unique<CVerticalLineSegment>(CLocation{0, 0, 10}, CLocation{100, 0, 12}));
+  alignment->AppendAlignmentSegment(
+      std::make_unique<CVerticalLineSegment>(CLocation{100, 0, 12}, CLocation{200, 0, 11}));
+  CPolyRecord& line = *alignment;
+  PreviewItems previews;
+  previews.sets.push_back(std::make_shared<CPreviewSet>(std::move(alignment), map_colours::kRed, 2));
+  const auto marks = [&](int current) {
+    line.SetHighlightedSegment(current);
+    const SceneLayer layer = SceneBuilder(view, {0, 0, 200, 100}, {}, {}).BuildProfilePreview(previews, true);
+    std::vector<QPoint> at;
+    for (const scene::Item& item : layer.items) {
+      if (const auto* icon = std::get_if<scene::Icon>(&item); icon && icon->icon == kSelectedPointIcon) {
+        at.push_back(icon->centre);
+      }
+    }
+    return std::pair(at, LinesIn(layer, map_colours::kBlue));
+  };
+  // Where the grades lie in the profile, as the line holds them.
+  const auto profileAt = [&](int index, bool end) {
+    const CSegment& grade = *line.GetVerticalSegment(index);
+    return end ? view.WorldToDevice(grade.GetEndStation(), grade.GetEndLocation().z)
+               : view.WorldToDevice(grade.GetStartStation(), grade.GetStartLocation().z);
+  };
+  const auto [none, noBlue] = marks(-1);
+  EXPECT_TRUE(none.empty());
+  EXPECT_TRUE(noBlue.empty());
+  const auto [second, secondBlue] = marks(1);
+  EXPECT_THAT(second, testing::ElementsAre(profileAt(1, false))) << "the start of the current grade";
+  const QPoint from = profileAt(1, false);
+  const QPoint to = profileAt(1, true);
+  EXPECT_THAT(secondBlue, testing::ElementsAre(std::array{from.x(), from.y(), to.x(), to.y()}));
+  const auto [beyond, beyondBlue] = marks(5);
+  EXPECT_THAT(beyond, testing::ElementsAre(profileAt(1, true))) << "past the last: its end";
+  EXPECT_TRUE(beyondBlue.empty());
 }
 
 }  // namespace

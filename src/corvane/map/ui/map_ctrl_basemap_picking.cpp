@@ -13,6 +13,7 @@
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "framework/files/path_names.h"
+#include "framework/system/main_window.h"
 #include "geometry/elements/block.h"
 #include "geometry/elements/shapes.h"
 
@@ -170,6 +171,7 @@ bool CMapCtrl::OnTapBasemapFeature(QPoint pixel) {
   const CCADElement* element = FindNearestBasemapElement(pixel, basemap);
   if (!element || !basemap) return false;
   if ((m_pickMask & map_pick::kBasemapSnap) == 0) {
+    PlayFeedbackSound(FeedbackSound::KeyClick);
     SendNotify({.code = PickCode::BasemapFeature, .element = element, .basemap = basemap});
     return true;
   }
@@ -191,6 +193,7 @@ bool CMapCtrl::OnTapBasemapFeature(QPoint pixel) {
   }
   if (!snapped) return false;
   const geometry::CPoint2D grid = basemap->ToGround(*snapped);
+  PlayFeedbackSound(FeedbackSound::KeyClick);
   SendNotify({.code = PickCode::Location,
               .east = grid.x(),
               .north = grid.y(),
