@@ -83,8 +83,9 @@ CMainFrame::~CMainFrame() {
 
 void CMainFrame::BindMessages() {
   OnMessage(kMsgMayCover, [] { return true; });
-  OnMessage(kMsgHelp, [this](Param helpId, Param) {
-    std::ignore = ShowHelpTopic(FindHelpTopic(helpId.As<unsigned>(), m_commands.Running()));
+  OnMessage(kMsgHelp, [this](Param helpId, Param module) {
+    std::ignore =
+        ShowHelpTopic(FindHelpTopic(helpId.As<unsigned>(), m_commands.Running(), module.As<ResourceModule>()));
     return true;
   });
   OnMessage(kMsgEnterMoves, [] { return GetSettings().m_general.enterMoves; });

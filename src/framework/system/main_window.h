@@ -16,7 +16,7 @@ inline constexpr MessageId kMsgFeedbackSound{0xA71B};
 inline constexpr MessageId kMsgAskSetting{0xA736};
 /// A dialog opened or closed, or turned its page. Sent only to a main window that wants it.
 inline constexpr MessageId kMsgScreenChanged{0xA74C};
-/// wParam is the help id of the screen whose Help button was pressed.
+/// wParam is the help id of the screen whose Help button was pressed; lParam the ResourceModule of its layout.
 inline constexpr MessageId kMsgHelp{0x53};
 
 enum class FeedbackSound { Error = 0, Success = 1, Warning = 2, PointStored = 3, KeyClick = 4, SecondError = 5 };

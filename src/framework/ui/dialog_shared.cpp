@@ -86,7 +86,8 @@ CDialogCEShared::~CDialogCEShared() {
 void CDialogCEShared::BindHandlers() {
   OnClick(kIdOk, &CDialogCEShared::OnOK);
   OnClick(kIdCancel, &CDialogCEShared::OnCancel);
-  OnClick(kIdHelp, [this] { SendToMainWindow(kMsgHelp, GetHelpId()); });
+  // The module tells apart the layouts of the libraries, which number theirs apart from the program's.
+  OnClick(kIdHelp, [this] { SendToMainWindow(kMsgHelp, GetHelpId(), m_layoutId.module); });
   OnMessage(kMsgDialogShown, &CDialogCEShared::OnOpened);
   OnMessage(kMsgChildRequest, &CDialogCEShared::OnChildRequest);
   OnMessage(kMsgGetTemplateId, [this] { return m_layoutId.number; });

@@ -7,6 +7,8 @@
 
 #include "corvane/frame/help/help_pages.h"
 #include "corvane/frame/help/help_topics.h"
+#include "corvane/frame/home/menu_map.h"
+#include "corvane/settings/settings.h"
 #include "platform/files/file.h"
 #include "platform/files/home.h"
 #include "support/program/running_program.h"
@@ -123,6 +125,35 @@ TEST(HelpTopics, EachAreasScreensLeadToItsGuide) {
   for (const Case& each : cases) {
     EXPECT_EQ(FindHelpTopic(each.helpId, each.command), each.expected) << each.helpId;
   }
+}
+
+TEST(HelpTopics, ALibrarysScreenFindsItsOwnAreaThoughTheProgramHasALayoutOfItsNumber) {
+  // 21331 is a receiver library's tab, and a receiver screen of the program; 21341 a receiver library's tab, and a
+  // page of the program's stake-out wizard; 2000 a screen of the coordinate-system library and one of the program.
+  EXPECT_EQ(FindHelpTopic(21341, std::nullopt, ResourceModule::Receivers), (HelpTopic{"gnss.md", ""}));
+  EXPECT_EQ(FindHelpTopic(21341, std::nullopt), (HelpTopic{"roads-and-stakeout.md", ""}));
+  EXPECT_EQ(FindHelpTopic(20155, std::nullopt, ResourceModule::Instruments), (HelpTopic{"instruments.md", ""}));
+  EXPECT_EQ(FindHelpTopic(1018, std::nullopt, ResourceModule::CsManager), (HelpTopic{"coordinate-systems.md", ""}));
+  EXPECT_EQ(FindHelpTopic(1018, std::nullopt, ResourceModule::Receivers), (HelpTopic{"gnss.md", ""}));
+  // The main menu's help ids are the program's own.
+  EXPECT_EQ(FindHelpTopic(33318, std::nullopt, ResourceModule::Instruments), (HelpTopic{}));
+}
+
+TEST(HelpTopics, EveryCommandOfTheMainMenuHasItsEntryInSomeGuide) {
+  const OperatingMode before = GetSettings().m_general.operatingMode;
+  QStringList missing;
+  for (const OperatingMode mode : {OperatingMode::Conventional, OperatingMode::Gnss, OperatingMode::Levelling}) {
+    GetSettings().m_general.operatingMode = mode;
+    for (const MenuItem& menu : CMenuMap::Instance().GetMainMenu()) {
+      for (const MenuItem& item : menu.items) {
+        if (item.IsMenu() || item.IsEmpty()) continue;
+        if (FindHelpTopic(0, item.command).section.isEmpty()) missing.append(menu.text + " › " + item.text);
+      }
+    }
+  }
+  GetSettings().m_general.operatingMode = before;
+  missing.removeDuplicates();
+  EXPECT_TRUE(missing.isEmpty()) << missing.join("\n").toStdString();
 }
 
 TEST(HelpTopics, AnEntryNamesItsCommandAmongOthersButNotAsPartOfAnother) {

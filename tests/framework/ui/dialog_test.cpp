@@ -273,8 +273,12 @@ TEST_F(DialogTest, RowsRememberTheirValuesAndAScreenCanRunAgain) {
 
 TEST_F(DialogTest, ToolBarCommandsReachTheMainWindow) {
   unsigned help = 0;
+  auto module = ResourceModule::Converter;
   int settings = 0;
-  mainWindow.OnMessage(kMsgHelp, [&](Param id, Param) { help = id.As<unsigned>(); });
+  mainWindow.OnMessage(kMsgHelp, [&](Param id, Param from) {
+    help = id.As<unsigned>();
+    module = from.As<ResourceModule>();
+  });
   mainWindow.OnClick(kIdSettings, [&] { ++settings; });
   mainWindow.OnClick(kPick, [] { ADD_FAILURE() << "a control's click is not a command of the program"; });
   Screen screen;
@@ -285,7 +289,19 @@ TEST_F(DialogTest, ToolBarCommandsReachTheMainWindow) {
     surveyor.Cancel();
   });
   EXPECT_EQ(help, 90001U);
+  EXPECT_EQ(module, ResourceModule::Program);
   EXPECT_EQ(settings, 1);
+
+  // A library numbers its layouts apart from the program's, so its screen says whose layout it is.
+  const DialogId libraryLayout{90001, ResourceModule::Instruments};
+  DefineResource(libraryLayout, R"(<dialog id="90001" title="Level"><label text="Bubble"/></dialog>)");
+  CDialogCE library(libraryLayout);
+  surveyor.Run(library, [&] {
+    surveyor.Click(kIdHelp);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(help, 90001U);
+  EXPECT_EQ(module, ResourceModule::Instruments);
 }
 
 TEST_F(DialogTest, ACheckedRunNeedsTheConsentOfTheScreenBelow) {

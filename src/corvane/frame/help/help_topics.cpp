@@ -40,7 +40,7 @@ constexpr std::array kAreaGuides{
     AreaGuide{"corvane/setup", "total-station.md"},
     AreaGuide{"corvane/routines", "total-station.md"},
     AreaGuide{"corvane/robotic", "total-station.md"},
-    AreaGuide{"instruments", "total-station.md"},
+    AreaGuide{"instruments", "instruments.md"},
     AreaGuide{"corvane/levelling", "levelling.md"},
     AreaGuide{"corvane/gnss", "gnss.md"},
     AreaGuide{"rtk", "gnss.md"},
@@ -50,6 +50,8 @@ constexpr std::array kAreaGuides{
     AreaGuide{"corvane/stakeout", "roads-and-stakeout.md"},
     AreaGuide{"corvane/surfaces", "surfaces.md"},
     AreaGuide{"corvane/coordsys", "coordinate-systems.md"},
+    AreaGuide{"cscore", "coordinate-systems.md"},
+    AreaGuide{"csselect", "coordinate-systems.md"},
     AreaGuide{"corvane/exchange", "files.md"},
     AreaGuide{"kermit", "files.md"},
     AreaGuide{"converter", "files.md"},
@@ -84,17 +86,17 @@ constexpr std::array kNamedHelp{
     NamedHelp{162, kJobGuide, {}, "Menu › File › Open or new job"},  // the welcome screen
 };
 
-constexpr std::array kModules{ResourceModule::Program, ResourceModule::Instruments, ResourceModule::Receivers,
-                              ResourceModule::Transfer, ResourceModule::Converter};
+constexpr std::array kModules{ResourceModule::Program,  ResourceModule::Instruments, ResourceModule::Receivers,
+                              ResourceModule::Transfer, ResourceModule::Converter,   ResourceModule::CsManager};
 
 QString ToText(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-/// The folder of each layout's file, from the resource modules; a number that two modules use keeps the first's.
-const std::map<unsigned, QString>& LayoutFolders() {
-  static const std::map<unsigned, QString> folders = [] {
-    std::map<unsigned, QString> found;
+/// The folder of each layout's file, by its module and number, from the resource modules.
+const std::map<std::pair<ResourceModule, unsigned>, QString>& LayoutFolders() {
+  static const std::map<std::pair<ResourceModule, unsigned>, QString> folders = [] {
+    std::map<std::pair<ResourceModule, unsigned>, QString> found;
     for (const ResourceModule module : kModules) {
       QFile table(platform::ResourceFilePath(module, "layouts.txt"));
       if (!table.open(QIODevice::ReadOnly)) continue;
@@ -102,7 +104,7 @@ const std::map<unsigned, QString>& LayoutFolders() {
         const auto fields = line.split('\t');
         bool isNumber = false;
         const unsigned number = fields[0].toUInt(&isNumber);
-        if (isNumber && fields.size() == 2) found.try_emplace(number, fields[1]);
+        if (isNumber && fields.size() == 2) found.try_emplace({module, number}, fields[1]);
       }
     }
     return found;
@@ -110,8 +112,8 @@ const std::map<unsigned, QString>& LayoutFolders() {
   return folders;
 }
 
-const AreaGuide* FindArea(unsigned layout) {
-  const auto folder = LayoutFolders().find(layout);
+const AreaGuide* FindArea(ResourceModule module, unsigned layout) {
+  const auto folder = LayoutFolders().find({module, layout});
   if (folder == LayoutFolders().end()) return nullptr;
 
   const AreaGuide* best = nullptr;
@@ -189,15 +191,15 @@ QString FindCommandEntry(const QString& markdown, const QString& menu, const QSt
   return {};
 }
 
-HelpTopic FindHelpTopic(unsigned helpId, std::optional<ControlId> command) {
+HelpTopic FindHelpTopic(unsigned helpId, std::optional<ControlId> command, ResourceModule module) {
   for (const NamedHelp& named : kNamedHelp) {
-    if (named.helpId != helpId) continue;
+    if (module != ResourceModule::Program || named.helpId != helpId) continue;
     const QString guide = ToText(named.guide);
     if (!named.menu.empty()) return {guide, FindCommandEntry(ReadGuide(guide), ToText(named.menu), {})};
     return {guide, ToText(named.section)};
   }
 
-  const AreaGuide* area = FindArea(helpId);
+  const AreaGuide* area = FindArea(module, helpId);
   const QString guide = area ? ToText(area->guide) : QString();
   HelpTopic topic = CommandTopic(guide, command);
   if (topic.section.isEmpty() && area && !area->section.empty()) topic.section = ToText(area->section);

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "corvane/namespace.h"
+#include "platform/resource_ids.h"
 #include "platform/ui/command.h"
 
 namespace corvane {
@@ -19,10 +20,12 @@ struct HelpTopic {
 };
 
 /// The help for a screen's help id, which is its layout's number unless the screen gives another, while `command` is
-/// the command whose screens are open. The guide is that of the screen's area, or, for a screen that every area
-/// shows (a row's list, a message), of the command; the section is the command's entry in that guide, or the one
-/// that the help id names.
-[[nodiscard]] HelpTopic FindHelpTopic(unsigned helpId, std::optional<ControlId> command);
+/// the command whose screens are open. `module` is the resource module of the screen's layout: the instrument and
+/// receiver libraries number their layouts apart from the program's. The guide is that of the screen's area, or, for
+/// a screen that every area shows (a row's list, a message), of the command; the section is the command's entry in
+/// that guide, or the one that the help id names.
+[[nodiscard]] HelpTopic FindHelpTopic(unsigned helpId, std::optional<ControlId> command,
+                                      ResourceModule module = ResourceModule::Program);
 
 /// The guide's entry for a command of the main menu, "Menu › Job › Points", in the guide's own words; empty when the
 /// guide has none. `markdown` is the guide's text.
