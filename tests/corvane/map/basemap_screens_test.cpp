@@ -258,6 +258,32 @@ TEST_F(BasemapScreens, AddingCopiesTheFileIntoTheJobFolder) {
   EXPECT_EQ(Names(), (QStringList{"A.DXF", "Site.dxf"}));
 }
 
+TEST_F(BasemapScreens, AnImageComesIntoTheJobFolderWithItsWorldFile) {
+  // The pictures cannot be read, so each is refused once it has been copied.
+  const QString site = test::WriteFile("Photos/SITE.TIF", "not a picture");
+  (void)test::WriteFile("Photos/SITE.TFW", "0.1\n0\n0\n-0.1\n1000\n2000\n");
+  const QString photo = test::WriteFile("Photos/PHOTO.JPG", "not a picture");
+  (void)test::WriteFile("Photos/PHOTO.JPW", "0.1\n0\n0\n-0.1\n1000\n2000\n");
+  OpenTheList([&] {
+    for (const QString& chosen : {site, photo}) {
+      m_surveyor.Expect(kFileDialog, [&] {
+        m_surveyor.Type(kFileName, QDir(JobFolder()).relativeFilePath(chosen));
+        m_surveyor.Ok();
+      });
+      m_surveyor.ExpectMessage(kCopyIntoJobFolder, DialogResult::Yes);
+      m_surveyor.ExpectMessage(QFileInfo(chosen).fileName());
+      m_surveyor.Click(kAdd);
+    }
+    EXPECT_TRUE(m_surveyor.Entries(kList).isEmpty()) << "neither could be loaded";
+    m_surveyor.Cancel();
+  });
+  for (const char* copied : {"SITE.TIF", "SITE.TFW", "PHOTO.JPG", "PHOTO.JPW"}) {
+    EXPECT_TRUE(QFileInfo::exists(JobFolder() + copied)) << copied;
+  }
+  EXPECT_FALSE(QFileInfo::exists(JobFolder() + "PHOTO.JGW"));
+  EXPECT_TRUE(Names().isEmpty());
+}
+
 TEST_F(BasemapScreens, TheLayersPageShowsAndPicksEveryLayer) {
   AddToJob("A.DXF");
   LoadJobBasemaps(m_job);

@@ -213,5 +213,24 @@ TEST_F(MapPreviews, OpenTheSmallMapsObjectsLargeOnATap) {
   EXPECT_FALSE(surveyor.IsOpen(DialogId{1865})) << "the row refused";
 }
 
+TEST_F(MapPreviews, OpenTheSmallMapsSurfaceLargeWithIt) {
+  // As the surface prompter shows the surface chosen, with no preview objects.
+  const std::unique_ptr<CDtm> surface = test_map::SquareSurface(500, 700);
+  MiniMapHost host;
+  host.m_map.SetSurface(surface.get());
+  test::Surveyor surveyor;
+  surveyor.Expect(DialogId{1865}, [&] {
+    auto* large = dynamic_cast<CPreviewMapCtrl*>(&surveyor.Find(ControlId{469})->Widget());
+    ASSERT_NE(large, nullptr);
+    EXPECT_EQ(large->GetSurface(), surface.get());
+    const WorldWindow& shown = large->GetViewExtents();
+    EXPECT_TRUE(shown.west <= 500 && shown.east >= 510 && shown.south <= 700 && shown.north >= 710)
+        << "the large map opens on the surface";
+    surveyor.Click(platform::kIdCancel);
+  });
+  QTest::mouseClick(&host.m_map, Qt::LeftButton, {}, {100, 75});
+  test::Surveyor::Settle();
+}
+
 }  // namespace
 }  // namespace corvane

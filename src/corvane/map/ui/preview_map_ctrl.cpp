@@ -190,6 +190,7 @@ bool CMiniPreviewMapCtrl::OpenPreviewDialog() {
     map.SetShowJobData(m_bShowJobRecordsWhenEnlarged);
   }
   map.SharePreviewItems(*this);
+  map.SetSurface(m_pSurface);
   dialog.DoModal();
   SendToParent(kMsgPreviewClosed, this, &dialog);
   if (!m_bProfileView) m_options = map.GetDisplayOptions();
