@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <deque>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -25,14 +26,20 @@ QString NodeName(libusb_device* device) {
   return QString::asprintf("/dev/bus/usb/%03d/%03d", libusb_get_bus_number(device), libusb_get_device_address(device));
 }
 
-/// libusb takes 0 for no limit, which a transfer here never wants.
+/// libusb takes 0 for no limit, which only a wait without limit asks for.
 unsigned int Milliseconds(std::chrono::milliseconds wait) {
-  return static_cast<unsigned int>(std::max<std::chrono::milliseconds::rep>(wait.count(), 1));
+  if (wait == kWaitWithoutLimit) return 0;
+  return static_cast<unsigned int>(
+      std::clamp<std::chrono::milliseconds::rep>(wait.count(), 1, std::numeric_limits<unsigned int>::max()));
+}
+
+void LIBUSB_CALL OnTransferDone(libusb_transfer* transfer) {
+  *static_cast<int*>(transfer->user_data) = 1;
 }
 
 class LibusbDevice : public UsbDevice {
  public:
-  explicit LibusbDevice(libusb_device_handle* handle) : m_handle(handle) {}
+  LibusbDevice(libusb_context* context, libusb_device_handle* handle) : m_context(context), m_handle(handle) {}
   ~LibusbDevice() override {
     if (m_interface) libusb_release_interface(m_handle, *m_interface);
     libusb_close(m_handle);
@@ -96,17 +103,52 @@ class LibusbDevice : public UsbDevice {
     return Transfer(endpoint, data, bytes.size(), wait);
   }
 
- private:
-  std::optional<qsizetype> Transfer(std::uint8_t endpoint, unsigned char* data, qsizetype length,
-                                    std::chrono::milliseconds wait) {
-    int moved = 0;
-    const int result =
-        libusb_bulk_transfer(m_handle, endpoint, data, static_cast<int>(length), &moved, Milliseconds(wait));
-    if (result != 0 && result != LIBUSB_ERROR_TIMEOUT) return {};
-    return moved;
+  void Interrupt() override {
+    const std::scoped_lock lock(m_transfersLock);
+    m_interrupted = true;
+    for (libusb_transfer* transfer : m_transfers) std::ignore = libusb_cancel_transfer(transfer);
   }
 
+ private:
+  /// A transfer that Interrupt can cancel: libusb's own synchronous transfer, whose wait nothing else can end.
+  std::optional<qsizetype> Transfer(std::uint8_t endpoint, unsigned char* data, qsizetype length,
+                                    std::chrono::milliseconds wait) {
+    const std::unique_ptr<libusb_transfer, decltype(&libusb_free_transfer)> transfer(libusb_alloc_transfer(0),
+                                                                                     &libusb_free_transfer);
+    if (!transfer) return {};
+    int completed = 0;
+    libusb_fill_bulk_transfer(transfer.get(), m_handle, endpoint, data, static_cast<int>(length), &OnTransferDone,
+                              &completed, Milliseconds(wait));
+    {
+      const std::scoped_lock lock(m_transfersLock);
+      if (m_interrupted) return 0;
+      if (libusb_submit_transfer(transfer.get()) != 0) return {};
+      m_transfers.push_back(transfer.get());
+    }
+    // Whichever thread handles libusb's events, this one or the bus watcher's, completes the transfer.
+    while (completed == 0) {
+      const int handled = libusb_handle_events_completed(m_context, &completed);
+      if (handled < 0 && handled != LIBUSB_ERROR_INTERRUPTED) std::ignore = libusb_cancel_transfer(transfer.get());
+    }
+    {
+      const std::scoped_lock lock(m_transfersLock);
+      std::erase(m_transfers, transfer.get());
+    }
+    switch (transfer->status) {
+      case LIBUSB_TRANSFER_COMPLETED:
+      case LIBUSB_TRANSFER_TIMED_OUT:
+      case LIBUSB_TRANSFER_CANCELLED:
+        return transfer->actual_length;
+      default:
+        return {};
+    }
+  }
+
+  libusb_context* m_context;
   libusb_device_handle* m_handle;
+  std::mutex m_transfersLock;
+  std::vector<libusb_transfer*> m_transfers;
+  bool m_interrupted = false;
   std::optional<int> m_interface;
   int m_alternateSetting = 0;
 };
@@ -140,7 +182,7 @@ class SystemUsb : public UsbHost {
       if (NodeName(list[index]) == name && libusb_open(list[index], &handle) != 0) break;
     }
     if (count >= 0) libusb_free_device_list(list, 1);
-    return handle ? std::make_unique<LibusbDevice>(handle) : nullptr;
+    return handle ? std::make_unique<LibusbDevice>(m_context, handle) : nullptr;
   }
 
   bool Watch(UsbWatcher* watcher) override {

@@ -13,8 +13,13 @@
 
 namespace platform {
 
-/// One device on the computer's USB bus, opened. A bulk transfer answers the bytes moved, 0 when the wait ran out with
-/// nothing moved, or nothing when the pipe failed or the device has gone.
+/// The wait of a bulk transfer that has no time limit: it ends when bytes have moved, the pipe fails or the device is
+/// interrupted.
+inline constexpr std::chrono::milliseconds kWaitWithoutLimit = std::chrono::milliseconds::max();
+
+/// One device on the computer's USB bus, opened. A bulk transfer answers the bytes moved, 0 when the wait ran out or
+/// the device was interrupted with nothing moved, or nothing when the pipe failed or the device has gone. Transfers on
+/// different pipes may run at the same time on different threads.
 class UsbDevice {
  public:
   virtual ~UsbDevice() = default;
@@ -30,6 +35,9 @@ class UsbDevice {
                                                           std::chrono::milliseconds wait) = 0;
   [[nodiscard]] virtual std::optional<qsizetype> BulkWrite(std::uint8_t endpoint, QByteArrayView bytes,
                                                            std::chrono::milliseconds wait) = 0;
+  /// Ends the transfers under way at once, and every later one, for a device that is about to be closed. From any
+  /// thread.
+  virtual void Interrupt() = 0;
 };
 
 /// Hears of devices that are plugged in or pulled out, on a thread of the host's, one notice at a time.

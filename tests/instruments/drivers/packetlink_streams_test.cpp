@@ -7,9 +7,11 @@
 
 #include "instruments/drivers/packetlink/bt_socket_stream.h"
 #include "instruments/drivers/packetlink/serial_stream.h"
+#include "instruments/drivers/packetlink/usb_stream.h"
 #include "support/fake_device.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/instruments/scripted_bluetooth.h"
+#include "support/instruments/scripted_usb.h"
 #include "support/test_kit.h"
 
 namespace instruments {
@@ -92,6 +94,23 @@ TEST(PacketLinkStreams, ABluetoothSocketStreamSleepsUntilBytesComeOrAreQueued) {
     return received == "xyz";
   }));
   stream.Close();
+}
+
+TEST(PacketLinkStreams, AUsbStreamSleepsUntilATransferComesOrIsQueued) {
+  const QString kCable = "/dev/bus/usb/001/007";
+  test::ScriptedUsbHost bus;
+  bus.Plug(kCable, {});
+  USBStream stream;
+  ExpectTheThreadsItStartsToSleep([&] { return stream.Open(kCable); });
+
+  bus.Send(kCable, "abc");
+  EXPECT_TRUE(test::Eventually([&] { return stream.GetLengthInReadBuffer() == 3; }));
+  EXPECT_EQ(stream.read(3), "abc");
+  ASSERT_TRUE(stream.writeBlock("xyz"));
+  EXPECT_TRUE(test::Eventually([&] { return bus.Received(kCable) == QList<QByteArray>{"xyz"}; }));
+  // The reader's wait has no time limit; closing ends it.
+  stream.Close();
+  EXPECT_FALSE(stream.IsOpen());
 }
 
 }  // namespace

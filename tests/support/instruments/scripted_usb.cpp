@@ -39,7 +39,8 @@ QByteArray ConfigurationDescriptor(const ScriptedUsbDevice& device) {
 
 }  // namespace
 
-/// An open device. Its in pipe delivers one waiting transfer a read, and waits for one as long as it is asked to.
+/// An open device. Its in pipe delivers one waiting transfer a read, and waits for one as long as it is asked to or
+/// until it is interrupted.
 class ScriptedUsbHandle : public platform::UsbDevice {
  public:
   ScriptedUsbHandle(ScriptedUsbHost& host, std::shared_ptr<ScriptedUsbHost::Plugged> device)
@@ -65,9 +66,15 @@ class ScriptedUsbHandle : public platform::UsbDevice {
     std::unique_lock lock(m_host.m_lock);
     if (!HasEndpoint(endpoint) || (endpoint & kDirectionIn) == 0) return {};
     ++m_host.m_waitingReads;
-    m_host.m_changed.wait_for(lock, wait, [&] { return !m_device->m_present || !m_device->m_toHost.empty(); });
+    const auto ended = [&] { return m_interrupted || !m_device->m_present || !m_device->m_toHost.empty(); };
+    if (wait == platform::kWaitWithoutLimit) {
+      m_host.m_changed.wait(lock, ended);
+    } else {
+      m_host.m_changed.wait_for(lock, wait, ended);
+    }
     --m_host.m_waitingReads;
     m_host.m_changed.notify_all();
+    if (m_interrupted) return 0;
     if (!m_device->m_present) return {};
     if (m_device->m_toHost.empty()) return 0;
     const QByteArray transfer = m_device->m_toHost.front();
@@ -80,6 +87,7 @@ class ScriptedUsbHandle : public platform::UsbDevice {
     std::function<QList<QByteArray>(const QByteArray&)> answer;
     {
       const std::scoped_lock lock(m_host.m_lock);
+      if (m_interrupted) return 0;
       if (!m_device->m_present || !HasEndpoint(endpoint) || (endpoint & kDirectionIn) != 0) return {};
       m_device->m_received << bytes.toByteArray();
       answer = m_device->m_device.m_answer;
@@ -92,6 +100,13 @@ class ScriptedUsbHandle : public platform::UsbDevice {
     m_host.m_changed.notify_all();
     return bytes.size();
   }
+  void Interrupt() override {
+    {
+      const std::scoped_lock lock(m_host.m_lock);
+      m_interrupted = true;
+    }
+    m_host.m_changed.notify_all();
+  }
 
  private:
   [[nodiscard]] bool HasEndpoint(std::uint8_t endpoint) const {
@@ -100,6 +115,7 @@ class ScriptedUsbHandle : public platform::UsbDevice {
 
   ScriptedUsbHost& m_host;
   std::shared_ptr<ScriptedUsbHost::Plugged> m_device;
+  bool m_interrupted = false;  ///< Under the host's lock.
 };
 
 ScriptedUsbHost::ScriptedUsbHost() {

@@ -47,6 +47,14 @@ void InBuffer::ReadCompleted(std::uint32_t n) {
   AppendStaged(n);
 }
 
+std::uint32_t InBuffer::Append(QByteArrayView bytes) {
+  const std::scoped_lock lock(m_dataLock);
+  const auto taken = static_cast<std::uint32_t>(std::min<qsizetype>(bytes.size(), Free()));
+  std::memcpy(m_data.data() + m_count, bytes.data(), taken);
+  m_count += taken;
+  return taken;
+}
+
 bool InBuffer::Receive(const DeviceWaiting& waiting, const DeviceRead& read) {
   const std::scoped_lock lock(m_dataLock);
   const std::optional<std::uint32_t> held = waiting();

@@ -40,6 +40,9 @@ class InBuffer {
   std::optional<std::uint32_t> StartRead(const DeviceRead& read);
   /// Appends the first `n` bytes of the staging area.
   void ReadCompleted(std::uint32_t n);
+  /// Appends bytes read elsewhere, as many as there is room for; the number taken.
+  std::uint32_t Append(QByteArrayView bytes);
+  [[nodiscard]] std::uint32_t Room() const { return Free(); }
   /// Takes what the socket holds, as much as there is room for. False when the socket cannot be read.
   bool Receive(const DeviceWaiting& waiting, const DeviceRead& read);
 
@@ -97,6 +100,10 @@ class StreamBuffers {
   bool Write(QByteArrayView bytes);
   /// Reads what the device holds into the input: the bytes read, or nothing when the device failed.
   [[nodiscard]] std::optional<std::uint32_t> Fill(const DeviceRead& read);
+  /// The room in the input, and a way to fill it with bytes read outside the buffer's lock: a read that waits long
+  /// must not keep the input from those who take from it. No room before the first Prepare.
+  [[nodiscard]] std::uint32_t InputRoom() const { return m_input ? m_input->Room() : 0; }
+  std::uint32_t Keep(QByteArrayView bytes) { return m_input ? m_input->Append(bytes) : 0; }
   /// Writes out what waits; false when the device failed. What the device did not take yet waits for the next pass.
   [[nodiscard]] bool Drain(const DeviceWrite& write);
 

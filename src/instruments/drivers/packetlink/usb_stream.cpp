@@ -15,7 +15,6 @@ constexpr int kPipesOfAnInstrument = 2;
 constexpr qsizetype kFirstEndpointAt = 20;
 constexpr qsizetype kSecondEndpointAt = 27;
 constexpr std::uint8_t kDirectionIn = 0x80;
-constexpr auto kReadWait = 10ms;
 constexpr auto kWriteWait = 1000ms;
 
 }  // namespace
@@ -55,6 +54,8 @@ bool USBStream::Open(const QString& deviceName) {
   m_outEndpoint = firstIsIn ? second : first;
 
   m_buffers.Prepare();
+  m_outputQueued.reset();
+  m_roomMade.reset();
   const bool started = startThisThread();
   Flush();
   return started;
@@ -76,7 +77,9 @@ bool USBStream::IsOpen() const {
 }
 
 std::optional<QByteArray> USBStream::read(std::uint32_t n) {
-  return m_buffers.Read(n);
+  std::optional<QByteArray> bytes = m_buffers.Read(n);
+  if (bytes && !bytes->isEmpty()) m_roomMade.set();
+  return bytes;
 }
 
 std::uint32_t USBStream::GetLengthInReadBuffer() const {
@@ -84,21 +87,20 @@ std::uint32_t USBStream::GetLengthInReadBuffer() const {
 }
 
 bool USBStream::writeBlock(QByteArrayView bytes) {
-  return bytes.size() <= kMaximumTransfer && m_buffers.Write(bytes);
+  if (bytes.size() > kMaximumTransfer || !m_buffers.Write(bytes)) return false;
+  m_outputQueued.set();
+  return true;
 }
 
 bool USBStream::startRead() {
-  const std::optional<std::uint32_t> got = m_buffers.Fill([this](std::span<char> into) -> std::optional<std::uint32_t> {
-    if (into.empty()) return 0;
-    const std::optional<qsizetype> read = m_device->BulkRead(m_inEndpoint, into, kReadWait);
-    if (!read) return {};
-    return static_cast<std::uint32_t>(*read);
-  });
-  if (!got) return false;
+  // The read waits outside the input's lock, so that the bytes already in can be taken meanwhile.
+  QByteArray transfer(static_cast<qsizetype>(m_buffers.InputRoom()), '\0');
+  const std::optional<qsizetype> read = m_device->BulkRead(m_inEndpoint, transfer, platform::kWaitWithoutLimit);
+  if (!read) return false;
+  if (*read == 0) return true;
+  std::ignore = m_buffers.Keep(QByteArrayView(transfer).first(*read));
   // Each transfer is one packet, which the sink takes at once.
-  if (*got > 0) {
-    if (StreamEventSink* sink = m_sink) sink->onData(*this);
-  }
+  if (StreamEventSink* sink = m_sink) sink->onData(*this);
   return true;
 }
 
@@ -113,16 +115,37 @@ bool USBStream::startWrite() {
 
 void USBStream::threadMain() {
   if (StreamEventSink* sink = m_sink) sink->onConnection(*this);
+  m_reader = std::thread([this] { ReadInput(); });
   while (!isClosing()) {
+    // Output queued after this reset sets the event again, so the wait below sees it.
+    m_outputQueued.reset();
     if (!startWrite()) {
       WriteTrafficLog("USBStream: write start failed\n");
       stop();
+    } else if (!m_buffers.HasOutput()) {
+      std::ignore = doWait(kNoLimit, &m_outputQueued);
+    }
+  }
+  m_reader.join();
+  // The device is released by Close, which waits for this thread first.
+}
+
+void USBStream::ReadInput() {
+  while (!isClosing()) {
+    if (m_buffers.InputRoom() == 0) {
+      m_roomMade.reset();
+      // Bytes taken since the look above made room already.
+      if (m_buffers.InputRoom() == 0) std::ignore = doWait(kNoLimit, &m_roomMade);
     } else if (!startRead()) {
-      WriteTrafficLog("USBStream: read start failed\n");
+      if (!isClosing()) WriteTrafficLog("USBStream: read start failed\n");
       stop();
     }
   }
-  // The device is released by Close, which waits for this thread first.
+}
+
+void USBStream::wakeForStop() {
+  const std::scoped_lock lock(m_deviceLock);
+  if (m_device) m_device->Interrupt();
 }
 
 }  // namespace instruments

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include <QString>
 
@@ -15,9 +16,10 @@
 namespace instruments {
 
 /// A byte stream over an instrument's USB cable: one configuration, one interface, a bulk pipe in and a bulk pipe
-/// out. Its thread writes the output buffer to the out pipe and fills the input buffer from the in pipe, and tells
-/// its one sink; each transfer that arrives is one packet. A pipe that fails stops the thread; the device's removal,
-/// which the bus announces, is what its owner hears.
+/// out. Its thread sleeps until output is queued and writes it to the out pipe; a reader thread of its own waits on
+/// the in pipe without a time limit, fills the input buffer and tells the one sink; each transfer that arrives is one
+/// packet. The bus gives no one wait for both pipes, hence the two threads. A pipe that fails stops both; the
+/// device's removal, which the bus announces, is what its owner hears.
 class USBStream : public SimpleStream, public Thread {
  public:
   USBStream() = default;
@@ -40,11 +42,15 @@ class USBStream : public SimpleStream, public Thread {
 
  protected:
   void threadMain() override;
+  /// Ends the transfers under way, which no stop would end.
+  void wakeForStop() override;
 
  private:
   bool Fail(const char* trace);
-  bool startRead();
-  bool startWrite();
+  /// The reader thread: until the stream stops, waits for a transfer on the in pipe, or for room in a full input.
+  void ReadInput();
+  [[nodiscard]] bool startRead();
+  [[nodiscard]] bool startWrite();
 
   mutable std::mutex m_deviceLock;
   std::unique_ptr<platform::UsbDevice> m_device;
@@ -52,6 +58,10 @@ class USBStream : public SimpleStream, public Thread {
   std::uint8_t m_outEndpoint = 0;
   StreamBuffers m_buffers;
   std::atomic<StreamEventSink*> m_sink = nullptr;
+  std::thread m_reader;
+  /// Set by writeBlock when output is queued, and by read when it makes room in a full input.
+  ManualEvent m_outputQueued;
+  ManualEvent m_roomMade;
 };
 
 }  // namespace instruments
