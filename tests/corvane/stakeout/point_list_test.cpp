@@ -97,6 +97,56 @@ TEST_F(PointList, APointIsStakedThroughTheSolutionAndStakePagesAndTheNextIsOffer
       << "numbered on from the point stored last, not from the design";
 }
 
+TEST_F(PointList, AfterAStakeTheNextPointsSolutionTellsWhereToTurnInAJobInFeet) {
+  constexpr ControlId kTurnAngle{323};
+  constexpr ControlId kZenith{880};
+  constexpr ControlId kHorizontalDistance{401};
+  constexpr ControlId kVerticalDistance{557};
+  constexpr ControlId kTurnAngleCaption{3793};
+  constexpr ControlId kFromTheRod{1481};
+  constexpr ControlId kRodClock{1484};
+  constexpr ControlId kRodDistance{1485};
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  StakePoints([&] {
+    surveyor.Type(kJobPoint, "20");
+    surveyor.Next();
+    surveyor.Next();
+    KeyInShotTo({1020.4, 1029.1, 11.3});
+    surveyor.Click(kMeasure);
+    surveyor.Back();
+    ASSERT_EQ(Wizard().GetCurrentPageId(), CStakeSolved::kPageId);
+    EXPECT_TRUE(surveyor.IsVisible(kFromTheRod)) << "the rod just measured, seen from the point it was aimed at";
+    // The rod 0.4 m east and 0.9 m south of 20: 0.985 m = 3.231 US ft, at 4 o'clock as one faces the instrument
+    // (the instrument lies at 215°, the design at 336°, 121° further round).
+    EXPECT_EQ(surveyor.Text(kRodClock), "Design point at 4 o'clock");
+    EXPECT_EQ(surveyor.Text(kRodDistance), "HD: 3.231 usft");
+    EXPECT_FALSE(surveyor.IsVisible(kTurnAngleCaption)) << "no caption is left without its value";
+    surveyor.Picture("guidance_from_the_rod");
+    surveyor.Next();
+    KeyInShotTo({1020.4, 1029.1, 11.3});
+    surveyor.Click(kMeasure);
+    surveyor.Click(kStore);
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return PointName() == "21"; }));
+    surveyor.Next();
+    ASSERT_EQ(Wizard().GetCurrentPageId(), CStakeSolved::kPageId);
+    // 21 lies 25 m east and 40 m north of the station, 1 m above it; the circle reads 0.25 rad (14°19'26") on grid
+    // north: 14°19'26" + atan(25 / 40) = 46°19'46"; √2225 = 47.170 m = 154.757 US ft; 1 m = 3.281 US ft; the pole
+    // 1.80 over the point and the instrument 1.55 over the station: 90° − atan(1.25 / 47.170) = 88°28'55".
+    EXPECT_FALSE(surveyor.IsVisible(kFromTheRod)) << "the rod measured for 20 says nothing of 21";
+    EXPECT_TRUE(surveyor.IsVisible(kTurnAngle));
+    EXPECT_EQ(surveyor.Text(kTurnAngle), "46°19'46\"");
+    EXPECT_EQ(surveyor.Text(kZenith), "88°28'55\"");
+    EXPECT_EQ(surveyor.Text(kHorizontalDistance), "154.757 usft");
+    EXPECT_EQ(surveyor.Text(kVerticalDistance), "3.281 usft");
+    for (const QSize size : {platform::kUsualWindow, platform::kSmallestWindow}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("turn_to_the_next_point_%1").arg(size.width()));
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+    }
+    surveyor.CloseWindow();
+  });
+}
+
 TEST_F(PointList, AStakeThatTheJobCannotTakeIsSaidSoAndTheMeasurementStaysForAnotherTry) {
   constexpr TextId kPointNotStored{8931};
   const auto stakes = [&] { return job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>().size(); };

@@ -38,7 +38,10 @@ constexpr ControlId kHorizontalDistance{401};
 constexpr ControlId kHorizontalDistanceCaption{1545};
 constexpr ControlId kVerticalDistance{557};
 constexpr ControlId kTurnAngle{323};
+constexpr ControlId kTurnAngleCaption{3793};
 constexpr ControlId kZenith{880};
+constexpr ControlId kZenithCaption{128};
+constexpr ControlId kVerticalDistanceCaption{298};
 constexpr ControlId kSetupText{465};
 constexpr ControlId kOrientCircle{696};
 constexpr ControlId kCircleResidual{906};
@@ -133,7 +136,10 @@ void CStakeSolved::RefreshSolution() {
   ComputeStakeSolution();
   RefreshSetupText();
   const bool measured = UpdateMeasuredSummary();
-  ShowDlgItems({kTurnAngle, kZenith, kHorizontalDistance, kVerticalDistance}, !measured);
+  // The guidance from the rod takes the place of the values, captions and all.
+  ShowDlgItems({kTurnAngle, kZenith, kHorizontalDistance, kVerticalDistance, kTurnAngleCaption, kZenithCaption,
+                kHorizontalDistanceCaption, kVerticalDistanceCaption},
+               !measured);
   if (GetHandle() == WindowHandle::None) return;
   LoadControls();
   RefreshMap();

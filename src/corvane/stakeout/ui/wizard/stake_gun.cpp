@@ -258,7 +258,7 @@ void CStakeGun::Measure() {
   if (plain && m_companionSolutionPage) {
     m_companionSolutionPage->m_designPoint = Wizard().m_designPoint;
     m_companionSolutionPage->m_designLocation = Wizard().m_designLocation;
-    m_companionSolutionPage->SetMeasuredShot(shot);
+    m_companionSolutionPage->SetMeasuredShot(shot, Wizard().m_designLocation);
     m_companionSolutionPage->UpdateMeasuredSummary();
   }
   m_shot = shot;

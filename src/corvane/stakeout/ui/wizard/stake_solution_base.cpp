@@ -38,6 +38,8 @@ constexpr TextId kDistanceCaption{3606};
 
 constexpr IconId kDesignSymbol{237};
 constexpr double kMeasuredAtLeast = 0.001;
+/// The distance from the rod names its unit, as the stake page's moves do.
+constexpr TextForm kReadOut{.withUnit = true};
 
 }  // namespace
 
@@ -130,21 +132,23 @@ void CStakeSolutionBaseClass::RefreshMap() {
   map.ZoomToPreviewExtents(true);
 }
 
-void CStakeSolutionBaseClass::SetMeasuredShot(const CShotData& shot) {
+void CStakeSolutionBaseClass::SetMeasuredShot(const CShotData& shot, const CLocation& design) {
   *m_shot = shot;
+  m_shotDesign = design;
 }
 
 bool CStakeSolutionBaseClass::UpdateMeasuredSummary() {
   const std::optional<StakeStation> station = GetStakeStation(Job().Document());
   const bool measured = station && IsSet(m_shot->m_reducedSlopeDistance) &&
-                        m_shot->m_reducedSlopeDistance >= kMeasuredAtLeast && m_designLocation.HasPosition();
+                        m_shot->m_reducedSlopeDistance >= kMeasuredAtLeast && m_designLocation.HasPosition() &&
+                        m_designLocation.Equals(m_shotDesign);
   ShowDlgItems({kMeasuredHeading, kMeasuredClock, kMeasuredDistance}, measured);
   if (!measured) return false;
   const CLocation rod = LocateShotRod(*station, *m_shot);
   const int hour = ClockHourOfDesign(rod, station->occupied, m_designLocation);
   SetDlgItemText(kMeasuredClock, FormatResourceToString(kClockDirection, hour));
   SetDlgItemText(kMeasuredDistance, Format("%s: %s", LoadResourceString(kDistanceCaption),
-                                           FormatDistance(rod.HorizontalDistanceTo(m_designLocation))));
+                                           FormatDistance(rod.HorizontalDistanceTo(m_designLocation), kReadOut)));
   ShowDlgItems({kStationValue, kOffsetValue, kVerticalValue, kStationCaption, kOffsetCaption, kVerticalCaption}, false);
   return true;
 }

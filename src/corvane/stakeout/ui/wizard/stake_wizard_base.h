@@ -151,9 +151,11 @@ class CStakeSolutionBaseClass : public CWizardCEPage {
   virtual void RefreshMap();
   virtual void ArrangeDescriptionLines();
 
-  /// After a plain measurement on the stake page: the rod's shot, which the measured summary describes.
-  void SetMeasuredShot(const CShotData& shot);
-  /// Shows where the design location lies from the measured rod; false when there is no measurement to show.
+  /// After a plain measurement on the stake page: the rod's shot towards `design`, which the measured summary
+  /// describes while the page stakes that location.
+  void SetMeasuredShot(const CShotData& shot, const CLocation& design);
+  /// Shows where the design location lies from the rod measured towards it; false when there is no such
+  /// measurement, as once the wizard has moved on to another point.
   bool UpdateMeasuredSummary();
 
   CPointRecord* m_designPoint = nullptr;
@@ -187,6 +189,7 @@ class CStakeSolutionBaseClass : public CWizardCEPage {
  private:
   std::unique_ptr<CMiniPreviewMapCtrl> m_map;
   std::unique_ptr<CShotData> m_shot;
+  CLocation m_shotDesign = CLocation::InitNull();
 };
 
 }  // namespace corvane
