@@ -1,5 +1,8 @@
 #include "corvane/roads/road_xml_files.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "corvane/document/job_document.h"
 #include "corvane/format/progress_scope.h"
 #include "framework/text/resource_strings.h"
@@ -34,6 +37,20 @@ class RoadProgress final : public roadfmt::LnxProgress {
 
 [[nodiscard]] bool CountsAzimuthsFromSouth(const CCorvaneDoc& job) {
   return job.GetGridOrientation().southAzimuth;
+}
+
+/// Side slopes of earthworks lie between about 1:1 and 6:1; one flatter than 10:1 is a grade nobody builds.
+constexpr double kFlattestLikelySideSlopeGrade = 10;  // per cent
+constexpr double kPerCent = 100;
+
+/// Each side slope grade of the road's templates that is set; a const road gives const grades.
+template <class Road, class Visit>
+void ForEachSideSlope(Road& road, const Visit& visit) {
+  for (auto& roadTemplate : road.m_templates) {
+    for (auto* grade : {&roadTemplate.m_SideSlopeCutGrade, &roadTemplate.m_SideSlopeFillGrade}) {
+      if (platform::IsSet(*grade)) visit(*grade);
+    }
+  }
 }
 
 }  // namespace
@@ -121,6 +138,22 @@ void ScaleRoadLengths(CSurveyFileRecordLnxRoad& road, double metresPerUnit) {
   for (CSurveyFileLnxAdditionalPoint& point : road.m_additionalPoints) {
     for (double* value : {&point.m_Station, &point.m_Offset, &point.m_Elevation}) scale(*value);
   }
+}
+
+std::vector<double> FlatSideSlopeGrades(const CSurveyFileRecordLnxRoad& road) {
+  std::vector<double> flat;
+  ForEachSideSlope(road, [&flat](double grade) {
+    const double magnitude = std::abs(grade);
+    if (magnitude == 0 || magnitude >= kFlattestLikelySideSlopeGrade) return;
+    if (std::ranges::find(flat, magnitude) == flat.end()) flat.push_back(magnitude);
+  });
+  return flat;
+}
+
+void ReadSideSlopesAsRatios(CSurveyFileRecordLnxRoad& road) {
+  ForEachSideSlope(road, [](double& grade) {
+    if (grade != 0) grade = kPerCent / std::abs(grade);
+  });
 }
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 // the shared progress display, where the surveyor can cancel.
 
 #include <memory>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,14 @@ class CCorvaneDoc;
 /// Multiplies every station, length, coordinate and elevation of the road by the factor, as when values in another
 /// unit become metres; grades, cross slopes, azimuths and angles stay as they are.
 void ScaleRoadLengths(CSurveyFileRecordLnxRoad& road, double metresPerUnit);
+
+/// The side slope grades of the road's templates that, read in per cent as the format gives them, are flatter than a
+/// road's side slopes are (under 10 %, flatter than 10:1): each value once, in the order met. A level slope (0) is
+/// not among them.
+[[nodiscard]] std::vector<double> FlatSideSlopeGrades(const CSurveyFileRecordLnxRoad& road);
+/// Reads every side slope of the road as a ratio of horizontal to one vertical (2 for 2:1) and holds it as the grade
+/// in per cent that it stands for (50); a level slope stays level.
+void ReadSideSlopesAsRatios(CSurveyFileRecordLnxRoad& road);
 
 /// Writes the job's road as the file, with its progress shown; azimuths from south in a job that counts them so.
 /// False when the file could not be written or the surveyor cancelled (`cancelled` says which).

@@ -252,6 +252,56 @@ TEST_F(RoadScreens, AParabolaWrittenByHandAsItsIntersectionLengthAndGradesIsRead
   EXPECT_NEAR(elevationAt(1500), 5202, 1e-6);
 }
 
+TEST_F(RoadScreens, SideSlopesFlatterThanARoadHasAreReadAsTheSurveyorSays) {
+  constexpr TextId kAskFileUnit{7605};
+  constexpr TextId kAskSideSlopeForm{7611};
+  // The format's side slopes are grades in per cent. A file written by hand with 2 and -3 means 2:1 and 3:1 or
+  // 50:1 and 33.3:1; read as ratios they are the grades 100 / 2 = 50 % and 100 / 3 = 33.333 %.
+  struct Case {
+    const char* name;
+    double cut;
+    double fill;
+    std::optional<DialogResult> answer;
+    double cutGrade;
+    double fillGrade;
+  };
+  const std::vector<Case> cases{
+      {"Ratios", 2, 3, DialogResult::No, 50, -100.0 / 3},
+      {"Grades", 2, 3, DialogResult::Yes, 2, -3},
+      {"Steep", 50, 25, std::nullopt, 50, -25},
+      {"OneFlat", 0, 4, DialogResult::No, 0, -25},
+  };
+  for (const Case& each : cases) {
+    CSurveyFileRecordLnxRoad road = sample::StraightRoad(each.name);
+    road.m_templates.front().m_SideSlopeCutGrade = each.cut;
+    road.m_templates.front().m_SideSlopeFillGrade = each.fill;
+    road.m_templates.front().m_SideSlopeCutDitchWidth = 0;
+    WriteRoadFile(QString("%1.lnx").arg(each.name), road);
+  }
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  RunManager([&] {
+    for (const Case& each : cases) {
+      ChooseFile(QFileInfo(job.GetJobFilePath()).dir().filePath(QString("%1.lnx").arg(each.name)));
+      surveyor.ExpectMessage(kAskFileUnit, DialogResult::No);
+      if (each.answer) surveyor.ExpectMessage(kAskSideSlopeForm, *each.answer);
+      surveyor.Click(kImport);
+    }
+    surveyor.Cancel();
+  });
+  EXPECT_THAT(surveyor.Messages(), Contains(HasSubstr("2.000% (50.000:1), 3.000% (33.333:1)")));
+  job.Reopen();
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const CRoadRecord* road = GetJobRoads(job).FindNamed(each.name);
+    ASSERT_TRUE(road);
+    for (const RoadSide side : {RoadSide::Left, RoadSide::Right}) {
+      const CRoadTemplate& lane = *road->Side(side).templates.front();
+      EXPECT_NEAR(lane.GetCutSlope(), each.cutGrade, 1e-9);
+      EXPECT_NEAR(lane.GetFillSlope(), each.fillGrade, 1e-9);
+    }
+  }
+}
+
 TEST_F(RoadScreens, ImportsALegacyRoadFileWithItsTemplatesAsARoadOfTheJob) {
   const QDir folder = QFileInfo(job.GetJobFilePath()).dir();
   const auto write = [&](const QString& name, const QByteArray& bytes) {

@@ -11,6 +11,7 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/exchange/landxml/landxml_import.h"
 #include "corvane/exchange/landxml_options.h"
+#include "corvane/format/number_format.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
@@ -51,6 +52,10 @@ constexpr TextId kRoadXmlFilter{7531};
 constexpr TextId kXmlDataFilter{3625};
 constexpr TextId kHasSuperelevation{7537};
 constexpr TextId kAskFileUnit{7605};
+constexpr TextId kAskSideSlopeForm{7611};
+constexpr TextId kGradesInPerCent{7612};
+constexpr TextId kRatios{7613};
+constexpr double kPerCent = 100;
 constexpr TextId kStoringRoad{5354};
 constexpr TextId kImportedRoadXml{7647};
 constexpr TextId kImportedLegacyRoad{7648};
@@ -324,6 +329,7 @@ bool CLnxManageRoads::ImportRoadXml(const QString& path, QString& roadName) {
     return false;
   }
   TakeFileUnit(path, *record);
+  TakeSideSlopeForm(path, *record);
   roadName = record->m_Name;
   return StoreImportedRoad(m_job.Document(), std::move(record));
 }
@@ -338,6 +344,24 @@ void CLnxManageRoads::TakeFileUnit(const QString& path, CSurveyFileRecordLnxRoad
       MessageBoxTextWithLabels(question, MessageStyle::YesNo | MessageStyle::Question, GetDistanceUnitNameFor(jobUnit),
                                GetDistanceUnitNameFor(DistanceUnit::Metres));
   if (unit == DialogResult::Yes) ScaleRoadLengths(record, DisplayDistanceToMeters(1.0));
+}
+
+void CLnxManageRoads::TakeSideSlopeForm(const QString& path, CSurveyFileRecordLnxRoad& record) const {
+  // The format gives side slopes as grades in per cent, as the program writes them. A file written by hand may give
+  // them as the ratios a surveyor speaks of (2 for 2:1), which read as grades are slopes no road has: only the
+  // surveyor can tell.
+  const std::vector<double> flat = FlatSideSlopeGrades(record);
+  if (flat.empty()) return;
+  QStringList slopes;
+  for (const double grade : flat) {
+    slopes << Format("%s (%s:1)", FormatPercent(grade / kPerCent), FormatSlopeRatio(kPerCent / grade));
+  }
+  const QString question =
+      FormatResourceStringValue(kAskSideSlopeForm, QFileInfo(path).fileName(), slopes.join(QStringLiteral(", ")));
+  const DialogResult form =
+      MessageBoxTextWithLabels(question, MessageStyle::YesNo | MessageStyle::Question,
+                               framework::LoadResourceString(kGradesInPerCent), framework::LoadResourceString(kRatios));
+  if (form == DialogResult::No) ReadSideSlopesAsRatios(record);
 }
 
 bool CLnxManageRoads::ImportLegacyRoad(const QString& path, QString& roadName) {

@@ -45,6 +45,7 @@ class CLnxManageRoads : public CDialogCE {
   /// In a job whose distances are not metres, asks whether the file's numbers are in the job's unit and makes them
   /// metres if so.
   void TakeFileUnit(const QString& path, CSurveyFileRecordLnxRoad& record) const;
+  void TakeSideSlopeForm(const QString& path, CSurveyFileRecordLnxRoad& record) const;
   [[nodiscard]] bool ImportLegacyRoad(const QString& path, QString& roadName);
   /// Message 2755 when the job has a road of that name.
   [[nodiscard]] bool IsNameTaken(const QString& name) const;
