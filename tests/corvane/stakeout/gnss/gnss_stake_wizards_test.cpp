@@ -107,6 +107,25 @@ TEST_F(GnssLineStaking, AStationAndOffsetIsStakedOnTheGnssPageAndTheStationPageO
   EXPECT_NEAR(stakes[0]->m_AsStakedOffset, 0, 1e-3);
 }
 
+TEST_F(GnssLineStaking, BackFromTheGnssPageOffersTheSameStationAgainAndStoreWithoutAPositionIsRefused) {
+  constexpr TextId kNothingToStore{1658};
+  StakeFromTheMenu(kLineAndOffset, kLineSetupPage, [&] {
+    GiveLineFromPoints();
+    surveyor.Type({kStation, kRowEdit}, "30");
+    surveyor.Expect(kStakingScreen, [&] { surveyor.Cancel(); });
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kGnssStakePage));
+    surveyor.ExpectMessage(kNothingToStore);
+    surveyor.Click(kStore);
+    EXPECT_TRUE(surveyor.IsOpen(kGnssStakePage));
+    surveyor.Back();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "0+30.000") << "the station not staked, not the one after it";
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>().empty());
+}
+
 TEST_F(GnssLineStaking, AStakeThatTheJobCannotTakeIsSaidSoAndThePageStays) {
   constexpr TextId kPointNotStored{8931};
   StakeFromTheMenu(kLineAndOffset, kLineSetupPage, [&] {

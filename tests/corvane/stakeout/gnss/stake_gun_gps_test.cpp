@@ -1,5 +1,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
@@ -98,6 +99,39 @@ TEST_F(GnssStakePage, ShowsTheAcceptedPositionWithTheMovesLeftAndStoresTheStaked
   ASSERT_NE(staked, nullptr) << stakedName.toStdString();
   EXPECT_NEAR(staked->GetGridLocation().HorizontalDistanceTo(here), 0, 1e-6);
   EXPECT_EQ(lastElevation, here.z);
+}
+
+TEST_F(GnssStakePage, TheStakedPositionIsShownInTheSurveyorsOrderOfCoordinates) {
+  constexpr ControlId kFirstAxis{3399};
+  constexpr ControlId kSecondAxis{3400};
+  constexpr ControlId kElevationAxis{3401};
+  const CLocation here = RoverGrid();
+  job.AddPoint("P7", here.Add({0.5, -1.5, -0.3}));
+  const QString north = FormatCoordinate(here.y);
+  const QString east = FormatCoordinate(here.x);
+  struct Case {
+    CoordinateDisplayOrder order;
+    QStringList axes;
+    QStringList values;
+  };
+  const Case cases[]{
+      {CoordinateDisplayOrder::NorthEast, {"North", "East", "Elevation"}, {north, east}},
+      {CoordinateDisplayOrder::EastNorth, {"East", "North", "Elevation"}, {east, north}},
+      {CoordinateDisplayOrder::EastNorthByAxis, {"Y", "X", "Z"}, {east, north}},
+      {CoordinateDisplayOrder::NorthEastByAxis, {"X", "Y", "Z"}, {north, east}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(static_cast<int>(each.order));
+    SetCoordinateDisplayOrder(each.order);
+    StakeFromTheTile([&] {
+      StakeDesignPoint("P7");
+      EXPECT_EQ(QStringList({surveyor.Text(kFirstAxis), surveyor.Text(kSecondAxis), surveyor.Text(kElevationAxis)}),
+                each.axes);
+      EXPECT_EQ(QStringList({surveyor.Text(kNorth), surveyor.Text(kEast)}), each.values);
+      surveyor.Cancel();
+    });
+  }
+  SetCoordinateDisplayOrder(CoordinateDisplayOrder::NorthEast);
 }
 
 TEST_F(GnssStakePage, TheStakedPointIsNotProposedUnderABasesName) {

@@ -5,6 +5,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/ui/status/gps_status.h"
@@ -13,9 +14,11 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/results/coordinate_order.h"
 #include "corvane/stakeout/gnss/walking_track.h"
 #include "corvane/stakeout/ui/gnss/gps_staking_dialog.h"
 #include "corvane/stakeout/ui/gnss/gps_staking_road_dialog.h"
+#include "corvane/stakeout/ui/pages/stake_solved.h"
 #include "corvane/stakeout/ui/road/stake_road.h"
 #include "corvane/stakeout/ui/slope/staking_results_dialog.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
@@ -34,11 +37,11 @@ constexpr ControlId kMeasure{606};
 constexpr ControlId kStore{478};
 constexpr ControlId kSkip{923};
 constexpr ControlId kDesignElevation{1174};
-constexpr ControlId kNorthLabel{3399};
-constexpr ControlId kEastLabel{3400};
+constexpr ControlId kFirstAxisLabel{3399};
+constexpr ControlId kSecondAxisLabel{3400};
 constexpr ControlId kElevationLabel{3401};
-constexpr ControlId kNorth{380};
-constexpr ControlId kEast{512};
+constexpr ControlId kFirstCoordinate{380};
+constexpr ControlId kSecondCoordinate{512};
 constexpr ControlId kElevation{385};
 constexpr ControlId kFirstLabel{1109};
 constexpr ControlId kFirstValue{1112};
@@ -52,7 +55,8 @@ constexpr ControlId kEditDesignElevation{1173};
 constexpr ControlId kDesignPointName{538};
 
 constexpr TextId kElevationName{5929};
-constexpr TextId kNoMeasurement{4800};
+constexpr TextId kElevationAxisName{5799};
+constexpr TextId kNoMeasurement{1658};
 constexpr TextId kAlreadyStored{2083};
 constexpr TextId kStoreAgain{4799};
 constexpr TextId kDoNotStore{3080};
@@ -63,6 +67,12 @@ constexpr auto kNoValue = "---";
 constexpr int kAntennaDecimals = 3;
 /// What the wizard's last elevation holds when the staked position has none.
 constexpr double kNoLastElevation = -9.99e7;
+
+/// A caption as the rows of the page show it, without the colon that it has where it stands before a value.
+QString WithoutSeparator(QString caption) {
+  while (caption.endsWith(u':') || caption.endsWith(u' ')) caption.chop(1);
+  return caption;
+}
 
 }  // namespace
 
@@ -91,24 +101,27 @@ void CStakeGunGps::DoDataExchange(CDataExchange& dx) {
   DDX_Text(dx, kCutFillLabel, m_rows.cutFill.label);
   DDX_Text(dx, kCutFillValue, m_rows.cutFill.value);
   DDX_Text(dx, kDesignElevation, m_designElevation);
-  DDX_Text(dx, kNorth, m_north);
-  DDX_Text(dx, kEast, m_east);
+  DDX_Text(dx, kFirstCoordinate, m_firstCoordinate);
+  DDX_Text(dx, kSecondCoordinate, m_secondCoordinate);
   DDX_Text(dx, kElevation, m_elevation);
   DDX_Text(dx, kAntennaHeight, m_antennaHeight);
 }
 
 void CStakeGunGps::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
-  SetDlgItemText(kNorthLabel, GetNorthAxisName());
-  SetDlgItemText(kEastLabel, GetEastAxisName());
-  SetDlgItemText(kElevationLabel, kElevationName);
+  // The surveyor's order of the coordinates, under the names of their axes where the surveyor calls them so.
+  const auto [first, second] = InDisplayOrder({GetNorthAxisName, 0}, {GetEastAxisName, 0});
+  SetDlgItemText(kFirstAxisLabel, first.name(false));
+  SetDlgItemText(kSecondAxisLabel, second.name(false));
+  SetDlgItemText(kElevationLabel, NamesCoordinatesByAxis() ? WithoutSeparator(LoadResourceString(kElevationAxisName))
+                                                           : LoadResourceString(kElevationName));
   m_hadBasePoint = JobHasGnssBase();
 }
 
 void CStakeGunGps::ResetDisplay() {
   m_referenceDirection = kUnset;
   m_rows = EmptyGnssGuidance(GnssGuidanceModeSetting());
-  m_north = m_east = m_elevation = kNoValue;
+  m_firstCoordinate = m_secondCoordinate = m_elevation = kNoValue;
   m_designElevation.clear();
   m_storeMode = StoreMode::Store;
   m_measuredLocation.SetNull();
@@ -165,8 +178,10 @@ void CStakeGunGps::OnMeasure() {
   if (result == DialogResult::Ok && screen.m_hasGridPosition && screen.m_currentLocation.HasPosition()) {
     m_measuredLocation = screen.m_currentLocation;
     m_position = screen.GetAcceptedPosition();
-    m_north = FormatCoordinate(m_measuredLocation.y);
-    m_east = FormatCoordinate(m_measuredLocation.x);
+    const auto [first, second] =
+        InDisplayOrder({GetNorthAxisName, m_measuredLocation.y}, {GetEastAxisName, m_measuredLocation.x});
+    m_firstCoordinate = FormatCoordinate(first.value);
+    m_secondCoordinate = FormatCoordinate(second.value);
     m_elevation = m_measuredLocation.HasElevation() ? FormatElevation(m_measuredLocation.z) : kNoValue;
     m_referenceDirection = screen.GetReferenceDirection();
     UpdateGuidance();
@@ -208,6 +223,12 @@ PageChoice CStakeGunGps::OnWizardNext() {
     return kStayOnPage;
   }
   return m_pageAfterStore ? PageChoice{m_pageAfterStore} : kStayOnPage;
+}
+
+PageChoice CStakeGunGps::OnWizardBack() {
+  // The station page moved on by an interval when it came here; going back stakes that station again.
+  StepStationBack();
+  return CWizardCEPage::OnWizardBack();
 }
 
 PageChoice CStakeGunGps::StoreMeasured() {

@@ -26,6 +26,7 @@ class CStakeGunGps : public CWizardCEPage {
 
   bool IsPageAvailable(bool forward) override;
   PageChoice OnWizardNext() override;
+  PageChoice OnWizardBack() override;
 
   /// After a stored point the whole wizard ends.
   bool m_closeAfterStore = false;
@@ -62,8 +63,8 @@ class CStakeGunGps : public CWizardCEPage {
   bool m_hadBasePoint = false;
   GnssGuidanceRows m_rows;
   QString m_designElevation;
-  QString m_north;
-  QString m_east;
+  QString m_firstCoordinate;  ///< In the coordinate display order.
+  QString m_secondCoordinate;
   QString m_elevation;
   QString m_antennaHeight;
 };
