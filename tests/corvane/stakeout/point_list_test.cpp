@@ -147,6 +147,50 @@ TEST_F(PointList, AfterAStakeTheNextPointsSolutionTellsWhereToTurnInAJobInFeet) 
   });
 }
 
+TEST_F(PointList, AnInstrumentThatTurnsIsTurnedToTheDesignAsTheSettingSays) {
+  // 20 lies 20 m east and 30 m north of the station and 1 m above it: the circle reads 0.25 rad on grid north, so
+  // 0.25 + atan(20 / 30) towards it, and the pole 1.80 over it seen from 1.55 over the station: 90° − atan(1.25 /
+  // √1300).
+  const double towards20 = 0.25 + std::atan2(20.0, 30.0);
+  const double zenithOf20 = kHalfPi - std::atan2(1.25, std::sqrt(1300.0));
+  constexpr double kZenithHeld = 1.4;
+  job.AddPoint("30", {1000, 1040});  // No elevation: 40 m north, the circle at 0.25.
+  struct Case {
+    int turnGun;
+    const char* point;
+    bool turnsOnEntry;
+    double circle;
+    double zenith;
+  };
+  const Case cases[]{
+      {3, "20", true, towards20, zenithOf20},   {2, "20", true, towards20, kZenithHeld},
+      {3, "30", true, 0.25, kZenithHeld},       {1, "20", false, towards20, zenithOf20},
+      {0, "20", false, towards20, kZenithHeld},
+  };
+  instrument.SetCaps(InstCaps::KeyedIn, 0);
+  instrument.SetCaps(InstCaps::CanTurn);
+  for (const Case& each : cases) {
+    SCOPED_TRACE(testing::Message() << "TurnGun " << each.turnGun << " to " << each.point);
+    GetSettings().m_stake.turnGun = each.turnGun;
+    instrument.Change([&](test::ScriptedState& state) { state.m_pointing = {.m_circle = 3, .m_zenith = kZenithHeld}; });
+    StakePoints([&] {
+      surveyor.Type(kJobPoint, each.point);
+      surveyor.Next();
+      EXPECT_EQ(Wizard().GetCurrentPageId(), each.turnsOnEntry ? CStakeGun::kPageId : CStakeSolved::kPageId)
+          << "an instrument that turns to the design itself needs no page that says where to turn";
+      if (!each.turnsOnEntry) {
+        EXPECT_EQ(instrument.State().m_pointing.m_circle, 3) << "not turned before it is asked to";
+        surveyor.Next();
+        constexpr ControlId kTurn{967};
+        surveyor.Click(kTurn);
+      }
+      EXPECT_NEAR(instrument.State().m_pointing.m_circle, each.circle, 1e-9);
+      EXPECT_NEAR(instrument.State().m_pointing.m_zenith, each.zenith, 1e-9);
+      surveyor.CloseWindow();
+    });
+  }
+}
+
 TEST_F(PointList, AStakeThatTheJobCannotTakeIsSaidSoAndTheMeasurementStaysForAnotherTry) {
   constexpr TextId kPointNotStored{8931};
   const auto stakes = [&] { return job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>().size(); };
