@@ -74,8 +74,10 @@ void CImage::SetDisplayType(DISPLAY_TYPE type) {
 }
 
 std::uint8_t CImage::TranslatePixelValue(int value) const {
-  constexpr double kPerCent = 0.01;
-  int level = static_cast<int>(value * (1 + (m_contrast - kNeutralSetting) * kPerCent));
+  // The value times (1 + (contrast - 50) / 100), truncated. In whole numbers, as a factor such as 0.65 has no exact
+  // binary form and would truncate 20 × 0.65 to 12.
+  constexpr int kPerCent = 100;
+  int level = value * (kPerCent + m_contrast - kNeutralSetting) / kPerCent;
   level += 2 * m_brightness - 2 * kNeutralSetting;
   return static_cast<std::uint8_t>(std::clamp(level, 0, m_maxPixelValue));
 }

@@ -52,6 +52,25 @@ TEST(Contrast, TheLinearRuleScalesByContrastAndShiftsByBrightness) {
   EXPECT_EQ(image->GetDisplayType(), DISPLAY_TYPE::Linear);
 }
 
+// The scaled value t of v is the whole part of v × (50 + contrast) / 100: 100 t ≤ v (50 + contrast) < 100 (t + 1).
+TEST(Contrast, EveryContrastScalesEveryValueToTheWholePartOfItsProduct) {
+  const auto image = OpenGrey(4, 4, QByteArray(16, '\0'));
+  image->SetContrast(15);
+  EXPECT_EQ(image->ApplyContrastTable(20), 13) << "20 × 0.65";
+  for (int contrast = 1; contrast <= 100; ++contrast) {
+    image->SetContrast(contrast);
+    for (int value = 0; value <= 255; ++value) {
+      const int scaled = image->ApplyContrastTable(value);
+      const int product = value * (50 + contrast);
+      if (scaled == 255) {
+        EXPECT_GE(product, 100 * 255) << contrast << " " << value;
+      } else {
+        EXPECT_TRUE(100 * scaled <= product && product < 100 * (scaled + 1)) << contrast << " " << value;
+      }
+    }
+  }
+}
+
 TEST(Contrast, TheAutomaticStretchClipsTailsBelowTwiceTheMeanCount) {
   // 1000 × 1000 pixels sampled every second row and column: 250,000 values, threshold 2 × 250,000 ÷ 256 = 1953.
   QByteArray pixels(1000 * 1000, '\0');
