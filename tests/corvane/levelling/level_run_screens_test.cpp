@@ -9,6 +9,7 @@
 #include "jobfile/records/level_records.h"
 #include "level_screens_kit.h"
 #include "platform/ui/theme.h"
+#include "support/sound_recorder.h"
 
 namespace corvane::test_levelling {
 namespace {
@@ -175,6 +176,15 @@ TEST_F(LevelRunScreens, ThePromptMarksEachReadingOfTheOrderInTurn) {
     surveyor.Click(kTurnToTurningPoint);
     surveyor.Cancel();
   });
+}
+
+TEST_F(LevelRunScreens, ALevelRunWithNoLoopOpenSaysSoBeforeItOffersTheLoops) {
+  constexpr TextId kNoLoopOpen{4318};
+  const test::SoundRecorder sounds;
+  surveyor.ExpectMessage(kNoLoopOpen);
+  RunCommand(kLevelRunCommand, {{kLoopsScreen, [&] { surveyor.Cancel(); }}});
+  EXPECT_EQ(sounds.Count(FeedbackSound::Warning), 1) << "the information sound";
+  EXPECT_FALSE(Run().FindLevelLoopByName("Loop1"));
 }
 
 TEST_F(LevelRunScreens, TheRunsTabTitlesFitASmallWindow) {

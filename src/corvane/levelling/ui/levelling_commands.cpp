@@ -10,6 +10,8 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/level_loop_book.h"
 #include "corvane/setup/level_run.h"
+#include "framework/system/main_window.h"
+#include "framework/ui/message_box.h"
 
 namespace corvane {
 namespace {
@@ -18,6 +20,7 @@ constexpr ControlId kLevelRun{33096};
 constexpr ControlId kOpenOrNewLoop{33099};
 constexpr ControlId kAdjustLoop{33173};
 constexpr ControlId kPegTest{33097};
+constexpr TextId kNoLoopOpen{4318};
 
 /// Whether the job has a level loop open to observe in.
 bool HasCurrentLoop(const JobHandle& job) {
@@ -41,6 +44,8 @@ void RunOpenOrNewLoop(const JobHandle& job) {
 
 void RunLevelRun(const JobHandle& job) {
   if (HasCurrentLoop(job)) return RunLevelStart(job);
+  PlayFeedbackSound(FeedbackSound::Warning);
+  framework::MessageBoxByIdType(kNoLoopOpen, framework::MessageStyle::Information);
   RunOpenOrNewLoop(job);
 }
 
