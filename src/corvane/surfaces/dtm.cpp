@@ -78,10 +78,13 @@ std::unique_ptr<jobfile::CSurveyFileRecordDtm> CDtm::MakeRecord() const {
   record->m_Layer = GetLayerId();
   record->m_Boundary = m_boundary;
   record->m_Breaklines = m_breaklines;
-  record->m_dNorthBoundary = m_header.northBound;
-  record->m_dEastBoundary = m_header.eastBound;
-  record->m_dSouthBoundary = m_header.southBound;
-  record->m_dWestBoundary = m_header.westBound;
+  // Until the surveyor has been told that its layer's points moved its edge, the record keeps the edge told of
+  // last, so that a copy of the job (its compaction, a backup restored) still tells when it is next opened.
+  const DTM_HEADER& bounds = m_untoldBounds.value_or(m_header);
+  record->m_dNorthBoundary = bounds.northBound;
+  record->m_dEastBoundary = bounds.eastBound;
+  record->m_dSouthBoundary = bounds.southBound;
+  record->m_dWestBoundary = bounds.westBound;
   if (m_sourceType != SurfaceSourceType::Layer) {
     record->m_TriangleCount = static_cast<std::uint32_t>(m_header.triangleCount);
     record->m_Triangles = WriteDtmTriangles(m_triangles);
@@ -184,10 +187,14 @@ void CDtm::NoteStoredBounds(const DTM_HEADER& stored) {
     return std::isfinite(before) && std::isfinite(now) && std::abs(before) < std::numeric_limits<double>::max() &&
            std::abs(now - before) > kSameBound;
   };
-  if (differs(stored.northBound, m_header.northBound) || differs(stored.eastBound, m_header.eastBound) ||
-      differs(stored.southBound, m_header.southBound) || differs(stored.westBound, m_header.westBound)) {
-    m_boundsChanged = true;
+  // The edge that the surveyor last knew, which a change not yet told of keeps.
+  const DTM_HEADER known = m_untoldBounds.value_or(stored);
+  if (differs(known.northBound, m_header.northBound) || differs(known.eastBound, m_header.eastBound) ||
+      differs(known.southBound, m_header.southBound) || differs(known.westBound, m_header.westBound)) {
+    m_untoldBounds = known;
     m_needsStore = true;
+  } else {
+    m_untoldBounds.reset();
   }
 }
 

@@ -99,8 +99,9 @@ class CDtm {
   /// Its layer's points came, went or moved: it is built again at its next use, and should that move its edge, the
   /// surveyor is told as above.
   void MarkLayerPointsChanged();
-  /// Whether the surface's bounds changed that way since it was last told; true once.
-  [[nodiscard]] bool TakeBoundsChanged() { return std::exchange(m_boundsChanged, false); }
+  /// Whether the surface's bounds changed that way since it was last told; true once. Until then its record keeps
+  /// the bounds told of last.
+  [[nodiscard]] bool TakeBoundsChanged() { return std::exchange(m_untoldBounds, std::nullopt).has_value(); }
 
   /// Adds the corners of the bounds to a map's extents.
   void AddToExtents(PlanExtents& extents) const;
@@ -168,7 +169,8 @@ class CDtm {
   CDbId m_recordId;
   jobfile::FilePosition m_recordPosition = 0;
   bool m_needsStore = true;
-  bool m_boundsChanged = false;
+  /// The bounds that the surveyor last knew, while a change of them by its layer's points is not yet told.
+  std::optional<DTM_HEADER> m_untoldBounds;
   /// The bounds before its layer's points changed, while it waits to be built again.
   std::optional<DTM_HEADER> m_boundsBeforePointsChanged;
   bool m_needsBuild = true;

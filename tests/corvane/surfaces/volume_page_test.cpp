@@ -1,5 +1,8 @@
 #include "corvane/surfaces/ui/volume_page.h"
 
+#include "corvane/exchange/backup_file.h"
+#include "corvane/exchange/job_backup.h"
+#include "corvane/exchange/job_backups.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/map/ui/map_ctrl.h"
@@ -11,6 +14,7 @@
 #include "corvane/surfaces/ui/surface_commands.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
+#include "surface_commands_kit.h"
 
 namespace corvane {
 namespace {
@@ -232,6 +236,63 @@ TEST(VolumePage, APointStoredOnTheLayerJoinsTheSurfaceAtOnceAndIsToldOf) {
     // The old square reaches 110 at most; above 115 stands only what the new point at 120 brings.
     EXPECT_NE(Lines(surveyor).value(0), "Cut 0.000 m³");
     surveyor.Cancel();
+  });
+  commands.Run(kVolume);
+}
+
+TEST(VolumePage, AFarPointThatJoinedTheLayerIsToldOfAfterARestartAndABackupRestored) {
+  constexpr TextId kLayerPointsChanged{7606};
+  constexpr double kUsFoot = 1200.0 / 3937.0;
+  const auto feet = [](double e, double n, double z) { return CLocation{e * kUsFoot, n * kUsFoot, z * kUsFoot}; };
+  JobBuilder job;
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  ASSERT_EQ(job.UpdateUnitsRecord(), UnitsUpdate::Written);
+  const CDbId topo = job.AddLayer("Topo");
+  ASSERT_TRUE(job.SetDefaultLayer(topo));
+  // A square of 100 ft rising 10 ft to the east: 5200 + e / 10.
+  job.AddPoint("1", feet(0, 0, 5200));
+  job.AddPoint("2", feet(100, 0, 5210));
+  job.AddPoint("3", feet(100, 100, 5210));
+  job.AddPoint("4", feet(0, 100, 5200));
+  test::Surveyor surveyor;
+  test_surfaces::ManageSurfaces(surveyor, [&] {
+    surveyor.Expect(DialogId{21392}, [&] {
+      surveyor.Choose({ControlId{1467}, ControlId{1480}}, "Topo");
+      surveyor.Ok();
+    });
+    surveyor.Click(ControlId{4021});
+    surveyor.Cancel();
+  });
+  constexpr ControlId kVolume{33396};
+  CommandTable commands;
+  RegisterSurfaceCommands(commands);
+  const auto computeAbove5200 = [&](const QString& cut) {
+    surveyor.Type({kLevel, kRowEdit}, "5200");
+    surveyor.Click(kCompute);
+    EXPECT_EQ(Lines(surveyor).value(0), cut);
+    surveyor.Cancel();
+  };
+  // By hand: 10,000 ft² at a mean height of 5 ft.
+  surveyor.Expect(kSolutionDialog, [&] { computeAbove5200("Cut 50,000.000 usft³"); });
+  commands.Run(kVolume);
+
+  // A GNSS point stored on the layer 99,900 ft north of the square, then the program killed and started again, and
+  // a backup made (which compacts the job) and restored.
+  job.AddPoint("G1", feet(50, 100000, 5200));
+  job.Reopen();
+  CBackupFile backup;
+  ASSERT_TRUE(backup.Create(GetJobBackupPath(job)));
+  ASSERT_TRUE(backup.AddEntry("EndOfDay"));
+  ASSERT_EQ(BackUpJobIntoEntry(job, backup, 0), "");
+  ASSERT_EQ(RestoreJobFromEntry(job, backup, 0), "");
+  ASSERT_TRUE(backup.Close());
+
+  // The surface now holds the triangle from the square's north side to G1: 100 ft by 99,900 ft over two, its corners
+  // 0, 10 and 0 ft above the level, so 4,995,000 ft² at a mean of 10/3 ft.
+  CurrentSurfaceId() = (*GetDtmDatabase(job).Surfaces().begin())->GetRecordId();
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.ExpectMessage(kLayerPointsChanged);
+    computeAbove5200("Cut 16,700,000.000 usft³");
   });
   commands.Run(kVolume);
 }
