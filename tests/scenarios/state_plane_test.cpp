@@ -6,6 +6,7 @@
 #include "corvane/frame/command_ids.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/results/ui/result_list.h"
 #include "point_list_ids.h"
 #include "support/geodesy/geodesy_kit.h"
 #include "support/program/job_builder.h"
@@ -36,6 +37,21 @@ constexpr ControlId kPlanePage{470};
 constexpr ControlId kDetails{1577};
 constexpr DialogId kDetailsReport{2153};
 
+/// The lines of the details report in front, each label and value joined by a blank.
+QStringList ReportLines(const test::Surveyor& surveyor) {
+  constexpr ControlId kLines{1187};
+  const auto* list = dynamic_cast<const CResultListControl*>(surveyor.Find(kLines));
+  QStringList lines;
+  for (int row = 0; list && row < list->GetItemCount(); ++row)
+    lines << (list->GetItemText(row, 0) + ' ' + list->GetItemText(row, 1)).trimmed();
+  return lines;
+}
+
+/// The zone's false origin, 3,000,000 m N and 700,000 m E, in US survey feet (1200/3937 m): 9,842,500 and
+/// 2,296,583.333.
+const testing::Matcher<QStringList> kFalseOriginInFeet =
+    testing::IsSupersetOf({QString("Northing 9,842,500.000 usft"), QString("Easting 2,296,583.333 usft")});
+
 /// Texas Central, in US survey feet, on NAD83.
 constexpr int kTexasCentralFeet = 2277;
 
@@ -57,8 +73,8 @@ TEST(StatePlane, AKeyedInLatitudeAndLongitudeLandsWhereProjPutsIt) {
     program.Choose(kZones, "Texas Central (ftUS)");
     program.Picture("state_plane_zone");
     program.Expect(kDetailsReport, [&] {
-      // In the new job's feet, before the job is made: its false origin reads 9,842,500.000 and 2,296,583.333.
-      EXPECT_EQ(GetJobUnits().distance, DistanceUnit::UsSurveyFeet);
+      // In the new job's feet, before the job is made, and named so.
+      EXPECT_THAT(ReportLines(program), kFalseOriginInFeet);
       program.Picture("state_plane_new_job_details");
       program.Cancel();
     });
@@ -75,7 +91,11 @@ TEST(StatePlane, AKeyedInLatitudeAndLongitudeLandsWhereProjPutsIt) {
       << GetJobDocument()->GetCurrentSetup().GetProjectionEngine().GetDatumName().toStdString();
   program.Expect(kProjectionDialog, [&] {
     program.Expect(kDetailsReport, [&] {
+      EXPECT_THAT(ReportLines(program), kFalseOriginInFeet);
       program.Picture("state_plane_details");
+      program.Resize(QSize(480, 560));
+      EXPECT_THAT(program.CutTexts(), testing::IsEmpty());
+      program.Picture("state_plane_details_480");
       program.Cancel();
     });
     program.Click({kPlanePage, kDetails});

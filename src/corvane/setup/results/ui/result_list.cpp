@@ -118,7 +118,9 @@ QString CResultListControl::Caption() {
 
 void CResultListControl::AddLine(const ResultLabel& label, const QString& value, const QString& unit) {
   if (!IsWindow()) return ResultLines::AddLine(label, value, unit);
-  m_log.AddLine(AddRow({label, value, m_twoColumns ? QString() : unit}), {label, value, unit});
+  // Without a unit column a value names its unit itself, as a report in feet of a zone defined in metres must.
+  const QString shown = m_twoColumns && !value.isEmpty() && !unit.isEmpty() ? value + ' ' + unit : value;
+  m_log.AddLine(AddRow({label, shown, m_twoColumns ? QString() : unit}), {label, value, unit});
   AutoSizeColumns();
 }
 

@@ -18,7 +18,7 @@ class CResultListControl : public CEasyListCtrl, public ResultLines {
   CResultListControl();
 
   void SetBoldText(bool bold) { m_boldText = bold; }
-  /// Leaves out the unit column.
+  /// Leaves out the unit column; a value then names its unit after it.
   void SetTwoColumns(bool two = true) { m_twoColumns = two; }
   void SetExportAllowed(bool allowed) { m_exportAllowed = allowed; }
   void SetContextMenuShown(bool shown) { m_contextMenuShown = shown; }
