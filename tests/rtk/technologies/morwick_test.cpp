@@ -381,6 +381,28 @@ TEST_F(MorwickTest, ARoverThatHearsItsCorrectionsFromTheDataCollectorTakesThemOn
   std::ignore = m_receiver.CloseCom();
 }
 
+TEST_F(MorwickTest, TheRoverIsSetUpThroughTheBrandForEveryRtcm3FormatWithoutAGgaOutput) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  // This board's options have no port output function, and the rover sends no GGA.
+  for (const CorrectionFormat format : {CorrectionFormat::Rtcm30, CorrectionFormat::Rtcm32}) {
+    CSurveySettingsBlock block;
+    m_receiver.GetSurveySettings(block);
+    block.m_setupType = rtkSetupType::Rover;
+    block.m_correctionFormat = format;
+    block.m_sendRoverGga = false;
+    ASSERT_EQ(m_receiver.SetSurveySettings(block), rtkReceiverError::Ok);
+    const std::size_t before = m_board.RequestsOf(78).size();
+    ASSERT_EQ(m_receiver.InitializeRover(), rtkReceiverError::Ok) << static_cast<int>(format);
+    const std::vector<QByteArray> rtcm = m_board.RequestsOf(78);
+    ASSERT_EQ(rtcm.size(), before + 1) << static_cast<int>(format);
+    EXPECT_EQ(rtcm.back().left(4).toHex(), "01050100") << "the RTCM rover set-up";
+  }
+  EXPECT_EQ(Technology().SetGgaOutput(0, true), rtkReceiverError::NotSupported) << "an output the board lacks";
+  std::ignore = m_receiver.CloseCom();
+}
+
 TEST_F(MorwickTest, LongStationIdsAndAntennaTypesTakeTheirWideFields) {
   ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
   CRtkReceiverInfo info;

@@ -301,8 +301,12 @@ rtkReceiverError CMorwickTechnology::WriteModemData(const std::uint8_t* bytes, i
   return Command(packet);
 }
 
+// A board without the port output function has no GGA output to switch off, so a rover that sends no GGA is set up
+// all the same; only asking for the output it cannot give is refused.
 rtkReceiverError CMorwickTechnology::SetGgaOutput(int receiverPort, bool on) {
-  if (m_options.IsValid() && !m_options.HasPortOutput()) return rtkReceiverError::NotSupported;
+  if (m_options.IsValid() && !m_options.HasPortOutput()) {
+    return on ? rtkReceiverError::NotSupported : rtkReceiverError::Ok;
+  }
   return SetPortFunction(receiverPort, on, kGgaFunction, kGgaRate);
 }
 
@@ -1431,7 +1435,8 @@ rtkReceiverError CMorwickTechnology::SetupRover(CorrectionFormat format, CRtkInp
     }
     return SwitchModemPort();
   }
-  if (format >= CorrectionFormat::Rtcm21 && format <= CorrectionFormat::Rtcm31) {
+  if ((format >= CorrectionFormat::Rtcm21 && format <= CorrectionFormat::Rtcm31) ||
+      format == CorrectionFormat::Rtcm32) {
     CKpatPacket setup(kRtcmSetup);
     setup.AppendBytes(QByteArray::fromHex("01050100"));
     setup.AppendU16(stationId < 0 ? 0xFFFF : static_cast<std::uint16_t>(stationId));
