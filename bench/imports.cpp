@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 
 #include "branding/branding_info.h"
+#include "corvane/document/dc_file_import.h"
+#include "corvane/document/exchange_xml_import.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/new_job_options.h"
@@ -155,8 +157,7 @@ void ExchangeImportVsParse(benchmark::State& state) {
       CCorvaneDoc job(GetGlobals());
       ok = CreateJob(job, folder, QString("Xml%1").arg(++run)) && ok;
       state.ResumeTiming();
-      imported = timed(
-          [&] { ok = job.ImportQwfJob(xml, ImportMode::Merge, /*offerSystem=*/false, /*report=*/false, xml) && ok; });
+      imported = timed([&] { ok = ExchangeXmlImport(job, {.mode = ImportMode::Merge}).Import(xml, xml) && ok; });
       ok = job.GetPointDatabase().GetCount() == kPoints && ok;
       state.PauseTiming();
     }
@@ -222,7 +223,7 @@ void DcImportGrowth(benchmark::State& state) {
     if (!job.CreateNewJob(jobOptions)) state.SkipWithError("The job could not be created.");
     QElapsedTimer timer;
     timer.start();
-    if (!job.ImportDcFile(ImportMode::Merge, job.GetLayerDatabase().GetDefaultLayerId(), false, false, path) ||
+    if (!DcFileImport(job, {.mode = ImportMode::Merge}).Import(path, job.GetLayerDatabase().GetDefaultLayerId()) ||
         job.GetPointDatabase().GetCount() < count) {
       state.SkipWithError("The points were not all imported.");
     }

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "branding/branding_info.h"
+#include "corvane/document/exchange_xml_import.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_readers.h"
 #include "corvane/document/new_job_options.h"
@@ -67,7 +68,7 @@ TEST_F(JobKernel, APointFollowsItsEditedRecordThroughRecalculationAndReopening) 
 TEST_F(JobKernel, WithoutTheExchangeAreaAnExchangeJobIsNotImportedAndTheJobIsUnchanged) {
   ASSERT_FALSE(GetJobFileReaders().readExchangeJob);
   ASSERT_TRUE(job.StorePoint(CNewKeyinPoint(job, "1", {}, {1, 2, 3})));
-  EXPECT_FALSE(job.ImportQwfJob(GetProgramFolder() + "Other.qwf", ImportMode::Merge, false, false, "Other"));
+  EXPECT_FALSE(ExchangeXmlImport(job, {.mode = ImportMode::Merge}).Import(GetProgramFolder() + "Other.qwf", "Other"));
   EXPECT_EQ(job.GetPointDatabase().Points().size(), 1U);
 }
 

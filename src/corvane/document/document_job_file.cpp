@@ -8,6 +8,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_copy.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/document/reference_file.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/record_database.h"
@@ -112,9 +113,10 @@ void TellOfUnfinishedChange(CCorvaneDoc& document) {
 
 /// A reference file whose points were shown is linked again; one that cannot be is left unloaded.
 void RestoreReferenceFile(CCorvaneDoc& document) {
-  const CSurveyFileRecordExternalFile* link = document.GetReferenceLinkRecord();
+  JobReferenceFile reference(document);
+  const CSurveyFileRecordExternalFile* link = reference.LinkRecord();
   if (!link || !link->m_fileFlags.testFlag(ExternalFileFlag::InUse)) return;
-  if (!document.RelinkReferenceFile()) document.UnloadReferencePoints();
+  if (!reference.Relink()) reference.Unload();
 }
 
 CurvatureRefraction CurvatureOf(const CSurveyFileRecordStationSetup& setup) {

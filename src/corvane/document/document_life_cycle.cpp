@@ -7,11 +7,16 @@
 #include "corvane/coordsys/calibration/job_calibration_pairs.h"
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/dc_file_import.h"
+#include "corvane/document/exchange_xml_import.h"
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_copy.h"
 #include "corvane/document/job_file_kind.h"
+#include "corvane/document/job_file_merge.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/document/legacy_job_import.h"
+#include "corvane/document/reference_file.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -67,7 +72,7 @@ bool StoreFirstPoint(CCorvaneDoc& document, const NewJobOptions& options) {
 }
 
 bool TakeOverLegacyJob(CCorvaneDoc& document, const QString& path) {
-  return document.ImportLegacyJob(path, /*intoOpenJob=*/false, path);
+  return LegacyJobImport(document).Import(path, /*intoOpenJob=*/false, path);
 }
 
 /// A file of a kind that is not known is passed over.
@@ -77,13 +82,16 @@ bool ImportControlFile(CCorvaneDoc& document, const NewJobOptions& options) {
   switch (GetJobFileKind(path)) {
     case JobFileKind::LegacyJob:
       // A job that took no remembered coordinate system takes the legacy job's without a question.
-      return document.NewJobFromLegacyJob(path, /*fullCheck=*/!options.selectProjection, /*takeOver=*/false, name);
+      return LegacyJobImport(document).StartNewJob(path, /*fullCheck=*/!options.selectProjection, /*takeOver=*/false,
+                                                   name);
     case JobFileKind::Job:
-      return document.MergeJobFile(path, ImportMode::NewJob, true, true, name);
+      return JobFileMerge(document, {.mode = ImportMode::NewJob, .offerSystem = true, .report = true})
+          .Merge(path, name);
     case JobFileKind::DcFile:
-      return document.ImportDcFile(ImportMode::NewJob, {}, true, true, path);
+      return DcFileImport(document, {.mode = ImportMode::NewJob, .offerSystem = true, .report = true}).Import(path);
     case JobFileKind::ExchangeXml:
-      return document.ImportQwfJob(path, ImportMode::NewJob, true, true, name);
+      return ExchangeXmlImport(document, {.mode = ImportMode::NewJob, .offerSystem = true, .report = true})
+          .Import(path, name);
     case JobFileKind::Other:
       break;
   }
@@ -91,7 +99,8 @@ bool ImportControlFile(CCorvaneDoc& document, const NewJobOptions& options) {
 }
 
 bool LinkControlFile(CCorvaneDoc& document, const NewJobOptions& options) {
-  if (!document.LinkReferenceFile(options.controlFile, /*quiet=*/true, /*checkSystem=*/!options.selectProjection)) {
+  if (!JobReferenceFile(document).Link(options.controlFile, /*quiet=*/true,
+                                       /*checkSystem=*/!options.selectProjection)) {
     return false;
   }
   const QString name = GetFileNameFromPath(options.controlFile);

@@ -155,10 +155,6 @@ struct NewPointRecords {
 /// What a long operation does with a file, which decides the caption of its progress display.
 enum class ProgressMode { Import = 0, Link = 1, Open = 2 };
 
-/// How an import takes another file's data: as the start of a new job, whose points become control points; as the
-/// job's reference file, whose points are shown but not stored; or merged into the open job with its layers and lines.
-enum class ImportMode { NewJob = 0, Reference = 1, Merge = 2 };
-
 /// Whether a record of the job may name a point as a known point: a setup's station or backsight, a resection's known
 /// point, a base, the source of a direction or of an offset. A caller that knows that none does says `None`, which
 /// spares the point's deletion or replacement a walk through the job's records.
@@ -179,8 +175,8 @@ struct NextPointNames {
 /// It is handed the program's globals, which it resets as each job is set up and saves as each job closes.
 ///
 /// Each group of operations below is defined in the source file that its heading names.
+/// What comes in from another file, and what goes out to one, are classes handed the job: `JobFileMerge` and its kin.
 class CCorvaneDoc : public CJobFileDoc {
-  friend class JobMerge;
   friend class JobReprojection;
 
  public:
@@ -267,52 +263,6 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] bool CompactJob();
   void CompactAndRecalculate();
 
-  // Other files brought into the job (document_merge.cpp, document_imports.cpp). With `report` each shows its
-  // messages and summary and adds its notes; without, it works silently and never offers a coordinate system. A
-  // successful import compacts the job and recalculates it.
-
-  /// Merges another job file. What was stored before a failure stays.
-  [[nodiscard]] bool MergeJobFile(const QString& path, ImportMode mode, bool offerSystem, bool report,
-                                  const QString& displayName);
-  /// Puts the summary of what was done at the head of `summary`.
-  [[nodiscard]] bool MergeJobRecords(const SurveyFileDatabase& records, ImportMode mode, const QString& displayName,
-                                     QStringList& summary);
-  /// An exchange-XML job, through the converter library. A cancelled conversion loads nothing.
-  [[nodiscard]] bool ImportQwfJob(const QString& path, ImportMode mode, bool offerSystem, bool report,
-                                  const QString& displayName);
-  /// The points of a DC data file; `layer` serves a merge.
-  [[nodiscard]] bool ImportDcFile(ImportMode mode, const CDbId& layer, bool offerSystem, bool report,
-                                  const QString& path);
-  /// A legacy job as the start of the new job that is open.
-  [[nodiscard]] bool NewJobFromLegacyJob(const QString& path, bool fullCheck, bool takeOver, const QString& sourcePath);
-  /// A legacy job into the open job, or, without `intoOpenJob`, into a new one that takes its units and scale.
-  [[nodiscard]] bool ImportLegacyJob(const QString& path, bool intoOpenJob, const QString& sourcePath);
-  /// Shows the points of a job, legacy job, DC or exchange-XML file as reference points. A name without a folder is
-  /// looked for beside the job. False, without a word, for a kind of file that cannot be linked.
-  [[nodiscard]] bool LinkReferenceFile(const QString& path, bool quiet, bool checkSystem);
-
-  // Exports of a selection (document_exports.cpp). A file at the path is replaced only by a complete one; a failure
-  // is reported and leaves it as it was.
-
-  /// A new job of the selected points, as key-ins of where they are now, and lines, with the job's coordinate system
-  /// and units. False without a word when no file can be made beside the path.
-  [[nodiscard]] bool ExportJobFile(const QString& path, const CSelection& selection);
-  /// Into a job file that is open, with progress that the surveyor may cancel.
-  [[nodiscard]] bool WriteSelectionToJobFile(CSurveyFile& file, const CSelection& selection);
-  [[nodiscard]] bool ExportLegacyJob(const QString& path, const CSelection& selection) const;
-
-  // The job's reference file (document_reference_file.cpp), which an external-file record names.
-
-  /// The last live one, if there are several; null when there is none.
-  [[nodiscard]] CSurveyFileRecordExternalFile* GetReferenceLinkRecord() const;
-  /// Links the file again by its name alone, beside the job; a record that named a folder is replaced.
-  [[nodiscard]] bool RelinkReferenceFile();
-  /// False also when the points are loaded already.
-  [[nodiscard]] bool ReloadReferenceFile();
-  void UnloadReferencePoints();
-  /// Unloads the points and forgets the link; false when a link record could not be removed from the job.
-  [[nodiscard]] bool UnlinkReferenceFile();
-
   // Progress of long operations (document_progress.cpp), counted in m_progressTotal and m_progressDone.
 
   void BeginProgress(const QString& name, ProgressMode mode, bool cancellable = false);
@@ -321,6 +271,8 @@ class CCorvaneDoc : public CJobFileDoc {
   void ShowProgressLinePhase();
   /// For a file whose records could not be counted beforehand.
   void ResetLoadProgress();
+  /// The size of the file being read, against which the reader's position counts.
+  void SetProgressBytes(std::int64_t total) { m_nLoadBytesTotal = total; }
   /// False once the surveyor has cancelled, and when no progress was begun.
   [[nodiscard]] bool StepProgress();
   /// `StepProgress` for the job-file reader.
@@ -861,6 +813,8 @@ class CCorvaneDoc : public CJobFileDoc {
   /// nothing.
   [[nodiscard]] bool UnitsRecordIsUpToDate() const;
   [[nodiscard]] std::optional<AtmosphereUnits> GetTemperatureAndPressureUnits() const;
+  /// None while the job has no units record.
+  [[nodiscard]] const CDbId& GetUnitsRecordId() const { return m_UnitsRecordId; }
   void SendUnitsToInstruments() const;
   /// Writes the scale-factor settings into the job's projection record, and makes that record when the job has none.
   /// Mode None stores the factor 1 and mode Projection no factor, whatever `factor` is.
@@ -905,16 +859,6 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Puts the job's newest projection record in force. One that cannot be had leaves the job without a coordinate
   /// system until it is opened again, and the record as it is.
   void ApplyProjectionRecord();
-  /// Offers the other job's coordinate system to a job that has none, or warns when the two differ; `reference` and
-  /// `textChoice` choose how the other job is named. False when there is no record, or the surveyor stops.
-  [[nodiscard]] bool TakeOverJobFileProjection(const QString& path, const CSurveyFileRecordProjection* record,
-                                               bool textChoice, bool ask, bool reference);
-  /// The same for the coordinate-system block of a legacy job.
-  [[nodiscard]] bool TakeOverLegacyJobProjection(const CJobFile& file, bool textChoice, bool ask, bool reference);
-  /// Stores the system taken over, or what came of it, and says so when the job could not keep it.
-  void StoreTakenProjection(const CMorwickProjectionRecord& taken, const QString& note);
-  /// Only warns when the legacy job has a coordinate system that differs from the job's; false when the surveyor stops.
-  [[nodiscard]] bool ConfirmLegacyJobProjection(const CJobFile& file);
   /// Puts the coordinate system of a legacy job's block in force, and remembers its modes. Reports its own failure.
   [[nodiscard]] bool ApplyProjection(QByteArrayView block);
   /// Another database file, which the projection and the next start of the program use; the projection keeps its
@@ -1039,10 +983,6 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Places the points of linked reference files through the job's coordinate system: those given by latitude and
   /// longitude on the grid, those given on the grid by latitude and longitude. The job's own points are not touched.
   void RecomputeReferencePoints();
-  [[nodiscard]] bool TakeOverLegacyJobSettings(const LegacyJobInfo& info);
-  [[nodiscard]] bool LinkLegacyJobFile(const QString& path, bool report, bool checkSystem);
-  /// With the notes of an import around them, then compacts and recalculates the job.
-  [[nodiscard]] bool ConvertLegacyRecords(CJobFile& file, const QString& sourcePath);
   /// The measurements that an averaged point rests on; nothing for a point that was keyed in.
   [[nodiscard]] std::optional<DbIdList> GetAveragedMeasurements(const CPointRecord& point) const;
   /// Runs the GNSS point prompt with these rows under the title, and takes the answers into the builder, whose own

@@ -1,6 +1,7 @@
 #include "corvane/document/point_intake.h"
 
 #include "corvane/document/import_cancel.h"
+#include "corvane/document/import_options.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"

@@ -9,6 +9,7 @@
 
 #include "corvane/core/location.h"
 #include "corvane/document/existing_points.h"
+#include "corvane/document/import_options.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_names.h"
 #include "jobfile/records/point_records.h"
@@ -16,7 +17,6 @@
 namespace corvane {
 
 class CCorvaneDoc;
-enum class ImportMode;
 
 /// A point that another file brings into the job.
 struct IncomingPoint {

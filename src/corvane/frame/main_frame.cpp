@@ -5,6 +5,8 @@
 
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_file_merge.h"
+#include "corvane/document/legacy_job_import.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/frame/device_selection.h"
@@ -109,11 +111,11 @@ namespace {
 void LoadControlFile(const JobHandle& job) {
   CCorvaneDoc& document = job.Document();
   const auto loadJob = [&document](const QString& path) {
-    return document.MergeJobFile(path, ImportMode::NewJob, /*offerSystem=*/true, /*report=*/true,
-                                 GetFileNameFromPath(path));
+    return JobFileMerge(document, {.mode = ImportMode::NewJob, .offerSystem = true, .report = true})
+        .Merge(path, GetFileNameFromPath(path));
   };
   const auto loadLegacyJob = [&document](const QString& path) {
-    return document.ImportLegacyJob(path, /*intoOpenJob=*/true, path);
+    return LegacyJobImport(document).Import(path, /*intoOpenJob=*/true, path);
   };
   CLoadControl(loadJob, loadLegacyJob).DoModal();
 }

@@ -4,6 +4,7 @@
 #include "cogo_screens.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/point_or_direction_row.h"
+#include "corvane/document/exchange_xml_import.h"
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_record.h"
@@ -86,7 +87,7 @@ TEST_F(PointInDirectionPage, StoresThePointWithItsRecordAtTheAzimuthAndVerticalD
   ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
   EXPECT_THAT(xml.readAll().toStdString(), HasSubstr("<Polar>"));
   job.StartJob("Again");
-  ASSERT_TRUE(job.ImportQwfJob(exchange, ImportMode::Merge, false, true, "Direction.qwf"));
+  ASSERT_TRUE(ExchangeXmlImport(job, {.mode = ImportMode::Merge, .report = true}).Import(exchange, "Direction.qwf"));
   job.Reopen();
   EXPECT_THAT(job.Point("P1").GetGridLocation(), IsAt({1050, 1086.6025, 55}));
 }

@@ -3,8 +3,13 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/legacy_projection_block.h"
 #include "corvane/coordsys/projection_transformer.h"
+#include "corvane/document/coordinate_system_takeover.h"
+#include "corvane/document/job_file_merge.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/document/legacy_job_import.h"
 #include "corvane/document/new_job_options.h"
+#include "corvane/document/reference_file.h"
+#include "corvane/document/selection_export.h"
 #include "corvane/jobdata/selection.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/files/legacy_job_file.h"
@@ -215,12 +220,14 @@ TEST_F(JobCoordinateSystem, AJobOnAnotherSystemIsMergedOnlyAfterAWarning) {
   const QByteArray before = test::ReadFile(job.GetJobFilePath());
 
   surveyor.ExpectMessage(TextId{4260}, DialogResult::Cancel);
-  EXPECT_FALSE(job.MergeJobFile(otherPath, ImportMode::Merge, true, true, otherPath));
+  EXPECT_FALSE(
+      JobFileMerge(job, {.mode = ImportMode::Merge, .offerSystem = true, .report = true}).Merge(otherPath, otherPath));
   EXPECT_EQ(test::ReadFile(job.GetJobFilePath()), before);
   EXPECT_EQ(job.PointNames(), "1");
 
   surveyor.ExpectMessage(TextId{4260}, DialogResult::Ok);
-  ASSERT_TRUE(job.MergeJobFile(otherPath, ImportMode::Merge, true, true, otherPath));
+  ASSERT_TRUE(
+      JobFileMerge(job, {.mode = ImportMode::Merge, .offerSystem = true, .report = true}).Merge(otherPath, otherPath));
   job.Reopen();
   EXPECT_EQ(engine.GetDatumName(), "Potsdam");
   EXPECT_THAT(job.Point("N").GetGridLocation(), IsAt({kEasting, kNorthing, 400 - kSeparation}));
@@ -239,41 +246,41 @@ TEST_F(JobCoordinateSystem, AnotherJobsSystemIsOfferedToAJobWithoutOne) {
   job.StartJob("Second");
   ASSERT_FALSE(engine.HasProjection());
 
-  EXPECT_FALSE(job.TakeOverJobFileProjection(otherPath, nullptr, false, true, false));
+  EXPECT_FALSE(CoordinateSystemTakeover(job).FromJobFile(otherPath, nullptr, false, true, false));
   CSurveyFileRecordProjection none;
-  EXPECT_TRUE(job.TakeOverJobFileProjection(otherPath, &none, false, true, false));
+  EXPECT_TRUE(CoordinateSystemTakeover(job).FromJobFile(otherPath, &none, false, true, false));
 
   surveyor.ExpectMessage(TextId{4257}, DialogResult::No);
-  EXPECT_TRUE(job.TakeOverJobFileProjection(otherPath, &other, false, true, false));
+  EXPECT_TRUE(CoordinateSystemTakeover(job).FromJobFile(otherPath, &other, false, true, false));
   EXPECT_FALSE(engine.HasProjection());
 
   surveyor.ExpectMessage("The control file has a coordinate system", DialogResult::Yes);
-  EXPECT_TRUE(job.TakeOverJobFileProjection(otherPath, &other, true, true, false));
+  EXPECT_TRUE(CoordinateSystemTakeover(job).FromJobFile(otherPath, &other, true, true, false));
   EXPECT_TRUE(engine.IsTransformerReady());
   EXPECT_EQ(engine.GetGeoidName(), "Level");
   EXPECT_THAT(job.Notes(), Contains("Coordinate system taken over from the job " + GetFileNameFromPath(otherPath)));
 
   // The same system needs no word; another one is only warned of.
-  EXPECT_TRUE(job.TakeOverJobFileProjection(otherPath, &other, false, true, true));
+  EXPECT_TRUE(CoordinateSystemTakeover(job).FromJobFile(otherPath, &other, false, true, true));
   ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32OnBessel()), {}));
   surveyor.ExpectMessage("The coordinate system of the reference file differs", DialogResult::Cancel);
-  EXPECT_FALSE(job.TakeOverJobFileProjection(otherPath, &other, false, true, true));
+  EXPECT_FALSE(CoordinateSystemTakeover(job).FromJobFile(otherPath, &other, false, true, true));
   EXPECT_EQ(engine.GetDatumName(), "Potsdam");
 }
 
 TEST_F(JobCoordinateSystem, ALegacyJobCarriesTheSystemToAJobWithoutOne) {
   StoreZone();
   const QString legacy = GetProgramFolder() + "old.job";
-  ASSERT_TRUE(job.ExportLegacyJob(legacy, CSelection()));
+  ASSERT_TRUE(SelectionExport(job).ToLegacyJob(legacy, CSelection()));
   job.StartJob("Second");
   ASSERT_FALSE(engine.HasProjection());
 
   surveyor.ExpectMessage("The imported job has a coordinate system", DialogResult::No);
-  ASSERT_TRUE(job.ImportLegacyJob(legacy, true, legacy));
+  ASSERT_TRUE(LegacyJobImport(job).Import(legacy, true, legacy));
   EXPECT_FALSE(engine.HasProjection());
 
   // A new job from it takes the system without a question.
-  ASSERT_TRUE(job.NewJobFromLegacyJob(legacy, /*fullCheck=*/true, /*takeOver=*/false, legacy));
+  ASSERT_TRUE(LegacyJobImport(job).StartNewJob(legacy, /*fullCheck=*/true, /*takeOver=*/false, legacy));
   EXPECT_TRUE(engine.IsTransformerReady());
   EXPECT_EQ(engine.GetZoneName(), "Zone 32");
   EXPECT_EQ(engine.GetGeoidName(), "Level");
@@ -283,12 +290,12 @@ TEST_F(JobCoordinateSystem, ALegacyJobCarriesTheSystemToAJobWithoutOne) {
   ExpectPositionsOnTheZone();
 
   // The same system again passes; another is warned of, and the surveyor may stop.
-  ASSERT_TRUE(job.LinkReferenceFile(legacy, /*quiet=*/false, /*checkSystem=*/true));
+  ASSERT_TRUE(JobReferenceFile(job).Link(legacy, /*quiet=*/false, /*checkSystem=*/true));
   ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32OnBessel()), {}));
   surveyor.ExpectMessage("The coordinate system of the control file differs", DialogResult::Cancel);
-  EXPECT_FALSE(job.NewJobFromLegacyJob(legacy, /*fullCheck=*/false, /*takeOver=*/false, legacy));
+  EXPECT_FALSE(LegacyJobImport(job).StartNewJob(legacy, /*fullCheck=*/false, /*takeOver=*/false, legacy));
   surveyor.ExpectMessage("The coordinate system of the reference file differs", DialogResult::Ok);
-  EXPECT_TRUE(job.LinkReferenceFile(legacy, /*quiet=*/false, /*checkSystem=*/true));
+  EXPECT_TRUE(JobReferenceFile(job).Link(legacy, /*quiet=*/false, /*checkSystem=*/true));
   EXPECT_EQ(engine.GetDatumName(), "Potsdam");
 }
 
@@ -299,7 +306,7 @@ TEST_F(JobCoordinateSystem, ANewJobTakesTheSystemOfItsLegacyControlFileWithoutAQ
   } screens;
   StoreZone();
   const QString legacy = GetFolderFromPath(JobBuilder::PathOf("New")) + "old.job";
-  ASSERT_TRUE(job.ExportLegacyJob(legacy, CSelection()));
+  ASSERT_TRUE(SelectionExport(job).ToLegacyJob(legacy, CSelection()));
   job.SetScreens(&screens);
   screens.options = NewJobOptions{
       .jobPath = JobBuilder::PathOf("New"), .controlFileUse = ControlFileUse::Import, .controlFile = legacy};
@@ -326,7 +333,7 @@ TEST_F(JobCoordinateSystem, ALegacySystemThatCannotBeUsedLeavesTheJobWithoutOneA
 
   surveyor.ExpectMessage(TextId{1444});
   surveyor.ExpectMessage(TextId{2408});
-  ASSERT_TRUE(job.ImportLegacyJob(legacy, /*intoOpenJob=*/false, legacy));
+  ASSERT_TRUE(LegacyJobImport(job).Import(legacy, /*intoOpenJob=*/false, legacy));
   EXPECT_FALSE(engine.HasProjection());
   EXPECT_THAT(job.Notes(), Contains("The coordinate system of the legacy job could not be used."));
 }

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "corvane/document/selection_export.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
@@ -57,7 +58,7 @@ TEST_F(JobExport, WritesEachPointOnceAsAKeyInWithTheIdsOfTheJob) {
   selection.SetSelected(SaveLine("B", {"3", "4"}), true);
   const CDbId idOfThree = job.Point("3").GetMetaDataId();
 
-  ASSERT_TRUE(job.ExportJobFile(target, selection));
+  ASSERT_TRUE(SelectionExport(job).ToJobFile(target, selection));
 
   QStringList names;
   for (const auto& record : ReadExport()) {
@@ -83,7 +84,7 @@ TEST_F(JobExport, WritesEachPointOnceAsAKeyInWithTheIdsOfTheJob) {
 TEST_F(JobExport, AGeodeticPointLeavesAsAGridPointWithoutItsGeodeticPosition) {
   selection.SetSelected(job.Point("2"), true);
   const CLocation grid = job.Point("2").GetGridLocation();
-  ASSERT_TRUE(job.ExportJobFile(target, selection));
+  ASSERT_TRUE(SelectionExport(job).ToJobFile(target, selection));
 
   job.StartJob("Other");
   ASSERT_TRUE(job.OpenJob(target));
@@ -99,7 +100,7 @@ TEST_F(JobExport, AFailedExportReportsItAndLeavesTheFileAtThePath) {
   surveyor.ExpectMessage(TextId{2491});
   {
     const test::FullDisk disk(100);
-    EXPECT_FALSE(job.ExportJobFile(target, selection));
+    EXPECT_FALSE(SelectionExport(job).ToJobFile(target, selection));
   }
   EXPECT_EQ(test::ReadFile(target), "earlier");
   EXPECT_TRUE(QDir(GetProgramFolder()).entryList({"temp[0-9]*"}).isEmpty());
@@ -109,7 +110,7 @@ TEST_F(JobExport, TheLegacyJobOfASelectionWithPointsIsRefused) {
   selection.SetSelected(job.Point("1"), true);
   test::Surveyor surveyor;
   surveyor.ExpectMessage(TextId{2491});
-  EXPECT_FALSE(job.ExportLegacyJob(GetProgramFolder() + "Part.job", selection));
+  EXPECT_FALSE(SelectionExport(job).ToLegacyJob(GetProgramFolder() + "Part.job", selection));
   EXPECT_FALSE(QFileInfo::exists(GetProgramFolder() + "Part.job"));
 }
 

@@ -4,8 +4,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "corvane/document/dc_file_import.h"
+#include "corvane/document/exchange_xml_import.h"
 #include "corvane/document/job_file_readers.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/document/legacy_job_import.h"
+#include "corvane/document/reference_file.h"
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/jobdata/layer_database.h"
 #include "framework/files/legacy_job_file.h"
@@ -85,12 +89,12 @@ class JobImports : public testing::Test {
 
   /// The job remembers the reference file as the new-job code leaves it.
   void LinkOtherJob(const QString& storedName) {
-    ASSERT_TRUE(job.LinkReferenceFile(JobBuilder::PathOf("Other"), true, false));
+    ASSERT_TRUE(JobReferenceFile(job).Link(JobBuilder::PathOf("Other"), true, false));
     ASSERT_TRUE(job.AddExternalFileRecord(storedName, ExternalFileType::ReferenceLink));
   }
 
   int ReferencePoints() const { return job.GetPointDatabase().CountExternalReferencePoints(); }
-  bool IsLoaded() const { return job.GetReferenceLinkRecord()->m_fileFlags.testFlag(ExternalFileFlag::InUse); }
+  bool IsLoaded() { return JobReferenceFile(job).LinkRecord()->m_fileFlags.testFlag(ExternalFileFlag::InUse); }
 
   JobBuilder job;
   SummaryScreens screens;
@@ -104,7 +108,7 @@ TEST_F(JobImports, AReferenceFileIsLinkedAgainByItsNameAloneWhenTheJobIsOpened) 
   job.Reopen();
 
   EXPECT_EQ(ReferencePoints(), 1);
-  EXPECT_EQ(job.GetReferenceLinkRecord()->m_fileName, "Other.survey");
+  EXPECT_EQ(JobReferenceFile(job).LinkRecord()->m_fileName, "Other.survey");
   EXPECT_TRUE(job.Notes().contains("Linked to reference file Other.survey"));
   const qsizetype notes = job.Notes().size();
   job.Reopen();
@@ -116,15 +120,15 @@ TEST_F(JobImports, UnloadedReferencePointsStayUnloadedUntilTheyAreReloaded) {
   MakeOtherJob([&] { job.AddPoint("R1", {10, 20, 30}); });
   LinkOtherJob("Other.survey");
 
-  job.UnloadReferencePoints();
+  JobReferenceFile(job).Unload();
   EXPECT_EQ(ReferencePoints(), 0);
   EXPECT_FALSE(IsLoaded());
   job.Reopen();
   EXPECT_EQ(ReferencePoints(), 0);
 
-  ASSERT_TRUE(job.ReloadReferenceFile());
+  ASSERT_TRUE(JobReferenceFile(job).Reload());
   EXPECT_EQ(ReferencePoints(), 1);
-  EXPECT_FALSE(job.ReloadReferenceFile());
+  EXPECT_FALSE(JobReferenceFile(job).Reload());
   EXPECT_EQ(ReferencePoints(), 1);
   job.Reopen();
   EXPECT_TRUE(IsLoaded());
@@ -135,15 +139,15 @@ TEST_F(JobImports, TheLastOfTwoLinksCountsAndUnlinkingForgetsBoth) {
   MakeOtherJob([&] { job.AddPoint("R1", {10, 20, 30}); });
   ASSERT_TRUE(job.AddExternalFileRecord("First.survey", ExternalFileType::ReferenceLink));
   LinkOtherJob("Other.survey");
-  EXPECT_EQ(job.GetReferenceLinkRecord()->m_fileName, "Other.survey");
+  EXPECT_EQ(JobReferenceFile(job).LinkRecord()->m_fileName, "Other.survey");
 
-  EXPECT_TRUE(job.UnlinkReferenceFile());
+  EXPECT_TRUE(JobReferenceFile(job).Unlink());
 
-  EXPECT_EQ(job.GetReferenceLinkRecord(), nullptr);
+  EXPECT_EQ(JobReferenceFile(job).LinkRecord(), nullptr);
   EXPECT_EQ(ReferencePoints(), 0);
   job.Reopen();
-  EXPECT_EQ(job.GetReferenceLinkRecord(), nullptr);
-  EXPECT_FALSE(job.RelinkReferenceFile());
+  EXPECT_EQ(JobReferenceFile(job).LinkRecord(), nullptr);
+  EXPECT_FALSE(JobReferenceFile(job).Relink());
 }
 
 TEST_F(JobImports, AnUnlinkThatTheJobCannotWriteIsNoSuccess) {
@@ -151,18 +155,18 @@ TEST_F(JobImports, AnUnlinkThatTheJobCannotWriteIsNoSuccess) {
   LinkOtherJob("Other.survey");
   {
     const test::FullDisk disk(0);
-    EXPECT_FALSE(job.UnlinkReferenceFile());
+    EXPECT_FALSE(JobReferenceFile(job).Unlink());
   }
   EXPECT_EQ(ReferencePoints(), 0) << "the points go all the same";
   job.Reopen();
-  ASSERT_NE(job.GetReferenceLinkRecord(), nullptr);
-  EXPECT_EQ(job.GetReferenceLinkRecord()->m_fileName, "Other.survey");
+  ASSERT_NE(JobReferenceFile(job).LinkRecord(), nullptr);
+  EXPECT_EQ(JobReferenceFile(job).LinkRecord()->m_fileName, "Other.survey");
 }
 
 TEST_F(JobImports, OnlyFilesOfTheKindsThatCanBeLinkedAreLinked) {
   test::WriteFile("Other.xml", "<x/>");
-  EXPECT_FALSE(job.LinkReferenceFile(GetProgramFolder() + "Other.xml", false, true));
-  EXPECT_FALSE(job.LinkReferenceFile(GetProgramFolder() + "Missing.SURVEY", true, false));
+  EXPECT_FALSE(JobReferenceFile(job).Link(GetProgramFolder() + "Other.xml", false, true));
+  EXPECT_FALSE(JobReferenceFile(job).Link(GetProgramFolder() + "Missing.SURVEY", true, false));
   EXPECT_THAT(screens.results, IsEmpty());
 }
 
@@ -171,7 +175,7 @@ TEST_F(JobImports, ADcFileLinkedAsReferenceWritesNothingToTheJob) {
   job.AddPoint("10", {1, 1, 1});
   const qsizetype notes = job.Notes().size();
 
-  ASSERT_TRUE(job.LinkReferenceFile(path, false, false));
+  ASSERT_TRUE(JobReferenceFile(job).Link(path, false, false));
 
   EXPECT_EQ(job.PointNames(), "10 10_REF 11");
   EXPECT_THAT(job.Point("10_REF").GetGridLocation(), IsAt({200, 100, 5}));
@@ -186,7 +190,7 @@ TEST_F(JobImports, APointWhoseNameCameBeforeInTheFileIsAskedAboutOnceTheFirstIsS
   QByteArray twice = test::ReadFile(test::FixturePath("converter/data/three-points.qwf"));
   twice.replace("<Name>3</Name>", "<Name>2</Name>");
   const QString path = test::WriteFile("twice.qwf", twice);
-  ASSERT_TRUE(job.ImportQwfJob(path, ImportMode::Merge, false, true, "twice.qwf"));
+  ASSERT_TRUE(ExchangeXmlImport(job, {.mode = ImportMode::Merge, .report = true}).Import(path, "twice.qwf"));
   job.Reopen();
 
   EXPECT_THAT(screens.asked, ElementsAre("2"));
@@ -197,7 +201,7 @@ TEST_F(JobImports, APointWhoseNameCameBeforeInTheFileIsAskedAboutOnceTheFirstIsS
 TEST_F(JobImports, ADcFileStartsANewJobWithControlPoints) {
   const QString path = WriteDcFile("control.dc", {{"10", 100, 200, 5}});
 
-  ASSERT_TRUE(job.ImportDcFile(ImportMode::NewJob, {}, true, true, path));
+  ASSERT_TRUE(DcFileImport(job, {.mode = ImportMode::NewJob, .offerSystem = true, .report = true}).Import(path));
   job.Reopen();
 
   EXPECT_EQ(job.Point("10").GetLayerId(), job.GetLayerDatabase().GetControlLayerId());
@@ -212,7 +216,7 @@ TEST_F(JobImports, AnExchangeXmlJobIsMergedThroughTheConverterAndLeavesNoTempora
   });
   const OwnTemporaryFolder temporary;
 
-  ASSERT_TRUE(job.ImportQwfJob(exchange, ImportMode::Merge, false, true, "Other.qwf"));
+  ASSERT_TRUE(ExchangeXmlImport(job, {.mode = ImportMode::Merge, .report = true}).Import(exchange, "Other.qwf"));
   job.Reopen();
 
   EXPECT_THAT(job.Point("X1").GetGridLocation(), IsAt({500, 600, 70}));
@@ -257,7 +261,7 @@ TEST_F(JobImports, AnExchangeXmlImportWritesEachPointOnceAndLeavesTheRestOfTheJo
   const FileCopies before = CopiesInFile(job.GetJobFilePath());
   ASSERT_GT(before.records, before.live) << "no earlier copy of a record is left in the file";
 
-  ASSERT_TRUE(job.ImportQwfJob(exchange, ImportMode::Merge, false, false, "Other.qwf"));
+  ASSERT_TRUE(ExchangeXmlImport(job, {.mode = ImportMode::Merge}).Import(exchange, "Other.qwf"));
 
   const FileCopies after = CopiesInFile(job.GetJobFilePath());
   EXPECT_EQ(after.points, before.points + 3);
@@ -305,7 +309,7 @@ TEST_F(JobImports, AnExchangeXmlImportWhoseLastBlockIsCutLoadsNothing) {
   });
   place = &cutting;
 
-  EXPECT_FALSE(job.ImportQwfJob(exchange, ImportMode::Merge, false, false, "Other.qwf"));
+  EXPECT_FALSE(ExchangeXmlImport(job, {.mode = ImportMode::Merge}).Import(exchange, "Other.qwf"));
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("X1"), nullptr);
   EXPECT_FALSE(job.Notes().contains("Imported from Other.qwf"));
 }
@@ -334,7 +338,7 @@ TEST_F(JobImports, ACancelledExchangeXmlImportLoadsNothingAndLeavesNoTemporaryFi
   {
     // The converter reports at most every 200 ms; a fast clock lets a small file reach its first report.
     const test::FastClock fast(1e6);
-    EXPECT_FALSE(job.ImportQwfJob(exchange, ImportMode::Merge, false, true, "Other.qwf"));
+    EXPECT_FALSE(ExchangeXmlImport(job, {.mode = ImportMode::Merge, .report = true}).Import(exchange, "Other.qwf"));
   }
   cancel.stop();
 
@@ -348,7 +352,7 @@ TEST_F(JobImports, AnExchangeXmlFileThatCannotBeConvertedIsReported) {
   const QString path = test::WriteFile("broken.qwf", "<not");
   test::Surveyor surveyor;
   surveyor.ExpectMessage(TextId{1887});
-  EXPECT_FALSE(job.ImportQwfJob(path, ImportMode::Merge, false, true, "broken.qwf"));
+  EXPECT_FALSE(ExchangeXmlImport(job, {.mode = ImportMode::Merge, .report = true}).Import(path, "broken.qwf"));
 }
 
 constexpr std::uint32_t kFixedScale = 0x18 | 0x1 | 0x4;
@@ -371,7 +375,7 @@ QString WriteLegacyJob(const QString& name, std::uint32_t flags = kFixedScale) {
 
 TEST_F(JobImports, ANewJobTakesTheUnitsAndTheScaleOfALegacyJob) {
   const QString legacy = WriteLegacyJob("old.job");
-  ASSERT_TRUE(job.ImportLegacyJob(legacy, false, legacy));
+  ASSERT_TRUE(LegacyJobImport(job).Import(legacy, false, legacy));
   job.Reopen();
 
   EXPECT_EQ(job.GetUnits().distance, DistanceUnit::InternationalFeet);
@@ -387,7 +391,7 @@ TEST_F(JobImports, ANewJobCountsAzimuthsFromSouthWhenTheLegacyJobDid) {
   for (const bool south : {false, true}) {
     job.StartJob(south ? "South" : "North");
     const QString legacy = WriteLegacyJob("old.job", kFixedScale | (south ? kSouthAzimuth : 0));
-    ASSERT_TRUE(job.ImportLegacyJob(legacy, false, legacy));
+    ASSERT_TRUE(LegacyJobImport(job).Import(legacy, false, legacy));
     job.Reopen();
 
     const GridOrientation orientation = job.GetGridOrientation();
@@ -404,9 +408,9 @@ TEST_F(JobImports, ALegacyJobInOtherUnitsIsReportedAndTheJobKeepsItsOwn) {
   job.SetUnits({DistanceUnit::Metres, AngleUnit::Degrees});
   test::Surveyor surveyor;
   surveyor.ExpectMessage("The job is in Metres and the file is in International feet");
-  ASSERT_TRUE(job.ImportLegacyJob(legacy, true, legacy));
+  ASSERT_TRUE(LegacyJobImport(job).Import(legacy, true, legacy));
   EXPECT_EQ(job.GetUnits().distance, DistanceUnit::Metres);
-  EXPECT_FALSE(job.ImportLegacyJob(GetProgramFolder() + "missing.job", true, "missing.job"));
+  EXPECT_FALSE(LegacyJobImport(job).Import(GetProgramFolder() + "missing.job", true, "missing.job"));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "corvane/document/job_file_merge.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -55,7 +56,8 @@ class JobMergeTest : public testing::Test {
   }
 
   bool Merge(ImportMode mode) {
-    return job.MergeJobFile(JobBuilder::PathOf("Other"), mode, false, true, JobBuilder::PathOf("Other"));
+    return JobFileMerge(job, {.mode = mode, .report = true})
+        .Merge(JobBuilder::PathOf("Other"), JobBuilder::PathOf("Other"));
   }
 
   static ExistingPointReply Answer(ExistingPointAnswer answer, const QString& name = {}) { return {answer, name}; }

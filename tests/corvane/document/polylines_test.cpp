@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "corvane/document/job_file_merge.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
@@ -215,7 +216,7 @@ TEST_F(JobLines, AMergedPolylineRunsThroughThePointsThatItsPointsBecame) {
   } screens;
   job.SetScreens(&screens);
 
-  ASSERT_TRUE(job.MergeJobFile(JobBuilder::PathOf("Other"), ImportMode::Merge, false, false, "Other"));
+  ASSERT_TRUE(JobFileMerge(job, {.mode = ImportMode::Merge}).Merge(JobBuilder::PathOf("Other"), "Other"));
   job.Reopen();
 
   const CPolyRecord* merged = Line("Fence");

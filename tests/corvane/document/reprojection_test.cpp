@@ -1,5 +1,6 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/projection_transformer.h"
+#include "corvane/document/job_file_merge.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -122,7 +123,7 @@ TEST_F(Reprojection, LinkedReferencePointsArePlacedOnceTheJobHasACoordinateSyste
   job.AddPoint("R1", {kEasting, kNorthing, 300});
   job.AddGeodeticPoint("R2", {ToRadians(50), ToRadians(10), 400});
   job.StartJob("Test");
-  ASSERT_TRUE(job.MergeJobFile(JobBuilder::PathOf("Other"), ImportMode::Reference, false, false, "Other"));
+  ASSERT_TRUE(JobFileMerge(job, {.mode = ImportMode::Reference}).Merge(JobBuilder::PathOf("Other"), "Other"));
   ASSERT_TRUE(job.Point("R2").IsExternalReference());
   EXPECT_FALSE(job.Point("R2").HasHorizontal());
   EXPECT_FALSE(job.Point("R1").HasGeodeticPosition());

@@ -1,3 +1,5 @@
+#include "corvane/document/reference_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -67,7 +69,7 @@ TEST_F(ReferenceFileDialog, LinksAJobBesideThisOneAndShowsOrHidesItsPoints) {
     program.Cancel();
   });
   program.RunCommand(kReferenceFileCommand);
-  EXPECT_TRUE(Document().GetReferenceLinkRecord());
+  EXPECT_TRUE(JobReferenceFile(Document()).LinkRecord());
 
   program.Expect(kLayout, [&] {
     program.Click(kRemove);
@@ -76,7 +78,7 @@ TEST_F(ReferenceFileDialog, LinksAJobBesideThisOneAndShowsOrHidesItsPoints) {
   });
   program.RunCommand(kReferenceFileCommand);
   EXPECT_FALSE(Reference());
-  EXPECT_FALSE(Document().GetReferenceLinkRecord());
+  EXPECT_FALSE(JobReferenceFile(Document()).LinkRecord());
 }
 
 TEST_F(ReferenceFileDialog, ALinkThatTheJobCannotDropIsSaidSoAndStillShown) {
@@ -92,7 +94,7 @@ TEST_F(ReferenceFileDialog, ALinkThatTheJobCannotDropIsSaidSoAndStillShown) {
     program.Cancel();
   });
   program.RunCommand(kReferenceFileCommand);
-  EXPECT_TRUE(Document().GetReferenceLinkRecord());
+  EXPECT_TRUE(JobReferenceFile(Document()).LinkRecord());
 }
 
 TEST_F(ReferenceFileDialog, AFileThatCannotBeLinkedLeavesNoLink) {
@@ -111,7 +113,7 @@ TEST_F(ReferenceFileDialog, AFileThatCannotBeLinkedLeavesNoLink) {
     program.Cancel();
   });
   program.RunCommand(kReferenceFileCommand);
-  EXPECT_FALSE(Document().GetReferenceLinkRecord());
+  EXPECT_FALSE(JobReferenceFile(Document()).LinkRecord());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "corvane/core/job_context.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/selection_export.h"
 #include "corvane/exchange/exchange_folders.h"
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/exchange/landxml/landxml_writer.h"
@@ -201,7 +202,7 @@ bool ExportRawWithLegacyJob(CCorvaneDoc& document, bool featureRecords) {
   } else if (!run.converted) {
     MessageBoxTextType(FormatResourceStringValue(kConversionFailed, chosen.fileName()), MessageStyle::Error);
   }
-  bool isWritten = run.converted && !run.cancelled && document.ExportLegacyJob(jobPath, CSelection());
+  bool isWritten = run.converted && !run.cancelled && SelectionExport(document).ToLegacyJob(jobPath, CSelection());
   if (isWritten && !MoveFileOver(written, rawPath)) {
     MessageBoxTextType(FormatResourceStringValue(kConversionFailed, chosen.fileName()), MessageStyle::Error);
     isWritten = false;
@@ -339,7 +340,7 @@ bool CExportCoordinates::OnWizardFinish() {
 bool CExportCoordinates::ExportJobFile() {
   CCorvaneDoc& document = m_wizard.Job().Document();
   const QString path = ChooseExportFile(document, LoadResourceString(kJobFilter), "survey", /*withJobName=*/false);
-  if (path.isEmpty() || !document.ExportJobFile(path, m_wizard.GetSelection())) return false;
+  if (path.isEmpty() || !SelectionExport(document).ToJobFile(path, m_wizard.GetSelection())) return false;
   SayExported(kPointsAndLinesExported, path);
   return true;
 }

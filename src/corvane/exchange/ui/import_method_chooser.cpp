@@ -3,9 +3,13 @@
 #include <QFileInfo>
 
 #include "branding/branding_info.h"
+#include "corvane/document/dc_file_import.h"
+#include "corvane/document/exchange_xml_import.h"
 #include "corvane/document/import_cancel.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_file_merge.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/document/legacy_job_import.h"
 #include "corvane/exchange/dc_file.h"
 #include "corvane/exchange/exchange_folders.h"
 #include "corvane/exchange/landxml_options.h"
@@ -44,6 +48,9 @@ constexpr ControlId kCr5Unit{425};
 constexpr TextId kChooseFileTitle{3099};
 constexpr TextId kCannotImport{3385};
 constexpr TextId kImportedNote{1784};
+
+/// A file of another job merged into the open one, with the surveyor told of all that it does.
+constexpr ImportOptions kMergeReported{.mode = ImportMode::Merge, .offerSystem = true, .report = true};
 constexpr TextId kCr5Failed{1974};
 constexpr TextId kAsciiSummaryTitle{4271};
 constexpr TextId kCr5SummaryTitle{4272};
@@ -264,9 +271,9 @@ void CImportMethodChooser::OnImportByMethod() {
     RememberImportFolder(*path);
     CCorvaneDoc& document = m_job.Document();
     const bool isImported =
-        HasExtension(*path, u"qwf")   ? document.ImportQwfJob(*path, ImportMode::Merge, true, true, *path)
-        : HasExtension(*path, u"job") ? document.ImportLegacyJob(*path, true, *path)
-                                      : document.MergeJobFile(*path, ImportMode::Merge, true, true, *path);
+        HasExtension(*path, u"qwf")   ? ExchangeXmlImport(document, kMergeReported).Import(*path, *path)
+        : HasExtension(*path, u"job") ? LegacyJobImport(document).Import(*path, /*intoOpenJob=*/true, *path)
+                                      : JobFileMerge(document, kMergeReported).Merge(*path, *path);
     if (!isImported) ReportFailedImport(*path);
     EndDialog(DialogResult::Cancel);
     return;
@@ -275,8 +282,7 @@ void CImportMethodChooser::OnImportByMethod() {
   if (layer.DoModal() != DialogResult::Ok) return;
   if (HasExtension(*path, u"dc")) {
     RememberImportFolder(*path);
-    if (!m_job.Document().ImportDcFile(ImportMode::Merge, layer.m_layerId, true, true, *path))
-      ReportFailedImport(*path);
+    if (!DcFileImport(m_job.Document(), kMergeReported).Import(*path, layer.m_layerId)) ReportFailedImport(*path);
     EndDialog(DialogResult::Cancel);
     return;
   }

@@ -4,6 +4,7 @@
 
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/reference_file.h"
 #include "corvane/format/ui/file_copy.h"
 #include "framework/files/path_names.h"
 #include "framework/system/main_window.h"
@@ -79,7 +80,7 @@ void CExtReferenceFileDlg::DoDataExchange(CDataExchange& dx) {
 }
 
 void CExtReferenceFileDlg::UpdateControls() {
-  const CSurveyFileRecordExternalFile* link = m_job.Document().GetReferenceLinkRecord();
+  const CSurveyFileRecordExternalFile* link = JobReferenceFile(m_job.Document()).LinkRecord();
   SetDlgItemText(kFileName, link ? GetFileNameFromPath(link->m_fileName) : LoadResourceString(kNoFile));
   m_showPoints = link && link->m_fileFlags.testFlag(ExternalFileFlag::InUse);
   EnableDlgItems({kShowPoints, kRemove}, link != nullptr);
@@ -94,19 +95,20 @@ void CExtReferenceFileDlg::OnBrowse() {
   if (!path || !BringIntoJobFolder(*path, jobFolder)) return;
 
   const QString name = GetFileNameFromPath(*path);
-  if (!document.UnlinkReferenceFile()) {
+  JobReferenceFile reference(document);
+  if (!reference.Unlink()) {
     MessageBoxByIdType(kNotUnlinked, MessageStyle::Error);
     UpdateControls();
     return;
   }
-  if (document.LinkReferenceFile(name, /*quiet=*/false, /*checkSystem=*/true)) {
+  if (reference.Link(name, /*quiet=*/false, /*checkSystem=*/true)) {
     if (document.AddExternalFileRecord(name, ExternalFileType::ReferenceLink)) {
       // A history note; the link stands whether or not it is written.
       std::ignore = document.AddNote(NoteType::Program, FormatResourceStringValue(kLinkedNote, name));
     }
   } else {
     // Only unloads what was read: the file was never recorded, as the message below says.
-    std::ignore = document.UnlinkReferenceFile();
+    std::ignore = reference.Unlink();
     MessageBoxTextType(FormatResourceStringValue(kNotLinked, name), MessageStyle::Error);
   }
   UpdateControls();
@@ -114,18 +116,18 @@ void CExtReferenceFileDlg::OnBrowse() {
 
 void CExtReferenceFileDlg::OnRemove() {
   const CWaitCursor wait;
-  if (!m_job.Document().UnlinkReferenceFile()) MessageBoxByIdType(kNotUnlinked, MessageStyle::Error);
+  if (!JobReferenceFile(m_job.Document()).Unlink()) MessageBoxByIdType(kNotUnlinked, MessageStyle::Error);
   UpdateControls();
 }
 
 void CExtReferenceFileDlg::OnShowPoints() {
   if (!UpdateData()) return;
-  CCorvaneDoc& document = m_job.Document();
-  if (!document.GetReferenceLinkRecord()) return;
+  JobReferenceFile reference(m_job.Document());
+  if (!reference.LinkRecord()) return;
   if (m_showPoints) {
-    if (!document.ReloadReferenceFile()) UpdateControls();
+    if (!reference.Reload()) UpdateControls();
   } else {
-    document.UnloadReferencePoints();
+    reference.Unload();
   }
 }
 

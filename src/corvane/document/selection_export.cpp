@@ -1,3 +1,5 @@
+#include "corvane/document/selection_export.h"
+
 #include <set>
 
 #include <QFileInfo>
@@ -20,9 +22,6 @@
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/projection_record.h"
-
-// A selection of the job written as a job file of its own: each point reduced to a key-in of where it is now, with
-// the job's coordinate system and units, and every record keeping its id.
 
 namespace corvane {
 namespace {
@@ -52,12 +51,10 @@ bool WriteLegacyCoordinateSystem(CJobFile& file, CHvnProjection& engine) {
   return ProjectionRecordToBlock(record, block) && file.WriteCoordinateSystemBlock(block);
 }
 
-}  // namespace
-
 /// Copies what a selection needs into another job file, each point and layer once.
-class SelectionExport {
+class SelectionCopy {
  public:
-  SelectionExport(const CCorvaneDoc& document, CSurveyFile& file) : m_document(document), m_file(file) {}
+  SelectionCopy(const CCorvaneDoc& document, CSurveyFile& file) : m_document(document), m_file(file) {}
 
   [[nodiscard]] bool CopyPointToJobFile(const CDbId& metaDataId);
   [[nodiscard]] bool CopyPolylineToJobFile(const CPolyRecord& polyline);
@@ -73,7 +70,7 @@ class SelectionExport {
   std::set<CDbId> m_copiedLayers;
 };
 
-bool SelectionExport::CopyPointToJobFile(const CDbId& metaDataId) {
+bool SelectionCopy::CopyPointToJobFile(const CDbId& metaDataId) {
   if (m_copiedPoints.contains(metaDataId)) return true;
   const auto* metaData = m_document.FindRecord<CSurveyFileRecordPointMetaData>(metaDataId);
   if (!metaData || metaData->IsDeleted()) return false;
@@ -100,7 +97,7 @@ bool SelectionExport::CopyPointToJobFile(const CDbId& metaDataId) {
   return true;
 }
 
-bool SelectionExport::CopyLayerToJobFile(const CDbId& layerId) {
+bool SelectionCopy::CopyLayerToJobFile(const CDbId& layerId) {
   if (m_copiedLayers.contains(layerId)) return true;
   const auto* layer = m_document.FindRecord<CSurveyFileRecordLayer>(layerId);
   // A point on no layer of the job's own goes on the file's default layer.
@@ -110,7 +107,7 @@ bool SelectionExport::CopyLayerToJobFile(const CDbId& layerId) {
   return true;
 }
 
-bool SelectionExport::CopyLinePoints(const CPolyRecord& polyline) {
+bool SelectionCopy::CopyLinePoints(const CPolyRecord& polyline) {
   for (const auto& segment : polyline.HorizontalSegments()) {
     for (const CPointRecord* point : {segment->GetStartPoint(), segment->GetEndPoint()}) {
       if (!point || !CopyPointToJobFile(point->GetMetaDataId())) return false;
@@ -119,14 +116,14 @@ bool SelectionExport::CopyLinePoints(const CPolyRecord& polyline) {
   return true;
 }
 
-bool SelectionExport::CopyPolylineToJobFile(const CPolyRecord& polyline) {
+bool SelectionCopy::CopyPolylineToJobFile(const CPolyRecord& polyline) {
   if (!polyline.IsPolylineRecord() || !CopyLayerToJobFile(polyline.GetLayerId())) return false;
   std::optional<CSurveyFileRecordPolyline> record = MakePolylineRecord(polyline);
   if (!record || !CopyLinePoints(polyline)) return false;
   return m_file.WriteRecord(*record);
 }
 
-bool SelectionExport::CopyAlignmentToJobFile(const CPolyRecord& alignment) {
+bool SelectionCopy::CopyAlignmentToJobFile(const CPolyRecord& alignment) {
   if (alignment.IsPolylineRecord() || !CopyLayerToJobFile(alignment.GetLayerId())) return false;
   std::optional<CSurveyFileRecordAlignment> record = MakeAlignmentRecord(alignment);
   if (!record) return false;
@@ -137,35 +134,37 @@ bool SelectionExport::CopyAlignmentToJobFile(const CPolyRecord& alignment) {
   return m_file.WriteRecord(*record);
 }
 
-bool CCorvaneDoc::ExportJobFile(const QString& path, const CSelection& selection) {
+}  // namespace
+
+bool SelectionExport::ToJobFile(const QString& path, const CSelection& selection) {
   JobFileCopy copy(path);
   if (!copy.Create()) return false;
   // The file at the path is replaced only by a complete one.
-  if (!WriteSelectionToJobFile(copy.GetFile(), selection) || !copy.Commit()) {
+  if (!WriteInto(copy.GetFile(), selection) || !copy.Commit()) {
     ReportFailedExport();
     return false;
   }
   return true;
 }
 
-bool CCorvaneDoc::WriteSelectionToJobFile(CSurveyFile& file, const CSelection& selection) {
+bool SelectionExport::WriteInto(CSurveyFile& file, const CSelection& selection) {
   const std::vector<CRecord*> records = selection.GetRecords(RecordKind::Point | RecordKind::Polyline);
-  m_progressDone = {};
-  m_progressTotal = {.records = static_cast<int>(records.size()) + 2};
-  BeginProgress(file.GetFileName(), ProgressMode::Open, true);
+  m_job.m_progressDone = {};
+  m_job.m_progressTotal = {.records = static_cast<int>(records.size()) + 2};
+  m_job.BeginProgress(file.GetFileName(), ProgressMode::Open, true);
 
   const auto isLive = [](const CSurveyFileRecord* record) { return !record->IsDeleted(); };
-  const std::vector projections = m_RecordIndex.FindAll<CSurveyFileRecordProjection>();
+  const std::vector projections = m_job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>();
   const auto projection = std::ranges::find_if(projections.rbegin(), projections.rend(), isLive);
-  const auto* units = FindRecord<CSurveyFileRecordUnits>(m_UnitsRecordId);
+  const auto* units = m_job.FindRecord<CSurveyFileRecordUnits>(m_job.GetUnitsRecordId());
   bool isWritten =
       projection != projections.rend() && units && WriteCopy(file, **projection) && WriteCopy(file, *units);
-  m_progressDone.records = 2;
+  m_job.m_progressDone.records = 2;
 
-  SelectionExport exported(*this, file);
+  SelectionCopy exported(m_job, file);
   for (const CRecord* record : records) {
     if (!isWritten) break;
-    if (!StepProgress()) {
+    if (!m_job.StepProgress()) {
       isWritten = false;
       break;
     }
@@ -176,18 +175,18 @@ bool CCorvaneDoc::WriteSelectionToJobFile(CSurveyFile& file, const CSelection& s
       isWritten =
           line->IsPolylineRecord() ? exported.CopyPolylineToJobFile(*line) : exported.CopyAlignmentToJobFile(*line);
     }
-    ++m_progressDone.records;
+    ++m_job.m_progressDone.records;
   }
-  EndProgress();
+  m_job.EndProgress();
   return isWritten;
 }
 
-bool CCorvaneDoc::ExportLegacyJob(const QString& path, const CSelection& selection) const {
+bool SelectionExport::ToLegacyJob(const QString& path, const CSelection& selection) const {
   const QString temporary = MakeTempFileName(QFileInfo(ResolvePath(path)).absolutePath());
   CJobFile file;
   if (!file.Create(temporary)) return false;
-  const bool isWritten =
-      ExportToLegacyJob(file, selection) && WriteLegacyCoordinateSystem(file, m_pCurrentSetup->GetProjectionEngine());
+  const bool isWritten = m_job.ExportToLegacyJob(file, selection) &&
+                         WriteLegacyCoordinateSystem(file, m_job.GetCurrentSetup().GetProjectionEngine());
   if (file.Close() && isWritten && MoveFileOver(temporary, path)) return true;
   std::ignore = RemoveFile(temporary);  // reported below; only a stray file stays
   ReportFailedExport();

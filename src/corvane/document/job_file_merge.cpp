@@ -1,17 +1,15 @@
-#include <condition_variable>
-#include <deque>
+#include "corvane/document/job_file_merge.h"
+
 #include <functional>
-#include <mutex>
 #include <set>
-#include <thread>
 #include <unordered_map>
 
 #include <QFileInfo>
 
+#include "corvane/document/coordinate_system_takeover.h"
 #include "corvane/document/existing_points.h"
 #include "corvane/document/import_cancel.h"
 #include "corvane/document/job_document.h"
-#include "corvane/document/job_file_readers.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/point_intake.h"
@@ -22,7 +20,6 @@
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
-#include "jobfile/record_codec.h"
 #include "jobfile/record_index.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
@@ -42,12 +39,6 @@ constexpr TextId kImportResultsTitle{4266};
 constexpr TextId kRoadsCount{7067};
 constexpr TextId kPolylinesCount{6664};
 constexpr TextId kAlignmentsCount{5625};
-constexpr TextId kReadingFile{3073};
-constexpr TextId kImportCancelled{3812};
-constexpr TextId kCannotConvertXml{1887};
-
-constexpr QStringView kExchangeFormatWord = u"QwfJob";
-
 constexpr std::uint16_t kFirstCountableVersion = 200;
 constexpr QStringView kNumberedRoadName = u"%s(%d)";
 
@@ -73,13 +64,11 @@ QStringList DescribeMerge(const ImportCounts& points, const MergeCounts& others,
   return lines;
 }
 
-}  // namespace
-
 /// Turns the records of another job, read into an index of their own, into objects of the open job. Record numbers of
 /// the other job are mapped to those that its points and layers have in the open job.
-class JobMerge {
+class MergedRecords {
  public:
-  JobMerge(CCorvaneDoc& document, const SurveyFileDatabase& records, ImportMode mode)
+  MergedRecords(CCorvaneDoc& document, const SurveyFileDatabase& records, ImportMode mode)
       : m_document(document), m_records(records), m_mode(mode), m_intake(document, mode) {}
 
   [[nodiscard]] bool Run();
@@ -122,7 +111,7 @@ class JobMerge {
   int m_layers = 0;
 };
 
-bool JobMerge::Run() {
+bool MergedRecords::Run() {
   m_document.m_progressDone = {};
   if (!MapLayersAndControls()) return false;
   m_document.ShowProgressPointPhase();
@@ -131,7 +120,7 @@ bool JobMerge::Run() {
   return !IsFullMerge() || MergeLines();
 }
 
-bool JobMerge::MergeControlPairs() {
+bool MergedRecords::MergeControlPairs() {
   for (const CSurveyFileRecord& record : m_records.From<CSurveyFileRecordGpsControl>(RecordPosition())) {
     const auto* pair = RecordCast<CSurveyFileRecordGpsControl>(&record);
     if (!pair || pair->IsDeleted()) continue;
@@ -149,13 +138,13 @@ bool JobMerge::MergeControlPairs() {
   return true;
 }
 
-const CPointRecord* JobMerge::NewPointOf(const CDbId& otherMetadata) const {
+const CPointRecord* MergedRecords::NewPointOf(const CDbId& otherMetadata) const {
   if (m_existingControlPoints.contains(otherMetadata)) return nullptr;
   const std::optional mapped = Mapped(m_pointMap, otherMetadata);
   return mapped ? m_document.GetPointDatabase().FindPointById(*mapped) : nullptr;
 }
 
-bool JobMerge::MapLayersAndControls() {
+bool MergedRecords::MapLayersAndControls() {
   for (const CSurveyFileRecord& record :
        m_records.From<CSurveyFileRecordGpsControl, CSurveyFileRecordLayer>(RecordPosition())) {
     if (const auto* pair = RecordCast<CSurveyFileRecordGpsControl>(&record)) {
@@ -174,7 +163,7 @@ bool JobMerge::MapLayersAndControls() {
   return true;
 }
 
-bool JobMerge::MergePoints() {
+bool MergedRecords::MergePoints() {
   for (const CSurveyFileRecord& record : m_records.From<CSurveyFileRecordPointMetaData>(RecordPosition())) {
     const auto* metaData = RecordCast<CSurveyFileRecordPointMetaData>(&record);
     if (!metaData || metaData->IsDeleted()) continue;
@@ -186,7 +175,7 @@ bool JobMerge::MergePoints() {
   return m_intake.Finish();
 }
 
-bool JobMerge::MergeLines() {
+bool MergedRecords::MergeLines() {
   m_document.ShowProgressLinePhase();
   for (const CSurveyFileRecord& record :
        m_records.From<CSurveyFileRecordLnxRoad, CSurveyFileRecordPolyline, CSurveyFileRecordAlignment>(
@@ -208,14 +197,14 @@ bool JobMerge::MergeLines() {
   return true;
 }
 
-std::optional<PointClassification> JobMerge::ClassificationOf(const CSurveyFileRecord* source) const {
+std::optional<PointClassification> MergedRecords::ClassificationOf(const CSurveyFileRecord* source) const {
   if (!source) return std::nullopt;
   if (const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(source)) return keyin->m_classification;
   if (RecordCast<CSurveyFileRecordPointInDirection>(source)) return PointClassification::Construction;
   return PointClassification::Normal;
 }
 
-CDbId JobMerge::LayerFor(const CSurveyFileRecordPointReduction& reduction) const {
+CDbId MergedRecords::LayerFor(const CSurveyFileRecordPointReduction& reduction) const {
   const CLayerDatabase& layers = m_document.GetLayerDatabase();
   switch (m_mode) {
     case ImportMode::NewJob:
@@ -229,7 +218,7 @@ CDbId JobMerge::LayerFor(const CSurveyFileRecordPointReduction& reduction) const
   return mapped == m_layerMap.end() ? layers.GetDefaultLayerId() : mapped->second;
 }
 
-bool JobMerge::MergePointRecord(const CSurveyFileRecordPointMetaData& metaData) {
+bool MergedRecords::MergePointRecord(const CSurveyFileRecordPointMetaData& metaData) {
   const auto* reduction = m_records.Find<CSurveyFileRecordPointReduction>(metaData.m_reduction);
   if (!reduction) return false;
   const CSurveyFileRecord* source = m_records.Find(reduction->m_horizontalSource);
@@ -249,7 +238,7 @@ bool JobMerge::MergePointRecord(const CSurveyFileRecordPointMetaData& metaData) 
   return true;
 }
 
-std::optional<CDbId> JobMerge::Mapped(const std::unordered_map<CDbId, CDbId>& map, const CDbId& id) {
+std::optional<CDbId> MergedRecords::Mapped(const std::unordered_map<CDbId, CDbId>& map, const CDbId& id) {
   const auto found = map.find(id);
   if (found == map.end() || found->second.IsNone()) return std::nullopt;
   return found->second;
@@ -267,7 +256,7 @@ Record AsNewRecord(const Record& record) {
   return copy;
 }
 
-bool JobMerge::MergePolylineRecord(const CSurveyFileRecordPolyline& polyline) {
+bool MergedRecords::MergePolylineRecord(const CSurveyFileRecordPolyline& polyline) {
   CSurveyFileRecordPolyline copy = AsNewRecord(polyline);
   const std::optional start = Mapped(m_pointMap, copy.m_StartPoint);
   const std::optional layer = Mapped(m_layerMap, copy.m_Layer);
@@ -282,7 +271,7 @@ bool JobMerge::MergePolylineRecord(const CSurveyFileRecordPolyline& polyline) {
   return StoreMergedLine(copy, [&] { return m_document.LoadPolylineRecord(copy); });
 }
 
-bool JobMerge::MergeAlignmentRecord(const CSurveyFileRecordAlignment& alignment) {
+bool MergedRecords::MergeAlignmentRecord(const CSurveyFileRecordAlignment& alignment) {
   CSurveyFileRecordAlignment copy = AsNewRecord(alignment);
   const std::optional layer = Mapped(m_layerMap, copy.m_Layer);
   if (!layer) return false;
@@ -291,7 +280,7 @@ bool JobMerge::MergeAlignmentRecord(const CSurveyFileRecordAlignment& alignment)
   return StoreMergedLine(copy, [&] { return m_document.LoadAlignmentRecord(copy, true); });
 }
 
-bool JobMerge::StoreMergedLine(CSurveyFileRecord& record, const std::function<bool()>& load) {
+bool MergedRecords::StoreMergedLine(CSurveyFileRecord& record, const std::function<bool()>& load) {
   // Written at once, as the points are, and built from what was written, as the next opening builds it: a merge whose
   // compaction at its end is stopped or fails loses no line.
   CSurveyFile& file = m_document.GetJobFile();
@@ -301,7 +290,7 @@ bool JobMerge::StoreMergedLine(CSurveyFileRecord& record, const std::function<bo
   return false;
 }
 
-bool JobMerge::IsRoadNameUsed(const QString& name) const {
+bool MergedRecords::IsRoadNameUsed(const QString& name) const {
   // Every road of the job is built from one of these records, and a record that does not build still holds its name.
   for (const CSurveyFileRecordLnxRoad* road : m_document.GetRecordIndex().FindAll<CSurveyFileRecordLnxRoad>()) {
     if (!road->IsDeleted() && road->m_Name.compare(name, Qt::CaseInsensitive) == 0) return true;
@@ -309,7 +298,7 @@ bool JobMerge::IsRoadNameUsed(const QString& name) const {
   return false;
 }
 
-bool JobMerge::MergeRoadRecord(const CSurveyFileRecordLnxRoad& road) {
+bool MergedRecords::MergeRoadRecord(const CSurveyFileRecordLnxRoad& road) {
   auto copy = std::make_unique<CSurveyFileRecordLnxRoad>(road);
   copy->SetId({});
   copy->SetFilePosition(0);
@@ -322,224 +311,89 @@ bool JobMerge::MergeRoadRecord(const CSurveyFileRecordLnxRoad& road) {
   return m_document.StoreRecord(std::move(copy));
 }
 
-namespace {
+}  // namespace
 
-/// The progress of a merge of that many records.
-void SetMergeProgressTotal(CCorvaneDoc& job, RecordCounts counts, ImportMode mode) {
-  if (mode != ImportMode::Merge) counts = {.records = counts.points, .points = counts.points};
-  job.m_progressTotal = counts;
+void JobFileMerge::SetProgressTotal(RecordCounts counts) {
+  if (m_options.mode != ImportMode::Merge) counts = {.records = counts.points, .points = counts.points};
+  m_job.m_progressTotal = counts;
 }
 
-/// Merges the records of another job, read into an index of their own, with the units and projection records in force
-/// there. Neither compacts the job nor recalculates it.
-bool MergeReadJob(CCorvaneDoc& job, const SurveyFileDatabase& records, const CDbId& unitsId, const CDbId& projectionId,
-                  ImportMode mode, bool offerSystem, bool report, const QString& displayName) {
-  const auto* units = records.Find<CSurveyFileRecordUnits>(unitsId);
-  const auto* projection = records.Find<CSurveyFileRecordProjection>(projectionId);
+bool JobFileMerge::MergeRead(const OtherJobRecords& other, const QString& displayName) {
+  const ImportMode mode = m_options.mode;
+  const bool report = m_options.report;
+  const auto* units = other.records.Find<CSurveyFileRecordUnits>(other.units);
+  const auto* projection = other.records.Find<CSurveyFileRecordProjection>(other.projection);
   if (!units || !projection) return false;
-  if (report && units->m_distanceUnit != job.GetUnits().distance) {
-    const QString ours = GetDistanceUnitNameFor(job.GetUnits().distance);
+  if (report && units->m_distanceUnit != m_job.GetUnits().distance) {
+    const QString ours = GetDistanceUnitNameFor(m_job.GetUnits().distance);
     MessageBoxText(FormatResourceStringValue(kUnitsDiffer, ours, GetDistanceUnitNameFor(units->m_distanceUnit), ours));
   }
-  if (!job.TakeOverJobFileProjection(displayName, projection, mode != ImportMode::Merge, report && offerSystem,
-                                     mode == ImportMode::Reference)) {
+  if (!CoordinateSystemTakeover(m_job).FromJobFile(displayName, projection, mode != ImportMode::Merge,
+                                                   report && m_options.offerSystem, mode == ImportMode::Reference)) {
     return false;
   }
 
   const bool keepsNotes = mode != ImportMode::Reference;
-  CSurveyFileDelayWriteHelper writes(job);
+  CSurveyFileDelayWriteHelper writes(m_job);
   QStringList summary;
   bool isMerged = false;
   {
-    const CSurveyFileDelayCalculationHelper calculation(job);
-    isMerged = (!keepsNotes || job.AddNote(NoteType::Program, LoadResourceString(kMergeStartedNote))) &&
-               job.MergeJobRecords(records, mode, displayName, summary);
+    const CSurveyFileDelayCalculationHelper calculation(m_job);
+    isMerged = (!keepsNotes || m_job.AddNote(NoteType::Program, LoadResourceString(kMergeStartedNote))) &&
+               TakeRecords(other.records, displayName, summary);
   }
   if (isMerged && report && keepsNotes) {
-    isMerged = job.AddNote(NoteType::Program, FormatResourceStringValue(kMergedNote, GetFileNameFromPath(displayName)));
+    isMerged =
+        m_job.AddNote(NoteType::Program, FormatResourceStringValue(kMergedNote, GetFileNameFromPath(displayName)));
   }
   isMerged = writes.Finish() && isMerged;
   if (report && !summary.isEmpty()) {
-    job.GetScreens().ShowResults(keepsNotes ? kImportResultsTitle : kReferenceResultsTitle, summary);
+    m_job.GetScreens().ShowResults(keepsNotes ? kImportResultsTitle : kReferenceResultsTitle, summary);
   }
   return isMerged;
 }
 
-/// The records of a job that the converter reads from another format, taken as it hands them over, into an index of
-/// their own as a job file's records are read. They are decoded on a thread of their own while the converter reads on,
-/// and are there to be read once `Finish` has waited for them.
-class ConvertedJob {
- public:
-  ConvertedJob() : m_decoder([this] { DecodeHandedBlocks(); }) {}
-  ConvertedJob(const ConvertedJob&) = delete;
-  ConvertedJob& operator=(const ConvertedJob&) = delete;
-  ~ConvertedJob() {
-    std::ignore = Finish();
-    m_records.DeleteAllRecords();
-  }
-
-  /// Hands a block of records over, which the converter may then use again. False once a block held anything but
-  /// whole records, which stops the converter.
-  [[nodiscard]] bool Take(QByteArrayView block) {
-    const std::scoped_lock lock(m_mutex);
-    if (m_isDamaged) return false;
-    m_blocks.emplace_back(block.data(), block.size());
-    m_handedOver.notify_one();
-    return true;
-  }
-
-  /// Waits until the blocks handed over are decoded. False when one held anything but whole records.
-  [[nodiscard]] bool Finish() {
-    {
-      const std::scoped_lock lock(m_mutex);
-      m_isClosed = true;
-    }
-    m_handedOver.notify_one();
-    if (m_decoder.joinable()) m_decoder.join();
-    return !m_isDamaged;
-  }
-
-  [[nodiscard]] const SurveyFileDatabase& Records() const { return m_records; }
-  [[nodiscard]] const RecordCounts& Counts() const { return m_counts; }
-  [[nodiscard]] const CDbId& UnitsId() const { return m_units; }
-  [[nodiscard]] const CDbId& ProjectionId() const { return m_projection; }
-  /// Whether it holds records that only a compaction of the job they are merged into writes.
-  [[nodiscard]] bool HasLines() const { return m_counts.polylines > 0 || m_counts.alignments > 0; }
-
- private:
-  void DecodeHandedBlocks() {
-    std::unique_lock lock(m_mutex);
-    while (true) {
-      m_handedOver.wait(lock, [this] { return !m_blocks.empty() || m_isClosed; });
-      if (m_blocks.empty()) return;
-      const QByteArray block = std::move(m_blocks.front());
-      m_blocks.pop_front();
-      lock.unlock();
-      const bool isWhole = Decode(block);
-      lock.lock();
-      if (!isWhole) {
-        m_isDamaged = true;
-        m_blocks.clear();
-        return;
-      }
-    }
-  }
-
-  bool Decode(QByteArrayView block) {
-    while (!block.isEmpty()) {
-      std::unique_ptr<CSurveyFileRecord> record = DecodeRecord(block, SurplusBytes::AreDamage);
-      if (!record) return false;
-      block = block.sliced(record->GetSizeOnDisk());
-      Count(*record);
-      m_records.Insert(std::move(record));
-    }
-    return true;
-  }
-
-  void Count(const CSurveyFileRecord& record) {
-    ++m_counts.records;
-    switch (record.GetTypeId()) {
-      case RecordType::PointMetaData:
-        ++m_counts.points;
-        break;
-      case RecordType::Polyline:
-        ++m_counts.polylines;
-        break;
-      case RecordType::Alignment:
-        ++m_counts.alignments;
-        break;
-      case RecordType::Units:
-        m_units = record.GetId();
-        break;
-      case RecordType::Projection:
-        m_projection = record.GetId();
-        break;
-      default:
-        break;
-    }
-  }
-
-  SurveyFileDatabase m_records;
-  RecordCounts m_counts;
-  CDbId m_units;
-  CDbId m_projection;
-  std::mutex m_mutex;
-  std::condition_variable m_handedOver;
-  std::deque<QByteArray> m_blocks;  ///< handed over and not yet decoded
-  bool m_isClosed = false;
-  bool m_isDamaged = false;
-  /// Last, as it starts at once on what comes before.
-  std::thread m_decoder;
-};
-
-}  // namespace
-
-bool CCorvaneDoc::MergeJobFile(const QString& path, ImportMode mode, bool offerSystem, bool report,
-                               const QString& displayName) {
+bool JobFileMerge::Merge(const QString& path, const QString& displayName) {
   ForgetImportCancel();
   CSurveyFile other;
   if (!other.Open(path, JobFileMode::Read)) return false;
 
   SurveyFileDatabase records;
-  BeginProgress(displayName, ProgressModeOf(mode));
-  SurveyFileReader reader(other, records, [this](const ReadProgress& read) { return OnJobReadProgress(read); });
-  m_nLoadBytesTotal = other.GetSize();
-  m_nLoadBytesDone = 0;
+  m_job.BeginProgress(displayName, ProgressModeOf(m_options.mode));
+  SurveyFileReader reader(other, records, [this](const ReadProgress& read) { return m_job.OnJobReadProgress(read); });
+  m_job.SetProgressBytes(other.GetSize());
   if (other.GetVersion() >= kFirstCountableVersion) {
-    SetMergeProgressTotal(*this, reader.PreScan(), mode);
-    ShowProgressReadPhase();
+    SetProgressTotal(reader.PreScan());
+    m_job.ShowProgressReadPhase();
   } else {
-    ResetLoadProgress();
+    m_job.ResetLoadProgress();
   }
   const LoadResult loaded = reader.Load();
-  EndProgress();
+  m_job.EndProgress();
   if (loaded != LoadResult::Complete) return false;
 
-  const bool isMerged = MergeReadJob(*this, records, reader.GetLastUnitsRecordId(), reader.GetLastProjectionRecordId(),
-                                     mode, offerSystem, report, displayName);
+  const bool isMerged = MergeRead(
+      {.records = records, .units = reader.GetLastUnitsRecordId(), .projection = reader.GetLastProjectionRecordId()},
+      displayName);
   records.DeleteAllRecords();
   std::ignore = other.Close();  // read only: nothing of it is lost
   if (!isMerged) return false;
-  CompactAndRecalculate();
+  m_job.CompactAndRecalculate();
   return true;
 }
 
-bool CCorvaneDoc::MergeJobRecords(const SurveyFileDatabase& records, ImportMode mode, const QString& displayName,
-                                  QStringList& summary) {
-  JobMerge merge(*this, records, mode);
-  BeginProgress(displayName, ProgressModeOf(mode));
+bool JobFileMerge::MergeRecords(const OtherJobRecords& other, RecordCounts counts, const QString& displayName) {
+  SetProgressTotal(counts);
+  return MergeRead(other, displayName);
+}
+
+bool JobFileMerge::TakeRecords(const SurveyFileDatabase& records, const QString& displayName, QStringList& summary) {
+  MergedRecords merge(m_job, records, m_options.mode);
+  m_job.BeginProgress(displayName, ProgressModeOf(m_options.mode));
   const bool isMerged = merge.Run();
-  EndProgress();
+  m_job.EndProgress();
   if (isMerged) summary = merge.Describe(GetFileNameFromPath(displayName)) + summary;
   return isMerged;
-}
-
-bool CCorvaneDoc::ImportQwfJob(const QString& path, ImportMode mode, bool offerSystem, bool report,
-                               const QString& displayName) {
-  ForgetImportCancel();
-  const auto& read = GetJobFileReaders().readExchangeJob;
-  ConvertedJob converted;
-  ConverterRun run = read ? read(path, FormatResourceStringValue(kReadingFile, kExchangeFormatWord.toString()),
-                                 [&converted](QByteArrayView records) { return converted.Take(records); })
-                          : ConverterRun{};
-  // The last block may prove damaged only after the converter has finished.
-  if (!converted.Finish()) run.converted = false;
-  if (!run.converted || run.cancelled) {
-    if (run.cancelled) NoteImportCancelled();
-    // Whatever the converter says of a cancelled conversion, nothing was loaded.
-    if (report) MessageBoxById(run.cancelled ? kImportCancelled : kCannotConvertXml);
-    return false;
-  }
-  // Merged as another job's records are, each point written once as it is taken in.
-  SetMergeProgressTotal(*this, converted.Counts(), mode);
-  if (!MergeReadJob(*this, converted.Records(), converted.UnitsId(), converted.ProjectionId(), mode, offerSystem,
-                    report, displayName)) {
-    return false;
-  }
-  // The rest of the job stays where it lies, and the merge has worked it out again: only lines, which the merge
-  // leaves to a compaction, need one.
-  if (converted.HasLines()) CompactAndRecalculate();
-  return true;
 }
 
 }  // namespace corvane

@@ -1,3 +1,5 @@
+#include "corvane/document/coordinate_system_takeover.h"
+
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/legacy_projection_block.h"
 #include "corvane/coordsys/records/job_record_conversion.h"
@@ -74,11 +76,11 @@ bool AskToTakeOver(const QString& otherJob) {
 
 }  // namespace
 
-bool CCorvaneDoc::TakeOverJobFileProjection(const QString& path, const CSurveyFileRecordProjection* record,
-                                            bool textChoice, bool ask, bool reference) {
+bool CoordinateSystemTakeover::FromJobFile(const QString& path, const CSurveyFileRecordProjection* record,
+                                           bool textChoice, bool ask, bool reference) {
   if (!record) return false;
   if (record->m_projectionType == CSurveyFileRecordProjection::kNoProjection) return true;
-  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
+  CHvnProjection& engine = m_job.GetCurrentSetup().GetProjectionEngine();
   const CCvanProjectionRecord other = ToJobRecord(*record);
   const CCvanProjectionRecord own = CurrentJobRecord(engine);
   const QString otherJob = LoadResourceString(reference ? kReferenceFile : textChoice ? kControlFile : kImportedJob);
@@ -101,12 +103,12 @@ bool CCorvaneDoc::TakeOverJobFileProjection(const QString& path, const CSurveyFi
   // Whatever came of it is recorded in the job, with its note.
   const CMorwickProjectionRecord taken = engine.GetProjectionRecord(false);
   if (!hadProjection) engine.ResetRecords();
-  StoreTakenProjection(taken, note);
+  Store(taken, note);
   return true;
 }
 
-bool CCorvaneDoc::TakeOverLegacyJobProjection(const CJobFile& file, bool textChoice, bool ask, bool reference) {
-  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
+bool CoordinateSystemTakeover::FromLegacyJob(const CJobFile& file, bool textChoice, bool ask, bool reference) {
+  CHvnProjection& engine = m_job.GetCurrentSetup().GetProjectionEngine();
   const QByteArray& block = file.GetCoordinateSystemBlock();
   const CCvanProjectionRecord other = ToJobRecord(block);
   if (!HasCoordinateSystem(other)) return true;
@@ -119,7 +121,7 @@ bool CCorvaneDoc::TakeOverLegacyJobProjection(const CJobFile& file, bool textCho
 
   const bool hadProjection = engine.HasProjection();
   QString note;
-  if (ApplyProjection(block)) {
+  if (m_job.ApplyProjection(block)) {
     note = FormatResourceStringValue(reference ? kTakenFromLegacyReference : kTakenFromLegacyJob,
                                      GetFileNameFromPath(file.GetFilePath()));
   } else {
@@ -130,18 +132,19 @@ bool CCorvaneDoc::TakeOverLegacyJobProjection(const CJobFile& file, bool textCho
   }
   const CMorwickProjectionRecord taken = engine.GetProjectionRecord(false);
   if (!hadProjection) engine.ResetRecords();
-  StoreTakenProjection(taken, note);
+  Store(taken, note);
   return true;
 }
 
-void CCorvaneDoc::StoreTakenProjection(const CMorwickProjectionRecord& taken, const QString& note) {
+void CoordinateSystemTakeover::Store(const CMorwickProjectionRecord& taken, const QString& note) {
   // The import goes on as with a system that could not be used; the surveyor learns that the job did not keep it.
-  if (!StoreProjection(taken, {note})) MessageBoxByIdType(kNotStored, MessageStyle::Error);
+  if (!m_job.StoreProjection(taken, {note})) MessageBoxByIdType(kNotStored, MessageStyle::Error);
 }
 
-bool CCorvaneDoc::ConfirmLegacyJobProjection(const CJobFile& file) {
+bool CoordinateSystemTakeover::ConfirmLegacyJob(const CJobFile& file) {
   const CCvanProjectionRecord other = ToJobRecord(file.GetCoordinateSystemBlock());
-  if (!HasCoordinateSystem(other) || other == CurrentJobRecord(m_pCurrentSetup->GetProjectionEngine())) return true;
+  if (!HasCoordinateSystem(other) || other == CurrentJobRecord(m_job.GetCurrentSetup().GetProjectionEngine()))
+    return true;
   return ConfirmDifferentSystems(LoadResourceString(kControlFile));
 }
 

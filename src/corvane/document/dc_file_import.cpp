@@ -1,0 +1,100 @@
+#include "corvane/document/dc_file_import.h"
+
+#include <QFile>
+
+#include "corvane/document/coordinate_system_takeover.h"
+#include "corvane/document/import_cancel.h"
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_file_readers.h"
+#include "corvane/document/job_scopes.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/document/point_intake.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/temporary_point_record.h"
+#include "framework/files/path_names.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/projection_record.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kMergedNote{2492};
+constexpr TextId kReferenceResultsTitle{3839};
+constexpr TextId kImportResultsTitle{4266};
+constexpr TextId kCannotOpenDcFile{5481};
+
+TextId ResultsTitle(ImportMode mode) {
+  return mode == ImportMode::Reference ? kReferenceResultsTitle : kImportResultsTitle;
+}
+
+bool CanOpen(const QString& path) {
+  QFile file(ResolvePath(path));
+  return file.open(QIODevice::ReadOnly);
+}
+
+}  // namespace
+
+bool DcFileImport::Import(const QString& path, const CDbId& layer) {
+  ForgetImportCancel();
+  const ImportMode mode = m_options.mode;
+  const bool report = m_options.report;
+  const bool offerSystem = report && m_options.offerSystem;
+  const auto& readDcFile = GetJobFileReaders().readDcFile;
+  if (!readDcFile || !CanOpen(path)) {
+    if (report) {
+      PlayFeedbackSound(FeedbackSound::Error);
+      MessageBoxTextType(FormatResourceStringValue(kCannotOpenDcFile, path), MessageStyle::Error);
+    }
+    return false;
+  }
+  QStringList messages;
+  std::vector<std::unique_ptr<CTemporaryPointRecord>> points;
+  CSurveyFileRecordProjection projection;
+  if (!readDcFile(path, messages, points, projection)) {
+    if (report && !messages.isEmpty()) m_job.GetScreens().ShowResults(ResultsTitle(mode), messages);
+    return false;
+  }
+  if (!CoordinateSystemTakeover(m_job).FromJobFile(GetFileNameFromPath(path), &projection, mode != ImportMode::Merge,
+                                                   offerSystem, mode == ImportMode::Reference)) {
+    return false;
+  }
+
+  const CLayerDatabase& layers = m_job.GetLayerDatabase();
+  const CDbId target = mode == ImportMode::Reference ? layers.GetReferenceLayerId()
+                       : mode == ImportMode::NewJob  ? layers.GetControlLayerId()
+                                                     : layer;
+  PointIntake intake(m_job, mode);
+  CSurveyFileDelayWriteHelper writes(m_job);
+  bool isImported = true;
+  {
+    const CSurveyFileDelayCalculationHelper calculation(m_job);
+    for (const auto& point : points) {
+      IncomingPoint incoming{.name = point->GetName(),
+                             .description = point->GetDescription(),
+                             .grid = point->GetGridLocation(),
+                             .layer = target};
+      if (point->IsPositionGeodetic()) incoming.geodetic = point->GetGeodeticPosition();
+      if (!intake.Take(incoming)) {
+        isImported = false;
+        break;
+      }
+    }
+    isImported = intake.Finish() && isImported;
+  }
+  if (isImported && report && mode != ImportMode::Reference) {
+    isImported = m_job.AddNote(NoteType::Program, FormatResourceStringValue(kMergedNote, GetFileNameFromPath(path)));
+  }
+  isImported = writes.Finish() && isImported;
+  if (!isImported) return false;
+  if (report) {
+    m_job.GetScreens().ShowResults(
+        ResultsTitle(mode), intake.GetCounts().Describe(GetFileNameFromPath(path), mode == ImportMode::Reference));
+  }
+  m_job.CompactAndRecalculate();
+  return true;
+}
+
+}  // namespace corvane

@@ -1,0 +1,160 @@
+#include "corvane/document/exchange_xml_import.h"
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "corvane/document/import_cancel.h"
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_file_merge.h"
+#include "corvane/document/job_file_readers.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
+#include "jobfile/record_codec.h"
+#include "jobfile/record_index.h"
+
+namespace corvane {
+namespace {
+
+constexpr TextId kReadingFile{3073};
+constexpr TextId kImportCancelled{3812};
+constexpr TextId kCannotConvertXml{1887};
+
+constexpr QStringView kExchangeFormatWord = u"QwfJob";
+
+/// The records of a job that the converter reads from another format, taken as it hands them over, into an index of
+/// their own as a job file's records are read. They are decoded on a thread of their own while the converter reads on,
+/// and are there to be read once `Finish` has waited for them.
+class ConvertedJob {
+ public:
+  ConvertedJob() : m_decoder([this] { DecodeHandedBlocks(); }) {}
+  ConvertedJob(const ConvertedJob&) = delete;
+  ConvertedJob& operator=(const ConvertedJob&) = delete;
+  ~ConvertedJob() {
+    std::ignore = Finish();
+    m_records.DeleteAllRecords();
+  }
+
+  /// Hands a block of records over, which the converter may then use again. False once a block held anything but
+  /// whole records, which stops the converter.
+  [[nodiscard]] bool Take(QByteArrayView block) {
+    const std::scoped_lock lock(m_mutex);
+    if (m_isDamaged) return false;
+    m_blocks.emplace_back(block.data(), block.size());
+    m_handedOver.notify_one();
+    return true;
+  }
+
+  /// Waits until the blocks handed over are decoded. False when one held anything but whole records.
+  [[nodiscard]] bool Finish() {
+    {
+      const std::scoped_lock lock(m_mutex);
+      m_isClosed = true;
+    }
+    m_handedOver.notify_one();
+    if (m_decoder.joinable()) m_decoder.join();
+    return !m_isDamaged;
+  }
+
+  [[nodiscard]] const SurveyFileDatabase& Records() const { return m_records; }
+  [[nodiscard]] const RecordCounts& Counts() const { return m_counts; }
+  [[nodiscard]] const CDbId& UnitsId() const { return m_units; }
+  [[nodiscard]] const CDbId& ProjectionId() const { return m_projection; }
+  /// Whether it holds records that only a compaction of the job they are merged into writes.
+  [[nodiscard]] bool HasLines() const { return m_counts.polylines > 0 || m_counts.alignments > 0; }
+
+ private:
+  void DecodeHandedBlocks() {
+    std::unique_lock lock(m_mutex);
+    while (true) {
+      m_handedOver.wait(lock, [this] { return !m_blocks.empty() || m_isClosed; });
+      if (m_blocks.empty()) return;
+      const QByteArray block = std::move(m_blocks.front());
+      m_blocks.pop_front();
+      lock.unlock();
+      const bool isWhole = Decode(block);
+      lock.lock();
+      if (!isWhole) {
+        m_isDamaged = true;
+        m_blocks.clear();
+        return;
+      }
+    }
+  }
+
+  bool Decode(QByteArrayView block) {
+    while (!block.isEmpty()) {
+      std::unique_ptr<CSurveyFileRecord> record = DecodeRecord(block, SurplusBytes::AreDamage);
+      if (!record) return false;
+      block = block.sliced(record->GetSizeOnDisk());
+      Count(*record);
+      m_records.Insert(std::move(record));
+    }
+    return true;
+  }
+
+  void Count(const CSurveyFileRecord& record) {
+    ++m_counts.records;
+    switch (record.GetTypeId()) {
+      case RecordType::PointMetaData:
+        ++m_counts.points;
+        break;
+      case RecordType::Polyline:
+        ++m_counts.polylines;
+        break;
+      case RecordType::Alignment:
+        ++m_counts.alignments;
+        break;
+      case RecordType::Units:
+        m_units = record.GetId();
+        break;
+      case RecordType::Projection:
+        m_projection = record.GetId();
+        break;
+      default:
+        break;
+    }
+  }
+
+  SurveyFileDatabase m_records;
+  RecordCounts m_counts;
+  CDbId m_units;
+  CDbId m_projection;
+  std::mutex m_mutex;
+  std::condition_variable m_handedOver;
+  std::deque<QByteArray> m_blocks;  ///< handed over and not yet decoded
+  bool m_isClosed = false;
+  bool m_isDamaged = false;
+  /// Last, as it starts at once on what comes before.
+  std::thread m_decoder;
+};
+
+}  // namespace
+
+bool ExchangeXmlImport::Import(const QString& path, const QString& displayName) {
+  ForgetImportCancel();
+  const auto& read = GetJobFileReaders().readExchangeJob;
+  ConvertedJob converted;
+  ConverterRun run = read ? read(path, FormatResourceStringValue(kReadingFile, kExchangeFormatWord.toString()),
+                                 [&converted](QByteArrayView records) { return converted.Take(records); })
+                          : ConverterRun{};
+  // The last block may prove damaged only after the converter has finished.
+  if (!converted.Finish()) run.converted = false;
+  if (!run.converted || run.cancelled) {
+    if (run.cancelled) NoteImportCancelled();
+    // Whatever the converter says of a cancelled conversion, nothing was loaded.
+    if (m_options.report) MessageBoxById(run.cancelled ? kImportCancelled : kCannotConvertXml);
+    return false;
+  }
+  // Merged as another job's records are, each point written once as it is taken in.
+  const OtherJobRecords other{
+      .records = converted.Records(), .units = converted.UnitsId(), .projection = converted.ProjectionId()};
+  if (!JobFileMerge(m_job, m_options).MergeRecords(other, converted.Counts(), displayName)) return false;
+  // The rest of the job stays where it lies, and the merge has worked it out again: only lines, which the merge
+  // leaves to a compaction, need one.
+  if (converted.HasLines()) m_job.CompactAndRecalculate();
+  return true;
+}
+
+}  // namespace corvane

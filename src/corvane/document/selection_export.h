@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include "corvane/namespace.h"
+
+namespace jobfile {
+class CSurveyFile;
+}
+
+namespace corvane {
+
+class CCorvaneDoc;
+class CSelection;
+
+/// A selection of the job written as a job of its own: each point reduced to a key-in of where it is now, and its
+/// lines, with the job's coordinate system and units, every record keeping its id. A file at the path is replaced
+/// only by a complete one; a failure is reported and leaves it as it was.
+class SelectionExport {
+ public:
+  explicit SelectionExport(CCorvaneDoc& job) : m_job(job) {}
+
+  /// False without a word when no file can be made beside the path.
+  [[nodiscard]] bool ToJobFile(const QString& path, const CSelection& selection);
+  [[nodiscard]] bool ToLegacyJob(const QString& path, const CSelection& selection) const;
+
+ private:
+  /// With progress that the surveyor may cancel.
+  [[nodiscard]] bool WriteInto(CSurveyFile& file, const CSelection& selection);
+
+  CCorvaneDoc& m_job;
+};
+
+}  // namespace corvane
