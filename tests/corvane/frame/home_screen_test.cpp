@@ -1,3 +1,5 @@
+#include <QTest>
+
 #include "corvane/document/job_document.h"
 #include "corvane/features/ui/quick_pick_candidates.h"
 #include "corvane/frame/command_ids.h"
@@ -117,6 +119,24 @@ TEST_F(HomeScreen, ARearrangementSurvivesARestart) {
   EXPECT_EQ(program.Tiles(), (QStringList{"", "", "", "", "About", "Traverse and sideshot", "", "", "", ""}));
   program.Press(Qt::Key_Tab);
   EXPECT_EQ(program.Tiles().mid(0, 3), (QStringList{"Station setup", "", "Repetition shots"}));
+}
+
+TEST_F(HomeScreen, APagesMarkTurnsToThePageAndATapBesideTheMarksClicksAsWell) {
+  program.EditTile(0, HomeEdit::InsertPageBefore);
+  CGridPageSelector* selector = nullptr;
+  for (QWidget* widget : program.Grid().Widget().findChildren<QWidget*>()) {
+    if (auto* found = dynamic_cast<CGridPageSelector*>(widget)) selector = found;
+  }
+  ASSERT_NE(selector, nullptr);
+  const QStringList firstPage = program.Tiles();
+  const test::SoundRecorder sounds;
+  QTest::mouseClick(selector, Qt::LeftButton, {}, selector->GetDotRect(1).center());
+  program.Settle();
+  EXPECT_NE(program.Tiles(), firstPage) << "the second page";
+  EXPECT_EQ(sounds.Count(FeedbackSound::KeyClick), 1);
+  QTest::mouseClick(selector, Qt::LeftButton, {}, {1, 1});
+  program.Settle();
+  EXPECT_EQ(sounds.Count(FeedbackSound::KeyClick), 2) << "a tap beside the marks clicks too";
 }
 
 TEST(HomeTitle, AJobNameTooLongForTheTitleLineEndsInThreeFullStops) {

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "framework/system/main_window.h"
 #include "framework/ui/painting/text_fitting.h"
 #include "platform/ui/theme.h"
 
@@ -60,8 +61,13 @@ void CGridPageSelector::paintEvent(QPaintEvent*) {
 
 void CGridPageSelector::mouseReleaseEvent(QMouseEvent* event) {
   for (int page = 0; page < m_pageCount; ++page) {
-    if (GetDotRect(page).contains(event->pos())) Notify(Notification::Select, page);
+    if (GetDotRect(page).contains(event->pos())) {
+      Notify(Notification::Select, page);
+      return;
+    }
   }
+  // The page chosen clicks as the menu turns to it; a tap beside the marks is heard too.
+  PlayFeedbackSound(FeedbackSound::KeyClick);
 }
 
 CGridNavigator::CGridNavigator()
