@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "../stake_wizard_fixture.h"
+#include "corvane/controls/rows/point_or_direction_row.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/point_database.h"
@@ -140,6 +141,50 @@ TEST_F(PointSlopeStaking, GuidesTheRodToTheCatchPointAndStoresItWithTheSlopesVal
   EXPECT_NEAR(stake.m_VerticalToHinge, 4, 0.001);
   EXPECT_NEAR(stake.m_AheadOnStation, -1, 0.001) << "right of the slope line";
   EXPECT_FALSE(IsSet(stake.m_ReferenceOffset));
+}
+
+TEST_F(PointSlopeStaking, TheSetupPageRefusesWhatGivesNoSlopeSection) {
+  constexpr TextId kNoElevation{2918};
+  constexpr TextId kPointsTogether{1141};
+  constexpr TextId kStationWithoutElevation{3907};
+  constexpr TextId kNotANumber{3574};
+  constexpr TextId kOutOfRange{1318};
+  job.AddPoint("N", {1000, 1040});
+  job.AddPoint("H2", {1000.0005, 1020, 12});
+  job.Occupy("1", {}, SetupFlag::HorizontalOnly);
+  StakePointSlope([&] {
+    struct Case {
+      const char* design;
+      const char* cut;
+      TextId refusal;
+    };
+    for (const Case& each :
+         {Case{"H", "2", kStationWithoutElevation}, Case{"N", "2", kNoElevation}, Case{"H", "0.0009", kOutOfRange},
+          Case{"H", "100000001", kOutOfRange}, Case{"H", "2:1", kNotANumber}}) {
+      SCOPED_TRACE(testing::Message() << each.design << " " << each.cut);
+      surveyor.Type(kDesignPoint, each.design);
+      surveyor.Type(kDirection, "90");
+      surveyor.Type(kCutSlope, each.cut);
+      surveyor.Type(kFillSlope, "3");
+      surveyor.ExpectMessage(each.refusal);
+      surveyor.Next();
+      EXPECT_EQ(Wizard().GetCurrentPageId(), CPointSlopeStakingSetup::kPageId);
+      if (each.refusal == kStationWithoutElevation) job.Occupy("1");
+    }
+    surveyor.Type(kCutSlope, "0.001");
+    // The section runs towards a point, which must lie away from the hinge.
+    surveyor.Click({kDirection, kRowOptionButton});
+    surveyor.Type({kDirection, PointOrDirectionRow::kPointEdit}, "H2");
+    surveyor.ExpectMessage(kPointsTogether);
+    surveyor.Next();
+    EXPECT_EQ(Wizard().GetCurrentPageId(), CPointSlopeStakingSetup::kPageId);
+    surveyor.Type({kDirection, PointOrDirectionRow::kPointEdit}, "N");
+    surveyor.Next();
+    EXPECT_EQ(Wizard().GetCurrentPageId(), CPointSlopeStakingGun::kPageId) << "the least slope is a slope";
+    EXPECT_DOUBLE_EQ(Wizard().m_values.m_cutSlope, 0.001);
+    EXPECT_NEAR(Wizard().m_values.m_slopeDirection, kHalfPi, 1e-9) << "N lies due north of H";
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(PointSlopeStaking, ASideshotAsksForItsDescriptionButNotForTheRodHeight) {
