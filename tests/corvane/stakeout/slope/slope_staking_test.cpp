@@ -151,6 +151,35 @@ TEST_F(SlopeStaking, ACatchPointInCutIsSolvedFromTheRodAndStoredAsASlopeStake) {
   EXPECT_NEAR(RememberedStakingValues().fillSlope, 3, 1e-12);
 }
 
+TEST_F(SlopeStaking, TheOffsetStakesSolutionNamesItsStationAndItsOffsetBeyondTheCatchPoint) {
+  constexpr ControlId kSlopeStaking{32864};
+  constexpr ControlId kOffsetStakeDistance{1372};
+  constexpr ControlId kOffsetStake{475};
+  constexpr ControlId kCaption1{1001};
+  constexpr ControlId kCaption2{1002};
+  constexpr ControlId kValue1{622};
+  constexpr ControlId kValue2{336};
+  StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
+    EXPECT_EQ(dynamic_cast<const CWizardCE&>(surveyor.Front()).GetHelpId(), 33329u);
+    GiveSectionAndStation();
+    KeyInShotTo({1016, 1050, 10.5});
+    surveyor.Click(kMeasure);
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStorePage));
+    surveyor.Click(kStore);
+    surveyor.Type({kOffsetStakeDistance, kRowEdit}, "2");
+    surveyor.Click(kOffsetStake);
+    ASSERT_TRUE(surveyor.IsOpen(DialogId{1958}));
+    EXPECT_EQ(surveyor.Text(kCaption1), "Station");
+    EXPECT_THAT(surveyor.Text(kValue1).toStdString(), testing::StartsWith(FormatStation(30).toStdString()));
+    EXPECT_EQ(surveyor.Text(kCaption2), "Reference offset") << "the value is a distance, no description";
+    EXPECT_EQ(surveyor.Text(kValue2), FormatDistance(2));
+    EXPECT_EQ(dynamic_cast<const CWizardCE&>(surveyor.Front()).GetHelpId(), 33333u)
+        << "the stake solution has the help of slope staking";
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(SlopeStaking, TheMeasuredRodCanBeStoredAsASideshot) {
   constexpr ControlId kSlopeStaking{32864};
   constexpr ControlId kStoreSideshot{1191};

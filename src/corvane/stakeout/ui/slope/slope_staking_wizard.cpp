@@ -44,6 +44,10 @@ constexpr TextId kNoSideshotDistance{2838};
 constexpr TextId kSideshotCaption{3600};
 constexpr TextId kLineNote{6196};
 constexpr TextId kStationCaption{2314};
+constexpr TextId kReferenceOffsetCaption{4183};
+constexpr unsigned kLineHelp = 33329;
+constexpr unsigned kSectionHelp = 33331;
+constexpr unsigned kStakeSolutionHelp = 33333;
 constexpr TextId kLeftWord{1158};
 constexpr TextId kRightWord{2152};
 constexpr TextId kLeftOfLine{2981};
@@ -182,6 +186,8 @@ CSlopeStakingWizardBaseClass::CSlopeStakingWizardBaseClass(const JobHandle& job)
   SetTitle(Text(kTitle));
   m_pointTarget = true;
   m_captionLine1 = Text(kStationCaption);
+  // The second line gives how far beyond the catch point the offset stake is set out.
+  m_captionLine2 = Text(kReferenceOffsetCaption);
   const StakingValues& remembered = RememberedStakingValues();
   m_slopes = {.leftCut = remembered.cutSlope,
               .rightCut = remembered.cutSlope,
@@ -195,6 +201,14 @@ CSlopeStakingWizardBaseClass::~CSlopeStakingWizardBaseClass() = default;
 
 QString CSlopeStakingWizardBaseClass::GetTitleText() const {
   return Text(kTitle);
+}
+
+unsigned CSlopeStakingWizardBaseClass::GetHelpId() const {
+  const DialogId page = GetCurrentPageId();
+  if (page == COffsetStakingPickLine::kPageId) return kLineHelp;
+  if (page == COffsetStakingSetup::kPageId) return kSectionHelp;
+  if (page == CStakeSolved::kPageId) return kStakeSolutionHelp;
+  return COffsetStakingWizardBaseClass::GetHelpId();
 }
 
 QString CSlopeStakingWizardBaseClass::BuildStakeDescription(const QString& prefix) const {

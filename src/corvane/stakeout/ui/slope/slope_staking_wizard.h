@@ -219,6 +219,8 @@ class CSlopeStakingWizardBaseClass : public COffsetStakingWizardBaseClass {
   ~CSlopeStakingWizardBaseClass() override;
 
   void UpdateDescription() override;
+  /// The line, section and stake solution pages have the help of slope staking; the others their own.
+  [[nodiscard]] unsigned GetHelpId() const override;
   /// The rod and shot of the measuring page in use, when it holds a valid solution.
   virtual bool GetConventionalMeasurement(CLocation& location, CShotData& shot) = 0;
   /// The rod and its position record of the GNSS measuring page, when it holds a valid solution.
