@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <mutex>
 #include <numbers>
 
 #include <QTemporaryDir>
@@ -11,7 +9,6 @@
 
 #include "framework/comm/com_provider.h"
 #include "framework/text/resource_strings.h"
-#include "oemv_messages.h"
 #include "platform/system/clock.h"
 #include "platform/system/computer_clock.h"
 #include "rtk/records/correction_data_block.h"
@@ -19,6 +16,8 @@
 #include "rtk/records/receiver_info.h"
 #include "rtk/technologies/novatel/meridia35_1_0.h"
 #include "support/fake_device.h"
+#include "support/rtk/meridia_board.h"
+#include "support/rtk/oemv_messages.h"
 #include "support/surveyor.h"
 
 namespace rtk::test {
@@ -31,109 +30,12 @@ using ::test::Surveyor;
 using Error = rtkReceiverError;
 
 constexpr int kPort = 8;
-constexpr std::uint16_t kSendHexId = 178;
 
 /// A binary narrow-integer BESTPOS whose datum field, 10, puts a line feed into the body.
 QByteArray BinaryBestpos() {
   constexpr std::uint32_t kLineFeedDatum = 10;
   return BuildOemvBinaryCommand(COemvBestpos::kId, BestposBody(50, kLineFeedDatum));
 }
-
-/// A Meridia 35 at the far end of the line: its companion device answers the "$" commands and passes every other
-/// line and binary command to the board, which answers "<OK" unless told otherwise. The binary commands arrive with
-/// their "$" bytes doubled; the board keeps what was written and reads the commands undoubled.
-class MeridiaLine {
- public:
-  explicit MeridiaLine(::test::FakeDevice& device) : m_device(device) {
-    m_device.SetResponder([this](QByteArray& input) { return Answer(input); });
-  }
-  // The device's thread answers until the device goes, after this line: the line takes its answers back first.
-  ~MeridiaLine() { m_device.SetResponder({}); }
-  void Reply(const QByteArray& line, const QByteArray& reply) {
-    const std::lock_guard lock(m_lock);
-    m_replies[line] = reply;
-  }
-  void SetDevice(const QByteArray& fields) { Reply("$GET_DEVICE", "<OK\r\nGET_DEVICE," + fields + "\r\n"); }
-  void SetStatus(const QByteArray& fields) { Reply("$STATUS,ONCE", "<OK\r\nSTATUS," + fields + "\r\n"); }
-  /// The network module on COM3 echoes what it is sent.
-  void SetEcho(bool echo) {
-    const std::lock_guard lock(m_lock);
-    m_echo = echo;
-  }
-  /// The next binary commands go unanswered.
-  void IgnoreBinary(int count) {
-    const std::lock_guard lock(m_lock);
-    m_ignoreBinary = count;
-  }
-  std::vector<QByteArray> Lines() const {
-    const std::lock_guard lock(m_lock);
-    return m_lines;
-  }
-  std::vector<QByteArray> BinaryWrites() const {
-    const std::lock_guard lock(m_lock);
-    return m_binaryWrites;
-  }
-  void Clear() {
-    const std::lock_guard lock(m_lock);
-    m_lines.clear();
-    m_binaryWrites.clear();
-  }
-
- private:
-  QByteArray Answer(QByteArray& input) {
-    const std::lock_guard lock(m_lock);
-    if (input.startsWith(kOemvBinarySync)) return AnswerBinary(input);
-    const qsizetype end = input.indexOf("\r\n");
-    if (end < 0) return {};
-    const QByteArray line = input.first(end);
-    input.remove(0, end + 2);
-    m_lines.push_back(line);
-    const auto found = m_replies.find(line);
-    return found == m_replies.end() ? QByteArray("<OK\r\n") : found->second;
-  }
-
-  QByteArray AnswerBinary(QByteArray& input) {
-    QByteArray message;
-    qsizetype at = 0;
-    qsizetype wanted = COemvHeader::kLength;
-    while (message.size() < wanted) {
-      if (at >= input.size()) return {};
-      if (input[at] == '$') {
-        if (at + 1 >= input.size()) return {};
-        if (input[at + 1] != '$') ADD_FAILURE() << "a lone $ reached the companion device";
-        ++at;
-      }
-      message.append(input[at++]);
-      if (message.size() == COemvHeader::kLength) {
-        const COemvHeader header = *DecodeBinaryHeader(message);
-        wanted = header.headerLength + header.messageLength + 4;
-      }
-    }
-    m_binaryWrites.push_back(input.first(at));
-    input.remove(0, at);
-    if (m_ignoreBinary > 0) {
-      --m_ignoreBinary;
-      return {};
-    }
-    const COemvHeader header = *DecodeBinaryHeader(message);
-    QByteArray reply = BinaryOk(header.messageId);
-    if (header.messageId == kSendHexId && m_echo) {
-      const QByteArray body = message.mid(header.headerLength, header.messageLength);
-      const auto count = qFromLittleEndian<std::uint32_t>(body.constData() + 4);
-      reply += AsciiLog("PASSCOM3A,COM3,0,60.0,FINESTEERING,1500,2.000,00000000,0,4000;" + QByteArray::number(count) +
-                        "," + body.mid(8, count));
-    }
-    return reply;
-  }
-
-  ::test::FakeDevice& m_device;
-  mutable std::mutex m_lock;
-  std::map<QByteArray, QByteArray> m_replies;
-  std::vector<QByteArray> m_lines;
-  std::vector<QByteArray> m_binaryWrites;
-  bool m_echo = false;
-  int m_ignoreBinary = 0;
-};
 
 /// A Meridia 35 whose files go to a folder of the test's own, with its command link open to the test.
 template <class Technology>
@@ -154,17 +56,7 @@ class MeridiaTest : public testing::Test {
  protected:
   MeridiaTest() {
     platform::Clock::SetSpeed(20);
-    m_line.SetDevice("\"SN1235678\",1.2.0,A,B,C, D");
-    m_line.SetStatus("12.0,7.0,0,0,1,2,0,0,3,4,0");
-    m_line.Reply("LOG COM1 VERSIONA ONCE 0.00",
-                 "<OK\r\n" + AsciiLog("VERSIONA,COM1,0,55.0,FINESTEERING,1500,100.000,00000000,3681,4000;2,"
-                                      "ENCLOSURE,\"M35\",\"E1\",\"HW\",\"9.9\",\"B\",\"2010/01/01\",\"10:00:00\","
-                                      "GPSCARD,\"G2L\",\"DAB07170029\",\"HW\",\"3.800\",\"B\",\"2010/01/01\","
-                                      "\"10:00:00\""));
-    const QByteArray header = ",COM1,0,70.0,FINESTEERING,1500,1.000,00000000,0,4000;";
-    m_line.Reply("LOG COM1 GLOECUTOFFA ONCE 0.00", "<OK\r\n" + AsciiLog("GLOECUTOFFA" + header + "10.0"));
-    m_line.Reply("LOG COM1 SBASCONTROLA ONCE 0.00", "<OK\r\n" + AsciiLog("SBASCONTROLA" + header + "DISABLE,0,NONE,0"));
-    m_line.Reply("LOG COM1 COMCONFIGA ONCE 0.00", "<OK\r\n" + AsciiLog("COMCONFIGA" + header + "0"));
+    m_line.AnswerAsAMeridia35();
     EXPECT_EQ(m_port.ConfigureSerial(kPort, 57600, Parity::None), ComResult::Ok);
     EXPECT_EQ(m_port.Open(), ComResult::Ok);
     m_board.SetComProvider(&m_port);

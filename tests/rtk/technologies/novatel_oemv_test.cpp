@@ -15,7 +15,6 @@
 #include <QtEndian>
 
 #include "framework/comm/com_provider.h"
-#include "oemv_messages.h"
 #include "platform/files/bytes.h"
 #include "platform/system/clock.h"
 #include "platform/system/computer_clock.h"
@@ -24,6 +23,7 @@
 #include "rtk/records/output_data.h"
 #include "rtk/records/receiver_info.h"
 #include "support/fake_device.h"
+#include "support/rtk/oemv_messages.h"
 #include "support/small_volume.h"
 #include "support/surveyor.h"
 
