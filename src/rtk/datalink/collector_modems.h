@@ -28,6 +28,8 @@ class CDataCollectorModem : public CRtkDataModem {
   /// A derived link stops the reader in its own destructor, before what the reader uses goes.
   ~CDataCollectorModem() override;
 
+  /// Its corrections reach the board over the cable that the data collector talks to the receiver on.
+  [[nodiscard]] bool HasReceiverPort() const override { return false; }
   /// ThreadNotStarted while the reader runs already.
   rtkReceiverError StartDataStream() override;
   void StopDataStream();

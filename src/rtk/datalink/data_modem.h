@@ -151,6 +151,10 @@ class CRtkDataModem {
   void SetLinkSelection(RTKMODEM_SELECTION link) { m_link = link; }
   [[nodiscard]] RTKMODEM_SELECTION GetLinkSelection() const { return m_link; }
 
+  /// The port test: whether the link has a port of the receiver to itself, whose speed and parity the brand sets before
+  /// the link starts. A link that reaches the board over the data collector's own cable has none.
+  [[nodiscard]] virtual bool HasReceiverPort() const { return true; }
+
   // Serial settings of the device; -1 in both when any will do.
   [[nodiscard]] virtual bool CanReadPortSettings() const { return false; }
   virtual rtkReceiverError ReadPortSettings(int& /*baudRate*/, int& /*parity*/) {

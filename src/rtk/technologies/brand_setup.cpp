@@ -67,11 +67,18 @@ void CRtkBrand::FillSetupInput(CRtkInputData& input) const {
   input.m_elevationCutoffDegrees = GetElevationCutoff();
 }
 
-void CRtkBrand::PrepareCurrentModemPort() {
+void CRtkBrand::PrepareCurrentModemPort(bool followLink) {
   std::ignore = SelectDataModem(GetCurrentModemType());
-  if (GetDataModem()) {
-    const ModemSettings& modem = GetModemSettings();
+  const CRtkDataModem* link = GetDataModem();
+  if (!link) return;
+  ModemSettings modem = GetModemSettings();
+  if (link->HasReceiverPort()) {
     std::ignore = SetModemPortComms(modem.m_port, modem.m_baudRate, modem.m_parity);
+  } else if (followLink) {
+    // Setting the speed of the port that the data collector itself is on would cut the receiver off from it.
+    modem.m_baudRate = GetReceiverBaudRate();
+    modem.m_parity = static_cast<int>(GetReceiverParity());
+    SetModemSettings(modem);
   }
 }
 
@@ -112,7 +119,7 @@ rtkReceiverError CRtkBrand::ReceiverSet(rtkReceiverMode mode, CRtkInputData& inp
       error != rtkReceiverError::Ok) {
     return error;
   }
-  if (mode != kNoNewSetup) PrepareCurrentModemPort();
+  if (mode != kNoNewSetup) PrepareCurrentModemPort(false);
 
   const CorrectionFormat format = GetSettings().m_correctionFormat;
   CRtkDataModem* modem = GetDataModem();
@@ -166,7 +173,7 @@ rtkReceiverError CRtkBrand::InitializeRover() {
   if (CanLogRawData()) std::ignore = StopLoggingWithPrompt(false);
   {
     const platform::CWaitCursor wait;
-    PrepareCurrentModemPort();
+    PrepareCurrentModemPort(true);
   }
   if (const rtkReceiverError error = m_technology->ResetToRover(); error != rtkReceiverError::Ok) return error;
   constexpr int kNetworkRoverMode = 6;
@@ -188,6 +195,8 @@ rtkReceiverError CRtkBrand::PresetRover() {
   if (!input.m_collectionAntenna.IsSet()) input.m_collectionAntenna = GetDefaultAntennaParameters();
   input.m_stationIndex = SetupStationId();
   input.m_correctionsThroughCollector = CorrectionsComeThroughCollector();
+  // What the link brought before is not this rover's stream.
+  std::ignore = StopCorrectionDetection();
   if (const rtkReceiverError error = m_technology->SetElevationCutoff(input.m_elevationCutoffDegrees);
       error != rtkReceiverError::Ok) {
     return error;

@@ -326,8 +326,9 @@ class CRtkBrand : public CRtkReceiver {
   rtkReceiverError AfterReset(rtkReceiverError result);
 
   // Steps of the setup sequences.
-  /// Routes the current modem and sets its port where the modem checks it.
-  void PrepareCurrentModemPort();
+  /// Routes the current modem and sets the speed and parity of its receiver port. A link without a port of its own is
+  /// left alone or, with `followLink`, given those of the receiver's own link, which its corrections then travel on.
+  void PrepareCurrentModemPort(bool followLink);
   rtkReceiverError StartRoverLink(CRtkDataModem& modem, bool sendGga, int ggaPort);
   rtkReceiverError HandleLogging(CRtkInputData& input);
   void OfferAntiTheft();

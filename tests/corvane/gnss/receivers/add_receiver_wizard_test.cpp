@@ -11,6 +11,8 @@
 #include "platform/ports/bluetooth_search.h"
 #include "rtk/library/receiver_library.h"
 #include "support/program/job_builder.h"
+#include "support/rtk/markon_board.h"
+#include "support/rtk/meridia_board.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -204,6 +206,84 @@ TEST_F(AddReceiverWizardTest, CancellingTheReceiversSettingsCancelsTheWizard) {
   });
   EXPECT_EQ(rtkGetInstrument(kTemporary), nullptr);
   EXPECT_EQ(rtkGetActiveInstrumentName(), "Old rover");
+}
+
+/// The wizard with the maker's own brand, whose receivers it identifies through their boards.
+class AddReceiverWizardWithTheMakersBrand : public AddReceiverWizardTest {
+ protected:
+  static constexpr int kBoardPort = 9;
+
+  AddReceiverWizardWithTheMakersBrand() {
+    LeaveReceiverBrand(AddedReceiver::kBrand);
+    Restart();
+    EXPECT_NE(rtkSetActiveInstrument("Old rover"), nullptr);
+  }
+
+  void ChooseOnTheCable(const QString& model) {
+    constexpr ControlId kModels{497};
+    constexpr ControlId kPort{390};
+    surveyor.Choose(kBrands, "Orvalis Precision");
+    surveyor.Choose(kModels, model);
+    surveyor.Choose(kConnections, "Cable");
+    surveyor.Choose(kPort, QString("COM %1").arg(kBoardPort));
+  }
+};
+
+// A Meridia 35 on its cable is found at the speed of its companion device, named by its own serial number, and kept
+// with the board's model.
+TEST_F(AddReceiverWizardWithTheMakersBrand, AMeridia35OnItsCableIsIdentifiedByItsBoardAndProposedUnderItsSerialNumber) {
+  const ::test::FastClock fast;
+  rtk::test::MeridiaBoard board(kBoardPort);
+  AddFromTheReceiversPage([&] {
+    ChooseOnTheCable("MERIDIA 35");
+    surveyor.Expect(kReceiverSettings, [&] { surveyor.Ok(); });
+    surveyor.Next();
+    EXPECT_EQ(surveyor.Text(kName), "M35 5678 Rover");
+    surveyor.Finish();
+  });
+  EXPECT_EQ(rtkGetActiveInstrumentName(), "M35 5678 Rover");
+  const CInstHeader* header = rtkGetInstrumentHeader("M35 5678 Rover");
+  ASSERT_NE(header, nullptr);
+  EXPECT_EQ(header->GetComPort(), kBoardPort);
+  EXPECT_EQ(header->GetBaudRate(), 57600) << "the companion device's speed";
+  EXPECT_EQ(rtkGetSerialNumber(rtkGetInstrument("M35 5678 Rover")), "SN1235678");
+  const std::vector<QByteArray> lines = board.Line().Lines();
+  EXPECT_NE(std::ranges::find(lines, QByteArray("$GET_DEVICE")), lines.end()) << "the companion was asked who it is";
+}
+
+// A Flexon 800 finds its corrections' format by itself, so the wizard leaves it to: a rover whose corrections come over
+// the data collector's network is prepared without touching the speed of the cable that the data collector is on.
+TEST_F(AddReceiverWizardWithTheMakersBrand, AFlexonRoverOnTheDataCollectorsNetworkKeepsTheSpeedOfItsCable) {
+  constexpr int kCollectorNetwork = 19;
+  const ::test::FastClock fast;
+  rtk::test::MarkonBoard board(kBoardPort);
+  board.SetReply("RID", "$PVTXR,RID,FLEXON800,0,S812,KSFO,0,FX0123456");
+  board.SetReply("RCP,OWN", "$PVTXR,RCP,OWN,Flexon800");
+  board.SetReply("QZS", "$PVTXR,QZS,OFF");
+  AddFromTheReceiversPage([&] {
+    ChooseOnTheCable("Flexon 800");
+    surveyor.Expect(kReceiverSettings, [&] { surveyor.Ok(); });
+    surveyor.Next();
+    EXPECT_EQ(surveyor.Text(kName), "FX800 3456 Rover");
+    surveyor.Finish();
+  });
+  const ReceiverHandle rover = rtkGetInstrument("FX800 3456 Rover");
+  ASSERT_NE(rover, nullptr);
+  CSurveySettingsBlock settings;
+  rtkGetSurveySettings(rover, settings);
+  EXPECT_EQ(settings.m_correctionFormat, CorrectionFormat::Automatic) << "the board finds the format";
+  rtk::CRtkReceiver& receiver = *rtk::ReceiverLibrary().FindRegisteredReceiver("FX800 3456 Rover");
+  ASSERT_EQ(receiver.ChangeCurrentModem(kCollectorNetwork), rtkReceiverError::Ok);
+  ASSERT_EQ(rtkOpenCom(rover), rtkReceiverError::Ok);
+  board.ClearCommands();
+
+  // No network is there to reach here, so the link does not start; the cable is prepared before it is tried.
+  std::ignore = rtkInitializeRover(rover);
+  const QStringList commands = board.Commands();
+  ASSERT_TRUE(commands.contains("$PVTXS,RDP,OFF")) << "the board was set back to a rover";
+  EXPECT_TRUE(commands.filter("$PVTXS,PRT,B").isEmpty()) << commands.join(' ').toStdString();
+  EXPECT_EQ(receiver.GetModemSettings().m_baudRate, receiver.GetReceiverBaudRate())
+      << "the corrections travel at the cable's speed";
 }
 
 /// Devices in range, as a Bluetooth search finds them.
