@@ -106,7 +106,8 @@ TEST_F(MarlinRadioSettingsTest, AnOkWithoutChangesCancelsAndLeavesTheConnectionA
   settings.m_link.m_bluetoothAddress = 0x0011223344AA;
   Driver().StoreSettings(settings);
   ConnectWithRadio(State::CVM_CON_USB_CONNECTED);
-  EXPECT_EQ(Run([&] { m_surveyor.Ok(); }), DialogResult::Cancel);
+  m_surveyor.Expect(kRadioDialog, [&] { m_surveyor.Ok(); });
+  EXPECT_FALSE(iShowRadioSettings(iGetInstrument(test::WiredInstrument::kName))) << "closed as cancelled";
   EXPECT_THAT(Driver().m_sent, ElementsAre(F_GET_RADIO_PARAM));
   EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_USB_CONNECTED);
   EXPECT_EQ(Driver().Settings().m_link.m_bridgeAddress, settings.m_link.m_bridgeAddress);

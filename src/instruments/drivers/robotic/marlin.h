@@ -205,7 +205,7 @@ class CCvMarlin : public CRoboticInstrument,
   /// Keeps the settings and sends the channel and network to an instrument connected by cable. Refused while the
   /// link itself runs over radio; an instrument that reports an error after the change gets its old values back.
   bool ApplyRadioSettings(const MarlinLinkSettings& link);
-  /// The radio dialog; a change that was applied starts the driver afresh.
+  /// The radio dialog; a change that was applied starts the driver afresh. False when it closed without one.
   bool ShowRadioSettings() override;
 
   [[nodiscard]] bool IsWaitCancelled() const override { return m_cancelEvent.isSet(); }

@@ -206,12 +206,11 @@ void CCvMarlinRadioSettings::OnOK() {
 
 bool CCvMarlin::ShowRadioSettings() {
   CCvMarlinRadioSettings dialog(*this);
-  if (dialog.DoModal() == DialogResult::Ok) {
-    const CWaitCursor wait;
-    (void)SafeShutdown();
-    Clock::Sleep(kRestartPause);
-    (void)Initialize();
-  }
+  if (dialog.DoModal() != DialogResult::Ok) return false;
+  const CWaitCursor wait;
+  (void)SafeShutdown();
+  Clock::Sleep(kRestartPause);
+  (void)Initialize();
   return true;
 }
 
