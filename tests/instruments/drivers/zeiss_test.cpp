@@ -5,6 +5,7 @@
 #include "instruments/drivers/zeiss/zeiss_frames.h"
 #include "instruments/library.h"
 #include "platform/files/bytes.h"
+#include "platform/system/secrets.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -105,8 +106,13 @@ TEST_F(ZeissTest, TheLevelReadsItsStaff) {
   EXPECT_EQ(iGetLastErrorString(wire), "The staff is too dark. Light it evenly and measure again.");
 }
 
-TEST_F(ZeissTest, TheRadioPasswordStaysOutOfTheLog) {
+TEST_F(ZeissTest, TheRadioPasswordIsNeitherLoggedNorStoredInTheClear) {
   ZeissWire wire(CZeiss::kRobotic, {"RadioBrandZeiss=1", "ChannelNumber=9"});
+  wire.Driver().StoreSettings(wire.Driver().Settings());
+  const QString stored = wire.Driver().Section().GetString("RadioPassword");
+  EXPECT_FALSE(stored.contains("WEKS")) << stored.toStdString();
+  EXPECT_EQ(platform::OpenSecret(stored), "WEKS");
+  wire.Driver().LoadSettings();
   wire.On("+++\r", "\r");
   wire.On("ATS100\r", "1 0.6\r");
   for (const char* command : {"PASS=WEKS\r", "ATS102=23\r", "ATS119=9\r", "AT$$W\r", "ATZ\r"}) wire.On(command, "OK\r");

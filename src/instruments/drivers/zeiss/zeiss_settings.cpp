@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "platform/files/bytes.h"
+#include "platform/system/secrets.h"
 
 namespace instruments {
 namespace {
@@ -35,7 +36,10 @@ ZeissSettings ZeissSettings::Load(const InstrumentSection& section) {
   settings.m_remoteAddress = section.GetInt(kAddressKey, defaults.m_remoteAddress);
   settings.m_radioKind = section.GetInt(kRadioKindKey, defaults.m_radioKind);
   settings.m_secondRadioValue = section.GetInt(kSecondRadioKey, defaults.m_secondRadioValue);
-  settings.m_radioPassword = section.GetString(kPasswordKey, defaults.m_radioPassword);
+  // Sealed as it is stored; a plain one, as a hand-written file holds it, opens as it is.
+  const QString password = section.GetString(kPasswordKey);
+  settings.m_radioPassword =
+      password.isEmpty() ? defaults.m_radioPassword : platform::OpenSecret(password).value_or(defaults.m_radioPassword);
   return settings;
 }
 
@@ -51,7 +55,8 @@ void ZeissSettings::Save(const InstrumentSection& section) const {
   section.WriteInt(kAddressKey, clamped.m_remoteAddress);
   section.WriteInt(kRadioKindKey, m_radioKind);
   section.WriteInt(kSecondRadioKey, m_secondRadioValue);
-  section.WriteString(kPasswordKey, m_radioPassword);
+  // The modem's password is never kept in the clear; without a key to seal it, the default stands in on reading.
+  section.WriteString(kPasswordKey, platform::SealSecret(m_radioPassword).value_or(QString()));
 }
 
 void ZeissSettings::ClampRadio() {
