@@ -105,6 +105,21 @@ TEST_F(SimpleShot, ATapOnTheLaserIconPointsTheLaserForAReflectorlessShot) {
   });
 }
 
+TEST_F(SimpleShot, AnInstrumentThatTurnsToAPrismLeavesTheReflectorlessMode) {
+  instrument.Change([](test::ScriptedState& state) {
+    state.m_edmModes = {{"Standard", false}, {"Reflectorless", false}, {"Tracking", true}};
+    state.m_edmMode = {"Reflectorless", false};
+  });
+  ASSERT_EQ(job.GetCurrentSetup().GetCurrentTargetType(), TargetTypes::Prism);
+  Open([&] {
+    std::ignore = platform::SendMessage(Screen().GetHandle(), InstrumentAutoMessage(), InstrumentEvent::TargetChanged,
+                                        TargetTypes::Prism);
+    EXPECT_EQ(instrument.State().m_edmMode.m_name, "Standard");
+    EXPECT_EQ(surveyor.Text(ControlId{1224}), "Standard");
+    surveyor.CloseWindow();
+  });
+}
+
 TEST_F(SimpleShot, TheSearchCommandsAreNamedAsTheInstrumentSearches) {
   const auto searchEntries = [&] {
     QStringList texts;

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
 #include "instruments/instruments.h"
 #include "platform/system/clock.h"
 
@@ -98,6 +99,23 @@ void DDX_EdmModeButton(CDataExchange& dx, ControlId id, CEdmModeButton& button, 
   } else {
     mode = button.GetMode();
   }
+}
+
+CEdmMode TakeStandardModeForPrism(CEdmModeButton& button, TargetTypes target, const CEdmMode& previous) {
+  constexpr TextId kStandardModeName{5162};
+  constexpr TextId kReflectorlessModeName{5274};
+  CEdmMode mode = button.GetMode();
+  if (target != TargetTypes::Prism ||
+      mode.m_name.compare(LoadResourceString(kReflectorlessModeName), Qt::CaseInsensitive) != 0) {
+    return mode;
+  }
+  mode.m_name = LoadResourceString(kStandardModeName);
+  button.SetMode(mode);
+  if (!iSetEdmMode(iGetInstrument(), mode)) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    button.SetMode(previous);
+  }
+  return button.GetMode();
 }
 
 }  // namespace corvane

@@ -5,6 +5,7 @@
 #include "corvane/namespace.h"
 #include "framework/ui/controls/menu_button.h"
 #include "framework/ui/data_exchange.h"
+#include "instruments/codes.h"
 #include "instruments/records.h"
 
 namespace corvane {
@@ -40,5 +41,10 @@ class CEdmModeButton : public framework::CMenuButton {
 };
 
 void DDX_EdmModeButton(CDataExchange& dx, ControlId id, CEdmModeButton& button, CEdmMode& mode);
+
+/// A prism is measured in the standard mode, not in the mode for measuring without one: with a prism for the target
+/// and the reflectorless mode on the button, the instrument is set to the standard mode, which the button then shows.
+/// When the instrument refuses, the error sound, and the button shows `previous`. The mode that the button shows.
+CEdmMode TakeStandardModeForPrism(CEdmModeButton& button, TargetTypes target, const CEdmMode& previous);
 
 }  // namespace corvane

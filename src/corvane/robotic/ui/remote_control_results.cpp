@@ -32,8 +32,6 @@ constexpr ControlId kInstrumentHeight{432};
 
 constexpr TextId kZenithAndSlope{6118};
 constexpr TextId kHorizontalAndVertical{6119};
-constexpr TextId kStandardModeName{5162};
-constexpr TextId kReflectorlessModeName{5274};
 
 /// Shows angles in the short form on the instrument's own display.
 constexpr InstCaps kShortAngles = InstCaps::Face2Sexagesimal;
@@ -170,17 +168,7 @@ void CRemoteControlResults::OnTargetChanged(TargetTypes type) {
   const InstrumentHandle instrument = iGetInstrument();
   CEdmModeButton& button = m_dialog.GetEdmModeButton();
   button.RefreshModes();
-  CEdmMode mode = button.GetMode();
-  // A prism is measured in the standard mode, not in the mode for measuring without one.
-  if (m_dialog.Job().Setup().GetCurrentTargetType() == TargetTypes::Prism &&
-      mode.m_name.compare(LoadResourceString(kReflectorlessModeName), Qt::CaseInsensitive) == 0) {
-    mode.m_name = LoadResourceString(kStandardModeName);
-    button.SetMode(mode);
-    if (!iSetEdmMode(instrument, mode)) {
-      PlayFeedbackSound(FeedbackSound::Error);
-      button.SetMode(m_dialog.GetEdmMode());
-    }
-  }
+  std::ignore = TakeStandardModeForPrism(button, m_dialog.Job().Setup().GetCurrentTargetType(), m_dialog.GetEdmMode());
   const CInstHeader* header = iGetInstrumentHeader();
   if (header && header->GetInstBrand() == kBrandWithOwnMode) {
     if (const std::optional<CEdmMode> own = iGetEdmMode(instrument)) button.SetMode(*own);

@@ -621,6 +621,8 @@ void CSimpleShotDlg::OnTargetChanged(TargetTypes type) {
   }
   m_targetRow.UpdateData(false);
   ReadEdmMode();
+  // What the instrument measures in stays shown when it refuses the standard mode.
+  m_edmMode = TakeStandardModeForPrism(m_edmButton, m_job.Setup().GetCurrentTargetType(), m_edmMode);
   if (Can(InstCaps::ExchangesSettings) && type != m_lastTargetType) iSendSettingsToInstrument(iGetInstrument());
   m_lastTargetType = type;
 }
