@@ -351,9 +351,9 @@ void CRtkBrand::FilterBasePosition(LatLngHt& base) {
     return;
   }
   const double latitude = base.latitude;
-  const double longitudeTolerance = latitude > -std::numbers::pi && latitude < std::numbers::pi
-                                        ? kBaseAngleTolerance * std::cos(latitude)
-                                        : 2 * std::numbers::pi;
+  // A centimetre east spans a wider angle of longitude the nearer the pole; at the pole every longitude is one point.
+  const double parallelScale = std::cos(latitude);
+  const double longitudeTolerance = parallelScale > 0 ? kBaseAngleTolerance / parallelScale : 2 * std::numbers::pi;
   if (std::abs(latitude - m_heldBasePosition.latitude) > kBaseAngleTolerance ||
       std::abs(base.longitude - m_heldBasePosition.longitude) > longitudeTolerance) {
     ClearBaseFilter();

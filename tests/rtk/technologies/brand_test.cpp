@@ -1,4 +1,5 @@
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include <QDir>
@@ -618,7 +619,9 @@ TEST_F(BrandTest, CorrectionsThatALinkForwardsOnItsOwnThreadOutliveAChangeOfMode
 
 TEST_F(BrandTest, AnRtcm23BasePositionIsHeldUntilItIsSteady) {
   constexpr double kLatitude = 0.9;
-  constexpr double kCentimetre = 0.01 / 6378137;
+  constexpr double kLongitude = 0.2;
+  constexpr double kEarthRadius = 6378137;
+  constexpr double kCentimetre = 0.01 / kEarthRadius;
   Brand brand("Rover", kMeridia25);
   ReceiverSettings settings = brand.GetSettings();
   settings.m_correctionFormat = CorrectionFormat::Rtcm23;
@@ -629,21 +632,30 @@ TEST_F(BrandTest, AnRtcm23BasePositionIsHeldUntilItIsSteady) {
                    {RtkParameters::Hdop, 0.9},
                    {RtkParameters::Vdop, 1.1},
                    {RtkParameters::Pdop, 1.4}};
-  const auto baseAfter = [&](double latitude, double height) {
-    fake.m_values[RtkParameters::BasePosition] = At(latitude, 0.2, height);
+  const auto baseAfter = [&](double latitude, double longitude, double height) {
+    fake.m_values[RtkParameters::BasePosition] = At(latitude, longitude, height);
     CRtkSvOutputData satellites;
     EXPECT_EQ(brand.ReturnSatInfo(satellites), rtkReceiverError::Ok);
     return satellites.m_basePosition;
   };
-  EXPECT_FALSE(baseAfter(kLatitude, 50.000).IsValid());
-  const LatLngHt lower = baseAfter(kLatitude + kCentimetre / 2, 49.998);
+  EXPECT_FALSE(baseAfter(kLatitude, kLongitude, 50.000).IsValid());
+  const LatLngHt lower = baseAfter(kLatitude + kCentimetre / 2, kLongitude, 49.998);
   ASSERT_TRUE(lower.IsValid());
   EXPECT_DOUBLE_EQ(lower.height, 49.998);
-  EXPECT_FALSE(baseAfter(kLatitude + 2 * kCentimetre, 49.998).IsValid());
+  EXPECT_FALSE(baseAfter(kLatitude + 2 * kCentimetre, kLongitude, 49.998).IsValid());
+
+  // Across the meridian a centimetre is as long as along it: far north a longitude angle spans less ground.
+  constexpr double kFarNorth = 1.2;
+  const double eastwards = 1 / (kEarthRadius * std::cos(kFarNorth));
+  EXPECT_FALSE(baseAfter(kFarNorth, kLongitude, 50.000).IsValid());
+  const LatLngHt nearby = baseAfter(kFarNorth, kLongitude + 0.006 * eastwards, 49.998);
+  ASSERT_TRUE(nearby.IsValid()) << "6 mm east is the same base";
+  EXPECT_DOUBLE_EQ(nearby.height, 49.998);
+  EXPECT_FALSE(baseAfter(kFarNorth, kLongitude + 0.02 * eastwards, 49.998).IsValid()) << "2 cm east is another";
 
   settings.m_correctionFormat = CorrectionFormat::Rtcm30;
   brand.SetSettings(settings);
-  EXPECT_DOUBLE_EQ(baseAfter(kLatitude, 50.0).height, 50.0);
+  EXPECT_DOUBLE_EQ(baseAfter(kLatitude, kLongitude, 50.0).height, 50.0);
 }
 
 TEST_F(BrandTest, AModemLinePassesOverTheEchoAndBlankLines) {
