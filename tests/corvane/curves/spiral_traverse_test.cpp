@@ -1,7 +1,9 @@
 #include <cmath>
 
+#include "corvane/format/angle_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "framework/ui/dialog_messages.h"
 #include "solution_screens.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -79,6 +81,52 @@ INSTANTIATE_TEST_SUITE_P(
                                {kCsFoot.x + kX * std::cos(kBeta - kHalfPi), kCsFoot.y + kX* std::sin(kBeta - kHalfPi)},
                                kCsFoot}),
     [](const testing::TestParamInfo<SpiralCase>& info) { return info.param.name; });
+
+TEST(SpiralTraverse, WithAStationSetUpTheDirectionRunsOnFromTheBacksightThroughTheStation) {
+  // Oriented on grid north: the line from the backsight through the station runs on due south.
+  StationJob job;
+  job.AddPoint("S", {1000, 1000, 20});
+  job.Occupy("S");
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text({kDirection, kRowEdit}), FormatAzimuth(-kHalfPi));
+    surveyor.Type({kKnown, kRowEdit}, "S");
+    surveyor.Check({kEnd, kRowCheckBox});
+    surveyor.Type({kEnd, kRowEdit}, "E");
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kSpiralTraverseCommand);
+  // Heading south and turning right: X = 97.529 on south, Y = 16.371 to the west.
+  const CPointRecord* end = job.GetPointDatabase().FindPointByName("E");
+  ASSERT_TRUE(end);
+  EXPECT_LT(std::hypot(end->GetGridLocation().x - (1000 - kY), end->GetGridLocation().y - (1000 - kX)), 0.001);
+}
+
+TEST(SpiralTraverse, NamesTakenWhileAnotherScreenCoveredThePageAreProposedAfresh) {
+  StationJob job;
+  job.AddPoint("K", {1000, 1000, 20});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text({kEnd, kRowEdit}), "1");
+    EXPECT_EQ(surveyor.Text({kTangentPoint, kRowEdit}), "2");
+    surveyor.Check({kEnd, kRowCheckBox});
+    // A screen opened over the page stores point 1, then closes.
+    job.AddPoint("1", {800, 800, 20});
+    platform::SendMessage(surveyor.Front().GetHandle(), kMsgUncovered);
+    EXPECT_EQ(surveyor.Text({kEnd, kRowEdit}), "2");
+    EXPECT_EQ(surveyor.Text({kTangentPoint, kRowEdit}), "3");
+    surveyor.Type({kKnown, kRowEdit}, "K");
+    surveyor.Type({kDirection, kRowEdit}, "0");
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kSpiralTraverseCommand);
+  const CPointRecord* end = job.GetPointDatabase().FindPointByName("2");
+  ASSERT_TRUE(end) << "the end stored under its new name, its store flag kept";
+  EXPECT_LT(std::hypot(end->GetGridLocation().x - (1000 + kY), end->GetGridLocation().y - (1000 + kX)), 0.001);
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("1")->GetGridLocation().x, 800) << "the other screen's point stays";
+}
 
 // The spiral solution hands its spiral over with the tangent along grid east.
 TEST(CurveSolveSpiral, HandsItsSpiralToTheTraverse) {

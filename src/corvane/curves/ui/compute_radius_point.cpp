@@ -62,6 +62,10 @@ QString CComputeRadiusPoint::GetTitle() const {
   return LoadResourceString(kTitle);
 }
 
+std::vector<StoreNameRow> CComputeRadiusPoint::StoreNameRows() {
+  return {{m_radiusPointRow, m_radiusPointName}, {m_piRow, m_piName}};
+}
+
 void CComputeRadiusPoint::DoDataExchange(CDataExchange& dx) {
   CSolutionInput::DoDataExchange(dx);
   DDX_CompoundText(dx, kPc, m_pcRow, m_pcName);

@@ -20,6 +20,7 @@ class CComputeRadiusPoint : public CurvePage {
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
+  [[nodiscard]] std::vector<StoreNameRow> StoreNameRows() override;
   void OnInitDialog() override;
   Param OnChildRequest(Param request, Param /*unused*/) override;
 

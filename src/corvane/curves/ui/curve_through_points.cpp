@@ -89,6 +89,10 @@ void CThrough3Points::OnInitDialog() {
   ShowMode();
 }
 
+std::vector<StoreNameRow> CThrough3Points::StoreNameRows() {
+  return {{m_radiusPointRow, m_radiusPointName}, {m_piRow, m_piName}};
+}
+
 void CThrough3Points::DoDataExchange(CDataExchange& dx) {
   CSolutionInput::DoDataExchange(dx);
   DDX_Choice(dx, kPointsOnCurve, m_mode);

@@ -23,6 +23,7 @@ class CThrough3Points : public CurvePage {
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
+  [[nodiscard]] std::vector<StoreNameRow> StoreNameRows() override;
   void OnInitDialog() override;
 
  private:

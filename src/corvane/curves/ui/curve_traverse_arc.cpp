@@ -65,6 +65,10 @@ QString CCurveTraverseArc::GetTitle() const {
   return LoadResourceString(kTitle);
 }
 
+std::vector<StoreNameRow> CCurveTraverseArc::StoreNameRows() {
+  return {{m_ptRow, m_ptName}, {m_radiusPointRow, m_radiusPointName}};
+}
+
 void CCurveTraverseArc::DoDataExchange(CDataExchange& dx) {
   CSolutionInput::DoDataExchange(dx);
   DDX_CompoundText(dx, kStart, m_startRow, m_startName);

@@ -25,6 +25,7 @@ class CCurveTraverseArc : public CurvePage {
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
+  [[nodiscard]] std::vector<StoreNameRow> StoreNameRows() override;
   void OnInitDialog() override;
   Param OnChildRequest(Param request, Param /*unused*/) override;
 

@@ -11,7 +11,10 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/spiral_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
@@ -54,13 +57,22 @@ constexpr TextId kAngleLabel{1503};
 
 constexpr double kDefaultUnits = 100.0;
 
+/// With a station set up, the spiral most likely runs on along the line from the backsight through the station;
+/// otherwise it starts towards azimuth 0.
+double InitialDirection(const JobHandle& job) {
+  if (job.Settings().IsConventionalMode()) {
+    if (const double backsight = job.Setup().GetBacksightAzimuth(); IsSet(backsight)) return mod2PI(backsight + kPi);
+  }
+  return DisplayAzimuthToDirection(0.0);
+}
+
 }  // namespace
 
 CCurveTraverseSpiral::CCurveTraverseSpiral(const JobHandle& job)
     : CurvePage(job, kLayout),
       m_radius(DisplayDistanceToMeters(kDefaultUnits)),
       m_length(DisplayDistanceToMeters(kDefaultUnits)),
-      m_direction(DisplayAzimuthToDirection(0.0)) {
+      m_direction(InitialDirection(job)) {
   HideLiveButtons({&m_radiusRow, &m_lengthRow, &m_directionRow});
   QString* names[] = {&m_endName, &m_tangentName};
   ProposeStoreNames(Job().Document(), names);
@@ -80,6 +92,10 @@ void CCurveTraverseSpiral::SetSpiral(double length, double radius) {
 
 QString CCurveTraverseSpiral::GetTitle() const {
   return LoadResourceString(kTitle);
+}
+
+std::vector<StoreNameRow> CCurveTraverseSpiral::StoreNameRows() {
+  return {{m_endRow, m_endName}, {m_tangentRow, m_tangentName}};
 }
 
 void CCurveTraverseSpiral::DoDataExchange(CDataExchange& dx) {

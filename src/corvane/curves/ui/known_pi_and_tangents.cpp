@@ -72,6 +72,10 @@ QString CKnownPIandTangents::GetTitle() const {
   return LoadResourceString(kTitle);
 }
 
+std::vector<StoreNameRow> CKnownPIandTangents::StoreNameRows() {
+  return {{m_pcRow, m_pcName}, {m_radiusPointRow, m_radiusPointName}, {m_ptRow, m_ptName}};
+}
+
 void CKnownPIandTangents::DoDataExchange(CDataExchange& dx) {
   CSolutionInput::DoDataExchange(dx);
   DDX_CompoundText(dx, kPi, m_piRow, m_piName);

@@ -21,6 +21,7 @@ class CKnownPIandTangents : public CurvePage {
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
+  [[nodiscard]] std::vector<StoreNameRow> StoreNameRows() override;
   void OnInitDialog() override;
   Param OnChildRequest(Param request, Param /*unused*/) override;
 

@@ -78,6 +78,10 @@ QString CTangentToCircle::GetTitle() const {
   return LoadResourceString(kTitle);
 }
 
+std::vector<StoreNameRow> CTangentToCircle::StoreNameRows() {
+  return {{m_firstPointRow, m_firstName}, {m_secondPointRow, m_secondName}};
+}
+
 void CTangentToCircle::DoDataExchange(CDataExchange& dx) {
   CSolutionInput::DoDataExchange(dx);
   DDX_ComboIndex(dx, kKind, m_kind);

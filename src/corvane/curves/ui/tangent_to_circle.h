@@ -17,6 +17,7 @@ class CTangentToCircle : public CurvePage {
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
+  [[nodiscard]] std::vector<StoreNameRow> StoreNameRows() override;
   void OnInitDialog() override;
   Param OnChildRequest(Param request, Param /*unused*/) override;
 
