@@ -64,6 +64,7 @@ class GnssSlopeStaking : public GnssStaking {
       surveyor.Type({kRightWidth, kRowEdit}, "3");
       surveyor.Type(kRightSlope, "-3");
       surveyor.Next();
+      EXPECT_EQ(surveyor.Text(ControlId{334}), "Target and its height") << "the receiver's antenna, not a setup";
       surveyor.Type({kStation, kRowEdit}, "20");
       surveyor.Type(kCutSlope, "2");
       surveyor.Type(kFillSlope, "3");

@@ -151,6 +151,28 @@ TEST_F(SlopeStaking, ACatchPointInCutIsSolvedFromTheRodAndStoredAsASlopeStake) {
   EXPECT_NEAR(RememberedStakingValues().fillSlope, 3, 1e-12);
 }
 
+TEST_F(SlopeStaking, TheLineIsNotedOnceHoweverManyStationsAreStakedOnIt) {
+  constexpr ControlId kSlopeStaking{32864};
+  StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
+    GiveSectionAndStation();
+    for (const double north : {1050.0, 1060.0}) {
+      KeyInShotTo({1016, north, 10.5});
+      surveyor.Click(kMeasure);
+      surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(kStorePage));
+      surveyor.Click(kStore);
+      surveyor.ExpectMessage(kNextAfterStore, DialogResult::Yes);
+      surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+      surveyor.Type({kStation, kRowEdit}, "40");
+      surveyor.Next();
+    }
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutSlopeStake>().size(), 2u);
+  EXPECT_EQ(job.Notes().count("Line: Toe"), 1) << job.Notes().join("|").toStdString();
+}
+
 TEST_F(SlopeStaking, TheOffsetStakesSolutionNamesItsStationAndItsOffsetBeyondTheCatchPoint) {
   constexpr ControlId kSlopeStaking{32864};
   constexpr ControlId kOffsetStakeDistance{1372};

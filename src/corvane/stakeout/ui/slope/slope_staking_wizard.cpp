@@ -45,6 +45,7 @@ constexpr TextId kSideshotCaption{3600};
 constexpr TextId kLineNote{6196};
 constexpr TextId kStationCaption{2314};
 constexpr TextId kReferenceOffsetCaption{4183};
+constexpr TextId kAntennaHeight{2125};
 constexpr unsigned kLineHelp = 33329;
 constexpr unsigned kSectionHelp = 33331;
 constexpr unsigned kStakeSolutionHelp = 33333;
@@ -343,7 +344,11 @@ void CSlopeStakingPickStation::MoveHinge(int step) {
 
 bool CSlopeStakingPickStation::IsPageAvailable(bool /*forward*/) {
   SetAppWindow();
-  if (!IsConventional()) ShowDlgItem(kTarget, false);
+  if (GetSettings().m_general.operatingMode == OperatingMode::Gnss) {
+    // The receiver has no setup here: the button sets its antenna.
+    SetDlgItemText(kSetup, kAntennaHeight);
+    ShowDlgItem(kTarget, false);
+  }
   m_activating = true;
   if (!IsSet(m_wizard.m_station)) m_wizard.m_station = m_wizard.m_pickLinePage.m_startStation;
   const int count = m_wizard.Section().CurbInForce() ? 2 : 1;
@@ -442,7 +447,8 @@ PageChoice CSlopeStakingPickStation::OnWizardNext() {
   RememberedStakingValues().fillSlope = m_wizard.m_slopes.leftFill;
   RememberedStakingValues().cutSlope = m_wizard.m_slopes.leftCut;
   const QString lineName = m_wizard.m_line.GetName();
-  if (lineName != m_notedLine || m_wizard.m_pendingNotes.empty()) {
+  // The job notes the line once, before the first stake on it.
+  if (lineName != m_notedLine) {
     m_wizard.m_pendingNotes = {Text(kTitle), FormatResourceStringValue(kLineNote, lineName)};
     m_notedLine = lineName;
   }

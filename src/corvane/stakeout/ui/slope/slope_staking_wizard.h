@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "corvane/controls/rows/distance_rows.h"
@@ -53,7 +54,8 @@ class CSlopeStakingPickStation : public CWizardCEPage {
   double m_shownStation = kUnset;
   double m_lastInterval = kUnset;
   int m_hingeCount = 1;
-  QString m_notedLine;
+  /// The line that the job's notes last named; none before the first.
+  std::optional<QString> m_notedLine;
   bool m_activating = false;
   CCompoundStationControl m_stationRow;
   CCompoundSmartTargetsCtrl m_targetRow;
