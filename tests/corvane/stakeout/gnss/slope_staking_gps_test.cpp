@@ -118,6 +118,7 @@ TEST_F(GnssSlopeStaking, OnARoadTheCutSlopeRisesFromTheFarSideOfTheDitch) {
   surveyor.Expect(kPickRoadPage, [&] {
     surveyor.Choose({kRoadChoice, kRoadList}, "Ditched");
     surveyor.Next();
+    EXPECT_EQ(surveyor.Text(ControlId{334}), "Antenna") << "the receiver's antenna, not a setup";
     surveyor.Type({kStation, kRowEdit}, "50");
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(CSlopeStakingGps::kPageId));

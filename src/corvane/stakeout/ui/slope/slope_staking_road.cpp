@@ -62,6 +62,7 @@ constexpr ControlId kTabs{489};
 constexpr ControlId kNextStation{994};
 constexpr ControlId kSetup{334};
 constexpr TextId kTitle{2088};
+constexpr TextId kAntennaText{3275};
 constexpr TextId kRoadNote{6198};
 constexpr TextId kStationOffTheRoad{2081};
 constexpr TextId kSetupWithoutElevations{3907};
@@ -329,6 +330,8 @@ void CSlopeStakingRoadPage::DoDataExchange(CDataExchange& dx) {
 
 void CSlopeStakingRoadPage::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
+  // With a receiver the button sets its antenna.
+  if (GetSettings().m_general.operatingMode == OperatingMode::Gnss) SetDlgItemText(kSetup, kAntennaText);
   m_tabs.SetValidateOnPageChange(TabValidation::AllPages);
   m_tabs.AddPage(Text(kPlanTitle), m_planTab);
   m_tabs.AddPage(Text(kSectionTitle), m_sectionTab);
