@@ -1,4 +1,5 @@
 #include <numbers>
+#include <random>
 
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -99,6 +100,99 @@ TEST(VisualTin, TheFarSideIsDrawnFirst) {
   // Walked from its last entry, the list goes from the far row to the near one.
   const auto list = picture.GetDrawingList();
   for (std::size_t i = 1; i < list.size(); ++i) EXPECT_LE(northernmost(list[i - 1]), northernmost(list[i])) << i;
+}
+
+/// The part of triangle `a` that lies in the counter-clockwise triangle `b`, in the screen's x and y (Sutherland and
+/// Hodgman's clipping).
+std::vector<CTriVertex> ClipToTriangle(std::vector<CTriVertex> a, const std::array<CTriVertex, 3>& b) {
+  for (std::size_t k = 0; k < 3 && !a.empty(); ++k) {
+    const CTriVertex& p = b[k];
+    const CTriVertex& q = b[(k + 1) % 3];
+    const auto inside = [&](const CTriVertex& v) { return (q.x - p.x) * (v.y - p.y) - (q.y - p.y) * (v.x - p.x) >= 0; };
+    std::vector<CTriVertex> kept;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const CTriVertex& s = a[i];
+      const CTriVertex& e = a[(i + 1) % a.size()];
+      if (inside(e) != inside(s)) {
+        const double ds = (q.x - p.x) * (s.y - p.y) - (q.y - p.y) * (s.x - p.x);
+        const double de = (q.x - p.x) * (e.y - p.y) - (q.y - p.y) * (e.x - p.x);
+        const double t = ds / (ds - de);
+        kept.push_back({s.x + t * (e.x - s.x), s.y + t * (e.y - s.y), 0});
+      }
+      if (inside(e)) kept.push_back(e);
+    }
+    a = std::move(kept);
+  }
+  return a;
+}
+
+/// The turned height of the triangle's plane above a screen position, by its barycentric weights.
+double DepthAt(const std::array<CTriVertex, 3>& t, double x, double y) {
+  const double area = (t[1].x - t[0].x) * (t[2].y - t[0].y) - (t[2].x - t[0].x) * (t[1].y - t[0].y);
+  const double w1 = ((x - t[0].x) * (t[2].y - t[0].y) - (t[2].x - t[0].x) * (y - t[0].y)) / area;
+  const double w2 = ((t[1].x - t[0].x) * (y - t[0].y) - (x - t[0].x) * (t[1].y - t[0].y)) / area;
+  return t[0].z + w1 * (t[1].z - t[0].z) + w2 * (t[2].z - t[0].z);
+}
+
+TEST(VisualTin, WhereTwoTrianglesOverlapOnTheScreenTheNearerIsDrawnLater) {
+  // A hilly surface, seen as the surface view turns and tilts it, 45° and 60° from straight above: wherever two
+  // triangles cover the same place on the screen, the one drawn later must lie nearer the viewer (its turned z larger)
+  // there, or the far one would show through.
+  std::mt19937 random(20261231);
+  std::uniform_real_distribution<double> place(0, 100);
+  std::vector<Point> points;
+  for (int i = 0; i < 60; ++i) {
+    const double x = place(random);
+    const double y = place(random);
+    points.push_back({x, y, 10 * std::sin(x / 15) * std::cos(y / 20)});
+  }
+  CDelaunayClass tin;
+  Triangulate(tin, points);
+  for (const double rotation : {0.3, 1.9, 4.0}) {
+    for (const double tilt : {kPi - kPi / 4, kPi - kPi / 3}) {
+      SCOPED_TRACE(testing::Message() << "rotation " << rotation << " tilt " << tilt);
+      CQVisualTin picture;
+      // As the surface view builds it from its rotation and tilt.
+      ASSERT_TRUE(picture.Build(tin, kPi / 2 - rotation, tilt - kPi, 2.0, true, true));
+      const auto vertices = picture.GetViewVertices();
+      std::vector<std::array<CTriVertex, 3>> drawn;  // in the order painted: the list from its last entry
+      const auto list = picture.GetDrawingList();
+      for (auto entry = list.rbegin(); entry != list.rend(); ++entry) {
+        const CTriangle& triangle = tin.GetTriangle(entry->triangle);
+        if (triangle.outside || triangle.deleted) continue;
+        std::array<CTriVertex, 3> corners{vertices[triangle.Vertex(0)], vertices[triangle.Vertex(1)],
+                                          vertices[triangle.Vertex(2)]};
+        const double area = (corners[1].x - corners[0].x) * (corners[2].y - corners[0].y) -
+                            (corners[2].x - corners[0].x) * (corners[1].y - corners[0].y);
+        if (std::abs(area) < 1e-6) continue;
+        if (area < 0) std::swap(corners[1], corners[2]);
+        drawn.push_back(corners);
+      }
+      int wrong = 0;
+      for (std::size_t i = 0; i < drawn.size(); ++i) {
+        for (std::size_t j = i + 1; j < drawn.size(); ++j) {
+          const std::vector<CTriVertex> overlap = ClipToTriangle({drawn[i][0], drawn[i][1], drawn[i][2]}, drawn[j]);
+          if (overlap.size() < 3) continue;
+          double cx = 0;
+          double cy = 0;
+          double twiceArea = 0;
+          for (std::size_t k = 0; k < overlap.size(); ++k) {
+            const CTriVertex& p = overlap[k];
+            const CTriVertex& q = overlap[(k + 1) % overlap.size()];
+            const double cross = p.x * q.y - q.x * p.y;
+            twiceArea += cross;
+            cx += (p.x + q.x) * cross;
+            cy += (p.y + q.y) * cross;
+          }
+          if (std::abs(twiceArea) < 1e-3) continue;  // touching along an edge
+          cx /= 3 * twiceArea;
+          cy /= 3 * twiceArea;
+          if (DepthAt(drawn[j], cx, cy) < DepthAt(drawn[i], cx, cy) - 1e-6) ++wrong;
+        }
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
 }
 
 class SurfaceNetwork : public testing::Test {
