@@ -58,6 +58,7 @@ class GnssSlopeStaking : public GnssStaking {
     CommandTable commands;
     RegisterStakeoutCommands(commands);
     surveyor.Expect(kPickLinePage, [&] {
+      EXPECT_EQ(surveyor.Text(ControlId{334}), "Target and its height") << "the receiver's antenna, not a setup";
       surveyor.Next();
       surveyor.Type({kLeftWidth, kRowEdit}, "3.5");
       surveyor.Type(kLeftSlope, "-2");

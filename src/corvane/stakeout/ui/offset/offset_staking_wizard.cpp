@@ -73,6 +73,7 @@ constexpr ControlId kNextStation{994};
 constexpr ControlId kAutoAdvanceSettings{3925};
 constexpr MessageId kMsgSettingsChanged{0x8002};
 constexpr TextId kAntenna{3275};
+constexpr TextId kTargetAndHeight{2125};
 constexpr TextId kStakeText{2461};
 
 // Kind labels.
@@ -242,6 +243,9 @@ void COffsetStakingPickLine::OnInitDialog() {
   if (!m_showSetup) {
     ShowDlgItems({kSetup, kSetupText}, false);
     EnableDlgItem(kSetup, false);
+  } else if (!IsConventional()) {
+    // The receiver has no setup here: the button sets its antenna.
+    SetDlgItemText(kSetup, Text(kTargetAndHeight));
   }
 }
 
