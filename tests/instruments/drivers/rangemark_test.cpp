@@ -153,6 +153,25 @@ TEST_F(RangemarkTest, ADistanceShotTriggersTheDistanceMeterAndReadsGons) {
   EXPECT_FALSE(wire.Commands().contains("RG,32"));
 }
 
+// A lock that held for more than two whole seconds and is then lost leaves the instrument predicting the prism.
+TEST_F(RangemarkTest, ALockIsTakenAsPredictedOnlyWhenItHeldMoreThanTwoWholeSeconds) {
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG"), "7=10.0 8=100.0 9=12.3\x04");
+  const test::HeldClock clock;
+  const auto lostAfter = [&](std::chrono::milliseconds held) {
+    wire.On(Command("RG,32"), "32=5\r");
+    (void)iGetStatus(wire);
+    EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Locked);
+    clock.Advance(held);
+    wire.On(Command("RG,32"), "32=0\r");
+    (void)iGetStatus(wire);
+    return iGetStatusMsgData(wire).m_lockState;
+  };
+  EXPECT_EQ(lostAfter(std::chrono::milliseconds(2999)), LockState::NotLocked) << "two whole seconds";
+  EXPECT_EQ(lostAfter(std::chrono::milliseconds(3000)), LockState::Predicting);
+}
+
 TEST_F(RangemarkTest, GonsAreReducedToOneTurnAndAZenithBeyondHalfATurnIsFaceTwo) {
   const struct {
     QByteArray reply;

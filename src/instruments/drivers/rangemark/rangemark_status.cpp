@@ -101,7 +101,8 @@ void CRangemark::NoteStatus(int word) {
     m_unlockTime = now;
     text = LoadResourceString(alternative ? kNotLockedAlternative : kNotLocked);
     if (alternative) PlayFeedbackSound(FeedbackSound::Warning);
-    if (m_locked && m_unlockTime - m_lockTime > kLongLock) {
+    // Counted in whole seconds, so that a lock of two and a half seconds has lasted two.
+    if (m_locked && std::chrono::duration_cast<std::chrono::seconds>(m_unlockTime - m_lockTime) > kLongLock) {
       // A lock that held for a while and is lost: the instrument goes on predicting where the prism is.
       double zenith = 0;
       if (ReadAngles(&zenith, nullptr) && zenith < kPi) PlayFeedbackSound(FeedbackSound::Warning);
