@@ -8,6 +8,7 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/records/record_wrapper.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/jobdata/point_record.h"
@@ -209,6 +210,43 @@ TEST_F(ControlImportWizard, ChangingTheKeyinMethodKeepsTheTypedValuesAndChangesT
     surveyor.Cancel();
   });
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("CP1_"), nullptr);
+}
+
+// The keyed-in grid stands in the order in which the surveyor reads coordinates; latitude always above longitude.
+TEST_F(ControlImportWizard, KeyedInGridStandsInTheSurveyorsOrderOfCoordinates) {
+  constexpr ControlId kLabel2{1692};
+  constexpr ControlId kLabel3{1693};
+  struct Case {
+    CoordinateDisplayOrder order;
+    bool eastingAbove;
+    QStringList labels;
+  };
+  const Case cases[] = {
+      {CoordinateDisplayOrder::NorthEast, false, {"North", "East", "Elevation"}},
+      {CoordinateDisplayOrder::EastNorth, true, {"East", "North", "Elevation"}},
+      {CoordinateDisplayOrder::EastNorthByAxis, true, {"Y", "X", "Z"}},
+      {CoordinateDisplayOrder::NorthEastByAxis, false, {"X", "Y", "Z"}},
+  };
+  const auto top = [&](ControlId id) { return surveyor.Find(id)->Widget().mapToGlobal(QPoint()).y(); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.order));
+    SetCoordinateDisplayOrder(c.order);
+    ImportFromTheMenu([&] {
+      surveyor.Choose(kSource, "Keyed-in coordinates");
+      ChooseAllPoints();
+      surveyor.Next();
+      ASSERT_EQ(CurrentPage(), kKeyinPage);
+      EXPECT_EQ(top(kValue2) < top(kValue1), c.eastingAbove);
+      EXPECT_EQ(QStringList({surveyor.Text(kLabel1), surveyor.Text(kLabel2), surveyor.Text(kLabel3)}), c.labels);
+      surveyor.Choose(kMethod, "Geodetic");
+      EXPECT_LT(top(kValue1), top(kValue2)) << "latitude above longitude";
+      surveyor.Choose(kMethod, "Grid");
+      EXPECT_EQ(top(kValue2) < top(kValue1), c.eastingAbove);
+      surveyor.ExpectMessage(kAskCancel, DialogResult::Ok);
+      surveyor.Cancel();
+    });
+  }
+  SetCoordinateDisplayOrder(CoordinateDisplayOrder::NorthEast);
 }
 
 TEST_F(ControlImportWizard, APointWithoutAGeodeticPositionIsRefused) {

@@ -1,15 +1,18 @@
 #include "corvane/gnss/ui/controlimport/control_import_wizard.h"
 
+#include <array>
 #include <cmath>
 
 #include <QDir>
 #include <QFileInfo>
 
+#include "corvane/controls/rows/location_row.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/format/ui/angle_fields.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
@@ -82,6 +85,7 @@ constexpr TextId kLatitude{2199};
 constexpr TextId kLongitude{2476};
 constexpr TextId kHeight{1533};
 constexpr TextId kElevation{5794};
+constexpr TextId kAxisZ{5799};
 constexpr TextId kName{3561};
 constexpr TextId kMarkName{4339};
 constexpr TextId kMarkFile{4346};
@@ -378,11 +382,39 @@ void CWPageGpsImportControlKeyin::OnMethodChanged() {
   UpdateLabels();
 }
 
+void CWPageGpsImportControlKeyin::PlaceHorizontalFields() {
+  // Grid values stand in the surveyor's order of coordinates; latitude always stands above longitude.
+  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
+  const bool eastingAbove = m_Method == kGrid && (order == CoordinateDisplayOrder::EastNorth ||
+                                                  order == CoordinateDisplayOrder::EastNorthByAxis);
+  if (eastingAbove == m_eastingAbove) return;
+  // The two edits trade their ids with their texts, so that the rows trade places; a second trade puts them back.
+  ArrangeCoordinateEdits(*this, kValue1, kValue2);
+  m_eastingAbove = eastingAbove;
+}
+
 void CWPageGpsImportControlKeyin::UpdateLabels() {
+  PlaceHorizontalFields();
   if (m_Method == kGrid) {
-    SetDlgItemText(kLabel1, GetNorthAxisName());
-    SetDlgItemText(kLabel2, GetEastAxisName());
-    SetDlgItemText(kLabel3, kElevation);
+    QString z = LoadResourceString(kAxisZ);
+    if (z.endsWith(u':')) z.chop(1);
+    const QString elevation = LoadResourceString(kElevation);
+    const auto [first, second, third] = [&]() -> std::array<QString, 3> {
+      switch (GetCoordinateDisplayOrder()) {
+        case CoordinateDisplayOrder::EastNorth:
+          return {GetEastAxisName(), GetNorthAxisName(), elevation};
+        case CoordinateDisplayOrder::EastNorthByAxis:
+          return {GetSecondCoordinateName(), GetFirstCoordinateName(), z};
+        case CoordinateDisplayOrder::NorthEastByAxis:
+          return {GetFirstCoordinateName(), GetSecondCoordinateName(), z};
+        case CoordinateDisplayOrder::NorthEast:
+          break;
+      }
+      return {GetNorthAxisName(), GetEastAxisName(), elevation};
+    }();
+    SetDlgItemText(kLabel1, first);
+    SetDlgItemText(kLabel2, second);
+    SetDlgItemText(kLabel3, third);
   } else {
     SetDlgItemText(kLabel1, kLatitude);
     SetDlgItemText(kLabel2, kLongitude);

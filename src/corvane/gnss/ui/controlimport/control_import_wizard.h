@@ -79,10 +79,14 @@ class CWPageGpsImportControlKeyin : public CWizardCEPage {
 
  private:
   void OnMethodChanged();
+  /// Puts the easting's edit above the northing's where the surveyor reads coordinates so.
+  void PlaceHorizontalFields();
   void UpdateLabels();
   void ShowPointInWork();
 
   CGpsImportControlWizard& m_wizard;
+  /// Whether the edits of values 1 and 2 have traded rows.
+  bool m_eastingAbove = false;
   double m_Value1 = platform::kUnset;
   double m_Value2 = platform::kUnset;
   double m_Value3 = platform::kUnset;
