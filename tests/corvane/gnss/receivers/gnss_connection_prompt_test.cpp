@@ -332,8 +332,14 @@ TEST_F(GnssConnectionPromptTest, TheMountPointsShowTheirSolutionTypes) {
       const auto* list = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kServices));
       ASSERT_NE(list, nullptr);
       QStringList solutions;
-      for (int row = 0; row < list->GetItemCount(); ++row) solutions << list->GetItemText(row, 1);
+      std::vector<int> images;
+      for (int row = 0; row < list->GetItemCount(); ++row) {
+        solutions << list->GetItemText(row, 1);
+        images.push_back(list->GetItemImage(row));
+      }
       EXPECT_EQ(solutions, QStringList({"Single base", "Network solution", "Network", "--", "--"}));
+      EXPECT_EQ(images, (std::vector<int>{1, 2, 3, 0, 0})) << "each type its icon, an unknown one the plain mark";
+      surveyor.Picture("ntrip_services");
       surveyor.Cancel();
     });
     surveyor.Click(kConnect);

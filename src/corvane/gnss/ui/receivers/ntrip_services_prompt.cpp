@@ -1,5 +1,7 @@
 #include "corvane/gnss/ui/receivers/ntrip_services_prompt.h"
 
+#include <array>
+
 #include "corvane/document/job_document.h"
 #include "corvane/gnss/receivers/caster_requests.h"
 #include "corvane/gnss/receivers/gnss_networks_manager.h"
@@ -33,6 +35,21 @@ constexpr auto kTableNetwork = static_cast<rtkNTRIPSolutionTypes>(1);
 
 constexpr auto kProfileSection = "NTRIPService";
 constexpr auto kLastServiceKey = "LastService";
+
+/// The list's images by solution type: one for an unknown type, then single base, a table's network and a network.
+constexpr std::array kSolutionIcons{IconId{15079}, IconId{20757}, IconId{20759}, IconId{20761}};
+
+int SolutionImage(rtkNTRIPSolutionTypes type) {
+  constexpr int kUnknownImage = 0;
+  switch (type) {
+    case rtkNTRIPSolutionTypes::SingleBase:
+      return 1;
+    case rtkNTRIPSolutionTypes::Network:
+      return 3;
+    default:
+      return type == kTableNetwork ? 2 : kUnknownImage;
+  }
+}
 
 QString SolutionText(rtkNTRIPSolutionTypes type) {
   switch (type) {
@@ -74,6 +91,8 @@ void CGpsNtripServicesPrompt::DoDataExchange(CDataExchange& dx) {
 
 void CGpsNtripServicesPrompt::OnInitDialog() {
   CDialogCE::OnInitDialog();
+  CEasyListCtrl& list = Item<CEasyListCtrl>(kServices);
+  for (const IconId icon : kSolutionIcons) list.AddIcon(icon);
   UpdateLoginArea();
 }
 
@@ -98,7 +117,7 @@ bool CGpsNtripServicesPrompt::FillList() {
     if (network.m_forcePassword) service.SetPasswordRequired(true);
     const int row = list.AddRow({service.GetServiceName(), SolutionText(service.GetSolutionType()),
                                  FormatText(service.GetCorrectionType()), service.GetSystemType()},
-                                Param(static_cast<int>(m_services.size())));
+                                Param(static_cast<int>(m_services.size())), SolutionImage(service.GetSolutionType()));
     if (!last.isEmpty() && service.GetServiceName().compare(last, Qt::CaseInsensitive) == 0) remembered = row;
     m_services.push_back(service);
   }
