@@ -14,6 +14,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/profile.h"
+#include "framework/ui/controls/list_ctrl.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -242,6 +243,19 @@ TEST_F(ControlImportWizard, KeyedInGridStandsInTheSurveyorsOrderOfCoordinates) {
       EXPECT_LT(top(kValue1), top(kValue2)) << "latitude above longitude";
       surveyor.Choose(kMethod, "Grid");
       EXPECT_EQ(top(kValue2) < top(kValue1), c.eastingAbove);
+      for (const auto& [north, east] : {std::pair{"25", "500020"}, std::pair{"45", "500040"}}) {
+        surveyor.Type(kValue1, north);
+        surveyor.Type(kValue2, east);
+        surveyor.Next();
+      }
+      // The list of what will be stored reads the same way.
+      ASSERT_EQ(CurrentPage(), kResultPage);
+      const auto* list = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kResults));
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(QStringList({list->GetColumnHeading(1), list->GetColumnHeading(2), list->GetColumnHeading(3)}),
+                c.labels);
+      EXPECT_EQ(list->GetItemText(0, c.eastingAbove ? 1 : 2), "500,020.000");
+      EXPECT_EQ(list->GetItemText(0, c.eastingAbove ? 2 : 1), "25.000");
       surveyor.ExpectMessage(kAskCancel, DialogResult::Ok);
       surveyor.Cancel();
     });

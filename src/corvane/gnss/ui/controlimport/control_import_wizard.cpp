@@ -100,6 +100,30 @@ constexpr double kSphereRadius = 6378137;
 
 enum KeyinMethod { kGrid = 0, kLocalGeodetic = 1, kGlobalGeodetic = 2 };
 
+/// Whether the surveyor reads the easting before the northing.
+bool ListsEastingFirst() {
+  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
+  return order == CoordinateDisplayOrder::EastNorth || order == CoordinateDisplayOrder::EastNorthByAxis;
+}
+
+/// The names of the grid values in the order in which the surveyor reads them, the elevation last.
+std::array<QString, 3> GridLabelsInDisplayOrder() {
+  QString z = LoadResourceString(kAxisZ);
+  if (z.endsWith(u':')) z.chop(1);
+  const QString elevation = LoadResourceString(kElevation);
+  switch (GetCoordinateDisplayOrder()) {
+    case CoordinateDisplayOrder::EastNorth:
+      return {GetEastAxisName(), GetNorthAxisName(), elevation};
+    case CoordinateDisplayOrder::EastNorthByAxis:
+      return {GetSecondCoordinateName(), GetFirstCoordinateName(), z};
+    case CoordinateDisplayOrder::NorthEastByAxis:
+      return {GetFirstCoordinateName(), GetSecondCoordinateName(), z};
+    case CoordinateDisplayOrder::NorthEast:
+      break;
+  }
+  return {GetNorthAxisName(), GetEastAxisName(), elevation};
+}
+
 const CPointRecord* FindJobPoint(const CCorvaneDoc& job, const QString& name) {
   return job.GetPointDatabase().FindPointByName(name);
 }
@@ -384,9 +408,7 @@ void CWPageGpsImportControlKeyin::OnMethodChanged() {
 
 void CWPageGpsImportControlKeyin::PlaceHorizontalFields() {
   // Grid values stand in the surveyor's order of coordinates; latitude always stands above longitude.
-  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
-  const bool eastingAbove = m_Method == kGrid && (order == CoordinateDisplayOrder::EastNorth ||
-                                                  order == CoordinateDisplayOrder::EastNorthByAxis);
+  const bool eastingAbove = m_Method == kGrid && ListsEastingFirst();
   if (eastingAbove == m_eastingAbove) return;
   // The two edits trade their ids with their texts, so that the rows trade places; a second trade puts them back.
   ArrangeCoordinateEdits(*this, kValue1, kValue2);
@@ -396,25 +418,10 @@ void CWPageGpsImportControlKeyin::PlaceHorizontalFields() {
 void CWPageGpsImportControlKeyin::UpdateLabels() {
   PlaceHorizontalFields();
   if (m_Method == kGrid) {
-    QString z = LoadResourceString(kAxisZ);
-    if (z.endsWith(u':')) z.chop(1);
-    const QString elevation = LoadResourceString(kElevation);
-    const auto [first, second, third] = [&]() -> std::array<QString, 3> {
-      switch (GetCoordinateDisplayOrder()) {
-        case CoordinateDisplayOrder::EastNorth:
-          return {GetEastAxisName(), GetNorthAxisName(), elevation};
-        case CoordinateDisplayOrder::EastNorthByAxis:
-          return {GetSecondCoordinateName(), GetFirstCoordinateName(), z};
-        case CoordinateDisplayOrder::NorthEastByAxis:
-          return {GetFirstCoordinateName(), GetSecondCoordinateName(), z};
-        case CoordinateDisplayOrder::NorthEast:
-          break;
-      }
-      return {GetNorthAxisName(), GetEastAxisName(), elevation};
-    }();
-    SetDlgItemText(kLabel1, first);
-    SetDlgItemText(kLabel2, second);
-    SetDlgItemText(kLabel3, third);
+    const std::array<QString, 3> labels = GridLabelsInDisplayOrder();
+    SetDlgItemText(kLabel1, labels[0]);
+    SetDlgItemText(kLabel2, labels[1]);
+    SetDlgItemText(kLabel3, labels[2]);
   } else {
     SetDlgItemText(kLabel1, kLatitude);
     SetDlgItemText(kLabel2, kLongitude);
@@ -516,9 +523,9 @@ void CWPageGpsImportControlResultMultiPoint::FillList() {
   list.DeleteAllColumns();
   const bool marks = m_wizard.Source() != ControlSource::KeyedIn;
   list.AddColumn(LoadResourceString(kName));
-  list.AddColumn(GetNorthAxisName());
-  list.AddColumn(GetEastAxisName());
-  for (const TextId heading : {kElevation, kLatitude, kLongitude, kHeight}) list.AddColumn(LoadResourceString(heading));
+  for (const QString& heading : GridLabelsInDisplayOrder()) list.AddColumn(heading);
+  for (const TextId heading : {kLatitude, kLongitude, kHeight}) list.AddColumn(LoadResourceString(heading));
+  const bool eastingFirst = ListsEastingFirst();
   if (marks) {
     list.AddColumn(LoadResourceString(kMarkName));
     list.AddColumn(LoadResourceString(kMarkFile));
@@ -528,9 +535,11 @@ void CWPageGpsImportControlResultMultiPoint::FillList() {
     if (!point) continue;
     const CLocation grid = importPoint->GetLocation();
     const CLocation geodetic = point->GetGeodeticPosition();
+    const QString northing = FormatCoordinate(grid.y);
+    const QString easting = FormatCoordinate(grid.x);
     QStringList cells{importPoint->GetName(),
-                      FormatCoordinate(grid.y),
-                      FormatCoordinate(grid.x),
+                      eastingFirst ? easting : northing,
+                      eastingFirst ? northing : easting,
                       FormatElevation(grid.z),
                       FormatLatitude(geodetic.x, kGeodeticDecimals),
                       FormatLongitude(geodetic.y, kGeodeticDecimals),
