@@ -8,6 +8,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_reductions.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -147,8 +148,9 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
     }
   }
   if (m_RecordIndex.HoldsAny<CSurveyFileRecordRepetitionStore, CSurveyFileRecordShootFromTwoEnds>()) {
+    const JobReductions reductions(*this);
     for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) {
-      if (CSurveyFileRecordConventionalObservation mean; BuildMeanObservation(record, mean)) {
+      if (CSurveyFileRecordConventionalObservation mean; reductions.BuildMeanObservation(record, mean)) {
         StoreChangedMeanObservation(mean);
       }
     }

@@ -1,5 +1,6 @@
 #include "corvane/document/dual_prism_solution.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_reductions.h"
 #include "corvane/document/position_average.h"
 #include "corvane/document/position_sources.h"
 #include "corvane/document/shot_reductions.h"
@@ -11,81 +12,27 @@
 namespace corvane {
 namespace {
 
-using MetaData = CSurveyFileRecordPointMetaData;
 using Reduction = CSurveyFileRecordPointReduction;
-using Target = CSurveyFileRecordConventionalTarget;
-
-const Reduction* FindReduction(const CCorvaneDoc& document, const MetaData* point) {
-  return point ? document.FindRecord<Reduction>(point->m_reduction) : nullptr;
-}
-
-bool GivePosition(const CSurveyFileRecord& source, const CLocation& position, Reduction& result) {
-  result = {};
-  position.StoreToPointData(&result);
-  result.m_horizontalSource = source.GetId();
-  return true;
-}
-
-/// The position that the record gave its point when it last could, as the point's stored reduction holds it; false
-/// when another source governs the point, or it has none.
-bool KeepLastPosition(const CCorvaneDoc& document, const CSurveyFileRecord& source, const CDbId& pointId,
-                      Reduction& result) {
-  const MetaData* point = document.FindRecord<MetaData>(pointId);
-  const Reduction* stored = point ? document.FindRecord<Reduction>(point->m_reduction) : nullptr;
-  if (!stored || stored->m_horizontalSource != source.GetId()) return false;
-  return GivePosition(source, CLocation(stored), result);
-}
-
-template <class Offset>
-bool ReduceOffset(const CCorvaneDoc& document, const Offset& offset, auto solve, Reduction& result,
-                  CShotData* equivalentShot) {
-  const std::optional<OrientedStation> station = document.FindOrientedStation(offset.m_Setup);
-  const Target* target = document.FindRecord<Target>(offset.m_TargetRecord);
-  if (offset.IsDeleted() || !station || !target) return false;
-  const OffsetSolution solution = solve(*station, offset, *target);
-  if (equivalentShot) *equivalentShot = solution.equivalentShot;
-  return GivePosition(offset, solution.position, result);
-}
-
-DualPrismOffsetSolution::Prism FindPrism(const CCorvaneDoc& document, const CDbId& observationId) {
-  const auto* observation = document.FindRecord<CSurveyFileRecordRepetitionObservation>(observationId);
-  return {observation, observation ? document.FindRecord<Target>(observation->m_targetRecord) : nullptr};
-}
 
 }  // namespace
 
-std::optional<OrientedStation> CCorvaneDoc::FindOrientedStation(const CDbId& setupId) const {
-  const auto* setup = FindRecord<CSurveyFileRecordStationSetup>(setupId);
-  const MetaData* occupied = setup ? FindRecord<MetaData>(setup->m_occupyPoint) : nullptr;
-  const Reduction* position = FindReduction(*this, occupied);
-  if (!position) return std::nullopt;
-
-  OrientedStation station{*setup, CLocation(position), setup->m_backsightAzimuth, m_pCurrentSetup->GetGridScaling()};
-  if (!IsSet(station.backsightDirection)) {
-    const Reduction* backsight = FindReduction(*this, FindRecord<MetaData>(setup->m_backsightPoint));
-    if (!backsight) return std::nullopt;
-    station.backsightDirection = station.location.InverseTo(CLocation(backsight)).direction;
-  }
-  if (setup->IsDeleted() || occupied->IsDeleted()) station.location.SetNull();
-  return station;
-}
-
 bool CCorvaneDoc::ReduceObservationRecord(const CSurveyFileRecord& record, Reduction& result) {
   if (record.IsDeleted()) return false;
+  const JobReductions reductions(*this);
   if (const auto* shot = RecordCast<CSurveyFileRecordConventionalObservation>(&record)) {
-    return ReduceConventionalObservation(*shot, result);
+    return reductions.ReduceConventionalObservation(*shot, result);
   }
   if (const auto* offset = RecordCast<CSurveyFileRecordConventionalOffsetDist>(&record)) {
-    return ReduceDistanceOffsetObservation(*offset, result);
+    return reductions.ReduceDistanceOffsetObservation(*offset, result);
   }
   if (const auto* offset = RecordCast<CSurveyFileRecordConventionalOffsetAngle>(&record)) {
-    return ReduceAngleOffsetObservation(*offset, result);
+    return reductions.ReduceAngleOffsetObservation(*offset, result);
   }
   if (const auto* offset = RecordCast<CSurveyFileRecordConventionalDualPrismOffset>(&record)) {
-    return ReduceDualPrismOffset(*offset, result);
+    return reductions.ReduceDualPrismOffset(*offset, result);
   }
   if (const auto* computed = RecordCast<CSurveyFileRecordPointInDirection>(&record)) {
-    return ReducePointInDirection(*computed, result);
+    return reductions.ReducePointInDirection(*computed, result);
   }
   if (const auto* setup = RecordCast<CSurveyFileRecordStationSetup>(&record); setup && IsSolvedSetup(*setup)) {
     result = {};
@@ -93,64 +40,17 @@ bool CCorvaneDoc::ReduceObservationRecord(const CSurveyFileRecord& record, Reduc
     return isResection ? SolveResectionSetup(*setup, result) : SolveMultipleBacksightSetup(*setup, result);
   }
   if (const auto* vector = RecordCast<CSurveyFileRecordGpsObservation>(&record)) {
-    return ReduceGpsObservation(*vector, result);
+    return reductions.ReduceGpsObservation(*vector, result);
   }
   if (const auto* position = RecordCast<CSurveyFileRecordGpsObservationCoordinate>(&record)) {
-    return ReduceGpsObservationCoordinate(*position, result);
+    return reductions.ReduceGpsObservationCoordinate(*position, result);
   }
-  if (const auto* offset = RecordCast<CSurveyFileRecordGpsOffset>(&record)) return ReduceGpsOffset(*offset, result);
+  if (const auto* offset = RecordCast<CSurveyFileRecordGpsOffset>(&record))
+    return reductions.ReduceGpsOffset(*offset, result);
   if (const auto* offset = RecordCast<CSurveyFileRecordGpsDistDistOffset>(&record)) {
-    return ReduceGpsDistDistOffset(*offset, result);
+    return reductions.ReduceGpsDistDistOffset(*offset, result);
   }
   return false;
-}
-
-bool CCorvaneDoc::ReduceConventionalObservation(const CSurveyFileRecordConventionalObservation& observation,
-                                                Reduction& result) const {
-  const std::optional<OrientedStation> station = FindOrientedStation(observation.m_setupRecord);
-  const Target* target = FindRecord<Target>(observation.m_targetRecord);
-  if (observation.IsDeleted() || !station || !target) return false;
-  return GivePosition(observation, LocateObservation(*station, observation, target), result);
-}
-
-bool CCorvaneDoc::ReduceDistanceOffsetObservation(const CSurveyFileRecordConventionalOffsetDist& offset,
-                                                  Reduction& result, CShotData* equivalentShot) const {
-  return ReduceOffset(*this, offset, SolveDistanceOffset, result, equivalentShot);
-}
-
-bool CCorvaneDoc::ReduceAngleOffsetObservation(const CSurveyFileRecordConventionalOffsetAngle& offset,
-                                               Reduction& result, CShotData* equivalentShot) const {
-  return ReduceOffset(*this, offset, SolveAngleOffset, result, equivalentShot);
-}
-
-bool CCorvaneDoc::ReduceDualPrismOffset(const CSurveyFileRecordConventionalDualPrismOffset& offset, Reduction& result,
-                                        CNewDualPrismOffsetPoint* details) const {
-  const std::optional<OrientedStation> station = FindOrientedStation(offset.m_setup);
-  if (!station) return false;
-  if (!station->location.HasPosition()) return GivePosition(offset, CLocation::InitNull(), result);
-
-  const DualPrismOffsetSolution::Prism a = FindPrism(*this, offset.m_PrismAObservation);
-  const DualPrismOffsetSolution::Prism b = FindPrism(*this, offset.m_PrismBObservation);
-  DualPrismOffsetSolution solution;
-  if (!solution.Compute(*station, a, b, offset.m_DualPrismOffsetFlags)) return false;
-  if (details) {
-    details->m_prismAShot = ShotFromRepetitionObservation(*a.observation);
-    details->m_prismBShot = ShotFromRepetitionObservation(*b.observation);
-    details->m_prismAPosition = solution.m_prismA;
-    details->m_prismBPosition = solution.m_prismB;
-    details->m_tipPosition = solution.m_tip;
-  }
-  return GivePosition(offset, solution.m_tip, result);
-}
-
-bool CCorvaneDoc::ReducePointInDirection(const CSurveyFileRecordPointInDirection& record, Reduction& result) const {
-  // The source is the point of the record's id, not whichever point has its name now. While it is gone the point
-  // keeps the position that it was last given, which its stored reduction holds also after a reopening.
-  const MetaData* metaData = FindRecord<MetaData>(record.m_Source);
-  const CPointRecord* source =
-      metaData && !metaData->IsDeleted() ? GetPointDatabase().FindPointById(metaData->GetId()) : nullptr;
-  if (!source) return KeepLastPosition(*this, record, record.m_PointMetaData, result);
-  return GivePosition(record, LocatePointInDirection(source->GetGridLocation(), record), result);
 }
 
 void CCorvaneDoc::AveragePositions(const DbIdList& records, Reduction& mean, CSurveyFileRecordResidual& residuals) {

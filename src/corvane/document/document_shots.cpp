@@ -4,6 +4,7 @@
 
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_reductions.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/shot_reductions.h"
@@ -65,7 +66,8 @@ std::optional<ShotRecords> PrepareShot(CCorvaneDoc& document, CNewTrssPoint& dat
   records.sets.emplace();
   records.sets->m_setup = document.GetCurrentSetup().GetStationSetupRecordId();
   records.sets->m_setList = GetSetIds(data.m_setObservations);
-  if (!document.MeanObservationFromRepetitionStore(*records.sets, records.observation)) return std::nullopt;
+  if (!JobReductions(document).MeanObservationFromRepetitionStore(*records.sets, records.observation))
+    return std::nullopt;
   data.m_shot = ShotFromConventionalObservation(records.observation);
   return records;
 }
@@ -264,7 +266,8 @@ CPointRecord* CCorvaneDoc::StorePoint(CNewShootFromTwoEndsPoint& data) {
 
 CLocation CCorvaneDoc::ComputeShotLocation(const CNewTrssPoint& data) const {
   if (!IsSet(data.m_shot.m_horizontalDistance)) return CLocation::InitNull();
-  const std::optional<OrientedStation> station = FindOrientedStation(m_pCurrentSetup->GetStationSetupRecordId());
+  const std::optional<OrientedStation> station =
+      JobReductions(*this).FindOrientedStation(m_pCurrentSetup->GetStationSetupRecordId());
   if (!station) return CLocation::InitNull();
   return station->Locate(data.m_shot, data.m_target ? ZeroIfUnset(data.m_target->GetTotalHeight()) : 0.0);
 }
@@ -373,7 +376,7 @@ bool CCorvaneDoc::StoreOffsetDistancePoint(CNewOffsetDistancePoint& data) {
   offset.m_TapeRightLeft = data.m_tapeRightLeft;
   offset.m_TapeUpDown = data.m_tapeUpDown;
   const auto reduce = [&](const auto& record, Reduction& result) {
-    return ReduceDistanceOffsetObservation(record, result, &data.m_offsetShot);
+    return JobReductions(*this).ReduceDistanceOffsetObservation(record, result, &data.m_offsetShot);
   };
   if (!StorePointOf(*this, data, offset, &ConventionalOffsetRecord::m_PointMetadata, reduce)) return false;
   AcknowledgeNewPoint(*this, data);
@@ -385,7 +388,7 @@ bool CCorvaneDoc::StoreOffsetAnglePoint(CNewOffsetAnglePoint& data) {
   offset.m_OffsetHorizAngle = data.m_offsetHorizontalAngle;
   offset.m_OffsetZenithAngle = data.m_offsetZenithAngle;
   const auto reduce = [&](const auto& record, Reduction& result) {
-    return ReduceAngleOffsetObservation(record, result, &data.m_offsetShot);
+    return JobReductions(*this).ReduceAngleOffsetObservation(record, result, &data.m_offsetShot);
   };
   if (!StorePointOf(*this, data, offset, &ConventionalOffsetRecord::m_PointMetadata, reduce)) return false;
   AcknowledgeNewPoint(*this, data);
@@ -401,7 +404,7 @@ bool CCorvaneDoc::StoreDualPrismOffsetPoint(CNewDualPrismOffsetPoint& data) {
   offset.m_DualPrismOffsetFlags =
       data.m_prismAIsHeightPrism ? DualPrismFlag::PrismAHeightKnown : DualPrismFlag::PrismBHeightKnown;
   const auto reduce = [&](const Offset& record, Reduction& result) {
-    return ReduceDualPrismOffset(record, result, &data);
+    return JobReductions(*this).ReduceDualPrismOffset(record, result, &data);
   };
   if (!StorePointOf(*this, data, offset, &Offset::m_PointMetaData, reduce)) return false;
   AcknowledgeNewPoint(*this, data);
@@ -415,7 +418,7 @@ bool CCorvaneDoc::StoreShootFromTwoEndsPoint(CNewShootFromTwoEndsPoint& data) {
   sets.m_PostTraverseSets = GetSetIds(data.m_postTraverseSets);
   sets.m_PostTraverseHeightOfInstrument = data.m_postTraverseInstrumentHeight;
   Observation mean;
-  if (!MeanObservationFromTwoEnds(sets, mean)) return false;
+  if (!JobReductions(*this).MeanObservationFromTwoEnds(sets, mean)) return false;
 
   CSurveyFileDelayWriteHelper writes(*this);
   const auto [reduction, metaData] = AddPointRecords(data);
@@ -446,7 +449,7 @@ bool CCorvaneDoc::StorePointInDirection(CNewPointInDirection& data) {
   record.m_Hd = data.m_horizontalDistance;
   record.m_VdElevation = data.m_vdElevation;
   const auto reduce = [&](const Record& values, Reduction& result) {
-    if (!ReducePointInDirection(values, result)) return false;
+    if (!JobReductions(*this).ReducePointInDirection(values, result)) return false;
     data.m_location = CLocation(&result);
     return true;
   };

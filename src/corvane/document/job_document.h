@@ -626,17 +626,8 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Purges it with its sets and their readings.
   [[nodiscard]] bool DeleteRemoteElevation(const CDbId& id);
 
-  // Means of sets (document_mean_observations.cpp). A mean has the id of the stored observation that it stands for.
+  // Means of sets and remote elevations worked out again (document_mean_observations.cpp).
 
-  /// Appends the sets that are not deleted, reduced, and names their foresight's target. False at a broken link.
-  [[nodiscard]] bool LoadRepetitionSets(double backsightCircle, CRepSetList& sets, const DbIdList& setIds,
-                                        CDbId& foresightTarget) const;
-  [[nodiscard]] bool BuildMeanObservation(const CSurveyFileRecord& record,
-                                          CSurveyFileRecordConventionalObservation& mean) const;
-  [[nodiscard]] bool MeanObservationFromRepetitionStore(const CSurveyFileRecordRepetitionStore& store,
-                                                        CSurveyFileRecordConventionalObservation& mean) const;
-  [[nodiscard]] bool MeanObservationFromTwoEnds(const CSurveyFileRecordShootFromTwoEnds& record,
-                                                CSurveyFileRecordConventionalObservation& mean) const;
   /// True when it was written, which takes a difference of a second or a millimetre.
   bool StoreChangedMeanObservation(const CSurveyFileRecordConventionalObservation& mean);
   /// Also stores the record again when its elevation has changed. `unstoredSetup` serves one that names no setup.
@@ -644,35 +635,11 @@ class CCorvaneDoc : public CJobFileDoc {
                                               CSurveyFileRecordPointReduction& result,
                                               const StationSetupParameterBlock* unstoredSetup = nullptr);
 
-  // What a measurement gives its point (document_reductions.cpp). Each is false when a record that it rests on is
-  // missing; one that merely yields no position is true, with unset coordinates.
+  // What a measurement gives its point (document_reductions.cpp), through `JobReductions`; false when a record that
+  // it rests on is missing.
 
-  /// The station has no position while the setup or its point is deleted.
-  [[nodiscard]] std::optional<OrientedStation> FindOrientedStation(const CDbId& setupId) const;
   /// For a record of any type. Solving a setup may store a newer copy of it.
   [[nodiscard]] bool ReduceObservationRecord(const CSurveyFileRecord& record, CSurveyFileRecordPointReduction& result);
-  [[nodiscard]] bool ReduceConventionalObservation(const CSurveyFileRecordConventionalObservation& observation,
-                                                   CSurveyFileRecordPointReduction& result) const;
-  [[nodiscard]] bool ReduceDistanceOffsetObservation(const CSurveyFileRecordConventionalOffsetDist& offset,
-                                                     CSurveyFileRecordPointReduction& result,
-                                                     CShotData* equivalentShot = nullptr) const;
-  [[nodiscard]] bool ReduceAngleOffsetObservation(const CSurveyFileRecordConventionalOffsetAngle& offset,
-                                                  CSurveyFileRecordPointReduction& result,
-                                                  CShotData* equivalentShot = nullptr) const;
-  [[nodiscard]] bool ReduceDualPrismOffset(const CSurveyFileRecordConventionalDualPrismOffset& offset,
-                                           CSurveyFileRecordPointReduction& result,
-                                           CNewDualPrismOffsetPoint* details = nullptr) const;
-  [[nodiscard]] bool ReducePointInDirection(const CSurveyFileRecordPointInDirection& record,
-                                            CSurveyFileRecordPointReduction& result) const;
-  // GNSS reductions (document_gnss_reductions.cpp). False when a linked record or a measured value is missing.
-  [[nodiscard]] bool ReduceGpsObservation(const CSurveyFileRecordGpsObservation& vector,
-                                          CSurveyFileRecordPointReduction& result) const;
-  [[nodiscard]] bool ReduceGpsObservationCoordinate(const CSurveyFileRecordGpsObservationCoordinate& position,
-                                                    CSurveyFileRecordPointReduction& result) const;
-  [[nodiscard]] bool ReduceGpsOffset(const CSurveyFileRecordGpsOffset& offset,
-                                     CSurveyFileRecordPointReduction& result) const;
-  [[nodiscard]] bool ReduceGpsDistDistOffset(const CSurveyFileRecordGpsDistDistOffset& offset,
-                                             CSurveyFileRecordPointReduction& result) const;
   /// Of those records that give a position.
   void AveragePositions(const DbIdList& records, CSurveyFileRecordPointReduction& mean,
                         CSurveyFileRecordResidual& residuals);

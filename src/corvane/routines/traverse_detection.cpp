@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_reductions.h"
 #include "corvane/document/position_sources.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
@@ -177,7 +178,7 @@ CDetectedTraverse MakeTraverse(const Leg& first, const Leg& last, CPointRecord& 
 /// Where the shot puts its point, or nothing.
 std::optional<CLocation> MeasuredBy(const CCorvaneDoc& job, const Observation& shot) {
   CSurveyFileRecordPointReduction reduction;
-  if (shot.IsDeleted() || !job.ReduceConventionalObservation(shot, reduction)) return std::nullopt;
+  if (shot.IsDeleted() || !JobReductions(job).ReduceConventionalObservation(shot, reduction)) return std::nullopt;
   const CLocation location(&reduction);
   return location.HasPosition() ? std::optional(location) : std::nullopt;
 }

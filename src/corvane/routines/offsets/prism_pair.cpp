@@ -1,6 +1,7 @@
 #include "corvane/routines/offsets/prism_pair.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_reductions.h"
 #include "corvane/setup/current_setup.h"
 
 namespace corvane {
@@ -19,7 +20,7 @@ DualPrismOffsetSolution::Status CheckPrismPair(const CCorvaneDoc& document, cons
                                                bool prismAIsHeightPrism, bool& solved) {
   solved = false;
   const std::optional<OrientedStation> station =
-      document.FindOrientedStation(document.GetCurrentSetup().GetStationSetupRecordId());
+      JobReductions(document).FindOrientedStation(document.GetCurrentSetup().GetStationSetupRecordId());
   if (!station) return DualPrismOffsetSolution::Status::InputMissing;
   DualPrismOffsetSolution solution;
   solved = solution.Compute(*station, FindPrism(document, prismA), FindPrism(document, prismB),

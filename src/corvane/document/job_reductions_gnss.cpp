@@ -6,6 +6,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/gps_offset_geometry.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_reductions.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/observation_reduction.h"
 #include "corvane/setup/setup_values.h"
@@ -66,19 +67,19 @@ bool AllSet(std::initializer_list<double> values) {
 
 }  // namespace
 
-bool CCorvaneDoc::ReduceGpsObservation(const CSurveyFileRecordGpsObservation& vector, Reduction& result) const {
-  const auto* roverAntenna = FindRecord<CSurveyFileRecordGpsAntenna>(vector.m_RoverAntenna);
-  const auto* base = FindRecord<CSurveyFileRecordGpsBase>(vector.m_GpsBase);
+bool JobReductions::ReduceGpsObservation(const CSurveyFileRecordGpsObservation& vector, Reduction& result) const {
+  const auto* roverAntenna = m_job.FindRecord<CSurveyFileRecordGpsAntenna>(vector.m_RoverAntenna);
+  const auto* base = m_job.FindRecord<CSurveyFileRecordGpsBase>(vector.m_GpsBase);
   if (!roverAntenna || !base) return false;
-  const auto* basePoint = FindRecord<MetaData>(base->m_BasePoint);
-  const Reduction* baseReduction = basePoint ? FindRecord<Reduction>(basePoint->m_reduction) : nullptr;
+  const auto* basePoint = m_job.FindRecord<MetaData>(base->m_BasePoint);
+  const Reduction* baseReduction = basePoint ? m_job.FindRecord<Reduction>(basePoint->m_reduction) : nullptr;
   if (!baseReduction || !baseReduction->m_pointFlags.testFlag(PointFlag::HasGeodetic)) return false;
   if (!AllSet({vector.m_DeltaX, vector.m_DeltaY, vector.m_DeltaZ, baseReduction->m_currentLatitude,
                baseReduction->m_currentLongitude, baseReduction->m_currentHeight})) {
     return false;
   }
 
-  const double baseAntennaHeight = AntennaHeight(FindRecord<CSurveyFileRecordGpsAntenna>(base->m_BaseAntenna));
+  const double baseAntennaHeight = AntennaHeight(m_job.FindRecord<CSurveyFileRecordGpsAntenna>(base->m_BaseAntenna));
   const double baseHeight = baseReduction->m_currentHeight + (IsSet(baseAntennaHeight) ? baseAntennaHeight : 0.0);
   geodesy::Vector3 rover = CProjectionEngine::GeodeticToEarthCentred(baseReduction->m_currentLatitude,
                                                                      baseReduction->m_currentLongitude, baseHeight);
@@ -89,34 +90,34 @@ bool CCorvaneDoc::ReduceGpsObservation(const CSurveyFileRecordGpsObservation& ve
   if (!AllSet({mark.first, mark.second, mark.third})) return false;
   if (const double roverHeight = AntennaHeight(roverAntenna); IsSet(roverHeight)) mark.third -= roverHeight;
 
-  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
+  CHvnProjection& engine = m_job.GetCurrentSetup().GetProjectionEngine();
   StoreGeodetic(engine, engine.IsTransformerReady(), mark, result);
   result.m_horizontalSource = vector.GetId();
   return true;
 }
 
-bool CCorvaneDoc::ReduceGpsObservationCoordinate(const CSurveyFileRecordGpsObservationCoordinate& position,
-                                                 Reduction& result) const {
-  if (!FindRecord<MetaData>(position.m_PointMetaData)) return false;
-  const double antennaHeight = AntennaHeight(FindRecord<CSurveyFileRecordGpsAntenna>(position.m_RoverAntenna));
+bool JobReductions::ReduceGpsObservationCoordinate(const CSurveyFileRecordGpsObservationCoordinate& position,
+                                                   Reduction& result) const {
+  if (!m_job.FindRecord<MetaData>(position.m_PointMetaData)) return false;
+  const double antennaHeight = AntennaHeight(m_job.FindRecord<CSurveyFileRecordGpsAntenna>(position.m_RoverAntenna));
   const double height = position.m_Height - (IsSet(antennaHeight) ? antennaHeight : 0.0);
-  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
+  CHvnProjection& engine = m_job.GetCurrentSetup().GetProjectionEngine();
   const bool canConvert = engine.IsTransformerReady() || engine.HasActiveTransformer();
   StoreGeodetic(engine, canConvert, {position.m_Latitude, position.m_Longitude, height}, result);
   result.m_horizontalSource = position.GetId();
   return true;
 }
 
-bool CCorvaneDoc::ReduceGpsOffset(const CSurveyFileRecordGpsOffset& offset, Reduction& result) const {
-  const auto* reference = FindRecord<MetaData>(offset.m_ReferencePoint);
-  const Reduction* referenceReduction = reference ? FindRecord<Reduction>(reference->m_reduction) : nullptr;
-  if (!FindRecord<MetaData>(offset.m_PointMetaData) || !referenceReduction) return false;
+bool JobReductions::ReduceGpsOffset(const CSurveyFileRecordGpsOffset& offset, Reduction& result) const {
+  const auto* reference = m_job.FindRecord<MetaData>(offset.m_ReferencePoint);
+  const Reduction* referenceReduction = reference ? m_job.FindRecord<Reduction>(reference->m_reduction) : nullptr;
+  if (!m_job.FindRecord<MetaData>(offset.m_PointMetaData) || !referenceReduction) return false;
 
   double direction = offset.m_AngleRight;
   if (offset.m_Flags.testFlag(GpsOffsetFlag::MagneticBearing)) {
     if (!IsSet(offset.m_MagneticDeclination)) return false;
     const std::optional<double> convergence =
-        ConvergenceAt(m_pCurrentSetup->GetProjectionEngine(), *referenceReduction);
+        ConvergenceAt(m_job.GetCurrentSetup().GetProjectionEngine(), *referenceReduction);
     if (!convergence) return false;
     direction = mod2PI(offset.m_AngleRight - offset.m_MagneticDeclination + *convergence);
   }
@@ -125,7 +126,7 @@ bool CCorvaneDoc::ReduceGpsOffset(const CSurveyFileRecordGpsOffset& offset, Redu
   const CLocation laser =
       referenceLocation.WithElevation(ElevationFrom(referenceLocation.z, offset.m_HeightOfInstrument, 0));
   const std::optional<LaserSight> sight =
-      ReduceLaserSight(*this, laser, direction, offset.m_ZenithAngle, offset.m_SlopeDistance);
+      ReduceLaserSight(m_job, laser, direction, offset.m_ZenithAngle, offset.m_SlopeDistance);
   result = {};
   result.m_horizontalSource = offset.GetId();
   if (!sight) {
@@ -139,15 +140,15 @@ bool CCorvaneDoc::ReduceGpsOffset(const CSurveyFileRecordGpsOffset& offset, Redu
   return true;
 }
 
-bool CCorvaneDoc::ReduceGpsDistDistOffset(const CSurveyFileRecordGpsDistDistOffset& offset, Reduction& result) const {
+bool JobReductions::ReduceGpsDistDistOffset(const CSurveyFileRecordGpsDistDistOffset& offset, Reduction& result) const {
   if (!AllSet({offset.m_SlopeDistance1, offset.m_ZenithAngle1, offset.m_LaserHI1, offset.m_LaserHR1,
                offset.m_SlopeDistance2, offset.m_ZenithAngle2, offset.m_LaserHI2, offset.m_LaserHR2}) ||
-      !FindRecord<MetaData>(offset.m_PointMetaData)) {
+      !m_job.FindRecord<MetaData>(offset.m_PointMetaData)) {
     return false;
   }
   const auto referenceAt = [this](const CDbId& id) -> std::optional<CLocation> {
-    const auto* metaData = FindRecord<MetaData>(id);
-    const Reduction* reduction = metaData ? FindRecord<Reduction>(metaData->m_reduction) : nullptr;
+    const auto* metaData = m_job.FindRecord<MetaData>(id);
+    const Reduction* reduction = metaData ? m_job.FindRecord<Reduction>(metaData->m_reduction) : nullptr;
     if (!reduction) return std::nullopt;
     const CLocation location(reduction);
     if (!location.HasPosition()) return std::nullopt;
@@ -158,9 +159,9 @@ bool CCorvaneDoc::ReduceGpsDistDistOffset(const CSurveyFileRecordGpsDistDistOffs
   if (!first || !second) return false;
 
   const std::optional<LaserSight> sight1 =
-      ReduceLaserSight(*this, *first, kHalfPi, offset.m_ZenithAngle1, offset.m_SlopeDistance1);
+      ReduceLaserSight(m_job, *first, kHalfPi, offset.m_ZenithAngle1, offset.m_SlopeDistance1);
   const std::optional<LaserSight> sight2 =
-      ReduceLaserSight(*this, *second, kHalfPi, offset.m_ZenithAngle2, offset.m_SlopeDistance2);
+      ReduceLaserSight(m_job, *second, kHalfPi, offset.m_ZenithAngle2, offset.m_SlopeDistance2);
   if (!sight1 || !sight2) return false;
 
   result = {};
