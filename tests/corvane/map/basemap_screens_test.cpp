@@ -306,6 +306,44 @@ TEST_F(BasemapScreens, TheLayersPageShowsAndPicksEveryLayer) {
   EXPECT_TRUE(GetBasemapDatabase(m_job).Find(0)->IsLayerSelectable("ROADS")) << "the job keeps what was picked";
 }
 
+TEST_F(BasemapScreens, ThePlacementPageSwitchesAStoredPlacementOnAndOffAndKeepsItOnWhenOnIsTappedAgain) {
+  constexpr ControlId kPlacementOff{3692};
+  constexpr ControlId kPlacementOn{3693};
+  AddToJob("A.DXF");
+  LoadJobBasemaps(m_job);
+  CBasemapRecord& record = *GetBasemapDatabase(m_job).Find(0);
+  CBasemap& basemap = *GetBasemapSet(m_job).Find(record.GetLoadedId());
+  record.SetOrientation(*ComputeBasemapPlacement({1000, 2000}, {1000, 2100}, {0, 0}, {100, 0}));
+  basemap.SetTransformation(record.GetPlacement());
+  const auto placedAt = [&] {
+    geometry::CRect2D extents;
+    EXPECT_TRUE(basemap.GetExtents(extents));
+    return extents.maxY;
+  };
+  ASSERT_NEAR(placedAt(), 2100, 1e-6);
+
+  const auto onThePlacementPage = [&](const std::function<void()>& taps) {
+    TapInTheList(kEdit, kEditDialog, [&] {
+      m_surveyor.Choose(kTabs, "Placement");
+      taps();
+      m_surveyor.Ok();
+    });
+  };
+  onThePlacementPage([&] {
+    m_surveyor.Click(kPlacementOn);  // on already: no word of a missing placement, and it stays on
+    EXPECT_TRUE(m_surveyor.IsChecked(kPlacementOn));
+  });
+  EXPECT_TRUE(record.IsOrientationOn());
+  EXPECT_NEAR(placedAt(), 2100, 1e-6);
+
+  onThePlacementPage([&] { m_surveyor.Click(kPlacementOff); });
+  EXPECT_FALSE(record.IsOrientationOn());
+  EXPECT_NEAR(placedAt(), 50, 1e-6) << "in its own coordinates";
+  onThePlacementPage([&] { m_surveyor.Click(kPlacementOn); });
+  m_job.Reopen();
+  EXPECT_TRUE(GetBasemapDatabase(m_job).Find(0)->IsOrientationOn()) << "the job keeps the switch";
+}
+
 TEST(BasemapPlacement, TurnsAndMovesWithoutScaling) {
   // Job points due north, places on the base map due east.
   const std::optional<geometry::CAffine> placement =

@@ -418,7 +418,9 @@ void CBaseMapOrientTab::OnOrientationOff() {
 }
 
 void CBaseMapOrientTab::OnOrientationOn() {
-  if (m_value == 0 && m_context.record && m_context.record->HasOrientationMatrix()) {
+  // A tap on the button already chosen changes nothing.
+  if (m_value == 1) return;
+  if (m_context.record && m_context.record->HasOrientationMatrix()) {
     m_value = 1;
   } else {
     framework::MessageBoxById(kNoPlacementYet);
