@@ -61,6 +61,14 @@ class PointList : public StakeWizardTest {
     StakeFromTheMenu(kStakePoints, page, script);
   }
   CStakePointListWizard& Wizard() const { return dynamic_cast<CStakePointListWizard&>(surveyor.Front()); }
+  /// From the setup page, past the solution page, a rod measured 0.4 m east and 0.9 m south of point 20.
+  void MeasureNearPoint20() {
+    surveyor.Type(kJobPoint, "20");
+    surveyor.Next();
+    surveyor.Next();
+    KeyInShotTo({1020.4, 1029.1, 11.3});
+    surveyor.Click(kMeasure);
+  }
   QString PointName() const { return Wizard().m_setup.m_pointName; }
 };
 
@@ -108,11 +116,7 @@ TEST_F(PointList, AfterAStakeTheNextPointsSolutionTellsWhereToTurnInAJobInFeet) 
   constexpr ControlId kRodDistance{1485};
   job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
   StakePoints([&] {
-    surveyor.Type(kJobPoint, "20");
-    surveyor.Next();
-    surveyor.Next();
-    KeyInShotTo({1020.4, 1029.1, 11.3});
-    surveyor.Click(kMeasure);
+    MeasureNearPoint20();
     surveyor.Back();
     ASSERT_EQ(Wizard().GetCurrentPageId(), CStakeSolved::kPageId);
     EXPECT_TRUE(surveyor.IsVisible(kFromTheRod)) << "the rod just measured, seen from the point it was aimed at";
@@ -195,11 +199,7 @@ TEST_F(PointList, AStakeThatTheJobCannotTakeIsSaidSoAndTheMeasurementStaysForAno
   constexpr TextId kPointNotStored{8931};
   const auto stakes = [&] { return job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>().size(); };
   StakePoints([&] {
-    surveyor.Type(kJobPoint, "20");
-    surveyor.Next();
-    surveyor.Next();
-    KeyInShotTo({1020.4, 1029.1, 11.3});
-    surveyor.Click(kMeasure);
+    MeasureNearPoint20();
     {
       const test::FullDisk disk(0);
       surveyor.ExpectMessage(kPointNotStored);
