@@ -11,6 +11,7 @@
 #include "corvane/gnss/ui/offset/gps_offset_prompt.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/map/ui/map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/globals.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -223,6 +224,12 @@ TEST_F(GnssOffset, TheDirectionOpensInTheFormUsedLastUntilTheJobIsOpenedAgain) {
     surveyor.Expect(kPrompt, script);
     surveyor.Click(kKeyIn);
   };
+  // The page's map says the sight's direction in the same form.
+  const auto mapText = [&] {
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{4035}));
+    return map && !map->GetPreviewItems().anchorTexts.empty() ? map->GetPreviewItems().anchorTexts.front().m_text
+                                                              : QString();
+  };
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.Click(kMeasureReference);
     keyIn([&] {
@@ -236,6 +243,7 @@ TEST_F(GnssOffset, TheDirectionOpensInTheFormUsedLastUntilTheJobIsOpenedAgain) {
       surveyor.Type(kInstrumentHeight, "1.5");
       surveyor.Ok();
     });
+    EXPECT_TRUE(mapText().startsWith("Brg: N45°00'00\"E")) << mapText().toStdString();
     keyIn([&] {
       EXPECT_EQ(surveyor.Text(directionForm), "Bearing");
       EXPECT_EQ(surveyor.Text(kDirection), "N45°00'00\"E");
@@ -257,6 +265,7 @@ TEST_F(GnssOffset, TheDirectionOpensInTheFormUsedLastUntilTheJobIsOpenedAgain) {
       EXPECT_EQ(surveyor.Text(kInstrumentHeight), "0.000 m");
       surveyor.Cancel();
     });
+    EXPECT_TRUE(mapText().startsWith("Az: ")) << mapText().toStdString();
     surveyor.Cancel();
   });
   RunFromTheMenu(kGnssOffset);

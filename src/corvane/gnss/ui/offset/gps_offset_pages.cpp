@@ -77,6 +77,8 @@ constexpr TextId kReferenceFormat{7846};
 constexpr TextId kSightFormat{7844};
 constexpr TextId kMeasuredFormat{7847};
 constexpr TextId kHorizontalShort{3606};
+constexpr TextId kAzimuthShort{2906};
+constexpr TextId kBearingShort{1797};
 constexpr TextId kGridDistanceLabel{7888};
 /// Below this a grid distance shows as the same as the horizontal distance.
 constexpr double kSameDistance = 0.0005;
@@ -129,6 +131,18 @@ QString DistanceText(double distance) {
 /// The horizontal distance of the sight as it was measured, before the grid's scale; unset without a sight.
 double MeasuredHorizontal(double zenith, double slope) {
   return IsSet(zenith) && IsSet(slope) ? slope * std::sin(zenith) : kUnset;
+}
+
+/// The map's two lines of the sight: its direction, as a bearing where the surveyor keys directions in as bearings,
+/// and its horizontal distance.
+void AddSightText(CMiniPreviewMapCtrl& map, double direction, double horizontal) {
+  const bool bearing = GetGnssOffsetMemory().directionForm == ScrollItemType::Bearing;
+  const QString value = !IsSet(direction) ? QStringLiteral("---")
+                        : bearing         ? FormatBearing(mod2PI(direction))
+                                          : FormatAzimuth(mod2PI(direction));
+  map.AddAnchorText(Format("%s: %s\n%s: %s", LoadResourceString(bearing ? kBearingShort : kAzimuthShort), value,
+                           LoadResourceString(kHorizontalShort), DistanceText(horizontal)),
+                    CMapCtrlAnchorText::kLeft | CMapCtrlAnchorText::kBottom);
 }
 
 }  // namespace
@@ -400,11 +414,8 @@ void CGpsOffsetDistAzPage::DrawMap(CMiniPreviewMapCtrl& map) {
   if (reference && m_offset.HasPosition()) AddMapLine(map, reference->GetGridLocation(), m_offset, kSightColour);
   if (reference) DrawReference(map, m_references[0], kFirstReferenceIcon);
   if (m_offset.HasPosition()) map.AddPreviewLocationWithLabel(m_offset, GetOffsetPointCode(), kOffsetPointIcon);
-  const QString direction = IsSet(m_gridAzimuth) ? FormatAzimuth(m_gridAzimuth) : QStringLiteral("---");
-  map.AddAnchorText(
-      Format("%s: %s\n%s: %s", LoadResourceString(kBearingLabel), direction, LoadResourceString(kHorizontalShort),
-             DistanceText(IsSet(m_horizontalDistance) ? MeasuredHorizontal(m_zenithAngle, m_slopeDistance) : kUnset)),
-      CMapCtrlAnchorText::kLeft | CMapCtrlAnchorText::kBottom);
+  AddSightText(map, m_gridAzimuth,
+               IsSet(m_horizontalDistance) ? MeasuredHorizontal(m_zenithAngle, m_slopeDistance) : kUnset);
 }
 
 TextId CGpsOffsetDistAzPage::GetFailureMessage() const {
@@ -543,11 +554,8 @@ void CGpsOffset2PointPage::DrawMap(CMiniPreviewMapCtrl& map) {
   if (second) DrawReference(map, m_references[1], kSecondReferenceIcon);
   if (first) DrawReference(map, m_references[0], kFirstReferenceIcon);
   if (m_offset.HasPosition()) map.AddPreviewLocationWithLabel(m_offset, GetOffsetPointCode(), kOffsetPointIcon);
-  const QString direction = IsSet(m_direction) ? FormatAzimuth(mod2PI(m_direction)) : QStringLiteral("---");
-  map.AddAnchorText(
-      Format("%s: %s\n%s: %s", LoadResourceString(kBearingLabel), direction, LoadResourceString(kHorizontalShort),
-             DistanceText(IsSet(m_horizontalDistance) ? MeasuredHorizontal(m_zenithAngle, m_slopeDistance) : kUnset)),
-      CMapCtrlAnchorText::kLeft | CMapCtrlAnchorText::kBottom);
+  AddSightText(map, m_direction,
+               IsSet(m_horizontalDistance) ? MeasuredHorizontal(m_zenithAngle, m_slopeDistance) : kUnset);
 }
 
 TextId CGpsOffset2PointPage::GetFailureMessage() const {
