@@ -24,6 +24,7 @@
 #include "corvane/features/parse_kdl.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
 #include "median.h"
 #include "targets.h"
 
@@ -51,7 +52,9 @@ class CodedJob : public CCorvaneDoc {
  public:
   /// A new job, with its library, in a folder of its own.
   explicit CodedJob(benchmark::State& state)
-      : CCorvaneDoc(GetGlobals()), m_state(state), m_folder(std::make_unique<QTemporaryDir>(kJobFolder)) {
+      : CCorvaneDoc(GetGlobals(), GetSettings()),
+        m_state(state),
+        m_folder(std::make_unique<QTemporaryDir>(kJobFolder)) {
     NewJobOptions options;
     options.jobPath = m_folder->filePath("Lines." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
     Check(CreateNewJob(options));
@@ -62,7 +65,7 @@ class CodedJob : public CCorvaneDoc {
     Check(static_cast<bool>(LoadFeatureLibrary("codes.kdl")));
   }
   /// Opens a job that another made, which draws its lines.
-  CodedJob(benchmark::State& state, const QString& path) : CCorvaneDoc(GetGlobals()), m_state(state) {
+  CodedJob(benchmark::State& state, const QString& path) : CCorvaneDoc(GetGlobals(), GetSettings()), m_state(state) {
     Check(OpenJob(path));
   }
 

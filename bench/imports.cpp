@@ -102,7 +102,7 @@ void ImportVsOgr(benchmark::State& state) {
   int run = 0;
   for ([[maybe_unused]] auto iteration : state) {
     state.PauseTiming();
-    CCorvaneDoc job(GetGlobals());
+    CCorvaneDoc job(GetGlobals(), GetSettings());
     if (!CreateJob(job, folder, QString("Import%1").arg(++run))) state.SkipWithError("The job could not be created.");
     state.ResumeTiming();
 
@@ -154,7 +154,7 @@ void ExchangeImportVsParse(benchmark::State& state) {
     state.PauseTiming();
     double imported = 0;
     {
-      CCorvaneDoc job(GetGlobals());
+      CCorvaneDoc job(GetGlobals(), GetSettings());
       ok = CreateJob(job, folder, QString("Xml%1").arg(++run)) && ok;
       state.ResumeTiming();
       imported = timed([&] { ok = ExchangeXmlImport(job, {.mode = ImportMode::Merge}).Import(xml, xml) && ok; });
@@ -216,7 +216,7 @@ void DcImportGrowth(benchmark::State& state) {
   const auto timeImport = [&](int count) {
     const QString path = folder.filePath(QString("points%1.dc").arg(count));
     if (!ReplaceFile(path, DcFileOf(count, oneName))) state.SkipWithError("The file could not be written.");
-    CCorvaneDoc job(GetGlobals());
+    CCorvaneDoc job(GetGlobals(), GetSettings());
     NewJobOptions jobOptions;
     jobOptions.jobPath =
         folder.filePath(QString("Dc%1.").arg(++run) + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
@@ -260,7 +260,7 @@ std::optional<double> TimeLandXmlExport(const QTemporaryDir& folder, int count, 
   options.columnCount = 5;
   for (int kind = 0; kind < 5; ++kind) options.columns[kind] = kind + 1;
   options.skipFirstLine = true;
-  CCorvaneDoc job(GetGlobals());
+  CCorvaneDoc job(GetGlobals(), GetSettings());
   NewJobOptions jobOptions;
   jobOptions.jobPath = folder.filePath(name + '.' + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
   // Descriptions that take feature codes give each imported point a feature record, with an attribute.
@@ -358,7 +358,7 @@ void LegacyCoordinateFileImportGrowth(benchmark::State& state) {
   const auto timeImport = [&](qsizetype bytes) {
     const QString path = folder.filePath(QString("points%1.cr5").arg(bytes));
     if (!ReplaceFile(path, Cr5FileOf(bytes, order))) state.SkipWithError("The file could not be written.");
-    CCorvaneDoc job(GetGlobals());
+    CCorvaneDoc job(GetGlobals(), GetSettings());
     NewJobOptions jobOptions;
     jobOptions.jobPath = folder.filePath(QString("Cr5%1.").arg(++run) +
                                          branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());

@@ -20,6 +20,7 @@
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 #include "median.h"
@@ -56,11 +57,11 @@ class ShotJob : public CCorvaneDoc {
  public:
   /// Makes a new job of `count` sideshots in the folder and keeps it open.
   ShotJob(benchmark::State& state, const QTemporaryDir& folder, const QString& name, int count)
-      : CCorvaneDoc(GetGlobals()), m_state(state), m_folder(folder.path()) {
+      : CCorvaneDoc(GetGlobals(), GetSettings()), m_state(state), m_folder(folder.path()) {
     Create(name, count);
   }
   /// Opens a job that another made.
-  ShotJob(benchmark::State& state, const QString& path) : CCorvaneDoc(GetGlobals()), m_state(state) {
+  ShotJob(benchmark::State& state, const QString& path) : CCorvaneDoc(GetGlobals(), GetSettings()), m_state(state) {
     Check(OpenJob(path));
   }
 

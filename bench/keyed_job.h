@@ -14,6 +14,7 @@
 #include "corvane/document/new_job_options.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
 
 // What the benchmarks of the screens over a large job share: the job, and the application its screens need.
 namespace corvane::bench {
@@ -23,7 +24,7 @@ namespace corvane::bench {
 class KeyedJob : public CCorvaneDoc {
  public:
   KeyedJob(benchmark::State& state, int count, const QString& folderStem)
-      : CCorvaneDoc(GetGlobals()), m_folder(FolderFor(folderStem)) {
+      : CCorvaneDoc(GetGlobals(), GetSettings()), m_folder(FolderFor(folderStem)) {
     NewJobOptions options;
     options.jobPath = m_folder.filePath("Keyed." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
     if (!CreateNewJob(options)) state.SkipWithError("The job could not be created.");

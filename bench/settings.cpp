@@ -20,7 +20,7 @@ void StartApplication() {
 void OpenWholeSettings(benchmark::State& state) {
   StartApplication();
   GetSettings().m_general.operatingMode = static_cast<OperatingMode>(state.range());
-  CCorvaneDoc job(GetGlobals());
+  CCorvaneDoc job(GetGlobals(), GetSettings());
   for ([[maybe_unused]] auto run : state) {
     CProgramSettings dialog({job, GetSettings()}, settings_pages::kWholeSet);
     dialog.CreateModeless(DialogId{158});

@@ -15,6 +15,7 @@
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/rep_set.h"
 #include "corvane/setup/resection_engine.h"
@@ -55,7 +56,7 @@ CShotData Sight(const CLocation& mark, const CLocation& point, bool face2) {
 /// wizard stores them.
 class ResectionJob : public CCorvaneDoc {
  public:
-  explicit ResectionJob(benchmark::State& state) : CCorvaneDoc(GetGlobals()), m_state(state) {
+  explicit ResectionJob(benchmark::State& state) : CCorvaneDoc(GetGlobals(), GetSettings()), m_state(state) {
     m_target.m_dHeight = kTargetHeight;
   }
 

@@ -28,6 +28,7 @@
 #include "corvane/routines/traverse_detection.h"
 #include "corvane/routines/ui/traverse_drawing.h"
 #include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 #include "targets.h"
@@ -45,7 +46,7 @@ constexpr double kSideshotMetres = 20;
 class TraverseJob : public CCorvaneDoc {
  public:
   TraverseJob(benchmark::State& state, int stations, int sideshotsPerStation)
-      : CCorvaneDoc(GetGlobals()), m_state(state) {
+      : CCorvaneDoc(GetGlobals(), GetSettings()), m_state(state) {
     NewJobOptions options;
     options.jobPath = m_folder.filePath("Traverse." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
     Check(CreateNewJob(options));

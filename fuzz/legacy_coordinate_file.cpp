@@ -9,6 +9,7 @@
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
 #include "platform/files/file.h"
 #include "platform/files/home.h"
 
@@ -37,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const QString path = platform::HomePath("fuzzed.cr5");
   if (!platform::ReplaceFile(path, file)) std::abort();
 
-  CCorvaneDoc job(GetGlobals());
+  CCorvaneDoc job(GetGlobals(), GetSettings());
   NewJobOptions options;
   options.jobPath = platform::HomePath("Fuzzed." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
   if (!job.CreateNewJob(options)) std::abort();

@@ -10,6 +10,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
 #include "framework/files/path_names.h"
 
 namespace corvane {
@@ -38,7 +39,7 @@ class JobKernel : public testing::Test {
     return job.GetPointDatabase().FindPointByName(name);
   }
 
-  CCorvaneDoc job{GetGlobals()};
+  CCorvaneDoc job{GetGlobals(), GetSettings()};
 };
 
 TEST_F(JobKernel, AStoredPointIsReadBackFromTheFileWithItsPositionAndDescription) {

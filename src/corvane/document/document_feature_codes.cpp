@@ -160,9 +160,9 @@ bool CCorvaneDoc::PromptForCodeAttributes(const QString& caption, bool noDefault
   return true;
 }
 
-bool CCorvaneDoc::DescriptionIsTypedCodes(const CNewRecordData& data) {
+bool CCorvaneDoc::DescriptionIsTypedCodes(const CNewRecordData& data) const {
   // A description that a routine proposes, a file brings or an editor keeps is no code, whatever the rows show.
-  return data.m_descriptionControl && GetSettings().m_features.useKdlInsteadOfDesc &&
+  return data.m_descriptionControl && m_settings.m_features.useKdlInsteadOfDesc &&
          !data.m_description.trimmed().isEmpty();
 }
 

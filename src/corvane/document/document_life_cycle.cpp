@@ -120,7 +120,7 @@ bool TakeControlFile(CCorvaneDoc& document, const NewJobOptions& options) {
   MessageBoxTextType(FormatResourceStringValue(isLinked ? kControlFileNotLinked : kControlFileNotImported,
                                                GetFileNameFromPath(options.controlFile)),
                      MessageStyle::Error);
-  FileSettings& files = GetSettings().m_files;
+  FileSettings& files = document.Settings().m_files;
   (isLinked ? files.control : files.controlImport).clear();
   return false;
 }
@@ -180,7 +180,7 @@ std::optional<QString> ChooseConversionTarget(const QString& legacyPath, JobScre
 /// A file that cannot be read is forgotten.
 void LoadDescriptions(CCorvaneDoc& document) {
   document.RebuildDescriptionDatabase();
-  DescriptionSettings& settings = GetSettings().m_descriptions;
+  DescriptionSettings& settings = document.Settings().m_descriptions;
   if (!document.LoadCodedDescriptions(settings.codeFile)) settings.codeFile.clear();
   if (!document.LoadDescriptionList(settings.listFile)) settings.listFile.clear();
 }

@@ -80,8 +80,8 @@ void WriteProfile(CCorvaneDoc& document) {
 }
 
 /// The database that the settings name, or else the work-area database, which every installation has.
-void GiveEngineItsDatabase(CHvnProjection& engine) {
-  QString& name = GetSettings().m_files.geodeticDbFile;
+void GiveEngineItsDatabase(CHvnProjection& engine, FileSettings& files) {
+  QString& name = files.geodeticDbFile;
   if (name.isEmpty() || !FileExists(HomePath(name))) name = kWorkAreaDatabase;
   engine.SetDatabaseFile(name);
 }
@@ -92,15 +92,16 @@ CCorvaneDoc* GetJobDocument() {
   return g_jobDocument;
 }
 
-CCorvaneDoc::CCorvaneDoc(CGlobals& globals)
+CCorvaneDoc::CCorvaneDoc(CGlobals& globals, CSettings& settings)
     : m_globals(globals),
+      m_settings(settings),
       m_pCurrentSetup(std::make_unique<CurrentSetup>(*this)),
       m_derivations(std::make_unique<DerivationIndex>(*this)),
       m_features(std::make_unique<JobFeatures>()),
       m_traverse(std::make_unique<CTraverse>()) {
   g_jobDocument = this;
   // The database itself is opened when it is first wanted.
-  GiveEngineItsDatabase(m_pCurrentSetup->GetProjectionEngine());
+  GiveEngineItsDatabase(m_pCurrentSetup->GetProjectionEngine(), m_settings.m_files);
   ReadProfile(*this);
 }
 
@@ -138,7 +139,7 @@ void CCorvaneDoc::DeleteContents() {
 }
 
 bool CCorvaneDoc::SaveModified() {
-  if (!GetSettings().m_general.promptBackup || !HasJob()) return true;
+  if (!m_settings.m_general.promptBackup || !HasJob()) return true;
   const DialogResult answer = MessageBoxByIdType(kBackUpBeforeLeaving, MessageStyle::YesNo | MessageStyle::Question);
   if (answer == DialogResult::Yes) GetScreens().RunBackup();
   return true;
@@ -171,10 +172,6 @@ bool CCorvaneDoc::IsBusy() const {
 JobScreens& CCorvaneDoc::GetScreens() const {
   static JobScreens none;
   return m_screens ? *m_screens : none;
-}
-
-bool CCorvaneDoc::HasDescriptionFile() {
-  return !GetSettings().m_descriptions.codeFile.isEmpty();
 }
 
 CPointRecord* CCorvaneDoc::SelectPointByDescription(int filter) const {

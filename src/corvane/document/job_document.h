@@ -79,6 +79,7 @@ namespace corvane {
 
 class CCompoundSmartDescCtrl;
 class CGlobals;
+class CSettings;
 class CHvnLocalizer;
 class CKdlAttributeBuffer;
 class CLayerRecord;
@@ -172,7 +173,8 @@ struct NextPointNames {
 /// to the job file as it happens, and coordinates follow from the raw records through `Recalculate`. The object lives
 /// as long as the program and is emptied between jobs. For the user-interface thread only.
 ///
-/// It is handed the program's globals, which it resets as each job is set up and saves as each job closes.
+/// It is handed the program's globals, which it resets as each job is set up and saves as each job closes, and the
+/// program's settings, which its operations follow.
 ///
 /// Each group of operations below is defined in the source file that its heading names.
 /// What comes in from another file, and what goes out to one, are classes handed the job: `JobFileMerge` and its kin.
@@ -180,8 +182,11 @@ class CCorvaneDoc : public CJobFileDoc {
   friend class JobReprojection;
 
  public:
-  explicit CCorvaneDoc(CGlobals& globals);
+  CCorvaneDoc(CGlobals& globals, CSettings& settings);
   ~CCorvaneDoc() override;
+
+  /// The program's settings, as the document was handed them.
+  [[nodiscard]] CSettings& Settings() const { return m_settings; }
 
   /// What the next point is offered; the stores write it.
   [[nodiscard]] NextPointNames& NextNames() { return m_nextNames; }
@@ -214,7 +219,6 @@ class CCorvaneDoc : public CJobFileDoc {
   void SetScreens(JobScreens* screens) { m_screens = screens; }
   [[nodiscard]] JobScreens& GetScreens() const;
 
-  [[nodiscard]] static bool HasDescriptionFile();
   /// These let the surveyor pick; null when nothing was chosen. `filter` is handed to the picker.
   [[nodiscard]] CPointRecord* SelectPointByDescription(int filter) const;
   [[nodiscard]] CPolyRecord* SelectLineByDescription(int filter) const;
@@ -729,7 +733,7 @@ class CCorvaneDoc : public CJobFileDoc {
   void LoadJobFeatureLibrary();
   /// Whether the builder's description is feature codes that the surveyor typed: it came from a description row
   /// while the rows take feature codes. Any other description is only a description.
-  [[nodiscard]] static bool DescriptionIsTypedCodes(const CNewRecordData& data);
+  [[nodiscard]] bool DescriptionIsTypedCodes(const CNewRecordData& data) const;
   /// A builder that brings no codes of its own takes those of its description, where the surveyor typed them as codes.
   void TakeCodesOfDescription(CNewRecordData& data);
   bool StoreFeatureRecords(const CDbId& metaDataId, const KdlFeatureCodeInfoList& items);
@@ -965,6 +969,7 @@ class CCorvaneDoc : public CJobFileDoc {
   QString m_lastAddedPointName;
 
   CGlobals& m_globals;
+  CSettings& m_settings;
   std::unique_ptr<CurrentSetup> m_pCurrentSetup;
   NextPointNames m_nextNames;
   std::unique_ptr<DerivationIndex> m_derivations;

@@ -1,12 +1,12 @@
 #include "corvane/document/job_handle.h"
 
 #include "corvane/document/job_document.h"
-#include "corvane/settings/settings.h"
 
 namespace corvane {
 
 JobHandle JobHandle::OpenJob() {
-  return {*GetJobDocument(), GetSettings()};
+  CCorvaneDoc& document = *GetJobDocument();
+  return {document, document.Settings()};
 }
 
 CurrentSetup& JobHandle::Setup() const {

@@ -154,7 +154,7 @@ void CCorvaneApp::CreateDocumentAndFrame() {
   SetDialogHooks(m_hooks.get());
   m_liveMeasuring = MakeLiveMeasuring();
   CLiveFieldsManager::Instance().SetMeasuring(m_liveMeasuring.get());
-  m_document = std::make_unique<CCorvaneDoc>(GetGlobals());
+  m_document = std::make_unique<CCorvaneDoc>(GetGlobals(), GetSettings());
   m_document->SetScreens(m_screens.get());
   m_document->InitCurrentSetup();
   m_idleWatch = std::make_unique<IdleWatch>([this] { OnIdle(); });

@@ -599,7 +599,7 @@ TEST_F(JobFile, ABackupIsOfferedOnlyForAnOpenJob) {
 
 TEST(JobDocument, UnitsAndMapSwitchesAreRememberedForTheNextRun) {
   {
-    CCorvaneDoc first(GetGlobals());
+    CCorvaneDoc first(GetGlobals(), GetSettings());
     EXPECT_EQ(first.GetUnits().distance, DistanceUnit::Metres);
     first.SetUnits({DistanceUnit::InternationalFeet, AngleUnit::Gons});
     first.m_mapSwitches.showPointCoordinates = false;
@@ -608,7 +608,7 @@ TEST(JobDocument, UnitsAndMapSwitchesAreRememberedForTheNextRun) {
   EXPECT_EQ(GetProfileInt("Map", "Show Point Coordinate...", -1), 0);
   ASSERT_TRUE(WriteProfileInt("Units", "Angle", 77));
 
-  const CCorvaneDoc second(GetGlobals());
+  const CCorvaneDoc second(GetGlobals(), GetSettings());
   EXPECT_EQ(second.GetUnits().distance, DistanceUnit::InternationalFeet);
   EXPECT_EQ(second.GetUnits().angle, AngleUnit::Degrees);
   EXPECT_FALSE(second.m_mapSwitches.showPointCoordinates);

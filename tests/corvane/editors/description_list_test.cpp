@@ -99,7 +99,7 @@ TEST_F(DescriptionList, DescriptionsTakenFromThePointsAreNotSaved) {
 }
 
 TEST(DescriptionListWithoutAJob, OpensEmptyAndOffersNothingToChange) {
-  const CCorvaneDoc document(GetGlobals());
+  const CCorvaneDoc document(GetGlobals(), GetSettings());
   ASSERT_FALSE(document.HasJob());
   test::Surveyor surveyor;
   OpenTheList(surveyor, [&] {

@@ -7,13 +7,14 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/settings/globals.h"
+#include "corvane/settings/settings.h"
 #include "framework/files/path_names.h"
 #include "jobfile/records/job_records.h"
 #include "support/program/map_pictures.h"
 
 namespace corvane {
 
-JobBuilder::JobBuilder(const QString& name) : CCorvaneDoc(GetGlobals()) {
+JobBuilder::JobBuilder(const QString& name) : CCorvaneDoc(GetGlobals(), GetSettings()) {
   // What the areas keep beside the job, as the program registers it when its frame starts.
   RegisterAreaCompanions();
   test::WaitForMapsInPictures();
