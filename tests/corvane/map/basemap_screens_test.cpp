@@ -344,6 +344,33 @@ TEST_F(BasemapScreens, ThePlacementPageSwitchesAStoredPlacementOnAndOffAndKeepsI
   EXPECT_TRUE(GetBasemapDatabase(m_job).Find(0)->IsOrientationOn()) << "the job keeps the switch";
 }
 
+TEST_F(BasemapScreens, NewUnitsForAPlacedDrawingAskFirstAndThenTakeThePlacementAway) {
+  constexpr TextId kClearsThePlacement{6368};
+  AddToJob("A.DXF");
+  LoadJobBasemaps(m_job);
+  CBasemapRecord& record = *GetBasemapDatabase(m_job).Find(0);
+  CBasemap& basemap = *GetBasemapSet(m_job).Find(record.GetLoadedId());
+  ASSERT_EQ(record.GetUnits(), DistanceUnit::Metres);
+  record.SetOrientation(*ComputeBasemapPlacement({1000, 2000}, {1000, 2100}, {0, 0}, {100, 0}));
+  basemap.SetTransformation(record.GetPlacement());
+
+  for (const DialogResult answer : {DialogResult::Cancel, DialogResult::Ok}) {
+    TapInTheList(kEdit, kEditDialog, [&] {
+      m_surveyor.Choose(kTabs, "General");
+      m_surveyor.ExpectMessage(kClearsThePlacement, answer);
+      m_surveyor.Choose(kUnits, "US survey feet");
+      EXPECT_EQ(m_surveyor.Text(kUnits), answer == DialogResult::Ok ? "US survey feet" : "Metres");
+      m_surveyor.Ok();
+    });
+  }
+  EXPECT_EQ(record.GetUnits(), DistanceUnit::UsSurveyFeet);
+  EXPECT_FALSE(record.IsOrientationOn());
+  EXPECT_FALSE(record.HasOrientationMatrix());
+  geometry::CRect2D extents;
+  ASSERT_TRUE(basemap.GetExtents(extents));
+  EXPECT_DOUBLE_EQ(extents.maxX, 100 * 1200.0 / 3937) << "in US survey feet, no longer placed";
+}
+
 TEST(BasemapPlacement, TurnsAndMovesWithoutScaling) {
   // Job points due north, places on the base map due east.
   const std::optional<geometry::CAffine> placement =
