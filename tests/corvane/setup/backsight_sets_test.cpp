@@ -8,6 +8,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/field_work.h"
+#include "framework/text/resource_strings.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -55,6 +56,52 @@ TEST_F(BacksightSets, AnAcceptedSetJoinsTheSetupsSets) {
   ASSERT_EQ(remembered.sets.size(), 1u);
   EXPECT_TRUE(remembered.sets.front().m_setRecordId);
   EXPECT_EQ(remembered.setupId, job.GetCurrentSetup().GetStationSetupRecordId());
+}
+
+TEST_F(BacksightSets, EachPointingIsAskedForUnderItsSetAndFaceAndTheSecondFaceTakesADistanceOnlyWhenAsked) {
+  constexpr TextId kSetTitle{1942};
+  constexpr TextId kFace2Word{2679};
+  constexpr TextId kTurnTelescope{3139};
+  constexpr TextId kMeasureBacksight{2994};
+  constexpr ControlId kPromptText{589};
+  const bool before = GetSettings().m_repetition.reverseDistance;
+  for (const bool reverseDistance : {false, true}) {
+    SCOPED_TRACE(reverseDistance);
+    GetSettings().m_repetition.reverseDistance = reverseDistance;
+    CRepSetList sets;
+    QStringList titles;
+    QStringList prompts;
+    for (int set = 0; set < 2; ++set) {
+      for (const bool face2 : {false, true}) {
+        surveyor.Expect(kShotPrompt, [&, face2] {
+          titles << surveyor.Title();
+          prompts << surveyor.Text(kPromptText);
+          const CShotData sight = station.Sight(job.Point("A").GetGridLocation(), face2);
+          instrument.AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
+          surveyor.Click(kMeasure);
+        });
+      }
+    }
+    surveyor.ExpectMessage(kNotBackOnFace1);  // this instrument cannot turn over by itself
+    ASSERT_TRUE(MeasureBacksightSetList(JobHandle(job, GetSettings()), sets, 2, kBacksightToPoint, "A"));
+
+    const QString face2 = framework::LoadResourceString(kFace2Word);
+    EXPECT_EQ(titles, (QStringList{framework::FormatResourceStringValue(kSetTitle, 1, 2, QString()),
+                                   framework::FormatResourceStringValue(kSetTitle, 1, 2, face2),
+                                   framework::FormatResourceStringValue(kSetTitle, 2, 2, QString()),
+                                   framework::FormatResourceStringValue(kSetTitle, 2, 2, face2)}));
+    const QString measure = framework::LoadResourceString(kMeasureBacksight);
+    const QString turnFirst = framework::LoadResourceString(kTurnTelescope) + measure;
+    EXPECT_EQ(prompts, (QStringList{measure, turnFirst, measure, turnFirst}));
+    ASSERT_EQ(sets.size(), 2U);
+    for (const CRepSet& set : sets) {
+      EXPECT_EQ(set.m_backsightFace1.m_flags, kShotEverything);
+      EXPECT_EQ(set.m_backsightFace2.m_flags, reverseDistance ? kShotEverything : kShotAngles);
+      EXPECT_EQ(set.m_observationIds.size(), 2U);
+      EXPECT_TRUE(set.m_setRecordId);
+    }
+  }
+  GetSettings().m_repetition.reverseDistance = before;
 }
 
 // A set whose records the job cannot take must not count as stored: the surveyor hears of it and the run fails.
