@@ -131,6 +131,15 @@ TEST_F(Receivers, TheSimulatedRoversVectorEndsAtItsAntennaAboveTheMark) {
   EXPECT_NEAR(position.m_baseline.m_delta.x, to[0] - from[0], 1e-4);
   EXPECT_NEAR(position.m_baseline.m_delta.y, to[1] - from[1], 1e-4);
   EXPECT_NEAR(position.m_baseline.m_delta.z, to[2] - from[2], 1e-4);
+
+  // A height told afterwards, as the surveyor types one while the antenna stands: the vector stays, the mark moves.
+  constexpr double kTypedHeight = 2.0;
+  antenna.SetUnknownAntenna(kTypedHeight);
+  ASSERT_EQ(rover.SetReceiverAntenna(antenna), rtkReceiverError::Ok);
+  CRtkPositionOutputData typed;
+  ASSERT_EQ(rover.ReturnGpsPosition(typed), rtkReceiverError::Ok);
+  EXPECT_NEAR(typed.m_position.height, roverAntenna.height - kTypedHeight, 1e-9);
+  EXPECT_NEAR(typed.m_baseline.m_delta.z, position.m_baseline.m_delta.z, 1e-4);
 }
 
 TEST_F(Receivers, AReceiverThatNamesNoSystemsTracksGpsAlone) {

@@ -173,6 +173,13 @@ void CDemoReceiver::FillPosition(CRtkPositionOutputData& position) const {
   position.m_error = rtkReceiverError::Ok;
   position.m_timeStamp = GetTickCountNoWrap();
   position.m_position = SimulatedPosition();
+  // The antenna stays where it was put up over the simulated mark, as a rover's does while the surveyor types a new
+  // height: the mark reported then lies the new height below it, and moves.
+  if (const double told = AntennaHeightApc(GetReceiverAntenna()); IsSet(told)) {
+    double unset = kUnset;
+    m_antennaAboveMark.compare_exchange_strong(unset, told);
+    position.m_position.height += m_antennaAboveMark.load() - told;
+  }
   position.m_hdop = kHorizontalDilution;
   position.m_vdop = kVerticalDilution;
   position.m_pdop = kPositionDilution;
@@ -280,12 +287,14 @@ rtkReceiverError CDemoReceiver::ReceiverSet(rtkReceiverMode mode, CRtkInputData&
     air.antenna = input.m_baseAntenna;
   }
   m_mode = mode;
+  PutUpAntenna();
   FillPosition(position);
   return rtkReceiverError::Ok;
 }
 
 rtkReceiverError CDemoReceiver::InitializeRover() {
   m_mode = rtkReceiverMode::Rover;
+  PutUpAntenna();
   return rtkReceiverError::Ok;
 }
 
@@ -300,7 +309,12 @@ rtkReceiverError CDemoReceiver::RoverReceiverSet(CRtkInputData& input) {
   if (antenna.HasMeasured() && antenna.IsSet()) std::ignore = SetReceiverAntenna(antenna);
   SetBaseFromInput(input);
   m_mode = rtkReceiverMode::Rover;
+  PutUpAntenna();
   return rtkReceiverError::Ok;
+}
+
+void CDemoReceiver::PutUpAntenna() {
+  m_antennaAboveMark = AntennaHeightApc(GetReceiverAntenna());
 }
 
 rtkReceiverError CDemoReceiver::TurnReceiverToOffMode() {

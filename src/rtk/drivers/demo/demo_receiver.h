@@ -57,7 +57,9 @@ class CDemoReceiver : public CRtkReceiver {
   rtkReceiverError TurnReceiverToOffMode() override;
   rtkReceiverError GetReceiverMode(rtkReceiverMode& mode) override;
 
-  /// The position it reports, of the mark.
+  /// The position it reports, of the mark, while it is told the antenna that it was set up with (or, before it is
+  /// set up, the one that it was first told); its antenna stands still, so another height told later moves the mark
+  /// by the difference.
   [[nodiscard]] static LatLngHt SimulatedPosition();
   /// Where the simulated base that a rover hears broadcasts from, at its antenna's phase centre, and that antenna.
   /// Until a simulated receiver is set up as a base, it stands 300 m north and 400 m east of the rover.
@@ -66,9 +68,13 @@ class CDemoReceiver : public CRtkReceiver {
 
  private:
   void FillPosition(CRtkPositionOutputData& position) const;
+  /// The antenna is put up over the mark as it is told now, as the receiver is set up as a rover or a base.
+  void PutUpAntenna();
   /// A rover's solution against the base it hears.
   void FixOnHeardBase(CRtkPositionOutputData& position) const;
 
+  /// How high above the simulated mark the point of the antenna that it measures stands, as put up; unset before.
+  mutable std::atomic<double> m_antennaAboveMark = kUnset;
   std::atomic<bool> m_open = false;
   std::atomic<rtkReceiverMode> m_mode = rtkReceiverMode::Unknown;
 };

@@ -201,6 +201,23 @@ TEST_F(GnssDataCollection, TheAntennaHeightGoesToTheReceiver) {
   EXPECT_NEAR(antenna.m_measuredHeight, 7, kMillimetre);
 }
 
+TEST_F(GnssDataCollection, StoringAtOnceAfterANewAntennaHeightStoresThePointOnTheFirstPress) {
+  Clock::SetSpeed(25);
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kPoint, "7");
+    surveyor.Type(kFieldHeight, "1.8");
+    surveyor.Click(kStoreNow);
+    EXPECT_EQ(surveyor.Text(kPoint), "8") << "stored at the first press";
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection(Job());
+  Clock::SetSpeed(1);
+  CAntenna antenna;
+  ASSERT_EQ(rtkGetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
+  EXPECT_NEAR(antenna.m_measuredHeight, 1.8, kMillimetre);
+  ASSERT_NE(job.GetPointDatabase().FindPointByName("7"), nullptr);
+}
+
 TEST_F(GnssDataCollection, TheAntennaLineSaysHowItsHeightWasMeasured) {
   constexpr double kSlantRadius = 0.1;
   for (const auto& [radius, said] :
