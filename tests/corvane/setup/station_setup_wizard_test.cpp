@@ -267,6 +267,25 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
   double m_circleShift = 0;
 };
 
+TEST_P(StationSetupWizardTest, InAJobInFeetTheStationsCoordinatesNameTheirUnit) {
+  constexpr ControlId kNorthingValue{380};
+  constexpr ControlId kEastingValue{512};
+  constexpr ControlId kElevationValue{385};
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  SetUpFromTheMenu([&] {
+    surveyor.Type(kStation, "S");
+    // S stands at 2000 m N, 5000 m E, 100 m up; the US survey foot is 1200/3937 m.
+    EXPECT_EQ(surveyor.Text(kNorthingValue), "6,561.667 usft");
+    EXPECT_EQ(surveyor.Text(kEastingValue), "16,404.167 usft");
+    EXPECT_EQ(surveyor.Text(kElevationValue), "328.083 usft");
+    for (const QSize size : {kUsualWindow, kSmallestWindow}) {
+      surveyor.Resize(size);
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << size.width();
+    }
+    surveyor.Cancel();
+  });
+}
+
 TEST_P(StationSetupWizardTest, ASetupOnAKnownPointOrientsTheCircleAndChecksTheBacksight) {
   AimAt("A");
   SetUpFromTheMenu([&] {

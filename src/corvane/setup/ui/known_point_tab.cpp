@@ -219,9 +219,9 @@ void CKnownPointTab::ShowPoint() {
   SetDlgItemText(kSecondLabel, lines[1].label);
   SetDlgItemText(kElevationLabel, ElevationCaption(UsesAxisNames()));
   const QString none = LoadResourceString(kNoValue);
-  SetDlgItemText(kFirstValue, point ? FormatCoordinate(lines[0].value) : none);
-  SetDlgItemText(kSecondValue, point ? FormatCoordinate(lines[1].value) : none);
-  SetDlgItemText(kElevation, point ? FormatElevation(location.z) : none);
+  SetDlgItemText(kFirstValue, point ? FormatCoordinate(lines[0].value, kWithUnit) : none);
+  SetDlgItemText(kSecondValue, point ? FormatCoordinate(lines[1].value, kWithUnit) : none);
+  SetDlgItemText(kElevation, point ? FormatElevation(location.z, kWithUnit) : none);
   SetDlgItemText(kDescription, point ? point->GetDescription() : none);
 }
 

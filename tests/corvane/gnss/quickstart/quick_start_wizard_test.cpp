@@ -612,6 +612,7 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAnUnknownBaseStoresItAndLandsInTheDataCo
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !button->GetTexts().join("").isEmpty(); }))
         << "the button shows the receiver's state";
     surveyor.Picture("quick_start_rover_page");
+    EXPECT_TRUE(surveyor.Text(ControlId{772}).endsWith(", 2.000 m high")) << "the antenna height names its unit";
     surveyor.Next();
     EXPECT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
     EXPECT_EQ(surveyor.Text(kNewPointName), "BASE_1");

@@ -118,6 +118,22 @@ TEST_F(GnssStatusButton, TheTextsThatTheButtonsHoldAreDrawnOnTheirFaces) {
   EXPECT_NE(Face(postProcessing), blankPostProcessing) << "the interval, counter, satellites and PDOP are painted";
 }
 
+TEST_F(GnssStatusButton, InAJobInFeetThePrecisionsNameTheirUnit) {
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  CRtkStatusOutputData status;
+  status.m_error = rtkReceiverError::Ok;
+  status.m_solutionType = SolutionType::Fixed;
+  // 12 and 20 mm, in US survey feet of 1200/3937 m.
+  status.m_horizontalPrecision = 0.012;
+  status.m_verticalPrecision = 0.020;
+  Built<CGpsStatusButton> compact(false);
+  compact.Update(status, GnssCriteriaMode::Topo);
+  EXPECT_THAT(compact.GetTexts(), testing::Contains(QString("0.039 usft")));
+  Built<CGpsStatusNEZButton> large(true);
+  large.Update(status, GnssCriteriaMode::Topo);
+  EXPECT_THAT(large.GetTexts(), testing::IsSupersetOf({QString("0.039 usft"), QString("0.066 usft")}));
+}
+
 TEST_F(GnssStatusButton, ThePostProcessingButtonShowsTheIntervalAsARateOrInSeconds) {
   Built<CGpsPPStatusButton> button;
   CRtkStatusOutputData status;

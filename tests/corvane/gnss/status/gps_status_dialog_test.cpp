@@ -207,6 +207,9 @@ TEST_F(GnssStatusScreen, TheReceiverTabShowsTheStatusAndTheLibraryFollowsTheVisi
     EXPECT_EQ(PageText(ControlId{663}), "80 %");
     EXPECT_EQ(PageText(ControlId{892}), "14");
     EXPECT_EQ(PageText(ControlId{881}), "Rover");
+    // The precisions name their unit.
+    EXPECT_EQ(PageText(ControlId{812}), "0.012 m");
+    EXPECT_EQ(PageText(ControlId{816}), "0.021 m");
     // On its internal antenna the receiver says so where the baseline would stand.
     EXPECT_EQ(PageText(ControlId{817}), "The receiver is on its internal antenna");
     unsigned mask = 0;

@@ -82,7 +82,7 @@ TEST_F(MeasureForRow, TheStationIsMeasuredUnderTheNextFreeNameAfterTheRowsAndSho
     EXPECT_EQ(job.Point(proposed).GetDescription(), "Mark") << "the description of the last point measured";
     EXPECT_TRUE(job.Point(proposed).GetGridLocation().HasPosition());
     EXPECT_EQ(shown, proposed);
-    EXPECT_EQ(northing, FormatCoordinate(job.Point(proposed).GetGridLocation().y));
+    EXPECT_EQ(northing, FormatCoordinate(job.Point(proposed).GetGridLocation().y, kWithUnit));
     EXPECT_EQ(GetJobDocument()->NextNames().lastGnssPoint, proposed);
   }
 }

@@ -121,8 +121,9 @@ ReceiverHandle ActiveReceiver() {
 
 QString DescribeAntenna(const CAntenna& antenna) {
   if (!antenna.IsSet()) return {};
-  return FormatResourceStringValue(kBaseAntennaLine, GetAntennaMeasureText(antenna, true),
-                                   FormatDistanceDecimals(antenna.m_measuredHeight, kAntennaDecimals));
+  return FormatResourceStringValue(
+      kBaseAntennaLine, GetAntennaMeasureText(antenna, true),
+      FormatDistanceDecimalsWithUnit(antenna.m_measuredHeight, kAntennaDecimals, UnitText::JobUnit));
 }
 
 }  // namespace

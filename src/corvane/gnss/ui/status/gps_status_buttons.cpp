@@ -64,7 +64,7 @@ QString FormatCorrectionAge(double seconds) {
 }
 
 QString FormatButtonPrecision(double metres) {
-  return metres > 0 ? FormatDistance(metres) : kNone.toString();
+  return metres > 0 ? FormatDistance(metres, kWithUnit) : kNone.toString();
 }
 
 QString FormatSatelliteCount(int count) {

@@ -15,7 +15,7 @@ namespace corvane {
 
 /// The correction age: "---" without one, tenths of a second up to 10 s, whole seconds beyond.
 [[nodiscard]] QString FormatCorrectionAge(double seconds);
-/// A precision in the display unit, or "---" without one.
+/// A precision in the display unit, named, or "---" without one.
 [[nodiscard]] QString FormatButtonPrecision(double metres);
 [[nodiscard]] QString FormatSatelliteCount(int count);
 /// Minutes and seconds of an occupation.

@@ -89,9 +89,9 @@ void CGpsStatusReceiver::ShowRecord() {
   SetDlgItemText(kVdop, shown(m_record.m_vdop, FormatNumber(m_record.m_vdop, 2)));
   SetDlgItemText(kPdop, shown(m_record.m_pdop, FormatNumber(m_record.m_pdop, 2)));
   SetDlgItemText(kHorizontalPrecision,
-                 shown(m_record.m_horizontalPrecision, FormatPrecision(m_record.m_horizontalPrecision)));
+                 shown(m_record.m_horizontalPrecision, FormatPrecision(m_record.m_horizontalPrecision, kWithUnit)));
   SetDlgItemText(kVerticalPrecision,
-                 shown(m_record.m_verticalPrecision, FormatPrecision(m_record.m_verticalPrecision)));
+                 shown(m_record.m_verticalPrecision, FormatPrecision(m_record.m_verticalPrecision, kWithUnit)));
 }
 
 void CGpsStatusReceiver::ShowBaselineRow() {
