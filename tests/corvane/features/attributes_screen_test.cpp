@@ -262,6 +262,13 @@ TEST_F(AttributesScreen, APhotoIsTakenWithTheCameraAndNamedAfterThePoint) {
       m_surveyor.Resize(size);
       m_surveyor.Picture(QString("feature_attributes_photo") + suffix);
     }
+    // The photo row's buttons: view, choose a picture, take one.
+    CKdlAttributesListCtrl& list = Shown().GetAttributeList();
+    const auto left = [&](AttributeRowCommand command) {
+      return list.GetDlgItem(ControlId{static_cast<int>(command)})->Widget().mapTo(&list.Widget(), QPoint()).x();
+    };
+    EXPECT_LT(left(AttributeRowCommand::ViewPhoto), left(AttributeRowCommand::ChoosePicture));
+    EXPECT_LT(left(AttributeRowCommand::ChoosePicture), left(AttributeRowCommand::TakePicture));
     m_surveyor.Type(Field(2), "Council");
     m_surveyor.Choose(Field(5), "Wood");
     m_surveyor.Ok();

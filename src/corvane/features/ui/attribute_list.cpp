@@ -288,8 +288,8 @@ void CKdlAttributesListCtrl::AddRow(const CKdlAttributeDefinition& definition, c
       break;
     case KdlAttributeKind::Photo:
       AddButton(*row, Command::ViewPhoto);
-      AddButton(*row, Command::TakePicture);
       AddButton(*row, Command::ChoosePicture);
+      AddButton(*row, Command::TakePicture);
       break;
     default:
       break;
