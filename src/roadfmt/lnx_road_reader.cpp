@@ -610,4 +610,10 @@ bool LnxReadRoadFile(const QString& path, std::unique_ptr<CSurveyFileRecordLnxRo
   return RoadReader(*record, messages, host, southAzimuth).Read(root);
 }
 
+QString LnxReadRoadFileProduct(const QString& path) {
+  XmlFile document;
+  if (!document.Load(path)) return {};
+  return QString::fromUtf8(document.FindElement("MorwickRoad").attribute("product").value());
+}
+
 }  // namespace roadfmt

@@ -19,6 +19,10 @@ namespace roadfmt {
 [[nodiscard]] bool LnxReadRoadFile(const QString& path, std::unique_ptr<CSurveyFileRecordLnxRoad>& record,
                                    QStringList* messages, const LnxHost& host, bool southAzimuth = false);
 
+/// The product that wrote the road XML file, as its root element names it; empty when the file cannot be read, is no
+/// road file or does not say.
+[[nodiscard]] QString LnxReadRoadFileProduct(const QString& path);
+
 /// A direction (counter-clockwise from grid east) from an azimuth in degrees, clockwise from grid north or south.
 [[nodiscard]] double LnxAzimuthToDirection(double azimuthDegrees, bool southAzimuth);
 

@@ -173,9 +173,9 @@ class LnxDocumentWriter {
 bool LnxDocumentWriter::Write() {
   Line(R"(<?xml version="1.0" encoding="UTF-8"?>)");
   const QString schema = Format("http://%1/schema/LaneXML/6_3", kSchemaHost);
-  const QString attributes = Format(R"( version="5.7" product="Corvane" productVersion="" xmlns:xsi="%1" )"
-                                    R"(xsi:schemaLocation="%2 %2/LaneXMLSchema-6.3.xsd" )",
-                                    kSchemaInstance, schema);
+  const QString attributes = Format(R"( version="5.7" product="%1" productVersion="" xmlns:xsi="%2" )"
+                                    R"(xsi:schemaLocation="%3 %3/LaneXMLSchema-6.3.xsd" )",
+                                    kLnxWriterProduct, kSchemaInstance, schema);
   return Container(
       "MorwickRoad",
       [this] {

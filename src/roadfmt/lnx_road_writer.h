@@ -8,6 +8,9 @@
 
 namespace roadfmt {
 
+/// What the writer names as the file's product; a file that names it was written by this program.
+inline constexpr QLatin1StringView kLnxWriterProduct{"Corvane"};
+
 /// Writes one road record as a road XML file in UTF-8. The file is written beside its target and put in its place only
 /// when it is whole, so a failed or cancelled write leaves a file of that name as it was.
 class CLnxRoadWriter {

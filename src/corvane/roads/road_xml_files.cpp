@@ -150,6 +150,10 @@ std::vector<double> FlatSideSlopeGrades(const CSurveyFileRecordLnxRoad& road) {
   return flat;
 }
 
+bool IsRoadXmlFileOfThisProgram(const QString& path) {
+  return roadfmt::LnxReadRoadFileProduct(path) == roadfmt::kLnxWriterProduct;
+}
+
 void ReadSideSlopesAsRatios(CSurveyFileRecordLnxRoad& road) {
   ForEachSideSlope(road, [](double& grade) {
     if (grade != 0) grade = kPerCent / std::abs(grade);

@@ -33,6 +33,8 @@ void ScaleRoadLengths(CSurveyFileRecordLnxRoad& road, double metresPerUnit);
 /// road's side slopes are (under 10 %, flatter than 10:1): each value once, in the order met. A level slope (0) is
 /// not among them.
 [[nodiscard]] std::vector<double> FlatSideSlopeGrades(const CSurveyFileRecordLnxRoad& road);
+/// True when the road XML file names this program as the one that wrote it.
+[[nodiscard]] bool IsRoadXmlFileOfThisProgram(const QString& path);
 /// Reads every side slope of the road as a ratio of horizontal to one vertical (2 for 2:1) and holds it as the grade
 /// in per cent that it stands for (50); a level slope stays level.
 void ReadSideSlopesAsRatios(CSurveyFileRecordLnxRoad& road);

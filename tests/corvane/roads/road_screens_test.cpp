@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -103,6 +104,18 @@ class RoadScreens : public testing::Test {
     bool cancelled = false;
     EXPECT_TRUE(WriteRoadXmlFile(job, road, path, cancelled));
     return path;
+  }
+
+  /// The file as another program, or a hand, would have written it.
+  static void NameAnotherProduct(const QString& path) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray text = file.readAll();
+    file.close();
+    ASSERT_TRUE(text.contains(R"(product="Corvane")"));
+    text.replace(R"(product="Corvane")", R"(product="Editor")");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
   }
 
   void Store(CSurveyFileRecordLnxRoad record) {
@@ -256,9 +269,11 @@ TEST_F(RoadScreens, SideSlopesFlatterThanARoadHasAreReadAsTheSurveyorSays) {
   constexpr TextId kAskFileUnit{7605};
   constexpr TextId kAskSideSlopeForm{7611};
   // The format's side slopes are grades in per cent. A file written by hand with 2 and -3 means 2:1 and 3:1 or
-  // 50:1 and 33.3:1; read as ratios they are the grades 100 / 2 = 50 % and 100 / 3 = 33.333 %.
+  // 50:1 and 33.3:1; read as ratios they are the grades 100 / 2 = 50 % and 100 / 3 = 33.333 %. A file this program
+  // wrote holds the grades it had, however flat.
   struct Case {
     const char* name;
+    bool byHand;
     double cut;
     double fill;
     std::optional<DialogResult> answer;
@@ -266,17 +281,19 @@ TEST_F(RoadScreens, SideSlopesFlatterThanARoadHasAreReadAsTheSurveyorSays) {
     double fillGrade;
   };
   const std::vector<Case> cases{
-      {"Ratios", 2, 3, DialogResult::No, 50, -100.0 / 3},
-      {"Grades", 2, 3, DialogResult::Yes, 2, -3},
-      {"Steep", 50, 25, std::nullopt, 50, -25},
-      {"OneFlat", 0, 4, DialogResult::No, 0, -25},
+      {"Ratios", true, 2, 3, DialogResult::No, 50, -100.0 / 3},
+      {"Grades", true, 2, 3, DialogResult::Yes, 2, -3},
+      {"Steep", true, 50, 25, std::nullopt, 50, -25},
+      {"OneFlat", true, 0, 4, DialogResult::No, 0, -25},
+      {"Written", false, 5, 8, std::nullopt, 5, -8},
   };
   for (const Case& each : cases) {
     CSurveyFileRecordLnxRoad road = sample::StraightRoad(each.name);
     road.m_templates.front().m_SideSlopeCutGrade = each.cut;
     road.m_templates.front().m_SideSlopeFillGrade = each.fill;
     road.m_templates.front().m_SideSlopeCutDitchWidth = 0;
-    WriteRoadFile(QString("%1.lnx").arg(each.name), road);
+    const QString path = WriteRoadFile(QString("%1.lnx").arg(each.name), road);
+    if (each.byHand) NameAnotherProduct(path);
   }
   job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
   RunManager([&] {

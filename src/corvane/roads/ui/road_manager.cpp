@@ -349,9 +349,9 @@ void CLnxManageRoads::TakeFileUnit(const QString& path, CSurveyFileRecordLnxRoad
 void CLnxManageRoads::TakeSideSlopeForm(const QString& path, CSurveyFileRecordLnxRoad& record) const {
   // The format gives side slopes as grades in per cent, as the program writes them. A file written by hand may give
   // them as the ratios a surveyor speaks of (2 for 2:1), which read as grades are slopes no road has: only the
-  // surveyor can tell.
+  // surveyor can tell. A file this program wrote says so and gives them as it holds them.
   const std::vector<double> flat = FlatSideSlopeGrades(record);
-  if (flat.empty()) return;
+  if (flat.empty() || IsRoadXmlFileOfThisProgram(path)) return;
   QStringList slopes;
   for (const double grade : flat) {
     slopes << Format("%s (%s:1)", FormatPercent(grade / kPerCent), FormatSlopeRatio(kPerCent / grade));
