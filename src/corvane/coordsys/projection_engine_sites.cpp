@@ -71,6 +71,7 @@ bool CProjectionEngine::CreateLocalSiteAt(const LocalizationBase& base, const QS
 bool CProjectionEngine::CreateSiteFromPosition(const LocalizationBase& base, const geodesy::GridPoint& grid,
                                                const QString& name, bool prefix) {
   const QString siteName = prefix ? kMadeHerePrefix + name : name;
+  const CMorwickProjectionRecord kept = m_primary;
   if (!CreateSiteRecord(base, grid, GetStoredOrientation(), siteName)) {
     MessageBoxTextType(GetErrorText(), MessageStyle::Error);
     return false;
@@ -78,9 +79,23 @@ bool CProjectionEngine::CreateSiteFromPosition(const LocalizationBase& base, con
   (void)AttachExistingDatumAndEllipsoid(CCoordinateSystemSelect::Instance(), m_primary);
   const QString note = FormatResourceStringValue(kSiteMadeAtPoint, m_primary.GetName());
   ProjectionJob* job = JobHolding(*this);
-  if (!job || !job->StoreProjection(m_primary.GetZoneRecord(), {note})) {
-    if (!job) Fail(ProjectionErrorKind::NoCoordinateSystem);
+  if (!job) {
+    Fail(ProjectionErrorKind::NoCoordinateSystem);
     MessageBoxTextType(GetStoreFailureText(), MessageStyle::Error);
+    return false;
+  }
+  if (!job->StoreProjection(m_primary.GetZoneRecord(), {note})) {
+    MessageBoxTextType(GetStoreFailureText(), MessageStyle::Error);
+    // The job keeps the system it had, and so does the engine: positions are not reduced in a site never kept.
+    const ProjectionError refusal = GetError();
+    // An empty record assigned takes only its option and flag, so a job that had none is given none back this way.
+    if (kept.HasRecord()) {
+      m_primary = kept;
+    } else {
+      m_primary.ReleaseRecord();
+    }
+    std::ignore = InitTransformer();
+    KeepError(refusal);
     return false;
   }
   return true;

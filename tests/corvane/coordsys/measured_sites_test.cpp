@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include <QFileInfo>
+
 #include "corvane/coordsys/calibration/job_calibration_pairs.h"
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/job_projection.h"
@@ -8,6 +10,7 @@
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/gnss_records.h"
+#include "support/file_size_limit.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -86,6 +89,22 @@ TEST_F(MeasuredSites, AJobWithoutACoordinateSystemGetsASiteAtThePointFirst) {
   const CLocation grid = GridOf(gnss);
   EXPECT_NEAR(grid.x, 2000, kMillimetre);
   EXPECT_NEAR(grid.y, 3000, kMillimetre);
+}
+
+// A site that the job cannot keep, as on a full card, is not the engine's either.
+TEST_F(MeasuredSites, ASiteThatTheJobCannotKeepLeavesTheEngineAsItWas) {
+  const CLocation gnss = GnssPlace(0, 0, 250);
+  ASSERT_TRUE(engine.HasNoProjection());
+  {
+    const test::FileSizeLimit full(QFileInfo(job.GetJobFilePath()).size());
+    surveyor.ExpectMessage(QString());
+    EXPECT_FALSE(engine.CreateSiteFromPosition({gnss.x, gnss.y, gnss.z}, {2000, 3000}, "100", true));
+  }
+  EXPECT_FALSE(engine.HasProjection());
+  EXPECT_TRUE(engine.HasNoProjection());
+  ASSERT_TRUE(engine.CreateSiteFromPosition({gnss.x, gnss.y, gnss.z}, {2000, 3000}, "100", true));
+  job.Reopen();
+  EXPECT_TRUE(engine.HasLocalization()) << "with room the site is the job's";
 }
 
 TEST_F(MeasuredSites, RefusesWhatCannotBeSolved) {
