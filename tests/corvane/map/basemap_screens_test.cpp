@@ -72,7 +72,8 @@ class BasemapScreens : public testing::Test {
   }
 
   /// Opens the list from the tool bar of the map screen's map, under the script, which must close it.
-  void OpenTheList(const test::Surveyor::Script& script) {
+  /// `whileTheMapOpens` expects what the map's loading of the job's base maps asks.
+  void OpenTheList(const test::Surveyor::Script& script, const test::Surveyor::Script& whileTheMapOpens = {}) {
     CommandTable commands;
     RegisterMapCommands(commands);
     m_surveyor.ExpectMessage(kAboutMapScreen);
@@ -81,6 +82,8 @@ class BasemapScreens : public testing::Test {
       m_surveyor.Click({kMap, map_tools::kBasemapList});
       m_surveyor.Cancel();
     });
+    // The map loads them as it first draws, before the surveyor taps anything.
+    if (whileTheMapOpens) whileTheMapOpens();
     EXPECT_TRUE(commands.Run(commands::kMap));
   }
 
@@ -122,15 +125,40 @@ TEST_F(BasemapScreens, AFileThatCannotBeLoadedIsReportedAndTheRestGoOnWhenAsked)
   EXPECT_EQ(Names(), (QStringList{"B.DXF", "C.DXF"}));
 }
 
-TEST_F(BasemapScreens, StoppingAfterAFailureTakesOutThoseNotTried) {
+TEST_F(BasemapScreens, StoppingAfterAFailureKeepsThoseNotTriedWithTheirPlacementForTheNextOpening) {
   AddToJob("A.DXF", false);
   AddToJob("B.DXF");
   AddToJob("C.DXF");
-  m_surveyor.ExpectMessage("Load the other base maps", DialogResult::No);
-  LoadJobBasemaps(m_job);
-  EXPECT_TRUE(Names().isEmpty());
+  CBasemapRecord& placed = *GetBasemapDatabase(m_job).Find(2);
+  placed.SetOrientation(*ComputeBasemapPlacement({1000, 2000}, {1000, 2100}, {0, 0}, {100, 0}));
+  ASSERT_TRUE(GetBasemapDatabase(m_job).SaveChanged());
   m_job.Reopen();
-  EXPECT_TRUE(Names().isEmpty());
+
+  // "No" means not now: the file that failed goes, the two not tried stay in the job, empty, and nothing asks again.
+  OpenTheList(
+      [&] {
+        EXPECT_EQ(m_surveyor.Entries(kList), (QStringList{"C.DXF", "B.DXF"}));
+        m_surveyor.Cancel();
+      },
+      [&] { m_surveyor.ExpectMessage("Load the other base maps", DialogResult::No); });
+  EXPECT_EQ(Names(), (QStringList{"B.DXF", "C.DXF"}));
+  EXPECT_EQ(GetBasemapSet(m_job).GetCount(), 2) << "each keeps its place in the drawing order";
+  OpenTheList([&] { m_surveyor.Cancel(); });
+  EXPECT_EQ(m_surveyor.Messages().filter("Load the other base maps").size(), 1) << "asked once";
+
+  m_job.Reopen();
+  ASSERT_EQ(Names(), (QStringList{"B.DXF", "C.DXF"}));
+  LoadJobBasemaps(m_job);
+  for (const CBasemapRecord* record : GetBasemapDatabase(m_job).Records()) {
+    const CBasemap* basemap = GetBasemapSet(m_job).Find(record->GetLoadedId());
+    ASSERT_NE(basemap, nullptr);
+    EXPECT_TRUE(basemap->HasElements()) << record->GetFileName().toStdString();
+  }
+  const CBasemapRecord& kept = *GetBasemapDatabase(m_job).Find(1);
+  ASSERT_TRUE(kept.IsOrientationOn());
+  geometry::CRect2D extents;
+  ASSERT_TRUE(GetBasemapSet(m_job).Find(kept.GetLoadedId())->GetExtents(extents));
+  EXPECT_NEAR(extents.maxY, 2100, 1e-6) << "drawn where it was placed";
 }
 
 TEST_F(BasemapScreens, ACancelledLoadKeepsTheBaseMapInTheJobAndItsPlaceInTheOrder) {

@@ -22,6 +22,17 @@ constexpr TextId kPleaseWait{1359};
 constexpr TextId kLoadingStatus{4201};
 constexpr TextId kLoadTheOthers{4203};
 
+/// Gives a base map of the job that is not loaded now an empty stand-in at its place in the drawing order, so that the
+/// record keeps its place, nothing asks to load it again before the job is opened again, and it is drawn as the record
+/// says once it is loaded.
+void HoldBack(CCorvaneDoc& document, CBasemapRecord& record) {
+  CBasemapSet& set = GetBasemapSet(document);
+  const double scale = MetresPerUnit(record.HasUnits() ? record.GetUnits() : GetJobUnits().distance);
+  const std::int32_t id = set.AddPlaceholder(JobBasemapPath(document, record.GetFileName()), scale);
+  record.SetLoadedId(id);
+  if (CBasemap* basemap = set.Find(id)) ApplyRecordToBasemap(record, *basemap);
+}
+
 }  // namespace
 
 bool BasemapLoadProgress(int percent, framework::CCancelDialog& dialog) {
@@ -62,7 +73,8 @@ void LoadJobBasemaps(CCorvaneDoc& document) {
     ++number;
     if (id == 0 && status == BasemapStatus::Loaded) {
       // Cancelled: the base map stays in the job, and an empty one keeps its place in the drawing order.
-      id = set.AddPlaceholder(JobBasemapPath(document, record.GetFileName()), scale);
+      HoldBack(document, record);
+      continue;
     }
     if (id != 0) {
       (void)progress.SetProgress(100);
@@ -78,7 +90,8 @@ void LoadJobBasemaps(CCorvaneDoc& document) {
       const QString question = message + "\n\n" + framework::LoadResourceString(kLoadTheOthers);
       if (framework::MessageBoxTextType(question, framework::MessageStyle::YesNo | framework::MessageStyle::Warning) !=
           framework::DialogResult::Yes) {
-        failed.insert(failed.end(), waiting.begin() + static_cast<std::ptrdiff_t>(i) + 1, waiting.end());
+        // "Not now": those not tried stay in the job, with their placement, and load when it is opened again.
+        for (std::size_t later = i + 1; later < waiting.size(); ++later) HoldBack(document, *waiting[later]);
         break;
       }
     } else {

@@ -10,8 +10,8 @@ class CCorvaneDoc;
 
 /// Loads every base map of the job that is not loaded yet, in drawing order, each with a progress box that can
 /// cancel it. A file that cannot be loaded is reported and its base map taken out of the job; the surveyor may stop
-/// there, which takes out those not tried as well. A cancelled load keeps its base map in the job, empty until the job
-/// is opened again. Every changed record is written at the end.
+/// there, which leaves those not tried in the job, empty until the job is opened again, as a cancelled load leaves its
+/// base map. Every changed record is written at the end.
 void LoadJobBasemaps(CCorvaneDoc& document);
 
 /// Keeps the progress box answering; false once the surveyor has cancelled it.
