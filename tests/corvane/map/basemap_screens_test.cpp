@@ -284,6 +284,8 @@ TEST_F(BasemapScreens, AddingCopiesTheFileIntoTheJobFolder) {
   EXPECT_DOUBLE_EQ(extents.maxX, 100 * 0.3048);
   m_job.Reopen();
   EXPECT_EQ(Names(), (QStringList{"A.DXF", "Site.dxf"}));
+  EXPECT_EQ(GetBasemapDatabase(m_job).Find(1)->GetUnits(), DistanceUnit::InternationalFeet)
+      << "the job keeps its units";
 }
 
 TEST_F(BasemapScreens, AnImageComesIntoTheJobFolderWithItsWorldFile) {
