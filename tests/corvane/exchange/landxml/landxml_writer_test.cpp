@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
@@ -24,6 +25,7 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/jobdata/segments/line_segment.h"
+#include "corvane/jobdata/segments/spiral_segment.h"
 #include "corvane/jobdata/segments/vertical_segments.h"
 #include "support/program/coded_screens.h"
 #include "support/program/job_builder.h"
@@ -239,6 +241,56 @@ TEST(LandXmlWriter, ACircularVerticalCurveImportsAgainAtTheSameElevations) {
     ASSERT_TRUE(expected && found) << station;
     EXPECT_NEAR(found->elevation, expected->elevation, 1e-3) << station;
   }
+}
+
+TEST(LandXmlWriter, WritesSpiralsWithTheirInfiniteRadiusAtTheStraightEndAndTheirPi) {
+  // North along a straight, into a clothoid of 100 m to R 300.125 turning right, and out of a cubic spiral.
+  constexpr double kLength = 100;
+  constexpr double kRadius = 300.125;
+  JobBuilder job;
+  CPolyRecord road(PolyKind::Alignment);
+  road.SetName("Bend");
+  road.SetLayerId(job.GetLayerDatabase().GetDefaultLayerId());
+  road.SetStartLocation({1000, 1900, 50});
+  road.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation(1000, 1900), CLocation(1000, 2000)));
+  road.AppendAlignmentSegment(std::make_unique<CCvSpiralSegment>(SpiralKind::Clothoid, CLocation(1000, 2000),
+                                                                 std::numbers::pi / 2, kLength, kRadius,
+                                                                 SpiralSense::Entry, Turn::Right, true));
+  const CSegment& entry = *road.GetLastSegment();
+  road.AppendAlignmentSegment(std::make_unique<CCvSpiralSegment>(SpiralKind::Cubic, entry.GetEndLocation(),
+                                                                 entry.GetEndDirection(), kLength, kRadius,
+                                                                 SpiralSense::Exit, Turn::Right, true));
+  ASSERT_TRUE(job.SavePolyline(road));
+
+  const QByteArray written = Write(job);
+  QString file = QString::fromUtf8(written);
+  file.remove(u'\r').replace(u'\n', u' ');
+  EXPECT_TRUE(file.contains(R"(<Spiral  length="100.000000"  radiusStart="INF"  radiusEnd="300.125000"  rot="cw" )"
+                            R"( spiType="clothoid" )"))
+      << file.toStdString();
+  EXPECT_TRUE(file.contains(R"(<Spiral  length="100.000000"  radiusStart="300.125000"  radiusEnd="INF"  rot="cw" )"
+                            R"( spiType="cubic" )"));
+
+  // The clothoid's tangents meet on the straight, its long tangent x - y / tan(theta) from its start, with
+  // theta = L / 2R and x, y from the series of the Fresnel integrals.
+  const double theta = kLength / (2 * kRadius);
+  const double x = kLength * (1 - std::pow(theta, 2) / 10 + std::pow(theta, 4) / 216 - std::pow(theta, 6) / 9360);
+  const double y = kLength * (theta / 3 - std::pow(theta, 3) / 42 + std::pow(theta, 5) / 1320);
+  const double longTangent = x - y / std::tan(theta);
+  const QRegularExpressionMatch pi = QRegularExpression(R"(<PI\s*>\s*([0-9.]+) ([0-9.]+)\s*</PI>)").match(file);
+  ASSERT_TRUE(pi.hasMatch()) << file.toStdString();
+  EXPECT_NEAR(pi.captured(1).toDouble(), 2000 + longTangent, 2e-6);
+  EXPECT_NEAR(pi.captured(2).toDouble(), 1000, 1e-6);
+
+  // Into another job the spirals come back where they were.
+  JobBuilder other("Other");
+  const std::vector<const CPolyRecord*> lines = ImportLines(other, written);
+  ASSERT_EQ(lines.size(), 1U);
+  EXPECT_NEAR(lines.front()->GetLength(), 3 * kLength, 1e-4);
+  const CLocation end = lines.front()->HorizontalSegments().back()->GetEndLocation();
+  const CLocation expected = road.HorizontalSegments().back()->GetEndLocation();
+  EXPECT_NEAR(end.x, expected.x, 1e-3);
+  EXPECT_NEAR(end.y, expected.y, 1e-3);
 }
 
 TEST(LandXmlWriter, WritesThePlainLinesOfTheChosenLayerAsParcels) {
