@@ -247,6 +247,28 @@ TEST_F(SokkiaTest, TurningToAnglesWaitsForOk) {
   EXPECT_TRUE(iGetShotData(wire, outcome));
 }
 
+// The other face: half a turn round and the zenith mirrored, 350° 80° becoming 170° 280°.
+TEST_F(SokkiaTest, FlippingTheScopeTurnsToTheOtherFaceOfWhereItPoints) {
+  SokkiaWire wire;
+  wire.On(kNul, "0000000 0800000 3500000\r\n");
+  const QByteArray command = "*DHA1700000VA2800000,";
+  wire.On(command + SokkiaChecksum(QString::fromLatin1(command)).toLatin1() + "\r\n", "OK\r\n");
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  EXPECT_TRUE(iFlipScope(wire));
+  EXPECT_TRUE(wire.Received().contains(command)) << wire.Received().toStdString();
+}
+
+TEST_F(SokkiaTest, OnlyTheMotorisedModelSearches) {
+  SokkiaWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.ClearReceived();
+  ASSERT_TRUE(iSearch(wire, 0));
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_FALSE(iGetShotData(wire, outcome));
+  EXPECT_EQ(wire.Received(), "");
+}
+
 TEST_F(SokkiaTest, TheSettingsPagesKeepTheirValues) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kTabs{1066};
