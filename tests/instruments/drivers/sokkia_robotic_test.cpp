@@ -147,6 +147,30 @@ TEST_F(SokkiaRoboticTest, TheSettingsPagesAreSentOnOk) {
   EXPECT_EQ(wire.Driver().Section().GetInt("HorizSearchRange", 0), 20);
 }
 
+TEST_F(SokkiaRoboticTest, ItAnswersWhatItCanDo) {
+  const struct {
+    InstCaps query;
+    std::uint32_t answer;
+  } cases[] = {
+      {InstCaps::DefaultBaudRate, 9600},
+      {InstCaps::CanTurn, 1},
+      {InstCaps::AutoLock, 1},
+      {InstCaps::SearchesAsynchronously, 1},
+      {InstCaps{40}, 1},
+      {InstCaps{60}, 1},
+      {InstCaps{70}, 1},
+      {InstCaps::SearchesAfterTurn, 1},
+      {InstCaps::ContinuousShotIntervalMs, 500},
+      {InstCaps::BatteryCheckIntervalMs, 1000},
+      {InstCaps::OperatedFromRod, 1},
+      {InstCaps::PowerSearch, 0},
+      {InstCaps::RecordMode, 0},
+  };
+  for (const auto& [query, answer] : cases) {
+    EXPECT_EQ(iGetCaps(wire, query), answer) << static_cast<int>(query);
+  }
+}
+
 TEST(SokkiaRoboticLines, FramingAndChecks) {
   EXPECT_EQ(FrameRoboticCommand("/C 0", true, true), "/C 0,EE,\r\n");
   EXPECT_EQ(FrameRoboticCommand("*ST0", false, false), "*ST0\r\n");

@@ -1,5 +1,8 @@
 #include "instruments/drivers/sokkia_robotic/sokkia_robotic.h"
 
+#include <algorithm>
+#include <array>
+
 #include <QRegularExpression>
 
 #include "framework/system/main_window.h"
@@ -23,6 +26,9 @@ constexpr std::uint32_t kMeasureIntervalMs = 500;
 constexpr std::uint32_t kStatusIntervalMs = 1000;
 constexpr qsizetype kReplyQueueBytes = 2048;
 constexpr auto kStreamStopTimeout = 2000ms;
+/// Queries that the instrument answers yes to, which the program asks but no driver here gives a name yet: 70 is the
+/// search to the left and to the right in place of one search.
+constexpr std::array kUnnamedQueries{InstCaps{40}, InstCaps{60}, InstCaps{70}};
 
 constexpr std::array<std::pair<TextId, bool>, CSokkiaRobotic::kEdmModeCount> kEdmModeNames{{
     {TextId{1367}, false},
@@ -51,6 +57,7 @@ CSokkiaRobotic::~CSokkiaRobotic() {
 }
 
 std::uint32_t CSokkiaRobotic::GetCaps(InstCaps query) const {
+  if (std::ranges::count(kUnnamedQueries, query) > 0) return 1;
   switch (query) {
     case InstCaps::DefaultBaudRate:
       return kBaudRate;
