@@ -3,6 +3,7 @@
 #include "instruments/drivers/leica/leica_replies.h"
 #include "instruments/library.h"
 #include "platform/files/bytes.h"
+#include "platform/system/secrets.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -77,6 +78,28 @@ TEST_F(LeicaTest, GsiShotsSendTheSettingsOnceAndThenMeasure) {
   ExpectBenchShot(second);
   EXPECT_EQ(wire.Received(), "SET/160/0\r\nGET/M/WI21/WI22/WI31\r\n");
   EXPECT_EQ(wire.BaudRate(), 9600);
+}
+
+TEST_F(LeicaTest, TheMotorAccessWordIsNeitherLoggedNorStoredInTheClear) {
+  LeicaWire wire({"TurnMotor=1"});
+  PlayGsi(wire);
+  wire.On("QUORBANT\r\n", "?\r\n");
+  auto& driver = dynamic_cast<CLeica&>(*iGetInstrument());
+  driver.StoreSettings(driver.Settings());
+  const QString stored = driver.Section().GetString("MotorAccessWord");
+  EXPECT_FALSE(stored.contains("QUORBANT")) << stored.toStdString();
+  EXPECT_EQ(platform::OpenSecret(stored), "QUORBANT");
+  driver.LoadSettings();
+
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  iStartCommLogging(wire);
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  iEndCommLogging(wire);
+  EXPECT_TRUE(wire.Received().startsWith("QUORBANT\r\n")) << wire.Received().toStdString();
+  const QByteArray log = test::ReadFile("Logs/HVN-log.txt");
+  EXPECT_TRUE(log.contains("********"));
+  EXPECT_FALSE(log.contains("QUORBANT"));
 }
 
 TEST_F(LeicaTest, GsiSettingsFollowTheJobUnits) {

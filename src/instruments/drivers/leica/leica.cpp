@@ -203,7 +203,8 @@ bool CLeica::SendSettingsToInstrument() {
 }
 
 bool CLeica::SendAccessWord(ReadMode mode, std::chrono::milliseconds timeout, int attempts) {
-  return SendCommand(mode, Settings().m_motorAccessWord, timeout, nullptr, "?", attempts);
+  const QString word = Settings().m_motorAccessWord;
+  return SendCommandLoggedAs(mode, word, QString(word.size(), u'*'), timeout, nullptr, "?", attempts);
 }
 
 bool CLeica::SendSettings(bool onlyWhenPending) {

@@ -68,6 +68,9 @@ class CLeica : public CInstrument {
   /// One exchange, tried up to `attempts` times; a time-out of 0 stands for 3000 ms. `reply` receives all that came.
   bool SendCommand(ReadMode mode, const QString& command, std::chrono::milliseconds timeout, QString* reply = nullptr,
                    const QString& marker = {}, int attempts = 1);
+  /// The same for a command that the traffic log shows as `logged`, as a secret must not be written there.
+  bool SendCommandLoggedAs(ReadMode mode, const QString& command, const QString& logged,
+                           std::chrono::milliseconds timeout, QString* reply, const QString& marker, int attempts);
   /// Collects what the instrument sends by itself until the marker and `extra` more characters have come.
   bool WaitForLine(QString& out, std::chrono::milliseconds timeout, const QString& marker, int extra = 0);
   /// The code of a refusal or warning in the reply, which also becomes the status message; 0 when there is none.

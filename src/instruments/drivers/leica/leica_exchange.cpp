@@ -30,14 +30,21 @@ constexpr TextId kNoData{1360};
 
 bool CLeica::SendCommand(ReadMode mode, const QString& command, std::chrono::milliseconds timeout, QString* reply,
                          const QString& marker, int attempts) {
+  return SendCommandLoggedAs(mode, command, command, timeout, reply, marker, attempts);
+}
+
+bool CLeica::SendCommandLoggedAs(ReadMode mode, const QString& command, const QString& logged,
+                                 std::chrono::milliseconds timeout, QString* reply, const QString& marker,
+                                 int attempts) {
   SetPortTimeout(*this, kPortTimeout);
   if (reply) reply->clear();
   if (timeout == 0ms) timeout = kDefaultTimeout;
   const QString line = command + "\r\n";
+  const QString loggedLine = logged + "\r\n";
 
   for (int attempt = 0; attempt < attempts && !IsCancelled(); ++attempt) {
     if (SilentFor(kSingleAttemptAfterSilence)) attempts = attempt + 1;
-    if (!WriteToPort(*this, line)) return false;
+    if (!WriteToPortMasked(*this, line, loggedLine)) return false;
     if (mode == ReadMode::SendOnly) return true;
 
     const Stopwatch started;

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "platform/files/bytes.h"
+#include "platform/system/secrets.h"
 
 namespace instruments {
 namespace {
@@ -43,7 +44,11 @@ LeicaSettings LeicaSettings::Load(const InstrumentSection& section) {
   settings.m_verticalRangeDegrees = section.GetInt(kVerticalRangeKey, defaults.m_verticalRangeDegrees);
   settings.m_searchAfterSeconds = section.GetInt(kSearchAfterKey, defaults.m_searchAfterSeconds);
   settings.m_turnType = section.GetChoice(kTurnTypeKey, defaults.m_turnType);
-  settings.m_motorAccessWord = section.GetString(kMotorAccessWordKey, defaults.m_motorAccessWord);
+  // Sealed as it is stored; a plain one, as a hand-written file holds it, opens as it is.
+  const QString accessWord = section.GetString(kMotorAccessWordKey);
+  settings.m_motorAccessWord = accessWord.isEmpty()
+                                   ? defaults.m_motorAccessWord
+                                   : platform::OpenSecret(accessWord).value_or(defaults.m_motorAccessWord);
   return settings;
 }
 
@@ -59,7 +64,8 @@ void LeicaSettings::Save(const InstrumentSection& section) const {
   section.WriteInt(kVerticalRangeKey, m_verticalRangeDegrees);
   section.WriteInt(kSearchAfterKey, m_searchAfterSeconds);
   section.WriteChoice(kTurnTypeKey, m_turnType);
-  section.WriteString(kMotorAccessWordKey, m_motorAccessWord);
+  // The access word is never kept in the clear; without a key to seal it, the default stands in on reading.
+  section.WriteString(kMotorAccessWordKey, platform::SealSecret(m_motorAccessWord).value_or(QString()));
 }
 
 void LeicaSettings::Write(ByteWriter& out) const {
