@@ -183,7 +183,8 @@ namespace {
 bool IsRepeatedShot(const CCorvaneDoc& document, const CNewTrssPoint& data) {
   CurrentSetup& setup = document.GetCurrentSetup();
   const CPointRecord* station = setup.GetOccupiedPoint();
-  return setup.GetRepeatedShots().IsDuplicateShot(data.m_shot, station ? station->GetName() : QString());
+  return setup.GetRepeatedShots().IsDuplicateShot(data.m_shot, station ? station->GetName() : QString(),
+                                                  document.Settings());
 }
 
 /// Where the builder's raw shot, or the mean of its sets, comes down; leaves the reduced values in the builder.

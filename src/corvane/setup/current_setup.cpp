@@ -119,6 +119,10 @@ void CurrentSetup::ForgetJob() {
   DeleteMultiBacksightEngine();
 }
 
+CSettings& CurrentSetup::Settings() const {
+  return m_document.Settings();
+}
+
 bool CurrentSetup::ApplyStationSetup(const StationSetupParameterBlock& block) {
   if (!IsValidPointName(block.m_occupiedPointName)) return false;
   const CDbId stored = m_document.StoreStationSetup(block);

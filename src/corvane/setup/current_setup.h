@@ -17,6 +17,7 @@ namespace corvane {
 class CCorvaneDoc;
 class CHvnProjection;
 class CPointRecord;
+class CSettings;
 class GnssSetup;
 class GroundValues;
 class ProjectionGridScaling;
@@ -100,6 +101,8 @@ class CurrentSetup {
   [[nodiscard]] CHvnProjection& GetProjectionEngine() const { return *m_projection; }
   /// Null while the job has neither a scale nor a projection.
   [[nodiscard]] const GridScaling* GetGridScaling() const;
+  /// The program's settings, as its job was handed them.
+  [[nodiscard]] CSettings& Settings() const;
   /// What result lines show of ground values beside grid values, for this job while it is open.
   [[nodiscard]] const GroundValues& GetGroundValues() const { return *m_groundValues; }
   /// The ground length of a grid distance from the station. Unless `quiet`, a lost station is reported.

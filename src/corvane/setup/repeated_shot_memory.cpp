@@ -12,10 +12,9 @@ namespace {
 constexpr TextId kDiscardRepeatedShot{3900};
 
 /// Whether both shots asked for the same values, and all that `shot` has, at least one, lie within the tolerances.
-bool Repeats(const CShotData& shot, const CShotData& last) {
+bool Repeats(const CShotData& shot, const CShotData& last, const RepetitionSettings& limits) {
   if ((shot.m_flags & kShotEverything) != (last.m_flags & kShotEverything)) return false;
 
-  const RepetitionSettings& limits = GetSettings().m_repetition;
   const bool hasDistance = shot.Wants(kShotSlopeDistance) && IsValidDistance(shot.m_slopeDistance);
   const bool hasCircle = shot.Wants(kShotHorizontalAngle) && IsValidAngle(shot.m_horizontalAngle);
   const bool hasZenith = shot.Wants(kShotZenithAngle) && IsValidAngle(shot.m_zenithAngle);
@@ -31,11 +30,12 @@ bool Repeats(const CShotData& shot, const CShotData& last) {
 
 }  // namespace
 
-bool RepeatedShotMemory::IsDuplicateShot(const CShotData& shot, const QString& occupiedPoint) {
-  const CSettings& settings = GetSettings();
+bool RepeatedShotMemory::IsDuplicateShot(const CShotData& shot, const QString& occupiedPoint,
+                                         const CSettings& settings) {
   if (!settings.IsConventionalMode() || !settings.m_surveying.detectDupShots || occupiedPoint.isEmpty()) return false;
 
-  const bool repeated = ComparePointNames(occupiedPoint, m_lastShotStation) == 0 && Repeats(shot, m_lastShot);
+  const bool repeated =
+      ComparePointNames(occupiedPoint, m_lastShotStation) == 0 && Repeats(shot, m_lastShot, settings.m_repetition);
   if (repeated && MessageBoxByIdType(kDiscardRepeatedShot, MessageStyle::YesNo) == DialogResult::Yes) return true;
 
   m_lastShotStation = occupiedPoint;

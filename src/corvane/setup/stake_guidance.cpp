@@ -44,9 +44,9 @@ std::optional<StakeStation> GetStakeStation(const CCorvaneDoc& job) {
   return result;
 }
 
-StakeBands GetStakeBands() {
-  const bool feet = GetSettings().GetSurveyUnits() != DistanceUnit::Metres;
-  return {.onLine = GetSettings().m_stake.tolerance, .near = feet ? kNearInFeet : kNearInMetres};
+StakeBands GetStakeBands(const CSettings& settings) {
+  const bool feet = settings.GetSurveyUnits() != DistanceUnit::Metres;
+  return {.onLine = settings.m_stake.tolerance, .near = feet ? kNearInFeet : kNearInMetres};
 }
 
 std::optional<StakeSight> ComputeStakeSight(const StakeStation& station, const CLocation& design) {

@@ -9,6 +9,8 @@
 // directions counter-clockwise from grid east.
 namespace corvane {
 
+class CSettings;
+
 class CCorvaneDoc;
 
 /// The station as staking needs it, taken from the current setup.
@@ -34,7 +36,7 @@ struct StakeBands {
 };
 
 /// The settings' tolerance; the near band is 0.3 m, or 1 m in a job in feet.
-[[nodiscard]] StakeBands GetStakeBands();
+[[nodiscard]] StakeBands GetStakeBands(const CSettings& settings);
 
 /// Where the instrument must look to see the prism on the design point.
 struct StakeSight {

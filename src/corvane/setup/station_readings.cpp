@@ -48,8 +48,9 @@ QString DescribeStationSetup(const CurrentSetup& setup, bool brief) {
 }  // namespace
 
 QString GetCurrentSetupText(const CurrentSetup& setup, bool brief) {
-  if (GetSettings().IsConventionalMode()) return DescribeStationSetup(setup, brief);
-  if (GetSettings().m_general.operatingMode != OperatingMode::Gnss) return {};
+  const CSettings& settings = setup.Settings();
+  if (settings.IsConventionalMode()) return DescribeStationSetup(setup, brief);
+  if (settings.m_general.operatingMode != OperatingMode::Gnss) return {};
   CAntenna antenna;
   const bool antennaKnown = setup.GetGnssSetup().m_roverAntenna.IsSet() &&
                             rtkGetReceiverAntenna(rtkGetInstrument({}), antenna) == rtkReceiverError::Ok &&

@@ -235,7 +235,7 @@ bool CSimpleStakeResults::UpdateGuidance(const CShotData& shot) {
     Clear();
     return false;
   }
-  StakeBands bands = GetStakeBands();
+  StakeBands bands = GetStakeBands(m_job.Settings());
   if (FootUnits()) bands.near = kNearInFeet;
   if (m_state == State::Turn) {
     if (!IsSet(shot.m_horizontalAngle)) return false;
