@@ -25,11 +25,11 @@ class LiveRows : public testing::Test, public LiveMeasuring {
   void TakeFullShot() override { ++fullShots; }
 
   /// A shot due east, 40 m along and 30 m up, announced to every window that asked for the instrument's messages.
-  void DeliverShot() {
+  void DeliverShot(double slopeDistance = 50) {
     CShotData shot;
     shot.m_horizontalAngle = kHalfPi;
     shot.m_zenithAngle = std::atan2(40, 30);
-    shot.m_slopeDistance = 50;
+    shot.m_slopeDistance = slopeDistance;
     iDemoShotMsgData(instrument, shot);
     for (const WindowHandle window : CDialogCE::GetAppWindows()) {
       platform::SendMessage(window, InstrumentAutoMessage(), InstrumentEvent::ShotDelivered);
@@ -87,6 +87,10 @@ TEST_F(LiveRows, OneRowAtATimeShowsWhatIsMeasured) {
     surveyor.Click({kThirdRow, kRowLiveButton});
     DeliverShot();
     EXPECT_NEAR(distance.m_dValue, 40, 1e-4);
+    for (const double none : {0.0, -1.0}) {
+      DeliverShot(none);
+      EXPECT_NEAR(distance.m_dValue, 40, 1e-4) << "a shot without a distance leaves it: " << none;
+    }
     distance.SendCommand(kLiveMeasureKey);
     EXPECT_EQ(std::pair(fullShots, measuring), std::pair(1, 1));
     surveyor.Cancel();

@@ -2,8 +2,10 @@
 
 #include <QTest>
 
+#include "corvane/controls/rows/location_row.h"
 #include "corvane/controls/scroll_button.h"
 #include "row_screen.h"
+#include "support/sound_recorder.h"
 
 namespace corvane {
 namespace {
@@ -65,6 +67,26 @@ TEST_F(SmallControls, AScrollButtonLeadsItsFollower) {
   EXPECT_EQ(options(), std::pair(Zenith, SlopeDistance));
   first.SelectPrevious();
   EXPECT_EQ(options(), std::pair(VerticalDistance, HorizontalDistance));
+}
+
+TEST_F(SmallControls, ARowsOptionButtonClicksOnceWhenTappedAndStepsBothWaysWithTheKeys) {
+  CCompoundLocationControl row;
+  CLocation location;
+  QString name;
+  bool pointMode = false;
+  RowScreen screen({"Start"},
+                   [&](CDataExchange& dx) { DDX_CompoundLocationPoint(dx, kRow, row, location, name, pointMode); });
+  const test::SoundRecorder sounds;
+  surveyor.Run(screen, [&] {
+    StepOption(kRow);
+    EXPECT_EQ(sounds.Count(framework::FeedbackSound::KeyClick), 1) << "one tap, one click";
+    EXPECT_EQ(row.GetValueKind(), ScrollItemType::FromPoint);
+    surveyor.Press(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(row.GetValueKind(), ScrollItemType::Coordinates);
+    surveyor.Press(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(row.GetValueKind(), ScrollItemType::FromPoint);
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(SmallControls, AScreenCanVetoASimpleScrollButtonsOption) {
