@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QTest>
 
 #include "corvane/controls/rows/compound_control.h"
@@ -117,24 +119,50 @@ TEST_F(RoadRobotic, TheRoadPageFollowsThePrismAndStoresWhereItStands) {
 
 TEST_F(RoadRobotic, SettingsEndedWithOkRefreshTheMeasuringPage) {
   constexpr DialogId kProgramSettings{158};
+  MakeFence();
   WalkTo({1002, 5050, 100.5});
-  RunFromTheTile(kRoadStationOffset, kPickRoadPage, [&] {
-    EXPECT_EQ(dynamic_cast<const CWizardCE&>(surveyor.Front()).GetHelpId(), 2105u);
-    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
-    surveyor.Next();
-    ASSERT_TRUE(ShowsStationAndOffset(50, 2));
-    EXPECT_FALSE(surveyor.Text(kStatus).isEmpty());
-    // Settings that the surveyor confirms clear the page's tracking status until the next shot.
-    instrument.Change([](test::ScriptedState& state) { state.m_target.reset(); });
-    surveyor.Expect(kProgramSettings, [&] { surveyor.Ok(); });
-    // Pressed without letting events run afterwards: the tracking's next tick shows a status again, and under a
-    // slow build it may come within the settling that a surveyor's click allows.
-    platform::Window* settings = surveyor.Find(kIdSettings);
-    ASSERT_TRUE(settings);
-    QTest::mouseClick(&settings->Widget(), Qt::LeftButton);
-    EXPECT_TRUE(surveyor.Text(kStatus).isEmpty());
-    surveyor.Cancel();
-  });
+  struct Routine {
+    const char* name;
+    ControlId command;
+    DialogId firstPage;
+    unsigned help;
+    std::function<void()> pickLine;
+    double station;
+    double offset;
+  };
+  const Routine routines[] = {
+      {"road", kRoadStationOffset, kPickRoadPage, 2105,
+       [&] {
+         surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+       },
+       50, 2},
+      {"line", kShowStationOffset, kLinePage, 33343,
+       [&] {
+         surveyor.Type({kStartStation, kRowEdit}, "0");
+       },
+       50, 8},
+  };
+  for (const Routine& routine : routines) {
+    SCOPED_TRACE(routine.name);
+    RunFromTheTile(routine.command, routine.firstPage, [&] {
+      EXPECT_EQ(dynamic_cast<const CWizardCE&>(surveyor.Front()).GetHelpId(), routine.help);
+      routine.pickLine();
+      surveyor.Next();
+      ASSERT_TRUE(ShowsStationAndOffset(routine.station, routine.offset));
+      EXPECT_FALSE(surveyor.Text(kStatus).isEmpty());
+      // Settings that the surveyor confirms clear the page's tracking status until the next shot.
+      instrument.Change([](test::ScriptedState& state) { state.m_target.reset(); });
+      surveyor.Expect(kProgramSettings, [&] { surveyor.Ok(); });
+      // Pressed without letting events run afterwards: the tracking's next tick shows a status again, and under a
+      // slow build it may come within the settling that a surveyor's click allows.
+      platform::Window* settings = surveyor.Find(kIdSettings);
+      ASSERT_TRUE(settings);
+      QTest::mouseClick(&settings->Widget(), Qt::LeftButton);
+      EXPECT_TRUE(surveyor.Text(kStatus).isEmpty());
+      surveyor.Cancel();
+    });
+    WalkTo({1002, 5050, 100.5});
+  }
 }
 
 TEST_F(RoadRobotic, MeasuringOnDemandTakesOneShotPerPress) {

@@ -46,7 +46,6 @@ namespace corvane {
 namespace {
 
 constexpr TextId kTitle{3480};
-constexpr MessageId kMsgSettingsChanged{0x8002};
 
 // The pick-road page.
 constexpr DialogId kPickRoadLayout{2111};
@@ -640,7 +639,7 @@ CRoadStationOffsetWizard::~CRoadStationOffsetWizard() = default;
 void CRoadStationOffsetWizard::OnSettings() {
   const DialogResult ended = CProgramSettings(m_job, kStationOffsetSettings).DoModal();
   // The measuring page shows again what the settings decide, such as measuring on demand.
-  if (ended == DialogResult::Ok && GetCurrentPage()) GetCurrentPage()->SendMessage(kMsgSettingsChanged);
+  if (ended == DialogResult::Ok && GetCurrentPage()) GetCurrentPage()->SendMessage(kMsgOffsetSettingsChanged);
 }
 
 }  // namespace corvane

@@ -14,6 +14,9 @@
 
 namespace corvane {
 
+/// Sent to a station-and-offset routine's measuring page when the surveyor has confirmed the program's settings.
+inline constexpr MessageId kMsgOffsetSettingsChanged{0x8002};
+
 /// The robotic page of a station-and-offset routine, over its total-station page `GunPage`: the prism is tracked
 /// while the page shows, unless the surveyor updates by hand, and gives way to a single shot, a store and the remote
 /// control. `GunPage` has `m_shot`, the flag `m_measuring`, `ComputePositionFromShot`, `ReadEdmMode`
@@ -23,7 +26,6 @@ class RoboticOffsetPage : public GunPage {
  protected:
   static constexpr std::chrono::milliseconds kTrackingPeriod{200};
   static constexpr ControlId kRemoteControl{648};
-  static constexpr MessageId kMsgSettingsChanged{0x8002};
 
   explicit RoboticOffsetPage(DialogId layout)
       : GunPage(layout),
@@ -40,7 +42,7 @@ class RoboticOffsetPage : public GunPage {
       if (this->m_measuring) m_prism.Tick();
       return true;
     });
-    this->OnMessage(kMsgSettingsChanged, [this] {
+    this->OnMessage(kMsgOffsetSettingsChanged, [this] {
       m_prism.ShowLight(false);
       m_prism.ShowStatus({});
       return true;

@@ -38,6 +38,7 @@ namespace corvane {
 namespace {
 
 constexpr TextId kTitle{2231};
+constexpr unsigned kLinePageHelp = 33343;
 constexpr DialogId kLineLayout{2070};
 constexpr ControlId kSetup{465};
 constexpr ControlId kLine{1255};
@@ -94,6 +95,7 @@ double& RememberedStartStation() {
 
 CShowStationOffsetPickupLine::CShowStationOffsetPickupLine()
     : CWizardCEPage(kLineLayout), m_startStation(RememberedStartStation()) {
+  SetHelpId(kLinePageHelp);
   // Measuring against the line only reads its points, so a setup on one of them stays in force.
   m_lineRow.m_bCheckLinePoints = false;
   OnClick(kStationSetup, [this] {
@@ -393,8 +395,10 @@ ShowStationOffsetWizardBase::ShowStationOffsetWizardBase(const JobHandle& job) :
   AddPage(m_linePage);
   SetTitle(Text(kTitle));
   ShowSettingsButton();
-  OnClick(kIdSettings, [] {
-    OpenProgramSettings(settings_pages::kStakeout | settings_pages::kPointNaming | settings_pages::kCompass);
+  OnClick(kIdSettings, [this] {
+    constexpr std::uint32_t kPages =
+        settings_pages::kStakeout | settings_pages::kPointNaming | settings_pages::kCompass;
+    if (CProgramSettings(m_job, kPages).DoModal() == DialogResult::Ok) OnSettingsConfirmed();
   });
 }
 
@@ -415,5 +419,10 @@ CShowStationOffsetWizard::CShowStationOffsetWizard(const JobHandle& job) : ShowS
 }
 
 CShowStationOffsetWizard::~CShowStationOffsetWizard() = default;
+
+void CShowStationOffsetWizard::OnSettingsConfirmed() {
+  // The measuring page shows again what the settings decide, such as measuring on demand.
+  if (GetCurrentPage()) GetCurrentPage()->SendMessage(kMsgOffsetSettingsChanged);
+}
 
 }  // namespace corvane

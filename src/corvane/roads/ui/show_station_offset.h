@@ -126,6 +126,9 @@ class ShowStationOffsetWizardBase : public CWizardCE {
   ~ShowStationOffsetWizardBase() override;
 
  protected:
+  /// After the surveyor has confirmed the program's settings from the wizard's settings button.
+  virtual void OnSettingsConfirmed() {}
+
   CPolyRecord m_line{PolyStorage::Temporary};
   CShowStationOffsetPickupLine m_linePage;
 
@@ -139,6 +142,9 @@ class CShowStationOffsetWizard : public ShowStationOffsetWizardBase {
  public:
   explicit CShowStationOffsetWizard(const JobHandle& job);
   ~CShowStationOffsetWizard() override;
+
+ protected:
+  void OnSettingsConfirmed() override;
 
  private:
   std::unique_ptr<CShowStationOffsetGun> m_measure;
