@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "corvane/document/job_screens.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/routines/sets/radial_sideshots.h"
 #include "corvane/routines/sets/set_routine_fixture.h"
+#include "corvane/routines/ui/routine_commands.h"
 #include "corvane/setup/ui/remembered_setup.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
@@ -223,6 +226,34 @@ TEST_F(AngleSetRun, WithTheFace2OrderReversedAPointDroppedInALaterSetLeavesTheOt
   const auto stores = All<CSurveyFileRecordRepetitionStore>();
   ASSERT_EQ(stores.size(), 1u);
   EXPECT_EQ(stores[0]->m_setList.size(), 2u);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+/// Counts the station setups that the program's screens are asked for.
+class SetupScreens : public JobScreens {
+ public:
+  void RunStationSetupWizard() override { ++setups; }
+  int setups = 0;
+};
+
+TEST(AngleSetCommand, WithoutAStationSetupTheSurveyorIsOfferedOneFirst) {
+  constexpr ControlId kAngleSets{33166};
+  constexpr TextId kNoStationSetup{3261};
+  JobBuilder job;
+  SetupScreens screens;
+  job.SetScreens(&screens);
+  test::Surveyor surveyor;
+  CommandTable commands;
+  RegisterRoutineCommands(commands);
+  surveyor.ExpectMessage(kNoStationSetup, DialogResult::Yes);
+  commands.Run(kAngleSets);
+  EXPECT_EQ(screens.setups, 1);
+  job.SetScreens(nullptr);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/features/ui/description_rows.h"
+#include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/routines/sets/radial_sideshots.h"
@@ -31,7 +32,6 @@ constexpr TextId kSideshotHeading{5047};
 constexpr TextId kTurningToBacksight{5048};
 constexpr TextId kTheBacksight{6106};
 constexpr TextId kChangingFace{5046};
-constexpr TextId kNoBacksight{3261};
 constexpr TextId kNotStored{8984};
 
 /// The continuation of a code text that asks for more codes, which alone gives no attributes to prompt for.
@@ -280,10 +280,8 @@ bool CRadialSideshots::StorePoints() {
 }
 
 void RunRadialSideshots(const JobHandle& job) {
-  if (!job.Setup().IsBacksightKnown()) {
-    MessageBoxById(kNoBacksight);
-    return;
-  }
+  // A job without a setup is offered one first, as the other routines do.
+  if (!EnsureStationSetup(false)) return;
   CRadialSideshots routine(job);
   routine.Run();
 }
