@@ -184,5 +184,64 @@ TEST_F(LandXmlRoadImport, ACurveKeepsItsTurnAndTellsTheLongerArc) {
   }
 }
 
+TEST_F(LandXmlRoadImport, UnsymmetricAndCircularVerticalCurvesTurnLevelWhereTheirGradesSay) {
+  // A road due east over 200 m, +2 % to a PVI at station 100, elevation 102, then -1 %.
+  const auto road = [](const QByteArray& curve) {
+    return LandXml(R"(<Alignments name="Roads"><Alignment name="Main" length="200" staStart="0">)"
+                   R"(<CoordGeom><Line><Start>0 0</Start><End>0 200</End></Line></CoordGeom>)"
+                   R"(<Profile><ProfAlign name="P"><PVI>0 100</PVI>)" +
+                   curve + R"(<PVI>200 101</PVI></ProfAlign></Profile><CrossSects>)" +
+                   Section("0", "Finished", kCrowned) +
+                   Section("200", "Finished", "-10 100.8 -3.5 100.93 0 101 3.5 100.93 10 100.8") +
+                   "</CrossSects></Alignment></Alignments>");
+  };
+  constexpr double kIn = 0.02;
+  constexpr double kOut = -0.01;
+
+  // 40 m in and 60 m out: the parabolas meet under the PVI, at 60 + 40 x (2 % + 0.2 %) / 2 = 101.64, on a grade of
+  // (0.02 x 40 - 0.01 x 60) / 100 = 0.2 %, which the second parabola turns level 0.002 x 60 / 0.012 = 10 m on:
+  // 101.64 + 0.002 x 10 - 0.012 x 10^2 / 120 = 101.65.
+  ASSERT_TRUE(Import(road(R"(<UnsymParaCurve lengthIn="40" lengthOut="60">100 102</UnsymParaCurve>)")));
+  ASSERT_EQ(Roads().size(), 1u);
+  const CSurveyFileLnxVertAlignSeg unsymmetric = Roads().front()->m_verticalElements.at(1);
+  EXPECT_EQ(unsymmetric.m_Type, LnxVerticalType::AsymmetricParabola);
+  EXPECT_NEAR(unsymmetric.m_StartPoint.station, 60, 1e-9);
+  EXPECT_NEAR(unsymmetric.m_StartPoint.elevation, 101.2, 1e-9);
+  EXPECT_NEAR(unsymmetric.m_EndPoint.station, 160, 1e-9);
+  EXPECT_NEAR(unsymmetric.m_EndPoint.elevation, 101.4, 1e-9);
+  EXPECT_NEAR(unsymmetric.m_SagSummitPoint.station, 110, 1e-9);
+  EXPECT_NEAR(unsymmetric.m_SagSummitPoint.elevation, 101.65, 1e-9);
+  EXPECT_NEAR(unsymmetric.m_KFactor, 100 * 0.01 / 0.03, 1e-9);
+
+  // A circle of radius 2000 touching both grade lines: its ends lie on them with the radius square to each, and its
+  // highest point is a radius above its centre.
+  constexpr double kRadius = 2000;
+  ASSERT_TRUE(Import(road(R"(<CircCurve length="60" radius="2000">100 102</CircCurve>)")));
+  ASSERT_EQ(Roads().size(), 2u);
+  const CSurveyFileLnxVertAlignSeg circle = Roads().back()->m_verticalElements.at(1);
+  EXPECT_EQ(circle.m_Type, LnxVerticalType::Arc);
+  const auto onLine = [](const LnxProfilePoint& point, double grade) {
+    return 102 + grade * (point.station - 100) - point.elevation;
+  };
+  const auto radiusTo = [&](const LnxProfilePoint& point) {
+    return std::hypot(point.station - circle.m_CentrePoint.station, point.elevation - circle.m_CentrePoint.elevation);
+  };
+  const auto square = [&](const LnxProfilePoint& point, double grade) {
+    return (point.station - circle.m_CentrePoint.station) + grade * (point.elevation - circle.m_CentrePoint.elevation);
+  };
+  EXPECT_LT(circle.m_StartPoint.station, 100);
+  EXPECT_GT(circle.m_EndPoint.station, 100);
+  EXPECT_NEAR(onLine(circle.m_StartPoint, kIn), 0, 1e-9);
+  EXPECT_NEAR(onLine(circle.m_EndPoint, kOut), 0, 1e-9);
+  EXPECT_NEAR(radiusTo(circle.m_StartPoint), kRadius, 1e-6);
+  EXPECT_NEAR(radiusTo(circle.m_EndPoint), kRadius, 1e-6);
+  EXPECT_NEAR(square(circle.m_StartPoint, kIn), 0, 1e-6);
+  EXPECT_NEAR(square(circle.m_EndPoint, kOut), 0, 1e-6);
+  EXPECT_LT(circle.m_CentrePoint.elevation, 100) << "a crest's centre lies below it";
+  EXPECT_NEAR(circle.m_SagSummitPoint.station, circle.m_CentrePoint.station, 1e-9);
+  EXPECT_NEAR(circle.m_SagSummitPoint.elevation, circle.m_CentrePoint.elevation + kRadius, 1e-9);
+  EXPECT_NEAR(circle.m_KFactor, 60 * 0.01 / 0.03, 1e-9);
+}
+
 }  // namespace
 }  // namespace corvane
