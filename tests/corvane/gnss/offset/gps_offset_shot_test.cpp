@@ -234,7 +234,7 @@ TEST_F(GnssOffset, TheDirectionOpensInTheFormUsedLastUntilTheJobIsOpenedAgain) {
     surveyor.Click(kMeasureReference);
     keyIn([&] {
       EXPECT_EQ(surveyor.Text(directionForm), "Azimuth") << "the form of the settings";
-      surveyor.Type(kDirection, "45");
+      surveyor.Type(kDirection, "150");
       surveyor.Click(directionForm);
       EXPECT_EQ(surveyor.Text(directionForm), "Bearing");
       surveyor.Click(verticalForm);
@@ -243,10 +243,10 @@ TEST_F(GnssOffset, TheDirectionOpensInTheFormUsedLastUntilTheJobIsOpenedAgain) {
       surveyor.Type(kInstrumentHeight, "1.5");
       surveyor.Ok();
     });
-    EXPECT_TRUE(mapText().startsWith("Brg: N45°00'00\"E")) << mapText().toStdString();
+    EXPECT_TRUE(mapText().startsWith("Brg: S30°00'00\"E")) << mapText().toStdString();
     keyIn([&] {
       EXPECT_EQ(surveyor.Text(directionForm), "Bearing");
-      EXPECT_EQ(surveyor.Text(kDirection), "N45°00'00\"E");
+      EXPECT_EQ(surveyor.Text(kDirection), "S30°00'00\"E");
       EXPECT_EQ(surveyor.Text(verticalForm), "Zenith angle");
       EXPECT_EQ(surveyor.Text(kInstrumentHeight), "1.500 m");
       surveyor.Cancel();
