@@ -280,6 +280,55 @@ TEST_F(GnssConnectionPromptTest, ANetworkRoverLogsInToAMountPointOfTheCasterAndI
   EXPECT_TRUE(user.isEmpty() && password.isEmpty()) << "a password the surveyor did not keep is not stored";
 }
 
+// Once a mount point of a caster has been used, the network page offers it again, and taken, it is connected to without
+// the caster's list; a base is never offered a rover's service.
+TEST_F(GnssConnectionPromptTest, ANetworkRoverIsOfferedTheCastersLastServiceAndTakesItWithoutItsList) {
+  constexpr ControlId kUseLastService{3878};
+  rtk::test::Str2StrCaster caster;
+  ConnectingReceiver* rover = Register("Network N", rtkSetupType::NetworkRover, kCanBeNetworkRover);
+  ASSERT_NE(rtkSetActiveInstrument("Network N"), nullptr);
+  ASSERT_EQ(rover->ChangeCurrentModem(rtk::CWindowsNetwork::kType), rtkReceiverError::Ok);
+  AddNetwork("Caster", rtkSetupType::NetworkRover, GnssNetworkMode::RoverCaster, "127.0.0.1", caster.Port());
+  AddNetwork("Base caster", rtkSetupType::NetworkBase, GnssNetworkMode::BaseMountPoint, "127.0.0.1", caster.Port());
+
+  surveyor.Expect(kPrompt, [&] {
+    surveyor.Choose(kNetworks, "Caster");
+    EXPECT_FALSE(surveyor.IsVisible(kUseLastService)) << "no service of this caster used yet";
+    surveyor.Expect(kServicesLayout, [&] {
+      surveyor.Choose(kServices, rtk::test::Str2StrCaster::kMountPoint);
+      surveyor.Type(kUserName, rtk::test::Str2StrCaster::kUser);
+      surveyor.Type(kPassword, rtk::test::Str2StrCaster::kPassword);
+      surveyor.Check(kSavePassword, true);
+      surveyor.Ok();
+    });
+    surveyor.Click(kConnect);
+  });
+  ASSERT_TRUE(PromptGnssConnection(GnssConnectionKind::RtkSurvey));
+
+  Register("Base O", rtkSetupType::NetworkBase, kCanBeNetworkBase);
+  surveyor.Expect(kPrompt, [&] {
+    Tap("Base O");
+    EXPECT_EQ(surveyor.Entries(kNetworks).front(), "Base caster");
+    EXPECT_FALSE(surveyor.IsVisible(kUseLastService)) << "a base takes no rover's service";
+    Tap("Network N");
+    EXPECT_EQ(surveyor.Text(kNetworks), "Caster") << "the rover's last network";
+    ASSERT_TRUE(surveyor.IsVisible(kUseLastService));
+    EXPECT_EQ(surveyor.Text(kUseLastService),
+              QString("Use the last service, %1").arg(rtk::test::Str2StrCaster::kMountPoint));
+    EXPECT_FALSE(surveyor.IsChecked(kUseLastService)) << "until the surveyor has taken it once";
+    surveyor.Check(kUseLastService, true);
+    // No list of the caster's services is shown: the one used last is logged in to at once.
+    surveyor.Click(kConnect);
+  });
+  ASSERT_TRUE(PromptGnssConnection(GnssConnectionKind::RtkSurvey));
+  EXPECT_EQ(GetSettings().GetActiveReceiverName(), "Network N");
+
+  const QByteArray frames = rtk::test::SampleRtcm3Stream();
+  caster.Feed(frames);
+  ASSERT_TRUE(rtk::test::WaitForLoopback([&] { return rover->m_corrections.Bytes().size() >= frames.size(); }));
+  EXPECT_TRUE(rover->m_corrections.Bytes().endsWith(frames));
+}
+
 /// The data collector's network link, whose caster lists one mount point of each solution type.
 class ListedNetwork : public rtk::CWindowsNetwork {
  public:
