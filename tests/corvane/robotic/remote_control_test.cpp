@@ -299,11 +299,13 @@ TEST_F(RemoteCoordinates, AStoredPointStaysInSightForTenSecondsWhileTheDistanceI
         // The routine has stored point 11 and goes on to 12, while the prism is carried there.
         Page().ShowShot("12", Live(mark, /*withDistance=*/false));
         EXPECT_EQ(Page().GetShownName(), "11");
+        EXPECT_FALSE(Page().IsShownNameBold()) << "the stored point, not the live one";
         EXPECT_EQ(Page().GetCoordinateTexts(), Texts(1040, 1030, 12.5));
 
         clock.Advance(std::chrono::milliseconds(10001));
         Page().ShowShot("12", Live(mark, /*withDistance=*/false));
         EXPECT_EQ(Page().GetShownName(), "12");
+        EXPECT_TRUE(Page().IsShownNameBold());
         EXPECT_EQ(Page().GetCoordinateTexts(), Texts(kUnset, kUnset, kUnset));
 
         // A distance older than five seconds says nothing of where the prism is now.

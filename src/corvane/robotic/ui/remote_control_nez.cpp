@@ -129,6 +129,15 @@ void CRemoteControlNEZ::SetCoordinatesBold(bool bold) {
   }
 }
 
+void CRemoteControlNEZ::SetNameBold(bool bold) {
+  if (auto* readout = m_created ? dynamic_cast<CTextCtrl*>(GetDlgItem(kName)) : nullptr) readout->SetBold(bold);
+}
+
+bool CRemoteControlNEZ::IsShownNameBold() const {
+  const auto* readout = dynamic_cast<const CTextCtrl*>(GetDlgItem(kName));
+  return readout && readout->IsBold();
+}
+
 void CRemoteControlNEZ::ShowShot(const QString& pointName, const CShotData& live) {
   if (!m_created) return;
   m_caption = LoadResourceString(LiveCaption());
@@ -145,6 +154,8 @@ void CRemoteControlNEZ::ShowShot(const QString& pointName, const CShotData& live
   }
   SetCoordinatesBold(bold);
 
+  // The live point's name stands out; the point last stored, kept while the distance is lost, does not.
+  bool nameBold = true;
   if (withoutDistance) {
     if (Clock::now() - m_lastRefresh > kStoredPointShown) {
       m_caption = LoadResourceString(LiveCaption());
@@ -153,11 +164,13 @@ void CRemoteControlNEZ::ShowShot(const QString& pointName, const CShotData& live
     } else {
       m_caption = m_rememberedCaption;
       m_name = m_rememberedName;
+      nameBold = false;
     }
     m_coordinates = m_rememberedCoordinates;
   } else {
     ComputeTargetCoordinates(pointName, shot);
   }
+  SetNameBold(nameBold);
   Refresh();
 }
 

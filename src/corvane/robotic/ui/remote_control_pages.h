@@ -78,6 +78,8 @@ class CRemoteControlNEZ : public CEasyTabPage {
   /// The two horizontal coordinates in the order shown, then the elevation.
   [[nodiscard]] const std::array<QString, 3>& GetCoordinateTexts() const { return m_coordinates; }
   [[nodiscard]] const QString& GetShownName() const { return m_name; }
+  /// Whether the point's name is drawn bold, as it is for the live target and not for a point kept after storing.
+  [[nodiscard]] bool IsShownNameBold() const;
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -88,6 +90,7 @@ class CRemoteControlNEZ : public CEasyTabPage {
  private:
   [[nodiscard]] TextId LiveCaption() const;
   void SetCoordinatesBold(bool bold);
+  void SetNameBold(bool bold);
   void Refresh();
   /// The page's row takes the caller's description and the values entered for its codes.
   void TakeCallersDescription();

@@ -24,6 +24,7 @@ class CTextCtrl : public QWidget, public Window {
   /// In pixels; the sign is ignored.
   void SetFontHeight(int height);
   void SetBold(bool bold);
+  [[nodiscard]] bool IsBold() const { return m_bold; }
   /// A vertical text reads upwards unless `topToBottom`.
   void SetVertical(bool vertical, bool topToBottom = false);
   void SetWordWrap(bool wrap);
