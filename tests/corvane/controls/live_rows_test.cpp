@@ -108,6 +108,7 @@ TEST_F(LiveRows, AHeightTapedToTheNotchIsCorrectedAndNoted) {
     surveyor.Click({kRow, kRowMenuButton});
   };
   surveyor.Run(screen, [&] {
+    correct("", TextId{1321}, DialogResult::Ok);  // no height to correct
     correct("0.08", TextId{5593}, DialogResult::Ok);
     correct("0.325", TextId{5161}, DialogResult::Yes);  // 91, 312 and 325 mm make a right triangle.
     surveyor.Ok();
