@@ -8,6 +8,7 @@
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/job_surfaces.h"
+#include "corvane/surfaces/ui/surface_list_dialog.h"
 #include "framework/text/resource_strings.h"
 #include "platform/text/format.h"
 #include "platform/ui/menu.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr DialogId kLayout{20584};
 constexpr MenuId kSurfaceMenu{21403};
 constexpr ControlId kPreview{33399};
+constexpr ControlId kManageSurfaces{33400};
 constexpr TextId kUnnamedSurface{6074};
 constexpr TextId kPreviewTitle{6073};
 
@@ -40,6 +42,7 @@ void CDtmComboBox::Refill() {
 CCompoundDtmControl::CCompoundDtmControl() : CCompoundControl(kLayout, kSurfaceMenu) {
   OnSelect(kSurfaceCombo, [this] { PostToScreen(kMsgRowEdited); });
   OnClick(kPreview, [this] { PreviewSurface(); });
+  OnClick(kManageSurfaces, [this] { ManageSurfaces(); });
 }
 
 void CCompoundDtmControl::OnInitDialog() {
@@ -64,6 +67,14 @@ void CCompoundDtmControl::PreviewSurface() {
   preview.m_pSurface = surface;
   preview.m_captionSuffix = LoadResourceString(kPreviewTitle);
   std::ignore = preview.DoModal();
+}
+
+void CCompoundDtmControl::ManageSurfaces() {
+  CDtmListDlg surfaces(JobHandle::OpenJob());
+  std::ignore = surfaces.DoModal();
+  m_cboSurface.Refill();
+  // A row that had no surface to offer takes the first of those just made.
+  if (m_cboSurface.GetCurSel() < 0) LoadControls();
 }
 
 void DDX_CompoundDtm(CDataExchange& dx, ControlId id, CCompoundDtmControl& row, CDbId& surfaceId) {

@@ -14,7 +14,7 @@ class CDtmComboBox : public CCustomComboBox {
   void Refill();
 };
 
-/// A surface of the job, with a preview of the chosen one on its menu.
+/// A surface of the job, with the job's surface list and a preview of the chosen one on its menu.
 class CCompoundDtmControl : public CCompoundControl {
  public:
   static constexpr ControlId kSurfaceCombo{4019};
@@ -32,6 +32,8 @@ class CCompoundDtmControl : public CCompoundControl {
 
  private:
   void PreviewSurface();
+  /// The job's surface list, after which the row offers the surfaces as they are then.
+  void ManageSurfaces();
 };
 
 void DDX_CompoundDtm(CDataExchange& dx, ControlId id, CCompoundDtmControl& row, CDbId& surfaceId);
