@@ -58,23 +58,36 @@ CGpsImportControlPointContainer* GpsControlImport::FindImportPoint(const QString
   return found == m_ImportPoints.end() ? nullptr : found->get();
 }
 
-bool GpsControlImport::StorePair(CCorvaneDoc& document, const CGpsImportControlPointContainer& importPoint) {
+bool GpsControlImport::StorePair(CCorvaneDoc& document, CGpsImportControlPointContainer& importPoint) {
   const CPointRecord* jobPoint = document.GetPointDatabase().FindPointByName(importPoint.GetName());
   if (!jobPoint || !jobPoint->HasGeodeticPosition()) return false;
-  CNewKeyinPoint control(document,
-                         document.GetNextPointName(importPoint.GetName() + "_" + importPoint.GetDataSheetPointName()),
-                         importPoint.GetName(), importPoint.GetLocation());
-  if (!document.StoreKeyinPoint(control)) return false;
-  const CPointRecord* stored = document.GetPointDatabase().FindPointByName(control.m_name);
+  const CPointRecord* stored = StoreControlPoint(document, importPoint);
   if (!stored) return false;
   const QString gnssName = stored->GetName();
   // A mark whose only height is above the geoid is vertical control alone.
   const bool vertical = importPoint.IsOrthometricElevation() || importPoint.GetLocation().HasElevation();
-  return document.AddNote(NoteType::Program, framework::LoadResourceString(kImportedAsControl),
-                          stored->GetMetaDataId()) &&
-         document.AddCalibrationPair(importPoint.GetName(), gnssName, /*notUsed=*/false) &&
+  // Pairing again as before writes nothing.
+  return document.AddCalibrationPair(importPoint.GetName(), gnssName, /*notUsed=*/false) &&
          document.SetCalibrationHorizontal(gnssName, !importPoint.IsOrthometricElevation()) &&
          document.SetCalibrationVertical(gnssName, vertical);
+}
+
+const CPointRecord* GpsControlImport::StoreControlPoint(CCorvaneDoc& document,
+                                                        CGpsImportControlPointContainer& importPoint) {
+  const CPointDatabase& points = document.GetPointDatabase();
+  if (const QString& storedAs = importPoint.GetStoredPointName(); !storedAs.isEmpty()) {
+    if (const CPointRecord* stored = points.FindPointByName(storedAs)) return stored;
+  }
+  CNewKeyinPoint control(document,
+                         document.GetNextPointName(importPoint.GetName() + "_" + importPoint.GetDataSheetPointName()),
+                         importPoint.GetName(), importPoint.GetLocation());
+  if (!document.StoreKeyinPoint(control)) return nullptr;
+  const CPointRecord* stored = points.FindPointByName(control.m_name);
+  if (!stored) return nullptr;
+  importPoint.SetStoredPointName(stored->GetName());
+  if (!document.AddNote(NoteType::Program, framework::LoadResourceString(kImportedAsControl), stored->GetMetaDataId()))
+    return nullptr;
+  return stored;
 }
 
 bool GpsControlImport::Apply(CCorvaneDoc& document, ControlImportAction action) {

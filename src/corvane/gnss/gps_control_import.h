@@ -13,6 +13,7 @@ namespace corvane {
 
 class CCorvaneDoc;
 class CHvnProjection;
+class CPointRecord;
 
 /// Where the control coordinates of the import come from.
 enum class ControlSource : int { OpusSolutions = 0, NgsDatasheets = 1, KeyedIn = 2 };
@@ -44,13 +45,18 @@ class GpsControlImport {
 
   /// Stores every import point's control coordinates as a keyed-in point paired with its job point, then does the
   /// action. False, leaving what was stored for earlier points, when a job point has gone or has no geodetic position,
-  /// a store fails or the calibration cannot be solved (which is told).
+  /// a store fails or the calibration cannot be solved (which is told). Control stored by an earlier Apply of this
+  /// import is not stored again, so that an Apply tried again after a failure adds no second point or pair.
   [[nodiscard]] bool Apply(CCorvaneDoc& document, ControlImportAction action);
   /// Solves the job's site calibration, horizontal and vertical, from all its GNSS control pairs and stores it.
   [[nodiscard]] bool Calibrate(CCorvaneDoc& document);
 
  private:
-  [[nodiscard]] bool StorePair(CCorvaneDoc& document, const CGpsImportControlPointContainer& importPoint);
+  [[nodiscard]] bool StorePair(CCorvaneDoc& document, CGpsImportControlPointContainer& importPoint);
+  /// The keyed-in point of the import point's control coordinates: the one this import stored for them, or else one
+  /// stored now with its note. None when it cannot be stored.
+  [[nodiscard]] static const CPointRecord* StoreControlPoint(CCorvaneDoc& document,
+                                                             CGpsImportControlPointContainer& importPoint);
 
   std::vector<std::unique_ptr<CGpsImportControlPointContainer>> m_ImportPoints;
   std::vector<std::unique_ptr<CGpsDataSheetPoint>> m_DataSheetPoints;

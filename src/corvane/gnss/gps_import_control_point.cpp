@@ -12,6 +12,7 @@ void CGpsImportControlPointContainer::Clear() {
   m_mark = nullptr;
   m_input = {kUnset, kUnset, kUnset};
   m_location = CLocation::InitNull();
+  m_storedAs.clear();
 }
 
 bool CGpsImportControlPointContainer::SetGrid(double northing, double easting, double elevation) {

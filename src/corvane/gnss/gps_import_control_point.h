@@ -22,7 +22,7 @@ class CGpsImportControlPointContainer {
 
   [[nodiscard]] const QString& GetName() const { return m_name; }
 
-  /// Forgets the mark, the values and the grid location; the kind of the values stays.
+  /// Forgets the mark, the values, the grid location and the point stored for them; the kind of the values stays.
   void Clear();
   /// Keyed-in grid coordinates.
   bool SetGrid(double northing, double easting, double elevation);
@@ -44,6 +44,11 @@ class CGpsImportControlPointContainer {
   [[nodiscard]] QString GetDataSheetPointName() const;
   [[nodiscard]] std::optional<components::CoordinateKind> GetKind() const { return m_kind; }
 
+  /// The point stored in the job for these control coordinates; empty while none is. Control given anew forgets it,
+  /// so that it is stored again.
+  [[nodiscard]] const QString& GetStoredPointName() const { return m_storedAs; }
+  void SetStoredPointName(const QString& name) { m_storedAs = name; }
+
  private:
   bool SetFromGeodetic(components::CoordinateKind kind, double latitude, double longitude, double height);
 
@@ -53,6 +58,7 @@ class CGpsImportControlPointContainer {
   std::optional<components::CoordinateKind> m_kind;
   components::Coordinates m_input{kUnset, kUnset, kUnset};
   CLocation m_location = CLocation::InitNull();
+  QString m_storedAs;
 };
 
 }  // namespace corvane

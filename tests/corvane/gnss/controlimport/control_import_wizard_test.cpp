@@ -15,6 +15,7 @@
 #include "corvane/setup/current_setup.h"
 #include "framework/system/profile.h"
 #include "framework/ui/controls/list_ctrl.h"
+#include "jobfile/records/gnss_records.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -57,6 +58,7 @@ constexpr TextId kReassign{3879};
 constexpr TextId kNoMarks{3987};
 constexpr TextId kNoMarkNearby{4360};
 constexpr TextId kLeaveAsItWas{4842};
+constexpr TextId kCannotConvert{17017};
 
 constexpr double kMillimetre = 0.001;
 
@@ -151,6 +153,40 @@ TEST_F(ControlImportWizard, KeyedInGridControlOfTwoPointsIsStoredAsTheirPairs) {
   EXPECT_FALSE(job.Point("CP2_").IsCalibrationVertical());
   EXPECT_EQ(framework::GetProfileInt("ImportGPSControl", "Source", 0), 2);
   EXPECT_EQ(framework::GetProfileInt("ImportGPSControl", "Action", 0), 2);
+}
+
+TEST_F(ControlImportWizard, AFinishPressedAgainAfterACalibrationThatFailedStoresTheControlOnce) {
+  const auto livePairs = [&] {
+    return std::ranges::count_if(job.GetRecordIndex().FindAll<CSurveyFileRecordGpsControl>(),
+                                 [](const auto* pair) { return !pair->IsDeleted(); });
+  };
+  ImportFromTheMenu([&] {
+    surveyor.Choose(kSource, "Keyed-in coordinates");
+    ChooseAllPoints();
+    surveyor.Next();
+    for (const char* northing : {"25", "45"}) {
+      surveyor.Type(kValue1, northing);
+      surveyor.Type(kValue2, "500020");
+      surveyor.Type(kValue3, "");
+      surveyor.Next();
+    }
+    ASSERT_EQ(CurrentPage(), kResultPage);
+    surveyor.Choose(kAction, 0);  // recompute the calibration, which control without heights cannot give
+    for (int press = 0; press < 2; ++press) {
+      surveyor.ExpectMessage(kCannotConvert);
+      surveyor.Finish();
+      EXPECT_EQ(CurrentPage(), kResultPage) << "the wizard stays open after a calibration that fails";
+    }
+    surveyor.ExpectMessage(kAskCancel, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+  for (const bool reopened : {false, true}) {
+    if (reopened) job.Reopen();
+    EXPECT_EQ(job.PointNames(), "CP1 CP1_ CP2 CP2_") << (reopened ? "after reopening" : "");
+    EXPECT_EQ(livePairs(), 2) << (reopened ? "after reopening" : "");
+    EXPECT_EQ(job.Notes().count("Imported as GNSS control for the site calibration"), 2);
+    EXPECT_EQ(job.Point("CP2").GetCalibrationPartnerText(), "CP2_");
+  }
 }
 
 TEST_F(ControlImportWizard, PointsChosenAgainKeepTheirControlOrAreKeyedInAnew) {
