@@ -432,6 +432,47 @@ TEST_F(ControlImportWizard, AMarkOfADatasheetIsStoredAtItsLatitudeLongitudeAndHe
   EXPECT_EQ(job.Point("CP3").GetCalibrationPartnerText(), "CP3_CC0003");
 }
 
+TEST_F(ControlImportWizard, AnOpusSolutionEastOfGreenwichIsStoredAtItsPositionOnTheJobsGrid) {
+  // The report gives east longitudes from 0 to 360 degrees: 9°00'00.40" east is kept as 351° west.
+  constexpr char kReport[] = R"(<?xml version="1.0" encoding="UTF-8"?>
+<OPUS_SOLUTION>
+  <CONTRIBUTOR><EMAIL>crew@example.com</EMAIL></CONTRIBUTOR>
+  <DATA_SOURCES><RINEX_FILE>C:\field\base0010.26o</RINEX_FILE>
+    <ANTENNA><NAME>ANT2000  NONE</NAME><ARP_HEIGHT>1.500</ARP_HEIGHT></ANTENNA></DATA_SOURCES>
+  <SOLUTION_TIME>2026-01-02T14:05:33</SOLUTION_TIME>
+  <OBSERVATION_TIME START="2026-01-01T13:00:00" END="2026-01-01T17:00:00"/>
+  <POSITION><REF_FRAME>NAD_83(2011)</REF_FRAME><EPOCH>2010.0000</EPOCH><COORD_SET><ELLIP_COORD>
+    <LAT><DEGREES>0</DEGREES><MINUTES>0</MINUTES><SECONDS>0.70</SECONDS></LAT>
+    <EAST_LONG><DEGREES>9</DEGREES><MINUTES>0</MINUTES><SECONDS>0.40</SECONDS></EAST_LONG>
+    <EL_HEIGHT UNIT="m">100.5</EL_HEIGHT></ELLIP_COORD></COORD_SET></POSITION>
+</OPUS_SOLUTION>
+)";
+  constexpr double kLatitude = 0.7 / 3600;
+  constexpr double kLongitude = 9 + 0.4 / 3600;
+  ASSERT_TRUE(job.DeletePoint(&job.Point("CP2")));
+  const QString folder = QFileInfo(test::WriteFile("opus/base0010.xml", kReport)).path() + "/";
+  std::ignore = framework::WriteProfileString("GpsImport", "OpusDir", folder);
+  ImportFromTheMenu([&] {
+    surveyor.Choose(kSource, "OPUS solution files");
+    ChooseAllPoints();
+    surveyor.Next();
+    ASSERT_EQ(CurrentPage(), kPickPage);
+    EXPECT_EQ(surveyor.Text(kMarks), "base0010") << "offered as the nearest mark, named by its observation file";
+    surveyor.Next();
+    ASSERT_EQ(CurrentPage(), kSinglePage);
+    surveyor.Choose(kAction, 2);
+    surveyor.Finish();
+  });
+  job.Reopen();
+  const CPointRecord& mark = job.Point("CP1_base0010");
+  double easting = 0;
+  double northing = 0;
+  GeographicLib::TransverseMercator::UTM().Forward(9, kLatitude, kLongitude, easting, northing);
+  EXPECT_THAT(mark.GetGridLocation(), IsAt({500000 + easting, northing, 100.5}, kMillimetre));
+  EXPECT_NEAR(std::remainder(mark.GetLongitude() - kLongitude * 3.141592653589793 / 180, 2 * 3.141592653589793), 0,
+              1e-12);
+}
+
 TEST_F(ControlImportWizard, StartingAGnssSurveyAfterTheImportLeavesTheCalibrationAlone) {
   ASSERT_TRUE(job.DeletePoint(&job.Point("CP2")));
   const CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 
 #include <QDir>
 #include <QFileInfo>
@@ -128,10 +129,11 @@ const CPointRecord* FindJobPoint(const CCorvaneDoc& job, const QString& name) {
   return job.GetPointDatabase().FindPointByName(name);
 }
 
-/// East, north and up from a geodetic position to another, on a sphere: enough to tell a mark near its point.
+/// East, north and up from a geodetic position to another, on a sphere: enough to tell a mark near its point. The
+/// longitudes differ the short way round, since a report may give a mark's longitude a turn away from the job's.
 CLocation LocalOffset(const CLocation& from, const DataSheetPosition& to) {
   const double north = (to.latitude - from.x) * kSphereRadius;
-  const double east = (to.longitude - from.y) * kSphereRadius * std::cos(from.x);
+  const double east = std::remainder(to.longitude - from.y, 2 * std::numbers::pi) * kSphereRadius * std::cos(from.x);
   const double up = to.height == platform::kUnset || from.z == platform::kUnset ? 0 : to.height - from.z;
   return CLocation(east, north, up);
 }
