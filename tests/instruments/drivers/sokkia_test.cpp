@@ -269,6 +269,42 @@ TEST_F(SokkiaTest, OnlyTheMotorisedModelSearches) {
   EXPECT_EQ(wire.Received(), "");
 }
 
+TEST_F(SokkiaTest, EachModelAnswersWhatItCanDo) {
+  const struct {
+    int model;
+    QStringList settings;
+    InstCaps query;
+    std::uint32_t answer;
+  } cases[] = {
+      {CSokkia::kBasic, {}, InstCaps::DefaultBaudRate, 9600},
+      {CSokkia::kMotorised, {"EnableMotors=1"}, InstCaps::DefaultBaudRate, 1200},
+      {CSokkia::kBasic, {}, InstCaps::CanTurn, 1},
+      {CSokkia::kMotorised, {"EnableMotors=2"}, InstCaps::CanTurn, 0},
+      {CSokkia::kBasic, {}, InstCaps::Tracks, 1},
+      {CSokkia::kBasic, {}, InstCaps::AutoLock, 0},
+      {CSokkia::kMotorised, {}, InstCaps::AutoLock, 1},
+      {CSokkia::kBasic, {}, InstCaps::RecordMode, 0},
+      {CSokkia::kSet, {}, InstCaps::RecordMode, 1},
+      {CSokkia::kBasic, {}, InstCaps{46}, 1},
+      {CSokkia::kLaserModule, {}, InstCaps{60}, 1},
+      {CSokkia::kLaserModule, {}, InstCaps::CircleCannotBeSet, 1},
+      {CSokkia::kMotorised, {"UpdateRate=10"}, InstCaps::ContinuousShotIntervalMs, 10'000},
+      {CSokkia::kMotorised, {"EnableMotors=2"}, InstCaps::ContinuousShotIntervalMs, 3'600'000},
+      {CSokkia::kLaserModule, {}, InstCaps::SettingsUnavailable, 1},
+  };
+  SokkiaWire wire;
+  CSokkia& driver = wire.Driver();
+  for (const auto& [model, settings, query, answer] : cases) {
+    driver.SelectModel(model);
+    driver.StoreSettings({});
+    for (const QString& setting : settings) {
+      driver.Section().WriteInt(setting.section('=', 0, 0), setting.section('=', 1).toInt());
+    }
+    driver.LoadSettings();
+    EXPECT_EQ(iGetCaps(wire, query), answer) << "model " << model << ", query " << static_cast<int>(query);
+  }
+}
+
 TEST_F(SokkiaTest, TheSettingsPagesKeepTheirValues) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kTabs{1066};

@@ -1,5 +1,6 @@
 #include "instruments/drivers/sokkia/sokkia.h"
 
+#include <algorithm>
 #include <array>
 
 #include "framework/system/main_window.h"
@@ -25,6 +26,9 @@ constexpr int kSlowBaudRate = 1200;
 constexpr std::uint32_t kOneHourMs = 3'600'000;
 constexpr std::uint32_t kStatusIntervalMs = 5000;
 constexpr std::uint32_t kBatteryIntervalMs = 60'000;
+/// Queries that every model answers yes to, which the program asks but no driver here gives a name yet: 46 keeps the
+/// track buttons off the remote control.
+constexpr std::array kUnnamedQueries{InstCaps{46}, InstCaps{60}};
 constexpr auto kBatteryInterval = 60'000ms;
 
 constexpr TextId kNoStatus{1168};
@@ -80,6 +84,7 @@ std::uint32_t CSokkia::GetCaps(InstCaps query) const {
   const int model = Model();
   const SokkiaSettings settings = Settings();
   const bool currentModel = model == kBasic || model == kMotorised;
+  if (std::ranges::count(kUnnamedQueries, query) > 0) return 1;
   switch (query) {
     case InstCaps::DefaultBaudRate:
       return model == kBasic || IsMotorisedLink() ? kFastBaudRate : kSlowBaudRate;
