@@ -8,6 +8,7 @@
 #include "corvane/settings/settings_screen.h"
 #include "corvane/setup/ui/gnss_receiver_list.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/controls/list_ctrl.h"
 #include "platform/ports/bluetooth_search.h"
 #include "rtk/library/receiver_library.h"
 #include "support/program/job_builder.h"
@@ -322,8 +323,13 @@ TEST_F(AddReceiverWizardTest, TheSearchFindsTheMakersReceiversAndRegistersOneFor
     const QStringList profiles = surveyor.Entries(kProfiles);
     ASSERT_EQ(profiles.size(), 1) << "the receiver works as a rover only";
     EXPECT_TRUE(profiles.front().endsWith(LoadResourceString(kRoverText))) << profiles.front().toStdString();
+    const auto* rows = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kProfiles));
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(rows->GetItemImage(0), 0) << "a rover's row shows the rover's icon, the list's first";
     surveyor.Click(kTickAll);
     surveyor.Picture("receiver_scan_page2");
+    surveyor.Resize({480, 560});
+    surveyor.Picture("receiver_scan_page2_small");
     surveyor.Finish();
     EXPECT_EQ(m_wizard->GetResultKind(), CAddReceiverWizard::kScanned);
   });

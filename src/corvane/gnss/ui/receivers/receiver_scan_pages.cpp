@@ -1,5 +1,7 @@
 #include "corvane/gnss/ui/receivers/receiver_scan_pages.h"
 
+#include <array>
+
 #include "corvane/frame/device_selection.h"
 #include "corvane/gnss/receivers/receiver_scan.h"
 #include "corvane/gnss/ui/receivers/add_receiver_wizard.h"
@@ -34,6 +36,27 @@ constexpr TextId kNoAnswer{7171};
 constexpr TextId kLeaveOut{3591};
 constexpr TextId kTryAgain{7172};
 constexpr TextId kWaitTitle{7173};
+
+/// The profile list's images, in this order, and the image of each way of working.
+constexpr std::array kProfileIcons{IconId{15068}, IconId{15067}, IconId{15065}, IconId{15066}};
+constexpr int kRoverImage = 0;
+constexpr int kNetworkRoverImage = 1;
+constexpr int kBaseImage = 2;
+constexpr int kNetworkBaseImage = 3;
+
+int ProfileImage(rtkSetupType setupType) {
+  switch (setupType) {
+    case rtkSetupType::Base:
+      return kBaseImage;
+    case rtkSetupType::NetworkBase:
+      return kNetworkBaseImage;
+    case rtkSetupType::NetworkRover:
+    case rtkSetupType::CorrectionServiceRover:
+      return kNetworkRoverImage;
+    default:
+      return kRoverImage;
+  }
+}
 
 /// A scanned receiver talks over the serial-port profile on this channel.
 constexpr int kSerialChannel = 1;
@@ -164,6 +187,12 @@ CAddReceiverWizardOrvalisScanPage2::CAddReceiverWizardOrvalisScanPage2(CAddRecei
   OnClick(kClearAll, [this] { TickAll(ListOf(*this, kProfiles), false); });
 }
 
+void CAddReceiverWizardOrvalisScanPage2::OnInitDialog() {
+  CWizardCEPage::OnInitDialog();
+  CEasyListCtrl& list = ListOf(*this, kProfiles);
+  for (const IconId icon : kProfileIcons) list.AddIcon(icon);
+}
+
 bool CAddReceiverWizardOrvalisScanPage2::IsPageAvailable(bool forward) {
   if (forward) IdentifyAllDevices();
   return true;
@@ -245,7 +274,9 @@ void CAddReceiverWizardOrvalisScanPage2::AddProfileRows(const ScannedReceiver& r
 void CAddReceiverWizardOrvalisScanPage2::ShowProfiles() {
   CEasyListCtrl& list = ListOf(*this, kProfiles);
   list.DeleteAllItems();
-  for (const Profile& profile : m_profiles) list.InsertItem(list.GetItemCount(), profile.name);
+  for (const Profile& profile : m_profiles) {
+    list.InsertItem(list.GetItemCount(), profile.name, ProfileImage(profile.setupType));
+  }
   list.AutoSizeColumns();
 }
 

@@ -45,6 +45,7 @@ class CAddReceiverWizardOrvalisScanPage2 : public CWizardCEPage {
  public:
   explicit CAddReceiverWizardOrvalisScanPage2(CAddReceiverWizard& wizard);
 
+  void OnInitDialog() override;
   bool IsPageAvailable(bool forward) override;
   PageChoice OnWizardBack() override;
   bool OnWizardFinish() override;
