@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <numbers>
 
 #include <QDir>
 #include <QFileInfo>
@@ -96,8 +95,6 @@ constexpr char kFolderSection[] = "GpsImport";
 constexpr int kGeodeticDecimals = 5;
 /// A mark farther than this from its job point is not offered first, and choosing it asks.
 constexpr double kNearbyMetres = 100;
-/// The radius of the sphere on which the distance between a job point and a mark is reckoned.
-constexpr double kSphereRadius = 6378137;
 
 enum KeyinMethod { kGrid = 0, kLocalGeodetic = 1, kGlobalGeodetic = 2 };
 
@@ -129,13 +126,11 @@ const CPointRecord* FindJobPoint(const CCorvaneDoc& job, const QString& name) {
   return job.GetPointDatabase().FindPointByName(name);
 }
 
-/// East, north and up from a geodetic position to another, on a sphere: enough to tell a mark near its point. The
-/// longitudes differ the short way round, since a report may give a mark's longitude a turn away from the job's.
+/// East, north and up from a job point's geodetic position to a mark's; no height difference where either lacks one.
 CLocation LocalOffset(const CLocation& from, const DataSheetPosition& to) {
-  const double north = (to.latitude - from.x) * kSphereRadius;
-  const double east = std::remainder(to.longitude - from.y, 2 * std::numbers::pi) * kSphereRadius * std::cos(from.x);
-  const double up = to.height == platform::kUnset || from.z == platform::kUnset ? 0 : to.height - from.z;
-  return CLocation(east, north, up);
+  CLocation offset = CLocation::LocalOffsetBetween({to.latitude, to.longitude, to.height}, from);
+  if (offset.z == platform::kUnset) offset.z = 0;
+  return offset;
 }
 
 QString MarkText(const CGpsDataSheetPoint& mark) {
