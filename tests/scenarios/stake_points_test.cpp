@@ -164,7 +164,7 @@ TEST_F(StakeDay, ARodIsStakedAgainstALineFromTheStationThroughAMeasuredPoint) {
     KeyInShot("2", "90", "30");
     program.Click(kMeasure);
     EXPECT_EQ(program.Text({kTabs, kLineStation}), "0+29.982");
-    EXPECT_EQ(program.Text({kTabs, kLineOffset}), "1.047");
+    EXPECT_EQ(program.Text({kTabs, kLineOffset}), "1.047 m");
     EXPECT_EQ(program.Text({kTabs, kLineSide}), "Right of the line");
     program.Click(kStoreStake);
     program.Cancel();

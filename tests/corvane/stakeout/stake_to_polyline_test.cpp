@@ -67,12 +67,12 @@ TEST_F(StakeToPolyline, TheRodsStationOffsetAndCutAreTheLinesAndItsStakeKeepsThe
     KeyInShotTo(rod);
     surveyor.Click(kMeasure);
     EXPECT_EQ(Result(kStation), "1+10.300");
-    EXPECT_EQ(Result(kOffset), "1.200");
+    EXPECT_EQ(Result(kOffset), "1.200 m");
     EXPECT_EQ(Result(kSide), "Left of the line");
     EXPECT_EQ(Result(kCutFillCaption), "Cut:");
-    EXPECT_EQ(Result(kCutFill), "0.485");
+    EXPECT_EQ(Result(kCutFill), "0.485 m");
     EXPECT_EQ(Result(kInOutCaption), "In");
-    EXPECT_EQ(Result(kInOut), "1.237");
+    EXPECT_EQ(Result(kInOut), "1.237 m");
     surveyor.Picture("stake_to_polyline");
     surveyor.Click(kStore);
     surveyor.CloseWindow();
@@ -96,9 +96,9 @@ TEST_F(StakeToPolyline, ARodOnTheLineBeyondItsEndIsOnTheLineAtAStationPastTheEnd
     KeyInShotTo({1050, 1040, 12.5});
     surveyor.Click(kMeasure);
     EXPECT_EQ(Result(kStation), "1+50.000");
-    EXPECT_EQ(Result(kOffset), "0.000");
+    EXPECT_EQ(Result(kOffset), "0.000 m");
     EXPECT_EQ(Result(kSide), "On the line");
-    EXPECT_EQ(Result(kCutFill), "0.000") << "the grade of the two points carries on past B";
+    EXPECT_EQ(Result(kCutFill), "0.000 m") << "the grade of the two points carries on past B";
     surveyor.CloseWindow();
   });
 }
@@ -175,7 +175,7 @@ TEST_F(StakeToPolylineRobotic, TheTrackedRodIsSolvedAsItWalks) {
     WalkTo({1020, 1039, 11});
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text({kTabs, kStation}) == "1+20.000"; }));
     EXPECT_EQ(surveyor.Text({kTabs, kSide}), "Right of the line");
-    EXPECT_EQ(surveyor.Text({kTabs, kOffset}), "1.000");
+    EXPECT_EQ(surveyor.Text({kTabs, kOffset}), "1.000 m");
     surveyor.CloseWindow();
   });
   commands.Run(kStakeToPolyline);

@@ -68,10 +68,10 @@ TEST_F(GnssPolylineStaking, TheRoversStationOffsetAndCutAreShownAndItsStakeKeeps
     ASSERT_EQ(wizard().GetCurrentPageId(), CStakeToPolylineGps::kPageId);
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStation) != "---"; }));
     EXPECT_EQ(surveyor.Text(kStation), "1+10.000");
-    EXPECT_EQ(surveyor.Text(kOffset), FormatDistance(2));
+    EXPECT_EQ(surveyor.Text(kOffset), FormatDistance(2, kWithUnit));
     EXPECT_EQ(surveyor.Text(kSide), "Left of the line");
     EXPECT_EQ(surveyor.Text(kCutFillLabel), "Cut:");
-    EXPECT_EQ(surveyor.Text(kCutFill), FormatVerticalDistance(0.5));
+    EXPECT_EQ(surveyor.Text(kCutFill), FormatVerticalDistance(0.5, kWithUnit));
     // The line point lies due south.
     EXPECT_EQ(surveyor.Text(kFirstDirectionLabel), "Go south");
     EXPECT_EQ(surveyor.Text(kFirstDirection), FormatDistance(2));

@@ -124,13 +124,13 @@ void CStakeToPolylineGpsBaseClass::SolveRodPosition(const CLocation& rod) {
   m_data.m_rodElevation = solution.rodElevation;
   m_data.m_lineElevation = solution.lineElevation;
   m_texts.station = FormatStation(solution.station);
-  m_texts.offset = FormatDistance(solution.offsetFromLine);
+  m_texts.offset = FormatDistance(solution.offsetFromLine, kWithUnit);
   m_texts.side = LoadResourceString(SideTextOf(solution.side, solution.piece));
   m_texts.cutFillLabel.clear();
   m_texts.cutFill.clear();
   if (IsSet(solution.cutFill)) {
     m_texts.cutFillLabel = LoadResourceString(solution.cutFill < 0 ? kCut : kFill) + ':';
-    m_texts.cutFill = FormatVerticalDistance(std::abs(solution.cutFill));
+    m_texts.cutFill = FormatVerticalDistance(std::abs(solution.cutFill), kWithUnit);
   }
 }
 

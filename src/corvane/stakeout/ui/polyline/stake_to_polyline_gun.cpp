@@ -105,19 +105,19 @@ void CStakeToPolylineGunBaseClass::SolveRodPosition(const CLocation& rod) {
   m_data.m_lineElevation = solution->lineElevation;
   if (!m_results) return;
   auto& texts = m_results->m_texts;
-  texts[kOffsetText] = FormatDistance(solution->offsetFromLine);
+  texts[kOffsetText] = FormatDistance(solution->offsetFromLine, kWithUnit);
   texts[kSideText] = LoadResourceString(SideTextOf(solution->side, solution->piece));
   texts[kStationText] = FormatStation(solution->station);
   texts[kCutFillCaption].clear();
   texts[kCutFillValue].clear();
   if (IsSet(solution->cutFill)) {
     texts[kCutFillCaption] = LoadResourceString(solution->cutFill < 0 ? kCut : kFill) + ':';
-    texts[kCutFillValue] = FormatVerticalDistance(std::abs(solution->cutFill));
+    texts[kCutFillValue] = FormatVerticalDistance(std::abs(solution->cutFill), kWithUnit);
   }
   if (IsSet(solution->inOut)) {
     const bool towardsInstrument = solution->crossingBehind || solution->inOut >= 0;
     texts[kInOutCaption] = LoadResourceString(towardsInstrument ? kIn : kOut);
-    texts[kInOutValue] = FormatDistance(std::abs(solution->inOut));
+    texts[kInOutValue] = FormatDistance(std::abs(solution->inOut), kWithUnit);
   } else {
     texts[kInOutCaption] = texts[kInOutValue] = kNoValue;
   }
