@@ -7,16 +7,13 @@ namespace geodesy {
 Result<tGridPosition> MapProjection::Forward(const tGeodeticPosition& position) const {
   const auto point = Project(position.Place());
   if (!point) return point.GetStatus();
-  if (!std::isfinite(point->northing) || !std::isfinite(point->easting)) return Status::ValueOutOfRange;
-  return tGridPosition{point->northing, point->easting, position.height, position.elevation};
+  return OnGrid(*point, position);
 }
 
 Result<tGeodeticPosition> MapProjection::Inverse(const tGridPosition& position) const {
   const auto place = Unproject(position.Point());
   if (!place) return place.GetStatus();
-  const bool onEarth = std::abs(place->latitude) <= kHalfPi && std::isfinite(place->longitude);
-  if (!onEarth) return m_badLatitude;
-  return tGeodeticPosition{place->latitude, FoldLongitude(place->longitude), position.height, position.elevation};
+  return OnEarth(*place, position);
 }
 
 Result<LatLon> MapProjection::PlaceAt(double isometric, double departure, Status noConvergence) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "geodesy/projection.h"
 
 namespace geodesy {
@@ -8,8 +10,10 @@ namespace geodesy {
 /// "Map Projections: A Working Manual" (1987), in terms of the isometric latitude ψ, unless they say otherwise.
 class MapProjection : public Projection {
  public:
-  Result<tGridPosition> Forward(const tGeodeticPosition& position) const final;
-  Result<tGeodeticPosition> Inverse(const tGridPosition& position) const final;
+  /// By `Project` and `Unproject`. A kind that converts so often that their calls and results count may override
+  /// these with its formulas inline, ending them as these end.
+  Result<tGridPosition> Forward(const tGeodeticPosition& position) const override;
+  Result<tGeodeticPosition> Inverse(const tGridPosition& position) const override;
 
  protected:
   /// `badLatitude` is the kind's code for an inverse that ends beyond a pole.
@@ -18,6 +22,20 @@ class MapProjection : public Projection {
 
   virtual Result<GridPoint> Project(const LatLon& place) const = 0;
   virtual Result<LatLon> Unproject(const GridPoint& point) const = 0;
+
+  /// The end of `Forward`: the projected point with the place's heights, or a failure for a point off any grid.
+  static Result<tGridPosition> OnGrid(const GridPoint& point, const tGeodeticPosition& position) {
+    if (!std::isfinite(point.northing) || !std::isfinite(point.easting)) return Status::ValueOutOfRange;
+    return tGridPosition{point.northing, point.easting, position.height, position.elevation};
+  }
+
+  /// The end of `Inverse`: the place with the point's heights and its longitude folded, or the kind's failure for a
+  /// place beyond a pole.
+  Result<tGeodeticPosition> OnEarth(const LatLon& place, const tGridPosition& position) const {
+    const bool onEarth = std::abs(place.latitude) <= kHalfPi && std::isfinite(place.longitude);
+    if (!onEarth) return m_badLatitude;
+    return tGeodeticPosition{place.latitude, FoldLongitude(place.longitude), position.height, position.elevation};
+  }
 
   /// The last step of a conformal inverse.
   Result<LatLon> PlaceAt(double isometric, double departure, Status noConvergence) const;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "geodesy/elementary.h"
 #include "geodesy/ellipsoid.h"
 #include "geodesy/polynomial.h"
 
@@ -10,10 +11,9 @@ namespace geodesy {
 
 /// An angle with its sine and cosine, which the series of a projection need again and again.
 struct SineCosine {
-  static SineCosine Of(double angle) {
-    SineCosine result{angle};
-    ::sincos(angle, &result.sine, &result.cosine);
-    return result;
+  [[gnu::always_inline]] static SineCosine Of(double angle) {
+    const auto [sine, cosine] = elementary::SinCos(angle);
+    return {angle, sine, cosine};
   }
 
   SineCosine Doubled() const { return {2 * angle, 2 * sine * cosine, (cosine - sine) * (cosine + sine)}; }

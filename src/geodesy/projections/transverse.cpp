@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "geodesy/elementary.h"
 #include "geodesy/projections/kinds.h"
 #include "geodesy/projections/map_projection.h"
 #include "geodesy/projections/meridian_arc.h"
@@ -156,9 +157,13 @@ class ConformalLatitude {
 
 /// sinh and cosh of an argument.
 struct HyperbolicSineCosine {
+  /// From eˣ − 1, which keeps its precision near 0 and gives both at the cost of a division, where the C library's
+  /// sinh and a square root take twice as long: sinh x = (eˣ − e⁻ˣ)/2 = m(m + 2)/(2(m + 1)) with m = eˣ − 1, and
+  /// cosh x = eˣ − sinh x.
   static HyperbolicSineCosine Of(double argument) {
-    const double sine = std::sinh(argument);
-    return {sine, std::sqrt(1 + Square(sine))};
+    const double grown = std::expm1(argument);
+    const double sine = grown * (grown + 2) / (2 * (grown + 1));
+    return {sine, grown + 1 - sine};
   }
 
   HyperbolicSineCosine Doubled() const { return {2 * sine * cosine, Square(cosine) + Square(sine)}; }
@@ -186,10 +191,7 @@ struct DoubledComplex {
   Complex cosine;
 };
 
-/// Atan2, by the arc tangent alone, which costs less, where x is positive.
-double Direction(double y, double x) {
-  return x > 0 ? std::atan(y / x) : std::atan2(y, x);
-}
+using elementary::Direction;
 
 /// Krüger's series in the third flattening n, to its sixth power, as Karney gives them ("Transverse Mercator with an
 /// accuracy of a few nanometers", J. Geodesy 85, 2011). They map the conformal sphere's Transverse Mercator onto the
@@ -260,8 +262,8 @@ class TransverseMercator : public MapProjection {
   };
 
   /// The place on the conformal sphere, whose meridian plane at the central meridian is the one of ξ'; the departure
-  /// is folded, so that 359° east is 1° west.
-  SpherePoint OnSphere(const LatLon& place) const {
+  /// is folded, so that 359° east is 1° west. Inlined into `Forward`, which would otherwise wait for it through memory.
+  [[gnu::always_inline]] SpherePoint OnSphere(const LatLon& place) const {
     const SineCosine conformal = m_conformal.FromGeodetic(SineCosine::Of(place.latitude));
     const SineCosine departure = SineCosine::Of(FoldLongitude(place.longitude - m_head.origin.longitude));
     // The place's unit vector: `north` along the axis, `front` towards the central meridian on the equator and
@@ -275,7 +277,10 @@ class TransverseMercator : public MapProjection {
     const double doubledCosine = (Square(front) - Square(north)) * overInPlane;
     const double doubledSinh = 2 * across * overInPlane;
     const double doubledCosh = (1 + Square(across)) * overInPlane;
-    return {{Direction(north, front), std::atanh(across)},
+    // η' = atanh(across) = ½·log1p(2·across/(1 − across)), whose quotient is 2·across·(1 + across) / cos² of the
+    // angle from the plane, so that it takes no division of its own.
+    const double acrossAngle = 0.5 * std::log1p(2 * across * (1 + across) * overInPlane);
+    return {{Direction(north, front), acrossAngle},
             DoubledComplex({0, doubledSine, doubledCosine}, {doubledSinh, doubledCosh})};
   }
 
@@ -283,17 +288,17 @@ class TransverseMercator : public MapProjection {
     return sphere.angle + m_series.ToEllipsoid().At(sphere.doubled.sine, sphere.doubled.cosine);
   }
 
-  Result<GridPoint> Project(const LatLon& place) const override {
-    const Complex grid = OnEllipsoid(OnSphere(place));
-    return GridPoint{grid.real() - m_originRectifying, grid.imag()} * m_scale;
+  Result<tGridPosition> Forward(const tGeodeticPosition& position) const final {
+    const Complex grid = OnEllipsoid(OnSphere(position.Place()));
+    return OnGrid(GridPoint{grid.real() - m_originRectifying, grid.imag()} * m_scale, position);
   }
 
-  Result<LatLon> Unproject(const GridPoint& point) const override {
-    const double along = point.northing * m_inverseScale + m_originRectifying;
+  Result<tGeodeticPosition> Inverse(const tGridPosition& position) const final {
+    const double along = position.northing * m_inverseScale + m_originRectifying;
     // The zone's half of the earth lies within a quarter of a circle of the equator, by ξ; beyond it lies the pole.
     if (std::abs(along) > kHalfPi) return Status::TransverseMercatorLatitude;
     const SineCosine alongOnEllipsoid = SineCosine::Of(along);
-    const HyperbolicSineCosine acrossOnEllipsoid = HyperbolicSineCosine::Of(point.easting * m_inverseScale);
+    const HyperbolicSineCosine acrossOnEllipsoid = HyperbolicSineCosine::Of(position.easting * m_inverseScale);
     const DoubledComplex doubled(alongOnEllipsoid.Doubled(), acrossOnEllipsoid.Doubled());
     const Complex shift = m_series.ToSphere().At(doubled.sine, doubled.cosine);
     // ζ' = ζ − the shift, which is small, so that ζ''s sines and cosines follow from ζ's by the sums of angles.
@@ -302,10 +307,25 @@ class TransverseMercator : public MapProjection {
     // sin χ = sin ξ' / cosh η', cos χ = √(sinh² η' + cos² ξ') / cosh η'.
     const double fromAxis = std::sqrt(Square(acrossOnSphere.sine) + Square(alongOnSphere.cosine));
     const double overCosh = 1 / acrossOnSphere.cosine;
-    const SineCosine conformal{std::atan(alongOnSphere.sine / fromAxis), alongOnSphere.sine * overCosh,
+    const SineCosine conformal{Direction(alongOnSphere.sine, fromAxis), alongOnSphere.sine * overCosh,
                                fromAxis * overCosh};
-    return LatLon{m_conformal.ToGeodetic(conformal),
-                  m_head.origin.longitude + Direction(acrossOnSphere.sine, alongOnSphere.cosine)};
+    const LatLon place{m_conformal.ToGeodetic(conformal),
+                       m_head.origin.longitude + Direction(acrossOnSphere.sine, alongOnSphere.cosine)};
+    return OnEarth(place, position);
+  }
+
+  // The conversions are those of `Forward` and `Inverse`, which take the place of the base's, as every grid
+  // coordinate of a job in a Transverse Mercator zone passes through them.
+  Result<GridPoint> Project(const LatLon& place) const override {
+    const auto grid = Forward({place.latitude, place.longitude});
+    if (!grid) return grid.GetStatus();
+    return grid->Point();
+  }
+
+  Result<LatLon> Unproject(const GridPoint& point) const override {
+    const auto place = Inverse({point.northing, point.easting});
+    if (!place) return place.GetStatus();
+    return place->Place();
   }
 
   /// k = k₀ · (A/a) · |dζ/dζ'| · √(1 − e²sin²φ) · cos χ / cos φ / √(sin²χ + cos²χ·cos²Δλ), with χ the conformal
