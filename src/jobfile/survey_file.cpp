@@ -18,6 +18,9 @@ namespace {
 
 constexpr QByteArrayView kSignature = "Orvalis Precision Survey File";
 constexpr qsizetype kSignatureFieldSize = 30;
+/// How much a run of delayed writes grows before the disk is asked to begin writing it: large enough that the request
+/// costs nothing beside the writes, small enough that little is left for the wait at the end.
+constexpr std::int64_t kWritebackStep = std::int64_t{4} << 20;
 
 TimeStamp Now() {
   return QDateTime::currentSecsSinceEpoch();
@@ -320,7 +323,15 @@ std::optional<RecordHead> CSurveyFile::FindStoredHead(const CSurveyFileRecord& r
 bool CSurveyFile::WriteAt(FilePosition position, QByteArrayView bytes) {
   if (!m_file.WriteAt(position, bytes)) return false;
   m_hasUnsyncedWrites = true;
-  return !m_flushEachRecord || Sync();
+  if (m_flushEachRecord) return Sync();
+  // A long run of delayed writes, as an import of many points makes, goes to the disk as it grows, so that the wait
+  // for it at the end is for its last part.
+  m_unstartedBytes += bytes.size();
+  if (m_unstartedBytes >= kWritebackStep) {
+    m_file.StartWriteback();
+    m_unstartedBytes = 0;
+  }
+  return true;
 }
 
 bool CSurveyFile::WriteFlagsAt(FilePosition position, std::uint16_t flags) {

@@ -128,6 +128,8 @@ class CSurveyFile {
   bool m_isWritable = false;
   bool m_flushEachRecord = true;
   bool m_hasUnsyncedWrites = false;
+  /// Written while writes were delayed since the disk was last asked to begin writing them.
+  std::int64_t m_unstartedBytes = 0;
   bool m_endsInDamage = false;
   /// The bytes of the last append and the sizes of its records, kept with their room: a shot's records are encoded
   /// into memory that the one before used, where fresh room for each write, grown as its records came, was memory that

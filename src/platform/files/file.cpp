@@ -204,6 +204,11 @@ bool File::Sync() {
   return synced;
 }
 
+void File::StartWriteback() {
+  // Only a hint: where it fails, Sync() writes everything as it would have anyway.
+  std::ignore = ::sync_file_range(m_descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 bool File::Seek(std::int64_t position) {
   return ::lseek(m_descriptor, position, SEEK_SET) >= 0;
 }

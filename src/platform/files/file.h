@@ -46,6 +46,9 @@ class File {
   [[nodiscard]] bool WriteAt(std::int64_t position, QByteArrayView bytes);
   /// Returns once what was written would survive a power cut.
   [[nodiscard]] bool Sync();
+  /// Has the system begin to write what was written to the disk, and returns without waiting for it, so that a Sync()
+  /// after a long run of writes waits for their last part alone. Makes nothing durable.
+  void StartWriteback();
 
   [[nodiscard]] bool Seek(std::int64_t position);
   [[nodiscard]] bool Resize(std::int64_t size);
