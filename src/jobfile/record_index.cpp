@@ -169,9 +169,14 @@ std::size_t SurveyFileDatabase::LowerBound(std::uint32_t number) const {
   if (count == 0 || !isBelow(m_slots.front())) return 0;
   if (isBelow(m_slots.back())) return count;
 
-  // The first number is below and the last is not. Numbers are given out one after another, so the slot's place is
-  // about where the number lies between the first and the last; the search widens from there until it brackets the
-  // slot, which costs a step or two when the numbers have few gaps and at worst twice a binary search.
+  // The first number is below and the last is not. What was stored last is what is looked up most, and the numbers
+  // given out since the last gap follow one another, so a slot as far from the last as its number is from the last
+  // number is most often the one.
+  const std::size_t fromLast = m_slots.back().number - number;
+  if (fromLast < count && m_slots[count - 1 - fromLast].number == number) return count - 1 - fromLast;
+  // Otherwise numbers are given out one after another, so the slot's place is about where the number lies between
+  // the first and the last; the search widens from there until it brackets the slot, which costs a step or two when
+  // the numbers have few gaps and at worst twice a binary search.
   const std::uint64_t spread = m_slots.back().number - m_slots.front().number;
   std::size_t low = (number - m_slots.front().number) * (count - 1) / spread;
   std::size_t high = low;
