@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "corvane/document/import_cancel.h"
 #include "corvane/document/job_document.h"
@@ -48,13 +49,24 @@ class ConvertedJob {
 
   /// Waits until the blocks handed over are decoded. False when one held anything but whole records.
   [[nodiscard]] bool Finish() {
+    std::deque<QByteArray> left;
     {
       const std::scoped_lock lock(m_mutex);
       m_isClosed = true;
+      left.swap(m_blocks);
     }
     m_handedOver.notify_one();
+    // What the decoder has not begun is decoded here meanwhile, as a decoder that a busy machine has kept waiting
+    // would otherwise keep the merge waiting for all it has left. Those records come after the decoder's, which
+    // they then join at the end.
+    std::vector<std::unique_ptr<CSurveyFileRecord>> decoded;
+    bool isWhole = true;
+    for (const QByteArray& block : left) isWhole = isWhole && DecodeInto(block, decoded);
     if (m_decoder.joinable()) m_decoder.join();
-    return !m_isDamaged;
+    if (!isWhole) m_isDamaged = true;
+    if (m_isDamaged) return false;
+    for (std::unique_ptr<CSurveyFileRecord>& record : decoded) Keep(std::move(record));
+    return true;
   }
 
   [[nodiscard]] const SurveyFileDatabase& Records() const { return m_records; }
@@ -84,14 +96,26 @@ class ConvertedJob {
   }
 
   bool Decode(QByteArrayView block) {
+    std::vector<std::unique_ptr<CSurveyFileRecord>> decoded;
+    if (!DecodeInto(block, decoded)) return false;
+    for (std::unique_ptr<CSurveyFileRecord>& record : decoded) Keep(std::move(record));
+    return true;
+  }
+
+  /// False when the block holds anything but whole records.
+  static bool DecodeInto(QByteArrayView block, std::vector<std::unique_ptr<CSurveyFileRecord>>& decoded) {
     while (!block.isEmpty()) {
       std::unique_ptr<CSurveyFileRecord> record = DecodeRecord(block, SurplusBytes::AreDamage);
       if (!record) return false;
       block = block.sliced(record->GetSizeOnDisk());
-      Count(*record);
-      m_records.Insert(std::move(record));
+      decoded.push_back(std::move(record));
     }
     return true;
+  }
+
+  void Keep(std::unique_ptr<CSurveyFileRecord> record) {
+    Count(*record);
+    m_records.Insert(std::move(record));
   }
 
   void Count(const CSurveyFileRecord& record) {
