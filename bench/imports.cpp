@@ -238,24 +238,28 @@ void DcImportGrowth(benchmark::State& state) {
 }
 BENCHMARK(DcImportGrowth)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
-/// The points of a CSV import written out again as LandXML, 20,000 of them against 2,000: the counter "ratio" is 10
-/// when the export grows linearly.
-/// Stores a point coded "Fence" 1.25 high, whose height the points coded after it take.
-bool StoreFencePost() {
-  CNewKeyinPoint post(*GetJobDocument(), "0", "Fence", {0, 0, 100});
-  CFeatureCodeInfoItem& item = post.m_attributes.emplace_back();
-  item.definedName = item.userCode = "Fence";
-  item.attributes.SetCode("Fence");
-  item.attributes.AddReal("Height", 1.25, 2);
-  return GetJobDocument()->StorePoint(post) != nullptr;
+/// Stores points named 1 to `count` on the grid that `CsvOfPoints` lays out, each coded "Fence" 1.25 high as a
+/// surveyor codes a shot, so that each has a feature record with its attribute. The disk is waited for once.
+bool StoreCodedPoints(CCorvaneDoc& job, int count) {
+  CSurveyFileDelayWriteHelper writes(job);
+  for (int number = 1; number <= count; ++number) {
+    const auto [row, column] = std::div(number, kPointsPerRow);
+    CNewKeyinPoint point(job, QString::number(number), "Fence", {kSpacingMetres * row, kSpacingMetres * column, 100});
+    CFeatureCodeInfoItem& item = point.m_attributes.emplace_back();
+    item.definedName = item.userCode = "Fence";
+    item.attributes.SetCode("Fence");
+    item.attributes.AddReal("Height", 1.25, 2);
+    if (job.StorePoint(point) == nullptr) return false;
+  }
+  return writes.Finish();
 }
 
-/// Seconds that the LandXML writer takes over a job of `count` points imported from a CSV file into `folder`, each
-/// point with the feature code "Fence" when `coded`; none when the job or the file could not be made.
+/// Seconds that the LandXML writer takes over a job of `count` points made in `folder`: imported from a CSV file, or
+/// stored with the feature code "Fence" each when `coded`; none when the job or the file could not be made.
 std::optional<double> TimeLandXmlExport(const QTemporaryDir& folder, int count, bool coded) {
   const QString name = QString(coded ? "coded%1" : "points%1").arg(count);
   const QString csv = folder.filePath(name + ".csv");
-  if (!ReplaceFile(csv, CsvOfPoints(count))) return std::nullopt;
+  if (!coded && !ReplaceFile(csv, CsvOfPoints(count))) return std::nullopt;
   AsciiImportOptions options;
   options.columnCount = 5;
   for (int kind = 0; kind < 5; ++kind) options.columns[kind] = kind + 1;
@@ -263,17 +267,15 @@ std::optional<double> TimeLandXmlExport(const QTemporaryDir& folder, int count, 
   CCorvaneDoc job(GetGlobals(), GetSettings());
   NewJobOptions jobOptions;
   jobOptions.jobPath = folder.filePath(name + '.' + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
-  // Descriptions that take feature codes give each imported point a feature record, with an attribute.
   constexpr QByteArrayView kLibrary = R"(<FeatureLibrary><Features><Feature code="Fence" type="Point">)"
                                       R"(<Attribute name="Height" kind="Real" decimals="2"/></Feature></Features>)"
                                       R"(</FeatureLibrary>)";
-  GetSettings().m_features.useKdlInsteadOfDesc = coded;
   ImportCounts counts;
-  const bool made = job.CreateNewJob(jobOptions) &&
-                    (!coded || (ReplaceFile(folder.filePath("codes.kdl"), kLibrary) &&
-                                job.LoadFeatureLibrary("codes.kdl") && StoreFencePost())) &&
-                    ImportAsciiPoints(job, csv, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts);
-  GetSettings().m_features.useKdlInsteadOfDesc = false;
+  const bool made =
+      job.CreateNewJob(jobOptions) &&
+      (coded ? ReplaceFile(folder.filePath("codes.kdl"), kLibrary) && job.LoadFeatureLibrary("codes.kdl") &&
+                   StoreCodedPoints(job, count)
+             : ImportAsciiPoints(job, csv, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
   const CPointRecord* first = made ? job.GetPointDatabase().FindPointByName("1") : nullptr;
   if (!first || job.CollectLinkedRecords(RecordType::Feature).GetLinks(first->GetMetaDataId()).empty() == coded)
     return std::nullopt;
@@ -285,6 +287,8 @@ std::optional<double> TimeLandXmlExport(const QTemporaryDir& folder, int count, 
   return timer.nsecsElapsed() / 1e9;
 }
 
+/// The points of a job written out as LandXML, 20,000 of them against 2,000: the counter "ratio" is 10 when the export
+/// grows linearly.
 void TimeLandXmlExportGrowth(benchmark::State& state, bool coded) {
   constexpr int kSmall = 2'000;
   constexpr int kLarge = 20'000;
