@@ -64,6 +64,7 @@ constexpr DialogId kRoverBasePointPage{20913};
 constexpr ControlId kNewPointName{3206};
 constexpr ControlId kProgressLine{3235};
 constexpr TextId kCancelQuestion{3970};
+constexpr TextId kDiscardJobSetup{5119};
 constexpr TextId kBaseFarFromReceiver{4927};
 constexpr ControlId kKnownPoint{3237};
 constexpr ControlId kLoggingInterval{429};
@@ -2247,6 +2248,62 @@ TEST_F(QuickStartSurvey, AResumedSurveyKeepsItsBaseAndBothAntennasAcrossARestart
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
   RunGpsDataCollection(Job());
   EXPECT_EQ(QuickStartReceiver::s_roverInitializations, initializations);
+}
+
+// The quick start after a restart, with the job's rover not the connected receiver: connecting it again ends the job's
+// survey, and the wizard proposes the antenna that the job's rover last had, not the one the receiver has forgotten.
+TEST_F(QuickStartSurvey, TheQuickStartAfterARestartProposesTheAntennaOfTheJobsRover) {
+  const ::test::FastClock fast;
+  const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
+  job.AddGeodeticPoint("CP1", {simulated.latitude, simulated.longitude, simulated.height - 1});
+  GetJobDocument()->NextNames().lastGnssPoint = "CP1";
+  const auto giveAntenna = [](const QString& name, double height) {
+    CAntenna antenna;
+    antenna.SetUnknownAntenna(height);
+    antenna.m_brand = rtkGetSerialNumber(rtkGetInstrument(name));
+    ASSERT_EQ(rtkSetReceiverAntenna(rtkGetInstrument(name), antenna), rtkReceiverError::Ok);
+  };
+  Register("Pole");
+  giveAntenna("Field", 1.62);
+  giveAntenna("Pole", 1.8288);
+  rtkSetSetupType(receiver, rtkSetupType::Base);
+  surveyor.Expect(kBaseOrRover, [&] { surveyor.Click(kNewBase); });
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kBasePage, [&] {
+    AverageTheBase();
+    surveyor.Expect(kConnectionPrompt, [&] { Connect("Pole"); });
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverPage));
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardFinish); }));
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection(Job());
+  ASSERT_TRUE(Gnss().IsGnssSetupComplete());
+
+  // A new program, connected to another receiver; the rover has forgotten its antenna.
+  Restart();
+  Register("Other");
+  rtkSetSetupType(rtkSetActiveInstrument("Pole"), rtkSetupType::Rover);
+  receiver = rtkSetActiveInstrument("Other");
+  ASSERT_NE(receiver, nullptr);
+  giveAntenna("Pole", 0.0);
+  ASSERT_EQ(rtkOpenCom(receiver), rtkReceiverError::Ok);
+  job.Reopen();
+  ASSERT_NEAR(Gnss().m_roverAntenna.m_measuredHeight, 1.8288, 1e-9);
+
+  QString antennaLine;
+  surveyor.Expect(kConnectionPrompt, [&] {
+    surveyor.ExpectMessage(kDiscardJobSetup, DialogResult::Yes);
+    Connect("Pole");
+  });
+  surveyor.Expect(kRoverPage, [&] {
+    antennaLine = surveyor.Text(ControlId{772});
+    surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+  RunCommand(kQuickStartCommand);
+  EXPECT_TRUE(antennaLine.endsWith(", 1.829 m high")) << antennaLine.toStdString();
 }
 
 }  // namespace corvane

@@ -304,6 +304,10 @@ CGpsEasyStartSurveyWizard::~CGpsEasyStartSurveyWizard() {
   g_wizardOpen = false;
 }
 
+void CGpsEasyStartSurveyWizard::ProposeRoverAntenna(const CAntenna& antenna) {
+  if (antenna.IsSet()) m_roverAntenna = antenna;
+}
+
 bool CGpsEasyStartSurveyWizard::IsOpen() {
   return g_wizardOpen;
 }

@@ -53,6 +53,9 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   /// The rover now hears a base at this position with this antenna, in place of the job's.
   CGpsEasyStartSurveyWizard(const JobHandle& job, const LatLngHt& basePosition, const CAntenna& baseAntenna);
   ~CGpsEasyStartSurveyWizard() override;
+  /// A rover that goes on for a job is proposed the antenna that the job's rover last had, which its receiver may have
+  /// forgotten, as after a restart. An antenna that is not set leaves the receiver's own.
+  void ProposeRoverAntenna(const CAntenna& antenna);
 
   /// The job that the survey is set up on, which the pages work on too.
   [[nodiscard]] const JobHandle& Job() const { return m_job; }

@@ -64,6 +64,8 @@ void CollectFrom(const JobHandle& job, const QString& startName) {
 }  // namespace
 
 void RunQuickStartGnssSurvey(const JobHandle& job) {
+  // Connecting the rover again may end the job's survey, whose rover antenna the wizard still proposes.
+  const CAntenna lastRoverAntenna = job.Setup().GetGnssSetup().m_roverAntenna;
   if (!PromptGnssConnection(GnssConnectionKind::RtkSurvey)) return;
   const EasyStartKind kind =
       job.Setup().GetGnssSetup().IsGnssSetupComplete() ? EasyStartKind::ContinueSurvey : EasyStartKind::Measure;
@@ -71,6 +73,7 @@ void RunQuickStartGnssSurvey(const JobHandle& job) {
   if (!HasProjectionForBase(job)) return;
   {
     CGpsEasyStartSurveyWizard wizard(job, SetupModeForReceiver(rtkGetSetupType(ActiveReceiver())), kind);
+    wizard.ProposeRoverAntenna(lastRoverAntenna);
     if (wizard.Run(0) != CGpsEasyStartSurveyWizard::kGoOn) {
       UpdateViewForMode();
       return;
