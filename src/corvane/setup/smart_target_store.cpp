@@ -77,7 +77,10 @@ bool CSmartTargetStore::RemoveTarget(const CSmartTarget& target) {
 
 void CSmartTargetStore::SetTargetHeight(const QString& name, double height) {
   CSmartTarget* target = FindByName(name);
-  if (target && !target->m_bReadOnly) target->m_dHeight = height;
+  if (!target || target->m_bReadOnly || target->m_dHeight == height) return;
+  target->m_dHeight = height;
+  // The height must outlive a program that is ended without closing, or the next run reduces shots with the old one.
+  if (m_loaded) Save();
 }
 
 void CSmartTargetStore::ClearRecordIds() {

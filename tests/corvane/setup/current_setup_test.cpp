@@ -1,9 +1,11 @@
+#include "corvane/controls/row_screen.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/robotic/ui/smart_targets_row.h"
 #include "corvane/setup/field_work.h"
 #include "corvane/setup/multi_backsight_engine.h"
 #include "corvane/setup/resection_engine.h"
@@ -101,6 +103,30 @@ TEST_F(StationSetup, AnswersForTheSetupInForceAndPutsItBackInForceWhenTheJobIsRe
   EXPECT_EQ(setup.GetBacksightCircle(), 0.25);
   EXPECT_EQ(setup.GetSetupPpm(), 20);
   EXPECT_EQ(job.GetTemperatureAndPressureUnits()->pressure, PressureUnit::InchesOfMercury);
+}
+
+TEST_F(StationSetup, TheTargetHeightTypedAtTheSetupOutlivesAProgramThatWasKilled) {
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  ASSERT_TRUE(setup.ApplyStationSetup(KnownPointBlock()));
+  CCompoundSmartTargetsCtrl row;
+  RowScreen screen({"Target"}, [&](CDataExchange& dx) { DDX_CompoundControl(dx, kRow, row); });
+  surveyor.Run(screen, [&] {
+    surveyor.Type(kRow, "5");
+    surveyor.Ok();
+  });
+  constexpr double kFiveUsFeet = 5 * 1200.0 / 3937;
+  ASSERT_NEAR(setup.GetTargetHeight(), kFiveUsFeet, 1e-9);
+  job.Reopen();
+
+  // The killed program never closed its setup; the next run builds its own from what was kept.
+  CurrentSetup restarted(job);
+  restarted.Initialise();
+  restarted.ResumeStationSetup(setup.GetStationSetupRecordId());
+  EXPECT_NEAR(restarted.GetTargetHeight(), kFiveUsFeet, 1e-9);
+  CShotData shot = RawShot(station.circleOnNorth, 90 * kDegree, 100);
+  ASSERT_TRUE(restarted.ReduceShot(shot));
+  // Level from the instrument 1.5 m above the mark at 100 m, to a prism 5 usft high.
+  EXPECT_NEAR(restarted.GetShotLocation(shot).z, 100 + IdealStation::kInstrumentHeight - kFiveUsFeet, 1e-6);
 }
 
 TEST_F(StationSetup, ARefusedSetupLeavesThePreviousOneInForce) {
