@@ -305,7 +305,10 @@ TEST_F(QSeriesRadioTest, ARadioNodeLostForAWhileIsReconnectedWithoutANewRegistra
   EXPECT_EQ(Driver().GetConnectionState(), State::MQX_CON_RADIO_CONNECTED);
   // The channel and network go to the radio layer, 16 bits each.
   EXPECT_THAT(Server().Calls().mid(1, 2), ElementsAre("Enable 4", "Parameter 4 0700c8000000"));
-  Messages();
+  // The first connection's announcement follows its state, and may come a little later: it is awaited here, so that
+  // only what the reconnection announces is looked at below.
+  ASSERT_TRUE(test::Eventually(
+      [&] { return std::ranges::count(Messages(), static_cast<int>(InstrumentEvent::Connected)) > 0; }));
 
   Server().Notify(19, Server().NodeText());
   EXPECT_EQ(Driver().GetConnectionState(), State::MQX_CON_RADIO_DISCONNECTED);
