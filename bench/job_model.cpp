@@ -4,6 +4,7 @@
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
+#include "corvane/settings/settings.h"
 #include "jobfile/records/point_records.h"
 
 namespace corvane {
@@ -17,7 +18,7 @@ constexpr double kSpacingMetres = 10.0;
 /// Points named 1, 2, 3 and so on, in rows.
 class GridJob : public CJobFileDoc {
  public:
-  explicit GridJob(std::int64_t count) {
+  explicit GridJob(std::int64_t count) : CJobFileDoc(GetSettings()) {
     CJobFileDoc::DeleteContents();
     for (int number = 1; number <= count; ++number) {
       auto reduction = std::make_unique<CSurveyFileRecordPointReduction>();

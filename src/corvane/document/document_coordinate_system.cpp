@@ -296,7 +296,7 @@ bool CCorvaneDoc::ApplyProjection(QByteArrayView block) {
 }
 
 void CCorvaneDoc::SwitchCoordinateSystemDatabase(const QString& path) {
-  m_settings.m_files.geodeticDbFile = GetFileNameFromPath(path);
+  Settings().m_files.geodeticDbFile = GetFileNameFromPath(path);
   if (Database().IsDatabaseOpen()) Database().CloseDatabase();
   CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
   const CMorwickProjectionRecord detached = engine.GetProjectionRecord(false).GetZoneRecord();

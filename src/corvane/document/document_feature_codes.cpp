@@ -162,7 +162,7 @@ bool CCorvaneDoc::PromptForCodeAttributes(const QString& caption, bool noDefault
 
 bool CCorvaneDoc::DescriptionIsTypedCodes(const CNewRecordData& data) const {
   // A description that a routine proposes, a file brings or an editor keeps is no code, whatever the rows show.
-  return data.m_descriptionControl && m_settings.m_features.useKdlInsteadOfDesc &&
+  return data.m_descriptionControl && Settings().m_features.useKdlInsteadOfDesc &&
          !data.m_description.trimmed().isEmpty();
 }
 

@@ -433,7 +433,7 @@ void CCorvaneDoc::RefreshLinework() {
   const BlockRecycling recycling;
   OngoingFeaturesList& features = m_features->OpenLines();
   CAutoLinework linework(*this, m_features->Library(), features);
-  if (!HasJob() || !ShowsAutomaticLinework(m_settings)) {
+  if (!HasJob() || !ShowsAutomaticLinework(Settings())) {
     linework.ClearAllLinework();
     if (!HasJob()) return;
     // The rebuild counts the use of every stored code again.
@@ -457,14 +457,14 @@ void CCorvaneDoc::ApplyFeatureCodesToLinework(const KdlFeatureCodeInfoList& item
     const QString& code = item.definedName.isEmpty() ? item.userCode : item.definedName;
     entries.push_back({code, item.userCode, item.lineworkCommand});
   }
-  if (entries.empty() || !ShowsAutomaticLinework(m_settings)) return;
+  if (entries.empty() || !ShowsAutomaticLinework(Settings())) return;
   CAutoLinework(*this, m_features->Library(), m_features->OpenLines()).ProcessPointLinework(entries, pointName);
 }
 
 void CCorvaneDoc::LoadJobFeatureLibrary() {
   QString name = GetFeatureLibraryFileName();
   if (name.isEmpty()) {
-    const QString forNewJobs = QFileInfo(m_settings.m_features.kdlFile).fileName();
+    const QString forNewJobs = QFileInfo(Settings().m_features.kdlFile).fileName();
     if (!forNewJobs.isEmpty() && QFileInfo(QFileInfo(GetJobFilePath()).dir(), forNewJobs).isFile()) name = forNewJobs;
   }
   std::ignore = LoadFeatureLibrary(name);  // which tells of a mark that it could not write

@@ -147,7 +147,7 @@ bool CCorvaneDoc::PromptForPointData(CNewTrssPoint& data) {
   if (!data.m_prompts.NeedsPrompt()) {
     if (!AskForCodeAttributes(data)) return false;
     // The row stays in step with the codes, as the prompt would have left it.
-    if (data.m_descriptionControl && m_settings.m_features.useKdlInsteadOfDesc)
+    if (data.m_descriptionControl && Settings().m_features.useKdlInsteadOfDesc)
       GetScreens().GiveCodesToDescriptionRow(*data.m_descriptionControl, data.m_attributes);
     return true;
   }

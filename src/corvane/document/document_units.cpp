@@ -86,7 +86,7 @@ bool CCorvaneDoc::StoreScaleFactor(ScaleMode mode, double factor, double latitud
 void CCorvaneDoc::SendUnitsToInstruments() const {
   iSetSurveyUnits(GetUnits().distance);
   iSetAngleUnits(GetUnits().angle);
-  const UnitSettings& settings = m_settings.m_units;
+  const UnitSettings& settings = Settings().m_units;
   iSetSettingDisplayFeetInches(settings.displayFeetInches);
   iSetSettingFixedFractionalInches(settings.fixedFractionalInches);
   iSetSettingFixedFractionalInchesBase(settings.fractionalInchesBase);

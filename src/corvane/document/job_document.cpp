@@ -93,15 +93,15 @@ CCorvaneDoc* GetJobDocument() {
 }
 
 CCorvaneDoc::CCorvaneDoc(CGlobals& globals, CSettings& settings)
-    : m_globals(globals),
-      m_settings(settings),
+    : CJobFileDoc(settings),
+      m_globals(globals),
       m_pCurrentSetup(std::make_unique<CurrentSetup>(*this)),
       m_derivations(std::make_unique<DerivationIndex>(*this)),
       m_features(std::make_unique<JobFeatures>()),
       m_traverse(std::make_unique<CTraverse>()) {
   g_jobDocument = this;
   // The database itself is opened when it is first wanted.
-  GiveEngineItsDatabase(m_pCurrentSetup->GetProjectionEngine(), m_settings.m_files);
+  GiveEngineItsDatabase(m_pCurrentSetup->GetProjectionEngine(), Settings().m_files);
   ReadProfile(*this);
 }
 
@@ -139,7 +139,7 @@ void CCorvaneDoc::DeleteContents() {
 }
 
 bool CCorvaneDoc::SaveModified() {
-  if (!m_settings.m_general.promptBackup || !HasJob()) return true;
+  if (!Settings().m_general.promptBackup || !HasJob()) return true;
   const DialogResult answer = MessageBoxByIdType(kBackUpBeforeLeaving, MessageStyle::YesNo | MessageStyle::Question);
   if (answer == DialogResult::Yes) GetScreens().RunBackup();
   return true;

@@ -185,9 +185,6 @@ class CCorvaneDoc : public CJobFileDoc {
   CCorvaneDoc(CGlobals& globals, CSettings& settings);
   ~CCorvaneDoc() override;
 
-  /// The program's settings, as the document was handed them.
-  [[nodiscard]] CSettings& Settings() const { return m_settings; }
-
   /// What the next point is offered; the stores write it.
   [[nodiscard]] NextPointNames& NextNames() { return m_nextNames; }
   [[nodiscard]] const NextPointNames& NextNames() const { return m_nextNames; }
@@ -969,7 +966,6 @@ class CCorvaneDoc : public CJobFileDoc {
   QString m_lastAddedPointName;
 
   CGlobals& m_globals;
-  CSettings& m_settings;
   std::unique_ptr<CurrentSetup> m_pCurrentSetup;
   NextPointNames m_nextNames;
   std::unique_ptr<DerivationIndex> m_derivations;

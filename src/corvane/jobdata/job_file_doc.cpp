@@ -28,8 +28,9 @@ CJobFileDoc* GetJobDocumentSettings() {
   return g_document;
 }
 
-CJobFileDoc::CJobFileDoc()
-    : m_records(std::make_unique<CRecordDatabase>(*this)),
+CJobFileDoc::CJobFileDoc(CSettings& settings)
+    : m_settings(settings),
+      m_records(std::make_unique<CRecordDatabase>(*this)),
       m_points(std::make_unique<CPointDatabase>(*this)),
       m_layers(std::make_unique<CLayerDatabase>(*this)),
       m_descriptions(std::make_unique<CDescriptionDatabase>()),

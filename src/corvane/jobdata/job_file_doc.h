@@ -55,15 +55,21 @@ struct PictureNotes {
   QString description;  ///< the surveyor's
 };
 
+class CSettings;
+
 /// The job as it is held in memory: its settings, its records and the databases over them. It knows neither the job
 /// file nor any screen; what it needs of those it asks through the virtual operations that the program's document
 /// overrides. For the user-interface thread only.
 class CJobFileDoc : public JobContext {
  public:
-  CJobFileDoc();
+  /// Its operations follow the program's settings, which it is handed.
+  explicit CJobFileDoc(CSettings& settings);
   CJobFileDoc(const CJobFileDoc&) = delete;
   CJobFileDoc& operator=(const CJobFileDoc&) = delete;
   ~CJobFileDoc() override;
+
+  /// The program's settings, as the job was handed them.
+  [[nodiscard]] CSettings& Settings() const { return m_settings; }
 
   // Life cycle.
   [[nodiscard]] virtual bool OnNewDocument();
@@ -197,6 +203,7 @@ class CJobFileDoc : public JobContext {
  private:
   [[nodiscard]] bool IsPointNameFree(const QString& name) const;
 
+  CSettings& m_settings;
   JobUnits m_units{.distance = DistanceUnit::InternationalFeet};
   QStringList m_reservedPointNames;
   CSelection* m_currentSelection = nullptr;

@@ -32,12 +32,12 @@ std::optional<QStringList> ReadDescriptionFile(const QString& path) {
 
 void CJobFileDoc::RebuildDescriptionDatabase() {
   m_descriptions->Clear();
-  if (!GetSettings().m_descriptions.loadFromJobFile) return;
+  if (!m_settings.m_descriptions.loadFromJobFile) return;
   for (const CPointRecord* point : m_points->Points()) m_descriptions->AddDescription(point->GetDescription());
 }
 
 void CJobFileDoc::OfferDescriptionOf(const CPointRecord& point) {
-  const DescriptionSettings& settings = GetSettings().m_descriptions;
+  const DescriptionSettings& settings = m_settings.m_descriptions;
   if (settings.loadFromJobFile && settings.addNewDescription) m_descriptions->AddDescription(point.GetDescription());
 }
 

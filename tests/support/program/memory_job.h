@@ -8,6 +8,7 @@
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/settings/settings.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
 
@@ -17,7 +18,7 @@ namespace corvane {
 /// It is in metres and has the default layers.
 class MemoryJob : public CJobFileDoc {
  public:
-  MemoryJob() {
+  MemoryJob() : CJobFileDoc(GetSettings()) {
     CJobFileDoc::SetUnits({});
     CJobFileDoc::DeleteContents();
     GetLayerDatabase().CreateDefaultLayers();

@@ -15,26 +15,26 @@ constexpr TextId kPointNotStored{8931};
 template <class SettingsGroup>
 PointPrompts PromptsOf(const CJobFileDoc& job, const SettingsGroup& settings, PromptGroup group) {
   return {.layer = settings.promptLayer,
-          .attributes = GetSettings().ShouldPromptForAttributes(job, group),
+          .attributes = job.Settings().ShouldPromptForAttributes(job, group),
           .picture = settings.promptStillPicture};
 }
 
 }  // namespace
 
 PointPrompts PointPrompts::ForComputedPoints(const CJobFileDoc& job) {
-  PointPrompts prompts = PromptsOf(job, GetSettings().m_general, PromptGroup::General);
-  prompts.description = GetSettings().m_general.promptDesc;
+  PointPrompts prompts = PromptsOf(job, job.Settings().m_general, PromptGroup::General);
+  prompts.description = job.Settings().m_general.promptDesc;
   return prompts;
 }
 
 PointPrompts PointPrompts::ForMeasuredPoints(const CJobFileDoc& job) {
-  PointPrompts prompts = PromptsOf(job, GetSettings().m_surveying, PromptGroup::Surveying);
-  prompts.description = GetSettings().m_surveying.promptDesc;
+  PointPrompts prompts = PromptsOf(job, job.Settings().m_surveying, PromptGroup::Surveying);
+  prompts.description = job.Settings().m_surveying.promptDesc;
   return prompts;
 }
 
 PointPrompts PointPrompts::ForStakedPoints(const CJobFileDoc& job) {
-  return PromptsOf(job, GetSettings().m_stake, PromptGroup::Stake);
+  return PromptsOf(job, job.Settings().m_stake, PromptGroup::Stake);
 }
 
 CNewRecordData::CNewRecordData(const CJobFileDoc& job, QString name, QString description)

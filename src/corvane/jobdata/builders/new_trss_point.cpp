@@ -10,7 +10,7 @@ namespace corvane {
 CNewTrssPoint::CNewTrssPoint(const CJobFileDoc& job, QString name, QString description, const CShotData& shot)
     : CNewRecordData(job, std::move(name), std::move(description)), m_target(job.GetTargetInForce()), m_shot(shot) {
   m_prompts = PointPrompts::ForMeasuredPoints(job);
-  m_prompts.target = GetSettings().m_surveying.promptHR;
+  m_prompts.target = job.Settings().m_surveying.promptHR;
   m_layerId = GetRememberedLayerId(&job, LayerUse::Survey);
 }
 
