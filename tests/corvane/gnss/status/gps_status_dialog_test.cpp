@@ -16,6 +16,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/locale_settings.h"
+#include "platform/ui/theme.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
@@ -333,12 +334,13 @@ TEST_F(GnssStatusScreen, ThePostProcessingTabShowsTheLoggingSession) {
   });
 }
 
-TEST_F(GnssStatusScreen, ThePositionTabShowsGridCoordinatesInTheDisplayOrder) {
+TEST_F(GnssStatusScreen, ThePositionTabShowsGridCoordinatesInTheDisplayOrderWithTheirUnit) {
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
   job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
       static_cast<int>(HorizontalProjectionMode::MapProjection));
   ASSERT_TRUE(job.StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
   CRtkStatusOutputData moving = GoodStatus();
-  moving.m_speed = 2;  // 7.2 km/h
+  moving.m_speed = 2;
   moving.m_heading = 0;
   StatusReceiver::SetStatus(moving);
   GetLocaleSettings().SetDateStyle(static_cast<int>(CoordinateDisplayOrder::EastNorth));
@@ -352,9 +354,19 @@ TEST_F(GnssStatusScreen, ThePositionTabShowsGridCoordinatesInTheDisplayOrder) {
         components::CoordinateKind::Wgs84, {0.9, 0.15, 120}, components::CoordinateKind::Grid);
     ASSERT_TRUE(grid);
     // The values follow at the next refresh.
-    EXPECT_TRUE(
-        ::test::Surveyor::WaitUntil([&] { return PageText(ControlId{2597}) == FormatCoordinate(grid->second); }));
-    EXPECT_TRUE(PageText(ControlId{927}).startsWith("7.2 "));
+    EXPECT_TRUE(::test::Surveyor::WaitUntil(
+        [&] { return PageText(ControlId{2597}) == FormatCoordinate(grid->second) + " usft"; }));
+    EXPECT_EQ(PageText(ControlId{2599}), FormatCoordinate(grid->first) + " usft");
+    EXPECT_EQ(PageText(ControlId{2601}), FormatElevation(grid->third) + " usft");
+    EXPECT_EQ(PageText(ControlId{927}), "4.5 mph") << "2 m/s";
+    for (const QSize size : {kUsualWindow, kSmallestWindow}) {
+      surveyor.Resize(size);
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << size.width();
+    }
+    // The receiver's own position: the angles in their notation, the height in the job's unit.
+    surveyor.Click(ControlId{2602});
+    // 120 m is 120 x 3937 / 1200 US survey feet.
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return PageText(ControlId{2601}) == "393.700 usft"; }));
     surveyor.Picture("gnss_status_position");
     surveyor.Cancel();
   });

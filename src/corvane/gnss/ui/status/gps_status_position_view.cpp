@@ -202,15 +202,15 @@ void CGpsStatusPositionView::ShowGeodetic(const LatLngHt& position) {
   m_meanHeight = (m_previousGeodetic.height + m_currentGeodetic.height) / 2;
   SetDlgItemText(kRows[0].value, FormatLatitude(position.latitude, kGeodeticDecimals));
   SetDlgItemText(kRows[1].value, FormatLongitude(position.longitude, kGeodeticDecimals));
-  SetDlgItemText(kRows[2].value, FormatElevation(position.height));
+  SetDlgItemText(kRows[2].value, FormatElevation(position.height, kWithUnit));
 }
 
 void CGpsStatusPositionView::ShowGrid(double northing, double easting, double elevation) {
   const bool eastFirst = GetCoordinateDisplayOrder() == CoordinateDisplayOrder::EastNorth ||
                          GetCoordinateDisplayOrder() == CoordinateDisplayOrder::EastNorthByAxis;
-  SetDlgItemText(kRows[0].value, FormatCoordinate(eastFirst ? easting : northing));
-  SetDlgItemText(kRows[1].value, FormatCoordinate(eastFirst ? northing : easting));
-  SetDlgItemText(kRows[2].value, FormatElevation(elevation));
+  SetDlgItemText(kRows[0].value, FormatCoordinate(eastFirst ? easting : northing, kWithUnit));
+  SetDlgItemText(kRows[1].value, FormatCoordinate(eastFirst ? northing : easting, kWithUnit));
+  SetDlgItemText(kRows[2].value, FormatElevation(elevation, kWithUnit));
   m_previousGrid = m_currentGrid;
   m_currentGrid = CLocation(easting, northing, elevation);
 }
