@@ -35,13 +35,14 @@ QString DescribeStationSetup(const CurrentSetup& setup, bool brief) {
   QString text = hasHeights ? QString() : LoadResourceString(kTwoDimensional) + u' ';
   text += LoadResourceString(kStationLabel) + setup.GetOccupiedPoint()->GetName();
   if (hasHeights)
-    text += LoadResourceString(kInstrumentHeightLabel) + FormatDistance3Decimals(setup.GetInstrumentHeight());
+    text +=
+        LoadResourceString(kInstrumentHeightLabel) + FormatDistance3Decimals(setup.GetInstrumentHeight(), kWithUnit);
   text += LoadResourceString(kBacksightLabel);
   if (backsight) text += backsight->GetName() + ", ";
   text += FormatAzimuth(setup.GetBacksightAzimuth());
   if (!brief && backsight && hasHeights && setup.HasBacksightTarget())
-    text +=
-        ", " + LoadResourceString(kBacksightHeight) + u':' + FormatDistance3Decimals(setup.GetBacksightTargetHeight());
+    text += ", " + LoadResourceString(kBacksightHeight) + u':' +
+            FormatDistance3Decimals(setup.GetBacksightTargetHeight(), kWithUnit);
   return text;
 }
 
@@ -56,7 +57,7 @@ QString GetCurrentSetupText(const CurrentSetup& setup, bool brief) {
                             rtkGetReceiverAntenna(rtkGetInstrument({}), antenna) == rtkReceiverError::Ok &&
                             antenna.IsSet();
   if (!antennaKnown) return LoadResourceString(kNoAntenna);
-  return FormatResourceStringValue(kAntennaHeight, FormatDistanceDecimals(antenna.m_measuredHeight, kAntennaDecimals),
+  return FormatResourceStringValue(kAntennaHeight, FormatLength(antenna.m_measuredHeight, kAntennaDecimals, kWithUnit),
                                    GetAntennaMeasureText(antenna, false));
 }
 

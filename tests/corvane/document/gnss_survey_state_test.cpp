@@ -40,7 +40,7 @@ TEST_F(GnssSurveyState, TheReceiverBecomesTheJobsRoverWithItsAntennaOnce) {
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordGpsAntenna>().size(), 1U);
 
   EXPECT_EQ(GetCurrentSetupText(job.GetCurrentSetup(), false),
-            "Antenna height 2.000, to " + GetAntennaMeasureText(receiver.GetReceiverAntenna(), false));
+            "Antenna height 2.000 m, to " + GetAntennaMeasureText(receiver.GetReceiverAntenna(), false));
 
   // A receiver that does not say who it is stops the survey.
   receiver.m_answer = rtkReceiverError::BadReply;

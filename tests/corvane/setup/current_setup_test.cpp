@@ -271,7 +271,7 @@ TEST_F(StationSetup, GivesTheReadingsToAPointAndDescribesItself) {
   EXPECT_NEAR(readings.circle, seen.m_horizontalAngle, 1e-12);
   EXPECT_NEAR(readings.zenith, seen.m_zenithAngle, 1e-12);
   EXPECT_FALSE(GetCircleAndZenithToLocation(setup, {5000.0005, 2000, 120}));
-  EXPECT_TRUE(GetCurrentSetupText(setup, false).startsWith("Stn:S, HI:1.500, BS:A, 33°41'24"));
+  EXPECT_TRUE(GetCurrentSetupText(setup, false).startsWith("Stn:S, HI:1.500 m, BS:A, 33°41'24"));
 
   job.AddPoint("S", {5000, 2000});
   EXPECT_TRUE(setup.IsHorizontalOnlySetup());
