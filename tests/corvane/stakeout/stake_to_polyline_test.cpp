@@ -1,3 +1,5 @@
+#include <QLabel>
+
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -8,6 +10,7 @@
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/stakeout_records.h"
+#include "platform/ui/theme.h"
 #include "stake_wizard_fixture.h"
 
 namespace corvane {
@@ -88,6 +91,36 @@ TEST_F(StakeToPolyline, TheRodsStationOffsetAndCutAreTheLinesAndItsStakeKeepsThe
   EXPECT_EQ(notes[notesBefore]->m_text, "Stake out a line");
   EXPECT_EQ(notes[notesBefore + 1]->m_text, "Line: From A through B");
   EXPECT_EQ(StakeMemoryOfTheRun().stakeLine.startStation, 100) << "remembered for the next run";
+}
+
+// In a job in feet the header names the unit of the instrument height, and each read-out keeps its unit on the line
+// of its value beside the map, at the usual size and on the smallest screen.
+TEST_F(StakeToPolyline, InAJobInFeetTheHeaderAndTheReadOutsNameTheirUnitOnOneLine) {
+  constexpr ControlId kSetupText{465};
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  StakeToLine([&] {
+    // The instrument stands 1.55 m = 5.085 US survey feet above the mark.
+    EXPECT_TRUE(surveyor.Text(kSetupText).startsWith("Stn:1, HI:5.085 usft, BS:"))
+        << surveyor.Text(kSetupText).toStdString();
+    SetUpStraightLine();
+    KeyInShotTo({1010.3, 1041.2, 11.0});
+    surveyor.Click(kMeasure);
+    // 1.2 m left and 0.485 m of cut, as in metres above.
+    EXPECT_EQ(Result(kOffset), "3.937 usft");
+    EXPECT_EQ(Result(kCutFill), "1.591 usft");
+    EXPECT_TRUE(Result(kInOut).endsWith(" usft")) << Result(kInOut).toStdString();
+    for (const QSize size : {kUsualWindow, kSmallestWindow}) {
+      surveyor.Resize(size);
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << size.width();
+      for (const ControlId value : {kOffset, kStation, kCutFill, kInOut}) {
+        const auto& label = dynamic_cast<const QLabel&>(surveyor.Find({kTabs, value})->Widget());
+        EXPECT_LE(label.fontMetrics().horizontalAdvance(label.text()), label.contentsRect().width())
+            << label.text().toStdString() << " wraps at " << size.width();
+      }
+      surveyor.Picture(QString("stake_to_polyline_feet_%1").arg(size.width()));
+    }
+    surveyor.CloseWindow();
+  });
 }
 
 TEST_F(StakeToPolyline, ARodOnTheLineBeyondItsEndIsOnTheLineAtAStationPastTheEnd) {
