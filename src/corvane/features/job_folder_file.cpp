@@ -1,10 +1,12 @@
 #include "corvane/features/job_folder_file.h"
 
+#include <optional>
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include "framework/text/resource_strings.h"
+#include "platform/files/file.h"
 
 namespace corvane {
 namespace {
@@ -23,18 +25,11 @@ QString CopyIntoJobFolder(const QString& chosen, const QString& jobFolder, const
   if (!questions.confirm(framework::FormatResourceStringValue(kCopyIntoJobFolder, chosen, target))) return {};
   const bool replacing = QFileInfo::exists(target);
   if (replacing && !questions.confirm(framework::FormatResourceStringValue(kAlreadyExists, target))) return {};
-  // The copy is made beside the old file, so that a failed copy leaves the old one in place.
-  const QString partial = target + QStringLiteral(".part");
-  QFile::remove(partial);
-  QFile file(chosen);
-  if (!file.copy(partial)) {
-    questions.report(file.errorString());
-    return {};
-  }
-  QFile copy(partial);
-  if ((replacing && !QFile::remove(target)) || !copy.rename(target)) {
-    questions.report(copy.errorString());
-    QFile::remove(partial);
+  // The copy is written beside the old file and renamed over it in one step, so that whatever fails, or however the
+  // power goes, the job folder holds either the old file or the whole new one.
+  const std::optional<QByteArray> contents = platform::ReadWholeFile(chosen);
+  if (!contents || !platform::ReplaceFile(target, *contents)) {
+    questions.report(platform::SystemErrorText(platform::LastSystemError()));
     return {};
   }
   return target;

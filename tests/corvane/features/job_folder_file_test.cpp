@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "support/power_cut.h"
 #include "support/test_kit.h"
 
 namespace corvane {
@@ -55,6 +56,25 @@ TEST(JobFolderFile, ElsewhereIsCopiedInWhenTheSurveyorAgrees) {
   Answers cancels{{false}, {}, {}};
   EXPECT_EQ(CopyIntoJobFolder(library, jobFolder, cancels.Questions()), QString());
   EXPECT_EQ(test::ReadFile(copied), "other");
+}
+
+TEST(JobFolderFile, AReplacedFileIsNeverLostOnTheWay) {
+  const QString jobFolder = QFileInfo(test::WriteFile(QStringLiteral("Jobs/Site/codes.kdl"), "old")).absolutePath();
+  const QString other = test::WriteFile(QStringLiteral("Other/codes.kdl"), "other");
+  test::PowerCutRecorder recorder(jobFolder, {"*"});
+  Answers replaces{{true, true}, {}, {}};
+  ASSERT_EQ(CopyIntoJobFolder(other, jobFolder, replaces.Questions()), jobFolder + "/codes.kdl");
+  recorder.Mark(1);
+  recorder.Stop();
+
+  // Wherever the power goes, the library is there whole, old or new, and new once the copy was reported done.
+  recorder.ForEachOutcome([](const test::PowerCutRecorder::Outcome& outcome) {
+    const auto library = outcome.files.find(QStringLiteral("codes.kdl"));
+    EXPECT_TRUE(library != outcome.files.end() && (library->second == "old" || library->second == "other"))
+        << outcome.description.toStdString();
+    if (outcome.reported == 1 && library != outcome.files.end()) EXPECT_EQ(library->second, "other");
+    return !testing::Test::HasFailure();
+  });
 }
 
 TEST(JobFolderFile, AFailedCopyIsReported) {
