@@ -89,6 +89,17 @@ TEST_F(SatelliteTracking, ListsTheSupportedSystemsAndSendsTheTickedOnes) {
   EXPECT_EQ(m_rover->m_tracked, kGps | kGalileo);
 }
 
+// A system is ticked or cleared by a tap anywhere on its row, as on a handheld's screen, not only on its small box.
+TEST_F(SatelliteTracking, ATapOnASystemsNameTicksOrClearsIt) {
+  ChooseTracking([&] {
+    surveyor.Choose(kSystems, LoadResourceString(TextId{3326}));  // Galileo, not tracked yet
+    surveyor.Choose(kSystems, LoadResourceString(TextId{3461}));  // QZSS, not tracked yet
+    surveyor.Choose(kSystems, LoadResourceString(TextId{3461}));  // and cleared again
+    surveyor.Ok();
+  });
+  EXPECT_EQ(m_rover->m_tracked, kGps | kGalileo);
+}
+
 TEST_F(SatelliteTracking, AChoiceWithoutThePrimarySystemKeepsTheDialogOpen) {
   m_rover->m_tracked = kGalileo;  // as another program left it
   ChooseTracking([&] {

@@ -4,7 +4,7 @@
 
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
-#include "framework/ui/controls/list_ctrl.h"
+#include "framework/ui/data_exchange.h"
 #include "framework/ui/message_box.h"
 #include "rtk/rtk.h"
 
@@ -50,6 +50,11 @@ void CGnssSvTrackingDialog::Refuse(TextId message) {
   MessageBoxByIdType(message, MessageStyle::Error);
 }
 
+void CGnssSvTrackingDialog::DoDataExchange(CDataExchange& dx) {
+  CDialogCE::DoDataExchange(dx);
+  DDX_Control(dx, kSystems, m_systems);
+}
+
 void CGnssSvTrackingDialog::OnInitDialog() {
   CDialogCE::OnInitDialog();
   const ReceiverHandle receiver = ActiveReceiver();
@@ -59,29 +64,25 @@ void CGnssSvTrackingDialog::OnInitDialog() {
     CloseDialog(DialogResult::Cancel);
     return;
   }
-  auto& list = Item<CEasyListCtrl>(kSystems);
   for (const SatelliteSystem& system : kSystemsInOrder) {
     if ((m_supportedMask & system.bit) == 0) continue;
-    const int row = list.InsertItem(list.GetItemCount(), LoadResourceString(system.name));
-    list.SetItemData(row, Param(system.bit));
-    list.SetCheck(row, (m_currentMask & system.bit) != 0);
+    const int row = m_systems.AddOption(LoadResourceString(system.name), Param(system.bit));
+    m_systems.SetCheck(row, (m_currentMask & system.bit) != 0);
   }
   LoadControls();
 }
 
 unsigned CGnssSvTrackingDialog::GetCheckedMask() {
-  const auto& list = Item<CEasyListCtrl>(kSystems);
   unsigned mask = 0;
-  for (int row = 0; row < list.GetItemCount(); ++row) {
-    if (list.GetCheck(row)) mask |= list.GetItemData(row).As<unsigned>();
+  for (int row = 0; row < m_systems.GetItemCount(); ++row) {
+    if (m_systems.GetCheck(row)) mask |= m_systems.GetItemData(row).As<unsigned>();
   }
   return mask;
 }
 
 void CGnssSvTrackingDialog::SetChecks(unsigned mask) {
-  auto& list = Item<CEasyListCtrl>(kSystems);
-  for (int row = 0; row < list.GetItemCount(); ++row) {
-    list.SetCheck(row, (mask & list.GetItemData(row).As<unsigned>()) != 0);
+  for (int row = 0; row < m_systems.GetItemCount(); ++row) {
+    m_systems.SetCheck(row, (mask & m_systems.GetItemData(row).As<unsigned>()) != 0);
   }
 }
 

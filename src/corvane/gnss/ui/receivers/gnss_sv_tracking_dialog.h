@@ -1,12 +1,14 @@
 #pragma once
 
+#include "corvane/controls/small_controls.h"
 #include "corvane/namespace.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {
 
-/// Chooses the satellite systems that the active receiver tracks: one ticked row for each system it supports. OK sends
-/// the ticked systems to the receiver, which may refuse a choice without the system it needs.
+/// Chooses the satellite systems that the active receiver tracks: one ticked row for each system it supports, switched
+/// by a tap anywhere on it. OK sends the ticked systems to the receiver, which may refuse a choice without the system
+/// it needs.
 class CGnssSvTrackingDialog : public CDialogCE {
  public:
   explicit CGnssSvTrackingDialog(Window* parent = nullptr);
@@ -15,6 +17,7 @@ class CGnssSvTrackingDialog : public CDialogCE {
   [[nodiscard]] unsigned GetTrackedMask() const { return m_currentMask; }
 
  protected:
+  void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   void OnOK() override;
 
@@ -24,6 +27,7 @@ class CGnssSvTrackingDialog : public CDialogCE {
   void SetChecks(unsigned mask);
   void Refuse(TextId message);
 
+  COptionListCtrl m_systems;
   unsigned m_supportedMask = 0;
   unsigned m_currentMask = 0;
 };
