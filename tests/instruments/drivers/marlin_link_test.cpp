@@ -326,6 +326,57 @@ TEST_F(MarlinLinkTest, TheTrackLightFollowsItsSpeedAndTheLaserPointerNeedsTheIns
   EXPECT_EQ(Driver().GetLaserPointerState(), ICLaserPointer::Off);
 }
 
+TEST_F(MarlinLinkTest, TheSettingsOfAConnectedInstrumentKeepTheTrackLightAndTheLaserPointerApart) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTabs{1066};
+  constexpr ControlId kLaserPointer{5260};
+  constexpr ControlId kTrackLight{1073};
+  constexpr std::uint8_t kLaserPointerOn = 0x10;
+  const auto tab = [](unsigned text) { return LoadResourceString(TextId{text}); };
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  FICapabilities caps;
+  caps.flags.fill(true);
+  Driver().SetCapabilities(caps);
+  AnswerWith(TS_OK);
+  Driver().SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
+  CompactEvent reflectorless;
+  reflectorless.m_targetMode = CCvMarlin::kReflectorlessTargetMode;
+  Driver().OnFIEvent(reflectorless.Message());
+  ASSERT_TRUE(iTrackLight(instrument, true));
+
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kTabs, tab(1539));
+    EXPECT_FALSE(surveyor.IsChecked(kLaserPointer));
+    EXPECT_FALSE(surveyor.IsEnabled(kLaserPointer)) << "the track light is on";
+    surveyor.Choose(kTabs, tab(1639));
+    EXPECT_TRUE(surveyor.IsChecked(kTrackLight));
+    EXPECT_TRUE(surveyor.IsEnabled(kTrackLight));
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(iShowUserSettings(instrument, true, true));
+
+  // The laser pointer was switched on at the instrument's keys while the program kept the track light on: the
+  // track light takes its place.
+  reflectorless.m_packed = kLaserPointerOn;
+  Driver().OnFIEvent(reflectorless.Message());
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kTabs, tab(1539));
+    EXPECT_FALSE(surveyor.IsChecked(kLaserPointer));
+    surveyor.Choose(kTabs, tab(1639));
+    EXPECT_TRUE(surveyor.IsChecked(kTrackLight));
+    surveyor.Ok();
+  });
+  Driver().ClearSent();
+  ASSERT_TRUE(iShowUserSettings(instrument, true, true));
+  EXPECT_FALSE(Driver().Settings().m_edm.m_laserPointer);
+  EXPECT_TRUE(Driver().Settings().m_lights.m_trackLightOn);
+  const auto sent = Driver().Sent();
+  const auto laser = std::ranges::find(sent, F_SET_LASER_POINTER, &std::pair<std::uint16_t, QByteArray>::first);
+  ASSERT_NE(laser, sent.end());
+  EXPECT_EQ(laser->second, QByteArray(1, 0)) << "the instrument's laser pointer is switched off";
+}
+
 /// Where a bitmap of the display goes and how large it is: x, y, width and height.
 std::array<int, 4> BitmapPlace(const QByteArray& payload) {
   return {static_cast<std::uint8_t>(payload[1]), static_cast<std::uint8_t>(payload[2]),

@@ -148,6 +148,11 @@ void CCvMarlinSettingsEdm::DoDataExchange(CDataExchange& dx) {
   DDX_Check(dx, kSmartAiming, edm.m_smartAiming);
 }
 
+bool CCvMarlinSettingsEdm::IsTrackLightOn() const {
+  // The Lights page is built after this one, from the same settings.
+  return m_lights ? m_lights->IsTrackLightTicked() : m_settings.m_lights.m_trackLightOn;
+}
+
 bool CCvMarlinSettingsEdm::HasSmartAiming() const {
   return static_cast<const FIRequestExchange&>(m_instrument).GetCapabilities().Has(kSmartAimingByte);
 }
@@ -170,7 +175,7 @@ void CCvMarlinSettingsEdm::OnInitDialog() {
     if (record.m_targetMode == CCvMarlin::kReflectorlessTargetMode) {
       edm.m_targetType = 1;
       ShowDlgItem(kSmartAiming, false);
-      EnableDlgItem(kLaserPointer, !(m_lights && m_lights->IsTrackLightTicked()));
+      EnableDlgItem(kLaserPointer, !IsTrackLightOn());
     } else if (record.m_targetMode == CCvMarlin::kPrismTargetMode) {
       edm.m_targetType = 0;
       ShowSmartAiming();
@@ -204,7 +209,7 @@ void CCvMarlinSettingsEdm::OnDirectReflex() {
   ShowDlgItems({kSmartAiming, kPrecise}, false);
   EnableDlgItem(kPrecise, false);
   if (edm.m_measurementMode == 1) edm.m_measurementMode = 0;
-  const bool trackLight = m_lights && m_lights->IsTrackLightTicked();
+  const bool trackLight = IsTrackLightOn();
   if (trackLight) edm.m_laserPointer = false;
   LoadControls();
   EnableDlgItem(kLaserPointer, !trackLight);
@@ -242,8 +247,8 @@ void CCvMarlinSettingsEdm::Save() {
 
 // The lights page.
 
-CCvMarlinSettingsLights::CCvMarlinSettingsLights(CCvMarlin& instrument)
-    : DriverSettingsPage(kLightsLayout, instrument) {
+CCvMarlinSettingsLights::CCvMarlinSettingsLights(CCvMarlin& instrument, CCvMarlinSettingsEdm& edm)
+    : DriverSettingsPage(kLightsLayout, instrument), m_edm(edm) {
   OnClick(kTrackLight, [this] { OnTrackLight(); });
 }
 
@@ -271,14 +276,16 @@ void CCvMarlinSettingsLights::OnInitDialog() {
   Item<Slider>(kReticle).setRange(0, kBrightest);
   ShowDlgItems({kTrackLightSpeed, kTrackLight, kTrackLightLabel});
   const bool laserOn = m_instrument.GetStatusMsgData().m_laserPointer == SwitchState::On;
-  EnableDlgItem(kTrackLight, !laserOn && !(m_edm && m_edm->IsLaserPointerTicked()));
+  EnableDlgItem(kTrackLight, !laserOn && !m_edm.IsLaserPointerTicked());
   LoadControls();
   m_ready = true;
+  // A track light that is on takes the laser pointer's place with a direct-reflex target.
+  OnTrackLight();
 }
 
 void CCvMarlinSettingsLights::OnTrackLight() {
   if (!UpdateData()) return;
-  if (m_edm) m_edm->OnTrackLightChanged(m_settings.m_lights.m_trackLightOn);
+  m_edm.OnTrackLightChanged(m_settings.m_lights.m_trackLightOn);
 }
 
 void CCvMarlinSettingsLights::AllowTrackLight(bool allowed) {
@@ -350,9 +357,8 @@ bool CCvMarlin::AddSettingsPages(CSettings& screen) {
   m_nameToApply.Set(std::nullopt);
   screen.AddPage<CCvMarlinSettingsGeneral>(kGeneralTab, *this);
   auto& edm = screen.AddPage<CCvMarlinSettingsEdm>(kEdmTab, *this);
-  auto& lights = screen.AddPage<CCvMarlinSettingsLights>(kLightsTab, *this);
+  auto& lights = screen.AddPage<CCvMarlinSettingsLights>(kLightsTab, *this, edm);
   edm.SetLightsPage(lights);
-  lights.SetEdmPage(edm);
   screen.AddPage<CCvMarlinSettingsSearch>(kSearchTab, *this);
   screen.AddPage<CCvMarlinSettingsCollimation>(kCollimationTab, *this, false);
   if (IsConnected()) screen.AddPrecisionPage(ReportedPrecisionSettings(*this));

@@ -40,6 +40,7 @@ class CCvMarlinSettingsEdm : public DriverSettingsPage<CCvMarlin, MarlinSettings
   explicit CCvMarlinSettingsEdm(CCvMarlin& instrument);
 
   void Save() override;
+  /// The Lights page, which is built after this one.
   void SetLightsPage(CCvMarlinSettingsLights& lights) { m_lights = &lights; }
   [[nodiscard]] bool IsDirectReflex() const { return m_settings.m_edm.m_targetType == 1; }
   [[nodiscard]] bool IsLaserPointerTicked() const { return m_settings.m_edm.m_laserPointer; }
@@ -57,6 +58,7 @@ class CCvMarlinSettingsEdm : public DriverSettingsPage<CCvMarlin, MarlinSettings
   void OnLaserPointer();
   void ShowSmartAiming();
   [[nodiscard]] bool HasSmartAiming() const;
+  [[nodiscard]] bool IsTrackLightOn() const;
 
   CCvMarlinSettingsLights* m_lights = nullptr;
   bool m_ready = false;
@@ -65,10 +67,9 @@ class CCvMarlinSettingsEdm : public DriverSettingsPage<CCvMarlin, MarlinSettings
 /// The track light, the reticle and the face-two backlight.
 class CCvMarlinSettingsLights : public DriverSettingsPage<CCvMarlin, MarlinSettings> {
  public:
-  explicit CCvMarlinSettingsLights(CCvMarlin& instrument);
+  CCvMarlinSettingsLights(CCvMarlin& instrument, CCvMarlinSettingsEdm& edm);
 
   void Save() override;
-  void SetEdmPage(CCvMarlinSettingsEdm& edm) { m_edm = &edm; }
   [[nodiscard]] bool IsTrackLightTicked() const { return m_settings.m_lights.m_trackLightOn; }
   /// The laser pointer of the EDM page was ticked or unticked: the track light gives way to it.
   void AllowTrackLight(bool allowed);
@@ -80,7 +81,7 @@ class CCvMarlinSettingsLights : public DriverSettingsPage<CCvMarlin, MarlinSetti
  private:
   void OnTrackLight();
 
-  CCvMarlinSettingsEdm* m_edm = nullptr;
+  CCvMarlinSettingsEdm& m_edm;
   bool m_ready = false;
 };
 
