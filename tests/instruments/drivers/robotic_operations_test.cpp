@@ -6,6 +6,7 @@
 
 #include "instruments/drivers/marlin_fakes.h"
 #include "instruments/drivers/robotic/ui/tracker_collimation_dialogs.h"
+#include "instruments/library_settings.h"
 #include "support/sound_recorder.h"
 #include "support/surveyor.h"
 
@@ -570,6 +571,88 @@ TEST_F(RoboticOperationsTest, TheTrackerCollimationPromptsForEachFaceAndStoresTh
   surveyor.Expect(kPointingPrompt, [&] { surveyor.Click(kCancel); });
   EXPECT_FALSE(Driver().RunTrackerCollimation());
   for (const auto& [function, payload] : Driver().Sent()) EXPECT_NE(function, F_START_CORRECTION);
+}
+
+TEST_F(RoboticOperationsTest, TheTelescopeIsCollimatedFromTheCollimationPageAndEachStepsResultShownInPlace) {
+  constexpr DialogId kCollimationScreen{148};
+  constexpr DialogId kCollimations{20193};
+  constexpr ControlId kOptical{5172};
+  constexpr ControlId kMeasure{5095};
+  constexpr ControlId kChangeFace{5096};
+  constexpr ControlId kFaceOneCount{5093};
+  constexpr ControlId kFaceTwoCount{5094};
+  constexpr ControlId kCurrentHorizontal{5097};
+  const struct Units {
+    Units() {
+      iSetAngleUnits(AngleUnit::Gons);
+      iSetSurveyUnits(DistanceUnit::UsSurveyFeet);
+    }
+    ~Units() { SharedLibrarySettings().Set({}); }
+  } units;
+  FICapabilities motorised;
+  motorised.bytes = {0, 0, 0x2};
+  Driver().SetCapabilities(motorised);
+
+  // The instrument reports its errors when a step starts (in centesimal seconds: 100, -200 and 300), and its new ones
+  // (10, -20 and 30) once a pointing has been measured in each face. It turns over when told to.
+  Driver().m_instrument = [this, faceTwo = false, pointings = 0](FakeMarlin& marlin, const FIMessage& request) mutable {
+    const std::uint16_t function = request.GetIdentifier();
+    marlin.OnFIResponse(Response(function, TS_OK));
+    const auto event = [&marlin](std::uint16_t id, std::initializer_list<std::uint8_t> bytes,
+                                 std::initializer_list<std::int32_t> values) {
+      ByteWriter out;
+      for (const std::uint8_t byte : bytes) out.Write<std::uint8_t>(byte);
+      for (const std::int32_t value : values) out.Write<std::int32_t>(value);
+      marlin.OnFIEvent(Incoming(id | kEventKind, out.Bytes()));
+    };
+    if (function == F_SWITCH_FACE) {
+      faceTwo = !faceTwo;
+      CompactEvent pointing = Idle();
+      if (faceTwo) pointing.m_angles[3] = 3 * kQuarterCircle;
+      m_feeder.Stand(pointing);
+    } else if (function == F_START_CORRECTION) {
+      event(EV_START_CORRECTION, {TS_OK}, {100, -200, 300});
+    } else if (function == F_MEASURE_CORRECTION) {
+      event(EV_MEASURE_CORRECTION, {TS_OK, 0}, {15'000'000});
+      if (++pointings % 2 == 0) event(EV_CORRECTION, {TS_OK, 0}, {10, -20, 30});
+    }
+  };
+
+  test::Surveyor surveyor;
+  surveyor.Expect(kCollimationScreen, [&] {
+    surveyor.ExpectMessage(TextId{1433});
+    surveyor.Expect(kCollimations, [&] {
+      // 100 centesimal seconds are 0.01 gon.
+      EXPECT_EQ(surveyor.Text(kCurrentHorizontal), "0.010000");
+      surveyor.Click(kMeasure);
+      EXPECT_EQ(surveyor.Text(kFaceOneCount) + '/' + surveyor.Text(kFaceTwoCount), "1/0");
+      surveyor.Click(kChangeFace);
+      AwaitStandingRecord();
+      surveyor.ExpectMessage(TextId{1448}, DialogResult::Yes);
+      surveyor.Click(kMeasure);
+    });
+    // Yes to the first step's result leads on to the trunnion axis, which the surveyor leaves before measuring.
+    surveyor.Expect(kCollimations, [&] {
+      EXPECT_EQ(surveyor.Title(), LoadResourceString(TextId{1454}));
+      surveyor.Cancel();
+    });
+    surveyor.Click(kOptical);
+    surveyor.Cancel();
+  });
+  Driver().ClearSent();
+  ASSERT_TRUE(iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true));
+  ASSERT_EQ(surveyor.Messages().size(), 2);
+  EXPECT_TRUE(surveyor.Messages()[0].contains("about 330 ft away")) << surveyor.Messages()[0].toStdString();
+  EXPECT_TRUE(surveyor.Messages()[1].contains("0.010000 and -0.020000, now 0.001000 and -0.002000"))
+      << surveyor.Messages()[1].toStdString();
+
+  std::vector<QByteArray> corrections;
+  for (const auto& [function, payload] : Driver().Sent()) {
+    if (function == F_START_CORRECTION) corrections.push_back(payload);
+  }
+  EXPECT_THAT(corrections, ElementsAre(QByteArray(1, 1), QByteArray(1, 2))) << "both steps, then the trunnion axis";
+  EXPECT_EQ(std::ranges::count(Driver().Sent(), F_STORE_CORRECTION, &std::pair<std::uint16_t, QByteArray>::first), 1)
+      << "the Marlin keeps the first step's result before it goes on";
 }
 
 TEST_F(RoboticOperationsTest, TheSecondKeyInThePointingPromptTurnsOnlyAMotorisedInstrument) {

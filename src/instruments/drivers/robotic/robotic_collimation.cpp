@@ -390,7 +390,7 @@ bool CRoboticInstrument::BeginTrackerCollimation() {
   return true;
 }
 
-QString CRoboticInstrument::TrackerAimText() {
+QString CRoboticInstrument::TargetAdviceText() {
   return Format(LoadResourceString(kTrackerAim), NearTargetText(), HorizonLimitText());
 }
 

@@ -84,6 +84,8 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   /// The whole tracker collimation with the surveyor: a pointing on each face, then the old and new offsets, which
   /// are stored when the surveyor agrees. True when the new offsets were shown.
   bool RunTrackerCollimation();
+  /// What the surveyor is told to aim at before the tracker or the telescope is collimated.
+  [[nodiscard]] static QString TargetAdviceText();
 
   bool StartHVCollimation();
   /// The face on which the pointing was measured; nothing when it was not.
@@ -235,8 +237,7 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   bool AwaitTrackerVerdict();
   /// Measures a tracker-collimation pointing, asking the surveyor to aim again after each failure.
   bool MeasureTrackerPointing(bool faceTwo);
-  /// What the surveyor is told to aim at before a tracker collimation, and after a pointing that failed.
-  [[nodiscard]] static QString TrackerAimText();
+  /// What the surveyor is told to aim at again after a tracker-collimation pointing that failed.
   [[nodiscard]] static QString TrackerPointingFailedText();
   /// Whether the tracker collimation may go on with a target at this distance, in metres.
   bool AcceptTrackerTarget(double distance);

@@ -50,9 +50,6 @@ constexpr TextId kCollimationFailed{1413};
 constexpr TextId kTrunnionFailed{1414};
 constexpr TextId kStored{1437};
 constexpr TextId kNotStored{1446};
-constexpr TextId kTargetAdvice{1433};
-constexpr TextId kMetres{1047};
-constexpr TextId kFeet{1049};
 constexpr TextId kAngleDegrees{1713};
 constexpr TextId kAngleGons{1714};
 constexpr TextId kCancelQuestion{1640};
@@ -212,11 +209,7 @@ CCvMarlinSettingsCollimation::CCvMarlinSettingsCollimation(CCvMarlin& instrument
 void CCvMarlinSettingsCollimation::PrepareOpticalCollimation(bool bothSteps) {
   (void)Run(&m_marlin, &CInstrument::TrackLight, false);
   m_marlin.SetCollimationKind(CRoboticInstrument::CollimationKind::Optical);
-  if (!bothSteps) return;
-  const QString distance = InGons() || GetLibrarySettings().m_distanceUnit == DistanceUnit::Metres
-                               ? "100 " + LoadResourceString(kMetres)
-                               : "330 " + LoadResourceString(kFeet);
-  MessageBoxTextType(FormatResourceStringValue(kTargetAdvice, distance, LimitAngle()), MessageStyle::Information);
+  if (bothSteps) MessageBoxTextType(CRoboticInstrument::TargetAdviceText(), MessageStyle::Information);
 }
 
 void CCvMarlinSettingsCollimation::PrepareTrackerCollimation() {

@@ -58,7 +58,7 @@ bool CRoboticInstrument::MeasureTrackerPointing(bool faceTwo) {
 
 bool CRoboticInstrument::RunTrackerCollimation() {
   if (!IsConnected()) return false;
-  if (!Aimed(*this, TrackerAimText())) return false;
+  if (!Aimed(*this, TargetAdviceText())) return false;
   // This clears what an earlier collimation left, and refuses with its message when the instrument does not start.
   if (!BeginTrackerCollimation()) return false;
   const bool marlin = IsMarlinDriver();
