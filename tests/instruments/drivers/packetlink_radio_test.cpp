@@ -158,6 +158,59 @@ TEST(CirronetRadioModule, IsConfiguredAndThenCarriesPackets) {
   EXPECT_EQ(listener.Packets().front(), "world");
 }
 
+/// A module behind a bridge on COM1 that was left at 9,600 baud: it hears only what comes at its own rate, and takes
+/// the fast rate as soon as it has answered the divisor that gives it.
+class SlowRadioModule : public test::FakeDevice {
+ public:
+  SlowRadioModule() {
+    SetResponder([this](QByteArray& input) -> QByteArray {
+      const qsizetype end = input.indexOf('\r');
+      if (end < 0) return {};
+      QByteArray line = input.left(end + 1);
+      input.remove(0, end + 1);
+      if (input.startsWith('\n')) input.remove(0, 1);
+      const std::scoped_lock lock(m_mutex);
+      if (BaudRate() != m_rate) return {};
+      m_commands << line;
+      if (line == "sd01\r") m_rate = kFastRate;
+      return line.contains("Disable") ? QByteArray() : QByteArray("OK\r\n> ");
+    });
+  }
+  ~SlowRadioModule() { SetResponder({}); }
+  QList<QByteArray> Commands() {
+    const std::scoped_lock lock(m_mutex);
+    return m_commands;
+  }
+
+  static constexpr int kFastRate = 115'200;
+
+ private:
+  std::mutex m_mutex;
+  int m_rate = 9600;
+  QList<QByteArray> m_commands;
+};
+
+TEST(CirronetRadioModule, AModuleLeftAtTheSlowRateIsFoundOnlyWhenAskedForAndSwitchedToTheFastRateFirst) {
+  const test::InstrumentLibrary library;
+  const test::FastClock clock(20);
+  SlowRadioModule module;
+  CirronetRadio radio;
+  RadioLinkConfig config;
+  config.UseMorwickBridge = true;
+  config.RadioChannel = 12;
+  config.LockoutKey = 200;
+  EXPECT_FALSE(radio.Initialize(config, false)) << "without the automatic rate only the fast rate is tried";
+  EXPECT_TRUE(module.Commands().isEmpty());
+
+  ASSERT_TRUE(radio.Initialize(config, true));
+  ASSERT_TRUE(test::Eventually([&] { return module.Commands().size() == 15; })) << "back in data mode";
+  EXPECT_EQ(module.Commands(),
+            (QList<QByteArray>{"AT+RB DisableCirronetConfig\r", "AT+RB EnableCirronetConfig\r", "\r", "sd01\r", "m>\r",
+                               "zc0\r", "wb00\r", "wlc8\r", "wn0c\r", "sp02\r", "pr0a\r", "px00\r", "dx09\r", "ww01\r",
+                               "AT+RB DisableCirronetConfig\r"}));
+  EXPECT_EQ(module.BaudRate(), SlowRadioModule::kFastRate);
+}
+
 /// A module behind a bridge that answers each write before the write returns, as a fast module on a busy handheld
 /// may: the prompt to the switch into the configuration mode, the status frame of data mode to the switch out of it.
 class InstantModule : public CirronetModule, private AbstractStream {
