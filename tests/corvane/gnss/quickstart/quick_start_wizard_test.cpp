@@ -105,6 +105,7 @@ constexpr ControlId kAntiTheftPassword{1209};
 constexpr TextId kNoAntiTheft{7539};
 constexpr ControlId kQuickStartCommand{33265};
 constexpr ControlId kStartGnssSurveyCommand{33172};
+constexpr ControlId kGnssDataCollectionCommand{32848};
 constexpr ControlId kAntiTheftCommand{33418};
 constexpr TextId kWaitingForDatum{4480};
 // Where the simulated receiver stands, in degrees.
@@ -2250,60 +2251,87 @@ TEST_F(QuickStartSurvey, AResumedSurveyKeepsItsBaseAndBothAntennasAcrossARestart
   EXPECT_EQ(QuickStartReceiver::s_roverInitializations, initializations);
 }
 
-// The quick start after a restart, with the job's rover not the connected receiver: connecting it again ends the job's
-// survey, and the wizard proposes the antenna that the job's rover last had, not the one the receiver has forgotten.
-TEST_F(QuickStartSurvey, TheQuickStartAfterARestartProposesTheAntennaOfTheJobsRover) {
-  const ::test::FastClock fast;
-  const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
-  job.AddGeodeticPoint("CP1", {simulated.latitude, simulated.longitude, simulated.height - 1});
-  GetJobDocument()->NextNames().lastGnssPoint = "CP1";
-  const auto giveAntenna = [](const QString& name, double height) {
+/// Fixture of the surveys that go on after a restart with another receiver connected than the job's rover.
+class RoverAfterARestart : public QuickStartSurvey {
+ protected:
+  static void GiveAntenna(const QString& name, double height) {
     CAntenna antenna;
     antenna.SetUnknownAntenna(height);
     antenna.m_brand = rtkGetSerialNumber(rtkGetInstrument(name));
     ASSERT_EQ(rtkSetReceiverAntenna(rtkGetInstrument(name), antenna), rtkReceiverError::Ok);
-  };
-  Register("Pole");
-  giveAntenna("Field", 1.62);
-  giveAntenna("Pole", 1.8288);
-  rtkSetSetupType(receiver, rtkSetupType::Base);
-  surveyor.Expect(kBaseOrRover, [&] { surveyor.Click(kNewBase); });
-  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
-  surveyor.Expect(kBasePage, [&] {
-    AverageTheBase();
-    surveyor.Expect(kConnectionPrompt, [&] { Connect("Pole"); });
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kRoverPage));
-    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardFinish); }));
-    surveyor.Finish();
-  });
-  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
-  RunGpsDataCollection(Job());
-  ASSERT_TRUE(Gnss().IsGnssSetupComplete());
+  }
 
-  // A new program, connected to another receiver; the rover has forgotten its antenna.
-  Restart();
-  Register("Other");
-  rtkSetSetupType(rtkSetActiveInstrument("Pole"), rtkSetupType::Rover);
-  receiver = rtkSetActiveInstrument("Other");
-  ASSERT_NE(receiver, nullptr);
-  giveAntenna("Pole", 0.0);
-  ASSERT_EQ(rtkOpenCom(receiver), rtkReceiverError::Ok);
-  job.Reopen();
-  ASSERT_NEAR(Gnss().m_roverAntenna.m_measuredHeight, 1.8288, 1e-9);
+  /// A base on "Field" and the rover "Pole" with its antenna that high, stored in the job; then a new program connected
+  /// to "Other", in which the rover has forgotten its antenna, and the job opened again.
+  void SurveyThenRestart(double roverAntennaHeight) {
+    const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
+    job.AddGeodeticPoint("CP1", {simulated.latitude, simulated.longitude, simulated.height - 1});
+    GetJobDocument()->NextNames().lastGnssPoint = "CP1";
+    Register("Pole");
+    GiveAntenna("Field", 1.62);
+    GiveAntenna("Pole", roverAntennaHeight);
+    rtkSetSetupType(receiver, rtkSetupType::Base);
+    surveyor.Expect(kBaseOrRover, [&] { surveyor.Click(kNewBase); });
+    surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+    surveyor.Expect(kBasePage, [&] {
+      AverageTheBase();
+      surveyor.Expect(kConnectionPrompt, [&] { Connect("Pole"); });
+      surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(kRoverPage));
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardFinish); }));
+      surveyor.Finish();
+    });
+    surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+    RunGpsDataCollection(Job());
+    ASSERT_TRUE(Gnss().IsGnssSetupComplete());
 
-  QString antennaLine;
-  surveyor.Expect(kConnectionPrompt, [&] {
-    surveyor.ExpectMessage(kDiscardJobSetup, DialogResult::Yes);
-    Connect("Pole");
-  });
-  surveyor.Expect(kRoverPage, [&] {
-    antennaLine = surveyor.Text(ControlId{772});
-    surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
-    surveyor.Cancel();
-  });
-  RunCommand(kQuickStartCommand);
-  EXPECT_TRUE(antennaLine.endsWith(", 1.829 m high")) << antennaLine.toStdString();
+    Restart();
+    Register("Other");
+    rtkSetSetupType(rtkSetActiveInstrument("Pole"), rtkSetupType::Rover);
+    receiver = rtkSetActiveInstrument("Other");
+    ASSERT_NE(receiver, nullptr);
+    GiveAntenna("Pole", 0.0);
+    ASSERT_EQ(rtkOpenCom(receiver), rtkReceiverError::Ok);
+    job.Reopen();
+    ASSERT_NEAR(Gnss().m_roverAntenna.m_measuredHeight, roverAntennaHeight, 1e-9);
+  }
+
+  /// Connects the job's rover in the prompt, which ends the job's survey, and reads the rover page's antenna line.
+  QString AntennaLineOnceTheRoverIsConnected(const std::function<void()>& run) {
+    QString antennaLine;
+    surveyor.Expect(kConnectionPrompt, [&] {
+      surveyor.ExpectMessage(kDiscardJobSetup, DialogResult::Yes);
+      Connect("Pole");
+    });
+    surveyor.Expect(kRoverPage, [&] {
+      antennaLine = surveyor.Text(kPageAntennaLine);
+      surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
+      surveyor.Cancel();
+    });
+    run();
+    return antennaLine;
+  }
+};
+
+// The quick start after a restart: connecting the job's rover again ends the job's survey, and the wizard proposes the
+// antenna that the job's rover last had, not the one the receiver has forgotten.
+TEST_F(RoverAfterARestart, TheQuickStartProposesTheAntennaOfTheJobsRover) {
+  const ::test::FastClock fast;
+  SurveyThenRestart(1.8288);
+  const QString line = AntennaLineOnceTheRoverIsConnected([] { RunCommand(kQuickStartCommand); });
+  EXPECT_TRUE(line.endsWith(", 1.829 m high")) << line.toStdString();
+}
+
+// A measuring routine starts the survey through the same prompt and wizard, and proposes the same antenna, in the
+// job's units: 6 US survey feet.
+TEST_F(RoverAfterARestart, AMeasuringRoutineProposesTheAntennaOfTheJobsRoverInTheJobsUnits) {
+  const ::test::FastClock fast;
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  ASSERT_EQ(job.UpdateUnitsRecord(), UnitsUpdate::Written);
+  SurveyThenRestart(6 * 1200.0 / 3937.0);
+  ASSERT_EQ(GetJobUnits().distance, DistanceUnit::UsSurveyFeet);
+  const QString line = AntennaLineOnceTheRoverIsConnected([] { RunFromTheMenu(kGnssDataCollectionCommand); });
+  EXPECT_TRUE(line.endsWith(", 6.000 usft high")) << line.toStdString();
 }
 
 }  // namespace corvane

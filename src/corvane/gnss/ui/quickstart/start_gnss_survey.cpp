@@ -183,6 +183,8 @@ bool StartGnssSurvey(const JobHandle& job, int flag) {
   }
 
   EasyStartKind kind = EasyStartKind::StartSurvey;
+  // Connecting the rover again may end the job's survey, whose rover antenna the wizard still proposes.
+  const CAntenna lastRoverAntenna = gnss.m_roverAntenna;
   bool matches = IsRecordedRoverConnected(gnss);
   if (!matches) {
     if (!PromptGnssConnection(GnssConnectionKind::RtkSurvey)) return false;
@@ -194,6 +196,7 @@ bool StartGnssSurvey(const JobHandle& job, int flag) {
   if (gnss.IsGnssSetupComplete()) kind = EasyStartKind::ContinueSurvey;
 
   CGpsEasyStartSurveyWizard wizard(job, SetupModeForReceiver(rtkGetSetupType(ActiveReceiver())), kind);
+  wizard.ProposeRoverAntenna(lastRoverAntenna);
   return wizard.Run(flag) == CGpsEasyStartSurveyWizard::kGoOn;
 }
 
