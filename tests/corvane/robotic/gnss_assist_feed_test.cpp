@@ -7,6 +7,7 @@
 #include "corvane/gnss/assist/gps_assist_engine.h"
 #include "corvane/robotic/ui/remote_control.h"
 #include "corvane/robotic/ui/robotic_commands.h"
+#include "corvane/routines/ui/routine_commands.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "support/instruments/scripted_instrument.h"
@@ -24,6 +25,14 @@ constexpr ControlId kAssistReset{33139};
 constexpr TextId kNotSupported{4651};
 constexpr TextId kCannotTurn{5380};
 constexpr DialogId kRemoteControl{1887};
+constexpr ControlId kAutomaticCollection{2165};
+constexpr DialogId kAutoCollectSetup{2164};
+constexpr ControlId kTrigger{531};
+constexpr ControlId kTriggerAmount{520};
+constexpr int kDistanceTrigger = 1;
+constexpr ControlId kStartStop{1715};
+constexpr ControlId kStoreNow{1713};
+constexpr ControlId kLiveDistance{925};
 
 /// A station on 1 with a backsight on 2, a robotic instrument of a brand that the assist can turn, and a receiver
 /// on the pole as the active one, so that a GNSS survey runs once the assist is on.
@@ -120,6 +129,48 @@ TEST_F(GnssAssistFeed, TheRemoteControlOffersItsLockButtonAndMenuAndRefusesATurn
     dialog.SendCommand(kAssistLock);
     surveyor.Cancel();
   });
+}
+
+// The automatic collection pairs each tracked position with the receiver's, and a point that it stores from a shot of
+// its own, taken because tracking had gone quiet, at the position of that shot rather than the last tracked one.
+TEST_F(GnssAssistFeed, TheAutomaticCollectionOffersEachTrackedShotAndTheShotThatItStores) {
+  const ::test::FastClock fast;
+  const CLocation first{1030, 1040, 12.5};
+  const CLocation later{1036, 1052, 12.0};
+  // One tracked shot, after which tracking goes quiet.
+  instrument.SetCaps(InstCaps::ContinuousShotIntervalMs, 3'600'000);
+  std::ignore = TrackedShot(first);
+  const auto newestSample = [] {
+    const auto& samples = GetGpsAssist().GetInstrumentSamples();
+    return samples.empty() ? CLocation{}
+                           : CLocation{samples.back().East(), samples.back().North(), samples.back().Elevation()};
+  };
+  CommandTable commands;
+  RegisterRoutineCommands(commands);
+  surveyor.Expect(kAutoCollectSetup, [&] {
+    surveyor.Choose(kTrigger, kDistanceTrigger);
+    surveyor.Type(kTriggerAmount, "1000");
+    surveyor.Next();
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !GetGpsAssist().GetInstrumentSamples().empty(); }))
+        << "the tracked shot is offered before any point is stored";
+    EXPECT_NEAR(newestSample().HorizontalDistanceTo(first), 0, 1e-6);
+    surveyor.Click(kStartStop);
+    ASSERT_TRUE(job.GetPointDatabase().FindPointByName("3"));
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kLiveDistance) == "---"; }));
+    instrument.MovePrismTo([&] {
+      const CShotData sight = job.Sight(later);
+      return ::test::Sighting{sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance};
+    }());
+    surveyor.Click(kStoreNow);
+    const CPointRecord* stored = job.GetPointDatabase().FindPointByName("4");
+    ASSERT_TRUE(stored);
+    EXPECT_NEAR(stored->GetGridLocation().HorizontalDistanceTo(later), 0, 1e-6);
+    EXPECT_NEAR(newestSample().HorizontalDistanceTo(later), 0, 1e-6) << "the assist is given the shot stored";
+    EXPECT_NEAR(newestSample().z, later.z, 1e-6);
+    surveyor.Click(kStartStop);
+    surveyor.Cancel();
+  });
+  commands.Run(kAutomaticCollection);
 }
 
 class GnssAssistUnsupported : public GnssAssistFeed {

@@ -349,6 +349,8 @@ void CAutoCollectCollect::UpdateLiveDisplay() {
   CShotData latest(kShotEverything);
   const bool fetched = CCorvaneApp::GetShotDataContinuous(latest);
   if (fetched) {
+    // The GNSS assist pairs each tracked position of the prism with the receiver's of the same moment.
+    FeedGpsAssistFromTracking(m_setup.Job().Setup(), latest, /*isShot=*/false, /*countUnusable=*/true);
     m_shot = latest;
     m_haveShot = true;
     m_lastGoodShot = Clock::now();
@@ -590,7 +592,8 @@ void CAutoCollectCollect::StorePoint(const CShotData& shot) {
   point.m_prompts = {};
   point.m_prompts.attributes = first && m_setup.Job().Settings().ShouldPromptForAttributes(m_setup.Job().Document());
   TakeRowCodes(point, descriptionRow);
-  FeedGpsAssistFromTracking(m_setup.Job().Setup(), m_shot, /*isShot=*/true, /*countUnusable=*/true);
+  // The shot stored, which may be a fresh one taken because tracking had gone quiet, not the last tracked one.
+  FeedGpsAssistFromTracking(m_setup.Job().Setup(), shot, /*isShot=*/false, /*countUnusable=*/true);
   if (!first) {
     point.m_attributes = m_attributes;
   } else if (point.m_prompts.NeedsPrompt()) {
