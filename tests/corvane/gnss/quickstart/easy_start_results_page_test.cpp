@@ -118,8 +118,11 @@ TEST_F(ProjectionResults, AGoodFitIsStoredWhenTheSurveyorAcceptsIt) {
       EXPECT_TRUE(surveyor.Text(kVerdictText).startsWith(LoadResourceString(kHorizontalGood).section('%', 0, 0)))
           << surveyor.Text(kVerdictText).toStdString();
       EXPECT_EQ(surveyor.Text(kMeasureCheckPoint), "Check point");
+      EXPECT_FALSE(surveyor.IsVisible(kMeasureCheckPoint)) << "no rover of the job to measure with";
       EXPECT_EQ(surveyor.Text(kShowDetails), "Details");
       surveyor.Picture("quick_start_projection_results_page");
+      surveyor.Resize({480, 560});
+      surveyor.Picture("quick_start_projection_results_page_small");
       surveyor.Finish();
     });
   });

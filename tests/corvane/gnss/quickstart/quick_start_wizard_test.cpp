@@ -1920,6 +1920,7 @@ TEST_F(BaseChangeUnderTheProjectionPages, ASiteCalibratedInTheQuickStartComesBac
   constexpr ControlId kLocalisationPage{469};
   constexpr ControlId kLocalisationCalibrate{356};
   constexpr TextId kLeaveCoordinateSystem{4842};
+  constexpr ControlId kMeasureResultsCheck{3231};
   const ::test::FastClock fast;
   const double metreEast = 1.0 / (6378000.0 * std::cos(kSimulatedLatitude * M_PI / 180));
   // Four control points at the corners of a rectangle on a local grid, where the rover is taken to each.
@@ -1983,21 +1984,31 @@ TEST_F(BaseChangeUnderTheProjectionPages, ASiteCalibratedInTheQuickStartComesBac
   EXPECT_NEAR(after->second, before->second, 0.001);
 
   // The localisation page's Calibrate; any other question, such as whether to give the coordinate system up, fails
-  // the script as unexpected.
-  bool calibrationOpened = false;
-  surveyor.Expect(kProjectionDialog, [&] {
-    surveyor.Expect(kResultsPage, [&] {
-      calibrationOpened = true;
-      surveyor.ExpectMessage(FormatResourceStringValue(kLeaveCoordinateSystem, described));
+  // the script as unexpected. A check point and the receiver's status are offered only while the job's rover is
+  // connected.
+  const auto calibrate = [&](bool checkPointOffered) {
+    bool calibrationOpened = false;
+    surveyor.Expect(kProjectionDialog, [&] {
+      surveyor.Expect(kResultsPage, [&] {
+        calibrationOpened = true;
+        EXPECT_EQ(surveyor.IsVisible(kMeasureResultsCheck), checkPointOffered);
+        EXPECT_EQ(surveyor.IsVisible(kStatusButton), checkPointOffered) << "the status of the rover";
+        surveyor.ExpectMessage(FormatResourceStringValue(kLeaveCoordinateSystem, described));
+        surveyor.Cancel();
+      });
+      surveyor.Click({kLocalisationPage, kLocalisationCalibrate});
       surveyor.Cancel();
     });
-    surveyor.Click({kLocalisationPage, kLocalisationCalibrate});
-    surveyor.Cancel();
-  });
-  CommandTable commands;
-  RegisterCoordinateSystemCommands(commands);
-  EXPECT_TRUE(commands.Run(kProjectionAndCalibration));
-  EXPECT_TRUE(calibrationOpened);
+    CommandTable commands;
+    RegisterCoordinateSystemCommands(commands);
+    EXPECT_TRUE(commands.Run(kProjectionAndCalibration));
+    EXPECT_TRUE(calibrationOpened);
+  };
+  calibrate(true);
+  Register("Other");
+  receiver = rtkSetActiveInstrument("Other");
+  ASSERT_EQ(rtkOpenCom(receiver), rtkReceiverError::Ok);
+  calibrate(false);
 }
 
 TEST_F(QuickStartSurvey, ABaseThatMovesUnderTheCalibrationResultsClearsTheSetup) {

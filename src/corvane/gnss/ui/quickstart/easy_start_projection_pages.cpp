@@ -56,6 +56,7 @@ constexpr ControlId kVerdictText{2655};
 constexpr ControlId kPairList{695};
 constexpr ControlId kMeasureResultsCheck{3231};
 constexpr ControlId kShowDetails{1577};
+constexpr ControlId kResultsStatusButton{1114};
 
 constexpr IconId kControlIcon{20824};
 constexpr IconId kGoodIcon{20812};
@@ -418,6 +419,8 @@ void CGpsEasyStartSurveyProjectionResultsPage::OnInitDialog() {
   CGpsEasyStartSurveyProjectionPage::OnInitDialog();
   // Alone in the wizard, the page has nothing to go back to.
   if (m_wizard.GetStartKind() == EasyStartKind::ProjectionResults) ShowDlgItem(kIdWizardBack, false);
+  // Without the job's rover there is nothing to measure with and no status to show.
+  for (const ControlId id : {kMeasureResultsCheck, kResultsStatusButton}) ShowDlgItem(id, m_wizard.MeasuresWithRover());
   LoadControls();
 }
 

@@ -140,6 +140,14 @@ bool UsesRealTimeDatum(const JobHandle& job) {
   return job.Setup().GetProjectionEngine().UsesRtdDatum();
 }
 
+/// The active receiver answers and is the rover of the job's complete GNSS setup.
+bool IsJobsRoverConnected(const JobHandle& job) {
+  const GnssSetup& gnss = Gnss(job);
+  CRtkReceiverInfo info;
+  return gnss.IsGnssSetupComplete() && rtkGetReceiverInfoQuiet(ActiveReceiver(), info) == rtkReceiverError::Ok &&
+         gnss.CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName()) == GnssReceiverRole::Rover;
+}
+
 bool HasProjection(const JobHandle& job) {
   return job.Setup().GetProjectionEngine().HasProjection();
 }
@@ -380,11 +388,14 @@ bool CGpsEasyStartSurveyWizard::AskHowToSetUpCoordinates() {
 }
 
 void CGpsEasyStartSurveyWizard::OnInitDialog() {
+  // The results alone, as from the coordinate system's Calibrate, measure and poll only with the job's rover.
+  if (m_kind == EasyStartKind::ProjectionResults) m_measuresWithRover = IsJobsRoverConnected(m_job);
   CWizardCE::OnInitDialog();
   std::ignore = StartStatusTimer();
 }
 
 bool CGpsEasyStartSurveyWizard::StartStatusTimer() {
+  if (!m_measuresWithRover) return false;
   if (m_timer.IsRunning()) return true;
   const ReceiverHandle receiver = ActiveReceiver();
   if (!rtkIsAsyncUpdateThreadRunning(receiver)) return false;

@@ -70,8 +70,12 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   void StartUpdates() override { std::ignore = StartStatusTimer(); }
   void StopUpdates() override { StopStatusTimer(); }
   [[nodiscard]] bool IsUpdating() const override { return m_timer.IsRunning(); }
+  /// Polls the receiver's status each second; false when it cannot, or when there is no rover to measure with.
   bool StartStatusTimer();
   void StopStatusTimer();
+  /// Whether the pages may measure with the connected receiver: always but in the results alone, where only the job's
+  /// rover measures.
+  [[nodiscard]] bool MeasuresWithRover() const { return m_measuresWithRover; }
 
   /// Reads the receiver's status, trying for up to a second; true when it carries no error.
   bool PollReceiverStatus();
@@ -223,6 +227,7 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   CRtkStatusOutputData m_status;
   std::recursive_mutex m_statusLock;
   bool m_jobHadBasePoint = false;
+  bool m_measuresWithRover = true;
   /// The receiver said that the base whose point was stored is a virtual one.
   bool m_storedVirtualBase = false;
   QString m_baseReceiverName;
