@@ -132,11 +132,10 @@ bool CLnxVerticalParabola::Read(const pugi::xml_node& element, const QString& na
       !LnxReadRequiredNumber(element, "Length", report, m_length) || !readEnd("StartPoint", m_start) ||
       !readEnd("EndPoint", m_end))
     return report.InElement(name);
-  if (!element.child("SagSummitPoint")) {
-    if (strict) report.NoteMissing(QStringLiteral("SagSummitPoint"));
-  } else if (!ReadElevationPoint(element, "SagSummitPoint", report, m_sagSummit)) {
+  // A missing high or low point is no problem to list: the document reader works it out below, and the import layer
+  // has no use for it.
+  if (element.child("SagSummitPoint") && !ReadElevationPoint(element, "SagSummitPoint", report, m_sagSummit))
     return report.InElement(name);
-  }
   if (!readGrade(element, "GradeIn", report, m_gradeIn) || !readGrade(element, "GradeOut", report, m_gradeOut))
     return report.InElement(name);
   const bool readK = strict ? LnxReadNumber(element, "KFactor", report, m_kFactor)

@@ -68,6 +68,17 @@ class RoadStationOffset : public StakeWizardTest {
         GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Other")), true));
   }
 
+  /// A fence due north 10 m east of the road, stored and picked as the line of the last run.
+  void PickFence() {
+    job.AddPoint("A", {1010, 5000, 100});
+    job.AddPoint("B", {1010, 5100, 100});
+    CPolyRecord fence(PolyKind::Polyline);
+    ASSERT_EQ(fence.BuildFromText(job, "A,B"), PointListResult::Built);
+    fence.SetName("Fence");
+    ASSERT_TRUE(job.SavePolyline(fence));
+    StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(fence);
+  }
+
   [[nodiscard]] std::vector<CSurveyFileRecordStakeoutLine*> LineStakes() const {
     return job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
   }
@@ -153,13 +164,7 @@ TEST_F(RoadStationOffset, TheRoadListOffersOnlyTheRoadsThatHaveAName) {
 }
 
 TEST_F(RoadStationOffset, ShowStationAndOffsetMeasuresAgainstALineAndStoresTheStake) {
-  job.AddPoint("A", {1010, 5000, 100});
-  job.AddPoint("B", {1010, 5100, 100});
-  CPolyRecord fence(PolyKind::Polyline);
-  ASSERT_EQ(fence.BuildFromText(job, "A,B"), PointListResult::Built);
-  fence.SetName("Fence");
-  ASSERT_TRUE(job.SavePolyline(fence));
-  StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(fence);
+  ASSERT_NO_FATAL_FAILURE(PickFence());
 
   RunFromTheTile(kShowStationOffset, kLinePage, [&] {
     ASSERT_TRUE(surveyor.IsOpen(kLinePage));
@@ -183,6 +188,39 @@ TEST_F(RoadStationOffset, ShowStationAndOffsetMeasuresAgainstALineAndStoresTheSt
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_NEAR(stakes.front()->m_DesignStation, 1030, 1e-3);
   EXPECT_NEAR(stakes.front()->m_DesignOffset, -1.5, 1e-3);
+}
+
+TEST_F(RoadStationOffset, ShowStationAndOffsetDropsAShotMadeAtAnotherTargetHeightAndNotesTheLineOnce) {
+  constexpr ControlId kTarget{2953};
+  constexpr ControlId kHorizontalAngle{924};
+  ASSERT_NO_FATAL_FAILURE(PickFence());
+
+  RunFromTheTile(kShowStationOffset, kLinePage, [&] {
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kShowPage));
+    KeyInShotTo({1008.5, 5030, 100.2});
+    surveyor.Click(kMeasure);
+    EXPECT_NE(surveyor.Text(kHorizontalAngle), "---");
+    // The rod was raised after the shot: the shot no longer says where its foot stood.
+    surveyor.Type(kTarget, "2.0");
+    surveyor.ExpectMessage(TextId{1240});
+    surveyor.Click(kStore);
+    EXPECT_EQ(surveyor.Text(kHorizontalAngle), "---");
+    surveyor.ExpectMessage(TextId{2686});
+    surveyor.Click(kStore);
+    for (const double along : {5030.0, 5040.0}) {
+      KeyInShotTo({1008.5, along, 100.2});
+      surveyor.Click(kMeasure);
+      surveyor.Click(kStore);
+    }
+    surveyor.Cancel();
+  });
+  const std::vector<CSurveyFileRecordStakeoutLine*> stakes = LineStakes();
+  ASSERT_EQ(stakes.size(), 2u);
+  EXPECT_NEAR(stakes.back()->m_DesignStation, 40, 1e-3);
+  // The routine and its line are noted before the first point stored, and only then.
+  EXPECT_EQ(job.Notes().count(Text(2091)), 1);
+  EXPECT_EQ(job.Notes().count(framework::FormatResourceStringValue(TextId{6196}, QString("Fence"))), 1);
 }
 
 // A line from the station itself is only read: measuring against it asks nothing of the points it rests on, and the

@@ -5,6 +5,7 @@
 
 #include "corvane/document/job_screens.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/format/number_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
@@ -15,7 +16,9 @@
 #include "corvane/roads/road_xml_files.h"
 #include "corvane/roads/sample_roads.h"
 #include "corvane/roads/ui/road_commands.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/controls/list_ctrl.h"
+#include "platform/text/format.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -615,6 +618,12 @@ TEST_F(RoadScreens, TheRoadPreviewsStepOverTheElementEdgesAndTheTemplateStations
   Store(record);
   CRoadRecord* road = GetJobRoads(job).FindNamed("Ramp");
   const CRoadRecord::PreviewPosition& position = road->m_previewPosition;
+  // Coordinates named by axis, the easting first: the easting is Y.
+  SetCoordinateDisplayOrder(CoordinateDisplayOrder::EastNorthByAxis);
+  const auto lines = [&] {
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{4035}));
+    return map ? map->GetTitleLines() : QStringList();
+  };
   const test::Surveyor::Script onThePlan = [&] {
     surveyor.Press(Qt::Key_Left);
     surveyor.Press(Qt::Key_Left);
@@ -631,6 +640,9 @@ TEST_F(RoadScreens, TheRoadPreviewsStepOverTheElementEdgesAndTheTemplateStations
     surveyor.Press(Qt::Key_Up);
     EXPECT_NEAR(position.station, 100, 1e-9);
     EXPECT_EQ(position.element, 1);
+    // The lane's edge 3.5 m right of (1000, 5100), 2 % below the level profile at 100.
+    EXPECT_EQ(lines().value(2),
+              Format("Y: %s  X: %s  Z: %s", FormatCoordinate(1003.5), FormatCoordinate(5100), FormatElevation(99.93)));
     WaitForMap(surveyor);
     surveyor.Picture("road_plan_preview");
     surveyor.Press(Qt::Key_Right);
@@ -647,6 +659,11 @@ TEST_F(RoadScreens, TheRoadPreviewsStepOverTheElementEdgesAndTheTemplateStations
   };
   const test::Surveyor::Script onTheSection = [&] {
     EXPECT_NEAR(position.station, 0, 1e-9);
+    // The element line gives the edge's offset and its elevation.
+    EXPECT_EQ(lines().size(), 2);
+    EXPECT_EQ(lines().value(1), QString("#1 %1 %2 %3 %4")
+                                    .arg(framework::LoadResourceString(TextId{3053}), FormatDistanceNoUnit(-3.5),
+                                         framework::LoadResourceString(TextId{5842}), FormatElevation(99.93)));
     surveyor.Press(Qt::Key_Up);
     EXPECT_NEAR(position.station, 100, 1e-9);
     surveyor.Press(Qt::Key_Down);
@@ -663,6 +680,7 @@ TEST_F(RoadScreens, TheRoadPreviewsStepOverTheElementEdgesAndTheTemplateStations
     TapToExpand(kProfile);
     surveyor.Cancel();
   });
+  SetCoordinateDisplayOrder(CoordinateDisplayOrder::NorthEast);
 }
 
 }  // namespace

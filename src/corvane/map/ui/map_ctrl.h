@@ -110,6 +110,7 @@ class CMapCtrl : public QWidget, public Window {
   bool SetPreviewPointIcon(IconId icon, const QString& name) { return m_previews.SetPointIcon(icon, name); }
   int RemovePreviewPoint(const CPointRecord& record) { return m_previews.RemovePoint(record); }
   void SetTitleLines(const QStringList& lines) { m_titleLines = lines; }
+  [[nodiscard]] const QStringList& GetTitleLines() const { return m_titleLines; }
   void AddAnchorText(const QString& text, int flags) { m_previews.anchorTexts.push_back({text, flags}); }
   /// Stops the render, and lets go of every preview object and anchored text.
   void ClearPreviewItems();

@@ -31,6 +31,8 @@ constexpr TextId kNorthFirst{5800};
 constexpr TextId kEastFirst{5801};
 constexpr TextId kNorthFirstReversed{5993};
 constexpr TextId kEastFirstReversed{5994};
+constexpr TextId kEastFirstByAxis{5802};
+constexpr TextId kNorthFirstByAxis{5803};
 constexpr IconId kMarkerIcon{21444};
 
 constexpr MessageId kMsgMayOpenPreview{42792};
@@ -46,6 +48,34 @@ constexpr double kSameOffset = 1e-12;
 
 [[nodiscard]] QString Text(TextId id) {
   return framework::LoadResourceString(id);
+}
+
+/// The marker's coordinates in the surveyor's order, named as the order and the job's grid name them: on a grid that
+/// grows to the south and west the axes X and Y trade names.
+[[nodiscard]] QString CoordinatesLine(const CLocation& marker) {
+  struct Form {
+    TextId normal;
+    TextId reversed;
+    bool eastFirst;
+  };
+  const Form form = [] {
+    switch (GetCoordinateDisplayOrder()) {
+      case CoordinateDisplayOrder::EastNorth:
+        return Form{kEastFirst, kEastFirstReversed, true};
+      case CoordinateDisplayOrder::EastNorthByAxis:
+        return Form{kEastFirstByAxis, kNorthFirstByAxis, true};
+      case CoordinateDisplayOrder::NorthEastByAxis:
+        return Form{kNorthFirstByAxis, kEastFirstByAxis, false};
+      case CoordinateDisplayOrder::NorthEast:
+        break;
+    }
+    return Form{kNorthFirst, kNorthFirstReversed, false};
+  }();
+  const QString easting = FormatCoordinate(marker.x);
+  const QString northing = FormatCoordinate(marker.y);
+  const QString text = Text(IsGridReversed() ? form.reversed : form.normal);
+  return form.eastFirst ? Format(text, easting, northing, FormatElevation(marker.z))
+                        : Format(text, northing, easting, FormatElevation(marker.z));
 }
 
 /// The summed widths and rises of the first `count` elements; none when the template has fewer.
@@ -259,7 +289,7 @@ void CViewRoadsPreview::PickNearest(const CLocation& tap, double halfWidth, doub
   ShowCurrentPoint();
 }
 
-void CViewRoadsPreview::ShowTextLines(const QStringList& extra) {
+void CViewRoadsPreview::ShowTextLines(const QString& edgeValue, const QStringList& extra) {
   const TemplateStationListData* entry = Current();
   if (!entry) return;
   CRoadRecord::PreviewPosition& position = m_pRoad->m_previewPosition;
@@ -279,8 +309,9 @@ void CViewRoadsPreview::ShowTextLines(const QStringList& extra) {
   } else {
     station = QString("%1(%2) %3").arg(FormatStation(entry->station), kinds, element);
   }
-  const QString edge =
+  QString edge =
       QString("#%1 %2 %3").arg(std::abs(position.element)).arg(Text(kOffset), FormatDistanceNoUnit(position.offset));
+  if (!edgeValue.isEmpty()) edge += u' ' + edgeValue;
   m_map.SetTitleLines(QStringList{station, edge} + extra);
   m_map.RedrawAll();
 }
@@ -319,13 +350,7 @@ void CViewRoadsHorizontalPreview::ShowCurrentPoint() {
     m_pRoad->m_previewPosition.offset = 0.0;
   }
   m_map.AddPreviewLocation(marker, kMarkerIcon);
-  const bool eastFirst = GetCoordinateDisplayOrder() == CoordinateDisplayOrder::EastNorth ||
-                         GetCoordinateDisplayOrder() == CoordinateDisplayOrder::EastNorthByAxis;
-  const TextId format = eastFirst ? (IsGridReversed() ? kEastFirstReversed : kEastFirst)
-                                  : (IsGridReversed() ? kNorthFirstReversed : kNorthFirst);
-  const double first = eastFirst ? marker.x : marker.y;
-  const double second = eastFirst ? marker.y : marker.x;
-  ShowTextLines({Format(Text(format), FormatCoordinate(first), FormatCoordinate(second), FormatElevation(marker.z))});
+  ShowTextLines({}, {CoordinatesLine(marker)});
 }
 
 // ---- In cross section ----
@@ -357,7 +382,7 @@ void CViewRoadsVerticalPreview::ShowCurrentPoint() {
   }
   m_map.AddPreviewLocation(marker, kMarkerIcon);
   m_map.ZoomToPreviewExtents(true);
-  ShowTextLines({QString("%1 %2").arg(Text(kElevation), FormatElevation(elevation))});
+  ShowTextLines(QString("%1 %2").arg(Text(kElevation), FormatElevation(elevation)), {});
 }
 
 // ---- The small maps of the road viewer ----

@@ -41,8 +41,8 @@ class CViewRoadsPreview : public CDialogCE {
 
   [[nodiscard]] const TemplateStationListData* Current() const;
   [[nodiscard]] const CRoadTemplate* TemplateOnSide(int element) const;
-  /// The station, element and offset lines, with `extra` after them.
-  void ShowTextLines(const QStringList& extra);
+  /// The station line and the element line, which ends in `edgeValue` when one is given, with `extra` after them.
+  void ShowTextLines(const QString& edgeValue, const QStringList& extra);
   [[nodiscard]] double ProfileElevation(double station) const;
 
   CPreviewMapCtrl m_map;
