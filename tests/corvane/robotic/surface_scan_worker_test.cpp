@@ -247,6 +247,21 @@ TEST_F(SurfaceScan, StoresThePointsInRangeOnTheScanLayerWithTheFirstPointsDescri
   EXPECT_NEAR(job.Point("101").GetGridLocation().HorizontalDistanceTo({5000, 5000}), 30 * std::sin(1.5), 1e-6);
 }
 
+TEST_F(SurfaceScan, EachNodeIsHeardAsMeasuredOutOfRangeOrMissed) {
+  // The first direction sees the surface, the second sees it too near, the third sees nothing.
+  const std::vector<std::optional<double>> distances{20.0, 2.5, std::nullopt};
+  instrument.Change([&](test::ScriptedState& scripted) {
+    scripted.m_surface = [=](const test::Sighting& seen) {
+      return distances[static_cast<std::size_t>(std::lround((seen.m_circle - 1.0) / kColumnSpacing))];
+    };
+  });
+  SurfaceScanWorker worker(state, Window(3), host, {.storePoints = true});
+  worker.Run();
+
+  EXPECT_EQ(host.Notes().filter("sound"), (QStringList{"sound 5", "sound 4", "sound 0"}));
+  EXPECT_EQ(state.m_failed, 2);
+}
+
 TEST_F(SurfaceScan, APointThatTheJobCannotTakeIsSaidSoAndEndsTheScan) {
   constexpr TextId kPointNotStored{8931};
   const QString before = job.PointNames();

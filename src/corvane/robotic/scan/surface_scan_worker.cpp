@@ -212,7 +212,8 @@ SurfaceScanWorker::Step SurfaceScanWorker::MeasureNextNode() {
   }
   Clock::Sleep(kSettleBeforeShot);
 
-  switch (MeasureScanPoint()) {
+  const ScanMeasurement outcome = MeasureScanPoint();
+  switch (outcome) {
     case ScanMeasurement::Done:
       if (!m_settings.storePoints || !m_settings.storedPointSound) m_host.PlaySound(FeedbackSound::SecondError);
       ++m_state.m_measured;
@@ -222,6 +223,8 @@ SurfaceScanWorker::Step SurfaceScanWorker::MeasureNextNode() {
       break;
     case ScanMeasurement::OutOfRange:
     case ScanMeasurement::NoShot:
+      // The surveyor hears a point that missed as well as one that was measured.
+      m_host.PlaySound(outcome == ScanMeasurement::OutOfRange ? FeedbackSound::KeyClick : FeedbackSound::Error);
       fail();
       ++m_pointIndex;
       m_state.m_newResults = true;
