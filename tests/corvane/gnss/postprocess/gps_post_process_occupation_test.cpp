@@ -5,6 +5,7 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/postprocess/gps_post_process_sessions.h"
 #include "corvane/gnss/postprocess/post_process_occupation.h"
+#include "corvane/gnss/survey/gnss_survey_fixture.h"
 #include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/gnss/ui/postprocess/gps_post_process_base_setup.h"
 #include "corvane/gnss/ui/postprocess/gps_post_process_static.h"
@@ -312,6 +313,40 @@ TEST_F(PostProcessOccupation, StartStoresTheNewPointTellsTheReceiverTheSiteAndNo
   EXPECT_NEAR(stored.y, LoggingReceiver::kHere.longitude, 1e-12);
   EXPECT_TRUE(job.Notes().join('\n').contains("started on new point BM4")) << job.Notes().join(QChar(10)).toStdString();
   EXPECT_EQ(GetPostProcessOccupationDefaults().lastPointName, "BM4");
+}
+
+// With the description asked for, the prompt comes before the receiver is told anything: a cancelled prompt leaves the
+// receiver and the session as they were, and the description confirmed is the one that the receiver logs.
+TEST_F(PostProcessOccupation, TheNewPointIsAskedForBeforeTheReceiverStartsAndACancelStartsNothing) {
+  constexpr DialogId kPointPrompt{2030};
+  constexpr ControlId kPromptDescription{456};
+  GnssPromptScreens screens;
+  job.SetScreens(&screens);
+  GetSettings().m_surveying.promptDesc = true;
+  LogStatically();
+  OccupyStatically([&] {
+    surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
+    surveyor.Type(kPoint, "BM4");
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Cancel(); });
+    surveyor.Click(kStart);
+    EXPECT_EQ(Started(), 0u) << "nothing is logged for a point that was not stored";
+    EXPECT_FALSE(Session()->m_occupying);
+    EXPECT_TRUE(surveyor.IsOpen(kStaticLayout));
+
+    ASSERT_TRUE(surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); }));
+    surveyor.Expect(kPointPrompt, [&] {
+      surveyor.Type(kPromptDescription, "Pillar");
+      surveyor.Ok();
+    });
+    ExpectTheLoggingShown();
+    surveyor.Click(kStart);
+  });
+  job.SetScreens(nullptr);
+  ASSERT_EQ(Started(), 1u);
+  EXPECT_EQ(LoggingReceiver::s_started.front().m_siteName, "BM4");
+  EXPECT_EQ(LoggingReceiver::s_started.front().m_description, "Pillar");
+  EXPECT_EQ(job.Point("BM4").GetDescription(), "Pillar");
+  EXPECT_EQ(Session()->m_description, "Pillar");
 }
 
 TEST_F(PostProcessOccupation, AnExistingPointFarAwayIsOccupiedOnlyAfterAskingAndCancelChangesNothing) {

@@ -192,13 +192,19 @@ bool CGpsPostProcessStatic::StartOccupation() {
     if (codeChanged) m_descriptionRow.m_featureCodeInfos.clear();
     if (!m_descriptionRow.ApplyCodeToLinework() && codeChanged) return false;
   }
+  // A new point is asked for before the receiver starts, so that a cancelled prompt leaves the receiver as it was.
+  std::optional<CNewGpsPoint> point;
+  if (!existing) {
+    point = PrepareOccupiedPoint(status);
+    if (!point || !TakePromptedPoint(*point)) return false;
+  }
   if (!StartInReceiver(before, session)) return false;
 
   GetPostProcessOccupationDefaults() = {.lastPointName = m_pointName, .lastDescription = m_description};
   if (existing) {
     if (!TakeExistingPoint(*existing, codeChanged)) return false;
   } else {
-    const CPointRecord* stored = StoreOccupiedPoint(status);
+    const CPointRecord* stored = StoreOccupiedPoint(*point, status);
     if (!stored) return false;
     NoteNewPoint(*stored);
   }
@@ -245,6 +251,18 @@ bool CGpsPostProcessStatic::StartInReceiver(const CAntenna& before, CGpsPostProc
   if (rtkIsLoggingSetToHandHeld(receiver, handHeld) == rtkReceiverError::Ok && handHeld)
     RecordPostProcessingFile(Job().Document(), input.m_fileName);
   return true;
+}
+
+bool CGpsPostProcessStatic::TakePromptedPoint(const CNewGpsPoint& point) {
+  if (point.m_description != DescriptionFromControl()) {
+    m_description = point.m_description;
+    LoadControls();
+  }
+  if (point.m_name == m_pointName) return true;
+  // The receiver logs the site under the name that the point is stored with.
+  m_pointName = point.m_name;
+  LoadControls();
+  return CheckSiteName();
 }
 
 QString CGpsPostProcessStatic::NoteArguments(TextId text, const QString& attributes) const {

@@ -36,6 +36,9 @@ class CGpsPostProcessStatic : public GpsPostProcessScreen {
   void OnStart();
   [[nodiscard]] bool StartOccupation();
   [[nodiscard]] bool StartInReceiver(const CAntenna& before, CGpsPostProcessSession* session);
+  /// Takes the name and description that the surveyor confirmed for the new point; false when the receiver needs
+  /// another form of the name, which the screen then shows.
+  [[nodiscard]] bool TakePromptedPoint(const CNewGpsPoint& point);
   void NoteNewPoint(const CPointRecord& point);
   [[nodiscard]] bool TakeExistingPoint(CPointRecord& point, bool codeChanged);
   [[nodiscard]] QString NoteArguments(TextId text, const QString& attributes = {}) const;

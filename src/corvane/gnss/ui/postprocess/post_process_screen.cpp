@@ -1,6 +1,7 @@
 #include "corvane/gnss/ui/postprocess/post_process_screen.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_screens.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/raw_logging_interval.h"
 #include "corvane/format/ui/distance_fields.h"
@@ -51,6 +52,7 @@ constexpr TextId kNoReply{2290};
 constexpr TextId kNoPosition{2467};
 constexpr TextId kBadDescription{7431};
 constexpr TextId kBadCode{7432};
+constexpr TextId kConfirmPoint{3240};
 constexpr int kWarningRange = 100;
 constexpr auto kReadWait = 50ms;
 constexpr auto kReadLimit = 1000ms;
@@ -320,16 +322,33 @@ void GpsPostProcessScreen::ShowStatusDetails() {
   StartUpdates();
 }
 
-CPointRecord* GpsPostProcessScreen::StoreOccupiedPoint(const CRtkStatusOutputData& status) {
-  CNewGpsPoint builder(m_job.Document(), m_pointName, DescriptionFromControl(), GnssPointKind::Autonomous);
-  builder.m_isPostProcessed = true;
-  builder.m_prompts = PointPrompts::ForMeasuredPoints(m_job.Document());
-  builder.m_geodeticPosition = {status.m_position.latitude, status.m_position.longitude, status.m_position.height};
-  if (!StoreGnssPoint(m_job.Document(), builder, status, &m_descriptionRow)) return nullptr;
-  CPointRecord* stored = m_job.Document().GetPointDatabase().FindPointByName(m_pointName, true);
+std::optional<CNewGpsPoint> GpsPostProcessScreen::PrepareOccupiedPoint(const CRtkStatusOutputData& status) {
+  CNewGpsPoint point(m_job.Document(), m_pointName, DescriptionFromControl(), GnssPointKind::Autonomous);
+  point.m_isPostProcessed = true;
+  point.m_geodeticPosition = {status.m_position.latitude, status.m_position.longitude, status.m_position.height};
+  point.m_position = std::make_shared<const CRtkPositionOutputData>(status);
+  point.m_descriptionControl = &m_descriptionRow;
+  point.m_prompts = PointPrompts::ForMeasuredPoints(m_job.Document());
+  if (point.m_prompts.NeedsPrompt() &&
+      !m_job.Document().GetScreens().AskForGnssPointDetails(point, LoadResourceString(kConfirmPoint))) {
+    return std::nullopt;
+  }
+  return point;
+}
+
+CPointRecord* GpsPostProcessScreen::StoreOccupiedPoint(CNewGpsPoint& point, const CRtkStatusOutputData& status) {
+  // Asked for already.
+  point.m_prompts = {};
+  if (!StoreGnssPoint(m_job.Document(), point, status, &m_descriptionRow)) return nullptr;
+  CPointRecord* stored = m_job.Document().GetPointDatabase().FindPointByName(point.m_name, true);
   if (stored && GetSettings().m_descriptions.addNewDescription && !m_description.isEmpty())
     std::ignore = m_job.Document().GetDescriptionDatabase().AddDescription(m_description);  // a pick list only
   return stored;
+}
+
+CPointRecord* GpsPostProcessScreen::StoreOccupiedPoint(const CRtkStatusOutputData& status) {
+  std::optional<CNewGpsPoint> point = PrepareOccupiedPoint(status);
+  return point ? StoreOccupiedPoint(*point, status) : nullptr;
 }
 
 }  // namespace corvane

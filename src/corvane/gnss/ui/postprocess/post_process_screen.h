@@ -2,12 +2,14 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/document/job_handle.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/gnss/postprocess/post_process_occupation.h"
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
+#include "corvane/jobdata/builders/new_gps_point.h"
 #include "framework/ui/dialog.h"
 #include "framework/ui/precise_timer.h"
 #include "rtk/antennas/antenna.h"
@@ -98,7 +100,12 @@ class GpsPostProcessScreen : public CDialogCE {
   [[nodiscard]] bool ChooseNewAntenna();
   void ShowStatusDetails();
 
-  /// Stores the occupied point, new to the job, from the status, as a post-processed point; null when none was stored.
+  /// The occupied point, new to the job, as a post-processed point at the status's position, asked for as the
+  /// settings want; none when the surveyor cancelled the prompt.
+  [[nodiscard]] std::optional<CNewGpsPoint> PrepareOccupiedPoint(const CRtkStatusOutputData& status);
+  /// Stores the prepared point; null when none was stored.
+  [[nodiscard]] CPointRecord* StoreOccupiedPoint(CNewGpsPoint& point, const CRtkStatusOutputData& status);
+  /// Prepares and stores the occupied point at once; null when none was stored.
   [[nodiscard]] CPointRecord* StoreOccupiedPoint(const CRtkStatusOutputData& status);
 
   JobHandle m_job;
