@@ -15,9 +15,22 @@
 
 namespace corvane {
 
+namespace {
+
+/// The height at which two positions' angular differences become distances: their mean, the one that is known, or the
+/// ellipsoid's.
+[[nodiscard]] double MeanHeight(const LatLngHt& first, const LatLngHt& second) {
+  if (IsSet(first.height) && IsSet(second.height)) return (first.height + second.height) / 2;
+  if (IsSet(first.height)) return first.height;
+  return IsSet(second.height) ? second.height : 0.0;
+}
+
+}  // namespace
+
 double HorizontalDistance(const LatLngHt& first, const LatLngHt& second) {
-  const double north = NorthDistance(first.latitude - second.latitude, first.height);
-  const double east = EastDistance(first.latitude, first.longitude - second.longitude, first.height);
+  const double height = MeanHeight(first, second);
+  const double north = NorthDistance(first.latitude - second.latitude, height);
+  const double east = EastDistance(first.latitude, first.longitude - second.longitude, height);
   return std::hypot(north, east);
 }
 

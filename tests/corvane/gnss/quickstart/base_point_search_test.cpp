@@ -52,6 +52,17 @@ TEST_F(BasePointSearch, PointsComeNearestFirstInThreeDimensionsWithinTheToleranc
   EXPECT_EQ(Near(1.0), QStringList({"Grid", "Near", "Far"}));
 }
 
+// Angles become metres at the heights that are known, or on the ellipsoid: a missing height is no height of -9.99e27 m.
+TEST_F(BasePointSearch, APositionWithoutAHeightFindsThePointsAboutItHorizontally) {
+  AddMeasured("Near", 3);
+  AddMeasured("Mark", 0.002);
+  base.height = kUnset;
+  EXPECT_EQ(Near(), QStringList({"Grid", "Mark", "Near"}));
+  EXPECT_TRUE(Near(1.0).isEmpty()) << "no height to compare";
+  CAntenna none;
+  EXPECT_EQ(FindBasePointAtPosition(job, {base.latitude + 0.001 / 6378100.0, base.longitude, kUnset}, none), "Grid");
+}
+
 TEST_F(BasePointSearch, AGridPointWhereAMeasuredPointStandsGivesWayToIt) {
   AddMeasured("Measured", 0);
   AddMeasured("Next", 5);
