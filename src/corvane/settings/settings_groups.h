@@ -273,11 +273,13 @@ struct PostProcessSettings {
   int rtkAutonomousStorePoint = 1;  ///< What is stored of a position that is only autonomous, 0 or 1.
 };
 
-/// The line to another data collector.
+/// The serial line over which the file transfer screen works with another data collector.
 struct TransferSettings {
   int baudRate = 9600;
-  int parity = 0;
+  int parity = 0;  ///< 0 none, 1 odd, 2 even.
   int comPort = 1;
+  /// What answers at the other end, as the transfer library names it: 0 a computer that speaks standard Kermit, 1
+  /// either, asked before each transfer, 2 or 3 a data collector of this program's kind.
   int collectorType = 3;
 };
 

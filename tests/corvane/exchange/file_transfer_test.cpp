@@ -8,6 +8,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/transfer_line.h"
 #include "framework/files/path_names.h"
+#include "framework/system/profile.h"
 #include "kermit/extended_kermit.h"
 #include "support/gkermit_peer.h"
 #include "support/kermit_end.h"
@@ -98,7 +99,7 @@ TEST_F(FileTransfer, SendsAFileUnderAShortNameThatTheSurveyorTypesUntilTheOtherO
   test::WriteFile(JobFolder() + "Day one survey.txt", day);
 
   OnTheScreen([&] {
-    program.Choose(kBaud, "9600");
+    program.Choose(kBaud, "19200");
     program.Expect(kFileChooser, [&] {
       program.Type(kChosenName, "Day one survey.txt");
       program.Ok();
@@ -131,12 +132,14 @@ TEST_F(FileTransfer, SendsAFileUnderAShortNameThatTheSurveyorTypesUntilTheOtherO
   EXPECT_EQ(test::ReadFile(m_other + "/DAY1.TXT"), day);
   EXPECT_TRUE(QFile::exists(JobFolder() + "Day one survey.txt"));
 
-  // The line is remembered for the next time, also after the program started again.
+  // The line is remembered for the next time, also after the program started again, as the settings keep it.
   program.Exit();
+  EXPECT_EQ(GetProfileInt("Transfer", "COM Port", 0), 9);
+  EXPECT_EQ(GetProfileInt("Transfer", "Baud Rate", 0), 19200);
   program.StartWithNewJob("Next day");
   program.Expect(kLayout, [&] {
     EXPECT_EQ(program.Text(kPort), "COM 9");
-    EXPECT_EQ(program.Text(kBaud), "9600");
+    EXPECT_EQ(program.Text(kBaud), "19200");
     EXPECT_EQ(program.Text(kParity), "None");
     program.Cancel();
   });

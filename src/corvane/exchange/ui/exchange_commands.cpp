@@ -1,6 +1,5 @@
 #include "corvane/exchange/ui/exchange_commands.h"
 
-#include "corvane/exchange/transfer_line.h"
 #include "corvane/exchange/ui/backup_restore_wizard.h"
 #include "corvane/exchange/ui/export_coordinates_wizard.h"
 #include "corvane/exchange/ui/file_transfer_dialog.h"
@@ -29,7 +28,6 @@ void RegisterExchangeCommands(CommandTable& commands) {
   commands.AddScreen<CImportMethodChooser>(kImport);
   commands.AddScreen<CExportCoordinatesWizard>(kExport);
   commands.AddScreen<CExtReferenceFileDlg>(kReferenceFile);
-  RememberTransferLine();
   commands.AddScreen<CFileTransferDlg>(kFileTransfer);
 }
 

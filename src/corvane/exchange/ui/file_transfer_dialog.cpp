@@ -5,7 +5,9 @@
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/rename_file_dialog.h"
 #include "corvane/exchange/text_file_reader.h"
+#include "corvane/exchange/transfer_line.h"
 #include "corvane/exchange/ui/text_file_view_dialog.h"
+#include "corvane/settings/settings.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/choosers/file_dialog.h"
@@ -52,6 +54,17 @@ constexpr TextId kNothingArrived{6240};
 /// The other-end setting of a computer that speaks standard Kermit, which neither is served by this program nor takes
 /// its folder commands: the transfer library speaks both in its extended form only for that setting.
 constexpr int kStandardKermitPeer = 0;
+/// The screen's entry for another data collector of this kind; the settings may also hold the library's other code
+/// for it, 3.
+constexpr int kCollectorPeer = 2;
+constexpr int kAskPeer = 1;
+
+/// The line as the settings keep it, the other end as the screen offers it.
+TransferSettings LineOfTheSettings() {
+  TransferSettings line = GetSettings().m_transfer;
+  if (line.collectorType != kStandardKermitPeer && line.collectorType != kAskPeer) line.collectorType = kCollectorPeer;
+  return line;
+}
 
 /// What the surveyor is told of a transfer that failed, with the text for a line that failed; nothing for one that the
 /// surveyor stopped.
@@ -94,7 +107,7 @@ std::optional<QString> TakeReplyFile() {
 }  // namespace
 
 CFileTransferDlg::CFileTransferDlg(const JobHandle& job, Window* owner)
-    : CDialogCE(kLayout, owner), m_job(job), m_line(RememberedTransferLine()) {
+    : CDialogCE(kLayout, owner), m_job(job), m_line(LineOfTheSettings()) {
   ShowCloseButton();
   OnClick(kSend, &CFileTransferDlg::OnSend);
   OnClick(kReceive, &CFileTransferDlg::OnReceive);
@@ -116,16 +129,16 @@ void CFileTransferDlg::OnInitDialog() {
 }
 
 void CFileTransferDlg::EnableForThePeer() {
-  EnableDlgItems({kServe, kDelete, kList, kChangeFolder}, m_line.peer != kStandardKermitPeer);
+  EnableDlgItems({kServe, kDelete, kList, kChangeFolder}, m_line.collectorType != kStandardKermitPeer);
 }
 
 void CFileTransferDlg::DoDataExchange(CDataExchange& dx) {
   DDX_Control(dx, kPort, m_ports);
   DDX_Control(dx, kBaud, m_bauds);
-  DDX_ComPort(dx, kPort, m_line.port);
-  DDX_BaudRate(dx, kBaud, m_line.baud);
+  DDX_ComPort(dx, kPort, m_line.comPort);
+  DDX_BaudRate(dx, kBaud, m_line.baudRate);
   DDX_ComboIndex(dx, kParity, m_line.parity);
-  DDX_Choice(dx, kPeer, m_line.peer);
+  DDX_Choice(dx, kPeer, m_line.collectorType);
   DDX_Text(dx, kOtherName, m_otherName);
 }
 
@@ -135,13 +148,12 @@ QString CFileTransferDlg::JobFolder() const {
 
 bool CFileTransferDlg::RunOverTheLine(const std::function<bool()>& transfer, bool receiving) {
   if (!UpdateData()) return false;
-  RememberedTransferLine() = m_line;
-  SaveTransferLine();
+  GetSettings().m_transfer = m_line;
   kermit::TransferSetInitialFolder(JobFolder());
-  std::ignore = kermit::TransferSetOtherPlatform(m_line.peer);
-  if (!kermit::TransferOpenCom(m_line.port, m_line.baud, m_line.parity, &Widget())) {
+  std::ignore = kermit::TransferSetOtherPlatform(m_line.collectorType);
+  if (!kermit::TransferOpenCom(m_line.comPort, m_line.baudRate, m_line.parity, &Widget())) {
     kermit::TransferCloseCom();
-    MessageBoxTextType(FormatResourceStringValue(kPortNotOpened, m_line.port), MessageStyle::Error);
+    MessageBoxTextType(FormatResourceStringValue(kPortNotOpened, m_line.comPort), MessageStyle::Error);
     return false;
   }
   const bool done = transfer();

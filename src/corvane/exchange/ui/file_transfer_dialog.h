@@ -5,7 +5,7 @@
 
 #include "corvane/controls/small_controls.h"
 #include "corvane/document/job_handle.h"
-#include "corvane/exchange/transfer_line.h"
+#include "corvane/settings/settings_groups.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {
@@ -38,7 +38,8 @@ class CFileTransferDlg : public CDialogCE {
   [[nodiscard]] QString JobFolder() const;
 
   JobHandle m_job;
-  TransferLine m_line;
+  /// The line to the other data collector, as the program settings keep it.
+  TransferSettings m_line;
   QString m_otherName;
   CComPortCtrl m_ports{/*allowBluetooth=*/false};
   CBaudControl m_bauds;
