@@ -255,5 +255,32 @@ TEST(RoadToLnx, GradesBetweenProfilePointsAndNames) {
   EXPECT_FALSE(IsSingleCharacter("l", u'L'));
 }
 
+TEST_F(LegacyRoadToLnx, ASuperelevationAboutTheOuterEdgeKeepsTheRoadSurfaceWhereTheLegacyRoadHasIt) {
+  auto banking = std::make_unique<CRoadSuperelevation>();
+  banking->SetStartStation(100);
+  banking->SetEndStation(140);
+  banking->SetSlopes(-0.02, 0.04);
+  banking->SetCentrelinePivot(false);
+  road.AddSuperelevation(RoadSide::Left, std::move(banking));
+  // Turning the left lane about its outer edge lifts the centreline, and with it the right side; the road-XML road
+  // carries the lift as an element of no width at the start of each side's generated template.
+  const std::unique_ptr<CSurveyFileRecordLnxRoad> record = Convert(road);
+  ASSERT_TRUE(record);
+  CRoadRecord rebuilt;
+  QStringList messages;
+  ASSERT_TRUE(rebuilt.BuildFromLnxRecord(*record, messages)) << messages.join('\n').toStdString();
+  for (const double station : {100.0, 110.0, 115.5, 130.0, 140.0}) {
+    for (const double offset : {-3.6, -2.0, -0.5, 0.5, 2.0, 3.6, 3.7}) {
+      SCOPED_TRACE(QString("%1 %2").arg(station).arg(offset).toStdString());
+      const std::optional<StationPoint> legacy = road.GetLocationOnCrossSection(station, offset);
+      const std::optional<StationPoint> lnx = rebuilt.GetLocationOnCrossSection(station, offset);
+      ASSERT_TRUE(legacy);
+      ASSERT_TRUE(lnx);
+      EXPECT_NEAR(lnx->location.z, legacy->location.z, 1e-6);
+    }
+  }
+}
+
+
 }  // namespace
 }  // namespace corvane
