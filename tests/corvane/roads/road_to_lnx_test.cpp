@@ -281,6 +281,5 @@ TEST_F(LegacyRoadToLnx, ASuperelevationAboutTheOuterEdgeKeepsTheRoadSurfaceWhere
   }
 }
 
-
 }  // namespace
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <numbers>
@@ -58,6 +59,14 @@ class PlacedRover : public rtk::test::TestReceiver {
     ++m_stops;
     return ReturnGpsPosition(position);
   }
+  rtkReceiverError Supports5HzMode(bool& supported) override {
+    supported = m_hasFiveHz;
+    return rtkReceiverError::Ok;
+  }
+  rtkReceiverError FiveHzMode(bool on) override {
+    m_fiveHz = on;
+    return rtkReceiverError::Ok;
+  }
 
   LatLngHt m_position{0.9, 0.16, 100};
   SolutionType m_solution = SolutionType::Fixed;
@@ -68,6 +77,9 @@ class PlacedRover : public rtk::test::TestReceiver {
   int m_stops = 0;
   /// Whether the rover has a level bubble, which reports the pole's tilts.
   bool m_hasBubble = false;
+  /// Whether the rover can give five positions a second, and whether it gives them now.
+  bool m_hasFiveHz = false;
+  std::atomic<bool> m_fiveHz = false;
 
  private:
   std::mutex m_tiltLock;

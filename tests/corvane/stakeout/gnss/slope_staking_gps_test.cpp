@@ -154,6 +154,22 @@ TEST_F(GnssSlopeStaking, AnOccupationIsNotProposedUnderABasesName) {
   EXPECT_EQ(proposed, "2");
 }
 
+// An occupation averages at the receiver's own rate; once it is over the rod is followed five times a second again.
+TEST_F(GnssSlopeStaking, AfterAnOccupationTheRoverGivesFivePositionsASecondAgain) {
+  constexpr DialogId kOccupation{1932};
+  rover->m_hasFiveHz = true;
+  StakeTheLine([&] {
+    EXPECT_TRUE(rover->m_fiveHz);
+    surveyor.Expect(kOccupation, [&] {
+      EXPECT_FALSE(rover->m_fiveHz);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kOccupy);
+    EXPECT_TRUE(rover->m_fiveHz);
+    surveyor.Cancel();
+  });
+}
+
 // A rover that does not measure points itself asks for no name: the occupation labels the rod on its map under the
 // name it proposes.
 TEST_F(GnssSlopeStaking, AnOccupationWithoutAPromptLabelsTheRodWithTheNextNameAfterOne) {

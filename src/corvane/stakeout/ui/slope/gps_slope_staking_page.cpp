@@ -76,18 +76,25 @@ void CGpsSlopeStakingPage::OnAccept() {
 void CGpsSlopeStakingPage::OnOccupy() {
   StopUpdates();
   ClearPosition(true);
-  if (!RunOccupation() && GetWizard() && !GetWizard()->HasEnded()) StartUpdates();
+  const OccupationEnd end = RunOccupation();
+  if (end == OccupationEnd::WizardEnded || !GetWizard() || GetWizard()->HasEnded()) return;
+  // The occupation ran at the receiver's slower rate; the live guidance gets the fast one back.
+  if (end == OccupationEnd::Over && ReceiverSupportsFiveHz() && !SetFiveHz(true)) {
+    AbortStaking();
+    return;
+  }
+  StartUpdates();
 }
 
-bool CGpsSlopeStakingPage::RunOccupation() {
+CGpsSlopeStakingPage::OccupationEnd CGpsSlopeStakingPage::RunOccupation() {
   if (GetGnssOccupationState().occupying) {
     PlayFeedbackSound(FeedbackSound::Error);
     MessageBoxByIdType(kOccupationRunning, MessageStyle::Error);
-    return false;
+    return OccupationEnd::NotStarted;
   }
   if (m_fiveHzOn && !SetFiveHz(false)) {
     MessageBoxById(kFiveHzStaysOn);
-    return false;
+    return OccupationEnd::NotStarted;
   }
   const JobHandle& job = Job();
   CGpsDataOccupy occupation(job, false, GetGnssCollectionStartName(job.Document()), {}, false, nullptr, this);
@@ -97,7 +104,7 @@ bool CGpsSlopeStakingPage::RunOccupation() {
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   if (ReceiverSupportsSurvey()) {
     CNewGpsStakeoutPoint& point = ProposeOccupiedPoint();
-    if (!job.Document().PromptStakePoint(point)) return false;
+    if (!job.Document().PromptStakePoint(point)) return OccupationEnd::Over;
     input.m_siteName = point.m_name;
     input.m_description = point.m_description;
     KeepOccupiedPointName(point.m_name);
@@ -105,22 +112,22 @@ bool CGpsSlopeStakingPage::RunOccupation() {
   ShowVentrixReceiverNotice();
   if (!CheckRtkResult(occupation.StartDataCollection(input))) {
     ForgetOccupiedPointName();
-    return false;
+    return OccupationEnd::Over;
   }
   if (occupation.DoModal() == DialogResult::Ok) {
     const CRtkPositionOutputData& position = occupation.GetPosition();
     m_position = position;
     TakeStakedPosition(position, ComputeGridOfPosition(job.Setup(), position));
     ComputeStaking();
-    return false;
+    return OccupationEnd::Over;
   }
   if (IsConnectionLost()) {
     StopUpdates();
     AbortStaking();
-    return true;
+    return OccupationEnd::WizardEnded;
   }
   ForgetOccupiedPointName();
-  return false;
+  return OccupationEnd::Over;
 }
 
 void CGpsSlopeStakingPage::OnQuickStore() {

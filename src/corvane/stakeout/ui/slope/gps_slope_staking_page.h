@@ -35,8 +35,13 @@ class CGpsSlopeStakingPage : public CGpsStakingWizardPage {
  private:
   void OnAccept();
   void OnOccupy();
-  /// The occupation of the rod position; true when it ended the wizard.
-  [[nodiscard]] bool RunOccupation();
+  /// How an occupation of the rod position ended.
+  enum class OccupationEnd {
+    NotStarted,   ///< Refused before it began: tracking goes on as it was.
+    Over,         ///< Measured, cancelled or refused by the receiver: tracking goes on at the full rate.
+    WizardEnded,  ///< The receiver was lost and the wizard closed.
+  };
+  [[nodiscard]] OccupationEnd RunOccupation();
 
   void OnQuickStore();
 };
