@@ -23,6 +23,7 @@
 #include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
+#include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/setup/gnss_setup.h"
@@ -2089,6 +2090,35 @@ TEST_F(QuickStartSurvey, ANetworkStationOverAJobPointIsTakenAsThatPointWithoutAC
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
   RunCommand(kQuickStartCommand);
   EXPECT_EQ(Gnss().GetGnssBasePoint(), &job.Point("CP1"));
+}
+
+// A rover of a network that serves a virtual base: the wizard names the base without asking, after "VRS1" or, in a job
+// whose point names are numbers, after "1", and keeps its point on the virtual base's layer.
+TEST_F(QuickStartSurvey, ANetworksVirtualBaseIsNamedAsTheJobNamesItsPointsAndKeptOnItsLayer) {
+  const ::test::FastClock fast;
+  HearBase();
+  QuickStartReceiver::s_baseType = rtkBaseType::VirtualReference;
+  CSurveySettingsBlock settings;
+  rtkGetSurveySettings(receiver, settings);
+  settings.m_roverOptions = static_cast<int>(RoverNetworkMode::Vrs);
+  ASSERT_EQ(rtkSetSurveySettings(receiver, settings), rtkReceiverError::Ok);
+  for (const bool alphanumeric : {true, false}) {
+    SCOPED_TRACE(alphanumeric ? "names of letters and digits" : "names of digits");
+    Gnss().ClearGnssSetup();
+    GetJobDocument()->m_alphanumericPointNames = alphanumeric;
+    surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+    surveyor.Expect(kRoverPage, [&] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardFinish); }))
+          << surveyor.Text(kProgressLine).toStdString();
+      surveyor.Finish();
+    });
+    surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+    RunCommand(kQuickStartCommand);
+    const CPointRecord* base = Gnss().GetGnssBasePoint();
+    ASSERT_NE(base, nullptr);
+    EXPECT_EQ(base->GetName(), alphanumeric ? "VRS1" : "1");
+    EXPECT_EQ(job.GetLayerDatabase().GetLayerName(base->GetLayerId()), "Virtual base");
+  }
 }
 
 TEST_F(QuickStartSurvey, ABaseThatTheReceiverCallsVirtualIsRecordedAsOne) {

@@ -61,6 +61,8 @@ constexpr TextId kCancelMovedBase{4841};
 constexpr TextId kRoverNotConnected{4846};
 constexpr TextId kBaseNoteChanged{4390};
 constexpr TextId kBasePointDescription{2791};
+constexpr TextId kVirtualBaseLayer{4869};
+constexpr auto kVirtualBaseName = "VRS1";
 constexpr TextId kBaseNoteFound{6589};
 constexpr TextId kBaseNoteSetUp{7163};
 constexpr TextId kGnssBaseDescription{6590};
@@ -1019,6 +1021,11 @@ bool CGpsEasyStartSurveyWizard::IdentifyBase() {
   return true;
 }
 
+// A job whose point names are numbers names its bases by numbers too.
+QString CGpsEasyStartSurveyWizard::FirstNameOfKind(const QString& name) const {
+  return m_job.Document().m_alphanumericPointNames ? name : QStringLiteral("1");
+}
+
 const CGnssRefStnData* CGpsEasyStartSurveyWizard::FindReferenceStationAt(const QString& pointName,
                                                                          const LatLngHt& position) const {
   const CGnssRefStationManager& stations = GetGnssRefStationManager();
@@ -1056,7 +1063,7 @@ bool CGpsEasyStartSurveyWizard::IsBaseAntennaConfirmed() const {
 void CGpsEasyStartSurveyWizard::AdoptIdentifiedBase() {
   if (m_baseSearchSkipped) {
     m_basePointKind = 0;
-    m_basePointName = m_job.Document().GetNextPointName(QStringLiteral("VRS1"));
+    m_basePointName = m_job.Document().GetNextPointName(FirstNameOfKind(kVirtualBaseName));
     if (m_knownBaseAntenna.IsSet()) {
       m_baseAntenna = m_knownBaseAntenna;
     } else {
@@ -1073,7 +1080,7 @@ void CGpsEasyStartSurveyWizard::AdoptIdentifiedBase() {
     m_basePointKind = 0;
     const QString& name = m_matchingStations.front();
     m_basePointName =
-        m_job.Document().m_alphanumericPointNames ? name : m_job.Document().GetNextPointName(QStringLiteral("1"));
+        m_job.Document().m_alphanumericPointNames ? name : m_job.Document().GetNextPointName(FirstNameOfKind(name));
     if (const CGnssRefStnData* station = GetGnssRefStationManager().FindStationByName(name)) {
       m_baseAntenna = station->GetAntenna();
     }
@@ -1203,7 +1210,7 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreGnssCompanion(const CPointRecord& 
 }
 
 CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsNewPoint(const QString& name, bool quiet) {
-  return m_storeAsGnssPoint ? StoreBaseAsGnssPoint(name, quiet) : StoreBaseAsKeyedPoint(name);
+  return m_storeAsGnssPoint ? StoreBaseAsGnssPoint(name, quiet) : StoreBaseAsKeyedPoint(name, quiet);
 }
 
 // The base set up here is stored as a GNSS position of the base receiver, with the quality of the last status. The
@@ -1233,12 +1240,15 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsGnssPoint(const QString& nam
   return stored;
 }
 
-CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsKeyedPoint(const QString& name) {
+CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsKeyedPoint(const QString& name, bool quiet) {
   const CLocation position(m_baseSetupPosition.latitude, m_baseSetupPosition.longitude, m_baseSetupPosition.height);
   CNewKeyinPoint point(m_job.Document(), m_job.Document().GetNextPointName(name),
                        LoadResourceString(kBasePointDescription), position, CoordinateKind::Geodetic);
   point.m_geodeticPosition = position;
   point.m_classification = PointClassification::FromBase;
+  // A network's virtual base stands on no mark: its point goes on a layer of its own.
+  if (quiet && m_storedVirtualBase)
+    point.m_layerId = m_job.Document().FindOrCreateLayer(LoadResourceString(kVirtualBaseLayer), true, false);
   CPointRecord* stored = m_job.Document().StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
