@@ -65,6 +65,8 @@ class GnssRoadStationOffset : public GnssStaking {
 TEST_F(GnssRoadStationOffset, TheRoversStationAndOffsetAgainstTheRoadAreShownAndStoredAsALineStake) {
   RunFromTheTile([&] {
     ASSERT_TRUE(surveyor.IsOpen(kPickRoadPage));
+    // With a receiver the setup is the antenna and its height.
+    EXPECT_EQ(surveyor.Text(ControlId{334}), framework::LoadResourceString(TextId{2125}));
     surveyor.Choose({kRoadChoice, kRoadList}, "Main");
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(CRoadStationOffsetGps::kPageId));

@@ -28,6 +28,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/stake_guidance.h"
 #include "corvane/setup/station_readings.h"
+#include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "corvane/stakeout/ui/wizard/robotic_shot.h"
 #include "corvane/stakeout/ui/wizard/stake_store.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
@@ -55,6 +56,8 @@ constexpr ControlId kRoadName{1436};
 constexpr ControlId kStartStation{486};
 constexpr ControlId kEndStation{673};
 constexpr ControlId kStationSetup{334};
+/// The setup button's caption with a receiver: the antenna and its height.
+constexpr TextId kGnssSetupCaption{2125};
 
 // The result pages.
 constexpr DialogId kPlanLayout{229};
@@ -124,7 +127,8 @@ CPickRoadPage::CPickRoadPage(const JobHandle& job)
     return true;
   });
   OnClick(kStationSetup, [this] {
-    RunStationSetupFromRoutine(m_job);
+    // A station setup with an instrument, the antenna and its height with a receiver.
+    if (!RunStakeSetupButton(m_job, *this)) return;
     m_setupText = GetCurrentSetupText(m_job.Setup(), false);
     SetDlgItemText(kSetup, m_setupText);
   });
@@ -143,12 +147,17 @@ void CPickRoadPage::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
   // A row given no road takes the job's first.
   m_pRoad = m_roadRow.GetRoad();
+  if (GetSettings().m_general.operatingMode != OperatingMode::Gnss) return;
+  SetDlgItemText(kStationSetup, kGnssSetupCaption);
+  // A receiver whose antenna is not the one set measures nothing a road can be staked or checked with.
+  std::ignore = CheckStakeReceiverAntenna(*this);
 }
 
 void CPickRoadPage::OnRoadChosen() {
   CRoadRecord* road = m_roadRow.GetRoad();
   if (road == m_pRoad) return;
   m_pRoad = road;
+  if (road && m_onRoadStart && !road->GetAlignment().IsEmpty()) m_onRoadStart(road->GetAlignment().GetStartStation());
   ShowRoad();
 }
 

@@ -37,6 +37,8 @@ class CPickRoadPage : public CWizardCEPage {
   void SetNextPage(DialogId page) { m_nextPage = page; }
   /// None before the surveyor has chosen; the job owns it.
   CRoadRecord* m_pRoad = nullptr;
+  /// Where a wizard wants to start on the road: told the start station of another road that the surveyor picks.
+  std::function<void(double)> m_onRoadStart;
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;

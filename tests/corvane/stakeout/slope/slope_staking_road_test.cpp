@@ -2,6 +2,7 @@
 
 #include "../stake_wizard_fixture.h"
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/roads/job_roads.h"
@@ -111,6 +112,27 @@ TEST_F(RoadSlopeStaking, TheSlopesComeFromTheTemplatesAndTheCatchPointIsSolvedFr
   EXPECT_NEAR(stakes[0]->m_DesignElevation, 98.89, 1e-3);
   EXPECT_EQ(stakes[0]->m_DesignLineId, GetJobRoads(job).FindNamed("Main")->GetRecordDbId());
   EXPECT_TRUE(job.Notes().contains("Road: Main"));
+}
+
+// The station remembered from the road staked before lies on that road; another road picked is staked from its start.
+TEST_F(RoadSlopeStaking, AnotherRoadPickedIsStakedFromItsStart) {
+  CSurveyFileRecordLnxRoad ramp = sample::StraightRoad("Ramp");
+  ramp.m_HAL_StartStation = ramp.m_VAL_StartStation = 1000;
+  ramp.m_HAL_EndStation = ramp.m_VAL_EndStation = 1200;
+  ramp.m_horizontalElements.front().m_StartStation = 1000;
+  ramp.m_horizontalElements.front().m_EndStation = 1200;
+  for (CSurveyFileLnxVertAlignSeg& point : ramp.m_verticalElements) point.m_IntersectionPoint.station += 1000;
+  ramp.m_templateApplications.front().m_Station = 1000;
+  ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(ramp), true));
+  GetJobRoads(job).SetCurrentRoad(GetJobRoads(job).FindNamed("Main"));
+  GetJobRoads(job).RememberRoadStation(60, 10);
+  StakeFromTheMenu(kRoadSlopeStaking, kPickRoadPage, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Ramp");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), FormatStation(1000));
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(RoadSlopeStaking, InAJobInFeetTheSlopesAreStillRatios) {

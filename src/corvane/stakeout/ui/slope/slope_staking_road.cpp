@@ -575,6 +575,8 @@ CSlopeStakingRoadWizard::CSlopeStakingRoadWizard(const JobHandle& job)
   CWizardCEPage& measuring = m_robotic ? static_cast<CWizardCEPage&>(*m_remote) : *m_gun;
   const DialogId measuringId = m_robotic ? CSlopeStakingRemote::kPageId : CSlopeStakingGun::kPageId;
   LinkPages(measuring, measuringId);
+  // Another road is staked from its start, as the remembered station is on the road before.
+  m_pickRoadPage.m_onRoadStart = [this](double start) { m_station = start; };
   AddPage(m_solvedPage);
   AddPage(m_stakePage);
   m_gun->m_backPageId = m_remote->m_backPageId = CSlopeStakingRoadPage::kPageId;
