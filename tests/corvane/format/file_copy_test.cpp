@@ -1,5 +1,6 @@
 #include "corvane/format/ui/file_copy.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -60,6 +61,19 @@ TEST_F(FileCopy, LeavesNothingWhenItFailsOrIsStopped) {
   EXPECT_FALSE(CopyFileWithProgress(target + ".missing", target, false, record));
   EXPECT_THAT(percents, IsEmpty());
   EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(FileCopy, AFailedOrStoppedCopyLeavesTheFileItWasToReplace) {
+  const QString old = test::WriteFile("From/Copy.job", "the job of yesterday");
+  ASSERT_EQ(old, target);
+  {
+    const test::FullDisk disk(100'000);
+    EXPECT_FALSE(CopyFileWithProgress(source, target, false, record));
+  }
+  const CopyProgress stopAtTheSecondChunk = [](int percent) { return percent == 0; };
+  EXPECT_FALSE(CopyFileWithProgress(source, target, false, stopAtTheSecondChunk));
+  EXPECT_EQ(test::ReadFile(target), "the job of yesterday");
+  EXPECT_THAT(QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files), ElementsAre("Copy.job", "Site.job"));
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "framework/files/file_operations.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/cancel_dialog.h"
+#include "platform/files/file.h"
 
 namespace corvane {
 namespace {
@@ -31,8 +31,8 @@ std::unique_ptr<CCancelDialog> ShowCopyDialog(const QString& source, const QStri
   return dialog;
 }
 
-/// False at the first read, write or flush that fails, and when `progress` says stop.
-bool CopyContents(QFile& from, QFile& to, const CopyProgress& progress) {
+/// False at the first read or write that fails, and when `progress` says stop.
+bool CopyContents(QFile& from, platform::File& to, const CopyProgress& progress) {
   const qint64 size = from.size();
   QByteArray chunk(kChunkBytes, Qt::Uninitialized);
   qint64 copied = 0;
@@ -41,10 +41,16 @@ bool CopyContents(QFile& from, QFile& to, const CopyProgress& progress) {
     if (count < 0) return false;
     if (count == 0) break;
     if (!progress(PercentOf(copied, size))) return false;
-    if (to.write(chunk.constData(), count) != count) return false;
+    if (!to.Write(QByteArrayView(chunk.constData(), count))) return false;
     copied += count;
   }
-  return progress(kWhole) && to.flush();
+  return progress(kWhole);
+}
+
+/// Writes the whole copy into a new file, which is synced and closed once it is complete.
+bool WriteCopy(QFile& from, const QString& path, const CopyProgress& progress) {
+  platform::File to;
+  return to.Open(path, platform::OpenMode::CreateNew) && CopyContents(from, to, progress) && to.Sync() && to.Close();
 }
 
 }  // namespace
@@ -55,22 +61,18 @@ bool CopyFileWithProgress(const QString& source, const QString& destination, boo
   QFile from(source);
   if (!from.open(QIODevice::ReadOnly) || from.size() == 0) return false;
 
-  QFile to(destination);
-  // A file that stays read-only fails to open below, which the caller reports.
-  if (to.exists()) std::ignore = to.setPermissions(to.permissions() | QFileDevice::WriteOwner);
-  if (!to.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-
   std::unique_ptr<CCancelDialog> dialog;
   CopyProgress report = progress;
   if (!report) {
     dialog = ShowCopyDialog(source, destination);
     report = [&dialog](int percent) { return UpdateCancelDialogProgress(percent, *dialog); };
   }
-  bool isCopied = CopyContents(from, to, report);
-  to.close();
-  isCopied = isCopied && to.error() == QFileDevice::NoError;
-  if (!isCopied) DeleteFileWithRetry(destination);
-  return isCopied;
+  // The copy is written beside the destination and takes its place in one step, so that a copy that fails or is
+  // stopped leaves a file of that name as it was. A read-only one is replaced all the same.
+  const QString partial = platform::UniqueNameBeside(destination);
+  if (WriteCopy(from, partial, report) && platform::MoveFileOver(partial, destination)) return true;
+  std::ignore = platform::RemoveFile(partial);
+  return false;
 }
 
 bool UpdateCancelDialogProgress(int percent, CCancelDialog& dialog) {

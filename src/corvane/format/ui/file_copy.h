@@ -16,8 +16,8 @@ namespace corvane {
 using CopyProgress = std::function<bool(int percent)>;
 
 /// Copies a file that is not empty. An existing destination is overwritten, read-only or not, unless `failIfExists`.
-/// Without `progress` a cancel dialog shows how far the copy has come. A copy that fails or is stopped leaves no
-/// destination behind.
+/// Without `progress` a cancel dialog shows how far the copy has come. A copy that fails or is stopped leaves the
+/// destination as it was, or none where there was none.
 [[nodiscard]] bool CopyFileWithProgress(const QString& source, const QString& destination, bool failIfExists,
                                         const CopyProgress& progress = {});
 
