@@ -1083,7 +1083,16 @@ TEST_F(QuickStartSurvey, TheCorrectionServiceQuickStartsAtAKnownPointAndWaitsFor
       EXPECT_TRUE(
           ::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStartStop) == LoadResourceString(kCloseText); }));
       EXPECT_TRUE(QuickStartReceiver::s_quickStartStopped) << "the receiver goes on by itself once converged";
+      // The status that the surveyor watches converge.
+      auto* status = dynamic_cast<CGpsButtonBaseClass*>(surveyor.Find(kStatusButton));
+      ASSERT_NE(status, nullptr);
+      EXPECT_TRUE(status->GetTexts().join(' ').contains(FormatDistanceDecimals(QuickStartReceiver::s_precision, 3)))
+          << status->GetTexts().join('|').toStdString();
       surveyor.Picture("nvq_quick_start");
+      surveyor.Resize({480, 560});
+      surveyor.Picture("nvq_quick_start_small");
+      surveyor.Expect(kGnssStatus, [&] { surveyor.Cancel(); });
+      surveyor.Click(kStatusButton);
       surveyor.Click(kStartStop);
     });
     // Start is tapped before the status updates, which the dialog turns on as it opens, have brought any status.

@@ -7,6 +7,7 @@
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/ui/distance_fields.h"
+#include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/survey/gps_antenna_height_dialog.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -32,6 +33,7 @@ constexpr ControlId kAntennaName{3532};
 constexpr ControlId kMeasureTo{3232};
 constexpr ControlId kAntennaHeight{3194};
 constexpr ControlId kAntennaButton{1473};
+constexpr ControlId kStatusButton{1114};
 
 constexpr TextId kStart{1121};
 constexpr TextId kStop{1122};
@@ -82,6 +84,7 @@ CNvqQuickStartDlg::CNvqQuickStartDlg(const JobHandle& job, Window* parent) : CDi
     std::ignore = EditAntenna();
   });
   OnSelect(kMeasureTo, [this] { OnMeasureToChanged(); });
+  OnClick(kStatusButton, [this] { OnStatusButton(); });
   OnMessage(kMsgPreciseTick, [this] { OnTimerTick(); });
 }
 
@@ -102,6 +105,7 @@ void CNvqQuickStartDlg::OnInitDialog() {
 
 void CNvqQuickStartDlg::DoDataExchange(CDataExchange& dx) {
   CDialogCE::DoDataExchange(dx);
+  DDX_Control(dx, kStatusButton, m_statusButton);
   DDX_CompoundText(dx, kPoint, m_pointRow, m_pointName);
   if (dx.IsSaving() && !dx.IsQuiet()) {
     const CPointRecord* point = m_job.Document().GetPointDatabase().FindPointByName(m_pointName);
@@ -287,6 +291,7 @@ bool CNvqQuickStartDlg::CheckStatusResult() {
   const rtkReceiverError code = m_status.m_error;
   if (code == rtkReceiverError::Ok) {
     m_waitCount = m_errorCount = 0;
+    m_statusButton.Update(m_status, GnssCriteriaMode::CorrectionService);
     return true;
   }
   const ReceiverHandle receiver = ActiveReceiver();
@@ -300,7 +305,7 @@ bool CNvqQuickStartDlg::CheckStatusResult() {
     giveUp({});
   } else if (code == rtkReceiverError::Busy) {
     if (m_waitCount < kMostWaits) {
-      ++m_waitCount;
+      m_statusButton.ShowWaiting(m_waitCount++);
     } else {
       giveUp(kReceiverBusy);
     }
@@ -308,9 +313,17 @@ bool CNvqQuickStartDlg::CheckStatusResult() {
     giveUp(kReceiverSilent);
   } else {
     m_waitCount = 0;
-    ++m_errorCount;
+    m_statusButton.ShowWaiting(m_errorCount++);
   }
   return false;
+}
+
+void CNvqQuickStartDlg::OnStatusButton() {
+  StopTimer();
+  m_statusButton.ShowWaiting(1);
+  CGpsStatus status(this, gnss_status_tabs::kDefault, gnss_status_tabs::kLastShown);
+  std::ignore = status.DoModal();
+  std::ignore = StartTimer();
 }
 
 void CNvqQuickStartDlg::FollowConvergence() {

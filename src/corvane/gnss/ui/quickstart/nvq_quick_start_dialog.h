@@ -2,6 +2,7 @@
 
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/document/job_handle.h"
+#include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "framework/ui/dialog.h"
 #include "framework/ui/precise_timer.h"
 #include "rtk/antennas/antenna.h"
@@ -47,11 +48,15 @@ class CNvqQuickStartDlg : public CDialogCE {
   /// False when the tick ends here: the receiver gave no status.
   [[nodiscard]] bool CheckStatusResult();
   void FollowConvergence();
+  /// The receiver's status screen, with the poll paused.
+  void OnStatusButton();
 
   JobHandle m_job;
   CCompoundExistingPointControl m_pointRow;
   QString m_pointName;
   CRtkStatusOutputData m_status;
+  /// Satellites, solution and precision while the surveyor waits for the position to settle.
+  CGpsStatusButton m_statusButton{false};
   CPreciseTimer m_timer;
   Step m_step = Step::Idle;
   int m_waitCount = 0;
