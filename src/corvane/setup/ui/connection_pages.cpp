@@ -96,16 +96,17 @@ void CCommsTabBluetooth::ShowPinControls(bool show) {
 
 void CCommsTabBluetooth::RefreshDevices() {
   FillDeviceList();
-  m_snapshot.clear();
 }
 
+// A device that was not listed the last time, paired in the manager or in another window meanwhile, becomes the choice.
 bool CCommsTabBluetooth::FillDeviceList() {
-  return FillRememberedDeviceList(Item<CCustomComboBox>(kDevice), m_deviceText, m_snapshot);
+  const bool filled = FillRememberedDeviceList(Item<CCustomComboBox>(kDevice), m_deviceText, m_listed);
+  m_listed.clear();
+  std::ignore = ListKnownDeviceDescriptions(m_listed);
+  return filled;
 }
 
 void CCommsTabBluetooth::OnManageDevices() {
-  m_snapshot.clear();
-  [[maybe_unused]] const bool listed = ListKnownDeviceDescriptions(m_snapshot);
   CBluetoothManagerDialog manager;
   manager.DoModal();
   RefreshDevices();

@@ -56,7 +56,8 @@ class CCommsTabBluetooth : public CEasyTabPage {
   bool FillDeviceList();
   void OnManageDevices();
 
-  QStringList m_snapshot;
+  /// The devices as the list showed them last.
+  QStringList m_listed;
 };
 
 /// The port of a serial connection, with the baud rate and parity of a cable or the device of a Bluetooth port.

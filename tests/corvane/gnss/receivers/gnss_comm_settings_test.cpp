@@ -4,7 +4,9 @@
 #include "corvane/settings/settings.h"
 #include "corvane/settings/settings_screen.h"
 #include "corvane/setup/ui/gnss_receiver_list.h"
+#include "framework/bluetooth/known_devices.h"
 #include "framework/ui/controls/info_bar.h"
+#include "framework/ui/message_box.h"
 #include "rtk/library/receiver_library.h"
 #include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
@@ -140,6 +142,29 @@ TEST_F(GnssCommSettings, BluetoothNeedsADeviceAndIsOfferedOnlyWhereTheReceiverHa
       EXPECT_FALSE(surveyor.IsVisible(hidden)) << static_cast<int>(hidden);
     surveyor.Cancel();
   });
+}
+
+// A device paired while the connection settings are open, in the manager or in another window over them, is listed and
+// chosen on coming back to them, and OK registers the receiver on it.
+TEST_F(GnssCommSettings, ADevicePairedMeanwhileBecomesTheReceiversDevice) {
+  const framework::CBluetoothDevice first{"Rover A", 0x00A0F5B6C7D1, 1};
+  const framework::CBluetoothDevice paired{"Rover B", 0x00A0F5B6C7D2, 1};
+  ASSERT_TRUE(framework::StoreKnownBluetoothDevice(first));
+  EditConnection([&] {
+    surveyor.Click(kBluetoothButton);
+    EXPECT_EQ(surveyor.Text(kDevice), first.GetDescription());
+    surveyor.ExpectMessage("paired elsewhere", [&] {
+      EXPECT_TRUE(framework::StoreKnownBluetoothDevice(paired));
+      surveyor.Answer(DialogResult::Ok);
+    });
+    MessageBoxText("paired elsewhere");
+    EXPECT_EQ(surveyor.Entries(kDevice), QStringList({first.GetDescription(), paired.GetDescription()}));
+    EXPECT_EQ(surveyor.Text(kDevice), paired.GetDescription());
+    surveyor.Ok();
+  });
+  EXPECT_EQ(Registration("Cabled").m_port, 99);
+  EXPECT_EQ(Registration("Cabled").m_bluetoothAddress, paired.GetDescription());
+  for (const auto& device : {first, paired}) EXPECT_TRUE(framework::RemoveKnownBluetoothDevice(device));
 }
 
 }  // namespace
