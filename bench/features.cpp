@@ -18,6 +18,7 @@
 
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/features/feature_library.h"
@@ -62,7 +63,7 @@ class CodedJob : public CCorvaneDoc {
     QFile library(m_folder->filePath("codes.kdl"));
     Check(library.open(QIODevice::WriteOnly) && library.write(kLibrary) > 0);
     library.close();
-    Check(static_cast<bool>(LoadFeatureLibrary("codes.kdl")));
+    Check(static_cast<bool>(FeatureRecords().LoadFeatureLibrary("codes.kdl")));
   }
   /// Opens a job that another made, which draws its lines.
   CodedJob(benchmark::State& state, const QString& path) : CCorvaneDoc(GetGlobals(), GetSettings()), m_state(state) {
@@ -89,7 +90,7 @@ class CodedJob : public CCorvaneDoc {
   /// Processor time in seconds.
   double TimeRebuilding() {
     const double start = ProcessorSeconds();
-    RefreshLinework();
+    FeatureRecords().RefreshLinework();
     return ProcessorSeconds() - start;
   }
 

@@ -21,6 +21,7 @@
 #include "corvane/document/dc_file_import.h"
 #include "corvane/document/exchange_xml_import.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/exchange/ascii_import.h"
@@ -273,8 +274,8 @@ std::optional<double> TimeLandXmlExport(const QTemporaryDir& folder, int count, 
   ImportCounts counts;
   const bool made =
       job.CreateNewJob(jobOptions) &&
-      (coded ? ReplaceFile(folder.filePath("codes.kdl"), kLibrary) && job.LoadFeatureLibrary("codes.kdl") &&
-                   StoreCodedPoints(job, count)
+      (coded ? ReplaceFile(folder.filePath("codes.kdl"), kLibrary) &&
+                   job.FeatureRecords().LoadFeatureLibrary("codes.kdl") && StoreCodedPoints(job, count)
              : ImportAsciiPoints(job, csv, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
   const CPointRecord* first = made ? job.GetPointDatabase().FindPointByName("1") : nullptr;
   if (!first || job.CollectLinkedRecords(RecordType::Feature).GetLinks(first->GetMetaDataId()).empty() == coded)

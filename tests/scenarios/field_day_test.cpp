@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
 #include "corvane/features/drawn_lines.h"
 #include "corvane/jobdata/point_database.h"
@@ -316,7 +317,7 @@ TEST_F(FieldDay, CodedSideshotsDrawTheirLineWhichTheDrawingKeeps) {
   const QString folder = QFileInfo(GetJobDocument()->GetJobFilePath()).path() + "/";
   test::WriteFile(folder.mid(GetProgramFolder().size()) + "road.kdl",
                   R"(<FeatureLibrary><Features><Feature code="EOP" type="Line"/></Features></FeatureLibrary>)");
-  ASSERT_TRUE(static_cast<bool>(GetJobDocument()->LoadFeatureLibrary("road.kdl")));
+  ASSERT_TRUE(static_cast<bool>(GetJobDocument()->FeatureRecords().LoadFeatureLibrary("road.kdl")));
   GetSettings().m_features.useKdlInsteadOfDesc = true;
   SetUpOn("1", "1.500", "30");
 

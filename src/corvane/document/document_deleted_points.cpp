@@ -5,6 +5,7 @@
 
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/position_sources.h"
 #include "corvane/features/job_features.h"
@@ -81,7 +82,7 @@ bool CCorvaneDoc::DeletePoint(CPointRecord* point, bool refreshLinework, KnownPo
   std::ignore = RemoveCalibrationPoint(point->GetName());
   GetPictureDatabase().DeletePicturesOfPoint(point->GetName());
   if (auto removed = GetPointDatabase().RemovePoint(*point)) m_DeletedPoints[id] = std::move(removed);
-  if (refreshLinework && m_features->OpenLines().LineworkPointListContains(id)) RefreshLinework();
+  if (refreshLinework && m_features->OpenLines().LineworkPointListContains(id)) m_featureRecords->RefreshLinework();
   TellCompanions([&](JobCompanion& companion) { companion.LayerPointsChanged(layer); });
   // A history note; the point is deleted in the job whether or not it is written.
   std::ignore = AddNote(NoteType::Program, ChangeNote("deleted"), id);
@@ -104,7 +105,7 @@ bool CCorvaneDoc::UndeletePoint(CPointRecord* point) {
   // A history note; the point is restored in the job whether or not it is written.
   std::ignore = AddNote(NoteType::Program, ChangeNote("undeleted"), metaData->GetId());
   Recalculate(m_RecordIndex.GetFirstPosition());
-  RefreshLinework();
+  m_featureRecords->RefreshLinework();
   return true;
 }
 

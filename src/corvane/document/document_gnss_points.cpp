@@ -5,6 +5,7 @@
 #include "corvane/document/gnss_observation.h"
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/position_average.h"
@@ -174,7 +175,7 @@ CSurveyFileRecord* CCorvaneDoc::StoreGnssObservation(CNewGpsPoint& data) {
       data.m_kind == GnssPointKind::Check ? DataOutputShot::Observation : DataOutputShot::Sideshot;
   TellCompanions([&](JobCompanion& each) { each.GnssPositionStored(kind, *data.m_position, data.FindNamedPoint()); });
   if (!IsGnssCopyName(data.m_name)) m_nextNames.lastGnssPoint = data.m_name;
-  ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
+  m_featureRecords->ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
   if (!writes.Finish()) return nullptr;
   return FindRecord(id);
 }
@@ -292,7 +293,7 @@ CPointRecord* CCorvaneDoc::StoreGnssOffsetRecord(CNewRecordData& data, std::uniq
   data.m_storedRecordId = offset.GetId();
   const CDbId metaDataId = metaData.GetId();
   RecalculateFrom(offset.GetId());
-  ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
+  m_featureRecords->ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
   m_nextNames.lastGnssPoint = data.m_name;
   if (!writes.Finish()) return nullptr;
   return GetPointDatabase().FindPointById(metaDataId);

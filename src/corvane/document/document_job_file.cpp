@@ -6,6 +6,7 @@
 
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_file_copy.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/reference_file.h"
@@ -247,7 +248,8 @@ void CCorvaneDoc::RestoreCurrentSetup() {
 bool CCorvaneDoc::CloseJobFile() {
   m_RecordIndex.DeleteAllRecords();
   m_pCurrentSetup->ForgetJob();
-  m_UnitsRecordId = m_FeatureLibraryRecordId = CDbId();
+  m_UnitsRecordId = CDbId();
+  m_featureRecords->ForgetLibraryRecord();
   m_featureLibraryFileName.clear();
   CDbId::ResetHighestNumber();
   return !m_JobFile.IsOpen() || m_JobFile.Close();

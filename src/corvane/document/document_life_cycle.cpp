@@ -11,6 +11,7 @@
 #include "corvane/document/exchange_xml_import.h"
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_file_copy.h"
 #include "corvane/document/job_file_kind.h"
 #include "corvane/document/job_file_merge.h"
@@ -309,7 +310,7 @@ void CCorvaneDoc::SetUpJob() {
   m_pCurrentSetup->GetGnssSetup().RebuildGnssSetup();
   m_pCurrentSetup->GetLevelLoops().ResetLevelLoops();
   RebuildLevelLoops();
-  LoadJobFeatureLibrary();
+  m_featureRecords->LoadJobFeatureLibrary();
   TellCompanions([](JobCompanion& each) { each.JobOpened(); });
   SetModifiedFlag(false);
   GetScreens().OnJobChanged();

@@ -7,6 +7,7 @@
 #include "corvane/document/derivation_index.h"
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/position_sources.h"
@@ -267,9 +268,9 @@ NewPointRecords CCorvaneDoc::AddPointRecords(const CNewRecordData& data) {
 }
 
 void CCorvaneDoc::StorePointAttachments(CNewRecordData& data, const CDbId& metaDataId, bool writePictureNotes) {
-  TakeCodesOfDescription(data);
+  m_featureRecords->TakeCodesOfDescription(data);
   if (!data.m_attributes.empty()) {
-    StoreFeatureRecords(metaDataId, data.m_attributes);
+    m_featureRecords->StoreFeatureRecords(metaDataId, data.m_attributes);
     QStringList codes;
     for (const CFeatureCodeInfoItem& item : data.m_attributes) codes.append(item.userCode);
     m_features->AddRecentCodes(codes);
@@ -332,7 +333,7 @@ CPointRecord* CCorvaneDoc::ResolveExistingPoint(CPointRecord& point, CNewVertica
 
 bool CCorvaneDoc::StoreKeyinPoint(CNewKeyinPoint& data) {
   if (!StoreKeyedPoint<Keyin>(*this, data, &Reduction::m_horizontalSource)) return false;
-  ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
+  m_featureRecords->ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
   return true;
 }
 
@@ -350,7 +351,7 @@ bool CCorvaneDoc::StoreNewKeyinPoints(std::span<CNewKeyinPoint> points) {
   if (!WriteRecords(records)) return false;
   for (std::size_t index = 0; index < points.size(); ++index) {
     FileWrittenPoint(*this, points[index], unwritten[index]);
-    ApplyFeatureCodesToLinework(points[index].m_attributes, points[index].m_name);
+    m_featureRecords->ApplyFeatureCodesToLinework(points[index].m_attributes, points[index].m_name);
   }
   return writes.Finish();
 }

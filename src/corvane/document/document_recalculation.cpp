@@ -8,6 +8,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_reductions.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/layer_database.h"
@@ -116,7 +117,7 @@ void CCorvaneDoc::Recalculate(RecordPosition start) {
   // A coded line is drawn from its points' positions, arcs and all; moving a point only straightens the curves at it,
   // so lines through points that moved are drawn again from the points where they now stand. While a job opens the
   // linework is that of the job before, and the opening draws its own.
-  if (std::exchange(m_lineworkPointMoved, false) && HasJob()) RefreshLinework();
+  if (std::exchange(m_lineworkPointMoved, false) && HasJob()) m_featureRecords->RefreshLinework();
   FlushPendingPolylines(true);
 }
 

@@ -121,6 +121,13 @@ CDbId CCorvaneDoc::AddExternalFileRecord(const QString& fileName, ExternalFileTy
   return WriteRecords({&file}) ? file.GetId() : CDbId();
 }
 
+CDbId CCorvaneDoc::AddExternalFileRecordWithFlag(const QString& fileName, ExternalFileType type,
+                                                 const CDbId& linkedRecord, bool flag) {
+  auto& file = AddNewRecord(CSurveyFileRecordExternalFile(type, fileName, linkedRecord));
+  file.m_fileFlags.setFlag(ExternalFileFlag::ViewerOption, flag);
+  return WriteRecords({&file}) ? file.GetId() : CDbId();
+}
+
 bool CCorvaneDoc::PurgeExternalFileRecords(const QString& fileName) {
   return std::ranges::all_of(m_RecordIndex.FindAll<CSurveyFileRecordExternalFile>(), [&](auto* file) {
     return file->m_fileName.compare(fileName, Qt::CaseInsensitive) != 0 || PurgeRecord(file);

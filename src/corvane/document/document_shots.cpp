@@ -4,6 +4,7 @@
 
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_reductions.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
@@ -137,7 +138,7 @@ void AcknowledgeNewPoint(CCorvaneDoc& document, const CNewTrssPoint& data, bool 
   AcknowledgeShot(document, data, withSound);
   const CPointRecord* point = data.FindNamedPoint();
   if (point && point->HasHorizontal()) document.CurrentTraverse().AddMeasuredPoint(*point);
-  document.ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
+  document.FeatureRecords().ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
 }
 
 }  // namespace
@@ -169,9 +170,9 @@ bool CCorvaneDoc::PromptForPointData(CNewTrssPoint& data) {
 }
 
 bool CCorvaneDoc::AskForCodeAttributes(CNewTrssPoint& data) {
-  if (!data.m_attributes.empty() || !DescriptionIsTypedCodes(data)) return true;
-  if (!ApplyCodeToItems(data.m_description, data.m_attributes) ||
-      PromptForCodeAttributes(data.m_name, false, data.m_attributes))
+  if (!data.m_attributes.empty() || !m_featureRecords->DescriptionIsTypedCodes(data)) return true;
+  if (!m_featureRecords->ApplyCodeToItems(data.m_description, data.m_attributes) ||
+      m_featureRecords->PromptForCodeAttributes(data.m_name, false, data.m_attributes))
     return true;
   data.m_attributes.clear();
   return false;
@@ -458,7 +459,7 @@ bool CCorvaneDoc::StorePointInDirection(CNewPointInDirection& data) {
 
   if (!StorePointOf(*this, data, record, &Record::m_PointMetaData, reduce)) return false;
   PlayFeedbackSound(FeedbackSound::PointStored);
-  ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
+  m_featureRecords->ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
   return true;
 }
 

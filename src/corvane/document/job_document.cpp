@@ -7,6 +7,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/derivation_index.h"
 #include "corvane/document/job_companion.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/point_uses.h"
 #include "corvane/document/traverse.h"
@@ -98,6 +99,7 @@ CCorvaneDoc::CCorvaneDoc(CGlobals& globals, CSettings& settings)
       m_pCurrentSetup(std::make_unique<CurrentSetup>(*this)),
       m_derivations(std::make_unique<DerivationIndex>(*this)),
       m_features(std::make_unique<JobFeatures>()),
+      m_featureRecords(std::make_unique<JobFeatureRecords>(*this)),
       m_traverse(std::make_unique<CTraverse>()) {
   g_jobDocument = this;
   // The database itself is opened when it is first wanted.
@@ -204,6 +206,10 @@ void CCorvaneDoc::OnRecordRemoved(CRecord& record) {
   if (!point) return;
   m_traverse->RemovePoint(*point);
   m_derivations->OnPointRemoved(*point);
+}
+
+void CCorvaneDoc::RegisterLineworkPoint(const CDbId& pointId) {
+  m_features->OpenLines().AddUsedPoint(pointId);
 }
 
 }  // namespace corvane

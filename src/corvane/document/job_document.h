@@ -25,7 +25,6 @@ struct CSurveyFileRecordConventionalDualPrismOffset;
 struct CSurveyFileRecordConventionalObservation;
 struct CSurveyFileRecordConventionalOffsetAngle;
 struct CSurveyFileRecordConventionalOffsetDist;
-struct CSurveyFileRecordFeature;
 struct CSurveyFileRecordGpsAntenna;
 struct CSurveyFileRecordGpsBase;
 struct CSurveyFileRecordGpsControl;
@@ -54,7 +53,6 @@ struct CSurveyFileRecordShootFromTwoEnds;
 struct CSurveyFileRecordStationSetup;
 struct CSurveyFileRecordUnits;
 enum class AdjustmentType : std::int32_t;
-enum class AttributeType : std::int32_t;
 enum class ExternalFileType : std::int32_t;
 enum class LayerFlag : std::uint16_t;
 enum class PointClassification : std::int32_t;
@@ -81,11 +79,8 @@ class CCompoundSmartDescCtrl;
 class CGlobals;
 class CSettings;
 class CHvnLocalizer;
-class CKdlAttributeBuffer;
 class CLayerRecord;
 class CMorwickProjectionRecord;
-class FeatureCodeBar;
-class OngoingFeaturesList;
 class CNewCogoPoint;
 class CNewDualPrismOffsetPoint;
 class CNewGpsOffsetDistDistPoint;
@@ -115,6 +110,7 @@ class CStillPictureBuffer;
 struct CPicture_Property;
 class CurrentSetup;
 class JobCompanion;
+class JobFeatureRecords;
 class JobFeatures;
 class JobFileCopy;
 class JobProgressDisplay;
@@ -223,8 +219,11 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] IconId GetPointSymbol(const CPointRecord& point) const override;
   void OnRecordAdded(CRecord& record) override;
   void OnRecordRemoved(CRecord& record) override;
+  void RegisterLineworkPoint(const CDbId& pointId) override;
   /// The job's feature codes: its library, the lines its coded points draw and the codes in use.
   [[nodiscard]] JobFeatures& Features() const { return *m_features; }
+  /// The job's feature records and the linework drawn from them; see document/job_feature_records.h.
+  [[nodiscard]] JobFeatureRecords& FeatureRecords() const { return *m_featureRecords; }
   /// The stations occupied one after another in the job, and what was measured from each.
   [[nodiscard]] CTraverse& CurrentTraverse() const { return *m_traverse; }
   /// Which points were computed from which; see document/point_derivation.h.
@@ -314,6 +313,9 @@ class CCorvaneDoc : public CJobFileDoc {
 
   /// Records that the job uses a file in its folder. No id when the record could not be written.
   CDbId AddExternalFileRecord(const QString& fileName, ExternalFileType type, const CDbId& linkedRecord = {});
+  /// Not in use; `flag` gives it ExternalFileFlag::ViewerOption.
+  CDbId AddExternalFileRecordWithFlag(const QString& fileName, ExternalFileType type, const CDbId& linkedRecord,
+                                      bool flag);
   /// Purges every record of that file, whatever the case of its name.
   bool PurgeExternalFileRecords(const QString& fileName);
 
@@ -681,98 +683,6 @@ class CCorvaneDoc : public CJobFileDoc {
   bool StorePictureProperty(CPicture_Property picture, const QString& pointName, const CDbId& metaDataId,
                             bool writeNotes);
 
-  // Feature records and the feature library (document_feature_records.cpp, document_feature_library.cpp,
-  // document_feature_codes.cpp). Codes that the loaded library lacks are stored and read too, without attributes.
-
-  /// Neither added nor written.
-  [[nodiscard]] static std::unique_ptr<CSurveyFileRecordFeature> MakeFeatureRecord(const CDbId& pointMetadata,
-                                                                                   const QString& definedName,
-                                                                                   const QString& userCode,
-                                                                                   const QString& lineworkCode);
-  static bool AddFeatureAttribute(CSurveyFileRecordFeature& record, AttributeType type, const QString& name,
-                                  const QString& value);
-  /// Under `id` unless that is none. A failure changes nothing.
-  [[nodiscard]] bool StoreRecordWithId(std::unique_ptr<CSurveyFileRecord> record, const CDbId& id);
-  [[nodiscard]] bool StoreFeatureRecordVersion(const CSurveyFileRecordFeature& record);
-  /// Not in use; `flag` gives it ExternalFileFlag::ViewerOption.
-  bool FilePicture(CStillPictureBuffer* pictures, const CPicture_Property& picture, const CDbId& metaDataId,
-                   bool writeNotes);
-  bool AddPointPicture(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,
-                       bool writeNotes, const QString& fileName, const CPicture_Property& picture);
-  void RemovePointPicture(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,
-                          bool writeNotes, const QString& fileName, const CPicture_Property& picture);
-  CDbId AddExternalFileRecordWithFlag(const QString& fileName, ExternalFileType type, const CDbId& linkedRecord,
-                                      bool flag);
-  /// Marks the first live record of the name as in use or not; none when there is none or the mark failed.
-  [[nodiscard]] CDbId FindExternalFileRecord(const QString& fileName, bool inUse);
-  /// These three say whether every mark reached the job file.
-  [[nodiscard]] bool ReleaseExternalFilesOfType(ExternalFileType type);
-  [[nodiscard]] bool DeleteOtherFeatureLibraryRecords(const QString& fileName);
-  /// Leaves one record of each library name, and only the named one in use.
-  [[nodiscard]] bool TidyFeatureLibraryRecords(const QString& fileName);
-  /// Loads the library of that name in the job folder, showing what is wrong with it; an empty name unloads it.
-  [[nodiscard]] bool ReadFeatureLibraryFile(const QString& fileName);
-  /// Makes the named library the job's loaded one. Gives its record, or none.
-  CDbId LoadFeatureLibrary(const QString& fileName);
-  [[nodiscard]] QString GetFeatureLibraryFileName();
-  [[nodiscard]] QString FindFeatureLibraryFile();
-  /// Feeds the codes of every point, in the order the points were stored, to the list's feature lines, without
-  /// drawing; brings records whose library names have moved in line with the library.
-  bool RebuildLineworkFromFeatureRecords(OngoingFeaturesList& features);
-  /// Draws the whole job's linework again into the job's feature lines.
-  void RefreshLinework();
-  /// Draws the linework that the stored point's codes ask for.
-  void ApplyFeatureCodesToLinework(const KdlFeatureCodeInfoList& items, const QString& pointName);
-  void RegisterLineworkPoint(const CDbId& pointId) override;
-
-  /// Loads the library that the job names, or else the one for new jobs when it lies in the job's folder, and draws
-  /// the linework. Without either the job has an empty library, which still knows the standard control codes.
-  void LoadJobFeatureLibrary();
-  /// Whether the builder's description is feature codes that the surveyor typed: it came from a description row
-  /// while the rows take feature codes. Any other description is only a description.
-  [[nodiscard]] bool DescriptionIsTypedCodes(const CNewRecordData& data) const;
-  /// A builder that brings no codes of its own takes those of its description, where the surveyor typed them as codes.
-  void TakeCodesOfDescription(CNewRecordData& data);
-  bool StoreFeatureRecords(const CDbId& metaDataId, const KdlFeatureCodeInfoList& items);
-  /// False when the point does not exist or has no feature records.
-  bool GetPointFeatureCodes(const QString& pointName, CUserCodeAndLineworkCommandStringsPair& pairs,
-                            CFeatureRecordDbIdArrayObj* ids = nullptr);
-  /// The same from the job's feature records as `CollectLinkedRecords(RecordType::Feature)` gathered them, for a
-  /// caller that asks of many points: gathering them costs a pass over the whole job.
-  bool GetPointFeatureCodes(const QuickAccessMap& links, const QString& pointName,
-                            CUserCodeAndLineworkCommandStringsPair& pairs, CFeatureRecordDbIdArrayObj* ids = nullptr);
-  bool GetStoredFeatureCodes(const QuickAccessMap& links, const CPointRecord* point,
-                             CUserCodeAndLineworkCommandStringsPair& pairs,
-                             CFeatureRecordDbIdArrayObj* ids = nullptr) const;
-  bool LoadFeatureAttributesOfItems(const QString& pointName, KdlFeatureCodeInfoList& items,
-                                    const CFeatureRecordDbIdArrayObj* ids) const;
-  /// 1 when done, also for a code the library lacks; 0 when the point or its feature records are missing.
-  int LoadFeatureAttributes(const QString& pointName, const QString& userCode, CKdlAttributeBuffer& buffer,
-                            QString* command = nullptr) const;
-  /// The same from feature records gathered once, as for `GetPointFeatureCodes`.
-  int LoadFeatureAttributes(const QuickAccessMap& links, const QString& pointName, const QString& userCode,
-                            CKdlAttributeBuffer& buffer, QString* command = nullptr) const;
-  /// The values as texts, each with the label of its kind. Gives their count; -1 for a code the library lacks.
-  int LoadFeatureAttributesForDisplay(const QString& pointName, const QString& userCode, CKdlAttributeBuffer& buffer,
-                                      std::vector<std::pair<QString, QString>>* texts = nullptr) const;
-  bool LoadLastAttributesOfCode(const QString& userCode, CKdlAttributeBuffer& buffer) const;
-
-  /// `caption` names the point; `noDefaults` goes to the attribute screen. True when the code was added and its
-  /// attributes taken; a refusal is shown to the surveyor.
-  bool AddCodeToPoint(const QString& caption, bool noDefaults, FeatureCodeBar* bar,
-                      CUserCodeAndLineworkCommandStringsPair& pairs, KdlFeatureCodeInfoList& items,
-                      const QString& text);
-  bool PickFeatureCode(const QString& caption, bool noDefaults, FeatureCodeBar* bar,
-                       CUserCodeAndLineworkCommandStringsPair& pairs, KdlFeatureCodeInfoList& items);
-  /// False only when the surveyor cancelled the attribute screen.
-  bool ApplyPendingCode(const QString& caption, KdlFeatureCodeInfoList& items);
-  /// True when the attribute screen must be shown for the code.
-  bool ApplyCodeToItems(const QString& text, KdlFeatureCodeInfoList& items);
-  /// False when the surveyor cancelled.
-  bool PromptForCodeAttributes(const QString& caption, bool noDefaults, KdlFeatureCodeInfoList& items);
-  static CFeatureCodeInfoItem& GetOrAddCodeItem(KdlFeatureCodeInfoList& items, const QString& userCode);
-  [[nodiscard]] static bool IsLineFeatureOpen(const OngoingFeaturesList& features, const QString& code);
-
   // Units and the projection record (document_units.cpp).
 
   /// Writes the job's present units and this computer's time zone into its units record.
@@ -914,6 +824,13 @@ class CCorvaneDoc : public CJobFileDoc {
  private:
   /// The pictures' records that were marked deleted with the point, and can be had back.
   [[nodiscard]] std::vector<CSurveyFileRecordExternalFile*> PicturesThatWentWithPoint(const CDbId& metaDataId) const;
+  /// Files one picture of a point as its state says: a new one is added, one marked for removal removed.
+  bool FilePicture(CStillPictureBuffer* pictures, const CPicture_Property& picture, const CDbId& metaDataId,
+                   bool writeNotes);
+  bool AddPointPicture(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,
+                       bool writeNotes, const QString& fileName, const CPicture_Property& picture);
+  void RemovePointPicture(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,
+                          bool writeNotes, const QString& fileName, const CPicture_Property& picture);
   /// A job without a projection whose calibration holds points converts through a best fit of them. Whether the
   /// projection took one.
   bool RebuildSiteCalibration();
@@ -970,10 +887,10 @@ class CCorvaneDoc : public CJobFileDoc {
   NextPointNames m_nextNames;
   std::unique_ptr<DerivationIndex> m_derivations;
   std::unique_ptr<JobFeatures> m_features;
+  std::unique_ptr<JobFeatureRecords> m_featureRecords;
   std::unique_ptr<CTraverse> m_traverse;
   CSurveyFile m_JobFile;
   CDbId m_UnitsRecordId;
-  CDbId m_FeatureLibraryRecordId;
   std::map<CDbId, std::unique_ptr<CPointRecord>> m_DeletedPoints;    ///< By the id of the metadata record.
   std::map<CDbId, std::unique_ptr<CPolyRecord>> m_PendingPolylines;  ///< By record id; each shares a line's data.
 

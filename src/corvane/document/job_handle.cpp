@@ -17,6 +17,10 @@ JobFeatures& JobHandle::Features() const {
   return m_document->Features();
 }
 
+JobFeatureRecords& JobHandle::FeatureRecords() const {
+  return m_document->FeatureRecords();
+}
+
 CTraverse& JobHandle::Traverse() const {
   return m_document->CurrentTraverse();
 }

@@ -8,11 +8,12 @@ class CCorvaneDoc;
 class CSettings;
 class CTraverse;
 class CurrentSetup;
+class JobFeatureRecords;
 class JobFeatures;
 
-/// The job that a screen works on: its document, the station setup in force on it, its feature codes, its current
-/// traverse and the program's settings. The command table hands one to each screen that it opens, and a screen hands
-/// its own to the screens that it opens, so that what a screen works on is said in its constructor.
+/// The job that a screen works on: its document, the station setup in force on it, its feature codes and their records,
+/// its current traverse and the program's settings. The command table hands one to each screen that it opens, and a
+/// screen hands its own to the screens that it opens, so that what a screen works on is said in its constructor.
 class JobHandle {
  public:
   JobHandle(CCorvaneDoc& document, CSettings& settings) : m_document(&document), m_settings(&settings) {}
@@ -25,6 +26,8 @@ class JobHandle {
   [[nodiscard]] CurrentSetup& Setup() const;
   /// The job's feature library, its feature lines and the codes in use.
   [[nodiscard]] JobFeatures& Features() const;
+  /// The job's feature records: the points' codes and attributes as stored, and the linework drawn from them.
+  [[nodiscard]] JobFeatureRecords& FeatureRecords() const;
   /// The job's current traverse.
   [[nodiscard]] CTraverse& Traverse() const;
   [[nodiscard]] CSettings& Settings() const { return *m_settings; }

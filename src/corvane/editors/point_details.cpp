@@ -5,6 +5,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/derivation_report.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/point_derivation.h"
 #include "corvane/document/point_uses.h"
 #include "corvane/features/feature_library.h"
@@ -116,7 +117,7 @@ void AddCalibrationLines(const CCorvaneDoc& job, ResultLines& lines, const CPoin
 /// A line for each code of the point, its linework command and each value entered for it.
 void AddFeatureCodeLines(CCorvaneDoc& job, ResultLines& lines, const CPointRecord& point) {
   CUserCodeAndLineworkCommandStringsPair codes;
-  if (!job.GetPointFeatureCodes(point.GetName(), codes)) return;
+  if (!job.FeatureRecords().GetPointFeatureCodes(point.GetName(), codes)) return;
   const CKdlData* library = job.Features().Library();
   for (const auto& [code, command] : codes) {
     const CKdlFeatureDefinition* feature = library ? library->FindFeatureDefinition(code) : nullptr;
@@ -125,7 +126,7 @@ void AddFeatureCodeLines(CCorvaneDoc& job, ResultLines& lines, const CPointRecor
     if (!command.isEmpty()) lines.AddLine(kLineworkCommand, command);
     CKdlAttributeBuffer values;
     std::vector<std::pair<QString, QString>> texts;
-    job.LoadFeatureAttributesForDisplay(point.GetName(), code, values, &texts);
+    job.FeatureRecords().LoadFeatureAttributesForDisplay(point.GetName(), code, values, &texts);
     for (std::size_t i = 0; i < texts.size() && i < values.Values().size(); ++i)
       lines.AddLine(MakeIndentedLabel(values.Values()[i].name, kAttributeIndent), texts[i].first);
   }

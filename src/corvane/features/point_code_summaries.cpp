@@ -1,28 +1,51 @@
 #include "corvane/features/point_code_summaries.h"
 
-#include "corvane/document/job_document.h"
+#include <algorithm>
+#include <span>
+
 #include "corvane/features/feature_library.h"
-#include "corvane/features/job_features.h"
+#include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/quick_access_map.h"
+#include "jobfile/records/point_records.h"
 
 namespace corvane {
 namespace {
 
 constexpr QStringView kNoCodes = u"---";
 
-bool CollectCodes(const CCorvaneDoc& job, const QuickAccessMap& links, const QString& pointName,
+bool EqualsIgnoringCase(const QString& first, const QString& second) {
+  return first.compare(second, Qt::CaseInsensitive) == 0;
+}
+
+bool CollectCodes(const CJobFileDoc& job, const QuickAccessMap& links, const QString& pointName,
                   CUserCodeAndLineworkCommandStringsPair& pairs) {
-  return job.GetStoredFeatureCodes(links, job.GetPointDatabase().FindPointByName(pointName), pairs);
+  return GetStoredFeatureCodes(job, links, job.GetPointDatabase().FindPointByName(pointName), pairs);
 }
 
 }  // namespace
 
-PointCodeCounts CountPointFeatureCodes(const CCorvaneDoc& job, const QuickAccessMap& links, const QString& pointName) {
+bool GetStoredFeatureCodes(const CJobFileDoc& job, const QuickAccessMap& links, const CPointRecord* point,
+                           CUserCodeAndLineworkCommandStringsPair& pairs, CFeatureRecordDbIdArrayObj* ids) {
+  if (!point) return false;
+  const std::span<const CDbId> records = links.GetLinks(point->GetMetaDataId());
+  if (records.empty()) return false;
+  for (const CDbId& id : records) {
+    const CSurveyFileRecordFeature* record = job.FindRecord<CSurveyFileRecordFeature>(id);
+    if (!record || !job.FindRecord<CSurveyFileRecordPointMetaData>(record->m_pointMetadata)) continue;
+    const bool listed = std::ranges::any_of(
+        pairs, [&](const UserCodeAndCommand& pair) { return EqualsIgnoringCase(pair.code, record->m_userCodeName); });
+    if (!listed) pairs.push_back({record->m_userCodeName, record->m_autolineCode});
+    if (ids) ids->push_back({record->m_userCodeName, record->GetId()});
+  }
+  return true;
+}
+
+PointCodeCounts CountPointFeatureCodes(const CJobFileDoc& job, const CKdlData* library, const QuickAccessMap& links,
+                                       const QString& pointName) {
   PointCodeCounts counts;
   CUserCodeAndLineworkCommandStringsPair pairs;
   if (!CollectCodes(job, links, pointName, pairs)) return counts;
-  const CKdlData* library = job.Features().Library();
   for (const UserCodeAndCommand& pair : pairs) {
     const CKdlFeatureDefinition* feature = library ? library->FindFeatureDefinition(pair.code) : nullptr;
     if (!feature) {
@@ -36,7 +59,7 @@ PointCodeCounts CountPointFeatureCodes(const CCorvaneDoc& job, const QuickAccess
   return counts;
 }
 
-QString FormatPointFeatureCodes(const CCorvaneDoc& job, const QString& pointName) {
+QString FormatPointFeatureCodes(const CJobFileDoc& job, const QString& pointName) {
   CUserCodeAndLineworkCommandStringsPair pairs;
   if (!CollectCodes(job, job.CollectLinkedRecords(RecordType::Feature), pointName, pairs) || pairs.empty())
     return kNoCodes.toString();

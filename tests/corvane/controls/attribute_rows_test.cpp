@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "corvane/document/job_feature_records.h"
 #include "corvane/features/job_features.h"
 #include "row_screen.h"
 #include "support/program/job_builder.h"
@@ -29,7 +30,7 @@ class AttributeRows : public testing::Test {
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(kLibrary);
     file.close();
-    EXPECT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
+    EXPECT_TRUE(job.FeatureRecords().LoadFeatureLibrary("codes.kdl"));
     job.Features().RecentCodes().latest = {"FENCE", "TREE", ""};
   }
 

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "corvane/controls/row_screen.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/editors/point_details.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/job_features.h"
@@ -69,7 +70,7 @@ class AttributesScreen : public testing::Test {
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(kLibrary);
     file.close();
-    EXPECT_TRUE(m_job.LoadFeatureLibrary("codes.kdl"));
+    EXPECT_TRUE(m_job.FeatureRecords().LoadFeatureLibrary("codes.kdl"));
   }
 
   /// The attribute screen that the feature-code bar of point `pointName` opens for its one code, holding `values`,
@@ -133,7 +134,7 @@ TEST_F(AttributesScreen, EveryKindIsEnteredAndReadBackAfterReopening) {
   m_job.Reopen();
   CKdlAttributeBuffer loaded;
   std::vector<std::pair<QString, QString>> texts;
-  EXPECT_EQ(m_job.LoadFeatureAttributesForDisplay("7", "FENCE2", loaded, &texts), 8);
+  EXPECT_EQ(m_job.FeatureRecords().LoadFeatureAttributesForDisplay("7", "FENCE2", loaded, &texts), 8);
   EXPECT_THAT(texts[0], Pair("", "Whole number")) << "an empty number keeps its place";
   EXPECT_THAT(texts[1], Pair("1.20", "Number"));
   EXPECT_THAT(texts[2], Pair(QString::fromUtf8("J\u00f8rgensen \u4f50\u85e4"), "Text"));
@@ -279,7 +280,7 @@ TEST_F(AttributesScreen, APhotoIsTakenWithTheCameraAndNamedAfterThePoint) {
   ASSERT_TRUE(m_job.StorePoint(point));
   std::vector<std::pair<QString, QString>> texts;
   CKdlAttributeBuffer loaded;
-  ASSERT_EQ(m_job.LoadFeatureAttributesForDisplay("7", "FENCE", loaded, &texts), 8);
+  ASSERT_EQ(m_job.FeatureRecords().LoadFeatureAttributesForDisplay("7", "FENCE", loaded, &texts), 8);
   EXPECT_THAT(texts[7], Pair(picture, "Photo"));
 }
 

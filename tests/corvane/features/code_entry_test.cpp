@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "corvane/controls/row_screen.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/job_features.h"
@@ -59,7 +60,7 @@ class CodeEntry : public testing::Test {
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(kLibrary);
     file.close();
-    EXPECT_TRUE(m_job.LoadFeatureLibrary("codes.kdl"));
+    EXPECT_TRUE(m_job.FeatureRecords().LoadFeatureLibrary("codes.kdl"));
   }
 
   /// The point editor that a button of the point list opens, from the edit points command, after the choice.
@@ -184,7 +185,7 @@ TEST_F(CodeEntry, BarRemovesAStoredCodeWithItsRecordAndChangesCommands) {
   EXPECT_EQ(items.at(0).lineworkCommand, "end");
   EXPECT_THAT(layers, ElementsAre("Boundaries"));
   CUserCodeAndLineworkCommandStringsPair stored;
-  ASSERT_TRUE(m_job.GetPointFeatureCodes("1", stored));
+  ASSERT_TRUE(m_job.FeatureRecords().GetPointFeatureCodes("1", stored));
   EXPECT_THAT(stored, ElementsAre(UserCodeAndCommand{"FENCE", ""})) << "EOP's record is gone";
 }
 
@@ -256,7 +257,7 @@ TEST_F(CodeEntry, PointEditorAddsAndRemovesTheCodesOfAStoredPoint) {
                      m_surveyor.Ok();
                    });
   CUserCodeAndLineworkCommandStringsPair stored;
-  ASSERT_TRUE(m_job.GetPointFeatureCodes("2", stored));
+  ASSERT_TRUE(m_job.FeatureRecords().GetPointFeatureCodes("2", stored));
   EXPECT_THAT(stored, ElementsAre(UserCodeAndCommand{"eop", ""}));
   const std::vector<std::string> drawn = DrawnLines(m_job);
   EXPECT_THAT(drawn, ElementsAre("EOP: 1 2")) << "the point's new code continues the line";
@@ -276,7 +277,7 @@ TEST_F(CodeEntry, PointEditorGivesANewPointItsCodes) {
   const QString name = m_job.PointNames();
   ASSERT_FALSE(name.isEmpty() || name.contains(' ')) << "one new point, not " << name.toStdString();
   CUserCodeAndLineworkCommandStringsPair stored;
-  ASSERT_TRUE(m_job.GetPointFeatureCodes(name, stored));
+  ASSERT_TRUE(m_job.FeatureRecords().GetPointFeatureCodes(name, stored));
   EXPECT_THAT(stored, ElementsAre(UserCodeAndCommand{"FENCE", "st"}));
 }
 

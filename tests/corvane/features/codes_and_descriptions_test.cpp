@@ -7,6 +7,7 @@
 
 #include "corvane/controls/actions/action_picker_row.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/features/point_code_summaries.h"
 #include "corvane/jobdata/kdl_attribute_buffer.h"
 #include "corvane/jobdata/point_database.h"
@@ -40,7 +41,7 @@ constexpr char kLibrary[] =
   QFile file(QFileInfo(job.GetJobFilePath()).dir().filePath("codes.kdl"));
   if (!file.open(QIODevice::WriteOnly) || file.write(kLibrary) < 0) return false;
   file.close();
-  return static_cast<bool>(job.LoadFeatureLibrary("codes.kdl"));
+  return static_cast<bool>(job.FeatureRecords().LoadFeatureLibrary("codes.kdl"));
 }
 
 /// Rows take feature codes, and the point prompt asks for the description and the codes but not for the layer.
@@ -115,7 +116,7 @@ TEST_F(CodedTraverseSideshots, ABuildingsAttributesAreAskedAtItsFirstCornerOnly)
   job.Reopen();
   for (const char* corner : {"3", "4", "5"}) {
     CKdlAttributeBuffer stored;
-    EXPECT_EQ(job.LoadFeatureAttributes(corner, "BLDG", stored), 1) << corner;
+    EXPECT_EQ(job.FeatureRecords().LoadFeatureAttributes(corner, "BLDG", stored), 1) << corner;
     EXPECT_EQ(stored, coded.answer) << corner;
   }
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/features/feature_code_bar.h"
 #include "corvane/features/feature_library.h"
@@ -114,7 +115,7 @@ class FeatureRecords : public testing::Test {
   FeatureRecords() {
     m_job.SetScreens(&m_screens);
     WriteLibrary("codes.kdl", kLibrary);
-    EXPECT_TRUE(m_job.LoadFeatureLibrary("codes.kdl"));
+    EXPECT_TRUE(m_job.FeatureRecords().LoadFeatureLibrary("codes.kdl"));
   }
   ~FeatureRecords() override { m_job.SetScreens(nullptr); }
 
@@ -167,12 +168,12 @@ TEST_F(FeatureRecords, AllEightKindsSurviveReopeningWithAnEmptyNumberFirst) {
   EXPECT_EQ(Records()[0]->m_pointMetadata, m_job.Point("1").GetMetaDataId());
   CKdlAttributeBuffer loaded;
   QString command;
-  EXPECT_EQ(m_job.LoadFeatureAttributes("1", "fence2", loaded, &command), 1);
+  EXPECT_EQ(m_job.FeatureRecords().LoadFeatureAttributes("1", "fence2", loaded, &command), 1);
   EXPECT_EQ(loaded, entered);
   EXPECT_EQ(command, "st");
 
   std::vector<std::pair<QString, QString>> texts;
-  EXPECT_EQ(m_job.LoadFeatureAttributesForDisplay("1", "FENCE2", loaded, &texts), 8);
+  EXPECT_EQ(m_job.FeatureRecords().LoadFeatureAttributesForDisplay("1", "FENCE2", loaded, &texts), 8);
   EXPECT_THAT(texts[0], Pair("", "Whole number"));
   EXPECT_THAT(texts[1], Pair("1.25", "Number"));
   EXPECT_THAT(texts[7], Pair("IMG1.JPG", "Photo"));
@@ -217,20 +218,22 @@ TEST_F(FeatureRecords, CodeListsCountEachCodeOnceAndEachRecord) {
   StorePoint("1", {0, 0, 0}, {Item("EOP", "st"), Item("eop"), Item("POLE")});
   CUserCodeAndLineworkCommandStringsPair pairs;
   CFeatureRecordDbIdArrayObj ids;
-  ASSERT_TRUE(m_job.GetPointFeatureCodes("1", pairs, &ids));
+  ASSERT_TRUE(m_job.FeatureRecords().GetPointFeatureCodes("1", pairs, &ids));
   EXPECT_THAT(pairs, ElementsAre(UserCodeAndCommand{"EOP", "st"}, UserCodeAndCommand{"POLE", ""}));
   EXPECT_THAT(ids, SizeIs(3));
-  EXPECT_FALSE(m_job.GetPointFeatureCodes("2", pairs, &ids));
+  EXPECT_FALSE(m_job.FeatureRecords().GetPointFeatureCodes("2", pairs, &ids));
 
   CKdlAttributeBuffer buffer;
   buffer.SetCode("left over");
-  EXPECT_EQ(m_job.LoadFeatureAttributesForDisplay("1", "POLE", buffer), -1) << "POLE is not in the library";
+  EXPECT_EQ(m_job.FeatureRecords().LoadFeatureAttributesForDisplay("1", "POLE", buffer), -1)
+      << "POLE is not in the library";
   EXPECT_FALSE(buffer.HasData());
 }
 
 TEST_F(FeatureRecords, SummariesCountAndListAPointsCodes) {
   StorePoint("1", {0, 0, 0}, {Item("EOP", "st"), Item("TREE"), Item("POLE")});
-  const PointCodeCounts counts = CountPointFeatureCodes(m_job, m_job.CollectLinkedRecords(RecordType::Feature), "1");
+  const PointCodeCounts counts =
+      CountPointFeatureCodes(m_job, m_job.Features().Library(), m_job.CollectLinkedRecords(RecordType::Feature), "1");
   EXPECT_EQ(counts.lineCodes, 1);
   EXPECT_EQ(counts.pointCodes, 1);
   EXPECT_EQ(counts.otherCodes, 1);
@@ -245,9 +248,9 @@ TEST_F(FeatureRecords, CopyingTheLastValuesTakesThoseEnteredLast) {
     StorePoint(QString::fromLatin1(girth), {0, 0, 0}, {tree});
   }
   CKdlAttributeBuffer last;
-  ASSERT_TRUE(m_job.LoadLastAttributesOfCode("tree", last));
+  ASSERT_TRUE(m_job.FeatureRecords().LoadLastAttributesOfCode("tree", last));
   EXPECT_EQ(std::get<KdlAttributeValue::Real>(last.Values().at(0).value).value, 2.5);
-  EXPECT_FALSE(m_job.LoadLastAttributesOfCode("FENCE", last)) << "no point has it";
+  EXPECT_FALSE(m_job.FeatureRecords().LoadLastAttributesOfCode("FENCE", last)) << "no point has it";
 }
 
 // ---- The job's feature library ----
@@ -255,7 +258,7 @@ TEST_F(FeatureRecords, CopyingTheLastValuesTakesThoseEnteredLast) {
 TEST_F(FeatureRecords, LoadingLibrariesKeepsOneRecordInUse) {
   m_job.Add(ExternalFile(ExternalFileType::FeatureLibrary, "CODES.KDL", {}));
   WriteLibrary("other.kdl", kLibrary);
-  const CDbId codes = m_job.LoadFeatureLibrary("codes.kdl");
+  const CDbId codes = m_job.FeatureRecords().LoadFeatureLibrary("codes.kdl");
   const auto live = [&] {
     std::vector<std::pair<std::string, int>> files;
     for (const ExternalFile* file : m_job.GetRecordIndex().FindAll<ExternalFile>()) {
@@ -264,13 +267,13 @@ TEST_F(FeatureRecords, LoadingLibrariesKeepsOneRecordInUse) {
     return files;
   };
   EXPECT_THAT(live(), ElementsAre(Pair("CODES.KDL", 1)));
-  EXPECT_EQ(m_job.GetFeatureLibraryFileName().toLower(), "codes.kdl");
+  EXPECT_EQ(m_job.FeatureRecords().GetFeatureLibraryFileName().toLower(), "codes.kdl");
 
-  const CDbId other = m_job.LoadFeatureLibrary("other.kdl");
+  const CDbId other = m_job.FeatureRecords().LoadFeatureLibrary("other.kdl");
   EXPECT_NE(other, codes);
   EXPECT_THAT(live(), ElementsAre(Pair("other.kdl", 1)));
   m_job.Reopen();
-  EXPECT_EQ(m_job.GetFeatureLibraryFileName(), "other.kdl");
+  EXPECT_EQ(m_job.FeatureRecords().GetFeatureLibraryFileName(), "other.kdl");
   ASSERT_TRUE(m_job.Features().Library());
   EXPECT_TRUE(m_job.Features().Library()->LookupFeature("TREE")) << "the job's library is loaded as it opens";
 
@@ -285,16 +288,17 @@ TEST_F(FeatureRecords, ALibraryThatTheJobCannotRecordIsSaidSoAndTheJobKeepsItsOw
   {
     const test::FullDisk disk(0);
     surveyor.ExpectMessage(kNotStored);
-    EXPECT_FALSE(m_job.LoadFeatureLibrary("other.kdl"));
+    EXPECT_FALSE(m_job.FeatureRecords().LoadFeatureLibrary("other.kdl"));
   }
   m_job.Reopen();
-  EXPECT_EQ(m_job.GetFeatureLibraryFileName(), "codes.kdl") << "the job names the library it last recorded";
+  EXPECT_EQ(m_job.FeatureRecords().GetFeatureLibraryFileName(), "codes.kdl")
+      << "the job names the library it last recorded";
 }
 
 TEST_F(FeatureRecords, DamagedLibraryIsReportedAndLeavesAnEmptyOne) {
   WriteLibrary("bad.kdl", "<FeatureLibrary><Features><Feature type=\"Line\"/>");
   const std::size_t records = m_job.GetRecordIndex().GetCount();
-  EXPECT_FALSE(m_job.LoadFeatureLibrary("bad.kdl"));
+  EXPECT_FALSE(m_job.FeatureRecords().LoadFeatureLibrary("bad.kdl"));
   ASSERT_THAT(m_screens.shown, SizeIs(1));
   EXPECT_EQ(m_screens.shown[0].first, kLibraryFaults);
   EXPECT_THAT(m_screens.shown[0].second, testing::Not(IsEmpty()));
@@ -314,7 +318,7 @@ TEST_F(FeatureRecords, RebuildFollowsLibraryNamesThatHaveMoved) {
   record.m_userCodeName = "FENCE12";
   record.m_autolineCode = "st";
   OngoingFeaturesList features;
-  EXPECT_TRUE(m_job.RebuildLineworkFromFeatureRecords(features));
+  EXPECT_TRUE(m_job.FeatureRecords().RebuildLineworkFromFeatureRecords(features));
   const Feature& rewritten = *Records().back();
   EXPECT_EQ(rewritten.m_featureNameDefined, "FENCE");
   EXPECT_EQ(rewritten.m_userCodeName, "FENCE12");
@@ -339,7 +343,7 @@ TEST_F(FeatureRecords, ARebuildFollowsMovedNamesAmongManyRecordsAndReadsEachOnce
     record.m_autolineCode = moved ? "st" : "";
   }
   OngoingFeaturesList features;
-  EXPECT_TRUE(m_job.RebuildLineworkFromFeatureRecords(features));
+  EXPECT_TRUE(m_job.FeatureRecords().RebuildLineworkFromFeatureRecords(features));
   ASSERT_THAT(Records(), SizeIs(kPoints));
   for (const Feature* record : Records()) {
     EXPECT_EQ(record->m_featureNameDefined, "FENCE");
@@ -409,7 +413,7 @@ TEST_F(FeatureRecords, ARebuildDrawsPointsInTheOrderOfThePointsWhateverTheOrderO
   code("2", "EOP1", "", "EOP1");
   code("4", "EOP1", "end");
   code("1", "EOP2", "");
-  m_job.RefreshLinework();
+  m_job.FeatureRecords().RefreshLinework();
   EXPECT_THAT(Drawn(), ElementsAre("EOP1: 1 2 3 4", "EOP2: 1 2 5"));
   EXPECT_THAT(Records(), testing::Each(testing::Field(&Feature::m_featureNameDefined, QString("EOP"))));
 }
@@ -439,7 +443,7 @@ TEST_F(FeatureRecords, ARebuildNamesItsArcCentresAfreshWhenTheOrderOfTheFeatures
   ASSERT_TRUE(m_job.DeletePoint(&m_job.Point("1")));
   EXPECT_THAT(Drawn(), ElementsAre("EOP: 2 6", "FENCE1: 7 8"));
   EXPECT_EQ(centres(), QStringList{"$Centre_1"});
-  m_job.RefreshLinework();
+  m_job.FeatureRecords().RefreshLinework();
   EXPECT_EQ(centres(), QStringList{"$Centre_1"});
 }
 
@@ -459,10 +463,10 @@ TEST_F(FeatureRecords, ClosingTheJobForgetsItsLineworkAndTheNextJobDrawsItsOwn) 
 
   m_job.StartJob("Other");
   WriteLibrary("codes.kdl", kLibrary);
-  ASSERT_TRUE(m_job.LoadFeatureLibrary("codes.kdl"));
+  ASSERT_TRUE(m_job.FeatureRecords().LoadFeatureLibrary("codes.kdl"));
   StorePoint("1", {0, 0, 0}, {Item("EOP", "st")});
   StorePoint("2", {0, 10, 0}, {Item("EOP")});
-  m_job.RefreshLinework();
+  m_job.FeatureRecords().RefreshLinework();
   EXPECT_THAT(Drawn(), ElementsAre("EOP: 1 2"));
 }
 
@@ -480,7 +484,7 @@ TEST_F(FeatureRecords, TwoJobsOpenAtOnceKeepTheirOwnFeatureCodes) {
     EXPECT_NE(others.Library(), features.Library());
     EXPECT_THAT(others.OpenLines().Features(), IsEmpty());
 
-    ASSERT_TRUE(other.LoadFeatureLibrary("codes.kdl"));
+    ASSERT_TRUE(other.FeatureRecords().LoadFeatureLibrary("codes.kdl"));
     for (const auto& [name, east] : {std::pair("1", 0.0), std::pair("2", 5.0)}) {
       CNewKeyinPoint point(other, name, {}, {east, 50, 0});
       point.m_attributes = {CodeItem(other, "EOP")};
@@ -515,10 +519,10 @@ TEST_F(FeatureRecords, HiddenLineworkIsNeitherDrawnNorRebuiltUntilItIsShownAgain
   EXPECT_THAT(m_job.Features().Usage().Entries(), SizeIs(1)) << "the stored codes still count as used";
 
   shown = true;
-  m_job.RefreshLinework();
+  m_job.FeatureRecords().RefreshLinework();
   EXPECT_THAT(Drawn(), ElementsAre("FENCE1: 1 2"));
   shown = false;
-  m_job.RefreshLinework();
+  m_job.FeatureRecords().RefreshLinework();
   EXPECT_THAT(Drawn(), IsEmpty());
 }
 
@@ -546,9 +550,9 @@ TEST_F(FeatureRecords, DuplicateAndControlCodesAreRefused) {
   CUserCodeAndLineworkCommandStringsPair pairs{{"EOP", ""}};
   KdlFeatureCodeInfoList items;
   surveyor.ExpectMessage(kCodeAlreadyGiven);
-  EXPECT_FALSE(m_job.AddCodeToPoint("9", false, &bar, pairs, items, "  eop st"));
+  EXPECT_FALSE(m_job.FeatureRecords().AddCodeToPoint("9", false, &bar, pairs, items, "  eop st"));
   surveyor.ExpectMessage(kCodeIsControlCode);
-  EXPECT_FALSE(m_job.AddCodeToPoint("9", false, &bar, pairs, items, "ST"));
+  EXPECT_FALSE(m_job.FeatureRecords().AddCodeToPoint("9", false, &bar, pairs, items, "ST"));
   EXPECT_THAT(pairs, SizeIs(1));
   EXPECT_THAT(bar.selected, IsEmpty());
 }
@@ -557,14 +561,14 @@ TEST_F(FeatureRecords, UnknownCodesStartLinesOfTheirOwn) {
   RecordingBar bar;
   CUserCodeAndLineworkCommandStringsPair pairs;
   KdlFeatureCodeInfoList items;
-  EXPECT_TRUE(m_job.AddCodeToPoint("9", false, &bar, pairs, items, "KERB"));
+  EXPECT_TRUE(m_job.FeatureRecords().AddCodeToPoint("9", false, &bar, pairs, items, "KERB"));
   EXPECT_THAT(pairs, ElementsAre(UserCodeAndCommand{"KERB", "st"}));
   EXPECT_THAT(bar.selected, ElementsAre(0));
 
   StorePoint("1", {0, 0, 0}, {Item("KERB", "st")});
   pairs.clear();
   items.clear();
-  EXPECT_TRUE(m_job.AddCodeToPoint("9", false, &bar, pairs, items, "kerb"));
+  EXPECT_TRUE(m_job.FeatureRecords().AddCodeToPoint("9", false, &bar, pairs, items, "kerb"));
   EXPECT_THAT(pairs, ElementsAre(UserCodeAndCommand{"kerb", ""})) << "its line is open";
 }
 
@@ -576,7 +580,7 @@ TEST_F(FeatureRecords, AttributeScreenOpensUnlessRememberedValuesWillDo) {
   girth.SetCode("TREE");
   girth.AddReal("Girth", 0.8, 1);
   m_screens.answer = girth;
-  EXPECT_TRUE(m_job.AddCodeToPoint("9", false, &bar, pairs, items, "TREE"));
+  EXPECT_TRUE(m_job.FeatureRecords().AddCodeToPoint("9", false, &bar, pairs, items, "TREE"));
   EXPECT_THAT(m_screens.edited, ElementsAre("TREE TREE"));
   ASSERT_THAT(items, SizeIs(1));
   EXPECT_EQ(items[0].attributes, girth);
@@ -584,14 +588,14 @@ TEST_F(FeatureRecords, AttributeScreenOpensUnlessRememberedValuesWillDo) {
   StorePoint("9", {0, 0, 0}, items);
   pairs.clear();
   items.clear();
-  EXPECT_TRUE(m_job.AddCodeToPoint("10", false, &bar, pairs, items, "TREE"));
+  EXPECT_TRUE(m_job.FeatureRecords().AddCodeToPoint("10", false, &bar, pairs, items, "TREE"));
   EXPECT_THAT(m_screens.edited, SizeIs(1)) << "the last values are taken without asking";
   EXPECT_EQ(items.at(0).attributes, girth);
 
   m_screens.answer.reset();
   pairs.clear();
   items.clear();
-  EXPECT_FALSE(m_job.AddCodeToPoint("11", false, &bar, pairs, items, "FENCE")) << "cancelled";
+  EXPECT_FALSE(m_job.FeatureRecords().AddCodeToPoint("11", false, &bar, pairs, items, "FENCE")) << "cancelled";
   EXPECT_THAT(bar.removed, ElementsAre("FENCE"));
   EXPECT_THAT(pairs, IsEmpty());
   EXPECT_THAT(items, IsEmpty());
@@ -603,11 +607,11 @@ TEST_F(FeatureRecords, AnotherJobIsNotOfferedTheValuesEnteredInThisOne) {
   StorePoint("1", {0, 0, 0}, {tree});
 
   m_job.StartJob("Other");
-  ASSERT_TRUE(m_job.LoadFeatureLibrary("codes.kdl"));
+  ASSERT_TRUE(m_job.FeatureRecords().LoadFeatureLibrary("codes.kdl"));
   RecordingBar bar;
   CUserCodeAndLineworkCommandStringsPair pairs;
   KdlFeatureCodeInfoList items;
-  EXPECT_FALSE(m_job.AddCodeToPoint("1", false, &bar, pairs, items, "TREE")) << "asked, and cancelled";
+  EXPECT_FALSE(m_job.FeatureRecords().AddCodeToPoint("1", false, &bar, pairs, items, "TREE")) << "asked, and cancelled";
   EXPECT_THAT(m_screens.edited, ElementsAre("TREE TREE"));
 }
 
@@ -616,10 +620,10 @@ TEST_F(FeatureRecords, PickedPointFeaturesDropTheirCommand) {
   CUserCodeAndLineworkCommandStringsPair pairs;
   KdlFeatureCodeInfoList items;
   m_screens.picked = "EOP nj";
-  EXPECT_TRUE(m_job.PickFeatureCode("9", false, &bar, pairs, items));
+  EXPECT_TRUE(m_job.FeatureRecords().PickFeatureCode("9", false, &bar, pairs, items));
   m_screens.picked = "TREE st";
   m_screens.answer = CKdlAttributeBuffer();
-  EXPECT_TRUE(m_job.PickFeatureCode("9", false, &bar, pairs, items));
+  EXPECT_TRUE(m_job.FeatureRecords().PickFeatureCode("9", false, &bar, pairs, items));
   EXPECT_THAT(pairs, ElementsAre(UserCodeAndCommand{"EOP", "nj"}, UserCodeAndCommand{"TREE", ""}));
   EXPECT_TRUE(bar.changed);
   EXPECT_TRUE(m_job.Features().RecentCodes().picked.isEmpty());
@@ -650,7 +654,7 @@ TEST(CodedShots, AskForTheAttributesOfTheDescriptionsCode) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(kLibrary);
   file.close();
-  ASSERT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
+  ASSERT_TRUE(job.FeatureRecords().LoadFeatureLibrary("codes.kdl"));
   GetSettings().m_features.useKdlInsteadOfDesc = true;
   job.AddPoint("1", {5000, 2000, 100});
   job.Occupy("1");
@@ -680,7 +684,7 @@ TEST(CodedShots, AskForTheAttributesOfTheDescriptionsCode) {
   ASSERT_TRUE(job.StorePoint(point));
   EXPECT_THAT(screens.edited, ElementsAre("TREE TREE", "TREE TREE"));
   CKdlAttributeBuffer stored;
-  EXPECT_EQ(job.LoadFeatureAttributes("5", "TREE", stored), 1);
+  EXPECT_EQ(job.FeatureRecords().LoadFeatureAttributes("5", "TREE", stored), 1);
   EXPECT_EQ(stored, girth);
   GetSettings().m_features.useKdlInsteadOfDesc = false;
   job.SetScreens(nullptr);
@@ -695,7 +699,7 @@ TEST(CodedShots, LinesFollowThePointsThatARecalculationMoves) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(kLibrary);
   file.close();
-  ASSERT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
+  ASSERT_TRUE(job.FeatureRecords().LoadFeatureLibrary("codes.kdl"));
   job.AddPoint("1", kStation);
   job.Occupy("1");
   // A straight into an arc tangent to it, centred 25 m north of point 3, and a straight on from the arc's end.
@@ -711,7 +715,7 @@ TEST(CodedShots, LinesFollowThePointsThatARecalculationMoves) {
     ASSERT_TRUE(job.StorePoint(shot)) << name;
   }
   const auto drawnAnew = [&job] {
-    job.RefreshLinework();
+    job.FeatureRecords().RefreshLinework();
     return DrawnGeometry(job);
   };
   const std::vector<std::string> first = DrawnGeometry(job);

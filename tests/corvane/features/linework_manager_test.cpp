@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "corvane/document/job_feature_records.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/job_features.h"
 #include "corvane/features/ui/features_commands.h"
@@ -36,7 +37,7 @@ class LineworkManager : public testing::Test {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(kLibrary);
     file.close();
-    ASSERT_TRUE(m_job.LoadFeatureLibrary("codes.kdl"));
+    ASSERT_TRUE(m_job.FeatureRecords().LoadFeatureLibrary("codes.kdl"));
   }
 
   void Store(const QString& name, double x, const QString& code, const QString& command) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "corvane/document/job_feature_records.h"
 #include "corvane/exchange/drawing_export.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/job_features.h"
@@ -125,7 +126,7 @@ class LineworkRoundTrip : public testing::Test {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(kLibrary);
     file.close();
-    ASSERT_TRUE(m_job.LoadFeatureLibrary("codes.kdl"));
+    ASSERT_TRUE(m_job.FeatureRecords().LoadFeatureLibrary("codes.kdl"));
   }
 
   void Store(const std::vector<CodedPoint>& points, std::mt19937& random) {

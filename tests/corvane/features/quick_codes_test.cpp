@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "corvane/controls/prompters/prompter.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/job_features.h"
 #include "corvane/features/quick_code_pages.h"
@@ -37,7 +38,7 @@ class QuickCodes : public RoutineFixture {
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(R"(<FeatureLibrary><Features><Feature code="EOP" type="Line"/></Features></FeatureLibrary>)");
     file.close();
-    EXPECT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
+    EXPECT_TRUE(job.FeatureRecords().LoadFeatureLibrary("codes.kdl"));
     RegisterFeatureCommands(commands);
   }
 };

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/frame/command_table.h"
@@ -284,7 +285,7 @@ TEST_F(MapScreenSurvey, ALineCodeInTheSurveyRowStoresItsAttributesWithThePoint) 
 
   EXPECT_THAT(coded.edited, testing::ElementsAre("FENCE FENCE"));
   CKdlAttributeBuffer stored;
-  EXPECT_EQ(job.LoadFeatureAttributes("10", "FENCE", stored), 1);
+  EXPECT_EQ(job.FeatureRecords().LoadFeatureAttributes("10", "FENCE", stored), 1);
   EXPECT_EQ(stored, coded.answer);
 }
 
@@ -335,7 +336,7 @@ TEST_F(MapMenuPoint, TakesTheFeatureCodesOfTheSurveyRowWithTheirAttributes) {
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(coded.edited.size(), 1) << "the values are asked for once, before the editor opens";
   CKdlAttributeBuffer stored;
-  EXPECT_EQ(job.LoadFeatureAttributes(added->GetName(), "FENCE", stored), 1);
+  EXPECT_EQ(job.FeatureRecords().LoadFeatureAttributes(added->GetName(), "FENCE", stored), 1);
   EXPECT_EQ(stored, coded.answer);
 }
 

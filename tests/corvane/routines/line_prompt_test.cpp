@@ -8,6 +8,7 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/ui/description_rows.h"
@@ -102,7 +103,7 @@ TEST_F(LinePrompt, WithoutPromptsTheCurrentCodeStillAsksForItsAttributes) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write(kLibrary);
   file.close();
-  ASSERT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
+  ASSERT_TRUE(job.FeatureRecords().LoadFeatureLibrary("codes.kdl"));
   AttributeScreens screens;
   job.SetScreens(&screens);
   const auto screensGone = qScopeGuard([&] { job.SetScreens(nullptr); });

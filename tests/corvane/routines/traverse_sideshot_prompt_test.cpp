@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/features/job_features.h"
 #include "corvane/features/ui/description_rows.h"
@@ -157,7 +158,7 @@ TEST_F(TraverseSideshotPrompt, TheCodeRowStartsWithTheCodeTypedAndGivesThePointI
   file.write(R"(<FeatureLibrary><Features><Feature code="FENCE" type="Line"/><Feature code="TREE" type="Point"/>)"
              R"(</Features></FeatureLibrary>)");
   file.close();
-  ASSERT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
+  ASSERT_TRUE(job.FeatureRecords().LoadFeatureLibrary("codes.kdl"));
   job.Features().RecentCodes().latest = {"FENCE", "TREE", ""};
   GetSettings().m_features.useKdlInsteadOfDesc = true;
 
@@ -188,7 +189,7 @@ TEST_F(TraverseSideshotPrompt, TheLayerThatTheLibraryGivesACodeIsChosen) {
   file.write(R"(<FeatureLibrary><Features><Feature code="FENCE" type="Line" layer="Boundaries"/>)"
              R"(</Features></FeatureLibrary>)");
   file.close();
-  ASSERT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
+  ASSERT_TRUE(job.FeatureRecords().LoadFeatureLibrary("codes.kdl"));
   job.Features().RecentCodes().latest = {"FENCE", "", ""};
   GetSettings().m_features.useKdlInsteadOfDesc = true;
 

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/traverse.h"
 #include "corvane/jobdata/kdl_attribute_buffer.h"
@@ -299,7 +300,7 @@ TEST_F(TraverseSideshot, ALineCodeInTheDescriptionRowAsksForItsAttributesOnce) {
 
   EXPECT_THAT(coded.edited, testing::ElementsAre("FENCE FENCE"));
   CKdlAttributeBuffer stored;
-  EXPECT_EQ(job.LoadFeatureAttributes("3", "FENCE", stored), 1);
+  EXPECT_EQ(job.FeatureRecords().LoadFeatureAttributes("3", "FENCE", stored), 1);
   EXPECT_EQ(stored, coded.answer);
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({5030, 5040, 101}));
 }
@@ -383,7 +384,7 @@ TEST(TraverseSideshotRobotic, FeatureCodesKeyedInOnTheRemoteControlsCoordinatesG
 
   EXPECT_THAT(coded.edited, testing::ElementsAre("FENCE FENCE"));
   CKdlAttributeBuffer stored;
-  EXPECT_EQ(job.LoadFeatureAttributes("3", "FENCE", stored), 1);
+  EXPECT_EQ(job.FeatureRecords().LoadFeatureAttributes("3", "FENCE", stored), 1);
   EXPECT_EQ(stored, coded.answer);
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({5030, 5040, 101}, 1e-6));
 }

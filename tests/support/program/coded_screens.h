@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/kdl_attribute_buffer.h"
 #include "support/program/job_builder.h"
@@ -18,7 +19,7 @@ namespace corvane {
   file.write(R"(<FeatureLibrary><Features><Feature code="FENCE" type="Line">)"
              R"(<Attribute name="Height" kind="Real" decimals="2"/></Feature></Features></FeatureLibrary>)");
   file.close();
-  return static_cast<bool>(job.LoadFeatureLibrary("codes.kdl"));
+  return static_cast<bool>(job.FeatureRecords().LoadFeatureLibrary("codes.kdl"));
 }
 
 /// Screens whose attribute screen is answered from the script, by default with a fence 1.2 high, and that keep the

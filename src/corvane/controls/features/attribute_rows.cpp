@@ -1,6 +1,7 @@
 #include "corvane/controls/features/attribute_rows.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/features/job_features.h"
 #include "corvane/jobdata/point_database.h"
 
@@ -53,8 +54,8 @@ bool CCompoundKdlAttributeCtrl::ApplyInitialCodes() {
     if (CCorvaneDoc* job = GetJobDocument()) {
       job->Features().RecentCodes().picked = m_strSourceCode;
       // Onto the row's codes, not the job; it says itself why a code is refused.
-      std::ignore = job->AddCodeToPoint(m_strPointName, m_bLoadFromPoint, &m_featureBar, m_codePairs, m_attributes,
-                                        m_strSourceCode);
+      std::ignore = job->FeatureRecords().AddCodeToPoint(m_strPointName, m_bLoadFromPoint, &m_featureBar, m_codePairs,
+                                                         m_attributes, m_strSourceCode);
     }
   }
   return true;
@@ -92,8 +93,9 @@ void CCompoundKdlAttributeCtrl::AddQuickCode(ControlId button) {
   if (!job || code.isEmpty()) return;
   RecentFeatureCodes& recent = job->Features().RecentCodes();
   recent.picked = code;
-  if (job->AddCodeToPoint(m_strPointName, m_bLoadFromPoint, &m_featureBar, m_codePairs, m_attributes, code)) {
-    job->ApplyFeatureCodesToLinework(m_attributes, m_strPointName);
+  if (job->FeatureRecords().AddCodeToPoint(m_strPointName, m_bLoadFromPoint, &m_featureBar, m_codePairs, m_attributes,
+                                           code)) {
+    job->FeatureRecords().ApplyFeatureCodesToLinework(m_attributes, m_strPointName);
   }
   recent.picked.clear();
   ShowRecentCodes();
@@ -103,7 +105,8 @@ void CCompoundKdlAttributeCtrl::PickCode() {
   CCorvaneDoc* job = GetJobDocument();
   // The picker runs its own loop; a second tap meanwhile is not to start another.
   if (!job || std::exchange(m_bPicking, true)) return;
-  std::ignore = job->PickFeatureCode(m_strPointName, m_bLoadFromPoint, &m_featureBar, m_codePairs, m_attributes);
+  std::ignore =
+      job->FeatureRecords().PickFeatureCode(m_strPointName, m_bLoadFromPoint, &m_featureBar, m_codePairs, m_attributes);
   m_bPicking = false;
   ShowRecentCodes();
 }

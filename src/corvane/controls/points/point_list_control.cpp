@@ -6,6 +6,7 @@
 #include "corvane/controls/points/selection_dialogs.h"
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/point_uses.h"
 #include "corvane/editors/ui/point_details_dialog.h"
@@ -311,7 +312,7 @@ void CPointListControl::DeletePoints(const std::vector<CPointRecord*>& points, i
         NotifyChanged(-1, point);
       }
     }
-    if (lineworkTouched) job->RefreshLinework();
+    if (lineworkTouched) job->FeatureRecords().RefreshLinework();
   }
   UpdateItemCount();
   ClearSelection();

@@ -5,6 +5,7 @@
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/controls/prompters/prompter.h"
 #include "corvane/document/job_document.h"
+#include "corvane/features/point_code_summaries.h"
 #include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_list_iterator.h"
@@ -131,7 +132,7 @@ bool AddByCode(CSelection& set) {
         set,
         [&](const CPointRecord& point) {
           CUserCodeAndLineworkCommandStringsPair codes;
-          if (!job->GetStoredFeatureCodes(links, &point, codes)) return false;
+          if (!GetStoredFeatureCodes(*job, links, &point, codes)) return false;
           return std::ranges::any_of(codes, [&](const UserCodeAndCommand& item) {
             return item.code.compare(*code, Qt::CaseInsensitive) == 0;
           });

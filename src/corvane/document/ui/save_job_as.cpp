@@ -6,6 +6,7 @@
 #include "branding/branding_info.h"
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/format/ui/file_copy.h"
 #include "corvane/map/basemaps/job_basemap_store.h"
 #include "framework/files/path_names.h"
@@ -136,7 +137,7 @@ void SaveJobAs(const QString& target) {
   }
   const QString oldFolder = GetFolderFromPath(oldPath);
   const QString newFolder = GetFolderFromPath(document.GetJobFilePath());
-  if (!CopyCompanionFile(document.GetFeatureLibraryFileName(), oldFolder, newFolder)) return;
+  if (!CopyCompanionFile(document.FeatureRecords().GetFeatureLibraryFileName(), oldFolder, newFolder)) return;
   if (IsSameFolder(oldFolder, newFolder)) return;
   CopyBasemaps(GetBasemapDatabase(document), oldFolder, newFolder);
   document.TellCompanions([&](JobCompanion& each) { each.JobSavedAs(oldFolder, newFolder); });

@@ -9,6 +9,7 @@
 #include "branding/branding_info.h"
 #include "corvane/core/job_context.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/exchange/landxml/landxml_features.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/job_features.h"
@@ -540,10 +541,10 @@ void CVDataFileSaveXML::WritePoints(ProgressScope& progress) {
       CUserCodeAndLineworkCommandStringsPair codes;
       const bool isCoded = !features.GetLinks(point->GetMetaDataId()).empty();
       std::vector<CKdlAttributeBuffer> buffers;
-      if (isCoded && m_document->GetPointFeatureCodes(features, point->GetName(), codes)) {
+      if (isCoded && m_document->FeatureRecords().GetPointFeatureCodes(features, point->GetName(), codes)) {
         for (const UserCodeAndCommand& code : codes) {
           CKdlAttributeBuffer buffer;
-          if (m_document->LoadFeatureAttributes(features, point->GetName(), code.code, buffer) == 1)
+          if (m_document->FeatureRecords().LoadFeatureAttributes(features, point->GetName(), code.code, buffer) == 1)
             buffers.push_back(std::move(buffer));
         }
       }

@@ -5,6 +5,7 @@
 
 #include "corvane/core/job_context.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/selection_export.h"
 #include "corvane/exchange/exchange_folders.h"
 #include "corvane/exchange/exchange_xml_export.h"
@@ -164,7 +165,7 @@ bool EndsOnFirstPage(ExportFormat format) {
 /// Whether feature lines that are still open would be written into the RAW file.
 bool HasOpenLineFeatures(CCorvaneDoc& document) {
   OngoingFeaturesList features;
-  if (!document.RebuildLineworkFromFeatureRecords(features)) return false;
+  if (!document.FeatureRecords().RebuildLineworkFromFeatureRecords(features)) return false;
   return std::ranges::any_of(features.Features(), [](const auto& feature) { return feature->IsLineOpen(); });
 }
 

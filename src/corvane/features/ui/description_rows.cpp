@@ -7,6 +7,7 @@
 
 #include "corvane/controls/rows/row_layouts.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/editors/ui/description_list_dialog.h"
 #include "corvane/features/job_features.h"
 #include "corvane/features/ui/pick_feature_code.h"
@@ -129,8 +130,8 @@ bool CCompoundSmartDescCtrl::ApplyCodeToLinework() {
   if (!IsFeatureCodeMode() || !job || (IsWindow() && !UpdateDataWithMode(false))) return false;
   const QString text = m_strText.trimmed();
   if (text.isEmpty()) return false;
-  if (job->ApplyCodeToItems(text, m_featureCodeInfos) &&
-      !job->PromptForCodeAttributes(GetPointName(), false, m_featureCodeInfos)) {
+  if (job->FeatureRecords().ApplyCodeToItems(text, m_featureCodeInfos) &&
+      !job->FeatureRecords().PromptForCodeAttributes(GetPointName(), false, m_featureCodeInfos)) {
     m_featureCodeInfos.clear();
     return false;
   }

@@ -1,6 +1,7 @@
 #include "corvane/features/ui/feature_attributes_dialog.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/job_features.h"
 #include "corvane/features/ui/feature_icons.h"
@@ -104,9 +105,9 @@ bool CKdlFeatureAttributes::ValuesMatchFeature() const {
 bool CKdlFeatureAttributes::FindLastValues(CKdlAttributeBuffer& values) const {
   const CCorvaneDoc* job = m_job;
   if (!job || !m_definition) return false;
-  if (job->LoadLastAttributesOfCode(m_codeText, values) && values.HasData()) return true;
+  if (job->FeatureRecords().LoadLastAttributesOfCode(m_codeText, values) && values.HasData()) return true;
   return m_codeText.trimmed().compare(m_definition->code, Qt::CaseInsensitive) != 0 &&
-         job->LoadLastAttributesOfCode(m_definition->code, values) && values.HasData();
+         job->FeatureRecords().LoadLastAttributesOfCode(m_definition->code, values) && values.HasData();
 }
 
 void CKdlFeatureAttributes::ShowRows() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/job_features.h"
 #include "corvane/features/ui/feature_attributes_dialog.h"
@@ -61,7 +62,7 @@ bool CKdlFeatureControl::LoadPointCodes() {
   if (!job || !m_pairs || !m_items || m_pointName.isEmpty()) return false;
   m_pairs->clear();
   m_items->clear();
-  if (!job->GetPointFeatureCodes(m_pointName, *m_pairs, &m_recordIds)) return false;
+  if (!job->FeatureRecords().GetPointFeatureCodes(m_pointName, *m_pairs, &m_recordIds)) return false;
   const CKdlData* library = Library();
   for (const UserCodeAndCommand& pair : *m_pairs) {
     ParsedFeatureCode parsed;
@@ -70,7 +71,7 @@ bool CKdlFeatureControl::LoadPointCodes() {
                         .userCode = pair.code,
                         .lineworkCommand = pair.command});
   }
-  job->LoadFeatureAttributesOfItems(m_pointName, *m_items, &m_recordIds);
+  job->FeatureRecords().LoadFeatureAttributesOfItems(m_pointName, *m_items, &m_recordIds);
   ShowCodes(static_cast<int>(m_pairs->size()) - 1);
   return true;
 }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/features/job_features.h"
 #include "corvane/jobdata/point_record.h"
 
@@ -52,13 +53,13 @@ void CEditPointFeatures::ShowStartingCodes() {
   // Each code is selected in turn, so that the library's layer of each reaches the editor.
   for (int index = 0; index < static_cast<int>(m_pairs.size()); ++index) m_bar.SelectCode(index);
   if (const QString text = std::exchange(m_startText, {}); !text.isEmpty())
-    std::ignore = m_job.AddCodeToPoint(m_pointName, false, &m_bar, m_pairs, m_items, text);
+    std::ignore = m_job.FeatureRecords().AddCodeToPoint(m_pointName, false, &m_bar, m_pairs, m_items, text);
 }
 
 void CEditPointFeatures::AddTypedCode() {
   const QString text = GetDlgItemText(kCode).trimmed();
   if (text.isEmpty()) return;
-  if (m_job.AddCodeToPoint(m_pointName, false, &m_bar, m_pairs, m_items, text)) {
+  if (m_job.FeatureRecords().AddCodeToPoint(m_pointName, false, &m_bar, m_pairs, m_items, text)) {
     m_bar.MarkChanged();
     SetDlgItemText(kCode, QString());
   }
@@ -66,13 +67,13 @@ void CEditPointFeatures::AddTypedCode() {
 }
 
 void CEditPointFeatures::PickCode() {
-  std::ignore = m_job.PickFeatureCode(m_pointName, false, &m_bar, m_pairs, m_items);
+  std::ignore = m_job.FeatureRecords().PickFeatureCode(m_pointName, false, &m_bar, m_pairs, m_items);
 }
 
 bool CEditPointFeatures::StoreChanges(const CPointRecord& stored) {
   if (!m_existing || !m_changed) return true;
-  if (!m_job.StoreFeatureRecords(stored.GetMetaDataId(), m_items)) return false;
-  m_job.RefreshLinework();
+  if (!m_job.FeatureRecords().StoreFeatureRecords(stored.GetMetaDataId(), m_items)) return false;
+  m_job.FeatureRecords().RefreshLinework();
   m_changed = false;
   return true;
 }

@@ -1,6 +1,7 @@
 #include "corvane/features/ui/quick_codes.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/job_features.h"
 #include "corvane/format/ui/ensure_station_setup.h"
@@ -47,8 +48,8 @@ bool CQuickCodes::TakeFeatureCode(const QString& code, CNewTrssPoint& point) {
   CCorvaneDoc& job = m_job.Document();
   point.m_attributes.clear();
   if (code.isEmpty() || !m_job.Features().Library()) return true;
-  return !job.ApplyCodeToItems(code, point.m_attributes) ||
-         job.PromptForCodeAttributes(point.m_name, false, point.m_attributes);
+  return !job.FeatureRecords().ApplyCodeToItems(code, point.m_attributes) ||
+         job.FeatureRecords().PromptForCodeAttributes(point.m_name, false, point.m_attributes);
 }
 
 void CQuickCodes::MeasureCode(const QString& code) {

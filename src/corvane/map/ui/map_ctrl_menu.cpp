@@ -2,6 +2,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/editors/ui/note_dialog.h"
 #include "corvane/features/ui/description_rows.h"
@@ -181,9 +182,10 @@ bool ReadyCodes(const QString& pointName, const CCompoundSmartDescCtrl& row, con
   if (!job || text.isEmpty()) return true;
   if (text == kSeveralCodesText && !row.m_featureCodeInfos.empty()) {
     codes = row.m_featureCodeInfos;
-    return job->PromptForCodeAttributes(pointName, false, codes);
+    return job->FeatureRecords().PromptForCodeAttributes(pointName, false, codes);
   }
-  return !job->ApplyCodeToItems(text, codes) || job->PromptForCodeAttributes(pointName, false, codes);
+  return !job->FeatureRecords().ApplyCodeToItems(text, codes) ||
+         job->FeatureRecords().PromptForCodeAttributes(pointName, false, codes);
 }
 
 /// The row keeps the codes of the point for the next one, with their values to be entered again, and shows them: the

@@ -1,6 +1,7 @@
 #include "corvane/routines/ui/line_prompt.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/features/job_features.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/format/ui/plain_fields.h"
@@ -27,8 +28,8 @@ bool CollectCurrentCodeAttributes(const QString& pointName, KdlFeatureCodeInfoLi
   const QString code = CurrentFeatureCodeText().trimmed();
   if (!GetSettings().m_features.useKdlInsteadOfDesc || code.isEmpty()) return true;
   CCorvaneDoc& document = *GetJobDocument();
-  return !document.ApplyCodeToItems(code, attributes) ||
-         document.PromptForCodeAttributes(pointName, /*noDefaults=*/false, attributes);
+  return !document.FeatureRecords().ApplyCodeToItems(code, attributes) ||
+         document.FeatureRecords().PromptForCodeAttributes(pointName, /*noDefaults=*/false, attributes);
 }
 
 /// Counts the line's codes as used, as a point's are; the line is drawn in the open job.

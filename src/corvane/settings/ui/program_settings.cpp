@@ -4,6 +4,7 @@
 #include <QScrollBar>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/format/raw_logging_interval.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/main_frame.h"
@@ -326,10 +327,10 @@ void CProgramSettings::HandFeatureLibraryToJob() {
   FeatureSettings& features = m_job.Settings().m_features;
   if (!m_files->FeatureLibraryChanged()) features.resultingShowAutoLinework = features.alwaysShowAutoLineworkByDefault;
   // The document tells of a mark that it could not write.
-  std::ignore = document.LoadFeatureLibrary(GetFileNameFromPath(m_files->GetLibraryPath()));
+  std::ignore = document.FeatureRecords().LoadFeatureLibrary(GetFileNameFromPath(m_files->GetLibraryPath()));
   if (m_files->FeatureLibraryChanged())
     features.resultingShowAutoLinework = document.HasFeatureLibrary() || features.alwaysShowAutoLineworkByDefault;
-  document.RefreshLinework();
+  document.FeatureRecords().RefreshLinework();
 }
 
 }  // namespace corvane

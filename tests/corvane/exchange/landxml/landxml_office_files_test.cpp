@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/layer_database.h"
@@ -314,7 +315,7 @@ void FillJobThatExports() {
                            R"(<Attribute name="Height" kind="Real" decimals="2"/></Feature>)"
                            R"(<Feature code="TREE" type="Point"><Attribute name="Girth" kind="Real" decimals="2"/>)"
                            "</Feature></Features></FeatureLibrary>");
-  ASSERT_TRUE(job.LoadFeatureLibrary("codes.kdl"));
+  ASSERT_TRUE(job.FeatureRecords().LoadFeatureLibrary("codes.kdl"));
   CNewKeyinPoint corner(job, "F1", "FENCE TREE", {100, 200, 30});
   for (const auto& [code, label] : {std::pair{"FENCE", "Height"}, std::pair{"TREE", "Girth"}}) {
     CFeatureCodeInfoItem item;

@@ -1,6 +1,7 @@
 #include "corvane/gnss/ui/survey/gps_quick_codes.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/features/job_features.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/ui/distance_fields.h"
@@ -156,7 +157,7 @@ void CGpsQuickCodes::TakeFeatureCode(const QString& code) {
   JobFeatures& features = m_job.Features();
   features.RecentCodes().Use(code.trimmed());
   if (code.isEmpty() || !features.Library()) return;
-  std::ignore = m_job.Document().ApplyCodeToItems(code, m_builder.m_attributes);
+  std::ignore = m_job.FeatureRecords().ApplyCodeToItems(code, m_builder.m_attributes);
 }
 
 void CGpsQuickCodes::StoreAtOnce(const QString& code) {

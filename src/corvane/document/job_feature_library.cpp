@@ -12,6 +12,7 @@
 #include "corvane/core/known_point_positions.h"
 #include "corvane/core/recycled_blocks.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/features/auto_linework.h"
 #include "corvane/features/feature_library.h"
@@ -95,43 +96,36 @@ bool FollowLibrary(Feature& record, const ParsedFeatureCode& parsed) {
 
 }  // namespace
 
-CDbId CCorvaneDoc::AddExternalFileRecordWithFlag(const QString& fileName, ExternalFileType type,
-                                                 const CDbId& linkedRecord, bool flag) {
-  auto& file = AddNewRecord(ExternalFile(type, fileName, linkedRecord));
-  file.m_fileFlags.setFlag(ExternalFileFlag::ViewerOption, flag);
-  return WriteRecords({&file}) ? file.GetId() : CDbId();
-}
-
-CDbId CCorvaneDoc::FindExternalFileRecord(const QString& fileName, bool inUse) {
-  for (ExternalFile* file : m_RecordIndex.FindAll<ExternalFile>()) {
+CDbId JobFeatureRecords::FindExternalFileRecord(const QString& fileName, bool inUse) {
+  for (ExternalFile* file : m_job.GetRecordIndex().FindAll<ExternalFile>()) {
     if (file->IsDeleted() || !EqualsIgnoringCase(file->m_fileName, fileName)) continue;
-    const bool isMarked =
-        file->m_fileFlags.testFlag(ExternalFileFlag::InUse) == inUse || m_JobFile.MarkExternalFileInUse(*file, inUse);
+    const bool isMarked = file->m_fileFlags.testFlag(ExternalFileFlag::InUse) == inUse ||
+                          m_job.GetJobFile().MarkExternalFileInUse(*file, inUse);
     return isMarked ? file->GetId() : CDbId();
   }
   return {};
 }
 
-bool CCorvaneDoc::ReleaseExternalFilesOfType(ExternalFileType type) {
+bool JobFeatureRecords::ReleaseExternalFilesOfType(ExternalFileType type) {
   bool isWritten = true;
-  for (ExternalFile* file : m_RecordIndex.FindAll<ExternalFile>()) {
+  for (ExternalFile* file : m_job.GetRecordIndex().FindAll<ExternalFile>()) {
     if (file->IsDeleted() || file->m_type != type || !file->m_fileFlags.testFlag(ExternalFileFlag::InUse)) continue;
-    isWritten = m_JobFile.MarkExternalFileInUse(*file, false) && isWritten;
+    isWritten = m_job.GetJobFile().MarkExternalFileInUse(*file, false) && isWritten;
   }
   return isWritten;
 }
 
-bool CCorvaneDoc::DeleteOtherFeatureLibraryRecords(const QString& fileName) {
+bool JobFeatureRecords::DeleteOtherFeatureLibraryRecords(const QString& fileName) {
   bool isWritten = true;
-  for (ExternalFile* file : m_RecordIndex.FindAll<ExternalFile>()) {
+  for (ExternalFile* file : m_job.GetRecordIndex().FindAll<ExternalFile>()) {
     if (IsLiveLibraryRecord(*file) && !EqualsIgnoringCase(file->m_fileName, fileName))
-      isWritten = m_JobFile.DeleteRecord(*file) && isWritten;
+      isWritten = m_job.GetJobFile().DeleteRecord(*file) && isWritten;
   }
   return isWritten;
 }
 
-bool CCorvaneDoc::TidyFeatureLibraryRecords(const QString& fileName) {
-  std::vector<ExternalFile*> libraries = m_RecordIndex.FindAll<ExternalFile>();
+bool JobFeatureRecords::TidyFeatureLibraryRecords(const QString& fileName) {
+  std::vector<ExternalFile*> libraries = m_job.GetRecordIndex().FindAll<ExternalFile>();
   std::erase_if(libraries, [](const ExternalFile* file) { return !IsLiveLibraryRecord(*file); });
   std::ranges::stable_sort(libraries, [](const ExternalFile* first, const ExternalFile* second) {
     return first->m_fileName.compare(second->m_fileName, Qt::CaseInsensitive) < 0;
@@ -141,7 +135,7 @@ bool CCorvaneDoc::TidyFeatureLibraryRecords(const QString& fileName) {
   std::vector<ExternalFile*> kept;
   for (auto file = libraries.rbegin(); file != libraries.rend(); ++file) {
     if (!kept.empty() && EqualsIgnoringCase(kept.back()->m_fileName, (*file)->m_fileName)) {
-      isWritten = m_JobFile.DeleteRecord(**file) && isWritten;
+      isWritten = m_job.GetJobFile().DeleteRecord(**file) && isWritten;
     } else {
       kept.push_back(*file);
     }
@@ -152,38 +146,38 @@ bool CCorvaneDoc::TidyFeatureLibraryRecords(const QString& fileName) {
     if (!isUseKept && EqualsIgnoringCase(file->m_fileName, fileName)) {
       isUseKept = true;
     } else {
-      isWritten = m_JobFile.MarkExternalFileInUse(*file, false) && isWritten;
+      isWritten = m_job.GetJobFile().MarkExternalFileInUse(*file, false) && isWritten;
     }
   }
   return isWritten;
 }
 
-bool CCorvaneDoc::ReadFeatureLibraryFile(const QString& fileName) {
-  m_features->SetLibrary(nullptr);
-  m_featureLibraryFileName.clear();
+bool JobFeatureRecords::ReadFeatureLibraryFile(const QString& fileName) {
+  m_job.Features().SetLibrary(nullptr);
+  m_job.m_featureLibraryFileName.clear();
   if (fileName.isEmpty()) return true;
-  const QFileInfo file(QFileInfo(GetJobFilePath()).dir(), fileName);
+  const QFileInfo file(QFileInfo(m_job.GetJobFilePath()).dir(), fileName);
   if (!file.isFile()) return false;
 
-  m_features->SetLibrary(std::make_unique<CKdlData>());
+  m_job.Features().SetLibrary(std::make_unique<CKdlData>());
   QStringList messages;
-  if (!CParseKDL(*m_features->Library()).Parse(file.filePath(), messages)) {
-    GetScreens().ShowResults(kLibraryFaults, messages);
+  if (!CParseKDL(*m_job.Features().Library()).Parse(file.filePath(), messages)) {
+    m_job.GetScreens().ShowResults(kLibraryFaults, messages);
     return false;
   }
-  m_featureLibraryFileName = fileName;
+  m_job.m_featureLibraryFileName = fileName;
   return true;
 }
 
-CDbId CCorvaneDoc::LoadFeatureLibrary(const QString& fileName) {
+CDbId JobFeatureRecords::LoadFeatureLibrary(const QString& fileName) {
   // A mark that did not reach the file would let the job name another library when it is next opened.
   bool isWritten = TidyFeatureLibraryRecords(fileName);
   const auto tellIfNotWritten = [&isWritten] {
     if (!isWritten) MessageBoxByIdType(kLibraryNotRecorded, MessageStyle::Error);
   };
-  if (HasFeatureLibrary()) {
+  if (m_job.HasFeatureLibrary()) {
     isWritten = ReleaseExternalFilesOfType(ExternalFileType::FeatureLibrary) && isWritten;
-    m_FeatureLibraryRecordId = CDbId();
+    m_libraryRecordId = CDbId();
   }
   if (fileName.isEmpty()) {
     std::ignore = ReadFeatureLibraryFile({});  // unloading reads no file, so it cannot fail
@@ -191,34 +185,33 @@ CDbId CCorvaneDoc::LoadFeatureLibrary(const QString& fileName) {
     return {};
   }
   if (ReadFeatureLibraryFile(fileName)) {
-    m_FeatureLibraryRecordId = FindExternalFileRecord(fileName, true);
-    if (!m_FeatureLibraryRecordId)
-      m_FeatureLibraryRecordId = AddExternalFileRecord(fileName, ExternalFileType::FeatureLibrary);
-    isWritten = isWritten && m_FeatureLibraryRecordId;
+    m_libraryRecordId = FindExternalFileRecord(fileName, true);
+    if (!m_libraryRecordId) m_libraryRecordId = m_job.AddExternalFileRecord(fileName, ExternalFileType::FeatureLibrary);
+    isWritten = isWritten && m_libraryRecordId;
   }
-  if (m_FeatureLibraryRecordId && m_features->Library()) {
-    m_features->Library()->SetFileName(fileName);
+  if (m_libraryRecordId && m_job.Features().Library()) {
+    m_job.Features().Library()->SetFileName(fileName);
     isWritten = DeleteOtherFeatureLibraryRecords(fileName) && isWritten;
     tellIfNotWritten();
-    return m_FeatureLibraryRecordId;
+    return m_libraryRecordId;
   }
   const CDbId released = FindExternalFileRecord(fileName, false);
-  if (!m_features->Library()) m_features->SetLibrary(std::make_unique<CKdlData>());
+  if (!m_job.Features().Library()) m_job.Features().SetLibrary(std::make_unique<CKdlData>());
   tellIfNotWritten();
   return released;
 }
 
-QString CCorvaneDoc::GetFeatureLibraryFileName() {
-  if (!m_FeatureLibraryRecordId) return FindFeatureLibraryFile();
-  const auto* file = FindRecord<ExternalFile>(m_FeatureLibraryRecordId);
+QString JobFeatureRecords::GetFeatureLibraryFileName() {
+  if (!m_libraryRecordId) return FindFeatureLibraryFile();
+  const auto* file = m_job.FindRecord<ExternalFile>(m_libraryRecordId);
   if (!file) return FindFeatureLibraryFile();
   return QualifiesAsLibrary(*file) ? file->m_fileName : QString();
 }
 
-QString CCorvaneDoc::FindFeatureLibraryFile() {
-  for (const ExternalFile* file : m_RecordIndex.FindAll<ExternalFile>()) {
+QString JobFeatureRecords::FindFeatureLibraryFile() {
+  for (const ExternalFile* file : m_job.GetRecordIndex().FindAll<ExternalFile>()) {
     if (!QualifiesAsLibrary(*file)) continue;
-    m_FeatureLibraryRecordId = file->GetId();
+    m_libraryRecordId = file->GetId();
     return file->m_fileName;
   }
   return {};
@@ -356,15 +349,15 @@ void TellDrawingOfPoint(const CodedPointReads& reads, CDbId metaDataId) {
 
 }  // namespace
 
-bool CCorvaneDoc::RebuildLineworkFromFeatureRecords(OngoingFeaturesList& features) {
-  const CKdlData* library = m_features->Library();
+bool JobFeatureRecords::RebuildLineworkFromFeatureRecords(OngoingFeaturesList& features) {
+  const CKdlData* library = m_job.Features().Library();
   std::optional<ParsedCodes> parsedCodes;
   if (library) parsedCodes.emplace(*library);
-  CAutoLinework linework(*this, library, features);
+  CAutoLinework linework(m_job, library, features);
   const auto addToItsFeature = [&linework](const CodedPointEntry& entry) {
     linework.AddPointToOngoingFeature(true, *entry.definedName, *entry.userCode, *entry.command, entry.metaDataId);
   };
-  const std::size_t count = m_RecordIndex.CountAll<Feature>();
+  const std::size_t count = m_job.GetRecordIndex().CountAll<Feature>();
   std::vector<CodedPointEntry> entries;
   entries.reserve(count);
   KnownPointPositions::Reserve(count);
@@ -372,9 +365,9 @@ bool CCorvaneDoc::RebuildLineworkFromFeatureRecords(OngoingFeaturesList& feature
   // The points go to their features in the order they were stored, and a point's codes in theirs. The records mostly
   // come in that order already, and while they do each goes at once, while its codes are still in the cache.
   bool inOrder = true;
-  CodeUses uses(*m_features);
+  CodeUses uses(m_job.Features());
   // A record that has been read may take its stored version's place before the next block is found.
-  CodedPointLookAhead ahead(*this);
+  CodedPointLookAhead ahead(m_job);
   while (ahead.FindNextBlock()) {
     for (std::size_t index = 0; index < ahead.Records().size(); ++index) {
       Feature* record = ahead.Records()[index];
@@ -407,7 +400,7 @@ bool CCorvaneDoc::RebuildLineworkFromFeatureRecords(OngoingFeaturesList& feature
     }
   }
   uses.Flush();
-  m_features->Usage().Sort();
+  m_job.Features().Usage().Sort();
   if (inOrder) return true;
 
   features.Clear();
@@ -425,19 +418,19 @@ bool ShowsAutomaticLinework(const CSettings& settings) {
 
 }  // namespace
 
-void CCorvaneDoc::RefreshLinework() {
+void JobFeatureRecords::RefreshLinework() {
   // Polylines share one index of the points they use, which goes with the last of them; this one keeps it, and the
   // memory it has grown to, from the old linework to the new.
   const CPolyRecord keepsPointUsers(PolyStorage::Temporary);
   // The new linework is drawn in the memory of the old, which a rebuild of the same job fills again as it lay.
   const BlockRecycling recycling;
-  OngoingFeaturesList& features = m_features->OpenLines();
-  CAutoLinework linework(*this, m_features->Library(), features);
-  if (!HasJob() || !ShowsAutomaticLinework(Settings())) {
+  OngoingFeaturesList& features = m_job.Features().OpenLines();
+  CAutoLinework linework(m_job, m_job.Features().Library(), features);
+  if (!m_job.HasJob() || !ShowsAutomaticLinework(m_job.Settings())) {
     linework.ClearAllLinework();
-    if (!HasJob()) return;
+    if (!m_job.HasJob()) return;
     // The rebuild counts the use of every stored code again.
-    m_features->Usage().Clear();
+    m_job.Features().Usage().Clear();
     OngoingFeaturesList unseen;
     RebuildLineworkFromFeatureRecords(unseen);
     return;
@@ -446,34 +439,32 @@ void CCorvaneDoc::RefreshLinework() {
   std::vector<std::unique_ptr<CKdlFeatureOnMap>> previous = linework.TakeLinework();
   // The drawing reads the points as the codes were read, and moves none of them.
   const KnownPointPositions known;
-  m_features->Usage().Clear();
+  m_job.Features().Usage().Clear();
   RebuildLineworkFromFeatureRecords(features);
   linework.RebuildAllLinework(std::move(previous));
 }
 
-void CCorvaneDoc::ApplyFeatureCodesToLinework(const KdlFeatureCodeInfoList& items, const QString& pointName) {
+void JobFeatureRecords::ApplyFeatureCodesToLinework(const KdlFeatureCodeInfoList& items, const QString& pointName) {
   std::vector<UserCodeAndLineworkCommandPair> entries;
   for (const CFeatureCodeInfoItem& item : items) {
     const QString& code = item.definedName.isEmpty() ? item.userCode : item.definedName;
     entries.push_back({code, item.userCode, item.lineworkCommand});
   }
-  if (entries.empty() || !ShowsAutomaticLinework(Settings())) return;
-  CAutoLinework(*this, m_features->Library(), m_features->OpenLines()).ProcessPointLinework(entries, pointName);
+  if (entries.empty() || !ShowsAutomaticLinework(m_job.Settings())) return;
+  CAutoLinework(m_job, m_job.Features().Library(), m_job.Features().OpenLines())
+      .ProcessPointLinework(entries, pointName);
 }
 
-void CCorvaneDoc::LoadJobFeatureLibrary() {
+void JobFeatureRecords::LoadJobFeatureLibrary() {
   QString name = GetFeatureLibraryFileName();
   if (name.isEmpty()) {
-    const QString forNewJobs = QFileInfo(Settings().m_features.kdlFile).fileName();
-    if (!forNewJobs.isEmpty() && QFileInfo(QFileInfo(GetJobFilePath()).dir(), forNewJobs).isFile()) name = forNewJobs;
+    const QString forNewJobs = QFileInfo(m_job.Settings().m_features.kdlFile).fileName();
+    if (!forNewJobs.isEmpty() && QFileInfo(QFileInfo(m_job.GetJobFilePath()).dir(), forNewJobs).isFile())
+      name = forNewJobs;
   }
   std::ignore = LoadFeatureLibrary(name);  // which tells of a mark that it could not write
-  if (!m_features->Library()) m_features->SetLibrary(std::make_unique<CKdlData>());
+  if (!m_job.Features().Library()) m_job.Features().SetLibrary(std::make_unique<CKdlData>());
   RefreshLinework();
-}
-
-void CCorvaneDoc::RegisterLineworkPoint(const CDbId& pointId) {
-  m_features->OpenLines().AddUsedPoint(pointId);
 }
 
 }  // namespace corvane

@@ -1,5 +1,7 @@
 // The feature records of points: one for each code a point was stored with, with the values of its attributes.
 
+#include "corvane/document/job_feature_records.h"
+
 #include <algorithm>
 #include <cmath>
 #include <ranges>
@@ -87,6 +89,28 @@ std::vector<const CKdlAttributeDefinition*> FieldAttributes(const CKdlFeatureDef
   return attributes;
 }
 
+/// Neither added nor written.
+std::unique_ptr<Feature> MakeFeatureRecord(const CDbId& pointMetadata, const QString& definedName,
+                                           const QString& userCode, const QString& lineworkCode) {
+  auto record = std::make_unique<Feature>();
+  record->m_pointMetadata = pointMetadata;
+  record->m_featureNameDefined = definedName;
+  record->m_userCodeName = userCode;
+  record->m_autolineCode = lineworkCode;
+  return record;
+}
+
+void AddFeatureAttribute(CSurveyFileRecordFeature& record, AttributeType type, const QString& name,
+                         const QString& value) {
+  record.m_attributes.push_back({type, name, value});
+}
+
+/// Under `id` unless that is none. A failure changes nothing.
+bool StoreRecordWithId(CCorvaneDoc& job, std::unique_ptr<CSurveyFileRecord> record, const CDbId& id) {
+  if (!id.IsNone()) record->SetId(id);
+  return job.StoreRecord(std::move(record));
+}
+
 /// Appends the values that their attributes take, walking both in step: the n-th value is the n-th attribute's, so a
 /// value that its attribute refuses is left out without moving the later ones.
 void AddAttributeValues(Feature& record, const CKdlAttributeBuffer& buffer, const CKdlFeatureDefinition* definition) {
@@ -94,7 +118,7 @@ void AddAttributeValues(Feature& record, const CKdlAttributeBuffer& buffer, cons
   const std::vector<const CKdlAttributeDefinition*> attributes = FieldAttributes(definition);
   for (std::size_t i = 0; i < values.size() && i < attributes.size(); ++i) {
     if (const std::optional<QString> text = StoredValueText(values[i], *attributes[i]))
-      CCorvaneDoc::AddFeatureAttribute(record, StoredKindOf(values[i].kind), values[i].name, *text);
+      AddFeatureAttribute(record, StoredKindOf(values[i].kind), values[i].name, *text);
   }
 }
 
@@ -170,38 +194,15 @@ int LoadRecordValues(const Feature& record, const CKdlData* library, CKdlAttribu
 
 }  // namespace
 
-std::unique_ptr<CSurveyFileRecordFeature> CCorvaneDoc::MakeFeatureRecord(const CDbId& pointMetadata,
-                                                                         const QString& definedName,
-                                                                         const QString& userCode,
-                                                                         const QString& lineworkCode) {
-  auto record = std::make_unique<Feature>();
-  record->m_pointMetadata = pointMetadata;
-  record->m_featureNameDefined = definedName;
-  record->m_userCodeName = userCode;
-  record->m_autolineCode = lineworkCode;
-  return record;
-}
-
-bool CCorvaneDoc::AddFeatureAttribute(CSurveyFileRecordFeature& record, AttributeType type, const QString& name,
-                                      const QString& value) {
-  record.m_attributes.push_back({type, name, value});
-  return true;
-}
-
-bool CCorvaneDoc::StoreRecordWithId(std::unique_ptr<CSurveyFileRecord> record, const CDbId& id) {
-  if (!id.IsNone()) record->SetId(id);
-  return StoreRecord(std::move(record));
-}
-
-bool CCorvaneDoc::StoreFeatureRecordVersion(const CSurveyFileRecordFeature& record) {
+bool JobFeatureRecords::StoreFeatureRecordVersion(const CSurveyFileRecordFeature& record) {
   std::unique_ptr<Feature> version = MakeFeatureRecord(record.m_pointMetadata, record.m_featureNameDefined,
                                                        record.m_userCodeName, record.m_autolineCode);
   version->m_attributes = record.m_attributes;
-  return StoreRecordWithId(std::move(version), record.GetId());
+  return StoreRecordWithId(m_job, std::move(version), record.GetId());
 }
 
-bool CCorvaneDoc::StoreFeatureRecords(const CDbId& metaDataId, const KdlFeatureCodeInfoList& items) {
-  const CKdlData* library = m_features->Library();
+bool JobFeatureRecords::StoreFeatureRecords(const CDbId& metaDataId, const KdlFeatureCodeInfoList& items) {
+  const CKdlData* library = m_job.Features().Library();
   for (const CFeatureCodeInfoItem& item : items) {
     const bool namesCode = !item.attributes.GetCode().isEmpty();
     QString code = item.userCode;
@@ -213,29 +214,30 @@ bool CCorvaneDoc::StoreFeatureRecords(const CDbId& metaDataId, const KdlFeatureC
     const CKdlFeatureDefinition* definition = library ? library->FindFeatureDefinition(code) : nullptr;
     std::unique_ptr<Feature> record = MakeFeatureRecord(metaDataId, item.definedName, code, item.lineworkCommand);
     if (definition || !namesCode) AddAttributeValues(*record, item.attributes, definition);
-    if (!StoreRecordWithId(std::move(record), item.recordId)) return false;
+    if (!StoreRecordWithId(m_job, std::move(record), item.recordId)) return false;
   }
-  m_features->RememberAttributes(items);
+  m_job.Features().RememberAttributes(items);
   return true;
 }
 
-bool CCorvaneDoc::GetPointFeatureCodes(const QString& pointName, CUserCodeAndLineworkCommandStringsPair& pairs,
-                                       CFeatureRecordDbIdArrayObj* ids) {
-  return GetPointFeatureCodes(CollectLinkedRecords(RecordType::Feature), pointName, pairs, ids);
+bool JobFeatureRecords::GetPointFeatureCodes(const QString& pointName, CUserCodeAndLineworkCommandStringsPair& pairs,
+                                             CFeatureRecordDbIdArrayObj* ids) {
+  return GetPointFeatureCodes(m_job.CollectLinkedRecords(RecordType::Feature), pointName, pairs, ids);
 }
 
-bool CCorvaneDoc::GetPointFeatureCodes(const QuickAccessMap& links, const QString& pointName,
-                                       CUserCodeAndLineworkCommandStringsPair& pairs, CFeatureRecordDbIdArrayObj* ids) {
+bool JobFeatureRecords::GetPointFeatureCodes(const QuickAccessMap& links, const QString& pointName,
+                                             CUserCodeAndLineworkCommandStringsPair& pairs,
+                                             CFeatureRecordDbIdArrayObj* ids) {
   if (ids) ids->clear();
-  const CPointRecord* point = GetPointDatabase().FindPointByName(pointName);
+  const CPointRecord* point = m_job.GetPointDatabase().FindPointByName(pointName);
   if (!point) return false;
   const std::span<const CDbId> records = links.GetLinks(point->GetMetaDataId());
   if (records.empty()) return false;
 
-  const CKdlData* library = m_features->Library();
+  const CKdlData* library = m_job.Features().Library();
   for (const CDbId& id : records) {
-    Feature* record = FindRecord<Feature>(id);
-    const MetaData* metaData = record ? FindRecord<MetaData>(record->m_pointMetadata) : nullptr;
+    Feature* record = m_job.FindRecord<Feature>(id);
+    const MetaData* metaData = record ? m_job.FindRecord<MetaData>(record->m_pointMetadata) : nullptr;
     if (!metaData || metaData->IsDeleted() || !EqualsIgnoringCase(metaData->m_pointName, pointName)) continue;
     const bool listed = std::ranges::any_of(
         pairs, [&](const UserCodeAndCommand& pair) { return EqualsIgnoringCase(pair.code, record->m_userCodeName); });
@@ -255,27 +257,10 @@ bool CCorvaneDoc::GetPointFeatureCodes(const QuickAccessMap& links, const QStrin
   return true;
 }
 
-bool CCorvaneDoc::GetStoredFeatureCodes(const QuickAccessMap& links, const CPointRecord* point,
-                                        CUserCodeAndLineworkCommandStringsPair& pairs,
-                                        CFeatureRecordDbIdArrayObj* ids) const {
-  if (!point) return false;
-  const std::span<const CDbId> records = links.GetLinks(point->GetMetaDataId());
-  if (records.empty()) return false;
-  for (const CDbId& id : records) {
-    const Feature* record = FindRecord<Feature>(id);
-    if (!record || !FindRecord<MetaData>(record->m_pointMetadata)) continue;
-    const bool listed = std::ranges::any_of(
-        pairs, [&](const UserCodeAndCommand& pair) { return EqualsIgnoringCase(pair.code, record->m_userCodeName); });
-    if (!listed) pairs.push_back({record->m_userCodeName, record->m_autolineCode});
-    if (ids) ids->push_back({record->m_userCodeName, record->GetId()});
-  }
-  return true;
-}
-
-bool CCorvaneDoc::LoadFeatureAttributesOfItems(const QString& pointName, KdlFeatureCodeInfoList& items,
-                                               const CFeatureRecordDbIdArrayObj* ids) const {
+bool JobFeatureRecords::LoadFeatureAttributesOfItems(const QString& pointName, KdlFeatureCodeInfoList& items,
+                                                     const CFeatureRecordDbIdArrayObj* ids) const {
   if (!ids) return true;
-  const QuickAccessMap links = CollectLinkedRecords(RecordType::Feature);
+  const QuickAccessMap links = m_job.CollectLinkedRecords(RecordType::Feature);
   for (std::size_t i = 0; i < items.size(); ++i) {
     CFeatureCodeInfoItem& item = items[i];
     if (i < ids->size()) item.recordId = (*ids)[i].recordId;
@@ -284,25 +269,26 @@ bool CCorvaneDoc::LoadFeatureAttributesOfItems(const QString& pointName, KdlFeat
   return true;
 }
 
-int CCorvaneDoc::LoadFeatureAttributes(const QString& pointName, const QString& userCode, CKdlAttributeBuffer& buffer,
-                                       QString* command) const {
-  return LoadFeatureAttributes(CollectLinkedRecords(RecordType::Feature), pointName, userCode, buffer, command);
+int JobFeatureRecords::LoadFeatureAttributes(const QString& pointName, const QString& userCode,
+                                             CKdlAttributeBuffer& buffer, QString* command) const {
+  return LoadFeatureAttributes(m_job.CollectLinkedRecords(RecordType::Feature), pointName, userCode, buffer, command);
 }
 
-int CCorvaneDoc::LoadFeatureAttributes(const QuickAccessMap& links, const QString& pointName, const QString& userCode,
-                                       CKdlAttributeBuffer& buffer, QString* command) const {
-  const CKdlData* library = m_features->Library();
+int JobFeatureRecords::LoadFeatureAttributes(const QuickAccessMap& links, const QString& pointName,
+                                             const QString& userCode, CKdlAttributeBuffer& buffer,
+                                             QString* command) const {
+  const CKdlData* library = m_job.Features().Library();
   if (library && !library->FindFeatureDefinition(userCode)) {
     buffer.Clear();
     return 1;
   }
-  const CPointRecord* point = GetPointDatabase().FindPointByName(pointName);
+  const CPointRecord* point = m_job.GetPointDatabase().FindPointByName(pointName);
   if (!point) return 0;
   const std::span<const CDbId> records = links.GetLinks(point->GetMetaDataId());
   if (records.empty()) return 0;
   for (const CDbId& id : records) {
-    const Feature* record = FindRecord<Feature>(id);
-    const MetaData* metaData = record ? FindRecord<MetaData>(record->m_pointMetadata) : nullptr;
+    const Feature* record = m_job.FindRecord<Feature>(id);
+    const MetaData* metaData = record ? m_job.FindRecord<MetaData>(record->m_pointMetadata) : nullptr;
     if (!metaData || record->IsDeleted() || metaData->IsDeleted()) continue;
     if (!EqualsIgnoringCase(metaData->m_pointName, pointName) || !EqualsIgnoringCase(record->m_userCodeName, userCode))
       continue;
@@ -312,22 +298,22 @@ int CCorvaneDoc::LoadFeatureAttributes(const QuickAccessMap& links, const QStrin
   return 1;
 }
 
-int CCorvaneDoc::LoadFeatureAttributesForDisplay(const QString& pointName, const QString& userCode,
-                                                 CKdlAttributeBuffer& buffer,
-                                                 std::vector<std::pair<QString, QString>>* texts) const {
+int JobFeatureRecords::LoadFeatureAttributesForDisplay(const QString& pointName, const QString& userCode,
+                                                       CKdlAttributeBuffer& buffer,
+                                                       std::vector<std::pair<QString, QString>>* texts) const {
   if (texts) texts->clear();
-  const CKdlData* library = m_features->Library();
+  const CKdlData* library = m_job.Features().Library();
   if (library && !library->FindFeatureDefinition(userCode)) {
     buffer.Clear();
     return -1;
   }
-  const CPointRecord* point = GetPointDatabase().FindPointByName(pointName);
+  const CPointRecord* point = m_job.GetPointDatabase().FindPointByName(pointName);
   if (!point) return 0;
-  const QuickAccessMap links = CollectLinkedRecords(RecordType::Feature);
+  const QuickAccessMap links = m_job.CollectLinkedRecords(RecordType::Feature);
   int count = 0;
   for (const CDbId& id : links.GetLinks(point->GetMetaDataId())) {
-    const Feature* record = FindRecord<Feature>(id);
-    const MetaData* metaData = record ? FindRecord<MetaData>(record->m_pointMetadata) : nullptr;
+    const Feature* record = m_job.FindRecord<Feature>(id);
+    const MetaData* metaData = record ? m_job.FindRecord<MetaData>(record->m_pointMetadata) : nullptr;
     if (!metaData || record->IsDeleted() || metaData->IsDeleted()) continue;
     if (!EqualsIgnoringCase(metaData->m_pointName, pointName) || !EqualsIgnoringCase(record->m_userCodeName, userCode))
       continue;
@@ -337,17 +323,17 @@ int CCorvaneDoc::LoadFeatureAttributesForDisplay(const QString& pointName, const
   return count;
 }
 
-bool CCorvaneDoc::LoadLastAttributesOfCode(const QString& userCode, CKdlAttributeBuffer& buffer) const {
-  const CKdlData* library = m_features->Library();
+bool JobFeatureRecords::LoadLastAttributesOfCode(const QString& userCode, CKdlAttributeBuffer& buffer) const {
+  const CKdlData* library = m_job.Features().Library();
   if (library && !library->FindFeatureDefinition(userCode)) {
     buffer.Clear();
     return true;
   }
   // The newest first: the surveyor is offered what was entered last.
-  const std::vector<Feature*> records = m_RecordIndex.FindAll<Feature>();
+  const std::vector<Feature*> records = m_job.GetRecordIndex().FindAll<Feature>();
   for (const Feature* record : records | std::views::reverse) {
     if (record->IsDeleted() || !EqualsIgnoringCase(record->m_userCodeName, userCode)) continue;
-    const MetaData* metaData = FindRecord<MetaData>(record->m_pointMetadata);
+    const MetaData* metaData = m_job.FindRecord<MetaData>(record->m_pointMetadata);
     if (!metaData || metaData->IsDeleted()) continue;
     if (LoadRecordValues(*record, library, buffer, nullptr) > 0) return true;
   }

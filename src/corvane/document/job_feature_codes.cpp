@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/features/feature_code_bar.h"
 #include "corvane/features/feature_library.h"
@@ -37,11 +38,26 @@ void RefuseCode(TextId message, const QString& text) {
   MessageBoxTextType(framework::FormatResourceStringValue(message, text), MessageStyle::Error);
 }
 
+CFeatureCodeInfoItem& GetOrAddCodeItem(KdlFeatureCodeInfoList& items, const QString& userCode) {
+  const auto found = std::ranges::find_if(
+      items, [&userCode](const CFeatureCodeInfoItem& item) { return EqualsIgnoringCase(item.userCode, userCode); });
+  if (found != items.end()) return *found;
+  return items.emplace_back(CFeatureCodeInfoItem{.userCode = userCode.trimmed()});
+}
+
+/// Whether a line of the code is open: begun and neither ended nor closed.
+bool IsLineFeatureOpen(const OngoingFeaturesList& features, const QString& code) {
+  return std::ranges::any_of(features.Features(), [&code](const auto& feature) {
+    const LineworkAction last = feature->GetLastControlCode();
+    return EqualsIgnoringCase(feature->GetKey(), code) && last != LineworkAction::End && last != LineworkAction::Close;
+  });
+}
+
 /// Whether a code that the library lacks, given without a command, begins a line of its own.
 bool StartsLineByItself(const JobFeatures& features, const QString& code, const QString& command) {
   const CKdlData* library = features.Library();
   return library && !library->FindFeatureDefinition(code) && command.isEmpty() &&
-         !CCorvaneDoc::IsLineFeatureOpen(features.OpenLines(), code);
+         !IsLineFeatureOpen(features.OpenLines(), code);
 }
 
 /// Offers the item the values last entered for its code, unless the attribute screen has just changed them. Gives
@@ -55,10 +71,10 @@ bool OfferRememberedValues(JobFeatures& features, CFeatureCodeInfoItem& item) {
 
 }  // namespace
 
-bool CCorvaneDoc::AddCodeToPoint(const QString& caption, bool noDefaults, FeatureCodeBar* bar,
-                                 CUserCodeAndLineworkCommandStringsPair& pairs, KdlFeatureCodeInfoList& items,
-                                 const QString& text) {
-  const CKdlData* library = m_features->Library();
+bool JobFeatureRecords::AddCodeToPoint(const QString& caption, bool noDefaults, FeatureCodeBar* bar,
+                                       CUserCodeAndLineworkCommandStringsPair& pairs, KdlFeatureCodeInfoList& items,
+                                       const QString& text) {
+  const CKdlData* library = m_job.Features().Library();
   auto [code, command] = SplitTypedCode(library, text);
   if (std::ranges::any_of(pairs, [&](const UserCodeAndCommand& pair) { return EqualsIgnoringCase(pair.code, code); })) {
     RefuseCode(kCodeAlreadyGiven, text);
@@ -69,9 +85,9 @@ bool CCorvaneDoc::AddCodeToPoint(const QString& caption, bool noDefaults, Featur
     RefuseCode(kCodeIsControlCode, code);
     return false;
   }
-  if (StartsLineByItself(*m_features, code, command)) {
+  if (StartsLineByItself(m_job.Features(), code, command)) {
     command = kStartCommand.toString();
-    m_features->RecentCodes().picked += u' ' + command;
+    m_job.Features().RecentCodes().picked += u' ' + command;
   }
   pairs.push_back({code, command});
   if (bar) bar->SelectCode(static_cast<int>(pairs.size()) - 1);
@@ -92,12 +108,12 @@ bool CCorvaneDoc::AddCodeToPoint(const QString& caption, bool noDefaults, Featur
   return false;
 }
 
-bool CCorvaneDoc::PickFeatureCode(const QString& caption, bool noDefaults, FeatureCodeBar* bar,
-                                  CUserCodeAndLineworkCommandStringsPair& pairs, KdlFeatureCodeInfoList& items) {
-  const CKdlData* library = m_features->Library();
+bool JobFeatureRecords::PickFeatureCode(const QString& caption, bool noDefaults, FeatureCodeBar* bar,
+                                        CUserCodeAndLineworkCommandStringsPair& pairs, KdlFeatureCodeInfoList& items) {
+  const CKdlData* library = m_job.Features().Library();
   if (!library) return false;
-  const bool isPicked = GetScreens().PickFeatureCode(*m_features);
-  QString& pending = m_features->RecentCodes().picked;
+  const bool isPicked = m_job.GetScreens().PickFeatureCode(m_job.Features());
+  QString& pending = m_job.Features().RecentCodes().picked;
   QString text = pending.trimmed();
   pending.clear();
   if (!isPicked || text.isEmpty()) return false;
@@ -106,7 +122,7 @@ bool CCorvaneDoc::PickFeatureCode(const QString& caption, bool noDefaults, Featu
     const CKdlFeatureDefinition* definition = library->FindFeatureDefinition(code);
     if (definition && definition->type == FeatureType::Point) {
       text = code;
-    } else if (StartsLineByItself(*m_features, code, command)) {
+    } else if (StartsLineByItself(m_job.Features(), code, command)) {
       text += u' ' + kStartCommand.toString();
     }
   }
@@ -115,14 +131,8 @@ bool CCorvaneDoc::PickFeatureCode(const QString& caption, bool noDefaults, Featu
   return true;
 }
 
-bool CCorvaneDoc::ApplyPendingCode(const QString& caption, KdlFeatureCodeInfoList& items) {
-  const QString text = m_features->RecentCodes().picked.trimmed();
-  if (text.isEmpty() || text == kMoreRecentCodes) return true;
-  return !ApplyCodeToItems(text, items) || PromptForCodeAttributes(caption, false, items);
-}
-
-bool CCorvaneDoc::ApplyCodeToItems(const QString& text, KdlFeatureCodeInfoList& items) {
-  const CKdlData* library = m_features->Library();
+bool JobFeatureRecords::ApplyCodeToItems(const QString& text, KdlFeatureCodeInfoList& items) {
+  const CKdlData* library = m_job.Features().Library();
   if (text.trimmed().isEmpty() || !library) return false;
   ParsedFeatureCode parsed;
   if (!library->ParseCode(text, parsed)) {
@@ -138,51 +148,39 @@ bool CCorvaneDoc::ApplyCodeToItems(const QString& text, KdlFeatureCodeInfoList& 
   bool needsScreen = false;
   const CKdlFeatureDefinition* definition = library->FindFeatureByName(parsed.definedName);
   if (definition && !definition->attributes.empty())
-    needsScreen = !OfferRememberedValues(*m_features, item) || HasRequiredAttribute(library, items);
-  if (StartsLineByItself(*m_features, parsed.userCode, parsed.lineworkCommand))
+    needsScreen = !OfferRememberedValues(m_job.Features(), item) || HasRequiredAttribute(library, items);
+  if (StartsLineByItself(m_job.Features(), parsed.userCode, parsed.lineworkCommand))
     item.lineworkCommand = kStartCommand.toString();
   return needsScreen;
 }
 
-bool CCorvaneDoc::PromptForCodeAttributes(const QString& caption, bool noDefaults, KdlFeatureCodeInfoList& items) {
-  const CKdlData* library = m_features->Library();
+bool JobFeatureRecords::PromptForCodeAttributes(const QString& caption, bool noDefaults,
+                                                KdlFeatureCodeInfoList& items) {
+  const CKdlData* library = m_job.Features().Library();
   if (!library || items.empty()) return true;
   CFeatureCodeInfoItem& item = items.back();
   const CKdlFeatureDefinition* definition = library->FindFeatureDefinition(item.userCode);
   if (!definition || definition->attributes.empty()) return true;
 
   const QString title = item.definedName.isEmpty() ? item.userCode : item.userCode + u' ' + item.definedName;
-  const bool hasRemembered = OfferRememberedValues(*m_features, item);
+  const bool hasRemembered = OfferRememberedValues(m_job.Features(), item);
   if (hasRemembered && !HasRequiredAttribute(library, items)) return true;
   CKdlAttributeBuffer values = item.attributes;
-  if (!GetScreens().EditFeatureAttributes(title, caption, *library, noDefaults, values, *definition)) return false;
+  if (!m_job.GetScreens().EditFeatureAttributes(title, caption, *library, noDefaults, values, *definition))
+    return false;
   item.attributes = values;
   return true;
 }
 
-bool CCorvaneDoc::DescriptionIsTypedCodes(const CNewRecordData& data) const {
+bool JobFeatureRecords::DescriptionIsTypedCodes(const CNewRecordData& data) const {
   // A description that a routine proposes, a file brings or an editor keeps is no code, whatever the rows show.
-  return data.m_descriptionControl && Settings().m_features.useKdlInsteadOfDesc &&
+  return data.m_descriptionControl && m_job.Settings().m_features.useKdlInsteadOfDesc &&
          !data.m_description.trimmed().isEmpty();
 }
 
-void CCorvaneDoc::TakeCodesOfDescription(CNewRecordData& data) {
+void JobFeatureRecords::TakeCodesOfDescription(CNewRecordData& data) {
   if (!data.m_attributes.empty() || !DescriptionIsTypedCodes(data)) return;
   std::ignore = ApplyCodeToItems(data.m_description, data.m_attributes);
-}
-
-CFeatureCodeInfoItem& CCorvaneDoc::GetOrAddCodeItem(KdlFeatureCodeInfoList& items, const QString& userCode) {
-  const auto found = std::ranges::find_if(
-      items, [&userCode](const CFeatureCodeInfoItem& item) { return EqualsIgnoringCase(item.userCode, userCode); });
-  if (found != items.end()) return *found;
-  return items.emplace_back(CFeatureCodeInfoItem{.userCode = userCode.trimmed()});
-}
-
-bool CCorvaneDoc::IsLineFeatureOpen(const OngoingFeaturesList& features, const QString& code) {
-  return std::ranges::any_of(features.Features(), [&code](const auto& feature) {
-    const LineworkAction last = feature->GetLastControlCode();
-    return EqualsIgnoringCase(feature->GetKey(), code) && last != LineworkAction::End && last != LineworkAction::Close;
-  });
 }
 
 }  // namespace corvane
