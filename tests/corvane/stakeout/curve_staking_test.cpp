@@ -8,6 +8,7 @@
 #include "corvane/stakeout/ui/pages/curve_offset_setup.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "jobfile/records/stakeout_records.h"
+#include "platform/ui/theme.h"
 #include "stake_wizard_fixture.h"
 
 namespace corvane {
@@ -88,6 +89,30 @@ TEST_F(CurveStaking, AStationAndOffsetOnTheCurveIsGuidedToAndStored) {
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_NEAR(stakes[0]->m_DesignOffset, 10, 1e-9);
   EXPECT_NEAR(stakes[0]->m_DesignStation, 1000 + along, 1e-6);
+}
+
+// In a job in feet the station step starts at a round number of feet, and the stake page names the unit of the
+// offset it stakes.
+TEST_F(CurveStaking, InAJobInFeetTheStepIsInFeetAndTheOffsetNamesItsUnit) {
+  constexpr ControlId kStationStep{520};
+  constexpr ControlId kOffsetText{1009};
+  constexpr ControlId kVerticalText{992};
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  StakeMemoryOfTheRun().stationStepping = {};
+  StakeFromTheMenu(kCurveStaking, kSetupPage, [&] {
+    GiveCurve("90");
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    EXPECT_EQ(surveyor.Text(kStationStep), "50.000 usft");
+    surveyor.Type({kOffset, kRowEdit}, "10");
+    surveyor.Next();
+    EXPECT_EQ(surveyor.Text(kOffsetText), "10.000 usft right");
+    EXPECT_EQ(surveyor.Text(kVerticalText), "---") << "level";
+    for (const QSize size : {kUsualWindow, kSmallestWindow}) {
+      surveyor.Resize(size);
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << size.width();
+    }
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(CurveStaking, APartOfZeroMakesNoCurve) {

@@ -9,6 +9,7 @@
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/station_readings.h"
@@ -56,7 +57,7 @@ bool IsGnssMode() {
 
 CPickStationAndOffset::CPickStationAndOffset()
     : CWizardCEPage(kPageId), m_dStationIncrement(StakeMemoryOfTheRun().stationStepping.interval) {
-  if (!IsSet(m_dStationIncrement)) m_dStationIncrement = 10;
+  if (!IsSet(m_dStationIncrement)) m_dStationIncrement = DefaultStationInterval();
   OnClick(kStepStation, [this] { StepStation(); });
   OnClick(kSetupButton, [this] { OnStationSetup(); });
 }

@@ -347,7 +347,7 @@ void CStakeWizardOffsetBaseClass::UpdateDescription() {
   m_stationText = UsesRoadStations()
                       ? FormatStationWithZone(GetJobRoads(Job().Document()).CurrentRoad(), m_offsetStation)
                       : FormatStation(m_offsetStation);
-  m_offsetText = FormatDistance(std::abs(m_offsetDistance));
+  m_offsetText = FormatDistance(std::abs(m_offsetDistance), kWithUnit);
   if (std::abs(m_offsetDistance) >= kOnLine) {
     m_offsetText += LoadResourceString(m_offsetDistance > 0 ? kRightSide : kLeftSide);
   }
@@ -357,7 +357,8 @@ void CStakeWizardOffsetBaseClass::UpdateDescription() {
   if (level) {
     m_verticalText = kNone;
   } else {
-    m_verticalText = vertical.isGrade ? FormatPercent(vertical.value) : FormatVerticalDistance(vertical.value);
+    m_verticalText =
+        vertical.isGrade ? FormatPercent(vertical.value) : FormatVerticalDistance(vertical.value, kWithUnit);
   }
 }
 
