@@ -1,5 +1,7 @@
 #include "corvane/gnss/ui/assist/gps_assist_dialogs.h"
 
+#include "corvane/format/axis_labels.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/assist/gps_assist_engine.h"
@@ -151,6 +153,38 @@ TEST_F(AssistStatusScreen, OpensFromTheRemoteControlsAssistMenuShowingThePositio
   CommandTable commands;
   RegisterRoboticCommands(commands);
   EXPECT_TRUE(commands.Run(commands::kRemoteControl));
+}
+
+// The grid rows stand in the surveyor's order of coordinates, named by the axes or, in the orders that use them, X and
+// Y.
+TEST_F(AssistStatusScreen, TheGridRowsFollowTheOrderOfCoordinates) {
+  constexpr ControlId kFirstLabel{3402};
+  constexpr ControlId kSecondLabel{3403};
+  const struct {
+    CoordinateDisplayOrder order;
+    QString first, second;
+  } cases[] = {{CoordinateDisplayOrder::NorthEast, GetNorthAxisName(), GetEastAxisName()},
+               {CoordinateDisplayOrder::EastNorth, GetEastAxisName(), GetNorthAxisName()},
+               {CoordinateDisplayOrder::EastNorthByAxis, GetSecondCoordinateName(), GetFirstCoordinateName()},
+               {CoordinateDisplayOrder::NorthEastByAxis, GetFirstCoordinateName(), GetSecondCoordinateName()}};
+  CommandTable commands;
+  RegisterRoboticCommands(commands);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.order));
+    SetCoordinateDisplayOrder(c.order);
+    surveyor.Expect(kRemoteControl, [&] {
+      surveyor.Expect(kStatusLayout, [&] {
+        EXPECT_EQ(surveyor.Text(kFirstLabel), c.first);
+        EXPECT_EQ(surveyor.Text(kSecondLabel), c.second);
+        surveyor.Ok();
+      });
+      surveyor.ExpectMenu(kAssistStatus);
+      surveyor.Click(kAssistMenuButton);
+      surveyor.Cancel();
+    });
+    EXPECT_TRUE(commands.Run(commands::kRemoteControl));
+  }
+  SetCoordinateDisplayOrder(CoordinateDisplayOrder::NorthEast);
 }
 
 }  // namespace

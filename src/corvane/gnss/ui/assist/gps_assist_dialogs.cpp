@@ -80,6 +80,15 @@ bool ShowsEastFirst() {
   return order == CoordinateDisplayOrder::EastNorth || order == CoordinateDisplayOrder::EastNorthByAxis;
 }
 
+/// The names of the northing and the easting: the axes' names, or the coordinates' X and Y in the orders that name them
+/// so.
+std::pair<QString, QString> AxisNames() {
+  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
+  if (order == CoordinateDisplayOrder::EastNorthByAxis || order == CoordinateDisplayOrder::NorthEastByAxis)
+    return {GetFirstCoordinateName(), GetSecondCoordinateName()};
+  return {GetNorthAxisName(), GetEastAxisName()};
+}
+
 }  // namespace
 
 CGPSAssistSettings::CGPSAssistSettings(Window* parent) : CDialogCE(kSettingsLayout, parent) {
@@ -140,8 +149,9 @@ void CGPSAssistStatus::ShowValues() {
                                  ? FormatLongitude(values.longitude, kLatLongDecimals)
                                  : kNoValue);
   const bool eastFirst = ShowsEastFirst();
-  SetDlgItemText(kFirstLabel, eastFirst ? GetEastAxisName() : GetNorthAxisName());
-  SetDlgItemText(kSecondLabel, eastFirst ? GetNorthAxisName() : GetEastAxisName());
+  const auto [northName, eastName] = AxisNames();
+  SetDlgItemText(kFirstLabel, eastFirst ? eastName : northName);
+  SetDlgItemText(kSecondLabel, eastFirst ? northName : eastName);
   SetDlgItemText(kFirstCoordinate, CoordinateText(eastFirst ? values.east : values.north));
   SetDlgItemText(kSecondCoordinate, CoordinateText(eastFirst ? values.north : values.east));
   SetDlgItemText(kReadingByProjection, AngleText(values.readingByProjection));
