@@ -10,6 +10,7 @@
 #include "corvane/routines/ui/routine_commands.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/text/resource_strings.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/rtk/test_receiver.h"
@@ -127,6 +128,24 @@ TEST_F(GnssAssistFeed, TheRemoteControlOffersItsLockButtonAndMenuAndRefusesATurn
     surveyor.Picture("remote_control_assist");
     surveyor.ExpectMessage(kCannotTurn);
     dialog.SendCommand(kAssistLock);
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(GnssAssistFeed, WithoutABacksightTheAssistSaysSoAndItsLockIsOff) {
+  constexpr TextId kNeedsBacksight{3496};
+  StationSetupParameterBlock unoriented;
+  unoriented.m_occupiedPointName = "1";
+  ASSERT_TRUE(job.GetCurrentSetup().ApplyStationSetup(unoriented));
+  ASSERT_FALSE(job.GetCurrentSetup().IsBacksightKnown());
+  ASSERT_TRUE(job.SelectPoleAsTarget());
+  std::ignore = TrackedShot({1030, 1040, 12.5});
+  RemoteControlFromTheMenu([&](CRemoteControl& dialog) {
+    EXPECT_TRUE(surveyor.IsVisible(kAssistLock));
+    EXPECT_FALSE(surveyor.IsEnabled(kAssistLock));
+    ASSERT_NE(dialog.GetGpsAssistState(), static_cast<int>(AssistStatus::NoGnssSurvey)) << "a GNSS survey runs";
+    EXPECT_NE(dialog.GetGpsAssistState(), static_cast<int>(AssistStatus::Ready));
+    EXPECT_EQ(dialog.GetGpsAssistText(), LoadResourceString(kNeedsBacksight));
     surveyor.Cancel();
   });
 }

@@ -73,6 +73,7 @@ class CRemoteControl : public CDialogCE, private RemoteControlScreen {
   /// Offers the prism position of a shot to the assist: a live one each cycle, the stored one after measuring.
   void CollectGpsAssistPair(const CShotData& shot, bool stored);
   [[nodiscard]] int GetGpsAssistState() const { return m_assistState; }
+  [[nodiscard]] QString GetGpsAssistText() const { return m_assistText; }
   [[nodiscard]] bool IsGpsAssistLockAllowed() const { return m_assistLockAllowed; }
   [[nodiscard]] RemoteControlCycle& GetCycle() { return m_cycle; }
   /// Runs the link check and one cycle, as the timer does.

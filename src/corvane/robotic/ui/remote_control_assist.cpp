@@ -49,6 +49,7 @@ constexpr IconId kStateIcons[] = {IconId{21473}, IconId{21471}, IconId{21472}, I
 /// While the state stands, the icon is drawn again no oftener than this.
 constexpr auto kIconRefresh = 5000ms;
 
+constexpr int kNoGnssSurvey = static_cast<int>(AssistStatus::NoGnssSurvey);
 constexpr int kCollecting = static_cast<int>(AssistStatus::Collecting);
 constexpr int kReady = static_cast<int>(AssistStatus::Ready);
 
@@ -98,8 +99,8 @@ void CRemoteControl::UpdateGpsAssistState() {
   // Without a backsight the instrument cannot be turned toward a grid position, however ready the assist is.
   if (!m_job.Setup().IsBacksightKnown()) {
     m_assistLockAllowed = false;
-    if (m_assistState == kReady) {
-      m_assistState = kCollecting;
+    if (m_assistState != kNoGnssSurvey) {
+      if (m_assistState == kReady) m_assistState = kCollecting;
       m_assistText = LoadResourceString(kNoBacksight);
     }
   }
