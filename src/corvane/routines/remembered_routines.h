@@ -22,8 +22,8 @@ struct SunShotValues {
   double centralMeridian = 0.0;
   bool useZoneConstant = false;
   double zoneConstant = 0.0;
-  int hoursToGmt = 0;
-  double dut = 0.0;  ///< UT1 less UTC, in seconds.
+  int hoursToGmt = 0;  ///< Added to the clock for universal time, as the sun shot dialog last chose them.
+  double dut = 0.0;    ///< UT1 less UTC, in seconds: the clock correction of the date and time settings.
 };
 
 /// Continuous collection with a total station: by time (seconds) or by distance (metres).

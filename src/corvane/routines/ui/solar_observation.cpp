@@ -1,6 +1,7 @@
 #include "corvane/routines/ui/solar_observation.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QDateTime>
 
@@ -9,7 +10,7 @@
 #include "corvane/format/ui/angle_fields.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/frame/application.h"
-#include "corvane/routines/solar/observation_clock.h"
+#include "corvane/routines/remembered_routines.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
@@ -145,6 +146,16 @@ BacksightReadings& Backsights() {
   return *readings;
 }
 
+/// Whole hours that the surveyor last chose to add to the clock for universal time, -12 to 12; the profile keeps them.
+int ZoneOffset() {
+  return std::clamp(RememberedSunShot().hoursToGmt, -kZoneOfUniversalTime, kZoneOfUniversalTime);
+}
+
+/// Seconds by which the clock is corrected, as the date and time settings give them.
+double ClockCorrection() {
+  return RememberedSunShot().dut;
+}
+
 bool MayMeasure() {
   return iGetCaps(iGetInstrument(), InstCaps::KeyedIn) == 0;
 }
@@ -155,9 +166,9 @@ QString FaceWord(const SolarShotEntry& shot) {
 
 /// The moment as the surveyor reads it: the clock corrected, in the zone's hours.
 QString ShownTime(const SolarShotEntry& shot) {
-  const int correctedMs = shot.time.msecsSinceStartOfDay() + static_cast<int>(g_dTimeCorrection * 1000);
+  const int correctedMs = shot.time.msecsSinceStartOfDay() + static_cast<int>(std::lround(ClockCorrection() * 1000));
   const QTime corrected = QTime::fromMSecsSinceStartOfDay((correctedMs + 86'400'000) % 86'400'000);
-  int hour = corrected.hour() + g_nHourOffset;
+  int hour = corrected.hour() + ZoneOffset();
   if (hour >= 24) hour -= 24;
   if (hour < 0) hour += 24;
   return Format("%02d:%02d:%02d.%03d", hour, corrected.minute(), corrected.second(), corrected.msec());
@@ -343,8 +354,8 @@ void CSolarObservationShots::RefreshList() {
 
 void CSolarObservationShots::Recompute(bool refreshList) {
   SolarObservation& observation = m_run.observation;
-  observation.hourOffset = g_nHourOffset;
-  observation.secondsOffset = g_dTimeCorrection;
+  observation.hourOffset = ZoneOffset();
+  observation.secondsOffset = ClockCorrection();
   observation.backsightFace1 = Backsights().face1;
   observation.backsightFace2 = Backsights().face2;
   if (CResultListControl* results = GetResultList()) {
@@ -523,7 +534,7 @@ CSolarObservationShotDlg::CSolarObservationShotDlg(const CCorvaneDoc& job, Solar
   QDateTime announced = QDateTime::currentDateTime().addSecs(60);
   announced.setTime(QTime(announced.time().hour(), announced.time().minute(), 0));
   TakeMoment(announced);
-  m_zoneIndex = g_nHourOffset + kZoneOfUniversalTime;
+  m_zoneIndex = ZoneOffset() + kZoneOfUniversalTime;
   const TextId caption = entry.backsight ? (entry.face == 1 ? kBacksightFace2Caption : kBacksightFace1Caption)
                                          : (entry.face == 1 ? kSunFace2Caption : kSunFace1Caption);
   SetWindowText(Text(kShotCaption) + Text(caption));
@@ -567,7 +578,7 @@ void CSolarObservationShotDlg::OnInitDialog() {
   auto& zones = Item<CCustomComboBox>(kZone);
   for (int entry = 0; entry < kZoneEntries; ++entry) zones.AddString(Format("%d", entry - kZoneOfUniversalTime));
   CDialogCE::OnInitDialog();
-  SetDlgItemText(kSecondsOffset, Format("%01.1f", g_dTimeCorrection));
+  SetDlgItemText(kSecondsOffset, Format("%01.1f", ClockCorrection()));
   EnableDlgItem(kShotMeasure, m_mayMeasure);
   if (m_entry.backsight) {
     EnableDlgItems({kNow, kMonth, kDay, kYear, kHour, kMinute, kSecond, kMillisecond}, false);
@@ -575,7 +586,7 @@ void CSolarObservationShotDlg::OnInitDialog() {
 }
 
 void CSolarObservationShotDlg::OnDestroy() {
-  g_nHourOffset = m_zoneIndex - kZoneOfUniversalTime;
+  RememberedSunShot().hoursToGmt = m_zoneIndex - kZoneOfUniversalTime;
   CDialogCE::OnDestroy();
 }
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 
+#include "corvane/routines/remembered_routines.h"
 #include "corvane/routines/routine_fixture.h"
+#include "corvane/routines/solar/sun_azimuth.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/settings.h"
 #include "framework/angles.h"
@@ -26,6 +30,8 @@ constexpr ControlId kSecond{862};
 constexpr ControlId kMillisecond{868};
 constexpr ControlId kShots{751};
 constexpr ControlId kLatitude{744};
+constexpr ControlId kZone{866};
+constexpr ControlId kSecondsOffset{870};
 constexpr double kArcSecond = 4.84813681109536e-6;
 
 /// Zurich on the morning of 10 March 2026 at 07:30 universal time, where an ephemeris (PyEphem 4.1) puts the sun's
@@ -42,16 +48,21 @@ class SolarObservationRoutine : public RoutineFixture {
     observation.corrections.declinationCurvature = true;
   }
 
-  /// The shot dialog of the next line, measured with the reading and, for a sun line, timed.
-  void MeasureLine(double reading, bool timed) {
-    surveyor.Expect(kShotDialog, [this, reading, timed] {
+  /// The clock's reading of a shot: hour, minute, second and millisecond.
+  using ClockReading = std::array<const char*, 4>;
+
+  /// The shot dialog of the next line, measured with the reading and, for a sun line, timed by the clock.
+  void MeasureLine(double reading, bool timed, ClockReading clock = {"7", "30", "0", "0"},
+                   const std::function<void()>& inTheDialog = {}) {
+    surveyor.Expect(kShotDialog, [this, reading, timed, clock, inTheDialog] {
       if (timed) {
         for (const auto& [field, text] :
-             {std::pair{kMonth, "3"}, std::pair{kDay, "10"}, std::pair{kYear, "2026"}, std::pair{kHour, "7"},
-              std::pair{kMinute, "30"}, std::pair{kSecond, "0"}, std::pair{kMillisecond, "0"}}) {
+             {std::pair{kMonth, "3"}, std::pair{kDay, "10"}, std::pair{kYear, "2026"}, std::pair{kHour, clock[0]},
+              std::pair{kMinute, clock[1]}, std::pair{kSecond, clock[2]}, std::pair{kMillisecond, clock[3]}}) {
           surveyor.Type(field, text);
         }
       }
+      if (inTheDialog) inTheDialog();
       instrument.QueueShot({reading, std::numbers::pi / 2, kUnset});
       surveyor.Click(kShotMeasure);
       if (timed) surveyor.Picture("solar_shot");
@@ -86,6 +97,37 @@ TEST_F(SolarObservationRoutine, TheBacksightAzimuthFollowsFromATimedSunShotAndIs
   EXPECT_LT(std::abs(std::remainder(run.results.meanAzimuth - backsightAzimuth, 2 * std::numbers::pi)), 5 * kArcSecond);
   // Almanac, site, date, the backsight's angle, the sun's time and angle, its azimuth and the mean.
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordNote>().size(), notesBefore + 8);
+}
+
+TEST_F(SolarObservationRoutine, AShotIsTimedWithTheClockCorrectionOfTheSettingsAndTheZoneLastChosen) {
+  // The date and time page corrects the clock by 0.8 s; the last sun shot was read an hour ahead of universal time.
+  RememberedSunShot().dut = 0.8;
+  RememberedSunShot().hoursToGmt = -1;
+  CSolarObservationInput input(run);
+  CSolarObservationShots shots({job, GetSettings()}, run);
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kLatitude, "47 30 00");
+    surveyor.Choose(kTabs, "Shots");
+    MeasureLine(DegreesToRadians(10), false);
+    MeasureLine(DegreesToRadians(100), true, {"8", "29", "59", "200"}, [&] {
+      EXPECT_EQ(surveyor.Text(kSecondsOffset), "0.8");
+      EXPECT_EQ(surveyor.Text(kZone), "-1");
+    });
+    surveyor.Cancel();
+  });
+  RunSolutionShotsPages(input, shots);
+  ASSERT_EQ(run.shots.size(), 2u);
+  EXPECT_NEAR(UniversalHours(run.observation, run.shots[1]), 7.5, 1e-9) << "8:29:59.2 less an hour, plus 0.8 s";
+
+  // A zone chosen in the shot dialog is the one the next shot starts from, and the profile keeps it.
+  CSolarObservationShots again({job, GetSettings()}, run);
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Choose(kTabs, "Shots");
+    MeasureLine(DegreesToRadians(10), false, {}, [&] { surveyor.Choose(kZone, "-2"); });
+    surveyor.Cancel();
+  });
+  RunSolutionShotsPages(input, again);
+  EXPECT_EQ(RememberedSunShot().hoursToGmt, -2);
 }
 
 TEST_F(SolarObservationRoutine, LeavingWithNothingMeasuredLeavesTheJobUnchanged) {
