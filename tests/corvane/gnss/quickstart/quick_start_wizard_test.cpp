@@ -980,6 +980,36 @@ TEST_F(QuickStartSurvey, ABaseLeftWithoutARoverIsStoredAndShownAtWork) {
   EXPECT_TRUE(Gnss().HasGnssBase()) << "the base is kept for a rover that comes later";
 }
 
+// A job that holds GNSS positions from another day's base, in no coordinate system that ties them to a new one: a
+// base over a new point asks first, however the survey before it was ended.
+TEST_F(QuickStartSurvey, ABaseOverANewPointInAJobWithGnssPositionsFromAnotherBaseAsksFirst) {
+  constexpr TextId kBaseChangeWarning{4834};
+  const ::test::FastClock fast;
+  const LatLngHt simulated = rtk::CDemoReceiver::SimulatedPosition();
+  constexpr double kOneKilometreNorth = 1000.0 / 6378000.0;
+  job.AddGeodeticPoint("EARLIER", {simulated.latitude + kOneKilometreNorth, simulated.longitude, simulated.height});
+  ASSERT_FALSE(Gnss().HasGnssBase()) << "the earlier survey was ended";
+  rtkSetSetupType(receiver, rtkSetupType::Base);
+  surveyor.Expect(kBaseOrRover, [&] { surveyor.Click(kNewBase); });
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kBasePage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kBasePointPage));
+    surveyor.ExpectMessage(kBaseChangeWarning, DialogResult::Cancel);
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kBasePointPage));
+    EXPECT_EQ(QuickStartReceiver::s_mode, rtkReceiverMode::Off) << "the receiver did not become a base";
+    surveyor.ExpectMessage(kBaseChangeWarning, DialogResult::Ok);
+    surveyor.Expect(kConnectionPrompt, [&] { surveyor.Cancel(); });
+    surveyor.Expect(kStatusScreen, [&] { surveyor.Cancel(); });
+    surveyor.Next();
+  });
+  RunGpsDataCollection(Job());
+  EXPECT_EQ(QuickStartReceiver::s_mode, rtkReceiverMode::Base);
+  EXPECT_TRUE(Gnss().HasGnssBase());
+}
+
 TEST_F(QuickStartSurvey, AReceiverWhoseMemoryIsFullOffersItsFilesAndIsNotSetUp) {
   constexpr DialogId kReceiverFiles{20694};
   const ::test::FastClock fast;

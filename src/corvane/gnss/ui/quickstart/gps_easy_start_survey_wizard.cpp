@@ -657,8 +657,8 @@ bool CGpsEasyStartSurveyWizard::ChooseQbsnMountPoint() {
 
 bool CGpsEasyStartSurveyWizard::WarnBaseChange() {
   const CPointRecord* point = FindPoint(m_job, m_basePointName);
-  const bool hasGnssData = Gnss(m_job).HasGnssBase();
-  if (!hasGnssData) return false;
+  // The job's GNSS positions, not its current setup, which a base set up anew has just ended.
+  if (!m_job.Document().HasGnssData()) return false;
   if (point && (point->HasGeodeticPosition() || CanTransform(m_job))) return false;
   StopStatusTimer();
   const bool cancelled =
