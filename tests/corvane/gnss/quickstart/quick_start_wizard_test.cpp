@@ -651,6 +651,7 @@ TEST_F(QuickStartSurvey, ARoverThatFindsItsCorrectionFormatIsPresetOnceOnItsPage
     rtkGetSurveySettings(receiver, settings);
     settings.m_correctionFormat = CorrectionFormat::Automatic;
     ASSERT_EQ(rtkSetSurveySettings(receiver, settings), rtkReceiverError::Ok);
+    rtk::ReceiverLibrary().FindReceiver("Field")->SetNetworkCorrectionFormat(CorrectionFormat::QtrPlus);
   });
   surveyor.Expect(kRoverPage, [&] {
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
@@ -664,6 +665,9 @@ TEST_F(QuickStartSurvey, ARoverThatFindsItsCorrectionFormatIsPresetOnceOnItsPage
   EXPECT_EQ(QuickStartReceiver::s_presets, 1);
   EXPECT_EQ(QuickStartReceiver::s_linkStartsOnTheWindowsThread, 0);
   EXPECT_TRUE(Gnss().IsGnssSetupComplete());
+  ASSERT_NE(Gnss().GetBaseRecord(), nullptr);
+  EXPECT_EQ(Gnss().GetBaseRecord()->m_Corrections, rtkGetCorrectionFormatString(CorrectionFormat::QtrPlus))
+      << "the base is recorded with the format that the rover found, not with its setting to find one";
 }
 
 TEST_F(QuickStartSurvey, TheRoverLogsRawDataAtAnIntervalItSupports) {

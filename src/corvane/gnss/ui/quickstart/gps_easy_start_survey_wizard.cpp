@@ -1289,17 +1289,20 @@ bool CGpsEasyStartSurveyWizard::RecordBaseSetup() {
   if (!gnss.HasGnssBase()) {
     if (!FindPoint(m_job, m_basePointName)) return false;
     if (!gnss.SetGnssBaseAntenna(m_baseAntenna, AntennaMeasureType::Raw)) return false;
+    const ReceiverHandle rover = rtkGetInstrument(m_roverReceiverName);
     CSurveySettingsBlock settings;
-    rtkGetSurveySettings(rtkGetInstrument(m_roverReceiverName), settings);
+    rtkGetSurveySettings(rover, settings);
     GnssBaseLink link = GnssBaseLinkFromSettings(settings);
+    // A rover that finds the format on its link is left to it by its settings; the base sends the one it found.
+    link.corrections = rtkGetCorrectionFormatString(rtkGetCorrectionFormat(rover));
     // A virtual base stands on no mark, so the job does not offer its point as a reference station later.
     if (m_storedVirtualBase) link.networkMode = GnssBaseLink::kVirtualBase;
     if (!gnss.SetGnssBase(m_basePointName, link, !IsSettingUpBase())) return false;
     // A history note; the base records say which base the job uses.
     if (m_baseChanged) std::ignore = m_job.Document().AddNote(NoteType::Program, LoadResourceString(kBaseNoteChanged));
   }
-  const std::optional<GnssReceiverIdentity> rover = IdentityOf(m_roverReceiverName, m_roverReceiverInfo);
-  if (!rover || !gnss.SetGnssRoverReceiver(*rover, m_loggingName)) return false;
+  const std::optional<GnssReceiverIdentity> identity = IdentityOf(m_roverReceiverName, m_roverReceiverInfo);
+  if (!identity || !gnss.SetGnssRoverReceiver(*identity, m_loggingName)) return false;
   gnss.m_roverAntenna = m_roverAntenna;
   // Recorded now, so that the job opened again goes on with the rover's antenna.
   std::ignore = gnss.GetGnssRoverAntennaRecord();
