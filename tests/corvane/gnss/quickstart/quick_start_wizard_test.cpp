@@ -2164,6 +2164,30 @@ TEST_F(QuickStartSurvey, ANetworksVirtualBaseIsNamedAsTheJobNamesItsPointsAndKep
   }
 }
 
+// A network rover in QTR X over the network's virtual base has its base at once, as it would with RTCM; it does not
+// wait for a station name that such corrections never carry.
+TEST_F(QuickStartSurvey, ANetworkRoverInQtrXOverAVirtualBaseIsReadyWithoutWaitingForAStationName) {
+  HearBase();
+  QuickStartReceiver::s_baseType = rtkBaseType::VirtualReference;
+  surveyor.Expect(kConnectionPrompt, [&] {
+    surveyor.Click(kConnect);
+    CSurveySettingsBlock settings;
+    rtkGetSurveySettings(receiver, settings);
+    settings.m_roverOptions = static_cast<int>(RoverNetworkMode::Vrs);
+    settings.m_correctionFormat = CorrectionFormat::QtrX;
+    ASSERT_EQ(rtkSetSurveySettings(receiver, settings), rtkReceiverError::Ok);
+  });
+  surveyor.Expect(kRoverPage, [&] {
+    // Well within the 30 s for which a network's base is otherwise waited for.
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardFinish); }))
+        << surveyor.Text(kProgressLine).toStdString();
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunCommand(kQuickStartCommand);
+  EXPECT_TRUE(Gnss().IsGnssSetupComplete());
+}
+
 TEST_F(QuickStartSurvey, ABaseThatTheReceiverCallsVirtualIsRecordedAsOne) {
   HearBase();
   QuickStartReceiver::s_baseType = rtkBaseType::VirtualReference;

@@ -887,7 +887,7 @@ bool CGpsEasyStartSurveyWizard::HasBasePosition() const {
   return m_status.m_error == rtkReceiverError::Ok && m_status.m_basePosition.IsValid();
 }
 
-std::optional<bool> CGpsEasyStartSurveyWizard::CheckFirstBaseData() {
+std::optional<bool> CGpsEasyStartSurveyWizard::CheckFirstBaseData(bool qtrXNamesNoBase) {
   if (!HasBasePosition()) return false;
   if (m_roverStartTime == 0) {
     m_roverStartTime = Now();
@@ -904,11 +904,13 @@ std::optional<bool> CGpsEasyStartSurveyWizard::CheckFirstBaseData() {
   if (!CheckRtkResult(rtkGetBaseType(receiver, type), true) || type != rtkBaseType::VirtualReference) return false;
   bool rtcm = false;
   std::ignore = rtkGetIsRtcmCorrections(receiver, rtcm);
-  return rtcm || !m_status.m_baseName.isEmpty();
+  // Neither RTCM nor QTR X corrections name the network's station.
+  const bool qtrX = qtrXNamesNoBase && rtkGetCorrectionFormat(receiver) == CorrectionFormat::QtrX;
+  return rtcm || qtrX || !m_status.m_baseName.isEmpty();
 }
 
 bool CGpsEasyStartSurveyWizard::IsBaseReady() {
-  if (const std::optional<bool> settled = CheckFirstBaseData()) return *settled;
+  if (const std::optional<bool> settled = CheckFirstBaseData(true)) return *settled;
   const ReceiverHandle receiver = ActiveReceiver();
   if (Now() - m_roverStartTime <= rtkGetBaseAntennaDelay(receiver)) return false;
   if (rtkReturnReceiverStatus(receiver, m_status) != rtkReceiverError::Ok) return false;
@@ -917,7 +919,7 @@ bool CGpsEasyStartSurveyWizard::IsBaseReady() {
 
 // The receiver reports the base's antenna only some time after its position; the surveyor sees the wait.
 bool CGpsEasyStartSurveyWizard::WaitForBasePosition() {
-  if (const std::optional<bool> settled = CheckFirstBaseData()) return *settled;
+  if (const std::optional<bool> settled = CheckFirstBaseData(false)) return *settled;
   const ReceiverHandle receiver = ActiveReceiver();
   const std::uint32_t delay = rtkGetBaseAntennaDelay(receiver);
   if (delay == 0) return true;

@@ -175,8 +175,9 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   /// Back from the rover page: stops the rover, after asking, and goes back to the base receiver.
   [[nodiscard]] PageChoice LeaveRoverPage();
   [[nodiscard]] bool ReturnToBaseReceiver();
-  /// The steps that wait for a base's first data: a verdict, or none when the antenna delay decides.
-  [[nodiscard]] std::optional<bool> CheckFirstBaseData();
+  /// The steps that wait for a base's first data: a verdict, or none when the antenna delay decides. With
+  /// `qtrXNamesNoBase`, a virtual base heard in QTR X is taken at once, as one heard in RTCM is.
+  [[nodiscard]] std::optional<bool> CheckFirstBaseData(bool qtrXNamesNoBase);
   [[nodiscard]] bool SetUpRover();
   [[nodiscard]] bool SetUpRoverReceiver();
   /// Sets the receiver up as a rover of the correction service and records it in the job.
