@@ -6,6 +6,7 @@ namespace corvane {
 namespace {
 
 constexpr char16_t kFirstNonAscii = 0x80;
+constexpr qsizetype kPackedCharacters = sizeof(std::uint64_t);
 
 constexpr char16_t AsciiLower(char16_t character) {
   return character >= u'A' && character <= u'Z' ? character - u'A' + u'a' : character;
@@ -26,9 +27,19 @@ int CompareIgnoringCase(QStringView a, QStringView b) {
   return (a.size() > b.size()) - (a.size() < b.size());
 }
 
+CDescriptionDatabase::Entry::Entry(QString text) : m_text(std::move(text)) {
+  const QStringView packed = QStringView(m_text).first(std::min(m_text.size(), kPackedCharacters));
+  m_isPacked = std::ranges::all_of(packed, [](QChar character) { return character.unicode() < kFirstNonAscii; });
+  if (!m_isPacked) return;
+  for (qsizetype index = 0; index < kPackedCharacters; ++index) {
+    m_packed <<= 8U;
+    if (index < packed.size()) m_packed |= AsciiLower(packed[index].unicode());
+  }
+}
+
 CDescriptionDatabase::Position CDescriptionDatabase::AddDescription(const QString& text) {
   if (text.isEmpty()) return {};
-  const auto [position, inserted] = m_descriptions.insert(text);
+  const auto [position, inserted] = m_descriptions.insert(Entry(text));
   return inserted ? Position(m_descriptions, position) : Position();
 }
 
@@ -43,7 +54,8 @@ void CDescriptionDatabase::Clear() {
 }
 
 CDescriptionDatabase::Position CDescriptionDatabase::Find(const QString& text, bool exact) const {
-  return {m_descriptions, exact ? m_descriptions.find(text) : m_descriptions.lower_bound(text)};
+  const Entry sought(text);
+  return {m_descriptions, exact ? m_descriptions.find(sought) : m_descriptions.lower_bound(sought)};
 }
 
 void CDescriptionDatabase::AddCodedDescription(const QString& code, const QString& description) {

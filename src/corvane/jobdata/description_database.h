@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <set>
 #include <utility>
 
@@ -20,12 +21,28 @@ namespace corvane {
 /// The point descriptions that the surveyor can pick from, sorted and without duplicates ignoring case, and the table
 /// that expands short codes into descriptions.
 class CDescriptionDatabase {
-  struct LessIgnoringCase {
-    bool operator()(const QString& a, const QString& b) const { return CompareIgnoringCase(a, b) < 0; }
+ public:
+  /// A description, with its first characters folded and packed in their order where they are ASCII: two entries
+  /// whose packed characters differ sort as those do, which a descent through many descriptions mostly settles without
+  /// reading the texts.
+  class Entry {
+   public:
+    explicit Entry(QString text);
+    // NOLINTNEXTLINE(google-explicit-constructor): an entry reads as its text
+    operator const QString&() const { return m_text; }
+    [[nodiscard]] const QString& Text() const { return m_text; }
+    [[nodiscard]] bool operator<(const Entry& other) const {
+      if (m_isPacked && other.m_isPacked && m_packed != other.m_packed) return m_packed < other.m_packed;
+      return CompareIgnoringCase(m_text, other.m_text) < 0;
+    }
+
+   private:
+    QString m_text;
+    std::uint64_t m_packed = 0;  ///< the first characters, lower case, one a byte from the highest; zeros past the end
+    bool m_isPacked = false;     ///< whether those characters are all ASCII
   };
 
- public:
-  using Set = std::set<QString, LessIgnoringCase>;
+  using Set = std::set<Entry>;
   /// A place in the sorted descriptions; none past either end.
   using Position = ContainerPosition<Set>;
 
@@ -44,7 +61,7 @@ class CDescriptionDatabase {
 
   [[nodiscard]] Position GetFirst() const { return {m_descriptions, m_descriptions.begin()}; }
   [[nodiscard]] Position GetLast() const { return Position::Last(m_descriptions); }
-  [[nodiscard]] static QString GetAt(const Position& position) { return *position.Get(); }
+  [[nodiscard]] static QString GetAt(const Position& position) { return position.Get()->Text(); }
   /// These give the description at the position and then move the position.
   QString GetNext(Position& position) const { return GetAt(std::exchange(position, position.Next(m_descriptions))); }
   QString GetPrev(Position& position) const {

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <random>
+#include <set>
 
 #include "corvane/jobdata/description_database.h"
 #include "corvane/jobdata/remembered_line.h"
@@ -392,6 +394,45 @@ TEST(DescriptionOrder, IgnoresCaseAsQtDoesInEveryScript) {
         << first.toStdString() << " | " << second.toStdString();
     EXPECT_EQ(sign(CompareIgnoringCase(second, first)), sign(second.compare(first, Qt::CaseInsensitive)))
         << second.toStdString() << " | " << first.toStdString();
+  }
+}
+
+// The list settles most of its comparisons by the first eight characters, packed where they are ASCII: texts alike
+// that far, texts with other characters within or past them, prefixes of one another and an embedded nul sort as
+// Qt's comparison ignoring case sorts them, and the first of two forms that differ only in case is kept.
+TEST(DescriptionOrder, TheListSortsAsQtComparesWhereverTheTextsDiffer) {
+  const char16_t kAlphabet[] = {u'a', u'A', u'b',  u'Z',      u'z',      u' ',      u'1',      u'9',
+                                u'[', u'_', u'\0', u'\u00E9', u'\u00C9', u'\u00DF', u'\u212A', u'k'};
+  std::mt19937 random(88);  // NOLINT(cert-msc32-c,cert-msc51-cpp): the same texts each run
+  std::uniform_int_distribution<int> length(0, 12);
+  std::uniform_int_distribution<std::size_t> character(0, std::size(kAlphabet) - 1);
+  std::uniform_int_distribution<int> rare(0, 9);
+  QStringList texts;
+  for (int text = 0; text < 4000; ++text) {
+    QString made;
+    for (int at = length(random); at > 0; --at) {
+      // Mostly ASCII letters, so that many texts share their first eight characters.
+      made += QChar(rare(random) == 0 ? kAlphabet[character(random)] : kAlphabet[character(random) % 5]);
+    }
+    texts.append(made);
+  }
+  struct QtOrder {
+    bool operator()(const QString& a, const QString& b) const { return a.compare(b, Qt::CaseInsensitive) < 0; }
+  };
+  std::set<QString, QtOrder> expected;
+  CDescriptionDatabase list;
+  for (const QString& text : texts) {
+    const bool isNew = !text.isEmpty() && expected.insert(text).second;
+    EXPECT_EQ(static_cast<bool>(list.AddDescription(text)), isNew) << text.toStdString();
+  }
+  QStringList listed;
+  for (const QString& text : list.Descriptions()) listed.append(text);
+  EXPECT_EQ(listed, QStringList(expected.begin(), expected.end()));
+  for (const QString& text : texts) {
+    const auto found = expected.lower_bound(text + u'a');
+    const CDescriptionDatabase::Position at = list.Find(text + u'a', /*exact=*/false);
+    ASSERT_EQ(static_cast<bool>(at), found != expected.end());
+    if (at) EXPECT_EQ(CDescriptionDatabase::GetAt(at), *found);
   }
 }
 
