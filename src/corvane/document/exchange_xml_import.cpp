@@ -40,16 +40,18 @@ class ConvertedJob {
   /// Hands a block of records over, which the converter may then use again. False once a block held anything but
   /// whole records, which stops the converter.
   [[nodiscard]] bool Take(QByteArrayView block) {
+    Block copy = SpareBlock();
+    copy.assign(block.begin(), block.end());
     const std::scoped_lock lock(m_mutex);
     if (m_isDamaged) return false;
-    m_blocks.emplace_back(block.data(), block.size());
+    m_blocks.push_back(std::move(copy));
     m_handedOver.notify_one();
     return true;
   }
 
   /// Waits until the blocks handed over are decoded. False when one held anything but whole records.
   [[nodiscard]] bool Finish() {
-    std::deque<QByteArray> left;
+    std::deque<Block> left;
     {
       const std::scoped_lock lock(m_mutex);
       m_isClosed = true;
@@ -61,7 +63,7 @@ class ConvertedJob {
     // they then join at the end.
     std::vector<std::unique_ptr<CSurveyFileRecord>> decoded;
     bool isWhole = true;
-    for (const QByteArray& block : left) isWhole = isWhole && DecodeInto(block, decoded);
+    for (const Block& block : left) isWhole = isWhole && DecodeInto(block, decoded);
     if (m_decoder.joinable()) m_decoder.join();
     if (!isWhole) m_isDamaged = true;
     if (m_isDamaged) return false;
@@ -77,16 +79,29 @@ class ConvertedJob {
   [[nodiscard]] bool HasLines() const { return m_counts.polylines > 0 || m_counts.alignments > 0; }
 
  private:
+  /// A block of records as handed over. Blocks are used again once decoded, as fresh memory for each would have the
+  /// system find and clear a page for every few kilobytes copied.
+  using Block = std::vector<char>;
+
+  [[nodiscard]] Block SpareBlock() {
+    const std::scoped_lock lock(m_mutex);
+    if (m_spare.empty()) return {};
+    Block block = std::move(m_spare.back());
+    m_spare.pop_back();
+    return block;
+  }
+
   void DecodeHandedBlocks() {
     std::unique_lock lock(m_mutex);
     while (true) {
       m_handedOver.wait(lock, [this] { return !m_blocks.empty() || m_isClosed; });
       if (m_blocks.empty()) return;
-      const QByteArray block = std::move(m_blocks.front());
+      Block block = std::move(m_blocks.front());
       m_blocks.pop_front();
       lock.unlock();
       const bool isWhole = Decode(block);
       lock.lock();
+      m_spare.push_back(std::move(block));
       if (!isWhole) {
         m_isDamaged = true;
         m_blocks.clear();
@@ -95,7 +110,7 @@ class ConvertedJob {
     }
   }
 
-  bool Decode(QByteArrayView block) {
+  bool Decode(const Block& block) {
     std::vector<std::unique_ptr<CSurveyFileRecord>> decoded;
     if (!DecodeInto(block, decoded)) return false;
     for (std::unique_ptr<CSurveyFileRecord>& record : decoded) Keep(std::move(record));
@@ -103,7 +118,8 @@ class ConvertedJob {
   }
 
   /// False when the block holds anything but whole records.
-  static bool DecodeInto(QByteArrayView block, std::vector<std::unique_ptr<CSurveyFileRecord>>& decoded) {
+  static bool DecodeInto(const Block& handed, std::vector<std::unique_ptr<CSurveyFileRecord>>& decoded) {
+    QByteArrayView block(handed.data(), static_cast<qsizetype>(handed.size()));
     while (!block.isEmpty()) {
       std::unique_ptr<CSurveyFileRecord> record = DecodeRecord(block, SurplusBytes::AreDamage);
       if (!record) return false;
@@ -147,7 +163,8 @@ class ConvertedJob {
   CDbId m_projection;
   std::mutex m_mutex;
   std::condition_variable m_handedOver;
-  std::deque<QByteArray> m_blocks;  ///< handed over and not yet decoded
+  std::deque<Block> m_blocks;  ///< handed over and not yet decoded
+  std::vector<Block> m_spare;  ///< decoded, to take the next blocks
   bool m_isClosed = false;
   bool m_isDamaged = false;
   /// Last, as it starts at once on what comes before.
@@ -175,8 +192,8 @@ bool ExchangeXmlImport::Import(const QString& path, const QString& displayName) 
   const OtherJobRecords other{
       .records = converted.Records(), .units = converted.UnitsId(), .projection = converted.ProjectionId()};
   if (!JobFileMerge(m_job, m_options).MergeRecords(other, converted.Counts(), displayName)) return false;
-  // The rest of the job stays where it lies, and the merge has worked it out again: only lines, which the merge
-  // leaves to a compaction, need one.
+  // The rest of the job stays where it lies, and the merge has worked out again what it moved: only lines, which
+  // the merge leaves to a compaction, need one.
   if (converted.HasLines()) m_job.CompactAndRecalculate();
   return true;
 }
