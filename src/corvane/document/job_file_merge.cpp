@@ -75,6 +75,13 @@ class MergedRecords {
   [[nodiscard]] QStringList Describe(const QString& fileName) const {
     return DescribeMerge(m_intake.GetCounts(), m_others, m_mode, fileName);
   }
+  /// Whether the job gained keyed-in points under names that it did not have, and nothing else that a recalculation
+  /// would place: no point replaced, no control pair, road or line.
+  [[nodiscard]] bool AddedPointsAlone() const {
+    const ImportCounts& points = m_intake.GetCounts();
+    return m_mode != ImportMode::Reference && points.overwritten == 0 && m_pairs == 0 && m_others.roads == 0 &&
+           m_others.polylines == 0 && m_others.alignments == 0;
+  }
 
  private:
   [[nodiscard]] bool MapLayersAndControls();
@@ -109,6 +116,7 @@ class MergedRecords {
   std::set<CDbId> m_existingControlPoints;  ///< Control points that became points the open job had.
   MergeCounts m_others;
   int m_layers = 0;
+  int m_pairs = 0;  ///< control pairs stored
 };
 
 bool MergedRecords::Run() {
@@ -134,6 +142,7 @@ bool MergedRecords::MergeControlPairs() {
         !m_document.SetCalibrationVertical(gridName, pair->m_ControlFlags.testFlag(GpsControlFlag::UseVertically))) {
       return false;
     }
+    ++m_pairs;
   }
   return true;
 }
@@ -338,9 +347,13 @@ bool JobFileMerge::MergeRead(const OtherJobRecords& other, const QString& displa
   QStringList summary;
   bool isMerged = false;
   {
-    const CSurveyFileDelayCalculationHelper calculation(m_job);
+    CSurveyFileDelayCalculationHelper calculation(m_job);
+    bool addedPointsAlone = false;
     isMerged = (!keepsNotes || m_job.AddNote(NoteType::Program, LoadResourceString(kMergeStartedNote))) &&
-               TakeRecords(other.records, displayName, summary);
+               TakeRecords(other.records, displayName, summary, addedPointsAlone);
+    // Points placed as they were stored, under names that nothing in the job named yet, move nothing else: the job
+    // is recalculated whole only after a merge that changed more, or stopped short.
+    if (isMerged && addedPointsAlone) calculation.EndAfterNewPoints();
   }
   if (isMerged && report && keepsNotes) {
     isMerged =
@@ -387,12 +400,14 @@ bool JobFileMerge::MergeRecords(const OtherJobRecords& other, RecordCounts count
   return MergeRead(other, displayName);
 }
 
-bool JobFileMerge::TakeRecords(const SurveyFileDatabase& records, const QString& displayName, QStringList& summary) {
+bool JobFileMerge::TakeRecords(const SurveyFileDatabase& records, const QString& displayName, QStringList& summary,
+                               bool& addedPointsAlone) {
   MergedRecords merge(m_job, records, m_options.mode);
   m_job.BeginProgress(displayName, ProgressModeOf(m_options.mode));
   const bool isMerged = merge.Run();
   m_job.EndProgress();
   if (isMerged) summary = merge.Describe(GetFileNameFromPath(displayName)) + summary;
+  addedPointsAlone = isMerged && merge.AddedPointsAlone();
   return isMerged;
 }
 

@@ -27,15 +27,18 @@ class JobFileMerge {
 
   /// Merges the job file, and then compacts and recalculates the job. What was stored before a failure stays.
   [[nodiscard]] bool Merge(const QString& path, const QString& displayName);
-  /// Merges records read from another format, `counts` of them; neither compacts the job nor recalculates it.
+  /// Merges records read from another format, `counts` of them, without compacting the job. The job is recalculated
+  /// unless it only gained new points under names that it did not have.
   [[nodiscard]] bool MergeRecords(const OtherJobRecords& other, RecordCounts counts, const QString& displayName);
 
  private:
   /// The progress of a merge of that many records.
   void SetProgressTotal(RecordCounts counts);
   [[nodiscard]] bool MergeRead(const OtherJobRecords& other, const QString& displayName);
-  /// Puts the summary of what was done at the head of `summary`.
-  [[nodiscard]] bool TakeRecords(const SurveyFileDatabase& records, const QString& displayName, QStringList& summary);
+  /// Puts the summary of what was done at the head of `summary`. `addedPointsAlone` tells whether the job gained only
+  /// new keyed-in points, under names that it did not have.
+  [[nodiscard]] bool TakeRecords(const SurveyFileDatabase& records, const QString& displayName, QStringList& summary,
+                                 bool& addedPointsAlone);
 
   CCorvaneDoc& m_job;
   ImportOptions m_options;

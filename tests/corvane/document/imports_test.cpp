@@ -11,6 +11,7 @@
 #include "corvane/document/legacy_job_import.h"
 #include "corvane/document/reference_file.h"
 #include "corvane/exchange/exchange_xml_export.h"
+#include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "framework/files/legacy_job_file.h"
 #include "framework/files/path_names.h"
@@ -268,6 +269,34 @@ TEST_F(JobImports, AnExchangeXmlImportWritesEachPointOnceAndLeavesTheRestOfTheJo
   EXPECT_EQ(after.records - after.live, before.records - before.live);
   job.Reopen();
   EXPECT_EQ(job.PointNames(), "P1 X1 X2 X3");
+}
+
+// An import that only adds points under new names places each as it stores it: the job stands as it does once opened
+// again, and what is worked out from the job's own points stays where it was.
+TEST_F(JobImports, AnExchangeXmlImportOfNewPointsPlacesThemAsItStoresThem) {
+  const QString exchange = GetProgramFolder() + "Other.qwf";
+  MakeOtherJob([&] {
+    job.AddPoint("9", {7000, 7000, 7}, "PEG");
+    ASSERT_EQ(ExportExchangeXml(job, exchange), ConverterExportResult::Written);
+  });
+  job.AddPoint("1", {5000, 2000, 100});
+  CNewPointInDirection beside(job, "2");
+  beside.m_sourcePoint = &job.Point("1");
+  beside.m_azimuth = 0;
+  beside.m_horizontalDistance = 10;
+  beside.m_vdElevation = -1;
+  ASSERT_TRUE(job.StorePoint(beside));
+
+  ASSERT_TRUE(ExchangeXmlImport(job, {.mode = ImportMode::Merge}).Import(exchange, "Other.qwf"));
+
+  for (const bool reopened : {false, true}) {
+    if (reopened) job.Reopen();
+    SCOPED_TRACE(reopened ? "reopened" : "as imported");
+    EXPECT_EQ(job.PointNames(), "1 2 9");
+    EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({5010, 2000, 99}));
+    EXPECT_THAT(job.Point("9").GetGridLocation(), IsAt({7000, 7000, 7}));
+    EXPECT_EQ(job.Point("9").GetDescription(), "PEG");
+  }
 }
 
 /// While it lives, exchange-XML jobs are read by another reader.
