@@ -6,30 +6,58 @@
 #include "platform/files/file.h"
 
 namespace roadfmt {
+namespace {
+
+/// Below this a file's bytes are few enough for the general heap, which a large page would only waste.
+constexpr std::int64_t kLeastSizeInLargePages = std::int64_t{4} << 20;
+
+}  // namespace
 
 bool XmlFile::Load(const QString& path) {
   m_document.reset();
-  std::optional<QByteArray> contents = ReadWholeFile(path);
+  m_large = {};
+  m_contents.clear();
+  const std::optional<std::span<char>> contents = Read(path);
   if (!contents) {
     m_error = {.line = 0, .reason = GetLastErrorText()};
     return false;
   }
   // Parsed where it lies: the document's texts point into the file's bytes, which it keeps. An element's text is
   // kept in the element rather than in a node of its own, which halves the nodes of a job of many points.
-  m_contents = std::move(*contents);
   constexpr unsigned kOptions = pugi::parse_default | pugi::parse_embed_pcdata;
-  const pugi::xml_parse_result result = m_document.load_buffer_inplace(m_contents.data(), m_contents.size(), kOptions);
+  const pugi::xml_parse_result result = m_document.load_buffer_inplace(contents->data(), contents->size(), kOptions);
   if (!result) {
     // The parse has changed the bytes before the fault, so its line is counted in the file as it stands.
     const QByteArray original = ReadWholeFile(path).value_or(QByteArray());
     const QByteArrayView parsed(original.constData(), std::min<qsizetype>(result.offset, original.size()));
     m_error = {.line = static_cast<int>(parsed.count('\n')) + 1, .reason = QString::fromLatin1(result.description())};
     m_document.reset();
+    m_large = {};
     m_contents.clear();
     return false;
   }
   m_error = {};
   return true;
+}
+
+std::optional<std::span<char>> XmlFile::Read(const QString& path) {
+  File file;
+  if (!file.Open(path, OpenMode::Read)) return std::nullopt;
+  if (const std::int64_t size = file.Size(); size >= kLeastSizeInLargePages) {
+    // A byte more than the file has tells that it grew meanwhile; it is then read as any other.
+    m_large = platform::LargeBuffer(static_cast<std::size_t>(size) + 1);
+    if (!m_large.IsEmpty()) {
+      const std::optional<qsizetype> count = file.Read(m_large.Bytes());
+      if (!count) return std::nullopt;
+      if (static_cast<std::size_t>(*count) < m_large.Bytes().size()) return m_large.Bytes().first(*count);
+      if (!file.Seek(0)) return std::nullopt;
+      m_large = {};
+    }
+  }
+  std::optional<QByteArray> contents = file.ReadToEnd();
+  if (!contents) return std::nullopt;
+  m_contents = std::move(*contents);
+  return std::span(m_contents.data(), static_cast<std::size_t>(m_contents.size()));
 }
 
 pugi::xml_node XmlFile::FindElement(const char* name) const {

@@ -3,9 +3,11 @@
 #include <pugixml.hpp>
 
 #include <optional>
+#include <span>
 
 #include <QString>
 
+#include "platform/system/large_buffer.h"
 #include "roadfmt/namespace.h"
 
 // The exchange files are read whole and walked child by child with pugixml, which never fetches entities. A child is
@@ -29,6 +31,12 @@ class XmlFile {
   [[nodiscard]] pugi::xml_node FindElement(const char* name) const;
 
  private:
+  /// The file's bytes, in `m_large` for a large file and in `m_contents` for the rest; none when it cannot be read.
+  [[nodiscard]] std::optional<std::span<char>> Read(const QString& path);
+
+  /// A large file's bytes, which the parse writes to all through: in large pages, so that reading them in does not
+  /// have the system find and clear a page for every 4 KiB.
+  platform::LargeBuffer m_large;
   QByteArray m_contents;
   pugi::xml_document m_document;
   Error m_error;
