@@ -109,6 +109,13 @@ class RoadScreens : public testing::Test {
     return path;
   }
 
+  /// A file in the job's folder, where road files that come with a job lie.
+  void WriteBesideTheJob(const QString& name, const QByteArray& bytes) const {
+    QFile file(QFileInfo(job.GetJobFilePath()).dir().filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+
   /// The file as another program, or a hand, would have written it.
   static void NameAnotherProduct(const QString& path) {
     QFile file(path);
@@ -324,11 +331,7 @@ TEST_F(RoadScreens, SideSlopesFlatterThanARoadHasAreReadAsTheSurveyorSays) {
 
 TEST_F(RoadScreens, ImportsALegacyRoadFileWithItsTemplatesAsARoadOfTheJob) {
   const QDir folder = QFileInfo(job.GetJobFilePath()).dir();
-  const auto write = [&](const QString& name, const QByteArray& bytes) {
-    QFile file(folder.filePath(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-  };
+  const auto write = [&](const QString& name, const QByteArray& bytes) { WriteBesideTheJob(name, bytes); };
   const QString plus(50, u'+');
   write("LANES.TP5", "TH,2,2,4\r\nTS,3.6,-2,0,EOP\r\nTS,0.15,0.15,1,KERB\r\n");
   write("Bypass.RD5", QStringList{"HR" + plus, "HL,0.0000,100", "HC,-1,200,100,R", "HL,-1,50", "VR" + plus, "VG,100,2",
@@ -354,6 +357,31 @@ TEST_F(RoadScreens, ImportsALegacyRoadFileWithItsTemplatesAsARoadOfTheJob) {
   EXPECT_FALSE(road->GetLnxRecord()->m_templates.empty());
   EXPECT_EQ(road->GetAlignment().GetHorizontalSegmentCount(), 3);
   EXPECT_TRUE(screens.shown.empty());
+}
+
+// The road's templates begin at its start station in the file; a start station typed when the road is named moves
+// the alignment away from them, which the surveyor is told of, and nothing is imported.
+TEST_F(RoadScreens, ALegacyRoadMovedAwayFromItsTemplatesWhenNamedIsRefusedWithTheReason) {
+  const QDir folder = QFileInfo(job.GetJobFilePath()).dir();
+  const auto write = [&](const QString& name, const QByteArray& bytes) { WriteBesideTheJob(name, bytes); };
+  const QString plus(50, u'+');
+  write("LANES.TP5", "TH,2,2,4\r\nTS,3.6,-2,0,EOP\r\n");
+  write("Moved.RD5", QStringList{"HR" + plus, "HL,0.0000,100", "VR" + plus, "VG,100,2", "XR" + plus, "RT,0,0,lanes",
+                                 "XL" + plus, "LT,0,0,Lanes", ""}
+                         .join("\r\n")
+                         .toLatin1());
+  RunManager([&] {
+    ChooseFile(folder.filePath("Moved.RD5"));
+    surveyor.Expect(kAlignmentPrompt, [&] {
+      surveyor.Type({ControlId{486}, ControlId{288}}, "1000");
+      surveyor.Ok();
+    });
+    surveyor.Click(kImport);
+    EXPECT_THAT(surveyor.Entries(kRoads), testing::IsEmpty());
+    surveyor.Cancel();
+  });
+  ASSERT_EQ(screens.shown.size(), 1u);
+  EXPECT_THAT(screens.shown.front().second, Contains(framework::LoadResourceString(TextId{5653})));
 }
 
 TEST_F(RoadScreens, ImportsTheRoadsOfALandXmlFileOnceOnly) {

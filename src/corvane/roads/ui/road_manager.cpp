@@ -388,6 +388,12 @@ bool CLnxManageRoads::ImportLegacyRoad(const QString& path, QString& roadName) {
   }
   CEditAlignmentPromptPOB prompt(m_job, true, road.GetAlignment(), this);
   if (prompt.DoModal() != DialogResult::Ok) return false;
+  // A start station typed in the prompt moves the alignment, not the templates, which must still begin with it.
+  messages.clear();
+  if (!road.CheckRoad(&messages, true, false)) {
+    ShowRoadMessages(m_job.Document(), messages);
+    return false;
+  }
   const QString name = road.GetAlignment().GetName();
   if (IsNameTaken(name)) return false;
   std::unique_ptr<CSurveyFileRecordLnxRoad> record = ConvertLegacyRoad(m_job.Document(), road, name);
