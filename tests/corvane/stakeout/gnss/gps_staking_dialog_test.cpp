@@ -15,7 +15,9 @@
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/angles.h"
+#include "framework/system/profile.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
 #include "platform/ui/theme.h"
@@ -209,6 +211,26 @@ TEST_F(GpsStakingScreen, TheViewButtonCyclesIndicatorReferenceAndMap) {
       surveyor.Click(kView);
     }
     EXPECT_EQ(screen.GetView(), first);
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(GpsStakingScreen, TheViewChosenIsTheOneTheNextScreenOpensInAfterARestart) {
+  job.AddPoint("D1", RoverGrid().Add({5, 5, 0}));
+  StakeDesignPoint("D1", [&] {
+    WaitForGuidance();
+    while (Screen().GetView() != GnssStakeView::Map) surveyor.Click(kView);
+    surveyor.Cancel();
+  });
+  GetGlobals().Save();
+  EXPECT_EQ(GetProfileInt("GLOBALS", "StakeMapModeGnss", -1), 2);
+
+  // The next run reads the profile.
+  RememberedStakingValues().gnssMapMode = 0;
+  GetGlobals().Load();
+  StakeDesignPoint("D1", [&] {
+    EXPECT_EQ(Screen().GetView(), GnssStakeView::Map);
+    EXPECT_TRUE(surveyor.IsVisible(kMap));
     surveyor.Cancel();
   });
 }

@@ -18,6 +18,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/receiver_prompts.h"
 #include "corvane/settings/settings.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -72,10 +73,9 @@ constexpr auto kOccupationName = "STAK";
 /// Updates with and without the receiver's 5 Hz output.
 constexpr std::chrono::milliseconds kFastInterval{250};
 
-/// The view of the screen, kept for as long as the program runs.
+/// The view of the screen, which the profile keeps.
 int& RememberedView() {
-  static int view = static_cast<int>(GnssStakeView::Walking);
-  return view;
+  return RememberedStakingValues().gnssMapMode;
 }
 
 bool HasTiltSensor() {
