@@ -290,6 +290,8 @@ bool ComputeStationOffset(CRoadRecord& road, const CLocation& measured, double o
   result.beyondEnds = false;
   result.leftSection.reset();
   result.rightSection.reset();
+  result.leftDitchSection.reset();
+  result.rightDitchSection.reset();
   result.origin = CLocation(0.0, 0.0, 0.0);
   result.templateEdge = CLocation::InitNull();
   result.sectionDesign = CLocation::InitNull();
@@ -333,10 +335,23 @@ bool ComputeStationOffsetWithDitch(CRoadRecord& road, const CLocation& measured,
   const bool inCut = result.offset != 0 && measured.HasPosition3D() && IsSet(result.templateEdge.z) &&
                      result.templateEdge.z < measured.z;
   if (!inCut || !(hasDitch(result.leftTemplate) || hasDitch(result.rightTemplate))) return true;
+  std::unique_ptr<CPolyRecord> left = std::move(result.leftSection);
+  std::unique_ptr<CPolyRecord> right = std::move(result.rightSection);
   road.SetIncludeDitch(true);
   const bool computed = ComputeStationOffset(road, measured, onLine, result, flavour);
   road.SetIncludeDitch(false);
-  return computed;
+  if (!computed) return false;
+  // The sections drawn are the template's; where the ditch made a side's section longer, that section is kept apart.
+  const auto keepDitch = [](std::unique_ptr<CPolyRecord>& normal, std::unique_ptr<CPolyRecord>& computedSection,
+                            std::unique_ptr<CPolyRecord>& ditch) {
+    if (normal && computedSection && computedSection->GetVerticalSegmentCount() > normal->GetVerticalSegmentCount()) {
+      ditch = std::move(computedSection);
+    }
+    computedSection = std::move(normal);
+  };
+  keepDitch(left, result.leftSection, result.leftDitchSection);
+  keepDitch(right, result.rightSection, result.rightDitchSection);
+  return true;
 }
 
 std::vector<AdditionalPoint> PlaceAdditionalPoints(const CRoadRecord& road) {

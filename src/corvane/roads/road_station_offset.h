@@ -70,6 +70,10 @@ struct StationOffsetResult {
   CLocation sectionDesign = CLocation::InitNull();
   std::unique_ptr<CPolyRecord> leftSection;  ///< None for a template without elements.
   std::unique_ptr<CPolyRecord> rightSection;
+  /// For a point in cut beyond the template, the section of each side that has a cut ditch, out to the ditch's far
+  /// side; the point is measured against it, and the ditch is its last element. None otherwise.
+  std::unique_ptr<CPolyRecord> leftDitchSection;
+  std::unique_ptr<CPolyRecord> rightDitchSection;
   CRoadTemplate leftTemplate;
   CRoadTemplate rightTemplate;
   SectionViewBox viewBox;

@@ -134,6 +134,33 @@ TEST_F(RoadStationOffset, APointMeasuredBesideTheRoadGetsItsStationAndOffsetAndI
   EXPECT_EQ(GetJobRoads(job).CurrentRoad(), GetJobRoads(job).FindNamed("Main"));
 }
 
+// A point in cut beyond the lanes is measured against the cut ditch, which the section shows apart, in green.
+TEST_F(RoadStationOffset, InCutBeyondTheTemplateTheSectionShowsTheDitch) {
+  CSurveyFileRecordLnxRoad ditched = sample::StraightRoad("Ditched");
+  ditched.m_templates.front().m_SideSlopeCutDitchWidth = 1;
+  ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(ditched), true));
+  RunFromTheTile(kRoadStationOffset, kPickRoadPage, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Ditched");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kMeasurePage));
+    // 5 m right at station 50, above the shoulder's edge at 99.89.
+    KeyInShotTo({1005, 5050, 100.5});
+    surveyor.Click(kMeasure);
+    surveyor.Choose(kTabs, Text(2509));
+    const auto* section = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{578}));
+    ASSERT_TRUE(section);
+    std::vector<std::pair<double, double>> green;
+    for (const auto& line : section->GetPreviewItems().lines) {
+      if (line->m_crColour == MakeColor(0, 255, 0)) {
+        green.emplace_back(line->m_pSegment->GetStartLocation().x, line->m_pSegment->GetEndLocation().x);
+      }
+    }
+    // Both sides have the lane template, and so its ditch.
+    EXPECT_THAT(green, testing::ElementsAre(std::pair{-4.5, -5.5}, std::pair{4.5, 5.5}));
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RoadStationOffset, AStakeThatTheJobCannotTakeIsSaidSo) {
   constexpr TextId kPointNotStored{8931};
   RegisterRoadCommands(commands);

@@ -229,6 +229,18 @@ TEST_F(StationOffset, InCutBeyondATemplateWithADitchTheDitchIsPartOfTheTemplate)
   EXPECT_EQ(result.texts.element, Text(7561));
   EXPECT_EQ(result.side, PointSide::Right);
   EXPECT_FALSE(road.IncludesDitch());
+  // The sections drawn end at the template's edge, 4.5 m out; the ditch runs on level for its 2 m.
+  for (const auto& [section, ditch, side] :
+       {std::tuple{result.leftSection.get(), result.leftDitchSection.get(), -1.0},
+        std::tuple{result.rightSection.get(), result.rightDitchSection.get(), 1.0}}) {
+    ASSERT_TRUE(section);
+    ASSERT_TRUE(ditch);
+    EXPECT_NEAR(section->GetLastVerticalSegment()->GetEndLocation().x, side * 4.5, 1e-9);
+    const CSegment* inDitch = ditch->GetLastVerticalSegment();
+    EXPECT_NEAR(inDitch->GetStartLocation().x, side * 4.5, 1e-9);
+    EXPECT_NEAR(inDitch->GetEndLocation().x, side * 6.5, 1e-9);
+    EXPECT_NEAR(inDitch->GetEndLocation().z, inDitch->GetStartLocation().z, 1e-9);
+  }
 }
 
 TEST_F(StationOffset, TheNearestAdditionalPointIsDescribedByClockHourDistanceAndHeight) {

@@ -96,6 +96,7 @@ constexpr IconId kOriginIcon{15079};
 constexpr IconId kDesignIcon{21443};
 constexpr ColorRef kBlack = MakeColor(0, 0, 0);
 constexpr ColorRef kRed = MakeColor(255, 0, 0);
+constexpr ColorRef kGreen = MakeColor(0, 255, 0);
 constexpr double kSameHeight = 0.001;
 
 /// The plan shows the point and its foot with this share of their box round them.
@@ -399,9 +400,18 @@ void RoadOffsetView::UpdateSectionPreview() {
   if (m_measured.HasPosition3D() && IsSet(m_result.sectionMeasured.y)) {
     section.AddPreviewLocation(m_result.sectionMeasured, kMeasuredIcon);
   }
-  for (const std::unique_ptr<CPolyRecord>* outline : {&m_result.leftSection, &m_result.rightSection}) {
+  for (const auto& [outline, ditch] : {std::pair{&m_result.leftSection, &m_result.leftDitchSection},
+                                       std::pair{&m_result.rightSection, &m_result.rightDitchSection}}) {
     // The cross section runs across the road in plan; its profile is what the preview shows.
-    if (*outline) section.AddPreviewSet(std::make_unique<CPolyRecord>(**outline), kBlack, 2);
+    if (!*outline) continue;
+    section.AddPreviewSet(std::make_unique<CPolyRecord>(**outline), kBlack, 2);
+    // The ditch that a point in cut is measured against, beyond the template's edge.
+    const CSegment* last = *ditch ? (*ditch)->GetLastVerticalSegment() : nullptr;
+    if (!last) continue;
+    const auto inSection = [](const CLocation& profile) { return CLocation(profile.x, profile.z, profile.z); };
+    section.AddPreviewLine(
+        std::make_unique<CLineSegment>(inSection(last->GetStartLocation()), inSection(last->GetEndLocation())), kGreen,
+        1);
   }
   if (m_result.side != PointSide::Centre && m_result.sectionDesign.HasPosition()) {
     section.AddPreviewLocation(m_result.sectionDesign, kDesignIcon);
