@@ -49,6 +49,7 @@ class GnssRoadStationOffset : public GnssStaking {
       at.north += north;
       at.east += east;
     };
+    road.m_additionalPoints = {{.m_Station = 50.2, .m_Offset = 3, .m_Elevation = 99, .m_Code = "MH"}};
     move(road.m_HAL_StartPoint);
     for (CSurveyFileLnxHorzAlignSeg& element : road.m_horizontalElements) {
       move(element.m_StartCoordinate);
@@ -85,6 +86,27 @@ TEST_F(GnssRoadStationOffset, TheRoversStationAndOffsetAgainstTheRoadAreShownAnd
   EXPECT_NEAR(stakes.front()->m_DesignStation, 50, 1e-3);
   EXPECT_NEAR(stakes.front()->m_DesignOffset, 2, 1e-3);
   EXPECT_EQ(stakes.front()->m_DesignLineId, GetJobRoads(job).FindNamed("Main")->GetRecordDbId());
+}
+
+// The receiver's section names an additional point near it by its code alone.
+TEST_F(GnssRoadStationOffset, TheSectionNamesANearbyAdditionalPointByItsCode) {
+  RunFromTheTile([&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CRoadStationOffsetGps::kPageId));
+    surveyor.Choose(kRoadTabs, framework::LoadResourceString(TextId{2509}));
+    const auto* section = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{578}));
+    ASSERT_TRUE(section);
+    const auto placed = [section]() -> std::optional<QString> {
+      for (const auto& location : section->GetPreviewItems().locations) {
+        if (location->m_strLabel1 == "MH") return location->m_strLabel2;
+      }
+      return std::nullopt;
+    };
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return placed().has_value(); }));
+    EXPECT_EQ(placed(), QString());
+    surveyor.Cancel();
+  });
 }
 
 /// Measure station and offset from its tile, on a road placed beside the rover.

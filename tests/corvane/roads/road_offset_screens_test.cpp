@@ -1,3 +1,5 @@
+#include <map>
+
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
@@ -157,6 +159,32 @@ TEST_F(RoadStationOffset, InCutBeyondTheTemplateTheSectionShowsTheDitch) {
     }
     // Both sides have the lane template, and so its ditch.
     EXPECT_THAT(green, testing::ElementsAre(std::pair{-4.5, -5.5}, std::pair{4.5, 5.5}));
+    surveyor.Cancel();
+  });
+}
+
+/// The labels of the additional points that a section preview shows, by code.
+std::map<QString, QString> SectionPointLabels(const test::Surveyor& surveyor) {
+  std::map<QString, QString> labels;
+  if (const auto* section = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{578}))) {
+    for (const auto& location : section->GetPreviewItems().locations) {
+      if (!location->m_strLabel1.isEmpty()) labels[location->m_strLabel1] = location->m_strLabel2;
+    }
+  }
+  return labels;
+}
+
+// On the cross section an additional point near it is placed with its distance from it.
+TEST_F(RoadStationOffset, TheSectionPlacesANearbyAdditionalPointWithItsDistanceFromTheSection) {
+  RunFromTheTile(kRoadStationOffset, kPickRoadPage, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kMeasurePage));
+    surveyor.Choose(kTabs, Text(2509));
+    // 2 m right at station 60.2: the manhole, 3 m right at 60, lies 0.2 m behind the section.
+    KeyInShotTo({1002, 5060.2, 100.5});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(SectionPointLabels(surveyor)["MH"], Text(7588) + ": " + FormatDistance(0.2));
     surveyor.Cancel();
   });
 }

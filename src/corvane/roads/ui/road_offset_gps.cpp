@@ -37,7 +37,7 @@ void CRoadStationOffsetGps::DoDataExchange(CDataExchange& dx) {
 
 void CRoadStationOffsetGps::OnInitDialog() {
   CRoadGpsBaseClass::OnInitDialog();
-  m_view.Init([this] { return Road(); }, false);
+  m_view.Init([this] { return Road(); }, StationOffsetFlavour::Gnss);
 }
 
 bool CRoadStationOffsetGps::IsPageAvailable(bool forward) {

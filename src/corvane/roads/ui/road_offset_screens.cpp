@@ -270,9 +270,9 @@ void CRoadStationOffsetDataPage::DoDataExchange(CDataExchange& dx) {
 
 // ---- The results of a measured position ----
 
-void RoadOffsetView::Init(std::function<const CRoadRecord*()> road, bool drawSetup) {
+void RoadOffsetView::Init(std::function<const CRoadRecord*()> road, StationOffsetFlavour flavour) {
   m_road = std::move(road);
-  m_drawSetup = drawSetup;
+  m_flavour = flavour;
   for (RoadOffsetTexts** texts : {&m_planPage.m_texts, &m_sectionPage.m_texts, &m_dataPage.m_texts}) *texts = &m_texts;
   m_planPage.m_onShown = [this] { UpdatePlanPreview(); };
   m_sectionPage.m_onShown = [this] { UpdateSectionPreview(); };
@@ -363,7 +363,7 @@ void RoadOffsetView::UpdatePlanPreview() {
   for (const AdditionalPoint& point : m_additionalPoints) {
     plan.AddPreviewLocationWithText(point.location, point.code, {}, kAdditionalPointIcon);
   }
-  if (m_drawSetup) DrawStationSetupOnMap(plan, true);
+  if (m_flavour == StationOffsetFlavour::Instrument) DrawStationSetupOnMap(plan, true);
   const CRoadRecord* road = m_road ? m_road() : nullptr;
   if (road) plan.AddPreviewSet(road->GetAlignment(), kBlack, 3);
   m_previewStarted = true;
@@ -390,7 +390,7 @@ void RoadOffsetView::UpdateSectionPreview() {
     if (!IsSet(point.designOffset) || !IsSet(point.location.z) || !IsSet(m_result.foot.z)) continue;
     const CLocation at(point.designOffset, point.location.z - m_result.foot.z + m_result.origin.z);
     const QString label =
-        IsSet(point.sectionDistance)
+        m_flavour == StationOffsetFlavour::Instrument && IsSet(point.sectionDistance)
             ? QString("%1: %2").arg(Text(kSectionDistance), FormatDistance(std::abs(point.sectionDistance)))
             : QString();
     section.AddPreviewLocationWithText(at, point.code, label, kAdditionalPointIcon);
@@ -460,7 +460,7 @@ void CRoadStationOffsetGun::DoDataExchange(CDataExchange& dx) {
 
 void CRoadStationOffsetGun::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
-  m_view.Init([this] { return Road(); }, true);
+  m_view.Init([this] { return Road(); }, StationOffsetFlavour::Instrument);
 }
 
 void CRoadStationOffsetGun::ResetResults() {

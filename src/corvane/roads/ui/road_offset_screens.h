@@ -115,8 +115,9 @@ class CRoadStationOffsetDataPage : public CEasyTabPage {
 /// total-station and GNSS pages share.
 class RoadOffsetView {
  public:
-  /// `road` gives the road that the page measures against; the total-station pages draw the setup on the plan.
-  void Init(std::function<const CRoadRecord*()> road, bool drawSetup);
+  /// `road` gives the road that the page measures against. The total-station pages draw the setup on the plan and
+  /// give each additional point in the cross section its distance from it; the receiver's page names the points only.
+  void Init(std::function<const CRoadRecord*()> road, StationOffsetFlavour flavour);
   void Reset();
   /// The measured point, with its coordinates in the surveyor's order.
   void SetMeasured(const CLocation& measured);
@@ -143,7 +144,7 @@ class RoadOffsetView {
 
  private:
   std::function<const CRoadRecord*()> m_road;
-  bool m_drawSetup = true;
+  StationOffsetFlavour m_flavour = StationOffsetFlavour::Instrument;
 };
 
 /// Measures points near a road with a total station, and shows and stores each one's station and offset against the
