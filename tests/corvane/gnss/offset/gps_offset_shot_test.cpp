@@ -369,6 +369,34 @@ TEST_F(GnssOffset, AMagneticAzimuthIsStoredAlongTheGridAzimuthThatTheDeclination
   EXPECT_NEAR(offset.y - reference.y, 12 * std::cos(gridAzimuth), 0.002);
 }
 
+// The prompt opened again to correct a height, whose own measurement fails, leaves the sight as it was measured:
+// along the magnetic azimuth, turned to the grid with its declination.
+TEST_F(GnssOffset, AMagneticSightKeepsItsDeclinationWhenThePromptIsOpenedAgain) {
+  constexpr TextId kReplyTooShort{3457};
+  ::test::ScriptedInstrument rangefinder;
+  UseAsRangefinder();
+  rangefinder.Change([](::test::ScriptedState& state) { state.m_magneticDeclination = 10; });
+  // Magnetic north, 12 m away on the level.
+  rangefinder.QueueShot({.m_circle = 0, .m_zenith = 1.5707963267948966, .m_distance = 12});
+  GetJobDocument()->NextNames().currentPoint = "99";
+  QString measured;
+  surveyor.Expect(kSolutionDialog, [&] {
+    KeyInTwelveMetreSight();
+    measured = ResultText();
+    rangefinder.QueueFailure(instruments::InstError::ReplyTooShort);
+    surveyor.Expect(kPrompt, [&] {
+      surveyor.ExpectMessage(kReplyTooShort);
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.Messages().isEmpty(); }));
+      surveyor.Type(kTargetHeight, "0.000");
+      surveyor.Ok();
+    });
+    surveyor.Click(kKeyIn);
+    EXPECT_EQ(ResultText(), measured) << "the grid azimuth and the offset stay as the declination turned them";
+    surveyor.Cancel();
+  });
+  RunFromTheMenu(kGnssOffset);
+}
+
 TEST_F(GnssOffset, TwoDistancesFromJobPointsGiveTwoSolutionsOfWhichTheChosenOneIsStored) {
   constexpr ControlId kEasting{512};
   constexpr ControlId kFirstMenu{4123};

@@ -444,15 +444,18 @@ void CGpsOffsetDistAzPage::KeyIn() {
   prompt.m_zenithAngle = m_zenithAngle;
   prompt.m_instrumentHeight = m_instrumentHeight;
   prompt.m_targetHeight = m_targetHeight;
+  // A magnetic sight stays one when the prompt is opened again and nothing new is measured.
+  prompt.m_usesDeclination = m_usesDeclination;
+  prompt.m_magneticDeclination = IsSet(m_magneticDeclination) ? m_magneticDeclination : 0;
   if (prompt.DoModal() == DialogResult::Ok) {
     m_azimuth = prompt.m_direction;
     m_slopeDistance = prompt.m_slopeDistance;
     m_zenithAngle = prompt.m_zenithAngle;
     m_instrumentHeight = prompt.m_instrumentHeight;
     m_targetHeight = prompt.m_targetHeight;
-    // Only a rangefinder's direction carries a magnetic declination.
-    m_usesDeclination = prompt.m_usesDeclination;
-    m_magneticDeclination = prompt.m_usesDeclination ? prompt.m_magneticDeclination : kUnset;
+    // Only a rangefinder's direction carries a magnetic declination; one keyed in by hand is a grid azimuth.
+    m_usesDeclination = IsLaserRangefinderActive() && prompt.m_usesDeclination;
+    m_magneticDeclination = m_usesDeclination ? prompt.m_magneticDeclination : kUnset;
     Refresh();
   }
   Routine().StartUpdates();
