@@ -635,6 +635,29 @@ TEST_F(RoadScreens, TheElementListsLabelEveryLengthAndTheKFactor) {
   });
 }
 
+// A station where the road interpolates both sides is a station of the previews, with the templates the road has there.
+TEST_F(RoadScreens, TheSectionPreviewStopsWhereTheRoadInterpolatesBothSides) {
+  CSurveyFileRecordLnxRoad record = RampRoad();
+  record.m_templateApplications.push_back(
+      {.m_Station = 50, .m_LeftSideType = LnxSideType::Interpolate, .m_RightSideType = LnxSideType::Interpolate});
+  Store(record);
+  const CRoadRecord::PreviewPosition& position = GetJobRoads(job).FindNamed("Ramp")->m_previewPosition;
+  ViewRoad("Ramp", [&] {
+    surveyor.Expect(kPreviewLayout, [&] {
+      EXPECT_NEAR(position.station, 0, 1e-9);
+      surveyor.Press(Qt::Key_Up);
+      EXPECT_NEAR(position.station, 50, 1e-9);
+      // The lane of the template before it, out to its edge.
+      surveyor.Press(Qt::Key_Right);
+      EXPECT_EQ(position.element, 1);
+      EXPECT_NEAR(position.offset, 3.5, 1e-9);
+      surveyor.Cancel();
+    });
+    TapToExpand(kProfile);
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RoadScreens, TheRoadPreviewsStepOverTheElementEdgesAndTheTemplateStationsAndRememberWhereTheyStopped) {
   CSurveyFileRecordLnxRoad record = RampRoad();
   // From 100 the right side is a single wide lane.

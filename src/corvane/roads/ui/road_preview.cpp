@@ -12,6 +12,7 @@
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/wait_cursor.h"
+#include "jobfile/records/road_records.h"
 #include "platform/text/format.h"
 
 namespace corvane {
@@ -172,6 +173,12 @@ void CViewRoadsPreview::BuildTemplateStations() {
   std::vector<double> stations;
   for (const auto* side : {&left, &right}) {
     for (const auto& roadTemplate : *side) stations.push_back(roadTemplate->GetStartStation());
+  }
+  // A station where the road applies templates, both of them interpolated, has no template of its own.
+  if (const CSurveyFileRecordLnxRoad* record = m_pRoad->GetLnxRecord()) {
+    for (const CSurveyFileLnxApplyTemplate& application : record->m_templateApplications) {
+      stations.push_back(application.m_Station);
+    }
   }
   std::ranges::sort(stations);
   const auto [first, last] = std::ranges::unique(stations, [](double a, double b) { return b - a < kSameStation; });
