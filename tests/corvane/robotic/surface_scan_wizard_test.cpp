@@ -33,6 +33,8 @@ constexpr ControlId kCorner1Horizontal{3033};
 constexpr ControlId kCorner1Zenith{3034};
 constexpr ControlId kCorner2Horizontal{3036};
 constexpr ControlId kCorner2Zenith{3035};
+constexpr ControlId kCornerModes[]{ControlId{3030}, ControlId{3031}};
+constexpr ControlId kCornerPoints[]{ControlId{3050}, ControlId{3051}};
 constexpr ControlId kAngleAcross{3011};
 constexpr ControlId kAngleUp{3012};
 constexpr ControlId kPlanePoints[]{ControlId{3047}, ControlId{3048}, ControlId{3049}};
@@ -171,6 +173,74 @@ TEST_F(SurfaceScanWizard, AWindowOfTypedAnglesIsScannedRowByRowWithoutAPreview) 
   EXPECT_EQ(job.PointNames(), "1 W1 W2 W3");
 }
 
+TEST_F(SurfaceScanWizard, CornersOnJobPointsRefuseAMissingPointAndTheStationAndSpanTheWindowBetweenThem) {
+  job.AddPoint("N", {5010, 5010});  // no elevation
+  ScanFromTheMenu([&] {
+    surveyor.Choose(kMethod, "By angles");
+    // Each mode button steps from the corner's angles to a point.
+    surveyor.Click(kCornerModes[0]);
+    surveyor.Click(kCornerModes[1]);
+    surveyor.Type(kAngleAcross, "1");
+    surveyor.Type(kAngleUp, "1");
+    struct Fault {
+      const char* first;
+      const char* second;
+      TextId message;
+    };
+    for (const Fault& fault : {Fault{"N", "W2", TextId{5549}}, Fault{"1", "W2", TextId{5351}},
+                               Fault{"W1", "N", TextId{5271}}, Fault{"W1", "1", TextId{5350}}}) {
+      surveyor.Type(kCornerPoints[0], fault.first);
+      surveyor.Type(kCornerPoints[1], fault.second);
+      surveyor.ExpectMessage(fault.message);
+      surveyor.Next();
+      EXPECT_TRUE(surveyor.IsOpen(kSetupPage)) << fault.first << " " << fault.second;
+    }
+    surveyor.Type(kCornerPoints[0], "W1");
+    surveyor.Type(kCornerPoints[1], "W2");
+    surveyor.Picture("surface_scan_setup_corner_points");
+    surveyor.Next();
+    // 2 atan(2 / 10) = 22.62 degrees across: 23 whole degrees and the corner; both points level, so one row.
+    EXPECT_EQ(surveyor.Text(kCount), "24 points: 1 rows of 24");
+    EXPECT_TRUE(Wizard().GetState().m_cornerDistancesKnown);
+    surveyor.Cancel();
+  });
+  // The scan opened again offers the same corners.
+  ScanFromTheMenu([&] {
+    for (const ControlId mode : kCornerModes) surveyor.Click(mode);
+    EXPECT_EQ(surveyor.Text(kCornerPoints[0]), "W1");
+    EXPECT_EQ(surveyor.Text(kCornerPoints[1]), "W2");
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(SurfaceScanWizard, AMeasuredCornerKeepsItsDistanceUntilItsAnglesAreRetypedAndThenTheWindowDoesWithoutForGood) {
+  instrument.Change([](test::ScriptedState& scripted) { scripted.m_pointing = {StationJob::kBacksightCircle, 1.5}; });
+  ScanFromTheMenu([&] {
+    surveyor.Choose(kMethod, "By angles");
+    surveyor.Click(kMeasureCorner1);
+    surveyor.Type(kCorner2Horizontal, "20");
+    surveyor.Type(kCorner2Zenith, "85");
+    surveyor.Type(kAngleAcross, "1");
+    surveyor.Type(kAngleUp, "1");
+    const ScanCorner& corner = Wizard().GetSetupPage().GetAngleTab().m_area.corners[0];
+    ASSERT_TRUE(IsSet(corner.observation.m_horizontalDistance));
+    surveyor.Next();
+    // The field shows the measured angle to the second; left as it is, the corner is still the measured one.
+    EXPECT_TRUE(IsSet(corner.observation.m_horizontalDistance));
+    surveyor.Back();
+    surveyor.Type(kCorner1Horizontal, "1");
+    surveyor.Next();
+    EXPECT_FALSE(IsSet(corner.observation.m_horizontalDistance));
+    EXPECT_FALSE(Wizard().GetState().m_cornerDistancesKnown);
+    surveyor.Back();
+    surveyor.Click(kMeasureCorner1);
+    surveyor.Next();
+    EXPECT_TRUE(IsSet(corner.observation.m_horizontalDistance));
+    EXPECT_FALSE(Wizard().GetState().m_cornerDistancesKnown);
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(SurfaceScanWizard, ACornerWithoutADistanceStillGivesItsDirection) {
   instrument.Change([](test::ScriptedState& scripted) {
     scripted.m_surface = {};
@@ -285,6 +355,8 @@ TEST_F(SurfaceScanWizard, EveryPageFitsASmallScreen) {
     surveyor.Resize({480, 560});
     surveyor.Choose(kMethod, "By angles");
     check("surface_scan_setup_angles_small");
+    for (const ControlId mode : kCornerModes) surveyor.Click(mode);
+    check("surface_scan_setup_corner_points_small");
     DefineWall();
     check("surface_scan_setup_small");
     surveyor.Next();

@@ -265,7 +265,6 @@ CSurfaceScanSetupAngle::CSurfaceScanSetupAngle(CSurfaceScanSetup& setup) : CEasy
 
 void CSurfaceScanSetupAngle::DoDataExchange(CDataExchange& dx) {
   CEasyTabPage::DoDataExchange(dx);
-  for (int corner = 0; corner < 2; ++corner) DDX_SimpleScrollButton(dx, kCornerModes[corner], m_cornerModes[corner]);
   // Only what is shown is read: a corner given by its angles needs no point, and one given by a point no angles.
   if (dx.IsSaving()) SetFlagsFromModes();
   DDX_CompoundControl(dx, kTarget, m_targetRow);
@@ -292,6 +291,8 @@ void CSurfaceScanSetupAngle::DoDataExchange(CDataExchange& dx) {
       m_area.corners[corner].mode = static_cast<CornerMode>(m_cornerModes[corner].GetCurrentItemId());
     }
   }
+  // Last: a button that is loaded announces its mode, which narrows the next exchange to what that mode shows.
+  for (int corner = 0; corner < 2; ++corner) DDX_SimpleScrollButton(dx, kCornerModes[corner], m_cornerModes[corner]);
 }
 
 void CSurfaceScanSetupAngle::OnInitDialog() {
