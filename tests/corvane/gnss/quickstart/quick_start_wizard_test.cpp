@@ -89,6 +89,7 @@ constexpr TextId kConfirmSite{2176};
 constexpr TextId kNoCoordinateSystem{7002};
 constexpr TextId kBaseNameTaken{6605};
 constexpr TextId kGnssCompanionStored{1676};
+constexpr TextId kCompanionTitle{6606};
 constexpr TextId kNameTakenTitle{6603};
 constexpr TextId kGnssBaseDescription{6590};
 constexpr DialogId kPointPrompt{2030};
@@ -465,6 +466,14 @@ class QuickStartSurvey : public GnssSurvey {
   }
 
   GnssSetup& Gnss() { return job.GetCurrentSetup().GetGnssSetup(); }
+
+  /// The GNSS companion that a known grid point gets as the base is named by the surveyor, who takes the name offered.
+  void ExpectTheCompanionNamed() {
+    surveyor.Expect(kPointPrompt, [&] {
+      EXPECT_EQ(surveyor.Title(), LoadResourceString(kCompanionTitle));
+      surveyor.Ok();
+    });
+  }
 
   /// Runs the command as its tile, menu item or quick pick does.
   static void RunCommand(ControlId command) {
@@ -1282,6 +1291,7 @@ TEST_F(QuickStartSurvey, ABaseWithoutGridCoordinatesFinishesWithALocalSiteAtTheB
 }
 
 TEST_F(QuickStartSurvey, ABaseOnAGridPointGetsACompanionThatTheLocalSystemStartsFrom) {
+  const PointPromptScreens prompts(job, screens);
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   engine.Reset();
   ASSERT_TRUE(job.DeletePoint(&job.Point("99")));
@@ -1294,6 +1304,7 @@ TEST_F(QuickStartSurvey, ABaseOnAGridPointGetsACompanionThatTheLocalSystemStarts
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
     EXPECT_EQ(surveyor.Text(kKnownPointName), "KNOWN") << "the job's only point is offered as the base";
+    ExpectTheCompanionNamed();
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
     // The pair of the known point and its companion calibrates the job on its own: no site is asked about.
@@ -1353,6 +1364,7 @@ TEST_F(QuickStartSurvey, AOnePointStartThatTheJobCannotKeepLeavesItsCoordinateSy
 // elevations are the base's, as they are when the base's point is the job's only one.
 TEST_F(QuickStartSurvey, ASiteAtABaseUsedForHeightsTakesItsElevationsFromTheBase) {
   constexpr ControlId kBaseForHeights{3223};
+  const PointPromptScreens prompts(job, screens);
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   engine.Reset();
   // The known point's elevation is far from the heights that the receivers give.
@@ -1366,6 +1378,7 @@ TEST_F(QuickStartSurvey, ASiteAtABaseUsedForHeightsTakesItsElevationsFromTheBase
     ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
     surveyor.Click(kKnownPoint);
     surveyor.Type(kKnownPointName, "KNOWN");
+    ExpectTheCompanionNamed();
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
     if (!surveyor.IsChecked(kBaseForHeights)) surveyor.Click(kBaseForHeights);
@@ -1869,6 +1882,7 @@ TEST_F(BaseChangeUnderTheProjectionPages, APointOfTheLinkedFileIsStoredInTheJobB
 
 TEST_F(BaseChangeUnderTheProjectionPages, TheLinkedFilesOnePointTakenForTheBaseIsStoredInTheJobBeforeItIsPaired) {
   const ::test::FastClock fast;
+  const PointPromptScreens prompts(job, screens);
   // The job holds no point of its own and no coordinate system: the linked file's one grid point is where the base
   // can only stand.
   job.Add(CSurveyFileRecordExternalFile(ExternalFileType::ReferenceLink, "C:\\Control\\Site.survey", {}));
@@ -1878,6 +1892,7 @@ TEST_F(BaseChangeUnderTheProjectionPages, TheLinkedFilesOnePointTakenForTheBaseI
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
     surveyor.Next();
     surveyor.ExpectMessage(kReferencePointTaken);
+    ExpectTheCompanionNamed();
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
     surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);

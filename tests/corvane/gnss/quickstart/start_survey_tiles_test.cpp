@@ -82,6 +82,8 @@ TEST_F(StartSurveyTiles, TheHomeTileSurveysWithTheSimulatedReceiverAsARover) {
     program.Click(kRoverAntennaButton);
     program.Next();
     ASSERT_TRUE(program.IsOpen(kRoverBasePointPage));
+    // The surveyor names the GNSS companion of point 1 on which the base stands.
+    program.Expect(kPointPrompt, [&] { program.Ok(); });
     program.Next();
     // The base stands on the job's point 1, which calibrates the local system on its own.
     ASSERT_TRUE(program.IsOpen(kProjectionStatusPage));
@@ -134,6 +136,7 @@ TEST_F(StartSurveyTiles, ABaseOnAControlPointCalibratesTheJobAloneBesideAnotherP
     ASSERT_TRUE(program.IsOpen(kRoverBasePointPage));
     program.Click(kKnownPoint);
     program.Type(kKnownPointName, "1");
+    program.Expect(kPointPrompt, [&] { program.Ok(); });
     program.Next();
     // The base's companion and point 1 are the job's one pair, which the other point does not disturb.
     ASSERT_TRUE(program.IsOpen(kProjectionStatusPage));

@@ -1243,24 +1243,50 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsGnssPoint(const QString& nam
 }
 
 CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsKeyedPoint(const QString& name, bool quiet) {
-  const CLocation position(m_baseSetupPosition.latitude, m_baseSetupPosition.longitude, m_baseSetupPosition.height);
-  CNewKeyinPoint point(m_job.Document(), m_job.Document().GetNextPointName(name),
-                       LoadResourceString(kBasePointDescription), position, CoordinateKind::Geodetic);
-  point.m_geodeticPosition = position;
-  point.m_classification = PointClassification::FromBase;
-  // A network's virtual base stands on no mark: its point goes on a layer of its own.
-  if (quiet && m_storedVirtualBase)
-    point.m_layerId = m_job.Document().FindOrCreateLayer(LoadResourceString(kVirtualBaseLayer), true, false);
-  CPointRecord* stored = m_job.Document().StorePoint(point);
-  if (!stored) {
-    point.ReportIfNotWritten();
-    return nullptr;
-  }
+  const bool taken = FindPoint(m_job, name) != nullptr;
+  CPointRecord* stored =
+      taken || !quiet ? StoreBaseAsConfirmedPoint(name, taken, quiet) : StoreBaseAsNamed(name, quiet);
+  if (!stored) return nullptr;
   // The base point is stored; the note only says how it was found.
   std::ignore = m_job.Document().AddNote(NoteType::Program,
                                          LoadResourceString(IsSettingUpBase() ? kBaseNoteSetUp : kBaseNoteFound),
                                          stored->GetMetaDataId());
   return stored;
+}
+
+// The base under the name chosen for it, which no point of the job has.
+CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsNamed(const QString& name, bool quiet) {
+  const CLocation position(m_baseSetupPosition.latitude, m_baseSetupPosition.longitude, m_baseSetupPosition.height);
+  CNewKeyinPoint point(m_job.Document(), name, LoadResourceString(kBasePointDescription), position,
+                       CoordinateKind::Geodetic);
+  point.m_geodeticPosition = position;
+  point.m_classification = PointClassification::FromBase;
+  // A network's virtual base stands on no mark: its point goes on a layer of its own.
+  if (quiet && m_storedVirtualBase) point.m_layerId = VirtualBaseLayer();
+  CPointRecord* stored = m_job.Document().StorePoint(point);
+  if (!stored) point.ReportIfNotWritten();
+  return stored;
+}
+
+// A base whose name another point has, or one that the surveyor is to name, is stored once the surveyor confirms it,
+// under the next free name.
+CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsConfirmedPoint(const QString& name, bool taken, bool quiet) {
+  const CLocation position(m_baseSetupPosition.latitude, m_baseSetupPosition.longitude, m_baseSetupPosition.height);
+  CNewCogoPointPromptAll point(m_job.Document(), m_job.Document().GetNextPointName(name),
+                               LoadResourceString(kBasePointDescription), position);
+  point.m_coordinateKind = CoordinateKind::Geodetic;
+  point.m_geodeticPosition = position;
+  point.m_promptTitle = LoadResourceString(taken ? kGnssBaseNameTakenTitle : kBaseCompanionTitle);
+  if (quiet && m_storedVirtualBase) point.m_layerId = VirtualBaseLayer();
+  const bool updating = IsUpdating();
+  StopStatusTimer();
+  const bool confirmed = m_job.Document().PromptForPointData(point);
+  if (updating) std::ignore = StartStatusTimer();
+  return confirmed ? m_job.Document().StorePoint(point, PointClassification::FromBase) : nullptr;
+}
+
+CDbId CGpsEasyStartSurveyWizard::VirtualBaseLayer() const {
+  return m_job.Document().FindOrCreateLayer(LoadResourceString(kVirtualBaseLayer), true, false);
 }
 
 // The companion of a known point is always named by the surveyor, after being told why it is stored.

@@ -188,6 +188,9 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   // Base point and records.
   [[nodiscard]] bool StoreBasePoint(bool withReceiver);
   [[nodiscard]] CPointRecord* StoreBaseAsKeyedPoint(const QString& name, bool quiet);
+  [[nodiscard]] CPointRecord* StoreBaseAsNamed(const QString& name, bool quiet);
+  [[nodiscard]] CPointRecord* StoreBaseAsConfirmedPoint(const QString& name, bool taken, bool quiet);
+  [[nodiscard]] CDbId VirtualBaseLayer() const;
   /// The name from which a new base point's name is sought: this one, or "1" where the job's names are numbers.
   [[nodiscard]] QString FirstNameOfKind(const QString& name) const;
   [[nodiscard]] CPointRecord* StoreBaseAsGnssPoint(const QString& name, bool quiet);
