@@ -1082,7 +1082,7 @@ void CGpsEasyStartSurveyWizard::AdoptIdentifiedBase() {
     m_basePointKind = 0;
     const QString& name = m_matchingStations.front();
     m_basePointName =
-        m_job.Document().m_alphanumericPointNames ? name : m_job.Document().GetNextPointName(FirstNameOfKind(name));
+        m_job.Document().m_alphanumericPointNames ? name : m_job.Document().GetNextPointName(QStringLiteral("1"));
     if (const CGnssRefStnData* station = GetGnssRefStationManager().FindStationByName(name)) {
       m_baseAntenna = station->GetAntenna();
     }
