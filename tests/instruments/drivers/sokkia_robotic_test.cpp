@@ -110,6 +110,37 @@ TEST_F(SokkiaRoboticTest, TurningWaitsForTheInstrumentsOk) {
   EXPECT_FALSE(iGetShotData(wire, outcome)) << "the instrument refused";
 }
 
+QByteArray Framed(const QString& command) {
+  return FrameRoboticCommand(command, true, true).toLatin1();
+}
+
+TEST_F(SokkiaRoboticTest, AJoystickTurnHoldsTheShotsAndTheStatusStreamUntilStop) {
+  Connect();
+  wire.Driver().Section().WriteInt("TurnSpeed", 7);
+  wire.Driver().LoadSettings();
+  wire.On(Framed("*JH-07V+00"), kAck);
+  wire.ClearReceived();
+  ASSERT_TRUE(iTurn(wire, InstTurn::DecreaseHorizontal));
+  EXPECT_TRUE(wire.Received().endsWith("*ST0\r\n*/PA 0,1,6.0000,6.0000,63,\r\n" + Framed("*JH-07V+00")))
+      << wire.Received().toStdString();
+  CShotData shot;
+  EXPECT_FALSE(iTakeShot(wire, shot)) << "no shot while the telescope turns";
+  wire.ClearReceived();
+  ASSERT_TRUE(iStop(wire));
+  EXPECT_EQ(wire.Received(), "*R\r\n*ST1\r\n") << "the stream is started again";
+}
+
+TEST_F(SokkiaRoboticTest, TrackingOverTheCableIsRefusedWithAMessageAndNothingSent) {
+  Connect();
+  wire.Driver().Section().WriteInt("SokkiaRoboticDcConnect", 1);
+  wire.Driver().LoadSettings();
+  wire.ClearReceived();
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{1477});
+  EXPECT_FALSE(iTrack(wire));
+  EXPECT_EQ(wire.Received(), "");
+}
+
 TEST_F(SokkiaRoboticTest, TheFastModeIsSentOnlyWhenItChanges) {
   Connect();
   wire.ClearReceived();
