@@ -71,6 +71,7 @@ bool CopyFileWithProgress(const QString& source, const QString& destination, boo
   // stopped leaves a file of that name as it was. A read-only one is replaced all the same.
   const QString partial = platform::UniqueNameBeside(destination);
   if (WriteCopy(from, partial, report) && platform::MoveFileOver(partial, destination)) return true;
+  // The copy fails either way and the destination keeps what it held; a leftover partial file harms nothing.
   std::ignore = platform::RemoveFile(partial);
   return false;
 }
