@@ -439,6 +439,24 @@ TEST_F(GnssOffset, TwoDistancesFromJobPointsGiveTwoSolutionsOfWhichTheChosenOneI
   EXPECT_NEAR(offset.z, 40, 0.01);
 }
 
+// A sight keyed in before any reference point is the first group of the results, with no blank line above it.
+TEST_F(GnssOffset, ASightWithoutItsReferenceHeadsTheResults) {
+  constexpr ControlId kFirstSight{4113};
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Choose(kMethod, "Two distances");
+    surveyor.Expect(kPrompt, [&] {
+      surveyor.Type(kSlopeDistance, "10.000");
+      surveyor.Ok();
+    });
+    surveyor.Click(kFirstSight);
+    const QString results = ResultText();
+    EXPECT_FALSE(results.isEmpty());
+    EXPECT_FALSE(results.startsWith('\n')) << results.toStdString();
+    surveyor.Cancel();
+  });
+  RunFromTheMenu(kGnssOffset);
+}
+
 TEST_F(GnssOffset, TwoPointsGiveTheLineThatTheOffsetContinuesOrTurnsFromAndTheJobKeepsItAfterReopening) {
   constexpr ControlId kNorthing{380};
   constexpr ControlId kFirstMenu{1163};

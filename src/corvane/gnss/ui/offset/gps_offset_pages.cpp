@@ -677,7 +677,7 @@ void CGpsOffsetDistDistPage::AddResults(ResultLines& lines) {
       AddReferenceLines(lines, Numbered(kReferenceFormat, index + 1) + ':', m_references[index]);
     const Sight& sight = m_sights[index];
     if (!IsSet(sight.horizontal)) continue;
-    lines.AddBlankLine();
+    if (!lines.GetCache().empty()) lines.AddBlankLine();
     lines.AddLine(Numbered(kSightFormat, index + 1));
     AddSightLines(lines, sight.zenithAngle, sight.slopeDistance, sight.horizontal, sight.vertical,
                   sight.instrumentHeight, sight.targetHeight);
