@@ -1,7 +1,9 @@
 #include <QFileInfo>
 
+#include "corvane/controls/rows/compound_control.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/record_database.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/job_surfaces.h"
@@ -209,6 +211,37 @@ TEST_F(SurfaceList, ClearingTheBoundaryRebuildsTheSurfaceWithoutItAndAnUnchanged
   EXPECT_EQ(Surface("Bounded").GetTriangleCount(), 4);
   job.Reopen();
   EXPECT_TRUE(Surface("Bounded").GetBoundaryId().IsNone());
+}
+
+// A boundary typed into the row as a list of points has no record of its own; the surface keeps it all the same, and
+// the job the polyline, so that the surface is bounded by it after reopening too.
+TEST_F(SurfaceList, ABoundaryTypedAsAListOfPointsBoundsTheSurface) {
+  constexpr DialogId kListOfPoints{1896};
+  constexpr ControlId kPointsText{539};
+  constexpr ControlId kTypeList{649};
+  ManageSurfaces(surveyor, [&] {
+    surveyor.Expect(kDefinition, [&] {
+      surveyor.Choose({kLayer, kLayerCombo}, "Topo");
+      surveyor.Check(kUseBoundary);
+      surveyor.Expect(kListOfPoints, [&] {
+        surveyor.Type(kPointsText, "1,2,5,1");
+        surveyor.Ok();
+      });
+      surveyor.ExpectMenu(kTypeList);
+      surveyor.Click({kBoundary, kRowMenuButton});
+      surveyor.Ok();
+    });
+    surveyor.Click(kNew);
+    surveyor.Cancel();
+  });
+  for (const bool reopened : {false, true}) {
+    SCOPED_TRACE(reopened ? "reopened" : "built");
+    const CDtm& surface = Surface("Topo");
+    ASSERT_FALSE(surface.GetBoundaryId().IsNone()) << "the boundary is kept";
+    ASSERT_NE(job.GetRecordDatabase().FindPolylineById(surface.GetBoundaryId()), nullptr);
+    EXPECT_EQ(surface.GetTriangleCount(), 1) << "only the triangle of the boundary, not the layer's 4";
+    job.Reopen();
+  }
 }
 
 // Points are northing, easting, elevation; "Ground" rises 1 a unit eastwards over a square of 10.

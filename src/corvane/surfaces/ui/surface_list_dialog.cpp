@@ -1,5 +1,7 @@
 #include "corvane/surfaces/ui/surface_list_dialog.h"
 
+#include <optional>
+
 #include <QFileInfo>
 
 #include "corvane/controls/prompters/check_list_prompt.h"
@@ -8,6 +10,7 @@
 #include "corvane/exchange/landxml/landxml_document.h"
 #include "corvane/format/progress_scope.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/record_database.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/dtm_landxml_export.h"
@@ -93,6 +96,21 @@ bool AddToJob(CCorvaneDoc& document, std::unique_ptr<CDtm> surface) {
   return false;
 }
 
+/// The record of the definition's boundary, or none when it has none. A surface keeps its boundary by its record, so a
+/// boundary typed or picked in the row, which has none yet, is stored in the job first; nothing when that fails, and
+/// the surveyor is told.
+std::optional<CDbId> BoundaryRecord(CCorvaneDoc& document, const CDtmAddLayerDlg& definition) {
+  if (!definition.m_useBoundary) return CDbId();
+  const CDbId record = definition.m_boundary.GetRecordDbId();
+  if (!record.IsNone() && document.GetRecordDatabase().FindPolylineById(record)) return record;
+  CPolyRecord stored(document, PolyKind::Polyline);
+  stored.ShareData(definition.m_boundary);
+  stored.MakePermanent(document);
+  if (document.SavePolyline(stored)) return stored.GetRecordDbId();
+  MessageBoxByIdType(kCannotStore, MessageStyle::Error);
+  return std::nullopt;
+}
+
 }  // namespace
 
 CDtmListDlg::CDtmListDlg(const JobHandle& job)
@@ -169,8 +187,10 @@ void CDtmListDlg::OnNewSurface() {
   const CDbId layer = definition.m_layer;
   int onLayer = 0;
   for (const CDtm* surface : m_surfaces.Surfaces()) onLayer += surface->GetLayerId() == layer ? 1 : 0;
+  const std::optional<CDbId> boundary = BoundaryRecord(document, definition);
+  if (!boundary) return;
   auto surface = std::make_unique<CDtm>(document.GetLayerDatabase().GetZeroLayerId());
-  surface->SetBoundaryId(definition.m_useBoundary ? definition.m_boundary.GetRecordDbId() : CDbId());
+  surface->SetBoundaryId(*boundary);
   surface->SetBreaklineIds(definition.m_breaklines);
   QString error;
   bool built = false;
@@ -197,9 +217,10 @@ void CDtmListDlg::OnEditSurface() {
   if (definition.DoModal() != DialogResult::Ok) return;
 
   bool changed = false;
-  const CDbId boundary = definition.m_useBoundary ? definition.m_boundary.GetRecordDbId() : CDbId();
-  if (boundary != surface->GetBoundaryId()) {
-    surface->SetBoundaryId(boundary);
+  const std::optional<CDbId> boundary = BoundaryRecord(document, definition);
+  if (!boundary) return;
+  if (*boundary != surface->GetBoundaryId()) {
+    surface->SetBoundaryId(*boundary);
     changed = true;
   }
   if (!SameBreaklines(surface->GetBreaklineIds(), definition.m_breaklines)) {

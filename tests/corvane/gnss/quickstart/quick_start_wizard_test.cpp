@@ -1466,8 +1466,29 @@ TEST_F(QuickStartSurvey, CancellingTheSiteAtTheBaseStoresNothing) {
   EXPECT_FALSE(engine.HasHorizontalAdjustment());
 }
 
+// After a restart the job's last point name is the one after its last point in name order, a traverse station's
+// say; the quick start's collection numbers on from the job's last GNSS point, as the data collection does.
+TEST_F(QuickStartSurvey, TheQuickStartCollectsOnFromTheJobsLastGnssPoint) {
+  job.AddPoint("G7", {500100, 5760100, 40});
+  job.m_lastPointName = "TR3";
+  GetJobDocument()->NextNames().lastGnssPoint = "G7";
+  HearBase();
+  surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text(kCollectionPoint), "G8");
+    surveyor.Cancel();
+  });
+  RunCommand(kQuickStartCommand);
+}
+
 TEST_F(QuickStartSurvey, TheQuickStartSetsTheRoverUpAndCollectsPastTheNamesOfBases) {
   job.m_lastPointName = "base_7";
+  GetJobDocument()->NextNames().lastGnssPoint.clear();  // no GNSS point to number on from
   HearBase();
   surveyor.Expect(kConnectionPrompt, [&] { surveyor.Click(kConnect); });
   surveyor.Expect(kRoverPage, [&] {

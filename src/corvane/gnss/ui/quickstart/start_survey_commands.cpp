@@ -12,6 +12,7 @@
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/receiver_prompts.h"
 #include "corvane/settings/settings.h"
@@ -61,6 +62,17 @@ void CollectFrom(const JobHandle& job, const QString& startName) {
   std::ignore = RunSolutionPage(new CGpsDataCollection(job, startName));
 }
 
+/// The rover numbers on from the job's last GNSS point, as the data collection command does, and not from the job's
+/// last point name, which after a restart is the one after the point last in name order; unless the base now stands
+/// on that point.
+QString RoverStartName(const JobHandle& job) {
+  const CCorvaneDoc& document = job.Document();
+  const QString& last = document.NextNames().lastGnssPoint;
+  const CPointRecord* base = job.Setup().GetGnssSetup().GetGnssBasePoint();
+  const bool onBase = base && base->GetName().compare(last, Qt::CaseInsensitive) == 0;
+  return onBase ? GetGnssCollectionStartName(document) : GetGnssCollectionNameAfter(document, last);
+}
+
 }  // namespace
 
 void RunQuickStartGnssSurvey(const JobHandle& job) {
@@ -79,7 +91,7 @@ void RunQuickStartGnssSurvey(const JobHandle& job) {
       return;
     }
   }
-  if (IsGnssBaseReady(job) || IsGnssRoverReady(job)) CollectFrom(job, GetGnssCollectionStartName(job.Document()));
+  if (IsGnssBaseReady(job) || IsGnssRoverReady(job)) CollectFrom(job, RoverStartName(job));
 }
 
 void RunStartGnssSurvey(const JobHandle& job) {
