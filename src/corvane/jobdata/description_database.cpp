@@ -39,8 +39,29 @@ CDescriptionDatabase::Entry::Entry(QString text) : m_text(std::move(text)) {
 
 CDescriptionDatabase::Position CDescriptionDatabase::AddDescription(const QString& text) {
   if (text.isEmpty()) return {};
+  Sorted();
   const auto [position, inserted] = m_descriptions.insert(Entry(text));
   return inserted ? Position(m_descriptions, position) : Position();
+}
+
+void CDescriptionDatabase::Offer(const QString& text) {
+  if (!text.isEmpty()) m_offered.emplace_back(text);
+}
+
+const CDescriptionDatabase::Set& CDescriptionDatabase::Sorted() const {
+  if (m_offered.empty()) return m_descriptions;
+  // Of texts alike but for their capitals, the one offered first stays, as it does when each is added.
+  std::stable_sort(m_offered.begin(), m_offered.end());
+  auto next = m_descriptions.end();
+  for (Entry& entry : m_offered) next = std::next(m_descriptions.insert(next, std::move(entry)));
+  m_offered.clear();
+  m_offered.shrink_to_fit();
+  return m_descriptions;
+}
+
+void CDescriptionDatabase::RemoveAll() {
+  m_descriptions.clear();
+  m_offered.clear();
 }
 
 void CDescriptionDatabase::Remove(const QString& text) {
@@ -55,7 +76,8 @@ void CDescriptionDatabase::Clear() {
 
 CDescriptionDatabase::Position CDescriptionDatabase::Find(const QString& text, bool exact) const {
   const Entry sought(text);
-  return {m_descriptions, exact ? m_descriptions.find(sought) : m_descriptions.lower_bound(sought)};
+  const Set& descriptions = Sorted();
+  return {descriptions, exact ? descriptions.find(sought) : descriptions.lower_bound(sought)};
 }
 
 void CDescriptionDatabase::AddCodedDescription(const QString& code, const QString& description) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include <QHash>
 #include <QString>
@@ -48,25 +49,27 @@ class CDescriptionDatabase {
 
   /// None for an empty text, and for one that is present already; the form added first stays.
   Position AddDescription(const QString& text);
+  /// Adds the description as `AddDescription` does, without saying whether it was new. A job's points offer theirs by
+  /// the thousand as it opens or takes in a file; they are sorted in together when the list is next read, which
+  /// spares a search of the whole list for each.
+  void Offer(const QString& text);
   /// Removes the description only if it is written exactly so, capitals included.
   void Remove(const QString& text);
   /// Removes the descriptions and keeps the codes.
-  void RemoveAll() { m_descriptions.clear(); }
+  void RemoveAll();
   void Clear();
 
   /// Unless `exact`, a text that is not present gives the first description after it.
   [[nodiscard]] Position Find(const QString& text, bool exact = true) const;
-  [[nodiscard]] const Set& Descriptions() const { return m_descriptions; }
-  [[nodiscard]] int GetCount() const { return static_cast<int>(m_descriptions.size()); }
+  [[nodiscard]] const Set& Descriptions() const { return Sorted(); }
+  [[nodiscard]] int GetCount() const { return static_cast<int>(Sorted().size()); }
 
-  [[nodiscard]] Position GetFirst() const { return {m_descriptions, m_descriptions.begin()}; }
-  [[nodiscard]] Position GetLast() const { return Position::Last(m_descriptions); }
+  [[nodiscard]] Position GetFirst() const { return {Sorted(), Sorted().begin()}; }
+  [[nodiscard]] Position GetLast() const { return Position::Last(Sorted()); }
   [[nodiscard]] static QString GetAt(const Position& position) { return position.Get()->Text(); }
   /// These give the description at the position and then move the position.
-  QString GetNext(Position& position) const { return GetAt(std::exchange(position, position.Next(m_descriptions))); }
-  QString GetPrev(Position& position) const {
-    return GetAt(std::exchange(position, position.Previous(m_descriptions)));
-  }
+  QString GetNext(Position& position) const { return GetAt(std::exchange(position, position.Next(Sorted()))); }
+  QString GetPrev(Position& position) const { return GetAt(std::exchange(position, position.Previous(Sorted()))); }
 
   /// Of several descriptions for one code, the first counts.
   void AddCodedDescription(const QString& code, const QString& description);
@@ -74,7 +77,12 @@ class CDescriptionDatabase {
   [[nodiscard]] QString LookupCodedDescription(const QString& text, const QString& fallback) const;
 
  private:
-  Set m_descriptions;
+  /// The descriptions, with those offered since the last read sorted in.
+  const Set& Sorted() const;
+
+  // Sorting in what was offered changes neither the descriptions nor their order, so a read that does it is const.
+  mutable Set m_descriptions;
+  mutable std::vector<Entry> m_offered;  ///< in the order offered, not yet in `m_descriptions`
   QHash<QString, QString> m_codedDescriptions;
 };
 

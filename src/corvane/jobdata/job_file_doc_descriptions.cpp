@@ -33,12 +33,12 @@ std::optional<QStringList> ReadDescriptionFile(const QString& path) {
 void CJobFileDoc::RebuildDescriptionDatabase() {
   m_descriptions->Clear();
   if (!m_settings.m_descriptions.loadFromJobFile) return;
-  for (const CPointRecord* point : m_points->Points()) m_descriptions->AddDescription(point->GetDescription());
+  for (const CPointRecord* point : m_points->Points()) m_descriptions->Offer(point->GetDescription());
 }
 
 void CJobFileDoc::OfferDescriptionOf(const CPointRecord& point) {
   const DescriptionSettings& settings = m_settings.m_descriptions;
-  if (settings.loadFromJobFile && settings.addNewDescription) m_descriptions->AddDescription(point.GetDescription());
+  if (settings.loadFromJobFile && settings.addNewDescription) m_descriptions->Offer(point.GetDescription());
 }
 
 bool CJobFileDoc::LoadCodedDescriptions(const QString& path) {
@@ -55,7 +55,7 @@ bool CJobFileDoc::LoadCodedDescriptions(const QString& path) {
 bool CJobFileDoc::LoadDescriptionList(const QString& path) {
   const std::optional<QStringList> lines = ReadDescriptionFile(path);
   if (!lines) return false;
-  for (const QString& line : *lines) m_descriptions->AddDescription(line);
+  for (const QString& line : *lines) m_descriptions->Offer(line);
   return true;
 }
 

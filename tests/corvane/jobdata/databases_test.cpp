@@ -399,7 +399,8 @@ TEST(DescriptionOrder, IgnoresCaseAsQtDoesInEveryScript) {
 
 // The list settles most of its comparisons by the first eight characters, packed where they are ASCII: texts alike
 // that far, texts with other characters within or past them, prefixes of one another and an embedded nul sort as
-// Qt's comparison ignoring case sorts them, and the first of two forms that differ only in case is kept.
+// Qt's comparison ignoring case sorts them, and the first of two forms that differ only in case is kept, whether it
+// was added or offered.
 TEST(DescriptionOrder, TheListSortsAsQtComparesWhereverTheTextsDiffer) {
   const char16_t kAlphabet[] = {u'a', u'A', u'b',  u'Z',      u'z',      u' ',      u'1',      u'9',
                                 u'[', u'_', u'\0', u'\u00E9', u'\u00C9', u'\u00DF', u'\u212A', u'k'};
@@ -421,9 +422,15 @@ TEST(DescriptionOrder, TheListSortsAsQtComparesWhereverTheTextsDiffer) {
   };
   std::set<QString, QtOrder> expected;
   CDescriptionDatabase list;
-  for (const QString& text : texts) {
+  for (qsizetype index = 0; index < texts.size(); ++index) {
+    const QString& text = texts[index];
     const bool isNew = !text.isEmpty() && expected.insert(text).second;
-    EXPECT_EQ(static_cast<bool>(list.AddDescription(text)), isNew) << text.toStdString();
+    // Most are offered, as a job's points offer theirs, and sorted in at the next addition or read.
+    if (index % 4 != 0) {
+      list.Offer(text);
+    } else {
+      EXPECT_EQ(static_cast<bool>(list.AddDescription(text)), isNew) << text.toStdString();
+    }
   }
   QStringList listed;
   for (const QString& text : list.Descriptions()) listed.append(text);
