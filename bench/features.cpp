@@ -147,11 +147,14 @@ void StoreAtTheEndOfALongLine(benchmark::State& state) {
 }
 BENCHMARK(StoreAtTheEndOfALongLine)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-/// Drawing the lines of 20,000 coded points again, against 2,000. Each job is judged by the median of five rebuilds
-/// in processor time ("ratio", held to `kTargetRatio`), one a turn: the two are opened by turns, each in a new document
-/// that draws its lines once as it opens, so that both meet the allocator and the caches in the same state.
+/// Drawing the lines of 20,000 coded points again, against 2,000, in processor time. The two are opened by turns, each
+/// in a new document that draws its lines once as it opens, so that both meet the allocator and the caches in the same
+/// state, and each turn rebuilds both, one right after the other. The benchmark is judged by the median of the turns'
+/// ratios ("ratio", held to `kTargetRatio`): on a shared machine a rebuild runs at one of two speeds, some 1.8 times
+/// apart, from one moment to the next, and a ratio of the two jobs' medians taken at different speeds would be off by
+/// that much.
 void RebuildJobLinework(benchmark::State& state) {
-  constexpr int kRebuilds = 5;
+  constexpr int kRebuilds = 7;
   constexpr int kPointsPerLine = 200;
   constexpr double kTargetRatio = 11;
   StartApplication();
@@ -165,13 +168,15 @@ void RebuildJobLinework(benchmark::State& state) {
     const auto [largePath, largeFolder] = makeJob(100);
     std::vector<double> small;
     std::vector<double> large;
+    std::vector<double> ratios;
     for (int rebuild = 0; rebuild < kRebuilds; ++rebuild) {
       small.push_back(CodedJob(state, smallPath).TimeRebuilding());
       large.push_back(CodedJob(state, largePath).TimeRebuilding());
+      ratios.push_back(large.back() / small.back());
     }
     state.counters["small_s"] = Median(small);
     state.counters["large_s"] = Median(large);
-    HoldAtMost(state, "ratio", Median(large) / Median(small), kTargetRatio);
+    HoldAtMost(state, "ratio", Median(ratios), kTargetRatio);
   }
 }
 BENCHMARK(RebuildJobLinework)->Iterations(1)->Unit(benchmark::kSecond);
