@@ -267,6 +267,10 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   }
   bool IsLoggingSetToHandHeld() override { return s_logsToCollector; }
   rtkReceiverError GetBaseType(rtkBaseType& type) const override {
+    if (s_busyBaseTypeReads > 0) {
+      --s_busyBaseTypeReads;
+      return rtkReceiverError::Busy;
+    }
     type = s_baseType;
     return rtkReceiverError::Ok;
   }
@@ -347,6 +351,8 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   /// What a base or rover set-up answers; Ok sets the receiver up.
   static inline rtkReceiverError s_setUpAnswer = rtkReceiverError::Ok;
   static inline rtkBaseType s_baseType = rtkBaseType::SingleBase;
+  /// Reads of the base's kind that the receiver answers as busy before it tells.
+  static inline std::atomic<int> s_busyBaseTypeReads = 0;
   static inline bool s_backupLink = false;
   static inline bool s_correctionService = false;
   static inline double s_precision = -1;
@@ -389,6 +395,7 @@ class QuickStartSurvey : public GnssSurvey {
     QuickStartReceiver::s_logsToCollector = false;
     QuickStartReceiver::s_setUpAnswer = rtkReceiverError::Ok;
     QuickStartReceiver::s_baseType = rtkBaseType::SingleBase;
+    QuickStartReceiver::s_busyBaseTypeReads = 0;
     QuickStartReceiver::s_backupLink = false;
     QuickStartReceiver::s_correctionService = false;
     QuickStartReceiver::s_nvqState = 0;
@@ -2222,6 +2229,33 @@ TEST_F(QuickStartSurvey, ANetworkRoverInQtrXOverAVirtualBaseIsReadyWithoutWaitin
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
   RunCommand(kQuickStartCommand);
   EXPECT_TRUE(Gnss().IsGnssSetupComplete());
+}
+
+// A receiver busy when the rover page asks what kind of base it hears is asked again as the surveyor chooses: Retry
+// goes on with the base, Cancel leaves the wizard.
+TEST_F(QuickStartSurvey, ARoverTooBusyToTellItsBaseIsAskedAgainOrLeft) {
+  const QString busy = rtkGetErrorString(rtkReceiverError::Busy);
+  for (const DialogResult answer : {DialogResult::Retry, DialogResult::Cancel}) {
+    SCOPED_TRACE(answer == DialogResult::Retry ? "retry" : "cancel");
+    Gnss().ClearGnssSetup();
+    HearBase();
+    QuickStartReceiver::s_busyBaseTypeReads = 1;
+    StartThroughTheQuestions();
+    surveyor.Expect(kRoverPage, [&] {
+      surveyor.ExpectMessage(busy, answer);
+      if (answer == DialogResult::Cancel) {
+        EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.IsOpen(kRoverPage); }));
+        return;
+      }
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+      surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
+      surveyor.Finish();
+    });
+    if (answer == DialogResult::Retry) surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+    RunGpsDataCollection(Job());
+    EXPECT_EQ(Gnss().HasGnssBase(), answer == DialogResult::Retry);
+  }
 }
 
 TEST_F(QuickStartSurvey, ABaseThatTheReceiverCallsVirtualIsRecordedAsOne) {

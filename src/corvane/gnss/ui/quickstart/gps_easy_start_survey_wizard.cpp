@@ -983,12 +983,23 @@ bool CGpsEasyStartSurveyWizard::CheckBaseLocation() {
 
 // --- Base identification -----------------------------------------------------------------------------------------
 
+// A receiver that cannot tell the base's kind yet, as while it is busy, is asked again as long as the surveyor wants.
+bool CGpsEasyStartSurveyWizard::ReadBaseType(rtkBaseType& type) {
+  const ReceiverHandle receiver = ActiveReceiver();
+  for (rtkReceiverError read = rtkGetBaseType(receiver, type); read != rtkReceiverError::Ok;
+       read = rtkGetBaseType(receiver, type)) {
+    const CSuspendWizTimer paused(*this);
+    if (!PromptRetryOnRtkError(read)) return false;
+  }
+  return type != rtkBaseType::Unknown;
+}
+
 bool CGpsEasyStartSurveyWizard::IdentifyBase() {
   const ReceiverHandle receiver = ActiveReceiver();
   RoverNetworkMode network = RoverNetworkMode::SingleBase;
   std::ignore = rtkGetRoverNetworkMode(receiver, network);
   rtkBaseType type = rtkBaseType::Unknown;
-  if (!CheckRtkResult(rtkGetBaseType(receiver, type)) || type == rtkBaseType::Unknown) {
+  if (!ReadBaseType(type)) {
     CloseWithCancel();
     return false;
   }

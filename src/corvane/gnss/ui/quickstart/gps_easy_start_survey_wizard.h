@@ -11,6 +11,7 @@
 #include "framework/ui/precise_timer.h"
 #include "framework/ui/wizard.h"
 #include "rtk/antennas/antenna.h"
+#include "rtk/receiver/rtk_receiver.h"
 #include "rtk/records/output_data.h"
 #include "rtk/records/receiver_info.h"
 #include "rtk/records/survey_settings.h"
@@ -193,6 +194,8 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   [[nodiscard]] CDbId VirtualBaseLayer() const;
   /// The name from which a new base point's name is sought: this one, or "1" where the job's names are numbers.
   [[nodiscard]] QString FirstNameOfKind(const QString& name) const;
+  /// The kind of base that the rover hears; false when the surveyor gives up asking, or the receiver does not know.
+  [[nodiscard]] bool ReadBaseType(rtkBaseType& type);
   [[nodiscard]] CPointRecord* StoreBaseAsGnssPoint(const QString& name, bool quiet);
   [[nodiscard]] CPointRecord* StoreBaseAsNewPoint(const QString& name, bool quiet);
   [[nodiscard]] CPointRecord* StoreBaseWithPrompt(const QString& name);
