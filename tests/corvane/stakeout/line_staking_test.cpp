@@ -185,6 +185,23 @@ TEST_F(LineStaking, TheCircleZeroedOnTheDesignDirectionLastsOnlyAsLongAsTheWizar
   EXPECT_FALSE(job.GetCurrentSetup().IsBacksightKnown()) << "the setup ends with the wizard";
 }
 
+TEST_F(LineStaking, ThePointsOfALineMayBePickedOnTheMapFromALine) {
+  constexpr DialogId kPicker{1861};
+  constexpr ControlId kMap{469};
+  constexpr ControlId kSnappingTool{33098};
+  StakeLine([&] {
+    surveyor.Click(kMethod);
+    for (const ControlId row : {kStartPoint, kSecondPoint}) {
+      surveyor.Expect(kPicker, [&] {
+        EXPECT_NE(surveyor.Find({kMap, kSnappingTool}), nullptr) << static_cast<int>(row);
+        surveyor.Cancel();
+      });
+      surveyor.Click({row, kRowMapButton});
+    }
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(LineStaking, ASecondPointOnTheStartPointMakesNoLine) {
   constexpr TextId kSecondOnStart{1141};
   job.AddPoint("C", {1010.0009, 1020, 10});

@@ -1,5 +1,6 @@
 #include "corvane/stakeout/polyline/stake_line.h"
 
+#include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/stakeout/polyline/polyline_stake_solution.h"
 #include "support/program/job_builder.h"
@@ -57,6 +58,46 @@ TEST(StakeLine, APolylineOffItsEndsTakesTheStraightExtension) {
   EXPECT_THAT(linePoint, IsAt({120, 0}, 1e-9));
   EXPECT_FALSE(left);
   EXPECT_NEAR(line.GetDirection(), 0, 1e-12) << "the direction at the end";
+}
+
+TEST(StakeLine, OutsideABendTheVertexIsTheLinePointAndPastAnArcItsTangentRunsOn) {
+  // East 100 m, then a quarter circle of radius 100 to the left, ending at (200, 100) heading north.
+  CPolyRecord curved;
+  curved.SetStartLocation({0, 0});
+  curved.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation(), 0.0, 100.0));
+  curved.AppendAlignmentSegment(std::make_unique<CArcSegment>(CLocation(), 0.0, 100.0, kHalfPi, Turn::Left, true));
+  curved.RechainSegments(Chain::Horizontal, 0);
+  // East 100 m, then north 100 m: a bend of a right angle at (100, 0).
+  CPolyRecord bent;
+  bent.SetStartLocation({0, 0});
+  bent.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation(), 0.0, 100.0));
+  bent.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation(), kHalfPi, 100.0));
+  bent.RechainSegments(Chain::Horizontal, 0);
+  struct Case {
+    const char* what;
+    const CPolyRecord& polyline;
+    CLocation rod;
+    double station;
+    CLocation linePoint;
+    double direction;
+  };
+  const Case cases[] = {
+      {"past the arc's end", curved, {203, 130}, 100 + 50 * kPi + 30, {200, 130}, kHalfPi},
+      {"in the wedge outside the bend", bent, {105, -5}, 100, {100, 0}, 0},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    CStakeLine line;
+    line.SetPolyline(row.polyline);
+    double station = kUnset;
+    CLocation linePoint;
+    bool left = true;
+    ASSERT_TRUE(line.ComputeStationOffset(row.rod, station, linePoint, left));
+    EXPECT_NEAR(station, row.station, 1e-6);
+    EXPECT_THAT(linePoint, IsAt(row.linePoint, 1e-6));
+    EXPECT_FALSE(left) << "both rods stand on the right";
+    EXPECT_NEAR(line.GetDirection(), row.direction, 1e-9);
+  }
 }
 
 TEST(GuidanceView, ZoomsByTheZoneOfTheRodsDistanceFromItsLinePoint) {

@@ -59,6 +59,9 @@ CStakeToLineAndOffsetSetup::CStakeToLineAndOffsetSetup() : CWizardCEPage(kPageId
   m_btnMethod.AddItem(LoadResourceString(kExistingLine), static_cast<int>(Method::ExistingLine));
   m_btnMethod.AddItem(LoadResourceString(kFromPoints), static_cast<int>(Method::FromPoints));
   m_ctlLine.m_bCheckLinePoints = false;
+  // The points of a line to stake may be taken from a line of the job or of a base map, as the map snaps to it.
+  m_ctlStartPoint.m_bMapPickBaseMaps = true;
+  m_ctlSecondPointOrDirection.m_bMapPickBaseMaps = true;
   OnClick(kSetupButton, [this] { OnStationSetup(); });
   OnMessage(kMsgOptionChanged, [this](Param item, Param control) {
     if (control.As<ControlId>() != kMethod || !m_bInitialised) return false;
