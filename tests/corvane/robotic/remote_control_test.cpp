@@ -518,6 +518,34 @@ TEST_F(RemoteControlTest, ATargetOfAnotherTypeSendsTheSettingsToTheInstrumentOnc
   EXPECT_EQ(instrument.Count("SendSettingsToInstrument"), 1);
 }
 
+TEST_F(RemoteControlTest, TheResultsShowEitherTheZenithAndSlopeOrTheLevelDistancesAndTheNextDialogTheSame) {
+  constexpr ControlId kDisplayMode{2991};
+  constexpr ControlId kZenith{711};
+  constexpr ControlId kSlope{556};
+  constexpr ControlId kHorizontal{401};
+  constexpr ControlId kVertical{557};
+  PrismAt({1030, 1040, 12.5});
+  const auto shows = [&](std::initializer_list<ControlId> seen, std::initializer_list<ControlId> hidden) {
+    for (const ControlId control : seen) EXPECT_TRUE(surveyor.IsVisible(control)) << static_cast<int>(control);
+    for (const ControlId control : hidden) EXPECT_FALSE(surveyor.IsVisible(control)) << static_cast<int>(control);
+  };
+  std::ignore = TakeShot([&](CRemoteControl&) {
+    shows({kZenith, kSlope}, {kHorizontal, kVertical});
+    surveyor.Click(kDisplayMode);
+    shows({kHorizontal, kVertical}, {kZenith, kSlope});
+    EXPECT_EQ(instruments::GetLibrarySettings().m_displayMode, 1) << "the instrument's display follows";
+    surveyor.Cancel();
+  });
+  // The next remote control opens as the surveyor left the last one, and the mode button takes it back.
+  std::ignore = TakeShot([&](CRemoteControl&) {
+    shows({kHorizontal, kVertical}, {kZenith, kSlope});
+    surveyor.Click(kDisplayMode);
+    shows({kZenith, kSlope}, {kHorizontal, kVertical});
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(instruments::GetLibrarySettings().m_displayMode, 0);
+}
+
 TEST_F(RemoteControlTest, AModeChosenOnTheDistanceMeterButtonIsSetAndMeasuredIn) {
   PrismAt({1030, 1040, 12.5});
   std::ignore = TakeShot([&](CRemoteControl& dialog) {
