@@ -1255,8 +1255,8 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsGnssPoint(const QString& nam
 
 CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsKeyedPoint(const QString& name, bool quiet) {
   const bool taken = FindPoint(m_job, name) != nullptr;
-  CPointRecord* stored =
-      taken || !quiet ? StoreBaseAsConfirmedPoint(name, taken, quiet) : StoreBaseAsNamed(name, quiet);
+  CPointRecord* stored = taken || !quiet ? StoreBaseAsConfirmedPoint(name, quiet && m_storedVirtualBase, std::nullopt)
+                                         : StoreBaseAsNamed(name, quiet);
   if (!stored) return nullptr;
   // The base point is stored; the note only says how it was found.
   std::ignore = m_job.Document().AddNote(NoteType::Program,
@@ -1280,17 +1280,20 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsNamed(const QString& name, b
 }
 
 // A base whose name another point has, or one that the surveyor is to name, is stored once the surveyor confirms it,
-// under the next free name.
-CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsConfirmedPoint(const QString& name, bool taken, bool quiet) {
+// under the next free name, after being told why where there is a reason to give.
+CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsConfirmedPoint(const QString& name, bool onVirtualBaseLayer,
+                                                                   std::optional<TextId> reason) {
+  const bool taken = FindPoint(m_job, name) != nullptr;
   const CLocation position(m_baseSetupPosition.latitude, m_baseSetupPosition.longitude, m_baseSetupPosition.height);
   CNewCogoPointPromptAll point(m_job.Document(), m_job.Document().GetNextPointName(name),
                                LoadResourceString(kBasePointDescription), position);
   point.m_coordinateKind = CoordinateKind::Geodetic;
   point.m_geodeticPosition = position;
   point.m_promptTitle = LoadResourceString(taken ? kGnssBaseNameTakenTitle : kBaseCompanionTitle);
-  if (quiet && m_storedVirtualBase) point.m_layerId = VirtualBaseLayer();
+  if (onVirtualBaseLayer) point.m_layerId = VirtualBaseLayer();
   const bool updating = IsUpdating();
   StopStatusTimer();
+  if (reason) MessageBoxOptional(*reason);
   const bool confirmed = m_job.Document().PromptForPointData(point);
   if (updating) std::ignore = StartStatusTimer();
   return confirmed ? m_job.Document().StorePoint(point, PointClassification::FromBase) : nullptr;
@@ -1302,20 +1305,7 @@ CDbId CGpsEasyStartSurveyWizard::VirtualBaseLayer() const {
 
 // The companion of a known point is always named by the surveyor, after being told why it is stored.
 CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseWithPrompt(const QString& name) {
-  const bool taken = FindPoint(m_job, name) != nullptr;
-  const CLocation position(m_baseSetupPosition.latitude, m_baseSetupPosition.longitude, m_baseSetupPosition.height);
-  CNewCogoPointPromptAll point(m_job.Document(), m_job.Document().GetNextPointName(name),
-                               LoadResourceString(kBasePointDescription), position);
-  point.m_coordinateKind = CoordinateKind::Geodetic;
-  point.m_geodeticPosition = position;
-  point.m_promptTitle = LoadResourceString(taken ? kGnssBaseNameTakenTitle : kBaseCompanionTitle);
-  const bool updating = IsUpdating();
-  StopStatusTimer();
-  MessageBoxOptional(kGnssCompanionStored);
-  const bool confirmed = m_job.Document().PromptForPointData(point);
-  if (updating) std::ignore = StartStatusTimer();
-  if (!confirmed) return nullptr;
-  CPointRecord* stored = m_job.Document().StorePoint(point, PointClassification::FromBase);
+  CPointRecord* stored = StoreBaseAsConfirmedPoint(name, false, kGnssCompanionStored);
   // The point is stored; the note only says where it came from.
   if (stored)
     std::ignore =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/document/job_handle.h"
@@ -190,7 +191,8 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   [[nodiscard]] bool StoreBasePoint(bool withReceiver);
   [[nodiscard]] CPointRecord* StoreBaseAsKeyedPoint(const QString& name, bool quiet);
   [[nodiscard]] CPointRecord* StoreBaseAsNamed(const QString& name, bool quiet);
-  [[nodiscard]] CPointRecord* StoreBaseAsConfirmedPoint(const QString& name, bool taken, bool quiet);
+  [[nodiscard]] CPointRecord* StoreBaseAsConfirmedPoint(const QString& name, bool onVirtualBaseLayer,
+                                                        std::optional<TextId> reason);
   [[nodiscard]] CDbId VirtualBaseLayer() const;
   /// The name from which a new base point's name is sought: this one, or "1" where the job's names are numbers.
   [[nodiscard]] QString FirstNameOfKind(const QString& name) const;
