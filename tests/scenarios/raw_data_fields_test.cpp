@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
@@ -33,7 +34,7 @@ QStringList FieldTexts(RawDataTree& tree) {
 TEST(RawDataFields, ShowValuesByNameAndLeaveOutWhatIsUnset) {
   test::RunningProgram program;
   program.StartWithNewJob("Raw fields");
-  ASSERT_TRUE(GetJobDocument()->StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(GetJobDocument()->CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
 
   QStringList fields;
   program.Expect(kRawDataViewer, [&] {
@@ -89,7 +90,7 @@ TEST(RawDataFields, ShowAnAzimuthAndAHorizontalDistanceAsTheSurveyorReadsThem) {
 TEST(RawDataFields, ShowAKeyedInPointsCoordinatesByWhatTheyAre) {
   test::RunningProgram program;
   program.StartWithNewJob("Raw key-in");
-  ASSERT_TRUE(GetJobDocument()->StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(GetJobDocument()->CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
   // A location is east, north and elevation; a geodetic position latitude, longitude and height.
   CNewKeyinPoint grid(*GetJobDocument(), "10", "Grid", {2000.5, 5000.25, 101.125});

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/settings/globals.h"
@@ -114,7 +115,7 @@ TEST(ScaleReference, AResectionOnAProjectionsScaleSaysWhyItAsksAndShowsThePlaceW
   CCorvaneDoc& job = *GetJobDocument();
   CurrentSetup& setup = job.GetCurrentSetup();
   setup.GetProjectionEngine().SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   setup.SetScaleMode(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset);
   // The place last given, which the dialog starts from.
   RememberedProjection() = {.scaleReferenceLatitude = -(51 + 35.5 / 60) * kRadiansPerDegree,

@@ -1,6 +1,7 @@
 #include "corvane/coordsys/ground_settings.h"
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/coordsys/projection_job.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
@@ -40,7 +41,8 @@ bool StoreWithProjectionScale(CCorvaneDoc& document, const CMorwickProjectionRec
   const std::optional<double> previousFactor = engine.GetFixedScaleFactor();
   const Coordinates previousOrigin = engine.GetScaleOrigin();
   setup.SetScaleMode(ScaleMode::Projection, kUnset, reference.first, reference.second, reference.third);
-  if (document.StoreProjection(record, {note})) return true;
+  // The engine stores through the job that it was made for, the document's own coordinate system.
+  if (ProjectionJob* job = engine.GetJob(); job && job->StoreProjection(record, {note})) return true;
   setup.SetScaleMode(static_cast<ScaleMode>(previousMode), previousFactor.value_or(kUnset), previousOrigin.first,
                      previousOrigin.second, previousOrigin.third);
   MessageBoxTextType(engine.GetStoreFailureText(), MessageStyle::Error);

@@ -3,6 +3,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/legacy_projection_block.h"
 #include "corvane/coordsys/records/job_record_conversion.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/files/legacy_job_file.h"
@@ -121,7 +122,7 @@ bool CoordinateSystemTakeover::FromLegacyJob(const CJobFile& file, bool textChoi
 
   const bool hadProjection = engine.HasProjection();
   QString note;
-  if (m_job.ApplyProjection(block)) {
+  if (m_job.CoordinateSystem().ApplyProjection(block)) {
     note = FormatResourceStringValue(reference ? kTakenFromLegacyReference : kTakenFromLegacyJob,
                                      GetFileNameFromPath(file.GetFilePath()));
   } else {
@@ -138,7 +139,7 @@ bool CoordinateSystemTakeover::FromLegacyJob(const CJobFile& file, bool textChoi
 
 void CoordinateSystemTakeover::Store(const CMorwickProjectionRecord& taken, const QString& note) {
   // The import goes on as with a system that could not be used; the surveyor learns that the job did not keep it.
-  if (!m_job.StoreProjection(taken, {note})) MessageBoxByIdType(kNotStored, MessageStyle::Error);
+  if (!m_job.CoordinateSystem().StoreProjection(taken, {note})) MessageBoxByIdType(kNotStored, MessageStyle::Error);
 }
 
 bool CoordinateSystemTakeover::ConfirmLegacyJob(const CJobFile& file) {

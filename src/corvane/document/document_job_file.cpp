@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "branding/branding_info.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_file_copy.h"
@@ -191,7 +192,7 @@ bool CCorvaneDoc::OpenJobFile(const QString& path) {
   RestoreReferenceFile(*this);
   SetUpJob();
   // The calibration pairs are known only now; the points follow the localization made of them.
-  if (RebuildSiteCalibration()) Recalculate();
+  if (m_coordinateSystem->RebuildSiteCalibration()) Recalculate();
   // The note of the opening is the job's last work before the surveyor's, once all else has walked the job: storing it
   // takes the way that the next shot takes, through the record index and the file's write to the disk's sync, so that
   // this shot finds that way as the shot before it would have left it, not as reading a large job and walking its

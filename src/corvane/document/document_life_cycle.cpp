@@ -10,6 +10,7 @@
 #include "corvane/document/dc_file_import.h"
 #include "corvane/document/exchange_xml_import.h"
 #include "corvane/document/job_companion.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_file_copy.h"
@@ -133,11 +134,11 @@ bool GiveCoordinateSystem(CCorvaneDoc& document, bool selectProjection) {
     engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
     engine.SetVerticalMode(static_cast<int>(VerticalProjectionMode::GeoidOrCalibration));
     engine.LoadCoordinateSystemSettings();
-    if (document.ApplyNewJobCoordinateSystem()) {
-      return document.SetScaleFactor(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset, true);
+    if (document.CoordinateSystem().ApplyNewJobCoordinateSystem()) {
+      return document.CoordinateSystem().SetScaleFactor(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset, true);
     }
   }
-  if (!document.SetScaleFactor(ScaleMode::None, 1.0, kUnset, kUnset, kUnset, true)) return false;
+  if (!document.CoordinateSystem().SetScaleFactor(ScaleMode::None, 1.0, kUnset, kUnset, kUnset, true)) return false;
   if (!selectProjection) {
     engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::Localization));
     engine.SetVerticalMode(static_cast<int>(VerticalProjectionMode::GeoidOrCalibration));
@@ -271,20 +272,6 @@ bool CCorvaneDoc::OpenJob(const QString& path) {
     return false;
   }
   return true;
-}
-
-bool CCorvaneDoc::RebuildSiteCalibration() {
-  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
-  if (!engine.HasNoProjection()) return false;
-  // The NMEA navigator's pairs calibrate the job; a job without them keeps the best fit of its other pairs.
-  CHvnLocalizer calibration;
-  calibration.SetPairSource(true);
-  FillCalibrationPairs(*this, calibration);
-  if (calibration.GetPairs().empty()) {
-    calibration.SetPairSource(false);
-    FillCalibrationPairs(*this, calibration);
-  }
-  return !calibration.GetPairs().empty() && engine.SetBestFitLocalization(calibration);
 }
 
 bool CCorvaneDoc::ConvertLegacyJobFile(const QString& legacyPath, const QString& targetPath) {

@@ -3,6 +3,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/derivation_index.h"
 #include "corvane/document/job_companion.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/position_sources.h"
 #include "corvane/features/job_features.h"
@@ -156,7 +157,8 @@ void CCorvaneDoc::PositionUnwrittenPoint(const CSurveyFileRecord& source, Reduct
 }
 
 void CCorvaneDoc::OnPointPositionChanged(const CPointRecord& point, const PositionChange& change) {
-  if (!m_bEquivalentCalibration && MovesCalibration(*this, point, change)) m_bCalculationWarning = true;
+  if (!m_coordinateSystem->IsStoringEquivalentCalibration() && MovesCalibration(*this, point, change))
+    m_bCalculationWarning = true;
   CurrentSetup& setup = *m_pCurrentSetup;
   QStringList consequences;
   if (change.plan && setup.IsBacksightKnown() &&

@@ -7,6 +7,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_companion.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_reductions.h"
@@ -126,8 +127,8 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
   std::optional<CWaitDialog> wait;
   if (isWholeJob) {
     if (m_RecordIndex.GetCount() > kMostRecordsWithoutWait) wait.emplace(kRecalculating);
-    ApplyProjectionRecord();
-    (void)RebuildSiteCalibration();
+    m_coordinateSystem->ApplyProjectionRecord();
+    (void)m_coordinateSystem->RebuildSiteCalibration();
     m_pCurrentSetup->ClearCalibrationPairs();
   }
 

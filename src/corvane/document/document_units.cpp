@@ -51,38 +51,6 @@ std::optional<AtmosphereUnits> CCorvaneDoc::GetTemperatureAndPressureUnits() con
   return AtmosphereUnits{units->m_temperatureUnit, units->m_pressureUnit};
 }
 
-bool CCorvaneDoc::StoreScaleFactor(ScaleMode mode, double factor, double latitude, double longitude, double height,
-                                   bool scaleFlag) {
-  if (!m_JobFile.IsOpen()) return false;
-  // The record that the projection was set from, or else the newest; a job without one gets one from the projection.
-  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
-  const CSurveyFileRecordProjection* held = FindRecord<CSurveyFileRecordProjection>(engine.GetRecordId());
-  if (!held) {
-    for (const CSurveyFileRecordProjection* record : m_RecordIndex.FindAll<CSurveyFileRecordProjection>()) {
-      if (!record->IsDeleted()) held = record;
-    }
-  }
-  std::unique_ptr<CSurveyFileRecordProjection> record;
-  if (held) {
-    record = MakeNewVersion(*held);
-  } else {
-    record = std::make_unique<CSurveyFileRecordProjection>();
-    record->NumberIfNew();
-    if (!engine.StoreToProjectionRecord(*record)) return false;
-  }
-  record->m_surveyScaleFactor = mode == ScaleMode::None ? 1.0 : mode == ScaleMode::Projection ? kUnset : factor;
-  record->SetScaleMode(mode);
-  record->m_flags.setFlag(ProjectionFlag::GroundWithoutProjectPoint, scaleFlag);
-  record->m_groundProjectLatitude = latitude;
-  record->m_groundProjectLongitude = longitude;
-  record->m_groundProjectHeight = height;
-  const CDbId id = record->GetId();
-  if (!StoreRecord(std::move(record))) return false;
-  engine.SetRecordId(id);
-  m_pCurrentSetup->SetScaleMode(mode, factor, latitude, longitude, height);
-  return true;
-}
-
 void CCorvaneDoc::SendUnitsToInstruments() const {
   iSetSurveyUnits(GetUnits().distance);
   iSetAngleUnits(GetUnits().angle);

@@ -7,6 +7,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/derivation_index.h"
 #include "corvane/document/job_companion.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/point_uses.h"
@@ -100,6 +101,7 @@ CCorvaneDoc::CCorvaneDoc(CGlobals& globals, CSettings& settings)
       m_derivations(std::make_unique<DerivationIndex>(*this)),
       m_features(std::make_unique<JobFeatures>()),
       m_featureRecords(std::make_unique<JobFeatureRecords>(*this)),
+      m_coordinateSystem(std::make_unique<JobCoordinateSystem>(*this)),
       m_traverse(std::make_unique<CTraverse>()) {
   g_jobDocument = this;
   // The database itself is opened when it is first wanted.
@@ -135,7 +137,7 @@ void CCorvaneDoc::DeleteContents() {
   m_pCurrentSetup->GetTargetStore().ClearRecordIds();
   m_pCurrentSetup->GetGnssSetup().ClearGnssSetup();
   m_pCurrentSetup->GetProjectionEngine().ResetForNewJob();
-  m_refusedProjection = nullptr;
+  m_coordinateSystem->JobClosing();
   CloseJobFile();
   m_bNoJob = true;
 }

@@ -14,12 +14,12 @@
 #include <QString>
 #include <QStringList>
 
+#include "corvane/document/record_batch.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "jobfile/survey_file.h"
 
 namespace jobfile {
 struct CSurveyFileRecordDtm;
-struct CSurveyFileRecordGpsCalibrationResiduals;
 enum class GpsControlFlag : std::uint32_t;
 struct CSurveyFileRecordConventionalDualPrismOffset;
 struct CSurveyFileRecordConventionalObservation;
@@ -45,7 +45,6 @@ struct CSurveyFileRecordPointMetaData;
 struct CSurveyFileRecordAlignment;
 struct CSurveyFileRecordPointReduction;
 struct CSurveyFileRecordPolyline;
-struct CSurveyFileRecordProjection;
 struct CSurveyFileRecordRemoteElevation;
 struct CSurveyFileRecordRepetitionStore;
 struct CSurveyFileRecordResidual;
@@ -58,7 +57,6 @@ enum class LayerFlag : std::uint16_t;
 enum class PointClassification : std::int32_t;
 enum class RepetitionShotType : std::int32_t;
 enum class RepetitionType : std::int32_t;
-enum class ScaleMode;
 }  // namespace jobfile
 
 namespace instruments {
@@ -78,9 +76,7 @@ namespace corvane {
 class CCompoundSmartDescCtrl;
 class CGlobals;
 class CSettings;
-class CHvnLocalizer;
 class CLayerRecord;
-class CMorwickProjectionRecord;
 class CNewCogoPoint;
 class CNewDualPrismOffsetPoint;
 class CNewGpsOffsetDistDistPoint;
@@ -110,6 +106,7 @@ class CStillPictureBuffer;
 struct CPicture_Property;
 class CurrentSetup;
 class JobCompanion;
+class JobCoordinateSystem;
 class JobFeatureRecords;
 class JobFeatures;
 class JobFileCopy;
@@ -122,9 +119,6 @@ struct CRepSet;
 struct NewJobOptions;
 struct OrientedStation;
 struct PositionChange;
-
-/// Records that one change of the job writes together (`CCorvaneDoc::StoreRecords`).
-using RecordBatch = std::vector<std::unique_ptr<CSurveyFileRecord>>;
 
 /// What became of the job's units record when the units were written again.
 enum class UnitsUpdate {
@@ -175,8 +169,6 @@ struct NextPointNames {
 /// Each group of operations below is defined in the source file that its heading names.
 /// What comes in from another file, and what goes out to one, are classes handed the job: `JobFileMerge` and its kin.
 class CCorvaneDoc : public CJobFileDoc {
-  friend class JobReprojection;
-
  public:
   CCorvaneDoc(CGlobals& globals, CSettings& settings);
   ~CCorvaneDoc() override;
@@ -224,6 +216,8 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] JobFeatures& Features() const { return *m_features; }
   /// The job's feature records and the linework drawn from them; see document/job_feature_records.h.
   [[nodiscard]] JobFeatureRecords& FeatureRecords() const { return *m_featureRecords; }
+  /// The job's coordinate system as its projection records keep it; see document/job_coordinate_system.h.
+  [[nodiscard]] JobCoordinateSystem& CoordinateSystem() const { return *m_coordinateSystem; }
   /// The stations occupied one after another in the job, and what was measured from each.
   [[nodiscard]] CTraverse& CurrentTraverse() const { return *m_traverse; }
   /// Which points were computed from which; see document/point_derivation.h.
@@ -683,7 +677,7 @@ class CCorvaneDoc : public CJobFileDoc {
   bool StorePictureProperty(CPicture_Property picture, const QString& pointName, const CDbId& metaDataId,
                             bool writeNotes);
 
-  // Units and the projection record (document_units.cpp).
+  // The job's units record (document_units.cpp).
 
   /// Writes the job's present units and this computer's time zone into its units record.
   [[nodiscard]] UnitsUpdate UpdateUnitsRecord();
@@ -694,56 +688,6 @@ class CCorvaneDoc : public CJobFileDoc {
   /// None while the job has no units record.
   [[nodiscard]] const CDbId& GetUnitsRecordId() const { return m_UnitsRecordId; }
   void SendUnitsToInstruments() const;
-  /// Writes the scale-factor settings into the job's projection record, and makes that record when the job has none.
-  /// Mode None stores the factor 1 and mode Projection no factor, whatever `factor` is.
-  [[nodiscard]] bool StoreScaleFactor(ScaleMode mode, double factor, double latitude, double longitude, double height,
-                                      bool scaleFlag);
-  /// Gives the projection the grid orientation and writes a fresh projection record with it. Refused, with nothing
-  /// written, when the coordinate system in force has an orientation of its own that differs.
-  [[nodiscard]] bool StoreProjectionOptions(bool southAzimuth, bool southGrid, bool westGrid);
-  /// `StoreProjectionOptions`, and then a recalculation of the whole job.
-  [[nodiscard]] bool SetProjectionOptions(bool southAzimuth, bool southGrid, bool westGrid);
-  /// Whether azimuths count from south (any mode but 0), with the grid's orientation kept; the projection's answer.
-  [[nodiscard]] bool SetAzimuthMode(int mode);
-
-  // The job's coordinate system (document_coordinate_system.cpp).
-
-  /// Makes the record the job's coordinate system: writes it as the newest projection record, with the notes, and
-  /// recalculates. A record that the projection refuses changes nothing.
-  [[nodiscard]] bool StoreProjection(const CMorwickProjectionRecord& record, QStringList notes);
-  /// The same for a site calibration's record, with the residuals of its pairs under the new projection record when
-  /// the calibration has an adjustment switched on. What cannot be written all together changes nothing.
-  [[nodiscard]] bool StoreCalibration(const CMorwickProjectionRecord& record, QStringList notes,
-                                      const CHvnLocalizer& calibration);
-  /// Re-expresses the keyed-in points, the points in a direction and the linked reference points, which the job gives
-  /// under `current`, under `next`, and adds the summary to the notes (document_reprojection.cpp). The records that it
-  /// rewrites, and those that `addChange` adds once the notes are complete, reach the job in one write or not at all;
-  /// only then do the reference points move and are the points that could not be re-expressed offered in a list.
-  /// False, with the job as it was, when nothing can be re-expressed, `addChange` fails or the write fails.
-  [[nodiscard]] bool ReprojectJob(const CMorwickProjectionRecord& current, bool hadUsableProjection,
-                                  const CMorwickProjectionRecord& next, QStringList& notes,
-                                  const std::function<bool(RecordBatch&)>& addChange);
-  /// Gives a new job the coordinate system that the new-job wizard remembered; reports its own failure.
-  [[nodiscard]] bool ApplyNewJobCoordinateSystem();
-  /// Whether the projection takes its own projection record again; when it does not, a record of what it holds now is
-  /// written in its place.
-  [[nodiscard]] bool EnsureProjectionRecord();
-  /// Fills the record from the projection and stores it as the job's newest.
-  [[nodiscard]] bool WriteProjectionRecord(std::unique_ptr<CSurveyFileRecordProjection> record);
-  [[nodiscard]] bool WriteFreshProjectionRecord();
-  /// `StoreScaleFactor`, and then a recalculation of the whole job.
-  [[nodiscard]] bool SetScaleFactor(ScaleMode mode, double factor, double latitude, double longitude, double height,
-                                    bool scaleFlag);
-  /// Puts the job's newest projection record in force. One that cannot be had leaves the job without a coordinate
-  /// system until it is opened again, and the record as it is.
-  void ApplyProjectionRecord();
-  /// Puts the coordinate system of a legacy job's block in force, and remembers its modes. Reports its own failure.
-  [[nodiscard]] bool ApplyProjection(QByteArrayView block);
-  /// Another database file, which the projection and the next start of the program use; the projection keeps its
-  /// coordinate system, now apart from the database.
-  void SwitchCoordinateSystemDatabase(const QString& path);
-  /// While a store keeps the horizontal calibration as it was, in effect.
-  [[nodiscard]] bool IsStoringEquivalentCalibration() const { return m_bEquivalentCalibration; }
 
   // Recalculation (document_recalculation.cpp).
 
@@ -831,24 +775,8 @@ class CCorvaneDoc : public CJobFileDoc {
                        bool writeNotes, const QString& fileName, const CPicture_Property& picture);
   void RemovePointPicture(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,
                           bool writeNotes, const QString& fileName, const CPicture_Property& picture);
-  /// A job without a projection whose calibration holds points converts through a best fit of them. Whether the
-  /// projection took one.
-  bool RebuildSiteCalibration();
-  /// Re-expresses the job under the record, puts it in force, writes it as the newest projection record and links the
-  /// notes, and a calibration's residuals, to it. The id written; nothing, with the job and its projection as they
-  /// were, when the projection refused the record or the job could not take all that the change writes.
-  [[nodiscard]] std::optional<CDbId> StoreNewProjectionRecord(const CMorwickProjectionRecord& record, QStringList notes,
-                                                              const CHvnLocalizer* calibration = nullptr);
-  /// The residuals of the calibration's pairs, linked to the projection record; none without an adjustment in use.
-  [[nodiscard]] std::unique_ptr<CSurveyFileRecordGpsCalibrationResiduals> MakeCalibrationResiduals(
-      const CDbId& projection, const CHvnLocalizer& calibration) const;
   [[nodiscard]] CSurveyFileRecordGpsControl* FindCalibrationPairRecord(const QString& pointName) const;
   [[nodiscard]] bool SetCalibrationControlFlag(const QString& pointName, GpsControlFlag flag, bool on);
-  /// Without a projection before the change, the grid key-ins stay as they were, written again.
-  void RewriteUnchangedGridKeyins(RecordBatch& batch) const;
-  /// A base set up on its own autonomous position counts as fixed once a calibration of the same zone is in force.
-  void MarkAutonomousBasesOfChangedSite(const CMorwickProjectionRecord& current, const CMorwickProjectionRecord& next,
-                                        RecordBatch& batch) const;
   friend class CSurveyFileDelayCalculationHelper;
 
   [[nodiscard]] bool LoadJobRecords();
@@ -888,6 +816,7 @@ class CCorvaneDoc : public CJobFileDoc {
   std::unique_ptr<DerivationIndex> m_derivations;
   std::unique_ptr<JobFeatures> m_features;
   std::unique_ptr<JobFeatureRecords> m_featureRecords;
+  std::unique_ptr<JobCoordinateSystem> m_coordinateSystem;
   std::unique_ptr<CTraverse> m_traverse;
   CSurveyFile m_JobFile;
   CDbId m_UnitsRecordId;
@@ -898,9 +827,6 @@ class CCorvaneDoc : public CJobFileDoc {
   bool m_bCalculating = false;
   bool m_bCalculationWarning = false;  ///< A point of the site calibration has moved.
   bool m_lineworkPointMoved = false;   ///< A point that coded lines pass through has moved since they were drawn.
-  bool m_bEquivalentCalibration = false;
-  /// The projection record that could not be put in force; compared, never read.
-  const CSurveyFileRecordProjection* m_refusedProjection = nullptr;
 
   mutable std::vector<std::unique_ptr<JobCompanion>> m_companions;
   std::unique_ptr<JobProgressDisplay> m_progress;

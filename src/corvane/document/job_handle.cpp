@@ -17,6 +17,10 @@ JobFeatures& JobHandle::Features() const {
   return m_document->Features();
 }
 
+JobCoordinateSystem& JobHandle::CoordinateSystem() const {
+  return m_document->CoordinateSystem();
+}
+
 JobFeatureRecords& JobHandle::FeatureRecords() const {
   return m_document->FeatureRecords();
 }

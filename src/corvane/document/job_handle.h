@@ -8,6 +8,7 @@ class CCorvaneDoc;
 class CSettings;
 class CTraverse;
 class CurrentSetup;
+class JobCoordinateSystem;
 class JobFeatureRecords;
 class JobFeatures;
 
@@ -26,6 +27,8 @@ class JobHandle {
   [[nodiscard]] CurrentSetup& Setup() const;
   /// The job's feature library, its feature lines and the codes in use.
   [[nodiscard]] JobFeatures& Features() const;
+  /// The job's coordinate system as its projection records keep it.
+  [[nodiscard]] JobCoordinateSystem& CoordinateSystem() const;
   /// The job's feature records: the points' codes and attributes as stored, and the linework drawn from them.
   [[nodiscard]] JobFeatureRecords& FeatureRecords() const;
   /// The job's current traverse.

@@ -2,6 +2,7 @@
 
 #include "corvane/document/coordinate_system_takeover.h"
 #include "corvane/document/import_cancel.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/format/unit_names.h"
@@ -65,9 +66,10 @@ bool LegacyJobImport::TakeOverSettings(const LegacyJobInfo& info) {
   if (m_job.UpdateUnitsRecord() == UnitsUpdate::NotWritten) return false;
   // The legacy job's projection switch is the south-azimuth switch of our projection record. A coordinate system in
   // force with an orientation of its own keeps it, and the legacy job's own system is offered next.
-  (void)m_job.StoreProjectionOptions(info.flags & kSouthAzimuth, /*southGrid=*/false, /*westGrid=*/false);
-  return m_job.StoreScaleFactor(ScaleModeOf(info.flags), info.scaleFactor, kUnset, kUnset, kUnset,
-                                /*scaleFlag=*/true);
+  (void)m_job.CoordinateSystem().StoreProjectionOptions(info.flags & kSouthAzimuth, /*southGrid=*/false,
+                                                        /*westGrid=*/false);
+  return m_job.CoordinateSystem().StoreScaleFactor(ScaleModeOf(info.flags), info.scaleFactor, kUnset, kUnset, kUnset,
+                                                   /*scaleFlag=*/true);
 }
 
 bool LegacyJobImport::ConvertRecords(CJobFile& file, const QString& sourcePath) {

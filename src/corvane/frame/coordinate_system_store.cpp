@@ -8,6 +8,7 @@
 #include "corvane/coordsys/database/database_links.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/record_name_prompts.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/files/path_names.h"
@@ -213,7 +214,7 @@ class JobSystemStore {
     (void)AttachExistingDatumAndEllipsoid(m_database, copy);
     QStringList notes;
     if (m_renamed) notes << LoadResourceString(kStoredUnderNewName);
-    return m_document.StoreProjection(copy, notes);
+    return m_document.CoordinateSystem().StoreProjection(copy, notes);
   }
 
   CCorvaneDoc& m_document;

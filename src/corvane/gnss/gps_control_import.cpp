@@ -5,6 +5,7 @@
 #include "corvane/coordsys/calibration/job_calibration_pairs.h"
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -129,7 +130,7 @@ bool GpsControlImport::Calibrate(CCorvaneDoc& document) {
       Failed(record.SetVerticalAdjustment(*vertical))) {
     return false;
   }
-  return document.StoreCalibration(record, {}, calibration);
+  return document.CoordinateSystem().StoreCalibration(record, {}, calibration);
 }
 
 }  // namespace corvane

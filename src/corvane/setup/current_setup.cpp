@@ -6,6 +6,7 @@
 #include "corvane/coordsys/projection_job.h"
 #include "corvane/coordsys/system_tolerances.h"
 #include "corvane/document/job_companion.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/format/distance_format.h"
@@ -52,11 +53,12 @@ class DocumentProjectionJob final : public ProjectionJob {
   }
 
   [[nodiscard]] bool StoreProjection(const CMorwickProjectionRecord& record, QStringList notes) override {
-    return m_document.StoreProjection(record, std::move(notes));
+    return m_document.CoordinateSystem().StoreProjection(record, std::move(notes));
   }
   [[nodiscard]] bool StoreScaleFactor(ScaleMode mode, double factor, double latitude, double longitude, double height,
                                       bool withoutProjectPoint) override {
-    return m_document.StoreScaleFactor(mode, factor, latitude, longitude, height, withoutProjectPoint);
+    return m_document.CoordinateSystem().StoreScaleFactor(mode, factor, latitude, longitude, height,
+                                                          withoutProjectPoint);
   }
   void ReduceAllRecords() override { m_document.ReduceAllRecords(); }
 

@@ -10,6 +10,7 @@
 #include "corvane/controls/rows/row_commands.h"
 #include "corvane/controls/rows/scale_params.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/segment.h"
 #include "corvane/map/basemaps/basemap_set.h"
@@ -238,7 +239,7 @@ TEST_F(ChooseFromMap, ABaseMapPointGivesAHeightRowTheEllipsoidHeightOfItsGridPos
 
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   job.AddPoint("8", {at.x(), at.y(), at.z()});
   const double expected = job.Point("8").GetGeodeticHeight();
   ASSERT_TRUE(IsSet(expected));

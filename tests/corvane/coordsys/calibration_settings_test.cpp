@@ -7,6 +7,7 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/projection_record_selection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/settings/settings.h"
@@ -69,7 +70,7 @@ class CalibrationSettings : public testing::Test {
   CalibrationSettings() {
     EXPECT_EQ(test::OpenCurrentDatabase(), ResultCode::Ok);
     engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-    EXPECT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+    EXPECT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   }
 
   /// A localisation at 50 N 10 E, at 5000 N 2000 E of its own grid.
@@ -177,7 +178,7 @@ TEST_F(CalibrationSettings, EastFirstPutsEveryLabelBesideItsValue) {
   CMorwickProjectionRecord calibrated = test::RecordsOf(test::Utm32());
   ASSERT_EQ(calibrated.SetHorizontalAdjustment({.origin = {5000, 2000}}), ResultCode::Ok);
   ASSERT_EQ(calibrated.SetVerticalAdjustment({.origin = {5000, 2000}, .slopeEast = 3e-6}), ResultCode::Ok);
-  ASSERT_TRUE(job.StoreProjection(calibrated, {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(calibrated, {}));
   OpenSettings(
       kCalibrateTheZone,
       [&] {
@@ -200,7 +201,7 @@ TEST_F(CalibrationSettings, NeitherPartIsRefusedAndSoArePositionsAloneWhileEleva
   CMorwickProjectionRecord tilted = test::RecordsOf(test::Utm32());
   ASSERT_EQ(tilted.SetVerticalAdjustment({.origin = {5540000, 570000}, .constant = 0.2, .slopeNorth = 4e-6}),
             ResultCode::Ok);
-  ASSERT_TRUE(job.StoreProjection(tilted, {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(tilted, {}));
   OpenSettings(
       kCalibrateTheZone,
       [&] {

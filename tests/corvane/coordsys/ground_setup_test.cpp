@@ -2,6 +2,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/coordsys_commands.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/ui/dialog_messages.h"
@@ -54,7 +55,7 @@ class GroundSetup : public testing::Test {
  protected:
   void SetUp() override {
     Engine().SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-    ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+    ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
     job.AddPoint("P", {600'000, 5'540'000, 400});
   }
 
@@ -187,7 +188,7 @@ TEST_F(GroundSetup, TheRememberedDefinitionIsOfferedToItsJobAndKeyedInElsewhere)
   // In another job the remembered origin is only a start: ground is off, and the origin is keyed in.
   job.StartJob("Other");
   Engine().SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   OpenGroundSetup([&] {
     EXPECT_TRUE(surveyor.IsChecked(kGroundOff));
     EXPECT_TRUE(surveyor.IsChecked(kOriginKeyedIn));

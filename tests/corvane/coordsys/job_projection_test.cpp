@@ -5,6 +5,7 @@
 #include "corvane/coordsys/files/geodata_files.h"
 #include "corvane/coordsys/files/grid_file_search.h"
 #include "corvane/coordsys/files/grid_files.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/profile.h"
@@ -154,10 +155,10 @@ TEST_F(JobProjection, AJobFileRecordOnABroadcastDatumLooksForItsRtdFile) {
 TEST_F(JobProjection, TheScaleModeFollowsTheAcceptedRecord) {
   JobBuilder job;
   CHvnProjection& projection = job.GetCurrentSetup().GetProjectionEngine();
-  ASSERT_TRUE(job.StoreScaleFactor(ScaleMode::Fixed, 0.9999, kUnset, kUnset, kUnset, true));
+  ASSERT_TRUE(job.CoordinateSystem().StoreScaleFactor(ScaleMode::Fixed, 0.9999, kUnset, kUnset, kUnset, true));
   projection.SetHorizontalMode(kMapProjection);
   surveyor.ExpectMessage(kGroundNeedsProjectionScale);
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(GroundSite()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(GroundSite()), {}));
   EXPECT_EQ(projection.GetScaleMode(), static_cast<int>(ScaleMode::Projection));
   EXPECT_TRUE(projection.UsesGroundCoordinates());
   EXPECT_EQ(projection.DescribeCoordinateSystem(), "Ground coordinates");
@@ -166,13 +167,13 @@ TEST_F(JobProjection, TheScaleModeFollowsTheAcceptedRecord) {
   EXPECT_EQ(projection.GetScaleMode(), static_cast<int>(ScaleMode::Projection));
 
   // A localization has no scale.
-  ASSERT_TRUE(job.StoreScaleFactor(ScaleMode::FixedWithElevation, 0.9999, kUnset, kUnset, 10, true));
+  ASSERT_TRUE(job.CoordinateSystem().StoreScaleFactor(ScaleMode::FixedWithElevation, 0.9999, kUnset, kUnset, 10, true));
   projection.SetHorizontalMode(kLocalization);
   CMorwickProjectionRecord local;
   ASSERT_TRUE(local.CreateDefaultLocalizationZone({ToRadians(50), ToRadians(10), 400}, "Here", {}, {}));
   ASSERT_EQ(local.SetHorizontalAdjustment({{100'000, 100'000}, {1, 2}, 0, 1}), ResultCode::Ok);
   surveyor.ExpectMessage(kLocalizationHasNoScale);
-  ASSERT_TRUE(job.StoreProjection(local, {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(local, {}));
   EXPECT_EQ(projection.GetScaleMode(), static_cast<int>(ScaleMode::None));
   EXPECT_EQ(projection.GetFixedScaleFactor(), 1.0);
 }
@@ -182,7 +183,7 @@ TEST_F(JobProjection, TheRememberedGroundIsOfferedOnlyToItsJobAndRecord) {
   CHvnProjection& projection = job.GetCurrentSetup().GetProjectionEngine();
   projection.SetHorizontalMode(kMapProjection);
   surveyor.ExpectMessage(kGroundNeedsProjectionScale);
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(GroundSite()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(GroundSite()), {}));
   EXPECT_TRUE(projection.GroundSettingsMatchJob());
   EXPECT_DOUBLE_EQ(CHvnProjection::LoadGroundSettings().scale, 1.00006);
 

@@ -5,6 +5,7 @@
 #include "corvane/coordsys/calibration/job_calibration_pairs.h"
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/setup/current_setup.h"
@@ -35,7 +36,7 @@ class MeasuredSites : public testing::Test {
  protected:
   void StoreZone() {
     engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-    ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32OnBessel()), {}));
+    ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32OnBessel()), {}));
   }
 
   /// A keyed-in grid point paired with a GNSS point measured at the place.
@@ -209,7 +210,8 @@ TEST_F(MeasuredSites, StoresACalibrationWithTheResidualsOfItsPairs) {
   ASSERT_EQ(record.SetHorizontalAdjustment(*calibration.GetHorizontalAdjustment()), ResultCode::Ok);
   ASSERT_EQ(record.SetVerticalAdjustment(*calibration.GetVerticalAdjustment()), ResultCode::Ok);
 
-  ASSERT_TRUE(job.StoreCalibration(record, {"Calibrated"}, calibration)) << engine.GetErrorText().toStdString();
+  ASSERT_TRUE(job.CoordinateSystem().StoreCalibration(record, {"Calibrated"}, calibration))
+      << engine.GetErrorText().toStdString();
   EXPECT_TRUE(engine.HasHorizontalAdjustment());
   EXPECT_TRUE(engine.HasVerticalAdjustment());
   EXPECT_THAT(job.Notes(), Contains(QString("Calibrated")));
@@ -253,7 +255,7 @@ TEST_F(MeasuredSites, MovingAPointOfTheCalibrationInForceIsWarnedOfOnce) {
   ASSERT_TRUE(calibration.SolveHorizontal());
   CMorwickProjectionRecord record = engine.GetProjectionRecord(false).GetZoneRecord();
   ASSERT_EQ(record.SetHorizontalAdjustment(*calibration.GetHorizontalAdjustment()), ResultCode::Ok);
-  ASSERT_TRUE(job.StoreCalibration(record, {}, calibration));
+  ASSERT_TRUE(job.CoordinateSystem().StoreCalibration(record, {}, calibration));
 
   moved.x += 0.05;
   surveyor.ExpectMessage(TextId{6985});
@@ -270,7 +272,8 @@ TEST_F(MeasuredSites, ACalibrationWithNoAdjustmentOnStoresNoResiduals) {
   calibration.SetHorizontalEnabled(false);
   calibration.SetVerticalEnabled(false);
 
-  ASSERT_TRUE(job.StoreCalibration(engine.GetProjectionRecord(false).GetZoneRecord(), {}, calibration));
+  ASSERT_TRUE(
+      job.CoordinateSystem().StoreCalibration(engine.GetProjectionRecord(false).GetZoneRecord(), {}, calibration));
   EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordGpsCalibrationResiduals>().empty());
 }
 

@@ -5,6 +5,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/coordsys/ui/projection_calculator_wizard.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/format/past_results.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/setup/current_setup.h"
@@ -132,7 +133,7 @@ TEST_F(ProjectionCalculator, AJobInItsOwnZoneChoosesNone) {
   job.AddPoint("P", {600'000, 5'540'000, 0});
   job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
       static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   QString zone;
   double grid = 0;
   surveyor.Expect(kFirstPage, [&] {

@@ -2,6 +2,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/coordsys/ui/projection_record_selection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/job_records.h"
@@ -48,7 +49,7 @@ class ProjectionDialog : public testing::Test {
 
   void StoreUtm32() {
     engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-    ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+    ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   }
 
   /// Opens the dialog from its command under the script, which must close it.

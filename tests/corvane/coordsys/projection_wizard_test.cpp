@@ -5,6 +5,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/records/record_objects.h"
 #include "corvane/coordsys/ui/coordsys_commands.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -130,7 +131,7 @@ TEST_F(ProjectionWizard, FinishPutsTheChosenZoneAndGeoidInForceAndTheSameAgainCh
   EXPECT_NEAR(job.Point("H").GetGridLocation().z, 400 - kSeparation, 1e-3);
 
   // The same zone, datum and geoid store nothing new and keep the scale as the surveyor set it.
-  ASSERT_TRUE(job.SetScaleFactor(ScaleMode::Fixed, 0.9998, kUnset, kUnset, kUnset, false));
+  ASSERT_TRUE(job.CoordinateSystem().SetScaleFactor(ScaleMode::Fixed, 0.9998, kUnset, kUnset, kUnset, false));
   const std::size_t stored = ProjectionRecords();
   CProjectionRecordSelection::GetRememberedSelection() = {
       .geoidName = "Level", .zoneName = "Zone 32", .zoneGroupName = "UTM", .datumName = "WGS 1984"};
@@ -146,7 +147,7 @@ TEST_F(ProjectionWizard, FinishPutsTheChosenZoneAndGeoidInForceAndTheSameAgainCh
 
 TEST_F(ProjectionWizard, CancelPutsTheJobsProjectionInForceAgain) {
   StoreZone(test::Utm32(), "UTM", "Zone 32");
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   RunWizard([&] {
     EXPECT_FALSE(engine.IsTransformerReady());
     surveyor.Cancel();
@@ -157,7 +158,7 @@ TEST_F(ProjectionWizard, CancelPutsTheJobsProjectionInForceAgain) {
 TEST_F(ProjectionWizard, AZoneThatTheJobCannotStoreIsSaidSoOnceAndTheJobKeepsItsSystem) {
   StoreZone(test::Utm32(), "UTM", "Zone 32");
   StoreZone(test::Utm32OnBessel(), "Germany", "GK 3");
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   job.AddPoint("1", {570000, 5540000, 300});
   const std::size_t stored = ProjectionRecords();
   std::optional<test::FullDisk> disk(job.GetJobFileStats().size);
@@ -276,7 +277,7 @@ TEST_F(VerticalProjectionWizard, AModelOfSeveralGridFilesOffersThemAndStartsFrom
 TEST_F(VerticalProjectionWizard, AnotherGeoidDropsASitesVerticalAdjustmentOnlyWithConsent) {
   engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
   surveyor.ExpectMessage("The site has ground coordinates");
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::WithSite(test::Utm32())), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::WithSite(test::Utm32())), {}));
   ASSERT_TRUE(engine.HasVerticalAdjustment());
   // No caller opens the wizard over a site, which its geoid page still guards.
   ASSERT_EQ(RunVerticalWizardOverASystem([&] {
@@ -297,7 +298,7 @@ TEST_F(VerticalProjectionWizard, AnotherGeoidDropsASitesVerticalAdjustmentOnlyWi
 
 TEST_F(VerticalProjectionWizard, TheSystemInForceConvertsThroughItsNewGeoidAtOnce) {
   engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   // No caller opens the wizard over a system in force, which its geoid page still serves.
   ASSERT_EQ(RunVerticalWizardOverASystem([&] {
               surveyor.Check(kUseGeoid);

@@ -2,6 +2,7 @@
 
 #include "corvane/coordsys/ground_settings.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/settings/settings_screen.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
@@ -31,7 +32,7 @@ class ScaleGroundSetup : public testing::Test {
  protected:
   void SetUp() override {
     Engine().SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-    ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+    ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
     job.AddPoint("P", {600'000, 5'540'000, 400});
   }
 

@@ -5,6 +5,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/scale_reference_dialog.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/map_ctrl.h"
@@ -47,7 +48,7 @@ class ScaleReference : public testing::Test {
 
   void UseProjection() {
     Engine().SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-    ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+    ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   }
 
   CHvnProjection& Engine() { return job.GetCurrentSetup().GetProjectionEngine(); }

@@ -2,6 +2,7 @@
 #include "corvane/coordsys/ground_settings.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/projection_record_selection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings_screen.h"
@@ -57,7 +58,7 @@ class ScaleSettings : public testing::Test {
 
   void UseProjection() {
     Engine().SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-    ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+    ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   }
 
   void UseGround() {
@@ -98,7 +99,7 @@ class ScaleSettings : public testing::Test {
 
 TEST_F(ScaleSettings, TheAutomaticModeOpensOnThePageOfTheJobsGround) {
   UseProjection();
-  ASSERT_TRUE(job.SetScaleFactor(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset, true));
+  ASSERT_TRUE(job.CoordinateSystem().SetScaleFactor(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset, true));
   for (const bool ground : {false, true}) {
     if (ground) UseGround();
     EditScale([&] {
@@ -111,7 +112,7 @@ TEST_F(ScaleSettings, TheAutomaticModeOpensOnThePageOfTheJobsGround) {
 }
 
 TEST_F(ScaleSettings, TheSeaLevelModeGivesTheJobOnlyItsProjectHeight) {
-  ASSERT_TRUE(job.SetScaleFactor(ScaleMode::FixedWithElevation, 0.9996, 0.8, 0.2, 120, true));
+  ASSERT_TRUE(job.CoordinateSystem().SetScaleFactor(ScaleMode::FixedWithElevation, 0.9996, 0.8, 0.2, 120, true));
   EditScale([&] {
     surveyor.Type(kFactor, "abc");
     surveyor.ExpectMessage(kNotANumber);
@@ -232,7 +233,7 @@ TEST_F(ScaleSettings, AHeightBelowTheEarthsCentreGivesNoCombinedFactor) {
 }
 
 TEST_F(ScaleSettings, ACalibrationAloneHasNoScaleToEdit) {
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::WithSite(test::Utm32())), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::WithSite(test::Utm32())), {}));
   ASSERT_EQ(Engine().GetHorizontalMode(), static_cast<int>(HorizontalProjectionMode::Localization));
   test_settings::OpenSettingsOn(surveyor, "Scale factor", [&] {
     surveyor.ExpectMessage(kCalibrationOnly);
@@ -273,7 +274,7 @@ class ScaleSettingsWithDatabase : public ScaleSettings {
 TEST_F(ScaleSettingsWithDatabase, AProjectionChosenOnTheWayClearsTheReferencePositionButKeepsItsHeight) {
   constexpr ControlId kZoneGroups{1579};
   Store(test::Utm32());
-  ASSERT_TRUE(job.SetScaleFactor(ScaleMode::Projection, kUnset, 0.8, 0.2, 150, true));
+  ASSERT_TRUE(job.CoordinateSystem().SetScaleFactor(ScaleMode::Projection, kUnset, 0.8, 0.2, 150, true));
   EditScale([&] {
     surveyor.ExpectMessage(kDefineProjectionFirst, DialogResult::Yes);
     surveyor.Expect(kProjectionWizard, [&] {
@@ -293,7 +294,7 @@ TEST_F(ScaleSettingsWithDatabase, ASiteWithGroundChosenHereTurnsTheScaleToTheGro
   Store(test::WithSite(test::Utm32()));
   CProjectionRecordSelection::GetRememberedSelection() = {.mode = SelectionMode::Site};
   Engine().SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.SetScaleFactor(ScaleMode::Fixed, 0.9998, kUnset, kUnset, kUnset, true));
+  ASSERT_TRUE(job.CoordinateSystem().SetScaleFactor(ScaleMode::Fixed, 0.9998, kUnset, kUnset, kUnset, true));
   EditScale([&] {
     surveyor.Expect(kProjectionWizard, [&] {
       surveyor.Choose(kZones, "Quarry");
@@ -315,8 +316,8 @@ TEST_F(ScaleSettings, TheLastReferenceOutlivesAScaleSetWithoutOne) {
   constexpr double kLatitude = 0.87;
   constexpr double kLongitude = 0.17;
   UseProjection();
-  ASSERT_TRUE(job.SetScaleFactor(ScaleMode::Projection, kUnset, kLatitude, kLongitude, 250, true));
-  ASSERT_TRUE(job.SetScaleFactor(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset, true));
+  ASSERT_TRUE(job.CoordinateSystem().SetScaleFactor(ScaleMode::Projection, kUnset, kLatitude, kLongitude, 250, true));
+  ASSERT_TRUE(job.CoordinateSystem().SetScaleFactor(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset, true));
   EditScale([&] {
     surveyor.Expect(kScaleReference, [&] {
       EXPECT_EQ(surveyor.Text(kReferenceLatitude), FormatLatitude(kLatitude, 5)) << "the last reference";

@@ -4,6 +4,7 @@
 #include "corvane/coordsys/legacy_projection_block.h"
 #include "corvane/coordsys/projection_transformer.h"
 #include "corvane/document/coordinate_system_takeover.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_file_merge.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/legacy_job_import.h"
@@ -52,7 +53,7 @@ class JobCoordinateSystem : public testing::Test {
 
   void StoreZone() {
     engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-    ASSERT_TRUE(job.StoreProjection(ZoneWithGeoid(), {"From the test"}));
+    ASSERT_TRUE(job.CoordinateSystem().StoreProjection(ZoneWithGeoid(), {"From the test"}));
   }
 
   void ExpectPositionsOnTheZone() {
@@ -120,10 +121,10 @@ TEST_F(JobCoordinateSystem, GivesTheProjectionsFactorsAtAPointOfEitherKind) {
 
 TEST_F(JobCoordinateSystem, AProjectionThatLostItsRecordWritesANewOne) {
   StoreZone();
-  EXPECT_TRUE(job.EnsureProjectionRecord());
+  EXPECT_TRUE(job.CoordinateSystem().EnsureProjectionRecord());
   const std::size_t before = job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>().size();
   engine.SetRecordId({});
-  EXPECT_FALSE(job.EnsureProjectionRecord());
+  EXPECT_FALSE(job.CoordinateSystem().EnsureProjectionRecord());
   const auto after = job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>();
   ASSERT_EQ(after.size(), before + 1);
   EXPECT_EQ(after.back()->m_zoneName, "Zone 32");
@@ -144,7 +145,7 @@ TEST_F(JobCoordinateSystem, ACalibrationStartsAtOnceOnlyFromAMeasuredPosition) {
 TEST_F(JobCoordinateSystem, TheNewestProjectionRecordIsInForce) {
   StoreZone();
   CMorwickProjectionRecord bessel = test::RecordsOf(test::Utm32OnBessel());
-  ASSERT_TRUE(job.StoreProjection(bessel, {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(bessel, {}));
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>().size(), 3);
   job.Reopen();
   EXPECT_EQ(engine.GetDatumName(), "Potsdam");
@@ -154,10 +155,11 @@ TEST_F(JobCoordinateSystem, TheNewestProjectionRecordIsInForce) {
 TEST_F(JobCoordinateSystem, TheGridOrientationIsANewProjectionRecordUnlessTheSystemHasItsOwn) {
   const auto records = [&] { return job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>().size(); };
   const std::size_t before = records();
-  ASSERT_TRUE(job.SetProjectionOptions(/*southAzimuth=*/true, /*southGrid=*/true, /*westGrid=*/true));
+  ASSERT_TRUE(
+      job.CoordinateSystem().SetProjectionOptions(/*southAzimuth=*/true, /*southGrid=*/true, /*westGrid=*/true));
   EXPECT_EQ(records(), before + 1);
   // The azimuth mode alone changes no grid, and is not written.
-  ASSERT_TRUE(job.SetAzimuthMode(0));
+  ASSERT_TRUE(job.CoordinateSystem().SetAzimuthMode(0));
   EXPECT_FALSE(job.GetGridOrientation().southAzimuth);
   EXPECT_TRUE(job.GetGridOrientation().growsSouth && job.GetGridOrientation().growsWest);
   job.Reopen();
@@ -168,9 +170,9 @@ TEST_F(JobCoordinateSystem, TheGridOrientationIsANewProjectionRecordUnlessTheSys
   surveyor.ExpectMessage("The directions of the grid and of azimuths now follow the coordinate system");
   StoreZone();
   const std::size_t withZone = records();
-  EXPECT_FALSE(job.StoreProjectionOptions(false, true, true));
+  EXPECT_FALSE(job.CoordinateSystem().StoreProjectionOptions(false, true, true));
   EXPECT_EQ(engine.GetError().kind, ProjectionErrorKind::OrientationConflict);
-  EXPECT_FALSE(job.SetAzimuthMode(1));
+  EXPECT_FALSE(job.CoordinateSystem().SetAzimuthMode(1));
   EXPECT_EQ(records(), withZone);
   EXPECT_FALSE(job.GetGridOrientation().growsSouth);
 }
@@ -201,7 +203,7 @@ TEST_F(JobCoordinateSystem, ARecordThatTheProjectionRefusesChangesNothing) {
   ASSERT_EQ(record.SetGeoid("Nowhere", "nowhere.ggf"), ResultCode::Ok);
   surveyor.ExpectMessage(TextId{3615}, DialogResult::Cancel);
   surveyor.ExpectMessage(TextId{17091});
-  EXPECT_FALSE(job.StoreProjection(record, {"Not stored"}));
+  EXPECT_FALSE(job.CoordinateSystem().StoreProjection(record, {"Not stored"}));
   EXPECT_EQ(job.GetRecordIndex().GetCount(), before);
   EXPECT_TRUE(engine.IsTransformerReady()) << engine.GetErrorText().toStdString() << engine.HasRecord();
   EXPECT_EQ(engine.GetGeoidName(), "Level");
@@ -215,7 +217,7 @@ TEST_F(JobCoordinateSystem, AJobOnAnotherSystemIsMergedOnlyAfterAWarning) {
   job.AddPoint("N", {kEasting, kNorthing, 400 - kSeparation});
   const QString otherPath = job.GetJobFilePath();
   job.StartJob("Second");
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32OnBessel()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32OnBessel()), {}));
   job.AddPoint("1", {500000, 5500000, 10});
   const QByteArray before = test::ReadFile(job.GetJobFilePath());
 
@@ -262,7 +264,7 @@ TEST_F(JobCoordinateSystem, AnotherJobsSystemIsOfferedToAJobWithoutOne) {
 
   // The same system needs no word; another one is only warned of.
   EXPECT_TRUE(CoordinateSystemTakeover(job).FromJobFile(otherPath, &other, false, true, true));
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32OnBessel()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32OnBessel()), {}));
   surveyor.ExpectMessage("The coordinate system of the reference file differs", DialogResult::Cancel);
   EXPECT_FALSE(CoordinateSystemTakeover(job).FromJobFile(otherPath, &other, false, true, true));
   EXPECT_EQ(engine.GetDatumName(), "Potsdam");
@@ -291,7 +293,7 @@ TEST_F(JobCoordinateSystem, ALegacyJobCarriesTheSystemToAJobWithoutOne) {
 
   // The same system again passes; another is warned of, and the surveyor may stop.
   ASSERT_TRUE(JobReferenceFile(job).Link(legacy, /*quiet=*/false, /*checkSystem=*/true));
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32OnBessel()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32OnBessel()), {}));
   surveyor.ExpectMessage("The coordinate system of the control file differs", DialogResult::Cancel);
   EXPECT_FALSE(LegacyJobImport(job).StartNewJob(legacy, /*fullCheck=*/false, /*takeOver=*/false, legacy));
   surveyor.ExpectMessage("The coordinate system of the reference file differs", DialogResult::Ok);
@@ -340,7 +342,7 @@ TEST_F(JobCoordinateSystem, ALegacySystemThatCannotBeUsedLeavesTheJobWithoutOneA
 
 TEST_F(JobCoordinateSystem, ATransformationFromTheReferenceNetworkBecomesTheJobsDatum) {
   engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   CDatumRTCMParameters parameters{.m_messageNumber = 1021,
                                   .m_sourceName = "ETRS89",
                                   .m_targetName = "Potsdam",
@@ -398,7 +400,7 @@ class NewJobCoordinateSystem : public JobCoordinateSystem {
 
 TEST_F(NewJobCoordinateSystem, TakesTheRememberedZoneDatumAndGeoid) {
   choices.geoidModelName = "Level";
-  ASSERT_TRUE(job.ApplyNewJobCoordinateSystem());
+  ASSERT_TRUE(job.CoordinateSystem().ApplyNewJobCoordinateSystem());
   EXPECT_TRUE(engine.IsTransformerReady());
   EXPECT_EQ(engine.GetZoneName(), "Zone 32");
   EXPECT_EQ(engine.GetGeoidName(), "Level");
@@ -406,17 +408,17 @@ TEST_F(NewJobCoordinateSystem, TakesTheRememberedZoneDatumAndGeoid) {
 
   // Without a geoid name the zone's own geoid goes; an unknown one leaves it.
   choices.geoidModelName = "Unknown";
-  ASSERT_TRUE(job.ApplyNewJobCoordinateSystem());
+  ASSERT_TRUE(job.CoordinateSystem().ApplyNewJobCoordinateSystem());
   EXPECT_EQ(engine.GetGeoidName(), "Level");
   choices.geoidModelName.clear();
-  ASSERT_TRUE(job.ApplyNewJobCoordinateSystem());
+  ASSERT_TRUE(job.CoordinateSystem().ApplyNewJobCoordinateSystem());
   EXPECT_FALSE(engine.HasGeoid());
 }
 
 TEST_F(NewJobCoordinateSystem, ADatumThatTheDatabaseLacksComesFromTheReferenceNetwork) {
   choices.zoneSelection = static_cast<int>(CoordinateSystemChoices::ZoneSelection::BySitesWithRtd);
   choices.rtdOption = 1;
-  ASSERT_TRUE(job.ApplyNewJobCoordinateSystem());
+  ASSERT_TRUE(job.CoordinateSystem().ApplyNewJobCoordinateSystem());
   EXPECT_TRUE(engine.UsesRtdDatum());
   EXPECT_FALSE(engine.HasRtdFileName());
   EXPECT_EQ(engine.DescribeCoordinateSystem(), "Map projection, waiting for the datum from the reference network");
@@ -426,7 +428,7 @@ TEST_F(NewJobCoordinateSystem, ADatumThatTheDatabaseLacksComesFromTheReferenceNe
   choices.datumName = "Net 5";
   surveyor.ExpectMessage("Net 5.RTD");
   surveyor.ExpectMessage(TextId{7311});
-  EXPECT_FALSE(job.ApplyNewJobCoordinateSystem());
+  EXPECT_FALSE(job.CoordinateSystem().ApplyNewJobCoordinateSystem());
   EXPECT_TRUE(engine.UsesRtdDatum());
   EXPECT_FALSE(engine.HasRtdFileName());
 }
@@ -435,17 +437,17 @@ TEST_F(NewJobCoordinateSystem, WhatCannotBeMadeLeavesTheJobWithout) {
   const std::size_t before = job.GetRecordIndex().GetCount();
   choices.zoneSelection = static_cast<int>(CoordinateSystemChoices::ZoneSelection::BySitesWithRtd);
   surveyor.ExpectMessage(kCannotBeUsed);
-  EXPECT_FALSE(job.ApplyNewJobCoordinateSystem());
+  EXPECT_FALSE(job.CoordinateSystem().ApplyNewJobCoordinateSystem());
 
   choices.zoneSelection = static_cast<int>(CoordinateSystemChoices::ZoneSelection::ByGroupAndName);
   choices.zoneName = "Zone 99";
   surveyor.ExpectMessage(TextId{17012});
-  EXPECT_FALSE(job.ApplyNewJobCoordinateSystem());
+  EXPECT_FALSE(job.CoordinateSystem().ApplyNewJobCoordinateSystem());
   EXPECT_FALSE(engine.HasProjection());
   EXPECT_EQ(job.GetRecordIndex().GetCount(), before);
 
   choices.zoneSelection = static_cast<int>(CoordinateSystemChoices::ZoneSelection::NoZone);
-  EXPECT_TRUE(job.ApplyNewJobCoordinateSystem());
+  EXPECT_TRUE(job.CoordinateSystem().ApplyNewJobCoordinateSystem());
   EXPECT_EQ(job.GetRecordIndex().GetCount(), before);
 }
 

@@ -2,6 +2,7 @@
 #include <optional>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/position_average.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
@@ -304,7 +305,7 @@ TEST_F(GnssPoints, AnOffsetBuilderKeepsAPointOfItsNameWhenTheSurveyorSaysSo) {
 TEST_F(GnssPoints, APositionOnAZoneGetsTheZonesGridAlsoAfterReopening) {
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   CNewGpsPoint point = Point("G1");
   auto measurement = Measurement();
   measurement->m_position = {geodesy::ToRadians(50), geodesy::ToRadians(10), 400};
@@ -374,7 +375,7 @@ TEST_F(GnssPoints, TwoObservationsOfOnePointAverage) {
 TEST_F(GnssPoints, APointThatAnObservationTakesOverPlacesWhatRestsOnIt) {
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   const auto measure = [&](double height) {
     CNewGpsPoint point = Point("G1");
     auto measurement = Measurement();
@@ -514,7 +515,7 @@ TEST_F(GnssPoints, TheBuildersReplaceOrAverageAsTheSurveyorChose) {
 TEST_F(GnssPoints, AMagneticBearingTurnsByTheDeclinationAndTheConvergenceAtTheReference) {
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   const double latitude = geodesy::ToRadians(50);
   const double longitude = geodesy::ToRadians(10);
   job.AddGeodeticPoint("R", {latitude, longitude, 400});

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QtEndian>
 
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/ui/cancellable_job_progress.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -235,7 +236,7 @@ TEST_F(JobFile, ANewJobHoldsAProjectionRecordWhoseScaleChangesKeepItsId) {
   EXPECT_TRUE(fresh.HasGroundWithoutProjectPoint());
   const CDbId id = fresh.GetId();
 
-  ASSERT_TRUE(job.StoreScaleFactor(ScaleMode::Projection, 0.9996, 0.7, 0.1, 25, false));
+  ASSERT_TRUE(job.CoordinateSystem().StoreScaleFactor(ScaleMode::Projection, 0.9996, 0.7, 0.1, 25, false));
   job.Reopen();
   ASSERT_EQ(projections().size(), 1u);
   const CSurveyFileRecordProjection& changed = *projections().front();

@@ -1,5 +1,6 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/projection_transformer.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_file_merge.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
@@ -48,7 +49,7 @@ class Reprojection : public testing::Test {
  protected:
   void Store(const CCvanProjectionRecord& system) {
     engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-    ASSERT_TRUE(job.StoreProjection(test::RecordsOf(system), {}));
+    ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(system), {}));
   }
 
   void AddPointInDirection(const QString& name, const QString& from, double azimuth, double distance) {
@@ -152,7 +153,7 @@ TEST_F(Reprojection, PointsThatCannotBeConvertedAreNotedAndOfferedOnce) {
 
   surveyor.ExpectMessage(FormatResourceStringValue(kChangedFromTo, QString("Zone 32"), QString("Zone 33")),
                          DialogResult::No);
-  ASSERT_TRUE(job.StoreProjection(next, {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(next, {}));
   const QString failed =
       FormatResourceStringValue(kPointNotReexpressed, QString("Zone 32"), QString("Zone 33"), QString("2"), QString());
   EXPECT_TRUE(std::ranges::any_of(job.Notes(), [&](const QString& note) { return note.startsWith(failed); }));
@@ -173,7 +174,7 @@ TEST_F(Reprojection, AChangeThatTheDiskCannotTakeWholeLeavesTheJobInItsOldSystem
     SCOPED_TRACE(room);
     {
       const test::FullDisk disk(size + room);
-      EXPECT_FALSE(job.StoreProjection(test::RecordsOf(Utm33()), {"Zone 33 chosen."}));
+      EXPECT_FALSE(job.CoordinateSystem().StoreProjection(test::RecordsOf(Utm33()), {"Zone 33 chosen."}));
     }
     EXPECT_EQ(job.GetJobFileStats().size, size);
     EXPECT_EQ(zone(), "Zone 32");

@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/projection_record.h"
 #include "support/program/coordinate_systems.h"
@@ -18,9 +19,9 @@ TEST(ProjectionScale, AFixedScaleGoesBackToTheProjectionAtItsLastReference) {
   JobBuilder job;
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
-  ASSERT_TRUE(job.SetScaleFactor(ScaleMode::Projection, kUnset, kLatitude, kLongitude, 300, true));
-  ASSERT_TRUE(job.SetScaleFactor(ScaleMode::Fixed, 0.9998, kUnset, kUnset, kUnset, true));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().SetScaleFactor(ScaleMode::Projection, kUnset, kLatitude, kLongitude, 300, true));
+  ASSERT_TRUE(job.CoordinateSystem().SetScaleFactor(ScaleMode::Fixed, 0.9998, kUnset, kUnset, kUnset, true));
 
   ASSERT_TRUE(ResetScaleToProjectLocation(job));
   job.Reopen();

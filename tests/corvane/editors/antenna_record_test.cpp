@@ -1,3 +1,4 @@
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/editors/raw_data/antenna_record_edit.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/gnss_records.h"
@@ -286,7 +287,7 @@ TEST_F(VectorFromBase, ABaseMovedOntoAPointTwoMetresHigherRaisesThePointsMeasure
 TEST_F(VectorFromBase, UnderACoordinateSystemAGridPointCanBeTheBase) {
   job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
       static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   job.AddPoint("Grid", {571666.4475, 5539109.8153, 100});
   ASSERT_TRUE(job.Point("Grid").HasGeodeticPosition()) << "the coordinate system gives it a latitude";
   MoveBase(job, surveyor, "Grid", [&] {

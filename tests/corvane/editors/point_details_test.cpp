@@ -2,6 +2,7 @@
 
 #include "corvane/coordsys/ground_settings.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/result_lines.h"
 #include "support/program/coordinate_systems.h"
@@ -23,7 +24,7 @@ TEST(PointDetails, UnderGroundCoordinatesTheGeodeticPositionHasAHeadingOfItsOwn)
   StationJob job;
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   job.AddPoint("8", {571666.4475, 5539109.8153, 400});
   EXPECT_FALSE(LabelsOf(job, job.Point("8")).contains("Geodetic position"));
 

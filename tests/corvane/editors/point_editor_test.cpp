@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_handle.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/editors/ui/editor_commands.h"
@@ -139,7 +140,7 @@ TEST_F(PointEditor, ChangingTheKindConvertsThroughTheJobsZone) {
   // 50 N 10 E on UTM zone 32, from `proj -V`.
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   job.AddPoint("8", {571666.4475, 5539109.8153, 400});
   Edit(job.Point("8"), [&] {
     surveyor.Choose(kTabs, "Location");
@@ -174,7 +175,7 @@ TEST_F(PointEditor, GridFieldsAndTheirLabelsFollowTheCoordinateDisplayOrder) {
   const auto top = [&](ControlId id) { return surveyor.Find(id)->Widget().mapToGlobal(QPoint()).y(); };
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.order));
     SetCoordinateDisplayOrder(c.order);
@@ -242,7 +243,7 @@ TEST_F(PointEditor, ANewHeightOfAGnssPointBecomesItsElevationThroughTheGeoid) {
   ASSERT_EQ(zone.SetGeoid("Flat", "flat.ggf"), ResultCode::Ok);
   job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
       static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.StoreProjection(zone, {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(zone, {}));
   CNewGpsPoint measured(job, "G", "GNSS");
   auto position = std::make_shared<CRtkPositionOutputData>();
   position->m_position = {geodesy::ToRadians(50), geodesy::ToRadians(10), 400};
@@ -536,7 +537,7 @@ TEST_F(PointEditor, ANewPointFromACalibrationPointIsNoCalibrationPoint) {
   constexpr ControlId kKind{3723};
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   job.AddPoint("C2", {571666.4475, 5539109.8153, 400});
   job.AddGeodeticPoint("C2G", {geodesy::ToRadians(50), geodesy::ToRadians(10), 400});
   job.PairForCalibration("C2", "C2G", true, true);

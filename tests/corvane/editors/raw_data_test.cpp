@@ -3,6 +3,7 @@
 
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/editors/raw_data/raw_data_tree.h"
 #include "corvane/editors/raw_data/results_file.h"
 #include "corvane/editors/ui/editor_commands.h"
@@ -107,7 +108,7 @@ TEST_F(RawData, ShowsTheRecordsWithTheirFieldsNotesAndEarlierVersions) {
 }
 
 TEST_F(RawData, ACalibrationsResidualsAreShownUnderItsCoordinateSystem) {
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   const auto projections = job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>();
   ASSERT_FALSE(projections.empty());
   const CDbId projection = projections.back()->GetId();

@@ -1,6 +1,7 @@
 #include <numbers>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/exchange/ascii_export.h"
 #include "corvane/exchange/ascii_import.h"
 #include "corvane/format/format_settings.h"
@@ -456,7 +457,7 @@ TEST(AsciiImport, NewPointsArePlacedAsARecalculationOfTheWholeJobPlacesThem) {
   StationJob job;
   job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
       static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   job.AddPoint("1", {571666.4475, 5539109.8153, 400});
   job.AddPoint("2", {571766.4475, 5539209.8153, 401});
   job.Occupy("1", "2");

@@ -3,6 +3,7 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/files/geodata_files.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
@@ -95,7 +96,7 @@ class StoringTheJobSystem : public testing::Test {
     if (record.HasGroundSetup() && engine.GetScaleMode() != static_cast<int>(ScaleMode::Projection)) {
       surveyor.ExpectMessage(kGroundNeedsProjectionScale);
     }
-    ASSERT_TRUE(job.StoreProjection(record, {}));
+    ASSERT_TRUE(job.CoordinateSystem().StoreProjection(record, {}));
   }
 
   void StoreInDatabase(const CCvanProjectionRecord& system, const QString& name = {}, bool locked = false) {

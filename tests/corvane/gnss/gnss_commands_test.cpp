@@ -1,6 +1,7 @@
 #include "corvane/gnss/ui/gnss_commands.h"
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -103,7 +104,7 @@ TEST_F(GnssCommands, ControlIsImportedOnlyOntoAMapProjection) {
   surveyor.ExpectMessage(kNeedsProjection);
   commands.Run(kImportControl);
 
-  ASSERT_TRUE(job.StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
   surveyor.Expect(kImportWizard, [&] {
     surveyor.ExpectMessage("Leave the import", DialogResult::Ok);
     surveyor.Cancel();

@@ -4,6 +4,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/records/record_wrapper.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
 #include "support/program/coordinate_systems.h"
@@ -24,7 +25,7 @@ class ControlImport : public testing::Test {
   void OpenJobOn(const CCvanProjectionRecord& system) {
     job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
         static_cast<int>(HorizontalProjectionMode::MapProjection));
-    ASSERT_TRUE(job.StoreProjection(test::RecordsOf(system), {}));
+    ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(system), {}));
     job.AddPoint("CP1", {500010, 20, 100});
     job.AddPoint("CP2", {500030, 40, 101});
     ASSERT_TRUE(job.Point("CP1").HasGeodeticPosition());

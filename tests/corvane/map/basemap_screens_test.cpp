@@ -8,6 +8,7 @@
 
 #include "corvane/controls/map/choose_from_map.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/map/basemaps/basemap_database.h"
@@ -551,7 +552,7 @@ TEST_F(BasemapPages, AreChosenByTheKindOfFile) {
   // A street map is placed through the job's coordinate system.
   m_job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
       static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(m_job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(m_job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   EXPECT_EQ(PagesOf(test::WriteFile("Drawings/city.osm", kStreets),
                     [&] {
                       m_surveyor.Choose(kPageTabs, "General");
@@ -616,7 +617,7 @@ TEST(BasemapProjection, ANewCoordinateSystemUnloadsTheStreetMapsItPlacedAndKeeps
 
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
 
   EXPECT_EQ(set.Find(loaded["city.osm"]), nullptr);
   EXPECT_NE(set.Find(loaded["site.dxf"]), nullptr);

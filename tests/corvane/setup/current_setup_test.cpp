@@ -1,5 +1,6 @@
 #include "corvane/controls/row_screen.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
@@ -148,7 +149,7 @@ TEST_F(StationSetup, ARefusedSetupLeavesThePreviousOneInForce) {
 TEST_F(StationSetup, UnderTheProjectionsScaleNotesTheFactorAndHeightAtTheStation) {
   CHvnProjection& engine = setup.GetProjectionEngine();
   engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32OnBessel()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32OnBessel()), {}));
   setup.SetScaleMode(ScaleMode::Projection, kUnset, kUnset, kUnset, kUnset);
   const CLocation mark{571500, 5539400, 600};
   job.AddPoint("P", mark);

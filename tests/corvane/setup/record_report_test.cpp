@@ -3,6 +3,7 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/datum_scale.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ground_values.h"
@@ -80,7 +81,7 @@ TEST(RecordReport, TheDetailsScreenNamesTheKindOfRecord) {
   job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
       static_cast<int>(HorizontalProjectionMode::MapProjection));
   surveyor.ExpectMessage("The site has ground coordinates");
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::WithSite(test::Utm32OnBessel())), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::WithSite(test::Utm32OnBessel())), {}));
   // The details of the site in force, from the plane page of the coordinate system screen.
   test::OpenFromTheCoordinateSystemScreen(surveyor, test::kZoneDetails, kDetailsReport, [&] {
     surveyor.Picture("projection_details");

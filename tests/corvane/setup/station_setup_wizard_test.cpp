@@ -7,6 +7,7 @@
 #include <QScrollBar>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/traverse.h"
@@ -741,7 +742,7 @@ TEST_P(StationSetupWizardTest, AResectionPointOfTheReferenceFileIsTakenIntoTheJo
 }
 
 TEST_P(StationSetupWizardTest, AResectionRefusesAPointThatTheCoordinateSystemCannotPlace) {
-  ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   job.AddPoint("Far", {5'000'000, 50'000'000, 100});
   SetUpFromTheMenu([&] {
     ChooseResection(1);

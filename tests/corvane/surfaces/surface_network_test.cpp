@@ -1,6 +1,7 @@
 #include <numbers>
 #include <random>
 
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/stakeout/surface/stake_surface_network.h"
@@ -278,7 +279,7 @@ TEST_F(SurfaceNetwork, ShowingValuesReloadsTheVerticesWhileTurningOnlyRedraws) {
 }
 
 TEST_F(SurfaceNetwork, AJobWithSouthAzimuthsTurnsThePlanSouthUp) {
-  ASSERT_TRUE(job.StoreProjectionOptions(true, false, false));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjectionOptions(true, false, false));
   ASSERT_TRUE(JobShowsSouthAzimuths());
   EXPECT_DOUBLE_EQ(CCorvaneTin().GetViewSettings().rotation, 3 * kPi / 2);
 }

@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "corvane/controls/prompters/dtm_prompter.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/settings/settings.h"
@@ -141,7 +142,7 @@ TEST_F(SurfaceView, OpensOnThePlanFromAboveAndTurnsExaggeratesAndPans) {
 
 TEST_F(SurfaceView, AJobWithSouthAzimuthsOpensSouthUp) {
   const CDtm& mound = AddMound(job);
-  ASSERT_TRUE(job.StoreProjectionOptions(true, false, false));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjectionOptions(true, false, false));
   surveyor.Expect(kView3D, [&] {
     EXPECT_DOUBLE_EQ(View().GetNetwork()->GetViewSettings().rotation, 3 * kPi / 2);
     surveyor.Cancel();

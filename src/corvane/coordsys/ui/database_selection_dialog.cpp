@@ -2,6 +2,7 @@
 
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/files/geodata_files.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "framework/files/path_names.h"
 #include "framework/text/resource_strings.h"
@@ -94,7 +95,7 @@ void CDatabaseSelectionDialog::OnOK() {
       return;
     if (!SwitchTo(m_chosenName)) return;
     CCorvaneDoc& document = m_job.Document();
-    document.SwitchCoordinateSystemDatabase(Database().GetDatabaseFile());
+    document.CoordinateSystem().SwitchCoordinateSystemDatabase(Database().GetDatabaseFile());
     const QString name = RemoveFileExtension(GetFileNameFromPath(m_chosenName));
     if (!document.AddNote(NoteType::Program, FormatResourceStringValue(kSwitchNote, name))) {
       MessageBoxByIdType(kNoteNotStored, MessageStyle::Error);

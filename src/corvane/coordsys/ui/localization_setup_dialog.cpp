@@ -7,6 +7,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/projection_wizard.h"
 #include "corvane/coordsys/ui/record_name_prompts.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
@@ -222,7 +223,7 @@ void CProjectionLocalizationSetup::AcceptUnchanged() {
                                         engine.GetRecordId());
     engine.RemoveProjectionParts(true, true, false);
     // Stored, so that the job opens again without the calibration.
-    if (!document.StoreProjection(engine.GetProjectionRecord(false), {}) || !noted) {
+    if (!document.CoordinateSystem().StoreProjection(engine.GetProjectionRecord(false), {}) || !noted) {
       MessageBoxByIdType(kNotStored, MessageStyle::Error);
     }
   }
@@ -280,7 +281,8 @@ void CProjectionLocalizationSetup::OnRemoveProjection() {
     return;
   engine.ResetRecords();
   // Otherwise the job would open again with the system that the surveyor removed.
-  if (!m_job.Document().StoreProjection(engine.GetProjectionRecord(false), {LoadResourceString(kProjectionRemoved)})) {
+  if (!m_job.CoordinateSystem().StoreProjection(engine.GetProjectionRecord(false),
+                                                {LoadResourceString(kProjectionRemoved)})) {
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
   }
   EndDialog(DialogResult::Ok);

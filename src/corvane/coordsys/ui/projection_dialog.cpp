@@ -9,6 +9,7 @@
 #include "corvane/coordsys/ui/projection_show_details.h"
 #include "corvane/coordsys/ui/projection_wizard.h"
 #include "corvane/core/units.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/number_format.h"
 #include "corvane/format/unit_names.h"
@@ -261,7 +262,8 @@ bool CProjectionDlg::SwitchMode(int mode) {
     notes << CHvnProjection::DescribeCoordinateSetting(mode, engine.GetVerticalMode());
     const CMorwickProjectionRecord record = engine.GetProjectionRecord(false);
     if (mode == kLocalization) m_job.Setup().SetScaleMode(ScaleMode::None, 1, kUnset, kUnset, kUnset);
-    if (!document.StoreProjection(record, notes)) MessageBoxTextType(engine.GetStoreFailureText(), MessageStyle::Error);
+    if (!document.CoordinateSystem().StoreProjection(record, notes))
+      MessageBoxTextType(engine.GetStoreFailureText(), MessageStyle::Error);
   }
   RememberedProjection().horizontalMode = mode;
   SaveRememberedProjection();

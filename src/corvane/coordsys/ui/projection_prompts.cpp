@@ -2,6 +2,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/projection_wizard.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
@@ -37,7 +38,7 @@ bool EnsureProjectionDefined(const JobHandle& job, TextId prompt) {
   const bool defined = engine.HasMapProjection();
   engine.SetHorizontalMode(previousMode);
   // The job file holds the mode with the system, so a job that goes back to its calibration writes it again.
-  if (stored && previousMode != kProjectionMode && !document.WriteFreshProjectionRecord()) {
+  if (stored && previousMode != kProjectionMode && !document.CoordinateSystem().WriteFreshProjectionRecord()) {
     framework::MessageBoxByIdType(kModeNotStored, framework::MessageStyle::Error);
   }
   return defined;

@@ -6,6 +6,7 @@
 #include "corvane/coordsys/records/job_record_conversion.h"
 #include "corvane/coordsys/ui/database_selection_dialog.h"
 #include "corvane/coordsys/ui/keyin_wizard.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
@@ -89,7 +90,7 @@ DialogResult RunReleasingTransformer(const JobHandle& job, Run run) {
   engine.ReleaseTransformer();
   const DialogResult result = run();
   if (result != DialogResult::Cancel) return result;
-  if (engine.IsCoordinateSystemDefined() && !job.Document().EnsureProjectionRecord()) {
+  if (engine.IsCoordinateSystemDefined() && !job.CoordinateSystem().EnsureProjectionRecord()) {
     MessageBoxTextType(engine.GetErrorText(), MessageStyle::Error);
   }
   return DialogResult::Cancel;
@@ -156,7 +157,8 @@ bool CProjectionWizardPlaneSelection::StoreAsJobSystem() {
   }
   document.GetCurrentSetup().SetScaleMode(ScaleMode::Projection, kUnset, reference.first, reference.second,
                                           reference.third);
-  if (document.StoreProjection(m_record, {LoadResourceString(SelectionKindText(m_mode))})) return true;
+  if (document.CoordinateSystem().StoreProjection(m_record, {LoadResourceString(SelectionKindText(m_mode))}))
+    return true;
   MessageBoxTextType(engine.GetStoreFailureText(), MessageStyle::Error);
   return false;
 }
@@ -165,7 +167,7 @@ bool CProjectionWizardPlaneSelection::OnWizardFinish() {
   if (!BuildAndCheckRecord()) return false;
   if (IsSameAsJobSystem()) {
     // False says only that the job had no record of its own, which the document has written afresh.
-    (void)m_job.Document().EnsureProjectionRecord();
+    (void)m_job.CoordinateSystem().EnsureProjectionRecord();
   } else if (!StoreAsJobSystem()) {
     return false;
   }

@@ -4,6 +4,7 @@
 #include "corvane/controls/points/selection_dialogs.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/ground_labels.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/format_settings.h"
@@ -294,10 +295,11 @@ bool EnsureScaleReference(const JobHandle& job) {
   if (dialog.DoModal() != DialogResult::Ok) return false;
   const double factor = engine.GetFixedScaleFactor().value_or(kUnset);
   if (needsHeight) {
-    return document.SetScaleFactor(mode, factor, kUnset, kUnset, dialog.m_height, !engine.UsesGroundCoordinates());
+    return document.CoordinateSystem().SetScaleFactor(mode, factor, kUnset, kUnset, dialog.m_height,
+                                                      !engine.UsesGroundCoordinates());
   }
-  return document.SetScaleFactor(mode, kUnset, dialog.m_latitude, dialog.m_longitude, dialog.m_height,
-                                 !engine.UsesGroundCoordinates());
+  return document.CoordinateSystem().SetScaleFactor(mode, kUnset, dialog.m_latitude, dialog.m_longitude,
+                                                    dialog.m_height, !engine.UsesGroundCoordinates());
 }
 
 }  // namespace corvane

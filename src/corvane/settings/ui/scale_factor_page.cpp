@@ -2,6 +2,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/scale_settings_dialog.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
@@ -141,8 +142,8 @@ bool CProgramSettingsScaleFactor::ContradictsGroundCoordinates() const {
 void CProgramSettingsScaleFactor::Apply() {
   if (!DiffersFromJob()) return;
   // Otherwise the job goes on reducing with the factor that it had, while the page seemed to take the new one.
-  if (!GetJobDocument()->SetScaleFactor(m_scale.mode, m_scale.factor, m_scale.latitude, m_scale.longitude,
-                                        m_scale.height, m_scale.withoutGround)) {
+  if (!GetJobDocument()->CoordinateSystem().SetScaleFactor(m_scale.mode, m_scale.factor, m_scale.latitude,
+                                                           m_scale.longitude, m_scale.height, m_scale.withoutGround)) {
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
   }
 }

@@ -1,6 +1,7 @@
 #include "corvane/settings/ui/units_page.h"
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_level_loops.h"
 #include "corvane/format/axis_labels.h"
@@ -178,7 +179,7 @@ void CProgramSettingsUnits::ChangeOrientation() {
   const bool heldSouthWest = held.growsSouth && held.growsWest;
   if (!document || (m_southAzimuth == held.southAzimuth && m_southWestGrid == heldSouthWest)) return;
   // The job keeps the orientation in its projection record, and its coordinates follow; a failed write says why.
-  if (document->SetProjectionOptions(m_southAzimuth, m_southWestGrid, m_southWestGrid)) return;
+  if (document->CoordinateSystem().SetProjectionOptions(m_southAzimuth, m_southWestGrid, m_southWestGrid)) return;
   CHvnProjection& projection = document->GetCurrentSetup().GetProjectionEngine();
   if (projection.GetError().kind == ProjectionErrorKind::OrientationConflict) {
     MessageBoxTextType(LoadResourceString(kOrientationRefused) + projection.GetRecordName(), MessageStyle::Error);

@@ -8,6 +8,7 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/records/record_wrapper.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/ui/gnss_commands.h"
@@ -80,7 +81,7 @@ class ControlImportWizard : public testing::Test {
   void SetUp() override {
     job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
         static_cast<int>(HorizontalProjectionMode::MapProjection));
-    ASSERT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32()), {}));
+    ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
     job.AddPoint("CP1", {500010, 20, 100});
     job.AddPoint("CP2", {500030, 40, 101});
     std::ignore = framework::WriteProfileInt("ImportGPSControl", "Source", 0);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/gnss_records.h"
@@ -24,7 +25,7 @@ class BasePointSearch : public rtk::test::ActiveReceiverTest<rtk::test::TestRece
   BasePointSearch() {
     job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
         static_cast<int>(HorizontalProjectionMode::MapProjection));
-    EXPECT_TRUE(job.StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
+    EXPECT_TRUE(job.CoordinateSystem().StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
     const CPointRecord& grid = job.AddPoint("Grid", {500000, 5700000, 100});
     const CLocation at = grid.GetGeodeticPosition();
     base = {at.x, at.y, at.z};

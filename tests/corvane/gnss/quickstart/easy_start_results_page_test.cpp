@@ -4,6 +4,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/coordsys_commands.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
@@ -57,7 +58,7 @@ class ProjectionResults : public testing::Test {
 
   void SetUpZone() {
     engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
-    EXPECT_TRUE(job.StoreProjection(test::RecordsOf(test::Utm32OnBessel()), {}));
+    EXPECT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32OnBessel()), {}));
   }
 
   /// A control point at the place, its grid coordinates off by `error` metres east of where it truly is.

@@ -6,6 +6,7 @@
 #include "corvane/controls/rows/row_commands.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/coordsys_commands.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/external_data_out.h"
 #include "corvane/format/distance_format.h"
@@ -1332,7 +1333,7 @@ TEST_F(QuickStartSurvey, ABaseOnAGridPointGetsACompanionThatTheLocalSystemStarts
 TEST_F(QuickStartSurvey, AOnePointStartThatTheJobCannotKeepLeavesItsCoordinateSystemAsItWas) {
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   engine.Reset();
-  ASSERT_TRUE(job.WriteFreshProjectionRecord()) << "the job keeps no coordinate system";
+  ASSERT_TRUE(job.CoordinateSystem().WriteFreshProjectionRecord()) << "the job keeps no coordinate system";
   ASSERT_TRUE(job.DeletePoint(&job.Point("99")));
   HearBase();
   // The base stands on a mark measured before, paired with its known grid position.

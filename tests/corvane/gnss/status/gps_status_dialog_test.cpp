@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
@@ -338,7 +339,7 @@ TEST_F(GnssStatusScreen, ThePositionTabShowsGridCoordinatesInTheDisplayOrderWith
   job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
   job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
       static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
   CRtkStatusOutputData moving = GoodStatus();
   moving.m_speed = 2;
   moving.m_heading = 0;

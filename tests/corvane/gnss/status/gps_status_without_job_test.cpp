@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/ui/gnss_commands.h"
@@ -74,7 +75,7 @@ TEST_F(GnssStatusWithoutJob, AClosedJobLeavesNothingOfItsCoordinateSystemOnTheSc
   JobBuilder job;
   job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
       static_cast<int>(HorizontalProjectionMode::MapProjection));
-  ASSERT_TRUE(job.StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
   job.OnCloseDocument();
   ASSERT_FALSE(job.HasJob());
   ExpectEveryTabAndTheReceiversPosition();

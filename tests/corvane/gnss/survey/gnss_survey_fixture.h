@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/frame/command_table.h"
@@ -31,7 +32,7 @@ class GnssSurvey : public rtk::test::ReceiverLibraryTest {
     job.SetScreens(&screens);
     job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
         static_cast<int>(HorizontalProjectionMode::MapProjection));
-    EXPECT_TRUE(job.StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
+    EXPECT_TRUE(job.CoordinateSystem().StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
     GetSettings().m_general.operatingMode = OperatingMode::Gnss;
     GetSettings().m_surveying.promptDesc = false;
     GetSettings().m_surveying.activeMapEnterButtonTopoShot = false;

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
@@ -101,7 +102,7 @@ class PlacedReceiverTest : public rtk::test::ReceiverLibraryTest {
     if (withProjection) {
       job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
           static_cast<int>(HorizontalProjectionMode::MapProjection));
-      EXPECT_TRUE(job.StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
+      EXPECT_TRUE(job.CoordinateSystem().StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
     }
     GetSettings().m_general.operatingMode = OperatingMode::Gnss;
     GetSettings().m_surveying.promptDesc = false;

@@ -8,6 +8,7 @@
 
 #include "corvane/controls/electronic_level_bubble.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
@@ -118,7 +119,7 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
     if (withProjection) {
       job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
           static_cast<int>(HorizontalProjectionMode::MapProjection));
-      EXPECT_TRUE(job.StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
+      EXPECT_TRUE(job.CoordinateSystem().StoreProjection(::test::RecordsOf(::test::Utm32()), {}));
     }
     GetSettings().m_general.operatingMode = OperatingMode::Gnss;
     GetSettings().m_gnssCriteria = {};

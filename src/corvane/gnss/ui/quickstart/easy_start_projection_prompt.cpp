@@ -2,6 +2,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/projection_wizard.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/profile.h"
@@ -67,7 +68,7 @@ void CGpsEasyStartSurveyPromptProjection::OnDatabase() {
     if (wizard.DoModal() != DialogResult::Ok || !engine.HasMapProjection()) return;
   }
   // The job file keeps the mode with the system.
-  if (!m_job.Document().WriteFreshProjectionRecord()) {
+  if (!m_job.CoordinateSystem().WriteFreshProjectionRecord()) {
     MessageBoxTextType(engine.GetErrorText(), MessageStyle::Error);
     return;
   }

@@ -5,6 +5,7 @@
 #include "corvane/coordsys/calibration/job_calibration_pairs.h"
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/jobdata/point_database.h"
@@ -155,7 +156,7 @@ bool CGpsEasyStartSurveyWizard::BuildCalibrationRecord(CMorwickProjectionRecord&
 
 bool CGpsEasyStartSurveyWizard::StoreCalibration() {
   CMorwickProjectionRecord record;
-  if (!BuildCalibrationRecord(record) || !m_job.Document().StoreCalibration(record, {}, m_calibration)) {
+  if (!BuildCalibrationRecord(record) || !m_job.CoordinateSystem().StoreCalibration(record, {}, m_calibration)) {
     ShowEngineError(m_job);
     return false;
   }
@@ -206,7 +207,7 @@ bool CGpsEasyStartSurveyWizard::SolveOnePointCalibration() {
   ShowEngineError(m_job);
   // A start that failed half way may have left the engine with a site that the job never kept: the job's own
   // coordinate system is put back in force, so that rover positions are not reduced in one the job does not have.
-  if (IsLocalisationMode(m_job)) m_job.Document().ApplyProjectionRecord();
+  if (IsLocalisationMode(m_job)) m_job.CoordinateSystem().ApplyProjectionRecord();
   std::ignore = StartStatusTimer();
   return false;
 }
@@ -271,7 +272,7 @@ bool CGpsEasyStartSurveyWizard::CreateSiteProjectionAtBase() {
     return false;
   }
   const QString note = FormatResourceStringValue(kSiteNote, CHvnProjection::GetLocalizationWord(false));
-  if (!m_job.Document().StoreProjection(site, {note})) {
+  if (!m_job.CoordinateSystem().StoreProjection(site, {note})) {
     ShowEngineError(m_job);
     return false;
   }

@@ -4,6 +4,7 @@
 
 #include "corvane/coordsys/calibration/readjust_transformer.h"
 #include "corvane/coordsys/records/record_wrapper.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/point_database.h"
@@ -276,18 +277,19 @@ void JobReprojection::OfferFailures() const {
   }
 }
 
-void CCorvaneDoc::RewriteUnchangedGridKeyins(RecordBatch& batch) const {
-  for (const CSurveyFileRecordKeyinPoint* keyin : m_RecordIndex.FindAll<CSurveyFileRecordKeyinPoint>()) {
-    const auto* metadata = FindRecord<CSurveyFileRecordPointMetaData>(keyin->m_metaData);
+void JobCoordinateSystem::RewriteUnchangedGridKeyins(RecordBatch& batch) const {
+  for (const CSurveyFileRecordKeyinPoint* keyin : m_job.GetRecordIndex().FindAll<CSurveyFileRecordKeyinPoint>()) {
+    const auto* metadata = m_job.FindRecord<CSurveyFileRecordPointMetaData>(keyin->m_metaData);
     if (!keyin->IsDeleted() && metadata && keyin->IsGrid()) batch.push_back(keyin->Clone());
   }
 }
 
-void CCorvaneDoc::MarkAutonomousBasesOfChangedSite(const CMorwickProjectionRecord& current,
-                                                   const CMorwickProjectionRecord& next, RecordBatch& batch) const {
+void JobCoordinateSystem::MarkAutonomousBasesOfChangedSite(const CMorwickProjectionRecord& current,
+                                                           const CMorwickProjectionRecord& next,
+                                                           RecordBatch& batch) const {
   if (!next.IsComplete() || !next.DiffersOnlyInAdjustment(current)) return;
-  for (const CSurveyFileRecordGpsBase* base : m_RecordIndex.FindAll<CSurveyFileRecordGpsBase>()) {
-    const CPointRecord* point = GetPointDatabase().FindPointById(base->m_BasePoint);
+  for (const CSurveyFileRecordGpsBase* base : m_job.GetRecordIndex().FindAll<CSurveyFileRecordGpsBase>()) {
+    const CPointRecord* point = m_job.GetPointDatabase().FindPointById(base->m_BasePoint);
     const auto* source = point ? RecordCast<GnssObservationRecord>(point->GetHorizontalSourceRecord()) : nullptr;
     if (!source || source->m_SurveyMethod != GnssSurveyMethod::Autonomous) continue;
     std::unique_ptr<CSurveyFileRecord> copy = source->Clone();
@@ -296,17 +298,17 @@ void CCorvaneDoc::MarkAutonomousBasesOfChangedSite(const CMorwickProjectionRecor
   }
 }
 
-bool CCorvaneDoc::ReprojectJob(const CMorwickProjectionRecord& current, bool hadUsableProjection,
-                               const CMorwickProjectionRecord& next, QStringList& notes,
-                               const std::function<bool(RecordBatch&)>& addChange) {
+bool JobCoordinateSystem::ReprojectJob(const CMorwickProjectionRecord& current, bool hadUsableProjection,
+                                       const CMorwickProjectionRecord& next, QStringList& notes,
+                                       const std::function<bool(RecordBatch&)>& addChange) {
   RecordBatch batch;
   // Without a system before, or after, there is nothing to carry a position from or into.
   if (!hadUsableProjection || !next.HasRecord()) {
     if (!hadUsableProjection) RewriteUnchangedGridKeyins(batch);
     MarkAutonomousBasesOfChangedSite(current, next, batch);
-    return addChange(batch) && StoreRecords(std::move(batch));
+    return addChange(batch) && m_job.StoreRecords(std::move(batch));
   }
-  JobReprojection reprojection(*this, current, next, batch);
+  JobReprojection reprojection(m_job, current, next, batch);
   if (!reprojection.Prepare()) return false;
   reprojection.CollectRecords();
   reprojection.CollectReferencePoints();
@@ -314,7 +316,7 @@ bool CCorvaneDoc::ReprojectJob(const CMorwickProjectionRecord& current, bool had
   notes.append(reprojection.Summary());
   reprojection.AddResults();
   MarkAutonomousBasesOfChangedSite(current, next, batch);
-  if (!addChange(batch) || !StoreRecords(std::move(batch))) return false;
+  if (!addChange(batch) || !m_job.StoreRecords(std::move(batch))) return false;
   reprojection.MoveReferencePoints();
   reprojection.OfferFailures();
   return true;

@@ -1,7 +1,10 @@
+#include "corvane/document/job_coordinate_system.h"
+
 #include <cmath>
 
 #include <QScopeGuard>
 
+#include "corvane/coordsys/calibration/job_calibration_pairs.h"
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/coordinate_system_error.h"
 #include "corvane/coordsys/database/coordinate_system_select.h"
@@ -118,28 +121,29 @@ CMorwickProjectionRecord BuildChosenZone(const Choices& choices, bool ellipsoidH
 
 }  // namespace
 
-bool CCorvaneDoc::StoreProjection(const CMorwickProjectionRecord& record, QStringList notes) {
-  const CMorwickProjectionRecord previous = m_pCurrentSetup->GetProjectionEngine().GetProjectionRecord(false);
-  m_bEquivalentCalibration = previous.HasRecord() && IsEquivalentCalibration(previous, record);
-  const auto clearFlag = qScopeGuard([this] { m_bEquivalentCalibration = false; });
+bool JobCoordinateSystem::StoreProjection(const CMorwickProjectionRecord& record, QStringList notes) {
+  const CMorwickProjectionRecord previous = m_job.GetCurrentSetup().GetProjectionEngine().GetProjectionRecord(false);
+  m_storingEquivalentCalibration = previous.HasRecord() && IsEquivalentCalibration(previous, record);
+  const auto clearFlag = qScopeGuard([this] { m_storingEquivalentCalibration = false; });
   const CWaitCursor wait;
-  TellCompanions([](JobCompanion& companion) { companion.CoordinateSystemChanging(); });
+  m_job.TellCompanions([](JobCompanion& companion) { companion.CoordinateSystemChanging(); });
   if (!StoreNewProjectionRecord(record, std::move(notes))) return false;
-  Recalculate();
+  m_job.Recalculate();
   return true;
 }
 
-bool CCorvaneDoc::StoreCalibration(const CMorwickProjectionRecord& record, QStringList notes,
-                                   const CHvnLocalizer& calibration) {
+bool JobCoordinateSystem::StoreCalibration(const CMorwickProjectionRecord& record, QStringList notes,
+                                           const CHvnLocalizer& calibration) {
   const CWaitCursor wait;
   if (!StoreNewProjectionRecord(record, std::move(notes), &calibration)) return false;
-  Recalculate();
+  m_job.Recalculate();
   return true;
 }
 
-std::optional<CDbId> CCorvaneDoc::StoreNewProjectionRecord(const CMorwickProjectionRecord& record, QStringList notes,
-                                                           const CHvnLocalizer* calibration) {
-  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
+std::optional<CDbId> JobCoordinateSystem::StoreNewProjectionRecord(const CMorwickProjectionRecord& record,
+                                                                   QStringList notes,
+                                                                   const CHvnLocalizer* calibration) {
+  CHvnProjection& engine = m_job.GetCurrentSetup().GetProjectionEngine();
   const CMorwickProjectionRecord previous = engine.GetProjectionRecord(false);
   // The projection must take the record before anything is written, so that a refusal leaves the job as it was.
   const bool hadUsableProjection = engine.HasUsableCoordinateSystem();
@@ -149,7 +153,7 @@ std::optional<CDbId> CCorvaneDoc::StoreNewProjectionRecord(const CMorwickProject
     engine.SetRecordId(previousId);
     if (previous.HasRecord()) (void)engine.AcceptRecord(previous);
   };
-  if (!m_JobFile.IsOpen() || !engine.AcceptRecord(record)) {
+  if (!m_job.GetJobFile().IsOpen() || !engine.AcceptRecord(record)) {
     // The caller tells the surveyor why the projection refused it.
     const ProjectionError refusal = engine.GetError();
     restorePrevious();
@@ -185,13 +189,13 @@ std::optional<CDbId> CCorvaneDoc::StoreNewProjectionRecord(const CMorwickProject
   return projectionId;
 }
 
-std::unique_ptr<CSurveyFileRecordGpsCalibrationResiduals> CCorvaneDoc::MakeCalibrationResiduals(
+std::unique_ptr<CSurveyFileRecordGpsCalibrationResiduals> JobCoordinateSystem::MakeCalibrationResiduals(
     const CDbId& projection, const CHvnLocalizer& calibration) const {
   const bool horizontal = calibration.IsHorizontalEnabled() && calibration.IsHorizontalComplete();
   const bool vertical = calibration.IsVerticalEnabled() && calibration.IsVerticalComplete();
   if (!horizontal && !vertical) return nullptr;
   auto residuals = std::make_unique<CSurveyFileRecordGpsCalibrationResiduals>(projection);
-  const CPointDatabase& points = GetPointDatabase();
+  const CPointDatabase& points = m_job.GetPointDatabase();
   for (const CCalibrationPoint& pair : calibration.GetPairs()) {
     const CPointRecord* point = points.FindPointByName(pair.name, /*exact=*/true);
     if (!point) continue;
@@ -210,17 +214,17 @@ std::unique_ptr<CSurveyFileRecordGpsCalibrationResiduals> CCorvaneDoc::MakeCalib
   return residuals;
 }
 
-bool CCorvaneDoc::WriteProjectionRecord(std::unique_ptr<CSurveyFileRecordProjection> record) {
-  if (!m_JobFile.IsOpen()) return false;
+bool JobCoordinateSystem::WriteProjectionRecord(std::unique_ptr<CSurveyFileRecordProjection> record) {
+  if (!m_job.GetJobFile().IsOpen()) return false;
   record->NumberIfNew();
-  if (!m_pCurrentSetup->GetProjectionEngine().WriteToJobFileRecord(*record)) return false;
+  if (!m_job.GetCurrentSetup().GetProjectionEngine().WriteToJobFileRecord(*record)) return false;
   m_refusedProjection = nullptr;
-  return StoreRecord(std::move(record));
+  return m_job.StoreRecord(std::move(record));
 }
 
-bool CCorvaneDoc::EnsureProjectionRecord() {
-  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
-  if (const auto* own = FindRecord<CSurveyFileRecordProjection>(engine.GetRecordId())) {
+bool JobCoordinateSystem::EnsureProjectionRecord() {
+  CHvnProjection& engine = m_job.GetCurrentSetup().GetProjectionEngine();
+  if (const auto* own = m_job.FindRecord<CSurveyFileRecordProjection>(engine.GetRecordId())) {
     CSurveyFileRecordProjection copy = *own;
     if (engine.SetFromJobFileRecord(copy) && engine.ReapplyCurrentRecord()) return true;
   }
@@ -228,35 +232,67 @@ bool CCorvaneDoc::EnsureProjectionRecord() {
   return false;
 }
 
-bool CCorvaneDoc::WriteFreshProjectionRecord() {
+bool JobCoordinateSystem::WriteFreshProjectionRecord() {
   return WriteProjectionRecord(std::make_unique<CSurveyFileRecordProjection>());
 }
 
-bool CCorvaneDoc::StoreProjectionOptions(bool southAzimuth, bool southGrid, bool westGrid) {
-  if (!m_JobFile.IsOpen()) return false;
-  return m_pCurrentSetup->GetProjectionEngine().SetGridOrientation(southAzimuth, southGrid, westGrid) &&
+bool JobCoordinateSystem::StoreProjectionOptions(bool southAzimuth, bool southGrid, bool westGrid) {
+  if (!m_job.GetJobFile().IsOpen()) return false;
+  return m_job.GetCurrentSetup().GetProjectionEngine().SetGridOrientation(southAzimuth, southGrid, westGrid) &&
          WriteFreshProjectionRecord();
 }
 
-bool CCorvaneDoc::SetProjectionOptions(bool southAzimuth, bool southGrid, bool westGrid) {
+bool JobCoordinateSystem::SetProjectionOptions(bool southAzimuth, bool southGrid, bool westGrid) {
   if (!StoreProjectionOptions(southAzimuth, southGrid, westGrid)) return false;
-  Recalculate();
+  m_job.Recalculate();
   return true;
 }
 
-bool CCorvaneDoc::SetAzimuthMode(int mode) {
-  return m_pCurrentSetup->GetProjectionEngine().SetAzimuthMode(mode);
+bool JobCoordinateSystem::SetAzimuthMode(int mode) {
+  return m_job.GetCurrentSetup().GetProjectionEngine().SetAzimuthMode(mode);
 }
 
-bool CCorvaneDoc::SetScaleFactor(ScaleMode mode, double factor, double latitude, double longitude, double height,
-                                 bool scaleFlag) {
+bool JobCoordinateSystem::StoreScaleFactor(ScaleMode mode, double factor, double latitude, double longitude,
+                                           double height, bool scaleFlag) {
+  if (!m_job.GetJobFile().IsOpen()) return false;
+  // The record that the projection was set from, or else the newest; a job without one gets one from the projection.
+  CHvnProjection& engine = m_job.GetCurrentSetup().GetProjectionEngine();
+  const CSurveyFileRecordProjection* held = m_job.FindRecord<CSurveyFileRecordProjection>(engine.GetRecordId());
+  if (!held) {
+    for (const CSurveyFileRecordProjection* record : m_job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>()) {
+      if (!record->IsDeleted()) held = record;
+    }
+  }
+  std::unique_ptr<CSurveyFileRecordProjection> record;
+  if (held) {
+    record = MakeNewVersion(*held);
+  } else {
+    record = std::make_unique<CSurveyFileRecordProjection>();
+    record->NumberIfNew();
+    if (!engine.StoreToProjectionRecord(*record)) return false;
+  }
+  record->m_surveyScaleFactor = mode == ScaleMode::None ? 1.0 : mode == ScaleMode::Projection ? kUnset : factor;
+  record->SetScaleMode(mode);
+  record->m_flags.setFlag(ProjectionFlag::GroundWithoutProjectPoint, scaleFlag);
+  record->m_groundProjectLatitude = latitude;
+  record->m_groundProjectLongitude = longitude;
+  record->m_groundProjectHeight = height;
+  const CDbId id = record->GetId();
+  if (!m_job.StoreRecord(std::move(record))) return false;
+  engine.SetRecordId(id);
+  m_job.GetCurrentSetup().SetScaleMode(mode, factor, latitude, longitude, height);
+  return true;
+}
+
+bool JobCoordinateSystem::SetScaleFactor(ScaleMode mode, double factor, double latitude, double longitude,
+                                         double height, bool scaleFlag) {
   if (!StoreScaleFactor(mode, factor, latitude, longitude, height, scaleFlag)) return false;
-  Recalculate();
+  m_job.Recalculate();
   return true;
 }
 
-bool CCorvaneDoc::ApplyNewJobCoordinateSystem() {
-  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
+bool JobCoordinateSystem::ApplyNewJobCoordinateSystem() {
+  CHvnProjection& engine = m_job.GetCurrentSetup().GetProjectionEngine();
   const Choices& choices = GetCoordinateSystemChoices();
   const auto giveUp = [&engine](bool reset) {
     if (!reset) return false;
@@ -279,12 +315,12 @@ bool CCorvaneDoc::ApplyNewJobCoordinateSystem() {
       return false;
     }
   }
-  m_pCurrentSetup->GetGnssSetup().ClearGnssSetup();
+  m_job.GetCurrentSetup().GetGnssSetup().ClearGnssSetup();
   return true;
 }
 
-bool CCorvaneDoc::ApplyProjection(QByteArrayView block) {
-  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
+bool JobCoordinateSystem::ApplyProjection(QByteArrayView block) {
+  CHvnProjection& engine = m_job.GetCurrentSetup().GetProjectionEngine();
   CCvanProjectionRecord record;
   const bool applied = BlockToProjectionRecord(block, record) ? engine.ApplyScreenData(record) : false;
   if (!applied && block.size() != kProjectionBlockSize) MessageBoxByIdType(kNotApplied, MessageStyle::Error);
@@ -295,10 +331,24 @@ bool CCorvaneDoc::ApplyProjection(QByteArrayView block) {
   return applied;
 }
 
-void CCorvaneDoc::SwitchCoordinateSystemDatabase(const QString& path) {
-  Settings().m_files.geodeticDbFile = GetFileNameFromPath(path);
+bool JobCoordinateSystem::RebuildSiteCalibration() {
+  CHvnProjection& engine = m_job.GetCurrentSetup().GetProjectionEngine();
+  if (!engine.HasNoProjection()) return false;
+  // The NMEA navigator's pairs calibrate the job; a job without them keeps the best fit of its other pairs.
+  CHvnLocalizer calibration;
+  calibration.SetPairSource(true);
+  FillCalibrationPairs(m_job, calibration);
+  if (calibration.GetPairs().empty()) {
+    calibration.SetPairSource(false);
+    FillCalibrationPairs(m_job, calibration);
+  }
+  return !calibration.GetPairs().empty() && engine.SetBestFitLocalization(calibration);
+}
+
+void JobCoordinateSystem::SwitchCoordinateSystemDatabase(const QString& path) {
+  m_job.Settings().m_files.geodeticDbFile = GetFileNameFromPath(path);
   if (Database().IsDatabaseOpen()) Database().CloseDatabase();
-  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
+  CHvnProjection& engine = m_job.GetCurrentSetup().GetProjectionEngine();
   const CMorwickProjectionRecord detached = engine.GetProjectionRecord(false).GetZoneRecord();
   engine.SetDatabaseFile(path);
   if (detached.HasRecord() && !engine.AcceptRecord(detached)) {
@@ -306,10 +356,10 @@ void CCorvaneDoc::SwitchCoordinateSystemDatabase(const QString& path) {
   }
 }
 
-void CCorvaneDoc::ApplyProjectionRecord() {
-  CHvnProjection& engine = m_pCurrentSetup->GetProjectionEngine();
+void JobCoordinateSystem::ApplyProjectionRecord() {
+  CHvnProjection& engine = m_job.GetCurrentSetup().GetProjectionEngine();
   const CSurveyFileRecordProjection* newest = nullptr;
-  for (const CSurveyFileRecordProjection* record : m_RecordIndex.FindAll<CSurveyFileRecordProjection>()) {
+  for (const CSurveyFileRecordProjection* record : m_job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>()) {
     if (!record->IsDeleted()) newest = record;
   }
   engine.ResetRecords();
