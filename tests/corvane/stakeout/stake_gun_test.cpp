@@ -180,6 +180,29 @@ TEST_F(StakeGunTest, StoringAtTheDesignDistanceMovesTheRodOntoTheFootOfTheDesign
   EXPECT_TRUE(noted) << "the correction is noted with the staked point";
 }
 
+TEST_F(StakeGunTest, AStoreAtTheDesignDistanceThatTheJobCannotTakeMovesTheRodOnlyOnceWhenGivenAgain) {
+  constexpr TextId kPointNotStored{8931};
+  CPointRecord& design = job.AddPoint("20", {1020, 1030, 11});
+  OnePointWizard wizard(JobHandle(job, GetSettings()), design);
+  wizard.m_stake.m_closeAfterStore = true;
+  surveyor.Run(wizard, [&] {
+    KeyInShotTo({1020.4, 1029.1, 11.3});
+    surveyor.Click(kMeasure);
+    {
+      const test::FullDisk disk(0);
+      surveyor.ExpectMessage(kPointNotStored);
+      surveyor.Click(kStoreAtDesignDistance);
+    }
+    EXPECT_EQ(Text(kInOut), "0.507 m") << "the measurement stays as it was taken";
+    surveyor.Click(kStoreAtDesignDistance);
+  });
+  const CPointRecord* point = job.GetPointDatabase().FindPointByName(StakeMemoryOfTheRun().lastStakedPointName);
+  ASSERT_NE(point, nullptr);
+  // On the foot of the design point on the sight, where one store at the design distance puts it.
+  const double scale = 1281 / (20.4 * 20.4 + 29.1 * 29.1);
+  EXPECT_THAT(point->GetGridLocation(), IsAt({1000 + 20.4 * scale, 1000 + 29.1 * scale, 11.3}, 0.002));
+}
+
 TEST_F(StakeGunTest, SkippingStoresNothingAndAChangedTargetHeightRefusesTheStore) {
   CPointRecord& design = job.AddPoint("20", {1020, 1030, 11});
   OnePointWizard wizard(JobHandle(job, GetSettings()), design);

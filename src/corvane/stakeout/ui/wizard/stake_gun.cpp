@@ -348,17 +348,18 @@ PageChoice CStakeGun::StoreWithoutShot() {
   return m_pageAfterStore ? PageChoice{m_pageAfterStore} : kStayOnPage;
 }
 
-bool CStakeGun::AdjustShotToDesignDistance(CLocation& location) {
-  const double horizontal = m_shot.m_groundHorizontalDistance - m_inOut;
-  const double vertical = m_shot.m_verticalDistance;
-  m_shot.m_groundHorizontalDistance = horizontal;
-  m_shot.m_reducedZenithAngle = kHalfPi - std::atan2(vertical, horizontal);
-  m_shot.m_reducedSlopeDistance = std::hypot(vertical, horizontal);
+bool CStakeGun::ShotAtDesignDistance(CShotData& shot, CLocation& location) const {
+  shot = m_shot;
+  const double horizontal = shot.m_groundHorizontalDistance - m_inOut;
+  const double vertical = shot.m_verticalDistance;
+  shot.m_groundHorizontalDistance = horizontal;
+  shot.m_reducedZenithAngle = kHalfPi - std::atan2(vertical, horizontal);
+  shot.m_reducedSlopeDistance = std::hypot(vertical, horizontal);
   const CurrentSetup& setup = Wizard().Job().Setup();
-  setup.UnreduceShot(m_shot);
-  if (!setup.ReduceShot(m_shot)) return false;
+  setup.UnreduceShot(shot);
+  if (!setup.ReduceShot(shot)) return false;
   const std::optional<StakeStation> station = GetStakeStation(Wizard().Job().Document());
-  location = station ? LocateShotRod(*station, m_shot) : CLocation::InitNull();
+  location = station ? LocateShotRod(*station, shot) : CLocation::InitNull();
   return true;
 }
 
@@ -378,13 +379,14 @@ PageChoice CStakeGun::OnWizardNext() {
     }
     if (!CheckTargetHeight()) return kStayOnPage;
     CLocation location = m_measuredLocation;
+    CShotData shot = m_shot;
     if (mode == StakeStoreMode::StoreAtDesignDistance) {
       const double correction = -m_inOut;
       notes.push_back(LoadResourceString(correction > 0 ? kMovedOut : kMovedIn) + ": " +
                       FormatDistance(std::abs(correction)));
-      if (!AdjustShotToDesignDistance(location)) return kStayOnPage;
+      if (!ShotAtDesignDistance(shot, location)) return kStayOnPage;
     }
-    CNewStakeoutPoint stake(wizard.Job().Document(), MakeStakeName(), wizard.m_description, m_shot);
+    CNewStakeoutPoint stake(wizard.Job().Document(), MakeStakeName(), wizard.m_description, shot);
     stake.m_target = wizard.Job().Setup().GetCurrentTarget();
     stake.SetDesignPoint(wizard.m_designPoint);
     if (!wizard.Job().Document().PromptForPointData(stake)) return kStayOnPage;

@@ -65,7 +65,9 @@ class CStakeGun : public CWizardCEPage {
   void StoreWithMode(StakeStoreMode mode);
   [[nodiscard]] QString MakeStakeName() const;
   [[nodiscard]] PageChoice StoreWithoutShot();
-  [[nodiscard]] bool AdjustShotToDesignDistance(CLocation& location);
+  /// The measurement moved along the sight onto the design's foot, and where it puts the rod; the measurement taken
+  /// stays as it is, for another store when this one does not happen.
+  [[nodiscard]] bool ShotAtDesignDistance(CShotData& shot, CLocation& location) const;
   void StoreAsPoint();
   void TurnToTarget();
   void EditDesignElevation();
