@@ -45,6 +45,25 @@ TEST(SmartTargetFile, KeepsTheTargetsForTheNextRun) {
   EXPECT_TRUE(store.GetCurrent()->m_bAlwaysUseId);
 }
 
+TEST(SmartTargetFile, ReadsATargetUnderAnyHeadingWithItsNameCutAndFallsBackToTheFirstPrism) {
+  test::WriteFile("SmartTargets_V2.ini",
+                  "[SMART TARGET VERSION]\r\nVersion=2\r\n\r\n[CV CURRENT TARGETS]\r\nCurrent FS=Gone\r\n\r\n"
+                  "[Copy of Smart Target\\Rod]\r\nName=A name that is far longer than thirty-two characters\r\n"
+                  "HR=1.5\r\nType=0\r\n\r\n");
+  const QString cut = "A name that is far longer than t";
+  {
+    CSmartTargetStore store;
+    store.Load();
+    EXPECT_EQ(NamesOf(store), cut + ",My Reflectorless") << "the default reflectorless target behind the sorted ones";
+    EXPECT_EQ(store.GetCurrent()->m_strName, cut) << "a current target that is gone gives the first prism";
+    EXPECT_EQ(store.GetCurrent()->m_dHeight, 1.5);
+  }
+  // Saved and read again, the target comes back once.
+  CSmartTargetStore store;
+  store.Load();
+  EXPECT_EQ(NamesOf(store), cut + ",My Reflectorless");
+}
+
 TEST(SmartTargetFile, ConvertsAnOldFileOnceAndLeavesItAlone) {
   const QByteArray old =
       "[1]\r\nName=Tripod\r\nBack=1\r\nActive=1\r\n\r\n[2]\r\nName=Spare\r\nBack=1\r\nActive=1\r\n\r\n"
