@@ -1,3 +1,5 @@
+#include <deque>
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTest>
@@ -13,6 +15,7 @@
 #include "corvane/format/raw_logging_interval.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/receivers/gnss_ref_stations.h"
+#include "corvane/gnss/survey/gnss_read_policy.h"
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gnss_survey_fixture.h"
 #include "corvane/gnss/survey/gps_receiver_reads.h"
@@ -66,6 +69,7 @@ constexpr DialogId kRoverBasePointPage{20913};
 constexpr ControlId kNewPointName{3206};
 constexpr ControlId kProgressLine{3235};
 constexpr TextId kCancelQuestion{3970};
+constexpr TextId kReceiverBusy{1146};
 constexpr TextId kDiscardJobSetup{5119};
 constexpr TextId kBaseFarFromReceiver{4927};
 constexpr ControlId kKnownPoint{3237};
@@ -171,6 +175,16 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
 
   rtkReceiverError ReturnReceiverStatus(CRtkStatusOutputData& status) override {
     if (s_updatesUnanswered && !IsReadByTheWizard()) return rtkReceiverError::Failed;
+    if (IsReadByTheWizard() && !s_pollAnswers.empty()) {
+      const rtkReceiverError answer = s_pollAnswers.front();
+      s_pollAnswers.pop_front();
+      if (answer != rtkReceiverError::Ok) {
+        // The wizard tries again for the rest of its second, which this answer fills.
+        platform::Clock::Advance(kOnePoll);
+        status.m_error = answer;
+        return answer;
+      }
+    }
     const rtkReceiverError result = CDemoReceiver::ReturnReceiverStatus(status);
     ++s_statusReads;
     if (s_baseFallsSilentOnRead && IsReadByTheWizard()) s_heardBase = {};
@@ -380,6 +394,9 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   /// While set, the update thread's status reads go unanswered, as they may for a while after the updates are turned
   /// on, on a busy receiver or a loaded machine.
   static inline std::atomic<bool> s_updatesUnanswered = false;
+  /// What the wizard's next polls are answered, one each, on a held clock; then the receiver answers as it will.
+  static inline std::deque<rtkReceiverError> s_pollAnswers;
+  static constexpr std::chrono::milliseconds kOnePoll{1000};
 };
 
 /// The job of the GNSS routines, with a receiver of the quick-start kind connected and no GNSS setup yet.
@@ -412,6 +429,7 @@ class QuickStartSurvey : public GnssSurvey {
     QuickStartReceiver::s_roverInitializations = 0;
     QuickStartReceiver::s_baseFallsSilentOnRead = false;
     QuickStartReceiver::s_updatesUnanswered = false;
+    QuickStartReceiver::s_pollAnswers.clear();
     RawLoggingInterval::Set(RawLoggingInterval::kNoLogging);
     Register("Field");
     receiver = rtkSetActiveInstrument("Field");
@@ -656,6 +674,51 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAnUnknownBaseStoresItAndLandsInTheDataCo
       << "a later change of base can be seen";
   EXPECT_NEAR(QuickStartReceiver::s_roverInput.m_basePosition.height, rover.height, 0.001);
   EXPECT_EQ(QuickStartReceiver::s_presets, 0) << "a rover on a fixed correction format is not preset";
+}
+
+/// The rover's page, once the rover hears its base, polled while the receiver gives `answers`, one to a poll.
+class QuickStartPolls : public QuickStartSurvey {
+ protected:
+  void AnswerThePolls(const std::deque<rtkReceiverError>& answers, const std::function<void()>& then) {
+    const ::test::FastClock fast;
+    HearBase();
+    StartThroughTheQuestions();
+    surveyor.Expect(kRoverPage, [&] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+      // The wizard then reads the receiver itself at each poll, rather than what the update thread last read.
+      rtkChangeAsyncUpdateDataToUpdate(receiver, 0);
+      const ::test::HeldClock held;
+      QuickStartReceiver::s_pollAnswers = answers;
+      then();
+    });
+    RunGpsDataCollection(Job());
+  }
+};
+
+TEST_F(QuickStartPolls, AFailedPollStartsTheBusyAnswersAgain) {
+  constexpr auto kBusy = rtkReceiverError::Busy;
+  AnswerThePolls(
+      {kBusy, kBusy, kBusy, kBusy, kBusy, kBusy, rtkReceiverError::Failed, kBusy, kBusy, kBusy, kBusy, kBusy, kBusy},
+      [&] {
+        EXPECT_TRUE(::test::Surveyor::WaitUntil([] { return QuickStartReceiver::s_pollAnswers.empty(); }));
+        ::test::Surveyor::Settle();
+        ASSERT_TRUE(surveyor.IsOpen(kRoverPage)) << "six busy answers after a failure are only waited on";
+        surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
+        surveyor.Cancel();
+      });
+}
+
+TEST_F(QuickStartPolls, TheEleventhBusyAnswerInARowEndsTheWizard) {
+  AnswerThePolls(std::deque<rtkReceiverError>(GnssReadPolicy::kMostBusyAnswers + 1, rtkReceiverError::Busy), [&] {
+    bool told = false;
+    surveyor.ExpectMessage(LoadResourceString(kReceiverBusy), [&] {
+      told = QuickStartReceiver::s_pollAnswers.empty();
+      surveyor.Answer(DialogResult::Ok);
+    });
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.IsOpen(kRoverPage); }));
+    EXPECT_TRUE(told) << "ten busy answers are waited on";
+    EXPECT_FALSE(rtkPortIsOpen(receiver)) << "the port is closed";
+  });
 }
 
 TEST_F(QuickStartSurvey, ARoverThatFindsItsCorrectionFormatIsPresetOnceOnItsPage) {

@@ -242,25 +242,34 @@ bool CGpsEasyStartSurveyWizardPage::PollReceiver() {
 
 bool CGpsEasyStartSurveyWizardPage::CheckReceiverStatus(bool polled) {
   if (polled) {
-    m_busyCount = m_errorCount = 0;
+    m_readPolicy.Succeeded();
     const CRtkStatusOutputData& status = m_wizard.GetStatus();
     m_statusButton.Update(status, GnssCriteriaMode::Topo);
     return CheckBaseUnchanged(status.m_basePosition, status.m_baseAntenna);
   }
-  const rtkReceiverError code = m_wizard.GetStatus().m_error;
-  if (code == rtkReceiverError::Cancelled) {
-    rtkCloseCom(ActiveReceiver());
-    m_wizard.CloseWithCancel();
-    return false;
-  }
-  const bool busy = code == rtkReceiverError::Busy;
-  const int count = busy ? ++m_busyCount : ++m_errorCount;
-  if (count <= (busy ? kBusyPolls : kFailedPolls)) {
-    m_statusButton.ShowWaiting(count);
-    return true;
+  const int busy = m_readPolicy.BusyCount();
+  const int failures = m_readPolicy.FailureCount();
+  TextId givenUp{};
+  switch (m_readPolicy.JudgeFailure(m_wizard.GetStatus().m_error)) {
+    case GnssReadPolicy::Step::ShowBusy:
+      m_statusButton.ShowWaiting(busy);
+      return true;
+    case GnssReadPolicy::Step::ShowFailure:
+      m_statusButton.ShowWaiting(failures);
+      return true;
+    case GnssReadPolicy::Step::ReceiverLost:
+      rtkCloseCom(ActiveReceiver());
+      m_wizard.CloseWithCancel();
+      return false;
+    case GnssReadPolicy::Step::GiveUpBusy:
+      givenUp = kReceiverBusy;
+      break;
+    case GnssReadPolicy::Step::GiveUpFailures:
+      givenUp = kReceiverSilent;
+      break;
   }
   m_wizard.StopStatusTimer();
-  MessageBoxByIdType(busy ? kReceiverBusy : kReceiverSilent, MessageStyle::Error);
+  MessageBoxByIdType(givenUp, MessageStyle::Error);
   rtkCloseCom(ActiveReceiver());
   m_wizard.CloseWithCancel();
   return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/gnss/quickstart/base_position_average.h"
+#include "corvane/gnss/survey/gnss_read_policy.h"
 #include "corvane/gnss/ui/quickstart/easy_start_base_point_tabs.h"
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "framework/ui/wizard.h"
@@ -17,10 +18,6 @@ class CGpsEasyStartSurveyWizard;
 /// hands Next, Back and Finish to the wizard.
 class CGpsEasyStartSurveyWizardPage : public CWizardCEPage {
  public:
-  /// Busy answers and other failed reads in a row that only show a waiting state; the next one ends the wizard.
-  static constexpr int kBusyPolls = 10;
-  static constexpr int kFailedPolls = 45;
-
   CGpsEasyStartSurveyWizardPage(CGpsEasyStartSurveyWizard& wizard, DialogId layout);
 
   /// The wizard's job.
@@ -50,8 +47,8 @@ class CGpsEasyStartSurveyWizardPage : public CWizardCEPage {
   CGpsEasyStartSurveyWizard& m_wizard;
   CGpsStatusButton m_statusButton{false};
   bool m_busy = false;
-  int m_busyCount = 0;
-  int m_errorCount = 0;
+  /// How many polls in a row the receiver was busy or failed; when the wizard gives up.
+  GnssReadPolicy m_readPolicy;
   int m_dots = 0;
   /// The base changed under this page, so Back reads it again before it leaves.
   bool m_baseChanged = false;
