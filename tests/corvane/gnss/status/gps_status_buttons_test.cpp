@@ -4,6 +4,7 @@
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/gnss/ui/survey/gps_control_collection.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
+#include "platform/ui/theme.h"
 
 namespace corvane {
 namespace {
@@ -29,6 +30,23 @@ TEST_F(GnssStatusButton, TheDataCollectionSumsUpTheReceiverAndOpensTheStatusScre
     surveyor.Expect(kStatusScreen, [&] { surveyor.Cancel(); });
     surveyor.Click(kStatusButton);
     EXPECT_TRUE(surveyor.IsOpen(kSolutionDialog)) << "the routine goes on";
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection(Job());
+}
+
+// The data collection's strip names the unit of the grid coordinates, as the status screen's position tab does.
+TEST_F(GnssStatusButton, InAJobInFeetTheStripsCoordinatesNameTheirUnit) {
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  surveyor.Expect(kSolutionDialog, [&] {
+    const auto* button = dynamic_cast<const CGpsStatusNEZButton*>(surveyor.Find(kStatusButton));
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(
+        ::test::Surveyor::WaitUntil([&] { return button->GetTexts().size() > 8 && button->GetTexts()[4] != "---"; }));
+    const QStringList texts = button->GetTexts();
+    for (const int value : {4, 6, 8}) EXPECT_TRUE(texts[value].endsWith(" usft")) << texts[value].toStdString();
+    surveyor.Resize(kSmallestWindow);
+    surveyor.Picture("gnss_data_collection_status_feet_small");
     surveyor.Cancel();
   });
   RunGpsDataCollection(Job());

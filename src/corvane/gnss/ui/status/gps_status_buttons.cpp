@@ -380,9 +380,9 @@ void CGpsStatusNEZButton::ShowCoordinates() {
   if (!grid) return;
   const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
   const bool eastFirst = order == CoordinateDisplayOrder::EastNorth || order == CoordinateDisplayOrder::EastNorthByAxis;
-  m_values[0]->text = FormatCoordinate(eastFirst ? grid->second : grid->first);
-  m_values[1]->text = FormatCoordinate(eastFirst ? grid->first : grid->second);
-  m_values[2]->text = FormatElevation(grid->third);
+  m_values[0]->text = FormatCoordinate(eastFirst ? grid->second : grid->first, kWithUnit);
+  m_values[1]->text = FormatCoordinate(eastFirst ? grid->first : grid->second, kWithUnit);
+  m_values[2]->text = FormatElevation(grid->third, kWithUnit);
 }
 
 }  // namespace corvane
