@@ -70,6 +70,7 @@ constexpr ControlId kNewPointName{3206};
 constexpr ControlId kProgressLine{3235};
 constexpr TextId kCancelQuestion{3970};
 constexpr TextId kReceiverBusy{1146};
+constexpr TextId kStationNameTaken{7153};
 constexpr TextId kDiscardJobSetup{5119};
 constexpr TextId kBaseFarFromReceiver{4927};
 constexpr ControlId kKnownPoint{3237};
@@ -809,6 +810,34 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAKnownStationStartsOnItWithoutAsking) {
   ASSERT_NE(base, nullptr);
   EXPECT_EQ(base->GetName(), "PILLAR") << "the new base point takes the station's name";
   EXPECT_NEAR(base->GetGeodeticPosition().z, heard.height - kBaseAntennaHeight, 0.001);
+  EXPECT_TRUE(GetGnssRefStationManager().DeleteStation("PILLAR"));
+  ReleaseGnssRefStationManager();
+}
+
+TEST_F(QuickStartSurvey, AKnownStationWhoseNameAJobPointHoldsIsNamedAfterItOnceTheSurveyorIsTold) {
+  ReleaseGnssRefStationManager();
+  HearBase();
+  const LatLngHt heard = QuickStartReceiver::s_heardBase;
+  CGnssRefStnData station;
+  station.m_name = "PILLAR";
+  ASSERT_TRUE(station.SetPosition(heard.latitude, heard.longitude, heard.height - kBaseAntennaHeight));
+  ASSERT_TRUE(station.SetAntenna(QuickStartReceiver::HeardAntenna().m_name, kBaseAntennaHeight, 0));
+  GetGnssRefStationManager().AddStoredStation(station);
+  job.AddPoint("PILLAR", {10, 20, 41});  // another point, far from the station
+  const QString nextFree = job.GetNextPointName("PILLAR");
+  ASSERT_NE(nextFree, "PILLAR");
+  StartThroughTheQuestions();
+  surveyor.Expect(kRoverPage, [&] {
+    surveyor.ExpectMessage(FormatResourceStringValue(kStationNameTaken, "PILLAR"));
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }))
+        << surveyor.Text(kProgressLine).toStdString();
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
+    EXPECT_EQ(surveyor.Text(kNewPointName), nextFree) << "the job's PILLAR is not the station";
+    surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection(Job());
   EXPECT_TRUE(GetGnssRefStationManager().DeleteStation("PILLAR"));
   ReleaseGnssRefStationManager();
 }

@@ -519,11 +519,12 @@ bool CGpsEasyStartSurveySetRoverPage::PollReceiver() {
       if (!m_wizard.IdentifyBase()) return false;
       if (m_wizard.IsBaseAntennaConfirmed()) {
         m_wizard.AdoptIdentifiedBase();
-        TakeStationNameFree();
         m_finishPossible = m_wizard.IsGridAvailable();
         const QString found = DescribeFoundBase();
         if (!found.isEmpty()) line = found;
       }
+      // A station whose name a job point holds is never confirmed, so this comes whether or not it was.
+      TakeStationNameFree();
     }
     StopWorking(kBaseFound);
     // Without grid coordinates for the rover, Next leads on to the pages that settle the coordinate system.
