@@ -33,6 +33,7 @@ std::optional<TravelLocationsObject::Travel> TravelLocationsObject::ComputeTrave
   double sumY = 0;
   double sumXY = 0;
   double sumXX = 0;
+  double sumYY = 0;
   for (const TravelLocations& entry : m_track) {
     const double x = entry.location.x - oldest.location.x;
     const double y = entry.location.y - oldest.location.y;
@@ -40,14 +41,21 @@ std::optional<TravelLocationsObject::Travel> TravelLocationsObject::ComputeTrave
     sumY += y;
     sumXY += x * y;
     sumXX += x * x;
+    sumYY += y * y;
   }
   const auto count = static_cast<double>(m_track.size());
-  const double rise = count * sumXY - sumX * sumY;
-  const double run = count * sumXX - sumX * sumX;
+  const double spreadXY = count * sumXY - sumX * sumY;
+  const double spreadXX = count * sumXX - sumX * sumX;
+  const double spreadYY = count * sumYY - sumY * sumY;
 
-  // A track along a grid meridian has no such line.
-  const double direction =
-      run > 0 ? std::atan2(std::copysign(rise, north), std::copysign(run, east)) : std::copysign(kHalfPi, north);
+  // The line of the positions is their principal axis, which turns with the track whatever the grid: a line of
+  // northings fitted over eastings would take a walk along a meridian with a centimetre's wobble for one to the east.
+  // Positions with no axis (as many across as along) are taken from the oldest to the newest.
+  double direction = std::atan2(north, east);
+  if (std::hypot(2 * spreadXY, spreadXX - spreadYY) > 0) {
+    direction = 0.5 * std::atan2(2 * spreadXY, spreadXX - spreadYY);
+    if (std::cos(direction) * east + std::sin(direction) * north < 0) direction += direction > 0 ? -kPi : kPi;
+  }
   return Travel{mod2PI(kHalfPi - direction), direction, std::hypot(east, north)};
 }
 

@@ -27,8 +27,8 @@ class TravelLocationsObject {
   void RemoveAll() { m_track.clear(); }
   [[nodiscard]] int GetCount() const { return static_cast<int>(m_track.size()); }
 
-  /// Along the least-squares line of northing on easting, from the oldest position towards the newest. Nothing while
-  /// those two coincide.
+  /// Along the line that lies closest to the positions (their principal axis), from the oldest position towards the
+  /// newest. Nothing while those two coincide.
   [[nodiscard]] std::optional<Travel> ComputeTravelDirection() const;
 
  private:

@@ -266,6 +266,41 @@ TEST(TravelTracker, FindsShortStepsFarFromTheGridOrigin) {
   }
 }
 
+// A real walk wobbles: the middle of three steps lies 2 cm to one side. The track's direction is the walk's in every
+// direction, along a grid meridian as across one; a straight walk, a bend and a walk due south keep theirs.
+TEST(TravelTracker, AWobbleAcrossTheWalkDoesNotTurnItsDirection) {
+  for (int degrees = 0; degrees < 360; degrees += 15) {
+    const double azimuth = degrees * kPi / 180;
+    const double along[] = {std::sin(azimuth), std::cos(azimuth)};
+    const double across[] = {std::cos(azimuth), -std::sin(azimuth)};
+    TravelLocationsObject tracker;
+    for (int step = 0; step < 3; ++step) {
+      const double side = step == 1 ? 0.02 : 0.0;
+      tracker.AddLocation(
+          {100 + 0.3 * step * along[0] + side * across[0], 200 + 0.3 * step * along[1] + side * across[1]}, 10 + step);
+    }
+    const auto travel = tracker.ComputeTravelDirection();
+    ASSERT_TRUE(travel);
+    EXPECT_NEAR(std::remainder(travel->azimuth - azimuth, 2 * kPi), 0, 1e-9) << degrees;
+  }
+
+  struct Case {
+    std::array<CLocation, 3> positions;
+    double azimuth;
+  };
+  const std::array<Case, 4> cases{{{{{{0, 0}, {1, 1}, {2, 2}}}, kPi / 4},
+                                   {{{{2, 2}, {1, 1}, {0, 0}}}, 5 * kPi / 4},
+                                   {{{{0, 0}, {1, 0.5}, {2, 0}}}, kPi / 2},
+                                   {{{{5, 9}, {5, 8}, {5, 7}}}, kPi}}};
+  for (const Case& sample : cases) {
+    TravelLocationsObject tracker;
+    for (std::uint32_t stamp = 0; stamp < 3; ++stamp) tracker.AddLocation(sample.positions[stamp], stamp);
+    const auto travel = tracker.ComputeTravelDirection();
+    ASSERT_TRUE(travel);
+    EXPECT_NEAR(travel->azimuth, sample.azimuth, 1e-9) << sample.positions[0].x;
+  }
+}
+
 TEST(TravelTracker, HasNoDirectionWhileStandingStill) {
   TravelLocationsObject tracker;
   EXPECT_FALSE(tracker.ComputeTravelDirection());

@@ -23,15 +23,17 @@ TEST(WalkingTrack, FeedsTheProgramsTrackerOfTravelAndTurnsWithIt) {
   EXPECT_NEAR(step.direction, std::numbers::pi / 4, 1e-9);
   EXPECT_FALSE(IsSet(step.travel)) << "two positions make no fitted line";
 
-  // North-east, then a step due east: the least-squares line through the three leans between them.
+  // North-east, then a step due east: the line that lies closest to the three leans between them.
   const WalkingTrack::Step fitted = walk.Update({3, 1.5, 0}, kFarFromDesign);
   const TravelLocationsObject& tracker = GetSettings().m_travelLocations;
   EXPECT_EQ(tracker.GetCount(), 3);
   const auto travel = tracker.ComputeTravelDirection();
   ASSERT_TRUE(travel && IsSet(fitted.travel));
   EXPECT_DOUBLE_EQ(fitted.travel, travel->direction) << "the one tracker's direction";
-  // Through (0, 0), (1, 1), (3, 1.5): slope (3 * 5.5 - 4 * 2.5) / (3 * 10 - 16) = 6.5 / 14.
-  EXPECT_NEAR(fitted.travel, std::atan2(6.5, 14), 1e-9);
+  // Through (0, 0), (1, 1), (3, 1.5) the spreads (times 3) are 14 in x, 3.5 in y and 6.5 across: the line is along the
+  // eigenvector (6.5, λ - 14) of the larger eigenvalue λ = 8.75 + √(5.25² + 6.5²).
+  const double larger = 8.75 + std::hypot(5.25, 6.5);
+  EXPECT_NEAR(fitted.travel, std::atan2(larger - 14, 6.5), 1e-9);
   EXPECT_TRUE(GetSettings().m_lastTravelLocation.HasPosition());
 
   walk.Clear();
