@@ -102,6 +102,44 @@ TEST_F(RecordSelection, TheRememberedZoneGivesTheNewJobItsAzimuthsAndGridDirecti
   program.RunCommand(commands::kNewJob);
 }
 
+TEST_F(RecordSelection, TheFirstPointIsLabelledByTheZoneChosenOnTheProjectionPage) {
+  constexpr ControlId kFirstLabel{2870};
+  constexpr ControlId kSecondLabel{2871};
+  StoreZone(test::Utm32(), "UTM", "Zone 32");
+  CCvanProjectionRecord southern = test::Utm32();
+  southern.m_bSouthGrid = true;
+  southern.m_bWestGrid = true;
+  StoreZone(southern, "Southern", "Zone 32 SW");
+  // The last new job was on a zone that counts north and east.
+  ASSERT_TRUE(WriteProfileString("GLOBALS", "Zone Group Name", "UTM"));
+  ASSERT_TRUE(WriteProfileString("GLOBALS", "Zone Name", "Zone 32"));
+  ASSERT_TRUE(WriteProfileInt("New Project", "SelectProjectionForNewJob", 1));
+
+  OnProjectionPage([&] {
+    program.Choose(kZoneGroups, "Southern");
+    program.Choose(kZones, "Zone 32 SW");
+    program.Next();
+    ASSERT_TRUE(program.IsOpen(kFirstPointPage));
+    EXPECT_EQ(program.Text(kFirstLabel), "South");
+    EXPECT_EQ(program.Text(kSecondLabel), "West");
+
+    // Back on a zone of north and east, the labels follow it.
+    program.Back();
+    program.Choose(kZoneGroups, "UTM");
+    program.Choose(kZones, "Zone 32");
+    program.Next();
+    EXPECT_EQ(program.Text(kFirstLabel), "North");
+    program.Back();
+    program.Choose(kZoneGroups, "Southern");
+    program.Choose(kZones, "Zone 32 SW");
+    program.Next();
+    program.ExpectMessage("follow the coordinate system");
+    program.Finish();
+  });
+  EXPECT_TRUE(GetJobOrientation().growsSouth);
+  EXPECT_TRUE(GetJobOrientation().growsWest);
+}
+
 TEST_F(RecordSelection, AZoneComesWithItsOwnDatumAndTheExactRememberedName) {
   StoreZone(test::Utm32(), "UTM", "Zone 32");
   StoreZone(test::Utm32(), "UTM", "Zone 3");

@@ -31,6 +31,12 @@ QString ExplainMissingPoint(const NewJobAnswers& answers) {
   return FormatResourceStringValue(isLinked ? kPointsAreLinked : kPointsAreImported, answers.controlFile);
 }
 
+/// The coordinates are named as the zone chosen in the wizard counts them, or else as the grid direction chosen.
+bool CountsSouthAndWest(const NewJobAnswers& answers) {
+  if (answers.UseSelectedProjection() && answers.zoneSouthWestGrid) return *answers.zoneSouthWestGrid;
+  return answers.southWestGrid;
+}
+
 }  // namespace
 
 CNewProjectWizardFirstPoint::CNewProjectWizardFirstPoint(NewJobAnswers& answers) : NewJobPage(kLayout, answers) {
@@ -48,7 +54,7 @@ void CNewProjectWizardFirstPoint::OnInitDialog() {
 }
 
 bool CNewProjectWizardFirstPoint::IsPageAvailable(bool) {
-  const CoordinateLabels labels = GetCoordinateLabels(m_answers.southWestGrid);
+  const CoordinateLabels labels = GetCoordinateLabels(CountsSouthAndWest(m_answers));
   SetDlgItemText(kFirstLabel, labels.first);
   SetDlgItemText(kSecondLabel, labels.second);
   SetDlgItemText(kElevationLabel, labels.elevation);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "corvane/core/job_context.h"
 #include "corvane/document/new_job_options.h"
@@ -26,6 +27,8 @@ struct NewJobAnswers {
   JobUnits units;
   bool southAzimuth = false;
   bool southWestGrid = false;
+  /// Whether the zone chosen on the projection page counts south and west; nothing until one is chosen there.
+  std::optional<bool> zoneSouthWestGrid;
 
   ControlFileUse controlFileUse = ControlFileUse::None;
   QString controlFile;  ///< A name in the new job's folder.

@@ -103,6 +103,9 @@ PageChoice CNewProjectWizardProjection::OnWizardNext() {
     m_record.ReleaseRecord();
     return kStayOnPage;
   }
+  const std::optional<OrientationFlags> orientation = m_record.GetOrientationFlags();
+  m_answers.zoneSouthWestGrid =
+      orientation ? std::optional(orientation->southGrid && orientation->westGrid) : std::nullopt;
   m_strZoneGroupName = m_record.GetZoneGroupName();
   m_strZoneName = m_record.GetZoneName();
   m_strSiteName.clear();
