@@ -4,6 +4,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/ui/bluetooth_address_dialog.h"
 #include "framework/bluetooth/known_devices.h"
+#include "framework/ui/message_box.h"
 #include "instruments/codes.h"
 #include "instruments/instruments.h"
 #include "instruments/library_settings.h"
@@ -104,7 +105,6 @@ TEST_F(ConnectionPages, TheAddressDialogGivesTheLibraryTheComDeviceOrTheDevice) 
     EXPECT_EQ(instrument.Count("ResetQxConnectionAndLinkType"), 1) << "the same port again sends nothing";
 
     surveyor.Expect(kAddressDialog, [&] {
-      surveyor.Type(kPortNumber, "9");
       surveyor.Click(kBluetoothMode);
       surveyor.Cancel();
     });
@@ -136,6 +136,36 @@ TEST_F(ConnectionPages, ADeviceAddedInTheDeviceManagerIsTheOneChosen) {
   });
   EXPECT_EQ(Registered()->GetComPort(), 99);
   EXPECT_EQ(Registered()->GetBluetoothAddress(), third.GetDescription());
+}
+
+// The device that the surveyor picks after the manager stays chosen when the address dialog comes back to the front.
+TEST_F(ConnectionPages, TheAddressDialogKeepsTheDevicePickedAfterTheManager) {
+  instrument.SetCaps(InstCaps::MarlinConnectionPage);
+  constexpr ControlId kManageDevices{3542};
+  const CBluetoothDevice first{.name = "First", .address = 0x00A0F5B6C7D8, .serialPortChannel = 1};
+  const CBluetoothDevice added{.name = "Added", .address = 0x00A0F5B6C7D9, .serialPortChannel = 1};
+  ASSERT_TRUE(StoreKnownBluetoothDevice(first));
+  GetGlobals().m_bluetooth.comPort = 9;
+  EditInstrument([&] {
+    surveyor.Expect(kAddressDialog, [&] {
+      surveyor.Click(kBluetoothMode);
+      surveyor.Expect(kDeviceManager, [&] {
+        ASSERT_TRUE(StoreKnownBluetoothDevice(added));
+        surveyor.Cancel();
+      });
+      surveyor.Click(kManageDevices);
+      EXPECT_EQ(surveyor.Text(kDevice), added.GetDescription()) << "the device just paired";
+      surveyor.Choose(kDevice, surveyor.Entries(kDevice).indexOf(first.GetDescription()));
+      surveyor.ExpectMessage("over the dialog", DialogResult::Ok);
+      MessageBoxText("over the dialog");
+      EXPECT_EQ(surveyor.Text(kDevice), first.GetDescription()) << "the surveyor's choice after the manager";
+      surveyor.Ok();
+    });
+    surveyor.Click(kBluetoothDevices);
+    surveyor.Ok();
+  });
+  EXPECT_EQ(GetGlobals().m_bluetooth.address, first.GetDescription());
+  for (const auto& device : {first, added}) EXPECT_TRUE(RemoveKnownBluetoothDevice(device));
 }
 
 TEST_F(ConnectionPages, AnInstrumentWithoutItsLinkHasItsSettingsChangedOfflineAndIsConnectedAfterwards) {

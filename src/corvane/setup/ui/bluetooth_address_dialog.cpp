@@ -1,5 +1,7 @@
 #include "corvane/setup/ui/bluetooth_address_dialog.h"
 
+#include <utility>
+
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/settings/globals.h"
@@ -30,17 +32,18 @@ QString ComDeviceName(int port) {
   return port < kFirstLongNamePort ? QString("COM%1:").arg(port) : QString("\\\\.\\COM%1").arg(port);
 }
 
-bool FillRememberedDeviceList(CCustomComboBox& devices, QString& deviceText, const QStringList& before) {
+bool FillRememberedDeviceList(CCustomComboBox& devices, QString& deviceText, QStringList& listed) {
   if (devices.GetCurSel() >= 0) deviceText = devices.GetLBText(devices.GetCurSel());
   devices.ResetContent();
   QStringList known;
   if (!ListKnownDeviceDescriptions(known)) return false;
   for (const QString& device : known) {
     devices.AddString(device);
-    if (!before.isEmpty() && !before.contains(device)) deviceText = device;
+    if (!listed.isEmpty() && !listed.contains(device)) deviceText = device;
   }
   const int chosen = static_cast<int>(known.indexOf(deviceText));
   devices.SetCurSel(chosen >= 0 ? chosen : 0);
+  listed = std::move(known);
   return true;
 }
 
@@ -92,12 +95,12 @@ void CBluetoothAddressComPortDlg::UpdateEnabling() {
 }
 
 bool CBluetoothAddressComPortDlg::FillDeviceList() {
-  return FillRememberedDeviceList(Item<CCustomComboBox>(kDevice), m_deviceText, m_snapshot);
+  // Compared with the list as last shown, so that a device picked after the manager stays picked when the dialog comes
+  // back to the front.
+  return FillRememberedDeviceList(Item<CCustomComboBox>(kDevice), m_deviceText, m_listed);
 }
 
 void CBluetoothAddressComPortDlg::OnManageDevices() {
-  m_snapshot.clear();
-  [[maybe_unused]] const bool listed = ListKnownDeviceDescriptions(m_snapshot);
   CBluetoothManagerDialog manager;
   manager.DoModal();
   FillDeviceList();

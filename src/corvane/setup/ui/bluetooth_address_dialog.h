@@ -39,13 +39,15 @@ class CBluetoothAddressComPortDlg : public CDialogCE {
   int m_portNumber = 0;
   QString m_deviceText;
   QString m_secondText;
-  QStringList m_snapshot;
+  /// The devices as the list showed them last.
+  QStringList m_listed;
 };
 
 /// Fills the list with the remembered Bluetooth devices and chooses `deviceText`, or the first one. A device that is
-/// not in a non-empty `before` has just been added, and is chosen instead (the last such one). False, with the list
-/// left empty, when the devices cannot be read.
-bool FillRememberedDeviceList(CCustomComboBox& devices, QString& deviceText, const QStringList& before);
+/// not in a non-empty `listed`, the devices as the list showed them last, has been paired since, and is chosen instead
+/// (the last such one); `listed` then holds the devices shown now. False, with the list left empty and `listed` as it
+/// was, when the devices cannot be read.
+bool FillRememberedDeviceList(CCustomComboBox& devices, QString& deviceText, QStringList& listed);
 
 /// The device name by which the system opens that COM port: "COM9:", but "\\.\COM12" from 10 on.
 [[nodiscard]] QString ComDeviceName(int port);

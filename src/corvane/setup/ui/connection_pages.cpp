@@ -3,7 +3,6 @@
 #include "corvane/frame/device_selection.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/ui/instrument_setup.h"
-#include "framework/bluetooth/known_devices.h"
 #include "framework/system/host_device.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -100,10 +99,7 @@ void CCommsTabBluetooth::RefreshDevices() {
 
 // A device that was not listed the last time, paired in the manager or in another window meanwhile, becomes the choice.
 bool CCommsTabBluetooth::FillDeviceList() {
-  const bool filled = FillRememberedDeviceList(Item<CCustomComboBox>(kDevice), m_deviceText, m_listed);
-  m_listed.clear();
-  std::ignore = ListKnownDeviceDescriptions(m_listed);
-  return filled;
+  return FillRememberedDeviceList(Item<CCustomComboBox>(kDevice), m_deviceText, m_listed);
 }
 
 void CCommsTabBluetooth::OnManageDevices() {
