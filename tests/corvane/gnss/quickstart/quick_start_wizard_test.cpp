@@ -1206,6 +1206,27 @@ TEST_F(QuickStartSurvey, ACorrectionServiceRoverStartsOnceItsPositionHasConverge
   EXPECT_FALSE(Gnss().HasGnssBase()) << "the service needs no base";
 }
 
+TEST_F(QuickStartSurvey, ACorrectionServiceRoverWhoseMemoryIsFullOffersItsFilesAndIsNotSetUp) {
+  constexpr DialogId kReceiverFiles{20694};
+  const ::test::FastClock fast;
+  GetSettings().m_gnssCriteria.nvq.useHrms = false;
+  QuickStartReceiver::s_correctionService = true;
+  QuickStartReceiver::s_precision = 0.01;
+  ConnectACorrectionServiceRover();
+  QuickStartReceiver::s_setUpAnswer = rtkReceiverError::MemoryNotReady;
+  surveyor.Expect(kCorrectionServicePage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardFinish); }))
+        << surveyor.Text(kProgressLine).toStdString();
+    surveyor.Expect(kReceiverFiles, [&] { surveyor.Cancel(); });
+    surveyor.Finish();
+    EXPECT_TRUE(surveyor.IsOpen(kCorrectionServicePage)) << "the wizard stays where the surveyor was";
+    surveyor.ExpectMessage(kCancelQuestion, DialogResult::Ok);
+    surveyor.Cancel();
+  });
+  RunCommand(kQuickStartCommand);
+  EXPECT_TRUE(Gnss().GetRoverReceiverName().isEmpty()) << "no rover is recorded";
+}
+
 TEST_F(QuickStartSurvey, TheCorrectionServiceQuickStartsAtAKnownPointAndWaitsForThePrecision) {
   const ::test::FastClock fast;
   GetSettings().m_gnssCriteria.nvq.useHrms = false;

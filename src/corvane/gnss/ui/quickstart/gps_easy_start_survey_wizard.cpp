@@ -874,6 +874,7 @@ bool CGpsEasyStartSurveyWizard::SetUpCorrectionServiceRover() {
   StopStatusTimer();
   const rtkReceiverError result = rtkRoverReceiverSet(receiver, input);
   std::ignore = StartStatusTimer();
+  if (result == rtkReceiverError::MemoryNotReady && KeepsFiles(receiver)) return OfferReceiverFiles();
   if (!CheckRtkResult(result)) return false;
   m_loggingName = input.m_fileName;
   m_roverReceiverName = rtkGetActiveInstrumentName();
