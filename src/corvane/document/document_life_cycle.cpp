@@ -16,6 +16,7 @@
 #include "corvane/document/job_file_copy.h"
 #include "corvane/document/job_file_kind.h"
 #include "corvane/document/job_file_merge.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/legacy_job_import.h"
 #include "corvane/document/reference_file.h"
@@ -296,7 +297,7 @@ void CCorvaneDoc::SetUpJob() {
   ProposeNextPointNames(*this);
   m_pCurrentSetup->GetGnssSetup().RebuildGnssSetup();
   m_pCurrentSetup->GetLevelLoops().ResetLevelLoops();
-  RebuildLevelLoops();
+  JobLevelRecords(*this).RebuildLevelLoops();
   m_featureRecords->LoadJobFeatureLibrary();
   TellCompanions([](JobCompanion& each) { each.JobOpened(); });
   SetModifiedFlag(false);

@@ -8,6 +8,7 @@
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/position_sources.h"
@@ -433,7 +434,8 @@ bool CCorvaneDoc::AddVerticalKeyinSource(const CPointRecord& point, CNewVertical
   const CDbId formerId = former ? former->GetId() : CDbId();
   if (point.IsFromVerticalKeyin() || !StoreFurtherKeyin<VerticalKeyin>(*this, &point, data)) return false;
   if (former && RecordCast<CSurveyFileRecordLevelingReduced>(former))
-    std::ignore = DeleteLevelLoopOfReduced(formerId, true);  // the key-in now governs; a loop left over is unused
+    std::ignore = JobLevelRecords(*this).DeleteLevelLoopOfReduced(
+        formerId, true);  // the key-in now governs; a loop left over is unused
   RecalculateFrom(point.GetMetaDataId());
   return true;
 }
@@ -450,7 +452,8 @@ bool CCorvaneDoc::RemovePointVerticalSource(const CDbId& metaDataId, bool recalc
   CPointRecord* point = GetPointDatabase().FindPointById(metaDataId);
   if (!point || !point->GetVerticalSourceRecord()) return false;
   if (const CSurveyFileRecord* source = point->GetVerticalSourceRecord();
-      RecordCast<CSurveyFileRecordLevelingReduced>(source) && !DeleteLevelLoopOfReduced(source->GetId(), true)) {
+      RecordCast<CSurveyFileRecordLevelingReduced>(source) &&
+      !JobLevelRecords(*this).DeleteLevelLoopOfReduced(source->GetId(), true)) {
     return false;
   }
   if (!DropVerticalSource(*this, *point)) return false;

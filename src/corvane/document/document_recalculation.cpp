@@ -10,6 +10,7 @@
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/document/job_reductions.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/layer_database.h"
@@ -144,7 +145,8 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
   if (m_RecordIndex.HoldsAny<KeyedIn, VerticalKeyedIn, RemoteElevation, CSurveyFileRecordLevelingReduced>()) {
     for (CSurveyFileRecord& record :
          m_RecordIndex.From<KeyedIn, VerticalKeyedIn, RemoteElevation, CSurveyFileRecordLevelingReduced>(start)) {
-      if (Reduction result; ReduceKeyedInRecord(record, result) || ReduceLevelingReduced(record, result)) {
+      if (Reduction result;
+          ReduceKeyedInRecord(record, result) || JobLevelRecords(*this).ReduceLevelingReduced(record, result)) {
         ApplyPointReduction(record, result);
       }
     }

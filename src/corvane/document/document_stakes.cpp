@@ -1,6 +1,7 @@
 #include "corvane/document/gnss_observation.h"
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
@@ -183,8 +184,8 @@ bool CCorvaneDoc::NoteStakeDeltas(const StakeoutRecord& stake, bool agree) {
 bool CCorvaneDoc::ReduceLevelStake(const CSurveyFileRecordStakeoutLevelPoint& stake) {
   // The ground is the elevation that the stake's foresight gave, unless an adjustment of its loop has given the staked
   // point an elevation of its own since.
-  std::optional<double> ground =
-      GetReducedForesightElevation(FindRecord<CSurveyFileRecordLevelingReduced>(stake.m_AsStakedObservation));
+  std::optional<double> ground = JobLevelRecords::GetReducedForesightElevation(
+      FindRecord<CSurveyFileRecordLevelingReduced>(stake.m_AsStakedObservation));
   if (!ground) return false;
   const CPointRecord* staked = GetPointDatabase().FindPointById(stake.m_AsStakedPointId);
   const auto* adjusted =

@@ -34,11 +34,8 @@ struct CSurveyFileRecordGpsObservation;
 struct CSurveyFileRecordGpsObservationCoordinate;
 struct CSurveyFileRecordLnxRoad;
 struct CSurveyFileRecordGpsOffset;
-struct CSurveyFileRecordLevelingObservation;
-struct CSurveyFileRecordLevelingReduced;
 struct CSurveyFileRecordStakeoutLevelPoint;
 struct StakeoutRecord;
-struct CSurveyFileRecordLeveling_LP_LevelPegTest;
 struct CSurveyFileRecordNote;
 struct CSurveyFileRecordPointInDirection;
 struct CSurveyFileRecordPointMetaData;
@@ -473,36 +470,6 @@ class CCorvaneDoc : public CJobFileDoc {
   /// For an edited copy of a setup on multiple backsights: changes its two corrections, and stores nothing.
   [[nodiscard]] bool RecomputeBacksightCorrections(CSurveyFileRecordStationSetup& setup) const;
 
-  // Levelling records (document_level_records.cpp). Each store gives the id of its record, or none.
-
-  [[nodiscard]] CDbId StoreLevelOpenLoop(const QString& loopName, const CDbId& benchmark, const QString& description);
-  [[nodiscard]] CDbId StoreLevelPegTest(const CSurveyFileRecordLeveling_LP_LevelPegTest& test);
-  [[nodiscard]] CDbId StoreLevelCloseLoop(const CDbId& loopId, const CPointRecord& closedOn,
-                                          const QString& description);
-  /// Also gives the sight its place in its loop.
-  [[nodiscard]] CDbId StoreLevelingReduced(CSurveyFileRecordLevelingReduced sight);
-  /// The target is stored with a trigonometric reading only.
-  [[nodiscard]] CDbId StoreLevelingObservation(CSurveyFileRecordLevelingObservation reading, const CSmartTarget* target,
-                                               bool storeDeleted);
-  /// Searches the whole job, deleted sights included.
-  [[nodiscard]] CSurveyFileRecordLevelingReduced* FindLevelingReducedForObservation(const CDbId& readingId) const;
-  [[nodiscard]] static std::optional<double> GetReducedForesightElevation(
-      const CSurveyFileRecordLevelingReduced* sight);
-  /// Builds the level loops in memory from the job's levelling records, once for each job opened.
-  void RebuildLevelLoops();
-  /// Builds them again when a point has changed since.
-  void RebuildLevelLoopsIfRequested();
-  /// Deletes the open loop that the reduced observation belongs to, in the job and in memory, recalculating from its
-  /// opening if asked. True also when there is nothing to delete; false for a record of another kind or a loop that
-  /// cannot be deleted.
-  [[nodiscard]] bool DeleteLevelLoopOfReduced(const CDbId& reducedId, bool recalculate);
-  /// Works the sight out again from its readings, and carries the change on through the sights of its loop that build
-  /// on it, each stored as a new version; the job is then worked out again from the sight. False when its readings
-  /// cannot give it figures (trigonometric ones, or none left), or a version could not be stored.
-  [[nodiscard]] bool RecomputeReducedLevel(const CSurveyFileRecordLevelingReduced& sight);
-  /// True when the record is a levelling foresight that gives its point an elevation, and `result` holds it.
-  [[nodiscard]] bool ReduceLevelingReduced(const CSurveyFileRecord& record, CSurveyFileRecordPointReduction& result);
-
   // Total-station shots (document_shots.cpp), from the current setup. A routine hands its builder to `StorePoint`,
   // which notes the outcome in the builder; the functions after it write the records of one way of storing.
 
@@ -521,8 +488,6 @@ class CCorvaneDoc : public CJobFileDoc {
   CPointRecord* StorePoint(CNewShootFromTwoEndsPoint& data);
   /// Where the builder's shot, which must have been reduced, puts its point from the current setup; null without one.
   [[nodiscard]] CLocation ComputeShotLocation(const CNewTrssPoint& data) const;
-  /// As PromptForPointData, for a levelled point; then gives in the builder's `m_pointKind` what the name is used for.
-  [[nodiscard]] bool PromptForPointData(CNewLevelShotPoint& data);
 
   [[nodiscard]] bool StoreShotPoint(CNewTrssPoint& data);
   [[nodiscard]] bool StoreShotToExistingPoint(CNewTrssPoint& data);
@@ -540,6 +505,11 @@ class CCorvaneDoc : public CJobFileDoc {
                                                                                            const CSmartTarget* target);
   /// Also marks the replaced records as deleted, without recalculating. Gives the adjustment's id, or none.
   [[nodiscard]] CDbId StoreAdjustment(AdjustmentType type, const DbIdList& adjusted, const DbIdList& replaced);
+
+  // Levelled points (document_level_points.cpp); the levelling records themselves are `JobLevelRecords`'s.
+
+  /// As PromptForPointData, for a levelled point; then gives in the builder's `m_pointKind` what the name is used for.
+  [[nodiscard]] bool PromptForPointData(CNewLevelShotPoint& data);
   /// By the builder's storing method: a new point (UseNewName), or the existing one re-observed (LevelToExisting) or
   /// closed on (CloseLevelLoop). The builder's level screen writes the observation; the foresight then gives the
   /// point its elevation, except when a loop closes on it.

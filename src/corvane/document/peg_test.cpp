@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
 #include "corvane/setup/current_setup.h"
@@ -69,7 +70,7 @@ CDbId StoreReading(CCorvaneDoc& job, const LEV_Residual_Raw_Observation_Node& re
       break;
   }
   const CSmartTarget* target = reading.IsTrigonometric() ? job.GetCurrentSetup().GetCurrentTarget() : nullptr;
-  return job.StoreLevelingObservation(record, target, false);
+  return JobLevelRecords(job).StoreLevelingObservation(record, target, false);
 }
 
 bool StoreSet(CCorvaneDoc& job, const LEV_PegTest_Set& test, const PegTestResult& result, PegSet set,
@@ -103,7 +104,7 @@ bool StoreSet(CCorvaneDoc& job, const LEV_PegTest_Set& test, const PegTestResult
   reduced.m_FSEL = elevationOfB;
   reduced.m_HD_BS = IsStaffA(set) ? result.meanDistance[index] : kUnset;
   reduced.m_HD_FS = IsStaffA(set) ? kUnset : result.meanDistance[index];
-  const CDbId reducedId = job.StoreLevelingReduced(std::move(reduced));
+  const CDbId reducedId = JobLevelRecords(job).StoreLevelingReduced(std::move(reduced));
   if (!reducedId) return false;
   // The reduced readings are stored; the note only sums them up.
   if (!note.isEmpty()) std::ignore = job.AddNote(NoteType::Program, note, reducedId);
@@ -336,7 +337,7 @@ bool StorePegTest(CCorvaneDoc& job, const LEV_PegTest_Set& set, const PegTestRes
   record.m_HD =
       ComputePegCollimation(InStepOrder(result.meanReading), InStepOrder(result.meanDistance)).sightDifference;
   record.m_ER = result.collimationError;
-  return static_cast<bool>(job.StoreLevelPegTest(record));
+  return static_cast<bool>(JobLevelRecords(job).StoreLevelPegTest(record));
 }
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/document/level_replay.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
@@ -235,7 +236,7 @@ bool LevelResult::StoreReading(const LEV_Residual_Raw_Observation_Node* reading,
   }
   targetId = {};
   const CSmartTarget* target = reading->IsTrigonometric() ? job->GetCurrentSetup().GetCurrentTarget() : nullptr;
-  const CDbId id = job->StoreLevelingObservation(record, target, excluded);
+  const CDbId id = JobLevelRecords(*job).StoreLevelingObservation(record, target, excluded);
   if (!id) return false;
   if (target) {
     if (const auto* stored = RecordCast<Observation>(job->FindRecord(id))) targetId = stored->m_Target;
@@ -275,7 +276,7 @@ CDbId LevelResult::StoreReduced(LevelSight sight, const CDbId& point, const QStr
     record.m_FSEL = Difference(record.m_ComputedHeightOfInstrument, set.m_foresightReadingMeanForHeights);
     record.m_HD_FS = set.m_meanForesightDistance;
   }
-  return job->StoreLevelingReduced(std::move(record));
+  return JobLevelRecords(*job).StoreLevelingReduced(std::move(record));
 }
 
 bool LevelResult::StoreObservation(const CDbId& foresightPoint, LevelShotType foresightType, bool rememberStake,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/loop_totals.h"
@@ -183,7 +184,7 @@ CLevelLoopObject* CreateLevelLoop(CCorvaneDoc& job, LevelRun& run, const QString
                               benchmark->GetElevation(), QDateTime::currentDateTime(), description});
   CLevelLoopObject& loop = run.AddLoop(std::move(made));
   loop.m_loopNumber = run.CountLiveLevelLoops();
-  loop.m_loopId = job.StoreLevelOpenLoop(loopName, benchmark->GetMetaDataId(), description);
+  loop.m_loopId = JobLevelRecords(job).StoreLevelOpenLoop(loopName, benchmark->GetMetaDataId(), description);
   run.m_currentLoopName = loopName;
 
   MakeLoopOpenEntry(loop, benchmark->GetName());
@@ -227,7 +228,7 @@ int CloseLevelLoop(CCorvaneDoc& job, LevelRun& run, const QString& loopName, con
   if (result != LevelTotalsResult::Complete) return static_cast<int>(result);
 
   const CPointRecord* closing = job.GetPointDatabase().FindPointById(totals.closingPoint);
-  closeId = closing ? job.StoreLevelCloseLoop(loop->m_loopId, *closing, description) : CDbId();
+  closeId = closing ? JobLevelRecords(job).StoreLevelCloseLoop(loop->m_loopId, *closing, description) : CDbId();
   if (!closeId) return static_cast<int>(LevelCloseResult::RecordNotWritten);
 
   loop->AppendEntry({LevelEntryKind::LoopClose, closeId,

@@ -681,6 +681,7 @@ TEST_F(RawDataViewer, CorrectsAKeyedInObservationAndWorksThePointOutAgain) {
 }  // namespace corvane
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/editors/raw_data/level_reading_edit.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
@@ -707,7 +708,7 @@ class LevelReadingCorrection : public RawDataViewer {
   LevelReadingCorrection() {
     job.AddPoint("BM1", {5000, 2000, 100});
     for (const char* name : {"S1", "TP1", "B2"}) job.AddPoint(name, {5100, 2000, kUnset});
-    loopId = job.StoreLevelOpenLoop("North", job.Point("BM1").GetMetaDataId(), {});
+    loopId = JobLevelRecords(job).StoreLevelOpenLoop("North", job.Point("BM1").GetMetaDataId(), {});
     backsight = Store(LevelSight::Backsight, "BM1", LevelShotType::ControlBenchMark, ThreeWires(1.6, 1.5, 1.4), 1.5,
                       100, 101.5, kUnset);
     sideshot = Store(LevelSight::Foresight, "S1", LevelShotType::SideShot, MiddleWire(2.0), 2.0, kUnset, 101.5, 99.5);
@@ -740,12 +741,12 @@ class LevelReadingCorrection : public RawDataViewer {
     reduced.m_eBacksightOrForesight = sight;
     reduced.m_PointObserved = job.Point(point).GetMetaDataId();
     reduced.m_eShotType = type;
-    reduced.m_ObservationList = {job.StoreLevelingObservation(reading, nullptr, false)};
+    reduced.m_ObservationList = {JobLevelRecords(job).StoreLevelingObservation(reading, nullptr, false)};
     reduced.m_VD = mean;
     reduced.m_BSEL = backsightElevation;
     reduced.m_ComputedHeightOfInstrument = heightOfInstrument;
     reduced.m_FSEL = foresightElevation;
-    return job.StoreLevelingReduced(reduced);
+    return JobLevelRecords(job).StoreLevelingReduced(reduced);
   }
 
   [[nodiscard]] const Reduced& Sight(const CDbId& id) const { return *job.FindRecord<Reduced>(id); }
@@ -759,7 +760,7 @@ TEST_F(LevelReadingCorrection, ACorrectedBacksightMovesEveryHeightOfTheLoopThatB
   Reading electronic;
   electronic.m_eMethod = LevelMethod::ElectronicLevel;
   electronic.SetElectronicReading(1.3, 25);
-  const CDbId electronicId = job.StoreLevelingObservation(electronic, nullptr, false);
+  const CDbId electronicId = JobLevelRecords(job).StoreLevelingObservation(electronic, nullptr, false);
 
   const auto entry = [](CDbId id) { return RawDataNode{.kind = RawDataNodeKind::Record, .record = id}; };
   OpenViewer([&](CRawDataViewer& viewer) {

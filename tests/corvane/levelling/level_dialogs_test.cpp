@@ -1,3 +1,4 @@
+#include "corvane/document/job_level_records.h"
 #include "corvane/levelling/ui/level_manual_shot.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -97,7 +98,7 @@ TEST_F(LevelDialogs, AJobWithoutLoopsOffersOnlyANewOne) {
 
 TEST_F(LevelDialogs, AnOpenLoopIsMadeCurrentAndAClosedOneSummarised) {
   CloseALoop();
-  job.RebuildLevelLoops();
+  JobLevelRecords(job).RebuildLevelLoops();
   ASSERT_TRUE(CreateLevelLoop(job, Run(), "Loop2", "Kerbs", "BM2"));
   Run().m_currentLoopName.clear();
 

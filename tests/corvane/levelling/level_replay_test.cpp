@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "corvane/document/job_level_records.h"
 #include "corvane/document/point_uses.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
@@ -39,13 +40,13 @@ class LevelReplayTest : public testing::Test {
       CSurveyFileRecordLevelingObservation reading;
       reading.m_eMethod = LevelMethod::ElectronicLevel;
       reading.SetElectronicReading(value, distance);
-      const CDbId id = job.StoreLevelingObservation(reading, nullptr, false);
+      const CDbId id = JobLevelRecords(job).StoreLevelingObservation(reading, nullptr, false);
       ASSERT_TRUE(id);
       reduced.m_ObservationList.push_back(id);
       const LevelReadingValues values{kUnset, kUnset, kUnset, kUnset, value, distance, kUnset, kUnset, kUnset, kUnset};
       ASSERT_TRUE(AddRawReadingToLoop(run, "loop1", sight, LevelMethod::ElectronicLevel, values, id, {}));
     }
-    const CDbId id = job.StoreLevelingReduced(reduced);
+    const CDbId id = JobLevelRecords(job).StoreLevelingReduced(reduced);
     ASSERT_TRUE(id);
     // A backsight on a turning point is taken on the point the loop stands on, under the name the turn gave it.
     const bool onTurningPoint = sight == LevelSight::Backsight && type == LevelShotType::TurningPoint;
@@ -144,7 +145,7 @@ TEST_F(LevelReplayTest, OpenLoopIsRebuiltOpenAndCurrent) {
 TEST_F(LevelReplayTest, DeletedBenchmarkStopsTheRebuildWithAMessage) {
   ASSERT_TRUE(CreateLevelLoop(job, run, "Loop1", "A description of twenty", "BM1"));
   ASSERT_TRUE(CreateLevelLoop(job, run, "Loop2", {}, "BM2"));
-  ASSERT_TRUE(job.StoreLevelOpenLoop("loop1", job.Point("BM1").GetMetaDataId(), {}));
+  ASSERT_TRUE(JobLevelRecords(job).StoreLevelOpenLoop("loop1", job.Point("BM1").GetMetaDataId(), {}));
 
   job.Reopen();
   LevelRun rebuilt;
@@ -192,7 +193,7 @@ TEST_F(LevelReplayTest, ANewLevelRecordOnABenchmarkMarksItChanged) {
   ASSERT_TRUE(CreateLevelLoop(job, documentRun, "Loop1", {}, "BM1"));
   EXPECT_TRUE(documentRun.IsLevelControlBenchmark("BM1"));
   // Another loop opened on the same benchmark: the first loop's entry no longer stands for its elevation.
-  ASSERT_TRUE(job.StoreLevelOpenLoop("Loop2", job.Point("BM1").GetMetaDataId(), {}));
+  ASSERT_TRUE(JobLevelRecords(job).StoreLevelOpenLoop("Loop2", job.Point("BM1").GetMetaDataId(), {}));
   EXPECT_FALSE(documentRun.FindLevelLoopByName("Loop1")->m_controlBenchmarks.HoldsCurrent("BM1"));
 }
 
@@ -215,12 +216,13 @@ TEST_F(LevelReplayTest, DeletingTheLoopOfAReducedObservation) {
   sight.m_PointObserved = job.Point("BM1").GetMetaDataId();
   sight.m_eShotType = LevelShotType::ControlBenchMark;
   sight.m_VD = 1.234;
-  const CDbId sightId = job.StoreLevelingReduced(sight);
+  const CDbId sightId = JobLevelRecords(job).StoreLevelingReduced(sight);
   ASSERT_TRUE(sightId);
   EXPECT_EQ(book.GetLatestLevelObservation(loopId), sightId);
 
-  EXPECT_FALSE(job.DeleteLevelLoopOfReduced(job.Point("BM1").GetMetaDataId(), true));  // not an observation
-  ASSERT_TRUE(job.DeleteLevelLoopOfReduced(sightId, true));
+  EXPECT_FALSE(
+      JobLevelRecords(job).DeleteLevelLoopOfReduced(job.Point("BM1").GetMetaDataId(), true));  // not an observation
+  ASSERT_TRUE(JobLevelRecords(job).DeleteLevelLoopOfReduced(sightId, true));
   EXPECT_FALSE(documentRun.FindLevelLoopById(loopId));
   EXPECT_TRUE(documentRun.m_currentLoopName.isEmpty());
   EXPECT_FALSE(book.GetLatestLevelObservation(loopId));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
@@ -74,7 +75,7 @@ class LevelScreensTest : public testing::Test {
 
   /// Opens Loop1 on BM1 without the screens, for the tests of later steps.
   CLevelLoopObject& OpenLoop() {
-    job.RebuildLevelLoops();
+    JobLevelRecords(job).RebuildLevelLoops();
     CLevelLoopObject* loop = CreateLevelLoop(job, Run(), "Loop1", "Drainage", "BM1");
     EXPECT_TRUE(loop);
     return *loop;

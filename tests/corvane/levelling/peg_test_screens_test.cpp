@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "corvane/document/job_level_records.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/levelling/ui/levelling_commands.h"
 #include "jobfile/records/level_records.h"
@@ -105,7 +106,7 @@ TEST_F(PegTestScreens, FourSetsGiveTheCollimationErrorAndAreStored) {
 
   // Opened again, the job gathers the test into a holder that reproduces every stored figure.
   job.Reopen();
-  job.RebuildLevelLoops();
+  JobLevelRecords(job).RebuildLevelLoops();
   const auto& loops = Run().Loops();
   const auto holder = std::ranges::find_if(loops, [](const auto& loop) { return loop->m_pegTest; });
   ASSERT_NE(holder, loops.end());
@@ -161,7 +162,7 @@ TEST_F(PegTestScreens, ARebuiltTestWarnsOfAFigureItsSetsDoNotGive) {
   changed.m_B2 = 1.250;  // as though the record had been edited
   ASSERT_TRUE(job.StoreRecord(std::make_unique<CSurveyFileRecordLeveling_LP_LevelPegTest>(changed)));
   job.Reopen();
-  job.RebuildLevelLoops();
+  JobLevelRecords(job).RebuildLevelLoops();
   const auto& messages = Run().Messages().Messages();
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages.front().severity, LevelSeverity::Warning);

@@ -1,6 +1,7 @@
 #include "corvane/controls/row_screen.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_coordinate_system.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
@@ -339,14 +340,14 @@ TEST_F(StationSetup, TheForesightTargetComesBackEvenIfItWasRemoved) {
 }
 
 TEST_F(StationSetup, LevelSightsFindTheHeightTheyBuildOn) {
-  const CDbId loop = job.StoreLevelOpenLoop("Loop", job.Point("A").GetMetaDataId(), {});
+  const CDbId loop = JobLevelRecords(job).StoreLevelOpenLoop("Loop", job.Point("A").GetMetaDataId(), {});
   const auto store = [&](LevelSight direction, LevelShotType type, double height) -> const auto& {
     CSurveyFileRecordLevelingReduced sight;
     sight.m_LoopIdObserved = loop;
     sight.m_eBacksightOrForesight = direction;
     sight.m_eShotType = type;
     sight.m_ComputedHeightOfInstrument = sight.m_FSEL = height;
-    return *job.FindRecord<CSurveyFileRecordLevelingReduced>(job.StoreLevelingReduced(sight));
+    return *job.FindRecord<CSurveyFileRecordLevelingReduced>(JobLevelRecords(job).StoreLevelingReduced(sight));
   };
   const auto& opening = store(LevelSight::Backsight, LevelShotType::ControlBenchMark, 105.2);
   const auto& sideshot = store(LevelSight::Foresight, LevelShotType::SideShot, 103.0);
@@ -364,7 +365,7 @@ TEST_F(StationSetup, LevelSightsFindTheHeightTheyBuildOn) {
 TEST_F(StationSetup, ARejectedLevelReadingIsKeptAsDeletedWithItsTarget) {
   CSurveyFileRecordLevelingObservation reading;
   reading.m_eMethod = LevelMethod::Trigonometric;
-  const CDbId id = job.StoreLevelingObservation(reading, setup.GetCurrentTarget(), true);
+  const CDbId id = JobLevelRecords(job).StoreLevelingObservation(reading, setup.GetCurrentTarget(), true);
   job.Reopen();
   const auto* stored = job.FindRecord<CSurveyFileRecordLevelingObservation>(id);
   ASSERT_TRUE(stored && stored->IsDeleted());

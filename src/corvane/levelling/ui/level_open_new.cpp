@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
@@ -136,8 +137,8 @@ void CLevelOpenNewDlg::DoDataExchange(CDataExchange& dx) {
 void CLevelOpenNewDlg::OnInitDialog() {
   CDialogCE::OnInitDialog();
   CCorvaneDoc& job = m_job.Document();
-  job.RebuildLevelLoopsIfRequested();
-  job.RebuildLevelLoops();
+  JobLevelRecords(job).RebuildLevelLoopsIfRequested();
+  JobLevelRecords(job).RebuildLevelLoops();
   LevelRun& run = LevelRunOf(m_job);
   QString current;
   if (!run.Loops().empty() && !run.SelectCurrentLevelLoop(current)) current.clear();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/levelling/level_list_columns.h"
@@ -275,8 +276,8 @@ bool CLevelResultListControl::FillLoop(CCorvaneDoc& document, CLevelResultListCo
   const framework::CWaitCursor wait;
   CCorvaneDoc* job = &document;
   if (!list) return false;
-  job->RebuildLevelLoopsIfRequested();
-  job->RebuildLevelLoops();
+  JobLevelRecords(*job).RebuildLevelLoopsIfRequested();
+  JobLevelRecords(*job).RebuildLevelLoops();
   LevelRun& run = job->GetCurrentSetup().GetLevelLoops().GetLevelRun();
   CLevelLoopObject* loop = run.FindLevelLoopByName(loopName);
   if (!loop || loop->m_pegTest || !loop->m_open || loop->Entries().empty()) return false;

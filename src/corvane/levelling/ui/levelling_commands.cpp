@@ -1,6 +1,7 @@
 #include "corvane/levelling/ui/levelling_commands.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/levelling/ui/level_adjust_wizard.h"
 #include "corvane/levelling/ui/level_open_new.h"
@@ -25,8 +26,8 @@ constexpr TextId kNoLoopOpen{4318};
 /// Whether the job has a level loop open to observe in.
 bool HasCurrentLoop(const JobHandle& job) {
   CCorvaneDoc& document = job.Document();
-  document.RebuildLevelLoopsIfRequested();
-  document.RebuildLevelLoops();
+  JobLevelRecords(document).RebuildLevelLoopsIfRequested();
+  JobLevelRecords(document).RebuildLevelLoops();
   QString current;
   return job.Setup().GetLevelLoops().GetLevelRun().SelectCurrentLevelLoop(current);
 }
@@ -59,7 +60,7 @@ void RegisterLevellingCommands(CommandTable& commands) {
       .Add(kAdjustLoop,
            [] {
              const JobHandle job = JobHandle::OpenJob();
-             job.Document().RebuildLevelLoops();
+             JobLevelRecords(job.Document()).RebuildLevelLoops();
              CLevelAdjWizard(job).DoModal();
            })
       .ChecksMode();

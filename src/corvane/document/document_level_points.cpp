@@ -1,0 +1,100 @@
+// Levelled points: a new or existing point levelled from the run, and a staked level point.
+
+#include <algorithm>
+
+#include "corvane/document/job_document.h"
+#include "corvane/document/job_scopes.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/jobdata/builders/new_stakeout_point.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
+#include "corvane/jobdata/builders/remembered_layers.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/system/main_window.h"
+#include "jobfile/records/point_records.h"
+#include "jobfile/records/stakeout_records.h"
+
+namespace corvane {
+
+constexpr TextId kNewPointTitle{2779};
+
+namespace {
+
+/// The metadata record of the point that a levelled observation is stored for: a new point's, written without a
+/// position, which the observation gives it; or the named point's. None when it cannot be had.
+CDbId LevelledPointId(CCorvaneDoc& job, CNewRecordData& data, bool isNew) {
+  if (!isNew) {
+    const CPointRecord* point = data.FindNamedPoint();
+    return point ? point->GetMetaDataId() : CDbId();
+  }
+  const auto [reduction, metaData] = job.AddPointRecords(data);
+  return job.WriteRecords({&reduction, &metaData}) ? metaData.GetId() : CDbId();
+}
+
+}  // namespace
+
+bool CCorvaneDoc::PromptForPointData(CNewLevelShotPoint& data) {
+  // A level has no target, and the name alone is reason enough to ask.
+  data.m_prompts.target = false;
+  if (!data.m_prompts.name && !data.m_prompts.NeedsPrompt()) return true;
+
+  CNewLevelShotPoint answers = data;
+  if (!GetScreens().AskForLevelShotDetails(answers, kNewPointTitle)) return false;
+  if (answers.m_pointKind == ExistingPointAction::None) answers.m_pointKind = ExistingPointAction::UseNewName;
+  data = answers;
+  RememberLayer(this, LayerUse::Survey, data.m_layerId);
+  return true;
+}
+
+bool CCorvaneDoc::StoreLevelShotPoint(CNewLevelShotPoint& data) {
+  if (!m_JobFile.IsOpen()) return false;
+  const auto screen = std::ranges::find_if(data.m_levelScreens, [](const auto* slot) { return slot != nullptr; });
+  if (screen == data.m_levelScreens.end()) return false;
+  const bool isTurn = screen - data.m_levelScreens.begin() < CNewLevelShotPoint::kSideshotWithBacksight;
+
+  CSurveyFileDelayWriteHelper writes(*this);
+  const bool isNew = data.m_pointKind == ExistingPointAction::UseNewName;
+  const CDbId pointId = LevelledPointId(*this, data, isNew);
+  if (!pointId) return false;
+  if (isNew) data.m_storedRecordId = pointId;
+
+  CDbId backsightId;
+  CDbId foresightId;
+  if (!(*screen)->StoreLevelRecords(data, pointId, backsightId, foresightId) && isTurn) return false;
+  if (isNew) StorePointAttachments(data, pointId);
+  RecalculateFrom(pointId);
+  if (!writes.Finish()) return false;
+
+  PlayFeedbackSound(FeedbackSound::PointStored);
+  m_nextNames.currentPoint = data.m_name;
+  if (data.m_rememberDescription) m_nextNames.lastDescription = data.m_description;
+  return true;
+}
+
+bool CCorvaneDoc::StoreStakeoutLevelPoint(CNewStakeoutLevelPoint& data) {
+  if (!m_JobFile.IsOpen() || !data.m_owner) return false;
+  CSurveyFileDelayWriteHelper writes(*this);
+  const bool isNew = data.m_storeMethod == ExistingPointAction::UseNewName;
+  const CDbId pointId = LevelledPointId(*this, data, isNew);
+  if (!pointId) return false;
+  CDbId backsightId;
+  CDbId foresightId;
+  if (!data.m_owner->StoreStakeRecords(data, pointId, backsightId, foresightId)) return false;
+
+  std::unique_ptr<StakeoutRecord> stake = data.MakeStakeRecord();
+  stake->m_AsStakedObservation = foresightId;
+  if (auto* level = dynamic_cast<CSurveyFileRecordStakeoutLevelPoint*>(stake.get())) level->m_AsStakedPointId = pointId;
+  CSurveyFileRecord* stored = GetRecordIndex().GetAt(AddRecord(std::move(stake)));
+  if (!WriteRecords({stored})) return false;
+  data.m_storedRecordId = stored->GetId();
+  if (isNew) StorePointAttachments(data, pointId, /*writePictureNotes=*/false);
+  RecalculateFrom(pointId);
+  if (!writes.Finish()) return false;
+
+  if (data.m_playFeedbackSound) PlayFeedbackSound(FeedbackSound::PointStored);
+  m_nextNames.currentPoint = data.m_name;
+  return true;
+}
+
+}  // namespace corvane

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+
+#include <QString>
+
+#include "corvane/namespace.h"
+#include "jobfile/db_id.h"
+
+namespace jobfile {
+class CSurveyFileRecord;
+struct CSurveyFileRecordLeveling_LP_LevelPegTest;
+struct CSurveyFileRecordLevelingObservation;
+struct CSurveyFileRecordLevelingReduced;
+struct CSurveyFileRecordPointReduction;
+}  // namespace jobfile
+
+namespace corvane {
+
+class CCorvaneDoc;
+class CPointRecord;
+class CSmartTarget;
+
+/// The job's levelling records: the loops opened and closed, the readings and the sights reduced from them, and the
+/// level loops that the current setup builds from them in memory. Made with the job for the calls at hand; it keeps
+/// nothing of its own. Each store gives the id of its record, or none.
+class JobLevelRecords {
+ public:
+  explicit JobLevelRecords(CCorvaneDoc& job) : m_job(job) {}
+
+  [[nodiscard]] CDbId StoreLevelOpenLoop(const QString& loopName, const CDbId& benchmark, const QString& description);
+  [[nodiscard]] CDbId StoreLevelPegTest(const CSurveyFileRecordLeveling_LP_LevelPegTest& test);
+  [[nodiscard]] CDbId StoreLevelCloseLoop(const CDbId& loopId, const CPointRecord& closedOn,
+                                          const QString& description);
+  /// Also gives the sight its place in its loop.
+  [[nodiscard]] CDbId StoreLevelingReduced(CSurveyFileRecordLevelingReduced sight);
+  /// The target is stored with a trigonometric reading only.
+  [[nodiscard]] CDbId StoreLevelingObservation(CSurveyFileRecordLevelingObservation reading, const CSmartTarget* target,
+                                               bool storeDeleted);
+  /// Searches the whole job, deleted sights included.
+  [[nodiscard]] CSurveyFileRecordLevelingReduced* FindLevelingReducedForObservation(const CDbId& readingId) const;
+  [[nodiscard]] static std::optional<double> GetReducedForesightElevation(
+      const CSurveyFileRecordLevelingReduced* sight);
+  /// Builds the level loops in memory from the job's levelling records, once for each job opened.
+  void RebuildLevelLoops();
+  /// Builds them again when a point has changed since.
+  void RebuildLevelLoopsIfRequested();
+  /// Deletes the open loop that the reduced observation belongs to, in the job and in memory, recalculating from its
+  /// opening if asked. True also when there is nothing to delete; false for a record of another kind or a loop that
+  /// cannot be deleted.
+  [[nodiscard]] bool DeleteLevelLoopOfReduced(const CDbId& reducedId, bool recalculate);
+  /// Works the sight out again from its readings, and carries the change on through the sights of its loop that build
+  /// on it, each stored as a new version; the job is then worked out again from the sight. False when its readings
+  /// cannot give it figures (trigonometric ones, or none left), or a version could not be stored.
+  [[nodiscard]] bool RecomputeReducedLevel(const CSurveyFileRecordLevelingReduced& sight);
+  /// True when the record is a levelling foresight that gives its point an elevation, and `result` holds it.
+  [[nodiscard]] bool ReduceLevelingReduced(const CSurveyFileRecord& record,
+                                           CSurveyFileRecordPointReduction& result) const;
+
+ private:
+  CCorvaneDoc& m_job;
+};
+
+}  // namespace corvane
