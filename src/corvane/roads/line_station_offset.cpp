@@ -46,10 +46,11 @@ bool ComputeLineStationOffset(const CPolyRecord& line, const CLocation& position
   result.description = FormatStation(result.station) + " " + FormatDistanceValue(projection->offset);
   const double offset = projection->offset;
   double shown = 0.0;
-  if (offset >= onLine) {
+  // A position right on the line is on it whatever the tolerance, a tolerance of 0 too.
+  if (offset != 0.0 && offset >= onLine) {
     result.sideText = Text(kRight);
     result.offset = shown = offset;
-  } else if (offset <= -onLine) {
+  } else if (offset != 0.0 && offset <= -onLine) {
     result.sideText = Text(kLeft);
     result.offset = offset;
     shown = -offset;

@@ -1,5 +1,7 @@
 #include "corvane/roads/line_station_offset.h"
 
+#include <utility>
+
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "framework/text/resource_strings.h"
@@ -34,6 +36,12 @@ TEST(LineStationOffset, PastTheEndTheLastSegmentCarriedOnIsNearerThanAFarSegment
     EXPECT_EQ(result.beyondEnds, beyondEnds);
     EXPECT_EQ(result.sideText, Text(side));
     EXPECT_EQ(result.offsetText, FormatDistance(std::abs(offset)));
+  }
+  // With no tolerance only a position right on the line is on it; the least offset puts it on a side.
+  for (const auto& [point, side] : {std::pair{CLocation{50, 0, 20}, 2506u}, {CLocation{50, -1e-9, 20}, 3417u}}) {
+    LineStationOffset result;
+    ASSERT_TRUE(ComputeLineStationOffset(line, point, 0.0, result));
+    EXPECT_EQ(result.sideText, Text(side)) << point.y;
   }
   LineStationOffset none;
   EXPECT_FALSE(ComputeLineStationOffset(line, CLocation::InitNull(), 0.001, none));

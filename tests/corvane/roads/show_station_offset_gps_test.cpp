@@ -5,6 +5,7 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/ui/map_ctrl.h"
@@ -26,6 +27,7 @@ constexpr ControlId kStartStation{555};
 constexpr ControlId kStation{511};
 constexpr ControlId kOffset{668};
 constexpr ControlId kSide{906};
+constexpr ControlId kElevation{1423};
 constexpr ControlId kStore{478};
 constexpr ControlId kView{1118};
 constexpr ControlId kFirstCoordinate{380};
@@ -58,6 +60,8 @@ class GnssShowStationOffset : public GnssStaking {
 };
 
 TEST_F(GnssShowStationOffset, TheRoversStationAndOffsetAreShownAndStoredAgainstTheLine) {
+  const CFormatSettings kept = GetFormatSettings();
+  GetFormatSettings().m_elevation = 1;
   RunFromTheTile([&] {
     ASSERT_TRUE(surveyor.IsOpen(kLinePage));
     surveyor.Type({kStartStation, kRowEdit}, "1000");
@@ -67,6 +71,7 @@ TEST_F(GnssShowStationOffset, TheRoversStationAndOffsetAreShownAndStoredAgainstT
     EXPECT_EQ(surveyor.Text(kStation), FormatStation(1030));
     EXPECT_EQ(surveyor.Text(kOffset), FormatDistance(2));
     EXPECT_EQ(surveyor.Text(kSide), LoadResourceString(TextId{3417}));
+    EXPECT_EQ(surveyor.Text(kElevation), FormatElevation(RoverGrid().z)) << "the rover's elevation as elevations show";
     // The plan shows the rover and its foot on the fence, 2 m apart, with 35 % of that beyond each.
     const auto* plan = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{578}));
     ASSERT_NE(plan, nullptr);
@@ -82,6 +87,7 @@ TEST_F(GnssShowStationOffset, TheRoversStationAndOffsetAreShownAndStoredAgainstT
     surveyor.Click(kStore);
     surveyor.Cancel();
   });
+  GetFormatSettings() = kept;
   const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_NEAR(stakes.front()->m_DesignStation, 1030, 1e-3);

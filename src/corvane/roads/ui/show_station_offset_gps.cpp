@@ -1,5 +1,6 @@
 #include "corvane/roads/ui/show_station_offset_gps.h"
 
+#include "corvane/format/distance_format.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/settings/settings.h"
@@ -91,6 +92,8 @@ void CShowStationOffsetGps::ResetResults() {
 void CShowStationOffsetGps::ComputeAndShow() {
   if (!m_pLine) return;
   ComputeLineStationOffset(*m_pLine, m_currentLocation, GetSettings().m_stake.GetLineTolerance(), m_result);
+  // The receiver's elevation shows as the job's elevations do, where the instrument's page gives its distances.
+  if (m_currentLocation.HasPosition3D()) m_result.elevationText = FormatElevation(m_currentLocation.z);
 }
 
 void CShowStationOffsetGps::UpdatePreviews() {
