@@ -1,6 +1,8 @@
 #include <cmath>
 #include <numbers>
+#include <vector>
 
+#include "corvane/controls/rows/compound_control.h"
 #include "corvane/core/geometry_matchers.h"
 #include "corvane/curves/curve_figures.h"
 #include "corvane/jobdata/point_database.h"
@@ -127,6 +129,39 @@ TEST(Through3Points, AHalfCircleHasNoPiToStore) {
   RunCurveCommand(kThreePointCurveCommand);
   EXPECT_EQ(job.GetPointDatabase().GetCount(), before);
   EXPECT_NEAR(GetCurveStakeHandover().curve.delta, kPi, 1e-9);
+}
+
+// Each point that a curve is given from may be made where the map snaps to a line of the job or of a base map.
+TEST(CurvePages, TheGivenPointsMayBePickedOnTheMapFromALine) {
+  constexpr DialogId kPicker{1861};
+  constexpr ControlId kPickerMap{469};
+  constexpr ControlId kSnappingTool{33098};
+  const struct {
+    ControlId command;
+    std::vector<ControlId> rows;
+  } pages[] = {
+      {kKnownPiCommand, {ControlId{592}}},
+      {kThreePointCurveCommand, {kFirst, kSecond, kPt}},
+      {kRadiusPointCommand, {ControlId{631}, ControlId{686}}},
+      {kTangentToCirclesCommand, {ControlId{1142}, ControlId{542}}},
+      {kCurveTraverseCommand, {ControlId{631}}},
+  };
+  StationJob job;
+  test::Surveyor surveyor;
+  for (const auto& [command, rows] : pages) {
+    surveyor.Expect(kSolutionDialog, [&] {
+      for (const ControlId row : rows) {
+        surveyor.Expect(kPicker, [&] {
+          EXPECT_NE(surveyor.Find({kPickerMap, kSnappingTool}), nullptr)
+              << static_cast<int>(command) << " " << static_cast<int>(row);
+          surveyor.Cancel();
+        });
+        surveyor.Click({row, kRowMapButton});
+      }
+      surveyor.Cancel();
+    });
+    RunCurveCommand(command);
+  }
 }
 
 }  // namespace

@@ -115,6 +115,20 @@ TEST_F(CurveStaking, InAJobInFeetTheStepIsInFeetAndTheOffsetNamesItsUnit) {
   });
 }
 
+TEST_F(CurveStaking, ThePcMayBePickedOnTheMapFromALine) {
+  constexpr DialogId kPicker{1861};
+  constexpr ControlId kPickerMap{469};
+  constexpr ControlId kSnappingTool{33098};
+  StakeFromTheMenu(kCurveStaking, kSetupPage, [&] {
+    surveyor.Expect(kPicker, [&] {
+      EXPECT_NE(surveyor.Find({kPickerMap, kSnappingTool}), nullptr);
+      surveyor.Cancel();
+    });
+    surveyor.Click({kPcPoint, kRowMapButton});
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(CurveStaking, APartOfZeroMakesNoCurve) {
   StakeFromTheMenu(kCurveStaking, kSetupPage, [&] {
     surveyor.ExpectMessage(kNoCurve);

@@ -109,6 +109,21 @@ TEST_F(StakePoint, InAJobInFeetTheDistanceToTurnToAndTheMovesNameTheirUnit) {
   });
 }
 
+TEST_F(StakePoint, ThePointMayBePickedOnTheMapFromALine) {
+  constexpr DialogId kPicker{1861};
+  constexpr ControlId kPickerMap{469};
+  constexpr ControlId kSnappingTool{33098};
+  CStakePointWizard wizard(JobHandle(job, GetSettings()));
+  surveyor.Run(wizard, [&] {
+    surveyor.Expect(kPicker, [&] {
+      EXPECT_NE(surveyor.Find({kPickerMap, kSnappingTool}), nullptr);
+      surveyor.Cancel();
+    });
+    surveyor.Click({kPoint, kRowMapButton});
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(StakePoint, TheStationItselfAndPointsOnItAreRefused) {
   CStakePointWizard wizard(JobHandle(job, GetSettings()));
   surveyor.Run(wizard, [&] {

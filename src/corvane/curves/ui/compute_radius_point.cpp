@@ -39,6 +39,8 @@ constexpr double kDefaultRadiusUnits = 100.0;
 CComputeRadiusPoint::CComputeRadiusPoint(const JobHandle& job)
     : CurvePage(job, kLayout), m_part(DisplayDistanceToMeters(kDefaultRadiusUnits)) {
   m_partRow.AddTangentOption();
+  // A point may also be made where the map snaps to a line of the job or of a base map.
+  for (CCompoundControl* row : {&m_pcRow, &m_ptRow}) row->m_bMapPickBaseMaps = true;
   QString* names[] = {&m_radiusPointName, &m_piName};
   ProposeStoreNames(Job().Document(), names);
   OnClick(kSolve, [this] { Solve(); });

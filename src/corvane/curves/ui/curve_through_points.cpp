@@ -57,6 +57,8 @@ Turn TurnAbout(const CLocation& pc, const CLocation& radiusPoint, const CLocatio
 }  // namespace
 
 CThrough3Points::CThrough3Points(const JobHandle& job) : CurvePage(job, kLayout) {
+  // A point may also be made where the map snaps to a line of the job or of a base map.
+  for (CCompoundControl* row : {&m_firstRow, &m_secondRow, &m_ptRow}) row->m_bMapPickBaseMaps = true;
   QString* names[] = {&m_radiusPointName, &m_piName};
   ProposeStoreNames(Job().Document(), names);
   for (const ControlId choice : {kPointsOnCurve, kRadiusPointPcPt}) {

@@ -54,6 +54,8 @@ CCurveTraverseArc::CCurveTraverseArc(const JobHandle& job)
       m_direction(DisplayAzimuthToDirection(0.0)),
       m_first(m_handed.curvatureValue),
       m_second(kHalfPi) {
+  // A point may also be made where the map snaps to a line of the job or of a base map.
+  m_startRow.m_bMapPickBaseMaps = true;
   QString* names[] = {&m_ptName, &m_radiusPointName};
   ProposeStoreNames(Job().Document(), names);
   OnClick(kSolve, [this] { Solve(); });

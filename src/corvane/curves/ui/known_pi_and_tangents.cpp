@@ -50,6 +50,8 @@ constexpr double kDefaultRadiusUnits = 100.0;
 CKnownPIandTangents::CKnownPIandTangents(const JobHandle& job)
     : CurvePage(job, kLayout), m_part(DisplayDistanceToMeters(kDefaultRadiusUnits)) {
   HideLiveButtons({&m_aheadRow, &m_backRow});
+  // A point may also be made where the map snaps to a line of the job or of a base map.
+  m_piRow.m_bMapPickBaseMaps = true;
   m_partRow.RemoveDeltaOption();
   m_partRow.AddTangentOption();
   QString* names[] = {&m_pcName, &m_radiusPointName, &m_ptName};

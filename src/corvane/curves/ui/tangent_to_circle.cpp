@@ -67,6 +67,8 @@ CTangentToCircle::CTangentToCircle(const JobHandle& job)
       m_firstRadius(DisplayDistanceToMeters(kDefaultRadiusUnits)),
       m_secondRadius(DisplayDistanceToMeters(kDefaultRadiusUnits)) {
   HideLiveButtons({&m_firstRadiusRow, &m_secondRadiusRow});
+  // A point may also be made where the map snaps to a line of the job or of a base map.
+  for (CCompoundControl* row : {&m_firstCentreRow, &m_secondCentreRow}) row->m_bMapPickBaseMaps = true;
   QString* names[] = {&m_firstName, &m_secondName};
   ProposeStoreNames(Job().Document(), names);
   OnClick(kSolve, [this] { Solve(); });

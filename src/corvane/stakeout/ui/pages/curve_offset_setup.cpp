@@ -42,6 +42,8 @@ CPointRecord* FindPoint(const CStakeWizardBaseClass& wizard, const QString& name
 
 CStakeCurveSetup::CStakeCurveSetup() : CWizardCEPage(kPageId) {
   m_ctlArc1.RemoveDeltaOption();
+  // A point may also be made where the map snaps to a line of the job or of a base map.
+  m_ctlPcPoint.m_bMapPickBaseMaps = true;
   m_ctlDirection.SetOptionLabels({LoadResourceString(kTangentAzimuth), LoadResourceString(kTangentBearing)});
   OnClick(kSetupButton, [this] { OnStationSetup(); });
 }

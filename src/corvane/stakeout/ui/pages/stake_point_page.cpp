@@ -55,6 +55,8 @@ CStakePoint::CStakePoint()
       m_strPointName(StakeMemoryOfTheRun().lastStakeTargetName),
       m_nIncrement(GetSettings().m_stake.stakePointIncrement) {
   OnClick(kNextPoint, [this] { StepToNextPoint(); });
+  // A point may also be made where the map snaps to a line of the job or of a base map.
+  m_ctlPoint.m_bMapPickBaseMaps = true;
   OnClick(kSetupButton, [this] { OnStationSetup(); });
 }
 
