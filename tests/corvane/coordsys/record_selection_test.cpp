@@ -201,6 +201,7 @@ TEST_F(RecordSelection, AnotherDatumOfTheDatabaseReplacesTheZonesOwn) {
   StoreZone(test::Utm32OnBessel(), "Germany", "GK 3");
   OnProjectionPage([&] {
     program.Check(kUseProjection);
+    program.Choose(kZones, "GK 3");
     program.Choose(kDatums, "WGS 1984");
     program.Next();
     ASSERT_TRUE(program.IsOpen(kFirstPointPage));
@@ -219,6 +220,7 @@ TEST_F(RecordSelection, AZoneWithoutDatumWaitsForTheDatumOfTheBase) {
     program.Check(kUseProjection);
     program.Click(kZoneNoDatumMode);
     EXPECT_FALSE(program.IsVisible(kDatums));
+    program.Choose(kZones, "GK 3");
     program.Next();
     ASSERT_TRUE(program.IsOpen(kFirstPointPage));
     EXPECT_TRUE(Page().GetRecord().HasRtdReference());
@@ -272,6 +274,7 @@ TEST_F(RecordSelection, ASiteIsRefusedWhenThereIsNoneAndAsksBeforeLosingItsVerti
     program.Check(kUseProjection);
     program.Click(kSiteMode);
     EXPECT_THAT(program.Entries(kZones), ElementsAre("Quarry"));
+    program.Choose(kZones, "Quarry");
     program.Check(kGeoidSwitch);
     program.ExpectMessage(TextId{3926}, DialogResult::Cancel);
     program.Next();
@@ -285,6 +288,7 @@ TEST_F(RecordSelection, AGeoidWithoutGridFilesIsDroppedOnlyWithConsent) {
   StoreZone(test::Utm32(), "UTM", "Zone 32");
   OnProjectionPage([&] {
     program.Check(kUseProjection);
+    program.Choose(kZones, "Zone 32");
     program.Check(kGeoidSwitch);
     program.ExpectMessage(TextId{3615}, DialogResult::Cancel);
     program.Next();

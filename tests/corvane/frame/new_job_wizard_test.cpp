@@ -141,6 +141,8 @@ TEST_F(NewJobWizard, AControlFileFromAnotherFolderIsCopiedBesideTheNewJobAndGive
       program.Click(kBrowseControl);
       EXPECT_EQ(program.Text(kControlFile), "Control.survey");
       program.Next();
+      // The new job keeps the control file's coordinate system.
+      program.Check(kChooseSystem);
       program.Next();
       program.Check(kEnterFirstPoint, false);
       if (use == kImportControl) program.Expect(kImportReport, [&] { program.Cancel(); });
@@ -170,6 +172,34 @@ TEST_F(NewJobWizard, FinishingAtOnceInUsSurveyFeetGivesTheirOwnFirstPoint) {
   EXPECT_NEAR(point.y, 1524.003048, 1e-6);
   EXPECT_NEAR(point.x, 1524.003048, 1e-6);
   EXPECT_NEAR(point.z, 30.480061, 1e-6);
+}
+
+TEST_F(NewJobWizard, TickingChooseACoordinateSystemTakesNoZoneUntilTheSurveyorPicksOne) {
+  // No new job has chosen a coordinate system before.
+  for (const char* key : {"Zone Group Name", "Zone Name", "Site Name"}) {
+    ASSERT_TRUE(WriteProfileString("GLOBALS", key, ""));
+  }
+  CProjectionRecordSelection::GetRememberedSelection() = {};
+  GetCoordinateSystemChoices() = {};
+  QString zone;
+  RunWizard([&] {
+    program.Type(kJobName, "Ticked");
+    for (int page = 0; page < 3; ++page) program.Next();
+    program.Check(kChooseSystem);
+    EXPECT_TRUE(program.IsVisible(kZones));
+    // The lists open on the database's first zone, which nobody chose.
+    program.ExpectMessage(TextId{7727});
+    program.Next();
+    EXPECT_TRUE(program.IsOpen(kProjectionPage));
+    EXPECT_TRUE(program.HasFocus(kZones));
+
+    program.Choose(kZones, 1);
+    zone = program.Text(kZones);
+    program.Next();
+    EXPECT_FALSE(program.IsOpen(kProjectionPage));
+    program.Finish();
+  });
+  EXPECT_EQ(GetJobDocument()->GetCurrentSetup().GetProjectionEngine().GetRecordName(), zone);
 }
 
 TEST_F(NewJobWizard, ReturnInTheZoneListChoosesTheZoneAndStaysOnThePage) {

@@ -516,11 +516,13 @@ void CProjectionRecordSelection::OnSiteMode() {
 void CProjectionRecordSelection::OnZoneGroupChosen() {
   if (m_mode == SelectionMode::Site || ZoneGroupList().GetCurSel() < 0) return;
   m_strZoneGroupName = SelectedText(ZoneGroupList());
+  m_surveyorPicked = true;
   RefillZones(true);
 }
 
 void CProjectionRecordSelection::OnZoneChosen() {
   (m_mode == SelectionMode::Site ? m_strSiteName : m_strZoneName) = SelectedText(ZoneList());
+  m_surveyorPicked = true;
   RefreshRecordDetails(m_mode != SelectionMode::Site);
 }
 

@@ -81,6 +81,9 @@ class CProjectionRecordSelection : public CWizardCEPage {
   bool m_useGeoid = false;
   SelectionMode m_mode = SelectionMode::ZoneWithDatum;
   bool m_noDatumRow = false;
+  /// Set once the surveyor has picked in the zone-group or the zone or site list of this page; a first entry that the
+  /// page selected by itself is no choice.
+  bool m_surveyorPicked = false;
   CMorwickProjectionRecord m_record;
 
  private:

@@ -21,6 +21,8 @@ constexpr TextId kAboutChoosing{2851};
 constexpr TextId kAboutFileSystem{6666};
 constexpr TextId kAboutNoSystem{6668};
 constexpr TextId kNothingSelected{17012};
+constexpr TextId kPickFromDatabase{7727};
+constexpr ControlId kZoneList{2513};
 
 }  // namespace
 
@@ -54,6 +56,8 @@ void CNewProjectWizardProjection::StoreOrRestoreSelection(bool store) {
     m_strGeoidName = remembered.geoidName;
     m_mode = remembered.mode == SelectionMode::Site ? SelectionMode::ZoneWithDatum : remembered.mode;
     m_noDatumRow = remembered.noDatumRow;
+    // A zone or site kept from an earlier job was the surveyor's own choice then.
+    m_surveyorPicked = !remembered.zoneName.isEmpty() || !remembered.siteName.isEmpty();
     return;
   }
   if (!m_answers.UseSelectedProjection()) return;
@@ -94,6 +98,12 @@ PageChoice CNewProjectWizardProjection::OnWizardNext() {
   if (!m_answers.UseSelectedProjection()) return kFirstPointPage;
   // An empty database builds nothing, and says nothing of it itself.
   const bool nothingToChoose = ZoneList().GetCount() == 0;
+  // The lists open on the database's first entries; the new job takes none of them unless the surveyor picked it.
+  if (!nothingToChoose && !m_surveyorPicked) {
+    MessageBoxByIdType(kPickFromDatabase, MessageStyle::Information);
+    FocusDlgItem(kZoneList);
+    return kStayOnPage;
+  }
   if (!nothingToChoose && !BuildRecord()) return kStayOnPage;
   if (!m_record.HasRecord()) {
     MessageBoxByIdType(kNothingSelected, MessageStyle::Error);
