@@ -168,6 +168,9 @@ TEST_F(MarlinRadioSettingsTest, ValuesThatTheInstrumentRefusesAreShownAsBefore) 
   EXPECT_EQ(result, DialogResult::Cancel);
   EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_USB_CONNECTED);
   EXPECT_NE(Driver().Settings().m_link.m_iLinkType, static_cast<int>(MarlinLinkType::Radio));
+  // The instrument stays on its channel, and so does the controller's radio the next time it connects.
+  EXPECT_EQ(Driver().Settings().m_link.m_radioChannel, 4);
+  EXPECT_EQ(Driver().Section().GetInt("RadioChannel", 0), 4);
 }
 
 }  // namespace

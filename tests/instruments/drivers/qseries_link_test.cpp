@@ -722,6 +722,32 @@ TEST_F(QSeriesLinkTest, NewRadioValuesAreSentOverTheCableAndTheInstrumentIsThenR
   Server().SetInstrument(nullptr);
 }
 
+TEST_F(QSeriesLinkTest, RadioValuesThatTheInstrumentRefusesAreNeitherShownNorKept) {
+  ASSERT_TRUE(BecomesConnected());
+  Server().SetInstrument([](FakeServer& server, const FIMessage& request) {
+    if (request.GetIdentifier() == F_GET_RADIO_PARAM) {
+      server.Answer(request, TS_OK, QByteArray::fromHex("0309"));
+      return true;
+    }
+    if (request.GetIdentifier() != F_SET_RADIO_PARAM) return false;
+    server.Answer(request, TS_NOT_ALLOWED, {});
+    return true;
+  });
+  test::Surveyor surveyor;
+  surveyor.Expect(kRadioDialog, [&] {
+    surveyor.Type(kRadioChannel, "12");
+    surveyor.Ok();
+    EXPECT_EQ(surveyor.Text(kRadioChannel), "3");
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(iShowRadioSettings(iGetInstrument(test::WiredInstrument::kName)));
+  // The instrument stays on its channel, and so does the controller's radio the next time it connects.
+  EXPECT_EQ(Driver().Settings().m_link.m_radioChannel, 3);
+  EXPECT_EQ(Driver().Section().GetInt("RadioChannel", 0), 3);
+  EXPECT_NE(Driver().Settings().m_link.m_iLinkType, static_cast<int>(QSeriesLinkType::Radio));
+  Server().SetInstrument(nullptr);
+}
+
 TEST_F(QSeriesRadioTest, OverTheRadioNewValuesAreKeptForTheNextConnectionAndUnchangedOnesChangeNothing) {
   ASSERT_TRUE(BecomesConnected());
   test::Surveyor surveyor;

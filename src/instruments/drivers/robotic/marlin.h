@@ -203,8 +203,11 @@ class CCvMarlin : public CRoboticInstrument,
   /// instrument has no radio to read or does not answer; `link` then holds the kept values.
   bool GetRadioParameters(MarlinLinkSettings& link);
   /// Keeps the settings and sends the channel and network to an instrument connected by cable. Refused while the
-  /// link itself runs over radio; an instrument that reports an error after the change gets its old values back.
+  /// link itself runs over radio; when the instrument does not take the change, the settings kept before stand.
   bool ApplyRadioSettings(const MarlinLinkSettings& link);
+  /// Sends the channel and network to the connected instrument; one that reports an error after the change gets its
+  /// old ones back.
+  bool ChangeInstrumentRadio(const MarlinLinkSettings& link);
   /// The radio dialog; a change that was applied starts the driver afresh. False when it closed without one.
   bool ShowRadioSettings() override;
 

@@ -83,11 +83,17 @@ bool CCvMarlin::GetRadioParameters(MarlinLinkSettings& link) {
 
 bool CCvMarlin::ApplyRadioSettings(const MarlinLinkSettings& link) {
   if (IsRadioState(m_ConnectionState)) return false;
-  MarlinSettings settings = Settings();
+  const MarlinSettings kept = Settings();
+  MarlinSettings settings = kept;
   settings.m_link = link;
   StoreSettings(settings);
-  if (!IsConnected()) return true;
+  if (!IsConnected() || ChangeInstrumentRadio(link)) return true;
+  // The instrument works on its old values, and so must the controller's radio when it next connects.
+  StoreSettings(kept);
+  return false;
+}
 
+bool CCvMarlin::ChangeInstrumentRadio(const MarlinLinkSettings& link) {
   int oldChannel = 0;
   int oldNetwork = 0;
   if (!m_commands.qxGetRadioParameters(oldChannel, oldNetwork)) return false;

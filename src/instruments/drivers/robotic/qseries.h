@@ -124,8 +124,10 @@ class CMorwickQx : public CRoboticInstrument {
   bool GetRadioParameters(int& channel, int& networkId);
   void SaveRadioSettings(int channel, int networkId);
   /// Keeps the values and sends them to an instrument that is connected; refused while the link itself is the radio.
-  /// An instrument that reports an error after the change gets its old values back.
+  /// When the instrument does not take the change, the values kept before stand.
   bool ApplyRadioSettings(int channel, int networkId);
+  /// Sends the values to the connected instrument; one that reports an error after the change gets its old ones back.
+  bool ChangeInstrumentRadio(int channel, int networkId);
   bool SendRadioParameters(int channel, int networkId);
   /// Whether the instrument reported an error within the time since the event was last reset.
   [[nodiscard]] bool InstrumentReportedError(std::chrono::milliseconds wait) const;

@@ -83,8 +83,15 @@ bool CMorwickQx::SendRadioParameters(int channel, int networkId) {
 bool CMorwickQx::ApplyRadioSettings(int channel, int networkId) {
   // The radio link cannot change its own channel while it carries the change.
   if (IsRadioState(m_ConnectionState)) return false;
+  const QSeriesSettings kept = Settings();
   SaveRadioSettings(channel, networkId);
-  if (!IsConnected()) return true;
+  if (!IsConnected() || ChangeInstrumentRadio(channel, networkId)) return true;
+  // The instrument works on its old values, and so must the controller's radio when it next connects.
+  StoreSettings(kept);
+  return false;
+}
+
+bool CMorwickQx::ChangeInstrumentRadio(int channel, int networkId) {
   int oldChannel = 0;
   int oldNetwork = 0;
   if (!m_commands.qxGetRadioParameters(oldChannel, oldNetwork)) return false;
