@@ -18,6 +18,7 @@
 #include "corvane/roads/ui/road_commands.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/list_ctrl.h"
+#include "framework/ui/dialog.h"
 #include "platform/text/format.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -528,6 +529,9 @@ TEST_F(RoadScreens, TheViewerShowsTheRoadPageByPageAndStoresItsPointsAndAlignmen
     EXPECT_EQ(surveyor.Text(kRoadName), "\"Ramp.lnx\"");
     EXPECT_EQ(surveyor.Text(kFirstValue), FormatCoordinate(5000));
     surveyor.Picture("road_viewer_view");
+    // Help is the help of the page shown.
+    const auto helpShown = [&] { return dynamic_cast<const CDialogCE&>(surveyor.Front()).GetHelpId(); };
+    EXPECT_EQ(helpShown(), 21413u);
 
     // A tap on the small plan opens the plan preview.
     surveyor.Expect(kPreviewLayout, [&] { surveyor.Cancel(); });
@@ -556,6 +560,7 @@ TEST_F(RoadScreens, TheViewerShowsTheRoadPageByPageAndStoresItsPointsAndAlignmen
     surveyor.Click(kCommands);
 
     surveyor.Choose(kTabs, "Templates");
+    EXPECT_EQ(helpShown(), 21414u);
     EXPECT_EQ(surveyor.Entries(kTemplateRows), QStringList({FormatStation(0)}));
     surveyor.Expect(kTemplateLayout, [&] {
       EXPECT_EQ(surveyor.Text(kTemplateTitle), "Name: Lane");
@@ -576,12 +581,14 @@ TEST_F(RoadScreens, TheViewerShowsTheRoadPageByPageAndStoresItsPointsAndAlignmen
     surveyor.Picture("road_viewer_templates");
 
     surveyor.Choose(kTabs, "Station equations");
+    EXPECT_EQ(helpShown(), 21416u);
     const auto* equations = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kEquations));
     ASSERT_TRUE(equations);
     EXPECT_EQ(equations->GetItemText(0, 0), FormatStation(150) + ":1");
     EXPECT_EQ(equations->GetItemText(0, 1), FormatStation(1000) + ":2");
 
     surveyor.Choose(kTabs, "Additional points");
+    EXPECT_EQ(helpShown(), 21417u);
     EXPECT_EQ(surveyor.Entries(kPoints).size(), 2);
     surveyor.Click(kStorePoints);
     surveyor.Cancel();
@@ -597,6 +604,8 @@ TEST_F(RoadScreens, TheViewerShowsTheRoadPageByPageAndStoresItsPointsAndAlignmen
   ASSERT_TRUE(manhole);
   EXPECT_THAT(manhole->GetGridLocation(), IsAt({997.5, 5050, 99.5}));
   EXPECT_TRUE(job.IsPolylineNameUsed("Ramp"));
+  job.Reopen();
+  EXPECT_TRUE(job.IsPolylineNameUsed("Ramp")) << "the alignment was stored in the job file";
 }
 
 // Each length in the element lists, of a straight, a parabola or a grade, reads as a label and its value, as the

@@ -456,6 +456,11 @@ void CViewRoadsDlg::DoDataExchange(CDataExchange& dx) {
   DDX_EasyTab(dx, kTabs, m_tabs);
 }
 
+unsigned CViewRoadsDlg::GetHelpId() const {
+  const CEasyTabPage* page = m_tabs.GetActivePage();
+  return page ? page->GetHelpId() : CDialogCE::GetHelpId();
+}
+
 void CViewRoadsDlg::OnInitDialog() {
   SetWindowText(Text(kTitle));
   CDialogCE::OnInitDialog();

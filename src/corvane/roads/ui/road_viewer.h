@@ -112,6 +112,9 @@ class CViewRoadsDlg : public CDialogCE {
 
   CRoadRecord* m_pRoad = nullptr;  ///< Borrowed; it must carry its road-XML record.
 
+  /// The help of the page shown.
+  [[nodiscard]] unsigned GetHelpId() const override;
+
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
