@@ -150,6 +150,23 @@ TEST_F(GnssAssistFeed, WithoutABacksightTheAssistSaysSoAndItsLockIsOff) {
   });
 }
 
+// A routine before may have closed the receiver's port; the assist needs its positions.
+TEST_F(GnssAssistFeed, TheRemoteControlOpensTheReceiversPortForTheAssist) {
+  ASSERT_FALSE(rtkPortIsOpen(m_handle));
+  std::ignore = TrackedShot({1030, 1040, 12.5});
+  RemoteControlFromTheMenu([&](CRemoteControl&) {
+    EXPECT_TRUE(rtkPortIsOpen(m_handle));
+    surveyor.Cancel();
+  });
+
+  rtkCloseCom(m_handle);
+  GetSettings().m_gnssAssistOn = false;
+  RemoteControlFromTheMenu([&](CRemoteControl&) {
+    EXPECT_FALSE(rtkPortIsOpen(m_handle)) << "without a GNSS survey the receiver is left alone";
+    surveyor.Cancel();
+  });
+}
+
 // The automatic collection pairs each tracked position with the receiver's, and a point that it stores from a shot of
 // its own, taken because tracking had gone quiet, at the position of that shot rather than the last tracked one.
 TEST_F(GnssAssistFeed, TheAutomaticCollectionOffersEachTrackedShotAndTheShotThatItStores) {

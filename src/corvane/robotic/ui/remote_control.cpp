@@ -6,10 +6,12 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/number_format.h"
 #include "corvane/frame/application.h"
+#include "corvane/gnss/ui/receivers/gnss_link_connection.h"
 #include "corvane/robotic/ui/link_recovery.h"
 #include "corvane/robotic/ui/remote_control_pages.h"
 #include "corvane/robotic/ui/remote_control_turn.h"
 #include "corvane/routines/ui/measure_key_handler.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/smart_target.h"
 #include "corvane/setup/station_readings.h"
@@ -22,6 +24,7 @@
 #include "framework/ui/wait_cursor.h"
 #include "instruments/instruments.h"
 #include "platform/ui/controls.h"
+#include "rtk/rtk.h"
 
 namespace corvane {
 namespace {
@@ -171,7 +174,14 @@ void CRemoteControl::OnAfterShown() {
   m_edmModeButton.SetMode(m_edmMode);
   m_cycle.SetDistanceMode(m_edmMode.m_fast);
   if (m_measuringAllowed) FocusDlgItem(kMeasure);
+  OpenReceiverForGnssSurvey();
   ResumeUpdates(true);
+}
+
+void CRemoteControl::OpenReceiverForGnssSurvey() {
+  // The assist pairs the prism with the receiver's positions; a routine before may have closed its port.
+  if (!GetSettings().IsGnssSurveyActive() || rtkPortIsOpen(rtkGetInstrument({}))) return;
+  std::ignore = OpenActiveReceiverPort(false);
 }
 
 void CRemoteControl::OnDestroy() {

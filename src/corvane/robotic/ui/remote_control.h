@@ -115,6 +115,8 @@ class CRemoteControl : public CDialogCE, private RemoteControlScreen {
   void Init(const QString& pointName, bool backsightMode, bool switchDistanceMeterOff);
   void AddPages();
   void OnAfterShown();
+  /// Opens the active receiver's port while a GNSS survey runs and the port is closed.
+  void OpenReceiverForGnssSurvey();
   void PauseUpdates(bool pause);
   void ShowButtonIcons();
 
