@@ -129,5 +129,44 @@ TEST_F(GnssSurfaceStaking, TheTileStartsItInTheGnssModeAndTheOffsetIsWordedForTh
   EXPECT_FALSE(surveyor.IsOpen(kSetupPage));
 }
 
+// With a receiver the set-up page sets the rover antenna, not a station or a target, and the tool bar's settings
+// are the receiver's.
+TEST_F(GnssSurfaceStaking, TheSetupButtonSetsTheRoverAntennaAndTheSettingsAreTheReceivers) {
+  constexpr ControlId kSetupButton{1277};
+  constexpr ControlId kTarget{2953};
+  constexpr DialogId kAntennaHeightDialog{1974};
+  constexpr ControlId kHeight{1450};
+  constexpr DialogId kProgramSettings{158};
+  constexpr ControlId kPageTabs{489};
+  StakeFromTheTile([&] {
+    EXPECT_EQ(surveyor.Text(kSetupButton), LoadResourceString(TextId{3275}));
+    EXPECT_FALSE(surveyor.IsVisible(kTarget));
+    surveyor.Expect(kAntennaHeightDialog, [&] {
+      surveyor.Type(kHeight, "1.8");
+      surveyor.Ok();
+    });
+    surveyor.Click(kSetupButton);
+    ASSERT_TRUE(surveyor.IsOpen(kSetupPage));
+    surveyor.Expect(kProgramSettings, [&] {
+      EXPECT_EQ(surveyor.Entries(kPageTabs), QStringList({"GNSS criteria", "Compass"}));
+      surveyor.Cancel();
+    });
+    surveyor.Click(kIdSettings);
+    surveyor.Cancel();
+  });
+  CAntenna antenna;
+  ASSERT_EQ(rtkGetReceiverAntenna(ActiveReceiver(), antenna), rtkReceiverError::Ok);
+  EXPECT_NEAR(antenna.m_measuredHeight, 1.8, 1e-9);
+}
+
+TEST_F(GnssSurfaceStaking, AnAntennaOfAnotherReceiverEndsTheRoutineAsItOpens) {
+  CAntenna foreign;
+  foreign.SetUnknownAntenna(2);
+  foreign.m_brand = "another receiver";
+  ASSERT_EQ(rtkSetReceiverAntenna(ActiveReceiver(), foreign), rtkReceiverError::Ok);
+  // The surveyor fails the test on any screen that is shown.
+  commands.Run(kStakeSurface);
+}
+
 }  // namespace
 }  // namespace corvane

@@ -5,11 +5,11 @@
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
-#include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/station_readings.h"
+#include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "corvane/stakeout/ui/surface/surface_drawing.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
@@ -34,6 +34,11 @@ constexpr TextId kCentreLineNote{6196};
 constexpr TextId kNoCentreLine{2907};
 constexpr TextId kStationWithoutElevation{3907};
 constexpr TextId kSetupButtonText{1687};
+constexpr TextId kAntennaButtonText{3275};
+constexpr MessageId kMsgSettingsChanged{0x8002};
+/// The settings of the tool bar: the stakeout's with a total station, the receiver's mode and the compass with GNSS.
+constexpr std::uint32_t kConventionalSettingsPages = settings_pages::kStakeout;
+constexpr std::uint32_t kGnssSettingsPages = settings_pages::kGpsMode | settings_pages::kCompass;
 constexpr int kTargetChanged = 18;
 /// What the quick-start survey is told of the routine that starts it.
 constexpr int kStakeSurveyStart = 1;
@@ -93,7 +98,14 @@ void CStakeDTMCL::DoDataExchange(CDataExchange& dx) {
 void CStakeDTMCL::OnInitDialog() {
   SetAppWindow();
   CWizardCEPage::OnInitDialog();
-  if (SurveyMode() == OperatingMode::Conventional) SetDlgItemText(kSetupButton, LoadResourceString(kSetupButtonText));
+  if (SurveyMode() == OperatingMode::Gnss) {
+    // The receiver measures with the antenna it reports; one of another receiver ends the routine.
+    if (!CheckStakeReceiverAntenna(*this)) return;
+    SetDlgItemText(kSetupButton, LoadResourceString(kAntennaButtonText));
+    ShowDlgItem(kTarget, false);
+  } else if (SurveyMode() == OperatingMode::Conventional) {
+    SetDlgItemText(kSetupButton, LoadResourceString(kSetupButtonText));
+  }
   RefreshSetupText();
   EnableDlgItem(kCentreLineButton, m_wizard.m_useCentreLine);
   std::ignore = LoadSurface();
@@ -116,8 +128,7 @@ void CStakeDTMCL::RefreshSetupText() {
 }
 
 void CStakeDTMCL::OnStationSetup() {
-  if (IsConventional(SurveyMode())) RunStationSetupFromRoutine(m_wizard.Job());
-  RefreshSetupText();
+  if (RunStakeSetupButton(m_wizard.Job(), *this)) RefreshSetupText();
 }
 
 void CStakeDTMCL::OnCentreLineSwitched() {
@@ -160,6 +171,8 @@ PageChoice CStakeDTMCL::OnWizardNext() {
   }
   if (!IsConventional(SurveyMode())) {
     if (!StartGnssSurvey(m_wizard.Job(), kStakeSurveyStart)) return kStayOnPage;
+    m_setupText.clear();
+    SetDlgItemText(kSetupText, m_setupText);
     m_wizard.m_pendingNotes = {LoadResourceString(kTitle)};
     if (m_wizard.m_useCentreLine) {
       m_wizard.m_pendingNotes += FormatResourceStringValue(kCentreLineNote, m_wizard.m_centreLine.GetName());
@@ -213,7 +226,10 @@ void CStakeDTMCLWizard::OnInitDialog() {
 }
 
 void CStakeDTMCLWizard::OnSettings() {
-  OpenProgramSettings(settings_pages::kStakeout);
+  // The page pauses while the settings cover it and resumes after them, as every covered page does.
+  const std::uint32_t pages = SurveyMode() == OperatingMode::Gnss ? kGnssSettingsPages : kConventionalSettingsPages;
+  const bool confirmed = CProgramSettings(m_job, pages).DoModal() == DialogResult::Ok;
+  if (CWizardCEPage* page = GetCurrentPage(); page && confirmed) page->SendMessage(kMsgSettingsChanged);
 }
 
 void CStakeDTMCLWizard::WritePendingNotes() {
@@ -224,6 +240,8 @@ void CStakeDTMCLWizard::WritePendingNotes() {
 }
 
 void RunSurfaceStaking(const JobHandle& job) {
+  // With a receiver the survey runs before the routine opens; one that cannot start leaves the routine closed.
+  if (SurveyMode() == OperatingMode::Gnss && !StartGnssSurvey(job, kStakeSurveyStart)) return;
   CStakeDTMCLWizard wizard(job);
   std::ignore = wizard.DoModal();
 }
