@@ -1,5 +1,8 @@
 #include "corvane/roads/ui/road_offset_gps.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
@@ -107,6 +110,43 @@ TEST_F(GnssRoadStationOffset, TheSectionNamesANearbyAdditionalPointByItsCode) {
     EXPECT_EQ(placed(), QString());
     surveyor.Cancel();
   });
+}
+
+// A picture taken for one point goes with that point only: the next point's prompt starts without it.
+TEST_F(GnssRoadStationOffset, APictureTakenForAPointIsNotOfferedForTheNext) {
+  constexpr ControlId kPictures{1473};
+  constexpr ControlId kAttach{3831};
+  constexpr ControlId kPictureList{3358};
+  constexpr DialogId kFileDialog{15000};
+  constexpr ControlId kFileName{15003};
+  GetSettings().m_stake.promptStillPicture = true;
+  const QString folder = QFileInfo(job.GetJobFilePath()).absolutePath();
+  const QString camera = ::test::WriteFile("Camera/IMG_0001.jpg", "jpeg");
+  RunFromTheTile([&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CRoadStationOffsetGps::kPageId));
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+    surveyor.Expect(kStakedPointPrompt, [&] {
+      surveyor.Expect(kFileDialog, [&] {
+        surveyor.Type(kFileName, QDir(folder).relativeFilePath(camera));
+        surveyor.Ok();
+      });
+      surveyor.Click({kPictures, kAttach});
+      EXPECT_EQ(surveyor.Entries({kPictures, kPictureList}), QStringList{"IMG_0001"});
+      surveyor.Ok();
+    });
+    surveyor.Click(kStore);
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+    surveyor.Expect(kStakedPointPrompt, [&] {
+      EXPECT_THAT(surveyor.Entries({kPictures, kPictureList}), testing::Not(testing::Contains("IMG_0001")));
+      surveyor.Ok();
+    });
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  GetSettings().m_stake.promptStillPicture = false;
+  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>().size(), 2u);
 }
 
 /// Measure station and offset from its tile, on a road placed beside the rover.

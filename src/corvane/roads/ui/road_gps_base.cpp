@@ -200,6 +200,9 @@ void CRoadGpsBaseClass::StorePoint() {
   if (!StoreStakeOrSaySo(job, m_point)) return;
   job.m_lastPointName = m_point.m_name;
   job.NextNames().currentPoint = m_point.m_name;
+  // The codes' attributes and the pictures went with this point; the next one starts without them.
+  m_point.m_attributes.clear();
+  m_point.m_pictures.Clear();
 }
 
 }  // namespace corvane
