@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+#include <QAbstractItemView>
+#include <QStringList>
+
 #include "corvane/core/units.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/settings/settings.h"
@@ -13,6 +16,20 @@
 #include "support/surveyor.h"
 
 namespace corvane {
+
+/// The rows of a staking results dialog's list, their label and value joined by "|".
+inline QStringList ResultRows(const test::Surveyor& surveyor) {
+  constexpr ControlId kResultList{539};
+  QStringList rows;
+  auto* widget = dynamic_cast<QWidget*>(surveyor.Find(kResultList));
+  auto* view = widget ? qobject_cast<QAbstractItemView*>(widget) : nullptr;
+  if (!view && widget) view = widget->findChild<QAbstractItemView*>();
+  const QAbstractItemModel* model = view ? view->model() : nullptr;
+  for (int row = 0; model && row < model->rowCount(); ++row) {
+    rows += model->index(row, 0).data().toString() + '|' + model->index(row, 1).data().toString();
+  }
+  return rows;
+}
 
 /// For the stake wizards: a station on point 1 at 1000, 1000, 10 oriented on grid north, the job's pole as the target,
 /// no prompts before storing, the manual instrument, whose readings the surveyor keys in, and the area's commands.

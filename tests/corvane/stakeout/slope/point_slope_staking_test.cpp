@@ -4,6 +4,7 @@
 #include "corvane/controls/rows/point_or_direction_row.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/format/angle_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
@@ -141,6 +142,35 @@ TEST_F(PointSlopeStaking, GuidesTheRodToTheCatchPointAndStoresItWithTheSlopesVal
   EXPECT_NEAR(stake.m_VerticalToHinge, 4, 0.001);
   EXPECT_NEAR(stake.m_AheadOnStation, -1, 0.001) << "right of the slope line";
   EXPECT_FALSE(IsSet(stake.m_ReferenceOffset));
+}
+
+TEST_F(PointSlopeStaking, TheResultsGiveTheSlopesTheHingeAndTheRodInTheSurveyorsDirections) {
+  GetSettings().m_units.direction = DirectionStyle::Bearing;
+  StakePointSlope([&] {
+    SetUpEastFromHinge();
+    // 10 m east and 2 m north of H, 3 m up: the rod is seen from H about atan(2 / 10) north of east.
+    Measure({1010, 1022, 13});
+    const PointSlopeValues& values = Wizard().m_values;
+    const double toRod = values.m_designLocation.InverseTo(values.m_currentPosition).direction;
+    ASSERT_NEAR(toRod, std::atan2(2.0, 10.0), 1e-5);
+    surveyor.Expect(kResultsLayout, [&] {
+      const QStringList rows = ResultRows(surveyor);
+      for (const QString& row :
+           {QString("Slope used|Cut"), QString("Design slope|2.000"), QString("Observed slope|3.333"),
+            QString("Hinge point|H"), "Slope direction|" + FormatBearing(values.m_slopeDirection),
+            QString("Off the slope line|2.000"), "Direction to the rod|" + FormatBearing(toRod), QString("HD|10.000"),
+            QString("Cut|3.000")}) {
+        EXPECT_TRUE(rows.contains(row)) << row.toStdString() << " in\n" << rows.join('\n').toStdString();
+      }
+      for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+        surveyor.Resize(size);
+        surveyor.Picture(QString("point_slope_results_%1").arg(size.width()));
+      }
+      surveyor.CloseWindow();
+    });
+    surveyor.Click(kResults);
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(PointSlopeStaking, TheSetupPageRefusesWhatGivesNoSlopeSection) {

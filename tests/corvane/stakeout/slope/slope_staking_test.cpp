@@ -1,5 +1,3 @@
-#include <QAbstractItemView>
-
 #include "../stake_wizard_fixture.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/job_screens.h"
@@ -36,19 +34,6 @@ constexpr ControlId kSideCaption{1413};
 constexpr ControlId kStore{1373};
 constexpr TextId kNoStakedPosition{2505};
 constexpr TextId kNextAfterStore{2090};
-
-/// The rows of the results list, their label and value joined by "|".
-QStringList ResultRows(const test::Surveyor& surveyor) {
-  QStringList rows;
-  auto* widget = dynamic_cast<QWidget*>(surveyor.Find(ControlId{539}));
-  auto* view = widget ? qobject_cast<QAbstractItemView*>(widget) : nullptr;
-  if (!view && widget) view = widget->findChild<QAbstractItemView*>();
-  const QAbstractItemModel* model = view ? view->model() : nullptr;
-  for (int row = 0; model && row < model->rowCount(); ++row) {
-    rows += model->index(row, 0).data().toString() + '|' + model->index(row, 1).data().toString();
-  }
-  return rows;
-}
 
 /// A line due north from A at 1010, 1020, 10 to B at 1010, 1120, 10, seen from the station at 1000, 1000, 10.
 class SlopeStaking : public StakeWizardTest {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
-#include "corvane/format/angle_format.h"
 #include "corvane/format/number_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
@@ -51,12 +50,13 @@ void CPointSlopeStakingResultsDlg::AddSummaryLines() {
   list.AddNamedObjectLine(kHingePoint,
                           m_wizard.Job().Document().GetPointDatabase().FindPointByName(values.m_designPointName));
   list.AddCoordinatesLines(kIndent, values.m_designLocation);
-  list.AddLine(kSlopeDirection, FormatAzimuth(values.m_slopeDirection));
+  list.AddDirectionLine(kSlopeDirection, kSlopeDirection, values.m_slopeDirection);
   list.AddBlankLine();
 
   list.AddLine(kSlopeLineHeading);
   list.AddGridGroundDistanceLine(kOffsetFromLine, std::abs(values.m_lineOffset), values.m_currentPosition);
-  list.AddLine(kDirectionToRod, FormatAzimuth(values.m_designLocation.InverseTo(values.m_currentPosition).direction));
+  list.AddDirectionLine(kDirectionToRod, kDirectionToRod,
+                        values.m_designLocation.InverseTo(values.m_currentPosition).direction);
   list.AddBlankLine();
 
   list.AddLine(kFromHingeHeading);
