@@ -46,6 +46,29 @@ TEST(StraightGrade, GivesTheEndElevationOrStationAndStepsAlong) {
   RunCurveCommand(kStraightGradeCommand);
 }
 
+TEST(StraightGrade, WhatIsGivenMayBeChangedWhileAnotherFieldAwaitsMending) {
+  constexpr ControlId kElevationGiven{671};
+  constexpr ControlId kGrade{608};
+  constexpr ControlId kEndElevation{676};
+  constexpr ControlId kEndStation{673};
+  StationJob job;
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kGrade, kRowEdit}, "abc");
+    // The choice only swaps the rows; the grade is read, and refused, when the grade is solved.
+    surveyor.Click(kElevationGiven);
+    EXPECT_TRUE(surveyor.IsVisible({kEndElevation, kRowEdit}));
+    EXPECT_FALSE(surveyor.IsVisible({kEndStation, kRowEdit}));
+    surveyor.Type({kGrade, kRowEdit}, "2");
+    surveyor.Type({kEndElevation, kRowEdit}, "40");
+    surveyor.Click(kSolve);
+    // 40 m up at 2 per cent is 2,000 m along.
+    EXPECT_TRUE(ResultText(surveyor).contains("End station 20+00.000")) << ResultText(surveyor).toStdString();
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kStraightGradeCommand);
+}
+
 TEST(ParabolicCurve, ListsTheEndsAndTheHighPointAndSaysWhyItFails) {
   constexpr ControlId kMethod{531};
   constexpr ControlId kLength{685};

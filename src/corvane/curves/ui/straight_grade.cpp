@@ -90,13 +90,13 @@ void CStraightGrade::OnInitDialog() {
 }
 
 void CStraightGrade::OnModeChanged() {
-  if (!UpdateData()) return;
-  const bool stationGiven = m_mode == kStationGiven;
+  // Only the radio is read: a field still to be mended must not keep the rows from following the choice.
+  const bool stationGiven = IsDlgButtonChecked(kEndStationGiven);
+  m_mode = stationGiven ? kStationGiven : kElevationGiven;
   ShowDlgItem(kEndStation, stationGiven);
   ShowDlgItem(kEndElevation, !stationGiven);
   SetDlgItemText(kStepUp, LoadResourceString(stationGiven ? kNextStation : kHigherElevation));
   SetDlgItemText(kStepDown, LoadResourceString(stationGiven ? kPreviousStation : kLowerElevation));
-  LoadControls();
 }
 
 void CStraightGrade::Step(double sign) {
