@@ -9,6 +9,7 @@
 #include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/polylines/poly_station_walker.h"
+#include "framework/run_memory.h"
 
 namespace corvane {
 namespace {
@@ -165,6 +166,11 @@ CLocation Across(const OffsetPointSet& set, double offset, double rise) {
 }
 
 }  // namespace
+
+double& StationIntervalOfTheRun() {
+  static framework::RunMemory<double> interval;
+  return *interval;
+}
 
 std::vector<OffsetPointSet> PlanOffsetPointSets(const CPolyRecord& alignment, const OffsetWalkOptions& options) {
   return SetPlanner(alignment, options).Plan();

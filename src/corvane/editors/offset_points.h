@@ -39,6 +39,10 @@ struct OffsetPointSet {
   bool skipCentre = false;
 };
 
+/// The station interval last given to store offset points, signed, in metres; 0 until one is given. It lasts for the
+/// program's run, and the straight grade starts stepping by it.
+[[nodiscard]] double& StationIntervalOfTheRun();
+
 /// The sets of points that a run stores along the alignment, in the order in which it stores them. None when the
 /// interval is shorter than a millimetre.
 [[nodiscard]] std::vector<OffsetPointSet> PlanOffsetPointSets(const CPolyRecord& alignment,

@@ -1,3 +1,4 @@
+#include "corvane/editors/offset_points.h"
 #include "solution_screens.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -64,6 +65,21 @@ TEST(StraightGrade, WhatIsGivenMayBeChangedWhileAnotherFieldAwaitsMending) {
     surveyor.Click(kSolve);
     // 40 m up at 2 per cent is 2,000 m along.
     EXPECT_TRUE(ResultText(surveyor).contains("End station 20+00.000")) << ResultText(surveyor).toStdString();
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kStraightGradeCommand);
+}
+
+TEST(StraightGrade, StepsByTheIntervalLastGivenToStoreOffsetPoints) {
+  constexpr ControlId kStepUp{477};
+  StationJob job;
+  StationIntervalOfTheRun() = 20;
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    // From 1+00 at 10 per cent: 1+20, 12 m up.
+    surveyor.Click(kStepUp);
+    EXPECT_TRUE(ResultText(surveyor).contains("End station 1+20.000")) << ResultText(surveyor).toStdString();
+    EXPECT_TRUE(ResultText(surveyor).contains("End elevation 12.000")) << ResultText(surveyor).toStdString();
     surveyor.Cancel();
   });
   RunCurveCommand(kStraightGradeCommand);

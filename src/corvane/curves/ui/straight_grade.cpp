@@ -5,12 +5,14 @@
 #include "corvane/core/units.h"
 #include "corvane/curves/ui/curve_page_support.h"
 #include "corvane/curves/vertical_curves.h"
+#include "corvane/editors/offset_points.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/jobdata/segments/vertical_segments.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
@@ -49,13 +51,17 @@ constexpr double kDefaultEndUnits = 100.0;
 constexpr double kLabelRoom = 0.3;
 
 /// Offered again by the next straight grade of the program's run.
-int g_mode = 0;
+int& ModeOfTheRun() {
+  static framework::RunMemory<int> mode;
+  return *mode;
+}
 
 }  // namespace
 
 CStraightGrade::CStraightGrade(const JobHandle& job)
     : CurvePage(job, kLayout),
-      m_mode(g_mode),
+      m_mode(ModeOfTheRun()),
+      m_interval(StationIntervalOfTheRun()),
       m_endStation(DisplayDistanceToMeters(kDefaultEndUnits)),
       m_endElevation(DisplayDistanceToMeters(kDefaultEndUnits)) {
   HideLiveButtons({&m_startElevationRow, &m_endElevationRow});
@@ -116,7 +122,7 @@ bool CStraightGrade::Solve(bool showResults) {
   if (!UpdateData()) return false;
   const CWaitCursor wait;
   SaveControlStates();
-  g_mode = m_mode;
+  ModeOfTheRun() = m_mode;
 
   CResultListControl* results = GetResultList();
   if (m_mode == kStationGiven) {

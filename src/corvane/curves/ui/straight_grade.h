@@ -35,7 +35,8 @@ class CStraightGrade : public CurvePage {
   CCompoundElevationControl m_startElevationRow;
   CCompoundElevationControl m_endElevationRow;
   int m_mode;
-  double m_interval = 0.0;
+  /// Starts as the program's station interval, that of the last offset points stored.
+  double m_interval;
   bool m_intervalUsed = true;
   double m_grade = 0.1;
   double m_startStation = 0.0;

@@ -58,9 +58,6 @@ QString NextFreeName(const CCorvaneDoc& job) {
   return job.GetNextPointName(job.NextNames().currentPoint);
 }
 
-/// Signed, in metres: positive walks up the line, negative down. Kept for the program's run only.
-double g_interval = 0;
-
 }  // namespace
 
 // ---- The store page ----
@@ -82,8 +79,8 @@ void CStoreOffsetPointsSetup::DoDataExchange(CDataExchange& dx) {
   DDX_Check(dx, kLeftOffset, m_choice.leftOffset);
   DDX_Check(dx, kRightSecondOffset, m_choice.rightSecondOffset);
   DDX_Check(dx, kRightOffset, m_choice.rightOffset);
-  DDX_SignedDistance(dx, kInterval, g_interval);
-  if (dx.IsSaving() && std::abs(g_interval) < kShortestInterval) {
+  DDX_SignedDistance(dx, kInterval, StationIntervalOfTheRun());
+  if (dx.IsSaving() && std::abs(StationIntervalOfTheRun()) < kShortestInterval) {
     MessageBoxById(kIntervalIsZero);
     dx.PrepareCtrl(kInterval);
     dx.Fail();
@@ -155,9 +152,9 @@ void CStoreOffsetPointsSetup::OnToggleAll() {
 }
 
 bool CStoreOffsetPointsSetup::CheckStations() {
-  if (g_interval > 0 && m_startStation > m_endStation) {
+  if (StationIntervalOfTheRun() > 0 && m_startStation > m_endStation) {
     MessageBoxById(kStartAfterEnd);
-  } else if (g_interval < 0 && m_startStation < m_endStation) {
+  } else if (StationIntervalOfTheRun() < 0 && m_startStation < m_endStation) {
     MessageBoxById(kStartBeforeEnd);
   } else {
     return true;
@@ -180,12 +177,12 @@ int CStoreOffsetPointsSetup::StoreOffsetPoints() {
   const StakeSettings& stake = m_wizard.Job().Settings().m_stake;
   const OffsetWalkOptions walk{.startStation = m_startStation,
                                .endStation = m_endStation,
-                               .interval = g_interval,
+                               .interval = StationIntervalOfTheRun(),
                                .junctions = stake.junctions,
                                .bisector = stake.bisector,
                                .perfectStationing = stake.perfectStationing};
   const std::vector<OffsetPointSet> sets = PlanOffsetPointSets(m_wizard.m_line, walk);
-  if (std::abs(g_interval) < kShortestInterval) return 0;
+  if (std::abs(StationIntervalOfTheRun()) < kShortestInterval) return 0;
 
   CNewCogoPoint builder(m_wizard.Job().Document(), m_pointName, m_description);
   m_descriptionRow.SetPointName(m_pointName);
