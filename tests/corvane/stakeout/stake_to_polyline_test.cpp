@@ -4,6 +4,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/map/ui/map_ctrl.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_gun.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
@@ -91,6 +92,24 @@ TEST_F(StakeToPolyline, TheRodsStationOffsetAndCutAreTheLinesAndItsStakeKeepsThe
   EXPECT_EQ(notes[notesBefore]->m_text, "Stake out a line");
   EXPECT_EQ(notes[notesBefore + 1]->m_text, "Line: From A through B");
   EXPECT_EQ(StakeMemoryOfTheRun().stakeLine.startStation, 100) << "remembered for the next run";
+}
+
+// Near the line the arrow runs on past the line point by the near radius, 0.3 m; the view keeps room beyond its tip.
+TEST_F(StakeToPolyline, NearTheLineTheGuidanceArrowStaysInSight) {
+  constexpr ControlId kMap{578};
+  StakeToLine([&] {
+    SetUpStraightLine();
+    KeyInShotTo({1011.2, 1040.2, 11.0});
+    surveyor.Click(kMeasure);
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kMap));
+    ASSERT_TRUE(map);
+    // The rod 0.2 north of the line: the arrow points south and ends 0.3 beyond the line, at 1039.7.
+    const WorldWindow& view = map->GetViewExtents();
+    EXPECT_LT(view.south, 1039.7 - 0.05);
+    EXPECT_GT(view.north, 1040.2 + 0.05);
+    surveyor.Picture("stake_to_polyline_near");
+    surveyor.CloseWindow();
+  });
 }
 
 // In a job in feet the header names the unit of the instrument height, and each read-out keeps its unit on the line

@@ -53,7 +53,9 @@ void DrawPolylineGuidance(CMiniPreviewMapCtrl& map, const StakeToPolylineValues&
     map.AddPreviewLine(std::make_unique<CLineSegment>(rod, direction, *view.guidanceLength), kRed, view.width,
                        view.arrow);
   }
-  map.ZoomToExtents({.west = view.west, .east = view.east, .north = view.north, .south = view.south});
+  // With the map's margin, so that the arrow that runs the near radius past the line point stays in sight.
+  map.ZoomToExtents({.west = view.west, .east = view.east, .north = view.north, .south = view.south},
+                    /*onlyIfNeeded=*/true);
 }
 
 }  // namespace corvane
