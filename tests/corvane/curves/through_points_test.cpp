@@ -1,5 +1,6 @@
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 #include "corvane/controls/rows/compound_control.h"
@@ -129,6 +130,34 @@ TEST(Through3Points, AHalfCircleHasNoPiToStore) {
   RunCurveCommand(kThreePointCurveCommand);
   EXPECT_EQ(job.GetPointDatabase().GetCount(), before);
   EXPECT_NEAR(GetCurveStakeHandover().curve.delta, kPi, 1e-9);
+}
+
+// A curve handed on to its layout is solved quietly: back from the layout, the page shows what was typed.
+TEST(CurvePages, BackFromTheLayoutThePageShowsItsInput) {
+  constexpr ControlId kLayOut{482};
+  StationJob job;
+  AddQuarterCircle(job);
+  const struct {
+    ControlId command;
+    std::vector<std::pair<ControlId, QString>> typed;
+  } pages[] = {
+      {kKnownPiCommand, {{ControlId{592}, "RP"}, {ControlId{593}, "0"}, {ControlId{594}, "90"}}},
+      {kThreePointCurveCommand, {{kFirst, "PC"}, {kSecond, "POC"}, {kPt, "PT"}}},
+      {kRadiusPointCommand, {{ControlId{631}, "PC"}, {ControlId{686}, "PT"}}},
+  };
+  test::Surveyor surveyor;
+  for (const auto& [command, typed] : pages) {
+    surveyor.Expect(kSolutionDialog, [&] {
+      for (const auto& [row, text] : typed) surveyor.Type({row, kRowEdit}, text);
+      surveyor.Click(kSolve);
+      surveyor.Choose(kTabs, "Input");
+      surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+      surveyor.Click(kLayOut);
+      EXPECT_TRUE(surveyor.IsVisible({typed.front().first, kRowEdit})) << static_cast<int>(command);
+      surveyor.Cancel();
+    });
+    RunCurveCommand(command);
+  }
 }
 
 // Each point that a curve is given from may be made where the map snaps to a line of the job or of a base map.

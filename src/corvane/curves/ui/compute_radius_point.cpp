@@ -43,7 +43,7 @@ CComputeRadiusPoint::CComputeRadiusPoint(const JobHandle& job)
   for (CCompoundControl* row : {&m_pcRow, &m_ptRow}) row->m_bMapPickBaseMaps = true;
   QString* names[] = {&m_radiusPointName, &m_piName};
   ProposeStoreNames(Job().Document(), names);
-  OnClick(kSolve, [this] { Solve(); });
+  OnClick(kSolve, [this] { Solve(true); });
   OnMessage(kMsgRowCommand, [this](Param row, Param) {
     if (row.As<ControlId>() == kPart) EnableStakeByPart();
   });
@@ -51,7 +51,7 @@ CComputeRadiusPoint::CComputeRadiusPoint(const JobHandle& job)
       *this,
       [this]() -> std::optional<SolvedCurve> {
         const QString start = m_pcName;
-        Solve();
+        Solve(false);
         if (!m_solved) return std::nullopt;
         return SolvedCurve{*m_solved, start};
       },
@@ -84,7 +84,7 @@ void CComputeRadiusPoint::OnInitDialog() {
   EnableCurveCommands(*this, false);
 }
 
-void CComputeRadiusPoint::Solve() {
+void CComputeRadiusPoint::Solve(bool showResults) {
   m_solved.reset();
   EnableCurveCommands(*this, false);
   ClearSolution(*this);
@@ -147,7 +147,7 @@ void CComputeRadiusPoint::Solve() {
   m_storeRadiusPoint = m_storePi = false;
   m_partRow.SetFromCurve(curve);
   LoadControls();
-  ShowSolution(*this, true);
+  ShowSolution(*this, showResults);
   m_solved = curve;
   EnableCurveCommands(*this, true);
   EnableStakeByPart();

@@ -25,7 +25,8 @@ class CComputeRadiusPoint : public CurvePage {
   Param OnChildRequest(Param request, Param /*unused*/) override;
 
  private:
-  void Solve();
+  /// `showResults` brings the results forward; a solve for another command leaves the page as it is.
+  void Solve(bool showResults);
   void EnableStakeByPart();
 
   CCompoundExistingPointControl m_pcRow;

@@ -67,12 +67,12 @@ CThrough3Points::CThrough3Points(const JobHandle& job) : CurvePage(job, kLayout)
       ShowMode();
     });
   }
-  OnClick(kSolve, [this] { Solve(); });
+  OnClick(kSolve, [this] { Solve(true); });
   OnCurveCommands(
       *this,
       [this]() -> std::optional<SolvedCurve> {
         const QString start = m_firstName;
-        Solve();
+        Solve(false);
         if (!m_solved) return std::nullopt;
         return SolvedCurve{*m_solved, start};
       },
@@ -114,7 +114,7 @@ void CThrough3Points::ShowMode() {
   ShowDlgItem(kRadiusPoint, onCurve);
 }
 
-void CThrough3Points::Solve() {
+void CThrough3Points::Solve(bool showResults) {
   m_solved.reset();
   EnableCurveCommands(*this, false);
   ClearSolution(*this);
@@ -186,7 +186,7 @@ void CThrough3Points::Solve() {
   ProposeStoreNames(Job().Document(), names);
   m_storeRadiusPoint = m_storePi = false;
   LoadControls();
-  ShowSolution(*this, true);
+  ShowSolution(*this, showResults);
   m_solved = curve;
   EnableCurveCommands(*this, true);
 }

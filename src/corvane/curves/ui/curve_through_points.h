@@ -28,7 +28,8 @@ class CThrough3Points : public CurvePage {
 
  private:
   void ShowMode();
-  void Solve();
+  /// `showResults` brings the results forward; a solve for another command leaves the page as it is.
+  void Solve(bool showResults);
 
   CCompoundExistingPointControl m_firstRow;
   CCompoundExistingPointControl m_secondRow;

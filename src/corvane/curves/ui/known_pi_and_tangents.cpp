@@ -56,12 +56,12 @@ CKnownPIandTangents::CKnownPIandTangents(const JobHandle& job)
   m_partRow.AddTangentOption();
   QString* names[] = {&m_pcName, &m_radiusPointName, &m_ptName};
   ProposeStoreNames(Job().Document(), names);
-  OnClick(kSolve, [this] { Solve(); });
+  OnClick(kSolve, [this] { Solve(true); });
   OnCurveCommands(
       *this,
       [this]() -> std::optional<SolvedCurve> {
         const QString start = m_piName;
-        Solve();
+        Solve(false);
         if (!m_solved) return std::nullopt;
         return SolvedCurve{*m_solved, start};
       },
@@ -97,7 +97,7 @@ void CKnownPIandTangents::OnInitDialog() {
   if (CPreviewMapCtrl* map = GetMapCtrl()) map->LinkToDocumentScale(false);
 }
 
-void CKnownPIandTangents::Solve() {
+void CKnownPIandTangents::Solve(bool showResults) {
   m_solved.reset();
   EnableCurveCommands(*this, false);
   ClearSolution(*this);
@@ -172,7 +172,7 @@ void CKnownPIandTangents::Solve() {
   std::tie(m_storePc, m_storeRadiusPoint, m_storePt) = std::tie(points[0].store, points[1].store, points[2].store);
   m_partRow.SetFromCurve(curve);
   LoadControls();
-  ShowSolution(*this, true);
+  ShowSolution(*this, showResults);
   m_solved = curve;
   EnableCurveCommands(*this, true);
 }

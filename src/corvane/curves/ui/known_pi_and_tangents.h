@@ -26,7 +26,8 @@ class CKnownPIandTangents : public CurvePage {
   Param OnChildRequest(Param request, Param /*unused*/) override;
 
  private:
-  void Solve();
+  /// `showResults` brings the results forward; a solve for another command leaves the page as it is.
+  void Solve(bool showResults);
 
   CCompoundExistingPointControl m_piRow;
   CCompoundDirectionControl m_aheadRow;
