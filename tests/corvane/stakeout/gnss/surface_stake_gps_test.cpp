@@ -139,7 +139,7 @@ TEST_F(GnssSurfaceStaking, TheSetupButtonSetsTheRoverAntennaAndTheSettingsAreThe
   constexpr DialogId kProgramSettings{158};
   constexpr ControlId kPageTabs{489};
   StakeFromTheTile([&] {
-    EXPECT_EQ(surveyor.Text(kSetupButton), LoadResourceString(TextId{3275}));
+    EXPECT_EQ(surveyor.Text(kSetupButton), LoadResourceString(TextId{2125})) << "the antenna, not a station";
     EXPECT_FALSE(surveyor.IsVisible(kTarget));
     surveyor.Expect(kAntennaHeightDialog, [&] {
       surveyor.Type(kHeight, "1.8");

@@ -34,7 +34,7 @@ constexpr TextId kCentreLineNote{6196};
 constexpr TextId kNoCentreLine{2907};
 constexpr TextId kStationWithoutElevation{3907};
 constexpr TextId kSetupButtonText{1687};
-constexpr TextId kAntennaButtonText{3275};
+constexpr TextId kAntennaButtonText{2125};
 constexpr MessageId kMsgSettingsChanged{0x8002};
 /// The settings of the tool bar: the stakeout's with a total station, the receiver's mode and the compass with GNSS.
 constexpr std::uint32_t kConventionalSettingsPages = settings_pages::kStakeout;
