@@ -1,9 +1,11 @@
 #include "corvane/routines/traverse_detection.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <ranges>
+#include <span>
 #include <unordered_map>
 #include <utility>
 
@@ -34,6 +36,7 @@ constexpr std::size_t kOnThisWalk = kInACircle - 2;
 struct Leg {
   CPointRecord* station = nullptr;
   CPointRecord* backsight = nullptr;
+  CDbId backsightId;
   CLocation backsightLocation;
   CDbId previousSetup;
   Leg* previous = nullptr;
@@ -76,7 +79,7 @@ LegsBySetup FindLegs(const CCorvaneDoc& job) {
     if (!backsightLocation.HasPosition()) continue;
     const Setup* previous = job.FindRecord<Setup>(GetMeasuringSetup(*station));
     if (previous && previous->m_occupyPoint == setup->m_backsightPoint) {
-      legs[setup->GetId()] = {station, backsight, backsightLocation, previous->GetId()};
+      legs[setup->GetId()] = {station, backsight, setup->m_backsightPoint, backsightLocation, previous->GetId()};
     }
   }
   for (auto& [setup, leg] : legs) {
@@ -199,6 +202,40 @@ std::optional<CLocation> LatestShotFrom(const CCorvaneDoc& job, const CPointReco
   return latest;
 }
 
+/// The points that the legs sight, by their ids: a loop closes on one of them, and most shots of a job are to none. A
+/// point is found by its own id alone, so a shot is to one of them exactly when it names one of these ids.
+class SightedPoints {
+ public:
+  explicit SightedPoints(const LegsBySetup& legs) {
+    for (const Leg& leg : std::views::values(legs)) {
+      const std::size_t number = leg.backsightId.GetNumber();
+      if (number >= m_numbers.size()) m_numbers.resize(number + 1);
+      m_numbers[number] = true;
+    }
+  }
+
+  [[nodiscard]] bool Includes(const CDbId& point) const {
+    const std::size_t number = point.GetNumber();
+    return number < m_numbers.size() && m_numbers[number];
+  }
+
+ private:
+  std::vector<bool> m_numbers;
+};
+
+/// Calls `visit` with every conventional shot of the job, deleted ones included, in the order of their numbers. The
+/// shots are taken from the index a block at a time, which copies none of the job's list of them.
+void ForEachShot(const CCorvaneDoc& job, const auto& visit) {
+  constexpr std::size_t kBlock = 64;
+  const SurveyFileDatabase& index = job.GetRecordIndex();
+  if (!index.HoldsAny<Observation>()) return;
+  std::array<Observation*, kBlock> block{};
+  RecordPosition after;
+  for (std::size_t count; (count = index.FindNext<Observation>(after, block)) > 0;) {
+    for (const Observation* shot : std::span(block).first(count)) visit(*shot);
+  }
+}
+
 /// The points of a loop, a traverse of two legs or more that ends on its first point; none for any other.
 std::vector<CPointRecord*> LoopPoints(const CPolyRecord& traverse) {
   constexpr int kFewestLoopPoints = 4;
@@ -230,14 +267,16 @@ std::vector<CDetectedTraverse> DetectTraverses(const CCorvaneDoc& job, double to
     }
   }
   // A loop is measured back onto a point that keeps its own position: the shot checks it and places nothing.
-  for (const Observation* shot : job.GetRecordIndex().FindAll<Observation>()) {
-    const auto last = legs.find(shot->m_setupRecord);
-    CPointRecord* start = last == legs.end() ? nullptr : job.GetPointDatabase().FindPointById(shot->m_pointMetadata);
-    if (!start || start->GetHorizontalSourceRecord() == shot) continue;
-    const std::optional<CLocation> end = MeasuredBy(job, *shot);
+  const SightedPoints sighted(legs);
+  ForEachShot(job, [&](const Observation& shot) {
+    if (!sighted.Includes(shot.m_pointMetadata)) return;
+    const auto last = legs.find(shot.m_setupRecord);
+    CPointRecord* start = last == legs.end() ? nullptr : job.GetPointDatabase().FindPointById(shot.m_pointMetadata);
+    if (!start || start->GetHorizontalSourceRecord() == &shot) return;
+    const std::optional<CLocation> end = MeasuredBy(job, shot);
     const Leg* first = end ? FindLegSighting(last->second, *start, *end, tolerance, legs.size()) : nullptr;
     if (first) found.push_back({MakeTraverse(*first, last->second, *start, *end), start->GetName()});
-  }
+  });
 
   // The most precise first, and of those as precise, the one that closes on the name that comes first.
   const auto precision = [](const Found& each) {
