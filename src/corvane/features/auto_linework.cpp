@@ -249,7 +249,11 @@ std::vector<std::unique_ptr<CKdlFeatureOnMap>> CAutoLinework::TakeLinework() {
       for (const auto& node : feature->Nodes()) RemoveTemporaryPoint(*node);
     }
   }
-  return m_features.TakeFeatures();
+  std::vector<std::unique_ptr<CKdlFeatureOnMap>> taken = m_features.TakeFeatures();
+  // The rebuild records every point again from the job, each in a list like these, which it would otherwise grow in
+  // fresh memory while these still held theirs.
+  for (const std::unique_ptr<CKdlFeatureOnMap>& feature : taken) feature->ReleaseUnprocessed();
+  return taken;
 }
 
 void CAutoLinework::ReleaseFeature(std::unique_ptr<CKdlFeatureOnMap> feature) {

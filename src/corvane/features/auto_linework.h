@@ -42,8 +42,8 @@ class CAutoLinework {
   /// drawing before, taken with TakeLinework, are taken out of the job one by one, each just before the new feature of
   /// its place is drawn.
   bool RebuildAllLinework(std::vector<std::unique_ptr<CKdlFeatureOnMap>> previous = {});
-  /// Empties the list of features and hands them over, with what they drew; their tangent points and centres are
-  /// removed at once.
+  /// Empties the list of features and hands them over, with what they drew; their tangent points and centres, and the
+  /// points recorded with them, are removed at once.
   [[nodiscard]] std::vector<std::unique_ptr<CKdlFeatureOnMap>> TakeLinework();
   void CreateJoinToPointLines();
   /// Takes the feature's drawn lines, and the tangent points and centres it made, out of the job.

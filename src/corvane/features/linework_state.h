@@ -93,6 +93,8 @@ class CKdlFeatureOnMap {
   void ClearProcessed();
   /// Frees the recorded points, the nodes and the joins, as the feature goes.
   void ReleasePoints();
+  /// Frees the recorded points alone, which a drawn feature no longer reads.
+  void ReleaseUnprocessed() { m_unprocessed = decltype(m_unprocessed)(); }
 
  private:
   [[nodiscard]] Node* LastNode() const;
