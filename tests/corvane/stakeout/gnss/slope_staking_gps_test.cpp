@@ -1,5 +1,8 @@
 #include "corvane/stakeout/ui/slope/slope_staking_gps.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/ui/survey/gps_data_occupy.h"
@@ -152,6 +155,51 @@ TEST_F(GnssSlopeStaking, AnOccupationIsNotProposedUnderABasesName) {
     surveyor.Cancel();
   });
   EXPECT_EQ(proposed, "2");
+}
+
+// A picture taken for an occupied point goes with that point only: the next occupation's prompt starts without it.
+TEST_F(GnssSlopeStaking, APictureTakenForAnOccupiedPointIsNotOfferedForTheNext) {
+  constexpr DialogId kOccupation{1932};
+  constexpr DialogId kStakePointPrompt{2030};
+  constexpr ControlId kPictures{1473};
+  constexpr ControlId kAttach{3831};
+  constexpr ControlId kPictureList{3358};
+  constexpr DialogId kFileDialog{15000};
+  constexpr ControlId kFileName{15003};
+  rover->m_surveys = true;
+  GetSettings().m_stake.promptStillPicture = true;
+  const QString folder = QFileInfo(job.GetJobFilePath()).absolutePath();
+  const QString camera = ::test::WriteFile("Camera/IMG_0001.jpg", "jpeg");
+  StakeTheLine([&] {
+    surveyor.Expect(kStakePointPrompt, [&] {
+      surveyor.Expect(kFileDialog, [&] {
+        surveyor.Type(kFileName, QDir(folder).relativeFilePath(camera));
+        surveyor.Ok();
+      });
+      surveyor.Click({kPictures, kAttach});
+      ASSERT_EQ(surveyor.Entries({kPictures, kPictureList}), QStringList{"IMG_0001"});
+      surveyor.Ok();
+    });
+    surveyor.Expect(kOccupation, [&] {
+      constexpr ControlId kAcceptOccupation{807};
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAcceptOccupation); }));
+      surveyor.Click(kAcceptOccupation);
+    });
+    surveyor.Click(kOccupy);
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CSlopeStakingStore::kPageId));
+    surveyor.Click(kStore);
+    surveyor.Back();
+    ASSERT_TRUE(surveyor.IsOpen(CSlopeStakingGps::kPageId));
+    surveyor.Expect(kStakePointPrompt, [&] {
+      EXPECT_THAT(surveyor.Entries({kPictures, kPictureList}), testing::Not(testing::Contains("IMG_0001")));
+      surveyor.Cancel();
+    });
+    surveyor.Click(kOccupy);
+    surveyor.Cancel();
+  });
+  GetSettings().m_stake.promptStillPicture = false;
+  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutSlopeStake>().size(), 1u);
 }
 
 // An occupation averages at the receiver's own rate; once it is over the rod is followed five times a second again.

@@ -962,6 +962,11 @@ bool CSlopeStakingStore::StoreGnss() {
     std::ignore = m_wizard.Job().Document().AddNote(NoteType::Program, note, stake.m_storedRecordId);
   stake.m_name.clear();
   stake.m_description.clear();
+  // The codes' attributes and the pictures went with this point; the next occupation starts without them.
+  if (stored) {
+    stake.m_attributes.clear();
+    stake.m_pictures.Clear();
+  }
   return stored;
 }
 
