@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/controls/small_controls.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
@@ -14,6 +15,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/robotic_stake_fixture.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/wizard.h"
 #include "instruments/messages.h"
 #include "jobfile/records/stakeout_records.h"
@@ -119,6 +121,9 @@ TEST_F(RoadRobotic, TheRoadPageFollowsThePrismAndStoresWhereItStands) {
 
 TEST_F(RoadRobotic, SettingsEndedWithOkRefreshTheMeasuringPage) {
   constexpr DialogId kProgramSettings{158};
+  constexpr ControlId kSettingsTabs{489};
+  constexpr ControlId kSettingsOptions{1514};
+  constexpr TextId kOnRequest{3554};
   MakeFence();
   WalkTo({1002, 5050, 100.5});
   struct Routine {
@@ -142,6 +147,18 @@ TEST_F(RoadRobotic, SettingsEndedWithOkRefreshTheMeasuringPage) {
        },
        50, 8},
   };
+  // From the wizard's settings button: ticks or clears refreshing only on request, and confirms.
+  const auto measureOnRequest = [&](bool onRequest) {
+    surveyor.Expect(kProgramSettings, [&, onRequest] {
+      surveyor.Choose(kSettingsTabs, "Stakeout");
+      auto& options = dynamic_cast<COptionListCtrl&>(*surveyor.Find(kSettingsOptions));
+      const int row = static_cast<int>(surveyor.Entries(kSettingsOptions).indexOf(LoadResourceString(kOnRequest)));
+      ASSERT_GE(row, 0);
+      options.SetCheck(row, onRequest);
+      surveyor.Ok();
+    });
+    surveyor.Click(kIdSettings);
+  };
   for (const Routine& routine : routines) {
     SCOPED_TRACE(routine.name);
     RunFromTheTile(routine.command, routine.firstPage, [&] {
@@ -150,15 +167,19 @@ TEST_F(RoadRobotic, SettingsEndedWithOkRefreshTheMeasuringPage) {
       surveyor.Next();
       ASSERT_TRUE(ShowsStationAndOffset(routine.station, routine.offset));
       EXPECT_FALSE(surveyor.Text(kStatus).isEmpty());
-      // Settings that the surveyor confirms clear the page's tracking status until the next shot.
-      instrument.Change([](test::ScriptedState& state) { state.m_target.reset(); });
-      surveyor.Expect(kProgramSettings, [&] { surveyor.Ok(); });
-      // Pressed without letting events run afterwards: the tracking's next tick shows a status again, and under a
-      // slow build it may come within the settling that a surveyor's click allows.
-      platform::Window* settings = surveyor.Find(kIdSettings);
-      ASSERT_TRUE(settings);
-      QTest::mouseClick(&settings->Widget(), Qt::LeftButton);
+      // The page stops tracking under the settings and takes up what they decide once they close.
+      measureOnRequest(true);
+      EXPECT_TRUE(surveyor.IsVisible(kMeasure));
       EXPECT_TRUE(surveyor.Text(kStatus).isEmpty());
+      WalkTo({997, 5120, 101});
+      SettleFor(std::chrono::milliseconds(600));
+      EXPECT_EQ(surveyor.Text(kStation), FormatStation(routine.station)) << "nothing measured before the press";
+      measureOnRequest(false);
+      EXPECT_FALSE(surveyor.IsVisible(kMeasure));
+      EXPECT_FALSE(surveyor.Text(kStatus).isEmpty());
+      WalkTo({1002, 5050, 100.5});
+      WalkTo({997, 5120, 101});
+      EXPECT_TRUE(ShowsStationAndOffset(120, routine.name == std::string_view("road") ? -3 : 13));
       surveyor.Cancel();
     });
     WalkTo({1002, 5050, 100.5});

@@ -4,6 +4,7 @@
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/road_station_offset.h"
+#include "corvane/roads/ui/offset_settings.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/station_readings.h"
@@ -93,7 +94,9 @@ CRoadStationOffsetGpsWizard::CRoadStationOffsetGpsWizard(const JobHandle& job) :
   m_measure.m_roadSlot = &m_pickRoad.m_pRoad;
   SetTitle(LoadResourceString(kTitle));
   ShowSettingsButton();
-  OnClick(kIdSettings, [] { OpenProgramSettings(kStationOffsetSettings); });
+  OnClick(kIdSettings, [this] {
+    std::ignore = RunSettingsOverMeasuringPage(m_job, kStationOffsetSettings, GetCurrentPage(), false);
+  });
 }
 
 CRoadStationOffsetGpsWizard::~CRoadStationOffsetGpsWizard() = default;

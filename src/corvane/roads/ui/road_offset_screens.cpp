@@ -18,6 +18,7 @@
 #include "corvane/map/ui/map_button.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
+#include "corvane/roads/ui/offset_settings.h"
 #include "corvane/roads/ui/plan_zoom.h"
 #include "corvane/robotic/ui/remote_control.h"
 #include "corvane/routines/ui/measure_key_handler.h"
@@ -656,9 +657,8 @@ CRoadStationOffsetWizard::CRoadStationOffsetWizard(const JobHandle& job) : m_job
 CRoadStationOffsetWizard::~CRoadStationOffsetWizard() = default;
 
 void CRoadStationOffsetWizard::OnSettings() {
-  const DialogResult ended = CProgramSettings(m_job, kStationOffsetSettings).DoModal();
-  // The measuring page shows again what the settings decide, such as measuring on demand.
-  if (ended == DialogResult::Ok && GetCurrentPage()) GetCurrentPage()->SendMessage(kMsgOffsetSettingsChanged);
+  // The measuring page pauses under them and then shows what they decide, such as measuring on demand.
+  std::ignore = RunSettingsOverMeasuringPage(m_job, kStationOffsetSettings, GetCurrentPage(), true);
 }
 
 }  // namespace corvane

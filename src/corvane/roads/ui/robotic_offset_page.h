@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "corvane/document/job_document.h"
+#include "corvane/roads/ui/offset_settings.h"
 #include "corvane/robotic/ui/remote_control.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/ui/wizard/prism_tracking.h"
@@ -13,9 +14,6 @@
 #include "instruments/instruments.h"
 
 namespace corvane {
-
-/// Sent to a station-and-offset routine's measuring page when the surveyor has confirmed the program's settings.
-inline constexpr MessageId kMsgOffsetSettingsChanged{0x8002};
 
 /// The robotic page of a station-and-offset routine, over its total-station page `GunPage`: the prism is tracked
 /// while the page shows, unless the surveyor updates by hand, and gives way to a single shot, a store and the remote

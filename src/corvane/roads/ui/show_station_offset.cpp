@@ -11,6 +11,7 @@
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/map_button.h"
+#include "corvane/roads/ui/offset_settings.h"
 #include "corvane/roads/ui/plan_zoom.h"
 #include "corvane/robotic/ui/remote_control.h"
 #include "corvane/routines/ui/measure_key_handler.h"
@@ -398,7 +399,8 @@ ShowStationOffsetWizardBase::ShowStationOffsetWizardBase(const JobHandle& job) :
   OnClick(kIdSettings, [this] {
     constexpr std::uint32_t kPages =
         settings_pages::kStakeout | settings_pages::kPointNaming | settings_pages::kCompass;
-    if (CProgramSettings(m_job, kPages).DoModal() == DialogResult::Ok) OnSettingsConfirmed();
+    // The measuring page pauses under them and then shows what they decide, such as measuring on demand.
+    std::ignore = RunSettingsOverMeasuringPage(m_job, kPages, GetCurrentPage(), TellsPageOfConfirmedSettings());
   });
 }
 
@@ -419,10 +421,5 @@ CShowStationOffsetWizard::CShowStationOffsetWizard(const JobHandle& job) : ShowS
 }
 
 CShowStationOffsetWizard::~CShowStationOffsetWizard() = default;
-
-void CShowStationOffsetWizard::OnSettingsConfirmed() {
-  // The measuring page shows again what the settings decide, such as measuring on demand.
-  if (GetCurrentPage()) GetCurrentPage()->SendMessage(kMsgOffsetSettingsChanged);
-}
 
 }  // namespace corvane

@@ -126,8 +126,8 @@ class ShowStationOffsetWizardBase : public CWizardCE {
   ~ShowStationOffsetWizardBase() override;
 
  protected:
-  /// After the surveyor has confirmed the program's settings from the wizard's settings button.
-  virtual void OnSettingsConfirmed() {}
+  /// Whether the measuring page hears that the surveyor confirmed the program's settings from the wizard's button.
+  [[nodiscard]] virtual bool TellsPageOfConfirmedSettings() const { return false; }
 
   CPolyRecord m_line{PolyStorage::Temporary};
   CShowStationOffsetPickupLine m_linePage;
@@ -144,7 +144,7 @@ class CShowStationOffsetWizard : public ShowStationOffsetWizardBase {
   ~CShowStationOffsetWizard() override;
 
  protected:
-  void OnSettingsConfirmed() override;
+  [[nodiscard]] bool TellsPageOfConfirmedSettings() const override { return true; }
 
  private:
   std::unique_ptr<CShowStationOffsetGun> m_measure;
