@@ -118,31 +118,41 @@ void StartApplication() {
 }
 
 /// Storing the 2,000th point of one line, against its 200th. A store ends with the disk's sync, whose wait varies far
-/// more than the program's work, so each line is judged by the median of the processor time of the points stored
-/// either side of that one ("ratio", held to `kTargetRatio`); "wall_ratio" compares the medians on the clock.
+/// more than the program's work, so each store is judged by its processor time. The two lines are in two jobs open
+/// side by side, and the points either side of those two are stored by turns, one in each job, so that both stores of
+/// a turn meet the machine alike: on a shared machine the program runs at one of two speeds, some 1.8 times apart, from
+/// one moment to the next, and a line whose stores all fell at the other speed would move the ratio by that much. The
+/// benchmark is judged by the median of the turns' ratios ("ratio", held to `kTargetRatio`); "wall_ratio" compares the
+/// two lines' medians on the clock.
 void StoreAtTheEndOfALongLine(benchmark::State& state) {
   constexpr int kTimedStores = 21;
+  constexpr int kSmallPoint = 199;
+  constexpr int kLargePoint = 1999;
   constexpr double kTargetRatio = 1.3;
   StartApplication();
-  const auto timeStoresAround = [&](int point) {
-    CodedJob job(state);
-    job.StoreLines(1, point - kTimedStores / 2);
-    std::vector<double> wall;
-    std::vector<double> work;
-    for (int next = point - kTimedStores / 2; next <= point + kTimedStores / 2; ++next) {
-      const double startWork = ProcessorSeconds();
-      wall.push_back(job.TimeStoring(0, next).count());
-      work.push_back(ProcessorSeconds() - startWork);
-    }
-    return std::pair{Median(wall), Median(work)};
-  };
   for ([[maybe_unused]] auto run : state) {
-    const auto [smallWall, smallWork] = timeStoresAround(199);
-    const auto [largeWall, largeWork] = timeStoresAround(1999);
-    state.counters["large_ms"] = largeWall * 1000;
-    state.counters["large_work_ms"] = largeWork * 1000;
-    HoldAtMost(state, "ratio", largeWork / smallWork, kTargetRatio);
-    state.counters["wall_ratio"] = largeWall / smallWall;
+    CodedJob small(state);
+    CodedJob large(state);
+    small.StoreLines(1, kSmallPoint - kTimedStores / 2);
+    large.StoreLines(1, kLargePoint - kTimedStores / 2);
+    std::vector<double> smallWall;
+    std::vector<double> largeWall;
+    std::vector<double> largeWork;
+    std::vector<double> ratios;
+    const auto timeStore = [](CodedJob& job, int point, std::vector<double>& wall) {
+      const double startWork = ProcessorSeconds();
+      wall.push_back(job.TimeStoring(0, point).count());
+      return ProcessorSeconds() - startWork;
+    };
+    for (int turn = -kTimedStores / 2; turn <= kTimedStores / 2; ++turn) {
+      const double smallWork = timeStore(small, kSmallPoint + turn, smallWall);
+      largeWork.push_back(timeStore(large, kLargePoint + turn, largeWall));
+      ratios.push_back(largeWork.back() / smallWork);
+    }
+    state.counters["large_ms"] = Median(largeWall) * 1000;
+    state.counters["large_work_ms"] = Median(largeWork) * 1000;
+    HoldAtMost(state, "ratio", Median(ratios), kTargetRatio);
+    state.counters["wall_ratio"] = Median(largeWall) / Median(smallWall);
   }
 }
 BENCHMARK(StoreAtTheEndOfALongLine)->Iterations(1)->Unit(benchmark::kMillisecond);
