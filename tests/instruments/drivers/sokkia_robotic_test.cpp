@@ -178,6 +178,54 @@ TEST_F(SokkiaRoboticTest, TheSettingsPagesAreSentOnOk) {
   EXPECT_EQ(wire.Driver().Section().GetInt("HorizSearchRange", 0), 20);
 }
 
+// The worker's radio wait asks the instrument who it is until it answers, and the link is good again from then on.
+TEST_F(SokkiaRoboticTest, ALostRadioLinkIsRecoveredOnceTheInstrumentAnswersAgain) {
+  Connect();
+  wire.On("A\r\n", {});
+  wire.ClearReceived();
+  ASSERT_TRUE(iRadioWait(wire));
+  ASSERT_TRUE(test::Eventually([&] { return wire.Received().count("A\r\n") >= 2; })) << "asked again";
+  EXPECT_TRUE(iWaitingForAsyncOp(wire)) << "an instrument that keeps quiet is asked until the surveyor cancels";
+
+  wire.On("A\r\n", "A,SRX,1.0,ABC,42,D5\r\n");
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_TRUE(iGetShotData(wire, outcome)) << "the radio wait succeeded";
+  EXPECT_EQ(iGetLastError(wire), InstError::None);
+  EXPECT_TRUE(wire.Received().contains("*ST1\r\n")) << "the status stream runs again";
+}
+
+// Values stored out of the pages' ranges are shown corrected and kept so on OK; an instrument that is not connected
+// cannot switch its guide light.
+TEST(SokkiaRoboticPages, StoredValuesOutOfRangeAreCorrectedAndTheGuideLightWaitsForTheLink) {
+  const test::FastClock clock{20};
+  const test::WiredInstrument wire(brand::kSokkiaRobotic, 0,
+                                   {"SokkiaRoboticEdmMode=9", "TurnSpeed=17", "SearchMethod=2"});
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTabs{1066};
+  constexpr ControlId kTurnSpeedText{5231};
+  constexpr ControlId kGuideLightOn{5069};
+  constexpr ControlId kGuideLightOff{5068};
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_EQ(surveyor.Text(kTurnSpeedText), "11");
+    for (const char* tab : {"General", "Search"}) {
+      surveyor.Choose(kTabs, tab);
+      EXPECT_FALSE(surveyor.IsEnabled(kGuideLightOn)) << tab;
+      EXPECT_FALSE(surveyor.IsEnabled(kGuideLightOff)) << tab;
+    }
+    // The values are kept, and the instrument is told them once it is connected.
+    surveyor.ExpectMessage(TextId{1476});
+    surveyor.Ok();
+    surveyor.Cancel();
+  });
+  iShowUserSettings(wire, true, true);
+  const InstrumentSection section = dynamic_cast<CSokkiaRobotic&>(*iGetInstrument()).Section();
+  EXPECT_EQ(section.GetInt("SokkiaRoboticEdmMode", -1), 0);
+  EXPECT_EQ(section.GetInt("TurnSpeed", -1), 11);
+  EXPECT_EQ(section.GetInt("SearchMethod", -1), 0);
+}
+
 TEST_F(SokkiaRoboticTest, ItAnswersWhatItCanDo) {
   const struct {
     InstCaps query;
