@@ -33,12 +33,12 @@ SpiralSolution SolveSpiral(double radius, double length) {
   if (std::abs(radius) < kLengthTolerance) return {.error = kRadiusTooSmall, .errorIsRadius = true};
   const SpiralShape shape{.kind = SpiralKind::Clothoid, .radius = radius, .otherRadius = 0.0, .length = length};
   const std::optional<SpiralPoint> end = TransitionPoint(shape, length);
-  if (!end) return {.error = kCannotCompute};
+  if (!end) return {.error = kCannotCompute, .passedTolerances = true};
   SpiralFigures figures{.radius = radius, .length = length, .theta = length / (2 * radius), .x = end->x, .y = end->y};
-  if (figures.theta > kSteepestSpiral) return {.error = kSpiralTooSharp};
+  if (figures.theta > kSteepestSpiral) return {.error = kSpiralTooSharp, .passedTolerances = true};
   figures.k = figures.x - radius * std::sin(figures.theta);
   figures.p = figures.y - radius * (1 - std::cos(figures.theta));
-  return {.figures = figures};
+  return {.figures = figures, .passedTolerances = true};
 }
 
 std::optional<SpiralLayoutPoint> SpiralPointAlong(const SpiralFigures& spiral, double along) {

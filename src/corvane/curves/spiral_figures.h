@@ -31,7 +31,8 @@ struct SpiralFigures {
 struct SpiralSolution {
   std::optional<SpiralFigures> figures;
   TextId error{};
-  bool errorIsRadius = false;  ///< The radius row, not the length row, is at fault.
+  bool errorIsRadius = false;     ///< The radius row, not the length row, is at fault.
+  bool passedTolerances = false;  ///< Both values were at least a millimetre; a refusal came from the spiral itself.
 };
 
 [[nodiscard]] SpiralSolution SolveSpiral(double radius, double length);

@@ -101,6 +101,13 @@ TEST(CurveSolveSpiral, ListsTheSpiralAndHandsItToTheStakeout) {
   const CurveStakeHandover& handover = GetCurveStakeHandover();
   EXPECT_EQ(handover.flags, CurveStakeHandover::kSpiral | CurveStakeHandover::kSpiralValues);
   EXPECT_NEAR(handover.spiralLength, 100, 1e-9);
+
+  // The refused spiral's values were a millimetre or more, so the page opens on them again.
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text({kLength, kRowEdit}), "314.160 m");
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kSpiralSolutionCommand);
 }
 
 }  // namespace

@@ -78,13 +78,14 @@ bool CCurveSolveSpiral::Solve(bool showResults) {
   ClearSolution(*this);
   if (!UpdateData()) return false;
   const SpiralSolution solved = SolveSpiral(m_radius, m_length);
+  // Values of a millimetre or more are remembered even when the spiral they give is refused.
+  if (solved.passedTolerances) SaveControlStates();
   if (!solved.figures) {
     MessageBoxById(solved.error);
-    FocusDlgItem(solved.errorIsRadius ? kRadius : kLength);
+    if (!solved.passedTolerances) FocusDlgItem(solved.errorIsRadius ? kRadius : kLength);
     return false;
   }
   const CWaitCursor wait;
-  SaveControlStates();
   ShowSpiral(*solved.figures);
   ShowSolution(*this, showResults);
 
