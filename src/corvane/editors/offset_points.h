@@ -40,7 +40,7 @@ struct OffsetPointSet {
 };
 
 /// The station interval last given to store offset points, signed, in metres; 0 until one is given. It lasts for the
-/// program's run, and the straight grade starts stepping by it.
+/// program's run, and the straight grade and the spiral layout start stepping by it.
 [[nodiscard]] double& StationIntervalOfTheRun();
 
 /// The sets of points that a run stores along the alignment, in the order in which it stores them. None when the

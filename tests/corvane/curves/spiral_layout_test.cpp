@@ -1,3 +1,4 @@
+#include "corvane/editors/offset_points.h"
 #include "solution_screens.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -69,6 +70,28 @@ TEST(SpiralLayout, GivesTheDeflectionAndChordsOfEachStationAndStepsToTheSc) {
     EXPECT_THAT(Results(surveyor), HasSubstr("Chord from the TS 0.000"));
     surveyor.Choose(kTabs, "Input");
     EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "10+00.000");
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kSpiralLayoutCommand);
+}
+
+TEST(SpiralLayout, StepsByTheProgramsIntervalAndRemembersASpiralTooSharp) {
+  constexpr TextId kSpiralTooSharp{1835};
+  StationJob job;
+  StationIntervalOfTheRun() = 25;
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Click(kLayOutNext);
+    surveyor.Choose(kTabs, "Input");
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "0+25.000");
+    surveyor.Type({kLength, kRowEdit}, "314.16");
+    surveyor.ExpectMessage(kSpiralTooSharp);
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kSpiralLayoutCommand);
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text({kLength, kRowEdit}), "314.160 m");
     surveyor.Cancel();
   });
   RunCurveCommand(kSpiralLayoutCommand);

@@ -5,6 +5,7 @@
 #include "corvane/coordsys/ui/scale_reference_dialog.h"
 #include "corvane/core/units.h"
 #include "corvane/curves/ui/curve_page_support.h"
+#include "corvane/editors/offset_points.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
@@ -39,15 +40,7 @@ constexpr TextId kOffTheSpiral{4639};
 constexpr TextId kNoPointAtStation{2315};
 
 constexpr double kDefaultUnits = 100.0;
-/// Until the surveyor has chosen one, the spiral is laid out every 10 of the job's distance units.
-constexpr double kDefaultIntervalUnits = 10.0;
 constexpr double kSameStation = 0.001;
-
-/// The interval that the spiral layout remembers for the program's run.
-double& RememberedInterval() {
-  static double interval = kUnset;
-  return interval;
-}
 
 /// Points of the layout spiral turn left, so that their offsets and deflections are positive; the drawing turns right.
 CLocation Drawn(const SpiralLayoutPoint& point) {
@@ -60,7 +53,7 @@ CCurveLayoutSpiral::CCurveLayoutSpiral(const JobHandle& job)
     : CurvePage(job, kLayout),
       m_radius(DisplayDistanceToMeters(kDefaultUnits)),
       m_length(DisplayDistanceToMeters(kDefaultUnits)),
-      m_interval(IsSet(RememberedInterval()) ? RememberedInterval() : DisplayDistanceToMeters(kDefaultIntervalUnits)) {
+      m_interval(StationIntervalOfTheRun()) {
   HideLiveButtons({&m_radiusRow, &m_lengthRow});
   OnClick(kSolve, [this] { std::ignore = Solve(true); });
   OnClick(kLayOutHere, [this] { ComputePoint(LayoutStep::Here); });
@@ -98,10 +91,11 @@ void CCurveLayoutSpiral::OnInitDialog() {
   CSolutionInput::OnInitDialog();
   if (!EnsureScaleReference(Job())) return EndSolution(DialogResult::Cancel);
   if (m_handed) {
+    // The handed spiral wins over the remembered one.
     m_radius = radius;
     m_length = length;
+    LoadControls();
   }
-  LoadControls();
   if (CPreviewMapCtrl* map = GetMapCtrl()) map->ShowPreviewOnly();
 }
 
@@ -109,14 +103,14 @@ std::optional<SpiralFigures> CCurveLayoutSpiral::Solve(bool full) {
   ClearSolution(*this);
   if (!UpdateData()) return std::nullopt;
   const SpiralSolution solved = SolveSpiral(m_radius, m_length);
+  // Values of a millimetre or more are remembered even when the spiral they give is refused.
+  if (solved.passedTolerances) SaveControlStates();
   if (!solved.figures) {
     MessageBoxById(solved.error);
-    FocusDlgItem(solved.errorIsRadius ? kRadius : kLength);
+    if (!solved.passedTolerances) FocusDlgItem(solved.errorIsRadius ? kRadius : kLength);
     return std::nullopt;
   }
   const CWaitCursor wait;
-  SaveControlStates();
-  RememberedInterval() = m_interval;
   if (full) {
     if (CResultListControl* results = GetResultList()) ListSpiral(*results, *solved.figures);
   }
