@@ -128,6 +128,30 @@ TEST(SpiralTraverse, NamesTakenWhileAnotherScreenCoveredThePageAreProposedAfresh
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("1")->GetGridLocation().x, 800) << "the other screen's point stays";
 }
 
+TEST(SpiralTraverse, ASpiralTooSharpIsRefusedWithItsRowsRemembered) {
+  constexpr ControlId kLength{645};
+  constexpr TextId kSpiralTooSharp{1835};
+  StationJob job;
+  job.AddPoint("K", {1000, 1000, 20});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kKnown, kRowEdit}, "K");
+    surveyor.Type({kLength, kRowEdit}, "314.16");
+    surveyor.Check({kEnd, kRowCheckBox});
+    surveyor.ExpectMessage(kSpiralTooSharp);
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kSpiralTraverseCommand);
+  EXPECT_EQ(job.GetPointDatabase().GetCount(), 1U) << "nothing stored";
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text({kLength, kRowEdit}), "314.160 m");
+    EXPECT_EQ(surveyor.Text({kKnown, kRowEdit}), "K");
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kSpiralTraverseCommand);
+}
+
 // The spiral solution hands its spiral over with the tangent along grid east.
 TEST(CurveSolveSpiral, HandsItsSpiralToTheTraverse) {
   constexpr ControlId kTraverse{454};

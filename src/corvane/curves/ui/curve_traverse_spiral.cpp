@@ -135,7 +135,7 @@ void CCurveTraverseSpiral::Solve() {
   ClearSolution(*this);
   if (!UpdateData()) return;
   const SpiralSolution solved = SolveSpiral(m_radius, m_length);
-  if (!solved.figures) {
+  if (!solved.passedTolerances) {
     MessageBoxById(solved.error);
     return FocusDlgItem(solved.errorIsRadius ? kRadius : kLength);
   }
@@ -149,7 +149,12 @@ void CCurveTraverseSpiral::Solve() {
   if (!Job().Document().GetPointDatabase().FindPointByName(m_knownName)) return FocusDlgItem(kKnown);
   const CPointRecord* known = JobPointWithPosition(Job().Document(), m_knownName);
   if (!known) return FocusDlgItem(kKnown);
+  // The rows are remembered also for a spiral that turns out too sharp.
   SaveControlStates();
+  if (!solved.figures) {
+    MessageBoxById(solved.error);
+    return;
+  }
 
   const SpiralFigures& spiral = *solved.figures;
   const Turn turn = m_turn == kTurnsLeft ? Turn::Left : Turn::Right;
