@@ -61,4 +61,32 @@ void JobFeatures::RememberAttributes(const KdlFeatureCodeInfoList& items) {
   }
 }
 
+CFeatureCodeInfoItem* JobFeatures::FindFeatureCodeInfo(const QString& code) {
+  const auto found = std::ranges::find_if(m_featureCodeInfos, [&code](const CFeatureCodeInfoItem& entry) {
+    return entry.userCode.compare(code, Qt::CaseInsensitive) == 0;
+  });
+  return found == m_featureCodeInfos.end() ? nullptr : &*found;
+}
+
+void JobFeatures::UpdateFeatureCodeInfo(const CFeatureCodeInfoItem& info) {
+  const bool endsLine = ClassifyControlCode(m_library.get(), info.lineworkCommand) == LineworkAction::End;
+  CFeatureCodeInfoItem* entry = FindFeatureCodeInfo(info.userCode);
+  if (entry && endsLine) {
+    m_featureCodeInfos.erase(m_featureCodeInfos.begin() + (entry - m_featureCodeInfos.data()));
+  } else if (entry) {
+    entry->lineworkCommand.clear();
+    entry->recordId = info.recordId;
+    entry->location = info.location;
+  } else if (!endsLine) {
+    m_featureCodeInfos.push_back({.userCode = info.userCode,
+                                  .lineworkCommand = info.lineworkCommand,
+                                  .recordId = info.recordId,
+                                  .location = info.location});
+  }
+}
+
+void JobFeatures::UpdateFeatureCodeInfos(const KdlFeatureCodeInfoList& infos) {
+  for (const CFeatureCodeInfoItem& info : infos) UpdateFeatureCodeInfo(info);
+}
+
 }  // namespace corvane

@@ -56,9 +56,21 @@ class JobFeatures {
   /// Whether the attribute screen changed the values, forgetting that it did.
   [[nodiscard]] bool TakeAttributesEdited() { return std::exchange(m_attributesEdited, false); }
 
-  /// The job is closing: its feature lines go, before the records and polylines that they name do. The library, the
-  /// recent codes and the remembered values stay until the next job loads its library.
-  void JobClosing() { m_openLines.Clear(); }
+  /// The entry of the open linework's code information for `code`, ignoring case; null when it has none.
+  [[nodiscard]] CFeatureCodeInfoItem* FindFeatureCodeInfo(const QString& code);
+  [[nodiscard]] const KdlFeatureCodeInfoList& FeatureCodeInfos() const { return m_featureCodeInfos; }
+  /// Takes in a code as it is stored: its entry follows the record and location, and leaves the list when the
+  /// linework command that comes with it ends the line, as the library reads its commands.
+  void UpdateFeatureCodeInfo(const CFeatureCodeInfoItem& info);
+  void UpdateFeatureCodeInfos(const KdlFeatureCodeInfoList& infos);
+
+  /// The job is closing: its feature lines and the code information that names their records go, before the records
+  /// and polylines do. The library, the recent codes and the remembered values stay until the next job loads its
+  /// library.
+  void JobClosing() {
+    m_openLines.Clear();
+    m_featureCodeInfos.clear();
+  }
 
  private:
   std::unique_ptr<CKdlData> m_library;
@@ -68,6 +80,7 @@ class JobFeatures {
   /// The values to offer for the next point of a code, one item for each code used.
   KdlFeatureCodeInfoList m_rememberedAttributes;
   bool m_attributesEdited = false;
+  KdlFeatureCodeInfoList m_featureCodeInfos;  ///< The record and location that each open line's code took last.
 };
 
 }  // namespace corvane

@@ -2,7 +2,6 @@
 
 #include "corvane/settings/profile_exchange.h"
 #include "framework/run_memory.h"
-#include "framework/text/locale_settings.h"
 
 namespace corvane {
 
@@ -23,19 +22,6 @@ void CFormatSettings::LoadSave(bool save) {
 CFormatSettings& GetFormatSettings() {
   static framework::RunMemory<CFormatSettings> settings;
   return *settings;
-}
-
-CoordinateDisplayOrder GetCoordinateDisplayOrder() {
-  return static_cast<CoordinateDisplayOrder>(GetLocaleSettings().GetDateStyle());
-}
-
-bool NamesCoordinatesByAxis() {
-  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
-  return order == CoordinateDisplayOrder::EastNorthByAxis || order == CoordinateDisplayOrder::NorthEastByAxis;
-}
-
-void SetCoordinateDisplayOrder(CoordinateDisplayOrder order) {
-  GetLocaleSettings().SetDateStyle(static_cast<int>(order));
 }
 
 }  // namespace corvane

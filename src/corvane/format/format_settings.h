@@ -1,5 +1,7 @@
 #pragma once
 
+#include "corvane/settings/coordinate_display_order.h"
+
 namespace corvane {
 
 enum class StationStyle {
@@ -7,9 +9,6 @@ enum class StationStyle {
   Thousands = 1,  ///< 1+234.567
   Plain = 2,      ///< 1234.567
 };
-
-/// The order in which screens list the horizontal coordinates. X is the northing axis and Y the easting axis.
-enum class CoordinateDisplayOrder { NorthEast = 0, EastNorth = 1, EastNorthByAxis = 2, NorthEastByAxis = 3 };
 
 /// How many decimals each kind of value shows, how stations are written and whether digits are grouped.
 /// The formatters read it at every call, so a change shows at once.
@@ -29,11 +28,5 @@ struct CFormatSettings {
 };
 
 [[nodiscard]] CFormatSettings& GetFormatSettings();
-
-[[nodiscard]] CoordinateDisplayOrder GetCoordinateDisplayOrder();
-/// Whether the surveyor calls the coordinates X, Y and Z.
-[[nodiscard]] bool NamesCoordinatesByAxis();
-/// Screens that change the order call CSettings::SetCoordOrder.
-void SetCoordinateDisplayOrder(CoordinateDisplayOrder order);
 
 }  // namespace corvane

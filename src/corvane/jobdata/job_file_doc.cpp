@@ -7,6 +7,7 @@
 #include "corvane/jobdata/quick_access_map.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/spatial/mapping_database.h"
+#include "corvane/settings/settings.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
 
@@ -58,6 +59,12 @@ void CJobFileDoc::DeleteContents() {
   m_descriptions->Clear();
   ClearReservedPointNames();
   m_currentRecordId = {};
+}
+
+bool CJobFileDoc::ShouldPromptForAttributes(PromptGroup group) const {
+  if (!HasFeatureLibrary()) return false;
+  if (group == PromptGroup::Surveying) return m_settings.m_surveying.promptAttr;
+  return group == PromptGroup::Stake ? m_settings.m_stake.promptAttr : m_settings.m_general.promptAttr;
 }
 
 QuickAccessMap CJobFileDoc::CollectLinkedRecords(RecordType type) const {

@@ -9,6 +9,7 @@
 #include "corvane/core/location.h"
 #include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/record.h"
+#include "corvane/settings/prompt_group.h"
 #include "jobfile/record_index.h"
 #include "jobfile/survey_file_reader.h"
 
@@ -148,6 +149,9 @@ class CJobFileDoc : public JobContext {
   [[nodiscard]] bool ExportToLegacyJob(CJobFile& file, const CSelection& selection) const;
 
   [[nodiscard]] bool HasFeatureLibrary() const { return !m_featureLibraryFileName.isEmpty(); }
+  /// Whether a new point of the group is to be asked for its attributes: the job has a feature library and the
+  /// group's prompt is switched on.
+  [[nodiscard]] bool ShouldPromptForAttributes(PromptGroup group = PromptGroup::Surveying) const;
 
   /// The selection that the surveyor is working with; borrowed, and may be null.
   void SetCurrentSelection(CSelection* selection) { m_currentSelection = selection; }

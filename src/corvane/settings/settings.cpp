@@ -1,7 +1,6 @@
 #include "corvane/settings/settings.h"
 
-#include "corvane/format/format_settings.h"
-#include "corvane/jobdata/job_file_doc.h"
+#include "corvane/settings/coordinate_display_order.h"
 #include "framework/run_memory.h"
 #include "instruments/instruments.h"
 #include "rtk/rtk.h"
@@ -83,12 +82,6 @@ void CSettings::SetActiveReceiverName(const QString& name) {
 bool CSettings::IsConventionalMode() const {
   const OperatingMode mode = m_general.operatingMode;
   return mode == OperatingMode::Conventional || mode == OperatingMode::ConventionalOnly;
-}
-
-bool CSettings::ShouldPromptForAttributes(const CJobFileDoc& job, PromptGroup group) const {
-  if (!job.HasFeatureLibrary()) return false;
-  if (group == PromptGroup::Surveying) return m_surveying.promptAttr;
-  return group == PromptGroup::Stake ? m_stake.promptAttr : m_general.promptAttr;
 }
 
 bool CSettings::IsRealReceiverActive() const {

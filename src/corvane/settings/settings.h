@@ -2,6 +2,7 @@
 
 #include "corvane/core/job_context.h"
 #include "corvane/settings/gnss_criteria.h"
+#include "corvane/settings/prompt_group.h"
 #include "corvane/settings/settings_groups.h"
 #include "corvane/settings/travel_tracker.h"
 
@@ -10,11 +11,6 @@ namespace corvane {
 /// The coordinate order as the profile and the units page number it. Screens go by GetCoordinateDisplayOrder(), whose
 /// codes 1 and 2 are the other way round.
 enum class CoordOrder { NorthEast = 0, EastNorthByAxis = 1, EastNorth = 2, NorthEastByAxis = 3 };
-
-/// Measured, staked and computed points each have prompts of their own.
-enum class PromptGroup { Surveying, Stake, General };
-
-class CJobFileDoc;
 
 /// The options that the surveyor sets once and that hold across jobs and runs. Screens read and change the members
 /// directly, on the UI thread; nothing reaches the profile before a save.
@@ -41,10 +37,6 @@ class CSettings {
 
   /// Whether a total station is in use, with or without GNSS beside it.
   [[nodiscard]] bool IsConventionalMode() const;
-
-  /// Whether the prompt is switched on and `job` has a feature library.
-  [[nodiscard]] bool ShouldPromptForAttributes(const CJobFileDoc& job,
-                                               PromptGroup group = PromptGroup::Surveying) const;
 
   /// Whether a receiver of the surveyor's own is active, and not none or the library's stand-in.
   [[nodiscard]] bool IsRealReceiverActive() const;

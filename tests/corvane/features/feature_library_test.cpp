@@ -1,5 +1,6 @@
 #include "corvane/features/feature_library.h"
 
+#include "corvane/features/job_features.h"
 #include "corvane/features/parse_kdl.h"
 #include "corvane/jobdata/feature_code_info.h"
 #include "support/test_kit.h"
@@ -273,6 +274,37 @@ TEST(FeatureCodeInfo, CopiesNamesWithBlankValuesAndFindsRequiredAttributes) {
   const KdlFeatureCodeInfoList tree{{QStringLiteral("TREE"), QStringLiteral("TREE"), {}, {}, {}}};
   EXPECT_FALSE(HasRequiredAttribute(&library, tree));
   EXPECT_FALSE(HasRequiredAttribute(nullptr, source));
+}
+
+TEST(FeatureCodeInfo, FollowsEachCodeToItsLastRecordUntilACommandEndsItsLine) {
+  auto library = std::make_unique<CKdlData>();
+  QStringList messages;
+  ASSERT_TRUE(CParseKDL(*library).ParseContents(
+      R"(<FeatureLibrary><ControlCodeDefinitions><ControlCode action="Start" code="ST"/>)"
+      R"(<ControlCode action="End" code="END"/></ControlCodeDefinitions></FeatureLibrary>)",
+      QStringLiteral("codes.kdl"), messages));
+  JobFeatures features;
+  features.SetLibrary(std::move(library));
+  const auto info = [](const char* code, const char* command, int record, double east) {
+    return CFeatureCodeInfoItem{
+        .userCode = code, .lineworkCommand = command, .recordId = CDbId(record), .location = CLocation(east, 0)};
+  };
+
+  features.UpdateFeatureCodeInfos({info("FENCE", "ST", 1, 10), info("EOP", "", 2, 20)});
+  features.UpdateFeatureCodeInfo(info("fence", "", 3, 30));
+  const CFeatureCodeInfoItem* fence = features.FindFeatureCodeInfo("Fence");
+  ASSERT_NE(fence, nullptr);
+  EXPECT_EQ(fence->userCode, "FENCE");
+  EXPECT_EQ(fence->lineworkCommand, "");
+  EXPECT_EQ(fence->recordId, CDbId(3));
+  EXPECT_DOUBLE_EQ(fence->location.x, 30);
+
+  // A command that ends a line takes its code out, and brings in none that was not there.
+  features.UpdateFeatureCodeInfos({info("FENCE", "end", 4, 40), info("KERB", "END", 5, 50)});
+  EXPECT_EQ(features.FindFeatureCodeInfo("FENCE"), nullptr);
+  EXPECT_EQ(features.FindFeatureCodeInfo("KERB"), nullptr);
+  ASSERT_EQ(features.FeatureCodeInfos().size(), 1U);
+  EXPECT_EQ(features.FeatureCodeInfos().front().userCode, "EOP");
 }
 
 }  // namespace

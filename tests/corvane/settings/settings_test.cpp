@@ -3,8 +3,6 @@
 #include <array>
 
 #include "corvane/controls/pictures/remembered_pictures.h"
-#include "corvane/features/feature_library.h"
-#include "corvane/features/parse_kdl.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/survey/remembered_gnss_values.h"
@@ -126,16 +124,16 @@ TEST(Settings, UnitsBelongToTheOpenJob) {
 
 TEST(Settings, EachGroupsSwitchAsksForAttributesOnlyInAJobWithAFeatureLibrary) {
   constexpr std::array kGroups{PromptGroup::Surveying, PromptGroup::Stake, PromptGroup::General};
-  MemoryJob job;
+  CSettings settings;
+  MemoryJob job(settings);
   for (const bool hasLibrary : {false, true}) {
     job.m_featureLibraryFileName = hasLibrary ? "Roads.kdl" : "";
     for (const PromptGroup on : kGroups) {
-      CSettings settings;
       settings.m_surveying.promptAttr = on == PromptGroup::Surveying;
       settings.m_stake.promptAttr = on == PromptGroup::Stake;
       settings.m_general.promptAttr = on == PromptGroup::General;
       for (const PromptGroup asked : kGroups) {
-        EXPECT_EQ(settings.ShouldPromptForAttributes(job, asked), hasLibrary && asked == on)
+        EXPECT_EQ(job.ShouldPromptForAttributes(asked), hasLibrary && asked == on)
             << "library " << hasLibrary << ", switch on " << static_cast<int>(on) << ", asked "
             << static_cast<int>(asked);
       }
@@ -218,36 +216,6 @@ TEST(Globals, ALayerIsProposedAgainOnlyWhileLayersAreAskedFor) {
   EXPECT_EQ(GetRememberedLayerId(&job, LayerUse::GnssData), defaultLayer);
   GetSettings().m_surveying.promptLayer = false;
   EXPECT_EQ(GetRememberedLayerId(&job, LayerUse::Survey), defaultLayer);
-}
-
-TEST(FeatureCodeInfo, FollowsEachCodeToItsLastRecordUntilACommandEndsItsLine) {
-  auto library = std::make_unique<CKdlData>();
-  QStringList messages;
-  ASSERT_TRUE(CParseKDL(*library).ParseContents(
-      R"(<FeatureLibrary><ControlCodeDefinitions><ControlCode action="Start" code="ST"/>)"
-      R"(<ControlCode action="End" code="END"/></ControlCodeDefinitions></FeatureLibrary>)",
-      QStringLiteral("codes.kdl"), messages));
-  CGlobals globals;
-  const auto info = [](const char* code, const char* command, int record, double east) {
-    return CFeatureCodeInfoItem{
-        .userCode = code, .lineworkCommand = command, .recordId = CDbId(record), .location = CLocation(east, 0)};
-  };
-
-  globals.UpdateFeatureCodeInfos(library.get(), {info("FENCE", "ST", 1, 10), info("EOP", "", 2, 20)});
-  globals.UpdateFeatureCodeInfo(library.get(), info("fence", "", 3, 30));
-  const CFeatureCodeInfoItem* fence = globals.FindFeatureCodeInfo("Fence");
-  ASSERT_NE(fence, nullptr);
-  EXPECT_EQ(fence->userCode, "FENCE");
-  EXPECT_EQ(fence->lineworkCommand, "");
-  EXPECT_EQ(fence->recordId, CDbId(3));
-  EXPECT_DOUBLE_EQ(fence->location.x, 30);
-
-  // A command that ends a line takes its code out, and brings in none that was not there.
-  globals.UpdateFeatureCodeInfos(library.get(), {info("FENCE", "end", 4, 40), info("KERB", "END", 5, 50)});
-  EXPECT_EQ(globals.FindFeatureCodeInfo("FENCE"), nullptr);
-  EXPECT_EQ(globals.FindFeatureCodeInfo("KERB"), nullptr);
-  ASSERT_EQ(globals.m_featureCodeInfos.size(), 1U);
-  EXPECT_EQ(globals.m_featureCodeInfos.front().userCode, "EOP");
 }
 
 TEST(TravelTracker, FindsShortStepsFarFromTheGridOrigin) {

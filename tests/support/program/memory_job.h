@@ -18,7 +18,9 @@ namespace corvane {
 /// It is in metres and has the default layers.
 class MemoryJob : public CJobFileDoc {
  public:
-  MemoryJob() : CJobFileDoc(GetSettings()) {
+  MemoryJob() : MemoryJob(GetSettings()) {}
+  /// A job that follows settings of the test's own.
+  explicit MemoryJob(CSettings& settings) : CJobFileDoc(settings) {
     CJobFileDoc::SetUnits({});
     CJobFileDoc::DeleteContents();
     GetLayerDatabase().CreateDefaultLayers();

@@ -15,7 +15,7 @@ constexpr TextId kPointNotStored{8931};
 template <class SettingsGroup>
 PointPrompts PromptsOf(const CJobFileDoc& job, const SettingsGroup& settings, PromptGroup group) {
   return {.layer = settings.promptLayer,
-          .attributes = job.Settings().ShouldPromptForAttributes(job, group),
+          .attributes = job.ShouldPromptForAttributes(group),
           .picture = settings.promptStillPicture};
 }
 

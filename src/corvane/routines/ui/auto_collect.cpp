@@ -590,7 +590,7 @@ void CAutoCollectCollect::StorePoint(const CShotData& shot) {
   CNewTrssPoint point(m_setup.Job().Document(), m_pointName, m_setup.m_description, shot);
   point.m_target = m_setup.Job().Setup().GetCurrentTarget();
   point.m_prompts = {};
-  point.m_prompts.attributes = first && m_setup.Job().Settings().ShouldPromptForAttributes(m_setup.Job().Document());
+  point.m_prompts.attributes = first && m_setup.Job().Document().ShouldPromptForAttributes();
   TakeRowCodes(point, descriptionRow);
   // The shot stored, which may be a fresh one taken because tracking had gone quiet, not the last tracked one.
   FeedGpsAssistFromTracking(m_setup.Job().Setup(), shot, /*isShot=*/false, /*countUnusable=*/true);

@@ -210,7 +210,7 @@ bool CRecordMode::StoreShot(CShotData shot) {
   point.m_target = m_job.Setup().GetCurrentTarget();
   point.m_prompts = {};
   point.m_prompts.description = promptDescription;
-  point.m_prompts.attributes = GetSettings().ShouldPromptForAttributes(m_job.Document());
+  point.m_prompts.attributes = m_job.Document().ShouldPromptForAttributes();
   TakeRowCodes(point, m_descriptionRow);
   if ((point.m_prompts.description || point.m_prompts.attributes) && !m_job.Document().PromptForPointData(point))
     return false;

@@ -141,7 +141,7 @@ void TrSs_TapeIn::OnStore() {
   const SurveyingSettings& prompts = GetSettings().m_surveying;
   point.m_prompts = {.description = prompts.promptDesc,
                      .layer = prompts.promptLayer,
-                     .attributes = GetSettings().ShouldPromptForAttributes(m_job.Document()),
+                     .attributes = m_job.Document().ShouldPromptForAttributes(),
                      .picture = prompts.promptStillPicture,
                      .target = prompts.promptHR};
   m_descriptionRow.SetPointName(m_pointName);

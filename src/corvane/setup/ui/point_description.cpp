@@ -3,6 +3,7 @@
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/jobdata/builders/new_record_data.h"
 #include "corvane/jobdata/feature_code_info.h"
+#include "corvane/jobdata/job_file_doc.h"
 
 namespace corvane {
 
@@ -10,7 +11,7 @@ void TakeDescriptionRow(CNewRecordData& point, CCompoundSmartDescCtrl& row, Prom
   // The codes are readied first, so that the values entered for them reach the point.
   const bool drawsLines = row.ApplyCodeToLinework();
   TakeRowCodes(point, row);
-  point.m_prompts.attributes = drawsLines || GetSettings().ShouldPromptForAttributes(point.GetJob(), group);
+  point.m_prompts.attributes = drawsLines || point.GetJob().ShouldPromptForAttributes(group);
 }
 
 void BlankRowAttributes(CCompoundSmartDescCtrl& row) {

@@ -278,7 +278,7 @@ void CGpsOffsetPage::StoreOffset() {
   CNewGpsOffsetPoint proposal(Job().Document(), GetGnssCollectionNameAfter(Job().Document(), names.currentPoint),
                               GetOffsetPointCode());
   proposal.m_prompts.name = proposal.m_prompts.description = true;
-  proposal.m_prompts.attributes = Job().Settings().ShouldPromptForAttributes(Job().Document());
+  proposal.m_prompts.attributes = Job().Document().ShouldPromptForAttributes();
   if (!AskForMeasuredPointDetails(proposal, {})) return resume();
   if (!StoreMeasuredReferences(proposal.m_name)) {
     PlayFeedbackSound(FeedbackSound::Error);

@@ -224,7 +224,7 @@ CPointRecord* CGpsDataOffsetShot::MeasureAndStoreReference(const QString& code) 
       m_job.Document(), name, code,
       position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data);
   point.m_geodeticPosition = GeodeticOf(position);
-  point.m_prompts.attributes = m_job.Settings().ShouldPromptForAttributes(m_job.Document());
+  point.m_prompts.attributes = m_job.Document().ShouldPromptForAttributes();
   if (!m_job.Document().StoreGnssPosition(point, position, true, nullptr)) {
     point.ReportIfNotWritten();
     return resume(nullptr);

@@ -280,7 +280,7 @@ void CGpsDataCollection::OnStoreCurrentPosition() {
   m_builder.m_prompts = PointPrompts{};
   m_builder.m_prompts.description = settings.promptDesc;
   m_builder.m_prompts.attributes =
-      m_descriptionRow.ApplyCodeToLinework() || m_job.Settings().ShouldPromptForAttributes(m_job.Document());
+      m_descriptionRow.ApplyCodeToLinework() || m_job.Document().ShouldPromptForAttributes();
   m_builder.m_prompts.picture = settings.promptStillPicture;
   m_builder.m_prompts.layer = settings.promptLayer;
   m_builder.m_existingPointAction = m_pointEntryMode;

@@ -620,7 +620,7 @@ PointPrompts CGpsDataOccupy::PromptsForStore() {
       prompts.description = settings.promptDesc;
       m_newPoint.m_attributes.clear();
       prompts.attributes = m_descriptionControl ? m_descriptionControl->ApplyCodeToLinework() ||
-                                                      GetSettings().ShouldPromptForAttributes(m_job.Document())
+                                                      m_job.Document().ShouldPromptForAttributes()
                                                 : settings.promptAttr;
       m_newPoint.m_pictures.Clear();
       prompts.picture = settings.promptStillPicture;
@@ -643,7 +643,7 @@ PointPrompts CGpsDataOccupy::PromptsForStore() {
       if (first.attributes) {
         if (m_descriptionControl) {
           prompts.attributes =
-              m_descriptionControl->ApplyCodeToLinework() || GetSettings().ShouldPromptForAttributes(m_job.Document());
+              m_descriptionControl->ApplyCodeToLinework() || m_job.Document().ShouldPromptForAttributes();
           first.attributes = false;
         } else if (settings.promptAttr) {
           prompts.attributes = true;

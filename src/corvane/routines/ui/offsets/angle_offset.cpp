@@ -223,7 +223,7 @@ bool COffsetShotAngle::StoreOffsetPoint() {
                              m_vertical ? m_angleShot.m_zenithAngle : kUnset);
   point.m_prompts = {};
   point.m_prompts.description = GetSettings().m_surveying.promptDesc;
-  point.m_prompts.attributes = GetSettings().ShouldPromptForAttributes(m_job.Document());
+  point.m_prompts.attributes = m_job.Document().ShouldPromptForAttributes();
   m_descriptionRow.SetPointName(m_pointName);
   TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
   if (!m_job.Document().PromptForPointData(point)) return false;

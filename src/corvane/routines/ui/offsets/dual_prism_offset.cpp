@@ -191,7 +191,7 @@ bool CDualPrismOffset::StoreDualPrismPoint() {
   point.m_prismAIsHeightPrism = m_prismA.heightPrism;
   point.m_prompts = {};
   point.m_prompts.description = GetSettings().m_surveying.promptDesc;
-  point.m_prompts.attributes = GetSettings().ShouldPromptForAttributes(m_job.Document());
+  point.m_prompts.attributes = m_job.Document().ShouldPromptForAttributes();
   m_descriptionRow.SetPointName(m_pointName);
   TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
   if (!m_job.Document().PromptForPointData(point)) return false;

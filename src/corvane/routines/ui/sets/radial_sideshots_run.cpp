@@ -64,10 +64,9 @@ int Progress(int set, int step, int setCount) {
 }
 
 bool PromptsForAttributes(const CJobFileDoc& job, const CRadialSideshotSetList& list) {
-  if (!list.m_codeMode) return GetSettings().ShouldPromptForAttributes(job);
+  if (!list.m_codeMode) return job.ShouldPromptForAttributes();
   if (!list.m_attributes.empty()) return true;
-  if (list.m_codeText.isEmpty() || list.m_codeText == kOpenCodeText)
-    return GetSettings().ShouldPromptForAttributes(job);
+  if (list.m_codeText.isEmpty() || list.m_codeText == kOpenCodeText) return job.ShouldPromptForAttributes();
   return true;
 }
 
