@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "corvane/editors/offset_points.h"
 #include "solution_screens.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -105,6 +106,7 @@ constexpr TextId kOffTheCurve{4639};
 
 TEST(CurveLayoutArc, StepsAlongTheDefaultQuarterCircle) {
   StationJob job;
+  StationIntervalOfTheRun() = 10;
   test::Surveyor surveyor;
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.Click(kSolve);
@@ -144,6 +146,23 @@ TEST(CurveLayoutArc, StepsAlongTheDefaultQuarterCircle) {
     surveyor.Cancel();
   });
   RunCurveCommand(kCurveLayoutCommand);
+}
+
+// Both layouts step by the interval last given to store offset points, not by one of their own.
+TEST(CurveLayouts, StepByTheIntervalLastGivenToStoreOffsetPoints) {
+  constexpr ControlId kByStation{671};
+  StationJob job;
+  StationIntervalOfTheRun() = 25;
+  for (const ControlId command : {kCurveLayoutCommand, kParabolicLayoutCommand}) {
+    test::Surveyor surveyor;
+    surveyor.Expect(kSolutionDialog, [&] {
+      if (command == kParabolicLayoutCommand) surveyor.Click(kByStation);
+      surveyor.Click(kLayOutNext);
+      EXPECT_THAT(ResultText(surveyor).toStdString(), HasSubstr("Station 0+25.000"));
+      surveyor.Cancel();
+    });
+    RunCurveCommand(command);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "corvane/coordsys/ui/scale_reference_dialog.h"
 #include "corvane/core/units.h"
 #include "corvane/curves/ui/curve_page_support.h"
+#include "corvane/editors/offset_points.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/segments/arc_segment.h"
@@ -13,6 +14,7 @@
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "corvane/stakeout/ui/gnss/gnss_stake_wizards.h"
+#include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
@@ -67,19 +69,12 @@ constexpr TextId kChordDistance{2015};
 
 /// A degree of curve is measured on 100 of the job's distance units.
 constexpr double kDefaultRadiusUnits = 100.0;
-/// Until the surveyor has chosen one, the curve is laid out every 10 of the job's distance units.
-constexpr double kDefaultIntervalUnits = 10.0;
 constexpr double kSameStation = 0.001;
 
-/// What the curve layout remembers for the program's run.
-struct RememberedLayout {
-  int method = static_cast<int>(CurveLayoutMethod::DeflectionFromPc);
-  double interval = kUnset;
-};
-
-RememberedLayout& Remembered() {
-  static RememberedLayout remembered;
-  return remembered;
+/// The layout method last solved with, offered again by the next curve layout of the program's run.
+int& MethodOfTheRun() {
+  static framework::RunMemory<int> method;  // starts at deflections from the PC
+  return *method;
 }
 
 }  // namespace
@@ -89,11 +84,10 @@ CCurveLayoutArc::CCurveLayoutArc(const JobHandle& job)
       m_handed{.extentPart = ArcExtentPart::Delta,
                .curvatureValue = DisplayDistanceToMeters(kDefaultRadiusUnits),
                .extentValue = kHalfPi},
-      m_method(Remembered().method),
+      m_method(MethodOfTheRun()),
       m_first(m_handed.curvatureValue),
       m_second(m_handed.extentValue),
-      m_interval(IsSet(Remembered().interval) ? Remembered().interval
-                                              : DisplayDistanceToMeters(kDefaultIntervalUnits)) {
+      m_interval(StationIntervalOfTheRun()) {
   OnClick(kSolve, [this] { std::ignore = Solve(true); });
   OnClick(kLayOutHere, [this] { LayOut(LayoutStep::Here); });
   OnClick(kLayOutNext, [this] { LayOut(LayoutStep::Next); });
@@ -138,7 +132,7 @@ bool CCurveLayoutArc::Solve(bool showResults) {
   if (!UpdateData()) return false;
   const CWaitCursor wait;
   SaveControlStates();
-  Remembered() = {.method = m_method, .interval = m_interval};
+  MethodOfTheRun() = m_method;
   ClearSolution(*this);
 
   m_curve = CurveSolver{};

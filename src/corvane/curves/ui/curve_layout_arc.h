@@ -46,6 +46,7 @@ class CCurveLayoutArc : public CurvePage {
   double m_first;
   double m_second;
   double m_pcStation = 0.0;
+  /// Starts as the program's station interval, that of the last offset points stored.
   double m_interval;
   bool m_useInterval = true;
   double m_station = 0.0;

@@ -3,10 +3,12 @@
 #include "corvane/coordsys/ui/scale_reference_dialog.h"
 #include "corvane/core/units.h"
 #include "corvane/curves/ui/curve_page_support.h"
+#include "corvane/editors/offset_points.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
@@ -41,28 +43,21 @@ constexpr TextId kElevationLine{2770};
 constexpr TextId kGradeLine{2168};
 
 constexpr double kDefaultUnits = 100.0;
-constexpr double kDefaultIntervalUnits = 10.0;
 constexpr double kSameStation = 0.001;
 
-/// What the parabolic layout remembers for the program's run.
-struct RememberedLayout {
-  int mode = 0;
-  double interval = kUnset;
-};
-
-RememberedLayout& Remembered() {
-  static RememberedLayout remembered;
-  return remembered;
+/// The mode last solved in, offered again by the next parabolic layout of the program's run.
+int& ModeOfTheRun() {
+  static framework::RunMemory<int> mode;  // starts by elevation
+  return *mode;
 }
 
 }  // namespace
 
 CParabolicLayout::CParabolicLayout(const JobHandle& job)
     : CurvePage(job, kLayout),
-      m_mode(Remembered().mode),
+      m_mode(ModeOfTheRun()),
       m_length(DisplayDistanceToMeters(kDefaultUnits)),
-      m_interval(IsSet(Remembered().interval) ? Remembered().interval
-                                              : DisplayDistanceToMeters(kDefaultIntervalUnits)) {
+      m_interval(StationIntervalOfTheRun()) {
   HideLiveButtons({&m_lengthRow, &m_pvcElevationRow, &m_elevationRow});
   OnClick(kSolve, [this] { std::ignore = Solve(true); });
   OnClick(kByElevation, [this] { OnModeChanged(); });
@@ -117,7 +112,7 @@ std::optional<ParabolicCurve> CParabolicLayout::Solve(bool showResults) {
   if (!UpdateData()) return std::nullopt;
   const CWaitCursor wait;
   SaveControlStates();
-  Remembered() = {.mode = m_mode, .interval = m_interval};
+  ModeOfTheRun() = m_mode;
   ClearSolution(*this);
 
   const ParabolicSolution solved = SolveParabolicCurve({.method = ParabolicMethod::Length,

@@ -54,6 +54,7 @@ class CParabolicLayout : public CurvePage {
   double m_length;
   double m_pvcStation = 0.0;
   double m_pvcElevation = 0.0;
+  /// Starts as the program's station interval, that of the last offset points stored.
   double m_interval;
   bool m_useInterval = true;
   double m_station = 0.0;
