@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QLabel>
 
 #include "corvane/frame/command_table.h"
@@ -5,6 +7,10 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/map/preview_objects.h"
+#include "corvane/map/ui/map_ctrl.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
 #include "corvane/surfaces/dtm.h"
@@ -170,6 +176,28 @@ TEST_F(SurfaceStaking, WithoutACentreLineOrAPositionNothingGoesOn) {
   });
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>().size(), 1u)
       << "off the surface, as measured";
+}
+
+TEST_F(SurfaceStaking, TheMapShowsTheGnssBaseBesideTheSetup) {
+  constexpr ControlId kMap{578};
+  constexpr IconId kBaseSymbol{15065};
+  job.AddPoint("BASE", {1010, 1010, Design(1010)});
+  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+  CAntenna antenna;
+  antenna.SetUnknownAntenna(1.5);
+  ASSERT_TRUE(gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("BASE", {}, false));
+  StakeSurface(surveyor, [&] {
+    surveyor.Choose({kSurface, kSurfaceList}, "Design");
+    surveyor.Next();
+    KeyInShotTo({1020, 1027, 9});
+    surveyor.Click(kMeasure);
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kMap));
+    ASSERT_NE(map, nullptr);
+    EXPECT_TRUE(std::ranges::any_of(map->GetPreviewItems().points, [&](const auto& point) {
+      return point->m_icon == kBaseSymbol && point->m_pRecord && point->m_pRecord->GetName() == "BASE";
+    }));
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(SurfaceStaking, TheCutOrFillIsInSightOnTheResultTabsWithoutScrolling) {

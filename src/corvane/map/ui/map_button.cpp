@@ -7,6 +7,7 @@
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "framework/ui/screen_metrics.h"
 
 namespace corvane {
@@ -15,6 +16,7 @@ namespace {
 constexpr IconId kMapIcon{1749};
 constexpr IconId kStationIcon{151};
 constexpr IconId kBacksightIcon{1758};
+constexpr IconId kGnssBaseIcon{15065};
 constexpr ColorRef kSetupLineColour = platform::MakeColor(0, 0, 128);
 constexpr int kSetupLineWidth = 2;
 
@@ -45,6 +47,13 @@ void DrawStationSetupOnMap(CMapCtrl& map, bool withBacksight) {
     map.AddPreviewInfiniteLine(station->GetGridLocation(), setup.GetBacksightAzimuth(), /*bothWays=*/false,
                                kSetupLineColour, kSetupLineWidth);
   }
+}
+
+void DrawGnssBaseOnMap(CMapCtrl& map) {
+  const CCorvaneDoc* job = GetJobDocument();
+  if (!job) return;
+  CPointRecord* base = job->GetCurrentSetup().GetGnssSetup().GetGnssBasePoint();
+  if (base && base->GetGridLocation().HasPosition()) map.AddPreviewPoint(*base, kGnssBaseIcon);
 }
 
 }  // namespace corvane

@@ -19,5 +19,7 @@ class CMapButton : public CCustomButton {
 /// Shows the station of the current setup on the map and, with `withBacksight`, its backsight: the backsight point
 /// with a line to it, or, without a backsight point, a ray along the backsight's direction.
 void DrawStationSetupOnMap(CMapCtrl& map, bool withBacksight);
+/// Shows the base point of the current GNSS setup on the map, when there is one with coordinates.
+void DrawGnssBaseOnMap(CMapCtrl& map);
 
 }  // namespace corvane

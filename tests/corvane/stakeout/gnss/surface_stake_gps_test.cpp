@@ -1,9 +1,15 @@
+#include <algorithm>
+
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/segments/segment.h"
+#include "corvane/map/preview_objects.h"
+#include "corvane/map/ui/map_ctrl.h"
+#include "corvane/setup/gnss_setup.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
 #include "corvane/stakeout/ui/surface/surface_stake_gps_page.h"
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
@@ -61,6 +67,15 @@ class GnssSurfaceStaking : public GnssStaking {
     commands.Run(kStakeSurface);
   }
 
+  /// On the setup page: takes the job's only line as the centre line and goes on to the measuring page.
+  void StakeAlongTheLine() {
+    surveyor.Check(kUseCentreLine);
+    surveyor.Expect(kChooseLine, [&] { surveyor.DoubleClick(kLineList, 0); });
+    surveyor.Click(kCentreLineButton);
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kGpsPage));
+  }
+
   CLocation here;
   CommandTable commands;
 };
@@ -111,11 +126,7 @@ TEST_F(GnssSurfaceStaking, TheTileStartsItInTheGnssModeAndTheOffsetIsWordedForTh
   line.SetName("Kerb");
   ASSERT_TRUE(job.SavePolyline(line));
   surveyor.Expect(kSetupPage, [&] {
-    surveyor.Check(kUseCentreLine);
-    surveyor.Expect(kChooseLine, [&] { surveyor.DoubleClick(kLineList, 0); });
-    surveyor.Click(kCentreLineButton);
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kGpsPage));
+    StakeAlongTheLine();
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
     EXPECT_EQ(surveyor.Text(kOffsetLabel), "Right of the line");
     EXPECT_EQ(surveyor.Text(kOffset), FormatDistance(3.0));
@@ -127,6 +138,66 @@ TEST_F(GnssSurfaceStaking, TheTileStartsItInTheGnssModeAndTheOffsetIsWordedForTh
   });
   commands.Run(kStakeSurface);
   EXPECT_FALSE(surveyor.IsOpen(kSetupPage));
+}
+
+// Off the surface the map shows where the surface lies; beyond the line's end the way from the end to the foot on
+// its extension; and the base that the rover works from.
+TEST_F(GnssSurfaceStaking, TheMapShowsTheSurfacesCornersTheWayFromTheLinesEndAndTheBase) {
+  constexpr ControlId kMap{578};
+  constexpr IconId kBaseSymbol{15065};
+  const QString corner = LoadResourceString(TextId{3602});
+  // A line due north, 3 west of the surface's centre, ending 10 north of it; the rover 100 north of the centre.
+  job.AddPoint("A", here.Add({-3, -10, 0}));
+  const CLocation end = here.Add({-3, 10, 0});
+  job.AddPoint("B", end);
+  CPolyRecord line{PolyKind::Polyline};
+  ASSERT_EQ(line.BuildFromText(job, "A,B"), PointListResult::Built);
+  line.SetName("Kerb");
+  ASSERT_TRUE(job.SavePolyline(line));
+  job.AddPoint("BASE", here.Add({15, -15, 0}));
+  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+  ASSERT_TRUE(gnss.SetGnssBaseAntenna(gnss.m_roverAntenna, AntennaMeasureType::Raw) &&
+              gnss.SetGnssBase("BASE", {}, false));
+  constexpr double kEarthRadius = 6378137;
+  rover->m_position.latitude += 100 / kEarthRadius;
+  const CLocation rod = RoverGrid();
+  ASSERT_NEAR(rod.y - here.y, 100, 1);
+  const CLocation foot{end.x, rod.y};
+
+  surveyor.Expect(kSetupPage, [&] {
+    StakeAlongTheLine();
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kMap));
+    ASSERT_NE(map, nullptr);
+    struct Drawn {
+      std::ptrdiff_t corners = 0;
+      bool base = false;
+      bool fromTheEnd = false;
+    };
+    const auto drawn = [&] {
+      const PreviewItems& items = map->GetPreviewItems();
+      return Drawn{
+          .corners = std::ranges::count_if(items.locations, [&](const auto& l) { return l->m_strLabel1 == corner; }),
+          .base = std::ranges::any_of(items.points,
+                                      [&](const auto& p) {
+                                        return p->m_icon == kBaseSymbol && p->m_pRecord &&
+                                               p->m_pRecord->GetName() == "BASE";
+                                      }),
+          .fromTheEnd = std::ranges::any_of(items.lines, [&](const auto& l) {
+            return l->m_pSegment && l->m_pSegment->GetStartLocation().HorizontalDistanceTo(end) < 1e-6 &&
+                   l->m_pSegment->GetEndLocation().HorizontalDistanceTo(foot) < 0.01;
+          })};
+    };
+    // The rover stands still: the map is drawn once it has a position.
+    ::test::Surveyor::WaitUntil([&] {
+      const Drawn now = drawn();
+      return now.corners == 4 && now.base && now.fromTheEnd;
+    });
+    EXPECT_EQ(drawn().corners, 4);
+    EXPECT_TRUE(drawn().base);
+    EXPECT_TRUE(drawn().fromTheEnd);
+    surveyor.Cancel();
+  });
+  commands.Run(kStakeSurface);
 }
 
 // With a receiver the set-up page sets the rover antenna, not a station or a target, and the tool bar's settings

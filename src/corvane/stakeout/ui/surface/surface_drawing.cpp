@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/scene_builder.h"
 #include "corvane/map/ui/map_ctrl.h"
@@ -15,9 +16,17 @@ namespace {
 constexpr ColorRef kTriangleColour = MakeColor(160, 160, 160);
 constexpr int kTriangleWidth = 1;
 constexpr TextId kCornerLabel{3602};
+constexpr ColorRef kCentreLineColour = MakeColor(255, 0, 0);
+constexpr int kCentreLineWidth = 2;
+constexpr int kWayWidth = 1;
+constexpr double kViewHalfSide = 5.0;
 
 CLocation Corner(const DtmVertex& vertex) {
   return {vertex.easting, vertex.northing, vertex.elevation};
+}
+
+void AddWay(CMapCtrl& map, const CLocation& from, const CLocation& to) {
+  map.AddPreviewLine(std::make_unique<CLineSegment>(from, to), kCentreLineColour, kWayWidth);
 }
 
 }  // namespace
@@ -41,6 +50,28 @@ void DrawSurfaceCorners(CMapCtrl& map, const CDtm& surface) {
       map.AddPreviewLocationWithLabel({easting, northing}, label, kPlainLocationIcon);
     }
   }
+}
+
+void ZoomAroundPosition(CMapCtrl& map, const CLocation& position) {
+  map.ZoomToExtents({.west = position.x - kViewHalfSide,
+                     .east = position.x + kViewHalfSide,
+                     .north = position.y + kViewHalfSide,
+                     .south = position.y - kViewHalfSide},
+                    /*onlyIfNeeded=*/true);
+}
+
+void DrawCentreLineOnPreview(CMapCtrl& map, const CPolyRecord& line, const CLocation& foot, double footStation,
+                             const CLocation& position) {
+  if (foot.HasPosition()) {
+    // Past the end and before the start as the line's stations run, which may be downwards.
+    const double start = line.GetStartStation();
+    const double end = line.GetEndStation();
+    const bool increasing = end >= start;
+    if (increasing ? footStation > end : footStation < end) AddWay(map, line.GetEndLocation(), foot);
+    if (increasing ? footStation < start : footStation > start) AddWay(map, line.GetStartLocation(), foot);
+    if (position.HasPosition()) AddWay(map, foot, position);
+  }
+  map.AddPreviewSet(line, kCentreLineColour, kCentreLineWidth);
 }
 
 }  // namespace corvane

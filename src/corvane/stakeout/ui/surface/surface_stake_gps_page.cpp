@@ -9,6 +9,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/scene_builder.h"
+#include "corvane/map/ui/map_button.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/receiver_prompts.h"
@@ -52,9 +53,7 @@ constexpr auto kCollectionName = "STAK";
 /// A position that moves less than this keeps the map as it is.
 constexpr double kSamePosition = 0.01;
 /// Half the side of the square that the map shows round the position.
-constexpr double kViewHalfSide = 5.0;
 constexpr ColorRef kTriangleColour = MakeColor(0, 0, 0);
-constexpr ColorRef kCentreLineColour = MakeColor(255, 0, 0);
 
 bool IsNoPosition(SolutionType type) {
   return type == SolutionType::Other || type == SolutionType::NoPosition;
@@ -348,26 +347,20 @@ void CStakeDTMCLGpsDlg::UpdatePreview() {
                             kTriangleColour, 2);
     }
   }
-  if (const CPolyRecord* line = CentreLineInUse(); IsCentreLineInUse(line)) {
-    if (m_solution.m_foot.HasPosition() && position.HasPosition()) {
-      m_map->AddPreviewLine(std::make_unique<CLineSegment>(m_solution.m_foot, position), kCentreLineColour, 1);
-    }
-    m_map->AddPreviewSet(*line, kCentreLineColour, 2);
+  if (position.HasPosition()) {
+    m_map->AddPreviewLocationWithLabel(position, {}, kPlainLocationIcon);
+    ZoomAroundPosition(*m_map, position);
   }
+  // Off the surface the surveyor sees where it lies.
+  if (surface && !m_solution.m_triangle) DrawSurfaceCorners(*m_map, *surface);
+  if (const CPolyRecord* line = CentreLineInUse(); IsCentreLineInUse(line)) {
+    DrawCentreLineOnPreview(*m_map, *line, m_solution.m_foot, m_solution.m_station, position);
+  }
+  DrawGnssBaseOnMap(*m_map);
+  if (!position.HasPosition() && !m_solution.m_triangle) m_map->ZoomToPreviewExtents(true);
   const CPointDatabase& points = m_wizard.Job().Document().GetPointDatabase();
   for (const QString& name : m_wizard.m_storedNames) {
     if (CPointRecord* point = points.FindPointByName(name)) m_map->AddPreviewPoint(*point);
-  }
-  if (position.HasPosition()) {
-    m_map->AddPreviewLocationWithLabel(position, {}, kPlainLocationIcon);
-    m_map->ZoomToExtents({.west = position.x - kViewHalfSide,
-                          .east = position.x + kViewHalfSide,
-                          .north = position.y + kViewHalfSide,
-                          .south = position.y - kViewHalfSide},
-                         true);
-  } else {
-    m_map->ZoomToPreviewExtents(true);
-    if (surface) DrawSurfaceCorners(*m_map, *surface);
   }
 }
 

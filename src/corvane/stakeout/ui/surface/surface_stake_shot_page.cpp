@@ -100,11 +100,9 @@ constexpr int kTargetChanged = 18;
 constexpr double kSamePosition = 0.01;
 constexpr double kSameTargetHeight = 0.001;
 /// Half the side of the square that the map shows round a measured position.
-constexpr double kViewHalfSide = 5.0;
 
 constexpr ColorRef kTriangleColour = MakeColor(0, 0, 0);
 constexpr ColorRef kSightColour = MakeColor(255, 0, 255);
-constexpr ColorRef kCentreLineColour = MakeColor(255, 0, 0);
 
 bool Can(InstCaps capability) {
   return iGetCaps(iGetInstrument(), capability) != 0;
@@ -115,10 +113,6 @@ CLocation Corner(const DtmVertex& vertex) {
 }
 
 /// Whether the line's stations grow in the direction in which it runs; a line drawn backwards has falling stations.
-bool StationsIncrease(const CPolyRecord& line) {
-  return line.GetEndStation() >= line.GetStartStation();
-}
-
 }  // namespace
 
 // The tabs.
@@ -578,11 +572,7 @@ void CStakeDTMCLShotDlg::UpdatePreview() {
     }
   }
   if (position.HasPosition()) {
-    m_map->ZoomToExtents({.west = position.x - kViewHalfSide,
-                          .east = position.x + kViewHalfSide,
-                          .north = position.y + kViewHalfSide,
-                          .south = position.y - kViewHalfSide},
-                         true);
+    ZoomAroundPosition(*m_map, position);
   } else if (m_solution.m_triangle) {
     m_map->ZoomToPreviewExtents(true);
   }
@@ -593,21 +583,9 @@ void CStakeDTMCLShotDlg::UpdatePreview() {
     }
   }
   if (const CPolyRecord* line = CentreLineInUse(); IsCentreLineInUse(line)) {
-    const CLocation& foot = m_solution.m_foot;
-    if (foot.HasPosition()) {
-      const bool increasing = StationsIncrease(*line);
-      const double station = m_solution.m_station;
-      const bool pastEnd = increasing ? station > line->GetEndStation() : station < line->GetEndStation();
-      const bool beforeStart = increasing ? station < line->GetStartStation() : station > line->GetStartStation();
-      if (pastEnd)
-        m_map->AddPreviewLine(std::make_unique<CLineSegment>(line->GetEndLocation(), foot), kCentreLineColour, 1);
-      if (beforeStart)
-        m_map->AddPreviewLine(std::make_unique<CLineSegment>(line->GetStartLocation(), foot), kCentreLineColour, 1);
-      if (position.HasPosition())
-        m_map->AddPreviewLine(std::make_unique<CLineSegment>(foot, position), kCentreLineColour, 1);
-    }
-    m_map->AddPreviewSet(*line, kCentreLineColour, 2);
+    DrawCentreLineOnPreview(*m_map, *line, m_solution.m_foot, m_solution.m_station, position);
   }
+  DrawGnssBaseOnMap(*m_map);
   if (!position.HasPosition() && !m_solution.m_triangle) m_map->ZoomToPreviewExtents(true);
   const CPointDatabase& points = m_wizard.Job().Document().GetPointDatabase();
   for (const QString& name : m_wizard.m_storedNames) {
