@@ -500,7 +500,7 @@ std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildAlignmentWith(const CLandXM
     const std::optional<CLocation> firstStart = first->GetStart(f);
     const std::optional<CLocation> firstEnd = first->GetEnd(f);
     if (firstStart && firstEnd)
-      start = firstStart->PointAtDirectionDistance(firstStart->InverseTo(*firstEnd).direction, leadLength);
+      start = firstStart->PointAtDirectionDistance(StartTangentOf(*first, *firstStart, *firstEnd, f), leadLength);
     if (!start->HasElevation()) start->z = 0;
     startPoint = nullptr;
   }

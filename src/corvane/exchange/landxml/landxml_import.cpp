@@ -249,6 +249,20 @@ bool CVLoadXML::ImportParcels(const CLandXMLParcels& collection, const QString& 
   return true;
 }
 
+double StartTangentOf(const CLandXMLCoordGeomComponent& component, const CLocation& start, const CLocation& end,
+                      double factor) {
+  if (const auto* curve = dynamic_cast<const CLandXMLCoordGeomCurve*>(&component)) {
+    const std::optional<CLocation> centre = curve->GetCenter(factor);
+    if (centre && curve->GetArc(factor))
+      return CArcSegment(start, *centre, end, LeftIf(curve->IsCounterClockwise())).GetStartDirection();
+  } else if (dynamic_cast<const CLandXMLCoordGeomSpiral*>(&component)) {
+    // A spiral's PI is where the tangents at its ends meet.
+    if (const std::optional<CLocation> pi = component.GetPI(factor); pi && Apart(start, *pi))
+      return start.InverseTo(*pi).direction;
+  }
+  return start.InverseTo(end).direction;
+}
+
 void CVLoadXML::AddHorizontalGeometry(const CLandXMLCoordGeom& geometry, CPolyRecord& polyline, double leadLength,
                                       double& startDirection, bool& warning) {
   const double f = UnitFactor(1.0);
@@ -258,7 +272,7 @@ void CVLoadXML::AddHorizontalGeometry(const CLandXMLCoordGeom& geometry, CPolyRe
     const std::optional<CLocation> end = component->GetEnd(f);
     if (!start || !end) continue;
     if (leadIn) {
-      startDirection = start->InverseTo(*end).direction;
+      startDirection = StartTangentOf(*component, *start, *end, f);
       polyline.AppendAlignmentSegment(
           std::make_unique<CLineSegment>(start->PointAtDirectionDistance(startDirection, leadLength), *start));
       leadIn = false;

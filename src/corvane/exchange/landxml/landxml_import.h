@@ -42,6 +42,12 @@ class ProgressScope;
 /// unit that LandXML does not know raises CXMLException with a message that names it.
 [[nodiscard]] double MetresPerLinearUnit(const QString& name);
 
+/// The direction in which an alignment leaves the start of its first component, between the component's start and end
+/// (with the file's unit factor): a curve's tangent there, a spiral's towards its PI, else the chord. A straight that
+/// leads in to the alignment runs on in it.
+[[nodiscard]] double StartTangentOf(const CLandXMLCoordGeomComponent& component, const CLocation& start,
+                                    const CLocation& end, double factor);
+
 /// The options of one import, in the order the callers give them.
 struct CVLoadXMLOptions {
   bool useFixedLayer = false;

@@ -332,6 +332,44 @@ TEST(LandXmlImport, LeadsInToAnAlignmentWhoseProfileStartsBeforeIt) {
   EXPECT_TRUE(log.contains(LoadResourceString(TextId{6430})));
 }
 
+// Ahead of a curve the straight that leads in runs along the curve's tangent at its start, not along its chord: here
+// due east into a quarter circle of radius 100 that turns right, from (0, 0) about (0, -100) to (100, -100).
+TEST(LandXmlImport, LeadsInToACurveAlongItsTangent) {
+  JobBuilder job;
+  Importer importer(job);
+  ASSERT_TRUE(importer.Import(LandXml(R"(<Alignments><Alignment name="A" length="157.0796" staStart="1000">
+      <CoordGeom><Curve rot="cw"><Start>0 0</Start><Center>-100 0</Center><End>-100 100</End></Curve></CoordGeom>
+      <Profile><ProfAlign name="p"><PVI>980 50</PVI><PVI>1160 51.8</PVI></ProfAlign></Profile>
+      </Alignment></Alignments>)")));
+  ASSERT_EQ(importer.Lines().size(), 1U);
+  const CPolyRecord& alignment = *importer.Lines()[0];
+  EXPECT_NEAR(alignment.GetStartStation(), 980, 1e-6);
+  EXPECT_THAT(alignment.GetStartPointLocation(), IsAt({-20, 0, 50}, 1e-6));
+  ASSERT_EQ(alignment.GetHorizontalSegmentCount(), 2);
+  EXPECT_NEAR(alignment.GetHorizontalSegment(0)->GetEndDirection(),
+              alignment.GetHorizontalSegment(1)->GetStartDirection(), 1e-9);
+  EXPECT_THAT(alignment.GetHorizontalSegment(1)->GetEndLocation(), IsAt({100, -100, kUnset}, 1e-6));
+}
+
+// Ahead of a spiral it runs towards the spiral's PI: a clothoid 100 long to radius 300 from (0, 0) due east, whose
+// PI lies 66.764 east (its end, 99.7226 east and 5.5445 north, worked out by integrating the clothoid).
+TEST(LandXmlImport, LeadsInToASpiralTowardsItsPI) {
+  JobBuilder job;
+  Importer importer(job);
+  ASSERT_TRUE(importer.Import(LandXml(R"(<Alignments><Alignment name="S" length="100" staStart="0"><CoordGeom>
+      <Spiral length="100" radiusStart="INF" radiusEnd="300" rot="ccw" spiType="clothoid">
+        <Start>0 0</Start><PI>0 66.7639</PI><End>5.5445 99.7226</End></Spiral></CoordGeom>
+      <Profile><ProfAlign name="p"><PVI>-20 50</PVI><PVI>100 51.2</PVI></ProfAlign></Profile>
+      </Alignment></Alignments>)")));
+  ASSERT_EQ(importer.Lines().size(), 1U);
+  const CPolyRecord& alignment = *importer.Lines()[0];
+  EXPECT_THAT(alignment.GetStartPointLocation(), IsAt({-20, 0, 50}, 1e-6));
+  ASSERT_EQ(alignment.GetHorizontalSegmentCount(), 2);
+  EXPECT_EQ(alignment.GetHorizontalSegment(1)->GetKind(), SegmentKind::Spiral);
+  EXPECT_NEAR(alignment.GetHorizontalSegment(0)->GetEndDirection(),
+              alignment.GetHorizontalSegment(1)->GetStartDirection(), 1e-6);
+}
+
 TEST(LandXmlImport, TakesASpiralThatDisagreesWithItsPIAsAChord) {
   JobBuilder job;
   Importer importer(job);
