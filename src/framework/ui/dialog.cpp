@@ -1,6 +1,8 @@
 #include "framework/ui/dialog.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <typeindex>
 #include <unordered_map>
 
@@ -21,6 +23,33 @@ constexpr TextId kLaserLabel{15042};
 constexpr int kLaserPointerChanged = 23;
 
 std::vector<WindowHandle> g_appWindows;
+
+/// Which row of its screen a row is: its control id, and which of the rows with that id.
+using RowKey = std::pair<ControlId, int>;
+
+/// The keys of a screen's rows, in the order of the rows.
+class RowKeys {
+ public:
+  RowKey Next(ControlId id) { return {id, m_seen[id]++}; }
+
+ private:
+  std::map<ControlId, int> m_seen;
+};
+
+/// What one row remembers, under its key: a row that remembers nothing in one run (a value handed to the screen)
+/// leaves its earlier values in place, and every other row has its own back whatever the others did.
+struct RememberedRow {
+  RowKey key{};
+  PersistentValueList values;
+};
+
+std::optional<std::size_t> FindRow(const PersistentValueList& list, const RowKey& key) {
+  for (std::size_t at = 0; at < list.size(); ++at) {
+    RememberedRow row;
+    if (list[at].Read(row) && row.key == key) return at;
+  }
+  return std::nullopt;
+}
 
 IconId LaserIcon() {
   return GetDialogHooks().IsLaserPointerOn() ? kLaserOnIcon : kLaserOffIcon;
@@ -167,15 +196,30 @@ std::vector<CDialogCE*> CDialogCE::ChildDialogs() const {
 
 void CDialogCE::SaveControlStates() {
   PersistentValueList& list = GetPersistentValueList();
-  list.clear();
-  for (CDialogCE* row : ChildDialogs()) row->SavePersistentValue(list);
+  RowKeys keys;
+  for (CDialogCE* row : ChildDialogs()) {
+    RememberedRow remembered{.key = keys.Next(row->GetDlgCtrlID())};
+    if (!row->SavePersistentValue(remembered.values)) continue;
+    const std::optional<std::size_t> at = FindRow(list, remembered.key);
+    CPersistObject entry(std::move(remembered));
+    if (at) {
+      list[*at] = std::move(entry);
+    } else {
+      list.push_back(std::move(entry));
+    }
+  }
 }
 
 void CDialogCE::RestoreControlStates() {
   const PersistentValueList& list = GetPersistentValueList();
-  std::size_t position = 0;
+  RowKeys keys;
   for (CDialogCE* row : ChildDialogs()) {
-    if (position < list.size()) row->RestorePersistentValue(list, position);
+    const RowKey key = keys.Next(row->GetDlgCtrlID());
+    RememberedRow remembered;
+    const std::optional<std::size_t> at = FindRow(list, key);
+    if (!at || !list[*at].Read(remembered) || remembered.values.empty()) continue;
+    std::size_t position = 0;
+    row->RestorePersistentValue(remembered.values, position);
   }
 }
 

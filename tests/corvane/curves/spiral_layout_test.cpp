@@ -97,9 +97,16 @@ TEST(SpiralLayout, StepsByTheProgramsIntervalAndRemembersASpiralTooSharp) {
   RunCurveCommand(kSpiralLayoutCommand);
 }
 
+// The handed radius and length are neither replaced by the remembered ones nor remembered; the other rows are.
 TEST(SpiralLayout, TheSpiralSolutionHandsItsRadiusAndLengthToTheLayout) {
   StationJob job;
   test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kTsStation, kRowEdit}, "1000");
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kSpiralLayoutCommand);
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.Type({kRadius, kRowEdit}, "250");
     surveyor.Type({kLength, kRowEdit}, "60");
@@ -108,12 +115,22 @@ TEST(SpiralLayout, TheSpiralSolutionHandsItsRadiusAndLengthToTheLayout) {
     surveyor.Expect(kSolutionDialog, [&] {
       EXPECT_EQ(surveyor.Text({kRadius, kRowEdit}), "250.000 m");
       EXPECT_EQ(surveyor.Text({kLength, kRowEdit}), "60.000 m");
+      EXPECT_EQ(surveyor.Text({kTsStation, kRowEdit}), "10+00.000");
+      surveyor.Type({kTsStation, kRowEdit}, "2000");
+      surveyor.Click(kSolve);
       surveyor.Cancel();
     });
     surveyor.Click(kLayOutHere);
     surveyor.Cancel();
   });
   RunCurveCommand(kSpiralSolutionCommand);
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text({kRadius, kRowEdit}), "100.000 m");
+    EXPECT_EQ(surveyor.Text({kLength, kRowEdit}), "100.000 m");
+    EXPECT_EQ(surveyor.Text({kTsStation, kRowEdit}), "20+00.000");
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kSpiralLayoutCommand);
 }
 
 }  // namespace

@@ -175,6 +175,32 @@ TEST(CurveSolveSpiral, HandsItsSpiralToTheTraverse) {
   const CPointRecord* end = job.GetPointDatabase().FindPointByName("SC1");
   ASSERT_TRUE(end);
   EXPECT_LT(std::hypot(end->GetGridLocation().x - (1000 + kX), end->GetGridLocation().y - (1000 - kY)), 0.001);
+
+  // Handed over again, the traverse has its remembered rows but the handed radius, and runs along grid east; the
+  // handed spiral is not remembered for the traverse opened from the menu.
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({ControlId{484}, kRowEdit}, "250");
+    surveyor.Click(kSolve);
+    surveyor.Choose(kTabs, "Input");
+    surveyor.Expect(kSolutionDialog, [&] {
+      EXPECT_EQ(surveyor.Text({kKnown, kRowEdit}), "K");
+      EXPECT_EQ(surveyor.Text({ControlId{484}, kRowEdit}), "250.000 m");
+      EXPECT_TRUE(surveyor.Text({kDirection, kRowEdit}).startsWith("90"))
+          << surveyor.Text({kDirection, kRowEdit}).toStdString();
+      surveyor.Check({kEnd, kRowCheckBox}, false);
+      surveyor.Click(kSolve);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kTraverse);
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kSpiralSolutionCommand);
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text({ControlId{484}, kRowEdit}), "100.000 m");
+    EXPECT_EQ(surveyor.Text({kKnown, kRowEdit}), "K");
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kSpiralTraverseCommand);
 }
 
 }  // namespace

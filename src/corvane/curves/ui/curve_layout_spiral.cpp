@@ -66,7 +66,6 @@ CCurveLayoutSpiral::~CCurveLayoutSpiral() = default;
 void CCurveLayoutSpiral::SetSpiral(double radius, double length) {
   m_radius = radius;
   m_length = length;
-  m_handed = true;
   // The handed spiral is neither replaced by the remembered one nor remembered.
   m_radiusRow.m_bPersist = false;
   m_lengthRow.m_bPersist = false;
@@ -86,16 +85,8 @@ void CCurveLayoutSpiral::DoDataExchange(CDataExchange& dx) {
 }
 
 void CCurveLayoutSpiral::OnInitDialog() {
-  const double radius = m_radius;
-  const double length = m_length;
   CSolutionInput::OnInitDialog();
   if (!EnsureScaleReference(Job())) return EndSolution(DialogResult::Cancel);
-  if (m_handed) {
-    // The handed spiral wins over the remembered one.
-    m_radius = radius;
-    m_length = length;
-    LoadControls();
-  }
   if (CPreviewMapCtrl* map = GetMapCtrl()) map->ShowPreviewOnly();
 }
 

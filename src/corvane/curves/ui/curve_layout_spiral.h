@@ -45,7 +45,6 @@ class CCurveLayoutSpiral : public CurvePage {
   double m_lastStation = 0.0;
   double m_previousStation = 0.0;
   bool m_previousKnown = false;
-  bool m_handed = false;
 };
 
 }  // namespace corvane

@@ -88,6 +88,9 @@ void CCurveTraverseSpiral::SetSpiral(double length, double radius) {
   m_radius = radius;
   m_direction = 0.0;
   m_handed = true;
+  // The handed spiral is neither replaced by the remembered one nor remembered.
+  m_radiusRow.m_bPersist = false;
+  m_lengthRow.m_bPersist = false;
 }
 
 QString CCurveTraverseSpiral::GetTitle() const {
@@ -111,15 +114,11 @@ void CCurveTraverseSpiral::DoDataExchange(CDataExchange& dx) {
 }
 
 void CCurveTraverseSpiral::OnInitDialog() {
-  const double length = m_length;
-  const double radius = m_radius;
   CSolutionInput::OnInitDialog();
   if (m_handed) {
-    // The handed spiral wins over the remembered one.
-    m_length = length;
-    m_radius = radius;
-    m_direction = 0.0;
-    LoadControls();
+    // The handed spiral runs on from grid east, whatever direction was remembered; the other rows are as remembered.
+    m_directionRow.m_dValue = m_direction;
+    m_directionRow.LoadControls();
   }
   OnKindChanged();
 }
