@@ -149,6 +149,28 @@ TEST(CurveLayoutArc, StepsAlongTheDefaultQuarterCircle) {
 }
 
 // Both layouts step by the interval last given to store offset points, not by one of their own.
+TEST(CurveLayoutArc, OpensAgainOnItsStationsWithTheQuarterCircle) {
+  constexpr ControlId kPcStation{532};
+  constexpr ControlId kFirstPart{533};
+  StationJob job;
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kFirstPart, kRowEdit}, "250");
+    surveyor.Type({kPcStation, kRowEdit}, "1000");
+    surveyor.Type({kInterval, kRowEdit}, "25");
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kCurveLayoutCommand);
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text({kPcStation, kRowEdit}), "10+00.000");
+    EXPECT_EQ(surveyor.Text({kInterval, kRowEdit}), "25.000 m");
+    EXPECT_EQ(surveyor.Text({kFirstPart, kRowEdit}), "100.000 m") << "the page opens on the curve it is given";
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kCurveLayoutCommand);
+}
+
 TEST(CurveLayouts, StepByTheIntervalLastGivenToStoreOffsetPoints) {
   constexpr ControlId kByStation{671};
   StationJob job;

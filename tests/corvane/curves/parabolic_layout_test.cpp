@@ -71,6 +71,19 @@ TEST(ParabolicLayout, WalksTheCurveHandedOverByTheParabolicCurve) {
     surveyor.Cancel();
   });
   RunCurveCommand(kParabolicCurveCommand);
+
+  // Handed a curve again, the layout keeps the interval it was last given.
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Click(kSolve);
+    surveyor.Choose(kTabs, "Input");
+    surveyor.Expect(kSolutionDialog, [&] {
+      EXPECT_EQ(surveyor.Text({kInterval, kRowEdit}), "20.000 m");
+      surveyor.Cancel();
+    });
+    surveyor.Click(kLayOut);
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kParabolicCurveCommand);
 }
 
 TEST(ParabolicLayout, WithoutTheIntervalEveryStepGoesToThePvc) {

@@ -122,9 +122,11 @@ void CCurveLayoutArc::OnInitDialog() {
   if (!curve) return;
   m_firstRow.SetFromCurve(*curve, m_handed.curvaturePart);
   m_secondRow.SetFromCurve(*curve, m_handed.extentPart);
+  // The part rows show the handed curve; the other rows are as the last solve left them.
   m_first = m_handed.curvatureValue;
   m_second = m_handed.extentValue;
-  LoadControls();
+  ShowHandedValue(m_firstRow, m_first);
+  ShowHandedValue(m_secondRow, m_second);
 }
 
 bool CCurveLayoutArc::Solve(bool showResults) {

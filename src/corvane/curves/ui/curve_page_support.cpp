@@ -297,6 +297,11 @@ void HideLiveButtons(std::initializer_list<CCompoundControl*> rows) {
   for (CCompoundControl* row : rows) row->m_bShowLiveButton = false;
 }
 
+void ShowHandedValue(CCompoundControl& row, double value) {
+  row.m_dValue = value;
+  row.LoadControls();
+}
+
 int AnswerScaleRequestAtPoint(const CCorvaneDoc& document, Param request, const QString& name) {
   const CPointRecord* point = document.GetPointDatabase().FindPointByName(name);
   return AnswerScaleRequest(request, DistancePlace{point ? point->GetGridLocation() : CLocation::InitNull(), name});

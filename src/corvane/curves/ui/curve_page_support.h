@@ -73,6 +73,9 @@ void AddCurveLines(ResultLines& lines, const CurveSolver& curve, const CurveDire
 /// Rows whose values the instrument has no business measuring: they show no live-measurement button.
 void HideLiveButtons(std::initializer_list<CCompoundControl*> rows);
 
+/// Shows a value handed to the page in its row alone, leaving the rows that the page remembered as they are.
+void ShowHandedValue(CCompoundControl& row, double value);
+
 /// A page's answer to its distance row's question where its distances lie before they are scaled from ground to grid:
 /// at the job's point of that name, or by its name alone when the job has none.
 [[nodiscard]] int AnswerScaleRequestAtPoint(const CCorvaneDoc& document, Param request, const QString& name);

@@ -117,8 +117,7 @@ void CCurveTraverseSpiral::OnInitDialog() {
   CSolutionInput::OnInitDialog();
   if (m_handed) {
     // The handed spiral runs on from grid east, whatever direction was remembered; the other rows are as remembered.
-    m_directionRow.m_dValue = m_direction;
-    m_directionRow.LoadControls();
+    ShowHandedValue(m_directionRow, m_direction);
   }
   OnKindChanged();
 }

@@ -89,12 +89,17 @@ void CParabolicLayout::DoDataExchange(CDataExchange& dx) {
 void CParabolicLayout::OnInitDialog() {
   CSolutionInput::OnInitDialog();
   if (m_handed) {
+    // The curve's rows show the handed curve; the other rows are as the last solve left them.
     m_length = m_handed->length;
     m_startGrade = m_handed->startGrade;
     m_endGrade = m_handed->endGrade;
     m_pvcStation = m_handed->pvc.x;
     m_pvcElevation = m_handed->pvc.z;
-    LoadControls();
+    ShowHandedValue(m_lengthRow, m_length);
+    ShowHandedValue(m_startGradeRow, m_startGrade);
+    ShowHandedValue(m_endGradeRow, m_endGrade);
+    ShowHandedValue(m_pvcStationRow, m_pvcStation);
+    ShowHandedValue(m_pvcElevationRow, m_pvcElevation);
   }
   if (!EnsureScaleReference(Job())) return EndSolution(DialogResult::Cancel);
   if (CPreviewMapCtrl* map = GetMapCtrl()) map->LinkToDocumentScale(true);
