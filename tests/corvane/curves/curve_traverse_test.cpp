@@ -103,6 +103,16 @@ TEST(CurveTraverseChain, AStoredPtStartsTheNextCurve) {
   const CPointRecord* second = JobPoint(job, "P2");
   ASSERT_TRUE(second);
   EXPECT_THAT(second->GetGridLocation(), LiesAt(1200, 2200));
+
+  // Opened again, the page has the rows of its last solve, the clockwise turn among them: from P1 the
+  // quarter circle ends at P2 again.
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text({kStart, kRowEdit}), "P1");
+    surveyor.Click(kSolve);
+    EXPECT_TRUE(ResultText(surveyor).contains("Easting 1,200.000")) << ResultText(surveyor).toStdString();
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kCurveTraverseCommand);
 }
 
 }  // namespace

@@ -83,15 +83,22 @@ void CCurveTraverseArc::DoDataExchange(CDataExchange& dx) {
 }
 
 void CCurveTraverseArc::OnInitDialog() {
+  const QString handedStart = m_startName;
   CSolutionInput::OnInitDialog();
+  // The handed curve and start point show in their rows; the other rows are as the last solve left them.
+  if (!handedStart.isEmpty()) {
+    m_startRow.m_strText = handedStart;
+    m_startRow.LoadControls();
+  }
   const std::optional<CurveSolver> curve = CurveHandover{.parts = m_handed}.Solve();
   if (!curve) return;
   m_firstRow.SetFromCurve(*curve, m_handed.curvaturePart);
   m_secondRow.SetFromCurve(*curve, m_handed.extentPart);
   m_first = m_handed.curvatureValue;
   m_second = m_handed.extentValue;
-  m_directionRow.SetTurnData(curve->delta, m_turnsLeft);
-  LoadControls();
+  ShowHandedValue(m_firstRow, m_first);
+  ShowHandedValue(m_secondRow, m_second);
+  m_directionRow.SetTurnData(curve->delta, m_turnRow.m_bChoice);
 }
 
 void CCurveTraverseArc::Solve() {
