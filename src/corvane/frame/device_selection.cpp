@@ -171,10 +171,13 @@ bool ActivateInstrument(const QString& name) {
     rtkDeactivateInstrument(receiver);
   }
   if (!SetActiveInstrument(name)) return false;
-  // The new instrument measures to the current target, with its constant and height.
   iForceFastConnect();
-  // It tells the surveyor when the instrument does not measure to the target's kind.
-  std::ignore = GetJobDocument()->GetCurrentSetup().GetTargetStore().ApplyCurrentTarget();
+  CSmartTargetStore& targets = GetJobDocument()->GetCurrentSetup().GetTargetStore();
+  // The kind of target the new instrument is set to chooses the current target, which it then measures to with its
+  // constant and height; one that cannot say keeps the current target. The store tells the surveyor when the
+  // instrument does not measure to the target's kind, and nothing more is owed.
+  std::ignore = targets.SyncWithInstrument();
+  std::ignore = targets.ApplyCurrentTarget();
   iClearFastConnect();
   return true;
 }

@@ -37,7 +37,8 @@ bool ActivateSavedReceiver();
 /// False when the library refuses, and the default instrument has taken its place.
 bool ActivateSavedInstrument();
 /// Makes the instrument the active one. A receiver that shares its link is let go first, unless the surveyor keeps its
-/// corrections coming; false then, or when the library refuses.
+/// corrections coming; false then, or when the library refuses. The kind of target the instrument is set to then
+/// chooses the current target, which is sent to it.
 [[nodiscard]] bool ActivateInstrument(const QString& name);
 /// True when the receiver and the instrument would compete for the one cable port: both are real devices, the
 /// receiver is on a cable port, and the instrument is on one too or reaches its link through a cable.

@@ -211,7 +211,7 @@ TEST(InstrumentPower, OnlyTheMakersSwitchableInstrumentIsConnectedOrSwitchedOff)
 namespace corvane {
 namespace {
 
-TEST(ActivateInstrument, TheNewInstrumentTakesTheCurrentTargetAndTheActiveOneIsLeftAlone) {
+TEST(ActivateInstrument, TheNewInstrumentTakesATargetOfItsOwnKindAndTheActiveOneIsLeftAlone) {
   StationJob job;
   test::ScriptedInstrument instrument;
   ASSERT_TRUE(ActivateInstrument(iGetDefaultInstrumentName()));
@@ -221,7 +221,9 @@ TEST(ActivateInstrument, TheNewInstrumentTakesTheCurrentTargetAndTheActiveOneIsL
     state.m_targetType = TargetTypes::Reflectorless;
   });
   ASSERT_TRUE(ActivateInstrument(test::ScriptedInstrument::kName));
-  EXPECT_EQ(instrument.State().m_targetType, TargetTypes::Prism) << "the job's current target is a prism";
+  EXPECT_EQ(job.GetCurrentSetup().GetTargetStore().GetCurrent()->m_nType, TargetTypes::Reflectorless)
+      << "the instrument was set to measure without a reflector while the job's current target was a prism";
+  EXPECT_EQ(instrument.State().m_targetType, TargetTypes::Reflectorless);
 
   const int commands = static_cast<int>(instrument.State().m_commands.size());
   ASSERT_TRUE(ActivateInstrument(QString(test::ScriptedInstrument::kName).toUpper()));

@@ -2,10 +2,13 @@
 
 #include <QTest>
 
+#include "corvane/document/job_document.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/instrument_selection_page.h"
 #include "corvane/settings/ui/settings_commands.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/smart_target_store.h"
 #include "framework/bluetooth/known_devices.h"
 #include "instruments/instruments.h"
 #include "jobfile/records/level_records.h"
@@ -43,6 +46,40 @@ class InstrumentList : public testing::Test {
     ASSERT_TRUE(position) << name.toStdString();
     QTest::mouseClick(list.GetBarAt(position), Qt::LeftButton);
     test::Surveyor::Settle();
+  }
+
+  /// With a reflectorless target that uses an identifier, which the surveyor used last before going back to the
+  /// prism, and an instrument that measures to both kinds and looks for identifiers: the surveyor's `path`, during
+  /// which the instrument is set to measure without a reflector, chooses that target when the instrument can say so,
+  /// and leaves the prism otherwise; the instrument is then set up for the target chosen.
+  void ExpectTheTargetChosenAfter(const std::function<void(bool reports)>& path) {
+    constexpr int kReflectorlessId = 7;
+    constexpr int kNoId = -1;
+    instrument.SetCaps(InstCaps::Reflectorless);
+    instrument.SetCaps(InstCaps::TargetIds);
+    CSmartTargetStore& targets = GetJobDocument()->GetCurrentSetup().GetTargetStore();
+    CSmartTarget& reflectorless = targets.AddTarget({"Mini", TargetTypes::Reflectorless});
+    reflectorless.m_bUseTargetId = true;
+    reflectorless.m_nTargetId = kReflectorlessId;
+    ASSERT_TRUE(targets.SelectTarget(&reflectorless, false));
+
+    for (const bool reports : {true, false}) {
+      SCOPED_TRACE(reports ? "it says what it measures to" : "it cannot say");
+      ASSERT_TRUE(targets.SelectTargetOfType(TargetTypes::Prism));
+      const CSmartTarget* prism = targets.GetCurrent();
+      path(reports);
+      EXPECT_EQ(targets.GetCurrent(), reports ? &reflectorless : prism);
+      EXPECT_EQ(instrument.State().m_targetType, reports ? TargetTypes::Reflectorless : TargetTypes::Prism);
+      EXPECT_EQ(instrument.State().m_targetId, reports ? kReflectorlessId : kNoId);
+    }
+  }
+
+  void SetInstrumentToReflectorless(bool reports) {
+    instrument.Change([reports](test::ScriptedState& state) {
+      state.m_targetType = TargetTypes::Reflectorless;
+      state.m_reportsTargetType = reports;
+      state.m_targetId = 0;
+    });
   }
 
   /// The cable port of a new instrument, so that opening it never reaches a port of the machine that another program
@@ -138,6 +175,26 @@ TEST_F(InstrumentList, AnInstrumentThatConnectsByItselfIsConnectedFromItsSetting
 TEST_F(InstrumentList, ATapMakesTheInstrumentActive) {
   OnTheInstrumentsPage([&](COpticalInstrumentsControl& list) { Tap(list, iGetDefaultInstrumentName()); });
   EXPECT_EQ(iGetActiveInstrumentName(), iGetDefaultInstrumentName());
+}
+
+TEST_F(InstrumentList, AnInstrumentSwitchedToChoosesTheTargetOfTheKindItIsSetToAndMeasuresToIt) {
+  ExpectTheTargetChosenAfter([&](bool reports) {
+    OnTheInstrumentsPage([&](COpticalInstrumentsControl& list) {
+      Tap(list, iGetDefaultInstrumentName());
+      SetInstrumentToReflectorless(reports);
+      Tap(list, test::ScriptedInstrument::kName);
+    });
+    EXPECT_EQ(iGetActiveInstrumentName(), test::ScriptedInstrument::kName);
+  });
+}
+
+TEST_F(InstrumentList, OkOnTheSettingsOfAnInstrumentSetToAnotherKindOfTargetChoosesATargetOfThatKind) {
+  ExpectTheTargetChosenAfter([&](bool reports) {
+    test::EditInstrument(surveyor, test::ScriptedInstrument::kName, [&] {
+      SetInstrumentToReflectorless(reports);
+      surveyor.Ok();
+    });
+  });
 }
 
 }  // namespace

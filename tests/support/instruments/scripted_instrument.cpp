@@ -124,7 +124,10 @@ class ScriptedDriver : public CInstrument {
   std::optional<CEdmMode> GetEdmMode() override { return State().m_edmMode; }
   bool SetEdmMode(const CEdmMode& mode) override { return Set("SetEdmMode", &ScriptedState::m_edmMode, mode); }
   bool SetToFastEdmMode() override { return SetEdmMode(kTrackingMode); }
-  std::optional<TargetTypes> GetEdmType() override { return State().m_targetType; }
+  std::optional<TargetTypes> GetEdmType() override {
+    const ScriptedState state = State();
+    return state.m_reportsTargetType ? std::optional(state.m_targetType) : std::nullopt;
+  }
   bool SetEdmType(TargetTypes type) override { return Set("SetEdmType", &ScriptedState::m_targetType, type); }
   bool SetTargetID(int id) override {
     return State().m_takesTargetIds && Set("SetTargetID", &ScriptedState::m_targetId, id);

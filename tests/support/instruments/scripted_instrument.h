@@ -43,6 +43,7 @@ struct ScriptedState {
   instruments::CEdmMode m_edmMode{"Standard"};
   std::vector<instruments::CEdmMode> m_edmModes{{"Standard", false}, {"Tracking", true}};
   instruments::TargetTypes m_targetType = instruments::TargetTypes::Prism;
+  bool m_reportsTargetType = true;  ///< Whether it can say which kind of target it measures to.
   int m_targetId = -1;
   bool m_takesTargetIds = true;
   std::optional<instruments::ReflectorlessRange> m_reflectorlessRange;

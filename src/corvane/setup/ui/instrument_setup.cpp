@@ -6,6 +6,7 @@
 #include "corvane/frame/device_selection.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/smart_target_store.h"
 #include "framework/bluetooth/known_devices.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -349,7 +350,11 @@ void CInstrumentSetup::OnOK() {
     }
     if (activates) RememberedName() = m_name;
   }
-  [[maybe_unused]] const bool applied = GetJobDocument()->GetCurrentSetup().GetTargetStore().ApplyCurrentTarget();
+  CSmartTargetStore& targets = GetJobDocument()->GetCurrentSetup().GetTargetStore();
+  // The kind of target the instrument is now set to chooses the current target before that target is sent to it; the
+  // store tells the surveyor when the instrument does not measure to the target's kind, and nothing more is owed.
+  std::ignore = targets.SyncWithInstrument();
+  std::ignore = targets.ApplyCurrentTarget();
   EndDialog(DialogResult::Ok);
 }
 
