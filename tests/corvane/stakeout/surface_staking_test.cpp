@@ -188,6 +188,8 @@ TEST_F(SurfaceStaking, TheMapShowsTheGnssBaseBesideTheSetup) {
   ASSERT_TRUE(gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("BASE", {}, false));
   StakeSurface(surveyor, [&] {
     surveyor.Choose({kSurface, kSurfaceList}, "Design");
+    // The box is remembered from the last run, which may have used a centre line.
+    surveyor.Check(kUseCentreLine, false);
     surveyor.Next();
     KeyInShotTo({1020, 1027, 9});
     surveyor.Click(kMeasure);

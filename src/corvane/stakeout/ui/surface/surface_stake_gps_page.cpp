@@ -52,7 +52,6 @@ constexpr auto kCollectionName = "STAK";
 
 /// A position that moves less than this keeps the map as it is.
 constexpr double kSamePosition = 0.01;
-/// Half the side of the square that the map shows round the position.
 constexpr ColorRef kTriangleColour = MakeColor(0, 0, 0);
 
 bool IsNoPosition(SolutionType type) {

@@ -99,8 +99,6 @@ constexpr int kTargetChanged = 18;
 /// A tracked position nearer than this to the last is the same one.
 constexpr double kSamePosition = 0.01;
 constexpr double kSameTargetHeight = 0.001;
-/// Half the side of the square that the map shows round a measured position.
-
 constexpr ColorRef kTriangleColour = MakeColor(0, 0, 0);
 constexpr ColorRef kSightColour = MakeColor(255, 0, 255);
 
@@ -112,7 +110,6 @@ CLocation Corner(const DtmVertex& vertex) {
   return {vertex.easting, vertex.northing, vertex.elevation};
 }
 
-/// Whether the line's stations grow in the direction in which it runs; a line drawn backwards has falling stations.
 }  // namespace
 
 // The tabs.
