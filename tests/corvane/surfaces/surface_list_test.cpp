@@ -8,6 +8,7 @@
 #include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/job_surfaces.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/controls/list_ctrl.h"
 #include "platform/files/bytes.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -120,6 +121,32 @@ TEST_F(SurfaceList, NamesNewSurfacesByTheCountOnTheirLayerAndDeletesWithoutAskin
   EXPECT_EQ(Names(), QStringList({"Topo", "Topo (2)", "Topo (2)"})) << "kept in the job";
   // Five points, four on the hull: 2n - 2 - h triangles.
   EXPECT_EQ(Surface("Topo").GetTriangleCount(), 4);
+}
+
+// The view may show another surface than the one it was opened for; back on the list, that one is chosen.
+TEST_F(SurfaceList, TheSurfaceLastShownInTheViewIsChosenOnTheList) {
+  constexpr DialogId kView{250};
+  constexpr ControlId kViewedSurface{367};
+  constexpr ControlId kViewedSurfaceCombo{4019};
+  const auto chosen = [&] {
+    const std::vector<int> rows = dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kList)).GetSelectedItems();
+    return rows.size() == 1 ? surveyor.Entries(kList).value(rows.front()) : QString();
+  };
+  ManageSurfaces(surveyor, [&] {
+    NewSurfaceOnTopo();
+    NewSurfaceOnTopo();
+    surveyor.Choose(kList, "Topo");
+    surveyor.Expect(kView, [&] {
+      surveyor.Choose({kViewedSurface, kViewedSurfaceCombo}, "Topo (1)");
+      surveyor.Cancel();
+    });
+    surveyor.Click(kView3D);
+    EXPECT_EQ(CurrentSurfaceId(), Surface("Topo (1)").GetRecordId());
+    EXPECT_EQ(chosen(), "Topo (1)");
+    surveyor.Click(kDelete);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(Names(), QStringList({"Topo"})) << "the surface chosen is the one deleted";
 }
 
 TEST_F(SurfaceList, ASurfaceThatCannotBeWrittenIsToldAndNotListed) {

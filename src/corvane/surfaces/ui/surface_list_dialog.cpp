@@ -124,6 +124,8 @@ CDtmListDlg::CDtmListDlg(const JobHandle& job)
   OnClick(kExport, [this] { OnExport(); });
   OnClick(kView3D, [this] {
     if (const CDtm* surface = SelectedSurface()) RunSurfaceView(m_job, surface->GetRecordId());
+    // The view may have shown another surface, which the list then chooses.
+    FillList();
   });
 }
 
