@@ -122,7 +122,7 @@ class ResectionJob : public CCorvaneDoc {
   }
 
   CRepSet MeasureSet(const CLocation& mark, const CLocation& point, int number) {
-    CRepSet set;
+    CRepSet set(GetSettings().m_repetition);
     set.m_setNumber = number;
     set.m_status = RepSetStatus::Accepted;
     set.m_measureMask = RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles | RepetitionFlag::Distances;

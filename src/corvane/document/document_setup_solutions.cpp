@@ -2,6 +2,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/multi_backsight_engine.h"
 #include "corvane/setup/resection_engine.h"
@@ -21,7 +22,7 @@ constexpr double kSameResidual = 1e-8;
 /// Adds a stored set to the point's observations, and makes its target the point's. False when a link is broken.
 bool LoadSet(const CCorvaneDoc& document, const CSurveyFileRecordRepetitionSet& record, CDbId& targetId,
              CRepSetList& sets) {
-  CRepSet& set = sets.emplace_back();
+  CRepSet& set = sets.emplace_back(document.Settings().m_repetition);
   set.m_status = RepSetStatus::Accepted;
   set.m_measureMask = record.m_repetitionFlags;
   for (const CDbId& id : record.m_observationList) {

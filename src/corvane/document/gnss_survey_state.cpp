@@ -112,7 +112,7 @@ bool IsGnssSurveyReady(const CCorvaneDoc& document) {
 GnssSurveyState GetGnssSurveyState(const CCorvaneDoc& document) {
   GnssSurveyState state;
   if (!IsGnssSurveyReady(document)) return state;
-  state.portOpen = OpenReceiverPort(false);
+  state.portOpen = OpenReceiverPort(document.Settings(), false);
   state.connected = state.portOpen && rtkGetActiveInstrumentName() == Gnss(document).GetRoverReceiverName();
   return state;
 }

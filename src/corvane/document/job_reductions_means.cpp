@@ -4,6 +4,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_reductions.h"
 #include "corvane/document/shot_reductions.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/rep_set.h"
 #include "corvane/setup/setup_values.h"
 
@@ -75,7 +76,7 @@ bool JobReductions::LoadRepetitionSets(double backsightCircle, CRepSetList& sets
     if (!record) return false;
     if (record->IsDeleted()) continue;
 
-    CRepSet set;
+    CRepSet set(m_job.Settings().m_repetition);
     set.m_setRecordId = setId;
     set.m_measureMask = record->m_repetitionFlags;
     set.m_observationIds = record->m_observationList;

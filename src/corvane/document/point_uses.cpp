@@ -104,13 +104,16 @@ const StateText* FindStateText(PointUses uses, TextId StateText::*text) {
   return nullptr;
 }
 
-OperatingMode GetOperatingMode() {
-  return GetSettings().m_general.operatingMode;
+/// The operating mode of the settings that the point's job follows. Asked only of a point of the job document, whose
+/// setup gave it a role.
+OperatingMode OperatingModeOf(const CPointRecord& point) {
+  const CJobFileDoc* job = point.GetOwnerDocument();
+  return job ? job->Settings().m_general.operatingMode : OperatingMode::Conventional;
 }
 
 /// The icon of an occupied or backsight point, which in the GNSS and levelling modes may show another role first.
-IconId SetupPointIcon(PointUses uses, IconId own) {
-  switch (GetOperatingMode()) {
+IconId SetupPointIcon(PointUses uses, OperatingMode mode, IconId own) {
+  switch (mode) {
     case OperatingMode::Conventional:
     case OperatingMode::ConventionalOnly:
       return own;
@@ -195,10 +198,10 @@ bool IsCriticalPoint(const CCorvaneDoc& job, const QString& name) {
 IconId GetPointIconId(const CPointRecord& point) {
   if (point.IsDeleted()) return IconId{20828};
   const PointUses uses = GetPointDisplayFlags(point);
-  if (uses.testFlag(PointUse::OccupiedStation)) return SetupPointIcon(uses, IconId{151});
-  if (uses.testFlag(PointUse::Backsight)) return SetupPointIcon(uses, IconId{1758});
+  if (uses.testFlag(PointUse::OccupiedStation)) return SetupPointIcon(uses, OperatingModeOf(point), IconId{151});
+  if (uses.testFlag(PointUse::Backsight)) return SetupPointIcon(uses, OperatingModeOf(point), IconId{1758});
   if (uses.testFlag(PointUse::LevelLoopPoint)) {
-    const bool gnssBase = GetOperatingMode() == OperatingMode::Gnss && uses.testFlag(PointUse::GnssBase);
+    const bool gnssBase = OperatingModeOf(point) == OperatingMode::Gnss && uses.testFlag(PointUse::GnssBase);
     return gnssBase ? IconId{15065} : IconId{20660};
   }
   if (uses.testFlag(PointUse::GnssBase)) return IconId{15065};

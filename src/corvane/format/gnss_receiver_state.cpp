@@ -54,14 +54,14 @@ int GetDefaultGnssMeasureMode() {
   return choice ? 1 : 0;
 }
 
-bool OpenReceiverPort(bool showError) {
+bool OpenReceiverPort(CSettings& settings, bool showError) {
   const rtkReceiverError result = rtkOpenCom(ActiveReceiver());
   if (result != rtkReceiverError::Ok) {
     const bool quiet = result == rtkReceiverError::Cancelled || result == rtkReceiverError::DialogCancelled;
     if (showError && !quiet) MessageBoxByIdType(kPortNotOpened, MessageStyle::Error);
     return false;
   }
-  GetSettings().SetActiveReceiverName(rtkGetActiveInstrumentName());
+  settings.SetActiveReceiverName(rtkGetActiveInstrumentName());
   return true;
 }
 

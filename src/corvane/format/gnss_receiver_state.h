@@ -10,9 +10,11 @@
 
 namespace rtk {
 class CAntenna;
-}
+}  // namespace rtk
 
 namespace corvane {
+
+class CSettings;
 
 /// Whether the receiver logs raw data for post-processing, by itself or at the rover's logging interval.
 [[nodiscard]] bool IsReceiverLoggingActive();
@@ -24,7 +26,7 @@ namespace corvane {
 
 /// Opens the receiver's port and makes the receiver the active one of the settings. A cancelled or refused opening
 /// is not reported.
-[[nodiscard]] bool OpenReceiverPort(bool showError);
+[[nodiscard]] bool OpenReceiverPort(CSettings& settings, bool showError);
 
 /// Whether the receiver's own antenna belongs to it.
 [[nodiscard]] bool ReceiverMatchesAntenna();

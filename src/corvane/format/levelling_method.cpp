@@ -19,10 +19,10 @@ QString NameOfCode(std::span<const TextId> names, int code) {
 
 }  // namespace
 
-LevelMethod GetLevellingMethod() {
-  if (GetSettings().m_general.operatingMode != OperatingMode::Levelling) return LevelMethod::ThreeWire;
+LevelMethod GetLevellingMethod(CSettings& settings) {
+  if (settings.m_general.operatingMode != OperatingMode::Levelling) return LevelMethod::ThreeWire;
 
-  LevelSettings& level = GetSettings().m_level;
+  LevelSettings& level = settings.m_level;
   const LevelMethod trigonometric =
       level.levelSequence ? LevelMethod::TrigonometricAlternating : LevelMethod::Trigonometric;
   if (iGetCaps(iGetInstrument(), InstCaps::KeyedIn)) {
@@ -40,10 +40,6 @@ LevelMethod GetLevellingMethod() {
 
 QString GetLevellingMethodName(LevelMethod method) {
   return NameOfCode(kMethodNames, static_cast<int>(method));
-}
-
-QString GetLevellingMethodName() {
-  return GetLevellingMethodName(GetSettings().m_level.method);
 }
 
 QString GetInstrumentTypeName(InstType type) {

@@ -8,14 +8,14 @@
 
 namespace corvane {
 
-/// How levels are read with the active instrument; three-wire outside the levelling mode. A digital level and a total
-/// station each allow only their own method, which then becomes the stored one.
-LevelMethod GetLevellingMethod();
+class CSettings;
+
+/// How levels are read with the active instrument, as the settings ask; three-wire outside the levelling mode. A
+/// digital level and a total station each allow only their own method, which then becomes the settings' stored one.
+LevelMethod GetLevellingMethod(CSettings& settings);
 
 // Empty for an unknown code.
 [[nodiscard]] QString GetLevellingMethodName(LevelMethod method);
-/// Of the method in the settings.
-[[nodiscard]] QString GetLevellingMethodName();
 [[nodiscard]] QString GetInstrumentTypeName(InstType type);
 
 }  // namespace corvane

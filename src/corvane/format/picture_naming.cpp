@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "corvane/jobdata/pictures/still_picture_buffer.h"
-#include "corvane/settings/settings.h"
+#include "corvane/settings/settings_groups.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -34,8 +34,8 @@ NamingState& State() {
   return state;
 }
 
-PictureNameSource CurrentSource() {
-  const int setting = GetSettings().m_stillPictures.suffixType;
+PictureNameSource SourceOf(const StillPictureSettings& settings) {
+  const int setting = settings.suffixType;
   return setting >= 0 && setting <= static_cast<int>(PictureNameSource::Description)
              ? static_cast<PictureNameSource>(setting)
              : PictureNameSource::PointName;
@@ -140,8 +140,9 @@ QString RemoveJpgExtension(const QString& path) {
   return path.endsWith(kExtension, Qt::CaseInsensitive) ? path.chopped(QStringView(u".jpg").size()) : path;
 }
 
-NewPictureFile MakeNewPictureFileName(const QString& jobFile, const CStillPictureBuffer& pictures,
-                                      const std::optional<QString>& fieldText, int& kind) {
+NewPictureFile MakeNewPictureFileName(const StillPictureSettings& settings, const QString& jobFile,
+                                      const CStillPictureBuffer& pictures, const std::optional<QString>& fieldText,
+                                      int& kind) {
   switch (static_cast<PictureNamingKind>(kind)) {
     case PictureNamingKind::JobAndMarker:
       return NextNumberedName(jobFile, JobTitle(jobFile) + '_' + kMarker);
@@ -151,7 +152,7 @@ NewPictureFile MakeNewPictureFileName(const QString& jobFile, const CStillPictur
       break;
   }
   kind = static_cast<int>(PictureNamingKind::Job);
-  const PictureNameSource source = CurrentSource();
+  const PictureNameSource source = SourceOf(settings);
   ChooseBaseName(source, pictures, fieldText);
   NewPictureFile file = TryJobPictureName(jobFile, source, /*firstTry=*/true);
   while (FileExists(file.fullPath)) file = TryJobPictureName(jobFile, source, /*firstTry=*/false);

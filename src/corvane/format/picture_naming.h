@@ -10,6 +10,7 @@
 namespace corvane {
 
 class CStillPictureBuffer;
+struct StillPictureSettings;
 enum class PictureNamingKind;
 
 /// Where the base name of a new picture comes from (the picture manager's choice).
@@ -41,9 +42,10 @@ void SetPictureCounter(int counter);
 [[nodiscard]] QString RemoveJpgExtension(const QString& path);
 
 /// A name for a new picture of the point whose buffer is given that no file in the folder of the job at `jobFile` has
-/// yet. `fieldText` is the text of the field that takes the picture, when it has one. An unknown `kind` becomes the
-/// job's own kind.
-[[nodiscard]] NewPictureFile MakeNewPictureFileName(const QString& jobFile, const CStillPictureBuffer& pictures,
+/// yet, made as the settings ask. `fieldText` is the text of the field that takes the picture, when it has one. An
+/// unknown `kind` becomes the job's own kind.
+[[nodiscard]] NewPictureFile MakeNewPictureFileName(const StillPictureSettings& settings, const QString& jobFile,
+                                                    const CStillPictureBuffer& pictures,
                                                     const std::optional<QString>& fieldText, int& kind);
 
 /// Takes a picture with the computer's camera into the new file at `path`. When it could not, the surveyor is told

@@ -20,7 +20,7 @@ bool ConfirmSamePoint() {
 }  // namespace
 
 QString MakeDerivedPointName(const CJobFileDoc& job, const QString& designName, const QString& nextName) {
-  const StakeSettings& stake = GetSettings().m_stake;
+  const StakeSettings& stake = job.Settings().m_stake;
   switch (designName.isEmpty() ? PointNaming::NextFree : stake.naming) {
     case PointNaming::Prefix:
       return stake.namingPrefix + designName;

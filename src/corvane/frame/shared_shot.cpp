@@ -127,7 +127,7 @@ bool KeyInLevelReading(CShotData& shot, const QString& prompt) {
 
 /// A level's or a total station's shot in the levelling mode becomes the last level reading.
 void RecordLevelReading(const CShotData& shot) {
-  const LevelMethod method = GetLevellingMethod();
+  const LevelMethod method = GetLevellingMethod(GetSettings());
   if (method == LevelMethod::ElectronicLevel) {
     CLevelManualShot::RecordElectronicReading(shot.m_verticalDistance, shot.m_horizontalDistance);
   } else if (method == LevelMethod::Trigonometric || method == LevelMethod::TrigonometricAlternating) {

@@ -11,6 +11,7 @@
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/pictures/still_picture_buffer.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/choosers/file_dialog.h"
 #include "framework/ui/message_box.h"
@@ -61,8 +62,8 @@ bool TakeNewStillPicture(const JobHandle& handle) {
   // proposed ("PIC_" and a number); the picture is kept after the job like every other, so the job's name stays the
   // prefix and the marker with the number is the name that the surveyor may change.
   int numbered = static_cast<int>(PictureNamingKind::JobAndMarker);
-  const NewPictureFile prepared =
-      MakeNewPictureFileName(job->GetJobFilePath(), CStillPictureBuffer{}, std::nullopt, numbered);
+  const NewPictureFile prepared = MakeNewPictureFileName(job->Settings().m_stillPictures, job->GetJobFilePath(),
+                                                         CStillPictureBuffer{}, std::nullopt, numbered);
   if (prepared.fullPath.size() > kLongestPath) return false;
   const QString prefix = QFileInfo(job->GetJobFilePath()).completeBaseName() + '_';
   const QString proposed = RemoveJpgExtension(prepared.fileName.mid(prefix.size()));

@@ -4,7 +4,7 @@
 
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
-#include "corvane/settings/settings.h"
+#include "corvane/settings/settings_groups.h"
 #include "corvane/setup/level_loop.h"
 #include "corvane/setup/reading_set.h"
 #include "framework/system/main_window.h"
@@ -38,10 +38,6 @@ constexpr double kRounding = 1e-9;
 constexpr double kTargetHeightTolerance = 0.001;
 constexpr double kMillimetresPerMetre = 1000;
 constexpr double kMetresPerKilometre = 1000;
-
-const LevelSettings& Level() {
-  return GetSettings().m_level;
-}
 
 bool IsTrigonometric(LevelMethod method) {
   return method == LevelMethod::Trigonometric || method == LevelMethod::TrigonometricAlternating;
@@ -105,8 +101,8 @@ bool CheckTargetHeights(double first, double second, TextId warning) {
 
 }  // namespace
 
-LevelCheckResult CheckLevelGroundClearance(int position, LEV_Residual_Set* set, double reading) {
-  const LevelSettings& level = Level();
+LevelCheckResult CheckLevelGroundClearance(const LevelSettings& level, int position, LEV_Residual_Set* set,
+                                           double reading) {
   if (!level.checkMinGroundClearance || IsTrigonometric(level.method) || !set) return LevelCheckResult::Passed;
   bool& accepted = set->AcceptedExceedance(LevelCheck::GroundClearance, IsForesightPosition(position));
   if (accepted || reading + kClearanceSlack >= level.minGroundClearance) return LevelCheckResult::Passed;
@@ -115,8 +111,8 @@ LevelCheckResult CheckLevelGroundClearance(int position, LEV_Residual_Set* set, 
              accepted);
 }
 
-LevelCheckResult CheckLevelSightLength(int position, LEV_Residual_Set* set, double distance) {
-  const LevelSettings& level = Level();
+LevelCheckResult CheckLevelSightLength(const LevelSettings& level, int position, LEV_Residual_Set* set,
+                                       double distance) {
   if (!level.checkMaxSightLength || level.method == LevelMethod::SingleWire || !set) return LevelCheckResult::Passed;
   bool& accepted = set->AcceptedExceedance(LevelCheck::SightLength, IsForesightPosition(position));
   if (accepted || !(level.maxSightLength < distance)) return LevelCheckResult::Passed;
@@ -125,8 +121,8 @@ LevelCheckResult CheckLevelSightLength(int position, LEV_Residual_Set* set, doub
       accepted);
 }
 
-LevelCheckResult CheckLevelStadiaWires(int position, LEV_Residual_Set* set, double lower, double middle, double upper) {
-  const LevelSettings& level = Level();
+LevelCheckResult CheckLevelStadiaWires(const LevelSettings& level, int position, LEV_Residual_Set* set, double lower,
+                                       double middle, double upper) {
   if (!level.checkWireReadings || level.method != LevelMethod::ThreeWire || !set) return LevelCheckResult::Passed;
   bool& accepted = set->AcceptedExceedance(LevelCheck::StadiaWires, IsForesightPosition(position));
   const double difference = (upper - middle) - (middle - lower);
@@ -136,9 +132,8 @@ LevelCheckResult CheckLevelStadiaWires(int position, LEV_Residual_Set* set, doub
              accepted);
 }
 
-LevelCheckResult CheckLevelSightBalance(int position, LEV_Residual_Set* set, double distance, bool perSetup,
-                                        const CLevelLoopObject* loop) {
-  const LevelSettings& level = Level();
+LevelCheckResult CheckLevelSightBalance(const LevelSettings& level, int position, LEV_Residual_Set* set,
+                                        double distance, bool perSetup, const CLevelLoopObject* loop) {
   if (level.method == LevelMethod::SingleWire || !set) return LevelCheckResult::Passed;
   const bool foresight = IsForesightPosition(position);
   bool& accepted = set->AcceptedExceedance(perSetup ? LevelCheck::SetupBalance : LevelCheck::LoopBalance, foresight);
@@ -184,14 +179,15 @@ LevelCheckResult CheckLevelSightBalance(int position, LEV_Residual_Set* set, dou
   return Ask(text, accepted, kBalanceStyle);
 }
 
-LevelMisclosureAllowance ComputeLoopMisclosureAllowance(double loopLength, double misclosure) {
+LevelMisclosureAllowance ComputeLoopMisclosureAllowance(const LevelSettings& level, double loopLength,
+                                                        double misclosure) {
   LevelMisclosureAllowance allowance;
   if (!IsSet(loopLength) || !IsSet(misclosure)) {
     if (IsSet(misclosure)) allowance.misclosureText = FormatVerticalDistance(misclosure);
     return allowance;
   }
   // A misclosure grows with the root of the distance levelled: the factor is millimetres per root kilometre.
-  allowance.allowed = Level().maxLoopMisclosure * std::sqrt(loopLength / kMetresPerKilometre) / kMillimetresPerMetre;
+  allowance.allowed = level.maxLoopMisclosure * std::sqrt(loopLength / kMetresPerKilometre) / kMillimetresPerMetre;
   allowance.allowedText = FormatVerticalDistance(allowance.allowed);
   allowance.misclosureText = FormatVerticalDistance(misclosure);
   return allowance;

@@ -9,6 +9,7 @@ namespace corvane {
 
 class CLevelLoopObject;
 class LEV_Residual_Set;
+struct LevelSettings;
 
 /// What the surveyor made of a failed tolerance check. An accepted exceedance counts as passed, and is remembered in
 /// the setup's reading set so that it is not asked again for that direction.
@@ -19,19 +20,21 @@ enum class LevelCheckResult { Passed = 1, Cancel = 2, TakeAgain = 6 };
   return position >= 2;
 }
 
-// Each check reads its switch and tolerance from the level settings, and passes where it does not apply: without a
-// reading set, or for a method that gives nothing to check. Metres.
+// Each check reads its switch and tolerance from the level settings that it is handed, and passes where it does not
+// apply: without a reading set, or for a method that gives nothing to check. Metres.
 
 /// The staff reading must clear the ground.
-[[nodiscard]] LevelCheckResult CheckLevelGroundClearance(int position, LEV_Residual_Set* set, double reading);
-[[nodiscard]] LevelCheckResult CheckLevelSightLength(int position, LEV_Residual_Set* set, double distance);
+[[nodiscard]] LevelCheckResult CheckLevelGroundClearance(const LevelSettings& level, int position,
+                                                         LEV_Residual_Set* set, double reading);
+[[nodiscard]] LevelCheckResult CheckLevelSightLength(const LevelSettings& level, int position, LEV_Residual_Set* set,
+                                                     double distance);
 /// The upper and the lower wire must be as far from the middle one.
-[[nodiscard]] LevelCheckResult CheckLevelStadiaWires(int position, LEV_Residual_Set* set, double lower, double middle,
-                                                     double upper);
+[[nodiscard]] LevelCheckResult CheckLevelStadiaWires(const LevelSettings& level, int position, LEV_Residual_Set* set,
+                                                     double lower, double middle, double upper);
 /// Backsight and foresight lengths must balance at the setup (`perSetup`) or over the loop so far, with the new
 /// distance and those of the set. The loop is the current one; without it the check passes.
-[[nodiscard]] LevelCheckResult CheckLevelSightBalance(int position, LEV_Residual_Set* set, double distance,
-                                                      bool perSetup, const CLevelLoopObject* loop);
+[[nodiscard]] LevelCheckResult CheckLevelSightBalance(const LevelSettings& level, int position, LEV_Residual_Set* set,
+                                                      double distance, bool perSetup, const CLevelLoopObject* loop);
 
 /// The misclosure a loop of that length may have: the factor in millimetres per root kilometre, and both texts.
 struct LevelMisclosureAllowance {
@@ -39,7 +42,8 @@ struct LevelMisclosureAllowance {
   QString allowedText = QStringLiteral("---");
   QString misclosureText = QStringLiteral("---");
 };
-[[nodiscard]] LevelMisclosureAllowance ComputeLoopMisclosureAllowance(double loopLength, double misclosure);
+[[nodiscard]] LevelMisclosureAllowance ComputeLoopMisclosureAllowance(const LevelSettings& level, double loopLength,
+                                                                      double misclosure);
 
 /// Target heights keyed in for the two faces must agree within a millimetre; otherwise a warning and false.
 [[nodiscard]] bool CheckBacksightTargetHeights(double face1, double face2);

@@ -2,9 +2,10 @@
 
 #include <cmath>
 
+#include "corvane/core/tolerances.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
-#include "corvane/settings/settings.h"
+#include "corvane/settings/settings_groups.h"
 #include "corvane/setup/face2_text_cleanup.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
@@ -71,8 +72,7 @@ void ClearResults(CRepSet& set) {
 }
 
 /// One line for each tolerance that is exceeded. Less than a second or a millimetre never counts.
-QString DescribeExcesses(const CRepSet& set) {
-  const RepetitionSettings& limits = GetSettings().m_repetition;
+QString DescribeExcesses(const CRepSet& set, const RepetitionSettings& limits) {
   QString lines;
   const auto checkAngle = [&](TextId label, double difference, double tolerance) {
     if (difference >= kOneArcSecond && difference > tolerance)
@@ -86,8 +86,8 @@ QString DescribeExcesses(const CRepSet& set) {
   return lines;
 }
 
-RepSetVerdict Judge(const CRepSet& set, const RepSetPrompt& prompt) {
-  const QString excesses = prompt ? DescribeExcesses(set) : QString();
+RepSetVerdict Judge(const CRepSet& set, const std::optional<RepSetCheck>& check) {
+  const QString excesses = check && check->prompt ? DescribeExcesses(set, check->tolerances) : QString();
   if (excesses.isEmpty()) return RepSetVerdict::Accept;
 
   // The surveyor is at the eyepiece, on face 2, and must be called back to the screen.
@@ -96,8 +96,8 @@ RepSetVerdict Judge(const CRepSet& set, const RepSetPrompt& prompt) {
   iDisplayFace2TextMultiLinesEraseAll(iGetInstrument());
   iDisplayFace2TextMultiLines(iGetInstrument(), 0, kFace2MessageRow, LoadResourceString(kSeeDataCollector),
                               kFace2MessageLength);
-  return prompt(LoadResourceString(kFacesDisagree) + excesses + LoadResourceString(kToleranceExceeded) +
-                LoadResourceString(kAcceptOrRepeat));
+  return check->prompt(LoadResourceString(kFacesDisagree) + excesses + LoadResourceString(kToleranceExceeded) +
+                       LoadResourceString(kAcceptOrRepeat));
 }
 
 /// The mean of one value over the accepted sets that measured it.
@@ -118,9 +118,9 @@ double MeanOver(const CRepSetList& sets, RepetitionFlag measured, double CRepSet
 
 }  // namespace
 
-CRepSet::CRepSet() : m_orderType(GetSettings().m_repetition.mode) {}
+CRepSet::CRepSet(const RepetitionSettings& settings) : m_orderType(settings.mode) {}
 
-bool CRepSet::IsComplete(RepSetSlots wanted) const {
+bool CRepSet::IsComplete(RepSetSlots wanted, const RepetitionSettings& settings) const {
   const auto holds = [&](RepSetSlot slot, const CShotData& shot, bool needsDistance) {
     if (!wanted.testFlag(slot)) return true;
     return (!Measures(RepetitionFlag::HorizontalAngles) || IsSet(shot.m_horizontalAngle)) &&
@@ -131,10 +131,10 @@ bool CRepSet::IsComplete(RepSetSlots wanted) const {
   return m_measureMask && holds(RepSetSlot::BacksightFace1, m_backsightFace1, backsightOnly) &&
          holds(RepSetSlot::BacksightFace2, m_backsightFace2, backsightOnly) &&
          holds(RepSetSlot::ForesightFace1, m_foresightFace1, true) &&
-         holds(RepSetSlot::ForesightFace2, m_foresightFace2, GetSettings().m_repetition.reverseDistance);
+         holds(RepSetSlot::ForesightFace2, m_foresightFace2, settings.reverseDistance);
 }
 
-RepSetVerdict CRepSet::ReduceRepSet(double backsightCircle, const RepSetPrompt& prompt) {
+RepSetVerdict CRepSet::ReduceRepSet(double backsightCircle, const std::optional<RepSetCheck>& check) {
   const auto turned = [&](const CShotData& backsight, const CShotData& foresight) {
     if (!IsSet(backsight.m_horizontalAngle) || !IsSet(foresight.m_horizontalAngle)) return kUnset;
     return foresight.m_horizontalAngle - backsight.m_horizontalAngle + ZeroIfUnset(backsightCircle);
@@ -143,20 +143,20 @@ RepSetVerdict CRepSet::ReduceRepSet(double backsightCircle, const RepSetPrompt& 
   m_backsightCircle = backsightCircle;
   ReduceCircles(*this, turned(m_backsightFace1, m_foresightFace1), turned(m_backsightFace2, m_foresightFace2));
   if (m_orderType != kHorizontalOnlyOrder) ReduceZenithAndDistance(*this, m_foresightFace1, m_foresightFace2);
-  return Judge(*this, prompt);
+  return Judge(*this, check);
 }
 
-RepSetVerdict CRepSet::ReduceBacksightSet(const RepSetPrompt& prompt) {
+RepSetVerdict CRepSet::ReduceBacksightSet(const std::optional<RepSetCheck>& check) {
   ClearResults(*this);
   m_meanDistance = m_distanceDifference = kUnset;
   ReduceOneTarget(*this, m_backsightFace1, m_backsightFace2);
-  return Judge(*this, prompt);
+  return Judge(*this, check);
 }
 
-RepSetVerdict CRepSet::ReduceForesightSet(const RepSetPrompt& prompt) {
+RepSetVerdict CRepSet::ReduceForesightSet(const std::optional<RepSetCheck>& check) {
   ClearResults(*this);
   ReduceOneTarget(*this, m_foresightFace1, m_foresightFace2);
-  return Judge(*this, prompt);
+  return Judge(*this, check);
 }
 
 bool MeanOfRepSets(const CRepSetList& sets, CShotData& mean) {

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 
 #include <QString>
 
@@ -11,6 +12,8 @@
 
 namespace corvane {
 
+struct RepetitionSettings;
+
 enum class RepSetStatus { New = 0, Cancelled = 1, Accepted = 2, Rejected = 3 };
 
 /// What is to become of a set that has been reduced.
@@ -18,6 +21,12 @@ enum class RepSetVerdict { Accept = 1, Stop = 2, MeasureAgain = 4 };
 
 /// Shows the surveyor by how much a set's faces disagree, and gives the answer.
 using RepSetPrompt = std::function<RepSetVerdict(const QString& text)>;
+
+/// The tolerances that a reduced set is held to, and the question put to the surveyor about a set that exceeds one.
+struct RepSetCheck {
+  const RepetitionSettings& tolerances;
+  RepSetPrompt prompt;
+};
 
 enum class RepSetSlot { BacksightFace1 = 1, BacksightFace2 = 2, ForesightFace1 = 4, ForesightFace2 = 8 };
 using RepSetSlots = QFlags<RepSetSlot>;
@@ -31,20 +40,23 @@ struct CRepSet {
   static constexpr int kHorizontalOnlyOrder = 8;
 
   /// Starts in the observing order of the settings.
-  CRepSet();
+  explicit CRepSet(const RepetitionSettings& settings);
+  /// Starts in the observing order given.
+  explicit CRepSet(int orderType) : m_orderType(orderType) {}
 
   [[nodiscard]] bool Measures(RepetitionFlag value) const { return m_measureMask.testFlag(value); }
   [[nodiscard]] bool IsAccepted() const { return m_status == RepSetStatus::Accepted; }
-  /// Whether the shots in these slots hold every value that the set measures.
-  [[nodiscard]] bool IsComplete(RepSetSlots wanted) const;
+  /// Whether the shots in these slots hold every value that the set measures; the face-2 foresight needs a distance
+  /// only where the settings measure one on both faces.
+  [[nodiscard]] bool IsComplete(RepSetSlots wanted, const RepetitionSettings& settings) const;
 
-  // These work out the means and the face differences; a value read on one face only is its own mean. With a prompt, a
-  // set that exceeds a tolerance of the settings is put to the surveyor; any other is accepted.
+  // These work out the means and the face differences; a value read on one face only is its own mean. With a check, a
+  // set that exceeds one of its tolerances is put to the surveyor; any other is accepted.
 
   /// The angle from backsight to foresight, as a reading of a circle that shows `backsightCircle` on the backsight.
-  RepSetVerdict ReduceRepSet(double backsightCircle, const RepSetPrompt& prompt = {});
-  RepSetVerdict ReduceBacksightSet(const RepSetPrompt& prompt = {});
-  RepSetVerdict ReduceForesightSet(const RepSetPrompt& prompt = {});
+  RepSetVerdict ReduceRepSet(double backsightCircle, const std::optional<RepSetCheck>& check = std::nullopt);
+  RepSetVerdict ReduceBacksightSet(const std::optional<RepSetCheck>& check = std::nullopt);
+  RepSetVerdict ReduceForesightSet(const std::optional<RepSetCheck>& check = std::nullopt);
 
   RepSetStatus m_status = RepSetStatus::New;
   int m_setNumber = 0;            ///< From 1 within its list.

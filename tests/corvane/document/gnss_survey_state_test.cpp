@@ -2,6 +2,7 @@
 
 #include "corvane/format/gnss_receiver_fixture.h"
 #include "corvane/format/gnss_receiver_state.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/station_readings.h"
 #include "jobfile/records/gnss_records.h"
 
@@ -51,7 +52,7 @@ TEST_F(GnssSurveyState, TheReceiverBecomesTheJobsRoverWithItsAntennaOnce) {
 TEST_F(GnssSurveyState, ARoverWhoseAntennaCannotBeSetIsToldAndTheSurveyGoesOn) {
   // An open port that then stops answering refuses the antenna.
   CapableReceiver& receiver = Activate("Rover");
-  ASSERT_TRUE(OpenReceiverPort(false));
+  ASSERT_TRUE(OpenReceiverPort(GetSettings(), false));
   receiver.m_portFails = true;
   surveyor.ExpectMessage(kRoverNotRecorded);
   EXPECT_TRUE(SetupGnssReceiverAndAntenna(job));
@@ -61,7 +62,7 @@ TEST_F(GnssSurveyState, ARoverWhoseAntennaCannotBeSetIsToldAndTheSurveyGoesOn) {
 
 TEST_F(GnssSurveyState, ThePortOpensAndTheSurveyIsConnectedOnlyUnderACompleteSetup) {
   CapableReceiver& receiver = Activate("Rover");
-  EXPECT_TRUE(OpenReceiverPort(true));
+  EXPECT_TRUE(OpenReceiverPort(GetSettings(), true));
   EXPECT_EQ(GetSettings().GetActiveReceiverName(), "Rover");
   EXPECT_FALSE(IsGnssSurveyReady(job));
   EXPECT_FALSE(GetGnssSurveyState(job).portOpen);
@@ -69,8 +70,8 @@ TEST_F(GnssSurveyState, ThePortOpensAndTheSurveyIsConnectedOnlyUnderACompleteSet
   receiver.CloseCom();
   receiver.m_portFails = true;
   surveyor.ExpectMessage(kPortNotOpened);
-  EXPECT_FALSE(OpenReceiverPort(true));
-  EXPECT_FALSE(OpenReceiverPort(false));
+  EXPECT_FALSE(OpenReceiverPort(GetSettings(), true));
+  EXPECT_FALSE(OpenReceiverPort(GetSettings(), false));
 }
 
 TEST_F(GnssSurveyState, ASiteIdTheReceiverRefusesIsMadeValidAndTheSurveyorIsTold) {

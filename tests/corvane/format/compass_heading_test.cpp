@@ -46,30 +46,30 @@ class CompassHeading : public testing::Test {
 
 TEST_F(CompassHeading, IsTurnedIntoTheConventionsOfTheGrid) {
   compass.pointing = Degrees(30);
-  EXPECT_NEAR(*GetCompassHeading(false), Degrees(30), 1e-12);
-  EXPECT_NEAR(*GetCompassDirection(false), Degrees(60), 1e-12);
-  EXPECT_NEAR(*GetCompassRotation(false), Degrees(330), 1e-12);
-  EXPECT_NEAR(*GetCompassGridHeading(false), Degrees(30), 1e-12);
+  EXPECT_NEAR(*GetCompassHeading(GetSettings().m_compass, false), Degrees(30), 1e-12);
+  EXPECT_NEAR(*GetCompassDirection(GetSettings().m_compass, false), Degrees(60), 1e-12);
+  EXPECT_NEAR(*GetCompassRotation(GetSettings().m_compass, false), Degrees(330), 1e-12);
+  EXPECT_NEAR(*GetCompassGridHeading(GetSettings().m_compass, false), Degrees(30), 1e-12);
 
   job.orientation = {.growsSouth = true, .growsWest = true};
-  EXPECT_NEAR(*GetCompassHeading(false), Degrees(30), 1e-12);
-  EXPECT_NEAR(*GetCompassDirection(false), Degrees(240), 1e-12);
-  EXPECT_NEAR(*GetCompassRotation(false), Degrees(150), 1e-12);
-  EXPECT_NEAR(*GetCompassGridHeading(false), Degrees(210), 1e-12);
+  EXPECT_NEAR(*GetCompassHeading(GetSettings().m_compass, false), Degrees(30), 1e-12);
+  EXPECT_NEAR(*GetCompassDirection(GetSettings().m_compass, false), Degrees(240), 1e-12);
+  EXPECT_NEAR(*GetCompassRotation(GetSettings().m_compass, false), Degrees(150), 1e-12);
+  EXPECT_NEAR(*GetCompassGridHeading(GetSettings().m_compass, false), Degrees(210), 1e-12);
 }
 
 TEST_F(CompassHeading, SmoothsOnlyWhenAskedAndIsSilentWhenSwitchedOffOrMissing) {
   compass.pointing = Degrees(90);
-  EXPECT_NEAR(*GetCompassHeading(true), Degrees(45), 1e-12);
-  EXPECT_NEAR(*GetCompassHeading(false), Degrees(90), 1e-12);
+  EXPECT_NEAR(*GetCompassHeading(GetSettings().m_compass, true), Degrees(45), 1e-12);
+  EXPECT_NEAR(*GetCompassHeading(GetSettings().m_compass, false), Degrees(90), 1e-12);
 
   GetSettings().m_compass.enabled = false;
-  EXPECT_FALSE(GetCompassHeading(false));
-  EXPECT_FALSE(GetCompassDirection(false));
+  EXPECT_FALSE(GetCompassHeading(GetSettings().m_compass, false));
+  EXPECT_FALSE(GetCompassDirection(GetSettings().m_compass, false));
   GetSettings().m_compass.enabled = true;
   SetControllerCompass(nullptr);
-  EXPECT_FALSE(GetCompassRotation(false));
-  EXPECT_FALSE(GetCompassGridHeading(false));
+  EXPECT_FALSE(GetCompassRotation(GetSettings().m_compass, false));
+  EXPECT_FALSE(GetCompassGridHeading(GetSettings().m_compass, false));
 }
 
 }  // namespace

@@ -14,13 +14,13 @@ TEST(LevellingMethod, FollowsTheActiveInstrument) {
 
   test::InstrumentLibrary library;
   ASSERT_TRUE(iSetActiveInstrument(iGetDefaultInstrumentName(), false));
-  EXPECT_EQ(GetLevellingMethod(), LevelMethod::ThreeWire);
+  EXPECT_EQ(GetLevellingMethod(GetSettings()), LevelMethod::ThreeWire);
   GetSettings().m_general.operatingMode = OperatingMode::Levelling;
-  EXPECT_EQ(GetLevellingMethod(), LevelMethod::SingleWire);
+  EXPECT_EQ(GetLevellingMethod(GetSettings()), LevelMethod::SingleWire);
 
   const test::ScriptedInstrument totalStation;
-  EXPECT_EQ(GetLevellingMethod(), LevelMethod::TrigonometricAlternating);
-  EXPECT_EQ(GetLevellingMethodName(), "Trigonometric");
+  EXPECT_EQ(GetLevellingMethod(GetSettings()), LevelMethod::TrigonometricAlternating);
+  EXPECT_EQ(GetLevellingMethodName(level.method), "Trigonometric");
 }
 
 }  // namespace

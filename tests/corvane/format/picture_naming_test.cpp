@@ -28,7 +28,7 @@ class PictureNaming : public testing::Test {
   }
   NewPictureFile Next(std::optional<QString> fieldText = {}) {
     int kind = static_cast<int>(PictureNamingKind::Job);
-    return MakeNewPictureFileName(job.GetJobFilePath(), pictures, fieldText, kind);
+    return MakeNewPictureFileName(GetSettings().m_stillPictures, job.GetJobFilePath(), pictures, fieldText, kind);
   }
 
   JobBuilder job{"Site"};
@@ -70,14 +70,15 @@ TEST_F(PictureNaming, NumberedPicturesRunOnFromTheCounterPastEveryFileThatExists
   EXPECT_EQ(Next().fileName, "Site_009.jpg");
 
   int kind = static_cast<int>(PictureNamingKind::JobAndMarker);
-  EXPECT_EQ(MakeNewPictureFileName(job.GetJobFilePath(), pictures, {}, kind).fileName, "Site_PIC_010.jpg");
+  EXPECT_EQ(MakeNewPictureFileName(GetSettings().m_stillPictures, job.GetJobFilePath(), pictures, {}, kind).fileName,
+            "Site_PIC_010.jpg");
   kind = static_cast<int>(PictureNamingKind::NameOnly);
   Touch("011.jpg");
-  file = MakeNewPictureFileName(job.GetJobFilePath(), pictures, {}, kind);
+  file = MakeNewPictureFileName(GetSettings().m_stillPictures, job.GetJobFilePath(), pictures, {}, kind);
   EXPECT_EQ(file.fileName, "012.jpg");
   EXPECT_EQ(file.shortName, "012.jpg");
   kind = 5;
-  (void)MakeNewPictureFileName(job.GetJobFilePath(), pictures, {}, kind);
+  (void)MakeNewPictureFileName(GetSettings().m_stillPictures, job.GetJobFilePath(), pictures, {}, kind);
   EXPECT_EQ(kind, static_cast<int>(PictureNamingKind::Job));
 }
 

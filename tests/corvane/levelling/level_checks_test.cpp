@@ -43,74 +43,85 @@ class LevelChecks : public testing::Test {
 };
 
 TEST_F(LevelChecks, GroundClearanceAndSightLengthAtTheirLimits) {
-  EXPECT_EQ(CheckLevelGroundClearance(kBacksight, &set, 0.5), LevelCheckResult::Passed);
-  EXPECT_EQ(CheckLevelSightLength(kBacksight, &set, 70.0), LevelCheckResult::Passed);
+  EXPECT_EQ(CheckLevelGroundClearance(GetSettings().m_level, kBacksight, &set, 0.5), LevelCheckResult::Passed);
+  EXPECT_EQ(CheckLevelSightLength(GetSettings().m_level, kBacksight, &set, 70.0), LevelCheckResult::Passed);
 
   surveyor.ExpectMessage(kTooLow, DialogResult::Yes);
-  EXPECT_EQ(CheckLevelGroundClearance(kBacksight, &set, 0.5 - 2e-5), LevelCheckResult::TakeAgain);
+  EXPECT_EQ(CheckLevelGroundClearance(GetSettings().m_level, kBacksight, &set, 0.5 - 2e-5),
+            LevelCheckResult::TakeAgain);
   surveyor.ExpectMessage(kTooLong, DialogResult::Cancel);
-  EXPECT_EQ(CheckLevelSightLength(kForesight, &set, 70.01), LevelCheckResult::Cancel);
-  EXPECT_EQ(CheckLevelSightLength(kForesight, nullptr, 90), LevelCheckResult::Passed);
+  EXPECT_EQ(CheckLevelSightLength(GetSettings().m_level, kForesight, &set, 70.01), LevelCheckResult::Cancel);
+  EXPECT_EQ(CheckLevelSightLength(GetSettings().m_level, kForesight, nullptr, 90), LevelCheckResult::Passed);
 }
 
 TEST_F(LevelChecks, AnAcceptedExceedanceIsNotAskedAgainForThatDirection) {
   surveyor.ExpectMessage(kTooLow, DialogResult::No);
-  EXPECT_EQ(CheckLevelGroundClearance(kForesight, &set, 0.3), LevelCheckResult::Passed);
-  EXPECT_EQ(CheckLevelGroundClearance(kForesight + 1, &set, 0.2), LevelCheckResult::Passed);  // no question
+  EXPECT_EQ(CheckLevelGroundClearance(GetSettings().m_level, kForesight, &set, 0.3), LevelCheckResult::Passed);
+  EXPECT_EQ(CheckLevelGroundClearance(GetSettings().m_level, kForesight + 1, &set, 0.2),
+            LevelCheckResult::Passed);  // no question
   surveyor.ExpectMessage(kTooLow, DialogResult::Yes);
-  EXPECT_EQ(CheckLevelGroundClearance(kBacksight, &set, 0.3), LevelCheckResult::TakeAgain);
+  EXPECT_EQ(CheckLevelGroundClearance(GetSettings().m_level, kBacksight, &set, 0.3), LevelCheckResult::TakeAgain);
   set.Reset();
   surveyor.ExpectMessage(kTooLow, DialogResult::Yes);
-  EXPECT_EQ(CheckLevelGroundClearance(kForesight, &set, 0.3), LevelCheckResult::TakeAgain);
+  EXPECT_EQ(CheckLevelGroundClearance(GetSettings().m_level, kForesight, &set, 0.3), LevelCheckResult::TakeAgain);
 }
 
 TEST_F(LevelChecks, StadiaWiresMustBeEvenlySpaced) {
   GetSettings().m_level.method = LevelMethod::ThreeWire;
   GetSettings().m_level.checkWireReadings = true;
   GetSettings().m_level.wireReadingTolerance = 0.001;
-  EXPECT_EQ(CheckLevelStadiaWires(kBacksight, &set, 1.289, 1.400, 1.512), LevelCheckResult::Passed);  // d = 0.001
+  EXPECT_EQ(CheckLevelStadiaWires(GetSettings().m_level, kBacksight, &set, 1.289, 1.400, 1.512),
+            LevelCheckResult::Passed);  // d = 0.001
   surveyor.ExpectMessage(kWiresDisagree, DialogResult::Yes);
-  EXPECT_EQ(CheckLevelStadiaWires(kBacksight, &set, 1.285, 1.400, 1.512), LevelCheckResult::TakeAgain);
+  EXPECT_EQ(CheckLevelStadiaWires(GetSettings().m_level, kBacksight, &set, 1.285, 1.400, 1.512),
+            LevelCheckResult::TakeAgain);
 }
 
 TEST_F(LevelChecks, SightsMustBalanceAtTheSetup) {
   // With no foresight yet there is nothing to balance.
-  EXPECT_EQ(CheckLevelSightBalance(kBacksight, &set, 30, true, &loop), LevelCheckResult::Passed);
+  EXPECT_EQ(CheckLevelSightBalance(GetSettings().m_level, kBacksight, &set, 30, true, &loop), LevelCheckResult::Passed);
   AddBacksight(30);
-  EXPECT_EQ(CheckLevelSightBalance(kForesight, &set, 29.2, true, &loop), LevelCheckResult::Passed);
+  EXPECT_EQ(CheckLevelSightBalance(GetSettings().m_level, kForesight, &set, 29.2, true, &loop),
+            LevelCheckResult::Passed);
   surveyor.ExpectMessage("The foresight is longer by 1.500", DialogResult::No);
-  EXPECT_EQ(CheckLevelSightBalance(kForesight, &set, 31.5, true, &loop), LevelCheckResult::Passed);
+  EXPECT_EQ(CheckLevelSightBalance(GetSettings().m_level, kForesight, &set, 31.5, true, &loop),
+            LevelCheckResult::Passed);
   // Accepted for the foresights of this setup; the backsights are still checked.
-  EXPECT_EQ(CheckLevelSightBalance(kForesight, &set, 40, true, &loop), LevelCheckResult::Passed);
+  EXPECT_EQ(CheckLevelSightBalance(GetSettings().m_level, kForesight, &set, 40, true, &loop), LevelCheckResult::Passed);
   auto foresight = std::make_unique<LEV_Residual_F_Node>();
   foresight->reading = std::make_unique<Reading>(Reading::Electronic(1.0, 34));
   ASSERT_TRUE(set.AddFNode(std::move(foresight)));
   surveyor.ExpectMessage(kSetupUnbalanced, DialogResult::Yes);
-  EXPECT_EQ(CheckLevelSightBalance(kBacksight, &set, 30, true, &loop), LevelCheckResult::TakeAgain);
+  EXPECT_EQ(CheckLevelSightBalance(GetSettings().m_level, kBacksight, &set, 30, true, &loop),
+            LevelCheckResult::TakeAgain);
 }
 
 TEST_F(LevelChecks, SightsMustBalanceOverTheLoop) {
   loop.m_backsightDistanceSum = 100;
   loop.m_foresightDistanceSum = 95;
   AddBacksight(30);
-  EXPECT_EQ(CheckLevelSightBalance(kForesight, &set, 40, false, &loop), LevelCheckResult::Passed);  // 130 to 135
+  EXPECT_EQ(CheckLevelSightBalance(GetSettings().m_level, kForesight, &set, 40, false, &loop),
+            LevelCheckResult::Passed);  // 130 to 135
   surveyor.ExpectMessage(kLoopUnbalanced, DialogResult::Yes);
-  EXPECT_EQ(CheckLevelSightBalance(kForesight, &set, 46, false, &loop), LevelCheckResult::TakeAgain);  // 130 to 141
+  EXPECT_EQ(CheckLevelSightBalance(GetSettings().m_level, kForesight, &set, 46, false, &loop),
+            LevelCheckResult::TakeAgain);  // 130 to 141
   loop.m_closed = true;
-  EXPECT_EQ(CheckLevelSightBalance(kForesight, &set, 46, false, &loop), LevelCheckResult::Passed);
+  EXPECT_EQ(CheckLevelSightBalance(GetSettings().m_level, kForesight, &set, 46, false, &loop),
+            LevelCheckResult::Passed);
 }
 
 TEST_F(LevelChecks, SingleWireLevellingHasNoDistancesToCheck) {
   GetSettings().m_level.method = LevelMethod::SingleWire;
-  EXPECT_EQ(CheckLevelSightLength(kBacksight, &set, 500), LevelCheckResult::Passed);
-  EXPECT_EQ(CheckLevelSightBalance(kForesight, &set, 500, true, &loop), LevelCheckResult::Passed);
+  EXPECT_EQ(CheckLevelSightLength(GetSettings().m_level, kBacksight, &set, 500), LevelCheckResult::Passed);
+  EXPECT_EQ(CheckLevelSightBalance(GetSettings().m_level, kForesight, &set, 500, true, &loop),
+            LevelCheckResult::Passed);
 }
 
 TEST(LevelMisclosureAllowance, GrowsWithTheRootOfTheLoopLength) {
   GetSettings().m_level.maxLoopMisclosure = 12;
-  EXPECT_NEAR(ComputeLoopMisclosureAllowance(2500, 0.004).allowed, 0.018974, 1e-6);
-  EXPECT_EQ(ComputeLoopMisclosureAllowance(0, 0.004).allowed, 0);
-  const LevelMisclosureAllowance none = ComputeLoopMisclosureAllowance(platform::kUnset, 0.004);
+  EXPECT_NEAR(ComputeLoopMisclosureAllowance(GetSettings().m_level, 2500, 0.004).allowed, 0.018974, 1e-6);
+  EXPECT_EQ(ComputeLoopMisclosureAllowance(GetSettings().m_level, 0, 0.004).allowed, 0);
+  const LevelMisclosureAllowance none = ComputeLoopMisclosureAllowance(GetSettings().m_level, platform::kUnset, 0.004);
   EXPECT_FALSE(platform::IsSet(none.allowed));
   EXPECT_EQ(none.allowedText, "---");
   EXPECT_NE(none.misclosureText, "---");

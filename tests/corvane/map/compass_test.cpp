@@ -112,17 +112,17 @@ TEST(ControllerCompass, ReadsTheComputersCompassFromTrueNorth) {
   GetSettings().m_compass.enabled = true;
   // An east declination of 15 degrees turns a magnetic 350 degrees to a true 5.
   SetCompassDeclination(qDegreesToRadians(15.0));
-  ASSERT_TRUE(GetCompassHeading(false));
-  EXPECT_NEAR(qRadiansToDegrees(*GetCompassHeading(false)), 5.0, 1e-9);
+  ASSERT_TRUE(GetCompassHeading(GetSettings().m_compass, false));
+  EXPECT_NEAR(qRadiansToDegrees(*GetCompassHeading(GetSettings().m_compass, false)), 5.0, 1e-9);
   SetCompassDeclination(0);
-  EXPECT_NEAR(qRadiansToDegrees(*GetCompassHeading(false)), 350.0, 1e-9);
+  EXPECT_NEAR(qRadiansToDegrees(*GetCompassHeading(GetSettings().m_compass, false)), 350.0, 1e-9);
 }
 
 TEST(ControllerCompass, GivesNoHeadingWithoutACompassNorADemonstrationOne) {
   GetSettings().m_compass.enabled = true;
   SetControllerCompass(nullptr);
   EXPECT_FALSE(ReadControllerHeading(false));
-  EXPECT_FALSE(GetCompassHeading(false));
+  EXPECT_FALSE(GetCompassHeading(GetSettings().m_compass, false));
   EXPECT_EQ(GetControllerCompassFault(), CompassFault::NoCompass);
 }
 
@@ -196,13 +196,13 @@ class QtSensorCompass : public testing::Test {
 
 TEST_F(QtSensorCompass, ReadsAQtSensorCompass) {
   Install("tablet.compass");
-  ASSERT_TRUE(GetCompassHeading(false));
-  EXPECT_NEAR(qRadiansToDegrees(*GetCompassHeading(false)), 123.0, 1e-9);
+  ASSERT_TRUE(GetCompassHeading(GetSettings().m_compass, false));
+  EXPECT_NEAR(qRadiansToDegrees(*GetCompassHeading(GetSettings().m_compass, false)), 123.0, 1e-9);
 }
 
 TEST_F(QtSensorCompass, TakesNoDummySensorForACompass) {
   Install("dummy.compass");
-  EXPECT_FALSE(GetCompassHeading(false));
+  EXPECT_FALSE(GetCompassHeading(GetSettings().m_compass, false));
   EXPECT_EQ(GetControllerCompassFault(), CompassFault::NoCompass);
 }
 

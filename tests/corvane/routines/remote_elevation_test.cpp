@@ -9,6 +9,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/routines/routine_fixture.h"
 #include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/ui/setup_commands.h"
 #include "corvane/setup/ui/station_setup_wizard.h"
 #include "jobfile/records/observation_records.h"
@@ -36,7 +37,7 @@ constexpr TextId kDeleteRemoteElevation{2845};
 
 /// A set of one zenith angle and slope distance that rises by `rise` over 50 m of slope.
 CRepSet RisingSet(double rise) {
-  CRepSet set;
+  CRepSet set(GetSettings().m_repetition);
   set.m_status = RepSetStatus::Accepted;
   set.m_measureMask = RepetitionFlag::ZenithAngles | RepetitionFlag::Distances;
   set.m_foresightFace1.m_zenithAngle = std::acos(rise / 50);

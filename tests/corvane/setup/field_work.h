@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/known_point_solver.h"
 #include "support/program/job_builder.h"
@@ -49,7 +50,7 @@ struct IdealStation {
   /// One accepted set, with an error in its circle readings and its distances.
   [[nodiscard]] ResectionEngineDataV2 Observe(const CPointRecord& point, double angleError = 0,
                                               double distanceError = 0) const {
-    CRepSet set;
+    CRepSet set(GetSettings().m_repetition);
     set.m_status = RepSetStatus::Accepted;
     set.m_measureMask = RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles;
     set.m_measureMask.setFlag(RepetitionFlag::Distances, withDistances);

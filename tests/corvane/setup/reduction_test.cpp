@@ -109,7 +109,7 @@ TEST(SetupValues, DeriveHeightsAndConvertTheWeather) {
 
 /// The angles turned are 359°59'50" and 0°00'10"; the zenith angles disagree by 40" and the distances by 4 mm.
 CRepSet SetAcrossZero() {
-  CRepSet set;
+  CRepSet set(GetSettings().m_repetition);
   set.m_measureMask = RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles | RepetitionFlag::Distances;
   set.m_backsightFace1 = RawShot(30 * kDegree, 90 * kDegree);
   set.m_backsightFace2 = RawShot(210 * kDegree, 270 * kDegree);
@@ -125,7 +125,7 @@ TEST(RepSet, MeansTheFacesAndAsksOnlyAboutWhatExceedsItsTolerance) {
     asked = text;
     return RepSetVerdict::MeasureAgain;
   };
-  EXPECT_EQ(set.ReduceRepSet(0, measureAgain), RepSetVerdict::MeasureAgain);
+  EXPECT_EQ(set.ReduceRepSet(0, RepSetCheck{GetSettings().m_repetition, measureAgain}), RepSetVerdict::MeasureAgain);
   EXPECT_THAT(asked.toStdString(),
               AllOf(HasSubstr("Zenith"), Not(HasSubstr("Horizontal")), Not(HasSubstr("Distance"))));
   EXPECT_NEAR(SignedAngle(set.m_meanHorizontal), 0, 1e-12);
@@ -139,25 +139,26 @@ TEST(RepSet, MeansTheFacesAndAsksOnlyAboutWhatExceedsItsTolerance) {
   EXPECT_EQ(set.m_meanDistance, 100.000);
 
   set.m_orderType = CRepSet::kHorizontalOnlyOrder;
-  EXPECT_EQ(set.ReduceRepSet(5 * kDegree, measureAgain), RepSetVerdict::Accept);
+  EXPECT_EQ(set.ReduceRepSet(5 * kDegree, RepSetCheck{GetSettings().m_repetition, measureAgain}),
+            RepSetVerdict::Accept);
   EXPECT_NEAR(set.m_meanHorizontal, 5 * kDegree, 1e-12);
 }
 
 TEST(RepSet, NeedsBacksightDistancesOnlyWithoutAForesight) {
   CRepSet set = SetAcrossZero();
-  EXPECT_TRUE(set.IsComplete(RepSetSlot::BacksightFace1 | RepSetSlot::ForesightFace1));
-  EXPECT_FALSE(set.IsComplete(RepSetSlot::BacksightFace1));
+  EXPECT_TRUE(set.IsComplete(RepSetSlot::BacksightFace1 | RepSetSlot::ForesightFace1, GetSettings().m_repetition));
+  EXPECT_FALSE(set.IsComplete(RepSetSlot::BacksightFace1, GetSettings().m_repetition));
   set.m_foresightFace2.m_slopeDistance = kUnset;
-  EXPECT_FALSE(set.IsComplete(RepSetSlot::ForesightFace2));
+  EXPECT_FALSE(set.IsComplete(RepSetSlot::ForesightFace2, GetSettings().m_repetition));
   GetSettings().m_repetition.reverseDistance = false;
-  EXPECT_TRUE(set.IsComplete(RepSetSlot::ForesightFace2));
+  EXPECT_TRUE(set.IsComplete(RepSetSlot::ForesightFace2, GetSettings().m_repetition));
 }
 
 TEST(RepSet, TheMeanOfAListTakesAcceptedSetsAcrossZero) {
   CRepSetList sets;
   for (const auto& [seconds, status] :
        {std::pair{-4, RepSetStatus::Accepted}, {900, RepSetStatus::Rejected}, {10, RepSetStatus::Accepted}}) {
-    CRepSet& set = sets.emplace_back();
+    CRepSet& set = sets.emplace_back(GetSettings().m_repetition);
     set.m_status = status;
     set.m_measureMask = RepetitionFlag::HorizontalAngles;
     set.m_meanHorizontal = WithinTurn(seconds * kSecond);
@@ -170,7 +171,7 @@ TEST(RepSet, TheMeanOfAListTakesAcceptedSetsAcrossZero) {
 
 TEST(RepSet, TheBacksightSummaryPairsSingleFacesAndMarksTheSetThatStraysMost) {
   const auto addSet = [](CRepSetList& sets, int seconds, bool face1, bool face2) {
-    CRepSet& set = sets.emplace_back();
+    CRepSet& set = sets.emplace_back(GetSettings().m_repetition);
     set.m_meanHorizontal = WithinTurn(seconds * kSecond);
     if (face1) set.m_backsightFace1 = RawShot(set.m_meanHorizontal, 90 * kDegree);
     if (face2) set.m_backsightFace2 = RawShot(WithinTurn(set.m_meanHorizontal + kHalfTurn), 270 * kDegree);

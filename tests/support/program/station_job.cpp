@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 
@@ -61,7 +62,7 @@ CPointRecord& StationJob::Shoot(const QString& name, const CLocation& mark) {
 
 CRepSet StationJob::MeasureSet(const CShotData& foresight) {
   using enum RepetitionShotType;
-  CRepSet set;
+  CRepSet set(GetSettings().m_repetition);
   set.m_status = RepSetStatus::Accepted;
   set.m_measureMask = RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles | RepetitionFlag::Distances;
   set.m_backsightFace1.m_horizontalAngle = kBacksightCircle;

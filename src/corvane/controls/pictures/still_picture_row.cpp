@@ -9,6 +9,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/picture_naming.h"
 #include "corvane/format/ui/field_checks.h"
+#include "corvane/settings/settings.h"
 #include "framework/files/file_operations.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -164,7 +165,8 @@ void CCompoundStillPictureControl::Capture() {
   CStillPictureBuffer naming = m_pictures;
   if (naming.m_pointName.isEmpty()) naming.m_pointName = m_strPointName;
   int kind = static_cast<int>(PictureNamingKind::Job);
-  const NewPictureFile file = MakeNewPictureFileName(JobFile(), naming, std::nullopt, kind);
+  const NewPictureFile file =
+      MakeNewPictureFileName(GetSettings().m_stillPictures, JobFile(), naming, std::nullopt, kind);
   if (file.fullPath.size() > kLongestPath) return;
   if (!CaptureCameraPicture(file.fullPath)) return;
   const QString name = RemoveJpgExtension(file.shortName);

@@ -319,7 +319,7 @@ void CStakeoutDirectionCtrl::DrawHeadingMarks(QPainter& painter, QPoint centre) 
     }
     DrawNorthSouthMarks(painter, centre, face, m_lineDirection - m_rawLineDirection);
   } else if (m_bCompassView && GetSettings().m_compass.enabled) {
-    if (const std::optional<double> rotation = GetCompassRotation(true)) {
+    if (const std::optional<double> rotation = GetCompassRotation(GetSettings().m_compass, true)) {
       DrawNorthSouthMarks(painter, centre, face, *rotation);
     }
     return;

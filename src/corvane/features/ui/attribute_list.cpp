@@ -15,6 +15,7 @@
 #include "corvane/format/picture_naming.h"
 #include "corvane/jobdata/kdl_attribute_buffer.h"
 #include "corvane/jobdata/pictures/still_picture_buffer.h"
+#include "corvane/settings/settings.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/buttons.h"
@@ -369,7 +370,8 @@ void CKdlAttributesListCtrl::TakePicture(Window& field) {
   CStillPictureBuffer naming;
   naming.m_pointName = m_pointName;
   int kind = static_cast<int>(PictureNamingKind::Job);
-  const NewPictureFile file = MakeNewPictureFileName(JobFile(), naming, std::nullopt, kind);
+  const NewPictureFile file =
+      MakeNewPictureFileName(GetSettings().m_stillPictures, JobFile(), naming, std::nullopt, kind);
   if (file.fullPath.size() > kLongestPicturePath) return;
   field.SetFocus();
   if (CaptureCameraPicture(file.fullPath)) field.SetWindowText(file.fileName);

@@ -22,6 +22,7 @@
 #include "corvane/gnss/ui/survey/gps_quick_codes.h"
 #include "corvane/gnss/ui/survey/gps_receiver_info.h"
 #include "corvane/gnss/ui/survey/gps_remote_elevation.h"
+#include "corvane/settings/settings.h"
 
 namespace corvane {
 namespace {
@@ -55,22 +56,26 @@ void RegisterGnssCommands(CommandTable& commands) {
   commands.Add(kGnssFeatureCollection, [] { RunGpsFeatureCollection(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kGnssControlCollection, [] { RunGpsControlCollection(JobHandle::OpenJob()); }).ChecksMode();
   commands.AddScreen<CReferenceStationDlg>(kReferenceStations);
-  commands.Add(kReceiverInformation, RunReceiverInformation).ChecksMode().Needs([] { return OpenReceiverPort(true); });
+  commands.Add(kReceiverInformation, RunReceiverInformation).ChecksMode().Needs([] {
+    return OpenReceiverPort(GetSettings(), true);
+  });
   commands.Add(kImportControl, [] { RunGpsImportControl(JobHandle::OpenJob()); });
   commands.Add(kRemoteElevation, [] { RunGpsRemoteElevation(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kGnssQuickCodes, [] { RunGpsQuickCodes(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kGnssOffset, [] { RunGpsDataOffsetShot(JobHandle::OpenJob()); }).ChecksMode();
-  commands.Add(kGnssStatus, [] { ShowGnssStatus(nullptr); }).Needs([] { return OpenReceiverPort(true); });
-  commands.Add(kLevelBubble, RunLevelBubble).ChecksMode().Needs([] { return OpenReceiverPort(true); });
+  commands.Add(kGnssStatus, [] { ShowGnssStatus(nullptr); }).Needs([] {
+    return OpenReceiverPort(GetSettings(), true);
+  });
+  commands.Add(kLevelBubble, RunLevelBubble).ChecksMode().Needs([] { return OpenReceiverPort(GetSettings(), true); });
   commands.Add(kEndGnssSurvey, [] { RunEndGpsSurvey(JobHandle::OpenJob()); });
   commands.Add(kReceiverTerminal, [] { RunReceiverTerminal(JobHandle::OpenJob()); }).ChecksMode().Needs([] {
-    return OpenReceiverPort(true);
+    return OpenReceiverPort(GetSettings(), true);
   });
   // A receiver that cannot be reached still leaves the data collector's copies of its files.
   commands.Add(kReceiverFiles, [] { RunReceiverFiles(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kEndPostProcessing, [] { RunEndPostProcessing(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kNmeaNavigator, [] { RunNmeaNavigator(JobHandle::OpenJob()); }).ChecksMode().Needs([] {
-    return OpenReceiverPort(true);
+    return OpenReceiverPort(GetSettings(), true);
   });
   commands.Add(kPostProcessBase, [] { RunPostProcessBase(JobHandle::OpenJob()); }).ChecksMode();
   commands.Add(kPostProcessRover, [] { RunPostProcessRover(JobHandle::OpenJob()); }).ChecksMode();

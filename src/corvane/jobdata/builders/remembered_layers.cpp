@@ -18,8 +18,7 @@ struct LayerMemory {
   bool prompted;
 };
 
-LayerMemory LayerMemoryOf(LayerUse use) {
-  const CSettings& settings = GetSettings();
+LayerMemory LayerMemoryOf(const CSettings& settings, LayerUse use) {
   switch (use) {
     case LayerUse::GnssData:
       return {&LayerNames::gnssData, settings.m_surveying.promptLayer};
@@ -66,14 +65,15 @@ CDbId GetRememberedLayerId(const CJobFileDoc* job, LayerUse use) {
   if (!job) return {};
 
   const CLayerDatabase& layers = job->GetLayerDatabase();
-  const auto [name, prompted] = LayerMemoryOf(use);
+  const auto [name, prompted] = LayerMemoryOf(job->Settings(), use);
   const CLayerRecord* layer = prompted ? layers.FindLayerByName(RememberedLayerNames().*name) : nullptr;
   return layer ? layer->GetRecordId() : layers.GetDefaultLayerId();
 }
 
 void RememberLayer(const CJobFileDoc* job, LayerUse use, const CDbId& layer) {
-  const auto [name, prompted] = LayerMemoryOf(use);
-  if (!job || !prompted) return;
+  if (!job) return;
+  const auto [name, prompted] = LayerMemoryOf(job->Settings(), use);
+  if (!prompted) return;
 
   if (const CLayerRecord* record = job->GetLayerDatabase().FindLayerById(layer))
     RememberedLayerNames().*name = record->GetName();

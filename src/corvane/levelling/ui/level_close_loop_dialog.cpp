@@ -126,7 +126,8 @@ void CLevelCloseLoopDlg::FillClosingList() {
     const double misclosure = IsSet(m_totals.computedClosingElevation) && IsSet(m_totals.knownClosingElevation)
                                   ? m_totals.computedClosingElevation - m_totals.knownClosingElevation
                                   : kUnset;
-    const LevelMisclosureAllowance allowance = ComputeLoopMisclosureAllowance(loopLength, misclosure);
+    const LevelMisclosureAllowance allowance =
+        ComputeLoopMisclosureAllowance(GetSettings().m_level, loopLength, misclosure);
     m_totals.allowedMisclosure = allowance.allowed;
     m_results.AddDistanceLine(kAllowedMisclosure, allowance.allowed);
     // Marked whatever the switch of the misclosure check: closing the loop is the moment to see it.

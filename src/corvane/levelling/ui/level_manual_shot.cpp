@@ -64,7 +64,7 @@ CLevelManualShot::CLevelManualShot(LevelMethod method, Window* owner) : CDialogC
 }
 
 CLevelManualShot::CLevelManualShot(const QString& prompt, Window* owner) : CDialogCE(kLayout, owner), m_prompt(prompt) {
-  Initialise(GetLevellingMethod());
+  Initialise(GetLevellingMethod(GetSettings()));
 }
 
 void CLevelManualShot::Initialise(LevelMethod method) {

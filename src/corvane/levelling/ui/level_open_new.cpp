@@ -219,7 +219,8 @@ void CLevelOpenNewDlg::ShowClosedLoop(const CLevelLoopObject& loop) {
              (IsSet(summary.foresightDistances) ? summary.foresightDistances : 0);
   }
   m_summary.AddDistanceLine(kLoopLength, length);
-  const LevelMisclosureAllowance allowance = ComputeLoopMisclosureAllowance(length, misclosure);
+  const LevelMisclosureAllowance allowance =
+      ComputeLoopMisclosureAllowance(m_job.Settings().m_level, length, misclosure);
   m_summary.AddDistanceLine(kAllowedMisclosure, allowance.allowed);
   const bool flagged =
       ExceedsAllowedMisclosure(misclosure, allowance.allowed) && GetSettings().m_level.checkMaxLoopMisclosure;

@@ -148,7 +148,7 @@ void CLevelResultsBaseClass::RefreshControls() {
 DialogResult CLevelResultsBaseClass::RunPrompt(int position, LevelReadingKind readingKind, int turnTarget) {
   LevelReadingPosition() = position;
   LevelShotMethod() = readingKind == LevelReadingKind::BacksightThenForesight && position == 0
-                          ? GetLevellingMethod()
+                          ? GetLevellingMethod(GetSettings())
                           : LevelMethod::Trigonometric;
   const LevelSettings& level = GetSettings().m_level;
   const LevelShotsPromptParams params{.withBacksight = m_hasBacksight,

@@ -345,7 +345,8 @@ bool CLevelResultListControl::FillLoop(CCorvaneDoc& document, CLevelResultListCo
           }
           if (loop->m_lastTurnKind == static_cast<int>(LevelShotType::BenchMark) ||
               loop->m_lastTurnKind == static_cast<int>(LevelShotType::ControlBenchMark)) {
-            const LevelMisclosureAllowance allowance = ComputeLoopMisclosureAllowance(length, misclosure);
+            const LevelMisclosureAllowance allowance =
+                ComputeLoopMisclosureAllowance(GetSettings().m_level, length, misclosure);
             list->AddMisclosureLimitRow({framework::LoadResourceString(kAllowedMisclosure), allowance.allowedText, {}});
             QString misclosureLabel = framework::LoadResourceString(kMisclosure);
             if (ExceedsAllowedMisclosure(misclosure, allowance.allowed) &&

@@ -201,7 +201,7 @@ bool CLevelTurn2BMResult::StoreLevelRecords(CNewLevelShotPoint& point, const CDb
     const CLevelLoopObject* loop = Run()->FindLevelLoopByName(m_loopName);
     if (loop && ComputeLoopTotals(*loop, job->GetPointDatabase(), totals) == LevelTotalsResult::Complete) {
       const double length = Sum(totals.backsightDistances, totals.foresightDistances);
-      const LevelMisclosureAllowance allowance = ComputeLoopMisclosureAllowance(length, totals.misclosure);
+      const LevelMisclosureAllowance allowance = ComputeLoopMisclosureAllowance(level, length, totals.misclosure);
       // The loop is closed in the job; the note only sums up its closure.
       std::ignore =
           job->AddNote(NoteType::Program,

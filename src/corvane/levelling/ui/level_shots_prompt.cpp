@@ -145,7 +145,7 @@ void CLevelShotsPromptBaseClass::OnInitDialog() {
 }
 
 bool CLevelShotsPromptBaseClass::IsTrigonometric() const {
-  const LevelMethod method = GetLevellingMethod();
+  const LevelMethod method = GetLevellingMethod(m_job.Settings());
   return method == LevelMethod::Trigonometric || method == LevelMethod::TrigonometricAlternating;
 }
 
@@ -319,7 +319,7 @@ bool CLevelShotsPromptBaseClass::MeasureBacksightForesight(int /*promptKind*/, L
     return false;
   }
   const int current = LevelReadingPosition();
-  if (GetLevellingMethod() == LevelMethod::Trigonometric) {
+  if (GetLevellingMethod(m_job.Settings()) == LevelMethod::Trigonometric) {
     // Only the face-2 pointing completes a reading.
     if (IsFace2Position(current)) {
       ++m_nReadingNumber;
@@ -354,7 +354,7 @@ CLevelShotsPromptBaseClass::Reading CLevelShotsPromptBaseClass::TakeReading(bool
   const InstrumentHandle instrument = iGetInstrument();
   const bool keyedIn = iGetCaps(instrument, InstCaps::KeyedIn) != 0;
   const bool trigonometric = IsTrigonometric();
-  const LevelMethod method = GetLevellingMethod();
+  const LevelMethod method = GetLevellingMethod(m_job.Settings());
   std::uint32_t flags = method == LevelMethod::ElectronicLevel ? kDigitalLevelFlags : kLevelShotFlags;
   if (trigonometric) {
     flags = IsFace2Position(position) && !GetSettings().m_repetition.reverseDistance ? kTrigAnglesOnlyFlags
@@ -423,7 +423,7 @@ CLevelShotsPromptBaseClass::Reading CLevelShotsPromptBaseClass::TakeReading(bool
 void CLevelShotsPromptBaseClass::PrepareReading(int position, bool firstReading) {
   const InstrumentHandle instrument = iGetInstrument();
   iSetRepStatus(InstRepetition::None);
-  const LevelMethod method = GetLevellingMethod();
+  const LevelMethod method = GetLevellingMethod(m_job.Settings());
   if (method == LevelMethod::Trigonometric || method == LevelMethod::TrigonometricAlternating) {
     iSetRepStatus(InstRepetition::Running);
     const bool servo = iGetCaps(instrument, InstCaps::CanTurn) != 0;
@@ -502,27 +502,29 @@ void CLevelShotsPromptBaseClass::CheckPreparedPointing(const CShotData& pointing
 
 int CLevelShotsPromptBaseClass::RunChecks(bool sequence, int position, const LevelShotRecord& record) {
   LEV_Residual_Set* set = m_pReadingSet;
+  const LevelSettings& level = m_job.Settings().m_level;
   const auto checks = std::to_array<std::function<int()>>({
       [&] { return CheckLevelFaceAgreement(m_job.GetCurrentSetup(), record); },
-      [&] { return ToCode(CheckLevelGroundClearance(position, set, record.reading)); },
+      [&] { return ToCode(CheckLevelGroundClearance(level, position, set, record.reading)); },
       [&] {
         return sequence                        ? CheckRepeatAtPosition(position, record.distance, record.reading)
                : IsForesightPosition(position) ? CheckForesightRepeat(record.distance, record.reading)
                                                : CheckBacksightRepeat(record.distance, record.reading);
       },
-      [&] { return ToCode(CheckLevelSightLength(position, set, record.distance)); },
+      [&] { return ToCode(CheckLevelSightLength(level, position, set, record.distance)); },
       [&] {
         // An intermediate sight carries no height on, so its length need not balance the backsight's.
         const bool intermediate =
             (m_promptKind == kSideshot || m_promptKind == kStakeout) && IsForesightPosition(position);
         return intermediate ? kCheckPassed
-                            : ToCode(CheckLevelSightBalance(position, set, record.distance, true, Loop()));
+                            : ToCode(CheckLevelSightBalance(level, position, set, record.distance, true, Loop()));
       },
       [&] {
-        return m_bCheckLoopBalance ? ToCode(CheckLevelSightBalance(position, set, record.distance, false, Loop()))
-                                   : kCheckPassed;
+        return m_bCheckLoopBalance
+                   ? ToCode(CheckLevelSightBalance(level, position, set, record.distance, false, Loop()))
+                   : kCheckPassed;
       },
-      [&] { return ToCode(CheckLevelStadiaWires(position, set, record.lower, record.middle, record.upper)); },
+      [&] { return ToCode(CheckLevelStadiaWires(level, position, set, record.lower, record.middle, record.upper)); },
   });
   for (const auto& check : checks) {
     const int result = check();
@@ -768,7 +770,7 @@ bool CLevelShotsPromptBaseClass::StoreForesightReading(const LevelShotRecord& re
 }
 
 bool CLevelShotsPromptBaseClass::StoreSingleReading(const LevelShotRecord& record) {
-  const LevelMethod method = GetLevellingMethod();
+  const LevelMethod method = GetLevellingMethod(m_job.Settings());
   int& position = LevelReadingPosition();
   if (method == LevelMethod::Trigonometric) {
     if (position == 3) {
@@ -802,7 +804,7 @@ bool CLevelShotsPromptBaseClass::StoreSingleReading(const LevelShotRecord& recor
 
 void CLevelShotsPromptBaseClass::StoreRemeasuredReading(const LevelShotRecord& record) {
   const bool backsight = m_readingKind == LevelReadingKind::BacksightAgain;
-  const LevelMethod method = GetLevellingMethod();
+  const LevelMethod method = GetLevellingMethod(m_job.Settings());
   int& position = LevelReadingPosition();
   const auto newGroup = [&] {
     std::unique_ptr<LEV_Residual_BFFB_Node> node;

@@ -95,7 +95,7 @@ void CLevTrigInput::OnInitDialog() {
 }
 
 int CheckLevelFaceAgreement(const CurrentSetup& setup, const LevelShotRecord& record) {
-  const LevelMethod method = GetLevellingMethod();
+  const LevelMethod method = GetLevellingMethod(GetSettings());
   const int position = LevelReadingPosition();
   const bool trigonometric = method == LevelMethod::Trigonometric || method == LevelMethod::TrigonometricAlternating;
   if (!trigonometric || (position != 1 && position != 3)) return 1;

@@ -460,7 +460,7 @@ bool CPegTestResult::StoreResults() {
 }
 
 int RunPegTest(const JobHandle& job, int readingsPerSet) {
-  if (IsTrigonometric(GetLevellingMethod())) {
+  if (IsTrigonometric(GetLevellingMethod(GetSettings()))) {
     framework::PlayFeedbackSound(FeedbackSound::Error);
     framework::MessageBoxByIdType(kNotWithTotalStation, MessageStyle::Error);
     return 0;

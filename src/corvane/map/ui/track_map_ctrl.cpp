@@ -459,7 +459,7 @@ void DrawArrowHead(QPainter& painter, QPoint from, QPoint to) {
 }  // namespace
 
 void CTrackMapCtrl::DrawCompassHeading(QPainter& painter) {
-  const std::optional<double> heading = GetCompassHeading(true);
+  const std::optional<double> heading = GetCompassHeading(GetSettings().m_compass, true);
   if (!heading) return;
   QString degrees = FormatAzimuthDegrees(std::numbers::pi / 2 - *heading);
   if (const qsizetype sign = degrees.indexOf(QChar(0xB0)); sign >= 0) degrees = degrees.left(sign + 1);
@@ -480,7 +480,7 @@ void CTrackMapCtrl::DrawTrackingOverlay(QPainter& painter) {
   const bool stale = m_positions.IsStale();
   Motion motion = ComputeMotion(m_positions, m_source);
   // Where the computer points says more than a stride between two updates.
-  const std::optional<double> compass = GetCompassDirection(true);
+  const std::optional<double> compass = GetCompassDirection(GetSettings().m_compass, true);
   if (compass) motion.direction = *compass;
 
   if (motion.IsMoving() && m_positions.current.HasPosition()) {

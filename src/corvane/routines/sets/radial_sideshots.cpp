@@ -188,9 +188,7 @@ QString DescribeTargetDifference(const CSmartTarget& stored, const CSmartTarget&
 
 }  // namespace
 
-CRadialSideshotSet::CRadialSideshotSet(int pointIndex) : m_pointIndex(pointIndex) {
-  m_orderType = 0;
-}
+CRadialSideshotSet::CRadialSideshotSet(int pointIndex) : CRepSet(/*orderType=*/0), m_pointIndex(pointIndex) {}
 
 bool CRadialSideshotSet::HasBothCircles(bool backsight) const {
   const auto holds = [](const CShotData& shot) {

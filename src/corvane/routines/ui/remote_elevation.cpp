@@ -9,6 +9,7 @@
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "corvane/setup/ui/repetition_measure.h"
@@ -92,7 +93,7 @@ bool TakeObservations(CCorvaneDoc& job, RemoteElevationEngine& engine, int metho
 
   CShotData shot(kShotZenithAngle | kShotDistances);
   if (!CCorvaneApp::TakeShot(shot, false, true, false, true, pointName)) return false;
-  CRepSet set;
+  CRepSet set(job.Settings().m_repetition);
   set.m_status = RepSetStatus::Accepted;
   set.m_setNumber = 1;
   set.m_measureMask = kZenithAndDistance;

@@ -143,7 +143,7 @@ class RunningMean {
 }  // namespace
 
 bool CTraverseSideshot::AddObservation(const CShotData& pointing) {
-  CRepSet& entry = m_observations.emplace_back();
+  CRepSet& entry = m_observations.emplace_back(GetSettings().m_repetition);
   entry.m_status = RepSetStatus::Accepted;
   entry.m_setNumber = static_cast<int>(m_observations.size());
   entry.m_measureMask = RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles;
@@ -456,7 +456,7 @@ void CTraverseSideshot::StoreRounds() {
   };
   CRepSetList rounds;
   for (std::size_t index = 0; index < face1.size(); ++index) {
-    CRepSet& round = rounds.emplace_back();
+    CRepSet& round = rounds.emplace_back(GetSettings().m_repetition);
     round.m_measureMask = face1[index]->m_measureMask;
     round.m_foresightFace1 = face1[index]->m_foresightFace1;
     round.m_foresightFace2 = face2[index]->m_foresightFace2;

@@ -139,7 +139,7 @@ void CLoadFGCSDefaults::OnOrderChosen() {
 }
 
 bool CLoadFGCSDefaults::OrderSuitsMethod() const {
-  const LevelMethod method = GetLevellingMethod();
+  const LevelMethod method = GetLevellingMethod(GetSettings());
   if (method == LevelMethod::SingleWire) return m_order >= kThirdOrder;
   if (method == LevelMethod::ThreeWire) return m_order != 0;
   return true;

@@ -155,13 +155,13 @@ bool MeasureBacksightSetList(const JobHandle& job, CRepSetList& sets, int count,
     }
     if (run.progress) run.progress->ShowStep(setIndex, 2);
 
-    CRepSet set;
+    CRepSet set(GetSettings().m_repetition);
     set.m_measureMask = RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles;
     set.m_measureMask.setFlag(RepetitionFlag::Distances, withDistances);
     set.m_setNumber = static_cast<int>(sets.size()) + 1;
     set.m_backsightFace1 = face1;
     set.m_backsightFace2 = face2;
-    switch (set.ReduceBacksightSet([](const QString& text) { return AskAboutSet(text); })) {
+    switch (set.ReduceBacksightSet(RepSetCheck{GetSettings().m_repetition, AskAboutSet})) {
       case RepSetVerdict::Accept:
         if (!StoreSet(job, set)) return false;
         sets.push_back(set);

@@ -227,7 +227,7 @@ bool RepetitionMeasure(CCorvaneDoc& job, CRepSetList& sets, int count, Repetitio
       run.progress->ShowStep(setIndex, 0);
       run.progress->SetState(CRepetitionShotsProgress::State::Reducing);
     }
-    CRepSet set;
+    CRepSet set(GetSettings().m_repetition);
     const CRepSet* previous = earlier && setIndex < static_cast<int>(earlier->size()) ? &(*earlier)[setIndex] : nullptr;
     const bool takesEarlier = previous && IsSet(previous->m_backsightFace1.m_horizontalAngle) &&
                               IsSet(previous->m_backsightFace2.m_horizontalAngle);
@@ -277,7 +277,7 @@ bool RepetitionMeasure(CCorvaneDoc& job, CRepSetList& sets, int count, Repetitio
       break;
     }
     set.m_backsightCircle = job.GetCurrentSetup().GetBacksightCircle();
-    switch (set.ReduceRepSet(set.m_backsightCircle, [](const QString& text) { return AskAboutSet(text); })) {
+    switch (set.ReduceRepSet(set.m_backsightCircle, RepSetCheck{GetSettings().m_repetition, AskAboutSet})) {
       case RepSetVerdict::Accept:
         set.m_status = RepSetStatus::Accepted;
         carried = RepSetStatus::New;

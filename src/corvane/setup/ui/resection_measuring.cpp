@@ -141,7 +141,7 @@ bool CStationSetupResectionObs::MeasureSets(const CPointRecord& point, CRepSetLi
     if (progress) progress->ShowStep(setIndex, 0);
     if (!MeasureFace(progress, setIndex, Face::One, face1, firstShot, lastShot)) return false;
 
-    CRepSet set;
+    CRepSet set(GetSettings().m_repetition);
     set.m_measureMask = RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles;
     set.m_measureMask.setFlag(RepetitionFlag::Distances, withDistances);
     set.m_setNumber = setIndex + 1;
@@ -158,7 +158,7 @@ bool CStationSetupResectionObs::MeasureSets(const CPointRecord& point, CRepSetLi
     } else {
       set.m_foresightFace2 = CShotData(0);
     }
-    const RepSetVerdict verdict = set.ReduceForesightSet([](const QString& text) { return AskAboutSet(text); });
+    const RepSetVerdict verdict = set.ReduceForesightSet(RepSetCheck{GetSettings().m_repetition, AskAboutSet});
     if (!bothFaces || verdict == RepSetVerdict::Accept) {
       set.m_observationIds.push_back(StoreShot(m_wizard.Job(), face1, RepetitionShotType::ForesightFace1));
       if (bothFaces)

@@ -10,6 +10,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/routines/sets/set_routine_fixture.h"
 #include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/ui/remembered_setup.h"
 #include "corvane/setup/ui/repetition_dialogs.h"
 #include "framework/angles.h"
@@ -40,7 +41,7 @@ constexpr double kSecond = std::numbers::pi / (180 * 3600);
 CRepSet SetOf(double horizontal, double zenith, double distance,
               RepetitionFlags used = RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles |
                                      RepetitionFlag::Distances) {
-  CRepSet set;
+  CRepSet set(GetSettings().m_repetition);
   set.m_status = RepSetStatus::Accepted;
   set.m_measureMask = used;
   set.m_meanHorizontal = horizontal;

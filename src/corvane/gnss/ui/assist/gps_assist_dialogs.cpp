@@ -123,7 +123,7 @@ void CGPSAssistSettings::ApplyAssistRule() {
 void CGPSAssistSettings::OnOK() {
   if (!UpdateData()) return;
   const ReceiverHandle receiver = rtkGetInstrument({});
-  if (m_assist && !(receiver && rtkPortIsOpen(receiver)) && !OpenReceiverPort(true)) return;
+  if (m_assist && !(receiver && rtkPortIsOpen(receiver)) && !OpenReceiverPort(GetSettings(), true)) return;
   GetSettings().m_gnssAssistOn = m_assist;
   GetSettings().m_gnssAssistOption = m_searchWindow;
   CDialogCE::OnOK();

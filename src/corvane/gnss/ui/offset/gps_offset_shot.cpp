@@ -302,7 +302,7 @@ void CGpsDataOffsetShot::OnProgramSettings() {
 
 void RunGpsDataOffsetShot(const JobHandle& job) {
   if (!StartGnssSurvey(job, 0)) return;
-  if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
+  if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(GetSettings(), true)) return;
   std::ignore = RunSolutionPage(new CGpsDataOffsetShot(job));
 }
 

@@ -823,8 +823,8 @@ bool CGpsEasyStartSurveyWizard::ReturnToBaseReceiver() {
   const QString base = Gnss(m_job).GetBaseReceiverName();
   if (base.isEmpty()) return false;
   const QString rover = rtkGetActiveInstrumentName();
-  if (!ActivateReceiver(base) || !OpenReceiverPort(true)) {
-    if (!ActivateReceiver(rover) || !OpenReceiverPort(true)) {
+  if (!ActivateReceiver(base) || !OpenReceiverPort(GetSettings(), true)) {
+    if (!ActivateReceiver(rover) || !OpenReceiverPort(GetSettings(), true)) {
       CloseDialog(DialogResult::Cancel);
       return false;
     }

@@ -8,6 +8,7 @@
 #include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/settings/receiver_prompts.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/system/main_window.h"
@@ -379,7 +380,7 @@ void CRxFileManagmentDlg::OnCancel() {
 // there.
 void RunReceiverFiles(const JobHandle& job) {
   const ReceiverHandle receiver = ActiveReceiver();
-  if (!rtkPortIsOpen(receiver)) std::ignore = OpenReceiverPort(false);
+  if (!rtkPortIsOpen(receiver)) std::ignore = OpenReceiverPort(GetSettings(), false);
   CRtkReceiverInfo info;
   bool offline = false;
   if (rtkGetReceiverInfo(receiver, info) != rtkReceiverError::Ok) {

@@ -26,6 +26,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
+#include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
@@ -428,7 +429,7 @@ void RunGpsControlCollection(const JobHandle& job) {
       gnss.IsGnssSetupComplete() &&
       gnss.CompareWithGnssBaseReceiver(rtkGetActiveInstrumentName()) == GnssReceiverRole::Rover;
   if (!isRoverOfTheJob && !StartGnssSurvey(job, 0)) return;
-  if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
+  if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(GetSettings(), true)) return;
   std::ignore = RunSolutionPage(new CGpsControlCollection(job));
 }
 

@@ -348,7 +348,7 @@ void CGpsDataCollection::OnOffset() {
 
 void RunGpsDataCollection(const JobHandle& job) {
   if (!StartGnssSurvey(job, 0)) return;
-  if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
+  if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(GetSettings(), true)) return;
   // As the quick start and the feature collection do, a topo point is not offered the name of a base just stored.
   const QString start = GetGnssCollectionNameAfter(job.Document(), job.Document().NextNames().lastGnssPoint);
   std::ignore = RunSolutionPage(new CGpsDataCollection(job, start));

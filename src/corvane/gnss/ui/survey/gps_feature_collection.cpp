@@ -352,7 +352,7 @@ void CGpsDataFeatureCollection::ShowLoggedPoints() {
 
 void RunGpsFeatureCollection(const JobHandle& job) {
   if (!StartGnssSurvey(job, 0)) return;
-  if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
+  if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(GetSettings(), true)) return;
   std::ignore = RunSolutionPage(new CGpsDataFeatureCollection(job, GetGnssCollectionStartName(job.Document())));
 }
 

@@ -283,7 +283,7 @@ void CGpsQuickCodes::OnProgramSettings() {
 
 void RunGpsQuickCodes(const JobHandle& job) {
   if (!StartGnssSurvey(job, 0)) return;
-  if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(true)) return;
+  if (!rtkPortIsOpen(ActiveReceiver()) && !OpenReceiverPort(GetSettings(), true)) return;
   // The last point may be the base that the quick start has just stored, whose name a coded point does not take.
   std::ignore = RunSolutionPage(
       new CGpsQuickCodes(job, GetGnssCollectionNameAfter(job.Document(), job.Document().NextNames().currentPoint)));

@@ -172,7 +172,7 @@ AngleSetState CRadialSideshots::MeasureSideshotsFace1(int set) {
     }
     if (state == AngleSetState::Cancel) return state;
     CRadialSideshotSet& measured = list->m_sets.back();
-    if (!measured.IsComplete(RepSetSlot::ForesightFace1)) continue;
+    if (!measured.IsComplete(RepSetSlot::ForesightFace1, GetSettings().m_repetition)) continue;
     measured.m_pointIndex = index;
     measured.m_setNumber = set + 1;
     measured.m_distanceMode = distanceMode;
@@ -235,7 +235,7 @@ AngleSetState CRadialSideshots::MeasureBacksightFace2(int set) {
   }
   if (state == AngleSetState::GoOn || state == AngleSetState::Cancel) {
     CRadialSideshotSet& closing = m_backsightSets.m_sets.back();
-    if (closing.IsComplete(RepSetSlot::BacksightFace1 | RepSetSlot::BacksightFace2)) {
+    if (closing.IsComplete(RepSetSlot::BacksightFace1 | RepSetSlot::BacksightFace2, GetSettings().m_repetition)) {
       closing.m_status = RepSetStatus::Accepted;
       std::ignore = CompleteSetsWithBacksightFace2(&closing);
     }

@@ -425,7 +425,8 @@ WalkingTrack::Step CGpsStakingDlg::TrackWalk(double distance) {
   if (step.valid) {
     if (IsSet(step.travel)) m_travelDirection = step.travel;
     if (GetSettings().m_compass.enabled) {
-      if (const std::optional<double> heading = GetCompassDirection(true)) step.direction = *heading;
+      if (const std::optional<double> heading = GetCompassDirection(GetSettings().m_compass, true))
+        step.direction = *heading;
     }
   }
   return step;
