@@ -8,7 +8,7 @@
 #include "corvane/core/units.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/format_settings.h"
-#include "corvane/settings/settings.h"
+#include "corvane/settings/settings_groups.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 
@@ -204,9 +204,8 @@ QString FormatBearingDegrees(double direction, TextForm form) {
   return shown.Text();
 }
 
-QString FormatDirection(double direction, TextForm form) {
-  const bool azimuths = GetSettings().m_units.direction == DirectionStyle::Azimuth;
-  return azimuths ? FormatAzimuth(direction, form) : FormatBearing(direction, form);
+QString FormatDirection(double direction, DirectionStyle style, TextForm form) {
+  return style == DirectionStyle::Azimuth ? FormatAzimuth(direction, form) : FormatBearing(direction, form);
 }
 
 QString FormatLatitude(double radians, int decimals, TextForm form) {

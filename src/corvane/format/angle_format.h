@@ -9,6 +9,8 @@
 
 namespace corvane {
 
+enum class DirectionStyle;
+
 /// As a count of decimals of seconds: the count of the format settings.
 inline constexpr int kSettingsDecimals = -1;
 
@@ -35,8 +37,8 @@ inline constexpr int kSettingsDecimals = -1;
 [[nodiscard]] QString FormatAzimuthDegrees(double direction, TextForm form = {});
 [[nodiscard]] QString FormatBearing(double direction, TextForm form = {});
 [[nodiscard]] QString FormatBearingDegrees(double direction, TextForm form = {});
-/// An azimuth or a bearing, as the surveyor prefers.
-[[nodiscard]] QString FormatDirection(double direction, TextForm form = {});
+/// An azimuth or a bearing, as the surveyor prefers in the units settings.
+[[nodiscard]] QString FormatDirection(double direction, DirectionStyle style, TextForm form = {});
 
 /// The letters of the two halves of the globe, by the sign of the coordinate.
 struct Hemispheres {

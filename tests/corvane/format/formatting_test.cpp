@@ -216,7 +216,7 @@ TEST_F(Formatting, DirectionsFollowTheGrid) {
       {0, "S90°00'00\"E"},   {30, "N60°00'00\"E"},  {90, "N0°00'00\"E"},  {120, "N30°00'00\"W"},
       {180, "N90°00'00\"W"}, {210, "S60°00'00\"W"}, {270, "S0°00'00\"W"}, {-60, "S30°00'00\"E"}};
   for (const auto& [degrees, text] : bearings) EXPECT_EQ(FormatBearing(Dms(degrees, 0, 0)), text);
-  EXPECT_EQ(FormatDirection(Dms(30, 0, 0)), "60°00'00\"");
+  EXPECT_EQ(FormatDirection(Dms(30, 0, 0), GetSettings().m_units.direction), "60°00'00\"");
   EXPECT_EQ(FormatAzimuthDegrees(Dms(29, 20, 0)), "60°");
 
   job.orientation = {.southAzimuth = true, .growsSouth = true};

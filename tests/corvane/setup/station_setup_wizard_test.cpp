@@ -389,7 +389,7 @@ TEST_P(StationSetupWizardTest, TheBacksightPageShowsTheAzimuthFromTheStationNowO
     surveyor.Type(kStation, "E");
     surveyor.Next();
     EXPECT_EQ(surveyor.Text(kBacksight), "A");
-    EXPECT_EQ(surveyor.Text(kShownAzimuth), FormatDirection(mod2PI(fromE)));
+    EXPECT_EQ(surveyor.Text(kShownAzimuth), FormatDirection(mod2PI(fromE), GetSettings().m_units.direction));
     surveyor.Cancel();
   });
 }
@@ -871,7 +871,8 @@ TEST_P(StationSetupWizardTest, StoringABacksightWithATargetOfItsOwnTellsTheScree
   // An azimuth backsight takes none, and says nothing.
   SetUpFromTheMenu([&] {
     OccupySAndGiveBacksight(CCompoundBacksightControl::kChooseAzimuth,
-                            {kBacksight, PointOrDirectionRow::kDirectionEdit}, FormatDirection(0));
+                            {kBacksight, PointOrDirectionRow::kDirectionEdit},
+                            FormatDirection(0, GetSettings().m_units.direction));
     QCoreApplication::processEvents();
     listener.events.clear();
     surveyor.Next();
@@ -915,7 +916,8 @@ TEST_P(StationSetupWizardTest, TheCheckPageShowsTheTargetOnlyForAChecksOwnTarget
   // An azimuth backsight is checked by its angle alone.
   SetUpFromTheMenu([&] {
     OccupySAndGiveBacksight(CCompoundBacksightControl::kChooseAzimuth,
-                            {kBacksight, PointOrDirectionRow::kDirectionEdit}, FormatDirection(0));
+                            {kBacksight, PointOrDirectionRow::kDirectionEdit},
+                            FormatDirection(0, GetSettings().m_units.direction));
     surveyor.Next();
     EXPECT_FALSE(surveyor.IsVisible(kTargetRow)) << "the angle check";
     surveyor.ExpectMenu(kCheckPoint);
@@ -1206,7 +1208,8 @@ TEST(StationSetupWizard, ACircleThatIsNotTheTrueAzimuthIsRefused) {
     surveyor.Next();
     surveyor.ExpectMenu(CCompoundBacksightControl::kChooseAzimuth);
     surveyor.Click({kBacksight, kRowOptionButton});
-    surveyor.Type({kBacksight, PointOrDirectionRow::kDirectionEdit}, FormatDirection(0));  // due east: 90 degrees
+    surveyor.Type({kBacksight, PointOrDirectionRow::kDirectionEdit},
+                  FormatDirection(0, GetSettings().m_units.direction));  // due east: 90 degrees
     aimWithCircle(std::numbers::pi / 2 + 2 * kSecond);
     surveyor.ExpectMessage(kCircleIsNotTrueAzimuth);
     surveyor.Next();

@@ -10,6 +10,7 @@
 #include "corvane/jobdata/point_names.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -75,7 +76,7 @@ QString CInverseMultiple::CellText(int row, Column column) const {
     case Column::Point:
       return inverse.target->GetName();
     case Column::Direction:
-      return FormatDirection(inverse.inverse.direction);
+      return FormatDirection(inverse.inverse.direction, GetSettings().m_units.direction);
     case Column::Horizontal:
       return FormatDistance(inverse.inverse.distance);
     case Column::Vertical:

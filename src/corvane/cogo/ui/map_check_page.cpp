@@ -13,6 +13,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -63,7 +64,7 @@ constexpr double kDefaultLineDistance = 0.0;
 /// A course as it was keyed, on one line: its number, its direction and its length, or an arc's radius, central angle
 /// and turn, so that the surveyor can check it against the plan while keying the next.
 QString DescribeCourse(int number, const MapCheckCourse& course) {
-  const QString direction = FormatDirection(course.direction);
+  const QString direction = FormatDirection(course.direction, GetSettings().m_units.direction);
   if (course.kind == MapCheckCourse::Kind::Line) {
     return FormatResourceStringValue(kLineCourse, number, direction, FormatDistance(course.distance, kWithUnit));
   }

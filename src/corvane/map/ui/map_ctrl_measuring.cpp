@@ -9,6 +9,7 @@
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/map/pick_mask.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "platform/text/format.h"
@@ -70,9 +71,10 @@ QString SideText(double offset) {
 
 /// Two lines on the map: where along the line the point lies and to which side, and the direction to the line.
 QStringList OffsetLines(double station, double offset, double direction) {
-  return {framework::FormatResourceToString(kStationAndOffset, FormatStation(station), SideText(offset),
-                                            FormatDistance(std::abs(offset), kWithUnit)),
-          framework::FormatResourceToString(kDirectionToLine, FormatDirection(direction))};
+  return {
+      framework::FormatResourceToString(kStationAndOffset, FormatStation(station), SideText(offset),
+                                        FormatDistance(std::abs(offset), kWithUnit)),
+      framework::FormatResourceToString(kDirectionToLine, FormatDirection(direction, GetSettings().m_units.direction))};
 }
 
 }  // namespace
@@ -118,8 +120,9 @@ bool CMapCtrl::RunMapCommandTap(QPoint pixel) {
 
 void CMapCtrl::ShowInverse(const CPointRecord& first, const CPointRecord& second) {
   const Inverse3D inverse = first.GetGridLocation().InverseTo3D(second.GetGridLocation());
-  m_messageLines.append(framework::FormatResourceToString(kDirectionAndDistance, FormatDirection(inverse.direction),
-                                                          FormatDistance(inverse.distance, kWithUnit)));
+  m_messageLines.append(framework::FormatResourceToString(
+      kDirectionAndDistance, FormatDirection(inverse.direction, GetSettings().m_units.direction),
+      FormatDistance(inverse.distance, kWithUnit)));
   if (IsSet(inverse.dElevation)) {
     m_messageLines.append(
         framework::FormatResourceToString(kHeightDifference, FormatVerticalDistance(inverse.dElevation, kWithUnit)));

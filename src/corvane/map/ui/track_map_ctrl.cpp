@@ -606,10 +606,11 @@ QString CTrackMapCtrl::GetGuidanceText(const Motion& motion) const {
   if (m_target.HasPosition() && m_positions.current.HasPosition()) {
     const Inverse toTarget = m_positions.current.InverseTo(m_target);
     return framework::FormatResourceToString(kToTarget, FormatLongDistance(toTarget.distance, {.withUnit = true}),
-                                             FormatDirection(toTarget.direction));
+                                             FormatDirection(toTarget.direction, GetSettings().m_units.direction));
   }
   if (motion.IsMoving()) {
-    return Format("%1 @ %2", FormatDirection(motion.direction), FormatSpeed(motion.speed, {.withUnit = true}));
+    return Format("%1 @ %2", FormatDirection(motion.direction, GetSettings().m_units.direction),
+                  FormatSpeed(motion.speed, {.withUnit = true}));
   }
   return framework::LoadResourceString(kStanding);
 }

@@ -144,7 +144,7 @@ void CBacksightPointTab::DoDataExchange(CDataExchange& dx) {
 void CBacksightPointTab::Refresh() {
   SetDlgItemText(kInstruction, kSightBeforeOrienting);
   SetDlgItemText(kAzimuthLabel, UsesTrueAzimuth() ? kTrueAzimuth : kBacksightAzimuth);
-  SetDlgItemText(kAzimuth, FormatDirection(m_wizard.m_backsightAzimuth));
+  SetDlgItemText(kAzimuth, FormatDirection(m_wizard.m_backsightAzimuth, GetSettings().m_units.direction));
   ShowCircle();
 }
 

@@ -167,7 +167,8 @@ bool CStakeToPolylineSetup::BuildStraightLine() {
     built.AppendLocation(start->GetGridLocation());
     built.SetStartLocation(start->GetGridLocation());
     built.AppendSegment(std::make_unique<CLineSegment>(start->GetGridLocation(), m_direction, kDirectionLineLength));
-    built.SetName(FormatResourceToString(kAlongDirectionName, start->GetName(), FormatDirection(m_direction)));
+    built.SetName(FormatResourceToString(kAlongDirectionName, start->GetName(),
+                                         FormatDirection(m_direction, GetSettings().m_units.direction)));
   } else {
     CPointRecord* second = FindPoint(m_job.Document(), m_secondPointName);
     if (!second) return false;
