@@ -104,7 +104,7 @@ CurrentSetup::CurrentSetup(CCorvaneDoc& document)
     : m_document(document),
       m_projection(std::make_unique<CHvnProjection>(std::make_unique<DocumentProjectionJob>(document, *this))),
       m_gridScaling(std::make_unique<ProjectionGridScaling>(*m_projection)),
-      m_groundValues(MakeEngineGroundValues(*m_projection)),
+      m_groundValues(MakeEngineGroundValues(*m_projection, document.Settings())),
       m_levelLoops(document),
       m_gnss(std::make_unique<GnssSetup>(document)),
       m_targets({.getBacksightName = [this] { return m_backsightTarget ? m_backsightTarget->m_strName : QString(); },

@@ -9,7 +9,7 @@ namespace {
 /// The engine's projection while its job is open, quietly.
 class EngineGroundValues final : public GroundValues {
  public:
-  explicit EngineGroundValues(CHvnProjection& engine) : m_engine(engine) {}
+  EngineGroundValues(CHvnProjection& engine, const CSettings& settings) : m_engine(engine), m_settings(settings) {}
 
   [[nodiscard]] ScaleMode GetScaleMode() const override {
     CHvnProjection* engine = Engine();
@@ -60,6 +60,8 @@ class EngineGroundValues final : public GroundValues {
     return job && job->GetGnssBasePoint();
   }
 
+  [[nodiscard]] const CSettings* Settings() const override { return &m_settings; }
+
  private:
   [[nodiscard]] const ProjectionJob* OpenJob() const {
     const ProjectionJob* job = m_engine.GetJob();
@@ -68,12 +70,13 @@ class EngineGroundValues final : public GroundValues {
   [[nodiscard]] CHvnProjection* Engine() const { return OpenJob() ? &m_engine : nullptr; }
 
   CHvnProjection& m_engine;
+  const CSettings& m_settings;
 };
 
 }  // namespace
 
-std::unique_ptr<GroundValues> MakeEngineGroundValues(CHvnProjection& engine) {
-  return std::make_unique<EngineGroundValues>(engine);
+std::unique_ptr<GroundValues> MakeEngineGroundValues(CHvnProjection& engine, const CSettings& settings) {
+  return std::make_unique<EngineGroundValues>(engine, settings);
 }
 
 }  // namespace corvane

@@ -12,9 +12,11 @@ namespace corvane {
 
 class CHvnProjection;
 class CPointRecord;
+class CSettings;
 
-/// What result lines ask of a coordinate system, in order to show ground values beside grid values. It shows no
-/// messages. The base answers as a job without a scale or a projection does.
+/// What result lines ask of a coordinate system, in order to show ground values beside grid values, and the settings
+/// that say how they show directions. It shows no messages. The base answers as a job without a scale or a projection
+/// does, and follows no settings.
 class GroundValues {
  public:
   virtual ~GroundValues() = default;
@@ -40,9 +42,12 @@ class GroundValues {
   [[nodiscard]] virtual std::optional<QString> GetCoordinateKindPrefix() const { return QString(); }
   /// Whether the solutions of a receiver have a base point in the job.
   [[nodiscard]] virtual bool HasGnssBasePoint() const { return false; }
+  /// The settings whose choices of directions and angles the lines show; null shows them as the defaults do.
+  [[nodiscard]] virtual const CSettings* Settings() const { return nullptr; }
 };
 
-/// The ground values of the engine's coordinate system while its job is open; the base's answers while none is.
-[[nodiscard]] std::unique_ptr<GroundValues> MakeEngineGroundValues(CHvnProjection& engine);
+/// The ground values of the engine's coordinate system while its job is open, the base's answers while none is; the
+/// lines follow the job's settings.
+[[nodiscard]] std::unique_ptr<GroundValues> MakeEngineGroundValues(CHvnProjection& engine, const CSettings& settings);
 
 }  // namespace corvane

@@ -29,8 +29,9 @@ constexpr double kOnLineTolerance = 0.001;
 constexpr int kGeodeticDecimals = 5;
 constexpr double kFeetPerYard = 3;
 
-bool PrefersBearings() {
-  return GetSettings().m_units.direction == DirectionStyle::Bearing;
+bool PrefersBearings(const GroundValues& ground) {
+  const CSettings* settings = ground.Settings();
+  return settings && settings->m_units.direction == DirectionStyle::Bearing;
 }
 
 QString AngleUnitName() {
@@ -130,13 +131,13 @@ void ResultLines::AddSignedDistanceLine(const ResultLabel& label, double distanc
 
 void ResultLines::AddDirectionLineWithSecondLabel(const ResultLabel& label, double direction,
                                                   const ResultLabel& secondLabel) {
-  const bool bearingFirst = PrefersBearings();
+  const bool bearingFirst = PrefersBearings(GetGroundValues());
   AddValue(label, bearingFirst ? FormatBearing : FormatAzimuth, direction, AngleUnitName());
   AddValue(Parenthesised(secondLabel), bearingFirst ? FormatAzimuth : FormatBearing, direction, AngleUnitName());
 }
 
 void ResultLines::AddDirectionLine(const ResultLabel& azimuthLabel, const ResultLabel& bearingLabel, double direction) {
-  const bool bearingFirst = PrefersBearings();
+  const bool bearingFirst = PrefersBearings(GetGroundValues());
   AddDirectionLineWithSecondLabel(bearingFirst ? bearingLabel : azimuthLabel, direction,
                                   bearingFirst ? azimuthLabel : bearingLabel);
 }

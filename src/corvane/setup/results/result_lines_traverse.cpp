@@ -28,8 +28,9 @@ constexpr TextId kAveragedPoint{6797};
 constexpr TextId kDifferences{6812};
 constexpr TextId kKnownLessMeasured{6813};
 
-TextId HorizontalAngleLabel() {
-  return GetSettings().m_surveying.trueAz ? kAzimuth : kAngleRight;
+TextId HorizontalAngleLabel(const GroundValues& ground) {
+  const CSettings* settings = ground.Settings();
+  return settings && settings->m_surveying.trueAz ? kAzimuth : kAngleRight;
 }
 
 bool HasDistance(const CShotData& shot) {
@@ -63,7 +64,7 @@ void ResultLines::AddCheckDifferenceLines(const CPointRecord& point, const CLoca
 
 void ResultLines::AddShotAngleLines(const CShotData* shot) {
   if (!shot) return;
-  AddAngleLine(HorizontalAngleLabel(), shot->m_reducedHorizontalAngle);
+  AddAngleLine(HorizontalAngleLabel(GetGroundValues()), shot->m_reducedHorizontalAngle);
   AddAngleLine(kZenithAngle, shot->m_reducedZenithAngle);
   if (HasDistance(*shot)) AddDistanceLine3(kSlopeDistance, shot->m_reducedSlopeDistance);
 }
@@ -91,7 +92,7 @@ void ResultLines::AddTrssPreviewLines(const CNewTrssPoint& builder, bool withSho
 
 void ResultLines::AddShotDistanceLines(const CShotData& shot, double horizontalAngle, double zenithAngle,
                                        double slopeDistance) {
-  AddAngleLine(HorizontalAngleLabel(), horizontalAngle);
+  AddAngleLine(HorizontalAngleLabel(GetGroundValues()), horizontalAngle);
   AddAngleLine(kZenithAngle, zenithAngle);
   if (!HasDistance(shot)) return;
   AddDistanceLine3(kSlopeDistance, slopeDistance);

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "corvane/document/job_document.h"
+#include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ground_values.h"
 #include "framework/files/path_names.h"
@@ -77,6 +78,8 @@ class OpenJobGroundValues final : public GroundValues {
     return Values().GetCoordinateKindPrefix();
   }
   [[nodiscard]] bool HasGnssBasePoint() const override { return Values().HasGnssBasePoint(); }
+  /// The program's, which the open job follows too, so that the lines of a screen without a job show them alike.
+  [[nodiscard]] const CSettings* Settings() const override { return &GetSettings(); }
 
  private:
   [[nodiscard]] const GroundValues& Values() const {
