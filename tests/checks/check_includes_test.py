@@ -1,6 +1,6 @@
 """The include check refuses a kernel model that fetches the open job through a global accessor, and says where, but
 passes the accessors' declarations, their own definitions, a member of the same name and a screen that fetches it. It
-holds a kernel model to the calls of the settings' accessor that the tree's list allows it.
+refuses a kernel model that reads the program's settings through their accessor in place of those it is handed.
 
 Runs tools/check-includes on a small tree: a kernel of two areas, with the list of a tree whose models reach no work
 area."""
@@ -16,14 +16,9 @@ TREE = {
     "src/CMakeLists.txt": "corvane_add_folders(corvane)\n",
     "src/corvane/CMakeLists.txt": "set(kernel_areas core jobdata document)\n",
     "tools/kernel-reach.txt": "# none\n",
-    "tools/kernel-settings.txt": "# by model\ncorvane/jobdata/prompts.cpp 2\n",
     "src/corvane/jobdata/prompts.cpp": """\
-bool PromptsForHeight() {
-  return GetSettings().m_surveying.promptHR;
-}
-
 bool PromptsForCode(const CSettings& settings) {
-  return GetSettings().m_features.useCodes && settings.m_features.promptAttributes;
+  return settings.m_features.useCodes && settings.m_features.promptAttributes;
 }
 """,
     "src/corvane/document/job_document.h": """\
@@ -122,32 +117,25 @@ class IncludeCheck(unittest.TestCase):
         self.assertEqual(check.returncode, 1, check.stdout + check.stderr)
         self.assertIn("  src/corvane/document/job_handle.cpp:6\n", check.stdout)
 
-    def test_holds_a_model_to_the_settings_calls_that_the_list_allows(self):
+    def test_refuses_a_model_that_reads_the_settings_and_names_its_lines(self):
         check = self.run_check()
-        self.assertIn("1 models of the job kernel read the program's settings through GetSettings(), 2 times in all; "
-                      "tools/kernel-settings.txt allows 2.", check.stdout)
+        self.assertIn("0 models of the job kernel read the program's settings through GetSettings(), 0 times in all.",
+                      check.stdout)
 
-        more = TREE["src/corvane/jobdata/prompts.cpp"] + "\nint Mode() {\n  return GetSettings().m_general.mode;\n}\n"
+        more = TREE["src/corvane/jobdata/prompts.cpp"] + ("\nint Mode() {\n  return GetSettings().m_general.mode;\n}\n\n"
+                                                         "int Order() {\n  return ::GetSettings().m_order;\n}\n")
         check = self.run_check(**{"src/corvane/jobdata/prompts.cpp": more})
         self.assertEqual(check.returncode, 1, check.stdout + check.stderr)
-        self.assertIn("src/corvane/jobdata/prompts.cpp: reads the program's settings through GetSettings() 3 times, and "
-                      "tools/kernel-settings.txt allows 2: hand the model the settings", check.stdout)
-        self.assertIn("  src/corvane/jobdata/prompts.cpp:2\n  src/corvane/jobdata/prompts.cpp:6\n"
+        self.assertIn("src/corvane/jobdata/prompts.cpp: reads the program's settings through GetSettings() 2 times: "
+                      "hand the model the settings\n  src/corvane/jobdata/prompts.cpp:6\n"
                       "  src/corvane/jobdata/prompts.cpp:10\n", check.stdout)
+        self.assertIn("1 models of the job kernel read the program's settings through GetSettings(), 2 times in all.",
+                      check.stdout)
 
-    def test_refuses_a_settings_call_in_a_model_that_the_list_does_not_name(self):
-        source = "double StationHeight() {\n  return GetSettings().m_surveying.height;\n}\n"
-        check = self.run_check(**{"src/corvane/core/station.cpp": source})
-        self.assertEqual(check.returncode, 1, check.stdout + check.stderr)
-        self.assertIn("src/corvane/core/station.cpp: reads the program's settings through GetSettings() 1 time, and "
-                      "tools/kernel-settings.txt allows 0", check.stdout)
-
-    def test_asks_for_a_line_to_be_lowered_once_its_calls_go(self):
-        fewer = "bool PromptsForCode(const CSettings& settings) {\n  return GetSettings().m_features.useCodes;\n}\n"
-        check = self.run_check(**{"src/corvane/jobdata/prompts.cpp": fewer})
+    def test_a_screen_may_read_the_settings(self):
+        source = "void StationPage::Show() {\n  Fill(GetSettings().m_surveying);\n}\n"
+        check = self.run_check(**{"src/corvane/core/ui/station_page.cpp": source})
         self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
-        self.assertIn("tools/kernel-settings.txt: src/corvane/jobdata/prompts.cpp calls GetSettings() 1 time now; "
-                      "lower its line to 1", check.stdout)
 
 
 if __name__ == "__main__":

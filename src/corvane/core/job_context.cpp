@@ -31,8 +31,16 @@ GridOrientation ScopedJobUnits::GetGridOrientation() const {
   return m_previous ? m_previous->GetGridOrientation() : GridOrientation{};
 }
 
+FeetInchesDisplay ScopedJobUnits::GetFeetInchesDisplay() const {
+  return m_previous ? m_previous->GetFeetInchesDisplay() : FeetInchesDisplay{};
+}
+
 GridOrientation GetJobOrientation() {
   return g_job ? g_job->GetGridOrientation() : GridOrientation{};
+}
+
+FeetInchesDisplay GetJobFeetInchesDisplay() {
+  return g_job ? g_job->GetFeetInchesDisplay() : FeetInchesDisplay{};
 }
 
 }  // namespace corvane

@@ -6,12 +6,12 @@
 
 #include <QRegularExpression>
 
+#include "corvane/core/job_context.h"
 #include "corvane/core/units.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/past_results.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/format/value_parser.h"
-#include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {
@@ -100,13 +100,12 @@ void AddToPastResults(const SignedParts& typed, double metres) {
 }  // namespace
 
 FeetInches SplitFeetInchesForDisplay(double feet, int wholeDenominator) {
-  const UnitSettings& units = GetSettings().m_units;
-  return SplitFeetInches(feet, wholeDenominator,
-                         units.fixedFractionalInches ? units.fractionalInchesBase : kFinestInchFraction);
+  const int fixed = GetJobFeetInchesDisplay().fixedDenominator;
+  return SplitFeetInches(feet, wholeDenominator, fixed > 0 ? fixed : kFinestInchFraction);
 }
 
 bool ShowsFeetAndInches() {
-  return IsFeetJob() && GetSettings().m_units.displayFeetInches;
+  return IsFeetJob() && GetJobFeetInchesDisplay().feetAndInches;
 }
 
 QString FormatFeetInches(double feet, TextForm form) {

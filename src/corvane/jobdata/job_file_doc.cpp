@@ -61,6 +61,10 @@ void CJobFileDoc::DeleteContents() {
   m_currentRecordId = {};
 }
 
+FeetInchesDisplay CJobFileDoc::GetFeetInchesDisplay() const {
+  return m_settings.GetFeetInchesDisplay();
+}
+
 bool CJobFileDoc::ShouldPromptForAttributes(PromptGroup group) const {
   if (!HasFeatureLibrary()) return false;
   if (group == PromptGroup::Surveying) return m_settings.m_surveying.promptAttr;

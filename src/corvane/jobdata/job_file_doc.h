@@ -84,6 +84,8 @@ class CJobFileDoc : public JobContext {
   void SetUnits(const JobUnits& units) override { m_units = units; }
   /// The program's document answers from the job's projection.
   [[nodiscard]] GridOrientation GetGridOrientation() const override { return {}; }
+  /// As the units settings ask.
+  [[nodiscard]] FeetInchesDisplay GetFeetInchesDisplay() const override;
 
   // The databases, which live as long as the document.
   [[nodiscard]] CRecordDatabase& GetRecordDatabase() const { return *m_records; }

@@ -84,6 +84,11 @@ bool CSettings::IsConventionalMode() const {
   return mode == OperatingMode::Conventional || mode == OperatingMode::ConventionalOnly;
 }
 
+FeetInchesDisplay CSettings::GetFeetInchesDisplay() const {
+  return {.feetAndInches = m_units.displayFeetInches,
+          .fixedDenominator = m_units.fixedFractionalInches ? m_units.fractionalInchesBase : 0};
+}
+
 bool CSettings::IsRealReceiverActive() const {
   const QString active = rtk::rtkGetActiveInstrumentName();
   return !active.isEmpty() && active != rtk::rtkGetDefaultInstrumentName();

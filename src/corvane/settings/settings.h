@@ -35,6 +35,9 @@ class CSettings {
   [[nodiscard]] QString GetActiveReceiverName() const { return m_receiverName; }
   [[nodiscard]] QString GetUserReceiverName() const { return m_userReceiverName; }
 
+  /// How a job that follows these settings shows its lengths in feet.
+  [[nodiscard]] FeetInchesDisplay GetFeetInchesDisplay() const;
+
   /// Whether a total station is in use, with or without GNSS beside it.
   [[nodiscard]] bool IsConventionalMode() const;
 

@@ -1,5 +1,7 @@
 #include "support/program/job_units.h"
 
+#include "corvane/settings/settings.h"
+
 namespace test {
 
 JobUnitsScope::JobUnitsScope() : m_previous(corvane::GetJobContext()) {
@@ -8,6 +10,10 @@ JobUnitsScope::JobUnitsScope() : m_previous(corvane::GetJobContext()) {
 
 JobUnitsScope::~JobUnitsScope() {
   corvane::SetJobContext(m_previous);
+}
+
+corvane::FeetInchesDisplay JobUnitsScope::GetFeetInchesDisplay() const {
+  return corvane::GetSettings().GetFeetInchesDisplay();
 }
 
 }  // namespace test

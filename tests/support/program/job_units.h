@@ -15,6 +15,8 @@ class JobUnitsScope : public corvane::JobContext {
   corvane::JobUnits GetUnits() const override { return units; }
   void SetUnits(const corvane::JobUnits& newUnits) override { units = newUnits; }
   corvane::GridOrientation GetGridOrientation() const override { return orientation; }
+  /// As the program's settings ask, as the job would show them.
+  corvane::FeetInchesDisplay GetFeetInchesDisplay() const override;
 
   corvane::JobUnits units;
   corvane::GridOrientation orientation;
