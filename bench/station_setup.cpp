@@ -11,6 +11,7 @@
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/document/job_setup_records.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -116,7 +117,7 @@ class ResectionJob : public CCorvaneDoc {
       solver.AddObservation(observation);
     }
     solver.m_stationName = block.m_occupiedPointName;
-    Check(solver.Solve() == ResectionResult::Solved && solver.StoreStationPoint(*this, false));
+    Check(solver.Solve() == ResectionResult::Solved && SetupRecords().StoreStationPoint(solver, false));
     block.m_resection = &solver;
     Check(GetCurrentSetup().ApplyStationSetup(block));
   }

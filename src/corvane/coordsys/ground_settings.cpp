@@ -1,53 +1,16 @@
 #include "corvane/coordsys/ground_settings.h"
 
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/coordsys/projection_job.h"
-#include "corvane/document/job_document.h"
+#include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/setup/current_setup.h"
 #include "framework/files/path_names.h"
-#include "framework/text/resource_strings.h"
-#include "framework/ui/message_box.h"
 
 namespace corvane {
 namespace {
 
-constexpr TextId kGroundSetUp{1946};
-constexpr TextId kGroundRemoved{2523};
-
-/// A ground site made from a plain zone is named after the job and kept in this group.
-constexpr auto kSiteGroupName = "Site";
-constexpr int kRecordNameLength = 32;
 /// The names of the copy on the plain grid, which lives only as long as the screens that convert through it.
 constexpr auto kGridRecordName = "LoadGroundRecord";
 constexpr auto kGridGroupName = "LoadGroundGroup";
-
-bool HasAdjustment(const CMorwickProjectionRecord& record) {
-  return record.HasHorizontalAdjustment() || record.HasVerticalAdjustment();
-}
-
-bool ShowEngineError(const CHvnProjection& engine) {
-  MessageBoxTextType(engine.GetErrorText(), MessageStyle::Error);
-  return false;
-}
-
-/// Stores the working copy as the job's system with the job's scale on the projection at the reference; a refusal
-/// puts the scale back.
-bool StoreWithProjectionScale(CCorvaneDoc& document, const CMorwickProjectionRecord& record,
-                              const Coordinates& reference, const QString& note) {
-  CurrentSetup& setup = document.GetCurrentSetup();
-  CHvnProjection& engine = setup.GetProjectionEngine();
-  const int previousMode = engine.GetScaleMode();
-  const std::optional<double> previousFactor = engine.GetFixedScaleFactor();
-  const Coordinates previousOrigin = engine.GetScaleOrigin();
-  setup.SetScaleMode(ScaleMode::Projection, kUnset, reference.first, reference.second, reference.third);
-  // The engine stores through the job that it was made for, the document's own coordinate system.
-  if (ProjectionJob* job = engine.GetJob(); job && job->StoreProjection(record, {note})) return true;
-  setup.SetScaleMode(static_cast<ScaleMode>(previousMode), previousFactor.value_or(kUnset), previousOrigin.first,
-                     previousOrigin.second, previousOrigin.third);
-  MessageBoxTextType(engine.GetStoreFailureText(), MessageStyle::Error);
-  return false;
-}
 
 }  // namespace
 
@@ -129,45 +92,8 @@ std::optional<Coordinates> GroundTransformers::OriginOnGrid(const GroundDefiniti
   return grid;
 }
 
-QString GetGroundJobName(const CCorvaneDoc& job) {
+QString GetGroundJobName(const CJobFileDoc& job) {
   return GetFileNameFromPath(job.GetJobFilePath()).section('.', 0, 0);
-}
-
-bool ApplyGroundSettings(CCorvaneDoc& job, const GroundDefinition& ground) {
-  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
-  CMorwickProjectionRecord current;
-  CMorwickProjectionRecord working;
-  if (!engine.GetZoneRecords(current, working)) return ShowEngineError(engine);
-
-  geodesy::GroundSetup setup{
-      .scale = ground.scale, .offset = {ground.falseNorth, ground.falseEast}, .scaleIsComputed = ground.computedScale};
-  if (IsSet(ground.latitude) && IsSet(ground.longitude)) {
-    setup.projectPoint = geodesy::LatLon{ground.latitude, ground.longitude};
-    setup.projectHeight = IsSet(ground.height) ? ground.height : 0;
-  }
-  const bool wasSite = current.IsZoneBasedSite();
-  const QString name = wasSite ? current.GetName() : GetGroundJobName(job).left(kRecordNameLength);
-  const QString group = wasSite ? current.GetZoneGroupName() : QString(kSiteGroupName);
-  if (Failed(working.SetGroundSetup(setup))) return false;
-  // A calibration was solved on the old ground, so it moves with the scale.
-  if (HasAdjustment(current) && Failed(working.AdoptSiteAdjustment(current))) return false;
-  if (Failed(working.SetZoneGroupName(name, group))) return false;
-  return StoreWithProjectionScale(job, working, {ground.latitude, ground.longitude, ground.height},
-                                  LoadResourceString(kGroundSetUp));
-}
-
-bool RemoveGroundSettings(CCorvaneDoc& job) {
-  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
-  if (!engine.IsSiteRecord()) return true;
-  CMorwickProjectionRecord current;
-  CMorwickProjectionRecord working;
-  if (!engine.GetZoneRecords(current, working)) return ShowEngineError(engine);
-  const QString name = current.GetName();
-  const QString group = current.GetZoneGroupName();
-  if (Failed(working.ClearGroundSetup())) return false;
-  if (HasAdjustment(current) && Failed(working.AdoptSiteAdjustment(current))) return false;
-  if (Failed(working.SetZoneGroupName(name, group))) return false;
-  return StoreWithProjectionScale(job, working, engine.GetScaleOrigin(), LoadResourceString(kGroundRemoved));
 }
 
 }  // namespace corvane

@@ -5,7 +5,7 @@
 
 namespace corvane {
 
-class CCorvaneDoc;
+class CJobFileDoc;
 class CHvnProjection;
 class CPointRecord;
 
@@ -55,14 +55,7 @@ class GroundTransformers {
   CProjectionTransformer m_grid;
 };
 
-/// Makes the definition the ground of the job's zone, which becomes a site named after the job unless it is one, with
-/// a calibration carried to the new scale, and puts the job's scale on its projection with the origin as reference.
-/// Shows its own failure, and then leaves the job's system and scale as they were.
-[[nodiscard]] bool ApplyGroundSettings(CCorvaneDoc& job, const GroundDefinition& ground);
 /// The job file's name without its folder and extension, after which a ground site is named.
-[[nodiscard]] QString GetGroundJobName(const CCorvaneDoc& job);
-
-/// Removes the ground from a site; true at once for a record that is no site. Shows its own failure.
-[[nodiscard]] bool RemoveGroundSettings(CCorvaneDoc& job);
+[[nodiscard]] QString GetGroundJobName(const CJobFileDoc& job);
 
 }  // namespace corvane

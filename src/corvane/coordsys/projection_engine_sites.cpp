@@ -1,7 +1,7 @@
 // Sites and calibrations that the engine makes from measured points, without a choice from the database.
 
 #include "branding/branding_info.h"
-#include "corvane/coordsys/calibration/job_calibration_pairs.h"
+#include "corvane/coordsys/calibration/control_pairs.h"
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/database/database_links.h"

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 
+#include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
@@ -79,7 +80,7 @@ bool CCorvaneDoc::DeletePoint(CPointRecord* point, bool refreshLinework, KnownPo
   const CDbId id = metaData->GetId();
   const CDbId layer = point->GetLayerId();
   // A pair that lost a point is no pair; the deletion stands even when its mark cannot be written.
-  std::ignore = RemoveCalibrationPoint(point->GetName());
+  std::ignore = JobCalibrationPairs(*this).RemoveCalibrationPoint(point->GetName());
   GetPictureDatabase().DeletePicturesOfPoint(point->GetName());
   if (auto removed = GetPointDatabase().RemovePoint(*point)) m_DeletedPoints[id] = std::move(removed);
   if (refreshLinework && m_features->OpenLines().LineworkPointListContains(id)) m_featureRecords->RefreshLinework();

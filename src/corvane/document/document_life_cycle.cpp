@@ -4,7 +4,6 @@
 #include <QFileInfo>
 
 #include "branding/branding_info.h"
-#include "corvane/coordsys/calibration/job_calibration_pairs.h"
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/dc_file_import.h"

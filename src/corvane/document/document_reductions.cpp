@@ -1,6 +1,7 @@
 #include "corvane/document/dual_prism_solution.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_reductions.h"
+#include "corvane/document/job_setup_records.h"
 #include "corvane/document/position_average.h"
 #include "corvane/document/position_sources.h"
 #include "corvane/document/shot_reductions.h"
@@ -37,7 +38,8 @@ bool CCorvaneDoc::ReduceObservationRecord(const CSurveyFileRecord& record, Reduc
   if (const auto* setup = RecordCast<CSurveyFileRecordStationSetup>(&record); setup && IsSolvedSetup(*setup)) {
     result = {};
     const bool isResection = setup->m_setupFlags.testFlag(SetupFlag::Resection);
-    return isResection ? SolveResectionSetup(*setup, result) : SolveMultipleBacksightSetup(*setup, result);
+    return isResection ? SetupRecords().SolveResectionSetup(*setup, result)
+                       : SetupRecords().SolveMultipleBacksightSetup(*setup, result);
   }
   if (const auto* vector = RecordCast<CSurveyFileRecordGpsObservation>(&record)) {
     return reductions.ReduceGpsObservation(*vector, result);

@@ -3,6 +3,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/document/job_setup_records.h"
 #include "corvane/document/remote_elevation_engine.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/setup/current_setup.h"
@@ -41,7 +42,7 @@ bool PurgeSetAndReadings(CCorvaneDoc& document, const CDbId& setId) {
 CDbId CCorvaneDoc::StoreRepetitionObservation(const CShotData& shot, RepetitionShotType type,
                                               const CSmartTarget& target) {
   CSurveyFileRecordRepetitionObservation reading;
-  reading.m_targetRecord = StoreTarget(target);
+  reading.m_targetRecord = SetupRecords().StoreTarget(target);
   reading.m_shotType = type;
   reading.m_angleRight = shot.m_horizontalAngle;
   reading.m_zenithAngle = shot.m_zenithAngle;

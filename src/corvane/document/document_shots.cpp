@@ -8,6 +8,7 @@
 #include "corvane/document/job_reductions.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/document/job_setup_records.h"
 #include "corvane/document/shot_reductions.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/axis_labels.h"
@@ -121,7 +122,7 @@ template <class Offset>
 Offset MakeOffset(CCorvaneDoc& document, const CNewTrssPoint& data) {
   Offset offset;
   offset.m_Setup = document.GetCurrentSetup().GetStationSetupRecordId();
-  if (data.m_target) offset.m_TargetRecord = document.StoreTarget(*data.m_target);
+  if (data.m_target) offset.m_TargetRecord = document.SetupRecords().StoreTarget(*data.m_target);
   offset.m_AngleRight = data.m_shot.m_horizontalAngle;
   offset.m_ZenithAngle = data.m_shot.m_zenithAngle;
   offset.m_SlopeDistance = data.m_shot.m_slopeDistance;
@@ -278,7 +279,7 @@ std::optional<Observation> CCorvaneDoc::PrepareObservation(const CShotData& shot
   Observation observation;
   observation.m_setupRecord = m_pCurrentSetup->GetStationSetupRecordId();
   if (!observation.m_setupRecord || !target) return std::nullopt;
-  observation.m_targetRecord = StoreTarget(*target);
+  observation.m_targetRecord = SetupRecords().StoreTarget(*target);
   observation.m_classification = ObservationClassification::Normal;
   SetRawValues(observation, shot);
   return observation.m_targetRecord ? std::optional(observation) : std::nullopt;

@@ -4,7 +4,6 @@
 
 #include <QScopeGuard>
 
-#include "corvane/coordsys/calibration/job_calibration_pairs.h"
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/coordinate_system_error.h"
 #include "corvane/coordsys/database/coordinate_system_select.h"
@@ -12,6 +11,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/legacy_projection_block.h"
 #include "corvane/coordsys/system_tolerances.h"
+#include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
@@ -337,10 +337,10 @@ bool JobCoordinateSystem::RebuildSiteCalibration() {
   // The NMEA navigator's pairs calibrate the job; a job without them keeps the best fit of its other pairs.
   CHvnLocalizer calibration;
   calibration.SetPairSource(true);
-  FillCalibrationPairs(m_job, calibration);
+  JobCalibrationPairs(m_job).FillCalibrationPairs(calibration);
   if (calibration.GetPairs().empty()) {
     calibration.SetPairSource(false);
-    FillCalibrationPairs(m_job, calibration);
+    JobCalibrationPairs(m_job).FillCalibrationPairs(calibration);
   }
   return !calibration.GetPairs().empty() && engine.SetBestFitLocalization(calibration);
 }

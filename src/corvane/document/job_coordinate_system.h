@@ -23,6 +23,7 @@ namespace corvane {
 class CCorvaneDoc;
 class CHvnLocalizer;
 class CMorwickProjectionRecord;
+struct GroundDefinition;
 
 /// The job's coordinate system as the job file keeps it: the newest projection record is the one in force, each change
 /// writes a new one with its notes, re-expresses what the job gives on the grid or by latitude and longitude under the
@@ -78,6 +79,16 @@ class JobCoordinateSystem {
   /// Another database file, which the projection and the next start of the program use; the projection keeps its
   /// coordinate system, now apart from the database.
   void SwitchCoordinateSystemDatabase(const QString& path);
+  // The ground of the job's zone (job_ground_settings.cpp). Each shows its own failure, and then leaves the job's
+  // system and scale as they were.
+
+  /// Makes the definition the ground of the job's zone, which becomes a site named after the job unless it is one,
+  /// with a calibration carried to the new scale, and puts the job's scale on its projection with the origin as
+  /// reference.
+  [[nodiscard]] bool ApplyGroundSettings(const GroundDefinition& ground);
+  /// Removes the ground from a site; true at once for a record that is no site.
+  [[nodiscard]] bool RemoveGroundSettings();
+
   /// While a store keeps the horizontal calibration as it was, in effect.
   [[nodiscard]] bool IsStoringEquivalentCalibration() const { return m_storingEquivalentCalibration; }
   /// The job is closing: a record refused in it is no longer told of.

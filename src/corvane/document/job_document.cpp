@@ -10,6 +10,7 @@
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/document/job_setup_records.h"
 #include "corvane/document/point_uses.h"
 #include "corvane/document/traverse.h"
 #include "corvane/features/job_features.h"
@@ -97,7 +98,8 @@ CCorvaneDoc* GetJobDocument() {
 CCorvaneDoc::CCorvaneDoc(CGlobals& globals, CSettings& settings)
     : CJobFileDoc(settings),
       m_globals(globals),
-      m_pCurrentSetup(std::make_unique<CurrentSetup>(*this)),
+      m_setupRecords(std::make_unique<JobSetupRecords>(*this)),
+      m_pCurrentSetup(std::make_unique<CurrentSetup>(*m_setupRecords)),
       m_derivations(std::make_unique<DerivationIndex>(*this)),
       m_features(std::make_unique<JobFeatures>()),
       m_featureRecords(std::make_unique<JobFeatureRecords>(*this)),

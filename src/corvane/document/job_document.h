@@ -20,16 +20,11 @@
 
 namespace jobfile {
 struct CSurveyFileRecordDtm;
-enum class GpsControlFlag : std::uint32_t;
 struct CSurveyFileRecordConventionalDualPrismOffset;
 struct CSurveyFileRecordConventionalObservation;
 struct CSurveyFileRecordConventionalOffsetAngle;
 struct CSurveyFileRecordConventionalOffsetDist;
-struct CSurveyFileRecordGpsAntenna;
-struct CSurveyFileRecordGpsBase;
-struct CSurveyFileRecordGpsControl;
 struct CSurveyFileRecordGpsDistDistOffset;
-struct CSurveyFileRecordGpsInstrument;
 struct CSurveyFileRecordGpsObservation;
 struct CSurveyFileRecordGpsObservationCoordinate;
 struct CSurveyFileRecordLnxRoad;
@@ -109,9 +104,10 @@ class JobFeatures;
 class JobFileCopy;
 class JobProgressDisplay;
 class JobScreens;
+class JobSetupRecords;
 class PpmCorrection;
-class ResectionEngineV2;
 class StationSetupParameterBlock;
+struct AtmosphereUnits;
 struct CRepSet;
 struct NewJobOptions;
 struct OrientedStation;
@@ -128,11 +124,6 @@ struct JobFileStats {
   std::int64_t size = 0;
   std::int64_t deadBytes = 0;  ///< What a compaction would free.
   TimeStamp created = 0;
-};
-
-struct AtmosphereUnits {
-  jobfile::TemperatureUnit temperature;
-  jobfile::PressureUnit pressure;
 };
 
 struct NewPointRecords {
@@ -415,60 +406,19 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Sets or clears PointFlag::GnssMark.
   bool SetPointFlag2(const QString& pointName, bool on);
 
-  // Station setups and targets (document_setups.cpp). Each store gives the id of its record, or none.
+  // The current setup (document_setups.cpp). The records of setups, targets and GNSS equipment are
+  // `SetupRecords()`'s.
 
   [[nodiscard]] CurrentSetup& GetCurrentSetup() const { return *m_pCurrentSetup; }
+  /// The job's records of station setups, targets and GNSS equipment; see document/job_setup_records.h.
+  [[nodiscard]] JobSetupRecords& SetupRecords() const { return *m_setupRecords; }
   [[nodiscard]] const CSmartTarget* GetTargetInForce() const override;
-  /// Once, at the start of the program: loads the targets.
-  void InitCurrentSetup();
   [[nodiscard]] CDbId FindCalibrationControl(const QString& pointName) const override;
-
-  // Site calibration pairs (document_calibration_pairs.cpp). A name without a pair changes nothing.
-
-  /// Pairs two points of the job, in the place of the pairs that either has with another point; a pair of the two
-  /// that is already kept, or not, as asked stays as it is. False when a point is missing or a write failed.
-  [[nodiscard]] bool AddCalibrationPair(const QString& gridName, const QString& gnssName, bool notUsed);
-  /// Marks the point's pair deleted in the job file, and forgets it for both its points.
-  [[nodiscard]] bool RemoveCalibrationPoint(const QString& pointName);
-  /// These write the pair of the point again with its use flag set or cleared.
-  [[nodiscard]] bool SetCalibrationHorizontal(const QString& pointName, bool on);
-  [[nodiscard]] bool SetCalibrationVertical(const QString& pointName, bool on);
-  [[nodiscard]] bool SetCalibrationControlBit8(const QString& pointName, bool on);
-
-  // GNSS equipment and bases (document_gnss_equipment.cpp).
-
-  /// Writes the receiver, with a note of the detail when there is one, labelled for the base or the rover. Null when
-  /// it cannot be written.
-  const CSurveyFileRecordGpsInstrument* StoreGpsInstrument(const CSurveyFileRecordGpsInstrument& receiver,
-                                                           const QString& detail, bool detailOfBase);
-  /// Puts the antenna into the job, written at once or only with the base that stands on it. Null when it cannot be
-  /// written.
-  const CSurveyFileRecordGpsAntenna* StoreGpsAntenna(const CSurveyFileRecordGpsAntenna& antenna, bool write);
-  /// Writes the antenna and then the base on the point. Null without either, or when they cannot be written.
-  const CSurveyFileRecordGpsBase* StoreGpsBase(const CPointRecord* point, const CDbId& antennaId,
-                                               const CSurveyFileRecordGpsBase& base);
-  /// The first of the names that a GNSS base of the job stands on, or empty.
-  [[nodiscard]] QString FindGnssBasePointName(const QStringList& names) const;
-  /// Whether any point of the job has a GNSS position: keyed in, a base, or measured with a corrected solution.
-  [[nodiscard]] bool HasGnssData() const;
-
-  /// Routines go through CurrentSetup::ApplyStationSetup, which also puts the setup in force.
-  [[nodiscard]] CDbId StoreStationSetup(const StationSetupParameterBlock& block);
-  /// Writes nothing while the target agrees with the record last written for it.
-  [[nodiscard]] CDbId StoreTarget(const CSmartTarget& target);
-  /// Stores a resected station with a preliminary setup record, which `StoreStationSetup` completes.
-  [[nodiscard]] CDbId StoreStationPoint(ResectionEngineV2& resection, CNewRecordData& data);
-
-  // Setups that are solved from their sets (document_setup_solutions.cpp). False when a link between records is broken.
-
-  /// Gives the station's position, unset if there is no solution, and brings the residual record up to date.
-  [[nodiscard]] bool SolveResectionSetup(const CSurveyFileRecordStationSetup& setup,
-                                         CSurveyFileRecordPointReduction& result);
-  /// Gives the position that the station has, and stores a new version of a setup whose orientation has changed.
-  [[nodiscard]] bool SolveMultipleBacksightSetup(const CSurveyFileRecordStationSetup& setup,
-                                                 CSurveyFileRecordPointReduction& result);
-  /// For an edited copy of a setup on multiple backsights: changes its two corrections, and stores nothing.
-  [[nodiscard]] bool RecomputeBacksightCorrections(CSurveyFileRecordStationSetup& setup) const;
+  /// Writes the units of the correction's weather into the job's units record when they differ; true without a record
+  /// or a correction.
+  [[nodiscard]] bool StoreAtmosphereUnits(const PpmCorrection& correction);
+  /// Purges the earlier versions of a record that has been stored anew, which keeps only the newest.
+  void PurgeEarlierVersions(CSurveyFileRecord& record);
 
   // Total-station shots (document_shots.cpp), from the current setup. A routine hands its builder to `StorePoint`,
   // which notes the outcome in the builder; the functions after it write the records of one way of storing.
@@ -745,15 +695,11 @@ class CCorvaneDoc : public CJobFileDoc {
                        bool writeNotes, const QString& fileName, const CPicture_Property& picture);
   void RemovePointPicture(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,
                           bool writeNotes, const QString& fileName, const CPicture_Property& picture);
-  [[nodiscard]] CSurveyFileRecordGpsControl* FindCalibrationPairRecord(const QString& pointName) const;
-  [[nodiscard]] bool SetCalibrationControlFlag(const QString& pointName, GpsControlFlag flag, bool on);
   friend class CSurveyFileDelayCalculationHelper;
 
   [[nodiscard]] bool LoadJobRecords();
   void ReserveFor(const RecordCounts& counts);
   void RestoreCurrentSetup();
-  [[nodiscard]] bool StoreAtmosphereUnits(const PpmCorrection& correction);
-  void PurgeEarlierVersions(CSurveyFileRecord& record);
   void FillUnitsRecord(CSurveyFileRecordUnits& record) const;
   [[nodiscard]] bool CopyJobToFile(const QString& path, TimeStamp headerTime);
   [[nodiscard]] bool WriteJobInto(JobFileCopy& copy);
@@ -781,6 +727,7 @@ class CCorvaneDoc : public CJobFileDoc {
   QString m_lastAddedPointName;
 
   CGlobals& m_globals;
+  std::unique_ptr<JobSetupRecords> m_setupRecords;  // Before the setup, which stores through it.
   std::unique_ptr<CurrentSetup> m_pCurrentSetup;
   NextPointNames m_nextNames;
   std::unique_ptr<DerivationIndex> m_derivations;

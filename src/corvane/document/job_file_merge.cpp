@@ -9,6 +9,7 @@
 #include "corvane/document/coordinate_system_takeover.h"
 #include "corvane/document/existing_points.h"
 #include "corvane/document/import_cancel.h"
+#include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
@@ -136,10 +137,11 @@ bool MergedRecords::MergeControlPairs() {
     const CPointRecord* gnss = NewPointOf(pair->m_GpsPoint);
     if (!grid || !gnss) continue;
     const QString gridName = grid->GetName();
-    if (!m_document.AddCalibrationPair(gridName, gnss->GetName(), false) ||
-        !m_document.SetCalibrationHorizontal(gridName,
-                                             pair->m_ControlFlags.testFlag(GpsControlFlag::UseHorizontally)) ||
-        !m_document.SetCalibrationVertical(gridName, pair->m_ControlFlags.testFlag(GpsControlFlag::UseVertically))) {
+    if (!JobCalibrationPairs(m_document).AddCalibrationPair(gridName, gnss->GetName(), false) ||
+        !JobCalibrationPairs(m_document)
+             .SetCalibrationHorizontal(gridName, pair->m_ControlFlags.testFlag(GpsControlFlag::UseHorizontally)) ||
+        !JobCalibrationPairs(m_document)
+             .SetCalibrationVertical(gridName, pair->m_ControlFlags.testFlag(GpsControlFlag::UseVertically))) {
       return false;
     }
     ++m_pairs;

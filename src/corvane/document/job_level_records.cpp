@@ -9,11 +9,16 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/document/job_setup_records.h"
 #include "corvane/document/level_replay.h"
 #include "corvane/document/sight_recompute.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/level_run.h"
+#include "corvane/setup/loop_totals.h"
+#include "framework/system/main_window.h"
+#include "framework/text/resource_strings.h"
 #include "jobfile/records/level_records.h"
 #include "jobfile/records/point_records.h"
 
@@ -21,6 +26,14 @@ namespace corvane {
 namespace {
 
 using Reduced = CSurveyFileRecordLevelingReduced;
+
+constexpr TextId kBenchmarkNotInJob{4049};
+constexpr TextId kBenchmarkNotKeyed{4050};
+
+void ShowLevelError(const QString& text) {
+  framework::PlayFeedbackSound(framework::FeedbackSound::Error);
+  framework::MessageBoxTextType(text, framework::MessageStyle::Error);
+}
 
 /// A new levelling record on a point: the loops' entries of its name no longer stand for its elevation.
 void MarkLevelPointChanged(CCorvaneDoc& job, const CDbId& pointId) {
@@ -46,6 +59,56 @@ bool PassesOnTheSame(const Reduced& sight, const Reduced& other) {
 }
 
 }  // namespace
+
+CLevelLoopObject* JobLevelRecords::CreateLevelLoop(LevelRun& run, const QString& loopName, const QString& description,
+                                                   const QString& benchmarkName) {
+  if (run.FindLevelLoopByName(loopName)) return nullptr;
+  const CPointRecord* benchmark = m_job.GetPointDatabase().FindPointByName(benchmarkName);
+  if (!benchmark) {
+    ShowLevelError(framework::FormatResourceStringValue(kBenchmarkNotInJob, benchmarkName));
+    return nullptr;
+  }
+  if (!benchmark->IsKeyedElevationPoint() || !benchmark->HasElevation()) {
+    ShowLevelError(framework::FormatResourceStringValue(kBenchmarkNotKeyed, benchmarkName));
+    return nullptr;
+  }
+
+  auto made = std::make_unique<CLevelLoopObject>();
+  made->m_open = std::make_unique<LEV_LL_Loop_Open_Record>(
+      LEV_LL_Loop_Open_Record{loopName, benchmark->GetMetaDataId(), benchmark->GetNorthing(), benchmark->GetEasting(),
+                              benchmark->GetElevation(), QDateTime::currentDateTime(), description});
+  CLevelLoopObject& loop = run.AddLoop(std::move(made));
+  loop.m_loopNumber = run.CountLiveLevelLoops();
+  loop.m_loopId = StoreLevelOpenLoop(loopName, benchmark->GetMetaDataId(), description);
+  run.m_currentLoopName = loopName;
+
+  MakeLoopOpenEntry(loop, benchmark->GetName());
+  return &loop;
+}
+
+int JobLevelRecords::CloseLevelLoop(LevelRun& run, const QString& loopName, const QString& description,
+                                    CDbId& closeId) {
+  CLevelLoopObject* loop = run.FindLevelLoopByName(loopName);
+  if (!loop) return static_cast<int>(LevelCloseResult::NoSuchLoop);
+  LevelLoopTotals totals;
+  const LevelTotalsResult result = ComputeLoopTotals(*loop, m_job.GetPointDatabase(), totals);
+  if (result != LevelTotalsResult::Complete) return static_cast<int>(result);
+
+  const CPointRecord* closing = m_job.GetPointDatabase().FindPointById(totals.closingPoint);
+  closeId = closing ? StoreLevelCloseLoop(loop->m_loopId, *closing, description) : CDbId();
+  if (!closeId) return static_cast<int>(LevelCloseResult::RecordNotWritten);
+
+  loop->AppendEntry({LevelEntryKind::LoopClose, closeId,
+                     MakeLoopCloseRecord(*loop, closing->GetMetaDataId(), totals.knownClosingElevation,
+                                         QDateTime::currentDateTime(), description)});
+  loop->m_closed = true;
+  if (!MakeLoopSummaryRecord(run.Complaints(false, loopName), *loop, m_job.GetPointDatabase(), closeId))
+    return static_cast<int>(LevelCloseResult::EntryNotBuilt);
+  loop->m_controlBenchmarks.AddLevelName(closing->GetName());
+  loop->m_benchmarks.RemoveLevelName(closing->GetName());
+  run.m_currentLoopName.clear();
+  return static_cast<int>(LevelCloseResult::Closed);
+}
 
 CDbId JobLevelRecords::StoreLevelOpenLoop(const QString& loopName, const CDbId& benchmark, const QString& description) {
   CSurveyFileRecordLeveling_LL_LevelOpenLoop record;
@@ -91,7 +154,7 @@ CDbId JobLevelRecords::StoreLevelingObservation(CSurveyFileRecordLevelingObserva
                                                 const CSmartTarget* target, bool storeDeleted) {
   CSurveyFileDelayWriteHelper writes(m_job);
   if (reading.IsTrigonometric() && target) {
-    reading.m_Target = m_job.StoreTarget(*target);
+    reading.m_Target = m_job.SetupRecords().StoreTarget(*target);
     if (!reading.m_Target) return {};
   }
   if (storeDeleted) reading.SetRecordFlags(RecordFlag::Deleted);

@@ -18,8 +18,10 @@ struct CSurveyFileRecordPointReduction;
 namespace corvane {
 
 class CCorvaneDoc;
+class CLevelLoopObject;
 class CPointRecord;
 class CSmartTarget;
+class LevelRun;
 
 /// The job's levelling records: the loops opened and closed, the readings and the sights reduced from them, and the
 /// level loops that the current setup builds from them in memory. Made with the job for the calls at hand; it keeps
@@ -27,6 +29,14 @@ class CSmartTarget;
 class JobLevelRecords {
  public:
   explicit JobLevelRecords(CCorvaneDoc& job) : m_job(job) {}
+
+  /// Opens a loop on a control benchmark whose elevation was keyed in, writes its opening record and makes it the
+  /// run's current loop. Null when the name is taken (silently) or the benchmark cannot open a loop (with a message).
+  CLevelLoopObject* CreateLevelLoop(LevelRun& run, const QString& loopName, const QString& description,
+                                    const QString& benchmarkName);
+  /// Closes the run's loop of that name on the point of its last foresight, writing the closing record, the close and
+  /// the summary. Gives a `LevelCloseResult`, or the totals' own failure.
+  [[nodiscard]] int CloseLevelLoop(LevelRun& run, const QString& loopName, const QString& description, CDbId& closeId);
 
   [[nodiscard]] CDbId StoreLevelOpenLoop(const QString& loopName, const CDbId& benchmark, const QString& description);
   [[nodiscard]] CDbId StoreLevelPegTest(const CSurveyFileRecordLeveling_LP_LevelPegTest& test);

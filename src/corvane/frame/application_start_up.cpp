@@ -156,7 +156,7 @@ void CCorvaneApp::CreateDocumentAndFrame() {
   CLiveFieldsManager::Instance().SetMeasuring(m_liveMeasuring.get());
   m_document = std::make_unique<CCorvaneDoc>(GetGlobals(), GetSettings());
   m_document->SetScreens(m_screens.get());
-  m_document->InitCurrentSetup();
+  m_document->GetCurrentSetup().Initialise();
   m_idleWatch = std::make_unique<IdleWatch>([this] { OnIdle(); });
   m_frame = std::make_unique<CMainFrame>(*this);
   m_frame->show();

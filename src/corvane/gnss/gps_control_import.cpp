@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "corvane/coordsys/calibration/job_calibration_pairs.h"
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -68,9 +68,10 @@ bool GpsControlImport::StorePair(CCorvaneDoc& document, CGpsImportControlPointCo
   // A mark whose only height is above the geoid is vertical control alone.
   const bool vertical = importPoint.IsOrthometricElevation() || importPoint.GetLocation().HasElevation();
   // Pairing again as before writes nothing.
-  return document.AddCalibrationPair(importPoint.GetName(), gnssName, /*notUsed=*/false) &&
-         document.SetCalibrationHorizontal(gnssName, !importPoint.IsOrthometricElevation()) &&
-         document.SetCalibrationVertical(gnssName, vertical);
+  JobCalibrationPairs pairs(document);
+  return pairs.AddCalibrationPair(importPoint.GetName(), gnssName, /*notUsed=*/false) &&
+         pairs.SetCalibrationHorizontal(gnssName, !importPoint.IsOrthometricElevation()) &&
+         pairs.SetCalibrationVertical(gnssName, vertical);
 }
 
 const CPointRecord* GpsControlImport::StoreControlPoint(CCorvaneDoc& document,
@@ -119,7 +120,7 @@ bool GpsControlImport::Calibrate(CCorvaneDoc& document) {
   std::ignore = engine.ReadLocalizerRecord(calibration);
   calibration.SetHorizontalEnabled(true);
   calibration.SetVerticalEnabled(true);
-  FillCalibrationPairs(document, calibration);
+  JobCalibrationPairs(document).FillCalibrationPairs(calibration);
   if (!calibration.SolveHorizontal() || !calibration.SolveVertical()) {
     framework::MessageBoxTextType(calibration.GetErrorText(), framework::MessageStyle::Error);
     return false;

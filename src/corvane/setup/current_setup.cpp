@@ -5,12 +5,9 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/projection_job.h"
 #include "corvane/coordsys/system_tolerances.h"
-#include "corvane/document/job_companion.h"
-#include "corvane/document/job_coordinate_system.h"
-#include "corvane/document/job_document.h"
-#include "corvane/document/job_screens.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
+#include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/gnss_setup.h"
@@ -19,6 +16,7 @@
 #include "corvane/setup/projection_grid_scaling.h"
 #include "corvane/setup/resection_engine.h"
 #include "corvane/setup/results/ground_values.h"
+#include "corvane/setup/setup_job.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -40,37 +38,6 @@ constexpr TextId kGroundFactorNote{5103};
 constexpr TextId kNoCombinedFactor{1926};
 constexpr TextId kNoteNotStored{8984};
 constexpr int kFactorDecimals = 8;
-
-/// The document, as the setup's coordinate-system engine asks it of its job.
-class DocumentProjectionJob final : public ProjectionJob {
- public:
-  DocumentProjectionJob(CCorvaneDoc& document, const CurrentSetup& setup) : m_document(document), m_setup(setup) {}
-
-  [[nodiscard]] bool HasJob() const override { return m_document.HasJob(); }
-  [[nodiscard]] const CJobFileDoc& GetJobData() const override { return m_document; }
-  [[nodiscard]] const CPointRecord* GetGnssBasePoint() const override {
-    return m_setup.GetGnssSetup().GetGnssBasePoint();
-  }
-
-  [[nodiscard]] bool StoreProjection(const CMorwickProjectionRecord& record, QStringList notes) override {
-    return m_document.CoordinateSystem().StoreProjection(record, std::move(notes));
-  }
-  [[nodiscard]] bool StoreScaleFactor(ScaleMode mode, double factor, double latitude, double longitude, double height,
-                                      bool withoutProjectPoint) override {
-    return m_document.CoordinateSystem().StoreScaleFactor(mode, factor, latitude, longitude, height,
-                                                          withoutProjectPoint);
-  }
-  void ReduceAllRecords() override { m_document.ReduceAllRecords(); }
-
-  [[nodiscard]] bool AskToUseLocalGeoidGlobally() override {
-    return m_document.GetScreens().AskToUseLocalGeoidGlobally();
-  }
-  [[nodiscard]] bool SaveJobCoordinateSystem() override { return m_document.GetScreens().SaveJobCoordinateSystem(); }
-
- private:
-  CCorvaneDoc& m_document;
-  const CurrentSetup& m_setup;
-};
 
 template <class Solver>
 Solver& EnsureSolver(std::unique_ptr<Solver>& solver) {
@@ -100,13 +67,14 @@ bool IsSameReference(const Coordinates& engine, const ScaleSetting& setting) {
 
 }  // namespace
 
-CurrentSetup::CurrentSetup(CCorvaneDoc& document)
-    : m_document(document),
-      m_projection(std::make_unique<CHvnProjection>(std::make_unique<DocumentProjectionJob>(document, *this))),
+CurrentSetup::CurrentSetup(SetupJob& job)
+    : m_job(job),
+      m_document(job.JobData()),
+      m_projection(std::make_unique<CHvnProjection>(job.MakeProjectionJob(*this))),
       m_gridScaling(std::make_unique<ProjectionGridScaling>(*m_projection)),
-      m_groundValues(MakeEngineGroundValues(*m_projection, document.Settings())),
-      m_levelLoops(document),
-      m_gnss(std::make_unique<GnssSetup>(document)),
+      m_groundValues(MakeEngineGroundValues(*m_projection, m_document.Settings())),
+      m_levelLoops(m_document),
+      m_gnss(std::make_unique<GnssSetup>(job)),
       m_targets({.getBacksightName = [this] { return m_backsightTarget ? m_backsightTarget->m_strName : QString(); },
                  .forgetTarget = [this](const CSmartTarget& target) { ForgetTarget(target); }}) {}
 
@@ -127,7 +95,7 @@ CSettings& CurrentSetup::Settings() const {
 
 bool CurrentSetup::ApplyStationSetup(const StationSetupParameterBlock& block) {
   if (!IsValidPointName(block.m_occupiedPointName)) return false;
-  const CDbId stored = m_document.StoreStationSetup(block);
+  const CDbId stored = m_job.StoreStationSetup(block);
   if (!stored) return false;
   // A setup that the projection's scale refuses stays in the job, and the one before it stays in force.
   if (m_projection->GetScaleMode() == static_cast<int>(ScaleMode::Projection)) {
@@ -137,7 +105,7 @@ bool CurrentSetup::ApplyStationSetup(const StationSetupParameterBlock& block) {
   ClearStationSetup();
   m_setupRecordId = stored;
   m_setupValid = true;
-  m_document.TellCompanions([](JobCompanion& each) { each.SetupStored(); });
+  m_job.SetupApplied();
   return true;
 }
 
@@ -195,7 +163,7 @@ bool CurrentSetup::ReorientStationSetup(double backsightCircle) {
   block.m_target = m_backsightTarget;
   block.m_instrumentCircle = backsightCircle;
   // The record holds no units, and the job must keep those in which the surveyor gave the weather.
-  if (const auto units = m_document.GetTemperatureAndPressureUnits())
+  if (const auto units = m_job.GetTemperatureAndPressureUnits())
     block.m_ppm.SetUnits(units->temperature, units->pressure);
   return ApplyStationSetup(block);
 }

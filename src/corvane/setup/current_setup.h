@@ -14,13 +14,14 @@
 
 namespace corvane {
 
-class CCorvaneDoc;
 class CHvnProjection;
+class CJobFileDoc;
 class CPointRecord;
 class CSettings;
 class GnssSetup;
 class GroundValues;
 class ProjectionGridScaling;
+class SetupJob;
 
 /// A scale setting as the program settings hold it, to be compared with the job's.
 struct ScaleSetting {
@@ -37,10 +38,11 @@ struct ScaleSetting {
 /// targets, the setup solvers, the calibration pairs and the level loops. Of the setup it keeps only the record's id,
 /// so it never falls behind the job. Without a record every answer is unset, null or false.
 ///
-/// The document owns it for the life of the program. For the user-interface thread only.
+/// It reads its job's records in the job in memory and stores through its `SetupJob`. The document owns it for the life
+/// of the program. For the user-interface thread only.
 class CurrentSetup {
  public:
-  explicit CurrentSetup(CCorvaneDoc& document);
+  explicit CurrentSetup(SetupJob& job);
   ~CurrentSetup();
 
   /// At the start of the program: loads the targets.
@@ -184,7 +186,8 @@ class CurrentSetup {
   bool SelectSavedTarget(bool force);
   void ForgetTarget(const CSmartTarget& target);
 
-  CCorvaneDoc& m_document;
+  SetupJob& m_job;
+  CJobFileDoc& m_document;
   std::unique_ptr<CHvnProjection> m_projection;
   std::unique_ptr<ProjectionGridScaling> m_gridScaling;
   std::unique_ptr<GroundValues> m_groundValues;

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "corvane/document/job_document.h"
-#include "corvane/document/job_scopes.h"
+#include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/setup/setup_job.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 #include "rtk/rtk.h"
@@ -89,7 +89,7 @@ CAntenna RecordedAntenna(const AntennaRecord& record, const QString& receiverSer
 
 /// The job's records of one kind that are in force, oldest first.
 template <class Record>
-std::vector<const Record*> LiveRecords(const CCorvaneDoc& document) {
+std::vector<const Record*> LiveRecords(const CJobFileDoc& document) {
   std::vector<const Record*> live;
   for (const Record* record : document.GetRecordIndex().FindAll<Record>()) {
     if (!record->IsDeleted()) live.push_back(record);
@@ -114,6 +114,8 @@ GnssBaseLink GnssBaseLinkFromSettings(const CSurveySettingsBlock& settings) {
           .ipAddress = settings.m_linkText,
           .ipPort = settings.m_linkValue};
 }
+
+GnssSetup::GnssSetup(SetupJob& job) : m_job(job), m_document(job.JobData()) {}
 
 bool GnssSetup::IsGnssRoverSetupComplete() const {
   return m_roverReceiverId && IsUsable(m_roverAntenna);
@@ -170,7 +172,7 @@ CDbId GnssSetup::StoreReceiver(const GnssReceiverIdentity& receiver, const QStri
   record.m_Option2Tag = option(1).m_name;
   record.m_Option2 = option(1).m_value;
 
-  const CSurveyFileRecordGpsInstrument* stored = m_document.StoreGpsInstrument(record, note, isBase);
+  const CSurveyFileRecordGpsInstrument* stored = m_job.StoreGpsInstrument(record, note, isBase);
   return stored ? stored->GetId() : CDbId();
 }
 
@@ -192,22 +194,16 @@ bool GnssSetup::SetGnssBase(const QString& pointName, const GnssBaseLink& link, 
   const CPointRecord* point = m_document.GetPointDatabase().FindPointByName(pointName);
   if (HasGnssBase() || !m_hasBaseAntenna || !point || !point->GetMetaDataId()) return false;
 
-  CSurveyFileDelayWriteHelper writes(m_document);
   CSurveyFileRecordGpsBase values = DescribeBase(link, m_ntripService);
   values.m_BaseFlags.setFlag(GpsBaseFlag::FromReceiver, positionFromReceiver);
-  const AntennaRecord* antenna =
-      m_document.StoreGpsAntenna(DescribeAntenna(m_baseAntenna, m_baseReceiverId, m_baseMeasureType), /*write=*/false);
-  const CSurveyFileRecordGpsBase* base = antenna ? m_document.StoreGpsBase(point, antenna->GetId(), values) : nullptr;
-  if (!base) return false;
-  const CDbId id = base->GetId();
-
+  QStringList notes;
   for (const auto& [flag, text] : kBaseNotes) {
-    if (values.m_BaseFlags.testFlag(flag)) {
-      // The base record is stored; the notes only spell out its flags.
-      std::ignore = m_document.AddNote(NoteType::Program, LoadResourceString(text), id);
-    }
+    if (values.m_BaseFlags.testFlag(flag)) notes << LoadResourceString(text);
   }
-  if (writes.Finish()) m_baseId = id;
+  const AntennaRecord* antenna =
+      m_job.StoreGpsAntenna(DescribeAntenna(m_baseAntenna, m_baseReceiverId, m_baseMeasureType), /*write=*/false);
+  const CSurveyFileRecordGpsBase* base = antenna ? m_job.StoreGpsBase(point, antenna->GetId(), values, notes) : nullptr;
+  if (base) m_baseId = base->GetId();
   return HasGnssBase();
 }
 
@@ -229,7 +225,7 @@ const AntennaRecord* GnssSetup::KeepAntennaRecord(const CAntenna& antenna, const
   const AntennaRecord present = DescribeAntenna(antenna, receiverId, AntennaMeasureType::Raw);
   const auto* stored = m_document.FindRecord<AntennaRecord>(antennaId);
   if (stored && IsSameAntenna(*stored, present)) return stored;
-  stored = m_document.StoreGpsAntenna(present, /*write=*/true);
+  stored = m_job.StoreGpsAntenna(present, /*write=*/true);
   antennaId = stored ? stored->GetId() : CDbId();
   return stored;
 }

@@ -11,8 +11,9 @@
 
 namespace corvane {
 
-class CCorvaneDoc;
+class CJobFileDoc;
 class CPointRecord;
+class SetupJob;
 
 /// A registered receiver, as the receiver library names it and as it describes itself.
 struct GnssReceiverIdentity {
@@ -50,7 +51,7 @@ enum class GnssReceiverRole { None = 0, Base = 1, Rover = 2 };
 /// only forgets the records, which stay in the job.
 class GnssSetup {
  public:
-  explicit GnssSetup(CCorvaneDoc& document) : m_document(document) {}
+  explicit GnssSetup(SetupJob& job);
 
   [[nodiscard]] bool HasGnssBase() const { return GetBaseRecord() != nullptr; }
   [[nodiscard]] bool IsGnssRoverSetupComplete() const;
@@ -108,7 +109,8 @@ class GnssSetup {
   [[nodiscard]] const CSurveyFileRecordGpsAntenna* KeepAntennaRecord(const CAntenna& antenna, const CDbId& receiverId,
                                                                      CDbId& antennaId);
 
-  CCorvaneDoc& m_document;
+  SetupJob& m_job;  ///< Which writes the receivers, antennas and bases.
+  CJobFileDoc& m_document;
   QString m_baseReceiverName;
   CAntenna m_baseAntenna;
   AntennaMeasureType m_baseMeasureType = AntennaMeasureType::Unknown;

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "corvane/document/job_document.h"
-#include "corvane/document/job_level_records.h"
+#include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/loop_totals.h"
@@ -14,8 +13,6 @@
 namespace corvane {
 namespace {
 
-constexpr TextId kBenchmarkNotInJob{4049};
-constexpr TextId kBenchmarkNotKeyed{4050};
 constexpr TextId kSamePoint{4554};
 constexpr TextId kReadingForPegTest{4544};
 constexpr TextId kReadingForClosedLoop{4545};
@@ -114,7 +111,7 @@ void LevelRun::Clear() {
   m_messages.ClearLevelMessages();
 }
 
-void ClearLoopBacksightOnControlBenchmark(const CCorvaneDoc& job, LevelRun& run, const CDbId& loopId) {
+void ClearLoopBacksightOnControlBenchmark(const CJobFileDoc& job, LevelRun& run, const CDbId& loopId) {
   const auto* open = loopId ? job.FindRecord<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(loopId) : nullptr;
   if (!open) return;
   if (CLevelLoopObject* loop = run.FindLevelLoopByName(open->m_NA_LoopName))
@@ -129,12 +126,12 @@ int CheckDifferentPointNames(const QString& occupied, const QString& next) {
   return -3;
 }
 
-QString GetPointNameById(const CCorvaneDoc& job, const CDbId& pointId) {
+QString GetPointNameById(const CJobFileDoc& job, const CDbId& pointId) {
   const CPointRecord* point = pointId ? job.GetPointDatabase().FindPointById(pointId) : nullptr;
   return point ? point->GetName() : QStringLiteral("Pt DbId:%1").arg(pointId.GetNumber());
 }
 
-CDbId GetPointIdByName(const CCorvaneDoc& job, const QString& name) {
+CDbId GetPointIdByName(const CJobFileDoc& job, const QString& name) {
   const CPointRecord* point = name.isEmpty() ? nullptr : job.GetPointDatabase().FindPointByName(name);
   return point ? point->GetMetaDataId() : CDbId();
 }
@@ -165,32 +162,6 @@ LEV_LC_Loop_Close_Record MakeLoopCloseRecord(const CLevelLoopObject& loop, const
   return close;
 }
 
-CLevelLoopObject* CreateLevelLoop(CCorvaneDoc& job, LevelRun& run, const QString& loopName, const QString& description,
-                                  const QString& benchmarkName) {
-  if (run.FindLevelLoopByName(loopName)) return nullptr;
-  const CPointRecord* benchmark = job.GetPointDatabase().FindPointByName(benchmarkName);
-  if (!benchmark) {
-    ShowError(framework::FormatResourceStringValue(kBenchmarkNotInJob, benchmarkName));
-    return nullptr;
-  }
-  if (!benchmark->IsKeyedElevationPoint() || !benchmark->HasElevation()) {
-    ShowError(framework::FormatResourceStringValue(kBenchmarkNotKeyed, benchmarkName));
-    return nullptr;
-  }
-
-  auto made = std::make_unique<CLevelLoopObject>();
-  made->m_open = std::make_unique<LEV_LL_Loop_Open_Record>(
-      LEV_LL_Loop_Open_Record{loopName, benchmark->GetMetaDataId(), benchmark->GetNorthing(), benchmark->GetEasting(),
-                              benchmark->GetElevation(), QDateTime::currentDateTime(), description});
-  CLevelLoopObject& loop = run.AddLoop(std::move(made));
-  loop.m_loopNumber = run.CountLiveLevelLoops();
-  loop.m_loopId = JobLevelRecords(job).StoreLevelOpenLoop(loopName, benchmark->GetMetaDataId(), description);
-  run.m_currentLoopName = loopName;
-
-  MakeLoopOpenEntry(loop, benchmark->GetName());
-  return &loop;
-}
-
 bool AddRawReadingToLoop(LevelRun& run, const QString& loopName, LevelSight sight, LevelMethod method,
                          const std::array<double, 10>& values, const CDbId& readingId, const CDbId& target) {
   CLevelLoopObject* found = nullptr;
@@ -217,30 +188,6 @@ bool AddRawReadingToLoop(LevelRun& run, const QString& loopName, LevelSight sigh
   if (!reading) return false;
   found->AppendEntry({LevelEntryKind::RawReading, readingId, std::move(*reading)});
   return true;
-}
-
-int CloseLevelLoop(CCorvaneDoc& job, LevelRun& run, const QString& loopName, const QString& description,
-                   CDbId& closeId) {
-  CLevelLoopObject* loop = run.FindLevelLoopByName(loopName);
-  if (!loop) return static_cast<int>(LevelCloseResult::NoSuchLoop);
-  LevelLoopTotals totals;
-  const LevelTotalsResult result = ComputeLoopTotals(*loop, job.GetPointDatabase(), totals);
-  if (result != LevelTotalsResult::Complete) return static_cast<int>(result);
-
-  const CPointRecord* closing = job.GetPointDatabase().FindPointById(totals.closingPoint);
-  closeId = closing ? JobLevelRecords(job).StoreLevelCloseLoop(loop->m_loopId, *closing, description) : CDbId();
-  if (!closeId) return static_cast<int>(LevelCloseResult::RecordNotWritten);
-
-  loop->AppendEntry({LevelEntryKind::LoopClose, closeId,
-                     MakeLoopCloseRecord(*loop, closing->GetMetaDataId(), totals.knownClosingElevation,
-                                         QDateTime::currentDateTime(), description)});
-  loop->m_closed = true;
-  if (!MakeLoopSummaryRecord(run.Complaints(false, loopName), *loop, job.GetPointDatabase(), closeId))
-    return static_cast<int>(LevelCloseResult::EntryNotBuilt);
-  loop->m_controlBenchmarks.AddLevelName(closing->GetName());
-  loop->m_benchmarks.RemoveLevelName(closing->GetName());
-  run.m_currentLoopName.clear();
-  return static_cast<int>(LevelCloseResult::Closed);
 }
 
 }  // namespace corvane

@@ -8,9 +8,9 @@
 
 namespace corvane {
 
-class CCorvaneDoc;
+class CJobFileDoc;
 
-/// What `CloseLevelLoop` did; the totals' own failures pass through as their codes.
+/// What `JobLevelRecords::CloseLevelLoop` did; the totals' own failures pass through as their codes.
 enum class LevelCloseResult { Closed = 1, EntryNotBuilt = 0, NoSuchLoop = -10, RecordNotWritten = -12 };
 
 /// The levelling state of the open job: its level loops and peg-test holders in creation order, the loop being
@@ -54,13 +54,13 @@ class LevelRun {
 };
 
 /// A shot has been stored in the loop of that opening record: its backsight is no longer the control benchmark's.
-void ClearLoopBacksightOnControlBenchmark(const CCorvaneDoc& job, LevelRun& run, const CDbId& loopId);
+void ClearLoopBacksightOnControlBenchmark(const CJobFileDoc& job, LevelRun& run, const CDbId& loopId);
 /// A turn to the point already occupied is refused with a message: -3; otherwise 1.
 [[nodiscard]] int CheckDifferentPointNames(const QString& occupied, const QString& next);
 /// The point's name, or "Pt DbId:" and the record number when the job has no such point.
-[[nodiscard]] QString GetPointNameById(const CCorvaneDoc& job, const CDbId& pointId);
+[[nodiscard]] QString GetPointNameById(const CJobFileDoc& job, const CDbId& pointId);
 /// None for an empty name or one that no point has.
-[[nodiscard]] CDbId GetPointIdByName(const CCorvaneDoc& job, const QString& name);
+[[nodiscard]] CDbId GetPointIdByName(const CJobFileDoc& job, const QString& name);
 
 /// Gives a new loop its first entry, the open, and stands it on its control benchmark.
 void MakeLoopOpenEntry(CLevelLoopObject& loop, const QString& benchmarkName);
@@ -68,16 +68,9 @@ void MakeLoopOpenEntry(CLevelLoopObject& loop, const QString& benchmarkName);
 [[nodiscard]] LEV_LC_Loop_Close_Record MakeLoopCloseRecord(const CLevelLoopObject& loop, const CDbId& closedOn,
                                                            double knownElevation, QDateTime time, QString description);
 
-/// Opens a loop on a control benchmark whose elevation was keyed in, writes its opening record and makes it the
-/// current loop. Null when the name is taken (silently) or the benchmark cannot open a loop (with a message).
-CLevelLoopObject* CreateLevelLoop(CCorvaneDoc& job, LevelRun& run, const QString& loopName, const QString& description,
-                                  const QString& benchmark);
 /// Adds one reading to the open loop of that name; refused for a peg-test holder, a closed loop and an ambiguous name.
 [[nodiscard]] bool AddRawReadingToLoop(LevelRun& run, const QString& loopName, LevelSight sight, LevelMethod method,
                                        const std::array<double, 10>& values, const CDbId& readingId,
                                        const CDbId& target);
-/// Closes the loop on the point of its last foresight, writing the closing record, the close and the summary.
-[[nodiscard]] int CloseLevelLoop(CCorvaneDoc& job, LevelRun& run, const QString& loopName, const QString& description,
-                                 CDbId& closeId);
 
 }  // namespace corvane

@@ -5,7 +5,6 @@
 
 namespace corvane {
 
-class CCorvaneDoc;
 class CJobFileDoc;
 class CNewCogoPoint;
 
@@ -33,13 +32,9 @@ class ResectionEngineV2 : public KnownPointSolver {
   [[nodiscard]] ResectionResult Solve();
   [[nodiscard]] const ResectionSolution& GetSolution() const { return m_solution; }
 
-  /// The computed point of the solved station for the job, with its name and description, as StoreStationPoint stores
-  /// it.
+  /// The computed point of the solved station for the job, with its name and description, as the job's
+  /// `JobSetupRecords::StoreStationPoint` stores it.
   [[nodiscard]] CNewCogoPoint MakeStationPoint(const CJobFileDoc& job) const;
-  /// Stores the solved station in the job, in the place of a point that has its name, with the setup record from
-  /// which it derives, once the point prompt has been answered. A failure leaves that point in the job.
-  [[nodiscard]] bool StoreStationPoint(CCorvaneDoc& job, bool withSound);
-  [[nodiscard]] bool StoreStationPoint(CCorvaneDoc& job, bool withSound, CNewCogoPoint& point);
   /// The station's standard errors north, east and up, and each point's residuals in distance and angle.
   [[nodiscard]] CSurveyFileRecordResidual MakeResidualRecord(const CDbId& id) const;
 

@@ -55,6 +55,12 @@ class HeightOfTarget {
   double m_verticalOffset = kUnset;
 };
 
+/// The units in which a job keeps the temperature and the pressure that the surveyor gave.
+struct AtmosphereUnits {
+  TemperatureUnit temperature;
+  PressureUnit pressure;
+};
+
 /// The atmospheric correction of distances, with the weather that it was worked out for.
 class PpmCorrection {
  public:

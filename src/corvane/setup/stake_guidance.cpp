@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "corvane/core/tolerances.h"
-#include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -29,9 +28,7 @@ StakeNearness Grade(double distance, const StakeBands& bands) {
 
 }  // namespace
 
-std::optional<StakeStation> GetStakeStation(const CCorvaneDoc& job) {
-  if (!job.HasJob()) return std::nullopt;
-  const CurrentSetup& setup = job.GetCurrentSetup();
+std::optional<StakeStation> GetStakeStation(const CurrentSetup& setup) {
   const CPointRecord* station = setup.GetOccupiedPoint();
   if (!station || !station->HasHorizontal() || !setup.IsBacksightKnown()) return std::nullopt;
   StakeStation result{.occupied = station->GetGridLocation(),

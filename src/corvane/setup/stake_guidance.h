@@ -11,7 +11,7 @@ namespace corvane {
 
 class CSettings;
 
-class CCorvaneDoc;
+class CurrentSetup;
 
 /// The station as staking needs it, taken from the current setup.
 struct StakeStation {
@@ -23,8 +23,9 @@ struct StakeStation {
   bool horizontalOnly = false;  ///< Elevations are left alone.
 };
 
-/// The job's station; empty without an open job, an occupied point with a position, or a backsight.
-[[nodiscard]] std::optional<StakeStation> GetStakeStation(const CCorvaneDoc& job);
+/// The station of the setup in force; empty without one, or without an occupied point with a position or a backsight.
+/// Closing the job clears the setup, so there is none without a job.
+[[nodiscard]] std::optional<StakeStation> GetStakeStation(const CurrentSetup& setup);
 
 /// How near the rod or the line of sight is to the design point, which chooses the arrow drawn.
 enum class StakeNearness { Far, Near, OnLine };

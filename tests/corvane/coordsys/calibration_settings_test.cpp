@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "corvane/controls/rows/compound_control.h"
-#include "corvane/coordsys/calibration/job_calibration_pairs.h"
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/projection_record_selection.h"
+#include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/format_settings.h"
@@ -256,9 +256,9 @@ TEST_F(CalibrationSettings, TheOriginPointIsOneOfTheHorizontalPointsAndIsMarkedI
         surveyor.Ok();
       },
       [&] { Accept(); });
-  EXPECT_EQ(GetCalibrationOriginPoint(job), "1");
+  EXPECT_EQ(JobCalibrationPairs(job).GetCalibrationOriginPoint(), "1");
   job.Reopen();
-  EXPECT_EQ(GetCalibrationOriginPoint(job), "1");
+  EXPECT_EQ(JobCalibrationPairs(job).GetCalibrationOriginPoint(), "1");
 }
 
 TEST_F(CalibrationSettings, ALocalisationAlsoOffersOnePointAndARotation) {

@@ -2,9 +2,9 @@
 
 #include <QFileInfo>
 
-#include "corvane/coordsys/calibration/job_calibration_pairs.h"
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -143,7 +143,7 @@ TEST_F(MeasuredSites, ABestFitLocalizationStandsInForAMissingProjection) {
   AddPair("B", {1000, 1500, 10}, GnssPlace(500, 0, 100));
   AddPair("C", {1400, 1200, 10}, GnssPlace(200, 400, 100));
   CHvnLocalizer calibration;
-  FillCalibrationPairs(job, calibration);
+  JobCalibrationPairs(job).FillCalibrationPairs(calibration);
   ASSERT_EQ(calibration.GetPairs().size(), 3U);
   EXPECT_EQ(calibration.GetPairs()[1].name, "B");
   EXPECT_NEAR(calibration.GetPairs()[1].northing, 1500, 1e-9);
@@ -175,7 +175,7 @@ TEST_F(MeasuredSites, PairsServeAVerticalCalibrationOnlyWhileHeightsAreAdjusted)
     SCOPED_TRACE(static_cast<int>(mode));
     engine.SetVerticalMode(static_cast<int>(mode));
     CHvnLocalizer calibration;
-    FillCalibrationPairs(job, calibration);
+    JobCalibrationPairs(job).FillCalibrationPairs(calibration);
     ASSERT_EQ(calibration.GetPairs().size(), 2U);
     EXPECT_TRUE(calibration.GetPairs()[0].useHorizontal);
     EXPECT_EQ(calibration.GetPairs()[0].useVertical, mode == VerticalProjectionMode::GeoidOrCalibration);
@@ -203,7 +203,7 @@ TEST_F(MeasuredSites, StoresACalibrationWithTheResidualsOfItsPairs) {
   }
   CHvnLocalizer calibration;
   ASSERT_EQ(engine.ReadLocalizerRecord(calibration), ResultCode::Ok);
-  FillCalibrationPairs(job, calibration);
+  JobCalibrationPairs(job).FillCalibrationPairs(calibration);
   ASSERT_TRUE(calibration.SolveHorizontal());
   ASSERT_TRUE(calibration.SolveVertical());
   CMorwickProjectionRecord record = engine.GetProjectionRecord(false).GetZoneRecord();
@@ -251,7 +251,7 @@ TEST_F(MeasuredSites, MovingAPointOfTheCalibrationInForceIsWarnedOfOnce) {
 
   CHvnLocalizer calibration;
   ASSERT_EQ(engine.ReadLocalizerRecord(calibration), ResultCode::Ok);
-  FillCalibrationPairs(job, calibration);
+  JobCalibrationPairs(job).FillCalibrationPairs(calibration);
   ASSERT_TRUE(calibration.SolveHorizontal());
   CMorwickProjectionRecord record = engine.GetProjectionRecord(false).GetZoneRecord();
   ASSERT_EQ(record.SetHorizontalAdjustment(*calibration.GetHorizontalAdjustment()), ResultCode::Ok);
@@ -268,7 +268,7 @@ TEST_F(MeasuredSites, ACalibrationWithNoAdjustmentOnStoresNoResiduals) {
   AddPair("A", GridOf(GnssPlace(0, 0, 600)), GnssPlace(0, 0, 600));
   CHvnLocalizer calibration;
   ASSERT_EQ(engine.ReadLocalizerRecord(calibration), ResultCode::Ok);
-  FillCalibrationPairs(job, calibration);
+  JobCalibrationPairs(job).FillCalibrationPairs(calibration);
   calibration.SetHorizontalEnabled(false);
   calibration.SetVerticalEnabled(false);
 

@@ -111,7 +111,7 @@ TEST_F(ScaleGroundSetup, TheOriginAtAPointGetsTheScaleWorkedOutThere) {
 TEST_F(ScaleGroundSetup, ARememberedDefinitionOfThisJobIsTakenWithoutAPage) {
   SetUpAtPoint();
   const double scale = Engine().GetGroundParameters()->setup.scale;
-  ASSERT_TRUE(RemoveGroundSettings(job));
+  ASSERT_TRUE(job.CoordinateSystem().RemoveGroundSettings());
   ASSERT_FALSE(Engine().UsesGroundCoordinates());
 
   // Choosing the ground again sets it up at once, as remembered.

@@ -68,7 +68,7 @@ class ScaleSettings : public testing::Test {
     ground.longitude = 0.17;
     ground.height = 300;
     ground.scale = 1.0002;
-    ASSERT_TRUE(ApplyGroundSettings(job, ground));
+    ASSERT_TRUE(job.CoordinateSystem().ApplyGroundSettings(ground));
     ASSERT_TRUE(Engine().UsesGroundCoordinates());
   }
 

@@ -1,3 +1,4 @@
+#include "corvane/document/job_calibration_pairs.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/gnss_records.h"
@@ -27,21 +28,21 @@ class CalibrationPairs : public testing::Test {
 };
 
 TEST_F(CalibrationPairs, PairingTwiceAlikeWritesOnePairAndOtherwiseReplacesIt) {
-  ASSERT_TRUE(job.AddCalibrationPair("5", "5_GNSS", false));
+  ASSERT_TRUE(JobCalibrationPairs(job).AddCalibrationPair("5", "5_GNSS", false));
   const CDbId first = job.FindCalibrationControl("5");
-  ASSERT_TRUE(job.AddCalibrationPair("5", "5_GNSS", false));
+  ASSERT_TRUE(JobCalibrationPairs(job).AddCalibrationPair("5", "5_GNSS", false));
   EXPECT_EQ(job.FindCalibrationControl("5"), first);
   ASSERT_EQ(Pairs().size(), 1U);
 
-  ASSERT_TRUE(job.AddCalibrationPair("5", "5_GNSS", true));
+  ASSERT_TRUE(JobCalibrationPairs(job).AddCalibrationPair("5", "5_GNSS", true));
   ASSERT_EQ(Pairs().size(), 1U);
   EXPECT_NE(job.FindCalibrationControl("5"), first);
   EXPECT_TRUE(Pairs().front()->m_ControlFlags.testFlag(GpsControlFlag::NotUsed));
 }
 
 TEST_F(CalibrationPairs, AGridPointPairedAgainLeavesItsFormerPartner) {
-  ASSERT_TRUE(job.AddCalibrationPair("5", "5_GNSS", false));
-  ASSERT_TRUE(job.AddCalibrationPair("5", "6_GNSS", false));
+  ASSERT_TRUE(JobCalibrationPairs(job).AddCalibrationPair("5", "5_GNSS", false));
+  ASSERT_TRUE(JobCalibrationPairs(job).AddCalibrationPair("5", "6_GNSS", false));
   EXPECT_FALSE(job.FindCalibrationControl("5_GNSS"));
   EXPECT_EQ(job.Point("5").GetCalibrationPartnerText(), "6_GNSS");
   ASSERT_EQ(Pairs().size(), 1U);
@@ -52,25 +53,25 @@ TEST_F(CalibrationPairs, AGridPointPairedAgainLeavesItsFormerPartner) {
 }
 
 TEST_F(CalibrationPairs, UseFlagsAreWrittenOnlyForAPairedPoint) {
-  ASSERT_TRUE(job.SetCalibrationHorizontal("5", true));
+  ASSERT_TRUE(JobCalibrationPairs(job).SetCalibrationHorizontal("5", true));
   EXPECT_TRUE(Pairs().empty());
 
-  ASSERT_TRUE(job.AddCalibrationPair("5", "5_GNSS", false));
-  ASSERT_TRUE(job.SetCalibrationHorizontal("5", true));
-  ASSERT_TRUE(job.SetCalibrationVertical("5_GNSS", true));
-  ASSERT_TRUE(job.SetCalibrationVertical("5", false));
+  ASSERT_TRUE(JobCalibrationPairs(job).AddCalibrationPair("5", "5_GNSS", false));
+  ASSERT_TRUE(JobCalibrationPairs(job).SetCalibrationHorizontal("5", true));
+  ASSERT_TRUE(JobCalibrationPairs(job).SetCalibrationVertical("5_GNSS", true));
+  ASSERT_TRUE(JobCalibrationPairs(job).SetCalibrationVertical("5", false));
   job.Reopen();
   EXPECT_TRUE(job.Point("5").IsCalibrationHorizontal());
   EXPECT_FALSE(job.Point("5").IsCalibrationVertical());
 
-  ASSERT_TRUE(job.RemoveCalibrationPoint("5_GNSS"));
+  ASSERT_TRUE(JobCalibrationPairs(job).RemoveCalibrationPoint("5_GNSS"));
   EXPECT_FALSE(job.FindCalibrationControl("5"));
   job.Reopen();
   EXPECT_FALSE(job.Point("5").IsCalibrationPoint());
 }
 
 TEST_F(CalibrationPairs, ADeletedPointTakesItsPairWithIt) {
-  ASSERT_TRUE(job.AddCalibrationPair("5", "5_GNSS", false));
+  ASSERT_TRUE(JobCalibrationPairs(job).AddCalibrationPair("5", "5_GNSS", false));
   ASSERT_TRUE(job.DeletePoint(&job.Point("5_GNSS"), false));
   EXPECT_FALSE(job.Point("5").IsCalibrationPoint());
   EXPECT_TRUE(Pairs().empty());

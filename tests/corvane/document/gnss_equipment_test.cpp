@@ -1,3 +1,4 @@
+#include "corvane/document/job_setup_records.h"
 #include "jobfile/records/gnss_records.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
@@ -32,13 +33,14 @@ class GnssEquipment : public testing::Test {
 
   /// A base of the antenna on the point, from a new receiver.
   void SetUpBase(const QString& pointName) {
-    const CSurveyFileRecordGpsInstrument* receiver = job.StoreGpsInstrument(Receiver(), {}, true);
+    const CSurveyFileRecordGpsInstrument* receiver = job.SetupRecords().StoreGpsInstrument(Receiver(), {}, true);
     ASSERT_TRUE(receiver);
-    const CSurveyFileRecordGpsAntenna* antenna = job.StoreGpsAntenna(Antenna(receiver->GetId()), /*write=*/false);
+    const CSurveyFileRecordGpsAntenna* antenna =
+        job.SetupRecords().StoreGpsAntenna(Antenna(receiver->GetId()), /*write=*/false);
     ASSERT_TRUE(antenna);
     CSurveyFileRecordGpsBase values;
     values.m_Corrections = "RTCM 3";
-    ASSERT_TRUE(job.StoreGpsBase(&job.Point(pointName), antenna->GetId(), values));
+    ASSERT_TRUE(job.SetupRecords().StoreGpsBase(&job.Point(pointName), antenna->GetId(), values, {}));
   }
 
   template <class Record>
@@ -50,25 +52,25 @@ class GnssEquipment : public testing::Test {
 };
 
 TEST_F(GnssEquipment, TheReceiverAntennaAndBaseAreWrittenLinkedToEachOtherAndTheReceiverIsNoted) {
-  const CSurveyFileRecordGpsInstrument* rover = job.StoreGpsInstrument(Receiver(), "port 2", false);
+  const CSurveyFileRecordGpsInstrument* rover = job.SetupRecords().StoreGpsInstrument(Receiver(), "port 2", false);
   ASSERT_TRUE(rover);
   const CDbId roverId = rover->GetId();
-  ASSERT_TRUE(job.StoreGpsInstrument(Receiver(), "port 3", true));
-  ASSERT_TRUE(job.StoreGpsInstrument(Receiver(), {}, true));
+  ASSERT_TRUE(job.SetupRecords().StoreGpsInstrument(Receiver(), "port 3", true));
+  ASSERT_TRUE(job.SetupRecords().StoreGpsInstrument(Receiver(), {}, true));
 
   // An antenna that waits for its base is in the job but not in the file until the base is written.
   job.AddPoint("B1", {1000, 2000, 50});
-  const CSurveyFileRecordGpsAntenna* antenna = job.StoreGpsAntenna(Antenna(roverId), /*write=*/false);
+  const CSurveyFileRecordGpsAntenna* antenna = job.SetupRecords().StoreGpsAntenna(Antenna(roverId), /*write=*/false);
   ASSERT_TRUE(antenna);
   const CDbId antennaId = antenna->GetId();
-  EXPECT_FALSE(job.StoreGpsBase(nullptr, antennaId, {})) << "no point";
-  EXPECT_FALSE(job.StoreGpsBase(&job.Point("B1"), CDbId(), {})) << "no antenna";
+  EXPECT_FALSE(job.SetupRecords().StoreGpsBase(nullptr, antennaId, {}, {})) << "no point";
+  EXPECT_FALSE(job.SetupRecords().StoreGpsBase(&job.Point("B1"), CDbId(), {}, {})) << "no antenna";
   CSurveyFileRecordGpsBase values;
   values.m_Corrections = "RTCM 3";
   values.m_IpAddress = "192.0.2.7";
   values.m_IpPort = 2101;
-  ASSERT_TRUE(job.StoreGpsBase(&job.Point("B1"), antennaId, values));
-  ASSERT_TRUE(job.StoreGpsAntenna(Antenna(roverId), /*write=*/true));
+  ASSERT_TRUE(job.SetupRecords().StoreGpsBase(&job.Point("B1"), antennaId, values, {}));
+  ASSERT_TRUE(job.SetupRecords().StoreGpsAntenna(Antenna(roverId), /*write=*/true));
   job.Reopen();
 
   const auto receivers = All<CSurveyFileRecordGpsInstrument>();
@@ -92,13 +94,13 @@ TEST_F(GnssEquipment, TheReceiverAntennaAndBaseAreWrittenLinkedToEachOtherAndThe
 
 TEST_F(GnssEquipment, TheFirstListedBasePointIsFound) {
   for (const char* name : {"B1", "B2", "P"}) job.AddPoint(name, {1000, 2000, 50});
-  EXPECT_EQ(job.FindGnssBasePointName({"B1", "B2"}), "");
+  EXPECT_EQ(job.SetupRecords().FindGnssBasePointName({"B1", "B2"}), "");
   SetUpBase("B2");
-  EXPECT_EQ(job.FindGnssBasePointName({"P", "b2"}), "b2");
+  EXPECT_EQ(job.SetupRecords().FindGnssBasePointName({"P", "b2"}), "b2");
   SetUpBase("B1");
-  EXPECT_EQ(job.FindGnssBasePointName({"P", "B2", "B1"}), "B2");
-  EXPECT_EQ(job.FindGnssBasePointName({"B1", "B2"}), "B1");
-  EXPECT_EQ(job.FindGnssBasePointName({}), "");
+  EXPECT_EQ(job.SetupRecords().FindGnssBasePointName({"P", "B2", "B1"}), "B2");
+  EXPECT_EQ(job.SetupRecords().FindGnssBasePointName({"B1", "B2"}), "B1");
+  EXPECT_EQ(job.SetupRecords().FindGnssBasePointName({}), "");
 }
 
 TEST_F(GnssEquipment, AJobHasGnssDataOnceAPointHasAPositionFromGnss) {
@@ -109,31 +111,31 @@ TEST_F(GnssEquipment, AJobHasGnssDataOnceAPointHasAPositionFromGnss) {
     return record;
   };
   job.AddPoint("P", {1000, 2000, 50});
-  EXPECT_FALSE(job.HasGnssData()) << "grid points only";
+  EXPECT_FALSE(job.SetupRecords().HasGnssData()) << "grid points only";
   job.Add(position(Method::Code));
   job.Add(position(Method::Autonomous));
   job.Add(position(Method::Waas));
-  EXPECT_FALSE(job.HasGnssData()) << "no corrected solution";
+  EXPECT_FALSE(job.SetupRecords().HasGnssData()) << "no corrected solution";
 
   for (const Method method :
        {Method::Float, Method::Fixed, Method::NetworkFloat, Method::NetworkFixed, Method::AutonomousBase}) {
     job.StartJob("Tied");
     job.Add(position(method));
-    EXPECT_TRUE(job.HasGnssData()) << static_cast<int>(method);
+    EXPECT_TRUE(job.SetupRecords().HasGnssData()) << static_cast<int>(method);
   }
 
   job.StartJob("Vector");
   job.Add(CSurveyFileRecordGpsObservation());
-  EXPECT_TRUE(job.HasGnssData());
+  EXPECT_TRUE(job.SetupRecords().HasGnssData());
 
   job.StartJob("Keyed");
   job.AddGeodeticPoint("G", {0.8, 0.2, 300});
-  EXPECT_TRUE(job.HasGnssData());
+  EXPECT_TRUE(job.SetupRecords().HasGnssData());
 
   job.StartJob("Base");
   job.AddPoint("B", {1000, 2000, 50});
   SetUpBase("B");
-  EXPECT_TRUE(job.HasGnssData());
+  EXPECT_TRUE(job.SetupRecords().HasGnssData());
 }
 
 }  // namespace

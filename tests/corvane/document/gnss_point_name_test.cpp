@@ -1,6 +1,7 @@
 #include "corvane/document/gnss_point_name.h"
 
 #include "corvane/document/gnss_survey_state.h"
+#include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
@@ -62,7 +63,7 @@ TEST_F(GnssPointName, FollowsTheJobsNamingAndAsksOnlyWhenTheNameIsTaken) {
 TEST_F(GnssPointName, ACalibrationPointKeepsItsPartnerUnlessThePartnerIsTheBase) {
   job.AddPoint("5", {100, 200, 10});
   job.AddGeodeticPoint("5G", {0.8, 0.2, 290});
-  ASSERT_TRUE(job.AddCalibrationPair("5", "5G", false));
+  ASSERT_TRUE(JobCalibrationPairs(job).AddCalibrationPair("5", "5G", false));
   EXPECT_EQ(GetGnssMeasurePointName(job, "5"), "5G") << "the partner's name, although it is taken";
 
   GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
@@ -79,7 +80,7 @@ TEST_F(GnssPointName, OnlyAGridPointThatIsNotTheBaseIsMeasuredAsControl) {
   job.AddPoint("Plain", {100, 200, 10});
   job.AddPoint("Grid", {150, 250, 10});
   job.AddGeodeticPoint("GridG", {0.8, 0.2, 290});
-  ASSERT_TRUE(job.AddCalibrationPair("Grid", "GridG", false));
+  ASSERT_TRUE(JobCalibrationPairs(job).AddCalibrationPair("Grid", "GridG", false));
   CNewGpsPoint measured(job, "Measured", "GNSS");
   auto position = std::make_shared<CRtkPositionOutputData>();
   position->m_position = {0.8, 0.2, 300};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "corvane/document/job_level_records.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/level_run.h"
 #include "jobfile/records/level_records.h"
@@ -15,7 +16,7 @@ TEST(JobLevelLoops, CountTheRunsLoopsAndEveryOpeningRecordTheRunHasNotBuilt) {
   EXPECT_FALSE(JobHasLevelLoops(job));
   job.AddPoint("BM1", {5000, 2000, 100.000});
   LevelRun& run = job.GetCurrentSetup().GetLevelLoops().GetLevelRun();
-  ASSERT_TRUE(CreateLevelLoop(job, run, "Loop1", "Drainage", "BM1"));
+  ASSERT_TRUE(JobLevelRecords(job).CreateLevelLoop(run, "Loop1", "Drainage", "BM1"));
   LevelLoopCounts counts = CountJobLevelLoops(job);
   EXPECT_EQ(counts.loops, 1) << "the loop's own opening record is not counted again";
   EXPECT_EQ(counts.open, 1);

@@ -28,7 +28,8 @@ TEST(PointDetails, UnderGroundCoordinatesTheGeodeticPositionHasAHeadingOfItsOwn)
   job.AddPoint("8", {571666.4475, 5539109.8153, 400});
   EXPECT_FALSE(LabelsOf(job, job.Point("8")).contains("Geodetic position"));
 
-  ASSERT_TRUE(ApplyGroundSettings(job, {.latitude = 0.87, .longitude = 0.17, .height = 300, .scale = 1.0002}));
+  ASSERT_TRUE(job.CoordinateSystem().ApplyGroundSettings(
+      {.latitude = 0.87, .longitude = 0.17, .height = 300, .scale = 1.0002}));
   ASSERT_TRUE(engine.UsesGroundCoordinates());
   const QStringList labels = LabelsOf(job, job.Point("8"));
   const qsizetype heading = labels.indexOf("Geodetic position");

@@ -1,6 +1,7 @@
 #include "corvane/frame/device_selection.h"
 
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "instruments/instruments.h"
 #include "platform/ui/menu.h"
 #include "rtk/library/receiver_library.h"
@@ -30,7 +31,7 @@ class DeviceSelection : public rtk::test::ReceiverLibraryTest {
     Restart();
     EXPECT_TRUE(Add("Cabled", WiredReceiver::kBrand, 1, 1));
     EXPECT_TRUE(Add("Wireless", WiredReceiver::kBrand, 1, kBluetoothPort));
-    job.InitCurrentSetup();
+    job.GetCurrentSetup().Initialise();
   }
   ~DeviceSelection() override { LeaveReceiverBrand(WiredReceiver::kBrand); }
 

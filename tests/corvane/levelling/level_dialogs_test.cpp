@@ -99,7 +99,7 @@ TEST_F(LevelDialogs, AJobWithoutLoopsOffersOnlyANewOne) {
 TEST_F(LevelDialogs, AnOpenLoopIsMadeCurrentAndAClosedOneSummarised) {
   CloseALoop();
   JobLevelRecords(job).RebuildLevelLoops();
-  ASSERT_TRUE(CreateLevelLoop(job, Run(), "Loop2", "Kerbs", "BM2"));
+  ASSERT_TRUE(JobLevelRecords(job).CreateLevelLoop(Run(), "Loop2", "Kerbs", "BM2"));
   Run().m_currentLoopName.clear();
 
   ChooseALoop(
@@ -163,7 +163,7 @@ TEST_F(LevelDialogs, TheCloseDialogShowsTheMisclosureWithItsUnit) {
 TEST_F(LevelDialogs, ALoopThroughATurningPointIsReadBackWhenTheJobIsOpenedAgain) {
   CloseALoop();
   ASSERT_FALSE(job.GetPointDatabase().FindPointByName("$TP1"));
-  ASSERT_TRUE(CreateLevelLoop(job, Run(), "Loop2", "Kerbs", "BM2"));
+  ASSERT_TRUE(JobLevelRecords(job).CreateLevelLoop(Run(), "Loop2", "Kerbs", "BM2"));
   job.Reopen();
   ChooseALoop([&] {
     EXPECT_EQ(surveyor.Entries(kLoops), (QStringList{"Loop1", "Loop2"}));

@@ -63,7 +63,7 @@ class LevelReplayTest : public testing::Test {
   }
 
   void ObserveFieldBook() {
-    ASSERT_TRUE(CreateLevelLoop(job, run, "Loop1", "Drainage", "BM1"));
+    ASSERT_TRUE(JobLevelRecords(job).CreateLevelLoop(run, "Loop1", "Drainage", "BM1"));
     Store(LevelSight::Backsight, "BM1", LevelShotType::ControlBenchMark, {1.2338, 1.2342}, 30);
     Store(LevelSight::Foresight, "S1", LevelShotType::SideShot, {2.000}, 12);
     Store(LevelSight::Foresight, "TP1", LevelShotType::TurningPoint, {0.934}, 28);
@@ -104,7 +104,7 @@ TEST_F(LevelReplayTest, StoredObservationsEnterTheLoop) {
 TEST_F(LevelReplayTest, ReopenedJobRebuildsTheLoopsAsStored) {
   ObserveFieldBook();
   CDbId closeId;
-  ASSERT_EQ(CloseLevelLoop(job, run, "Loop1", "End", closeId), 1);
+  ASSERT_EQ(JobLevelRecords(job).CloseLevelLoop(run, "Loop1", "End", closeId), 1);
   const CLevelLoopObject& live = *run.FindLevelLoopByName("Loop1");
   const QStringList stored = Book(live);
   const LevelLoopSummary liveSummary = *live.GetSummaryEntry()->Shot()->summary;
@@ -143,8 +143,8 @@ TEST_F(LevelReplayTest, OpenLoopIsRebuiltOpenAndCurrent) {
 }
 
 TEST_F(LevelReplayTest, DeletedBenchmarkStopsTheRebuildWithAMessage) {
-  ASSERT_TRUE(CreateLevelLoop(job, run, "Loop1", "A description of twenty", "BM1"));
-  ASSERT_TRUE(CreateLevelLoop(job, run, "Loop2", {}, "BM2"));
+  ASSERT_TRUE(JobLevelRecords(job).CreateLevelLoop(run, "Loop1", "A description of twenty", "BM1"));
+  ASSERT_TRUE(JobLevelRecords(job).CreateLevelLoop(run, "Loop2", {}, "BM2"));
   ASSERT_TRUE(JobLevelRecords(job).StoreLevelOpenLoop("loop1", job.Point("BM1").GetMetaDataId(), {}));
 
   job.Reopen();
@@ -160,7 +160,7 @@ TEST_F(LevelReplayTest, DeletedBenchmarkStopsTheRebuildWithAMessage) {
 }
 
 TEST_F(LevelReplayTest, LiveEntryIsRefusedForAnUnknownLoop) {
-  ASSERT_TRUE(CreateLevelLoop(job, run, "Loop1", {}, "BM1"));
+  ASSERT_TRUE(JobLevelRecords(job).CreateLevelLoop(run, "Loop1", {}, "BM1"));
   test::Surveyor surveyor;
   surveyor.ExpectMessage(TextId{4548});
   EXPECT_FALSE(AddReducedObservationToLoop(job, run, "Loop9", "BM1", LevelSight::Backsight,
@@ -190,7 +190,7 @@ TEST_F(LevelReplayTest, OpeningAJobRebuildsItsLoopsForTheWholeProgram) {
 TEST_F(LevelReplayTest, ANewLevelRecordOnABenchmarkMarksItChanged) {
   job.Reopen();
   LevelRun& documentRun = job.GetCurrentSetup().GetLevelLoops().GetLevelRun();
-  ASSERT_TRUE(CreateLevelLoop(job, documentRun, "Loop1", {}, "BM1"));
+  ASSERT_TRUE(JobLevelRecords(job).CreateLevelLoop(documentRun, "Loop1", {}, "BM1"));
   EXPECT_TRUE(documentRun.IsLevelControlBenchmark("BM1"));
   // Another loop opened on the same benchmark: the first loop's entry no longer stands for its elevation.
   ASSERT_TRUE(JobLevelRecords(job).StoreLevelOpenLoop("Loop2", job.Point("BM1").GetMetaDataId(), {}));
@@ -207,7 +207,7 @@ TEST_F(LevelReplayTest, DeletingTheLoopOfAReducedObservation) {
   job.Reopen();
   LevelLoopBook& book = job.GetCurrentSetup().GetLevelLoops();
   LevelRun& documentRun = book.GetLevelRun();
-  CLevelLoopObject* loop = CreateLevelLoop(job, documentRun, "Loop1", {}, "BM1");
+  CLevelLoopObject* loop = JobLevelRecords(job).CreateLevelLoop(documentRun, "Loop1", {}, "BM1");
   ASSERT_TRUE(loop);
   const CDbId loopId = loop->m_loopId;
   CSurveyFileRecordLevelingReduced sight;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "corvane/document/job_level_records.h"
 #include "corvane/setup/loop_totals.h"
 #include "corvane/setup/reading_reduction.h"
 #include "support/program/job_builder.h"
@@ -32,7 +33,7 @@ class LevelRunTest : public testing::Test {
   }
 
   CLevelLoopObject& Open() {
-    CLevelLoopObject* loop = CreateLevelLoop(job, run, "Loop1", "Drainage", "BM1");
+    CLevelLoopObject* loop = JobLevelRecords(job).CreateLevelLoop(run, "Loop1", "Drainage", "BM1");
     EXPECT_TRUE(loop);
     return *loop;
   }
@@ -139,7 +140,7 @@ TEST_F(LevelRunTest, TotalsWithAPendingSetup) {
 TEST_F(LevelRunTest, ClosingWritesTheRecordAndSummary) {
   CLevelLoopObject& loop = FieldBook();
   CDbId closeId;
-  ASSERT_EQ(CloseLevelLoop(job, run, "LOOP1", "End of day", closeId), 1);
+  ASSERT_EQ(JobLevelRecords(job).CloseLevelLoop(run, "LOOP1", "End of day", closeId), 1);
   EXPECT_TRUE(closeId);
   EXPECT_TRUE(loop.m_closed);
   EXPECT_TRUE(run.m_currentLoopName.isEmpty());
@@ -166,18 +167,20 @@ TEST_F(LevelRunTest, CloseBeforeAnyForesightWritesNothing) {
   CLevelLoopObject& loop = Open();
   Sight(loop, LevelSight::Backsight, "BM1", LevelShotType::ControlBenchMark, {Electronic(1.234, 30)});
   CDbId closeId;
-  EXPECT_EQ(CloseLevelLoop(job, run, "Loop1", {}, closeId), static_cast<int>(LevelTotalsResult::NoClosingPoint));
+  EXPECT_EQ(JobLevelRecords(job).CloseLevelLoop(run, "Loop1", {}, closeId),
+            static_cast<int>(LevelTotalsResult::NoClosingPoint));
   EXPECT_FALSE(closeId);
   EXPECT_FALSE(loop.m_closed);
-  EXPECT_EQ(CloseLevelLoop(job, run, "Other", {}, closeId), static_cast<int>(LevelCloseResult::NoSuchLoop));
+  EXPECT_EQ(JobLevelRecords(job).CloseLevelLoop(run, "Other", {}, closeId),
+            static_cast<int>(LevelCloseResult::NoSuchLoop));
 }
 
 TEST_F(LevelRunTest, OpeningIsRefusedForATakenNameOrAnUnkeyedBenchmark) {
   Open();
-  EXPECT_FALSE(CreateLevelLoop(job, run, "LOOP1", {}, "BM1"));  // silently
+  EXPECT_FALSE(JobLevelRecords(job).CreateLevelLoop(run, "LOOP1", {}, "BM1"));  // silently
   test::Surveyor surveyor;
   surveyor.ExpectMessage(TextId{4049});
-  EXPECT_FALSE(CreateLevelLoop(job, run, "Loop2", {}, "NOWHERE"));
+  EXPECT_FALSE(JobLevelRecords(job).CreateLevelLoop(run, "Loop2", {}, "NOWHERE"));
   EXPECT_EQ(run.CountLiveLevelLoops(), 1);
 }
 
@@ -268,7 +271,7 @@ TEST_F(LevelRunTest, AnAbandonedResultScreenLeavesTheSetupAsItWas) {
 TEST_F(LevelRunTest, RawReadingsAreRefusedForClosedAndAmbiguousLoops) {
   FieldBook();
   CDbId closeId;
-  ASSERT_EQ(CloseLevelLoop(job, run, "Loop1", {}, closeId), 1);
+  ASSERT_EQ(JobLevelRecords(job).CloseLevelLoop(run, "Loop1", {}, closeId), 1);
   test::Surveyor surveyor;
   surveyor.ExpectMessage(TextId{4545});
   EXPECT_FALSE(AddRawReadingToLoop(run, "Loop1", LevelSight::Backsight, LevelMethod::ElectronicLevel,

@@ -76,7 +76,7 @@ class LevelScreensTest : public testing::Test {
   /// Opens Loop1 on BM1 without the screens, for the tests of later steps.
   CLevelLoopObject& OpenLoop() {
     JobLevelRecords(job).RebuildLevelLoops();
-    CLevelLoopObject* loop = CreateLevelLoop(job, Run(), "Loop1", "Drainage", "BM1");
+    CLevelLoopObject* loop = JobLevelRecords(job).CreateLevelLoop(Run(), "Loop1", "Drainage", "BM1");
     EXPECT_TRUE(loop);
     return *loop;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "corvane/document/job_level_records.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/level_run.h"
@@ -33,7 +34,7 @@ class LevelAdjustment : public testing::Test {
   /// 100 + misclosure. Every point is in the job at its computed elevation.
   void Observe(const std::vector<LevelSetup>& setups, double misclosure) {
     job.AddPoint("BM1", {5000, 2000, 100});
-    CLevelLoopObject* loop = CreateLevelLoop(job, run, "Loop1", {}, "BM1");
+    CLevelLoopObject* loop = JobLevelRecords(job).CreateLevelLoop(run, "Loop1", {}, "BM1");
     ASSERT_TRUE(loop);
     for (const LevelSetup& setup : setups) {
       const bool onBenchmark = setup.back == "BM1";
@@ -49,7 +50,7 @@ class LevelAdjustment : public testing::Test {
       AddPointOnce(setup.forward, closing ? 100 + misclosure : 100);
     }
     CDbId closeId;
-    ASSERT_EQ(CloseLevelLoop(job, run, "Loop1", {}, closeId), 1);
+    ASSERT_EQ(JobLevelRecords(job).CloseLevelLoop(run, "Loop1", {}, closeId), 1);
   }
 
   void AddPointOnce(const QString& name, double elevation) {
@@ -162,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Levelling, LevelAdjustmentRefusals,
 
 TEST_F(LevelAdjustment, OpenLoopAndNoLoopAreRefused) {
   job.AddPoint("BM1", {5000, 2000, 100});
-  ASSERT_TRUE(CreateLevelLoop(job, run, "Loop1", {}, "BM1"));
+  ASSERT_TRUE(JobLevelRecords(job).CreateLevelLoop(run, "Loop1", {}, "BM1"));
   EXPECT_EQ(Adjust("BM1", LevelAdjustmentMethod::EqualShares), -4);
   EXPECT_EQ(AdjustLevelLoop(job, run, {-1, "BM1", "Loop1", LevelAdjustmentMethod::EqualShares}, outcome, false), -1);
   EXPECT_EQ(AdjustLevelLoop(job, run, {3, "BM1", "Loop1", LevelAdjustmentMethod::EqualShares}, outcome, false), -2);

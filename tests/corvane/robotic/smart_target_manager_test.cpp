@@ -45,7 +45,7 @@ void ManageTargets(test::Surveyor& surveyor, const test::Surveyor::Script& scrip
 
 class TargetManager : public testing::Test {
  protected:
-  TargetManager() { job.InitCurrentSetup(); }
+  TargetManager() { job.GetCurrentSetup().Initialise(); }
 
   /// Opens the target dialog on that target from the manager, under the script.
   void EditTarget(const QString& name, const test::Surveyor::Script& script) {
@@ -197,7 +197,7 @@ TEST_F(TargetManager, TheBacksightsOwnTargetIsEditedOnlyFromTheBacksight) {
 QString Name360Kind(int brand) {
   const test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Robotic, brand);
   JobBuilder job;
-  job.InitCurrentSetup();
+  job.GetCurrentSetup().Initialise();
   test::Surveyor surveyor;
   QString name;
   ManageTargets(surveyor, [&] {

@@ -13,7 +13,7 @@ constexpr int kFirstTargetCommand = 7777;
 
 class SmartTargetsRow : public testing::Test {
  protected:
-  SmartTargetsRow() { job.InitCurrentSetup(); }
+  SmartTargetsRow() { job.GetCurrentSetup().Initialise(); }
 
   CSmartTargetStore& Store() { return job.GetCurrentSetup().GetTargetStore(); }
 

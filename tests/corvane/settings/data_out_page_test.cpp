@@ -4,6 +4,7 @@
 #include "corvane/exchange/external_data_out.h"
 #include "corvane/settings/data_out_change.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "instruments/instruments.h"
 #include "settings_screen.h"
 #include "support/instruments/scripted_instrument.h"
@@ -57,7 +58,7 @@ TEST(DataOutChange, AnyChangeOfTheLineReopensARunningOutput) {
 class DataOutPage : public testing::Test {
  protected:
   DataOutPage() {
-    job.InitCurrentSetup();
+    job.GetCurrentSetup().Initialise();
     GetSettings().m_general.operatingMode = OperatingMode::Conventional;
   }
   ~DataOutPage() override { CExternalDataOut::DestroyInstance(); }

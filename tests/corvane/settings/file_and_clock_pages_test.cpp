@@ -6,6 +6,7 @@
 #include "corvane/routines/remembered_routines.h"
 #include "corvane/settings/clock_changes.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "platform/system/computer_clock.h"
 #include "settings_screen.h"
 #include "support/program/job_builder.h"
@@ -46,7 +47,7 @@ QDateTime Utc(int hour, int minute, int second, int millisecond = 0) {
 
 class FileAndClockPages : public testing::Test {
  protected:
-  FileAndClockPages() { job.InitCurrentSetup(); }
+  FileAndClockPages() { job.GetCurrentSetup().Initialise(); }
 
   /// Opens the settings from their command, with the page of `title` shown.
   void Run(const QString& title, const test::Surveyor::Script& script) { OpenSettingsOn(surveyor, title, script); }

@@ -30,7 +30,7 @@ constexpr int kCheckTab = 2;
 class GnssCriteriaPages : public testing::Test {
  protected:
   GnssCriteriaPages() {
-    job.InitCurrentSetup();
+    job.GetCurrentSetup().Initialise();
     GetSettings().m_general.operatingMode = OperatingMode::Gnss;
   }
 
@@ -116,7 +116,7 @@ using EpochCounting = rtk::test::ReceiverLibraryTest;
 
 TEST_F(EpochCounting, TheReceiverCountsTheEpochsThatTheMeasuredKindAccepts) {
   JobBuilder job;
-  job.InitCurrentSetup();
+  job.GetCurrentSetup().Initialise();
   GetSettings().m_general.operatingMode = OperatingMode::Gnss;
   ASSERT_NE(rtk::rtkSetActiveInstrument(rtk::rtkGetDefaultInstrumentName()), nullptr);
   ::test::Surveyor surveyor;

@@ -5,6 +5,7 @@
 #include "corvane/gnss/receivers/gnss_networks_manager.h"
 #include "corvane/settings/receiver_import_names.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "corvane/setup/ui/gnss_receiver_list.h"
 #include "rtk/rtk.h"
 #include "settings_screen.h"
@@ -44,7 +45,7 @@ TEST(ReceiverImportNames, ATakenNameIsAskedAgainUntilItIsFree) {
 class ReceiversPage : public rtk::test::ReceiverLibraryTest {
  protected:
   ReceiversPage() {
-    job.InitCurrentSetup();
+    job.GetCurrentSetup().Initialise();
     GetSettings().m_general.operatingMode = OperatingMode::Gnss;
   }
 

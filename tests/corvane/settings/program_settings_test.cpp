@@ -6,6 +6,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/instrument_selection_page.h"
+#include "corvane/setup/current_setup.h"
 #include "instruments/instruments.h"
 #include "settings_screen.h"
 #include "support/instruments/scripted_instrument.h"
@@ -31,7 +32,7 @@ constexpr TextId kCannotWriteProfile{1523};
 class ProgramSettings : public testing::Test {
  protected:
   ProgramSettings() {
-    job.InitCurrentSetup();
+    job.GetCurrentSetup().Initialise();
     GetSettings().m_general.operatingMode = OperatingMode::Conventional;
   }
 

@@ -8,6 +8,7 @@
 #include "corvane/routines/remembered_routines.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "corvane/setup/simple_screens.h"
 #include "corvane/setup/ui/setup_commands.h"
 #include "framework/system/compass.h"
@@ -28,7 +29,7 @@ constexpr ControlId kOptions{1514};
 class SettingsPages : public testing::Test {
  protected:
   SettingsPages() {
-    job.InitCurrentSetup();
+    job.GetCurrentSetup().Initialise();
     SetMode(OperatingMode::Conventional);
   }
 

@@ -1,6 +1,7 @@
 #include "corvane/settings/fgcs_defaults.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/level_page.h"
+#include "corvane/setup/current_setup.h"
 #include "jobfile/records/level_records.h"
 #include "settings_screen.h"
 #include "support/program/job_builder.h"
@@ -21,7 +22,7 @@ constexpr ControlId kClasses[] = {ControlId{2739}, ControlId{2740}};
 class StakeoutAndLevelPages : public testing::Test {
  protected:
   StakeoutAndLevelPages() {
-    job.InitCurrentSetup();
+    job.GetCurrentSetup().Initialise();
     GetSettings().m_general.operatingMode = OperatingMode::Conventional;
   }
 

@@ -25,7 +25,7 @@ constexpr ControlId kCoordinateOrder{396};
 class UnitsPage : public testing::Test {
  protected:
   UnitsPage() {
-    job.InitCurrentSetup();
+    job.GetCurrentSetup().Initialise();
     GetSettings().m_general.operatingMode = OperatingMode::Conventional;
   }
 

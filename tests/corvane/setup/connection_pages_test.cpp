@@ -2,6 +2,7 @@
 
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "corvane/setup/ui/bluetooth_address_dialog.h"
 #include "framework/bluetooth/known_devices.h"
 #include "framework/ui/message_box.h"
@@ -42,7 +43,7 @@ QString LibraryAddress() {
 class ConnectionPages : public testing::Test {
  protected:
   ConnectionPages() {
-    job.InitCurrentSetup();
+    job.GetCurrentSetup().Initialise();
     GetSettings().m_general.operatingMode = OperatingMode::Conventional;
     GetGlobals().m_bluetooth.comPort = 0;
     instrument.SetCaps(InstCaps::SmartConnection);
@@ -197,7 +198,7 @@ TEST(InstrumentSetup, AnInstrumentThatKeepsSettingsIsSentThemAndTheSurveyorHears
   ScriptedInstrument instrument;
   ::test::Surveyor surveyor;
   JobBuilder job;
-  job.InitCurrentSetup();
+  job.GetCurrentSetup().Initialise();
   {
     ::test::EditInstrument(surveyor, ScriptedInstrument::kName, [&] {
       EXPECT_FALSE(surveyor.IsVisible(kSendSettings));

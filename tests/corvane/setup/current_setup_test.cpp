@@ -1,8 +1,11 @@
+#include "corvane/setup/current_setup.h"
+
 #include "corvane/controls/row_screen.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_level_records.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/document/job_setup_records.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
 #include "corvane/format/ui/ensure_station_setup.h"
@@ -27,7 +30,7 @@ class StationSetup : public testing::Test {
  protected:
   StationSetup() {
     AddKnownPoints(job);
-    job.InitCurrentSetup();
+    job.GetCurrentSetup().Initialise();
     *setup.GetCurrentTarget() = IdealStation::Prism();
   }
 
@@ -47,7 +50,7 @@ class StationSetup : public testing::Test {
       ResectionEngineDataV2 observation = station.Observe(job.Point(name));
       CRepSet& set = observation.m_sets.front();
       CSurveyFileRecordRepetitionObservation reading;
-      reading.m_targetRecord = job.StoreTarget(*setup.GetCurrentTarget());
+      reading.m_targetRecord = job.SetupRecords().StoreTarget(*setup.GetCurrentTarget());
       reading.m_shotType = RepetitionShotType::ForesightFace1;
       reading.m_angleRight = set.m_foresightFace1.m_horizontalAngle;
       reading.m_zenithAngle = set.m_foresightFace1.m_zenithAngle;
@@ -121,7 +124,7 @@ TEST_F(StationSetup, TheTargetHeightTypedAtTheSetupOutlivesAProgramThatWasKilled
   job.Reopen();
 
   // The killed program never closed its setup; the next run builds its own from what was kept.
-  CurrentSetup restarted(job);
+  CurrentSetup restarted(job.SetupRecords());
   restarted.Initialise();
   restarted.ResumeStationSetup(setup.GetStationSetupRecordId());
   EXPECT_NEAR(restarted.GetTargetHeight(), kFiveUsFeet, 1e-9);
@@ -201,10 +204,10 @@ TEST_F(StationSetup, MovingTheBacksightEndsTheSetup) {
 TEST_F(StationSetup, ATargetIsWrittenAgainOnlyWhenItHasChanged) {
   CSmartTarget& target = *setup.GetCurrentTarget();
   target.m_nPrismType = PrismTypes::Tracking;
-  const CDbId first = job.StoreTarget(target);
-  EXPECT_EQ(job.StoreTarget(target), first);
+  const CDbId first = job.SetupRecords().StoreTarget(target);
+  EXPECT_EQ(job.SetupRecords().StoreTarget(target), first);
   target.m_dPrismConstant += 0.1;
-  EXPECT_NE(job.StoreTarget(target), first);
+  EXPECT_NE(job.SetupRecords().StoreTarget(target), first);
 
   const auto* record = job.FindRecord<CSurveyFileRecordConventionalTarget>(first);
   EXPECT_EQ(record->m_prismConstant, -0.030);
@@ -213,7 +216,7 @@ TEST_F(StationSetup, ATargetIsWrittenAgainOnlyWhenItHasChanged) {
 
 TEST_F(StationSetup, AStoredResectionFollowsItsKnownPoints) {
   ResectionEngineV2& solver = Resect("E");
-  ASSERT_TRUE(solver.StoreStationPoint(job, false));
+  ASSERT_TRUE(job.SetupRecords().StoreStationPoint(solver, false));
   EXPECT_THAT(job.Point("E").GetGridLocation(), IsAt(station.mark));
   StationSetupParameterBlock block = IdealStation::Block("E", SetupFlag::Resection);
   block.m_resection = &solver;
@@ -223,21 +226,21 @@ TEST_F(StationSetup, AStoredResectionFollowsItsKnownPoints) {
   EXPECT_EQ(setup.GetStationSetupRecord()->GetPreviousVersion(), nullptr);
   for (const char* name : {"A", "B", "C"}) Move(name, 10, -20);
   Reduction result;
-  ASSERT_TRUE(job.SolveResectionSetup(*setup.GetStationSetupRecord(), result));
+  ASSERT_TRUE(job.SetupRecords().SolveResectionSetup(*setup.GetStationSetupRecord(), result));
   EXPECT_THAT(CLocation(&result), IsAt({5010, 1980, 100}));
 
   ASSERT_TRUE(job.DeletePoint(&job.Point("B")));
-  ASSERT_TRUE(job.SolveResectionSetup(*setup.GetStationSetupRecord(), result));
+  ASSERT_TRUE(job.SetupRecords().SolveResectionSetup(*setup.GetStationSetupRecord(), result));
   EXPECT_THAT(CLocation(&result), IsAt({5010, 1980, 100}));
   const auto size = job.GetJobFile().GetSize();
-  ASSERT_TRUE(job.SolveResectionSetup(*setup.GetStationSetupRecord(), result));
+  ASSERT_TRUE(job.SetupRecords().SolveResectionSetup(*setup.GetStationSetupRecord(), result));
   EXPECT_EQ(job.GetJobFile().GetSize(), size);
 }
 
 TEST_F(StationSetup, AStationThatCannotBeStoredLeavesItsNamesake) {
   ResectionEngineV2& solver = Resect("E");
   const test::FullDisk full(job.GetJobFile().GetSize());
-  EXPECT_FALSE(solver.StoreStationPoint(job, false));
+  EXPECT_FALSE(job.SetupRecords().StoreStationPoint(solver, false));
   EXPECT_THAT(job.Point("E").GetGridLocation(), IsAt({4990, 2025, 101}));
 }
 
@@ -255,10 +258,10 @@ TEST_F(StationSetup, MultipleBacksightsAreOrientedAgainWhenOneMoves) {
   EXPECT_TRUE(setup.IsSetupReferencePoint(job.Point("N")));
 
   Reduction result;
-  ASSERT_TRUE(job.SolveMultipleBacksightSetup(*setup.GetStationSetupRecord(), result));
+  ASSERT_TRUE(job.SetupRecords().SolveMultipleBacksightSetup(*setup.GetStationSetupRecord(), result));
   EXPECT_EQ(setup.GetStationSetupRecord()->GetPreviousVersion(), nullptr);
   Move("N", 0.01, 0);
-  ASSERT_TRUE(job.SolveMultipleBacksightSetup(*setup.GetStationSetupRecord(), result));
+  ASSERT_TRUE(job.SetupRecords().SolveMultipleBacksightSetup(*setup.GetStationSetupRecord(), result));
   EXPECT_NEAR(setup.GetBacksightCircle(), readingOnA - 0.01 / 100 / 2, 1e-9);
   EXPECT_THAT(CLocation(&result), IsAt(station.mark));
 }

@@ -95,7 +95,7 @@ inline void AddKnownPoints(JobBuilder& job) {
 inline bool SetUpOnIdealStation(JobBuilder& job, const IdealStation& station) {
   AddKnownPoints(job);
   job.AddPoint("S", station.mark);
-  job.InitCurrentSetup();
+  job.GetCurrentSetup().Initialise();
   CurrentSetup& setup = job.GetCurrentSetup();
   *setup.GetCurrentTarget() = IdealStation::Prism();
   StationSetupParameterBlock block = IdealStation::Block("S");

@@ -33,7 +33,7 @@ constexpr TextId kAbandonNew{4921};
 class InstrumentList : public testing::Test {
  protected:
   InstrumentList() {
-    job.InitCurrentSetup();
+    job.GetCurrentSetup().Initialise();
     GetSettings().m_general.operatingMode = OperatingMode::Conventional;
   }
 

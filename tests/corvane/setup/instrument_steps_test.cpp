@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "corvane/controls/action_dialog.h"
+#include "corvane/setup/current_setup.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -22,7 +23,7 @@ bool ActionDialogIsOpen() {
 TEST(InstrumentSteps, TheActionDialogShowsUntilTheTurnHasEnded) {
   test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Servo);
   JobBuilder job;
-  job.InitCurrentSetup();
+  job.GetCurrentSetup().Initialise();
   instrument.Change([](test::ScriptedState& state) { state.m_holding = true; });
   bool shownWhileTurning = false;
   QTimer release;

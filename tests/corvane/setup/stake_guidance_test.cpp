@@ -110,7 +110,7 @@ TEST(StakeGuidance, ZeroingTheCircleOnThePointKeepsEveryPositionWhereItWas) {
   job.AddPoint("1", {5000, 2000, 100});
   job.AddPoint("2", {5030, 2040, 100});
   job.Occupy("1", "2");
-  const std::optional<StakeStation> station = GetStakeStation(job);
+  const std::optional<StakeStation> station = GetStakeStation(job.GetCurrentSetup());
   ASSERT_TRUE(station);
   const CLocation design{4990, 2035, 98.2};
   const StakeSight sight = *ComputeStakeSight(*station, design);
@@ -119,7 +119,7 @@ TEST(StakeGuidance, ZeroingTheCircleOnThePointKeepsEveryPositionWhereItWas) {
   ASSERT_TRUE(job.GetCurrentSetup().ReduceShot(before, &job.m_target));
 
   ASSERT_TRUE(job.GetCurrentSetup().ReorientStationSetup(ZeroedBacksightCircle(*station, sight)));
-  std::optional<StakeStation> zeroed = GetStakeStation(job);
+  std::optional<StakeStation> zeroed = GetStakeStation(job.GetCurrentSetup());
   ASSERT_TRUE(zeroed);
   zeroed->targetHeight = StationJob::kTargetHeight;
   EXPECT_NEAR(ComputeStakeSight(*zeroed, design)->circle, 0.0, 1e-12);

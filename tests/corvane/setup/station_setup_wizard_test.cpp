@@ -130,7 +130,7 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
     job.SetScreens(&screens);
     AddKnownPoints(job);
     job.AddPoint("S", station.mark);
-    job.InitCurrentSetup();
+    job.GetCurrentSetup().Initialise();
     *setup.GetCurrentTarget() = IdealStation::Prism();
     GetSettings().m_surveying.trueAz = GetParam();
     GetSettings().m_surveying.promptForPpmInStationSetupWizard = false;
@@ -1091,7 +1091,7 @@ TEST(StationSetupWizard, ACheckOfTheSetupInForceTurnsToThePointAndBack) {
   AddKnownPoints(job);
   IdealStation station;
   job.AddPoint("S", station.mark);
-  job.InitCurrentSetup();
+  job.GetCurrentSetup().Initialise();
   CurrentSetup& setup = job.GetCurrentSetup();
   *setup.GetCurrentTarget() = IdealStation::Prism();
   StationSetupParameterBlock block = IdealStation::Block("S");
@@ -1138,7 +1138,7 @@ TEST(StationSetupWizard, AResectionTurnsATrackingInstrumentToTheNextPointAndLock
   GetSettings().m_repetition.automatic = false;
   GetSettings().m_stake.turnGun = 1;
   AddKnownPoints(job);
-  job.InitCurrentSetup();
+  job.GetCurrentSetup().Initialise();
   *job.GetCurrentSetup().GetCurrentTarget() = IdealStation::Prism();
   const IdealStation station;
   double circleShift = 0;
@@ -1194,7 +1194,7 @@ TEST(StationSetupWizard, ACircleThatIsNotTheTrueAzimuthIsRefused) {
   test::Surveyor surveyor;
   JobBuilder job;
   job.AddPoint("S", {1000, 1000, 10});
-  job.InitCurrentSetup();
+  job.GetCurrentSetup().Initialise();
   GetSettings().m_surveying.trueAz = true;
   CommandTable commands;
   RegisterSetupCommands(commands);

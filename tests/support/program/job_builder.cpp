@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "branding/branding_info.h"
+#include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -48,8 +49,9 @@ CPointRecord& JobBuilder::AddGeodeticPoint(const QString& name, const CLocation&
 }
 
 void JobBuilder::PairForCalibration(const QString& gridName, const QString& gnssName, bool horizontal, bool vertical) {
-  Require(AddCalibrationPair(gridName, gnssName, /*notUsed=*/false) && SetCalibrationHorizontal(gridName, horizontal) &&
-              SetCalibrationVertical(gridName, vertical),
+  Require(JobCalibrationPairs(*this).AddCalibrationPair(gridName, gnssName, /*notUsed=*/false) &&
+              JobCalibrationPairs(*this).SetCalibrationHorizontal(gridName, horizontal) &&
+              JobCalibrationPairs(*this).SetCalibrationVertical(gridName, vertical),
           "pair " + gridName + " with " + gnssName);
 }
 

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "corvane/controls/rows/compound_exchange.h"
-#include "corvane/coordsys/calibration/job_calibration_pairs.h"
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/projection_calculator_wizard.h"
+#include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/format_settings.h"
@@ -167,7 +167,7 @@ CCalibrationSettingsControlPointsTab::CCalibrationSettingsControlPointsTab(CProj
 void CCalibrationSettingsControlPointsTab::OnInitDialog() {
   const CHvnLocalizer& calibration = m_dialog.GetCalibration();
   m_scaleChoice = calibration.IsFixedScale() ? 1 : 0;
-  m_originPoint = GetCalibrationOriginPoint(m_dialog.Job().Document());
+  m_originPoint = JobCalibrationPairs(m_dialog.Job().Document()).GetCalibrationOriginPoint();
   m_originChoice = m_originPoint.isEmpty() ? 0 : 1;
   CEasyTabPage::OnInitDialog();
   ShowChoices();
@@ -354,7 +354,8 @@ bool CCalibrationSettingsCalculatorHTab::SolveFromPair(const QString& controlNam
   const CPointRecord* partner =
       control ? document.GetPointDatabase().FindPointByName(control->GetCalibrationPartnerText()) : nullptr;
   if (!control || !partner) return false;
-  if (!control->IsCalibrationHorizontal() && !document.SetCalibrationHorizontal(controlName, true)) return false;
+  if (!control->IsCalibrationHorizontal() && !JobCalibrationPairs(document).SetCalibrationHorizontal(controlName, true))
+    return false;
   CHvnLocalizer& calibration = m_dialog.GetCalibration();
   double north = kUnset;
   double east = kUnset;
@@ -531,7 +532,7 @@ bool CProjectionCalibrationSettings::ApplyControlPoints() {
   const QString origin = m_controlPointsPage.m_originChoice == 1 ? m_controlPointsPage.m_originPoint : QString();
   m_calibration.SetHorizontalManual(false);
   m_calibration.SetVerticalManual(false);
-  return SetCalibrationOriginPoint(m_job.Document(), m_calibration, origin);
+  return JobCalibrationPairs(m_job.Document()).SetCalibrationOriginPoint(m_calibration, origin);
 }
 
 bool CProjectionCalibrationSettings::EnsureLocalisationAtBase() {

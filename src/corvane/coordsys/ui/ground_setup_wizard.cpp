@@ -4,6 +4,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/ground_labels.h"
 #include "corvane/core/units.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/axis_labels.h"
@@ -234,7 +235,7 @@ PageChoice CProjectionGroundFirstPage::SwitchGroundOff() {
   if (engine.IsSiteRecord() && engine.GetScaleMode() != static_cast<int>(ScaleMode::Projection)) {
     MessageBoxById(kScaleFollowsProjection);
   }
-  if (RemoveGroundSettings(m_wizard.Job().Document())) m_wizard.CloseDialog(DialogResult::Ok);
+  if (m_wizard.Job().CoordinateSystem().RemoveGroundSettings()) m_wizard.CloseDialog(DialogResult::Ok);
   return kStayOnPage;
 }
 
@@ -439,7 +440,7 @@ bool CProjectionGroundSetupFinish::IsPageAvailable(bool) {
 
 bool CProjectionGroundSetupFinish::OnWizardFinish() {
   if (!UpdateData()) return false;
-  if (!ApplyGroundSettings(m_wizard.Job().Document(), m_wizard.m_ground)) return false;
+  if (!m_wizard.Job().CoordinateSystem().ApplyGroundSettings(m_wizard.m_ground)) return false;
   if (m_wizard.Engine().GetScaleMode() != static_cast<int>(ScaleMode::Projection)) {
     MessageBoxText(LoadResourceString(kGroundNeedsProjectionScale) + ' ' + LoadResourceString(kScaleFollowsProjection));
   }

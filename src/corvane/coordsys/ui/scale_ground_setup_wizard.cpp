@@ -4,6 +4,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/ground_labels.h"
 #include "corvane/coordsys/ui/ground_setup_wizard.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/number_format.h"
 #include "corvane/format/ui/distance_fields.h"
@@ -147,7 +148,7 @@ bool CProjectionScaleGroundFinish::OnWizardFinish() {
   GroundDefinition& ground = m_wizard.m_ground;
   ground.falseNorth = m_gridNorth - m_wantedNorth;
   ground.falseEast = m_gridEast - m_wantedEast;
-  return ApplyGroundSettings(m_wizard.Job().Document(), ground);
+  return m_wizard.Job().CoordinateSystem().ApplyGroundSettings(ground);
 }
 
 // The wizard.
@@ -191,7 +192,7 @@ CProjectionScaleGroundSetupWizard::Remembered CProjectionScaleGroundSetupWizard:
   CHvnProjection& engine = Engine();
   if (engine.UsesGroundCoordinates()) return Remembered::NotOffered;
   if (!AskToUseRememberedGround(m_job)) return Remembered::Declined;
-  return ApplyGroundSettings(m_job.Document(), m_ground) ? Remembered::Stored : Remembered::Refused;
+  return m_job.CoordinateSystem().ApplyGroundSettings(m_ground) ? Remembered::Stored : Remembered::Refused;
 }
 
 bool CProjectionScaleGroundSetupWizard::QueryCancel() {

@@ -7,6 +7,7 @@
 #include "corvane/coordsys/ui/projection_wizard.h"
 #include "corvane/coordsys/ui/scale_ground_setup_wizard.h"
 #include "corvane/coordsys/ui/scale_reference_dialog.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
@@ -347,7 +348,7 @@ void CScaleSettingsDlg::OnOK() {
       if (m_ground && !usesGround) {
         CProjectionScaleGroundSetupWizard wizard(m_job);
         if (wizard.DoModal() != DialogResult::Ok) return;
-      } else if (!m_ground && usesGround && !RemoveGroundSettings(m_job.Document())) {
+      } else if (!m_ground && usesGround && !m_job.CoordinateSystem().RemoveGroundSettings()) {
         return;
       }
       m_factor = kUnset;

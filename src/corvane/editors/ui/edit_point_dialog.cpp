@@ -5,6 +5,7 @@
 
 #include "corvane/controls/rows/location_row.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/point_details.h"
 #include "corvane/editors/ui/control_point_flags_dialog.h"
@@ -492,16 +493,18 @@ bool CEditPointDlg::StoreCalibration(const CPointRecord& stored) {
   const CalibrationChoice& choice = m_location.m_calibration;
   if (choice == m_firstCalibration) return true;
   CCorvaneDoc& document = m_job.Document();
-  if (!choice.isCalibration) return document.RemoveCalibrationPoint(stored.GetName());
+  if (!choice.isCalibration) return JobCalibrationPairs(document).RemoveCalibrationPoint(stored.GetName());
   QString partner = choice.partner;
   // A partner from outside the job is stored in it first.
   CPointRecord* other = document.GetPointDatabase().FindPointByName(partner);
   if (other && other->IsTemporary() && !KeyInPointWithDialog(m_job, other, partner)) return false;
   const bool isGrid = m_location.m_kind == CoordinateKind::Grid;
   const QString gridName = isGrid ? stored.GetName() : partner;
-  return document.AddCalibrationPair(gridName, isGrid ? partner : stored.GetName(), /*notUsed=*/false) &&
-         document.SetCalibrationHorizontal(gridName, choice.horizontal) &&
-         document.SetCalibrationVertical(gridName, choice.vertical);
+  JobCalibrationPairs pairs(document);
+  return pairs.AddCalibrationPair(gridName, isGrid ? partner : stored.GetName(),
+                                  /*notUsed=*/false) &&
+         pairs.SetCalibrationHorizontal(gridName, choice.horizontal) &&
+         pairs.SetCalibrationVertical(gridName, choice.vertical);
 }
 
 bool CEditPointDlg::StorePictures(const CPointRecord& stored) {

@@ -3,6 +3,7 @@
 #include <tuple>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_setup_records.h"
 #include "corvane/document/point_derivation.h"
 #include "corvane/editors/ui/ppm_calculator_dialog.h"
 #include "corvane/format/number_format.h"
@@ -145,7 +146,7 @@ bool CEditStationSetupRecordDlg::Store() {
   std::unique_ptr<CSurveyFileRecordStationSetup> changed =
       MakeChangedSetup(m_job.Document(), m_record, *m_before, m_values);
   if (changed && changed->m_setupFlags.testFlag(SetupFlag::MultipleBacksights) &&
-      !m_job.Document().RecomputeBacksightCorrections(*changed)) {
+      !m_job.Document().SetupRecords().RecomputeBacksightCorrections(*changed)) {
     changed.reset();
   }
   if (!changed || !m_job.Document().StoreRecord(std::move(changed))) {

@@ -6,6 +6,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_setup_records.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
@@ -102,7 +103,7 @@ QString FindBasePointAtPosition(const CCorvaneDoc& document, const LatLngHt& bas
     found.append(point->GetName());
   }
   if (found.isEmpty()) return {};
-  QString name = found.size() > 1 ? document.FindGnssBasePointName(found) : QString();
+  QString name = found.size() > 1 ? document.SetupRecords().FindGnssBasePointName(found) : QString();
   if (name.isEmpty()) name = found.front();
   if (!antenna.IsSet()) {
     const CPointRecord* point = document.GetPointDatabase().FindPointByName(name);
@@ -136,7 +137,7 @@ QStringList FindJobPointsNearPosition(const CCorvaneDoc& document, const LatLngH
   }
   // A point that the job has used as a base before is the likeliest base again.
   if (names.size() > 1) {
-    const QString preferred = document.FindGnssBasePointName(names);
+    const QString preferred = document.SetupRecords().FindGnssBasePointName(names);
     if (!preferred.isEmpty() && preferred.compare(names.front(), Qt::CaseInsensitive) != 0) {
       names.removeOne(preferred);
       names.prepend(preferred);

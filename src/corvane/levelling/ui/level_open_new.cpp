@@ -394,7 +394,8 @@ PageChoice CLevelNewCommit::OnWizardBack() {
 bool CLevelNewCommit::OnWizardFinish() {
   if (!UpdateData() || !m_setup.CheckBenchmark()) return false;
   CLevelLoopObject* loop =
-      CreateLevelLoop(m_job.Document(), LevelRunOf(m_job), m_setup.m_loopName, m_notes, m_setup.m_benchmarkName);
+      JobLevelRecords(m_job.Document())
+          .CreateLevelLoop(LevelRunOf(m_job), m_setup.m_loopName, m_notes, m_setup.m_benchmarkName);
   if (!loop) return false;
   loop->m_currentPointName = m_setup.m_benchmarkName;
   return true;

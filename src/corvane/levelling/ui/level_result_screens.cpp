@@ -1,4 +1,5 @@
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_level_records.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -195,7 +196,8 @@ bool CLevelTurn2BMResult::StoreLevelRecords(CNewLevelShotPoint& point, const CDb
   }
   const bool stored = WriteBenchmark(point, pointId, true, backsightId, foresightId);
   CDbId closeId;
-  if (CloseLevelLoop(*job, *Run(), m_loopName, {}, closeId) == static_cast<int>(LevelCloseResult::Closed)) {
+  if (JobLevelRecords(*job).CloseLevelLoop(*Run(), m_loopName, {}, closeId) ==
+      static_cast<int>(LevelCloseResult::Closed)) {
     const LevelSettings& level = GetSettings().m_level;
     LevelLoopTotals totals;
     const CLevelLoopObject* loop = Run()->FindLevelLoopByName(m_loopName);

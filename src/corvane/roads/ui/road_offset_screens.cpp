@@ -546,7 +546,7 @@ void CRoadStationOffsetGun::Measure() {
 }
 
 bool CRoadStationOffsetGun::ComputePositionFromShot() {
-  const std::optional<StakeStation> station = GetStakeStation(Job().Document());
+  const std::optional<StakeStation> station = GetStakeStation(Job().Setup());
   if (!HasShotDistance() || !station) {
     m_view.m_texts.horizontalAngle = m_view.m_texts.zenith = m_view.m_texts.slopeDistance = kNoValue;
     m_view.m_texts.firstCoordinate = m_view.m_texts.secondCoordinate = m_view.m_texts.elevation = kNoValue;

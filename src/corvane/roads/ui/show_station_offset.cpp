@@ -269,7 +269,7 @@ void CShowStationOffsetGun::Measure() {
 }
 
 void CShowStationOffsetGun::ComputePositionFromShot() {
-  const std::optional<StakeStation> station = GetStakeStation(Job().Document());
+  const std::optional<StakeStation> station = GetStakeStation(Job().Setup());
   if (!HasShotDistance() || !station || !m_pLine) {
     m_horizontalAngle = m_zenith = m_slopeDistance = kNoValue;
     LoadControls();

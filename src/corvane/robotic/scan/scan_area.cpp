@@ -82,7 +82,7 @@ bool HasDistances(const CShotData& shot) {
 }  // namespace
 
 std::optional<ScanStation> GetScanStation(const CCorvaneDoc& job) {
-  const std::optional<StakeStation> station = GetStakeStation(job);
+  const std::optional<StakeStation> station = GetStakeStation(job.GetCurrentSetup());
   if (!station) return std::nullopt;
   const CPointRecord* occupied = job.GetCurrentSetup().GetOccupiedPoint();
   return ScanStation{*station, occupied ? occupied->GetName() : QString()};

@@ -4,14 +4,12 @@
 
 #include <QDateTime>
 
-#include "corvane/document/job_document.h"
 #include "framework/run_memory.h"
 #include "framework/settings/ini_file.h"
 #include "framework/system/host_device.h"
 #include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
 #include "framework/version.h"
-#include "jobfile/records/job_records.h"
 
 namespace corvane {
 namespace {
@@ -29,17 +27,6 @@ bool IsLogOn() {
   static framework::RunMemory<std::optional<bool>> on;
   if (!*on) *on = ReadLogSwitch();
   return **on;
-}
-
-bool WriteExport(const QString& path, ExportMode mode, const QString& caption, const std::vector<QStringList>& lines) {
-  CFileCE file;
-  if (!file.Open(path, mode == ExportMode::Append ? OpenMode::OpenOrCreate : OpenMode::Create) || !file.SeekToEnd()) {
-    return false;
-  }
-  const QString now = GetLocaleSettings().FormatDateTime(QDateTime::currentDateTime(), /*twoBlanks=*/true);
-  file.BufferString(Format("\n%s\t%s\t%s\n\n", LoadResourceString(kResults), caption, now));
-  for (const QStringList& cells : lines) file.BufferString(cells.join('\t'));
-  return file.Close();
 }
 
 }  // namespace
@@ -67,14 +54,16 @@ void ResultsLog::End() {
   m_file.Close();
 }
 
-bool ExportResults(CCorvaneDoc& job, const QString& path, ExportMode mode, const QString& caption,
-                   const std::vector<QStringList>& lines) {
-  if (!WriteExport(path, mode, caption, lines)) return false;
-  if (!job.GetJobFile().IsOpen()) return true;
-  const QString name = GetFileNameFromPath(path);
-  if (mode == ExportMode::Replace) job.PurgeExternalFileRecords(name);
-  job.AddExternalFileRecord(name, ExternalFileType::Results);
-  return true;
+bool WriteResultsFile(const QString& path, ExportMode mode, const QString& caption,
+                      const std::vector<QStringList>& lines) {
+  CFileCE file;
+  if (!file.Open(path, mode == ExportMode::Append ? OpenMode::OpenOrCreate : OpenMode::Create) || !file.SeekToEnd()) {
+    return false;
+  }
+  const QString now = GetLocaleSettings().FormatDateTime(QDateTime::currentDateTime(), /*twoBlanks=*/true);
+  file.BufferString(Format("\n%s\t%s\t%s\n\n", LoadResourceString(kResults), caption, now));
+  for (const QStringList& cells : lines) file.BufferString(cells.join('\t'));
+  return file.Close();
 }
 
 }  // namespace corvane

@@ -6,8 +6,6 @@
 // The files that a result list writes.
 namespace corvane {
 
-class CCorvaneDoc;
-
 /// Traces what a result list shows into "<caption>.xml" in the default job folder, when Logger.ini asks for that. Each
 /// run appends one block, with texts unescaped and no root element. It is only a trace, so failures go unreported.
 class ResultsLog {
@@ -24,9 +22,9 @@ class ResultsLog {
 
 enum class ExportMode { Append, Replace };
 
-/// Writes the lines as tab-separated text below a heading, and records the file in the job. False when the file could
-/// not be written, and then the job is as it was.
-[[nodiscard]] bool ExportResults(CCorvaneDoc& job, const QString& path, ExportMode mode, const QString& caption,
-                                 const std::vector<QStringList>& lines);
+/// Writes the lines as tab-separated text below a heading, appended to the file or in its place. False when the file
+/// could not be written. `ExportResults` (document/results_export.h) also records the file in the job.
+[[nodiscard]] bool WriteResultsFile(const QString& path, ExportMode mode, const QString& caption,
+                                    const std::vector<QStringList>& lines);
 
 }  // namespace corvane

@@ -229,7 +229,7 @@ void CSimpleStakeResults::Clear() {
 }
 
 bool CSimpleStakeResults::UpdateGuidance(const CShotData& shot) {
-  const std::optional<StakeStation> station = GetStakeStation(m_job.Document());
+  const std::optional<StakeStation> station = GetStakeStation(m_job.Setup());
   m_sight = station && m_point ? ComputeStakeSight(*station, m_design) : std::nullopt;
   if (m_state == State::NoPoint || !m_sight) {
     Clear();
@@ -562,7 +562,7 @@ void CSimpleStakeDlg::ZeroCircleOnDesignPoint() {
     MessageBoxById(kCircleCannotBeSet);
     return;
   }
-  const std::optional<StakeStation> station = GetStakeStation(m_job.Document());
+  const std::optional<StakeStation> station = GetStakeStation(m_job.Setup());
   const std::optional<StakeSight> sight =
       station && m_guidance.GetStakePoint() ? ComputeStakeSight(*station, m_guidance.GetStakePoint()->GetGridLocation())
                                             : std::nullopt;

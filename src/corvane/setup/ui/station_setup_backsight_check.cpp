@@ -2,13 +2,13 @@
 
 #include <numbers>
 
+#include "corvane/document/backsight_check.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/ui/menu_choices.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/routines/ui/measure_key_handler.h"
 #include "corvane/settings/globals.h"
-#include "corvane/setup/backsight_check.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/station_readings.h"
 #include "corvane/setup/ui/backsight_add_set.h"

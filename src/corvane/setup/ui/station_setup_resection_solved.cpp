@@ -1,5 +1,6 @@
 #include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_setup_records.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/unit_names.h"
@@ -194,7 +195,7 @@ bool CStationSetupResectionSolved::StoreSetup() {
     TakeDescriptionRow(point, typePage.GetResectionTab().GetDescriptionRow(), PromptGroup::General);
     // The station's name is held from other screens, where the point prompt would find it taken.
     typePage.ReleaseStationName();
-    if (!resection->StoreStationPoint(m_wizard.Job().Document(), true, point)) {
+    if (!m_wizard.Job().Document().SetupRecords().StoreStationPoint(*resection, true, point)) {
       typePage.ReserveStationName(resection->m_stationName);
       return false;
     }

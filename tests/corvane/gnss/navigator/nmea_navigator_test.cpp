@@ -2,6 +2,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/calibration_point_list.h"
+#include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
@@ -214,7 +215,7 @@ TEST_F(NmeaNavigatorControl, ControlPointsMeasuredWithTheNavigatorCalibrateAJobW
     // A control point of the job's own calibration is measured only when the surveyor agrees.
     job.AddPoint("OC", {4000, 900, 40});
     job.AddPoint("OG", {4000, 900, 40});
-    ASSERT_TRUE(job.AddCalibrationPair("OC", "OG", false));
+    ASSERT_TRUE(JobCalibrationPairs(job).AddCalibrationPair("OC", "OG", false));
     MeasureControl(
         "OC", kIsJobControl, [] {}, DialogResult::No);
     EXPECT_EQ(job.GetPointDatabase().FindPointByName("OC_GPS"), nullptr);

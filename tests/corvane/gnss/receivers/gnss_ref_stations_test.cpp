@@ -1,5 +1,6 @@
 #include "corvane/gnss/receivers/gnss_ref_stations.h"
 
+#include "corvane/document/job_setup_records.h"
 #include "framework/files/path_names.h"
 #include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
@@ -50,11 +51,12 @@ class GnssRefStations : public rtk::test::ReceiverLibraryTest {
 
   /// Stores a base on the mark, with its antenna, as the GNSS setup does.
   const CSurveyFileRecordGpsBase* StoreBase(GpsBaseFlags flags, const QString& antennaType = "Unknown Broadcast") {
-    const CSurveyFileRecordGpsAntenna* antenna = job.StoreGpsAntenna(AntennaRecord(antennaType, 1.5), true);
+    const CSurveyFileRecordGpsAntenna* antenna =
+        job.SetupRecords().StoreGpsAntenna(AntennaRecord(antennaType, 1.5), true);
     CSurveyFileRecordGpsBase base;
     base.m_BaseFlags = flags;
     base.m_NtripMountPoint = "MOUNT1";
-    return job.StoreGpsBase(&job.Point("Mark"), antenna->GetId(), base);
+    return job.SetupRecords().StoreGpsBase(&job.Point("Mark"), antenna->GetId(), base, {});
   }
 
   static QStringList Names() {

@@ -5,9 +5,9 @@
 
 #include <chrono>
 
-#include "corvane/coordsys/calibration/job_calibration_pairs.h"
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/outside_points.h"
 #include "corvane/format/angle_format.h"
@@ -80,7 +80,7 @@ void TellNotStored(TextId why) {
 
 void LoadNavigatorPairs(CCorvaneDoc& document, CHvnLocalizer& localizer) {
   localizer.SetPairSource(true);
-  FillCalibrationPairs(document, localizer);
+  JobCalibrationPairs(document).FillCalibrationPairs(localizer);
 }
 
 /// The coordinate system that the navigator's calibration is solved on: the job's own when it converts, otherwise the
@@ -173,7 +173,7 @@ bool CNmeaGpsControlPrompt::ApplyCalibrationFlags() {
       std::ignore = document.AddNote(NoteType::Program, LoadResourceString(kUseChanged), point->GetMetaDataId());
     }
     changed = true;
-    written = document.SetCalibrationHorizontal(pair.name, pair.useHorizontal) && written;
+    written = JobCalibrationPairs(document).SetCalibrationHorizontal(pair.name, pair.useHorizontal) && written;
   }
   if (!written) TellNotStored(kChangeNotStored);
   return changed;
@@ -254,7 +254,7 @@ bool CNmeaNavigator::PairWithControl(const QString& controlName, const CRtkPosit
   if (const QString partner = control->GetCalibrationPartnerText(); !partner.isEmpty()) {
     // The old partner makes way for the new one; one that stayed would be solved beside it.
     CPointRecord* old = FindJobPoint(document, partner);
-    if ((old && !document.DeletePoint(old)) || !document.RemoveCalibrationPoint(name)) {
+    if ((old && !document.DeletePoint(old)) || !JobCalibrationPairs(document).RemoveCalibrationPoint(name)) {
       TellNotStored(kPointNotStored);
       return false;
     }
@@ -264,9 +264,10 @@ bool CNmeaNavigator::PairWithControl(const QString& controlName, const CRtkPosit
   gnssName = gnss->GetName();
   // Without a way to the grid yet, the new pair is the origin of the best fit that follows.
   const bool isOrigin = !Engine(document).HasActiveTransformer();
-  if (!document.AddCalibrationPair(name, gnssName, true) ||
-      (isOrigin && !document.SetCalibrationControlBit8(gnssName, true)) ||
-      !document.SetCalibrationHorizontal(name, true) || !document.SetCalibrationVertical(name, false)) {
+  JobCalibrationPairs pairs(document);
+  if (!pairs.AddCalibrationPair(name, gnssName, true) ||
+      (isOrigin && !pairs.SetCalibrationControlBit8(gnssName, true)) || !pairs.SetCalibrationHorizontal(name, true) ||
+      !pairs.SetCalibrationVertical(name, false)) {
     TellNotStored(kPairNotStored);
     return false;
   }
@@ -294,14 +295,14 @@ void CNmeaNavigator::StoreControlPoint(CHvnLocalizer& localizer, const QString& 
       MessageBoxTextType(localizer.GetErrorText(), MessageStyle::Error);
       // The point that the solution could not take goes again, so that the next solution does not meet it.
       CPointRecord* gnss = FindJobPoint(document, gnssName);
-      if (gnss && (!document.RemoveCalibrationPoint(gnssName) || !document.DeletePoint(gnss)))
+      if (gnss && (!JobCalibrationPairs(document).RemoveCalibrationPoint(gnssName) || !document.DeletePoint(gnss)))
         TellNotStored(kChangeNotStored);
       return;
     }
     bool written = true;
     for (const CCalibrationPoint& pair : localizer.GetPairs()) {
-      written = document.SetCalibrationHorizontal(pair.name, pair.useHorizontal) && written;
-      written = document.SetCalibrationVertical(pair.name, pair.useVertical) && written;
+      written = JobCalibrationPairs(document).SetCalibrationHorizontal(pair.name, pair.useHorizontal) && written;
+      written = JobCalibrationPairs(document).SetCalibrationVertical(pair.name, pair.useVertical) && written;
     }
     if (!written) TellNotStored(kChangeNotStored);
   }

@@ -6,6 +6,7 @@
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/projection_show_details.h"
+#include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/gnss/quickstart/easy_start_calibration.h"
@@ -285,7 +286,8 @@ void CGpsEasyStartSurveyProjectionStatusPage::OnToggleBaseVertical() {
   const CPointRecord* base = Job().Document().GetPointDatabase().FindPointByName(m_wizard.m_basePointName);
   if (!base) return;
   // The box stays as tapped: leaving the page writes it again, and stays while it cannot.
-  if (base->IsCalibrationPoint() && !Job().Document().SetCalibrationVertical(base->GetName(), m_bBaseVertical))
+  if (base->IsCalibrationPoint() &&
+      !JobCalibrationPairs(Job().Document()).SetCalibrationVertical(base->GetName(), m_bBaseVertical))
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
   RefreshStatus();
 }

@@ -2,9 +2,9 @@
 // one-point calibration, or a calibration solved from the job's control points.
 
 #include "branding/branding_info.h"
-#include "corvane/coordsys/calibration/job_calibration_pairs.h"
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
@@ -115,7 +115,7 @@ PageChoice CGpsEasyStartSurveyWizard::ChooseProjectionPage() {
 
 bool CGpsEasyStartSurveyWizard::SolveCalibration() {
   CHvnProjection& engine = Engine(m_job);
-  FillCalibrationPairs(m_job.Document(), m_calibration);
+  JobCalibrationPairs(m_job.Document()).FillCalibrationPairs(m_calibration);
   if (m_calibration.GetPairs().empty()) {
     // Without pairs there is nothing to solve, but a calibration keyed in from the settings still starts from the
     // job's own.
@@ -181,9 +181,9 @@ void CGpsEasyStartSurveyWizard::ApplyCalibrationPointUse() {
     const CPointRecord* point = FindPoint(m_job, pair.name);
     if (!point || !point->IsCalibrationPoint()) continue;
     if (point->IsCalibrationHorizontal() != pair.useHorizontal)
-      written = document.SetCalibrationHorizontal(pair.name, pair.useHorizontal) && written;
+      written = JobCalibrationPairs(document).SetCalibrationHorizontal(pair.name, pair.useHorizontal) && written;
     if (point->IsCalibrationVertical() != pair.useVertical)
-      written = document.SetCalibrationVertical(pair.name, pair.useVertical) && written;
+      written = JobCalibrationPairs(document).SetCalibrationVertical(pair.name, pair.useVertical) && written;
   }
   if (!written) MessageBoxByIdType(kNotStored, MessageStyle::Error);
 }

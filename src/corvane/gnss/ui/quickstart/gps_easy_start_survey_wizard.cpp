@@ -6,7 +6,9 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/calibration_settings_dialog.h"
 #include "corvane/coordsys/ui/projection_prompts.h"
+#include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_setup_records.h"
 #include "corvane/editors/ui/outside_points.h"
 #include "corvane/exchange/data_output_senders.h"
 #include "corvane/format/distance_format.h"
@@ -548,7 +550,7 @@ PageChoice CGpsEasyStartSurveyWizard::GetNextPageId() {
     const CPointRecord* base = FindPoint(m_job, m_basePointName);
     const bool vertical = m_statusPage.UsesBaseVertically();
     if (!IsBaseNotCalibrated() && base && base->IsCalibrationPoint() && base->IsCalibrationVertical() != vertical &&
-        !m_job.Document().SetCalibrationVertical(m_basePointName, vertical)) {
+        !JobCalibrationPairs(m_job.Document()).SetCalibrationVertical(m_basePointName, vertical)) {
       MessageBoxByIdType(kNotStored, MessageStyle::Error);
       return kStayOnPage;
     }
@@ -658,7 +660,7 @@ bool CGpsEasyStartSurveyWizard::ChooseQbsnMountPoint() {
 bool CGpsEasyStartSurveyWizard::WarnBaseChange() {
   const CPointRecord* point = FindPoint(m_job, m_basePointName);
   // The job's GNSS positions, not its current setup, which a base set up anew has just ended.
-  if (!m_job.Document().HasGnssData()) return false;
+  if (!m_job.Document().SetupRecords().HasGnssData()) return false;
   if (point && (point->HasGeodeticPosition() || CanTransform(m_job))) return false;
   StopStatusTimer();
   const bool cancelled =
@@ -1211,9 +1213,9 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreGnssCompanion(const CPointRecord& 
   if (engine.GetHorizontalMode() != static_cast<int>(HorizontalProjectionMode::Localization)) return companion;
   if (!horizontal && !vertical) return companion;
   const QString name = companion->GetName();
-  CCorvaneDoc& document = m_job.Document();
-  if (!document.AddCalibrationPair(knownName, name, false) || !document.SetCalibrationHorizontal(name, horizontal) ||
-      !document.SetCalibrationVertical(name, vertical)) {
+  JobCalibrationPairs pairs(m_job.Document());
+  if (!pairs.AddCalibrationPair(knownName, name, false) || !pairs.SetCalibrationHorizontal(name, horizontal) ||
+      !pairs.SetCalibrationVertical(name, vertical)) {
     return nullptr;
   }
   if (engine.HasNoProjection() && horizontal) {

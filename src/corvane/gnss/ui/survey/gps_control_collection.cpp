@@ -1,12 +1,12 @@
 #include "corvane/gnss/ui/survey/gps_control_collection.h"
 
 #include "corvane/controls/rows/compound_exchange.h"
-#include "corvane/coordsys/calibration/job_calibration_pairs.h"
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/projection_dialog.h"
 #include "corvane/document/gnss_point_name.h"
 #include "corvane/document/gnss_survey_state.h"
+#include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/coordinate_file_dialog.h"
 #include "corvane/format/distance_format.h"
@@ -98,7 +98,7 @@ struct Misfit {
 Misfit MisfitAgainstOtherPairs(const JobHandle& job, const QString& controlName) {
   CHvnProjection& engine = job.Setup().GetProjectionEngine();
   CHvnLocalizer others;
-  FillCalibrationPairs(job.Document(), others);
+  JobCalibrationPairs(job.Document()).FillCalibrationPairs(others);
   std::vector<CCalibrationPoint>& pairs = others.GetPairs();
   const auto own = std::ranges::find_if(
       pairs, [&](const CCalibrationPoint& pair) { return pair.name.compare(controlName, Qt::CaseInsensitive) == 0; });

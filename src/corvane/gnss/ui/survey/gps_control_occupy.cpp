@@ -2,6 +2,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/gnss_survey_state.h"
+#include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
@@ -149,9 +150,10 @@ bool StoreCalibrationPartner(CCorvaneDoc& document, CPointRecord& control, const
   builder.m_prompts = PointPrompts{};
   if (!StoreGnssPoint(document, builder, position)) return false;
   // The store has sent the observation to the data output.
-  const bool paired = averages || document.AddCalibrationPair(controlName, gnssName, false);
-  if (!paired || !document.SetCalibrationHorizontal(controlName, horizontal) ||
-      !document.SetCalibrationVertical(controlName, vertical)) {
+  JobCalibrationPairs pairs(document);
+  const bool paired = averages || pairs.AddCalibrationPair(controlName, gnssName, false);
+  if (!paired || !pairs.SetCalibrationHorizontal(controlName, horizontal) ||
+      !pairs.SetCalibrationVertical(controlName, vertical)) {
     return refuse(kPairNotStored);
   }
   return true;

@@ -4,6 +4,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/gnss_point_name.h"
 #include "corvane/document/gnss_survey_state.h"
+#include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_document.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/format/distance_format.h"
@@ -357,7 +358,8 @@ void CGpsRemoteElevation::ClearOtherVerticalMarks(const CPointRecord& benchmark)
   }
   // Another benchmark left in use would share the vertical adjustment with this one.
   bool written = true;
-  for (const QString& other : marked) written = document.SetCalibrationVertical(other, false) && written;
+  for (const QString& other : marked)
+    written = JobCalibrationPairs(document).SetCalibrationVertical(other, false) && written;
   if (!written) MessageBoxByIdType(kNotStored, MessageStyle::Error);
 }
 

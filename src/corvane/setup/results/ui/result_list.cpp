@@ -6,6 +6,7 @@
 #include <QScrollBar>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/results_export.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ground_values.h"

@@ -350,7 +350,7 @@ void CRemoteStakingDlg::ClearGuidance() {
 }
 
 void CRemoteStakingDlg::ComputeGuidance() {
-  const std::optional<StakeStation> station = GetStakeStation(m_job.Document());
+  const std::optional<StakeStation> station = GetStakeStation(m_job.Setup());
   const bool measured = IsSet(m_shot.m_reducedSlopeDistance) && m_shot.m_reducedSlopeDistance > 0;
   const std::optional<RemoteStakeGuidance> guidance =
       station && measured ? ComputeRemoteStakeGuidance(*station, m_designLocation, m_shot, IsReferenceFromRod())
@@ -386,7 +386,7 @@ void CRemoteStakingDlg::DrawRoadSection(const CLocation& rodInPlan) {
   if (!road) return;
   CMiniPreviewMapCtrl& map = *m_ctlSectionMap;
   map.ClearPreviewAndRedraw(true);
-  const std::optional<StakeStation> station = GetStakeStation(m_job.Document());
+  const std::optional<StakeStation> station = GetStakeStation(m_job.Setup());
   const CLocation rod = station ? LocateShotRod(*station, m_shot) : rodInPlan;
   RoadStakeChoice choice = m_roadSection->choice;
   const std::optional<RoadStakeSection> section =

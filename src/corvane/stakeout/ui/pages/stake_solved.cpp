@@ -106,7 +106,7 @@ void CStakeSolved::ComputeStakeSolution() {
   m_solution = {};
   m_turnAngle = m_zenith = m_horizontalDistance = m_verticalDistance = FormatUnset();
   m_horizontalDistanceCaption = LoadResourceString(kHorizontalDistanceText);
-  const std::optional<StakeStation> station = GetStakeStation(Job().Document());
+  const std::optional<StakeStation> station = GetStakeStation(Job().Setup());
   if (!station || !m_designLocation.HasPosition()) return;
   const StakeTurnValues values = ComputeStakeTurnValues(*station, m_designLocation);
   m_solution = {.turnAngle = values.horizontalAngle,
@@ -159,7 +159,7 @@ void CStakeSolved::OrientCircle() {
   }
   CStakeWizardBaseClass* wizard = GetStakeWizard();
   if (!wizard) return;
-  const std::optional<StakeStation> station = GetStakeStation(wizard->Job().Document());
+  const std::optional<StakeStation> station = GetStakeStation(wizard->Job().Setup());
   if (!station || !IsSet(m_solution.turnAngle)) return;
   if (!wizard->m_forgetSetupOnClose) {
     PlayFeedbackSound(FeedbackSound::KeyClick);

@@ -89,7 +89,7 @@ void CStakeToPolylineGunBaseClass::ShowUnsolved() {
 
 void CStakeToPolylineGunBaseClass::SolveRodPosition(const CLocation& rod) {
   const CWaitCursor wait;
-  const std::optional<StakeStation> station = GetStakeStation(m_stakeWizard.Job().Document());
+  const std::optional<StakeStation> station = GetStakeStation(m_stakeWizard.Job().Setup());
   const bool elevations = station && GivesElevations(*station);
   const std::optional<PolylineStakeSolution> solution =
       corvane::SolveRodPosition(m_stakeWizard.m_stakeLine, station, rod, m_stakeWizard.m_shot.m_horizontalDistance,

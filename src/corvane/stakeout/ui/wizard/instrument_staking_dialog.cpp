@@ -77,7 +77,7 @@ void CInstrumentStakingDlg::FillTexts() {
   m_setupText = GetCurrentSetupText(Setup(), false);
   const TextId format = DesignLineFormat(IsGridReversed());
   const QString name = StakeMemoryOfTheRun().lastStakeTargetName;
-  const std::optional<StakeStation> station = GetStakeStation(m_job.Document());
+  const std::optional<StakeStation> station = GetStakeStation(m_job.Setup());
   if (!m_designLocation.HasPosition() || !station) {
     m_designLine = FormatResourceToString(format, kNoValue, kNoValue, kNoValue, kNoValue);
     m_setOutLine = FormatResourceToString(kNoSetOutFormat, kNoValue, kNoValue, kNoValue);
@@ -94,7 +94,7 @@ void CInstrumentStakingDlg::FillTexts() {
 }
 
 void CInstrumentStakingDlg::Send() {
-  if (const std::optional<StakeStation> station = GetStakeStation(m_job.Document())) {
+  if (const std::optional<StakeStation> station = GetStakeStation(m_job.Setup())) {
     const CSmartTarget* target = Setup().GetCurrentTarget();
     const double constant = target ? target->m_dPrismConstant / kMillimetresPerMetre : 0;
     const auto toGround = [this](double horizontal, double vertical) {

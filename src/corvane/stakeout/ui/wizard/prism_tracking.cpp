@@ -84,7 +84,7 @@ void PrismTracking::Tick() {
   if (!ManualUpdating()) ShowStatus(StatusOrNone(iGetStatusContinuous(instrument).m_status));
   CShotData shot(kShotEverything);
   CCorvaneDoc& job = m_job();
-  const std::optional<StakeStation> station = GetStakeStation(job);
+  const std::optional<StakeStation> station = GetStakeStation(job.GetCurrentSetup());
   if (CCorvaneApp::GetShotDataContinuous(shot) && IsSet(shot.m_reducedSlopeDistance) &&
       shot.m_reducedSlopeDistance > 0) {
     m_onTracked(station ? LocateShotRod(*station, shot) : CLocation::InitNull(), shot);

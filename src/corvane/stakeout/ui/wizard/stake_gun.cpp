@@ -177,7 +177,7 @@ bool CStakeGun::IsPageAvailable(bool /*forward*/) {
   ReadEdmMode();
   if (Can(InstCaps::ShowsStakeout)) m_zeroStakeoutData = true;
 
-  const std::optional<StakeStation> station = GetStakeStation(Wizard().Job().Document());
+  const std::optional<StakeStation> station = GetStakeStation(Wizard().Job().Setup());
   const bool elevations = station && GivesElevations(*station);
   EnableDlgItem(kEditDesignElevation, elevations);
   // A station without an elevation gives none to the rod, so there is no cut or fill to tell.
@@ -274,7 +274,7 @@ void CStakeGun::Measure() {
 
 void CStakeGun::ComputeGuidance() {
   if (!HasShotDistance()) return;
-  const std::optional<StakeStation> station = GetStakeStation(Wizard().Job().Document());
+  const std::optional<StakeStation> station = GetStakeStation(Wizard().Job().Setup());
   if (!station) return;
   CStakeWizardBaseClass& wizard = Wizard();
   const std::optional<PointStakeGuidance> guidance =
@@ -358,7 +358,7 @@ bool CStakeGun::ShotAtDesignDistance(CShotData& shot, CLocation& location) const
   const CurrentSetup& setup = Wizard().Job().Setup();
   setup.UnreduceShot(shot);
   if (!setup.ReduceShot(shot)) return false;
-  const std::optional<StakeStation> station = GetStakeStation(Wizard().Job().Document());
+  const std::optional<StakeStation> station = GetStakeStation(Wizard().Job().Setup());
   location = station ? LocateShotRod(*station, shot) : CLocation::InitNull();
   return true;
 }

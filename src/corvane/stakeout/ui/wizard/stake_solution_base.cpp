@@ -138,7 +138,7 @@ void CStakeSolutionBaseClass::SetMeasuredShot(const CShotData& shot, const CLoca
 }
 
 bool CStakeSolutionBaseClass::UpdateMeasuredSummary() {
-  const std::optional<StakeStation> station = GetStakeStation(Job().Document());
+  const std::optional<StakeStation> station = GetStakeStation(Job().Setup());
   const bool measured = station && IsSet(m_shot->m_reducedSlopeDistance) &&
                         m_shot->m_reducedSlopeDistance >= kMeasuredAtLeast && m_designLocation.HasPosition() &&
                         m_designLocation.Equals(m_shotDesign);

@@ -151,7 +151,7 @@ CStakeWizardBaseClass::~CStakeWizardBaseClass() {
 bool CStakeWizardBaseClass::ComputeTurnValues(const CLocation& location, double& horizontalAngle, double& zenith,
                                               double& horizontalDistance, double& verticalDistance) const {
   if (IsGnssMode()) return true;
-  const std::optional<StakeStation> station = GetStakeStation(m_job.Document());
+  const std::optional<StakeStation> station = GetStakeStation(m_job.Setup());
   const StakeTurnValues values = station ? ComputeStakeTurnValues(*station, location) : StakeTurnValues{};
   horizontalAngle = values.horizontalAngle;
   zenith = values.zenith;

@@ -93,7 +93,7 @@ void StakingShotPage::OnInitDialog() {
 }
 
 void StakingShotPage::ComputeMeasuredLocation(CLocation& location, const CShotData& shot) const {
-  const std::optional<StakeStation> station = GetStakeStation(Job().Document());
+  const std::optional<StakeStation> station = GetStakeStation(Job().Setup());
   location = station ? LocateShotRod(*station, shot) : CLocation::InitNull();
 }
 

@@ -1,4 +1,4 @@
-#include "corvane/setup/backsight_check.h"
+#include "corvane/document/backsight_check.h"
 
 #include <cmath>
 #include <numbers>

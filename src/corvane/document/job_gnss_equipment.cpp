@@ -2,6 +2,8 @@
 
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_scopes.h"
+#include "corvane/document/job_setup_records.h"
 #include "corvane/jobdata/point_database.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/gnss_records.h"
@@ -31,42 +33,49 @@ bool IsTiedSolution(GnssSurveyMethod method) {
 
 }  // namespace
 
-const CSurveyFileRecordGpsInstrument* CCorvaneDoc::StoreGpsInstrument(const CSurveyFileRecordGpsInstrument& receiver,
-                                                                      const QString& detail, bool detailOfBase) {
-  auto& stored = AddNewRecord(receiver);
-  if (!WriteRecords({&stored})) return nullptr;
+const CSurveyFileRecordGpsInstrument* JobSetupRecords::StoreGpsInstrument(
+    const CSurveyFileRecordGpsInstrument& receiver, const QString& detail, bool detailOfBase) {
+  auto& stored = m_job.AddNewRecord(receiver);
+  if (!m_job.WriteRecords({&stored})) return nullptr;
   if (!detail.isEmpty()) {
     const QString label = LoadResourceString(detailOfBase ? kBaseReceiver : kRoverReceiver);
     // The receiver's record is stored; the note only describes it.
-    std::ignore = AddNote(NoteType::Program, FormatResourceStringValue(kReceiverNote, label, detail), stored.GetId());
+    std::ignore =
+        m_job.AddNote(NoteType::Program, FormatResourceStringValue(kReceiverNote, label, detail), stored.GetId());
   }
   return &stored;
 }
 
-const CSurveyFileRecordGpsAntenna* CCorvaneDoc::StoreGpsAntenna(const CSurveyFileRecordGpsAntenna& antenna,
-                                                                bool write) {
-  auto& stored = AddNewRecord(antenna);
-  if (write && !WriteRecords({&stored})) return nullptr;
+const CSurveyFileRecordGpsAntenna* JobSetupRecords::StoreGpsAntenna(const CSurveyFileRecordGpsAntenna& antenna,
+                                                                    bool write) {
+  auto& stored = m_job.AddNewRecord(antenna);
+  if (write && !m_job.WriteRecords({&stored})) return nullptr;
   return &stored;
 }
 
-const CSurveyFileRecordGpsBase* CCorvaneDoc::StoreGpsBase(const CPointRecord* point, const CDbId& antennaId,
-                                                          const CSurveyFileRecordGpsBase& base) {
-  auto* antenna = FindRecord<CSurveyFileRecordGpsAntenna>(antennaId);
+const CSurveyFileRecordGpsBase* JobSetupRecords::StoreGpsBase(const CPointRecord* point, const CDbId& antennaId,
+                                                              const CSurveyFileRecordGpsBase& base,
+                                                              const QStringList& notes) {
+  auto* antenna = m_job.FindRecord<CSurveyFileRecordGpsAntenna>(antennaId);
   if (!point || !point->GetMetaDataId() || !antenna) return nullptr;
+  CSurveyFileDelayWriteHelper writes(m_job);
   CSurveyFileRecordGpsBase record = base;
   record.m_BasePoint = point->GetMetaDataId();
   record.m_BaseAntenna = antennaId;
-  auto& stored = AddNewRecord(record);
-  if (!WriteRecords({antenna, &stored})) return nullptr;
-  TellCompanions([&](JobCompanion& each) { each.GnssBaseStored(stored); });
-  return &stored;
+  auto& stored = m_job.AddNewRecord(record);
+  if (!m_job.WriteRecords({antenna, &stored})) return nullptr;
+  m_job.TellCompanions([&](JobCompanion& each) { each.GnssBaseStored(stored); });
+  for (const QString& note : notes) {
+    // The base record is stored; the notes only spell out its flags.
+    std::ignore = m_job.AddNote(NoteType::Program, note, stored.GetId());
+  }
+  return writes.Finish() ? &stored : nullptr;
 }
 
-QString CCorvaneDoc::FindGnssBasePointName(const QStringList& names) const {
-  const CPointDatabase& points = GetPointDatabase();
+QString JobSetupRecords::FindGnssBasePointName(const QStringList& names) const {
+  const CPointDatabase& points = m_job.GetPointDatabase();
   qsizetype best = names.size();
-  for (const CSurveyFileRecordGpsBase* base : m_RecordIndex.FindAll<CSurveyFileRecordGpsBase>()) {
+  for (const CSurveyFileRecordGpsBase* base : m_job.GetRecordIndex().FindAll<CSurveyFileRecordGpsBase>()) {
     const CPointRecord* point = base->IsDeleted() ? nullptr : points.FindPointById(base->m_BasePoint);
     if (!point) continue;
     const auto found = std::ranges::find_if(
@@ -77,8 +86,8 @@ QString CCorvaneDoc::FindGnssBasePointName(const QStringList& names) const {
   return best < names.size() ? names[best] : QString();
 }
 
-bool CCorvaneDoc::HasGnssData() const {
-  const CPointDatabase& points = GetPointDatabase();
+bool JobSetupRecords::HasGnssData() const {
+  const CPointDatabase& points = m_job.GetPointDatabase();
   const auto hasPoint = [&](const CDbId& metaDataId) { return points.FindPointById(metaDataId) != nullptr; };
   const auto isGnssPosition = [&](const CSurveyFileRecord& record) {
     if (record.IsDeleted()) return false;
@@ -91,7 +100,7 @@ bool CCorvaneDoc::HasGnssData() const {
     }
     return RecordCast<CSurveyFileRecordGpsObservation>(&record) != nullptr;
   };
-  for (const CSurveyFileRecord& record : m_RecordIndex) {
+  for (const CSurveyFileRecord& record : m_job.GetRecordIndex()) {
     if (isGnssPosition(record)) return true;
   }
   return false;

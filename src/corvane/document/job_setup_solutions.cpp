@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_setup_records.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -97,24 +98,24 @@ bool IsSameCorrection(double first, double second) {
 
 }  // namespace
 
-bool CCorvaneDoc::SolveResectionSetup(const Setup& setup, Reduction& result) {
+bool JobSetupRecords::SolveResectionSetup(const Setup& setup, Reduction& result) {
   ResectionEngineV2 solver;
-  if (!setup.m_setupFlags.testFlag(SetupFlag::Resection) || !LoadSolver(*this, setup, solver)) return false;
+  if (!setup.m_setupFlags.testFlag(SetupFlag::Resection) || !LoadSolver(m_job, setup, solver)) return false;
   const bool solved = solver.Solve() == ResectionResult::Solved;
   (solved ? solver.GetSolution().station : CLocation::InitNull()).StoreToPointData(&result);
 
   auto residuals = std::make_unique<Residuals>(solver.MakeResidualRecord(setup.m_resectionResidual));
-  const Residuals* stored = FindRecord<Residuals>(setup.m_resectionResidual);
-  if ((!stored || !IsSameResiduals(*stored, *residuals)) && !StoreRecord(std::move(residuals))) return false;
+  const Residuals* stored = m_job.FindRecord<Residuals>(setup.m_resectionResidual);
+  if ((!stored || !IsSameResiduals(*stored, *residuals)) && !m_job.StoreRecord(std::move(residuals))) return false;
   result.m_horizontalSource = setup.GetId();
   return true;
 }
 
-bool CCorvaneDoc::RecomputeBacksightCorrections(Setup& setup) const {
+bool JobSetupRecords::RecomputeBacksightCorrections(Setup& setup) const {
   CMultiBacksightEngine solver;
   solver.m_stationRecordId = setup.m_occupyPoint;
-  if (!setup.m_setupFlags.testFlag(SetupFlag::MultipleBacksights) || !LoadSolver(*this, setup, solver) ||
-      solver.Solve(*this) != MultiBacksightResult::Solved) {
+  if (!setup.m_setupFlags.testFlag(SetupFlag::MultipleBacksights) || !LoadSolver(m_job, setup, solver) ||
+      solver.Solve(m_job) != MultiBacksightResult::Solved) {
     return false;
   }
   setup.m_face1OrientationCorrection = solver.GetFace1Correction();
@@ -122,7 +123,7 @@ bool CCorvaneDoc::RecomputeBacksightCorrections(Setup& setup) const {
   return true;
 }
 
-bool CCorvaneDoc::SolveMultipleBacksightSetup(const Setup& setup, Reduction& result) {
+bool JobSetupRecords::SolveMultipleBacksightSetup(const Setup& setup, Reduction& result) {
   std::unique_ptr<Setup> solved = MakeNewVersion(setup);
   if (!RecomputeBacksightCorrections(*solved)) {
     CLocation::InitNull().StoreToPointData(&result);
@@ -130,13 +131,13 @@ bool CCorvaneDoc::SolveMultipleBacksightSetup(const Setup& setup, Reduction& res
   }
   // The solver has found both records of the station, which keeps the position that it has.
   const auto* station =
-      FindRecord<Reduction>(FindRecord<CSurveyFileRecordPointMetaData>(setup.m_occupyPoint)->m_reduction);
+      m_job.FindRecord<Reduction>(m_job.FindRecord<CSurveyFileRecordPointMetaData>(setup.m_occupyPoint)->m_reduction);
   CLocation(station).StoreToPointData(&result);
   result.m_horizontalSource = station->m_horizontalSource;
 
   const bool isUnchanged = IsSameCorrection(setup.m_face1OrientationCorrection, solved->m_face1OrientationCorrection) &&
                            IsSameCorrection(setup.m_face2OrientationCorrection, solved->m_face2OrientationCorrection);
-  return isUnchanged || StoreRecord(std::move(solved));
+  return isUnchanged || m_job.StoreRecord(std::move(solved));
 }
 
 }  // namespace corvane
