@@ -174,6 +174,7 @@ TEST(CurvePages, TheGivenPointsMayBePickedOnTheMapFromALine) {
       {kRadiusPointCommand, {ControlId{631}, ControlId{686}}},
       {kTangentToCirclesCommand, {ControlId{1142}, ControlId{542}}},
       {kCurveTraverseCommand, {ControlId{631}}},
+      {kSpiralTraverseCommand, {ControlId{983}}},
   };
   StationJob job;
   test::Surveyor surveyor;

@@ -74,6 +74,8 @@ CCurveTraverseSpiral::CCurveTraverseSpiral(const JobHandle& job)
       m_length(DisplayDistanceToMeters(kDefaultUnits)),
       m_direction(InitialDirection(job)) {
   HideLiveButtons({&m_radiusRow, &m_lengthRow, &m_directionRow});
+  // The known point may also be made where the map snaps to a line of the job or of a base map.
+  m_knownRow.m_bMapPickBaseMaps = true;
   QString* names[] = {&m_endName, &m_tangentName};
   ProposeStoreNames(Job().Document(), names);
   OnClick(kSolve, [this] { Solve(); });
