@@ -280,6 +280,31 @@ TEST_F(NikonTest, TheSettingsPageShowsWhatTheModelHas) {
   EXPECT_EQ(iGetEdmType(wire), TargetTypes::Reflectorless);
 }
 
+TEST_F(NikonTest, ThePointerSwitchedFromTheSettingsOfAnUnconnectedInstrumentGivesItsPortBack) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kLaserPointer{5146};
+  constexpr ControlId kTarget{1071};
+  const QByteArray laserOn(
+      "\x01"
+      "CT\x02$LPT1\x03"
+      "A\x04\r\n");
+
+  NikonWire wire(CNikon::kNivo);
+  wire.On(laserOn, kOk);
+  ASSERT_FALSE(iIsPortInUse(1));
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kTarget, "No prism");
+    surveyor.Check(kLaserPointer);
+    EXPECT_TRUE(wire.WaitFor(laserOn));
+    EXPECT_FALSE(iIsPortInUse(1)) << "the port is given back as soon as the pointer is switched";
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  EXPECT_EQ(wire.Driver().GetLaserPointerState(), ICLaserPointer::On);
+  EXPECT_FALSE(iIsPortInUse(1));
+}
+
 TEST_F(NikonTest, AnOlderProfileLeavesTheLaterValues) {
   NikonWire wire(CNikon::kNivo, {"Send Stakeout=1", "ShotAverage=7"});
   ByteWriter older;

@@ -2,6 +2,7 @@
 
 #include "framework/ui/controls/combo_box.h"
 #include "instruments/drivers/nikon/nikon.h"
+#include "instruments/ui/driver_settings_page.h"
 #include "instruments/ui/field_exchange.h"
 
 namespace instruments {
@@ -102,13 +103,7 @@ void CSettingsNikon::OnLaserPointerClicked() {
 }
 
 void CSettingsNikon::SwitchLaserPointer(bool on) {
-  const CInstrumentLock lock(m_instrument);
-  m_instrument.ClearCancel();
-  // A port opened for the switch alone goes back to the library.
-  const bool openedHere = !m_instrument.Port();
-  if (openedHere && !m_instrument.CheckOpenCom()) return;
-  m_instrument.LaserPointer(on ? ICLaserPointer::On : ICLaserPointer::Off);
-  if (openedHere) m_instrument.SetPort({});
+  RunWithPortOpen(m_instrument, [&] { m_instrument.LaserPointer(on ? ICLaserPointer::On : ICLaserPointer::Off); });
 }
 
 void CSettingsNikon::Save() {
