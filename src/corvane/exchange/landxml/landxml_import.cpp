@@ -91,6 +91,71 @@ SpiralKind SpiralKindOf(const QString& type) {
   return SpiralKind::Clothoid;
 }
 
+/// A spiral between a straight and a curve is taken over when the one it makes has the file's PI; one between two
+/// radii is taken as it stands. Nothing for a spiral that is not taken over.
+std::unique_ptr<CSegment> SpiralSegmentOf(const CLandXMLCoordGeomComponent& spiral, const CLocation& start,
+                                          const CLocation& end, double f) {
+  const QString radiusStart = spiral.GetAttribute("radiusStart");
+  const QString radiusEnd = spiral.GetAttribute("radiusEnd");
+  const std::optional<double> startRadius =
+      radiusStart == u"INF" ? std::nullopt : AttributeNumber(spiral, "radiusStart");
+  const std::optional<double> endRadius = radiusEnd == u"INF" ? std::nullopt : AttributeNumber(spiral, "radiusEnd");
+  std::optional<double> radius;
+  SpiralSense sense = SpiralSense::Entry;
+  if (radiusStart == u"INF") {
+    if (radiusEnd != u"INF") radius = endRadius;
+  } else if (radiusEnd == u"INF") {
+    radius = startRadius;
+    sense = SpiralSense::Exit;
+  }
+  const std::optional<CLocation> pi = spiral.GetPI(f);
+  const std::optional<double> length = AttributeNumber(spiral, "length");
+  if (!pi || !length) return nullptr;
+  const SpiralKind kind = SpiralKindOf(spiral.GetAttribute("spiType"));
+  const Turn turn = LeftIf(spiral.GetAttribute("rot") == u"ccw");
+  const double direction = start.InverseTo(*pi).direction;
+  const double l = *length * f;
+  if (!radius) {
+    return std::make_unique<CCvSpiralSegment>(kind, start, end, l, startRadius.value_or(0) * f,
+                                              endRadius.value_or(0) * f, direction, turn);
+  }
+  const double r = *radius * f;
+  if (l < kTolerance || r < kTolerance) return nullptr;
+  auto segment = std::make_unique<CCvSpiralSegment>(kind, start, direction, l, r, sense, turn);
+  const std::optional<CLocation> computed = segment->ComputePI();
+  if (!computed || Apart(*computed, *pi)) return nullptr;
+  return segment;
+}
+
+/// The direction of a chain's first leg: from its first point to the first one apart from the point before it.
+std::optional<double> FirstLegOf(const CLandXMLCoordGeomChain& chain, double f) {
+  std::optional<CLocation> previous;
+  for (const CLandXMLCgPoint* point : chain.GetChainPoints()) {
+    const std::optional<CLocation> at = point->GetCoordinates(f);
+    if (!at) break;
+    if (previous && Apart(*previous, *at)) return previous->InverseTo(*at).direction;
+    previous = at;
+  }
+  return std::nullopt;
+}
+
+/// The direction from the start of an irregular line to the first of its points apart from it.
+std::optional<double> FirstLegOf(const CLandXMLCoordGeomIrreLine& line, const CLocation& start, double f) {
+  CLandXMLPnt2DList* list = line.GetPointList();
+  if (!list) return std::nullopt;
+  list->Restart();
+  std::optional<double> direction;
+  while (const auto values = list->GetNextPoint(f)) {
+    const CLocation at((*values)[1], (*values)[0], (*values)[2]);
+    if (Apart(start, at)) {
+      direction = start.InverseTo(at).direction;
+      break;
+    }
+  }
+  list->Restart();
+  return direction;
+}
+
 }  // namespace
 
 double MetresPerLinearUnit(const QString& name) {
@@ -251,16 +316,20 @@ bool CVLoadXML::ImportParcels(const CLandXMLParcels& collection, const QString& 
 
 double StartTangentOf(const CLandXMLCoordGeomComponent& component, const CLocation& start, const CLocation& end,
                       double factor) {
+  std::optional<double> direction;
   if (const auto* curve = dynamic_cast<const CLandXMLCoordGeomCurve*>(&component)) {
     const std::optional<CLocation> centre = curve->GetCenter(factor);
     if (centre && curve->GetArc(factor))
-      return CArcSegment(start, *centre, end, LeftIf(curve->IsCounterClockwise())).GetStartDirection();
+      direction = CArcSegment(start, *centre, end, LeftIf(curve->IsCounterClockwise())).GetStartDirection();
   } else if (dynamic_cast<const CLandXMLCoordGeomSpiral*>(&component)) {
-    // A spiral's PI is where the tangents at its ends meet.
-    if (const std::optional<CLocation> pi = component.GetPI(factor); pi && Apart(start, *pi))
-      return start.InverseTo(*pi).direction;
+    if (const std::unique_ptr<CSegment> spiral = SpiralSegmentOf(component, start, end, factor))
+      direction = spiral->GetStartDirection();
+  } else if (const auto* chain = dynamic_cast<const CLandXMLCoordGeomChain*>(&component)) {
+    direction = FirstLegOf(*chain, factor);
+  } else if (const auto* line = dynamic_cast<const CLandXMLCoordGeomIrreLine*>(&component)) {
+    direction = FirstLegOf(*line, start, factor);
   }
-  return start.InverseTo(end).direction;
+  return direction.value_or(start.InverseTo(end).direction);
 }
 
 void CVLoadXML::AddHorizontalGeometry(const CLandXMLCoordGeom& geometry, CPolyRecord& polyline, double leadLength,
@@ -320,50 +389,15 @@ void CVLoadXML::AddHorizontalGeometry(const CLandXMLCoordGeom& geometry, CPolyRe
   }
 }
 
-// A spiral between a straight and a curve is taken over when the one it makes has the file's PI; one between two
-// radii is taken as it stands.
 bool CVLoadXML::AddSpiral(const CLandXMLCoordGeomComponent& spiral, const CLocation& start, const CLocation& end,
                           CPolyRecord& polyline) {
-  const double f = UnitFactor(1.0);
-  const QString radiusStart = spiral.GetAttribute("radiusStart");
-  const QString radiusEnd = spiral.GetAttribute("radiusEnd");
-  const std::optional<double> startRadius =
-      radiusStart == u"INF" ? std::nullopt : AttributeNumber(spiral, "radiusStart");
-  const std::optional<double> endRadius = radiusEnd == u"INF" ? std::nullopt : AttributeNumber(spiral, "radiusEnd");
-  std::optional<double> radius;
-  SpiralSense sense = SpiralSense::Entry;
-  if (radiusStart == u"INF") {
-    if (radiusEnd != u"INF") radius = endRadius;
-  } else if (radiusEnd == u"INF") {
-    radius = startRadius;
-    sense = SpiralSense::Exit;
-  }
-  const std::optional<CLocation> pi = spiral.GetPI(f);
-  const std::optional<double> length = AttributeNumber(spiral, "length");
-  if (!pi || !length) {
+  std::unique_ptr<CSegment> segment = SpiralSegmentOf(spiral, start, end, UnitFactor(1.0));
+  if (!segment) {
     Log(FormatResourceStringValue(kTakenAsChord, spiral.GetTagName()));
     return false;
   }
-  const SpiralKind kind = SpiralKindOf(spiral.GetAttribute("spiType"));
-  const Turn turn = LeftIf(spiral.GetAttribute("rot") == u"ccw");
-  const double direction = start.InverseTo(*pi).direction;
-  const double l = *length * f;
-  if (!radius) {
-    polyline.AppendAlignmentSegment(std::make_unique<CCvSpiralSegment>(kind, start, end, l, startRadius.value_or(0) * f,
-                                                                       endRadius.value_or(0) * f, direction, turn));
-    return true;
-  }
-  const double r = *radius * f;
-  if (l >= kTolerance && r >= kTolerance) {
-    auto segment = std::make_unique<CCvSpiralSegment>(kind, start, direction, l, r, sense, turn);
-    const std::optional<CLocation> computed = segment->ComputePI();
-    if (computed && !Apart(*computed, *pi)) {
-      polyline.AppendAlignmentSegment(std::move(segment));
-      return true;
-    }
-  }
-  Log(FormatResourceStringValue(kTakenAsChord, spiral.GetTagName()));
-  return false;
+  polyline.AppendAlignmentSegment(std::move(segment));
+  return true;
 }
 
 namespace {

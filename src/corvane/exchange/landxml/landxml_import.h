@@ -43,8 +43,9 @@ class ProgressScope;
 [[nodiscard]] double MetresPerLinearUnit(const QString& name);
 
 /// The direction in which an alignment leaves the start of its first component, between the component's start and end
-/// (with the file's unit factor): a curve's tangent there, a spiral's towards its PI, else the chord. A straight that
-/// leads in to the alignment runs on in it.
+/// (with the file's unit factor): that of the first segment the component becomes, so a curve's tangent there, a
+/// spiral's towards its PI, a chain's or an irregular line's first leg, and the chord for a line or for geometry taken
+/// as one. A straight that leads in to the alignment runs on in it.
 [[nodiscard]] double StartTangentOf(const CLandXMLCoordGeomComponent& component, const CLocation& start,
                                     const CLocation& end, double factor);
 

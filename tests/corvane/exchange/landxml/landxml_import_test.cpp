@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numbers>
 
 #include "corvane/document/job_document.h"
@@ -352,22 +353,63 @@ TEST(LandXmlImport, LeadsInToACurveAlongItsTangent) {
 }
 
 // Ahead of a spiral it runs towards the spiral's PI: a clothoid 100 long to radius 300 from (0, 0) due east, whose
-// PI lies 66.764 east (its end, 99.7226 east and 5.5445 north, worked out by integrating the clothoid).
-TEST(LandXmlImport, LeadsInToASpiralTowardsItsPI) {
-  JobBuilder job;
-  Importer importer(job);
-  ASSERT_TRUE(importer.Import(LandXml(R"(<Alignments><Alignment name="S" length="100" staStart="0"><CoordGeom>
-      <Spiral length="100" radiusStart="INF" radiusEnd="300" rot="ccw" spiType="clothoid">
-        <Start>0 0</Start><PI>0 66.7639</PI><End>5.5445 99.7226</End></Spiral></CoordGeom>
-      <Profile><ProfAlign name="p"><PVI>-20 50</PVI><PVI>100 51.2</PVI></ProfAlign></Profile>
-      </Alignment></Alignments>)")));
-  ASSERT_EQ(importer.Lines().size(), 1U);
-  const CPolyRecord& alignment = *importer.Lines()[0];
-  EXPECT_THAT(alignment.GetStartPointLocation(), IsAt({-20, 0, 50}, 1e-6));
-  ASSERT_EQ(alignment.GetHorizontalSegmentCount(), 2);
-  EXPECT_EQ(alignment.GetHorizontalSegment(1)->GetKind(), SegmentKind::Spiral);
-  EXPECT_NEAR(alignment.GetHorizontalSegment(0)->GetEndDirection(),
-              alignment.GetHorizontalSegment(1)->GetStartDirection(), 1e-6);
+// PI lies 66.764 east (its end, 99.7226 east and 5.5445 north, worked out by integrating the clothoid). A spiral that
+// disagrees with its PI is taken as its chord, and led into along that chord.
+TEST(LandXmlImport, LeadsInToASpiralTowardsItsPIOrAlongTheChordItIsTakenAs) {
+  struct Case {
+    const char* piAndEnd;
+    SegmentKind taken;
+    CLocation start;
+  };
+  const double chord = std::hypot(99.9, 5.5);
+  for (const auto& [piAndEnd, taken, start] :
+       {Case{"<PI>0 66.7639</PI><End>5.5445 99.7226</End>", SegmentKind::Spiral, {-20, 0, 50}},
+        Case{"<PI>10 60</PI><End>5.5 99.9</End>", SegmentKind::Line, {-20 * 99.9 / chord, -20 * 5.5 / chord, 50}}}) {
+    SCOPED_TRACE(piAndEnd);
+    JobBuilder job;
+    Importer importer(job);
+    ASSERT_TRUE(importer.Import(LandXml(QByteArray(R"(<Alignments><Alignment name="S" length="100" staStart="0">
+        <CoordGeom><Spiral length="100" radiusStart="INF" radiusEnd="300" rot="ccw" spiType="clothoid">
+        <Start>0 0</Start>)") + piAndEnd +
+                                        R"(</Spiral></CoordGeom>
+        <Profile><ProfAlign name="p"><PVI>-20 50</PVI><PVI>100 51.2</PVI></ProfAlign></Profile>
+        </Alignment></Alignments>)")));
+    ASSERT_EQ(importer.Lines().size(), 1U);
+    const CPolyRecord& alignment = *importer.Lines()[0];
+    EXPECT_THAT(alignment.GetStartPointLocation(), IsAt(start, 1e-6));
+    ASSERT_EQ(alignment.GetHorizontalSegmentCount(), 2);
+    EXPECT_EQ(alignment.GetHorizontalSegment(1)->GetKind(), taken);
+    EXPECT_NEAR(alignment.GetHorizontalSegment(0)->GetEndDirection(),
+                alignment.GetHorizontalSegment(1)->GetStartDirection(), 1e-6);
+  }
+}
+
+// Ahead of a chain or an irregular line it runs along the first leg: each first component here goes due east from
+// (0, 0) and then north to (10, 10), so its chord points north-east, and the line after it keeps the alignment off
+// the job's points. The lead-in of 20 puts the start at (-20, 0).
+TEST(LandXmlImport, LeadsInToAChainOrAnIrregularLineAlongItsFirstLeg) {
+  const QByteArray points = R"(<CgPoints><CgPoint name="1">0 0</CgPoint><CgPoint name="2">0 10</CgPoint>
+      <CgPoint name="3">10 10</CgPoint></CgPoints>)";
+  const QByteArray lines[] = {
+      "<Chain>1 2 3</Chain>",
+      "<IrregularLine><Start>0 0</Start><End>10 10</End><PntList2D>0 0 0 10 10 10</PntList2D></IrregularLine>",
+  };
+  for (const QByteArray& first : lines) {
+    SCOPED_TRACE(first.toStdString());
+    JobBuilder job;
+    Importer importer(job);
+    ASSERT_TRUE(importer.Import(LandXml(points + R"(<Alignments><Alignment name="A" length="30" staStart="0">
+        <CoordGeom>)" + first + R"(<Line><Start>10 10</Start><End>20 10</End></Line></CoordGeom>
+        <Profile><ProfAlign name="p"><PVI>-20 50</PVI><PVI>30 51</PVI></ProfAlign></Profile>
+        </Alignment></Alignments>)")));
+    ASSERT_EQ(importer.Lines().size(), 1U);
+    const CPolyRecord& alignment = *importer.Lines()[0];
+    ASSERT_TRUE(alignment.IsAlignmentRecord());
+    EXPECT_NEAR(alignment.GetStartStation(), -20, 1e-6);
+    EXPECT_THAT(alignment.GetStartPointLocation(), IsAt({-20, 0, 50}, 1e-6));
+    EXPECT_NEAR(alignment.GetLength(), 50, 1e-6);
+    EXPECT_THAT(alignment.GetLastSegment()->GetEndLocation(), IsAt({10, 20, kUnset}, 1e-6));
+  }
 }
 
 TEST(LandXmlImport, TakesASpiralThatDisagreesWithItsPIAsAChord) {
