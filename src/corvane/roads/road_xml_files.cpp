@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <QFileInfo>
+
 #include "corvane/document/job_document.h"
 #include "corvane/format/progress_scope.h"
 #include "framework/text/resource_strings.h"
@@ -12,7 +14,8 @@
 namespace corvane {
 namespace {
 
-constexpr TextId kReadingRoad{7596};
+constexpr TextId kReadingTitle{15080};
+constexpr TextId kImportingFile{3888};
 constexpr TextId kWritingRoad{15133};
 
 /// The road XML module's progress on the shared display.
@@ -58,7 +61,8 @@ void ForEachSideSlope(Road& road, const Visit& visit) {
 bool ReadRoadXmlFile(const CCorvaneDoc& job, const QString& path, std::unique_ptr<CSurveyFileRecordLnxRoad>& road,
                      QStringList& messages, bool& cancelled) {
   ProgressScope scope;
-  scope.ShowById(kReadingRoad);
+  scope.SetTitle(framework::LoadResourceString(kReadingTitle));
+  scope.Show(framework::FormatResourceStringValue(kImportingFile, QFileInfo(path).fileName()));
   RoadProgress progress(scope);
   const roadfmt::LnxHost host{RoadXmlText, &progress};
   road = std::make_unique<CSurveyFileRecordLnxRoad>();

@@ -1,3 +1,6 @@
+#include <functional>
+#include <memory>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +20,7 @@
 #include "corvane/roads/sample_roads.h"
 #include "corvane/roads/ui/road_commands.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/cancel_dialog.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "framework/ui/dialog.h"
 #include "platform/text/format.h"
@@ -174,9 +178,30 @@ class RoadScreens : public testing::Test {
 TEST_F(RoadScreens, ImportsARoadXmlFileListsItNewestFirstAndMakesTheChosenRoadCurrent) {
   Store(sample::StraightRoad("Main"));
   const QString path = WriteRoadFile("Ramp.lnx", RampRoad());
+  // The progress of the read lets events run when it first looks for a cancel, and with the clock held not again:
+  // what it shows then is what the read began with. This looks at every turn of the event loop until then.
+  const test::HeldClock clock;
+  struct Watch {
+    QStringList seen;
+    bool stopped = false;
+  };
+  const auto watch = std::make_shared<Watch>();
+  std::function<void()> look = [watch, &look] {
+    if (watch->stopped || !watch->seen.isEmpty()) return;
+    const auto& open = CDialogCEShared::GetDialogStack();
+    if (const auto* shown = open.empty() ? nullptr : dynamic_cast<const CCancelDialog*>(open.back())) {
+      watch->seen << shown->GetWindowText() << shown->GetStatusText();
+    } else {
+      QMetaObject::invokeMethod(qApp, look, Qt::QueuedConnection);
+    }
+  };
   RunManager([&] {
     ChooseFile(path);
+    clock.Advance(std::chrono::seconds(1));
+    QMetaObject::invokeMethod(qApp, look, Qt::QueuedConnection);
     surveyor.Click(kImport);
+    watch->stopped = true;
+    EXPECT_EQ(watch->seen, QStringList({"Reading the road", "Importing Ramp.lnx"}));
     EXPECT_EQ(surveyor.Entries(kRoads), QStringList({"Ramp", "Main"}));
     EXPECT_TRUE(surveyor.IsEnabled(kView));
     for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
