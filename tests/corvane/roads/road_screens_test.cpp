@@ -692,6 +692,35 @@ TEST_F(RoadScreens, TheSectionPreviewStopsWhereTheRoadInterpolatesBothSides) {
   });
 }
 
+// Where the road gives no point, beyond the end of its horizontal alignment here, the plan preview's marker takes the
+// height the last step along the elements reached: the profile at 180, 101.6, less the lane's 2 % over 3.5 m.
+TEST_F(RoadScreens, ThePlanPreviewKeepsTheStepsHeightWhereTheRoadGivesNoPoint) {
+  CSurveyFileRecordLnxRoad record = RampRoad();
+  CSurveyFileLnxHorzAlignSeg& straight = record.m_horizontalElements.front();
+  straight.m_EndStation = straight.m_Length = record.m_HAL_EndStation = 150;
+  straight.m_EndCoordinate.north = 5150;
+  record.m_stationEquations.clear();
+  record.m_templateApplications.push_back({.m_Station = 180, .m_LeftSideName = "Lane", .m_RightSideName = "Lane"});
+  Store(record);
+  const CRoadRecord::PreviewPosition& position = GetJobRoads(job).FindNamed("Ramp")->m_previewPosition;
+  const auto coordinates = [&] {
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{4035}));
+    return map ? map->GetTitleLines().value(2) : QString();
+  };
+  ViewRoad("Ramp", [&] {
+    surveyor.Expect(kPreviewLayout, [&] {
+      surveyor.Press(Qt::Key_Up);
+      EXPECT_NEAR(position.station, 180, 1e-9);
+      surveyor.Press(Qt::Key_Left);
+      EXPECT_EQ(position.element, -1);
+      EXPECT_THAT(coordinates().toStdString(), testing::EndsWith(FormatElevation(101.53).toStdString()));
+      surveyor.Cancel();
+    });
+    TapToExpand(kPlan);
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RoadScreens, TheRoadPreviewsStepOverTheElementEdgesAndTheTemplateStationsAndRememberWhereTheyStopped) {
   CSurveyFileRecordLnxRoad record = RampRoad();
   // From 100 the right side is a single wide lane.

@@ -352,8 +352,11 @@ void CViewRoadsHorizontalPreview::ShowCurrentPoint() {
   std::optional<StationPoint> point = m_pRoad->GetTemplatePointLocation(entry->station, position.element);
   CLocation marker = point ? point->location : CLocation::InitNull();
   if (!point) {
+    // Where the road gives no point, the marker stands on the alignment at the height the last step along the
+    // elements reached.
     const std::optional<StationPoint> onAlignment = alignment.LocationAtStation(entry->station);
     if (onAlignment) marker = onAlignment->location;
+    if (IsSet(position.stepOffset)) marker.z = position.stepElevation;
     m_pRoad->m_previewPosition.offset = 0.0;
   }
   m_map.AddPreviewLocation(marker, kMarkerIcon);
