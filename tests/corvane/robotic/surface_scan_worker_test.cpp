@@ -4,6 +4,7 @@
 
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/robotic/scan/scan_job_host.h"
+#include "corvane/robotic/scan/scan_timing.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/instruments.h"
@@ -118,6 +119,7 @@ TEST_F(SurfaceScan, MeasuresEachNodeOnceAndEnds) {
 TEST_F(SurfaceScan, APauseDuringAShotStopsTheInstrumentAndMeasuresTheSameNodeAgainFromRest) {
   instrument.SetCaps(InstCaps::LaserPointer);
   Hold(true);
+  const std::uint32_t shotsTimedBefore = ScanTimings::Program().Get(ScanTimings::Kind::Shot).count;
   SurfaceScanWorker worker(state, Window(2), host, {});
   worker.Start();
   WaitForShots(1);
@@ -134,6 +136,8 @@ TEST_F(SurfaceScan, APauseDuringAShotStopsTheInstrumentAndMeasuresTheSameNodeAga
   // The first node twice, each time from rest; then on to the second.
   EXPECT_EQ(instrument.State().m_turnModes, (std::vector<int>{0, 0, 2}));
   EXPECT_EQ(host.Notes().filter("done 0").size(), 1);
+  // Each of the three shots, the paused one too, counts once towards the time a shot takes.
+  EXPECT_EQ(ScanTimings::Program().Get(ScanTimings::Kind::Shot).count - shotsTimedBefore, 3u);
 }
 
 TEST_F(SurfaceScan, AShotThatRunsOutOfTimeFailsTheNodeAndTheScanGoesOn) {

@@ -28,7 +28,6 @@ class ScanTimings {
   /// The one of the program.
   [[nodiscard]] static ScanTimings& Program();
 
- private:
   struct Samples {
     std::uint32_t count = 0;
     std::uint32_t totalMs = 0;
@@ -36,6 +35,7 @@ class ScanTimings {
 
   [[nodiscard]] Samples Get(Kind kind) const;
 
+ private:
   mutable std::mutex m_mutex;
   Samples m_samples[3];
 };

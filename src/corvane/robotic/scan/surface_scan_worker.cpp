@@ -276,9 +276,15 @@ ScanMeasurement SurfaceScanWorker::MeasureScanPoint() {
   if (!inTime) return cancel(ScanMeasurement::NoShot);
   if (m_state.IsSet(Event::Stop)) return cancel(ScanMeasurement::Stopped);
   ScanTimings::Program().Record(Kind::Shot, start, Clock::now());
-  if (m_state.IsSet(Event::Pause)) return cancel(ScanMeasurement::Paused);
-  if (m_state.IsSet(Event::StopRequest)) return cancel(ScanMeasurement::StopRequested);
-  if (m_state.IsSet(Event::Suspend)) return cancel(ScanMeasurement::Suspended);
+  // The shot has been timed; one that an interruption left running is only cancelled.
+  const auto interruptedBy = [&](Event event) {
+    if (!m_state.IsSet(event)) return false;
+    std::ignore = instruments::iCancelWait(instrument);
+    return true;
+  };
+  if (interruptedBy(Event::Pause)) return ScanMeasurement::Paused;
+  if (interruptedBy(Event::StopRequest)) return ScanMeasurement::StopRequested;
+  if (interruptedBy(Event::Suspend)) return ScanMeasurement::Suspended;
 
   if (!m_host.FetchShot(shot)) return cancel(ScanMeasurement::NoShot);
   if (!m_settings.storePoints) return ScanMeasurement::Done;
