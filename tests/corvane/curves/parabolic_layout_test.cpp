@@ -86,6 +86,42 @@ TEST(ParabolicLayout, WalksTheCurveHandedOverByTheParabolicCurve) {
   RunCurveCommand(kParabolicCurveCommand);
 }
 
+// A curve handed over is laid out without becoming the curve that the layout from the menu offers next.
+TEST(ParabolicLayout, FromTheMenuItOffersItsOwnLastCurveNotTheOneLastHandedToIt) {
+  constexpr ControlId kLength{685};
+  constexpr ControlId kStartGrade{289};
+  StationJob job;
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kLength, kRowEdit}, "80");
+    surveyor.Type({kStartGrade, kRowEdit}, "3");
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kParabolicLayoutCommand);
+
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kLength, kRowEdit}, "120");
+    surveyor.Click(kSolve);
+    surveyor.Choose(kTabs, "Input");
+    surveyor.Expect(kSolutionDialog, [&] {
+      EXPECT_EQ(surveyor.Text({kLength, kRowEdit}), "120.000 m");
+      surveyor.Click(kSolve);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kLayOut);
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kParabolicCurveCommand);
+
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text({kLength, kRowEdit}), "80.000 m");
+    EXPECT_EQ(surveyor.Text({kStartGrade, kRowEdit}), "3.0");
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kParabolicLayoutCommand);
+}
+
 TEST(ParabolicLayout, WithoutTheIntervalEveryStepGoesToThePvc) {
   StationJob job;
   test::Surveyor surveyor;

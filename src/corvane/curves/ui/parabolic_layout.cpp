@@ -69,6 +69,14 @@ CParabolicLayout::CParabolicLayout(const JobHandle& job)
 
 CParabolicLayout::~CParabolicLayout() = default;
 
+void CParabolicLayout::SetCurve(const ParabolicCurve& curve) {
+  m_handed = curve;
+  // The next layout from the menu starts from its own last curve, not from the one handed here.
+  const std::initializer_list<CCompoundControl*> handedRows{&m_lengthRow, &m_startGradeRow, &m_endGradeRow,
+                                                            &m_pvcStationRow, &m_pvcElevationRow};
+  for (CCompoundControl* row : handedRows) row->m_bPersist = false;
+}
+
 QString CParabolicLayout::GetTitle() const {
   return LoadResourceString(kTitle);
 }

@@ -19,7 +19,8 @@ class CParabolicLayout : public CurvePage {
   ~CParabolicLayout() override;
 
   /// The curve that the page opens with, in place of the remembered one; before the page opens.
-  void SetCurve(const ParabolicCurve& curve) { m_handed = curve; }
+  /// The curve to lay out: its rows show it, and neither take a remembered value nor are remembered.
+  void SetCurve(const ParabolicCurve& curve);
 
   [[nodiscard]] QString GetTitle() const override;
 
