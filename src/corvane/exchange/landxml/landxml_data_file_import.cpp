@@ -294,7 +294,7 @@ bool CVDataFileLoadXML::ImportRoad(const CLandXMLAlignment& alignment, const QSt
     FillRoadRecord(*record, name, named ? templateName : QString(), horizontal, vertical, equations);
     if (const int number = FreeRoadNumber(record->m_Name)) {
       record->m_Name = platform::Format("%s(%d)", record->m_Name, number);
-      if (named) RenameTemplateInLog(templateName, platform::Format("%s(%d)", templateName, number));
+      RenameTemplateInLog(templateName, platform::Format("%s(%d)", templateName, number));
     }
     if (GetJobRoads(m_job).Store(std::move(record), false)) {
       ++stored;

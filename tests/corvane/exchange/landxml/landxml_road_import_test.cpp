@@ -11,6 +11,7 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
+#include "framework/text/resource_strings.h"
 #include "jobfile/records/road_records.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
@@ -132,6 +133,37 @@ TEST_F(LandXmlRoadImport, AnAlignmentWithCrossSectionsBecomesARoadWithATemplateE
   ASSERT_TRUE(Import(Road(Section("0", "Finished", kCrowned))));
   ASSERT_EQ(Roads().size(), 2u);
   EXPECT_EQ(Roads().back()->m_Name, "Main(1)");
+  EXPECT_THAT(log, Contains(QString(" -- %1: \"Finished(1)\"").arg(framework::LoadResourceString(TextId{3533}))));
+}
+
+// A chain is drawn point to point: here a line east to (50, 0), then a chain on to (80, 0) and north to (80, 20).
+TEST_F(LandXmlRoadImport, AChainIsDrawnPointToPoint) {
+  ASSERT_TRUE(Import(LandXml(
+      R"(<CgPoints><CgPoint name="P1">0 50</CgPoint><CgPoint name="P2">0 80</CgPoint><CgPoint name="P3">20 80</CgPoint>)"
+      R"(</CgPoints><Alignments name="Roads"><Alignment name="Main" length="100" staStart="0"><CoordGeom>)"
+      R"(<Line><Start>0 0</Start><End>0 50</End></Line><Chain>P1 P2 P3</Chain></CoordGeom>)"
+      R"(<Profile><ProfAlign name="P"><PVI>0 100</PVI><PVI>70 100</PVI></ProfAlign></Profile><CrossSects>)" +
+      Section("0", "Finished", kCrowned) + "</CrossSects></Alignment></Alignments>")));
+  ASSERT_EQ(Roads().size(), 1u);
+  const CSurveyFileRecordLnxRoad& road = *Roads().front();
+  struct Leg {
+    double fromEast, fromNorth, toEast, toNorth;
+  };
+  const Leg legs[] = {{0, 0, 50, 0}, {50, 0, 80, 0}, {80, 0, 80, 20}};
+  ASSERT_EQ(road.m_horizontalElements.size(), std::size(legs));
+  double station = 0;
+  for (std::size_t k = 0; k < std::size(legs); ++k) {
+    SCOPED_TRACE(k);
+    const CSurveyFileLnxHorzAlignSeg& element = road.m_horizontalElements[k];
+    EXPECT_EQ(element.m_Type, LnxHorizontalType::Straight);
+    EXPECT_NEAR(element.m_StartCoordinate.east, legs[k].fromEast, 1e-9);
+    EXPECT_NEAR(element.m_StartCoordinate.north, legs[k].fromNorth, 1e-9);
+    EXPECT_NEAR(element.m_EndCoordinate.east, legs[k].toEast, 1e-9);
+    EXPECT_NEAR(element.m_EndCoordinate.north, legs[k].toNorth, 1e-9);
+    EXPECT_NEAR(element.m_StartStation, station, 1e-9);
+    station += std::hypot(legs[k].toEast - legs[k].fromEast, legs[k].toNorth - legs[k].fromNorth);
+  }
+  EXPECT_NEAR(road.m_HAL_EndStation, 100, 1e-9);
 }
 
 TEST_F(LandXmlRoadImport, EachSurfaceNameGivesARoadOfItsOwnNamedAfterIt) {
