@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "../stake_wizard_fixture.h"
+#include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/point_or_direction_row.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
@@ -213,6 +214,23 @@ TEST_F(PointSlopeStaking, TheSetupPageRefusesWhatGivesNoSlopeSection) {
     EXPECT_EQ(Wizard().GetCurrentPageId(), CPointSlopeStakingGun::kPageId) << "the least slope is a slope";
     EXPECT_DOUBLE_EQ(Wizard().m_values.m_cutSlope, 0.001);
     EXPECT_NEAR(Wizard().m_values.m_slopeDirection, kHalfPi, 1e-9) << "N lies due north of H";
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(PointSlopeStaking, TheHingeAndThePointOfTheDirectionMayBePickedOnTheMapFromALine) {
+  constexpr DialogId kPicker{1861};
+  constexpr ControlId kPickerMap{469};
+  constexpr ControlId kSnappingTool{33098};
+  StakePointSlope([&] {
+    surveyor.Click({kDirection, kRowOptionButton});
+    for (const ControlId row : {kDesignPoint, kDirection}) {
+      surveyor.Expect(kPicker, [&] {
+        EXPECT_NE(surveyor.Find({kPickerMap, kSnappingTool}), nullptr) << static_cast<int>(row);
+        surveyor.Cancel();
+      });
+      surveyor.Click({row, kRowMapButton});
+    }
     surveyor.Cancel();
   });
 }

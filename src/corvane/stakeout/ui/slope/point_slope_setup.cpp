@@ -69,6 +69,10 @@ CPointSlopeStakingSetup::CPointSlopeStakingSetup(const JobHandle& job, PointSlop
     : CWizardCEPage(kPageId), m_job(job), m_data(values), m_map(std::make_unique<CMiniPreviewMapCtrl>()) {
   m_map->SetDisplayFlags(false, false);
   m_map->SetFixedScale(kSketchScale);
+  // The hinge and the point the slope runs towards may be made where the map snaps to a line of the job or of a
+  // base map.
+  m_designRow.m_bMapPickBaseMaps = true;
+  m_directionRow.m_bMapPickBaseMaps = true;
   OnClick(kSetup, [this] { OnSetup(); });
   OnChange(kCutSlope, [this] { UpdatePreview(); });
   OnChange(kFillSlope, [this] { UpdatePreview(); });
