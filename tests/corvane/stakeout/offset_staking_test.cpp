@@ -1,5 +1,7 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/map/preview_objects.h"
+#include "corvane/map/ui/map_ctrl.h"
 #include "corvane/stakeout/ui/offset/offset_staking_wizard.h"
 #include "corvane/stakeout/ui/wizard/auto_advance_dialog.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
@@ -169,6 +171,35 @@ TEST_F(OffsetStaking, TheAutoAdvanceSettingsRefuseAnEndBeforeTheStartAndRemember
   });
   EXPECT_DOUBLE_EQ(StakeMemoryOfTheRun().offsetStake.autoAdvanceEnd, 0) << "an end at the start is a range";
   EXPECT_EQ(RememberedStakingValues().autoAdvancePattern, 2);
+}
+
+TEST_F(OffsetStaking, TheAutoAdvancePatternIsDrawnAsChosenWhileAStationAwaitsMending) {
+  constexpr DialogId kAutoAdvanceDialog{21341};
+  constexpr ControlId kAutoAdvanceSettings{3925};
+  constexpr ControlId kPattern{3927};
+  constexpr ControlId kStartStation{486};
+  constexpr ControlId kEndStation{673};
+  constexpr ControlId kMap{578};
+  StakeOffsets([&] {
+    GiveSection();
+    surveyor.Expect(kAutoAdvanceDialog, [&] {
+      surveyor.Type(kEndStation, "abc");
+      surveyor.Choose(kPattern, 3);
+      // The fourth pattern starts on the rightmost offset, 400 drawing units right of the line.
+      const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kMap));
+      ASSERT_NE(map, nullptr);
+      ASSERT_FALSE(map->GetPreviewItems().locations.empty());
+      EXPECT_DOUBLE_EQ(map->GetPreviewItems().locations.front()->m_location.x, 400) << "the pattern chosen is drawn";
+      surveyor.Type(kStartStation, "10");
+      surveyor.Type(kEndStation, "90");
+      surveyor.Ok();
+    });
+    surveyor.Click(kAutoAdvanceSettings);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(RememberedStakingValues().autoAdvancePattern, 3);
+  EXPECT_DOUBLE_EQ(StakeMemoryOfTheRun().offsetStake.autoAdvanceStart, 10);
+  EXPECT_DOUBLE_EQ(StakeMemoryOfTheRun().offsetStake.autoAdvanceEnd, 90);
 }
 
 TEST_F(OffsetStaking, AStationOffTheLineIsRefused) {

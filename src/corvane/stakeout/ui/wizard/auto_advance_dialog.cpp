@@ -45,7 +45,11 @@ CStakeoutAutoAdvance_Base::CStakeoutAutoAdvance_Base(Window* owner)
       m_map(std::make_unique<CMiniPreviewMapCtrl>()) {
   ShowOkCancelButtons();
   OnSelect(kPattern, [this] {
-    if (UpdateDataWithMode(false)) DrawPatternPreview();
+    // Only the pattern is read: a station still to be mended must not keep the drawing from following the choice.
+    const auto& patterns = Item<CCustomComboBox>(kPattern);
+    if (patterns.GetCurSel() < 0) return;
+    m_pattern = static_cast<AutoAdvancePattern>(patterns.GetItemData(patterns.GetCurSel()).As<int>());
+    DrawPatternPreview();
   });
 }
 
