@@ -296,6 +296,40 @@ TEST_F(StakeGunTest, AnInstrumentThatShowsTheStakeoutIsSentTheDesignPointBeforeT
   EXPECT_NEAR(sent->m_horizontalAngle, StationJob::kBacksightCircle, 1e-9) << "due north, where the circle reads 0.25";
 }
 
+TEST_F(StakeGunTest, AnotherTargetHeightIsSentAgainAndShownBeforeTheShot) {
+  constexpr TextId kHeightNotSent{4665};
+  constexpr ControlId kSetOut{2981};
+  constexpr ControlId kAccept{2979};
+  constexpr ControlId kResend{2978};
+  instrument.SetCaps(InstCaps::ShowsStakeout);
+  job.AddPoint("20", {1000, 1030, 12.25});
+  StakeMemoryOfTheRun().lastStakeTargetName = "20";
+  const auto instrumentStaking = [&] {
+    surveyor.Expect(DialogId{20725}, [&] {
+      surveyor.Type(kTarget, "2.3");
+      surveyor.ExpectMessage(kHeightNotSent);
+      surveyor.Click(kAccept);
+      ASSERT_TRUE(surveyor.IsOpen(DialogId{20725})) << "the instrument still shows the old height";
+      surveyor.Click(kResend);
+      // The prism now 2.25 + 2.3 up from the mark, the axis 1.55: 3.0 up.
+      EXPECT_EQ(surveyor.Text(kSetOut),
+                "Horizontal angle 14°19'26\", horizontal distance 30.000, vertical distance 3.000");
+      const std::optional<CStakeoutData> sent = instrument.State().m_stakeout;
+      ASSERT_TRUE(sent);
+      EXPECT_NEAR(sent->m_verticalDistance, 3 + 0.03 * 3 / std::hypot(30, 3), 1e-9);
+      KeyInShotTo({1000, 1030.5, 12.25});
+      surveyor.Click(kAccept);
+    });
+  };
+  StakeFromTheList(
+      "20",
+      [&] {
+        EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return Text(kInOut) != "---"; }));
+        surveyor.CloseWindow();
+      },
+      instrumentStaking);
+}
+
 TEST_F(StakeGunTest, ARoboticInstrumentOperatedFromTheRodStakesThroughTheRemoteStakingDialog) {
   instrument.SetCaps(InstCaps::KeyedIn, 0);
   instrument.SetCaps(InstCaps::RemoteControl);

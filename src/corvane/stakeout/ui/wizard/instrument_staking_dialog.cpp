@@ -114,6 +114,8 @@ void CInstrumentStakingDlg::OnInitDialog() {
 }
 
 void CInstrumentStakingDlg::OnAccept() {
+  // A height typed and not yet read is the one the surveyor measures with.
+  if (!UpdateData()) return;
   const double now = Setup().GetTargetHeight();
   if (IsSet(now) && IsSet(m_targetHeightAtSend) && std::abs(now - m_targetHeightAtSend) > kSameHeight) {
     MessageBoxById(kTargetHeightChanged);
@@ -126,6 +128,9 @@ void CInstrumentStakingDlg::OnAccept() {
 void CInstrumentStakingDlg::OnResend() {
   if (!UpdateData()) return;
   Send();
+  // The values shown are those the instrument was sent, which the target's height changes.
+  FillTexts();
+  LoadControls();
 }
 
 bool CInstrumentStakingDlg::OnInstrumentMessage(Param code, Param /*value*/) {
