@@ -1,5 +1,6 @@
 #include "../stake_wizard_fixture.h"
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
@@ -183,6 +184,36 @@ TEST_F(SlopeStaking, TheOffsetStakesSolutionNamesItsStationAndItsOffsetBeyondThe
     EXPECT_EQ(surveyor.Text(kValue2), FormatDistance(2));
     EXPECT_EQ(dynamic_cast<const CWizardCE&>(surveyor.Front()).GetHelpId(), 33333u)
         << "the stake solution has the help of slope staking";
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(SlopeStaking, TheOffsetStakesDistanceIsScaledFromGroundToGridAtTheLinesHeight) {
+  constexpr ControlId kSlopeStaking{32864};
+  constexpr ControlId kOffsetStakeDistance{1372};
+  constexpr ControlId kRowMenu{473};
+  constexpr ControlId kGroundToGrid{32893};
+  // A ground distance at the line's start, a kilometre up, is reduced to sea level by R / (R + 1000); at the project
+  // point, at sea level, it would stay as it is.
+  constexpr double kRadius = 6372000.0;
+  job.AddPoint("A1", {1010, 1020, 1000});
+  job.AddPoint("B1", {1010, 1120, 1000});
+  CPolyRecord high(PolyKind::Polyline);
+  ASSERT_EQ(high.BuildFromText(job, "A1,B1"), PointListResult::Built);
+  StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(high);
+  job.GetCurrentSetup().GetProjectionEngine().SetScaleMode(static_cast<int>(ScaleMode::FixedWithElevation), 1.0,
+                                                           {0, 0, 0});
+  StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
+    GiveSectionAndStation();
+    KeyInShotTo({1016, 1050, 1000.5});
+    surveyor.Click(kMeasure);
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStorePage));
+    surveyor.Type({kOffsetStakeDistance, kRowEdit}, "100");
+    surveyor.ExpectMenu(kGroundToGrid);
+    surveyor.Click({kOffsetStakeDistance, kRowMenu});
+    EXPECT_EQ(surveyor.Text({kOffsetStakeDistance, kRowEdit}),
+              QString::number(100 * kRadius / (kRadius + 1000), 'f', 3) + " m");
     surveyor.Cancel();
   });
 }

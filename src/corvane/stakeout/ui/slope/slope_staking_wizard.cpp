@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/controls/rows/compound_exchange.h"
+#include "corvane/controls/rows/scale_params.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/gnss_receiver_state.h"
@@ -25,6 +26,7 @@
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "corvane/stakeout/ui/slope/gps_slope_staking_page.h"
 #include "corvane/stakeout/ui/slope/staking_results_dialog.h"
+#include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
@@ -883,6 +885,10 @@ void CSlopeStakingStore::DoDataExchange(CDataExchange& dx) {
   }
   DDX_CompoundDouble(dx, kOffsetStakeDistance, m_offsetRow, m_offsetStakeDistance);
   if (dx.IsSaving()) RememberedStakingValues().catchPointOffset = m_offsetStakeDistance;
+}
+
+Param CSlopeStakingStore::OnChildRequest(Param wParam, Param /*lParam*/) {
+  return AnswerScaleRequest(wParam, GetLineStartPlace(m_wizard.m_line));
 }
 
 void CSlopeStakingStore::ShowStored(bool stored) {

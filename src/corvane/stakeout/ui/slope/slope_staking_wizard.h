@@ -192,6 +192,8 @@ class CSlopeStakingStore : public CWizardCEPage {
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
+  /// The offset stake's distance is scaled at the start of the line.
+  Param OnChildRequest(Param wParam, Param lParam) override;
 
  private:
   void Store();
