@@ -278,6 +278,35 @@ TEST_F(RoadStationOffset, ShowStationAndOffsetDropsAShotMadeAtAnotherTargetHeigh
   EXPECT_EQ(job.Notes().count(framework::FormatResourceStringValue(TextId{6196}, QString("Fence"))), 1);
 }
 
+// Another target on the instrument, or another height for it, reaches the measuring page as the program offers each
+// instrument event to the screens that asked for them, and the target row shows it.
+TEST_F(RoadStationOffset, BothMeasuringPagesShowATargetChangedOnTheInstrument) {
+  constexpr ControlId kTarget{2953};
+  ASSERT_NO_FATAL_FAILURE(PickFence());
+  const auto raiseTheRod = [&] {
+    job.GetCurrentSetup().GetCurrentTarget()->m_dHeight = 2.345;
+    for (const WindowHandle window : CDialogCE::GetAppWindows()) {
+      std::ignore = platform::SendMessage(window, InstrumentAutoMessage(), InstrumentEvent::TargetChanged,
+                                          job.GetCurrentSetup().GetCurrentTargetType());
+    }
+    EXPECT_THAT(surveyor.Text(kTarget).toStdString(), testing::HasSubstr("2.345"));
+  };
+  RunFromTheTile(kRoadStationOffset, kPickRoadPage, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kMeasurePage));
+    raiseTheRod();
+    surveyor.Cancel();
+  });
+  job.GetCurrentSetup().GetCurrentTarget()->m_dHeight = 1.5;
+  RunFromTheTile(kShowStationOffset, kLinePage, [&] {
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kShowPage));
+    raiseTheRod();
+    surveyor.Cancel();
+  });
+}
+
 // A line from the station itself is only read: measuring against it asks nothing of the points it rests on, and the
 // setup stays in force.
 TEST_F(RoadStationOffset, ALineFromTheStationLeavesTheSetupInForce) {

@@ -241,12 +241,14 @@ TEST_F(RoadRobotic, ATargetOfAnotherKindWhileTrackingSendsTheSettingsOncePerChan
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kShowPage));
     ASSERT_TRUE(ShowsStationAndOffset(1030, 1.5));
-    const WindowHandle page = dynamic_cast<CWizardCE&>(surveyor.Front()).GetCurrentPage()->GetHandle();
     const int before = instrument.Count("SendSettingsToInstrument");
     const TargetTypes start = GetJobDocument()->GetCurrentSetup().GetCurrentTargetType();
     const TargetTypes other = start == TargetTypes::Prism ? TargetTypes::Reflectorless : TargetTypes::Prism;
+    // The program offers each instrument event to the screens that asked for them.
     for (const TargetTypes type : {start, other, other, start}) {
-      std::ignore = platform::SendMessage(page, InstrumentAutoMessage(), InstrumentEvent::TargetChanged, type);
+      for (const WindowHandle window : CDialogCE::GetAppWindows()) {
+        std::ignore = platform::SendMessage(window, InstrumentAutoMessage(), InstrumentEvent::TargetChanged, type);
+      }
     }
     EXPECT_EQ(instrument.Count("SendSettingsToInstrument") - before, 2);
     surveyor.Cancel();

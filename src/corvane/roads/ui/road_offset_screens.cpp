@@ -460,6 +460,8 @@ void CRoadStationOffsetGun::DoDataExchange(CDataExchange& dx) {
 }
 
 void CRoadStationOffsetGun::OnInitDialog() {
+  // The instrument's events, such as another target, come to the page.
+  SetAppWindow();
   CWizardCEPage::OnInitDialog();
   m_view.Init([this] { return Road(); }, StationOffsetFlavour::Instrument);
 }

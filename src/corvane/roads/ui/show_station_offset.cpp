@@ -197,6 +197,8 @@ void CShowStationOffsetGun::ResetResults() {
 
 bool CShowStationOffsetGun::IsPageAvailable(bool forward) {
   const framework::CWaitCursor wait;
+  // The instrument's events, such as another target, come to the page.
+  SetAppWindow();
   ResetResults();
   if (forward) m_pendingNotes = {Text(kRoutineNote), Format(Text(kLineNote), m_pLine ? m_pLine->GetName() : QString())};
   if (GetSettings().m_stake.startCoarse && !iGetCaps(iGetInstrument(), InstCaps::KeepsEdmModeForStaking)) {
