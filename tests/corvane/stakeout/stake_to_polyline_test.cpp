@@ -1,5 +1,6 @@
 #include <QLabel>
 
+#include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -187,6 +188,22 @@ TEST_F(StakeToPolyline, ALineThroughTheStationLeavesTheSetupInForce) {
     surveyor.CloseWindow();
   });
   EXPECT_TRUE(job.GetCurrentSetup().HasOccupiedPoint()) << "the setup on 1 is still in force";
+}
+
+TEST_F(StakeToPolyline, TheLinesPointsMayBePickedOnTheMapFromALine) {
+  constexpr DialogId kPicker{1861};
+  constexpr ControlId kPickerMap{469};
+  constexpr ControlId kSnappingTool{33098};
+  StakeToLine([&] {
+    for (const ControlId row : {kStartPoint, kSecondPoint}) {
+      surveyor.Expect(kPicker, [&] {
+        EXPECT_NE(surveyor.Find({kPickerMap, kSnappingTool}), nullptr) << static_cast<int>(row);
+        surveyor.Cancel();
+      });
+      surveyor.Click({row, kRowMapButton});
+    }
+    surveyor.Cancel();
+  });
 }
 
 class StakeToPolylineRobotic : public testing::Test {

@@ -77,6 +77,9 @@ CStakeToPolylineSetup::CStakeToPolylineSetup(const JobHandle& job, StakeToPolyli
   m_modeButton.AddItem(LoadResourceString(kStraightLineMode), static_cast<int>(Mode::StraightLine));
   // Staking to the line only reads its points, so a setup on one of them stays in force.
   m_lineRow.m_bCheckLinePoints = false;
+  // The points of a straight line may be made where the map snaps to a line of the job or of a base map.
+  m_startRow.m_bMapPickBaseMaps = true;
+  m_secondRow.m_bMapPickBaseMaps = true;
   OnClick(kSetup, [this] { OnSetup(); });
   OnMessage(kMsgOptionChanged, [this](Param item, Param control) {
     if (control.As<ControlId>() == kMode && m_controlsReady) {
