@@ -330,6 +330,26 @@ TEST_F(StakeGunTest, AnotherTargetHeightIsSentAgainAndShownBeforeTheShot) {
       instrumentStaking);
 }
 
+TEST_F(StakeGunTest, OnAScaledGridTheInstrumentStakingScreenShowsTheDistanceTheInstrumentIsSent) {
+  instrument.SetCaps(InstCaps::ShowsStakeout);
+  job.AddPoint("20", {1000, 1030, 12.25});
+  StakeMemoryOfTheRun().lastStakeTargetName = "20";
+  // 30 m on the grid are 30 / 0.9996 = 30.0120 m on the ground, which the instrument measures.
+  job.GetCurrentSetup().SetScaleMode(ScaleMode::Fixed, 0.9996, kUnset, kUnset, kUnset);
+  const auto instrumentStaking = [&] {
+    surveyor.Expect(DialogId{20725}, [&] {
+      EXPECT_EQ(surveyor.Text(ControlId{2981}),
+                "Horizontal angle 14°19'26\", horizontal distance 30.012, vertical distance 2.500");
+      surveyor.Cancel();
+    });
+  };
+  StakeFromTheList(
+      "20", [&] { surveyor.CloseWindow(); }, instrumentStaking);
+  const std::optional<CStakeoutData> sent = instrument.State().m_stakeout;
+  ASSERT_TRUE(sent);
+  EXPECT_NEAR(sent->m_horizontalDistance, 30 / 0.9996 + 0.03 * 30 / std::hypot(30, 2.5) / 0.9996, 1e-6);
+}
+
 TEST_F(StakeGunTest, ARoboticInstrumentOperatedFromTheRodStakesThroughTheRemoteStakingDialog) {
   instrument.SetCaps(InstCaps::KeyedIn, 0);
   instrument.SetCaps(InstCaps::RemoteControl);

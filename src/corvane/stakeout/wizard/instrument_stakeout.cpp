@@ -33,11 +33,13 @@ SightToPrism SightFrom(const StakeStation& station, const CLocation& target) {
 
 }  // namespace
 
-SetOutValues ComputeSetOutValues(const StakeStation& station, const CLocation& design) {
+SetOutValues ComputeSetOutValues(const StakeStation& station, const CLocation& design,
+                                 const StakeDistanceAdjustment& adjust) {
   SetOutValues values;
   if (!design.HasPosition()) return values;
   const SightToPrism sight = SightFrom(station, design);
-  values.horizontalDistance = sight.horizontal;
+  values.horizontalDistance =
+      adjust ? adjust(sight.horizontal, sight.vertical).value_or(sight.horizontal) : sight.horizontal;
   if (GivesElevations(station) && design.HasElevation()) values.verticalDistance = sight.vertical;
   values.horizontalAngle = std::abs(sight.horizontal) < kOnStation ? 0 : sight.horizontalAngle;
   return values;

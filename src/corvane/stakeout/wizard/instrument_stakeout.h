@@ -16,14 +16,15 @@ struct SetOutValues {
   double verticalDistance = kUnset;  ///< Unset without elevations.
 };
 
-/// What the surveyor is shown: the true horizontal distance to the design point and, with elevations, the height of
-/// the prism set on it above the instrument's axis. The prism's constant is the instrument's business, not the
-/// point's, so it changes nothing here.
-[[nodiscard]] SetOutValues ComputeSetOutValues(const StakeStation& station, const CLocation& design);
-
 /// The setup's reduction of a grid distance to what the instrument measures, given the horizontal distance and the
 /// height difference; nothing leaves the distance as it is.
 using StakeDistanceAdjustment = std::function<std::optional<double>(double horizontal, double vertical)>;
+
+/// What the surveyor is shown: the true horizontal distance to the design point, reduced as the instrument measures
+/// it, and, with elevations, the height of the prism set on it above the instrument's axis. The prism's constant is
+/// the instrument's business, not the point's, so it changes nothing here.
+[[nodiscard]] SetOutValues ComputeSetOutValues(const StakeStation& station, const CLocation& design,
+                                               const StakeDistanceAdjustment& adjust = {});
 
 /// The instrument's stakeout record of the target: no heights of its own (they are in the vertical distance), the
 /// circle reading to the target, and the same sight to the prism as the surveyor is shown, less the prism constant

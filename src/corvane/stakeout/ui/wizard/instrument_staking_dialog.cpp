@@ -87,21 +87,24 @@ void CInstrumentStakingDlg::FillTexts() {
   const QString north = FormatCoordinate(m_designLocation.y);
   m_designLine = FormatResourceToString(format, name, EastingFirst() ? east : north, EastingFirst() ? north : east,
                                         FormatElevation(m_designLocation.z));
-  const SetOutValues values = ComputeSetOutValues(*station, m_designLocation);
+  const SetOutValues values = ComputeSetOutValues(*station, m_designLocation, GroundReduction());
   m_setOutLine = FormatResourceToString(
       kSetOutFormat, FormatAngleDefault(values.horizontalAngle), FormatDistance(values.horizontalDistance),
       IsSet(values.verticalDistance) ? FormatVerticalDistance(values.verticalDistance) : kNoValue);
+}
+
+StakeDistanceAdjustment CInstrumentStakingDlg::GroundReduction() const {
+  return
+      [this](double horizontal, double vertical) { return Setup().GridToGroundAtStation(horizontal, vertical, true); };
 }
 
 void CInstrumentStakingDlg::Send() {
   if (const std::optional<StakeStation> station = GetStakeStation(m_job.Setup())) {
     const CSmartTarget* target = Setup().GetCurrentTarget();
     const double constant = target ? target->m_dPrismConstant / kMillimetresPerMetre : 0;
-    const auto toGround = [this](double horizontal, double vertical) {
-      return Setup().GridToGroundAtStation(horizontal, vertical, true);
-    };
     // Unheard, the instrument shows no point to set out, and the surveyor sends it again.
-    std::ignore = iSendStakeoutData(iGetInstrument(), MakeStakeoutData(*station, m_designLocation, constant, toGround));
+    std::ignore =
+        iSendStakeoutData(iGetInstrument(), MakeStakeoutData(*station, m_designLocation, constant, GroundReduction()));
   }
   m_targetHeightAtSend = Setup().GetTargetHeight();
 }

@@ -2,6 +2,7 @@
 
 #include "corvane/document/job_handle.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
+#include "corvane/stakeout/wizard/instrument_stakeout.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {
@@ -22,6 +23,8 @@ class CInstrumentStakingDlg : public CDialogCE {
   void OnResend();
   void Send();
   void FillTexts();
+  /// How the setup turns a grid distance from the station into the one the instrument measures.
+  [[nodiscard]] StakeDistanceAdjustment GroundReduction() const;
   [[nodiscard]] CurrentSetup& Setup() const { return m_job.Setup(); }
 
   JobHandle m_job;
