@@ -7,6 +7,7 @@
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_pictures.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/position_sources.h"
 #include "corvane/features/job_features.h"
@@ -102,7 +103,7 @@ bool CCorvaneDoc::UndeletePoint(CPointRecord* point) {
   if (auto deleted = m_DeletedPoints.extract(metaData->GetId()))
     GetPointDatabase().AddPoint(std::move(deleted.mapped()));
   // The point is back whether or not each of its pictures is: a picture left deleted can be attached again.
-  std::ignore = RestorePicturesOfPoint(metaData->GetId());
+  std::ignore = JobPictures(*this).RestorePicturesOfPoint(metaData->GetId());
   // A history note; the point is restored in the job whether or not it is written.
   std::ignore = AddNote(NoteType::Program, ChangeNote("undeleted"), metaData->GetId());
   Recalculate(m_RecordIndex.GetFirstPosition());

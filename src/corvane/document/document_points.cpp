@@ -9,6 +9,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_level_records.h"
+#include "corvane/document/job_pictures.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/position_sources.h"
@@ -246,7 +247,7 @@ bool StoreInPlaceOfNamesake(CCorvaneDoc& document, CNewRecordData& data, auto st
   lines.HandTo(successor);
   // The pictures of the mark stay with it, and so do the points worked out from it; the point is stored even when one
   // of those records is not.
-  if (replaced && successor && !document.HandOverPicturesOfPoint(replaced, successor->GetMetaDataId()))
+  if (replaced && successor && !JobPictures(document).HandOverPicturesOfPoint(replaced, successor->GetMetaDataId()))
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
   if (use == KnownPointUse::Possible && replaced && successor &&
       !HandOverDerivedRecords(document, replaced, successor->GetMetaDataId()))
@@ -277,7 +278,7 @@ void CCorvaneDoc::StorePointAttachments(CNewRecordData& data, const CDbId& metaD
     m_features->AddRecentCodes(codes);
   }
   // The point is in the job; a picture that did not follow it would be missed only later, in the office.
-  if (!StorePointPictures(&data.m_pictures, data.m_name, metaDataId, writePictureNotes))
+  if (!JobPictures(*this).StorePointPictures(&data.m_pictures, data.m_name, metaDataId, writePictureNotes))
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
 }
 

@@ -11,6 +11,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_level_records.h"
+#include "corvane/document/job_pictures.h"
 #include "corvane/document/job_reductions.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/layer_database.h"
@@ -237,7 +238,8 @@ void CCorvaneDoc::RebuildDerivedObjects(const CSurveyFileRecord& record) {
     m_pCurrentSetup->SetCalibrationPair(grid->m_pointName, pair->GetId());
     m_pCurrentSetup->SetCalibrationPair(gnss->m_pointName, pair->GetId());
   }
-  if (const auto* file = RecordCast<CSurveyFileRecordExternalFile>(&record)) LoadPictureRecord(*file);
+  if (const auto* file = RecordCast<CSurveyFileRecordExternalFile>(&record))
+    JobPictures(*this).LoadPictureRecord(*file);
   if (!GetRecordDatabase().FindPolylineById(record.GetId())) {
     if (const auto* polyline = RecordCast<CSurveyFileRecordPolyline>(&record)) LoadPolylineRecord(*polyline);
     if (const auto* alignment = RecordCast<CSurveyFileRecordAlignment>(&record)) {

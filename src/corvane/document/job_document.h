@@ -94,8 +94,6 @@ class RemoteElevationEngine;
 class CNewVerticalKeyinPoint;
 struct PointPrompts;
 class CSmartTarget;
-class CStillPictureBuffer;
-struct CPicture_Property;
 class CurrentSetup;
 class JobCompanion;
 class JobCoordinateSystem;
@@ -573,29 +571,13 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] bool SetDefaultLayer(const CDbId& id);
   bool PurgeLayerRecord(const CLayerRecord* layer);
 
-  // Pictures (document_pictures.cpp).
+  // The job in memory's picture questions, handed on to `JobPictures` (job_pictures.cpp).
 
   [[nodiscard]] CSurveyFileRecordExternalFile* FindPictureFileRecord(const QString& pointName,
                                                                      const QString& fileName) const override;
   bool DeletePictureFileRecord(CSurveyFileRecordExternalFile& record) override;
   bool DeletePictureFileRecordWithPoint(CSurveyFileRecordExternalFile& record) override;
-  /// Restores the pictures, with their notes, that went with the point when it was deleted. False when a mark could
-  /// not be cleared in the job file.
-  bool RestorePicturesOfPoint(const CDbId& metaDataId);
-  /// Files for a point the pictures, with their notes, that went with the point it replaced, unless it has such a
-  /// picture already. False when one could not be written.
-  bool HandOverPicturesOfPoint(const CDbId& replacedMetaDataId, const CDbId& metaDataId);
   [[nodiscard]] PictureNotes GetPictureNotes(const QString& pointName, const QString& fileName) const override;
-  /// Enters a picture of the job file into the picture index.
-  void LoadPictureRecord(const CSurveyFileRecordExternalFile& record);
-  /// Files a point's pictures under its name: new ones get their job records, index entries and notes, and those
-  /// marked for removal leave the index and the job, with their files when those are to go. `writeNotes` adds the
-  /// notes that tell of it. False when a new picture's record could not be written; the others are filed all the same.
-  bool StorePointPictures(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,
-                          bool writeNotes);
-  /// The same for one picture, without a buffer.
-  bool StorePictureProperty(CPicture_Property picture, const QString& pointName, const CDbId& metaDataId,
-                            bool writeNotes);
 
   // The job's units record (document_units.cpp).
 
@@ -686,15 +668,6 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] DbIdList GetGpsBasePointIds() const;
 
  private:
-  /// The pictures' records that were marked deleted with the point, and can be had back.
-  [[nodiscard]] std::vector<CSurveyFileRecordExternalFile*> PicturesThatWentWithPoint(const CDbId& metaDataId) const;
-  /// Files one picture of a point as its state says: a new one is added, one marked for removal removed.
-  bool FilePicture(CStillPictureBuffer* pictures, const CPicture_Property& picture, const CDbId& metaDataId,
-                   bool writeNotes);
-  bool AddPointPicture(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,
-                       bool writeNotes, const QString& fileName, const CPicture_Property& picture);
-  void RemovePointPicture(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,
-                          bool writeNotes, const QString& fileName, const CPicture_Property& picture);
   friend class CSurveyFileDelayCalculationHelper;
 
   [[nodiscard]] bool LoadJobRecords();

@@ -7,6 +7,7 @@
 #include "corvane/controls/prompters/new_picture_prompter.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_handle.h"
+#include "corvane/document/job_pictures.h"
 #include "corvane/format/picture_naming.h"
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/pictures/still_picture_buffer.h"
@@ -77,8 +78,9 @@ bool TakeNewStillPicture(const JobHandle& handle) {
                                   .pointName = prompter.m_strPointName,
                                   .pictureName = prompter.m_strName,
                                   .description = prompter.m_strNote};
-  return job->StorePictureProperty(picture, prompter.m_strPointName, point ? point->GetMetaDataId() : CDbId{},
-                                   /*writeNotes=*/true);
+  return JobPictures(*job).StorePictureProperty(picture, prompter.m_strPointName,
+                                                point ? point->GetMetaDataId() : CDbId{},
+                                                /*writeNotes=*/true);
 }
 
 }  // namespace corvane

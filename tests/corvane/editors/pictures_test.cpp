@@ -2,6 +2,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 
+#include "corvane/document/job_pictures.h"
 #include "corvane/editors/picture_list.h"
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/frame/command_table.h"
@@ -175,13 +176,13 @@ TEST_F(Pictures, FilingABufferAddsRemovesAndDeletesOnlyWhatItsEntriesSay) {
   ASSERT_TRUE(buffer.m_entries.SetState("Fence", "1", PictureState::RemoveDeleteFile));
   buffer.m_entries.AddOrUpdate(
       {PictureNamingKind::JobAndMarker, PictureState::New, "old name", "Gate", LoadResourceString(kOfferedNote)});
-  ASSERT_TRUE(job.StorePointPictures(&buffer, "1", point, /*writeNotes=*/false));
+  ASSERT_TRUE(JobPictures(job).StorePointPictures(&buffer, "1", point, /*writeNotes=*/false));
 
   ASSERT_EQ(buffer.m_entries.size(), 1U) << "removed pictures leave the buffer";
   EXPECT_EQ(buffer.m_entries.GetState("Gate", "1"), PictureState::Stored);
   EXPECT_TRUE(QFileInfo::exists(kept));
   EXPECT_FALSE(QFileInfo::exists(gone));
-  EXPECT_TRUE(job.StorePointPictures(&buffer, "1", point, false)) << "filing again adds nothing";
+  EXPECT_TRUE(JobPictures(job).StorePointPictures(&buffer, "1", point, false)) << "filing again adds nothing";
   job.Reopen();
   ASSERT_EQ(job.GetPictureDatabase().Pictures().size(), 1U);
   EXPECT_EQ(job.GetPictureDatabase().Pictures().front().pointName, "1");

@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_pictures.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -244,7 +245,7 @@ TEST_F(ImportWizard, AnOverwrittenPointKeepsItsPictures) {
   CNewKeyinPoint gate(job, "20", {}, {100, 200, 1});
   ASSERT_TRUE(job.StoreKeyinPoint(gate));
   const CPicture_Property hinge{PictureNamingKind::JobAndMarker, PictureState::New, "20", "Hinge", "Hinge side"};
-  ASSERT_TRUE(job.StorePictureProperty(hinge, "20", Point("20")->GetMetaDataId(), /*writeNotes=*/true));
+  ASSERT_TRUE(JobPictures(job).StorePictureProperty(hinge, "20", Point("20")->GetMetaDataId(), /*writeNotes=*/true));
   const CDbId oldPoint = Point("20")->GetMetaDataId();
   const QString file = job.GetPictureDatabase().GetPictureFileName(hinge.namingKind, hinge.pictureName);
   const PictureNotes taken = job.GetPictureNotes("20", file);

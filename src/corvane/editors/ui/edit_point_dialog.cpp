@@ -7,6 +7,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_pictures.h"
 #include "corvane/editors/point_details.h"
 #include "corvane/editors/ui/control_point_flags_dialog.h"
 #include "corvane/editors/ui/note_dialog.h"
@@ -510,8 +511,8 @@ bool CEditPointDlg::StoreCalibration(const CPointRecord& stored) {
 bool CEditPointDlg::StorePictures(const CPointRecord& stored) {
   if (m_general.m_pictures.IsSameAs(m_firstPictures)) return true;
   m_firstPictures = m_general.m_pictures;
-  return m_job.Document().StorePointPictures(&m_general.m_pictures, stored.GetName(), stored.GetMetaDataId(),
-                                             /*writeNotes=*/true);
+  return JobPictures(m_job.Document())
+      .StorePointPictures(&m_general.m_pictures, stored.GetName(), stored.GetMetaDataId(), /*writeNotes=*/true);
 }
 
 // The location prompt.

@@ -1,4 +1,7 @@
 // The job's pictures: their records in the job file and the index that the program keeps of them.
+
+#include "corvane/document/job_pictures.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -67,93 +70,93 @@ CPictureRecord PictureRecordOf(const CCorvaneDoc& document, const CSurveyFileRec
 
 }  // namespace
 
-CSurveyFileRecordExternalFile* CCorvaneDoc::FindPictureFileRecord(const QString& pointName,
-                                                                  const QString& fileName) const {
-  for (CSurveyFileRecordExternalFile* record : m_RecordIndex.FindAll<CSurveyFileRecordExternalFile>()) {
+CSurveyFileRecordExternalFile* JobPictures::FindFileRecord(const CCorvaneDoc& job, const QString& pointName,
+                                                           const QString& fileName) {
+  for (CSurveyFileRecordExternalFile* record : job.GetRecordIndex().FindAll<CSurveyFileRecordExternalFile>()) {
     if (!IsLivePicture(*record)) continue;
     const bool sameFile = PlainFileName(record->m_fileName).compare(fileName, Qt::CaseInsensitive) == 0;
-    if (sameFile && PointNameOf(*this, *record).compare(pointName, Qt::CaseInsensitive) == 0) return record;
+    if (sameFile && PointNameOf(job, *record).compare(pointName, Qt::CaseInsensitive) == 0) return record;
   }
   return nullptr;
 }
 
-bool CCorvaneDoc::DeletePictureFileRecord(CSurveyFileRecordExternalFile& record) {
-  return PurgeRecordAndNotes(&record);
+bool JobPictures::DeleteFileRecord(CSurveyFileRecordExternalFile& record) {
+  return m_job.PurgeRecordAndNotes(&record);
 }
 
-PictureNotes CCorvaneDoc::GetPictureNotes(const QString& pointName, const QString& fileName) const {
+PictureNotes JobPictures::GetNotes(const CCorvaneDoc& job, const QString& pointName, const QString& fileName) {
   PictureNotes notes;
-  const CSurveyFileRecordExternalFile* record = FindPictureFileRecord(pointName, fileName);
+  const CSurveyFileRecordExternalFile* record = FindFileRecord(job, pointName, fileName);
   if (!record) return notes;
-  for (const CSurveyFileRecordNote* note : FindNotesOfRecord(*record)) {
+  for (const CSurveyFileRecordNote* note : job.FindNotesOfRecord(*record)) {
     QString& text = note->m_type == NoteType::User ? notes.description : notes.note;
     if (text.isEmpty()) text = note->m_text;
   }
   return notes;
 }
 
-void CCorvaneDoc::LoadPictureRecord(const CSurveyFileRecordExternalFile& record) {
-  if (IsLivePicture(record)) GetPictureDatabase().Add(PictureRecordOf(*this, record));
+void JobPictures::LoadPictureRecord(const CSurveyFileRecordExternalFile& record) {
+  if (IsLivePicture(record)) m_job.GetPictureDatabase().Add(PictureRecordOf(m_job, record));
 }
 
-bool CCorvaneDoc::DeletePictureFileRecordWithPoint(CSurveyFileRecordExternalFile& record) {
-  const CSurveyFileDelayWriteHelper writes(*this);
+bool JobPictures::DeleteFileRecordWithPoint(CSurveyFileRecordExternalFile& record) {
+  const CSurveyFileDelayWriteHelper writes(m_job);
   bool marked = true;
-  for (CSurveyFileRecordNote* note : FindNotesOfRecord(record)) {
-    if (!note->IsDeleted()) marked = m_JobFile.DeleteRecord(*note) && marked;
+  for (CSurveyFileRecordNote* note : m_job.FindNotesOfRecord(record)) {
+    if (!note->IsDeleted()) marked = m_job.GetJobFile().DeleteRecord(*note) && marked;
   }
-  return m_JobFile.DeleteRecord(record) && marked;
+  return m_job.GetJobFile().DeleteRecord(record) && marked;
 }
 
-std::vector<CSurveyFileRecordExternalFile*> CCorvaneDoc::PicturesThatWentWithPoint(const CDbId& metaDataId) const {
+std::vector<CSurveyFileRecordExternalFile*> JobPictures::PicturesThatWentWithPoint(const CDbId& metaDataId) const {
   std::vector<CSurveyFileRecordExternalFile*> pictures;
-  for (CSurveyFileRecordExternalFile* record : m_RecordIndex.FindAll<CSurveyFileRecordExternalFile>()) {
+  for (CSurveyFileRecordExternalFile* record : m_job.GetRecordIndex().FindAll<CSurveyFileRecordExternalFile>()) {
     if (record->m_type == ExternalFileType::Picture && IsMarkedDeleted(*record) && record->m_linkedRecord == metaDataId)
       pictures.push_back(record);
   }
   return pictures;
 }
 
-bool CCorvaneDoc::RestorePicturesOfPoint(const CDbId& metaDataId) {
-  const CSurveyFileDelayWriteHelper writes(*this);
+bool JobPictures::RestorePicturesOfPoint(const CDbId& metaDataId) {
+  const CSurveyFileDelayWriteHelper writes(m_job);
   bool restored = true;
   for (CSurveyFileRecordExternalFile* record : PicturesThatWentWithPoint(metaDataId)) {
-    if (!m_JobFile.UndeleteRecord(*record)) {
+    if (!m_job.GetJobFile().UndeleteRecord(*record)) {
       restored = false;
       continue;
     }
-    for (CSurveyFileRecordNote* note : FindNotesOfRecord(*record)) {
-      if (IsMarkedDeleted(*note)) restored = m_JobFile.UndeleteRecord(*note) && restored;
+    for (CSurveyFileRecordNote* note : m_job.FindNotesOfRecord(*record)) {
+      if (IsMarkedDeleted(*note)) restored = m_job.GetJobFile().UndeleteRecord(*note) && restored;
     }
-    GetPictureDatabase().RestorePictureOfPoint(PictureRecordOf(*this, *record));
+    m_job.GetPictureDatabase().RestorePictureOfPoint(PictureRecordOf(m_job, *record));
   }
   return restored;
 }
 
-bool CCorvaneDoc::HandOverPicturesOfPoint(const CDbId& replacedMetaDataId, const CDbId& metaDataId) {
-  const auto* successor = FindRecord<CSurveyFileRecordPointMetaData>(metaDataId);
+bool JobPictures::HandOverPicturesOfPoint(const CDbId& replacedMetaDataId, const CDbId& metaDataId) {
+  const auto* successor = m_job.FindRecord<CSurveyFileRecordPointMetaData>(metaDataId);
   if (!successor || !replacedMetaDataId) return false;
-  const CSurveyFileDelayWriteHelper writes(*this);
+  const CSurveyFileDelayWriteHelper writes(m_job);
   bool handed = true;
   // The replaced point's records stay as its history; the pictures are filed anew, with their notes, for the mark.
   for (const CSurveyFileRecordExternalFile* former : PicturesThatWentWithPoint(replacedMetaDataId)) {
-    const QString pictureName = PictureRecordOf(*this, *former).pictureName;
-    if (GetPictureDatabase().Find(pictureName, successor->m_pointName)) continue;  // the new point brought it
-    const CDbId filed = AddExternalFileRecord(former->m_fileName, ExternalFileType::Picture, metaDataId);
-    const auto* record = FindRecord<CSurveyFileRecordExternalFile>(filed);
+    const QString pictureName = PictureRecordOf(m_job, *former).pictureName;
+    if (m_job.GetPictureDatabase().Find(pictureName, successor->m_pointName)) continue;  // the new point brought it
+    const CDbId filed = m_job.AddExternalFileRecord(former->m_fileName, ExternalFileType::Picture, metaDataId);
+    const auto* record = m_job.FindRecord<CSurveyFileRecordExternalFile>(filed);
     if (!record) {
       handed = false;
       continue;
     }
-    for (const CSurveyFileRecordNote* note : FindNotesOfRecord(*former)) {
-      if (IsMarkedDeleted(*note)) handed = AddNote(note->m_type, note->m_text, filed) && handed;
+    for (const CSurveyFileRecordNote* note : m_job.FindNotesOfRecord(*former)) {
+      if (IsMarkedDeleted(*note)) handed = m_job.AddNote(note->m_type, note->m_text, filed) && handed;
     }
-    GetPictureDatabase().RestorePictureOfPoint(PictureRecordOf(*this, *record));
+    m_job.GetPictureDatabase().RestorePictureOfPoint(PictureRecordOf(m_job, *record));
   }
   return handed;
 }
 
-bool CCorvaneDoc::StorePointPictures(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,
+bool JobPictures::StorePointPictures(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,
                                      bool writeNotes) {
   if (!pictures || !metaDataId) return true;
   // Pictures taken while the point had another name go with the name it is stored under.
@@ -167,15 +170,15 @@ bool CCorvaneDoc::StorePointPictures(CStillPictureBuffer* pictures, const QStrin
   return filed;
 }
 
-bool CCorvaneDoc::StorePictureProperty(CPicture_Property picture, const QString& pointName, const CDbId& metaDataId,
+bool JobPictures::StorePictureProperty(CPicture_Property picture, const QString& pointName, const CDbId& metaDataId,
                                        bool writeNotes) {
   if (!pointName.isEmpty() && !SameName(picture.pointName, pointName)) picture.pointName = pointName;
   return FilePicture(nullptr, picture, metaDataId, writeNotes);
 }
 
-bool CCorvaneDoc::FilePicture(CStillPictureBuffer* pictures, const CPicture_Property& picture, const CDbId& metaDataId,
+bool JobPictures::FilePicture(CStillPictureBuffer* pictures, const CPicture_Property& picture, const CDbId& metaDataId,
                               bool writeNotes) {
-  const QString fileName = GetPictureDatabase().GetPictureFileName(picture.namingKind, picture.pictureName);
+  const QString fileName = m_job.GetPictureDatabase().GetPictureFileName(picture.namingKind, picture.pictureName);
   switch (picture.state) {
     case PictureState::New:
       return AddPointPicture(pictures, picture.pointName, metaDataId, writeNotes, fileName, picture);
@@ -189,17 +192,17 @@ bool CCorvaneDoc::FilePicture(CStillPictureBuffer* pictures, const CPicture_Prop
   return true;
 }
 
-bool CCorvaneDoc::AddPointPicture(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,
+bool JobPictures::AddPointPicture(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,
                                   bool writeNotes, const QString& fileName, const CPicture_Property& picture) {
   // A picture that the point has already is not filed twice.
-  if (picture.pictureName.isEmpty() || GetPictureDatabase().Find(picture.pictureName, pointName)) return true;
-  const CDbId record = AddExternalFileRecord(fileName, ExternalFileType::Picture, metaDataId);
+  if (picture.pictureName.isEmpty() || m_job.GetPictureDatabase().Find(picture.pictureName, pointName)) return true;
+  const CDbId record = m_job.AddExternalFileRecord(fileName, ExternalFileType::Picture, metaDataId);
   if (!record) return false;
-  GetPictureDatabase().Add({picture.namingKind, picture.pictureName, pointName});
+  m_job.GetPictureDatabase().Add({picture.namingKind, picture.pictureName, pointName});
   // A history note; the picture is filed by its own record.
-  if (writeNotes) std::ignore = AddNote(NoteType::Program, AddedNoteText(fileName, pointName), record);
+  if (writeNotes) std::ignore = m_job.AddNote(NoteType::Program, AddedNoteText(fileName, pointName), record);
   // The description is the surveyor's own words, kept only in the note: a store that lost it did not succeed.
-  if (IsWorthKeeping(picture.description) && !AddNote(NoteType::User, picture.description, record)) return false;
+  if (IsWorthKeeping(picture.description) && !m_job.AddNote(NoteType::User, picture.description, record)) return false;
   if (!pictures) return true;
   for (CPicture_Property& entry : pictures->m_entries) {
     const bool same = SameName(entry.pointName, pointName) && SameName(entry.pictureName, picture.pictureName);
@@ -208,19 +211,38 @@ bool CCorvaneDoc::AddPointPicture(CStillPictureBuffer* pictures, const QString& 
   return true;
 }
 
-void CCorvaneDoc::RemovePointPicture(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,
+void JobPictures::RemovePointPicture(CStillPictureBuffer* pictures, const QString& pointName, const CDbId& metaDataId,
                                      bool writeNotes, const QString& fileName, const CPicture_Property& picture) {
   if (picture.pictureName.isEmpty()) return;
   // The index drops the picture's job record with it, so that the picture does not come back when the job reopens.
-  if (!GetPictureDatabase().Remove(picture.pictureName, pointName)) return;
+  if (!m_job.GetPictureDatabase().Remove(picture.pictureName, pointName)) return;
   if (picture.state == PictureState::RemoveDeleteFile) {
-    const QString path = QDir(QFileInfo(GetJobFilePath()).absolutePath()).filePath(fileName);
+    const QString path = QDir(QFileInfo(m_job.GetJobFilePath()).absolutePath()).filePath(fileName);
     if (QFileInfo::exists(path)) std::ignore = DeleteFileWithRetry(path);  // the job has let it go: only a file stays
   }
   const QString note = BuildPictureRemovedNote(picture.state, fileName, pointName);
   // A history note; the picture leaves the point by its own record.
-  if (writeNotes && !note.isEmpty()) std::ignore = AddNote(NoteType::Program, note, metaDataId);
+  if (writeNotes && !note.isEmpty()) std::ignore = m_job.AddNote(NoteType::Program, note, metaDataId);
   if (pictures) pictures->m_entries.Remove(picture.pictureName, pointName);
+}
+
+// The job in memory asks the document; the document hands the question on.
+
+CSurveyFileRecordExternalFile* CCorvaneDoc::FindPictureFileRecord(const QString& pointName,
+                                                                  const QString& fileName) const {
+  return JobPictures::FindFileRecord(*this, pointName, fileName);
+}
+
+bool CCorvaneDoc::DeletePictureFileRecord(CSurveyFileRecordExternalFile& record) {
+  return JobPictures(*this).DeleteFileRecord(record);
+}
+
+bool CCorvaneDoc::DeletePictureFileRecordWithPoint(CSurveyFileRecordExternalFile& record) {
+  return JobPictures(*this).DeleteFileRecordWithPoint(record);
+}
+
+PictureNotes CCorvaneDoc::GetPictureNotes(const QString& pointName, const QString& fileName) const {
+  return JobPictures::GetNotes(*this, pointName, fileName);
 }
 
 }  // namespace corvane
