@@ -6,6 +6,7 @@
 #include "instruments/library.h"
 #include "platform/files/bytes.h"
 #include "platform/system/secrets.h"
+#include "platform/text/format.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -220,6 +221,36 @@ TEST_F(ZeissTest, ARemoteShotGoesByRadio) {
   EXPECT_EQ(iGetBatteryStatus(wire), "Battery:  75 %");
   EXPECT_EQ(iGetLinkStatus(wire), "Radio link good");
   EXPECT_EQ(iGetCaps(wire, InstCaps::DefaultBaudRate), 19'200u);
+}
+
+TEST(ZeissJoystick, EachStepTurnsFurtherUpToTheLastAndAStopStartsAgainFromTheFirst) {
+  const test::HeldClock clock;
+  ZeissWire wire(CZeiss::kRobotic, {"EnableMotorTurning=1"});
+  const auto line = [](const QString& command) { return ZeissChecksumLine(command).toLatin1(); };
+  const auto up = [&](double gons) { return line(Format("$MHVR Hz%+010.5lf V1%+010.5lf", 0.0, -gons)); };
+  for (const double step : {1.0, 2.0, 2.5, 4.0, 5.0, 7.5, 10.0, 20.0, 25.0, 45.0}) wire.On(up(step), kAnswer);
+  wire.On(line("$STDISTOFF"), kAnswer);
+  wire.On(line("$DTRKOFF"), kAnswer);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+
+  ASSERT_TRUE(iTurn(wire, InstTurn::DecreaseZenith));
+  EXPECT_EQ(wire.Received(), up(1));
+  wire.ClearReceived();
+  ASSERT_TRUE(iTurn(wire, InstTurn::DecreaseZenith)) << "a repeat within half a second is taken as done";
+  EXPECT_EQ(wire.Received(), "");
+
+  QByteArray steps;
+  for (const double step : {2.0, 2.5, 4.0, 5.0, 7.5, 10.0, 20.0, 25.0, 45.0, 45.0}) {
+    clock.Advance(std::chrono::milliseconds(500));
+    ASSERT_TRUE(iTurn(wire, InstTurn::DecreaseZenith));
+    steps += up(step);
+  }
+  EXPECT_EQ(wire.Received(), steps) << "the eleventh step is still the last of the table";
+
+  ASSERT_TRUE(iStop(wire));
+  wire.ClearReceived();
+  ASSERT_TRUE(iTurn(wire, InstTurn::DecreaseZenith));
+  EXPECT_EQ(wire.Received(), up(1)) << "a stop begins the steps again";
 }
 
 /// A robotic instrument by radio whose port has gone: a circle and a stop wait for no answer, so only the failed write
