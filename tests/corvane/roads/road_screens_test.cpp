@@ -600,6 +600,15 @@ TEST_F(RoadScreens, TheViewerShowsTheRoadPageByPageAndStoresItsPointsAndAlignmen
       surveyor.Picture("road_template_view");
       surveyor.Click(kRightArrow);
       EXPECT_EQ(surveyor.Text(kElementCode), "EP");
+      // A tap on the shoulder in the drawing makes it the element shown.
+      const CRoadTemplate& lane = *GetJobRoads(job).FindNamed("Ramp")->Side(RoadSide::Left).templates.front();
+      const CSegment& shoulder = *lane.BuildCrossSection(CLocation(0, 0, 0), true, 1.0, 0.0)->GetVerticalSegment(1);
+      auto* drawing = dynamic_cast<CMapCtrl*>(surveyor.Find(ControlId{4058}));
+      ASSERT_TRUE(drawing);
+      const double across = (shoulder.GetStartStation() + shoulder.GetEndStation()) / 2;
+      QTest::mouseClick(drawing, Qt::LeftButton, {}, drawing->GetView().WorldToDevice(across, -0.1));
+      test::Surveyor::Settle();
+      EXPECT_EQ(surveyor.Text(kElementCode), "SH");
       surveyor.Cancel();
     });
     surveyor.Click(kLeftTemplate);

@@ -62,8 +62,7 @@ CViewRoadsTemplateView::CViewRoadsTemplateView(Window* owner) : CDialogCE(kLayou
   OnMessage(CMapCtrl::kMsgMapNotify, [this](Param notify, Param) {
     const auto& pick = *notify.As<const CMapCtrl::MapNotify*>();
     if (pick.code != CMapCtrl::PickCode::Line) return;
-    const CPolyRecord* outline = m_outline ? m_outline : m_ownOutline.get();
-    if (!m_template || !pick.record || pick.record != outline) {
+    if (!m_template || !pick.record || pick.record != m_drawnOutline) {
       m_current = 0;
       return;
     }
@@ -85,10 +84,12 @@ void CViewRoadsTemplateView::OnInitDialog() {
   m_map.SetPickMask(kPickSections);
   if (m_template) {
     if (!m_outline) m_ownOutline = m_template->BuildCrossSection(CLocation(0.0, 0.0, 0.0), m_leftSide, 1.0, 0.0);
-    CPolyRecord* outline = m_outline ? m_outline : m_ownOutline.get();
+    const CPolyRecord* outline = m_outline ? m_outline : m_ownOutline.get();
     const double ditch = IsSet(m_template->GetCutDitchWidth()) ? m_template->GetCutDitchWidth() : 0.0;
-    m_map.AddPreviewSetWithGrades(outline ? std::make_unique<CPolyRecord>(*outline) : nullptr, kBlack, 1, m_leftSide,
-                                  m_template->GetCutSlope(), m_template->GetFillSlope(), ditch);
+    std::unique_ptr<CPolyRecord> drawn = outline ? std::make_unique<CPolyRecord>(*outline) : nullptr;
+    m_drawnOutline = drawn.get();
+    m_map.AddPreviewSetWithGrades(std::move(drawn), kBlack, 1, m_leftSide, m_template->GetCutSlope(),
+                                  m_template->GetFillSlope(), ditch);
   }
   m_map.AddPreviewLocation(CLocation(0.0, 0.0, 0.0), kOriginIcon);
   m_map.ZoomToPreviewExtents(true);

@@ -35,6 +35,8 @@ class CViewRoadsTemplateView : public CDialogCE {
 
   CPreviewMapCtrl m_map;
   std::unique_ptr<CPolyRecord> m_ownOutline;
+  /// The map's copy of the outline, which shares its segments and is the line that a tap reports.
+  const CPolyRecord* m_drawnOutline = nullptr;
 };
 
 }  // namespace corvane
