@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "../stake_wizard_fixture.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/coordsys/job_projection.h"
@@ -135,6 +137,15 @@ TEST_F(SlopeStaking, ACatchPointInCutIsSolvedFromTheRodAndStoredAsASlopeStake) {
   EXPECT_FALSE(job.Notes().join('|').contains("agree")) << job.Notes().join("|").toStdString();
   EXPECT_NEAR(RememberedStakingValues().cutSlope, 2, 1e-12) << "the slopes are remembered";
   EXPECT_NEAR(RememberedStakingValues().fillSlope, 3, 1e-12);
+
+  job.Reopen();
+  const auto reopened = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutSlopeStake>();
+  ASSERT_EQ(reopened.size(), 1u) << "the stake is in the job";
+  EXPECT_NEAR(reopened[0]->m_DesignStation, 30, 1e-9);
+  EXPECT_EQ(reopened[0]->m_Side, StakeSide::Right);
+  EXPECT_NEAR(reopened[0]->m_DesignElevation, 11.41, 1e-4);
+  EXPECT_NEAR(reopened[0]->m_HorizontalToHinge, 3, 1e-4);
+  EXPECT_NEAR(reopened[0]->m_DesignSlope, 2, 1e-12);
 }
 
 TEST_F(SlopeStaking, TheLineIsNotedOnceHoweverManyStationsAreStakedOnIt) {
@@ -159,7 +170,7 @@ TEST_F(SlopeStaking, TheLineIsNotedOnceHoweverManyStationsAreStakedOnIt) {
   EXPECT_EQ(job.Notes().count("Line: Toe"), 1) << job.Notes().join("|").toStdString();
 }
 
-TEST_F(SlopeStaking, TheOffsetStakesSolutionNamesItsStationAndItsOffsetBeyondTheCatchPoint) {
+TEST_F(SlopeStaking, TheOffsetStakeIsNamedByItsStationAndOffsetAndStoredBeyondTheCatchPoint) {
   constexpr ControlId kSlopeStaking{32864};
   constexpr ControlId kOffsetStakeDistance{1372};
   constexpr ControlId kOffsetStake{475};
@@ -184,8 +195,26 @@ TEST_F(SlopeStaking, TheOffsetStakesSolutionNamesItsStationAndItsOffsetBeyondThe
     EXPECT_EQ(surveyor.Text(kValue2), FormatDistance(2));
     EXPECT_EQ(dynamic_cast<const CWizardCE&>(surveyor.Front()).GetHelpId(), 33333u)
         << "the stake solution has the help of slope staking";
+    // The reference stake 2 m beyond the rod on the right, across the line: at 1018, 1050 and the rod's height.
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(DialogId{1959}));
+    KeyInShotTo({1018, 1050, 10.5});
+    surveyor.Click(kMeasure);
+    surveyor.Click(ControlId{478});
+    EXPECT_TRUE(surveyor.IsOpen(kStorePage)) << "back for the next";
     surveyor.Cancel();
   });
+  job.Reopen();
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutSlopeStake>();
+  ASSERT_EQ(stakes.size(), 2u);
+  const auto reference =
+      std::ranges::find_if(stakes, [](const auto* stake) { return IsSet(stake->m_ReferenceOffset); });
+  ASSERT_NE(reference, stakes.end());
+  EXPECT_NEAR((*reference)->m_ReferenceOffset, 2, 1e-9);
+  EXPECT_NEAR((*reference)->m_ReferenceDesignEast, 1018, 1e-4) << "the rod as keyed in, to a tenth of a millimetre";
+  EXPECT_NEAR((*reference)->m_ReferenceDesignNorth, 1050, 1e-4);
+  EXPECT_NEAR((*reference)->m_ReferenceDesignElevation, 10.5, 1e-4);
+  EXPECT_NEAR((*reference)->m_HorizontalToHinge, 5, 1e-4) << "the catch point's 3 and the 2 beyond it";
 }
 
 TEST_F(SlopeStaking, TheOffsetStakesDistanceIsScaledFromGroundToGridAtTheLinesHeight) {
