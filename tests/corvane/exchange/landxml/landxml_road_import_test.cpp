@@ -216,6 +216,30 @@ TEST_F(LandXmlRoadImport, ACurveKeepsItsTurnAndTellsTheLongerArc) {
   }
 }
 
+// A cubic spiral 100 long from due east into a radius of 250 on the left: its end tangent turns L / 2R = 0.2 rad, which
+// puts its end at (99.60074, 6.64764) by the series and its PI where the two tangents meet, 66.80688 east.
+TEST_F(LandXmlRoadImport, ASpiralIntoACurveGivesTheRoadItsKindAndAnEntryElement) {
+  ASSERT_TRUE(Import(
+      LandXml(R"(<Alignments name="Roads"><Alignment name="Ramp" length="100" staStart="0"><CoordGeom>)"
+              R"(<Spiral length="100" radiusStart="INF" radiusEnd="250" rot="ccw" spiType="cubic"><Start>0 0</Start>)"
+              R"(<PI>0 66.80688</PI><End>6.64764 99.60074</End></Spiral></CoordGeom>)"
+              R"(<Profile><ProfAlign name="P"><PVI>0 100</PVI><PVI>100 100</PVI></ProfAlign></Profile><CrossSects>)" +
+              Section("0", "Finished", kCrowned) + "</CrossSects></Alignment></Alignments>")));
+  ASSERT_EQ(Roads().size(), 1u);
+  const CSurveyFileRecordLnxRoad& road = *Roads().front();
+  EXPECT_EQ(road.m_horizAlignSpiralType, LnxSpiralType::Cubic);
+  ASSERT_EQ(road.m_horizontalElements.size(), 1u);
+  const CSurveyFileLnxHorzAlignSeg& spiral = road.m_horizontalElements.front();
+  EXPECT_EQ(spiral.m_Type, LnxHorizontalType::EntrySpiral);
+  EXPECT_EQ(spiral.m_Direction, LnxTurn::Left);
+  EXPECT_NEAR(spiral.m_Length, 100, 1e-9);
+  EXPECT_NEAR(spiral.m_EndStation, 100, 1e-9);
+  EXPECT_NEAR(spiral.m_StartAzimuth, 0, 1e-9);
+  EXPECT_NEAR(spiral.m_EndAzimuth, 0.2, 1e-5);
+  EXPECT_FALSE(IsSet(spiral.m_StartRadius));
+  EXPECT_NEAR(spiral.m_EndRadius, 250, 1e-9);
+}
+
 TEST_F(LandXmlRoadImport, UnsymmetricAndCircularVerticalCurvesTurnLevelWhereTheirGradesSay) {
   // A road due east over 200 m, +2 % to a PVI at station 100, elevation 102, then -1 %.
   const auto road = [](const QByteArray& curve) {
