@@ -35,10 +35,11 @@ void Press(QWidget& widget, Qt::Key key, const QString& text = {}) {
 
 /// A point-name edit on a screen of its own, with its list of the job's points open.
 struct EditWithOpenList {
-  explicit EditWithOpenList(benchmark::State& state) {
+  EditWithOpenList(benchmark::State& state, const KeyedJob& job) {
     screen.resize(480, 560);
     edit.setParent(&screen);
     edit.setGeometry(10, 10, 300, 40);
+    edit.SetJob(job);
     screen.show();
     edit.ShowList();
     if (!edit.IsListOpen()) state.SkipWithError("The list did not open.");
@@ -53,7 +54,7 @@ struct EditWithOpenList {
 void TypeWithOpenList(benchmark::State& state) {
   StartApplication();
   const KeyedJob job(state, static_cast<int>(state.range()), "controls");
-  EditWithOpenList typing(state);
+  EditWithOpenList typing(state, job);
   CCleverEditPointName& edit = typing.edit;
   for ([[maybe_unused]] auto run : state) {
     for (const char* typed : {"4", "9", "7"}) {
@@ -70,16 +71,35 @@ void TypeWithOpenList(benchmark::State& state) {
 }
 BENCHMARK(TypeWithOpenList)->Arg(kSmallJob)->Arg(kLargeJob)->Unit(benchmark::kMillisecond);
 
-/// The median time of a key typed into a point-name edit whose list of the points is open, in a job of `points`
-/// named 1, 2, 3 and so on: "1" and "2" typed and both taken back, the list drawn after each key.
-double SecondsPerKey(benchmark::State& state, int points) {
-  constexpr int kBlocks = 9;
-  constexpr int kRoundsPerBlock = 40;
-  constexpr int kKeysPerRound = 4;
-  const KeyedJob job(state, points, "keystroke");
-  EditWithOpenList typing(state);
-  CCleverEditPointName& edit = typing.edit;
-  const auto typeRound = [&] {
+/// A point-name edit over a job of `points` named 1, 2, 3 and so on, with its list of the job's points open, in which
+/// "1" and "2" are typed and both taken back, the list drawn after each key.
+class KeyedEdit {
+ public:
+  KeyedEdit(benchmark::State& state, int points) : m_job(state, points, "keystroke"), m_typing(state, m_job) {}
+
+  /// The time of a key, on average over `rounds` rounds of four typed after one more. The edit's screen is brought to
+  /// the front first, with the list open again if the other screen's turn took the focus and closed it.
+  double SecondsPerKey(int rounds) {
+    m_typing.screen.activateWindow();
+    QCoreApplication::processEvents();
+    if (!m_typing.edit.IsListOpen()) m_typing.edit.ShowList();
+    TypeRound();
+    QElapsedTimer timer;
+    timer.start();
+    for (int round = 0; round < rounds; ++round) TypeRound();
+    const double seconds = static_cast<double>(timer.nsecsElapsed()) / 1e9 / (rounds * kKeysPerRound);
+    m_followed = m_followed && m_typing.edit.IsListOpen() && m_typing.edit.GetSelectedEntry() == "1";
+    return seconds;
+  }
+
+  /// Whether the list showed what the typing asked of it after every block of keys.
+  [[nodiscard]] bool HasFollowed() const { return m_followed; }
+
+ private:
+  static constexpr int kKeysPerRound = 4;
+
+  void TypeRound() {
+    CCleverEditPointName& edit = m_typing.edit;
     for (const char* typed : {"1", "2"}) {
       Press(edit, static_cast<Qt::Key>(typed[0]), typed);
       QCoreApplication::processEvents();
@@ -88,32 +108,39 @@ double SecondsPerKey(benchmark::State& state, int points) {
       Press(edit, Qt::Key_Backspace);
       QCoreApplication::processEvents();
     }
-  };
-  typeRound();
-  std::vector<double> perKey;
-  for (int block = 0; block < kBlocks; ++block) {
-    QElapsedTimer timer;
-    timer.start();
-    for (int round = 0; round < kRoundsPerBlock; ++round) typeRound();
-    perKey.push_back(timer.nsecsElapsed() / 1e9 / (kRoundsPerBlock * kKeysPerRound));
   }
-  if (!edit.IsListOpen() || edit.GetSelectedEntry() != "1") state.SkipWithError("The list did not follow the typing.");
-  return ::bench::Median(perKey);
-}
+
+  const KeyedJob m_job;
+  EditWithOpenList m_typing;
+  bool m_followed = true;
+};
 
 /// A key typed in a point-name edit with its list open, in a job of 100,000 points against one of 100: the list takes
-/// what it shows from the job's index, so the counter "ratio" stays near 1.
+/// what it shows from the job's index, so the counter "ratio" stays near 1. The two jobs are open side by side, each
+/// with its own edit, and typed in by turns, a block of keys in each, so that both blocks of a turn meet the machine
+/// alike; it is judged by the median of the turns' ratios, which a burst of other work during one block does not move.
 void KeystrokeInLargeJob(benchmark::State& state) {
   constexpr int kSmall = 100;
   constexpr int kLarge = 100'000;
+  constexpr int kTurns = 25;
+  constexpr int kRoundsPerTurn = 20;
   constexpr double kTargetRatio = 1.5;
   StartApplication();
   for ([[maybe_unused]] auto run : state) {
-    const double small = SecondsPerKey(state, kSmall);
-    const double large = SecondsPerKey(state, kLarge);
-    state.counters["small_us"] = small * 1e6;
-    state.counters["large_us"] = large * 1e6;
-    HoldAtMost(state, "ratio", large / small, kTargetRatio);
+    KeyedEdit small(state, kSmall);
+    KeyedEdit large(state, kLarge);
+    std::vector<double> smallKeys;
+    std::vector<double> largeKeys;
+    std::vector<double> ratios;
+    for (int turn = 0; turn < kTurns; ++turn) {
+      smallKeys.push_back(small.SecondsPerKey(kRoundsPerTurn));
+      largeKeys.push_back(large.SecondsPerKey(kRoundsPerTurn));
+      ratios.push_back(largeKeys.back() / smallKeys.back());
+    }
+    if (!small.HasFollowed() || !large.HasFollowed()) state.SkipWithError("The list did not follow the typing.");
+    state.counters["small_us"] = ::bench::Median(smallKeys) * 1e6;
+    state.counters["large_us"] = ::bench::Median(largeKeys) * 1e6;
+    HoldAtMost(state, "ratio", ::bench::Median(ratios), kTargetRatio);
   }
 }
 BENCHMARK(KeystrokeInLargeJob)->Iterations(1)->Unit(benchmark::kSecond);

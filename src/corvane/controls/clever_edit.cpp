@@ -140,13 +140,17 @@ CCleverEdit::~CCleverEdit() {
   delete m_list;
 }
 
+const CJobFileDoc* CCleverEdit::Job() const {
+  return m_job ? m_job : GetJobDocumentSettings();
+}
+
 void CCleverEdit::ShowList() {
   SetFocus();
   OpenList();
 }
 
 bool CCleverEdit::OpenList() {
-  if (IsListOpen() || !IsWindowVisible() || !GetJobDocumentSettings() || !FindEntries()) return false;
+  if (IsListOpen() || !IsWindowVisible() || !Job() || !FindEntries()) return false;
   m_list = new CCleverListCtrl(*this, m_entries);
   connect(m_list, &QAbstractItemView::clicked, this, &CCleverEdit::AcceptSelection);
   return true;
@@ -253,11 +257,11 @@ void CCleverEdit::hideEvent(QHideEvent* event) {
 }
 
 std::unique_ptr<Completions> CCleverEditPointName::FindCompletions(const QString& typed) const {
-  return CompletePointName(GetJobDocumentSettings()->GetPointDatabase(), typed);
+  return CompletePointName(Job()->GetPointDatabase(), typed);
 }
 
 bool CCleverEditPointName::IsEntry(const QString& typed) const {
-  return GetJobDocumentSettings()->GetPointDatabase().FindPointByName(typed) != nullptr;
+  return Job()->GetPointDatabase().FindPointByName(typed) != nullptr;
 }
 
 void CCleverEditPointName::keyPressEvent(QKeyEvent* event) {
@@ -266,15 +270,15 @@ void CCleverEditPointName::keyPressEvent(QKeyEvent* event) {
 }
 
 std::unique_ptr<Completions> CCleverEditDescription::FindCompletions(const QString& typed) const {
-  return CompleteDescription(GetJobDocumentSettings()->GetDescriptionDatabase(), typed);
+  return CompleteDescription(Job()->GetDescriptionDatabase(), typed);
 }
 
 bool CCleverEditDescription::IsEntry(const QString& typed) const {
-  return static_cast<bool>(GetJobDocumentSettings()->GetDescriptionDatabase().Find(typed));
+  return static_cast<bool>(Job()->GetDescriptionDatabase().Find(typed));
 }
 
 void CCleverEditDescription::ExpandDescriptionCodes() {
-  const CJobFileDoc* job = GetJobDocumentSettings();
+  const CJobFileDoc* job = Job();
   if (!job || GetSettings().m_descriptions.codeFile.isEmpty()) return;
 
   static const QRegularExpression kPart(R"((\*?)([^&*]+))");

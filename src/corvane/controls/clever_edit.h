@@ -12,6 +12,7 @@
 namespace corvane {
 
 class CCleverListCtrl;
+class CJobFileDoc;
 
 /// An edit that can drop a list of what the job holds of its kind. The edit keeps the focus: the list shows the entries
 /// that begin with the typed text, the first selected, and closes while none is left to complete it; the arrow keys
@@ -20,6 +21,9 @@ class CCleverListCtrl;
 class CCleverEdit : public CEasyEdit {
  public:
   ~CCleverEdit() override;
+
+  /// The job whose entries the list offers, which outlives the edit. Until one is handed, the job open in the program.
+  void SetJob(const CJobFileDoc& job) { m_job = &job; }
 
   /// Opens the list, and gives the edit the focus.
   void ShowList();
@@ -33,6 +37,9 @@ class CCleverEdit : public CEasyEdit {
   bool PreTranslateMessage(const KeyEvent& key) override;
 
  protected:
+  /// The job handed to the edit, or else the one open in the program; null while there is none.
+  [[nodiscard]] const CJobFileDoc* Job() const;
+
   /// The entries that complete the text, in the list's order.
   [[nodiscard]] virtual std::unique_ptr<Completions> FindCompletions(const QString& typed) const = 0;
   /// Whether the text is one of the entries in full, ignoring case.
@@ -58,6 +65,7 @@ class CCleverEdit : public CEasyEdit {
   /// Whether the typing has left the list nothing more to offer: the text is one of its entries in full.
   [[nodiscard]] bool IsTypedInFull() const;
 
+  const CJobFileDoc* m_job = nullptr;
   QStringList m_entries;  // Taken so far, while the list is open. They share their characters with the job's.
   std::unique_ptr<Completions> m_more;  // Those not yet taken.
   QPointer<CCleverListCtrl> m_list;

@@ -61,6 +61,35 @@ TEST_F(PointRows, AnExistingPointIsCompletedFromTheListAndReportedOnce) {
   EXPECT_EQ(optional, "");
 }
 
+TEST_F(PointRows, AnEditHandedAJobCompletesFromThatJobAndTheOthersFromTheOpenOne) {
+  MemoryJob other;  // The last job made is the one open in the program.
+  other.AddPoint("5", {0, 0, 0});
+  other.AddPoint("50", {0, 10, 0});
+  CCompoundExistingPointControl handed;
+  CCompoundExistingPointControl open;
+  QString handedName;
+  QString openName;
+  RowScreen screen({"Handed", "Open"}, [&](CDataExchange& dx) {
+    DDX_CompoundText(dx, kRow, handed, handedName);
+    DDX_CompoundText(dx, kSecondRow, open, openName);
+  });
+  surveyor.Run(screen, [&] {
+    auto& handedEdit = dynamic_cast<CCleverEdit&>(*handed.GetEdit());
+    auto& openEdit = dynamic_cast<CCleverEdit&>(*open.GetEdit());
+    handedEdit.SetJob(job);
+    ChooseFromMenu(kRow, row_command::kPointFromList);
+    surveyor.Press(Qt::Key_Down);
+    EXPECT_EQ(handedEdit.GetSelectedEntry(), "2");
+    surveyor.Press(Qt::Key_Return);
+    EXPECT_EQ(surveyor.Text(kRow), "2");
+    ChooseFromMenu(kSecondRow, row_command::kPointFromList);
+    surveyor.Press(Qt::Key_Down);
+    EXPECT_EQ(openEdit.GetSelectedEntry(), "50");
+    surveyor.Press(Qt::Key_Escape);
+    surveyor.Cancel();
+  });
+}
+
 using NewPointRows = MapRowTest;
 
 TEST_F(NewPointRows, ANewPointStartsWhereTheNamedPointLiesOrWhereNewJobsStart) {
