@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <pugixml.hpp>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -86,7 +87,10 @@ std::optional<double> TimeOgr2Ogr(const QString& csv, const QString& package) {
 }
 
 /// Importing 100,000 points from a CSV file into a new job, which stores them durably, against ogr2ogr turning the
-/// same file into a GeoPackage. The counter "ratio" is the import's time over ogr2ogr's.
+/// same file into a GeoPackage. The two are taken by turns, each after the disk has written what the other left, as
+/// either waits for its own writes to reach the disk; on a shared machine both run at a speed that moves by half from
+/// one moment to the next, so the benchmark is judged by the median of the turns' ratios of the import's time over
+/// ogr2ogr's ("ratio").
 void ImportVsOgr(benchmark::State& state) {
   StartApplication();
   QTemporaryDir folder(QDir::current().filePath("imports-XXXXXX"));
@@ -98,13 +102,15 @@ void ImportVsOgr(benchmark::State& state) {
   for (int kind = 0; kind < 5; ++kind) options.columns[kind] = kind + 1;
   options.skipFirstLine = true;
 
-  double importSeconds = 0;
-  double ogrSeconds = 0;
+  std::vector<double> imports;
+  std::vector<double> ogrs;
+  std::vector<double> ratios;
   int run = 0;
   for ([[maybe_unused]] auto iteration : state) {
     state.PauseTiming();
     CCorvaneDoc job(GetGlobals(), GetSettings());
     if (!CreateJob(job, folder, QString("Import%1").arg(++run))) state.SkipWithError("The job could not be created.");
+    ::sync();
     state.ResumeTiming();
 
     QElapsedTimer timer;
@@ -114,20 +120,22 @@ void ImportVsOgr(benchmark::State& state) {
         counts.stored != kPoints) {
       state.SkipWithError("The points were not all imported.");
     }
-    importSeconds += timer.nsecsElapsed() / 1e9;
+    imports.push_back(timer.nsecsElapsed() / 1e9);
 
     state.PauseTiming();
+    ::sync();
     const std::optional<double> ogr = TimeOgr2Ogr(csv, folder.filePath(QString("points%1.gpkg").arg(run)));
-    if (!ogr) state.SkipWithError("ogr2ogr could not convert the file.");
-    ogrSeconds += ogr.value_or(0);
+    if (!ogr || *ogr <= 0) state.SkipWithError("ogr2ogr could not convert the file.");
+    ogrs.push_back(ogr.value_or(0));
+    ratios.push_back(ogrs.back() > 0 ? imports.back() / ogrs.back() : 0);
     state.ResumeTiming();
   }
   constexpr double kTargetRatio = 0.30;
-  HoldAtMost(state, "ratio", ogrSeconds > 0 ? importSeconds / ogrSeconds : 0, kTargetRatio);
-  state.counters["import_s"] = importSeconds / std::max(run, 1);
-  state.counters["ogr2ogr_s"] = ogrSeconds / std::max(run, 1);
+  HoldAtMost(state, "ratio", ::bench::Median(ratios), kTargetRatio);
+  state.counters["import_s"] = ::bench::Median(imports);
+  state.counters["ogr2ogr_s"] = ::bench::Median(ogrs);
 }
-BENCHMARK(ImportVsOgr)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportVsOgr)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 /// Importing an exchange-XML job of 100,000 points into an open job, as the import command does it, against pugixml's
 /// parse of the same file alone. Each side starts from a heap that has given back what the other freed, as in
