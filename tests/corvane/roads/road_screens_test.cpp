@@ -602,7 +602,8 @@ TEST_F(RoadScreens, TheViewerShowsTheRoadPageByPageAndStoresItsPointsAndAlignmen
       EXPECT_EQ(surveyor.Text(kElementCode), "EP");
       // A tap on the shoulder in the drawing makes it the element shown.
       const CRoadTemplate& lane = *GetJobRoads(job).FindNamed("Ramp")->Side(RoadSide::Left).templates.front();
-      const CSegment& shoulder = *lane.BuildCrossSection(CLocation(0, 0, 0), true, 1.0, 0.0)->GetVerticalSegment(1);
+      const auto section = lane.BuildCrossSection(CLocation(0, 0, 0), true, 1.0, 0.0);
+      const CSegment& shoulder = *section->GetVerticalSegment(1);
       auto* drawing = dynamic_cast<CMapCtrl*>(surveyor.Find(ControlId{4058}));
       ASSERT_TRUE(drawing);
       const double across = (shoulder.GetStartStation() + shoulder.GetEndStation()) / 2;
