@@ -1,5 +1,6 @@
 #include "instruments/instrument.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -174,6 +175,12 @@ void CInstrument::SetLastError(InstError error) {
   if (m_lastError == InstError::PortNotOpen && error != InstError::None) return;
   if (error == InstError::LinkLost && !Has(InstCaps::ReportsLostLink)) return;
   m_lastError = error;
+}
+
+void CInstrument::SetFailedShotError(std::uint32_t missing) {
+  static constexpr std::array kReasons{InstError::MeasurementRefused, InstError::LinkLost,
+                                       InstError::NeedsRemoteTarget};
+  if (std::ranges::find(kReasons, GetLastErrorCode()) == kReasons.end()) SetMissingValueError(missing);
 }
 
 void CInstrument::SetMissingValueError(std::uint32_t missing) {

@@ -233,6 +233,9 @@ class CInstrument : public CInstHeader {
   void SetLastError(InstError error);
   /// Sets the error that names the missing ones among kShotHorizontalAngle, kShotZenithAngle and kShotSlopeDistance.
   void SetMissingValueError(std::uint32_t missing);
+  /// After a shot that failed: the error of the values it lacks, unless the shot has said why already. A lost link
+  /// in particular stays, as the program offers to restore a link only while the error says it is lost.
+  void SetFailedShotError(std::uint32_t missing);
   [[nodiscard]] InstError GetLastErrorCode() const { return m_lastError; }
   void SetInstErrorText(const QString& text) { m_errorText.Set(text); }
   [[nodiscard]] QString GetInstErrorText() const { return m_errorText.Get(); }

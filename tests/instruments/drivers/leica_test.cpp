@@ -465,5 +465,13 @@ TEST(LeicaReplies, MeasurementsNeedEveryValueAskedFor) {
             kLeicaNoDistance);
 }
 
+TEST_F(LeicaTest, ARoboticShotThatGoesUnansweredLeavesTheLinkLost) {
+  LeicaWire wire({"Protocol1=0", "TurnMotor=1", "Remote=1"});
+  iEnableRemoteControl(true);
+  CShotData shot;
+  EXPECT_FALSE(iTakeShot(wire, shot));
+  EXPECT_EQ(iGetLastError(wire), InstError::LinkLost) << "the program offers to restore the link by this error";
+}
+
 }  // namespace
 }  // namespace instruments

@@ -621,5 +621,12 @@ TEST_F(RangemarkTest, TheLightButtonsSendOneCommandEach) {
   EXPECT_EQ(sounds.Count(FeedbackSound::Error), 1) << "nothing answered the second";
 }
 
+TEST_F(RangemarkTest, AShotThatGoesUnansweredLeavesTheLinkLost) {
+  RangemarkWire wire(CRangemark::kParameterModel);
+  CShotData shot(kShotAngles);
+  EXPECT_FALSE(iTakeShot(wire, shot));
+  EXPECT_EQ(iGetLastError(wire), InstError::LinkLost) << "the program offers to restore the link by this error";
+}
+
 }  // namespace
 }  // namespace instruments

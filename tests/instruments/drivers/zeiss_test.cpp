@@ -292,5 +292,27 @@ TEST(ZeissFrames, LinesFramesAndChecks) {
   EXPECT_FALSE(CheckZeissReplyChecksum("S00 247\r\n").has_value());
 }
 
+TEST_F(ZeissTest, AFineLockThatTheInstrumentRefusesIsTheShotsError) {
+  ZeissWire wire(CZeiss::kRobotic, {"FineLock=0"});
+  wire.On(ZeissChecksumLine("$DFLCK").toLatin1(), ZeissChecksumLine("$E03").toLatin1());
+  CShotData shot;
+  EXPECT_FALSE(iTakeShot(wire, shot));
+  EXPECT_EQ(iGetLastError(wire), InstError::MeasurementRefused);
+}
+
+TEST_F(ZeissTest, ARemoteShotThatGoesUnansweredLeavesTheLinkLost) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  iEnableRemoteControl(true);
+  for (const char* command : {kCoarse, "$DFLCK0 216\r\n", "$DTRK1 170\r\n", "$STDISTON 188\r\n"}) {
+    wire.On(Frame(command), Frame(kAnswer));
+  }
+  wire.On(Frame("$GLEVSTAT 174\r\n"), Frame("$LevStat1\r\n"));
+  wire.On(Frame("$GTRKSTATUS 096\r\n"), Frame("$S11\r\n"));
+  wire.On(Frame("$GBATT0 230\r\n"), Frame("$Battery 75\r\n"));
+  CShotData shot;
+  EXPECT_FALSE(iTakeShot(wire, shot));
+  EXPECT_EQ(iGetLastError(wire), InstError::LinkLost) << "the program offers to restore the link by this error";
+}
+
 }  // namespace
 }  // namespace instruments

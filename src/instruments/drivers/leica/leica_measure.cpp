@@ -119,7 +119,7 @@ bool CLeica::Shoot(CShotData& shot) {
   if (measured) {
     SetLastError(InstError::None);
   } else {
-    SetMissingValueError(shot.m_flags & kShotEverything);
+    SetFailedShotError(shot.m_flags & kShotEverything);
   }
   return measured;
 }

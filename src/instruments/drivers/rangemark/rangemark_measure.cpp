@@ -233,7 +233,7 @@ bool CRangemark::Shoot(CShotData& shot) {
   shot.m_horizontalAngle = m_shot.m_horizontalAngle;
   shot.m_zenithAngle = m_shot.m_zenithAngle;
   shot.m_slopeDistance = m_shot.m_slopeDistance;
-  if (!measured) SetMissingValueError(shot.m_flags & (kShotAngles | kShotSlopeDistance));
+  if (!measured) SetFailedShotError(shot.m_flags & (kShotAngles | kShotSlopeDistance));
   return measured;
 }
 

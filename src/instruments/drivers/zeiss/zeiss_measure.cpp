@@ -76,7 +76,7 @@ bool CZeiss::Shoot(CShotData& shot) {
   } else if (IsRetiredModel()) {
     measured = ShootRetired(shot);
   }
-  SetMissingValueError(measured ? 0 : shot.m_flags & (kShotAngles | kShotSlopeDistance));
+  if (!measured) SetFailedShotError(shot.m_flags & (kShotAngles | kShotSlopeDistance));
   return measured;
 }
 
