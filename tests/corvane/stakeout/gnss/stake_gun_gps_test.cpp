@@ -1,4 +1,5 @@
 #include "corvane/document/job_document.h"
+#include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/format/point_naming.h"
@@ -162,6 +163,34 @@ TEST_F(GnssStakePage, TheStakedPointIsNotProposedUnderABasesName) {
     });
     EXPECT_EQ(proposed, c.expected);
   }
+}
+
+// The design 1.5 m south and 0.5 m east of the rover: the guidance chosen in the tool bar's settings is shown at
+// once, as the direction and distance, 1.581 at 161.565 degrees.
+TEST_F(GnssStakePage, TheGuidanceChosenInTheSettingsIsShownAtOnce) {
+  constexpr DialogId kProgramSettings{158};
+  constexpr ControlId kPageTabs{489};
+  constexpr ControlId kGnssGuidance{968};
+  constexpr int kDirectionAndDistance = 1;
+  const CLocation here = RoverGrid();
+  job.AddPoint("P7", here.Add({0.5, -1.5, -0.3}));
+  const int guidance = GetSettings().m_stake.gpsDirection;
+  StakeFromTheTile([&] {
+    StakeDesignPoint("P7");
+    ASSERT_EQ(surveyor.Text(kFirstLabel), "Go south");
+    surveyor.Expect(kProgramSettings, [&] {
+      surveyor.Choose(kPageTabs, "Stakeout");
+      surveyor.Choose(kGnssGuidance, kDirectionAndDistance);
+      surveyor.Ok();
+    });
+    surveyor.Click(kIdSettings);
+    EXPECT_EQ(surveyor.Text(kFirstValue), FormatAzimuth(std::atan2(-1.5, 0.5) + 2 * std::numbers::pi));
+    EXPECT_EQ(surveyor.Text(kSecondValue), FormatDistance(std::hypot(1.5, 0.5)));
+    EXPECT_EQ(surveyor.Text(kFirstLabel), "Azimuth");
+    EXPECT_EQ(surveyor.Text(kSecondLabel), "Distance");
+    surveyor.Cancel();
+  });
+  GetSettings().m_stake.gpsDirection = guidance;
 }
 
 TEST_F(GnssStakePage, SkipStoresNothing) {

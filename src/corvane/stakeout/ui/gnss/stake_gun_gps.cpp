@@ -63,6 +63,9 @@ constexpr TextId kDoNotStore{3080};
 constexpr TextId kDesignElevationPrompt{2463};
 constexpr TextId kChangeAfterStore{1261};
 
+/// The wizard's program settings ended with OK; they may ask for another guidance.
+constexpr MessageId kMsgSettingsChanged{0x8002};
+
 constexpr auto kNoValue = "---";
 constexpr int kAntennaDecimals = 3;
 /// What the wizard's last elevation holds when the staked position has none.
@@ -84,6 +87,11 @@ CStakeGunGps::CStakeGunGps(DialogId layout) : CWizardCEPage(layout) {
   OnClick(kSkip, [this] { OnSkipTarget(); });
   OnClick(kReceiverStatus, [this] { OnGnssStatus(); });
   OnClick(kEditDesignElevation, [this] { OnDesignElevation(); });
+  OnMessage(kMsgSettingsChanged, [this] {
+    UpdateGuidance();
+    LoadControls();
+    return true;
+  });
 }
 
 CStakeGunGps::~CStakeGunGps() = default;
