@@ -31,6 +31,7 @@ constexpr ControlId kCutFill{909};
 constexpr ControlId kCutFillCaption{896};
 constexpr DialogId kSolutionPage{1958};
 constexpr DialogId kStationPage{1984};
+constexpr DialogId kMeasuringPage{1959};
 constexpr TextId kStationOutside{2414};
 
 /// A line due north from A, 10 m east and 20 m north of the station at 1000, 1000, 10.
@@ -98,6 +99,30 @@ TEST_F(LineStaking, AStationAndOffsetFromPointsIsGuidedToAndStoredAsALineStake) 
   EXPECT_NEAR(stakes[0]->m_AsStakedStation, 29, 1e-3);
   EXPECT_NEAR(stakes[0]->m_AsStakedOffset, 1.5, 1e-3);
   EXPECT_TRUE(job.Notes().contains("Line and Offset"));
+}
+
+// The station page steps on when it is left; going back takes the step back once, whichever page it starts from, so
+// the page shows the station just staked again.
+TEST_F(LineStaking, BackFromTheSolutionOrTheMeasuringPageShowsTheStationJustStaked) {
+  StakeLine([&] {
+    GiveLineFromPoints();
+    GiveStationAndOffset("30", "2");
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    surveyor.Back();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "0+30.000");
+
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kMeasuringPage));
+    surveyor.Back();
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    surveyor.Back();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "0+30.000");
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(LineStaking, StoringWithoutAMeasurementAsksForThePointAndAnEmptyElevationIsUnset) {

@@ -42,6 +42,9 @@ struct StationSteppingValues {
   double endStation = kUnset;
   double interval = kUnset;
   double nextStation = kUnset;  ///< The station picked, plus the interval.
+  /// Set when the picker moves on to `nextStation`, until the step is taken back or the picker is entered again: a
+  /// way back through several pages takes the step back once.
+  bool steppedOn = false;
 };
 
 /// What the line-based stake setups remember of the line staked last. Directions are radians counter-clockwise from

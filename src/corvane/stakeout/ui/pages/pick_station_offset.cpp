@@ -110,8 +110,10 @@ void CPickStationAndOffset::RefreshSetupText() {
 }
 
 bool CPickStationAndOffset::IsPageAvailable(bool /*forward*/) {
-  const double proposed = StakeMemoryOfTheRun().stationStepping.nextStation;
-  if (IsSet(proposed)) m_dStation = proposed;
+  StationSteppingValues& stepping = StakeMemoryOfTheRun().stationStepping;
+  if (IsSet(stepping.nextStation)) m_dStation = stepping.nextStation;
+  // The station shown is the one to stake now: there is no step left to take back.
+  stepping.steppedOn = false;
   if (m_bSkewLine) {
     m_vOffsetGrade.value = 0;
     m_stationRow.SetLabel(LoadResourceString(kSkewStationLabel));
@@ -200,6 +202,7 @@ void CPickStationAndOffset::RememberStepping() {
   stepping.endStation = line.GetEndStation();
   stepping.interval = m_dStationIncrement;
   stepping.nextStation = corvane::StepStation(line, m_dStation, m_dStationIncrement, GetSettings().m_stake.junctions);
+  stepping.steppedOn = true;
 }
 
 PageChoice CPickStationAndOffset::OnWizardNext() {

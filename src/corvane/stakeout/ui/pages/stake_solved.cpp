@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "corvane/core/tolerances.h"
 #include "corvane/document/job_document.h"
@@ -208,6 +209,7 @@ PageChoice CStakePointSolved::OnWizardNext() {
 
 void StepStationBack() {
   StationSteppingValues& stepping = StakeMemoryOfTheRun().stationStepping;
+  if (!std::exchange(stepping.steppedOn, false)) return;
   if (IsSet(stepping.startStation) && IsSet(stepping.endStation) && IsSet(stepping.interval) &&
       stepping.endStation - stepping.startStation >= stepping.interval) {
     stepping.nextStation -= stepping.interval;

@@ -60,7 +60,8 @@ class CStakeSolvedStationAndOffset : public CStakeSolved {
   void RefreshMap() override;
 };
 
-/// Undoes the station picker's step to the next station, so that it shows the station just staked again.
+/// Undoes the station picker's step to the next station, so that it shows the station just staked again; once for
+/// each step, however many pages the way back passes.
 void StepStationBack();
 
 }  // namespace corvane
