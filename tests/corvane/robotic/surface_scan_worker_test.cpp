@@ -140,6 +140,21 @@ TEST_F(SurfaceScan, APauseDuringAShotStopsTheInstrumentAndMeasuresTheSameNodeAga
   EXPECT_EQ(ScanTimings::Program().Get(ScanTimings::Kind::Shot).count - shotsTimedBefore, 3u);
 }
 
+TEST_F(SurfaceScan, AStopDuringAShotEndsTheScanWithoutTimingTheShot) {
+  Hold(true);
+  const std::uint32_t shotsTimedBefore = ScanTimings::Program().Get(ScanTimings::Kind::Shot).count;
+  SurfaceScanWorker worker(state, Window(2), host, {});
+  worker.Start();
+  WaitForShots(1);
+  state.SetEvent(Event::Stop);
+  WaitForEnd();
+
+  EXPECT_EQ(state.m_measured, 0);
+  EXPECT_EQ(instrument.Count("Shoot"), 1);
+  EXPECT_EQ(ScanTimings::Program().Get(ScanTimings::Kind::Shot).count, shotsTimedBefore)
+      << "a shot cut short is no measure of the time a shot takes";
+}
+
 TEST_F(SurfaceScan, AShotThatRunsOutOfTimeFailsTheNodeAndTheScanGoesOn) {
   Hold(true);
   SurfaceScanWorker worker(state, Window(2), host, {.shotLimit = std::chrono::seconds(60)});

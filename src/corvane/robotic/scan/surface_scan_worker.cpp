@@ -274,7 +274,11 @@ ScanMeasurement SurfaceScanWorker::MeasureScanPoint() {
     return outcome;
   };
   if (!inTime) return cancel(ScanMeasurement::NoShot);
-  if (m_state.IsSet(Event::Stop)) return cancel(ScanMeasurement::Stopped);
+  if (m_state.IsSet(Event::Stop)) {
+    // The scan ends in mid-shot: the shot is cancelled and, cut short, not timed.
+    std::ignore = instruments::iCancelWait(instrument);
+    return ScanMeasurement::Stopped;
+  }
   ScanTimings::Program().Record(Kind::Shot, start, Clock::now());
   // The shot has been timed; one that an interruption left running is only cancelled.
   const auto interruptedBy = [&](Event event) {
