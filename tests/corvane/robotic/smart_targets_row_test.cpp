@@ -2,6 +2,7 @@
 
 #include "corvane/controls/row_screen.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/text/resource_strings.h"
 #include "support/instruments/event_listener.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/job_builder.h"
@@ -83,6 +84,35 @@ TEST_F(SmartTargetsRow, ASlantHeightIsConvertedOnlyWhenTheSurveyorAgrees) {
   // The holder's radius of 0.091 m and its offset of 0.158 m: sqrt(0.25 - 0.008281) + 0.158.
   EXPECT_NEAR(pole.m_dHeight, 0.649649, 0.0005);
   EXPECT_THAT(job.Notes().join('\n').toStdString(), testing::HasSubstr("0.650"));
+}
+
+TEST_F(SmartTargetsRow, TheBacksightsTargetShowsItsOwnHeightAsTextWhetherPickedOrMadeCurrentElsewhere) {
+  CSmartTarget& backsight = Store().AddTarget({"BS", TargetTypes::Prism});
+  backsight.m_dHeight = 1.8;
+  CSmartTarget& mini = Store().AddTarget({"Mini", TargetTypes::Prism});
+  mini.m_dHeight = 2.0;
+  ASSERT_TRUE(Store().SelectTarget(&mini, false));
+  job.GetCurrentSetup().SetBacksightTarget("BS");
+  const QString fixedHeight = LoadResourceString(TextId{5171}) + ": ";
+  RowScreen screen({"Target"}, [&](CDataExchange& dx) { DDX_CompoundControl(dx, kRow, row); });
+  surveyor.Run(screen, [&] {
+    EXPECT_TRUE(surveyor.IsVisible({kRow, kRowEdit}));
+    surveyor.ExpectMenu(CommandOf("BS"));
+    surveyor.Click({kRow, kRowMenuButton});
+    EXPECT_FALSE(surveyor.IsVisible({kRow, kRowEdit}));
+    EXPECT_EQ(surveyor.Text({kRow, kRowLabel}), fixedHeight + "1.800 m") << "the backsight's height, not the last";
+
+    // The target changed by another way (the instrument, another screen): the screen loads its rows again.
+    ASSERT_TRUE(Store().SelectTarget(&mini, false));
+    screen.UpdateData(false);
+    EXPECT_TRUE(surveyor.IsVisible({kRow, kRowEdit}));
+    EXPECT_EQ(surveyor.Text({kRow, kRowLabel}), LoadResourceString(TextId{5409}));
+    ASSERT_TRUE(Store().SelectTarget(&backsight, false));
+    screen.UpdateData(false);
+    EXPECT_FALSE(surveyor.IsVisible({kRow, kRowEdit}));
+    EXPECT_EQ(surveyor.Text({kRow, kRowLabel}), fixedHeight + "1.800 m");
+    surveyor.Cancel();
+  });
 }
 
 }  // namespace

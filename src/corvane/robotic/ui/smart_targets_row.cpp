@@ -89,7 +89,11 @@ void CCompoundSmartTargetsCtrl::DoDataExchange(CDataExchange& dx) {
     m_icon.LoadCachedIcon(backsight ? kBacksightIcon : IconOfType(shown ? shown->m_nType : TargetTypes::Prism));
   }
   DDX_TargetHeight(dx, kRowEdit, m_dValue);
-  if (!dx.IsSaving()) return;
+  if (dx.IsLoading()) {
+    // The target may have changed by another way than this row's menu.
+    ShowHeightOrText(!m_bBacksightControl && ShowsBacksightTarget());
+    return;
+  }
   store.SetTargetHeight(m_strTargetName, m_dValue);
   if (std::abs(ZeroIfUnset(m_dValue) - m_dLastPostedHeight) > kHeightChange) {
     // The screens that show the target refresh their rows.
@@ -150,8 +154,7 @@ void CCompoundSmartTargetsCtrl::PickTarget(int index) {
     if (name != m_strTargetName) PlayFeedbackSound(FeedbackSound::Error);
     return;
   }
-  m_strTargetName = name;
-  ShowHeightOrText(!m_bBacksightControl && ShowsBacksightTarget());
+  // Loading shows the new target's height, in the field or as the backsight's fixed text.
   LoadControls();
   PostToScreen(kMsgRowCommand);
 }
