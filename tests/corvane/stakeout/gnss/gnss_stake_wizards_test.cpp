@@ -4,6 +4,7 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/segments/line_segment.h"
+#include "corvane/map/ui/map_ctrl.h"
 #include "corvane/stakeout/pages/skew_line.h"
 #include "corvane/stakeout/ui/pages/skew_line_setup.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
@@ -182,6 +183,49 @@ TEST_F(GnssLineStaking, TheSkewLineWizardStartsWithoutASavedBaseLineAndLeavesNon
     surveyor.Cancel();
   });
   EXPECT_TRUE(memory.savedBaseLine.IsEmpty());
+}
+
+// Staking along a skew line crossing the line from A to B 30 m from A, the staking screen's map shows the line it
+// crosses, in grey, with the way to the design point.
+TEST_F(GnssLineStaking, TheStakingScreensMapShowsTheBaseLineOfASkewLine) {
+  constexpr ControlId kSkewLine{33104};
+  constexpr DialogId kDefinePage{21342};
+  constexpr ControlId kCrossing{511};
+  constexpr ControlId kSkewAngle{3928};
+  constexpr ControlId kMap{584};
+  constexpr ColorRef kBaseLineGrey = MakeColor(192, 192, 192);
+  constexpr int kMapView = 2;
+  RememberedStakingValues().gnssMapMode = kMapView;
+  // The skew line's values last the program's run; the next test starts from these.
+  SkewLineMemory& memory = GetSkewLineMemory();
+  const SkewLineMemory before{memory.skewAngle, memory.crossingStation, memory.stationOnSkewLine};
+  StakeFromTheMenu(kSkewLine, CStakeToSkewLineSetup::kPageId, [&] {
+    GiveLineFromPoints();
+    ASSERT_TRUE(surveyor.IsOpen(kDefinePage));
+    surveyor.Type({kCrossing, kRowEdit}, "30");
+    surveyor.Type({kSkewAngle, kRowEdit}, "90");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    surveyor.Type({kStation, kRowEdit}, "5");
+    surveyor.Expect(kStakingScreen, [&] {
+      const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kMap));
+      ASSERT_NE(map, nullptr);
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !map->GetPreviewItems().lines.empty(); }));
+      const auto& sets = map->GetPreviewItems().sets;
+      const auto grey = std::ranges::find_if(sets, [&](const auto& set) { return set->m_crColour == kBaseLineGrey; });
+      ASSERT_NE(grey, sets.end()) << "the base line";
+      EXPECT_EQ((*grey)->m_nWidth, 2);
+      EXPECT_THAT((*grey)->m_pSet->GetEndLocation(), IsAt(job.Point("B").GetGridLocation()));
+      surveyor.Cancel();
+    });
+    surveyor.Next();
+    surveyor.Cancel();
+  });
+  RememberedStakingValues().gnssMapMode = 0;
+  memory.skewAngle = before.skewAngle;
+  memory.crossingStation = before.crossingStation;
+  memory.stationOnSkewLine = before.stationOnSkewLine;
+  memory.valid = false;
 }
 
 TEST_F(GnssLineStaking, OffsetStakingStakesTheStationOnTheGnssPageAndComesBackToIt) {

@@ -18,6 +18,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/receiver_prompts.h"
 #include "corvane/settings/settings.h"
+#include "corvane/stakeout/pages/skew_line.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
@@ -69,6 +70,7 @@ constexpr QSize kSmallIcon{16, 16};
 
 constexpr ColorRef kToDesignColour = MakeColor(255, 0, 0);
 constexpr ColorRef kReferenceColour = MakeColor(0, 0, 255);
+constexpr ColorRef kBaseLineColour = MakeColor(192, 192, 192);
 constexpr auto kOccupationName = "STAK";
 /// Updates with and without the receiver's 5 Hz output.
 constexpr std::chrono::milliseconds kFastInterval{250};
@@ -496,6 +498,11 @@ void CGpsStakingDlg::RefreshMapView() {
     map.AddPreviewLocation(m_designLocation, kDesignSymbol);
     map.AddPreviewLocation(m_currentLocation, kRoverSymbol);
     map.AddPreviewLine(std::make_unique<CLineSegment>(m_currentLocation, m_designLocation), kToDesignColour, 1, true);
+    // The view is of the rover and the design point; the lines drawn after it run on beyond.
+    map.ZoomToPreviewExtents(true);
+    // Staking along a skew line, the line it crosses.
+    const SkewLineMemory& skew = GetSkewLineMemory();
+    if (skew.valid && skew.savedBaseLine.GetPointCount() > 0) map.AddPreviewSet(skew.savedBaseLine, kBaseLineColour, 2);
     if (m_referencePoint) {
       map.AddPreviewLocation(m_referencePoint->GetGridLocation(), kReferenceSymbol);
       map.AddPreviewLine(std::make_unique<CLineSegment>(m_currentLocation, m_referencePoint->GetGridLocation()),
@@ -503,7 +510,6 @@ void CGpsStakingDlg::RefreshMapView() {
     } else {
       map.AddPreviewInfiniteLine(m_currentLocation, m_referenceAzimuth, false, kReferenceColour, 1);
     }
-    map.ZoomToPreviewExtents(true);
   }
   map.RedrawPreviewLayer();
 }
