@@ -331,6 +331,26 @@ TEST(SNPConnectionManager, SendsOnTheLinkItConnected) {
   EXPECT_FALSE(manager.SendData(3, 1, 2, "FI")) << "not until the next connect";
 }
 
+TEST(SNPConnectionManager, ConnectsOverABluetoothSerialPortAndWakesItsFarEndTwice) {
+  const test::InstrumentLibrary library;
+  const test::FastClock clock{20};
+  test::FakeDevice device(1);
+  device.SetResponder(AnswerLinkCommands);
+  SNPComm manager;
+  Housekeeping housekeeping;
+  EXPECT_FALSE(manager.Connect(LinkType::SNP_BT, "COM1", {})) << "no owning driver";
+
+  manager.SetConsumers(iGetInstrument(iGetDefaultInstrumentName()), nullptr, nullptr, &housekeeping);
+  device.ClearReceived();
+  ASSERT_TRUE(manager.Connect(LinkType::SNP_BT, "COM1", {}));
+  EXPECT_EQ(device.Received().count(Bytes({0xDB, 0xDC, 0xC0})), 2)
+      << "before the driver's initialisation and before the function interfaces are enumerated";
+  EXPECT_TRUE(manager.SendData(3, 1, 2, "FI"));
+
+  device.Unplug();
+  EXPECT_TRUE(test::Eventually([&] { return housekeeping.disconnected == 1; }));
+}
+
 /// One instrument in Bluetooth range, paired with the PIN 1234, that answers the link's commands and counts the
 /// link's keep-alives.
 class BluetoothInstrument {

@@ -167,6 +167,29 @@ TEST_F(SokkiaTest, QuickShotsWhileTrackingReuseTheLastDistance) {
   EXPECT_EQ(wire.Received(), "") << "within the same period the last values serve";
 }
 
+TEST_F(SokkiaTest, TheLaserModuleGivesItsTwoDistancesAndItsErrors) {
+  SokkiaWire wire(CSokkia::kLaserModule);
+  wire.On("LM\r\n", "LM 1.234,5.678\r\n");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_verticalDistance, 1.234, 1e-12);
+  EXPECT_NEAR(shot.m_horizontalDistance, 5.678, 1e-12);
+  EXPECT_NEAR(shot.m_slopeDistance, std::sqrt(5.678 * 5.678 + 1.234 * 1.234), 1e-12);
+  EXPECT_NEAR(shot.m_zenithAngle, std::numbers::pi / 2 - std::atan(1.234 / 5.678), 1e-12);
+  EXPECT_TRUE(wire.WaitFor(kAck + "\r\n")) << "each reading is acknowledged";
+
+  test::Surveyor surveyor;
+  wire.On("LM\r\n", "LM E430\r\n");
+  surveyor.ExpectMessage(TextId{1403});
+  CShotData weak;
+  EXPECT_FALSE(iTakeShot(wire, weak));
+
+  wire.On("LM\r\n", "LM E999\r\n");
+  surveyor.ExpectMessage("The laser module reports error 999.");
+  CShotData other;
+  EXPECT_FALSE(iTakeShot(wire, other));
+}
+
 TEST_F(SokkiaTest, TheMotorisedModelReadsItsBatteryOnceAMinute) {
   SokkiaWire wire(CSokkia::kMotorised);
   wire.On("Ea\r\n", kEaReply);
