@@ -116,5 +116,50 @@ TEST(ComputeRadiusPoint, OffersTheStakeoutOnlyWhileTheCentralAngleIsNotTheGivenP
   RunCurveCommand(kRadiusPointCommand);
 }
 
+// A PC and a PT 100 m apart on each axis and a radius of 100: a quarter circle, or three quarters the long way
+// round, whose centre stands on the side the turn and the arc give; the long arc's PI lies behind the PC.
+TEST(ComputeRadiusPoint, TheTurnAndTheLongArcPlaceTheCentreAndThePi) {
+  constexpr ControlId kLarge{635};
+  constexpr ControlId kPiRow{1164};
+  struct Case {
+    bool clockwise;
+    bool large;
+    CLocation rp;
+    CLocation pi;
+  };
+  const Case cases[]{
+      {true, false, {1100, 2000}, {1000, 2100}},
+      {false, false, {1000, 2100}, {1100, 2000}},
+      {true, true, {1000, 2100}, {1100, 2000}},
+      {false, true, {1100, 2000}, {1000, 2100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "clockwise " << c.clockwise << ", long " << c.large);
+    StationJob job;
+    job.AddPoint("A", {1000, 2000, 50});
+    job.AddPoint("B", {1100, 2100, 52});
+    test::Surveyor surveyor;
+    surveyor.Expect(kSolutionDialog, [&] {
+      surveyor.Type({kPc, kRowEdit}, "A");
+      surveyor.Type({kPt, kRowEdit}, "B");
+      surveyor.Click({kTurn, c.clockwise ? ChoiceRow::kSecondChoice : ChoiceRow::kFirstChoice});
+      surveyor.Click({kLarge, c.large ? ChoiceRow::kSecondChoice : ChoiceRow::kFirstChoice});
+      surveyor.Type({kPart, kRowEdit}, "100");
+      surveyor.Check({kRadiusPoint, kRowCheckBox});
+      surveyor.Type({kRadiusPoint, kRowEdit}, "RP");
+      surveyor.Check({kPiRow, kRowCheckBox});
+      surveyor.Type({kPiRow, kRowEdit}, "PI");
+      surveyor.Click(kSolve);
+      surveyor.Cancel();
+    });
+    RunCurveCommand(kRadiusPointCommand);
+    const CPointRecord* centre = job.GetPointDatabase().FindPointByName("RP");
+    const CPointRecord* piPoint = job.GetPointDatabase().FindPointByName("PI");
+    ASSERT_TRUE(centre && piPoint);
+    EXPECT_THAT(centre->GetGridLocation(), LiesAt(c.rp.x, c.rp.y));
+    EXPECT_THAT(piPoint->GetGridLocation(), LiesAt(c.pi.x, c.pi.y));
+  }
+}
+
 }  // namespace
 }  // namespace corvane

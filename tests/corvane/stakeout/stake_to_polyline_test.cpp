@@ -1,7 +1,9 @@
 #include <QLabel>
 
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/controls/rows/point_or_direction_row.h"
 #include "corvane/document/job_document.h"
+#include "corvane/format/angle_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -203,6 +205,74 @@ TEST_F(StakeToPolyline, TheLinesPointsMayBePickedOnTheMapFromALine) {
       surveyor.Click({row, kRowMapButton});
     }
     surveyor.Cancel();
+  });
+}
+
+/// The job's polyline of that name, as the job holds it.
+const CPolyRecord* JobPolyline(const CCorvaneDoc& job, const QString& name) {
+  for (const CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
+    if (const auto* polyline = dynamic_cast<const CPolyRecord*>(record); polyline && polyline->GetName() == name)
+      return polyline;
+  }
+  return nullptr;
+}
+
+// A start station keyed for a polyline of the job numbers the job's polyline from it, also once the job is opened
+// again; the rod 10.3 m along it is at 510.3.
+TEST_F(StakeToPolyline, AStartStationKeyedForAJobPolylineNumbersItFromThereInTheReopenedJob) {
+  CPolyRecord kerb(PolyKind::Polyline);
+  ASSERT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
+  kerb.SetName("Kerb");
+  ASSERT_TRUE(job.SavePolyline(kerb));
+  const CPolyRecord* filed = JobPolyline(job, "Kerb");
+  ASSERT_TRUE(filed);
+  StakeMemoryOfTheRun().stakeLine.kind = 0;
+  auto last = std::make_shared<CPolyRecord>(PolyKind::Polyline);
+  last->ShareData(*filed);
+  StakeMemoryOfTheRun().lastLine = std::move(last);
+  StakeToLine([&] {
+    surveyor.Type(kStartStation, "500");
+    surveyor.Next();
+    ASSERT_EQ(Wizard(surveyor).GetCurrentPageId(), CStakeToPolylineGun::kPageId);
+    KeyInShotTo({1010.3, 1041.2, 11.0});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(Result(kStation), "5+10.300");
+    surveyor.CloseWindow();
+  });
+  StakeMemoryOfTheRun().lastLine.reset();
+  job.Reopen();
+  const CPolyRecord* reopened = JobPolyline(job, "Kerb");
+  ASSERT_TRUE(reopened);
+  EXPECT_NEAR(reopened->GetStartStation(), 500, 1e-9);
+}
+
+// A straight line from A along grid east is 1000 m long and named for its point and direction; it is staked as a
+// polyline, so the next run opens on it in the polyline mode.
+TEST_F(StakeToPolyline, ALineAlongADirectionIsAThousandMetresLongAndTheNextRunOpensOnIt) {
+  constexpr ControlId kLine{1255};
+  StakeToLine([&] {
+    surveyor.Type(kStartPoint, "A");
+    surveyor.Click({kSecondPoint, kRowOptionButton});
+    surveyor.Type({kSecondPoint, PointOrDirectionRow::kDirectionEdit}, FormatAzimuth(0));
+    surveyor.Type(kStartStation, "0");
+    surveyor.Next();
+    ASSERT_EQ(Wizard(surveyor).GetCurrentPageId(), CStakeToPolylineGun::kPageId);
+    KeyInShotTo({1010.3, 1041.2, 11.0});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(Result(kStation), "0+10.300");
+    EXPECT_EQ(Result(kOffset), "1.200 m");
+    EXPECT_EQ(Result(kSide), "Left of the line");
+    surveyor.CloseWindow();
+  });
+  const std::shared_ptr<CPolyRecord>& last = StakeMemoryOfTheRun().lastLine;
+  ASSERT_TRUE(last);
+  EXPECT_NEAR(last->GetLength(), 1000, 1e-9);
+  EXPECT_EQ(last->GetName(), "From A along " + FormatAzimuth(0));
+  EXPECT_EQ(StakeMemoryOfTheRun().stakeLine.kind, 0);
+  StakeToLine([&] {
+    EXPECT_TRUE(surveyor.IsVisible(kLine));
+    EXPECT_FALSE(surveyor.IsVisible(kStartPoint));
+    surveyor.CloseWindow();
   });
 }
 
