@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_units_record.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
@@ -298,7 +299,7 @@ void BacksightCheck::AddSetupSummaryLines(bool afterOtherLines) {
 
 void BacksightCheck::AddWeatherLines() {
   const PpmCorrection ppm = m_document.GetCurrentSetup().GetSetupPpmCorrection();
-  const auto units = m_document.GetTemperatureAndPressureUnits();
+  const auto units = m_document.UnitsRecord().GetTemperatureAndPressureUnits();
   const TemperatureUnit temperature = units ? units->temperature : TemperatureUnit::Celsius;
   const PressureUnit pressure = units ? units->pressure : PressureUnit::Millibars;
   const TextId pressureName = pressure == PressureUnit::MillimetresOfMercury ? kMillimetresOfMercury

@@ -10,6 +10,7 @@
 #include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_file_copy.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/document/job_units_record.h"
 #include "corvane/document/reference_file.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -153,12 +154,7 @@ bool CCorvaneDoc::CreateJobFile(const QString& path) {
   if (!m_JobFile.Create(path)) return false;
   CSurveyFileDelayWriteHelper writes(*this);
 
-  auto& units = AddNewRecord<CSurveyFileRecordUnits>();
-  units.m_temperatureUnit = TemperatureUnit::Fahrenheit;
-  units.m_pressureUnit = PressureUnit::InchesOfMercury;
-  FillUnitsRecord(units);
-  m_UnitsRecordId = units.GetId();
-  if (!WriteRecords({&units}) || !AddNote(NoteType::Program, VersionNote(kCreatedNote))) return false;
+  if (!m_unitsRecord->WriteFirstRecord() || !AddNote(NoteType::Program, VersionNote(kCreatedNote))) return false;
 
   GetLayerDatabase().CreateDefaultLayers();
   return GetLayerDatabase().GetDefaultLayerId() && writes.Finish();
@@ -181,13 +177,11 @@ bool CCorvaneDoc::OpenJobFile(const QString& path) {
     return false;
   }
 
-  if (const auto* units = FindRecord<CSurveyFileRecordUnits>(m_UnitsRecordId)) {
-    SetUnits({units->m_distanceUnit, units->m_angleUnit, GetUnits().curvature});
-  }
+  m_unitsRecord->ApplyToJob();
   RestoreCurrentSetup();
   Recalculate();
   GetLayerDatabase().CreateDefaultLayers();
-  SendUnitsToInstruments();
+  m_unitsRecord->SendUnitsToInstruments();
   m_bNoJob = false;
   RestoreReferenceFile(*this);
   SetUpJob();
@@ -226,7 +220,7 @@ bool CCorvaneDoc::LoadJobRecords() {
   }
   // A damaged file is told of as such, and its last work is to be checked anyway.
   if (result == LoadResult::Complete && reader.DroppedUnfinishedWrite()) TellOfUnfinishedChange(*this);
-  m_UnitsRecordId = reader.GetLastUnitsRecordId();
+  m_unitsRecord->JobOpened(reader.GetLastUnitsRecordId());
   return true;
 }
 
@@ -249,7 +243,7 @@ void CCorvaneDoc::RestoreCurrentSetup() {
 bool CCorvaneDoc::CloseJobFile() {
   m_RecordIndex.DeleteAllRecords();
   m_pCurrentSetup->ForgetJob();
-  m_UnitsRecordId = CDbId();
+  m_unitsRecord->JobClosing();
   m_featureRecords->ForgetLibraryRecord();
   m_featureLibraryFileName.clear();
   CDbId::ResetHighestNumber();

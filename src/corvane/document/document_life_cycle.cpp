@@ -17,6 +17,7 @@
 #include "corvane/document/job_file_merge.h"
 #include "corvane/document/job_level_records.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/document/job_units_record.h"
 #include "corvane/document/legacy_job_import.h"
 #include "corvane/document/reference_file.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -233,7 +234,7 @@ bool CCorvaneDoc::CreateNewJob(const NewJobOptions& options) {
     std::ignore = RemoveFile(buildPath);  // the caller reports the failure; only a stray file stays
     return false;
   }
-  SendUnitsToInstruments();
+  m_unitsRecord->SendUnitsToInstruments();
   m_bNoJob = false;
   GetScreens().OnJobCreated();
   return true;

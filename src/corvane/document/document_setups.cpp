@@ -12,18 +12,6 @@ CDbId CCorvaneDoc::FindCalibrationControl(const QString& pointName) const {
   return m_pCurrentSetup->FindCalibrationPair(pointName);
 }
 
-bool CCorvaneDoc::StoreAtmosphereUnits(const PpmCorrection& correction) {
-  const auto* units = FindRecord<CSurveyFileRecordUnits>(m_UnitsRecordId);
-  if (!units || !IsSet(correction.GetPpm())) return true;
-  if (units->m_temperatureUnit == correction.GetTemperatureUnit() &&
-      units->m_pressureUnit == correction.GetPressureUnit())
-    return true;
-  auto changed = MakeNewVersion(*units);
-  changed->m_temperatureUnit = correction.GetTemperatureUnit();
-  changed->m_pressureUnit = correction.GetPressureUnit();
-  return StoreRecord(std::move(changed));
-}
-
 /// A version that cannot be marked merely stays in the record's history.
 void CCorvaneDoc::PurgeEarlierVersions(CSurveyFileRecord& record) {
   for (CSurveyFileRecord* older = record.GetPreviousVersion(); older; older = older->GetPreviousVersion()) {

@@ -11,6 +11,7 @@
 #include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/job_setup_records.h"
+#include "corvane/document/job_units_record.h"
 #include "corvane/document/point_uses.h"
 #include "corvane/document/traverse.h"
 #include "corvane/features/job_features.h"
@@ -104,6 +105,7 @@ CCorvaneDoc::CCorvaneDoc(CGlobals& globals, CSettings& settings)
       m_features(std::make_unique<JobFeatures>()),
       m_featureRecords(std::make_unique<JobFeatureRecords>(*this)),
       m_coordinateSystem(std::make_unique<JobCoordinateSystem>(*this)),
+      m_unitsRecord(std::make_unique<JobUnitsRecord>(*this)),
       m_traverse(std::make_unique<CTraverse>()) {
   g_jobDocument = this;
   // The database itself is opened when it is first wanted.

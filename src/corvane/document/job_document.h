@@ -42,7 +42,6 @@ struct CSurveyFileRecordRepetitionStore;
 struct CSurveyFileRecordResidual;
 struct CSurveyFileRecordShootFromTwoEnds;
 struct CSurveyFileRecordStationSetup;
-struct CSurveyFileRecordUnits;
 enum class AdjustmentType : std::int32_t;
 enum class ExternalFileType : std::int32_t;
 enum class LayerFlag : std::uint16_t;
@@ -103,20 +102,12 @@ class JobFileCopy;
 class JobProgressDisplay;
 class JobScreens;
 class JobSetupRecords;
-class PpmCorrection;
+class JobUnitsRecord;
 class StationSetupParameterBlock;
-struct AtmosphereUnits;
 struct CRepSet;
 struct NewJobOptions;
 struct OrientedStation;
 struct PositionChange;
-
-/// What became of the job's units record when the units were written again.
-enum class UnitsUpdate {
-  Written,
-  NoRecord,    ///< No job is open, or the job has no units record: nothing to update.
-  NotWritten,  ///< The job could not take the new copy, and keeps the old.
-};
 
 struct JobFileStats {
   std::int64_t size = 0;
@@ -204,6 +195,8 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] JobFeatureRecords& FeatureRecords() const { return *m_featureRecords; }
   /// The job's coordinate system as its projection records keep it; see document/job_coordinate_system.h.
   [[nodiscard]] JobCoordinateSystem& CoordinateSystem() const { return *m_coordinateSystem; }
+  /// The job's units record; see document/job_units_record.h.
+  [[nodiscard]] JobUnitsRecord& UnitsRecord() const { return *m_unitsRecord; }
   /// The stations occupied one after another in the job, and what was measured from each.
   [[nodiscard]] CTraverse& CurrentTraverse() const { return *m_traverse; }
   /// Which points were computed from which; see document/point_derivation.h.
@@ -412,9 +405,6 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] JobSetupRecords& SetupRecords() const { return *m_setupRecords; }
   [[nodiscard]] const CSmartTarget* GetTargetInForce() const override;
   [[nodiscard]] CDbId FindCalibrationControl(const QString& pointName) const override;
-  /// Writes the units of the correction's weather into the job's units record when they differ; true without a record
-  /// or a correction.
-  [[nodiscard]] bool StoreAtmosphereUnits(const PpmCorrection& correction);
   /// Purges the earlier versions of a record that has been stored anew, which keeps only the newest.
   void PurgeEarlierVersions(CSurveyFileRecord& record);
 
@@ -579,18 +569,6 @@ class CCorvaneDoc : public CJobFileDoc {
   bool DeletePictureFileRecordWithPoint(CSurveyFileRecordExternalFile& record) override;
   [[nodiscard]] PictureNotes GetPictureNotes(const QString& pointName, const QString& fileName) const override;
 
-  // The job's units record (document_units.cpp).
-
-  /// Writes the job's present units and this computer's time zone into its units record.
-  [[nodiscard]] UnitsUpdate UpdateUnitsRecord();
-  /// Whether the job's units record already holds what `UpdateUnitsRecord` would write, so that a failed write lost
-  /// nothing.
-  [[nodiscard]] bool UnitsRecordIsUpToDate() const;
-  [[nodiscard]] std::optional<AtmosphereUnits> GetTemperatureAndPressureUnits() const;
-  /// None while the job has no units record.
-  [[nodiscard]] const CDbId& GetUnitsRecordId() const { return m_UnitsRecordId; }
-  void SendUnitsToInstruments() const;
-
   // Recalculation (document_recalculation.cpp).
 
   /// Derives coordinates from the raw records, from a position of the index on or else for the whole job.
@@ -673,7 +651,6 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] bool LoadJobRecords();
   void ReserveFor(const RecordCounts& counts);
   void RestoreCurrentSetup();
-  void FillUnitsRecord(CSurveyFileRecordUnits& record) const;
   [[nodiscard]] bool CopyJobToFile(const QString& path, TimeStamp headerTime);
   [[nodiscard]] bool WriteJobInto(JobFileCopy& copy);
   /// Where the record went: 0 for a line without segments, which is not written; nothing when the write failed.
@@ -707,9 +684,9 @@ class CCorvaneDoc : public CJobFileDoc {
   std::unique_ptr<JobFeatures> m_features;
   std::unique_ptr<JobFeatureRecords> m_featureRecords;
   std::unique_ptr<JobCoordinateSystem> m_coordinateSystem;
+  std::unique_ptr<JobUnitsRecord> m_unitsRecord;
   std::unique_ptr<CTraverse> m_traverse;
   CSurveyFile m_JobFile;
-  CDbId m_UnitsRecordId;
   std::map<CDbId, std::unique_ptr<CPointRecord>> m_DeletedPoints;    ///< By the id of the metadata record.
   std::map<CDbId, std::unique_ptr<CPolyRecord>> m_PendingPolylines;  ///< By record id; each shares a line's data.
 

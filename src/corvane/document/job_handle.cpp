@@ -25,6 +25,10 @@ JobFeatureRecords& JobHandle::FeatureRecords() const {
   return m_document->FeatureRecords();
 }
 
+JobUnitsRecord& JobHandle::UnitsRecord() const {
+  return m_document->UnitsRecord();
+}
+
 CTraverse& JobHandle::Traverse() const {
   return m_document->CurrentTraverse();
 }

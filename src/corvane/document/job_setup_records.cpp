@@ -6,6 +6,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/document/job_units_record.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/setup/current_setup.h"
@@ -188,7 +189,7 @@ std::unique_ptr<ProjectionJob> JobSetupRecords::MakeProjectionJob(const CurrentS
 }
 
 std::optional<AtmosphereUnits> JobSetupRecords::GetTemperatureAndPressureUnits() const {
-  return m_job.GetTemperatureAndPressureUnits();
+  return m_job.UnitsRecord().GetTemperatureAndPressureUnits();
 }
 
 void JobSetupRecords::SetupApplied() {
@@ -201,7 +202,7 @@ CDbId JobSetupRecords::StoreStationSetup(const StationSetupParameterBlock& block
 
   CSurveyFileDelayWriteHelper writes(m_job);
   FillSetupValues(block, *setup);
-  if (!StoreSolution(m_job, block, *setup) || !m_job.StoreAtmosphereUnits(block.m_ppm)) return {};
+  if (!StoreSolution(m_job, block, *setup) || !m_job.UnitsRecord().StoreAtmosphereUnits(block.m_ppm)) return {};
   // A setup is good without the description of its instrument.
   setup->m_instrument = m_job.StoreCopyOf(DescribeInstrument(block.m_instrumentName));
   setup->m_FixedTargetId = block.m_target ? StoreTarget(*block.m_target) : CDbId();

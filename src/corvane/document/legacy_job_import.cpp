@@ -5,6 +5,7 @@
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
+#include "corvane/document/job_units_record.h"
 #include "corvane/format/unit_names.h"
 #include "framework/files/legacy_job_file.h"
 #include "framework/files/path_names.h"
@@ -63,7 +64,7 @@ bool LegacyJobImport::TakeOverSettings(const LegacyJobInfo& info) {
   units.curvature = info.flags & kCurvatureCorrected ? CurvatureRefraction::Coefficient014 : CurvatureRefraction::None;
   m_job.SetUnits(units);
   // A job without a units record has none to bring up to date; one that cannot take the new copy fails the import.
-  if (m_job.UpdateUnitsRecord() == UnitsUpdate::NotWritten) return false;
+  if (m_job.UnitsRecord().UpdateUnitsRecord() == UnitsUpdate::NotWritten) return false;
   // The legacy job's projection switch is the south-azimuth switch of our projection record. A coordinate system in
   // force with an orientation of its own keeps it, and the legacy job's own system is offered next.
   (void)m_job.CoordinateSystem().StoreProjectionOptions(info.flags & kSouthAzimuth, /*southGrid=*/false,

@@ -8,6 +8,7 @@
 #include "corvane/coordsys/legacy_projection_block.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_copy.h"
+#include "corvane/document/job_units_record.h"
 #include "corvane/document/line_record_conversion.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -156,7 +157,7 @@ bool SelectionExport::WriteInto(CSurveyFile& file, const CSelection& selection) 
   const auto isLive = [](const CSurveyFileRecord* record) { return !record->IsDeleted(); };
   const std::vector projections = m_job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>();
   const auto projection = std::ranges::find_if(projections.rbegin(), projections.rend(), isLive);
-  const auto* units = m_job.FindRecord<CSurveyFileRecordUnits>(m_job.GetUnitsRecordId());
+  const auto* units = m_job.FindRecord<CSurveyFileRecordUnits>(m_job.UnitsRecord().RecordId());
   bool isWritten =
       projection != projections.rend() && units && WriteCopy(file, **projection) && WriteCopy(file, *units);
   m_job.m_progressDone.records = 2;

@@ -5,6 +5,7 @@
 
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_units_record.h"
 #include "corvane/exchange/external_data_out.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/frame/application.h"
@@ -175,7 +176,7 @@ bool CCorvaneApp::OpenFirstJob() {
 void CCorvaneApp::PrepareForSurvey(const CVersionNumber& previousVersion) {
   ActivateSavedDevices();
   m_frame->OnDevicesChanged();
-  m_document->SendUnitsToInstruments();
+  m_document->UnitsRecord().SendUnitsToInstruments();
   SendFeetAndInchesToInstruments();
   if (previousVersion < kFirstVersionWithCheckSetup) m_quickPicks.Introduce(kCheckSetup);
   OpenExternalDataOutput();

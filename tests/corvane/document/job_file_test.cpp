@@ -8,6 +8,7 @@
 
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/document/job_units_record.h"
 #include "corvane/document/ui/cancellable_job_progress.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/settings/globals.h"
@@ -115,7 +116,7 @@ TEST_F(JobFile, AJobComesBackWithItsPointsUnitsAndCurvature) {
   setup.m_earthRefractionCorrectionFactor = 0.2;
   job.Add(setup);
   job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Gons});
-  ASSERT_EQ(job.UpdateUnitsRecord(), UnitsUpdate::Written);
+  ASSERT_EQ(job.UnitsRecord().UpdateUnitsRecord(), UnitsUpdate::Written);
   job.SetUnits({});
   job.Reopen();
 
@@ -133,7 +134,7 @@ TEST_F(JobFile, AUnitsRecordThatCannotBeWrittenIsToldApartFromAJobWithoutOne) {
   job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Gons});
   {
     const test::FullDisk disk(job.GetJobFileStats().size);
-    EXPECT_EQ(job.UpdateUnitsRecord(), UnitsUpdate::NotWritten);
+    EXPECT_EQ(job.UnitsRecord().UpdateUnitsRecord(), UnitsUpdate::NotWritten);
   }
   job.SetUnits({});
   job.Reopen();
@@ -142,7 +143,7 @@ TEST_F(JobFile, AUnitsRecordThatCannotBeWrittenIsToldApartFromAJobWithoutOne) {
   const auto units = job.GetRecordIndex().FindAll<CSurveyFileRecordUnits>();
   ASSERT_EQ(units.size(), 1U);
   ASSERT_TRUE(job.PurgeRecord(units.front()));
-  EXPECT_EQ(job.UpdateUnitsRecord(), UnitsUpdate::NoRecord);
+  EXPECT_EQ(job.UnitsRecord().UpdateUnitsRecord(), UnitsUpdate::NoRecord);
 }
 
 TEST_F(JobFile, TheWizardMakesAJobAndCancellingItKeepsTheOpenOne) {

@@ -6,6 +6,7 @@
 #include "corvane/document/job_level_records.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/job_setup_records.h"
+#include "corvane/document/job_units_record.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
 #include "corvane/format/ui/ensure_station_setup.h"
@@ -107,7 +108,7 @@ TEST_F(StationSetup, AnswersForTheSetupInForceAndPutsItBackInForceWhenTheJobIsRe
   EXPECT_NEAR(shot.m_horizontalDistance, 99.972, 1e-9);
   EXPECT_EQ(setup.GetBacksightCircle(), 0.25);
   EXPECT_EQ(setup.GetSetupPpm(), 20);
-  EXPECT_EQ(job.GetTemperatureAndPressureUnits()->pressure, PressureUnit::InchesOfMercury);
+  EXPECT_EQ(job.UnitsRecord().GetTemperatureAndPressureUnits()->pressure, PressureUnit::InchesOfMercury);
 }
 
 TEST_F(StationSetup, TheTargetHeightTypedAtTheSetupOutlivesAProgramThatWasKilled) {

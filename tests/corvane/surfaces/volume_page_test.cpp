@@ -1,5 +1,6 @@
 #include "corvane/surfaces/ui/volume_page.h"
 
+#include "corvane/document/job_units_record.h"
 #include "corvane/exchange/backup_file.h"
 #include "corvane/exchange/job_backup.h"
 #include "corvane/exchange/job_backups.h"
@@ -246,7 +247,7 @@ TEST(VolumePage, AFarPointThatJoinedTheLayerIsToldOfAfterARestartAndABackupResto
   const auto feet = [](double e, double n, double z) { return CLocation{e * kUsFoot, n * kUsFoot, z * kUsFoot}; };
   JobBuilder job;
   job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
-  ASSERT_EQ(job.UpdateUnitsRecord(), UnitsUpdate::Written);
+  ASSERT_EQ(job.UnitsRecord().UpdateUnitsRecord(), UnitsUpdate::Written);
   const CDbId topo = job.AddLayer("Topo");
   ASSERT_TRUE(job.SetDefaultLayer(topo));
   // A square of 100 ft rising 10 ft to the east: 5200 + e / 10.

@@ -4,6 +4,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_setup_records.h"
+#include "corvane/document/job_units_record.h"
 #include "corvane/document/point_derivation.h"
 #include "corvane/editors/ui/ppm_calculator_dialog.h"
 #include "corvane/format/number_format.h"
@@ -83,7 +84,7 @@ void CEditStationSetupRecordDlg::OnCalculator() {
   PpmCorrection weather(m_record);
   CCalcPpmDlg calculator(this);
   AtmosphereValues& values = calculator.m_values;
-  if (const auto units = m_job.Document().GetTemperatureAndPressureUnits()) {
+  if (const auto units = m_job.UnitsRecord().GetTemperatureAndPressureUnits()) {
     values.temperatureUnit = units->temperature;
     values.pressureUnit = units->pressure;
   }

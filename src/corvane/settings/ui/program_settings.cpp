@@ -5,6 +5,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_units_record.h"
 #include "corvane/format/raw_logging_interval.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/main_frame.h"
@@ -293,8 +294,9 @@ void CProgramSettings::StoreAndSave() {
   CCorvaneDoc& document = m_job.Document();
   // The program's settings hold the units too; the job's record of them is written again at each confirmation. A
   // copy that the job could not take matters only when the surveyor changed what it holds.
-  const bool notWritten = document.UpdateUnitsRecord() == UnitsUpdate::NotWritten;
-  if (notWritten && !document.UnitsRecordIsUpToDate()) MessageBoxByIdType(kUnitsNotStored, MessageStyle::Error);
+  const bool notWritten = document.UnitsRecord().UpdateUnitsRecord() == UnitsUpdate::NotWritten;
+  if (notWritten && !document.UnitsRecord().UnitsRecordIsUpToDate())
+    MessageBoxByIdType(kUnitsNotStored, MessageStyle::Error);
   m_job.Settings().LoadSave(true);
 }
 

@@ -10,6 +10,7 @@
 #include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_units_record.h"
 #include "corvane/exchange/external_data_out.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/raw_logging_interval.h"
@@ -2619,7 +2620,7 @@ TEST_F(RoverAfterARestart, TheQuickStartProposesTheAntennaOfTheJobsRover) {
 TEST_F(RoverAfterARestart, AMeasuringRoutineProposesTheAntennaOfTheJobsRoverInTheJobsUnits) {
   const ::test::FastClock fast;
   job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
-  ASSERT_EQ(job.UpdateUnitsRecord(), UnitsUpdate::Written);
+  ASSERT_EQ(job.UnitsRecord().UpdateUnitsRecord(), UnitsUpdate::Written);
   SurveyThenRestart(6 * 1200.0 / 3937.0);
   ASSERT_EQ(GetJobUnits().distance, DistanceUnit::UsSurveyFeet);
   const QString line = AntennaLineOnceTheRoverIsConnected([] { RunFromTheMenu(kGnssDataCollectionCommand); });
