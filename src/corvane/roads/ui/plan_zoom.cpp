@@ -14,13 +14,19 @@ constexpr double kCentreMargin = 0.28;
 /// Below a metre a changed distance is no reason to zoom again.
 constexpr double kNearDistance = 1.0;
 
-/// Whether the location lies in the map's view, kept the fraction of the view's size from its edges.
+/// Pixels at the edge of the view that count as out of it.
+constexpr int kEdgePixels = 10;
+
+/// Whether the location lies in the map's view, more than 10 pixels and the fraction of half the view's size in from
+/// each edge.
 [[nodiscard]] bool IsLocationVisible(const CMapCtrl& map, const CLocation& location, double margin) {
-  const WorldWindow& view = map.GetViewExtents();
-  const double dx = view.Width() * margin;
-  const double dy = view.Height() * margin;
-  return location.x >= view.west + dx && location.x <= view.east - dx && location.y >= view.south + dy &&
-         location.y <= view.north - dy;
+  const CViewTransform& view = map.GetView();
+  const platform::CRect& device = view.GetDeviceRect();
+  const QPoint pixel = view.WorldToDevice(location.x, location.y);
+  const int fromSides = std::min(pixel.x() - device.left, device.right - pixel.x()) - kEdgePixels;
+  const int fromEnds = std::min(pixel.y() - device.top, device.bottom - pixel.y()) - kEdgePixels;
+  return fromSides > 0 && fromEnds > 0 && fromSides > margin * device.Width() / 2 &&
+         fromEnds > margin * device.Height() / 2;
 }
 
 }  // namespace
