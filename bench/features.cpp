@@ -164,7 +164,7 @@ BENCHMARK(StoreAtTheEndOfALongLine)->Iterations(1)->Unit(benchmark::kMillisecond
 /// apart, from one moment to the next, and a ratio of the two jobs' medians taken at different speeds would be off by
 /// that much.
 void RebuildJobLinework(benchmark::State& state) {
-  constexpr int kRebuilds = 7;
+  constexpr int kRebuilds = 21;
   constexpr int kPointsPerLine = 200;
   constexpr double kTargetRatio = 11;
   StartApplication();

@@ -247,14 +247,14 @@ struct ShotRatios {
 /// meet the caches as the opening left them, and "steady_ratio" the shots from the sixth of each turn on. The ratio is
 /// held to `kTargetRatio` and the first shots' to `kTargetFirstRatio`. On a machine that others share, what the large
 /// job's shots cost beside the small one's moves with what the others do to the caches, by up to a tenth in the ratio
-/// and a fifth in the first shots' from one measurement to the next, so the turns are taken in three measurements one
-/// after the other and each ratio is the median of the three.
+/// and a fifth in the first shots' from one measurement to the next, so the turns are taken in five measurements one
+/// after the other and each ratio is the median of the five.
 void ShotInLargeJob(benchmark::State& state) {
   constexpr double kTargetRatio = 1.05;
   constexpr double kTargetFirstRatio = 1.3;
   constexpr int kSmallJob = 100;
   constexpr int kLargeJob = 100'000;
-  constexpr int kMeasurements = 3;
+  constexpr int kMeasurements = 5;
   constexpr int kTurns = 30;
   constexpr int kShotsPerTurn = 20;
   constexpr int kFirstSteadyPlace = 5;  // the sixth shot of a turn
