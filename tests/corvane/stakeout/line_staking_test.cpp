@@ -2,6 +2,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/stakeout/ui/pages/line_offset_setup.h"
+#include "corvane/stakeout/ui/wizard/point_list_wizard.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
@@ -121,6 +122,34 @@ TEST_F(LineStaking, BackFromTheSolutionOrTheMeasuringPageShowsTheStationJustStak
     surveyor.Back();
     ASSERT_TRUE(surveyor.IsOpen(kStationPage));
     EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "0+30.000");
+    surveyor.Cancel();
+  });
+}
+
+// Only the station-and-offset wizards step stations: a run cancelled on its measuring page leaves the next station
+// proposed, and a Back in a point staking run in between does not take it back.
+TEST_F(LineStaking, APointStakingRunLeavesTheNextStationOfACancelledLineRunAlone) {
+  constexpr ControlId kStakePointList{32816};
+  constexpr ControlId kJobPoint{610};
+  constexpr int kMostPagesBefore = 2;
+  StakeLine([&] {
+    GiveLineFromPoints();
+    GiveStationAndOffset("30", "2");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kMeasuringPage));
+    surveyor.Cancel();
+  });
+  StakeFromTheMenu(kStakePointList, CStakePointListSetup::kPageId, [&] {
+    surveyor.Type(kJobPoint, "B");
+    for (int page = 0; page < kMostPagesBefore && !surveyor.IsOpen(kMeasuringPage); ++page) surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kMeasuringPage));
+    surveyor.Back();
+    surveyor.Cancel();
+  });
+  StakeLine([&] {
+    surveyor.Next();  // The line from A to B, as given last.
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "0+40.000");
     surveyor.Cancel();
   });
 }

@@ -18,6 +18,7 @@
 #include "corvane/stakeout/gnss/walking_track.h"
 #include "corvane/stakeout/ui/gnss/gps_staking_dialog.h"
 #include "corvane/stakeout/ui/gnss/gps_staking_road_dialog.h"
+#include "corvane/stakeout/ui/pages/pick_station_offset.h"
 #include "corvane/stakeout/ui/pages/stake_solved.h"
 #include "corvane/stakeout/ui/road/stake_road.h"
 #include "corvane/stakeout/ui/slope/staking_results_dialog.h"
@@ -234,8 +235,9 @@ PageChoice CStakeGunGps::OnWizardNext() {
 }
 
 PageChoice CStakeGunGps::OnWizardBack() {
-  // The station page moved on by an interval when it came here; going back stakes that station again.
-  StepStationBack();
+  // The station page moved on by an interval when it came here; going back stakes that station again. Only the
+  // station-and-offset wizards step stations; another wizard's Back leaves their next station alone.
+  if (m_pageAfterStore == CPickStationAndOffset::kPageId) StepStationBack();
   return CWizardCEPage::OnWizardBack();
 }
 

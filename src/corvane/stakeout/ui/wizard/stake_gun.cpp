@@ -17,6 +17,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/stakeout/ui/pages/pick_station_offset.h"
 #include "corvane/stakeout/ui/pages/remote_staking_dialog.h"
 #include "corvane/stakeout/ui/pages/stake_solved.h"
 #include "corvane/stakeout/ui/road/stake_road.h"
@@ -411,7 +412,8 @@ PageChoice CStakeGun::OnWizardNext() {
 }
 
 PageChoice CStakeGun::OnWizardBack() {
-  StepStationBack();
+  // Only the station-and-offset wizards step stations; another wizard's Back leaves their next station alone.
+  if (m_pageAfterStore == CPickStationAndOffset::kPageId) StepStationBack();
   std::ignore = UpdateDataWithMode(false);
   return CWizardCEPage::OnWizardBack();
 }
