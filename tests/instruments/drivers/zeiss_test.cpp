@@ -298,6 +298,10 @@ TEST_F(ZeissTest, AFineLockThatTheInstrumentRefusesIsTheShotsError) {
   CShotData shot;
   EXPECT_FALSE(iTakeShot(wire, shot));
   EXPECT_EQ(iGetLastError(wire), InstError::MeasurementRefused);
+
+  CShotData angles(kShotAngles);
+  ASSERT_TRUE(iTakeShot(wire, angles));
+  EXPECT_EQ(iGetLastError(wire), InstError::None) << "a good shot leaves no error of the one before";
 }
 
 TEST_F(ZeissTest, ARemoteShotThatGoesUnansweredLeavesTheLinkLost) {

@@ -76,7 +76,11 @@ bool CZeiss::Shoot(CShotData& shot) {
   } else if (IsRetiredModel()) {
     measured = ShootRetired(shot);
   }
-  if (!measured) SetFailedShotError(shot.m_flags & (kShotAngles | kShotSlopeDistance));
+  if (measured) {
+    SetLastError(InstError::None);
+  } else {
+    SetFailedShotError(shot.m_flags & (kShotAngles | kShotSlopeDistance));
+  }
   return measured;
 }
 
