@@ -36,6 +36,7 @@ class FakeServer : public ISNPSlave {
   bool m_confirmsRegistration = true;
   std::atomic<bool> m_registered = false;
   CapabilityReply m_capabilities;
+  std::atomic<std::uint32_t> m_firmware = kFirmware;
   /// Answers a request itself when it returns true; otherwise the request is accepted with its usual reply.
   using Instrument = std::function<bool(FakeServer&, const FIMessage&)>;
   void SetInstrument(Instrument instrument) {
@@ -178,7 +179,7 @@ class FakeServer : public ISNPSlave {
   }
   [[nodiscard]] QByteArray AnswerOf(std::uint16_t function) const {
     if (function == F_GET_CAPABILITIES) return m_capabilities.Bytes();
-    if (function == F_GET_CONFIGURATION) return ConfigurationReply("QX5 robotic", "Site 7");
+    if (function == F_GET_CONFIGURATION) return ConfigurationReply("QX5 robotic", "Site 7", m_firmware);
     if (function == F_GET_SERVICE_TIME) return ServiceTimeReply();
     return {};
   }
@@ -819,6 +820,25 @@ TEST_F(QSeriesLinkTest, TheGeneralPageRenamesTheConnectedInstrumentWhenTheScreen
   records.join();
   EXPECT_TRUE(Server().PayloadOf(F_SET_INSTR_NAME).contains("North pillar"));
   EXPECT_EQ(Driver().InstrumentName(), "North pillar");
+}
+
+TEST_F(QSeriesLinkTest, TheGeneralPageSaysWhenTheInstrumentReportsItsVersionMismatched) {
+  ASSERT_TRUE(BecomesConnected());
+  constexpr std::uint32_t kMismatched = 0xFFFFFFFF;
+  // The node goes and comes back with the firmware that the instrument cannot tell.
+  Server().m_firmware = kMismatched;
+  Server().Forget();
+  Server().Notify(16, Server().NodeText());
+  ASSERT_TRUE(test::Eventually(
+      [this] { return Driver().IsConnected() && Driver().GetConfiguration().versions[0] == kMismatched; }));
+
+  test::Surveyor surveyor;
+  surveyor.Expect(DialogId{148}, [&] {
+    surveyor.Choose(ControlId{1066}, LoadResourceString(TextId{1551}));
+    EXPECT_EQ(surveyor.Text(ControlId{5161}), LoadResourceString(TextId{1519}));
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(iShowUserSettings(iGetInstrument(test::WiredInstrument::kName), true, true));
 }
 
 TEST_F(QSeriesLinkTest, TheCompensatorIsCalibratedOrTheInstrumentsReasonForRefusingIsTold) {

@@ -89,7 +89,7 @@ QByteArray CapabilityReply::Bytes() const {
   return out.Bytes();
 }
 
-QByteArray ConfigurationReply(const QString& model, const QString& name) {
+QByteArray ConfigurationReply(const QString& model, const QString& name, std::uint32_t firmware) {
   ByteWriter out;
   out.Write<std::uint16_t>(0);
   out.Write<std::uint32_t>(0);
@@ -99,7 +99,7 @@ QByteArray ConfigurationReply(const QString& model, const QString& name) {
     field.resize(30, '\0');
     out.WriteBytes(field);
   }
-  out.Write<std::uint32_t>(0x52'01'02'03);  // firmware R1.2.3
+  out.Write<std::uint32_t>(firmware);
   for (int i = 0; i < 1 + 15 * 2 + 11; ++i) out.Write<std::uint32_t>(0);
   return out.Bytes();
 }

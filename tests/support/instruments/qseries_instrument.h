@@ -45,8 +45,11 @@ struct CapabilityReply {
   [[nodiscard]] QByteArray Bytes() const;
 };
 
-/// The configuration reply: maker, model, the instrument's name and the firmware R1.2.3.
-[[nodiscard]] QByteArray ConfigurationReply(const QString& model, const QString& name);
+/// The firmware version word of R1.2.3.
+inline constexpr std::uint32_t kFirmware = 0x52'01'02'03;
+/// The configuration reply: maker, model, the instrument's name and its firmware.
+[[nodiscard]] QByteArray ConfigurationReply(const QString& model, const QString& name,
+                                            std::uint32_t firmware = kFirmware);
 
 /// The service-time reply: next service on 5 November 2017, 500 hours left.
 [[nodiscard]] QByteArray ServiceTimeReply();

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "instruments/value_format.h"
+
 namespace instruments {
 namespace {
 
@@ -60,12 +62,7 @@ bool ReadConfiguration(FIMessage& reply, FIConfiguration& configuration) {
 }
 
 QString VersionText(std::uint32_t version, const QString& mismatch) {
-  if (version == kMismatchedVersion) return mismatch;
-  return QStringLiteral("%1%2.%3.%4")
-      .arg(QChar::fromLatin1(static_cast<char>(version >> 24)))
-      .arg((version >> 16) & 0xFF)
-      .arg((version >> 8) & 0xFF)
-      .arg(version & 0xFF);
+  return version == kMismatchedVersion ? mismatch : FormatVersionWord(version);
 }
 
 }  // namespace instruments

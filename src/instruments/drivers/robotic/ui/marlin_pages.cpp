@@ -27,6 +27,7 @@ constexpr DialogId kGeneralLayout{20230};
 constexpr ControlId kServiceDate{5300};
 constexpr ControlId kServiceNote{5175};
 constexpr TextId kNoInstrument{1642};
+constexpr auto kVersionMismatched = "Marlin -- version mismatched!";
 /// The configuration record's text of the instrument's name.
 constexpr std::size_t kNameText = 2;
 
@@ -118,6 +119,10 @@ void CCvMarlinSettingsGeneral::ShowService() {
 
 QString CCvMarlinSettingsGeneral::NoInstrumentText() const {
   return LoadResourceString(kNoInstrument);
+}
+
+QString CCvMarlinSettingsGeneral::ShownVersion(std::uint32_t version) const {
+  return VersionText(version, QString::fromLatin1(kVersionMismatched));
 }
 
 std::optional<QString> CCvMarlinSettingsGeneral::AskName(const QString& name) {

@@ -21,6 +21,7 @@ class CCvMarlinSettingsGeneral : public RoboticGeneralPage {
   void SetNameToApply(const QString& name) override;
   void ShowService() override;
   [[nodiscard]] QString NoInstrumentText() const override;
+  [[nodiscard]] QString ShownVersion(std::uint32_t version) const override;
   [[nodiscard]] std::optional<QString> AskName(const QString& name) override;
 
  private:

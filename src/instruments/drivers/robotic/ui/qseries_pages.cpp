@@ -8,6 +8,7 @@
 #include "instruments/drivers/robotic/ui/robotic_collimation_pages.h"
 #include "instruments/ui/field_exchange.h"
 #include "instruments/ui/settings_screen.h"
+#include "instruments/value_format.h"
 #include "platform/ui/controls.h"
 
 namespace instruments {
@@ -100,6 +101,10 @@ void CMorwickQxSettingsGeneral::ShowService() {
 
 QString CMorwickQxSettingsGeneral::NoInstrumentText() const {
   return QString::fromLatin1(kNoInstrument);
+}
+
+QString CMorwickQxSettingsGeneral::ShownVersion(std::uint32_t version) const {
+  return FormatVersionWord(version);
 }
 
 std::optional<QString> CMorwickQxSettingsGeneral::AskName(const QString& name) {

@@ -57,7 +57,7 @@ void RoboticGeneralPage::OnInitDialog() {
   const FIConfiguration configuration = Configuration();
   m_name = NameToApply().value_or(configuration.texts[kNameText]);
   SetDlgItemText(kModel, configuration.texts[kModelText]);
-  SetDlgItemText(kVersion, VersionText(configuration.versions[0], {}));
+  SetDlgItemText(kVersion, ShownVersion(configuration.versions[0]));
   ShowService();
   LoadControls();
 }

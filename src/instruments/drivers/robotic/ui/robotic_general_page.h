@@ -43,6 +43,8 @@ class RoboticGeneralPage : public InstrumentSettingsPage {
   /// When the instrument is next due for service.
   virtual void ShowService() = 0;
   [[nodiscard]] virtual QString NoInstrumentText() const = 0;
+  /// A firmware version word as the driver shows it, also when the instrument reports it mismatched.
+  [[nodiscard]] virtual QString ShownVersion(std::uint32_t version) const = 0;
   /// Runs the driver's name-change dialog; the new name when the surveyor gave one.
   [[nodiscard]] virtual std::optional<QString> AskName(const QString& name) = 0;
 
