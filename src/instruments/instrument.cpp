@@ -177,10 +177,24 @@ void CInstrument::SetLastError(InstError error) {
   m_lastError = error;
 }
 
+namespace {
+
+// The reasons a shot gives for failing, which the values it lacks do not replace. A lost link is one of them, but it
+// belongs to the link rather than to one shot: the next data that arrives clears it.
+constexpr std::array kShotReasons{InstError::MeasurementRefused, InstError::NeedsRemoteTarget};
+
+bool IsShotReason(InstError error) {
+  return error == InstError::LinkLost || std::ranges::find(kShotReasons, error) != kShotReasons.end();
+}
+
+}  // namespace
+
+void CInstrument::ForgetEarlierShotReason() {
+  if (std::ranges::find(kShotReasons, GetLastErrorCode()) != kShotReasons.end()) SetLastError(InstError::None);
+}
+
 void CInstrument::SetFailedShotError(std::uint32_t missing) {
-  static constexpr std::array kReasons{InstError::MeasurementRefused, InstError::LinkLost,
-                                       InstError::NeedsRemoteTarget};
-  if (std::ranges::find(kReasons, GetLastErrorCode()) == kReasons.end()) SetMissingValueError(missing);
+  if (!IsShotReason(GetLastErrorCode())) SetMissingValueError(missing);
 }
 
 void CInstrument::SetMissingValueError(std::uint32_t missing) {

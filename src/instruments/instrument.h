@@ -236,6 +236,8 @@ class CInstrument : public CInstHeader {
   /// After a shot that failed: the error of the values it lacks, unless the shot has said why already. A lost link
   /// in particular stays, as the program offers to restore a link only while the error says it is lost.
   void SetFailedShotError(std::uint32_t missing);
+  /// Before a shot: a reason that an earlier shot or run gave for failing is not this shot's.
+  void ForgetEarlierShotReason();
   [[nodiscard]] InstError GetLastErrorCode() const { return m_lastError; }
   void SetInstErrorText(const QString& text) { m_errorText.Set(text); }
   [[nodiscard]] QString GetInstErrorText() const { return m_errorText.Get(); }

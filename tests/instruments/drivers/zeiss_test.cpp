@@ -299,6 +299,15 @@ TEST_F(ZeissTest, AFineLockThatTheInstrumentRefusesIsTheShotsError) {
   EXPECT_FALSE(iTakeShot(wire, shot));
   EXPECT_EQ(iGetLastError(wire), InstError::MeasurementRefused);
 
+  // The next fine lock is taken, and the measurement lacks its zenith angle: that is this shot's error.
+  wire.On(ZeissChecksumLine("$DFLCK").toLatin1(), ZeissChecksumLine("$S04").toLatin1());
+  for (const char* measure : {"$DMSR0", "$DMSR1", "$DMSR2"}) {
+    wire.On(ZeissChecksumLine(measure).toLatin1(), ZeissChecksumLine("$Hz 245.2810 D 123.457").toLatin1());
+  }
+  CShotData next;
+  EXPECT_FALSE(iTakeShot(wire, next));
+  EXPECT_EQ(iGetLastError(wire), InstError::NoValues) << "the earlier refusal is not this shot's";
+
   CShotData angles(kShotAngles);
   ASSERT_TRUE(iTakeShot(wire, angles));
   EXPECT_EQ(iGetLastError(wire), InstError::None) << "a good shot leaves no error of the one before";

@@ -115,6 +115,7 @@ bool CLeica::ClearDistance() {
 }
 
 bool CLeica::Shoot(CShotData& shot) {
+  ForgetEarlierShotReason();
   const bool measured = GetInstModel() == kLevel ? MeasureLevel(shot) : ShootTotalStation(shot);
   if (measured) {
     SetLastError(InstError::None);

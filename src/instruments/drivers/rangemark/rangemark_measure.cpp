@@ -228,6 +228,7 @@ bool CRangemark::TriggerEdm() {
 // The shot.
 
 bool CRangemark::Shoot(CShotData& shot) {
+  ForgetEarlierShotReason();
   m_shot = shot;
   const bool measured = ShootNow();
   shot.m_horizontalAngle = m_shot.m_horizontalAngle;

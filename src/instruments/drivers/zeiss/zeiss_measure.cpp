@@ -55,6 +55,7 @@ bool CZeiss::ParseMeasurement(const QString& reply, CShotData& shot) {
 bool CZeiss::Shoot(CShotData& shot) {
   const int model = GetInstModel();
   if (model == kLevel) return MeasureLevel(shot);
+  ForgetEarlierShotReason();
   SendInstrumentSettings(/*onlyWhenPending=*/true);
   if (!m_silence.IsSilent()) {
     if (Clock::now() - m_lastStatusQuery > std::chrono::milliseconds(GetCaps(InstCaps::KeepAliveIntervalMs))) {
