@@ -1,7 +1,10 @@
 #include <map>
 #include <numbers>
 
+#include <QRegularExpression>
+
 #include "instruments/drivers/marlin_fakes.h"
+#include "instruments/logs.h"
 #include "support/surveyor.h"
 
 namespace instruments {
@@ -426,6 +429,25 @@ TEST_F(MarlinLinkTest, TheDisplayShowsTheProgramsAnglesOnlyWhenItHasThem) {
   EXPECT_EQ(measured[5][0] + measured[5][2], 96);
   EXPECT_EQ(measured[7], (std::array{78, 35, 13, 14}));  // the reflectorless target
   EXPECT_DOUBLE_EQ(Driver().LastTargetDistance(), 10.0125);
+}
+
+TEST_F(MarlinLinkTest, TheTrafficLogLeavesTheDisplayOut) {
+  AnswerWith(TS_OK);
+  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  iSetDisplayMode(0);
+  iSetDisplayMode_Shotdata(123.4567, 90, 10, 0.5, 10.0125);
+  SetTrafficLogging(true);
+  EXPECT_TRUE(Driver().SendFICommand(F_STOP));
+  Driver().DrawFace2Display(false, 2);
+  SetTrafficLogging(false);
+  ASSERT_GT(Driver().Sent().size(), 1u) << "the display was drawn";
+
+  const QString log = QString::fromLatin1(test::ReadFile("Logs/CVTraffic.log"));
+  EXPECT_TRUE(log.contains("Tx F_STOP"));
+  EXPECT_TRUE(log.contains(QRegularExpression(R"(SNP Tx \[ 00 07 00 01 02 5B 40 )")));
+  for (const char* name : {"F_CLEAR_DISPLAY", "F_DRAW_BITMAP", "F_UPDATE_DISPLAY"}) EXPECT_FALSE(log.contains(name));
+  // No dump of a request to clear, draw on or update the display (functions 131, 134 and 130).
+  EXPECT_FALSE(log.contains(QRegularExpression(R"(SNP Tx \[ (?:[0-9A-F]{2} ){5}(?:83|86|82) 40 )")));
 }
 
 TEST_F(MarlinLinkTest, TheProgramsOwnLinesStandOneBelowTheOtherAndSkipTheEmptyOnes) {

@@ -6,10 +6,12 @@
 #include <thread>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include "framework/text/resource_strings.h"
 #include "instruments/drivers/robotic/packet_link_server.h"
 #include "instruments/drivers/robotic/qseries.h"
+#include "instruments/logs.h"
 #include "instruments/messages.h"
 #include "platform/files/bytes.h"
 #include "platform/system/clock.h"
@@ -324,6 +326,23 @@ TEST_F(QSeriesRadioTest, ARadioNodeLostForAWhileIsReconnectedWithoutANewRegistra
   EXPECT_THAT(Messages(), testing::Not(testing::Contains(static_cast<int>(InstrumentEvent::Connected))));
   // A reconnection ends with the stop command: the instrument is known already.
   EXPECT_EQ(Server().Requests(), std::vector<std::uint16_t>{F_STOP});
+}
+
+TEST_F(QSeriesLinkTest, TheTrafficLogNamesEachEventAndLeavesTheDisplayOut) {
+  ASSERT_TRUE(BecomesConnected());
+  SetTrafficLogging(true);
+  EXPECT_TRUE(Driver().SendFICommand(F_STOP));
+  EXPECT_TRUE(Driver().SendFICommand(F_UPDATE_DISPLAY));
+  Server().Event(EV_SERVICE_WARNING, QByteArray(4, 0));
+  Messages();
+  SetTrafficLogging(false);
+
+  const QString log = QString::fromLatin1(test::ReadFile("Logs/CVTraffic.log"));
+  EXPECT_TRUE(log.contains("Event EV_SERVICE_WARNING"));
+  EXPECT_TRUE(log.contains(QRegularExpression(R"(SNP Tx \[ (?:[0-9A-F]{2} ){5}5B 40 )")));
+  EXPECT_TRUE(log.contains(QRegularExpression(R"(SNP Rx \[ (?:[0-9A-F]{2} ){5}5B 80 )")));
+  // Function 130 updates the display: neither the request nor its response is dumped.
+  EXPECT_FALSE(log.contains(QRegularExpression(R"(SNP [TR]x \[ (?:[0-9A-F]{2} ){5}82 [48]0 )")));
 }
 
 TEST_F(QSeriesLinkTest, AnInstrumentWithoutTheNeededCapabilitiesOrOfANewerInterfaceIsNotWorked) {

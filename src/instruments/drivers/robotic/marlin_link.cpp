@@ -1,6 +1,7 @@
 // The Marlin driver's side of the packet link: starting a layer's transport, sending on it, and what the link reports
 // of the instrument's messages and of the connection coming and going.
 
+#include "instruments/drivers/packetlink/fi_vocabulary.h"
 #include "instruments/drivers/packetlink/snp_comm.h"
 #include "instruments/drivers/robotic/marlin.h"
 #include "instruments/library_settings.h"
@@ -101,8 +102,10 @@ void CCvMarlin::OnSNPMessage(const SNPMsg& message) {
   fi.SetBytes(message.GetData());
   switch (fi.GetKind()) {
     case FIKind::Response:
-      WriteTrafficLog(FunctionTrace(FIDirection::Received, kInstrumentFI, fi));
-      WriteTrafficLog(TrafficDump(FIDirection::Received, message.GetAddressee(), message.GetSender(), fi));
+      if (!IsDisplayFunction(kInstrumentFI, fi.GetIdentifier())) {
+        WriteTrafficLog(FunctionTrace(FIDirection::Received, kInstrumentFI, fi));
+        WriteTrafficLog(TrafficDump(FIDirection::Received, message.GetAddressee(), message.GetSender(), fi));
+      }
       OnFIResponse(fi);
       break;
     case FIKind::Event: {
@@ -110,8 +113,8 @@ void CCvMarlin::OnSNPMessage(const SNPMsg& message) {
       const bool announcesInstrument = event == EV_DATA || event == EV_SECOND_DATA || event == EV_INSTRUMENT_READY;
       // The instrument that speaks on a link just started is the one to connect.
       if (announcesInstrument && m_connectThreadFlag) m_connectRequestEvent.set();
-      if (event != EV_DATA && event != EV_SECOND_DATA) {
-        WriteTrafficLog("Event " + EventName(FIDriver::Marlin, kInstrumentFI, event));
+      if (const std::optional<QString> trace = EventTrace(FIDriver::Marlin, kInstrumentFI, event)) {
+        WriteTrafficLog(*trace);
         WriteTrafficLog(TrafficDump(FIDirection::Received, message.GetAddressee(), message.GetSender(), fi));
       }
       OnFIEvent(fi);

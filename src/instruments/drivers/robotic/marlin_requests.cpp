@@ -3,6 +3,7 @@
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "instruments/drivers/packetlink/fi_vocabulary.h"
 #include "instruments/drivers/packetlink/snp_comm.h"
 #include "instruments/drivers/robotic/marlin.h"
 #include "instruments/logs.h"
@@ -19,8 +20,6 @@ constexpr auto kSlowLinkRequestTimeout = 11'000ms;
 constexpr auto kDisconnectAfterTimeout = 3000ms;
 constexpr auto kKeyRepeatGuard = 3000ms;
 
-/// The instrument's own function interface, as the trace names it.
-constexpr int kInstrumentFI = 1;
 constexpr std::uint8_t kNodeAddress = 1;
 constexpr std::uint8_t kDriverAddress = 2;
 constexpr std::uint8_t kRequestPriority = 3;
@@ -116,11 +115,13 @@ bool CCvMarlin::SendFIRequest(FIMessage& message) {
     m_pendingRequest = &message;
     m_responseEvent.reset();
   }
-  WriteTrafficLog("Tx %s", Name(message.GetIdentifier()));
-  WriteTrafficLog(TrafficDump(FIDirection::Sent, kNodeAddress, kDriverAddress, message));
+  const std::uint16_t function = message.GetIdentifier();
+  if (!IsDisplayFunction(kInstrumentFI, function)) {
+    WriteTrafficLog("Tx %s", Name(function));
+    WriteTrafficLog(TrafficDump(FIDirection::Sent, kNodeAddress, kDriverAddress, message));
+  }
 
   bool accepted = false;
-  const std::uint16_t function = message.GetIdentifier();
   if (!SendDataEx(kNodeAddress, kDriverAddress, message, true, kRequestPriority)) {
     WriteTrafficLog("COM Error sending msg: %d", -1);
   } else {

@@ -3,6 +3,7 @@
 
 #include <QtEndian>
 
+#include "instruments/drivers/packetlink/fi_vocabulary.h"
 #include "instruments/drivers/robotic/qseries.h"
 #include "instruments/logs.h"
 #include "platform/system/clock.h"
@@ -518,12 +519,14 @@ void CMorwickQx::OnFIData(QByteArrayView bytes, std::uint8_t sourceFI) {
       WriteTrafficLog("Invalid SNP Message type MSG_REQUEST.");
       break;
     case FIKind::Response:
-      WriteTrafficLog(TrafficDump(FIDirection::Received, kProgramFI, kInstrumentFI, message));
+      if (!IsDisplayFunction(kInstrumentFI, message.GetIdentifier())) {
+        WriteTrafficLog(TrafficDump(FIDirection::Received, kProgramFI, kInstrumentFI, message));
+      }
       OnFIResponse(message);
       break;
     case FIKind::Event:
-      if (message.GetIdentifier() != EV_DATA) {
-        WriteTrafficLog(EventName(FIDriver::QSeries, kInstrumentFI, message.GetIdentifier()));
+      if (const std::optional<QString> trace = EventTrace(FIDriver::QSeries, kInstrumentFI, message.GetIdentifier())) {
+        WriteTrafficLog(*trace);
         WriteTrafficLog(TrafficDump(FIDirection::Received, kProgramFI, kInstrumentFI, message));
       }
       OnFIEvent(message);
@@ -564,7 +567,9 @@ bool CMorwickQx::SendFIRequest(FIMessage& message, int fi) {
   const bool camera = fi == kCameraFI;
   const int destination = camera ? kCameraFI : kInstrumentFI;
   const int source = camera ? kProgramCameraFI : kProgramFI;
-  WriteTrafficLog(TrafficDump(FIDirection::Sent, destination, source, message));
+  if (!IsDisplayFunction(destination, message.GetIdentifier())) {
+    WriteTrafficLog(TrafficDump(FIDirection::Sent, destination, source, message));
+  }
   const std::shared_ptr<ISNPSlave> server = Server();
   const SNPResult sent =
       server ? server->SendData(destination, source, message.GetData(), kSendFlag, kSendPriority) : kSNPNoServer;
