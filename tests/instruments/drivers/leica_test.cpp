@@ -350,6 +350,36 @@ TEST_F(LeicaTest, ARoboticInstrumentReadsItsLockAndTurnsWithAPointInTheNumbers) 
   EXPECT_FALSE(iGetShotData(wire, outcome)) << "the instrument refused the turn";
 }
 
+// The joystick's speed grows by the steps 1, 3, 5 ... 90 at 0.036 each, a step every two seconds at the most.
+TEST_F(LeicaTest, TheJoystickSpeedsUpStepByStepUpToTheTopSpeed) {
+  LeicaWire wire({"Protocol1=0", "TurnMotor=1"});
+  constexpr auto kDone = "%R1P,0,0:0\r\n";
+  wire.On("%R1Q,6021:\r\n", "%R1P,0,0:0,0\r\n");
+  wire.On("%R1Q,6002:0\r\n", kDone);
+  wire.On("%R1Q,6001:1\r\n", kDone);
+  const QStringList speeds = {"0.04", "0.11", "0.18", "0.29", "0.36", "0.54", "0.72", "1.08", "1.44", "2.70", "3.24"};
+  for (const QString& speed : speeds) wire.On(QString("%R1Q,6004:%1,0\r\n").arg(speed).toLatin1(), kDone);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iForeStopBeforeJoystickTurn(wire));
+  wire.ClearReceived();
+
+  EXPECT_TRUE(iTurn(wire, InstTurn::IncreaseHorizontal, 0, InstTurnStep::Default));
+  EXPECT_EQ(wire.Received(), "%R1Q,6021:\r\n%R1Q,6002:0\r\n%R1Q,6001:1\r\n%R1Q,6004:0.04,0\r\n")
+      << "the first step starts the motor controller";
+
+  QStringList sent;
+  for (int call = 2; call <= 13; ++call) {
+    Clock::Sleep(std::chrono::milliseconds(2001));
+    wire.ClearReceived();
+    EXPECT_TRUE(iTurn(wire, InstTurn::IncreaseHorizontal, 0, InstTurnStep::Default));
+    sent << QString::fromLatin1(wire.Received());
+  }
+  QStringList expected;
+  for (const QString& speed : speeds.mid(1)) expected << QString("%R1Q,6004:%1,0\r\n").arg(speed);
+  expected << QString("%R1Q,6004:3.24,0\r\n") << QString();
+  EXPECT_EQ(sent, expected) << "the top speed twice, then nothing";
+}
+
 TEST_F(LeicaTest, ARoboticShotReadsTheLockTheBatteryAndTheMeasurement) {
   LeicaWire wire({"Protocol1=0", "TurnMotor=1", "Remote=1"});
   iEnableRemoteControl(true);
