@@ -180,6 +180,40 @@ TEST_F(ZeissTest, TheSettingsPagesFollowTheModel) {
   EXPECT_FALSE(iShowUserSettings(wire, true, true));
 }
 
+TEST_F(ZeissTest, TheRadioPageClampsTheChannelAndAddressAndAsksBeforeItSetsUpTheModem) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTabs{1066};
+  constexpr ControlId kChannel{5034};
+  constexpr ControlId kAddress{5036};
+  constexpr ControlId kConfigure{1083};
+  ZeissWire wire(CZeiss::kRobotic, {"RadioBrandZeiss=1"});
+  wire.On("+++\r", "\r");
+  wire.On("ATS100\r", "8 0.6\r");  // channel 12 is bit 3 of the upper channels
+  for (const char* command : {"PASS=WEKS\r", "ATS102=23\r", "ATS119=12\r", "AT$$W\r", "ATZ\r"}) {
+    wire.On(command, "OK\r");
+  }
+  wire.On("ATS217=254\r", "\r");
+  wire.On("ATD1\r", "\r");
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kTabs, "Radio");
+    surveyor.Type(kChannel, "13");
+    surveyor.Type(kAddress, "300");
+    surveyor.ExpectMessage("Set up the radio modem on channel 12?", DialogResult::Cancel);
+    surveyor.Click(kConfigure);
+    EXPECT_EQ(surveyor.Text(kChannel), "12");
+    EXPECT_EQ(surveyor.Text(kAddress), "254");
+    EXPECT_EQ(wire.Received(), "") << "nothing goes to the modem unless the surveyor agrees";
+
+    surveyor.ExpectMessage("Set up the radio modem on channel 12?", DialogResult::Ok);
+    surveyor.Click(kConfigure);
+    EXPECT_TRUE(wire.Received().contains("ATS119=12\rATS217=254\r"));
+    EXPECT_TRUE(wire.Received().endsWith("AT$$W\rATZ\r"));
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(iShowUserSettings(wire, true, true));
+}
+
 TEST_F(ZeissTest, AnOldModelStillMeasuresWhenItsFileNamesIt) {
   ZeissWire wire(4);
   wire.On("S14\r\n", "Q\r\nA\r\n");
