@@ -19,6 +19,7 @@
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/features/feature_library.h"
@@ -58,8 +59,8 @@ class CodedJob : public CCorvaneDoc {
         m_folder(std::make_unique<QTemporaryDir>(kJobFolder)) {
     NewJobOptions options;
     options.jobPath = m_folder->filePath("Lines." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
-    Check(CreateNewJob(options));
-    SetUpJob();
+    Check(JobLifeCycle(*this).CreateNewJob(options));
+    JobLifeCycle(*this).SetUpJob();
     QFile library(m_folder->filePath("codes.kdl"));
     Check(library.open(QIODevice::WriteOnly) && library.write(kLibrary) > 0);
     library.close();
@@ -67,7 +68,7 @@ class CodedJob : public CCorvaneDoc {
   }
   /// Opens a job that another made, which draws its lines.
   CodedJob(benchmark::State& state, const QString& path) : CCorvaneDoc(GetGlobals(), GetSettings()), m_state(state) {
-    Check(OpenJob(path));
+    Check(JobLifeCycle(*this).OpenJob(path));
   }
 
   /// Hands on the folder that holds the job and its library, which goes with the last of its holders.

@@ -23,6 +23,7 @@
 #include "corvane/document/exchange_xml_import.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/exchange/ascii_import.h"
@@ -72,7 +73,7 @@ QByteArray CsvOfPoints(int count) {
 bool CreateJob(CCorvaneDoc& job, const QTemporaryDir& folder, const QString& name) {
   NewJobOptions options;
   options.jobPath = folder.filePath(name + '.' + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
-  return job.CreateNewJob(options);
+  return JobLifeCycle(job).CreateNewJob(options);
 }
 
 /// Seconds that ogr2ogr takes to turn the file into a GeoPackage; nothing when it cannot.
@@ -229,7 +230,7 @@ void DcImportGrowth(benchmark::State& state) {
     NewJobOptions jobOptions;
     jobOptions.jobPath =
         folder.filePath(QString("Dc%1.").arg(++run) + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
-    if (!job.CreateNewJob(jobOptions)) state.SkipWithError("The job could not be created.");
+    if (!JobLifeCycle(job).CreateNewJob(jobOptions)) state.SkipWithError("The job could not be created.");
     QElapsedTimer timer;
     timer.start();
     if (!DcFileImport(job, {.mode = ImportMode::Merge}).Import(path, job.GetLayerDatabase().GetDefaultLayerId()) ||
@@ -281,7 +282,7 @@ std::optional<double> TimeLandXmlExport(const QTemporaryDir& folder, int count, 
                                       R"(</FeatureLibrary>)";
   ImportCounts counts;
   const bool made =
-      job.CreateNewJob(jobOptions) &&
+      JobLifeCycle(job).CreateNewJob(jobOptions) &&
       (coded ? ReplaceFile(folder.filePath("codes.kdl"), kLibrary) &&
                    job.FeatureRecords().LoadFeatureLibrary("codes.kdl") && StoreCodedPoints(job, count)
              : ImportAsciiPoints(job, csv, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
@@ -375,7 +376,7 @@ void LegacyCoordinateFileImportGrowth(benchmark::State& state) {
     NewJobOptions jobOptions;
     jobOptions.jobPath = folder.filePath(QString("Cr5%1.").arg(++run) +
                                          branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
-    if (!job.CreateNewJob(jobOptions)) state.SkipWithError("The job could not be created.");
+    if (!JobLifeCycle(job).CreateNewJob(jobOptions)) state.SkipWithError("The job could not be created.");
     // As the import command runs it: the points wait for the disk once, and the job is compacted and recalculated.
     QElapsedTimer timer;
     timer.start();
@@ -388,7 +389,7 @@ void LegacyCoordinateFileImportGrowth(benchmark::State& state) {
         state.SkipWithError("The points were not all imported.");
       }
     }
-    job.CompactAndRecalculate();
+    JobLifeCycle(job).CompactAndRecalculate();
     return timer.nsecsElapsed() / 1e9;
   };
   ReportGrowth(state, timeImport, kSmall, kLarge);

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "branding/branding_info.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -62,14 +63,14 @@ class ShotJob : public CCorvaneDoc {
   }
   /// Opens a job that another made.
   ShotJob(benchmark::State& state, const QString& path) : CCorvaneDoc(GetGlobals(), GetSettings()), m_state(state) {
-    Check(OpenJob(path));
+    Check(JobLifeCycle(*this).OpenJob(path));
   }
 
   /// Makes a new job of `count` sideshots in the same folder and keeps it open.
   void Create(const QString& name, int count) {
     NewJobOptions options;
     options.jobPath = m_folder.filePath(name + '.' + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
-    Check(CreateNewJob(options));
+    Check(JobLifeCycle(*this).CreateNewJob(options));
     SetUpStation();
     m_count = 0;
     const CSurveyFileDelayWriteHelper writes(*this);
@@ -79,7 +80,7 @@ class ShotJob : public CCorvaneDoc {
   /// Opens a job that this one made, whose last shot is named `count`, to store more shots in it.
   void Reopen(const QString& path, int count) {
     DeleteContents();
-    Check(OpenJob(path));
+    Check(JobLifeCycle(*this).OpenJob(path));
     m_count = count;
   }
 
@@ -108,7 +109,7 @@ class ShotJob : public CCorvaneDoc {
     DeleteContents();
     const auto start = std::chrono::steady_clock::now();
     const double startWork = ProcessorMs();
-    Check(OpenJob(path));
+    Check(JobLifeCycle(*this).OpenJob(path));
     return {Seconds(std::chrono::steady_clock::now() - start).count(), (ProcessorMs() - startWork) / 1e3};
   }
 

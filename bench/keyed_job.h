@@ -10,6 +10,7 @@
 
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -27,7 +28,7 @@ class KeyedJob : public CCorvaneDoc {
       : CCorvaneDoc(GetGlobals(), GetSettings()), m_folder(FolderFor(folderStem)) {
     NewJobOptions options;
     options.jobPath = m_folder.filePath("Keyed." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
-    if (!CreateNewJob(options)) state.SkipWithError("The job could not be created.");
+    if (!JobLifeCycle(*this).CreateNewJob(options)) state.SkipWithError("The job could not be created.");
     const CSurveyFileDelayWriteHelper writes(*this);
     for (int number = 1; number <= count; ++number) {
       const auto [row, column] = std::div(number, kPointsPerRow);

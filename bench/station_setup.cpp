@@ -10,6 +10,7 @@
 
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_setup_records.h"
 #include "corvane/document/new_job_options.h"
@@ -65,7 +66,7 @@ class ResectionJob : public CCorvaneDoc {
   void Create(const QString& name, int stations) {
     NewJobOptions options;
     options.jobPath = m_folder.filePath(name + '.' + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
-    Check(CreateNewJob(options));
+    Check(JobLifeCycle(*this).CreateNewJob(options));
     AddKnownPoints();
     const CSurveyFileDelayWriteHelper writes(*this);
     for (int station = 0; station < stations; ++station) Resect(station, stations);

@@ -15,6 +15,7 @@
 
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -49,7 +50,7 @@ class TraverseJob : public CCorvaneDoc {
       : CCorvaneDoc(GetGlobals(), GetSettings()), m_state(state) {
     NewJobOptions options;
     options.jobPath = m_folder.filePath("Traverse." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
-    Check(CreateNewJob(options));
+    Check(JobLifeCycle(*this).CreateNewJob(options));
     Check(StorePoint(CNewKeyinPoint(*this, "S0", {}, {5000, 5000, 100})));
     Check(StorePoint(CNewKeyinPoint(*this, "B", {}, {4950, 5000, 100})));
     const CSurveyFileDelayWriteHelper writes(*this);

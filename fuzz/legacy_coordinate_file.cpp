@@ -4,6 +4,7 @@
 #include "answered_boxes.h"
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   CCorvaneDoc job(GetGlobals(), GetSettings());
   NewJobOptions options;
   options.jobPath = platform::HomePath("Fuzzed." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
-  if (!job.CreateNewJob(options)) std::abort();
+  if (!JobLifeCycle(job).CreateNewJob(options)) std::abort();
   CNewKeyinPoint first(job, "1", "Existing", CLocation(1000, 2000, 30), CoordinateKind::Grid);
   first.m_layerId = job.GetLayerDatabase().GetDefaultLayerId();
   if (!job.StoreKeyinPoint(first)) std::abort();

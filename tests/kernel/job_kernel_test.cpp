@@ -5,6 +5,7 @@
 #include "corvane/document/exchange_xml_import.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_readers.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -30,10 +31,10 @@ class JobKernel : public testing::Test {
   void SetUp() override {
     NewJobOptions options;
     options.jobPath = GetProgramFolder() + "Kernel." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension();
-    ASSERT_TRUE(job.CreateNewJob(options));
+    ASSERT_TRUE(JobLifeCycle(job).CreateNewJob(options));
   }
 
-  void Reopen() { ASSERT_TRUE(job.OpenJob(job.GetJobFilePath())); }
+  void Reopen() { ASSERT_TRUE(JobLifeCycle(job).OpenJob(job.GetJobFilePath())); }
 
   [[nodiscard]] const CPointRecord* Point(const QString& name) const {
     return job.GetPointDatabase().FindPointByName(name);

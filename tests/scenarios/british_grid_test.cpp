@@ -1,5 +1,6 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/setup/current_setup.h"
 #include "support/geodesy/geodesy_kit.h"
 #include "support/program/running_program.h"
@@ -54,7 +55,7 @@ TEST(BritishGrid, TheZoneChosenInTheProjectionDialogConvertsLikeProj) {
   program.RunCommand(kProjectionAndCalibration);
 
   CCorvaneDoc& job = *GetJobDocument();
-  ASSERT_TRUE(job.OpenJob(job.GetJobFilePath()));
+  ASSERT_TRUE(JobLifeCycle(job).OpenJob(job.GetJobFilePath()));
   CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
   ASSERT_TRUE(engine.IsTransformerReady());
   EXPECT_EQ(engine.GetZoneName(), "British National Grid");

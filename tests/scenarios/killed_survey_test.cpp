@@ -3,6 +3,7 @@
 #include <chrono>
 #include <random>
 
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/jobdata/point_database.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box_dialog.h"
@@ -34,7 +35,7 @@ CLocation MarkOf(int number) {
     auto shot = job.Aim(QString::number(number), MarkOf(number));
     if (!job.StorePoint(shot)) _exit(1);
     if (write(reports, &number, sizeof number) != sizeof number) _exit(1);
-    if (number % kShotsBetweenCompactions == 0 && !job.CompactJob()) _exit(1);
+    if (number % kShotsBetweenCompactions == 0 && !JobLifeCycle(job).CompactJob()) _exit(1);
   }
   _exit(0);
 }

@@ -6,6 +6,7 @@
 #include "corvane/document/import_cancel.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_readers.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/point_intake.h"
@@ -93,7 +94,7 @@ bool DcFileImport::Import(const QString& path, const CDbId& layer) {
     m_job.GetScreens().ShowResults(
         ResultsTitle(mode), intake.GetCounts().Describe(GetFileNameFromPath(path), mode == ImportMode::Reference));
   }
-  m_job.CompactAndRecalculate();
+  JobLifeCycle(m_job).CompactAndRecalculate();
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_merge.h"
 #include "corvane/document/job_file_readers.h"
+#include "corvane/document/job_life_cycle.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/record_codec.h"
@@ -194,7 +195,7 @@ bool ExchangeXmlImport::Import(const QString& path, const QString& displayName) 
   if (!JobFileMerge(m_job, m_options).MergeRecords(other, converted.Counts(), displayName)) return false;
   // The rest of the job stays where it lies, and the merge has worked out again what it moved: only lines, which
   // the merge leaves to a compaction, need one.
-  if (converted.HasLines()) m_job.CompactAndRecalculate();
+  if (converted.HasLines()) JobLifeCycle(m_job).CompactAndRecalculate();
   return true;
 }
 

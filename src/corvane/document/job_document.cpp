@@ -9,6 +9,8 @@
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_progress.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/job_setup_records.h"
 #include "corvane/document/job_units_record.h"
@@ -106,7 +108,8 @@ CCorvaneDoc::CCorvaneDoc(CGlobals& globals, CSettings& settings)
       m_featureRecords(std::make_unique<JobFeatureRecords>(*this)),
       m_coordinateSystem(std::make_unique<JobCoordinateSystem>(*this)),
       m_unitsRecord(std::make_unique<JobUnitsRecord>(*this)),
-      m_traverse(std::make_unique<CTraverse>()) {
+      m_traverse(std::make_unique<CTraverse>()),
+      m_progress(std::make_unique<JobProgress>(*this)) {
   g_jobDocument = this;
   // The database itself is opened when it is first wanted.
   GiveEngineItsDatabase(m_pCurrentSetup->GetProjectionEngine(), Settings().m_files);
@@ -123,7 +126,7 @@ CCorvaneDoc::~CCorvaneDoc() {
   m_companions.clear();
   m_features->JobClosing();
   CJobFileDoc::DeleteContents();
-  CloseJobFile();
+  JobLifeCycle(*this).CloseJobFile();
   if (g_jobDocument == this) g_jobDocument = nullptr;
 }
 
@@ -142,7 +145,7 @@ void CCorvaneDoc::DeleteContents() {
   m_pCurrentSetup->GetGnssSetup().ClearGnssSetup();
   m_pCurrentSetup->GetProjectionEngine().ResetForNewJob();
   m_coordinateSystem->JobClosing();
-  CloseJobFile();
+  JobLifeCycle(*this).CloseJobFile();
   m_bNoJob = true;
 }
 
@@ -173,7 +176,7 @@ GridOrientation CCorvaneDoc::GetGridOrientation() const {
 }
 
 bool CCorvaneDoc::IsBusy() const {
-  return m_bCalculating || m_bCalculationDeferred || m_progress || !m_JobFile.IsFlushEachRecord() ||
+  return m_bCalculating || m_bCalculationDeferred || m_progress->IsUnderWay() || !m_JobFile.IsFlushEachRecord() ||
          (m_bNoJob && m_JobFile.IsOpen());
 }
 

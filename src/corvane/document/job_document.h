@@ -98,30 +98,19 @@ class JobCompanion;
 class JobCoordinateSystem;
 class JobFeatureRecords;
 class JobFeatures;
-class JobFileCopy;
-class JobProgressDisplay;
+class JobProgress;
 class JobScreens;
 class JobSetupRecords;
 class JobUnitsRecord;
 class StationSetupParameterBlock;
 struct CRepSet;
-struct NewJobOptions;
 struct OrientedStation;
 struct PositionChange;
-
-struct JobFileStats {
-  std::int64_t size = 0;
-  std::int64_t deadBytes = 0;  ///< What a compaction would free.
-  TimeStamp created = 0;
-};
 
 struct NewPointRecords {
   CSurveyFileRecordPointReduction& reduction;
   CSurveyFileRecordPointMetaData& metaData;
 };
-
-/// What a long operation does with a file, which decides the caption of its progress display.
-enum class ProgressMode { Import = 0, Link = 1, Open = 2 };
 
 /// Whether a record of the job may name a point as a known point: a setup's station or backsight, a resection's known
 /// point, a base, the source of a direction or of an offset. A caller that knows that none does says `None`, which
@@ -202,55 +191,8 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Which points were computed from which; see document/point_derivation.h.
   [[nodiscard]] DerivationIndex& GetDerivationIndex() const { return *m_derivations; }
   [[nodiscard]] const QString& GetLastAddedPointName() const { return m_lastAddedPointName; }
-
-  // Creating and opening jobs (document_life_cycle.cpp). Each of these reports its own failure.
-
-  /// Runs the new-job wizard and creates the job. Cancelling leaves the open job as it is.
-  [[nodiscard]] bool OnNewDocument() override;
-  [[nodiscard]] bool RunNewJobWizard();
-  /// Follow it with `SetUpJob`. A failure leaves the document without a job.
-  [[nodiscard]] bool CreateNewJob(const NewJobOptions& options);
-  /// A failure leaves the document without a job, and has the surveyor offered the choice of another.
-  [[nodiscard]] bool OnOpenDocument(const QString& path);
-  [[nodiscard]] bool OpenJob(const QString& path);
-  /// Closes the open job. A file at the target is replaced only by a finished conversion.
-  [[nodiscard]] bool ConvertLegacyJobFile(const QString& legacyPath, const QString& targetPath);
-  /// Brings all that the program keeps about the current job in line with a job just created or opened.
-  void SetUpJob();
-
-  // The job file (document_job_file.cpp).
-
-  [[nodiscard]] bool CreateJobFile(const QString& path);
-  /// Loads and recalculates, upgrading, repairing and compacting the file as needed.
-  [[nodiscard]] bool OpenJobFile(const QString& path);
-  bool CloseJobFile();
-  [[nodiscard]] JobFileStats GetJobFileStats() const;
-  /// For diagnosis: writes the records in memory and those in the file as two XML files beside the job.
-  [[nodiscard]] bool DumpJob();
-
-  // Saving and compacting (document_compaction.cpp). After a failure or a cancel every file is as it was.
-
-  /// Carries on with the job in a compacted copy at the path.
-  [[nodiscard]] bool OnSaveDocument(const QString& path);
-  /// Rewrites the job file without its dead space.
-  [[nodiscard]] bool CompactJob();
-  void CompactAndRecalculate();
-
-  // Progress of long operations (document_progress.cpp), counted in m_progressTotal and m_progressDone.
-
-  void BeginProgress(const QString& name, ProgressMode mode, bool cancellable = false);
-  void ShowProgressReadPhase();
-  void ShowProgressPointPhase();
-  void ShowProgressLinePhase();
-  /// For a file whose records could not be counted beforehand.
-  void ResetLoadProgress();
-  /// The size of the file being read, against which the reader's position counts.
-  void SetProgressBytes(std::int64_t total) { m_nLoadBytesTotal = total; }
-  /// False once the surveyor has cancelled, and when no progress was begun.
-  [[nodiscard]] bool StepProgress();
-  /// `StepProgress` for the job-file reader.
-  [[nodiscard]] bool OnJobReadProgress(const ReadProgress& progress);
-  void EndProgress();
+  /// The progress of the long operation under way; see document/job_progress.h.
+  [[nodiscard]] JobProgress& Progress() const { return *m_progress; }
 
   // The record store and the change log (document_records.cpp).
 
@@ -647,12 +589,9 @@ class CCorvaneDoc : public CJobFileDoc {
 
  private:
   friend class CSurveyFileDelayCalculationHelper;
+  /// It opens and closes the job's file, which decides whether the document has a job, and sets the job up.
+  friend class JobLifeCycle;
 
-  [[nodiscard]] bool LoadJobRecords();
-  void ReserveFor(const RecordCounts& counts);
-  void RestoreCurrentSetup();
-  [[nodiscard]] bool CopyJobToFile(const QString& path, TimeStamp headerTime);
-  [[nodiscard]] bool WriteJobInto(JobFileCopy& copy);
   /// Where the record went: 0 for a line without segments, which is not written; nothing when the write failed.
   [[nodiscard]] std::optional<FilePosition> WriteLineRecord(CSurveyFile& file, const CPolyRecord& line);
   bool FileLoadedLine(std::unique_ptr<CPolyRecord> line, const CSurveyFileRecord& record);
@@ -696,9 +635,7 @@ class CCorvaneDoc : public CJobFileDoc {
   bool m_lineworkPointMoved = false;   ///< A point that coded lines pass through has moved since they were drawn.
 
   mutable std::vector<std::unique_ptr<JobCompanion>> m_companions;
-  std::unique_ptr<JobProgressDisplay> m_progress;
-  std::int64_t m_nLoadBytesTotal = 0;
-  std::int64_t m_nLoadBytesDone = 0;
+  std::unique_ptr<JobProgress> m_progress;
 };
 
 /// The program's document; null before it has been made. Use it for one operation and do not keep it.

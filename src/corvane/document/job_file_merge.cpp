@@ -11,6 +11,8 @@
 #include "corvane/document/import_cancel.h"
 #include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_progress.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/point_intake.h"
@@ -121,9 +123,9 @@ class MergedRecords {
 };
 
 bool MergedRecords::Run() {
-  m_document.m_progressDone = {};
+  m_document.Progress().Done() = {};
   if (!MapLayersAndControls()) return false;
-  m_document.ShowProgressPointPhase();
+  m_document.Progress().ShowPointPhase();
   if (!MergePoints()) return false;
   if (m_mode != ImportMode::Reference && !MergeControlPairs()) return false;
   return !IsFullMerge() || MergeLines();
@@ -169,7 +171,7 @@ bool MergedRecords::MapLayersAndControls() {
       m_layerMap[layer->GetId()] = id;
       ++m_layers;
     }
-    if (!m_document.StepProgress()) return false;
+    if (!m_document.Progress().Step()) return false;
   }
   return true;
 }
@@ -179,15 +181,15 @@ bool MergedRecords::MergePoints() {
     const auto* metaData = RecordCast<CSurveyFileRecordPointMetaData>(&record);
     if (!metaData || metaData->IsDeleted()) continue;
     if (!MergePointRecord(*metaData)) return false;
-    ++m_document.m_progressDone.points;
-    if (!m_document.StepProgress()) return false;
+    ++m_document.Progress().Done().points;
+    if (!m_document.Progress().Step()) return false;
   }
   // The control pairs and the lines that follow look the new points up.
   return m_intake.Finish();
 }
 
 bool MergedRecords::MergeLines() {
-  m_document.ShowProgressLinePhase();
+  m_document.Progress().ShowLinePhase();
   for (const CSurveyFileRecord& record :
        m_records.From<CSurveyFileRecordLnxRoad, CSurveyFileRecordPolyline, CSurveyFileRecordAlignment>(
            RecordPosition())) {
@@ -326,7 +328,7 @@ bool MergedRecords::MergeRoadRecord(const CSurveyFileRecordLnxRoad& road) {
 
 void JobFileMerge::SetProgressTotal(RecordCounts counts) {
   if (m_options.mode != ImportMode::Merge) counts = {.records = counts.points, .points = counts.points};
-  m_job.m_progressTotal = counts;
+  m_job.Progress().Total() = counts;
 }
 
 bool JobFileMerge::MergeRead(const OtherJobRecords& other, const QString& displayName) {
@@ -374,17 +376,18 @@ bool JobFileMerge::Merge(const QString& path, const QString& displayName) {
   if (!other.Open(path, JobFileMode::Read)) return false;
 
   SurveyFileDatabase records;
-  m_job.BeginProgress(displayName, ProgressModeOf(m_options.mode));
-  SurveyFileReader reader(other, records, [this](const ReadProgress& read) { return m_job.OnJobReadProgress(read); });
-  m_job.SetProgressBytes(other.GetSize());
+  m_job.Progress().Begin(displayName, ProgressModeOf(m_options.mode));
+  SurveyFileReader reader(other, records,
+                          [this](const ReadProgress& read) { return m_job.Progress().OnJobRead(read); });
+  m_job.Progress().SetBytesTotal(other.GetSize());
   if (other.GetVersion() >= kFirstCountableVersion) {
     SetProgressTotal(reader.PreScan());
-    m_job.ShowProgressReadPhase();
+    m_job.Progress().ShowReadPhase();
   } else {
-    m_job.ResetLoadProgress();
+    m_job.Progress().ResetCounts();
   }
   const LoadResult loaded = reader.Load();
-  m_job.EndProgress();
+  m_job.Progress().End();
   if (loaded != LoadResult::Complete) return false;
 
   const bool isMerged = MergeRead(
@@ -393,7 +396,7 @@ bool JobFileMerge::Merge(const QString& path, const QString& displayName) {
   records.DeleteAllRecords();
   std::ignore = other.Close();  // read only: nothing of it is lost
   if (!isMerged) return false;
-  m_job.CompactAndRecalculate();
+  JobLifeCycle(m_job).CompactAndRecalculate();
   return true;
 }
 
@@ -405,9 +408,9 @@ bool JobFileMerge::MergeRecords(const OtherJobRecords& other, RecordCounts count
 bool JobFileMerge::TakeRecords(const SurveyFileDatabase& records, const QString& displayName, QStringList& summary,
                                bool& addedPointsAlone) {
   MergedRecords merge(m_job, records, m_options.mode);
-  m_job.BeginProgress(displayName, ProgressModeOf(m_options.mode));
+  m_job.Progress().Begin(displayName, ProgressModeOf(m_options.mode));
   const bool isMerged = merge.Run();
-  m_job.EndProgress();
+  m_job.Progress().End();
   if (isMerged) summary = merge.Describe(GetFileNameFromPath(displayName)) + summary;
   addedPointsAlone = isMerged && merge.AddedPointsAlone();
   return isMerged;

@@ -4,6 +4,7 @@
 #include "corvane/document/import_cancel.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_units_record.h"
 #include "corvane/format/unit_names.h"
@@ -80,7 +81,7 @@ bool LegacyJobImport::ConvertRecords(CJobFile& file, const QString& sourcePath) 
   if (!m_job.AddNote(NoteType::Program, FormatResourceStringValue(kMergedNote, GetFileNameFromPath(sourcePath))))
     return false;
   if (!writes.Finish()) return false;
-  m_job.CompactAndRecalculate();
+  JobLifeCycle(m_job).CompactAndRecalculate();
   return true;
 }
 
@@ -120,7 +121,7 @@ bool LegacyJobImport::Link(const QString& path, bool report, bool checkSystem) {
   }
   CSurveyFileDelayWriteHelper writes(m_job);
   if (!CJobFileDoc::LinkLegacyJob(file) || !writes.Finish()) return false;
-  m_job.CompactAndRecalculate();
+  JobLifeCycle(m_job).CompactAndRecalculate();
   return true;
 }
 

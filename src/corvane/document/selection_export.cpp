@@ -8,6 +8,7 @@
 #include "corvane/coordsys/legacy_projection_block.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_copy.h"
+#include "corvane/document/job_progress.h"
 #include "corvane/document/job_units_record.h"
 #include "corvane/document/line_record_conversion.h"
 #include "corvane/jobdata/point_database.h"
@@ -150,9 +151,9 @@ bool SelectionExport::ToJobFile(const QString& path, const CSelection& selection
 
 bool SelectionExport::WriteInto(CSurveyFile& file, const CSelection& selection) {
   const std::vector<CRecord*> records = selection.GetRecords(RecordKind::Point | RecordKind::Polyline);
-  m_job.m_progressDone = {};
-  m_job.m_progressTotal = {.records = static_cast<int>(records.size()) + 2};
-  m_job.BeginProgress(file.GetFileName(), ProgressMode::Open, true);
+  m_job.Progress().Done() = {};
+  m_job.Progress().Total() = {.records = static_cast<int>(records.size()) + 2};
+  m_job.Progress().Begin(file.GetFileName(), ProgressMode::Open, true);
 
   const auto isLive = [](const CSurveyFileRecord* record) { return !record->IsDeleted(); };
   const std::vector projections = m_job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>();
@@ -160,12 +161,12 @@ bool SelectionExport::WriteInto(CSurveyFile& file, const CSelection& selection) 
   const auto* units = m_job.FindRecord<CSurveyFileRecordUnits>(m_job.UnitsRecord().RecordId());
   bool isWritten =
       projection != projections.rend() && units && WriteCopy(file, **projection) && WriteCopy(file, *units);
-  m_job.m_progressDone.records = 2;
+  m_job.Progress().Done().records = 2;
 
   SelectionCopy exported(m_job, file);
   for (const CRecord* record : records) {
     if (!isWritten) break;
-    if (!m_job.StepProgress()) {
+    if (!m_job.Progress().Step()) {
       isWritten = false;
       break;
     }
@@ -176,9 +177,9 @@ bool SelectionExport::WriteInto(CSurveyFile& file, const CSelection& selection) 
       isWritten =
           line->IsPolylineRecord() ? exported.CopyPolylineToJobFile(*line) : exported.CopyAlignmentToJobFile(*line);
     }
-    ++m_job.m_progressDone.records;
+    ++m_job.Progress().Done().records;
   }
-  m_job.EndProgress();
+  m_job.Progress().End();
   return isWritten;
 }
 

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/exchange/arithmetic_packer.h"
 #include "corvane/format/progress_scope.h"
 #include "framework/files/file_operations.h"
@@ -164,12 +165,12 @@ std::vector<JobBackupSource> GetJobBackupSources(const CCorvaneDoc& document) {
 }
 
 QString PrepareJobForBackup(CCorvaneDoc& document) {
-  const JobFileStats job = document.GetJobFileStats();
+  const JobFileStats job = GetJobFileStats(document);
   const std::optional<DiskSpace> disk = GetFreeDiskSpace(document.GetJobFilePath());
   if (disk && std::cmp_less(disk->freeBytes, job.size - job.deadBytes - kSpaceAllowanceBytes)) {
     return LoadResourceString(kDiskFull);
   }
-  return document.CompactJob() ? QString() : FormatResourceStringValue(kCannotWrite, document.GetTitle());
+  return JobLifeCycle(document).CompactJob() ? QString() : FormatResourceStringValue(kCannotWrite, document.GetTitle());
 }
 
 QString PackJobBackupSources(const std::vector<JobBackupSource>& sources, CBackupArchive& archive) {
@@ -254,7 +255,8 @@ QString RestoreJobFromEntry(CCorvaneDoc& document, CBackupFile& file, std::size_
   if (QString error = UnpackArchive(*archive, jobPath, files); !error.isEmpty()) return error;
   document.DeleteContents();
   const bool isReplaced = files.MoveIntoPlace();
-  if (!document.OnOpenDocument(jobPath)) return FormatResourceStringValue(kCannotReplace, FileNameOf(jobPath));
+  if (!JobLifeCycle(document).OpenOrOfferAnother(jobPath))
+    return FormatResourceStringValue(kCannotReplace, FileNameOf(jobPath));
   if (!isReplaced) return FormatResourceStringValue(kCannotReplace, FileNameOf(jobPath));
   // A history note; the job has been restored.
   std::ignore =

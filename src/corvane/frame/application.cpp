@@ -7,6 +7,7 @@
 #include "branding/branding_info.h"
 #include "corvane/controls/rows/live_fields.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/frame/device_selection.h"
@@ -119,13 +120,13 @@ void CCorvaneApp::OpenJobByFileDialog() {
 
 void CCorvaneApp::OnFileNew() {
   if (m_document->HasJob() && !m_document->SaveModified()) return;
-  if (!m_document->OnNewDocument()) m_frame->OnJobChanged();
+  if (!JobLifeCycle(*m_document).NewJob()) m_frame->OnJobChanged();
 }
 
 bool CCorvaneApp::OpenDocumentFile(const QString& path) {
   if (m_document->HasJob() && path == m_document->GetJobFilePath()) return true;
   if (m_document->HasJob() && !m_document->SaveModified()) return false;
-  if (m_document->OnOpenDocument(path)) return true;
+  if (JobLifeCycle(*m_document).OpenOrOfferAnother(path)) return true;
   m_frame->OnJobChanged();
   return false;
 }

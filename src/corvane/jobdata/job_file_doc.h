@@ -200,8 +200,6 @@ class CJobFileDoc : public JobContext {
   QString m_featureLibraryFileName;
   QString m_lastPointName;
   bool m_isCompactionDue = false;
-  RecordCounts m_progressTotal;
-  RecordCounts m_progressDone;
 
  protected:
   SurveyFileDatabase m_RecordIndex;

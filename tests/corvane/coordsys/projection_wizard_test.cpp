@@ -6,6 +6,7 @@
 #include "corvane/coordsys/records/record_objects.h"
 #include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/document/job_coordinate_system.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -161,7 +162,7 @@ TEST_F(ProjectionWizard, AZoneThatTheJobCannotStoreIsSaidSoOnceAndTheJobKeepsIts
   ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
   job.AddPoint("1", {570000, 5540000, 300});
   const std::size_t stored = ProjectionRecords();
-  std::optional<test::FullDisk> disk(job.GetJobFileStats().size);
+  std::optional<test::FullDisk> disk(GetJobFileStats(job).size);
   RunWizard([&] {
     surveyor.Choose(kZoneGroups, "Germany");
     surveyor.ExpectMessage(kNotStored);

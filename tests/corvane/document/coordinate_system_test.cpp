@@ -6,6 +6,7 @@
 #include "corvane/document/coordinate_system_takeover.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_file_merge.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/legacy_job_import.h"
 #include "corvane/document/new_job_options.h"
@@ -312,7 +313,7 @@ TEST_F(JobCoordinateSystem, ANewJobTakesTheSystemOfItsLegacyControlFileWithoutAQ
   job.SetScreens(&screens);
   screens.options = NewJobOptions{
       .jobPath = JobBuilder::PathOf("New"), .controlFileUse = ControlFileUse::Import, .controlFile = legacy};
-  ASSERT_TRUE(job.OnNewDocument());
+  ASSERT_TRUE(JobLifeCycle(job).NewJob());
   job.SetScreens(nullptr);
 
   EXPECT_EQ(job.GetJobFilePath(), JobBuilder::PathOf("New"));

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/selection_export.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -70,7 +71,7 @@ TEST_F(JobExport, WritesEachPointOnceAsAKeyInWithTheIdsOfTheJob) {
   EXPECT_THAT(names, UnorderedElementsAre("1", "3", "4"));
 
   job.StartJob("Other");
-  ASSERT_TRUE(job.OpenJob(target));
+  ASSERT_TRUE(JobLifeCycle(job).OpenJob(target));
   EXPECT_EQ(job.PointNames(), "1 3 4");
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({300, 200, 12}));
   EXPECT_EQ(job.Point("1").GetDescription(), "PEG");
@@ -87,7 +88,7 @@ TEST_F(JobExport, AGeodeticPointLeavesAsAGridPointWithoutItsGeodeticPosition) {
   ASSERT_TRUE(SelectionExport(job).ToJobFile(target, selection));
 
   job.StartJob("Other");
-  ASSERT_TRUE(job.OpenJob(target));
+  ASSERT_TRUE(JobLifeCycle(job).OpenJob(target));
   const CPointRecord& point = job.Point("2");
   EXPECT_THAT(point.GetGridLocation(), IsAt(grid));
   EXPECT_EQ(point.GetSourceCode(), CoordinateKind::Grid);

@@ -2,6 +2,7 @@
 #include <QFile>
 
 #include "corvane/document/existing_points.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
@@ -27,8 +28,8 @@ TEST(FullVolume, EveryPointReportedAsStoredIsThereOnceTheCardHasRoom) {
   test::Surveyor surveyor;
   JobBuilder job;
   const QString path = volume.Path() + "Site.survey";
-  ASSERT_TRUE(job.CreateNewJob({.jobPath = path}));
-  job.SetUpJob();
+  ASSERT_TRUE(JobLifeCycle(job).CreateNewJob({.jobPath = path}));
+  JobLifeCycle(job).SetUpJob();
 
   int stored = 0;
   while (stored < kMostPoints) {
@@ -41,18 +42,18 @@ TEST(FullVolume, EveryPointReportedAsStoredIsThereOnceTheCardHasRoom) {
 
   // Nor can the job be compacted or copied, and that leaves it as it was, with nothing beside it.
   const QByteArray full = test::ReadFile(path);
-  EXPECT_FALSE(job.CompactJob());
-  EXPECT_FALSE(job.OnSaveDocument(volume.Path() + "Copy.survey"));
+  EXPECT_FALSE(JobLifeCycle(job).CompactJob());
+  EXPECT_FALSE(JobLifeCycle(job).SaveAs(volume.Path() + "Copy.survey"));
   EXPECT_EQ(test::ReadFile(path), full);
   EXPECT_THAT(QDir(volume.Path()).entryList(QDir::Files), testing::UnorderedElementsAre("Site.survey", "photo.jpg"));
 
   // Every opening is noted in the job, which a full card refuses: the surveyor is told to make room.
   surveyor.ExpectMessage(FormatResourceStringValue(kCannotWriteJob, "Site.survey"));
-  EXPECT_FALSE(job.OpenJob(path));
+  EXPECT_FALSE(JobLifeCycle(job).OpenJob(path));
   EXPECT_FALSE(job.GetJobFile().IsOpen());
 
   ASSERT_TRUE(QFile::remove(photo));
-  ASSERT_TRUE(job.OpenJob(path));
+  ASSERT_TRUE(JobLifeCycle(job).OpenJob(path));
   for (int name = 1; name <= stored; ++name) {
     EXPECT_NE(job.GetPointDatabase().FindPointByName(QString::number(name)), nullptr) << name;
   }
@@ -65,8 +66,8 @@ TEST(FullVolume, AnImportThatEndsWithoutFinishingSaysItsPointsWereNotWritten) {
   test::Surveyor surveyor;
   JobBuilder job;
   const QString path = volume.Path() + "Site.survey";
-  ASSERT_TRUE(job.CreateNewJob({.jobPath = path}));
-  job.SetUpJob();
+  ASSERT_TRUE(JobLifeCycle(job).CreateNewJob({.jobPath = path}));
+  JobLifeCycle(job).SetUpJob();
   // What is left of the card is too little for the points held back for one write.
   test::WriteFile("Card/photo.jpg", QByteArray(static_cast<int>(60 * 1024 - test::ReadFile(path).size()), 'p'));
 

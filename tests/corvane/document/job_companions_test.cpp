@@ -2,6 +2,7 @@
 
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_file_copy.h"
+#include "corvane/document/job_life_cycle.h"
 #include "jobfile/records/job_records.h"
 #include "support/program/job_builder.h"
 
@@ -58,7 +59,7 @@ TEST(JobCompanions, WriteTheirRecordsIntoTheCompactedCopy) {
   job.AddPoint("1", {5000, 2000, 100});
   g_heard.clear();
 
-  ASSERT_TRUE(job.CompactJob());
+  ASSERT_TRUE(JobLifeCycle(job).CompactJob());
   EXPECT_TRUE(g_heard.contains("copy"));
   job.Reopen();
   const auto notes = job.GetRecordIndex().FindAll<CSurveyFileRecordNote>();

@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include "corvane/document/job_coordinate_system.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/job_units_record.h"
 #include "corvane/document/ui/cancellable_job_progress.h"
@@ -133,7 +134,7 @@ TEST_F(JobFile, AJobComesBackWithItsPointsUnitsAndCurvature) {
 TEST_F(JobFile, AUnitsRecordThatCannotBeWrittenIsToldApartFromAJobWithoutOne) {
   job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Gons});
   {
-    const test::FullDisk disk(job.GetJobFileStats().size);
+    const test::FullDisk disk(GetJobFileStats(job).size);
     EXPECT_EQ(job.UnitsRecord().UpdateUnitsRecord(), UnitsUpdate::NotWritten);
   }
   job.SetUnits({});
@@ -148,7 +149,7 @@ TEST_F(JobFile, AUnitsRecordThatCannotBeWrittenIsToldApartFromAJobWithoutOne) {
 
 TEST_F(JobFile, TheWizardMakesAJobAndCancellingItKeepsTheOpenOne) {
   job.AddPoint("OLD", {1, 2, 3});
-  EXPECT_FALSE(job.OnNewDocument());
+  EXPECT_FALSE(JobLifeCycle(job).NewJob());
   EXPECT_EQ(job.PointNames(), "OLD");
   EXPECT_EQ(screens.jobChoices, 0);
 
@@ -156,14 +157,14 @@ TEST_F(JobFile, TheWizardMakesAJobAndCancellingItKeepsTheOpenOne) {
                                  .enterFirstPoint = true,
                                  .firstPointName = "BM",
                                  .firstPointPosition = {kUnset, kUnset, 12.5}};
-  ASSERT_TRUE(job.OnNewDocument());
+  ASSERT_TRUE(JobLifeCycle(job).NewJob());
   EXPECT_EQ(job.PointNames(), "BM");
   EXPECT_TRUE(job.Point("BM").IsFromVerticalKeyin());
   EXPECT_THAT(job.Point("BM").GetGridLocation(), IsAt({kUnset, kUnset, 12.5}));
 
   screens.newJob->jobPath = JobBuilder::PathOf("no/such/folder");
   surveyor.ExpectMessage(kCannotCreate);
-  EXPECT_FALSE(job.OnNewDocument());
+  EXPECT_FALSE(JobLifeCycle(job).NewJob());
   EXPECT_FALSE(job.HasJob());
   EXPECT_EQ(screens.jobChoices, 1);
 }
@@ -179,10 +180,10 @@ TEST_F(JobFile, ANewJobThatFailsAnywhereSparesTheJobOfItsName) {
       .jobPath = path, .enterFirstPoint = true, .firstPointName = "1", .firstPointPosition = {100, 200, 30}};
 
   // The size of a new job up to its first point, on a disk with room for it.
-  ASSERT_TRUE(job.CreateNewJob(withoutPoint));
-  const std::int64_t sizeWithoutPoint = job.GetJobFileStats().size;
-  ASSERT_TRUE(job.CreateNewJob(withPoint));
-  const std::int64_t sizeWithPoint = job.GetJobFileStats().size;
+  ASSERT_TRUE(JobLifeCycle(job).CreateNewJob(withoutPoint));
+  const std::int64_t sizeWithoutPoint = GetJobFileStats(job).size;
+  ASSERT_TRUE(JobLifeCycle(job).CreateNewJob(withPoint));
+  const std::int64_t sizeWithPoint = GetJobFileStats(job).size;
   ASSERT_GT(sizeWithPoint, sizeWithoutPoint);
   job.DeleteContents();
   test::WriteFile(GetFileNameFromPath(path), before);
@@ -190,15 +191,15 @@ TEST_F(JobFile, ANewJobThatFailsAnywhereSparesTheJobOfItsName) {
   for (std::int64_t room = 0; room < sizeWithPoint; room += 19) {
     surveyor.ExpectMessage(room < sizeWithoutPoint ? kCannotCreate : kFirstPointNotStored);
     const test::FullDisk disk(room);
-    EXPECT_FALSE(job.CreateNewJob(withPoint)) << room;
+    EXPECT_FALSE(JobLifeCycle(job).CreateNewJob(withPoint)) << room;
     EXPECT_FALSE(job.HasJob());
     ASSERT_EQ(test::ReadFile(path), before) << room;
   }
   EXPECT_THAT(TemporaryFiles(), IsEmpty());
 
-  ASSERT_TRUE(job.OpenJob(path));
+  ASSERT_TRUE(JobLifeCycle(job).OpenJob(path));
   EXPECT_EQ(job.PointNames(), "OLD1 OLD2");
-  ASSERT_TRUE(job.CreateNewJob(withPoint));
+  ASSERT_TRUE(JobLifeCycle(job).CreateNewJob(withPoint));
   EXPECT_EQ(job.GetJobFilePath(), path);
   job.Reopen();
   EXPECT_EQ(job.PointNames(), "1");
@@ -208,21 +209,22 @@ TEST_F(JobFile, ANewJobThatFailsAnywhereSparesTheJobOfItsName) {
 // A control file that cannot be read ends the creation, and the job that had the new job's name keeps it.
 TEST_F(JobFile, ANewJobWhoseControlFileFailsSparesTheJobOfItsName) {
   const QString other = JobBuilder::PathOf("Other");
-  ASSERT_TRUE(job.CreateNewJob({.jobPath = other}));
+  ASSERT_TRUE(JobLifeCycle(job).CreateNewJob({.jobPath = other}));
   job.AddPoint("KEEP", {1, 2, 3});
   job.DeleteContents();
   const QByteArray before = test::ReadFile(other);
   const QString control = GetFileNameFromPath(test::WriteFile(GetFileNameFromPath(JobBuilder::PathOf("Bad")), "?"));
 
   surveyor.ExpectMessage(kControlFileNotImported);
-  EXPECT_FALSE(job.CreateNewJob({.jobPath = other, .controlFileUse = ControlFileUse::Import, .controlFile = control}));
+  EXPECT_FALSE(JobLifeCycle(job).CreateNewJob(
+      {.jobPath = other, .controlFileUse = ControlFileUse::Import, .controlFile = control}));
   EXPECT_EQ(test::ReadFile(other), before);
   EXPECT_THAT(TemporaryFiles(), IsEmpty());
 
   CSurveyFile theirs;
   ASSERT_TRUE(theirs.Open(other, JobFileMode::ReadWrite));
   surveyor.ExpectMessage(kCannotCreate);
-  EXPECT_FALSE(job.CreateNewJob({.jobPath = other}));
+  EXPECT_FALSE(JobLifeCycle(job).CreateNewJob({.jobPath = other}));
   EXPECT_EQ(test::ReadFile(other), before);
   EXPECT_THAT(TemporaryFiles(), IsEmpty());
 }
@@ -252,12 +254,12 @@ TEST_F(JobFile, AFailedOpenLeavesNoJobAndAsksForAnother) {
   test::WriteFile(GetFileNameFromPath(JobBuilder::PathOf("Letter")), QByteArray(100, 'a'));
   for (const char* name : {"Missing", "Letter"}) {
     surveyor.ExpectMessage(kCannotOpen);
-    EXPECT_FALSE(job.OnOpenDocument(JobBuilder::PathOf(name)));
+    EXPECT_FALSE(JobLifeCycle(job).OpenOrOfferAnother(JobBuilder::PathOf(name)));
     EXPECT_FALSE(job.HasJob());
     EXPECT_EQ(job.GetJobFilePath(), "");
   }
   EXPECT_EQ(screens.jobChoices, 2);
-  EXPECT_TRUE(job.OnOpenDocument(GetProgramFolder() + "Test.txt"));
+  EXPECT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(GetProgramFolder() + "Test.txt"));
 }
 
 TEST_F(JobFile, ALegacyJobThatCannotBeConvertedSparesTheJobOfItsName) {
@@ -266,7 +268,7 @@ TEST_F(JobFile, ALegacyJobThatCannotBeConvertedSparesTheJobOfItsName) {
   surveyor.ExpectMessage(kLegacyJobIsConverted);
   surveyor.ExpectMessage(kReplaceExistingFile, DialogResult::Yes);
   surveyor.ExpectMessage(kCannotImport);
-  EXPECT_FALSE(job.OnOpenDocument(test::WriteFile("Test.JOB", "not a legacy job")));
+  EXPECT_FALSE(JobLifeCycle(job).OpenOrOfferAnother(test::WriteFile("Test.JOB", "not a legacy job")));
   EXPECT_EQ(test::ReadFile(path), before);
   EXPECT_THAT(TemporaryFiles(), IsEmpty());
 }
@@ -277,11 +279,11 @@ TEST_F(JobFile, AnOlderJobIsBackedUpBeforeItsUpgradeAndANewerOneRefused) {
   const QByteArray older = test::ReadFile(path);
   surveyor.ExpectMessage(kUpgradeJob, DialogResult::Cancel);
   surveyor.ExpectMessage(kCannotOpen);
-  EXPECT_FALSE(job.OnOpenDocument(path));
+  EXPECT_FALSE(JobLifeCycle(job).OpenOrOfferAnother(path));
   EXPECT_EQ(test::ReadFile(path), older);
 
   surveyor.ExpectMessage(kUpgradeJob);
-  ASSERT_TRUE(job.OnOpenDocument(path));
+  ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
   EXPECT_EQ(job.GetJobFile().GetVersion(), 700);
   EXPECT_EQ(job.PointNames(), "1");
   EXPECT_THAT(job.Notes(), Contains(Mentioning("upgraded")));
@@ -292,7 +294,7 @@ TEST_F(JobFile, AnOlderJobIsBackedUpBeforeItsUpgradeAndANewerOneRefused) {
   SetFileVersion(701);
   surveyor.ExpectMessage(kJobIsNewer);
   surveyor.ExpectMessage(kCannotOpen);
-  EXPECT_FALSE(job.OnOpenDocument(path));
+  EXPECT_FALSE(JobLifeCycle(job).OpenOrOfferAnother(path));
 }
 
 TEST_F(JobFile, AReadOnlyJobIsOpenedOnlyWithConsent) {
@@ -300,9 +302,9 @@ TEST_F(JobFile, AReadOnlyJobIsOpenedOnlyWithConsent) {
   ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
   surveyor.ExpectMessage(kMakeWritable, DialogResult::No);
   surveyor.ExpectMessage(kJobIsReadOnly);
-  EXPECT_FALSE(job.OnOpenDocument(path));
+  EXPECT_FALSE(JobLifeCycle(job).OpenOrOfferAnother(path));
   surveyor.ExpectMessage(kMakeWritable, DialogResult::Yes);
-  EXPECT_TRUE(job.OnOpenDocument(path));
+  EXPECT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
 }
 
 TEST_F(JobFile, AJobThatAnotherProgramHasOpenIsRefusedAsSuch) {
@@ -310,9 +312,9 @@ TEST_F(JobFile, AJobThatAnotherProgramHasOpenIsRefusedAsSuch) {
   CSurveyFile otherProgram;
   ASSERT_TRUE(otherProgram.Open(path, JobFileMode::ReadWrite));
   surveyor.ExpectMessage(kJobIsLocked);
-  EXPECT_FALSE(job.OnOpenDocument(path));
+  EXPECT_FALSE(JobLifeCycle(job).OpenOrOfferAnother(path));
   ASSERT_TRUE(otherProgram.Close());
-  EXPECT_TRUE(job.OnOpenDocument(path));
+  EXPECT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
 }
 
 TEST_F(JobFile, OpeningAJobRemovesTheCopiesThatStoppedCompactionsLeftBesideIt) {
@@ -328,7 +330,7 @@ TEST_F(JobFile, OpeningAJobRemovesTheCopiesThatStoppedCompactionsLeftBesideIt) {
   CSurveyFile compacting;
   ASSERT_TRUE(compacting.Create(folder + "temp20"));
 
-  ASSERT_TRUE(job.OnOpenDocument(path));
+  ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
   const QStringList kept = {"Temp18", "temp", "temp12x", "temp19", "temp20"};
   for (const QString& name : kept) EXPECT_TRUE(QFileInfo::exists(folder + name)) << name.toStdString();
   for (const char* name : {"temp17", "temp4294967296"}) EXPECT_FALSE(QFileInfo::exists(folder + name)) << name;
@@ -348,7 +350,7 @@ TEST_F(JobFile, AJobDamagedInsideIsKeptForSupportAndRepaired) {
   test::WriteFile(GetFileNameFromPath(path) + ".support", "an earlier copy");
 
   surveyor.ExpectMessage(kJobWasDamaged);
-  ASSERT_TRUE(job.OnOpenDocument(path));
+  ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
   EXPECT_EQ(test::ReadFile(path + ".1.support"), damaged);
   job.AddPoint("3", {7, 8, 9});
   job.Reopen();
@@ -363,7 +365,7 @@ TEST_F(JobFile, AJobCutAnywhereInItsLastPointOpensWithEverythingBeforeIt) {
   job.AddPoint("2", {4, 5, 6});
   job.DeleteContents();
   const QByteArray before = test::ReadFile(path);
-  ASSERT_TRUE(job.OnOpenDocument(path));
+  ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
   job.AddPoint("3", {7, 8, 9}, "kerb");
   job.DeleteContents();
   const QByteArray whole = test::ReadFile(path);
@@ -375,7 +377,7 @@ TEST_F(JobFile, AJobCutAnywhereInItsLastPointOpensWithEverythingBeforeIt) {
     test::WriteFile(GetFileNameFromPath(path), whole.left(size));
     const bool isUnfinished = std::ranges::find(starts, size) == starts.end();
     if (isUnfinished) surveyor.ExpectMessage(kUnfinishedChange);
-    ASSERT_TRUE(job.OnOpenDocument(path));
+    ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
     const QString names = job.PointNames();
     EXPECT_TRUE(names == "1 2" || names == "1 2 3") << names.toStdString();
     EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({1, 2, 3}));
@@ -393,7 +395,7 @@ TEST_F(JobFile, AJobCutAnywhereInItsLastPointOpensWithEverythingBeforeIt) {
   // Cut back to its last whole record, the job takes the next point after it.
   surveyor.ExpectMessage(kUnfinishedChange);
   test::WriteFile(GetFileNameFromPath(path), whole.chopped(9));
-  ASSERT_TRUE(job.OnOpenDocument(path));
+  ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
   job.AddPoint("4", {1, 1, 1});
   job.Reopen();
   EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt({1, 1, 1}));
@@ -403,12 +405,12 @@ TEST_F(JobFile, OpeningCompactsOnlyAFileWithMuchDeadSpace) {
   ASSERT_TRUE(job.AddNote(NoteType::User, QString(4000, u'y')));
   LeaveDeadSpace(400);
   job.Reopen();
-  EXPECT_GT(job.GetJobFileStats().deadBytes, 0);
+  EXPECT_GT(GetJobFileStats(job).deadBytes, 0);
 
   LeaveDeadSpace(1000);
-  const std::int64_t sizeBefore = job.GetJobFileStats().size;
+  const std::int64_t sizeBefore = GetJobFileStats(job).size;
   job.Reopen();
-  EXPECT_EQ(job.GetJobFileStats().deadBytes, 0);
+  EXPECT_EQ(GetJobFileStats(job).deadBytes, 0);
   EXPECT_LT(QFileInfo(path).size(), sizeBefore - 1000);
 }
 
@@ -424,9 +426,9 @@ TEST_F(JobFile, AJobThatCannotBeCompactedOnOpeningOpensAsItIs) {
     screens.fillsWhileCopying = name == std::string_view("2");
     screens.cancelAt = screens.fillsWhileCopying ? std::nullopt : std::optional(1);
     surveyor.ExpectMessage(kOpenedUncompacted);
-    ASSERT_TRUE(job.OnOpenDocument(path)) << name;
+    ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path)) << name;
     EXPECT_TRUE(job.m_isCompactionDue);
-    EXPECT_GT(job.GetJobFileStats().deadBytes, 0);
+    EXPECT_GT(GetJobFileStats(job).deadBytes, 0);
     EXPECT_TRUE(test::ReadFile(path).startsWith(before));
     EXPECT_THAT(TemporaryFiles(), IsEmpty());
     job.AddPoint(name, {4, 5, 6});
@@ -434,8 +436,8 @@ TEST_F(JobFile, AJobThatCannotBeCompactedOnOpeningOpensAsItIs) {
   }
   screens.fillsWhileCopying = false;
   screens.cancelAt.reset();
-  ASSERT_TRUE(job.OnOpenDocument(path));
-  EXPECT_EQ(job.GetJobFileStats().deadBytes, 0);
+  ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
+  EXPECT_EQ(GetJobFileStats(job).deadBytes, 0);
   EXPECT_FALSE(job.m_isCompactionDue);
   EXPECT_EQ(job.PointNames(), "1 2 3");
   EXPECT_EQ(screens.jobChoices, 0);
@@ -465,8 +467,8 @@ TEST_F(JobFile, AJobBeingCompactedOrSavedIsNeverFreeForAnotherProgram) {
   job.AddPoint("1", {1, 2, 3});
   LeaveDeadSpace(500);
   platform::SetFileChangeObserver(&other);
-  const bool compacted = job.CompactJob();
-  const bool saved = job.OnSaveDocument(JobBuilder::PathOf("Copy"));
+  const bool compacted = JobLifeCycle(job).CompactJob();
+  const bool saved = JobLifeCycle(job).SaveAs(JobBuilder::PathOf("Copy"));
   platform::SetFileChangeObserver(nullptr);
   EXPECT_TRUE(compacted);
   EXPECT_TRUE(saved);
@@ -487,7 +489,7 @@ TEST_F(JobFile, CompactionKeepsHistorySurfacesAndTheCreationTime) {
   const CDbId surface = job.Add<CSurveyFileRecordDtm>().GetId();
   job.Recalculate();
 
-  ASSERT_TRUE(job.CompactJob());
+  ASSERT_TRUE(JobLifeCycle(job).CompactJob());
   ASSERT_TRUE(job.DeletePoint(&job.Point("2")));
   job.Reopen();
   EXPECT_EQ(job.PointNames(), "1");
@@ -497,22 +499,22 @@ TEST_F(JobFile, CompactionKeepsHistorySurfacesAndTheCreationTime) {
   ASSERT_TRUE(earlier);
   EXPECT_EQ(earlier->GetEast(), 1);
   EXPECT_TRUE(job.FindRecord(surface));
-  EXPECT_EQ(job.GetJobFileStats().created, kCreated);
+  EXPECT_EQ(GetJobFileStats(job).created, kCreated);
 }
 
 TEST_F(JobFile, ACompactionThatFailsAnywhereOrIsCancelledChangesNothing) {
   LeaveDeadSpace(50);
   for (const char* name : {"1", "2", "3"}) job.AddPoint(name, {1, 2, 3});
   const QByteArray before = test::ReadFile(path);
-  const JobFileStats stats = job.GetJobFileStats();
+  const JobFileStats stats = GetJobFileStats(job);
 
   screens.cancelAt = 1000;
   for (std::int64_t room = 0; room < stats.size - stats.deadBytes; room += 23) {
     const test::FullDisk disk(room);
-    EXPECT_FALSE(job.CompactJob()) << room;
+    EXPECT_FALSE(JobLifeCycle(job).CompactJob()) << room;
   }
   screens.cancelAt = 9;
-  EXPECT_FALSE(job.CompactJob());
+  EXPECT_FALSE(JobLifeCycle(job).CompactJob());
   EXPECT_EQ(test::ReadFile(path), before);
   EXPECT_THAT(TemporaryFiles(), IsEmpty());
 
@@ -526,21 +528,21 @@ TEST_F(JobFile, SavingCarriesOnInTheCopyAndAFailureSparesTheTarget) {
   job.AddPoint("1", {1, 2, 3});
   const QString target = test::WriteFile(GetFileNameFromPath(JobBuilder::PathOf("Copy")), "last week's job");
   screens.cancelAt = 2;
-  EXPECT_FALSE(job.OnSaveDocument(target));
+  EXPECT_FALSE(JobLifeCycle(job).SaveAs(target));
   EXPECT_EQ(test::ReadFile(target), "last week's job");
   screens.cancelAt.reset();
 
   CSurveyFile inUse;
   ASSERT_TRUE(inUse.Create(JobBuilder::PathOf("Theirs")));
-  EXPECT_FALSE(job.OnSaveDocument(inUse.GetFilePath()));
+  EXPECT_FALSE(JobLifeCycle(job).SaveAs(inUse.GetFilePath()));
 
-  ASSERT_TRUE(job.OnSaveDocument(target));
+  ASSERT_TRUE(JobLifeCycle(job).SaveAs(target));
   job.AddPoint("2", {4, 5, 6});
-  ASSERT_TRUE(job.OnSaveDocument(target));
+  ASSERT_TRUE(JobLifeCycle(job).SaveAs(target));
   job.Reopen();
   EXPECT_EQ(job.GetJobFilePath(), target);
   EXPECT_EQ(job.PointNames(), "1 2");
-  ASSERT_TRUE(job.OpenJob(path));
+  ASSERT_TRUE(JobLifeCycle(job).OpenJob(path));
   EXPECT_EQ(job.PointNames(), "1");
 }
 
@@ -557,13 +559,13 @@ TEST_F(JobFile, ALegacyJobIsNotConvertedOverAJobThatIsInUse) {
   surveyor.ExpectMessage(TextId{7007});
   surveyor.ExpectMessage(TextId{2126}, DialogResult::Yes);
   surveyor.ExpectMessage(TextId{3385});
-  EXPECT_FALSE(job.OpenJob(legacy));
+  EXPECT_FALSE(JobLifeCycle(job).OpenJob(legacy));
   EXPECT_EQ(test::ReadFile(inUse.GetFilePath()), before);
 }
 
 TEST_F(JobFile, APointThatDoesNotFitOnTheDiskIsNotInTheJob) {
   for (std::int64_t room : {0, 100, 150}) {
-    const test::FullDisk disk(job.GetJobFileStats().size + room);
+    const test::FullDisk disk(GetJobFileStats(job).size + room);
     EXPECT_FALSE(job.StorePoint(CNewKeyinPoint(job, "1", {}, {1, 2, 3}))) << room;
   }
   job.Recalculate();
@@ -577,7 +579,7 @@ TEST_F(JobFile, OnlyTheFileDumpHoldsPurgedRecords) {
   ASSERT_TRUE(job.PurgeRecord(job.AddNoteRecord(NoteType::User, "Purged")));
   job.Add<CSurveyFileRecordResectionPoint>();
   ASSERT_TRUE(job.AddNote(NoteType::User, "Höhe"));
-  ASSERT_TRUE(job.DumpJob());
+  ASSERT_TRUE(JobLifeCycle(job).DumpJob());
 
   const QByteArray index = test::ReadFile("Test_DatabaseDump.xml");
   const QByteArray file = test::ReadFile("Test_FileDump.xml");

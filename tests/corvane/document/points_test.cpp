@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/position_average.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
@@ -67,7 +68,7 @@ class JobPoints : public testing::Test {
   }
 
   CDbId NewSetupId() { return job.Add<CSurveyFileRecordStationSetup>().GetId(); }
-  std::int64_t FileSize() const { return job.GetJobFileStats().size; }
+  std::int64_t FileSize() { return GetJobFileStats(job).size; }
 
   JobBuilder job;
 };
@@ -85,7 +86,7 @@ TEST_F(JobPoints, AComputedPointReplacesItsNamesakeAsAConstructionPoint) {
 }
 
 TEST_F(JobPoints, ARefusedComputedPointGivesNoPoint) {
-  const test::FullDisk disk(job.GetJobFileStats().size);
+  const test::FullDisk disk(GetJobFileStats(job).size);
   EXPECT_EQ(job.StorePoint(CNewCogoPoint(job, "Q1", "", {0, 0})), nullptr);
   EXPECT_NE(GetJobDocument()->NextNames().currentPoint, "Q1");
 }
@@ -385,7 +386,7 @@ TEST_F(JobPoints, PurgingTakesEveryVersionAndTheNotes) {
   EXPECT_FALSE(job.PurgeRepetitionObservation(id));
 
   ASSERT_TRUE(job.PurgeRecordAndNotes(job.FindRecord(id)));
-  EXPECT_EQ(job.GetJobFileStats().deadBytes, FileSize() - size);
+  EXPECT_EQ(GetJobFileStats(job).deadBytes, FileSize() - size);
   job.Reopen();
   EXPECT_TRUE(job.GetRecordIndex().FindAll<Shot>().empty());
   EXPECT_FALSE(job.Notes().contains("Windy"));

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "corvane/document/job_file_merge.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
@@ -96,7 +97,7 @@ TEST_F(JobLines, ALineSavedTwiceHasOneLiveCopyEvenAfterACompaction) {
   EXPECT_EQ(LiveLineCopies(), 1);
 
   job.Reopen();
-  ASSERT_TRUE(job.CompactJob());
+  ASSERT_TRUE(JobLifeCycle(job).CompactJob());
   EXPECT_EQ(LiveLineCopies(), 1);
   job.Reopen();
   EXPECT_TRUE(Line("Wall"));

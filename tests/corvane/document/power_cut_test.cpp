@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/new_job_options.h"
 #include "jobfile/record_index.h"
 #include "jobfile/records/job_records.h"
@@ -104,7 +105,7 @@ TEST_F(PowerCut, ACompactionLeavesTheJobAsItWasOrCompacted) {
   ASSERT_TRUE(job.PurgeRecord(job.AddNoteRecord(NoteType::User, QString(500, u'x'))));
   const QByteArray before = test::ReadFile(path);
   test::PowerCutRecorder recorder(Folder(), kJobFiles);
-  ASSERT_TRUE(job.CompactJob());
+  ASSERT_TRUE(JobLifeCycle(job).CompactJob());
   recorder.Mark(1);
   const QByteArray after = test::ReadFile(path);
   ASSERT_LT(after.size(), before.size());
@@ -121,7 +122,7 @@ TEST_F(PowerCut, ANewJobOverTheOldOneLeavesOneOfThemWhole) {
   AddPoints(1, 3);
   const QByteArray before = test::ReadFile(path);
   test::PowerCutRecorder recorder(Folder(), kJobFiles);
-  ASSERT_TRUE(job.CreateNewJob({.jobPath = path}));
+  ASSERT_TRUE(JobLifeCycle(job).CreateNewJob({.jobPath = path}));
   recorder.Mark(1);
   const QByteArray after = test::ReadFile(path);
 
@@ -148,7 +149,7 @@ TEST_F(PowerCut, ASaveAsOverAnOlderJobLeavesItOrTheCopyWholeAndTheJobAsItWas) {
   const QByteArray site = test::ReadFile(path);
   const QByteArray olderBefore = test::ReadFile(older);
   test::PowerCutRecorder recorder(Folder(), kJobFiles);
-  ASSERT_TRUE(job.OnSaveDocument(older));
+  ASSERT_TRUE(JobLifeCycle(job).SaveAs(older));
   recorder.Mark(1);
   const QByteArray olderAfter = test::ReadFile(older);
 

@@ -2,6 +2,7 @@
 #include "corvane/coordsys/projection_transformer.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_file_merge.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -167,7 +168,7 @@ TEST_F(Reprojection, AChangeThatTheDiskCannotTakeWholeLeavesTheJobInItsOldSystem
   job.AddPoint("1", {570000, 5540000, 300});
   job.AddPoint("2", {571000, 5541000, 300});
   const auto zone = [&] { return job.GetCurrentSetup().GetProjectionEngine().GetZoneName(); };
-  const std::int64_t size = job.GetJobFileStats().size;
+  const std::int64_t size = GetJobFileStats(job).size;
   const std::size_t notes = job.Notes().size();
   // Room for nothing; for the first point's note and key-in; for both points but not the projection record.
   for (const std::int64_t room : {0, 300, 700}) {
@@ -176,7 +177,7 @@ TEST_F(Reprojection, AChangeThatTheDiskCannotTakeWholeLeavesTheJobInItsOldSystem
       const test::FullDisk disk(size + room);
       EXPECT_FALSE(job.CoordinateSystem().StoreProjection(test::RecordsOf(Utm33()), {"Zone 33 chosen."}));
     }
-    EXPECT_EQ(job.GetJobFileStats().size, size);
+    EXPECT_EQ(GetJobFileStats(job).size, size);
     EXPECT_EQ(zone(), "Zone 32");
     EXPECT_EQ(job.Notes().size(), notes);
     EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({570000, 5540000, 300}, kMillimetre));

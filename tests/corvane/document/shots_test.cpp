@@ -7,6 +7,7 @@
 #include "corvane/document/derivation_index.h"
 #include "corvane/document/dual_prism_solution.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/point_derivation.h"
 #include "corvane/document/remote_elevation_engine.h"
@@ -99,15 +100,15 @@ TEST_F(Shots, ComeBackThroughThreeSetupsAndFollowTheFirstStation) {
 
   job.Reopen();
   EXPECT_TRUE(job.CurrentTraverse().Stations().empty());
-  const std::int64_t size = job.GetJobFileStats().size;
+  const std::int64_t size = GetJobFileStats(job).size;
   job.ReduceAllRecords();
-  EXPECT_EQ(job.GetJobFileStats().size, size);
+  EXPECT_EQ(GetJobFileStats(job).size, size);
   EXPECT_THAT(At("3"), IsAt(third));
 
   // The setup on 3 is in force again, and its station moves with the first.
   surveyor.ExpectMessage(TextId{6661});
   MoveStation(kStation.Add({10, -20, 1}));
-  ASSERT_TRUE(job.CompactJob());
+  ASSERT_TRUE(JobLifeCycle(job).CompactJob());
   job.Reopen();
   EXPECT_THAT(At("4"), IsAt(last.Add({10, -20, 1})));
   ASSERT_TRUE(job.DeletePoint(&job.Point("2")));
@@ -361,9 +362,9 @@ TEST_F(Shots, TheMeanOfSetsFollowsItsSets) {
   EXPECT_THAT(At("2"), IsAt(kMark));
   EXPECT_EQ(job.FindRepetitionStoreOfObservation(sets[1].m_observationIds[2]), mean.m_setRecordId);
 
-  const std::int64_t size = job.GetJobFileStats().size;
+  const std::int64_t size = GetJobFileStats(job).size;
   job.ReduceAllRecords();
-  EXPECT_EQ(job.GetJobFileStats().size, size);
+  EXPECT_EQ(GetJobFileStats(job).size, size);
 
   sets[1].m_measureMask = {};
   ASSERT_TRUE(job.StoreRepetitionSetVersion(sets[1]));
@@ -496,7 +497,7 @@ TEST_F(Shots, AJobCutAnywhereInItsLastShotOpensWithEverythingBeforeIt) {
   job.Reopen();
   job.DeleteContents();
   const QByteArray before = test::ReadFile(path);
-  ASSERT_TRUE(job.OnOpenDocument(path));
+  ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
   job.Shoot("3", {5100, 2100, 100});
   job.DeleteContents();
   const QByteArray whole = test::ReadFile(path);
@@ -507,7 +508,7 @@ TEST_F(Shots, AJobCutAnywhereInItsLastShotOpensWithEverythingBeforeIt) {
     SCOPED_TRACE(size);
     test::WriteFile(GetFileNameFromPath(path), whole.left(size));
     if (std::ranges::find(starts, size) == starts.end()) surveyor.ExpectMessage(kUnfinishedChange);
-    ASSERT_TRUE(job.OnOpenDocument(path));
+    ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
     const QString names = job.PointNames();
     EXPECT_TRUE(names == "1 2 B" || names == "1 2 3 B") << names.toStdString();
     EXPECT_THAT(At("2"), IsAt(kMark));
@@ -565,7 +566,7 @@ TEST_F(Shots, EveryRecordOutlastsReopeningAndCompactionByteForByte) {
   reopened.erase(std::prev(reopened.end()));
   EXPECT_EQ(reopened, stored);
 
-  ASSERT_TRUE(job.CompactJob());
+  ASSERT_TRUE(JobLifeCycle(job).CompactJob());
   job.Reopen();
   auto compacted = snapshot(false);
   ASSERT_EQ(compacted.size(), stored.size() + 2);

@@ -1,3 +1,4 @@
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/exchange/arithmetic_packer.h"
 #include "corvane/exchange/backup_file.h"
 #include "corvane/exchange/job_backup.h"
@@ -45,7 +46,7 @@ TEST(JobBackup, IsNumberedAfterTheHighestAndRestoresTheJob) {
   EXPECT_EQ(MakeJobBackup(job, "ADJ").name, "ADJ06");
 
   ASSERT_TRUE(ReplaceFile(JobBuilder::PathOf("Restored"), CArithmeticPacker::Unpack(first.at(0).packed).value()));
-  ASSERT_TRUE(job.OpenJob(JobBuilder::PathOf("Restored")));
+  ASSERT_TRUE(JobLifeCycle(job).OpenJob(JobBuilder::PathOf("Restored")));
   EXPECT_EQ(job.PointNames(), "1");
 }
 

@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "support/job_file_records.h"
@@ -36,7 +37,7 @@ class DamagedJobExport : public testing::Test {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     file.close();
-    ASSERT_TRUE(GetJobDocument()->OnOpenDocument(path));
+    ASSERT_TRUE(JobLifeCycle(*GetJobDocument()).OpenOrOfferAnother(path));
   }
 
   /// Exports the job, which the converter says lacks the point.
@@ -139,7 +140,7 @@ TEST(DamagedJobOfShots, ExportsAfterTheProgramsRepairWithoutThePointThatLostARec
       QFile file(path);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     }
-    ASSERT_TRUE(job.OnOpenDocument(path));
+    ASSERT_TRUE(JobLifeCycle(job).OpenOrOfferAnother(path));
 
     const QString exported = QFileInfo(path).path() + "/Site.qwf";
     QStringList reasons;

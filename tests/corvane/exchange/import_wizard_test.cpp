@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_pictures.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/pictures/picture_database.h"
@@ -233,7 +234,7 @@ TEST_F(ImportWizard, TheLinesThroughAnOverwrittenPointFollowItsNewPosition) {
     test::WriteFile(Folder() + "office.csv", "20,400,300,5\n");
     ImportGridCsv("office.csv", answer);
     test::ExpectLine(*GetJobDocument(), "Kerb", {"20", "21"}, {vertex, {150, 250, 2}});
-    ASSERT_TRUE(GetJobDocument()->OpenJob(GetJobDocument()->GetJobFilePath()));
+    ASSERT_TRUE(JobLifeCycle(*GetJobDocument()).OpenJob(GetJobDocument()->GetJobFilePath()));
     test::ExpectLine(*GetJobDocument(), "Kerb", {"20", "21"}, {vertex, {150, 250, 2}});
   }
 }
@@ -268,7 +269,7 @@ TEST_F(ImportWizard, AnOverwrittenPointKeepsItsPictures) {
     EXPECT_EQ(Point("20")->GetPictures().m_entries.size(), 1U);
   };
   expectPictureWithNewPoint();
-  ASSERT_TRUE(job.OpenJob(job.GetJobFilePath()));
+  ASSERT_TRUE(JobLifeCycle(job).OpenJob(job.GetJobFilePath()));
   expectPictureWithNewPoint();
 }
 
@@ -302,7 +303,7 @@ TEST_F(ImportWizard, ACancelledImportSaysNothingOfAFailure) {
 TEST_F(ImportWizard, ReadsALegacyCoordinateFileAndCompactsTheJobAfterIt) {
   CCorvaneDoc& job = *GetJobDocument();
   ASSERT_TRUE(job.PurgeRecord(job.AddNoteRecord(NoteType::User, QString(500, u'x'))));
-  ASSERT_GT(job.GetJobFileStats().deadBytes, 0);
+  ASSERT_GT(GetJobFileStats(job).deadBytes, 0);
 
   // A header of 30 bytes of label, the last number and the first, then records of a number, northing, easting,
   // elevation and 17 bytes of description.
@@ -343,7 +344,7 @@ TEST_F(ImportWizard, ReadsALegacyCoordinateFileAndCompactsTheJobAfterIt) {
     });
     // The point before the stop stays, and the job is brought in line after it as after any import.
     EXPECT_TRUE(Point("5"));
-    EXPECT_EQ(job.GetJobFileStats().deadBytes, 0);
+    EXPECT_EQ(GetJobFileStats(job).deadBytes, 0);
     importFile("good.cr5", [&] { program.Expect(kSummary, [&] { program.Cancel(); }); });
   });
   program.RunCommand(kImport);
@@ -351,7 +352,7 @@ TEST_F(ImportWizard, ReadsALegacyCoordinateFileAndCompactsTheJobAfterIt) {
   ASSERT_TRUE(Point("7"));
   EXPECT_EQ(Point("7")->GetNorthing(), 3000);
   EXPECT_EQ(Point("7")->GetEasting(), 4000);
-  EXPECT_EQ(job.GetJobFileStats().deadBytes, 0);
+  EXPECT_EQ(GetJobFileStats(job).deadBytes, 0);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/basemaps/basemap_database.h"
 #include "corvane/map/basemaps/job_basemap_store.h"
@@ -78,7 +79,7 @@ TEST(BasemapJob, SurvivesCompaction) {
   ASSERT_NE(GetJobBasemaps(job).Add(Basemap("A.DXF", 0)), nullptr);
   GetBasemapDatabase(job).Find(0)->SetVisible(false);
   ASSERT_TRUE(GetBasemapDatabase(job).SaveChanged());
-  ASSERT_TRUE(job.CompactJob());
+  ASSERT_TRUE(JobLifeCycle(job).CompactJob());
   ASSERT_EQ(GetBasemapDatabase(job).GetCount(), 1);
   EXPECT_TRUE(GetJobBasemaps(job).Write(*GetBasemapDatabase(job).Find(0)));
 

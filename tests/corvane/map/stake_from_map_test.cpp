@@ -1,4 +1,5 @@
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -77,7 +78,7 @@ TEST_F(StakeFromMap, HandsAPointOverUnlessTheInstrumentStandsOnIt) {
   EXPECT_THAT(m_reached, testing::ElementsAre(kStakePoints));
 
   // What one job handed over is not staked in the next.
-  ASSERT_TRUE(GetJobDocument()->OpenJob(GetJobDocument()->GetJobFilePath()));
+  ASSERT_TRUE(JobLifeCycle(*GetJobDocument()).OpenJob(GetJobDocument()->GetJobFilePath()));
   EXPECT_TRUE(GetStakeHandover().point.isEmpty());
 }
 

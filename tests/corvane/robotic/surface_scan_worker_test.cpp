@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/robotic/scan/scan_job_host.h"
 #include "corvane/robotic/scan/scan_timing.h"
@@ -288,7 +289,7 @@ TEST_F(SurfaceScan, APointThatTheJobCannotTakeIsSaidSoAndEndsTheScan) {
   ScanJobHost jobHost(job, "100", {});
   SurfaceScanWorker worker(state, Window(3), jobHost, {.storePoints = true});
   {
-    const test::FullDisk disk(job.GetJobFileStats().size);
+    const test::FullDisk disk(GetJobFileStats(job).size);
     // Said on the screen's thread while the worker waits on its own.
     surveyor.ExpectMessage(kPointNotStored);
     worker.Start();

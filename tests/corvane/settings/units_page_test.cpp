@@ -1,5 +1,6 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -59,7 +60,7 @@ TEST_F(UnitsPage, ConfirmingKeepsEveryCoordinateOrderOnEitherGrid) {
 
 TEST_F(UnitsPage, AChangeThatTheJobCannotStoreIsSaidSoAndAConfirmationAloneIsNot) {
   constexpr TextId kNotStored{8984};
-  const test::FullDisk disk(job.GetJobFileStats().size);
+  const test::FullDisk disk(GetJobFileStats(job).size);
   Run([&] { surveyor.Ok(); });
   Run([&] {
     surveyor.Choose(kDistanceUnit, "US survey feet");

@@ -1,5 +1,6 @@
 #include "corvane/surfaces/dtm.h"
 
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -73,7 +74,7 @@ TEST_F(JobSurfaces, LayerSurfaceInterpolatesItsPlaneAndKeepsThroughReopenAndComp
   EXPECT_EQ(reopened.GetTriangleCount(), 20);
   EXPECT_NEAR(ElevationAt(reopened, 5021.5, 2027.0), Plane(5021.5, 2027.0), 1e-9);
 
-  ASSERT_TRUE(job.CompactJob());
+  ASSERT_TRUE(JobLifeCycle(job).CompactJob());
   job.Reopen();
   EXPECT_EQ(OnlySurface().GetName(), "Ground");
   EXPECT_TRUE(GetDtmDatabase(job).IsLayerUsed(job.GetLayerDatabase().GetDefaultLayerId()));

@@ -4,6 +4,7 @@
 
 #include "branding/branding_info.h"
 #include "corvane/document/job_calibration_pairs.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -29,13 +30,13 @@ QString JobBuilder::PathOf(const QString& name) {
 void JobBuilder::StartJob(const QString& name) {
   NewJobOptions options;
   options.jobPath = PathOf(name);
-  Require(CreateNewJob(options), "create " + options.jobPath);
-  SetUpJob();
+  Require(JobLifeCycle(*this).CreateNewJob(options), "create " + options.jobPath);
+  JobLifeCycle(*this).SetUpJob();
 }
 
 void JobBuilder::Reopen() {
   const QString path = GetJobFilePath();
-  Require(OpenJob(path), "open " + path);
+  Require(JobLifeCycle(*this).OpenJob(path), "open " + path);
 }
 
 CPointRecord& JobBuilder::AddPoint(const QString& name, const CLocation& location, const QString& description) {

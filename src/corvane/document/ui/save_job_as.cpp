@@ -7,6 +7,7 @@
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/format/ui/file_copy.h"
 #include "corvane/map/basemaps/job_basemap_store.h"
 #include "framework/files/path_names.h"
@@ -131,7 +132,7 @@ void SaveJobAs(const QString& target) {
   CCorvaneDoc& document = *GetJobDocument();
   const QString oldPath = document.GetJobFilePath();
   // The job's own files go along only with a job that was saved.
-  if (!document.OnSaveDocument(target)) {
+  if (!JobLifeCycle(document).SaveAs(target)) {
     MessageBoxTextType(FormatResourceStringValue(kCannotCreate, target), MessageStyle::Error);
     return;
   }

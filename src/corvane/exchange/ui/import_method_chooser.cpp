@@ -8,6 +8,7 @@
 #include "corvane/document/import_cancel.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_merge.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/legacy_job_import.h"
 #include "corvane/exchange/dc_file.h"
@@ -155,7 +156,7 @@ bool ImportCr5File(CCorvaneDoc& document, CCR5File& file, const QString& path, c
     // Until here nothing of the import was known to be on the disk.
     isImported = writes.Finish() && isImported;
   }
-  document.CompactAndRecalculate();
+  JobLifeCycle(document).CompactAndRecalculate();
   return isImported;
 }
 

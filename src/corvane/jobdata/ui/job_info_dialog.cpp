@@ -5,6 +5,7 @@
 #include <QLocale>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/format/size_format.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -51,9 +52,9 @@ void CJobInfoDlg::DoDataExchange(CDataExchange& dx) {
 
 void CJobInfoDlg::OnInitDialog() {
   CDialogCE::OnInitDialog();
-  const CCorvaneDoc& job = m_job.Document();
+  CCorvaneDoc& job = m_job.Document();
   const QFileInfo file(job.GetJobFilePath());
-  const JobFileStats stats = job.GetJobFileStats();
+  const JobFileStats stats = GetJobFileStats(job);
   const QLocale locale;
   m_lines.AddLine(kJob, file.completeBaseName());
   m_lines.AddLine(kFolder, file.absolutePath());
@@ -79,7 +80,7 @@ void CJobInfoDlg::DumpJob() {
   bool isDumped = false;
   {
     const CWaitDialog wait(kCreatingXml);
-    isDumped = m_job.Document().DumpJob();
+    isDumped = JobLifeCycle(m_job.Document()).DumpJob();
   }
   if (!isDumped) MessageBoxByIdType(kDumpFailed, MessageStyle::Error);
 }

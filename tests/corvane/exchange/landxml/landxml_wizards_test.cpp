@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/exchange/landxml/landxml_document.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -175,7 +176,7 @@ TEST(LandXmlWizards, TheLinesThroughAnOverwrittenPointFollowItsNewPosition) {
       program.Finish();
     });
     test::ExpectLine(*GetJobDocument(), "Kerb", {"20", "21"}, {vertex, {2050, 3050, 10}});
-    ASSERT_TRUE(GetJobDocument()->OpenJob(GetJobDocument()->GetJobFilePath()));
+    ASSERT_TRUE(JobLifeCycle(*GetJobDocument()).OpenJob(GetJobDocument()->GetJobFilePath()));
     test::ExpectLine(*GetJobDocument(), "Kerb", {"20", "21"}, {vertex, {2050, 3050, 10}});
   }
 }

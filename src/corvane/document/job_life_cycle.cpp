@@ -1,3 +1,5 @@
+#include "corvane/document/job_life_cycle.h"
+
 #include <tuple>
 
 #include <QFile>
@@ -148,8 +150,9 @@ bool GiveCoordinateSystem(CCorvaneDoc& document, bool selectProjection) {
 }
 
 /// Builds the job in a file at `buildPath`, and says what went wrong.
-bool FillNewJob(CCorvaneDoc& document, const NewJobOptions& options, const QString& buildPath) {
-  if (!document.CreateJobFile(buildPath) || !GiveCoordinateSystem(document, options.selectProjection)) {
+bool FillNewJob(JobLifeCycle& lifeCycle, CCorvaneDoc& document, const NewJobOptions& options,
+                const QString& buildPath) {
+  if (!lifeCycle.CreateJobFile(buildPath) || !GiveCoordinateSystem(document, options.selectProjection)) {
     MessageBoxText(FormatResourceStringValue(kCannotCreate, options.jobPath));
     return false;
   }
@@ -209,48 +212,48 @@ TextId OpenFailureText(const QString& path) {
 
 }  // namespace
 
-bool CCorvaneDoc::OnNewDocument() {
+bool JobLifeCycle::NewJob() {
   if (RunNewJobWizard()) {
     SetUpJob();
     return true;
   }
-  if (!HasJob()) GetScreens().RequestJobChoice();
+  if (!m_job.HasJob()) m_job.GetScreens().RequestJobChoice();
   return false;
 }
 
-bool CCorvaneDoc::RunNewJobWizard() {
-  const std::optional<NewJobOptions> options = GetScreens().AskForNewJob();
+bool JobLifeCycle::RunNewJobWizard() {
+  const std::optional<NewJobOptions> options = m_job.GetScreens().AskForNewJob();
   return options && CreateNewJob(*options);
 }
 
-bool CCorvaneDoc::CreateNewJob(const NewJobOptions& options) {
+bool JobLifeCycle::CreateNewJob(const NewJobOptions& options) {
   std::ignore = WriteProfileString("Files", "Control", {});  // a remembered choice only
-  DeleteContents();
+  m_job.DeleteContents();
   // The job grows beside its target and takes its place only when whole, so that a job of that name, even the one
   // that was open, outlasts whatever fails on the way.
   const QString buildPath = MakeTempFileName(QFileInfo(ResolvePath(options.jobPath)).absolutePath());
-  if (!FillNewJob(*this, options, buildPath) || !MoveIntoPlace(GetJobFile(), options.jobPath)) {
-    DeleteContents();
+  if (!FillNewJob(*this, m_job, options, buildPath) || !MoveIntoPlace(m_job.GetJobFile(), options.jobPath)) {
+    m_job.DeleteContents();
     std::ignore = RemoveFile(buildPath);  // the caller reports the failure; only a stray file stays
     return false;
   }
-  m_unitsRecord->SendUnitsToInstruments();
-  m_bNoJob = false;
-  GetScreens().OnJobCreated();
+  m_job.UnitsRecord().SendUnitsToInstruments();
+  m_job.m_bNoJob = false;
+  m_job.GetScreens().OnJobCreated();
   return true;
 }
 
-bool CCorvaneDoc::OnOpenDocument(const QString& path) {
+bool JobLifeCycle::OpenOrOfferAnother(const QString& path) {
   if (OpenJob(path)) return true;
-  DeleteContents();
-  GetScreens().RequestJobChoice();
+  m_job.DeleteContents();
+  m_job.GetScreens().RequestJobChoice();
   return false;
 }
 
-bool CCorvaneDoc::OpenJob(const QString& path) {
+bool JobLifeCycle::OpenJob(const QString& path) {
   QString jobPath = WithJobExtension(path);
   if (GetJobFileKind(path) == JobFileKind::LegacyJob) {
-    const std::optional<QString> target = ChooseConversionTarget(path, GetScreens());
+    const std::optional<QString> target = ChooseConversionTarget(path, m_job.GetScreens());
     if (!target) return false;
     if (!ConvertLegacyJobFile(path, *target)) {
       MessageBoxText(FormatResourceStringValue(kCannotImport, path));
@@ -263,45 +266,46 @@ bool CCorvaneDoc::OpenJob(const QString& path) {
     return false;
   }
 
-  DeleteContents();
+  m_job.DeleteContents();
   if (!OpenJobFile(jobPath)) {
     // A job that is still open was read, and then could not be written to; this program's own lock must not make it
     // look open in another one.
-    const TextId failure = m_JobFile.IsOpen() ? kCannotWriteJob : OpenFailureText(jobPath);
-    DeleteContents();
+    const TextId failure = m_job.GetJobFile().IsOpen() ? kCannotWriteJob : OpenFailureText(jobPath);
+    m_job.DeleteContents();
     MessageBoxText(FormatResourceStringValue(failure, GetFileNameFromPath(jobPath)));
     return false;
   }
   return true;
 }
 
-bool CCorvaneDoc::ConvertLegacyJobFile(const QString& legacyPath, const QString& targetPath) {
+bool JobLifeCycle::ConvertLegacyJobFile(const QString& legacyPath, const QString& targetPath) {
   NewJobOptions options;
   options.jobPath = MakeTempFileName(QFileInfo(ResolvePath(targetPath)).absolutePath());
   bool isConverted = CreateNewJob(options);
   if (isConverted) {
     SetUpJob();
-    isConverted = TakeOverLegacyJob(*this, legacyPath);
+    isConverted = TakeOverLegacyJob(m_job, legacyPath);
   }
-  DeleteContents();
+  m_job.DeleteContents();
   if (isConverted && !IsJobFileInUse(targetPath) && MoveFileOver(options.jobPath, targetPath)) return true;
   std::ignore = RemoveFile(options.jobPath);  // the caller reports the failure; only a stray file stays
   return false;
 }
 
-void CCorvaneDoc::SetUpJob() {
+void JobLifeCycle::SetUpJob() {
   const CWaitCursor wait;
-  LoadDescriptions(*this);
-  m_globals.ResetForNewJob();
-  m_pCurrentSetup->GetRepeatedShots().ForgetStation();
-  ProposeNextPointNames(*this);
-  m_pCurrentSetup->GetGnssSetup().RebuildGnssSetup();
-  m_pCurrentSetup->GetLevelLoops().ResetLevelLoops();
-  JobLevelRecords(*this).RebuildLevelLoops();
-  m_featureRecords->LoadJobFeatureLibrary();
-  TellCompanions([](JobCompanion& each) { each.JobOpened(); });
-  SetModifiedFlag(false);
-  GetScreens().OnJobChanged();
+  LoadDescriptions(m_job);
+  m_job.m_globals.ResetForNewJob();
+  CurrentSetup& setup = m_job.GetCurrentSetup();
+  setup.GetRepeatedShots().ForgetStation();
+  ProposeNextPointNames(m_job);
+  setup.GetGnssSetup().RebuildGnssSetup();
+  setup.GetLevelLoops().ResetLevelLoops();
+  JobLevelRecords(m_job).RebuildLevelLoops();
+  m_job.FeatureRecords().LoadJobFeatureLibrary();
+  m_job.TellCompanions([](JobCompanion& each) { each.JobOpened(); });
+  m_job.SetModifiedFlag(false);
+  m_job.GetScreens().OnJobChanged();
 }
 
 }  // namespace corvane

@@ -9,6 +9,8 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_file_copy.h"
+#include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_progress.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_units_record.h"
 #include "corvane/document/reference_file.h"
@@ -150,122 +152,132 @@ bool KeepJobUncompacted(CCorvaneDoc& document) {
 
 }  // namespace
 
-bool CCorvaneDoc::CreateJobFile(const QString& path) {
-  if (!m_JobFile.Create(path)) return false;
-  CSurveyFileDelayWriteHelper writes(*this);
+bool JobLifeCycle::CreateJobFile(const QString& path) {
+  if (!m_job.GetJobFile().Create(path)) return false;
+  CSurveyFileDelayWriteHelper writes(m_job);
 
-  if (!m_unitsRecord->WriteFirstRecord() || !AddNote(NoteType::Program, VersionNote(kCreatedNote))) return false;
-
-  GetLayerDatabase().CreateDefaultLayers();
-  return GetLayerDatabase().GetDefaultLayerId() && writes.Finish();
+  if (!m_job.UnitsRecord().WriteFirstRecord() || !m_job.AddNote(NoteType::Program, VersionNote(kCreatedNote))) {
+    return false;
+  }
+  CLayerDatabase& layers = m_job.GetLayerDatabase();
+  layers.CreateDefaultLayers();
+  return layers.GetDefaultLayerId() && writes.Finish();
 }
 
-bool CCorvaneDoc::OpenJobFile(const QString& path) {
-  if (m_JobFile.IsOpen() || !EnsureWritable(path) || !m_JobFile.Open(path, JobFileMode::ReadWrite)) return false;
-  RemoveLeftoverCopies(GetFolderFromPath(m_JobFile.GetFilePath()));
-  const bool isUpgraded = m_JobFile.GetVersion() < CSurveyFile::kCurrentVersion;
-  m_isCompactionDue = isUpgraded;
-  if (!AcceptVersion(m_JobFile) || !LoadJobRecords()) {
+bool JobLifeCycle::OpenJobFile(const QString& path) {
+  CSurveyFile& file = m_job.GetJobFile();
+  if (file.IsOpen() || !EnsureWritable(path) || !file.Open(path, JobFileMode::ReadWrite)) return false;
+  RemoveLeftoverCopies(GetFolderFromPath(file.GetFilePath()));
+  const bool isUpgraded = file.GetVersion() < CSurveyFile::kCurrentVersion;
+  m_job.m_isCompactionDue = isUpgraded;
+  if (!AcceptVersion(file) || !LoadJobRecords()) {
     CloseJobFile();
     return false;
   }
   // An upgraded or repaired file is rewritten before it takes anything more; one with much dead space can wait.
-  const bool mustCompact = m_isCompactionDue;
-  if (m_RecordIndex.GetDeadBytes() * 100 >= m_JobFile.GetSize() * kCompactionDeadPercent) m_isCompactionDue = true;
-  if (m_isCompactionDue && !CompactJob() && (mustCompact || !KeepJobUncompacted(*this))) {
+  const bool mustCompact = m_job.m_isCompactionDue;
+  if (m_job.GetRecordIndex().GetDeadBytes() * 100 >= file.GetSize() * kCompactionDeadPercent) {
+    m_job.m_isCompactionDue = true;
+  }
+  if (m_job.m_isCompactionDue && !CompactJob() && (mustCompact || !KeepJobUncompacted(m_job))) {
     CloseJobFile();
     return false;
   }
 
-  m_unitsRecord->ApplyToJob();
+  m_job.UnitsRecord().ApplyToJob();
   RestoreCurrentSetup();
-  Recalculate();
-  GetLayerDatabase().CreateDefaultLayers();
-  m_unitsRecord->SendUnitsToInstruments();
-  m_bNoJob = false;
-  RestoreReferenceFile(*this);
+  m_job.Recalculate();
+  m_job.GetLayerDatabase().CreateDefaultLayers();
+  m_job.UnitsRecord().SendUnitsToInstruments();
+  m_job.m_bNoJob = false;
+  RestoreReferenceFile(m_job);
   SetUpJob();
   // The calibration pairs are known only now; the points follow the localization made of them.
-  if (m_coordinateSystem->RebuildSiteCalibration()) Recalculate();
+  if (m_job.CoordinateSystem().RebuildSiteCalibration()) m_job.Recalculate();
   // The note of the opening is the job's last work before the surveyor's, once all else has walked the job: storing it
   // takes the way that the next shot takes, through the record index and the file's write to the disk's sync, so that
   // this shot finds that way as the shot before it would have left it, not as reading a large job and walking its
   // points left it, far outside the processor's caches.
-  return AddNote(NoteType::Program, VersionNote(isUpgraded ? kUpgradedNote : kOpenedNote));
+  return m_job.AddNote(NoteType::Program, VersionNote(isUpgraded ? kUpgradedNote : kOpenedNote));
 }
 
-bool CCorvaneDoc::LoadJobRecords() {
-  BeginProgress(m_JobFile.GetFileName(), ProgressMode::Open);
-  SurveyFileReader reader(m_JobFile, m_RecordIndex,
-                          [this](const ReadProgress& read) { return OnJobReadProgress(read); });
-  m_nLoadBytesTotal = m_JobFile.GetSize();
-  if (m_JobFile.GetVersion() >= kFirstCountableVersion) {
-    m_progressTotal = reader.PreScan();
-    ReserveFor(m_progressTotal);
-    ShowProgressReadPhase();
+bool JobLifeCycle::LoadJobRecords() {
+  CSurveyFile& file = m_job.GetJobFile();
+  JobProgress& progress = m_job.Progress();
+  progress.Begin(file.GetFileName(), ProgressMode::Open);
+  SurveyFileReader reader(file, m_job.m_RecordIndex,
+                          [&progress](const ReadProgress& read) { return progress.OnJobRead(read); });
+  progress.SetBytesTotal(file.GetSize());
+  if (file.GetVersion() >= kFirstCountableVersion) {
+    progress.Total() = reader.PreScan();
+    ReserveFor(progress.Total());
+    progress.ShowReadPhase();
   } else {
-    ResetLoadProgress();
+    progress.ResetCounts();
   }
   const LoadResult result = reader.Load();
-  EndProgress();
+  progress.End();
 
   if (result == LoadResult::GotPastDamage) {
-    const std::optional<QString> report = KeepSupportCopy(m_JobFile);
+    const std::optional<QString> report = KeepSupportCopy(file);
     if (!report) return false;
     // Nothing can be appended behind damage; the compaction writes the note.
-    AddNewRecord(CSurveyFileRecordNote(NoteType::Program, {}, *report));
-    m_isCompactionDue = true;
+    m_job.AddNewRecord(CSurveyFileRecordNote(NoteType::Program, {}, *report));
+    m_job.m_isCompactionDue = true;
   } else if (result != LoadResult::Complete) {
     return false;
   }
   // A damaged file is told of as such, and its last work is to be checked anyway.
-  if (result == LoadResult::Complete && reader.DroppedUnfinishedWrite()) TellOfUnfinishedChange(*this);
-  m_unitsRecord->JobOpened(reader.GetLastUnitsRecordId());
+  if (result == LoadResult::Complete && reader.DroppedUnfinishedWrite()) TellOfUnfinishedChange(m_job);
+  m_job.UnitsRecord().JobOpened(reader.GetLastUnitsRecordId());
   return true;
 }
 
-void CCorvaneDoc::ReserveFor(const RecordCounts& counts) {
+void JobLifeCycle::ReserveFor(const RecordCounts& counts) {
   // Growing step by step, a large job's indexes would be moved or rehashed over and again.
-  m_RecordIndex.Reserve(static_cast<std::size_t>(counts.records));
+  m_job.m_RecordIndex.Reserve(static_cast<std::size_t>(counts.records));
   // Records are numbered one after another, so their count is about the highest number.
-  GetPointDatabase().Reserve(static_cast<std::size_t>(counts.points), static_cast<std::size_t>(counts.records));
+  m_job.GetPointDatabase().Reserve(static_cast<std::size_t>(counts.points), static_cast<std::size_t>(counts.records));
 }
 
-void CCorvaneDoc::RestoreCurrentSetup() {
-  const std::vector setups = m_RecordIndex.FindAll<CSurveyFileRecordStationSetup>();
+void JobLifeCycle::RestoreCurrentSetup() {
+  const std::vector setups = m_job.GetRecordIndex().FindAll<CSurveyFileRecordStationSetup>();
   if (setups.empty()) return;
-  m_pCurrentSetup->ResumeStationSetup(setups.back()->GetId());
-  JobUnits units = GetUnits();
+  m_job.GetCurrentSetup().ResumeStationSetup(setups.back()->GetId());
+  JobUnits units = m_job.GetUnits();
   units.curvature = CurvatureOf(*setups.back());
-  SetUnits(units);
+  m_job.SetUnits(units);
 }
 
-bool CCorvaneDoc::CloseJobFile() {
-  m_RecordIndex.DeleteAllRecords();
-  m_pCurrentSetup->ForgetJob();
-  m_unitsRecord->JobClosing();
-  m_featureRecords->ForgetLibraryRecord();
-  m_featureLibraryFileName.clear();
+bool JobLifeCycle::CloseJobFile() {
+  m_job.m_RecordIndex.DeleteAllRecords();
+  m_job.GetCurrentSetup().ForgetJob();
+  m_job.UnitsRecord().JobClosing();
+  m_job.FeatureRecords().ForgetLibraryRecord();
+  m_job.m_featureLibraryFileName.clear();
   CDbId::ResetHighestNumber();
-  return !m_JobFile.IsOpen() || m_JobFile.Close();
+  CSurveyFile& file = m_job.GetJobFile();
+  return !file.IsOpen() || file.Close();
 }
 
-JobFileStats CCorvaneDoc::GetJobFileStats() const {
-  return {m_JobFile.GetSize(), m_RecordIndex.GetDeadBytes(), m_JobFile.GetHeaderTime()};
+JobFileStats GetJobFileStats(CCorvaneDoc& job) {
+  const CSurveyFile& file = job.GetJobFile();
+  return {file.GetSize(), job.GetRecordIndex().GetDeadBytes(), file.GetHeaderTime()};
 }
 
-bool CCorvaneDoc::DumpJob() {
-  if (!m_JobFile.IsOpen()) return false;
+bool JobLifeCycle::DumpJob() {
+  CSurveyFile& file = m_job.GetJobFile();
+  if (!file.IsOpen()) return false;
   const auto writeIndex = [this](const CXmlElement& root) {
-    for (const CSurveyFileRecord& record : m_RecordIndex) WriteRecordXml(root, record);
+    for (const CSurveyFileRecord& record : m_job.GetRecordIndex()) WriteRecordXml(root, record);
     return true;
   };
-  const auto writeFile = [this](const CXmlElement& root) {
-    m_JobFile.SeekToFirstRecord();
-    while (const std::unique_ptr<CSurveyFileRecord> record = m_JobFile.ReadRecord()) WriteRecordXml(root, *record);
-    return m_JobFile.IsAtEnd();
+  const auto writeFile = [&file](const CXmlElement& root) {
+    file.SeekToFirstRecord();
+    while (const std::unique_ptr<CSurveyFileRecord> record = file.ReadRecord()) WriteRecordXml(root, *record);
+    return file.IsAtEnd();
   };
-  const QString base = RemoveFileExtension(GetJobFilePath());
+  const QString base = RemoveFileExtension(m_job.GetJobFilePath());
   return WriteDump(base + "_DatabaseDump.xml", writeIndex) && WriteDump(base + "_FileDump.xml", writeFile);
 }
 
