@@ -11,6 +11,7 @@
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_repetition_records.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_setup_records.h"
 #include "corvane/document/new_job_options.h"
@@ -131,11 +132,11 @@ class ResectionJob : public CCorvaneDoc {
     set.m_foresightFace1 = Sight(mark, point, false);
     set.m_foresightFace2 = Sight(mark, point, true);
     set.ReduceForesightSet();
-    set.m_observationIds.push_back(
-        StoreRepetitionObservation(set.m_foresightFace1, RepetitionShotType::ForesightFace1, m_target));
-    set.m_observationIds.push_back(
-        StoreRepetitionObservation(set.m_foresightFace2, RepetitionShotType::ForesightFace2, m_target));
-    set.m_setRecordId = StoreRepetitionSet(set);
+    set.m_observationIds.push_back(JobRepetitionRecords(*this).StoreRepetitionObservation(
+        set.m_foresightFace1, RepetitionShotType::ForesightFace1, m_target));
+    set.m_observationIds.push_back(JobRepetitionRecords(*this).StoreRepetitionObservation(
+        set.m_foresightFace2, RepetitionShotType::ForesightFace2, m_target));
+    set.m_setRecordId = JobRepetitionRecords(*this).StoreRepetitionSet(set);
     Check(static_cast<bool>(set.m_setRecordId));
     return set;
   }

@@ -13,6 +13,7 @@
 #include "corvane/document/job_level_records.h"
 #include "corvane/document/job_pictures.h"
 #include "corvane/document/job_reductions.h"
+#include "corvane/document/job_repetition_records.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -156,7 +157,7 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
     const JobReductions reductions(*this);
     for (const CSurveyFileRecord& record : m_RecordIndex.From(start)) {
       if (CSurveyFileRecordConventionalObservation mean; reductions.BuildMeanObservation(record, mean)) {
-        StoreChangedMeanObservation(mean);
+        JobRepetitionRecords(*this).StoreChangedMeanObservation(mean);
       }
     }
   }
@@ -269,7 +270,7 @@ bool CCorvaneDoc::ReduceKeyedInRecord(CSurveyFileRecord& record, Reduction& resu
     return true;
   }
   const auto* remote = RecordCast<CSurveyFileRecordRemoteElevation>(&record);
-  return remote && RecomputeRemoteElevation(*remote, result);
+  return remote && JobRepetitionRecords(*this).RecomputeRemoteElevation(*remote, result);
 }
 
 }  // namespace corvane

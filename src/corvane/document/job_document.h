@@ -37,7 +37,6 @@ struct CSurveyFileRecordPointMetaData;
 struct CSurveyFileRecordAlignment;
 struct CSurveyFileRecordPointReduction;
 struct CSurveyFileRecordPolyline;
-struct CSurveyFileRecordRemoteElevation;
 struct CSurveyFileRecordRepetitionStore;
 struct CSurveyFileRecordResidual;
 struct CSurveyFileRecordShootFromTwoEnds;
@@ -46,8 +45,6 @@ enum class AdjustmentType : std::int32_t;
 enum class ExternalFileType : std::int32_t;
 enum class LayerFlag : std::uint16_t;
 enum class PointClassification : std::int32_t;
-enum class RepetitionShotType : std::int32_t;
-enum class RepetitionType : std::int32_t;
 }  // namespace jobfile
 
 namespace instruments {
@@ -89,7 +86,6 @@ class CRoadRecord;
 class CSelection;
 class CTraverse;
 class DerivationIndex;
-class RemoteElevationEngine;
 class CNewVerticalKeyinPoint;
 struct PointPrompts;
 class CSmartTarget;
@@ -102,8 +98,6 @@ class JobProgress;
 class JobScreens;
 class JobSetupRecords;
 class JobUnitsRecord;
-class StationSetupParameterBlock;
-struct CRepSet;
 struct OrientedStation;
 struct PositionChange;
 
@@ -457,30 +451,6 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] bool ReduceLevelStake(const CSurveyFileRecordStakeoutLevelPoint& stake);
   /// Notes that a stake's deltas cease to hold, or hold again.
   [[nodiscard]] bool NoteStakeDeltas(const StakeoutRecord& stake, bool agree);
-
-  // Repetition sets and remote elevations (document_repetitions.cpp). Each store gives its record's id, or none.
-
-  [[nodiscard]] CDbId StoreRepetitionObservation(const CShotData& shot, RepetitionShotType type,
-                                                 const CSmartTarget& target);
-  [[nodiscard]] CDbId StoreRepetitionSet(const CRepSet& set);
-  /// Takes the place of the record that the set names.
-  [[nodiscard]] bool StoreRepetitionSetVersion(const CRepSet& set);
-  [[nodiscard]] CDbId StoreRepetitionRadial(RepetitionType type, const DbIdList& stores);
-  [[nodiscard]] CDbId ReplaceRepetitionRadial(const CDbId& id, const DbIdList& stores);
-  /// Also stores the sets. Without a setup to refer to, the elevation is not recomputed until it is given one.
-  [[nodiscard]] CDbId StoreRemoteElevation(const QString& pointName, RemoteElevationEngine& data, bool withSetup);
-  [[nodiscard]] bool SetRemoteElevationSetup(const CDbId& id);
-  /// Purges it with its sets and their readings.
-  [[nodiscard]] bool DeleteRemoteElevation(const CDbId& id);
-
-  // Means of sets and remote elevations worked out again (document_mean_observations.cpp).
-
-  /// True when it was written, which takes a difference of a second or a millimetre.
-  bool StoreChangedMeanObservation(const CSurveyFileRecordConventionalObservation& mean);
-  /// Also stores the record again when its elevation has changed. `unstoredSetup` serves one that names no setup.
-  [[nodiscard]] bool RecomputeRemoteElevation(const CSurveyFileRecordRemoteElevation& record,
-                                              CSurveyFileRecordPointReduction& result,
-                                              const StationSetupParameterBlock* unstoredSetup = nullptr);
 
   // What a measurement gives its point (document_reductions.cpp), through `JobReductions`; false when a record that
   // it rests on is missing.

@@ -8,6 +8,7 @@
 #include "corvane/document/dual_prism_solution.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_repetition_records.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/point_derivation.h"
 #include "corvane/document/remote_elevation_engine.h"
@@ -332,7 +333,8 @@ TEST_F(Shots, TwoPrismsPointAtTheTipOfALeaningPole) {
   const auto storeTip = [&](const QString& name, double toPrismA, double toPrismB, bool isAKnown) {
     const auto read = [&](double along) {
       const CShotData shot = job.Sight(kMark.Add({0.6 * along, 0, 0.8 * along}), 0);
-      return job.StoreRepetitionObservation(shot, RepetitionShotType::ForesightFace1, job.m_target);
+      return JobRepetitionRecords(job).StoreRepetitionObservation(shot, RepetitionShotType::ForesightFace1,
+                                                                  job.m_target);
     };
     auto pole = job.Aim<CNewDualPrismOffsetPoint>(name, kMark);
     pole.m_prismAObservationId = read(toPrismA);
@@ -367,7 +369,7 @@ TEST_F(Shots, TheMeanOfSetsFollowsItsSets) {
   EXPECT_EQ(GetJobFileStats(job).size, size);
 
   sets[1].m_measureMask = {};
-  ASSERT_TRUE(job.StoreRepetitionSetVersion(sets[1]));
+  ASSERT_TRUE(JobRepetitionRecords(job).StoreRepetitionSetVersion(sets[1]));
   job.Reopen();
   EXPECT_THAT(At("2"), IsAt(first));
 }
@@ -394,13 +396,13 @@ TEST_F(Shots, ARemoteElevationGovernsUntilItIsDeleted) {
   RemoteElevationEngine remote;
   remote.m_sets.push_back(job.MeasureSet(job.Sight(kMark)));
   remote.m_benchmarkElevation = 52.5;
-  EXPECT_FALSE(job.StoreRemoteElevation("none", remote, true));
-  const CDbId id = job.StoreRemoteElevation("1", remote, true);
+  EXPECT_FALSE(JobRepetitionRecords(job).StoreRemoteElevation("none", remote, true));
+  const CDbId id = JobRepetitionRecords(job).StoreRemoteElevation("1", remote, true);
   job.Reopen();
   EXPECT_THAT(At("1"), IsAt(kStation.WithElevation(50)));
   EXPECT_THAT(At("2"), IsAt(kMark.WithElevation(52.5)));
 
-  ASSERT_TRUE(job.DeleteRemoteElevation(id));
+  ASSERT_TRUE(JobRepetitionRecords(job).DeleteRemoteElevation(id));
   EXPECT_THAT(At("2"), IsAt(kMark));
   EXPECT_THAT(All<CSurveyFileRecordRepetitionObservation>(), testing::IsEmpty());
 }

@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_repetition_records.h"
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -46,7 +47,9 @@ TEST(RawFieldDay, AMorningsShotsSetsAndStakeHaveTheirLinesAsWorkedOutByHand) {
   mean.m_setObservations = &sets;
   mean.m_fromSetObservations = true;
   ASSERT_TRUE(job.StorePoint(mean));
-  ASSERT_FALSE(GetJobDocument()->StoreRepetitionRadial(RepetitionType::Repetition, {mean.m_setRecordId}).IsNone());
+  ASSERT_FALSE(JobRepetitionRecords(*GetJobDocument())
+                   .StoreRepetitionRadial(RepetitionType::Repetition, {mean.m_setRecordId})
+                   .IsNone());
 
   // Point 4 staked 2 cm south, 1 cm east and 5 mm high of where it was measured.
   CNewStakeoutPoint stake(job, "4S", "staked", job.Sight({5010.01, 2009.98, 99.005}));

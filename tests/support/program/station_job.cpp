@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "corvane/document/job_repetition_records.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
@@ -70,12 +71,13 @@ CRepSet StationJob::MeasureSet(const CShotData& foresight) {
   set.m_backsightFace2 = OnFace2(set.m_backsightFace1);
   set.m_foresightFace1 = foresight;
   set.m_foresightFace2 = OnFace2(foresight);
-  set.m_observationIds = {StoreRepetitionObservation(set.m_backsightFace1, BacksightFace1, m_target),
-                          StoreRepetitionObservation(set.m_foresightFace1, ForesightFace1, m_target),
-                          StoreRepetitionObservation(set.m_foresightFace2, ForesightFace2, m_target),
-                          StoreRepetitionObservation(set.m_backsightFace2, BacksightFace2, m_target)};
+  set.m_observationIds = {
+      JobRepetitionRecords(*this).StoreRepetitionObservation(set.m_backsightFace1, BacksightFace1, m_target),
+      JobRepetitionRecords(*this).StoreRepetitionObservation(set.m_foresightFace1, ForesightFace1, m_target),
+      JobRepetitionRecords(*this).StoreRepetitionObservation(set.m_foresightFace2, ForesightFace2, m_target),
+      JobRepetitionRecords(*this).StoreRepetitionObservation(set.m_backsightFace2, BacksightFace2, m_target)};
   set.ReduceRepSet(kBacksightCircle);
-  set.m_setRecordId = StoreRepetitionSet(set);
+  set.m_setRecordId = JobRepetitionRecords(*this).StoreRepetitionSet(set);
   return set;
 }
 

@@ -4,6 +4,7 @@
 
 #include "corvane/core/tolerances.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_repetition_records.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_record.h"
@@ -491,7 +492,7 @@ bool CRadialSideshots::CompleteSetsWithBacksightFace2(const CRadialSideshotSet* 
       set.m_horizontalDifference = pair.difference;
     }
     set.m_status = RepSetStatus::Accepted;
-    set.m_setRecordId = m_job.Document().StoreRepetitionSet(set);
+    set.m_setRecordId = JobRepetitionRecords(m_job.Document()).StoreRepetitionSet(set);
   }
   return true;
 }

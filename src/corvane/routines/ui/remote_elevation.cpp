@@ -1,6 +1,7 @@
 #include "corvane/routines/ui/remote_elevation.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_repetition_records.h"
 #include "corvane/editors/ui/outside_points.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
@@ -103,8 +104,8 @@ bool TakeObservations(CCorvaneDoc& job, RemoteElevationEngine& engine, int metho
   set.m_meanDistance = shot.m_slopeDistance;
   set.m_horizontalDifference = set.m_zenithDifference = 0;
   const CSmartTarget* target = job.GetCurrentSetup().GetCurrentTarget();
-  set.m_observationIds.push_back(
-      job.StoreRepetitionObservation(shot, RepetitionShotType::ForesightFace1, target ? *target : CSmartTarget()));
+  set.m_observationIds.push_back(JobRepetitionRecords(job).StoreRepetitionObservation(
+      shot, RepetitionShotType::ForesightFace1, target ? *target : CSmartTarget()));
   engine.m_sets.push_back(set);
   return true;
 }
@@ -245,7 +246,7 @@ void CRemoteElevation::OnMeasure() {
   DrawSideView();
   if (m_store && point) {
     // Storing gives the point the computed elevation in the place of the one it had.
-    m_storedId = m_job.Document().StoreRemoteElevation(m_pointName, m_engine, /*withSetup=*/true);
+    m_storedId = JobRepetitionRecords(m_job.Document()).StoreRemoteElevation(m_pointName, m_engine, /*withSetup=*/true);
     if (m_storedId) PlayFeedbackSound(FeedbackSound::PointStored);
   }
   if (map) map->ZoomToPreviewExtents(false);
@@ -360,11 +361,11 @@ void CRemoteElevationForStationSetup::OnOK() {
     if (previous && m_previousElevationId == previous &&
         (!document.RemovePointVerticalSource(station->GetMetaDataId(), false) ||
          (document.FindRecord<CSurveyFileRecordRemoteElevation>(previous) &&
-          !document.DeleteRemoteElevation(previous)))) {
+          !JobRepetitionRecords(document).DeleteRemoteElevation(previous)))) {
       MessageBoxByIdType(kNotStored, MessageStyle::Error);
       return;
     }
-    m_storedId = document.StoreRemoteElevation(stationName, m_engine, /*withSetup=*/false);
+    m_storedId = JobRepetitionRecords(document).StoreRemoteElevation(stationName, m_engine, /*withSetup=*/false);
     if (!m_storedId) {
       MessageBoxByIdType(kNotStored, MessageStyle::Error);
       return;

@@ -5,6 +5,7 @@
 
 #include "corvane/core/tolerances.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_repetition_records.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
@@ -462,15 +463,16 @@ void CTraverseSideshot::StoreRounds() {
     round.m_foresightFace2 = face2[index]->m_foresightFace2;
     round.m_backsightFace1 = backsightFace1[index]->m_backsightFace1;
     round.m_backsightFace2 = backsightFace2[index]->m_backsightFace2;
-    round.m_observationIds = {
-        document.StoreRepetitionObservation(round.m_foresightFace1, RepetitionShotType::ForesightFace1, *target),
-        document.StoreRepetitionObservation(round.m_foresightFace2, RepetitionShotType::ForesightFace2, *target),
-        firstOfType(*backsightFace1[index], RepetitionShotType::BacksightFace1),
-        firstOfType(*backsightFace2[index], RepetitionShotType::BacksightFace2)};
+    round.m_observationIds = {JobRepetitionRecords(document).StoreRepetitionObservation(
+                                  round.m_foresightFace1, RepetitionShotType::ForesightFace1, *target),
+                              JobRepetitionRecords(document).StoreRepetitionObservation(
+                                  round.m_foresightFace2, RepetitionShotType::ForesightFace2, *target),
+                              firstOfType(*backsightFace1[index], RepetitionShotType::BacksightFace1),
+                              firstOfType(*backsightFace2[index], RepetitionShotType::BacksightFace2)};
     std::ignore = round.ReduceForesightSet();
     round.m_setNumber = static_cast<int>(index + 1);
     round.m_status = RepSetStatus::Accepted;
-    round.m_setRecordId = document.StoreRepetitionSet(round);
+    round.m_setRecordId = JobRepetitionRecords(document).StoreRepetitionSet(round);
     if (!round.m_setRecordId) return;
   }
   point.m_setObservations = &rounds;
@@ -478,7 +480,7 @@ void CTraverseSideshot::StoreRounds() {
   point.m_shot = CShotData(kShotEverything);
   if (!MeanOfRepSets(rounds, point.m_shot)) return;
   if (!StoreBuiltPoint(point)) return;
-  if (!document.StoreRepetitionRadial(RepetitionType::UnequalSets, {point.m_setRecordId})) return;
+  if (!JobRepetitionRecords(document).StoreRepetitionRadial(RepetitionType::UnequalSets, {point.m_setRecordId})) return;
   RefreshAfterStore();
   ClearObservations();
   RefreshObservationList();

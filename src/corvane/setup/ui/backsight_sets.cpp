@@ -5,6 +5,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_handle.h"
+#include "corvane/document/job_repetition_records.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -103,12 +104,12 @@ bool MeasureSetPointing(SetRun& run, int setIndex, Face face, CShotData& pointin
 [[nodiscard]] bool StoreSet(const JobHandle& job, CRepSet& set) {
   CCorvaneDoc& document = job.Document();
   const CSmartTarget& target = *job.Setup().GetCurrentTarget();
-  set.m_observationIds.push_back(
-      document.StoreRepetitionObservation(set.m_backsightFace1, RepetitionShotType::BacksightFace1, target));
+  set.m_observationIds.push_back(JobRepetitionRecords(document).StoreRepetitionObservation(
+      set.m_backsightFace1, RepetitionShotType::BacksightFace1, target));
   if (set.m_observationIds.back())
-    set.m_observationIds.push_back(
-        document.StoreRepetitionObservation(set.m_backsightFace2, RepetitionShotType::BacksightFace2, target));
-  if (set.m_observationIds.back()) set.m_setRecordId = document.StoreRepetitionSet(set);
+    set.m_observationIds.push_back(JobRepetitionRecords(document).StoreRepetitionObservation(
+        set.m_backsightFace2, RepetitionShotType::BacksightFace2, target));
+  if (set.m_observationIds.back()) set.m_setRecordId = JobRepetitionRecords(document).StoreRepetitionSet(set);
   if (!set.m_setRecordId) {
     MessageBoxByIdType(kSetNotStored, MessageStyle::Error);
     return false;

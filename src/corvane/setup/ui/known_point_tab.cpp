@@ -1,5 +1,6 @@
 #include "corvane/controls/rows/row_commands.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_repetition_records.h"
 #include "corvane/editors/ui/outside_points.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
@@ -173,7 +174,7 @@ bool CKnownPointTab::ReleaseRemoteElevation(bool asking) {
 
 void CKnownPointTab::DeleteRemoteElevation() {
   // The surveyor agreed to its going; one that stays would still give the point its elevation.
-  if (!m_wizard.Job().Document().DeleteRemoteElevation(m_remoteElevationId))
+  if (!JobRepetitionRecords(m_wizard.Job().Document()).DeleteRemoteElevation(m_remoteElevationId))
     MessageBoxByIdType(kNotDeleted, MessageStyle::Error);
   if (m_wizard.m_remoteElevationId == m_remoteElevationId) {
     m_wizard.m_remoteElevationId = {};

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_repetition_records.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/jobdata/point_record.h"
@@ -174,8 +175,8 @@ bool MeasureShot(CCorvaneDoc& job, Run& run, CRepSet& set, int setIndex, int cou
       continue;
     }
     Slot(set, backsight, run.face) = shot;
-    set.m_observationIds.push_back(
-        job.StoreRepetitionObservation(shot, SlotType(backsight, run.face), *setup.GetCurrentTarget()));
+    set.m_observationIds.push_back(JobRepetitionRecords(job).StoreRepetitionObservation(
+        shot, SlotType(backsight, run.face), *setup.GetCurrentTarget()));
     if (!reference.measured) reference = {shot.m_reducedHorizontalAngle, shot.m_reducedZenithAngle, true};
     return true;
   }

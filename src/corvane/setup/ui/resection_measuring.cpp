@@ -4,6 +4,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_repetition_records.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_names.h"
@@ -59,7 +60,7 @@ bool Refuse(TextId text) {
 }
 
 CDbId StoreShot(const JobHandle& job, const CShotData& shot, RepetitionShotType type) {
-  return job.Document().StoreRepetitionObservation(shot, type, *job.Setup().GetCurrentTarget());
+  return JobRepetitionRecords(job.Document()).StoreRepetitionObservation(shot, type, *job.Setup().GetCurrentTarget());
 }
 
 }  // namespace
@@ -163,7 +164,7 @@ bool CStationSetupResectionObs::MeasureSets(const CPointRecord& point, CRepSetLi
       set.m_observationIds.push_back(StoreShot(m_wizard.Job(), face1, RepetitionShotType::ForesightFace1));
       if (bothFaces)
         set.m_observationIds.push_back(StoreShot(m_wizard.Job(), face2, RepetitionShotType::ForesightFace2));
-      set.m_setRecordId = m_wizard.Job().Document().StoreRepetitionSet(set);
+      set.m_setRecordId = JobRepetitionRecords(m_wizard.Job().Document()).StoreRepetitionSet(set);
       set.m_status = RepSetStatus::Accepted;
     } else if (verdict == RepSetVerdict::Stop) {
       return false;

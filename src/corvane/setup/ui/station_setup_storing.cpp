@@ -7,6 +7,7 @@
 #include "corvane/core/tolerances.h"
 #include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_repetition_records.h"
 #include "corvane/document/traverse.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/settings/settings.h"
@@ -149,7 +150,7 @@ bool CStationSetupWizard::StoreSetup() {
   FollowTraverse(m_job.Traverse(), *station, inForce,
                  m_mode == StationSetupMode::OnGivenPoint ? FindPoint(m_job, m_stationLeft) : nullptr);
   if (m_remoteElevationId && m_remoteElevationPoint == m_occupiedName)
-    std::ignore = m_job.Document().SetRemoteElevationSetup(m_remoteElevationId);
+    std::ignore = JobRepetitionRecords(m_job.Document()).SetRemoteElevationSetup(m_remoteElevationId);
 
   SetupChoices& remembered = RememberedSetupChoices();
   if (m_backsightType <= BacksightType::NewPoint) remembered.lastBacksightType = static_cast<int>(m_backsightType);

@@ -1,6 +1,7 @@
 #include "corvane/routines/ui/offsets/dual_prism_offset.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_repetition_records.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/ui/ensure_station_setup.h"
@@ -148,7 +149,8 @@ void CDualPrismOffset::MeasurePrism(Prism prism) {
   if (!other.heightPrism) self.heightPrism = true;
   const CSmartTarget* target = m_job.Setup().GetCurrentTarget();
   if (!target) return;
-  self.observation = m_job.Document().StoreRepetitionObservation(shot, RepetitionShotType::ForesightFace1, *target);
+  self.observation = JobRepetitionRecords(m_job.Document())
+                         .StoreRepetitionObservation(shot, RepetitionShotType::ForesightFace1, *target);
   self.measured = static_cast<bool>(self.observation);
   if (!self.measured) {
     // Without the prism's observation the tip cannot be stored: the prism must be measured again.

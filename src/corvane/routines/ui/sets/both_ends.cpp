@@ -2,7 +2,7 @@
 
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
-#include "corvane/document/rep_set_store.h"
+#include "corvane/document/job_repetition_records.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/ui/distance_fields.h"
@@ -73,7 +73,7 @@ constexpr RepetitionFlags kZenithAndDistance = RepetitionFlag::ZenithAngles | Re
 /// Measures the sets of one end and writes their records; false when none was kept.
 bool MeasureEnd(CCorvaneDoc& job, CRepSetList& sets, int count, RepetitionFlags measured, const QString& pointName) {
   if (!MeasureRepetitionSetsMask(job, sets, count, measured, pointName)) return false;
-  if (!StoreNewRepSets(job, sets)) return false;
+  if (!JobRepetitionRecords(job).StoreNewRepetitionSets(sets)) return false;
   CShotData mean;
   return MeanOfRepSets(sets, mean);
 }

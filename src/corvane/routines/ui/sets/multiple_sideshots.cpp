@@ -1,6 +1,7 @@
 #include "corvane/routines/ui/sets/multiple_sideshots.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_repetition_records.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/ui/ensure_station_setup.h"
@@ -258,7 +259,7 @@ bool CMultipleSideshots::PairWithBacksightSets() {
       foresight.m_observationIds.push_back(backsight.m_observationIds.back());
       foresight.m_observationIds.push_back(backsight.m_observationIds.front());
     }
-    foresight.m_setRecordId = document.StoreRepetitionSet(foresight);
+    foresight.m_setRecordId = JobRepetitionRecords(document).StoreRepetitionSet(foresight);
     if (!foresight.m_setRecordId) return false;
   }
   return true;
@@ -267,8 +268,9 @@ bool CMultipleSideshots::PairWithBacksightSets() {
 void CMultipleSideshots::StoreRadialRecord(const CDbId& store) {
   m_storeIds.push_back(store);
   CCorvaneDoc& document = m_job.Document();
-  m_radialId = m_radialId ? document.ReplaceRepetitionRadial(m_radialId, m_storeIds)
-                          : document.StoreRepetitionRadial(RepetitionType::UnequalSets, m_storeIds);
+  m_radialId = m_radialId
+                   ? JobRepetitionRecords(document).ReplaceRepetitionRadial(m_radialId, m_storeIds)
+                   : JobRepetitionRecords(document).StoreRepetitionRadial(RepetitionType::UnequalSets, m_storeIds);
 }
 
 void CMultipleSideshots::ShowStoredPoint(const CPointRecord& point, const CShotData& shot) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_repetition_records.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/field_checks.h"
@@ -211,7 +212,7 @@ bool CRadialSideshots_BS::MeasurePointing(CShotData& raw, CShotData& mean) {
       working.m_observationIds.pop_back();
     }
     const CSmartTarget* target = setup.GetCurrentTarget();
-    const CDbId id = document.StoreRepetitionObservation(
+    const CDbId id = JobRepetitionRecords(document).StoreRepetitionObservation(
         shot, IsFace2() ? RepetitionShotType::BacksightFace2 : RepetitionShotType::BacksightFace1,
         target ? *target : CSmartTarget());
     working.m_observationIds.push_back(id);

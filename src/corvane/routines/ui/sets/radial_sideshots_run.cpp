@@ -4,6 +4,7 @@
 #include "corvane/routines/ui/sets/radial_sideshots_run.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_repetition_records.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
@@ -273,7 +274,8 @@ bool CRadialSideshots::StorePoints() {
     stores.push_back(point.m_setRecordId);
   }
   // Without this record the stored points no longer tell that they were measured as one set.
-  const bool isGrouped = !document.StoreRepetitionRadial(RepetitionType::AngleSet, stores).IsNone();
+  const bool isGrouped =
+      !JobRepetitionRecords(document).StoreRepetitionRadial(RepetitionType::AngleSet, stores).IsNone();
   if (!stored || !isGrouped) MessageBoxByIdType(kNotStored, MessageStyle::Error);
   return stored && isGrouped;
 }

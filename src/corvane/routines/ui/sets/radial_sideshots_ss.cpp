@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_repetition_records.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
@@ -239,7 +240,7 @@ bool CRadialSideshots_SS::MeasurePointing(CShotData& raw, CShotData& mean, bool 
       working.m_observationIds.pop_back();
     }
     const CSmartTarget* target = setup.GetCurrentTarget();
-    working.m_observationIds.push_back(document.StoreRepetitionObservation(
+    working.m_observationIds.push_back(JobRepetitionRecords(document).StoreRepetitionObservation(
         shot, IsFace2() ? RepetitionShotType::ForesightFace2 : RepetitionShotType::ForesightFace1,
         target ? *target : CSmartTarget()));
     working.m_status = RepSetStatus::Accepted;

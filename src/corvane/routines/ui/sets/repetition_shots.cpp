@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_repetition_records.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
@@ -335,7 +336,7 @@ bool CRepetitionShots::CheckAutomaticRepetition() {
 void CRepetitionShots::StoreNewSets() {
   CCorvaneDoc& document = m_job.Document();
   for (CRepSet& set : m_sets)
-    if (!set.m_setRecordId) set.m_setRecordId = document.StoreRepetitionSet(set);
+    if (!set.m_setRecordId) set.m_setRecordId = JobRepetitionRecords(document).StoreRepetitionSet(set);
 }
 
 void CRepetitionShots::OnMeasure(RepetitionFlags components) {
@@ -396,7 +397,7 @@ void CRepetitionShots::OnDropWorst(RepetitionFlag component) {
   const DialogResult answer = AskExcludeSet(set);
   if (answer == DialogResult::Yes) set.m_measureMask = {};
   if (answer == DialogResult::No) set.m_measureMask.setFlag(component, false);
-  if (set.m_setRecordId && !m_job.Document().StoreRepetitionSetVersion(set))
+  if (set.m_setRecordId && !JobRepetitionRecords(m_job.Document()).StoreRepetitionSetVersion(set))
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
   RefreshStatistics();
 }
@@ -429,7 +430,9 @@ bool CRepetitionShots::StorePoint(bool traverse) {
   }
   std::ignore = m_job.Setup().ReduceShot(point.m_shot);
   // The point is in the job; without this record it no longer tells that it was measured in sets.
-  if (m_job.Document().StoreRepetitionRadial(RepetitionType::Repetition, {point.m_setRecordId}).IsNone())
+  if (JobRepetitionRecords(m_job.Document())
+          .StoreRepetitionRadial(RepetitionType::Repetition, {point.m_setRecordId})
+          .IsNone())
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
 
   if (CResultListControl* results = GetResultList()) {

@@ -1,3 +1,5 @@
+#include "corvane/document/job_repetition_records.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +9,7 @@
 #include "corvane/document/remote_elevation_engine.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/rep_set.h"
 #include "jobfile/records/point_records.h"
 
 namespace corvane {
@@ -39,47 +42,56 @@ bool PurgeSetAndReadings(CCorvaneDoc& document, const CDbId& setId) {
 
 }  // namespace
 
-CDbId CCorvaneDoc::StoreRepetitionObservation(const CShotData& shot, RepetitionShotType type,
-                                              const CSmartTarget& target) {
+CDbId JobRepetitionRecords::StoreRepetitionObservation(const CShotData& shot, RepetitionShotType type,
+                                                       const CSmartTarget& target) {
   CSurveyFileRecordRepetitionObservation reading;
-  reading.m_targetRecord = SetupRecords().StoreTarget(target);
+  reading.m_targetRecord = m_job.SetupRecords().StoreTarget(target);
   reading.m_shotType = type;
   reading.m_angleRight = shot.m_horizontalAngle;
   reading.m_zenithAngle = shot.m_zenithAngle;
   reading.m_slopeDistance = std::abs(shot.m_slopeDistance) < kLengthTolerance ? kUnset : shot.m_slopeDistance;
-  return reading.m_targetRecord ? Store(*this, reading) : CDbId();
+  return reading.m_targetRecord ? Store(m_job, reading) : CDbId();
 }
 
-CDbId CCorvaneDoc::StoreRepetitionSet(const CRepSet& set) {
-  return Store(*this, MakeSetRecord(set));
+CDbId JobRepetitionRecords::StoreRepetitionSet(const CRepSet& set) {
+  return Store(m_job, MakeSetRecord(set));
 }
 
-bool CCorvaneDoc::StoreRepetitionSetVersion(const CRepSet& set) {
+bool JobRepetitionRecords::StoreNewRepetitionSets(CRepSetList& sets) {
+  for (CRepSet& set : sets) {
+    if (!set.m_setRecordId) set.m_setRecordId = StoreRepetitionSet(set);
+    if (!set.m_setRecordId) return false;
+  }
+  return true;
+}
+
+bool JobRepetitionRecords::StoreRepetitionSetVersion(const CRepSet& set) {
   SetRecord record = MakeSetRecord(set);
   record.SetId(set.m_setRecordId);
-  return !Store(*this, record).IsNone();
+  return !Store(m_job, record).IsNone();
 }
 
-CDbId CCorvaneDoc::StoreRepetitionRadial(RepetitionType type, const DbIdList& stores) {
+CDbId JobRepetitionRecords::StoreRepetitionRadial(RepetitionType type, const DbIdList& stores) {
   Radial radial;
   radial.m_repetitionType = type;
   radial.m_storeList = stores;
-  return Store(*this, radial);
+  return Store(m_job, radial);
 }
 
-CDbId CCorvaneDoc::ReplaceRepetitionRadial(const CDbId& id, const DbIdList& stores) {
-  const Radial* old = FindRecord<Radial>(id);
+CDbId JobRepetitionRecords::ReplaceRepetitionRadial(const CDbId& id, const DbIdList& stores) {
+  const Radial* old = m_job.FindRecord<Radial>(id);
   if (!old) return {};
   Radial radial = *MakeNewVersion(*old);
   radial.m_storeList = stores;
-  return Store(*this, radial);
+  return Store(m_job, radial);
 }
 
-CDbId CCorvaneDoc::StoreRemoteElevation(const QString& pointName, RemoteElevationEngine& data, bool withSetup) {
-  const CPointRecord* point = GetPointDatabase().FindPointByName(pointName);
+CDbId JobRepetitionRecords::StoreRemoteElevation(const QString& pointName, RemoteElevationEngine& data,
+                                                 bool withSetup) {
+  const CPointRecord* point = m_job.GetPointDatabase().FindPointByName(pointName);
   if (!point || !point->GetReductionRecord()) return {};
 
-  CSurveyFileDelayWriteHelper writes(*this);
+  CSurveyFileDelayWriteHelper writes(m_job);
   RemoteElevation record;
   for (CRepSet& set : data.m_sets) {
     set.m_setRecordId = StoreRepetitionSet(set);
@@ -87,7 +99,7 @@ CDbId CCorvaneDoc::StoreRemoteElevation(const QString& pointName, RemoteElevatio
     record.m_RepSets.push_back(set.m_setRecordId);
   }
   record.m_Metadata = point->GetMetaDataId();
-  if (withSetup) record.m_Setup = m_pCurrentSetup->GetStationSetupRecordId();
+  if (withSetup) record.m_Setup = m_job.GetCurrentSetup().GetStationSetupRecordId();
   record.m_BenchmarkElevation = data.m_benchmarkElevation;
   record.m_RemoteElevUpdate = data.m_mode;
 
@@ -95,34 +107,35 @@ CDbId CCorvaneDoc::StoreRemoteElevation(const QString& pointName, RemoteElevatio
   CSurveyFileRecordPointReduction result;
   if (!RecomputeRemoteElevation(record, result, &data.m_setup)) return {};
   record.m_FinalElevation = result.m_currentElevation;
-  const CDbId id = result.m_verticalSource = Store(*this, record);
-  if (!id || (point->GetVerticalSourceRecord() && !RemovePointVerticalSource(record.m_Metadata, false))) return {};
+  const CDbId id = result.m_verticalSource = Store(m_job, record);
+  if (!id || (point->GetVerticalSourceRecord() && !m_job.RemovePointVerticalSource(record.m_Metadata, false)))
+    return {};
 
-  ApplyPointReduction(*FindRecord(id), result);
-  RecalculateFrom(record.m_Metadata);
+  m_job.ApplyPointReduction(*m_job.FindRecord(id), result);
+  m_job.RecalculateFrom(record.m_Metadata);
   return writes.Finish() ? id : CDbId();
 }
 
-bool CCorvaneDoc::SetRemoteElevationSetup(const CDbId& id) {
-  const RemoteElevation* record = FindRecord<RemoteElevation>(id);
+bool JobRepetitionRecords::SetRemoteElevationSetup(const CDbId& id) {
+  const RemoteElevation* record = m_job.FindRecord<RemoteElevation>(id);
   if (!record) return false;
   std::unique_ptr changed = MakeNewVersion(*record);
-  changed->m_Setup = m_pCurrentSetup->GetStationSetupRecordId();
-  return StoreRecord(std::move(changed));
+  changed->m_Setup = m_job.GetCurrentSetup().GetStationSetupRecordId();
+  return m_job.StoreRecord(std::move(changed));
 }
 
-bool CCorvaneDoc::DeleteRemoteElevation(const CDbId& id) {
-  RemoteElevation* record = FindRecord<RemoteElevation>(id);
+bool JobRepetitionRecords::DeleteRemoteElevation(const CDbId& id) {
+  RemoteElevation* record = m_job.FindRecord<RemoteElevation>(id);
   if (!record) return false;
   const CDbId pointId = record->m_Metadata;
   const DbIdList sets = record->m_RepSets;
 
-  CSurveyFileDelayWriteHelper writes(*this);
-  const CPointRecord* point = GetPointDatabase().FindPointById(pointId);
-  if (point && point->GetVerticalSourceId() == id && !RemovePointVerticalSource(pointId, false)) return false;
-  const auto purgeSet = [this](const CDbId& setId) { return PurgeSetAndReadings(*this, setId); };
-  const bool isPurged = PurgeRecord(record) && std::ranges::all_of(sets, purgeSet);
-  RecalculateFrom(pointId);
+  CSurveyFileDelayWriteHelper writes(m_job);
+  const CPointRecord* point = m_job.GetPointDatabase().FindPointById(pointId);
+  if (point && point->GetVerticalSourceId() == id && !m_job.RemovePointVerticalSource(pointId, false)) return false;
+  const auto purgeSet = [this](const CDbId& setId) { return PurgeSetAndReadings(m_job, setId); };
+  const bool isPurged = m_job.PurgeRecord(record) && std::ranges::all_of(sets, purgeSet);
+  m_job.RecalculateFrom(pointId);
   return writes.Finish() && isPurged;
 }
 

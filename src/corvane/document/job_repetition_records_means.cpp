@@ -3,6 +3,7 @@
 #include "corvane/core/directions.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_reductions.h"
+#include "corvane/document/job_repetition_records.h"
 #include "corvane/document/remote_elevation_engine.h"
 #include "corvane/document/shot_reductions.h"
 
@@ -25,32 +26,32 @@ bool IsSameMean(const Observation& a, const Observation& b) {
 
 }  // namespace
 
-bool CCorvaneDoc::StoreChangedMeanObservation(const Observation& mean) {
+bool JobRepetitionRecords::StoreChangedMeanObservation(const Observation& mean) {
   auto changed = std::make_unique<Observation>(mean);
   if (mean.GetId()) {
-    const Observation* stored = FindRecord<Observation>(mean.GetId());
+    const Observation* stored = m_job.FindRecord<Observation>(mean.GetId());
     if (!stored || IsSameMean(*stored, mean)) return false;
     changed->m_pointMetadata = stored->m_pointMetadata;
     changed->m_classification = stored->m_classification;
     changed->SetRecordFlags(stored->GetRecordFlags());
   }
-  return StoreRecord(std::move(changed));
+  return m_job.StoreRecord(std::move(changed));
 }
 
-bool CCorvaneDoc::RecomputeRemoteElevation(const CSurveyFileRecordRemoteElevation& record,
-                                           CSurveyFileRecordPointReduction& result,
-                                           const StationSetupParameterBlock* unstoredSetup) {
-  if (record.IsDeleted() || !FindRecord(record.m_Metadata)) return false;
-  const Setup* setup = FindRecord<Setup>(record.m_Setup);
+bool JobRepetitionRecords::RecomputeRemoteElevation(const CSurveyFileRecordRemoteElevation& record,
+                                                    CSurveyFileRecordPointReduction& result,
+                                                    const StationSetupParameterBlock* unstoredSetup) {
+  if (record.IsDeleted() || !m_job.FindRecord(record.m_Metadata)) return false;
+  const Setup* setup = m_job.FindRecord<Setup>(record.m_Setup);
   if (record.m_Setup ? !setup : !unstoredSetup) return false;
 
   RemoteElevationEngine engine;
-  engine.m_setup = setup ? StationSetupParameterBlock(GetPointDatabase(), setup) : *unstoredSetup;
+  engine.m_setup = setup ? StationSetupParameterBlock(m_job.GetPointDatabase(), setup) : *unstoredSetup;
   engine.m_benchmarkElevation = record.m_BenchmarkElevation;
   engine.m_mode = record.m_RemoteElevUpdate;
   CDbId targetId;
-  const Target* target = JobReductions(*this).LoadRepetitionSets(0, engine.m_sets, record.m_RepSets, targetId)
-                             ? FindRecord<Target>(targetId)
+  const Target* target = JobReductions(m_job).LoadRepetitionSets(0, engine.m_sets, record.m_RepSets, targetId)
+                             ? m_job.FindRecord<Target>(targetId)
                              : nullptr;
   if (!target) return false;
   engine.m_target.SetFromTargetRecord(*target);
@@ -63,7 +64,7 @@ bool CCorvaneDoc::RecomputeRemoteElevation(const CSurveyFileRecordRemoteElevatio
     std::unique_ptr changed = MakeNewVersion(record);
     changed->m_FinalElevation = engine.GetResult();
     // The stored elevation is for reports only, and the next recalculation tries again.
-    std::ignore = StoreRecord(std::move(changed));
+    std::ignore = m_job.StoreRecord(std::move(changed));
   }
   return true;
 }
