@@ -126,6 +126,51 @@ TEST_F(PolylineList, APolylineThatTheJobCannotLetGoIsSaidSoAndStays) {
   EXPECT_EQ(PointCountOf("Kerb"), 2);
 }
 
+TEST_F(PolylineList, ANewPolylineIsNamedInTheLinePromptAndTwoChosenGoAfterOneQuestion) {
+  constexpr ControlId kNew{623};
+  constexpr ControlId kDelete{349};
+  constexpr ControlId kLineName{456};
+  constexpr DialogId kLinePromptLayout{2135};
+  constexpr TextId kAskDelete{2756};
+  surveyor.Expect(kListLayout, [&] {
+    // Left empty, a new polyline is not kept.
+    surveyor.Expect(kEditorLayout, [&] { surveyor.Ok(); });
+    surveyor.Click(kNew);
+    EXPECT_EQ(surveyor.Entries(kList), QStringList({"Kerb", "Fence"}));
+
+    surveyor.Expect(kEditorLayout, [&] {
+      surveyor.Expect(kPointListLayout, [&] {
+        surveyor.Type(CPointList::kList, "5,6,7");
+        surveyor.Ok();
+      });
+      surveyor.Click(kPointList);
+      surveyor.Ok();
+    });
+    surveyor.Expect(kLinePromptLayout, [&] {
+      surveyor.Type(kLineName, "Ditch");
+      surveyor.Ok();
+    });
+    surveyor.Click(kNew);
+    EXPECT_EQ(surveyor.Entries(kList), QStringList({"Kerb", "Fence", "Ditch"}));
+    const auto* list = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kList));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->GetSelectedItems(), std::vector<int>({2})) << "the new polyline is the chosen row";
+    EXPECT_EQ(list->GetItemText(2, 1), "5, 6, 7");
+
+    surveyor.Choose(kList, 0);
+    surveyor.ChooseAlso(kList, 2);
+    surveyor.ExpectMessage(kAskDelete, DialogResult::Yes);
+    surveyor.Click(kDelete);
+    EXPECT_EQ(surveyor.Entries(kList), QStringList({"Fence"}));
+    surveyor.Cancel();
+  });
+  RunTheListCommand();
+  job.Reopen();
+  EXPECT_EQ(PointCountOf("Ditch"), -1);
+  EXPECT_EQ(PointCountOf("Kerb"), -1);
+  EXPECT_EQ(PointCountOf("Fence"), 6);
+}
+
 TEST_F(PolylineList, TheChooserOfALineRowGivesItThePolylineChosen) {
   CCompoundPolyLineControl row;
   CPolyRecord line(PolyKind::Polyline);

@@ -311,6 +311,38 @@ TEST(LandXmlWriter, WritesThePlainLinesOfTheChosenLayerAsParcels) {
   EXPECT_EQ(back->GetParcelSets()[0]->GetParcels()[0]->GetDesc(), "Lot 7");
 }
 
+TEST(LandXmlWriter, APviStandsOnlyWhereTheGradeChangesAndAnAlignmentOfTheParcelLayerStaysAnAlignment) {
+  JobBuilder job;
+  const CDbId lots = job.AddLayer("Lots");
+  CPolyRecord road(PolyKind::Alignment);
+  road.SetName("Service");
+  road.SetLayerId(lots);
+  road.SetStartLocation({0, 0, 10});
+  road.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation(0, 0), CLocation(0, 200)));
+  road.SetStartStation(0);
+  // +2 % in two pieces, then -1 % from station 100.
+  road.AppendAlignmentSegment(std::make_unique<CVerticalLineSegment>(CLocation(0, 0, 10), CLocation(50, 0, 11)));
+  road.AppendAlignmentSegment(std::make_unique<CVerticalLineSegment>(CLocation(50, 0, 11), CLocation(100, 0, 12)));
+  road.AppendAlignmentSegment(std::make_unique<CVerticalLineSegment>(CLocation(100, 0, 12), CLocation(200, 0, 11)));
+  ASSERT_TRUE(job.SavePolyline(road));
+
+  const QByteArray written =
+      Write(job, kMetres, {.layerFilter = true, .layer = "Lots", .descriptionAttribute = "desc"});
+  QString file = QString::fromUtf8(written);
+  file.remove(u'\r').replace(u'\n', u' ');
+  QStringList pvis;
+  for (const QRegularExpressionMatch& pvi :
+       QRegularExpression(R"(<PVI\s*>\s*([0-9.]+ [0-9.]+)\s*</PVI>)").globalMatch(file)) {
+    pvis += pvi.captured(1);
+  }
+  EXPECT_EQ(pvis, QStringList({"0.000000 10.000000", "100.000000 12.000000", "200.000000 11.000000"}))
+      << file.toStdString();
+  const std::unique_ptr<CLandXML> back = ReadBack(written);
+  ASSERT_EQ(back->GetAlignmentSets().size(), 1U);
+  EXPECT_EQ(back->GetAlignmentSets()[0]->GetAlignments().size(), 1U);
+  EXPECT_TRUE(back->GetParcelSets().empty());
+}
+
 TEST(LandXmlWriter, GivesAPointWithAttributesAGroupOfItsOwnWithItsFeature) {
   JobBuilder job;
   ASSERT_TRUE(LoadFenceLibrary(job));
