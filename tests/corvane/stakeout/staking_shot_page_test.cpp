@@ -217,5 +217,29 @@ TEST_F(StakingShotPages, ComingBackAfterTheTargetHeightChangedTheSurveyorDecides
   });
 }
 
+TEST_F(StakingShotPages, AMillimetreOfTargetHeightIsAChangeAndLessIsNot) {
+  constexpr DialogId kStorePage = CPointSlopeStakingGunStore::kPageId;
+  const auto page = [&] { return dynamic_cast<CWizardCE&>(surveyor.Front()).GetCurrentPageId(); };
+  Stake(kPointSlope, [&] {
+    kPointSlope.setUp(surveyor);
+    KeyInShotTo({1010, 1022, 13});
+    surveyor.Click(kMeasure);
+    CSmartTarget& target = *job.GetCurrentSetup().GetCurrentTarget();
+    const double atShot = target.m_dHeight;
+    ASSERT_EQ(QString::number(atShot, 'f', 3).toDouble(), atShot) << "a height as the surveyor types it";
+    surveyor.Next();
+    ASSERT_EQ(page(), kStorePage);
+    target.m_dHeight = atShot + 0.0009;
+    surveyor.Back();
+    ASSERT_EQ(page(), kPointSlope.conventionalPage) << "less than a millimetre keeps the shot without asking";
+    surveyor.Next();
+    target.m_dHeight = QString::number(atShot + 0.001, 'f', 3).toDouble();
+    surveyor.ExpectMessage(kBackWithOtherHeight, DialogResult::No);
+    surveyor.Back();
+    EXPECT_EQ(page(), kStorePage);
+    surveyor.CloseWindow();
+  });
+}
+
 }  // namespace
 }  // namespace corvane

@@ -30,6 +30,8 @@ constexpr MessageId kMsgSettingsChanged{0x8002};
 
 /// Target heights within a millimetre are the same.
 constexpr double kSameHeight = 0.001;
+/// Typed heights differ by a binary fraction near their decimal one: 1.501 - 1.5 falls short of 0.001.
+constexpr double kRoundOff = 1e-9;
 
 bool Can(InstCaps query) {
   return iGetCaps(iGetInstrument(), query) != 0;
@@ -44,6 +46,16 @@ std::optional<double> HeightMoved(const CurrentSetup& setup, double atShot) {
   const double now = setup.GetTargetHeight();
   if (!IsSet(atShot) || !IsSet(now)) return std::nullopt;
   return std::abs(now - atShot);
+}
+
+/// A millimetre or more.
+bool IsHeightChange(double moved) {
+  return moved >= kSameHeight - kRoundOff;
+}
+
+/// More than a millimetre.
+bool IsBeyondSameHeight(double moved) {
+  return moved > kSameHeight + kRoundOff;
 }
 
 }  // namespace
@@ -103,13 +115,13 @@ void StakingShotPage::RememberTargetHeight() {
 
 bool StakingShotPage::TargetHeightMovedSinceShot() const {
   const std::optional<double> moved = HeightMoved(Job().Setup(), m_targetHeightAtShot);
-  return moved && *moved >= kSameHeight;
+  return moved && IsHeightChange(*moved);
 }
 
 bool StakingShotPage::CheckTargetHeight() {
   if (!m_useTargetControl) return true;
   const std::optional<double> moved = HeightMoved(Job().Setup(), m_targetHeightAtShot);
-  if (!moved || *moved <= kSameHeight) return true;
+  if (!moved || !IsBeyondSameHeight(*moved)) return true;
   MessageBoxById(kTargetHeightChanged);
   ShotRecord().Invalidate();
   ComputeMeasuredLocation(GetMeasuredLocation(), ShotRecord());
@@ -119,7 +131,7 @@ bool StakingShotPage::CheckTargetHeight() {
 
 bool StakingShotPage::AskToKeepShotAfterHeightChange(bool forward) const {
   const std::optional<double> moved = HeightMoved(Job().Setup(), m_targetHeightAtShot);
-  if (forward || !moved || *moved < kSameHeight) return true;
+  if (forward || !moved || !IsHeightChange(*moved)) return true;
   const MessageStyle style = MessageStyle::YesNo | MessageStyle::Question | MessageStyle::SecondIsDefault;
   return MessageBoxByIdType(kBackWithOtherHeight, style) == DialogResult::Yes;
 }
