@@ -362,6 +362,32 @@ TEST_F(SokkiaTest, TheSettingsPagesKeepTheirValues) {
   EXPECT_EQ(iGetCaps(wire, InstCaps::DefaultBaudRate), 1200u);
 }
 
+// The basic model switches its guide light from the page and has no tracking distance to keep; the others the
+// reverse, each row going with its label.
+class SokkiaGeneralPage : public testing::TestWithParam<int> {
+ protected:
+  const test::FastClock clock{20};
+};
+
+TEST_P(SokkiaGeneralPage, ShowsTheRowsOfItsModel) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTabs{1066};
+  constexpr ControlId kGuideLightRow[] = {ControlId{5208}, ControlId{5069}, ControlId{5068}};
+  constexpr ControlId kUpdateRateRow[] = {ControlId{5209}, ControlId{5113}, ControlId{5210}};
+  const SokkiaWire wire(GetParam());
+  const bool basic = GetParam() == CSokkia::kBasic;
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kTabs, "General");
+    for (const ControlId id : kGuideLightRow) EXPECT_EQ(surveyor.IsVisible(id), basic);
+    for (const ControlId id : kUpdateRateRow) EXPECT_EQ(surveyor.IsVisible(id), !basic);
+    surveyor.Cancel();
+  });
+  iShowUserSettings(wire, true, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, SokkiaGeneralPage, testing::Values(CSokkia::kBasic, CSokkia::kMotorised));
+
 TEST_F(SokkiaTest, AProfileCarriesTheSettings) {
   SokkiaWire wire(CSokkia::kMotorised, {"EnableMotors=2", "SokkiaEdmMode=1", "UpdateRate=5", "HorzSpeed=3"});
   const QString path = test::WriteFile("sokkia.ins", {});
