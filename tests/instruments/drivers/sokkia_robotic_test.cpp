@@ -114,6 +114,21 @@ QByteArray Framed(const QString& command) {
   return FrameRoboticCommand(command, true, true).toLatin1();
 }
 
+// A search that does not find the prism fails with its error and sound, and the status stream runs again.
+TEST_F(SokkiaRoboticTest, AFailedSearchRestartsTheStatusStream) {
+  wire.On("*ST1\r\n", "*ST1,0,80,245.2810,90.1540,6B\r\n");
+  Connect();
+  wire.On("*SJ000000,13,\r\n", kAck + "E5\r\n");
+  wire.ClearReceived();
+  ASSERT_TRUE(iSearch(wire));
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_FALSE(iGetShotData(wire, outcome));
+  EXPECT_EQ(iGetLastError(wire), InstError::SearchFailed);
+  const QByteArray sent = wire.Received();
+  EXPECT_TRUE(sent.endsWith("*SJ000000,13,\r\n*ST1\r\n")) << sent.toStdString();
+}
+
 TEST_F(SokkiaRoboticTest, AJoystickTurnHoldsTheShotsAndTheStatusStreamUntilStop) {
   Connect();
   wire.Driver().Section().WriteInt("TurnSpeed", 7);

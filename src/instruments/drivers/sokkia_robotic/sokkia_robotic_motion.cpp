@@ -66,7 +66,9 @@ bool CSokkiaRobotic::SearchWith(const QString& command) {
   bool found = false;
   {
     const CWaitCursor wait;
-    found = SendCommandWaitReply(command, true, true, 5000ms, 75'000ms, 0) && StartStatusStream(false);
+    // The status stream runs again whether or not the prism was found, so the angles keep coming.
+    const bool replied = SendCommandWaitReply(command, true, true, 5000ms, 75'000ms, 0);
+    found = StartStatusStream(false) && replied;
   }
   SetLastError(found ? InstError::None : InstError::SearchFailed);
   PlayFeedbackSound(found ? FeedbackSound::Success : FeedbackSound::Error);
