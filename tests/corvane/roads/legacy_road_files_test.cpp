@@ -9,6 +9,7 @@
 #include "corvane/jobdata/segments/segment.h"
 #include "corvane/roads/road_record.h"
 #include "framework/text/resource_strings.h"
+#include "support/surveyor.h"
 #include "support/test_kit.h"
 
 namespace corvane {
@@ -246,6 +247,28 @@ TEST_F(LegacyRoadFiles, TemplatesNamedByARoadAreListedAndCopiedOnce) {
   ASSERT_TRUE(CopyRoadWithTemplates(Folder() + "Other.RD5", Folder() + "other/", messages));
   EXPECT_TRUE(messages.contains(framework::FormatResourceStringValue(TextId{5623}, QStringLiteral("Kerbs.TP5"))));
   EXPECT_TRUE(QFile::exists(Folder() + "other/Other.RD5"));
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST_F(LegacyRoadFiles, TemplatesAlreadyInTheDestinationAskOnceAndNoCopiesNothing) {
+  Write("Main.RD5", RoadFile());
+  Write("LANES.TP5", kLanes);
+  ASSERT_TRUE(QDir(Folder()).mkdir("copy"));
+  QFile old(Folder() + "copy/LANES.TP5");
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("old");
+  old.close();
+  QStringList messages;
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{5643}, DialogResult::No);
+  EXPECT_FALSE(CopyRoadWithTemplates(Folder() + "Main.RD5", Folder() + "copy/", messages));
+  EXPECT_FALSE(QFile::exists(Folder() + "copy/Main.RD5"));
+  EXPECT_TRUE(messages.isEmpty());
 }
 
 }  // namespace

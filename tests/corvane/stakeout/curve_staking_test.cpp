@@ -158,3 +158,32 @@ TEST_F(CurveStaking, FromTheTileTheCurvesPartsAreScaledFromGroundToGridAtItsPc) 
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The chord of the same curve runs north-west from the PC: given as the chord's azimuth it makes the same arc.
+TEST_F(CurveStaking, AChordDirectionMakesTheArcOfItsTangent) {
+  StakeFromTheMenu(kCurveStaking, kSetupPage, [&] {
+    for (int click = 0; click < 6 && !surveyor.Text({kDirection, kRowOptionButton}).contains("Chord"); ++click)
+      surveyor.Click({kDirection, kRowOptionButton});
+    ASSERT_TRUE(surveyor.Text({kDirection, kRowOptionButton}).contains("Chord"))
+        << surveyor.Text({kDirection, kRowOptionButton}).toStdString();
+    surveyor.Type({kPcPoint, kRowEdit}, "PC");
+    surveyor.Type({kDirection, kRowEdit}, "315");
+    surveyor.Type({kArc1, kRowEdit}, "100");
+    surveyor.Type({kArc2, kRowEdit}, "90");
+    surveyor.Type({kStartStation, kRowEdit}, "1000");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    surveyor.Type({kStation, kRowEdit}, QString::number(1000 + 25 * std::numbers::pi, 'f', 6));
+    surveyor.Type({kOffset, kRowEdit}, "0");
+    surveyor.Next();
+    const double out = 100 / std::numbers::sqrt2;
+    EXPECT_THAT(Wizard().m_designLocation, IsAt(CLocation{950 + out, 1000 + out, 10}, 1e-4));
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane

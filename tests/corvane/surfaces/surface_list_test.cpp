@@ -342,6 +342,11 @@ TEST_F(SurfaceList, ImportsFromEachKindOfFileAndExportsAsLandXml) {
   const CDtm& file = Surface("ground.dtm");
   EXPECT_EQ(file.GetSourceType(), SurfaceSourceType::SurfaceFile);
   EXPECT_NEAR(file.GetHeader().northBound, 10 * kUsFoot, 1e-9);
+  const int triangles = file.GetTriangleCount();
+  job.Reopen();
+  const CDtm& reopened = Surface("ground.dtm");
+  EXPECT_NEAR(reopened.GetHeader().northBound, 10 * kUsFoot, 1e-9) << "kept in metres, not converted again";
+  EXPECT_EQ(reopened.GetTriangleCount(), triangles);
 
   const QByteArray written = test::ReadFile(QFileInfo(xml).absolutePath() + "/exported.xml");
   EXPECT_TRUE(written.startsWith("<?xml")) << written.left(100).toStdString();
