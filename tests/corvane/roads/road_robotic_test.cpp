@@ -257,3 +257,76 @@ TEST_F(RoadRobotic, ATargetOfAnotherKindWhileTrackingSendsTheSettingsOncePerChan
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The larger view of a small plan covers the page: the prism is not followed under it, and is again once it closes.
+// The road routine's plan lies on a result tab, the line routine's on the page itself.
+TEST_F(RoadRobotic, TheLargerPlanPausesTheTrackingUntilItCloses) {
+  constexpr DialogId kPreview{1865};
+  constexpr ControlId kPlanMap{578};
+  MakeFence();
+  struct Case {
+    const char* routine;
+    ControlId command;
+    DialogId firstPage;
+    std::function<void()> start;
+    CLocation first, second;
+    double firstStation, firstOffset, secondStation, secondOffset;
+  };
+  const std::vector<Case> cases{
+      {"road",
+       kRoadStationOffset,
+       kPickRoadPage,
+       [&] {
+         surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+         surveyor.Next();
+       },
+       {1002, 5050, 100.5},
+       {997, 5120, 101},
+       50,
+       2,
+       120,
+       -3},
+      {"line",
+       kShowStationOffset,
+       kLinePage,
+       [&] {
+         surveyor.Type({kStartStation, kRowEdit}, "1000");
+         surveyor.Next();
+       },
+       {1008.5, 5030, 100.2},
+       {1012, 5060, 100},
+       1030,
+       1.5,
+       1060,
+       2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.routine);
+    WalkTo(c.first);
+    RunFromTheTile(c.command, c.firstPage, [&] {
+      c.start();
+      ASSERT_TRUE(ShowsStationAndOffset(c.firstStation, c.firstOffset));
+      bool opened = false;
+      surveyor.Expect(kPreview, [&] {
+        opened = true;
+        WalkTo(c.second);
+        SettleFor(std::chrono::milliseconds(800));
+        surveyor.CloseWindow();
+      });
+      auto* plan = dynamic_cast<QWidget*>(surveyor.Find(kPlanMap));
+      ASSERT_TRUE(plan);
+      QTest::mouseClick(plan, Qt::LeftButton, {}, QPoint(plan->width() - 3, 3));
+      test::Surveyor::Settle();
+      EXPECT_TRUE(opened);
+      EXPECT_EQ(surveyor.Text(kStation), FormatStation(c.firstStation)) << "not followed under the larger plan";
+      EXPECT_TRUE(ShowsStationAndOffset(c.secondStation, c.secondOffset)) << "followed again once it closed";
+      surveyor.Cancel();
+    });
+  }
+}
+
+}  // namespace
+}  // namespace corvane

@@ -24,8 +24,6 @@ constexpr ColorRef kPreviewLabelBack = 0xE0E0E0;
 
 // What a small map asks of and tells its parent about the larger map. A zero answer to the first refuses it.
 constexpr MessageId kMsgMayOpenPreview{42792};
-constexpr MessageId kMsgPreviewOpening{42784};
-constexpr MessageId kMsgPreviewClosed{42785};
 constexpr MessageId kMsgPreviewDone{42793};
 constexpr MessageId kMsgOpenPreview{42786};
 

@@ -46,6 +46,11 @@ class CPreviewMapCtrl : public CMapCtrl {
 /// previews in a map of the whole window.
 class CMiniPreviewMapCtrl : public CPreviewMapCtrl {
  public:
+  /// To the parent, with this map and the larger map's dialog: the larger map opens over the page, and it has
+  /// closed. A page that measures continuously pauses in between.
+  static constexpr MessageId kMsgPreviewOpening{42784};
+  static constexpr MessageId kMsgPreviewClosed{42785};
+
   CMiniPreviewMapCtrl();
 
   /// `showJobRecordsWhenEnlarged` is for the larger map.

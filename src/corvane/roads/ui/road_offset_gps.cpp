@@ -38,7 +38,8 @@ void CRoadStationOffsetGps::DoDataExchange(CDataExchange& dx) {
 
 void CRoadStationOffsetGps::OnInitDialog() {
   CRoadGpsBaseClass::OnInitDialog();
-  m_view.Init([this] { return Road(); }, StationOffsetFlavour::Gnss);
+  m_view.Init(
+      *this, [this] { return Road(); }, StationOffsetFlavour::Gnss);
 }
 
 bool CRoadStationOffsetGps::IsPageAvailable(bool forward) {

@@ -189,6 +189,14 @@ PageChoice CPickRoadPage::OnWizardNext() {
 
 // ---- The result pages ----
 
+RoadOffsetMapPage::RoadOffsetMapPage(DialogId layout) : CEasyTabPage(layout) {
+  for (const MessageId message : {CMiniPreviewMapCtrl::kMsgPreviewOpening, CMiniPreviewMapCtrl::kMsgPreviewClosed}) {
+    OnMessage(message, [this, message](Param map, Param dialog) {
+      return m_owner ? m_owner->SendMessage(message, map, dialog) : Param{};
+    });
+  }
+}
+
 void RoadOffsetMapPage::DoDataExchange(CDataExchange& dx) {
   CEasyTabPage::DoDataExchange(dx);
   DDX_Control(dx, kMap, m_map);
@@ -271,9 +279,10 @@ void CRoadStationOffsetDataPage::DoDataExchange(CDataExchange& dx) {
 
 // ---- The results of a measured position ----
 
-void RoadOffsetView::Init(std::function<const CRoadRecord*()> road, StationOffsetFlavour flavour) {
+void RoadOffsetView::Init(Window& owner, std::function<const CRoadRecord*()> road, StationOffsetFlavour flavour) {
   m_road = std::move(road);
   m_flavour = flavour;
+  m_planPage.m_owner = m_sectionPage.m_owner = &owner;
   for (RoadOffsetTexts** texts : {&m_planPage.m_texts, &m_sectionPage.m_texts, &m_dataPage.m_texts}) *texts = &m_texts;
   m_planPage.m_onShown = [this] { UpdatePlanPreview(); };
   m_sectionPage.m_onShown = [this] { UpdateSectionPreview(); };
@@ -463,7 +472,8 @@ void CRoadStationOffsetGun::OnInitDialog() {
   // The instrument's events, such as another target, come to the page.
   SetAppWindow();
   CWizardCEPage::OnInitDialog();
-  m_view.Init([this] { return Road(); }, StationOffsetFlavour::Instrument);
+  m_view.Init(
+      *this, [this] { return Road(); }, StationOffsetFlavour::Instrument);
 }
 
 void CRoadStationOffsetGun::ResetResults() {

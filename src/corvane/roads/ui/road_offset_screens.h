@@ -68,14 +68,17 @@ struct RoadOffsetTexts {
   QString firstCoordinateLabel, secondCoordinateLabel, elevationLabel;
 };
 
-/// A result page with a small map: drawn again once shown, as a hidden map cannot be drawn.
+/// A result page with a small map: drawn again once shown, as a hidden map cannot be drawn. The opening and closing
+/// of the map's larger view go on to the measuring page, which pauses under it.
 class RoadOffsetMapPage : public CEasyTabPage {
  public:
-  using CEasyTabPage::CEasyTabPage;
+  explicit RoadOffsetMapPage(DialogId layout);
 
   RoadOffsetTexts* m_texts = nullptr;
   CMiniPreviewMapCtrl m_map;
   std::function<void()> m_onShown;
+  /// The measuring page; none until it sets itself.
+  Window* m_owner = nullptr;
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -117,7 +120,7 @@ class RoadOffsetView {
  public:
   /// `road` gives the road that the page measures against. The total-station pages draw the setup on the plan and
   /// give each additional point in the cross section its distance from it; the receiver's page names the points only.
-  void Init(std::function<const CRoadRecord*()> road, StationOffsetFlavour flavour);
+  void Init(Window& owner, std::function<const CRoadRecord*()> road, StationOffsetFlavour flavour);
   void Reset();
   /// The measured point, with its coordinates in the surveyor's order.
   void SetMeasured(const CLocation& measured);

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "corvane/document/job_document.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/roads/ui/offset_settings.h"
 #include "corvane/robotic/ui/remote_control.h"
 #include "corvane/settings/settings.h"
@@ -38,6 +39,15 @@ class RoboticOffsetPage : public GunPage {
     this->OnClick(kRemoteControl, [this] { OpenRemoteControl(); });
     this->OnMessage(kMsgPreciseTick, [this] {
       if (this->m_measuring) m_prism.Tick();
+      return true;
+    });
+    // The larger view of a small map covers the page; the prism is followed again once it closes.
+    this->OnMessage(CMiniPreviewMapCtrl::kMsgPreviewOpening, [this] {
+      StopMeasuring();
+      return true;
+    });
+    this->OnMessage(CMiniPreviewMapCtrl::kMsgPreviewClosed, [this] {
+      StartMeasuring();
       return true;
     });
     this->OnMessage(kMsgOffsetSettingsChanged, [this] {
