@@ -110,6 +110,23 @@ TEST_F(TargetManager, ANewTargetIsAddedUsedAndDeletedAgain) {
   EXPECT_EQ(Store().GetCurrent()->m_nType, TargetTypes::Prism);
 }
 
+// A store that has lost its current target: the manager makes a prism current and shows it selected.
+TEST_F(TargetManager, WithoutACurrentTargetTheOneMadeCurrentIsSelected) {
+  CSmartTarget* lost = Store().GetCurrent();
+  ASSERT_NE(lost, nullptr);
+  Store().AddTarget(CSmartTarget("Spare", lost->m_nType));
+  ASSERT_TRUE(Store().RemoveTarget(*lost));
+  ASSERT_EQ(Store().GetCurrent(), nullptr);
+  ManageTargets(surveyor, [&] {
+    const CSmartTarget* current = Store().GetCurrent();
+    ASSERT_NE(current, nullptr);
+    const auto* list = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kTargets));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetSelectedItem(), RowOf(current->m_strName));
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(TargetManager, ATargetKeepsItsNameWhileSetsReferToIt) {
   struct Case {
     bool runOpen;

@@ -1,5 +1,7 @@
 #include "corvane/robotic/ui/smart_target_manager.h"
 
+#include <algorithm>
+
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
 #include "corvane/robotic/ui/smart_target_dialog.h"
@@ -100,6 +102,7 @@ void CSmartTargetManagerDialog::FillList() {
   if (withIds) m_list.AddColumn(LoadResourceString(kIdHeading));
 
   int currentRow = -1;
+  QStringList names;
   for (const CSmartTarget* target : store.Targets()) {
     if (target->IsSecondKeyTarget()) continue;
     QStringList cells{target->m_strName, GetTargetTypeText(target->m_nType),
@@ -109,10 +112,19 @@ void CSmartTargetManagerDialog::FillList() {
     if (withIds) cells << (target->UsesTargetId() ? Format("%i", target->GetTargetId()) : NoValue());
     const bool isCurrent = target == store.GetCurrent();
     const int row = m_list.AddRow(cells, {}, isCurrent ? 1 : -1);
+    names << target->m_strName;
     if (isCurrent) currentRow = row;
   }
-  if (currentRow < 0 && !store.SelectTarget(nullptr, true)) [[maybe_unused]]
-    const bool selected = store.SelectTargetOfType(TargetTypes::Prism);
+  if (currentRow < 0) {
+    // No row is the current target: the instrument is set up for it again, or for a prism, whose row is shown.
+    if (!store.SelectTarget(nullptr, true)) [[maybe_unused]]
+      const bool selected = store.SelectTargetOfType(TargetTypes::Prism);
+    if (const CSmartTarget* current = store.GetCurrent()) {
+      const auto named = std::ranges::find_if(
+          names, [&](const QString& name) { return name.compare(current->m_strName, Qt::CaseInsensitive) == 0; });
+      if (named != names.end()) currentRow = static_cast<int>(named - names.begin());
+    }
+  }
   if (currentRow >= 0) {
     m_list.SelectItem(currentRow);
     m_list.EnsureVisible(currentRow);
