@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/format/distance_format.h"
@@ -12,6 +13,7 @@
 #include "corvane/roads/sample_roads.h"
 #include "corvane/roads/ui/road_commands.h"
 #include "corvane/stakeout/gnss/gnss_stake_fixture.h"
+#include "framework/ui/wizard.h"
 #include "jobfile/records/stakeout_records.h"
 
 namespace corvane {
@@ -208,6 +210,39 @@ TEST_F(GnssRoadStationOffsetFromTheTile, BeyondTheProfileThereIsNoResult) {
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
     EXPECT_EQ(surveyor.Text(kStation), "---");
     EXPECT_EQ(surveyor.Text(kOffset), "---");
+  });
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The larger view of the plan covers the page: the rover is not followed under it, and is again once it closes.
+TEST_F(GnssRoadStationOffset, TheLargerPlanPausesTheUpdatesUntilItCloses) {
+  constexpr DialogId kPreview{1865};
+  constexpr ControlId kPlanMap{578};
+  RunFromTheTile([&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CRoadStationOffsetGps::kPageId));
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStation) != "---"; }));
+    auto* page = dynamic_cast<CDialogCE*>(dynamic_cast<CWizardCE&>(surveyor.Front()).GetCurrentPage());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->IsUpdating());
+    bool paused = false;
+    surveyor.Expect(kPreview, [&] {
+      paused = !page->IsUpdating();
+      surveyor.CloseWindow();
+    });
+    auto* plan = dynamic_cast<QWidget*>(surveyor.Find(kPlanMap));
+    ASSERT_TRUE(plan);
+    QTest::mouseClick(plan, Qt::LeftButton, {}, QPoint(plan->width() - 3, 3));
+    ::test::Surveyor::Settle();
+    EXPECT_TRUE(paused) << "not followed under the larger plan";
+    EXPECT_TRUE(page->IsUpdating()) << "followed again once it closed";
+    surveyor.Cancel();
   });
 }
 
