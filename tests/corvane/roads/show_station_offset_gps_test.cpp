@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include <QTest>
+
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
@@ -14,6 +16,7 @@
 #include "corvane/stakeout/gnss/gnss_stake_fixture.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/wizard.h"
 #include "jobfile/records/stakeout_records.h"
 
 namespace corvane {
@@ -124,6 +127,39 @@ TEST_F(GnssShowStationOffset, TheLevelBubbleTellsWhenThePoleLeans) {
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(CShowStationOffsetGps::kBubblePageId));
     ExpectTheBubbleToFollowThePole();
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The larger view of the plan covers the page: the rover is not followed under it, and is again once it closes.
+TEST_F(GnssShowStationOffset, TheLargerPlanPausesTheUpdatesUntilItCloses) {
+  constexpr DialogId kPreview{1865};
+  constexpr ControlId kPlanMap{578};
+  RunFromTheTile([&] {
+    surveyor.Type({kStartStation, kRowEdit}, "1000");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CShowStationOffsetGps::kPageId));
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStation) != "---"; }));
+    auto* page = dynamic_cast<CDialogCE*>(dynamic_cast<CWizardCE&>(surveyor.Front()).GetCurrentPage());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(page->IsUpdating());
+    bool paused = false;
+    surveyor.Expect(kPreview, [&] {
+      paused = !page->IsUpdating();
+      surveyor.CloseWindow();
+    });
+    auto* plan = dynamic_cast<QWidget*>(surveyor.Find(kPlanMap));
+    ASSERT_TRUE(plan);
+    QTest::mouseClick(plan, Qt::LeftButton, {}, QPoint(plan->width() - 3, 3));
+    ::test::Surveyor::Settle();
+    EXPECT_TRUE(paused) << "not followed under the larger plan";
+    EXPECT_TRUE(page->IsUpdating()) << "followed again once it closed";
     surveyor.Cancel();
   });
 }

@@ -1,10 +1,13 @@
 #include "corvane/roads/ui/road_gps_base.h"
 
+#include <utility>
+
 #include "corvane/document/job_document.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
+#include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/receiver_prompts.h"
 #include "corvane/setup/current_setup.h"
@@ -47,6 +50,16 @@ CRoadGpsBaseClass::CRoadGpsBaseClass(const JobHandle& job, DialogId layout)
   OnMessage(kMsgOptionChanging, [this](Param item, Param control) {
     if (control.As<ControlId>() != kModeSelector) return Param(0);
     return OnModeChanging(item.As<int>());
+  });
+  // The larger view of a small map covers the page; the rover is followed again once it closes.
+  OnMessage(CMiniPreviewMapCtrl::kMsgPreviewOpening, [this] {
+    m_pausedUnderPreview = IsUpdating();
+    if (m_pausedUnderPreview) StopUpdates();
+    return true;
+  });
+  OnMessage(CMiniPreviewMapCtrl::kMsgPreviewClosed, [this] {
+    if (std::exchange(m_pausedUnderPreview, false)) StartUpdates();
+    return true;
   });
 }
 

@@ -58,6 +58,8 @@ class CRoadGpsBaseClass : public CGpsStakingWizardPage {
 
   CSimpleScrollButton m_modeSelector;
   bool m_pageActive = false;
+  /// Updates stopped while the larger view of a small map covers the page, to start again when it closes.
+  bool m_pausedUnderPreview = false;
 };
 
 }  // namespace corvane

@@ -1,10 +1,7 @@
 #include "corvane/roads/ui/road_offset_gps.h"
 
-#include <utility>
-
 #include "corvane/document/job_document.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
-#include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/road_station_offset.h"
 #include "corvane/roads/ui/offset_settings.h"
@@ -29,16 +26,6 @@ constexpr double kGridEast = 0.0;
 
 CRoadStationOffsetGps::CRoadStationOffsetGps(const JobHandle& job) : CRoadGpsBaseClass(job, kPageId) {
   ResetResults();
-  // The larger view of a result page's small map covers the page; the rover is followed again once it closes.
-  OnMessage(CMiniPreviewMapCtrl::kMsgPreviewOpening, [this] {
-    m_pausedUnderPreview = IsUpdating();
-    if (m_pausedUnderPreview) StopUpdates();
-    return true;
-  });
-  OnMessage(CMiniPreviewMapCtrl::kMsgPreviewClosed, [this] {
-    if (std::exchange(m_pausedUnderPreview, false)) StartUpdates();
-    return true;
-  });
 }
 
 CRoadStationOffsetGps::~CRoadStationOffsetGps() = default;

@@ -38,8 +38,6 @@ class CRoadStationOffsetGps : public CRoadGpsBaseClass {
 
   RoadOffsetView m_view;
   QString m_setupText;
-  /// Updates stopped while a larger map covers the page, to start again when it closes.
-  bool m_pausedUnderPreview = false;
 };
 
 /// The road station and offset routine with a GNSS receiver: the road, then the rover's station and offset.
