@@ -20,6 +20,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/features/feature_library.h"
@@ -101,7 +102,7 @@ class CodedJob : public CCorvaneDoc {
     CNewKeyinPoint builder(*this, QString::number(++m_count), {},
                            {point * kPointSpacingMetres, line * kPointSpacingMetres * 10, 100});
     builder.m_attributes = {{.definedName = "EOP", .userCode = key, .lineworkCommand = point == 0 ? "st" : ""}};
-    Check(CCorvaneDoc::StorePoint(builder));
+    Check(JobPointStore(*this).StorePoint(builder));
   }
 
   void Check(bool isDone) {

@@ -24,6 +24,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/exchange/ascii_import.h"
@@ -259,7 +260,7 @@ bool StoreCodedPoints(CCorvaneDoc& job, int count) {
     item.definedName = item.userCode = "Fence";
     item.attributes.SetCode("Fence");
     item.attributes.AddReal("Height", 1.25, 2);
-    if (job.StorePoint(point) == nullptr) return false;
+    if (JobPointStore(job).StorePoint(point) == nullptr) return false;
   }
   return writes.Finish();
 }

@@ -16,6 +16,7 @@
 
 #include "branding/branding_info.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -115,7 +116,7 @@ class ShotJob : public CCorvaneDoc {
 
  private:
   void SetUpStation() {
-    Check(StorePoint(CNewKeyinPoint(*this, "Station", "CP", {5000, 2000, 100})));
+    Check(JobPointStore(*this).StorePoint(CNewKeyinPoint(*this, "Station", "CP", {5000, 2000, 100})));
     StationSetupParameterBlock setup;
     setup.m_occupiedPointName = "Station";
     setup.SetBacksightAzimuth(0);

@@ -11,6 +11,7 @@
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -34,7 +35,7 @@ class KeyedJob : public CCorvaneDoc {
       const auto [row, column] = std::div(number, kPointsPerRow);
       CNewKeyinPoint point(*this, QString::number(number), "Fence",
                            {kSpacingMetres * column, kSpacingMetres * row, 100});
-      if (!StorePoint(point)) state.SkipWithError("A point could not be stored.");
+      if (!JobPointStore(*this).StorePoint(point)) state.SkipWithError("A point could not be stored.");
     }
   }
 

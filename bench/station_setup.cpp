@@ -11,6 +11,7 @@
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_repetition_records.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_setup_records.h"
@@ -94,7 +95,7 @@ class ResectionJob : public CCorvaneDoc {
       const double direction = 2 * std::numbers::pi * index / kKnownPoints;
       const CLocation point{kMiddle.x + kKnownPointRadius * std::cos(direction),
                             kMiddle.y + kKnownPointRadius * std::sin(direction), kMiddle.z + index % 5};
-      Check(StorePoint(CNewKeyinPoint(*this, KnownName(index), "CP", point)));
+      Check(JobPointStore(*this).StorePoint(CNewKeyinPoint(*this, KnownName(index), "CP", point)));
     }
   }
 

@@ -16,6 +16,7 @@
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -51,8 +52,8 @@ class TraverseJob : public CCorvaneDoc {
     NewJobOptions options;
     options.jobPath = m_folder.filePath("Traverse." + branding::CHvnBrandingInfo::Instance()->GetSurveyFileExtension());
     Check(JobLifeCycle(*this).CreateNewJob(options));
-    Check(StorePoint(CNewKeyinPoint(*this, "S0", {}, {5000, 5000, 100})));
-    Check(StorePoint(CNewKeyinPoint(*this, "B", {}, {4950, 5000, 100})));
+    Check(JobPointStore(*this).StorePoint(CNewKeyinPoint(*this, "S0", {}, {5000, 5000, 100})));
+    Check(JobPointStore(*this).StorePoint(CNewKeyinPoint(*this, "B", {}, {4950, 5000, 100})));
     const CSurveyFileDelayWriteHelper writes(*this);
     for (int station = 0; station < stations; ++station) {
       Occupy(station);

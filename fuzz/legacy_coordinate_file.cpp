@@ -5,6 +5,7 @@
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!JobLifeCycle(job).CreateNewJob(options)) std::abort();
   CNewKeyinPoint first(job, "1", "Existing", CLocation(1000, 2000, 30), CoordinateKind::Grid);
   first.m_layerId = job.GetLayerDatabase().GetDefaultLayerId();
-  if (!job.StoreKeyinPoint(first)) std::abort();
+  if (!JobPointStore(job).StoreKeyinPoint(first)) std::abort();
 
   const auto ask = [answer](const CPointRecord&, const ImportedPoint&, bool, const QString& proposed) {
     return ExistingPointReply{answer, proposed, false};

@@ -6,6 +6,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_readers.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -44,8 +45,8 @@ class JobKernel : public testing::Test {
 };
 
 TEST_F(JobKernel, AStoredPointIsReadBackFromTheFileWithItsPositionAndDescription) {
-  ASSERT_TRUE(job.StorePoint(CNewKeyinPoint(job, "1", "Fence", {1000.25, 2000.5, 50.125})));
-  ASSERT_TRUE(job.StorePoint(CNewKeyinPoint(job, "2", {}, {1010, 2010, 51})));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(CNewKeyinPoint(job, "1", "Fence", {1000.25, 2000.5, 50.125})));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(CNewKeyinPoint(job, "2", {}, {1010, 2010, 51})));
   Reopen();
 
   const CPointRecord* point = Point("1");
@@ -57,9 +58,9 @@ TEST_F(JobKernel, AStoredPointIsReadBackFromTheFileWithItsPositionAndDescription
 }
 
 TEST_F(JobKernel, APointFollowsItsEditedRecordThroughRecalculationAndReopening) {
-  ASSERT_TRUE(job.StorePoint(CNewKeyinPoint(job, "1", {}, {1, 2, 3})));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(CNewKeyinPoint(job, "1", {}, {1, 2, 3})));
   CNewKeyinPoint moved(job, "1", {}, {10, 20, 30});
-  ASSERT_TRUE(job.UpdateKeyinPoint(*Point("1"), moved));
+  ASSERT_TRUE(JobPointStore(job).UpdateKeyinPoint(*Point("1"), moved));
   job.Recalculate();
   EXPECT_THAT(Point("1")->GetGridLocation(), IsAt({10, 20, 30}));
 
@@ -69,7 +70,7 @@ TEST_F(JobKernel, APointFollowsItsEditedRecordThroughRecalculationAndReopening) 
 
 TEST_F(JobKernel, WithoutTheExchangeAreaAnExchangeJobIsNotImportedAndTheJobIsUnchanged) {
   ASSERT_FALSE(GetJobFileReaders().readExchangeJob);
-  ASSERT_TRUE(job.StorePoint(CNewKeyinPoint(job, "1", {}, {1, 2, 3})));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(CNewKeyinPoint(job, "1", {}, {1, 2, 3})));
   EXPECT_FALSE(ExchangeXmlImport(job, {.mode = ImportMode::Merge}).Import(GetProgramFolder() + "Other.qwf", "Other"));
   EXPECT_EQ(job.GetPointDatabase().Points().size(), 1U);
 }

@@ -4,6 +4,7 @@
 
 #include "corvane/controls/rows/row_commands.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "point_list_ids.h"
@@ -61,8 +62,9 @@ class PointRoleDay : public testing::Test {
 
     CNewKeyinPoint control(*GetJobDocument(), "K", "Control", {5100, 5100, 101});
     control.m_classification = PointClassification::Control;
-    ASSERT_TRUE(GetJobDocument()->StorePoint(control));
-    ASSERT_TRUE(GetJobDocument()->StorePoint(CNewKeyinPoint(*GetJobDocument(), "P", "Plain", {5200, 5100, 102})));
+    ASSERT_TRUE(JobPointStore(*GetJobDocument()).StorePoint(control));
+    ASSERT_TRUE(JobPointStore(*GetJobDocument())
+                    .StorePoint(CNewKeyinPoint(*GetJobDocument(), "P", "Plain", {5200, 5100, 102})));
   }
 
   test::RunningProgram program;

@@ -5,6 +5,7 @@
 
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -73,7 +74,7 @@ TEST(RawDataFields, ShowAnAzimuthAndAHorizontalDistanceAsTheSurveyorReadsThem) {
   point.m_azimuth = (90.0 - 45.5) * std::numbers::pi / 180.0;
   point.m_horizontalDistance = 100.0;
   point.m_vdElevation = 0.0;
-  ASSERT_TRUE(GetJobDocument()->StorePoint(point));
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StorePoint(point));
 
   QStringList fields;
   program.Expect(kRawDataViewer, [&] {
@@ -96,8 +97,8 @@ TEST(RawDataFields, ShowAKeyedInPointsCoordinatesByWhatTheyAre) {
   CNewKeyinPoint grid(*GetJobDocument(), "10", "Grid", {2000.5, 5000.25, 101.125});
   CNewKeyinPoint geodetic(*GetJobDocument(), "11", "Geodetic",
                           {51.5 * kRadiansPerDegree, 9.25 * kRadiansPerDegree, 48.5}, CoordinateKind::Geodetic);
-  ASSERT_NE(GetJobDocument()->StorePoint(grid), nullptr);
-  ASSERT_NE(GetJobDocument()->StorePoint(geodetic), nullptr);
+  ASSERT_NE(JobPointStore(*GetJobDocument()).StorePoint(grid), nullptr);
+  ASSERT_NE(JobPointStore(*GetJobDocument()).StorePoint(geodetic), nullptr);
 
   QStringList fields;
   program.Expect(kRawDataViewer, [&] {

@@ -5,6 +5,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
@@ -56,7 +57,8 @@ class Resection2d : public testing::Test {
     program.StartWithNewJob("Resection");
     for (const auto& [name, north, east] :
          {std::tuple{"A", 5100.0, 5000.0}, {"B", 5000.0, 5100.0}, {"C", 4900.0, 5000.0}})
-      ASSERT_TRUE(GetJobDocument()->StorePoint(CNewKeyinPoint(*GetJobDocument(), name, "", {east, north, 100})));
+      ASSERT_TRUE(
+          JobPointStore(*GetJobDocument()).StorePoint(CNewKeyinPoint(*GetJobDocument(), name, "", {east, north, 100})));
   }
 
   /// From the setup type page to the solution page.

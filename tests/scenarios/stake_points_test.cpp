@@ -1,4 +1,5 @@
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -118,7 +119,8 @@ TEST_F(StakeDay, StakingFromAStationWithoutHeightsTellsNoCutNorElevations) {
     program.Finish();
   });
   program.RunCommand(kStationSetup);
-  ASSERT_TRUE(GetJobDocument()->StorePoint(CNewKeyinPoint(*GetJobDocument(), "D", "", {5025, 5043.301, 99.7})));
+  ASSERT_TRUE(
+      JobPointStore(*GetJobDocument()).StorePoint(CNewKeyinPoint(*GetJobDocument(), "D", "", {5025, 5043.301, 99.7})));
 
   GetSettings().m_surveying.promptDesc = false;
   program.Expect(kPointListSetup, [&] {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_record.h"
@@ -85,7 +86,7 @@ CDbId CPointAdjustment::Store(CCorvaneDoc& document, const std::vector<MovedPoin
     const CSurveyFileRecord* elevationSource = point.point->GetVerticalSourceRecord();
     const bool dropElevation = m_movesElevations && ElevationMoves(point) && elevationSource &&
                                elevationSource != point.point->GetHorizontalSourceRecord();
-    const CDbId id = document.StoreGridKeyinForPoint(keyin, dropElevation);
+    const CDbId id = JobPointStore(document).StoreGridKeyinForPoint(keyin, dropElevation);
     if (!id) break;
     adjusted.push_back(id);
     replaced.push_back(earlier);

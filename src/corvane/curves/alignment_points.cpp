@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/feature_code_info.h"
@@ -68,7 +69,7 @@ AlignmentPointsStored StoreAlignmentPoints(CCorvaneDoc& job, const std::vector<C
   for (const CLocation& place : places) {
     builder.m_name = job.GetNextPointName(builder.m_name);
     builder.m_location = place;
-    CPointRecord* point = job.StorePoint(builder);
+    CPointRecord* point = JobPointStore(job).StorePoint(builder);
     if (!point) {
       result.failedName = builder.m_name;
       break;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "framework/text/resource_strings.h"
 
@@ -26,7 +27,7 @@ bool StorePoints(std::span<CurvePointToStore> points, bool askDescription) {
   const bool elevationMissing = std::ranges::any_of(
       points, [](const CurvePointToStore& point) { return point.store && !point.location.HasElevation(); });
   builder.m_prompts.elevation = builder.m_prompts.elevation && elevationMissing;
-  if (!GetJobDocument()->PromptForPointData(builder)) return false;
+  if (!JobPointStore(*GetJobDocument()).PromptForPointData(builder)) return false;
   const bool elevationAnswered = builder.m_prompts.elevation && builder.m_location.HasElevation();
   const double answeredElevation = builder.m_location.z;
   const std::optional<QString> answeredDescription =
@@ -38,7 +39,7 @@ bool StorePoints(std::span<CurvePointToStore> points, bool askDescription) {
     builder.m_description = answeredDescription.value_or(LoadResourceString(point.description));
     builder.m_location = point.location;
     if (elevationAnswered && !point.location.HasElevation()) builder.m_location.z = answeredElevation;
-    point.stored = GetJobDocument()->StorePoint(builder);
+    point.stored = JobPointStore(*GetJobDocument()).StorePoint(builder);
   }
   return true;
 }

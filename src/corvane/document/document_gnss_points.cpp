@@ -6,6 +6,7 @@
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/position_average.h"
@@ -49,7 +50,7 @@ std::optional<NewPointRecords> PointRecordsFor(CCorvaneDoc& document, const CNew
   const CPointRecord* point = document.GetPointDatabase().FindPointByName(data.m_name);
   isNew = point == nullptr;
   if (isNew) {
-    NewPointRecords records = document.AddPointRecords(data);
+    NewPointRecords records = JobPointStore(document).AddPointRecords(data);
     records.reduction.m_pointFlags |= PointFlag::GeodeticSource;
     return records;
   }
@@ -150,7 +151,7 @@ CSurveyFileRecord* CCorvaneDoc::StoreGnssObservation(CNewGpsPoint& data) {
   made->m_PointMetaData = point->metaData.GetId();
   auto* observation = static_cast<GnssObservationRecord*>(m_RecordIndex.GetAt(AddRecord(std::move(made))));
   data.m_storedRecordId = observation->GetId();
-  StorePointAttachments(data, point->metaData.GetId());
+  JobPointStore(*this).StorePointAttachments(data, point->metaData.GetId());
 
   CSurveyFileDelayWriteHelper writes(*this);
   if (isNewPoint) point->reduction.m_horizontalSource = observation->GetId();
@@ -282,11 +283,11 @@ CPointRecord* CCorvaneDoc::StoreGnssDistDistOffsetPoint(CNewGpsOffsetDistDistPoi
 
 template <class Offset>
 CPointRecord* CCorvaneDoc::StoreGnssOffsetRecord(CNewRecordData& data, std::unique_ptr<Offset> made) {
-  const auto [reduction, metaData] = AddPointRecords(data);
+  const auto [reduction, metaData] = JobPointStore(*this).AddPointRecords(data);
   made->m_PointMetaData = metaData.GetId();
   auto& offset = static_cast<Offset&>(*m_RecordIndex.GetAt(AddRecord(std::move(made))));
   reduction.m_horizontalSource = offset.GetId();
-  StorePointAttachments(data, metaData.GetId());
+  JobPointStore(*this).StorePointAttachments(data, metaData.GetId());
 
   CSurveyFileDelayWriteHelper writes(*this);
   if (!WriteRecords({&reduction, &metaData, &offset})) return nullptr;

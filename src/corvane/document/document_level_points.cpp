@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
@@ -28,7 +29,7 @@ CDbId LevelledPointId(CCorvaneDoc& job, CNewRecordData& data, bool isNew) {
     const CPointRecord* point = data.FindNamedPoint();
     return point ? point->GetMetaDataId() : CDbId();
   }
-  const auto [reduction, metaData] = job.AddPointRecords(data);
+  const auto [reduction, metaData] = JobPointStore(job).AddPointRecords(data);
   return job.WriteRecords({&reduction, &metaData}) ? metaData.GetId() : CDbId();
 }
 
@@ -62,7 +63,7 @@ bool CCorvaneDoc::StoreLevelShotPoint(CNewLevelShotPoint& data) {
   CDbId backsightId;
   CDbId foresightId;
   if (!(*screen)->StoreLevelRecords(data, pointId, backsightId, foresightId) && isTurn) return false;
-  if (isNew) StorePointAttachments(data, pointId);
+  if (isNew) JobPointStore(*this).StorePointAttachments(data, pointId);
   RecalculateFrom(pointId);
   if (!writes.Finish()) return false;
 
@@ -88,7 +89,7 @@ bool CCorvaneDoc::StoreStakeoutLevelPoint(CNewStakeoutLevelPoint& data) {
   CSurveyFileRecord* stored = GetRecordIndex().GetAt(AddRecord(std::move(stake)));
   if (!WriteRecords({stored})) return false;
   data.m_storedRecordId = stored->GetId();
-  if (isNew) StorePointAttachments(data, pointId, /*writePictureNotes=*/false);
+  if (isNew) JobPointStore(*this).StorePointAttachments(data, pointId, /*writePictureNotes=*/false);
   RecalculateFrom(pointId);
   if (!writes.Finish()) return false;
 

@@ -5,6 +5,7 @@
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_reductions.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
@@ -106,14 +107,14 @@ bool StorePointOf(CCorvaneDoc& document, CNewRecordData& data, const Source& val
   if (!reduce(values, result)) return false;
 
   CSurveyFileDelayWriteHelper writes(document);
-  const auto [reduction, metaData] = document.AddPointRecords(data);
+  const auto [reduction, metaData] = JobPointStore(document).AddPointRecords(data);
   Source& source = document.AddNewRecord(values);
   source.*pointField = metaData.GetId();
   reduction.m_horizontalSource = result.m_horizontalSource = source.GetId();
   if (!document.WriteRecords({&reduction, &metaData, &source})) return false;
 
   data.m_storedRecordId = source.GetId();
-  document.StorePointAttachments(data, metaData.GetId());
+  JobPointStore(document).StorePointAttachments(data, metaData.GetId());
   document.ApplyPointReduction(source, result);
   return writes.Finish();
 }
@@ -289,10 +290,10 @@ bool CCorvaneDoc::StoreShotPoint(CNewTrssPoint& data) {
   CSurveyFileDelayWriteHelper writes(*this);
   const std::optional<ShotRecords> records = PrepareShot(*this, data);
   if (!records) return false;
-  const auto [reduction, metaData] = AddPointRecords(data);
+  const auto [reduction, metaData] = JobPointStore(*this).AddPointRecords(data);
   const CDbId observation = WriteShot(*this, data, *records, metaData, &reduction);
   if (!observation) return false;
-  StorePointAttachments(data, metaData.GetId(), data.m_isSideshot);
+  JobPointStore(*this).StorePointAttachments(data, metaData.GetId(), data.m_isSideshot);
   RecalculateFrom(observation);
   if (!writes.Finish()) return false;
 
@@ -424,7 +425,7 @@ bool CCorvaneDoc::StoreShootFromTwoEndsPoint(CNewShootFromTwoEndsPoint& data) {
   if (!JobReductions(*this).MeanObservationFromTwoEnds(sets, mean)) return false;
 
   CSurveyFileDelayWriteHelper writes(*this);
-  const auto [reduction, metaData] = AddPointRecords(data);
+  const auto [reduction, metaData] = JobPointStore(*this).AddPointRecords(data);
   auto& twoEnds = AddNewRecord(sets);
   Observation& observation = AddNewRecord(mean);
   observation.m_pointMetadata = metaData.GetId();
@@ -433,7 +434,7 @@ bool CCorvaneDoc::StoreShootFromTwoEndsPoint(CNewShootFromTwoEndsPoint& data) {
 
   data.m_storedRecordId = observation.GetId();
   data.m_finalShot = ShotFromConventionalObservation(observation);
-  StorePointAttachments(data, metaData.GetId());
+  JobPointStore(*this).StorePointAttachments(data, metaData.GetId());
   // The shot is stored; the note only names how it was measured.
   std::ignore = AddNote(NoteType::Program, LoadResourceString(kShotFromTwoEnds), observation.GetId());
   RecalculateFrom(observation.GetId());

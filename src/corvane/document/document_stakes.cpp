@@ -2,6 +2,7 @@
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_level_records.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
@@ -63,7 +64,7 @@ CDbId StoreStake(CCorvaneDoc& document, auto& data, std::unique_ptr<Observation>
   CSurveyFileRecordPointReduction* reduction = nullptr;
   CSurveyFileRecordPointMetaData* metaData = nullptr;
   if (!data.m_name.isEmpty()) {
-    const NewPointRecords records = document.AddPointRecords(data);
+    const NewPointRecords records = JobPointStore(document).AddPointRecords(data);
     reduction = &records.reduction;
     metaData = &records.metaData;
     (*measured).*point = metaData->GetId();
@@ -82,7 +83,7 @@ CDbId StoreStake(CCorvaneDoc& document, auto& data, std::unique_ptr<Observation>
   if (!document.WriteRecords({reduction, metaData, observation, stake})) return {};
 
   data.m_storedRecordId = stake->GetId();
-  if (metaData) document.StorePointAttachments(data, metaData->GetId(), /*writePictureNotes=*/false);
+  if (metaData) JobPointStore(document).StorePointAttachments(data, metaData->GetId(), /*writePictureNotes=*/false);
   document.RecalculateFrom(observationId);
   return observationId;
 }

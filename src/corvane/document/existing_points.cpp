@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/point_uses.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
@@ -142,7 +143,7 @@ bool ImportedPointStore::Store(const ImportedPoint& point, const IsSameAs& isSam
     return m_heldBack.size() < kPointsWrittenTogether || StoreHeldBack();
   }
   // A name that the job has goes through its point's deletion; a free one needs no look-up for it.
-  if (!(existing ? Overwrite(data, *existing) : document.StoreKeyinPoint(data))) {
+  if (!(existing ? Overwrite(data, *existing) : JobPointStore(document).StoreKeyinPoint(data))) {
     m_isAdditionOnly = false;
     return false;
   }
@@ -154,7 +155,8 @@ bool ImportedPointStore::Overwrite(CNewKeyinPoint& data, const CPointRecord& exi
   CCorvaneDoc& document = m_document;
   if (!m_knownPoints) m_knownPoints = document.CollectKnownPoints();
   const bool isKnown = m_knownPoints->contains(existing.GetMetaDataId());
-  if (!document.ReplacePoint(data, isKnown ? KnownPointUse::Possible : KnownPointUse::None)) return false;
+  if (!JobPointStore(document).ReplacePoint(data, isKnown ? KnownPointUse::Possible : KnownPointUse::None))
+    return false;
   // The records that named the point it replaced name the new one now.
   const CPointRecord* successor = isKnown ? document.GetPointDatabase().FindPointByName(data.m_name) : nullptr;
   if (successor) m_knownPoints->insert(successor->GetMetaDataId());
@@ -178,7 +180,7 @@ void ImportedPointStore::HoldBack(CNewKeyinPoint point) {
 
 bool ImportedPointStore::StoreHeldBack() {
   if (m_heldBack.empty()) return true;
-  const bool isStored = m_document.StoreNewKeyinPoints(m_heldBack);
+  const bool isStored = JobPointStore(m_document).StoreNewKeyinPoints(m_heldBack);
   if (!isStored) {
     counts.stored -= static_cast<int>(m_heldBack.size());
     m_isAdditionOnly = false;

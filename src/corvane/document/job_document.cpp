@@ -10,6 +10,7 @@
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_progress.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/job_setup_records.h"
@@ -219,6 +220,10 @@ void CCorvaneDoc::OnRecordRemoved(CRecord& record) {
 
 void CCorvaneDoc::RegisterLineworkPoint(const CDbId& pointId) {
   m_features->OpenLines().AddUsedPoint(pointId);
+}
+
+bool CCorvaneDoc::ReplacePoint(CNewKeyinPoint& data) {
+  return JobPointStore(*this).ReplacePoint(data);
 }
 
 }  // namespace corvane

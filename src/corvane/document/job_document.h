@@ -101,11 +101,6 @@ class JobUnitsRecord;
 struct OrientedStation;
 struct PositionChange;
 
-struct NewPointRecords {
-  CSurveyFileRecordPointReduction& reduction;
-  CSurveyFileRecordPointMetaData& metaData;
-};
-
 /// Whether a record of the job may name a point as a known point: a setup's station or backsight, a resection's known
 /// point, a base, the source of a direction or of an offset. A caller that knows that none does says `None`, which
 /// spares the point's deletion or replacement a walk through the job's records.
@@ -257,81 +252,8 @@ class CCorvaneDoc : public CJobFileDoc {
   /// The metadata ids of the points that records of the job, deleted ones aside, name as known points.
   [[nodiscard]] std::unordered_set<CDbId> CollectKnownPoints() const;
 
-  // Keyed-in and computed points (document_points.cpp). Each store gives the builder the id of the point's metadata
-  // record. A routine hands a computed point to `PromptForPointData` and `StorePoint`, a changed point to
-  // `ResolveExistingPoint`, which note the outcome in the builder.
-
-  /// Shows the point prompt when the builder's prompts need one (a builder that prompts for all, always), and takes
-  /// the answers. False when the surveyor cancels.
-  [[nodiscard]] bool PromptForPointData(CNewCogoPoint& data);
-  /// Stores the point, in the place of one that has its name; a keyed-in point that is a computed one, as one.
-  /// Null when nothing was stored.
-  CPointRecord* StorePoint(CNewKeyinPoint& data);
-  /// Stores the computed point as the method says, in the place of one that has its name. The next name proposed
-  /// follows this one, unless this is the GNSS companion of another point.
-  CPointRecord* StorePoint(CNewCogoPoint& data, PointClassification classification);
-  CPointRecord* StorePoint(CNewCogoPoint& data);
-  CPointRecord* StorePoint(CNewVerticalKeyinPoint& data);
-  /// A builder made for the one store, whose outcome its caller does not ask, is stored as a named one would be.
-  template <class Builder>
-    requires std::is_rvalue_reference_v<Builder&&>
-  decltype(auto) StorePoint(Builder&& data) {
-    return StorePoint(data);
-  }
-  /// Computes the builder's `m_location`, and stores the point, if asked to, in the place of one that has its name,
-  /// save the point that it is computed from.
-  [[nodiscard]] bool StorePoint(CNewPointInDirection& data);
-  /// Writes the builder's name, description and layer, its position, or both to a stored point. Gives the point, or
-  /// null.
-  CPointRecord* ResolveExistingPoint(CPointRecord& point, CNewKeyinPoint& data, bool propertiesChanged,
-                                     bool positionChanged);
-  CPointRecord* ResolveExistingPoint(CPointRecord& point, CNewVerticalKeyinPoint& data, bool propertiesChanged,
-                                     bool elevationChanged);
-  template <class Builder>
-    requires std::is_rvalue_reference_v<Builder&&>
-  CPointRecord* ResolveExistingPoint(CPointRecord& point, Builder&& data, bool propertiesChanged,
-                                     bool positionChanged) {
-    return ResolveExistingPoint(point, data, propertiesChanged, positionChanged);
-  }
-
-  /// The two records that every new point has, in the index but without a source and not yet written.
-  NewPointRecords AddPointRecords(const CNewRecordData& data);
-  /// Stores the builder's feature codes and pictures for a point that has been written.
-  void StorePointAttachments(CNewRecordData& data, const CDbId& metaDataId, bool writePictureNotes = true);
-
-  [[nodiscard]] bool StoreKeyinPoint(CNewKeyinPoint& data);
-  /// Stores new points under names that neither the job nor another of them has, with one write for the records of
-  /// them all: all are stored, or none. As fast as that is for many points, an import can do with no other.
-  [[nodiscard]] bool StoreNewKeyinPoints(std::span<CNewKeyinPoint> points);
-  [[nodiscard]] bool StoreVerticalKeyinPoint(CNewVerticalKeyinPoint& data);
-  /// These two first delete the point that has the name.
+  /// The job in memory's own store of a keyed-in point; the stores of every builder are `JobPointStore`'s.
   [[nodiscard]] bool ReplacePoint(CNewKeyinPoint& data) override;
-  [[nodiscard]] bool ReplacePoint(CNewKeyinPoint& data, KnownPointUse use);
-  [[nodiscard]] bool ReplaceVerticalPoint(CNewVerticalKeyinPoint& data);
-  /// A point that `source` will position at the caller's next recalculation.
-  [[nodiscard]] bool StoreUnpositionedPoint(CNewRecordData& data, const CDbId& source);
-  /// The job's own point takes the place of the reference point, which is destroyed.
-  [[nodiscard]] bool CopyReferencePointToJob(const CPointRecord* point);
-
-  /// These two store an adjusted position for the point of the builder's name, without recalculating, and give the id
-  /// of the key-in.
-  [[nodiscard]] CDbId StoreGridKeyinForPoint(CNewKeyinPoint& data, bool dropVerticalSource);
-  [[nodiscard]] CDbId StoreElevationKeyinForPoint(CNewVerticalKeyinPoint& data);
-  /// These two override a position or an elevation that is not keyed in.
-  [[nodiscard]] bool AddKeyinSource(const CPointRecord& point, CNewKeyinPoint& data);
-  [[nodiscard]] bool AddVerticalKeyinSource(const CPointRecord& point, CNewVerticalKeyinPoint& data);
-  /// These two change one that is. Nothing is written when nothing differs.
-  [[nodiscard]] bool UpdateKeyinPoint(const CPointRecord& point, CNewKeyinPoint& data);
-  [[nodiscard]] bool UpdateVerticalKeyinPoint(const CPointRecord& point, CNewVerticalKeyinPoint& data);
-  /// Lets the horizontal source give the elevation again.
-  bool RemovePointVerticalSource(const CDbId& metaDataId, bool recalculate);
-
-  /// Takes name, description and layer from the builder. Another point that has the new name is deleted.
-  [[nodiscard]] bool ChangePointProperties(CPointRecord& point, const CNewRecordData& data);
-  bool SetPointLayer(const CPointRecord& point, const CDbId& layerId);
-  bool SetPointStakeMarks(CPointRecord& point, bool isDesignPoint, bool isStaked);
-  /// Sets or clears PointFlag::GnssMark.
-  bool SetPointFlag2(const QString& pointName, bool on);
 
   // The current setup (document_setups.cpp). The records of setups, targets and GNSS equipment are
   // `SetupRecords()`'s.
@@ -343,6 +265,13 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] CDbId FindCalibrationControl(const QString& pointName) const override;
   /// Purges the earlier versions of a record that has been stored anew, which keeps only the newest.
   void PurgeEarlierVersions(CSurveyFileRecord& record);
+
+  /// A builder made for the one store, whose outcome its caller does not ask, is stored as a named one would be.
+  template <class Builder>
+    requires std::is_rvalue_reference_v<Builder&&>
+  decltype(auto) StorePoint(Builder&& data) {
+    return StorePoint(data);
+  }
 
   // Total-station shots (document_shots.cpp), from the current setup. A routine hands its builder to `StorePoint`,
   // which notes the outcome in the builder; the functions after it write the records of one way of storing.

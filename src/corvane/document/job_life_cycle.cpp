@@ -18,6 +18,7 @@
 #include "corvane/document/job_file_kind.h"
 #include "corvane/document/job_file_merge.h"
 #include "corvane/document/job_level_records.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/job_units_record.h"
 #include "corvane/document/legacy_job_import.h"
@@ -70,10 +71,10 @@ bool StoreFirstPoint(CCorvaneDoc& document, const NewJobOptions& options) {
   const CLocation& position = options.firstPointPosition;
   if (IsSet(position.x)) {
     CNewKeyinPoint point(document, options.firstPointName, options.firstPointDescription, position);
-    return document.StoreKeyinPoint(point);
+    return JobPointStore(document).StoreKeyinPoint(point);
   }
   CNewVerticalKeyinPoint benchmark(document, options.firstPointName, options.firstPointDescription, position.z);
-  return document.StoreVerticalKeyinPoint(benchmark);
+  return JobPointStore(document).StoreVerticalKeyinPoint(benchmark);
 }
 
 bool TakeOverLegacyJob(CCorvaneDoc& document, const QString& path) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_setup_records.h"
 #include "corvane/document/remote_elevation_engine.h"
@@ -108,7 +109,8 @@ CDbId JobRepetitionRecords::StoreRemoteElevation(const QString& pointName, Remot
   if (!RecomputeRemoteElevation(record, result, &data.m_setup)) return {};
   record.m_FinalElevation = result.m_currentElevation;
   const CDbId id = result.m_verticalSource = Store(m_job, record);
-  if (!id || (point->GetVerticalSourceRecord() && !m_job.RemovePointVerticalSource(record.m_Metadata, false)))
+  if (!id ||
+      (point->GetVerticalSourceRecord() && !JobPointStore(m_job).RemovePointVerticalSource(record.m_Metadata, false)))
     return {};
 
   m_job.ApplyPointReduction(*m_job.FindRecord(id), result);
@@ -132,7 +134,8 @@ bool JobRepetitionRecords::DeleteRemoteElevation(const CDbId& id) {
 
   CSurveyFileDelayWriteHelper writes(m_job);
   const CPointRecord* point = m_job.GetPointDatabase().FindPointById(pointId);
-  if (point && point->GetVerticalSourceId() == id && !m_job.RemovePointVerticalSource(pointId, false)) return false;
+  if (point && point->GetVerticalSourceId() == id && !JobPointStore(m_job).RemovePointVerticalSource(pointId, false))
+    return false;
   const auto purgeSet = [this](const CDbId& setId) { return PurgeSetAndReadings(m_job, setId); };
   const bool isPurged = m_job.PurgeRecord(record) && std::ranges::all_of(sets, purgeSet);
   m_job.RecalculateFrom(pointId);

@@ -4,6 +4,7 @@
 #include "corvane/document/job_companion.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/job_units_record.h"
@@ -227,7 +228,7 @@ CDbId JobSetupRecords::WriteStationPoint(ResectionEngineV2& resection, CNewRecor
   Setup setup;
   setup.SetId(resection.m_setupRecordId);
   setup.NumberIfNew();
-  if (!m_job.StoreUnpositionedPoint(data, setup.GetId())) return {};
+  if (!JobPointStore(m_job).StoreUnpositionedPoint(data, setup.GetId())) return {};
   setup.m_occupyPoint = data.m_storedRecordId;
   if (!m_job.StoreCopyOf(setup)) return {};
 
@@ -247,7 +248,7 @@ bool JobSetupRecords::StoreStationPoint(ResectionEngineV2& resection, bool withS
 
 bool JobSetupRecords::StoreStationPoint(ResectionEngineV2& resection, bool withSound, CNewCogoPoint& data) {
   if (!resection.GetSolution().station.HasPosition()) return false;
-  if (!m_job.PromptForPointData(data)) return false;
+  if (!JobPointStore(m_job).PromptForPointData(data)) return false;
   resection.m_stationName = data.m_name;
 
   CPointRecord* namesake = data.FindNamedPoint();

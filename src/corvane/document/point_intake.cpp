@@ -3,6 +3,7 @@
 #include "corvane/document/import_cancel.h"
 #include "corvane/document/import_options.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
@@ -91,7 +92,7 @@ bool PointIntake::CanHoldBack(const IncomingPoint& point, const CPointRecord* ex
 
 bool PointIntake::Finish() {
   if (m_heldBack.empty()) return true;
-  const bool isStored = m_document.StoreNewKeyinPoints(m_heldBack);
+  const bool isStored = JobPointStore(m_document).StoreNewKeyinPoints(m_heldBack);
   if (isStored) {
     for (std::size_t index = 0; index < m_heldBack.size(); ++index) {
       if (m_heldBackTakers[index]) m_heldBackTakers[index](m_heldBack[index].m_storedRecordId);
@@ -133,13 +134,13 @@ bool PointIntake::Store(const IncomingPoint& point, const QString& name, const J
   bool isStored = false;
   if (point.classification) {
     CNewKeyinPoint data = KeyinPointOf(point, name);
-    isStored = m_document.ReplacePoint(data);
+    isStored = JobPointStore(m_document).ReplacePoint(data);
   } else {
     CNewVerticalKeyinPoint data(m_document, name, point.description, point.grid.z);
     data.m_layerId = point.layer;
     if (point.layer == m_document.GetLayerDatabase().GetControlLayerId())
       data.m_classification = PointClassification::Control;
-    isStored = m_document.ReplaceVerticalPoint(data);
+    isStored = JobPointStore(m_document).ReplaceVerticalPoint(data);
   }
   const CPointRecord* stored = isStored ? m_document.GetPointDatabase().FindPointByName(name) : nullptr;
   if (!stored) return false;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/feature_code_info.h"
@@ -202,7 +203,7 @@ StoredOffsetPoints StoreOffsetPointSets(CCorvaneDoc& job, const std::vector<Offs
       // Never over a point of the job: the name moves on to a free one.
       builder.m_name = job.GetNextPointName(builder.m_name);
       builder.m_location = location;
-      CPointRecord* point = job.StorePoint(builder);
+      CPointRecord* point = JobPointStore(job).StorePoint(builder);
       if (!point) {
         stored.complete = false;
         break;

@@ -5,6 +5,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/projection_engine.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
@@ -127,9 +128,9 @@ bool PrepareVerticalSource(CCorvaneDoc& document, CPointRecord& point, const Edi
   if (!point.GetVerticalSourceRecord()) return true;
   if (point.IsFromVerticalKeyin()) {
     CNewVerticalKeyinPoint vertical = MakeVerticalKeyin(document, &point, edit);
-    return document.UpdateVerticalKeyinPoint(point, vertical);
+    return JobPointStore(document).UpdateVerticalKeyinPoint(point, vertical);
   }
-  return document.RemovePointVerticalSource(point.GetMetaDataId(), /*recalculate=*/false);
+  return JobPointStore(document).RemovePointVerticalSource(point.GetMetaDataId(), /*recalculate=*/false);
 }
 
 CPointRecord* StoreKeyinOf(CCorvaneDoc& document, CPointRecord& point, const EditedPoint& edit, bool withElevation,
@@ -139,7 +140,8 @@ CPointRecord* StoreKeyinOf(CCorvaneDoc& document, CPointRecord& point, const Edi
   if (!moves) return &point;
   if (withElevation && !PrepareVerticalSource(document, point, edit)) return nullptr;
   changed = true;
-  return document.ResolveExistingPoint(point, keyin, /*propertiesChanged=*/false, /*positionChanged=*/true);
+  return JobPointStore(document).ResolveExistingPoint(point, keyin, /*propertiesChanged=*/false,
+                                                      /*positionChanged=*/true);
 }
 
 CPointRecord* StoreElevationOf(CCorvaneDoc& document, CPointRecord& point, const EditedPoint& edit, bool& changed) {
@@ -153,7 +155,8 @@ CPointRecord* StoreElevationOf(CCorvaneDoc& document, CPointRecord& point, const
   }
   if (!moves) return &point;
   changed = true;
-  return document.ResolveExistingPoint(point, keyin, /*propertiesChanged=*/false, /*elevationChanged=*/true);
+  return JobPointStore(document).ResolveExistingPoint(point, keyin, /*propertiesChanged=*/false,
+                                                      /*elevationChanged=*/true);
 }
 
 }  // namespace
@@ -280,7 +283,7 @@ CPointRecord* StoreEditedPoint(CCorvaneDoc& document, CPointRecord& point, const
   if (propertiesChange) {
     CNewRecordData properties(document, edit.name, edit.description);
     properties.m_layerId = edit.layerId;
-    if (!document.ChangePointProperties(point, properties)) return nullptr;
+    if (!JobPointStore(document).ChangePointProperties(point, properties)) return nullptr;
     changed = true;
   }
 
@@ -300,10 +303,10 @@ CPointRecord* StoreNewPoint(CCorvaneDoc& document, const CPointRecord* model, co
   CPointRecord* stored = nullptr;
   if (edit.kind == CoordinateKind::Grid && !IsSet(edit.fields.first)) {
     CNewVerticalKeyinPoint keyin = MakeVerticalKeyin(document, model, edit);
-    stored = document.StorePoint(keyin);
+    stored = JobPointStore(document).StorePoint(keyin);
   } else {
     CNewKeyinPoint keyin = MakeKeyin(document, model, edit, /*withElevation=*/true);
-    stored = document.StorePoint(keyin);
+    stored = JobPointStore(document).StorePoint(keyin);
   }
   if (!writes.Finish()) return nullptr;
   return stored;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
@@ -127,7 +128,7 @@ PointsChangeResult StoreEditedPoints(CCorvaneDoc& document, const std::vector<CP
     bool properties = false;
     std::optional<CNewKeyinPoint> keyin = MakeChange(document, *point, change, moves, properties);
     if (!keyin) continue;
-    if (document.ResolveExistingPoint(*point, *keyin, properties, moves)) {
+    if (JobPointStore(document).ResolveExistingPoint(*point, *keyin, properties, moves)) {
       ++result.changed;
     } else {
       ++result.failed;

@@ -7,6 +7,7 @@
 #include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -83,7 +84,7 @@ const CPointRecord* GpsControlImport::StoreControlPoint(CCorvaneDoc& document,
   CNewKeyinPoint control(document,
                          document.GetNextPointName(importPoint.GetName() + "_" + importPoint.GetDataSheetPointName()),
                          importPoint.GetName(), importPoint.GetLocation());
-  if (!document.StoreKeyinPoint(control)) return nullptr;
+  if (!JobPointStore(document).StoreKeyinPoint(control)) return nullptr;
   const CPointRecord* stored = points.FindPointByName(control.m_name);
   if (!stored) return nullptr;
   importPoint.SetStoredPointName(stored->GetName());

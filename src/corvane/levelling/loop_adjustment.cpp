@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/exchange/job_backup.h"
 #include "corvane/format/distance_format.h"
@@ -437,7 +438,7 @@ class LoopAdjustment {
     const CPointRecord* point = m_job.GetPointDatabase().FindPointByName(name);
     const CDbId earlier = point ? point->GetLevelAdjustmentRecordId() : CDbId();
     CNewVerticalKeyinPoint keyin(m_job, name, description, elevation);
-    const CDbId id = m_job.StoreElevationKeyinForPoint(keyin);
+    const CDbId id = JobPointStore(m_job).StoreElevationKeyinForPoint(keyin);
     if (id) adjusted.push_back(id);
     if (earlier) replaced.push_back(earlier);
     return static_cast<bool>(id);

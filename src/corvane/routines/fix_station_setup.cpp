@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/point_derivation.h"
 #include "corvane/exchange/job_backup.h"
 #include "corvane/format/axis_labels.h"
@@ -296,7 +297,7 @@ bool CFixStationSetup::ComputeTranslation(ResultLines& lines, bool apply) {
   const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(HorizontalSource(m_document, *stationData));
   CNewKeyinPoint rekeyed(m_document, station->GetName(), station->GetDescription(), moved);
   if (keyin) rekeyed.m_classification = keyin->m_classification;
-  if (!m_document.ResolveExistingPoint(*station, rekeyed, false, true)) return false;
+  if (!JobPointStore(m_document).ResolveExistingPoint(*station, rekeyed, false, true)) return false;
   m_document.ReduceAllRecords();
   return true;
 }

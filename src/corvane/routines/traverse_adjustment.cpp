@@ -4,6 +4,7 @@
 
 #include "corvane/core/plane_geometry.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/exchange/job_backup.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -176,7 +177,7 @@ bool CTraverseAdjustment::StorePositions() {
     const bool dropElevation = m_adjustByCompass && m_adjustElevations && point.m_point != m_points.front().m_point;
     if (dropElevation) droppedElevations.push_back(point.m_point->GetVerticalSourceId());
     CNewKeyinPoint keyin(document, point.m_point->GetName(), point.m_point->GetDescription(), point.m_adjusted);
-    const CDbId id = document.StoreGridKeyinForPoint(keyin, dropElevation);
+    const CDbId id = JobPointStore(document).StoreGridKeyinForPoint(keyin, dropElevation);
     if (!id) break;
     adjusted.push_back(id);
     replaced.push_back(GetEarlierAdjustment(*point.m_point));

@@ -5,6 +5,7 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/point_or_direction_row.h"
 #include "corvane/document/exchange_xml_import.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_record.h"
@@ -110,7 +111,7 @@ TEST_F(PointInDirectionPage, TurnsAnAngleRightFromABacksightToAnElevation) {
   EXPECT_THAT(job.Point("P2").GetGridLocation(), IsAt({1020, 1000, 70}));
   // The point follows its source when the source is keyed in again.
   CNewKeyinPoint moved(job, "A", {}, {2000, 3000, 10});
-  ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("A"), moved));
+  ASSERT_TRUE(JobPointStore(job).UpdateKeyinPoint(job.Point("A"), moved));
   job.Reopen();
   EXPECT_THAT(job.Point("P2").GetGridLocation(), IsAt({2020, 3000, 70}));
 }

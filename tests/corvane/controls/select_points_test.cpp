@@ -6,6 +6,7 @@
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/layer_row.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -188,7 +189,7 @@ TEST_F(SelectPoints, ATransformRefusesCalibrationAndAveragedPointsOtherThanItsRe
   job.PairForCalibration("2", "G", /*horizontal=*/true, /*vertical=*/true);
   CNewKeyinPoint mean(job, "Mean", {}, {20, 20, 1});
   mean.m_classification = PointClassification::Averaged;
-  ASSERT_NE(job.StorePoint(mean), nullptr);
+  ASSERT_NE(JobPointStore(job).StorePoint(mean), nullptr);
 
   struct Case {
     QStringList points;

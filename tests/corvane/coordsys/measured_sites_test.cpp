@@ -6,6 +6,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_coordinate_system.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/setup/current_setup.h"
@@ -242,7 +243,8 @@ TEST_F(MeasuredSites, MovingAPointOfTheCalibrationInForceIsWarnedOfOnce) {
     AddPair(QString::number(place.z), GridOf(place), place);
   }
   const auto moveTo = [&](const QString& name, const CLocation& grid) {
-    ASSERT_TRUE(job.ResolveExistingPoint(job.Point(name), CNewKeyinPoint(job, name, {}, grid), false, true));
+    ASSERT_TRUE(
+        JobPointStore(job).ResolveExistingPoint(job.Point(name), CNewKeyinPoint(job, name, {}, grid), false, true));
     job.Recalculate();
   };
   CLocation moved = job.Point("600").GetGridLocation();

@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/selection_export.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -28,7 +29,7 @@ class JobExport : public testing::Test {
     job.AddGeodeticPoint("2", {0.5, 0.2, 30});
     job.AddPoint("3", {300, 200, 12});
     job.AddPoint("4", {300, 400, 13});
-    EXPECT_TRUE(job.SetPointLayer(job.Point("3"), fences));
+    EXPECT_TRUE(JobPointStore(job).SetPointLayer(job.Point("3"), fences));
   }
 
   CPolyRecord& SaveLine(const QString& name, std::initializer_list<const char*> points) {

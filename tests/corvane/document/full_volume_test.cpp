@@ -3,6 +3,7 @@
 
 #include "corvane/document/existing_points.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
@@ -34,7 +35,7 @@ TEST(FullVolume, EveryPointReportedAsStoredIsThereOnceTheCardHasRoom) {
   int stored = 0;
   while (stored < kMostPoints) {
     CNewKeyinPoint point(job, QString::number(stored + 1), "Fence", {1000.0 + stored, 2000, 30});
-    if (!job.StoreKeyinPoint(point)) break;
+    if (!JobPointStore(job).StoreKeyinPoint(point)) break;
     ++stored;
   }
   ASSERT_LT(stored, kMostPoints) << "The card never filled";

@@ -4,6 +4,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/position_average.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
@@ -389,7 +390,7 @@ TEST_F(GnssPoints, APointThatAnObservationTakesOverPlacesWhatRestsOnIt) {
   beside.m_azimuth = 0;
   beside.m_horizontalDistance = 10;
   beside.m_vdElevation = -1;
-  ASSERT_TRUE(job.StorePoint(beside));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(beside));
   EXPECT_NEAR(job.Point("B").GetElevation(), 399, kMillimetre);
   // The key-in is deleted in the raw data, so that the next measurement of the point takes it over.
   auto deleted = std::make_unique<CSurveyFileRecordKeyinPoint>(

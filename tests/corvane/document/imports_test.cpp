@@ -7,6 +7,7 @@
 #include "corvane/document/dc_file_import.h"
 #include "corvane/document/exchange_xml_import.h"
 #include "corvane/document/job_file_readers.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/legacy_job_import.h"
 #include "corvane/document/reference_file.h"
@@ -285,7 +286,7 @@ TEST_F(JobImports, AnExchangeXmlImportOfNewPointsPlacesThemAsItStoresThem) {
   beside.m_azimuth = 0;
   beside.m_horizontalDistance = 10;
   beside.m_vdElevation = -1;
-  ASSERT_TRUE(job.StorePoint(beside));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(beside));
 
   ASSERT_TRUE(ExchangeXmlImport(job, {.mode = ImportMode::Merge}).Import(exchange, "Other.qwf"));
 

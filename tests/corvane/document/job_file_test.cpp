@@ -8,6 +8,7 @@
 
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/job_units_record.h"
 #include "corvane/document/ui/cancellable_job_progress.h"
@@ -484,7 +485,7 @@ TEST_F(JobFile, CompactionKeepsHistorySurfacesAndTheCreationTime) {
   ASSERT_TRUE(job.GetJobFile().SetHeaderTime(kCreated));
   LeaveDeadSpace(50);
   CNewKeyinPoint moved(job, "1", {}, {10, 20, 30});
-  ASSERT_TRUE(job.UpdateKeyinPoint(job.AddPoint("1", {1, 2, 3}), moved));
+  ASSERT_TRUE(JobPointStore(job).UpdateKeyinPoint(job.AddPoint("1", {1, 2, 3}), moved));
   job.AddPoint("2", {4, 5, 6});
   const CDbId surface = job.Add<CSurveyFileRecordDtm>().GetId();
   job.Recalculate();
@@ -566,7 +567,7 @@ TEST_F(JobFile, ALegacyJobIsNotConvertedOverAJobThatIsInUse) {
 TEST_F(JobFile, APointThatDoesNotFitOnTheDiskIsNotInTheJob) {
   for (std::int64_t room : {0, 100, 150}) {
     const test::FullDisk disk(GetJobFileStats(job).size + room);
-    EXPECT_FALSE(job.StorePoint(CNewKeyinPoint(job, "1", {}, {1, 2, 3}))) << room;
+    EXPECT_FALSE(JobPointStore(job).StorePoint(CNewKeyinPoint(job, "1", {}, {1, 2, 3}))) << room;
   }
   job.Recalculate();
   EXPECT_EQ(job.PointNames(), "");

@@ -1,4 +1,5 @@
 #include "corvane/document/job_file_merge.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -72,7 +73,7 @@ TEST_F(JobMergeTest, MergesPointsAndLayersAndSettlesClashingNamesWithTheSurveyor
     job.AddPoint("1", {100, 200, 10}, "PEG");
     job.AddPoint("2", {300, 400, 20}, "OAK");
     CPointRecord& oak = job.AddPoint("3", {500, 600, 30}, "OAK");
-    ASSERT_TRUE(job.SetPointLayer(oak, trees));
+    ASSERT_TRUE(JobPointStore(job).SetPointLayer(oak, trees));
   });
   job.AddPoint("1", {100, 200, 10}, "peg");
   job.AddPoint("2", {1, 2, 3}, "FENCE");

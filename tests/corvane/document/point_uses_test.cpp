@@ -1,5 +1,6 @@
 #include "corvane/document/point_uses.h"
 
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/temporary_point_record.h"
@@ -25,7 +26,7 @@ class PointRoles : public testing::Test {
     CNewKeyinPoint control(job, "C1", "", {5200, 2000, 99});
     control.m_layerId = job.FindOrCreateLayer("CONTROL", /*shown=*/true, /*isDefault=*/false);
     control.m_classification = PointClassification::Control;
-    EXPECT_TRUE(job.StorePoint(control));
+    EXPECT_TRUE(JobPointStore(job).StorePoint(control));
   }
 
   static QString Text(unsigned id) { return LoadResourceString(TextId{id}); }
@@ -86,7 +87,7 @@ TEST_F(PointRoles, EarlierStationsControlAndMeasuredPointsHaveIconsOfTheirOwn) {
 
   CNewKeyinPoint control(job, "K", "", {5300, 2000, 98});
   control.m_classification = PointClassification::Control;
-  ASSERT_TRUE(job.StorePoint(control));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(control));
 
   CNewGpsPoint gnss(job, "G1", "");
   auto measurement = std::make_shared<CRtkPositionOutputData>();

@@ -4,6 +4,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/position_average.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
@@ -38,7 +39,7 @@ bool StoreTenMetresEastOf(JobBuilder& job, const QString& source, const QString&
   beside.m_azimuth = 0;
   beside.m_horizontalDistance = 10;
   beside.m_vdElevation = -1;
-  return job.StorePoint(beside);
+  return JobPointStore(job).StorePoint(beside);
 }
 
 class JobPoints : public testing::Test {
@@ -62,7 +63,7 @@ class JobPoints : public testing::Test {
   /// A point that one shot from the setup has put at the location.
   CPointRecord& AddShotPoint(const QString& name, const CLocation& location, const CDbId& setup) {
     CNewRecordData data(job, name);
-    EXPECT_TRUE(job.StoreUnpositionedPoint(data, {}));
+    EXPECT_TRUE(JobPointStore(job).StoreUnpositionedPoint(data, {}));
     Offer(AddShot(data.m_storedRecordId, ObservationClassification::Normal, setup), location);
     return job.Point(name);
   }
@@ -75,19 +76,19 @@ class JobPoints : public testing::Test {
 
 TEST_F(JobPoints, AComputedPointReplacesItsNamesakeAsAConstructionPoint) {
   job.AddPoint("5", {0, 0});
-  const CPointRecord* point = job.StorePoint(CNewCogoPoint(job, "5", "PI", {10, 20}));
+  const CPointRecord* point = JobPointStore(job).StorePoint(CNewCogoPoint(job, "5", "PI", {10, 20}));
   ASSERT_NE(point, nullptr);
   EXPECT_EQ(job.GetPointDatabase().GetCount(), 1);
   EXPECT_EQ(point->GetNorthing(), 20);
   EXPECT_EQ(point->GetHorizontalMethodText(), "Construction");
 
-  ASSERT_NE(job.StorePoint(CNewCogoPoint(job, "5_GNSS", "", {10, 20})), nullptr);
+  ASSERT_NE(JobPointStore(job).StorePoint(CNewCogoPoint(job, "5_GNSS", "", {10, 20})), nullptr);
   EXPECT_EQ(GetJobDocument()->NextNames().currentPoint, "5");
 }
 
 TEST_F(JobPoints, ARefusedComputedPointGivesNoPoint) {
   const test::FullDisk disk(GetJobFileStats(job).size);
-  EXPECT_EQ(job.StorePoint(CNewCogoPoint(job, "Q1", "", {0, 0})), nullptr);
+  EXPECT_EQ(JobPointStore(job).StorePoint(CNewCogoPoint(job, "Q1", "", {0, 0})), nullptr);
   EXPECT_NE(GetJobDocument()->NextNames().currentPoint, "Q1");
 }
 
@@ -181,12 +182,12 @@ TEST_F(JobPoints, RenamingDeletesAnotherPointOfThatNameButNeverThePointItself) {
   CPointRecord& point = job.AddPoint("a", {1, 2, 3});
   job.AddPoint("B", {4, 5, 6});
   job.GetPictureDatabase().Add({.pictureName = "Front", .pointName = "a"});
-  ASSERT_TRUE(job.ChangePointProperties(point, CNewRecordData(job, "A")));
+  ASSERT_TRUE(JobPointStore(job).ChangePointProperties(point, CNewRecordData(job, "A")));
   EXPECT_EQ(job.PointNames(), "A B");
 
   CNewRecordData data(job, "B", "Nail");
   data.m_layerId = job.AddLayer("Marks");
-  ASSERT_TRUE(job.ChangePointProperties(point, data));
+  ASSERT_TRUE(JobPointStore(job).ChangePointProperties(point, data));
   EXPECT_EQ(&job.Point("B"), &point);
   EXPECT_TRUE(job.GetPictureDatabase().Find("Front", "B"));
   job.Reopen();
@@ -203,7 +204,7 @@ TEST_F(JobPoints, ARenameThatCannotBeStoredKeepsThePointOfThatName) {
   job.AddPoint("11", {4, 5, 6});
   {
     const test::FullDisk disk(FileSize());
-    EXPECT_FALSE(job.ChangePointProperties(point, CNewRecordData(job, "11")));
+    EXPECT_FALSE(JobPointStore(job).ChangePointProperties(point, CNewRecordData(job, "11")));
   }
   EXPECT_EQ(job.PointNames(), "10 11");
   EXPECT_THAT(job.Point("11").GetGridLocation(), IsAt({4, 5, 6}));
@@ -214,12 +215,14 @@ TEST_F(JobPoints, ARenameThatCannotBeStoredKeepsThePointOfThatName) {
 
 TEST_F(JobPoints, AKeyinIsRewrittenOnlyForARealChangeAndKeepsItsMarks) {
   CPointRecord& point = job.AddPoint("1", {1000, 2000, 30});
-  ASSERT_TRUE(job.SetPointStakeMarks(point, true, true));
+  ASSERT_TRUE(JobPointStore(job).SetPointStakeMarks(point, true, true));
   const std::int64_t size = FileSize();
-  EXPECT_TRUE(job.ResolveExistingPoint(point, CNewKeyinPoint(job, "1", {}, {1000, 2000 + 5e-8, 30}), false, true));
+  EXPECT_TRUE(JobPointStore(job).ResolveExistingPoint(point, CNewKeyinPoint(job, "1", {}, {1000, 2000 + 5e-8, 30}),
+                                                      false, true));
   EXPECT_EQ(FileSize(), size);
 
-  EXPECT_TRUE(job.ResolveExistingPoint(point, CNewKeyinPoint(job, "1", {}, {1500, 2000, 30}), false, true));
+  EXPECT_TRUE(
+      JobPointStore(job).ResolveExistingPoint(point, CNewKeyinPoint(job, "1", {}, {1500, 2000, 30}), false, true));
   EXPECT_THAT(job.GetMappingDatabase().QueryPoints({1499, 2001}, {1501, 1999}), ElementsAre(&point));
   EXPECT_TRUE(point.IsStaked());
 
@@ -249,12 +252,12 @@ TEST_F(JobPoints, OnlyABetterSourceTakesAShotPointOver) {
   Offer(AddShot(id, MeanTurnedAngle, setup), {5, 5, 5});
   EXPECT_THAT(point.GetGridLocation(), IsAt({5, 5, 5}));
 
-  ASSERT_TRUE(job.ResolveExistingPoint(point, CNewKeyinPoint(job, "1", {}, {6, 6, 6}), false, true));
+  ASSERT_TRUE(JobPointStore(job).ResolveExistingPoint(point, CNewKeyinPoint(job, "1", {}, {6, 6, 6}), false, true));
   Offer(AddShot(id, MeanTurnedAngle, setup), {7, 7, 7});
   EXPECT_THAT(point.GetGridLocation(), IsAt({6, 6, 6}));
 
   CNewKeyinPoint adjusted(job, "1", {}, {8, 8, 8});
-  const CDbId keyin = job.StoreGridKeyinForPoint(adjusted, false);
+  const CDbId keyin = JobPointStore(job).StoreGridKeyinForPoint(adjusted, false);
   job.Recalculate();
   EXPECT_THAT(point.GetGridLocation(), IsAt({8, 8, 8}));
   ASSERT_TRUE(job.GetJobFile().DeleteRecord(*job.FindRecord(keyin)));
@@ -264,14 +267,14 @@ TEST_F(JobPoints, OnlyABetterSourceTakesAShotPointOver) {
 
 TEST_F(JobPoints, AnElevationOfItsOwnOutlastsNewPositionsUntilItIsRemoved) {
   CPointRecord& point = job.AddPoint("1", {1, 2, 3});
-  ASSERT_TRUE(job.ResolveExistingPoint(point, CNewVerticalKeyinPoint(job, "1", {}, 50), false, true));
-  ASSERT_TRUE(job.ResolveExistingPoint(point, CNewKeyinPoint(job, "1", {}, {10, 20, 30}), false, true));
+  ASSERT_TRUE(JobPointStore(job).ResolveExistingPoint(point, CNewVerticalKeyinPoint(job, "1", {}, 50), false, true));
+  ASSERT_TRUE(JobPointStore(job).ResolveExistingPoint(point, CNewKeyinPoint(job, "1", {}, {10, 20, 30}), false, true));
   EXPECT_THAT(point.GetGridLocation(), IsAt({10, 20, 50}));
-  ASSERT_TRUE(job.ResolveExistingPoint(point, CNewVerticalKeyinPoint(job, "1", {}, 60), false, true));
+  ASSERT_TRUE(JobPointStore(job).ResolveExistingPoint(point, CNewVerticalKeyinPoint(job, "1", {}, 60), false, true));
   job.Reopen();
   EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({10, 20, 60}));
 
-  ASSERT_TRUE(job.RemovePointVerticalSource(job.Point("1").GetMetaDataId(), true));
+  ASSERT_TRUE(JobPointStore(job).RemovePointVerticalSource(job.Point("1").GetMetaDataId(), true));
   EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({10, 20, 30}));
   job.Reopen();
   EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({10, 20, 30}));
@@ -282,7 +285,7 @@ TEST_F(JobPoints, ADelayedCalculationRunsAtItsEndYetNewPointsAreFoundAtOnce) {
   {
     const CSurveyFileDelayCalculationHelper delay(job);
     CNewKeyinPoint moved(job, "1", {}, {4, 5, 6});
-    ASSERT_TRUE(job.UpdateKeyinPoint(point, moved));
+    ASSERT_TRUE(JobPointStore(job).UpdateKeyinPoint(point, moved));
     job.AddPoint("2", {7, 8, 9});
     EXPECT_THAT(point.GetGridLocation(), IsAt({1, 2, 3}));
     EXPECT_TRUE(job.IsBusy());
@@ -293,7 +296,7 @@ TEST_F(JobPoints, ADelayedCalculationRunsAtItsEndYetNewPointsAreFoundAtOnce) {
 TEST_F(JobPoints, ACopiedReferencePointBecomesAControlPointOfTheJob) {
   const auto* reference =
       job.GetPointDatabase().AddPoint(std::make_unique<CExtRefPointRecord>("R", "Pillar", CLocation(1, 2, 3)));
-  ASSERT_TRUE(job.CopyReferencePointToJob(reference));
+  ASSERT_TRUE(JobPointStore(job).CopyReferencePointToJob(reference));
   EXPECT_FALSE(job.Point("R").IsExternalReference());
   job.Reopen();
   EXPECT_THAT(job.Point("R").GetGridLocation(), IsAt({1, 2, 3}));
@@ -306,14 +309,14 @@ TEST_F(JobPoints, AReferencePointTakesTheJobsPointsPlaceOnlyOnceItIsStored) {
   const CExtRefPointRecord reference("R", "Pillar", CLocation(1, 2, 3));
   {
     const test::FullDisk disk(FileSize());
-    EXPECT_FALSE(job.CopyReferencePointToJob(&reference));
+    EXPECT_FALSE(JobPointStore(job).CopyReferencePointToJob(&reference));
   }
   EXPECT_THAT(job.Point("R").GetGridLocation(), IsAt({5, 5, 5}));
   job.Reopen();
   EXPECT_THAT(job.Point("R").GetGridLocation(), IsAt({5, 5, 5}));
   EXPECT_TRUE(job.GetDeletedPoints().empty());
 
-  ASSERT_TRUE(job.CopyReferencePointToJob(&reference));
+  ASSERT_TRUE(JobPointStore(job).CopyReferencePointToJob(&reference));
   EXPECT_THAT(job.Point("R").GetGridLocation(), IsAt({1, 2, 3}));
   job.Reopen();
   EXPECT_THAT(job.Point("R").GetGridLocation(), IsAt({1, 2, 3}));
@@ -355,7 +358,7 @@ TEST_F(JobPoints, ALevelStakeIsCheckedAgainstTheElevationThatAnAdjustmentGaveIts
 
   // The loop's adjustment puts the point 2 cm lower than its foresight did.
   CNewVerticalKeyinPoint adjusted(job, "S1", {}, 99.48);
-  ASSERT_TRUE(job.StoreElevationKeyinForPoint(adjusted));
+  ASSERT_TRUE(JobPointStore(job).StoreElevationKeyinForPoint(adjusted));
   job.Recalculate();
   job.Reopen();
   EXPECT_FALSE(job.FindRecord<LevelStake>(id)->m_DeltaFlags.testFlag(StakeoutDeltaFlag::Current));

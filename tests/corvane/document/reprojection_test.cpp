@@ -3,6 +3,7 @@
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_file_merge.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -59,7 +60,7 @@ class Reprojection : public testing::Test {
     data.m_azimuth = azimuth;
     data.m_horizontalDistance = distance;
     data.m_vdElevation = 0;
-    ASSERT_TRUE(job.StorePoint(data));
+    ASSERT_TRUE(JobPointStore(job).StorePoint(data));
   }
 
   test::Surveyor surveyor;
@@ -72,7 +73,8 @@ TEST_F(Reprojection, KeyedInPointsFollowTheNextZone) {
   const CLocation grid{570000, 5540000, 300};
   job.AddPoint("1", grid);
   const CLocation local{ToRadians(50.1), ToRadians(10.2), 350};
-  ASSERT_TRUE(job.StorePoint(CNewKeyinPoint(job, "2", {}, local, corvane::CoordinateKind::LocalGeodetic)));
+  ASSERT_TRUE(
+      JobPointStore(job).StorePoint(CNewKeyinPoint(job, "2", {}, local, corvane::CoordinateKind::LocalGeodetic)));
   const CLocation wgs84{ToRadians(50.2), ToRadians(10.1), 360};
   job.AddGeodeticPoint("3", wgs84);
   const CLocation geodeticOfOne = job.Point("1").GetGeodeticPosition();

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/ui/save_job_as.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/map/basemaps/basemap_database.h"
@@ -115,8 +116,9 @@ TEST_F(JobSaveAs, AFailedSaveTakesNothingAlong) {
 
 TEST_F(JobSaveAs, AFullDiskIsToldAndLeavesBothFilesWhole) {
   for (int point = 1; point <= 20; ++point) {
-    ASSERT_TRUE(Document().StorePoint(
-        CNewKeyinPoint(Document(), QString::number(point), "fence post", {5000.0 + point, 5000, 100})));
+    ASSERT_TRUE(
+        JobPointStore(Document())
+            .StorePoint(CNewKeyinPoint(Document(), QString::number(point), "fence post", {5000.0 + point, 5000, 100})));
   }
   const QString job = Document().GetJobFilePath();
   const QByteArray before = test::ReadFile(job);

@@ -8,6 +8,7 @@
 #include "corvane/document/dual_prism_solution.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_repetition_records.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/point_derivation.h"
@@ -57,7 +58,7 @@ class Shots : public testing::Test {
   void MoveStation(const CLocation& location) {
     job.GetCurrentSetup().ClearStationSetup();
     CNewKeyinPoint moved(job, "1", {}, location);
-    ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("1"), moved));
+    ASSERT_TRUE(JobPointStore(job).UpdateKeyinPoint(job.Point("1"), moved));
   }
 
   template <class Record>
@@ -211,7 +212,7 @@ TEST_F(Shots, AreAveragedAndAskWhenFarOff) {
   beside.m_azimuth = 0;
   beside.m_horizontalDistance = 10;
   beside.m_vdElevation = -1;
-  ASSERT_TRUE(job.StorePoint(beside));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(beside));
 
   ASSERT_TRUE(average("2", kMark.Add({0.03, 0, 0})));
   surveyor.ExpectMessage(kFarFromExistingPoint, DialogResult::No);
@@ -253,7 +254,7 @@ TEST_F(Shots, AnAverageThatTheSurveyorMovesStaysWhereItWasPut) {
   const CLocation kPut = kMark.Add({0.5, 0.5, 0});
   CNewKeyinPoint edited(job, "2", {}, kPut);
   edited.m_classification = PointClassification::Averaged;
-  ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("2"), edited));
+  ASSERT_TRUE(JobPointStore(job).UpdateKeyinPoint(job.Point("2"), edited));
   EXPECT_THAT(At("2"), IsAt(kPut));
 
   MoveStation(kStation.Add({10, -20, 1}));
@@ -481,7 +482,7 @@ TEST_F(Shots, TurnWithTheirBacksightWhenItIsKeyedInAfresh) {
 
   CNewKeyinPoint moved(job, "B", {}, {5400, 2000, 90});
   surveyor.ExpectMessage("Point B has moved: set up the station again.");
-  ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("B"), moved));
+  ASSERT_TRUE(JobPointStore(job).UpdateKeyinPoint(job.Point("B"), moved));
   EXPECT_THAT(At("10"), IsAt({5100, 1900, 101}));
   EXPECT_THAT(At("11"), IsAt({4960, 2030, 99}));
   job.Reopen();
@@ -540,7 +541,7 @@ TEST_F(Shots, EveryRecordOutlastsReopeningAndCompactionByteForByte) {
   ASSERT_TRUE(job.PurgeRecord(purged));
   CNewKeyinPoint moved(job, "B", {}, {5400, 2000, 90});
   surveyor.ExpectMessage("Point B has moved: set up the station again.");
-  ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("B"), moved));
+  ASSERT_TRUE(JobPointStore(job).UpdateKeyinPoint(job.Point("B"), moved));
 
   // A compaction writes each point reduction anew, and a reduction takes the time of each writing: after one, the
   // reductions are compared without their times.
@@ -597,7 +598,7 @@ TEST_F(Shots, DependentsFollowEveryChangeOfTheJob) {
   EXPECT_TRUE(ConfirmChangeOfUsedPoint(job, "9", {}));
 
   CNewKeyinPoint fixed(job, "2", {}, kMark);
-  ASSERT_TRUE(job.AddKeyinSource(job.Point("2"), fixed));
+  ASSERT_TRUE(JobPointStore(job).AddKeyinSource(job.Point("2"), fixed));
   EXPECT_FALSE(HasDependentPoints(job, job.Point("1")));
   ASSERT_TRUE(job.DeletePoint(&job.Point("9")) && job.DeletePoint(&job.Point("10")));
   EXPECT_FALSE(HasDependentPoints(job, job.Point("B")));

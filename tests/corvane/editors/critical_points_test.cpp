@@ -1,3 +1,4 @@
+#include "corvane/document/job_point_store.h"
 #include "corvane/editors/ui/critical_points_dialog.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -24,7 +25,7 @@ class CriticalPoints : public testing::Test {
     job.Occupy("1", "2");
     CNewKeyinPoint control(job, "C1", "", {5200, 2000, 99});
     control.m_layerId = job.FindOrCreateLayer("CONTROL", /*shown=*/true, /*isDefault=*/false);
-    EXPECT_TRUE(job.StorePoint(control));
+    EXPECT_TRUE(JobPointStore(job).StorePoint(control));
   }
 
   CSelection Of(std::initializer_list<CPointRecord*> points) {

@@ -1,4 +1,5 @@
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "support/program/running_program.h"
 
@@ -36,7 +37,8 @@ TEST(EditorCommands, ATapInThePointListChoosesTheRowAloneAndCtrlAddsOne) {
   test::RunningProgram program;
   program.StartWithNewJob("North Road");
   for (const QString name : {"2", "3"})
-    ASSERT_TRUE(GetJobDocument()->StorePoint(CNewKeyinPoint(*GetJobDocument(), name, "", {5000, 2000, 100})));
+    ASSERT_TRUE(
+        JobPointStore(*GetJobDocument()).StorePoint(CNewKeyinPoint(*GetJobDocument(), name, "", {5000, 2000, 100})));
   program.ExpectMessage(kHowToUse);
   program.Expect(kPointList, [&] {
     // It opens on point 3, stored last.

@@ -5,6 +5,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_handle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/format/format_settings.h"
@@ -314,7 +315,7 @@ TEST_F(PointEditor, MovingAPointOffTheControlLayerNeedsConsent) {
   CNewKeyinPoint keyin(job, "C1", "", {2000, 5000, 100});
   keyin.m_layerId = control;
   keyin.m_classification = PointClassification::Control;
-  ASSERT_TRUE(job.StorePoint(keyin));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(keyin));
   const QString otherLayer = job.GetLayerDatabase().GetLayerName(job.GetLayerDatabase().GetDefaultLayerId());
 
   Edit(job.Point("C1"), [&] {
@@ -666,7 +667,7 @@ TEST_F(PointEditorPictures, PicturesAttachedAndRemovedAreFiledWithThePointAndOut
   const QString door = WritePicture(job, "Door.jpg");
   CNewKeyinPoint keyin(job, "8", "", CLocation(2010, 5000, 100), CoordinateKind::Grid);
   keyin.m_pictures.m_entries.AddOrUpdate({PictureNamingKind::NameOnly, PictureState::New, "8", "Door", "Hinge side"});
-  ASSERT_TRUE(job.StorePoint(keyin));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(keyin));
   ASSERT_EQ(PicturesOf("8"), QStringList{"Door"}) << "a builder's pictures go with its point";
 
   Edit(job.Point("8"), [&] {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 
+#include "corvane/document/job_point_store.h"
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/frame/command_table.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -78,9 +79,9 @@ TEST_F(PointList, OrdersByNameAndShowsTheDeletedPointsOnRequest) {
 
 TEST_F(PointList, FiltersByTheStakingMarks) {
   for (const QString name : {"1", "2", "3", "4"}) job.AddPoint(name, {1, 1, 1});
-  ASSERT_TRUE(job.SetPointStakeMarks(job.Point("2"), /*isDesignPoint=*/true, /*isStaked=*/false));
-  ASSERT_TRUE(job.SetPointStakeMarks(job.Point("3"), true, true));
-  ASSERT_TRUE(job.SetPointStakeMarks(job.Point("4"), false, true));
+  ASSERT_TRUE(JobPointStore(job).SetPointStakeMarks(job.Point("2"), /*isDesignPoint=*/true, /*isStaked=*/false));
+  ASSERT_TRUE(JobPointStore(job).SetPointStakeMarks(job.Point("3"), true, true));
+  ASSERT_TRUE(JobPointStore(job).SetPointStakeMarks(job.Point("4"), false, true));
 
   ShownPoints points;
   const std::pair<PointListFilter, QString> cases[] = {
@@ -95,9 +96,9 @@ TEST_F(PointList, FiltersByTheStakingMarks) {
 
   // A point that loses its mark leaves the list, and one that gains it comes in at its place.
   points.Fill(job, PointListFilter::Staked);
-  ASSERT_TRUE(job.SetPointStakeMarks(job.Point("4"), false, false));
+  ASSERT_TRUE(JobPointStore(job).SetPointStakeMarks(job.Point("4"), false, false));
   points.Update(job.Point("4"));
-  ASSERT_TRUE(job.SetPointStakeMarks(job.Point("1"), false, true));
+  ASSERT_TRUE(JobPointStore(job).SetPointStakeMarks(job.Point("1"), false, true));
   points.Update(job.Point("1"));
   EXPECT_EQ(NamesOf(points), "1 3");
 }

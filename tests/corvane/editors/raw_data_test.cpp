@@ -4,6 +4,7 @@
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/job_coordinate_system.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/editors/raw_data/raw_data_tree.h"
 #include "corvane/editors/raw_data/results_file.h"
 #include "corvane/editors/ui/editor_commands.h"
@@ -86,7 +87,7 @@ TEST_F(RawData, ShowsTheRecordsWithTheirFieldsNotesAndEarlierVersions) {
   ASSERT_TRUE(job.AddNote(NoteType::Hidden, "For the program only", {}));
   ASSERT_TRUE(job.AddNote(NoteType::User, "Found the pin bent", keyin));
   CNewKeyinPoint moved(job, "1", "Pin", {5001, 2000, 100});
-  ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("1"), moved));
+  ASSERT_TRUE(JobPointStore(job).UpdateKeyinPoint(job.Point("1"), moved));
 
   RawDataTree tree(job);
   tree.Fill();

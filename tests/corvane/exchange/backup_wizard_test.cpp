@@ -5,6 +5,7 @@
 
 #include "corvane/controls/prompters/prompter.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/exchange/backup_file.h"
 #include "corvane/exchange/job_backup.h"
 #include "corvane/frame/command_ids.h"
@@ -71,7 +72,7 @@ TEST_F(BackupWizard, BacksUpIntoANewEntryAndRestoresIt) {
     program.Finish();
   });
   CNewKeyinPoint later(*GetJobDocument(), "2", {}, {1, 2, 3});
-  ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(later));
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(later));
   EXPECT_EQ(PointNames(), "1 2");
 
   RunWizard([&] {
@@ -111,7 +112,7 @@ QList<QByteArray> JobRecords() {
 
 TEST_F(BackupWizard, ARestoredJobHoldsEveryRecordItWasBackedUpWith) {
   CNewKeyinPoint second(*GetJobDocument(), "2", "fence, east side", {10, 20, 3});
-  ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(second));
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(second));
   ASSERT_TRUE(GetJobDocument()->AddNote(NoteType::User, "rain from 11:00"));
   ASSERT_TRUE(GetJobDocument()->DeletePoint(GetJobDocument()->GetPointDatabase().FindPointByName("1")));
   RunWizard([&] {
@@ -125,7 +126,7 @@ TEST_F(BackupWizard, ARestoredJobHoldsEveryRecordItWasBackedUpWith) {
   ASSERT_GT(backedUp.size(), 4);
 
   CNewKeyinPoint later(*GetJobDocument(), "3", {}, {1, 2, 3});
-  ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(later));
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(later));
   RunWizard([&] {
     program.Check(kRestoreMode);
     program.Next();
@@ -151,7 +152,7 @@ TEST_F(BackupWizard, RefusesABackupThatIsCutShortOrDamaged) {
     program.Finish();
   });
   CNewKeyinPoint later(*GetJobDocument(), "2", {}, {1, 2, 3});
-  ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(later));
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(later));
   const QByteArray jobBefore = test::ReadFile(GetJobDocument()->GetJobFilePath());
   const QByteArray backup = test::ReadFile(GetJobBackupPath(*GetJobDocument()));
   CBackupFile::Entry entry;

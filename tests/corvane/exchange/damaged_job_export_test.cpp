@@ -3,6 +3,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "support/job_file_records.h"
@@ -26,7 +27,7 @@ class DamagedJobExport : public testing::Test {
 
   static void Store(const QString& name) {
     CNewKeyinPoint point(*GetJobDocument(), name, {}, {1000.0 + name.toDouble(), 2000, 30});
-    ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(point));
+    ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(point));
   }
 
   /// Closes the job, lets `change` work on the bytes of its file and opens it again.

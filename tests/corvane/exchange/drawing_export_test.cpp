@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/segments/arc_segment.h"
@@ -66,11 +67,11 @@ class DrawingExport : public testing::Test {
     const CDbId lowerEdge = job.AddLayer(" road edge ");
     const CDbId defaultLayer = job.AddLayer("0");
     CPointRecord& named = job.AddPoint("100", {100, 200, 10});
-    ASSERT_TRUE(job.SetPointLayer(named, edge));
+    ASSERT_TRUE(JobPointStore(job).SetPointLayer(named, edge));
     AddCode(named, "EP", "st");
     AddCode(named, "TREE", "");
-    ASSERT_TRUE(job.SetPointLayer(job.AddPoint("101", {300, 400}), lowerEdge));
-    ASSERT_TRUE(job.SetPointLayer(job.AddPoint("102", {50, 60, 1}), defaultLayer));
+    ASSERT_TRUE(JobPointStore(job).SetPointLayer(job.AddPoint("101", {300, 400}), lowerEdge));
+    ASSERT_TRUE(JobPointStore(job).SetPointLayer(job.AddPoint("102", {50, 60, 1}), defaultLayer));
 
     // Straight 1-2, an arc turning left about C1 and one turning right about C2, each a quarter circle.
     job.AddPoint("1", {1000, 1000, 5});

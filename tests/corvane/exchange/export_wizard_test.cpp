@@ -1,6 +1,7 @@
 #include <QDir>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/exchange/ascii_file.h"
 #include "corvane/exchange/remembered_ascii.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -35,7 +36,7 @@ class ExportWizard : public testing::Test {
   void SetUp() override {
     program.StartWithNewJob("Site");
     CNewKeyinPoint second(*GetJobDocument(), "2", "Pin", {2000, 3000, 10.5});
-    ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(second));
+    ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(second));
   }
 
   void SaveAs(const QString& name) {
@@ -121,8 +122,8 @@ TEST_F(ExportWizard, ACsvFileQuotesTheFieldsThatHoldCommasQuotesOrLineBreaksAndT
   const QString gate = "Gate\r\nnorth side";
   CNewKeyinPoint fencePost(*GetJobDocument(), "3", fence, {10, 20, 30});
   CNewKeyinPoint gatePost(*GetJobDocument(), "4", gate, {11, 21, 31});
-  ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(fencePost));
-  ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(gatePost));
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(fencePost));
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(gatePost));
   program.Expect(kFormatPage, [&] {
     program.Choose(kFormat, "CSV file");
     program.Next();
@@ -166,7 +167,7 @@ TEST_F(ExportWizard, LatitudesAndLongitudesAreOfferedWhereAPointHasThem) {
   constexpr double kLatitude = 0.8726646259971648;    // 50 degrees
   constexpr double kLongitude = 0.17453292519943295;  // 10 degrees
   CNewKeyinPoint geodetic(*GetJobDocument(), "G", "Mark", {kLatitude, kLongitude, 250.25}, CoordinateKind::Geodetic);
-  ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(geodetic));
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(geodetic));
   program.Expect(kFormatPage, [&] {
     program.Choose(kFormat, "CSV file");
     program.Next();
@@ -184,7 +185,7 @@ TEST_F(ExportWizard, LatitudesAndLongitudesAreOfferedWhereAPointHasThem) {
 
 TEST_F(ExportWizard, WritesALegacyCoordinateFileAndReadsItBack) {
   CNewKeyinPoint named(*GetJobDocument(), "A", {}, {1, 1, 1});
-  ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(named));
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(named));
   program.Expect(kFormatPage, [&] {
     program.Choose(kFormat, "Legacy coordinate file");
     program.Next();
@@ -289,7 +290,7 @@ TEST_F(ExportWizard, RefusesToWriteOverTheOpenJob) {
   program.RunCommand(kExport);
   EXPECT_EQ(test::ReadFile(job), before);
   CNewKeyinPoint later(*GetJobDocument(), "3", "Nail", {1, 2, 3});
-  ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(later));
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(later));
   // What the job records later still reaches its file.
   EXPECT_GT(test::ReadFile(job).size(), before.size());
   EXPECT_TRUE(QFileInfo::exists(JobFolder() + "part.survey"));
@@ -422,7 +423,7 @@ TEST_F(ExportWizard, DrawsThePointsAndLabelsThemWithTheRememberedSizes) {
 TEST_F(ExportWizard, TakesTheLinesBetweenTheChosenPointsIntoADrawingAndAllLinesIntoAJob) {
   for (const auto& [name, east] : {std::pair{"3", 2010.0}, {"4", 2020.0}}) {
     CNewKeyinPoint point(*GetJobDocument(), name, {}, {east, 3000, 10});
-    ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(point));
+    ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(point));
   }
   CPointDatabase& points = GetJobDocument()->GetPointDatabase();
   for (const auto& [from, to] : {std::pair{"2", "3"}, {"3", "4"}}) {

@@ -4,6 +4,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_pictures.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -229,7 +230,8 @@ TEST_F(ImportWizard, TheLinesThroughAnOverwrittenPointFollowItsNewPosition) {
     program.StartWithNewJob(QString("Kerbs %1").arg(static_cast<int>(answer)));
     CNewKeyinPoint first(*GetJobDocument(), "20", {}, {100, 200, 1});
     CNewKeyinPoint second(*GetJobDocument(), "21", {}, {150, 250, 2});
-    ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(first) && GetJobDocument()->StoreKeyinPoint(second));
+    ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(first) &&
+                JobPointStore(*GetJobDocument()).StoreKeyinPoint(second));
     ASSERT_TRUE(test::StoreLine(*GetJobDocument(), "Kerb", {"20", "21"}));
     test::WriteFile(Folder() + "office.csv", "20,400,300,5\n");
     ImportGridCsv("office.csv", answer);
@@ -244,7 +246,7 @@ TEST_F(ImportWizard, TheLinesThroughAnOverwrittenPointFollowItsNewPosition) {
 TEST_F(ImportWizard, AnOverwrittenPointKeepsItsPictures) {
   CCorvaneDoc& job = *GetJobDocument();
   CNewKeyinPoint gate(job, "20", {}, {100, 200, 1});
-  ASSERT_TRUE(job.StoreKeyinPoint(gate));
+  ASSERT_TRUE(JobPointStore(job).StoreKeyinPoint(gate));
   const CPicture_Property hinge{PictureNamingKind::JobAndMarker, PictureState::New, "20", "Hinge", "Hinge side"};
   ASSERT_TRUE(JobPictures(job).StorePictureProperty(hinge, "20", Point("20")->GetMetaDataId(), /*writeNotes=*/true));
   const CDbId oldPoint = Point("20")->GetMetaDataId();

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "framework/files/path_names.h"
@@ -29,7 +30,7 @@ class ReferenceFileDialog : public testing::Test {
     program.StartWithNewJob("Site");
     // The other job is this one as it was with a point more.
     CNewKeyinPoint point(Document(), "R1", "Peg", {5100, 5200, 101});
-    ASSERT_TRUE(Document().StoreKeyinPoint(point));
+    ASSERT_TRUE(JobPointStore(Document()).StoreKeyinPoint(point));
     ASSERT_TRUE(QFile::copy(Document().GetJobFilePath(), JobFolder() + "Other.survey"));
     ASSERT_TRUE(Document().DeletePoint(Document().GetPointDatabase().FindPointByName("R1")));
   }

@@ -1,6 +1,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -41,7 +42,7 @@ class RoundTrip : public testing::Test {
     program.StartWithNewJob("Kerb");
     for (const KeyedPoint& keyed : kPoints) {
       CNewKeyinPoint point(*GetJobDocument(), keyed.name, keyed.code, keyed.at);
-      ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(point));
+      ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(point));
     }
     CPolyRecord line(PolyKind::Polyline);
     line.SetName("KERB");

@@ -4,6 +4,7 @@
 
 #include "corvane/controls/row_screen.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/editors/point_details.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/job_features.h"
@@ -130,7 +131,7 @@ TEST_F(AttributesScreen, EveryKindIsEnteredAndReadBackAfterReopening) {
   CFeatureCodeInfoItem item{.definedName = "FENCE", .userCode = "FENCE2"};
   item.attributes = edited.attributes;
   point.m_attributes = {item};
-  ASSERT_TRUE(m_job.StorePoint(point));
+  ASSERT_TRUE(JobPointStore(m_job).StorePoint(point));
   m_job.Reopen();
   CKdlAttributeBuffer loaded;
   std::vector<std::pair<QString, QString>> texts;
@@ -277,7 +278,7 @@ TEST_F(AttributesScreen, APhotoIsTakenWithTheCameraAndNamedAfterThePoint) {
   const CKdlAttributeBuffer& values = edited.attributes;
   CNewKeyinPoint point(m_job, "7", {}, {0, 0, 0});
   point.m_attributes = {CFeatureCodeInfoItem{.definedName = "FENCE", .userCode = "FENCE", .attributes = values}};
-  ASSERT_TRUE(m_job.StorePoint(point));
+  ASSERT_TRUE(JobPointStore(m_job).StorePoint(point));
   std::vector<std::pair<QString, QString>> texts;
   CKdlAttributeBuffer loaded;
   ASSERT_EQ(m_job.FeatureRecords().LoadFeatureAttributesForDisplay("7", "FENCE", loaded, &texts), 8);
@@ -291,7 +292,7 @@ TEST_F(AttributesScreen, CopyLastTakesTheValuesStoredLastForTheCode) {
     item.attributes.SetCode("TREE");
     item.attributes.AddReal("Girth", value, 1);
     point.m_attributes = {item};
-    ASSERT_TRUE(m_job.StorePoint(point));
+    ASSERT_TRUE(JobPointStore(m_job).StorePoint(point));
   }
   const CFeatureCodeInfoItem edited = OnTheBar("TREE", {}, {}, [&] {
     EXPECT_EQ(m_surveyor.Text(Field(0)), "");

@@ -4,6 +4,7 @@
 
 #include "corvane/controls/row_screen.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/job_features.h"
@@ -151,7 +152,7 @@ TEST_F(CodeEntry, ChooserWantsACommandChosen) {
 TEST_F(CodeEntry, BarRemovesAStoredCodeWithItsRecordAndChangesCommands) {
   CNewKeyinPoint point(m_job, "1", {}, {0, 0, 0});
   point.m_attributes = {{.definedName = "FENCE", .userCode = "FENCE"}, {.definedName = "EOP", .userCode = "EOP"}};
-  ASSERT_TRUE(m_job.StorePoint(point));
+  ASSERT_TRUE(JobPointStore(m_job).StorePoint(point));
 
   CUserCodeAndLineworkCommandStringsPair pairs;
   KdlFeatureCodeInfoList items;
@@ -242,10 +243,10 @@ TEST_F(CodeEntry, DescriptionRowOffersRecentCodesAndTakesTheirAttributes) {
 TEST_F(CodeEntry, PointEditorAddsAndRemovesTheCodesOfAStoredPoint) {
   CNewKeyinPoint first(m_job, "1", {}, {0, 0, 0});
   first.m_attributes = {{.definedName = "EOP", .userCode = "EOP", .lineworkCommand = "st"}};
-  ASSERT_TRUE(m_job.StorePoint(first));
+  ASSERT_TRUE(JobPointStore(m_job).StorePoint(first));
   CNewKeyinPoint second(m_job, "2", {}, {10, 0, 0});
   second.m_attributes = {{.definedName = "FENCE", .userCode = "FENCE"}};
-  ASSERT_TRUE(m_job.StorePoint(second));
+  ASSERT_TRUE(JobPointStore(m_job).StorePoint(second));
 
   InThePointEditor([&] { m_surveyor.Choose(kPoints, "2"); }, kEditPoint,
                    [&] {

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/features/feature_code_bar.h"
 #include "corvane/features/feature_library.h"
@@ -129,7 +130,7 @@ class FeatureRecords : public testing::Test {
   void StorePoint(const QString& name, const CLocation& location, KdlFeatureCodeInfoList items) {
     CNewKeyinPoint point(m_job, name, {}, location);
     point.m_attributes = std::move(items);
-    ASSERT_TRUE(m_job.StorePoint(point)) << name.toStdString();
+    ASSERT_TRUE(JobPointStore(m_job).StorePoint(point)) << name.toStdString();
   }
 
   CFeatureCodeInfoItem Item(const QString& code, const QString& command = {}) const {
@@ -488,7 +489,7 @@ TEST_F(FeatureRecords, TwoJobsOpenAtOnceKeepTheirOwnFeatureCodes) {
     for (const auto& [name, east] : {std::pair("1", 0.0), std::pair("2", 5.0)}) {
       CNewKeyinPoint point(other, name, {}, {east, 50, 0});
       point.m_attributes = {CodeItem(other, "EOP")};
-      ASSERT_TRUE(other.StorePoint(point));
+      ASSERT_TRUE(JobPointStore(other).StorePoint(point));
     }
     EXPECT_THAT(DrawnLines(other), ElementsAre("EOP: 1 2"));
     EXPECT_THAT(others.OpenLines().Features(), SizeIs(1));
@@ -535,7 +536,7 @@ TEST_F(FeatureRecords, TypedCodesOfADescriptionReachTheJob) {
        {std::tuple{"1", "eop st", true}, std::tuple{"2", "eop", true}, std::tuple{"3", "eop", false}}) {
     CNewKeyinPoint point(m_job, name, description, {std::atof(name) * 10, 0, 0});
     if (typed) point.m_descriptionControl = &row;
-    ASSERT_TRUE(m_job.StorePoint(point));
+    ASSERT_TRUE(JobPointStore(m_job).StorePoint(point));
   }
   ASSERT_THAT(Records(), SizeIs(2));
   EXPECT_THAT(Drawn(), ElementsAre("eop: 1 2"));
@@ -724,13 +725,13 @@ TEST(CodedShots, LinesFollowThePointsThatARecalculationMoves) {
 
   job.GetCurrentSetup().ClearStationSetup();
   CNewKeyinPoint station(job, "1", {}, kStation.Add({10, -20, 1}));
-  ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("1"), station));
+  ASSERT_TRUE(JobPointStore(job).UpdateKeyinPoint(job.Point("1"), station));
   const std::vector<std::string> restationed = DrawnGeometry(job);
   EXPECT_NE(restationed, first) << "the arc's centre moves with its points";
   EXPECT_EQ(restationed, drawnAnew());
 
   CNewKeyinPoint edited(job, "4", {}, job.Point("4").GetGridLocation().Add({3, -2, 0}));
-  ASSERT_TRUE(job.StorePoint(edited));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(edited));
   const std::vector<std::string> afterEdit = DrawnGeometry(job);
   EXPECT_NE(afterEdit, restationed);
   EXPECT_THAT(afterEdit, ElementsAre(testing::HasSubstr("arc")));

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/job_features.h"
 #include "corvane/features/ui/features_commands.h"
@@ -45,7 +46,7 @@ class LineworkManager : public testing::Test {
     ASSERT_TRUE(m_job.Features().Library()->ParseCode(code, parsed));
     CNewKeyinPoint point(m_job, name, {}, {x, x * x, 0});
     point.m_attributes = {{.definedName = parsed.definedName, .userCode = code, .lineworkCommand = command}};
-    ASSERT_TRUE(m_job.StorePoint(point));
+    ASSERT_TRUE(JobPointStore(m_job).StorePoint(point));
   }
 
   /// Opens the manager from its command under the script, which must close it.

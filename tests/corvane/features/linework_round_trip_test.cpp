@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/exchange/drawing_export.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/job_features.h"
@@ -142,7 +143,7 @@ class LineworkRoundTrip : public testing::Test {
       CNewKeyinPoint stored(m_job, QString::fromStdString(point.name), {},
                             {coordinate(random), coordinate(random), 10});
       stored.m_attributes = {item};
-      ASSERT_TRUE(m_job.StorePoint(stored)) << point.name;
+      ASSERT_TRUE(JobPointStore(m_job).StorePoint(stored)) << point.name;
     }
   }
 

@@ -1,4 +1,5 @@
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -25,7 +26,7 @@ class LoadControlFile : public testing::Test {
   void SetUp() override {
     program.StartWithNewJob("Control");
     CNewKeyinPoint control(*GetJobDocument(), "CP1", "Pin", {5100, 5200, 101});
-    ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(control));
+    ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(control));
     controlPath = GetJobDocument()->GetJobFilePath();
     program.Expect(kNamePage, [&] {
       program.Type(kJobName, "Site");

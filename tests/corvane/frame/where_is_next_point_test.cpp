@@ -2,6 +2,7 @@
 
 #include "corvane/controls/rows/point_or_direction_row.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -61,10 +62,11 @@ class WhereIsNextPoint : public testing::Test {
              {"R", {5000, 6000, 100}},
              {"Here", {5000, 5000, 110}},
          }) {
-      ASSERT_TRUE(GetJobDocument()->StorePoint(CNewKeyinPoint(*GetJobDocument(), name, {}, location)));
+      ASSERT_TRUE(JobPointStore(*GetJobDocument()).StorePoint(CNewKeyinPoint(*GetJobDocument(), name, {}, location)));
     }
-    ASSERT_TRUE(GetJobDocument()->StorePoint(
-        CNewKeyinPoint(*GetJobDocument(), "Far", {}, {ToRadians(50), ToRadians(10), 300}, CoordinateKind::Geodetic)));
+    ASSERT_TRUE(JobPointStore(*GetJobDocument())
+                    .StorePoint(CNewKeyinPoint(*GetJobDocument(), "Far", {}, {ToRadians(50), ToRadians(10), 300},
+                                               CoordinateKind::Geodetic)));
   }
 
   /// Runs the command with the script on its first page, which must close the wizard.

@@ -1,3 +1,4 @@
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
@@ -46,12 +47,12 @@ TEST(CogoPrompt, AsksForAllThatTheBuilderPromptsForAndGivesTheAnswersBack) {
     surveyor.Picture("cogo_prompt_all");
     surveyor.Ok();
   });
-  ASSERT_TRUE(job.PromptForPointData(point));
+  ASSERT_TRUE(JobPointStore(job).PromptForPointData(point));
   EXPECT_EQ(point.m_name, "20");
   EXPECT_EQ(point.m_description, "Corner");
 
   surveyor.Expect(kPrompt, [&] { surveyor.Cancel(); });
-  EXPECT_FALSE(job.PromptForPointData(point));
+  EXPECT_FALSE(JobPointStore(job).PromptForPointData(point));
   job.SetScreens(nullptr);
 }
 

@@ -7,6 +7,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/frame/command_table.h"
@@ -64,7 +65,7 @@ TEST(MapScreen, ATapBetweenTwoPointsOffersBothByName) {
   program.StartWithNewJob("Kerb");
   for (const auto& [name, east] : {std::pair{"101", 1000.0}, {"102", 1000.5}}) {
     CNewKeyinPoint point(*GetJobDocument(), name, "KERB", {east, 2000, 50});
-    ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(point));
+    ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(point));
   }
   program.Press(Qt::Key_Escape);
   program.ExpectMessage(kAboutMapScreen);

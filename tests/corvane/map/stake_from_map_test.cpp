@@ -1,5 +1,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -56,7 +57,7 @@ class StakeFromMap : public testing::Test {
   }
   CPointRecord& AddPoint(const QString& name, const CLocation& at) {
     CNewKeyinPoint point(*GetJobDocument(), name, {}, at);
-    EXPECT_TRUE(GetJobDocument()->StorePoint(point));
+    EXPECT_TRUE(JobPointStore(*GetJobDocument()).StorePoint(point));
     return *GetJobDocument()->GetPointDatabase().FindPointByName(name);
   }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/core/plane_geometry.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/exchange/backup_file.h"
 #include "corvane/exchange/job_backup.h"
 #include "corvane/exchange/job_backups.h"
@@ -94,7 +95,7 @@ TEST_F(Traverse, IsDetectedOnceWithItsPrecision) {
 
 TEST_F(Traverse, TheCompassRuleMovesStationsAndSideshotsButNotALevelledElevation) {
   CNewVerticalKeyinPoint levelled(job, "3", {}, 77);
-  ASSERT_TRUE(job.AddVerticalKeyinSource(job.Point("3"), levelled));
+  ASSERT_TRUE(JobPointStore(job).AddVerticalKeyinSource(job.Point("3"), levelled));
   adjustment.m_adjustByCompass = true;
   adjustment.m_report = [](const CTraverseAdjustment&) { return QStringList{"Summary"}; };
   ASSERT_TRUE(adjustment.Preview());
@@ -116,7 +117,7 @@ TEST_F(Traverse, TheCompassRuleMovesStationsAndSideshotsButNotALevelledElevation
 TEST_F(Traverse, AdjustedElevationsReplaceALevelledOneExceptOnTheFirstPoint) {
   for (const char* name : {"1", "3"}) {
     CNewVerticalKeyinPoint levelled(job, name, {}, 100);
-    ASSERT_TRUE(job.AddVerticalKeyinSource(job.Point(name), levelled));
+    ASSERT_TRUE(JobPointStore(job).AddVerticalKeyinSource(job.Point(name), levelled));
   }
   adjustment.m_adjustByCompass = adjustment.m_adjustElevations = true;
   ASSERT_TRUE(Store());

@@ -4,6 +4,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_level_records.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/job_setup_records.h"
 #include "corvane/document/job_units_record.h"
@@ -74,7 +75,7 @@ class StationSetup : public testing::Test {
 
   void Move(const QString& name, double east, double north) {
     CNewKeyinPoint moved(job, name, {}, job.Point(name).GetGridLocation().AddScaledVector(1, east, north));
-    ASSERT_TRUE(job.UpdateKeyinPoint(job.Point(name), moved));
+    ASSERT_TRUE(JobPointStore(job).UpdateKeyinPoint(job.Point(name), moved));
   }
 
   test::ScriptedInstrument instrument;

@@ -1,5 +1,6 @@
 #include "corvane/document/derivation_report.h"
 
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/temporary_point_record.h"
@@ -24,7 +25,7 @@ TEST(DerivationReport, FollowsThePositionAndTheElevationToTheirRecords) {
                                        "Method|Normal|", "||", "Position|Keyed-in point|", "Method|Normal|", "Grid||",
                                        "Northing|20.000|m", "Easting|10.000|m", "Elevation|30.000|m"));
 
-  ASSERT_TRUE(job.ResolveExistingPoint(point, CNewVerticalKeyinPoint(job, "1", {}, 50), false, true));
+  ASSERT_TRUE(JobPointStore(job).ResolveExistingPoint(point, CNewVerticalKeyinPoint(job, "1", {}, 50), false, true));
   job.Reopen();
   AddPointDerivationReport(job, lines, &job.Point("1"));
   const QStringList report = Take(lines);

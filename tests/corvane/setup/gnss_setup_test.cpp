@@ -1,5 +1,6 @@
 #include "corvane/setup/gnss_setup.h"
 
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/setup/current_setup.h"
 #include "support/program/job_builder.h"
@@ -39,7 +40,7 @@ TEST_F(GnssReceivers, ABaseIsSetOnceAndEndsWhenItsPointMoves) {
   ::test::Surveyor surveyor;
   surveyor.ExpectMessage("GNSS base");
   CNewKeyinPoint moved(job, "Base", {}, {0.8001, 0.2, 300}, CoordinateKind::Geodetic);
-  ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("Base"), moved));
+  ASSERT_TRUE(JobPointStore(job).UpdateKeyinPoint(job.Point("Base"), moved));
   EXPECT_FALSE(gnss.HasGnssBase());
 }
 

@@ -1,6 +1,7 @@
 #include "corvane/surfaces/dtm.h"
 
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -86,7 +87,7 @@ TEST_F(JobSurfaces, MovedOrDeletedPointMarksTheSurfaceOutOfDate) {
   ASSERT_FALSE(surface.NeedsBuild());
 
   CNewKeyinPoint moved(job, "G11", {}, {5013, 2010, 150});
-  ASSERT_TRUE(job.UpdateKeyinPoint(job.Point("G11"), moved));
+  ASSERT_TRUE(JobPointStore(job).UpdateKeyinPoint(job.Point("G11"), moved));
   EXPECT_TRUE(surface.NeedsBuild());
   CDtm* built = nullptr;
   ASSERT_TRUE(GetDtmDatabase(job).GetSurface(surface.GetRecordId(), built));

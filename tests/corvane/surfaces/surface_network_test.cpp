@@ -2,6 +2,7 @@
 #include <random>
 
 #include "corvane/document/job_coordinate_system.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/stakeout/surface/stake_surface_network.h"
@@ -356,7 +357,7 @@ TEST_F(JobSurfaceEditing, ABreaklineIsClaimedForTheLayerAndItsEndsCannotBeRemove
 }
 
 TEST_F(JobSurfaceEditing, APolylineWithPointsOffTheLayerNeedsTheSurveyorsConsent) {
-  ASSERT_TRUE(job.SetPointLayer(job.Point("6"), other));
+  ASSERT_TRUE(JobPointStore(job).SetPointLayer(job.Point("6"), other));
   CPolyRecord& ditch = Line({"6", "5"});
   surveyor.ExpectMessage(TextId{1543}, DialogResult::No);
   EXPECT_FALSE(network.SetBreakline(ditch, true));

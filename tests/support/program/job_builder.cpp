@@ -5,6 +5,7 @@
 #include "branding/branding_info.h"
 #include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/new_job_options.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -40,12 +41,13 @@ void JobBuilder::Reopen() {
 }
 
 CPointRecord& JobBuilder::AddPoint(const QString& name, const CLocation& location, const QString& description) {
-  Require(StorePoint(CNewKeyinPoint(*this, name, description, location)), "store point " + name);
+  Require(JobPointStore(*this).StorePoint(CNewKeyinPoint(*this, name, description, location)), "store point " + name);
   return Point(name);
 }
 
 CPointRecord& JobBuilder::AddGeodeticPoint(const QString& name, const CLocation& position) {
-  Require(StorePoint(CNewKeyinPoint(*this, name, {}, position, CoordinateKind::Geodetic)), "store point " + name);
+  Require(JobPointStore(*this).StorePoint(CNewKeyinPoint(*this, name, {}, position, CoordinateKind::Geodetic)),
+          "store point " + name);
   return Point(name);
 }
 

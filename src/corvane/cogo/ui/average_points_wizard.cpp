@@ -2,6 +2,7 @@
 
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/remembered_layers.h"
@@ -131,12 +132,12 @@ bool CAveragePointsWizard::Store() {
     const QString question = FormatResourceStringValue(kReplacePosition, m_name);
     if (MessageBoxTextType(question, MessageStyle::YesNo | MessageStyle::Question) != DialogResult::Yes) return false;
     CNewKeyinPoint keyin(document, m_name, existing->GetDescription(), m_average->mean);
-    stored = document.ResolveExistingPoint(*existing, keyin, false, true);
+    stored = JobPointStore(document).ResolveExistingPoint(*existing, keyin, false, true);
   } else {
     CNewCogoPoint point(document, m_name, m_average->positions.front().point->GetDescription(), m_average->mean);
     point.m_layerId = GetRememberedLayerId(GetJobDocument(), LayerUse::Cogo);
-    if (!document.PromptForPointData(point)) return false;
-    stored = document.StorePoint(point);
+    if (!JobPointStore(document).PromptForPointData(point)) return false;
+    stored = JobPointStore(document).StorePoint(point);
   }
   if (!stored) return false;
   // The point is stored; the note only says what it averages.

@@ -2,6 +2,7 @@
 
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/ui/ensure_station_setup.h"
@@ -154,8 +155,8 @@ bool CCornerRoutine::StoreCorner(const CornerSolution& solution) {
   CNewCogoPoint point(m_job.Document(), m_pointName, m_description, solution.corner);
   TakeRowCodes(point, m_descriptionRow);
   point.m_layerId = GetRememberedLayerId(&m_job.Document(), LayerUse::Cogo);
-  if (!m_job.Document().PromptForPointData(point)) return false;
-  CPointRecord* stored = m_job.Document().StorePoint(point);
+  if (!JobPointStore(m_job.Document()).PromptForPointData(point)) return false;
+  CPointRecord* stored = JobPointStore(m_job.Document()).StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;

@@ -4,6 +4,7 @@
 #include "corvane/curves/curve_point_storing.h"
 #include "corvane/curves/ui/curve_page_support.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
@@ -94,7 +95,7 @@ bool CPointInDirection::AskForPointDetails(CNewPointInDirection& builder) const 
   CNewCogoPoint prompt(builder.GetJob(), builder.m_name, builder.m_description);
   prompt.m_prompts.name = false;
   prompt.m_prompts.elevation = false;
-  if (!GetJobDocument()->PromptForPointData(prompt)) return false;
+  if (!JobPointStore(*GetJobDocument()).PromptForPointData(prompt)) return false;
   static_cast<CNewRecordData&>(builder) = prompt;
   return true;
 }
@@ -118,7 +119,7 @@ bool CPointInDirection::Solve(ResultLines& report, CPreviewMapCtrl* map) {
   builder.m_vdElevation = m_height;
   builder.m_isElevation = m_isElevation;
   if (m_store && !AskForPointDetails(builder)) return false;
-  if (!GetJobDocument()->StorePoint(builder)) {
+  if (!JobPointStore(*GetJobDocument()).StorePoint(builder)) {
     if (!m_store) MessageBoxById(kNotComputed);
     return false;
   }

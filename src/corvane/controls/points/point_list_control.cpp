@@ -7,6 +7,7 @@
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/point_uses.h"
 #include "corvane/editors/ui/point_details_dialog.h"
@@ -342,7 +343,7 @@ void CPointListControl::RestorePoint(CPointRecord& point, int row) {
   if (!sameName) {
     CNewRecordData renamed(*job, name, point.GetDescription());
     renamed.m_layerId = point.GetLayerId();
-    if (!job->ChangePointProperties(point, renamed)) return;
+    if (!JobPointStore(*job).ChangePointProperties(point, renamed)) return;
   }
   job->UndeletePoint(&point);
   if (!sameName) NotifyChanged(row, &point);

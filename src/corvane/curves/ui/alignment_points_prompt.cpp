@@ -4,6 +4,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_handle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/ui/point_description.h"
@@ -86,7 +87,7 @@ bool CEditAlignmentPromptCreatePoints::PreparePoint() {
   m_point = CNewCogoPoint(*GetJobDocument(), m_startName, m_description, m_location);
   m_descriptionRow.SetPointName(m_startName);
   TakeDescriptionRow(m_point, m_descriptionRow, PromptGroup::General);
-  const bool answered = GetJobDocument()->PromptForPointData(m_point);
+  const bool answered = JobPointStore(*GetJobDocument()).PromptForPointData(m_point);
   // The row goes with the prompt; the points are stored after it has closed.
   m_point.m_descriptionControl = nullptr;
   return answered;

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -49,7 +50,7 @@ bool StoreCopyUnderFreeName(CCorvaneDoc& document, const CPointRecord& point, QS
   CNewKeyinPoint copy(document, proposal, point.GetDescription(),
                       isGeodetic ? point.GetGeodeticPosition() : point.GetGridLocation(),
                       isGeodetic ? CoordinateKind::Geodetic : CoordinateKind::Grid);
-  if (!document.ReplacePoint(copy)) return false;
+  if (!JobPointStore(document).ReplacePoint(copy)) return false;
   name = proposal;
   return true;
 }
@@ -58,7 +59,7 @@ bool TakeOverReferencePoint(CCorvaneDoc& document, CPointRecord* point, QString&
   const bool stored = CDialogCE::IsAnyDialogModal() ? StoreCopyUnderFreeName(document, *point, name) : [&] {
     MessageBoxOptional(kReferencePointTaken);
     const QString ownName = point->GetName();
-    if (!document.CopyReferencePointToJob(point)) return false;
+    if (!JobPointStore(document).CopyReferencePointToJob(point)) return false;
     name = ownName;
     return true;
   }();

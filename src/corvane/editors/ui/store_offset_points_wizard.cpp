@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/gnss/ui/quickstart/start_gnss_survey.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
@@ -191,7 +192,7 @@ int CStoreOffsetPointsSetup::StoreOffsetPoints() {
   builder.m_prompts.description = m_wizard.Job().Settings().m_general.promptDesc;
   builder.m_prompts.layer = stake.promptLayer;
   builder.m_prompts.picture = stake.promptStillPicture;
-  const bool answered = m_wizard.Job().Document().PromptForPointData(builder);
+  const bool answered = JobPointStore(m_wizard.Job().Document()).PromptForPointData(builder);
   builder.m_descriptionControl = nullptr;
   if (!answered) return 0;
 

@@ -1,6 +1,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/exchange/landxml/landxml_alignments.h"
@@ -184,7 +185,7 @@ bool CVDataFileLoadXML::StorePoint(const CLandXMLCgPoint& point, const QString& 
     if (builder.m_layerId == m_job.GetLayerDatabase().GetControlLayerId())
       builder.m_classification = PointClassification::Control;
   }
-  if (!m_job.ReplacePoint(builder)) return false;
+  if (!JobPointStore(m_job).ReplacePoint(builder)) return false;
   ++m_counts.stored;
   m_lastPointName = stored;
   return true;
@@ -239,7 +240,7 @@ QString CVDataFileLoadXML::ResolveInvalidName(const QString& name) {
 CPointRecord* CVDataFileLoadXML::CreateVertexPoint(const CLocation& location) {
   const QString name = NextPointName();
   CNewKeyinPoint builder(m_job, name, {}, location);
-  if (!m_job.ReplacePoint(builder)) return nullptr;
+  if (!JobPointStore(m_job).ReplacePoint(builder)) return nullptr;
   m_lastPointName = name;
   ++m_counts.stored;
   return m_job.GetPointDatabase().FindPointByName(name);

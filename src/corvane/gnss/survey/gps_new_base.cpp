@@ -5,6 +5,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/exchange/data_output_senders.h"
 #include "corvane/format/progress_scope.h"
 #include "corvane/format/raw_logging_interval.h"
@@ -145,8 +146,8 @@ CPointRecord* StoreVirtualBasePoint(CCorvaneDoc& document, const LatLngHt& mark)
   point.m_coordinateKind = CoordinateKind::Geodetic;
   point.m_geodeticPosition = position;
   point.m_layerId = document.FindOrCreateLayer(LoadResourceString(kVirtualBaseLayer), true, false);
-  if (taken && !document.PromptForPointData(point)) return nullptr;
-  CPointRecord* stored = document.StorePoint(point, PointClassification::FromBase);
+  if (taken && !JobPointStore(document).PromptForPointData(point)) return nullptr;
+  CPointRecord* stored = JobPointStore(document).StorePoint(point, PointClassification::FromBase);
   if (!stored) return nullptr;
   // The base point is stored; the note only says where it came from.
   std::ignore = document.AddNote(NoteType::Program, LoadResourceString(kBasePositionNote), stored->GetMetaDataId());

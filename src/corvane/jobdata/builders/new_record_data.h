@@ -93,6 +93,7 @@ class CNewRecordData {
 
  protected:
   friend class CCorvaneDoc;
+  friend class JobPointStore;
 
   /// A store's last step: notes whether the job took the point, and passes the point on.
   CPointRecord* Written(CPointRecord* point) {

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
@@ -430,7 +431,7 @@ void CViewRoadsTabAddPoints::StorePoints() {
     location.z = point.m_Elevation;
     CNewKeyinPoint keyin(job, job.GetNextPointName(job.NextNames().currentPoint), point.m_Code, location);
     keyin.m_classification = PointClassification::Construction;
-    if (const CPointRecord* record = job.StorePoint(keyin)) {
+    if (const CPointRecord* record = JobPointStore(job).StorePoint(keyin)) {
       job.NextNames().currentPoint = record->GetName();
       ++stored;
     } else {

@@ -1,6 +1,7 @@
 #include "corvane/routines/ui/remote_elevation.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_repetition_records.h"
 #include "corvane/editors/ui/outside_points.h"
 #include "corvane/format/ui/ensure_station_setup.h"
@@ -359,7 +360,7 @@ void CRemoteElevationForStationSetup::OnOK() {
     // The earlier remote elevation gives way to this one: one that stayed would still give the station its elevation.
     const CDbId previous = station->GetVerticalSourceId();
     if (previous && m_previousElevationId == previous &&
-        (!document.RemovePointVerticalSource(station->GetMetaDataId(), false) ||
+        (!JobPointStore(document).RemovePointVerticalSource(station->GetMetaDataId(), false) ||
          (document.FindRecord<CSurveyFileRecordRemoteElevation>(previous) &&
           !JobRepetitionRecords(document).DeleteRemoteElevation(previous)))) {
       MessageBoxByIdType(kNotStored, MessageStyle::Error);

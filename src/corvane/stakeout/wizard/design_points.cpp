@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/selection.h"
@@ -48,7 +49,7 @@ std::vector<CPointRecord*> ListDesignPoints(const CCorvaneDoc& job, const CSelec
 }
 
 bool SetStakeMarks(CCorvaneDoc& job, CPointRecord& point, bool isDesignPoint, bool isStaked) {
-  return job.SetPointStakeMarks(point, isDesignPoint, isStaked);
+  return JobPointStore(job).SetPointStakeMarks(point, isDesignPoint, isStaked);
 }
 
 void JobDesignPoints::Register() {

@@ -5,6 +5,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/exchange/landxml/landxml_document.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -72,7 +73,7 @@ TEST(LandXmlWizards, ExportTheJobAndImportItIntoAnother) {
   test::RunningProgram program;
   program.StartWithNewJob("Site");
   CNewKeyinPoint pin(*GetJobDocument(), "2", "Pin", {2000, 3000, 10.5});
-  ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(pin));
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(pin));
   const QString folder = QFileInfo(GetJobDocument()->GetJobFilePath()).path();
 
   program.Expect(kFormatPage, [&] {
@@ -116,7 +117,7 @@ TEST(LandXmlWizards, APointThatTheJobHasIsReplacedOrRenamedButNeverSkipped) {
   test::RunningProgram program;
   program.StartWithNewJob("Site");
   CNewKeyinPoint pin(*GetJobDocument(), "2", "Pin", {2000, 3000, 10.5});
-  ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(pin));
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(pin));
   const QString file = WritePointFile("moved.xml", "2");
 
   Import(program, file, [&] {
@@ -165,7 +166,8 @@ TEST(LandXmlWizards, TheLinesThroughAnOverwrittenPointFollowItsNewPosition) {
     program.StartWithNewJob(QString("Kerbs %1").arg(static_cast<int>(answer)));
     CNewKeyinPoint pin(*GetJobDocument(), "20", "Pin", {2000, 3000, 10.5});
     CNewKeyinPoint next(*GetJobDocument(), "21", "Pin", {2050, 3050, 10});
-    ASSERT_TRUE(GetJobDocument()->StoreKeyinPoint(pin) && GetJobDocument()->StoreKeyinPoint(next));
+    ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(pin) &&
+                JobPointStore(*GetJobDocument()).StoreKeyinPoint(next));
     ASSERT_TRUE(test::StoreLine(*GetJobDocument(), "Kerb", {"20", "21"}));
     const QString file = WritePointFile("office.xml", "20");
 

@@ -1,4 +1,5 @@
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -128,7 +129,8 @@ TEST_F(StartSurveyTiles, TheHomeTileSurveysWithTheSimulatedReceiverAsARover) {
 
 TEST_F(StartSurveyTiles, ABaseOnAControlPointCalibratesTheJobAloneBesideAnotherPoint) {
   // A point keyed in before the survey, which has nothing to do with the base.
-  ASSERT_TRUE(GetJobDocument()->StorePoint(CNewKeyinPoint(*GetJobDocument(), "CHK", {}, {5200, 5100, 102})));
+  ASSERT_TRUE(
+      JobPointStore(*GetJobDocument()).StorePoint(CNewKeyinPoint(*GetJobDocument(), "CHK", {}, {5200, 5100, 102})));
   ConnectWithALocalSystem();
   program.Expect(kRoverPage, [&] {
     EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return program.IsVisible(kIdWizardNext); }));

@@ -1,6 +1,7 @@
 #include "corvane/gnss/ui/postprocess/gps_post_process_static.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/raw_logging_interval.h"
 #include "corvane/gnss/postprocess/gps_post_process_sessions.h"
@@ -288,7 +289,7 @@ bool CGpsPostProcessStatic::TakeExistingPoint(CPointRecord& point, bool codeChan
     CNewKeyinPoint update(Job().Document(), m_pointName, DescriptionFromControl(), point.GetGeodeticPosition(),
                           CoordinateKind::Geodetic);
     TakeRowCodes(update, m_descriptionRow);
-    if (!Job().Document().ResolveExistingPoint(point, update, true, false)) return false;
+    if (!JobPointStore(Job().Document()).ResolveExistingPoint(point, update, true, false)) return false;
   }
   PlayFeedbackSound(FeedbackSound::Success);
   // The point is kept; the note only describes its occupation.

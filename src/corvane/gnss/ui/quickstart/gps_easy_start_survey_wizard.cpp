@@ -8,6 +8,7 @@
 #include "corvane/coordsys/ui/projection_prompts.h"
 #include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_setup_records.h"
 #include "corvane/editors/ui/outside_points.h"
 #include "corvane/exchange/data_output_senders.h"
@@ -1277,7 +1278,7 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsNamed(const QString& name, b
   point.m_classification = PointClassification::FromBase;
   // A network's virtual base stands on no mark: its point goes on a layer of its own.
   if (quiet && m_storedVirtualBase) point.m_layerId = VirtualBaseLayer();
-  CPointRecord* stored = m_job.Document().StorePoint(point);
+  CPointRecord* stored = JobPointStore(m_job.Document()).StorePoint(point);
   if (!stored) point.ReportIfNotWritten();
   return stored;
 }
@@ -1297,9 +1298,9 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsConfirmedPoint(const QString
   const bool updating = IsUpdating();
   StopStatusTimer();
   if (reason) MessageBoxOptional(*reason);
-  const bool confirmed = m_job.Document().PromptForPointData(point);
+  const bool confirmed = JobPointStore(m_job.Document()).PromptForPointData(point);
   if (updating) std::ignore = StartStatusTimer();
-  return confirmed ? m_job.Document().StorePoint(point, PointClassification::FromBase) : nullptr;
+  return confirmed ? JobPointStore(m_job.Document()).StorePoint(point, PointClassification::FromBase) : nullptr;
 }
 
 CDbId CGpsEasyStartSurveyWizard::VirtualBaseLayer() const {

@@ -6,6 +6,7 @@
 #include "corvane/document/gnss_survey_state.h"
 #include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/gnss_receiver_state.h"
@@ -264,7 +265,7 @@ bool CGpsRemoteElevation::StoreNewBenchmark() {
                                CLocation(east, north, m_typedElevation));
   point.m_layerId = m_job.Document().GetLayerDatabase().GetDefaultLayerId();
   point.m_prompts = PointPrompts{};
-  if (!m_job.Document().StorePoint(point)) {
+  if (!JobPointStore(m_job.Document()).StorePoint(point)) {
     point.ReportIfNotWritten();
     return false;
   }

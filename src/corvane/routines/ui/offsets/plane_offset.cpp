@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/ui/ensure_station_setup.h"
@@ -292,8 +293,8 @@ bool CPlaneAndVertAngleOffset::StorePlanePoint() {
   CNewCogoPoint point(m_job.Document(), m_pointName, m_description, location);
   TakeRowCodes(point, m_descriptionRow);
   point.m_layerId = GetRememberedLayerId(&m_job.Document(), LayerUse::Cogo);
-  if (!m_job.Document().PromptForPointData(point)) return false;
-  CPointRecord* stored = m_job.Document().StorePoint(point);
+  if (!JobPointStore(m_job.Document()).PromptForPointData(point)) return false;
+  CPointRecord* stored = JobPointStore(m_job.Document()).StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;

@@ -4,6 +4,7 @@
 
 #include "corvane/controls/prompters/prompter.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/editors/ui/store_point_no_shot_dialog.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
@@ -344,8 +345,8 @@ PageChoice CStakeGun::StoreWithoutShot() {
   CNewCogoPoint point(wizard.Job().Document(), dialog.m_pointName, dialog.m_description,
                       wizard.m_designLocation.WithElevation(dialog.m_elevation));
   TakeRowCodes(point, dialog.GetDescriptionRow());
-  if (!wizard.Job().Document().PromptForPointData(point)) return kStayOnPage;
-  if (!wizard.Job().Document().StorePoint(point, PointClassification::Construction)) return kStayOnPage;
+  if (!JobPointStore(wizard.Job().Document()).PromptForPointData(point)) return kStayOnPage;
+  if (!JobPointStore(wizard.Job().Document()).StorePoint(point, PointClassification::Construction)) return kStayOnPage;
   return m_pageAfterStore ? PageChoice{m_pageAfterStore} : kStayOnPage;
 }
 

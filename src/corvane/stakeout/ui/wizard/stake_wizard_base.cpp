@@ -4,6 +4,7 @@
 
 #include "corvane/controls/action_dialog.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
@@ -281,7 +282,7 @@ void CStakeWizardBaseClass::AfterStore(const QString& name, const CDbId& designI
   CPointRecord* design = designId ? points.FindPointById(designId) : nullptr;
   if (!design && !designName.isEmpty()) design = points.FindPointByName(designName);
   // The stake is in the job; a design point whose mark the file refused only shows as not yet staked.
-  if (design) std::ignore = m_job.Document().SetPointStakeMarks(*design, design->IsDesignPoint(), true);
+  if (design) std::ignore = JobPointStore(m_job.Document()).SetPointStakeMarks(*design, design->IsDesignPoint(), true);
 }
 
 bool CStakeWizardBaseClass::StoreStakedPoint(CNewStakeoutPoint& measured) {

@@ -1,3 +1,7 @@
+// Keyed-in and computed points stored from their builders, and the changes to a stored point.
+
+#include "corvane/document/job_point_store.h"
+
 #include <array>
 #include <cmath>
 #include <optional>
@@ -91,7 +95,7 @@ struct UnwrittenPoint {
 /// key-in.
 template <class Source>
 UnwrittenPoint<Source> AddKeyedPointRecords(CCorvaneDoc& document, const auto& data, CDbId Reduction::*governs) {
-  const auto [reduction, metaData] = document.AddPointRecords(data);
+  const auto [reduction, metaData] = JobPointStore(document).AddPointRecords(data);
   auto& keyin = document.AddNewRecord<Source>();
   FillKeyin(data, keyin);
   keyin.m_metaData = metaData.GetId();
@@ -110,7 +114,7 @@ UnwrittenPoint<Source> AddKeyedPointRecords(CCorvaneDoc& document, const auto& d
 template <class Source>
 void FileWrittenPoint(CCorvaneDoc& document, auto& data, UnwrittenPoint<Source>& point) {
   data.m_storedRecordId = point.metaData.GetId();
-  document.StorePointAttachments(data, point.metaData.GetId());
+  JobPointStore(document).StorePointAttachments(data, point.metaData.GetId());
   // Nothing rests on a new point yet, so its own key-in is all there is to recalculate. An import, which holds
   // recalculations back, thereby still finds the points that it has stored.
   if (point.position) document.ApplyPointReduction(point.keyin, *point.position);
@@ -257,75 +261,75 @@ bool StoreInPlaceOfNamesake(CCorvaneDoc& document, CNewRecordData& data, auto st
 
 }  // namespace
 
-NewPointRecords CCorvaneDoc::AddPointRecords(const CNewRecordData& data) {
-  auto& reduction = AddNewRecord<Reduction>();
-  auto& metaData = AddNewRecord<MetaData>();
+NewPointRecords JobPointStore::AddPointRecords(const CNewRecordData& data) {
+  auto& reduction = m_job.AddNewRecord<Reduction>();
+  auto& metaData = m_job.AddNewRecord<MetaData>();
   reduction.m_layer = data.m_layerId;
   metaData.m_pointName = data.m_name;
   metaData.m_pointDescription = data.m_description;
   metaData.m_reduction = reduction.GetId();
   // A point comes to its layer, and what is built from the layer's points takes it in at its next use.
-  TellCompanions([&data](JobCompanion& companion) { companion.LayerPointsChanged(data.m_layerId); });
+  m_job.TellCompanions([&data](JobCompanion& companion) { companion.LayerPointsChanged(data.m_layerId); });
   return {reduction, metaData};
 }
 
-void CCorvaneDoc::StorePointAttachments(CNewRecordData& data, const CDbId& metaDataId, bool writePictureNotes) {
-  m_featureRecords->TakeCodesOfDescription(data);
+void JobPointStore::StorePointAttachments(CNewRecordData& data, const CDbId& metaDataId, bool writePictureNotes) {
+  m_job.FeatureRecords().TakeCodesOfDescription(data);
   if (!data.m_attributes.empty()) {
-    m_featureRecords->StoreFeatureRecords(metaDataId, data.m_attributes);
+    m_job.FeatureRecords().StoreFeatureRecords(metaDataId, data.m_attributes);
     QStringList codes;
     for (const CFeatureCodeInfoItem& item : data.m_attributes) codes.append(item.userCode);
-    m_features->AddRecentCodes(codes);
+    m_job.Features().AddRecentCodes(codes);
   }
   // The point is in the job; a picture that did not follow it would be missed only later, in the office.
-  if (!JobPictures(*this).StorePointPictures(&data.m_pictures, data.m_name, metaDataId, writePictureNotes))
+  if (!JobPictures(m_job).StorePointPictures(&data.m_pictures, data.m_name, metaDataId, writePictureNotes))
     MessageBoxByIdType(kNotStored, MessageStyle::Error);
 }
 
-bool CCorvaneDoc::PromptForPointData(CNewCogoPoint& data) {
+bool JobPointStore::PromptForPointData(CNewCogoPoint& data) {
   if (auto* promptAll = dynamic_cast<CNewCogoPointPromptAll*>(&data))
-    return GetScreens().AskForPointDetails(*promptAll, promptAll->m_promptTitle);
-  return !data.m_prompts.NeedsPrompt() || GetScreens().AskForPointDetails(data, {});
+    return m_job.GetScreens().AskForPointDetails(*promptAll, promptAll->m_promptTitle);
+  return !data.m_prompts.NeedsPrompt() || m_job.GetScreens().AskForPointDetails(data, {});
 }
 
-CPointRecord* CCorvaneDoc::StorePoint(CNewKeyinPoint& data) {
+CPointRecord* JobPointStore::StorePoint(CNewKeyinPoint& data) {
   if (auto* computed = dynamic_cast<CNewCogoPoint*>(&data)) return StorePoint(*computed);
   return data.Written(ReplacePoint(data) ? data.FindNamedPoint() : nullptr);
 }
 
-CPointRecord* CCorvaneDoc::StorePoint(CNewCogoPoint& data) {
+CPointRecord* JobPointStore::StorePoint(CNewCogoPoint& data) {
   return StorePoint(data, PointClassification::Construction);
 }
 
-CPointRecord* CCorvaneDoc::StorePoint(CNewCogoPoint& data, PointClassification classification) {
+CPointRecord* JobPointStore::StorePoint(CNewCogoPoint& data, PointClassification classification) {
   data.m_classification = classification;
   CPointRecord* point = data.Written(ReplacePoint(data) ? data.FindNamedPoint() : nullptr);
-  if (point && !IsGnssCompanionName(data.m_name)) m_nextNames.currentPoint = data.m_name;
+  if (point && !IsGnssCompanionName(data.m_name)) m_job.NextNames().currentPoint = data.m_name;
   return point;
 }
 
-CPointRecord* CCorvaneDoc::StorePoint(CNewVerticalKeyinPoint& data) {
+CPointRecord* JobPointStore::StorePoint(CNewVerticalKeyinPoint& data) {
   return data.Written(ReplaceVerticalPoint(data) ? data.FindNamedPoint() : nullptr);
 }
 
-bool CCorvaneDoc::StorePoint(CNewPointInDirection& data) {
-  const auto store = [&] { return StorePointInDirection(data); };
+bool JobPointStore::StorePoint(CNewPointInDirection& data) {
+  const auto store = [&] { return m_job.StorePointInDirection(data); };
   if (!data.m_storePoint) return store();
   // A point cannot take the place of the one that it is computed from.
   if (data.FindNamedPoint() == data.m_sourcePoint) return data.Written(false);
-  return StoreOverNamesake(data, store) != nullptr;
+  return m_job.StoreOverNamesake(data, store) != nullptr;
 }
 
-CPointRecord* CCorvaneDoc::ResolveExistingPoint(CPointRecord& point, CNewKeyinPoint& data, bool propertiesChanged,
-                                                bool positionChanged) {
+CPointRecord* JobPointStore::ResolveExistingPoint(CPointRecord& point, CNewKeyinPoint& data, bool propertiesChanged,
+                                                  bool positionChanged) {
   if (propertiesChanged && !ChangePointProperties(point, data)) return data.Written(nullptr);
   if (!positionChanged) return data.Written(&point);
   const bool stored = point.IsKeyedIn() ? UpdateKeyinPoint(point, data) : AddKeyinSource(point, data);
   return data.Written(stored ? &point : nullptr);
 }
 
-CPointRecord* CCorvaneDoc::ResolveExistingPoint(CPointRecord& point, CNewVerticalKeyinPoint& data,
-                                                bool propertiesChanged, bool elevationChanged) {
+CPointRecord* JobPointStore::ResolveExistingPoint(CPointRecord& point, CNewVerticalKeyinPoint& data,
+                                                  bool propertiesChanged, bool elevationChanged) {
   if (propertiesChanged && !ChangePointProperties(point, data)) return data.Written(nullptr);
   if (!elevationChanged) return data.Written(&point);
   const bool stored =
@@ -333,137 +337,138 @@ CPointRecord* CCorvaneDoc::ResolveExistingPoint(CPointRecord& point, CNewVertica
   return data.Written(stored ? &point : nullptr);
 }
 
-bool CCorvaneDoc::StoreKeyinPoint(CNewKeyinPoint& data) {
-  if (!StoreKeyedPoint<Keyin>(*this, data, &Reduction::m_horizontalSource)) return false;
-  m_featureRecords->ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
+bool JobPointStore::StoreKeyinPoint(CNewKeyinPoint& data) {
+  if (!StoreKeyedPoint<Keyin>(m_job, data, &Reduction::m_horizontalSource)) return false;
+  m_job.FeatureRecords().ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
   return true;
 }
 
-bool CCorvaneDoc::StoreNewKeyinPoints(std::span<CNewKeyinPoint> points) {
-  CSurveyFileDelayWriteHelper writes(*this);
+bool JobPointStore::StoreNewKeyinPoints(std::span<CNewKeyinPoint> points) {
+  CSurveyFileDelayWriteHelper writes(m_job);
   std::vector<UnwrittenPoint<Keyin>> unwritten;
   std::vector<CSurveyFileRecord*> records;
   unwritten.reserve(points.size());
   records.reserve(points.size() * UnwrittenPoint<Keyin>::kRecordCount);
   for (const CNewKeyinPoint& data : points) {
     std::ranges::copy(
-        unwritten.emplace_back(AddKeyedPointRecords<Keyin>(*this, data, &Reduction::m_horizontalSource)).Records(),
+        unwritten.emplace_back(AddKeyedPointRecords<Keyin>(m_job, data, &Reduction::m_horizontalSource)).Records(),
         std::back_inserter(records));
   }
-  if (!WriteRecords(records)) return false;
+  if (!m_job.WriteRecords(records)) return false;
   for (std::size_t index = 0; index < points.size(); ++index) {
-    FileWrittenPoint(*this, points[index], unwritten[index]);
-    m_featureRecords->ApplyFeatureCodesToLinework(points[index].m_attributes, points[index].m_name);
+    FileWrittenPoint(m_job, points[index], unwritten[index]);
+    m_job.FeatureRecords().ApplyFeatureCodesToLinework(points[index].m_attributes, points[index].m_name);
   }
   return writes.Finish();
 }
 
-bool CCorvaneDoc::StoreVerticalKeyinPoint(CNewVerticalKeyinPoint& data) {
-  return StoreKeyedPoint<VerticalKeyin>(*this, data, &Reduction::m_verticalSource);
+bool JobPointStore::StoreVerticalKeyinPoint(CNewVerticalKeyinPoint& data) {
+  return StoreKeyedPoint<VerticalKeyin>(m_job, data, &Reduction::m_verticalSource);
 }
 
-bool CCorvaneDoc::ReplacePoint(CNewKeyinPoint& data) {
-  return StoreInPlaceOfNamesake(*this, data, [&] { return StoreKeyinPoint(data); });
+bool JobPointStore::ReplacePoint(CNewKeyinPoint& data) {
+  return StoreInPlaceOfNamesake(m_job, data, [&] { return StoreKeyinPoint(data); });
 }
 
-bool CCorvaneDoc::ReplacePoint(CNewKeyinPoint& data, KnownPointUse use) {
+bool JobPointStore::ReplacePoint(CNewKeyinPoint& data, KnownPointUse use) {
   return StoreInPlaceOfNamesake(
-      *this, data, [&] { return StoreKeyinPoint(data); }, use);
+      m_job, data, [&] { return StoreKeyinPoint(data); }, use);
 }
 
-bool CCorvaneDoc::ReplaceVerticalPoint(CNewVerticalKeyinPoint& data) {
-  return StoreInPlaceOfNamesake(*this, data, [&] { return StoreVerticalKeyinPoint(data); });
+bool JobPointStore::ReplaceVerticalPoint(CNewVerticalKeyinPoint& data) {
+  return StoreInPlaceOfNamesake(m_job, data, [&] { return StoreVerticalKeyinPoint(data); });
 }
 
-bool CCorvaneDoc::StoreUnpositionedPoint(CNewRecordData& data, const CDbId& source) {
-  CSurveyFileDelayWriteHelper writes(*this);
+bool JobPointStore::StoreUnpositionedPoint(CNewRecordData& data, const CDbId& source) {
+  CSurveyFileDelayWriteHelper writes(m_job);
   const auto [reduction, metaData] = AddPointRecords(data);
   reduction.m_horizontalSource = source;
-  if (!WriteRecords({&reduction, &metaData})) return false;
+  if (!m_job.WriteRecords({&reduction, &metaData})) return false;
   data.m_storedRecordId = metaData.GetId();
   StorePointAttachments(data, metaData.GetId());
   return writes.Finish();
 }
 
-bool CCorvaneDoc::CopyReferencePointToJob(const CPointRecord* point) {
+bool JobPointStore::CopyReferencePointToJob(const CPointRecord* point) {
   if (!point || !point->IsExternalReference()) return false;
   const bool isGeodetic = point->IsPositionGeodetic();
-  CNewKeyinPoint copy(*this, point->GetName(), point->GetDescription(),
+  CNewKeyinPoint copy(m_job, point->GetName(), point->GetDescription(),
                       isGeodetic ? point->GetGeodeticPosition() : point->GetGridLocation(),
                       isGeodetic ? CoordinateKind::Geodetic : CoordinateKind::Grid);
   copy.m_classification = PointClassification::Control;
 
-  CPointRecord* namesake = GetPointDatabase().FindPointByName(copy.m_name);
+  CPointRecord* namesake = m_job.GetPointDatabase().FindPointByName(copy.m_name);
   // A temporary point, the reference point itself among them, gives way to a stored one as it is filed.
   if (!namesake || namesake->IsTemporary()) return StoreKeyinPoint(copy);
   // The job's own point gives way only once the copy is stored: a job that cannot take the copy keeps its point.
-  if (!GetPointDatabase().UnindexPoint(*namesake)) return false;
+  if (!m_job.GetPointDatabase().UnindexPoint(*namesake)) return false;
   if (!StoreKeyinPoint(copy)) {
-    GetPointDatabase().IndexPoint(*namesake);
+    m_job.GetPointDatabase().IndexPoint(*namesake);
     return false;
   }
-  if (DeletePoint(namesake)) return true;
+  if (m_job.DeletePoint(namesake)) return true;
   // Both points stand in the file, where the job's point, the older, keeps the name when the job is opened again; so
   // it does now.
-  if (CPointRecord* stored = GetPointDatabase().FindPointByName(copy.m_name); stored && !DeletePoint(stored))
-    std::ignore = GetPointDatabase().RemovePoint(*stored);
-  GetPointDatabase().IndexPoint(*namesake);
+  if (CPointRecord* stored = m_job.GetPointDatabase().FindPointByName(copy.m_name);
+      stored && !m_job.DeletePoint(stored))
+    std::ignore = m_job.GetPointDatabase().RemovePoint(*stored);
+  m_job.GetPointDatabase().IndexPoint(*namesake);
   return false;
 }
 
-CDbId CCorvaneDoc::StoreGridKeyinForPoint(CNewKeyinPoint& data, bool dropVerticalSource) {
+CDbId JobPointStore::StoreGridKeyinForPoint(CNewKeyinPoint& data, bool dropVerticalSource) {
   data.m_coordinateKind = CoordinateKind::Grid;
   data.m_classification = PointClassification::NetworkAdjusted;
   CPointRecord* point = data.FindNamedPoint();
-  const CDbId keyin = StoreFurtherKeyin<Keyin>(*this, point, data);
-  return keyin && (!dropVerticalSource || DropVerticalSource(*this, *point)) ? keyin : CDbId();
+  const CDbId keyin = StoreFurtherKeyin<Keyin>(m_job, point, data);
+  return keyin && (!dropVerticalSource || DropVerticalSource(m_job, *point)) ? keyin : CDbId();
 }
 
-CDbId CCorvaneDoc::StoreElevationKeyinForPoint(CNewVerticalKeyinPoint& data) {
+CDbId JobPointStore::StoreElevationKeyinForPoint(CNewVerticalKeyinPoint& data) {
   data.m_classification = PointClassification::NetworkAdjusted;
-  return StoreFurtherKeyin<VerticalKeyin>(*this, data.FindNamedPoint(), data);
+  return StoreFurtherKeyin<VerticalKeyin>(m_job, data.FindNamedPoint(), data);
 }
 
-bool CCorvaneDoc::AddKeyinSource(const CPointRecord& point, CNewKeyinPoint& data) {
-  if (point.IsKeyedIn() || !StoreFurtherKeyin<Keyin>(*this, &point, data)) return false;
-  RecalculateFrom(point.GetMetaDataId());
+bool JobPointStore::AddKeyinSource(const CPointRecord& point, CNewKeyinPoint& data) {
+  if (point.IsKeyedIn() || !StoreFurtherKeyin<Keyin>(m_job, &point, data)) return false;
+  m_job.RecalculateFrom(point.GetMetaDataId());
   return true;
 }
 
-bool CCorvaneDoc::AddVerticalKeyinSource(const CPointRecord& point, CNewVerticalKeyinPoint& data) {
+bool JobPointStore::AddVerticalKeyinSource(const CPointRecord& point, CNewVerticalKeyinPoint& data) {
   const CSurveyFileRecord* former = point.GetVerticalSourceRecord();
   const CDbId formerId = former ? former->GetId() : CDbId();
-  if (point.IsFromVerticalKeyin() || !StoreFurtherKeyin<VerticalKeyin>(*this, &point, data)) return false;
+  if (point.IsFromVerticalKeyin() || !StoreFurtherKeyin<VerticalKeyin>(m_job, &point, data)) return false;
   if (former && RecordCast<CSurveyFileRecordLevelingReduced>(former))
-    std::ignore = JobLevelRecords(*this).DeleteLevelLoopOfReduced(
+    std::ignore = JobLevelRecords(m_job).DeleteLevelLoopOfReduced(
         formerId, true);  // the key-in now governs; a loop left over is unused
-  RecalculateFrom(point.GetMetaDataId());
+  m_job.RecalculateFrom(point.GetMetaDataId());
   return true;
 }
 
-bool CCorvaneDoc::UpdateKeyinPoint(const CPointRecord& point, CNewKeyinPoint& data) {
-  return UpdateKeyin(*this, RecordCast<Keyin>(point.GetHorizontalSourceRecord()), data);
+bool JobPointStore::UpdateKeyinPoint(const CPointRecord& point, CNewKeyinPoint& data) {
+  return UpdateKeyin(m_job, RecordCast<Keyin>(point.GetHorizontalSourceRecord()), data);
 }
 
-bool CCorvaneDoc::UpdateVerticalKeyinPoint(const CPointRecord& point, CNewVerticalKeyinPoint& data) {
-  return UpdateKeyin(*this, RecordCast<VerticalKeyin>(point.GetVerticalSourceRecord()), data);
+bool JobPointStore::UpdateVerticalKeyinPoint(const CPointRecord& point, CNewVerticalKeyinPoint& data) {
+  return UpdateKeyin(m_job, RecordCast<VerticalKeyin>(point.GetVerticalSourceRecord()), data);
 }
 
-bool CCorvaneDoc::RemovePointVerticalSource(const CDbId& metaDataId, bool recalculate) {
-  CPointRecord* point = GetPointDatabase().FindPointById(metaDataId);
+bool JobPointStore::RemovePointVerticalSource(const CDbId& metaDataId, bool recalculate) {
+  CPointRecord* point = m_job.GetPointDatabase().FindPointById(metaDataId);
   if (!point || !point->GetVerticalSourceRecord()) return false;
   if (const CSurveyFileRecord* source = point->GetVerticalSourceRecord();
       RecordCast<CSurveyFileRecordLevelingReduced>(source) &&
-      !JobLevelRecords(*this).DeleteLevelLoopOfReduced(source->GetId(), true)) {
+      !JobLevelRecords(m_job).DeleteLevelLoopOfReduced(source->GetId(), true)) {
     return false;
   }
-  if (!DropVerticalSource(*this, *point)) return false;
-  if (recalculate) RecalculateFrom(metaDataId);
+  if (!DropVerticalSource(m_job, *point)) return false;
+  if (recalculate) m_job.RecalculateFrom(metaDataId);
   return true;
 }
 
-bool CCorvaneDoc::ChangePointProperties(CPointRecord& point, const CNewRecordData& data) {
-  CSurveyFileDelayWriteHelper writes(*this);
+bool JobPointStore::ChangePointProperties(CPointRecord& point, const CNewRecordData& data) {
+  CSurveyFileDelayWriteHelper writes(m_job);
   if (!point.GetMetaDataRecord() || !SetPointLayer(point, data.m_layerId)) return false;
   const QString oldName = point.GetName();
   const bool isRenamed = data.m_name != oldName;
@@ -472,49 +477,49 @@ bool CCorvaneDoc::ChangePointProperties(CPointRecord& point, const CNewRecordDat
   std::unique_ptr<MetaData> changed = MakeNewVersion(*point.GetMetaDataRecord());
   changed->m_pointName = data.m_name;
   changed->m_pointDescription = data.m_description;
-  if (!isRenamed) return StoreRecord(std::move(changed)) && writes.Finish();
+  if (!isRenamed) return m_job.StoreRecord(std::move(changed)) && writes.Finish();
 
   // The new name is written before its namesake goes, so that a job that cannot take it loses no point.
-  CPointRecord* namesake = GetPointDatabase().FindPointByName(data.m_name);
+  CPointRecord* namesake = m_job.GetPointDatabase().FindPointByName(data.m_name);
   if (namesake == &point) namesake = nullptr;
   if (namesake && (!namesake->GetMetaDataRecord() || namesake->IsTemporary())) return false;
   std::unique_ptr<MetaData> original = MakeNewVersion(*point.GetMetaDataRecord());
-  if (!StoreRecord(std::move(changed))) return false;
-  if (namesake && !DeletePoint(namesake)) {
-    std::ignore = StoreRecord(std::move(original));  // a rollback: the caller reports the failed rename
+  if (!m_job.StoreRecord(std::move(changed))) return false;
+  if (namesake && !m_job.DeletePoint(namesake)) {
+    std::ignore = m_job.StoreRecord(std::move(original));  // a rollback: the caller reports the failed rename
     return false;
   }
-  if (GetPointDatabase().UnindexPoint(point)) GetPointDatabase().IndexPoint(point);
-  GetPictureDatabase().RenamePoint(oldName, data.m_name);
+  if (m_job.GetPointDatabase().UnindexPoint(point)) m_job.GetPointDatabase().IndexPoint(point);
+  m_job.GetPictureDatabase().RenamePoint(oldName, data.m_name);
   // A history note; the point is renamed by its own records.
-  std::ignore =
-      AddNote(NoteType::Program, FormatResourceStringValue(kPointRenamed, oldName, data.m_name), point.GetMetaDataId());
+  std::ignore = m_job.AddNote(NoteType::Program, FormatResourceStringValue(kPointRenamed, oldName, data.m_name),
+                              point.GetMetaDataId());
   return writes.Finish();
 }
 
-bool CCorvaneDoc::SetPointLayer(const CPointRecord& point, const CDbId& layerId) {
+bool JobPointStore::SetPointLayer(const CPointRecord& point, const CDbId& layerId) {
   const CDbId oldLayer = point.GetLayerId();
-  if (!ChangeReduction(*this, point, [&layerId](Reduction& reduction) { reduction.m_layer = layerId; })) return false;
-  TellCompanions([&](JobCompanion& companion) {
+  if (!ChangeReduction(m_job, point, [&layerId](Reduction& reduction) { reduction.m_layer = layerId; })) return false;
+  m_job.TellCompanions([&](JobCompanion& companion) {
     companion.LayerPointsChanged(oldLayer);
     companion.LayerPointsChanged(layerId);
   });
   return true;
 }
 
-bool CCorvaneDoc::SetPointStakeMarks(CPointRecord& point, bool isDesignPoint, bool isStaked) {
+bool JobPointStore::SetPointStakeMarks(CPointRecord& point, bool isDesignPoint, bool isStaked) {
   if (auto* reference = dynamic_cast<CExtRefPointRecord*>(&point)) {
     reference->SetStakeMarks(isDesignPoint, isStaked);
     return true;
   }
-  return ChangeReduction(*this, point, [=](Reduction& reduction) {
+  return ChangeReduction(m_job, point, [=](Reduction& reduction) {
     reduction.m_pointFlags.setFlag(PointFlag::Design, isDesignPoint).setFlag(PointFlag::Staked, isStaked);
   });
 }
 
-bool CCorvaneDoc::SetPointFlag2(const QString& pointName, bool on) {
-  const CPointRecord* point = GetPointDatabase().FindPointByName(pointName);
-  return point && ChangeReduction(*this, *point, [on](Reduction& reduction) {
+bool JobPointStore::SetPointFlag2(const QString& pointName, bool on) {
+  const CPointRecord* point = m_job.GetPointDatabase().FindPointByName(pointName);
+  return point && ChangeReduction(m_job, *point, [on](Reduction& reduction) {
            reduction.m_pointFlags.setFlag(PointFlag::GnssMark, on);
          });
 }
