@@ -12,6 +12,7 @@
 #include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_level_records.h"
 #include "corvane/document/job_pictures.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/document/job_reductions.h"
 #include "corvane/document/job_repetition_records.h"
 #include "corvane/document/job_scopes.h"
@@ -122,7 +123,7 @@ void CCorvaneDoc::Recalculate(RecordPosition start) {
   // so lines through points that moved are drawn again from the points where they now stand. While a job opens the
   // linework is that of the job before, and the opening draws its own.
   if (std::exchange(m_lineworkPointMoved, false) && HasJob()) m_featureRecords->RefreshLinework();
-  FlushPendingPolylines(true);
+  m_polylines->FlushPendingPolylines(true);
 }
 
 void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
@@ -242,9 +243,10 @@ void CCorvaneDoc::RebuildDerivedObjects(const CSurveyFileRecord& record) {
   if (const auto* file = RecordCast<CSurveyFileRecordExternalFile>(&record))
     JobPictures(*this).LoadPictureRecord(*file);
   if (!GetRecordDatabase().FindPolylineById(record.GetId())) {
-    if (const auto* polyline = RecordCast<CSurveyFileRecordPolyline>(&record)) LoadPolylineRecord(*polyline);
+    if (const auto* polyline = RecordCast<CSurveyFileRecordPolyline>(&record))
+      m_polylines->LoadPolylineRecord(*polyline);
     if (const auto* alignment = RecordCast<CSurveyFileRecordAlignment>(&record)) {
-      LoadAlignmentRecord(*alignment, false);
+      m_polylines->LoadAlignmentRecord(*alignment, false);
     }
   }
 }

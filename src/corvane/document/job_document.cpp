@@ -11,6 +11,7 @@
 #include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/document/job_progress.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/job_setup_records.h"
@@ -109,6 +110,7 @@ CCorvaneDoc::CCorvaneDoc(CGlobals& globals, CSettings& settings)
       m_featureRecords(std::make_unique<JobFeatureRecords>(*this)),
       m_coordinateSystem(std::make_unique<JobCoordinateSystem>(*this)),
       m_unitsRecord(std::make_unique<JobUnitsRecord>(*this)),
+      m_polylines(std::make_unique<JobPolylines>(*this)),
       m_traverse(std::make_unique<CTraverse>()),
       m_progress(std::make_unique<JobProgress>(*this)) {
   g_jobDocument = this;
@@ -118,8 +120,8 @@ CCorvaneDoc::CCorvaneDoc(CGlobals& globals, CSettings& settings)
 }
 
 CCorvaneDoc::~CCorvaneDoc() {
-  FlushPendingPolylines(false);
-  m_PendingPolylines.clear();
+  m_polylines->FlushPendingPolylines(false);
+  m_polylines->JobClosing();
   m_traverse->JobClosing();
   for (const std::unique_ptr<JobCompanion>& companion : m_companions) {
     if (companion) companion->JobClosing();
@@ -132,14 +134,14 @@ CCorvaneDoc::~CCorvaneDoc() {
 }
 
 void CCorvaneDoc::DeleteContents() {
-  FlushPendingPolylines(false);
+  m_polylines->FlushPendingPolylines(false);
   m_globals.Save();
   m_traverse->JobClosing();
   m_derivations->Invalidate();
   TellCompanions([](JobCompanion& companion) { companion.JobClosing(); });
   m_features->JobClosing();
   CJobFileDoc::DeleteContents();
-  m_PendingPolylines.clear();
+  m_polylines->JobClosing();
   m_DeletedPoints.clear();
   m_pCurrentSetup->ClearStationSetup();
   m_pCurrentSetup->GetTargetStore().ClearRecordIds();

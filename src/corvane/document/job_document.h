@@ -34,9 +34,7 @@ struct StakeoutRecord;
 struct CSurveyFileRecordNote;
 struct CSurveyFileRecordPointInDirection;
 struct CSurveyFileRecordPointMetaData;
-struct CSurveyFileRecordAlignment;
 struct CSurveyFileRecordPointReduction;
-struct CSurveyFileRecordPolyline;
 struct CSurveyFileRecordRepetitionStore;
 struct CSurveyFileRecordResidual;
 struct CSurveyFileRecordShootFromTwoEnds;
@@ -94,6 +92,7 @@ class JobCompanion;
 class JobCoordinateSystem;
 class JobFeatureRecords;
 class JobFeatures;
+class JobPolylines;
 class JobProgress;
 class JobScreens;
 class JobSetupRecords;
@@ -151,9 +150,6 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] CSurveyFile& GetJobFile() { return m_JobFile; }
   /// While this holds, timers and idle work must leave the job alone.
   [[nodiscard]] bool IsBusy() const;
-  /// Whether lines have changed since `FlushPendingPolylines` last ran.
-  [[nodiscard]] bool IsModified() const { return m_isModified; }
-  void SetModifiedFlag(bool modified = true) { m_isModified = modified; }
 
   /// The screens are borrowed; null goes back to having none.
   void SetScreens(JobScreens* screens) { m_screens = screens; }
@@ -175,6 +171,8 @@ class CCorvaneDoc : public CJobFileDoc {
   [[nodiscard]] JobCoordinateSystem& CoordinateSystem() const { return *m_coordinateSystem; }
   /// The job's units record; see document/job_units_record.h.
   [[nodiscard]] JobUnitsRecord& UnitsRecord() const { return *m_unitsRecord; }
+  /// The job's polylines and alignments, and the changed ones waiting to be written; see document/job_polylines.h.
+  [[nodiscard]] JobPolylines& Polylines() const { return *m_polylines; }
   /// The stations occupied one after another in the job, and what was measured from each.
   [[nodiscard]] CTraverse& CurrentTraverse() const { return *m_traverse; }
   /// Which points were computed from which; see document/point_derivation.h.
@@ -435,24 +433,6 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Fills in a reduction's geodetic position from its grid position, unless it has one.
   void ComputeGeodeticPosition(CSurveyFileRecordPointReduction& reduction) const;
 
-  // Polylines and alignments (document_polylines.cpp), which the record database holds. Each is one record of the job
-  // file; a new copy is appended before the one before it is purged. One without segments is not written, and that
-  // is no failure. A temporary one is never written.
-
-  /// Writes it to the job, and files it in the record database unless it is there.
-  [[nodiscard]] bool SavePolyline(CPolyRecord& line);
-  [[nodiscard]] bool SavePolylineToFile(CSurveyFile& file, const CPolyRecord& line);
-  [[nodiscard]] bool WritePolylineRecord(CSurveyFile& file, const CPolyRecord& polyline);
-  [[nodiscard]] bool WriteAlignmentRecord(CSurveyFile& file, const CPolyRecord& alignment);
-  /// Takes it out of the job and out of the record database, which destroys it if it owns it.
-  [[nodiscard]] bool DeletePolyline(CPolyRecord& line);
-  /// Of polylines and alignments, roads' centre lines aside, whatever the case.
-  [[nodiscard]] bool IsPolylineNameUsed(const QString& name) const;
-  /// These file the line that the record describes in the record database; false when a point it needs is missing
-  /// or an item cannot be read. `isLoading` is set for a record that comes from another job.
-  bool LoadPolylineRecord(const CSurveyFileRecordPolyline& record);
-  bool LoadAlignmentRecord(const CSurveyFileRecordAlignment& record, bool isLoading);
-
   // What the work areas keep beside the job (job_companion.cpp).
 
   /// Every registered companion, in the order of registration; those registered since the last call are made first.
@@ -471,12 +451,8 @@ class CCorvaneDoc : public CJobFileDoc {
     return nullptr;
   }
 
-  // Changed polylines, which are written in one go (document_pending_polylines.cpp).
-
+  /// Queues a copy of the changed line, which `JobPolylines` writes with the others (job_pending_polylines.cpp).
   void OnPolylineChanged(const CPolyRecord& polyline) override;
-  /// False when the polyline is not stored in the job, or is waiting already.
-  bool QueuePolylineCopy(const CPolyRecord& polyline);
-  void FlushPendingPolylines(bool recomputeStations);
 
   // Links between records (document_record_links.cpp).
 
@@ -491,9 +467,6 @@ class CCorvaneDoc : public CJobFileDoc {
   /// It opens and closes the job's file, which decides whether the document has a job, and sets the job up.
   friend class JobLifeCycle;
 
-  /// Where the record went: 0 for a line without segments, which is not written; nothing when the write failed.
-  [[nodiscard]] std::optional<FilePosition> WriteLineRecord(CSurveyFile& file, const CPolyRecord& line);
-  bool FileLoadedLine(std::unique_ptr<CPolyRecord> line, const CSurveyFileRecord& record);
   void RunRecalculationPasses(RecordPosition start);
   /// Once a recalculation has moved a point of the site calibration in force.
   void WarnOfMovedCalibrationPoints();
@@ -510,7 +483,6 @@ class CCorvaneDoc : public CJobFileDoc {
   void OnPointPositionChanged(const CPointRecord& point, const PositionChange& change);
 
   bool m_bNoJob = true;
-  bool m_isModified = false;
   JobScreens* m_screens = nullptr;
   QString m_lastAddedPointName;
 
@@ -523,10 +495,10 @@ class CCorvaneDoc : public CJobFileDoc {
   std::unique_ptr<JobFeatureRecords> m_featureRecords;
   std::unique_ptr<JobCoordinateSystem> m_coordinateSystem;
   std::unique_ptr<JobUnitsRecord> m_unitsRecord;
+  std::unique_ptr<JobPolylines> m_polylines;
   std::unique_ptr<CTraverse> m_traverse;
   CSurveyFile m_JobFile;
-  std::map<CDbId, std::unique_ptr<CPointRecord>> m_DeletedPoints;    ///< By the id of the metadata record.
-  std::map<CDbId, std::unique_ptr<CPolyRecord>> m_PendingPolylines;  ///< By record id; each shares a line's data.
+  std::map<CDbId, std::unique_ptr<CPointRecord>> m_DeletedPoints;  ///< By the id of the metadata record.
 
   bool m_bCalculationDeferred = false;
   bool m_bCalculating = false;

@@ -12,6 +12,7 @@
 #include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/document/job_progress.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
@@ -281,7 +282,7 @@ bool MergedRecords::MergePolylineRecord(const CSurveyFileRecordPolyline& polylin
     if (!point) return false;
     segment.m_Point = *point;
   }
-  return StoreMergedLine(copy, [&] { return m_document.LoadPolylineRecord(copy); });
+  return StoreMergedLine(copy, [&] { return m_document.Polylines().LoadPolylineRecord(copy); });
 }
 
 bool MergedRecords::MergeAlignmentRecord(const CSurveyFileRecordAlignment& alignment) {
@@ -290,7 +291,7 @@ bool MergedRecords::MergeAlignmentRecord(const CSurveyFileRecordAlignment& align
   if (!layer) return false;
   copy.m_Layer = *layer;
   if (copy.m_StartPoint) copy.m_StartPoint = Mapped(m_pointMap, copy.m_StartPoint).value_or(CDbId());
-  return StoreMergedLine(copy, [&] { return m_document.LoadAlignmentRecord(copy, true); });
+  return StoreMergedLine(copy, [&] { return m_document.Polylines().LoadAlignmentRecord(copy, true); });
 }
 
 bool MergedRecords::StoreMergedLine(CSurveyFileRecord& record, const std::function<bool()>& load) {

@@ -29,6 +29,10 @@ JobUnitsRecord& JobHandle::UnitsRecord() const {
   return m_document->UnitsRecord();
 }
 
+JobPolylines& JobHandle::Polylines() const {
+  return m_document->Polylines();
+}
+
 CTraverse& JobHandle::Traverse() const {
   return m_document->CurrentTraverse();
 }

@@ -12,6 +12,7 @@ class JobCoordinateSystem;
 class JobFeatureRecords;
 class JobFeatures;
 class JobUnitsRecord;
+class JobPolylines;
 
 /// The job that a screen works on: its document, the station setup in force on it, its feature codes and their records,
 /// its current traverse and the program's settings. The command table hands one to each screen that it opens, and a
@@ -34,6 +35,8 @@ class JobHandle {
   [[nodiscard]] JobFeatureRecords& FeatureRecords() const;
   /// The job's units record: the units that the job is kept in and those in which the weather is given.
   [[nodiscard]] JobUnitsRecord& UnitsRecord() const;
+  /// The job's polylines and alignments.
+  [[nodiscard]] JobPolylines& Polylines() const;
   /// The job's current traverse.
   [[nodiscard]] CTraverse& Traverse() const;
   [[nodiscard]] CSettings& Settings() const { return *m_settings; }

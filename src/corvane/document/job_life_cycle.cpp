@@ -305,7 +305,6 @@ void JobLifeCycle::SetUpJob() {
   JobLevelRecords(m_job).RebuildLevelLoops();
   m_job.FeatureRecords().LoadJobFeatureLibrary();
   m_job.TellCompanions([](JobCompanion& each) { each.JobOpened(); });
-  m_job.SetModifiedFlag(false);
   m_job.GetScreens().OnJobChanged();
 }
 

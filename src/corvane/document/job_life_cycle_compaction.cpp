@@ -7,6 +7,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_file_copy.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/document/job_progress.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -66,7 +67,7 @@ bool JobLifeCycle::WriteJobInto(JobFileCopy& copy) {
     // A road's centre line belongs to its road's record.
     if (line.IsTemporaryRecord() || line.GetOwnerKind() == PolyOwnerKind::Road) continue;
     if (!progress.Step()) return false;
-    const std::optional<FilePosition> written = m_job.WriteLineRecord(copy.GetFile(), line);
+    const std::optional<FilePosition> written = m_job.Polylines().WriteLineRecord(copy.GetFile(), line);
     if (!written) return false;
     copy.OnAdoption([&line, position = *written] { const_cast<CPolyRecord&>(line).SetFilePosition(position); });
     ++progress.Done().polylines;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_polylines.h"
 
 namespace corvane {
 
@@ -34,7 +35,7 @@ CSurveyFileDelayCalculationHelper::~CSurveyFileDelayCalculationHelper() {
 void CSurveyFileDelayCalculationHelper::EndAfterNewPoints() {
   if (!std::exchange(m_isOpen, false)) return;
   m_document.m_bCalculationDeferred = false;
-  m_document.FlushPendingPolylines(true);
+  m_document.Polylines().FlushPendingPolylines(true);
 }
 
 }  // namespace corvane

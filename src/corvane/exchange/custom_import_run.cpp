@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/exchange/custom_import_definition.h"
 #include "corvane/exchange/exchange_values.h"
 #include "corvane/format/progress_scope.h"
@@ -95,7 +96,7 @@ ImportCounts ImportLines(CCorvaneDoc& job, const CIXLCustomImporter& definition,
   while (reader.ReadNextLineRecord(build)) {
     progress.SetPosition(static_cast<int>(reader.CharactersRead() * 100 / length));
     if (progress.IsCancelled()) break;
-    if (job.SavePolyline(*line)) {
+    if (job.Polylines().SavePolyline(*line)) {
       ++counts.stored;
     } else {
       ++counts.skipped;

@@ -8,6 +8,7 @@
 #include "corvane/controls/rows/live_fields.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/frame/device_selection.h"
@@ -153,7 +154,7 @@ void CCorvaneApp::RequestIdleWork() {
 }
 
 void CCorvaneApp::OnIdle() {
-  m_document->FlushPendingPolylines(/*recomputeStations=*/false);
+  m_document->Polylines().FlushPendingPolylines(/*recomputeStations=*/false);
   DeleteUnusedTemporaryPoints(*m_document);
   DeleteUnusedTemporaryPolylines(*m_document);
   m_frame->DoDueHousekeeping();

@@ -2,6 +2,7 @@
 #include "corvane/controls/row_screen.h"
 #include "corvane/controls/rows/location_row.h"
 #include "corvane/curves/ui/curve_commands.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/number_format.h"
 #include "corvane/frame/command_table.h"
@@ -178,7 +179,7 @@ TEST_F(AlignmentEditor, AKeyedInStartNeedsAnElevationAndTheStartAndNameReachTheC
 }
 
 TEST_F(AlignmentEditor, TheListsEditWritesTheChangedAlignmentBack) {
-  ASSERT_TRUE(job.SavePolyline(alignment));
+  ASSERT_TRUE(job.Polylines().SavePolyline(alignment));
   surveyor.Expect(kListLayout, [&] {
     EXPECT_TRUE(surveyor.IsEnabled(kListEdit));
     surveyor.Expect(kEditorLayout, [&] {

@@ -5,6 +5,7 @@
 #include "corvane/controls/row_screen.h"
 #include "corvane/controls/rows/location_row.h"
 #include "corvane/curves/ui/curve_commands.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
@@ -70,7 +71,7 @@ class AlignmentList : public testing::Test {
     alignment.AppendAlignmentSegment(std::make_unique<CLineSegment>(from, CLocation{1100, 2000, 50}));
     if (start) alignment.SetStartPoint(*start);
     alignment.SetName(name);
-    EXPECT_TRUE(job.SavePolyline(alignment));
+    EXPECT_TRUE(job.Polylines().SavePolyline(alignment));
   }
 
   [[nodiscard]] QStringList AlignmentNames() const {

@@ -3,6 +3,7 @@
 #include "corvane/controls/row_screen.h"
 #include "corvane/curves/ui/curve_commands.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
@@ -35,7 +36,7 @@ class PolylineList : public testing::Test {
     CPolyRecord polyline(PolyKind::Polyline);
     EXPECT_EQ(polyline.BuildFromText(job, points), PointListResult::Built);
     polyline.SetName(name);
-    EXPECT_TRUE(job.SavePolyline(polyline));
+    EXPECT_TRUE(job.Polylines().SavePolyline(polyline));
   }
 
   /// The job's polyline of that name, as the job holds it.

@@ -3,6 +3,7 @@
 
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/document/selection_export.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -36,7 +37,7 @@ class JobExport : public testing::Test {
     CPolyRecord line(PolyKind::Polyline);
     line.SetName(name);
     for (const char* point : points) EXPECT_TRUE(line.AppendPoint(job.Point(point)));
-    EXPECT_TRUE(job.SavePolyline(line));
+    EXPECT_TRUE(job.Polylines().SavePolyline(line));
     return *job.GetRecordDatabase().FindPolylineById(line.GetRecordDbId());
   }
 

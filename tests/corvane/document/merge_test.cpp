@@ -1,5 +1,6 @@
 #include "corvane/document/job_file_merge.h"
 #include "corvane/document/job_point_store.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -232,7 +233,7 @@ TEST_F(JobMergeTest, MergedLinesOutlastTheMergeOnceEachWhetherItsCompactionRunsO
         line.SetName(kind == PolyKind::Polyline ? "Fence" : "Kerb");
         line.SetLayerId(job.GetLayerDatabase().GetDefaultLayerId());
         ASSERT_TRUE(line.AppendPoint(job.Point("1")) && line.AppendPoint(job.Point("2")));
-        ASSERT_TRUE(job.SavePolyline(line));
+        ASSERT_TRUE(job.Polylines().SavePolyline(line));
       }
     });
     screens.stopsCompaction = stopped;

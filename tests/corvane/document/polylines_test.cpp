@@ -2,6 +2,7 @@
 
 #include "corvane/document/job_file_merge.h"
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
@@ -70,7 +71,7 @@ class JobLines : public testing::Test {
 TEST_F(JobLines, APolylineComesBackFromTheJobWithItsArcAndItsDefinition) {
   AddPoints();
   CPolyRecord polyline = MakePolyline("Fence");
-  ASSERT_TRUE(job.SavePolyline(polyline));
+  ASSERT_TRUE(job.Polylines().SavePolyline(polyline));
   job.Reopen();
 
   const CPolyRecord* loaded = Line("Fence");
@@ -91,9 +92,9 @@ TEST_F(JobLines, APolylineComesBackFromTheJobWithItsArcAndItsDefinition) {
 TEST_F(JobLines, ALineSavedTwiceHasOneLiveCopyEvenAfterACompaction) {
   AddPoints();
   CPolyRecord polyline = MakePolyline("Fence");
-  ASSERT_TRUE(job.SavePolyline(polyline));
+  ASSERT_TRUE(job.Polylines().SavePolyline(polyline));
   polyline.SetName("Wall");
-  ASSERT_TRUE(job.SavePolyline(polyline));
+  ASSERT_TRUE(job.Polylines().SavePolyline(polyline));
   EXPECT_EQ(LiveLineCopies(), 1);
 
   job.Reopen();
@@ -108,21 +109,21 @@ TEST_F(JobLines, ALineSavedTwiceHasOneLiveCopyEvenAfterACompaction) {
 TEST_F(JobLines, AFailedSaveKeepsTheCopyBeforeIt) {
   AddPoints();
   CPolyRecord polyline = MakePolyline("Fence");
-  ASSERT_TRUE(job.SavePolyline(polyline));
+  ASSERT_TRUE(job.Polylines().SavePolyline(polyline));
   polyline.SetName("Wall");
   {
     const test::FullDisk disk(0);
-    EXPECT_FALSE(job.SavePolyline(polyline));
+    EXPECT_FALSE(job.Polylines().SavePolyline(polyline));
   }
   EXPECT_EQ(LiveLineCopies(), 1);
 }
 
 TEST_F(JobLines, ALineWithoutSegmentsIsNotWrittenAndATemporaryOneIsRefused) {
   CPolyRecord empty(PolyKind::Polyline);
-  EXPECT_TRUE(job.SavePolyline(empty));
+  EXPECT_TRUE(job.Polylines().SavePolyline(empty));
   EXPECT_EQ(LiveLineCopies(), 0);
   CPolyRecord temporary(PolyKind::Polyline, PolyStorage::Temporary);
-  EXPECT_FALSE(job.SavePolyline(temporary));
+  EXPECT_FALSE(job.Polylines().SavePolyline(temporary));
 }
 
 TEST_F(JobLines, AnAlignmentComesBackWithItsSpiralAndItsProfile) {
@@ -138,7 +139,7 @@ TEST_F(JobLines, AnAlignmentComesBackWithItsSpiralAndItsProfile) {
       std::make_unique<CVerticalLineSegment>(CLocation(5000, 3000, 50), CLocation(5080, 3000, 52)));
   alignment.AppendAlignmentSegment(
       std::make_unique<CVerticalArcSegment>(CLocation(5080, 3000, 52), CLocation(5160, 3000, 52), 0.025, -0.025));
-  ASSERT_TRUE(job.SavePolyline(alignment));
+  ASSERT_TRUE(job.Polylines().SavePolyline(alignment));
   job.Reopen();
 
   const CPolyRecord* loaded = Line("Main");
@@ -188,16 +189,16 @@ TEST_F(JobLines, AnAlignmentWhoseProfileStartsOffItsStartStationIsNotLoaded) {
 TEST_F(JobLines, NamesOfLinesAreComparedWithoutRegardToCase) {
   AddPoints();
   CPolyRecord polyline = MakePolyline("Main");
-  ASSERT_TRUE(job.SavePolyline(polyline));
-  EXPECT_TRUE(job.IsPolylineNameUsed("MAIN"));
-  EXPECT_FALSE(job.IsPolylineNameUsed("Side"));
+  ASSERT_TRUE(job.Polylines().SavePolyline(polyline));
+  EXPECT_TRUE(job.Polylines().IsPolylineNameUsed("MAIN"));
+  EXPECT_FALSE(job.Polylines().IsPolylineNameUsed("Side"));
 }
 
 TEST_F(JobLines, DeletingALineTakesItOutOfTheJob) {
   AddPoints();
   CPolyRecord polyline = MakePolyline("Fence");
-  ASSERT_TRUE(job.SavePolyline(polyline));
-  ASSERT_TRUE(job.DeletePolyline(*Line("Fence")));
+  ASSERT_TRUE(job.Polylines().SavePolyline(polyline));
+  ASSERT_TRUE(job.Polylines().DeletePolyline(*Line("Fence")));
   EXPECT_FALSE(Line("Fence"));
   job.Reopen();
   EXPECT_FALSE(Line("Fence"));
@@ -207,7 +208,7 @@ TEST_F(JobLines, AMergedPolylineRunsThroughThePointsThatItsPointsBecame) {
   job.StartJob("Other");
   AddPoints();
   CPolyRecord polyline = MakePolyline("Fence");
-  ASSERT_TRUE(job.SavePolyline(polyline));
+  ASSERT_TRUE(job.Polylines().SavePolyline(polyline));
   job.StartJob("Test");
   job.AddPoint("2", {0, 0, 0});
   struct Screens : JobScreens {
@@ -233,7 +234,7 @@ TEST_F(JobLines, AMergedPolylineRunsThroughThePointsThatItsPointsBecame) {
 TEST_F(JobLines, AReplacedPointKeepsItsPlaceInALineAndADeletedOneTakesItsVertex) {
   AddPoints();
   CPolyRecord polyline = MakePolyline("Fence");
-  ASSERT_TRUE(job.SavePolyline(polyline));
+  ASSERT_TRUE(job.Polylines().SavePolyline(polyline));
   CNewKeyinPoint moved(job, "3", {}, {1250, 2150, 13});
   ASSERT_TRUE(job.ReplacePoint(moved));
   ASSERT_TRUE(job.DeletePoint(&job.Point("1")));

@@ -1,4 +1,5 @@
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_record.h"
@@ -54,7 +55,7 @@ class StoreOffsetPoints : public testing::Test {
     CPolyRecord kerb(PolyKind::Polyline);
     EXPECT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
     kerb.SetName("Kerb");
-    EXPECT_TRUE(job.SavePolyline(kerb));
+    EXPECT_TRUE(job.Polylines().SavePolyline(kerb));
     StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(kerb);
     RememberedStakingValues().useCurbDitch = 0;
     GetSettings().m_general.promptDesc = false;

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "corvane/document/job_point_store.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/segments/arc_segment.h"
@@ -88,7 +89,7 @@ class DrawingExport : public testing::Test {
     ASSERT_TRUE(line.AppendPoint(job.Point("2")));
     ASSERT_TRUE(line.AppendArcAroundCentre(job.Point("2"), job.Point("C1"), job.Point("3"), Turn::Left));
     ASSERT_TRUE(line.AppendArcAroundCentre(job.Point("3"), job.Point("C2"), job.Point("4"), Turn::Right));
-    ASSERT_TRUE(job.SavePolyline(line));
+    ASSERT_TRUE(job.Polylines().SavePolyline(line));
 
     CPolyRecord spiral(PolyKind::Alignment);
     spiral.SetName("Transition");
@@ -97,7 +98,7 @@ class DrawingExport : public testing::Test {
     spiral.AppendAlignmentSegment(std::make_unique<CCvSpiralSegment>(SpiralKind::Clothoid, CLocation(5000, 3000), 0.0,
                                                                      60, 200, SpiralSense::Entry, Turn::Left));
     m_spiralEnd = spiral.GetLastSegment()->GetEndLocation();
-    ASSERT_TRUE(job.SavePolyline(spiral));
+    ASSERT_TRUE(job.Polylines().SavePolyline(spiral));
   }
 
   void AddCode(const CPointRecord& owner, const char* code, const char* command) {

@@ -2,6 +2,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_point_store.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/exchange/ascii_file.h"
 #include "corvane/exchange/remembered_ascii.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
@@ -431,7 +432,7 @@ TEST_F(ExportWizard, TakesTheLinesBetweenTheChosenPointsIntoADrawingAndAllLinesI
     line.SetName(QString(from) + to);
     ASSERT_TRUE(line.AppendPoint(*points.FindPointByName(from)));
     ASSERT_TRUE(line.AppendPoint(*points.FindPointByName(to)));
-    ASSERT_TRUE(GetJobDocument()->SavePolyline(line));
+    ASSERT_TRUE(GetJobDocument()->Polylines().SavePolyline(line));
   }
   program.Expect(kFormatPage, [&] {
     program.Choose(kFormat, "DXF drawing");

@@ -2,6 +2,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_point_store.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -48,7 +49,7 @@ class RoundTrip : public testing::Test {
     line.SetName("KERB");
     line.SetLayerId(GetJobDocument()->GetLayerDatabase().GetDefaultLayerId());
     for (const char* name : {"101", "102", "103"}) ASSERT_TRUE(line.AppendPoint(*Point(name)));
-    ASSERT_TRUE(GetJobDocument()->SavePolyline(line));
+    ASSERT_TRUE(GetJobDocument()->Polylines().SavePolyline(line));
   }
 
   static CPointRecord* Point(const QString& name) { return GetJobDocument()->GetPointDatabase().FindPointByName(name); }

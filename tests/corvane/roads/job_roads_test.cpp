@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "corvane/document/job_polylines.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/roads/road_record.h"
@@ -53,7 +54,7 @@ TEST_F(JobRoads, AStoredRoadIsBuiltFiledWithItsCentreLineAndComesBackWithTheJob)
   EXPECT_TRUE(FilesCentreLineOf(*road));
   EXPECT_EQ(GetJobRoads(job).FindOfAlignment(road->GetAlignment()), road);
   // The centre line is the road's, so the name stays free for a polyline of the job.
-  EXPECT_FALSE(job.IsPolylineNameUsed("Main Street.lnx"));
+  EXPECT_FALSE(job.Polylines().IsPolylineNameUsed("Main Street.lnx"));
 
   job.Reopen();
   road = GetJobRoads(job).FindNamed("Main Street");

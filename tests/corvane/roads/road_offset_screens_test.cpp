@@ -1,6 +1,7 @@
 #include <map>
 
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
@@ -77,7 +78,7 @@ class RoadStationOffset : public StakeWizardTest {
     CPolyRecord fence(PolyKind::Polyline);
     ASSERT_EQ(fence.BuildFromText(job, "A,B"), PointListResult::Built);
     fence.SetName("Fence");
-    ASSERT_TRUE(job.SavePolyline(fence));
+    ASSERT_TRUE(job.Polylines().SavePolyline(fence));
     StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(fence);
   }
 

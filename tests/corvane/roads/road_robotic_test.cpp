@@ -5,6 +5,7 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/small_controls.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -70,7 +71,7 @@ class RoadRobotic : public RoboticStakeTest {
     CPolyRecord fence(PolyKind::Polyline);
     ASSERT_EQ(fence.BuildFromText(job, "A,B"), PointListResult::Built);
     fence.SetName("Fence");
-    ASSERT_TRUE(job.SavePolyline(fence));
+    ASSERT_TRUE(job.Polylines().SavePolyline(fence));
     StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(fence);
   }
 

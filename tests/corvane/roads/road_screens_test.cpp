@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include "corvane/document/job_polylines.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
@@ -638,9 +639,9 @@ TEST_F(RoadScreens, TheViewerShowsTheRoadPageByPageAndStoresItsPointsAndAlignmen
   }
   ASSERT_TRUE(manhole);
   EXPECT_THAT(manhole->GetGridLocation(), IsAt({997.5, 5050, 99.5}));
-  EXPECT_TRUE(job.IsPolylineNameUsed("Ramp"));
+  EXPECT_TRUE(job.Polylines().IsPolylineNameUsed("Ramp"));
   job.Reopen();
-  EXPECT_TRUE(job.IsPolylineNameUsed("Ramp")) << "the alignment was stored in the job file";
+  EXPECT_TRUE(job.Polylines().IsPolylineNameUsed("Ramp")) << "the alignment was stored in the job file";
 }
 
 // Each length in the element lists, of a straight, a parabola or a grade, reads as a label and its value, as the

@@ -6,6 +6,7 @@
 
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/frame/command_table.h"
@@ -54,7 +55,7 @@ class GnssShowStationOffset : public GnssStaking {
     CPolyRecord fence(PolyKind::Polyline);
     EXPECT_EQ(fence.BuildFromText(job, "A,B"), PointListResult::Built);
     fence.SetName("Fence");
-    EXPECT_TRUE(job.SavePolyline(fence));
+    EXPECT_TRUE(job.Polylines().SavePolyline(fence));
     StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(fence);
     GetSettings().m_surveying.promptDesc = false;
     GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;

@@ -1,4 +1,5 @@
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/stakeout/ui/pages/line_offset_setup.h"
@@ -195,7 +196,7 @@ TEST_F(LineStaking, ALineFromPointsGrowsToAStationBeyondIt) {
 TEST_F(LineStaking, OnALineOfTheJobTheStationMustLieOnIt) {
   CPolyRecord kerb(PolyKind::Polyline);
   ASSERT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
-  ASSERT_TRUE(job.SavePolyline(kerb));
+  ASSERT_TRUE(job.Polylines().SavePolyline(kerb));
   StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(kerb);
   StakeLine([&] {
     surveyor.Next();

@@ -1,4 +1,5 @@
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/preview_objects.h"
 #include "corvane/map/ui/map_ctrl.h"
@@ -42,7 +43,7 @@ class OffsetStaking : public StakeWizardTest {
     CPolyRecord kerb(PolyKind::Polyline);
     EXPECT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
     kerb.SetName("Kerb");
-    EXPECT_TRUE(job.SavePolyline(kerb));
+    EXPECT_TRUE(job.Polylines().SavePolyline(kerb));
     StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(kerb);
     RememberedStakingValues().showResults = false;
   }

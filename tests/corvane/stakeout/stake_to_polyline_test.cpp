@@ -3,6 +3,7 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/point_or_direction_row.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -223,7 +224,7 @@ TEST_F(StakeToPolyline, AStartStationKeyedForAJobPolylineNumbersItFromThereInThe
   CPolyRecord kerb(PolyKind::Polyline);
   ASSERT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
   kerb.SetName("Kerb");
-  ASSERT_TRUE(job.SavePolyline(kerb));
+  ASSERT_TRUE(job.Polylines().SavePolyline(kerb));
   const CPolyRecord* filed = JobPolyline(job, "Kerb");
   ASSERT_TRUE(filed);
   StakeMemoryOfTheRun().stakeLine.kind = 0;

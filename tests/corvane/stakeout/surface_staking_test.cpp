@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "corvane/document/job_polylines.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -74,7 +75,7 @@ class SurfaceStaking : public StakeWizardTest {
     EXPECT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
     EXPECT_EQ(kerb.BuildFromText(job, "K1,K2"), PointListResult::Built);
     kerb.SetName("Kerb");
-    EXPECT_TRUE(job.SavePolyline(kerb));
+    EXPECT_TRUE(job.Polylines().SavePolyline(kerb));
   }
 
   void ChooseSurfaceAndKerb() {

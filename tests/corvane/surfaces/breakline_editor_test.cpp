@@ -1,3 +1,4 @@
+#include "corvane/document/job_polylines.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/surfaces/dtm.h"
@@ -57,7 +58,7 @@ class BreaklineEditor : public testing::Test {
     CPolyRecord line(PolyKind::Polyline);
     for (int i = 1; i <= points; ++i) EXPECT_TRUE(line.AppendPoint(job.Point(QString::number(i))));
     line.SetName(name);
-    EXPECT_TRUE(job.SavePolyline(line));
+    EXPECT_TRUE(job.Polylines().SavePolyline(line));
     return line.GetRecordDbId();
   }
 

@@ -2,6 +2,7 @@
 
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -133,7 +134,7 @@ TEST_F(JobSurfaces, ConcaveBoundaryLeavesItsNotchOffTheSurfaceUntilTheBoundaryGo
     ASSERT_TRUE(boundary.AppendPoint(job.AddPoint(name, {at.x, at.y, Plane(at.x, at.y)})));
   }
   ASSERT_TRUE(boundary.AppendPoint(job.Point("B1")));
-  ASSERT_TRUE(job.SavePolyline(boundary));
+  ASSERT_TRUE(job.Polylines().SavePolyline(boundary));
   job.AddPoint("In", {5007, 2007, Plane(5007, 2007)});
   job.AddPoint("Notch", {5025, 2025, Plane(5025, 2025)});
 
@@ -144,7 +145,7 @@ TEST_F(JobSurfaces, ConcaveBoundaryLeavesItsNotchOffTheSurfaceUntilTheBoundaryGo
 
   CPolyRecord* filed = job.GetRecordDatabase().FindPolylineById(boundary.GetRecordDbId());
   ASSERT_TRUE(filed);
-  ASSERT_TRUE(job.DeletePolyline(*filed));
+  ASSERT_TRUE(job.Polylines().DeletePolyline(*filed));
   EXPECT_TRUE(surface.NeedsBuild());
   CDtm* built = nullptr;
   ASSERT_TRUE(GetDtmDatabase(job).GetSurface(surface.GetRecordId(), built));

@@ -1,6 +1,7 @@
 #include <QFileInfo>
 
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
@@ -207,7 +208,7 @@ TEST_F(SurfaceList, RefusesALayerWithoutThreePointsThatHaveAnElevation) {
 TEST_F(SurfaceList, ClearingTheBoundaryRebuildsTheSurfaceWithoutItAndAnUnchangedEditRewritesNothing) {
   CPolyRecord boundary(PolyKind::Polyline);
   for (const char* name : {"1", "2", "5", "1"}) ASSERT_TRUE(boundary.AppendPoint(job.Point(name)));
-  ASSERT_TRUE(job.SavePolyline(boundary));
+  ASSERT_TRUE(job.Polylines().SavePolyline(boundary));
   auto made = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
   made->SetName("Bounded");
   made->SetBoundaryId(boundary.GetRecordDbId());

@@ -3,6 +3,7 @@
 
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_point_store.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/stakeout/surface/stake_surface_network.h"
@@ -314,7 +315,7 @@ class JobSurfaceEditing : public SurfaceNetwork {
     for (const char* name : names) EXPECT_TRUE(line.AppendPoint(job.Point(name)));
     line.SetName("Ditch");
     line.SetLayerId(topo);
-    EXPECT_TRUE(job.SavePolyline(line));
+    EXPECT_TRUE(job.Polylines().SavePolyline(line));
     return line;
   }
 

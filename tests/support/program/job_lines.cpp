@@ -1,5 +1,6 @@
 #include "support/program/job_lines.h"
 
+#include "corvane/document/job_polylines.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/record_database.h"
@@ -15,7 +16,7 @@ bool StoreLine(corvane::CCorvaneDoc& document, const QString& name, const QStrin
     corvane::CPointRecord* vertex = document.GetPointDatabase().FindPointByName(point);
     if (!vertex || !line.AppendPoint(*vertex)) return false;
   }
-  return document.SavePolyline(line);
+  return document.Polylines().SavePolyline(line);
 }
 
 const corvane::CPolyRecord* FindLine(const corvane::CCorvaneDoc& document, const QString& name) {

@@ -7,6 +7,7 @@
 #include "corvane/curves/ui/polyline_list.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_handle.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/editors/ui/critical_points_dialog.h"
 #include "corvane/features/ui/set_editor.h"
 #include "corvane/format/ui/plain_fields.h"
@@ -358,7 +359,7 @@ void CCompoundLineControl::StoreOrDelete(bool isPolylineRow) {
     MessageBoxById(tooFew);
     return;
   }
-  if (!job->SavePolyline(stored)) return;
+  if (!job->Polylines().SavePolyline(stored)) return;
   RefreshLine();
 }
 
@@ -369,7 +370,7 @@ void CCompoundLineControl::DeleteStoredLine() {
     CPolyRecord* line = AsPolyline(record);
     if (!line || line->GetRecordKey() != m_line.GetRecordKey()) continue;
     // A road's centre line belongs to the road, which is built from its own record; it goes only with the road.
-    if (line->GetOwnerKind() != PolyOwnerKind::Road && !job->DeletePolyline(*line)) {
+    if (line->GetOwnerKind() != PolyOwnerKind::Road && !job->Polylines().DeletePolyline(*line)) {
       MessageBoxByIdType(kNotStored, MessageStyle::Error);
       return;
     }

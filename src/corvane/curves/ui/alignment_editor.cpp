@@ -5,6 +5,7 @@
 #include "corvane/curves/ui/alignment_list.h"
 #include "corvane/curves/ui/alignment_segment.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/features/ui/set_editor.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
@@ -482,7 +483,8 @@ bool EditJobAlignment(const JobHandle& job, CPolyRecord& alignment, Window* pare
   if (editor.DoModal() != DialogResult::Ok || !editor.CanEdit()) return false;
   editor.CopyInto(alignment);
   CCorvaneDoc& document = job.Document();
-  return alignment.IsEmpty() ? document.DeletePolyline(alignment) : document.SavePolyline(alignment);
+  return alignment.IsEmpty() ? document.Polylines().DeletePolyline(alignment)
+                             : document.Polylines().SavePolyline(alignment);
 }
 
 bool OpenTappedLine(CRecord* record, Window* parent) {

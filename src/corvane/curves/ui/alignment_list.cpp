@@ -9,6 +9,7 @@
 #include "corvane/curves/ui/alignment_pob_prompt.h"
 #include "corvane/curves/ui/alignment_points_prompt.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
@@ -151,7 +152,7 @@ CPolyRecord* ImportLegacyRoadAlignment(const JobHandle& handle, const QString& p
   if (alignment->IsEmpty()) return nullptr;
   alignment->MakePermanent(job);
   alignment->SetLayerId(job.FindOrCreateLayer(road.GetName(), /*shown=*/true, /*isDefault=*/false));
-  if (!job.SavePolyline(*alignment)) return nullptr;
+  if (!job.Polylines().SavePolyline(*alignment)) return nullptr;
   PlayFeedbackSound(FeedbackSound::Success);
   MessageBoxTextType(Format(framework::LoadResourceString(kImported), road.GetName()), MessageStyle::Ok);
   // The job now holds the alignment; the copy made here goes.
@@ -332,7 +333,7 @@ void CEditAlignment::OnDelete() {
   bool isDeleted = true;
   for (CPolyRecord* alignment : doomed) {
     if (alignment->GetOwnerKind() != PolyOwnerKind::Road)
-      isDeleted = m_job.Document().DeletePolyline(*alignment) && isDeleted;
+      isDeleted = m_job.Polylines().DeletePolyline(*alignment) && isDeleted;
   }
   if (!isDeleted) MessageBoxByIdType(kNotStored, MessageStyle::Error);
   FillAndSelectIndex(rows.front());

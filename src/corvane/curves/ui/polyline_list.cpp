@@ -4,6 +4,7 @@
 
 #include "corvane/curves/ui/polyline_editor.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
@@ -159,7 +160,7 @@ void CEditPolylines::OnEdit() {
     editor.CopyInto(*polyline);
     CCorvaneDoc& job = m_job.Document();
     const bool empty = polyline->IsEmpty();
-    if (!(empty ? job.DeletePolyline(*polyline) : job.SavePolyline(*polyline)))
+    if (!(empty ? job.Polylines().DeletePolyline(*polyline) : job.Polylines().SavePolyline(*polyline)))
       MessageBoxByIdType(kNotStored, MessageStyle::Error);
   }
   Fill(row);
@@ -174,7 +175,7 @@ void CEditPolylines::OnDelete() {
   std::vector<CPolyRecord*> doomed;
   for (const int row : rows) doomed.push_back(m_list.GetItemData(row).As<CPolyRecord*>());
   bool isDeleted = true;
-  for (CPolyRecord* polyline : doomed) isDeleted = m_job.Document().DeletePolyline(*polyline) && isDeleted;
+  for (CPolyRecord* polyline : doomed) isDeleted = m_job.Polylines().DeletePolyline(*polyline) && isDeleted;
   if (!isDeleted) MessageBoxByIdType(kNotStored, MessageStyle::Error);
   Fill(rows.front());
 }

@@ -2,6 +2,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_point_store.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/exchange/landxml/landxml_alignments.h"
@@ -327,7 +328,7 @@ void CVDataFileLoadXML::RenameTemplateInLog(const QString& from, const QString& 
 }
 
 bool CVDataFileLoadXML::StorePolyline(std::unique_ptr<CPolyRecord> polyline) {
-  if (!polyline || !m_job.SavePolyline(*polyline)) return false;
+  if (!polyline || !m_job.Polylines().SavePolyline(*polyline)) return false;
   ++m_counts.stored;
   ++m_counts.polylines;
   return true;

@@ -5,6 +5,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_point_store.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
@@ -211,7 +212,7 @@ void CViewRoadsTabView::StoreAlignment() {
     return;
   }
   CCorvaneDoc& job = m_job.Document();
-  if (job.IsPolylineNameUsed(name)) {
+  if (job.Polylines().IsPolylineNameUsed(name)) {
     PlayFeedbackSound(FeedbackSound::Error);
     MessageBoxTextType(Format(Text(kPolylineNameTaken), name), MessageStyle::Error);
     return;
@@ -226,7 +227,7 @@ void CViewRoadsTabView::StoreAlignment() {
   if (!polyline.ConvertToPoints(job, pointName, {}, {})) return;
   job.NextNames().currentPoint = pointName;
   polyline.SetLayerId(job.FindOrCreateLayer(name, true, false));
-  if (!job.SavePolyline(polyline)) return;
+  if (!job.Polylines().SavePolyline(polyline)) return;
   PlayFeedbackSound(FeedbackSound::Success);
   MessageBoxTextType(Format(Text(kAlignmentStored), name), MessageStyle::Ok);
 }

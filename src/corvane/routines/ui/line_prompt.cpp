@@ -2,6 +2,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/features/job_features.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/format/ui/plain_fields.h"
@@ -94,7 +95,7 @@ bool CNewLine::StoreLine(CPolyRecord& line) const {
   line.SetName(m_description);
   line.SetLayerId(m_layerId);
   CopyKdlAttributes(line.GetFeatureAttributes(), m_attributes);
-  return GetJobDocument()->SavePolyline(line);
+  return GetJobDocument()->Polylines().SavePolyline(line);
 }
 
 CLinePrompt::CLinePrompt(const CJobFileDoc& job, bool acceptOnClose, Window* owner)

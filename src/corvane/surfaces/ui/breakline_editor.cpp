@@ -5,6 +5,7 @@
 #include "corvane/curves/ui/polyline_editor.h"
 #include "corvane/curves/ui/polyline_list.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
@@ -151,7 +152,7 @@ void CEditBreaklinesDlg::OnNew() {
   CPolyRecord polyline(m_job.Document(), PolyKind::Polyline);
   editor.CopyInto(polyline);
   // A polyline without segments, or one that cannot be saved, is discarded.
-  if (polyline.IsEmpty() || !m_job.Document().SavePolyline(polyline)) return;
+  if (polyline.IsEmpty() || !m_job.Polylines().SavePolyline(polyline)) return;
   m_breaklines.push_back(polyline.GetRecordDbId());
   FillList(static_cast<int>(m_rows.size()));
 }
@@ -168,7 +169,7 @@ void CEditBreaklinesDlg::OnEdit() {
   editor.CopyInto(polyline);
   if (!polyline.IsEmpty()) {
     // The edit is kept as every polyline edit is, so that the job holds what the surface is built from.
-    if (!m_job.Document().SavePolyline(polyline)) MessageBoxByIdType(kNotStored, MessageStyle::Error);
+    if (!m_job.Polylines().SavePolyline(polyline)) MessageBoxByIdType(kNotStored, MessageStyle::Error);
     FillList(rows.front());
     return;
   }

@@ -6,6 +6,7 @@
 
 #include "corvane/controls/prompters/check_list_prompt.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/exchange/exchange_folders.h"
 #include "corvane/exchange/landxml/landxml_document.h"
 #include "corvane/format/progress_scope.h"
@@ -106,7 +107,7 @@ std::optional<CDbId> BoundaryRecord(CCorvaneDoc& document, const CDtmAddLayerDlg
   CPolyRecord stored(document, PolyKind::Polyline);
   stored.ShareData(definition.m_boundary);
   stored.MakePermanent(document);
-  if (document.SavePolyline(stored)) return stored.GetRecordDbId();
+  if (document.Polylines().SavePolyline(stored)) return stored.GetRecordDbId();
   MessageBoxByIdType(kCannotStore, MessageStyle::Error);
   return std::nullopt;
 }

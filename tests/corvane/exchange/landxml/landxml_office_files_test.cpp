@@ -11,6 +11,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/layer_database.h"
@@ -332,7 +333,7 @@ void FillJobThatExports() {
   ASSERT_TRUE(fence.AppendPoint(*job.GetPointDatabase().FindPointByName("F1")) && fence.AppendPoint(*reference));
   fence.SetName("Fence");
   fence.SetLayerId(job.GetLayerDatabase().GetDefaultLayerId());
-  ASSERT_TRUE(job.SavePolyline(fence));
+  ASSERT_TRUE(job.Polylines().SavePolyline(fence));
 }
 
 TEST(LandXmlOfficeFiles, AJobExportedAsLandXmlReadsBackWithItsCodedPointsAndLines) {

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/exchange/landxml/landxml_alignments.h"
 #include "corvane/exchange/landxml/landxml_document.h"
@@ -172,7 +173,7 @@ TEST(LandXmlWriter, WritesLinesAndAlignmentsThatImportAgainUnchanged) {
   ASSERT_TRUE(lot.ReplaceSegment(0, std::make_unique<CArcSegment>(a, CLocation(0, 0), b, Turn::Left)));
   lot.SetName("Lot 1");
   lot.SetLayerId(job.GetLayerDatabase().GetDefaultLayerId());
-  ASSERT_TRUE(job.SavePolyline(lot));
+  ASSERT_TRUE(job.Polylines().SavePolyline(lot));
 
   CPolyRecord road(PolyKind::Alignment);
   road.SetName("Main");
@@ -184,7 +185,7 @@ TEST(LandXmlWriter, WritesLinesAndAlignmentsThatImportAgainUnchanged) {
   road.AppendAlignmentSegment(
       std::make_unique<CVerticalArcSegment>(CLocation(540, 0, 50.8), CLocation(580, 0, 51.2), 0.02, 0.0));
   road.AppendAlignmentSegment(std::make_unique<CVerticalLineSegment>(CLocation(580, 0, 51.2), CLocation(600, 0, 51.2)));
-  ASSERT_TRUE(job.SavePolyline(road));
+  ASSERT_TRUE(job.Polylines().SavePolyline(road));
 
   const QByteArray file = Write(job);
   EXPECT_TRUE(file.contains("<Curve\r\n rot=\"ccw\"\r\n>"));
@@ -228,7 +229,7 @@ TEST(LandXmlWriter, ACircularVerticalCurveImportsAgainAtTheSameElevations) {
   road.SetStartStation(0);
   road.AppendAlignmentSegment(std::make_unique<CVerticalCircCurveSegment>(start, end, rise, fall, kRadius));
   road.AppendAlignmentSegment(std::make_unique<CVerticalLineSegment>(end, CLocation(end.x + 100, 0, end.z - 1)));
-  ASSERT_TRUE(job.SavePolyline(road));
+  ASSERT_TRUE(job.Polylines().SavePolyline(road));
 
   const QByteArray file = Write(job);
   JobBuilder other("Other");
@@ -260,7 +261,7 @@ TEST(LandXmlWriter, WritesSpiralsWithTheirInfiniteRadiusAtTheStraightEndAndTheir
   road.AppendAlignmentSegment(std::make_unique<CCvSpiralSegment>(SpiralKind::Cubic, entry.GetEndLocation(),
                                                                  entry.GetEndDirection(), kLength, kRadius,
                                                                  SpiralSense::Exit, Turn::Right, true));
-  ASSERT_TRUE(job.SavePolyline(road));
+  ASSERT_TRUE(job.Polylines().SavePolyline(road));
 
   const QByteArray written = Write(job);
   QString file = QString::fromUtf8(written);
@@ -302,7 +303,7 @@ TEST(LandXmlWriter, WritesThePlainLinesOfTheChosenLayerAsParcels) {
   ASSERT_TRUE(lot.AppendPoint(a) && lot.AppendPoint(b));
   lot.SetLayerId(lots);
   lot.SetName("Lot 7");
-  ASSERT_TRUE(job.SavePolyline(lot));
+  ASSERT_TRUE(job.Polylines().SavePolyline(lot));
   const QByteArray file = Write(job, kMetres, {.layerFilter = true, .layer = "Lots", .descriptionAttribute = "desc"});
   const std::unique_ptr<CLandXML> back = ReadBack(file);
   EXPECT_TRUE(back->GetAlignmentSets().empty());
@@ -324,7 +325,7 @@ TEST(LandXmlWriter, APviStandsOnlyWhereTheGradeChangesAndAnAlignmentOfTheParcelL
   road.AppendAlignmentSegment(std::make_unique<CVerticalLineSegment>(CLocation(0, 0, 10), CLocation(50, 0, 11)));
   road.AppendAlignmentSegment(std::make_unique<CVerticalLineSegment>(CLocation(50, 0, 11), CLocation(100, 0, 12)));
   road.AppendAlignmentSegment(std::make_unique<CVerticalLineSegment>(CLocation(100, 0, 12), CLocation(200, 0, 11)));
-  ASSERT_TRUE(job.SavePolyline(road));
+  ASSERT_TRUE(job.Polylines().SavePolyline(road));
 
   const QByteArray written =
       Write(job, kMetres, {.layerFilter = true, .layer = "Lots", .descriptionAttribute = "desc"});

@@ -1,6 +1,7 @@
 #include "corvane/stakeout/ui/gnss/gnss_stake_wizards.h"
 
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/segments/line_segment.h"
@@ -235,7 +236,7 @@ TEST_F(GnssLineStaking, OffsetStakingStakesTheStationOnTheGnssPageAndComesBackTo
   CPolyRecord kerb(PolyKind::Polyline);
   ASSERT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
   kerb.SetName("Kerb");
-  ASSERT_TRUE(job.SavePolyline(kerb));
+  ASSERT_TRUE(job.Polylines().SavePolyline(kerb));
   StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(kerb);
   RememberedStakingValues().showResults = false;
   StakeFromTheMenu(kOffsetStaking, kPickLinePage, [&] {

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/ui/survey/gps_data_occupy.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -45,7 +46,7 @@ class GnssSlopeStaking : public GnssStaking {
     CPolyRecord line(PolyKind::Polyline);
     EXPECT_EQ(line.BuildFromText(job, "A,B"), PointListResult::Built);
     line.SetName("Toe");
-    EXPECT_TRUE(job.SavePolyline(line));
+    EXPECT_TRUE(job.Polylines().SavePolyline(line));
     StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(line);
     GetSettings().m_surveying.promptDesc = false;
     GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;

@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "corvane/document/job_polylines.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
@@ -124,7 +125,7 @@ TEST_F(GnssSurfaceStaking, TheTileStartsItInTheGnssModeAndTheOffsetIsWordedForTh
   CPolyRecord line{PolyKind::Polyline};
   ASSERT_EQ(line.BuildFromText(job, "A,B"), PointListResult::Built);
   line.SetName("Kerb");
-  ASSERT_TRUE(job.SavePolyline(line));
+  ASSERT_TRUE(job.Polylines().SavePolyline(line));
   surveyor.Expect(kSetupPage, [&] {
     StakeAlongTheLine();
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
@@ -153,7 +154,7 @@ TEST_F(GnssSurfaceStaking, TheMapShowsTheSurfacesCornersTheWayFromTheLinesEndAnd
   CPolyRecord line{PolyKind::Polyline};
   ASSERT_EQ(line.BuildFromText(job, "A,B"), PointListResult::Built);
   line.SetName("Kerb");
-  ASSERT_TRUE(job.SavePolyline(line));
+  ASSERT_TRUE(job.Polylines().SavePolyline(line));
   job.AddPoint("BASE", here.Add({15, -15, 0}));
   GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
   ASSERT_TRUE(gnss.SetGnssBaseAntenna(gnss.m_roverAntenna, AntennaMeasureType::Raw) &&

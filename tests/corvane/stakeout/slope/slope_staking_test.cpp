@@ -3,6 +3,7 @@
 #include "../stake_wizard_fixture.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
@@ -47,7 +48,7 @@ class SlopeStaking : public StakeWizardTest {
     CPolyRecord line(PolyKind::Polyline);
     EXPECT_EQ(line.BuildFromText(job, "A,B"), PointListResult::Built);
     line.SetName("Toe");
-    EXPECT_TRUE(job.SavePolyline(line));
+    EXPECT_TRUE(job.Polylines().SavePolyline(line));
     StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(line);
   }
 
@@ -295,7 +296,7 @@ class SlopeStakingNearTheEndOfAHook : public StakeWizardTest {
     CPolyRecord line(PolyKind::Polyline);
     EXPECT_EQ(line.BuildFromText(job, "A,B,C,D"), PointListResult::Built);
     line.SetName("Hook");
-    EXPECT_TRUE(job.SavePolyline(line));
+    EXPECT_TRUE(job.Polylines().SavePolyline(line));
     StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(line);
   }
 };

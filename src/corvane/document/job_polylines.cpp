@@ -1,3 +1,5 @@
+#include "corvane/document/job_polylines.h"
+
 #include <cmath>
 
 #include "corvane/document/job_companion.h"
@@ -282,14 +284,19 @@ std::optional<CSurveyFileRecordAlignment> MakeAlignmentRecord(const CPolyRecord&
   return record;
 }
 
-bool CCorvaneDoc::SavePolyline(CPolyRecord& line) {
-  if (line.IsTemporaryRecord() || !SavePolylineToFile(m_JobFile, line)) return false;
+JobPolylines::JobPolylines(CCorvaneDoc& job) : m_job(job) {}
+
+JobPolylines::~JobPolylines() = default;
+
+bool JobPolylines::SavePolyline(CPolyRecord& line) {
+  if (line.IsTemporaryRecord() || !SavePolylineToFile(m_job.GetJobFile(), line)) return false;
   // The database's own object shares the line's data, so that the caller's object stays its to keep.
-  if (!GetRecordDatabase().ContainsRecord(&line)) GetRecordDatabase().AddRecord(std::make_unique<CPolyRecord>(line));
+  if (!m_job.GetRecordDatabase().ContainsRecord(&line))
+    m_job.GetRecordDatabase().AddRecord(std::make_unique<CPolyRecord>(line));
   return true;
 }
 
-bool CCorvaneDoc::SavePolylineToFile(CSurveyFile& file, const CPolyRecord& line) {
+bool JobPolylines::SavePolylineToFile(CSurveyFile& file, const CPolyRecord& line) {
   if (line.IsTemporaryRecord()) return false;
   const FilePosition earlier = line.GetFilePosition();
   const std::optional<FilePosition> written = WriteLineRecord(file, line);
@@ -300,21 +307,7 @@ bool CCorvaneDoc::SavePolylineToFile(CSurveyFile& file, const CPolyRecord& line)
   return true;
 }
 
-bool CCorvaneDoc::WritePolylineRecord(CSurveyFile& file, const CPolyRecord& polyline) {
-  if (!polyline.IsPolylineRecord()) return false;
-  const std::optional<FilePosition> written = WriteLineRecord(file, polyline);
-  if (written && *written != 0) const_cast<CPolyRecord&>(polyline).SetFilePosition(*written);
-  return written.has_value();
-}
-
-bool CCorvaneDoc::WriteAlignmentRecord(CSurveyFile& file, const CPolyRecord& alignment) {
-  if (alignment.IsPolylineRecord()) return false;
-  const std::optional<FilePosition> written = WriteLineRecord(file, alignment);
-  if (written && *written != 0) const_cast<CPolyRecord&>(alignment).SetFilePosition(*written);
-  return written.has_value();
-}
-
-std::optional<FilePosition> CCorvaneDoc::WriteLineRecord(CSurveyFile& file, const CPolyRecord& line) {
+std::optional<FilePosition> JobPolylines::WriteLineRecord(CSurveyFile& file, const CPolyRecord& line) {
   std::unique_ptr<CSurveyFileRecord> record;
   if (line.IsPolylineRecord()) {
     if (std::optional polyline = MakePolylineRecord(line))
@@ -328,19 +321,19 @@ std::optional<FilePosition> CCorvaneDoc::WriteLineRecord(CSurveyFile& file, cons
   return record->GetFilePosition();
 }
 
-bool CCorvaneDoc::DeletePolyline(CPolyRecord& line) {
-  TellCompanions([&](JobCompanion& companion) { companion.PolylineChanged(line.GetRecordDbId()); });
+bool JobPolylines::DeletePolyline(CPolyRecord& line) {
+  m_job.TellCompanions([&](JobCompanion& companion) { companion.PolylineChanged(line.GetRecordDbId()); });
   if (line.GetRecordDbId() && line.GetFilePosition() != 0) {
-    if (!m_JobFile.PurgeRecordAt(line.GetFilePosition())) return false;
+    if (!m_job.GetJobFile().PurgeRecordAt(line.GetFilePosition())) return false;
     line.SetFilePosition(0);
   }
-  const RecordIterator filed = GetRecordDatabase().FindRecord(&line);
-  if (*filed) std::ignore = GetRecordDatabase().DeleteRecordAt(filed);
+  const RecordIterator filed = m_job.GetRecordDatabase().FindRecord(&line);
+  if (*filed) std::ignore = m_job.GetRecordDatabase().DeleteRecordAt(filed);
   return true;
 }
 
-bool CCorvaneDoc::IsPolylineNameUsed(const QString& name) const {
-  for (const CRecord* record : GetRecordDatabase().Records(RecordKind::Polyline)) {
+bool JobPolylines::IsPolylineNameUsed(const QString& name) const {
+  for (const CRecord* record : m_job.GetRecordDatabase().Records(RecordKind::Polyline)) {
     const auto* line = static_cast<const CPolyRecord*>(record);
     if (line->GetOwnerKind() != PolyOwnerKind::Road && line->GetName().compare(name, Qt::CaseInsensitive) == 0) {
       return true;
@@ -349,17 +342,17 @@ bool CCorvaneDoc::IsPolylineNameUsed(const QString& name) const {
   return false;
 }
 
-bool CCorvaneDoc::LoadPolylineRecord(const CSurveyFileRecordPolyline& record) {
-  auto polyline = std::make_unique<CPolyRecord>(*this, PolyKind::Polyline);
+bool JobPolylines::LoadPolylineRecord(const CSurveyFileRecordPolyline& record) {
+  auto polyline = std::make_unique<CPolyRecord>(m_job, PolyKind::Polyline);
   polyline->SetName(record.m_Description);
   polyline->SetLayerId(record.m_Layer);
   polyline->SetStartStation(record.m_StartStation);
   polyline->SetDeferRecompute(true);
-  CPointRecord* previous = GetPointDatabase().FindPointById(record.m_StartPoint);
+  CPointRecord* previous = m_job.GetPointDatabase().FindPointById(record.m_StartPoint);
   if (!previous) return false;
   polyline->AppendPoint(*previous);
   for (const CSurveyFilePolylineSegment& item : record.m_segments) {
-    CPointRecord* point = GetPointDatabase().FindPointById(item.m_Point);
+    CPointRecord* point = m_job.GetPointDatabase().FindPointById(item.m_Point);
     if (!point) return false;
     if (item.m_Flags.GetKind() == StoredSegmentKind::Line) {
       polyline->AppendSegment(std::make_unique<CLineSegment>(*previous, *point));
@@ -376,15 +369,15 @@ bool CCorvaneDoc::LoadPolylineRecord(const CSurveyFileRecordPolyline& record) {
   return FileLoadedLine(std::move(polyline), record);
 }
 
-bool CCorvaneDoc::LoadAlignmentRecord(const CSurveyFileRecordAlignment& stored, bool isLoading) {
+bool JobPolylines::LoadAlignmentRecord(const CSurveyFileRecordAlignment& stored, bool isLoading) {
   CSurveyFileRecordAlignment record = stored;
-  auto alignment = std::make_unique<CPolyRecord>(*this, PolyKind::Alignment);
+  auto alignment = std::make_unique<CPolyRecord>(m_job, PolyKind::Alignment);
   alignment->SetName(record.m_Description);
   alignment->SetLayerId(record.m_Layer);
   alignment->SetStartStation(record.m_StartStation);
   alignment->SetDeferRecompute(true);
   if (record.m_StartPoint) {
-    CPointRecord* start = GetPointDatabase().FindPointById(record.m_StartPoint);
+    CPointRecord* start = m_job.GetPointDatabase().FindPointById(record.m_StartPoint);
     if (!start) return false;
     alignment->SetStartPoint(*start);
     record.m_StartEasting = start->GetGridLocation().x;
@@ -399,11 +392,11 @@ bool CCorvaneDoc::LoadAlignmentRecord(const CSurveyFileRecordAlignment& stored, 
   return FileLoadedLine(std::move(alignment), record);
 }
 
-bool CCorvaneDoc::FileLoadedLine(std::unique_ptr<CPolyRecord> line, const CSurveyFileRecord& record) {
+bool JobPolylines::FileLoadedLine(std::unique_ptr<CPolyRecord> line, const CSurveyFileRecord& record) {
   line->SetDeferRecompute(false);
   line->SetFilePosition(record.GetFilePosition());
   line->SetRecordDbId(record.GetId());
-  return GetRecordDatabase().AddRecord(std::move(line)) != nullptr;
+  return m_job.GetRecordDatabase().AddRecord(std::move(line)) != nullptr;
 }
 
 }  // namespace corvane
