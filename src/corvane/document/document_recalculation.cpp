@@ -10,6 +10,7 @@
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_layers.h"
 #include "corvane/document/job_level_records.h"
 #include "corvane/document/job_pictures.h"
 #include "corvane/document/job_polylines.h"
@@ -143,7 +144,8 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
   // Each pass but that of the observations looks at a few types of record, which most jobs hold none of, and a walk
   // through a large job is long: a pass is left out where the index holds none of its types.
   if (m_RecordIndex.HoldsAny<CSurveyFileRecordLayer>()) {
-    for (const CSurveyFileRecord& record : m_RecordIndex.From<CSurveyFileRecordLayer>(start)) LoadLayerRecord(record);
+    for (const CSurveyFileRecord& record : m_RecordIndex.From<CSurveyFileRecordLayer>(start))
+      JobLayers(*this).LoadLayerRecord(record);
   }
   if (m_RecordIndex.HoldsAny<KeyedIn, VerticalKeyedIn, RemoteElevation, CSurveyFileRecordLevelingReduced>()) {
     for (CSurveyFileRecord& record :
@@ -249,12 +251,6 @@ void CCorvaneDoc::RebuildDerivedObjects(const CSurveyFileRecord& record) {
       m_polylines->LoadAlignmentRecord(*alignment, false);
     }
   }
-}
-
-bool CCorvaneDoc::LoadLayerRecord(const CSurveyFileRecord& record) {
-  const auto* layer = RecordCast<CSurveyFileRecordLayer>(&record);
-  if (!layer || layer->IsDeleted() || GetLayerDatabase().FindLayerByName(layer->m_layerName)) return true;
-  return GetLayerDatabase().AddLayer(layer->GetId()) != nullptr;
 }
 
 bool CCorvaneDoc::ReduceKeyedInRecord(CSurveyFileRecord& record, Reduction& result) {

@@ -41,7 +41,6 @@ struct CSurveyFileRecordShootFromTwoEnds;
 struct CSurveyFileRecordStationSetup;
 enum class AdjustmentType : std::int32_t;
 enum class ExternalFileType : std::int32_t;
-enum class LayerFlag : std::uint16_t;
 enum class PointClassification : std::int32_t;
 }  // namespace jobfile
 
@@ -62,7 +61,6 @@ namespace corvane {
 class CCompoundSmartDescCtrl;
 class CGlobals;
 class CSettings;
-class CLayerRecord;
 class CNewCogoPoint;
 class CNewDualPrismOffsetPoint;
 class CNewGpsOffsetDistDistPoint;
@@ -388,17 +386,10 @@ class CCorvaneDoc : public CJobFileDoc {
   void AveragePositions(const DbIdList& records, CSurveyFileRecordPointReduction& mean,
                         CSurveyFileRecordResidual& residuals);
 
-  // Layers (document_layers.cpp).
+  // Imported data asks the job in memory for a layer, which `JobLayers` finds or creates (job_layers.cpp).
 
-  /// None when the name is taken or the record cannot be written.
-  CDbId CreateLayer(const QString& name, QFlags<LayerFlag> flags);
-  CDbId AddLayer(const QString& name);
-  /// For imported data, in which "CONTROL" stands for the job's control layer.
+  /// "CONTROL" stands for the job's control layer.
   CDbId FindOrCreateLayer(const QString& name, bool shown, bool isDefault) override;
-  [[nodiscard]] bool UpdateLayer(const CDbId& id, const QString& name, bool shown);
-  [[nodiscard]] bool UpdateLayerOptions(const CDbId& id, const QString& name, bool shown, bool editorOption);
-  [[nodiscard]] bool SetDefaultLayer(const CDbId& id);
-  bool PurgeLayerRecord(const CLayerRecord* layer);
 
   // The job in memory's picture questions, handed on to `JobPictures` (job_pictures.cpp).
 
@@ -415,7 +406,6 @@ class CCorvaneDoc : public CJobFileDoc {
   void RecalculateFrom(const CDbId& id) { Recalculate(m_RecordIndex.FindNode(id)); }
   void ReduceAllRecords() { Recalculate(); }
   [[nodiscard]] bool IsCalculating() const { return m_bCalculating; }
-  bool LoadLayerRecord(const CSurveyFileRecord& record);
   /// Brings what the program keeps in memory about the record up to date, once all positions are settled.
   void RebuildDerivedObjects(const CSurveyFileRecord& record);
   /// True when the record is a key-in or a remote elevation, and `result` holds what it gives its point.

@@ -6,6 +6,7 @@
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/layer_row.h"
+#include "corvane/document/job_layers.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
@@ -321,7 +322,7 @@ namespace {
 TEST(SelectPointsOfLayer, OffersTheReferenceLayerOnlyWhereDesignPointsAreChosen) {
   GetMapViewState() = {};
   JobBuilder job;
-  const CDbId reference = job.CreateLayer("Reference", LayerFlag::Visible | LayerFlag::Reference);
+  const CDbId reference = JobLayers(job).CreateLayer("Reference", LayerFlag::Visible | LayerFlag::Reference);
   ASSERT_EQ(job.GetLayerDatabase().GetReferenceLayerId(), reference);
   job.AddPoint("1", {0, 0, 10});
   test::Surveyor surveyor;

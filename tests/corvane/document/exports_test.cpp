@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "corvane/document/job_layers.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_polylines.h"
@@ -25,7 +26,7 @@ using testing::UnorderedElementsAre;
 class JobExport : public testing::Test {
  protected:
   JobExport() {
-    const CDbId fences = job.CreateLayer("Fences", LayerFlag::Visible);
+    const CDbId fences = JobLayers(job).CreateLayer("Fences", LayerFlag::Visible);
     job.AddPoint("1", {100, 200, 10}, "PEG");
     job.AddGeodeticPoint("2", {0.5, 0.2, 30});
     job.AddPoint("3", {300, 200, 12});

@@ -1,4 +1,5 @@
 #include "corvane/document/job_file_merge.h"
+#include "corvane/document/job_layers.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/document/job_screens.h"
@@ -70,7 +71,7 @@ class JobMergeTest : public testing::Test {
 
 TEST_F(JobMergeTest, MergesPointsAndLayersAndSettlesClashingNamesWithTheSurveyor) {
   MakeOtherJob([&] {
-    const CDbId trees = job.CreateLayer("Trees", LayerFlag::Visible);
+    const CDbId trees = JobLayers(job).CreateLayer("Trees", LayerFlag::Visible);
     job.AddPoint("1", {100, 200, 10}, "PEG");
     job.AddPoint("2", {300, 400, 20}, "OAK");
     CPointRecord& oak = job.AddPoint("3", {500, 600, 30}, "OAK");

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_layers.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
@@ -186,7 +187,7 @@ TEST_F(JobPoints, RenamingDeletesAnotherPointOfThatNameButNeverThePointItself) {
   EXPECT_EQ(job.PointNames(), "A B");
 
   CNewRecordData data(job, "B", "Nail");
-  data.m_layerId = job.AddLayer("Marks");
+  data.m_layerId = JobLayers(job).AddLayer("Marks");
   ASSERT_TRUE(JobPointStore(job).ChangePointProperties(point, data));
   EXPECT_EQ(&job.Point("B"), &point);
   EXPECT_TRUE(job.GetPictureDatabase().Find("Front", "B"));
@@ -423,17 +424,17 @@ TEST_F(JobPoints, AReadingLeadsBackToItsSetup) {
 
 TEST_F(JobPoints, LayersKeepTheirNamesAndRoles) {
   const CLayerDatabase& layers = job.GetLayerDatabase();
-  const CDbId kerbs = job.AddLayer("Kerbs");
-  EXPECT_FALSE(job.AddLayer("KERBS"));
-  EXPECT_FALSE(job.UpdateLayer(kerbs, "0", true));
-  ASSERT_TRUE(job.UpdateLayer(kerbs, QString(40, u'k'), false));
-  ASSERT_TRUE(job.SetDefaultLayer(kerbs));
+  const CDbId kerbs = JobLayers(job).AddLayer("Kerbs");
+  EXPECT_FALSE(JobLayers(job).AddLayer("KERBS"));
+  EXPECT_FALSE(JobLayers(job).UpdateLayer(kerbs, "0", true));
+  ASSERT_TRUE(JobLayers(job).UpdateLayer(kerbs, QString(40, u'k'), false));
+  ASSERT_TRUE(JobLayers(job).SetDefaultLayer(kerbs));
   const CDbId control = job.FindOrCreateLayer("control", true, false);
-  ASSERT_TRUE(job.UpdateLayer(control, "Pillars", true));
+  ASSERT_TRUE(JobLayers(job).UpdateLayer(control, "Pillars", true));
   job.Reopen();
 
   EXPECT_EQ(layers.GetLayerName(kerbs), QString(32, u'k'));
-  EXPECT_FALSE(job.AddLayer(QString(40, u'k'))) << "its first 32 characters name a layer already";
+  EXPECT_FALSE(JobLayers(job).AddLayer(QString(40, u'k'))) << "its first 32 characters name a layer already";
   EXPECT_FALSE(layers.FindLayerById(kerbs)->IsVisible());
   EXPECT_EQ(job.AddPoint("1", {1, 2, 3}).GetLayerId(), kerbs);
   EXPECT_EQ(job.FindOrCreateLayer("CONTROL", true, false), control);

@@ -9,6 +9,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "corvane/document/job_layers.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/jobdata/layer_database.h"
@@ -64,9 +65,9 @@ QVariantList List(const QJsonValue& value) {
 class DrawingExport : public testing::Test {
  protected:
   void SetUp() override {
-    const CDbId edge = job.AddLayer("Road Edge");
-    const CDbId lowerEdge = job.AddLayer(" road edge ");
-    const CDbId defaultLayer = job.AddLayer("0");
+    const CDbId edge = JobLayers(job).AddLayer("Road Edge");
+    const CDbId lowerEdge = JobLayers(job).AddLayer(" road edge ");
+    const CDbId defaultLayer = JobLayers(job).AddLayer("0");
     CPointRecord& named = job.AddPoint("100", {100, 200, 10});
     ASSERT_TRUE(JobPointStore(job).SetPointLayer(named, edge));
     AddCode(named, "EP", "st");

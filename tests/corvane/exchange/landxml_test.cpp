@@ -1,3 +1,4 @@
+#include "corvane/document/job_layers.h"
 #include "corvane/exchange/landxml_options.h"
 #include "corvane/exchange/ui/exchange_commands.h"
 #include "corvane/exchange/ui/landxml_import_wizard.h"
@@ -24,7 +25,7 @@ constexpr ControlId kNameAttribute{2489};
 
 TEST(LandXmlOptions, TellTheWriterItsUnitAndFilterOnlyWhenAsked) {
   JobBuilder job;
-  const CDbId kerbs = job.AddLayer("Kerbs");
+  const CDbId kerbs = JobLayers(job).AddLayer("Kerbs");
   const struct {
     DistanceUnit unit;
     int code;
@@ -52,11 +53,11 @@ TEST(LandXmlOptions, TellTheReaderWhichSectionsAndAttributesToRead) {
   EXPECT_EQ(plain.nameAttribute, "name");
   EXPECT_EQ(plain.descriptionAttribute, "desc");
 
-  const LandXmlReaderOptions chosen = MakeLandXmlReaderOptions(job, {.pointLayerId = job.AddLayer("Pegs"),
+  const LandXmlReaderOptions chosen = MakeLandXmlReaderOptions(job, {.pointLayerId = JobLayers(job).AddLayer("Pegs"),
                                                                      .allPointsOnOneLayer = true,
                                                                      .readSection = false,
                                                                      .sectionOnOwnLayer = true,
-                                                                     .sectionLayerId = job.AddLayer("Lines"),
+                                                                     .sectionLayerId = JobLayers(job).AddLayer("Lines"),
                                                                      .name = XmlNameAttribute::Description});
   EXPECT_EQ(chosen.pointLayer, "Pegs");
   EXPECT_TRUE(chosen.skipSections[1]);
@@ -67,7 +68,7 @@ TEST(LandXmlOptions, TellTheReaderWhichSectionsAndAttributesToRead) {
 
 TEST(LandXmlImportWizard, EnablesTheLayersAsChosenAndGoesBackForALayerThatIsGone) {
   JobBuilder job;
-  const CDbId survey = job.AddLayer("Survey");
+  const CDbId survey = JobLayers(job).AddLayer("Survey");
   test::Surveyor surveyor;
   const QString file = test::WriteFile("site.xml", "<LandXML/>");
   CommandTable commands;

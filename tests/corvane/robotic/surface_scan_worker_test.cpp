@@ -2,6 +2,7 @@
 
 #include <deque>
 
+#include "corvane/document/job_layers.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/robotic/scan/scan_job_host.h"
@@ -238,7 +239,7 @@ TEST_F(SurfaceScan, ANearlyFullDiskIsAskedAboutEveryTenthPoint) {
 }
 
 TEST_F(SurfaceScan, StoresThePointsInRangeOnTheScanLayerWithTheFirstPointsDescription) {
-  const CDbId layer = job.AddLayer("Scan");
+  const CDbId layer = JobLayers(job).AddLayer("Scan");
   ASSERT_TRUE(layer);
   // The third direction sees nothing within its range, the fourth nothing at all.
   const std::vector<double> distances{20, 2.5, 200, 30};

@@ -1,6 +1,7 @@
 #include <QFileInfo>
 
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/document/job_layers.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -53,8 +54,8 @@ double Plane(double easting, double northing) {
 class SurfaceList : public testing::Test {
  protected:
   SurfaceList() {
-    topo = job.AddLayer("Topo");
-    std::ignore = job.SetDefaultLayer(topo);
+    topo = JobLayers(job).AddLayer("Topo");
+    std::ignore = JobLayers(job).SetDefaultLayer(topo);
     for (const auto& [name, e, n] : {std::tuple{"1", 1000.0, 3000.0},
                                      {"2", 1040.0, 3000.0},
                                      {"3", 1040.0, 3040.0},
@@ -186,8 +187,8 @@ TEST_F(SurfaceList, ASurfaceThatTheJobCannotLetGoIsToldAndStaysListed) {
 }
 
 TEST_F(SurfaceList, RefusesALayerWithoutThreePointsThatHaveAnElevation) {
-  const CDbId sparse = job.AddLayer("Sparse");
-  std::ignore = job.SetDefaultLayer(sparse);
+  const CDbId sparse = JobLayers(job).AddLayer("Sparse");
+  std::ignore = JobLayers(job).SetDefaultLayer(sparse);
   job.AddPoint("S1", {1000, 3100, 10});
   job.AddPoint("S2", {1010, 3100, 10});
   job.AddPoint("S3", {1010, 3110, kUnset});

@@ -2,6 +2,7 @@
 #include <random>
 
 #include "corvane/document/job_coordinate_system.h"
+#include "corvane/document/job_layers.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/jobdata/layer_database.h"
@@ -290,9 +291,9 @@ TEST_F(SurfaceNetwork, AJobWithSouthAzimuthsTurnsThePlanSouthUp) {
 class JobSurfaceEditing : public SurfaceNetwork {
  protected:
   JobSurfaceEditing() {
-    topo = job.AddLayer("Topo");
-    other = job.AddLayer("Other");
-    std::ignore = job.SetDefaultLayer(topo);
+    topo = JobLayers(job).AddLayer("Topo");
+    other = JobLayers(job).AddLayer("Other");
+    std::ignore = JobLayers(job).SetDefaultLayer(topo);
     for (const auto& [name, e, n] : {std::tuple{"1", 0.0, 0.0},
                                      {"2", 40.0, 0.0},
                                      {"3", 40.0, 40.0},

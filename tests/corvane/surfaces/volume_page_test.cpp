@@ -1,5 +1,6 @@
 #include "corvane/surfaces/ui/volume_page.h"
 
+#include "corvane/document/job_layers.h"
 #include "corvane/document/job_units_record.h"
 #include "corvane/exchange/backup_file.h"
 #include "corvane/exchange/job_backup.h"
@@ -34,8 +35,8 @@ constexpr TextId kSameSurfaceTwice{7512};
 /// A surface over the square of 10 from (1000, 2000) whose height is 100 plus its easting from the square's west side,
 /// plus `lift`, from the job's points on a layer of its own.
 CDtm& AddRamp(JobBuilder& job, const QString& name, double lift) {
-  const CDbId layer = job.AddLayer(name);
-  EXPECT_TRUE(job.SetDefaultLayer(layer));
+  const CDbId layer = JobLayers(job).AddLayer(name);
+  EXPECT_TRUE(JobLayers(job).SetDefaultLayer(layer));
   for (const auto& [e, n] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 10.0}}) {
     job.AddPoint(QString("%1%2%3").arg(name).arg(e).arg(n), {1000 + e, 2000 + n, 100 + e + lift});
   }
@@ -51,8 +52,8 @@ CDtm& AddRamp(JobBuilder& job, const QString& name, double lift) {
 /// A surface from the job's points on a layer of its own, each given as easting and northing from (1000, 2000) and
 /// an elevation.
 void AddSurface(JobBuilder& job, const QString& name, const std::vector<CLocation>& points) {
-  const CDbId layer = job.AddLayer(name);
-  EXPECT_TRUE(job.SetDefaultLayer(layer));
+  const CDbId layer = JobLayers(job).AddLayer(name);
+  EXPECT_TRUE(JobLayers(job).SetDefaultLayer(layer));
   int number = 0;
   for (const CLocation& point : points)
     job.AddPoint(name + QString::number(++number), {1000 + point.x, 2000 + point.y, point.z});
@@ -248,8 +249,8 @@ TEST(VolumePage, AFarPointThatJoinedTheLayerIsToldOfAfterARestartAndABackupResto
   JobBuilder job;
   job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
   ASSERT_EQ(job.UnitsRecord().UpdateUnitsRecord(), UnitsUpdate::Written);
-  const CDbId topo = job.AddLayer("Topo");
-  ASSERT_TRUE(job.SetDefaultLayer(topo));
+  const CDbId topo = JobLayers(job).AddLayer("Topo");
+  ASSERT_TRUE(JobLayers(job).SetDefaultLayer(topo));
   // A square of 100 ft rising 10 ft to the east: 5200 + e / 10.
   job.AddPoint("1", feet(0, 0, 5200));
   job.AddPoint("2", feet(100, 0, 5210));

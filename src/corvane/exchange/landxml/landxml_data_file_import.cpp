@@ -1,6 +1,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_layers.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/document/job_scopes.h"
@@ -138,7 +139,7 @@ QString CVDataFileLoadXML::ResolveLayer(const QString& name) {
   const QString cut = name.left(kMaxLayerNameLength);
   if (!IsValidLayerName(cut))
     return m_job.GetLayerDatabase().GetLayerName(m_job.GetLayerDatabase().GetDefaultLayerId());
-  if (!m_job.GetLayerDatabase().FindLayerByName(cut)) m_job.AddLayer(cut);
+  if (!m_job.GetLayerDatabase().FindLayerByName(cut)) JobLayers(m_job).AddLayer(cut);
   return cut;
 }
 

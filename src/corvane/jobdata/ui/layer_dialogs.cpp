@@ -1,6 +1,7 @@
 #include "corvane/jobdata/ui/layer_dialogs.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_layers.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/jobdata/layer_database.h"
 #include "framework/text/resource_strings.h"
@@ -54,14 +55,15 @@ void CLayerEdit::DoDataExchange(CDataExchange& dx) {
 void CLayerEdit::OnOK() {
   if (!UpdateData(true)) return;
   if (m_isNewLayer) {
-    const CDbId created = m_job.Document().CreateLayer(m_name, m_isShown ? LayerFlag::Visible : LayerFlags());
+    const CDbId created =
+        JobLayers(m_job.Document()).CreateLayer(m_name, m_isShown ? LayerFlag::Visible : LayerFlags());
     if (!created) {
       MessageBoxByIdType(kCannotCreate, MessageStyle::Error);
       return GetDlgItem(kName)->SetFocus();
     }
     m_layerId = created;
   } else {
-    if (!m_job.Document().UpdateLayer(m_layerId, m_name, m_isShown)) {
+    if (!JobLayers(m_job.Document()).UpdateLayer(m_layerId, m_name, m_isShown)) {
       MessageBoxByIdType(kCannotChange, MessageStyle::Error);
       return GetDlgItem(kName)->SetFocus();
     }
@@ -132,7 +134,7 @@ void CLayerManager::OnDelete() {
   const QString question = FormatResourceStringValue(kConfirmDelete, layer->GetName());
   if (MessageBoxTextType(question, MessageStyle::YesNo | MessageStyle::Question) != DialogResult::Yes) return;
   const std::unique_ptr<CLayerRecord> removed = Layers().RemoveLayer(id);
-  if (!removed || !m_job.Document().PurgeLayerRecord(removed.get()))
+  if (!removed || !JobLayers(m_job.Document()).PurgeLayerRecord(removed.get()))
     MessageBoxByIdType(kCannotDelete, MessageStyle::Error);
   Refresh();
 }

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_layers.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
@@ -100,7 +101,7 @@ TEST(LandXmlImport, StoresPointsInNorthEastElevationOrderOnTheLayersOfTheirGroup
 
 TEST(LandXmlImport, TakesTheCodeOrTheDescriptionAndOneLayerAsChosen) {
   JobBuilder job;
-  const CDbId pegs = job.AddLayer("Pegs");
+  const CDbId pegs = JobLayers(job).AddLayer("Pegs");
   Importer importer(job);
   importer.choices.allPointsOnOneLayer = true;
   importer.choices.pointLayerId = pegs;

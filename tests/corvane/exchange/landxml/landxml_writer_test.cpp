@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_layers.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/exchange/landxml/landxml_alignments.h"
@@ -82,7 +83,7 @@ std::unique_ptr<CLandXML> ReadBack(const QByteArray& contents) {
 
 TEST(LandXmlWriter, WritesThePointsOfEachLayerAsTheProgramReadsThemBack) {
   JobBuilder job;
-  const CDbId kerbs = job.AddLayer("Kerbs");
+  const CDbId kerbs = JobLayers(job).AddLayer("Kerbs");
   job.AddPoint("1", {4000.25, 5000.5, 100.125}, R"(pin & "cap")");
   CNewKeyinPoint two(job, "2", "nail", {4010, 5020, kUnset});
   two.m_layerId = kerbs;
@@ -296,7 +297,7 @@ TEST(LandXmlWriter, WritesSpiralsWithTheirInfiniteRadiusAtTheStraightEndAndTheir
 
 TEST(LandXmlWriter, WritesThePlainLinesOfTheChosenLayerAsParcels) {
   JobBuilder job;
-  const CDbId lots = job.AddLayer("Lots");
+  const CDbId lots = JobLayers(job).AddLayer("Lots");
   CPointRecord& a = job.AddPoint("1", {0, 0, 0});
   CPointRecord& b = job.AddPoint("2", {0, 10, 0});
   CPolyRecord lot(PolyKind::Polyline);
@@ -314,7 +315,7 @@ TEST(LandXmlWriter, WritesThePlainLinesOfTheChosenLayerAsParcels) {
 
 TEST(LandXmlWriter, APviStandsOnlyWhereTheGradeChangesAndAnAlignmentOfTheParcelLayerStaysAnAlignment) {
   JobBuilder job;
-  const CDbId lots = job.AddLayer("Lots");
+  const CDbId lots = JobLayers(job).AddLayer("Lots");
   CPolyRecord road(PolyKind::Alignment);
   road.SetName("Service");
   road.SetLayerId(lots);

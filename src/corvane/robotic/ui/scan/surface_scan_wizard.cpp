@@ -4,6 +4,7 @@
 
 #include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_layers.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
 #include "corvane/format/unit_names.h"
@@ -57,7 +58,7 @@ void MakeScanLayerDefault(const JobHandle& handle) {
   if (!job) return;
   if (const CDbId layer = job->GetLayerDatabase().GetLayerIdByName(RememberedLayerNames().surfaceScan)) {
     // Should the job not take the mark, points are stored all the same, on the layer that stays the default.
-    std::ignore = job->SetDefaultLayer(layer);
+    std::ignore = JobLayers(*job).SetDefaultLayer(layer);
   }
 }
 
@@ -134,7 +135,7 @@ CSurfaceScanWizard::~CSurfaceScanWizard() {
   if (!job) return;
   if (const CDbId previous = job->GetLayerDatabase().GetLayerIdByName(m_previousDefaultLayer)) {
     // Should the job not take the mark, points are stored all the same, on the layer that stays the default.
-    std::ignore = job->SetDefaultLayer(previous);
+    std::ignore = JobLayers(*job).SetDefaultLayer(previous);
   }
 }
 
@@ -146,11 +147,11 @@ void CSurfaceScanWizard::PrepareScanLayer() {
   QString& scanLayer = RememberedLayerNames().surfaceScan;
   // Should the job not take the mark, the scan's points are stored all the same, on the layer that stays the default.
   if (const CLayerRecord* existing = layers.FindLayerByName(scanLayer)) {
-    std::ignore = job->SetDefaultLayer(layers.GetLayerIdByName(existing->GetName()));
+    std::ignore = JobLayers(*job).SetDefaultLayer(layers.GetLayerIdByName(existing->GetName()));
   } else if (!scanLayer.isEmpty()) {
-    const CDbId created = job->AddLayer(scanLayer);
+    const CDbId created = JobLayers(*job).AddLayer(scanLayer);
     if (created) {
-      std::ignore = job->SetDefaultLayer(created);
+      std::ignore = JobLayers(*job).SetDefaultLayer(created);
     } else {
       MessageBoxByIdType(kLayerNotMade, MessageStyle::Error);
     }

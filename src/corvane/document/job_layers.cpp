@@ -1,3 +1,5 @@
+#include "corvane/document/job_layers.h"
+
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/layer_database.h"
@@ -31,22 +33,22 @@ bool MarkAsDefault(CCorvaneDoc& document, const CDbId& id, bool isDefault) {
 
 }  // namespace
 
-CDbId CCorvaneDoc::CreateLayer(const QString& name, LayerFlags flags) {
+CDbId JobLayers::CreateLayer(const QString& name, LayerFlags flags) {
   // The name that is stored is the one that must be free.
   const QString stored = CutLayerName(name);
-  if (GetLayerDatabase().FindLayerByName(stored)) return {};
-  auto& layer = AddNewRecord<CSurveyFileRecordLayer>();
+  if (m_job.GetLayerDatabase().FindLayerByName(stored)) return {};
+  auto& layer = m_job.AddNewRecord<CSurveyFileRecordLayer>();
   layer.m_layerName = stored;
   layer.m_layerFlags = flags | LayerFlag::Standard;
-  return WriteRecords({&layer}) && GetLayerDatabase().AddLayer(layer.GetId()) ? layer.GetId() : CDbId();
+  return m_job.WriteRecords({&layer}) && m_job.GetLayerDatabase().AddLayer(layer.GetId()) ? layer.GetId() : CDbId();
 }
 
-CDbId CCorvaneDoc::AddLayer(const QString& name) {
+CDbId JobLayers::AddLayer(const QString& name) {
   return CreateLayer(name, LayerFlag::Visible);
 }
 
-CDbId CCorvaneDoc::FindOrCreateLayer(const QString& name, bool shown, bool isDefault) {
-  CLayerDatabase& layers = GetLayerDatabase();
+CDbId JobLayers::FindOrCreateLayer(const QString& name, bool shown, bool isDefault) {
+  CLayerDatabase& layers = m_job.GetLayerDatabase();
   if (const CDbId existing = layers.GetLayerIdByName(name)) return existing;
 
   if (name.compare(kImportedControlLayerName, Qt::CaseInsensitive) == 0) {
@@ -62,31 +64,42 @@ CDbId CCorvaneDoc::FindOrCreateLayer(const QString& name, bool shown, bool isDef
   return CreateLayer(name, flags);
 }
 
-bool CCorvaneDoc::UpdateLayer(const CDbId& id, const QString& name, bool shown) {
-  const auto* layer = FindRecord<CSurveyFileRecordLayer>(id);
+bool JobLayers::UpdateLayer(const CDbId& id, const QString& name, bool shown) {
+  const auto* layer = m_job.FindRecord<CSurveyFileRecordLayer>(id);
   return layer && UpdateLayerOptions(id, name, shown, layer->m_layerFlags.testFlag(LayerFlag::EditorOption));
 }
 
-bool CCorvaneDoc::UpdateLayerOptions(const CDbId& id, const QString& name, bool shown, bool editorOption) {
+bool JobLayers::UpdateLayerOptions(const CDbId& id, const QString& name, bool shown, bool editorOption) {
   // Of two layers of one name only the first would be loaded again.
-  const CDbId namesake = GetLayerDatabase().GetLayerIdByName(CutLayerName(name));
+  const CDbId namesake = m_job.GetLayerDatabase().GetLayerIdByName(CutLayerName(name));
   if (namesake && namesake != id) return false;
-  return ChangeLayer(*this, id, [&](CSurveyFileRecordLayer& layer) {
+  return ChangeLayer(m_job, id, [&](CSurveyFileRecordLayer& layer) {
     layer.m_layerName = CutLayerName(name);
     layer.m_layerFlags.setFlag(LayerFlag::Visible, shown).setFlag(LayerFlag::EditorOption, editorOption);
   });
 }
 
-bool CCorvaneDoc::SetDefaultLayer(const CDbId& id) {
-  const CDbId former = GetLayerDatabase().GetDefaultLayerId();
-  CSurveyFileDelayWriteHelper writes(*this);
-  if (!MarkAsDefault(*this, id, true) || (former && former != id && !MarkAsDefault(*this, former, false))) return false;
-  GetLayerDatabase().SetDefaultLayerId(id);
+bool JobLayers::SetDefaultLayer(const CDbId& id) {
+  const CDbId former = m_job.GetLayerDatabase().GetDefaultLayerId();
+  CSurveyFileDelayWriteHelper writes(m_job);
+  if (!MarkAsDefault(m_job, id, true) || (former && former != id && !MarkAsDefault(m_job, former, false))) return false;
+  m_job.GetLayerDatabase().SetDefaultLayerId(id);
   return writes.Finish();
 }
 
-bool CCorvaneDoc::PurgeLayerRecord(const CLayerRecord* layer) {
-  return layer && PurgeRecord(layer->GetJobRecord());
+bool JobLayers::PurgeLayerRecord(const CLayerRecord* layer) {
+  return layer && m_job.PurgeRecord(layer->GetJobRecord());
+}
+
+bool JobLayers::LoadLayerRecord(const CSurveyFileRecord& record) {
+  const auto* layer = RecordCast<CSurveyFileRecordLayer>(&record);
+  if (!layer || layer->IsDeleted() || m_job.GetLayerDatabase().FindLayerByName(layer->m_layerName)) return true;
+  return m_job.GetLayerDatabase().AddLayer(layer->GetId()) != nullptr;
+}
+
+// Imported data asks the job in memory for its layers; the document hands the question on.
+CDbId CCorvaneDoc::FindOrCreateLayer(const QString& name, bool shown, bool isDefault) {
+  return JobLayers(*this).FindOrCreateLayer(name, shown, isDefault);
 }
 
 }  // namespace corvane
