@@ -444,14 +444,6 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Queues a copy of the changed line, which `JobPolylines` writes with the others (job_pending_polylines.cpp).
   void OnPolylineChanged(const CPolyRecord& polyline) override;
 
-  // Links between records (document_record_links.cpp).
-
-  [[nodiscard]] CSurveyFileRecordStationSetup* FindSetupOfRepetitionObservation(const CDbId& observationId) const;
-  [[nodiscard]] CDbId FindRepetitionStoreOfObservation(const CDbId& observationId) const;
-  /// The points that setups, or GNSS bases, stand on, each once and in the order of first use.
-  [[nodiscard]] DbIdList GetOccupiedPointIds() const;
-  [[nodiscard]] DbIdList GetGpsBasePointIds() const;
-
  private:
   friend class CSurveyFileDelayCalculationHelper;
   /// It opens and closes the job's file, which decides whether the document has a job, and sets the job up.

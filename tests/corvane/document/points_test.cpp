@@ -6,6 +6,7 @@
 #include "corvane/document/job_layers.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
+#include "corvane/document/job_record_links.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/position_average.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
@@ -374,7 +375,7 @@ TEST_F(JobPoints, APointShotFromADeletedStationCannotBeCopied) {
   job.Add(setup);
   const CPointRecord& shot = AddShotPoint("2", {1, 1, 1}, job.Add(setup).GetId());
   EXPECT_TRUE(job.CanCopyPoint(&shot));
-  EXPECT_THAT(job.GetOccupiedPointIds(), ElementsAre(setup.m_occupyPoint));
+  EXPECT_THAT(JobRecordLinks(job).GetOccupiedPointIds(), ElementsAre(setup.m_occupyPoint));
 
   ASSERT_TRUE(job.DeletePoint(&job.Point("STN")));
   surveyor.ExpectMessage("STN");
@@ -417,9 +418,9 @@ TEST_F(JobPoints, AReadingLeadsBackToItsSetup) {
   resection.m_resectionPoints = {job.Add(known).GetId()};
 
   const auto* stored = &job.Add(resection);
-  EXPECT_EQ(job.FindSetupOfRepetitionObservation(inResection), stored);
-  EXPECT_EQ(job.FindSetupOfRepetitionObservation(inStore), job.FindRecord(store.m_setup));
-  EXPECT_FALSE(job.FindSetupOfRepetitionObservation(addReading()));
+  EXPECT_EQ(JobRecordLinks(job).FindSetupOfRepetitionObservation(inResection), stored);
+  EXPECT_EQ(JobRecordLinks(job).FindSetupOfRepetitionObservation(inStore), job.FindRecord(store.m_setup));
+  EXPECT_FALSE(JobRecordLinks(job).FindSetupOfRepetitionObservation(addReading()));
 }
 
 TEST_F(JobPoints, LayersKeepTheirNamesAndRoles) {

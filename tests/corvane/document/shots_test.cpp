@@ -9,6 +9,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
+#include "corvane/document/job_record_links.h"
 #include "corvane/document/job_repetition_records.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/point_derivation.h"
@@ -363,7 +364,7 @@ TEST_F(Shots, TheMeanOfSetsFollowsItsSets) {
   mean.m_fromSetObservations = true;
   ASSERT_TRUE(job.StorePoint(mean));
   EXPECT_THAT(At("2"), IsAt(kMark));
-  EXPECT_EQ(job.FindRepetitionStoreOfObservation(sets[1].m_observationIds[2]), mean.m_setRecordId);
+  EXPECT_EQ(JobRecordLinks(job).FindRepetitionStoreOfObservation(sets[1].m_observationIds[2]), mean.m_setRecordId);
 
   const std::int64_t size = GetJobFileStats(job).size;
   job.ReduceAllRecords();

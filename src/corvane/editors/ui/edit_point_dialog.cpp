@@ -8,6 +8,7 @@
 #include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_pictures.h"
+#include "corvane/document/job_record_links.h"
 #include "corvane/editors/point_details.h"
 #include "corvane/editors/ui/control_point_flags_dialog.h"
 #include "corvane/editors/ui/note_dialog.h"
@@ -108,7 +109,7 @@ QString Text(TextId id) {
 }
 
 bool IsGnssBasePoint(const CCorvaneDoc& job, const CPointRecord& point) {
-  const DbIdList bases = job.GetGpsBasePointIds();
+  const DbIdList bases = JobRecordLinks(job).GetGpsBasePointIds();
   return std::ranges::find(bases, point.GetMetaDataId()) != bases.end();
 }
 

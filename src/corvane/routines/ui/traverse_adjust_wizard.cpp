@@ -4,6 +4,7 @@
 
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_record_links.h"
 #include "corvane/document/point_uses.h"
 #include "corvane/format/ui/angle_fields.h"
 #include "corvane/format/ui/point_name_fields.h"
@@ -183,7 +184,7 @@ bool CTraverseAdjustSetup::ReadTraverse(CPolyRecord& traverse) {
 }
 
 bool CTraverseAdjustSetup::ValidateTraversePoints(const CPolyRecord& traverse) {
-  const DbIdList occupied = m_wizard.m_job.Document().GetOccupiedPointIds();
+  const DbIdList occupied = JobRecordLinks(m_wizard.m_job.Document()).GetOccupiedPointIds();
   NameList unoccupied;
   NameList protectedPoints;
   NameList averaged;

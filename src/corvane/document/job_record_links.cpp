@@ -1,3 +1,8 @@
+// The links between the job's records that no record keeps itself: which setup and which store a reading of a set
+// belongs to, and the points that setups and bases stand on.
+
+#include "corvane/document/job_record_links.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -37,32 +42,32 @@ DbIdList CollectPointIds(const SurveyFileDatabase& index, CDbId Record::*point) 
 
 }  // namespace
 
-CSurveyFileRecordStationSetup* CCorvaneDoc::FindSetupOfRepetitionObservation(const CDbId& observationId) const {
-  for (CSurveyFileRecord& record : m_RecordIndex) {
+CSurveyFileRecordStationSetup* JobRecordLinks::FindSetupOfRepetitionObservation(const CDbId& observationId) const {
+  for (CSurveyFileRecord& record : m_job.GetRecordIndex()) {
     if (record.IsDeleted()) continue;
     const auto* store = RecordCast<CSurveyFileRecordRepetitionStore>(&record);
-    if (store && SetsHold(m_RecordIndex, store->m_setList, observationId)) {
-      return FindRecord<CSurveyFileRecordStationSetup>(store->m_setup);
+    if (store && SetsHold(m_job.GetRecordIndex(), store->m_setList, observationId)) {
+      return m_job.FindRecord<CSurveyFileRecordStationSetup>(store->m_setup);
     }
     auto* setup = RecordCast<CSurveyFileRecordStationSetup>(&record);
-    if (setup && IsSolvedFrom(m_RecordIndex, *setup, observationId)) return setup;
+    if (setup && IsSolvedFrom(m_job.GetRecordIndex(), *setup, observationId)) return setup;
   }
   return nullptr;
 }
 
-CDbId CCorvaneDoc::FindRepetitionStoreOfObservation(const CDbId& observationId) const {
-  for (const auto* store : m_RecordIndex.FindAll<CSurveyFileRecordRepetitionStore>()) {
-    if (SetsHold(m_RecordIndex, store->m_setList, observationId)) return store->GetId();
+CDbId JobRecordLinks::FindRepetitionStoreOfObservation(const CDbId& observationId) const {
+  for (const auto* store : m_job.GetRecordIndex().FindAll<CSurveyFileRecordRepetitionStore>()) {
+    if (SetsHold(m_job.GetRecordIndex(), store->m_setList, observationId)) return store->GetId();
   }
   return {};
 }
 
-DbIdList CCorvaneDoc::GetOccupiedPointIds() const {
-  return CollectPointIds(m_RecordIndex, &CSurveyFileRecordStationSetup::m_occupyPoint);
+DbIdList JobRecordLinks::GetOccupiedPointIds() const {
+  return CollectPointIds(m_job.GetRecordIndex(), &CSurveyFileRecordStationSetup::m_occupyPoint);
 }
 
-DbIdList CCorvaneDoc::GetGpsBasePointIds() const {
-  return CollectPointIds(m_RecordIndex, &CSurveyFileRecordGpsBase::m_BasePoint);
+DbIdList JobRecordLinks::GetGpsBasePointIds() const {
+  return CollectPointIds(m_job.GetRecordIndex(), &CSurveyFileRecordGpsBase::m_BasePoint);
 }
 
 }  // namespace corvane
