@@ -95,7 +95,7 @@ class ShotJob : public CCorvaneDoc {
     shot.m_shot.m_zenithAngle = kHalfPi;
     shot.m_shot.m_slopeDistance = (ring + 1) * kRingSpacingMetres;
     shot.m_noFeedbackSound = true;
-    const CPointRecord* point = StorePoint(shot);
+    const CPointRecord* point = JobPointStore(*this).StorePoint(shot);
     Check(point && point->Has3DPosition());
   }
 

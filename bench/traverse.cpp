@@ -104,7 +104,7 @@ class TraverseJob : public CCorvaneDoc {
     shot.m_shot.m_zenithAngle = kHalfPi;
     shot.m_shot.m_slopeDistance = distance;
     shot.m_noFeedbackSound = true;
-    Check(StorePoint(shot) != nullptr);
+    Check(JobPointStore(*this).StorePoint(shot) != nullptr);
   }
 
   void Check(bool isDone) {

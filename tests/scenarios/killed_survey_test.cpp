@@ -4,6 +4,7 @@
 #include <random>
 
 #include "corvane/document/job_life_cycle.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/point_database.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box_dialog.h"
@@ -33,7 +34,7 @@ CLocation MarkOf(int number) {
 [[noreturn]] void ShootUntilKilled(StationJob& job, int reports) {
   for (int number = 1; number <= kMostShots; ++number) {
     auto shot = job.Aim(QString::number(number), MarkOf(number));
-    if (!job.StorePoint(shot)) _exit(1);
+    if (!JobPointStore(job).StorePoint(shot)) _exit(1);
     if (write(reports, &number, sizeof number) != sizeof number) _exit(1);
     if (number % kShotsBetweenCompactions == 0 && !JobLifeCycle(job).CompactJob()) _exit(1);
   }

@@ -92,7 +92,7 @@ CDbId CPointAdjustment::Store(CCorvaneDoc& document, const std::vector<MovedPoin
     replaced.push_back(earlier);
   }
   CDbId adjustment;
-  if (adjusted.size() == moved.size()) adjustment = document.StoreAdjustment(m_type, adjusted, replaced);
+  if (adjusted.size() == moved.size()) adjustment = JobPointStore(document).StoreAdjustment(m_type, adjusted, replaced);
   if (!adjustment) {
     // A rollback as far as the file allows; the caller reports the adjustment that failed.
     for (const CDbId& id : adjusted) std::ignore = document.PurgeRecord(document.FindRecord(id));

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_units_record.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/axis_labels.h"
@@ -165,7 +166,7 @@ bool BacksightCheck::ReportFullCheck(const CShotData& shot, bool withSound) {
   check.m_target = setup.GetBacksightTarget();
   check.m_storeAsCheckShot = true;
   check.m_noFeedbackSound = !withSound;
-  if (!m_document.StorePoint(check)) check.ReportIfNotWritten();
+  if (!JobPointStore(m_document).StorePoint(check)) check.ReportIfNotWritten();
 
   m_lines.AddLine(kAngleError, FormatAngle(error, 0), GetAngleUnitName(true));
   m_lines.AddDistanceLine(kDistanceError, distanceError);
@@ -225,7 +226,7 @@ bool BacksightCheck::ReportPointCheck(const CShotData& shot, const QString& poin
     check.m_target = setup.GetCurrentTarget();
     check.m_storeAsCheckShot = true;
     check.m_noFeedbackSound = true;
-    if (!m_document.StorePoint(check)) check.ReportIfNotWritten();
+    if (!JobPointStore(m_document).StorePoint(check)) check.ReportIfNotWritten();
   }
 
   AddDifferenceLines(differences);

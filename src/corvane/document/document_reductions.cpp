@@ -67,4 +67,19 @@ void CCorvaneDoc::AveragePositions(const DbIdList& records, Reduction& mean, CSu
   AverageReductions(measurements, mean, residuals);
 }
 
+bool CCorvaneDoc::ComputeGeodeticAverage(const DbIdList& records, Reduction& mean,
+                                         CSurveyFileRecordResidual& residuals) {
+  std::vector<Reduction> measurements;
+  for (const CDbId& id : records) {
+    CSurveyFileRecord* record = FindRecord(id);
+    if (!record) continue;
+    Reduction measurement;
+    if (!ReduceObservationRecord(*record, measurement)) CLocation::InitNull().StoreToPointData(&measurement);
+    measurement.m_horizontalSource = id;
+    measurements.push_back(measurement);
+  }
+  AverageGeodeticReductions(measurements, mean, residuals);
+  return IsSet(mean.m_currentLatitude) && IsSet(mean.m_currentLongitude);
+}
+
 }  // namespace corvane

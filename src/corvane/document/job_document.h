@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -39,17 +38,11 @@ struct CSurveyFileRecordRepetitionStore;
 struct CSurveyFileRecordResidual;
 struct CSurveyFileRecordShootFromTwoEnds;
 struct CSurveyFileRecordStationSetup;
-enum class AdjustmentType : std::int32_t;
 enum class ExternalFileType : std::int32_t;
-enum class PointClassification : std::int32_t;
 }  // namespace jobfile
 
 namespace instruments {
 struct CShotData;
-}
-
-namespace rtk {
-struct CRtkPositionOutputData;
 }
 
 namespace framework {
@@ -57,33 +50,15 @@ struct LegacyJobInfo;
 }
 
 namespace corvane {
-
-class CCompoundSmartDescCtrl;
 class CGlobals;
 class CSettings;
-class CNewCogoPoint;
-class CNewDualPrismOffsetPoint;
-class CNewGpsOffsetDistDistPoint;
-class CNewGpsOffsetPoint;
-class CNewGpsPoint;
-class CNewGpsStakeoutPoint;
 class CNewKeyinPoint;
-class CNewLevelShotPoint;
-class CNewStakeoutLevelPoint;
-class CNewOffsetAnglePoint;
-class CNewOffsetDistancePoint;
-class CNewPointInDirection;
 class CNewRecordData;
-class CNewShootFromTwoEndsPoint;
-class CNewStakeoutPoint;
-class CNewTrssPoint;
 class CRepSetList;
 class CRoadRecord;
 class CSelection;
 class CTraverse;
 class DerivationIndex;
-class CNewVerticalKeyinPoint;
-struct PointPrompts;
 class CSmartTarget;
 class CurrentSetup;
 class JobCompanion;
@@ -262,113 +237,8 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Purges the earlier versions of a record that has been stored anew, which keeps only the newest.
   void PurgeEarlierVersions(CSurveyFileRecord& record);
 
-  /// A builder made for the one store, whose outcome its caller does not ask, is stored as a named one would be.
-  template <class Builder>
-    requires std::is_rvalue_reference_v<Builder&&>
-  decltype(auto) StorePoint(Builder&& data) {
-    return StorePoint(data);
-  }
+  // Stakes' deltas against their designs (document_stakes.cpp), which recalculation works out again.
 
-  // Total-station shots (document_shots.cpp), from the current setup. A routine hands its builder to `StorePoint`,
-  // which notes the outcome in the builder; the functions after it write the records of one way of storing.
-
-  /// Lets the surveyor complete the point, if its prompts ask for that. False, with nothing changed, when cancelled.
-  [[nodiscard]] bool PromptForPointData(CNewTrssPoint& data);
-  /// While descriptions take feature codes, asks for the attributes of the description's code where the code needs
-  /// them. False when the surveyor cancels.
-  [[nodiscard]] bool AskForCodeAttributes(CNewTrssPoint& data);
-  /// Stores the shot as the builder's flags say, and otherwise as a new point in the place of one that has its name.
-  /// Gives the point; null after a failure, and when the surveyor takes the shot back, as the builder then tells.
-  CPointRecord* StorePoint(CNewTrssPoint& data);
-  // The same for the offsets and the shot from both ends, always as a new point.
-  CPointRecord* StorePoint(CNewOffsetDistancePoint& data);
-  CPointRecord* StorePoint(CNewOffsetAnglePoint& data);
-  CPointRecord* StorePoint(CNewDualPrismOffsetPoint& data);
-  CPointRecord* StorePoint(CNewShootFromTwoEndsPoint& data);
-  /// Where the builder's shot, which must have been reduced, puts its point from the current setup; null without one.
-  [[nodiscard]] CLocation ComputeShotLocation(const CNewTrssPoint& data) const;
-
-  [[nodiscard]] bool StoreShotPoint(CNewTrssPoint& data);
-  [[nodiscard]] bool StoreShotToExistingPoint(CNewTrssPoint& data);
-  /// Refused for a point that was keyed in.
-  [[nodiscard]] bool StoreShotAveragedOnGrid(CNewTrssPoint& data);
-  /// Moves the point to the mean of the measurements that it rests on and of this further one, which is in the job.
-  [[nodiscard]] bool AveragePointOnGrid(const CPointRecord& point, const CDbId& observation);
-  [[nodiscard]] bool StoreOffsetDistancePoint(CNewOffsetDistancePoint& data);
-  [[nodiscard]] bool StoreOffsetAnglePoint(CNewOffsetAnglePoint& data);
-  [[nodiscard]] bool StoreDualPrismOffsetPoint(CNewDualPrismOffsetPoint& data);
-  [[nodiscard]] bool StoreShootFromTwoEndsPoint(CNewShootFromTwoEndsPoint& data);
-  [[nodiscard]] bool StorePointInDirection(CNewPointInDirection& data);
-  /// Stores the target, and gives a normal observation for the caller to add. Nothing without a setup or a target.
-  [[nodiscard]] std::optional<CSurveyFileRecordConventionalObservation> PrepareObservation(const CShotData& shot,
-                                                                                           const CSmartTarget* target);
-  /// Also marks the replaced records as deleted, without recalculating. Gives the adjustment's id, or none.
-  [[nodiscard]] CDbId StoreAdjustment(AdjustmentType type, const DbIdList& adjusted, const DbIdList& replaced);
-
-  // Levelled points (document_level_points.cpp); the levelling records themselves are `JobLevelRecords`'s.
-
-  /// As PromptForPointData, for a levelled point; then gives in the builder's `m_pointKind` what the name is used for.
-  [[nodiscard]] bool PromptForPointData(CNewLevelShotPoint& data);
-  /// By the builder's storing method: a new point (UseNewName), or the existing one re-observed (LevelToExisting) or
-  /// closed on (CloseLevelLoop). The builder's level screen writes the observation; the foresight then gives the
-  /// point its elevation, except when a loop closes on it.
-  [[nodiscard]] bool StoreLevelShotPoint(CNewLevelShotPoint& data);
-  /// The same for a staked level point, with its stake record.
-  [[nodiscard]] bool StoreStakeoutLevelPoint(CNewStakeoutLevelPoint& data);
-
-  // GNSS points (document_gnss_points.cpp). A routine hands its builder to `StorePoint` or `StoreGnssPosition`, which
-  // note the outcome in the builder; the functions after them write the records of one way of storing.
-
-  /// Stores the measurement as the builder's m_existingPointAction says: beside a point of its name as a check or
-  /// another observation, averaged with it on the grid or geodetically, or otherwise as a new point in its place.
-  /// Gives the point; null when nothing could be stored.
-  CPointRecord* StorePoint(CNewGpsPoint& data);
-  /// These two store the point in the place of one that has its name, once the surveyor agrees to that. Null when a
-  /// reference point is missing, the surveyor keeps the point of the name, or the point cannot be placed.
-  CPointRecord* StorePoint(CNewGpsOffsetPoint& data);
-  CPointRecord* StorePoint(CNewGpsOffsetDistDistPoint& data);
-  /// Takes the receiver's position into the builder, asks for the details that its prompts switch on (and the name
-  /// with `promptName`) and stores the point as a GNSS point. The description row, when given, lends its codes and is
-  /// kept in step. False when the surveyor cancels or nothing could be stored, as the builder then tells.
-  [[nodiscard]] bool StoreGnssPosition(CNewGpsPoint& data, const CRtkPositionOutputData& position, bool promptName,
-                                       CCompoundSmartDescCtrl* descriptionControl);
-  /// The confirmation of the point's name and layer before it is stored; the builder keeps the layer chosen. False
-  /// when cancelled.
-  [[nodiscard]] bool PromptForLayer(CNewGpsPoint& data);
-
-  /// Stores the measurement, and the point when the job has none of that name. Gives the observation, or null.
-  [[nodiscard]] CSurveyFileRecord* StoreGnssObservation(CNewGpsPoint& data);
-  /// These two need the point: they store the measurement, then average it with those that the point rests on.
-  [[nodiscard]] bool StoreGnssPointAveragedOnGrid(CNewGpsPoint& data);
-  [[nodiscard]] bool StoreGnssPointAveragedGeodetic(CNewGpsPoint& data);
-  /// Refused for a point that was keyed in.
-  [[nodiscard]] bool AverageGnssPointGeodetic(const CPointRecord& point, const CSurveyFileRecord& observation);
-  /// False when no measurement gives a latitude and a longitude.
-  [[nodiscard]] bool ComputeGeodeticAverage(const DbIdList& records, CSurveyFileRecordPointReduction& mean,
-                                            CSurveyFileRecordResidual& residuals);
-  /// These two give the new point, or null when its name is taken or a reference point is missing.
-  [[nodiscard]] CPointRecord* StoreGnssOffsetPoint(CNewGpsOffsetPoint& data);
-  [[nodiscard]] CPointRecord* StoreGnssDistDistOffsetPoint(CNewGpsOffsetDistDistPoint& data);
-
-  // Stakes (document_stakes.cpp). A routine hands its builder to the prompts and to `StorePoint`, which store the
-  // stake, and its point in the place of one that has its name; a builder without a name stores the stake alone.
-
-  [[nodiscard]] bool StorePoint(CNewStakeoutPoint& data);
-  [[nodiscard]] bool StorePoint(CNewGpsStakeoutPoint& data);
-  /// Shows the stakeout prompt when the builder's prompts need one, and takes the answers. False when cancelled.
-  [[nodiscard]] bool PromptForPointData(CNewStakeoutPoint& data);
-  /// Before the occupation: the name, and the description and pictures as the prompts ask. False when cancelled.
-  [[nodiscard]] bool PromptStakePoint(CNewGpsStakeoutPoint& data);
-  /// Before storing: the name, and the description, layer and pictures as the prompts ask. False when cancelled.
-  [[nodiscard]] bool PromptForStore(CNewGpsStakeoutPoint& data);
-  /// Asks the name of the staked level point when the prompts want it; gives in the builder's `m_storeMethod` what
-  /// the name is used for. False when cancelled.
-  [[nodiscard]] bool PromptForPointData(CNewStakeoutLevelPoint& data);
-
-  /// For every kind of stake that is measured with a total station.
-  [[nodiscard]] bool StoreStakeoutPoint(CNewStakeoutPoint& data);
-  /// And for every kind that is measured with GNSS.
-  [[nodiscard]] bool StoreGpsStakeoutPoint(CNewGpsStakeoutPoint& data);
   /// Fills in a new stake's deltas; later, notes each time that they cease to hold or hold again. False for any other
   /// record, and when the stake's position is not to be had.
   bool ReduceStakeoutRecord(const CSurveyFileRecord& record);
@@ -385,6 +255,9 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Of those records that give a position.
   void AveragePositions(const DbIdList& records, CSurveyFileRecordPointReduction& mean,
                         CSurveyFileRecordResidual& residuals);
+  /// Of those records that give a latitude and a longitude; false when none does.
+  [[nodiscard]] bool ComputeGeodeticAverage(const DbIdList& records, CSurveyFileRecordPointReduction& mean,
+                                            CSurveyFileRecordResidual& residuals);
 
   // Imported data asks the job in memory for a layer, which `JobLayers` finds or creates (job_layers.cpp).
 
@@ -455,13 +328,6 @@ class CCorvaneDoc : public CJobFileDoc {
   /// Places the points of linked reference files through the job's coordinate system: those given by latitude and
   /// longitude on the grid, those given on the grid by latitude and longitude. The job's own points are not touched.
   void RecomputeReferencePoints();
-  /// The measurements that an averaged point rests on; nothing for a point that was keyed in.
-  [[nodiscard]] std::optional<DbIdList> GetAveragedMeasurements(const CPointRecord& point) const;
-  /// Runs the GNSS point prompt with these rows under the title, and takes the answers into the builder, whose own
-  /// rows stay. The prompt's name row offers the next free name for one that another point has. False when cancelled.
-  [[nodiscard]] bool PromptGnssPoint(CNewGpsPoint& data, const PointPrompts& rows, const QString& title);
-  template <class Offset>
-  CPointRecord* StoreGnssOffsetRecord(CNewRecordData& data, std::unique_ptr<Offset> offset);
   void OnPointPositionChanged(const CPointRecord& point, const PositionChange& change);
 
   bool m_bNoJob = true;

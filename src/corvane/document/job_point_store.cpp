@@ -313,7 +313,7 @@ CPointRecord* JobPointStore::StorePoint(CNewVerticalKeyinPoint& data) {
 }
 
 bool JobPointStore::StorePoint(CNewPointInDirection& data) {
-  const auto store = [&] { return m_job.StorePointInDirection(data); };
+  const auto store = [&] { return JobPointStore(m_job).StorePointInDirection(data); };
   if (!data.m_storePoint) return store();
   // A point cannot take the place of the one that it is computed from.
   if (data.FindNamedPoint() == data.m_sourcePoint) return data.Written(false);
@@ -522,6 +522,21 @@ bool JobPointStore::SetPointFlag2(const QString& pointName, bool on) {
   return point && ChangeReduction(m_job, *point, [on](Reduction& reduction) {
            reduction.m_pointFlags.setFlag(PointFlag::GnssMark, on);
          });
+}
+
+CDbId JobPointStore::StoreAdjustment(AdjustmentType type, const DbIdList& adjusted, const DbIdList& replaced) {
+  CSurveyFileDelayWriteHelper writes(m_job);
+  auto& adjustment = m_job.AddNewRecord<CSurveyFileRecordAdjustments>();
+  adjustment.m_AdjustType = type;
+  adjustment.m_AdjustedSet = adjusted;
+  std::ranges::copy_if(replaced, std::back_inserter(adjustment.m_ReplacedSet), std::not_fn(&CDbId::IsNone));
+  if (!m_job.WriteRecords({&adjustment})) return {};
+
+  for (const CDbId& id : adjustment.m_ReplacedSet) {
+    CSurveyFileRecord* record = m_job.FindRecord(id);
+    if (record && !m_job.GetJobFile().DeleteRecord(*record)) return {};
+  }
+  return writes.Finish() ? adjustment.GetId() : CDbId();
 }
 
 }  // namespace corvane

@@ -72,6 +72,13 @@ std::optional<OrientedStation> JobReductions::FindOrientedStation(const CDbId& s
   return station;
 }
 
+CLocation JobReductions::ComputeShotLocation(const CNewTrssPoint& data) const {
+  if (!IsSet(data.m_shot.m_horizontalDistance)) return CLocation::InitNull();
+  const std::optional<OrientedStation> station = FindOrientedStation(m_job.GetCurrentSetup().GetStationSetupRecordId());
+  if (!station) return CLocation::InitNull();
+  return station->Locate(data.m_shot, data.m_target ? ZeroIfUnset(data.m_target->GetTotalHeight()) : 0.0);
+}
+
 bool JobReductions::ReduceConventionalObservation(const CSurveyFileRecordConventionalObservation& observation,
                                                   Reduction& result) const {
   const std::optional<OrientedStation> station = FindOrientedStation(observation.m_setupRecord);

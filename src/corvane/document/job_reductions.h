@@ -28,7 +28,9 @@ struct CShotData;
 namespace corvane {
 
 class CCorvaneDoc;
+class CLocation;
 class CNewDualPrismOffsetPoint;
+class CNewTrssPoint;
 class CRepSetList;
 struct OrientedStation;
 
@@ -44,6 +46,8 @@ class JobReductions {
 
   /// The station has no position while the setup or its point is deleted.
   [[nodiscard]] std::optional<OrientedStation> FindOrientedStation(const CDbId& setupId) const;
+  /// Where a builder's shot, which must have been reduced, puts its point from the current setup; null without one.
+  [[nodiscard]] CLocation ComputeShotLocation(const CNewTrssPoint& data) const;
   [[nodiscard]] bool ReduceConventionalObservation(const CSurveyFileRecordConventionalObservation& observation,
                                                    CSurveyFileRecordPointReduction& result) const;
   [[nodiscard]] bool ReduceDistanceOffsetObservation(const CSurveyFileRecordConventionalOffsetDist& offset,

@@ -5,6 +5,7 @@
 
 #include "corvane/controls/action_dialog.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/levelling_method.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/command_ids.h"
@@ -144,7 +145,7 @@ bool RunCallersPart(const ShotOptions& options) {
     if (options.callerResult) *options.callerResult = result;
     return true;
   }
-  return !options.point || GetJobDocument()->PromptForPointData(*options.point);
+  return !options.point || JobPointStore(*GetJobDocument()).PromptForPointData(*options.point);
 }
 
 /// The remote control measures, and returns when the surveyor has measured; false when it was closed without.

@@ -469,7 +469,7 @@ class LoopAdjustment {
     Note(Text(kAdjustedNote));
     Note({});
     if (adjusted.empty()) return isStored;
-    const CDbId adjustment = m_job.StoreAdjustment(AdjustmentType::LevelLoop, adjusted, replaced);
+    const CDbId adjustment = JobPointStore(m_job).StoreAdjustment(AdjustmentType::LevelLoop, adjusted, replaced);
     isStored &= static_cast<bool>(adjustment);
     m_job.ReduceAllRecords();
     CSurveyFileDelayWriteHelper writes(m_job);

@@ -183,7 +183,7 @@ bool CTraverseAdjustment::StorePositions() {
     replaced.push_back(GetEarlierAdjustment(*point.m_point));
   }
   if (adjusted.size() == stored.size()) {
-    m_adjustmentRecordId = document.StoreAdjustment(AdjustmentType::Traverse, adjusted, replaced);
+    m_adjustmentRecordId = JobPointStore(document).StoreAdjustment(AdjustmentType::Traverse, adjusted, replaced);
   }
   if (m_adjustmentRecordId) return true;
   replaced.insert(replaced.end(), droppedElevations.begin(), droppedElevations.end());

@@ -2,6 +2,7 @@
 
 #include "corvane/document/gnss_survey_state.h"
 #include "corvane/document/job_calibration_pairs.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
@@ -85,7 +86,7 @@ TEST_F(GnssPointName, OnlyAGridPointThatIsNotTheBaseIsMeasuredAsControl) {
   auto position = std::make_shared<CRtkPositionOutputData>();
   position->m_position = {0.8, 0.2, 300};
   measured.m_position = position;
-  ASSERT_TRUE(job.StoreGnssObservation(measured));
+  ASSERT_TRUE(JobPointStore(job).StoreGnssObservation(measured));
 
   GnssControlPairing pairing = GnssControlPairing::AveragePartner;
   EXPECT_FALSE(CheckGridPointForGnssMeasure(job, "Unknown", pairing));

@@ -61,7 +61,7 @@ TEST_F(GnssPoints, AMeasurementOfANewNameStoresThePointAndOfAKnownNameOnlyTheObs
   auto measurement = Measurement();
   measurement->m_messages = {"Tilted", "Moved"};
   first.m_position = measurement;
-  const CSurveyFileRecord* observation = job.StoreGnssObservation(first);
+  const CSurveyFileRecord* observation = JobPointStore(job).StoreGnssObservation(first);
   ASSERT_TRUE(observation);
   EXPECT_EQ(first.m_storedRecordId, observation->GetId());
   ASSERT_EQ(All<CSurveyFileRecordGpsObservationCoordinate>().size(), 1U);
@@ -77,7 +77,7 @@ TEST_F(GnssPoints, AMeasurementOfANewNameStoresThePointAndOfAKnownNameOnlyTheObs
   const std::size_t points = All<CSurveyFileRecordPointMetaData>().size();
   const CDbId keyedSource = job.Point("K1").GetHorizontalSourceId();
   CNewGpsPoint again = Point("K1");
-  ASSERT_TRUE(job.StoreGnssObservation(again));
+  ASSERT_TRUE(JobPointStore(job).StoreGnssObservation(again));
   EXPECT_EQ(All<CSurveyFileRecordPointMetaData>().size(), points);
   EXPECT_EQ(All<CSurveyFileRecordGpsObservationCoordinate>().size(), 2U);
   EXPECT_EQ(job.Point("K1").GetHorizontalSourceId(), keyedSource);
@@ -107,7 +107,7 @@ TEST_F(GnssPoints, ACorrectionServicesSolutionNotesTheDatumThatItNames) {
     measurement->m_nvqDatum = test.datum;
     measurement->m_messages = {"Tilted"};
     point.m_position = measurement;
-    const CSurveyFileRecord* observation = job.StoreGnssObservation(point);
+    const CSurveyFileRecord* observation = JobPointStore(job).StoreGnssObservation(point);
     ASSERT_TRUE(observation);
     QStringList notes;
     for (const CSurveyFileRecordNote* note : job.FindNotesOfRecord(*observation)) {
@@ -127,7 +127,7 @@ TEST_F(GnssPoints, ABaselineIsStoredAsAVectorOnlyUnderACompleteSetup) {
   ASSERT_TRUE(gnss.SetGnssRoverReceiver({.name = "Rover"}, {}));
   gnss.m_roverAntenna = antenna;
   CNewGpsPoint position = Point("G1");
-  ASSERT_TRUE(job.StoreGnssObservation(position));
+  ASSERT_TRUE(JobPointStore(job).StoreGnssObservation(position));
   EXPECT_DOUBLE_EQ(All<CSurveyFileRecordGpsObservationCoordinate>().at(0)->m_Height, 301.5);
   // The point is at the mark, below the antenna.
   EXPECT_NEAR(job.Point("G1").GetGeodeticHeight(), 300, kMillimetre);
@@ -136,7 +136,7 @@ TEST_F(GnssPoints, ABaselineIsStoredAsAVectorOnlyUnderACompleteSetup) {
   ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) &&
               gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("Base", {}, false));
   CNewGpsPoint vector = Point("G2");
-  ASSERT_TRUE(job.StoreGnssObservation(vector));
+  ASSERT_TRUE(JobPointStore(job).StoreGnssObservation(vector));
   const auto vectors = All<CSurveyFileRecordGpsObservation>();
   ASSERT_EQ(vectors.size(), 1U);
   EXPECT_EQ(vectors[0]->m_DeltaZ, 30);
@@ -146,19 +146,19 @@ TEST_F(GnssPoints, ABaselineIsStoredAsAVectorOnlyUnderACompleteSetup) {
 TEST_F(GnssPoints, TheLastGnssNameFollowsThePointsButNotTheirGnssCopies) {
   for (const QString& name : {"7", "7_GNSS", "7_GPS1"}) {
     CNewGpsPoint point = Point(name);
-    ASSERT_TRUE(job.StoreGnssObservation(point));
+    ASSERT_TRUE(JobPointStore(job).StoreGnssObservation(point));
   }
   EXPECT_EQ(GetJobDocument()->NextNames().lastGnssPoint, "7");
 }
 
 TEST_F(GnssPoints, AnAverageNeedsThePointAndRefusesOneThatWasKeyedIn) {
   CNewGpsPoint missing = Point("None");
-  EXPECT_FALSE(job.StoreGnssPointAveragedGeodetic(missing));
+  EXPECT_FALSE(JobPointStore(job).StoreGnssPointAveragedGeodetic(missing));
   EXPECT_TRUE(All<CSurveyFileRecordGpsObservationCoordinate>().empty());
 
   job.AddGeodeticPoint("K", {0.8, 0.2, 300});
   CNewGpsPoint keyed = Point("K");
-  EXPECT_FALSE(job.StoreGnssPointAveragedGeodetic(keyed));
+  EXPECT_FALSE(JobPointStore(job).StoreGnssPointAveragedGeodetic(keyed));
   const auto keyins = All<CSurveyFileRecordKeyinPoint>();
   EXPECT_TRUE(std::ranges::none_of(
       keyins, [](const auto* keyin) { return keyin->m_classification == PointClassification::Averaged; }));
@@ -246,7 +246,7 @@ TEST_F(GnssPoints, AnOffsetPointNeedsAFreeNameAndItsReferencePoints) {
   offset.m_isMagneticBearing = true;
   offset.m_magneticDeclination = 0.1;
   // Without a projection there is no convergence to turn the bearing with: the record is kept, but gives no point.
-  EXPECT_FALSE(job.StoreGnssOffsetPoint(offset));
+  EXPECT_FALSE(JobPointStore(job).StoreGnssOffsetPoint(offset));
   const auto* stored = All<CSurveyFileRecordGpsOffset>().at(0);
   EXPECT_EQ(offset.m_storedRecordId, stored->GetId());
   EXPECT_TRUE(stored->m_Flags.testFlag(GpsOffsetFlag::MagneticBearing));
@@ -254,10 +254,10 @@ TEST_F(GnssPoints, AnOffsetPointNeedsAFreeNameAndItsReferencePoints) {
   EXPECT_EQ(stored->m_SlopeDistance, 12.5);
   CNewGpsOffsetPoint taken(job, "R2");
   taken.m_referencePointName = "R1";
-  EXPECT_FALSE(job.StoreGnssOffsetPoint(taken));
+  EXPECT_FALSE(JobPointStore(job).StoreGnssOffsetPoint(taken));
   offset.m_name = "O2";
   offset.m_referencePointName = "Nowhere";
-  EXPECT_FALSE(job.StoreGnssOffsetPoint(offset));
+  EXPECT_FALSE(JobPointStore(job).StoreGnssOffsetPoint(offset));
   EXPECT_EQ(All<CSurveyFileRecordGpsOffset>().size(), 1U);
 
   CNewGpsOffsetDistDistPoint ranges(job, "O1_GNSS", "Post");
@@ -265,7 +265,7 @@ TEST_F(GnssPoints, AnOffsetPointNeedsAFreeNameAndItsReferencePoints) {
   ranges.m_sights[1] = {"R2", 11, M_PI / 2, 1.5, 1.5};
   ranges.m_solutionIndex = 1;
   // Nor do references that have no grid position.
-  EXPECT_FALSE(job.StoreGnssDistDistOffsetPoint(ranges));
+  EXPECT_FALSE(JobPointStore(job).StoreGnssDistDistOffsetPoint(ranges));
   const auto* distances = All<CSurveyFileRecordGpsDistDistOffset>().at(0);
   EXPECT_EQ(distances->m_SolutionIndex, 1);
   EXPECT_EQ(distances->m_SlopeDistance2, 11);
@@ -290,14 +290,14 @@ TEST_F(GnssPoints, AnOffsetBuilderKeepsAPointOfItsNameWhenTheSurveyorSaysSo) {
   ranges.m_sights[1] = {"R2", 8, M_PI / 2, 1.5, 1.5};
 
   surveyor.ExpectMessage(kReplace, DialogResult::No);
-  EXPECT_EQ(job.StorePoint(offset), nullptr);
+  EXPECT_EQ(JobPointStore(job).StorePoint(offset), nullptr);
   surveyor.ExpectMessage(kReplace, DialogResult::No);
-  EXPECT_EQ(job.StorePoint(ranges), nullptr);
+  EXPECT_EQ(JobPointStore(job).StorePoint(ranges), nullptr);
   EXPECT_EQ(job.Point("T").GetDescription(), "Old tree");
   EXPECT_TRUE(All<CSurveyFileRecordGpsOffset>().empty()) << "nothing is stored when the surveyor keeps the point";
 
   offset.m_referencePointName = "Nowhere";
-  EXPECT_EQ(job.StorePoint(offset), nullptr) << "no question about a point that cannot be stored";
+  EXPECT_EQ(JobPointStore(job).StorePoint(offset), nullptr) << "no question about a point that cannot be stored";
   job.Reopen();
   EXPECT_EQ(job.PointNames(), "R1 R2 T");
   EXPECT_EQ(job.Point("T").GetDescription(), "Old tree");
@@ -311,7 +311,7 @@ TEST_F(GnssPoints, APositionOnAZoneGetsTheZonesGridAlsoAfterReopening) {
   auto measurement = Measurement();
   measurement->m_position = {geodesy::ToRadians(50), geodesy::ToRadians(10), 400};
   point.m_position = measurement;
-  ASSERT_TRUE(job.StoreGnssObservation(point));
+  ASSERT_TRUE(JobPointStore(job).StoreGnssObservation(point));
   const auto expectOnTheZone = [&] {
     const CPointRecord& stored = job.Point("G1");
     EXPECT_NEAR(stored.GetNorthing(), kNorthing, kMillimetre);
@@ -344,7 +344,7 @@ TEST_F(GnssPoints, AVectorFromTheBaseGivesTheRoversMarkLessBothAntennas) {
   auto measurement = Measurement();
   measurement->m_baseline.m_delta = {to.x - from.x, to.y - from.y, to.z - from.z};
   point.m_position = measurement;
-  ASSERT_TRUE(job.StoreGnssObservation(point));
+  ASSERT_TRUE(JobPointStore(job).StoreGnssObservation(point));
   ASSERT_EQ(All<CSurveyFileRecordGpsObservation>().size(), 1U);
   for (int pass = 0; pass < 2; ++pass) {
     const CPointRecord& stored = job.Point("R");
@@ -361,12 +361,12 @@ TEST_F(GnssPoints, AVectorFromTheBaseGivesTheRoversMarkLessBothAntennas) {
 TEST_F(GnssPoints, TwoObservationsOfOnePointAverage) {
   constexpr double kApart = 2e-7;
   CNewGpsPoint first = Point("A");
-  ASSERT_TRUE(job.StoreGnssObservation(first));
+  ASSERT_TRUE(JobPointStore(job).StoreGnssObservation(first));
   CNewGpsPoint second = Point("A");
   auto measurement = Measurement();
   measurement->m_position = {0.8 + kApart, 0.2 - kApart, 302};
   second.m_position = measurement;
-  ASSERT_TRUE(job.StoreGnssPointAveragedGeodetic(second));
+  ASSERT_TRUE(JobPointStore(job).StoreGnssPointAveragedGeodetic(second));
   const CPointRecord& averaged = job.Point("A");
   EXPECT_NEAR(averaged.GetLatitude(), 0.8 + kApart / 2, 1e-12);
   EXPECT_NEAR(averaged.GetLongitude(), 0.2 - kApart / 2, 1e-12);
@@ -382,7 +382,7 @@ TEST_F(GnssPoints, APointThatAnObservationTakesOverPlacesWhatRestsOnIt) {
     auto measurement = Measurement();
     measurement->m_position = {geodesy::ToRadians(50), geodesy::ToRadians(10), height};
     point.m_position = measurement;
-    return job.StoreGnssObservation(point) != nullptr;
+    return JobPointStore(job).StoreGnssObservation(point) != nullptr;
   };
   job.AddGeodeticPoint("G1", {geodesy::ToRadians(50), geodesy::ToRadians(10), 400});
   CNewPointInDirection beside(job, "B");
@@ -414,7 +414,7 @@ TEST_F(GnssPoints, OffsetPointsLieAlongTheLaserSightsFromTheirReferences) {
   offset.m_shot.m_slopeDistance = 12.5;
   offset.m_heightOfInstrument = 1.5;
   offset.m_heightOfRod = 2.0;
-  const CPointRecord* stored = job.StoreGnssOffsetPoint(offset);
+  const CPointRecord* stored = JobPointStore(job).StoreGnssOffsetPoint(offset);
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->GetName(), "O1");
   EXPECT_NEAR(stored->GetEasting(), 1012.5, kMillimetre);
@@ -426,7 +426,7 @@ TEST_F(GnssPoints, OffsetPointsLieAlongTheLaserSightsFromTheirReferences) {
   magnetic.m_referencePointName = "R1";
   magnetic.m_shot = offset.m_shot;
   magnetic.m_isMagneticBearing = true;
-  EXPECT_FALSE(job.StoreGnssOffsetPoint(magnetic));
+  EXPECT_FALSE(JobPointStore(job).StoreGnssOffsetPoint(magnetic));
   EXPECT_FALSE(job.GetPointDatabase().FindPointByName("O2"));
 
   // Ranges of 6 and 8 m from references 10 m apart: either side of the line between them.
@@ -445,7 +445,7 @@ TEST_F(GnssPoints, OffsetPointsLieAlongTheLaserSightsFromTheirReferences) {
     ranges.m_sights[0] = {"R1", 6, M_PI / 2, 1.5, 1.5};
     ranges.m_sights[1] = {"R2", range.distance2, M_PI / 2, 1.5, 1.0};
     ranges.m_solutionIndex = range.solution;
-    const CPointRecord* point = job.StoreGnssDistDistOffsetPoint(ranges);
+    const CPointRecord* point = JobPointStore(job).StoreGnssDistDistOffsetPoint(ranges);
     ASSERT_TRUE(point);
     const CLocation location = point->GetGridLocation();
     SCOPED_TRACE(ranges.m_name.toStdString());
@@ -461,14 +461,14 @@ TEST_F(GnssPoints, OffsetPointsLieAlongTheLaserSightsFromTheirReferences) {
 
 TEST_F(GnssPoints, TheBuildersReplaceOrAverageAsTheSurveyorChose) {
   CNewGpsPoint first = Point("P");
-  ASSERT_TRUE(job.StorePoint(first));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(first));
   auto moved = Measurement();
   moved->m_position = {0.8 + 2e-7, 0.2, 304};
 
   CNewGpsPoint averaged = Point("P");
   averaged.m_position = moved;
   averaged.m_existingPointAction = ExistingPointAction::AverageGeodetic;
-  const CPointRecord* mean = job.StorePoint(averaged);
+  const CPointRecord* mean = JobPointStore(job).StorePoint(averaged);
   ASSERT_TRUE(mean);
   EXPECT_NEAR(mean->GetLatitude(), 0.8 + 1e-7, 1e-12);
   EXPECT_NEAR(mean->GetGeodeticHeight(), 302, kMillimetre);
@@ -476,13 +476,13 @@ TEST_F(GnssPoints, TheBuildersReplaceOrAverageAsTheSurveyorChose) {
   CNewGpsPoint check = Point("P");
   check.m_position = moved;
   check.m_existingPointAction = ExistingPointAction::CheckShot;
-  ASSERT_TRUE(job.StorePoint(check));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(check));
   EXPECT_NEAR(job.Point("P").GetGeodeticHeight(), 302, kMillimetre);
 
   CNewGpsPoint replacing = Point("P");
   replacing.m_position = moved;
   replacing.m_existingPointAction = ExistingPointAction::Overwrite;
-  const CPointRecord* replaced = job.StorePoint(replacing);
+  const CPointRecord* replaced = JobPointStore(job).StorePoint(replacing);
   ASSERT_TRUE(replaced);
   EXPECT_NEAR(replaced->GetGeodeticHeight(), 304, kMillimetre);
 
@@ -496,11 +496,11 @@ TEST_F(GnssPoints, TheBuildersReplaceOrAverageAsTheSurveyorChose) {
   offset.m_heightOfInstrument = offset.m_heightOfRod = 1.2;
   test::Surveyor surveyor;
   surveyor.ExpectMessage(TextId{8926}, DialogResult::Yes);
-  const CPointRecord* stored = job.StorePoint(offset);
+  const CPointRecord* stored = JobPointStore(job).StorePoint(offset);
   ASSERT_TRUE(stored);
   EXPECT_NEAR(stored->GetNorthing(), 2005, kMillimetre);
   offset.m_referencePointName = "Nowhere";
-  EXPECT_FALSE(job.StorePoint(offset));
+  EXPECT_FALSE(JobPointStore(job).StorePoint(offset));
   EXPECT_NEAR(job.Point("Taken").GetNorthing(), 2005, kMillimetre);
 
   job.AddPoint("R2", {1010, 2000, 100});
@@ -508,7 +508,7 @@ TEST_F(GnssPoints, TheBuildersReplaceOrAverageAsTheSurveyorChose) {
   ranges.m_sights[0] = {"R1", 6, M_PI / 2, 1.5, 1.5};
   ranges.m_sights[1] = {"R2", 8, M_PI / 2, 1.5, 1.5};
   surveyor.ExpectMessage(TextId{8926}, DialogResult::Yes);
-  const CPointRecord* fixed = job.StorePoint(ranges);
+  const CPointRecord* fixed = JobPointStore(job).StorePoint(ranges);
   ASSERT_TRUE(fixed);
   EXPECT_NEAR(fixed->GetNorthing(), 1995.2, kMillimetre);
 }
@@ -533,7 +533,7 @@ TEST_F(GnssPoints, AMagneticBearingTurnsByTheDeclinationAndTheConvergenceAtTheRe
   offset.m_shot.m_slopeDistance = 20;
   offset.m_isMagneticBearing = true;
   offset.m_magneticDeclination = kDeclination;
-  const CPointRecord* stored = job.StoreGnssOffsetPoint(offset);
+  const CPointRecord* stored = JobPointStore(job).StoreGnssOffsetPoint(offset);
   ASSERT_TRUE(stored);
   const double direction = job.Point("R").GetGridLocation().InverseTo(stored->GetGridLocation()).direction;
   EXPECT_NEAR(direction, kBearing - kDeclination + factors->convergence, 1e-9);

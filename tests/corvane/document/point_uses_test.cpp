@@ -94,7 +94,7 @@ TEST_F(PointRoles, EarlierStationsControlAndMeasuredPointsHaveIconsOfTheirOwn) {
   measurement->m_position = {0.8, 0.2, 300};
   measurement->m_solutionType = SolutionType::Fixed;
   gnss.m_position = measurement;
-  ASSERT_TRUE(job.StoreGnssObservation(gnss));
+  ASSERT_TRUE(JobPointStore(job).StoreGnssObservation(gnss));
 
   auto& resection = job.Add<CSurveyFileRecordStationSetup>();
   resection.m_setupFlags = SetupFlag::Resection;

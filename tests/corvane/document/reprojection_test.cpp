@@ -203,7 +203,7 @@ TEST_F(Reprojection, ABaseOnItsOwnAutonomousPositionCountsAsFixedOnceCalibrated)
   measurement->m_position = {ToRadians(50), ToRadians(10), 400};
   measurement->m_solutionType = SolutionType::Autonomous;
   base.m_position = measurement;
-  ASSERT_TRUE(job.StoreGnssObservation(base));
+  ASSERT_TRUE(JobPointStore(job).StoreGnssObservation(base));
   GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
   ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) && gnss.SetGnssBaseAntenna({}, AntennaMeasureType::Raw) &&
               gnss.SetGnssBase("Base", {}, false));

@@ -95,7 +95,7 @@ TEST_F(Shots, ComeBackThroughThreeSetupsAndFollowTheFirstStation) {
   job.Occupy("2", "1");
   auto reversed = job.Aim("3", third);
   reversed.m_shot = StationJob::OnFace2(reversed.m_shot);
-  ASSERT_TRUE(job.StorePoint(reversed));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(reversed));
   job.Occupy("3", "2");
   EXPECT_THAT(job.Shoot("4", last).GetGridLocation(), IsAt(last));
   EXPECT_EQ(GetJobDocument()->NextNames().currentPoint, "4");
@@ -158,7 +158,7 @@ TEST_F(Shots, ReplaceTheirNamesakeOnlyWhenTheyAreStored) {
   job.AddPoint("2", {1, 2, 3});
   auto untargeted = job.Aim("2", kMark);
   untargeted.m_target = nullptr;
-  EXPECT_FALSE(job.StorePoint(untargeted));
+  EXPECT_FALSE(JobPointStore(job).StorePoint(untargeted));
   EXPECT_THAT(At("2"), IsAt({1, 2, 3}));
 
   job.Shoot("2", kMark);
@@ -180,13 +180,13 @@ TEST_F(Shots, ThePromptOfACheckShotAsksOnlyForTheTargetAndCanBeCancelled) {
   auto shot = job.Aim("2", kMark);
   shot.m_prompts = {.description = true, .target = true};
   shot.m_storeAsCheckShot = true;
-  EXPECT_FALSE(job.PromptForPointData(shot));
+  EXPECT_FALSE(JobPointStore(job).PromptForPointData(shot));
   EXPECT_TRUE(screens.asked.target && !screens.asked.description);
   EXPECT_EQ(shot.m_description, "");
 
   shot.m_storeAsCheckShot = false;
   screens.accept = true;
-  EXPECT_TRUE(job.PromptForPointData(shot));
+  EXPECT_TRUE(JobPointStore(job).PromptForPointData(shot));
   EXPECT_EQ(shot.m_description, "Typed");
   job.SetScreens(nullptr);
 }
@@ -195,7 +195,7 @@ TEST_F(Shots, ACheckShotLeavesThePointAndNotesTheDifferences) {
   job.Shoot("2", kMark);
   auto check = job.Aim("2", kMark.Add({0.01, -0.03, 0.02}));
   check.m_storeAsCheckShot = true;
-  ASSERT_TRUE(job.StorePoint(check));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(check));
   EXPECT_THAT(At("2"), IsAt(kMark));
   EXPECT_EQ(job.FindRecord<Observation>(check.m_observationId)->m_classification, ObservationClassification::Check);
   EXPECT_EQ(job.Notes().last(), "dN 0.030, dE -0.010, dZ -0.020");
@@ -205,7 +205,7 @@ TEST_F(Shots, AreAveragedAndAskWhenFarOff) {
   const auto average = [&](const QString& name, const CLocation& mark) {
     auto shot = job.Aim(name, mark);
     shot.m_averageWithExistingPoint = true;
-    return job.StorePoint(shot) != nullptr;
+    return JobPointStore(job).StorePoint(shot) != nullptr;
   };
   job.Shoot("2", kMark);
   CNewPointInDirection beside(job, "3");
@@ -236,7 +236,7 @@ TEST_F(Shots, AnAverageFollowsItsStationAsASingleShotDoes) {
   job.Shoot("3", kMark.Add({5, 0, 0}));
   auto second = job.Aim("2", kMark.Add({0.02, 0, 0}));
   second.m_averageWithExistingPoint = true;
-  ASSERT_TRUE(job.StorePoint(second));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(second));
   ASSERT_THAT(At("2"), IsAt(kMark.Add({0.01, 0, 0})));
 
   constexpr CLocation kMove{10, -20, 1};
@@ -251,7 +251,7 @@ TEST_F(Shots, AnAverageThatTheSurveyorMovesStaysWhereItWasPut) {
   job.Shoot("2", kMark);
   auto second = job.Aim("2", kMark.Add({0.02, 0, 0}));
   second.m_averageWithExistingPoint = true;
-  ASSERT_TRUE(job.StorePoint(second));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(second));
   const CLocation kPut = kMark.Add({0.5, 0.5, 0});
   CNewKeyinPoint edited(job, "2", {}, kPut);
   edited.m_classification = PointClassification::Averaged;
@@ -269,7 +269,7 @@ TEST_F(Shots, OffsetsAreTapedOrTurnedFromThePrism) {
   taped.m_tapeInOut = 5;
   taped.m_tapeRightLeft = 10;
   taped.m_tapeUpDown = -0.5;
-  ASSERT_TRUE(job.StorePoint(taped));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(taped));
   const CLocation tapedTo = kMark.Add({3 + 8, 4 - 6, -0.5});
   EXPECT_NEAR(taped.m_offsetShot.m_slopeDistance, job.Sight(tapedTo).m_slopeDistance, 1e-6);
 
@@ -278,11 +278,11 @@ TEST_F(Shots, OffsetsAreTapedOrTurnedFromThePrism) {
   auto turned = job.Aim<CNewOffsetAnglePoint>("3", kMark);
   turned.m_shot = StationJob::OnFace2(turned.m_shot);
   turned.m_offsetHorizontalAngle = StationJob::OnFace2(job.Sight(tree)).m_horizontalAngle;
-  ASSERT_TRUE(job.StorePoint(turned));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(turned));
 
   auto above = job.Aim<CNewOffsetAnglePoint>("4", kMark);
   above.m_offsetZenithAngle = job.Sight(kMark.WithElevation(120), 0).m_zenithAngle;
-  ASSERT_TRUE(job.StorePoint(above));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(above));
 
   EXPECT_THAT(At("2"), IsAt(tapedTo));
   job.Reopen();
@@ -326,7 +326,7 @@ TEST_F(Shots, AnAngleOffsetFindsThePointOfClosedFormGeometry) {
     const CShotData toPoint = onFace(job.Sight(point, 0));
     offset.m_offsetHorizontalAngle = toPoint.m_horizontalAngle;
     if (zenithRead) offset.m_offsetZenithAngle = toPoint.m_zenithAngle;
-    ASSERT_TRUE(job.StorePoint(offset));
+    ASSERT_TRUE(JobPointStore(job).StorePoint(offset));
     EXPECT_THAT(At(offset.m_name), IsAt(point));
   }
 }
@@ -342,7 +342,7 @@ TEST_F(Shots, TwoPrismsPointAtTheTipOfALeaningPole) {
     pole.m_prismAObservationId = read(toPrismA);
     pole.m_prismBObservationId = read(toPrismB);
     pole.m_prismAIsHeightPrism = isAKnown;
-    return job.StorePoint(pole) != nullptr;
+    return JobPointStore(job).StorePoint(pole) != nullptr;
   };
   EXPECT_TRUE(storeTip("2", 1.8, 1.3, true));
   EXPECT_TRUE(storeTip("3", 2.4, 1.8, false));
@@ -362,7 +362,7 @@ TEST_F(Shots, TheMeanOfSetsFollowsItsSets) {
   auto mean = job.Aim("2", kStation);
   mean.m_setObservations = &sets;
   mean.m_fromSetObservations = true;
-  ASSERT_TRUE(job.StorePoint(mean));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(mean));
   EXPECT_THAT(At("2"), IsAt(kMark));
   EXPECT_EQ(JobRecordLinks(job).FindRepetitionStoreOfObservation(sets[1].m_observationIds[2]), mean.m_setRecordId);
 
@@ -388,7 +388,7 @@ TEST_F(Shots, AShotFromTwoEndsSplitsTheirDifference) {
   backward.push_back(job.MeasureSet(back));
 
   CNewShootFromTwoEndsPoint mean(job, "2", {}, &forward, &backward, 1.4);
-  ASSERT_TRUE(job.StorePoint(mean));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(mean));
   job.Reopen();
   EXPECT_THAT(At("2"), IsAt(kMark.WithElevation(102.51), 3e-4));
 }
@@ -412,7 +412,7 @@ TEST_F(Shots, ARemoteElevationGovernsUntilItIsDeleted) {
 TEST_F(Shots, AStakeNotesEachTimeItsDeltasStopOrStartHolding) {
   auto stake = job.Aim<CNewStakeoutLinePoint>({}, kMark);
   stake.m_designLocation = kMark.Add({0.02, -0.01, 0.3});
-  ASSERT_TRUE(job.StorePoint(stake));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(stake));
   EXPECT_EQ(job.PointNames(), "1");
   const auto record = [&] { return job.FindRecord<CSurveyFileRecordStakeoutLine>(stake.m_storedRecordId); };
   EXPECT_EQ(record()->m_DeltaFlags, StakeoutDeltaFlag::Current);
@@ -442,7 +442,7 @@ TEST_F(Shots, AGnssStakeIsAVectorOnlyUnderACompleteSetup) {
   antenna.SetUnknownAntenna(2.0);
   ASSERT_TRUE(gnss.SetGnssRoverReceiver({.name = "Rover"}, {}));
   gnss.m_roverAntenna = antenna;
-  ASSERT_TRUE(job.StorePoint(stake));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(stake));
   const auto* position = All<CSurveyFileRecordGpsObservationCoordinate>().at(0);
   EXPECT_DOUBLE_EQ(position->m_Height, 302);
   EXPECT_EQ(position->m_MaximumPdop, 1.7);
@@ -452,7 +452,7 @@ TEST_F(Shots, AGnssStakeIsAVectorOnlyUnderACompleteSetup) {
   job.AddGeodeticPoint("Base", {0.8, 0.2, 290});
   ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) &&
               gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("Base", {}, false));
-  ASSERT_TRUE(job.StorePoint(stake));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(stake));
   const auto* vector = All<CSurveyFileRecordGpsObservation>().at(0);
   EXPECT_EQ(vector->m_DeltaY, 20);
   EXPECT_EQ(job.FindRecord<StakeoutRecord>(stake.m_storedRecordId)->m_AsStakedObservation, vector->GetId());
@@ -464,7 +464,7 @@ TEST_F(Shots, AFullDiskLeavesNoPointThatTheFileLacks) {
     // Room for the first of the shot's three records at most.
     const test::FullDisk full(job.GetJobFile().GetSize() + 100);
     auto repeated = job.Aim("3", kMark);
-    EXPECT_FALSE(job.StorePoint(repeated));
+    EXPECT_FALSE(JobPointStore(job).StorePoint(repeated));
   }
   job.Shoot("4", kMark);
   job.ReduceAllRecords();

@@ -1,4 +1,5 @@
 #include "corvane/document/job_coordinate_system.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/editors/raw_data/antenna_record_edit.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/gnss_records.h"
@@ -220,7 +221,7 @@ class VectorFromBase : public testing::Test {
     measurement->m_baseline.m_delta = {10, 20, 30};
     measurement->m_solutionType = SolutionType::Fixed;
     point.m_position = measurement;
-    ASSERT_TRUE(job.StoreGnssObservation(point));
+    ASSERT_TRUE(JobPointStore(job).StoreGnssObservation(point));
     const auto vectors = job.GetRecordIndex().FindAll<CSurveyFileRecordGpsObservation>();
     ASSERT_EQ(vectors.size(), 1U);
     m_rover = vectors[0]->m_RoverAntenna;

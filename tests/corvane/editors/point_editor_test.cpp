@@ -250,7 +250,7 @@ TEST_F(PointEditor, ANewHeightOfAGnssPointBecomesItsElevationThroughTheGeoid) {
   position->m_position = {geodesy::ToRadians(50), geodesy::ToRadians(10), 400};
   position->m_solutionType = SolutionType::Fixed;
   measured.m_position = position;
-  ASSERT_TRUE(job.StoreGnssObservation(measured));
+  ASSERT_TRUE(JobPointStore(job).StoreGnssObservation(measured));
   ASSERT_NEAR(job.Point("G").GetElevation(), 360, 1e-3);
 
   constexpr ControlId kUnlockSecond{3964};

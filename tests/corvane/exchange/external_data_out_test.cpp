@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/exchange/data_output_senders.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/settings.h"
@@ -242,7 +243,7 @@ TEST_F(ExternalDataOut, AFace2ZenithGoesOutOnFace1UnderTrueAzimuthsAndARefusedSh
     device.ClearReceived();
     CNewTrssPoint builder = job.Aim(name, {5030, 2040, 101});
     builder.m_shot = StationJob::OnFace2(builder.m_shot);
-    ASSERT_TRUE(job.StorePoint(builder));
+    ASSERT_TRUE(JobPointStore(job).StorePoint(builder));
     ASSERT_TRUE(device.WaitFor("</PT>"));
   };
 

@@ -2,6 +2,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_repetition_records.h"
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
@@ -35,7 +36,7 @@ TEST(RawFieldDay, AMorningsShotsSetsAndStakeHaveTheirLinesAsWorkedOutByHand) {
   job.Shoot("3,a", {5030, 2040, 101});
   auto kerb = job.Aim("4", {5010, 2010, 99});
   kerb.m_description = "kerb, \"east\"";
-  ASSERT_TRUE(job.StorePoint(kerb));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(kerb));
   job.Shoot("5", {4990, 2020, 100});
   ASSERT_TRUE(GetJobDocument()->DeletePoint(GetJobDocument()->GetPointDatabase().FindPointByName("5")));
   ASSERT_TRUE(GetJobDocument()->AddNote(NoteType::User, "rain, heavy\nstopped at 11"));
@@ -46,7 +47,7 @@ TEST(RawFieldDay, AMorningsShotsSetsAndStakeHaveTheirLinesAsWorkedOutByHand) {
   auto mean = job.Aim("6", {5050, 2050, 100});
   mean.m_setObservations = &sets;
   mean.m_fromSetObservations = true;
-  ASSERT_TRUE(job.StorePoint(mean));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(mean));
   ASSERT_FALSE(JobRepetitionRecords(*GetJobDocument())
                    .StoreRepetitionRadial(RepetitionType::Repetition, {mean.m_setRecordId})
                    .IsNone());
@@ -57,7 +58,7 @@ TEST(RawFieldDay, AMorningsShotsSetsAndStakeHaveTheirLinesAsWorkedOutByHand) {
   stake.SetDesignPoint(GetJobDocument()->GetPointDatabase().FindPointByName("4"));
   stake.m_location = {5010.01, 2009.98, 99.005};
   stake.m_designLocation = {5010, 2010, 99};
-  ASSERT_TRUE(job.StorePoint(stake));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(stake));
 
   const QStringList lines = ExportRaw();
   ASSERT_GE(lines.size(), 3);

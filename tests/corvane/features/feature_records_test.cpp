@@ -665,7 +665,7 @@ TEST(CodedShots, AskForTheAttributesOfTheDescriptionsCode) {
   cancelled.m_description = "TREE";
   cancelled.m_prompts = {};
   cancelled.m_descriptionControl = &row;
-  EXPECT_FALSE(job.PromptForPointData(cancelled)) << "the surveyor cancels the attributes";
+  EXPECT_FALSE(JobPointStore(job).PromptForPointData(cancelled)) << "the surveyor cancels the attributes";
   EXPECT_TRUE(cancelled.m_attributes.empty());
   EXPECT_TRUE(screens.givenToRow.empty());
 
@@ -677,12 +677,12 @@ TEST(CodedShots, AskForTheAttributesOfTheDescriptionsCode) {
   point.m_description = "TREE";
   point.m_prompts = {};
   point.m_descriptionControl = &row;
-  ASSERT_TRUE(job.PromptForPointData(point));
+  ASSERT_TRUE(JobPointStore(job).PromptForPointData(point));
   ASSERT_EQ(screens.givenToRow.size(), 1) << "the row keeps the code with its girth, as a prompt would leave it";
   EXPECT_EQ(screens.givenToRow.front().first, &row);
   ASSERT_EQ(screens.givenToRow.front().second.size(), 1);
   EXPECT_EQ(screens.givenToRow.front().second.front().attributes, girth);
-  ASSERT_TRUE(job.StorePoint(point));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(point));
   EXPECT_THAT(screens.edited, ElementsAre("TREE TREE", "TREE TREE"));
   CKdlAttributeBuffer stored;
   EXPECT_EQ(job.FeatureRecords().LoadFeatureAttributes("5", "TREE", stored), 1);
@@ -713,7 +713,7 @@ TEST(CodedShots, LinesFollowThePointsThatARecalculationMoves) {
   for (const auto& [name, offset, command] : shots) {
     CNewTrssPoint shot = job.Aim(name, origin.Add(offset));
     shot.m_attributes = {CodeItem(job, "EOP", command)};
-    ASSERT_TRUE(job.StorePoint(shot)) << name;
+    ASSERT_TRUE(JobPointStore(job).StorePoint(shot)) << name;
   }
   const auto drawnAnew = [&job] {
     job.FeatureRecords().RefreshLinework();

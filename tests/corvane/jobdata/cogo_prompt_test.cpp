@@ -71,7 +71,7 @@ TEST(CogoPrompt, AStakedPointsPicturesFollowTheNameAsTyped) {
     named = stake.m_pictures.m_pointNameSource();
     surveyor.Ok();
   });
-  ASSERT_TRUE(job.PromptForPointData(stake));
+  ASSERT_TRUE(JobPointStore(job).PromptForPointData(stake));
   EXPECT_EQ(named, "S1A");
   EXPECT_EQ(stake.m_name, "S1A");
   EXPECT_FALSE(stake.m_pictures.m_pointNameSource) << "the prompt is gone once it has answered";
@@ -96,7 +96,7 @@ TEST(CogoPrompt, AGnssStakeIsAskedForBeforeMeasuringAndStoringAndKeepsOffOtherPo
     surveyor.Type(kName, "S2");
     surveyor.Ok();
   });
-  ASSERT_TRUE(job.PromptStakePoint(stake));
+  ASSERT_TRUE(JobPointStore(job).PromptStakePoint(stake));
   EXPECT_EQ(stake.m_name, "S2");
 
   // The name of another point is not taken over: the prompt offers the next free one.
@@ -107,7 +107,7 @@ TEST(CogoPrompt, AGnssStakeIsAskedForBeforeMeasuringAndStoringAndKeepsOffOtherPo
     surveyor.Expect(kPointExists, [&] { surveyor.Click(kUseFreeName); });
     surveyor.Ok();
   });
-  ASSERT_TRUE(job.PromptForStore(stake));
+  ASSERT_TRUE(JobPointStore(job).PromptForStore(stake));
   EXPECT_EQ(stake.m_name, "P8");
   EXPECT_EQ(stake.m_description, "Corner");
 
@@ -118,12 +118,12 @@ TEST(CogoPrompt, AGnssStakeIsAskedForBeforeMeasuringAndStoringAndKeepsOffOtherPo
     surveyor.Picture("gnss_stake_confirm_prompt");
     surveyor.Ok();
   });
-  ASSERT_TRUE(job.PromptForLayer(stake));
+  ASSERT_TRUE(JobPointStore(job).PromptForLayer(stake));
   EXPECT_EQ(stake.m_name, "P8");
   EXPECT_TRUE(stake.m_prompts.description) << "the stake's own switches stay";
 
   surveyor.Expect(kPrompt, [&] { surveyor.Cancel(); });
-  EXPECT_FALSE(job.PromptForStore(stake));
+  EXPECT_FALSE(JobPointStore(job).PromptForStore(stake));
   job.SetScreens(nullptr);
 }
 
@@ -141,7 +141,7 @@ TEST(CogoPrompt, AStakedLevelPointIsAskedForItsNameAloneWhateverElseItsPromptsAs
     surveyor.Type(kName, "7B");
     surveyor.Ok();
   });
-  ASSERT_TRUE(job.PromptForPointData(point));
+  ASSERT_TRUE(JobPointStore(job).PromptForPointData(point));
   EXPECT_EQ(point.m_name, "7B");
   job.SetScreens(nullptr);
 }

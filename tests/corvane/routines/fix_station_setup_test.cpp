@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "corvane/document/job_point_store.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/routines/result_rows.h"
@@ -81,7 +82,7 @@ class FixStationSetup : public testing::Test {
         mod2PI(AzimuthOf(trueStation, mark) - trueBacksightAzimuth + StationJob::kBacksightCircle);
     point.m_shot.m_zenithAngle = std::atan2(horizontal, vertical);
     point.m_shot.m_slopeDistance = std::hypot(horizontal, vertical) - StationJob::kPrismConstant;
-    ASSERT_TRUE(job.StorePoint(point));
+    ASSERT_TRUE(JobPointStore(job).StorePoint(point));
   }
 
   CLocation At(const QString& name) const { return job.Point(name).GetGridLocation(); }

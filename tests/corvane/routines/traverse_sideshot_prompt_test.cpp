@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/features/job_features.h"
 #include "corvane/features/ui/description_rows.h"
@@ -276,7 +277,7 @@ TEST_F(TraverseSideshotPrompt, ALevelledPointIsNamedWithoutATargetAndMayCloseThe
     EXPECT_FALSE(surveyor.IsVisible(kTarget));
     surveyor.Ok();
   });
-  ASSERT_TRUE(job.PromptForPointData(level));
+  ASSERT_TRUE(JobPointStore(job).PromptForPointData(level));
   EXPECT_EQ(level.m_pointKind, ExistingPointAction::UseNewName) << "a free name makes a new point";
   EXPECT_EQ(level.m_name, "BM2");
 
@@ -285,7 +286,7 @@ TEST_F(TraverseSideshotPrompt, ALevelledPointIsNamedWithoutATargetAndMayCloseThe
     surveyor.Expect(kMeasuredPointExists, [&] { surveyor.Click(kCloseLoop); });
     surveyor.Ok();
   });
-  ASSERT_TRUE(job.PromptForPointData(level));
+  ASSERT_TRUE(JobPointStore(job).PromptForPointData(level));
   EXPECT_EQ(level.m_pointKind, ExistingPointAction::CloseLevelLoop);
   EXPECT_EQ(level.m_name, "BM1");
   EXPECT_EQ(level.m_reducedLevel, 99.5);
@@ -296,7 +297,7 @@ TEST_F(TraverseSideshotPrompt, ALevelledPointIsNamedWithoutATargetAndMayCloseThe
     surveyor.Type(kName, "BM4");
     surveyor.Cancel();
   });
-  EXPECT_FALSE(job.PromptForPointData(level));
+  EXPECT_FALSE(JobPointStore(job).PromptForPointData(level));
   EXPECT_EQ(level.m_name, "BM3") << "a cancelled prompt changes nothing";
   EXPECT_EQ(level.m_pointKind, ExistingPointAction::None);
   EXPECT_EQ(level.m_reducedLevel, kUnset);

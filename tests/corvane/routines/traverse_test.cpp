@@ -416,7 +416,7 @@ class LoopTraverse : public testing::Test {
   void CheckShot(const QString& name, const CLocation& where) {
     auto check = job.Aim(name, where);
     check.m_storeAsCheckShot = true;
-    ASSERT_TRUE(job.StorePoint(check));
+    ASSERT_TRUE(JobPointStore(job).StorePoint(check));
   }
 
   CLocation At(const QString& name) const { return job.Point(name).GetGridLocation(); }

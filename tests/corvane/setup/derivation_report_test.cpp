@@ -75,7 +75,7 @@ TEST_F(ConventionalSource, AnObservationIsShownAsTheInstrumentShowedItOnEitherFa
   job.Shoot("2", mark);
   CNewTrssPoint reversed = job.Aim("3", mark);
   reversed.m_shot = StationJob::OnFace2(reversed.m_shot);
-  ASSERT_TRUE(job.StorePoint(reversed));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(reversed));
   job.Reopen();
 
   AddPointDerivationReport(job, lines, &job.Point("2"));

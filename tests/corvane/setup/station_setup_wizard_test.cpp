@@ -9,6 +9,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/angle_format.h"
@@ -240,7 +241,7 @@ class StationSetupWizardTest : public testing::TestWithParam<bool> {
     EXPECT_TRUE(setup.ReduceShot(shot));
     CNewTrssPoint sideshot(job, newName, {}, shot);
     sideshot.m_target = setup.GetCurrentTarget();
-    EXPECT_TRUE(job.StorePoint(sideshot));
+    EXPECT_TRUE(JobPointStore(job).StorePoint(sideshot));
     return job.Point(newName).GetGridLocation();
   }
 

@@ -1,3 +1,5 @@
+#include "corvane/document/job_point_store.h"
+#include "corvane/document/job_reductions.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/result_texts.h"
@@ -38,8 +40,8 @@ class TraverseReport : public testing::Test {
 TEST_F(TraverseReport, ASideshotShowsThePointAndThenItsShot) {
   const CNewTrssPoint shot = Reduced("2", kMark);
   CNewTrssPoint stored = shot;
-  ASSERT_TRUE(job.StorePoint(stored));
-  const CLocation observed = job.ComputeShotLocation(shot);
+  ASSERT_TRUE(JobPointStore(job).StorePoint(stored));
+  const CLocation observed = JobReductions(job).ComputeShotLocation(shot);
   lines.AddTraverseObservationReport(job.Point("2"), shot, observed, /*compact=*/false);
   const QStringList point{"Point|2|", "Northing:|2,040.000|m", "Easting:|5,030.000|m", "Elevation:|102.500|m"};
   // The sight runs at 36°52'12" from a circle that reads 14°19'26" on north, and rises by 2.75 m over 50 m.
@@ -61,8 +63,8 @@ TEST_F(TraverseReport, ACheckShotEndsWithKnownLessObserved) {
   CNewTrssPoint check = Reduced("2", kMark.Add({0.01, -0.02, 0.03}));
   check.m_storeAsCheckShot = true;
   CNewTrssPoint stored = check;
-  ASSERT_TRUE(job.StorePoint(stored));
-  lines.AddTraversePointLines(job.Point("2"), check, job.ComputeShotLocation(check));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(stored));
+  lines.AddTraversePointLines(job.Point("2"), check, JobReductions(job).ComputeShotLocation(check));
   EXPECT_THAT(Take(lines), ElementsAre(testing::_, testing::_, testing::_, "Measured point|2|", "||",
                                        "Δ North|0.020 m|", "Δ East|-0.010 m|", "Δ Elevation|-0.030 m|"));
 }
@@ -71,7 +73,8 @@ TEST_F(TraverseReport, AnAveragedShotShowsWhereItAloneWouldPutThePoint) {
   job.AddPoint("2", kMark);
   CNewTrssPoint shot = Reduced("2", kMark.Add({0.002, 0, 0}));
   shot.m_averageWithExistingPoint = true;
-  lines.AddTraverseObservationReport(job.Point("2"), shot, job.ComputeShotLocation(shot), /*compact=*/true);
+  lines.AddTraverseObservationReport(job.Point("2"), shot, JobReductions(job).ComputeShotLocation(shot),
+                                     /*compact=*/true);
   const QStringList report = Take(lines);
   ASSERT_GE(report.size(), 14);
   EXPECT_EQ(
@@ -84,7 +87,7 @@ TEST_F(TraverseReport, AnAveragedShotShowsWhereItAloneWouldPutThePoint) {
 TEST_F(TraverseReport, TheRawReportShowsWhatTheInstrumentRead) {
   const CNewTrssPoint shot = Reduced("2", kMark, /*face2=*/true);
   CNewTrssPoint stored = shot;
-  ASSERT_TRUE(job.StorePoint(stored));
+  ASSERT_TRUE(JobPointStore(job).StorePoint(stored));
   lines.AddRawTraverseObservationReport(job.Point("2"), shot, /*compact=*/true);
   EXPECT_THAT(Take(lines),
               ElementsAre("Point|2|", "Horizontal angle right|231°11'38\"|", "Zenith angle|273°08'53\"|",

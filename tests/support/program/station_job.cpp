@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_repetition_records.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -57,7 +58,7 @@ CShotData StationJob::OnFace2(CShotData shot) {
 
 CPointRecord& StationJob::Shoot(const QString& name, const CLocation& mark) {
   CNewTrssPoint shot = Aim(name, mark);
-  EXPECT_TRUE(StorePoint(shot));
+  EXPECT_TRUE(JobPointStore(*this).StorePoint(shot));
   return Point(name);
 }
 

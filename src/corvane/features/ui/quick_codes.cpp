@@ -2,6 +2,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/features/feature_library.h"
 #include "corvane/features/job_features.h"
 #include "corvane/format/ui/ensure_station_setup.h"
@@ -64,7 +65,7 @@ void CQuickCodes::MeasureCode(const QString& code) {
   point.m_storeAsCheckShot = m_entryMode == ExistingPointAction::CheckShot;
   point.m_averageWithExistingPoint = m_entryMode == ExistingPointAction::AverageOnGrid;
   if (features && !TakeFeatureCode(code, point)) return;
-  const CPointRecord* stored = m_job.Document().StorePoint(point);
+  const CPointRecord* stored = JobPointStore(m_job.Document()).StorePoint(point);
   if (!stored) return point.ReportIfNotWritten();
   if (!features && m_job.Settings().m_descriptions.addNewDescription && !code.isEmpty())
     m_job.Document().GetDescriptionDatabase().AddDescription(code);

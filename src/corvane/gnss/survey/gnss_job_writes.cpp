@@ -1,6 +1,7 @@
 #include "corvane/gnss/survey/gnss_job_writes.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
@@ -14,7 +15,7 @@ constexpr TextId kNotStored{8984};
 
 bool StoreGnssPoint(CCorvaneDoc& job, CNewGpsPoint& point, const rtk::CRtkPositionOutputData& position,
                     CCompoundSmartDescCtrl* descriptionControl, bool promptName) {
-  if (job.StoreGnssPosition(point, position, promptName, descriptionControl)) return true;
+  if (JobPointStore(job).StoreGnssPosition(point, position, promptName, descriptionControl)) return true;
   point.ReportIfNotWritten();
   return false;
 }

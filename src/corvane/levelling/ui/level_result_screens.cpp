@@ -1,5 +1,6 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_level_records.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -66,13 +67,13 @@ void CLevelSideshotResult::OnStore() {
   point.m_levelRecordId = m_levelLoop->m_loopId;
   point.m_levelScreens[m_hasBacksight ? CNewLevelShotPoint::kSideshotWithBacksight : CNewLevelShotPoint::kSideshot] =
       this;
-  if (!job->PromptForPointData(point)) return;
+  if (!JobPointStore(*job).PromptForPointData(point)) return;
   m_foresightName = point.m_name;
   m_descriptionToStore = point.m_description;
   m_levelLoop->m_sideshotDescription = point.m_description;
   const bool exists = job->GetPointDatabase().FindPointByName(point.m_name) != nullptr;
   point.m_pointKind = exists ? ExistingPointAction::LevelToExisting : ExistingPointAction::UseNewName;
-  if (job->StoreLevelShotPoint(point)) {
+  if (JobPointStore(*job).StoreLevelShotPoint(point)) {
     m_levelLoop->m_nextSideshotName =
         exists ? Job()->IncrementPointName(point.m_name, false, 1) : Job()->GetNextPointName(point.m_name);
     if (!exists) m_levelLoop->m_sideshotDescription = point.m_description;
@@ -138,12 +139,12 @@ void CLevelTurn2BMResult::OnStore() {
   point.m_allowExistingName = true;
   point.m_levelScreens[m_hasBacksight ? CNewLevelShotPoint::kTurnToBenchmarkWithBacksight
                                       : CNewLevelShotPoint::kTurnToBenchmark] = this;
-  if (!Job()->PromptForPointData(point)) return;
+  if (!JobPointStore(*Job()).PromptForPointData(point)) return;
   m_foresightName = point.m_name;
   m_descriptionToStore = point.m_description;
   m_levelLoop->m_benchmarkDescription = point.m_description;
   const QString loopName = m_loopName;
-  if (!Job()->StoreLevelShotPoint(point)) {
+  if (!JobPointStore(*Job()).StoreLevelShotPoint(point)) {
     if (!point.m_storeCancelled) CloseDialog(DialogResult::Cancel);
     return;
   }

@@ -4,6 +4,7 @@
 
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
@@ -105,11 +106,11 @@ void CLevelStakeoutResult::OnStore() {
   point.m_designLocation = design->GetGridLocation();
   point.m_elevation = ground;
   point.m_owner = this;
-  if (!Job()->PromptForPointData(point)) return;
+  if (!JobPointStore(*Job()).PromptForPointData(point)) return;
   m_foresightName = point.m_name;
   m_levelLoop->m_stakeoutDescription = point.m_description;
   if (CheckDifferentPointNames(m_levelLoop->m_currentPointName, point.m_name) != 1) return;
-  if (Job()->StoreStakeoutLevelPoint(point)) {
+  if (JobPointStore(*Job()).StoreStakeoutLevelPoint(point)) {
     if (point.m_storeMethod == ExistingPointAction::UseNewName) {
       m_levelLoop->m_nextStakeoutName = Job()->GetNextPointName(point.m_name);
       m_levelLoop->m_stakeoutDescription = point.m_description;

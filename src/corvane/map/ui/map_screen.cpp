@@ -9,6 +9,7 @@
 #include "corvane/curves/ui/alignment_editor.h"
 #include "corvane/document/gnss_survey_state.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
@@ -257,7 +258,7 @@ void CViewMap::StoreCurrentPosition() {
     return;
   }
   point.m_shot = shot;
-  if (!m_job.Document().PromptForPointData(point)) return;
+  if (!JobPointStore(m_job.Document()).PromptForPointData(point)) return;
   StoreConventionalPoint(point);
   m_map.RedrawRecordsAndPreview();
 }
@@ -296,7 +297,7 @@ void CViewMap::FillSurveyPoint(CNewTrssPoint& point) {
 }
 
 void CViewMap::StoreConventionalPoint(CNewTrssPoint& builder) {
-  CPointRecord* stored = m_job.Document().StorePoint(builder);
+  CPointRecord* stored = JobPointStore(m_job.Document()).StorePoint(builder);
   if (!stored) return builder.ReportIfNotWritten();
   const CPointRecord& point = *stored;
   m_job.Document().NextNames().lastDescription = m_surveyRow.m_strDescription;
@@ -488,7 +489,8 @@ void CViewMap::StoreGnssPosition() {
   point.m_existingPointAction = m_surveyRow.m_nPointExistsChoice;
   point.m_geodeticPosition = GeodeticOf(position);
   point.m_layerId = m_job.Document().GetLayerDatabase().GetDefaultLayerId();
-  if (!m_job.Document().StoreGnssPosition(point, position, false, &codes)) return point.ReportIfNotWritten();
+  if (!JobPointStore(m_job.Document()).StoreGnssPosition(point, position, false, &codes))
+    return point.ReportIfNotWritten();
   if (CPointRecord* stored = point.FindNamedPoint()) StoreGnssResult(*stored, position);
   m_surveyRow.m_strPointName = m_job.Document().GetNextPointName(point.m_name);
   LoadControls();

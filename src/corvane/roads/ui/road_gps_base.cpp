@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
@@ -121,7 +122,7 @@ bool CRoadGpsBaseClass::StartOccupation() {
   if (ReceiverSupportsSurvey()) {
     m_point.m_name = MakeGnssStakePointName(m_job.Document(), {});
     m_point.m_description = m_description;
-    if (!m_job.Document().PromptStakePoint(m_point)) return false;
+    if (!JobPointStore(m_job.Document()).PromptStakePoint(m_point)) return false;
     input.m_siteName = m_point.m_name;
     input.m_description = m_point.m_description;
   }
@@ -182,13 +183,14 @@ bool CRoadGpsBaseClass::AcceptPosition() {
   if (collecting && canSurvey) {
     // An autonomous position beside a base is stored only once the surveyor confirms it.
     const bool hasBase = m_job.Setup().GetGnssSetup().GetGnssBasePoint() != nullptr;
-    if (hasBase && m_position.m_solutionType == SolutionType::Autonomous && !m_job.Document().PromptForStore(m_point))
+    if (hasBase && m_position.m_solutionType == SolutionType::Autonomous &&
+        !JobPointStore(m_job.Document()).PromptForStore(m_point))
       return true;
   } else {
     m_point.m_name = MakeGnssStakePointName(m_job.Document(), {});
     m_point.m_description = m_description;
     if (!m_point.m_prompts.NeedsPrompt()) PlayFeedbackSound(FeedbackSound::Success);
-    if (!m_job.Document().PromptForStore(m_point)) return true;
+    if (!JobPointStore(m_job.Document()).PromptForStore(m_point)) return true;
   }
   StorePoint();
   m_description = m_point.m_description;

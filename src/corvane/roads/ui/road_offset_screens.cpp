@@ -6,6 +6,7 @@
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/core/plan_extents.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
@@ -612,7 +613,7 @@ void CRoadStationOffsetGun::StoreResult() {
   while (!m_pendingNotes.isEmpty()) std::ignore = job.AddNote(NoteType::Program, m_pendingNotes.takeFirst());
   CNewStakeoutLinePoint stake(job, name, code, m_shot);
   stake.m_target = setup.GetCurrentTarget();
-  if (!job.PromptForPointData(stake)) return;
+  if (!JobPointStore(job).PromptForPointData(stake)) return;
   stake.m_designStation = m_view.m_result.station;
   stake.m_designOffset = m_view.m_result.offset;
   stake.m_asStakedStation = m_view.m_result.station;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
@@ -335,7 +336,7 @@ void CShowStationOffsetGun::StoreResult() {
   }
   CNewStakeoutLinePoint stake(job, name, m_result.description, m_shot);
   stake.m_target = setup.GetCurrentTarget();
-  if (!job.PromptForPointData(stake)) return;
+  if (!JobPointStore(job).PromptForPointData(stake)) return;
   // Program notes of the routine; the store that follows says when the job cannot be written.
   while (!m_pendingNotes.isEmpty()) std::ignore = job.AddNote(NoteType::Program, m_pendingNotes.takeFirst());
   stake.m_designStation = stake.m_asStakedStation = m_result.station;

@@ -1,6 +1,7 @@
 #include "corvane/robotic/scan/scan_job_host.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -66,7 +67,7 @@ StoredScanPoint ScanJobHost::StoreOnUiThread(const CShotData& shot, const QStrin
   builder.m_prompts = {};
   builder.m_prompts.name = firstPoint;
   builder.m_noFeedbackSound = true;
-  const CPointRecord* point = job.StorePoint(builder);
+  const CPointRecord* point = JobPointStore(job).StorePoint(builder);
   if (!point) {
     // A prompt the surveyor cancelled measures the node again; a job that cannot take the point ends the scan.
     builder.ReportIfNotWritten();

@@ -5,6 +5,7 @@
 #include "corvane/controls/action_dialog.h"
 #include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/ui/distance_fields.h"
@@ -597,10 +598,10 @@ void CAutoCollectCollect::StorePoint(const CShotData& shot) {
   if (!first) {
     point.m_attributes = m_attributes;
   } else if (point.m_prompts.NeedsPrompt()) {
-    if (!m_setup.Job().Document().PromptForPointData(point)) return StopCollecting();
+    if (!JobPointStore(m_setup.Job().Document()).PromptForPointData(point)) return StopCollecting();
     m_setup.m_description = point.m_description;
   }
-  const CPointRecord* stored = m_setup.Job().Document().StorePoint(point);
+  const CPointRecord* stored = JobPointStore(m_setup.Job().Document()).StorePoint(point);
   if (!stored) {
     PlayFeedbackSound(FeedbackSound::Error);
     point.ReportIfNotWritten();

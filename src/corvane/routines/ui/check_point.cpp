@@ -1,6 +1,7 @@
 #include "corvane/routines/ui/check_point.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
@@ -142,7 +143,7 @@ bool CCheckPoint::MeasureCheckShot() {
   check.m_rememberDescription = false;
   check.m_prompts = {};
   // The shot counts only once it is in the job.
-  const CPointRecord* stored = m_job.Document().StorePoint(check);
+  const CPointRecord* stored = JobPointStore(m_job.Document()).StorePoint(check);
   if (!stored) {
     PlayFeedbackSound(FeedbackSound::Error);
     check.ReportIfNotWritten();

@@ -1,6 +1,7 @@
 #include "corvane/routines/ui/record_mode.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
@@ -212,9 +213,10 @@ bool CRecordMode::StoreShot(CShotData shot) {
   point.m_prompts.description = promptDescription;
   point.m_prompts.attributes = m_job.Document().ShouldPromptForAttributes();
   TakeRowCodes(point, m_descriptionRow);
-  if ((point.m_prompts.description || point.m_prompts.attributes) && !m_job.Document().PromptForPointData(point))
+  if ((point.m_prompts.description || point.m_prompts.attributes) &&
+      !JobPointStore(m_job.Document()).PromptForPointData(point))
     return false;
-  const CPointRecord* stored = m_job.Document().StorePoint(point);
+  const CPointRecord* stored = JobPointStore(m_job.Document()).StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;

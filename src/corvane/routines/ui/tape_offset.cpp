@@ -4,6 +4,7 @@
 
 #include "corvane/controls/rows/scale_params.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
@@ -146,14 +147,15 @@ void TrSs_TapeIn::OnStore() {
                      .target = prompts.promptHR};
   m_descriptionRow.SetPointName(m_pointName);
   TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
-  if ((point.m_prompts.description || point.m_prompts.attributes) && !m_job.Document().PromptForPointData(point))
+  if ((point.m_prompts.description || point.m_prompts.attributes) &&
+      !JobPointStore(m_job.Document()).PromptForPointData(point))
     return;
   if (point.m_prompts.description) {
     m_description = point.m_description;
     m_descriptionRow.SetDescriptionText(m_description);
   }
   if (results) results->AddBlankLine();
-  CPointRecord* stored = m_job.Document().StorePoint(point);
+  CPointRecord* stored = JobPointStore(m_job.Document()).StorePoint(point);
   if (!stored) return point.ReportIfNotWritten();
   BlankRowAttributes(m_descriptionRow);
 

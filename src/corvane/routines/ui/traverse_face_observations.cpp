@@ -5,6 +5,8 @@
 
 #include "corvane/core/tolerances.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
+#include "corvane/document/job_reductions.h"
 #include "corvane/document/job_repetition_records.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/angle_format.h"
@@ -288,7 +290,7 @@ bool CTraverseSideshot::IsPointingAccepted(const CShotData& pointing, bool& retr
 }
 
 void CTraverseSideshot::ShowAcceptedPointing(CNewTrssPoint& point, std::size_t startingCount) {
-  const CLocation observed = m_job.Document().ComputeShotLocation(point);
+  const CLocation observed = JobReductions(m_job.Document()).ComputeShotLocation(point);
   auto preview = std::make_unique<CTemporaryPointRecord>(QString(), QString(), observed);
   CResultListControl* results = GetResultList();
   if (results && startingCount == 0) results->DeleteAllLines();
@@ -383,7 +385,7 @@ void CTraverseSideshot::StoreSingleObservation() {
   CNewTrssPoint point(m_job.Document());
   PrepareShot(point, ShotKind::Sideshot);
   point.m_shot = pointing;
-  if (!m_job.Document().PromptForPointData(point)) return;
+  if (!JobPointStore(m_job.Document()).PromptForPointData(point)) return;
   m_descriptionText = point.m_description;
   if (!StoreBuiltPoint(point)) return;
   RefreshAfterStore();
@@ -441,7 +443,7 @@ void CTraverseSideshot::StoreRounds() {
   PrepareShot(point, ShotKind::Sideshot);
   std::vector<const CRepSet*> face1, face2, backsightFace1, backsightFace2;
   if (!CollectRounds(face1, face2, backsightFace1, backsightFace2)) return;
-  if (!m_job.Document().PromptForPointData(point)) return;
+  if (!JobPointStore(m_job.Document()).PromptForPointData(point)) return;
   m_summary->DeleteAllLines();
   m_descriptionText = point.m_description;
 

@@ -3,6 +3,7 @@
 
 #include "corvane/controls/action_dialog.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/frame/application.h"
 #include "corvane/frame/preconditions.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
@@ -210,7 +211,7 @@ bool CTraverseSideshot::OnStoreFromRemoteControl(CRemoteControl& dialog) {
   PrepareShot(point, ShotKind::Sideshot);
   point.m_description = m_descriptionText;
   m_job.Document().NextNames().lastDescription = m_descriptionText;
-  if (!m_job.Document().PromptForPointData(point)) return false;
+  if (!JobPointStore(m_job.Document()).PromptForPointData(point)) return false;
   m_descriptionText = point.m_description;
   const std::uint32_t flags = point.m_shot.m_flags;
   point.m_shot = dialog.m_resultShot;

@@ -1,6 +1,8 @@
 #include "corvane/routines/ui/traverse_sideshot.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
+#include "corvane/document/job_reductions.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/ui/ensure_station_setup.h"
@@ -261,7 +263,7 @@ bool CTraverseSideshot::TakeShot(CNewTrssPoint& point, ShotKind kind) {
 }
 
 CPointRecord* CTraverseSideshot::StoreBuiltPoint(CNewTrssPoint& point) {
-  CPointRecord* stored = m_job.Document().StorePoint(point);
+  CPointRecord* stored = JobPointStore(m_job.Document()).StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return nullptr;
@@ -277,7 +279,7 @@ CPointRecord* CTraverseSideshot::StoreBuiltPoint(CNewTrssPoint& point) {
 
 void CTraverseSideshot::ShowStoredPoint(const CPointRecord& point, const CNewTrssPoint& builder) {
   m_summary->DeleteAllLines();
-  const CLocation observed = m_job.Document().ComputeShotLocation(builder);
+  const CLocation observed = JobReductions(m_job.Document()).ComputeShotLocation(builder);
   m_summary->AddTraversePointLines(point, builder, observed);
   if (CResultListControl* results = GetResultList()) {
     results->AddBlankLine();
@@ -319,7 +321,7 @@ void CTraverseSideshot::OnStore() {
     if (!TakeShot(point, ShotKind::AnglesOnly)) return;
     PrepareShot(point, ShotKind::Sideshot);
     point.m_shot.m_flags = kShotAngles;
-    if (!m_job.Document().PromptForPointData(point)) return;
+    if (!JobPointStore(m_job.Document()).PromptForPointData(point)) return;
   } else if (!TakeShot(point, ShotKind::Sideshot)) {
     return;
   }

@@ -4,6 +4,7 @@
 
 #include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_record.h"
@@ -115,7 +116,7 @@ bool CBacksightNewPointTab::StoreBacksightPoint(const CShotData& shot) {
   CNewTrssPoint point(job, job.GetNextPointName(job.NextNames().currentPoint), LoadResourceString(kNewPointDescription),
                       shot);
   point.m_target = setup.GetCurrentTarget();
-  const CPointRecord* stored = m_wizard.Job().Document().StorePoint(point);
+  const CPointRecord* stored = JobPointStore(m_wizard.Job().Document()).StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;

@@ -4,6 +4,7 @@
 
 #include "corvane/controls/prompters/prompter.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
@@ -466,8 +467,8 @@ bool CSimpleShotDlg::StoreHeldShot(bool traverse) {
     point.m_rememberDescription = false;
   }
   TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
-  if (!m_job.Document().PromptForPointData(point)) return false;
-  const CPointRecord* stored = m_job.Document().StorePoint(point);
+  if (!JobPointStore(m_job.Document()).PromptForPointData(point)) return false;
+  const CPointRecord* stored = JobPointStore(m_job.Document()).StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;

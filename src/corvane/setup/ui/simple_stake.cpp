@@ -5,6 +5,7 @@
 #include "corvane/controls/action_dialog.h"
 #include "corvane/core/tolerances.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
@@ -636,8 +637,8 @@ void CSimpleStakeDlg::StoreStakedPoint() {
   stake.SetDesignPoint(design);
   const QString designName = design->GetName();
   // The settings may ask for the staked point's name and description first; a cancelled prompt stores nothing.
-  if (!m_job.Document().PromptForPointData(stake)) return;
-  if (!m_job.Document().StorePoint(stake)) return stake.ReportIfNotWritten();
+  if (!JobPointStore(m_job.Document()).PromptForPointData(stake)) return;
+  if (!JobPointStore(m_job.Document()).StorePoint(stake)) return stake.ReportIfNotWritten();
   if (!m_job.Setup().IsBacksightKnown()) return;
   m_lastStoredName = stake.m_name;
   StakeMemoryOfTheRun().lastStakedPointName = designName;
@@ -659,8 +660,8 @@ void CSimpleStakeDlg::StoreAsSideshot() {
   CNewTrssPoint point(m_job.Document(), m_job.Document().GetNextPointName({}),
                       m_job.Document().NextNames().lastDescription, GetHeldShotCopy());
   point.m_target = m_job.Setup().GetCurrentTarget();
-  if (!m_job.Document().PromptForPointData(point)) return;
-  if (!m_job.Document().StorePoint(point)) return point.ReportIfNotWritten();
+  if (!JobPointStore(m_job.Document()).PromptForPointData(point)) return;
+  if (!JobPointStore(m_job.Document()).StorePoint(point)) return point.ReportIfNotWritten();
   m_measured = false;
   ForgetHeldDistance();
 }

@@ -9,6 +9,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/editors/ui/outside_points.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
@@ -233,7 +234,7 @@ CPointRecord* CNmeaNavigator::StoreControlGnssPoint(CPointRecord& control, CRtkP
     if (const std::optional<CLocation> grid = ComputeGridOfPosition(document.GetCurrentSetup(), onGrid))
       builder.m_location = *grid;
   }
-  CPointRecord* stored = document.StorePoint(builder);
+  CPointRecord* stored = JobPointStore(document).StorePoint(builder);
   if (!stored) MessageBoxTextType(FormatResourceStringValue(kNotStored, builder.m_name), MessageStyle::Error);
   return stored;
 }

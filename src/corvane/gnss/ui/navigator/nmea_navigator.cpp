@@ -7,6 +7,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/curves/ui/alignment_editor.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/editors/ui/point_details_dialog.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/axis_labels.h"
@@ -543,7 +544,7 @@ void CNmeaNavigator::OnStorePoint() {
   builder.m_geodeticPosition = GeodeticOf(position);
   builder.m_location = *grid;
   position.m_baseline = {};
-  if (m_job.Document().StoreGnssPosition(builder, position, true, nullptr)) {
+  if (JobPointStore(m_job.Document()).StoreGnssPosition(builder, position, true, nullptr)) {
     names.currentPoint = builder.m_name;
     names.lastDescription = builder.m_description;
   } else {

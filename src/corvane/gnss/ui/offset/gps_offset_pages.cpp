@@ -5,6 +5,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/gps_offset_geometry.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/gnss/survey/gnss_start_point_name.h"
@@ -92,7 +93,7 @@ constexpr int kCircleChords = 72;
 /// Stores the offset point, and tells the surveyor when the job could not take it.
 template <class Builder>
 CPointRecord* StoreAndReport(CCorvaneDoc& job, Builder& point) {
-  CPointRecord* stored = job.StorePoint(point);
+  CPointRecord* stored = JobPointStore(job).StorePoint(point);
   if (!stored) point.ReportIfNotWritten();
   return stored;
 }

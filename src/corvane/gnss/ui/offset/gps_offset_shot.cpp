@@ -3,6 +3,7 @@
 #include "corvane/controls/map/choose_from_map.h"
 #include "corvane/controls/points/selection_dialogs.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/gnss/survey/gnss_start_point_name.h"
@@ -225,7 +226,7 @@ CPointRecord* CGpsDataOffsetShot::MeasureAndStoreReference(const QString& code) 
       position.m_solutionType == SolutionType::Autonomous ? GnssPointKind::Autonomous : GnssPointKind::Data);
   point.m_geodeticPosition = GeodeticOf(position);
   point.m_prompts.attributes = m_job.Document().ShouldPromptForAttributes();
-  if (!m_job.Document().StoreGnssPosition(point, position, true, nullptr)) {
+  if (!JobPointStore(m_job.Document()).StoreGnssPosition(point, position, true, nullptr)) {
     point.ReportIfNotWritten();
     return resume(nullptr);
   }
@@ -241,7 +242,7 @@ CPointRecord* CGpsDataOffsetShot::StoreReferencePosition(const QString& name, co
   CNewGpsPoint point(m_job.Document(), name, description);
   point.m_geodeticPosition = GeodeticOf(position);
   point.m_prompts = PointPrompts{};
-  if (!m_job.Document().StoreGnssPosition(point, position, false, nullptr)) {
+  if (!JobPointStore(m_job.Document()).StoreGnssPosition(point, position, false, nullptr)) {
     point.ReportIfNotWritten();
     return nullptr;
   }

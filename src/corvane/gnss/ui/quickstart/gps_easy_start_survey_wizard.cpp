@@ -1245,7 +1245,7 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsGnssPoint(const QString& nam
   }
   position.m_error = rtkReceiverError::Ok;
   position.m_position = m_baseSetupPosition;
-  if (!m_job.Document().StoreGnssPosition(builder, position, taken || !quiet, nullptr)) {
+  if (!JobPointStore(m_job.Document()).StoreGnssPosition(builder, position, taken || !quiet, nullptr)) {
     builder.ReportIfNotWritten();
     return nullptr;
   }

@@ -4,6 +4,7 @@
 
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
@@ -255,7 +256,7 @@ bool StoreGnssPointAtCurrentPosition(const CurrentPositionStoreParts& parts, con
   NextPointNames& names = parts.job.NextNames();
   builder.m_name = GetGnssCollectionNameAfter(parts.job, names.lastGnssPoint);
   builder.m_description = names.lastDescription;
-  if (!parts.job.StoreGnssPosition(builder, parts.storedPosition, true, nullptr)) {
+  if (!JobPointStore(parts.job).StoreGnssPosition(builder, parts.storedPosition, true, nullptr)) {
     builder.ReportIfNotWritten();
     return false;
   }

@@ -2,6 +2,7 @@
 
 #include "corvane/controls/action_dialog.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
@@ -493,8 +494,9 @@ void CSurfaceScanSetupDis::MeasurePoint(int index) {
     builder.m_prompts = {};
     builder.m_prompts.name = builder.m_prompts.description = true;
     const Clock::time_point start = Clock::now();
-    const CPointRecord* point =
-        m_setup.Job().Document().PromptForPointData(builder) ? m_setup.Job().Document().StorePoint(builder) : nullptr;
+    const CPointRecord* point = JobPointStore(m_setup.Job().Document()).PromptForPointData(builder)
+                                    ? JobPointStore(m_setup.Job().Document()).StorePoint(builder)
+                                    : nullptr;
     if (point) {
       ScanTimings::Program().Record(ScanTimings::Kind::Store, start, Clock::now());
       name = point->GetName();

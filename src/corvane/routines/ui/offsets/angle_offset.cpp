@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
@@ -226,10 +227,10 @@ bool COffsetShotAngle::StoreOffsetPoint() {
   point.m_prompts.attributes = m_job.Document().ShouldPromptForAttributes();
   m_descriptionRow.SetPointName(m_pointName);
   TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
-  if (!m_job.Document().PromptForPointData(point)) return false;
+  if (!JobPointStore(m_job.Document()).PromptForPointData(point)) return false;
   m_description = point.m_description;
   point.m_shot = m_distanceShot;
-  CPointRecord* stored = m_job.Document().StorePoint(point);
+  CPointRecord* stored = JobPointStore(m_job.Document()).StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;

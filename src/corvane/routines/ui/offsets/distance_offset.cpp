@@ -5,6 +5,7 @@
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/controls/rows/scale_params.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/ui/ensure_station_setup.h"
@@ -173,10 +174,11 @@ bool COffsetShotDistance::MeasureOffsetPoint() {
                      .target = prompts.promptHR};
   m_descriptionRow.SetPointName(m_pointName);
   TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
-  if ((point.m_prompts.description || point.m_prompts.attributes) && !m_job.Document().PromptForPointData(point))
+  if ((point.m_prompts.description || point.m_prompts.attributes) &&
+      !JobPointStore(m_job.Document()).PromptForPointData(point))
     return false;
   if (point.m_prompts.description) m_description = point.m_description;
-  CPointRecord* stored = m_job.Document().StorePoint(point);
+  CPointRecord* stored = JobPointStore(m_job.Document()).StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;

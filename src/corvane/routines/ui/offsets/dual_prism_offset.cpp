@@ -1,6 +1,7 @@
 #include "corvane/routines/ui/offsets/dual_prism_offset.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_repetition_records.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/distance_format.h"
@@ -196,8 +197,8 @@ bool CDualPrismOffset::StoreDualPrismPoint() {
   point.m_prompts.attributes = m_job.Document().ShouldPromptForAttributes();
   m_descriptionRow.SetPointName(m_pointName);
   TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
-  if (!m_job.Document().PromptForPointData(point)) return false;
-  CPointRecord* stored = m_job.Document().StorePoint(point);
+  if (!JobPointStore(m_job.Document()).PromptForPointData(point)) return false;
+  CPointRecord* stored = JobPointStore(m_job.Document()).StorePoint(point);
   if (!stored) {
     // The pair was solved above, so only the job can have refused the point.
     point.ReportIfNotWritten();

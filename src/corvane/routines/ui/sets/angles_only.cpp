@@ -1,6 +1,7 @@
 #include "corvane/routines/ui/sets/angles_only.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
@@ -133,14 +134,14 @@ bool CAnglesOnlyMeasurement::MeasureSingleShot() {
   CNewTrssPoint point(m_job.Document());
   PreparePoint(point);
   point.m_fromSetObservations = false;
-  if (!m_job.Document().PromptForPointData(point)) return false;
+  if (!JobPointStore(m_job.Document()).PromptForPointData(point)) return false;
   m_description = point.m_description;
   // Whatever distance the instrument gave along with the angles is not part of this observation.
   shot.m_slopeDistance = shot.m_reducedSlopeDistance = shot.m_horizontalDistance = shot.m_verticalDistance = kUnset;
   shot.m_groundHorizontalDistance = kUnset;
   shot.m_flags = kShotAngles;
   point.m_shot = shot;
-  const CPointRecord* stored = m_job.Document().StorePoint(point);
+  const CPointRecord* stored = JobPointStore(m_job.Document()).StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;

@@ -2,6 +2,7 @@
 
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_repetition_records.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/distance_format.h"
@@ -178,9 +179,9 @@ bool CShootFromBothEnds::MeasureFromBothEnds() {
   point.m_isSideshot = false;
   point.m_isTraverseForesight = true;
   point.m_rememberDescription = false;
-  if (!m_job.Document().PromptForPointData(point)) return FailAfterMove();
+  if (!JobPointStore(m_job.Document()).PromptForPointData(point)) return FailAfterMove();
   m_description = point.m_description;
-  CPointRecord* stored = m_job.Document().StorePoint(point);
+  CPointRecord* stored = JobPointStore(m_job.Document()).StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return FailAfterMove();

@@ -1,6 +1,7 @@
 #include "corvane/routines/ui/sets/multiple_sideshots.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_repetition_records.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/distance_format.h"
@@ -230,10 +231,10 @@ bool CMultipleSideshots::StoreFromSets() {
   if (!MeanOfRepSets(m_foresightSets, point.m_shot)) return false;
   PreparePoint(point);
   point.m_fromSetObservations = true;
-  if (!m_job.Document().PromptForPointData(point)) return false;
+  if (!JobPointStore(m_job.Document()).PromptForPointData(point)) return false;
   m_description = point.m_description;
   point.m_setObservations = &m_foresightSets;
-  const CPointRecord* stored = m_job.Document().StorePoint(point);
+  const CPointRecord* stored = JobPointStore(m_job.Document()).StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;

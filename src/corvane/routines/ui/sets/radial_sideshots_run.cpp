@@ -4,6 +4,7 @@
 #include "corvane/routines/ui/sets/radial_sideshots_run.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_repetition_records.h"
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/format/ui/ensure_station_setup.h"
@@ -266,8 +267,8 @@ bool CRadialSideshots::StorePoints() {
     point.m_prompts.attributes = PromptsForAttributes(m_job.Document(), *list);
     point.m_prompts.name = point.m_prompts.NeedsPrompt();
     CurrentFeatureCodeText() = list->m_codeMode ? list->m_codeText : QString();
-    if (!m_job.Document().PromptForPointData(point)) continue;
-    if (!m_job.Document().StorePoint(point)) {
+    if (!JobPointStore(m_job.Document()).PromptForPointData(point)) continue;
+    if (!JobPointStore(m_job.Document()).StorePoint(point)) {
       stored = false;
       break;
     }

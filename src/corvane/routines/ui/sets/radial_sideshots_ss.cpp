@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_reductions.h"
 #include "corvane/document/job_repetition_records.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/ui/ensure_station_setup.h"
@@ -338,7 +339,7 @@ void CRadialSideshots_SS::ShowResults(const CShotData& raw, const CShotData& pre
                       preview);
   TakeRowCodes(point, m_descriptionRow);
   const CLocation location =
-      withDistance ? m_routine->Job().Document().ComputeShotLocation(point) : CLocation::InitNull();
+      withDistance ? JobReductions(m_routine->Job().Document()).ComputeShotLocation(point) : CLocation::InitNull();
   const CTemporaryPointRecord temporary(m_pointName, point.m_description, location);
   if (GetSettings().m_descriptions.addNewDescription && !point.m_description.isEmpty())
     m_routine->Job().Document().GetDescriptionDatabase().AddDescription(point.m_description);

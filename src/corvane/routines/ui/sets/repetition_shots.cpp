@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_repetition_records.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/angle_format.h"
@@ -422,8 +423,8 @@ bool CRepetitionShots::StorePoint(bool traverse) {
     point.m_prompts.description = true;
     point.m_rememberDescription = false;
   }
-  if (!m_job.Document().PromptForPointData(point)) return false;
-  const CPointRecord* stored = m_job.Document().StorePoint(point);
+  if (!JobPointStore(m_job.Document()).PromptForPointData(point)) return false;
+  const CPointRecord* stored = JobPointStore(m_job.Document()).StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
     return false;

@@ -7,6 +7,7 @@
 #include <QScrollArea>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/compass_heading.h"
 #include "corvane/format/gnss_receiver_state.h"
@@ -582,7 +583,7 @@ bool CGpsStakingDlg::StartOccupation() {
     if (!design && !m_designPointName.isEmpty())
       design = m_job.Document().GetPointDatabase().FindPointByName(m_designPointName);
     if (design) m_stakePoint.SetDesignPoint(design);
-    if (!m_job.Document().PromptStakePoint(m_stakePoint)) {
+    if (!JobPointStore(m_job.Document()).PromptStakePoint(m_stakePoint)) {
       if (Supports5Hz() && !SwitchFiveHz(true)) {
         CloseWithResult(DialogResult::Cancel);
         return false;

@@ -3,6 +3,7 @@
 #include "corvane/controls/prompters/prompter.h"
 #include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
@@ -255,7 +256,7 @@ PageChoice CStakeGunGps::StoreMeasured() {
   if (!prompts.description || !prompts.layer || !prompts.attributes || !prompts.picture) {
     PlayFeedbackSound(FeedbackSound::Success);
   }
-  if (!wizard.Job().Document().PromptForStore(stake)) return kStayOnPage;
+  if (!JobPointStore(wizard.Job().Document()).PromptForStore(stake)) return kStayOnPage;
   if (!wizard.StoreStakedGnssPoint(stake, std::make_shared<const CRtkPositionOutputData>(m_position)))
     return kStayOnPage;
   ShowStakingResultsAfterStore(wizard, this);

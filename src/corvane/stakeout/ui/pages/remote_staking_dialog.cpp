@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
@@ -485,7 +486,7 @@ void CRemoteStakingDlg::StoreSideshot() {
   CCorvaneDoc& job = m_job.Document();
   CNewTrssPoint point(job, job.GetNextPointName(job.m_lastPointName), job.NextNames().lastDescription, m_shot);
   point.m_target = m_job.Setup().GetCurrentTarget();
-  if (job.PromptForPointData(point) && !job.StorePoint(point)) point.ReportIfNotWritten();
+  if (JobPointStore(job).PromptForPointData(point) && !JobPointStore(job).StorePoint(point)) point.ReportIfNotWritten();
 }
 
 void CRemoteStakingDlg::OpenInstrumentSettings() {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
@@ -333,7 +334,7 @@ bool CStakeToPolylineGps::StartOccupation() {
   if (ReceiverSupportsSurvey()) {
     stake.m_name = MakeGnssStakePointName(m_stakeWizard.Job().Document(), {});
     stake.m_description = StakeDescription();
-    if (!m_stakeWizard.Job().Document().PromptStakePoint(stake)) return false;
+    if (!JobPointStore(m_stakeWizard.Job().Document()).PromptStakePoint(stake)) return false;
     input.m_siteName = stake.m_name;
     input.m_description = stake.m_description;
   }
@@ -412,7 +413,7 @@ bool CStakeToPolylineGps::StoreOccupation() {
     stake.m_name = occupying && !name.isEmpty() ? name : MakeGnssStakePointName(m_stakeWizard.Job().Document(), {});
     stake.m_description = StakeDescription();
     if (!stake.m_prompts.NeedsPrompt()) PlayFeedbackSound(FeedbackSound::Success);
-    if (!m_stakeWizard.Job().Document().PromptForStore(stake)) return true;
+    if (!JobPointStore(m_stakeWizard.Job().Document()).PromptForStore(stake)) return true;
   }
   // A stake that the job cannot take is said so; staking goes on.
   std::ignore = FillAndStoreStakePoint();

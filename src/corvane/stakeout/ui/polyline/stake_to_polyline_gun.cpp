@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
@@ -136,7 +137,7 @@ bool CStakeToPolylineGunBaseClass::StoreStakedPoint(const QString& name) {
   CCorvaneDoc& job = m_stakeWizard.Job().Document();
   CNewStakeoutLinePoint stake(job, name, description, m_stakeWizard.m_shot);
   stake.m_target = job.GetCurrentSetup().GetCurrentTarget();
-  if (!job.PromptForPointData(stake)) return false;
+  if (!JobPointStore(job).PromptForPointData(stake)) return false;
   const CPolyRecord& line = m_stakeWizard.m_stakeLine.GetPolyline();
   stake.SetDesignRecord(line.GetRecordDbId());
   stake.m_designLocation = m_stakeWizard.m_rodLocation.WithElevation(m_data.m_lineElevation);

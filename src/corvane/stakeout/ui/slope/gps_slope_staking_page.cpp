@@ -1,6 +1,7 @@
 #include "corvane/stakeout/ui/slope/gps_slope_staking_page.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/gnss/survey/gnss_start_point_name.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
@@ -104,7 +105,7 @@ CGpsSlopeStakingPage::OccupationEnd CGpsSlopeStakingPage::RunOccupation() {
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   if (ReceiverSupportsSurvey()) {
     CNewGpsStakeoutPoint& point = ProposeOccupiedPoint();
-    if (!job.Document().PromptStakePoint(point)) return OccupationEnd::Over;
+    if (!JobPointStore(job.Document()).PromptStakePoint(point)) return OccupationEnd::Over;
     input.m_siteName = point.m_name;
     input.m_description = point.m_description;
     KeepOccupiedPointName(point.m_name);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/map/ui/map_button.h"
@@ -174,7 +175,7 @@ void PointSlopeMeasuringPage<InstrumentPage>::StoreSideshot() {
   // The surveyor says what the ground shot is; its rod height is the one just measured with.
   point.m_prompts.description = true;
   point.m_prompts.target = false;
-  if (job.PromptForPointData(point) && !job.StorePoint(point)) point.ReportIfNotWritten();
+  if (JobPointStore(job).PromptForPointData(point) && !JobPointStore(job).StorePoint(point)) point.ReportIfNotWritten();
 }
 
 template <class InstrumentPage>

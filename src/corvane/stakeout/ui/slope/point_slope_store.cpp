@@ -2,6 +2,7 @@
 
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
@@ -158,7 +159,7 @@ bool CPointSlopeStakingGunStore::StoreStakedPoint(const CLocation& staked) {
   CNewStakeoutPoint measured(job, m_pointName, m_description, shot);
   measured.m_location = staked;
   measured.m_target = job.GetCurrentSetup().GetCurrentTarget();
-  if (!job.PromptForPointData(measured)) return false;
+  if (!JobPointStore(job).PromptForPointData(measured)) return false;
   if (!m_wizard.StoreStakedPoint(measured)) return false;
   m_pointName = measured.m_name;
   m_description = measured.m_description;

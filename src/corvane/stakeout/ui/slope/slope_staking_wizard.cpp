@@ -5,6 +5,7 @@
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/controls/rows/scale_params.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/format/number_format.h"
@@ -787,7 +788,7 @@ void SlopeStakingMeasuringPage<InstrumentPage>::StoreSideshot() {
   CNewTrssPoint point(job, job.GetNextPointName(job.m_lastPointName),
                       this->m_wizard.BuildStakeDescription(LoadResourceString(kSideshotCaption)), m_shot);
   point.m_target = job.GetCurrentSetup().GetCurrentTarget();
-  if (job.PromptForPointData(point) && !job.StorePoint(point)) point.ReportIfNotWritten();
+  if (JobPointStore(job).PromptForPointData(point) && !JobPointStore(job).StorePoint(point)) point.ReportIfNotWritten();
 }
 
 template <class InstrumentPage>
@@ -936,7 +937,7 @@ bool CSlopeStakingStore::StoreConventional() {
   CNewStakeoutPoint measured(job, m_pointName, m_description, m_shot);
   measured.m_location = m_location;
   measured.m_target = job.GetCurrentSetup().GetCurrentTarget();
-  if (!job.PromptForPointData(measured)) return false;
+  if (!JobPointStore(job).PromptForPointData(measured)) return false;
   m_description = measured.m_description;
   m_wizard.m_target = m_wizard.m_stakeValues;
   if (!m_wizard.StoreStakedPoint(measured)) return false;

@@ -1,6 +1,7 @@
 #include "corvane/stakeout/ui/surface/surface_stake_gps_page.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/gnss_receiver_state.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
@@ -237,7 +238,7 @@ bool CStakeDTMCLGpsDlg::StartCollecting() {
   if (ReceiverSupportsSurvey()) {
     CNewGpsStakeoutPoint point(m_wizard.Job().Document(), m_pointName, m_description);
     point.SetPromptDefaults();
-    if (!m_wizard.Job().Document().PromptStakePoint(point)) return false;
+    if (!JobPointStore(m_wizard.Job().Document()).PromptStakePoint(point)) return false;
     m_pointName = input.m_siteName = point.m_name;
     m_description = input.m_description = point.m_description;
   }
@@ -287,12 +288,14 @@ void CStakeDTMCLGpsDlg::Store() {
   CNewGpsStakeoutPoint& point = *builder;
   // An autonomous position collected for a point is not stored on a survey with a base: only its layer is asked.
   if (collected && m_position.m_solutionType == SolutionType::Autonomous) {
-    if (m_wizard.Job().Setup().GetGnssSetup().GetGnssBasePoint() != nullptr)
-      std::ignore = m_wizard.Job().Document().PromptForLayer(point);
+    if (m_wizard.Job().Setup().GetGnssSetup().GetGnssBasePoint() != nullptr) {
+      // Nothing is written here: a cancelled prompt only keeps the layer the builder had.
+      std::ignore = JobPointStore(m_wizard.Job().Document()).PromptForLayer(point);
+    }
     return;
   }
   point.SetPromptDefaults();
-  if (!collected && !m_wizard.Job().Document().PromptForStore(point)) return;
+  if (!collected && !JobPointStore(m_wizard.Job().Document()).PromptForStore(point)) return;
   // The position where the collection ended, which is what the receiver measured.
   const std::optional<CLocation> grid = ComputeGridOfPosition(m_wizard.Job().Setup(), m_position);
   point.m_position = std::make_shared<const CRtkPositionOutputData>(m_position);

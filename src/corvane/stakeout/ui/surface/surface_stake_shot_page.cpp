@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/frame/application.h"
@@ -489,7 +490,7 @@ void CStakeDTMCLShotDlg::OnStore() {
   point.m_target = m_wizard.Job().Setup().GetCurrentTarget();
   point.m_designLocation = m_solution.m_measured.WithElevation(m_solution.m_designElevation);
   point.m_isSurfaceStake = true;
-  if (!m_wizard.Job().Document().PromptForPointData(point)) return StartTracking();
+  if (!JobPointStore(m_wizard.Job().Document()).PromptForPointData(point)) return StartTracking();
   m_pointName = point.m_name;
   m_description = point.m_description;
   if (linePoint) {

@@ -391,7 +391,7 @@ PageChoice CStakeGun::OnWizardNext() {
     CNewStakeoutPoint stake(wizard.Job().Document(), MakeStakeName(), wizard.m_description, shot);
     stake.m_target = wizard.Job().Setup().GetCurrentTarget();
     stake.SetDesignPoint(wizard.m_designPoint);
-    if (!wizard.Job().Document().PromptForPointData(stake)) return kStayOnPage;
+    if (!JobPointStore(wizard.Job().Document()).PromptForPointData(stake)) return kStayOnPage;
     stake.m_location = location;
     stored = wizard.StoreStakedPoint(stake);
     if (!stored) {
@@ -429,7 +429,7 @@ void CStakeGun::StoreAsPoint() {
   CCorvaneDoc& job = Wizard().Job().Document();
   CNewTrssPoint point(job, job.GetNextPointName(job.m_lastPointName), job.NextNames().lastDescription, m_shot);
   point.m_target = job.GetCurrentSetup().GetCurrentTarget();
-  if (job.PromptForPointData(point) && !job.StorePoint(point)) point.ReportIfNotWritten();
+  if (JobPointStore(job).PromptForPointData(point) && !JobPointStore(job).StorePoint(point)) point.ReportIfNotWritten();
 }
 
 void CStakeGun::TurnToTarget() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/namespace.h"
 
 namespace corvane {
@@ -11,7 +12,7 @@ void SayStakeNotStored();
 /// Stores a staked point through its builder into the job, saying so when the job could not take it.
 template <class Builder>
 [[nodiscard]] bool StoreStakeOrSaySo(CCorvaneDoc& job, Builder& stake) {
-  if (job.StorePoint(stake)) return true;
+  if (JobPointStore(job).StorePoint(stake)) return true;
   SayStakeNotStored();
   return false;
 }

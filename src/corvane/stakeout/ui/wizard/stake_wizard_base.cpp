@@ -213,7 +213,7 @@ template <class Builder>
 bool CStakeWizardBaseClass::StoreByKind(Builder& measured) {
   // Each kind's builder starts as a copy of the measuring page's, and hands back what the store wrote.
   const auto store = [this, &measured](auto& stake) {
-    const bool stored = m_job.Document().StorePoint(stake);
+    const bool stored = JobPointStore(m_job.Document()).StorePoint(stake);
     measured.m_storedRecordId = stake.m_storedRecordId;
     measured.m_name = stake.m_name;
     measured.m_designRecordId = stake.m_designRecordId;
@@ -305,7 +305,7 @@ bool CStakeWizardBaseClass::StoreStakedGnssPoint(CNewGpsStakeoutPoint& measured,
   // An autonomous position beside a GNSS base goes to the layer the surveyor names.
   const bool hasBase = Setup().GetGnssSetup().GetGnssBasePoint() != nullptr;
   if (hasBase && position && position->m_solutionType == SolutionType::Autonomous &&
-      !m_job.Document().PromptForLayer(measured)) {
+      !JobPointStore(m_job.Document()).PromptForLayer(measured)) {
     return false;
   }
   if (!StoreByKind(measured)) {

@@ -1,3 +1,5 @@
+// Total-station shots and offsets stored from their builders, from the current setup.
+
 #include <cmath>
 
 #include <QDateTime>
@@ -62,7 +64,8 @@ struct ShotRecords {
 
 std::optional<ShotRecords> PrepareShot(CCorvaneDoc& document, CNewTrssPoint& data) {
   if (!data.m_fromSetObservations) {
-    const std::optional<Observation> observation = document.PrepareObservation(data.m_shot, data.m_target);
+    const std::optional<Observation> observation =
+        JobPointStore(document).PrepareObservation(data.m_shot, data.m_target);
     return observation ? std::optional(ShotRecords{*observation, std::nullopt}) : std::nullopt;
   }
   ShotRecords records;
@@ -145,13 +148,13 @@ void AcknowledgeNewPoint(CCorvaneDoc& document, const CNewTrssPoint& data, bool 
 
 }  // namespace
 
-bool CCorvaneDoc::PromptForPointData(CNewTrssPoint& data) {
+bool JobPointStore::PromptForPointData(CNewTrssPoint& data) {
   if (data.m_fromSetObservations) data.m_prompts.target = false;
   if (!data.m_prompts.NeedsPrompt()) {
     if (!AskForCodeAttributes(data)) return false;
     // The row stays in step with the codes, as the prompt would have left it.
-    if (data.m_descriptionControl && Settings().m_features.useKdlInsteadOfDesc)
-      GetScreens().GiveCodesToDescriptionRow(*data.m_descriptionControl, data.m_attributes);
+    if (data.m_descriptionControl && m_job.Settings().m_features.useKdlInsteadOfDesc)
+      m_job.GetScreens().GiveCodesToDescriptionRow(*data.m_descriptionControl, data.m_attributes);
     return true;
   }
 
@@ -161,20 +164,20 @@ bool CCorvaneDoc::PromptForPointData(CNewTrssPoint& data) {
     title = data.m_storeToExistingPoint ? kExistingPointTitle : kCheckOrAverageTitle;
     answers.m_prompts = {.picture = data.m_prompts.picture, .target = data.m_prompts.target};
   }
-  if (answers.m_prompts.NeedsPrompt() && !GetScreens().AskForShotDetails(answers, title)) return false;
+  if (answers.m_prompts.NeedsPrompt() && !m_job.GetScreens().AskForShotDetails(answers, title)) return false;
 
   answers.m_prompts = data.m_prompts;
   if (!AskForCodeAttributes(answers)) return false;
   data = answers;
-  data.m_target = m_pCurrentSetup->GetCurrentTarget();
-  RememberLayer(this, LayerUse::Survey, data.m_layerId);
+  data.m_target = m_job.GetCurrentSetup().GetCurrentTarget();
+  RememberLayer(&m_job, LayerUse::Survey, data.m_layerId);
   return true;
 }
 
-bool CCorvaneDoc::AskForCodeAttributes(CNewTrssPoint& data) {
-  if (!data.m_attributes.empty() || !m_featureRecords->DescriptionIsTypedCodes(data)) return true;
-  if (!m_featureRecords->ApplyCodeToItems(data.m_description, data.m_attributes) ||
-      m_featureRecords->PromptForCodeAttributes(data.m_name, false, data.m_attributes))
+bool JobPointStore::AskForCodeAttributes(CNewTrssPoint& data) {
+  if (!data.m_attributes.empty() || !m_job.FeatureRecords().DescriptionIsTypedCodes(data)) return true;
+  if (!m_job.FeatureRecords().ApplyCodeToItems(data.m_description, data.m_attributes) ||
+      m_job.FeatureRecords().PromptForCodeAttributes(data.m_name, false, data.m_attributes))
     return true;
   data.m_attributes.clear();
   return false;
@@ -194,7 +197,7 @@ bool IsRepeatedShot(const CCorvaneDoc& document, const CNewTrssPoint& data) {
 CLocation ReduceAndLocate(const CCorvaneDoc& document, CNewTrssPoint& data) {
   if (data.m_setObservations) MeanOfRepSets(*data.m_setObservations, data.m_shot);
   const bool isReduced = document.GetCurrentSetup().ReduceShot(data.m_shot, data.m_target);
-  return isReduced ? document.ComputeShotLocation(data) : CLocation::InitNull();
+  return isReduced ? JobReductions(document).ComputeShotLocation(data) : CLocation::InitNull();
 }
 
 /// Asks before a shot that misses the point by more than two inches is averaged with it.
@@ -230,129 +233,121 @@ void AddCheckShotNotes(CCorvaneDoc& document, CNewTrssPoint& data) {
 
 }  // namespace
 
-CPointRecord* CCorvaneDoc::StorePoint(CNewTrssPoint& data) {
+CPointRecord* JobPointStore::StorePoint(CNewTrssPoint& data) {
   // A routine may hold an offset or a shot from both ends as a plain shot; each is stored as its kind.
   if (auto* taped = dynamic_cast<CNewOffsetDistancePoint*>(&data)) return StorePoint(*taped);
   if (auto* turned = dynamic_cast<CNewOffsetAnglePoint*>(&data)) return StorePoint(*turned);
   if (auto* pole = dynamic_cast<CNewDualPrismOffsetPoint*>(&data)) return StorePoint(*pole);
   if (auto* bothEnds = dynamic_cast<CNewShootFromTwoEndsPoint*>(&data)) return StorePoint(*bothEnds);
-  if (IsRepeatedShot(*this, data)) return data.Discarded();
+  if (IsRepeatedShot(m_job, data)) return data.Discarded();
   if (data.m_storeAsCheckShot || data.m_addDifferenceNotes || data.m_storeToExistingPoint) {
     if (!StoreShotToExistingPoint(data)) return data.Written(nullptr);
-    if (data.m_storeAsCheckShot || data.m_addDifferenceNotes) AddCheckShotNotes(*this, data);
+    if (data.m_storeAsCheckShot || data.m_addDifferenceNotes) AddCheckShotNotes(m_job, data);
     return data.Written(data.FindNamedPoint());
   }
   if (data.m_averageWithExistingPoint) {
-    if (!MayAverageWithNamedPoint(*this, data)) return data.Discarded();
+    if (!MayAverageWithNamedPoint(m_job, data)) return data.Discarded();
     return data.Written(StoreShotAveragedOnGrid(data) ? data.FindNamedPoint() : nullptr);
   }
-  return StoreOverNamesake(data, [&] { return StoreShotPoint(data); });
+  return m_job.StoreOverNamesake(data, [&] { return StoreShotPoint(data); });
 }
 
-CPointRecord* CCorvaneDoc::StorePoint(CNewOffsetDistancePoint& data) {
-  if (IsRepeatedShot(*this, data)) return data.Discarded();
-  return StoreOverNamesake(data, [&] { return StoreOffsetDistancePoint(data); });
+CPointRecord* JobPointStore::StorePoint(CNewOffsetDistancePoint& data) {
+  if (IsRepeatedShot(m_job, data)) return data.Discarded();
+  return m_job.StoreOverNamesake(data, [&] { return StoreOffsetDistancePoint(data); });
 }
 
-CPointRecord* CCorvaneDoc::StorePoint(CNewOffsetAnglePoint& data) {
-  if (IsRepeatedShot(*this, data)) return data.Discarded();
-  return StoreOverNamesake(data, [&] { return StoreOffsetAnglePoint(data); });
+CPointRecord* JobPointStore::StorePoint(CNewOffsetAnglePoint& data) {
+  if (IsRepeatedShot(m_job, data)) return data.Discarded();
+  return m_job.StoreOverNamesake(data, [&] { return StoreOffsetAnglePoint(data); });
 }
 
-CPointRecord* CCorvaneDoc::StorePoint(CNewDualPrismOffsetPoint& data) {
-  return StoreOverNamesake(data, [&] { return StoreDualPrismOffsetPoint(data); });
+CPointRecord* JobPointStore::StorePoint(CNewDualPrismOffsetPoint& data) {
+  return m_job.StoreOverNamesake(data, [&] { return StoreDualPrismOffsetPoint(data); });
 }
 
-CPointRecord* CCorvaneDoc::StorePoint(CNewShootFromTwoEndsPoint& data) {
-  if (IsRepeatedShot(*this, data)) return data.Discarded();
-  return StoreOverNamesake(data, [&] { return StoreShootFromTwoEndsPoint(data); });
+CPointRecord* JobPointStore::StorePoint(CNewShootFromTwoEndsPoint& data) {
+  if (IsRepeatedShot(m_job, data)) return data.Discarded();
+  return m_job.StoreOverNamesake(data, [&] { return StoreShootFromTwoEndsPoint(data); });
 }
 
-CLocation CCorvaneDoc::ComputeShotLocation(const CNewTrssPoint& data) const {
-  if (!IsSet(data.m_shot.m_horizontalDistance)) return CLocation::InitNull();
-  const std::optional<OrientedStation> station =
-      JobReductions(*this).FindOrientedStation(m_pCurrentSetup->GetStationSetupRecordId());
-  if (!station) return CLocation::InitNull();
-  return station->Locate(data.m_shot, data.m_target ? ZeroIfUnset(data.m_target->GetTotalHeight()) : 0.0);
-}
-
-std::optional<Observation> CCorvaneDoc::PrepareObservation(const CShotData& shot, const CSmartTarget* target) {
+std::optional<Observation> JobPointStore::PrepareObservation(const CShotData& shot, const CSmartTarget* target) {
   Observation observation;
-  observation.m_setupRecord = m_pCurrentSetup->GetStationSetupRecordId();
+  observation.m_setupRecord = m_job.GetCurrentSetup().GetStationSetupRecordId();
   if (!observation.m_setupRecord || !target) return std::nullopt;
-  observation.m_targetRecord = SetupRecords().StoreTarget(*target);
+  observation.m_targetRecord = m_job.SetupRecords().StoreTarget(*target);
   observation.m_classification = ObservationClassification::Normal;
   SetRawValues(observation, shot);
   return observation.m_targetRecord ? std::optional(observation) : std::nullopt;
 }
 
-bool CCorvaneDoc::StoreShotPoint(CNewTrssPoint& data) {
-  CSurveyFileDelayWriteHelper writes(*this);
-  const std::optional<ShotRecords> records = PrepareShot(*this, data);
+bool JobPointStore::StoreShotPoint(CNewTrssPoint& data) {
+  CSurveyFileDelayWriteHelper writes(m_job);
+  const std::optional<ShotRecords> records = PrepareShot(m_job, data);
   if (!records) return false;
-  const auto [reduction, metaData] = JobPointStore(*this).AddPointRecords(data);
-  const CDbId observation = WriteShot(*this, data, *records, metaData, &reduction);
+  const auto [reduction, metaData] = AddPointRecords(data);
+  const CDbId observation = WriteShot(m_job, data, *records, metaData, &reduction);
   if (!observation) return false;
-  JobPointStore(*this).StorePointAttachments(data, metaData.GetId(), data.m_isSideshot);
-  RecalculateFrom(observation);
+  StorePointAttachments(data, metaData.GetId(), data.m_isSideshot);
+  m_job.RecalculateFrom(observation);
   if (!writes.Finish()) return false;
 
-  TellCompanions(
+  m_job.TellCompanions(
       [&](JobCompanion& each) { each.ShotStored(DataOutputShot::Sideshot, data.m_shot, data.FindNamedPoint()); });
-  AcknowledgeNewPoint(*this, data, !data.m_noFeedbackSound);
+  AcknowledgeNewPoint(m_job, data, !data.m_noFeedbackSound);
   return true;
 }
 
-bool CCorvaneDoc::StoreShotToExistingPoint(CNewTrssPoint& data) {
-  CSurveyFileDelayWriteHelper writes(*this);
+bool JobPointStore::StoreShotToExistingPoint(CNewTrssPoint& data) {
+  CSurveyFileDelayWriteHelper writes(m_job);
   const CPointRecord* point = data.FindNamedPoint();
-  const CDbId observation = point ? WriteShotToPoint(*this, data, *point) : CDbId();
+  const CDbId observation = point ? WriteShotToPoint(m_job, data, *point) : CDbId();
   if (!observation) return false;
   data.m_observationId = observation;
-  RecalculateFrom(observation);
+  m_job.RecalculateFrom(observation);
   // A mean displaces a single shot, and what was measured from the point since must follow.
-  if (point->GetHorizontalSourceId() == observation) RecalculateFrom(point->GetMetaDataId());
+  if (point->GetHorizontalSourceId() == observation) m_job.RecalculateFrom(point->GetMetaDataId());
   if (!writes.Finish()) return false;
 
-  TellCompanions(
+  m_job.TellCompanions(
       [&](JobCompanion& each) { each.ShotStored(DataOutputShot::Observation, data.m_shot, data.FindNamedPoint()); });
-  AcknowledgeShot(*this, data, !data.m_noFeedbackSound);
+  AcknowledgeShot(m_job, data, !data.m_noFeedbackSound);
   return true;
 }
 
-bool CCorvaneDoc::StoreShotAveragedOnGrid(CNewTrssPoint& data) {
-  CSurveyFileDelayWriteHelper writes(*this);
+bool JobPointStore::StoreShotAveragedOnGrid(CNewTrssPoint& data) {
+  CSurveyFileDelayWriteHelper writes(m_job);
   const CPointRecord* point = data.FindNamedPoint();
   if (!point || !GetAveragedMeasurements(*point)) return false;
-  const CDbId observation = WriteShotToPoint(*this, data, *point);
+  const CDbId observation = WriteShotToPoint(m_job, data, *point);
   if (!observation || !AveragePointOnGrid(*point, observation) || !writes.Finish()) return false;
 
-  TellCompanions(
+  m_job.TellCompanions(
       [&](JobCompanion& each) { each.ShotStored(DataOutputShot::Observation, data.m_shot, data.FindNamedPoint()); });
-  AcknowledgeShot(*this, data, !data.m_noFeedbackSound);
+  AcknowledgeShot(m_job, data, !data.m_noFeedbackSound);
   return true;
 }
 
-std::optional<DbIdList> CCorvaneDoc::GetAveragedMeasurements(const CPointRecord& point) const {
+std::optional<DbIdList> JobPointStore::GetAveragedMeasurements(const CPointRecord& point) const {
   const CSurveyFileRecord* source = point.GetHorizontalSourceRecord();
   if (!source) return std::nullopt;
   const Keyin* keyin = RecordCast<Keyin>(source);
   if (!keyin) return DbIdList{source->GetId()};
 
-  const Residual* residuals = FindRecord<Residual>(keyin->m_residuals);
+  const Residual* residuals = m_job.FindRecord<Residual>(keyin->m_residuals);
   if (keyin->m_classification != PointClassification::Averaged || !residuals) return std::nullopt;
   DbIdList ids;
   std::ranges::transform(residuals->m_residuals, std::back_inserter(ids), &CSurveyFileResidual::m_linkedRecord);
   return ids;
 }
 
-bool CCorvaneDoc::AveragePointOnGrid(const CPointRecord& point, const CDbId& observation) {
+bool JobPointStore::AveragePointOnGrid(const CPointRecord& point, const CDbId& observation) {
   std::optional<DbIdList> measurements = GetAveragedMeasurements(point);
   if (!measurements) return false;
   measurements->push_back(observation);
   Reduction mean;
   auto residuals = std::make_unique<Residual>();
-  AveragePositions(*measurements, mean, *residuals);
+  m_job.AveragePositions(*measurements, mean, *residuals);
   if (!CLocation(&mean).HasPosition()) return false;
 
   auto keyin = std::make_unique<Keyin>();
@@ -367,83 +362,83 @@ bool CCorvaneDoc::AveragePointOnGrid(const CPointRecord& point, const CDbId& obs
   keyin->m_sourceType = KeyinSourceType::Grid;
   keyin->SetGridPosition(mean.m_currentNorth, mean.m_currentEast, mean.m_currentElevation);
 
-  CSurveyFileDelayWriteHelper writes(*this);
-  if (!StoreRecord(std::move(residuals)) || !StoreRecord(std::move(keyin))) return false;
+  CSurveyFileDelayWriteHelper writes(m_job);
+  if (!m_job.StoreRecord(std::move(residuals)) || !m_job.StoreRecord(std::move(keyin))) return false;
   // From the point on, not from its average: what rests on the point may be older than that.
-  RecalculateFrom(point.GetMetaDataId());
+  m_job.RecalculateFrom(point.GetMetaDataId());
   return writes.Finish();
 }
 
-bool CCorvaneDoc::StoreOffsetDistancePoint(CNewOffsetDistancePoint& data) {
-  auto offset = MakeOffset<CSurveyFileRecordConventionalOffsetDist>(*this, data);
+bool JobPointStore::StoreOffsetDistancePoint(CNewOffsetDistancePoint& data) {
+  auto offset = MakeOffset<CSurveyFileRecordConventionalOffsetDist>(m_job, data);
   offset.m_TapeInOut = data.m_tapeInOut;
   offset.m_TapeRightLeft = data.m_tapeRightLeft;
   offset.m_TapeUpDown = data.m_tapeUpDown;
   const auto reduce = [&](const auto& record, Reduction& result) {
-    return JobReductions(*this).ReduceDistanceOffsetObservation(record, result, &data.m_offsetShot);
+    return JobReductions(m_job).ReduceDistanceOffsetObservation(record, result, &data.m_offsetShot);
   };
-  if (!StorePointOf(*this, data, offset, &ConventionalOffsetRecord::m_PointMetadata, reduce)) return false;
-  AcknowledgeNewPoint(*this, data);
+  if (!StorePointOf(m_job, data, offset, &ConventionalOffsetRecord::m_PointMetadata, reduce)) return false;
+  AcknowledgeNewPoint(m_job, data);
   return true;
 }
 
-bool CCorvaneDoc::StoreOffsetAnglePoint(CNewOffsetAnglePoint& data) {
-  auto offset = MakeOffset<CSurveyFileRecordConventionalOffsetAngle>(*this, data);
+bool JobPointStore::StoreOffsetAnglePoint(CNewOffsetAnglePoint& data) {
+  auto offset = MakeOffset<CSurveyFileRecordConventionalOffsetAngle>(m_job, data);
   offset.m_OffsetHorizAngle = data.m_offsetHorizontalAngle;
   offset.m_OffsetZenithAngle = data.m_offsetZenithAngle;
   const auto reduce = [&](const auto& record, Reduction& result) {
-    return JobReductions(*this).ReduceAngleOffsetObservation(record, result, &data.m_offsetShot);
+    return JobReductions(m_job).ReduceAngleOffsetObservation(record, result, &data.m_offsetShot);
   };
-  if (!StorePointOf(*this, data, offset, &ConventionalOffsetRecord::m_PointMetadata, reduce)) return false;
-  AcknowledgeNewPoint(*this, data);
+  if (!StorePointOf(m_job, data, offset, &ConventionalOffsetRecord::m_PointMetadata, reduce)) return false;
+  AcknowledgeNewPoint(m_job, data);
   return true;
 }
 
-bool CCorvaneDoc::StoreDualPrismOffsetPoint(CNewDualPrismOffsetPoint& data) {
+bool JobPointStore::StoreDualPrismOffsetPoint(CNewDualPrismOffsetPoint& data) {
   using Offset = CSurveyFileRecordConventionalDualPrismOffset;
   Offset offset;
   offset.m_PrismAObservation = data.m_prismAObservationId;
   offset.m_PrismBObservation = data.m_prismBObservationId;
-  offset.m_setup = m_pCurrentSetup->GetStationSetupRecordId();
+  offset.m_setup = m_job.GetCurrentSetup().GetStationSetupRecordId();
   offset.m_DualPrismOffsetFlags =
       data.m_prismAIsHeightPrism ? DualPrismFlag::PrismAHeightKnown : DualPrismFlag::PrismBHeightKnown;
   const auto reduce = [&](const Offset& record, Reduction& result) {
-    return JobReductions(*this).ReduceDualPrismOffset(record, result, &data);
+    return JobReductions(m_job).ReduceDualPrismOffset(record, result, &data);
   };
-  if (!StorePointOf(*this, data, offset, &Offset::m_PointMetaData, reduce)) return false;
-  AcknowledgeNewPoint(*this, data);
+  if (!StorePointOf(m_job, data, offset, &Offset::m_PointMetaData, reduce)) return false;
+  AcknowledgeNewPoint(m_job, data);
   return true;
 }
 
-bool CCorvaneDoc::StoreShootFromTwoEndsPoint(CNewShootFromTwoEndsPoint& data) {
+bool JobPointStore::StoreShootFromTwoEndsPoint(CNewShootFromTwoEndsPoint& data) {
   CSurveyFileRecordShootFromTwoEnds sets;
-  sets.m_setup = m_pCurrentSetup->GetStationSetupRecordId();
+  sets.m_setup = m_job.GetCurrentSetup().GetStationSetupRecordId();
   sets.m_PreTraverseSets = GetSetIds(data.m_preTraverseSets);
   sets.m_PostTraverseSets = GetSetIds(data.m_postTraverseSets);
   sets.m_PostTraverseHeightOfInstrument = data.m_postTraverseInstrumentHeight;
   Observation mean;
-  if (!JobReductions(*this).MeanObservationFromTwoEnds(sets, mean)) return false;
+  if (!JobReductions(m_job).MeanObservationFromTwoEnds(sets, mean)) return false;
 
-  CSurveyFileDelayWriteHelper writes(*this);
-  const auto [reduction, metaData] = JobPointStore(*this).AddPointRecords(data);
-  auto& twoEnds = AddNewRecord(sets);
-  Observation& observation = AddNewRecord(mean);
+  CSurveyFileDelayWriteHelper writes(m_job);
+  const auto [reduction, metaData] = AddPointRecords(data);
+  auto& twoEnds = m_job.AddNewRecord(sets);
+  Observation& observation = m_job.AddNewRecord(mean);
   observation.m_pointMetadata = metaData.GetId();
   twoEnds.m_finalShot = reduction.m_horizontalSource = observation.GetId();
-  if (!WriteRecords({&reduction, &metaData, &twoEnds, &observation})) return false;
+  if (!m_job.WriteRecords({&reduction, &metaData, &twoEnds, &observation})) return false;
 
   data.m_storedRecordId = observation.GetId();
   data.m_finalShot = ShotFromConventionalObservation(observation);
-  JobPointStore(*this).StorePointAttachments(data, metaData.GetId());
+  StorePointAttachments(data, metaData.GetId());
   // The shot is stored; the note only names how it was measured.
-  std::ignore = AddNote(NoteType::Program, LoadResourceString(kShotFromTwoEnds), observation.GetId());
-  RecalculateFrom(observation.GetId());
+  std::ignore = m_job.AddNote(NoteType::Program, LoadResourceString(kShotFromTwoEnds), observation.GetId());
+  m_job.RecalculateFrom(observation.GetId());
   if (!writes.Finish()) return false;
   PlayFeedbackSound(FeedbackSound::PointStored);
   return true;
 }
 
-bool CCorvaneDoc::StorePointInDirection(CNewPointInDirection& data) {
+bool JobPointStore::StorePointInDirection(CNewPointInDirection& data) {
   using Record = CSurveyFileRecordPointInDirection;
   if (!data.m_sourcePoint) return false;
   Record record;
@@ -453,31 +448,16 @@ bool CCorvaneDoc::StorePointInDirection(CNewPointInDirection& data) {
   record.m_Hd = data.m_horizontalDistance;
   record.m_VdElevation = data.m_vdElevation;
   const auto reduce = [&](const Record& values, Reduction& result) {
-    if (!JobReductions(*this).ReducePointInDirection(values, result)) return false;
+    if (!JobReductions(m_job).ReducePointInDirection(values, result)) return false;
     data.m_location = CLocation(&result);
     return true;
   };
   if (Reduction preview; !data.m_storePoint) return reduce(record, preview);
 
-  if (!StorePointOf(*this, data, record, &Record::m_PointMetaData, reduce)) return false;
+  if (!StorePointOf(m_job, data, record, &Record::m_PointMetaData, reduce)) return false;
   PlayFeedbackSound(FeedbackSound::PointStored);
-  m_featureRecords->ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
+  m_job.FeatureRecords().ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
   return true;
-}
-
-CDbId CCorvaneDoc::StoreAdjustment(AdjustmentType type, const DbIdList& adjusted, const DbIdList& replaced) {
-  CSurveyFileDelayWriteHelper writes(*this);
-  auto& adjustment = AddNewRecord<CSurveyFileRecordAdjustments>();
-  adjustment.m_AdjustType = type;
-  adjustment.m_AdjustedSet = adjusted;
-  std::ranges::copy_if(replaced, std::back_inserter(adjustment.m_ReplacedSet), std::not_fn(&CDbId::IsNone));
-  if (!WriteRecords({&adjustment})) return {};
-
-  for (const CDbId& id : adjustment.m_ReplacedSet) {
-    CSurveyFileRecord* record = FindRecord(id);
-    if (record && !m_JobFile.DeleteRecord(*record)) return {};
-  }
-  return writes.Finish() ? adjustment.GetId() : CDbId();
 }
 
 }  // namespace corvane

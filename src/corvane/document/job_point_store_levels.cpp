@@ -35,49 +35,49 @@ CDbId LevelledPointId(CCorvaneDoc& job, CNewRecordData& data, bool isNew) {
 
 }  // namespace
 
-bool CCorvaneDoc::PromptForPointData(CNewLevelShotPoint& data) {
+bool JobPointStore::PromptForPointData(CNewLevelShotPoint& data) {
   // A level has no target, and the name alone is reason enough to ask.
   data.m_prompts.target = false;
   if (!data.m_prompts.name && !data.m_prompts.NeedsPrompt()) return true;
 
   CNewLevelShotPoint answers = data;
-  if (!GetScreens().AskForLevelShotDetails(answers, kNewPointTitle)) return false;
+  if (!m_job.GetScreens().AskForLevelShotDetails(answers, kNewPointTitle)) return false;
   if (answers.m_pointKind == ExistingPointAction::None) answers.m_pointKind = ExistingPointAction::UseNewName;
   data = answers;
-  RememberLayer(this, LayerUse::Survey, data.m_layerId);
+  RememberLayer(&m_job, LayerUse::Survey, data.m_layerId);
   return true;
 }
 
-bool CCorvaneDoc::StoreLevelShotPoint(CNewLevelShotPoint& data) {
-  if (!m_JobFile.IsOpen()) return false;
+bool JobPointStore::StoreLevelShotPoint(CNewLevelShotPoint& data) {
+  if (!m_job.GetJobFile().IsOpen()) return false;
   const auto screen = std::ranges::find_if(data.m_levelScreens, [](const auto* slot) { return slot != nullptr; });
   if (screen == data.m_levelScreens.end()) return false;
   const bool isTurn = screen - data.m_levelScreens.begin() < CNewLevelShotPoint::kSideshotWithBacksight;
 
-  CSurveyFileDelayWriteHelper writes(*this);
+  CSurveyFileDelayWriteHelper writes(m_job);
   const bool isNew = data.m_pointKind == ExistingPointAction::UseNewName;
-  const CDbId pointId = LevelledPointId(*this, data, isNew);
+  const CDbId pointId = LevelledPointId(m_job, data, isNew);
   if (!pointId) return false;
   if (isNew) data.m_storedRecordId = pointId;
 
   CDbId backsightId;
   CDbId foresightId;
   if (!(*screen)->StoreLevelRecords(data, pointId, backsightId, foresightId) && isTurn) return false;
-  if (isNew) JobPointStore(*this).StorePointAttachments(data, pointId);
-  RecalculateFrom(pointId);
+  if (isNew) StorePointAttachments(data, pointId);
+  m_job.RecalculateFrom(pointId);
   if (!writes.Finish()) return false;
 
   PlayFeedbackSound(FeedbackSound::PointStored);
-  m_nextNames.currentPoint = data.m_name;
-  if (data.m_rememberDescription) m_nextNames.lastDescription = data.m_description;
+  m_job.NextNames().currentPoint = data.m_name;
+  if (data.m_rememberDescription) m_job.NextNames().lastDescription = data.m_description;
   return true;
 }
 
-bool CCorvaneDoc::StoreStakeoutLevelPoint(CNewStakeoutLevelPoint& data) {
-  if (!m_JobFile.IsOpen() || !data.m_owner) return false;
-  CSurveyFileDelayWriteHelper writes(*this);
+bool JobPointStore::StoreStakeoutLevelPoint(CNewStakeoutLevelPoint& data) {
+  if (!m_job.GetJobFile().IsOpen() || !data.m_owner) return false;
+  CSurveyFileDelayWriteHelper writes(m_job);
   const bool isNew = data.m_storeMethod == ExistingPointAction::UseNewName;
-  const CDbId pointId = LevelledPointId(*this, data, isNew);
+  const CDbId pointId = LevelledPointId(m_job, data, isNew);
   if (!pointId) return false;
   CDbId backsightId;
   CDbId foresightId;
@@ -86,15 +86,15 @@ bool CCorvaneDoc::StoreStakeoutLevelPoint(CNewStakeoutLevelPoint& data) {
   std::unique_ptr<StakeoutRecord> stake = data.MakeStakeRecord();
   stake->m_AsStakedObservation = foresightId;
   if (auto* level = dynamic_cast<CSurveyFileRecordStakeoutLevelPoint*>(stake.get())) level->m_AsStakedPointId = pointId;
-  CSurveyFileRecord* stored = GetRecordIndex().GetAt(AddRecord(std::move(stake)));
-  if (!WriteRecords({stored})) return false;
+  CSurveyFileRecord* stored = m_job.GetRecordIndex().GetAt(m_job.AddRecord(std::move(stake)));
+  if (!m_job.WriteRecords({stored})) return false;
   data.m_storedRecordId = stored->GetId();
-  if (isNew) JobPointStore(*this).StorePointAttachments(data, pointId, /*writePictureNotes=*/false);
-  RecalculateFrom(pointId);
+  if (isNew) StorePointAttachments(data, pointId, /*writePictureNotes=*/false);
+  m_job.RecalculateFrom(pointId);
   if (!writes.Finish()) return false;
 
   if (data.m_playFeedbackSound) PlayFeedbackSound(FeedbackSound::PointStored);
-  m_nextNames.currentPoint = data.m_name;
+  m_job.NextNames().currentPoint = data.m_name;
   return true;
 }
 

@@ -1,3 +1,5 @@
+// GNSS points stored from their builders: the measurement, and the point when the job has none of its name.
+
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -83,7 +85,7 @@ bool HasReferencePoints(const CCorvaneDoc& document, const CNewGpsOffsetDistDist
 
 }  // namespace
 
-CPointRecord* CCorvaneDoc::StorePoint(CNewGpsPoint& data) {
+CPointRecord* JobPointStore::StorePoint(CNewGpsPoint& data) {
   switch (data.m_existingPointAction) {
     case ExistingPointAction::CheckShot:
     case ExistingPointAction::StoreToExisting:
@@ -94,24 +96,24 @@ CPointRecord* CCorvaneDoc::StorePoint(CNewGpsPoint& data) {
     case ExistingPointAction::AverageGeodetic:
       return data.Written(StoreGnssPointAveragedGeodetic(data) ? data.FindNamedPoint() : nullptr);
     default:
-      return StoreOverNamesake(data, [&] { return StoreGnssObservation(data) != nullptr; });
+      return m_job.StoreOverNamesake(data, [&] { return StoreGnssObservation(data) != nullptr; });
   }
 }
 
-CPointRecord* CCorvaneDoc::StorePoint(CNewGpsOffsetPoint& data) {
-  if (!GetPointDatabase().FindPointByName(data.m_referencePointName)) return data.Written(nullptr);
+CPointRecord* JobPointStore::StorePoint(CNewGpsOffsetPoint& data) {
+  if (!m_job.GetPointDatabase().FindPointByName(data.m_referencePointName)) return data.Written(nullptr);
   if (!MayReplaceNamesake(data)) return data.Discarded();
-  return StoreOverNamesake(data, [&] { return StoreGnssOffsetPoint(data) != nullptr; });
+  return m_job.StoreOverNamesake(data, [&] { return StoreGnssOffsetPoint(data) != nullptr; });
 }
 
-CPointRecord* CCorvaneDoc::StorePoint(CNewGpsOffsetDistDistPoint& data) {
-  if (!HasReferencePoints(*this, data)) return data.Written(nullptr);
+CPointRecord* JobPointStore::StorePoint(CNewGpsOffsetDistDistPoint& data) {
+  if (!HasReferencePoints(m_job, data)) return data.Written(nullptr);
   if (!MayReplaceNamesake(data)) return data.Discarded();
-  return StoreOverNamesake(data, [&] { return StoreGnssDistDistOffsetPoint(data) != nullptr; });
+  return m_job.StoreOverNamesake(data, [&] { return StoreGnssDistDistOffsetPoint(data) != nullptr; });
 }
 
-bool CCorvaneDoc::StoreGnssPosition(CNewGpsPoint& data, const CRtkPositionOutputData& position, bool promptName,
-                                    CCompoundSmartDescCtrl* descriptionControl) {
+bool JobPointStore::StoreGnssPosition(CNewGpsPoint& data, const CRtkPositionOutputData& position, bool promptName,
+                                      CCompoundSmartDescCtrl* descriptionControl) {
   data.m_position = std::make_shared<const CRtkPositionOutputData>(position);
   data.m_descriptionControl = descriptionControl;
   if (promptName || data.m_prompts.NeedsPrompt()) {
@@ -125,76 +127,80 @@ bool CCorvaneDoc::StoreGnssPosition(CNewGpsPoint& data, const CRtkPositionOutput
   return StorePoint(data) != nullptr;
 }
 
-bool CCorvaneDoc::PromptForLayer(CNewGpsPoint& data) {
+bool JobPointStore::PromptForLayer(CNewGpsPoint& data) {
   return PromptGnssPoint(data, {.name = true, .layer = true}, LoadResourceString(kConfirmPointTitle));
 }
 
-bool CCorvaneDoc::PromptGnssPoint(CNewGpsPoint& data, const PointPrompts& rows, const QString& title) {
+bool JobPointStore::PromptGnssPoint(CNewGpsPoint& data, const PointPrompts& rows, const QString& title) {
   CNewGpsPoint answers = data;
   answers.m_prompts = rows;
-  if (!GetScreens().AskForGnssPointDetails(answers, title)) return false;
+  if (!m_job.GetScreens().AskForGnssPointDetails(answers, title)) return false;
   answers.m_prompts = data.m_prompts;
   static_cast<CNewRecordData&>(data) = answers;
   return true;
 }
 
-CSurveyFileRecord* CCorvaneDoc::StoreGnssObservation(CNewGpsPoint& data) {
-  if (!data.m_position || !m_JobFile.IsOpen()) return nullptr;
+CSurveyFileRecord* JobPointStore::StoreGnssObservation(CNewGpsPoint& data) {
+  if (!data.m_position || !m_job.GetJobFile().IsOpen()) return nullptr;
   bool isNewPoint = false;
-  const std::optional<NewPointRecords> point = PointRecordsFor(*this, data, isNewPoint);
+  const std::optional<NewPointRecords> point = PointRecordsFor(m_job, data, isNewPoint);
   if (!point) return nullptr;
 
-  GnssSetup& setup = m_pCurrentSetup->GetGnssSetup();
+  GnssSetup& setup = m_job.GetCurrentSetup().GetGnssSetup();
   std::unique_ptr<GnssObservationRecord> made =
       MakeGnssObservation(*data.m_position, data.m_kind, setup, data.m_isPostProcessed);
   if (!made) return nullptr;
   made->m_PointMetaData = point->metaData.GetId();
-  auto* observation = static_cast<GnssObservationRecord*>(m_RecordIndex.GetAt(AddRecord(std::move(made))));
+  auto* observation =
+      static_cast<GnssObservationRecord*>(m_job.GetRecordIndex().GetAt(m_job.AddRecord(std::move(made))));
   data.m_storedRecordId = observation->GetId();
-  JobPointStore(*this).StorePointAttachments(data, point->metaData.GetId());
+  StorePointAttachments(data, point->metaData.GetId());
 
-  CSurveyFileDelayWriteHelper writes(*this);
+  CSurveyFileDelayWriteHelper writes(m_job);
   if (isNewPoint) point->reduction.m_horizontalSource = observation->GetId();
-  const bool isWritten =
-      isNewPoint ? WriteRecords({&point->reduction, &point->metaData, observation}) : WriteRecords({observation});
+  const bool isWritten = isNewPoint ? m_job.WriteRecords({&point->reduction, &point->metaData, observation})
+                                    : m_job.WriteRecords({observation});
   if (!isWritten) return nullptr;
   const CDbId id = observation->GetId();
-  RecalculateFrom(id);
+  m_job.RecalculateFrom(id);
   // An observation that takes an existing point over moves it, and what was measured from the point since must follow.
   if (const CPointRecord* taken = data.FindNamedPoint(); !isNewPoint && taken && taken->GetHorizontalSourceId() == id) {
-    RecalculateFrom(taken->GetMetaDataId());
+    m_job.RecalculateFrom(taken->GetMetaDataId());
   }
 
-  // The point is stored; the notes only repeat the receiver's messages about its position.
-  for (const QString& message : data.m_position->m_messages) std::ignore = AddNote(NoteType::Program, message, id);
+  for (const QString& message : data.m_position->m_messages) {
+    // The point is stored; the notes only repeat the receiver's messages about its position.
+    std::ignore = m_job.AddNote(NoteType::Program, message, id);
+  }
   if (const std::optional<QString> datum = CorrectionServiceDatumNote(*data.m_position)) {
     // Of the correction service's datum, which the point does not depend on.
-    std::ignore = AddNote(NoteType::Program, *datum, id);
+    std::ignore = m_job.AddNote(NoteType::Program, *datum, id);
   }
   // A check is an observation of a point that is there already; anything else gives the point.
   const DataOutputShot kind =
       data.m_kind == GnssPointKind::Check ? DataOutputShot::Observation : DataOutputShot::Sideshot;
-  TellCompanions([&](JobCompanion& each) { each.GnssPositionStored(kind, *data.m_position, data.FindNamedPoint()); });
-  if (!IsGnssCopyName(data.m_name)) m_nextNames.lastGnssPoint = data.m_name;
-  m_featureRecords->ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
+  m_job.TellCompanions(
+      [&](JobCompanion& each) { each.GnssPositionStored(kind, *data.m_position, data.FindNamedPoint()); });
+  if (!IsGnssCopyName(data.m_name)) m_job.NextNames().lastGnssPoint = data.m_name;
+  m_job.FeatureRecords().ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
   if (!writes.Finish()) return nullptr;
-  return FindRecord(id);
+  return m_job.FindRecord(id);
 }
 
-bool CCorvaneDoc::StoreGnssPointAveragedOnGrid(CNewGpsPoint& data) {
+bool JobPointStore::StoreGnssPointAveragedOnGrid(CNewGpsPoint& data) {
   const CPointRecord* point = data.FindNamedPoint();
   if (!point) return false;
   const CSurveyFileRecord* observation = StoreGnssObservation(data);
   return observation && AveragePointOnGrid(*data.FindNamedPoint(), observation->GetId());
 }
 
-bool CCorvaneDoc::StoreGnssPointAveragedGeodetic(CNewGpsPoint& data) {
+bool JobPointStore::StoreGnssPointAveragedGeodetic(CNewGpsPoint& data) {
   if (!data.FindNamedPoint()) return false;
   const CSurveyFileRecord* observation = StoreGnssObservation(data);
   return observation && AverageGnssPointGeodetic(*data.FindNamedPoint(), *observation);
 }
 
-bool CCorvaneDoc::AverageGnssPointGeodetic(const CPointRecord& point, const CSurveyFileRecord& observation) {
+bool JobPointStore::AverageGnssPointGeodetic(const CPointRecord& point, const CSurveyFileRecord& observation) {
   if (!point.GetMetaDataRecord()) return false;
   DbIdList measurements;
   const auto* earlier = RecordCast<Keyin>(point.GetHorizontalSourceRecord());
@@ -209,7 +215,7 @@ bool CCorvaneDoc::AverageGnssPointGeodetic(const CPointRecord& point, const CSur
 
   Reduction mean;
   auto residuals = std::make_unique<Residual>();
-  if (!ComputeGeodeticAverage(measurements, mean, *residuals)) return false;
+  if (!m_job.ComputeGeodeticAverage(measurements, mean, *residuals)) return false;
 
   auto keyin = std::make_unique<Keyin>();
   if (earlier) {
@@ -225,29 +231,15 @@ bool CCorvaneDoc::AverageGnssPointGeodetic(const CPointRecord& point, const CSur
   keyin->SetGeodeticPosition(mean.m_currentLatitude, mean.m_currentLongitude, mean.m_currentHeight);
   const CDbId keyinId = keyin->GetId();
 
-  CSurveyFileDelayWriteHelper writes(*this);
-  if (!StoreRecord(std::move(residuals)) || !StoreRecord(std::move(keyin))) return false;
+  CSurveyFileDelayWriteHelper writes(m_job);
+  if (!m_job.StoreRecord(std::move(residuals)) || !m_job.StoreRecord(std::move(keyin))) return false;
   // From the point on, not from its average: what rests on the point may be older than that.
-  RecalculateFrom(point.GetMetaDataId());
-  return FindRecord(keyinId) && writes.Finish();
+  m_job.RecalculateFrom(point.GetMetaDataId());
+  return m_job.FindRecord(keyinId) && writes.Finish();
 }
 
-bool CCorvaneDoc::ComputeGeodeticAverage(const DbIdList& records, Reduction& mean, Residual& residuals) {
-  std::vector<Reduction> measurements;
-  for (const CDbId& id : records) {
-    CSurveyFileRecord* record = FindRecord(id);
-    if (!record) continue;
-    Reduction measurement;
-    if (!ReduceObservationRecord(*record, measurement)) CLocation::InitNull().StoreToPointData(&measurement);
-    measurement.m_horizontalSource = id;
-    measurements.push_back(measurement);
-  }
-  AverageGeodeticReductions(measurements, mean, residuals);
-  return IsSet(mean.m_currentLatitude) && IsSet(mean.m_currentLongitude);
-}
-
-CPointRecord* CCorvaneDoc::StoreGnssOffsetPoint(CNewGpsOffsetPoint& data) {
-  const CPointRecord* reference = GetPointDatabase().FindPointByName(data.m_referencePointName);
+CPointRecord* JobPointStore::StoreGnssOffsetPoint(CNewGpsOffsetPoint& data) {
+  const CPointRecord* reference = m_job.GetPointDatabase().FindPointByName(data.m_referencePointName);
   if (data.FindNamedPoint() || !reference) return nullptr;
   CSurveyFileRecordGpsOffset offset;
   offset.m_ReferencePoint = reference->GetMetaDataId();
@@ -261,10 +253,10 @@ CPointRecord* CCorvaneDoc::StoreGnssOffsetPoint(CNewGpsOffsetPoint& data) {
   return StoreGnssOffsetRecord(data, std::make_unique<CSurveyFileRecordGpsOffset>(offset));
 }
 
-CPointRecord* CCorvaneDoc::StoreGnssDistDistOffsetPoint(CNewGpsOffsetDistDistPoint& data) {
+CPointRecord* JobPointStore::StoreGnssDistDistOffsetPoint(CNewGpsOffsetDistDistPoint& data) {
   const auto& [first, second] = data.m_sights;
-  const CPointRecord* firstReference = GetPointDatabase().FindPointByName(first.referencePointName);
-  const CPointRecord* secondReference = GetPointDatabase().FindPointByName(second.referencePointName);
+  const CPointRecord* firstReference = m_job.GetPointDatabase().FindPointByName(first.referencePointName);
+  const CPointRecord* secondReference = m_job.GetPointDatabase().FindPointByName(second.referencePointName);
   if (data.FindNamedPoint() || !firstReference || !secondReference) return nullptr;
   CSurveyFileRecordGpsDistDistOffset offset;
   offset.m_ReferencePoint1 = firstReference->GetMetaDataId();
@@ -282,22 +274,22 @@ CPointRecord* CCorvaneDoc::StoreGnssDistDistOffsetPoint(CNewGpsOffsetDistDistPoi
 }
 
 template <class Offset>
-CPointRecord* CCorvaneDoc::StoreGnssOffsetRecord(CNewRecordData& data, std::unique_ptr<Offset> made) {
-  const auto [reduction, metaData] = JobPointStore(*this).AddPointRecords(data);
+CPointRecord* JobPointStore::StoreGnssOffsetRecord(CNewRecordData& data, std::unique_ptr<Offset> made) {
+  const auto [reduction, metaData] = AddPointRecords(data);
   made->m_PointMetaData = metaData.GetId();
-  auto& offset = static_cast<Offset&>(*m_RecordIndex.GetAt(AddRecord(std::move(made))));
+  auto& offset = static_cast<Offset&>(*m_job.GetRecordIndex().GetAt(m_job.AddRecord(std::move(made))));
   reduction.m_horizontalSource = offset.GetId();
-  JobPointStore(*this).StorePointAttachments(data, metaData.GetId());
+  StorePointAttachments(data, metaData.GetId());
 
-  CSurveyFileDelayWriteHelper writes(*this);
-  if (!WriteRecords({&reduction, &metaData, &offset})) return nullptr;
+  CSurveyFileDelayWriteHelper writes(m_job);
+  if (!m_job.WriteRecords({&reduction, &metaData, &offset})) return nullptr;
   data.m_storedRecordId = offset.GetId();
   const CDbId metaDataId = metaData.GetId();
-  RecalculateFrom(offset.GetId());
-  m_featureRecords->ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
-  m_nextNames.lastGnssPoint = data.m_name;
+  m_job.RecalculateFrom(offset.GetId());
+  m_job.FeatureRecords().ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
+  m_job.NextNames().lastGnssPoint = data.m_name;
   if (!writes.Finish()) return nullptr;
-  return GetPointDatabase().FindPointById(metaDataId);
+  return m_job.GetPointDatabase().FindPointById(metaDataId);
 }
 
 }  // namespace corvane
