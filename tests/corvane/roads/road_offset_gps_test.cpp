@@ -9,6 +9,7 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/roads/job_roads.h"
+#include "corvane/roads/larger_plan.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "corvane/roads/ui/road_commands.h"
@@ -221,27 +222,12 @@ namespace {
 
 // The larger view of the plan covers the page: the rover is not followed under it, and is again once it closes.
 TEST_F(GnssRoadStationOffset, TheLargerPlanPausesTheUpdatesUntilItCloses) {
-  constexpr DialogId kPreview{1865};
-  constexpr ControlId kPlanMap{578};
   RunFromTheTile([&] {
     surveyor.Choose({kRoadChoice, kRoadList}, "Main");
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(CRoadStationOffsetGps::kPageId));
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStation) != "---"; }));
-    auto* page = dynamic_cast<CDialogCE*>(dynamic_cast<CWizardCE&>(surveyor.Front()).GetCurrentPage());
-    ASSERT_TRUE(page);
-    ASSERT_TRUE(page->IsUpdating());
-    bool paused = false;
-    surveyor.Expect(kPreview, [&] {
-      paused = !page->IsUpdating();
-      surveyor.CloseWindow();
-    });
-    auto* plan = dynamic_cast<QWidget*>(surveyor.Find(kPlanMap));
-    ASSERT_TRUE(plan);
-    QTest::mouseClick(plan, Qt::LeftButton, {}, QPoint(plan->width() - 3, 3));
-    ::test::Surveyor::Settle();
-    EXPECT_TRUE(paused) << "not followed under the larger plan";
-    EXPECT_TRUE(page->IsUpdating()) << "followed again once it closed";
+    ExpectTheLargerPlanToPauseTheUpdates(surveyor);
     surveyor.Cancel();
   });
 }
