@@ -127,6 +127,24 @@ TEST_F(TargetManager, WithoutACurrentTargetTheOneMadeCurrentIsSelected) {
   });
 }
 
+// The list calls a prism a target, and a type that this program does not know unknown rather than nothing.
+TEST_F(TargetManager, TheListNamesEachTargetsType) {
+  Store().AddTarget({"Scan", TargetTypes::Reflectorless});
+  Store().AddTarget({"Newer", static_cast<TargetTypes>(7)});
+  ManageTargets(surveyor, [&] {
+    const auto* list = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kTargets));
+    ASSERT_NE(list, nullptr);
+    constexpr int kTypeColumn = 1;
+    EXPECT_EQ(list->GetItemText(RowOf("Scan"), kTypeColumn), "Reflectorless");
+    EXPECT_EQ(list->GetItemText(RowOf("Newer"), kTypeColumn), "Unknown");
+    const CSmartTarget* prism = Store().GetCurrent();
+    ASSERT_NE(prism, nullptr);
+    ASSERT_EQ(prism->m_nType, TargetTypes::Prism);
+    EXPECT_EQ(list->GetItemText(RowOf(prism->m_strName), kTypeColumn), "Target");
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(TargetManager, ATargetKeepsItsNameWhileSetsReferToIt) {
   struct Case {
     bool runOpen;

@@ -34,6 +34,8 @@ constexpr TextId kIdHeading{5436};
 constexpr TextId kBacksightTargetNotEditable{7175};
 constexpr TextId kBacksightTargetNotRemovable{7176};
 constexpr TextId kDeleteTarget{5408};
+constexpr TextId kListedPrism{2270};
+constexpr TextId kUnknownType{3585};
 
 constexpr IconId kUnusedIcon{15079};
 constexpr IconId kCurrentIcon{1789};
@@ -42,6 +44,20 @@ constexpr int kConstantDecimals = 1;
 
 QString NoValue() {
   return QStringLiteral("---");
+}
+
+/// The list names a prism plainly as a target, and says so of a type that a newer program wrote into the file.
+QString ListedTypeText(TargetTypes type) {
+  switch (type) {
+    case TargetTypes::Prism:
+      return LoadResourceString(kListedPrism);
+    case TargetTypes::Reflectorless:
+    case TargetTypes::LongRangePrism:
+    case TargetTypes::LongRangeReflectorless:
+      return GetTargetTypeText(type);
+    default:
+      return LoadResourceString(kUnknownType);
+  }
 }
 
 }  // namespace
@@ -105,8 +121,7 @@ void CSmartTargetManagerDialog::FillList() {
   QStringList names;
   for (const CSmartTarget* target : store.Targets()) {
     if (target->IsSecondKeyTarget()) continue;
-    QStringList cells{target->m_strName, GetTargetTypeText(target->m_nType),
-                      FormatDistance(target->m_dHeight, kWithUnit),
+    QStringList cells{target->m_strName, ListedTypeText(target->m_nType), FormatDistance(target->m_dHeight, kWithUnit),
                       target->m_bUseVerticalOffset ? FormatDistance(target->m_dVerticalOffset, kWithUnit) : NoValue(),
                       FormatNumber(target->m_dPrismConstant, kConstantDecimals)};
     if (withIds) cells << (target->UsesTargetId() ? Format("%i", target->GetTargetId()) : NoValue());
