@@ -1,5 +1,6 @@
 #include "corvane/roads/ui/show_station_offset_gps.h"
 
+#include <algorithm>
 #include <functional>
 
 #include <QTest>
@@ -10,6 +11,8 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/roads/larger_plan.h"
@@ -97,6 +100,11 @@ TEST_F(GnssShowStationOffset, TheRoversStationAndOffsetAreShownAndStoredAgainstT
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_NEAR(stakes.front()->m_DesignStation, 1030, 1e-3);
   EXPECT_NEAR(stakes.front()->m_DesignOffset, 2, 1e-3) << "right of the line is positive";
+  const auto points = job.GetPointDatabase().Points();
+  const QString described = FormatStation(1030) + " " + FormatDistanceValue(2);
+  EXPECT_EQ(
+      std::ranges::count_if(points, [&](const CPointRecord* point) { return point->GetDescription() == described; }), 1)
+      << "the stored point is described by its station and offset";
 }
 
 TEST_F(GnssShowStationOffset, AStoredOrOccupiedPointIsNotProposedUnderABasesName) {

@@ -94,6 +94,8 @@ void CShowStationOffsetGps::ComputeAndShow() {
   ComputeLineStationOffset(*m_pLine, m_currentLocation, GetSettings().m_stake.GetLineTolerance(), m_result);
   // The receiver's elevation shows as the job's elevations do, where the instrument's page gives its distances.
   if (m_currentLocation.HasPosition3D()) m_result.elevationText = FormatElevation(m_currentLocation.z);
+  // The point stored next is described by where it lies, as on the instrument's page.
+  m_description = m_result.description;
 }
 
 void CShowStationOffsetGps::UpdatePreviews() {
