@@ -95,6 +95,40 @@ TEST_F(GnssPolylineStaking, TheRoversStationOffsetAndCutAreShownAndItsStakeKeeps
   EXPECT_NEAR(stakes.front()->m_DesignElevation, RoverGrid().z - 0.5, 0.001);
 }
 
+// With the automatic accept on, an occupation that has run its time stores the staked point by itself, under the name
+// given as it started, and the page goes back to navigating.
+TEST_F(GnssPolylineStaking, AnOccupationThatMeetsItsCriteriaStoresTheStakeByItself) {
+  constexpr ControlId kStakeToPolyline{32817};
+  constexpr ControlId kMeasureMode{1175};
+  GnssCriteria& criteria = GetSettings().m_gnssCriteria.stakeout;
+  criteria.useDuration = true;
+  criteria.duration = 2;
+  criteria.autoAccept = true;
+  rover->m_surveys = true;
+  CommandTable commands;
+  RegisterStakeoutCommands(commands);
+  const auto stakes = [&] { return job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>(); };
+  surveyor.Expect(CStakeToPolylineSetup::kPageId, [&] {
+    SetUpStraightLine();
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStation) != "---"; }));
+    surveyor.Expect(kStakedPointPrompt, [&] {
+      surveyor.Type(kStakedName, "S1");
+      surveyor.Ok();
+    });
+    surveyor.Click(kMeasureMode);
+    EXPECT_EQ(rover->m_started.m_siteName, "S1");
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !stakes().empty(); })) << "the occupation stored nothing";
+    EXPECT_EQ(surveyor.Text(kMeasureMode), "Navigate");
+    surveyor.CloseWindow();
+  });
+  commands.Run(kStakeToPolyline);
+  ASSERT_EQ(stakes().size(), 1u);
+  EXPECT_NEAR(stakes().front()->m_DesignStation, 110, 0.001);
+  EXPECT_NEAR(stakes().front()->m_DesignOffset, -2, 0.001);
+  const CPointRecord& staked = job.Point("S1");
+  EXPECT_EQ(staked.GetDescription(), "Staked at station: 1+10.000 left " + FormatDistance(2));
+}
+
 TEST_F(GnssPolylineStaking, TheLevelBubbleTellsWhenThePoleLeans) {
   constexpr ControlId kStakeToPolyline{32817};
   CommandTable commands;

@@ -435,13 +435,23 @@ void CStakeToPolylineGps::OnStore() {
     StartUpdates();
     return;
   }
+  if (StoreWithNotes()) StartUpdates();
+}
+
+bool CStakeToPolylineGps::StorePosition() {
+  StopUpdates();
+  if (StoreWithNotes()) StartUpdates();
+  return true;
+}
+
+bool CStakeToPolylineGps::StoreWithNotes() {
   CCorvaneDoc& job = m_stakeWizard.Job().Document();
   while (!m_stakeWizard.m_pendingNotes.empty()) {
     // History notes of the staking; what was staked is stored with its own records.
     std::ignore = job.AddNote(NoteType::Program, m_stakeWizard.m_pendingNotes.front());
     m_stakeWizard.m_pendingNotes.pop_front();
   }
-  if (StoreOccupation()) StartUpdates();
+  return StoreOccupation();
 }
 
 }  // namespace corvane

@@ -71,6 +71,8 @@ class CStakeToPolylineGps : public CGpsStakingWizardPage, public CStakeToPolylin
   void DoDataExchange(CDataExchange& dx) override;
   void DrawLevelBubble() override;
   [[nodiscard]] bool ShowPosition() override;
+  /// The automatic accept of an occupation that has met its criteria: the staked point is stored as by Store.
+  bool StorePosition() override;
 
   [[nodiscard]] const JobHandle& Job() const override;
   CLocation& GetCurrentLocation() override;
@@ -88,6 +90,8 @@ class CStakeToPolylineGps : public CGpsStakingWizardPage, public CStakeToPolylin
   void RefreshGuidanceMap();
   void ResetPagePosition();
   void OnStore();
+  /// The notes the wizard holds, then the staked point; true to go on measuring.
+  [[nodiscard]] bool StoreWithNotes();
   [[nodiscard]] Param OnMeasureModeChanging(int item);
   [[nodiscard]] bool StartOccupation();
   /// Stores the staked point of an occupation or of the streamed position; true to go on measuring.
