@@ -252,6 +252,26 @@ TEST_F(RoadStaking, OffsetsAreCheckedAndRemembered) {
   EXPECT_NEAR(StakeMemoryOfTheRun().roadStake.verticalOffset, 0.5, 1e-9);
 }
 
+// A vertical offset still to be mended does not hold the point where it is: the label follows the arrows, and the
+// stake point follows once the offset reads.
+TEST_F(RoadStaking, ThePointMovesWhileAnOffsetAwaitsMending) {
+  StakeRoad([&] {
+    PickRoad();
+    surveyor.Type({kStation, kRowEdit}, "50");
+    surveyor.Check(kVerticalOffsetOn);
+    surveyor.Type(kVerticalOffset, "abc");
+    surveyor.Click(kPointRight);
+    EXPECT_EQ(surveyor.Text(kPointLabel), "Right 1: EP");
+    surveyor.Click(kPointRight);
+    surveyor.Click(kPointLeft);
+    EXPECT_EQ(surveyor.Text(kPointLabel), "Right 1: EP");
+    surveyor.Type(kVerticalOffset, "0.5");
+    EXPECT_THAT(Wizard().m_designLocation, IsAt({1003.5, 5050, 99.43}, 1e-6))
+        << "the edge of pavement, half a metre down";
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RoadStaking, FromTheTileAnOffsetIsScaledFromGroundToGridAtTheRoadsHeight) {
   constexpr ControlId kRowMenu{473};
   constexpr ControlId kGroundToGrid{32893};

@@ -442,14 +442,16 @@ void CStakeRoad::OnPointMoved() {
   }
 }
 
+// The point moves along the ring of the section last worked out, whatever the other rows hold; only its stake point
+// waits for them to read.
 void CStakeRoad::OnPointRight() {
-  if (!UpdateDataWithMode(false) || !m_section) return;
+  if (!m_section) return;
   std::ignore = MoveRoadStakePointRight(m_wizard->m_choice, m_section->LeftCount(), m_section->RightCount());
   OnPointMoved();
 }
 
 void CStakeRoad::OnPointLeft() {
-  if (!UpdateDataWithMode(false) || !m_section) return;
+  if (!m_section) return;
   std::ignore = MoveRoadStakePointLeft(m_wizard->m_choice, m_section->LeftCount(), m_section->RightCount());
   OnPointMoved();
 }
