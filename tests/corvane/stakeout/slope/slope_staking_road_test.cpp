@@ -177,6 +177,19 @@ TEST_F(RoadSlopeStaking, AnInnerHingeAndAnOwnSlopeAreKept) {
   });
 }
 
+// A station typed is taken while the interval awaits mending: the hinges move to it.
+TEST_F(RoadSlopeStaking, ATypedStationIsTakenWhileTheIntervalAwaitsMending) {
+  constexpr ControlId kInterval{520};
+  StakeFromTheMenu(kRoadSlopeStaking, kPickRoadPage, [&] {
+    PickRoadAndStation("50");
+    surveyor.Type(kInterval, "abc");
+    surveyor.Type({kStation, kRowEdit}, "60");
+    EXPECT_NEAR(Wizard().m_station, 60, 1e-9);
+    EXPECT_THAT(Wizard().m_hingePoints.rightCut, IsAt({1004.5, 5060, 99.89}, 1e-6)) << "the shoulder's edge at 60";
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RoadSlopeStaking, BothHingesHangFromTheCentrelineThatAnOuterEdgeRotationMoves) {
   // The right lane turns about its outer edge from -2 % to +4 % over stations 0 to 100: at 50 it slopes +1 %, and the
   // centreline lies 3.5 x 3 % below the profile's 100, as a road read from an older job's road file computes it.

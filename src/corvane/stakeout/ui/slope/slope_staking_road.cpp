@@ -421,7 +421,17 @@ void CSlopeStakingRoadPage::DrawSectionView(bool ok) {
 
 void CSlopeStakingRoadPage::OnStationEdited() {
   if (m_updating || m_wizard.GetCurrentPage() != this) return;
-  Refresh(UpdateDataWithMode(false) && IsSet(m_wizard.m_station), false);
+  Refresh(ReadStation(), false);
+}
+
+bool CSlopeStakingRoadPage::ReadStation() {
+  // Only the station row: a slope or an interval still to be mended must not keep the page at the last station.
+  if (!m_stationRow.UpdateDataWithMode(false)) return false;
+  const double station = m_stationRow.m_dValue;
+  m_wizard.m_station = station;
+  if (!IsSet(station) || !m_road) return false;
+  const CPolyRecord& alignment = m_road->GetAlignment();
+  return station > alignment.GetStartStation() - kSame && station < alignment.GetEndStation() + kSame;
 }
 
 void CSlopeStakingRoadPage::StepStation() {

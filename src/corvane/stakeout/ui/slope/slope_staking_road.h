@@ -127,6 +127,8 @@ class CSlopeStakingRoadPage : public CWizardCEPage {
   void ShowStationKinds(double station);
   void StepStation();
   void OnStationEdited();
+  /// Reads the station row alone into the wizard; false when it does not read or lies off the road.
+  bool ReadStation();
 
   CRoadRecord* m_road = nullptr;
   double m_interval;
