@@ -1,5 +1,6 @@
 #include "instruments/drivers/sokkia/sokkia.h"
 
+#include "framework/text/resource_strings.h"
 #include "instruments/drivers/sokkia/sokkia_replies.h"
 #include "instruments/library.h"
 #include "platform/files/bytes.h"
@@ -244,6 +245,29 @@ TEST_F(SokkiaTest, SilenceAndACancelDeliverNoShot) {
   iCancelWait(wire);
   test::FinishAsyncOperation(wire);
   EXPECT_FALSE(iGetShotData(wire, shot));
+}
+
+// The link text judges the last ten exchanges: an unanswered shot is one of them, however it is noticed.
+TEST_F(SokkiaTest, AShotLeftUnansweredCountsOnceInTheLinkStatus) {
+  SokkiaWire wire;
+  for (int shot = 0; shot < 10; ++shot) {
+    CShotData good(kShotAngles);
+    ASSERT_TRUE(iTakeShot(wire, good));
+  }
+  EXPECT_EQ(iGetLinkStatus(wire), LoadResourceString(TextId{1030}));
+
+  wire.On(kNul, "");
+  for (int shot = 0; shot < 2; ++shot) {
+    CShotData unanswered(kShotAngles);
+    EXPECT_FALSE(iTakeShot(wire, unanswered));
+  }
+  EXPECT_EQ(iGetLinkStatus(wire), LoadResourceString(TextId{1030})) << "two failures of ten";
+
+  for (int shot = 0; shot < 2; ++shot) {
+    CShotData unanswered(kShotAngles);
+    EXPECT_FALSE(iTakeShot(wire, unanswered));
+  }
+  EXPECT_EQ(iGetLinkStatus(wire), LoadResourceString(TextId{1375})) << "four failures of ten";
 }
 
 TEST_F(SokkiaTest, TheJoystickTurnsAtTheSpeedSetAndStopsOnce) {

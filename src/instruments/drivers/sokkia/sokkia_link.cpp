@@ -73,7 +73,6 @@ bool CSokkia::GetResults(QString& reply, std::chrono::milliseconds timeout, char
   while (!complete && !IsCancelled()) {
     Clock::Sleep(10ms);
     if (started.Elapsed() > timeout && !InRecordMode()) {
-      m_linkHistory.Record(false);
       if (!reply.isEmpty()) {
         LogCommTraffic(IsCommLogging(), Format("Exiting CSokkia::GetResults: timed out!  [%s]\n", reply), LogKind::In);
       }
