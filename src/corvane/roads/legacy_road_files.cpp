@@ -573,11 +573,19 @@ void AddSectionTemplateFiles(const QString& text, const char* header, const char
   return platform::FileExists(platform::ResolvePath(path));
 }
 
+/// Whether two paths name one file, whatever the case of their names.
+[[nodiscard]] bool IsSameFile(const QString& first, const QString& second) {
+  const QString file = QFileInfo(platform::ResolvePath(first)).canonicalFilePath();
+  return !file.isEmpty() && file == QFileInfo(platform::ResolvePath(second)).canonicalFilePath();
+}
+
 }  // namespace
 
 bool CopyRoadWithTemplates(const QString& roadFilePath, const QString& destinationFolder, QStringList& messages) {
   const QString sourceFolder = roadFilePath.left(roadFilePath.lastIndexOf(u'/') + 1);
   const QString roadName = roadFilePath.mid(sourceFolder.size());
+  // A road already in the destination folder has its files there: replacing them with themselves would lose them.
+  if (IsSameFile(roadFilePath, destinationFolder + roadName)) return true;
   const std::optional<QString> text = ReadTextFile(roadFilePath, 1);
   if (!text || text->isEmpty()) {
     framework::MessageBoxTextType(framework::FormatResourceStringValue(kCannotOpen, roadName),

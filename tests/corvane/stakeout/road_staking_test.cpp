@@ -354,6 +354,31 @@ TEST_F(RoadStaking, ARoadOfAnOlderJobIsReadFromItsRoadFileStakedAndTakenAlongByS
   EXPECT_EQ(road->GetFolder(), GetProgramFolder() + "Moved/");
 }
 
+TEST_F(RoadStaking, ARoadKeptInTheFolderThatTheJobIsSavedIntoStaysThere) {
+  // The road came from a folder of roads, and the job is saved into that folder: its files are there already.
+  const QString plus(50, u'+');
+  const QByteArray road = QString("HR%1\r\nHL,0.0000,100\r\nXR%1\r\nRT,0,0,LANE\r\n").arg(plus).toLatin1();
+  const QByteArray lane = "TH,1,50,25\r\nTS,3.5,-2,0,EP\r\n";
+  const QString roads = GetFolderFromPath(test::WriteFile("Roads/Old.RD5", road));
+  test::WriteFile("Roads/LANE.TP5", lane);
+  CSurveyFileRecordRoad record;
+  record.m_StartStation = 0;
+  record.m_RoadFile = job.AddExternalFileRecord(roads + "Old.RD5", ExternalFileType::Road);
+  job.Add(record);
+  job.Reopen();
+  const CRoadRecord* old = GetJobRoads(job).FindNamed("Old");
+  ASSERT_NE(old, nullptr);
+  ASSERT_EQ(old->GetFolder(), roads);
+
+  SaveJobAs(roads + "Copy.survey");
+  for (const auto& [name, contents] : {std::pair{"Old.RD5", road}, std::pair{"LANE.TP5", lane}}) {
+    QFile file(roads + name);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    EXPECT_EQ(file.readAll(), contents) << name;
+  }
+  EXPECT_EQ(old->GetFolder(), roads);
+}
+
 }  // namespace
 }  // namespace corvane
 
