@@ -209,6 +209,9 @@ class JobPointStore {
   [[nodiscard]] bool PromptStakePoint(CNewGpsStakeoutPoint& data);
   /// Before storing: the name, and the description, layer and pictures as the prompts ask. False when cancelled.
   [[nodiscard]] bool PromptForStore(CNewGpsStakeoutPoint& data);
+  /// The same rows, titled as a confirmation: for an occupied point whose position is doubtful, such as one without
+  /// corrections beside a base. False when cancelled.
+  [[nodiscard]] bool ConfirmStakePoint(CNewGpsStakeoutPoint& data);
   /// Asks the name of the staked level point when the prompts want it; gives in the builder's `m_storeMethod` what
   /// the name is used for. False when cancelled.
   [[nodiscard]] bool PromptForPointData(CNewStakeoutLevelPoint& data);

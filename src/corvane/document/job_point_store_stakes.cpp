@@ -20,6 +20,7 @@ namespace corvane {
 namespace {
 
 constexpr TextId kStakedPointTitle{3432};
+constexpr TextId kConfirmPointTitle{3240};
 
 /// Stores the measurement and the stake, with a new point if the builder names one. Gives the measurement's id, or
 /// none.
@@ -76,6 +77,10 @@ bool JobPointStore::PromptStakePoint(CNewGpsStakeoutPoint& data) {
 
 bool JobPointStore::PromptForStore(CNewGpsStakeoutPoint& data) {
   return PromptGnssPoint(data, data.m_prompts, LoadResourceString(kStakedPointTitle));
+}
+
+bool JobPointStore::ConfirmStakePoint(CNewGpsStakeoutPoint& data) {
+  return PromptGnssPoint(data, data.m_prompts, LoadResourceString(kConfirmPointTitle));
 }
 
 bool JobPointStore::PromptForPointData(CNewStakeoutLevelPoint& data) {

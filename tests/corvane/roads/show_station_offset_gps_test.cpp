@@ -18,6 +18,8 @@
 #include "corvane/roads/larger_plan.h"
 #include "corvane/roads/ui/road_commands.h"
 #include "corvane/settings/globals.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
 #include "corvane/stakeout/gnss/gnss_stake_fixture.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
@@ -129,6 +131,38 @@ TEST_F(GnssShowStationOffset, AStoredOrOccupiedPointIsNotProposedUnderABasesName
     });
     EXPECT_EQ(proposed, "2");
   }
+}
+
+// Beside a base, an occupied position without corrections is stored only once the surveyor confirms it.
+TEST_F(GnssShowStationOffset, AnOccupiedPositionWithoutCorrectionsBesideABaseIsConfirmedFirst) {
+  job.AddPoint("BASE", RoverGrid().Add({40, 40, 0}));
+  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+  ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) && gnss.SetGnssBaseAntenna({}, AntennaMeasureType::Raw) &&
+              gnss.SetGnssBase("BASE", {}, false));
+  rover->m_surveys = true;
+  rover->m_base = LatLngHt{0.9, 0.1601, 120};
+  // Fixed while the rover is followed; the occupation ends without corrections.
+  rover->m_solutionAtStop = SolutionType::Autonomous;
+  const std::size_t before = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>().size();
+  for (const DialogResult answer : {DialogResult::Cancel, DialogResult::Ok}) {
+    SCOPED_TRACE(answer == DialogResult::Ok ? "confirmed" : "refused");
+    RunFromTheTile([&] {
+      surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(CShowStationOffsetGps::kPageId));
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+      surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
+      surveyor.Click(kMode);
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+      surveyor.Expect(kStakedPointPrompt, [&] {
+        EXPECT_EQ(surveyor.Title(), LoadResourceString(TextId{3240}));
+        answer == DialogResult::Ok ? surveyor.Ok() : surveyor.Cancel();
+      });
+      surveyor.Click(kStore);
+      surveyor.Cancel();
+    });
+  }
+  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>().size(), before + 1)
+      << "stored once, when confirmed";
 }
 
 TEST_F(GnssShowStationOffset, TheLevelBubbleTellsWhenThePoleLeans) {

@@ -184,7 +184,7 @@ bool CRoadGpsBaseClass::AcceptPosition() {
     // An autonomous position beside a base is stored only once the surveyor confirms it.
     const bool hasBase = m_job.Setup().GetGnssSetup().GetGnssBasePoint() != nullptr;
     if (hasBase && m_position.m_solutionType == SolutionType::Autonomous &&
-        !JobPointStore(m_job.Document()).PromptForStore(m_point))
+        !JobPointStore(m_job.Document()).ConfirmStakePoint(m_point))
       return true;
   } else {
     m_point.m_name = MakeGnssStakePointName(m_job.Document(), {});

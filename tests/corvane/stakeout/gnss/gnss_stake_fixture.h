@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 #include <numbers>
+#include <optional>
 
 #include "corvane/controls/electronic_level_bubble.h"
 #include "corvane/coordsys/job_projection.h"
@@ -38,6 +39,11 @@ class PlacedRover : public rtk::test::TestReceiver {
     position.m_verticalPrecision = 0.02;
     position.m_pdop = 1.5;
     position.m_satellitesUsed = 10;
+    if (m_base) {
+      // A baseline from the base, which a position beside a base must have to be stored.
+      position.m_basePosition = *m_base;
+      position.m_baseline.m_delta = m_fromBase;
+    }
     const std::scoped_lock lock(m_tiltLock);
     position.m_tilt = m_tilt;
     return result;
@@ -58,7 +64,9 @@ class PlacedRover : public rtk::test::TestReceiver {
   }
   rtkReceiverError StopDataCollection(CRtkRawOutputData& /*raw*/, CRtkPositionOutputData& position) override {
     ++m_stops;
-    return ReturnGpsPosition(position);
+    const rtkReceiverError result = ReturnGpsPosition(position);
+    if (m_solutionAtStop) position.m_solutionType = *m_solutionAtStop;
+    return result;
   }
   rtkReceiverError Supports5HzMode(bool& supported) override {
     supported = m_hasFiveHz;
@@ -71,6 +79,11 @@ class PlacedRover : public rtk::test::TestReceiver {
 
   LatLngHt m_position{0.9, 0.16, 100};
   SolutionType m_solution = SolutionType::Fixed;
+  /// The base that corrects the rover, set before the rover is followed, and the vector from it.
+  std::optional<LatLngHt> m_base;
+  Vector3 m_fromBase{10, 20, 30};
+  /// The solution of the position that an occupation ends with, when it is not the streamed one.
+  std::optional<SolutionType> m_solutionAtStop;
   /// Whether the rover measures points itself, so that an occupation asks first for the stake point's name.
   bool m_surveys = false;
   CRtkInputData m_started;
