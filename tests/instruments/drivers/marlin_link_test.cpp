@@ -450,6 +450,23 @@ TEST_F(MarlinLinkTest, TheTrafficLogLeavesTheDisplayOut) {
   EXPECT_FALSE(log.contains(QRegularExpression(R"(SNP Tx \[ (?:[0-9A-F]{2} ){5}(?:83|86|82) 40 )")));
 }
 
+// Data events come several times a second: the log shows each one until the link is up, then those that change
+// something.
+TEST_F(MarlinLinkTest, TheTrafficLogShowsTheDataEventsThatSaySomethingNew) {
+  SetTrafficLogging(true);
+  Driver().OnSNPMessage(LinkMessage(CompactEvent{}.Message()));
+  Driver().OnSNPMessage(LinkMessage(CompactEvent{}.Message()));
+  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  Driver().OnSNPMessage(LinkMessage(CompactEvent{}.Message()));
+  Driver().OnSNPMessage(LinkMessage(CompactEvent{.m_battery = 79}.Message()));
+  SetTrafficLogging(false);
+
+  const QString log = QString::fromLatin1(test::ReadFile("Logs/CVTraffic.log"));
+  // The compact event, 44 bytes, comes in a link message of 49 to the driver (2) from the instrument (1).
+  EXPECT_EQ(log.count("SNP Rx [ 00 31 00 02 01 65 C0 "), 3) << log.toStdString();
+  EXPECT_FALSE(log.contains("Event EV_SECOND_DATA"));
+}
+
 TEST_F(MarlinLinkTest, TheProgramsOwnLinesStandOneBelowTheOtherAndSkipTheEmptyOnes) {
   AnswerWith(TS_OK);
   Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);

@@ -280,6 +280,8 @@ class CCvMarlin : public CRoboticInstrument,
   void ShowStatusOfState(const RoboticDataRecord& record);
   void ShowStatusOfLock(const RoboticDataRecord& record, bool following);
   void NoteLockLost();
+  /// Writes the data event to the traffic log when it says something new, or always while not connected.
+  void TraceDataEvent(const FIMessage& message, const RoboticDataRecord& record) const;
 
   // The lock feedback of a tracking instrument.
   [[nodiscard]] bool HasTracker() const;

@@ -1,5 +1,6 @@
 #include "framework/system/tick_count.h"
 #include "framework/text/resource_strings.h"
+#include "instruments/drivers/packetlink/fi_message.h"
 #include "instruments/drivers/robotic/marlin.h"
 #include "instruments/library_settings.h"
 #include "instruments/logs.h"
@@ -39,6 +40,9 @@ constexpr auto kNewDataPulse = 1ms;
 constexpr std::uint32_t kQuietAfterSearchMs = 3000;
 
 constexpr LockState kLockLost = LockState::Predicting;
+
+/// The data events come to the driver's address from the instrument's interface.
+constexpr std::uint8_t kDriverAddress = 2;
 
 /// Across the library, what was last announced of the power, so that each change is posted once.
 std::atomic<int> g_lastBattery = -1;
@@ -215,10 +219,17 @@ void CCvMarlin::HandOverShot(const RoboticDataRecord& record) {
   PostInstrumentMessage(InstrumentEvent::ShotDelivered, Param(0));
 }
 
+void CCvMarlin::TraceDataEvent(const FIMessage& message, const RoboticDataRecord& record) const {
+  // The events come several times a second; once connected only those that change something are worth a line.
+  if (IsConnected() && !DiffersFrom(record, CurrentRecord())) return;
+  WriteTrafficLog(TrafficDump(FIDirection::Received, kDriverAddress, kInstrumentFI, message));
+}
+
 void CCvMarlin::OnDataEvent(const FIMessage& message) {
   const std::optional<RoboticDataRecord> record = ReadDataEvent(message, GetCircleAdjustment());
   if (!record) return;
   if (record->m_lockState == RoboticDataRecord::kNoLock) NoteLockLost();
+  TraceDataEvent(message, *record);
   OnDataRecord(*record);
 }
 
@@ -226,6 +237,7 @@ void CCvMarlin::OnCompactDataEvent(const FIMessage& message) {
   const std::optional<RoboticDataRecord> record = ReadCompactDataEvent(message, GetCircleAdjustment());
   if (!record) return;
   if (record->m_lockState != RoboticDataRecord::kLockedFine) NoteLockLost();
+  TraceDataEvent(message, *record);
   OnDataRecord(*record);
 }
 
