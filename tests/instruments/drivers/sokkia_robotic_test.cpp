@@ -129,6 +129,22 @@ TEST_F(SokkiaRoboticTest, AFailedSearchRestartsTheStatusStream) {
   EXPECT_TRUE(sent.endsWith("*SJ000000,13,\r\n*ST1\r\n")) << sent.toStdString();
 }
 
+// A target type that the instrument leaves unanswered or refuses leaves the status stream running.
+TEST_F(SokkiaRoboticTest, AFailedTargetTypeExchangeRestartsTheStatusStream) {
+  Connect();
+  wire.ClearReceived();
+  EXPECT_EQ(iGetEdmType(wire), std::nullopt) << "the query goes unanswered";
+  QByteArray sent = wire.Received();
+  EXPECT_TRUE(sent.endsWith("*ST0\r\nC\r\n*ST1\r\n")) << sent.toStdString();
+
+  wire.On(Framed("/C 2"), "\x15");
+  wire.ClearReceived();
+  EXPECT_FALSE(iSetEdmType(wire, TargetTypes::Reflectorless));
+  sent = wire.Received();
+  EXPECT_TRUE(sent.startsWith("*R\r\n*ST0\r\n" + Framed("/C 2"))) << sent.toStdString();
+  EXPECT_TRUE(sent.endsWith(Framed("/C 2") + "*ST1\r\n")) << sent.toStdString();
+}
+
 TEST_F(SokkiaRoboticTest, AJoystickTurnHoldsTheShotsAndTheStatusStreamUntilStop) {
   Connect();
   wire.Driver().Section().WriteInt("TurnSpeed", 7);

@@ -223,16 +223,24 @@ bool CSokkiaRobotic::SetEdmType(TargetTypes type) {
     return true;
   }
   const bool wasLocked = IsLocked();
-  if (!Stop() || !StopStatusStream(kStreamStopTimeout) || !SendEdmType(type)) return false;
+  if (!Stop() || !StopStatusStream(kStreamStopTimeout)) return false;
+  if (!SendEdmType(type)) {
+    // The angles keep coming whether or not the instrument took the type: the shots and the display wait on them.
+    StartStatusStream(false);
+    return false;
+  }
   if (wasLocked && type == TargetTypes::Prism) SearchAfterTurn();
   return StartStatusStream(false);
 }
 
 std::optional<TargetTypes> CSokkiaRobotic::GetEdmType() {
   if (!IsLinkAvailable()) return m_edmType.load();
-  if (!StopStatusStream(kStreamStopTimeout) || !QueryEdmType()) return {};
+  if (!StopStatusStream(kStreamStopTimeout)) return {};
+  // A query left unanswered stops nothing else: the angles keep coming.
+  const bool read = QueryEdmType();
   const TargetTypes type = m_edmType;
   StartStatusStream(false);
+  if (!read) return {};
   return type;
 }
 
