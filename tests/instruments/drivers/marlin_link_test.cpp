@@ -648,6 +648,23 @@ TEST_F(MarlinLinkTest, ANewLinkTypeStartsTheConnectionOverAndAnUnknownOneIsRefus
   EXPECT_EQ(Driver().GetQxLinkType(), 1);
 }
 
+// The connection page resets the link and then chooses it again, so that the new address is the one connected to.
+TEST_F(MarlinLinkTest, AResetOfTheConnectionPutsTheLinkBackOnTheCableUntilItIsChosenAgain) {
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  constexpr int kBluetooth = static_cast<int>(MarlinLinkType::Bluetooth);
+  ASSERT_TRUE(iSetQxLinkType(instrument, kBluetooth));
+  Driver().SetConnectionState(State::CVM_CON_BLUETOOTH_CONNECTED);
+
+  EXPECT_TRUE(iResetQxConnectionAndLinkType(instrument));
+  EXPECT_EQ(iGetQxLinkType(instrument), static_cast<int>(MarlinLinkType::Cable));
+  EXPECT_EQ(Driver().Section().GetInt("LinkType", -1), static_cast<int>(MarlinLinkType::Cable));
+
+  Driver().SetConnectionState(State::CVM_CON_BLUETOOTH_CONNECTING);
+  EXPECT_TRUE(iSetQxLinkType(instrument, kBluetooth));
+  EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_UNKNOWN) << "the connection starts over";
+  EXPECT_EQ(iGetQxLinkType(instrument), kBluetooth);
+}
+
 TEST_F(MarlinLinkTest, TheBridgeIsUsedOnlyWithItsAddressAndTheFirstRadioType) {
   MarlinSettings settings;
   settings.m_link.m_useBridge = true;

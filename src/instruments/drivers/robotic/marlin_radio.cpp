@@ -48,6 +48,8 @@ bool CCvMarlin::SetQxLinkType(int type) {
 
 bool CCvMarlin::ResetQxConnectionAndLinkType() {
   WriteTrafficLog("CCvMarlin::ResetQxConnectionAndLinkType...");
+  // Back on the cable, so that choosing the link again starts the connection over with what was chosen with it.
+  (void)SetLinkTypeQuietly(static_cast<int>(MarlinLinkType::Cable));
   ResetConnection(MarlinConnectionState::CVM_CON_UNKNOWN);
   return true;
 }
