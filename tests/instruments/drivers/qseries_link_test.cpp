@@ -632,6 +632,76 @@ TEST_F(QSeriesLinkTest, TheFaceTwoDisplayShowsTheProgramsLinesOrItsShotWithTheMe
   EXPECT_EQ((*std::next(first))[1], 2 + (*first)[3]) << "the second stands below it";
 }
 
+// Outside display mode 0 the distances stand at their own width from the left, unless the record has a new distance
+// or, for a while after one, its extra word is set.
+TEST_F(QSeriesLinkTest, TheFaceTwoDistancesAreRightAlignedOnlyWhileTheRecordSaysSo) {
+  ASSERT_TRUE(BecomesConnected());
+  struct Bitmap {
+    int x;
+    int width;
+  };
+  struct Drawings {
+    std::mutex mutex;
+    std::vector<Bitmap> current;
+    std::vector<std::vector<Bitmap>> complete;
+  };
+  const auto drawings = std::make_shared<Drawings>();
+  Server().SetInstrument([drawings](FakeServer& server, const FIMessage& request) {
+    {
+      const std::scoped_lock lock(drawings->mutex);
+      const QByteArrayView payload = request.GetPayload();
+      switch (request.GetIdentifier()) {
+        case F_CLEAR_DISPLAY:
+          drawings->current.clear();
+          break;
+        case F_DRAW_BITMAP:
+          drawings->current.push_back({payload[1] & 0xFF, payload[3] & 0xFF});
+          break;
+        case F_UPDATE_DISPLAY:
+          drawings->complete.push_back(std::exchange(drawings->current, {}));
+          break;
+        default:
+          break;
+      }
+    }
+    server.Answer(request, TS_OK);
+    return true;
+  });
+  // The second drawing that begins after the event was first sent shows that event's record.
+  const auto lineTwoValueAfter = [&](DataEvent event) -> std::optional<Bitmap> {
+    std::size_t first = 0;
+    {
+      const std::scoped_lock lock(drawings->mutex);
+      first = drawings->complete.size();
+    }
+    std::optional<Bitmap> value;
+    const bool drawn = test::Eventually([&] {
+      Server().Event(EV_DATA, event.Payload());
+      const std::scoped_lock lock(drawings->mutex);
+      if (drawings->complete.size() < first + 2) return false;
+      const std::vector<Bitmap>& drawing = drawings->complete.back();
+      // The labels and values of the three lines come first: the value of the second line is the fourth bitmap.
+      if (drawing.size() > 3) value = drawing[3];
+      return true;
+    });
+    return drawn ? value : std::nullopt;
+  };
+
+  iSetDisplayMode(1);
+  iSetDisplayMode_Shotdata(1.0, 1.5, 12.345, 3.21, 4);
+  constexpr std::uint8_t kNewDistance = 0x08;
+  constexpr int kDisplayWidth = 96;
+  const std::optional<Bitmap> fresh = lineTwoValueAfter({.m_flags = kNewDistance});
+  ASSERT_TRUE(fresh);
+  ASSERT_NE(fresh->width, kDisplayWidth / 2);
+  EXPECT_EQ(fresh->x, kDisplayWidth - fresh->width) << "a new distance is right-aligned";
+
+  const std::optional<Bitmap> plain = lineTwoValueAfter({.m_extraWord = 0});
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->x, plain->width) << "without a new distance and with the extra word clear";
+  iSetDisplayMode(0);
+}
+
 TEST_F(QSeriesLinkTest, TheTelescopeIsCollimatedInBothFacesAndItsNewErrorsStoredWhenTheSurveyorAgrees) {
   ASSERT_TRUE(BecomesConnected());
   constexpr DialogId kSettingsScreen{148};

@@ -265,7 +265,7 @@ class CMorwickQx : public CRoboticInstrument {
   void ProcessDataRecord(RoboticDataRecord record);
 
   /// The default screen with the program's shot values, or the program's own lines.
-  void DrawFace2Display(bool newDistance, int measuringWord);
+  void DrawFace2Display(bool newDistance, int extraWord);
 
  private:
   class CSNPCallback;

@@ -114,7 +114,7 @@ void CMorwickQx::DrawTextLines(const std::vector<CFace2Text>& lines) {
   Clock::Sleep(kTextShown);
 }
 
-void CMorwickQx::DrawFace2Display(bool newDistance, int measuringWord) {
+void CMorwickQx::DrawFace2Display(bool newDistance, int extraWord) {
   const std::vector<CFace2Text> lines = Face2Lines().Get();
   if (!lines.empty()) {
     DrawTextLines(lines);
@@ -123,7 +123,8 @@ void CMorwickQx::DrawFace2Display(bool newDistance, int measuringWord) {
 
   const LibrarySettings library = GetLibrarySettings();
   const DisplayedShot& shown = library.m_displayedShot;
-  const bool distanceShown = newDistance || (measuringWord != 0 && Now() - m_lastDistanceTick < kDistanceShown.count());
+  // Without a new distance, the last one stays aligned as new for a while only when the record's extra word is set.
+  const bool distanceShown = newDistance || (extraWord != 0 && Now() - m_lastDistanceTick < kDistanceShown.count());
   if (!IsSet(shown.m_horizontalAngle) || !IsSet(shown.m_zenithAngle)) return;
 
   const bool modeZero = library.m_displayMode == 0;
@@ -202,8 +203,7 @@ void CMorwickQx::UpdateDisplay2Thread(std::stop_token stop) {
     }
     if (!IsConnected()) continue;
     const RoboticDataRecord record = GetLatestDataRecord();
-    // The 16-bit word of the measurement and working modes: not both zero while the instrument is in use.
-    DrawFace2Display(record.m_newDistance, record.m_measurementMode | (record.m_workingMode << 8));
+    DrawFace2Display(record.m_newDistance, record.m_extraWord);
     lastDrawing = Now();
   }
   WriteTrafficLog("UpdateDisplay2Thread exiting.");
