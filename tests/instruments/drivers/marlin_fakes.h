@@ -254,8 +254,9 @@ inline void AnswerAsInstrument(FakeMarlin& driver, const InstrumentRecords& reco
 }
 
 /// The instrument's event as the packet link hands it over.
-inline SNPMsg LinkMessage(const FIMessage& message) {
+inline SNPMsg LinkMessage(const FIMessage& message, std::uint8_t addressee = FakeMarlin::kDriverAddress) {
   SNPMsg link;
+  link.SetAddressee(addressee);
   link.SetData(message.GetData());
   return link;
 }

@@ -107,6 +107,15 @@ TEST_F(MarlinLinkTest, TheCompactDataEventGivesTheRecordWithTheCircleAdjustment)
   EXPECT_EQ(Driver().GetEdmType(), TargetTypes::Prism);
 }
 
+TEST_F(MarlinLinkTest, WhatTheLinkCarriesForAnotherDriverIsLeftAlone) {
+  CompactEvent event;
+  event.m_angles = {1'000'000, 1'000'000, 0, 0};
+  Driver().OnSNPMessage(LinkMessage(event.Message(), FakeMarlin::kNodeAddress));
+  EXPECT_TRUE(Driver().GetLatestDataRecord().m_noData);
+  Driver().OnSNPMessage(LinkMessage(event.Message()));
+  EXPECT_FALSE(Driver().GetLatestDataRecord().m_noData);
+}
+
 TEST_F(MarlinLinkTest, ADataEventCutShortIsNoRecordAndNoShot) {
   CompactEvent event;
   event.m_state = IMSTATE_MEASURE;

@@ -35,6 +35,9 @@ class CCvMarlin : public CRoboticInstrument,
   /// The data record's target modes.
   static constexpr int kPrismTargetMode = 2;
   static constexpr int kReflectorlessTargetMode = 1;
+  /// The driver's address on the packet link, and the instrument's.
+  static constexpr std::uint8_t kDriverAddress = 2;
+  static constexpr std::uint8_t kNodeAddress = 1;
 
   CCvMarlin(int brand, const QString& name);
   ~CCvMarlin() override;

@@ -97,7 +97,8 @@ bool CCvMarlin::SendDataEx(std::uint8_t destination, std::uint8_t source, FIMess
 }
 
 void CCvMarlin::OnSNPMessage(const SNPMsg& message) {
-  if (message.GetDataLength() < kFIHeaderSize) return;
+  // What the link carries for another driver is not the instrument speaking to this one.
+  if (message.GetAddressee() != kDriverAddress || message.GetDataLength() < kFIHeaderSize) return;
   FIMessage fi;
   fi.SetBytes(message.GetData());
   switch (fi.GetKind()) {

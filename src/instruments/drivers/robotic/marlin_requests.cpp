@@ -20,8 +20,6 @@ constexpr auto kSlowLinkRequestTimeout = 11'000ms;
 constexpr auto kDisconnectAfterTimeout = 3000ms;
 constexpr auto kKeyRepeatGuard = 3000ms;
 
-constexpr std::uint8_t kNodeAddress = 1;
-constexpr std::uint8_t kDriverAddress = 2;
 constexpr std::uint8_t kRequestPriority = 3;
 /// A status that some firmware sends in place of TS_OK.
 constexpr std::uint8_t kAlsoOk = 210;
