@@ -16,6 +16,7 @@
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/instruments.h"
+#include "instruments/messages.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -314,6 +315,34 @@ TEST_F(SurfaceScanWizard, AnInstrumentThatCannotTurnNeitherChecksNorScans) {
   });
   EXPECT_EQ(instrument.Count("TurnTo"), 0);
   EXPECT_EQ(instrument.Count("Shoot"), 0);
+}
+
+// A target made current another way (the instrument, another screen) shows in the row of whichever tab is in use.
+TEST_F(SurfaceScanWizard, EachTabsTargetRowFollowsATargetMadeCurrentElsewhere) {
+  constexpr ControlId kTargetRow{2953};
+  CSmartTargetStore& store = job.GetCurrentSetup().GetTargetStore();
+  CSmartTarget& mini = store.AddTarget({"Mini", TargetTypes::Prism});
+  mini.m_dHeight = 2.0;
+  CSmartTarget& pole = store.AddTarget({"Pole", TargetTypes::Prism});
+  pole.m_dHeight = 1.5;
+  const auto makeCurrent = [&](CSmartTarget& target) {
+    ASSERT_TRUE(store.SelectTarget(&target, false));
+    // As the program offers an instrument event: to each screen that asked for them, until one has taken it.
+    std::ignore = std::ranges::any_of(CDialogCE::GetAppWindows(), [](WindowHandle window) {
+      return static_cast<bool>(
+          platform::SendMessage(window, InstrumentAutoMessage(), InstrumentEvent::TargetChanged, TargetTypes::Prism));
+    });
+  };
+  ScanFromTheMenu([&] {
+    for (const char* method : {"By angles", "By distances"}) {
+      surveyor.Choose(kMethod, method);
+      makeCurrent(mini);
+      EXPECT_EQ(surveyor.Text(kTargetRow), "2.000 m") << method;
+      makeCurrent(pole);
+      EXPECT_EQ(surveyor.Text(kTargetRow), "1.500 m") << method;
+    }
+    surveyor.Cancel();
+  });
 }
 
 TEST(SurfaceScanCommand, NeedsAStationWithAnElevation) {

@@ -305,9 +305,9 @@ void CSurfaceScanSetupAngle::OnInitDialog() {
 }
 
 bool CSurfaceScanSetupAngle::OnInstrumentMessage(Param code, Param) {
-  if (code != kTargetChanged) return false;
-  m_targetRow.UpdateData(false);
-  return true;
+  // The other tab, and any screen beneath, show the target too: the event goes on to them.
+  if (code == kTargetChanged) m_targetRow.UpdateData(false);
+  return false;
 }
 
 void CSurfaceScanSetupAngle::SetFlagsFromModes() {
@@ -432,9 +432,9 @@ void CSurfaceScanSetupDis::OnInitDialog() {
 }
 
 bool CSurfaceScanSetupDis::OnInstrumentMessage(Param code, Param) {
-  if (code != kTargetChanged) return false;
-  m_targetRow.UpdateData(false);
-  return true;
+  // The other tab, and any screen beneath, show the target too: the event goes on to them.
+  if (code == kTargetChanged) m_targetRow.UpdateData(false);
+  return false;
 }
 
 std::optional<DistanceGrid> CSurfaceScanSetupDis::ReadAndPrepare() {
