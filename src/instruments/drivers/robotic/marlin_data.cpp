@@ -41,9 +41,6 @@ constexpr std::uint32_t kQuietAfterSearchMs = 3000;
 
 constexpr LockState kLockLost = LockState::Predicting;
 
-/// The data events come to the driver's address from the instrument's interface.
-constexpr std::uint8_t kDriverAddress = 2;
-
 /// Across the library, what was last announced of the power, so that each change is posted once.
 std::atomic<int> g_lastBattery = -1;
 std::atomic<int> g_lastExternalPower = 2;
