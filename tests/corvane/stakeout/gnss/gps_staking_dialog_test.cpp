@@ -10,6 +10,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/stake_handover.h"
+#include "corvane/map/ui/map_ctrl.h"
 #include "corvane/routines/ui/pick_reference_dialog.h"
 #include "corvane/routines/ui/routine_commands.h"
 #include "corvane/settings/globals.h"
@@ -213,6 +214,29 @@ TEST_F(GpsStakingScreen, TheViewButtonCyclesIndicatorReferenceAndMap) {
     EXPECT_EQ(screen.GetView(), first);
     surveyor.Cancel();
   });
+}
+
+// The map shows the rover and the design point with 15 per cent of their extent to spare on each side.
+TEST_F(GpsStakingScreen, TheMapLeavesRoomRoundTheRoverAndTheDesignPoint) {
+  constexpr int kMapView = 2;
+  constexpr double kMargin = 0.15;
+  RememberedStakingValues().gnssMapMode = kMapView;
+  job.AddPoint("D1", RoverGrid().Add({8, 4, 0}));
+  StakeDesignPoint("D1", [&] {
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kMap));
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !map->GetPreviewItems().lines.empty(); }));
+    // The way from the rover to the design point, and the view zoomed to it, as the same position drew them.
+    const CSegment& toDesign = *map->GetPreviewItems().lines.front()->m_pSegment;
+    const CLocation rover = toDesign.GetStartLocation();
+    const CLocation design = toDesign.GetEndLocation();
+    const WorldWindow window = map->GetView().GetWindow();
+    EXPECT_NEAR(design.x - rover.x, 8, 0.05);
+    EXPECT_NEAR(window.Width(), (1 + 2 * kMargin) * std::abs(design.x - rover.x), 1e-6);
+    EXPECT_NEAR(window.Height(), (1 + 2 * kMargin) * std::abs(design.y - rover.y), 1e-6);
+    surveyor.Cancel();
+  });
+  RememberedStakingValues().gnssMapMode = 0;
 }
 
 TEST_F(GpsStakingScreen, TheViewChosenIsTheOneTheNextScreenOpensInAfterARestart) {

@@ -499,8 +499,8 @@ void CGpsStakingDlg::RefreshMapView() {
     map.AddPreviewLocation(m_designLocation, kDesignSymbol);
     map.AddPreviewLocation(m_currentLocation, kRoverSymbol);
     map.AddPreviewLine(std::make_unique<CLineSegment>(m_currentLocation, m_designLocation), kToDesignColour, 1, true);
-    // The view is of the rover and the design point; the lines drawn after it run on beyond.
-    map.ZoomToPreviewExtents(true);
+    // The view is of the rover and the design point, with room round them; the lines drawn after it run on beyond.
+    map.ZoomToPreviewExtents(false);
     // Staking along a skew line, the line it crosses.
     const SkewLineMemory& skew = GetSkewLineMemory();
     if (skew.valid && skew.savedBaseLine.GetPointCount() > 0) map.AddPreviewSet(skew.savedBaseLine, kBaseLineColour, 2);
