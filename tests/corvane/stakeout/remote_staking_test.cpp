@@ -82,6 +82,31 @@ TEST_F(RemoteStaking, TheRodIsGuidedFromEachContinuousShotAndOkHandsTheLastOneBa
   });
 }
 
+// The guidance map shows the rod and the design point with 15 per cent of their extent to spare on each side: 4 m
+// east and 2 m north of the design, the view is 5.2 by 2.6.
+TEST_F(RemoteStaking, TheGuidanceMapLeavesRoomRoundTheRodAndTheDesignPoint) {
+  constexpr int kMapView = 2;
+  constexpr double kMargin = 0.15;
+  RememberedStakingValues().mapMode = kMapView;
+  WalkTo({1024, 1032, 11});
+  StakePoint20([&] {
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{584}));
+    ASSERT_NE(map, nullptr);
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return !map->GetPreviewItems().lines.empty(); }));
+    // The way from the rod to the design point, and the view zoomed to it, as the same tick drew them.
+    const CSegment& toDesign = *map->GetPreviewItems().lines.front()->m_pSegment;
+    const CLocation rod = toDesign.GetStartLocation();
+    const CLocation design = toDesign.GetEndLocation();
+    const WorldWindow window = map->GetView().GetWindow();
+    EXPECT_THAT(design, IsAt({1020, 1030, 11}, 1e-9));
+    EXPECT_NEAR(rod.x - design.x, 4, 0.01);
+    EXPECT_NEAR(window.Width(), (1 + 2 * kMargin) * std::abs(rod.x - design.x), 1e-6);
+    EXPECT_NEAR(window.Height(), (1 + 2 * kMargin) * std::abs(rod.y - design.y), 1e-6);
+    surveyor.Cancel();
+  });
+  RememberedStakingValues().mapMode = 1;
+}
+
 TEST_F(RemoteStaking, ALostPrismIsToldOnce) {
   RememberedStakingValues().mapMode = 7;
   const test::FastClock clock(50);

@@ -440,7 +440,8 @@ void CRemoteStakingDlg::DrawGuidanceMap(const CLocation& rod) {
   map.AddPreviewLine(std::make_unique<CLineSegment>(rod, m_designLocation), kToDesignColour, 1, true);
   const SkewLineMemory& skew = GetSkewLineMemory();
   if (skew.valid && skew.savedBaseLine.GetPointCount() > 0) map.AddPreviewSet(skew.savedBaseLine, kBaseLineColour, 2);
-  map.ZoomToPreviewExtents(true);
+  // The rod and the design point with room round them; the station and the sight to the rod may run on beyond.
+  map.ZoomToPreviewExtents(false);
   DrawStationSetupOnMap(map, true);
   map.AddPreviewLine(std::make_unique<CLineSegment>(m_stationLocation, rod), kSightColour, 1);
 }
