@@ -94,6 +94,38 @@ TEST_F(GnssRoadStationOffset, TheRoversStationAndOffsetAgainstTheRoadAreShownAnd
   EXPECT_EQ(stakes.front()->m_DesignLineId, GetJobRoads(job).FindNamed("Main")->GetRecordDbId());
 }
 
+// With the automatic accept on, an occupation that has run its time stores the road point by itself, under the name
+// given as it started, and the page goes back to navigating.
+TEST_F(GnssRoadStationOffset, AnOccupationThatMeetsItsCriteriaStoresThePointByItself) {
+  constexpr ControlId kMode{1175};
+  constexpr ControlId kStakedName{538};
+  GnssCriteria& criteria = GetSettings().m_gnssCriteria.stakeout;
+  criteria.useDuration = true;
+  criteria.duration = 2;
+  criteria.autoAccept = true;
+  rover->m_surveys = true;
+  const auto stakes = [&] { return job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>(); };
+  RunFromTheTile([&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CRoadStationOffsetGps::kPageId));
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStation) != "---"; }));
+    surveyor.Expect(kStakedPointPrompt, [&] {
+      surveyor.Type(kStakedName, "R1");
+      surveyor.Ok();
+    });
+    surveyor.Click(kMode);
+    EXPECT_EQ(rover->m_started.m_siteName, "R1");
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !stakes().empty(); })) << "the occupation stored nothing";
+    EXPECT_EQ(surveyor.Text(kMode), "Navigate");
+    surveyor.Cancel();
+  });
+  ASSERT_EQ(stakes().size(), 1u);
+  EXPECT_NEAR(stakes().front()->m_DesignStation, 50, 1e-3);
+  EXPECT_NEAR(stakes().front()->m_DesignOffset, 2, 1e-3);
+  EXPECT_TRUE(job.GetPointDatabase().FindPointByName("R1"));
+}
+
 // The receiver's section names an additional point near it by its code alone.
 TEST_F(GnssRoadStationOffset, TheSectionNamesANearbyAdditionalPointByItsCode) {
   RunFromTheTile([&] {

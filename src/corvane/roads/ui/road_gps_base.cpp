@@ -173,6 +173,12 @@ void CRoadGpsBaseClass::OnStore() {
   StartUpdates();
 }
 
+bool CRoadGpsBaseClass::StorePosition() {
+  StopUpdates();
+  if (AcceptPosition()) StartUpdates();
+  return true;
+}
+
 bool CRoadGpsBaseClass::AcceptPosition() {
   const bool collecting = IsCollecting();
   const bool canSurvey = ReceiverSupportsSurvey();

@@ -24,6 +24,8 @@ class CRoadGpsBaseClass : public CGpsStakingWizardPage {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void ClearPosition(bool reset) override;
+  /// The automatic accept of an occupation that has met its criteria: the point is stored as by Store.
+  bool StorePosition() override;
 
   [[nodiscard]] const JobHandle& Job() const override { return m_job; }
   CLocation& GetCurrentLocation() override { return m_currentLocation; }
