@@ -5,6 +5,7 @@
 #include "framework/text/resource_strings.h"
 #include "platform/files/bytes.h"
 #include "platform/text/format.h"
+#include "support/instruments/event_listener.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/sound_recorder.h"
 #include "support/surveyor.h"
@@ -567,6 +568,47 @@ TEST_F(RangemarkTest, TheGeneralPageFollowsTheTarget) {
   EXPECT_EQ(settings.m_drMaxSearchRange, 300);
   EXPECT_EQ(wire.Driver().Section().GetDouble("StandardDeviation", 0), 0.005);
 }
+
+/// The settings pages of a model, by their tab titles.
+struct ModelPages {
+  int model;
+  std::vector<unsigned> titles;
+
+  friend void PrintTo(const ModelPages& pages, std::ostream* out) { *out << "model " << pages.model; }
+};
+
+class RangemarkPages : public RangemarkTest, public testing::WithParamInterface<ModelPages> {};
+
+// Each model shows the pages of what it has; OK tells the program the target type, which the general page sets.
+TEST_P(RangemarkPages, AreThoseOfTheModelAndOkTellsTheTargetType) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTabs{1066};
+  constexpr ControlId kPrismDrMode{5096};
+  const auto& [model, titles] = GetParam();
+  QStringList pages;
+  for (const unsigned title : titles) pages += LoadResourceString(TextId{title});
+  const bool directReflex = model == CRangemark::kDirectReflexModel;
+
+  RangemarkWire wire(model);
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_EQ(surveyor.Entries(kTabs), pages);
+    if (directReflex) surveyor.Choose(kPrismDrMode, 1);
+    surveyor.Ok();
+  });
+  const test::InstrumentEventListener listener;
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  QCoreApplication::processEvents();
+  const TargetTypes type = directReflex ? TargetTypes::Reflectorless : TargetTypes::Prism;
+  EXPECT_THAT(listener.events,
+              testing::Contains(std::pair{static_cast<int>(InstrumentEvent::EdmTypeChanged), static_cast<int>(type)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, RangemarkPages,
+                         testing::Values(ModelPages{CRangemark::kDirectReflexModel,
+                                                    {1146, 1165, 1166, 1316, 1164, 1088}},
+                                         ModelPages{CRangemark::kParameterModel, {1146, 1165, 1166, 1164, 1088}},
+                                         ModelPages{CRangemark::kLabelModel, {1146, 1164, 1088}}));
 
 TEST_F(RangemarkTest, TheSendButtonConnectsAndRunsTheCompensatorsProcedure) {
   constexpr DialogId kSettingsScreen{148};
