@@ -193,6 +193,18 @@ TEST_F(LineStaking, ALineFromPointsGrowsToAStationBeyondIt) {
   });
 }
 
+// The solution page's map shows the station, the line and the design with room to spare round them.
+TEST_F(LineStaking, TheSolutionMapLeavesRoomRoundTheStationTheLineAndTheDesign) {
+  constexpr ControlId kMap{578};
+  StakeLine([&] {
+    GiveLineFromPoints();
+    GiveStationAndOffset("30", "2");
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    ExpectZoomedToItsPreviewsWithRoom(kMap);
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(LineStaking, OnALineOfTheJobTheStationMustLieOnIt) {
   CPolyRecord kerb(PolyKind::Polyline);
   ASSERT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);

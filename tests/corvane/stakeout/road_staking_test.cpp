@@ -272,6 +272,19 @@ TEST_F(RoadStaking, ThePointMovesWhileAnOffsetAwaitsMending) {
   });
 }
 
+// The solution page's map shows the station and the point to stake with room to spare round them.
+TEST_F(RoadStaking, TheSolutionMapLeavesRoomRoundTheStationAndTheTarget) {
+  constexpr ControlId kMap{578};
+  StakeRoad([&] {
+    PickRoad();
+    surveyor.Type({kStation, kRowEdit}, "50");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    ExpectZoomedToItsPreviewsWithRoom(kMap);
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RoadStaking, FromTheTileAnOffsetIsScaledFromGroundToGridAtTheRoadsHeight) {
   constexpr ControlId kRowMenu{473};
   constexpr ControlId kGroundToGrid{32893};

@@ -5,8 +5,10 @@
 #include <QAbstractItemView>
 #include <QStringList>
 
+#include "corvane/core/plan_extents.h"
 #include "corvane/core/units.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/map/ui/map_ctrl.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
@@ -71,6 +73,18 @@ class StakeWizardTest : public testing::Test {
       surveyor.Type(kDistance, QString::number(MetersToDisplayDistance(sight.m_slopeDistance), 'f', 4));
       surveyor.Ok();
     });
+  }
+
+  /// The map in front shows its preview objects with 15 per cent of their extent to spare on each side.
+  void ExpectZoomedToItsPreviewsWithRoom(ControlId mapId) const {
+    constexpr double kRoom = 1 + 2 * 0.15;
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(mapId));
+    ASSERT_NE(map, nullptr);
+    PlanExtents previews;
+    map->GetPreviewExtents(previews);
+    const WorldWindow window = map->GetView().GetWindow();
+    EXPECT_NEAR(window.Width(), kRoom * (previews.maxEasting - previews.minEasting), 1e-6);
+    EXPECT_NEAR(window.Height(), kRoom * (previews.maxNorthing - previews.minNorthing), 1e-6);
   }
 
   test::ScriptedInstrument instrument;

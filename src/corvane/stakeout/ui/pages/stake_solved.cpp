@@ -241,7 +241,7 @@ void CStakeSolvedStationAndOffset::RefreshMap() {
   map.AddPreviewSet(wizard->m_line, kLineColour, 2);
   const SkewLineMemory& skew = GetSkewLineMemory();
   if (skew.valid && skew.savedBaseLine.GetPointCount() > 0) map.AddPreviewSet(skew.savedBaseLine, kBaseLineColour, 2);
-  map.ZoomToPreviewExtents(true);
+  map.ZoomToPreviewExtents(false);
 }
 
 }  // namespace corvane

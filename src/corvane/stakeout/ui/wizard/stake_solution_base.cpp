@@ -129,7 +129,8 @@ void CStakeSolutionBaseClass::RefreshMap() {
   for (const LabelledLocation& extra : m_extraLocations) {
     map.AddPreviewLocationWithLabel(extra.location, extra.label, {});
   }
-  map.ZoomToPreviewExtents(true);
+  // The preview's own margin: the labels at the edges keep room.
+  map.ZoomToPreviewExtents(false);
 }
 
 void CStakeSolutionBaseClass::SetMeasuredShot(const CShotData& shot, const CLocation& design) {
