@@ -391,6 +391,28 @@ TEST_F(AspectTest, TheSettingsPageShowsALaserPointerThatCouldNotBeSwitched) {
   EXPECT_FALSE(iIsLaserPointerOn(wire));
 }
 
+TEST_F(AspectTest, ThePointerSwitchedFromTheSettingsOfAnUnconnectedInstrumentGivesItsPortBack) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kLaserPointer{5146};
+  constexpr ControlId kTarget{1071};
+
+  AspectWire wire(aspect::kAspect9, {"Target=1"});
+  ASSERT_FALSE(iIsPortInUse(1));
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Check(kLaserPointer);
+    EXPECT_TRUE(wire.WaitFor(NikonFrame("$LPT1")));
+    EXPECT_FALSE(iIsPortInUse(1)) << "the port is given back as soon as the pointer is switched";
+    surveyor.Choose(kTarget, 0);
+    EXPECT_TRUE(wire.WaitFor(NikonFrame("$LPT0"))) << "a prism target switches the pointer off";
+    EXPECT_FALSE(iIsPortInUse(1));
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  EXPECT_EQ(wire.Driver().GetLaserPointerState(), ICLaserPointer::Off);
+  EXPECT_FALSE(iIsPortInUse(1));
+}
+
 TEST_F(AspectTest, TheSettingsPageRefusesACountTheInstrumentCannotAverage) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kDistAverage{1136};
