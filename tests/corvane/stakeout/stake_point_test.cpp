@@ -141,5 +141,42 @@ TEST_F(StakePoint, TheStationItselfAndPointsOnItAreRefused) {
   });
 }
 
+TEST_F(StakePoint, TheCircleIsZeroedOnTheDesignAndTrustedOnlyWhenItReadsBackWithinFiveSeconds) {
+  constexpr ControlId kOrientCircle{696};
+  constexpr ControlId kTurnAngle{323};
+  constexpr TextId kAskToReorient{2976};
+  constexpr TextId kCircleCheckFailed{6462};
+  // Pointed anywhere, the circle is set so that the direction to point 20 would read zero.
+  constexpr double kPointing = 1.0;
+  const double zeroed = mod2PI(kPointing - job.Sight({1020, 1030, 11}).m_horizontalAngle);
+  instrument.SetCaps(InstCaps::KeyedIn, 0);
+  for (const auto& [off, trusted] : {std::pair{4.0, true}, std::pair{6.0, false}}) {
+    SCOPED_TRACE(off);
+    job.Occupy("1");
+    instrument.AimAt({kPointing, kHalfPi, kUnset});
+    // What it reads before the circle is set, and after.
+    instrument.QueueShot({kPointing, kHalfPi, kUnset});
+    instrument.QueueShot({zeroed + off * kOneArcSecond, kHalfPi, kUnset});
+    auto wizard = std::make_unique<CStakePointWizard>(JobHandle(job, GetSettings()));
+    surveyor.Run(*wizard, [&] {
+      surveyor.Type({kPoint, kRowEdit}, "20");
+      surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+      surveyor.ExpectMessage(kAskToReorient, DialogResult::Yes);
+      if (!trusted) surveyor.ExpectMessage(kCircleCheckFailed);
+      surveyor.Click(kOrientCircle);
+      if (!trusted) return;
+      // The read-back is 4" from the value set: so the value set is the one that zeroes the design.
+      EXPECT_EQ(surveyor.Text(kTurnAngle), "0°00'04\"");
+      // The setup now has the design direction at zero.
+      const double azimuth = std::atan2(20.0, 30.0);
+      EXPECT_NEAR(job.GetCurrentSetup().GetBacksightCircle(), mod2PI(-azimuth), 1e-9);
+      surveyor.Cancel();
+    });
+    wizard.reset();
+    EXPECT_FALSE(job.GetCurrentSetup().IsBacksightKnown()) << "a circle set for staking ends with the wizard";
+  }
+}
+
 }  // namespace
 }  // namespace corvane
