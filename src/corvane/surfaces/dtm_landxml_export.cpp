@@ -5,11 +5,11 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "corvane/surfaces/dtm.h"
 #include "framework/text/locale_settings.h"
 #include "framework/xml/xml_writer.h"
+#include "platform/files/file.h"
 #include "platform/text/code_pages.h"
 #include "platform/text/format.h"
 #include "platform/text/xml_encoding.h"
@@ -155,16 +155,20 @@ QByteArray LandXmlSurfaceText(const CDtm& surface, const SurfaceCorners& corners
   return bytes;
 }
 
-bool WriteLandXml(const QString& path, const CDtm& surface, const SurfaceCorners& corners, const QString& jobPath) {
+SurfaceFileWrite WriteLandXml(const QString& path, const CDtm& surface, const SurfaceCorners& corners,
+                              const QString& jobPath) {
   const QByteArray text = LandXmlSurfaceText(surface, corners, jobPath, framework::GetCodePage());
-  if (text.isEmpty()) return false;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  if (file.write(text) != text.size()) {
-    file.cancelWriting();
-    return false;
+  if (text.isEmpty()) return SurfaceFileWrite::NotCreated;
+  // Written beside the path and renamed over it: a card that fills leaves no part of a surface behind.
+  const QString temporary = platform::UniqueNameBeside(path);
+  platform::File file;
+  if (!file.Open(temporary, platform::OpenMode::CreateNew)) return SurfaceFileWrite::NotCreated;
+  if (file.Write(text) && file.Sync() && file.Close() && platform::MoveFileOver(temporary, path)) {
+    return SurfaceFileWrite::Written;
   }
-  return file.commit();
+  // The failure is told; a part-written file beside the path that cannot go either is no surface file.
+  std::ignore = platform::RemoveFile(temporary);
+  return SurfaceFileWrite::NotWritten;
 }
 
 }  // namespace corvane

@@ -60,7 +60,14 @@ bool CollectVertices(const CDtm& surface, SurfaceCorners& corners);
 [[nodiscard]] QByteArray LandXmlSurfaceText(const CDtm& surface, const SurfaceCorners& corners, const QString& jobPath,
                                             int codePage);
 
-/// Writes the file whole, or leaves whatever stood at the path; false when it cannot be written.
-bool WriteLandXml(const QString& path, const CDtm& surface, const SurfaceCorners& corners, const QString& jobPath);
+enum class SurfaceFileWrite {
+  Written,
+  NotCreated,  ///< No file could be made there, or the surface gives none.
+  NotWritten,  ///< The file could not be written whole, as on a full card.
+};
+
+/// Writes the file whole, or leaves whatever stood at the path.
+[[nodiscard]] SurfaceFileWrite WriteLandXml(const QString& path, const CDtm& surface, const SurfaceCorners& corners,
+                                            const QString& jobPath);
 
 }  // namespace corvane

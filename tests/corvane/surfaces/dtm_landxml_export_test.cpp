@@ -76,7 +76,7 @@ TEST(SurfaceLandXmlExport, WritesEachCornerOnceInNorthingOrderAndTheFacesThatNam
 
   // What is written reads back as the same surface.
   const QString path = test::WriteFile("Site_Ground.xml", {});
-  ASSERT_TRUE(WriteLandXml(path, *surface, corners, {}));
+  ASSERT_EQ(WriteLandXml(path, *surface, corners, {}), SurfaceFileWrite::Written);
   EXPECT_TRUE(IsWellFormed(path));
   CLandXML document;
   QString error;

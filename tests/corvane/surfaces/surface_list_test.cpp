@@ -356,5 +356,27 @@ TEST_F(SurfaceList, ImportsFromEachKindOfFileAndExportsAsLandXml) {
   EXPECT_EQ(written.count("<P id="), 4);
 }
 
+TEST_F(SurfaceList, AnExportThatCannotBeWrittenIsToldAndLeavesNoFile) {
+  constexpr TextId kCannotWrite{1523};
+  const QString folder = QFileInfo(test::WriteFile("Exports/readme.txt", "")).absolutePath();
+  const QString path = folder + "/Topo.xml";
+  ManageSurfaces(surveyor, [&] {
+    NewSurfaceOnTopo();
+    surveyor.Choose(kList, "Topo");
+    surveyor.Expect(kFileChooser, [&] {
+      surveyor.Type(kFileName, folder + "/Topo");
+      surveyor.Ok();
+    });
+    {
+      // The card fills while the file is written.
+      const test::FullDisk disk(100);
+      surveyor.ExpectMessage(FormatResourceStringValue(kCannotWrite, path));
+      surveyor.Click(kExport);
+    }
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(QFileInfo::exists(path)) << "no part of a file is left to be taken for the surface";
+}
+
 }  // namespace
 }  // namespace corvane

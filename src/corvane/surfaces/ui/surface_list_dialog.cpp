@@ -51,6 +51,7 @@ constexpr TextId kTheFile{5261};
 constexpr TextId kPickSurfaces{7527};
 constexpr TextId kImportCaption{7528};
 constexpr TextId kCannotStore{8984};
+constexpr TextId kCannotWrite{1523};
 
 enum class Column { Name = 0, Source = 1, Triangles = 2 };
 
@@ -330,7 +331,16 @@ void CDtmListDlg::OnExport() {
   if (!CollectVertices(*surface, corners) || corners.points.IsEmpty()) return;
   const QString path = chooser.GetPathName();
   RememberExportFolder(path);
-  if (WriteLandXml(path, *surface, corners, jobPath)) PlayFeedbackSound(FeedbackSound::Success);
+  switch (WriteLandXml(path, *surface, corners, jobPath)) {
+    case SurfaceFileWrite::Written:
+      PlayFeedbackSound(FeedbackSound::Success);
+      break;
+    case SurfaceFileWrite::NotWritten:
+      MessageBoxTextType(FormatResourceStringValue(kCannotWrite, path), MessageStyle::Error);
+      break;
+    case SurfaceFileWrite::NotCreated:
+      break;
+  }
   FillList();
 }
 
