@@ -1,11 +1,13 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/job_polylines.h"
+#include "corvane/format/distance_format.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/preview_objects.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/stakeout/ui/offset/offset_staking_wizard.h"
 #include "corvane/stakeout/ui/wizard/auto_advance_dialog.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
+#include "framework/text/resource_strings.h"
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
 
@@ -201,6 +203,20 @@ TEST_F(OffsetStaking, TheAutoAdvancePatternIsDrawnAsChosenWhileAStationAwaitsMen
   EXPECT_EQ(RememberedStakingValues().autoAdvancePattern, 3);
   EXPECT_DOUBLE_EQ(StakeMemoryOfTheRun().offsetStake.autoAdvanceStart, 10);
   EXPECT_DOUBLE_EQ(StakeMemoryOfTheRun().offsetStake.autoAdvanceEnd, 90);
+}
+
+// The step is taken from a station the surveyor typed, so the station it could not reach is told from there.
+TEST_F(OffsetStaking, AStepBeyondTheLineNamesTheStationItWouldReach) {
+  constexpr ControlId kNextStation{994};
+  StakeOffsets([&] {
+    GiveSection();
+    surveyor.Type(kInterval, "10");
+    surveyor.Type({kStation, kRowEdit}, "95");
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{2414}, FormatStation(105)));
+    surveyor.Click(kNextStation);
+    EXPECT_DOUBLE_EQ(Wizard().m_station, 95) << "the station stays";
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(OffsetStaking, AStationOffTheLineIsRefused) {

@@ -409,8 +409,9 @@ COffsetStakingPickStation::COffsetStakingPickStation()
       MessageBoxById(kIntervalTooSmall);
       return;
     }
-    const double target = m_stepBase + m_interval;
-    if (!StepStation(m_interval)) MessageBoxText(FormatResourceStringValue(kBeyondTheLine, FormatStation(target)));
+    // The step starts from a station just typed, so the station it could not reach is known only after it.
+    if (!StepStation(m_interval))
+      MessageBoxText(FormatResourceStringValue(kBeyondTheLine, FormatStation(m_stepBase + m_interval)));
   });
   OnClick(kSetup, [this] { std::ignore = RunStakeSetupButton(m_wizard->Job(), *this); });
   OnClick(kHorizontalOffsetOn, [this] { OnOffsetCheck(kHorizontalOffsetOn, kHorizontalOffset); });
