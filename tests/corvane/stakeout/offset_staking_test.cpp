@@ -205,6 +205,41 @@ TEST_F(OffsetStaking, TheAutoAdvancePatternIsDrawnAsChosenWhileAStationAwaitsMen
   EXPECT_DOUBLE_EQ(StakeMemoryOfTheRun().offsetStake.autoAdvanceEnd, 90);
 }
 
+// With a curb beyond the edges the station page's section shows the chosen side alone, curb and all; the line point
+// without an offset is seen with both sides.
+TEST_F(OffsetStaking, WithACurbTheSectionViewTakesInTheChosenSide) {
+  constexpr ControlId kCurb{1273};
+  constexpr ControlId kCurbOffset{898};
+  constexpr ControlId kCurbHeight{900};
+  constexpr ControlId kStationPreview{578};
+  StakeOffsets([&] {
+    ASSERT_TRUE(surveyor.IsOpen(kPickLinePage));
+    surveyor.Next();
+    surveyor.Type({kLeftWidth, kRowEdit}, "3.5");
+    surveyor.Type({kRightWidth, kRowEdit}, "3");
+    surveyor.Check(kCurb);
+    surveyor.Type({kCurbOffset, kRowEdit}, "0.5");
+    surveyor.Type(kCurbHeight, "0.15");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kStationPreview));
+    ASSERT_TRUE(map);
+    // The left curb back lies 4 m left of the line, the right edge 3 m right of it.
+    for (int step = 0; step < 6 && Wizard().m_choice.kind != OffsetPointKind::LeftEdge; ++step)
+      surveyor.Click(kKindLeft);
+    ASSERT_EQ(Wizard().m_choice.kind, OffsetPointKind::LeftEdge);
+    const WorldWindow left = map->GetViewExtents();
+    EXPECT_LT(left.west, -4);
+    EXPECT_LT(left.east, 3) << "the right side is out of view";
+    surveyor.Click(kKindRight);
+    ASSERT_EQ(Wizard().m_choice.kind, OffsetPointKind::LineFromLeft);
+    const WorldWindow both = map->GetViewExtents();
+    EXPECT_LT(both.west, -4);
+    EXPECT_GT(both.east, 3.5);
+    surveyor.Cancel();
+  });
+}
+
 // The step is taken from a station the surveyor typed, so the station it could not reach is told from there.
 TEST_F(OffsetStaking, AStepBeyondTheLineNamesTheStationItWouldReach) {
   constexpr ControlId kNextStation{994};

@@ -539,10 +539,9 @@ void COffsetStakingPickStation::DrawSection() {
   }
   const CLocation target = OffsetSectionPoint(section, choice, GetSettings().m_stake.cutFillToOffsetNode);
   map.AddPreviewLocationWithText(target, m_kindLabel, {}, kTargetIcon);
-  if (!bothSides) {
-    DrawSide(map, section, !left);
-  }
   map.ZoomToPreviewExtents(true);
+  // With a curb the chosen side fills the view, so that its curb can be made out; the other side runs off it.
+  if (!bothSides) DrawSide(map, section, !left);
 }
 
 bool COffsetStakingPickStation::StepStation(double delta) {
