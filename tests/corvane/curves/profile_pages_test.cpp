@@ -85,6 +85,26 @@ TEST(StraightGrade, StepsByTheIntervalLastGivenToStoreOffsetPoints) {
   RunCurveCommand(kStraightGradeCommand);
 }
 
+// Only a step down stops at station zero: a step up from before it walks on along the grade.
+TEST(StraightGrade, AStepUpFromANegativeStationGoesOnAlongTheGrade) {
+  constexpr ControlId kStepUp{477};
+  constexpr ControlId kStartStation{555};
+  constexpr ControlId kEndStation{673};
+  constexpr ControlId kInterval{520};
+  StationJob job;
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kStartStation, kRowEdit}, "-100");
+    surveyor.Type({kEndStation, kRowEdit}, "-50");
+    surveyor.Type({kInterval, kRowEdit}, "10");
+    surveyor.Click(kStepUp);
+    // 60 m along at 10 per cent from 0.
+    EXPECT_TRUE(ResultText(surveyor).contains("End elevation 6.000")) << ResultText(surveyor).toStdString();
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kStraightGradeCommand);
+}
+
 TEST(ParabolicCurve, ListsTheEndsAndTheHighPointAndSaysWhyItFails) {
   constexpr ControlId kMethod{531};
   constexpr ControlId kLength{685};

@@ -108,8 +108,9 @@ void CStraightGrade::OnModeChanged() {
 void CStraightGrade::Step(double sign) {
   if (!UpdateData()) return;
   if (m_mode == kStationGiven) {
-    // Stations run from zero.
-    m_endStation = std::max(0.0, m_endStation + sign * m_interval);
+    m_endStation += sign * m_interval;
+    // Stepping back stops at station zero; a step on from before it goes on along the grade.
+    if (sign < 0) m_endStation = std::max(0.0, m_endStation);
   } else {
     m_endElevation += sign * m_interval;
   }
