@@ -14,6 +14,7 @@ namespace corvane {
 namespace {
 
 constexpr TextId kCutShort{2445};
+constexpr TextId kFacesOutside{9409};
 constexpr TextId kFileNotRead{7338};
 constexpr TextId kImportingSurfaces{3809};
 constexpr TextId kReadingCancelled{5506};
@@ -61,6 +62,14 @@ std::optional<std::vector<DTM_TRIANGLE>> ReadFaces(const CLandXMLSurfaceDefiniti
     }
   }
   return triangles;
+}
+
+/// Why a surface whose faces cannot all be read is refused: the faces that name points it lacks, counted as the reader
+/// counted them, or else a point whose position cannot be read.
+QString WhyNotWhole(const CLandXMLSurfaceDefinition& definition, const QString& surfaceName, const QString& path) {
+  if (const int outside = definition.CountFacesOutsidePoints(); outside > 0)
+    return FormatResourceStringValue(kFacesOutside, outside, surfaceName);
+  return FormatResourceStringValue(kCutShort, QFileInfo(path).fileName());
 }
 
 void ShowXmlError(const CXMLException& exception) {
@@ -125,9 +134,7 @@ bool CDtm::ReadLandXmlSurface(const CLandXML& document, QString& error, const QS
         DTM_HEADER header;
         std::optional<std::vector<DTM_TRIANGLE>> triangles = ReadFaces(definition, factor, header, progress, error);
         if (!triangles) {
-          // A face whose corner is missing: the surface cannot be whole.
-          if (!progress.IsCancelled())
-            error = FormatResourceStringValue(kCutShort, QFileInfo(document.GetPath()).fileName());
+          if (!progress.IsCancelled()) error = WhyNotWhole(definition, surface->GetName(), document.GetPath());
           return false;
         }
         m_landXmlSurfaceName = surface->GetName();

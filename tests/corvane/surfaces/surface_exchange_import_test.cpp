@@ -182,7 +182,7 @@ TEST(SurfaceLandXmlImport, ListsTheTinSurfacesAndTakesOneInMetres) {
     QString message;
   };
   for (const Case& test : {Case{"", Text(7335)}, Case{"Grid", Text(7335)}, Case{"ground", Text(7337, "ground")},
-                           Case{"Broken", Text(2445, "design.xml")}}) {
+                           Case{"Broken", FormatResourceStringValue(TextId{9409}, 1, QString("Broken"))}}) {
     CDtm refused{CDbId(1)};
     refused.SetLandXmlSurfaceName(test.name);
     EXPECT_FALSE(refused.ImportLandXmlSurface(document, path, error)) << test.name.toStdString();

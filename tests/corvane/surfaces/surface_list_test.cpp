@@ -307,7 +307,8 @@ TEST_F(SurfaceList, ImportsFromEachKindOfFileAndExportsAsLandXml) {
     ChooseFile(xml);
     surveyor.Expect(kPicker, [&] {
       EXPECT_EQ(surveyor.Entries(ControlId{1126}), QStringList({"Ground", "Broken"}));
-      surveyor.ExpectMessage("design.xml");
+      // The broken surface is refused, saying why.
+      surveyor.ExpectMessage(FormatResourceStringValue(TextId{9409}, 1, QString("Broken")));
       surveyor.Click(kPickerAccept);
     });
     surveyor.Click(kImport);
