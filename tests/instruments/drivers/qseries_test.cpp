@@ -224,6 +224,35 @@ TEST(RoboticDrivers, BothArePickedFromTheListsOfBrandsAndModels) {
   EXPECT_NE(dynamic_cast<CMorwickQx*>(iGetInstrument("Quick")), nullptr);
 }
 
+// The brand list and an instrument's own description (the first line of its communication log) name the maker as the
+// surveyor knows it: the Q / W Series by its own name, and every model of the family as the family.
+TEST(RoboticDrivers, EachDriverNamesItsBrandAsTheListDoes) {
+  const test::InstrumentLibrary library;
+  CCustomComboBox brands;
+  iLoadComboBoxWithBrand(brands, false);
+  ASSERT_GE(brands.FindItemData(brand::kMorwickQx), 0);
+  EXPECT_EQ(brands.GetLBText(brands.FindItemData(brand::kMorwickQx)), "Morwick Q / W Series");
+
+  struct Case {
+    const char* name;
+    int brand;
+    int model;
+    const char* described;
+  };
+  for (const Case& c : {Case{"Quick", brand::kMorwickQx, 0, "Morwick Q / W Series Q-Series [Quick]"},
+                        Case{"Robot", brand::kOrvalis, aspect::kMarlinModel, "Orvalis Precision ASPECT 50/55 [Robot]"},
+                        Case{"Seven", brand::kOrvalis, aspect::kAspect7, "Orvalis Precision ASPECT 7/7+ [Seven]"},
+                        Case{"Motor", brand::kOrvalis, aspect::kMotorised, "Orvalis Precision"}}) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(iRegisterInstrument(c.name, c.brand, c.model, {}));
+    const CInstHeader* header = iGetInstrumentHeader(c.name);
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->GetInstBrandName(), iGetBrandName(c.brand));
+    EXPECT_TRUE(iDescribeInstrument(iGetInstrument(c.name)).contains(c.described))
+        << iDescribeInstrument(iGetInstrument(c.name)).toStdString();
+  }
+}
+
 TEST(MarlinPages, TheLaserPointerAndTheTrackLightGiveWayToEachOtherWithADirectReflexTarget) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kTabs{1066};

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "instruments/brands.h"
 #include "instruments/drivers/aspect/aspect_settings.h"
 #include "instruments/drivers/aspect/label_protocol.h"
 #include "instruments/instrument.h"
@@ -15,7 +16,7 @@ class CAspect10 : public CInstrument {
  public:
   CAspect10(int brand, const QString& name);
 
-  [[nodiscard]] QString GetInstBrandName() const override { return "Aspect"; }
+  [[nodiscard]] QString GetInstBrandName() const override { return kFamilyBrandName; }
   [[nodiscard]] std::uint32_t GetCaps(InstCaps query) const override;
   [[nodiscard]] std::vector<ModelChoice> GetModelChoices() const override;
 

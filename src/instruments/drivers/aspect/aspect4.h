@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "instruments/brands.h"
 #include "instruments/drivers/aspect/aspect_settings.h"
 #include "instruments/instrument.h"
 
@@ -14,7 +15,7 @@ class CAspect4 : public CInstrument {
  public:
   CAspect4(int brand, const QString& name);
 
-  [[nodiscard]] QString GetInstBrandName() const override { return "Aspect"; }
+  [[nodiscard]] QString GetInstBrandName() const override { return kFamilyBrandName; }
   [[nodiscard]] std::uint32_t GetCaps(InstCaps query) const override;
   [[nodiscard]] std::vector<ModelChoice> GetModelChoices() const override;
 

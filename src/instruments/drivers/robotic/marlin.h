@@ -10,6 +10,7 @@
 #include <stop_token>
 #include <thread>
 
+#include "instruments/brands.h"
 #include "instruments/drivers/packetlink/snp.h"
 #include "instruments/drivers/robotic/marlin_connection_state.h"
 #include "instruments/drivers/robotic/marlin_display_icons.h"
@@ -42,7 +43,7 @@ class CCvMarlin : public CRoboticInstrument,
   CCvMarlin(int brand, const QString& name);
   ~CCvMarlin() override;
 
-  [[nodiscard]] QString GetInstBrandName() const override { return "Marlin"; }
+  [[nodiscard]] QString GetInstBrandName() const override { return kFamilyBrandName; }
   [[nodiscard]] std::uint32_t GetCaps(InstCaps query) const override;
   [[nodiscard]] std::vector<ModelChoice> GetModelChoices() const override;
 

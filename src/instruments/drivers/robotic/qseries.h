@@ -56,7 +56,7 @@ class CMorwickQx : public CRoboticInstrument {
   CMorwickQx(int brand, const QString& name);
   ~CMorwickQx() override;
 
-  [[nodiscard]] QString GetInstBrandName() const override { return "Morwick Q-Series"; }
+  [[nodiscard]] QString GetInstBrandName() const override { return "Morwick Q / W Series"; }
   [[nodiscard]] std::uint32_t GetCaps(InstCaps query) const override;
   [[nodiscard]] std::vector<ModelChoice> GetModelChoices() const override;
 
