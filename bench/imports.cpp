@@ -294,7 +294,7 @@ std::optional<double> TimeLandXmlExport(const QTemporaryDir& folder, int count, 
   writer.SetWriterOptions({});
   QElapsedTimer timer;
   timer.start();
-  if (!writer.Write(folder.filePath(name + ".xml"), 0, job)) return std::nullopt;
+  if (writer.Write(folder.filePath(name + ".xml"), 0, job) != LandXmlFileWrite::Written) return std::nullopt;
   return timer.nsecsElapsed() / 1e9;
 }
 

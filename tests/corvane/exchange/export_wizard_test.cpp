@@ -364,6 +364,29 @@ TEST_F(ExportWizard, AFullDiskKeepsTheEarlierExchangeXmlAndRawFiles) {
   EXPECT_THAT(QDir(JobFolder()).entryList({"temp[0-9]*"}), testing::IsEmpty());
 }
 
+TEST_F(ExportWizard, ALandXmlFileCutShortByAFullDiskIsToldAndTheEarlierFileKept) {
+  const QString folder = JobFolder().mid(GetProgramFolder().size());
+  const QString earlier = test::WriteFile(folder + "site.xml", "earlier LandXML file");
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "LandXML file");
+    program.Next();
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, "site");
+      program.ExpectMessage("already exists", DialogResult::Yes);
+      program.Ok();
+    });
+    program.ExpectMessage("Could not write");
+    program.Finish();
+    program.Cancel();
+  });
+  {
+    const test::FullDisk disk(100);
+    program.RunCommand(kExport);
+  }
+  EXPECT_EQ(test::ReadFile(earlier), "earlier LandXML file");
+  EXPECT_THAT(QDir(JobFolder()).entryList({"site.xml.*"}), testing::IsEmpty()) << "nothing is left beside it";
+}
+
 TEST_F(ExportWizard, DrawsThePointsAndLabelsThemWithTheRememberedSizes) {
   constexpr ControlId kDescriptions{3834};
   constexpr ControlId kTextHeight{3835};

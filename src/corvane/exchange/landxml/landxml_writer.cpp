@@ -24,6 +24,7 @@
 #include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/jobdata/segments/spiral_segment.h"
 #include "corvane/jobdata/segments/vertical_segments.h"
+#include "platform/files/file.h"
 #include "platform/text/code_pages.h"
 #include "platform/text/format.h"
 #include "platform/text/xml_encoding.h"
@@ -164,7 +165,7 @@ void CVSaveXML::WriteText(const QString& text) {
   QByteArray bytes;
   const int codePage = m_codePage == 0 ? platform::kCodePageWestern : m_codePage;
   for (const QString& line : lines) bytes += platform::EncodeText(line, codePage) + "\r\n";
-  if (m_file.write(bytes) != bytes.size()) m_failed = true;
+  if (!m_file.Write(bytes)) m_failed = true;
 }
 
 void CVSaveXML::BeginElement(const QString& name, const XmlAttributes& attributes) {
@@ -472,25 +473,24 @@ bool CVDataFileSaveXML::Cancelled(ProgressScope& progress) {
   return m_cancelled;
 }
 
-bool CVDataFileSaveXML::Write(const QString& path, int unit, CCorvaneDoc& document) {
+LandXmlFileWrite CVDataFileSaveXML::Write(const QString& path, int unit, CCorvaneDoc& document) {
   m_document = &document;
   m_library = document.Features().Library();
   m_unit = unit;
-  m_file.setFileName(path);
-  if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  // The file takes the place of one of that name only once it is whole: a card that fills leaves the old one.
+  const QString partial = platform::UniqueNameBeside(path);
+  if (!m_file.Open(partial, OpenMode::CreateNew)) return LandXmlFileWrite::NotCreated;
   ProgressScope progress;
   WriteHeader();
   WritePoints(progress);
   WriteAlignments(progress);
   if (m_parcelsFromLayer) WriteParcels(progress);
   WriteText("</LandXML>");
-  // The file takes the place of one of that name only once it is whole.
-  if (m_failed) {
-    m_file.cancelWriting();
-    std::ignore = m_file.commit();  // cancelled: it only drops the unfinished copy
-    return false;
-  }
-  return m_file.commit();
+  const bool whole = !m_failed && m_file.Flush();
+  if (m_file.Close() && whole && platform::MoveFileOver(partial, path)) return LandXmlFileWrite::Written;
+  // The failure is told; an unfinished copy beside the path that cannot go either takes no file's name.
+  std::ignore = platform::RemoveFile(partial);
+  return LandXmlFileWrite::NotWritten;
 }
 
 void CVDataFileSaveXML::WriteHeader() {

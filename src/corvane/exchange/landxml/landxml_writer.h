@@ -5,7 +5,6 @@
 #include <span>
 #include <vector>
 
-#include <QSaveFile>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -13,6 +12,7 @@
 #include "corvane/core/location.h"
 #include "corvane/exchange/landxml_options.h"
 #include "corvane/namespace.h"
+#include "framework/files/buffered_file.h"
 #include "framework/text/locale_settings.h"
 
 // The LandXML 1.0 data file of a job: its points grouped by layer, its polylines and alignments with their geometry
@@ -79,7 +79,8 @@ class CVSaveXML {
   int m_codePage = framework::GetCodePage();
   bool m_parcelsFromLayer = false;
   QString m_parcelLayer;
-  QSaveFile m_file;
+  /// Written beside the chosen path, and renamed over it once whole.
+  framework::CFileCE m_file;
   /// Set once a write fails; nothing more is written then.
   bool m_failed = false;
   /// The job's feature library, which says which attributes may be left empty; without one, any may.
@@ -101,13 +102,18 @@ class CVSaveXML {
   friend class CVDataFileSaveXML;
 };
 
+enum class LandXmlFileWrite {
+  Written,     ///< To its end, also after a cancel.
+  NotCreated,  ///< No file could be made there.
+  NotWritten,  ///< Not whole, as on a full card: whatever stood at the path is left as it was.
+};
+
 /// The writer of the open job's data file.
 class CVDataFileSaveXML final : public CVSaveXML {
  public:
   /// The options of the export page.
   void SetWriterOptions(const LandXmlWriterOptions& options);
-  /// True when the file was written to its end, also after a cancel; false when it could not be opened or written.
-  [[nodiscard]] bool Write(const QString& path, int unit, CCorvaneDoc& document);
+  [[nodiscard]] LandXmlFileWrite Write(const QString& path, int unit, CCorvaneDoc& document);
 
  protected:
   [[nodiscard]] double ConvertLength(double metres) const override;

@@ -99,6 +99,7 @@ constexpr TextId kDxfFilter{3292};
 constexpr TextId kXmlFilter{3625};
 constexpr TextId kAllFiles{1264};
 constexpr TextId kCannotCreateFile{3447};
+constexpr TextId kCannotWrite{1523};
 constexpr TextId kIsTheOpenJob{61310};
 
 constexpr double kSmallestTextSize = 0.01;
@@ -586,12 +587,18 @@ bool CXMLExportSetting::OnWizardFinish() {
   if (!m_filterSwitch) options.layerFilter = false;
   CVDataFileSaveXML writer;
   writer.SetWriterOptions(options);
-  if (!writer.Write(path, options.unit, document)) {
-    MessageBoxTextType(FormatResourceStringValue(kCannotCreateFile, path), MessageStyle::Error);
-    return false;
+  switch (writer.Write(path, options.unit, document)) {
+    case LandXmlFileWrite::Written:
+      SayExported(kExported, path);
+      return true;
+    case LandXmlFileWrite::NotCreated:
+      MessageBoxTextType(FormatResourceStringValue(kCannotCreateFile, path), MessageStyle::Error);
+      return false;
+    case LandXmlFileWrite::NotWritten:
+      MessageBoxTextType(FormatResourceStringValue(kCannotWrite, path), MessageStyle::Error);
+      return false;
   }
-  SayExported(kExported, path);
-  return true;
+  return false;
 }
 
 // The DXF drawing.

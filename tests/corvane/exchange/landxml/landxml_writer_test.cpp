@@ -49,7 +49,7 @@ QByteArray Write(JobBuilder& job, int unit = kMetres, LandXmlWriterOptions optio
   const QString path = HomePath("job.xml");
   CVDataFileSaveXML writer;
   writer.SetWriterOptions(options);
-  EXPECT_TRUE(writer.Write(path, unit, job));
+  EXPECT_EQ(writer.Write(path, unit, job), LandXmlFileWrite::Written);
   QFile file(path);
   EXPECT_TRUE(file.open(QIODevice::ReadOnly));
   return file.readAll();
@@ -131,7 +131,7 @@ TEST(LandXmlWriter, WritesNamesInTheCodePageOfTheLanguageAndSaysWhich) {
     CVDataFileSaveXML writer;
     writer.SetWriterOptions({.descriptionAttribute = "desc"});
     writer.SetCodePage(codePage);
-    ASSERT_TRUE(writer.Write(path, kMetres, job));
+    ASSERT_EQ(writer.Write(path, kMetres, job), LandXmlFileWrite::Written);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().startsWith(QByteArray("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>"));
@@ -373,7 +373,7 @@ TEST(LandXmlWriter, SaysSoWhenTheFileCannotBeMade) {
   JobBuilder job;
   job.AddPoint("1", {0, 0, 0});
   CVDataFileSaveXML writer;
-  EXPECT_FALSE(writer.Write(HomePath("no such folder/job.xml"), kMetres, job));
+  EXPECT_EQ(writer.Write(HomePath("no such folder/job.xml"), kMetres, job), LandXmlFileWrite::NotCreated);
 }
 
 }  // namespace
