@@ -248,6 +248,28 @@ TEST_F(SlopeStaking, TheOffsetStakesDistanceIsScaledFromGroundToGridAtTheLinesHe
   });
 }
 
+TEST_F(SlopeStaking, BackFromTheStorePageWithAnotherTargetHeightTheSurveyorDecidesWhetherTheShotStays) {
+  constexpr ControlId kSlopeStaking{32864};
+  constexpr TextId kBackWithOtherHeight{2229};
+  const auto page = [&] { return dynamic_cast<CWizardCE&>(surveyor.Front()).GetCurrentPageId(); };
+  StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
+    GiveSectionAndStation();
+    KeyInShotTo({1016, 1050, 10.5});
+    surveyor.Click(kMeasure);
+    surveyor.Next();
+    ASSERT_EQ(page(), kStorePage);
+    job.GetCurrentSetup().GetCurrentTarget()->m_dHeight += 0.5;
+    surveyor.ExpectMessage(kBackWithOtherHeight, DialogResult::No);
+    surveyor.Back();
+    EXPECT_EQ(page(), kStorePage) << "No keeps the store page";
+    surveyor.ExpectMessage(kBackWithOtherHeight, DialogResult::Yes);
+    surveyor.Back();
+    ASSERT_EQ(page(), kGunPage);
+    EXPECT_EQ(surveyor.Text(kVerticalResult), "---") << "the shot with the other height is gone";
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(SlopeStaking, TheMeasuredRodCanBeStoredAsASideshot) {
   constexpr ControlId kSlopeStaking{32864};
   constexpr ControlId kStoreSideshot{1191};

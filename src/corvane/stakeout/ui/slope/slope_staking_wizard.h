@@ -150,6 +150,8 @@ class SlopeStakingMeasuringPage : public SlopeStakingDisplay<InstrumentPage> {
   void OnShotTaken() override { this->SolveSlope(); }
   void ClearShot() override;
   [[nodiscard]] bool CanFinishPage() override;
+  /// Back from the store page with another target height, the surveyor decides whether the shot stays.
+  [[nodiscard]] bool CanActivatePage(bool forward) override { return this->AskToKeepShotAfterHeightChange(forward); }
   [[nodiscard]] bool HasMeasurement() const override;
   void ShowMeasurementValues() override { this->ShowShotValues(); }
   void OnSlopeChoice() override;
