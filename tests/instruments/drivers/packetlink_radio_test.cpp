@@ -286,9 +286,9 @@ class RadioFarEnd : private IRadioPacketConsumer {
       if (line.startsWith("ww")) m_configured = true;
       if (!line.contains("Disable")) return "> ";
       if (!m_configured) return {};
-      // Back in data mode: the module has found its partner.
+      // Back in data mode: the module has found its partner, unless the partner is out of reach for now.
       m_dataMode = true;
-      return Bytes({0xE9, 0x80, 0x11, 0, 0, 0, 1});
+      return partnerInReach ? Bytes({0xE9, 0x80, 0x11, 0, 0, 0, 1}) : QByteArray();
     }
     m_replies.clear();
     m_frames.Receive(input);
@@ -296,6 +296,9 @@ class RadioFarEnd : private IRadioPacketConsumer {
     return m_replies;
   }
 
+  [[nodiscard]] bool InDataMode() const { return m_dataMode; }
+
+  std::atomic<bool> partnerInReach = true;
   std::atomic<int> acknowledgements = 0;
   std::atomic<int> driverMessages = 0;
 
@@ -329,7 +332,7 @@ class RadioFarEnd : private IRadioPacketConsumer {
   QByteArray m_replies;
   std::uint16_t m_sequence = 0;
   std::uint8_t m_nextId = 1;
-  bool m_dataMode = false;
+  std::atomic<bool> m_dataMode = false;
   bool m_configured = false;
 };
 
@@ -410,6 +413,53 @@ TEST(SNPRadioLink, TheRadioBridgeIsReachedOverBluetooth) {
   EXPECT_EQ(bridge.PinsOffered(), QStringList{RadioBridge::kPin});
   ASSERT_TRUE(manager.SendData(3, 1, 2, "FI"));
   EXPECT_TRUE(test::Eventually([&] { return bridge.driverMessages == 1; }));
+}
+
+// The connection waits for the carrier in twelve passes of 2 s; a carrier that comes in the last one is used.
+TEST(SNPRadioLink, TheCarrierIsAwaitedForTwentyFourSecondsToTheLastPass) {
+  using namespace std::chrono_literals;
+  const test::InstrumentLibrary library;
+  constexpr double kSpeed = 10;
+  struct Case {
+    std::optional<platform::Clock::duration> carrierAfter;
+    bool connects;
+  };
+  for (const Case& test : {Case{std::nullopt, false}, Case{23s, true}}) {
+    SCOPED_TRACE(test.carrierAfter.value_or(0ms).count());
+    RadioInstrument instrument;
+    instrument.partnerInReach = false;
+    // The module's carrier-detect line shows the partner out of reach.
+    instrument.SetModemLines({.carrierDetect = false, .clearToSend = true});
+    SNPRadio link;
+    RadioLinkConfig config;
+    config.UseMorwickBridge = true;
+    link.setRadioConfig(config);
+    ManualEvent cancelA;
+    ManualEvent cancelB;
+
+    platform::Clock::SetSpeed(kSpeed);
+    std::optional<platform::Stopwatch> waiting;
+    std::jthread partner([&](const std::stop_token& stop) {
+      // The passes begin once the module is back in data mode.
+      while (!instrument.InDataMode()) {
+        if (stop.stop_requested()) return;
+        platform::Clock::Sleep(1ms);
+      }
+      waiting.emplace();
+      if (!test.carrierAfter) return;
+      while (waiting->Elapsed() < *test.carrierAfter && !stop.stop_requested()) platform::Clock::Sleep(1ms);
+      instrument.SetModemLines({.carrierDetect = true, .clearToSend = true});
+    });
+    const bool connected = link.Connect(&cancelA, &cancelB);
+    partner.request_stop();
+    partner.join();
+    platform::Clock::SetSpeed(1);
+
+    ASSERT_TRUE(waiting) << "the module was started";
+    EXPECT_EQ(connected, test.connects);
+    if (!test.connects) EXPECT_GE(waiting->Elapsed(), 24s) << "twelve passes of 2 s";
+    if (connected) link.ResetActiveConnection();
+  }
 }
 
 struct LinkNews : SNPHousekeepingEventConsumer {

@@ -167,6 +167,14 @@ void RadioTransport<LinkBase>::CloseRadio() {
 }
 
 template <class LinkBase>
+void RadioTransport<LinkBase>::WaitForCarrier() {
+  // The wait runs on the program's clock, so that a test of the whole connection need not take its real time.
+  const auto wait = std::chrono::ceil<std::chrono::milliseconds>(Clock::RealTime(kCarrierWait));
+  std::ignore = WaitForFirstEvent({&m_carrierChangeEvent}, wait);
+  m_carrierChangeEvent.reset();
+}
+
+template <class LinkBase>
 bool RadioTransport<LinkBase>::Connect(ManualEvent* cancelA, ManualEvent* cancelB) {
   const std::scoped_lock lock(m_connectLock);
   if (!MayConnect()) return false;
@@ -196,11 +204,9 @@ bool RadioTransport<LinkBase>::Connect(ManualEvent* cancelA, ManualEvent* cancel
       return false;
     }
     Clock::Sleep(1ms);
-    if (!m_carrierUp) {
-      std::ignore = WaitForFirstEvent({&m_carrierChangeEvent}, kCarrierWait);
-      m_carrierChangeEvent.reset();
-      continue;
-    }
+    if (!m_carrierUp) WaitForCarrier();
+    // A carrier that comes during the wait is used at once: in the last pass there is no other.
+    if (!m_carrierUp) continue;
     if (SNP::Connect(m_kind.m_linkType, RadioStream())) {
       if (!m_CarrierDetectWorks) WriteTrafficLog("%s - CD inactive\n", QString(m_kind.m_name));
       WriteTrafficLog("SNP::Connect SUCCESS\n");

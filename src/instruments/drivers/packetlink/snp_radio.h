@@ -74,6 +74,8 @@ class RadioTransport : public LinkBase, public IRadioPacketConsumer, public Thre
  private:
   void SendPacket(RadioPacketType type, QByteArrayView payload);
   void CloseRadio();
+  /// Waits for the module to report a carrier change, for up to one pass of the connection.
+  void WaitForCarrier();
 
   RadioTransportKind m_kind;
   RadioLinkConfig m_radioConfig;
