@@ -1,3 +1,4 @@
+#include <cmath>
 #include <numbers>
 #include <optional>
 
@@ -64,6 +65,23 @@ TEST_F(QSeriesCableTest, TheInstrumentIsFoundOnTheCableRegisteredAndMeasures) {
   EXPECT_NEAR(shot.m_horizontalAngle, 0.75 * std::numbers::pi, 1e-9);
   EXPECT_NEAR(shot.m_zenithAngle, std::numbers::pi / 2, 1e-9);
   EXPECT_NEAR(shot.m_slopeDistance, 123.45678, 1e-9);
+}
+
+TEST_F(QSeriesCableTest, WhatTheLinkCarriesForAnotherDriverIsLeftAlone) {
+  ASSERT_TRUE(BecomesConnected());
+  const auto heldHorizontal = [this] { return Driver().GetLatestDataRecord().m_horizontalAngle; };
+  ASSERT_TRUE(test::Eventually([&] { return std::abs(heldHorizontal() - std::numbers::pi / 4) < 1e-9; }));
+
+  // Turned while what it says is for another driver on the link.
+  m_instrument.dataAddressee = 3;
+  m_instrument.horizontal = 1'500'000;  // 135 degrees
+  const int sent = m_instrument.dataEventsSent;
+  ASSERT_TRUE(test::Eventually([&] { return m_instrument.dataEventsSent >= sent + 10; }));
+  EXPECT_NEAR(heldHorizontal(), std::numbers::pi / 4, 1e-9) << "a record for another driver was taken";
+  EXPECT_TRUE(Driver().IsConnected());
+
+  m_instrument.dataAddressee = test::qseries::kDriverFI;
+  EXPECT_TRUE(test::Eventually([&] { return std::abs(heldHorizontal() - 0.75 * std::numbers::pi) < 1e-9; }));
 }
 
 TEST_F(QSeriesCableTest, ACarrierThatDropsIsALostLinkAtOnce) {

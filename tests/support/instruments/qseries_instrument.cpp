@@ -29,11 +29,11 @@ QByteArray CentesimalSeconds(std::int32_t value) {
   return out.Bytes();
 }
 
-/// One packet of the instrument's link, to the program's driver.
-QByteArray Packet(std::uint8_t flags, const QByteArray& data) {
+/// One packet of the instrument's link, to the program's driver unless another is named.
+QByteArray Packet(std::uint8_t flags, const QByteArray& data, std::uint8_t addressee = kDriverFI) {
   SNPMsg message;
   message.SetFlags(flags);
-  message.SetAddressee(2);
+  message.SetAddressee(addressee);
   message.SetSender(1);
   message.SetData(data);
   return message.Write();
@@ -160,7 +160,9 @@ QSeriesInstrument::QSeriesInstrument(Sender send, std::function<void()> detach)
   m_events = std::jthread([this](const std::stop_token& stop) {
     while (!stop.stop_requested()) {
       std::this_thread::sleep_for(kEventInterval);
-      if (!m_silent) m_send(DataPacket(Pointing(m_standing)));
+      if (m_silent) continue;
+      m_send(DataPacket(Pointing(m_standing)));
+      ++dataEventsSent;
     }
   });
 }
@@ -191,7 +193,7 @@ DataEvent QSeriesInstrument::Pointing(std::uint8_t flags) const {
 }
 
 QByteArray QSeriesInstrument::DataPacket(const DataEvent& event) const {
-  return Packet(kMessageFlags, EventMessage(EV_DATA, event.Payload()));
+  return Packet(kMessageFlags, EventMessage(EV_DATA, event.Payload()), dataAddressee);
 }
 
 QByteArray QSeriesInstrument::RespondToFrames(QByteArray& input) {

@@ -28,6 +28,8 @@ inline constexpr std::uint8_t kNewDistance = 0x08;
 
 /// A quarter and three quarters of the circle, in the instrument's counts of 1/4,000,000: a level telescope in either
 /// face.
+/// The program's driver on the instrument's link.
+inline constexpr std::uint8_t kDriverFI = 2;
 inline constexpr std::uint32_t kFaceOneZenith = 1'000'000;
 inline constexpr std::uint32_t kFaceTwoZenith = 3'000'000;
 
@@ -100,6 +102,9 @@ class QSeriesInstrument {
   std::atomic<std::uint32_t> horizontal = 500'000;  ///< 45 degrees.
   std::atomic<std::uint32_t> zenith = kFaceOneZenith;
   std::atomic<std::uint32_t> slope = 5'000'000;  ///< 50 m.
+  /// Whom its data events are for: the program's driver, or another on the same link.
+  std::atomic<std::uint8_t> dataAddressee = kDriverFI;
+  std::atomic<int> dataEventsSent = 0;
 
   /// The instrument goes quiet, as one that was switched off: it neither answers nor sends.
   void FallSilent();

@@ -311,6 +311,7 @@ SNPResult PacketLinkServer::RegisterFI(std::shared_ptr<IFICallback> callback, in
       // The interface stays registered through a temporary loss of the node.
       if (m_registeredSerial) notice = kLocalAlreadyRegistered;
       m_registeredSerial = serial;
+      m_registeredFI = localFI;
       m_data = std::move(callback);
     }
   }
@@ -365,7 +366,7 @@ void PacketLinkServer::OnSNPMessage(const SNPMsg& message) {
   std::shared_ptr<IFICallback> data;
   {
     const std::scoped_lock lock(m_lock);
-    data = m_data;
+    if (message.GetAddressee() == m_registeredFI) data = m_data;
   }
   if (data) data->OnData(message.GetData(), message.GetSender());
 }

@@ -90,6 +90,8 @@ class PacketLinkServer final : public ISNPSlave,
   mutable std::mutex m_lock;
   std::shared_ptr<ISNPCallback> m_notices;
   std::shared_ptr<IFICallback> m_data;
+  /// The program's function interface that `m_data` receives for: what the link carries for another is not handed on.
+  int m_registeredFI = 0;
   std::optional<std::uint32_t> m_registeredSerial;
   std::array<std::atomic<bool>, 6> m_enabled{};
   std::optional<NodeDescriptor> m_node;
