@@ -7,7 +7,13 @@
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/instrument_selection_page.h"
 #include "corvane/setup/current_setup.h"
+#include "instruments/brands.h"
+#include "instruments/drivers/aspect/aspect_common.h"
+#include "instruments/drivers/robotic/marlin.h"
+#include "instruments/drivers/robotic/qseries.h"
+#include "instruments/instrument.h"
 #include "instruments/instruments.h"
+#include "platform/text/format.h"
 #include "settings_screen.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/job_builder.h"
@@ -166,6 +172,49 @@ TEST_F(ProgramSettings, AnExportedProfileIsImportedAgainOnlyWithTheSurveyorsCons
     ThroughFile(kImport, "copy.cvi", kDefaultNotImported);
     surveyor.Cancel();
   });
+}
+
+// A robotic instrument's profile taken in from a file is the surveyor's from then on, and is there on the next start.
+TEST_F(ProgramSettings, AnImportedRoboticProfileKeepsItsSettingsOnTheNextStart) {
+  constexpr auto kHorizontalRangeKey = "HorizontalSearchRange";
+  constexpr int kHorizontalRange = 120;
+  struct Case {
+    const char* name;
+    int brand;
+    int model;
+    std::function<int(CInstrument&)> horizontalRange;
+  };
+  const Case robots[] = {
+      {"Q-Series", brand::kMorwickQx, 0,
+       [](CInstrument& qseries) { return dynamic_cast<CMorwickQx&>(qseries).Settings().m_search.m_horizontalRange; }},
+      {"Marlin", brand::kOrvalis, aspect::kMarlinModel,
+       [](CInstrument& marlin) { return dynamic_cast<CCvMarlin&>(marlin).Settings().m_search.m_horizontalRange; }},
+  };
+  for (const Case& robot : robots) {
+    const QString source = Format("%s 1", robot.name);
+    const QString imported = Format("%s 2", robot.name);
+    ASSERT_TRUE(iRegisterInstrument(source, robot.brand, robot.model, {}));
+    CInstrument* registered = iGetInstrument(source);
+    ASSERT_NE(registered, nullptr);
+    registered->Section().WriteInt(kHorizontalRangeKey, kHorizontalRange);
+    registered->LoadSettings();
+
+    // The profile of an instrument not yet registered here, as another controller exports it.
+    CInstHeader header = *iGetRegisteredInstrumentHeader(source);
+    header.SetUserAssignedName(imported);
+    const QString profile = JobFolder() + "robot.cvi";
+    const std::uint32_t offset = header.SaveInstHeaderToFile(profile).value();
+    ASSERT_TRUE(iSaveInstrumentToFile(source, profile, offset));
+    OpenDeviceSettings(surveyor, [&] {
+      ThroughFile(kImport, "robot.cvi");
+      surveyor.Cancel();
+    });
+
+    instrument.Library().Restart();
+    CInstrument* reopened = iGetInstrument(imported);
+    ASSERT_NE(reopened, nullptr) << robot.name;
+    EXPECT_EQ(robot.horizontalRange(*reopened), kHorizontalRange) << robot.name << ": the driver read it";
+  }
 }
 
 }  // namespace

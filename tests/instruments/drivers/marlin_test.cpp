@@ -175,8 +175,8 @@ TEST_F(MarlinTest, AProfileBlockWithAnEmptyBridgeAddressRestoresEveryField) {
   EXPECT_FALSE(loaded.m_edm.m_smartAiming);
   EXPECT_EQ(loaded.m_lights.m_reticleBrightness, 11);
   EXPECT_EQ(loaded.m_search.m_lostTrackTime, 2);
-  // Loading a block does not write the section.
-  EXPECT_EQ(Driver().Section().GetInt("LinkType", -1), 0);
+  // What was loaded is kept in the section, for the next start.
+  EXPECT_EQ(Driver().Section().GetInt("LinkType", -1), 2);
 }
 
 TEST_F(MarlinTest, AProfileBlockOfAnotherVersionOrCutShortChangesNothing) {

@@ -81,9 +81,9 @@ void CCvMarlin::WriteProfile(ByteWriter& out) const {
 }
 
 bool CCvMarlin::ReadProfile(ByteReader& in) {
-  // The block replaces the settings in memory only; they reach the instrument's section when next saved.
+  // An imported profile is kept as the surveyor's settings, whether or not the instrument is connected.
   return ReadSettingsProfile(in, MarlinSettings::kProfileVersion, Settings(),
-                             [this](const MarlinSettings& settings) { m_settings.Set(settings); });
+                             [this](const MarlinSettings& settings) { StoreSettings(settings); });
 }
 
 bool CCvMarlin::CheckOpenCom() {

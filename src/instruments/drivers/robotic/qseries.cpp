@@ -59,9 +59,9 @@ void CMorwickQx::WriteProfile(ByteWriter& out) const {
 }
 
 bool CMorwickQx::ReadProfile(ByteReader& in) {
-  // The block replaces the settings in memory only; they reach the instrument's section when next saved.
+  // An imported profile is kept as the surveyor's settings, whether or not the instrument is connected.
   return ReadSettingsProfile(in, QSeriesSettings::kProfileVersion, Settings(),
-                             [this](const QSeriesSettings& settings) { m_settings.Set(settings); });
+                             [this](const QSeriesSettings& settings) { StoreSettings(settings); });
 }
 
 bool CMorwickQx::CheckOpenCom() {
