@@ -108,6 +108,22 @@ TEST_F(Rangefinders, ATruPulseIsSetUpOnceAndGivesItsInclinationAsAZenith) {
   EXPECT_EQ(wire.Received(), "") << "set up once";
 }
 
+// A TruPulse that does not know the set-up commands leaves them unanswered: a measurement fired meanwhile is the
+// shot's.
+TEST_F(Rangefinders, AMeasurementThatComesDuringTheSetUpOfATruPulseIsTaken) {
+  const test::FastClock clock{20};
+  test::WiredInstrument wire(brand::kLaserTech);
+  wire.On("$MM,2\r\n", "$PLTIT,HV,10.0,M,270.0,D,5.0,D,10.1,M*66\r\n");
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  test::FinishAsyncOperation(wire);
+  CShotData shot;
+  ASSERT_TRUE(iGetShotData(wire, shot)) << "error " << static_cast<int>(iGetLastError(wire));
+  EXPECT_EQ(wire.Received(), "$MM,2\r\n$TM,0\r\n");
+  EXPECT_NEAR(shot.m_horizontalAngle, 270 * kDegree, 1e-12);
+  EXPECT_NEAR(shot.m_zenithAngle, 85 * kDegree, 1e-12);
+  EXPECT_DOUBLE_EQ(shot.m_slopeDistance, 10.1);
+}
+
 TEST_F(Rangefinders, RieglRecordsWithAngles) {
   test::WiredInstrument wire(brand::kRiegl, CRiegl::kWithAngles, {"RejectWithoutHorizAngle=0"});
   const std::optional<CShotData> shot = ShotFromRecord(wire, "$RGL,123.457,M,x,x,x,x,x,x,90.0,D,90.2583,D*00\r");

@@ -10,6 +10,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kTag = "$PLTIT,HV,";
+constexpr auto kAcknowledgement = "$OK";
 constexpr RangefinderFields kFields{8, 9, 4, 5, 6, 7};
 constexpr auto kShotTimeout = 30'000ms;
 
@@ -33,18 +34,23 @@ bool CLaserTech::ParseRecord(const QString& text, CShotData& shot) {
   return TakeReading(ReadRangefinderRecord(record, form, shot.m_flags, Settings()), shot);
 }
 
-void CLaserTech::SetUp() {
+QString CLaserTech::SetUp() {
+  // A device that does not know the commands leaves them unanswered; a measurement fired meanwhile stays for the shot.
+  QString received;
   for (const char* command : {"$MM,2\r\n", "$TM,0\r\n"}) {
+    if (!WriteToPort(*this, command)) continue;
     QString answer;
-    if (WriteToPort(*this, command)) std::ignore = ReadRecord(answer, 3000ms, '\n');
+    const bool answered = ReadRecord(answer, 3000ms, '\n');
+    received += answer;
+    if (answered && received.contains(kAcknowledgement)) received.clear();
   }
+  return received;
 }
 
 bool CLaserTech::Shoot(CShotData& shot) {
-  if (std::exchange(m_firstShot, false)) SetUp();
+  QString buffer = std::exchange(m_firstShot, false) ? SetUp() : QString();
 
   const Stopwatch started;
-  QString buffer;
   m_missing = 0;
   while (!IsCancelled()) {
     if (started.Elapsed() > kShotTimeout) {

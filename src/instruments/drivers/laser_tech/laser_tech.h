@@ -19,7 +19,8 @@ class CLaserTech : public CLaserRangefinder {
   bool ShootRecordMode(CShotData& shot) override;
 
  private:
-  void SetUp();
+  /// Sends the two set-up commands. What came that is not their acknowledgement is given back for the shot.
+  QString SetUp();
 
   bool m_firstShot = true;
 };
