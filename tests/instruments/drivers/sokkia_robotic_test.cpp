@@ -145,6 +145,25 @@ TEST_F(SokkiaRoboticTest, AFailedTargetTypeExchangeRestartsTheStatusStream) {
   EXPECT_TRUE(sent.endsWith(Framed("/C 2") + "*ST1\r\n")) << sent.toStdString();
 }
 
+// The guide light is switched from the settings; one that the instrument refuses leaves the angles streaming, also when
+// the surveyor then leaves the settings with Cancel.
+TEST_F(SokkiaRoboticTest, ARefusedGuideLightRestartsTheStatusStream) {
+  Connect();
+  wire.On("*GLON\r\n", "\x15");
+  wire.ClearReceived();
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kGuideLightOn{5069};
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Click(kGuideLightOn);
+    surveyor.Cancel();
+  });
+  iShowUserSettings(wire, true, true);
+  const QByteArray sent = wire.Received();
+  EXPECT_TRUE(sent.contains("*ST0\r\n*GLON\r\n")) << sent.toStdString();
+  EXPECT_TRUE(sent.endsWith("*GLON\r\n*ST1\r\n")) << sent.toStdString();
+}
+
 TEST_F(SokkiaRoboticTest, AJoystickTurnHoldsTheShotsAndTheStatusStreamUntilStop) {
   Connect();
   wire.Driver().Section().WriteInt("TurnSpeed", 7);

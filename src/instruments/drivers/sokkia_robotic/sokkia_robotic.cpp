@@ -254,7 +254,11 @@ bool CSokkiaRobotic::SendSearchParameters(int first) {
 
 bool CSokkiaRobotic::SwitchGuideLight(bool on) {
   if (!IsLinkAvailable() || !StopStatusStream(kStreamStopTimeout)) return false;
-  if (!SendCommand(on ? "*GLON" : "*GLOFF", false, false, true, 5000ms, 0)) return false;
+  if (!SendCommand(on ? "*GLON" : "*GLOFF", false, false, true, 5000ms, 0)) {
+    // A refused light stops nothing else: the shots and the display wait on the angles.
+    StartStatusStream(false);
+    return false;
+  }
   return StartStatusStream(false);
 }
 
