@@ -105,5 +105,33 @@ TEST_F(DesignPoints, MarksThatTheJobCannotTakeAreSaidSo) {
   EXPECT_TRUE(job.Point("3").IsDesignPoint()) << "the job still has the mark";
 }
 
+// Clearing the staked marks and removing every shown point are what the job holds when it is opened again.
+TEST_F(DesignPoints, ClearedMarksAndRemovedPointsAreWhatTheReopenedJobHolds) {
+  constexpr ControlId kClearStakedMarks{15024};
+  constexpr ControlId kRemoveAllShown{15012};
+  ManageDesignPoints([&] {
+    surveyor.Choose(kFilter, 2);
+    EXPECT_EQ(Rows(), (QStringList{"3"}));
+    surveyor.ExpectMessage(TextId{7371}, DialogResult::Yes);
+    surveyor.Click(kClearStakedMarks);
+    EXPECT_TRUE(Rows().isEmpty());
+    EXPECT_EQ(surveyor.Text(kStaked), "0");
+    surveyor.Choose(kFilter, 0);
+    EXPECT_EQ(Rows(), (QStringList{"2", "3", "4"}));
+    surveyor.Choose(kList, 0);
+    surveyor.ExpectMessage(TextId{7368}, DialogResult::Yes);
+    surveyor.Click(kRemoveAllShown);
+    EXPECT_TRUE(Rows().isEmpty());
+    EXPECT_EQ(surveyor.Text(kTotal), "0");
+    surveyor.CloseWindow();
+  });
+  job.Reopen();
+  for (const char* name : {"2", "3", "4"}) {
+    EXPECT_FALSE(job.Point(name).IsDesignPoint()) << name;
+    EXPECT_FALSE(job.Point(name).IsStaked()) << name;
+  }
+  EXPECT_EQ(CountDesignPoints(GetDesignPointList(job)).total, 0);
+}
+
 }  // namespace
 }  // namespace corvane

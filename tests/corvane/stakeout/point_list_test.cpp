@@ -320,3 +320,31 @@ TEST_F(PointList, ThePointStoredByAStakeIsNeverOfferedAsTheNextToStake) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The design points managed from the setup page: the point double-clicked there is the one to stake, and a point added
+// on the way is a design point of the job.
+TEST_F(PointList, APointDoubleClickedInTheDesignPointsIsTheOneToStake) {
+  constexpr ControlId kManage{880};
+  constexpr DialogId kDesignPoints{21378};
+  constexpr ControlId kList{539};
+  constexpr ControlId kSelect{1259};
+  StakePoints([&] {
+    surveyor.ExpectMenu(kDesignPointsOnly);
+    surveyor.Click(kSourceMenu);
+    surveyor.Expect(kDesignPoints, [&] {
+      surveyor.Front().SendMessage(kMsgRowPointChosen, kSelect, &job.Point("22"));
+      surveyor.DoubleClick(kList, 1);
+    });
+    surveyor.Click(kManage);
+    EXPECT_EQ(PointName(), "22");
+    EXPECT_EQ(surveyor.Text(kDesignPoint), "22");
+    surveyor.CloseWindow();
+  });
+  EXPECT_TRUE(job.Point("22").IsDesignPoint());
+}
+
+}  // namespace
+}  // namespace corvane

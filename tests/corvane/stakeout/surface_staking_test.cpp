@@ -17,6 +17,7 @@
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/job_surfaces.h"
+#include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/stakeout_records.h"
 #include "robotic_stake_fixture.h"
@@ -236,13 +237,29 @@ TEST_F(SurfaceStaking, TheCutOrFillIsInSightOnTheResultTabsWithoutScrolling) {
   }
 }
 
-TEST_F(SurfaceStaking, ThePreviewOfTheSurfaceChosenIsTitledAsAPreview) {
+TEST_F(SurfaceStaking, ThePreviewOfTheSurfaceChosenShowsItsCornersAndTheStation) {
   constexpr DialogId kPreview{1865};
   constexpr ControlId kPreviewSurface{33399};
   StakeSurface(surveyor, [&] {
     surveyor.Choose({kSurface, kSurfaceList}, "Design");
     surveyor.Expect(kPreview, [&] {
+      constexpr ControlId kMap{469};
+      constexpr IconId kStationSymbol{151};
       EXPECT_EQ(surveyor.Title(), "Preview - Surface");
+      const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kMap));
+      ASSERT_NE(map, nullptr);
+      // The surface's extent, corner by corner, and the station the instrument stands on.
+      const PreviewItems& items = map->GetPreviewItems();
+      std::vector<std::pair<double, double>> corners;
+      for (const auto& location : items.locations) {
+        if (location->m_strLabel1 == LoadResourceString(TextId{3602}))
+          corners.emplace_back(location->m_location.x, location->m_location.y);
+      }
+      std::ranges::sort(corners);
+      EXPECT_EQ(corners, (std::vector<std::pair<double, double>>{{990, 990}, {990, 1060}, {1040, 990}, {1040, 1060}}));
+      EXPECT_TRUE(std::ranges::any_of(items.points, [&](const auto& point) {
+        return point->m_icon == kStationSymbol && point->m_pRecord && point->m_pRecord->GetName() == "1";
+      }));
       surveyor.Picture("surface_preview");
       surveyor.CloseWindow();
     });
