@@ -172,5 +172,39 @@ TEST_F(SurfaceView, TheMenuAsksForASurfaceStartingFromTheFirstAndRemembersTheCho
   }
 }
 
+// The tool bar's buttons, pressed as the surveyor presses them.
+TEST_F(SurfaceView, TheToolBarExaggeratesSwitchesToPanningArmsTheZoomWindowAndZoomsIn) {
+  const CDtm& mound = AddMound(job);
+  surveyor.Expect(kView3D, [&] {
+    CVisualCtrl& view = View();
+    auto& bar = const_cast<CHelixToolBar&>(view.GetToolBar());
+    // Each button's command, as the control's own; a zoom in moves each side in by an eighth.
+    const auto press = [&](int command) {
+      test::Surveyor::Settle();
+      for (const auto& button : bar.GetButtons()) {
+        if (button->command == ControlId(command)) {
+          ASSERT_FALSE(button->rect.isEmpty()) << command;
+          QTest::mouseClick(&bar, Qt::LeftButton, {}, button->rect.center());
+          test::Surveyor::Settle();
+          return;
+        }
+      }
+      ADD_FAILURE() << "no button " << command;
+    };
+    press(32939);
+    press(32939);
+    EXPECT_EQ(view.ExaggerationText(), " x3");
+    press(32942);
+    EXPECT_TRUE(view.IsPanMode());
+    press(32797);
+    EXPECT_TRUE(view.IsZoomWindowArmed());
+    const double width = view.GetViewTransform().GetWindow().Width();
+    press(32799);
+    EXPECT_NEAR(view.GetViewTransform().GetWindow().Width(), width * 0.75, width * 1e-9);
+    surveyor.Cancel();
+  });
+  RunSurfaceView({job, GetSettings()}, mound.GetRecordId());
+}
+
 }  // namespace
 }  // namespace corvane
