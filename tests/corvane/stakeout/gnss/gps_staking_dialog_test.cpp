@@ -389,5 +389,26 @@ TEST_F(GpsStakingScreen, TheReferenceIsShownWholeBesideTheButtonThatChangesIt) {
   });
 }
 
+// A stake point whose prompt the surveyor cancels is not occupied: the screen goes on navigating, and an accept then
+// stores nothing as an occupation.
+TEST_F(GpsStakingScreen, AnOccupationWhosePromptIsCancelledLeavesTheScreenNavigating) {
+  rover->m_surveys = true;
+  job.AddPoint("D1", RoverGrid().Add({1, 1, 0}));
+  bool requested = true;
+  StakeDesignPoint("D1", [&] {
+    const CGpsStakingDlg& screen = Screen();
+    WaitForGuidance();
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Cancel(); });
+    surveyor.Choose(kMode, "Occupy");
+    EXPECT_EQ(rover->m_starts, 0);
+    WaitForGuidance();
+    EXPECT_EQ(surveyor.Text(kMode), "Navigate");
+    surveyor.Ok();
+    requested = screen.m_storeRequested;
+  });
+  EXPECT_FALSE(requested);
+  EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>().empty());
+}
+
 }  // namespace
 }  // namespace corvane

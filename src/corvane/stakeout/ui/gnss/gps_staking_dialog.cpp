@@ -584,6 +584,9 @@ bool CGpsStakingDlg::StartOccupation() {
       design = m_job.Document().GetPointDatabase().FindPointByName(m_designPointName);
     if (design) m_stakePoint.SetDesignPoint(design);
     if (!JobPointStore(m_job.Document()).PromptStakePoint(m_stakePoint)) {
+      // Nothing is occupied, so the screen navigates on and an accept stores no occupation.
+      m_modeItem = kNavigateItem;
+      LoadControls();
       if (Supports5Hz() && !SwitchFiveHz(true)) {
         CloseWithResult(DialogResult::Cancel);
         return false;

@@ -84,7 +84,10 @@ class CGpsStakingDlg : public CGpsMeasurementBaseClass {
   void ShowCaption();
   /// Lets the indicator move beside the readings on a screen too low to show it below them.
   void ArrangeGuidance();
-  [[nodiscard]] bool IsOccupying() const { return m_modeItem == 1; }
+  /// The mode button's items.
+  static constexpr int kNavigateItem = 0;
+  static constexpr int kOccupyItem = 1;
+  [[nodiscard]] bool IsOccupying() const { return m_modeItem == kOccupyItem; }
 
   CLocation m_designLocation;
   const CPointRecord* m_referencePoint = nullptr;
@@ -95,7 +98,7 @@ class CGpsStakingDlg : public CGpsMeasurementBaseClass {
   bool m_switchedByScreen = false;
   bool m_autoSwitched = false;
   bool m_fiveHzOn = false;
-  int m_modeItem = 0;
+  int m_modeItem = kNavigateItem;
   GnssGuidanceRows m_rows;
   QString m_caption;
   QString m_positionText;
