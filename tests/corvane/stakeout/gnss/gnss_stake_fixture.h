@@ -68,6 +68,7 @@ class PlacedRover : public rtk::test::TestReceiver {
     if (m_solutionAtStop) position.m_solutionType = *m_solutionAtStop;
     return result;
   }
+  [[nodiscard]] bool IsVentrix() const override { return m_ventrix; }
   rtkReceiverError Supports5HzMode(bool& supported) override {
     supported = m_hasFiveHz;
     return rtkReceiverError::Ok;
@@ -94,6 +95,8 @@ class PlacedRover : public rtk::test::TestReceiver {
   /// Whether the rover can give five positions a second, and whether it gives them now.
   bool m_hasFiveHz = false;
   std::atomic<bool> m_fiveHz = false;
+  /// Whether the rover is of the make whose occupations the surveyor is told about first.
+  bool m_ventrix = false;
 
  private:
   std::mutex m_tiltLock;

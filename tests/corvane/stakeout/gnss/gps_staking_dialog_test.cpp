@@ -410,5 +410,24 @@ TEST_F(GpsStakingScreen, AnOccupationWhosePromptIsCancelledLeavesTheScreenNaviga
   EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>().empty());
 }
 
+// On a receiver of the make that asks for it, the surveyor is told before the occupation starts.
+TEST_F(GpsStakingScreen, AnOccupationOnAVentrixReceiverIsToldBeforeItStarts) {
+  constexpr TextId kVentrixNotice{2748};
+  rover->m_ventrix = true;
+  job.AddPoint("D1", RoverGrid().Add({1, 1, 0}));
+  int startsAtTheNotice = -1;
+  StakeDesignPoint("D1", [&] {
+    WaitForGuidance();
+    surveyor.ExpectMessage(LoadResourceString(kVentrixNotice), [&] {
+      startsAtTheNotice = rover->m_starts;
+      surveyor.Answer(DialogResult::Ok);
+    });
+    surveyor.Choose(kMode, "Occupy");
+    EXPECT_EQ(rover->m_starts, 1);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(startsAtTheNotice, 0);
+}
+
 }  // namespace
 }  // namespace corvane

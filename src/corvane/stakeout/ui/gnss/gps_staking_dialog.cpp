@@ -599,6 +599,7 @@ bool CGpsStakingDlg::StartOccupation() {
     input.m_siteName = m_stakePoint.m_name;
     input.m_description = m_stakePoint.m_description;
   }
+  ShowVentrixReceiverNotice();
   while (true) {
     const rtkReceiverError result = StartDataCollection(input);
     if (result == rtkReceiverError::Ok) return true;
