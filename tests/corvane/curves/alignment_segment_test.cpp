@@ -7,6 +7,8 @@
 #include "corvane/controls/row_screen.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/location_row.h"
+#include "corvane/controls/rows/row_commands.h"
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/curves/ui/curve_commands.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -15,6 +17,7 @@
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/jobdata/segments/spiral_segment.h"
 #include "corvane/jobdata/segments/vertical_segments.h"
+#include "corvane/setup/current_setup.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -165,6 +168,31 @@ TEST_F(SegmentDialog, ATangentLineTakesThePrecedingDirectionAndTheValuesAreRemem
   EXPECT_NEAR(Run(Horizontal(1)).x, 0, 1e-9);
   EXPECT_TRUE(Horizontal(1).IsTangent());
   EXPECT_NEAR(Horizontal(2).GetLength(), 40, 1e-9) << "the length keyed in before comes back";
+}
+
+// A ground distance at the alignment's start, its profile a kilometre up, is reduced to sea level by R / (R + 1000), R
+// the earth's radius of the job's sea-level reduction; at the project point, at sea level, it would stay as it is.
+TEST_F(SegmentDialog, AGroundDistanceIsScaledToTheGridAtTheAlignmentsStart) {
+  constexpr double kEarthRadius = 6372000.0;
+  alignment.SetStartLocation(CLocation{0, 0, 1000});
+  alignment.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{0, 0}, CLocation{0, 10}));
+  alignment.AppendAlignmentSegment(
+      std::make_unique<CVerticalLineSegment>(CLocation{0, 0, 1000}, CLocation{10, 0, 1000}));
+  job.GetCurrentSetup().GetProjectionEngine().SetScaleMode(static_cast<int>(ScaleMode::FixedWithElevation), 1.0,
+                                                           {0, 0, 0});
+  const QString scaled = QString::number(100 * kEarthRadius / (kEarthRadius + 1000), 'f', 3) + " m";
+  InTheEditor([&] {
+    AtTheEnd(kHorizontalTab, [&] {
+      for (const auto& [tab, row] : {std::pair{0, kLength}, {kSpiralTab, kRadius}}) {
+        surveyor.Choose(kTabs, tab);
+        surveyor.Type({row, kRowEdit}, "100");
+        surveyor.ExpectMenu(row_command::kGroundToGrid);
+        surveyor.Click({row, kRowMenuButton});
+        EXPECT_EQ(surveyor.Text({row, kRowEdit}), scaled) << static_cast<int>(row);
+      }
+      surveyor.Cancel();
+    });
+  });
 }
 
 TEST_F(SegmentDialog, AnArcIsSolvedFromItsTwoPartsAndAChordLongerThanTheDiameterMakesNone) {

@@ -10,6 +10,8 @@
 
 namespace corvane {
 
+class CPolyRecord;
+
 /// What a distance row asks its screen (kMsgChildRequest, wParam this record) before it scales its distance from
 /// ground to grid: the point at which the distance lies, with its grid location, and a height difference along it.
 /// A screen that knows fills it and answers 1; the row's defaults hold when it answers 0.
@@ -36,5 +38,9 @@ struct DistancePlace {
   params->location = place->location;
   return 1;
 }
+
+/// The start of a line or alignment, at the elevation of its profile there when it has one, named after its start
+/// point when it begins at one; none for a line without a start.
+[[nodiscard]] std::optional<DistancePlace> GetLineStartPlace(const CPolyRecord& line);
 
 }  // namespace corvane

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/controls/rows/scale_params.h"
 #include "corvane/core/tolerances.h"
 #include "corvane/core/units.h"
 #include "corvane/curves/curve_figures.h"
@@ -167,6 +168,10 @@ void CEditAlignmentSegmentPage::RefreshDirection(CCompoundControl& directionRow)
   const bool tangent = continues && IsDlgButtonChecked(kTangent);
   if (tangent) directionRow.SetDirection(m_dialog.PrecedingEndDirection());
   EnableDlgItem(kDirection, !tangent);
+}
+
+Param CEditAlignmentSegmentPage::OnChildRequest(Param wParam, Param /*lParam*/) {
+  return AnswerScaleRequest(wParam, GetLineStartPlace(m_dialog.Alignment()));
 }
 
 void CEditAlignmentSegmentPage::OnActivate(bool active) {
@@ -509,18 +514,19 @@ std::unique_ptr<CSegment> CEditAlignmentSegmentVCurve::Build() const {
 
 // The dialog.
 
-CEditAlignmentSegment::CEditAlignmentSegment(const CPolyRecord& /*alignment*/, Chain chain, const CSegment* preceding,
+CEditAlignmentSegment::CEditAlignmentSegment(const CPolyRecord& alignment, Chain chain, const CSegment* preceding,
                                              Window* parent)
-    : CDialogCE(kLayout, parent), m_chain(chain), m_changing(false), m_preceding(preceding) {
+    : CDialogCE(kLayout, parent), m_alignment(alignment), m_chain(chain), m_changing(false), m_preceding(preceding) {
   double tab = 0;
   RecallSegmentValue(chain == Chain::Horizontal ? kHorizontalTabKey : kVerticalTabKey, tab);
   m_tab = static_cast<int>(tab);
   MakePages();
 }
 
-CEditAlignmentSegment::CEditAlignmentSegment(const CPolyRecord& /*alignment*/, const CSegment& segment,
+CEditAlignmentSegment::CEditAlignmentSegment(const CPolyRecord& alignment, const CSegment& segment,
                                              const CSegment* preceding, Window* parent)
     : CDialogCE(kLayout, parent),
+      m_alignment(alignment),
       m_chain(IsHorizontalKind(segment.GetKind()) ? Chain::Horizontal : Chain::Vertical),
       m_changing(true),
       m_preceding(preceding),

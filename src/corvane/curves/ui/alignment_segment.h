@@ -48,6 +48,8 @@ class CEditAlignmentSegmentPage : public CEasyTabPage {
   [[nodiscard]] virtual bool IsHorizontal() const = 0;
   /// After the rows are loaded and before the first segment is built.
   virtual void PrepareRows() {}
+  /// The distances keyed in lie at the alignment's start, where ground to grid scales them.
+  Param OnChildRequest(Param wParam, Param lParam) override;
 
   CEditAlignmentSegment& m_dialog;
 
@@ -185,6 +187,8 @@ class CEditAlignmentSegment : public CDialogCE {
   [[nodiscard]] const CSegment* GetResult() const { return m_result.get(); }
   [[nodiscard]] bool IsChanging() const { return m_changing; }
   [[nodiscard]] Chain GetChain() const { return m_chain; }
+  /// The alignment being edited, which the new or changed segment joins.
+  [[nodiscard]] const CPolyRecord& Alignment() const { return m_alignment; }
   /// Unset without a preceding segment.
   [[nodiscard]] double PrecedingEndDirection() const;
   /// Unset without a preceding grade or vertical curve.
@@ -206,6 +210,7 @@ class CEditAlignmentSegment : public CDialogCE {
   /// The tab of the page that makes the kind, or the first.
   [[nodiscard]] int TabOfKind(SegmentKind kind) const;
 
+  const CPolyRecord& m_alignment;
   Chain m_chain;
   bool m_changing;
   const CSegment* m_preceding;

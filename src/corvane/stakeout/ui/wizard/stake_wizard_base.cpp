@@ -324,15 +324,6 @@ CStakeWizardOffsetBaseClass::CStakeWizardOffsetBaseClass(const JobHandle& job, W
   m_pointTarget = false;
 }
 
-std::optional<DistancePlace> GetLineStartPlace(const CPolyRecord& line) {
-  DistancePlace place{.location = line.GetStartLocation(), .name = line.GetStartPointName()};
-  if (!place.location.HasPosition()) return std::nullopt;
-  if (const std::optional<ProfilePoint> profile = line.ElevationAtStation(line.GetStartStation())) {
-    place.location.z = profile->elevation;
-  }
-  return place;
-}
-
 std::optional<DistancePlace> CStakeWizardOffsetBaseClass::GetLineReferencePlace() {
   DistancePlace place;
   if (!GetLineReferencePoint(place.location, place.name)) return std::nullopt;

@@ -103,10 +103,6 @@ class CStakeWizardBaseClass : public CWizardCE {
   void AfterStore(const QString& name, const CDbId& designId, const QString& designName);
 };
 
-/// The start of a line or alignment, at the elevation of its profile there when it has one, named after its start
-/// point when it begins at one; none for a line without a start.
-[[nodiscard]] std::optional<DistancePlace> GetLineStartPlace(const CPolyRecord& line);
-
 /// The wizards that stake a station and offset along a line.
 class CStakeWizardOffsetBaseClass : public CStakeWizardBaseClass {
  public:
