@@ -10,6 +10,7 @@
 #include "corvane/roads/sample_roads.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
 #include "jobfile/records/stakeout_records.h"
+#include "platform/text/format.h"
 
 namespace corvane {
 namespace {
@@ -186,6 +187,35 @@ TEST_F(RoadSlopeStaking, ATypedStationIsTakenWhileTheIntervalAwaitsMending) {
     surveyor.Type({kStation, kRowEdit}, "60");
     EXPECT_NEAR(Wizard().m_station, 60, 1e-9);
     EXPECT_THAT(Wizard().m_hingePoints.rightCut, IsAt({1004.5, 5060, 99.89}, 1e-6)) << "the shoulder's edge at 60";
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(RoadSlopeStaking, TheNextStationStepsFromTheStationTypedAndNotPastTheRoadsEnd) {
+  constexpr ControlId kInterval{520};
+  constexpr ControlId kNextStation{994};
+  StakeFromTheMenu(kRoadSlopeStaking, kPickRoadPage, [&] {
+    PickRoadAndStation("50");
+    surveyor.Type(kInterval, "10");
+    const auto stepsTo = [&](double station) {
+      surveyor.Click(kNextStation);
+      EXPECT_NEAR(Wizard().m_station, station, 1e-9);
+      EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), FormatStation(station));
+    };
+    stepsTo(60);
+    EXPECT_THAT(Wizard().m_hingePoints.rightCut, IsAt({1004.5, 5060, 99.89}, 1e-6)) << "the shoulder's edge at 60";
+    // From a station typed, the step stops at the first station of the road's list on the way.
+    surveyor.Type({kStation, kRowEdit}, "75");
+    stepsTo(80);
+    surveyor.Type({kStation, kRowEdit}, "195");
+    stepsTo(200);
+    surveyor.ExpectMessage(Format("Station %s is off the road", FormatStation(210)));
+    surveyor.Click(kNextStation);
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), FormatStation(200)) << "the road's end is still shown";
+    // Back down the road at another interval.
+    surveyor.Type(kInterval, "-20");
+    stepsTo(180);
+    stepsTo(160);
     surveyor.Cancel();
   });
 }
