@@ -364,7 +364,7 @@ TEST_F(ExportWizard, AFullDiskKeepsTheEarlierExchangeXmlAndRawFiles) {
   EXPECT_THAT(QDir(JobFolder()).entryList({"temp[0-9]*"}), testing::IsEmpty());
 }
 
-TEST_F(ExportWizard, ALandXmlFileCutShortByAFullDiskIsToldAndTheEarlierFileKept) {
+TEST_F(ExportWizard, ALandXmlFileTakesTheEarlierOnesPlaceOnlyWhenWrittenWhole) {
   const QString folder = JobFolder().mid(GetProgramFolder().size());
   const QString earlier = test::WriteFile(folder + "site.xml", "earlier LandXML file");
   program.Expect(kFormatPage, [&] {
@@ -385,6 +385,24 @@ TEST_F(ExportWizard, ALandXmlFileCutShortByAFullDiskIsToldAndTheEarlierFileKept)
   }
   EXPECT_EQ(test::ReadFile(earlier), "earlier LandXML file");
   EXPECT_THAT(QDir(JobFolder()).entryList({"site.xml.*"}), testing::IsEmpty()) << "nothing is left beside it";
+
+  // With room on the card the file takes the earlier one's place.
+  program.Expect(kFormatPage, [&] {
+    program.Choose(kFormat, "LandXML file");
+    program.Next();
+    program.Expect(kFileChooser, [&] {
+      program.Type(kFileName, "site");
+      program.ExpectMessage("already exists", DialogResult::Yes);
+      program.Ok();
+    });
+    ExpectExported("The job is", "site.xml");
+    program.Finish();
+  });
+  program.RunCommand(kExport);
+  const QByteArray written = test::ReadFile(earlier);
+  EXPECT_TRUE(written.contains("<CgPoint\r\n name=\"2\"\r\n desc=\"Pin\"\r\n>\r\r\n3000.000000 2000.000000 10.500000"))
+      << written.toStdString();
+  EXPECT_TRUE(written.endsWith("</LandXML>\r\n"));
 }
 
 TEST_F(ExportWizard, DrawsThePointsAndLabelsThemWithTheRememberedSizes) {
