@@ -285,6 +285,25 @@ TEST_F(RoadStaking, TheSolutionMapLeavesRoomRoundTheStationAndTheTarget) {
   });
 }
 
+// The road page's cross-section and the auto-advance drawing show their previews with room to spare round them.
+TEST_F(RoadStaking, TheSectionAndTheAutoAdvanceDrawingLeaveRoomRoundWhatTheyShow) {
+  constexpr ControlId kSection{1335};
+  constexpr ControlId kAutoAdvanceSettings{3925};
+  constexpr DialogId kAutoAdvanceDialog{21341};
+  constexpr ControlId kPatternMap{578};
+  StakeRoad([&] {
+    PickRoad();
+    surveyor.Type({kStation, kRowEdit}, "50");
+    ExpectZoomedToItsPreviewsWithRoom(kSection);
+    surveyor.Expect(kAutoAdvanceDialog, [&] {
+      ExpectZoomedToItsPreviewsWithRoom(kPatternMap);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kAutoAdvanceSettings);
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RoadStaking, FromTheTileAnOffsetIsScaledFromGroundToGridAtTheRoadsHeight) {
   constexpr ControlId kRowMenu{473};
   constexpr ControlId kGroundToGrid{32893};

@@ -97,7 +97,7 @@ void CGpsStakingRoadDlg::DrawSection() {
   } else {
     view.AddPreviewInfiniteLine({roverInSection.x, 0}, kUp, true, kGrey, 1);
   }
-  view.ZoomToPreviewExtents(true);
+  view.ZoomToPreviewExtents(false);
 }
 
 void CGpsStakingRoadDlg::DrawPlan(const RoadStakeSection& section, bool withRover) {
@@ -105,7 +105,7 @@ void CGpsStakingRoadDlg::DrawPlan(const RoadStakeSection& section, bool withRove
   view.AddPreviewLocation(DesignLocation(), kTargetIcon);
   view.AddPreviewLocation(section.centreline, kCentreIcon);
   if (withRover) view.AddPreviewLocation(m_currentLocation, kRoverIcon);
-  view.ZoomToPreviewExtents(true);
+  view.ZoomToPreviewExtents(false);
 }
 
 }  // namespace corvane

@@ -366,7 +366,7 @@ void COffsetStakingSetup::DrawSection() {
   const OffsetSection section = m_wizard->Section();
   DrawSide(map, section, true);
   DrawSide(map, section, false);
-  map.ZoomToPreviewExtents(true);
+  map.ZoomToPreviewExtents(false);
 }
 
 bool COffsetStakingSetup::IsPageAvailable(bool /*forward*/) {
@@ -539,7 +539,7 @@ void COffsetStakingPickStation::DrawSection() {
   }
   const CLocation target = OffsetSectionPoint(section, choice, GetSettings().m_stake.cutFillToOffsetNode);
   map.AddPreviewLocationWithText(target, m_kindLabel, {}, kTargetIcon);
-  map.ZoomToPreviewExtents(true);
+  map.ZoomToPreviewExtents(false);
   // With a curb the chosen side fills the view, so that its curb can be made out; the other side runs off it.
   if (!bothSides) DrawSide(map, section, !left);
 }

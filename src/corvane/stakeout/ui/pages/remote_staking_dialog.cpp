@@ -396,7 +396,7 @@ void CRemoteStakingDlg::DrawRoadSection(const CLocation& rodInPlan) {
   const QString stationText = FormatResourceStringValue(kRoadStationText, FormatStation(m_roadSection->station));
   map.AddAnchorText(stationText, CMapCtrlAnchorText::kLeft | CMapCtrlAnchorText::kTop);
   if (!rod.HasPosition()) {
-    map.ZoomToPreviewExtents(true);
+    map.ZoomToPreviewExtents(false);
     return;
   }
   const CLocation& target = section->sectionPoint;
@@ -418,7 +418,7 @@ void CRemoteStakingDlg::DrawRoadSection(const CLocation& rodInPlan) {
   } else {
     map.AddPreviewInfiniteLine({rodInSection.x, 0}, kUp, true, kGrey, 1);
   }
-  map.ZoomToPreviewExtents(true);
+  map.ZoomToPreviewExtents(false);
 }
 
 void CRemoteStakingDlg::DriveTrackLight(double inOut) {

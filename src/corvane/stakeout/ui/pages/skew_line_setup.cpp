@@ -120,7 +120,7 @@ void CStakeToSkewLineDefine::DrawPreview(const SkewLine& skew, const CPolyRecord
       map.AddPreviewLocation(segment->GetEndLocation(), kPlainLocationIcon);
     }
   }
-  map.ZoomToPreviewExtents(true);
+  map.ZoomToPreviewExtents(false);
 }
 
 PageChoice CStakeToSkewLineDefine::OnWizardNext() {

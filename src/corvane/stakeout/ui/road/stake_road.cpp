@@ -216,7 +216,7 @@ void CStakeRoad::ComputeStakePoint() {
   if (!m_road || !IsSet(wizard.m_station)) {
     UpdatePointLabel();
     m_preview->ClearPreviewAndRedraw(true);
-    m_preview->ZoomToPreviewExtents(true);
+    m_preview->ZoomToPreviewExtents(false);
     return;
   }
   m_section =
@@ -276,7 +276,7 @@ void CStakeRoad::DrawCrossSection() {
   map.ClearPreviewAndRedraw(true);
   DrawSectionCentreline(map);
   if (!m_section) {
-    map.ZoomToPreviewExtents(true);
+    map.ZoomToPreviewExtents(false);
     return;
   }
   const RoadStakeSection& section = *m_section;
@@ -317,7 +317,7 @@ void CStakeRoad::DrawCrossSection() {
     map.AddPreviewLocationWithText({target.x, 0}, first, rest, kTargetIcon);
     map.AddPreviewInfiniteLine({target.x, 0}, kRightAngle, true, kGreen, kLineWidth);
   }
-  map.ZoomToPreviewExtents(true);
+  map.ZoomToPreviewExtents(false);
 }
 
 void CStakeRoad::RecomputeIfReadable() {
@@ -325,7 +325,7 @@ void CStakeRoad::RecomputeIfReadable() {
   if (!UpdateDataWithMode(false)) {
     m_preview->ClearPreviewAndRedraw(true);
     m_preview->AddPreviewLocationWithText({0, 0}, Text(kNotAValueText), {}, {});
-    m_preview->ZoomToPreviewExtents(true);
+    m_preview->ZoomToPreviewExtents(false);
     return;
   }
   // The kinds belong to the station shown, also to one the surveyor typed.

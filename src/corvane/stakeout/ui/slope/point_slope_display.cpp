@@ -224,11 +224,11 @@ void CPointSlopeStakingBaseClass::DrawSectionView() {
     trackedDrawn = true;
   }
   if (!values.m_currentPosition.HasPosition3D() || !values.m_sectionPosition.HasPosition()) {
-    map.ZoomToPreviewExtents(true);
+    map.ZoomToPreviewExtents(false);
     return;
   }
   map.AddPreviewLocation(values.m_sectionPosition, tracked && !trackedDrawn ? tracked : kPointIcon);
-  map.ZoomToPreviewExtents(true);
+  map.ZoomToPreviewExtents(false);
   // The earlier positions come after the zoom, so that the view stays on the hinge and the rod.
   for (const CLocation& earlier : values.m_sectionHistory) map.AddPreviewLocation(earlier, kPointIcon);
 }
@@ -249,7 +249,7 @@ void CPointSlopeStakingBaseClass::DrawPlanView() {
   if (values.m_currentPosition.HasPosition3D()) {
     map.AddPreviewLocation(values.m_currentPosition, tracked && !trackedDrawn ? tracked : kPointIcon);
   }
-  map.ZoomToPreviewExtents(true);
+  map.ZoomToPreviewExtents(false);
   DrawPlanExtras(map);
 }
 

@@ -111,7 +111,7 @@ void CPointSlopeStakingSetup::UpdatePreview() {
   map.AddPreviewLocationWithLabel(hinge, LoadResourceString(kHinge), kHingeIcon);
   map.AddPreviewInfiniteLine(hinge, ArcTangent2(1, *cut), false, kSlopeColour, kLineWidth);
   map.AddPreviewInfiniteLine(hinge, ArcTangent2(-1, *fill), false, kSlopeColour, kLineWidth);
-  map.ZoomToPreviewExtents(true);
+  map.ZoomToPreviewExtents(false);
 }
 
 void CPointSlopeStakingSetup::RefreshSetupText() {

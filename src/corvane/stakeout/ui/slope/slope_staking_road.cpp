@@ -405,18 +405,18 @@ void CSlopeStakingRoadPage::DrawPlanView(bool ok) {
   const bool hingeLine = ok && points.leftCut.HasPosition3D() && points.rightCut.HasPosition3D();
   if (hingeLine) {
     map.AddPreviewLine(std::make_unique<CLineSegment>(points.leftCut, points.rightCut), kRed, kThin);
-    map.ZoomToPreviewExtents(true);
+    map.ZoomToPreviewExtents(false);
   }
   if (IsConventional()) DrawStationSetupOnMap(map, true);
   if (m_road) map.AddPreviewSet(m_road->GetAlignment(), kRed, kThick);
-  if (!hingeLine) map.ZoomToPreviewExtents(true);
+  if (!hingeLine) map.ZoomToPreviewExtents(false);
 }
 
 void CSlopeStakingRoadPage::DrawSectionView(bool ok) {
   CMiniPreviewMapCtrl& map = *m_sectionTab.m_map;
   map.ClearPreviewAndRedraw(true);
   if (ok) m_wizard.DrawSection(map, true);
-  map.ZoomToPreviewExtents(true);
+  map.ZoomToPreviewExtents(false);
 }
 
 void CSlopeStakingRoadPage::OnStationEdited() {

@@ -330,7 +330,7 @@ void CSlopeStakingPickStation::Redraw() {
   if (!UpdateDataWithMode(false)) return;
   m_wizard.m_hinges = ComputeLineSlopeHinges(m_wizard.Section(), m_wizard.m_hingeIndex);
   m_wizard.DrawLineCrossSection(*m_preview);
-  m_preview->ZoomToPreviewExtents(true);
+  m_preview->ZoomToPreviewExtents(false);
 }
 
 void CSlopeStakingPickStation::ShowHinge() {
@@ -716,7 +716,7 @@ void SlopeStakingDisplay<Base>::DrawSectionView() {
   if (live) map.AddPreviewLocation(m_livePair, kTrackedRodIcon);
   for (const CLocation& pair : m_history) map.AddPreviewLocation(pair, kMeasuredIcon);
   m_wizard.DrawSection(map, !m_livePair.HasPosition() || m_livePair.x < 0);
-  map.ZoomToPreviewExtents(true);
+  map.ZoomToPreviewExtents(false);
 }
 
 template <class Base>
@@ -730,7 +730,7 @@ void SlopeStakingDisplay<Base>::DrawPlanView() {
   const bool live = m_liveLocation.HasPosition() && !m_liveLocation.HorizontalEquals(m_measured);
   if (live) map.AddPreviewLocation(m_liveLocation, kTrackedRodIcon);
   if (m_measured.HasElevation()) map.AddPreviewLocation(m_measured, live ? kMeasuredIcon : kTrackedRodIcon);
-  map.ZoomToPreviewExtents(true);
+  map.ZoomToPreviewExtents(false);
   if (IsConventional()) DrawStationSetupOnMap(map, true);
   map.AddPreviewSet(m_wizard.m_line, kRed, kThick);
 }

@@ -157,7 +157,7 @@ bool CStakeDTMCL::LoadSurface() {
   m_wizard.m_pSurface = surface;
   m_map->ClearPreviewAndRedraw(true);
   DrawSurfaceOnPreview(*m_map, *surface);
-  m_map->ZoomToPreviewExtents(true);
+  m_map->ZoomToPreviewExtents(false);
   CurrentSurfaceId() = surface->GetRecordId();
   return true;
 }

@@ -82,7 +82,7 @@ void CStakeoutAutoAdvance_Base::DrawPatternPreview() {
                        true);
   }
   map.AddPreviewLocationWithText(At(drawing.path.front()), LoadResourceString(kStartLabel), {}, {});
-  map.ZoomToPreviewExtents(true);
+  map.ZoomToPreviewExtents(false);
 }
 
 void CStakeoutAutoAdvance_Base::RememberPattern() {
