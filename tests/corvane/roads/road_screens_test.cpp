@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include "corvane/core/plan_extents.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/format/distance_format.h"
@@ -601,6 +602,17 @@ TEST_F(RoadScreens, TheViewerShowsTheRoadPageByPageAndStoresItsPointsAndAlignmen
       surveyor.Picture("road_template_view");
       surveyor.Click(kRightArrow);
       EXPECT_EQ(surveyor.Text(kElementCode), "EP");
+      {
+        // The section is shown with room round it.
+        constexpr double kRoom = 1 + 2 * 0.15;
+        const auto* drawn = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{4058}));
+        ASSERT_TRUE(drawn);
+        PlanExtents previews;
+        drawn->GetPreviewExtents(previews);
+        const WorldWindow window = drawn->GetView().GetWindow();
+        EXPECT_NEAR(window.Width(), kRoom * (previews.maxEasting - previews.minEasting), 1e-6);
+        EXPECT_NEAR(window.Height(), kRoom * (previews.maxNorthing - previews.minNorthing), 1e-6);
+      }
       // A tap on the shoulder in the drawing makes it the element shown.
       const CRoadTemplate& lane = *GetJobRoads(job).FindNamed("Ramp")->Side(RoadSide::Left).templates.front();
       const auto section = lane.BuildCrossSection(CLocation(0, 0, 0), true, 1.0, 0.0);

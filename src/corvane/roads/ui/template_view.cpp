@@ -92,7 +92,7 @@ void CViewRoadsTemplateView::OnInitDialog() {
                                   m_template->GetFillSlope(), ditch);
   }
   m_map.AddPreviewLocation(CLocation(0.0, 0.0, 0.0), kOriginIcon);
-  m_map.ZoomToPreviewExtents(true);
+  m_map.ZoomToPreviewExtents(false);
   ShowCurrentElement();
 }
 
