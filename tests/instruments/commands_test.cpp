@@ -91,6 +91,15 @@ TEST_F(Commands, TheFastModeTogglesBackToTheModeThatItLeft) {
   EXPECT_EQ(iGetEdmMode(station)->m_name, "Precise");
 }
 
+// An instrument that names no mode leaves nothing to go back to: the fast mode stays, and no nameless mode is sent.
+TEST_F(Commands, TheFastModeStaysWhenTheModeItLeftHadNoName) {
+  station.Change([](ScriptedState& state) { state.m_edmMode = CEdmMode{}; });
+  EXPECT_EQ(iToggleFastEdmMode(station, false), TOGGLE_STATE::Fast);
+  EXPECT_EQ(iToggleFastEdmMode(station, false), TOGGLE_STATE::Fast);
+  EXPECT_EQ(iGetEdmMode(station)->m_name, "Tracking");
+  EXPECT_EQ(station.Count("SetEdmMode"), 1);
+}
+
 TEST_F(Commands, SecondFaceTextIsCutIntoLinesThatAccumulate) {
   station.SetCaps(InstCaps::Face2RowStep, 10);
   station.SetCaps(InstCaps::Face2LineWidth, 4);

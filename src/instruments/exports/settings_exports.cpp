@@ -19,7 +19,10 @@ std::optional<TOGGLE_STATE> ToggleFastEdmMode(CInstrument& instrument, bool forc
     return TOGGLE_STATE::Fast;
   }
 
-  if (!g_modeBeforeFast) return current.m_fast ? TOGGLE_STATE::Fast : TOGGLE_STATE::Normal;
+  // A mode without a name is none that the instrument could be set back to.
+  if (!g_modeBeforeFast || g_modeBeforeFast->m_name.isEmpty()) {
+    return current.m_fast ? TOGGLE_STATE::Fast : TOGGLE_STATE::Normal;
+  }
   if (!instrument.SetEdmMode(*g_modeBeforeFast)) return {};
   g_modeBeforeFast.reset();
   return TOGGLE_STATE::Normal;
