@@ -5,6 +5,7 @@
 #include "instruments/library.h"
 #include "platform/files/bytes.h"
 #include "support/instruments/instrument_kit.h"
+#include "support/sound_recorder.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
 
@@ -468,6 +469,33 @@ TEST(SokkiaReplies, TheBasicReplyNeedsOnlyTheValuesAskedFor) {
   ASSERT_TRUE(laser);
   EXPECT_NEAR(laser->m_zenithAngle, kZenith, 1e-12);
   EXPECT_FALSE(ParseSokkiaEaReply("Ea 0000,0,1.500,0,,90.1530,245.2810\r\n", kShotEverything));
+}
+
+// The basic model's guide light, from its page: the command goes out once a shot has opened the port, an
+// acknowledgement plays the success sound, and silence the error sound with its message.
+TEST_F(SokkiaTest, TheGuideLightSwitchesFromThePage) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kGuideLightOn{5069};
+  constexpr ControlId kGuideLightOff{5068};
+  const test::SoundRecorder sounds;
+  SokkiaWire wire;
+  wire.On("*GLON\r\n", kAck);
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    ASSERT_TRUE(surveyor.IsEnabled(kGuideLightOn));
+    wire.ClearReceived();
+    surveyor.Click(kGuideLightOn);
+    EXPECT_TRUE(wire.Received().endsWith("*GLON\r\n"));
+    surveyor.ExpectMessage(TextId{1009});
+    surveyor.Click(kGuideLightOff);
+    EXPECT_TRUE(wire.Received().endsWith("*GLOFF\r\n"));
+    surveyor.Cancel();
+  });
+  iShowUserSettings(wire, true, true);
+  EXPECT_EQ(sounds.Count(framework::FeedbackSound::Success), 1);
+  EXPECT_EQ(sounds.Count(framework::FeedbackSound::Error), 1);
 }
 
 }  // namespace
