@@ -361,13 +361,18 @@ class RadioBridge : public RadioFarEnd {
   test::ScriptedBluetooth m_bluetooth{kAddress, kPin};
 };
 
+/// The settings of a radio module that the link configures as a bridge's.
+RadioLinkConfig BridgedRadio() {
+  RadioLinkConfig config;
+  config.UseMorwickBridge = true;
+  return config;
+}
+
 TEST(SNPRadioLink, ConnectsWhenTheCarrierComesAndAcknowledgesWhatItIsSent) {
   const test::InstrumentLibrary library;
   RadioInstrument instrument;
   SNPRadio link;
-  RadioLinkConfig config;
-  config.UseMorwickBridge = true;
-  link.setRadioConfig(config);
+  link.setRadioConfig(BridgedRadio());
   ManualEvent cancelA;
   ManualEvent cancelB;
   ASSERT_TRUE(link.Connect(&cancelA, &cancelB));
@@ -431,9 +436,7 @@ TEST(SNPRadioLink, TheCarrierIsAwaitedForTwentyFourSecondsToTheLastPass) {
     // The module's carrier-detect line shows the partner out of reach.
     instrument.SetModemLines({.carrierDetect = false, .clearToSend = true});
     SNPRadio link;
-    RadioLinkConfig config;
-    config.UseMorwickBridge = true;
-    link.setRadioConfig(config);
+    link.setRadioConfig(BridgedRadio());
     ManualEvent cancelA;
     ManualEvent cancelB;
 
@@ -477,9 +480,7 @@ TEST(SNPRadioLink, ALostCarrierIsATemporaryLossAndAClearToSendLineThatStaysLowEn
   SNPRadio link;
   LinkNews news;
   link.SetHousekeepingConsumer(&news);
-  RadioLinkConfig config;
-  config.UseMorwickBridge = true;
-  link.setRadioConfig(config);
+  link.setRadioConfig(BridgedRadio());
   ManualEvent cancelA;
   ManualEvent cancelB;
   ASSERT_TRUE(link.Connect(&cancelA, &cancelB));

@@ -390,6 +390,11 @@ TEST(SNPConnectionManager, ConnectsOverABluetoothSocket) {
   EXPECT_EQ(instrument.PinsOffered(), QStringList{"1234"}) << "paired first";
   EXPECT_EQ(instrument.keepAlives, 1) << "the first packet wakes the link";
   EXPECT_TRUE(manager.SendData(3, 1, 2, "FI"));
+  {
+    // A link left silent for five seconds is kept alive with a packet of its own.
+    const test::FastClock faster{20};
+    EXPECT_TRUE(test::Eventually([&] { return instrument.keepAlives >= 2; }));
+  }
 
   instrument.HangUp();
   EXPECT_TRUE(test::Eventually([&] { return housekeeping.disconnected == 1; }));
