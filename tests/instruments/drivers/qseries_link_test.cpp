@@ -752,10 +752,12 @@ TEST_F(QSeriesLinkTest, TheTelescopeIsCollimatedInBothFacesAndItsNewErrorsStored
       EXPECT_EQ(surveyor.Text(ControlId{5097}), QString::fromUtf8("0°00'32\""));
       surveyor.Picture("qseries_collimations");
       *zenith = kFaceTwoZenith;
-      // Both faces measured: the old and new errors are shown, and this time kept without the trunnion axis.
+      // Both faces measured: the old and new errors are shown, and this time kept without the trunnion axis. The
+      // second pointing is taken with the instrument's own measure key, as the button takes it.
       surveyor.ExpectMessage("Go on with the trunnion axis", DialogResult::No);
       surveyor.ExpectMessage(TextId{1437});
-      surveyor.Click(kMeasure);
+      Server().Event(EV_BUTTON, QByteArray::fromHex("0420"));
+      surveyor.WaitUntil([&] { return !surveyor.IsOpen(kCollimations); });
     });
     surveyor.Click(kOptical);
     surveyor.Cancel();
