@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QDir>
 
 #include "corvane/document/job_document.h"
@@ -367,38 +369,36 @@ TEST_F(ExportWizard, AFullDiskKeepsTheEarlierExchangeXmlAndRawFiles) {
 TEST_F(ExportWizard, ALandXmlFileTakesTheEarlierOnesPlaceOnlyWhenWrittenWhole) {
   const QString folder = JobFolder().mid(GetProgramFolder().size());
   const QString earlier = test::WriteFile(folder + "site.xml", "earlier LandXML file");
-  program.Expect(kFormatPage, [&] {
-    program.Choose(kFormat, "LandXML file");
-    program.Next();
-    program.Expect(kFileChooser, [&] {
-      program.Type(kFileName, "site");
-      program.ExpectMessage("already exists", DialogResult::Yes);
-      program.Ok();
+  // Over the earlier file, and then what the wizard says.
+  const auto exportOverIt = [&](const std::function<void()>& told) {
+    program.Expect(kFormatPage, [&] {
+      program.Choose(kFormat, "LandXML file");
+      program.Next();
+      program.Expect(kFileChooser, [&] {
+        program.Type(kFileName, "site");
+        program.ExpectMessage("already exists", DialogResult::Yes);
+        program.Ok();
+      });
+      told();
     });
-    program.ExpectMessage("Could not write");
-    program.Finish();
-    program.Cancel();
-  });
+    program.RunCommand(kExport);
+  };
   {
     const test::FullDisk disk(100);
-    program.RunCommand(kExport);
+    exportOverIt([&] {
+      program.ExpectMessage("Could not write");
+      program.Finish();
+      program.Cancel();
+    });
   }
   EXPECT_EQ(test::ReadFile(earlier), "earlier LandXML file");
   EXPECT_THAT(QDir(JobFolder()).entryList({"site.xml.*"}), testing::IsEmpty()) << "nothing is left beside it";
 
   // With room on the card the file takes the earlier one's place.
-  program.Expect(kFormatPage, [&] {
-    program.Choose(kFormat, "LandXML file");
-    program.Next();
-    program.Expect(kFileChooser, [&] {
-      program.Type(kFileName, "site");
-      program.ExpectMessage("already exists", DialogResult::Yes);
-      program.Ok();
-    });
+  exportOverIt([&] {
     ExpectExported("The job is", "site.xml");
     program.Finish();
   });
-  program.RunCommand(kExport);
   const QByteArray written = test::ReadFile(earlier);
   EXPECT_TRUE(written.contains("<CgPoint\r\n name=\"2\"\r\n desc=\"Pin\"\r\n>\r\r\n3000.000000 2000.000000 10.500000"))
       << written.toStdString();
