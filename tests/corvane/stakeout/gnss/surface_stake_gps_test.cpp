@@ -118,6 +118,56 @@ TEST_F(GnssSurfaceStaking, CollectingForAPointWithAReceiverThatCannotSurveyUsesT
   });
 }
 
+// A collection for a point ends with the store button, which stores the collected point under the name given as it
+// started and goes back to idle.
+TEST_F(GnssSurfaceStaking, StoreWhileCollectingStoresTheCollectedPoint) {
+  constexpr ControlId kStakedName{538};
+  rover->m_surveys = true;
+  StakeFromTheTile([&] {
+    surveyor.Next();
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+    surveyor.Expect(kStakedPointPrompt, [&] {
+      surveyor.Type(kStakedName, "S1");
+      surveyor.Ok();
+    });
+    surveyor.Choose(kMeasureMode, 1);
+    ASSERT_EQ(rover->m_starts, 1);
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); })) << "no way to end it";
+    surveyor.Click(kStore);
+    EXPECT_EQ(rover->m_stops, 1);
+    EXPECT_EQ(surveyor.Text(kMeasureMode), surveyor.Entries(kMeasureMode).front());
+    surveyor.Cancel();
+  });
+  const CPointRecord* staked = job.GetPointDatabase().FindPointByName("S1");
+  ASSERT_NE(staked, nullptr);
+  EXPECT_THAT(staked->GetGridLocation(), IsAt(here, 1e-3));
+}
+
+// With the automatic accept on, an occupation that has run its time stores the staked point by itself, and the
+// routine's notes go into the job ahead of it, as they do before a point stored with the button.
+TEST_F(GnssSurfaceStaking, AnOccupationThatMeetsItsCriteriaStoresThePointAfterTheRoutinesNotes) {
+  constexpr ControlId kStakedName{538};
+  GnssCriteria& criteria = GetSettings().m_gnssCriteria.stakeout;
+  criteria.useDuration = true;
+  criteria.duration = 2;
+  criteria.autoAccept = true;
+  rover->m_surveys = true;
+  const auto stored = [&] { return job.GetPointDatabase().FindPointByName("S1") != nullptr; };
+  StakeFromTheTile([&] {
+    surveyor.Next();
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+    surveyor.Expect(kStakedPointPrompt, [&] {
+      surveyor.Type(kStakedName, "S1");
+      surveyor.Ok();
+    });
+    surveyor.Choose(kMeasureMode, 1);
+    EXPECT_EQ(rover->m_started.m_siteName, "S1");
+    ASSERT_TRUE(::test::Surveyor::WaitUntil(stored)) << "the occupation stored nothing";
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(job.Notes().count(LoadResourceString(TextId{1712})), 1);
+}
+
 TEST_F(GnssSurfaceStaking, TheTileStartsItInTheGnssModeAndTheOffsetIsWordedForTheReceiver) {
   // A line due north, 3 to the west of the rover.
   job.AddPoint("A", here.Add({-3, -10, 0}));

@@ -143,8 +143,13 @@ void CStakeDTMCLGpsDlg::RefreshStoreButton() {
 }
 
 bool CStakeDTMCLGpsDlg::ShowPosition() {
-  // While the receiver collects data for a point, the page shows what it had.
-  if (!MayUpdate()) return true;
+  // While the receiver collects data for a point, the page shows what it had; the criteria follow the receiver, so
+  // that the collected point may be stored, or is stored by itself, once they are met.
+  if (!MayUpdate()) {
+    m_position = m_polledPosition;
+    EnableDlgItem(kStore, m_monitor.GetAcceptButtonState().enabled && !IsNoPosition(m_position.m_solutionType));
+    return true;
+  }
   m_positionText = m_monitor.GetStatusTexts(true).solution;
   if (IsNoPosition(m_polledPosition.m_solutionType)) {
     m_hasPosition = false;
@@ -192,14 +197,17 @@ void CStakeDTMCLGpsDlg::ClearResults(bool resetPositionText) {
   EnableDlgItem(kStore, false);
   m_position.InitData();
   m_hasPosition = false;
-  m_solution.Clear();
-  BuildTexts();
+  // The last measured position stays: an occupation, which shows no positions, is accepted by itself only where
+  // the rod stood on the surface as it began.
+  m_texts = CStakeDTMSolution{}.BuildTexts(nullptr, nullptr, SurfaceStakePage::Gnss);
   if (resetPositionText) m_positionText.clear();
   if (IsWindow()) LoadControls();
 }
 
 bool CStakeDTMCLGpsDlg::StorePosition() {
-  // The automatic accept: the base allows it only on the surface.
+  // The automatic accept: the base allows it only on the surface. The routine's notes go ahead of the point, as
+  // before a point stored with the button.
+  m_wizard.WritePendingNotes();
   Store();
   return true;
 }
