@@ -229,14 +229,20 @@ std::optional<StationPoint> CLegacyRoadRecord::GetLocationOnCrossSection(double 
   CRoadTemplate right;
   const std::optional<CrossSections> sections = GetCrossSections(station, left, right, base);
   if (!sections) return std::nullopt;
+  return LocationOnCrossSections(*sections, left, right, offset);
+}
+
+std::optional<StationPoint> CLegacyRoadRecord::LocationOnCrossSections(const CrossSections& sections,
+                                                                       const CRoadTemplate& left,
+                                                                       const CRoadTemplate& right, double offset) {
   const bool onLeft = offset < 0;
   const CRoadTemplate& side = onLeft ? left : right;
-  const std::unique_ptr<CPolyRecord>& polyline = onLeft ? sections->left : sections->right;
-  if (!polyline) return StationPoint{sections->base, sections->normal};
+  const std::unique_ptr<CPolyRecord>& polyline = onLeft ? sections.left : sections.right;
+  if (!polyline) return StationPoint{sections.base, sections.normal};
   const double sign = onLeft ? -1.0 : 1.0;
-  const double dx = sign * sections->normal.x;
-  const double dy = sign * sections->normal.y;
-  const std::optional<CLocation> found = PointAlongTemplate(side, sections->base, dx, dy, std::abs(offset));
+  const double dx = sign * sections.normal.x;
+  const double dy = sign * sections.normal.y;
+  const std::optional<CLocation> found = PointAlongTemplate(side, sections.base, dx, dy, std::abs(offset));
   if (!found) return std::nullopt;
   return StationPoint{*found, Normal::OfTravel(std::atan2(dy, dx))};
 }

@@ -120,10 +120,14 @@ class CLegacyRoadRecord : public CRecord, public RoadInForce {
   /// From the alignment point at the station, or from `base` when one is given.
   [[nodiscard]] std::optional<CrossSections> GetCrossSections(double station, CRoadTemplate& left, CRoadTemplate& right,
                                                               const std::optional<CLocation>& base = std::nullopt);
-  /// The design point at a signed offset, negative to the left, on the computed cross section. Nothing outside
-  /// the templates; the centreline base on a side without segments.
+  /// The design point at a signed offset, negative to the left, on the computed cross section. Nothing beyond the
+  /// template's outer edge (a point on the edge itself is on it); the centreline base on a side without segments.
   [[nodiscard]] std::optional<StationPoint> GetLocationOnCrossSection(
       double station, double offset, const std::optional<CLocation>& base = std::nullopt);
+  /// The same on cross sections already built for the station, with the templates they were built from.
+  [[nodiscard]] static std::optional<StationPoint> LocationOnCrossSections(const CrossSections& sections,
+                                                                           const CRoadTemplate& left,
+                                                                           const CRoadTemplate& right, double offset);
   /// Break point k of the right template, -k of the left; 0 is the base.
   [[nodiscard]] std::optional<StationPoint> GetTemplatePointLocation(
       double station, int pointNumber, const std::optional<CLocation>& base = std::nullopt);

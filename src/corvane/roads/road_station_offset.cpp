@@ -66,20 +66,6 @@ void LabelBySign(double difference, TextId above, TextId below, QString& label) 
   return (measuredLessDesign > 0 ? "-" : "+") + Text(kCrown);
 }
 
-/// The template's rise from the centreline to the offset; none beyond its last element.
-[[nodiscard]] std::optional<double> RiseAtOffset(const CRoadTemplate& roadTemplate, double offset) {
-  const std::optional<TemplateOffset> found = roadTemplate.LocateOffset(offset);
-  if (!found) return std::nullopt;
-  double width = 0.0;
-  double rise = 0.0;
-  if (found->index > 0) roadTemplate.GetCumulativeOffsetAndRise(found->index - 1, width, rise);
-  const CRoadTemplateSegment* segment = roadTemplate.GetSegment(found->index);
-  if (segment && std::abs(segment->GetWidth()) > 0) {
-    rise += segment->GetRise() * found->offsetInSegment / segment->GetWidth();
-  }
-  return rise;
-}
-
 [[nodiscard]] int ElementIndexAt(const CRoadTemplate& roadTemplate, double offset) {
   const std::optional<TemplateOffset> found = roadTemplate.LocateOffset(offset);
   return found ? found->index : -1;
@@ -182,22 +168,21 @@ void ComputeCrossSection(CRoadRecord& road, const CLocation& measured, double on
   std::optional<CLegacyRoadRecord::CrossSections> sections =
       road.GetCrossSections(result.station, result.leftTemplate, result.rightTemplate, CLocation(0.0, 0.0, 0.0));
   if (!sections) return;
+  // A point on the template's outer edge itself lies on the template.
+  const std::optional<StationPoint> design =
+      CLegacyRoadRecord::LocationOnCrossSections(*sections, result.leftTemplate, result.rightTemplate, result.offset);
   result.leftSection = std::move(sections->left);
   result.rightSection = std::move(sections->right);
   result.origin = sections->base;
   result.sectionMeasured = CLocation(result.offset, kUnset, kUnset);
-  const bool onLeft = result.offset < 0;
-  const CRoadTemplate& roadTemplate = onLeft ? result.leftTemplate : result.rightTemplate;
-  const bool hasSection = onLeft ? result.leftSection != nullptr : result.rightSection != nullptr;
-  std::optional<double> rise = 0.0;
-  if (hasSection) rise = RiseAtOffset(roadTemplate, std::abs(result.offset));
+  const bool hasSection = result.offset < 0 ? result.leftSection != nullptr : result.rightSection != nullptr;
   ShowDesignDifference(measured, onLine, result);
-  if (!rise) {
+  if (!design) {
     ShowOutsideTemplate(road, measured, onLine, result);
     return;
   }
   if (hasSection) {
-    const double elevation = result.origin.z + *rise;
+    const double elevation = design->location.z;
     result.sectionDesign = CLocation(result.offset, elevation, elevation);
   }
   ShowWithinTemplate(road, measured, onLine, result);

@@ -43,6 +43,9 @@ constexpr ControlId kElement{1400};
 constexpr ControlId kAdditionalPoint{1374};
 constexpr ControlId kDesignDifference{389};
 constexpr ControlId kTemplateDifference{1398};
+constexpr ControlId kTemplateLabel{1422};
+constexpr ControlId kEdgeDifference{910};
+constexpr ControlId kEdgeLabel{908};
 constexpr ControlId kGrade{390};
 constexpr ControlId kGradeLabel{1289};
 
@@ -160,6 +163,32 @@ TEST_F(RoadStationOffset, InCutBeyondTheTemplateTheSectionShowsTheDitch) {
     }
     // Both sides have the lane template, and so its ditch.
     EXPECT_THAT(green, testing::ElementsAre(std::pair{-4.5, -5.5}, std::pair{4.5, 5.5}));
+    surveyor.Cancel();
+  });
+}
+
+// A rod on the template's outer edge itself is on the template: the shoulder's edge at 4.5 m right lies at
+// 100 - 3.5 * 0.02 - 1 * 0.04 = 99.89, so a rod 0.39 m below it is 0.39 m below the template and below the edge.
+TEST_F(RoadStationOffset, ARodExactlyOnTheTemplatesOuterEdgeIsMeasuredAgainstTheTemplate) {
+  // Sighted along the road; the keyed-in angles and distance place the rod within a few nanometres of where it is
+  // aimed, half a micrometre past the edge.
+  job.AddPoint("EDGE", {1004.5, 5060, 100});
+  job.Occupy("EDGE");
+  RunFromTheTile(kRoadStationOffset, kPickRoadPage, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kMeasurePage));
+    KeyInShotTo({1004.5 + 5e-7, 5050, 99.5});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kOffset), FormatDistance(4.5));
+    EXPECT_EQ(surveyor.Text(kSideLabel), Text(1728));
+    EXPECT_EQ(surveyor.Text(kTemplate), "Lane");
+    surveyor.Choose(kTabs, Text(2509));
+    EXPECT_EQ(surveyor.Text(kTemplateDifference), FormatVerticalDistance(0.39));
+    EXPECT_EQ(surveyor.Text(kTemplateLabel), Text(1408));
+    EXPECT_EQ(surveyor.Text(kEdgeDifference), FormatVerticalDistance(0.39));
+    EXPECT_EQ(surveyor.Text(kEdgeLabel), Text(1574));
+    EXPECT_EQ(surveyor.Text(kDesignDifference), FormatVerticalDistance(0.5));
     surveyor.Cancel();
   });
 }

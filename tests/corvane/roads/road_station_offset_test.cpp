@@ -110,6 +110,8 @@ TEST_F(StationOffset, SidesAndPlacesOffTheTemplates) {
       {{996, 5150, 100.5}, PointSide::Left, 1407, "Lane", "SH", FormatVerticalDistance(0.41), "12.50"},
       // On the centreline, where the grade is the crown's.
       {{1000.0004, 5050, 100.2}, PointSide::Centre, 2832, none, none, none, crownAbove},
+      // Exactly on the left edge, at 100 - 0.07 - 0.04: on the template, though no element reaches past its start.
+      {{995.5, 5050, 99.5}, PointSide::Left, 1407, "Lane", none, FormatVerticalDistance(0.39), "11.11"},
       // Beyond the right edge: the template is named, no element, no template difference.
       {{1010, 5050, 100}, PointSide::Centre, 1728, "Lane", none, none, "0.00"},
   };
