@@ -2,6 +2,7 @@
 #include <numbers>
 
 #include <QRegularExpression>
+#include <QThread>
 
 #include "instruments/drivers/marlin_fakes.h"
 #include "instruments/logs.h"
@@ -387,6 +388,26 @@ TEST_F(MarlinLinkTest, TheSettingsOfAConnectedInstrumentKeepTheTrackLightAndTheL
   const auto laser = std::ranges::find(sent, F_SET_LASER_POINTER, &std::pair<std::uint16_t, QByteArray>::first);
   ASSERT_NE(laser, sent.end());
   EXPECT_EQ(laser->second, QByteArray(1, 0)) << "the instrument's laser pointer is switched off";
+}
+
+TEST_F(MarlinLinkTest, TheSurveyorIsToldWhileTheSettingsGoToTheInstrument) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kWaitText{15037};
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  Driver().SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
+  Driver().OnFIEvent(CompactEvent{}.Message());
+
+  test::Surveyor surveyor;
+  QString shownWhileSending;
+  Driver().m_instrument = [&](FakeMarlin& driver, const FIMessage& request) {
+    if (request.GetIdentifier() == F_TRACKLIGHT && QThread::currentThread() == qApp->thread()) {
+      shownWhileSending = surveyor.Text(kWaitText);
+    }
+    driver.OnFIResponse(Response(request.GetIdentifier(), TS_OK));
+  };
+  surveyor.Expect(kSettingsScreen, [&] { surveyor.Ok(); });
+  ASSERT_TRUE(iShowUserSettings(instrument, true, true));
+  EXPECT_EQ(shownWhileSending, LoadResourceString(TextId{1281}));
 }
 
 /// Where a bitmap of the display goes and how large it is: x, y, width and height.

@@ -1,3 +1,4 @@
+#include "framework/ui/wait_cursor.h"
 #include "instruments/drivers/robotic/marlin.h"
 #include "instruments/logs.h"
 #include "instruments/messages.h"
@@ -7,6 +8,8 @@ namespace instruments {
 namespace {
 
 using namespace std::chrono_literals;
+
+constexpr TextId kApplyingSettings{1281};
 
 constexpr auto kAfterModeChange = 1000ms;
 constexpr auto kAfterLaserOff = 500ms;
@@ -194,6 +197,7 @@ bool CCvMarlin::ApplyLightSettings() {
 
 bool CCvMarlin::ApplyUserSettings(const QString& instrumentName) {
   if (!IsConnected()) return false;
+  const CWaitDialog wait(kApplyingSettings);
   if (instrumentName != m_configuration.Get().texts[kConfigurationName]) {
     if (!m_commands.qxSetInstrumentName(instrumentName)) return false;
     m_configuration.Update(
