@@ -12,6 +12,7 @@
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/stakeout/ui/slope/slope_staking_wizard.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
+#include "framework/system/device_messages.h"
 #include "jobfile/records/stakeout_records.h"
 
 namespace corvane {
@@ -266,6 +267,25 @@ TEST_F(SlopeStaking, BackFromTheStorePageWithAnotherTargetHeightTheSurveyorDecid
     surveyor.Back();
     ASSERT_EQ(page(), kGunPage);
     EXPECT_EQ(surveyor.Text(kVerticalResult), "---") << "the shot with the other height is gone";
+    surveyor.Cancel();
+  });
+}
+
+// Another target chosen on the instrument reaches the measuring page as the program offers each instrument event to
+// the screens that asked for them; the distance-meter mode that came with it shows on the button.
+TEST_F(SlopeStaking, ATargetChangedOnTheInstrumentShowsItsDistanceMeterMode) {
+  constexpr ControlId kSlopeStaking{32864};
+  constexpr ControlId kEdmMode{1224};
+  StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
+    GiveSectionAndStation();
+    const bool tracking = surveyor.Text(kEdmMode) == "Tracking";
+    const CEdmMode other = tracking ? CEdmMode{"Standard"} : CEdmMode{"Tracking", true};
+    instrument.Change([&](test::ScriptedState& state) { state.m_edmMode = other; });
+    for (const WindowHandle window : CDialogCE::GetAppWindows()) {
+      std::ignore = platform::SendMessage(window, InstrumentAutoMessage(), InstrumentEvent::TargetChanged,
+                                          job.GetCurrentSetup().GetCurrentTargetType());
+    }
+    EXPECT_EQ(surveyor.Text(kEdmMode), other.m_name);
     surveyor.Cancel();
   });
 }

@@ -800,6 +800,13 @@ void SlopeStakingMeasuringPage<InstrumentPage>::OnSlopeChoice() {
 }
 
 template <class InstrumentPage>
+bool SlopeStakingMeasuringPage<InstrumentPage>::OnInstrumentMessage(Param code, Param value) {
+  const bool handled = InstrumentPage::OnInstrumentMessage(code, value);
+  if (code.As<InstrumentEvent>() == InstrumentEvent::TargetChanged) this->ReadEdmMode();
+  return handled;
+}
+
+template <class InstrumentPage>
 void SlopeStakingMeasuringPage<InstrumentPage>::ClearShot() {
   this->m_measured = CLocation::InitNull();
   m_shot.Invalidate();

@@ -155,6 +155,8 @@ class SlopeStakingMeasuringPage : public SlopeStakingDisplay<InstrumentPage> {
   [[nodiscard]] bool HasMeasurement() const override;
   void ShowMeasurementValues() override { this->ShowShotValues(); }
   void OnSlopeChoice() override;
+  /// Another target chosen on the instrument may come with another distance-meter mode, which the button shows.
+  bool OnInstrumentMessage(Param code, Param value) override;
 
  private:
   /// Stores the measured rod as an ordinary sideshot, whatever it is against the slopes.
