@@ -369,6 +369,50 @@ TEST(LandXmlWriter, GivesAPointWithAttributesAGroupOfItsOwnWithItsFeature) {
   EXPECT_EQ(height.GetDecimals(), 2);
 }
 
+// Each kind of attribute is one property of the point's feature: an integer gives its own value as its decimals, an
+// optional number without a value empty values, a photo that is only an extension none, and a number the library
+// requires but that has no value nothing.
+TEST(LandXmlWriter, WritesEachKindOfAttributeAsAPropertyOfItsFeature) {
+  JobBuilder job;
+  QFile library(QFileInfo(job.GetJobFilePath()).dir().filePath("trees.kdl"));
+  ASSERT_TRUE(library.open(QIODevice::WriteOnly));
+  library.write(
+      R"(<FeatureLibrary><Features><Feature code="TREE" type="Point">)"
+      R"(<Attribute name="Height class" kind="Integer"/><Attribute name="Girth" kind="Real" decimals="2"/>)"
+      R"(<Attribute name="Spread" kind="Real" decimals="2"/><Attribute name="Lean" kind="Real" decimals="2"/>)"
+      R"(<Attribute name="Age" kind="Real" decimals="0" entry="Required"/>)"
+      R"(<Attribute name="Photo" kind="Photo"/><Attribute name="Species" kind="Text"/>)"
+      R"(</Feature></Features></FeatureLibrary>)");
+  library.close();
+  ASSERT_TRUE(job.FeatureRecords().LoadFeatureLibrary("trees.kdl"));
+  CNewKeyinPoint tree(job, "T1", "TREE", {10, 20, 30});
+  CFeatureCodeInfoItem item;
+  item.definedName = item.userCode = "TREE";
+  item.attributes.SetCode("TREE");
+  item.attributes.AddInteger("Height class", 4);
+  item.attributes.AddEmptyReal("Girth");
+  item.attributes.AddReal("Spread", 12.5, 2);
+  item.attributes.AddReal("Lean", -1e-9, 2);
+  item.attributes.AddEmptyReal("Age");
+  item.attributes.AddPhoto("Photo", " .JPG ");
+  item.attributes.AddText("Species", R"(oak & <elm> "x")");
+  tree.m_attributes.push_back(item);
+  ASSERT_TRUE(job.ReplacePoint(tree));
+  const QString file = QString::fromUtf8(Write(job));
+  QStringList properties;
+  const QRegularExpression property(R"(<CVFeaProperty\s+([^>]*?)\s*>)");
+  for (const QRegularExpressionMatch& match : property.globalMatch(file)) properties << match.captured(1).simplified();
+  EXPECT_EQ(properties, QStringList({
+                            R"(CVFeaDecimal="4" CVFeaType="CVFeaInteger" label="Height class" value="4")",
+                            R"(CVFeaDecimal="" CVFeaType="CVFeaNumber" label="Girth" value="")",
+                            R"(CVFeaDecimal="2" CVFeaType="CVFeaNumber" label="Spread" value="12.5")",
+                            R"(CVFeaDecimal="2" CVFeaType="CVFeaNumber" label="Lean" value="0.0")",
+                            R"(CVFeaType="CVFeaPhoto" label="Photo" value="")",
+                            R"(CVFeaType="CVFeaText" label="Species" value="oak &amp; &lt;elm&gt; &quot;x&quot;")",
+                        }))
+      << file.toStdString();
+}
+
 TEST(LandXmlWriter, SaysSoWhenTheFileCannotBeMade) {
   JobBuilder job;
   job.AddPoint("1", {0, 0, 0});
