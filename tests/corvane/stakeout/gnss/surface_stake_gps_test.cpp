@@ -77,6 +77,19 @@ class GnssSurfaceStaking : public GnssStaking {
     ASSERT_TRUE(surveyor.IsOpen(kGpsPage));
   }
 
+  /// From the setup page: on to the measuring page and, once it has a position, a collection for the point `name`,
+  /// with a receiver that surveys.
+  void CollectFor(const QString& name) {
+    constexpr ControlId kStakedName{538};
+    surveyor.Next();
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+    surveyor.Expect(kStakedPointPrompt, [&] {
+      surveyor.Type(kStakedName, name);
+      surveyor.Ok();
+    });
+    surveyor.Choose(kMeasureMode, 1);
+  }
+
   CLocation here;
   CommandTable commands;
 };
@@ -121,16 +134,9 @@ TEST_F(GnssSurfaceStaking, CollectingForAPointWithAReceiverThatCannotSurveyUsesT
 // A collection for a point ends with the store button, which stores the collected point under the name given as it
 // started and goes back to idle.
 TEST_F(GnssSurfaceStaking, StoreWhileCollectingStoresTheCollectedPoint) {
-  constexpr ControlId kStakedName{538};
   rover->m_surveys = true;
   StakeFromTheTile([&] {
-    surveyor.Next();
-    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
-    surveyor.Expect(kStakedPointPrompt, [&] {
-      surveyor.Type(kStakedName, "S1");
-      surveyor.Ok();
-    });
-    surveyor.Choose(kMeasureMode, 1);
+    CollectFor("S1");
     ASSERT_EQ(rover->m_starts, 1);
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); })) << "no way to end it";
     surveyor.Click(kStore);
@@ -146,7 +152,6 @@ TEST_F(GnssSurfaceStaking, StoreWhileCollectingStoresTheCollectedPoint) {
 // With the automatic accept on, an occupation that has run its time stores the staked point by itself, and the
 // routine's notes go into the job ahead of it, as they do before a point stored with the button.
 TEST_F(GnssSurfaceStaking, AnOccupationThatMeetsItsCriteriaStoresThePointAfterTheRoutinesNotes) {
-  constexpr ControlId kStakedName{538};
   GnssCriteria& criteria = GetSettings().m_gnssCriteria.stakeout;
   criteria.useDuration = true;
   criteria.duration = 2;
@@ -154,13 +159,7 @@ TEST_F(GnssSurfaceStaking, AnOccupationThatMeetsItsCriteriaStoresThePointAfterTh
   rover->m_surveys = true;
   const auto stored = [&] { return job.GetPointDatabase().FindPointByName("S1") != nullptr; };
   StakeFromTheTile([&] {
-    surveyor.Next();
-    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
-    surveyor.Expect(kStakedPointPrompt, [&] {
-      surveyor.Type(kStakedName, "S1");
-      surveyor.Ok();
-    });
-    surveyor.Choose(kMeasureMode, 1);
+    CollectFor("S1");
     EXPECT_EQ(rover->m_started.m_siteName, "S1");
     ASSERT_TRUE(::test::Surveyor::WaitUntil(stored)) << "the occupation stored nothing";
     surveyor.Cancel();
