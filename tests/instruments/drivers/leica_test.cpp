@@ -350,6 +350,32 @@ TEST_F(LeicaTest, ARoboticInstrumentReadsItsLockAndTurnsWithAPointInTheNumbers) 
   EXPECT_FALSE(iGetShotData(wire, outcome)) << "the instrument refused the turn";
 }
 
+// GSI turns to angles in the library's unit: packed degrees, minutes and seconds, or gons, each to four places.
+TEST_F(LeicaTest, AGsiMotorTurnsToAnglesInTheProgramsUnitAndChangesFace) {
+  struct Case {
+    AngleUnit unit;
+    const char* turn;
+  };
+  // 1 rad is 57 deg 17' 44.8" or 63.66198 gon; 1.5 rad is 85 deg 56' 37.2" or 95.49297 gon.
+  const Case cases[] = {{AngleUnit::Degrees, "POSIT/A/57.1745/85.5637\r\n"},
+                        {AngleUnit::Gons, "POSIT/A/63.6620/95.4930\r\n"}};
+  LeicaWire wire({"TurnMotor=1"});
+  PlayGsi(wire);
+  wire.On("QUORBANT\r\n", "?\r\n");
+  wire.On("CFACE\r\n", "?\r\n");
+  for (const Case& test : cases) {
+    iSetAngleUnits(test.unit);
+    wire.On(test.turn, "?\r\n");
+    wire.ClearReceived();
+    EXPECT_TRUE(iTurnTo(wire, 1.0, 1.5));
+    test::FinishAsyncOperation(wire);
+    EXPECT_TRUE(wire.Received().contains(test.turn)) << wire.Received().toStdString();
+    wire.ClearReceived();
+    EXPECT_TRUE(iFlipScope(wire));
+    EXPECT_TRUE(wire.Received().contains("QUORBANT\r\nCFACE\r\n")) << wire.Received().toStdString();
+  }
+}
+
 // The joystick's speed grows by the steps 1, 3, 5 ... 90 at 0.036 each, a step every two seconds at the most.
 TEST_F(LeicaTest, TheJoystickSpeedsUpStepByStepUpToTheTopSpeed) {
   LeicaWire wire({"Protocol1=0", "TurnMotor=1"});
