@@ -1,3 +1,4 @@
+#include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -21,6 +22,10 @@ constexpr ControlId kList{539};
 constexpr ControlId kEdit{288};
 constexpr ControlId kRemove{349};
 constexpr ControlId kAddExisting{808};
+constexpr ControlId kNew{623};
+constexpr DialogId kPolylineEditor{2027};
+constexpr DialogId kPointListLayout{1896};
+constexpr ControlId kPointListButton{1213};
 constexpr DialogId kChooser{2008};
 constexpr TextId kRemoveQuestion{3097};
 
@@ -117,6 +122,44 @@ TEST_F(BreaklineEditor, ListsThePolylinesByTheirFirstPointsAndRemovesAfterAsking
     EXPECT_EQ(DefinedBreaklines(), std::vector<CDbId>{gone}) << "a polyline that is gone keeps its place";
     surveyor.Cancel();
   });
+}
+
+// A new polyline is saved in the job and listed; an edit of a breakline reaches the job too, so the reopened job
+// builds its surface from what the list shows.
+TEST_F(BreaklineEditor, ANewPolylineIsListedAndItsEditReachesTheReopenedJob) {
+  const auto polylineOf = [&](const CDbId& id) { return job.GetRecordDatabase().FindPolylineById(id); };
+  // The editor opens once the button is pressed, after this returns: the points go along by value.
+  const auto enterPoints = [&](QString points) {
+    surveyor.Expect(kPolylineEditor, [this, points] {
+      surveyor.Expect(kPointListLayout, [this, points] {
+        surveyor.Type(CPointList::kList, points);
+        surveyor.Ok();
+      });
+      surveyor.Click(kPointListButton);
+      surveyor.Ok();
+    });
+  };
+  CDbId added;
+  DefineSurface(kNewSurface, [&] {
+    surveyor.Expect(kEditor, [&] {
+      enterPoints("1,2,3");
+      surveyor.Click(kNew);
+      ASSERT_EQ(Rows().size(), 1);
+      EXPECT_TRUE(Rows().front().endsWith(": 1, 2, 3")) << Rows().front().toStdString();
+      enterPoints("1,2,3,4,5,6");
+      surveyor.Click(kEdit);
+      EXPECT_TRUE(Rows().front().endsWith(": 1, 2, 3, 4, ...")) << Rows().front().toStdString();
+      surveyor.Ok();
+    });
+    surveyor.Click(kBreaklinesButton);
+    ASSERT_EQ(DefinedBreaklines().size(), 1u);
+    added = DefinedBreaklines().front();
+    surveyor.Cancel();
+  });
+  job.Reopen();
+  const CPolyRecord* polyline = polylineOf(added);
+  ASSERT_NE(polyline, nullptr);
+  EXPECT_EQ(polyline->GetPointCount(), 6);
 }
 
 TEST_F(BreaklineEditor, TheSurfaceDefinitionTakesTheEditedListBack) {
