@@ -37,7 +37,6 @@ constexpr ControlId kFileName{15003};
 constexpr ControlId kAlignmentName{336};
 constexpr TextId kAskDelete{2760};
 constexpr TextId kNameTaken{7783};
-constexpr TextId kImported{7782};
 constexpr DialogId kCreatePointsPrompt{2064};
 constexpr ControlId kCreatePoints{32904};
 constexpr ControlId kBreakPoints{1254};
@@ -191,7 +190,8 @@ TEST_F(AlignmentList, ImportsTheAlignmentOfALegacyRoadFileUnderANameNoOtherAlign
       surveyor.Type(kAlignmentName, "Bypass East");
       surveyor.Ok();
     });
-    surveyor.ExpectMessage(kImported);
+    // The road goes by the name the surveyor gave its alignment.
+    surveyor.ExpectMessage("The alignment of the road Bypass East is stored as a polyline of the same name.");
     surveyor.ExpectMenu(kImportLegacyRoad);
     surveyor.Click(kCommands);
     EXPECT_THAT(surveyor.Entries(kList), testing::Contains("Bypass East"));
@@ -202,6 +202,16 @@ TEST_F(AlignmentList, ImportsTheAlignmentOfALegacyRoadFileUnderANameNoOtherAlign
   EXPECT_THAT(AlignmentNames(), testing::Contains("Bypass East"));
   EXPECT_TRUE(screens.shown.isEmpty()) << screens.shown.join('\n').toStdString();
   EXPECT_FALSE(GetJobRoads(job).FindNamed("Bypass East")) << "only the alignment is taken, not the road";
+
+  // On the layer of that name, in the job as it opens again.
+  job.Reopen();
+  const CPolyRecord* imported = nullptr;
+  for (const CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
+    const auto* line = dynamic_cast<const CPolyRecord*>(record);
+    if (line && line->GetName() == "Bypass East") imported = line;
+  }
+  ASSERT_TRUE(imported);
+  EXPECT_EQ(job.GetLayerDatabase().GetLayerName(imported->GetLayerId()), "Bypass East");
 }
 
 TEST_F(AlignmentList, CreatesPointsAlongTheChosenAlignmentMovedToANewPointOfBeginning) {

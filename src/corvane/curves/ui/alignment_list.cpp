@@ -151,10 +151,11 @@ CPolyRecord* ImportLegacyRoadAlignment(const JobHandle& handle, const QString& p
   alignment->SetName(name);
   if (alignment->IsEmpty()) return nullptr;
   alignment->MakePermanent(job);
-  alignment->SetLayerId(job.FindOrCreateLayer(road.GetName(), /*shown=*/true, /*isDefault=*/false));
+  // The road goes by the name its alignment was given: its layer and the message take it.
+  alignment->SetLayerId(job.FindOrCreateLayer(name, /*shown=*/true, /*isDefault=*/false));
   if (!job.Polylines().SavePolyline(*alignment)) return nullptr;
   PlayFeedbackSound(FeedbackSound::Success);
-  MessageBoxTextType(Format(framework::LoadResourceString(kImported), road.GetName()), MessageStyle::Ok);
+  MessageBoxTextType(Format(framework::LoadResourceString(kImported), name), MessageStyle::Ok);
   // The job now holds the alignment; the copy made here goes.
   for (CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
     auto* stored = dynamic_cast<CPolyRecord*>(record);
