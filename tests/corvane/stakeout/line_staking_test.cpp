@@ -2,6 +2,8 @@
 #include "corvane/document/job_polylines.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/segments/line_segment.h"
+#include "corvane/jobdata/segments/vertical_segments.h"
 #include "corvane/stakeout/ui/pages/line_offset_setup.h"
 #include "corvane/stakeout/ui/wizard/point_list_wizard.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
@@ -285,6 +287,43 @@ TEST_F(LineStaking, ASecondPointOnTheStartPointMakesNoLine) {
     EXPECT_TRUE(surveyor.IsOpen(kStationPage));
     surveyor.Cancel();
   });
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// An alignment is staked by its stations only when its profile starts where its plan does, to the millimetre; a
+// line of no length gives no stations at all.
+TEST_F(LineStaking, AnAlignmentWhoseProfileStartsElsewhereOrALineOfNoLengthIsRefused) {
+  const QString profileElsewhere = LoadResourceString(TextId{7825});
+  const QString tooShort = LoadResourceString(TextId{1778});
+  struct Case {
+    double profileStart;
+    double length;
+    const QString* refusal;
+  };
+  for (const Case& each : {Case{0.0009, 100, nullptr}, Case{0.001, 100, &profileElsewhere}, Case{0, 0, &tooShort}}) {
+    CPolyRecord alignment(PolyKind::Alignment);
+    alignment.SetStartLocation({1010, 1020, 10});
+    alignment.AppendAlignmentSegment(
+        std::make_unique<CLineSegment>(CLocation{1010, 1020, 10}, CLocation{1010, 1020 + each.length, 10}));
+    alignment.AppendAlignmentSegment(
+        std::make_unique<CVerticalLineSegment>(CLocation{0, 0, 10}, CLocation{100, 0, 12}));
+    alignment.GetFirstVerticalSegment()->SetStations({each.profileStart, each.profileStart + 100});
+    ASSERT_TRUE(alignment.IsAlignmentRecord());
+    ASSERT_NEAR(alignment.GetFirstVerticalSegment()->GetStartStation() - alignment.GetFirstSegment()->GetStartStation(),
+                each.profileStart, 1e-12);
+    StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(alignment);
+    StakeLine([&] {
+      if (each.refusal) surveyor.ExpectMessage(*each.refusal);
+      surveyor.Next();
+      EXPECT_EQ(surveyor.IsOpen(kStationPage), each.refusal == nullptr) << each.profileStart;
+      surveyor.Cancel();
+    });
+  }
 }
 
 }  // namespace
