@@ -17,6 +17,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/ui/road/stake_road.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
+#include "corvane/stakeout/ui/wizard/auto_advance_dialog.h"
 #include "corvane/stakeout/ui/wizard/point_list_wizard.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/files/path_names.h"
@@ -504,6 +505,47 @@ TEST_F(RemoteRoadStaking, StakingAPointOffTheRoadTheSectionMapStaysHidden) {
     });
     surveyor.Cancel();
   });
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The auto-advance range of a road stays on the road: it opens on the whole road, a range past its end is refused
+// (though the pattern chosen is kept), and one within a millimetre of its ends is taken.
+TEST_F(RoadStaking, TheAutoAdvanceRangeStaysOnTheRoad) {
+  constexpr ControlId kAutoAdvanceSettings{3925};
+  constexpr DialogId kAutoAdvanceDialog{21341};
+  constexpr ControlId kPattern{3927};
+  constexpr ControlId kStartStation{486};
+  constexpr ControlId kEndStation{673};
+  constexpr TextId kOffTheRoad{2087};
+  const double roadEnd = GetJobRoads(job).FindNamed("Main")->GetAlignment().GetEndStation();
+  RememberedStakingValues().autoAdvancePattern = 0;
+  StakeRoad([&] {
+    PickRoad();
+    surveyor.Expect(kAutoAdvanceDialog, [&] {
+      const auto& settings = dynamic_cast<const CStakeoutAutoAdvance_Road&>(surveyor.Front());
+      EXPECT_EQ(settings.m_startStation, 0);
+      EXPECT_EQ(settings.m_endStation, roadEnd);
+      surveyor.Choose(kPattern, 3);
+      surveyor.Type({kEndStation, kRowEdit}, QString::number(roadEnd + 0.01, 'f', 4));
+      surveyor.ExpectMessage(LoadResourceString(kOffTheRoad));
+      surveyor.Ok();
+      ASSERT_TRUE(surveyor.IsOpen(kAutoAdvanceDialog));
+      EXPECT_EQ(RememberedStakingValues().autoAdvancePattern, 3) << "kept from the refused range";
+      surveyor.Type({kStartStation, kRowEdit}, "-0.0009");
+      surveyor.Type({kEndStation, kRowEdit}, QString::number(roadEnd + 0.0009, 'f', 4));
+      surveyor.Ok();
+    });
+    surveyor.Click(kAutoAdvanceSettings);
+    EXPECT_FALSE(surveyor.IsOpen(kAutoAdvanceDialog));
+    surveyor.Cancel();
+  });
+  EXPECT_NEAR(StakeMemoryOfTheRun().roadStake.autoAdvanceStart, -0.0009, 1e-9);
+  EXPECT_NEAR(StakeMemoryOfTheRun().roadStake.autoAdvanceEnd, roadEnd + 0.0009, 1e-9);
 }
 
 }  // namespace
