@@ -390,3 +390,56 @@ TEST_F(SlopeStakingNearTheEndOfAHook, TheRodsStationIsTakenFromTheNearestPlaceOn
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// Without a second offset there is one hinge; switched on between visits, the fill slope starts from the second
+// hinge, 0.5 m out and 0.15 m up from the edge, until the surveyor steps back to the edge.
+TEST_F(SlopeStaking, TheSecondOffsetGivesASecondHingeForTheFillSlope) {
+  constexpr ControlId kSlopeStaking{32864};
+  constexpr ControlId kCurb{1273};
+  constexpr ControlId kCurbOffset{898};
+  constexpr ControlId kCurbHeight{900};
+  constexpr ControlId kHingeText{1370};
+  constexpr ControlId kPreviousHinge{1368};
+  constexpr ControlId kNextHinge{1369};
+  StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSetupPage));
+    surveyor.Type({kRightWidth, kRowEdit}, "3");
+    surveyor.Type(kRightSlope, "-3");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    EXPECT_EQ(surveyor.Text(kHingeText), "1");
+    EXPECT_FALSE(surveyor.IsEnabled(kPreviousHinge));
+    EXPECT_FALSE(surveyor.IsEnabled(kNextHinge));
+    surveyor.Back();
+
+    surveyor.Check(kCurb);
+    surveyor.Type({kCurbOffset, kRowEdit}, "0.5");
+    surveyor.Type(kCurbHeight, "0.15");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    EXPECT_EQ(surveyor.Text(kHingeText), "2");
+    EXPECT_TRUE(surveyor.IsEnabled(kPreviousHinge));
+    EXPECT_FALSE(surveyor.IsEnabled(kNextHinge));
+    auto& wizard = dynamic_cast<CSlopeStakingWizardBaseClass&>(surveyor.Front());
+    // The edge 3 m out at -3 % is 0.09 down; the second offset takes the cut hinge to (3.5, 0.06).
+    EXPECT_NEAR(wizard.m_hinges.rightCut.x, 3.5, 1e-9);
+    EXPECT_NEAR(wizard.m_hinges.rightCut.y, 0.06, 1e-9);
+    EXPECT_NEAR(wizard.m_hinges.rightFill.x, 3.5, 1e-9);
+    EXPECT_NEAR(wizard.m_hinges.rightFill.y, 0.06, 1e-9);
+    surveyor.Click(kPreviousHinge);
+    EXPECT_EQ(surveyor.Text(kHingeText), "1");
+    EXPECT_FALSE(surveyor.IsEnabled(kPreviousHinge));
+    EXPECT_TRUE(surveyor.IsEnabled(kNextHinge));
+    EXPECT_NEAR(wizard.m_hinges.rightFill.x, 3, 1e-9);
+    EXPECT_NEAR(wizard.m_hinges.rightFill.y, -0.09, 1e-9);
+    EXPECT_NEAR(wizard.m_hinges.rightCut.x, 3.5, 1e-9) << "the cut slope still starts from the second hinge";
+    surveyor.Cancel();
+  });
+}
+
+}  // namespace
+}  // namespace corvane
