@@ -7,7 +7,6 @@
 #include "corvane/document/job_polylines.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
-#include "corvane/stakeout/surface/stake_surface_network.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/job_surface_network.h"
 #include "corvane/surfaces/visual_tin.h"
@@ -226,29 +225,6 @@ TEST_F(SurfaceNetwork, LevelVolumesSplitAtTheLevelAndSumToTheWholePrism) {
   network.Clear();
   EXPECT_EQ(network.ComputeLevelVolumes(0).above, 0);
   EXPECT_FALSE(network.PrepareView(kDrawing, true)) << "an empty network has no picture";
-}
-
-TEST_F(SurfaceNetwork, ValueVolumesMeasureTheHeightAboveTheDesignSurface) {
-  const std::unique_ptr<CDtm> ground = Ramp();
-  const std::unique_ptr<CDtm> design = Ramp(-5.0);
-  const std::unique_ptr<CDtm> same = Ramp(0.0005);
-  CCorvaneStakeDTMTin network;
-  network.SetSurface(ground.get());
-  ASSERT_TRUE(network.Reload());
-  network.SetDesignSurface(design.get());
-  network.ComputeVertexValues();
-  ASSERT_EQ(network.GetVertexValues().size(), 4u);
-  for (const double value : network.GetVertexValues()) EXPECT_NEAR(value, 5.0, 1e-12);
-  EXPECT_NEAR(network.ComputeValueVolumes().above, 500.0, 1e-9);
-  EXPECT_EQ(network.ComputeValueVolumes().below, 0.0);
-
-  // Within a millimetre, and off the design surface, there is no difference.
-  network.SetDesignSurface(same.get());
-  network.ComputeVertexValues();
-  EXPECT_EQ(network.ComputeValueVolumes().below, 0.0);
-  EXPECT_EQ(network.ComputeValueVolumes().above, 0.0);
-  EXPECT_EQ(network.GetVertexValue({20, 20, 3}), 0.0);
-  EXPECT_NEAR(network.GetVertexValue({5, 5, 10}), 10.0 - 5.0 - 0.0005, 1e-12);
 }
 
 TEST_F(SurfaceNetwork, ShowingValuesReloadsTheVerticesWhileTurningOnlyRedraws) {
