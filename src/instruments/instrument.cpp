@@ -193,6 +193,10 @@ void CInstrument::ForgetEarlierShotReason() {
   if (std::ranges::find(kShotReasons, GetLastErrorCode()) != kShotReasons.end()) SetLastError(InstError::None);
 }
 
+void CInstrument::ForgetEarlierSearchReason() {
+  if (GetLastErrorCode() == InstError::SearchFailed) SetLastError(InstError::None);
+}
+
 void CInstrument::SetFailedShotError(std::uint32_t missing) {
   if (!IsShotReason(GetLastErrorCode())) SetMissingValueError(missing);
 }

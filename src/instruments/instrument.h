@@ -238,6 +238,8 @@ class CInstrument : public CInstHeader {
   void SetFailedShotError(std::uint32_t missing);
   /// Before a shot: a reason that an earlier shot or run gave for failing is not this shot's.
   void ForgetEarlierShotReason();
+  /// Before a search: what an earlier search failed to find is not this search's answer.
+  void ForgetEarlierSearchReason();
   [[nodiscard]] InstError GetLastErrorCode() const { return m_lastError; }
   void SetInstErrorText(const QString& text) { m_errorText.Set(text); }
   [[nodiscard]] QString GetInstErrorText() const { return m_errorText.Get(); }

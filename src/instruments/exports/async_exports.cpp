@@ -46,6 +46,11 @@ bool iShotAsync(InstrumentHandle instrument, std::uint32_t shotFlags) {
 }
 
 bool iSearch(InstrumentHandle instrument, int option) {
+  if (!instrument) return false;
+  // The caller reads the error as soon as the search is posted, before the worker has begun it; an earlier search's
+  // failure is cleared once that search has ended, so that it is not taken for this one's.
+  instrument->Worker().WaitUntilIdle();
+  instrument->ForgetEarlierSearchReason();
   return Post(instrument, {.m_operation = AsyncOperation::Search, .m_option = option});
 }
 

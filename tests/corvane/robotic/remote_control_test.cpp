@@ -231,6 +231,31 @@ TEST_F(RemoteControlTest, AfterAnInstrumentSearchTheCycleWaitsForTheNextCommandU
   }
 }
 
+TEST_F(RemoteControlTest, ASearchIsNotToldAsRefusedForWhatAnEarlierSearchFailedToFind) {
+  instrument.SetCaps(InstCaps::PowerSearch);
+  std::ignore = TakeShot([&](CRemoteControl& /*dialog*/) {
+    // No prism in sight: the search, held until the screen has told its start, finds nothing.
+    instrument.Change([](test::ScriptedState& state) { state.m_holdingSearch = true; });
+    surveyor.Click(kSearchLeft);
+    instrument.Change([](test::ScriptedState& state) { state.m_holdingSearch = false; });
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return iGetLastError(instrument) == InstError::SearchFailed; }));
+
+    // The prism is set up and searched for again; the screen hears of this search's start, not the last one's end.
+    PrismAt({1030, 1040, 12.5});
+    instrument.Change([](test::ScriptedState& state) {
+      state.m_locked = false;
+      state.m_holdingSearch = true;
+    });
+    const test::SoundRecorder heard;
+    surveyor.Click(kSearchLeft);
+    EXPECT_EQ(heard.Count(FeedbackSound::Success), 1) << "the new search was told as refused";
+    instrument.Change([](test::ScriptedState& state) { state.m_holdingSearch = false; });
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.State().m_locked; }));
+    EXPECT_EQ(iGetLastError(instrument), InstError::None);
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RemoteControlTest, ACriticalErrorOfTheInstrumentClosesTheDialog) {
   PrismAt({1030, 1040, 12.5});
   const std::optional<CShotData> shot = TakeShot([&](CRemoteControl& dialog) {
