@@ -473,9 +473,13 @@ bool CLegacyRoadRecord::ReadRd5Superelevation(RoadSide side, const QStringList& 
   }
   const QString badStation = framework::FormatResourceStringValue(kBadStationLine, line);
   const std::optional<double> start = StationField(fields[1], fields[2]);
+  if (!start) {
+    message = badStation;
+    return false;
+  }
   const std::optional<double> end =
       byLength ? std::optional<double>(*start + *Distance(fields[4])) : StationField(fields[3], fields[4]);
-  if (!start || !end) {
+  if (!end) {
     message = badStation;
     return false;
   }

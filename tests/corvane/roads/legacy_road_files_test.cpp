@@ -184,6 +184,8 @@ TEST_F(LegacyRoadFiles, DamagedOrCutRoadFilesAreRefusedWithTheirReason) {
        framework::FormatResourceStringValue(TextId{5635}, 0)},
       {"an arc without length first", ("HR" + kPlus + "\r\nHC,0,0,0,L\r\n").toLatin1(),
        framework::FormatResourceStringValue(TextId{5634}, 0)},
+      {"a superelevation by length whose start station cannot be read",
+       RoadFile().replace("RS,1,0,0,50", "RS,+1,0,0,50"), text(5639, "RS,+1,0,0,50,-2,4,1,1,10,10")},
       {"two templates at one station", RoadFile().replace("RT,2,0,LANES", "RT,0,0,LANES"), text(5639, "RT,0,0,LANES")},
       {"a template file that is missing", RoadFile().replace("LT,0,0,Lanes", "LT,0,0,Kerbs"), text(5623, "Kerbs")},
       {"too short", "HR", text(5642)},
