@@ -21,6 +21,9 @@ constexpr TextId kTooFewPoints{4148};
 constexpr TextId kNoTriangles{1168};
 constexpr TextId kTrianglesInconsistent{1656};
 
+/// A triangulation needs three points that have an elevation.
+constexpr int kLeastPoints = 3;
+
 constexpr double kInternationalFoot = 0.3048;
 constexpr double kUsSurveyFoot = 1200.0 / 3937.0;
 
@@ -44,7 +47,31 @@ bool IsUsablePoint(const CPointRecord& point, CDbId layer) {
   return point.GetLayerId() == layer && point.GetGridLocation().HasPosition3D();
 }
 
+/// Starts the triangulation from the boundary's corners; false with the triangulation's reason.
+bool StartFromBoundary(CCorvaneDelaunay& triangulator, const CPolyRecord& boundary, QString& error) {
+  std::vector<CLocation> corners;
+  int position = 0;
+  for (const CPointRecord* corner = boundary.GetNextPoint(position); corner; corner = boundary.GetNextPoint(position)) {
+    corners.push_back(corner->GetGridLocation());
+  }
+  if (triangulator.BuildFromBoundary(corners)) return true;
+  triangulator.GetLastErrorText(error);
+  return false;
+}
+
 }  // namespace
+
+int CDtm::CountUsablePoints(const CJobFileDoc& job, CDbId layer) {
+  const auto points = job.GetPointDatabase().Points();
+  return static_cast<int>(
+      std::ranges::count_if(points, [layer](const CPointRecord* point) { return IsUsablePoint(*point, layer); }));
+}
+
+bool CDtm::AcceptsBoundary(const CPolyRecord& boundary, QString& error) {
+  CCorvaneDelaunay triangulator;
+  triangulator.SetOrientation(true);
+  return StartFromBoundary(triangulator, boundary, error);
+}
 
 CDtm::CDtm(CDbId zeroLayer) : m_layer(zeroLayer), m_zeroLayer(zeroLayer) {}
 
@@ -222,11 +249,8 @@ bool CDtm::BuildFromLayer(const CJobFileDoc& job, CDbId layer, QString& error) {
     error = LoadResourceString(kLayerMissing);
     return false;
   }
-  const auto points = job.GetPointDatabase().Points();
-  const auto usable =
-      std::ranges::count_if(points, [layer](const CPointRecord* point) { return IsUsablePoint(*point, layer); });
   const QString tooFew = FormatResourceStringValue(kTooFewPoints, layers.GetLayerName(layer));
-  if (usable < 3) {
+  if (CountUsablePoints(job, layer) < kLeastPoints) {
     error = tooFew;
     return false;
   }
@@ -236,16 +260,7 @@ bool CDtm::BuildFromLayer(const CJobFileDoc& job, CDbId layer, QString& error) {
   const CRecordDatabase& records = job.GetRecordDatabase();
   if (!m_boundary.IsNone()) {
     if (const CPolyRecord* boundary = records.FindPolylineById(m_boundary)) {
-      std::vector<CLocation> corners;
-      int position = 0;
-      for (const CPointRecord* corner = boundary->GetNextPoint(position); corner;
-           corner = boundary->GetNextPoint(position)) {
-        corners.push_back(corner->GetGridLocation());
-      }
-      if (!triangulator.BuildFromBoundary(corners)) {
-        triangulator.GetLastErrorText(error);
-        return false;
-      }
+      if (!StartFromBoundary(triangulator, *boundary, error)) return false;
     } else {
       m_boundary = CDbId();
       m_needsStore = true;

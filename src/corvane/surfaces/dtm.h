@@ -117,6 +117,10 @@ class CDtm {
   /// Builds the surface when it is marked for it: a layer surface from its layer, an imported one from its triangles.
   bool Rebuild(const CJobFileDoc& job, QString& error);
   bool BuildFromLayer(const CJobFileDoc& job, CDbId layer, QString& error);
+  /// What a surface built from a layer asks of it: the points on the layer that have an elevation.
+  [[nodiscard]] static int CountUsablePoints(const CJobFileDoc& job, CDbId layer);
+  /// Whether the triangulation of a surface starts from the polyline as its outer boundary; false with the reason.
+  [[nodiscard]] static bool AcceptsBoundary(const CPolyRecord& boundary, QString& error);
   /// Takes the normalised, sorted triangles of an imported surface and their bounds, in the file's unit; the build
   /// converts them to metres.
   void SetImportedTriangles(SurfaceSourceType source, const DTM_HEADER& header, std::vector<DTM_TRIANGLE> triangles);

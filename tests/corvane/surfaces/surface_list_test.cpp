@@ -381,3 +381,40 @@ TEST_F(SurfaceList, AnExportThatCannotBeWrittenIsToldAndLeavesNoFile) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// A boundary that crosses itself starts no triangulation: the definition says why and stays open, and without the
+// boundary the surface is built from the whole layer.
+TEST_F(SurfaceList, ABoundaryThatCrossesItselfIsRefusedAndTheDefinitionStaysOpen) {
+  constexpr DialogId kListOfPoints{1896};
+  constexpr ControlId kPointsText{539};
+  constexpr ControlId kTypeList{649};
+  constexpr TextId kBoundaryInvalid{5614};
+  ManageSurfaces(surveyor, [&] {
+    surveyor.Expect(kDefinition, [&] {
+      surveyor.Choose({kLayer, kLayerCombo}, "Topo");
+      surveyor.Check(kUseBoundary);
+      surveyor.Expect(kListOfPoints, [&] {
+        surveyor.Type(kPointsText, "1,3,2,4,1");  // a bow tie
+        surveyor.Ok();
+      });
+      surveyor.ExpectMenu(kTypeList);
+      surveyor.Click({kBoundary, kRowMenuButton});
+      surveyor.ExpectMessage(LoadResourceString(kBoundaryInvalid));
+      surveyor.Ok();
+      ASSERT_TRUE(surveyor.IsOpen(kDefinition));
+      surveyor.Check(kUseBoundary, false);
+      surveyor.Ok();
+    });
+    surveyor.Click(kNew);
+    surveyor.Cancel();
+  });
+  const CDtm& surface = Surface("Topo");
+  EXPECT_TRUE(surface.GetBoundaryId().IsNone());
+  EXPECT_EQ(surface.GetTriangleCount(), 4);
+}
+
+}  // namespace
+}  // namespace corvane

@@ -1,13 +1,9 @@
 #include "corvane/surfaces/ui/surface_definition_dialog.h"
 
-#include <algorithm>
-
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/layer_database.h"
-#include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/settings/settings.h"
-#include "corvane/surfaces/delaunay_triangulation.h"
 #include "corvane/surfaces/ui/breakline_editor.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -91,24 +87,12 @@ void CDtmAddLayerDlg::OnOK() {
 }
 
 bool CDtmAddLayerDlg::LayerHasEnoughPoints() const {
-  const auto points = m_job.Document().GetPointDatabase().Points();
-  return std::ranges::count_if(points, [this](const CPointRecord* point) {
-           return point->GetLayerId() == m_layer && point->GetGridLocation().HasPosition3D();
-         }) >= kLeastPoints;
+  return CDtm::CountUsablePoints(m_job.Document(), m_layer) >= kLeastPoints;
 }
 
 bool CDtmAddLayerDlg::BoundaryIsAccepted() const {
-  std::vector<CLocation> corners;
-  int position = 0;
-  for (const CPointRecord* corner = m_boundary.GetNextPoint(position); corner;
-       corner = m_boundary.GetNextPoint(position)) {
-    corners.push_back(corner->GetGridLocation());
-  }
-  CCorvaneDelaunay triangulator;
-  triangulator.SetOrientation(true);
-  if (triangulator.BuildFromBoundary(corners)) return true;
   QString error;
-  triangulator.GetLastErrorText(error);
+  if (CDtm::AcceptsBoundary(m_boundary, error)) return true;
   MessageBoxTextType(error, MessageStyle::Error);
   return false;
 }
