@@ -108,12 +108,13 @@ TEST_F(Rangefinders, ATruPulseIsSetUpOnceAndGivesItsInclinationAsAZenith) {
   EXPECT_EQ(wire.Received(), "") << "set up once";
 }
 
-// A TruPulse that does not know the set-up commands leaves them unanswered: a measurement fired meanwhile is the
-// shot's.
-TEST_F(Rangefinders, AMeasurementThatComesDuringTheSetUpOfATruPulseIsTaken) {
+/// A TruPulse answers its first set-up command with a measurement fired meanwhile, and the second with
+/// `secondAnswer` (nothing when it does not know the command): the measurement is the first shot.
+void ExpectSetUpMeasurementTaken(const QByteArray& secondAnswer) {
   const test::FastClock clock{20};
   test::WiredInstrument wire(brand::kLaserTech);
   wire.On("$MM,2\r\n", "$PLTIT,HV,10.0,M,270.0,D,5.0,D,10.1,M*66\r\n");
+  if (!secondAnswer.isEmpty()) wire.On("$TM,0\r\n", secondAnswer);
   ASSERT_TRUE(iShotAsync(wire, kShotEverything));
   test::FinishAsyncOperation(wire);
   CShotData shot;
@@ -122,6 +123,14 @@ TEST_F(Rangefinders, AMeasurementThatComesDuringTheSetUpOfATruPulseIsTaken) {
   EXPECT_NEAR(shot.m_horizontalAngle, 270 * kDegree, 1e-12);
   EXPECT_NEAR(shot.m_zenithAngle, 85 * kDegree, 1e-12);
   EXPECT_DOUBLE_EQ(shot.m_slopeDistance, 10.1);
+}
+
+TEST_F(Rangefinders, AMeasurementThatComesDuringTheSetUpOfATruPulseIsTaken) {
+  ExpectSetUpMeasurementTaken({});
+}
+
+TEST_F(Rangefinders, AMeasurementThatComesBeforeTheSetUpIsAcknowledgedIsTaken) {
+  ExpectSetUpMeasurementTaken("$OK\r\n");
 }
 
 TEST_F(Rangefinders, RieglRecordsWithAngles) {

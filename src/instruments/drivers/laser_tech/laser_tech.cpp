@@ -35,14 +35,15 @@ bool CLaserTech::ParseRecord(const QString& text, CShotData& shot) {
 }
 
 QString CLaserTech::SetUp() {
-  // A device that does not know the commands leaves them unanswered; a measurement fired meanwhile stays for the shot.
+  // A device that does not know a command leaves it unanswered; a measurement fired meanwhile stays for the shot, also
+  // when the other command is acknowledged after it. Only the acknowledgements are dropped.
   QString received;
   for (const char* command : {"$MM,2\r\n", "$TM,0\r\n"}) {
     if (!WriteToPort(*this, command)) continue;
     QString answer;
     const bool answered = ReadRecord(answer, 3000ms, '\n');
+    if (answered && answer.contains(kAcknowledgement)) continue;
     received += answer;
-    if (answered && received.contains(kAcknowledgement)) received.clear();
   }
   return received;
 }
