@@ -460,7 +460,11 @@ TEST(SNPRadioLink, TheCarrierIsAwaitedForTwentyFourSecondsToTheLastPass) {
 
     ASSERT_TRUE(waiting) << "the module was started";
     EXPECT_EQ(connected, test.connects);
-    if (!test.connects) EXPECT_GE(waiting->Elapsed(), 24s) << "twelve passes of 2 s";
+    if (!test.connects) {
+      EXPECT_GE(waiting->Elapsed(), 24s) << "twelve passes of 2 s";
+      // The passes wait on the program's clock, which the test speeds up.
+      EXPECT_LT(waiting->Elapsed(), 36s) << "twelve passes of 2 s";
+    }
     if (connected) link.ResetActiveConnection();
   }
 }
