@@ -280,8 +280,7 @@ void RoboticCollimationsDlg::OnInitDialog() {
   } else if (IsMarlin()) {
     (void)RunRobotic(m_instrument, [](CRoboticInstrument& robotic) { return robotic.StartTrunnionCollimation(); });
   }
-  const CRoboticInstrument::CollimationValues start = m_instrument.GetCollimationProgress();
-  m_current = {start.m_BeginCollErrorH, start.m_BeginCollErrorV, start.m_BeginTrunnionErr};
+  m_current = m_instrument.GetCollimationStartValues();
   for (std::size_t i = 0; i < m_current.size(); ++i) {
     if (!IsSet(m_current[i])) m_current[i] = 0;
     SetDlgItemText(kCurrentValues[i], AngleText(m_current[i]));
@@ -420,17 +419,18 @@ std::optional<DialogResult> RoboticCollimationsDlg::Result() {
   }
   if (const std::optional<DialogResult> refused = ErrorAfterResult()) return refused;
 
-  const CRoboticInstrument::CollimationValues end = m_instrument.GetCollimationProgress();
-  if (!IsSet(end.m_FinalCollErrorH) || !IsSet(end.m_FinalCollErrorV)) return {};
+  const auto [horizontal, vertical, trunnion] = m_instrument.GetCollimationEndValues();
+  // A result that the instrument has not reported in full is not offered; the surveyor measures on.
+  if (!IsSet(horizontal) || !IsSet(vertical)) return {};
   QString text;
   if (m_collimationStep) {
     text = FormatResourceStringValue(kCollimationResult, AngleText(m_current[0]), AngleText(m_current[1]),
-                                     AngleText(end.m_FinalCollErrorH), AngleText(end.m_FinalCollErrorV));
+                                     AngleText(horizontal), AngleText(vertical));
   } else {
-    if (!IsSet(end.m_FinalTrunnionErr)) return {};
+    if (!IsSet(trunnion)) return {};
     text = FormatResourceStringValue(kTrunnionResult, AngleText(m_current[0]), AngleText(m_current[1]),
-                                     AngleText(m_current[2]), AngleText(end.m_FinalCollErrorH),
-                                     AngleText(end.m_FinalCollErrorV), AngleText(end.m_FinalTrunnionErr));
+                                     AngleText(m_current[2]), AngleText(horizontal), AngleText(vertical),
+                                     AngleText(trunnion));
   }
   {
     const CWaitDialog wait(kChangingFace);
