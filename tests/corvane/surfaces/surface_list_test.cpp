@@ -89,6 +89,20 @@ class SurfaceList : public testing::Test {
     surveyor.Click(kNew);
   }
 
+  /// Types the boundary into its row as a list of points, on the definition page.
+  void TypeBoundary(const QString& points) {
+    constexpr DialogId kListOfPoints{1896};
+    constexpr ControlId kPointsText{539};
+    constexpr ControlId kTypeList{649};
+    surveyor.Check(kUseBoundary);
+    surveyor.Expect(kListOfPoints, [&, points] {
+      surveyor.Type(kPointsText, points);
+      surveyor.Ok();
+    });
+    surveyor.ExpectMenu(kTypeList);
+    surveyor.Click({kBoundary, kRowMenuButton});
+  }
+
   void ChooseFile(const QString& path) {
     surveyor.Expect(kFileChooser, [&, path] {
       surveyor.Type(kFileName, path);
@@ -245,19 +259,10 @@ TEST_F(SurfaceList, ClearingTheBoundaryRebuildsTheSurfaceWithoutItAndAnUnchanged
 // A boundary typed into the row as a list of points has no record of its own; the surface keeps it all the same, and
 // the job the polyline, so that the surface is bounded by it after reopening too.
 TEST_F(SurfaceList, ABoundaryTypedAsAListOfPointsBoundsTheSurface) {
-  constexpr DialogId kListOfPoints{1896};
-  constexpr ControlId kPointsText{539};
-  constexpr ControlId kTypeList{649};
   ManageSurfaces(surveyor, [&] {
     surveyor.Expect(kDefinition, [&] {
       surveyor.Choose({kLayer, kLayerCombo}, "Topo");
-      surveyor.Check(kUseBoundary);
-      surveyor.Expect(kListOfPoints, [&] {
-        surveyor.Type(kPointsText, "1,2,5,1");
-        surveyor.Ok();
-      });
-      surveyor.ExpectMenu(kTypeList);
-      surveyor.Click({kBoundary, kRowMenuButton});
+      TypeBoundary("1,2,5,1");
       surveyor.Ok();
     });
     surveyor.Click(kNew);
@@ -388,20 +393,11 @@ namespace {
 // A boundary that crosses itself starts no triangulation: the definition says why and stays open, and without the
 // boundary the surface is built from the whole layer.
 TEST_F(SurfaceList, ABoundaryThatCrossesItselfIsRefusedAndTheDefinitionStaysOpen) {
-  constexpr DialogId kListOfPoints{1896};
-  constexpr ControlId kPointsText{539};
-  constexpr ControlId kTypeList{649};
   constexpr TextId kBoundaryInvalid{5614};
   ManageSurfaces(surveyor, [&] {
     surveyor.Expect(kDefinition, [&] {
       surveyor.Choose({kLayer, kLayerCombo}, "Topo");
-      surveyor.Check(kUseBoundary);
-      surveyor.Expect(kListOfPoints, [&] {
-        surveyor.Type(kPointsText, "1,3,2,4,1");  // a bow tie
-        surveyor.Ok();
-      });
-      surveyor.ExpectMenu(kTypeList);
-      surveyor.Click({kBoundary, kRowMenuButton});
+      TypeBoundary("1,3,2,4,1");  // a bow tie
       surveyor.ExpectMessage(LoadResourceString(kBoundaryInvalid));
       surveyor.Ok();
       ASSERT_TRUE(surveyor.IsOpen(kDefinition));

@@ -410,20 +410,21 @@ TEST_F(SlopeStaking, TheSecondOffsetGivesASecondHingeForTheFillSlope) {
     surveyor.Type({kRightWidth, kRowEdit}, "3");
     surveyor.Type(kRightSlope, "-3");
     surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
-    EXPECT_EQ(surveyor.Text(kHingeText), "1");
-    EXPECT_FALSE(surveyor.IsEnabled(kPreviousHinge));
-    EXPECT_FALSE(surveyor.IsEnabled(kNextHinge));
+    // The hinge shown and whether the buttons can move it down or up.
+    const auto expectHinge = [&](const char* shown, bool down, bool up) {
+      ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+      EXPECT_EQ(surveyor.Text(kHingeText), shown);
+      EXPECT_EQ(surveyor.IsEnabled(kPreviousHinge), down);
+      EXPECT_EQ(surveyor.IsEnabled(kNextHinge), up);
+    };
+    expectHinge("1", false, false);
     surveyor.Back();
 
     surveyor.Check(kCurb);
     surveyor.Type({kCurbOffset, kRowEdit}, "0.5");
     surveyor.Type(kCurbHeight, "0.15");
     surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
-    EXPECT_EQ(surveyor.Text(kHingeText), "2");
-    EXPECT_TRUE(surveyor.IsEnabled(kPreviousHinge));
-    EXPECT_FALSE(surveyor.IsEnabled(kNextHinge));
+    expectHinge("2", true, false);
     auto& wizard = dynamic_cast<CSlopeStakingWizardBaseClass&>(surveyor.Front());
     // The edge 3 m out at -3 % is 0.09 down; the second offset takes the cut hinge to (3.5, 0.06).
     EXPECT_NEAR(wizard.m_hinges.rightCut.x, 3.5, 1e-9);
@@ -431,9 +432,7 @@ TEST_F(SlopeStaking, TheSecondOffsetGivesASecondHingeForTheFillSlope) {
     EXPECT_NEAR(wizard.m_hinges.rightFill.x, 3.5, 1e-9);
     EXPECT_NEAR(wizard.m_hinges.rightFill.y, 0.06, 1e-9);
     surveyor.Click(kPreviousHinge);
-    EXPECT_EQ(surveyor.Text(kHingeText), "1");
-    EXPECT_FALSE(surveyor.IsEnabled(kPreviousHinge));
-    EXPECT_TRUE(surveyor.IsEnabled(kNextHinge));
+    expectHinge("1", false, true);
     EXPECT_NEAR(wizard.m_hinges.rightFill.x, 3, 1e-9);
     EXPECT_NEAR(wizard.m_hinges.rightFill.y, -0.09, 1e-9);
     EXPECT_NEAR(wizard.m_hinges.rightCut.x, 3.5, 1e-9) << "the cut slope still starts from the second hinge";
