@@ -17,6 +17,7 @@
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "framework/ui/controls/list_ctrl.h"
+#include "platform/ui/menu.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -122,6 +123,22 @@ TEST_F(AlignmentList, ListsTheJobsAlignmentsWithTheirStartsAndDeletesAllButThose
     }
 
     auto& list = const_cast<CEasyListCtrl&>(List());
+    // With no alignment chosen there is none to create points along.
+    const auto createPointsOffered = [&] {
+      bool offered = false;
+      platform::SetMenuDriver([&](platform::Menu& menu) -> std::optional<ControlId> {
+        const QAction* item = menu.FindItem(kCreatePoints);
+        offered = item && item->isEnabled();
+        return std::nullopt;
+      });
+      surveyor.Click(kCommands);
+      platform::SetMenuDriver({});
+      return offered;
+    };
+    EXPECT_TRUE(createPointsOffered());
+    for (int row = 0; row < list.GetItemCount(); ++row) list.SetItemSelected(row, false);
+    EXPECT_FALSE(createPointsOffered());
+
     for (int row = 0; row < list.GetItemCount(); ++row) list.SetItemSelected(row, true);
     surveyor.ExpectMessage(kAskDelete, DialogResult::No);
     surveyor.Click(kDelete);

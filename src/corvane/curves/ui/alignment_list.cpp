@@ -186,6 +186,12 @@ CEditAlignment::CEditAlignment(const JobHandle& job, Window* owner)
   OnClick(kDelete, [this] { OnDelete(); });
   OnClick(kImportLegacyRoad, [this] { OnImportLegacyRoad(); });
   OnClick(kCreatePoints, [this] { OnCreatePoints(); });
+  // Points are created along a chosen alignment only.
+  OnMessage(framework::kMsgMenuItemEnabled, [this](Param command, Param answer) {
+    if (command != Param(kCreatePoints)) return false;
+    *answer.As<bool*>() = !m_list.GetSelectedItems().empty();
+    return true;
+  });
 }
 
 CEditAlignment::~CEditAlignment() = default;
