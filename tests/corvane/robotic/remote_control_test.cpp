@@ -442,6 +442,30 @@ TEST_F(RemoteControlTest, ATapOnTheMapTurnsTheInstrumentTowardsTheTappedPlaceKee
   EXPECT_NEAR(instrument.State().m_pointing.m_zenith, job.Sight(mark).m_zenithAngle, 1e-9);
 }
 
+TEST_F(RemoteControlTest, ATapOnThePlanItselfTurnsTheInstrumentToWhereItWasTapped) {
+  const CLocation mark{1030, 1040, 12.5};
+  std::ignore = LockOnWithoutRetracking(mark);
+  instrument.Change([](test::ScriptedState& state) { state.m_edmMode = {"Tracking", true}; });
+  CLocation tapped;
+  std::ignore = TakeShot([&](CRemoteControl&) {
+    surveyor.Choose(kTabs, "Map");
+    auto& page = PageAt<CRemoteControlMap>(1);
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return page.GetTargetLocation().HasPosition(); }));
+    auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(ControlId{474}));
+    ASSERT_NE(map, nullptr);
+    // Beside the line of sight, inside the plan: a quarter turn to the right of the prism, seen from the station.
+    const QPoint pixel = map->GetView().WorldToDevice(1040, 970);
+    const auto [east, north] = map->GetView().DeviceToWorld(pixel);
+    tapped = CLocation(east, north, 10);
+    QTest::mouseClick(map, Qt::LeftButton, {}, pixel);
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] {
+      return std::abs(instrument.State().m_pointing.m_circle - job.Sight(tapped).m_horizontalAngle) < 1e-9;
+    })) << "the instrument was not turned by the tap";
+    surveyor.Cancel();
+  });
+  EXPECT_NEAR(instrument.State().m_pointing.m_zenith, job.Sight(mark).m_zenithAngle, 1e-9);
+}
+
 TEST_F(RemoteControlTest, TheAimPadTurnsByItsAnglesAndByOffsetsOnceADistanceIsKnown) {
   const CLocation mark{1030, 1040, 12.5};
   const double circle = LockOnWithoutRetracking(mark);
