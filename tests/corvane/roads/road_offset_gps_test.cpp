@@ -147,6 +147,30 @@ TEST_F(GnssRoadStationOffset, TheSectionNamesANearbyAdditionalPointByItsCode) {
   });
 }
 
+// When the fix is lost the plan and the section show nothing more of the last position: no rover, no red line to
+// the road, no section.
+TEST_F(GnssRoadStationOffset, WithoutAFixThePreviewsNoLongerShowTheLastPosition) {
+  RunFromTheTile([&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CRoadStationOffsetGps::kPageId));
+    const auto* plan = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{578}));
+    ASSERT_TRUE(plan);
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !plan->GetPreviewItems().lines.empty(); }))
+        << "the plan never drew the rover's line to the road";
+    surveyor.Choose(kRoadTabs, framework::LoadResourceString(TextId{2509}));
+    const auto* section = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{578}));
+    ASSERT_TRUE(section);
+    ASSERT_NE(section, plan);
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !section->GetPreviewItems().sets.empty(); }));
+    rover->m_solution = SolutionType::NoPosition;
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStation) == "---"; }));
+    EXPECT_TRUE(plan->GetPreviewItems().IsEmpty());
+    EXPECT_TRUE(section->GetPreviewItems().IsEmpty());
+    surveyor.Cancel();
+  });
+}
+
 // A picture taken for one point goes with that point only: the next point's prompt starts without it.
 TEST_F(GnssRoadStationOffset, APictureTakenForAPointIsNotOfferedForTheNext) {
   constexpr ControlId kPictures{1473};

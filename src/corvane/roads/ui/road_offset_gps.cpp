@@ -60,6 +60,13 @@ void CRoadStationOffsetGps::ResetResults() {
   m_view.Reset();
 }
 
+void CRoadStationOffsetGps::ClearPosition(bool reset) {
+  CRoadGpsBaseClass::ClearPosition(reset);
+  if (!IsWindow()) return;
+  m_view.m_planPage.m_map.ClearPreviewAndRedraw(true);
+  m_view.m_sectionPage.m_map.ClearPreviewAndRedraw(true);
+}
+
 void CRoadStationOffsetGps::ComputeAndShow() {
   CRoadRecord* road = Road();
   if (!road) return;

@@ -31,6 +31,8 @@ class CRoadStationOffsetGps : public CRoadGpsBaseClass {
   void UpdatePreviews() override;
   void ShowTexts() override;
   void ResetResults() override;
+  /// Without a usable position the previews show nothing, not the last position's foot and section.
+  void ClearPosition(bool reset) override;
   void FillStakePoint(CNewGpsStakeoutLinePoint& point) override;
 
  private:

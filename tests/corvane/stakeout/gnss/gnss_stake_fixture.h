@@ -79,7 +79,8 @@ class PlacedRover : public rtk::test::TestReceiver {
   }
 
   LatLngHt m_position{0.9, 0.16, 100};
-  SolutionType m_solution = SolutionType::Fixed;
+  /// Atomic, so that a test can take the fix away while the receiver is followed.
+  std::atomic<SolutionType> m_solution = SolutionType::Fixed;
   /// The base that corrects the rover, set before the rover is followed, and the vector from it.
   std::optional<LatLngHt> m_base;
   Vector3 m_fromBase{10, 20, 30};
