@@ -1,5 +1,8 @@
 #include "corvane/robotic/ui/link_recovery.h"
 
+#include <functional>
+#include <memory>
+
 #include <QTimer>
 
 #include "corvane/namespace.h"
@@ -7,6 +10,7 @@
 #include "framework/ui/cancel_dialog.h"
 #include "instruments/instruments.h"
 #include "support/instruments/scripted_instrument.h"
+#include "support/sound_recorder.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -24,8 +28,28 @@ class LinkRecovery : public testing::Test {
     ASSERT_EQ(iGetLastError(instrument), error);
   }
 
+  /// The progress box is modeless: once the wait shows it, its title and text are read and `then` is done.
+  void OnceTheWaitShows(std::function<void()> then) {
+    shownTitle.clear();
+    shownText.clear();
+    m_look = std::make_unique<QTimer>();
+    QObject::connect(m_look.get(), &QTimer::timeout, [this, then = std::move(then)] {
+      const auto& open = CDialogCEShared::GetDialogStack();
+      const auto* progress = open.empty() ? nullptr : dynamic_cast<const CCancelDialog*>(open.back());
+      if (!progress) return;
+      m_look->stop();
+      shownTitle = surveyor.Title();
+      shownText = progress->GetStatusText();
+      then();
+    });
+    m_look->start(std::chrono::milliseconds(10));
+  }
+
   test::ScriptedInstrument instrument{test::ScriptedInstrument::Kind::Robotic};
   test::Surveyor surveyor;
+  QString shownTitle;
+  QString shownText;
+  std::unique_ptr<QTimer> m_look;
 };
 
 TEST_F(LinkRecovery, ALinkThatComesBackLetsTheScreenGoOnWithoutConnectingAgain) {
@@ -48,25 +72,48 @@ TEST_F(LinkRecovery, ADisconnectedInstrumentIsConnectedOnceAndReportsWhetherThat
 TEST_F(LinkRecovery, AWaitThatTheSurveyorCancelsEndsTheScreenWithoutConnectingAgain) {
   FailWith(InstError::LinkLost);
   instrument.Change([](test::ScriptedState& state) { state.m_holding = true; });
-  // The progress box is modeless: the surveyor cancels it once the wait shows it.
-  QString title;
-  QString text;
-  QTimer cancel;
-  QObject::connect(&cancel, &QTimer::timeout, [&] {
-    const auto& open = CDialogCEShared::GetDialogStack();
-    const auto* progress = open.empty() ? nullptr : dynamic_cast<const CCancelDialog*>(open.back());
-    if (!progress || !title.isEmpty()) return;
-    title = surveyor.Title();
-    text = progress->GetStatusText();
-    surveyor.Cancel();
-  });
-  cancel.start(std::chrono::milliseconds(10));
+  OnceTheWaitShows([&] { surveyor.Cancel(); });
   EXPECT_FALSE(ReconnectRoboticInstrument());
   // An instrument that cannot tell its kind of link is taken to be on a radio.
-  EXPECT_EQ(title, LoadResourceString(TextId{3790}));
-  EXPECT_EQ(text, LoadResourceString(TextId{3791}));
+  EXPECT_EQ(shownTitle, LoadResourceString(TextId{3790}));
+  EXPECT_EQ(shownText, LoadResourceString(TextId{3791}));
   EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return !iWaitingForAsyncOp(instrument); })) << "the wait was ended";
   EXPECT_EQ(instrument.Count("SmartConnect"), 0);
+}
+
+// The surveyor hears that the wait begins, and then whether the link came back or the instrument has to be connected
+// again; a Bluetooth link is waited for under its own words.
+TEST_F(LinkRecovery, TheWaitIsNamedForItsLinkAndItsEndIsHeard) {
+  struct Case {
+    std::optional<int> linkType;
+    bool linkComesBack;
+    TextId title;
+    TextId text;
+    FeedbackSound end;
+  };
+  for (const Case& row : {Case{2, true, TextId{4725}, TextId{4726}, FeedbackSound::SecondError},
+                          Case{1, false, TextId{3790}, TextId{3791}, FeedbackSound::Error}}) {
+    instrument.Change([&](test::ScriptedState& state) {
+      state.m_linkType = row.linkType;
+      state.m_reachable = true;
+    });
+    FailWith(InstError::LinkLost);
+    // The wait holds until the surveyor has read the box, and then ends as the link does.
+    instrument.Change([](test::ScriptedState& state) { state.m_holding = true; });
+    OnceTheWaitShows([&] {
+      instrument.Change([&](test::ScriptedState& state) {
+        state.m_reachable = row.linkComesBack;
+        state.m_holding = false;
+      });
+    });
+    const test::SoundRecorder heard;
+    const bool goesOn = ReconnectRoboticInstrument();
+    EXPECT_EQ(goesOn, row.linkComesBack);
+    EXPECT_EQ(shownTitle, LoadResourceString(row.title));
+    EXPECT_EQ(shownText, LoadResourceString(row.text));
+    EXPECT_THAT(heard.sounds, testing::ElementsAre(FeedbackSound::Warning, row.end));
+  }
+  EXPECT_EQ(instrument.Count("SmartConnect"), 1) << "only the instrument that ended up disconnected";
 }
 
 }  // namespace

@@ -73,7 +73,13 @@ class ScriptedDriver : public CInstrument {
   }
   bool SmartConnect() override { return Note("SmartConnect") && State().m_reachable; }
   bool SmartDetect() override { return State().m_reachable; }
-  bool RadioWait() override { return Work("RadioWait") && State().m_reachable; }
+  bool RadioWait() override {
+    if (!Work("RadioWait")) return false;
+    if (State().m_reachable) return true;
+    // As a robotic instrument's own wait does: a link that does not come back leaves the instrument disconnected.
+    SetLastError(InstError::PortNotOpen);
+    return false;
+  }
   bool ApplyConnectionSettings() override { return Note("ApplyConnectionSettings"); }
   bool CheckCommunication() override { return State().m_reachable; }
   bool SendSettingsToInstrument() override { return Note("SendSettingsToInstrument"); }
