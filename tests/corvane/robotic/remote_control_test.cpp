@@ -218,6 +218,19 @@ TEST_F(RemoteControlTest, AnArrowKeyTurnsTheInstrumentWhileItIsHeldAndOtherKeysP
   }
 }
 
+TEST_F(RemoteControlTest, AnArrowKeyThatTheInstrumentCannotTurnForLeavesTheLiveValuesRunning) {
+  PrismAt({1030, 1040, 12.5});
+  std::ignore = TakeShot([&](CRemoteControl& dialog) {
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return dialog.GetCycle().IsRunning(); }));
+    instrument.SetCaps(InstCaps::CanTurn, 0);
+    const int turns = instrument.Count("Turn");
+    surveyor.Press(Qt::Key_Left);
+    EXPECT_EQ(instrument.Count("Turn") - turns, 1) << "the turn was asked for";
+    EXPECT_TRUE(dialog.GetCycle().IsRunning()) << "the live values stopped with the refused turn";
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RemoteControlTest, AfterAnInstrumentSearchTheCycleWaitsForTheNextCommandUnlessTheInstrumentAllowsIt) {
   instrument.SetCaps(InstCaps::PowerSearch);
   for (const bool updatesAfterSearch : {false, true}) {

@@ -96,7 +96,10 @@ void CRemoteControl::StartJoystickTurn(InstTurn direction) {
   if (!Can(InstCaps::QuickDistanceMeterStop)) std::ignore = iForeStopBeforeJoystickTurn(instrument);
   m_lastJoystickTurn = Clock::now();
   m_joystickMoving = iTurn(instrument, direction, 1, InstTurnStep::Default);
-  if (!m_joystickMoving) ShowMovingText();
+  if (m_joystickMoving) return;
+  // A turn that the instrument refused leaves no key-up to wait for: the live values go on at once.
+  ShowMovingText();
+  if (!Can(InstCaps::TracksWithFirstNotice)) ResumeUpdates(false);
 }
 
 void CRemoteControl::RepeatJoystickTurn(InstTurn direction) {
