@@ -977,5 +977,82 @@ TEST_F(QSeriesLinkTest, TheCompensatorIsCalibratedOrTheInstrumentsReasonForRefus
   Server().SetInstrument(nullptr);
 }
 
+TEST_F(QSeriesLinkTest, TheJoystickSpeedsUpEveryFifthCallUpToTheEightiethAndAStopStartsItOver) {
+  ASSERT_TRUE(BecomesConnected());
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  // Standing still in the manual working mode: a stop has no mode to leave.
+  Server().Event(EV_DATA, DataEvent{.m_workingMode = 1}.Payload());
+  ASSERT_TRUE(iStop(instrument));
+  // Each command as its rates and speed on the instrument's own scale of 100.
+  constexpr int kRateFactor = 13'653;
+  constexpr int kSpeedFactor = 20;
+  std::vector<std::array<int, 3>> commands;
+  Server().Forget();
+  Server().SetInstrument([&](FakeServer& server, const FIMessage& request) {
+    if (request.GetIdentifier() != F_JOYSTICK_TURN) return false;
+    ByteReader in(request.GetPayload().toByteArray());
+    const int horizontal = in.Read<std::int32_t>();
+    const int vertical = in.Read<std::int32_t>();
+    const int speed = in.Read<std::int32_t>();
+    commands.push_back({horizontal / kRateFactor, vertical / kRateFactor, speed / kSpeedFactor});
+    server.Answer(request, TS_OK);
+    return true;
+  });
+  for (int call = 0; call <= 85; ++call) ASSERT_TRUE(iTurn(instrument, InstTurn::IncreaseHorizontal)) << call;
+  ASSERT_EQ(commands.size(), 17u) << "calls 0, 5, 10 ... 80";
+  EXPECT_EQ(commands.front(), (std::array{20, 0, 10}));
+  EXPECT_EQ(commands[1], (std::array{25, 0, 15}));
+  EXPECT_EQ(commands.back(), (std::array{100, 0, 90}));
+
+  // The vertical rate is half the horizontal one, on either face.
+  commands.clear();
+  ASSERT_TRUE(iStop(instrument));
+  for (int call = 0; call <= 10; ++call) ASSERT_TRUE(iTurn(instrument, InstTurn::DecreaseZenith));
+  EXPECT_THAT(commands, ElementsAre(std::array{0, -10, 10}, std::array{0, -12, 15}, std::array{0, -15, 20}));
+
+  // A command the instrument refuses is not counted, and the instrument is not stopped for it.
+  commands.clear();
+  ASSERT_TRUE(iStop(instrument));
+  Server().Forget();
+  bool refuse = true;
+  Server().SetInstrument([&](FakeServer& server, const FIMessage& request) {
+    if (request.GetIdentifier() != F_JOYSTICK_TURN) return false;
+    server.Answer(request, std::exchange(refuse, false) ? TS_FAIL : TS_OK);
+    commands.push_back({});
+    return true;
+  });
+  EXPECT_FALSE(iTurn(instrument, InstTurn::IncreaseHorizontal));
+  EXPECT_TRUE(iTurn(instrument, InstTurn::IncreaseHorizontal));
+  EXPECT_EQ(commands.size(), 2u) << "the first command is sent again";
+  EXPECT_EQ(std::ranges::count(Server().Requests(), F_STOP), 0);
+}
+
+TEST_F(QSeriesLinkTest, ASearchForAnActiveTargetAsksForItsIdentityInAWideWindowWithoutARangeTheInstrumentCannotTake) {
+  ASSERT_TRUE(BecomesConnected());
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  std::jthread records([this](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      Server().Event(EV_DATA, DataEvent{.m_workingMode = 1}.Payload());
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  ASSERT_TRUE(iSetTargetID(instrument, 4));
+  ASSERT_TRUE(iSetPrismType(instrument, PrismTypes::Tracking));
+  Server().Forget();
+  ASSERT_TRUE(iSearch(instrument));
+  test::FinishAsyncOperation(instrument);
+  records.request_stop();
+  records.join();
+  // Searching and locking, for the tracking prism of identity 4.
+  const QByteArray mode = Server().PayloadOf(F_SET_INSTRUMENT_MODE);
+  ASSERT_EQ(mode.size(), 4);
+  EXPECT_EQ(mode[0], WM_AUTOLOCK);
+  EXPECT_EQ(mode[2], 8);
+  EXPECT_EQ(mode[3], 4);
+  // Always the wide search, and no range: the instrument's capability flags lack the bit that takes one.
+  EXPECT_EQ(Server().PayloadOf(F_SEARCH), QByteArray::fromHex("0202"));
+  EXPECT_TRUE(iGetAutoLockStateSupposedToBe(instrument));
+}
+
 }  // namespace
 }  // namespace instruments
