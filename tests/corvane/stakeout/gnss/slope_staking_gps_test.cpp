@@ -107,6 +107,19 @@ TEST_F(GnssSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStoredAsA
   EXPECT_NEAR(stakes[0]->m_HorizontalToHinge, 3, 1e-3);
 }
 
+// With a receiver the third view shows the rod's coordinates, and is named after them in the surveyor's order.
+TEST_F(GnssSlopeStaking, TheValuesViewIsNamedAfterTheCoordinatesItShows) {
+  constexpr ControlId kView{1118};
+  StakeTheLine([&] {
+    EXPECT_EQ(surveyor.Text(kView), "Section");
+    surveyor.Click(kView);
+    EXPECT_EQ(surveyor.Text(kView), "Plan");
+    surveyor.Click(kView);
+    EXPECT_EQ(surveyor.Text(kView), "Northing, easting, elevation");
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(GnssSlopeStaking, OnARoadTheCutSlopeRisesFromTheFarSideOfTheDitch) {
   constexpr DialogId kPickRoadPage{2111};
   constexpr ControlId kRoadChoice{1432};

@@ -93,6 +93,12 @@ QString GnssValuesViewName() {
 
 }  // namespace
 
+std::array<QString, 3> SlopeViewNames(bool gnss) {
+  return {LoadResourceString(gnss ? kGnssSectionView : kSectionView),
+          LoadResourceString(gnss ? kGnssPlanView : kPlanView),
+          gnss ? GnssValuesViewName() : LoadResourceString(kValuesView)};
+}
+
 CPointSlopeStakingBaseClass::CPointSlopeStakingBaseClass(CWizardCEPage& page)
     : m_page(page),
       m_sectionMap(std::make_unique<CMiniPreviewMapCtrl>()),
@@ -101,10 +107,10 @@ CPointSlopeStakingBaseClass::CPointSlopeStakingBaseClass(CWizardCEPage& page)
   m_sideSelector.AddItem(LoadResourceString(kCut), static_cast<int>(PointSlopeSideChoice::Cut));
   m_sideSelector.AddItem(LoadResourceString(kFill), static_cast<int>(PointSlopeSideChoice::Fill));
   m_sideSelector.SetBold();
-  const bool gnss = !GetSettings().IsConventionalMode();
-  m_viewSelector.AddItem(LoadResourceString(gnss ? kGnssSectionView : kSectionView), static_cast<int>(View::Section));
-  m_viewSelector.AddItem(LoadResourceString(gnss ? kGnssPlanView : kPlanView), static_cast<int>(View::Plan));
-  m_viewSelector.AddItem(gnss ? GnssValuesViewName() : LoadResourceString(kValuesView), static_cast<int>(View::Values));
+  const std::array<QString, 3> views = SlopeViewNames(!GetSettings().IsConventionalMode());
+  for (const View view : {View::Section, View::Plan, View::Values}) {
+    m_viewSelector.AddItem(views[static_cast<int>(view)], static_cast<int>(view));
+  }
   m_sideSelector.SetSelectedId(static_cast<int>(m_sideMode));
   m_viewSelector.SetSelectedId(static_cast<int>(m_view));
   m_sectionMap->SetFixedScale(kSectionScale);

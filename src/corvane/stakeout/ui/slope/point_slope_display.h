@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <memory>
+
+#include <QString>
 
 #include "corvane/controls/scroll_button.h"
 #include "corvane/stakeout/slope/point_slope_solution.h"
@@ -9,6 +12,10 @@
 namespace corvane {
 
 class CMiniPreviewMapCtrl;
+
+/// The names of the section, plan and values views of the slope staking measuring pages. The receiver's values view
+/// shows the rod's coordinates and is named after them, in the surveyor's order.
+[[nodiscard]] std::array<QString, 3> SlopeViewNames(bool gnss);
 
 /// What every point slope measuring page shows alike: the readouts of the catch-point solution, a section and a plan
 /// view of the hinge and the rod, and the selectors of the view and of the slope side. The page that mixes it in

@@ -26,6 +26,7 @@
 #include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
 #include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "corvane/stakeout/ui/slope/gps_slope_staking_page.h"
+#include "corvane/stakeout/ui/slope/point_slope_display.h"
 #include "corvane/stakeout/ui/slope/staking_results_dialog.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
@@ -108,9 +109,6 @@ constexpr ControlId kObservation{1319};
 /// The robotic line slope page tracks at the period of the newer staking pages.
 constexpr auto kTrackingPeriod = std::chrono::milliseconds(200);
 constexpr ControlId kResults{1187};
-constexpr TextId kSectionView{2360};
-constexpr TextId kPlanView{3340};
-constexpr TextId kDataView{1406};
 constexpr TextId kAutomatic{1718};
 constexpr TextId kCutChoice{2983};
 constexpr TextId kFillChoice{2649};
@@ -471,9 +469,8 @@ SlopeStakingDisplay<Base>::SlopeStakingDisplay(DialogId layout, CSlopeStakingWiz
       m_wizard(wizard),
       m_sectionMap(std::make_unique<CMiniPreviewMapCtrl>()),
       m_planMap(std::make_unique<CMiniPreviewMapCtrl>()) {
-  m_viewButton.AddItem(Text(kSectionView), 0);
-  m_viewButton.AddItem(Text(kPlanView), 1);
-  m_viewButton.AddItem(Text(kDataView), 2);
+  const std::array<QString, 3> views = SlopeViewNames(!IsConventional());
+  for (int view = 0; view < std::ssize(views); ++view) m_viewButton.AddItem(views[view], view);
   m_kindButton.AddItem(Text(kAutomatic), static_cast<int>(SlopeKindChoice::Automatic));
   m_kindButton.AddItem(Text(kCutChoice), static_cast<int>(SlopeKindChoice::Cut));
   m_kindButton.AddItem(Text(kFillChoice), static_cast<int>(SlopeKindChoice::Fill));
