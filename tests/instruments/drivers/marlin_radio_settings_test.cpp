@@ -2,6 +2,7 @@
 
 #include "framework/bluetooth/known_devices.h"
 #include "instruments/drivers/marlin_fakes.h"
+#include "platform/ports/bluetooth_search.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
 
@@ -129,6 +130,84 @@ TEST_F(MarlinRadioSettingsTest, ThePairedBridgeGivesItsAddressAndPin) {
   EXPECT_EQ(link.m_bridgeAddress, bridge.GetDescription());
   EXPECT_EQ(link.m_bluetoothAddress, bridge.address);
   EXPECT_EQ(link.m_bridgePin, "1234");
+}
+
+/// A bridge in range that pairs only with its own PIN.
+class BridgeInRange : public platform::BluetoothSearch {
+ public:
+  BridgeInRange() { platform::ReplaceBluetoothSearch(this); }
+  ~BridgeInRange() override { platform::ReplaceBluetoothSearch(nullptr); }
+
+  bool Begin() override { return true; }
+  std::optional<platform::FoundBluetoothDevice> Next() override {
+    return std::exchange(m_reported, true) ? std::nullopt
+                                           : std::optional(platform::FoundBluetoothDevice{"MB-7", kAddress});
+  }
+  void End() override { m_reported = false; }
+  bool Pair(platform::BluetoothAddress, const QString& pin) override { return pin == "4321"; }
+
+  static constexpr platform::BluetoothAddress kAddress = 0x0012F3A4B5C6;
+
+ private:
+  bool m_reported = false;
+};
+
+TEST_F(MarlinRadioSettingsTest, TheBridgePairedOrChosenInTheDeviceManagerIsTakenWithThePinOfItsPairing) {
+  // The framework's own screens.
+  constexpr platform::DialogId kManager{15038};
+  constexpr platform::DialogId kScan{15041};
+  constexpr platform::DialogId kEditor{15071};
+  constexpr ControlId kOpenManager{5244};
+  constexpr ControlId kDevices{15025};
+  constexpr ControlId kSearch{15028};
+  constexpr ControlId kAdd{15033};
+  constexpr ControlId kTickAll{15034};
+  constexpr ControlId kDeviceName{15046};
+  constexpr ControlId kUsePin{15044};
+  constexpr ControlId kPairingPin{15039};
+  const framework::CBluetoothDevice other{.name = "Other", .address = 0x00A0F5B6C7D8, .serialPortChannel = 1};
+  ASSERT_TRUE(framework::StoreKnownBluetoothDevice(other));
+  const BridgeInRange bridge;
+  ConnectWithRadio(State::CVM_CON_USB_CONNECTED);
+
+  const DialogResult result = Run([&] {
+    m_surveyor.Click(kThroughBridge);
+    m_surveyor.Expect(kManager, [&] {
+      m_surveyor.Expect(kScan, [&] {
+        m_surveyor.Click(kTickAll);
+        m_surveyor.Expect(kEditor, [&] {
+          m_surveyor.Type(kDeviceName, "Bridge");
+          m_surveyor.Check(kUsePin);
+          m_surveyor.Type(kPairingPin, "4321");
+          m_surveyor.Ok();
+        });
+        m_surveyor.Click(kAdd);
+      });
+      m_surveyor.Click(kSearch);
+      m_surveyor.Cancel();
+    });
+    m_surveyor.Click(kOpenManager);
+    EXPECT_EQ(m_surveyor.Text(kBridgePin), "4321") << "the PIN of the pairing";
+
+    // Chosen in the list, a device paired earlier is the bridge; its PIN is not known there and stays as typed.
+    m_surveyor.Expect(kManager, [&] {
+      m_surveyor.Choose(kDevices, "Other");
+      m_surveyor.Cancel();
+    });
+    m_surveyor.Click(kOpenManager);
+    EXPECT_EQ(m_surveyor.Text(kBridge), other.GetDescription());
+    m_surveyor.Expect(kManager, [&] {
+      m_surveyor.Choose(kDevices, "Bridge");
+      m_surveyor.Cancel();
+    });
+    m_surveyor.Click(kOpenManager);
+    m_surveyor.Ok();
+  });
+  EXPECT_EQ(result, DialogResult::Ok);
+  const MarlinLinkSettings link = Driver().Settings().m_link;
+  EXPECT_EQ(link.m_bridgeAddress, "Bridge (0012F3A4B5C6):1");
+  EXPECT_EQ(link.m_bluetoothAddress, BridgeInRange::kAddress);
+  EXPECT_EQ(link.m_bridgePin, "4321");
 }
 
 TEST_F(MarlinRadioSettingsTest, OverTheRadioNewValuesAreRefusedWhileConnectedAndOnlyKeptWhileConnecting) {

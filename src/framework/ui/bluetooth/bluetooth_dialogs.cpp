@@ -86,7 +86,7 @@ CBluetoothManagerDialog::CBluetoothManagerDialog(DialogId layout) : CDialogCESha
   OnClick(kOpenSearch, &CBluetoothManagerDialog::OnSearch);
   OnClick(kEdit, &CBluetoothManagerDialog::OnEdit);
   OnClick(kRemove, &CBluetoothManagerDialog::OnRemove);
-  OnSelect(kList, &CBluetoothManagerDialog::EnableButtons);
+  OnSelect(kList, &CBluetoothManagerDialog::OnChoose);
   OnNotify(kList, Notification::ContextMenu, &CBluetoothManagerDialog::OnContextMenu);
 }
 
@@ -115,6 +115,13 @@ void CBluetoothManagerDialog::EnableButtons() {
   EnableDlgItems({kEdit, kRemove}, SelectedDevice().has_value());
 }
 
+void CBluetoothManagerDialog::OnChoose() {
+  EnableButtons();
+  const std::optional<CBluetoothDevice> device = SelectedDevice();
+  // The device just paired keeps its PIN when its row is chosen.
+  if (device && (!m_chosen || m_chosen->device.address != device->address)) m_chosen = {*device, {}};
+}
+
 void CBluetoothManagerDialog::OnContextMenu(const Command& click) {
   if (click.row < 0) return;
   SelectDevice(click.row);
@@ -122,7 +129,8 @@ void CBluetoothManagerDialog::OnContextMenu(const Command& click) {
 }
 
 void CBluetoothManagerDialog::OnSearch() {
-  CBluetoothScanDialog().DoModal();
+  CBluetoothScanDialog scan;
+  if (scan.DoModal() == DialogResult::Ok && scan.GetAdded()) m_chosen = scan.GetAdded();
 }
 
 void CBluetoothManagerDialog::OnEdit() {
@@ -189,8 +197,9 @@ void CBluetoothScanDialog::OnAdd() {
     CEditBluetoothDeviceDialog editor(m_found[row]);
     if (editor.DoModal() != DialogResult::Ok) return;
     CBluetoothDevice device = editor.GetDevice();
-    anyAdded |=
-        (QuerySerialPortChannel(device) && StoreKnownBluetoothDevice(device)) || Fail(kCannotStore, device.name);
+    const bool stored = QuerySerialPortChannel(device) && StoreKnownBluetoothDevice(device);
+    if (stored) m_added = {device, editor.GetPin()};
+    anyAdded |= stored || Fail(kCannotStore, device.name);
   }
   if (anyAdded) EndDialog(DialogResult::Ok);
   if (!anyTicked) Fail(kNoneTicked);
@@ -229,7 +238,9 @@ bool CEditBluetoothDeviceDialog::Pair() {
   const QString pin = GetDlgItemText(kPin);
   if (pin.isEmpty()) return Fail(kPinMissing);
   if (!RevokeDevicePin(description) || !SetDevicePin(description, pin)) return Fail(kCannotSetPin);
-  return AuthenticateBluetoothDevice(m_device, pin) || Fail(kCannotPair, m_device.name);
+  if (!AuthenticateBluetoothDevice(m_device, pin)) return Fail(kCannotPair, m_device.name);
+  m_pin = pin;
+  return true;
 }
 
 }  // namespace framework

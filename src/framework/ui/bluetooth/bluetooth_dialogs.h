@@ -5,10 +5,20 @@
 
 namespace framework {
 
+/// A device that the surveyor chose or paired, with the PIN of the pairing; the PIN is kept in memory only, for the
+/// screen that asked, and is empty when the device was chosen without being paired there.
+struct ChosenBluetoothDevice {
+  CBluetoothDevice device;
+  QString pin;
+};
+
 /// Lists the known Bluetooth devices, to edit or remove them and to search for more.
 class CBluetoothManagerDialog : public CDialogCEShared {
  public:
   CBluetoothManagerDialog();
+
+  /// Once it has closed: the device last paired in its search, or chosen in its list after that.
+  [[nodiscard]] const std::optional<ChosenBluetoothDevice>& GetChosenDevice() const { return m_chosen; }
 
  protected:
   explicit CBluetoothManagerDialog(DialogId layout);
@@ -22,12 +32,14 @@ class CBluetoothManagerDialog : public CDialogCEShared {
 
  private:
   void EnableButtons();
+  void OnChoose();
   void OnContextMenu(const Command& click);
   void OnSearch();
   void OnEdit();
   void OnRemove();
 
   CBluetoothDeviceList m_devices;
+  std::optional<ChosenBluetoothDevice> m_chosen;
 };
 
 /// The same list, from which a connection screen has one device chosen.
@@ -52,6 +64,9 @@ class CBluetoothScanDialog : public CDialogCEShared {
  public:
   CBluetoothScanDialog();
 
+  /// The last device that it added, with the PIN it was paired with.
+  [[nodiscard]] const std::optional<ChosenBluetoothDevice>& GetAdded() const { return m_added; }
+
  protected:
   void OnDialogShown() override { OnSearch(); }
 
@@ -61,6 +76,7 @@ class CBluetoothScanDialog : public CDialogCEShared {
   void OnAdd();
 
   CBluetoothDeviceList m_found;
+  std::optional<ChosenBluetoothDevice> m_added;
 };
 
 /// Names a device and pairs with it. A known device is renamed in the store; any other only in the dialog's copy.
@@ -69,6 +85,8 @@ class CEditBluetoothDeviceDialog : public CDialogCEShared {
   explicit CEditBluetoothDeviceDialog(CBluetoothDevice device);
 
   [[nodiscard]] const CBluetoothDevice& GetDevice() const { return m_device; }
+  /// The PIN that it was paired with; empty when it was paired without one.
+  [[nodiscard]] const QString& GetPin() const { return m_pin; }
 
  protected:
   void OnInitDialog() override;
@@ -79,6 +97,7 @@ class CEditBluetoothDeviceDialog : public CDialogCEShared {
   [[nodiscard]] bool Pair();
 
   CBluetoothDevice m_device;
+  QString m_pin;
 };
 
 }  // namespace framework
