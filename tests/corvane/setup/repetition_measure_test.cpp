@@ -1,6 +1,7 @@
 #include "corvane/setup/ui/repetition_measure.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/robotic/remote_control_cycle.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/field_work.h"
 #include "corvane/setup/ui/repetition_shots.h"
@@ -66,6 +67,28 @@ TEST_F(RepetitionRun, EverySetStartsOnFace1AndEveryShotIsStoredAtOnce) {
   }
   EXPECT_EQ(sets[1].m_setNumber, 2);
   EXPECT_EQ(CountObservations(), 4);
+}
+
+TEST_F(RepetitionRun, FaceTwoIsMeasuredWithTheDistanceThatFaceOneOfTheSetFound) {
+  const CShotData faceOne = station.Sight(job.Point("C").GetGridLocation(), false);
+  std::vector<double> handedOver;
+  for (const bool face2 : {false, true}) {
+    surveyor.Expect(kShotPrompt, [&, face2] {
+      // What the remote control would take as its face-two distance, had the instrument one.
+      handedOver.push_back(TakeExpectedTargetDistance());
+      const CShotData sight = station.Sight(job.Point("C").GetGridLocation(), face2);
+      instrument.AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
+      surveyor.Click(kMeasure);
+    });
+  }
+  surveyor.ExpectMessage(kNotBackOnFace1);
+  CRepSetList sets;
+  const RepetitionFlags everything =
+      RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles | RepetitionFlag::Distances;
+  ASSERT_TRUE(MeasureRepetitionSetsMaskOrder(job, sets, 1, everything, kForesightOnBothFaces, "C"));
+  ASSERT_EQ(handedOver.size(), 2u);
+  EXPECT_EQ(handedOver[0], 0) << "face one has no distance to go by";
+  EXPECT_NEAR(handedOver[1], faceOne.m_slopeDistance, 1e-9);
 }
 
 TEST_F(RepetitionRun, AManualInstrumentsShotIsKeyedInAfterThePrompt) {

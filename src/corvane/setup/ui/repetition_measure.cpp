@@ -9,6 +9,7 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/unit_names.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/robotic/remote_control_cycle.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/observation_order.h"
@@ -108,6 +109,12 @@ std::optional<bool> CheckAngle(const Run& run, const CShotData& shot, bool backs
   }
 }
 
+/// The remote control measures face two where face one found the target, with the distance of this set's face-one
+/// shot to it.
+void HandOverFaceOneDistance(const CShotData& faceOne) {
+  if (IsSet(faceOne.m_slopeDistance)) SetExpectedTargetDistance(faceOne.m_slopeDistance);
+}
+
 /// One shot of a set; false when the run is to stop.
 bool MeasureShot(CCorvaneDoc& job, Run& run, CRepSet& set, int setIndex, int count, bool backsight, bool faceChange,
                  RepetitionFlags measured, const QString& targetName) {
@@ -146,6 +153,7 @@ bool MeasureShot(CCorvaneDoc& job, Run& run, CRepSet& set, int setIndex, int cou
     if (run.IsClosed()) return false;
     iSetRepStatus(automatic ? InstRepetition::Automatic : InstRepetition::Running);
     LockOnTarget(run.progress.get(), run.face, setIndex);
+    if (!automatic && run.face == Face::Two) HandOverFaceOneDistance(Slot(set, backsight, Face::One));
     request.automatic = automatic && reference.measured && Can(InstCaps::CanTurn) && Can(InstCaps::AutoLock);
     if (run.progress) {
       run.progress->SetAutomatic(request.automatic);
