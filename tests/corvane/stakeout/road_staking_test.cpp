@@ -457,6 +457,9 @@ TEST_F(RemoteRoadStaking, TheSectionMapShowsTheRoadsSectionWithTheTargetAndTheRo
   StakeRightEdgeAtFifty([&] {
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(ControlId{611}) != "---"; }));
     ASSERT_TRUE(surveyor.IsVisible(ControlId{1335}));
+    for (const int legend : {1093, 964, 965, 3473, 2893, 2885}) {
+      EXPECT_FALSE(surveyor.IsVisible(ControlId{legend})) << legend << ": the section takes the legend's place";
+    }
     const auto* section = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{1335}));
     ASSERT_NE(section, nullptr);
     EXPECT_TRUE(section->IsProfileView());
@@ -501,6 +504,7 @@ TEST_F(RemoteRoadStaking, StakingAPointOffTheRoadTheSectionMapStaysHidden) {
     surveyor.Type(kJobPoint, "20");
     StakeRemotely([&] {
       EXPECT_FALSE(surveyor.IsVisible(ControlId{1335}));
+      for (const int legend : {1093, 964, 965, 3473, 2893, 2885}) EXPECT_TRUE(surveyor.IsVisible(ControlId{legend}));
       surveyor.Ok();
     });
     surveyor.Cancel();

@@ -59,6 +59,12 @@ constexpr ControlId kView{4135};
 constexpr ControlId kEdmMode{1224};
 constexpr ControlId kStatusIcon{33373};
 constexpr ControlId kDesignName{3473};
+// The legend of the arrow's symbols: the design, the rod and the station, and the labels of the first two.
+constexpr ControlId kDesignLegend{1093};
+constexpr ControlId kRodLegend{964};
+constexpr ControlId kStationLegend{965};
+constexpr ControlId kDesignLegendLabel{2893};
+constexpr ControlId kRodLegendLabel{2885};
 
 constexpr TextId kHint{1263};
 constexpr TextId kRight{2680};
@@ -183,7 +189,10 @@ void CRemoteStakingDlg::OnInitDialog() {
   if (m_roadSection && m_designLocation.HasElevation() && !road->GetAlignment().HasNoVerticalSegments()) {
     m_ctlSectionMap->SetFixedScale(1.0);
   }
+  // The road's section takes the place of the design point's name and of the legend of the arrow's symbols.
   ShowDlgItem(kSectionMap, m_roadSection.has_value());
+  ShowDlgItems({kDesignLegend, kRodLegend, kStationLegend, kDesignLegendLabel, kRodLegendLabel, kDesignName},
+               !m_roadSection);
   if (m_pDesignPoint) {
     const QString description = m_pDesignPoint->GetDescription();
     SetDlgItemText(kDesignName, description.isEmpty() ? m_pDesignPoint->GetName()
