@@ -1,9 +1,12 @@
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/controls/rows/curve_rows.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/curves/curve_figures.h"
+#include "corvane/curves/ui/curve_commands.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/stakeout/ui/pages/curve_offset_setup.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
@@ -183,6 +186,59 @@ TEST_F(CurveStaking, AChordDirectionMakesTheArcOfItsTangent) {
     EXPECT_THAT(Wizard().m_designLocation, IsAt(CLocation{950 + out, 1000 + out, 10}, 1e-4));
     surveyor.Cancel();
   });
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The radius point routine's Stake hands its solved curve on: the set-up page opens on its PC, radius, central
+// angle, turn and tangent, and stakes that arc. A clockwise quarter circle of radius 100 from A, 1050, 1000, due
+// north, to B, 1150, 1100: its centre is at 1150, 1000, and halfway round, 10 to the right (towards the centre), the
+// design lies 90 from the centre at 45 degrees.
+TEST_F(CurveStaking, TheCurveOfASolutionScreensStakeIsStakedAsSolved) {
+  constexpr DialogId kSolutionDialog{1898};
+  constexpr ControlId kRadiusPointCommand{32805};
+  constexpr ControlId kPt{686};
+  constexpr ControlId kTurn{633};
+  constexpr ControlId kPart{595};
+  constexpr ControlId kSolve{475};
+  constexpr ControlId kStake{3890};
+  constexpr ControlId kTabs{597};
+  RegisterCurveCommands(commands);
+  job.AddPoint("A", {1050, 1000, 10});
+  job.AddPoint("B", {1150, 1100, 10});
+  const double inward = 90 / std::numbers::sqrt2;
+  const CLocation design{1150 - inward, 1000 + inward, 10};
+  std::optional<CLocation> staked;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kPcPoint, kRowEdit}, "A");
+    surveyor.Type({kPt, kRowEdit}, "B");
+    surveyor.Click({kTurn, ChoiceRow::kSecondChoice});
+    surveyor.Type({kPart, kRowEdit}, "100");
+    surveyor.Click(kSolve);
+    surveyor.Expect(kSetupPage, [&] {
+      EXPECT_EQ(surveyor.Text({kPcPoint, kRowEdit}), "A");
+      EXPECT_EQ(surveyor.Text({kArc1, kRowEdit}), "100.000 m");
+      EXPECT_TRUE(surveyor.IsChecked({kTurn, ChoiceRow::kSecondChoice})) << "turning right";
+      surveyor.Type({kStartStation, kRowEdit}, "1000");
+      surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+      surveyor.Type({kStation, kRowEdit}, QString::number(1000 + 25 * std::numbers::pi, 'f', 6));
+      surveyor.Type({kOffset, kRowEdit}, "10");
+      surveyor.Next();
+      staked = Wizard().m_designLocation;
+      surveyor.Cancel();
+    });
+    surveyor.Choose(kTabs, "Input");
+    surveyor.Click(kStake);
+    surveyor.Cancel();
+  });
+  commands.Run(kRadiusPointCommand);
+  ASSERT_TRUE(staked);
+  EXPECT_THAT(*staked, IsAt(design, 1e-4));
 }
 
 }  // namespace
