@@ -170,6 +170,10 @@ TEST_F(RoadSlopeStaking, AnInnerHingeAndAnOwnSlopeAreKept) {
     surveyor.Type({kStation, kRowEdit}, "60");
     EXPECT_NEAR(Wizard().m_slopes.leftCut, 1.5, 1e-12);
     EXPECT_NEAR(Wizard().m_slopes.rightCut, 2, 1e-12);
+    // Cleared, the box gives the slope back to the template at once, and its edit is the surveyor's no longer.
+    surveyor.Check(ControlId{788}, false);
+    EXPECT_NEAR(Wizard().m_slopes.leftCut, 2, 1e-12);
+    EXPECT_FALSE(surveyor.IsEnabled(kLeftCutSlope));
     surveyor.Type({kStation, kRowEdit}, "250");
     surveyor.ExpectMessage(kStationOffTheRoad);
     surveyor.Next();
