@@ -18,6 +18,7 @@ constexpr ControlId kCutSlope{440};
 constexpr ControlId kFillSlope{441};
 constexpr ControlId kAccept{606};
 constexpr ControlId kSideLabel{1413};
+constexpr ControlId kSideSelector{1120};
 constexpr ControlId kHorizontalToHinge{913};
 constexpr ControlId kCutFillLabel{1331};
 constexpr ControlId kCutFill{909};
@@ -71,6 +72,16 @@ TEST_F(GnssPointSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStor
     EXPECT_EQ(surveyor.Text(kCutFillLabel), "Fill on slope:");
     EXPECT_EQ(surveyor.Text(kCutFill), "2.000");
     surveyor.Picture("point_slope_gps");
+
+    // Fixed to the fill slope, the accepted position is solved again: 10 m out the fill slope lies 10 / 3 below
+    // the hinge, 6.333 under the rover.
+    surveyor.Click(kSideSelector);
+    surveyor.Click(kSideSelector);
+    EXPECT_EQ(surveyor.Text(kSideSelector), "Fill");
+    EXPECT_EQ(surveyor.Text(kSideLabel), "Fill slope:");
+    EXPECT_EQ(surveyor.Text(kHorizontalToHinge), "10.000");
+    EXPECT_EQ(surveyor.Text(kCutFillLabel), "Cut on slope:");
+    EXPECT_EQ(surveyor.Text(kCutFill), "6.333");
 
     surveyor.Next();
     ASSERT_EQ(wizard().GetCurrentPageId(), CPointSlopeStakingStore::kPageId);
