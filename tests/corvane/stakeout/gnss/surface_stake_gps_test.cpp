@@ -3,6 +3,7 @@
 #include "corvane/document/job_polylines.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -165,6 +166,41 @@ TEST_F(GnssSurfaceStaking, AnOccupationThatMeetsItsCriteriaStoresThePointAfterTh
     surveyor.Cancel();
   });
   EXPECT_EQ(job.Notes().count(LoadResourceString(TextId{1712})), 1);
+}
+
+// Beside a base, a store that ends an occupation before its time is up asks first: declined, the receiver goes on
+// collecting; confirmed, the point is stored.
+TEST_F(GnssSurfaceStaking, StoringAnOccupationBeforeItsTimeIsUpAsksFirst) {
+  constexpr TextId kStoreDespiteCriteria{7098};
+  SetCriteriaPrompt({});
+  GnssCriteria& criteria = GetSettings().m_gnssCriteria.stakeout;
+  criteria.useDuration = true;
+  criteria.duration = 10000;
+  job.AddPoint("BASE", here.Add({10, 10, -0.4}));
+  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+  ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) && gnss.SetGnssBaseAntenna({}, AntennaMeasureType::Raw) &&
+              gnss.SetGnssBase("BASE", {}, false));
+  rover->m_surveys = true;
+  rover->m_base = LatLngHt{0.9, 0.1601, 120};
+  StakeFromTheTile([&] {
+    CollectFor("S1");
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+    surveyor.ExpectMessage(kStoreDespiteCriteria, DialogResult::No);
+    surveyor.Click(kStore);
+    EXPECT_EQ(rover->m_stops, 0) << "the collection goes on";
+    EXPECT_EQ(job.GetPointDatabase().FindPointByName("S1"), nullptr);
+    // The updates start again from no position: the next store waits for the receiver's next one.
+    const auto* page =
+        dynamic_cast<const CStakeDTMCLGpsDlg*>(dynamic_cast<const CWizardCE&>(surveyor.Front()).GetCurrentPage());
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(::test::Surveyor::WaitUntil(
+        [&] { return surveyor.IsEnabled(kStore) && page->GetPosition().m_solutionType == SolutionType::Fixed; }));
+    surveyor.ExpectMessage(kStoreDespiteCriteria, DialogResult::Yes);
+    surveyor.Click(kStore);
+    EXPECT_EQ(rover->m_stops, 1);
+    surveyor.Cancel();
+  });
+  EXPECT_NE(job.GetPointDatabase().FindPointByName("S1"), nullptr);
 }
 
 TEST_F(GnssSurfaceStaking, TheTileStartsItInTheGnssModeAndTheOffsetIsWordedForTheReceiver) {

@@ -263,7 +263,8 @@ bool CStakeDTMCLGpsDlg::StartCollecting() {
 
 void CStakeDTMCLGpsDlg::OnStore() {
   StopUpdates();
-  if (!IsCollecting() && !m_monitor.ConfirmAcceptance(false, false, true)) {
+  // A collection ended before the criteria are met is stored only once the surveyor confirms it.
+  if (!m_monitor.ConfirmAcceptance(false, false, true)) {
     StartUpdates();
     return;
   }
