@@ -21,9 +21,6 @@ constexpr TextId kTooFewPoints{4148};
 constexpr TextId kNoTriangles{1168};
 constexpr TextId kTrianglesInconsistent{1656};
 
-/// A triangulation needs three points that have an elevation.
-constexpr int kLeastPoints = 3;
-
 constexpr double kInternationalFoot = 0.3048;
 constexpr double kUsSurveyFoot = 1200.0 / 3937.0;
 

@@ -117,6 +117,8 @@ class CDtm {
   /// Builds the surface when it is marked for it: a layer surface from its layer, an imported one from its triangles.
   bool Rebuild(const CJobFileDoc& job, QString& error);
   bool BuildFromLayer(const CJobFileDoc& job, CDbId layer, QString& error);
+  /// A triangulation needs this many points that have an elevation.
+  static constexpr int kLeastPoints = 3;
   /// What a surface built from a layer asks of it: the points on the layer that have an elevation.
   [[nodiscard]] static int CountUsablePoints(const CJobFileDoc& job, CDbId layer);
   /// Whether the triangulation of a surface starts from the polyline as its outer boundary; false with the reason.

@@ -23,9 +23,6 @@ constexpr TextId kTooFewPoints{4148};
 constexpr TextId kChangeSurface{7509};
 constexpr TextId kNewSurface{7510};
 
-/// A triangulation needs three points that have an elevation.
-constexpr int kLeastPoints = 3;
-
 }  // namespace
 
 CDtmAddLayerDlg::CDtmAddLayerDlg(const JobHandle& job) : CDialogCE(kDefinitionLayout), m_job(job) {
@@ -87,7 +84,7 @@ void CDtmAddLayerDlg::OnOK() {
 }
 
 bool CDtmAddLayerDlg::LayerHasEnoughPoints() const {
-  return CDtm::CountUsablePoints(m_job.Document(), m_layer) >= kLeastPoints;
+  return CDtm::CountUsablePoints(m_job.Document(), m_layer) >= CDtm::kLeastPoints;
 }
 
 bool CDtmAddLayerDlg::BoundaryIsAccepted() const {
