@@ -150,10 +150,34 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
   }
 
   /// Where the rover stands on the grid.
-  [[nodiscard]] CLocation RoverGrid() const {
+  [[nodiscard]] CLocation RoverGrid() const { return GridOf(rover->m_position); }
+
+  /// Where a position lies on the grid.
+  [[nodiscard]] CLocation GridOf(const LatLngHt& where) const {
     CRtkPositionOutputData position;
-    position.m_position = rover->m_position;
+    position.m_position = where;
     return ComputeGridOfPosition(job.GetCurrentSetup(), position).value_or(CLocation::InitNull());
+  }
+
+  /// Moves the rover, at its height, to where it stands over this place of the grid: found by Newton's steps on the
+  /// job's own projection, in one move.
+  void PlaceRoverAt(const CLocation& target) {
+    constexpr double kNudge = 1e-7;  // radians, about 0.6 m
+    constexpr int kSteps = 4;
+    LatLngHt where = rover->m_position;
+    for (int step = 0; step < kSteps; ++step) {
+      const CLocation at = GridOf(where);
+      const CLocation north = GridOf({where.latitude + kNudge, where.longitude, where.height});
+      const CLocation east = GridOf({where.latitude, where.longitude + kNudge, where.height});
+      // The grid's change per radian of latitude (a, c) and of longitude (b, d), solved for the move left.
+      const double a = (north.x - at.x) / kNudge, c = (north.y - at.y) / kNudge;
+      const double b = (east.x - at.x) / kNudge, d = (east.y - at.y) / kNudge;
+      const double dx = target.x - at.x, dy = target.y - at.y;
+      const double determinant = a * d - b * c;
+      where.latitude += (d * dx - b * dy) / determinant;
+      where.longitude += (a * dy - c * dx) / determinant;
+    }
+    rover->m_position = where;
   }
 
   /// The job as the quick start leaves it with a base: the base stored as "BASE_1" and its name current, beside a

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
@@ -7,6 +9,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/gnss/gps_staking_dialog.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
@@ -188,6 +191,49 @@ TEST_F(GnssStakePage, TheGuidanceChosenInTheSettingsIsShownAtOnce) {
     EXPECT_EQ(surveyor.Text(kSecondValue), FormatDistance(std::hypot(1.5, 0.5)));
     EXPECT_EQ(surveyor.Text(kFirstLabel), "Azimuth");
     EXPECT_EQ(surveyor.Text(kSecondLabel), "Distance");
+    surveyor.Cancel();
+  });
+  GetSettings().m_stake.gpsDirection = guidance;
+}
+
+// Within the near distance the page goes on along the direction that the staking screen led along, which is the
+// rover's walk once it has one, not the reference's: the page shows the moves the screen showed when it was accepted.
+TEST_F(GnssStakePage, NearThePointThePageGuidesAlongTheWalkAsTheStakingScreenDid) {
+  constexpr ControlId kScreenFirstLabel{1102};
+  constexpr ControlId kScreenFirstValue{1104};
+  constexpr ControlId kScreenSecondLabel{1103};
+  constexpr ControlId kScreenSecondValue{1105};
+  constexpr int kAlongTheWalk = 2;
+  const CLocation here = RoverGrid();
+  // 3 m east and 0.5 m north: the rover walks due east towards it while the reference stays due north.
+  job.AddPoint("P9", here.Add({3, 0.5, 0}));
+  const int guidance = std::exchange(GetSettings().m_stake.gpsDirection, kAlongTheWalk);
+  QStringList onTheScreen;
+  StakeFromTheTile([&] {
+    surveyor.Type(kJobPoint, "P9");
+    surveyor.Expect(kStakingScreen, [&] {
+      const auto& screen = dynamic_cast<const CGpsStakingDlg&>(surveyor.Front());
+      for (const double east : {0.0, 0.5, 1.0}) {
+        const CLocation step = here.Add({east, 0, 0});
+        PlaceRoverAt(step);
+        EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+          return screen.m_currentLocation.HasPosition() && screen.m_currentLocation.HorizontalDistanceTo(step) < 1e-3;
+        })) << east;
+      }
+      EXPECT_TRUE(::test::Surveyor::WaitUntil(
+          [&] { return IsSet(screen.m_travelDirection) && surveyor.Text(kScreenFirstValue) == FormatDistance(2.0); }));
+      onTheScreen = {surveyor.Text(kScreenFirstLabel), surveyor.Text(kScreenFirstValue),
+                     surveyor.Text(kScreenSecondLabel), surveyor.Text(kScreenSecondValue)};
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(platform::kIdOk); }));
+      surveyor.Ok();
+    });
+    surveyor.Next();
+    // From 1 m east of where it started: 2 m on along the walk, and 0.5 m to its left.
+    const QStringList onThePage{surveyor.Text(kFirstLabel), surveyor.Text(kFirstValue), surveyor.Text(kSecondLabel),
+                                surveyor.Text(kSecondValue)};
+    EXPECT_EQ(onThePage, QStringList({LoadResourceString(TextId{5509}), FormatDistance(2.0),
+                                      LoadResourceString(TextId{5238}), FormatDistance(0.5)}));
+    EXPECT_EQ(onThePage, onTheScreen);
     surveyor.Cancel();
   });
   GetSettings().m_stake.gpsDirection = guidance;

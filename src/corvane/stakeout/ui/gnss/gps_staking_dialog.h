@@ -44,7 +44,8 @@ class CGpsStakingDlg : public CGpsMeasurementBaseClass {
   CNewGpsStakeoutPoint m_stakePoint;
 
   [[nodiscard]] const CRtkPositionOutputData& GetAcceptedPosition() const { return m_position; }
-  /// The direction against which the near guidance was shown: the reference's.
+  /// The reference's direction, from where the rover stands to the reference point when there is one. The near
+  /// guidance is shown along `m_travelDirection`, which starts from it.
   [[nodiscard]] double GetReferenceDirection() const;
   [[nodiscard]] GnssStakeView GetView() const;
 

@@ -193,7 +193,8 @@ void CStakeGunGps::OnMeasure() {
     m_firstCoordinate = FormatCoordinate(first.value);
     m_secondCoordinate = FormatCoordinate(second.value);
     m_elevation = m_measuredLocation.HasElevation() ? FormatElevation(m_measuredLocation.z) : kNoValue;
-    m_referenceDirection = screen.GetReferenceDirection();
+    // The near guidance goes on along the direction the screen led along: the rover's walk, or else the reference.
+    m_referenceDirection = IsSet(screen.m_travelDirection) ? screen.m_travelDirection : screen.GetReferenceDirection();
     UpdateGuidance();
     if (screen.m_storeRequested) {
       m_pointStored =
