@@ -187,6 +187,34 @@ TEST_F(RoadRobotic, SettingsEndedWithOkRefreshTheMeasuringPage) {
   }
 }
 
+// A link that is lost while the page tracks is restored on the instrument's port; one that cannot be restored ends the
+// routine, as nothing more can be measured.
+TEST_F(RoadRobotic, ALostLinkIsRestoredAndOneThatCannotBeEndsTheRoutine) {
+  constexpr int kShotsWhileLost = 20;
+  const auto loseTheLink = [&] {
+    for (int shot = 0; shot < kShotsWhileLost; ++shot) instrument.QueueFailure(InstError::PortNotOpen);
+  };
+  WalkTo({1002, 5050, 100.5});
+  bool closedByItself = false;
+  RunFromTheTile(kRoadStationOffset, kPickRoadPage, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    ASSERT_TRUE(ShowsStationAndOffset(50, 2));
+    loseTheLink();
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("SmartConnect") > 0; }));
+    instrument.Change([](test::ScriptedState& state) { state.m_script.clear(); });
+    WalkTo({997, 5120, 101});
+    ASSERT_TRUE(ShowsStationAndOffset(120, -3)) << "tracking again once connected";
+
+    instrument.Change([](test::ScriptedState& state) { state.m_reachable = false; });
+    loseTheLink();
+    closedByItself = test::Surveyor::WaitUntil([&] { return !surveyor.IsOpen(kRoadPage); });
+    if (!closedByItself) surveyor.Cancel();
+  });
+  EXPECT_TRUE(closedByItself);
+  EXPECT_TRUE(LineStakes().empty());
+}
+
 TEST_F(RoadRobotic, MeasuringOnDemandTakesOneShotPerPress) {
   GetSettings().m_stake.manualUpdating = true;
   WalkTo({1002, 5050, 100.5});
