@@ -98,5 +98,48 @@ TEST_F(BluetoothDevices, ThePickerRenamesRemovesAndChooses) {
   EXPECT_THAT(Stored(), ElementsAre(picker.GetSelection()));
 }
 
+TEST_F(BluetoothDevices, TheManagerHandsBackTheDeviceChosenAsItIsStoredWhenItCloses) {
+  ASSERT_TRUE(StoreKnownBluetoothDevice({"Base", 7, 2}));
+  const auto chosenAfter = [&](const std::function<void()>& steps) {
+    CBluetoothManagerDialog manager;
+    surveyor.Run(manager, [&] {
+      steps();
+      surveyor.Cancel();
+    });
+    return manager.GetChosenDevice();
+  };
+
+  // Chosen and then removed, a device is no longer there to hand back.
+  EXPECT_FALSE(chosenAfter([&] {
+    surveyor.Choose(kDevices, "rover");
+    surveyor.Click(kRemove);
+  }));
+
+  // Renamed after it was chosen, it is handed back by its new name; paired there, with the PIN of that pairing.
+  const std::optional<ChosenBluetoothDevice> renamed = chosenAfter([&] {
+    surveyor.Choose(kDevices, "Base");
+    surveyor.Expect(kEditor, [&] {
+      surveyor.Type(kDeviceName, "Hill");
+      surveyor.Ok();
+    });
+    surveyor.Click(kEdit);
+  });
+  ASSERT_TRUE(renamed);
+  EXPECT_EQ(renamed->device.GetDescription(), "Hill (000000000007):2");
+  EXPECT_EQ(renamed->pin, "");
+  const std::optional<ChosenBluetoothDevice> paired = chosenAfter([&] {
+    surveyor.Choose(kDevices, "Hill");
+    surveyor.Expect(kEditor, [&] {
+      surveyor.Check(kUsePin);
+      surveyor.Type(kPin, "1234");
+      surveyor.Ok();
+    });
+    surveyor.Click(kEdit);
+  });
+  ASSERT_TRUE(paired);
+  EXPECT_EQ(paired->device.GetDescription(), "Hill (000000000007):2");
+  EXPECT_EQ(paired->pin, "1234");
+}
+
 }  // namespace
 }  // namespace framework::sample

@@ -1,5 +1,7 @@
 #include "framework/ui/bluetooth/bluetooth_dialogs.h"
 
+#include <algorithm>
+
 #include <QCursor>
 
 #include "framework/bluetooth/known_devices.h"
@@ -90,6 +92,16 @@ CBluetoothManagerDialog::CBluetoothManagerDialog(DialogId layout) : CDialogCESha
   OnNotify(kList, Notification::ContextMenu, &CBluetoothManagerDialog::OnContextMenu);
 }
 
+std::optional<ChosenBluetoothDevice> CBluetoothManagerDialog::GetChosenDevice() const {
+  if (!m_chosen) return std::nullopt;
+  CBluetoothDeviceList known;
+  LoadKnownBluetoothDevices(known);
+  // A device renamed since it was chosen is taken by its new name; one removed since is no longer there to take.
+  const auto stored = std::ranges::find(known, m_chosen->device.address, &CBluetoothDevice::address);
+  if (stored == known.end()) return std::nullopt;
+  return ChosenBluetoothDevice{*stored, m_chosen->pin};
+}
+
 void CBluetoothManagerDialog::OnActivateDialog(bool active) {
   if (active && GetDlgItem(kList)) RefreshList();
 }
@@ -134,7 +146,10 @@ void CBluetoothManagerDialog::OnSearch() {
 }
 
 void CBluetoothManagerDialog::OnEdit() {
-  if (const auto device = SelectedDevice()) CEditBluetoothDeviceDialog(*device).DoModal();
+  const auto device = SelectedDevice();
+  if (!device) return;
+  CEditBluetoothDeviceDialog editor(*device);
+  if (editor.DoModal() == DialogResult::Ok && !editor.GetPin().isEmpty()) m_chosen = {*device, editor.GetPin()};
 }
 
 void CBluetoothManagerDialog::OnRemove() {

@@ -17,8 +17,9 @@ class CBluetoothManagerDialog : public CDialogCEShared {
  public:
   CBluetoothManagerDialog();
 
-  /// Once it has closed: the device last paired in its search, or chosen in its list after that.
-  [[nodiscard]] const std::optional<ChosenBluetoothDevice>& GetChosenDevice() const { return m_chosen; }
+  /// Once it has closed: the device last paired in its search or its editor, or chosen in its list after that, as it
+  /// is stored now; none when that device has since been removed.
+  [[nodiscard]] std::optional<ChosenBluetoothDevice> GetChosenDevice() const;
 
  protected:
   explicit CBluetoothManagerDialog(DialogId layout);

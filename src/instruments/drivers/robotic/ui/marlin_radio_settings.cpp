@@ -157,7 +157,7 @@ void CCvMarlinRadioSettings::OnBluetoothManager() {
   manager.DoModal();
   FillDevices();
   // The device that the surveyor paired or chose there is the bridge, with the PIN it was paired with.
-  if (const std::optional<framework::ChosenBluetoothDevice>& chosen = manager.GetChosenDevice()) {
+  if (const std::optional<framework::ChosenBluetoothDevice> chosen = manager.GetChosenDevice()) {
     m_link.m_bridgeAddress = chosen->device.GetDescription();
     m_link.m_bluetoothAddress = chosen->device.address;
     if (!chosen->pin.isEmpty()) m_link.m_bridgePin = chosen->pin;
