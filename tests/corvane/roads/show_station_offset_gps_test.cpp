@@ -109,6 +109,26 @@ TEST_F(GnssShowStationOffset, TheRoversStationAndOffsetAreShownAndStoredAgainstT
       << "the stored point is described by its station and offset";
 }
 
+// When the fix is lost the plan shows the line alone: no rover, no line to its foot.
+TEST_F(GnssShowStationOffset, WithoutAFixThePlanNoLongerShowsTheLastPosition) {
+  RunFromTheTile([&] {
+    surveyor.Type({kStartStation, kRowEdit}, "1000");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CShowStationOffsetGps::kPageId));
+    const auto* plan = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{578}));
+    ASSERT_NE(plan, nullptr);
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !plan->GetPreviewItems().locations.empty(); }))
+        << "the plan never drew the rover";
+    rover->m_solution = SolutionType::NoPosition;
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStation) == "---"; }));
+    const PreviewItems& shown = plan->GetPreviewItems();
+    EXPECT_TRUE(shown.locations.empty());
+    EXPECT_TRUE(shown.lines.empty());
+    EXPECT_EQ(shown.sets.size(), 1u) << "the line stays";
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(GnssShowStationOffset, AStoredOrOccupiedPointIsNotProposedUnderABasesName) {
   // After the quick start stored the base, the next free name after it is another base's name; the numbering starts
   // again after 1, as GNSS collection does.

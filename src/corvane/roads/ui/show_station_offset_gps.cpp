@@ -89,6 +89,11 @@ void CShowStationOffsetGps::ResetResults() {
       kNoValue;
 }
 
+void CShowStationOffsetGps::ClearPosition(bool reset) {
+  CRoadGpsBaseClass::ClearPosition(reset);
+  UpdatePreviews();
+}
+
 void CShowStationOffsetGps::ComputeAndShow() {
   if (!m_pLine) return;
   ComputeLineStationOffset(*m_pLine, m_currentLocation, GetSettings().m_stake.GetLineTolerance(), m_result);

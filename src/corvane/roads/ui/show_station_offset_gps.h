@@ -32,6 +32,8 @@ class CShowStationOffsetGps : public CRoadGpsBaseClass {
   void UpdatePreviews() override;
   void ShowTexts() override;
   void ResetResults() override;
+  /// Without a usable position the plan shows the line alone, not the last position's rover and foot.
+  void ClearPosition(bool reset) override;
   void FillStakePoint(CNewGpsStakeoutLinePoint& point) override;
 
  private:
