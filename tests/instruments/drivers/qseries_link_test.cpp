@@ -995,7 +995,8 @@ TEST_F(QSeriesLinkTest, TheJoystickSpeedsUpEveryFifthCallUpToTheEightiethAndASto
   Server().Forget();
   Server().SetInstrument([&](FakeServer& server, const FIMessage& request) {
     if (request.GetIdentifier() != F_JOYSTICK_TURN) return false;
-    ByteReader in(request.GetPayload().toByteArray());
+    const QByteArray payload = request.GetPayload().toByteArray();
+    ByteReader in(payload);
     const int horizontal = in.Read<std::int32_t>();
     const int vertical = in.Read<std::int32_t>();
     const int speed = in.Read<std::int32_t>();
