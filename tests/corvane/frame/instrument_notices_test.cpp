@@ -54,6 +54,7 @@ TEST_F(InstrumentNotices, AreToldWhenNoScreenTakesThem) {
 
 TEST_F(InstrumentNotices, ACriticalErrorIsToldOnceInThirtySeconds) {
   const ::test::HeldClock clock;
+  clock.Advance(31s);  // past the quiet time of any critical error reported before this test
   program.ExpectMessage(kCriticalError);
   Notice(InstrumentEvent::CriticalError);
   clock.Advance(10s);

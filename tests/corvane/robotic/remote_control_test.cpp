@@ -270,6 +270,10 @@ TEST_F(RemoteControlTest, ASearchIsNotToldAsRefusedForWhatAnEarlierSearchFailedT
 }
 
 TEST_F(RemoteControlTest, ACriticalErrorOfTheInstrumentClosesTheDialog) {
+  // A critical error is told once in 30 s across the program: one an earlier test reported is left behind.
+  using namespace std::chrono_literals;
+  const test::HeldClock clock;
+  clock.Advance(31s);
   PrismAt({1030, 1040, 12.5});
   const std::optional<CShotData> shot = TakeShot([&](CRemoteControl& dialog) {
     surveyor.ExpectMessage(kCriticalError);
