@@ -12,6 +12,7 @@
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/jobdata/segments/vertical_segments.h"
 #include "support/program/job_builder.h"
+#include "support/program/preview_room.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -82,6 +83,7 @@ TEST_F(AlignmentEditor, ListsEachChainWithItsEndLineAndDeletesSegmentsOnTheCopyO
     EXPECT_EQ(lines[2], "End");
     EXPECT_FALSE(surveyor.IsEnabled(kDelete)) << "the end line is chosen on opening";
     EXPECT_TRUE(surveyor.Text(kFirstLine).startsWith("Station")) << "the end line shows where the alignment ends";
+    test::ExpectPreviewsWithRoom(surveyor, kMap);
 
     surveyor.Choose(kList, 1);
     EXPECT_TRUE(surveyor.IsEnabled(kDelete));

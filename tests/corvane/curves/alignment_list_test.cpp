@@ -19,6 +19,7 @@
 #include "framework/ui/controls/list_ctrl.h"
 #include "platform/ui/menu.h"
 #include "support/program/job_builder.h"
+#include "support/program/preview_room.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -116,6 +117,7 @@ TEST_F(AlignmentList, ListsTheJobsAlignmentsWithTheirStartsAndDeletesAllButThose
     EXPECT_EQ(List().GetItemText(0, 1), "Point PB");
     EXPECT_EQ(List().GetItemText(1, 1), "N 2,000.000, E 1,000.000, Z 50.000");
     EXPECT_TRUE(surveyor.IsEnabled(kEdit)) << "one alignment chosen opens in the editor";
+    test::ExpectPreviewsWithRoom(surveyor, ControlId{1158});
     for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
       surveyor.Resize(size);
       surveyor.Picture(QString("alignment_list_%1").arg(size.width()));

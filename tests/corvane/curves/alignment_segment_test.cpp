@@ -19,6 +19,7 @@
 #include "corvane/jobdata/segments/vertical_segments.h"
 #include "corvane/setup/current_setup.h"
 #include "support/program/job_builder.h"
+#include "support/program/preview_room.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -141,6 +142,7 @@ TEST_F(SegmentDialog, TheFirstLineIsNotTangentAndAShortLineIsRefused) {
       EXPECT_TRUE(surveyor.IsOpen(kSegmentLayout));
       surveyor.Type(kLength, "25");
       surveyor.Type(kDirection, "90");
+      test::ExpectPreviewsWithRoom(surveyor, ControlId{1158});
       surveyor.Ok();
     });
   });

@@ -4,6 +4,7 @@
 
 #include "corvane/editors/offset_points.h"
 #include "solution_screens.h"
+#include "support/program/preview_room.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
@@ -115,6 +116,7 @@ TEST(CurveLayoutArc, StepsAlongTheDefaultQuarterCircle) {
     surveyor.Choose(kTabs, "Input");
     surveyor.Type({kStation, kRowEdit}, "10");
     surveyor.Click(kLayOutHere);
+    test::ExpectPreviewsWithRoom(surveyor, kMap);
     EXPECT_THAT(ResultText(surveyor).toStdString(), HasSubstr("Angle to turn 2°51'53\""));  // 0.05 rad
     EXPECT_THAT(ResultText(surveyor).toStdString(), HasSubstr("Chord from the PC 9.996"));
     surveyor.Choose(kTabs, "Input");

@@ -1,6 +1,7 @@
 
 #include "corvane/curves/curve_figures.h"
 #include "solution_screens.h"
+#include "support/program/preview_room.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
@@ -17,6 +18,7 @@ TEST(CurveSolveArc, ListsTheDefaultQuarterCircleAndRefusesPartsThatMakeNoCurve) 
   test::Surveyor surveyor;
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.Click(kSolve);
+    test::ExpectPreviewsWithRoom(surveyor, kMap);
     const QString lines = ResultText(surveyor);
     EXPECT_TRUE(lines.contains("Length 157.080"));          // the arc, 50 pi
     EXPECT_TRUE(lines.contains("141.421"));                 // the chord, 100 root 2

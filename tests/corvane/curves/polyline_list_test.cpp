@@ -8,6 +8,7 @@
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "framework/ui/controls/list_ctrl.h"
+#include "support/program/preview_room.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
@@ -66,6 +67,8 @@ TEST_F(PolylineList, ListsThePointsAndEditsReachTheJobWhileCancelLeavesIt) {
     ASSERT_TRUE(list);
     EXPECT_EQ(list->GetItemText(0, 1), "1, 2");
     EXPECT_EQ(list->GetItemText(1, 1), "1, 2, 3, 4, ...");
+    surveyor.Choose(kList, 0);
+    test::ExpectPreviewsWithRoom(surveyor, ControlId{1159});
     for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
       surveyor.Resize(size);
       surveyor.Picture(QString("polyline_list_%1").arg(size.width()));
@@ -91,6 +94,7 @@ TEST_F(PolylineList, ListsThePointsAndEditsReachTheJobWhileCancelLeavesIt) {
         surveyor.Ok();
       });
       surveyor.Click(kPointList);
+      test::ExpectPreviewsWithRoom(surveyor, ControlId{578});
       for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
         surveyor.Resize(size);
         surveyor.Picture(QString("polyline_editor_%1").arg(size.width()));

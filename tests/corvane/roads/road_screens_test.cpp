@@ -6,7 +6,6 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "corvane/core/plan_extents.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/format/distance_format.h"
@@ -27,6 +26,7 @@
 #include "framework/ui/dialog.h"
 #include "platform/text/format.h"
 #include "support/program/job_builder.h"
+#include "support/program/preview_room.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -602,17 +602,7 @@ TEST_F(RoadScreens, TheViewerShowsTheRoadPageByPageAndStoresItsPointsAndAlignmen
       surveyor.Picture("road_template_view");
       surveyor.Click(kRightArrow);
       EXPECT_EQ(surveyor.Text(kElementCode), "EP");
-      {
-        // The section is shown with room round it.
-        constexpr double kRoom = 1 + 2 * 0.15;
-        const auto* drawn = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{4058}));
-        ASSERT_TRUE(drawn);
-        PlanExtents previews;
-        drawn->GetPreviewExtents(previews);
-        const WorldWindow window = drawn->GetView().GetWindow();
-        EXPECT_NEAR(window.Width(), kRoom * (previews.maxEasting - previews.minEasting), 1e-6);
-        EXPECT_NEAR(window.Height(), kRoom * (previews.maxNorthing - previews.minNorthing), 1e-6);
-      }
+      test::ExpectPreviewsWithRoom(surveyor, ControlId{4058});
       // A tap on the shoulder in the drawing makes it the element shown.
       const CRoadTemplate& lane = *GetJobRoads(job).FindNamed("Ramp")->Side(RoadSide::Left).templates.front();
       const auto section = lane.BuildCrossSection(CLocation(0, 0, 0), true, 1.0, 0.0);
@@ -688,6 +678,33 @@ TEST_F(RoadScreens, TheElementListsLabelEveryLengthAndTheKFactor) {
     });
     surveyor.ExpectMenu(kViewVertical);
     surveyor.Click(kCommands);
+    surveyor.Cancel();
+  });
+}
+
+// Each preview of the road, small and full size, in plan, profile and section, shows it with room round it.
+TEST_F(RoadScreens, TheRoadPreviewsShowTheRoadWithRoomRoundIt) {
+  Store(RampRoad());
+  RunManager([&] {
+    surveyor.Choose(kRoads, "Ramp");
+    for (const ControlId map : {ControlId{1150}, ControlId{1159}}) test::ExpectPreviewsWithRoom(surveyor, map);
+    surveyor.Expect(kViewerLayout, [&] {
+      for (const ControlId map : {kPlan, kProfile}) test::ExpectPreviewsWithRoom(surveyor, map);
+      for (const ControlId map : {kPlan, kProfile}) {
+        surveyor.Expect(kPreviewLayout, [&] {
+          test::ExpectPreviewsWithRoom(surveyor, ControlId{4035});
+          // A step to the next station zooms again.
+          surveyor.Press(Qt::Key_Up);
+          test::ExpectPreviewsWithRoom(surveyor, ControlId{4035});
+          surveyor.Cancel();
+        });
+        TapToExpand(map);
+      }
+      surveyor.Choose(kTabs, "Templates");
+      test::ExpectPreviewsWithRoom(surveyor, ControlId{4058});
+      surveyor.Cancel();
+    });
+    surveyor.Click(kView);
     surveyor.Cancel();
   });
 }

@@ -5,7 +5,6 @@
 #include <QAbstractItemView>
 #include <QStringList>
 
-#include "corvane/core/plan_extents.h"
 #include "corvane/core/units.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/map/ui/map_ctrl.h"
@@ -14,6 +13,7 @@
 #include "corvane/stakeout/ui/stakeout_commands.h"
 #include "framework/angles.h"
 #include "support/instruments/scripted_instrument.h"
+#include "support/program/preview_room.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
@@ -76,16 +76,7 @@ class StakeWizardTest : public testing::Test {
   }
 
   /// The map in front shows its preview objects with 15 per cent of their extent to spare on each side.
-  void ExpectZoomedToItsPreviewsWithRoom(ControlId mapId) const {
-    constexpr double kRoom = 1 + 2 * 0.15;
-    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(mapId));
-    ASSERT_NE(map, nullptr);
-    PlanExtents previews;
-    map->GetPreviewExtents(previews);
-    const WorldWindow window = map->GetView().GetWindow();
-    EXPECT_NEAR(window.Width(), kRoom * (previews.maxEasting - previews.minEasting), 1e-6);
-    EXPECT_NEAR(window.Height(), kRoom * (previews.maxNorthing - previews.minNorthing), 1e-6);
-  }
+  void ExpectZoomedToItsPreviewsWithRoom(ControlId mapId) const { test::ExpectPreviewsWithRoom(surveyor, mapId); }
 
   test::ScriptedInstrument instrument;
   StationJob job;

@@ -245,7 +245,7 @@ void CEditAlignmentViewPage::RefreshMap(int line) {
     }
   }
   if (m_firstDraw || SegmentCount() < 2) {
-    m_map->ZoomToPreviewExtents(true);
+    m_map->ZoomToPreviewExtents(false);
     m_firstDraw = false;
   } else {
     m_map->RedrawPreviewLayer();

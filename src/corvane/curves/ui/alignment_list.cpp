@@ -273,7 +273,7 @@ void CEditAlignment::RefreshSelection() {
   SetDlgItemText(kEdit, framework::LoadResourceString(IsViewOnlyAlignment(*alignment) ? kView : kEditLabel));
   for (CPreviewMapCtrl* map : {m_plan.get(), m_profile.get()}) {
     map->AddPreviewSet(*alignment, kPreviewColour, kPreviewWidth);
-    map->ZoomToPreviewExtents(true);
+    map->ZoomToPreviewExtents(false);
   }
 }
 

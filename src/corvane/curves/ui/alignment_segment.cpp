@@ -208,7 +208,7 @@ void CEditAlignmentSegmentPage::Rebuild() {
     curve->AppendSegment(segment->Clone());
     m_map->AddPreviewSet(std::move(curve), kPreviewColour, kPreviewWidth);
   }
-  m_map->ZoomToPreviewExtents(true);
+  m_map->ZoomToPreviewExtents(false);
   m_map->RedrawPreviewLayer();
   m_dialog.SetResult(*segment);
 }

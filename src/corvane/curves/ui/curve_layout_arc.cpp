@@ -223,7 +223,7 @@ void CCurveLayoutArc::LayOut(LayoutStep step) {
   ShowStation(*station, *values);
 
   if (CPreviewMapCtrl* map = GetMapCtrl()) {
-    map->ZoomToPreviewExtents(true);
+    map->ZoomToPreviewExtents(false);
     map->RedrawPreviewLayer();
   }
   if (CResultListControl* results = GetResultList()) results->AutoSizeColumns();

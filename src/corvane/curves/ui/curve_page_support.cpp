@@ -286,7 +286,7 @@ void ClearSolution(CSolutionInput& page) {
 void ShowSolution(CSolutionInput& page, bool showResults) {
   if (CResultListControl* results = page.GetResultList()) results->AutoSizeColumns();
   if (CPreviewMapCtrl* map = page.GetMapCtrl()) {
-    map->ZoomToPreviewExtents(true);
+    map->ZoomToPreviewExtents(false);
     map->RedrawPreviewLayer();
   }
   if (CSolutionDialog* dialog = page.GetSolutionDialog(); dialog && showResults)

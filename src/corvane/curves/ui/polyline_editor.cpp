@@ -86,7 +86,7 @@ void CEditPolylinesEditor::OnInitDialog() {
 void CEditPolylinesEditor::Refresh() {
   m_map->ClearPreviewAndRedraw(true);
   m_map->AddPreviewSet(m_polyline, kPolylineColour, kPolylineWidth);
-  m_polyline.IsEmpty() ? m_map->ResetView() : m_map->ZoomToPreviewExtents(true);
+  m_polyline.IsEmpty() ? m_map->ResetView() : m_map->ZoomToPreviewExtents(false);
   if (!CanEdit()) {
     SetDlgItemText(kSetEditor, LoadResourceString(kViewPoints));
     for (const ControlId id : {kFromMap, kPointList, kClear, kProperties}) EnableDlgItem(id, false);

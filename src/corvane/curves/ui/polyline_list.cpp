@@ -120,7 +120,7 @@ void CEditPolylines::UpdateButtons() {
   SetDlgItemText(kEdit, LoadResourceString(temporary ? kView : kEditLabel));
   if (temporary) EnableDlgItem(kDelete, false);
   m_preview->AddPreviewSet(*polyline, kPreviewColour, kPreviewWidth);
-  m_preview->ZoomToPreviewExtents(true);
+  m_preview->ZoomToPreviewExtents(false);
 }
 
 bool CEditPolylines::PreTranslateMessage(const KeyEvent& key) {

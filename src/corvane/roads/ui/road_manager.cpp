@@ -195,7 +195,7 @@ void CLnxManageRoads::UpdatePreviews() {
   GetJobRoads(m_job.Document()).SetCurrentRoad(&road);
   m_plan.AddPreviewRoad(road, true, kPreviewColour, kPreviewWidth);
   m_profile.AddPreviewRoad(road, false, kPreviewColour, kPreviewWidth);
-  for (CMiniPreviewMapCtrl* preview : {&m_plan, &m_profile}) preview->ZoomToPreviewExtents(true);
+  for (CMiniPreviewMapCtrl* preview : {&m_plan, &m_profile}) preview->ZoomToPreviewExtents(false);
 }
 
 bool CLnxManageRoads::PreTranslateMessage(const KeyEvent& key) {

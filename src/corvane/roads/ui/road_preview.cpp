@@ -328,7 +328,7 @@ void CViewRoadsPreview::ShowTextLines(const QString& edgeValue, const QStringLis
 void CViewRoadsHorizontalPreview::BuildPreview() {
   const framework::CWaitCursor wait;
   ShowCurrentPoint();
-  m_map.ZoomToPreviewExtents(true);
+  m_map.ZoomToPreviewExtents(false);
   m_map.SetPickMask(map_pick::kLocation);
 }
 
@@ -391,7 +391,7 @@ void CViewRoadsVerticalPreview::ShowCurrentPoint() {
     }
   }
   m_map.AddPreviewLocation(marker, kMarkerIcon);
-  m_map.ZoomToPreviewExtents(true);
+  m_map.ZoomToPreviewExtents(false);
   ShowTextLines(QString("%1 %2").arg(Text(kElevation), FormatElevation(elevation)), {});
 }
 

@@ -157,11 +157,11 @@ void CViewRoadsTabView::OnInitDialog() {
   if (!m_pRoad) return;
   m_plan.ClearPreviewItems();
   m_plan.AddPreviewRoad(*m_pRoad, true, kBlack, kRoadWidth);
-  m_plan.ZoomToPreviewExtents(true);
+  m_plan.ZoomToPreviewExtents(false);
   m_plan.m_pRoad = m_pRoad;
   m_profile.ClearPreviewItems();
   m_profile.AddPreviewSet(m_pRoad->GetAlignment(), kBlack, 1);
-  m_profile.ZoomToPreviewExtents(true);
+  m_profile.ZoomToPreviewExtents(false);
   m_profile.m_pRoad = m_pRoad;
   SetDlgItemText(kSpare, QString());
   const CSurveyFileRecordLnxRoad* data = m_pRoad->GetLnxRecord();
@@ -286,7 +286,7 @@ void CViewRoadsTabTemplates::OnActivate(bool active) {
   // The page had no size of its own until it was first shown.
   if (!active) return;
   Defer([this] {
-    m_preview.ZoomToPreviewExtents(true);
+    m_preview.ZoomToPreviewExtents(false);
     m_preview.RedrawAll();
   });
 }
@@ -347,7 +347,7 @@ void CViewRoadsTabTemplates::ShowPreview(const TemplatesRowData& row) {
   }
   // The centreline.
   m_preview.AddPreviewInfiniteLine(CLocation(0.0, 0.0, 0.0), std::numbers::pi / 2, true, kRed, 1);
-  m_preview.ZoomToPreviewExtents(true);
+  m_preview.ZoomToPreviewExtents(false);
   m_preview.RedrawAll();
 }
 
