@@ -1,5 +1,6 @@
 #include "corvane/controls/rows/curve_rows.h"
 #include "corvane/core/geometry_matchers.h"
+#include "corvane/curves/curve_figures.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "solution_screens.h"
@@ -158,6 +159,48 @@ TEST(ComputeRadiusPoint, TheTurnAndTheLongArcPlaceTheCentreAndThePi) {
     ASSERT_TRUE(centre && piPoint);
     EXPECT_THAT(centre->GetGridLocation(), LiesAt(c.rp.x, c.rp.y));
     EXPECT_THAT(piPoint->GetGridLocation(), LiesAt(c.pi.x, c.pi.y));
+  }
+}
+
+// A tangent length fits the long arc as well as the short one: 100 on a chord of 100 * sqrt(2) is a quarter circle of
+// radius 100, or three quarters of it, as the long-arc row says.
+TEST(ComputeRadiusPoint, ByItsTangentLengthTheLongArcIsTheRestOfTheCircle) {
+  constexpr ControlId kLarge{635};
+  constexpr ControlId kPiRow{1164};
+  for (const bool large : {false, true}) {
+    SCOPED_TRACE(large ? "long" : "short");
+    StationJob job;
+    job.AddPoint("A", {1000, 2000, 50});
+    job.AddPoint("B", {1100, 2100, 52});
+    test::Surveyor surveyor;
+    surveyor.Expect(kSolutionDialog, [&] {
+      const auto& part = dynamic_cast<const CCompoundArc1Control&>(*surveyor.Find(kPart));
+      for (int click = 0; click < 6 && part.GetValueKind() != ScrollItemType::Tangent; ++click)
+        surveyor.Click({kPart, kRowOptionButton});
+      ASSERT_EQ(part.GetValueKind(), ScrollItemType::Tangent);
+      surveyor.Type({kPc, kRowEdit}, "A");
+      surveyor.Type({kPt, kRowEdit}, "B");
+      surveyor.Click({kTurn, ChoiceRow::kSecondChoice});
+      surveyor.Click({kLarge, large ? ChoiceRow::kSecondChoice : ChoiceRow::kFirstChoice});
+      surveyor.Type({kPart, kRowEdit}, "100");
+      surveyor.Check({kRadiusPoint, kRowCheckBox});
+      surveyor.Type({kRadiusPoint, kRowEdit}, "RP");
+      surveyor.Check({kPiRow, kRowCheckBox});
+      surveyor.Type({kPiRow, kRowEdit}, "PI");
+      surveyor.Click(kSolve);
+      const CurveStakeHandover& handover = GetCurveStakeHandover();
+      EXPECT_NEAR(handover.curve.radius, 100, 1e-6);
+      EXPECT_NEAR(handover.curve.delta, (large ? 3 : 1) * kHalfPi, 1e-9);
+      EXPECT_NEAR(handover.curve.tangent, 100, 1e-6);
+      surveyor.Cancel();
+    });
+    RunCurveCommand(kRadiusPointCommand);
+    const CPointRecord* centre = job.GetPointDatabase().FindPointByName("RP");
+    const CPointRecord* piPoint = job.GetPointDatabase().FindPointByName("PI");
+    ASSERT_TRUE(centre && piPoint);
+    // Clockwise from A to B: the short arc turns about (1100, 2000), the long one about (1000, 2100).
+    EXPECT_THAT(centre->GetGridLocation(), large ? LiesAt(1000, 2100) : LiesAt(1100, 2000));
+    EXPECT_THAT(piPoint->GetGridLocation(), large ? LiesAt(1100, 2000) : LiesAt(1000, 2100));
   }
 }
 

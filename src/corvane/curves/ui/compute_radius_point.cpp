@@ -107,7 +107,9 @@ void CComputeRadiusPoint::Solve(bool showResults) {
       return;
     }
     curve.SetTangent(m_part);
-    curve.SetDelta(*delta);
+    // The triangle gives the short arc's central angle; the long arc on the same chord and tangents is the rest of
+    // the circle, which the solver's own long-arc rule leaves alone once the angle is given.
+    curve.SetDelta(m_large ? kTwoPi - *delta : *delta);
   } else if (const auto part = CurvaturePartOfKind(m_partRow.GetValueKind())) {
     GiveCurvature(curve, *part, m_part);
   }
