@@ -235,9 +235,10 @@ TEST_F(PointSlopeStaking, TheHingeAndThePointOfTheDirectionMayBePickedOnTheMapFr
   });
 }
 
-TEST_F(PointSlopeStaking, ASideshotAsksForItsDescriptionButNotForTheRodHeight) {
+TEST_F(PointSlopeStaking, ASideshotAsksForItsNameAndDescriptionButNotForTheRodHeight) {
   constexpr ControlId kStoreSideshot{1191};
   constexpr DialogId kPointPrompt{1858};
+  constexpr ControlId kPromptName{538};
   constexpr ControlId kPromptDescription{456};
   constexpr ControlId kPromptTarget{2953};
   struct PromptScreens : JobScreens {
@@ -252,8 +253,10 @@ TEST_F(PointSlopeStaking, ASideshotAsksForItsDescriptionButNotForTheRodHeight) {
     SetUpEastFromHinge();
     Measure({1010, 1022, 13});
     surveyor.Expect(kPointPrompt, [&] {
+      EXPECT_TRUE(surveyor.IsVisible(kPromptName));
       EXPECT_TRUE(surveyor.IsVisible(kPromptDescription));
       EXPECT_FALSE(surveyor.IsVisible(kPromptTarget));
+      surveyor.Type(kPromptName, "TOE7");
       surveyor.Type(kPromptDescription, "Toe");
       surveyor.Ok();
     });
@@ -264,6 +267,9 @@ TEST_F(PointSlopeStaking, ASideshotAsksForItsDescriptionButNotForTheRodHeight) {
   const auto points = job.GetPointDatabase().Points();
   EXPECT_EQ(std::ranges::count_if(points, [](const CPointRecord* point) { return point->GetDescription() == "Toe"; }),
             1);
+  const CPointRecord* toe = job.GetPointDatabase().FindPointByName("TOE7");
+  ASSERT_TRUE(toe) << "the sideshot takes the name typed for it";
+  EXPECT_EQ(toe->GetDescription(), "Toe");
 }
 
 TEST_F(PointSlopeStaking, AReferenceStakeIsSetOutBeyondTheStoredCatchPoint) {

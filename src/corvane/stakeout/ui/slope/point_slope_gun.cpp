@@ -172,7 +172,8 @@ void PointSlopeMeasuringPage<InstrumentPage>::StoreSideshot() {
   CNewTrssPoint point(job, job.GetNextPointName(job.m_lastPointName),
                       m_data.FormatDescription(LoadResourceString(kSideshotCaption)), shot);
   point.m_target = job.GetCurrentSetup().GetCurrentTarget();
-  // The surveyor says what the ground shot is; its rod height is the one just measured with.
+  // The surveyor names the ground shot and says what it is; its rod height is the one just measured with.
+  point.m_prompts.name = true;
   point.m_prompts.description = true;
   point.m_prompts.target = false;
   if (JobPointStore(job).PromptForPointData(point) && !JobPointStore(job).StorePoint(point)) point.ReportIfNotWritten();
