@@ -13,6 +13,7 @@
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "corvane/roads/ui/road_commands.h"
+#include "corvane/settings/coordinate_display_order.h"
 #include "corvane/stakeout/gnss/gnss_stake_fixture.h"
 #include "framework/ui/wizard.h"
 #include "jobfile/records/stakeout_records.h"
@@ -169,6 +170,41 @@ TEST_F(GnssRoadStationOffset, WithoutAFixThePreviewsNoLongerShowTheLastPosition)
     EXPECT_TRUE(section->GetPreviewItems().IsEmpty());
     surveyor.Cancel();
   });
+}
+
+// The receiver's data page names the rover's coordinates by their axes, in the order the surveyor shows them.
+TEST_F(GnssRoadStationOffset, TheDataPageNamesTheAxesOfTheRoversCoordinates) {
+  constexpr ControlId kFirstValue{380};
+  constexpr ControlId kFirstLabel{2992};
+  constexpr ControlId kSecondLabel{2993};
+  constexpr ControlId kElevationLabel{2994};
+  struct Case {
+    CoordinateDisplayOrder order;
+    QStringList labels;
+    double firstValue;
+  };
+  const CLocation rover = RoverGrid();
+  const Case cases[] = {
+      {CoordinateDisplayOrder::NorthEast, {"North", "East", "Elevation"}, rover.y},
+      {CoordinateDisplayOrder::EastNorth, {"East", "North", "Elevation"}, rover.x},
+      {CoordinateDisplayOrder::NorthEastByAxis, {"X", "Y", "Z:"}, rover.y},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.order));
+    SetCoordinateDisplayOrder(c.order);
+    RunFromTheTile([&] {
+      surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+      surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(CRoadStationOffsetGps::kPageId));
+      surveyor.Choose(kRoadTabs, framework::LoadResourceString(TextId{1406}));
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStation) != "---"; }));
+      EXPECT_EQ(QStringList({surveyor.Text(kFirstLabel), surveyor.Text(kSecondLabel), surveyor.Text(kElevationLabel)}),
+                c.labels);
+      EXPECT_EQ(surveyor.Text(kFirstValue), FormatCoordinate(c.firstValue));
+      surveyor.Cancel();
+    });
+  }
+  SetCoordinateDisplayOrder(CoordinateDisplayOrder::NorthEast);
 }
 
 // A picture taken for one point goes with that point only: the next point's prompt starts without it.

@@ -82,6 +82,7 @@ constexpr TextId kZenithLabel{1214};
 constexpr TextId kHorizontalAngleLabel{1376};
 constexpr TextId kSlopeDistanceLabel{1937};
 constexpr TextId kElevationLabel{5805};
+constexpr TextId kElevationName{5794};
 constexpr TextId kElevationAxisLabel{5799};
 constexpr TextId kNoDistance{3090};
 constexpr TextId kOffTheRoad{7651};
@@ -287,11 +288,13 @@ void RoadOffsetView::Init(Window& owner, std::function<const CRoadRecord*()> roa
   for (RoadOffsetTexts** texts : {&m_planPage.m_texts, &m_sectionPage.m_texts, &m_dataPage.m_texts}) *texts = &m_texts;
   m_planPage.m_onShown = [this] { UpdatePlanPreview(); };
   m_sectionPage.m_onShown = [this] { UpdateSectionPreview(); };
+  const bool gnss = flavour == StationOffsetFlavour::Gnss;
   switch (GetCoordinateDisplayOrder()) {
     case CoordinateDisplayOrder::EastNorth:
-      m_texts.firstCoordinateLabel = GetEastingLabel();
-      m_texts.secondCoordinateLabel = GetNorthingLabel();
-      m_texts.elevationLabel = Text(kElevationLabel);
+      // The receiver's page names the axes, the instrument's page the coordinates.
+      m_texts.firstCoordinateLabel = gnss ? GetEastAxisName() : GetEastingLabel();
+      m_texts.secondCoordinateLabel = gnss ? GetNorthAxisName() : GetNorthingLabel();
+      m_texts.elevationLabel = Text(gnss ? kElevationName : kElevationLabel);
       break;
     case CoordinateDisplayOrder::EastNorthByAxis:
       m_texts.firstCoordinateLabel = GetSecondCoordinateName();
@@ -304,9 +307,9 @@ void RoadOffsetView::Init(Window& owner, std::function<const CRoadRecord*()> roa
       m_texts.elevationLabel = Text(kElevationAxisLabel);
       break;
     case CoordinateDisplayOrder::NorthEast:
-      m_texts.firstCoordinateLabel = GetNorthingLabel();
-      m_texts.secondCoordinateLabel = GetEastingLabel();
-      m_texts.elevationLabel = Text(kElevationLabel);
+      m_texts.firstCoordinateLabel = gnss ? GetNorthAxisName() : GetNorthingLabel();
+      m_texts.secondCoordinateLabel = gnss ? GetEastAxisName() : GetEastingLabel();
+      m_texts.elevationLabel = Text(gnss ? kElevationName : kElevationLabel);
       break;
   }
   // Switching pages never refuses: they only show.
