@@ -845,6 +845,41 @@ TEST_F(QSeriesLinkTest, RadioValuesThatTheInstrumentRefusesAreNeitherShownNorKep
   Server().SetInstrument(nullptr);
 }
 
+TEST_F(QSeriesLinkTest, SendingNowOverTheCableAsksFirstAndThenGoesOverToTheRadio) {
+  ASSERT_TRUE(BecomesConnected());
+  Server().SetInstrument([](FakeServer& server, const FIMessage& request) {
+    if (request.GetIdentifier() != F_GET_RADIO_PARAM) return false;
+    server.Answer(request, TS_OK, QByteArray::fromHex("0309"));
+    return true;
+  });
+  std::jthread records([this](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      Server().Event(EV_DATA, DataEvent{}.Payload());
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  test::Surveyor surveyor;
+  surveyor.Expect(kRadioDialog, [&] {
+    surveyor.Type(kRadioNetwork, "44");
+    // Declined, the instrument is not told and the screen stays open.
+    Server().Forget();
+    surveyor.ExpectMessage(TextId{1555}, DialogResult::Cancel);
+    surveyor.Click(kSendNow);
+    EXPECT_EQ(std::ranges::count(Server().Requests(), F_SET_RADIO_PARAM), 0);
+    surveyor.ExpectMessage(TextId{1555});
+    surveyor.ExpectMessage(TextId{1574});
+    surveyor.Click(kSendNow);
+  });
+  ASSERT_TRUE(iShowRadioSettings(iGetInstrument(test::WiredInstrument::kName)));
+  EXPECT_EQ(Server().PayloadOf(F_SET_RADIO_PARAM), QByteArray::fromHex("032c"));
+  EXPECT_EQ(Driver().Section().GetInt("RadioNetworkId", 0), 44);
+  EXPECT_EQ(Driver().Settings().m_link.m_iLinkType, static_cast<int>(QSeriesLinkType::Radio));
+  ASSERT_TRUE(test::Eventually([this] { return Server().Calls().contains("Enable 4"); }));
+  records.request_stop();
+  records.join();
+  Server().SetInstrument(nullptr);
+}
+
 TEST_F(QSeriesRadioTest, OverTheRadioNewValuesAreKeptForTheNextConnectionAndUnchangedOnesChangeNothing) {
   ASSERT_TRUE(BecomesConnected());
   test::Surveyor surveyor;
