@@ -133,5 +133,33 @@ TEST(ParabolicCurve, ListsTheEndsAndTheHighPointAndSaysWhyItFails) {
   RunCurveCommand(kParabolicCurveCommand);
 }
 
+// Two rising grades from the PVC at 100 with the low point at 99: the warning first, then the curve of 100 whose low
+// point, 100 m before the PVC (x = -g1 L / (g2 - g1)), lies off it and is not listed.
+TEST(ParabolicCurve, FromAHighOrLowPointBetweenGradesAlikeWarnsAndSolves) {
+  constexpr ControlId kMethod{531};
+  constexpr ControlId kKnownElevation{677};
+  constexpr ControlId kStartGrade{678};
+  constexpr ControlId kEndGrade{679};
+  constexpr ControlId kSecondElevation{683};
+  constexpr TextId kGradesAlike{1324};
+  StationJob job;
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Choose(kMethod, 2);
+    surveyor.Type({kKnownElevation, kRowEdit}, "100");
+    surveyor.Type({kStartGrade, kRowEdit}, "2");
+    surveyor.Type({kEndGrade, kRowEdit}, "4");
+    surveyor.Type({kSecondElevation, kRowEdit}, "99");
+    surveyor.ExpectMessage(kGradesAlike);
+    surveyor.Click(kSolve);
+    const QString lines = ResultText(surveyor);
+    EXPECT_TRUE(lines.contains("PVI 0+50.000\nElevation 101.000")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("PVT 1+00.000\nElevation 103.000"));
+    EXPECT_FALSE(lines.contains("High or low point"));
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kParabolicCurveCommand);
+}
+
 }  // namespace
 }  // namespace corvane
