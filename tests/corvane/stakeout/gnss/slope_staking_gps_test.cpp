@@ -1,5 +1,7 @@
 #include "corvane/stakeout/ui/slope/slope_staking_gps.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -9,6 +11,7 @@
 #include "corvane/gnss/ui/survey/gps_data_occupy.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/map/ui/map_ctrl.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
@@ -105,6 +108,38 @@ TEST_F(GnssSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStoredAsA
   EXPECT_NEAR(stakes[0]->m_DesignStation, 20, 1e-9);
   EXPECT_EQ(stakes[0]->m_Side, StakeSide::Right);
   EXPECT_NEAR(stakes[0]->m_HorizontalToHinge, 3, 1e-3);
+}
+
+// When the fix is lost the views no longer show the rod where it last stood; the accepted rod and its solution stay.
+TEST_F(GnssSlopeStaking, WithoutAFixTheViewsDropTheLiveRodAndKeepTheAcceptedOne) {
+  constexpr ControlId kView{1118};
+  constexpr ControlId kSectionMap{1335};
+  constexpr ControlId kPlanMap{1336};
+  constexpr IconId kLiveRod{297};
+  constexpr IconId kAcceptedBesideLive{21444};
+  const auto shows = [&](ControlId id, IconId icon) {
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(id));
+    EXPECT_NE(map, nullptr);
+    const PreviewItems& items = map->GetPreviewItems();
+    return std::ranges::count_if(items.locations, [&](const auto& shown) { return shown->m_icon == icon; });
+  };
+  StakeTheLine([&] {
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
+    surveyor.Click(kAccept);
+    ASSERT_EQ(surveyor.Text(kVerticalResult), "0.910 m");
+    // The rover steps on: the section shows it beside the accepted rod.
+    PlaceRoverAt(RoverGrid().Add({1, 0, 0}));
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return shows(kSectionMap, kLiveRod) == 1; }));
+    rover->m_solution = SolutionType::NoPosition;
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.IsEnabled(kAccept); }));
+    EXPECT_EQ(shows(kSectionMap, kLiveRod), 0);
+    surveyor.Click(kView);
+    ASSERT_EQ(surveyor.Text(kView), "Plan");
+    EXPECT_EQ(shows(kPlanMap, kLiveRod), 1) << "the accepted rod alone, drawn as the rod";
+    EXPECT_EQ(shows(kPlanMap, kAcceptedBesideLive), 0);
+    EXPECT_EQ(surveyor.Text(kVerticalResult), "0.910 m");
+    surveyor.Cancel();
+  });
 }
 
 // With a receiver the third view shows the rod's coordinates, and is named after them in the surveyor's order.

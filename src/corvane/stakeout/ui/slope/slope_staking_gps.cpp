@@ -30,6 +30,11 @@ void CSlopeStakingGps::OnPosition(const CLocation& location, const CRtkPositionO
   TrackLive(location);
 }
 
+void CSlopeStakingGps::ClearPosition(bool reset) {
+  CGpsSlopeStakingPage::ClearPosition(reset);
+  ForgetLive();
+}
+
 void CSlopeStakingGps::ResetPosition() {
   m_accepted = {};
   ResetSolution();

@@ -27,6 +27,8 @@ class CSlopeStakingGps : public SlopeStakingDisplay<CGpsSlopeStakingPage> {
  protected:
   [[nodiscard]] CLocation& GetCurrentLocation() override { return m_measured; }
   void OnPosition(const CLocation& location, const CRtkPositionOutputData& position) override;
+  /// Without a position the views drop the live rod; the accepted one and its solution stay.
+  void ClearPosition(bool reset) override;
   void ComputeStaking() override { SolveSlope(); }
   [[nodiscard]] bool CanFinishPage() override;
   void ResetPosition() override;

@@ -754,6 +754,12 @@ void SlopeStakingDisplay<Base>::TrackLive(const CLocation& location) {
 }
 
 template <class Base>
+void SlopeStakingDisplay<Base>::ForgetLive() {
+  m_liveLocation = m_livePair = CLocation::InitNull();
+  RedrawView();
+}
+
+template <class Base>
 void SlopeStakingDisplay<Base>::TitlePage() {
   // The layouts carry the title of slope staking along a line.
   this->SetWindowText(m_wizard.GetTitleText());

@@ -97,6 +97,8 @@ class SlopeStakingDisplay : public Base {
   void RedrawView();
   /// A live rod, drawn but not solved.
   void TrackLive(const CLocation& location);
+  /// No live rod any more: the views show the measured one alone.
+  void ForgetLive();
   void OpenResults();
   void TitlePage();
 
