@@ -286,6 +286,43 @@ TEST_F(GnssSurfaceStaking, TheMapShowsTheSurfacesCornersTheWayFromTheLinesEndAnd
   commands.Run(kStakeSurface);
 }
 
+// When the fix is lost the map no longer shows the rover, its triangle or its way to the line beside the "---"; the
+// surface and the line stay.
+TEST_F(GnssSurfaceStaking, WithoutAFixTheMapNoLongerShowsTheLastPosition) {
+  constexpr ControlId kMap{578};
+  job.AddPoint("A", here.Add({-3, -10, 0}));
+  job.AddPoint("B", here.Add({-3, 10, 0}));
+  CPolyRecord line{PolyKind::Polyline};
+  ASSERT_EQ(line.BuildFromText(job, "A,B"), PointListResult::Built);
+  ASSERT_TRUE(job.Polylines().SavePolyline(line));
+  surveyor.Expect(kSetupPage, [&] {
+    StakeAlongTheLine();
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kMap));
+    ASSERT_NE(map, nullptr);
+    // The rover's symbol, the held triangle in black and the way from the foot to the rover in red, width 1.
+    const auto roverShown = [&] {
+      const PreviewItems& items = map->GetPreviewItems();
+      const auto drawnIn = [&](ColorRef colour, int width) {
+        return std::ranges::any_of(items.lines,
+                                   [&](const auto& l) { return l->m_crColour == colour && l->m_nWidth == width; });
+      };
+      return std::array{std::ranges::any_of(items.locations, [](const auto& l) { return l->m_strLabel1.isEmpty(); }),
+                        drawnIn(MakeColor(0, 0, 0), 2), drawnIn(MakeColor(255, 0, 0), 1)};
+    };
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] {
+      return roverShown() == std::array{true, true, true};
+    })) << "the map never drew the rover";
+    rover->m_solution = SolutionType::NoPosition;
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kDesignElevation) == "---"; }));
+    EXPECT_EQ(roverShown(), (std::array{false, false, false}));
+    const PreviewItems& shown = map->GetPreviewItems();
+    EXPECT_EQ(shown.sets.size(), 1u) << "the line stays";
+    EXPECT_FALSE(shown.lines.empty()) << "the surface stays";
+    surveyor.Cancel();
+  });
+  commands.Run(kStakeSurface);
+}
+
 // With a receiver the set-up page sets the rover antenna, not a station or a target, and the tool bar's settings
 // are the receiver's.
 TEST_F(GnssSurfaceStaking, TheSetupButtonSetsTheRoverAntennaAndTheSettingsAreTheReceivers) {

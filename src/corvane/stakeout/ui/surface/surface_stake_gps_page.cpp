@@ -174,7 +174,7 @@ bool CStakeDTMCLGpsDlg::ShowPosition() {
   m_positionText = QStringLiteral("%1   %2 / %3").arg(status.solution, status.hrms, status.vrms);
   RefreshStoreButton();
   BuildTexts();
-  if (moved) UpdatePreview();
+  if (moved || !m_previewShowsPosition) UpdatePreview();
   if (IsWindow()) LoadControls();
   return true;
 }
@@ -201,6 +201,7 @@ void CStakeDTMCLGpsDlg::ClearResults(bool resetPositionText) {
   // the rod stood on the surface as it began.
   m_texts = CStakeDTMSolution{}.BuildTexts(nullptr, nullptr, SurfaceStakePage::Gnss);
   if (resetPositionText) m_positionText.clear();
+  if (m_previewShowsPosition) UpdatePreview();
   if (IsWindow()) LoadControls();
 }
 
@@ -350,8 +351,11 @@ void CStakeDTMCLGpsDlg::UpdatePreview() {
   m_map->ClearPreviewAndRedraw(false);
   const CDtm* surface = m_wizard.m_pSurface;
   if (surface) DrawSurfaceOnPreview(*m_map, *surface);
-  const CLocation& position = m_solution.m_measured;
-  if (const DTM_TRIANGLE* triangle = m_solution.m_triangle) {
+  // The last position stays solved for the occupation rule, but without a fix it is no longer where the rod is.
+  const CLocation position = m_hasPosition ? m_solution.m_measured : CLocation::InitNull();
+  const DTM_TRIANGLE* const held = m_hasPosition ? m_solution.m_triangle : nullptr;
+  m_previewShowsPosition = position.HasPosition();
+  if (const DTM_TRIANGLE* triangle = held) {
     for (std::size_t corner = 0; corner < triangle->vertices.size(); ++corner) {
       const DtmVertex& next = triangle->vertices[(corner + 1) % triangle->vertices.size()];
       m_map->AddPreviewLine(std::make_unique<CLineSegment>(Corner(triangle->vertices[corner]), Corner(next)),
@@ -363,12 +367,13 @@ void CStakeDTMCLGpsDlg::UpdatePreview() {
     ZoomAroundPosition(*m_map, position);
   }
   // Off the surface the surveyor sees where it lies.
-  if (surface && !m_solution.m_triangle) DrawSurfaceCorners(*m_map, *surface);
+  if (surface && !held) DrawSurfaceCorners(*m_map, *surface);
   if (const CPolyRecord* line = CentreLineInUse(); IsCentreLineInUse(line)) {
-    DrawCentreLineOnPreview(*m_map, *line, m_solution.m_foot, m_solution.m_station, position);
+    const CLocation foot = m_hasPosition ? m_solution.m_foot : CLocation::InitNull();
+    DrawCentreLineOnPreview(*m_map, *line, foot, m_solution.m_station, position);
   }
   DrawGnssBaseOnMap(*m_map);
-  if (!position.HasPosition() && !m_solution.m_triangle) m_map->ZoomToPreviewExtents(true);
+  if (!position.HasPosition() && !held) m_map->ZoomToPreviewExtents(true);
   const CPointDatabase& points = m_wizard.Job().Document().GetPointDatabase();
   for (const QString& name : m_wizard.m_storedNames) {
     if (CPointRecord* point = points.FindPointByName(name)) m_map->AddPreviewPoint(*point);

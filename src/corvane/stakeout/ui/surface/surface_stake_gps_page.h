@@ -57,6 +57,7 @@ class CStakeDTMCLGpsDlg : public CGpsMeasurementWizardBaseClass {
   void RefreshStoreButton();
   void BuildTexts();
   void ShowCentreLineRows();
+  /// The rover, its triangle and its way to the line only while the page holds a usable position.
   void UpdatePreview();
   [[nodiscard]] const CPolyRecord* CentreLineInUse() const;
 
@@ -69,6 +70,8 @@ class CStakeDTMCLGpsDlg : public CGpsMeasurementWizardBaseClass {
   QString m_description;
   int m_modeItem = kIdle;
   bool m_hasPosition = false;
+  /// Whether the map shows the rover, which a lost fix takes away.
+  bool m_previewShowsPosition = false;
 };
 
 }  // namespace corvane
