@@ -1,6 +1,7 @@
 #include <QLockFile>
 
 #include "framework/settings/ini_file.h"
+#include "framework/ui/controls/combo_box.h"
 #include "instruments/example_driver.h"
 #include "instruments/library.h"
 #include "platform/files/home.h"
@@ -204,6 +205,48 @@ TEST_F(Registration, SectionsThatGiveNoInstrumentAreKeptAndLegacyOnesConverted) 
   library.Restart();
   EXPECT_EQ(Stored("Old", "EdmMode"), "3") << "its own settings are left as they stand";
   EXPECT_EQ(Stored("Old", "tcrSatel3Freq"), "468.5");
+}
+
+// The maker's own older lines, and the family's first model, have no commands here either: a stored one stays.
+TEST_F(Registration, AStoredInstrumentOfAnotherUndrivenBrandStaysInTheList) {
+  struct Case {
+    const char* name;
+    int brand;
+    int model;
+    const char* brandName;
+  };
+  const Case cases[] = {{"Direct", brand::kMorwickDirectConnect, 0, "Morwick Direct Connect"},
+                        {"Legacy", brand::kMorwickLegacy, 2, "Morwick (Legacy Models)"},
+                        {"M", brand::kMorwickMSeries, 1, "Morwick M Series"},
+                        {"First", brand::kAspect10, 0, "Orvalis Precision"}};
+  QByteArray file;
+  for (const Case& stored : cases) {
+    file += QString("[UserInstrument\\%1]\r\nName=%1\r\nBrand=%2\r\nModel=%3\r\nComPort=3\r\nOwnValue=%1 value\r\n\r\n")
+                .arg(stored.name)
+                .arg(stored.brand)
+                .arg(stored.model)
+                .toLatin1();
+  }
+  StartWithFile(file);
+  library.Restart();
+
+  EXPECT_THAT(RegisteredNames(), ElementsAre("Direct", "First", "Legacy", "M", kManual));
+  for (const Case& stored : cases) {
+    SCOPED_TRACE(stored.name);
+    const InstrumentHandle instrument = iGetInstrument(stored.name);
+    ASSERT_NE(instrument, nullptr);
+    EXPECT_EQ(instrument->GetInstBrandName(), stored.brandName);
+    EXPECT_FALSE(iCheckOpenCom(instrument));
+    EXPECT_EQ(iGetLastError(instrument), InstError::AnnouncedByDriver);
+    EXPECT_EQ(Stored(stored.name, "OwnValue"), QString(stored.name) + " value");
+  }
+  EXPECT_EQ(Stored("First", "Brand"), "15") << "the family's first model has its own brand id";
+
+  CCustomComboBox brands;
+  iLoadComboBoxWithBrand(brands, true);
+  for (const int undriven : {brand::kMorwickDirectConnect, brand::kMorwickLegacy, brand::kMorwickMSeries}) {
+    EXPECT_EQ(brands.FindItemData(undriven), -1) << "no new one can be registered";
+  }
 }
 
 TEST_F(Registration, TheOneInstrumentOfAnOldVersionIsTakenOverOnce) {

@@ -42,8 +42,12 @@ DriverTable BuiltInDrivers() {
       {brand::kAspect6, MakeDriver<CAspect4>},
       {brand::kAspect8, MakeDriver<CAspect4>},
       {brand::kAspect2, MakeDriver<CAspect4>},
-      // Kept in the list, and said not to be driven.
+      // Kept in the list, and said not to be driven; the family's first model among them.
+      {brand::kMorwickDirectConnect, MakeDriver<CUndrivenBrand>},
+      {brand::kMorwickLegacy, MakeDriver<CUndrivenBrand>},
       {brand::kTopconLegacy, MakeDriver<CUndrivenBrand>},
+      {brand::kOrvalis, MakeDriver<CUndrivenBrand>},
+      {brand::kMorwickMSeries, MakeDriver<CUndrivenBrand>},
       {brand::kTopcon, MakeDriver<CUndrivenBrand>},
   };
 }

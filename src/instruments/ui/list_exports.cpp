@@ -18,22 +18,22 @@ constexpr std::array kOfferedBrands{
     brand::kLeica,         brand::kSokkiaRobotic,  brand::kSokkia,    brand::kPentax,    brand::kLaserAtlanta,
     brand::kLaserCraft,    brand::kLaserTech,      brand::kRiegl};
 
+/// The models that the brand's driver offers; an undriven brand offers none.
+std::vector<ModelChoice> ModelsOfDriver(int brand) {
+  const CInstrument* prototype = Library().Catalogue().Prototype(brand);
+  return prototype ? prototype->GetModelChoices() : std::vector<ModelChoice>{};
+}
+
 /// The models of the brand that have a driver. The family's models come from its drivers together: a surveyor picks
 /// the family, then the model, which chooses the driver.
 std::vector<ModelChoice> OfferedModels(int brand) {
-  BrandCatalogue& catalogue = Library().Catalogue();
-  if (!IsFamilyBrand(brand) || catalogue.Prototype(brand)) {
-    const CInstrument* prototype = catalogue.Prototype(brand);
-    return prototype ? prototype->GetModelChoices() : std::vector<ModelChoice>{};
-  }
+  if (!IsFamilyBrand(brand)) return ModelsOfDriver(brand);
   std::vector<ModelChoice> models;
   for (int model = 0; const std::optional<int> member = DriverBrand(brand, model); ++model) {
-    const CInstrument* prototype = catalogue.Prototype(*member);
-    if (!prototype) continue;
-    for (const ModelChoice& choice : prototype->GetModelChoices()) {
+    for (const ModelChoice& choice : ModelsOfDriver(*member)) {
       const std::optional<int> driver = DriverBrand(brand, choice.m_model);
       const bool known = std::ranges::any_of(models, [&](const ModelChoice& m) { return m.m_model == choice.m_model; });
-      if (!known && driver && catalogue.Prototype(*driver)) models.push_back(choice);
+      if (!known && driver && !ModelsOfDriver(*driver).empty()) models.push_back(choice);
     }
   }
   return models;

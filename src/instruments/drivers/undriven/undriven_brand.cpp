@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "framework/text/resource_strings.h"
+#include "instruments/brands.h"
 #include "instruments/codes.h"
 
 namespace instruments {
@@ -12,8 +13,12 @@ namespace {
 constexpr TextId kNotDriven{9005};
 constexpr TextId kNoDriver{9006};
 
-constexpr std::array<std::pair<int, const char*>, 2> kBrandNames{{
+constexpr std::array<std::pair<int, const char*>, 6> kBrandNames{{
+    {brand::kMorwickDirectConnect, "Morwick Direct Connect"},
+    {brand::kMorwickLegacy, "Morwick (Legacy Models)"},
     {brand::kTopconLegacy, "Topcon (Legacy Models)"},
+    {brand::kOrvalis, kFamilyBrandName},
+    {brand::kMorwickMSeries, "Morwick M Series"},
     {brand::kTopcon, "Topcon"},
 }};
 
