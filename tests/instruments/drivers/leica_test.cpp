@@ -171,6 +171,30 @@ TEST_F(LeicaTest, TheCircleInGonsIsSentInGons) {
   EXPECT_TRUE(wire.Received().contains("PUT/21...2+10000000 \r\n"));
 }
 
+TEST_F(LeicaTest, QuickShotsInATrackingModeReadTheRunningDistanceAndABadReplyIsMeasuredAgainInstantly) {
+  constexpr std::uint32_t kQuick = kShotEverything | kShotDistanceOptional;
+  constexpr auto kMeasure = "GET/M/WI21/WI22/WI31\r\n";
+  constexpr auto kInstant = "GET/I/WI21/WI22/WI31\r\n";
+  LeicaWire wire({"LeicaEdmMode=2"});
+  PlayGsi(wire);
+  wire.On("SET/161/4\r\n", "?\r\n");
+  wire.On(kInstant, kGsiReply);
+  const auto shoot = [&](std::uint32_t flags) {
+    wire.ClearReceived();
+    CShotData shot(flags);
+    EXPECT_TRUE(iTakeShot(wire, shot));
+    ExpectBenchShot(shot);
+    return wire.Received();
+  };
+  EXPECT_TRUE(shoot(kQuick).endsWith(kMeasure)) << "the first starts the distance meter";
+  const QByteArray second = shoot(kQuick);
+  EXPECT_TRUE(second.endsWith(kInstant) && !second.contains(kMeasure)) << "the second reads it";
+
+  wire.On(kMeasure, "@E144\r\n");
+  const QByteArray switched = shoot(kShotEverything);
+  EXPECT_TRUE(switched.endsWith(QByteArray(kMeasure) + kInstant)) << switched.toStdString();
+}
+
 TEST_F(LeicaTest, BadRepliesDeliverNoShot) {
   struct Case {
     const char* name;
