@@ -410,6 +410,31 @@ TEST_F(MarlinLinkTest, TheSurveyorIsToldWhileTheSettingsGoToTheInstrument) {
   EXPECT_EQ(shownWhileSending, LoadResourceString(TextId{1281}));
 }
 
+TEST_F(MarlinLinkTest, TheGeneralPageShowsTheNextServiceAndAWarningThatItIsDue) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kServiceDate{5300};
+  constexpr ControlId kServiceNote{5175};
+  ConnectByCable(Driver());
+  Driver().OnSNPMessage(LinkMessage(CompactEvent{}.Message()));  // the instrument streams its records
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_EQ(surveyor.Text(kServiceDate), "6-30-2027") << "month, day and year of the service-time reply";
+    EXPECT_EQ(surveyor.Text(kServiceNote), "");
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(iShowUserSettings(instrument, true, true));
+
+  Driver().OnSNPMessage(LinkMessage(Incoming(EV_SERVICE_WARNING | kEventKind, {})));
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_EQ(surveyor.Text(kServiceNote), LoadResourceString(TextId{1698}));
+    surveyor.Picture("marlin_general");
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(iShowUserSettings(instrument, true, true));
+}
+
 /// Where a bitmap of the display goes and how large it is: x, y, width and height.
 std::array<int, 4> BitmapPlace(const QByteArray& payload) {
   return {static_cast<std::uint8_t>(payload[1]), static_cast<std::uint8_t>(payload[2]),

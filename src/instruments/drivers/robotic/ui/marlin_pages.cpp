@@ -111,7 +111,8 @@ void CCvMarlinSettingsGeneral::SetNameToApply(const QString& name) {
 }
 
 void CCvMarlinSettingsGeneral::ShowService() {
-  SetDlgItemText(kServiceNote, QString());
+  // Empty until the instrument warns that its service is due.
+  SetDlgItemText(kServiceNote, m_driver.GetServiceText());
   if (const std::optional<CCvMarlin::ServiceTime> service = m_driver.GetServiceTime()) {
     SetDlgItemText(kServiceDate, Format("%d-%02d-%d", service->m_month, service->m_day, service->m_year));
   }
