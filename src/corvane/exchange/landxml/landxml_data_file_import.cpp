@@ -464,8 +464,9 @@ std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildAlignment(const CLandXMLAli
         const bool after = x > startStation;
         Log(LoadResourceString(after ? kProfileStartsAfter : kProfileStartsBefore));
         Log(LoadResourceString(after ? kProfileDoesNotStartThere : kLeadInAdded));
-        Log(StationLine(kProfileStartStation, after ? x : startStation));
-        Log(StationLine(kAlignmentStartStation, after ? startStation : x));
+        // Each beside its own label, on either side: where the file's profile and its alignment begin.
+        Log(StationLine(kProfileStartStation, x));
+        Log(StationLine(kAlignmentStartStation, startStation));
       }
       // Each ProfAlign that qualifies builds the alignment again; the last one stands.
       chosen = profAlign.get();

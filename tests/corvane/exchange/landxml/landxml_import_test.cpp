@@ -9,6 +9,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_layers.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/format/distance_format.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -332,6 +333,10 @@ TEST(LandXmlImport, LeadsInToAnAlignmentWhoseProfileStartsBeforeIt) {
   const QStringList& log = importer.screens.shown;
   EXPECT_TRUE(log.contains(LoadResourceString(TextId{6427})));
   EXPECT_TRUE(log.contains(LoadResourceString(TextId{6430})));
+  // Each station beside its own label: the file's profile begins at 980, its alignment at 1000.
+  EXPECT_TRUE(log.contains(LoadResourceString(TextId{6431}) + ' ' + FormatStation(980)))
+      << log.join('\n').toStdString();
+  EXPECT_TRUE(log.contains(LoadResourceString(TextId{6432}) + ' ' + FormatStation(1000)));
 }
 
 // Ahead of a curve the straight that leads in runs along the curve's tangent at its start, not along its chord: here
