@@ -387,6 +387,55 @@ TEST_F(RoadScreens, ImportsALegacyRoadFileWithItsTemplatesAsARoadOfTheJob) {
   EXPECT_TRUE(screens.shown.empty());
 }
 
+// A legacy road's superelevation becomes road-XML templates sampled along it, so that the imported road, and the job
+// opened again, bank the lane as the file says: from -2 % to -6 % between 20 and 40, rounded over 4 m at each end.
+TEST_F(RoadScreens, ALegacyRoadsSuperelevationBanksTheImportedRoadAsTheFileSays) {
+  const QDir folder = QFileInfo(job.GetJobFilePath()).dir();
+  const QString plus(50, u'+');
+  WriteBesideTheJob("LANES.TP5", "TH,1,2,4\r\nTS,3.6,-2,0,EOP\r\n");
+  WriteBesideTheJob("Banked.RD5",
+                    QStringList{"HR" + plus, "HL,0.0000,100", "VR" + plus, "VG,100,2", "XR" + plus, "RT,0,0,lanes",
+                                "XL" + plus, "LT,0,0,Lanes", "SL" + plus, "LS,0,20,0,40,-2,-6,0,0,4,4", ""}
+                        .join("\r\n")
+                        .toLatin1());
+  RunManager([&] {
+    ChooseFile(folder.filePath("Banked.RD5"));
+    surveyor.Expect(kAlignmentPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kImport);
+    EXPECT_EQ(surveyor.Entries(kRoads), QStringList({"Banked"}));
+    surveyor.Cancel();
+  });
+  ASSERT_TRUE(screens.shown.empty());
+  // The lane's cross slope by hand: held before and after, and changing 0.002 a metre between the roundings. A
+  // rounding starts 2 m before the change does, and d m into it the slope has turned by 0.002 × d² ÷ (2 × 4 m): at
+  // 19.5 by 0.0005625, at 20 by 0.001.
+  struct Case {
+    double station;
+    double slope;
+  };
+  const Case cases[] = {{10, -0.02},        {19.5, -0.0205625}, {20, -0.021}, {30, -0.04},
+                        {38.5, -0.0569375}, {40, -0.059},       {50, -0.06}};
+  const auto expectBanked = [&] {
+    CRoadRecord* road = GetJobRoads(job).FindNamed("Banked");
+    ASSERT_TRUE(road);
+    const std::optional<StationPoint> start = road->GetLocationOnCrossSection(10, 0.0);
+    ASSERT_TRUE(start);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.station);
+      const std::optional<StationPoint> centre = road->GetLocationOnCrossSection(c.station, 0.0);
+      const std::optional<StationPoint> left = road->GetLocationOnCrossSection(c.station, -2.0);
+      const std::optional<StationPoint> right = road->GetLocationOnCrossSection(c.station, 2.0);
+      ASSERT_TRUE(centre && left && right);
+      EXPECT_NEAR(centre->location.z - start->location.z, 0.02 * (c.station - 10), 1e-6) << "the 2 % grade";
+      EXPECT_NEAR(left->location.z - centre->location.z, 2 * c.slope, 1e-5);
+      EXPECT_NEAR(right->location.z - centre->location.z, 2 * -0.02, 1e-6) << "the right lane keeps its slope";
+    }
+  };
+  expectBanked();
+  job.Reopen();
+  expectBanked();
+}
+
 // The road's templates begin at its start station in the file; a start station typed when the road is named moves
 // the alignment away from them, which the surveyor is told of, and nothing is imported.
 TEST_F(RoadScreens, ALegacyRoadMovedAwayFromItsTemplatesWhenNamedIsRefusedWithTheReason) {

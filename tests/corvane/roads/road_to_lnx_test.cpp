@@ -281,5 +281,48 @@ TEST_F(LegacyRoadToLnx, ASuperelevationAboutTheOuterEdgeKeepsTheRoadSurfaceWhere
   }
 }
 
+// A superelevation about the centreline is sampled on its own side only: every metre without transitions, every
+// tenth of a metre from half the transition before it to half the transition after it with them.
+TEST_F(LegacyRoadToLnx, ASuperelevationIsSampledOnItsOwnSideAtItsSteps) {
+  struct Case {
+    double transition;
+    std::vector<double> stations;
+  };
+  std::vector<double> fine;
+  for (int tenth = 995; tenth <= 1040; ++tenth) fine.push_back(tenth / 10.0);
+  const Case cases[] = {{0, {100, 101, 102, 103, 103.5}}, {1, fine}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.transition);
+    CRoadRecord banked;
+    BuildAlignment(banked.GetAlignment());
+    banked.AddTemplate(RoadSide::Left, Lanes("Crown", 0, 3.6));
+    banked.AddTemplate(RoadSide::Right, Lanes("Crown", 0, 3.6));
+    auto superelevation = std::make_unique<CRoadSuperelevation>();
+    superelevation->SetStartStation(100);
+    superelevation->SetEndStation(103.5);
+    superelevation->SetSlopes(-0.02, 0.03);
+    superelevation->SetCentrelinePivot(true);
+    superelevation->SetTransitionLengths(c.transition, c.transition);
+    banked.AddSuperelevation(RoadSide::Left, std::move(superelevation));
+    const std::unique_ptr<CSurveyFileRecordLnxRoad> record = Convert(banked);
+    ASSERT_TRUE(record);
+    std::vector<double> sampled;
+    for (const CSurveyFileLnxApplyTemplate& each : record->m_templateApplications) {
+      if (each.m_Station == 0) continue;
+      sampled.push_back(each.m_Station);
+      EXPECT_EQ(each.m_LeftSideType, LnxSideType::UserDefined);
+      EXPECT_EQ(each.m_RightSideType, LnxSideType::Interpolate) << each.m_Station;
+    }
+    ASSERT_EQ(sampled.size(), c.stations.size());
+    for (std::size_t i = 0; i < sampled.size(); ++i) EXPECT_NEAR(sampled[i], c.stations[i], 1e-9) << i;
+    // Each sampled station's template is written once, under the name its application gives.
+    for (const CSurveyFileLnxApplyTemplate& each : record->m_templateApplications) {
+      EXPECT_EQ(std::ranges::count(record->m_templates, each.m_LeftSideName, &CSurveyFileLnxTemplate::m_TemplateName),
+                1)
+          << each.m_LeftSideName.toStdString();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace corvane
