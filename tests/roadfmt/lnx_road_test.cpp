@@ -400,6 +400,75 @@ TEST(LnxRoadReader, RefusesDamagedFilesAndSaysWhy) {
   EXPECT_EQ(road->m_templateApplications[0].m_LeftSideType, LnxSideType::None);
 }
 
+// The reading side of the forms: the road element wherever it lies, the first of its kind, azimuths from north,
+// flags in any case, grades held as ratios, empty radii unset, and the interpolation method's defaults.
+TEST(LnxRoadReader, ReadsTheFormsOfTheFormat) {
+  const auto straight = [](const char* name, double azimuth) {
+    return QByteArray("<") + name +
+           "><KeyinMethod>AzimuthAndLength</KeyinMethod><StartStation>0</StartStation><StartAzimuth>" +
+           QByteArray::number(azimuth) +
+           "</StartAzimuth><StartCoordinate><North>0</North><East>0</East></StartCoordinate><Length>10</Length>"
+           "<EndStation>10</EndStation><EndAzimuth>" +
+           QByteArray::number(azimuth) +
+           "</EndAzimuth><EndCoordinate><North>10</North><East>0</East></EndCoordinate><TangentialToPrevious>tRUE"
+           "</TangentialToPrevious><MatchingRadiiToPrevious>1</MatchingRadiiToPrevious></" +
+           name + ">";
+  };
+  const QByteArray spiral =
+      "<ExitSpiral><KeyinMethod>RadiusAndLength</KeyinMethod><StartStation>30</StartStation><StartAzimuth>270"
+      "</StartAzimuth><StartCoordinate><North>0</North><East>0</East></StartCoordinate><Direction>left</Direction>"
+      "<Length>10</Length><StartRadius>100</StartRadius><EndRadius></EndRadius><EndStation>40</EndStation>"
+      "<EndAzimuth>270</EndAzimuth><EndCoordinate><North>0</North><East>-10</East></EndCoordinate></ExitSpiral>";
+  const QByteArray segment =
+      "<TemplateRecord><Name>Lane</Name><DistanceAndGrade><Code>EOP</Code><ApplySuperelevation>TRUE"
+      "</ApplySuperelevation><ApplyWidening>false</ApplyWidening><HorizontalDistance>3.5</HorizontalDistance><Grade>2.5"
+      "</Grade></DistanceAndGrade><SideSlope><Code>SS</Code><CutGrade>2</CutGrade><FillGrade>-3</FillGrade>"
+      "<CutDitchWidth>0.5</CutDitchWidth></SideSlope></TemplateRecord>";
+  struct Case {
+    const char* what;
+    QByteArray positioning;
+    LnxInterpolation method;
+  };
+  const Case cases[] = {
+      {"no positioning", {}, LnxInterpolation::Elevation},
+      {"no attribute", "<TemplatePositioning/>", LnxInterpolation::CrossSlope},
+      {"empty attribute", "<TemplatePositioning crosssectionInterpolationMethod=\"\"/>", LnxInterpolation::Elevation},
+      {"any case", "<TemplatePositioning crosssectionInterpolationMethod=\"crossslope\"/>",
+       LnxInterpolation::CrossSlope},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QByteArray file = Road(c.positioning + segment,
+                           straight("Straight", 0) + straight("Straight", 90) + straight("ExitSprial", 45) + spiral);
+    file.replace("<MorwickRoad>", "<Job><MorwickRoad>");
+    file += "<MorwickRoad><Name>Second</Name></MorwickRoad></Job>";
+    const QString path = test::WriteFile("roads/forms_read.lnx", file);
+    std::unique_ptr<CSurveyFileRecordLnxRoad> road;
+    QStringList messages;
+    ASSERT_TRUE(LnxReadRoadFile(path, road, &messages, kHost)) << messages.join('\n').toStdString();
+    EXPECT_EQ(road->m_Name, "R");
+    EXPECT_EQ(road->m_crosssectionInterpolationMethod, c.method);
+    ASSERT_EQ(road->m_horizontalElements.size(), 3u) << "a misspelt element is passed over";
+    EXPECT_NEAR(road->m_horizontalElements[0].m_StartAzimuth, pi / 2, 1e-12);
+    EXPECT_NEAR(road->m_horizontalElements[1].m_StartAzimuth, 0, 1e-12);
+    EXPECT_TRUE(road->m_horizontalElements[0].m_TangentialToPrevious);
+    EXPECT_FALSE(road->m_horizontalElements[0].m_MatchingRadiiToPrevious) << "a 1 is no true";
+    const CSurveyFileLnxHorzAlignSeg& exit = road->m_horizontalElements[2];
+    EXPECT_EQ(exit.m_Type, LnxHorizontalType::ExitSpiral);
+    EXPECT_NEAR(exit.m_StartAzimuth, pi, 1e-12);
+    EXPECT_EQ(exit.m_Direction, LnxTurn::Left);
+    EXPECT_EQ(exit.m_StartRadius, 100);
+    EXPECT_EQ(exit.m_EndRadius, kUnset);
+    ASSERT_EQ(road->m_templates.size(), 1u);
+    const CSurveyFileLnxTemplate& lane = road->m_templates[0];
+    ASSERT_EQ(lane.m_segments.size(), 1u);
+    EXPECT_DOUBLE_EQ(lane.m_segments[0].m_SourceA, 0.025);
+    EXPECT_TRUE(lane.m_segments[0].m_ApplySuperelevation);
+    EXPECT_FALSE(lane.m_segments[0].m_ApplyWidening);
+    EXPECT_EQ(lane.m_SideSlopeFillGrade, 3);
+  }
+}
+
 class LnxImport : public testing::Test {
  protected:
   LnxImport() {
