@@ -1,7 +1,11 @@
 #include "corvane/stakeout/ui/slope/point_slope_gps.h"
 
+#include <cmath>
+#include <vector>
+
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/map/ui/map_ctrl.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/slope/point_slope_store.h"
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
@@ -90,6 +94,34 @@ TEST_F(GnssPointSlopeStaking, TheAcceptedPositionIsSolvedForTheCatchPointAndStor
   });
   const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPointSlopeStake>();
   ASSERT_EQ(stakes.size(), 1u);
+}
+
+// When the fix is lost the section no longer shows the rod where it last stood: the rod's symbol goes back to the
+// accepted rod, 10 m out, whose solution stays.
+TEST_F(GnssPointSlopeStaking, WithoutAFixTheSectionDropsTheLiveRod) {
+  constexpr ControlId kSectionMap{1335};
+  constexpr IconId kRod{20688};
+  const auto rodsOut = [&] {
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kSectionMap));
+    EXPECT_NE(map, nullptr);
+    std::vector<double> out;
+    for (const auto& shown : map->GetPreviewItems().locations) {
+      if (shown->m_icon == kRod) out.push_back(std::round(shown->m_location.x));
+    }
+    return out;
+  };
+  StakeTheSlope([&] {
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
+    surveyor.Click(kAccept);
+    ASSERT_EQ(surveyor.Text(kCutFill), "2.000");
+    PlaceRoverAt(RoverGrid().Add({1, 0, 0}));
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return rodsOut() == std::vector<double>{11}; }));
+    rover->m_solution = SolutionType::NoPosition;
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.IsEnabled(kAccept); }));
+    EXPECT_EQ(rodsOut(), std::vector<double>{10});
+    EXPECT_EQ(surveyor.Text(kCutFill), "2.000");
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(GnssPointSlopeStaking, AnOccupationIsNotProposedUnderABasesName) {

@@ -40,6 +40,14 @@ void CPointSlopeStakingGps::OnPosition(const CLocation& location, const CRtkPosi
   TakeTrackedPosition(location);
 }
 
+void CPointSlopeStakingGps::ClearPosition(bool reset) {
+  CGpsSlopeStakingPage::ClearPosition(reset);
+  PointSlopeValues& values = m_data.Values();
+  values.m_trackedPosition.SetNull();
+  values.m_trackedSection.SetNull();
+  RefreshView();
+}
+
 bool CPointSlopeStakingGps::HasUsableSolution() const {
   const PointSlopeValues& values = m_data.Values();
   return values.m_currentPosition.HasPosition3D() && values.m_gnssPosition.m_solutionType != SolutionType::NoPosition &&

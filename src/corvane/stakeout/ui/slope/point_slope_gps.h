@@ -29,6 +29,8 @@ class CPointSlopeStakingGps : public CGpsSlopeStakingPage, public CPointSlopeSta
   void DoDataExchange(CDataExchange& dx) override;
   CLocation& GetCurrentLocation() override { return m_data.Values().m_currentPosition; }
   void OnPosition(const CLocation& location, const CRtkPositionOutputData& position) override;
+  /// Without a position the views drop the tracked rod; the accepted one and its solution stay.
+  void ClearPosition(bool reset) override;
   void ComputeStaking() override { SolveCatchPoint(); }
   void OnPositionReset() override { RefreshView(); }
   [[nodiscard]] bool CanFinishPage() override;
