@@ -227,6 +227,23 @@ class QSeriesLinkTest : public testing::Test {
   [[nodiscard]] bool BecomesConnected() const {
     return test::Eventually([this] { return Driver().IsConnected(); });
   }
+  /// The instrument sends a record every 5 ms while the thread lives, as it ends a long command with its next record.
+  [[nodiscard]] std::jthread StreamRecords() const {
+    return std::jthread([this](std::stop_token stop) {
+      while (!stop.stop_requested()) {
+        Server().Event(EV_DATA, DataEvent{}.Payload());
+        std::this_thread::sleep_for(5ms);
+      }
+    });
+  }
+  /// The instrument is on radio channel 3 and network 9, and answers nothing else.
+  void AnswersItsRadioChannel3AndNetwork9() const {
+    Server().SetInstrument([](FakeServer& server, const FIMessage& request) {
+      if (request.GetIdentifier() != F_GET_RADIO_PARAM) return false;
+      server.Answer(request, TS_OK, QByteArray::fromHex("0309"));
+      return true;
+    });
+  }
   std::vector<int> Messages() {
     QCoreApplication::processEvents();
     return std::exchange(m_listener.codes, {});
@@ -782,18 +799,9 @@ constexpr ControlId kSendNow{5179};
 
 TEST_F(QSeriesLinkTest, NewRadioValuesAreSentOverTheCableAndTheInstrumentIsThenReachedByRadio) {
   ASSERT_TRUE(BecomesConnected());
-  Server().SetInstrument([](FakeServer& server, const FIMessage& request) {
-    if (request.GetIdentifier() != F_GET_RADIO_PARAM) return false;
-    server.Answer(request, TS_OK, QByteArray::fromHex("0309"));
-    return true;
-  });
+  AnswersItsRadioChannel3AndNetwork9();
   // The instrument ends the long command of the new values with its next record.
-  std::jthread records([this](std::stop_token stop) {
-    while (!stop.stop_requested()) {
-      Server().Event(EV_DATA, DataEvent{}.Payload());
-      std::this_thread::sleep_for(5ms);
-    }
-  });
+  std::jthread records = StreamRecords();
   test::Surveyor surveyor;
   surveyor.Expect(kRadioDialog, [&] {
     EXPECT_EQ(surveyor.Text(kRadioChannel), "3");
@@ -847,17 +855,8 @@ TEST_F(QSeriesLinkTest, RadioValuesThatTheInstrumentRefusesAreNeitherShownNorKep
 
 TEST_F(QSeriesLinkTest, SendingNowOverTheCableAsksFirstAndThenGoesOverToTheRadio) {
   ASSERT_TRUE(BecomesConnected());
-  Server().SetInstrument([](FakeServer& server, const FIMessage& request) {
-    if (request.GetIdentifier() != F_GET_RADIO_PARAM) return false;
-    server.Answer(request, TS_OK, QByteArray::fromHex("0309"));
-    return true;
-  });
-  std::jthread records([this](std::stop_token stop) {
-    while (!stop.stop_requested()) {
-      Server().Event(EV_DATA, DataEvent{}.Payload());
-      std::this_thread::sleep_for(5ms);
-    }
-  });
+  AnswersItsRadioChannel3AndNetwork9();
+  std::jthread records = StreamRecords();
   test::Surveyor surveyor;
   surveyor.Expect(kRadioDialog, [&] {
     surveyor.Type(kRadioNetwork, "44");
@@ -896,12 +895,7 @@ TEST_F(QSeriesRadioTest, OverTheRadioNewValuesAreKeptForTheNextConnectionAndUnch
     surveyor.ExpectMessage(TextId{1532});
     surveyor.Ok();
   });
-  std::jthread records([this](std::stop_token stop) {
-    while (!stop.stop_requested()) {
-      Server().Event(EV_DATA, DataEvent{}.Payload());
-      std::this_thread::sleep_for(5ms);
-    }
-  });
+  std::jthread records = StreamRecords();
   ASSERT_TRUE(iShowRadioSettings(iGetInstrument(test::WiredInstrument::kName)));
   records.request_stop();
   records.join();
@@ -921,12 +915,7 @@ TEST_F(QSeriesLinkTest, TheGeneralPageRenamesTheConnectedInstrumentWhenTheScreen
   constexpr ControlId kName{5158};
   constexpr ControlId kChangeName{5159};
   constexpr ControlId kModel{5160};
-  std::jthread records([this](std::stop_token stop) {
-    while (!stop.stop_requested()) {
-      Server().Event(EV_DATA, DataEvent{}.Payload());
-      std::this_thread::sleep_for(5ms);
-    }
-  });
+  std::jthread records = StreamRecords();
   test::Surveyor surveyor;
   surveyor.Expect(kSettingsScreen, [&] {
     // The screen opens on the tab that was last accepted.
