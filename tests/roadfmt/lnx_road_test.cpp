@@ -574,6 +574,63 @@ TEST_F(LnxImport, SplitsAnAsymmetricParabolaOnTheTextbookCurve) {
   EXPECT_EQ(second.m_EndGrade, -0.01);
 }
 
+QByteArray Spiral(const char* element, const char* direction, const char* startRadius, const char* endRadius,
+                  bool tangential) {
+  return QByteArray("<") + element +
+         "><KeyinMethod>RadiusAndLength</KeyinMethod><StartStation>100</StartStation><StartAzimuth>90</StartAzimuth>"
+         "<StartCoordinate><North>1000</North><East>500</East></StartCoordinate><Direction>" +
+         direction + "</Direction><Length>40</Length><StartRadius>" + startRadius + "</StartRadius><EndRadius>" +
+         endRadius +
+         "</EndRadius><EndStation>140</EndStation><EndAzimuth>95</EndAzimuth><EndCoordinate><North>998</North>"
+         "<East>540</East></EndCoordinate>" +
+         (tangential ? "<TangentialToPrevious>true</TangentialToPrevious>" : "") + "</" + element + ">";
+}
+
+// Each spiral of a file is of the file's kind, named in any case; its flags, start direction and radius follow its
+// end on the tangent, and one between two arcs keeps both radii.
+TEST_F(LnxImport, SpiralsTakeTheFilesKindTheirSideAndTheirRadii) {
+  constexpr std::uint32_t kLeft = 0x10;
+  constexpr std::uint32_t kEntry = 0x20;
+  constexpr std::uint32_t kTangential = 0x40;
+  const QByteArray spirals = Spiral("EntrySpiral", "Left", "", "200", true) +
+                             Spiral("ExitSpiral", "Right", "200", "", false) +
+                             Spiral("ExitSpiral", "Right", "300", "150", false);
+  const auto imported = [&](const char* spiralType) {
+    QByteArray contents = Line("Alignment", "<KeyinMethod>UserDefinedCoordinates</KeyinMethod>", spirals);
+    contents.replace("spiralType=\"cubic\"", QByteArray("spiralType=\"") + spiralType + "\"");
+    std::unique_ptr<CSurveyFileRecord> record;
+    QString error;
+    EXPECT_TRUE(Import(contents, record, error)) << error.toStdString();
+    const auto* alignment = RecordCast<CSurveyFileRecordAlignment>(record.get());
+    return alignment ? alignment->m_segments : std::vector<CSurveyFileAlignmentSegment>{};
+  };
+  const std::vector<CSurveyFileAlignmentSegment> segments = imported("nswcubicparabola");
+  ASSERT_EQ(segments.size(), 3u);
+  const auto word = [](const CSurveyFileAlignmentSegment& segment) { return segment.m_Flags.GetWord(); };
+  EXPECT_EQ(word(segments[0]), 11u | kLeft | kEntry | kTangential);
+  EXPECT_EQ(word(segments[1]), 11u);
+  // Due east, counter-clockwise from east.
+  EXPECT_NEAR(segments[0].m_ParamA, 0, 1e-12);
+  EXPECT_EQ(segments[0].m_ParamB, 40);
+  EXPECT_EQ(segments[0].m_ParamC, 200) << "an entry spiral ends on its arc";
+  EXPECT_EQ(segments[0].m_Elevation, 0);
+  EXPECT_EQ(segments[0].m_Northing, 998);
+  EXPECT_EQ(segments[0].m_Easting, 540);
+  EXPECT_EQ(segments[1].m_ParamC, 200) << "an exit spiral starts on its arc";
+  EXPECT_EQ(segments[2].m_Elevation, 300) << "between two arcs";
+  EXPECT_EQ(segments[2].m_ParamC, 150);
+  for (const CSurveyFileAlignmentSegment& segment : segments) {
+    EXPECT_EQ(segment.m_StartGrade, kUnset);
+    EXPECT_EQ(segment.m_EndGrade, kUnset);
+  }
+  for (const auto& [spiralType, kind] : {std::pair{"Euler", StoredSegmentKind::ClothoidSpiral},
+                                         std::pair{"BLOSS", StoredSegmentKind::BlossSpiral}}) {
+    const std::vector<CSurveyFileAlignmentSegment> others = imported(spiralType);
+    ASSERT_FALSE(others.empty()) << spiralType;
+    EXPECT_EQ(others.front().m_Flags.GetKind(), kind) << spiralType;
+  }
+}
+
 TEST_F(LnxImport, LinksPolylinesToThePointsOfTheJob) {
   std::unique_ptr<CSurveyFileRecord> record;
   QString error;
