@@ -623,8 +623,8 @@ TEST_F(LnxImport, SpiralsTakeTheFilesKindTheirSideAndTheirRadii) {
     EXPECT_EQ(segment.m_StartGrade, kUnset);
     EXPECT_EQ(segment.m_EndGrade, kUnset);
   }
-  for (const auto& [spiralType, kind] : {std::pair{"Euler", StoredSegmentKind::ClothoidSpiral},
-                                         std::pair{"BLOSS", StoredSegmentKind::BlossSpiral}}) {
+  for (const auto& [spiralType, kind] :
+       {std::pair{"Euler", StoredSegmentKind::ClothoidSpiral}, std::pair{"BLOSS", StoredSegmentKind::BlossSpiral}}) {
     const std::vector<CSurveyFileAlignmentSegment> others = imported(spiralType);
     ASSERT_FALSE(others.empty()) << spiralType;
     EXPECT_EQ(others.front().m_Flags.GetKind(), kind) << spiralType;

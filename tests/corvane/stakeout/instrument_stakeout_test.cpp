@@ -52,6 +52,36 @@ TEST(MakeStakeoutData, AMissingElevationIsTheOtherGroundSoThatOnlyTheHeightsDiff
   }
 }
 
+// What the surveyor is shown: the circle reading and the true plan distance, and the height of the prism over the
+// axis where both ends have elevations (worked by hand as above); a point straight over the station is turned to 0.
+TEST(ComputeSetOutValues, ShowsTheTrueSightAndNoHeightWithoutElevations) {
+  struct Case {
+    const char* what;
+    StakeStation station;
+    CLocation design;
+    double angle;
+    double horizontal;
+    double vertical;
+  };
+  const double towards = std::fmod(0.25 + kHalfPi - std::atan2(40, 30), 2 * kPi);
+  for (const Case& c :
+       {Case{"both ends with elevations", Station(), {1030, 1040, 12.5}, towards, 50, 3},
+        Case{"the setup without elevations", Station({1000, 1000, 10}, true), {1030, 1040, 12.5}, towards, 50, kUnset},
+        Case{"the design without an elevation", Station(), {1030, 1040}, towards, 50, kUnset},
+        Case{"straight over the station", Station(), {1000, 1000.0004, 14}, 0, 0.0004, 4.5}}) {
+    SCOPED_TRACE(c.what);
+    const SetOutValues values = ComputeSetOutValues(c.station, c.design);
+    EXPECT_NEAR(values.horizontalAngle, c.angle, 1e-9);
+    EXPECT_NEAR(values.horizontalDistance, c.horizontal, 1e-9);
+    if (IsSet(c.vertical)) {
+      EXPECT_NEAR(values.verticalDistance, c.vertical, 1e-9);
+    } else {
+      EXPECT_FALSE(IsSet(values.verticalDistance));
+    }
+  }
+  EXPECT_FALSE(IsSet(ComputeSetOutValues(Station(), CLocation::InitNull()).horizontalDistance));
+}
+
 TEST(MakeStakeoutData, TheSetupsDistanceReductionChangesTheHorizontalDistanceAlone) {
   double heightGiven = 0;
   const auto toGround = [&](double horizontal, double vertical) -> std::optional<double> {

@@ -296,6 +296,23 @@ TEST_F(StakeGunTest, AnInstrumentThatShowsTheStakeoutIsSentTheDesignPointBeforeT
   EXPECT_NEAR(sent->m_horizontalAngle, StationJob::kBacksightCircle, 1e-9) << "due north, where the circle reads 0.25";
 }
 
+TEST_F(StakeGunTest, WithoutElevationsTheInstrumentStakingScreenShowsThePlanDistanceAndNoHeight) {
+  instrument.SetCaps(InstCaps::ShowsStakeout);
+  job.Occupy("1", {}, SetupFlag::HorizontalOnly);
+  job.AddPoint("20", {1000, 1030, 12.25});
+  StakeMemoryOfTheRun().lastStakeTargetName = "20";
+  const auto instrumentStaking = [&] {
+    surveyor.Expect(DialogId{20725}, [&] {
+      EXPECT_EQ(surveyor.Text(ControlId{2981}),
+                "Horizontal angle 14°19'26\", horizontal distance 30.000, vertical distance ---");
+      surveyor.Cancel();
+    });
+  };
+  StakeFromTheList(
+      "20", [&] { surveyor.CloseWindow(); }, instrumentStaking);
+  EXPECT_TRUE(instrument.State().m_stakeout) << "the instrument is sent the point all the same";
+}
+
 TEST_F(StakeGunTest, AnotherTargetHeightIsSentAgainAndShownBeforeTheShot) {
   constexpr TextId kHeightNotSent{4665};
   constexpr ControlId kSetOut{2981};
