@@ -275,6 +275,26 @@ TEST_F(RoadStationOffset, ShowStationAndOffsetMeasuresAgainstALineAndStoresTheSt
   EXPECT_NEAR(stakes.front()->m_DesignOffset, -1.5, 1e-3);
 }
 
+// The start station keyed for the line restations it for this run and the next, which opens on the same line.
+TEST_F(RoadStationOffset, ShowStationAndOffsetKeepsTheKeyedStartStationForTheNextRun) {
+  ASSERT_NO_FATAL_FAILURE(PickFence());
+  RunFromTheTile(kShowStationOffset, kLinePage, [&] {
+    surveyor.Type({kStartStation, kRowEdit}, "1000");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kShowPage));
+    surveyor.Cancel();
+  });
+  RunFromTheTile(kShowStationOffset, kLinePage, [&] {
+    EXPECT_EQ(surveyor.Text({kStartStation, kRowEdit}), FormatStation(1000));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kShowPage));
+    KeyInShotTo({1008.5, 5030, 100.2});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kStation), FormatStation(1030));
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RoadStationOffset, ShowStationAndOffsetDropsAShotMadeAtAnotherTargetHeightAndNotesTheLineOnce) {
   constexpr ControlId kTarget{2953};
   constexpr ControlId kHorizontalAngle{924};
