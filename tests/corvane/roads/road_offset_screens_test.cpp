@@ -295,6 +295,19 @@ TEST_F(RoadStationOffset, ShowStationAndOffsetKeepsTheKeyedStartStationForTheNex
   });
 }
 
+// Without a station setup, Next offers one; declined, the surveyor stays on the line page.
+TEST_F(RoadStationOffset, ShowStationAndOffsetWithoutASetupOffersOneAndStaysWhenDeclined) {
+  constexpr TextId kNoStationSetup{3261};
+  ASSERT_NO_FATAL_FAILURE(PickFence());
+  job.GetCurrentSetup().ClearStationSetup();
+  RunFromTheTile(kShowStationOffset, kLinePage, [&] {
+    surveyor.ExpectMessage(kNoStationSetup, DialogResult::No);
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kLinePage));
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RoadStationOffset, ShowStationAndOffsetDropsAShotMadeAtAnotherTargetHeightAndNotesTheLineOnce) {
   constexpr ControlId kTarget{2953};
   constexpr ControlId kHorizontalAngle{924};
