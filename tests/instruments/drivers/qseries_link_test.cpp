@@ -11,6 +11,7 @@
 #include "framework/text/resource_strings.h"
 #include "instruments/drivers/robotic/packet_link_server.h"
 #include "instruments/drivers/robotic/qseries.h"
+#include "instruments/library_settings.h"
 #include "instruments/logs.h"
 #include "instruments/messages.h"
 #include "platform/files/bytes.h"
@@ -719,6 +720,13 @@ TEST_F(QSeriesLinkTest, TheFaceTwoDistancesAreRightAlignedOnlyWhileTheRecordSays
   iSetDisplayMode(0);
 }
 
+/// An angle of a collimation event, in centesimal seconds.
+QByteArray Cc(std::int32_t value) {
+  ByteWriter out;
+  out.Write<std::int32_t>(value);
+  return out.Bytes();
+}
+
 TEST_F(QSeriesLinkTest, TheTelescopeIsCollimatedInBothFacesAndItsNewErrorsStoredWhenTheSurveyorAgrees) {
   ASSERT_TRUE(BecomesConnected());
   constexpr DialogId kSettingsScreen{148};
@@ -733,25 +741,20 @@ TEST_F(QSeriesLinkTest, TheTelescopeIsCollimatedInBothFacesAndItsNewErrorsStored
   const auto zenith = std::make_shared<std::atomic<std::uint32_t>>(kFaceOneZenith);
   const auto pointings = std::make_shared<std::atomic<int>>(0);
   Server().SetInstrument([zenith, pointings](FakeServer& server, const FIMessage& request) {
-    const auto cc = [](std::int32_t value) {
-      ByteWriter out;
-      out.Write<std::int32_t>(value);
-      return out.Bytes();
-    };
     switch (request.GetIdentifier()) {
       case F_GET_COMPENSATOR_ON_OFF:
         server.Answer(request, TS_OK, QByteArray(1, 1));
         return true;
       case F_START_CORRECTION:
         server.Answer(request, TS_OK);
-        server.Event(EV_START_CORRECTION, QByteArray(1, 0) + cc(100) + cc(-200) + cc(300));
+        server.Event(EV_START_CORRECTION, QByteArray(1, 0) + Cc(100) + Cc(-200) + Cc(300));
         return true;
       case F_MEASURE_CORRECTION:
         server.Answer(request, TS_OK);
         server.Event(EV_DATA, DataEvent{.m_flags = kNewIdleAngles, .m_angles = {0, 0, 0, zenith->load()}}.Payload());
         server.Event(EV_MEASURE_CORRECTION, QByteArray::fromHex("0000a0860100"));
         if (++*pointings == 2) {
-          server.Event(EV_CORRECTION, QByteArray::fromHex("0001") + cc(10) + cc(-20) + cc(30));
+          server.Event(EV_CORRECTION, QByteArray::fromHex("0001") + Cc(10) + Cc(-20) + Cc(30));
         }
         return true;
       default:
@@ -789,6 +792,70 @@ TEST_F(QSeriesLinkTest, TheTelescopeIsCollimatedInBothFacesAndItsNewErrorsStored
   const std::vector<std::uint16_t> requests = Server().Requests();
   EXPECT_EQ(std::ranges::count(requests, F_MEASURE_CORRECTION), 2);
   EXPECT_EQ(std::ranges::count(requests, F_STORE_CORRECTION), 1);
+  Server().SetInstrument(nullptr);
+}
+
+TEST_F(QSeriesLinkTest, TheTrackerCollimationShowsTheOffsetsTheInstrumentReportedBeforeTheyAreStored) {
+  ASSERT_TRUE(BecomesConnected());
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTracker{5173};
+  constexpr DialogId kPointingPrompt{5077};
+  constexpr ControlId kMeasure{5095};
+  constexpr DialogId kResult{20195};
+  constexpr ControlId kStore{5139};
+  const struct Gons {
+    Gons() { iSetAngleUnits(AngleUnit::Gons); }
+    ~Gons() { SharedLibrarySettings().Set({}); }
+  } gons;
+
+  // The instrument reports the tracker's offsets when the collimation starts (100 and -200 centesimal seconds) and
+  // its new ones (10 and -20) once both faces were measured, on a prism 120 m off. It is not following a prism.
+  constexpr std::uint8_t kManual = 1;
+  const auto Pointing = [] {
+    return DataEvent{.m_workingMode = kManual, .m_flags = kNewIdleAngles, .m_angles = {0, 0, 0, kFaceOneZenith}};
+  };
+  Server().Event(EV_DATA, Pointing().Payload());
+  const auto pointings = std::make_shared<std::atomic<int>>(0);
+  Server().SetInstrument([pointings, Pointing](FakeServer& server, const FIMessage& request) {
+    switch (request.GetIdentifier()) {
+      case F_START_CORRECTION:
+        server.Answer(request, TS_OK);
+        server.Event(EV_START_CORRECTION, QByteArray(1, 0) + Cc(100) + Cc(-200) + Cc(0));
+        return true;
+      case F_MEASURE_CORRECTION:
+        server.Answer(request, TS_OK);
+        server.Event(EV_DATA, Pointing().Payload());
+        server.Event(EV_MEASURE_CORRECTION, QByteArray::fromHex("0000001bb700"));
+        if (++*pointings == 2) server.Event(EV_CORRECTION, QByteArray::fromHex("0000") + Cc(10) + Cc(-20) + Cc(0));
+        return true;
+      default:
+        return false;
+    }
+  });
+
+  test::Surveyor surveyor;
+  std::vector<double> offsets;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Expect(kPointingPrompt, [&] { surveyor.Click(kMeasure); });
+    surveyor.Expect(kResult, [&] {
+      for (const int id : {5140, 5141, 5142, 5143}) {
+        const QString shown = surveyor.Text(ControlId{id});
+        bool number = false;
+        offsets.push_back(shown.toDouble(&number));
+        EXPECT_TRUE(number) << shown.toStdString();
+      }
+      surveyor.Click(kStore);
+    });
+    surveyor.ExpectMessage(TextId{1437});
+    surveyor.Click(kTracker);
+    surveyor.Cancel();
+  });
+  (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
+  // 100 centesimal seconds are a hundredth of a gon.
+  constexpr double kShown = 1e-9;
+  EXPECT_THAT(offsets, ElementsAre(testing::DoubleNear(0.01, kShown), testing::DoubleNear(-0.02, kShown),
+                                   testing::DoubleNear(0.001, kShown), testing::DoubleNear(-0.002, kShown)));
+  EXPECT_EQ(std::ranges::count(Server().Requests(), F_STORE_CORRECTION), 1);
   Server().SetInstrument(nullptr);
 }
 

@@ -29,6 +29,18 @@ bool Aimed(CRoboticInstrument& instrument, const QString& prompt) {
   return CMorwickQxTrackerCollimationMeasureDlg(prompt).DoModal() == DialogResult::Ok;
 }
 
+/// The Q-Series reports the tracker's offsets X and Y as the first two values of its collimation events, which it
+/// keeps as the telescope's errors; the Marlin's event handling keeps them apart.
+void TakeQSeriesStartOffsets(CRoboticInstrument::CollimationValues& values) {
+  values.m_BeginTrackerMPixelX = values.m_BeginCollErrorH;
+  values.m_BeginTrackerMPixelY = values.m_BeginCollErrorV;
+}
+
+void TakeQSeriesResultOffsets(CRoboticInstrument::CollimationValues& values) {
+  values.m_EndTrackerMPixelX = values.m_FinalCollErrorH;
+  values.m_EndTrackerMPixelY = values.m_FinalCollErrorV;
+}
+
 bool StoreWanted(bool marlin, const std::array<double, 4>& offsets) {
   if (marlin) return CCvMarlinTrackerCollimationDlg(offsets).DoModal() == DialogResult::Ok;
   return CMorwickQxTrackerCollimationDlg(offsets).DoModal() == DialogResult::Ok;
@@ -71,7 +83,11 @@ bool CRoboticInstrument::RunTrackerCollimation() {
     Clock::Sleep(kBeforeFirstPointing);
   }
   if (!MeasureTrackerPointing(false)) return end(false);
-  if (marlin) m_collimationMarks[0] = 1;
+  if (marlin) {
+    m_collimationMarks[0] = 1;
+  } else {
+    m_collimation.Update(TakeQSeriesStartOffsets);
+  }
   if (!AcceptTrackerTarget(m_collimation.Get().m_measureCorrectionDistance)) return end(false);
 
   PlayFeedbackSound(FeedbackSound::SecondError);
@@ -79,6 +95,7 @@ bool CRoboticInstrument::RunTrackerCollimation() {
   if (!MeasureTrackerPointing(true)) return end(false);
   if (marlin) m_collimationMarks[1] = 1;
   if (!AwaitTrackerVerdict()) return end(false);
+  if (!marlin) m_collimation.Update(TakeQSeriesResultOffsets);
 
   const CollimationValues values = m_collimation.Get();
   if (StoreWanted(marlin, {values.m_BeginTrackerMPixelX, values.m_BeginTrackerMPixelY, values.m_EndTrackerMPixelX,
