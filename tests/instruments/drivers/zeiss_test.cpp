@@ -1,5 +1,7 @@
 #include "instruments/drivers/zeiss/zeiss.h"
 
+#include <thread>
+
 #include <QRegularExpression>
 
 #include "instruments/drivers/zeiss/zeiss_frames.h"
@@ -255,6 +257,63 @@ TEST_F(ZeissTest, ARemoteShotGoesByRadio) {
   EXPECT_EQ(iGetBatteryStatus(wire), "Battery:  75 %");
   EXPECT_EQ(iGetLinkStatus(wire), "Radio link good");
   EXPECT_EQ(iGetCaps(wire, InstCaps::DefaultBaudRate), 19'200u);
+}
+
+TEST_F(ZeissTest, ARemoteInstrumentOutOfLevelSaysSoWithItsLockAndASearchThatFindsThePrismStartsTracking) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  iEnableRemoteControl(true);
+  for (const char* command : {kCoarse, "$DFLCK0 216\r\n", "$DTRK1 170\r\n", "$STDISTON 188\r\n"}) {
+    wire.On(Frame(command), Frame(kAnswer));
+  }
+  wire.On(Frame("$GLEVSTAT 174\r\n"), Frame("$LevStat0\r\n"));
+  wire.On(Frame("$GTRKSTATUS 096\r\n"), Frame("$S11\r\n"));
+  wire.On(Frame("$GBATT0 230\r\n"), Frame("$Battery 75\r\n"));
+  wire.On(Frame(kMeasure), Frame(kShot));
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_EQ(iGetStatus(wire), "Out of level, locked");
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Locked);
+
+  // Stopped, it is no longer locked: the search is sent, and the prism it finds is tracked. The search takes its time,
+  // and the instrument says what it found when it is done, which here is said until the driver acts on it.
+  wire.On(Frame("$GTRKSTATUS 096\r\n"), Frame("$S10\r\n"));
+  wire.On(Frame(ZeissChecksumLine("$STDISTOFF").toLatin1()), Frame(kAnswer));
+  wire.On(Frame(ZeissChecksumLine("$DTRKOFF").toLatin1()), Frame(ZeissChecksumLine("$S01").toLatin1()));
+  ASSERT_TRUE(iStop(wire));
+  const QByteArray fineLock = Frame(ZeissChecksumLine("$DFLCK").toLatin1());
+  wire.On(fineLock, Frame(kAnswer));
+  wire.On(Frame(ZeissChecksumLine("$DTRKON").toLatin1()), Frame(kAnswer));
+  ASSERT_TRUE(iSearch(wire, 0));
+  ASSERT_TRUE(wire.WaitFor(Frame(ZeissChecksumLine("$DQLK0").toLatin1())));
+  EXPECT_TRUE(test::Eventually([&] {
+    if (wire.Received().contains(fineLock)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    wire.Send(Frame(ZeissChecksumLine("$S05").toLatin1()));
+    return false;
+  })) << "a prism found is locked on finely";
+  test::FinishAsyncOperation(wire);
+  CShotData searched;
+  EXPECT_TRUE(iGetShotData(wire, searched));
+  EXPECT_TRUE(wire.Received().endsWith(Frame(ZeissChecksumLine("$DTRKON").toLatin1()))) << "and tracked";
+}
+
+TEST_F(ZeissTest, AMotorisedInstrumentTurnsToPackedDegreesOrGons) {
+  const auto line = [](const QString& command) { return ZeissChecksumLine(command).toLatin1(); };
+  ZeissWire wire(CZeiss::kRobotic, {"EnableMotorTurning=1"});
+  wire.On(line("$MHVA Hz+245.28100 V1+090.15300"), kAnswer);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iTurnTo(wire, kHorizontal, kZenith));
+  test::FinishAsyncOperation(wire);
+  CShotData turned;
+  EXPECT_TRUE(iGetShotData(wire, turned));
+  EXPECT_TRUE(wire.Received().contains(line("$MHVA Hz+245.28100 V1+090.15300")));
+
+  iSetAngleUnits(AngleUnit::Gons);
+  wire.ClearReceived();
+  wire.On(line("$MHVA Hz+100.00000 V1+050.00000"), kAnswer);
+  ASSERT_TRUE(iTurnTo(wire, std::numbers::pi / 2, std::numbers::pi / 4));
+  test::FinishAsyncOperation(wire);
+  EXPECT_TRUE(wire.Received().contains(line("$MHVA Hz+100.00000 V1+050.00000"))) << wire.Received().toStdString();
 }
 
 TEST(ZeissJoystick, EachStepTurnsFurtherUpToTheLastAndAStopStartsAgainFromTheFirst) {
