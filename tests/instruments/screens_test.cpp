@@ -1,4 +1,7 @@
+#include <QRegularExpression>
+
 #include "framework/angles.h"
+#include "framework/ui/control_logger.h"
 #include "framework/ui/controls/combo_box.h"
 #include "instruments/example_driver.h"
 #include "instruments/ui/collimation_screen.h"
@@ -6,6 +9,7 @@
 #include "instruments/ui/level_screen.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/surveyor.h"
+#include "support/test_kit.h"
 
 namespace instruments {
 namespace {
@@ -236,6 +240,22 @@ TEST_F(Screens, ListsOfferOnlyBrandsWithADriverAndInstrumentsOfTheRightType) {
   EXPECT_EQ(combo.GetCount(), 1);
   iLoadCBWithGPSOffsetInstruments(combo);
   EXPECT_EQ(combo.GetCount(), 2);
+}
+
+// With the switch on, the library's own screens are traced under its name, from its start to its end.
+TEST_F(Screens, TheLibraryTracesItsScreensUnderItsNameWhenTheSwitchesFileAsks) {
+  test::WriteFile("Logger.ini", "[Controls]\r\nAll=1\r\n");
+  station.Library().Restart();
+  surveyor.Expect(kSettingsScreen, [&] { surveyor.Cancel(); });
+  std::ignore = iShowUserSettings(iGetInstrument(station.kName), true, true);
+  iShutdownInstDll();
+  GetControlLogger()->LogDialog(kSettingsScreen, DialogTrace::Begin);
+  ASSERT_TRUE(iInitializeDLL());
+  DestroyControlLogger();
+  const QString trace =
+      QString(test::ReadFile("Jobs/ControlLogger.txt")).replace(QRegularExpression(R"(\d\d:\d\d:\d\d)"), "T");
+  EXPECT_TRUE(trace.startsWith("Dialog\tT\tCON\t148\tBegin Dialog\r\n")) << trace.toStdString();
+  EXPECT_TRUE(trace.endsWith("Dialog\tT\tCON\t148\tEnd Dialog\r\n")) << "and no more once the library has ended";
 }
 
 }  // namespace

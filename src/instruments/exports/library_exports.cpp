@@ -5,7 +5,6 @@
 #include "instruments/instruments.h"
 #include "instruments/library.h"
 #include "instruments/library_settings.h"
-#include "instruments/messages.h"
 
 namespace instruments {
 namespace {
@@ -26,15 +25,6 @@ void Store(Value LibrarySettings::*setting, const Value& value) {
 }
 
 }  // namespace
-
-bool iInitializeDLL(WindowHandle application) {
-  SetInstrumentEventTarget(application);
-  return Library().InitializeInstruments();
-}
-
-void iShutdownInstDll() {
-  Library().Shutdown();
-}
 
 bool iSaveInstrumentSettingsToIniFile() {
   return Library().SaveInstrumentSettings();
