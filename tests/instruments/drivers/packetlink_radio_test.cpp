@@ -9,6 +9,7 @@
 #include "instruments/drivers/packetlink/snp_comm.h"
 #include "instruments/drivers/packetlink/snp_radio.h"
 #include "instruments/drivers/packetlink_fakes.h"
+#include "instruments/logs.h"
 #include "platform/ports/bluetooth.h"
 #include "support/fake_device.h"
 #include "support/instruments/instrument_kit.h"
@@ -414,7 +415,15 @@ TEST(SNPRadioLink, TheRadioBridgeIsReachedOverBluetooth) {
 
   request.m_bridgeName = "Bridge";
   request.m_bridgePin = RadioBridge::kPin;
-  ASSERT_TRUE(manager.Connect(request));
+  SetTrafficLogging(true);
+  const bool connected = manager.Connect(request);
+  SetTrafficLogging(false);
+  ASSERT_TRUE(connected);
+  const QString log = QString::fromLatin1(test::ReadFile("Logs/CVTraffic.log"));
+  for (const char* line : {"SNPRadio_BtSocket::Connect() [SNPRadio_BtSocket]", "SNPRadio_BtSocket - CD inactive",
+                           "SNPRadio_BtSocket::Connect SUCCESS"}) {
+    EXPECT_TRUE(log.contains(line)) << line;
+  }
   EXPECT_EQ(bridge.PinsOffered(), QStringList{RadioBridge::kPin});
   ASSERT_TRUE(manager.SendData(3, 1, 2, "FI"));
   EXPECT_TRUE(test::Eventually([&] { return bridge.driverMessages == 1; }));

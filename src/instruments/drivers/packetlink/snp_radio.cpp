@@ -178,7 +178,7 @@ template <class LinkBase>
 bool RadioTransport<LinkBase>::Connect(ManualEvent* cancelA, ManualEvent* cancelB) {
   const std::scoped_lock lock(m_connectLock);
   if (!MayConnect()) return false;
-  WriteTrafficLog("SNP Internal: Connect [%s]\n", QString(m_kind.m_name));
+  WriteTrafficLog(m_kind.m_connectTrace);
   if (!m_radio) m_radio = MakeRadio();
   m_radio->setRadioPacketConsumer(this);
   m_CarrierDetectWorks = false;
@@ -209,7 +209,7 @@ bool RadioTransport<LinkBase>::Connect(ManualEvent* cancelA, ManualEvent* cancel
     if (!m_carrierUp) continue;
     if (SNP::Connect(m_kind.m_linkType, RadioStream())) {
       if (!m_CarrierDetectWorks) WriteTrafficLog("%s - CD inactive\n", QString(m_kind.m_name));
-      WriteTrafficLog("SNP::Connect SUCCESS\n");
+      WriteTrafficLog(m_kind.m_connectedTrace);
       m_carrierChangeEvent.reset();
       return startThisThread();
     }
@@ -311,7 +311,9 @@ void RadioTransport<LinkBase>::AbortConnection() {
   SNP::AbortConnection();
 }
 
-SNPRadio::SNPRadio() : RadioTransport({"SNPRadio", kRadioLink, kRadioTimeouts}) {}
+SNPRadio::SNPRadio()
+    : RadioTransport(
+          {"SNPRadio", kRadioLink, kRadioTimeouts, "SNP Internal: Connect [SNPRadio]\n", "SNP::Connect SUCCESS\n"}) {}
 
 std::unique_ptr<CirronetModule> SNPRadio::MakeRadio() {
   return std::make_unique<CirronetRadio>();
@@ -322,7 +324,8 @@ AbstractStream& SNPRadio::RadioStream() {
 }
 
 SNPRadio_BtSocket::SNPRadio_BtSocket()
-    : RadioTransport({"SNPRadio_BtSocket", kBridgeRadioLink, kBridgeRadioTimeouts}) {}
+    : RadioTransport({"SNPRadio_BtSocket", kBridgeRadioLink, kBridgeRadioTimeouts,
+                      "SNPRadio_BtSocket::Connect() [SNPRadio_BtSocket]\n", "SNPRadio_BtSocket::Connect SUCCESS\n"}) {}
 
 std::unique_ptr<CirronetModule> SNPRadio_BtSocket::MakeRadio() {
   return std::make_unique<CirronetRadio_BtSocket>(*this);

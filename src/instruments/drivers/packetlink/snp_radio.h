@@ -31,6 +31,9 @@ struct RadioTransportKind {
   const char* m_name;
   int m_linkType;
   SNPTimeouts m_timeouts;
+  /// The traffic log's lines when a connection begins and when it is made.
+  const char* m_connectTrace;
+  const char* m_connectedTrace;
 };
 
 /// The packet link through the radio module. Messages go in radio packets, acknowledged where they ask for it; a lost
