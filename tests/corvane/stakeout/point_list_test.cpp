@@ -234,6 +234,34 @@ TEST_F(PointList, TheNearestSearchOffersEachPointOnceAndNeverTheStation) {
   });
 }
 
+// The job's points in name order are 1 (the station), 20, 21, 22 and 23.
+TEST_F(PointList, TheNameIncrementStepsThroughTheJobAndSaysWhereItCannot) {
+  constexpr ControlId kIncrement{897};
+  struct Step {
+    const char* from;
+    const char* increment;
+    unsigned message;  ///< 0 for none
+    const char* offered;
+  };
+  const Step steps[] = {
+      {"20", "2", 0, "22"},     {"23", "1", 7416, "1"},  // past the last point, round to the first after saying so
+      {"1", "-1", 3467, "1"},                            // before the first, only said
+      {"21", "-2", 3330, "21"},                          // no point 19
+      {"22", "-1", 0, "21"},
+  };
+  StakePoints([&] {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(QString("%1 by %2").arg(step.from, step.increment).toStdString());
+      surveyor.Type(kJobPoint, step.from);
+      surveyor.Type({kIncrement}, step.increment);
+      if (step.message != 0) surveyor.ExpectMessage(TextId{step.message});
+      surveyor.Click(kNextPoint);
+      EXPECT_EQ(PointName(), step.offered);
+    }
+    surveyor.CloseWindow();
+  });
+}
+
 TEST_F(PointList, TheDesignPointStepComesRoundAtTheEndOfTheList) {
   StakePoints([&] {
     surveyor.ExpectMenu(kDesignPointsOnly);
