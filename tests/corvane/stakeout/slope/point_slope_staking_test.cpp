@@ -241,6 +241,7 @@ TEST_F(PointSlopeStaking, ASideshotAsksForItsNameAndDescriptionButNotForTheRodHe
   constexpr ControlId kPromptName{538};
   constexpr ControlId kPromptDescription{456};
   constexpr ControlId kPromptTarget{2953};
+  constexpr TextId kNameIsTaken{4712};
   struct PromptScreens : JobScreens {
     bool AskForShotDetails(CNewTrssPoint& point, TextId title) override {
       return corvane::AskForShotDetails(point, title);
@@ -256,14 +257,23 @@ TEST_F(PointSlopeStaking, ASideshotAsksForItsNameAndDescriptionButNotForTheRodHe
       EXPECT_TRUE(surveyor.IsVisible(kPromptName));
       EXPECT_TRUE(surveyor.IsVisible(kPromptDescription));
       EXPECT_FALSE(surveyor.IsVisible(kPromptTarget));
-      surveyor.Type(kPromptName, "TOE7");
+      // The hinge's name is refused, so the design point is not overwritten by the ground shot.
+      surveyor.Type(kPromptName, "H");
       surveyor.Type(kPromptDescription, "Toe");
+      surveyor.ExpectMessage(kNameIsTaken);
+      surveyor.Ok();
+      ASSERT_TRUE(surveyor.IsOpen(kPointPrompt));
+      surveyor.Type(kPromptName, "TOE7");
       surveyor.Ok();
     });
     surveyor.Click(kStoreSideshot);
     surveyor.CloseWindow();
   });
   job.SetScreens(nullptr);
+  const CPointRecord* hinge = job.GetPointDatabase().FindPointByName("H");
+  ASSERT_TRUE(hinge);
+  EXPECT_EQ(hinge->GetEasting(), 1000.0) << "the hinge keeps its design position";
+  EXPECT_EQ(hinge->GetElevation(), 10.0);
   const auto points = job.GetPointDatabase().Points();
   EXPECT_EQ(std::ranges::count_if(points, [](const CPointRecord* point) { return point->GetDescription() == "Toe"; }),
             1);

@@ -172,10 +172,12 @@ void PointSlopeMeasuringPage<InstrumentPage>::StoreSideshot() {
   CNewTrssPoint point(job, job.GetNextPointName(job.m_lastPointName),
                       m_data.FormatDescription(LoadResourceString(kSideshotCaption)), shot);
   point.m_target = job.GetCurrentSetup().GetCurrentTarget();
-  // The surveyor names the ground shot and says what it is; its rod height is the one just measured with.
+  // The surveyor names the ground shot and says what it is; its rod height is the one just measured with. A name
+  // already in the job is refused: the design points beside the slope must not be overwritten by a ground shot.
   point.m_prompts.name = true;
   point.m_prompts.description = true;
   point.m_prompts.target = false;
+  point.m_allowExistingName = false;
   if (JobPointStore(job).PromptForPointData(point) && !JobPointStore(job).StorePoint(point)) point.ReportIfNotWritten();
 }
 
