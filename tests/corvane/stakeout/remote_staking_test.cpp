@@ -1,4 +1,8 @@
+#include "corvane/document/job_screens.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/pages/remote_staking_guidance.h"
 #include "corvane/stakeout/ui/pages/remote_staking_dialog.h"
@@ -105,6 +109,45 @@ TEST_F(RemoteStaking, TheGuidanceMapLeavesRoomRoundTheRodAndTheDesignPoint) {
     surveyor.Cancel();
   });
   RememberedStakingValues().mapMode = 1;
+}
+
+TEST_F(RemoteStaking, ASideshotIsNamedAndDescribedInItsPrompt) {
+  constexpr ControlId kStoreSideshot{1191};
+  constexpr DialogId kPointPrompt{1858};
+  constexpr ControlId kPromptName{538};
+  constexpr ControlId kPromptDescription{456};
+  constexpr ControlId kPromptTarget{2953};
+  constexpr ControlId kPromptLayer{1467};
+  struct PromptScreens : JobScreens {
+    bool AskForShotDetails(CNewTrssPoint& point, TextId title) override {
+      return corvane::AskForShotDetails(point, title);
+    }
+  } screens;
+  job.SetScreens(&screens);
+  // Whatever the settings say of the rows.
+  GetSettings().m_surveying.promptHR = true;
+  GetSettings().m_surveying.promptLayer = true;
+  WalkTo({1021, 1031, 11.2});
+  StakePoint20([&] {
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kInOut) != "---"; }));
+    surveyor.Expect(kPointPrompt, [&] {
+      EXPECT_TRUE(surveyor.IsVisible(kPromptName));
+      EXPECT_TRUE(surveyor.IsVisible(kPromptDescription));
+      EXPECT_FALSE(surveyor.IsVisible(kPromptTarget));
+      EXPECT_FALSE(surveyor.IsVisible(kPromptLayer));
+      surveyor.Type(kPromptName, "KERB3");
+      surveyor.Type(kPromptDescription, "Kerb");
+      surveyor.Ok();
+    });
+    surveyor.Click(kStoreSideshot);
+    surveyor.Cancel();
+  });
+  job.SetScreens(nullptr);
+  const CPointRecord* kerb = job.GetPointDatabase().FindPointByName("KERB3");
+  ASSERT_TRUE(kerb) << "the sideshot takes the name typed for it";
+  EXPECT_EQ(kerb->GetDescription(), "Kerb");
+  EXPECT_NEAR(kerb->GetEasting(), 1021, 0.001);
+  EXPECT_NEAR(kerb->GetNorthing(), 1031, 0.001);
 }
 
 TEST_F(RemoteStaking, ALostPrismIsToldOnce) {

@@ -496,6 +496,11 @@ void CRemoteStakingDlg::StoreSideshot() {
   CCorvaneDoc& job = m_job.Document();
   CNewTrssPoint point(job, job.GetNextPointName(job.m_lastPointName), job.NextNames().lastDescription, m_shot);
   point.m_target = m_job.Setup().GetCurrentTarget();
+  // The surveyor names the point and says what it is; the rod and its layer are the staking's own.
+  point.m_prompts.name = true;
+  point.m_prompts.description = true;
+  point.m_prompts.target = false;
+  point.m_prompts.layer = false;
   if (JobPointStore(job).PromptForPointData(point) && !JobPointStore(job).StorePoint(point)) point.ReportIfNotWritten();
 }
 
