@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QFileInfo>
 
 #include "corvane/controls/rows/compound_control.h"
@@ -351,10 +352,19 @@ TEST_F(SurfaceList, ImportsFromEachKindOfFileAndExportsAsLandXml) {
   EXPECT_EQ(file.GetSourceType(), SurfaceSourceType::SurfaceFile);
   EXPECT_NEAR(file.GetHeader().northBound, 10 * kUsFoot, 1e-9);
   const int triangles = file.GetTriangleCount();
+  // The job keeps the triangles: neither file is read again.
+  ASSERT_TRUE(QFile::remove(dtm));
+  const QString xmlKept = xml + ".kept";
+  ASSERT_TRUE(QFile::rename(xml, xmlKept));
   job.Reopen();
   const CDtm& reopened = Surface("ground.dtm");
   EXPECT_NEAR(reopened.GetHeader().northBound, 10 * kUsFoot, 1e-9) << "kept in metres, not converted again";
   EXPECT_EQ(reopened.GetTriangleCount(), triangles);
+  CDtm& reopenedGround = Surface("design.xml - Ground");
+  EXPECT_EQ(reopenedGround.GetSourceType(), SurfaceSourceType::LandXml);
+  ASSERT_TRUE(reopenedGround.GetElevation({7, 2}, &elevation));
+  EXPECT_NEAR(elevation, 7, 1e-9);
+  ASSERT_TRUE(QFile::rename(xmlKept, xml));
 
   const QByteArray written = test::ReadFile(QFileInfo(xml).absolutePath() + "/exported.xml");
   EXPECT_TRUE(written.startsWith("<?xml")) << written.left(100).toStdString();
