@@ -9,6 +9,9 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/segments/segment.h"
+#include "corvane/map/preview_objects.h"
+#include "corvane/map/ui/map_ctrl.h"
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/stakeout/ui/slope/slope_staking_wizard.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
@@ -436,6 +439,81 @@ TEST_F(SlopeStaking, TheSecondOffsetGivesASecondHingeForTheFillSlope) {
     EXPECT_NEAR(wizard.m_hinges.rightFill.x, 3, 1e-9);
     EXPECT_NEAR(wizard.m_hinges.rightFill.y, -0.09, 1e-9);
     EXPECT_NEAR(wizard.m_hinges.rightCut.x, 3.5, 1e-9) << "the cut slope still starts from the second hinge";
+    surveyor.Cancel();
+  });
+}
+
+// The station page draws the section: the edge 3 m out at -3 %, the second offset's box 0.5 out and 0.15 up with
+// its diagonal, a label at each hinge, and the slopes of 3 : 1 rising from the cut hinge and falling from the fill
+// hinge. Below a millimetre the second offset draws no box and gives one hinge.
+TEST_F(SlopeStaking, TheStationPageDrawsTheSectionWithTheSecondOffsetsBoxAndEachSlopeFromItsHinge) {
+  constexpr ControlId kSlopeStaking{32864};
+  constexpr ControlId kCurb{1273};
+  constexpr ControlId kCurbOffset{898};
+  constexpr ControlId kCurbHeight{900};
+  constexpr ControlId kPreviousHinge{1368};
+  constexpr ControlId kPreview{578};
+  constexpr double kNear = 1e-9;
+  const auto segmentJoins = [](const CPreviewLine& line, const CLocation& a, const CLocation& b) {
+    const CLocation from = line.m_pSegment->GetStartLocation();
+    const CLocation to = line.m_pSegment->GetEndLocation();
+    return (from.HorizontalDistanceTo(a) < kNear && to.HorizontalDistanceTo(b) < kNear) ||
+           (from.HorizontalDistanceTo(b) < kNear && to.HorizontalDistanceTo(a) < kNear);
+  };
+  StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSetupPage));
+    surveyor.Type({kRightWidth, kRowEdit}, "3");
+    surveyor.Type(kRightSlope, "-3");
+    surveyor.Check(kCurb);
+    surveyor.Type({kCurbOffset, kRowEdit}, "0.5");
+    surveyor.Type(kCurbHeight, "0.15");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    surveyor.Type(kCutSlope, "3");
+    surveyor.Type(kFillSlope, "3");
+    surveyor.Click(kPreviousHinge);
+    const auto& map = dynamic_cast<const CMapCtrl&>(*surveyor.Find(kPreview));
+    const PreviewItems& items = map.GetPreviewItems();
+    const CLocation edge(3, -0.09);
+    const CLocation out(3.5, -0.09);
+    const CLocation top(3.5, 0.06);
+    const CLocation back(3, 0.06);
+    for (const auto& [a, b] :
+         {std::pair{CLocation(0, 0), edge}, {edge, out}, {out, top}, {top, back}, {back, edge}, {edge, top}}) {
+      EXPECT_TRUE(std::ranges::any_of(items.lines, [&](const auto& line) { return segmentJoins(*line, a, b); }))
+          << a.x << "," << a.y << " to " << b.x << "," << b.y;
+    }
+    const auto labelledAt = [&](const CLocation& where) {
+      return std::ranges::count_if(items.locations, [&](const auto& item) {
+        return !item->m_strLabel1.isEmpty() && item->m_location.HorizontalDistanceTo(where) < kNear;
+      });
+    };
+    EXPECT_EQ(labelledAt(top), 1) << "the cut hinge";
+    EXPECT_EQ(labelledAt(edge), 1) << "the fill hinge on the first hinge";
+    const auto slopeFrom = [&](const CLocation& hinge, double direction) {
+      return std::ranges::any_of(items.infiniteLines, [&](const auto& line) {
+        return line->m_origin.HorizontalDistanceTo(hinge) < kNear && std::abs(line->m_dDirection - direction) < kNear;
+      });
+    };
+    EXPECT_TRUE(slopeFrom(top, std::atan2(1.0, 3.0))) << "the cut slope rises outward from the top of the box";
+    EXPECT_TRUE(slopeFrom(edge, std::atan2(-1.0, 3.0))) << "the fill slope falls outward from the edge";
+
+    // A second offset under a millimetre each way is none.
+    surveyor.Back();
+    surveyor.Type({kCurbOffset, kRowEdit}, "0.0004");
+    surveyor.Type(kCurbHeight, "0.0009");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    const PreviewItems& plain = dynamic_cast<const CMapCtrl&>(*surveyor.Find(kPreview)).GetPreviewItems();
+    EXPECT_FALSE(std::ranges::any_of(plain.lines, [&](const auto& line) { return segmentJoins(*line, edge, out); }));
+    EXPECT_EQ(std::ranges::count_if(plain.locations,
+                                    [&](const auto& item) {
+                                      return !item->m_strLabel1.isEmpty() &&
+                                             item->m_location.HorizontalDistanceTo(edge) < kNear;
+                                    }),
+              1)
+        << "both hinges on the edge, labelled once";
     surveyor.Cancel();
   });
 }
