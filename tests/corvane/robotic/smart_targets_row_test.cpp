@@ -28,6 +28,17 @@ class SmartTargetsRow : public testing::Test {
     return ControlId{kFirstTargetCommand + index};
   }
 
+  /// Opens a screen with the row, converts the field's height from the slant through the row's menu and agrees.
+  DialogResult ConvertTheSlantHeight() {
+    RowScreen screen({"Target"}, [&](CDataExchange& dx) { DDX_CompoundControl(dx, kRow, row); });
+    return surveyor.Run(screen, [&] {
+      surveyor.ExpectMenu(ControlId{778});
+      surveyor.ExpectMessage(TextId{5375}, DialogResult::Yes);
+      surveyor.Click({kRow, kRowMenuButton});
+      surveyor.Ok();
+    });
+  }
+
   test::ScriptedInstrument instrument;
   test::Surveyor surveyor;
   JobBuilder job;
@@ -73,17 +84,23 @@ TEST_F(SmartTargetsRow, ASlantHeightIsConvertedOnlyWhenTheSurveyorAgrees) {
   CSmartTarget& pole = Store().AddTarget({"Pole", TargetTypes::Prism});
   pole.m_dHeight = 0.5;
   ASSERT_TRUE(Store().SelectTarget(&pole, false));
-  RowScreen screen({"Target"}, [&](CDataExchange& dx) { DDX_CompoundControl(dx, kRow, row); });
-  const DialogResult result = surveyor.Run(screen, [&] {
-    surveyor.ExpectMenu(ControlId{778});
-    surveyor.ExpectMessage(TextId{5375}, DialogResult::Yes);
-    surveyor.Click({kRow, kRowMenuButton});
-    surveyor.Ok();
-  });
-  ASSERT_EQ(result, DialogResult::Ok);
+  ASSERT_EQ(ConvertTheSlantHeight(), DialogResult::Ok);
   // The holder's radius of 0.091 m and its offset of 0.158 m: sqrt(0.25 - 0.008281) + 0.158.
   EXPECT_NEAR(pole.m_dHeight, 0.649649, 0.0005);
   EXPECT_THAT(job.Notes().join('\n').toStdString(), testing::HasSubstr("0.650"));
+}
+
+TEST_F(SmartTargetsRow, ACurrentTargetBeyondTheMenusTwelveStillHasItsSlantHeight) {
+  constexpr int kTargets = 14;
+  for (int n = static_cast<int>(Store().Targets().size()); n < kTargets - 1; ++n) {
+    Store().AddTarget({QString("Prism %1").arg(n), TargetTypes::Prism});
+  }
+  CSmartTarget& pole = Store().AddTarget({"Pole", TargetTypes::Prism});
+  pole.m_dHeight = 0.5;
+  ASSERT_EQ(static_cast<int>(Store().Targets().size()), kTargets);
+  ASSERT_TRUE(Store().SelectTarget(&pole, false));
+  ASSERT_EQ(ConvertTheSlantHeight(), DialogResult::Ok);
+  EXPECT_NEAR(pole.m_dHeight, 0.649649, 0.0005) << "sqrt(0.5² - 0.091²) + 0.158";
 }
 
 TEST_F(SmartTargetsRow, TheBacksightsTargetShowsItsOwnHeightAsTextWhetherPickedOrMadeCurrentElsewhere) {

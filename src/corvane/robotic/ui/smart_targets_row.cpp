@@ -124,13 +124,14 @@ void CCompoundSmartTargetsCtrl::PrepareMenu(Menu& menu) {
   bool offerSlant = false;
   for (const CSmartTarget* target : store.Targets()) {
     const int position = index++;
+    const bool isCurrent = target == current;
+    // The current target may lie beyond the entries that the menu shows; its slant height is still offered.
+    offerSlant |= isCurrent && target->m_nType == TargetTypes::Prism && !InstrumentTakesSlantHeights();
     if (target->IsSecondKeyTarget() || shown == kMostMenuTargets) continue;
     ++shown;
     const ControlId command{kFirstTargetCommand + position};
     menu.AppendItem(command, target->m_strName);
-    const bool isCurrent = target == current;
     menu.CheckItem(command, isCurrent);
-    offerSlant |= isCurrent && target->m_nType == TargetTypes::Prism && !InstrumentTakesSlantHeights();
   }
   menu.addSeparator();
   menu.AppendItem(kManageTargets, LoadResourceString(index < kMostMenuTargets + 1 ? kManage : kManageMore));
