@@ -295,6 +295,21 @@ TEST_F(LeicaTest, TheSettingsPagesKeepTheirValues) {
   EXPECT_FALSE(iGetCaps(wire, InstCaps::RemoteControl));
 }
 
+TEST_F(LeicaTest, ARetiredModelsPageHidesTheRoboticOptionsAndTheLaserPointerWithItsLabel) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr int kRetiredModel = 2;
+  const test::WiredInstrument wire(brand::kLeica, kRetiredModel);
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    for (const int hidden : {1190, 1191, 1192, 1079, 5050, 5048, 5049}) {
+      EXPECT_FALSE(surveyor.IsVisible(ControlId{hidden})) << hidden;
+    }
+    EXPECT_TRUE(surveyor.IsVisible(ControlId{5012}));
+    surveyor.Cancel();
+  });
+  std::ignore = iShowUserSettings(wire, true, true);
+}
+
 TEST_F(LeicaTest, AProfileCarriesTheSettingsAndAnOlderOneHasASpareWord) {
   LeicaWire wire({"Protocol1=0", "TurnMotor=1", "HorzRange=30", "TurnType1=0", "LeicaEdmMode=6"});
   const QString path = test::WriteFile("leica.ins", {});
