@@ -25,6 +25,7 @@ constexpr ControlId kStore{478};
 constexpr ControlId kStoreAtDesignDistance{922};
 constexpr ControlId kSkip{923};
 constexpr TextId kOnTheStation{2586};
+constexpr TextId kNoShotToStore{1658};
 
 /// A base point A 10 m east and 20 m north of the station, 2 m above it, and B without an elevation.
 class DefineLocation : public StakeWizardTest {
@@ -82,6 +83,21 @@ TEST_F(DefineLocation, ALocationTurnedClockwiseFromTheAzimuthIsStakedAndItsDefin
   EXPECT_TRUE(std::ranges::any_of(notes, [](const QString& note) {
     return note.startsWith("Define a Location From point: A, Horizontal distance: ");
   })) << notes.join('\n').toStdString();
+}
+
+TEST_F(DefineLocation, StoreWithoutAMeasurementSaysSoAndStoresNothing) {
+  const int points = job.GetPointDatabase().GetCount();
+  DefineFromTheMenu([&] {
+    Define("A", "90", "90", "5", "1");
+    if (surveyor.IsOpen(kSolutionPage)) surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kGunPage));
+    surveyor.ExpectMessage(kNoShotToStore);
+    surveyor.Click(kStore);
+    EXPECT_TRUE(surveyor.IsOpen(kGunPage));
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>().empty());
+  EXPECT_EQ(job.GetPointDatabase().GetCount(), points) << "nor a point at the defined location";
 }
 
 TEST_F(DefineLocation, WithoutTheBasePointsElevationTheLocationHasNone) {

@@ -219,6 +219,8 @@ void SetUpDefinitionWizard(CStakeWizardBaseClass& wizard, LocationDefinition& de
   wizard.SetTitle(LoadResourceString(kTitle));
   wizard.m_captionLine1 = LoadResourceString(kBaseCaption);
   wizard.m_captionLine2 = LoadResourceString(kDescriptionCaption);
+  // A defined location is staked by measuring to it, never stored as a point without a shot.
+  wizard.m_allowStoreWithoutShot = false;
   definition.azimuth = DisplayAzimuthToDirection(0);
   definition.horizontalDistance = DisplayDistanceToMeters(kDefaultDistance);
   definition.verticalDistance = DisplayDistanceToMeters(0);
