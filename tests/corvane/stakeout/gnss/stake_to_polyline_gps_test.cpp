@@ -4,6 +4,8 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/map/preview_objects.h"
+#include "corvane/map/ui/map_ctrl.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
@@ -139,6 +141,41 @@ TEST_F(GnssPolylineStaking, TheLevelBubbleTellsWhenThePoleLeans) {
     ASSERT_TRUE(surveyor.IsOpen(CStakeToPolylineGps::kBubblePageId));
     ExpectTheBubbleToFollowThePole();
     surveyor.Picture("stake_to_polyline_gps_bubble");
+    surveyor.CloseWindow();
+  });
+  commands.Run(kStakeToPolyline);
+}
+
+// When the receiver loses its fix the page no longer guides from where the rover last stood: the station, offset,
+// moves and coordinates go back to "---" and the map shows the line without a rod, until the fix comes back.
+TEST_F(GnssPolylineStaking, WithoutAFixThePageDropsTheRodAndItsGuidance) {
+  constexpr ControlId kStakeToPolyline{32817};
+  constexpr ControlId kMap{578};
+  constexpr ControlId kFirstValue{380};
+  CommandTable commands;
+  RegisterStakeoutCommands(commands);
+  const auto rodsOnMap = [&] {
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kMap));
+    EXPECT_NE(map, nullptr);
+    return map ? map->GetPreviewItems().locations.size() : 0u;
+  };
+  surveyor.Expect(CStakeToPolylineSetup::kPageId, [&] {
+    SetUpStraightLine();
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+    ASSERT_EQ(surveyor.Text(kStation), "1+10.000");
+    ASSERT_EQ(rodsOnMap(), 1u);
+    rover->m_solution = SolutionType::NoPosition;
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.IsEnabled(kStore); }));
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStation) == "---"; }));
+    EXPECT_EQ(surveyor.Text(kOffset), "---");
+    EXPECT_EQ(surveyor.Text(kFirstDirection), "---");
+    EXPECT_EQ(surveyor.Text(kCutFill), "");
+    EXPECT_EQ(surveyor.Text(kFirstValue), "---");
+    EXPECT_EQ(rodsOnMap(), 0u) << "no rod where the rover last stood";
+    rover->m_solution = SolutionType::Fixed;
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStation) == "1+10.000"; }))
+        << "the fix back, the guidance comes back";
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return rodsOnMap() == 1u; }));
     surveyor.CloseWindow();
   });
   commands.Run(kStakeToPolyline);

@@ -245,6 +245,18 @@ void CStakeToPolylineGps::OnPositionReset() {
   RefreshGuidanceMap();
 }
 
+void CStakeToPolylineGps::ClearPosition(bool reset) {
+  CGpsStakingWizardPage::ClearPosition(reset);
+  // With the reset, the page clears the position itself before it occupies or gives up.
+  if (reset || IsOccupying() || !m_stakeWizard.m_rodLocation.HasPosition()) return;
+  m_stakeWizard.m_rodLocation = CLocation::InitNull();
+  m_lastDrawnLocation = CLocation::InitNull();
+  SolveRodPosition(m_stakeWizard.m_rodLocation);
+  FormatPositionValues();
+  ShowViewTexts();
+  RefreshGuidanceMap();
+}
+
 void CStakeToPolylineGps::RefreshGuidanceMap() {
   if (m_controlsReady) DrawGuidanceMap();
 }

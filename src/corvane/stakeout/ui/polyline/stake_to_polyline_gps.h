@@ -80,6 +80,8 @@ class CStakeToPolylineGps : public CGpsStakingWizardPage, public CStakeToPolylin
   void OnPosition(const CLocation& location, const CRtkPositionOutputData& position) override;
   void ComputeStaking() override;
   void OnPositionReset() override;
+  /// A lost position leaves no rod to guide from while navigating; an occupation keeps the rod it stands on.
+  void ClearPosition(bool reset) override;
   void EnableAcceptButton(bool enable) override;
 
  private:
