@@ -287,7 +287,7 @@ TEST_F(GnssSurfaceStaking, TheMapShowsTheSurfacesCornersTheWayFromTheLinesEndAnd
 }
 
 // When the fix is lost the map no longer shows the rover, its triangle or its way to the line beside the "---"; the
-// surface and the line stay.
+// surface and the line stay, and the rover comes back with the fix.
 TEST_F(GnssSurfaceStaking, WithoutAFixTheMapNoLongerShowsTheLastPosition) {
   constexpr ControlId kMap{578};
   job.AddPoint("A", here.Add({-3, -10, 0}));
@@ -318,6 +318,11 @@ TEST_F(GnssSurfaceStaking, WithoutAFixTheMapNoLongerShowsTheLastPosition) {
     const PreviewItems& shown = map->GetPreviewItems();
     EXPECT_EQ(shown.sets.size(), 1u) << "the line stays";
     EXPECT_FALSE(shown.lines.empty()) << "the surface stays";
+    // The fix comes back where the rod still stands: the rover is drawn again, though it has not moved.
+    rover->m_solution = SolutionType::Fixed;
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+      return roverShown() == std::array{true, true, true};
+    })) << "the map never drew the rover again";
     surveyor.Cancel();
   });
   commands.Run(kStakeSurface);
