@@ -133,5 +133,25 @@ TEST_F(DesignPoints, ClearedMarksAndRemovedPointsAreWhatTheReopenedJobHolds) {
   EXPECT_EQ(CountDesignPoints(GetDesignPointList(job)).total, 0);
 }
 
+// The row's own way in: a list of names typed, the dialog closed, the job opened again.
+TEST_F(DesignPoints, APointAddedByTheRowsListIsADesignPointOfTheReopenedJob) {
+  ManageDesignPoints([&] {
+    constexpr DialogId kPointList{1896};
+    constexpr ControlId kNames{539};
+    constexpr ControlId kByList{721};
+    surveyor.Expect(kPointList, [&] {
+      surveyor.Type(kNames, "5");
+      surveyor.Ok();
+    });
+    surveyor.Click(kByList);
+    EXPECT_EQ(Rows(), (QStringList{"2", "3", "4", "5"}));
+    EXPECT_EQ(surveyor.Text(kRemaining), "3");
+    surveyor.CloseWindow();
+  });
+  EXPECT_TRUE(job.Point("5").IsDesignPoint());
+  job.Reopen();
+  EXPECT_TRUE(job.Point("5").IsDesignPoint());
+  EXPECT_EQ(CountDesignPoints(GetDesignPointList(job)).total, 4);
+}
 }  // namespace
 }  // namespace corvane
