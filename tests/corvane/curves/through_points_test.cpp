@@ -87,6 +87,37 @@ TEST(Through3Points, StoresTheCentreAndPiOfAQuarterCircleThroughThreePoints) {
   EXPECT_NEAR(handover.curve.delta, kPi / 2, 1e-9);
 }
 
+// A point on the curve beyond the short arc's centre makes the curve the long way round: worked by hand, the three
+// quarters of the circle about (1100, 2000) turn left from the PC, whose tangent runs south, and the tangents cross
+// behind the PC at (1000, 2100).
+TEST(Through3Points, APointOnTheCurveBeyondTheCentreMakesItTheLongArc) {
+  StationJob job;
+  AddQuarterCircle(job);
+  job.AddPoint("S", {1100, 1900, 50});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    EnterPoints(surveyor, "PC", "S", "PT");
+    surveyor.Check({kRadiusPoint, kRowCheckBox});
+    surveyor.Type({kRadiusPoint, kRowEdit}, "C1");
+    surveyor.Check({kPiRow, kRowCheckBox});
+    surveyor.Type({kPiRow, kRowEdit}, "I1");
+    surveyor.Click(kSolve);
+    EXPECT_TRUE(ResultText(surveyor).contains("471.239")) << ResultText(surveyor).toStdString();  // 150 pi
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kThreePointCurveCommand);
+  const CPointRecord* centre = job.GetPointDatabase().FindPointByName("C1");
+  ASSERT_TRUE(centre);
+  EXPECT_THAT(centre->GetGridLocation(), LiesAt(1100, 2000));
+  const CPointRecord* pi = job.GetPointDatabase().FindPointByName("I1");
+  ASSERT_TRUE(pi);
+  EXPECT_THAT(pi->GetGridLocation(), LiesAt(1000, 2100));
+  const CurveStakeHandover& handover = GetCurveStakeHandover();
+  EXPECT_FALSE(handover.turnsRight);
+  EXPECT_NEAR(handover.curve.delta, 3 * kPi / 2, 1e-9);
+  EXPECT_NEAR(handover.backTangent, 3 * kPi / 2, 1e-9) << "south, counter-clockwise from east";
+}
+
 TEST(Through3Points, TakesTheLongWayRoundAboutAGivenRadiusPoint) {
   StationJob job;
   AddQuarterCircle(job);
