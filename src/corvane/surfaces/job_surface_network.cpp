@@ -94,7 +94,8 @@ void CCorvaneDTMTin::Clear() {
 }
 
 bool CCorvaneDTMTin::Reload() {
-  return LoadSurface(false, CLocation(), nullptr);
+  // No location: the default one is the grid origin, which would be offered as a point.
+  return LoadSurface(false, CLocation::InitNull(), nullptr);
 }
 
 bool CCorvaneDTMTin::LoadSurface(bool findBoundary, const CLocation& location, const CPolyRecord* boundary) {

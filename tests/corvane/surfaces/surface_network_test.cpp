@@ -208,6 +208,7 @@ TEST_F(SurfaceNetwork, LevelVolumesSplitAtTheLevelAndSumToTheWholePrism) {
   CCorvaneDTMTin network;
   network.SetSurface(surface.get());
   ASSERT_TRUE(network.Reload());
+  EXPECT_EQ(network.GetLastError(), 0) << network.GetLastErrorText().toStdString();
   // One vertex per shared corner.
   EXPECT_EQ(network.GetTriangulation().GetVertexCount(), 4);
   EXPECT_EQ(network.GetTriangleCount(), 2);
