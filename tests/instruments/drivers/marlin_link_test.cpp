@@ -188,6 +188,35 @@ TEST_F(MarlinLinkTest, TheBatteryIsAnnouncedOnceAsItRunsLowAndAgainWhenNearlyEmp
   EXPECT_EQ(Driver().GetStatusMsgData().m_batteryLevel, 100);
 }
 
+TEST_F(MarlinLinkTest, WithTheCompensatorOnATiltedInstrumentIsToldAtMostOnceInThirtySeconds) {
+  const InstrumentHandle handle = iGetInstrument(test::WiredInstrument::kName);
+  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  AnswerWith(TS_OK);
+  const auto tilted = [&] {
+    CompactEvent event;
+    event.m_packed = 2;  // tilt level 2
+    Driver().OnFIEvent(event.Message());
+    return Driver().GetStatusMsgData().m_tiltState == TiltState::OutOfRange;
+  };
+  const auto overTiltMessages = [&] {
+    return std::ranges::count(Messages(), static_cast<int>(InstrumentEvent::OverTilt));
+  };
+
+  EXPECT_FALSE(tilted()) << "level 2 is within range while the compensator is off";
+  ASSERT_TRUE(iEnableCompensator(handle));
+  std::ignore = Messages();
+  EXPECT_TRUE(tilted());
+  EXPECT_EQ(Driver().GetStatusMsgData().GetStatusData_Status(), LoadResourceString(TextId{1561}));
+  EXPECT_TRUE(tilted());
+  EXPECT_EQ(overTiltMessages(), 1);
+  platform::Clock::Sleep(31s);
+  EXPECT_TRUE(tilted());
+  EXPECT_EQ(overTiltMessages(), 1) << "told again once 30 s have passed";
+
+  ASSERT_TRUE(iDisableCompensator(handle));
+  EXPECT_FALSE(tilted());
+}
+
 TEST_F(MarlinLinkTest, ALongCommandEndsWithTheFirstRecordThatIsNoLongerInProgressOrWhenCancelled) {
   CompactEvent event;
   std::atomic<int> result = -1;
