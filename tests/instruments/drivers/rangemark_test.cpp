@@ -328,6 +328,27 @@ TEST_F(RangemarkTest, ASearchSendsItsWindowAndTracksWhenItFindsThePrism) {
   EXPECT_EQ(iGetLastError(wire), InstError::SearchFailed);
 }
 
+TEST_F(RangemarkTest, ACancelledSearchStopsTheInstrumentAndTurnsItBackToWhereItStarted) {
+  RangemarkWire wire(CRangemark::kDirectReflexModel, {"HorzRange=90", "VertRange=90"});
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG"), "7=398.88889 8=100.0\x04");
+  // 45° either way of 359° and of 90°.
+  wire.On(Command("PV,15=L348.8889R48.8889T50.0000B150.0000"), "240\r\n");
+  wire.On(Command("PV,13"), "0\r\n");  // acknowledged, and then the instrument searches for up to 200 s
+  ASSERT_TRUE(iSearch(wire));
+  ASSERT_TRUE(wire.WaitFor(Command("PV,13")));
+  iCancelWait(wire);
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_FALSE(iGetShotData(wire, outcome));
+
+  const QList<QByteArray> commands = wire.Commands();
+  const qsizetype search = commands.indexOf("PV,13");
+  ASSERT_GE(search, 0);
+  EXPECT_EQ(commands.mid(search + 1), (QList<QByteArray>{"PV,0", "PV,7=398.88889#100.00000"}))
+      << "stopped, then turned back, and not tracking";
+}
+
 TEST_F(RangemarkTest, TurningInStepsKeepsTheNextTarget) {
   RangemarkWire wire(CRangemark::kDirectReflexModel, {"TurnStep=5"});
   ASSERT_TRUE(iCheckOpenCom(wire));
