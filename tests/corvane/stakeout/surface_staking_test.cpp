@@ -180,6 +180,40 @@ TEST_F(SurfaceStaking, WithoutACentreLineOrAPositionNothingGoesOn) {
       << "off the surface, as measured";
 }
 
+// A station without an elevation gives no cut or fill, so the routine does not go on; each pass through the set-up
+// page writes the routine's notes again before the next point it stores.
+TEST_F(SurfaceStaking, AStationWithoutElevationStaysAndEachPassNotesTheRoutineAgain) {
+  constexpr TextId kStationWithoutElevation{3907};
+  constexpr DialogId kSetupPage{241};
+  job.Occupy("1", {}, SetupFlag::HorizontalOnly);
+  StakeSurface(surveyor, [&] {
+    ChooseSurfaceAndKerb();
+    surveyor.ExpectMessage(kStationWithoutElevation);
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kSetupPage));
+    surveyor.Cancel();
+  });
+  job.Occupy("1");
+  const qsizetype notesBefore = job.Notes().size();
+  StakeSurface(surveyor, [&] {
+    ChooseSurfaceAndKerb();
+    surveyor.Next();
+    for (const double northing : {1027.0, 1033.0}) {
+      KeyInShotTo({1020, northing, Design(northing)});
+      surveyor.Click(kMeasure);
+      surveyor.Click(kStore);
+      surveyor.Back();
+      ASSERT_TRUE(surveyor.IsOpen(kSetupPage));
+      surveyor.Next();
+    }
+    surveyor.Cancel();
+  });
+  ASSERT_EQ(LineStakes().size(), 2u);
+  EXPECT_EQ(job.Notes().mid(notesBefore),
+            (QStringList{"Stake a surface", "Line: Kerb", "Stake a surface", "Line: Kerb"}))
+      << "before each of the two points";
+}
+
 TEST_F(SurfaceStaking, TheMapShowsTheGnssBaseBesideTheSetup) {
   constexpr ControlId kMap{578};
   constexpr IconId kBaseSymbol{15065};
