@@ -1,8 +1,6 @@
-#include "corvane/document/job_screens.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/map_ctrl.h"
-#include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/pages/remote_staking_guidance.h"
 #include "corvane/stakeout/ui/pages/remote_staking_dialog.h"
@@ -10,6 +8,7 @@
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
 #include "robotic_stake_fixture.h"
+#include "shot_prompt_screens.h"
 #include "support/sound_recorder.h"
 
 namespace corvane {
@@ -118,11 +117,7 @@ TEST_F(RemoteStaking, ASideshotIsNamedAndDescribedInItsPrompt) {
   constexpr ControlId kPromptDescription{456};
   constexpr ControlId kPromptTarget{2953};
   constexpr ControlId kPromptLayer{1467};
-  struct PromptScreens : JobScreens {
-    bool AskForShotDetails(CNewTrssPoint& point, TextId title) override {
-      return corvane::AskForShotDetails(point, title);
-    }
-  } screens;
+  ShotPromptScreens screens;
   job.SetScreens(&screens);
   // Whatever the settings say of the rows.
   GetSettings().m_surveying.promptHR = true;

@@ -1,14 +1,13 @@
 #include <algorithm>
 
+#include "../shot_prompt_screens.h"
 #include "../stake_wizard_fixture.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/point_or_direction_row.h"
 #include "corvane/document/job_document.h"
-#include "corvane/document/job_screens.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
-#include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/settings/globals.h"
 #include "corvane/stakeout/ui/slope/point_slope_gun.h"
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
@@ -242,11 +241,7 @@ TEST_F(PointSlopeStaking, ASideshotAsksForItsNameAndDescriptionButNotForTheRodHe
   constexpr ControlId kPromptDescription{456};
   constexpr ControlId kPromptTarget{2953};
   constexpr TextId kNameIsTaken{4712};
-  struct PromptScreens : JobScreens {
-    bool AskForShotDetails(CNewTrssPoint& point, TextId title) override {
-      return corvane::AskForShotDetails(point, title);
-    }
-  } screens;
+  ShotPromptScreens screens;
   job.SetScreens(&screens);
   // Whatever the settings say of descriptions and heights.
   GetSettings().m_surveying.promptDesc = false;

@@ -1,10 +1,10 @@
 #include <algorithm>
 
+#include "../shot_prompt_screens.h"
 #include "../stake_wizard_fixture.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_polylines.h"
-#include "corvane/document/job_screens.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -12,7 +12,6 @@
 #include "corvane/jobdata/segments/segment.h"
 #include "corvane/map/preview_objects.h"
 #include "corvane/map/ui/map_ctrl.h"
-#include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/stakeout/ui/slope/slope_staking_wizard.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/system/device_messages.h"
@@ -299,11 +298,7 @@ TEST_F(SlopeStaking, TheMeasuredRodCanBeStoredAsASideshot) {
   constexpr TextId kNoSideshotDistance{2838};
   constexpr DialogId kPointPrompt{1858};
   constexpr ControlId kPromptDescription{456};
-  struct PromptScreens : JobScreens {
-    bool AskForShotDetails(CNewTrssPoint& point, TextId title) override {
-      return corvane::AskForShotDetails(point, title);
-    }
-  } screens;
+  ShotPromptScreens screens;
   job.SetScreens(&screens);
   GetSettings().m_surveying.promptDesc = true;
   StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
