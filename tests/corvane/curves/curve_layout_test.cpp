@@ -150,6 +150,34 @@ TEST(CurveLayoutArc, StepsAlongTheDefaultQuarterCircle) {
   RunCurveCommand(kCurveLayoutCommand);
 }
 
+// Offsets cannot set out a half circle: the layout says so and stays at its station. The angle from the PI is only
+// missing, and the layout goes on to the next station.
+TEST(CurveLayoutArc, AHalfCircleByOffsetsStaysWhereItWas) {
+  constexpr ControlId kMethod{531};
+  constexpr ControlId kSecondPart{535};
+  constexpr TextId kNoOffsetsOfHalfCircle{3225};
+  constexpr TextId kNoAngleFromPiOfHalfCircle{1327};
+  StationJob job;
+  StationIntervalOfTheRun() = 10;
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kSecondPart, kRowEdit}, "180");
+    surveyor.Type({kStation, kRowEdit}, "10");
+    for (const int offsets : {2, 3}) {
+      surveyor.Choose(kMethod, offsets);
+      surveyor.ExpectMessage(kNoOffsetsOfHalfCircle);
+      surveyor.Click(kLayOutNext);
+      EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "10") << offsets;
+    }
+    surveyor.Choose(kMethod, 1);
+    surveyor.ExpectMessage(kNoAngleFromPiOfHalfCircle);
+    surveyor.Click(kLayOutNext);
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "0+20.000");
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kCurveLayoutCommand);
+}
+
 // Both layouts step by the interval last given to store offset points, not by one of their own.
 TEST(CurveLayoutArc, OpensAgainOnItsStationsWithTheQuarterCircle) {
   constexpr ControlId kPcStation{532};

@@ -221,6 +221,9 @@ void CCurveLayoutArc::LayOut(LayoutStep step) {
   }
   if (m_previousKnown && std::abs(m_lastStation - *station) >= kSameStation) m_previousStation = m_lastStation;
   ShowStation(*station, *values);
+  // Offsets cannot set out a half circle at all: the layout stays at the station it was at. The angle from the PI
+  // is only missing, and the layout goes on to the station listed.
+  if (values->refusal != TextId{} && method != CurveLayoutMethod::FromPi) return;
 
   if (CPreviewMapCtrl* map = GetMapCtrl()) {
     map->ZoomToPreviewExtents(false);
