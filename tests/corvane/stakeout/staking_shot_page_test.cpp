@@ -4,6 +4,7 @@
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "stake_wizard_fixture.h"
+#include "support/sound_recorder.h"
 
 namespace corvane {
 namespace {
@@ -184,6 +185,45 @@ TEST_F(RoboticStakingShotPages, ThePageFollowsTheTrackedPrismUnlessTheSurveyorUp
       EXPECT_THAT(routine->measuredRod(surveyor), IsAt(rod, 0.001));
       EXPECT_NE(surveyor.Text(routine->angleReadout), "---");
     });
+  }
+}
+
+// A link lost while the page tracks is restored on the instrument's port; one that cannot be restored ends the
+// routine with the error sound, as nothing more can be measured.
+TEST_F(RoboticStakingShotPages, ALostLinkIsRestoredAndOneThatCannotBeEndsTheRoutine) {
+  constexpr int kShotsWhileLost = 20;
+  const auto loseTheLink = [&] {
+    for (int shot = 0; shot < kShotsWhileLost; ++shot) instrument.QueueFailure(InstError::PortNotOpen);
+  };
+  const CLocation rod{1010, 1022, 13};
+  const CLocation moved{1012, 1021, 12.5};
+  for (const Routine* routine : kRoutines) {
+    SCOPED_TRACE(routine->name);
+    WalkTo(rod);
+    instrument.Change([](test::ScriptedState& state) { state.m_reachable = true; });
+    const test::SoundRecorder sounds;
+    bool closedByItself = false;
+    StartAfresh(job);
+    surveyor.Expect(routine->setupPage, [&] {
+      routine->setUp(surveyor);
+      ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return routine->trackedRod(surveyor).HasPosition(); }));
+      const int connectsBefore = instrument.Count("SmartConnect");
+      loseTheLink();
+      ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("SmartConnect") > connectsBefore; }));
+      instrument.Change([](test::ScriptedState& state) { state.m_script.clear(); });
+      WalkTo(moved);
+      ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return routine->trackedRod(surveyor).Equals(moved); }))
+          << "tracking again once connected";
+      EXPECT_EQ(sounds.Count(FeedbackSound::Error), 0);
+
+      instrument.Change([](test::ScriptedState& state) { state.m_reachable = false; });
+      loseTheLink();
+      closedByItself = test::Surveyor::WaitUntil([&] { return !surveyor.IsOpen(routine->roboticPage); });
+      if (!closedByItself) surveyor.CloseWindow();
+    });
+    commands.Run(routine->command);
+    EXPECT_TRUE(closedByItself);
+    EXPECT_EQ(sounds.Count(FeedbackSound::Error), 1);
   }
 }
 
