@@ -372,6 +372,22 @@ TEST_F(SurfaceList, ImportsFromEachKindOfFileAndExportsAsLandXml) {
   EXPECT_EQ(written.count("<P id="), 4);
 }
 
+// A surface must be named, or it could not be told from the others when one is chosen: the file is refused, saying
+// which attribute is missing, and nothing of it is imported.
+TEST_F(SurfaceList, ALandXmlSurfaceWithoutANameRefusesTheFile) {
+  QByteArray nameless(kLandXml);
+  nameless.replace(R"(<Surface name="Broken">)", R"(<Surface name="">)");
+  const QString xml = test::WriteFile("nameless.xml", nameless);
+  ManageSurfaces(surveyor, [&] {
+    ChooseFile(xml);
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{9413}, QString("'name'"), QString("'Surface'")));
+    surveyor.Click(kImport);
+    EXPECT_TRUE(surveyor.Entries(kList).isEmpty());
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(GetDtmDatabase(job).GetCount(), 0);
+}
+
 TEST_F(SurfaceList, AnExportThatCannotBeWrittenIsToldAndLeavesNoFile) {
   constexpr TextId kCannotWrite{1523};
   const QString folder = QFileInfo(test::WriteFile("Exports/readme.txt", "")).absolutePath();
