@@ -57,11 +57,11 @@ void iLoadComboBoxWithBrand(CCustomComboBox& combo, bool includeManual) {
 }
 
 void iFillModelCombo(CCustomComboBox& combo, int brand) {
-  const std::vector<ModelChoice> models = OfferedModels(brand);
-  if (models.empty()) return;
+  if (!IsFamilyBrand(brand) && !Library().Catalogue().Prototype(brand)) return;
 
+  // A brand that offers no models, such as one whose instruments are not driven, leaves the list empty.
   combo.ResetContent();
-  for (const ModelChoice& choice : models) combo.AddStringWithData(choice.m_name, choice.m_model);
+  for (const ModelChoice& choice : OfferedModels(brand)) combo.AddStringWithData(choice.m_name, choice.m_model);
 }
 
 void iLoadCBWithTotalStationInstruments(CCustomComboBox& combo) {

@@ -10,6 +10,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/smart_target_store.h"
 #include "framework/bluetooth/known_devices.h"
+#include "instruments/brands.h"
 #include "instruments/instruments.h"
 #include "jobfile/records/level_records.h"
 #include "support/fake_device.h"
@@ -27,6 +28,7 @@ constexpr ControlId kPort{1227};
 constexpr ControlId kBaudRate{697};
 constexpr ControlId kDevice{498};
 constexpr ControlId kBrand{493};
+constexpr ControlId kModel{497};
 constexpr ControlId kConnect{637};
 constexpr TextId kAbandonNew{4921};
 
@@ -170,6 +172,42 @@ TEST_F(InstrumentList, AnInstrumentThatConnectsByItselfIsConnectedFromItsSetting
   EXPECT_GE(instrument.Count("SmartConnect"), 1);
   EXPECT_EQ(iGetRegisteredInstrumentHeader(test::ScriptedInstrument::kName)->GetInstBrand(),
             test::ScriptedInstrument::kOwnBrand);
+}
+
+// An instrument that this program cannot drive is kept as it was stored: its model is none that the brand lists, and
+// OK on its settings must not turn it into another model or another driver, nor leave another brand's models listed.
+TEST_F(InstrumentList, AnUndrivenInstrumentKeepsItsModelThroughItsSettings) {
+  struct Case {
+    int brand;
+    int model;
+    const char* modelName;
+  };
+  const Case cases[] = {{instruments::brand::kMorwickLegacy, 2, "No driver"},
+                        {instruments::brand::kTopcon, 1, "No driver"},
+                        {instruments::brand::kOrvalis, 0, "Precision series"}};
+  const Connection cable{.m_port = 3, .m_baudRate = 4800};
+  for (const Case& stored : cases) {
+    SCOPED_TRACE(iGetBrandName(stored.brand).toStdString());
+    ASSERT_TRUE(iRegisterInstrument("Old", stored.brand, stored.model, cable));
+    test::EditInstrument(surveyor, "Old", [&] {
+      EXPECT_EQ(surveyor.Text(kBrand), iGetBrandName(stored.brand));
+      EXPECT_EQ(surveyor.Text(kModel), stored.modelName);
+      EXPECT_EQ(surveyor.Entries(kModel).count(stored.modelName), 1);
+      if (!instruments::IsFamilyBrand(stored.brand)) {
+        surveyor.Choose(kBrand, iGetBrandName(instruments::brand::kLeica));
+        surveyor.Choose(kBrand, iGetBrandName(stored.brand));
+        EXPECT_EQ(surveyor.Entries(kModel), QStringList{stored.modelName});
+      }
+      surveyor.Ok();
+    });
+    instrument.Library().Restart();
+    const CInstHeader* old = iGetRegisteredInstrumentHeader("Old");
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(old->GetInstBrand(), stored.brand);
+    EXPECT_EQ(old->GetInstModel(), stored.model);
+    EXPECT_EQ(old->GetConnection(), cable);
+    EXPECT_TRUE(iDeleteRegisteredInstrument("Old"));
+  }
 }
 
 TEST_F(InstrumentList, ATapMakesTheInstrumentActive) {

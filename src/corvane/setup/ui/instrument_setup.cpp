@@ -85,7 +85,10 @@ CInstrumentSetup::CInstrumentSetup(bool isNew, const CInstHeader* instrument)
     m_connection.baudRate = kDefaultBaudRate;
   }
   m_registeredName = m_isNew ? QString(kTemporaryName) : instrument->GetUserAssignedName();
-  if (!m_isNew) m_name = m_registeredName;
+  if (!m_isNew) {
+    m_name = m_registeredName;
+    m_registeredModel = RegisteredModel{m_brand, m_model, instrument->GetInstModelName()};
+  }
   m_previousInstrument = iGetActiveInstrumentName();
   m_previousLogging = iIsCommLogging(iGetInstrument());
   if (m_isNew) [[maybe_unused]]
@@ -204,14 +207,21 @@ void CInstrumentSetup::OnBrandChanged() {
   if (brands.GetCurSel() >= 0) m_brand = brands.GetItemData(brands.GetCurSel()).As<int>();
   auto& models = Item<CCustomComboBox>(kModel);
   iFillModelCombo(models, m_brand);
-  // The model of the brand before stays chosen when the new brand lists it; otherwise its first listed model. A
-  // number that the brand has but does not list, such as a retired model, would leave the list empty.
+  KeepRegisteredModel(models);
+  // The model of the brand before stays chosen when the new brand lists it; otherwise its first listed model.
   models.SetCurSel(0);
   for (int index = 0; index < models.GetCount(); ++index) {
     if (models.GetItemData(index).As<int>() == m_model) models.SetCurSel(index);
   }
   m_model = models.GetCurSel() >= 0 ? models.GetItemData(models.GetCurSel()).As<int>() : 0;
   OnModelChanged();
+}
+
+void CInstrumentSetup::KeepRegisteredModel(CCustomComboBox& models) const {
+  // A retired model, or one whose driver this program lacks, would otherwise turn into the first model listed.
+  if (!m_registeredModel || m_registeredModel->brand != m_brand) return;
+  if (models.FindItemData(m_registeredModel->model) < 0)
+    models.AddStringWithData(m_registeredModel->name, m_registeredModel->model);
 }
 
 void CInstrumentSetup::OnModelChanged() {

@@ -4,6 +4,7 @@
 
 #include "corvane/setup/ui/connection_pages.h"
 #include "devices/inst_header.h"
+#include "framework/ui/controls/combo_box.h"
 #include "framework/ui/dialog.h"
 #include "framework/ui/easy_tab.h"
 #include "instruments/capabilities.h"
@@ -43,6 +44,8 @@ class CInstrumentSetup : public CDialogCE {
 
  private:
   void OnBrandChanged();
+  /// Lists the model that the instrument was registered with where its brand no longer offers it.
+  void KeepRegisteredModel(CCustomComboBox& models) const;
   void OnModelChanged();
   void OnInstrumentSettings();
   /// An instrument that connects by itself and has no link yet gets its settings offline, and is connected afterwards.
@@ -66,6 +69,13 @@ class CInstrumentSetup : public CDialogCE {
   int m_brand = 0;
   int m_model = 0;
   ConnectionFields m_connection;
+  /// The brand as this screen lists it, and the model, that a registered instrument had when the screen opened.
+  struct RegisteredModel {
+    int brand = 0;
+    int model = 0;
+    QString name;
+  };
+  std::optional<RegisteredModel> m_registeredModel;
   QString m_previousInstrument;
   bool m_previousLogging = false;
   CEasyTab m_tabs{TabPresentation::Invisible};

@@ -6,6 +6,7 @@
 #include "framework/text/resource_strings.h"
 #include "instruments/brands.h"
 #include "instruments/codes.h"
+#include "instruments/drivers/aspect/aspect_common.h"
 
 namespace instruments {
 namespace {
@@ -22,10 +23,14 @@ constexpr std::array<std::pair<int, const char*>, 6> kBrandNames{{
     {brand::kTopcon, "Topcon"},
 }};
 
+/// The family's model that stands here carries the family's model names, as each of its drivers does.
+QStringList ModelNamesOf(int brand) {
+  return IsFamilyBrand(brand) ? AspectModelNames() : QStringList{LoadResourceString(kNoDriver)};
+}
+
 }  // namespace
 
-CUndrivenBrand::CUndrivenBrand(int brand, const QString& name)
-    : CInstrument(brand, name, {LoadResourceString(kNoDriver)}) {}
+CUndrivenBrand::CUndrivenBrand(int brand, const QString& name) : CInstrument(brand, name, ModelNamesOf(brand)) {}
 
 QString CUndrivenBrand::BrandName(int brand) {
   for (const auto& [id, text] : kBrandNames) {
@@ -35,7 +40,7 @@ QString CUndrivenBrand::BrandName(int brand) {
 }
 
 QString CUndrivenBrand::GetInstModelName() const {
-  return LoadResourceString(kNoDriver);
+  return IsFamilyBrand(GetInstBrand()) ? CInstrument::GetInstModelName() : LoadResourceString(kNoDriver);
 }
 
 bool CUndrivenBrand::Refuse() {

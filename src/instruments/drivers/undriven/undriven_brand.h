@@ -16,7 +16,7 @@ class CUndrivenBrand : public CInstrument {
   [[nodiscard]] static QString BrandName(int brand);
 
   [[nodiscard]] QString GetInstBrandName() const override { return BrandName(GetInstBrand()); }
-  /// Whatever model the instrument was registered with.
+  /// Whatever model the instrument was registered with; the family's model by its own name.
   [[nodiscard]] QString GetInstModelName() const override;
   [[nodiscard]] std::uint32_t GetCaps(InstCaps) const override { return 0; }
   [[nodiscard]] std::vector<ModelChoice> GetModelChoices() const override { return {}; }
