@@ -252,6 +252,36 @@ TEST_F(GnssStakePage, SkipStoresNothing) {
   EXPECT_FALSE(design.IsStaked());
 }
 
+TEST_F(GnssStakePage, APointStoredByItsOccupationIsNotStoredAgainFromThePage) {
+  constexpr ControlId kMode{1175};
+  constexpr TextId kStoredAlready{2083};
+  rover->m_surveys = true;
+  CPointRecord& design = job.AddPoint("P9", RoverGrid().Add({1, 1, 0}));
+  const auto stakes = [&] { return job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>().size(); };
+  std::size_t storedByTheScreen = 0;
+  StakeFromTheTile([&] {
+    surveyor.Type(kJobPoint, "P9");
+    surveyor.Expect(kStakingScreen, [&] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(platform::kIdOk); }));
+      surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
+      surveyor.Choose(kMode, "Occupy");
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(platform::kIdOk); }));
+      surveyor.Ok();
+    });
+    surveyor.Next();
+    storedByTheScreen = stakes();
+    // Store asks first, and its yes moves on to the next point without a second stake.
+    surveyor.ExpectMessage(LoadResourceString(kStoredAlready), DialogResult::Yes);
+    surveyor.ExpectMessage(kLastPointOfJob);
+    surveyor.Click(kStore);
+    EXPECT_TRUE(surveyor.IsOpen(kSetupPage));
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(storedByTheScreen, 1u);
+  EXPECT_EQ(stakes(), 1u);
+  EXPECT_TRUE(design.IsStaked());
+}
+
 TEST_F(GnssStakePage, APointListIsStakedPointAfterPointInTheGnssMode) {
   const CLocation here = RoverGrid();
   CPointRecord& first = job.AddPoint("20", here.Add({2, 0, 0}));
