@@ -378,6 +378,41 @@ TEST_F(RoboticOperationsTest, TheCompensatorIsReadAndSwitchedAfterAStop) {
   EXPECT_EQ(sent[3], (std::pair<std::uint16_t, QByteArray>{F_SET_COMPENSATOR_ON_OFF, QByteArray(1, 0)}));
 }
 
+TEST_F(RoboticOperationsTest, TheLevelScreenShowsTheMarlinsTiltsAndKeepsItOpenUntilItIsLevel) {
+  constexpr DialogId kLevelScreen{5070};
+  constexpr ControlId kTrunnionTilt{1112};
+  constexpr ControlId kSightingTilt{1114};
+  constexpr ControlId kUseCompensator{5095};
+  const auto levelled = [](std::int16_t trunnionCc, std::int16_t sightingCc) {
+    CompactEvent event = Idle();
+    event.m_tilts = {0, 0, sightingCc, trunnionCc};
+    return event;
+  };
+  // A connection made by the driver itself clears the error it starts with.
+  Driver().SetLastError(InstError::None);
+  // 0.2 gon is 0.18 degrees, 10'48"; 0.1 gon is 5'24". Beyond the bubble's 0.5 gon both are held at its edge, 27'.
+  m_feeder.Stand(levelled(2000, -1000));
+  test::Surveyor surveyor;
+  surveyor.Expect(kLevelScreen, [&] {
+    surveyor.WaitUntil(
+        [&] { return surveyor.Text(kTrunnionTilt) == "0°10'48\"" && surveyor.Text(kSightingTilt) == "-0°05'24\""; });
+    m_feeder.Stand(levelled(6000, 0));
+    surveyor.WaitUntil([&] { return surveyor.Text(kTrunnionTilt) == "0°27'00\""; });
+    surveyor.Cancel();
+    ASSERT_TRUE(surveyor.IsOpen(kLevelScreen)) << "too far off level for the compensator";
+    surveyor.Check(kUseCompensator, false);
+    surveyor.Cancel();
+  });
+  ASSERT_TRUE(iStartCompensator(iGetInstrument(test::WiredInstrument::kName)));
+  const auto sent = Driver().Sent();
+  const std::pair<std::uint16_t, QByteArray> levellingOn{F_GSET_COMPENSATOR_LEVELLING_MODE, QByteArray(1, 1)};
+  const std::pair<std::uint16_t, QByteArray> levellingOff{F_GSET_COMPENSATOR_LEVELLING_MODE, QByteArray(1, 0)};
+  const std::pair<std::uint16_t, QByteArray> compensatorOff{F_SET_COMPENSATOR_ON_OFF, QByteArray(1, 0)};
+  EXPECT_THAT(sent, testing::Contains(levellingOn));
+  EXPECT_THAT(sent, testing::Contains(levellingOff));
+  EXPECT_THAT(sent, testing::Contains(compensatorOff)) << "the compensator box was cleared";
+}
+
 /// The instrument's side of the horizontal and vertical collimation: it starts with its old errors, measures each
 /// pointing, and after the second gives the new errors.
 void AnswerCollimation(FakeMarlin& driver, int& pointings) {
