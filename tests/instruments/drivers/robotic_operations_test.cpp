@@ -450,12 +450,12 @@ TEST_F(RoboticOperationsTest, TheCollimationAsksOnceOfANearTargetAndStoresTheIns
   int pointings = 0;
   AnswerCollimation(Driver(), pointings);
 
-  ASSERT_TRUE(Driver().BeginCollimation());
+  ASSERT_TRUE(Driver().StartHVCollimation());
   test::Surveyor surveyor;
   surveyor.ExpectMessage(TextId{1641}, DialogResult::Yes);
-  EXPECT_EQ(Driver().MeasureCollimationPoint(), Face::One);
-  EXPECT_EQ(Driver().MeasureCollimationPoint(), Face::One);  // asked only for the first pointing
-  ASSERT_TRUE(Driver().FinishCollimation());
+  EXPECT_EQ(Driver().MeasureHVCollimation(), Face::One);
+  EXPECT_EQ(Driver().MeasureHVCollimation(), Face::One);  // asked only for the first pointing
+  ASSERT_TRUE(Driver().WaitHVCollimationResult() && Driver().StoreCollimation());
 
   const CRoboticInstrument::CollimationValues values = Driver().GetCollimationProgress();
   constexpr double kRadiansPerCc = kPi / 2'000'000;
@@ -483,12 +483,12 @@ TEST_F(RoboticOperationsTest, ACollimationPointingOnANearTargetIsNotMeasuredWhen
   AwaitStandingRecord();
   int pointings = 0;
   AnswerCollimation(Driver(), pointings);
-  ASSERT_TRUE(Driver().BeginCollimation());
+  ASSERT_TRUE(Driver().StartHVCollimation());
   test::Surveyor surveyor;
   surveyor.ExpectMessage(TextId{1641}, DialogResult::No);
-  EXPECT_FALSE(Driver().MeasureCollimationPoint());
+  EXPECT_FALSE(Driver().MeasureHVCollimation());
   surveyor.ExpectMessage(TextId{1641}, DialogResult::Yes);
-  EXPECT_EQ(Driver().MeasureCollimationPoint(), Face::One);
+  EXPECT_EQ(Driver().MeasureHVCollimation(), Face::One);
 }
 
 TEST_F(RoboticOperationsTest, TheCompensatorCalibrationsVerdictIsToldAndDecidesWhetherItGoesOn) {
@@ -537,29 +537,45 @@ std::function<void(FakeMarlin&, const FIMessage&)> TrackerCollimator(std::atomic
   };
 }
 
-TEST_F(RoboticOperationsTest, TheTrackerCollimationRefusesANearPrismAndStoresTheNewOffsetsOnFaceOne) {
+TEST_F(RoboticOperationsTest, TheTrackerCollimationRefusesANearPrismAndTurnsBackToFaceOneBeforeStoring) {
+  constexpr DialogId kPointingPrompt{5077};
+  constexpr DialogId kResult{20195};
+  constexpr ControlId kMeasure{5095};
+  constexpr ControlId kStore{5139};
   std::atomic<std::uint32_t> distanceCounts = 1'500'000;  // 15 m
-  Driver().m_instrument = TrackerCollimator(distanceCounts, 3);
-  ASSERT_TRUE(Driver().BeginTrackerCollimation());
+  // The instrument turns over when it is told to, and its records say on which face it stands.
+  Driver().m_instrument = [this, collimator = TrackerCollimator(distanceCounts, 2), faceTwo = false](
+                              FakeMarlin& marlin, const FIMessage& request) mutable {
+    if (request.GetIdentifier() == F_SWITCH_FACE) {
+      faceTwo = !faceTwo;
+      CompactEvent pointing = Idle();
+      if (faceTwo) pointing.m_angles[3] = 3 * kQuarterCircle;
+      m_feeder.Stand(pointing);
+    }
+    collimator(marlin, request);
+  };
   test::Surveyor surveyor;
+  const auto measure = [&] { surveyor.Expect(kPointingPrompt, [&] { surveyor.Click(kMeasure); }); };
+
+  measure();
   surveyor.ExpectMessage(TextId{1705});
-  EXPECT_FALSE(Driver().MeasureTrackerCollimationPoint());
+  EXPECT_FALSE(Driver().RunTrackerCollimation());
+  EXPECT_EQ(std::ranges::count(Driver().Sent(), F_STORE_CORRECTION, &std::pair<std::uint16_t, QByteArray>::first), 0);
 
   distanceCounts = 5'000'000;  // 50 m: near, but the surveyor may go on
-  surveyor.ExpectMessage(TextId{1455}, DialogResult::Yes);
-  EXPECT_EQ(Driver().MeasureTrackerCollimationPoint(), Face::One);
-  CompactEvent faceTwo = Idle();
-  faceTwo.m_angles[3] = 3 * kQuarterCircle;
-  m_feeder.Stand(faceTwo);
-  AwaitStandingRecord();
-  EXPECT_EQ(Driver().MeasureTrackerCollimationPoint(), Face::Two);
-
   Driver().ClearSent();
+  measure();
+  surveyor.ExpectMessage(TextId{1455}, DialogResult::Yes);
+  measure();
+  surveyor.Expect(kResult, [&] {
+    std::vector<std::uint16_t> functions;
+    for (const auto& [function, payload] : Driver().Sent()) functions.push_back(function);
+    EXPECT_EQ(std::ranges::count(functions, F_SWITCH_FACE), 2) << "to face two for its pointing, and back";
+    surveyor.Click(kStore);
+  });
   surveyor.ExpectMessage(TextId{1437});
-  ASSERT_TRUE(Driver().FinishTrackerCollimation());
-  std::vector<std::uint16_t> functions;
-  for (const auto& [function, payload] : Driver().Sent()) functions.push_back(function);
-  EXPECT_THAT(functions, ElementsAre(F_SWITCH_FACE, F_STORE_CORRECTION));
+  ASSERT_TRUE(Driver().RunTrackerCollimation());
+  EXPECT_EQ(Driver().Sent().back().first, F_STORE_CORRECTION);
   const CRoboticInstrument::CollimationValues values = Driver().GetCollimationProgress();
   EXPECT_NEAR(values.m_BeginTrackerMPixelX, 5 * kPi / 2'000'000, 1e-15);
   EXPECT_NEAR(values.m_EndTrackerMPixelY, -7 * kPi / 2'000'000, 1e-15);

@@ -320,8 +320,6 @@ constexpr double kFeetPerMetre = 3.280839895013123;
 
 constexpr TextId kTrackerNotStarted{1435};
 constexpr TextId kTrackerNoResult{1436};
-constexpr TextId kTrackerStored{1437};
-constexpr TextId kTrackerNotStored{1446};
 constexpr TextId kTrackerPointingFailed{1439};
 constexpr TextId kTrackerAim{1433};
 constexpr TextId kTrackerNearTarget{1455};
@@ -371,7 +369,7 @@ bool Refuse(const QString& text) {
 
 }  // namespace
 
-bool CRoboticInstrument::BeginTrackerCollimation() {
+bool CRoboticInstrument::StartTrackerCollimation() {
   if (!IsConnected()) return false;
   if (IsMarlinDriver()) {
     m_collimation.Update([](CollimationValues& values) {
@@ -396,29 +394,6 @@ QString CRoboticInstrument::TargetAdviceText() {
 
 QString CRoboticInstrument::TrackerPointingFailedText() {
   return Format(LoadResourceString(kTrackerPointingFailed), HorizonLimitText(), NearTargetText());
-}
-
-std::optional<Face> CRoboticInstrument::MeasureTrackerCollimationPoint() {
-  if (!IsConnected()) return {};
-  bool measured = false;
-  {
-    const CWaitCursor waitCursor;
-    measured = MeasureCorrection((IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_measure);
-  }
-  if (!measured) {
-    (void)Refuse(TrackerPointingFailedText());
-    return {};
-  }
-  PlayFeedbackSound(FeedbackSound::SecondError);
-  const Face face = GetLatestDataRecord().m_idleZenithAngle < kPi ? Face::One : Face::Two;
-  std::atomic<int>& mark = m_collimationMarks[face == Face::One ? 0 : 1];
-  // The target's distance is judged once, at the first pointing.
-  if (m_collimationMarks[0] + m_collimationMarks[1] == 0 &&
-      !AcceptTrackerTarget(m_collimation.Get().m_measureCorrectionDistance)) {
-    return {};
-  }
-  ++mark;
-  return face;
 }
 
 bool CRoboticInstrument::AcceptTrackerTarget(double distance) {
@@ -468,17 +443,6 @@ bool CRoboticInstrument::AwaitTrackerVerdict() {
     (void)ChangeFaceForCorrection(true);
   }
   return true;
-}
-
-bool CRoboticInstrument::FinishTrackerCollimation() {
-  const auto end = [this](bool result) {
-    m_collimationKind = CollimationKind::None;
-    return result;
-  };
-  if (!AwaitTrackerVerdict()) return end(false);
-  if (!StoreCollimation()) return end(Refuse(LoadResourceString(kTrackerNotStored)));
-  MessageBoxById(kTrackerStored);
-  return end(true);
 }
 
 }  // namespace instruments

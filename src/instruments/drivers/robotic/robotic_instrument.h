@@ -70,17 +70,8 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   bool DisableCompensator() override;
   /// The tilts in gons, limited to the bubble's range; unset, and over-tilt, when the instrument is far off level.
   std::optional<Tilts> GetLevelingData() override;
-  /// The framework's collimation screen runs the horizontal and vertical collimation.
-  bool BeginCollimation() override { return StartHVCollimation(); }
-  std::optional<Face> MeasureCollimationPoint() override { return MeasureHVCollimation(); }
-  /// Waits for the instrument's result and stores it.
-  bool FinishCollimation() override { return WaitHVCollimationResult() && StoreCollimation(); }
+  // The collimations run from the drivers' own collimation pages, which take the place of the framework's screen.
 
-  /// The framework's collimation screen runs the tracker collimation: a pointing on each face, then the
-  /// instrument's new tracker offsets, which are stored.
-  bool BeginTrackerCollimation() override;
-  std::optional<Face> MeasureTrackerCollimationPoint() override;
-  bool FinishTrackerCollimation() override;
   /// The whole tracker collimation with the surveyor: a pointing on each face, then the old and new offsets, which
   /// are stored when the surveyor agrees. True when the new offsets were shown.
   bool RunTrackerCollimation();
@@ -233,6 +224,9 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   bool TurnToQSeries(double horizontalAngle, double zenithAngle, int laserMode);
   /// F_MEASURE_CORRECTION, and the instrument's event that it measured.
   bool MeasureCorrection(std::chrono::milliseconds wait);
+  /// Clears what an earlier collimation left and starts the tracker's; refuses with its message when the instrument
+  /// does not start.
+  bool StartTrackerCollimation();
   /// Waits for the tracker collimation's result and asks the surveyor about the instrument's warnings; false to stop.
   bool AwaitTrackerVerdict();
   /// Measures a tracker-collimation pointing, asking the surveyor to aim again after each failure.

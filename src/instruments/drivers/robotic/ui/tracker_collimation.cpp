@@ -72,7 +72,7 @@ bool CRoboticInstrument::RunTrackerCollimation() {
   if (!IsConnected()) return false;
   if (!Aimed(*this, TargetAdviceText())) return false;
   // This clears what an earlier collimation left, and refuses with its message when the instrument does not start.
-  if (!BeginTrackerCollimation()) return false;
+  if (!StartTrackerCollimation()) return false;
   const bool marlin = IsMarlinDriver();
   const auto end = [this](bool result) {
     m_collimationKind = CollimationKind::None;
