@@ -5,6 +5,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/format/angle_format.h"
+#include "corvane/frame/dialogs/where_is_next_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/polylines/poly_record.h"
@@ -96,6 +97,31 @@ TEST_F(StakeToPolyline, TheRodsStationOffsetAndCutAreTheLinesAndItsStakeKeepsThe
   EXPECT_EQ(notes[notesBefore]->m_text, "Stake out a line");
   EXPECT_EQ(notes[notesBefore + 1]->m_text, "Line: From A through B");
   EXPECT_EQ(StakeMemoryOfTheRun().stakeLine.startStation, 100) << "remembered for the next run";
+}
+
+// The next routine starts from the stake just stored: "Where is next point" offers it as the point the surveyor
+// stands on, as it does after a stake to a line with a receiver.
+TEST_F(StakeToPolyline, WhereIsNextPointStartsFromTheStakeJustStored) {
+  constexpr ControlId kWhereIsNextPoint{32870};
+  constexpr DialogId kWhereIsNextPointSetup{1994};
+  constexpr ControlId kCurrentPoint{604};
+  StakeMemoryOfTheRun().lastStakedPointName = "A";
+  commands.AddScreen<CWhereIsNextPointWizard>(kWhereIsNextPoint);
+  StakeToLine([&] {
+    SetUpStraightLine();
+    KeyInShotTo({1010.3, 1041.2, 11.0});
+    surveyor.Click(kMeasure);
+    surveyor.Click(kStore);
+    surveyor.CloseWindow();
+  });
+  const QString stake = job.m_lastPointName;
+  ASSERT_NE(job.GetPointDatabase().FindPointByName(stake), nullptr);
+  ASSERT_NE(stake, "A");
+  surveyor.Expect(kWhereIsNextPointSetup, [&] {
+    EXPECT_EQ(surveyor.Text({kCurrentPoint, kRowEdit}), stake);
+    surveyor.Cancel();
+  });
+  commands.Run(kWhereIsNextPoint);
 }
 
 // Near the line the arrow runs on past the line point by the near radius, 0.3 m; the view keeps room beyond its tip.

@@ -19,6 +19,7 @@
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
 #include "corvane/stakeout/ui/wizard/stake_store.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -148,6 +149,7 @@ bool CStakeToPolylineGunBaseClass::StoreStakedPoint(const QString& name) {
   if (!StoreStakeOrSaySo(job, stake)) return false;
   job.m_lastPointName = stake.m_name;
   job.NextNames().currentPoint = stake.m_name;
+  StakeMemoryOfTheRun().lastStakedPointName = stake.m_name;
   return true;
 }
 
