@@ -305,6 +305,54 @@ TEST_F(NikonTest, ThePointerSwitchedFromTheSettingsOfAnUnconnectedInstrumentGive
   EXPECT_FALSE(iIsPortInUse(1));
 }
 
+TEST_F(NikonTest, EachModelShowsTheControlsItHasAndAPrismSwitchesThePointerOff) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kGuideLight{1189};
+  constexpr ControlId kLaserPointer{5146};
+  constexpr ControlId kTarget{1071};
+  constexpr ControlId kStakeout{5183};
+  struct Case {
+    int m_model;
+    bool m_guideLight;
+    bool m_targets;
+    bool m_laserPointer;
+  };
+  NikonWire wire(CNikon::kNivo);
+  test::Surveyor surveyor;
+  for (const Case test : {Case{CNikon::kTopGun, true, false, false}, Case{CNikon::kReflectiveTarget, true, true, false},
+                          Case{CNikon::kLaserPointerModel, false, true, true}, Case{CNikon::kNivo, true, true, true}}) {
+    SCOPED_TRACE(test.m_model);
+    wire.Driver().SelectModel(test.m_model);
+    surveyor.Expect(kSettingsScreen, [&] {
+      EXPECT_EQ(surveyor.IsVisible(kGuideLight), test.m_guideLight);
+      EXPECT_EQ(surveyor.IsVisible(kTarget), test.m_targets);
+      EXPECT_EQ(surveyor.IsVisible(kStakeout), test.m_targets);
+      EXPECT_EQ(surveyor.IsVisible(kLaserPointer), test.m_laserPointer);
+      surveyor.Cancel();
+    });
+    EXPECT_FALSE(iShowUserSettings(wire, true, true));
+  }
+
+  const QByteArray laserOn(
+      "\x01"
+      "CT\x02$LPT1\x03"
+      "A\x04\r\n");
+  wire.On(laserOn, kOk);
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kTarget, "No prism");
+    surveyor.Check(kLaserPointer);
+    EXPECT_TRUE(wire.WaitFor(laserOn));
+    wire.ClearReceived();
+    surveyor.Choose(kTarget, "Prism");
+    EXPECT_TRUE(wire.WaitFor(kLaserOff));
+    EXPECT_FALSE(surveyor.IsChecked(kLaserPointer));
+    EXPECT_FALSE(surveyor.IsEnabled(kLaserPointer));
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  EXPECT_EQ(wire.Driver().GetLaserPointerState(), ICLaserPointer::Off);
+}
+
 TEST_F(NikonTest, AnOlderProfileLeavesTheLaterValues) {
   NikonWire wire(CNikon::kNivo, {"Send Stakeout=1", "ShotAverage=7"});
   ByteWriter older;
