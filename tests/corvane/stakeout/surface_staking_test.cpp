@@ -18,8 +18,11 @@
 #include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/job_surfaces.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/controls/small_icon.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/stakeout_records.h"
+#include "platform/system/clock.h"
+#include "platform/ui/icons.h"
 #include "robotic_stake_fixture.h"
 #include "stake_wizard_fixture.h"
 #include "support/program/job_builder.h"
@@ -337,6 +340,33 @@ TEST_F(TrackedSurfaceStaking, ATrackedPositionOnTheSurfaceMayBeStoredAndOneOffIt
     WalkTo({1100, 1030, 10.4});
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kCutFill) == "---"; }));
     EXPECT_FALSE(surveyor.IsEnabled(kStore)) << "off the surface";
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(TrackedSurfaceStaking, TheLightStaysSteadyWhileTheInstrumentMeasuresNoDistance) {
+  constexpr ControlId kLight{33373};
+  constexpr IconId kShotReceived{190};
+  constexpr IconId kSteady{1778};
+  // The light blinks with the clock: held in the half of the second in which a measured shot lights it.
+  const test::HeldClock clock;
+  const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+  clock.Advance(std::chrono::milliseconds((1100 - now % 1000) % 1000));
+  // Each look lets a whole second pass, so that the instrument measures again and the light keeps its half.
+  const auto shows = [&](IconId icon) {
+    clock.Advance(std::chrono::seconds(1));
+    const auto* light = dynamic_cast<const framework::CSmallIcon*>(surveyor.Find(kLight));
+    return light && light->GetIcon().cacheKey() == LoadIcon(icon).cacheKey();
+  };
+  WalkTo({1020, 1030, 10.4});
+  StakeSurface(surveyor, [&] {
+    surveyor.Choose({kSurface, kSurfaceList}, "Level");
+    surveyor.Next();
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kCutFill) == "0.400" && shows(kShotReceived); }));
+    // The prism leaves the beam: the telescope still reads its angles, without a distance.
+    instrument.Change([](test::ScriptedState& state) { state.m_target.reset(); });
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return shows(kSteady); }));
+    EXPECT_EQ(surveyor.Text(kCutFill), "0.400") << "the last position stands";
     surveyor.Cancel();
   });
 }

@@ -368,8 +368,9 @@ void CStakeDTMCLShotDlg::StartContinuousMeasuring() {
   m_shot = CShotData(kShotEverything);
   // Tracking measures fast where the instrument can; the shots that come are measured either way.
   std::ignore = iSetToFastEdmMode(iGetInstrument());
-  // Without continuous shots the polls below find none, and the page shows no position.
-  std::ignore = CCorvaneApp::StartContinuousShot(kShotEverything, 0, true);
+  // Without continuous shots the polls below find none, and the page shows no position. Angles alone still come while
+  // the prism is out of the beam, so the tick can tell the surveyor that no distance is measured.
+  std::ignore = CCorvaneApp::StartContinuousShot(kShotEverything | kShotDistanceOptional, 0, true);
   for (int poll = 0; poll < kShotPolls && !CCorvaneApp::GetShotDataContinuous(m_shot); ++poll) Clock::Sleep(kShotPoll);
 }
 
@@ -399,7 +400,12 @@ void CStakeDTMCLShotDlg::OnTick() {
   CShotData latest(kShotEverything);
   const bool fetched = CCorvaneApp::GetShotDataContinuous(latest);
   if (fetched) FeedGpsAssistFromTracking(m_wizard.Job().Setup(), latest);
-  if (fetched && latest.m_slopeDistance > 0) {
+  if (fetched && !(latest.m_slopeDistance > 0)) {
+    // No distance: the light stays steady until the prism is measured again, and the last position stands.
+    ShowTrackingIcon(kTrackingOff);
+    return;
+  }
+  if (fetched) {
     const CLocation previous = m_solution.m_measured;
     m_shot = latest;
     m_targetHeightAtShot = m_wizard.Job().Setup().GetTargetHeight();
