@@ -214,17 +214,21 @@ TEST_F(Registration, AStoredInstrumentOfAnotherUndrivenBrandStaysInTheList) {
     int brand;
     int model;
     const char* brandName;
+    InstType type;
   };
-  const Case cases[] = {{"Direct", brand::kMorwickDirectConnect, 0, "Morwick Direct Connect"},
-                        {"Legacy", brand::kMorwickLegacy, 2, "Morwick (Legacy Models)"},
-                        {"M", brand::kMorwickMSeries, 1, "Morwick M Series"},
-                        {"First", brand::kAspect10, 0, "Orvalis Precision"}};
+  const Case cases[] = {{"Direct", brand::kMorwickDirectConnect, 0, "Morwick Direct Connect", InstType::TotalStation},
+                        {"Legacy", brand::kMorwickLegacy, 2, "Morwick (Legacy Models)", InstType::Level},
+                        {"M", brand::kMorwickMSeries, 1, "Morwick M Series", InstType::LaserRangefinder},
+                        {"First", brand::kAspect10, 0, "Orvalis Precision", InstType::TotalStation}};
   QByteArray file;
   for (const Case& stored : cases) {
-    file += QString("[UserInstrument\\%1]\r\nName=%1\r\nBrand=%2\r\nModel=%3\r\nComPort=3\r\nOwnValue=%1 value\r\n\r\n")
+    file += QString(
+                "[UserInstrument\\%1]\r\nName=%1\r\nBrand=%2\r\nModel=%3\r\nType=%4\r\nComPort=3\r\n"
+                "OwnValue=%1 value\r\n\r\n")
                 .arg(stored.name)
                 .arg(stored.brand)
                 .arg(stored.model)
+                .arg(static_cast<int>(stored.type))
                 .toLatin1();
   }
   StartWithFile(file);
@@ -239,6 +243,9 @@ TEST_F(Registration, AStoredInstrumentOfAnotherUndrivenBrandStaysInTheList) {
     EXPECT_FALSE(iCheckOpenCom(instrument));
     EXPECT_EQ(iGetLastError(instrument), InstError::AnnouncedByDriver);
     EXPECT_EQ(Stored(stored.name, "OwnValue"), QString(stored.name) + " value");
+    // What it is cannot be told from a model without a driver, so it stays what it was stored as.
+    EXPECT_EQ(instrument->GetType(), stored.type);
+    EXPECT_EQ(Stored(stored.name, "Type"), QString::number(static_cast<int>(stored.type)));
   }
   EXPECT_EQ(Stored("First", "Brand"), "15") << "the family's first model has its own brand id";
 

@@ -7,6 +7,7 @@
 #include "instruments/brands.h"
 #include "instruments/codes.h"
 #include "instruments/drivers/aspect/aspect_common.h"
+#include "instruments/stored_settings.h"
 
 namespace instruments {
 namespace {
@@ -41,6 +42,14 @@ QString CUndrivenBrand::BrandName(int brand) {
 
 QString CUndrivenBrand::GetInstModelName() const {
   return IsFamilyBrand(GetInstBrand()) ? CInstrument::GetInstModelName() : LoadResourceString(kNoDriver);
+}
+
+void CUndrivenBrand::SelectModel(int model) {
+  SetInstModel(model);
+  const InstType stored = Section().GetChoice(header_key::kType, InstType::TotalStation);
+  const bool known =
+      stored == InstType::TotalStation || stored == InstType::LaserRangefinder || stored == InstType::Level;
+  SetType(known ? stored : InstType::TotalStation);
 }
 
 bool CUndrivenBrand::Refuse() {

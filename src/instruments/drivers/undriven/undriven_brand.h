@@ -20,6 +20,9 @@ class CUndrivenBrand : public CInstrument {
   [[nodiscard]] QString GetInstModelName() const override;
   [[nodiscard]] std::uint32_t GetCaps(InstCaps) const override { return 0; }
   [[nodiscard]] std::vector<ModelChoice> GetModelChoices() const override { return {}; }
+  /// Whether it is a total station, a rangefinder or a level cannot be told from a model without a driver, so it
+  /// stays what the instrument was stored as.
+  void SelectModel(int model) override;
   bool CheckOpenCom() override { return Refuse(); }
   bool SmartConnect() override { return Refuse(); }
   bool SmartDetect() override { return Refuse(); }
