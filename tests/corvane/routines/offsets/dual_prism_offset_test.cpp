@@ -75,6 +75,10 @@ TEST_F(DualPrism, TheTipIsStoredWhicheverPrismComesFirst) {
   ASSERT_EQ(Offsets().size(), 2u);
   for (const auto* offset : Offsets()) EXPECT_EQ(offset->m_DualPrismOffsetFlags, DualPrismFlag::PrismBHeightKnown);
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordRepetitionObservation>().size(), 4u);
+  // The job opened again works the tips out from the records it holds.
+  job.Reopen();
+  EXPECT_THAT(job.Point("50").GetGridLocation(), IsAt(tip));
+  EXPECT_THAT(job.Point("51").GetGridLocation(), IsAt(tip));
 }
 
 // A prism's shot asks for its target height alone, and only on the height prism: the description, layer and the
