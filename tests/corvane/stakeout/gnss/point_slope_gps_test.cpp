@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "corvane/frame/command_table.h"
+#include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/settings/globals.h"
@@ -135,6 +137,41 @@ TEST_F(GnssPointSlopeStaking, AnOccupationIsNotProposedUnderABasesName) {
     surveyor.Cancel();
   });
   EXPECT_EQ(proposed, "2");
+}
+
+// The store button keeps the rover's position as a point of the job under the name and description the surveyor
+// gives; the staking goes on. A point that the job cannot take is said so.
+TEST_F(GnssPointSlopeStaking, TheRoversPositionIsStoredAsAPointAndARefusalIsSaidSo) {
+  constexpr ControlId kStorePosition{607};
+  constexpr DialogId kPointPrompt{2030};
+  constexpr ControlId kPromptedName{538};
+  constexpr TextId kPointNotStored{8931};
+  QString stored;
+  StakeTheSlope([&] {
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
+    surveyor.Expect(kPointPrompt, [&] {
+      surveyor.Type(kPromptedName, "TOE1");
+      surveyor.Ok();
+    });
+    surveyor.Click(kStorePosition);
+    EXPECT_TRUE(surveyor.IsOpen(CPointSlopeStakingGps::kPageId));
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
+    {
+      const ::test::FullDisk disk(0);
+      surveyor.Expect(kPointPrompt, [&] {
+        surveyor.Type(kPromptedName, "TOE2");
+        surveyor.Ok();
+      });
+      surveyor.ExpectMessage(kPointNotStored);
+      surveyor.Click(kStorePosition);
+    }
+    EXPECT_TRUE(surveyor.IsOpen(CPointSlopeStakingGps::kPageId));
+    surveyor.Cancel();
+  });
+  const CPointRecord* point = job.GetPointDatabase().FindPointByName("TOE1");
+  ASSERT_NE(point, nullptr);
+  EXPECT_THAT(point->GetGridLocation(), IsAt(RoverGrid(), 1e-3));
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("TOE2"), nullptr);
 }
 
 }  // namespace

@@ -139,8 +139,7 @@ void CGpsSlopeStakingPage::OnQuickStore() {
   prompts.layer = surveying.promptLayer;
   prompts.attributes = surveying.promptAttr;
   prompts.picture = surveying.promptStillPicture;
-  // TODO(gnss): the store at the rover's position gives false alike for a cancel and a point that the job could not
-  // take, so the latter is not said.
+  // The store says itself when the job cannot take the point; a cancel needs no word.
   std::ignore = StoreAtCurrentPosition(prompts);
 }
 
