@@ -33,6 +33,7 @@ constexpr ControlId kHeightMenu{473};
 constexpr ControlId kSlantHeight{778};
 constexpr TextId kSlantQuestion{5375};
 constexpr TextId kSlantTooShort{4732};
+constexpr TextId kSlantTooShortBelow{1758};
 constexpr ControlId kPrismKind{2964};
 
 /// Opens the target manager from its command under the script, which must close it.
@@ -189,6 +190,30 @@ TEST_F(TargetManager, ASlantHeightIsMadeVerticalInTheTargetDialogOnlyWhenItCanBe
   EXPECT_NEAR(pole.m_dHeight, 0.649649, 1e-6);
   EXPECT_THAT(job.Notes().join('\n').toStdString(), testing::HasSubstr("Pole"));
   EXPECT_THAT(job.Notes().join('\n').toStdString(), testing::HasSubstr("0.650"));
+}
+
+// A prism hung below the mark, as under a ceiling, has a negative height; its slant height turns downwards.
+TEST_F(TargetManager, AHangingPrismKeepsItsNegativeHeightAndItsSlantHeight) {
+  CSmartTarget& hanging = Store().AddTarget({"Hanging", TargetTypes::Prism});
+  EditTarget(hanging.m_strName, [&] {
+    surveyor.Type(kHeight, "-1.25");
+    surveyor.Ok();
+  });
+  EXPECT_NEAR(hanging.m_dHeight, -1.25, 1e-9);
+
+  EditTarget(hanging.m_strName, [&] {
+    surveyor.Type(kHeight, "-0.05");
+    surveyor.ExpectMenu(kSlantHeight);
+    surveyor.ExpectMessage(kSlantTooShortBelow);
+    surveyor.Click(kHeightMenu);
+    surveyor.Type(kHeight, "-0.5");
+    surveyor.ExpectMenu(kSlantHeight);
+    surveyor.ExpectMessage(kSlantQuestion, DialogResult::Yes);
+    surveyor.Click(kHeightMenu);
+    surveyor.Ok();
+  });
+  // -(sqrt(0.25 - 0.091 * 0.091) + 0.158)
+  EXPECT_NEAR(hanging.m_dHeight, -0.649649, 1e-6);
 }
 
 TEST_F(TargetManager, TheBacksightsOwnTargetIsEditedOnlyFromTheBacksight) {

@@ -102,8 +102,8 @@ void CSmartTargetDialog::DoDataExchange(CDataExchange& dx) {
       FailDataExchange(dx, kBadName);
     }
   }
-  DDX_Distance(dx, kHeight, m_values.m_dHeight);
-  if (dx.IsSaving()) DDV_MinMaxValue(dx, m_values.m_dHeight, -kLargestHeight, kLargestHeight);
+  // A prism hung below the mark has a negative height.
+  DDX_TargetHeight(dx, kHeight, m_values.m_dHeight);
   DDX_Check(dx, kUseVerticalOffset, m_values.m_bUseVerticalOffset);
   if (m_values.m_bUseVerticalOffset || dx.IsLoading()) {
     DDX_SignedDistance(dx, kVerticalOffset, m_values.m_dVerticalOffset);
