@@ -254,6 +254,36 @@ TEST_F(OffsetStaking, AStepBeyondTheLineNamesTheStationItWouldReach) {
   });
 }
 
+// The solution page shows where the target lies from the line: the line, its offset out to the target, and the
+// target.
+TEST_F(OffsetStaking, TheSolutionPageDrawsTheLineAndTheOffsetToTheTarget) {
+  constexpr ControlId kSolutionMap{578};
+  StakeOffsets([&] {
+    GiveSection();
+    surveyor.Type({kStation, kRowEdit}, "30");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    surveyor.Picture("offset_staking_solution");
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kSolutionMap));
+    ASSERT_TRUE(map);
+    const PreviewItems& drawn = map->GetPreviewItems();
+    const CPolyRecord& staked = Wizard().m_line;
+    EXPECT_TRUE(std::ranges::any_of(drawn.sets, [&](const auto& set) { return set->m_pSet == &staked; }))
+        << "the line staked from";
+    // The left edge 3.5 m left of the line at 0+30: out from the line point to the target.
+    const auto offset = std::ranges::find_if(drawn.lines, [](const auto& drawnLine) {
+      const CSegment& segment = *drawnLine->m_pSegment;
+      return segment.GetStartLocation().HorizontalEquals({1010, 1050}) &&
+             segment.GetEndLocation().HorizontalEquals({1006.5, 1050});
+    });
+    EXPECT_NE(offset, drawn.lines.end()) << "the offset from the line to the target";
+    EXPECT_TRUE(std::ranges::any_of(drawn.locations, [](const auto& location) {
+      return location->m_location.HorizontalEquals({1006.5, 1050});
+    })) << "the target";
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(OffsetStaking, AStationOffTheLineIsRefused) {
   StakeOffsets([&] {
     GiveSection();

@@ -12,6 +12,7 @@
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
+#include "corvane/map/ui/map_button.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/settings/settings.h"
@@ -732,6 +733,18 @@ PageChoice COffsetStakingPickStation::OnWizardNext() {
 PageChoice COffsetStakingPickStation::OnWizardBack() {
   std::ignore = UpdateDataWithMode(false);
   return PageChoice{m_backPageId};
+}
+
+// ---- The solution page ----
+
+void COffsetStakingSolved::RefreshMap() {
+  CMiniPreviewMapCtrl& map = GetMap();
+  map.ClearPreviewAndRedraw(true);
+  const auto* wizard = dynamic_cast<const COffsetStakingWizardBaseClass*>(GetStakeWizard());
+  if (!wizard || !m_designLocation.HasPosition()) return;
+  if (IsConventional()) DrawStationSetupOnMap(map, true);
+  DrawTargetOffLine(wizard->m_line, wizard->m_linePoint);
+  map.ZoomToPreviewExtents(false);
 }
 
 // ---- The wizards ----

@@ -140,6 +140,8 @@ class COffsetStakingSolved : public CStakeSolved {
  public:
   COffsetStakingSolved() { SetHelpId(kHelpId); }
 
+  void RefreshMap() override;
+
   static constexpr unsigned kHelpId = 33325;
 };
 

@@ -203,6 +203,17 @@ void CStakeSolved::OrientCircle() {
   SetDlgItemText(kSetupText, m_setupText);
 }
 
+void CStakeSolved::DrawTargetOffLine(const CPolyRecord& line, const CLocation& linePoint) {
+  CMiniPreviewMapCtrl& map = GetMap();
+  if (m_designLocation.HasPosition()) {
+    if (linePoint.HasPosition() && !linePoint.HorizontalEquals(m_designLocation)) {
+      map.AddPreviewLine(std::make_unique<CLineSegment>(linePoint, m_designLocation), kOffsetLineColour, 1);
+    }
+    map.AddPreviewLocation(m_designLocation, kDesignSymbol);
+  }
+  map.AddPreviewSet(line, kLineColour, 2);
+}
+
 PageChoice CStakePointSolved::OnWizardNext() {
   return kAdjacentPage;
 }
@@ -231,14 +242,7 @@ void CStakeSolvedStationAndOffset::RefreshMap() {
   for (const QString& name : {wizard->m_startReferenceName, wizard->m_endReferenceName}) {
     if (CPointRecord* point = name.isEmpty() ? nullptr : points.FindPointByName(name)) map.AddPreviewPoint(*point);
   }
-  if (m_designLocation.HasPosition()) {
-    const CLocation& centre = wizard->m_offsetBase;
-    if (centre.HasPosition() && !centre.HorizontalEquals(m_designLocation)) {
-      map.AddPreviewLine(std::make_unique<CLineSegment>(centre, m_designLocation), kOffsetLineColour, 1);
-    }
-    map.AddPreviewLocation(m_designLocation, kDesignSymbol);
-  }
-  map.AddPreviewSet(wizard->m_line, kLineColour, 2);
+  DrawTargetOffLine(wizard->m_line, wizard->m_offsetBase);
   const SkewLineMemory& skew = GetSkewLineMemory();
   if (skew.valid && skew.savedBaseLine.GetPointCount() > 0) map.AddPreviewSet(skew.savedBaseLine, kBaseLineColour, 2);
   map.ZoomToPreviewExtents(false);

@@ -29,6 +29,9 @@ class CStakeSolved : public CStakeSolutionBaseClass {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  /// The line staked from, the offset from its point at the station to the target where the two differ, and the
+  /// target.
+  void DrawTargetOffLine(const CPolyRecord& line, const CLocation& linePoint);
 
  private:
   void ComputeStakeSolution();
