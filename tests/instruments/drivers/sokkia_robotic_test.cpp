@@ -1,5 +1,9 @@
 #include "instruments/drivers/sokkia_robotic/sokkia_robotic.h"
 
+#include <QTimer>
+
+#include "framework/text/resource_strings.h"
+#include "framework/ui/cancel_dialog.h"
 #include "instruments/drivers/sokkia_robotic/sokkia_robotic_lines.h"
 #include "instruments/library.h"
 #include "platform/files/bytes.h"
@@ -20,12 +24,13 @@ constexpr auto kDistanceStatus = "*ST3,5,80,245.2810,90.1530,123.457,01\r\n";
 /// A robotic instrument that acknowledges its set-up and starts its status stream when asked.
 class RoboticWire : public test::WiredInstrument {
  public:
-  RoboticWire() : WiredInstrument(brand::kSokkiaRobotic, 0) {
+  /// One that never acknowledges its settings stays in the connecting stage, trying again and again.
+  explicit RoboticWire(bool acknowledgesSettings = true) : WiredInstrument(brand::kSokkiaRobotic, 0) {
     iSetSurveyUnits(DistanceUnit::Metres);
     iSetAngleUnits(AngleUnit::Degrees);
-    for (const char* command :
-         {"*ST0\r\n", "*R\r\n", "Xa\r\n", "Xe\r\n", "/C 0,EE,\r\n", "*/PA 0,1,6.0000,6.0000,63,\r\n",
-          "*/PA 2,1,6.0000,6.0000,65,\r\n", "*/PA 0,1,20.0000,6.0000,8F,\r\n"}) {
+    if (acknowledgesSettings) On("*R\r\n", kAck);
+    for (const char* command : {"*ST0\r\n", "Xa\r\n", "Xe\r\n", "/C 0,EE,\r\n", "*/PA 0,1,6.0000,6.0000,63,\r\n",
+                                "*/PA 2,1,6.0000,6.0000,65,\r\n", "*/PA 0,1,20.0000,6.0000,8F,\r\n"}) {
       On(command, kAck);
     }
     On("A\r\n", "A,SRX,1.0,ABC,42,D5\r\n");
@@ -243,6 +248,66 @@ TEST_F(SokkiaRoboticTest, ALostRadioLinkIsRecoveredOnceTheInstrumentAnswersAgain
   EXPECT_TRUE(iGetShotData(wire, outcome)) << "the radio wait succeeded";
   EXPECT_EQ(iGetLastError(wire), InstError::None);
   EXPECT_TRUE(wire.Received().contains("*ST1\r\n")) << "the status stream runs again";
+}
+
+// Closing the connecting box ends only the wait: the instrument goes on connecting in the background and is connected
+// once it answers. The box tells the stage, and the status the instrument that answered.
+TEST(SokkiaRoboticConnecting, ClosingTheBoxLeavesTheInstrumentConnectingInTheBackground) {
+  const test::FastClock clock{20};
+  RoboticWire wire(false);
+  test::Surveyor surveyor;
+  const QString connecting = "\n" + LoadResourceString(TextId{1518});
+  QString title;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    const auto& open = CDialogCEShared::GetDialogStack();
+    const auto* box = open.empty() ? nullptr : dynamic_cast<const CCancelDialog*>(open.back());
+    // The stage is read once the attempt is at it, not while the port is looked at between attempts.
+    if (!box || box->GetStatusText() != connecting) return;
+    look.stop();
+    title = surveyor.Title();
+    surveyor.Cancel();
+  });
+  look.start(std::chrono::milliseconds(10));
+  EXPECT_FALSE(iSmartConnect(wire, true)) << "the surveyor closed the box";
+  EXPECT_EQ(title, LoadResourceString(TextId{1541}));
+  EXPECT_FALSE(iSmartDetect(wire));
+
+  wire.On("*R\r\n", kAck);
+  ASSERT_TRUE(test::Eventually([&] { return iSmartDetect(wire); })) << "the attempt went on after the box closed";
+  EXPECT_EQ(iGetLastError(wire), InstError::None);
+  EXPECT_EQ(iGetConnectionStatus(wire), "Connected to SRX 1.0");
+}
+
+// A profile carries both pages' values after its version word, and one of another version changes nothing.
+TEST_F(SokkiaRoboticTest, AProfileCarriesBothPagesAndOneOfAnotherVersionIsRefused) {
+  Connect();
+  SokkiaRoboticSettings kept;
+  kept.m_edmMode = 3;
+  kept.m_dcConnect = 1;
+  kept.m_turnSpeed = 9;
+  kept.m_searchMethod = 0;
+  kept.m_horizontalRangeDegrees = 40;
+  kept.m_verticalRangeDegrees = 15;
+  wire.Driver().StoreSettings(kept);
+  const QString path = test::WriteFile("sokkia_robotic.ins", {});
+  ASSERT_TRUE(iSaveInstrumentToFile(test::WiredInstrument::kName, path, 0));
+  ByteWriter expected;
+  for (const int value : {1, 3, 1, 9, 0, 40, 15}) expected.Write<std::int32_t>(value);
+  EXPECT_EQ(test::ReadFile(path), expected.Bytes());
+
+  wire.Driver().StoreSettings({});
+  ASSERT_TRUE(iLoadInstrumentFromFile(test::WiredInstrument::kName, path, 0));
+  EXPECT_EQ(wire.Driver().Section().GetInt("TurnSpeed", 0), 9);
+  EXPECT_EQ(wire.Driver().Section().GetInt("VertSearchRange", 0), 15);
+  EXPECT_EQ(wire.Driver().Settings().m_dcConnect, 1);
+
+  ByteWriter newer;
+  newer.Write<std::int32_t>(2);
+  for (int field = 0; field < 6; ++field) newer.Write<std::int32_t>(5);
+  EXPECT_FALSE(iLoadInstrumentFromFile(test::WiredInstrument::kName, test::WriteFile("newer.ins", newer.Bytes()), 0));
+  EXPECT_EQ(iGetLastError(wire), InstError::ProfileUnreadable);
+  EXPECT_EQ(wire.Driver().Section().GetInt("TurnSpeed", 0), 9);
 }
 
 // Values stored out of the pages' ranges are shown corrected and kept so on OK; an instrument that is not connected
