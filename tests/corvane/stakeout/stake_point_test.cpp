@@ -3,6 +3,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/ui/pages/stake_point_page.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
+#include "framework/text/resource_strings.h"
 #include "jobfile/records/projection_record.h"
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
@@ -139,6 +140,50 @@ TEST_F(StakePoint, TheStationItselfAndPointsOnItAreRefused) {
     surveyor.Click(kNextPoint);
     surveyor.Cancel();
   });
+}
+
+// The next point button steps by the increment: through the name order by one, to the name made by a larger step,
+// or only checks the name with none; a step that finds nothing says why and leaves the name. A name that is no point
+// of the job is refused by its row before any step.
+TEST_F(StakePoint, TheNextPointButtonStepsByTheIncrementAndSaysWhyItFoundNone) {
+  struct Step {
+    const char* from;
+    const char* increment;
+    const char* reached;
+    QString message;  // empty when a point is found
+  };
+  const Step steps[] = {
+      {"20", "2", "22", {}},
+      {"22", "-2", "20", {}},
+      {"21", "0", "21", {}},
+      {"22", "1", "22", LoadResourceString(TextId{2481})},
+      {"1", "-1", "1", LoadResourceString(TextId{3467})},
+      {"21", "3", "21", LoadResourceString(kNoIncrementedPoint)},
+      {"23", "0", "23", FormatResourceStringValue(TextId{2162}, QString("23"))},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << step.from << " by " << step.increment);
+    CStakePointWizard wizard(JobHandle(job, GetSettings()));
+    surveyor.Run(wizard, [&] {
+      surveyor.Type({kPoint, kRowEdit}, step.from);
+      surveyor.Type({kIncrement}, step.increment);
+      if (!step.message.isEmpty()) surveyor.ExpectMessage(step.message);
+      surveyor.Click(kNextPoint);
+      EXPECT_EQ(surveyor.Text({kPoint, kRowEdit}), step.reached);
+      surveyor.Cancel();
+    });
+  }
+  // The increment is kept for the next run once a point is accepted.
+  CStakePointWizard wizard(JobHandle(job, GetSettings()));
+  surveyor.Run(wizard, [&] {
+    surveyor.Type({kPoint, kRowEdit}, "20");
+    surveyor.Type({kIncrement}, "2");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(GetSettings().m_stake.stakePointIncrement, 2);
+  EXPECT_EQ(StakeMemoryOfTheRun().lastStakeTargetName, "20");
 }
 
 TEST_F(StakePoint, TheCircleIsZeroedOnTheDesignAndTrustedOnlyWhenItReadsBackWithinFiveSeconds) {
