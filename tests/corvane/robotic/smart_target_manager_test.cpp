@@ -216,6 +216,27 @@ TEST_F(TargetManager, AHangingPrismKeepsItsNegativeHeightAndItsSlantHeight) {
   EXPECT_NEAR(hanging.m_dHeight, -0.649649, 1e-6);
 }
 
+TEST_F(TargetManager, TheHeightAndTheVerticalOffsetAreBoundedInTheUnitShown) {
+  constexpr ControlId kUseVerticalOffset{2976};
+  constexpr ControlId kVerticalOffset{669};
+  constexpr TextId kOutOfRange{2988};
+  CSmartTarget& pole = Store().AddTarget({"Pole", TargetTypes::Prism});
+  GetSettings().SetSurveyUnits(DistanceUnit::InternationalFeet);
+  EditTarget(pole.m_strName, [&] {
+    surveyor.Check(kUseVerticalOffset);
+    for (const ControlId field : {kHeight, kVerticalOffset}) {
+      surveyor.Type(field, "100");
+      surveyor.ExpectMessage(kOutOfRange);
+      surveyor.Ok();
+      surveyor.Type(field, "-90");
+    }
+    surveyor.Ok();
+  });
+  GetSettings().SetSurveyUnits(DistanceUnit::Metres);
+  EXPECT_NEAR(pole.m_dHeight, -27.432, 1e-9);
+  EXPECT_NEAR(pole.m_dVerticalOffset, -27.432, 1e-9);
+}
+
 TEST_F(TargetManager, TheBacksightsOwnTargetIsEditedOnlyFromTheBacksight) {
   Store().AddTarget({"Tripod", TargetTypes::Prism});
   job.GetCurrentSetup().SetBacksightTarget("Tripod");

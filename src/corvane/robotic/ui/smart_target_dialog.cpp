@@ -54,7 +54,6 @@ constexpr TextId kSlantCommand{1948};
 constexpr TextId kSlantNote{5377};
 
 constexpr int kNameLength = 32;
-constexpr double kLargestHeight = 99;
 constexpr double kLargestConstant = 1000;
 constexpr int kTargetIdCount = 9;
 constexpr int kNewTargetId = 4;
@@ -107,7 +106,7 @@ void CSmartTargetDialog::DoDataExchange(CDataExchange& dx) {
   DDX_Check(dx, kUseVerticalOffset, m_values.m_bUseVerticalOffset);
   if (m_values.m_bUseVerticalOffset || dx.IsLoading()) {
     DDX_SignedDistance(dx, kVerticalOffset, m_values.m_dVerticalOffset);
-    if (dx.IsSaving()) DDV_MinMaxValue(dx, m_values.m_dVerticalOffset, -kLargestHeight, kLargestHeight);
+    if (dx.IsSaving()) DDV_HeightRange(dx, m_values.m_dVerticalOffset);
   }
   DDX_Millimetres(dx, kPrismConstant, m_values.m_dPrismConstant);
   if (dx.IsSaving()) DDV_MinMaxValue(dx, m_values.m_dPrismConstant, -kLargestConstant, kLargestConstant);
