@@ -199,6 +199,42 @@ TEST_F(NikonTest, AveragedDistancesAreCountedAndThenAskedFor) {
   EXPECT_TRUE(wire.Received().contains(askDistance));
 }
 
+// The models before the Nivo keep their own averaging count, which the shot asks for.
+TEST_F(NikonTest, AnInstrumentsOwnAveragingCountIsAskedForAndCounted) {
+  NikonWire wire(CNikon::kTopGun, {"DistAverage=1"});
+  const QByteArray askCount(
+      "\x01"
+      "CT\x02?AVE\x03"
+      "W\x04\r\n");
+  const QByteArray count(
+      "\x01"
+      "CT\x02"
+      "AV:03\x03"
+      "0\x04\r\n");
+  const QByteArray askDistance(
+      "\x01"
+      "CT\x02?SDS\x03%\x04\r\n");
+  const QByteArray averaged(
+      "\x01"
+      "CT\x02SD:001234560 HA:24528100 VA:09015300\x03"
+      "N\x04\r\n");
+  wire.On(askCount, kOk + count);
+  wire.On(kMeasure, kOk + kShot);
+  wire.On(kAckFrame, {});
+  wire.Once(kAckFrame, {});
+  wire.Once(kAckFrame, kShot);
+  wire.Once(kAckFrame, kShot);
+  wire.On(askDistance, kOk + averaged);
+
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_slopeDistance, 123.456, 1e-9);
+  EXPECT_TRUE(wire.Received().startsWith(kDistanceOn + askCount + kAckFrame + kMeasure))
+      << "this model is sent no target";
+  EXPECT_EQ(wire.Received().count(kAckFrame), 5) << "the count, three distances and the average";
+  EXPECT_TRUE(wire.Received().contains(askDistance));
+}
+
 TEST_F(NikonTest, TheCircleIsSetAndTheConditionRecordPutRight) {
   NikonWire wire;
   const double angle = (47 + 25 / 60.0 + 36 / 3600.0) * std::numbers::pi / 180;
