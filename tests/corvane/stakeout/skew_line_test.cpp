@@ -3,10 +3,12 @@
 #include <numbers>
 
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/stakeout/ui/pages/skew_line_setup.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
+#include "framework/text/resource_strings.h"
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
 
@@ -138,6 +140,54 @@ TEST_F(SkewLineStaking, TheAngleIsMarkedOnlyWhenTheSkewLineLeavesTheBaseLine) {
     }
     surveyor.Cancel();
   });
+}
+
+// On a line of the job the stake names that line, at the station and offset along the skew line that the surveyor
+// staked by; the notes before it say where the skew line crosses, and the design position is the staked place.
+TEST_F(SkewLineStaking, AStakeAcrossALineOfTheJobKeepsItsPlaceAndItsSkewLineInTheReopenedJob) {
+  constexpr ControlId kCrossing{511};
+  constexpr ControlId kSkewAngle{3928};
+  constexpr ControlId kStation{511};
+  constexpr ControlId kMeasure{606};
+  constexpr ControlId kStore{478};
+  constexpr DialogId kDefinePage{21342};
+  constexpr DialogId kStationPage{1984};
+  constexpr ControlId kSkewLine{33104};
+  constexpr TextId kBaseLineNote{6196};
+  CPolyRecord kerb(PolyKind::Polyline);
+  ASSERT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
+  kerb.SetName("Kerb");
+  ASSERT_TRUE(job.Polylines().SavePolyline(kerb));
+  StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(kerb);
+  StakeFromTheMenu(kSkewLine, CStakeToSkewLineSetup::kPageId, [&] {
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kDefinePage));
+    surveyor.Type({kCrossing, kRowEdit}, "30");
+    surveyor.Type({kSkewAngle, kRowEdit}, "90");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    surveyor.Type({kStation, kRowEdit}, "5");
+    surveyor.Next();
+    surveyor.Next();
+    KeyInShotTo({1015, 1050, 10});
+    surveyor.Click(kMeasure);
+    surveyor.Click(kStore);
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    surveyor.Cancel();
+  });
+  const CDbId kerbId = kerb.GetRecordDbId();
+  job.Reopen();
+
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
+  ASSERT_EQ(stakes.size(), 1u);
+  const CSurveyFileRecordStakeoutLine& stake = *stakes.front();
+  EXPECT_EQ(stake.m_DesignLineId, kerbId);
+  EXPECT_NEAR(stake.m_DesignEasting, 1015, 1e-6) << "5 m east of the crossing, not Kerb's own station 5";
+  EXPECT_NEAR(stake.m_DesignNorthing, 1050, 1e-6);
+  EXPECT_NEAR(stake.m_DesignStation, 5, 1e-6);
+  EXPECT_NEAR(stake.m_DesignOffset, 0, 1e-6);
+  EXPECT_NEAR(stake.m_AsStakedStation, 5, 1e-3);
+  EXPECT_THAT(job.Notes(), testing::Contains(FormatResourceStringValue(kBaseLineNote, "Kerb")));
 }
 
 }  // namespace
