@@ -250,6 +250,21 @@ TEST_F(SokkiaRoboticTest, ALostRadioLinkIsRecoveredOnceTheInstrumentAnswersAgain
   EXPECT_TRUE(wire.Received().contains("*ST1\r\n")) << "the status stream runs again";
 }
 
+// A port that is gone while the link is being recovered ends the recovery, and the instrument is no longer connected.
+TEST_F(SokkiaRoboticTest, APortThatIsGoneEndsTheRadioWaitAndTheConnection) {
+  Connect();
+  wire.On("A\r\n", {});
+  wire.ClearReceived();
+  ASSERT_TRUE(iRadioWait(wire));
+  ASSERT_TRUE(wire.WaitFor("A\r\n"));
+  wire.Unplug();
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_FALSE(iGetShotData(wire, outcome)) << "the radio wait failed";
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  EXPECT_FALSE(iSmartDetect(wire));
+}
+
 // Closing the connecting box ends only the wait: the instrument goes on connecting in the background and is connected
 // once it answers. The box tells the stage, and the status the instrument that answered.
 TEST(SokkiaRoboticConnecting, ClosingTheBoxLeavesTheInstrumentConnectingInTheBackground) {
