@@ -7,6 +7,7 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/remembered_layers.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/map/ui/map_ctrl.h"
 #include "corvane/robotic/ui/robotic_commands.h"
 #include "corvane/robotic/ui/scan/surface_scan_command.h"
 #include "corvane/settings/globals.h"
@@ -45,6 +46,8 @@ constexpr ControlId kCount{3038};
 constexpr ControlId kStorePoint{490};
 constexpr ControlId kPause{337};
 constexpr ControlId kMapChoice{3053};
+constexpr ControlId kPlanMap{474};
+constexpr ControlId kFaceMap{1449};
 constexpr ControlId kResultTabs{3006};
 constexpr ControlId kMinimumRange{3013};
 constexpr ControlId kMaximumRange{3014};
@@ -149,6 +152,33 @@ TEST_F(SurfaceScanWizard, ScansAWallAndStoresItsPointsOnTheScanLayerBetweenTwoNo
   EXPECT_EQ(notes[1], "Surface scan ended: 0 points failed, 0 out of range, 6 stored.");
   // The layer that was the default before the scan is again.
   EXPECT_EQ(job.GetLayerDatabase().GetDefaultLayerId(), defaultLayer);
+}
+
+// A second scan after Back draws its own points only, on both maps.
+TEST_F(SurfaceScanWizard, AScanAgainAfterBackShowsOnlyItsOwnPoints) {
+  const auto drawn = [&] {
+    const auto* plan = dynamic_cast<const CMapCtrl*>(surveyor.Find(kPlanMap));
+    const auto* face = dynamic_cast<const CMapCtrl*>(surveyor.Find(kFaceMap));
+    EXPECT_TRUE(plan && face);
+    return plan && face ? std::pair{plan->GetPreviewItems().locations.size(), face->GetPreviewItems().locations.size()}
+                        : std::pair<std::size_t, std::size_t>{};
+  };
+  ScanFromTheMenu([&] {
+    DefineWall();
+    surveyor.Next();
+    surveyor.Check({kStorePoint, kRowCheckBox});
+    surveyor.Type(kStorePoint, "100");
+    surveyor.Next();
+    WaitForScan();
+    EXPECT_EQ(drawn(), (std::pair<std::size_t, std::size_t>{6, 6}));
+    surveyor.Back();
+    surveyor.Next();
+    surveyor.Next();
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("Shoot") >= 12 && !IsScanning(); }, kPatience));
+    EXPECT_EQ(drawn(), (std::pair<std::size_t, std::size_t>{6, 6}));
+    surveyor.Finish();
+  });
+  EXPECT_EQ(job.PointNames(), "1 100 101 102 103 104 105 106 107 108 109 110 111 W1 W2 W3");
 }
 
 TEST_F(SurfaceScanWizard, AWindowOfTypedAnglesIsScannedRowByRowWithoutAPreview) {

@@ -232,6 +232,10 @@ void CSurfaceScanResults::WatchLink() {
   }
 }
 
+void CSurfaceScanResults::ClearMaps() {
+  for (CPreviewMapCtrl* map : {&m_mapTab.PlanMap(), &m_mapTab.FaceMap()}) map->ClearPreviewAndRedraw(true);
+}
+
 void CSurfaceScanResults::AddPreScanNode(int pointIndex, const CLocation& location) {
   m_mapTab.PlanMap().AddPreviewLocationWithText(location, PreScanLabel(pointIndex), "PreScan", kPreScanIcon);
   m_mapTab.FaceMap().AddPreviewLocationWithText(m_faceView.Project(location), PreScanLabel(pointIndex), "PreScan",

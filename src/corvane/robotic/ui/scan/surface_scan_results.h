@@ -73,6 +73,8 @@ class CSurfaceScanResults : public CWizardCEPage, public ScanPreview {
   /// The figures rest while another screen covers the page; the scan goes on.
   bool CanCloseAll(bool opening) override;
 
+  /// A new scan starts on empty maps: what an earlier scan of this wizard drew goes.
+  void ClearMaps();
   /// The scan's preview, before it starts: a mark for each node at where it lies.
   void AddPreScanNode(int pointIndex, const CLocation& location);
   void ZoomToPreview();

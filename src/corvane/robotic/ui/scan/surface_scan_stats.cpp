@@ -109,6 +109,7 @@ PageChoice CSurfaceScanStats::OnWizardNext() {
   if (!UpdateData() || !CheckScanningInstrument()) return kStayOnPage;
   std::optional<PreparedScan> prepared = m_wizard.GetSetupPage().Prepare();
   if (!prepared) return kStayOnPage;
+  m_wizard.GetResultsPage().ClearMaps();
   const bool preview = prepared->method == ScanMethod::ByDistances || IsSet(prepared->previewDistance);
   if (preview && !m_state.IsSet(Event::Stop) && !DrawPreview(*prepared)) {
     m_state.SetEvent(Event::Stop);
