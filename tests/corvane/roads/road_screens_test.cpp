@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/format/distance_format.h"
@@ -544,6 +545,31 @@ TEST_F(RoadScreens, ExportsTheChosenRoadAndDeletesRoadsOnlyWhenTheSurveyorAgrees
   job.Reopen();
   ASSERT_EQ(GetJobRoads(job).Roads().size(), 1u);
   EXPECT_EQ(GetJobRoads(job).Roads().front()->GetName(), "Main");
+}
+
+// A job whose azimuths count from south exports them so: the road runs due north, azimuth 0 from north, 180 from
+// south. Read back in the same job, the road runs north again.
+TEST_F(RoadScreens, AnExportedRoadCountsItsAzimuthsAsTheJobDoes) {
+  ASSERT_TRUE(
+      job.CoordinateSystem().SetProjectionOptions(/*southAzimuth=*/true, /*southGrid=*/false, /*westGrid=*/false));
+  Store(RampRoad());
+  const QString exported = QFileInfo(job.GetJobFilePath()).dir().filePath("Test_Ramp.lnx");
+  RunManager([&] {
+    surveyor.Expect(kFileChooser, [&] { surveyor.Ok(); });
+    surveyor.Click(kExport);
+    surveyor.Cancel();
+  });
+  QFile file(exported);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  EXPECT_TRUE(text.contains("<StartAzimuth>180.0")) << text.toStdString();
+  EXPECT_TRUE(text.contains("<EndAzimuth>180.0"));
+  std::unique_ptr<CSurveyFileRecordLnxRoad> read;
+  QStringList messages;
+  bool cancelled = false;
+  ASSERT_TRUE(ReadRoadXmlFile(job, exported, read, messages, cancelled)) << messages.join("\n").toStdString();
+  ASSERT_EQ(read->m_horizontalElements.size(), 1u);
+  EXPECT_NEAR(read->m_horizontalElements[0].m_StartAzimuth, std::numbers::pi / 2, 1e-12);
 }
 
 TEST_F(RoadScreens, OpenedByAKeyOverAnotherScreenTheManagerDeletesNoRoad) {

@@ -1,4 +1,5 @@
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/controls/rows/point_or_direction_row.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/record_database.h"
@@ -191,6 +192,31 @@ TEST_F(LineStaking, ALineFromPointsGrowsToAStationBeyondIt) {
     ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
     EXPECT_NEAR(Wizard().m_designLocation.y, 1140, 1e-6);
     EXPECT_NEAR(Wizard().m_line.GetEndStation(), 120, 1e-6);
+    surveyor.Cancel();
+  });
+}
+
+// A line along an azimuth is 100 m long from its start station; a station beyond it extends it, and the offset lies
+// right of travel: along azimuth 90 from A, station 1050 with offset 2 is 50 m east of A and 2 m south.
+TEST_F(LineStaking, ALineAlongAnAzimuthRunsAHundredMetresFromItsStartStation) {
+  StakeLine([&] {
+    surveyor.Click(kMethod);
+    surveyor.Type({kStartPoint, kRowEdit}, "A");
+    surveyor.Click({kSecondPoint, kRowOptionButton});
+    surveyor.Type({kSecondPoint, PointOrDirectionRow::kDirectionEdit}, "90");
+    surveyor.Type({kStartStation, kRowEdit}, "1000");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    EXPECT_NEAR(Wizard().m_line.GetStartStation(), 1000, 1e-9);
+    EXPECT_NEAR(Wizard().m_line.GetEndStation(), 1100, 1e-9);
+    GiveStationAndOffset("1050", "2");
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    EXPECT_THAT(Wizard().m_designLocation, IsAt({1060, 1018, 10}, 1e-6));
+    surveyor.Back();
+    GiveStationAndOffset("1130", "0");
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    EXPECT_THAT(Wizard().m_designLocation, IsAt({1140, 1020, 10}, 1e-6));
+    EXPECT_NEAR(Wizard().m_line.GetEndStation(), 1130, 1e-6);
     surveyor.Cancel();
   });
 }

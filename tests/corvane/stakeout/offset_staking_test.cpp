@@ -120,6 +120,26 @@ TEST_F(OffsetStaking, TheEdgesOfASectionAreStakedAlongTheLineAndTheSectionIsReme
   EXPECT_EQ(StakeMemoryOfTheRun().offsetStake.pointKind, static_cast<int>(OffsetPointKind::RightEdge));
 }
 
+// The results open after a store that the Enter key may have made: Enter neither closes them nor presses a button.
+TEST_F(OffsetStaking, TheResultsStayOpenUnderTheEnterKey) {
+  RememberedStakingValues().showResults = true;
+  StakeOffsets([&] {
+    GiveSection();
+    surveyor.Type({kStation, kRowEdit}, "30");
+    StakeWithRodAt({1006.5, 1050, 9.95}, [&] {
+      surveyor.Expect(kResultsLayout, [&] {
+        surveyor.Press(Qt::Key_Return);
+        surveyor.Press(Qt::Key_Enter);
+        EXPECT_TRUE(surveyor.IsOpen(kResultsLayout));
+        surveyor.Press(Qt::Key_Escape);
+        EXPECT_FALSE(surveyor.IsOpen(kResultsLayout));
+      });
+    });
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(OffsetStaking, ALineFromTheOccupiedPointIsOnlyReadAndTheSetupStays) {
   CPolyRecord fromStation(PolyKind::Polyline);
   ASSERT_EQ(fromStation.BuildFromText(job, "1,B"), PointListResult::Built);
