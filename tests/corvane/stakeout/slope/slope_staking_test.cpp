@@ -15,6 +15,7 @@
 #include "corvane/stakeout/ui/slope/slope_staking_wizard.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/system/device_messages.h"
+#include "framework/text/resource_strings.h"
 #include "jobfile/records/stakeout_records.h"
 
 namespace corvane {
@@ -85,6 +86,51 @@ TEST_F(SlopeStaking, InAJobInFeetTheStationStepStartsAtFiftyFeet) {
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kStationPage));
     EXPECT_TRUE(surveyor.Text(kInterval).startsWith("50.000")) << surveyor.Text(kInterval).toStdString();
+    surveyor.Cancel();
+  });
+}
+
+// The station button steps from the station typed; with perfect stationing the first step lands on the next whole
+// interval, and a step beyond the line's end stops at the end and names the station it would have reached.
+TEST_F(SlopeStaking, TheStationStepsFromTheStationTypedAndStopsAtTheLinesEnd) {
+  constexpr ControlId kInterval{520};
+  constexpr ControlId kStepStation{994};
+  const auto shown = [&] { return surveyor.Text({kStation, kRowEdit}); };
+  const auto stepFrom = [&](const QString& typed) {
+    surveyor.Type({kStation, kRowEdit}, typed);
+    surveyor.Click(kStepStation);
+    return shown();
+  };
+  StakeFromTheMenu(ControlId{32864}, kPickLinePage, [&] {
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSetupPage));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    surveyor.Type(kInterval, "10");
+    GetSettings().m_stake.perfectStationing = false;
+    EXPECT_EQ(stepFrom("33"), "0+43.000");
+    surveyor.Click(kStepStation);
+    EXPECT_EQ(shown(), "0+53.000");
+
+    // 33 + 10 = 43, on to the whole 50, which lies more than an interval from 33: back to 40.
+    GetSettings().m_stake.perfectStationing = true;
+    EXPECT_EQ(stepFrom("33"), "0+40.000");
+    surveyor.Click(kStepStation);
+    EXPECT_EQ(shown(), "0+50.000");
+    surveyor.Type(kInterval, "-10");
+    surveyor.Click(kStepStation);
+    EXPECT_EQ(shown(), "0+40.000");
+
+    // With perfect stationing 95 + 10 goes to the whole 100, the line's end; without, to 105, beyond it.
+    surveyor.Type(kInterval, "10");
+    EXPECT_EQ(stepFrom("95"), "1+00.000");
+    GetSettings().m_stake.perfectStationing = false;
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{2414}, FormatStation(105)));
+    EXPECT_EQ(stepFrom("95"), "1+00.000");
+    surveyor.Type(kInterval, "0");
+    surveyor.ExpectMessage(TextId{2004});
+    surveyor.Click(kStepStation);
+    EXPECT_EQ(shown(), "1+00.000");
     surveyor.Cancel();
   });
 }
