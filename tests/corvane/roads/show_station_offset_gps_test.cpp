@@ -11,6 +11,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/frame/dialogs/where_is_next_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
@@ -107,6 +108,33 @@ TEST_F(GnssShowStationOffset, TheRoversStationAndOffsetAreShownAndStoredAgainstT
   EXPECT_EQ(
       std::ranges::count_if(points, [&](const CPointRecord* point) { return point->GetDescription() == described; }), 1)
       << "the stored point is described by its station and offset";
+}
+
+// The next routine starts from the point just stored: "Where is next point" offers it as the point the surveyor
+// stands on.
+TEST_F(GnssShowStationOffset, WhereIsNextPointStartsFromThePointJustStored) {
+  constexpr ControlId kWhereIsNextPoint{32870};
+  constexpr DialogId kWhereIsNextPointSetup{1994};
+  constexpr ControlId kCurrentPoint{604};
+  StakeMemoryOfTheRun().lastStakedPointName = "A";
+  RunFromTheTile([&] {
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CShowStationOffsetGps::kPageId));
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+    surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  const QString stored = job.m_lastPointName;
+  ASSERT_NE(job.GetPointDatabase().FindPointByName(stored), nullptr);
+  ASSERT_NE(stored, "A");
+  CommandTable frame;
+  frame.AddScreen<CWhereIsNextPointWizard>(kWhereIsNextPoint);
+  surveyor.Expect(kWhereIsNextPointSetup, [&] {
+    EXPECT_EQ(surveyor.Text({kCurrentPoint, kRowEdit}), stored);
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(frame.Run(kWhereIsNextPoint));
 }
 
 // When the fix is lost the plan shows the line alone: no rover, no line to its foot.

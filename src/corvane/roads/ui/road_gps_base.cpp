@@ -14,6 +14,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "corvane/stakeout/ui/wizard/stake_store.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
@@ -221,6 +222,7 @@ void CRoadGpsBaseClass::StorePoint() {
   if (!StoreStakeOrSaySo(job, m_point)) return;
   job.m_lastPointName = m_point.m_name;
   job.NextNames().currentPoint = m_point.m_name;
+  StakeMemoryOfTheRun().lastStakedPointName = m_point.m_name;
   // The codes' attributes and the pictures went with this point; the next one starts without them.
   m_point.m_attributes.clear();
   m_point.m_pictures.Clear();
