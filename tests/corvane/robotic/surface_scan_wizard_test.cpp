@@ -204,6 +204,39 @@ TEST_F(SurfaceScanWizard, AWindowOfTypedAnglesIsScannedRowByRowWithoutAPreview) 
   EXPECT_EQ(job.PointNames(), "1 W1 W2 W3");
 }
 
+// Without a preview the face map still turns the plan offsets from the station by the first corner's circle reading.
+TEST_F(SurfaceScanWizard, AScanOfTypedAnglesDrawsItsFaceAroundTheStation) {
+  std::vector<CLocation> face;
+  ScanFromTheMenu([&] {
+    surveyor.Choose(kMethod, "By angles");
+    surveyor.Type(kCorner1Horizontal, "10");
+    surveyor.Type(kCorner1Zenith, "85");
+    surveyor.Type(kCorner2Horizontal, "12");
+    surveyor.Type(kCorner2Zenith, "86");
+    surveyor.Type(kAngleAcross, "1");
+    surveyor.Type(kAngleUp, "1");
+    surveyor.Next();
+    surveyor.Check({kStorePoint, kRowCheckBox});
+    surveyor.Type(kStorePoint, "100");
+    surveyor.Next();
+    WaitForScan();
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kFaceMap));
+    ASSERT_NE(map, nullptr);
+    for (const auto& location : map->GetPreviewItems().locations) face.push_back(location->m_location);
+    surveyor.Finish();
+  });
+  ASSERT_EQ(face.size(), 6u);
+  const CLocation station = job.Point("1").GetGridLocation();
+  const double rotation = 10 * kRadiansPerDegree - StationJob::kBacksightCircle;
+  for (int i = 0; i < 6; ++i) {
+    const CLocation point = job.Point(QString::number(100 + i)).GetGridLocation();
+    // Along the face across, the elevation up, and the northing offset kept as the third value.
+    const CLocation expected{station.x + std::sin(rotation) * (point.x - station.x), point.z,
+                             station.y + std::cos(rotation) * (point.y - station.y)};
+    EXPECT_THAT(face[i], IsAt(expected, 1e-6)) << "point " << 100 + i;
+  }
+}
+
 TEST_F(SurfaceScanWizard, CornersOnJobPointsRefuseAMissingPointAndTheStationAndSpanTheWindowBetweenThem) {
   job.AddPoint("N", {5010, 5010});  // no elevation
   ScanFromTheMenu([&] {

@@ -232,7 +232,8 @@ void CSurfaceScanResults::WatchLink() {
   }
 }
 
-void CSurfaceScanResults::ClearMaps() {
+void CSurfaceScanResults::BeginScan(const ScanFaceView& view) {
+  m_faceView = view;
   for (CPreviewMapCtrl* map : {&m_mapTab.PlanMap(), &m_mapTab.FaceMap()}) map->ClearPreviewAndRedraw(true);
 }
 

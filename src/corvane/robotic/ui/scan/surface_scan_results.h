@@ -73,12 +73,11 @@ class CSurfaceScanResults : public CWizardCEPage, public ScanPreview {
   /// The figures rest while another screen covers the page; the scan goes on.
   bool CanCloseAll(bool opening) override;
 
-  /// A new scan starts on empty maps: what an earlier scan of this wizard drew goes.
-  void ClearMaps();
+  /// A new scan starts on empty maps, with its own face view: what an earlier scan of this wizard drew goes.
+  void BeginScan(const ScanFaceView& view);
   /// The scan's preview, before it starts: a mark for each node at where it lies.
   void AddPreScanNode(int pointIndex, const CLocation& location);
   void ZoomToPreview();
-  void SetFaceView(const ScanFaceView& view) { m_faceView = view; }
   void AddStoredPoint(const QString& name, const QString& description, const CLocation& location) override;
   void MarkNode(int pointIndex, bool failed) override;
 

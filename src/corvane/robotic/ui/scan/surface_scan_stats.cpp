@@ -109,7 +109,8 @@ PageChoice CSurfaceScanStats::OnWizardNext() {
   if (!UpdateData() || !CheckScanningInstrument()) return kStayOnPage;
   std::optional<PreparedScan> prepared = m_wizard.GetSetupPage().Prepare();
   if (!prepared) return kStayOnPage;
-  m_wizard.GetResultsPage().ClearMaps();
+  // A scan without a preview draws its face too.
+  m_wizard.GetResultsPage().BeginScan(prepared->faceView);
   const bool preview = prepared->method == ScanMethod::ByDistances || IsSet(prepared->previewDistance);
   if (preview && !m_state.IsSet(Event::Stop) && !DrawPreview(*prepared)) {
     m_state.SetEvent(Event::Stop);
@@ -121,7 +122,6 @@ PageChoice CSurfaceScanStats::OnWizardNext() {
 
 bool CSurfaceScanStats::DrawPreview(const PreparedScan& scan) {
   CSurfaceScanResults& results = m_wizard.GetResultsPage();
-  results.SetFaceView(scan.faceView);
   const CurrentSetup& setup = m_wizard.Job().Setup();
   CCancelDialog progress;
   if (!progress.Create(LoadResourceString(kPreviewTitle), LoadResourceString(kPreviewStatus), false)) return true;
