@@ -20,6 +20,7 @@
 #include "instruments/messages.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
+#include "support/sound_recorder.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -100,6 +101,15 @@ class SurfaceScanWizard : public testing::Test {
     surveyor.Type(kUp, "1");
   }
 
+  /// Defines the wall and starts its scan, storing the points from "100" on.
+  void StartStoringScan() {
+    DefineWall();
+    surveyor.Next();
+    surveyor.Check({kStorePoint, kRowCheckBox});
+    surveyor.Type(kStorePoint, "100");
+    surveyor.Next();
+  }
+
   void WaitForScan() const {
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("Shoot") >= 6 && !IsScanning(); }, kPatience));
   }
@@ -164,11 +174,7 @@ TEST_F(SurfaceScanWizard, AScanAgainAfterBackShowsOnlyItsOwnPoints) {
                         : std::pair<std::size_t, std::size_t>{};
   };
   ScanFromTheMenu([&] {
-    DefineWall();
-    surveyor.Next();
-    surveyor.Check({kStorePoint, kRowCheckBox});
-    surveyor.Type(kStorePoint, "100");
-    surveyor.Next();
+    StartStoringScan();
     WaitForScan();
     EXPECT_EQ(drawn(), (std::pair<std::size_t, std::size_t>{6, 6}));
     surveyor.Back();
@@ -179,6 +185,20 @@ TEST_F(SurfaceScanWizard, AScanAgainAfterBackShowsOnlyItsOwnPoints) {
     surveyor.Finish();
   });
   EXPECT_EQ(job.PointNames(), "1 100 101 102 103 104 105 106 107 108 109 110 111 W1 W2 W3");
+}
+
+TEST_F(SurfaceScanWizard, EachStoredPointIsHeardWithTheStoredPointSound) {
+  ASSERT_TRUE(GetSettings().m_general.beepWhenStoringPoints) << "the program's default";
+  const test::SoundRecorder sounds;
+  ScanFromTheMenu([&] {
+    StartStoringScan();
+    WaitForScan();
+    surveyor.Finish();
+  });
+  ASSERT_EQ(job.PointNames(), "1 100 101 102 103 104 105 W1 W2 W3");
+  // The stored-point sound stands in for the measured-point sound of a scan that does not store.
+  EXPECT_EQ(sounds.Count(FeedbackSound::PointStored), 6);
+  EXPECT_EQ(sounds.Count(FeedbackSound::SecondError), 0);
 }
 
 TEST_F(SurfaceScanWizard, AWindowOfTypedAnglesIsScannedRowByRowWithoutAPreview) {
@@ -491,11 +511,7 @@ TEST_F(SurfaceScanWizard, AScanStoppedHalfWayKeepsThePointsStoredSoFarAndCountsT
   const QStringList notesBefore = job.Notes();
   int stored = 0;
   ScanFromTheMenu([&] {
-    DefineWall();
-    surveyor.Next();
-    surveyor.Check({kStorePoint, kRowCheckBox});
-    surveyor.Type(kStorePoint, "100");
-    surveyor.Next();
+    StartStoringScan();
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return Wizard().GetState().m_stored >= 3; }, kPatience));
     instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = true; });
     surveyor.ExpectMessage(kStopScan, DialogResult::Yes);

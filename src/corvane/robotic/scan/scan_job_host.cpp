@@ -66,7 +66,7 @@ StoredScanPoint ScanJobHost::StoreOnUiThread(const CShotData& shot, const QStrin
   // Only the first point of a scan may be named by the surveyor; the rest follow it without a prompt.
   builder.m_prompts = {};
   builder.m_prompts.name = firstPoint;
-  builder.m_noFeedbackSound = true;
+  // The store's own stored-point sound is the one the worker leaves out when the settings give stored points theirs.
   const CPointRecord* point = JobPointStore(job).StorePoint(builder);
   if (!point) {
     // A prompt the surveyor cancelled measures the node again; a job that cannot take the point ends the scan.
