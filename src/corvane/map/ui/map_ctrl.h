@@ -174,6 +174,7 @@ class CMapCtrl : public QWidget, public Window {
   void SetShowJobData(bool show) { m_bShowJobData = show; }
   [[nodiscard]] bool GetShowJobData() const { return m_bShowJobData; }
   void SetShowNorthArrow(bool show) { m_bShowNorthArrow = show; }
+  [[nodiscard]] bool ShowsNorthArrow() const { return m_bShowNorthArrow; }
   void SetShowScaleBar(bool show) { m_bShowScaleBar = show; }
   void SetShowToolbar(bool show);
   void SetMouseNavigation(bool enabled) { m_bMouseNavigation = enabled; }

@@ -184,6 +184,9 @@ bool CMiniPreviewMapCtrl::OpenPreviewDialog() {
   map.SetResetRatherThanZoom(false);
   if (m_bProfileView) {
     map.LinkToDocumentScale(true);
+  } else if (m_bSectionPlane) {
+    map.ShowPreviewOnly();
+    map.SetShowNorthArrow(false);
   } else {
     map.SetShowJobData(m_bShowJobRecordsWhenEnlarged);
   }

@@ -57,6 +57,9 @@ class CMiniPreviewMapCtrl : public CPreviewMapCtrl {
   void SetDisplayFlags(bool showJobRecords, bool showJobRecordsWhenEnlarged);
   void SetExpandIcon(bool show) { m_bExpandIcon = show; }
   void SetCaption(bool show) { m_bCaption = show; }
+  /// A cross section drawn in its own plane, offset across and height up: its larger view shows the previews alone,
+  /// with no north arrow and none of the job's records or base maps.
+  void SetSectionPlane(bool section) { m_bSectionPlane = section; }
   /// Asks the parent, then shows the previews in a dialog of their own; false when the parent refused.
   virtual bool OpenPreviewDialog();
 
@@ -70,6 +73,7 @@ class CMiniPreviewMapCtrl : public CPreviewMapCtrl {
   bool m_bShowJobRecordsWhenEnlarged = true;
   bool m_bCaption = true;
   bool m_bExpandIcon = false;
+  bool m_bSectionPlane = false;
 };
 
 }  // namespace corvane

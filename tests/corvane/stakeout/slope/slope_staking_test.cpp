@@ -12,6 +12,7 @@
 #include "corvane/jobdata/segments/segment.h"
 #include "corvane/map/preview_objects.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "corvane/map/ui/preview_dialog.h"
 #include "corvane/stakeout/ui/slope/slope_staking_wizard.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/system/device_messages.h"
@@ -196,6 +197,39 @@ TEST_F(SlopeStaking, ACatchPointInCutIsSolvedFromTheRodAndStoredAsASlopeStake) {
   EXPECT_NEAR(reopened[0]->m_DesignElevation, 11.41, 1e-4);
   EXPECT_NEAR(reopened[0]->m_HorizontalToHinge, 3, 1e-4);
   EXPECT_NEAR(reopened[0]->m_DesignSlope, 2, 1e-12);
+}
+
+// The section is no plan: its larger view shows the section alone, with no north arrow and none of the job's points,
+// while the plan's larger view keeps its north arrow.
+TEST_F(SlopeStaking, TheSectionsLargerViewIsNoPlan) {
+  constexpr ControlId kSlopeStaking{32864};
+  constexpr DialogId kLargerView{1865};
+  constexpr ControlId kView{1118};
+  constexpr ControlId kSectionMap{1335};
+  constexpr ControlId kPlanMap{1336};
+  const auto enlarge = [&](ControlId map) {
+    bool northArrow = false;
+    bool jobPoints = false;
+    surveyor.Expect(kLargerView, [&] {
+      auto& larger = dynamic_cast<CPreviewDialog&>(surveyor.Front()).GetMap();
+      northArrow = larger.ShowsNorthArrow();
+      jobPoints = larger.GetShowJobData();
+      surveyor.CloseWindow();
+    });
+    surveyor.Click(map);
+    return std::pair{northArrow, jobPoints};
+  };
+  StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
+    GiveSectionAndStation();
+    KeyInShotTo({1016, 1050, 10.5});
+    surveyor.Click(kMeasure);
+    ASSERT_EQ(surveyor.Text(kVerticalResult), "0.910 m");
+    EXPECT_EQ(enlarge(kSectionMap), std::pair(false, false));
+    surveyor.Click(kView);
+    ASSERT_EQ(surveyor.Text(kView), "Plan");
+    EXPECT_TRUE(enlarge(kPlanMap).first);
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(SlopeStaking, TheLineIsNotedOnceHoweverManyStationsAreStakedOnIt) {

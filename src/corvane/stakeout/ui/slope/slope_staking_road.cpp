@@ -131,6 +131,7 @@ void CSlopeRoadHMap::DoDataExchange(CDataExchange& dx) {
 CSlopeRoadVMap::CSlopeRoadVMap() : CEasyTabPage(kSectionLayout), m_map(std::make_unique<CMiniPreviewMapCtrl>()) {
   m_map->SetDisplayFlags(false, false);
   m_map->SetCaption(false);
+  m_map->SetSectionPlane(true);
 }
 
 CSlopeRoadVMap::~CSlopeRoadVMap() = default;

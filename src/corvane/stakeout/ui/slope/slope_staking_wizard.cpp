@@ -287,6 +287,7 @@ CSlopeStakingPickStation::CSlopeStakingPickStation(CSlopeStakingWizardBaseClass&
   if (!IsSet(m_interval)) m_interval = DefaultStationInterval();
   m_preview->SetDisplayFlags(false, false);
   m_preview->SetCaption(false);
+  m_preview->SetSectionPlane(true);
   OnClick(kStepStation, [this] { StepStation(); });
   OnClick(kPreviousHinge, [this] { MoveHinge(-1); });
   OnClick(kNextHinge, [this] { MoveHinge(1); });
@@ -478,6 +479,8 @@ SlopeStakingDisplay<Base>::SlopeStakingDisplay(DialogId layout, CSlopeStakingWiz
     map->SetDisplayFlags(false, false);
     map->SetCaption(false);
   }
+  // The section is drawn in its own plane at one scale, offset across and height up: no plan, also when enlarged.
+  m_sectionMap->SetSectionPlane(true);
   this->OnClick(kResults, [this] { OpenResults(); });
   this->OnMessage(kMsgOptionChanged, [this](Param, Param control) {
     if (control.As<ControlId>() == kViewChoice) {
