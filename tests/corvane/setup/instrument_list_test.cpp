@@ -210,6 +210,45 @@ TEST_F(InstrumentList, AnUndrivenInstrumentKeepsItsModelThroughItsSettings) {
   }
 }
 
+TEST_F(InstrumentList, AStoredRetiredModelShowsAsRetiredAndIsKeptThroughItsSettings) {
+  struct Case {
+    int brand;
+    int model;
+    const char* offered;  // a model that the brand still offers
+  };
+  const Case cases[] = {{instruments::brand::kSokkia, 5, "SET"}, {instruments::brand::kPentax, 0, "PTS-III"}};
+  const Connection cable{.m_port = 3, .m_baudRate = 4800};
+  for (const Case& stored : cases) {
+    SCOPED_TRACE(iGetBrandName(stored.brand).toStdString());
+    ASSERT_TRUE(iRegisterInstrument("Old", stored.brand, stored.model, cable));
+    test::EditInstrument(surveyor, "Old", [&] {
+      EXPECT_EQ(surveyor.Text(kModel), "Retired model");
+      const QStringList entries = surveyor.Entries(kModel);
+      EXPECT_EQ(entries.count("Retired model"), 1);
+      EXPECT_FALSE(entries.contains("DEAD"));
+      EXPECT_TRUE(entries.contains(stored.offered));
+      surveyor.Ok();
+    });
+    instrument.Library().Restart();
+    const CInstHeader* old = iGetRegisteredInstrumentHeader("Old");
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(old->GetInstBrand(), stored.brand);
+    EXPECT_EQ(old->GetInstModel(), stored.model);
+    EXPECT_EQ(old->GetConnection(), cable);
+
+    // Once another model is chosen, the instrument is that model.
+    test::EditInstrument(surveyor, "Old", [&] {
+      surveyor.Choose(kModel, stored.offered);
+      surveyor.Ok();
+    });
+    instrument.Library().Restart();
+    const CInstHeader* changed = iGetRegisteredInstrumentHeader("Old");
+    ASSERT_NE(changed, nullptr);
+    EXPECT_EQ(changed->GetInstModelName(), stored.offered);
+    EXPECT_TRUE(iDeleteRegisteredInstrument("Old"));
+  }
+}
+
 TEST_F(InstrumentList, ATapMakesTheInstrumentActive) {
   OnTheInstrumentsPage([&](COpticalInstrumentsControl& list) { Tap(list, iGetDefaultInstrumentName()); });
   EXPECT_EQ(iGetActiveInstrumentName(), iGetDefaultInstrumentName());

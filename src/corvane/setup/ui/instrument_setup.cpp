@@ -15,6 +15,7 @@
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
 #include "instruments/instruments.h"
+#include "instruments/model_names.h"
 
 namespace corvane {
 namespace {
@@ -43,6 +44,7 @@ constexpr TextId kAbandonNew{4921};
 constexpr TextId kNotRegistered{5156};
 constexpr TextId kNoSettings{5508};
 constexpr TextId kBadName{7237};
+constexpr TextId kRetiredModel{9470};
 
 constexpr auto kTemporaryName = "Temp";
 constexpr int kNameLength = 32;
@@ -63,6 +65,11 @@ bool IsValidName(const QString& name) {
 bool IsConventionalMode() {
   const OperatingMode mode = GetSettings().m_general.operatingMode;
   return mode == OperatingMode::Conventional || mode == OperatingMode::ConventionalOnly;
+}
+
+/// A retired model shows as retired; the driver's name for it is only a placeholder.
+QString ModelLabel(const QString& driverName) {
+  return driverName == kRetiredModelName ? LoadResourceString(kRetiredModel) : driverName;
 }
 
 QString& RememberedName() {
@@ -87,7 +94,7 @@ CInstrumentSetup::CInstrumentSetup(bool isNew, const CInstHeader* instrument)
   m_registeredName = m_isNew ? QString(kTemporaryName) : instrument->GetUserAssignedName();
   if (!m_isNew) {
     m_name = m_registeredName;
-    m_registeredModel = RegisteredModel{m_brand, m_model, instrument->GetInstModelName()};
+    m_registeredModel = RegisteredModel{m_brand, m_model, ModelLabel(instrument->GetInstModelName())};
   }
   m_previousInstrument = iGetActiveInstrumentName();
   m_previousLogging = iIsCommLogging(iGetInstrument());

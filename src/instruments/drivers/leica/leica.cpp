@@ -7,6 +7,7 @@
 #include "framework/ui/wait_cursor.h"
 #include "instruments/library_settings.h"
 #include "instruments/messages.h"
+#include "instruments/model_names.h"
 #include "instruments/port_io.h"
 #include "instruments/units.h"
 #include "platform/files/bytes.h"
@@ -21,7 +22,6 @@ using namespace std::chrono_literals;
 
 constexpr TextId kTotalStationName{1599};
 constexpr TextId kLevelName{1600};
-constexpr auto kRetiredModelName = "DEAD";
 constexpr int kRetiredModels = 4;
 
 constexpr TextId kRecordModeInstructions{1309};

@@ -8,6 +8,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "instruments/drivers/driver_settings.h"
+#include "instruments/model_names.h"
 #include "instruments/port_io.h"
 #include "instruments/units.h"
 #include "instruments/worker.h"
@@ -108,7 +109,7 @@ std::optional<PentaxValues> ParsePentaxReply(const QString& reply, std::uint32_t
   return values;
 }
 
-CPentax::CPentax(int brand, const QString& name) : CInstrument(brand, name, {"DEAD", "PTS-III", "PCS"}) {}
+CPentax::CPentax(int brand, const QString& name) : CInstrument(brand, name, {kRetiredModelName, "PTS-III", "PCS"}) {}
 
 std::uint32_t CPentax::GetCaps(InstCaps query) const {
   switch (query) {

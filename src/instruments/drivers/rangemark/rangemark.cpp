@@ -7,6 +7,7 @@
 #include "instruments/drivers/driver_settings.h"
 #include "instruments/instruments.h"
 #include "instruments/messages.h"
+#include "instruments/model_names.h"
 #include "instruments/worker.h"
 #include "platform/files/bytes.h"
 #include "platform/text/format.h"
@@ -46,10 +47,10 @@ constexpr std::array<EdmModeEntry, CRangemark::kEdmModeCount> kEdmModeEntries{{
 QStringList ModelNames() {
   return {LoadResourceString(TextId{1339}),
           LoadResourceString(TextId{1260}),
-          "DEAD",
+          kRetiredModelName,
           LoadResourceString(TextId{1262}),
-          "DEAD",
-          "DEAD"};
+          kRetiredModelName,
+          kRetiredModelName};
 }
 
 }  // namespace

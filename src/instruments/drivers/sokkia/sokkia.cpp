@@ -8,6 +8,7 @@
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
 #include "instruments/drivers/driver_settings.h"
+#include "instruments/model_names.h"
 #include "instruments/port_io.h"
 #include "platform/files/bytes.h"
 #include "platform/text/format.h"
@@ -51,7 +52,7 @@ constexpr int kFastEdmMode = 2;
 QStringList ModelNames() {
   QStringList names{LoadResourceString(TextId{1603}), LoadResourceString(TextId{1604}), "SET",
                     LoadResourceString(TextId{1606})};
-  for (int model = 4; model <= 8; ++model) names << "DEAD";
+  for (int model = 4; model <= 8; ++model) names << kRetiredModelName;
   return names << LoadResourceString(TextId{1605});
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/text/resource_strings.h"
 #include "instruments/library_settings.h"
+#include "instruments/model_names.h"
 #include "instruments/port_io.h"
 #include "instruments/units.h"
 #include "platform/files/bytes.h"
@@ -29,9 +30,9 @@ constexpr int kFastEdmMode = 2;
 QStringList ModelNames() {
   return {"ELTA S10/S20",
           "ELTA C20/C30",
-          "DEAD",
-          "DEAD",
-          "DEAD",
+          kRetiredModelName,
+          kRetiredModelName,
+          kRetiredModelName,
           LoadResourceString(TextId{1373}),
           LoadResourceString(TextId{1372})};
 }
