@@ -178,6 +178,31 @@ TEST_F(Registration, AProfileCarriesTheSettingsToAnotherInstallationButNotThePin
   EXPECT_EQ(iGetLastError(iGetInstrument(kManual)), InstError::ProfileUnreadable);
 }
 
+// A profile saved under the legacy Topcon brand is taken in as the current Topcon model that it now is.
+TEST_F(Registration, ALegacyTopconProfileIsConvertedOnceItIsLoaded) {
+  const QString path = HomePath("legacy.bin");
+  const Connection cable{.m_port = 2, .m_baudRate = 4800};
+  ASSERT_TRUE(iRegisterInstrument("T", brand::kTopconLegacy, 13, cable));
+  ASSERT_TRUE(iSaveInstrumentToFile("T", path, iGetInstrumentHeader("T")->SaveInstHeaderToFile(path).value()));
+
+  StartWithFile("");
+  CInstHeader header;
+  const std::uint32_t offset = header.LoadInstHeaderFromFile(path).value();
+  ASSERT_EQ(header.GetInstBrand(), brand::kTopconLegacy);
+  ASSERT_TRUE(iRegisterInstrument("T", header.GetInstBrand(), header.GetInstModel(), header.GetConnection()));
+  ASSERT_TRUE(iLoadInstrumentFromFile("T", path, offset));
+
+  const CInstHeader* converted = iGetRegisteredInstrumentHeader("T");
+  ASSERT_NE(converted, nullptr);
+  EXPECT_EQ(converted->GetInstBrand(), brand::kTopcon);
+  EXPECT_EQ(converted->GetInstModel(), 5);
+  EXPECT_EQ(converted->GetConnection(), cable);
+  ASSERT_TRUE(iSaveInstrumentSettingsToIniFile());
+  EXPECT_THAT((QStringList{Stored("T", "Brand"), Stored("T", "Model"), Stored("T", "EdmMode"),
+                           Stored("T", "tcrRadioType"), Stored("T", "tcrSatel2Channel")}),
+              ElementsAre("20", "5", "1", "1", "11"));
+}
+
 // A receiver's section and a second manual instrument give no instrument, and stay on disk; an instrument of a brand
 // that the library has no commands for stays in the list with its settings, and says that it is not driven.
 TEST_F(Registration, SectionsThatGiveNoInstrumentAreKeptAndLegacyOnesConverted) {
