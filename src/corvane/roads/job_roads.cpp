@@ -208,8 +208,11 @@ void JobRoads::JobSavedAs(const QString& /*oldFolder*/, const QString& newFolder
   for (CRoadRecord* road : Roads()) {
     if (road->GetFileKind() != RoadFileKind::Legacy) continue;
     QStringList messages;
-    if (CopyRoadWithTemplates(road->GetFolder() + road->GetFileName(), newFolder, messages)) {
+    QStringList notCopied;
+    if (CopyRoadWithTemplates(road->GetFolder() + road->GetFileName(), newFolder, messages, &notCopied)) {
       road->SetFolder(newFolder);
+      // The road went along, but a template it needs may not have: the saved job's road lacks it.
+      problems += notCopied;
     } else {
       problems += messages;
     }

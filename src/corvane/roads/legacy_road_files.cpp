@@ -585,7 +585,12 @@ void AddSectionTemplateFiles(const QString& text, const char* header, const char
 
 }  // namespace
 
-bool CopyRoadWithTemplates(const QString& roadFilePath, const QString& destinationFolder, QStringList& messages) {
+bool CopyRoadWithTemplates(const QString& roadFilePath, const QString& destinationFolder, QStringList& messages,
+                           QStringList* notCopied) {
+  const auto fail = [&](const QString& line) {
+    messages << line;
+    if (notCopied) *notCopied << line;
+  };
   const QString sourceFolder = roadFilePath.left(roadFilePath.lastIndexOf(u'/') + 1);
   const QString roadName = roadFilePath.mid(sourceFolder.size());
   // A road already in the destination folder has its files there: replacing them with themselves would lose them.
@@ -610,7 +615,7 @@ bool CopyRoadWithTemplates(const QString& roadFilePath, const QString& destinati
   }
   for (const QString& name : files) {
     if (!FileExists(sourceFolder + name)) {
-      messages << framework::FormatResourceStringValue(kCannotOpen, name);
+      fail(framework::FormatResourceStringValue(kCannotOpen, name));
       continue;
     }
     QFile::remove(platform::ResolvePath(destinationFolder + name));
@@ -620,7 +625,7 @@ bool CopyRoadWithTemplates(const QString& roadFilePath, const QString& destinati
     if (source.copy(copied)) {
       messages << framework::FormatResourceStringValue(kFileCopied, name);
     } else {
-      messages << QStringLiteral("%1 %2").arg(name, source.errorString());
+      fail(QStringLiteral("%1 %2").arg(name, source.errorString()));
     }
   }
   return FileExists(destinationFolder + roadName);

@@ -37,8 +37,10 @@ bool DetectRd5Section(Rd5Section& section, const QString& line);
 /// The names of the templates a road file refers to, each once whatever its case.
 void ListRd5TemplateNames(const QString& roadFilePath, QStringList& names);
 /// Copies a road file and the template files it names into a folder ending in a slash. The surveyor is asked once
-/// before files there are replaced. True when the road file is in the folder afterwards.
+/// before files there are replaced. True when the road file is in the folder afterwards, also when a template file
+/// was not copied: `messages` says what became of each file, and `notCopied`, when given, receives the lines of the
+/// files that were not copied.
 [[nodiscard]] bool CopyRoadWithTemplates(const QString& roadFilePath, const QString& destinationFolder,
-                                         QStringList& messages);
+                                         QStringList& messages, QStringList* notCopied = nullptr);
 
 }  // namespace corvane

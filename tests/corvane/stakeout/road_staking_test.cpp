@@ -5,6 +5,7 @@
 
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_screens.h"
 #include "corvane/document/ui/save_job_as.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
@@ -385,6 +386,32 @@ TEST_F(RoadStaking, ARoadOfAnOlderJobIsReadFromItsRoadFileStakedAndTakenAlongByS
     EXPECT_TRUE(QFileInfo::exists(GetProgramFolder() + "Moved/" + name)) << name;
   }
   EXPECT_EQ(road->GetFolder(), GetProgramFolder() + "Moved/");
+}
+
+TEST_F(RoadStaking, ATemplateThatCannotBeTakenAlongBySaveJobAsIsReported) {
+  // The road was read with its template, which has gone from the card since.
+  const QString plus(50, u'+');
+  const QString roads = GetFolderFromPath(test::WriteFile(
+      "Roads/Old.RD5", QString("HR%1\r\nHL,0.0000,100\r\nXR%1\r\nRT,0,0,LANE\r\n").arg(plus).toLatin1()));
+  const QString lane = test::WriteFile("Roads/LANE.TP5", "TH,1,50,25\r\nTS,3.5,-2,0,EP\r\n");
+  CSurveyFileRecordRoad record;
+  record.m_StartStation = 0;
+  record.m_RoadFile = job.AddExternalFileRecord(roads + "Old.RD5", ExternalFileType::Road);
+  job.Add(record);
+  job.Reopen();
+  ASSERT_NE(GetJobRoads(job).FindNamed("Old"), nullptr);
+  ASSERT_TRUE(QFile::remove(lane));
+
+  struct RoadProblems : JobScreens {
+    void ShowRoadProblems(const QStringList& lines) override { shown += lines; }
+    QStringList shown;
+  } screens;
+  ASSERT_TRUE(QDir().mkpath(GetProgramFolder() + "Moved"));
+  job.SetScreens(&screens);
+  SaveJobAs(GetProgramFolder() + "Moved/Copy.survey");
+  job.SetScreens(nullptr);
+  EXPECT_TRUE(QFileInfo::exists(GetProgramFolder() + "Moved/Old.RD5"));
+  EXPECT_EQ(screens.shown, QStringList{FormatResourceStringValue(TextId{5623}, QStringLiteral("LANE.TP5"))});
 }
 
 TEST_F(RoadStaking, ARoadKeptInTheFolderThatTheJobIsSavedIntoStaysThere) {
