@@ -867,6 +867,8 @@ template class SlopeStakingMeasuringPage<CRemoteStakingWizardPage>;
 CSlopeStakingRemote::CSlopeStakingRemote(CSlopeStakingWizardBaseClass& wizard)
     : SlopeStakingMeasuringPage(kPageId, wizard) {
   SetTrackingPeriod(kTrackingPeriod);
+  // The followed rod is only shown: the slope is solved from a shot that the surveyor measures.
+  m_measuresWhileTracking = true;
   OnMessage(kMsgPreciseTick, [this] {
     OnTrackingTimer();
     return true;

@@ -57,8 +57,8 @@ void PrismTracking::Start() {
     CCorvaneApp::StartDistanceMeter();
     return;
   }
-  if (m_ownsMeasureButton) m_page.ShowDlgItem(kMeasure, false);
-  m_page.EnableDlgItem(kMeasure, false);
+  if (m_ownsMeasureButton) m_page.ShowDlgItem(kMeasure, m_measuresWhileTracking);
+  m_page.EnableDlgItem(kMeasure, m_measuresWhileTracking);
   if (m_timer.IsRunning()) return;
   ShowStatus(StatusOrNone(iGetStatus(iGetInstrument())));
   m_page.ShowDlgItem(kLight, true);

@@ -14,8 +14,9 @@ class CCorvaneDoc;
 
 /// The continuous measuring of a robotic staking page: its timer, the status line (control 1107), the blinking light
 /// (control 33373, when the layout has it) and the measure button (606), which shows only while the surveyor updates
-/// by hand. The page forwards the timer's tick to `Tick`. The rods are located from the setup of the page's job, which
-/// the page gives at each tick (a page knows its job only once its wizard holds it).
+/// by hand, unless the page's measurements come from that button alone. The page forwards the timer's tick to `Tick`.
+/// The rods are located from the setup of the page's job, which the page gives at each tick (a page knows its job only
+/// once its wizard holds it).
 class PrismTracking {
  public:
   using TrackedHandler = std::function<void(const CLocation& rod, const CShotData& shot)>;
@@ -26,6 +27,8 @@ class PrismTracking {
   /// Called each tick that brings no shot; none by default.
   std::function<void()> m_onNoShot;
   bool m_ownsMeasureButton = true;
+  /// The followed prism only shows where the rod is; what the page works with is measured on demand.
+  bool m_measuresWhileTracking = false;
 
   /// Takes effect at the next start.
   void SetPeriod(std::chrono::milliseconds period) { m_period = period; }

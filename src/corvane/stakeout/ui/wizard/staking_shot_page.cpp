@@ -246,6 +246,7 @@ bool StakingShotPage::CanCloseAll(bool opening) {
 void StakingShotPage::StartUpdates() {
   if (!m_tracking) return;
   m_tracking->m_ownsMeasureButton = m_ownsMeasureButton;
+  m_tracking->m_measuresWhileTracking = m_measuresWhileTracking;
   m_tracking->Start();
 }
 

@@ -84,6 +84,8 @@ class StakingShotPage : public CWizardCEPage {
   CEdmMode m_edmMode;
   /// The robotic page shows the measure button only while the surveyor updates by hand.
   bool m_ownsMeasureButton = true;
+  /// A robotic page whose shots come from its measure command keeps the button while it follows the prism.
+  bool m_measuresWhileTracking = false;
 
  private:
   void MeasureWithShotCommand();

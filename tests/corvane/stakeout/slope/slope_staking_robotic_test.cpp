@@ -1,0 +1,119 @@
+#include "../robotic_stake_fixture.h"
+#include "corvane/controls/rows/compound_control.h"
+#include "corvane/document/job_polylines.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/record_database.h"
+#include "corvane/settings/settings.h"
+#include "corvane/stakeout/wizard/stake_memory.h"
+#include "instruments/messages.h"
+#include "jobfile/records/stakeout_records.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kSlopeStaking{32864};
+constexpr DialogId kPickLinePage{2070};
+constexpr DialogId kSetupPage{2071};
+constexpr DialogId kStationPage{2084};
+constexpr DialogId kRemotePage{2106};
+constexpr DialogId kStorePage{2088};
+constexpr ControlId kLeftWidth{1274};
+constexpr ControlId kRightWidth{902};
+constexpr ControlId kLeftSlope{905};
+constexpr ControlId kRightSlope{907};
+constexpr ControlId kStation{511};
+constexpr ControlId kCutSlope{1318};
+constexpr ControlId kFillSlope{609};
+constexpr ControlId kMeasure{606};
+constexpr ControlId kVerticalResult{909};
+constexpr ControlId kCatchDistance{1326};
+constexpr ControlId kStore{1373};
+constexpr TextId kNextAfterStore{2090};
+
+/// The line due north from A at 1010, 1020, 10 to B at 1010, 1120, 10, beside the robotic instrument's station at
+/// 1000, 1000, 10.
+class RoboticSlopeStaking : public RoboticStakeTest {
+ protected:
+  RoboticSlopeStaking() {
+    job.AddPoint("A", {1010, 1020, 10});
+    job.AddPoint("B", {1010, 1120, 10});
+    CPolyRecord line(PolyKind::Polyline);
+    EXPECT_EQ(line.BuildFromText(job, "A,B"), PointListResult::Built);
+    line.SetName("Toe");
+    EXPECT_TRUE(job.Polylines().SavePolyline(line));
+    StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(line);
+    GetSettings().m_surveying.promptDesc = false;
+    GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
+    GetSettings().m_stake.promptStillPicture = false;
+  }
+
+  /// The section 3.5 m left at -2 % and 3 m right at -3 %, station 30, cut 2:1 and fill 3:1, on to the measuring page.
+  void GiveSectionAndStation() {
+    ASSERT_TRUE(surveyor.IsOpen(kPickLinePage));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSetupPage));
+    surveyor.Type({kLeftWidth, kRowEdit}, "3.5");
+    surveyor.Type(kLeftSlope, "-2");
+    surveyor.Type({kRightWidth, kRowEdit}, "3");
+    surveyor.Type(kRightSlope, "-3");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    surveyor.Type({kStation, kRowEdit}, "30");
+    surveyor.Type(kCutSlope, "2");
+    surveyor.Type(kFillSlope, "3");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRemotePage));
+  }
+
+  [[nodiscard]] std::vector<CSurveyFileRecordStakeoutSlopeStake*> SlopeStakes() const {
+    return job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutSlopeStake>();
+  }
+};
+
+// While the instrument follows the prism the surveyor measures the rod on demand, and the slope is solved from that
+// shot: 6 m right of the line at station 30, half a metre above it, the 2:1 cut slope from the edge 3 m out and 0.09
+// down is at 1.41 there, so the ground lies 0.91 below it and meets it 1.82 nearer the line.
+TEST_F(RoboticSlopeStaking, TheFollowedRodIsMeasuredOnDemandAndStoredAsASlopeStake) {
+  WalkTo({1016, 1050, 10.5});
+  StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
+    GiveSectionAndStation();
+    ASSERT_TRUE(surveyor.IsVisible(kMeasure) && surveyor.IsEnabled(kMeasure)) << "measured on demand while tracking";
+    surveyor.Click(kMeasure);
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kVerticalResult) == "0.910 m"; }))
+        << surveyor.Text(kVerticalResult).toStdString();
+    EXPECT_EQ(surveyor.Text(kCatchDistance), "1.820 m");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStorePage));
+    surveyor.Click(kStore);
+    surveyor.ExpectMessage(kNextAfterStore, DialogResult::Yes);
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kStationPage));
+    surveyor.Cancel();
+  });
+  const auto stakes = SlopeStakes();
+  ASSERT_EQ(stakes.size(), 1u);
+  EXPECT_NEAR(stakes[0]->m_DesignStation, 30, 1e-9);
+  EXPECT_NEAR(stakes[0]->m_DesignElevation, 11.41, 1e-4);
+  job.Reopen();
+  EXPECT_EQ(SlopeStakes().size(), 1u) << "the stake is in the job";
+}
+
+// A link lost while the page tracks, and that cannot be restored, ends the whole routine: nothing more can be
+// measured.
+TEST_F(RoboticSlopeStaking, ALostLinkThatCannotBeRestoredEndsTheRoutine) {
+  constexpr int kShotsWhileLost = 20;
+  WalkTo({1016, 1050, 10.5});
+  bool closedByItself = false;
+  StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
+    GiveSectionAndStation();
+    instrument.Change([](test::ScriptedState& state) { state.m_reachable = false; });
+    for (int shot = 0; shot < kShotsWhileLost; ++shot) instrument.QueueFailure(InstError::PortNotOpen);
+    closedByItself = test::Surveyor::WaitUntil([&] { return !surveyor.IsOpen(kRemotePage); });
+    if (!closedByItself) surveyor.Cancel();
+  });
+  EXPECT_TRUE(closedByItself);
+  EXPECT_TRUE(SlopeStakes().empty());
+}
+
+}  // namespace
+}  // namespace corvane
