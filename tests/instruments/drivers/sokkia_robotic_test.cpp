@@ -1,5 +1,7 @@
 #include "instruments/drivers/sokkia_robotic/sokkia_robotic.h"
 
+#include <thread>
+
 #include <QTimer>
 
 #include "framework/text/resource_strings.h"
@@ -183,6 +185,35 @@ TEST_F(SokkiaRoboticTest, AJoystickTurnHoldsTheShotsAndTheStatusStreamUntilStop)
   wire.ClearReceived();
   ASSERT_TRUE(iStop(wire));
   EXPECT_EQ(wire.Received(), "*R\r\n*ST1\r\n") << "the stream is started again";
+}
+
+// The other face is half a turn round and the zenith's complement; a circle goes out in packed degrees.
+TEST_F(SokkiaRoboticTest, FlippingTurnsToTheOtherFaceAndTheCircleIsSentInPackedDegrees) {
+  Connect();
+  // The status line reads 245°28'10" and 90°15'30".
+  const QByteArray flip = Framed("*DHA0652810VA2694430");
+  wire.On(flip, kAck + "OK\r\n");
+  wire.ClearReceived();
+  // The face is read from the status stream, which runs until the instrument is told to stop it for the turn.
+  std::jthread stream([&](const std::stop_token& stop) {
+    while (!stop.stop_requested() && !wire.Received().contains("*ST0")) {
+      wire.Send(kAngleStatus);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  const bool flipped = iFlipScope(wire);
+  stream.request_stop();
+  stream.join();
+  ASSERT_TRUE(flipped) << wire.Received().toStdString();
+  EXPECT_TRUE(wire.Received().contains(flip)) << wire.Received().toStdString();
+  EXPECT_TRUE(wire.Received().endsWith("*ST1\r\n")) << "the stream is started again";
+
+  const QByteArray circle = Framed("/Dc 123.4506");
+  wire.On(circle, kAck);
+  wire.ClearReceived();
+  EXPECT_TRUE(iSetCircle(wire, (123 + 45 / 60.0 + 6 / 3600.0) * std::numbers::pi / 180));
+  EXPECT_TRUE(wire.Received().contains(circle)) << wire.Received().toStdString();
+  EXPECT_TRUE(wire.Received().endsWith("*ST1\r\n"));
 }
 
 TEST_F(SokkiaRoboticTest, TrackingOverTheCableIsRefusedWithAMessageAndNothingSent) {
