@@ -294,6 +294,15 @@ TEST_F(PointSlopeStaking, AReferenceStakeIsSetOutBeyondTheStoredCatchPoint) {
     surveyor.Click(kReference);
     ASSERT_EQ(Wizard().GetCurrentPageId(), CStakeSolved::kPageId) << "an instrument that does not turn is told where";
     EXPECT_EQ(Wizard().GetHelpId(), 33333u) << "the reference stake has the help of point slope staking";
+    // What is staked: the slope's hinge and azimuth, and how far beyond the catch point.
+    for (const auto& [caption, value, captionText, valueText] :
+         {std::tuple{ControlId{1001}, ControlId{622}, "Reference stake:", QString("Hinge H, slope azimuth 90°00'00\"")},
+          {ControlId{1002}, ControlId{336}, "Reference offset:", QString("2.000 m")}}) {
+      EXPECT_TRUE(surveyor.IsVisible(caption) && surveyor.IsVisible(value)) << captionText;
+      EXPECT_EQ(surveyor.Text(caption), captionText);
+      EXPECT_EQ(surveyor.Text(value), valueText);
+    }
+    surveyor.Picture("point_slope_reference_solution");
     surveyor.Next();
     ASSERT_EQ(Wizard().GetCurrentPageId(), CStakeGun::kPageId);
     EXPECT_THAT(Wizard().m_designLocation, IsAt({1012, 1022, 13}, 0.001));

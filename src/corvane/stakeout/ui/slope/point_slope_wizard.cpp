@@ -36,12 +36,13 @@ void CPointSlopeStakingWizardBaseClass::UpdateDescription() {
   m_captionLine1 = LoadResourceString(kReferenceStake) + u':';
   m_textLine1 =
       FormatResourceToString(kDescriptionLine, m_values.m_designPointName, FormatAzimuth(m_values.m_slopeDirection));
-  m_captionLine2.clear();
-  m_textLine2.clear();
+  // The target is a point: the solution page shows its two lines.
+  m_captionLine2 = LoadResourceString(kReferenceOffset) + u':';
+  m_textLine2 = FormatDistance(m_values.m_referenceDistance, {.withUnit = true});
   m_stationCaption.clear();
   m_stationText.clear();
-  m_offsetCaption = LoadResourceString(kReferenceOffset) + u':';
-  m_offsetText = FormatDistance(m_values.m_referenceDistance);
+  m_offsetCaption.clear();
+  m_offsetText.clear();
   m_verticalCaption.clear();
   m_verticalText.clear();
 }
