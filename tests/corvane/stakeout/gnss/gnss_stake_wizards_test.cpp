@@ -1,6 +1,9 @@
 #include "corvane/stakeout/ui/gnss/gnss_stake_wizards.h"
 
+#include <numbers>
+
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/curves/curve_figures.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
@@ -107,6 +110,47 @@ TEST_F(GnssLineStaking, AStationAndOffsetIsStakedOnTheGnssPageAndTheStationPageO
   // The rover stood on the line, where station 30 lies.
   EXPECT_NEAR(stakes[0]->m_AsStakedStation, 30, 1e-3);
   EXPECT_NEAR(stakes[0]->m_AsStakedOffset, 0, 1e-3);
+}
+
+// A curve of radius 100 turning left from due north at A through 90 degrees: its centre lies 100 west of A, and
+// station 25 pi, halfway round, lies at 45 degrees from the centre. The GNSS page stakes it and hands back to the
+// station page, whose Back returns to the curve.
+TEST_F(GnssLineStaking, ACurveIsStakedOnTheGnssPageAndTheStationPageReturnsToTheCurve) {
+  constexpr DialogId kCurveSetupPage{1990};
+  constexpr ControlId kPcPoint{631};
+  constexpr ControlId kDirection{523};
+  constexpr ControlId kRadius{484};
+  constexpr ControlId kCentralAngle{645};
+  const double halfway = 25 * std::numbers::pi;
+  GetCurveStakeHandover() = {};
+  StakeFromTheMenu(kCurveAndOffset, kCurveSetupPage, [&] {
+    EXPECT_EQ(surveyor.Text(kSetupButton), LoadResourceString(kAntennaHeightText));
+    surveyor.Type({kPcPoint, kRowEdit}, "A");
+    surveyor.Type({kDirection, kRowEdit}, "0");
+    surveyor.Type({kRadius, kRowEdit}, "100");
+    surveyor.Type({kCentralAngle, kRowEdit}, "90");
+    surveyor.Type({kStartStation, kRowEdit}, "0");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    surveyor.Type({kStation, kRowEdit}, QString::number(halfway, 'f', 6));
+    surveyor.Type({kOffset, kRowEdit}, "0");
+    AcceptOnStakingScreen();
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kGnssStakePage)) << "no solution page";
+    surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStore);
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    surveyor.Back();
+    EXPECT_TRUE(surveyor.IsOpen(kCurveSetupPage));
+    surveyor.Cancel();
+  });
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
+  ASSERT_EQ(stakes.size(), 1u);
+  const CLocation pc = job.Point("A").GetGridLocation();
+  const double round = 100 / std::numbers::sqrt2;
+  EXPECT_NEAR(stakes[0]->m_DesignStation, halfway, 1e-6);
+  EXPECT_NEAR(stakes[0]->m_DesignEasting, pc.x - 100 + round, 1e-4);
+  EXPECT_NEAR(stakes[0]->m_DesignNorthing, pc.y + round, 1e-4);
 }
 
 TEST_F(GnssLineStaking, BackFromTheGnssPageOffersTheSameStationAgainAndStoreWithoutAPositionIsRefused) {
