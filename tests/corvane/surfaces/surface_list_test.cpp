@@ -410,6 +410,29 @@ TEST_F(SurfaceList, AnExportThatCannotBeWrittenIsToldAndLeavesNoFile) {
   EXPECT_FALSE(QFileInfo::exists(path)) << "no part of a file is left to be taken for the surface";
 }
 
+// The open job's own file, chosen as the target, takes the export's extension, so the export is written beside the job
+// and the job goes on in its file.
+TEST_F(SurfaceList, AnExportNamedAsTheOpenJobIsWrittenBesideIt) {
+  const QString jobPath = job.GetJobFilePath();
+  const QByteArray before = test::ReadFile(jobPath);
+  ManageSurfaces(surveyor, [&] {
+    NewSurfaceOnTopo();
+    surveyor.Choose(kList, "Topo");
+    surveyor.Expect(kFileChooser, [&] {
+      surveyor.Type(kFileName, jobPath);
+      surveyor.Ok();
+    });
+    surveyor.Click(kExport);
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(test::ReadFile(jobPath + ".xml").startsWith("<?xml"));
+  EXPECT_FALSE(test::ReadFile(jobPath).startsWith("<?xml"));
+  job.AddPoint("6", {1010, 3010, 51});
+  job.Reopen();
+  EXPECT_EQ(job.PointNames(), "1 2 3 4 5 6");
+  EXPECT_EQ(Names(), QStringList({"Topo"}));
+}
+
 }  // namespace
 }  // namespace corvane
 
