@@ -176,6 +176,29 @@ TEST_F(PolylineList, ANewPolylineIsNamedInTheLinePromptAndTwoChosenGoAfterOneQue
   EXPECT_EQ(PointCountOf("Fence"), 6);
 }
 
+// Cleared in the editor and kept, a polyline has nothing left to be: it leaves the job. Clearing asks first.
+TEST_F(PolylineList, AnEditThatClearsThePolylineDeletesItFromTheJob) {
+  constexpr ControlId kClear{393};
+  constexpr TextId kAskClear{1901};
+  surveyor.Expect(kListLayout, [&] {
+    surveyor.Choose(kList, "Kerb");
+    surveyor.Expect(kEditorLayout, [&] {
+      surveyor.ExpectMessage(kAskClear, DialogResult::No);
+      surveyor.Click(kClear);
+      surveyor.ExpectMessage(kAskClear, DialogResult::Yes);
+      surveyor.Click(kClear);
+      surveyor.Ok();
+    });
+    surveyor.Click(kEdit);
+    EXPECT_EQ(surveyor.Entries(kList), QStringList({"Fence"}));
+    surveyor.Cancel();
+  });
+  RunTheListCommand();
+  job.Reopen();
+  EXPECT_EQ(PointCountOf("Kerb"), -1) << "gone from the job file";
+  EXPECT_EQ(PointCountOf("Fence"), 6);
+}
+
 TEST_F(PolylineList, TheChooserOfALineRowGivesItThePolylineChosen) {
   CCompoundPolyLineControl row;
   CPolyRecord line(PolyKind::Polyline);
