@@ -384,5 +384,73 @@ TEST_F(RoadSlopeStakingWithADitch, ARodShortOfTheStationIsSentForward) {
   });
 }
 
+// With a robotic instrument the road's slope staking measures on the robotic page; Back from the store page returns to
+// it, and forward again the rod is measured afresh.
+class RoboticRoadSlopeStaking : public testing::Test {
+ protected:
+  static constexpr DialogId kRemotePage{2106};
+
+  RoboticRoadSlopeStaking() {
+    instrument.SetCaps(InstCaps::RemoteControl);
+    job.AddPoint("STN", {1020, 5040, 101});
+    job.Occupy("STN");
+    EXPECT_TRUE(job.SelectPoleAsTarget());
+    GetSettings().m_surveying.promptDesc = false;
+    GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
+    GetSettings().m_stake.promptStillPicture = false;
+    GetSettings().m_stake.manualUpdating = false;
+    RegisterStakeoutCommands(commands);
+    EXPECT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
+  }
+
+  /// The prism stands on the mark, and the instrument follows it.
+  void WalkTo(const CLocation& mark) {
+    const CShotData sight = job.Sight(mark);
+    instrument.AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
+  }
+
+  test::ScriptedInstrument instrument{test::ScriptedInstrument::Kind::Robotic};
+  StationJob job;
+  test::Surveyor surveyor;
+  CommandTable commands;
+};
+
+TEST_F(RoboticRoadSlopeStaking, TheRoboticPageFollowsTheRodAndTheStorePageReturnsToIt) {
+  // As on the conventional page: 0.89 m of fill at 8.5 m right of the centreline, the catch point 3.56 m further out.
+  WalkTo({1008.5, 5050, 98});
+  surveyor.Expect(kPickRoadPage, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
+    surveyor.Type({kStation, kRowEdit}, "50");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRemotePage));
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kVerticalResult), "0.890 m");
+    EXPECT_EQ(surveyor.Text(kCatchDistance), "3.560 m");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStorePage));
+    surveyor.Back();
+    ASSERT_TRUE(surveyor.IsOpen(kRemotePage));
+    // On the catch point: 4.5 + 7.56 m right, on the slope 1.89 m below the shoulder's edge.
+    WalkTo({1012.06, 5050, 98});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kCatchDistance), "0.000 m");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStorePage));
+    EXPECT_TRUE(surveyor.IsEnabled(kStore));
+    surveyor.Click(kStore);
+    surveyor.ExpectMessage(kNextAfterStore, DialogResult::Yes);
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kRoadPage));
+    surveyor.Cancel();
+  });
+  commands.Run(kRoadSlopeStaking);
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutSlopeStake>();
+  ASSERT_EQ(stakes.size(), 1u);
+  EXPECT_EQ(stakes[0]->m_Side, StakeSide::Right);
+  EXPECT_NEAR(stakes[0]->m_DesignElevation, 98.0, 2e-3);
+}
+
 }  // namespace
 }  // namespace corvane
