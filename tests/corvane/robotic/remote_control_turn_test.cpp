@@ -90,6 +90,48 @@ TEST_F(RemoteControlTurnTest, TurnsToAPointOfTheJobAndKeepsTheShotsZenithForOneW
   EXPECT_NEAR(Pointing().m_zenith, 1.4, 1e-9);
 }
 
+TEST_F(RemoteControlTurnTest, AnInstrumentLockedOnThePrismFollowsItAgainAfterTurningToAPoint) {
+  const CLocation mark{1030, 1040, 12.5};
+  job.AddPoint("P", mark);
+  const CShotData sight = job.Sight(mark);
+  instrument.SetCaps(InstCaps::AutoLock);
+  for (const bool locked : {false, true}) {
+    instrument.Change([&](test::ScriptedState& state) {
+      state.m_target = test::Sighting{sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance};
+      state.m_pointing = {1.0, 1.4};
+      state.m_locked = locked;
+      state.m_commands.clear();
+    });
+    TurnFromTheMenu([&] {
+      surveyor.Type(kPoint, "P");
+      surveyor.Click(kTurnToPoint);
+    });
+    EXPECT_EQ(instrument.Count("Stop"), 1);
+    EXPECT_EQ(instrument.Count("Track"), locked ? 1 : 0) << (locked ? "locked" : "not locked");
+    EXPECT_EQ(instrument.State().m_locked, locked);
+    EXPECT_NEAR(Pointing().m_circle, sight.m_horizontalAngle, 1e-9);
+  }
+}
+
+TEST_F(RemoteControlTurnTest, ATurnTooNearTheZenithIsRefusedWithItsReason) {
+  constexpr TextId kTooNearZenith{4922};
+  instrument.Change([](test::ScriptedState& state) { state.m_minimumZenith = 5 * kRadiansPerDegree; });
+  PointAt(1.0, 1.4);
+  TurnFromTheMenu([&] {
+    surveyor.Type(kZenith, "3");
+    surveyor.ExpectMessage(kTooNearZenith);
+    surveyor.Click(kTurnToAngles);
+  });
+  EXPECT_EQ(instrument.Count("TurnTo"), 0);
+  EXPECT_NEAR(Pointing().m_zenith, 1.4, 1e-9);
+
+  TurnFromTheMenu([&] {
+    surveyor.Type(kZenith, "6");
+    surveyor.Click(kTurnToAngles);
+  });
+  EXPECT_NEAR(Pointing().m_zenith, 6 * kRadiansPerDegree, 1e-9);
+}
+
 TEST_F(RemoteControlTurnTest, TheBacksightIsSightedOnItsReadings) {
   TurnFromTheMenu([&] { surveyor.Click(kTurnToBacksight); });
   EXPECT_NEAR(Pointing().m_circle, job.Sight({1000, 1100, 10}).m_horizontalAngle, 1e-9);
