@@ -143,6 +143,31 @@ TEST(Through3Points, TakesTheLongWayRoundAboutAGivenRadiusPoint) {
   EXPECT_EQ(GetCurveStakeHandover().pcName, "PC");
 }
 
+// The traverse starts from the point the first row names when Traverse is pressed, not from the one it named at the
+// last solve.
+TEST(Through3Points, TheTraverseStartsFromThePointTheFirstRowNamesNow) {
+  constexpr ControlId kTraverse{454};
+  constexpr ControlId kTraverseStart{631};
+  StationJob job;
+  AddQuarterCircle(job);
+  job.AddPoint("RP2", {1100, 2000, 50});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Click(kRadiusPointPcPt);
+    EnterPoints(surveyor, "RP", "PC", "PT");
+    surveyor.Click(kSolve);
+    surveyor.Choose(kTabs, "Input");
+    surveyor.Type({kFirst, kRowEdit}, "RP2");
+    surveyor.Expect(kSolutionDialog, [&] {
+      EXPECT_EQ(surveyor.Text({kTraverseStart, kRowEdit}), "RP2");
+      surveyor.Cancel();
+    });
+    surveyor.Click(kTraverse);
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kThreePointCurveCommand);
+}
+
 TEST(Through3Points, AHalfCircleHasNoPiToStore) {
   StationJob job;
   job.AddPoint("A", {1000, 2000, 50});

@@ -50,10 +50,10 @@ CComputeRadiusPoint::CComputeRadiusPoint(const JobHandle& job)
   OnCurveCommands(
       *this,
       [this]() -> std::optional<SolvedCurve> {
-        const QString start = m_pcName;
+        // The solve reads the rows, so the start point is the one named now.
         Solve(false);
         if (!m_solved) return std::nullopt;
-        return SolvedCurve{*m_solved, start};
+        return SolvedCurve{*m_solved, m_pcName};
       },
       ArcExtentPart::Delta);
 }

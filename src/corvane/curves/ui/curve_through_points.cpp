@@ -71,10 +71,10 @@ CThrough3Points::CThrough3Points(const JobHandle& job) : CurvePage(job, kLayout)
   OnCurveCommands(
       *this,
       [this]() -> std::optional<SolvedCurve> {
-        const QString start = m_firstName;
+        // The solve reads the rows, so the start point is the one named now.
         Solve(false);
         if (!m_solved) return std::nullopt;
-        return SolvedCurve{*m_solved, start};
+        return SolvedCurve{*m_solved, m_firstName};
       },
       ArcExtentPart::Length);
 }

@@ -60,10 +60,10 @@ CKnownPIandTangents::CKnownPIandTangents(const JobHandle& job)
   OnCurveCommands(
       *this,
       [this]() -> std::optional<SolvedCurve> {
-        const QString start = m_piName;
+        // The solve reads the rows, so the start point is the one named now.
         Solve(false);
         if (!m_solved) return std::nullopt;
-        return SolvedCurve{*m_solved, start};
+        return SolvedCurve{*m_solved, m_piName};
       },
       ArcExtentPart::Delta);
 }
