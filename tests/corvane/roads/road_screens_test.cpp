@@ -722,7 +722,7 @@ TEST_F(RoadScreens, TheViewerShowsTheRoadPageByPageAndStoresItsPointsAndAlignmen
 }
 
 // Each length in the element lists, of a straight, a parabola or a grade, reads as a label and its value, as the
-// radius does, and the K factor takes the unit after one blank.
+// radius does; the vertical list's lengths and its K factor take the unit after one blank.
 TEST_F(RoadScreens, TheElementListsLabelEveryLengthAndTheKFactor) {
   CSurveyFileRecordLnxRoad road = RampRoad();
   CSurveyFileLnxVertAlignSeg& crest = road.m_verticalElements[1];
@@ -745,9 +745,9 @@ TEST_F(RoadScreens, TheElementListsLabelEveryLengthAndTheKFactor) {
     surveyor.ExpectMenu(kViewHorizontal);
     surveyor.Click(kCommands);
     surveyor.Expect(kElementsLayout, [&] {
-      EXPECT_EQ(values(2), length + FormatDistance(40) + "  K:" + FormatNumber(20, 6) + " m");
+      EXPECT_EQ(values(2), length + FormatDistance(40) + " m  K:" + FormatNumber(20, 6) + " m");
       // From the end of the parabola at 120 to the point at 200.
-      EXPECT_EQ(values(3), length + FormatDistance(80));
+      EXPECT_EQ(values(3), length + FormatDistance(80) + " m");
       surveyor.Picture("road_vertical_elements");
       surveyor.Cancel();
     });

@@ -112,6 +112,11 @@ constexpr int kKFactorDecimals = 6;
   return Joined(parts);
 }
 
+/// The vertical list gives its lengths with the job's unit, where the horizontal list leaves it off.
+[[nodiscard]] QString VerticalDistance(double metres) {
+  return FormatDistance(metres, {.withUnit = true});
+}
+
 [[nodiscard]] QString Grade(double percent) {
   if (!IsSet(percent)) return FormatPercent(kUnset);
   return FormatNumber(percent, GetFormatSettings().m_distance) + "%";
@@ -215,23 +220,23 @@ void CViewRoadsViewVal::FillRows() {
       case LnxVerticalType::Point:
         kind = Text(kVerticalPoint);
         image = kLineImage;
-        if (IsSet(previous) && IsSet(station)) values = Part(kLength, FormatDistance(std::abs(station - previous)));
+        if (IsSet(previous) && IsSet(station)) values = Part(kLength, VerticalDistance(std::abs(station - previous)));
         next = station;
         break;
       case LnxVerticalType::Arc:
         kind = Text(kVerticalArc);
         image = kArcImage;
-        values = Joined({Part(kRadius, FormatDistance(element.m_Radius)),
-                         Part(kLength, FormatDistance(element.m_Length)), KPart(element.m_KFactor)});
+        values = Joined({Part(kRadius, VerticalDistance(element.m_Radius)),
+                         Part(kLength, VerticalDistance(element.m_Length)), KPart(element.m_KFactor)});
         break;
       case LnxVerticalType::Parabola:
         kind = Text(kParabola);
-        values = Joined({Part(kLength, FormatDistance(element.m_Length)), KPart(element.m_KFactor)});
+        values = Joined({Part(kLength, VerticalDistance(element.m_Length)), KPart(element.m_KFactor)});
         break;
       case LnxVerticalType::AsymmetricParabola:
         kind = Text(kAsymmetricParabola);
-        values = Joined({Part(kLengthIn, FormatDistance(element.m_LengthIn)),
-                         Part(kLengthOut, FormatDistance(element.m_LengthOut)), KPart(element.m_KFactor)});
+        values = Joined({Part(kLengthIn, VerticalDistance(element.m_LengthIn)),
+                         Part(kLengthOut, VerticalDistance(element.m_LengthOut)), KPart(element.m_KFactor)});
         break;
       default:
         m_list.DeleteAllItems();
