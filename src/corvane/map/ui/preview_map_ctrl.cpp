@@ -52,7 +52,7 @@ void CPreviewMapCtrl::AddToolbarButtons() {
   AddToolbarButton(kZoomIn, kZoomInIcon, kZoomInTip);
   AddToolbarButton(kZoomOut, kZoomOutIcon, kZoomOutTip);
   AddToolbarButton(kZoomWindow, kZoomWindowIcon, kZoomWindowTip);
-  if (!m_bProfileView) AddToolbarButton(kZoomToPoint, kZoomToPointIcon, kZoomToPointTip);
+  if (!m_bProfileView && !m_bSectionView) AddToolbarButton(kZoomToPoint, kZoomToPointIcon, kZoomToPointTip);
   if (m_bShowJobData && !(m_bHideLastToolButton && !m_bProfileView)) {
     AddToolbarButton(kMapOptions, kMapOptionsIcon, kMapOptionsTip);
   }
@@ -76,6 +76,12 @@ void CPreviewMapCtrl::ShowPreviewOnly() {
   m_bShowJobData = false;
   m_options.showBasemaps = false;
   AddToolbarButtons();
+}
+
+void CPreviewMapCtrl::ShowSectionPlane() {
+  m_bSectionView = true;
+  m_bShowNorthArrow = false;
+  ShowPreviewOnly();
 }
 
 void CPreviewMapCtrl::SetFixedScale(double exaggeration) {
@@ -185,8 +191,7 @@ bool CMiniPreviewMapCtrl::OpenPreviewDialog() {
   if (m_bProfileView) {
     map.LinkToDocumentScale(true);
   } else if (m_bSectionPlane) {
-    map.ShowPreviewOnly();
-    map.SetShowNorthArrow(false);
+    map.ShowSectionPlane();
   } else {
     map.SetShowJobData(m_bShowJobRecordsWhenEnlarged);
   }

@@ -19,6 +19,9 @@ class CPreviewMapCtrl : public CMapCtrl {
   /// fixed. With `previewOnly` the job's records are left out.
   void LinkToDocumentScale(bool previewOnly);
   void ShowPreviewOnly();
+  /// A cross section drawn in its own plane, offset across and height up, at one scale both ways: the previews alone,
+  /// with no north arrow, and no zoom to a job point, whose place is in the plan.
+  void ShowSectionPlane();
   /// A fixed exaggeration, held within 1 and 25, is neither taken from nor left for other maps.
   void SetFixedScale(double exaggeration);
   void RaiseExaggeration();
@@ -39,6 +42,7 @@ class CPreviewMapCtrl : public CMapCtrl {
 
   bool m_bResetRatherThanZoom = false;
   bool m_bFixedExaggeration = false;
+  bool m_bSectionView = false;
   bool m_bHideLastToolButton;
 };
 
@@ -57,8 +61,7 @@ class CMiniPreviewMapCtrl : public CPreviewMapCtrl {
   void SetDisplayFlags(bool showJobRecords, bool showJobRecordsWhenEnlarged);
   void SetExpandIcon(bool show) { m_bExpandIcon = show; }
   void SetCaption(bool show) { m_bCaption = show; }
-  /// A cross section drawn in its own plane, offset across and height up: its larger view shows the previews alone,
-  /// with no north arrow and none of the job's records or base maps.
+  /// A cross section drawn in its own plane, offset across and height up: so is its larger view (`ShowSectionPlane`).
   void SetSectionPlane(bool section) { m_bSectionPlane = section; }
   /// Asks the parent, then shows the previews in a dialog of their own; false when the parent refused.
   virtual bool OpenPreviewDialog();

@@ -12,6 +12,7 @@
 #include "corvane/jobdata/segments/segment.h"
 #include "corvane/map/preview_objects.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "corvane/map/ui/map_tools.h"
 #include "corvane/map/ui/preview_dialog.h"
 #include "corvane/stakeout/ui/slope/slope_staking_wizard.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
@@ -199,8 +200,8 @@ TEST_F(SlopeStaking, ACatchPointInCutIsSolvedFromTheRodAndStoredAsASlopeStake) {
   EXPECT_NEAR(reopened[0]->m_DesignSlope, 2, 1e-12);
 }
 
-// The section is no plan: its larger view shows the section alone, with no north arrow and none of the job's points,
-// while the plan's larger view keeps its north arrow.
+// The section is no plan: its larger view shows the section alone, with no north arrow, none of the job's points
+// and no zoom to one of them, while the plan's larger view keeps its north arrow and its zoom to a point.
 TEST_F(SlopeStaking, TheSectionsLargerViewIsNoPlan) {
   constexpr ControlId kSlopeStaking{32864};
   constexpr DialogId kLargerView{1865};
@@ -208,26 +209,32 @@ TEST_F(SlopeStaking, TheSectionsLargerViewIsNoPlan) {
   constexpr ControlId kSectionMap{1335};
   constexpr ControlId kPlanMap{1336};
   const auto enlarge = [&](ControlId map) {
+    constexpr ControlId kLargerMap{469};
     bool northArrow = false;
     bool jobPoints = false;
+    bool zoomToPoint = false;
     surveyor.Expect(kLargerView, [&] {
       auto& larger = dynamic_cast<CPreviewDialog&>(surveyor.Front()).GetMap();
       northArrow = larger.ShowsNorthArrow();
       jobPoints = larger.GetShowJobData();
+      zoomToPoint = surveyor.IsVisible({kLargerMap, map_tools::kZoomToPoint});
       surveyor.CloseWindow();
     });
     surveyor.Click(map);
-    return std::pair{northArrow, jobPoints};
+    return std::tuple{northArrow, jobPoints, zoomToPoint};
   };
   StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
     GiveSectionAndStation();
     KeyInShotTo({1016, 1050, 10.5});
     surveyor.Click(kMeasure);
     ASSERT_EQ(surveyor.Text(kVerticalResult), "0.910 m");
-    EXPECT_EQ(enlarge(kSectionMap), std::pair(false, false));
+    // A job point lies in the plan: zooming the section to one would leave it.
+    EXPECT_EQ(enlarge(kSectionMap), std::tuple(false, false, false));
     surveyor.Click(kView);
     ASSERT_EQ(surveyor.Text(kView), "Plan");
-    EXPECT_TRUE(enlarge(kPlanMap).first);
+    const auto [planNorthArrow, planJobPoints, planZoomToPoint] = enlarge(kPlanMap);
+    EXPECT_TRUE(planNorthArrow);
+    EXPECT_TRUE(planZoomToPoint);
     surveyor.Cancel();
   });
 }
