@@ -44,6 +44,20 @@ TEST_F(MarlinLinkTest, ACableInstrumentIsFoundInitialisedAndAnnounced) {
   EXPECT_EQ(LastError(), InstError::PortNotOpen);
 }
 
+// What the program shows of the instrument's state and power is what it last sent while the link stood.
+TEST_F(MarlinLinkTest, ALostLinkTakesTheStatusAndBatteryTextsWithIt) {
+  const InstrumentHandle handle = iGetInstrument(test::WiredInstrument::kName);
+  ConnectByCable(Driver());
+  Driver().OnFIEvent(CompactEvent{}.Message());
+  ASSERT_TRUE(test::Eventually([&] { return !iGetBatteryStatus(handle).isEmpty(); }));
+  EXPECT_FALSE(iGetStatusContinuous(handle).m_status.isEmpty());
+
+  Driver().OnLyraDisconnected();
+  EXPECT_EQ(iGetStatus(handle), "");
+  EXPECT_EQ(iGetBatteryStatus(handle), "");
+  EXPECT_EQ(iGetStatusMsgData(handle).m_batteryLevel, CStatusData::kNoLevel);
+}
+
 TEST_F(MarlinLinkTest, AnInstrumentThatThisDriverCannotWorkSaysWhyAndStays) {
   struct Case {
     InstrumentRecords m_records;

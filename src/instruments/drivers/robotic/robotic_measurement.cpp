@@ -61,6 +61,16 @@ CRoboticInstrument::CRoboticInstrument(int brand, const QString& name, QStringLi
       m_lastShotTick(GetTickCountNoWrap()),
       m_driver(driver) {}
 
+CStatusData CRoboticInstrument::GetStatusMsgData() const {
+  CStatusData status = CInstrument::GetStatusMsgData();
+  if (IsConnected()) return status;
+  status.SetStatusData_Status({});
+  status.SetStatusData_BatteryStatus({});
+  status.m_batteryLevel = CStatusData::kNoLevel;
+  status.m_externalPowerLevel = CStatusData::kNoLevel;
+  return status;
+}
+
 bool CRoboticInstrument::StartCommLogging() {
   SetTrafficLogging(true);
   return CInstrument::StartCommLogging();
