@@ -187,6 +187,43 @@ TEST_F(SurfaceScanWizard, AScanAgainAfterBackShowsOnlyItsOwnPoints) {
   EXPECT_EQ(job.PointNames(), "1 100 101 102 103 104 105 106 107 108 109 110 111 W1 W2 W3");
 }
 
+// The stop event the first scan set at its end is that scan's: the next scan is previewed as the first was.
+TEST_F(SurfaceScanWizard, AScanAgainAfterAFinishedOneIsPreviewedNodeByNode) {
+  const auto preScanLabels = [&] {
+    QStringList labels;
+    const auto* plan = dynamic_cast<const CMapCtrl*>(surveyor.Find(kPlanMap));
+    EXPECT_NE(plan, nullptr);
+    if (!plan) return labels;
+    for (const auto& location : plan->GetPreviewItems().locations) {
+      if (location->m_strLabel2 == "PreScan") labels << location->m_strLabel1;
+    }
+    return labels;
+  };
+  const QStringList allNodes{"PreScan #0", "PreScan #1", "PreScan #2", "PreScan #3", "PreScan #4", "PreScan #5"};
+  ScanFromTheMenu([&] {
+    for (int scan = 1; scan <= 2; ++scan) {
+      if (scan == 2) {
+        surveyor.Back();
+        surveyor.Next();
+      } else {
+        DefineWall();
+        surveyor.Next();
+      }
+      instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = true; });
+      const int shotsBefore = instrument.Count("Shoot");
+      surveyor.Next();
+      // The first node's shot is held, so every node still carries its preview mark.
+      ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("Shoot") > shotsBefore; }, kPatience));
+      EXPECT_EQ(preScanLabels(), allNodes) << "scan " << scan;
+      instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = false; });
+      ASSERT_TRUE(test::Surveyor::WaitUntil(
+          [&] { return instrument.Count("Shoot") >= shotsBefore + 6 && !IsScanning(); }, kPatience));
+      EXPECT_TRUE(preScanLabels().isEmpty()) << "scan " << scan;
+    }
+    surveyor.Finish();
+  });
+}
+
 TEST_F(SurfaceScanWizard, EachStoredPointIsHeardWithTheStoredPointSound) {
   ASSERT_TRUE(GetSettings().m_general.beepWhenStoringPoints) << "the program's default";
   const test::SoundRecorder sounds;

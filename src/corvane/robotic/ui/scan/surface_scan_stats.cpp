@@ -111,11 +111,14 @@ PageChoice CSurfaceScanStats::OnWizardNext() {
   if (!prepared) return kStayOnPage;
   // A scan without a preview draws its face too.
   m_wizard.GetResultsPage().BeginScan(prepared->faceView);
+  if (!IsScanning() && !m_previewCancelled) m_state.ResetEvent(Event::Stop);
   const bool preview = prepared->method == ScanMethod::ByDistances || IsSet(prepared->previewDistance);
   if (preview && !m_state.IsSet(Event::Stop) && !DrawPreview(*prepared)) {
     m_state.SetEvent(Event::Stop);
+    m_previewCancelled = true;
     return kStayOnPage;
   }
+  m_previewCancelled = false;
   StartScan(std::move(*prepared));
   return kAdjacentPage;
 }

@@ -52,6 +52,8 @@ class CSurfaceScanStats : public CWizardCEPage {
   QString m_time;
   QString m_progress;
   QString m_status;
+  /// A cancelled preview holds back the preview of the next Next; the stop event a finished scan leaves does not.
+  bool m_previewCancelled = false;
   std::unique_ptr<ScanJobHost> m_host;
   std::unique_ptr<SurfaceScanWorker> m_worker;
 };
