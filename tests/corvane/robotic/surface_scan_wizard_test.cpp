@@ -16,6 +16,7 @@
 #include "corvane/surfaces/remembered_surface_scan.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/cancel_dialog.h"
 #include "instruments/instruments.h"
 #include "instruments/messages.h"
 #include "support/instruments/scripted_instrument.h"
@@ -222,6 +223,41 @@ TEST_F(SurfaceScanWizard, AScanAgainAfterAFinishedOneIsPreviewedNodeByNode) {
     }
     surveyor.Finish();
   });
+}
+
+// Cancelling the preview keeps the surveyor on the statistics page; the next Next scans without a preview.
+TEST_F(SurfaceScanWizard, ACancelledPreviewStaysOnItsPageAndTheNextNextScansWithoutIt) {
+  constexpr DialogId kStatisticsPage{20736};
+  bool cancelled = false;
+  std::function<void()> cancelPreview = [&] {
+    const auto& open = CDialogCEShared::GetDialogStack();
+    if (auto* progress = open.empty() ? nullptr : dynamic_cast<CCancelDialog*>(open.back())) {
+      progress->OnClose();
+      cancelled = true;
+    } else {
+      QMetaObject::invokeMethod(qApp, cancelPreview, Qt::QueuedConnection);
+    }
+  };
+  ScanFromTheMenu([&] {
+    DefineWall();
+    surveyor.Next();
+    QMetaObject::invokeMethod(qApp, cancelPreview, Qt::QueuedConnection);
+    surveyor.Next();
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(Wizard().GetCurrentPageId(), kStatisticsPage);
+    EXPECT_EQ(instrument.Count("Shoot"), 0);
+    instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = true; });
+    surveyor.Next();
+    // While the first node's shot is held, a preview would still show every node.
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("Shoot") == 1; }, kPatience));
+    const auto* plan = dynamic_cast<const CMapCtrl*>(surveyor.Find(kPlanMap));
+    ASSERT_NE(plan, nullptr);
+    EXPECT_TRUE(plan->GetPreviewItems().locations.empty());
+    instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = false; });
+    WaitForScan();
+    surveyor.Finish();
+  });
+  EXPECT_EQ(instrument.Count("Shoot"), 6);
 }
 
 TEST_F(SurfaceScanWizard, EachStoredPointIsHeardWithTheStoredPointSound) {
