@@ -328,6 +328,34 @@ TEST_F(RangemarkTest, ASearchSendsItsWindowAndTracksWhenItFindsThePrism) {
   EXPECT_EQ(iGetLastError(wire), InstError::SearchFailed);
 }
 
+TEST_F(RangemarkTest, ASearchThatFindsNothingOrRunsOutOfTimeTracksAgainAndOtherEndsDoNot) {
+  struct Case {
+    const char* name;
+    QByteArray answer;
+    bool tracksAgain;
+  };
+  // The smallest window is given 7 s before the search counts as timed out.
+  const Case cases[] = {{"not found", "0\r\n158\r\n240\r\n", true},
+                        {"timed out", "0\r\n", true},
+                        {"another reply", "0\r\n157\r\n240\r\n", false}};
+  RangemarkWire wire(CRangemark::kDirectReflexModel, {"HorzRange=2", "VertRange=2"});
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG"), "7=100.0 8=100.0\x04");
+  wire.On(Command("PV,15=L98.8889R101.1111T98.8889B101.1111"), "240\r\n");
+  for (const Case& search : cases) {
+    wire.ClearReceived();
+    wire.On(Command("PV,13"), search.answer);
+    ASSERT_TRUE(iSearch(wire)) << search.name;
+    test::FinishAsyncOperation(wire);
+    CShotData outcome;
+    EXPECT_FALSE(iGetShotData(wire, outcome)) << search.name;
+    EXPECT_EQ(iGetLastError(wire), InstError::SearchFailed) << search.name;
+    const QList<QByteArray> commands = wire.Commands();
+    const QList<QByteArray> after = commands.mid(commands.indexOf("PV,13") + 1);
+    EXPECT_EQ(after.contains("PV,15=1"), search.tracksAgain) << search.name;
+  }
+}
+
 TEST_F(RangemarkTest, ACancelledSearchStopsTheInstrumentAndTurnsItBackToWhereItStarted) {
   RangemarkWire wire(CRangemark::kDirectReflexModel, {"HorzRange=90", "VertRange=90"});
   ASSERT_TRUE(iCheckOpenCom(wire));
