@@ -346,6 +346,31 @@ TEST_F(QSeriesRadioTest, ARadioNodeLostForAWhileIsReconnectedWithoutANewRegistra
   EXPECT_EQ(Server().Requests(), std::vector<std::uint16_t>{F_STOP});
 }
 
+// While the node is lost the instrument's state and power are not known; once it is back, what it sends is shown.
+TEST_F(QSeriesRadioTest, ALostNodeShowsNoStatusOrBatteryUntilItIsBackAndSendsThem) {
+  const InstrumentHandle handle = iGetInstrument(test::WiredInstrument::kName);
+  ASSERT_TRUE(BecomesConnected());
+  Server().Event(EV_DATA, DataEvent{.m_state = IMSTATE_SEARCHING, .m_battery = 55}.Payload());
+  ASSERT_TRUE(test::Eventually([&] { return iGetBatteryStatus(handle) == "Battery 55%"; }));
+  ASSERT_FALSE(iGetStatus(handle).isEmpty());
+
+  Server().Notify(19, Server().NodeText());
+  ASSERT_EQ(Driver().GetConnectionState(), State::MQX_CON_RADIO_DISCONNECTED);
+  const StatusTexts lost = iGetStatusContinuous(handle);
+  EXPECT_EQ(lost.m_status, "");
+  EXPECT_EQ(lost.m_battery, "");
+  EXPECT_EQ(iGetStatusMsgData(handle).m_batteryLevel, CStatusData::kNoLevel);
+  EXPECT_EQ(iGetStatusMsgData(handle).m_externalPowerLevel, CStatusData::kNoLevel);
+
+  Server().Forget();
+  Server().Notify(18, Server().NodeText());
+  ASSERT_TRUE(BecomesConnected());
+  Server().Event(EV_DATA, DataEvent{.m_state = IMSTATE_SEARCHING, .m_battery = 54}.Payload());
+  EXPECT_TRUE(test::Eventually([&] { return iGetBatteryStatus(handle) == "Battery 54%"; }));
+  EXPECT_FALSE(iGetStatus(handle).isEmpty());
+  EXPECT_EQ(iGetStatusMsgData(handle).m_batteryLevel, 54);
+}
+
 TEST_F(QSeriesLinkTest, TheTrafficLogNamesEachEventAndLeavesTheDisplayOut) {
   ASSERT_TRUE(BecomesConnected());
   SetTrafficLogging(true);
