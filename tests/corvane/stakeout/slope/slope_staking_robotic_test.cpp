@@ -7,41 +7,22 @@
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "instruments/messages.h"
 #include "jobfile/records/stakeout_records.h"
+#include "slope_staking_pages.h"
 
 namespace corvane {
 namespace {
 
-constexpr ControlId kSlopeStaking{32864};
-constexpr DialogId kPickLinePage{2070};
-constexpr DialogId kSetupPage{2071};
-constexpr DialogId kStationPage{2084};
-constexpr DialogId kRemotePage{2106};
-constexpr DialogId kStorePage{2088};
-constexpr ControlId kLeftWidth{1274};
-constexpr ControlId kRightWidth{902};
-constexpr ControlId kLeftSlope{905};
-constexpr ControlId kRightSlope{907};
-constexpr ControlId kStation{511};
-constexpr ControlId kCutSlope{1318};
-constexpr ControlId kFillSlope{609};
-constexpr ControlId kMeasure{606};
-constexpr ControlId kVerticalResult{909};
-constexpr ControlId kCatchDistance{1326};
-constexpr ControlId kStore{1373};
-constexpr TextId kNextAfterStore{2090};
+using namespace slope_pages;
 
-/// The line due north from A at 1010, 1020, 10 to B at 1010, 1120, 10, beside the robotic instrument's station at
+constexpr ControlId kSlopeStaking{32864};
+constexpr DialogId kRemotePage{2106};
+
+/// The line "Toe" due north from A to B, beside the robotic instrument's station at
 /// 1000, 1000, 10.
 class RoboticSlopeStaking : public RoboticStakeTest {
  protected:
   RoboticSlopeStaking() {
-    job.AddPoint("A", {1010, 1020, 10});
-    job.AddPoint("B", {1010, 1120, 10});
-    CPolyRecord line(PolyKind::Polyline);
-    EXPECT_EQ(line.BuildFromText(job, "A,B"), PointListResult::Built);
-    line.SetName("Toe");
-    EXPECT_TRUE(job.Polylines().SavePolyline(line));
-    StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(line);
+    SaveToeLine(job);
     GetSettings().m_surveying.promptDesc = false;
     GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
     GetSettings().m_stake.promptStillPicture = false;
@@ -49,18 +30,7 @@ class RoboticSlopeStaking : public RoboticStakeTest {
 
   /// The section 3.5 m left at -2 % and 3 m right at -3 %, station 30, cut 2:1 and fill 3:1, on to the measuring page.
   void GiveSectionAndStation() {
-    ASSERT_TRUE(surveyor.IsOpen(kPickLinePage));
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kSetupPage));
-    surveyor.Type({kLeftWidth, kRowEdit}, "3.5");
-    surveyor.Type(kLeftSlope, "-2");
-    surveyor.Type({kRightWidth, kRowEdit}, "3");
-    surveyor.Type(kRightSlope, "-3");
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
-    surveyor.Type({kStation, kRowEdit}, "30");
-    surveyor.Type(kCutSlope, "2");
-    surveyor.Type(kFillSlope, "3");
+    ASSERT_NO_FATAL_FAILURE(slope_pages::GiveSectionAndStation(surveyor));
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kRemotePage));
   }

@@ -19,58 +19,26 @@
 #include "framework/system/device_messages.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/stakeout_records.h"
+#include "slope_staking_pages.h"
 
 namespace corvane {
 namespace {
 
-constexpr DialogId kPickLinePage{2070};
-constexpr DialogId kSetupPage{2071};
-constexpr DialogId kStationPage{2084};
+using namespace slope_pages;
+
 constexpr DialogId kGunPage{2085};
-constexpr DialogId kStorePage{2088};
-constexpr ControlId kLeftWidth{1274};
-constexpr ControlId kRightWidth{902};
-constexpr ControlId kLeftSlope{905};
-constexpr ControlId kRightSlope{907};
-constexpr ControlId kStation{511};
-constexpr ControlId kCutSlope{1318};
-constexpr ControlId kFillSlope{609};
-constexpr ControlId kMeasure{606};
-constexpr ControlId kVerticalResult{909};
 constexpr ControlId kVerticalCaption{1331};
-constexpr ControlId kCatchDistance{1326};
 constexpr ControlId kMove{1329};
 constexpr ControlId kSideCaption{1413};
-constexpr ControlId kStore{1373};
 constexpr TextId kNoStakedPosition{2505};
-constexpr TextId kNextAfterStore{2090};
 
 /// A line due north from A at 1010, 1020, 10 to B at 1010, 1120, 10, seen from the station at 1000, 1000, 10.
 class SlopeStaking : public StakeWizardTest {
  protected:
-  SlopeStaking() {
-    job.AddPoint("A", {1010, 1020, 10});
-    job.AddPoint("B", {1010, 1120, 10});
-    CPolyRecord line(PolyKind::Polyline);
-    EXPECT_EQ(line.BuildFromText(job, "A,B"), PointListResult::Built);
-    line.SetName("Toe");
-    EXPECT_TRUE(job.Polylines().SavePolyline(line));
-    StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(line);
-  }
+  SlopeStaking() { SaveToeLine(job); }
 
   void GiveSectionAndStation() {
-    ASSERT_TRUE(surveyor.IsOpen(kPickLinePage));
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kSetupPage));
-    surveyor.Type({kLeftWidth, kRowEdit}, "3.5");
-    surveyor.Type(kLeftSlope, "-2");
-    surveyor.Type({kRightWidth, kRowEdit}, "3");
-    surveyor.Type(kRightSlope, "-3");
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
-    surveyor.Type({kStation, kRowEdit}, "30");
-    surveyor.Type(kCutSlope, "2");
-    surveyor.Type(kFillSlope, "3");
+    ASSERT_NO_FATAL_FAILURE(slope_pages::GiveSectionAndStation(surveyor));
     surveyor.Picture("slope_staking_station");
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kGunPage));
