@@ -9,6 +9,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/map/stake_handover.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_gun.h"
@@ -301,6 +302,64 @@ TEST_F(StakeToPolyline, ALineAlongADirectionIsAThousandMetresLongAndTheNextRunOp
     EXPECT_FALSE(surveyor.IsVisible(kStartPoint));
     surveyor.CloseWindow();
   });
+}
+
+// Two points picked on the map are staked as the line through them from station 0; going back to the setup, the
+// page shows that line, and Next stakes it again rather than the line along a direction of the run before.
+TEST_F(StakeToPolyline, ALinePickedOnTheMapThroughTwoPointsIsStillStakedAfterBack) {
+  StakeLineValues& remembered = StakeMemoryOfTheRun().stakeLine;
+  remembered.secondPointGiven = false;
+  remembered.direction = kHalfPi;
+  remembered.startStation = 100;
+  GetStakeHandover().lineStart = "A";
+  GetStakeHandover().lineEnd = "B";
+  const auto measureAt = [&](const char* station, const char* offset) {
+    KeyInShotTo({1010.3, 1041.2, 11.0});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(Result(kStation), station);
+    EXPECT_EQ(Result(kOffset), offset);
+  };
+  StakeFromTheMenu(kStakeToPolyline, CStakeToPolylineGun::kPageId, [&] {
+    measureAt("0+10.300", "1.200 m");
+    surveyor.Back();
+    ASSERT_EQ(Wizard(surveyor).GetCurrentPageId(), kSetupPage);
+    EXPECT_EQ(surveyor.Text(kStartStation), "0+00.000");
+    surveyor.Next();
+    ASSERT_EQ(Wizard(surveyor).GetCurrentPageId(), CStakeToPolylineGun::kPageId);
+    measureAt("0+10.300", "1.200 m");
+    surveyor.CloseWindow();
+  });
+  EXPECT_TRUE(remembered.secondPointGiven);
+  EXPECT_EQ(remembered.secondPointName, "B");
+}
+
+// A polyline picked on the map keeps its own stations, also when the surveyor goes back to the setup and on: the
+// start station of the run before renumbers nothing.
+TEST_F(StakeToPolyline, APolylinePickedOnTheMapKeepsItsStationsAfterBack) {
+  CPolyRecord kerb(PolyKind::Polyline);
+  ASSERT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
+  kerb.SetName("Kerb");
+  ASSERT_TRUE(job.Polylines().SavePolyline(kerb));
+  const CPolyRecord* filed = JobPolyline(job, "Kerb");
+  ASSERT_TRUE(filed);
+  StakeMemoryOfTheRun().stakeLine.startStation = 500;
+  GetStakeHandover().polyline = std::make_unique<CPolyRecord>(PolyKind::Polyline);
+  GetStakeHandover().polyline->ShareData(*filed);
+  StakeFromTheMenu(kStakeToPolyline, CStakeToPolylineGun::kPageId, [&] {
+    surveyor.Back();
+    ASSERT_EQ(Wizard(surveyor).GetCurrentPageId(), kSetupPage);
+    EXPECT_EQ(surveyor.Text(kStartStation), "0+00.000");
+    surveyor.Next();
+    KeyInShotTo({1010.3, 1041.2, 11.0});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(Result(kStation), "0+10.300");
+    surveyor.CloseWindow();
+  });
+  StakeMemoryOfTheRun().lastLine.reset();
+  job.Reopen();
+  const CPolyRecord* reopened = JobPolyline(job, "Kerb");
+  ASSERT_TRUE(reopened);
+  EXPECT_NEAR(reopened->GetStartStation(), 0, 1e-9);
 }
 
 class StakeToPolylineRobotic : public testing::Test {

@@ -237,6 +237,9 @@ void CStakeToPolylineWizardBaseClass::PresetPolyline(const CPolyRecord& polyline
   StakeMemoryOfTheRun().stakeLine.kind = 0;
   m_stakeLine.SetPolyline(polyline);
   m_stakeLine.SetStartStation(polyline.GetStartStation());
+  // The setup page, should the surveyor go back to it, shows the picked line with its own stations: a start station
+  // of an earlier run would renumber it on Next.
+  m_setup.m_startStation = polyline.GetStartStation();
   auto last = std::make_shared<CPolyRecord>(PolyKind::Alignment, PolyStorage::Temporary);
   last->ShareData(polyline);
   StakeMemoryOfTheRun().lastLine = std::move(last);
@@ -249,6 +252,9 @@ void CStakeToPolylineWizardBaseClass::PresetTwoPoints(CPointRecord& first, CPoin
   remembered.kind = 1;
   m_setup.m_startPointName = first.GetName();
   m_setup.m_secondPointName = second.GetName();
+  // Shown again on going back: the line through both points from station 0, not a direction of an earlier run.
+  m_setup.m_secondPointGiven = true;
+  m_setup.m_startStation = 0;
   m_stakeLine.SetTwoPoints(first, second);
   m_stakeLine.SetStartStation(0);
   remembered.startStation = 0;
