@@ -285,5 +285,36 @@ TEST_F(GnssSlopeStaking, AnOccupationWithoutAPromptLabelsTheRodWithTheNextNameAf
   EXPECT_EQ(label, "2");
 }
 
+// The page measures with the antenna that the receiver carries: one set for another receiver, found on coming back to
+// the page, ends the staking; so does an occupation given up once the receiver is gone. Nothing is staked.
+TEST_F(GnssSlopeStaking, AReceiverWithAnotherAntennaOrLostDuringAnOccupationEndsTheStaking) {
+  constexpr DialogId kOccupation{1932};
+  StakeTheLine([&] {
+    surveyor.Back();
+    ASSERT_TRUE(surveyor.IsOpen(CSlopeStakingPickStation::kPageId));
+    CAntenna foreign;
+    foreign.SetUnknownAntenna(2);
+    foreign.m_brand = "another receiver";
+    ASSERT_EQ(rtkSetReceiverAntenna(ActiveReceiver(), foreign), rtkReceiverError::Ok);
+    surveyor.Next();
+  });
+  EXPECT_FALSE(surveyor.IsOpen(CSlopeStakingGps::kPageId));
+  EXPECT_FALSE(surveyor.IsOpen(CSlopeStakingPickStation::kPageId));
+
+  CAntenna own;
+  own.SetUnknownAntenna(2);
+  own.m_brand = rtkGetSerialNumber(ActiveReceiver());
+  ASSERT_EQ(rtkSetReceiverAntenna(ActiveReceiver(), own), rtkReceiverError::Ok);
+  StakeTheLine([&] {
+    surveyor.Expect(kOccupation, [&] {
+      rtkCloseCom(ActiveReceiver());
+      surveyor.Cancel();
+    });
+    surveyor.Click(kOccupy);
+  });
+  EXPECT_FALSE(surveyor.IsOpen(CSlopeStakingGps::kPageId));
+  EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutSlopeStake>().empty());
+}
+
 }  // namespace
 }  // namespace corvane
