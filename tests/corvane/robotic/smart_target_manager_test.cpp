@@ -274,6 +274,49 @@ TEST_F(TargetManager, TheBacksightsOwnTargetIsEditedOnlyFromTheBacksight) {
   }
 }
 
+// The current target is set up again on OK; one that the instrument refuses keeps what it had, and the dialog stays.
+TEST_F(TargetManager, AnEditOfTheCurrentTargetThatTheInstrumentRefusesLeavesTheTargetAsItWas) {
+  constexpr TextId kRefused{3133};
+  CSmartTarget& scan = Store().AddTarget({"Scan", TargetTypes::Reflectorless});
+  ASSERT_TRUE(Store().SelectTarget(&scan, true));
+  instrument.SetCaps(InstCaps::TargetIds);
+  instrument.Change([](test::ScriptedState& state) { state.m_takesTargetIds = false; });
+  EditTarget("Scan", [&] {
+    surveyor.Type(kName, "Wall");
+    surveyor.Type(kHeight, "1.25");
+    surveyor.ExpectMessage(kRefused);
+    surveyor.Ok();
+    EXPECT_TRUE(surveyor.IsVisible(kName));
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(scan.m_strName, "Scan");
+  EXPECT_NEAR(ZeroIfUnset(scan.m_dHeight), 0, 1e-9);
+  EXPECT_EQ(Store().GetCurrent(), &scan);
+  EXPECT_EQ(Store().FindByName("Wall"), nullptr);
+}
+
+// An instrument that measures to remote targets tells them apart by the even identifiers alone.
+TEST_F(TargetManager, TheCurrentTargetOfARemoteTargetInstrumentTakesOnlyAnEvenIdentifier) {
+  constexpr ControlId kUseTargetId{2962};
+  constexpr ControlId kTargetId{2963};
+  constexpr TextId kEvenIdsOnly{5327};
+  instrument.SetCaps(InstCaps::TargetIds);
+  instrument.SetCaps(InstCaps::RemoteTarget);
+  const CSmartTarget* prism = Store().GetCurrent();
+  ASSERT_NE(prism, nullptr);
+  EditTarget(prism->m_strName, [&] {
+    surveyor.Check(kUseTargetId);
+    surveyor.Choose(kTargetId, "3");
+    surveyor.ExpectMessage(kEvenIdsOnly);
+    surveyor.Ok();
+    surveyor.Choose(kTargetId, "2");
+    surveyor.Ok();
+  });
+  EXPECT_TRUE(Store().GetCurrent()->m_bUseTargetId);
+  EXPECT_EQ(Store().GetCurrent()->m_nTargetId, 2);
+  EXPECT_EQ(instrument.State().m_targetId, 2);
+}
+
 /// The name of the 360° prism that the new-target dialog offers for an instrument of that brand.
 QString Name360Kind(int brand) {
   const test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Robotic, brand);
