@@ -305,6 +305,38 @@ TEST_F(RangemarkTest, TheStatusWordTellsTheLock) {
   EXPECT_FALSE(iGetAutoLockStatus(wire));
 }
 
+// Nothing else asks for the status meanwhile: the wait itself has to see the lock come.
+TEST_F(RangemarkTest, TheLockWaitReadsTheStatusUntilThePrismIsLocked) {
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.ClearReceived();
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  ASSERT_TRUE(wire.WaitFor(Command("RG,32") + Command("RG,32"))) << "it asks again while the prism is not locked";
+  EXPECT_TRUE(iWaitingForAsyncOp(wire));
+
+  wire.On(Command("RG,32"), "32=5\r");
+  test::FinishAsyncOperation(wire);
+  EXPECT_TRUE(iGetAutoLockStatus(wire));
+  EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_Status(), LoadResourceString(TextId{1294}));
+}
+
+// As above: the screen only looks at the status the shots leave, and asks for no status of its own.
+TEST_F(RangemarkTest, ContinuousShotsReadTheStatusAgainAsTheyGo) {
+  RangemarkWire wire(CRangemark::kParameterModel);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG"), "7=300.0 8=100.0\x04");
+  ASSERT_TRUE(iTakeAsyncShotContinuous(wire, kShotAngles));
+  wire.On(Command("RG,32"), "32=5\r");
+  EXPECT_TRUE(
+      test::Eventually([&] { return iGetStatusContinuous(wire).m_status == LoadResourceString(TextId{1294}); }));
+  wire.On(Command("RG,32"), "32=0\r");
+  EXPECT_TRUE(
+      test::Eventually([&] { return iGetStatusContinuous(wire).m_status == LoadResourceString(TextId{1134}); }));
+  EXPECT_TRUE(iCancelWait(wire));
+  test::FinishAsyncOperation(wire);
+  iAsyncOpStopped(wire);
+}
+
 TEST_F(RangemarkTest, ASearchSendsItsWindowAndTracksWhenItFindsThePrism) {
   RangemarkWire wire(CRangemark::kDirectReflexModel, {"HorzRange=10", "VertRange=5"});
   ASSERT_TRUE(iCheckOpenCom(wire));

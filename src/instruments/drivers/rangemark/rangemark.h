@@ -147,6 +147,8 @@ class CRangemark : public CInstrument {
   bool ShootNow();
   bool ShootWithParameters();
   bool QueryStatusText(QString& text);
+  /// Shows a waiting message once; otherwise reads the status afresh and leaves it as the next message.
+  void PassStatusToMessage();
   bool ShootWithDistance();
   bool RecheckFaceTwo();
   bool RequestOnceMore(Milliseconds pause);

@@ -283,7 +283,7 @@ bool CRangemark::ShootNow() {
   if (!m_silence.IsSilent()) {
     const auto now = Clock::now();
     if (now - m_lastStatusQuery >= std::chrono::milliseconds(GetCaps(InstCaps::KeepAliveIntervalMs))) {
-      if (QString text; QueryStatusText(text)) SetMessageText(text);
+      PassStatusToMessage();
     }
     if (now - m_lastBatteryQuery >= std::chrono::milliseconds(GetCaps(InstCaps::BatteryCheckIntervalMs))) {
       std::ignore = GetBatteryStatus();

@@ -92,7 +92,7 @@ bool CRangemark::Stop() {
 
 bool CRangemark::StartAutoLocAndWait() {
   while (!IsLocked()) {
-    if (QString text; QueryStatusText(text)) SetMessageText(text);
+    PassStatusToMessage();
     Clock::Sleep(1ms);
     if (IsCancelled()) return false;
   }

@@ -82,6 +82,13 @@ bool CRangemark::QueryStatusText(QString& text) {
   return true;
 }
 
+void CRangemark::PassStatusToMessage() {
+  // Put back, a message that was just shown would stand in for every later reading, and the status would never be
+  // read again.
+  const bool messageWaiting = !m_messageText.Get().isEmpty();
+  if (QString text; QueryStatusText(text) && !messageWaiting) SetMessageText(text);
+}
+
 void CRangemark::NoteStatus(int word) {
   m_statusWord = word;
   const auto now = Clock::now();
