@@ -1,3 +1,7 @@
+#include <QApplication>
+#include <QTimer>
+
+#include "corvane/controls/action_dialog.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/map_ctrl.h"
@@ -143,6 +147,49 @@ TEST_F(RemoteStaking, ASideshotIsNamedAndDescribedInItsPrompt) {
   EXPECT_EQ(kerb->GetDescription(), "Kerb");
   EXPECT_NEAR(kerb->GetEasting(), 1021, 0.001);
   EXPECT_NEAR(kerb->GetNorthing(), 1031, 0.001);
+}
+
+// With manual updating nothing is measured until the surveyor asks: Measure now takes one shot and guides from it. A
+// measurement cancelled in its progress window says nothing and leaves the guidance as it was.
+TEST_F(RemoteStaking, WithManualUpdatingTheRodIsMeasuredOnDemandAndACancelledMeasurementSaysNothing) {
+  constexpr ControlId kMeasureNow{1090};
+  GetSettings().m_stake.manualUpdating = true;
+  WalkTo({1020.4, 1029.1, 11.3});
+  StakePoint20([&] {
+    const auto& staking = dynamic_cast<const CRemoteStakingDlg&>(surveyor.Front());
+    ASSERT_TRUE(surveyor.IsVisible(kMeasureNow));
+    EXPECT_EQ(surveyor.Text(kInOut), "---") << "nothing measured by itself";
+
+    instrument.Change([](test::ScriptedState& state) { state.m_holdingShots = true; });
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [&] {
+      if (instrument.Count("Shoot") == 0) return;
+      for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* progress = dynamic_cast<CActionDialog*>(Window::FromWidget(widget));
+            progress && progress->IsWindow()) {
+          progress->PostCommand(kIdCancel);
+          cancel.stop();
+          return;
+        }
+      }
+    });
+    cancel.start(5);
+    surveyor.Click(kMeasureNow);
+    cancel.stop();
+    instrument.Change([](test::ScriptedState& state) { state.m_holdingShots = false; });
+    EXPECT_EQ(surveyor.Text(kInOut), "---");
+    EXPECT_FALSE(staking.HasShot());
+
+    surveyor.Click(kMeasureNow);
+    EXPECT_EQ(surveyor.Text(kInOutLabel), "Out");
+    EXPECT_EQ(surveyor.Text(kInOut), "0.507");
+    EXPECT_EQ(surveyor.Text(kLeftRight), "0.844");
+    EXPECT_EQ(surveyor.Text(kCutFill), "0.300");
+    surveyor.Ok();
+    ASSERT_TRUE(staking.HasShot());
+    EXPECT_NEAR(staking.GetShot().m_horizontalDistance, std::hypot(20.4, 29.1), 0.001);
+  });
+  GetSettings().m_stake.manualUpdating = false;
 }
 
 TEST_F(RemoteStaking, ALostPrismIsToldOnce) {

@@ -23,6 +23,7 @@
 #include "corvane/stakeout/pages/remote_staking_guidance.h"
 #include "corvane/stakeout/pages/skew_line.h"
 #include "corvane/stakeout/ui/road/road_section_drawing.h"
+#include "corvane/stakeout/ui/wizard/robotic_shot.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/system/main_window.h"
@@ -75,8 +76,6 @@ constexpr TextId kTitle{4670};
 constexpr TextId kNoStatus{2378};
 constexpr TextId kMeasuring{2743};
 constexpr TextId kPrismLostText{1252};
-constexpr TextId kNoShot{3253};
-constexpr TextId kNoDistance{3090};
 constexpr TextId kNoDistanceToStore{2838};
 
 constexpr IconId kArrowViewIcon{20790};
@@ -456,19 +455,14 @@ void CRemoteStakingDlg::DrawGuidanceMap(const CLocation& rod) {
 }
 
 void CRemoteStakingDlg::MeasureNow() {
+  const CWaitCursor wait;
   m_strStatus = iGetStatus(iGetInstrument());
   if (m_strStatus.isEmpty()) m_strStatus = LoadResourceString(kNoStatus);
   UpdateStatusLine();
   m_timer.Stop();
-  CShotData shot(kShotEverything);
-  if (!CCorvaneApp::TakeShot(shot, false, false, /*noRemote=*/true)) {
-    MessageBoxById(kNoShot);
-    return;
-  }
-  if (shot.Wants(kShotSlopeDistance) && !(shot.m_slopeDistance > 0)) {
-    MessageBoxById(kNoDistance);
-    return;
-  }
+  // A measurement that the surveyor cancels is no failure: the guidance stays as it was, without a word.
+  CShotData shot;
+  if (!MeasureRoboticShot(shot)) return;
   m_shot = shot;
   m_bHaveShot = true;
   ComputeGuidance();
