@@ -12,7 +12,9 @@
 #include "corvane/stakeout/ui/slope/point_slope_store.h"
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
+#include "framework/text/resource_strings.h"
 #include "gnss_stake_fixture.h"
+#include "jobfile/records/job_records.h"
 #include "jobfile/records/stakeout_records.h"
 
 namespace corvane {
@@ -137,6 +139,56 @@ TEST_F(GnssPointSlopeStaking, AnOccupationIsNotProposedUnderABasesName) {
     surveyor.Cancel();
   });
   EXPECT_EQ(proposed, "2");
+}
+
+// A catch point occupied under one name and stored under another: kept under the occupation's name when the
+// surveyor agrees, else under the name typed, with a note of the occupation's name.
+TEST_F(GnssPointSlopeStaking, ACatchPointOccupiedUnderOneNameIsStoredUnderItOrNotedUnderTheOther) {
+  constexpr DialogId kOccupation{1932};
+  constexpr DialogId kStakePointPrompt{2030};
+  constexpr ControlId kPromptedName{538};
+  constexpr ControlId kAcceptOccupation{807};
+  constexpr ControlId kPointName{1371};
+  constexpr TextId kStoreUnderOccupiedName{2089};
+  struct Case {
+    DialogResult answer;
+    QString occupied;
+    QString typed;
+    bool keepsOccupiedName;
+  };
+  const Case cases[] = {{DialogResult::Yes, "OCC1", "CP1", true}, {DialogResult::No, "OCC2", "CP2", false}};
+  rover->m_surveys = true;
+  std::size_t staked = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.occupied.toStdString());
+    StakeTheSlope([&] {
+      surveyor.Expect(kStakePointPrompt, [&] {
+        surveyor.Type(kPromptedName, c.occupied);
+        surveyor.Ok();
+      });
+      surveyor.Expect(kOccupation, [&] {
+        ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAcceptOccupation); }));
+        surveyor.Click(kAcceptOccupation);
+      });
+      surveyor.Click(kOccupy);
+      surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(CPointSlopeStakingStore::kPageId));
+      EXPECT_EQ(surveyor.Text(kPointName), c.occupied) << "the occupation's name is proposed";
+      surveyor.Type(kPointName, c.typed);
+      surveyor.ExpectMessage(FormatResourceToString(kStoreUnderOccupiedName, c.occupied, c.typed), c.answer);
+      surveyor.Click(kStore);
+      surveyor.Cancel();
+    });
+    EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPointSlopeStake>().size(), ++staked);
+    const QString& stored = c.keepsOccupiedName ? c.occupied : c.typed;
+    const QString& other = c.keepsOccupiedName ? c.typed : c.occupied;
+    EXPECT_NE(job.GetPointDatabase().FindPointByName(stored), nullptr);
+    EXPECT_EQ(job.GetPointDatabase().FindPointByName(other), nullptr);
+    QStringList notes;
+    for (const auto* note : job.GetRecordIndex().FindAll<CSurveyFileRecordNote>()) notes << note->m_text;
+    const QString occupiedNote = QString("The staked point %1 was occupied as %2.").arg(c.typed, c.occupied);
+    EXPECT_EQ(notes.contains(occupiedNote), !c.keepsOccupiedName) << notes.join(" | ").toStdString();
+  }
 }
 
 // The store button keeps the rover's position as a point of the job under the name and description the surveyor
