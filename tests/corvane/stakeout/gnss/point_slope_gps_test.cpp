@@ -9,6 +9,7 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/settings/globals.h"
+#include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
 #include "corvane/stakeout/ui/slope/point_slope_store.h"
 #include "corvane/stakeout/ui/slope/point_slope_wizard.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
@@ -224,6 +225,53 @@ TEST_F(GnssPointSlopeStaking, TheRoversPositionIsStoredAsAPointAndARefusalIsSaid
   ASSERT_NE(point, nullptr);
   EXPECT_THAT(point->GetGridLocation(), IsAt(RoverGrid(), 1e-3));
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("TOE2"), nullptr);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// After the catch point is stored, Continue stakes the reference point beyond it on the GNSS stake page, which comes
+// back to the store page once the reference stake is stored.
+TEST_F(GnssPointSlopeStaking, AReferenceStakeIsStakedOnTheGnssStakePageAndReturnsToTheStorePage) {
+  constexpr ControlId kReferenceOffset{1372};
+  constexpr ControlId kReference{475};
+  constexpr ControlId kStakeStore{478};
+  constexpr DialogId kStakingScreen{2016};
+  constexpr DialogId kStakedPointPrompt{2030};
+  const CLocation rover = RoverGrid();
+  const auto wizard = [&]() -> CPointSlopeStakingGpsWizard& {
+    return dynamic_cast<CPointSlopeStakingGpsWizard&>(surveyor.Front());
+  };
+  StakeTheSlope([&] {
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
+    surveyor.Click(kAccept);
+    surveyor.Next();
+    ASSERT_EQ(wizard().GetCurrentPageId(), CPointSlopeStakingStore::kPageId);
+    surveyor.Click(kStore);
+    // 2 m beyond the stored catch point along the slope, due east, at its elevation.
+    surveyor.Type(kReferenceOffset, "2");
+    surveyor.Expect(kStakingScreen, [&] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(platform::kIdOk); }));
+      surveyor.Ok();
+    });
+    surveyor.Click(kReference);
+    ASSERT_EQ(wizard().GetCurrentPageId(), CStakeGunGps::kPageId) << "a receiver needs no solution page";
+    EXPECT_THAT(wizard().m_designLocation, IsAt(rover.Add({2, 0, 0}), 0.001));
+    surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStakeStore);
+    EXPECT_EQ(wizard().GetCurrentPageId(), CPointSlopeStakingStore::kPageId) << "back to store the next one";
+    surveyor.Cancel();
+  });
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPointSlopeStake>();
+  ASSERT_EQ(stakes.size(), 2u);
+  const CSurveyFileRecordStakeoutPointSlopeStake& reference = *stakes.back();
+  EXPECT_NEAR(reference.m_ReferenceOffset, 2, 0.001);
+  EXPECT_NEAR(reference.m_ReferenceDesignEast, rover.x + 2, 0.001);
+  EXPECT_NEAR(reference.m_ReferenceDesignNorth, rover.y, 0.001);
+  EXPECT_NEAR(reference.m_ReferenceDeltaEast, 2, 0.001) << "the rover stayed on the catch point";
 }
 
 }  // namespace
