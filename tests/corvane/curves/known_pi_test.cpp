@@ -56,7 +56,7 @@ TEST(KnownPIandTangents, StoresThePtWhereTheSquareTangentsPutIt) {
 
 // Tangents at right angles and a tangent length of 100 give a quarter circle of radius 100; whichever way the curve
 // turns, the three points stored lie where the square puts them, with the PI's elevation, and the traverse starts at
-// the PI.
+// the PI that the first row names.
 TEST(KnownPIandTangents, ByItsTangentLengthStoresAllThreePointsForEitherTurn) {
   constexpr ControlId kPart{595};
   constexpr ControlId kPc{596};
@@ -79,6 +79,7 @@ TEST(KnownPIandTangents, ByItsTangentLengthStoresAllThreePointsForEitherTurn) {
     SCOPED_TRACE(c.towardsPc);
     StationJob job;
     job.AddPoint("PI", {1000, 2000, 50});
+    job.AddPoint("PI2", {1000, 2000, 50});
     test::Surveyor surveyor;
     surveyor.Expect(kSolutionDialog, [&] {
       const auto& part = dynamic_cast<const CCompoundArc1Control&>(*surveyor.Find(kPart));
@@ -101,8 +102,10 @@ TEST(KnownPIandTangents, ByItsTangentLengthStoresAllThreePointsForEitherTurn) {
       EXPECT_NEAR(handover.curve.radius, 100, 1e-9);
       EXPECT_NEAR(handover.curve.delta, kHalfPi, 1e-9);
       surveyor.Choose(kTabs, "Input");
+      // The PI named when Traverse is pressed, not the one of the last solve.
+      surveyor.Type({kPi, kRowEdit}, "PI2");
       surveyor.Expect(kSolutionDialog, [&] {
-        EXPECT_EQ(surveyor.Text({kTraverseStart, kRowEdit}), "PI");
+        EXPECT_EQ(surveyor.Text({kTraverseStart, kRowEdit}), "PI2");
         surveyor.Cancel();
       });
       surveyor.Click(kTraverse);

@@ -56,6 +56,7 @@ TEST(ComputeRadiusPoint, HandsItsCurveAndPcToTheTraverse) {
   constexpr ControlId kTraversePt{599};
   StationJob job;
   job.AddPoint("A", {1000, 2000, 50});
+  job.AddPoint("A2", {1000, 2000, 50});
   job.AddPoint("B", {1100, 2100, 52});
   test::Surveyor surveyor;
   surveyor.Expect(kSolutionDialog, [&] {
@@ -65,9 +66,11 @@ TEST(ComputeRadiusPoint, HandsItsCurveAndPcToTheTraverse) {
     surveyor.Type({kPart, kRowEdit}, "100");
     surveyor.Click(kSolve);
     surveyor.Choose(kTabs, "Input");
-    // The quarter circle of radius 100 from A, run clockwise from due north, ends on B.
+    // The PC named when Traverse is pressed, not the one of the last solve.
+    surveyor.Type({kPc, kRowEdit}, "A2");
+    // The quarter circle of radius 100 from A2, run clockwise from due north, ends on B.
     surveyor.Expect(kSolutionDialog, [&] {
-      EXPECT_EQ(surveyor.Text({kStartPoint, kRowEdit}), "A");
+      EXPECT_EQ(surveyor.Text({kStartPoint, kRowEdit}), "A2");
       surveyor.Click({kTurn, ChoiceRow::kSecondChoice});
       surveyor.Check({kTraversePt, kRowCheckBox});
       surveyor.Type({kTraversePt, kRowEdit}, "T1");
