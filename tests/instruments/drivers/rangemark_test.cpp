@@ -281,6 +281,30 @@ TEST_F(RangemarkTest, AFaceTwoShotToARemoteTargetIsRecheckedOnce) {
   iSetRepStatus(InstRepetition::None);
 }
 
+// Off the prism the instrument loses the lock, and the recheck waits for it to come back before it measures.
+TEST_F(RangemarkTest, AFaceTwoRecheckWaitsForTheLockToComeBack) {
+  RangemarkWire wire;
+  wire.On(Command("RG"), "7=100.0 8=300.0 9=50.0\x04");
+  const double offset = 0.117 / 50 / kRadiansPerGon;
+  const QByteArray away = Format("PV,7=100.00000#%.5lf", 300 - offset).toLatin1();
+  const QByteArray back = Format("PV,7=100.00000#%.5lf", 300 + offset).toLatin1();
+  wire.On(Command(away), "0\r\n240\r\n");
+  wire.On(Command(back), "0\r\n240\r\n");
+  wire.On(Command("PV,7=100.00000#300.00000"), "0\r\n240\r\n");
+  iSetUsingRMT(wire, true);
+  iSetRepStatus(InstRepetition::ChangingFace);
+
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  ASSERT_TRUE(wire.WaitFor(Command(away)));
+  wire.Once(Command("RG,32"), "32=0\r\x04");
+  wire.On(Command("RG,32"), "32=5\r\x04");
+  test::FinishAsyncOperation(wire);
+  CShotData shot;
+  EXPECT_TRUE(iGetShotData(wire, shot));
+  EXPECT_EQ(wire.Commands().count(back), 1);
+  iSetRepStatus(InstRepetition::None);
+}
+
 TEST_F(RangemarkTest, AnAnglesOnlyShotIsOneRequest) {
   RangemarkWire wire(CRangemark::kParameterModel);
   wire.On(Command("RG"), "7=300.0 8=100.0\x04");

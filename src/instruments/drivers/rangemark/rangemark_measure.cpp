@@ -355,7 +355,7 @@ bool CRangemark::ShootWithParameters() {
         return succeed();
       }
       if (IsCancelled()) return false;
-      if (QString text; QueryStatusText(text)) SetMessageText(text);
+      PassStatusToMessage();
       AutoSearchIfDue();
     } else if (!IsCancelled() && reply.contains("9=")) {
       m_continuousShots = 0;
@@ -405,7 +405,7 @@ bool CRangemark::RecheckFaceTwo() {
   constexpr int kTrackAgainPass = 4;
   for (int pass = 0; pass < kPasses && !IsCancelled(); ++pass) {
     if (!IsLocked()) {
-      if (QString text; QueryStatusText(text)) SetMessageText(text);
+      PassStatusToMessage();
     }
     if (IsLocked()) {
       QString reply;
