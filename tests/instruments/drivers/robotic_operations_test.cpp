@@ -7,6 +7,7 @@
 #include "instruments/drivers/marlin_fakes.h"
 #include "instruments/drivers/robotic/ui/tracker_collimation_dialogs.h"
 #include "instruments/library_settings.h"
+#include "platform/ui/wait_cursor.h"
 #include "support/sound_recorder.h"
 #include "support/surveyor.h"
 
@@ -645,8 +646,11 @@ TEST_F(RoboticOperationsTest, TheTelescopeIsCollimatedFromTheCollimationPageAndE
   Driver().SetCapabilities(motorised);
 
   // The instrument reports its errors when a step starts (in centesimal seconds: 100, -200 and 300), and its new ones
-  // (10, -20 and 30) once a pointing has been measured in each face. It turns over when told to.
-  Driver().m_instrument = [this, faceTwo = false, pointings = 0](FakeMarlin& marlin, const FIMessage& request) mutable {
+  // (10, -20 and 30) once a pointing has been measured in each face. It turns over when told to. Each step's start is
+  // waited for with the wait cursor shown.
+  std::vector<int> waitCursorsAtStart;
+  Driver().m_instrument = [this, &waitCursorsAtStart, faceTwo = false, pointings = 0](
+                              FakeMarlin& marlin, const FIMessage& request) mutable {
     const std::uint16_t function = request.GetIdentifier();
     marlin.OnFIResponse(Response(function, TS_OK));
     const auto event = [&marlin](std::uint16_t id, std::initializer_list<std::uint8_t> bytes,
@@ -662,6 +666,7 @@ TEST_F(RoboticOperationsTest, TheTelescopeIsCollimatedFromTheCollimationPageAndE
       if (faceTwo) pointing.m_angles[3] = 3 * kQuarterCircle;
       m_feeder.Stand(pointing);
     } else if (function == F_START_CORRECTION) {
+      waitCursorsAtStart.push_back(platform::GetWaitCursorCount());
       event(EV_START_CORRECTION, {TS_OK}, {100, -200, 300});
     } else if (function == F_MEASURE_CORRECTION) {
       event(EV_MEASURE_CORRECTION, {TS_OK, 0}, {15'000'000});
@@ -702,6 +707,7 @@ TEST_F(RoboticOperationsTest, TheTelescopeIsCollimatedFromTheCollimationPageAndE
     if (function == F_START_CORRECTION) corrections.push_back(payload);
   }
   EXPECT_THAT(corrections, ElementsAre(QByteArray(1, 1), QByteArray(1, 2))) << "both steps, then the trunnion axis";
+  EXPECT_THAT(waitCursorsAtStart, testing::Each(testing::Gt(0)));
   EXPECT_EQ(std::ranges::count(Driver().Sent(), F_STORE_CORRECTION, &std::pair<std::uint16_t, QByteArray>::first), 1)
       << "the Marlin keeps the first step's result before it goes on";
 }

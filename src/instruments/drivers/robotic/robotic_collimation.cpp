@@ -190,6 +190,8 @@ bool CRoboticInstrument::CancelCollimation() {
 bool CRoboticInstrument::StartCorrection(std::uint8_t type) {
   FIMessage request(F_START_CORRECTION);
   request.AppendU8(type);
+  // The instrument may take half a minute to begin, while the screen takes no input.
+  const CWaitCursor waitCursor;
   if (!SendFIRequest(request)) return false;
   return TakeEvent(m_CollimationEvent, (IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_start);
 }
