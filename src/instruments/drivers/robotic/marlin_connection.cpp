@@ -468,24 +468,9 @@ std::optional<QString> CCvMarlin::UnsupportedReason(const FICapabilities& capabi
 
 void CCvMarlin::QueryServiceTime() {
   const QDate today = QDate::currentDate();
-  FIMessage request(F_GET_SERVICE_TIME);
-  request.AppendU16(static_cast<std::uint16_t>(today.year()));
-  request.AppendU8(static_cast<std::uint8_t>(today.month()));
-  request.AppendU8(static_cast<std::uint8_t>(today.day()));
-  if (!SendFIRequest(request)) {
-    WriteTrafficLog("SERIOUS ERROR: Failed to get service time!");
-    return;
-  }
-  ServiceTime service;
-  service.m_year = request.ReadU16();
-  service.m_month = request.ReadU8();
-  service.m_day = request.ReadU8();
-  service.m_hoursLeft = static_cast<std::int32_t>(request.ReadU32());
-  if (request.IsOverrun()) {
-    WriteTrafficLog("SERIOUS ERROR: Failed to get service time!");
-    return;
-  }
-  m_serviceTime.Set(service);
+  FIServiceTime service;
+  if (!m_commands.qxGetServiceTime(today.year(), today.month(), today.day(), service)) return;
+  m_serviceTime.Set(ServiceTime{service.year, service.month, service.day, service.runTimeHoursLeft});
 }
 
 void CCvMarlin::SetConnectionState(MarlinConnectionState state) {
