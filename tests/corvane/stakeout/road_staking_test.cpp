@@ -12,6 +12,8 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "corvane/map/ui/map_tools.h"
+#include "corvane/map/ui/preview_dialog.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
@@ -302,6 +304,33 @@ TEST_F(RoadStaking, TheSectionAndTheAutoAdvanceDrawingLeaveRoomRoundWhatTheyShow
       surveyor.Cancel();
     });
     surveyor.Click(kAutoAdvanceSettings);
+    surveyor.Cancel();
+  });
+}
+
+// The cross-section is drawn across and up, not in plan: its larger view shows the section alone, with no north
+// arrow, none of the job's points and no zoom to one of them.
+TEST_F(RoadStaking, TheSectionsLargerViewIsNoPlan) {
+  constexpr ControlId kSection{1335};
+  constexpr DialogId kLargerView{1865};
+  constexpr ControlId kLargerMap{469};
+  StakeRoad([&] {
+    PickRoad();
+    surveyor.Type({kStation, kRowEdit}, "50");
+    surveyor.Click(kPointRight);
+    bool opened = false;
+    surveyor.Expect(kLargerView, [&] {
+      opened = true;
+      const auto& larger = dynamic_cast<CPreviewDialog&>(surveyor.Front()).GetMap();
+      EXPECT_FALSE(larger.ShowsNorthArrow());
+      EXPECT_FALSE(larger.GetShowJobData());
+      EXPECT_FALSE(surveyor.IsVisible({kLargerMap, map_tools::kZoomToPoint}));
+      EXPECT_FALSE(larger.GetPreviewItems().locations.empty()) << "the section goes along";
+      surveyor.Picture("stake_road_section_larger");
+      surveyor.CloseWindow();
+    });
+    surveyor.Click(kSection);
+    EXPECT_TRUE(opened);
     surveyor.Cancel();
   });
 }

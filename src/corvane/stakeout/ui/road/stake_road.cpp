@@ -195,6 +195,8 @@ void CStakeRoad::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
   m_preview->SetDisplayFlags(false, false);
   m_preview->SetCaption(false);
+  // The section is drawn across and up, true to scale, and so is its larger view: no plan with a north arrow.
+  m_preview->SetFixedScale(1.0);
   m_updating = false;
 }
 
