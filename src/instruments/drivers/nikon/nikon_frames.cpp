@@ -82,6 +82,7 @@ long long NikonStakeoutLength(double metres) {
   constexpr double kSurveyFeetPerMetre = 3.280833333333333;
   constexpr double kThousandths = 1'000;
   constexpr double kTenThousandths = 10'000;
+  if (!IsSet(metres)) return 0;
   switch (GetLibrarySettings().m_distanceUnit) {
     case DistanceUnit::InternationalFeet:
       return static_cast<long long>(std::trunc(metres * kInternationalFeetPerMetre * kThousandths));

@@ -35,7 +35,8 @@ struct NikonValues {
 /// The circle reading as the instrument takes it: gons or packed degrees, rounded to whole seconds, times 10000.
 [[nodiscard]] double NikonAngleValue(double radians);
 
-/// A length in the stakeout form: ten-thousandths of a metre, or thousandths of the library's foot.
+/// A length in the stakeout form: ten-thousandths of a metre, or thousandths of the library's foot. An unset length,
+/// such as the elevation of a station without one, is 0.
 [[nodiscard]] long long NikonStakeoutLength(double metres);
 /// A sign ("-" or "0") and the magnitude with leading zeros, `width` characters in all.
 [[nodiscard]] QString NikonStakeoutField(long long value, int width);
