@@ -249,7 +249,7 @@ TEST_F(SlopeStaking, TheOffsetStakeIsNamedByItsStationAndOffsetAndStoredBeyondTh
     surveyor.Click(kOffsetStake);
     ASSERT_TRUE(surveyor.IsOpen(DialogId{1958}));
     EXPECT_EQ(surveyor.Text(kCaption1), "Station");
-    EXPECT_THAT(surveyor.Text(kValue1).toStdString(), testing::StartsWith(FormatStation(30).toStdString()));
+    EXPECT_EQ(surveyor.Text(kValue1), FormatStation(30) + " right of the line on a straight");
     EXPECT_EQ(surveyor.Text(kCaption2), "Reference offset") << "the value is a distance, no description";
     EXPECT_EQ(surveyor.Text(kValue2), FormatDistance(2));
     EXPECT_EQ(dynamic_cast<const CWizardCE&>(surveyor.Front()).GetHelpId(), 33333u)
@@ -274,6 +274,13 @@ TEST_F(SlopeStaking, TheOffsetStakeIsNamedByItsStationAndOffsetAndStoredBeyondTh
   EXPECT_NEAR((*reference)->m_ReferenceDesignNorth, 1050, 1e-4);
   EXPECT_NEAR((*reference)->m_ReferenceDesignElevation, 10.5, 1e-4);
   EXPECT_NEAR((*reference)->m_HorizontalToHinge, 5, 1e-4) << "the catch point's 3 and the 2 beyond it";
+  const auto points = job.GetPointDatabase().Points();
+  EXPECT_NE(std::ranges::find_if(points,
+                                 [](const CPointRecord* point) {
+                                   return point->GetDescription() == "Staked point " + FormatStation(30) + " right";
+                                 }),
+            points.end())
+      << "the catch point described by its station and side";
 }
 
 TEST_F(SlopeStaking, TheOffsetStakesDistanceIsScaledFromGroundToGridAtTheLinesHeight) {
