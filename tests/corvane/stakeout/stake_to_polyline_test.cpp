@@ -143,6 +143,72 @@ TEST_F(StakeToPolyline, NearTheLineTheGuidanceArrowStaysInSight) {
   });
 }
 
+// The map draws the line in black with its continuations beyond both ends in green, the rod, and a red way to the
+// line point whose length and view follow the rod's distance from it: 2 m off, 3 / 1.2 + 2 long with an arrow, the
+// line point with 3 m round it in view; 12 m off, the 12 m to it without an arrow, with 1.5 m round both in view.
+TEST_F(StakeToPolyline, TheGuidanceMapShowsTheLineTheRodAndTheWayToTheLinePointByItsDistance) {
+  constexpr ControlId kMap{578};
+  constexpr ColorRef kGreen = 65280;
+  constexpr ColorRef kRed = 255;
+  struct Case {
+    CLocation rod;
+    double length;
+    bool arrow;
+    WorldWindow least;  ///< What the view must hold.
+  };
+  const Case cases[] = {
+      {{1010, 1042, 11}, 4.5, true, {.west = 1007, .east = 1013, .north = 1043, .south = 1037}},
+      {{1010, 1052, 11}, 12, false, {.west = 1008.5, .east = 1011.5, .north = 1053.5, .south = 1038.5}},
+  };
+  StakeToLine([&] {
+    SetUpStraightLine();
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kMap));
+    ASSERT_TRUE(map);
+    for (const Case& each : cases) {
+      SCOPED_TRACE(each.length);
+      KeyInShotTo(each.rod);
+      surveyor.Click(kMeasure);
+      const PreviewItems& items = map->GetPreviewItems();
+      ASSERT_EQ(items.sets.size(), 1u);
+      EXPECT_EQ(items.sets[0]->m_crColour, 0u);
+      EXPECT_EQ(items.sets[0]->m_nWidth, 2);
+      std::vector<std::pair<CLocation, double>> continuations;
+      for (const auto& line : items.infiniteLines) {
+        if (line->m_crColour != kGreen) continue;
+        EXPECT_FALSE(line->m_bBothWays);
+        EXPECT_EQ(line->m_nWidth, 2);
+        continuations.emplace_back(line->m_origin, mod2PI(line->m_dDirection));
+      }
+      ASSERT_EQ(continuations.size(), 2u);
+      EXPECT_TRUE(continuations[0].first.HorizontalEquals({1040, 1040})) << "on from B, east";
+      EXPECT_NEAR(continuations[0].second, 0, 1e-9);
+      EXPECT_TRUE(continuations[1].first.HorizontalEquals({1000, 1040})) << "back from A, west";
+      EXPECT_NEAR(continuations[1].second, kPi, 1e-9);
+      EXPECT_TRUE(std::ranges::any_of(items.locations, [&](const auto& location) {
+        return location->m_location.HorizontalEquals(each.rod);
+      })) << "the rod";
+      const auto guidance =
+          std::ranges::find_if(items.lines, [](const auto& line) { return line->m_crColour == kRed; });
+      ASSERT_NE(guidance, items.lines.end());
+      const CSegment& way = *(*guidance)->m_pSegment;
+      // The rod as the keyed-in shot gives it, to a tenth of a millimetre.
+      EXPECT_TRUE(way.GetStartLocation().HorizontalEquals(each.rod));
+      EXPECT_NEAR(way.GetStartLocation().HorizontalDistanceTo(way.GetEndLocation()), each.length, 1e-4);
+      EXPECT_NEAR(way.GetEndLocation().x, 1010, 1e-4) << "towards the line point, due south";
+      EXPECT_EQ((*guidance)->m_nWidth, 1);
+      EXPECT_EQ((*guidance)->m_bArrow, each.arrow);
+      const WorldWindow& view = map->GetViewExtents();
+      EXPECT_LE(view.west, each.least.west);
+      EXPECT_GE(view.east, each.least.east);
+      EXPECT_GE(view.north, each.least.north);
+      EXPECT_LE(view.south, each.least.south);
+      const double needed = std::max(each.least.east - each.least.west, each.least.north - each.least.south);
+      EXPECT_LE(std::min(view.east - view.west, view.north - view.south), 1.5 * needed) << "the zone, not the line";
+    }
+    surveyor.CloseWindow();
+  });
+}
+
 // In a job in feet the header names the unit of the instrument height, and each read-out keeps its unit on the line
 // of its value beside the map, at the usual size and on the smallest screen.
 TEST_F(StakeToPolyline, InAJobInFeetTheHeaderAndTheReadOutsNameTheirUnitOnOneLine) {
