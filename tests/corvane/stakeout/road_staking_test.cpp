@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QScopedValueRollback>
+#include <QWidget>
 
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/coordsys/job_projection.h"
@@ -331,6 +332,31 @@ TEST_F(RoadStaking, TheSectionsLargerViewIsNoPlan) {
     });
     surveyor.Click(kSection);
     EXPECT_TRUE(opened);
+    surveyor.Cancel();
+  });
+}
+
+// A point whose code is too long for the label between the arrows is shortened to it and ends in "...".
+TEST_F(RoadStaking, ALongPointCodeIsShortenedToItsLabel) {
+  CSurveyFileRecordLnxRoad road = sample::StraightRoad("Long");
+  road.m_templates.front().m_segments.front().m_Code = "EDGE_OF_PAVEMENT_BESIDE_THE_NORTHBOUND_BUS_LANE_AND_KERB";
+  ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(road), true));
+  StakeRoad([&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Long");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
+    surveyor.Click(kPointRight);
+    for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("stake_road_long_code_%1").arg(size.width()));
+      const QString label = surveyor.Text(kPointLabel);
+      EXPECT_TRUE(label.startsWith("Right 1: EDGE")) << label.toStdString();
+      EXPECT_TRUE(label.endsWith("...")) << label.toStdString();
+      const auto* widget = dynamic_cast<const QWidget*>(surveyor.Find(kPointLabel));
+      ASSERT_NE(widget, nullptr);
+      // Within the label and the two pixels either side of it that a text may take.
+      EXPECT_LE(widget->fontMetrics().horizontalAdvance(label), widget->width() + 4);
+    }
     surveyor.Cancel();
   });
 }

@@ -1,6 +1,10 @@
 #include "corvane/stakeout/ui/road/stake_road.h"
 
 #include <cmath>
+#include <functional>
+
+#include <QEvent>
+#include <QLabel>
 
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/core/units.h"
@@ -30,6 +34,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
 #include "framework/ui/message_box.h"
+#include "framework/ui/painting/text_fitting.h"
 #include "jobfile/records/road_records.h"
 #include "platform/text/format.h"
 #include "rtk/rtk.h"
@@ -132,6 +137,26 @@ bool IsLimit(double value) {
   return IsSet(value) && std::abs(value) <= kLargestLimit;
 }
 
+/// The room a label's text may take: its client rectangle and this much on each side.
+constexpr int kLabelSlack = 2;
+
+/// Calls back whenever the watched widget changes its size.
+class ResizeWatcher : public QObject {
+ public:
+  ResizeWatcher(QWidget& watched, std::function<void()> onResize) : QObject(&watched), m_onResize(std::move(onResize)) {
+    watched.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) m_onResize();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> m_onResize;
+};
+
 }  // namespace
 
 // ---- The road page ----
@@ -197,6 +222,13 @@ void CStakeRoad::OnInitDialog() {
   m_preview->SetCaption(false);
   // The section is drawn across and up, true to scale, and so is its larger view: no plan with a north arrow.
   m_preview->SetFixedScale(1.0);
+  if (auto* label = dynamic_cast<QLabel*>(GetDlgItem(kPointLabel))) {
+    // The label takes the room between the arrows, whatever its text: a long point code is shortened to it.
+    label->setWordWrap(false);
+    label->setMinimumWidth(0);
+    label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
+    new ResizeWatcher(*label, [this] { FitPointLabel(); });
+  }
   m_updating = false;
 }
 
@@ -254,21 +286,29 @@ void CStakeRoad::UpdatePointLabel() {
   const int left = m_section ? m_section->LeftCount() : 0;
   const int right = m_section ? m_section->RightCount() : 0;
   if (left == 0 && right == 0) {
-    m_pointLabel = wizard.m_pointText = kNone;
+    m_fullPointLabel = wizard.m_pointText = kNone;
   } else if (choice.pointIndex == 0 && (left == 0 || right == 0)) {
-    m_pointLabel = wizard.m_pointText = Text(kCentreline);
+    m_fullPointLabel = wizard.m_pointText = Text(kCentreline);
   } else if (choice.pointIndex == 0) {
     wizard.m_pointText = kNone;
-    m_pointLabel = Text(kCentreline);
+    m_fullPointLabel = Text(kCentreline);
     if (choice.horizontalOffsetOn)
-      m_pointLabel += ' ' + Text(choice.offsetLeft ? kCentreOffsetLeft : kCentreOffsetRight);
+      m_fullPointLabel += ' ' + Text(choice.offsetLeft ? kCentreOffsetLeft : kCentreOffsetRight);
   } else {
     const bool onLeft = choice.pointIndex < 0;
     const int k = std::abs(choice.pointIndex);
     const CRoadTemplate& side = onLeft ? m_section->left : m_section->right;
     const CRoadTemplateSegment* segment = side.GetSegment(k - 1);
     wizard.m_pointText = segment ? segment->GetName() : kNone;
-    m_pointLabel = FormatResourceStringValue(onLeft ? kLeftPoint : kRightPoint, k, wizard.m_pointText);
+    m_fullPointLabel = FormatResourceStringValue(onLeft ? kLeftPoint : kRightPoint, k, wizard.m_pointText);
+  }
+  FitPointLabel();
+}
+
+void CStakeRoad::FitPointLabel() {
+  m_pointLabel = m_fullPointLabel;
+  if (const auto* label = dynamic_cast<const QLabel*>(GetDlgItem(kPointLabel))) {
+    framework::FitTextToWindow(m_pointLabel, *label, label->contentsRect().adjusted(-kLabelSlack, 0, kLabelSlack, 0));
   }
   SetDlgItemText(kPointLabel, m_pointLabel);
 }

@@ -51,6 +51,8 @@ class CStakeRoad : public CWizardCEPage {
  private:
   void ComputeStakePoint();
   void UpdatePointLabel();
+  /// Shows the point label shortened to the room between the arrows, ending in "..." when it was cut.
+  void FitPointLabel();
   void DrawCrossSection();
   /// False when the station did not move: off the road, or at a limit of the auto-advance range.
   bool StepStation(double delta, bool tell);
@@ -93,6 +95,8 @@ class CStakeRoad : public CWizardCEPage {
   AutoAdvanceWalk m_advance;
   CDbId m_notedRoadId;
   QString m_pointLabel;
+  /// The point label before it was shortened to its control.
+  QString m_fullPointLabel;
   QString m_kindText;
   bool m_updating = false;
 
