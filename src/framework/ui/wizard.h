@@ -71,6 +71,7 @@ class CWizardCE : public CDialogCE {
   void SetStartPage(CWizardCEPage& page) { m_startPage = &page; }
   /// The title for pages that have none.
   void SetTitle(const QString& title);
+  [[nodiscard]] const QString& GetTitle() const { return m_title; }
   DialogResult DoModal() override;
 
   [[nodiscard]] CWizardCEPage* FindPage(DialogId id) const;

@@ -24,6 +24,8 @@ constexpr ControlId kCutFill{909};
 constexpr ControlId kDesignElevation{1174};
 constexpr DialogId kPointPage{1957};
 constexpr DialogId kSolutionPage{1958};
+constexpr DialogId kMeasurePage{20683};
+constexpr ControlId kWizardTitle{538};
 constexpr TextId kOccupiedPoint{2222};
 constexpr TextId kOnStation{2586};
 constexpr TextId kNoIncrementedPoint{3330};
@@ -67,6 +69,8 @@ TEST_F(StakePoint, APointIsStakedAndThePageStepsOnToTheNext) {
     EXPECT_EQ(surveyor.Text(kHorizontalDistanceCaption), "Horizontal distance") << "an unscaled grid is the ground";
     surveyor.Picture("stake_point_solution");
     surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kMeasurePage));
+    EXPECT_EQ(surveyor.Text(kWizardTitle), "Stake Points") << "the measure page names its wizard";
     KeyInShotTo({1020.4, 1029.1, 11.3});
     surveyor.Click(kMeasure);
     EXPECT_EQ(surveyor.Text(kInOut), "0.507 m");

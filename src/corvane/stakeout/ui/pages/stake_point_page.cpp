@@ -25,6 +25,7 @@ constexpr ControlId kIncrement{897};
 constexpr ControlId kPoint{610};
 constexpr ControlId kSetupText{465};
 constexpr ControlId kSetupButton{334};
+constexpr ControlId kWizardTitle{538};
 constexpr TextId kNextText{2461};
 constexpr TextId kTitle{2825};
 constexpr TextId kDesignPrefix{2598};
@@ -181,6 +182,11 @@ PageChoice CStakePoint::OnWizardNext() {
   m_bAdvancePending = true;
   wizard->m_pendingNotes = {LoadResourceString(kTitle)};
   return wizard->SkipsSolutionPage() ? kAdjacentPage : PageChoice{CStakeSolved::kPageId};
+}
+
+void CStakePointGun::OnInitDialog() {
+  CStakeGun::OnInitDialog();
+  if (const CWizardCE* wizard = GetWizard()) SetDlgItemText(kWizardTitle, wizard->GetTitle());
 }
 
 CStakePointWizard::CStakePointWizard(const JobHandle& job) : CStakeWizardBaseClass(job) {

@@ -42,6 +42,17 @@ class CStakePoint : public CWizardCEPage {
   bool m_bAdvancePending = false;
 };
 
+/// The measuring page of the stake point wizard, which names the wizard above the moves.
+class CStakePointGun : public CStakeGun {
+ public:
+  static constexpr DialogId kPageId{20683};
+
+  CStakePointGun() : CStakeGun(kPageId) {}
+
+ protected:
+  void OnInitDialog() override;
+};
+
 /// Stakes points of the job one after another: the point, its solution unless the instrument is guided straight
 /// onto it, and the measure page, which comes back to the point page after each stored stake.
 class CStakePointWizard : public CStakeWizardBaseClass {
@@ -51,7 +62,7 @@ class CStakePointWizard : public CStakeWizardBaseClass {
  private:
   CStakePoint m_pointPage;
   CStakePointSolved m_solvedPage;
-  CStakeGun m_gunPage;
+  CStakePointGun m_gunPage;
 };
 
 }  // namespace corvane
