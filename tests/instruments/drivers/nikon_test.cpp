@@ -292,34 +292,40 @@ TEST_F(NikonTest, StakeoutValuesGoToTheDisplay) {
 }
 
 // The station, the reflector and the point to set out, in tenths of millimetres and the circle's packed degrees: a
-// station without an elevation goes with 0, never with the unset value.
+// station without an elevation, or a point given without its circle reading, goes with 0, never with the unset value.
 TEST_F(NikonTest, AWholePointToSetOutGoesInThreeCommands) {
   const auto frame = [](const char* command, char check) {
     return QByteArray("\x01") + "CT\x02" + command + '\x03' + check + "\x04\r\n";
   };
+  const double circle = (47 + 25 / 60.0 + 36 / 3600.0) * std::numbers::pi / 180;
+  const QByteArray station = frame("*!BSE0015000 000010005000 000020002500 000001007500", '3');
   const QByteArray reflector = frame("*!H-T0015000", '&');
   const QByteArray sight = frame("!SOD-00012500 00472536 000251250", 'R');
   struct Case {
     double stationElevation;
+    double circle;
     QByteArray station;
+    QByteArray sight;
   };
   NikonWire wire(2, {"Send Stakeout=1"});
   for (const Case& check :
-       {Case{100.75, frame("*!BSE0015000 000010005000 000020002500 000001007500", '3')},
-        Case{platform::kUnset, frame("*!BSE0015000 000010005000 000020002500 000000000000", '&')}}) {
-    for (const QByteArray& command : {check.station, reflector, sight}) wire.On(command, kOk);
+       {Case{100.75, circle, station, sight},
+        Case{platform::kUnset, circle, frame("*!BSE0015000 000010005000 000020002500 000000000000", '&'), sight},
+        Case{100.75, platform::kUnset, station, frame("!SOD-00012500 00000000 000251250", '7')}}) {
+    for (const QByteArray& command : {check.station, reflector, check.sight}) wire.On(command, kOk);
     wire.ClearReceived();
     CStakeoutData data;
     data.m_instrumentHeight = 1.5;
     data.m_reflectorHeight = 1.5;
-    data.m_horizontalAngle = (47 + 25 / 60.0 + 36 / 3600.0) * std::numbers::pi / 180;
+    data.m_horizontalAngle = check.circle;
     data.m_horizontalDistance = 25.125;
     data.m_verticalDistance = -1.25;
     data.m_stationEasting = 1000.5;
     data.m_stationNorthing = 2000.25;
     data.m_stationElevation = check.stationElevation;
     EXPECT_EQ(iSendStakeoutData(wire, data), InstStakeout::Sent);
-    EXPECT_EQ(wire.Received(), check.station + reflector + sight) << check.stationElevation;
+    EXPECT_EQ(wire.Received(), check.station + reflector + check.sight)
+        << check.stationElevation << " " << check.circle;
   }
 }
 

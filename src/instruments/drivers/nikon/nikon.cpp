@@ -426,17 +426,19 @@ InstStakeout CNikon::SendStakeoutData(const CStakeoutData& data) {
   const int model = GetInstModel();
   const auto field = [](double metres, int width) { return NikonStakeoutField(NikonStakeoutLength(metres), width); };
   const auto send = [this](const QString& command) { return SendNikonCommand(command.toLatin1()); };
+  // Like a length, a circle reading that is not given goes as 0.
+  const long long circle =
+      IsSet(data.m_horizontalAngle) ? static_cast<long long>(NikonAngleValue(data.m_horizontalAngle)) : 0;
 
   bool sent = model >= kReflectiveTarget && model <= kNivo;
   if (sent && data.OnlyHasHR()) {
     sent = send("*!H-T" + field(data.m_reflectorHeight, 7));
   } else if (sent) {
-    sent = send(Format("*!BSE%s %s %s %s", field(data.m_instrumentHeight, 7), field(data.m_stationEasting, 12),
-                       field(data.m_stationNorthing, 12), field(data.m_stationElevation, 12))) &&
-           send("*!H-T" + field(data.m_reflectorHeight, 7)) &&
-           send(Format("!SOD%s %08d %s", field(data.m_verticalDistance, 9),
-                       static_cast<long long>(NikonAngleValue(data.m_horizontalAngle)),
-                       field(data.m_horizontalDistance, 9)));
+    sent =
+        send(Format("*!BSE%s %s %s %s", field(data.m_instrumentHeight, 7), field(data.m_stationEasting, 12),
+                    field(data.m_stationNorthing, 12), field(data.m_stationElevation, 12))) &&
+        send("*!H-T" + field(data.m_reflectorHeight, 7)) &&
+        send(Format("!SOD%s %08d %s", field(data.m_verticalDistance, 9), circle, field(data.m_horizontalDistance, 9)));
   }
   PlayFeedbackSound(sent ? FeedbackSound::Success : FeedbackSound::Error);
   return sent ? InstStakeout::Sent : InstStakeout::NotSent;
