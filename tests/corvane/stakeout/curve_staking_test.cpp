@@ -56,6 +56,27 @@ class CurveStaking : public StakeWizardTest {
     surveyor.Picture("stake_curve_setup");
     surveyor.Next();
   }
+
+  /// Steps the direction row on to the chord's azimuth.
+  void ShowChordAzimuth() {
+    for (int click = 0; click < 6 && !surveyor.Text({kDirection, kRowOptionButton}).contains("Chord"); ++click)
+      surveyor.Click({kDirection, kRowOptionButton});
+    ASSERT_TRUE(surveyor.Text({kDirection, kRowOptionButton}).contains("Chord azimuth"))
+        << surveyor.Text({kDirection, kRowOptionButton}).toStdString();
+  }
+
+  /// From the set-up page, with the curve above from station 1000: the centre line halfway round lies 100 from the
+  /// centre, 950, 1000, at 45 degrees.
+  void ExpectHalfwayRoundOnTheQuarterCircle() {
+    surveyor.Type({kStartStation, kRowEdit}, "1000");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    surveyor.Type({kStation, kRowEdit}, QString::number(1000 + 25 * std::numbers::pi, 'f', 6));
+    surveyor.Type({kOffset, kRowEdit}, "0");
+    surveyor.Next();
+    const double out = 100 / std::numbers::sqrt2;
+    EXPECT_THAT(Wizard().m_designLocation, IsAt(CLocation{950 + out, 1000 + out, 10}, 1e-4));
+  }
 };
 
 TEST_F(CurveStaking, AStationAndOffsetOnTheCurveIsGuidedToAndStored) {
@@ -168,22 +189,12 @@ namespace {
 // The chord of the same curve runs north-west from the PC: given as the chord's azimuth it makes the same arc.
 TEST_F(CurveStaking, AChordDirectionMakesTheArcOfItsTangent) {
   StakeFromTheMenu(kCurveStaking, kSetupPage, [&] {
-    for (int click = 0; click < 6 && !surveyor.Text({kDirection, kRowOptionButton}).contains("Chord"); ++click)
-      surveyor.Click({kDirection, kRowOptionButton});
-    ASSERT_TRUE(surveyor.Text({kDirection, kRowOptionButton}).contains("Chord"))
-        << surveyor.Text({kDirection, kRowOptionButton}).toStdString();
+    ShowChordAzimuth();
     surveyor.Type({kPcPoint, kRowEdit}, "PC");
     surveyor.Type({kDirection, kRowEdit}, "315");
     surveyor.Type({kArc1, kRowEdit}, "100");
     surveyor.Type({kArc2, kRowEdit}, "90");
-    surveyor.Type({kStartStation, kRowEdit}, "1000");
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
-    surveyor.Type({kStation, kRowEdit}, QString::number(1000 + 25 * std::numbers::pi, 'f', 6));
-    surveyor.Type({kOffset, kRowEdit}, "0");
-    surveyor.Next();
-    const double out = 100 / std::numbers::sqrt2;
-    EXPECT_THAT(Wizard().m_designLocation, IsAt(CLocation{950 + out, 1000 + out, 10}, 1e-4));
+    ExpectHalfwayRoundOnTheQuarterCircle();
     surveyor.Cancel();
   });
 }
@@ -239,6 +250,33 @@ TEST_F(CurveStaking, TheCurveOfASolutionScreensStakeIsStakedAsSolved) {
   commands.Run(kRadiusPointCommand);
   ASSERT_TRUE(staked);
   EXPECT_THAT(*staked, IsAt(design, 1e-4));
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// A curve handed on from a solution screen, shown as its chord: the quarter circle above turns left from due north,
+// so its chord runs 45 degrees left of the tangent, at 315 degrees, and staking from that chord is staking the same
+// arc.
+TEST_F(CurveStaking, AHandedCurveShownAsItsChordKeepsItsArc) {
+  CurveSolver curve;
+  curve.SetRadius(100);
+  curve.SetDelta(std::numbers::pi / 2);
+  ASSERT_TRUE(curve.Solve());
+  CurveStakeHandover& handover = GetCurveStakeHandover();
+  handover.TakeCurve(curve, CurveStakeHandover::kBackTangent | CurveStakeHandover::kTurn | CurveStakeHandover::kPcName);
+  handover.backTangent = std::numbers::pi / 2;
+  handover.turnsRight = false;
+  handover.pcName = "PC";
+  StakeFromTheMenu(kCurveStaking, kSetupPage, [&] {
+    ShowChordAzimuth();
+    EXPECT_EQ(surveyor.Text({kDirection, kRowEdit}), "315°00'00\"");
+    ExpectHalfwayRoundOnTheQuarterCircle();
+    surveyor.Cancel();
+  });
 }
 
 }  // namespace

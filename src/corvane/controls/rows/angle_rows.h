@@ -68,6 +68,8 @@ class CCompoundTangentOrChordDirectionControl : public DirectionRow {
   void SetTurnData(double centralAngle, bool counterClockwise);
   /// Shows the direction under the present option, and gives the other options what follows from it.
   void SetDirection(double direction) override;
+  /// The same given the tangent, whichever option is on show.
+  void SetTangent(double tangent) { SetDirection(IsChord() ? tangent + m_tangentToChord : tangent); }
   [[nodiscard]] bool IsChord() const;
 
  private:

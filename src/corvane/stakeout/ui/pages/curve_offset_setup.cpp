@@ -65,15 +65,18 @@ void CStakeCurveSetup::DoDataExchange(CDataExchange& dx) {
 
 void CStakeCurveSetup::StartFromRememberedCurve() {
   const CurveStakeHandover& remembered = GetCurveStakeHandover();
-  if ((remembered.flags & CurveStakeHandover::kBackTangent) && IsSet(remembered.backTangent)) {
-    m_dDirection = remembered.backTangent;
-  }
   m_dArc1Value = remembered.curve.radius;
   m_dArc2Value = remembered.curve.delta;
   m_ctlArc2.SetFromCurve(remembered.curve, ArcExtentPart::Delta);
   m_ctlArc1.SetFromCurve(remembered.curve);
   if (remembered.flags & CurveStakeHandover::kTurn) m_bTurnLeft = !remembered.turnsRight;
   if (remembered.flags & CurveStakeHandover::kPcName) m_strPcPoint = remembered.pcName;
+  if (!IsSet(remembered.backTangent)) return;
+  // The row offers the curve's tangent and its chord, which lies half the central angle towards the turn; shown as a
+  // chord, the direction handed on is still this curve's.
+  m_ctlDirection.SetTurnData(remembered.curve.delta, m_bTurnLeft);
+  m_ctlDirection.SetTangent(remembered.backTangent);
+  if (remembered.flags & CurveStakeHandover::kBackTangent) m_dDirection = m_ctlDirection.m_dValue;
 }
 
 void CStakeCurveSetup::OnInitDialog() {
