@@ -9,6 +9,8 @@
 #include "corvane/settings/ui/instrument_selection_page.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "instruments/drivers/marlin_usb_fakes.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/icons.h"
 #include "support/fake_device.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/instruments/qseries_instrument.h"
@@ -229,6 +231,47 @@ TEST(Instruments, AMarlinOnItsUsbCableIsMeasuredLostWhenThePlugIsPulledAndMeasur
   const CPointRecord* point = GetJobDocument()->GetPointDatabase().FindPointByName("11");
   ASSERT_TRUE(point) << "measured again";
   EXPECT_NEAR(point->GetGridLocation().HorizontalDistanceTo({5000, 5000}), 50, 0.01);
+}
+
+// The simple shot screen draws the robotic instrument's lock from what it last sent: once the link is lost, there is
+// no lock to show, only that it is not known.
+TEST(Instruments, TheSimpleShotScreenStopsShowingTheLockOnceTheInstrumentsLinkIsLost) {
+  using namespace instruments::marlin_fakes;
+  constexpr ControlId kSimpleShot{33268};
+  constexpr DialogId kSimpleShotLayout{20907};
+  constexpr ControlId kLockIcon{3505};
+  constexpr IconId kLocked{20927};
+  constexpr IconId kLockUnknown{20924};
+  const QString device = "/dev/bus/usb/001/009";
+
+  test::RunningProgram program;
+  program.StartWithNewJob("Losing the link");
+  test::ScriptedUsbHost bus;
+  bus.Plug(device, UsbInstrument());
+  std::optional<DataEvents> events(std::in_place, bus, device, 0, true);
+  test::WiredInstrument cable(instruments::brand::kMarlin, instruments::aspect::kMarlinModel);
+  ASSERT_TRUE(test::Eventually([&] { return instruments::iSmartDetect(cable); })) << "never connected";
+
+  const auto shows = [&](IconId icon) {
+    const auto* lock = dynamic_cast<const PushButton*>(program.Find(kLockIcon));
+    return lock && lock->isVisible() && lock->GetIcon().cacheKey() == LoadIcon(icon).cacheKey();
+  };
+  // The program has the instrument levelled once it is connected, the compensator left off.
+  bool levelled = false;
+  program.Expect(instruments::DialogId{5070}, [&] {
+    program.Check(ControlId{5095}, false);
+    program.Cancel();
+    levelled = true;
+  });
+  ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return levelled; }));
+  program.Expect(kSimpleShotLayout, [&] {
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return shows(kLocked); })) << "locked while linked";
+    events.reset();
+    bus.Unplug(device);
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return shows(kLockUnknown); })) << "still drawn as locked";
+    program.CloseWindow();
+  });
+  program.RunCommand(kSimpleShot);
 }
 
 }  // namespace

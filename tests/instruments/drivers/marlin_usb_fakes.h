@@ -17,6 +17,8 @@ inline constexpr std::uint32_t kQuarterCircle = 1'000'000;
 inline constexpr std::uint8_t kComplete = 0x01;
 inline constexpr std::uint8_t kNewAngles = 0x04;
 inline constexpr std::uint8_t kNewDistance = 0x08;
+/// The packed state byte of a data event whose tracker holds the prism finely.
+inline constexpr std::uint8_t kPackedLockedFine = 3 << 5;
 
 /// The function-interface message as one transfer on the instrument's in pipe.
 inline QByteArray Transfer(const FIMessage& message) {
@@ -60,10 +62,12 @@ inline test::ScriptedUsbDevice UsbInstrument() {
 /// circle round and level.
 class DataEvents {
  public:
-  /// With a slope distance, in hundredths of a millimetre, each record is a completed measurement with that distance.
-  DataEvents(test::ScriptedUsbHost& bus, const QString& device, std::uint32_t slope = 0)
-      : m_thread([&bus, device, slope](std::stop_token stop) {
+  /// With a slope distance, in hundredths of a millimetre, each record is a completed measurement with that distance;
+  /// a locked instrument says in each that it holds the prism.
+  DataEvents(test::ScriptedUsbHost& bus, const QString& device, std::uint32_t slope = 0, bool locked = false)
+      : m_thread([&bus, device, slope, locked](std::stop_token stop) {
           CompactEvent event;
+          if (locked) event.m_packed = kPackedLockedFine;
           event.m_state = IMSTATE_MEASURE;
           event.m_flags = slope > 0 ? kComplete | kNewAngles | kNewDistance : kNewAngles;
           event.m_slope = slope;

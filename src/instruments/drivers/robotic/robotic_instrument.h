@@ -58,8 +58,8 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   /// Waits until the instrument is locked on to the prism; false only when cancelled.
   bool StartAutoLocAndWait() override;
   bool GetAutoLockStateSupposedToBe() override { return IsConnected() && m_autolockExpected; }
-  /// Without a link the instrument's state and power are not known: the last status and battery texts it sent are
-  /// not handed out as if they still held.
+  /// Without a link the instrument's state, lock and power are not known: the last status and battery texts and the
+  /// lock it sent are not handed out as if they still held.
   [[nodiscard]] CStatusData GetStatusMsgData() const override;
   /// Communication logging also writes the trace of the robotic link.
   bool StartCommLogging() override;

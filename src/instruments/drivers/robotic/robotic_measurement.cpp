@@ -66,6 +66,7 @@ CStatusData CRoboticInstrument::GetStatusMsgData() const {
   if (IsConnected()) return status;
   status.SetStatusData_Status({});
   status.SetStatusData_BatteryStatus({});
+  status.m_lockState = LockState::Undetermined;
   status.m_batteryLevel = CStatusData::kNoLevel;
   status.m_externalPowerLevel = CStatusData::kNoLevel;
   return status;
