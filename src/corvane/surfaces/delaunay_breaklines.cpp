@@ -59,12 +59,14 @@ bool CDelaunayClass::AddBreakline(int a, int b) {
   std::vector<CHullVertex> right;
   std::vector<CHullVertex> left;
   BuildCavityPolygon(a, b, chain, right, left);
+  const int firstMade = GetTriangleCount();
   const int leftTriangle = TriangulatePolygon(left, 0, a, b);
   const int rightTriangle = TriangulatePolygon(right, 0, b, a);
   if (leftTriangle >= 0 && rightTriangle >= 0) {
     m_triangles[leftTriangle].NeighbourAt(VertexIndexInTriangle(a, leftTriangle)) = rightTriangle;
     m_triangles[rightTriangle].NeighbourAt(VertexIndexInTriangle(b, rightTriangle)) = leftTriangle;
   }
+  LinkAcrossSlits(firstMade);
   for (const CAdjTriangle& crossed : chain) {
     m_triangles[crossed.triangle].neighbours = {-1, -1, -1};
     DetachTriangle(crossed.triangle);
@@ -143,7 +145,12 @@ void CDelaunayClass::BuildCavityPolygon(int a, int b, const std::vector<CAdjTria
       if (entered || exited) continue;
       const int from = triangle.Vertex(k);
       const int to = triangle.Vertex(k + 1);
-      const int beyond = triangle.Neighbour(k);
+      // Two crossed triangles that share an uncrossed edge fan round a vertex that the breakline passes by: that
+      // edge is a slit into the cavity, with nothing beyond it that stays.
+      const int neighbour = triangle.Neighbour(k);
+      const bool slit =
+          std::ranges::any_of(chain, [neighbour](const CAdjTriangle& c) { return c.triangle == neighbour; });
+      const int beyond = slit ? -1 : neighbour;
       const CHullVertex entry{from, beyond < 0 ? -1 : m_triangles[beyond].EdgeToward(crossed.triangle), beyond};
       const int side = from == a || from == b ? to : from;
       (Orientation(a, b, side) < 0.0 ? right : left).push_back(entry);
@@ -152,6 +159,26 @@ void CDelaunayClass::BuildCavityPolygon(int a, int b, const std::vector<CAdjTria
   std::ranges::reverse(left);
   right.push_back({b, -1, -1});
   left.push_back({a, -1, -1});
+}
+
+void CDelaunayClass::LinkAcrossSlits(int firstMade) {
+  const int count = GetTriangleCount();
+  for (int t = firstMade; t < count; ++t) {
+    for (int k = 0; k < 3; ++k) {
+      if (m_triangles[t].Neighbour(k) >= 0) continue;
+      const int from = m_triangles[t].Vertex(k);
+      const int to = m_triangles[t].Vertex(k + 1);
+      for (int u = t + 1; u < count; ++u) {
+        const CTriangle& other = m_triangles[u];
+        const int back = VertexIndexInTriangle(to, u);
+        if (back < 0 || other.Vertex(back + 1) != from || other.Neighbour(back) >= 0) continue;
+        m_triangles[t].NeighbourAt(k) = u;
+        m_triangles[u].NeighbourAt(back) = t;
+        QueueEdge(t, u);
+        break;
+      }
+    }
+  }
 }
 
 int CDelaunayClass::MakeCavityTriangle(std::vector<CHullVertex>& polygon, int s, int r, int q) {
@@ -246,6 +273,8 @@ bool CDelaunayClass::DiagonalBlocked(int a, int b, const std::vector<CHullVertex
 }
 
 bool CDelaunayClass::InCone(int b, int previous, int a, int next) const {
+  // The tip of a slit turns all the way round: every direction but back along the slit leads inside.
+  if (previous == next) return !IsCollinear(b, previous, a);
   if (Orientation(previous, a, next) >= 0.0) return Orientation(b, previous, a) > 0.0 && Orientation(b, a, next) > 0.0;
   return Orientation(b, previous, a) > 0.0 || Orientation(b, a, next) > 0.0;
 }

@@ -239,6 +239,9 @@ class CDelaunayClass {
   void FillBoundaryNotch(std::vector<CHullVertex>& chain);
   /// Makes the triangle of three polygon corners, linked to what lies beyond its first two edges.
   int MakeCavityTriangle(std::vector<CHullVertex>& polygon, int s, int r, int q);
+  /// Links the triangles made from `firstMade` on that meet across an edge with nothing recorded beyond it on
+  /// either side: the two sides of a slit into a breakline's cavity.
+  void LinkAcrossSlits(int firstMade);
   /// The ring of triangles around a vertex as a list of their edges opposite it; false when it is open.
   bool CollectRing(int vertex, int first, std::vector<CHullVertex>& ring) const;
   void RenumberAfterRemoval(int vertex);

@@ -118,6 +118,24 @@ double PlanArea(const CDelaunayClass& tin, bool outside) {
   return area;
 }
 
+TEST(DelaunayBreaklines, BreaklinePassingAVertexCrossesItsWholeFanAndLeavesASoundNetwork) {
+  // From (-20, 1) to (20, 1) the breakline passes a metre north of vertex 0, crossing the edges from vertex 1 south
+  // of it to its west and east neighbours and every triangle round it: vertex 0 lies within the opened cavity, on a
+  // slit along its edge to vertex 1. Convex hull of 388 m^2 by the shoelace formula.
+  CDelaunayClass tin;
+  Triangulate(tin, {{0, 0}, {0, -10}, {-10, 3}, {-4, 8}, {4, 8}, {10, 3}, {-20, 1}, {20, 1}});
+  ASSERT_TRUE(HasEdge(tin, 1, 2) && HasEdge(tin, 1, 5) && HasEdge(tin, 0, 1));
+  ASSERT_TRUE(tin.AddBreakline(6, 7));
+  EXPECT_TRUE(HasEdge(tin, 6, 7));
+  EXPECT_TRUE(HasEdge(tin, 0, 1));
+  EXPECT_DOUBLE_EQ(PlanArea(tin, false), 388);
+  ExpectSoundDelaunayNetwork(tin);
+  // Linked across the slit, the network takes further points there.
+  ASSERT_GE(tin.AddPoint(1, -3, 100), 0);
+  tin.Optimize();
+  ExpectSoundDelaunayNetwork(tin);
+}
+
 // An L of 20 by 20 with the north-east quarter cut out: area 300, convex hull 350.
 const std::vector<Point> kLShape{{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}};
 

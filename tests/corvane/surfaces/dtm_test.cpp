@@ -156,6 +156,42 @@ TEST_F(JobSurfaces, ConcaveBoundaryLeavesItsNotchOffTheSurfaceUntilTheBoundaryGo
   EXPECT_TRUE(OnlySurface().GetBoundaryId().IsNone());
 }
 
+TEST_F(JobSurfaces, AKerbPastAPointWithLinesRoundItLeavesNoHoleInTheSurface) {
+  // A ridge W-NW-NE-E and a ditch P-S go in first; the kerb K1-K2 then passes a metre north of P, crossing every
+  // triangle round it, so that P lies within what the kerb opens up. The network is whole again afterwards: eight
+  // points, five of them on the hull (K1, S, K2, NE, NW), make 2n - 2 - h = 9 triangles.
+  const auto add = [this](const QString& name, double east, double north) -> CPointRecord* {
+    const double e = 5000 + east;
+    const double n = 2000 + north;
+    return &job.AddPoint(name, {e, n, Plane(e, n)});
+  };
+  const auto line = [this](const QString& name, std::initializer_list<CPointRecord*> points) {
+    CPolyRecord polyline(PolyKind::Polyline);
+    polyline.SetName(name);
+    for (CPointRecord* point : points) EXPECT_TRUE(polyline.AppendPoint(*point));
+    EXPECT_TRUE(job.Polylines().SavePolyline(polyline));
+    return polyline.GetRecordDbId();
+  };
+  const CDbId ridge = line("Ridge", {add("W", -10, 3), add("NW", -4, 8), add("NE", 4, 8), add("E", 10, 3)});
+  const CDbId ditch = line("Ditch", {add("P", 0, 0), add("S", 0, -10)});
+  const CDbId kerb = line("Kerb", {add("K1", -20, 1), add("K2", 20, 1)});
+
+  auto built = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
+  built->SetName("Street");
+  built->SetBreaklineIds({ridge, ditch, kerb});
+  QString error;
+  ASSERT_TRUE(built->BuildFromLayer(job, job.GetLayerDatabase().GetDefaultLayerId(), error)) << error.toStdString();
+  ASSERT_TRUE(GetJobSurfaces(job).Add(std::move(built)));
+
+  job.Reopen();
+  CDtm& surface = OnlySurface();
+  EXPECT_EQ(surface.GetTriangleCount(), 9);
+  // South of the kerb on either side of the ditch, and north of it by P.
+  for (const auto& [e, n] : {std::pair{5003.0, 1998.0}, {4997.0, 1998.0}, {5008.0, 2000.5}, {5000.0, 2002.0}}) {
+    EXPECT_NEAR(ElevationAt(surface, e, n), Plane(e, n), 1e-9);
+  }
+}
+
 DTM_TRIANGLE Triangle(DtmVertex a, DtmVertex b, DtmVertex c) {
   DTM_TRIANGLE triangle;
   triangle.vertices = {a, b, c};
