@@ -258,6 +258,19 @@ TEST_F(RangemarkTest, ADistanceShotWithoutADistanceFailsAfterItsTries) {
   EXPECT_NEAR(continuous.m_zenithAngle, kPi / 2, 1e-12);
 }
 
+// Each reply without the distance has the status read again, so a lock lost meanwhile is seen.
+TEST_F(RangemarkTest, AShotThatKeepsFailingFollowsTheLock) {
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG"), "7=1.0 8=100.0\x04");
+  wire.Once(Command("RG,32"), "32=5\r\x04");
+  wire.On(Command("RG,32"), "32=0\r\x04");
+  wire.ClearReceived();
+  CShotData shot;
+  EXPECT_FALSE(iTakeShot(wire, shot));
+  EXPECT_GE(wire.Commands().count("RG,32"), 2);
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::NotLocked);
+}
 TEST_F(RangemarkTest, AFaceTwoShotToARemoteTargetIsRecheckedOnce) {
   RangemarkWire wire;
   wire.On(Command("RG"), "7=100.0 8=300.0 9=50.0\x04");
