@@ -297,6 +297,34 @@ TEST_F(ZeissTest, ARemoteInstrumentOutOfLevelSaysSoWithItsLockAndASearchThatFind
   EXPECT_TRUE(wire.Received().endsWith(Frame(ZeissChecksumLine("$DTRKON").toLatin1()))) << "and tracked";
 }
 
+// The lock wait asks until the prism is locked; the radio wait until three answers in a row come back.
+TEST_F(ZeissTest, TheLockAndRadioWaitsEndOnTheInstrumentsAnswers) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  iEnableRemoteControl(true);
+  const QByteArray askTracking = Frame("$GTRKSTATUS 096\r\n");
+  wire.On(Frame("$GLEVSTAT 174\r\n"), Frame("$LevStat1\r\n"));
+  wire.On(askTracking, Frame("$S10\r\n"));
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  ASSERT_TRUE(wire.WaitFor(askTracking));
+  EXPECT_TRUE(iWaitingForAsyncOp(wire)) << "not locked yet";
+  wire.On(askTracking, Frame("$S11\r\n"));
+  test::FinishAsyncOperation(wire);
+  CShotData locked;
+  EXPECT_TRUE(iGetShotData(wire, locked));
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Locked);
+
+  wire.ClearReceived();
+  wire.On(askTracking, {});
+  ASSERT_TRUE(iRadioWait(wire));
+  ASSERT_TRUE(wire.WaitFor(askTracking + askTracking));
+  EXPECT_TRUE(iWaitingForAsyncOp(wire)) << "the link is not back";
+  wire.On(askTracking, Frame("$S10\r\n"));
+  test::FinishAsyncOperation(wire);
+  CShotData back;
+  EXPECT_TRUE(iGetShotData(wire, back));
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::NotLocked);
+}
+
 TEST_F(ZeissTest, AMotorisedInstrumentTurnsToPackedDegreesOrGons) {
   const auto line = [](const QString& command) { return ZeissChecksumLine(command).toLatin1(); };
   ZeissWire wire(CZeiss::kRobotic, {"EnableMotorTurning=1"});
