@@ -7,9 +7,11 @@
 #include "instruments/drivers/marlin_fakes.h"
 #include "instruments/drivers/robotic/ui/tracker_collimation_dialogs.h"
 #include "instruments/library_settings.h"
+#include "instruments/logs.h"
 #include "platform/ui/wait_cursor.h"
 #include "support/sound_recorder.h"
 #include "support/surveyor.h"
+#include "support/test_kit.h"
 
 namespace instruments {
 namespace {
@@ -580,6 +582,27 @@ TEST_F(RoboticOperationsTest, TheTrackerCollimationRefusesANearPrismAndTurnsBack
   const CRoboticInstrument::CollimationValues values = Driver().GetCollimationProgress();
   EXPECT_NEAR(values.m_BeginTrackerMPixelX, 5 * kPi / 2'000'000, 1e-15);
   EXPECT_NEAR(values.m_EndTrackerMPixelY, -7 * kPi / 2'000'000, 1e-15);
+}
+
+// An instrument that will not begin a collimation is told of on the screen and in the traffic log.
+TEST_F(RoboticOperationsTest, ACollimationTheInstrumentWillNotBeginIsToldAndTraced) {
+  constexpr DialogId kPointingPrompt{5077};
+  constexpr ControlId kMeasure{5095};
+  constexpr auto kTrace = "qxStartCollimation failed.";
+  Driver().m_instrument = [](FakeMarlin& marlin, const FIMessage& request) {
+    const std::uint16_t function = request.GetIdentifier();
+    marlin.OnFIResponse(Response(function, function == F_START_CORRECTION ? TS_NOT_ALLOWED : TS_OK));
+  };
+  test::WriteFile("Logs/CVTraffic.log", {});
+
+  test::Surveyor surveyor;
+  surveyor.Expect(kPointingPrompt, [&] { surveyor.Click(kMeasure); });
+  surveyor.ExpectMessage(TextId{1435});
+  SetTrafficLogging(true);
+  EXPECT_FALSE(Driver().RunTrackerCollimation());
+  SetTrafficLogging(false);
+  EXPECT_EQ(QString::fromLatin1(test::ReadFile("Logs/CVTraffic.log")).count(kTrace), 1);
+  for (const auto& [function, payload] : Driver().Sent()) EXPECT_NE(function, F_MEASURE_CORRECTION);
 }
 
 TEST_F(RoboticOperationsTest, TheTrackerCollimationPromptsForEachFaceAndStoresTheOffsetsTheSurveyorAccepts) {

@@ -192,7 +192,10 @@ bool CRoboticInstrument::StartCorrection(std::uint8_t type) {
   request.AppendU8(type);
   // The instrument may take half a minute to begin, while the screen takes no input.
   const CWaitCursor waitCursor;
-  if (!SendFIRequest(request)) return false;
+  if (!SendFIRequest(request)) {
+    WriteTrafficLog("qxStartCollimation failed.");
+    return false;
+  }
   return TakeEvent(m_CollimationEvent, (IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_start);
 }
 
