@@ -100,6 +100,31 @@ TEST_F(StakeToPolyline, TheRodsStationOffsetAndCutAreTheLinesAndItsStakeKeepsThe
   EXPECT_EQ(StakeMemoryOfTheRun().stakeLine.startStation, 100) << "remembered for the next run";
 }
 
+// A rod on the line, where the sight from the station meets it: offset 0, nothing to move in or out, and the stake
+// names its side as on the line. The run's notes go with the first stake only.
+TEST_F(StakeToPolyline, ARodOnTheLineIsStoredWithOffsetZeroAndTheNotesGoWithTheFirstStake) {
+  const std::size_t notesBefore = job.GetRecordIndex().FindAll<CSurveyFileRecordNote>().size();
+  StakeToLine([&] {
+    SetUpStraightLine();
+    KeyInShotTo({1010, 1040, 10.5});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(Result(kSide), "On the line");
+    EXPECT_EQ(Result(kOffset), "0.000 m");
+    EXPECT_EQ(Result(kInOut), "0.000 m");
+    surveyor.Click(kStore);
+    surveyor.Click(kStore);
+    surveyor.CloseWindow();
+  });
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
+  ASSERT_EQ(stakes.size(), 2u) << "the same position may be stored again";
+  EXPECT_NEAR(stakes.front()->m_DesignStation, 110, 0.001);
+  EXPECT_NEAR(stakes.front()->m_DesignOffset, 0, 1e-4) << "as the keyed-in shot puts the rod";
+  const CPointRecord* stake = job.GetPointDatabase().FindPointByName(job.m_lastPointName);
+  ASSERT_NE(stake, nullptr);
+  EXPECT_EQ(stake->GetDescription(), "Staked at station: 1+10.000 on the line, 0.000");
+  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordNote>().size(), notesBefore + 2);
+}
+
 // The next routine starts from the stake just stored: "Where is next point" offers it as the point the surveyor
 // stands on, as it does after a stake to a line with a receiver.
 TEST_F(StakeToPolyline, WhereIsNextPointStartsFromTheStakeJustStored) {
@@ -446,22 +471,31 @@ class StakeToPolylineRobotic : public testing::Test {
     instrument.AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
   }
 
+  /// Runs the command on the line from A to B, from station 100, with the rod 10.3 along and 1.2 left of it; the
+  /// script starts on the robotic page once it has solved the rod, and must close the wizard.
+  void StakeTheLine(const test::Surveyor::Script& script) {
+    WalkTo({1010.3, 1041.2, 11.0});
+    CommandTable commands;
+    RegisterStakeoutCommands(commands);
+    surveyor.Expect(kSetupPage, [&] {
+      surveyor.Type(kStartPoint, "A");
+      surveyor.Type(kSecondPoint, "B");
+      surveyor.Type(kStartStation, "100");
+      surveyor.Next();
+      ASSERT_EQ(Wizard(surveyor).GetCurrentPageId(), CStakeToPolylineRemote::kPageId);
+      ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text({kTabs, kStation}) == "1+10.300"; }));
+      script();
+    });
+    commands.Run(kStakeToPolyline);
+  }
+
   test::ScriptedInstrument instrument{test::ScriptedInstrument::Kind::Robotic};
   StationJob job;
   test::Surveyor surveyor;
 };
 
 TEST_F(StakeToPolylineRobotic, TheTrackedRodIsSolvedAsItWalks) {
-  WalkTo({1010.3, 1041.2, 11.0});
-  CommandTable commands;
-  RegisterStakeoutCommands(commands);
-  surveyor.Expect(kSetupPage, [&] {
-    surveyor.Type(kStartPoint, "A");
-    surveyor.Type(kSecondPoint, "B");
-    surveyor.Type(kStartStation, "100");
-    surveyor.Next();
-    ASSERT_EQ(Wizard(surveyor).GetCurrentPageId(), CStakeToPolylineRemote::kPageId);
-    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text({kTabs, kStation}) == "1+10.300"; }));
+  StakeTheLine([&] {
     EXPECT_EQ(surveyor.Text({kTabs, kSide}), "Left of the line");
     WalkTo({1020, 1039, 11});
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text({kTabs, kStation}) == "1+20.000"; }));
@@ -469,7 +503,27 @@ TEST_F(StakeToPolylineRobotic, TheTrackedRodIsSolvedAsItWalks) {
     EXPECT_EQ(surveyor.Text({kTabs, kOffset}), "1.000 m");
     surveyor.CloseWindow();
   });
-  commands.Run(kStakeToPolyline);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// Store stops the prism's tracking for the store and starts it again: the rod is stored where it stood, and the
+// page goes on following it.
+TEST_F(StakeToPolylineRobotic, TheTrackedRodIsStoredAndFollowedOn) {
+  StakeTheLine([&] {
+    surveyor.Click(kStore);
+    WalkTo({1020, 1039, 11});
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text({kTabs, kStation}) == "1+20.000"; }));
+    surveyor.CloseWindow();
+  });
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>();
+  ASSERT_EQ(stakes.size(), 1u);
+  EXPECT_NEAR(stakes.front()->m_DesignStation, 110.3, 0.001);
+  EXPECT_NEAR(stakes.front()->m_DesignOffset, -1.2, 0.001);
 }
 
 }  // namespace
