@@ -18,6 +18,7 @@
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/job_surfaces.h"
+#include "framework/text/resource_strings.h"
 #include "gnss_stake_fixture.h"
 
 namespace corvane {
@@ -326,6 +327,28 @@ TEST_F(GnssSurfaceStaking, WithoutAFixTheMapNoLongerShowsTheLastPosition) {
     surveyor.Cancel();
   });
   commands.Run(kStakeSurface);
+}
+
+// A receiver whose reads fail is told on the position button, which no longer names the solution it had; the solution
+// comes back with the positions.
+TEST_F(GnssSurfaceStaking, AReceiverWhoseReadsFailIsToldOnThePositionButton) {
+  constexpr ControlId kPosition{662};
+  const QString noReply = LoadResourceString(TextId{1302});
+  StakeFromTheTile([&] {
+    surveyor.Check(kUseCentreLine, false);
+    surveyor.Next();
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+    const QString solution = surveyor.Text(kPosition);
+    ASSERT_FALSE(solution.isEmpty());
+    rover->m_answer = rtkReceiverError::Failed;
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kPosition).startsWith(noReply); }))
+        << "the position button still says " << surveyor.Text(kPosition).toStdString();
+    rover->m_answer = rtkReceiverError::Ok;
+    EXPECT_EQ(surveyor.Text(kDesignElevation), "---");
+    EXPECT_FALSE(surveyor.IsEnabled(kStore));
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kPosition) == solution; }));
+    surveyor.Cancel();
+  });
 }
 
 // With a receiver the set-up page sets the rover antenna, not a station or a target, and the tool bar's settings

@@ -4,6 +4,7 @@
 #include "corvane/document/job_point_store.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/gnss_receiver_state.h"
+#include "corvane/gnss/ui/survey/gps_control_screen.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/description_database.h"
@@ -49,6 +50,8 @@ constexpr ControlId kOffset{668};
 constexpr ControlId kOffsetLabel{906};
 
 constexpr TextId kElevationName{5929};
+constexpr TextId kReceiverBusy{1303};
+constexpr TextId kNoReply{1302};
 constexpr auto kCollectionName = "STAK";
 
 /// A position that moves less than this keeps the map as it is.
@@ -180,11 +183,17 @@ bool CStakeDTMCLGpsDlg::ShowPosition() {
 }
 
 void CStakeDTMCLGpsDlg::ShowReceiverBusy() {
-  RefreshStoreButton();
-  ClearResults(false);
+  // The policy has counted this answer already.
+  ShowWaiting(kReceiverBusy, m_link.GetReadPolicy().BusyCount() - 1);
 }
 
 void CStakeDTMCLGpsDlg::ShowPositionFailure() {
+  ShowWaiting(kNoReply, m_link.GetReadPolicy().FailureCount() - 1);
+}
+
+void CStakeDTMCLGpsDlg::ShowWaiting(TextId waiting, int count) {
+  // The solution that the button named is gone with the answers; from the second failure in a row on, it says why.
+  m_positionText = BlinkingWaitText(waiting, count, 1);
   RefreshStoreButton();
   ClearResults(false);
 }

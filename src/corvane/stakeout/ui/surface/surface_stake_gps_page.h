@@ -54,6 +54,8 @@ class CStakeDTMCLGpsDlg : public CGpsMeasurementWizardBaseClass {
   void Store();
   void StoreBuilder(CNewGpsStakeoutPoint& point);
   void ClearResults(bool resetPositionText);
+  /// The position button's waiting text for the count of failed reads of that kind, with the results cleared.
+  void ShowWaiting(TextId waiting, int count);
   void RefreshStoreButton();
   void BuildTexts();
   void ShowCentreLineRows();
