@@ -1,5 +1,6 @@
 #include "instruments/drivers/leica/leica.h"
 
+#include "framework/text/resource_strings.h"
 #include "instruments/drivers/leica/leica_replies.h"
 #include "instruments/library.h"
 #include "platform/files/bytes.h"
@@ -387,6 +388,40 @@ TEST_F(LeicaTest, ARoboticInstrumentReadsItsLockAndTurnsWithAPointInTheNumbers) 
   EXPECT_TRUE(iTurnTo(wire, 2.0, 1.5));
   test::FinishAsyncOperation(wire);
   EXPECT_FALSE(iGetShotData(wire, outcome)) << "the instrument refused the turn";
+}
+
+// GSI reads the lock by its configuration word 177: the wait asks again until the word says locked. A value that the
+// instrument should not give leaves the lock undetermined, and a measurement in its place is no lock at all.
+TEST_F(LeicaTest, AGsiLockWaitReadsTheLockWordUntilThePrismIsLocked) {
+  iEnableRemoteControl(true);
+  LeicaWire wire({"TurnMotor=1", "Remote=1"});
+  PlayGsi(wire);
+  for (const char* command : {"QUORBANT\r\n", "SET/178/1\r\n", "SET/179/1\r\n"}) wire.On(command, "?\r\n");
+  const auto status = [&] { return iGetStatusMsgData(wire); };
+  const auto statusText = [&](TextId id) { return status().GetStatusData_Status() == LoadResourceString(id); };
+  ASSERT_TRUE(iCheckOpenCom(wire));
+
+  wire.On("CONF/177\r\n", "177/0005\r\n");
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  ASSERT_TRUE(test::Eventually([&] { return statusText(TextId{1240}); })) << "a value outside 0 to 2";
+  EXPECT_EQ(status().m_lockState, LockState::Undetermined);
+
+  wire.On("CONF/177\r\n", "177/0000\r\n");
+  ASSERT_TRUE(test::Eventually([&] { return statusText(TextId{1134}); })) << "not locked";
+  EXPECT_EQ(status().m_lockState, LockState::NotLocked);
+  wire.On("CONF/177\r\n", kGsiReply);
+  wire.ClearReceived();
+  ASSERT_TRUE(test::Eventually([&] { return wire.Received().count("CONF/177\r\n") >= 2; }))
+      << "a measurement in the lock's place is asked again";
+  EXPECT_TRUE(iWaitingForAsyncOp(wire));
+  EXPECT_EQ(status().m_lockState, LockState::NotLocked);
+
+  wire.On("CONF/177\r\n", "177/0001\r\n");
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_TRUE(iGetShotData(wire, outcome)) << "the wait ends with the lock";
+  EXPECT_EQ(status().m_lockState, LockState::Locked);
+  EXPECT_TRUE(statusText(TextId{1236}));
 }
 
 // GSI turns to angles in the library's unit: packed degrees, minutes and seconds, or gons, each to four places.
