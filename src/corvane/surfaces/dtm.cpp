@@ -264,9 +264,12 @@ bool CDtm::BuildFromLayer(const CJobFileDoc& job, CDbId layer, QString& error) {
     }
   }
   std::vector<CDbId> kept;
+  // A breakline whose points make no triangle yet, such as a straight kerb that comes first, is followed once the
+  // layer's points have made one.
+  std::vector<const CPolyRecord*> waiting;
   for (const CDbId& id : m_breaklines) {
     if (const CPolyRecord* breakline = records.FindPolylineById(id)) {
-      AddBreakline(*breakline, triangulator);
+      if (!AddBreakline(*breakline, triangulator)) waiting.push_back(breakline);
       kept.push_back(id);
     }
   }
@@ -275,6 +278,7 @@ bool CDtm::BuildFromLayer(const CJobFileDoc& job, CDbId layer, QString& error) {
     m_needsStore = true;
   }
   TriangulateLayerPoints(job, triangulator);
+  for (const CPolyRecord* breakline : waiting) std::ignore = AddBreakline(*breakline, triangulator);
   triangulator.Optimize();
   if (triangulator.GetTriangleCount() == 0) {
     error = tooFew;
@@ -287,12 +291,15 @@ bool CDtm::BuildFromLayer(const CJobFileDoc& job, CDbId layer, QString& error) {
   return true;
 }
 
-void CDtm::AddBreakline(const CPolyRecord& polyline, CDelaunayClass& triangulator) const {
+bool CDtm::AddBreakline(const CPolyRecord& polyline, CDelaunayClass& triangulator) const {
+  // A point in line with the first two makes no triangle yet: it is offered again once the others are in.
+  std::vector<CLocation> refused;
   int position = 0;
   for (const CPointRecord* point = polyline.GetNextPoint(position); point; point = polyline.GetNextPoint(position)) {
-    if (!triangulator.AddPointAt(point->GetGridLocation())) break;
+    if (!triangulator.AddPointAt(point->GetGridLocation())) refused.push_back(point->GetGridLocation());
   }
-  if (triangulator.GetTriangleCount() == 0) return;
+  for (const CLocation& location : refused) std::ignore = triangulator.AddPointAt(location);
+  if (triangulator.GetTriangleCount() == 0) return false;
   position = 0;
   const CPointRecord* previous = polyline.GetNextPoint(position);
   for (const CPointRecord* point = previous ? polyline.GetNextPoint(position) : nullptr; point;
@@ -300,6 +307,7 @@ void CDtm::AddBreakline(const CPolyRecord& polyline, CDelaunayClass& triangulato
     (void)triangulator.AddBreaklineAt(previous->GetGridLocation(), point->GetGridLocation());
     previous = point;
   }
+  return true;
 }
 
 void CDtm::TriangulateLayerPoints(const CJobFileDoc& job, CDelaunayClass& triangulator) const {

@@ -161,7 +161,8 @@ class CDtm {
                     QString& error);
   bool BuildTaken(bool sort, QString& error);
   void TriangulateLayerPoints(const CJobFileDoc& job, CDelaunayClass& triangulator) const;
-  void AddBreakline(const CPolyRecord& polyline, CDelaunayClass& triangulator) const;
+  /// Adds the polyline's points and forces its segments in; false when its points make no triangle yet.
+  [[nodiscard]] bool AddBreakline(const CPolyRecord& polyline, CDelaunayClass& triangulator) const;
   void TakeTriangles(const CDelaunayClass& triangulator);
   void SortTriangles();
   void ConvertToMetres();

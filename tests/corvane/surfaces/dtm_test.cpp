@@ -49,6 +49,27 @@ class JobSurfaces : public testing::Test {
     return *surface;
   }
 
+  CPointRecord* AddOnPlane(const QString& name, double easting, double northing) {
+    return &job.AddPoint(name, {easting, northing, Plane(easting, northing)});
+  }
+
+  CDbId AddLine(const QString& name, std::initializer_list<CPointRecord*> points) {
+    CPolyRecord polyline(PolyKind::Polyline);
+    polyline.SetName(name);
+    for (CPointRecord* point : points) EXPECT_TRUE(polyline.AppendPoint(*point));
+    EXPECT_TRUE(job.Polylines().SavePolyline(polyline));
+    return polyline.GetRecordDbId();
+  }
+
+  void AddSurfaceWithBreaklines(const QString& name, std::vector<CDbId> breaklines) {
+    auto surface = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
+    surface->SetName(name);
+    surface->SetBreaklineIds(std::move(breaklines));
+    QString error;
+    EXPECT_TRUE(surface->BuildFromLayer(job, job.GetLayerDatabase().GetDefaultLayerId(), error)) << error.toStdString();
+    EXPECT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
+  }
+
   double ElevationAt(CDtm& surface, double easting, double northing) {
     double elevation = kUnset;
     EXPECT_TRUE(surface.GetElevation({easting, northing}, &elevation)) << easting << " " << northing;
@@ -160,28 +181,13 @@ TEST_F(JobSurfaces, AKerbPastAPointWithLinesRoundItLeavesNoHoleInTheSurface) {
   // A ridge W-NW-NE-E and a ditch P-S go in first; the kerb K1-K2 then passes a metre north of P, crossing every
   // triangle round it, so that P lies within what the kerb opens up. The network is whole again afterwards: eight
   // points, five of them on the hull (K1, S, K2, NE, NW), make 2n - 2 - h = 9 triangles.
-  const auto add = [this](const QString& name, double east, double north) -> CPointRecord* {
-    const double e = 5000 + east;
-    const double n = 2000 + north;
-    return &job.AddPoint(name, {e, n, Plane(e, n)});
+  const auto add = [this](const QString& name, double east, double north) {
+    return AddOnPlane(name, 5000 + east, 2000 + north);
   };
-  const auto line = [this](const QString& name, std::initializer_list<CPointRecord*> points) {
-    CPolyRecord polyline(PolyKind::Polyline);
-    polyline.SetName(name);
-    for (CPointRecord* point : points) EXPECT_TRUE(polyline.AppendPoint(*point));
-    EXPECT_TRUE(job.Polylines().SavePolyline(polyline));
-    return polyline.GetRecordDbId();
-  };
-  const CDbId ridge = line("Ridge", {add("W", -10, 3), add("NW", -4, 8), add("NE", 4, 8), add("E", 10, 3)});
-  const CDbId ditch = line("Ditch", {add("P", 0, 0), add("S", 0, -10)});
-  const CDbId kerb = line("Kerb", {add("K1", -20, 1), add("K2", 20, 1)});
-
-  auto built = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
-  built->SetName("Street");
-  built->SetBreaklineIds({ridge, ditch, kerb});
-  QString error;
-  ASSERT_TRUE(built->BuildFromLayer(job, job.GetLayerDatabase().GetDefaultLayerId(), error)) << error.toStdString();
-  ASSERT_TRUE(GetJobSurfaces(job).Add(std::move(built)));
+  const CDbId ridge = AddLine("Ridge", {add("W", -10, 3), add("NW", -4, 8), add("NE", 4, 8), add("E", 10, 3)});
+  const CDbId ditch = AddLine("Ditch", {add("P", 0, 0), add("S", 0, -10)});
+  const CDbId kerb = AddLine("Kerb", {add("K1", -20, 1), add("K2", 20, 1)});
+  AddSurfaceWithBreaklines("Street", {ridge, ditch, kerb});
 
   job.Reopen();
   CDtm& surface = OnlySurface();
@@ -190,6 +196,30 @@ TEST_F(JobSurfaces, AKerbPastAPointWithLinesRoundItLeavesNoHoleInTheSurface) {
   for (const auto& [e, n] : {std::pair{5003.0, 1998.0}, {4997.0, 1998.0}, {5008.0, 2000.5}, {5000.0, 2002.0}}) {
     EXPECT_NEAR(ElevationAt(surface, e, n), Plane(e, n), 1e-9);
   }
+}
+
+TEST_F(JobSurfaces, AStraightKerbIsFollowedEvenAsTheFirstBreakline) {
+  // A kerb of three points in line at 100 between banks at 101, 1.5 m either side: left to itself the network joins
+  // the banks across the kerb, 101 at (5005, 2000); following the kerb it gives the kerb's own 100 there.
+  CPointRecord* k1 = &job.AddPoint("K1", {5000, 2000, 100});
+  CPointRecord* k2 = &job.AddPoint("K2", {5010, 2000, 100});
+  CPointRecord* k3 = &job.AddPoint("K3", {5020, 2000, 100});
+  for (const auto& [name, e, n] : {std::tuple{"U1", 5005.0, 2001.5},
+                                   {"L1", 5005.0, 1998.5},
+                                   {"U2", 5015.0, 2001.5},
+                                   {"L2", 5015.0, 1998.5},
+                                   {"NW", 4990.0, 2010.0},
+                                   {"NE", 5030.0, 2010.0},
+                                   {"SW", 4990.0, 1990.0},
+                                   {"SE", 5030.0, 1990.0}}) {
+    job.AddPoint(name, {e, n, 101});
+  }
+  AddSurfaceWithBreaklines("Kerb", {AddLine("Kerb", {k1, k2, k3})});
+
+  job.Reopen();
+  CDtm& surface = OnlySurface();
+  EXPECT_NEAR(ElevationAt(surface, 5005, 2000), 100, 1e-9);
+  EXPECT_NEAR(ElevationAt(surface, 5015, 2000), 100, 1e-9);
 }
 
 DTM_TRIANGLE Triangle(DtmVertex a, DtmVertex b, DtmVertex c) {
