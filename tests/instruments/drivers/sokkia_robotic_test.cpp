@@ -16,6 +16,8 @@
 namespace instruments {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr double kHorizontal = 4.284250018596858;  // 245°28'10"
 constexpr double kZenith = 1.575305094029215;      // 90°15'30"
 
@@ -134,6 +136,42 @@ TEST_F(SokkiaRoboticTest, AFailedSearchRestartsTheStatusStream) {
   EXPECT_EQ(iGetLastError(wire), InstError::SearchFailed);
   const QByteArray sent = wire.Received();
   EXPECT_TRUE(sent.endsWith("*SJ000000,13,\r\n*ST1\r\n")) << sent.toStdString();
+}
+
+// A search while the instrument reports its lock in a status line of less than a second ago leaves the instrument
+// where it is; an older report does not count, and the instrument searches.
+TEST_F(SokkiaRoboticTest, ASearchWhileFreshlyLockedMovesNothing) {
+  Connect();
+  const test::HeldClock held;
+  wire.Send("*ST1,5,70,245.2810,90.1530,6E\r\n");
+  ASSERT_TRUE(test::Eventually([&] { return iGetStatusMsgData(wire).m_batteryLevel == 70; }));
+  for (const auto& [age, searches] : {std::pair(500ms, false), std::pair(1001ms, true)}) {
+    held.Advance(age);
+    wire.ClearReceived();
+    ASSERT_TRUE(iSearch(wire));
+    test::FinishAsyncOperation(wire);
+    CShotData outcome;
+    EXPECT_TRUE(iGetShotData(wire, outcome)) << age.count();
+    const QByteArray sent = wire.Received();
+    EXPECT_EQ(sent.contains("*SJ000000"), searches) << age.count() << " ms: " << sent.toStdString();
+  }
+}
+
+// The link's figure is the share of the last ten exchanges that came through whole: a line with a wrong checksum
+// counts twice. A status stream that has stopped coming is a lost link, whatever came before.
+TEST_F(SokkiaRoboticTest, TheLinkFigureCountsDamagedLinesAndAStreamThatStoppedIsALostLink) {
+  Connect();
+  const test::HeldClock held;
+  wire.Send("C,2,cd\r\n");
+  for (int line = 0; line < 9; ++line) wire.Send(kAngleStatus);
+  EXPECT_TRUE(test::Eventually([&] { return iGetLinkStatus(wire) == "90%"; })) << iGetLinkStatus(wire).toStdString();
+  EXPECT_EQ(iGetLastError(wire), InstError::None);
+
+  held.Advance(4900ms);
+  EXPECT_EQ(iGetLinkStatus(wire), "90%") << "the stream is still fresh";
+  held.Advance(200ms);
+  EXPECT_EQ(iGetLinkStatus(wire), "0%");
+  EXPECT_EQ(iGetLastError(wire), InstError::LinkLost);
 }
 
 // A target type that the instrument leaves unanswered or refuses leaves the status stream running.
