@@ -60,6 +60,8 @@ class JobCompanion {
 
   /// The points of a layer came, went or moved.
   virtual void LayerPointsChanged(const CDbId& /*layer*/) {}
+  /// Whether what the companion keeps is made from the layer, which must then stay in the job.
+  [[nodiscard]] virtual bool UsesLayer(const CDbId& /*layer*/) const { return false; }
   /// A polyline changed its shape or was removed.
   virtual void PolylineChanged(const CDbId& /*polyline*/) {}
 

@@ -263,6 +263,7 @@ class CCorvaneDoc : public CJobFileDoc {
 
   /// "CONTROL" stands for the job's control layer.
   CDbId FindOrCreateLayer(const QString& name, bool shown, bool isDefault) override;
+  [[nodiscard]] bool IsLayerNeededBeyondRecords(const CDbId& layer) const override;
 
   // The job in memory's picture questions, handed on to `JobPictures` (job_pictures.cpp).
 

@@ -1,5 +1,9 @@
 #include "corvane/document/job_layers.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "corvane/document/job_companion.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/layer_database.h"
@@ -100,6 +104,12 @@ bool JobLayers::LoadLayerRecord(const CSurveyFileRecord& record) {
 // Imported data asks the job in memory for its layers; the document hands the question on.
 CDbId CCorvaneDoc::FindOrCreateLayer(const QString& name, bool shown, bool isDefault) {
   return JobLayers(*this).FindOrCreateLayer(name, shown, isDefault);
+}
+
+bool CCorvaneDoc::IsLayerNeededBeyondRecords(const CDbId& layer) const {
+  const std::vector<JobCompanion*> companions = Companions();
+  return std::ranges::any_of(companions,
+                             [&layer](const JobCompanion* companion) { return companion->UsesLayer(layer); });
 }
 
 }  // namespace corvane

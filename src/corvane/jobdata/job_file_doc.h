@@ -176,6 +176,9 @@ class CJobFileDoc : public JobContext {
   /// The target that a new shot of the job starts with; the program's document gives its setup's. Null without one.
   [[nodiscard]] virtual const CSmartTarget* GetTargetInForce() const { return nullptr; }
   virtual CDbId FindOrCreateLayer(const QString& /*name*/, bool /*shown*/, bool /*isDefault*/) { return {}; }
+  /// Whether something that the job keeps outside its records, such as a surface triangulated from the layer's
+  /// points, still needs the layer.
+  [[nodiscard]] virtual bool IsLayerNeededBeyondRecords(const CDbId& /*layer*/) const { return false; }
   [[nodiscard]] virtual bool AddNote(NoteType /*type*/, const QString& /*text*/, const CDbId& /*linkedRecord*/) {
     return false;
   }

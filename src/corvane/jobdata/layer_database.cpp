@@ -52,7 +52,8 @@ std::unique_ptr<CLayerRecord> CLayerDatabase::RemoveLayer(CDbId id) {
 bool CLayerDatabase::CanRemoveLayer(CDbId id) const {
   return m_layers.contains(id) && id != GetZeroLayerId() && id != GetDefaultLayerId() &&
          std::ranges::none_of(m_document.GetRecordDatabase().Records(),
-                              [&id](const CRecord* record) { return record->GetLayerId() == id; });
+                              [&id](const CRecord* record) { return record->GetLayerId() == id; }) &&
+         !m_document.IsLayerNeededBeyondRecords(id);
 }
 
 void CLayerDatabase::CreateDefaultLayers() {

@@ -40,6 +40,7 @@ class JobSurfaces final : public JobCompanion {
   void RecordsRecalculated(const RecordPosition& start, bool isWholeJob) override;
   [[nodiscard]] bool KeepsRecord(const CSurveyFileRecord& record) const override;
   void LayerPointsChanged(const CDbId& layer) override { m_database.MarkSurfacesOfLayer(layer); }
+  [[nodiscard]] bool UsesLayer(const CDbId& layer) const override { return m_database.IsLayerUsed(layer); }
   void PolylineChanged(const CDbId& polyline) override { m_database.MarkSurfacesUsingPolyline(polyline); }
   [[nodiscard]] int CountRecordsToCopy() const override { return m_database.GetCount(); }
   [[nodiscard]] bool WriteIntoCopy(JobFileCopy& copy, const std::function<bool()>& step) override;

@@ -3,13 +3,16 @@
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_polylines.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/ui/jobdata_commands.h"
 #include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/job_surfaces.h"
 #include "support/program/job_builder.h"
+#include "support/surveyor.h"
 #include "support/test_kit.h"
 
 namespace corvane {
@@ -220,6 +223,47 @@ TEST_F(JobSurfaces, AStraightKerbIsFollowedEvenAsTheFirstBreakline) {
   CDtm& surface = OnlySurface();
   EXPECT_NEAR(ElevationAt(surface, 5005, 2000), 100, 1e-9);
   EXPECT_NEAR(ElevationAt(surface, 5015, 2000), 100, 1e-9);
+}
+
+// A surface is made from its layer's points, so the layer stays while the surface does, even once its points have
+// gone elsewhere: the surveyor may bring them back.
+TEST_F(JobSurfaces, TheLayerOfASurfaceCannotBeDeletedWhileTheSurfaceIsKept) {
+  constexpr ControlId kLayersCommand{32925};
+  constexpr DialogId kLayerManager{2610};
+  constexpr ControlId kLayerList{1244};
+  constexpr ControlId kDeleteLayer{3350};
+  const CDbId site = job.FindOrCreateLayer("Site", true, false);
+  for (int k = 0; k < 4; ++k) {
+    const double e = 5000.0 + (k % 2) * 10;
+    const double n = 2000.0 + (k / 2) * 10;
+    ASSERT_TRUE(JobPointStore(job).SetPointLayer(job.AddPoint(QString("S%1").arg(k), {e, n, Plane(e, n)}), site));
+  }
+  auto made = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
+  made->SetName("Site");
+  QString error;
+  ASSERT_TRUE(made->BuildFromLayer(job, site, error)) << error.toStdString();
+  CDtm& surface = *made;
+  ASSERT_TRUE(GetJobSurfaces(job).Add(std::move(made)));
+  const CDbId points = job.GetLayerDatabase().GetDefaultLayerId();
+  for (int k = 0; k < 4; ++k) ASSERT_TRUE(JobPointStore(job).SetPointLayer(job.Point(QString("S%1").arg(k)), points));
+
+  test::Surveyor surveyor;
+  const auto deleteOffered = [&] {
+    bool offered = true;
+    CommandTable commands;
+    RegisterJobDataCommands(commands);
+    surveyor.Expect(kLayerManager, [&] {
+      surveyor.Choose(kLayerList, "Site");
+      offered = surveyor.IsEnabled(kDeleteLayer);
+      surveyor.Cancel();
+    });
+    EXPECT_TRUE(commands.Run(kLayersCommand));
+    return offered;
+  };
+  EXPECT_FALSE(deleteOffered());
+  EXPECT_EQ(job.GetLayerDatabase().RemoveLayer(site), nullptr);
+  ASSERT_TRUE(GetJobSurfaces(job).Delete(surface));
+  EXPECT_TRUE(deleteOffered());
 }
 
 DTM_TRIANGLE Triangle(DtmVertex a, DtmVertex b, DtmVertex c) {
