@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "corvane/controls/actions/action_picker_row.h"
 #include "corvane/controls/buttons/flyout_buttons.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/frame/application.h"
@@ -47,6 +48,12 @@ constexpr ControlId kSimpleShot{33268};
 constexpr ControlId kSimpleStake{33269};
 constexpr DialogId kSimpleShotLayout{20907};
 constexpr DialogId kSimpleStakeLayout{20908};
+constexpr DialogId kMeasuredPointExists{2150};
+constexpr ControlId kTabs{489};
+constexpr int kCoordinatesPage = 3;
+constexpr ControlId kDescription{456};
+constexpr ControlId kPointRow{446};
+const test::ControlPath kStore{ControlId{4128}, CCompoundActionPickerControl::kActionButton};
 
 /// A station on point 1 at 1000, 1000, 10 oriented on point 2 due north, and an instrument of the kind that the test
 /// asks for, with the prism at 1030, 1040, 12.5 and the telescope locked on to it.
@@ -211,6 +218,54 @@ TEST_F(RemoteControlEntries, TheTraverseStoresWithThePrismConstantEditedFromTheR
   const CLocation expected{kPrism.x + 30 * outwards, kPrism.y + 40 * outwards,
                            kPrism.z + further * std::cos(sight.m_zenithAngle)};
   EXPECT_THAT(job.Point(stored).GetGridLocation(), IsAt(expected, 1e-6));
+}
+
+TEST_F(RemoteControlEntries, TheTraverseStoresTheDescriptionTypedOnTheRemoteControlInEveryStoreMode) {
+  struct Mode {
+    const char* name;
+    QString point;  ///< the measured point that the shot goes to, or none for a new point
+    ControlId choice;
+    bool describesPoint;  ///< whether the point takes the description, or keeps its own
+  };
+  MakeRobotic(true);
+  job.AddPoint("5", {1030.01, 1040, 12.5}, "Old fence");
+  job.AddPoint("6", {1030.01, 1040, 12.5}, "Old fence");
+  job.Shoot("7", {1030.01, 1040, 12.5});  // only a measured point is averaged
+  for (const Mode& mode :
+       {Mode{"new", {}, {}, true}, Mode{"check shot", "5", ControlId{577}, false},
+        Mode{"overwrite", "6", ControlId{574}, true}, Mode{"average", "7", ControlId{3739}, false}}) {
+    SCOPED_TRACE(mode.name);
+    const QString typed = QString("Hydrant %1").arg(mode.name);
+    QString stored;
+    QString rowAfter;
+    surveyor.Expect(kSolutionDialog, [&] {
+      if (!mode.point.isEmpty()) {
+        // The store asks what the shot is to the point, and the answer stands when its shot is left.
+        surveyor.Type(kPointRow, mode.point);
+        surveyor.Expect(kMeasuredPointExists, [&] { surveyor.Click(mode.choice); });
+        LeaveRemoteControl();
+        surveyor.Click(kStore);
+      }
+      stored = surveyor.Text(kPointRow);
+      InRemoteControl([&] {
+        surveyor.Choose(kTabs, kCoordinatesPage);
+        surveyor.Type(kDescription, typed);
+        surveyor.Click(kMeasure);
+        if (surveyor.IsOpen(kRemoteControl)) surveyor.Cancel();
+      });
+      surveyor.Click(kRemoteButton);
+      rowAfter = surveyor.Text(kDescription);
+      surveyor.Cancel();
+    });
+    RunTraverseSideshot({job, GetSettings()});
+    EXPECT_EQ(stored, mode.point.isEmpty() ? "3" : mode.point);
+    EXPECT_EQ(rowAfter, typed);
+    EXPECT_EQ(job.NextNames().lastDescription, typed);
+    job.Reopen();
+    const QString kept = stored == "7" ? "" : "Old fence";
+    EXPECT_EQ(job.Point(stored).GetDescription(), mode.describesPoint ? typed : kept);
+    EXPECT_THAT(job.Point(stored).GetGridLocation(), IsAt(kPrism, 0.01));
+  }
 }
 
 TEST_F(RemoteControlEntries, TheTraverseMenuTurnsAnInstrumentWithoutARemoteLinkOnTheTurnDialog) {

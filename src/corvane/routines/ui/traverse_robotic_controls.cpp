@@ -206,7 +206,15 @@ bool CTraverseSideshot::OnStoreFromRemoteControl(CRemoteControl& dialog) {
                      m_pointEntryMode == ExistingPointAction::AverageOnGrid;
   // The height may have been changed on the remote control; the row shows the store's before it is read back.
   ShowTarget();
-  if (!named && !UpdateData()) return false;
+  if (named) {
+    // The answer given for the point stands and is not asked again; the description is the row's as it stands, where
+    // the remote control's coordinates page leaves what was typed on it.
+    if (!m_descriptionRow.UpdateData()) return false;
+    ScrollItemType mode{};
+    m_descriptionText = m_descriptionRow.GetDescriptionText(mode);
+  } else if (!UpdateData()) {
+    return false;
+  }
   CNewTrssPoint point(m_job.Document());
   PrepareShot(point, ShotKind::Sideshot);
   point.m_description = m_descriptionText;
