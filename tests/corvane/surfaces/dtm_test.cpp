@@ -1,5 +1,7 @@
 #include "corvane/surfaces/dtm.h"
 
+#include <cmath>
+
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_polylines.h"
@@ -223,6 +225,37 @@ TEST_F(JobSurfaces, AStraightKerbIsFollowedEvenAsTheFirstBreakline) {
   CDtm& surface = OnlySurface();
   EXPECT_NEAR(ElevationAt(surface, 5005, 2000), 100, 1e-9);
   EXPECT_NEAR(ElevationAt(surface, 5015, 2000), 100, 1e-9);
+}
+
+TEST_F(JobSurfaces, AKerbOfTwoPointsIsFollowedAsTheFirstBreakline) {
+  // Two points make no triangle, so the kerb waits for the layer's points. Left to itself the network joins the
+  // banks U-L across it (L lies inside the circle through K1, U and K2), giving 101 at the kerb's middle and 100.5
+  // halfway from K1; following the kerb it gives 100 along it. Any network of these eight points, four on the hull,
+  // has 2n - 2 - h = 10 triangles covering the 40 m by 20 m hull.
+  CPointRecord* k1 = &job.AddPoint("K1", {5000, 2000, 100});
+  CPointRecord* k2 = &job.AddPoint("K2", {5020, 2000, 100});
+  for (const auto& [name, e, n] : {std::tuple{"U", 5010.0, 2001.5},
+                                   {"L", 5010.0, 1998.5},
+                                   {"NW", 4990.0, 2010.0},
+                                   {"NE", 5030.0, 2010.0},
+                                   {"SW", 4990.0, 1990.0},
+                                   {"SE", 5030.0, 1990.0}}) {
+    job.AddPoint(name, {e, n, 101});
+  }
+  AddSurfaceWithBreaklines("Kerb", {AddLine("Kerb", {k1, k2})});
+
+  job.Reopen();
+  CDtm& surface = OnlySurface();
+  EXPECT_EQ(surface.GetTriangleCount(), 10);
+  double area = 0;
+  for (int t = 0; t < surface.GetTriangleCount(); ++t) {
+    const auto& v = surface.GetTriangle(t).vertices;
+    area += std::abs((v[1].easting - v[0].easting) * (v[2].northing - v[0].northing) -
+                     (v[2].easting - v[0].easting) * (v[1].northing - v[0].northing)) /
+            2;
+  }
+  EXPECT_NEAR(area, 800, 1e-9);
+  for (const double e : {5005.0, 5010.0, 5015.0}) EXPECT_NEAR(ElevationAt(surface, e, 2000), 100, 1e-9) << e;
 }
 
 // A surface is made from its layer's points, so the layer stays while the surface does, even once its points have
