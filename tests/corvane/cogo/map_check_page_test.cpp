@@ -114,6 +114,31 @@ TEST_F(MapCheckPage, AnArcCourseAddsItsBulgeAndTheFigureCloses) {
   });
 }
 
+// The plan gives the arc's tangent; switched to the chord, the row shows this arc's chord and the course is the
+// same arc. Radius 50 through 90 degrees to the left from a tangent due north: the chord runs 315 degrees.
+TEST_F(MapCheckPage, AnArcKeyedByItsTangentShowsItsOwnChordWhenSwitched) {
+  Run(kMapCheck, [&] {
+    surveyor.Type({kStart, kRowEdit}, "A");
+    surveyor.Click({kKind, ChoiceRow::kSecondChoice});
+    surveyor.Type({kDirection, kRowEdit}, "0");
+    surveyor.Type({kCurvature, kRowEdit}, "50");
+    surveyor.Type({kExtent, kRowEdit}, "90");
+    surveyor.Click({kTurn, ChoiceRow::kFirstChoice});
+    for (int click = 0; click < 4 && surveyor.Text({kDirection, kRowOptionButton}) != "Chord azimuth"; ++click)
+      surveyor.Click({kDirection, kRowOptionButton});
+    EXPECT_EQ(surveyor.Text({kDirection, kRowEdit}).toStdString(), "315°00'00\"");
+    surveyor.Click(kAdd);
+    EXPECT_THAT(surveyor.Text({kCourses}).toStdString(),
+                HasSubstr("1. 0°00'00\", an arc of radius 50.000 m through 90°00'00\" to the left"));
+    surveyor.Click(kSolve);
+    // The centre lies 50 west of the start, so the arc ends 50 west and 50 north of it.
+    const std::string report = Results();
+    EXPECT_THAT(report, HasSubstr("End Northing 1,050.000 m\nEnd Easting 950.000 m"));
+    EXPECT_THAT(report, HasSubstr("Misclosure 70.711 m"));
+    surveyor.Cancel();
+  });
+}
+
 // An angle typed in any form that the job reads shows, once the surveyor moves on, as the job shows angles: the job's
 // unit and decimals, with the marks of degrees, minutes and seconds.
 TEST_F(MapCheckPage, ATypedDirectionShowsInTheJobsAngleFormatOnceLeft) {

@@ -81,7 +81,11 @@ CMapCheck::CMapCheck(const JobHandle& job) : CogoPage(job, kLayout, kTitle) {
   ProposeStoreNames(Job().Document(), names);
   OnClick(kAdd, [this] { AddCourse(); });
   OnClick(kRemoveLast, [this] { RemoveLastCourse(); });
-  OnMessage(kMsgRowEdited, [this] { ShowCourseRows(); });
+  OnMessage(kMsgRowEdited, [this](Param row, Param) {
+    ShowCourseRows();
+    if (row.As<ControlId>() != kDirection) ShowArcDirections();
+    return true;
+  });
 }
 
 CMapCheck::~CMapCheck() = default;
@@ -117,22 +121,36 @@ void CMapCheck::ShowCourseRows() {
   SetDlgItemText(kCourseCount, lines.join(u'\n'));
 }
 
-std::optional<MapCheckCourse> CMapCheck::ReadCourse() {
-  if (!UpdateData()) return std::nullopt;
-  if (m_isLine) return MapCheckCourse::Line(m_direction, m_distance);
-
+std::optional<CurveSolver> CMapCheck::SolveArc() const {
   CurveSolver curve;
   if (const auto curvature = CurvaturePartOfKind(m_curvatureRow.GetValueKind()))
     GiveCurvature(curve, *curvature, m_curvature);
   GiveExtent(curve, ExtentPartOfKind(m_extentRow.GetValueKind()), m_extent);
-  if (!curve.Solve()) {
+  if (!curve.Solve()) return std::nullopt;
+  return curve;
+}
+
+void CMapCheck::ShowArcDirections() {
+  if (!UpdateDataWithMode(false) || m_isLine) return;
+  const std::optional<CurveSolver> curve = SolveArc();
+  if (!curve) return;
+  m_directionRow.SetTurnData(curve->delta, m_turnsLeft);
+  m_directionRow.SetDirection(m_direction);
+}
+
+std::optional<MapCheckCourse> CMapCheck::ReadCourse() {
+  if (!UpdateData()) return std::nullopt;
+  if (m_isLine) return MapCheckCourse::Line(m_direction, m_distance);
+
+  const std::optional<CurveSolver> curve = SolveArc();
+  if (!curve) {
     MessageBoxById(kNoArc);
     return std::nullopt;
   }
   const Turn turn = LeftIf(m_turnsLeft);
   // The chord leaves half the central angle off the tangent, towards the turn.
-  const double tangent = m_directionRow.IsChord() ? m_direction - TurnSign(turn) * curve.delta / 2 : m_direction;
-  return MapCheckCourse::Arc(tangent, curve.radius, curve.delta, turn);
+  const double tangent = m_directionRow.IsChord() ? m_direction - TurnSign(turn) * curve->delta / 2 : m_direction;
+  return MapCheckCourse::Arc(tangent, curve->radius, curve->delta, turn);
 }
 
 void CMapCheck::AddCourse() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "corvane/cogo/map_check.h"
@@ -8,6 +9,7 @@
 #include "corvane/controls/rows/curve_rows.h"
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/point_rows.h"
+#include "corvane/core/curve_solver.h"
 
 namespace corvane {
 
@@ -37,6 +39,11 @@ class CMapCheck : public CogoPage {
   /// The number of courses, and their list in the report.
   void ShowCoursesSoFar();
   [[nodiscard]] std::optional<MapCheckCourse> ReadCourse();
+  /// The arc that the curve rows give, if they give one.
+  [[nodiscard]] std::optional<CurveSolver> SolveArc() const;
+  /// Gives the direction row the central angle and turn of the arc being keyed, so that its tangent and chord
+  /// choices are both this arc's.
+  void ShowArcDirections();
   void ListCourses(ResultLines& report, const MapCheckClosure& closure) const;
   static void ReportClosure(ResultLines& report, const MapCheckClosure& closure);
   void DrawCourses(CPreviewMapCtrl& map, const MapCheckClosure& closure, const CPointRecord& start) const;
