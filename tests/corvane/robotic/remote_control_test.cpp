@@ -284,6 +284,24 @@ TEST_F(RemoteControlTest, ACriticalErrorOfTheInstrumentClosesTheDialog) {
   EXPECT_FALSE(shot) << "no shot is taken";
 }
 
+// An instrument whose distance meter stops of itself, back from a suspend, measures once again with its laser off:
+// the first mode it lists that does not track, not merely the first.
+TEST_F(RemoteControlTest, AnInstrumentBackFromASuspendMeasuresOnceWithItsLaserOff) {
+  instrument.SetCaps(InstCaps::QuickDistanceMeterStop);
+  instrument.Change([](test::ScriptedState& state) {
+    state.m_edmModes = {{"Tracking", true}, {"Fine", false}, {"Standard", false}};
+    state.m_edmMode = {"Tracking", true};
+    state.m_status.m_laserPointer = SwitchState::On;
+  });
+  PrismAt({1030, 1040, 12.5});
+  std::ignore = TakeShot([&](CRemoteControl& dialog) {
+    std::ignore = platform::SendMessage(dialog.GetHandle(), InstrumentAutoMessage(), InstrumentEvent::Resumed);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(instrument.State().m_edmMode.m_name, "Fine");
+  EXPECT_EQ(instrument.State().m_status.m_laserPointer, SwitchState::Off);
+}
+
 TEST_F(RemoteControlTest, TheDistanceLeftByTheSetupIsTakenByOneDialogOnly) {
   SetExpectedTargetDistance(42.5);
   for (const double expected : {42.5, kUnset}) {
