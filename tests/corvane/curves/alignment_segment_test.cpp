@@ -18,6 +18,7 @@
 #include "corvane/jobdata/segments/spiral_segment.h"
 #include "corvane/jobdata/segments/vertical_segments.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/angles.h"
 #include "support/program/job_builder.h"
 #include "support/program/preview_room.h"
 #include "support/surveyor.h"
@@ -477,6 +478,34 @@ TEST_F(SegmentDialog, ANewAlignmentKeepsItsNameAndAnArcAfterALineIsTangentToIt) 
   const CSegment& line = *stored.GetHorizontalSegment(0);
   const CSegment& arc = *stored.GetHorizontalSegment(1);
   EXPECT_NEAR(line.GetEndDirection(), arc.GetStartDirection(), 1e-9) << "the arc leaves in the line's direction";
+}
+
+// Ticking the tangent box after the direction row was turned to the chord: the arc still leaves in the line's
+// direction, so that the chord lies half its central angle off it.
+TEST_F(SegmentDialog, ATangentArcLeavesInThePrecedingDirectionEvenWhenItsChordWasOnShow) {
+  alignment.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{0, 0}, CLocation{0, 10}));
+  InTheEditor([&] {
+    AtTheEnd(kHorizontalTab, [&] {
+      surveyor.Choose(kTabs, kArcTab);
+      surveyor.Check(kTangent, false);
+      for (int click = 0; click < 6 && !surveyor.Text({kDirection, kRowOptionButton}).contains("Chord"); ++click)
+        surveyor.Click({kDirection, kRowOptionButton});
+      ASSERT_TRUE(surveyor.Text({kDirection, kRowOptionButton}).contains("Chord"));
+      surveyor.Check(kTangent, true);
+      surveyor.Type({kFirstPart, kRowEdit}, "50");
+      surveyor.Type({kSecondPart, kRowEdit}, "20");
+      surveyor.Ok();
+    });
+  });
+  const auto* arc = dynamic_cast<const CArcSegment*>(&Horizontal(1));
+  ASSERT_NE(arc, nullptr);
+  EXPECT_TRUE(arc->IsTangent());
+  EXPECT_NEAR(mod2PI(arc->GetStartDirection()), mod2PI(Horizontal(0).GetEndDirection()), 1e-9);
+  // Turning right from north at (0, 10) about the centre 50 m east: the end lies 50 (1 - cos 20°) east and 50 sin 20°
+  // north of the start.
+  const double delta = 20 * std::numbers::pi / 180;
+  EXPECT_NEAR(arc->GetEndLocation().x, 50 * (1 - std::cos(delta)), 1e-6);
+  EXPECT_NEAR(arc->GetEndLocation().y, 10 + 50 * std::sin(delta), 1e-6);
 }
 
 }  // namespace

@@ -100,6 +100,10 @@ bool CCompoundTangentOrChordDirectionControl::IsChord() const {
   return GetValueKind() == ScrollItemType::ChordAzimuth || GetValueKind() == ScrollItemType::ChordBearing;
 }
 
+void CCompoundTangentOrChordDirectionControl::ShowTangentOption() {
+  if (IsChord()) SelectOption(GetPreferredOption());
+}
+
 void CCompoundTangentOrChordDirectionControl::SetDirection(double direction) {
   const double tangent = IsChord() ? direction - m_tangentToChord : direction;
   const double chord = tangent + m_tangentToChord;

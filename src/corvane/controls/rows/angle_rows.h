@@ -71,6 +71,8 @@ class CCompoundTangentOrChordDirectionControl : public DirectionRow {
   /// The same given the tangent, whichever option is on show.
   void SetTangent(double tangent) { SetDirection(IsChord() ? tangent + m_tangentToChord : tangent); }
   [[nodiscard]] bool IsChord() const;
+  /// Turns the row from the chord to the tangent, in the form of the settings; a tangent on show stays as it is.
+  void ShowTangentOption();
 
  private:
   CTangentOrChordDirectionScroll m_btnOption;

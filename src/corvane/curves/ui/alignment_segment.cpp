@@ -288,9 +288,14 @@ CEditAlignmentSegmentArc::CEditAlignmentSegmentArc(CEditAlignmentSegment& dialog
     }
   }
   OnClick(kTangent, [this] {
-    RefreshDirection(m_directionRow);
+    RefreshArcDirection();
     Rebuild();
   });
+}
+
+void CEditAlignmentSegmentArc::RefreshArcDirection() {
+  if (m_dialog.PrecedingEndDirection() != kUnset && IsDlgButtonChecked(kTangent)) m_directionRow.ShowTangentOption();
+  RefreshDirection(m_directionRow);
 }
 
 void CEditAlignmentSegmentArc::OnInitDialog() {
@@ -309,7 +314,7 @@ void CEditAlignmentSegmentArc::PrepareRows() {
     m_directionRow.SetTurnData(curve.delta, m_turnsLeft);
     m_directionRow.SetDirection(m_direction);
   }
-  RefreshDirection(m_directionRow);
+  RefreshArcDirection();
 }
 
 void CEditAlignmentSegmentArc::DoDataExchange(CDataExchange& dx) {
