@@ -1176,5 +1176,51 @@ TEST_F(QSeriesLinkTest, ASearchForAnActiveTargetAsksForItsIdentityInAWideWindowW
   EXPECT_TRUE(iGetAutoLockStateSupposedToBe(instrument));
 }
 
+/// A Q-Series set to measure precisely with the track light on its third speed, the laser pointer on for a direct
+/// reflex and a standard deviation of 4 mm.
+class QSeriesModesTest : public QSeriesLinkTest {
+ protected:
+  QSeriesModesTest()
+      : QSeriesLinkTest({"EdmMode=1", "TrackLightOn=1", "TrackLightSpeed=2", "ReticleBrightness=5", "LaserPointerOn=1",
+                         "StandardDeviation2=0.004", "WeakSignalCompensationOn=1", "MinimumDistance=5",
+                         "MaximumDistance=250", "LostTrackTime=0", "ServoKnobSpeed=0"}) {}
+};
+
+TEST_F(QSeriesModesTest, ADirectReflexTargetSetsTheModesAndSendsTheSettingsTheInstrumentCanTake) {
+  ASSERT_TRUE(BecomesConnected());
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  const std::jthread records = StreamRecords();
+  Server().Forget();
+  ASSERT_TRUE(iSetEdmType(instrument, TargetTypes::Reflectorless));
+
+  constexpr std::array kApplied{F_STOP,
+                                F_TRACKLIGHT,
+                                F_RETICLE_LIGHT,
+                                F_SET_INSTRUMENT_MODE,
+                                F_SET_LASER_POINTER,
+                                F_SET_BACKLIGHT,
+                                F_SET_MEASURE_SDEV,
+                                F_WEAK_SIGNAL_CHECK,
+                                F_SET_DR_SEARCH_SECTOR,
+                                F_SET_KNOB_MODE,
+                                F_SET_TARGET_LOST_SCAN_TIME};
+  std::vector<std::uint16_t> applied;
+  std::ranges::copy_if(Server().Requests(), std::back_inserter(applied),
+                       [&](std::uint16_t function) { return std::ranges::find(kApplied, function) != kApplied.end(); });
+  // The instrument's capability flags have neither the knob-mode bit nor the lost-target bit.
+  EXPECT_THAT(applied, ElementsAre(F_STOP, F_TRACKLIGHT, F_RETICLE_LIGHT, F_SET_INSTRUMENT_MODE, F_SET_LASER_POINTER,
+                                   F_SET_BACKLIGHT, F_SET_MEASURE_SDEV, F_WEAK_SIGNAL_CHECK, F_SET_DR_SEARCH_SECTOR));
+  // Without the fast-light bit the third speed is the second; manual working, precise, the first direct-reflex
+  // target, and no target identity.
+  EXPECT_EQ(Server().PayloadOf(F_TRACKLIGHT), QByteArray::fromHex("03"));
+  EXPECT_EQ(Server().PayloadOf(F_RETICLE_LIGHT), QByteArray::fromHex("05"));
+  EXPECT_EQ(Server().PayloadOf(F_SET_INSTRUMENT_MODE), QByteArray::fromHex("01030101"));
+  EXPECT_EQ(Server().PayloadOf(F_SET_LASER_POINTER), QByteArray::fromHex("01"));
+  // 4 mm in hundredths of a millimetre; the weak-signal check is the compensation's opposite.
+  EXPECT_EQ(Server().PayloadOf(F_SET_MEASURE_SDEV), QByteArray::fromHex("90010000"));
+  EXPECT_EQ(Server().PayloadOf(F_WEAK_SIGNAL_CHECK), QByteArray::fromHex("00"));
+  EXPECT_EQ(Server().PayloadOf(F_SET_DR_SEARCH_SECTOR), QByteArray::fromHex("05000000fa000000"));
+}
+
 }  // namespace
 }  // namespace instruments
