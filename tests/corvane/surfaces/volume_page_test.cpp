@@ -299,5 +299,39 @@ TEST(VolumePage, AFarPointThatJoinedTheLayerIsToldOfAfterARestartAndABackupResto
   commands.Run(kVolume);
 }
 
+// The page opens on the surface last chosen in the surface list, not on the one that its last computation used.
+TEST(VolumePage, OpensOnTheSurfaceChosenInTheListSinceItsLastComputation) {
+  constexpr ControlId kSurfaceList{539};
+  constexpr ControlId kVolume{33396};
+  JobBuilder job;
+  CurrentSurfaceId() = AddRamp(job, "Ground", 0).GetRecordId();
+  AddRamp(job, "Design", -2);
+  CommandTable commands;
+  RegisterSurfaceCommands(commands);
+  test::Surveyor surveyor;
+  const auto computeOn = [&](const QString& expected) {
+    surveyor.Expect(kSolutionDialog, [&] {
+      EXPECT_EQ(surveyor.Text({kFirstSurface, kSurfaceCombo}), expected);
+      surveyor.Click(kCompute);
+      EXPECT_THAT(Lines(surveyor), testing::Not(testing::IsEmpty()));
+      surveyor.Cancel();
+    });
+    commands.Run(kVolume);
+  };
+  computeOn("Ground");
+  test_surfaces::ManageSurfaces(surveyor, [&] {
+    surveyor.Choose(kSurfaceList, "Design");
+    surveyor.Cancel();
+  });
+  computeOn("Design");
+  // Chosen on the page itself, the surface is the list's too.
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Choose({kFirstSurface, kSurfaceCombo}, "Ground");
+    surveyor.Cancel();
+  });
+  commands.Run(kVolume);
+  computeOn("Ground");
+}
+
 }  // namespace
 }  // namespace corvane

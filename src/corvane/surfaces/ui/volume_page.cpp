@@ -41,6 +41,8 @@ CDtmVolumeCalc::CDtmVolumeCalc(const JobHandle& job)
       m_job(job),
       m_firstSurface(CurrentSurfaceId()),
       m_level(DisplayDistanceToMeters(kDefaultLevel)) {
+  // The surface follows the one chosen last, here or in the surface list, rather than the last computation's.
+  m_firstRow.m_bPersist = false;
   OnClick(kCompute, [this] { OnCompute(); });
   OnClick(kAgainstLevel, [this] { OnModeChanged(); });
   OnClick(kAgainstSurface, [this] { OnModeChanged(); });
