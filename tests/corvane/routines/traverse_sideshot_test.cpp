@@ -338,6 +338,7 @@ TEST(TraverseSideshotRobotic, FeatureCodesKeyedInOnTheRemoteControlsCoordinatesG
   job.SetScreens(&coded);
   job.AddPoint("1", {5000, 5000, 100});
   job.AddPoint("2", {5000, 5100, 100});
+  job.AddPoint("5", {5030.01, 5040, 101}, "Old fence");
   job.GetCurrentSetup().Initialise();
   job.Occupy("1", "2");
   ASSERT_TRUE(job.SelectPoleAsTarget());
@@ -358,35 +359,53 @@ TEST(TraverseSideshotRobotic, FeatureCodesKeyedInOnTheRemoteControlsCoordinatesG
   test::Surveyor surveyor;
   CommandTable commands;
   RegisterRoutineCommands(commands);
-  surveyor.Expect(kRoutineScreen, [&] {
-    surveyor.Expect(DialogId{1887}, [&] {
-      surveyor.Choose(ControlId{489}, "Foresight");
-      surveyor.Type(kDescription, "FENCE st");
-      for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
-        surveyor.Resize(size);
-        test::Surveyor::Settle();
-        surveyor.Picture(QString("remote_coordinates_codes_%1").arg(size.width()));
-        EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+  // A new point, then the job's point 5, which the surveyor chose to overwrite before its shot was left.
+  for (const bool overwrite : {false, true}) {
+    SCOPED_TRACE(overwrite ? "overwriting" : "new point");
+    const QString typed = overwrite ? "FENCE gate" : "FENCE st";
+    surveyor.Expect(kRoutineScreen, [&] {
+      if (overwrite) {
+        surveyor.Type(kPoint, "5");
+        surveyor.Expect(kMeasuredPointExists, [&] { surveyor.Click(kOverwrite); });
+        surveyor.Expect(DialogId{1887}, [&] { surveyor.Cancel(); });
+        surveyor.Click(kStore);
       }
-      // A code that draws lines brings up the point prompt, though nothing else is prompted.
-      surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
-      surveyor.Click(ControlId{606});
+      surveyor.Expect(DialogId{1887}, [&] {
+        surveyor.Choose(ControlId{489}, "Foresight");
+        surveyor.Type(kDescription, typed);
+        for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+          if (overwrite) continue;  // the page was looked at in the first pass
+          surveyor.Resize(size);
+          test::Surveyor::Settle();
+          surveyor.Picture(QString("remote_coordinates_codes_%1").arg(size.width()));
+          EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+        }
+        // A code that draws lines brings up the point prompt, though nothing else is prompted.
+        surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+        surveyor.Click(ControlId{606});
+        if (surveyor.IsOpen(DialogId{1887})) surveyor.Cancel();
+      });
+      surveyor.Click(ControlId{648});
+      EXPECT_EQ(surveyor.Text(kDescription), typed) << "the routine's row shows what was keyed in on the page";
       surveyor.Cancel();
     });
-    surveyor.Click(ControlId{648});
-    EXPECT_EQ(surveyor.Text(kDescription), "FENCE st") << "the routine's row shows what was keyed in on the page";
-    surveyor.Cancel();
-  });
-  commands.Run(kTraverseSideshotCommand);
+    commands.Run(kTraverseSideshotCommand);
+  }
   GetSettings().m_features.useKdlInsteadOfDesc = false;
   GetSettings().m_surveying = kept;
   job.SetScreens(nullptr);
 
-  EXPECT_THAT(coded.edited, testing::ElementsAre("FENCE FENCE"));
-  CKdlAttributeBuffer stored;
-  EXPECT_EQ(job.FeatureRecords().LoadFeatureAttributes("3", "FENCE", stored), 1);
-  EXPECT_EQ(stored, coded.answer);
-  EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({5030, 5040, 101}, 1e-6));
+  EXPECT_THAT(coded.edited, testing::ElementsAre("FENCE FENCE")) << "a line's attributes are asked at its first point";
+  job.Reopen();
+  using Described = std::pair<QString, QString>;
+  for (const auto& [name, typed] : {Described{"3", "FENCE st"}, Described{"5", "FENCE gate"}}) {
+    SCOPED_TRACE(name.toStdString());
+    CKdlAttributeBuffer stored;
+    EXPECT_EQ(job.FeatureRecords().LoadFeatureAttributes(name, "FENCE", stored), 1);
+    EXPECT_EQ(stored, coded.answer);
+    EXPECT_EQ(job.Point(name).GetDescription(), typed);
+    EXPECT_THAT(job.Point(name).GetGridLocation(), IsAt({5030, 5040, 101}, 1e-6));
+  }
 }
 
 }  // namespace
