@@ -413,6 +413,24 @@ TEST_P(SokkiaGeneralPage, ShowsTheRowsOfItsModel) {
 
 INSTANTIATE_TEST_SUITE_P(Models, SokkiaGeneralPage, testing::Values(CSokkia::kBasic, CSokkia::kMotorised));
 
+// The models with the simple page: its box says whether the circle is left alone, and the library reads that back.
+TEST_F(SokkiaTest, TheSimplePageLeavesTheCircleAloneOrNot) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kLeaveCircleAlone{5320};
+  SokkiaWire wire(CSokkia::kSet, {"NotToSendReadCircle=1"});
+  ASSERT_EQ(iGetCaps(wire, InstCaps::CircleCannotBeSet), 1u);
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    ASSERT_TRUE(surveyor.IsVisible(kLeaveCircleAlone));
+    EXPECT_TRUE(surveyor.IsChecked(kLeaveCircleAlone));
+    surveyor.Check(kLeaveCircleAlone, false);
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  EXPECT_EQ(wire.Driver().Section().GetInt("NotToSendReadCircle", 1), 0);
+  EXPECT_EQ(iGetCaps(wire, InstCaps::CircleCannotBeSet), 0u);
+}
+
 TEST_F(SokkiaTest, AProfileCarriesTheSettings) {
   SokkiaWire wire(CSokkia::kMotorised, {"EnableMotors=2", "SokkiaEdmMode=1", "UpdateRate=5", "HorzSpeed=3"});
   const QString path = test::WriteFile("sokkia.ins", {});
