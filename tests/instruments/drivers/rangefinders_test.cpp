@@ -234,6 +234,19 @@ TEST_F(Rangefinders, TheSettingsPageAndTheProfile) {
   other.Write<std::int32_t>(2);
   EXPECT_FALSE(iLoadInstrumentFromFile(test::WiredInstrument::kName, test::WriteFile("v2.ins", other.Bytes()), 0));
   EXPECT_EQ(iGetLastError(wire), InstError::ProfileUnreadable);
+  EXPECT_DOUBLE_EQ(iGetMagneticDeclination(wire), 12.5) << "the refused block leaves the settings";
+
+  // Read back into an instrument set otherwise, the block is its settings, and they are kept at once.
+  const InstrumentSection section = iGetInstrument()->Section();
+  section.WriteInt("RejectWithoutSlopeDistance", 1);
+  section.WriteDouble("MagneticDeclinationValue", 3);
+  iGetInstrument()->LoadSettings();
+  ASSERT_DOUBLE_EQ(iGetMagneticDeclination(wire), 3);
+  ASSERT_TRUE(iLoadInstrumentFromFile(test::WiredInstrument::kName, path, 0));
+  EXPECT_DOUBLE_EQ(iGetMagneticDeclination(wire), 12.5);
+  EXPECT_TRUE(iGetCaps(wire, InstCaps::AcceptsNoDistance));
+  EXPECT_DOUBLE_EQ(section.GetDouble("MagneticDeclinationValue", 0), 12.3);
+  EXPECT_EQ(section.GetInt("RejectWithoutSlopeDistance", 1), 0);
 }
 
 }  // namespace
