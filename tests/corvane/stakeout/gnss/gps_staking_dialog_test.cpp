@@ -19,6 +19,7 @@
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/angles.h"
 #include "framework/system/profile.h"
+#include "framework/text/resource_strings.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
 #include "platform/ui/theme.h"
@@ -183,6 +184,26 @@ TEST_F(GpsStakingScreen, WithoutAPositionItShowsNoGuidanceAndCannotBeAccepted) {
     EXPECT_EQ(surveyor.Text(kCaption), "Design location");
     surveyor.Cancel();
     EXPECT_FALSE(screen.m_hasGridPosition);
+  });
+}
+
+// A receiver whose reads fail is told on the position button, where the screen went on waiting for a position; the
+// solution comes back with the positions.
+TEST_F(GpsStakingScreen, AReceiverWhoseReadsFailIsToldOnThePositionButton) {
+  constexpr ControlId kPosition{662};
+  const QString noReply = LoadResourceString(TextId{1302});
+  StakeHandedLocation(RoverGrid().Add({1, 1, 0}), [&] {
+    WaitForGuidance();
+    const QString solution = surveyor.Text(kPosition);
+    ASSERT_FALSE(solution.isEmpty());
+    rover->m_answer = rtkReceiverError::Failed;
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kPosition).startsWith(noReply); }))
+        << "the position button says " << surveyor.Text(kPosition).toStdString();
+    EXPECT_EQ(surveyor.Text(kFirstValue), "---");
+    EXPECT_FALSE(surveyor.IsEnabled(platform::kIdOk));
+    rover->m_answer = rtkReceiverError::Ok;
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kPosition) == solution; }));
+    surveyor.Cancel();
   });
 }
 

@@ -17,6 +17,7 @@
 #include "corvane/roads/sample_roads.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
+#include "framework/text/resource_strings.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
 
@@ -138,6 +139,23 @@ TEST_F(GnssSlopeStaking, WithoutAFixTheViewsDropTheLiveRodAndKeepTheAcceptedOne)
     EXPECT_EQ(shows(kPlanMap, kLiveRod), 1) << "the accepted rod alone, drawn as the rod";
     EXPECT_EQ(shows(kPlanMap, kAcceptedBesideLive), 0);
     EXPECT_EQ(surveyor.Text(kVerticalResult), "0.910 m");
+    surveyor.Cancel();
+  });
+}
+
+// A receiver whose reads fail is told on the position button, where the page went on waiting for a position.
+TEST_F(GnssSlopeStaking, AReceiverWhoseReadsFailIsToldOnThePositionButton) {
+  constexpr ControlId kPosition{662};
+  const QString noReply = LoadResourceString(TextId{1302});
+  StakeTheLine([&] {
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
+    const QString solution = surveyor.Text(kPosition);
+    rover->m_answer = rtkReceiverError::Failed;
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kPosition).startsWith(noReply); }))
+        << "the position button says " << surveyor.Text(kPosition).toStdString();
+    EXPECT_FALSE(surveyor.IsEnabled(kAccept));
+    rover->m_answer = rtkReceiverError::Ok;
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kPosition) == solution; }));
     surveyor.Cancel();
   });
 }

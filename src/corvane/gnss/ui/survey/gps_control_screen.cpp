@@ -39,6 +39,15 @@ QString BlinkingWaitText(TextId waiting, int count, int firstShown) {
   return text;
 }
 
+// The policy has counted the failure being shown already.
+QString ReceiverBusyText(const GnssReadPolicy& policy) {
+  return BlinkingWaitText(kReceiverBusy, policy.BusyCount() - 1, 1);
+}
+
+QString NoReplyText(const GnssReadPolicy& policy) {
+  return BlinkingWaitText(kNoReply, policy.FailureCount() - 1, 1);
+}
+
 CGpsControlScreen::CGpsControlScreen(const JobHandle& job, const QString& pointName, const Layout& layout,
                                      GnssCriteriaMode criteria, Window* parent)
     : CGpsMeasurementBaseClass(job, false, pointName, nullptr, HasTiltSensor() ? layout.withBubble : layout.plain,

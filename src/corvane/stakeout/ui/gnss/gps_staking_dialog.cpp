@@ -11,6 +11,7 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/compass_heading.h"
 #include "corvane/format/gnss_receiver_state.h"
+#include "corvane/gnss/ui/survey/gps_control_screen.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
@@ -58,7 +59,6 @@ constexpr unsigned kHelpTopic = 20684;
 constexpr TextId kAccept{4797};
 constexpr TextId kReferenceText{1469};
 constexpr TextId kNoDesignPoint{4046};
-constexpr TextId kSearching{1821};
 
 constexpr IconId kWalkingIcon{20789};
 constexpr IconId kReferenceIcon{20790};
@@ -389,18 +389,18 @@ bool CGpsStakingDlg::ShowPosition() {
   return true;
 }
 
-void CGpsStakingDlg::ShowSearching() {
-  m_positionText = LoadResourceString(kSearching);
+void CGpsStakingDlg::ShowWaiting(const QString& waiting) {
+  m_positionText = waiting;
   UpdateAcceptButton();
   ClearPosition(false);
 }
 
 void CGpsStakingDlg::ShowReceiverBusy() {
-  ShowSearching();
+  ShowWaiting(ReceiverBusyText(m_link.GetReadPolicy()));
 }
 
 void CGpsStakingDlg::ShowPositionFailure() {
-  ShowSearching();
+  ShowWaiting(NoReplyText(m_link.GetReadPolicy()));
 }
 
 void CGpsStakingDlg::UpdateAcceptButton() {

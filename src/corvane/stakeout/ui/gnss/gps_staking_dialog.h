@@ -67,7 +67,8 @@ class CGpsStakingDlg : public CGpsMeasurementBaseClass {
 
  private:
   [[nodiscard]] bool AcceptPosition();
-  void ShowSearching();
+  /// The position button says why the reads fail, with the guidance cleared.
+  void ShowWaiting(const QString& waiting);
   void UpdateAcceptButton();
   void UpdateIndicator(const Inverse& toDesign, double reference, const WalkingTrack::Step& step);
   [[nodiscard]] WalkingTrack::Step TrackWalk(double distance);

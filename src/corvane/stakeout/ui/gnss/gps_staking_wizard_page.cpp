@@ -4,6 +4,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/format/gnss_receiver_state.h"
+#include "corvane/gnss/ui/survey/gps_control_screen.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/settings/receiver_prompts.h"
 #include "framework/text/resource_strings.h"
@@ -21,7 +22,6 @@ constexpr ControlId kElevationValue{385};
 constexpr ControlId kFirstLabel{1193};
 constexpr ControlId kSecondLabel{1194};
 constexpr ControlId kElevationLabel{1195};
-constexpr TextId kSearching{1821};
 constexpr TextId kElevationName{5842};
 constexpr TextId kElevationAxisName{5799};
 constexpr TextId kNorthEastView{5914};
@@ -154,18 +154,18 @@ bool CGpsStakingWizardPage::ShowPosition() {
   return true;
 }
 
-void CGpsStakingWizardPage::ShowSearching() {
-  m_positionText = LoadResourceString(kSearching);
+void CGpsStakingWizardPage::ShowWaiting(const QString& waiting) {
+  m_positionText = waiting;
   SetDlgItemText(kPosition, m_positionText);
   ClearPosition(false);
 }
 
 void CGpsStakingWizardPage::ShowReceiverBusy() {
-  ShowSearching();
+  ShowWaiting(ReceiverBusyText(m_link.GetReadPolicy()));
 }
 
 void CGpsStakingWizardPage::ShowPositionFailure() {
-  ShowSearching();
+  ShowWaiting(NoReplyText(m_link.GetReadPolicy()));
 }
 
 void CGpsStakingWizardPage::ClearPosition(bool reset) {

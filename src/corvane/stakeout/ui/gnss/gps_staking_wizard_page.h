@@ -65,7 +65,8 @@ class CGpsStakingWizardPage : public CGpsMeasurementWizardBaseClass {
   QString m_elevationText;
 
  private:
-  void ShowSearching();
+  /// The position button says why the reads fail, with the guidance cleared.
+  void ShowWaiting(const QString& waiting);
 };
 
 }  // namespace corvane

@@ -50,8 +50,6 @@ constexpr ControlId kOffset{668};
 constexpr ControlId kOffsetLabel{906};
 
 constexpr TextId kElevationName{5929};
-constexpr TextId kReceiverBusy{1303};
-constexpr TextId kNoReply{1302};
 constexpr auto kCollectionName = "STAK";
 
 /// A position that moves less than this keeps the map as it is.
@@ -183,17 +181,16 @@ bool CStakeDTMCLGpsDlg::ShowPosition() {
 }
 
 void CStakeDTMCLGpsDlg::ShowReceiverBusy() {
-  // The policy has counted this answer already.
-  ShowWaiting(kReceiverBusy, m_link.GetReadPolicy().BusyCount() - 1);
+  ShowWaiting(ReceiverBusyText(m_link.GetReadPolicy()));
 }
 
 void CStakeDTMCLGpsDlg::ShowPositionFailure() {
-  ShowWaiting(kNoReply, m_link.GetReadPolicy().FailureCount() - 1);
+  ShowWaiting(NoReplyText(m_link.GetReadPolicy()));
 }
 
-void CStakeDTMCLGpsDlg::ShowWaiting(TextId waiting, int count) {
-  // The solution that the button named is gone with the answers; from the second failure in a row on, it says why.
-  m_positionText = BlinkingWaitText(waiting, count, 1);
+void CStakeDTMCLGpsDlg::ShowWaiting(const QString& waiting) {
+  // The solution that the button named is gone with the answers.
+  m_positionText = waiting;
   RefreshStoreButton();
   ClearResults(false);
 }

@@ -54,8 +54,8 @@ class CStakeDTMCLGpsDlg : public CGpsMeasurementWizardBaseClass {
   void Store();
   void StoreBuilder(CNewGpsStakeoutPoint& point);
   void ClearResults(bool resetPositionText);
-  /// The position button's waiting text for the count of failed reads of that kind, with the results cleared.
-  void ShowWaiting(TextId waiting, int count);
+  /// The position button's waiting text while the reads fail, with the results cleared.
+  void ShowWaiting(const QString& waiting);
   void RefreshStoreButton();
   void BuildTexts();
   void ShowCentreLineRows();
