@@ -139,6 +139,33 @@ TEST_F(MapCheckPage, AnArcKeyedByItsTangentShowsItsOwnChordWhenSwitched) {
   });
 }
 
+// The arc is keyed first and its direction last, as a plan may list them: switching the direction keyed last shows
+// that direction's own chord, and a chord keyed last switches back to its own tangent. Radius 50 through 90 degrees to
+// the right: the chord runs 45 degrees clockwise of the tangent.
+TEST_F(MapCheckPage, ADirectionKeyedAfterItsArcSwitchesToItsOwnChordAndBack) {
+  Run(kMapCheck, [&] {
+    surveyor.Type({kStart, kRowEdit}, "A");
+    surveyor.Click({kKind, ChoiceRow::kSecondChoice});
+    surveyor.Type({kCurvature, kRowEdit}, "50");
+    surveyor.Type({kExtent, kRowEdit}, "90");
+    surveyor.Click({kTurn, ChoiceRow::kSecondChoice});
+    surveyor.Type({kDirection, kRowEdit}, "10");
+    const auto switchTo = [&](const char* option) {
+      for (int click = 0; click < 4 && surveyor.Text({kDirection, kRowOptionButton}) != option; ++click)
+        surveyor.Click({kDirection, kRowOptionButton});
+    };
+    switchTo("Chord azimuth");
+    EXPECT_EQ(surveyor.Text({kDirection, kRowEdit}).toStdString(), "55°00'00\"");
+    surveyor.Type({kDirection, kRowEdit}, "100");
+    switchTo("Azimuth");
+    EXPECT_EQ(surveyor.Text({kDirection, kRowEdit}).toStdString(), "55°00'00\"");
+    surveyor.Click(kAdd);
+    EXPECT_THAT(surveyor.Text({kCourses}).toStdString(),
+                HasSubstr("1. 55°00'00\", an arc of radius 50.000 m through 90°00'00\" to the right"));
+    surveyor.Cancel();
+  });
+}
+
 // An angle typed in any form that the job reads shows, once the surveyor moves on, as the job shows angles: the job's
 // unit and decimals, with the marks of degrees, minutes and seconds.
 TEST_F(MapCheckPage, ATypedDirectionShowsInTheJobsAngleFormatOnceLeft) {

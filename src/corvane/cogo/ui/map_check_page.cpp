@@ -83,7 +83,7 @@ CMapCheck::CMapCheck(const JobHandle& job) : CogoPage(job, kLayout, kTitle) {
   OnClick(kRemoveLast, [this] { RemoveLastCourse(); });
   OnMessage(kMsgRowEdited, [this](Param row, Param) {
     ShowCourseRows();
-    if (row.As<ControlId>() != kDirection) ShowArcDirections();
+    ShowArcDirections(row.As<ControlId>() == kDirection);
     return true;
   });
 }
@@ -130,12 +130,17 @@ std::optional<CurveSolver> CMapCheck::SolveArc() const {
   return curve;
 }
 
-void CMapCheck::ShowArcDirections() {
+void CMapCheck::ShowArcDirections(bool keyingDirection) {
   if (!UpdateDataWithMode(false) || m_isLine) return;
   const std::optional<CurveSolver> curve = SolveArc();
   if (!curve) return;
   m_directionRow.SetTurnData(curve->delta, m_turnsLeft);
-  m_directionRow.SetDirection(m_direction);
+  // The direction being keyed stays as the surveyor types it; only its other form follows.
+  if (keyingDirection) {
+    m_directionRow.GiveOptionsDirection(m_direction);
+  } else {
+    m_directionRow.SetDirection(m_direction);
+  }
 }
 
 std::optional<MapCheckCourse> CMapCheck::ReadCourse() {

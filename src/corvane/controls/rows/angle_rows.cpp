@@ -104,13 +104,17 @@ void CCompoundTangentOrChordDirectionControl::ShowTangentOption() {
   if (IsChord()) SelectOption(GetPreferredOption());
 }
 
-void CCompoundTangentOrChordDirectionControl::SetDirection(double direction) {
+void CCompoundTangentOrChordDirectionControl::GiveOptionsDirection(double direction) {
   const double tangent = IsChord() ? direction - m_tangentToChord : direction;
   const double chord = tangent + m_tangentToChord;
   m_btnOption.SetItemValueText(ScrollItemType::Azimuth, FormatAzimuth(tangent, kFieldForm));
   m_btnOption.SetItemValueText(ScrollItemType::Bearing, FormatBearing(tangent, kFieldForm));
   m_btnOption.SetItemValueText(ScrollItemType::ChordAzimuth, FormatAzimuth(chord, kFieldForm));
   m_btnOption.SetItemValueText(ScrollItemType::ChordBearing, FormatBearing(chord, kFieldForm));
+}
+
+void CCompoundTangentOrChordDirectionControl::SetDirection(double direction) {
+  GiveOptionsDirection(direction);
   if (!IsChord()) SelectOption(GetPreferredOption());
   ShowValue(direction);
 }

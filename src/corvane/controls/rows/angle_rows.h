@@ -68,6 +68,9 @@ class CCompoundTangentOrChordDirectionControl : public DirectionRow {
   void SetTurnData(double centralAngle, bool counterClockwise);
   /// Shows the direction under the present option, and gives the other options what follows from it.
   void SetDirection(double direction) override;
+  /// Gives the other options what follows from the direction under the present option, and leaves the edit as it
+  /// is, so that a direction being keyed switches to its own tangent or chord.
+  void GiveOptionsDirection(double direction);
   /// The same given the tangent, whichever option is on show.
   void SetTangent(double tangent) { SetDirection(IsChord() ? tangent + m_tangentToChord : tangent); }
   [[nodiscard]] bool IsChord() const;
