@@ -36,6 +36,12 @@ constexpr int kMostKeyStations = 1'000'000;
   return next;
 }
 
+/// How far the station lies above the multiple of the interval at or below it: from 0 up to the interval, below 0
+/// as above it.
+[[nodiscard]] double AboveMultiple(double station, double interval) {
+  return station - std::floor(station / interval) * interval;
+}
+
 /// The next station at the interval from `origin` above the station.
 [[nodiscard]] double NextFromOrigin(double station, double origin, double interval) {
   double next = station - std::fmod(station - origin, interval) + interval;
@@ -191,7 +197,7 @@ double CRoadRecord::NextIntervalStation(double current, StationKinds& kinds, boo
       if (IsSet(current) && at > current + kRoadExactStation) continue;
       double candidate = at + step;
       if (byDisplayedStations) {
-        const double remainder = std::fmod(equation.m_AheadStation, step);
+        const double remainder = AboveMultiple(equation.m_AheadStation, step);
         candidate = equation.m_Direction == LnxStationDirection::Decreasing ? at + remainder : at + step - remainder;
       }
       while (IsSet(current) && candidate <= current + kNudge) candidate += step;

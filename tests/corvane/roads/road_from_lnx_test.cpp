@@ -232,6 +232,27 @@ TEST(StationEquations, IntervalStationsFollowTheDisplayedStations) {
   EXPECT_EQ(FormatStationWithZone(&road, 620), FormatStation(1100) + ":2");
   EXPECT_EQ(FormatStationWithZone(&road, 400), FormatStation(400) + ":1");
   EXPECT_EQ(FormatStationWithZone(nullptr, 620), FormatStation(620));
+
+  // Past an equation to stations below nothing, the first of the zone at the interval is the one at 0 going up,
+  // and at -100 going down.
+  struct NegativeZone {
+    LnxStationDirection direction;
+    QStringList listed;
+  };
+  for (const NegativeZone& zone :
+       {NegativeZone{LnxStationDirection::Increasing, {"550 -30", "580 0", "680 100", "780 200", "800 220"}},
+        NegativeZone{LnxStationDirection::Decreasing, {"550 -30", "620 -100", "720 -200", "800 -280"}}}) {
+    record.m_stationEquations = {
+        {.m_BackStation = 550, .m_AheadStation = -30, .m_Direction = zone.direction, .m_InternalStation = 550}};
+    ASSERT_TRUE(road.BuildFromLnxRecord(record, messages));
+    QStringList pastEquation;
+    for (const CStationListItem& item : road.KeyStations()) {
+      if (item.station >= 550) {
+        pastEquation << QString("%1 %2").arg(item.station).arg(road.ToDisplayStation(item.station).station);
+      }
+    }
+    EXPECT_EQ(pastEquation, zone.listed);
+  }
 }
 
 }  // namespace
