@@ -187,22 +187,25 @@ TEST_F(GpsStakingScreen, WithoutAPositionItShowsNoGuidanceAndCannotBeAccepted) {
   });
 }
 
-// A receiver whose reads fail is told on the position button, where the screen went on waiting for a position; the
-// solution comes back with the positions.
-TEST_F(GpsStakingScreen, AReceiverWhoseReadsFailIsToldOnThePositionButton) {
+// A receiver that answers busy, or whose reads fail, puts the position button into its waiting state, where the
+// screen said it was waiting for a position or named the failure; the solution comes back with the positions.
+TEST_F(GpsStakingScreen, AReceiverWhoseReadsFailPutsThePositionButtonIntoItsWaitingState) {
   constexpr ControlId kPosition{662};
-  const QString noReply = LoadResourceString(TextId{1302});
+  const QString waiting = LoadResourceString(TextId{2725});
   StakeHandedLocation(RoverGrid().Add({1, 1, 0}), [&] {
     WaitForGuidance();
     const QString solution = surveyor.Text(kPosition);
     ASSERT_FALSE(solution.isEmpty());
-    rover->m_answer = rtkReceiverError::Failed;
-    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kPosition).startsWith(noReply); }))
-        << "the position button says " << surveyor.Text(kPosition).toStdString();
-    EXPECT_EQ(surveyor.Text(kFirstValue), "---");
-    EXPECT_FALSE(surveyor.IsEnabled(platform::kIdOk));
-    rover->m_answer = rtkReceiverError::Ok;
-    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kPosition) == solution; }));
+    for (const rtkReceiverError answer : {rtkReceiverError::Failed, rtkReceiverError::Busy}) {
+      SCOPED_TRACE(static_cast<int>(answer));
+      rover->m_answer = answer;
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kPosition).startsWith(waiting); }))
+          << "the position button says " << surveyor.Text(kPosition).toStdString();
+      EXPECT_EQ(surveyor.Text(kFirstValue), "---");
+      EXPECT_FALSE(surveyor.IsEnabled(platform::kIdOk));
+      rover->m_answer = rtkReceiverError::Ok;
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kPosition) == solution; }));
+    }
     surveyor.Cancel();
   });
 }

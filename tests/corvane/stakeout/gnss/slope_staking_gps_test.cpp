@@ -143,15 +143,16 @@ TEST_F(GnssSlopeStaking, WithoutAFixTheViewsDropTheLiveRodAndKeepTheAcceptedOne)
   });
 }
 
-// A receiver whose reads fail is told on the position button, where the page went on waiting for a position.
+// A receiver whose reads fail puts the position button into its waiting state, where the page said it was waiting
+// for a position.
 TEST_F(GnssSlopeStaking, AReceiverWhoseReadsFailIsToldOnThePositionButton) {
   constexpr ControlId kPosition{662};
-  const QString noReply = LoadResourceString(TextId{1302});
+  const QString waiting = LoadResourceString(TextId{2725});
   StakeTheLine([&] {
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
     const QString solution = surveyor.Text(kPosition);
     rover->m_answer = rtkReceiverError::Failed;
-    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kPosition).startsWith(noReply); }))
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kPosition).startsWith(waiting); }))
         << "the position button says " << surveyor.Text(kPosition).toStdString();
     EXPECT_FALSE(surveyor.IsEnabled(kAccept));
     rover->m_answer = rtkReceiverError::Ok;

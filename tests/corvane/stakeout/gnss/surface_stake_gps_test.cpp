@@ -329,11 +329,11 @@ TEST_F(GnssSurfaceStaking, WithoutAFixTheMapNoLongerShowsTheLastPosition) {
   commands.Run(kStakeSurface);
 }
 
-// A receiver whose reads fail is told on the position button, which no longer names the solution it had; the solution
-// comes back with the positions.
+// A receiver whose reads fail puts the position button into its waiting state, which no longer names the solution it
+// had; the solution comes back with the positions.
 TEST_F(GnssSurfaceStaking, AReceiverWhoseReadsFailIsToldOnThePositionButton) {
   constexpr ControlId kPosition{662};
-  const QString noReply = LoadResourceString(TextId{1302});
+  const QString waiting = LoadResourceString(TextId{2725});
   StakeFromTheTile([&] {
     surveyor.Check(kUseCentreLine, false);
     surveyor.Next();
@@ -341,7 +341,7 @@ TEST_F(GnssSurfaceStaking, AReceiverWhoseReadsFailIsToldOnThePositionButton) {
     const QString solution = surveyor.Text(kPosition);
     ASSERT_FALSE(solution.isEmpty());
     rover->m_answer = rtkReceiverError::Failed;
-    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kPosition).startsWith(noReply); }))
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kPosition).startsWith(waiting); }))
         << "the position button still says " << surveyor.Text(kPosition).toStdString();
     rover->m_answer = rtkReceiverError::Ok;
     EXPECT_EQ(surveyor.Text(kDesignElevation), "---");

@@ -9,6 +9,7 @@
 #include "corvane/format/format_settings.h"
 #include "corvane/format/number_format.h"
 #include "corvane/gnss/status/gps_status_texts.h"
+#include "corvane/gnss/survey/gnss_read_policy.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/tick_count.h"
 #include "framework/text/resource_strings.h"
@@ -56,6 +57,27 @@ QString WithColon(const QString& label) {
 }
 
 }  // namespace
+
+QString BlinkingWaitText(TextId waiting, int count, int firstShown) {
+  if (count < firstShown) return {};
+  QString text = LoadResourceString(waiting);
+  if (count % 2 == 0) text += LoadResourceString(kStillWaiting);
+  return text;
+}
+
+QString PositionWaitingText(int count) {
+  constexpr int kFirstShown = 2;
+  return BlinkingWaitText(kWaiting, count, kFirstShown);
+}
+
+// The policy has counted the answer being shown already.
+QString BusyWaitingText(const GnssReadPolicy& policy) {
+  return PositionWaitingText(policy.BusyCount() - 1);
+}
+
+QString FailureWaitingText(const GnssReadPolicy& policy) {
+  return PositionWaitingText(policy.FailureCount() - 1);
+}
 
 QString FormatCorrectionAge(double seconds) {
   if (!(seconds > 0)) return kNone.toString();
@@ -129,10 +151,7 @@ void CGpsButtonBaseClass::ClearFields() {
 
 void CGpsButtonBaseClass::ShowWaiting(int count) {
   ClearFields();
-  if (count > 1 && WaitingText()) {
-    WaitingText()->text = LoadResourceString(kWaiting);
-    if (count % 2 == 0) WaitingText()->text += LoadResourceString(kStillWaiting);
-  }
+  if (WaitingText()) WaitingText()->text = PositionWaitingText(count);
   Repaint();
 }
 

@@ -9,6 +9,8 @@
 
 namespace corvane {
 
+class GnssReadPolicy;
+
 // The compact status buttons of the GNSS screens: a row or block of small icons and short texts that sums up the
 // receiver. They fetch nothing; the screen polls and hands each record over, and opens the GNSS status screen when
 // the button is pressed.
@@ -20,6 +22,17 @@ namespace corvane {
 [[nodiscard]] QString FormatSatelliteCount(int count);
 /// Minutes and seconds of an occupation.
 [[nodiscard]] QString FormatOccupationTime(double seconds);
+
+/// The text of a waiting state that blinks from read to read: the word, and on even counts the marker after it.
+/// Nothing before the first count that shows.
+[[nodiscard]] QString BlinkingWaitText(TextId waiting, int count, int firstShown);
+/// What a position button says while it waits, by the count of refreshes in a row without a position: nothing up to
+/// the first, then "Waiting for the receiver", alternating from refresh to refresh.
+[[nodiscard]] QString PositionWaitingText(int count);
+/// The same for a staking screen's position text while the receiver answers busy, or while its reads fail, by the
+/// count of such answers before the one being shown.
+[[nodiscard]] QString BusyWaitingText(const GnssReadPolicy& policy);
+[[nodiscard]] QString FailureWaitingText(const GnssReadPolicy& policy);
 
 /// What the status buttons share: their fonts, their icons and the margin of their items.
 class CGpsButtonBaseClass : public CLayoutButton {

@@ -31,23 +31,6 @@ bool HasTiltSensor() {
 
 }  // namespace
 
-QString BlinkingWaitText(TextId waiting, int count, int firstShown) {
-  if (count < firstShown) return {};
-  constexpr TextId kBlinkMarker{1672};
-  QString text = LoadResourceString(waiting);
-  if (count % 2 == 0) text += LoadResourceString(kBlinkMarker);
-  return text;
-}
-
-// The policy has counted the failure being shown already.
-QString ReceiverBusyText(const GnssReadPolicy& policy) {
-  return BlinkingWaitText(kReceiverBusy, policy.BusyCount() - 1, 1);
-}
-
-QString NoReplyText(const GnssReadPolicy& policy) {
-  return BlinkingWaitText(kNoReply, policy.FailureCount() - 1, 1);
-}
-
 CGpsControlScreen::CGpsControlScreen(const JobHandle& job, const QString& pointName, const Layout& layout,
                                      GnssCriteriaMode criteria, Window* parent)
     : CGpsMeasurementBaseClass(job, false, pointName, nullptr, HasTiltSensor() ? layout.withBubble : layout.plain,

@@ -66,13 +66,4 @@ class CGpsControlScreen : public CGpsMeasurementBaseClass {
   QString m_satellitesText;
 };
 
-/// The text of a waiting state that blinks from read to read: the word, and on even counts the marker after it.
-/// Nothing before the first count that shows.
-[[nodiscard]] QString BlinkingWaitText(TextId waiting, int count, int firstShown);
-
-/// What a staking page's position button says while the receiver's reads fail, by the count of failures of that kind
-/// in a row: "The receiver is busy" or "No reply from the receiver" from the second on, blinking; empty before.
-[[nodiscard]] QString ReceiverBusyText(const GnssReadPolicy& policy);
-[[nodiscard]] QString NoReplyText(const GnssReadPolicy& policy);
-
 }  // namespace corvane

@@ -11,7 +11,7 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/compass_heading.h"
 #include "corvane/format/gnss_receiver_state.h"
-#include "corvane/gnss/ui/survey/gps_control_screen.h"
+#include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
@@ -396,11 +396,11 @@ void CGpsStakingDlg::ShowWaiting(const QString& waiting) {
 }
 
 void CGpsStakingDlg::ShowReceiverBusy() {
-  ShowWaiting(ReceiverBusyText(m_link.GetReadPolicy()));
+  ShowWaiting(BusyWaitingText(m_link.GetReadPolicy()));
 }
 
 void CGpsStakingDlg::ShowPositionFailure() {
-  ShowWaiting(NoReplyText(m_link.GetReadPolicy()));
+  ShowWaiting(FailureWaitingText(m_link.GetReadPolicy()));
 }
 
 void CGpsStakingDlg::UpdateAcceptButton() {

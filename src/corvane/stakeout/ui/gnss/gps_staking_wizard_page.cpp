@@ -4,7 +4,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/format/gnss_receiver_state.h"
-#include "corvane/gnss/ui/survey/gps_control_screen.h"
+#include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/settings/receiver_prompts.h"
 #include "framework/text/resource_strings.h"
@@ -161,11 +161,11 @@ void CGpsStakingWizardPage::ShowWaiting(const QString& waiting) {
 }
 
 void CGpsStakingWizardPage::ShowReceiverBusy() {
-  ShowWaiting(ReceiverBusyText(m_link.GetReadPolicy()));
+  ShowWaiting(BusyWaitingText(m_link.GetReadPolicy()));
 }
 
 void CGpsStakingWizardPage::ShowPositionFailure() {
-  ShowWaiting(NoReplyText(m_link.GetReadPolicy()));
+  ShowWaiting(FailureWaitingText(m_link.GetReadPolicy()));
 }
 
 void CGpsStakingWizardPage::ClearPosition(bool reset) {

@@ -4,7 +4,7 @@
 #include "corvane/document/job_point_store.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/gnss_receiver_state.h"
-#include "corvane/gnss/ui/survey/gps_control_screen.h"
+#include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/description_database.h"
@@ -181,11 +181,11 @@ bool CStakeDTMCLGpsDlg::ShowPosition() {
 }
 
 void CStakeDTMCLGpsDlg::ShowReceiverBusy() {
-  ShowWaiting(ReceiverBusyText(m_link.GetReadPolicy()));
+  ShowWaiting(BusyWaitingText(m_link.GetReadPolicy()));
 }
 
 void CStakeDTMCLGpsDlg::ShowPositionFailure() {
-  ShowWaiting(NoReplyText(m_link.GetReadPolicy()));
+  ShowWaiting(FailureWaitingText(m_link.GetReadPolicy()));
 }
 
 void CStakeDTMCLGpsDlg::ShowWaiting(const QString& waiting) {
