@@ -201,8 +201,10 @@ bool CRoadRecord::AddHorizontalElement(const CSurveyFileLnxHorzAlignSeg& element
       break;
     }
     case LnxHorizontalType::None:
-      return true;
+      break;
   }
+  // An element of a kind this program does not know, as a later version may write, adds nothing.
+  if (!segment) return true;
   GetAlignment().AppendAlignmentSegment(std::move(segment));
   return GetAlignment().GetHorizontalSegmentCount() == built + 1;
 }

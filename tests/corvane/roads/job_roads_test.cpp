@@ -93,6 +93,22 @@ TEST_F(JobRoads, ARecordThatNoLongerBuildsStaysInTheJobWithoutARoad) {
   EXPECT_EQ(RoadRecordCount(), 1);
 }
 
+TEST_F(JobRoads, AnElementOfAKindNotKnownHereIsPassedOverWhenTheJobOpens) {
+  CSurveyFileRecordLnxRoad later = sample::StraightRoad("Later");
+  CSurveyFileLnxHorzAlignSeg unknown = later.m_horizontalElements.front();
+  unknown.m_Type = static_cast<LnxHorizontalType>(7);
+  unknown.m_StartStation = 200;
+  unknown.m_EndStation = 300;
+  unknown.m_Length = 100;
+  later.m_horizontalElements.push_back(unknown);
+  job.Add(later);
+  job.Reopen();
+  ASSERT_EQ(GetJobRoads(job).Roads().size(), 1u);
+  const CRoadRecord& road = *GetJobRoads(job).Roads().front();
+  EXPECT_EQ(road.GetAlignment().GetHorizontalSegmentCount(), 1);
+  EXPECT_TRUE(road.GetStationOffsetLocation(150, 0, false));
+}
+
 TEST_F(JobRoads, DeletingARoadTakesItsRecordAndCentreLineAndForgetsItAsTheCurrentRoad) {
   ASSERT_TRUE(Store(sample::StraightRoad("A")));
   ASSERT_TRUE(Store(sample::StraightRoad("B")));
