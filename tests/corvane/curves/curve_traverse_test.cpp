@@ -2,6 +2,8 @@
 #include "corvane/core/geometry_matchers.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/map/preview_objects.h"
+#include "platform/color.h"
 #include "solution_screens.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -82,6 +84,17 @@ TEST(CurveTraverseChain, AStoredPtStartsTheNextCurve) {
     const QString lines = ResultText(surveyor);
     EXPECT_TRUE(lines.contains("Length 157.080")) << lines.toStdString();
     EXPECT_TRUE(lines.contains("Easting 1,100.000")) << lines.toStdString();
+    // The back tangent runs north into the PC, black, with its arrow at the PC; the construction is blue.
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kMap));
+    ASSERT_TRUE(map);
+    std::vector<const CPreviewLine*> arrows;
+    for (const auto& line : map->GetPreviewItems().lines) {
+      if (line->m_bArrow) arrows.push_back(line.get());
+    }
+    ASSERT_EQ(arrows.size(), 1u);
+    EXPECT_EQ(arrows.front()->m_crColour, MakeColor(0, 0, 0));
+    EXPECT_THAT(arrows.front()->m_pSegment->GetStartLocation(), LiesAt(1000, 1900));
+    EXPECT_THAT(arrows.front()->m_pSegment->GetEndLocation(), LiesAt(1000, 2000));
     TakePictures(surveyor, "curve_traverse");
 
     EXPECT_EQ(surveyor.Text({kStart, kRowEdit}), "P1");

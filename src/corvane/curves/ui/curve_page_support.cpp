@@ -30,6 +30,7 @@ namespace {
 
 constexpr ColorRef kCurveColour = MakeColor(255, 0, 0);
 constexpr ColorRef kConstructionColour = MakeColor(0, 0, 255);
+constexpr ColorRef kDirectionColour = MakeColor(0, 0, 0);
 constexpr int kCurveWidth = 2;
 constexpr int kConstructionWidth = 1;
 
@@ -169,6 +170,10 @@ void DrawPreviewSet(CPreviewMapCtrl& map, std::unique_ptr<CPolyRecord> set) {
 
 void DrawConstructionLine(CPreviewMapCtrl& map, const CLocation& from, const CLocation& to) {
   map.AddPreviewLine(std::make_unique<CLineSegment>(from, to), kConstructionColour, kConstructionWidth);
+}
+
+void DrawDirectionArrow(CPreviewMapCtrl& map, const CLocation& from, const CLocation& to) {
+  map.AddPreviewLine(std::make_unique<CLineSegment>(from, to), kDirectionColour, kConstructionWidth, true);
 }
 
 void DrawLabelledLocation(CPreviewMapCtrl& map, const CLocation& location, TextId label) {

@@ -91,6 +91,8 @@ void HandOverPlacedCurve(const CurveSolver& curve, const PlacedCurve& placed, co
 void DrawCurvePreview(CPreviewMapCtrl& map, std::unique_ptr<CSegment> curve);
 void DrawPreviewSet(CPreviewMapCtrl& map, std::unique_ptr<CPolyRecord> set);
 void DrawConstructionLine(CPreviewMapCtrl& map, const CLocation& from, const CLocation& to);
+/// A given direction drawn up to where the curve leaves it: black, with an arrow at `to`.
+void DrawDirectionArrow(CPreviewMapCtrl& map, const CLocation& from, const CLocation& to);
 void DrawLabelledLocation(CPreviewMapCtrl& map, const CLocation& location, TextId label);
 /// A line that the surveyor sets out along, in the curve's colour.
 void DrawLayoutLine(CPreviewMapCtrl& map, const CLocation& from, const CLocation& to, int width = 2);

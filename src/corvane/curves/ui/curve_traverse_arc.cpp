@@ -26,7 +26,7 @@ constexpr ControlId kPt{599};
 constexpr ControlId kRadiusPoint{551};
 constexpr ControlId kSolve{475};
 
-constexpr TextId kTitle{2019};
+constexpr TextId kTitle{1170};
 constexpr TextId kNoCurve{2014};
 constexpr TextId kSameNames{2892};
 constexpr TextId kPtLabel{3227};
@@ -135,7 +135,7 @@ void CCurveTraverseArc::Solve() {
 
   if (CPreviewMapCtrl* map = GetMapCtrl()) {
     DrawCurvePreview(*map, std::make_unique<CArcSegment>(placed.pc, placed.radiusPoint, placed.pt, placed.turn));
-    DrawConstructionLine(*map, pc.PointAtDirectionDistance(backTangent + kPi, curve.radius), pc);
+    DrawDirectionArrow(*map, pc.PointAtDirectionDistance(backTangent + kPi, curve.radius), pc);
     DrawConstructionLine(*map, placed.pc, placed.pt);
     map->AddPreviewPoint(const_cast<CPointRecord&>(*start));
     for (const CurvePointToStore& point : points) {
