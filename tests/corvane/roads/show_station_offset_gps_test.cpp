@@ -39,6 +39,7 @@ constexpr ControlId kStation{511};
 constexpr ControlId kOffset{668};
 constexpr ControlId kSide{906};
 constexpr ControlId kElevation{1423};
+constexpr ControlId kElevationLabel{1287};
 constexpr ControlId kStore{478};
 constexpr ControlId kView{1118};
 constexpr ControlId kFirstCoordinate{380};
@@ -83,6 +84,7 @@ TEST_F(GnssShowStationOffset, TheRoversStationAndOffsetAreShownAndStoredAgainstT
     EXPECT_EQ(surveyor.Text(kOffset), FormatDistance(2));
     EXPECT_EQ(surveyor.Text(kSide), LoadResourceString(TextId{3417}));
     EXPECT_EQ(surveyor.Text(kElevation), FormatElevation(RoverGrid().z)) << "the rover's elevation as elevations show";
+    EXPECT_EQ(surveyor.Text(kElevationLabel), "Elevation") << "the rover's, not the line's";
     // The plan shows the rover and its foot on the fence, 2 m apart, with 35 % of that beyond each.
     const auto* plan = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{578}));
     ASSERT_NE(plan, nullptr);
