@@ -912,5 +912,37 @@ TEST_F(RoadScreens, TheRoadPreviewsStepOverTheElementEdgesAndTheTemplateStations
   SetCoordinateDisplayOrder(CoordinateDisplayOrder::NorthEast);
 }
 
+// A tap on a cross line of the plan, far from any edge but on the line, picks the edge of that line nearest the tap;
+// a tap beside the lines picks nothing. At station 0 the left lane's edges lie 3.5 and 4.5 m west of (1000, 5000).
+TEST_F(RoadScreens, ATapOnACrossLineOfThePlanPicksItsNearestEdge) {
+  Store(RampRoad());
+  const CRoadRecord::PreviewPosition& position = GetJobRoads(job).FindNamed("Ramp")->m_previewPosition;
+  ViewRoad("Ramp", [&] {
+    surveyor.Expect(kPreviewLayout, [&] {
+      auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(ControlId{4035}));
+      ASSERT_TRUE(map);
+      map->ZoomToExtents({.west = 995, .east = 1003, .north = 5004, .south = 4996});
+      const auto tap = [&](double east, double north) {
+        QTest::mouseClick(map, Qt::LeftButton, {}, map->GetView().WorldToDevice(east, north));
+        test::Surveyor::Settle();
+      };
+      // The tap reaches half a metre round it at most: neither the centreline nor an edge is within it.
+      const auto [x0, y0] = map->GetView().DeviceToWorld(0, 0);
+      const auto [x1, y1] = map->GetView().DeviceToWorld(24, 24);
+      ASSERT_LT(std::abs(x1 - x0), 0.5);
+      ASSERT_LT(std::abs(y1 - y0), 0.5);
+      tap(997.0, 5003.0);
+      EXPECT_EQ(position.element, 0);
+      tap(997.0, 5000.0);
+      EXPECT_NEAR(position.station, 0, 1e-9);
+      EXPECT_EQ(position.element, -1);
+      EXPECT_NEAR(position.offset, -3.5, 1e-9);
+      surveyor.Cancel();
+    });
+    TapToExpand(kPlan);
+    surveyor.Cancel();
+  });
+}
+
 }  // namespace
 }  // namespace corvane

@@ -12,6 +12,7 @@
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/wait_cursor.h"
+#include "geometry/rect.h"
 #include "jobfile/records/road_records.h"
 #include "platform/text/format.h"
 
@@ -264,6 +265,7 @@ void CViewRoadsPreview::PickNearest(const CLocation& tap, double halfWidth, doub
   const auto inBox = [&](const CLocation& location) {
     return std::abs(location.x - tap.x) <= halfWidth && std::abs(location.y - tap.y) <= halfHeight;
   };
+  const geometry::CRect2D tapBox(tap.x - halfWidth, tap.x + halfWidth, tap.y - halfHeight, tap.y + halfHeight);
   struct Candidate {
     double distance;
     std::size_t entry;
@@ -280,13 +282,21 @@ void CViewRoadsPreview::PickNearest(const CLocation& tap, double halfWidth, doub
     if (!onAlignment) continue;
     if (inBox(onAlignment->location)) offer({onAlignment->location.HorizontalDistanceTo(tap), index, 0, 0.0});
     for (const auto& [roadTemplate, sign] : {std::pair{entry.left, -1}, std::pair{entry.right, 1}}) {
-      if (!roadTemplate) continue;
-      // The element edges in the tap's box, each by its distance to the tap.
-      for (int count = 1; count <= roadTemplate->GetSegmentCount(); ++count) {
-        const std::optional<std::pair<double, double>> edge = EdgeOf(*roadTemplate, count);
-        const CLocation at = onAlignment->AtOffset(sign * edge->first);
-        if (inBox(at)) offer({at.HorizontalDistanceTo(tap), index, sign * count, sign * edge->first});
-      }
+      const int count = roadTemplate ? roadTemplate->GetSegmentCount() : 0;
+      if (count == 0) continue;
+      // A tap on the line across this side picks the edge nearest it: walking outwards, the first edge beyond which
+      // the edges only get farther from the tap.
+      geometry::CPoint2D from(onAlignment->location.x, onAlignment->location.y);
+      const CLocation outer = onAlignment->AtOffset(sign * EdgeOf(*roadTemplate, count)->first);
+      geometry::CPoint2D to(outer.x, outer.y);
+      if (!tapBox.ClipSegment(from, to)) continue;
+      const auto edgeAt = [&](int k) { return onAlignment->AtOffset(sign * EdgeOf(*roadTemplate, k)->first); };
+      int nearest = 1;
+      while (nearest < count &&
+             edgeAt(nearest + 1).HorizontalDistanceTo(tap) <= edgeAt(nearest).HorizontalDistanceTo(tap))
+        ++nearest;
+      offer({edgeAt(nearest).HorizontalDistanceTo(tap), index, sign * nearest,
+             sign * EdgeOf(*roadTemplate, nearest)->first});
     }
   }
   if (!best) return;
