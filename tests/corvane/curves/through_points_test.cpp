@@ -168,6 +168,30 @@ TEST(Through3Points, TheTraverseStartsFromThePointTheFirstRowNamesNow) {
   RunCurveCommand(kThreePointCurveCommand);
 }
 
+// The rows are kept at the start of every solve, so a run that stops at a point without coordinates brings them
+// back at the next opening too.
+TEST(Through3Points, APointWithoutCoordinatesStopsTheRunAndTheRowsComeBack) {
+  constexpr TextId kPointHasNoCoordinates{7455};
+  StationJob job;
+  AddQuarterCircle(job);
+  job.AddPoint("BARE", CLocation::InitNull());
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    EnterPoints(surveyor, "PC", "BARE", "PT");
+    surveyor.ExpectMessage(kPointHasNoCoordinates);
+    surveyor.Click(kSolve);
+    EXPECT_TRUE(ResultText(surveyor).isEmpty());
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kThreePointCurveCommand);
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text({kSecond, kRowEdit}), "BARE");
+    EXPECT_EQ(surveyor.Text({kPt, kRowEdit}), "PT");
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kThreePointCurveCommand);
+}
+
 TEST(Through3Points, AHalfCircleHasNoPiToStore) {
   StationJob job;
   job.AddPoint("A", {1000, 2000, 50});

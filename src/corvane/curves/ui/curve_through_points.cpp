@@ -119,6 +119,8 @@ void CThrough3Points::Solve(bool showResults) {
   EnableCurveCommands(*this, false);
   ClearSolution(*this);
   if (!UpdateData()) return;
+  // What was typed comes back at the next opening, even when the points do not make a curve.
+  SaveControlStates();
   const CPointRecord* firstPoint = JobPointWithPosition(Job().Document(), m_firstName);
   if (!firstPoint) return;
   const CPointRecord* secondPoint = JobPointWithPosition(Job().Document(), m_secondName);
@@ -126,7 +128,6 @@ void CThrough3Points::Solve(bool showResults) {
   const CPointRecord* ptPoint = JobPointWithPosition(Job().Document(), m_ptName);
   if (!ptPoint) return;
   const CWaitCursor wait;
-  SaveControlStates();
 
   const bool onCurve = m_mode == Mode::PointsOnCurve;
   const CPointRecord& pcPoint = onCurve ? *firstPoint : *secondPoint;
