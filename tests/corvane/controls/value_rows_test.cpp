@@ -156,6 +156,14 @@ TEST_F(ValueRows, TheChordLiesHalfTheCurveFromTheTangent) {
     EXPECT_EQ(surveyor.Text(kRow), "120°00'00\"");
     surveyor.Click({kRow, ControlId{3666}});
     EXPECT_EQ(surveyor.Text(kRow), "30°00'00\"");
+    // The chord follows the tangent that the quarter turn made, and a chord typed gives its tangent.
+    StepOption(kRow);
+    StepOption(kRow);
+    EXPECT_EQ(surveyor.Text(kRow), "0°00'00\"");
+    surveyor.Type(kRow, "10");
+    StepOption(kRow);
+    StepOption(kRow);
+    EXPECT_EQ(surveyor.Text(kRow), "40°00'00\"");
     surveyor.Cancel();
   });
 }

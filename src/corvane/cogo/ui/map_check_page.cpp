@@ -81,10 +81,9 @@ CMapCheck::CMapCheck(const JobHandle& job) : CogoPage(job, kLayout, kTitle) {
   ProposeStoreNames(Job().Document(), names);
   OnClick(kAdd, [this] { AddCourse(); });
   OnClick(kRemoveLast, [this] { RemoveLastCourse(); });
-  OnMessage(kMsgRowEdited, [this](Param row, Param) {
+  OnMessage(kMsgRowEdited, [this] {
     ShowCourseRows();
-    ShowArcDirections(row.As<ControlId>() == kDirection);
-    return true;
+    ShowArcDirections();
   });
 }
 
@@ -130,17 +129,10 @@ std::optional<CurveSolver> CMapCheck::SolveArc() const {
   return curve;
 }
 
-void CMapCheck::ShowArcDirections(bool keyingDirection) {
+void CMapCheck::ShowArcDirections() {
   if (!UpdateDataWithMode(false) || m_isLine) return;
   const std::optional<CurveSolver> curve = SolveArc();
-  if (!curve) return;
-  m_directionRow.SetTurnData(curve->delta, m_turnsLeft);
-  // The direction being keyed stays as the surveyor types it; only its other form follows.
-  if (keyingDirection) {
-    m_directionRow.GiveOptionsDirection(m_direction);
-  } else {
-    m_directionRow.SetDirection(m_direction);
-  }
+  if (curve) m_directionRow.SetTurnData(curve->delta, m_turnsLeft);
 }
 
 std::optional<MapCheckCourse> CMapCheck::ReadCourse() {

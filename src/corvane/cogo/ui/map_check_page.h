@@ -42,8 +42,8 @@ class CMapCheck : public CogoPage {
   /// The arc that the curve rows give, if they give one.
   [[nodiscard]] std::optional<CurveSolver> SolveArc() const;
   /// Gives the direction row the central angle and turn of the arc being keyed, so that its tangent and chord
-  /// choices are both this arc's, also while the direction itself is being keyed.
-  void ShowArcDirections(bool keyingDirection);
+  /// choices are both this arc's.
+  void ShowArcDirections();
   void ListCourses(ResultLines& report, const MapCheckClosure& closure) const;
   static void ReportClosure(ResultLines& report, const MapCheckClosure& closure);
   void DrawCourses(CPreviewMapCtrl& map, const MapCheckClosure& closure, const CPointRecord& start) const;

@@ -1,6 +1,7 @@
 #include "corvane/controls/rows/angle_rows.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "corvane/controls/rows/row_commands.h"
 #include "corvane/controls/rows/row_layouts.h"
@@ -94,6 +95,7 @@ CCompoundTangentOrChordDirectionControl::CCompoundTangentOrChordDirectionControl
 
 void CCompoundTangentOrChordDirectionControl::SetTurnData(double centralAngle, bool counterClockwise) {
   m_tangentToChord = TurnSign(LeftIf(counterClockwise)) * centralAngle / 2;
+  GiveOptionsTheirTexts();
 }
 
 bool CCompoundTangentOrChordDirectionControl::IsChord() const {
@@ -104,8 +106,16 @@ void CCompoundTangentOrChordDirectionControl::ShowTangentOption() {
   if (IsChord()) SelectOption(GetPreferredOption());
 }
 
-void CCompoundTangentOrChordDirectionControl::GiveOptionsDirection(double direction) {
-  const double tangent = IsChord() ? direction - m_tangentToChord : direction;
+void CCompoundTangentOrChordDirectionControl::SetDirection(double direction) {
+  m_dValue = direction;
+  GiveOptionsTheirTexts();
+  if (!IsChord()) SelectOption(GetPreferredOption());
+  ShowValue(direction);
+}
+
+void CCompoundTangentOrChordDirectionControl::GiveOptionsTheirTexts() {
+  if (!IsSet(m_dValue)) return;
+  const double tangent = GetTangent();
   const double chord = tangent + m_tangentToChord;
   m_btnOption.SetItemValueText(ScrollItemType::Azimuth, FormatAzimuth(tangent, kFieldForm));
   m_btnOption.SetItemValueText(ScrollItemType::Bearing, FormatBearing(tangent, kFieldForm));
@@ -113,10 +123,15 @@ void CCompoundTangentOrChordDirectionControl::GiveOptionsDirection(double direct
   m_btnOption.SetItemValueText(ScrollItemType::ChordBearing, FormatBearing(chord, kFieldForm));
 }
 
-void CCompoundTangentOrChordDirectionControl::SetDirection(double direction) {
-  GiveOptionsDirection(direction);
-  if (!IsChord()) SelectOption(GetPreferredOption());
-  ShowValue(direction);
+void CCompoundTangentOrChordDirectionControl::DoDataExchange(CDataExchange& dx) {
+  DirectionRow::DoDataExchange(dx);
+  GiveOptionsTheirTexts();
+}
+
+bool CCompoundTangentOrChordDirectionControl::OnCommand(const Command& command) {
+  // Stepping the option button leaves the focus in the edit: what is typed must reach the other options at once.
+  if (command.id == kRowEdit && command.code == Notification::Change) std::ignore = UpdateDataWithMode(false);
+  return DirectionRow::OnCommand(command);
 }
 
 CCompoundTangentOrChordDirectionControlWTurns::CCompoundTangentOrChordDirectionControlWTurns() {

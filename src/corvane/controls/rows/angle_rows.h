@@ -59,25 +59,33 @@ class CCompoundDirectionControl : public DirectionRow {
   CDirectionScroll m_btnOption;
 };
 
-/// The direction of a curve's start tangent or of its chord.
+/// The direction of a curve's start tangent or of its chord. The options not on show follow what the row shows,
+/// however it came there: typed, set, or turned by a menu command.
 class CCompoundTangentOrChordDirectionControl : public DirectionRow {
  public:
   CCompoundTangentOrChordDirectionControl();
 
-  /// The chord lies half the central angle to the side that the curve turns to. Call it before `SetDirection`.
+  /// The chord lies half the central angle to the side that the curve turns to; a line's chord is its direction. The
+  /// options not on show follow at once.
   void SetTurnData(double centralAngle, bool counterClockwise);
   /// Shows the direction under the present option, and gives the other options what follows from it.
   void SetDirection(double direction) override;
-  /// Gives the other options what follows from the direction under the present option, and leaves the edit as it
-  /// is, so that a direction being keyed switches to its own tangent or chord.
-  void GiveOptionsDirection(double direction);
   /// The same given the tangent, whichever option is on show.
   void SetTangent(double tangent) { SetDirection(IsChord() ? tangent + m_tangentToChord : tangent); }
+  /// The start tangent of the curve that `SetTurnData` last described, from the direction read last.
+  [[nodiscard]] double GetTangent() const { return IsChord() ? m_dValue - m_tangentToChord : m_dValue; }
   [[nodiscard]] bool IsChord() const;
   /// Turns the row from the chord to the tangent, in the form of the settings; a tangent on show stays as it is.
   void ShowTangentOption();
 
+ protected:
+  void DoDataExchange(CDataExchange& dx) override;
+  bool OnCommand(const Command& command) override;
+
  private:
+  /// Gives each option the text of the direction on show, as the tangent or as the chord.
+  void GiveOptionsTheirTexts();
+
   CTangentOrChordDirectionScroll m_btnOption;
   double m_tangentToChord;
 };
