@@ -1,6 +1,7 @@
 #include "corvane/cogo/ui/map_check_page.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "corvane/cogo/ui/cogo_page_support.h"
 #include "corvane/curves/curve_figures.h"
@@ -130,24 +131,29 @@ std::optional<CurveSolver> CMapCheck::SolveArc() const {
 }
 
 void CMapCheck::ShowArcDirections() {
-  if (!UpdateDataWithMode(false) || m_isLine) return;
-  const std::optional<CurveSolver> curve = SolveArc();
+  if (UpdateDataWithMode(false)) std::ignore = DescribeCourseToDirectionRow();
+}
+
+std::optional<CurveSolver> CMapCheck::DescribeCourseToDirectionRow() {
+  // A line's chord is the line itself.
+  if (m_isLine) {
+    m_directionRow.SetTurnData(0, false);
+    return std::nullopt;
+  }
+  std::optional<CurveSolver> curve = SolveArc();
   if (curve) m_directionRow.SetTurnData(curve->delta, m_turnsLeft);
+  return curve;
 }
 
 std::optional<MapCheckCourse> CMapCheck::ReadCourse() {
   if (!UpdateData()) return std::nullopt;
-  if (m_isLine) return MapCheckCourse::Line(m_direction, m_distance);
-
-  const std::optional<CurveSolver> curve = SolveArc();
+  const std::optional<CurveSolver> curve = DescribeCourseToDirectionRow();
+  if (m_isLine) return MapCheckCourse::Line(m_directionRow.GetTangent(), m_distance);
   if (!curve) {
     MessageBoxById(kNoArc);
     return std::nullopt;
   }
-  const Turn turn = LeftIf(m_turnsLeft);
-  // The chord leaves half the central angle off the tangent, towards the turn.
-  const double tangent = m_directionRow.IsChord() ? m_direction - TurnSign(turn) * curve->delta / 2 : m_direction;
-  return MapCheckCourse::Arc(tangent, curve->radius, curve->delta, turn);
+  return MapCheckCourse::Arc(m_directionRow.GetTangent(), curve->radius, curve->delta, LeftIf(m_turnsLeft));
 }
 
 void CMapCheck::AddCourse() {

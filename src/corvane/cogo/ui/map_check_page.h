@@ -44,6 +44,8 @@ class CMapCheck : public CogoPage {
   /// Gives the direction row the central angle and turn of the arc being keyed, so that its tangent and chord
   /// choices are both this arc's.
   void ShowArcDirections();
+  /// The same from the values read last; the arc, if the course is one that solves.
+  std::optional<CurveSolver> DescribeCourseToDirectionRow();
   void ListCourses(ResultLines& report, const MapCheckClosure& closure) const;
   static void ReportClosure(ResultLines& report, const MapCheckClosure& closure);
   void DrawCourses(CPreviewMapCtrl& map, const MapCheckClosure& closure, const CPointRecord& start) const;
