@@ -13,7 +13,7 @@ namespace {
 constexpr TextId kCannotOpen{2761};
 constexpr TextId kCutShort{2445};
 constexpr TextId kNoEntities{3421};
-constexpr TextId kNoFaces{3422};
+constexpr TextId kNoFaces{1657};
 /// The values after the first corner's easting: its northing and elevation, then the other two corners.
 constexpr int kValuesAfterFirst = 8;
 

@@ -127,7 +127,7 @@ TEST(SurfaceDxfImport, RefusesDrawingsWithoutWholeFaces) {
     QString path;
     QString message;
   };
-  for (const Case& test : {Case{noEntities, Text(3421)}, Case{noFaces, Text(3422, noFaces)},
+  for (const Case& test : {Case{noEntities, Text(3421)}, Case{noFaces, Text(1657, noFaces)},
                            Case{cutShort, Text(2445, cutShort)}, Case{missing, Text(2761, missing)}}) {
     CDtm surface{CDbId(1)};
     QString error;
