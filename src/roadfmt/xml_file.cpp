@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "framework/text/resource_strings.h"
+#include "framework/xml/xml_reader.h"
 #include "platform/files/file.h"
 
 namespace roadfmt {
@@ -17,18 +18,27 @@ bool XmlFile::Load(const QString& path) {
   m_document.reset();
   m_large = {};
   m_contents.clear();
-  const std::optional<std::span<char>> contents = Read(path);
+  std::optional<std::span<char>> contents = Read(path);
   if (!contents) {
     m_error = {.line = 0, .reason = GetLastErrorText()};
     return false;
   }
+  pugi::xml_encoding encoding = pugi::encoding_auto;
+  if (NamesEightBitEncoding(*contents)) {
+    contents = InUtf8(*contents);
+    if (!contents) return false;
+    encoding = pugi::encoding_utf8;
+  }
   // Parsed where it lies: the document's texts point into the file's bytes, which it keeps. An element's text is
   // kept in the element rather than in a node of its own, which halves the nodes of a job of many points.
   constexpr unsigned kOptions = pugi::parse_default | pugi::parse_embed_pcdata;
-  const pugi::xml_parse_result result = m_document.load_buffer_inplace(contents->data(), contents->size(), kOptions);
+  const pugi::xml_parse_result result =
+      m_document.load_buffer_inplace(contents->data(), contents->size(), kOptions, encoding);
   if (!result) {
-    // The parse has changed the bytes before the fault, so its line is counted in the file as it stands.
-    const QByteArray original = ReadWholeFile(path).value_or(QByteArray());
+    // The parse has changed the bytes before the fault, so its line is counted in the file as it stands, or as it
+    // was turned into UTF-8, where the fault's offset lies.
+    QByteArray original = ReadWholeFile(path).value_or(QByteArray());
+    if (encoding == pugi::encoding_utf8) original = framework::XmlToUtf8(original).value_or(QByteArray());
     const QByteArrayView parsed(original.constData(), std::min<qsizetype>(result.offset, original.size()));
     m_error = {.line = static_cast<int>(parsed.count('\n')) + 1, .reason = QString::fromLatin1(result.description())};
     m_document.reset();
@@ -38,6 +48,26 @@ bool XmlFile::Load(const QString& path) {
   }
   m_error = {};
   return true;
+}
+
+bool XmlFile::NamesEightBitEncoding(std::span<const char> bytes) {
+  const QByteArray encoding =
+      framework::DeclaredXmlEncoding(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  return !encoding.isEmpty() && !encoding.startsWith("UTF");
+}
+
+std::optional<std::span<char>> XmlFile::InUtf8(std::span<const char> bytes) {
+  const QByteArray original(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  std::optional<QByteArray> converted = framework::XmlToUtf8(original);
+  m_large = {};
+  if (!converted) {
+    m_error = {.line = 1,
+               .reason = "Unknown encoding " + QString::fromLatin1(framework::DeclaredXmlEncoding(original))};
+    m_contents.clear();
+    return std::nullopt;
+  }
+  m_contents = std::move(*converted);
+  return std::span(m_contents.data(), static_cast<std::size_t>(m_contents.size()));
 }
 
 std::optional<std::span<char>> XmlFile::Read(const QString& path) {

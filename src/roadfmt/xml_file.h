@@ -14,7 +14,7 @@
 // found by its exact name among the element's children; a text is the element's own text.
 namespace roadfmt {
 
-/// A document loaded from a file, in UTF-8, UTF-16 or Latin-1 as its start and declaration say.
+/// A document loaded from a file, in UTF-8, UTF-16 or the 8-bit encoding that its declaration names.
 class XmlFile {
  public:
   struct Error {
@@ -33,6 +33,10 @@ class XmlFile {
  private:
   /// The file's bytes, in `m_large` for a large file and in `m_contents` for the rest; none when it cannot be read.
   [[nodiscard]] std::optional<std::span<char>> Read(const QString& path);
+  /// pugixml decodes UTF-8, UTF-16 and Latin-1 alone, and would read the letters of any other 8-bit encoding wrongly.
+  [[nodiscard]] static bool NamesEightBitEncoding(std::span<const char> bytes);
+  /// The bytes turned into UTF-8, kept in `m_contents`; none, with the error, when their encoding is unknown.
+  [[nodiscard]] std::optional<std::span<char>> InUtf8(std::span<const char> bytes);
 
   /// A large file's bytes, which the parse writes to all through: in large pages, so that reading them in does not
   /// have the system find and clear a page for every 4 KiB.

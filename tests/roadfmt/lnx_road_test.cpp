@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStringDecoder>
+#include <QStringEncoder>
 
 #include "framework/angles.h"
 #include "jobfile/records/line_records.h"
@@ -398,6 +400,55 @@ TEST(LnxRoadReader, RefusesDamagedFilesAndSaysWhy) {
   EXPECT_EQ(road->m_crosssectionInterpolationMethod, LnxInterpolation::CrossSlope);
   ASSERT_EQ(road->m_templateApplications.size(), 1u);
   EXPECT_EQ(road->m_templateApplications[0].m_LeftSideType, LnxSideType::None);
+}
+
+// A file is read in the encoding that its declaration names: the road's, the template's and a segment's names come
+// out with their own letters, and a file in an encoding that nobody knows is refused.
+TEST(LnxRoadReader, ReadsTheEncodingThatTheDeclarationNames) {
+  const QString road = QStringLiteral("Route de la For\u00EAt \u2013 \u0153uvre");
+  const QString lane = QStringLiteral("Chauss\u00E9e \u20AC");
+  const QString road2 = QStringLiteral("\u9053\u8DEF");
+  struct Case {
+    const char* encoding;
+    QString name;
+  };
+  const QString path = test::WriteFile("roads/encoded.lnx", {});
+  for (const Case& c : {Case{"windows-1252", road}, Case{"ISO-8859-1", QStringLiteral("For\u00EAt")},
+                        Case{"Shift_JIS", road2}, Case{"UTF-8", road2}}) {
+    SCOPED_TRACE(c.encoding);
+    QByteArray file =
+        Road("<TemplateRecord><Name>" + lane.toUtf8() + "</Name><DistanceAndGrade><Code>" + lane.toUtf8() +
+             "</Code><ApplySuperelevation>true</ApplySuperelevation><ApplyWidening>false</ApplyWidening>"
+             "<HorizontalDistance>3.5</HorizontalDistance><Grade>-2</Grade><ApplyRollover>false"
+             "</ApplyRollover><RolloverGrade/></DistanceAndGrade></TemplateRecord>");
+    file.replace("<Name>R</Name>", "<Name>" + c.name.toUtf8() + "</Name>");
+    file.replace("<?xml version=\"1.0\"?>", QByteArray("<?xml version=\"1.0\" encoding=\"") + c.encoding + "\"?>");
+    // The names as the encoding writes them; one it cannot write is left as it stands in UTF-8.
+    QStringEncoder encoder(c.encoding);
+    ASSERT_TRUE(encoder.isValid());
+    const bool lanesFit = QString(QStringDecoder(c.encoding).decode(QByteArray(encoder.encode(lane)))) == lane;
+    const QString expectedLane = lanesFit ? lane : QString();
+    QString text = QString::fromUtf8(file);
+    if (!lanesFit) text.replace(lane, QString());
+    test::WriteFile("roads/encoded.lnx", encoder.encode(text));
+
+    std::unique_ptr<CSurveyFileRecordLnxRoad> read;
+    QStringList messages;
+    ASSERT_TRUE(LnxReadRoadFile(path, read, &messages, kHost)) << messages.join('\n').toStdString();
+    EXPECT_EQ(read->m_Name, c.name);
+    ASSERT_EQ(read->m_templates.size(), 1u);
+    EXPECT_EQ(read->m_templates[0].m_TemplateName, expectedLane);
+    ASSERT_EQ(read->m_templates[0].m_segments.size(), 1u);
+    EXPECT_EQ(read->m_templates[0].m_segments[0].m_Code, expectedLane);
+  }
+
+  QByteArray unknown = Road({});
+  unknown.replace("<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"x-martian\"?>");
+  test::WriteFile("roads/encoded.lnx", unknown);
+  std::unique_ptr<CSurveyFileRecordLnxRoad> read;
+  QStringList messages;
+  EXPECT_FALSE(LnxReadRoadFile(path, read, &messages, kHost));
+  EXPECT_EQ(messages, QStringList{"#15082"});
 }
 
 // The reading side of the forms: the road element wherever it lies, the first of its kind, azimuths from north,

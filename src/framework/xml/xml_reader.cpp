@@ -45,25 +45,27 @@ struct TextCollector : pugi::xml_tree_walker {
   QByteArray text;
 };
 
-QByteArray DeclaredEncoding(const QByteArray& contents) {
+}  // namespace
+
+QByteArray DeclaredXmlEncoding(QByteArrayView contents) {
   static const QRegularExpression declaration(R"(^\s*<\?xml[^>]*\sencoding\s*=\s*["']([^"']+))");
-  return declaration.match(QString::fromLatin1(contents.left(kMaxDeclarationSize))).captured(1).toLatin1().toUpper();
+  return declaration.match(QString::fromLatin1(contents.first(std::min(contents.size(), kMaxDeclarationSize))))
+      .captured(1)
+      .toLatin1()
+      .toUpper();
 }
 
-/// Nothing when the declared encoding is unknown.
-std::optional<QByteArray> ToUtf8(const QByteArray& contents) {
+std::optional<QByteArray> XmlToUtf8(const QByteArray& contents) {
   if (const auto marked = QStringConverter::encodingForData(contents, u'<')) {
     return *marked == QStringConverter::Utf8 ? contents : QString(QStringDecoder(*marked).decode(contents)).toUtf8();
   }
   // A declaration that can be read as 8-bit text is not in UTF-16, whatever it says.
-  const QByteArray encoding = DeclaredEncoding(contents);
+  const QByteArray encoding = DeclaredXmlEncoding(contents);
   if (encoding.isEmpty() || encoding.startsWith("UTF")) return contents;
   QStringDecoder decoder(encoding.constData());
   if (!decoder.isValid()) return std::nullopt;
   return QString(decoder.decode(contents)).toUtf8();
 }
-
-}  // namespace
 
 struct CXMLElement::Tree {
   pugi::xml_document document;
@@ -181,9 +183,9 @@ bool XmlDocument::Load(const QString& path, WhiteSpace whiteSpace) {
 
 bool XmlDocument::Parse(const QByteArray& contents, WhiteSpace whiteSpace) {
   m_top.Release();
-  const auto utf8 = ToUtf8(contents);
+  const auto utf8 = XmlToUtf8(contents);
   if (!utf8) {
-    m_error = {.line = 1, .reason = "Unknown encoding " + QString::fromLatin1(DeclaredEncoding(contents))};
+    m_error = {.line = 1, .reason = "Unknown encoding " + QString::fromLatin1(DeclaredXmlEncoding(contents))};
     return false;
   }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include "framework/namespace.h"
@@ -90,6 +91,12 @@ class CXMLException : public std::exception {
   QString m_message;
   CXMLElement m_node;
 };
+
+/// The encoding that the XML declaration at the start of the bytes names, in capitals; empty without one.
+[[nodiscard]] QByteArray DeclaredXmlEncoding(QByteArrayView contents);
+/// XML bytes in UTF-8: as they are when they are UTF-8 already, else decoded from the encoding that their byte-order
+/// mark or their declaration gives. Nothing when the declared encoding is unknown.
+[[nodiscard]] std::optional<QByteArray> XmlToUtf8(const QByteArray& contents);
 
 /// Loads XML in UTF-8, UTF-16 or the encoding that it declares. Entities from outside the file are never fetched.
 class XmlDocument {
