@@ -8,6 +8,7 @@
 #include "corvane/jobdata/segments/spiral_segment.h"
 #include "corvane/jobdata/segments/vertical_segments.h"
 #include "corvane/roads/road_record.h"
+#include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/road_records.h"
@@ -179,6 +180,7 @@ bool CRoadRecord::AddHorizontalElement(const CSurveyFileLnxHorzAlignSeg& element
                                IsSet(element.m_EndRadius) && element.m_EndRadius >= kShortest;
       if (betweenArcs) {
         if (spiralType == LnxSpiralType::Bloss || spiralType == LnxSpiralType::KoreanCubicParabola) {
+          framework::PlayFeedbackSound(framework::FeedbackSound::Error);
           framework::MessageBoxTextType(
               framework::FormatResourceStringValue(kSpiralTypeBetweenArcs, SpiralTypeName(spiralType)),
               framework::MessageStyle::Error);

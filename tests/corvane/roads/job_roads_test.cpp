@@ -8,6 +8,7 @@
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "support/program/job_builder.h"
+#include "support/sound_recorder.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -107,6 +108,37 @@ TEST_F(JobRoads, AnElementOfAKindNotKnownHereIsPassedOverWhenTheJobOpens) {
   const CRoadRecord& road = *GetJobRoads(job).Roads().front();
   EXPECT_EQ(road.GetAlignment().GetHorizontalSegmentCount(), 1);
   EXPECT_TRUE(road.GetStationOffsetLocation(150, 0, false));
+}
+
+// A transition from a 1000 m to a 500 m radius, turning left from north over 100 m: a clothoid is built between
+// the arcs, while a Bloss spiral cannot join two arcs and the road is refused with the error sound and the reason.
+TEST_F(JobRoads, ASpiralBetweenTwoArcsIsBuiltUnlessItsTypeCannotJoinArcs) {
+  constexpr TextId kSpiralTypeBetweenArcs{7541};
+  CSurveyFileRecordLnxRoad road = sample::StraightRoad("Compound");
+  CSurveyFileLnxHorzAlignSeg& spiral = road.m_horizontalElements.front();
+  spiral.m_Type = LnxHorizontalType::EntrySpiral;
+  spiral.m_Length = 100;
+  spiral.m_EndStation = 100;
+  spiral.m_Direction = LnxTurn::Left;
+  spiral.m_StartRadius = 1000;
+  spiral.m_EndRadius = 500;
+  spiral.m_EndCoordinate = {.north = 5099.75, .east = 993.0};
+  road.m_HAL_EndStation = 100;
+  road.m_verticalElements.resize(2);
+
+  test::Surveyor surveyor;
+  const test::SoundRecorder sounds;
+  ASSERT_TRUE(Store(road));
+  EXPECT_EQ(GetJobRoads(job).FindNamed("Compound")->GetAlignment().GetHorizontalSegmentCount(), 1);
+  EXPECT_EQ(sounds.Count(framework::FeedbackSound::Error), 0);
+
+  road.m_Name = "Bloss";
+  road.m_horizAlignSpiralType = LnxSpiralType::Bloss;
+  surveyor.ExpectMessage(kSpiralTypeBetweenArcs);
+  EXPECT_FALSE(Store(road));
+  EXPECT_EQ(sounds.Count(framework::FeedbackSound::Error), 1);
+  EXPECT_FALSE(GetJobRoads(job).FindNamed("Bloss"));
+  EXPECT_TRUE(screens.shown.empty()) << "the message box said why";
 }
 
 TEST_F(JobRoads, DeletingARoadTakesItsRecordAndCentreLineAndForgetsItAsTheCurrentRoad) {
