@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include "framework/text/resource_strings.h"
+#include "instruments/drivers/robotic/marlin_display_icons.h"
 #include "instruments/drivers/robotic/packet_link_server.h"
 #include "instruments/drivers/robotic/qseries.h"
 #include "instruments/library_settings.h"
@@ -743,6 +744,44 @@ TEST_F(QSeriesLinkTest, TheFaceTwoDistancesAreRightAlignedOnlyWhileTheRecordSays
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->x, plain->width) << "without a new distance and with the extra word clear";
   iSetDisplayMode(0);
+}
+
+// The program hands the display the raw circle reading and zenith of its shot, in radians; face two shows them in the
+// library's angle unit.
+TEST_F(QSeriesLinkTest, TheFaceTwoAnglesAreThoseOfTheProgramsShotInTheLibrarysAngleUnit) {
+  ASSERT_TRUE(BecomesConnected());
+  const auto drawings = std::make_shared<std::pair<std::mutex, std::vector<QByteArray>>>();
+  Server().SetInstrument([drawings](FakeServer& server, const FIMessage& request) {
+    if (request.GetIdentifier() == F_DRAW_BITMAP) {
+      const std::scoped_lock lock(drawings->first);
+      // Display, place, size and mode, then the count of bytes before the bitmap's own.
+      drawings->second.push_back(request.GetPayload().toByteArray().mid(8));
+    }
+    server.Answer(request, TS_OK);
+    return true;
+  });
+  const auto shows = [&](const QString& text) {
+    const QByteArray expected = FaceTwoText(text, 0).m_packed;
+    return test::Eventually([&] {
+      Server().Event(EV_DATA, DataEvent{}.Payload());
+      const std::scoped_lock lock(drawings->first);
+      return std::ranges::count(std::exchange(drawings->second, {}), expected) > 0;
+    });
+  };
+  const struct Restore {
+    ~Restore() { SharedLibrarySettings().Set({}); }
+  } restore;
+  iSetDisplayMode(0);
+  constexpr double kQuarterCircle = std::numbers::pi / 2;
+  constexpr double kHundredDegrees = 100 * std::numbers::pi / 180;
+  iSetDisplayMode_Shotdata(kQuarterCircle, kHundredDegrees, 12.345, 3.21, 4);
+
+  iSetAngleUnits(AngleUnit::Degrees);
+  EXPECT_TRUE(shows(QString::fromUtf8("90°00'00\""))) << "the circle reading";
+  EXPECT_TRUE(shows(QString::fromUtf8("100°00'00\""))) << "the zenith";
+  iSetAngleUnits(AngleUnit::Gons);
+  EXPECT_TRUE(shows("100.00000"));
+  EXPECT_TRUE(shows("111.11111"));
 }
 
 /// An angle of a collimation event, in centesimal seconds.

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include "instruments/library_settings.h"
+#include "instruments/units.h"
 #include "instruments/value_format.h"
 
 namespace instruments {
@@ -124,8 +125,9 @@ TextBitmap FaceTwoText(const QString& text, int skippedRows) {
   return bitmap;
 }
 
-QString FaceTwoAngleText(double angle) {
+QString FaceTwoAngleText(double radians) {
   const bool gons = GetLibrarySettings().m_angleUnit == AngleUnit::Gons;
+  const double angle = IsSet(radians) ? RadiansToAngleUnit(radians) : radians;
   return FormatAngleValue(angle, TextStyle::Display, gons ? 4 : 0, Localize::Yes);
 }
 
