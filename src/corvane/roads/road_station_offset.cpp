@@ -227,15 +227,6 @@ void ShowSide(double offset, double onLine, StationOffsetFlavour flavour, Statio
   return projection->offset;
 }
 
-[[nodiscard]] std::optional<CLocation> LocateAdditionalPoint(const CRoadRecord& road,
-                                                             const CSurveyFileLnxAdditionalPoint& entry) {
-  if (!IsSet(entry.m_Station) || !IsSet(entry.m_Offset)) return std::nullopt;
-  std::optional<CLocation> location =
-      road.GetStationOffsetLocation(entry.m_Station, std::abs(entry.m_Offset), entry.m_Offset < 0);
-  if (location) location->z = entry.m_Elevation;
-  return location;
-}
-
 }  // namespace
 
 void SectionViewBox::Extend(double offset, double elevation) {
@@ -337,6 +328,15 @@ bool ComputeStationOffsetWithDitch(CRoadRecord& road, const CLocation& measured,
   keepDitch(left, result.leftSection, result.leftDitchSection);
   keepDitch(right, result.rightSection, result.rightDitchSection);
   return true;
+}
+
+std::optional<CLocation> LocateAdditionalPoint(const CRoadRecord& road, const CSurveyFileLnxAdditionalPoint& entry) {
+  if (!IsSet(entry.m_Station) || !IsSet(entry.m_Offset)) return std::nullopt;
+  const std::optional<StationPoint> onAlignment = road.GetAlignment().LocationAtStation(entry.m_Station);
+  if (!onAlignment) return std::nullopt;
+  CLocation location = onAlignment->AtOffset(entry.m_Offset);
+  location.z = entry.m_Elevation;
+  return location;
 }
 
 std::vector<AdditionalPoint> PlaceAdditionalPoints(const CRoadRecord& road) {

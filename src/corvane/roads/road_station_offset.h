@@ -16,6 +16,10 @@
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/roads/road_template.h"
 
+namespace jobfile {
+struct CSurveyFileLnxAdditionalPoint;
+}  // namespace jobfile
+
 namespace corvane {
 
 class CRoadRecord;
@@ -107,6 +111,10 @@ struct AdditionalPoint {
   QString code;
 };
 
+/// Where an additional point of the road lies: square off the alignment at its station, at its own elevation, also
+/// beyond the templates' edges, where lamps and manholes stand; none off the alignment's ends.
+[[nodiscard]] std::optional<CLocation> LocateAdditionalPoint(const CRoadRecord& road,
+                                                             const jobfile::CSurveyFileLnxAdditionalPoint& entry);
 /// Every additional point of the road that can be placed.
 [[nodiscard]] std::vector<AdditionalPoint> PlaceAdditionalPoints(const CRoadRecord& road);
 

@@ -219,6 +219,26 @@ TEST_F(RoadStationOffset, TheSectionPlacesANearbyAdditionalPointWithItsDistanceF
   });
 }
 
+// A lamp stands 8 m right of the centreline, beyond the 4.5 m of lane and shoulder: a point measured near it is told
+// of the lamp, not of the manhole farther away inside the template.
+TEST_F(RoadStationOffset, AnAdditionalPointBeyondTheTemplatesEdgeIsTheNearestOneDescribed) {
+  CSurveyFileRecordLnxRoad lit = sample::StraightRoad("Lit");
+  lit.m_additionalPoints = {{.m_Station = 60, .m_Offset = 3, .m_Elevation = 99.5, .m_Code = "MH"},
+                            {.m_Station = 50, .m_Offset = 8, .m_Elevation = 99.8, .m_Code = "LP"}};
+  ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(lit), true));
+  RunFromTheTile(kRoadStationOffset, kPickRoadPage, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Lit");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kMeasurePage));
+    KeyInShotTo({1006, 5050, 100});
+    surveyor.Click(kMeasure);
+    EXPECT_TRUE(surveyor.Text(kAdditionalPoint).startsWith("'LP'")) << surveyor.Text(kAdditionalPoint).toStdString();
+    EXPECT_TRUE(surveyor.Text(kAdditionalPoint).contains(FormatDistance(2)))
+        << surveyor.Text(kAdditionalPoint).toStdString();
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RoadStationOffset, AStakeThatTheJobCannotTakeIsSaidSo) {
   constexpr TextId kPointNotStored{8931};
   RegisterRoadCommands(commands);

@@ -14,6 +14,7 @@
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/roads/road_record.h"
+#include "corvane/roads/road_station_offset.h"
 #include "corvane/roads/ui/road_element_lists.h"
 #include "corvane/roads/ui/template_view.h"
 #include "corvane/settings/globals.h"
@@ -423,14 +424,12 @@ void CViewRoadsTabAddPoints::StorePoints() {
   int failed = 0;
   CCorvaneDoc& job = m_job.Document();
   for (const CSurveyFileLnxAdditionalPoint& point : data->m_additionalPoints) {
-    const std::optional<StationPoint> onAlignment = m_pRoad->GetAlignment().LocationAtStation(point.m_Station);
-    if (!onAlignment || !IsSet(point.m_Offset)) {
+    const std::optional<CLocation> location = LocateAdditionalPoint(*m_pRoad, point);
+    if (!location) {
       ++failed;
       continue;
     }
-    CLocation location = onAlignment->AtOffset(point.m_Offset);
-    location.z = point.m_Elevation;
-    CNewKeyinPoint keyin(job, job.GetNextPointName(job.NextNames().currentPoint), point.m_Code, location);
+    CNewKeyinPoint keyin(job, job.GetNextPointName(job.NextNames().currentPoint), point.m_Code, *location);
     keyin.m_classification = PointClassification::Construction;
     if (const CPointRecord* record = JobPointStore(job).StorePoint(keyin)) {
       job.NextNames().currentPoint = record->GetName();
