@@ -313,6 +313,7 @@ TEST_F(SurfaceList, ImportsFromEachKindOfFileAndExportsAsLandXml) {
     ChooseFile(xml);
     surveyor.Expect(kPicker, [&] {
       EXPECT_EQ(surveyor.Entries(ControlId{1126}), QStringList({"Ground", "Broken"}));
+      EXPECT_EQ(dynamic_cast<const CDialogCE&>(surveyor.Front()).GetHelpId(), 21367u) << "the help of this choice";
       // The broken surface is refused, saying why.
       surveyor.ExpectMessage(FormatResourceStringValue(TextId{9409}, 1, QString("Broken")));
       surveyor.Click(kPickerAccept);

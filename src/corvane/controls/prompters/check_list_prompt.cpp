@@ -17,6 +17,7 @@ constexpr unsigned kHelpId = 2173;
 
 CCheckListPrompt::CCheckListPrompt(QString title, QString acceptCaption)
     : CDialogCE(kLayout), m_title(std::move(title)), m_acceptCaption(std::move(acceptCaption)) {
+  SetHelpId(kHelpId);
   ShowCancelButton();
   OnClick(kCheckAll, [this] { CheckAll(true); });
   OnClick(kCheckNone, [this] { CheckAll(false); });
@@ -33,10 +34,6 @@ void CCheckListPrompt::OnInitDialog() {
   SetDlgItemText(kAccept, m_acceptCaption);
   for (const QString& item : m_items) m_list.AddOption(item, {});
   if (m_startTicked) CheckAll(true);
-}
-
-unsigned CCheckListPrompt::GetHelpId() const {
-  return kHelpId;
 }
 
 void CCheckListPrompt::CheckAll(bool checked) {

@@ -22,7 +22,6 @@ class CCheckListPrompt : public CDialogCE {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
-  [[nodiscard]] unsigned GetHelpId() const override;
 
  private:
   void CheckAll(bool checked);

@@ -50,6 +50,8 @@ constexpr TextId kLacksElement{5447};
 constexpr TextId kTheFile{5261};
 constexpr TextId kPickSurfaces{7527};
 constexpr TextId kImportCaption{7528};
+/// The shared check list picks the surfaces of a LandXML file, with the help of that choice.
+constexpr unsigned kSurfacePickerHelp = 21367;
 constexpr TextId kCannotStore{8984};
 constexpr TextId kCannotWrite{1523};
 
@@ -279,6 +281,7 @@ void CDtmListDlg::ImportLandXml(const QString& path) {
       CCheckListPrompt picker(LoadResourceString(kPickSurfaces), LoadResourceString(kImportCaption));
       picker.SetItems(names);
       picker.SetStartTicked(true);
+      picker.SetHelpId(kSurfacePickerHelp);
       if (picker.DoModal() != DialogResult::Ok) return;
       QStringList picked;
       picker.GetCheckedItems(picked);
