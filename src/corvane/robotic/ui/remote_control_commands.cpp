@@ -253,6 +253,7 @@ void CRemoteControl::HandOver() {
   const InstrumentHandle instrument = iGetInstrument();
   if (!iCheckOnDRData(instrument, m_resultShot) && !iPromptToKeepDRShot(instrument, m_resultShot)) return;
   CollectGpsAssistPair(m_resultShot, true);
+  UpdateGpsAssistState();
   FinishMeasurement();
   m_results->SetMeasuredDistances(m_resultShot);
   if (m_coordinates) m_coordinates->SetStoredShot(false, m_pointName, m_resultShot);
