@@ -508,5 +508,56 @@ TEST_F(SegmentDialog, ATangentArcLeavesInThePrecedingDirectionEvenWhenItsChordWa
   EXPECT_NEAR(arc->GetEndLocation().y, 10 + 50 * std::sin(delta), 1e-6);
 }
 
+// The arc's direction row offers the tangent and the chord of the arc keyed: through 60 degrees, the chord lies 30
+// degrees towards the turn. The arc leaves along its tangent, however the row showed it.
+TEST_F(SegmentDialog, AnArcsDirectionShowsAsItsOwnTangentOrChordAndTheArcLeavesAlongItsTangent) {
+  constexpr ControlId kTurn{633};
+  const struct {
+    const char* kind;
+    bool left;
+    const char* typedAs;
+    const char* tangent;
+    const char* chord;
+  } cases[] = {
+      {"right, tangent typed", false, "Azimuth", "30°00'00\"", "60°00'00\""},
+      {"left, tangent typed", true, "Azimuth", "30°00'00\"", "0°00'00\""},
+      {"right, chord typed", false, "Chord azimuth", "0°00'00\"", "30°00'00\""},
+      {"left, chord typed", true, "Chord azimuth", "60°00'00\"", "30°00'00\""},
+  };
+  const auto showOption = [&](const QString& option) {
+    for (int click = 0; click < 4 && surveyor.Text({kDirection, kRowOptionButton}) != option; ++click)
+      surveyor.Click({kDirection, kRowOptionButton});
+    EXPECT_EQ(surveyor.Text({kDirection, kRowOptionButton}), option);
+    return surveyor.Text({kDirection, kRowEdit}).toStdString();
+  };
+  alignment.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{0, 0}, CLocation{0, 10}));
+  for (const auto& c : cases) {
+    CEditAlignmentSegment::Remembered().clear();
+    const bool chordTyped = QString(c.typedAs) == "Chord azimuth";
+    InTheEditor([&] {
+      AtTheEnd(kHorizontalTab, [&] {
+        surveyor.Choose(kTabs, kArcTab);
+        surveyor.Check(kTangent, false);
+        surveyor.Type({kFirstPart, kRowEdit}, "50");
+        surveyor.Type({kSecondPart, kRowEdit}, "60");
+        surveyor.Click({kTurn, c.left ? ChoiceRow::kFirstChoice : ChoiceRow::kSecondChoice});
+        showOption(chordTyped ? "Azimuth" : "Chord azimuth");
+        showOption(c.typedAs);
+        surveyor.Type({kDirection, kRowEdit}, "30");
+        const char* other = chordTyped ? "Azimuth" : "Chord azimuth";
+        EXPECT_EQ(showOption(other), chordTyped ? c.tangent : c.chord) << c.kind;
+        EXPECT_EQ(showOption(c.typedAs), chordTyped ? c.chord : c.tangent) << c.kind;
+        EXPECT_EQ(showOption(other), chordTyped ? c.tangent : c.chord) << c.kind;
+        surveyor.Ok();
+      });
+    });
+    const auto* arc = dynamic_cast<const CArcSegment*>(&Horizontal(row.GetLine().GetHorizontalSegmentCount() - 1));
+    ASSERT_NE(arc, nullptr) << c.kind;
+    const double tangentAzimuth = QString(c.tangent).section(u'°', 0, 0).toDouble() * std::numbers::pi / 180;
+    EXPECT_NEAR(mod2PI(arc->GetStartDirection()), mod2PI(std::numbers::pi / 2 - tangentAzimuth), 1e-9) << c.kind;
+    EXPECT_EQ(arc->GetTurn(), c.left ? Turn::Left : Turn::Right) << c.kind;
+  }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -325,6 +325,8 @@ void CEditAlignmentSegmentArc::DoDataExchange(CDataExchange& dx) {
   DDX_Check(dx, kTangent, m_tangent);
   DDX_CompoundDouble(dx, kDirection, m_directionRow, m_direction);
   if (!dx.IsSaving()) return;
+  // The row's tangent and chord are those of the arc as it now stands.
+  if (const std::optional<CurveSolver> curve = Solve()) m_directionRow.SetTurnData(curve->delta, m_turnsLeft);
   RememberSegmentValue(kArcFirstKey, m_first);
   RememberSegmentValue(kArcSecondKey, m_second);
   RememberSegmentValue(kArcTurnKey, m_turnsLeft ? 1 : 0);
@@ -350,15 +352,10 @@ std::optional<CurveSolver> CEditAlignmentSegmentArc::Solve() const {
   return curve;
 }
 
-double CEditAlignmentSegmentArc::StartDirection(const CurveSolver& curve) const {
-  if (!m_directionRow.IsChord()) return m_direction;
-  return m_direction + (m_turnsLeft ? -curve.delta : curve.delta) / 2;
-}
-
 std::unique_ptr<CSegment> CEditAlignmentSegmentArc::Build() const {
   const std::optional<CurveSolver> curve = Solve();
   if (!curve) return nullptr;
-  auto arc = std::make_unique<CArcSegment>(CLocation{0, 0}, StartDirection(*curve), curve->radius, curve->delta,
+  auto arc = std::make_unique<CArcSegment>(CLocation{0, 0}, m_directionRow.GetTangent(), curve->radius, curve->delta,
                                            m_turnsLeft ? Turn::Left : Turn::Right, m_tangent);
   arc->SetDefinition(
       {.curvaturePart = CurvaturePartOfKind(m_firstRow.GetValueKind()).value_or(ArcCurvaturePart::Radius),

@@ -94,7 +94,6 @@ class CEditAlignmentSegmentArc final : public CEditAlignmentSegmentPage {
  private:
   /// The curve from the two rows' parts, or nothing when they make none.
   [[nodiscard]] std::optional<CurveSolver> Solve() const;
-  [[nodiscard]] double StartDirection(const CurveSolver& curve) const;
   /// As for every page, but a tangent arc's row shows the preceding direction as its start tangent, not its chord.
   void RefreshArcDirection();
 
