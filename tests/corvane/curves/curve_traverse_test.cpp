@@ -1,3 +1,6 @@
+#include <cmath>
+#include <numbers>
+
 #include "corvane/controls/rows/curve_rows.h"
 #include "corvane/core/geometry_matchers.h"
 #include "corvane/jobdata/point_database.h"
@@ -70,6 +73,61 @@ INSTANTIATE_TEST_SUITE_P(
                     TraverseCase{"ChordNorthEastClockwise", 2, "45", true, {1100, 2000}, {1100, 2100}},
                     TraverseCase{"TangentNorthCounterClockwise", 0, "0", false, {900, 2000}, {900, 2100}}),
     [](const testing::TestParamInfo<TraverseCase>& info) { return info.param.name; });
+
+// The direction row offers the tangent and the chord of the curve keyed, whichever is typed, and last: through 60
+// degrees the chord of 2 R sin 30° = 50 lies 30 degrees towards the turn. The PT lies at the end of that chord.
+TEST(CurveTraverseDirection, ShowsTheTangentOrTheChordOfTheCurveKeyed) {
+  constexpr ControlId kFirstPart{533};
+  constexpr ControlId kSecondPart{535};
+  const struct {
+    const char* kind;
+    bool clockwise;
+    const char* typedAs;
+    const char* tangent;
+    const char* chord;
+    double chordAzimuth;
+  } cases[] = {
+      {"right, tangent typed", true, "Azimuth", "30°00'00\"", "60°00'00\"", 60},
+      {"left, tangent typed", false, "Azimuth", "30°00'00\"", "0°00'00\"", 0},
+      {"right, chord typed", true, "Chord azimuth", "0°00'00\"", "30°00'00\"", 30},
+      {"left, chord typed", false, "Chord azimuth", "60°00'00\"", "30°00'00\"", 30},
+  };
+  test::Surveyor surveyor;
+  const auto showOption = [&](const QString& option) {
+    for (int click = 0; click < 4 && surveyor.Text({kDirection, kRowOptionButton}) != option; ++click)
+      surveyor.Click({kDirection, kRowOptionButton});
+    EXPECT_EQ(surveyor.Text({kDirection, kRowOptionButton}), option);
+    return surveyor.Text({kDirection, kRowEdit}).toStdString();
+  };
+  for (const auto& c : cases) {
+    StationJob job;
+    job.AddPoint("A", {1000, 2000, 50});
+    const bool chordTyped = QString(c.typedAs) == "Chord azimuth";
+    const char* other = chordTyped ? "Azimuth" : "Chord azimuth";
+    surveyor.Expect(kSolutionDialog, [&] {
+      surveyor.Type({kStart, kRowEdit}, "A");
+      surveyor.Type({kFirstPart, kRowEdit}, "50");
+      surveyor.Type({kSecondPart, kRowEdit}, "60");
+      surveyor.Click({kTurn, c.clockwise ? ChoiceRow::kSecondChoice : ChoiceRow::kFirstChoice});
+      showOption(other);
+      showOption(c.typedAs);
+      surveyor.Type({kDirection, kRowEdit}, "30");
+      EXPECT_EQ(showOption(other), chordTyped ? c.tangent : c.chord) << c.kind;
+      EXPECT_EQ(showOption(c.typedAs), chordTyped ? c.chord : c.tangent) << c.kind;
+      EXPECT_EQ(showOption(other), chordTyped ? c.tangent : c.chord) << c.kind;
+      surveyor.Check({kPt, kRowCheckBox});
+      surveyor.Type({kPt, kRowEdit}, "PT");
+      surveyor.Click(kSolve);
+      surveyor.Cancel();
+    });
+    RunCurveCommand(kCurveTraverseCommand);
+    const CPointRecord* pt = JobPoint(job, "PT");
+    ASSERT_TRUE(pt) << c.kind;
+    const double chordAzimuth = c.chordAzimuth * std::numbers::pi / 180;
+    EXPECT_THAT(pt->GetGridLocation(), LiesAt(1000 + 50 * std::sin(chordAzimuth), 2000 + 50 * std::cos(chordAzimuth)))
+        << c.kind;
+  }
+}
 
 TEST(CurveTraverseChain, AStoredPtStartsTheNextCurve) {
   StationJob job;

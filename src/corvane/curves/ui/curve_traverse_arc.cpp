@@ -59,6 +59,7 @@ CCurveTraverseArc::CCurveTraverseArc(const JobHandle& job)
   QString* names[] = {&m_ptName, &m_radiusPointName};
   ProposeStoreNames(Job().Document(), names);
   OnClick(kSolve, [this] { Solve(); });
+  OnMessage(kMsgRowEdited, [this] { ShowArcDirections(); });
 }
 
 CCurveTraverseArc::~CCurveTraverseArc() = default;
@@ -101,6 +102,19 @@ void CCurveTraverseArc::OnInitDialog() {
   m_directionRow.SetTurnData(curve->delta, m_turnRow.m_bChoice);
 }
 
+std::optional<CurveSolver> CCurveTraverseArc::SolveCurve() const {
+  CurveSolver curve;
+  if (const auto part = CurvaturePartOfKind(m_firstRow.GetValueKind())) GiveCurvature(curve, *part, m_first);
+  GiveExtent(curve, ExtentPartOfKind(m_secondRow.GetValueKind()), m_second);
+  if (!curve.Solve()) return std::nullopt;
+  return curve;
+}
+
+void CCurveTraverseArc::ShowArcDirections() {
+  if (!UpdateDataWithMode(false)) return;
+  if (const std::optional<CurveSolver> curve = SolveCurve()) m_directionRow.SetTurnData(curve->delta, m_turnsLeft);
+}
+
 void CCurveTraverseArc::Solve() {
   ClearSolution(*this);
   if (!UpdateData()) return;
@@ -114,18 +128,15 @@ void CCurveTraverseArc::Solve() {
   const CWaitCursor wait;
   SaveControlStates();
 
-  CurveSolver curve;
-  if (const auto part = CurvaturePartOfKind(m_firstRow.GetValueKind())) GiveCurvature(curve, *part, m_first);
-  GiveExtent(curve, ExtentPartOfKind(m_secondRow.GetValueKind()), m_second);
-  if (!curve.Solve()) {
+  const std::optional<CurveSolver> solved = SolveCurve();
+  if (!solved) {
     MessageBoxById(kNoCurve);
     return;
   }
-
-  // The chord leaves the PC half the central angle to the side that the curve turns to.
+  const CurveSolver& curve = *solved;
   const Turn turn = LeftIf(m_turnsLeft);
-  const double halfTurn = (turn == Turn::Left ? 0.5 : -0.5) * curve.delta;
-  const double backTangent = m_directionRow.IsChord() ? m_direction - halfTurn : m_direction;
+  m_directionRow.SetTurnData(curve.delta, m_turnsLeft);
+  const double backTangent = m_directionRow.GetTangent();
   const CLocation pc = start->GetGridLocation();
   const PlacedCurve placed = TraverseCurve(pc, backTangent, turn, curve);
   points[0].location = placed.pt;
@@ -162,7 +173,6 @@ void CCurveTraverseArc::Solve() {
   std::tie(m_storePt, m_storeRadiusPoint) = std::tie(points[0].store, points[1].store);
   m_firstRow.SetFromCurve(curve);
   m_secondRow.SetFromCurve(curve);
-  m_directionRow.SetTurnData(curve.delta, m_turnsLeft);
   LoadControls();
   ShowSolution(*this, true);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/curve_rows.h"
 #include "corvane/controls/rows/point_rows.h"
@@ -31,6 +33,11 @@ class CCurveTraverseArc : public CurvePage {
 
  private:
   void Solve();
+  /// The curve that the two part rows give, if they give one.
+  [[nodiscard]] std::optional<CurveSolver> SolveCurve() const;
+  /// Gives the direction row the central angle and turn of the curve being keyed, so that its tangent and chord are
+  /// both this curve's.
+  void ShowArcDirections();
 
   CCompoundExistingPointControl m_startRow;
   CCompoundTangentOrChordDirectionControl m_directionRow;
