@@ -213,18 +213,13 @@ void ShowSide(double offset, double onLine, StationOffsetFlavour flavour, Statio
   result.texts.offset = FormatDistance(gnss ? std::abs(result.offset) : result.offset);
 }
 
-/// The measured point's place in the cross section at the station, taken from the screen's point of view.
-[[nodiscard]] std::optional<double> OffsetFromSectionLine(const CRoadRecord& road, const CLocation& measured,
-                                                          const CLocation& point, double station) {
-  const std::optional<CLocation> centre = road.GetStationOffsetLocation(station, 0.0, false);
-  if (!centre) return std::nullopt;
-  CPolyRecord line(PolyKind::Alignment, PolyStorage::Temporary);
-  line.SetDeferRecompute(true);
-  line.AppendLocation(measured);
-  line.AppendLocation(*centre);
-  const std::optional<Projection> projection = line.FindNearestPlace(point);
-  if (!projection) return kUnset;
-  return projection->offset;
+/// How far the point lies before or behind the cross section at the station: from the line square to the alignment
+/// there, which runs through the measured point too, and stays a line when the measured point is on the centreline.
+[[nodiscard]] std::optional<double> OffsetFromSectionLine(const CRoadRecord& road, const CLocation& point,
+                                                          double station) {
+  const std::optional<StationPoint> onAlignment = road.GetAlignment().LocationAtStation(station);
+  if (!onAlignment) return std::nullopt;
+  return onAlignment->DistanceAhead(point);
 }
 
 }  // namespace
@@ -372,7 +367,7 @@ QString DescribeNearestAdditionalPoint(const CRoadRecord& road, const CLocation&
     if (!(distance < best) || !(distance < kFarthestAdditionalPoint)) continue;
     double sectionDistance = kUnset;
     if (IsSet(search.crossSectionStation)) {
-      const std::optional<double> fromLine = OffsetFromSectionLine(road, measured, *point, search.crossSectionStation);
+      const std::optional<double> fromLine = OffsetFromSectionLine(road, *point, search.crossSectionStation);
       if (!fromLine) continue;
       if (IsSet(*fromLine) && std::abs(*fromLine) > kNearestToSection) continue;
       sectionDistance = *fromLine;

@@ -267,9 +267,15 @@ TEST_F(StationOffset, TheNearestAdditionalPointIsDescribedByClockHourDistanceAnd
   EXPECT_EQ(DescribeNearestAdditionalPoint(road, {1004, 5060, 100}, {.referenceDirection = north}, candidates),
             QString("'LP' 9%1 %2:%3").arg(Text(7587), Text(3606), FormatDistance(1)));
   EXPECT_TRUE(DescribeNearestAdditionalPoint(road, {1000, 5120, 100}, {}, candidates).isEmpty());
-  // On the cross section at 50 only points within a metre of its line count.
-  EXPECT_TRUE(
-      DescribeNearestAdditionalPoint(road, {1002, 5050, 100}, {.crossSectionStation = 50}, candidates).isEmpty());
+  // On the cross section at 50 only points within a metre of its line count, also from a point on the centreline,
+  // where the line from the point to the centreline has no length.
+  for (const CLocation& measured : {CLocation(1002, 5050, 100), CLocation(1000, 5050, 100)}) {
+    EXPECT_TRUE(DescribeNearestAdditionalPoint(road, measured, {.crossSectionStation = 50}, candidates).isEmpty());
+  }
+  EXPECT_FALSE(
+      DescribeNearestAdditionalPoint(road, {1000, 5059.5, 100}, {.crossSectionStation = 59.5}, candidates).isEmpty());
+  ASSERT_EQ(candidates.size(), 1u);
+  EXPECT_NEAR(std::abs(candidates.back().sectionDistance), 0.5, 1e-9);
 }
 
 }  // namespace
