@@ -165,8 +165,10 @@ void RemoteControlCycle::ReadStatusTexts(bool haveShot) {
   const Clock::time_point now = Clock::now();
   if (now - m_lastStatusRead > interval) {
     m_lastStatusRead = now;
+    // An empty status is the instrument's own, as after a search while it locks on; only without an instrument is
+    // there none to read.
     const StatusTexts status = iGetStatusContinuous(instrument);
-    m_texts.status = status.m_status.isEmpty() ? LoadResourceString(kNoStatus) : status.m_status;
+    m_texts.status = instrument ? status.m_status : LoadResourceString(kNoStatus);
     m_texts.second = status.m_battery;
   }
   if (!haveShot) m_texts.status = m_texts.second = QString();

@@ -150,6 +150,18 @@ TEST_F(RemoteControlCycleTest, DuringAnOperationOnlyTheLinkAndTheBlinkingStatusC
   EXPECT_EQ(shown, QStringList({busy, busy, busy, status, status, status}));
 }
 
+// An instrument may leave its status empty on purpose, as a robotic one does while it locks on after a search: the
+// remote control then shows nothing rather than saying that there is no status.
+TEST_F(RemoteControlCycleTest, TheStatusIsShownAsTheInstrumentGivesItAlsoWhenItIsEmpty) {
+  Sight({1030, 1040, 12.5});
+  std::ignore = cycle.ResumeUpdates(false);
+  for (const QString& status : {QString("Locked"), QString()}) {
+    instrument.Change([&](test::ScriptedState& state) { state.m_status.SetStatusData_Status(status); });
+    Tick();
+    EXPECT_EQ(cycle.GetTexts().status, status);
+  }
+}
+
 TEST_F(RemoteControlCycleTest, ATelescopeOnFaceTwoLeavesItsShotForTheNextMeasurement) {
   CShotData onFace2 = StationJob::OnFace2(job.Sight({1030, 1040, 12.5}));
   instrument.AimAt({onFace2.m_horizontalAngle, onFace2.m_zenithAngle, onFace2.m_slopeDistance});
