@@ -1,5 +1,7 @@
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/format/number_format.h"
@@ -752,6 +755,70 @@ TEST_F(RoadScreens, TheElementListsLabelEveryLengthAndTheKFactor) {
       surveyor.Cancel();
     });
     surveyor.ExpectMenu(kViewVertical);
+    surveyor.Click(kCommands);
+    surveyor.Cancel();
+  });
+}
+
+// The horizontal list sums up a spiral that runs from a straight into a 250 m curve by the one radius it has, and
+// the curve by its radius, length, turn, size and central angle. From north at 1+00: a 50 m clothoid to the right
+// (its far end 49.950 along and 1.666 across, 0.1 rad turned), then 50 m of the curve (0.2 rad).
+TEST_F(RoadScreens, TheHorizontalListSumsUpASpiralByItsOneRadiusAndAnArcByItsParts) {
+  constexpr double kHalfPi = std::numbers::pi / 2;
+  CSurveyFileRecordLnxRoad road = sample::StraightRoad("Curves");
+  CSurveyFileLnxHorzAlignSeg straight = road.m_horizontalElements.front();
+  straight.m_Length = 100;
+  straight.m_EndStation = 100;
+  straight.m_EndCoordinate = {.north = 5100, .east = 1000};
+  CSurveyFileLnxHorzAlignSeg spiral = straight;
+  spiral.m_Type = LnxHorizontalType::EntrySpiral;
+  spiral.m_StartStation = 100;
+  spiral.m_EndStation = 150;
+  spiral.m_Length = 50;
+  spiral.m_Direction = LnxTurn::Right;
+  spiral.m_StartRadius = kUnset;
+  spiral.m_EndRadius = 250;
+  spiral.m_StartCoordinate = straight.m_EndCoordinate;
+  spiral.m_EndCoordinate = {.north = 5149.950, .east = 1001.6655};
+  spiral.m_EndAzimuth = kHalfPi - 0.1;
+  CSurveyFileLnxHorzAlignSeg arc = spiral;
+  arc.m_Type = LnxHorizontalType::Arc;
+  arc.m_StartStation = 150;
+  arc.m_EndStation = 200;
+  arc.m_Radius = 250;
+  arc.m_Angle = 0.2;
+  arc.m_StartRadius = kUnset;
+  arc.m_EndRadius = kUnset;
+  arc.m_StartAzimuth = spiral.m_EndAzimuth;
+  arc.m_EndAzimuth = kHalfPi - 0.3;
+  arc.m_StartCoordinate = spiral.m_EndCoordinate;
+  arc.m_EndCoordinate = {.north = 5149.950 + 500 * std::sin(0.1) * std::cos(0.2),
+                         .east = 1001.6655 + 500 * std::sin(0.1) * std::sin(0.2)};
+  road.m_horizontalElements = {straight, spiral, arc};
+  Store(road);
+
+  const auto text = [](unsigned id) { return LoadResourceString(TextId{id}); };
+  const auto part = [&](unsigned id, const QString& value) { return text(id) + ":" + value; };
+  ViewRoad("Curves", [&] {
+    surveyor.Expect(kElementsLayout, [&] {
+      const auto* list = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kElements));
+      ASSERT_TRUE(list);
+      ASSERT_EQ(list->GetItemCount(), 4);
+      EXPECT_EQ(list->GetItemText(2, 0), text(7545));
+      EXPECT_EQ(list->GetItemText(2, 1), FormatStation(100));
+      EXPECT_EQ(list->GetItemText(2, 2), FormatStation(150));
+      EXPECT_EQ(list->GetItemText(2, 3),
+                QStringList({part(1159, FormatDistanceNoUnit(50)), part(7544, text(3417)),
+                             part(1506, FormatDistanceNoUnit(250)), text(4648) + ":" + text(7564)})
+                    .join("  "));
+      EXPECT_EQ(list->GetItemText(3, 0), text(2578));
+      EXPECT_EQ(list->GetItemText(3, 3),
+                QStringList({part(1506, FormatDistanceNoUnit(250)), part(1159, FormatDistanceNoUnit(50)),
+                             part(7544, text(3417)), part(2578, text(7543)), part(1503, FormatAngleDefault(0.2))})
+                    .join("  "));
+      surveyor.Cancel();
+    });
+    surveyor.ExpectMenu(kViewHorizontal);
     surveyor.Click(kCommands);
     surveyor.Cancel();
   });
