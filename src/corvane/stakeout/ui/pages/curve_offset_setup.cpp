@@ -46,6 +46,7 @@ CStakeCurveSetup::CStakeCurveSetup() : CWizardCEPage(kPageId) {
   m_ctlPcPoint.m_bMapPickBaseMaps = true;
   m_ctlDirection.SetOptionLabels({LoadResourceString(kTangentAzimuth), LoadResourceString(kTangentBearing)});
   OnClick(kSetupButton, [this] { OnStationSetup(); });
+  OnMessage(kMsgRowEdited, [this] { ShowArcDirections(); });
 }
 
 CStakeWizardOffsetBaseClass* CStakeCurveSetup::Wizard() const {
@@ -119,6 +120,10 @@ bool CStakeCurveSetup::SolveCurve() {
   return m_curve.Solve();
 }
 
+void CStakeCurveSetup::ShowArcDirections() {
+  if (UpdateDataWithMode(false) && SolveCurve()) m_ctlDirection.SetTurnData(m_curve.delta, m_bTurnLeft);
+}
+
 PageChoice CStakeCurveSetup::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
   if (GetSettings().IsConventionalMode() && !EnsureStationSetup(true)) return kStayOnPage;
@@ -137,10 +142,8 @@ PageChoice CStakeCurveSetup::OnWizardNext() {
     MessageBoxById(kNoCurve);
     return kStayOnPage;
   }
-  // A chord leaves the PC half the central angle towards the side that the curve turns to.
-  double tangent = m_dDirection;
-  if (m_ctlDirection.IsChord()) tangent += (m_bTurnLeft ? -0.5 : 0.5) * m_curve.delta;
-  auto arc = std::make_unique<CArcSegment>(start, tangent, m_curve.radius, m_curve.delta,
+  m_ctlDirection.SetTurnData(m_curve.delta, m_bTurnLeft);
+  auto arc = std::make_unique<CArcSegment>(start, m_ctlDirection.GetTangent(), m_curve.radius, m_curve.delta,
                                            m_bTurnLeft ? Turn::Left : Turn::Right);
   if (m_line.HasNoHorizontalSegments()) {
     m_line.AppendSegment(std::move(arc));

@@ -42,6 +42,9 @@ class CStakeCurveSetup : public CWizardCEPage {
   void OnStationSetup();
   void StartFromRememberedCurve();
   [[nodiscard]] bool SolveCurve();
+  /// Gives the direction row the central angle and turn of the curve being keyed, so that its tangent and chord are
+  /// both this curve's.
+  void ShowArcDirections();
 
   CurveSolver m_curve;
   CCompoundExistingPointControl m_ctlPcPoint;
