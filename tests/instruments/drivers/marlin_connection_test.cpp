@@ -58,6 +58,27 @@ TEST_F(MarlinLinkTest, ALostLinkTakesTheStatusAndBatteryTextsWithIt) {
   EXPECT_EQ(iGetStatusMsgData(handle).m_batteryLevel, CStatusData::kNoLevel);
 }
 
+// The lock the instrument held when its link was lost is not known once it is back: a record that leaves the lock as
+// it stands (levelling, or measuring without tracking) does not bring the old one back.
+TEST_F(MarlinLinkTest, TheLockHeldBeforeALostLinkDoesNotComeBackWithTheLink) {
+  const InstrumentHandle handle = iGetInstrument(test::WiredInstrument::kName);
+  ConnectByCable(Driver());
+  Driver().OnFIEvent(CompactEvent{.m_packed = 3 << 5, .m_state = IMSTATE_MEASURE}.Message());
+  ASSERT_TRUE(iGetAutoLockStatus(handle));
+
+  Driver().OnLyraDisconnected();
+  EXPECT_FALSE(iGetAutoLockStatus(handle));
+  ASSERT_TRUE(Driver().SafeShutdown());
+  Driver().ClearSent();
+  ConnectByCable(Driver());
+  EXPECT_FALSE(iGetAutoLockStatus(handle)) << "nothing received since the link came back";
+  for (const std::uint8_t state : {IMSTATE_BALANCING, IMSTATE_MEASURE}) {
+    Driver().OnFIEvent(CompactEvent{.m_state = state}.Message());
+    EXPECT_FALSE(iGetAutoLockStatus(handle)) << "state " << int{state};
+    EXPECT_NE(iGetStatusMsgData(handle).m_lockState, LockState::Locked) << "state " << int{state};
+  }
+}
+
 TEST_F(MarlinLinkTest, AnInstrumentThatThisDriverCannotWorkSaysWhyAndStays) {
   struct Case {
     InstrumentRecords m_records;

@@ -262,6 +262,8 @@ class CCvMarlin : public CRoboticInstrument,
   [[nodiscard]] std::chrono::milliseconds DataTimeout() const override;
 
  private:
+  /// What a change of the connection state does to what is known of the instrument.
+  void NoteLinkChange(MarlinConnectionState from, MarlinConnectionState to);
   [[nodiscard]] int GetInstrumentState() const override { return m_instrumentState; }
   [[nodiscard]] int GetRecordRequestStatus() const override;
   [[nodiscard]] FICapabilities GetCapabilities() const override { return m_capabilities.Get(); }

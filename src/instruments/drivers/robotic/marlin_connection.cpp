@@ -475,7 +475,15 @@ void CCvMarlin::QueryServiceTime() {
 
 void CCvMarlin::SetConnectionState(MarlinConnectionState state) {
   WriteTrafficLog(QString("Changing connection state to: ") + StateName(state));
-  m_ConnectionState = state;
+  NoteLinkChange(m_ConnectionState.exchange(state), state);
+}
+
+void CCvMarlin::NoteLinkChange(MarlinConnectionState from, MarlinConnectionState to) {
+  // The lock held when the link went is not known once it is back: a record that leaves the lock as it stands
+  // (levelling, or measuring without tracking) must not bring it back.
+  if (IsConnectedState(from) && !IsConnectedState(to)) {
+    m_status.Update([](CStatusData& status) { status.m_lockState = LockState::Undetermined; });
+  }
 }
 
 void CCvMarlin::SetConnectionStateUnlessSuspended(MarlinConnectionState next) {
@@ -485,6 +493,7 @@ void CCvMarlin::SetConnectionStateUnlessSuspended(MarlinConnectionState next) {
     if (state == MarlinConnectionState::CVM_CON_SUSPENDED) return;
   } while (!m_ConnectionState.compare_exchange_weak(state, next));
   WriteTrafficLog(QString("Changing connection state to: ") + StateName(next));
+  NoteLinkChange(state, next);
 }
 
 void CCvMarlin::ResetConnection(MarlinConnectionState state) {
