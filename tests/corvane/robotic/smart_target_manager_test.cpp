@@ -35,6 +35,7 @@ constexpr TextId kSlantQuestion{5375};
 constexpr TextId kSlantTooShort{4732};
 constexpr TextId kSlantTooShortBelow{1758};
 constexpr ControlId kPrismKind{2964};
+constexpr TextId kLastOfItsType{1380};
 
 /// Opens the target manager from its command under the script, which must close it.
 void ManageTargets(test::Surveyor& surveyor, const test::Surveyor::Script& script) {
@@ -126,6 +127,37 @@ TEST_F(TargetManager, WithoutACurrentTargetTheOneMadeCurrentIsSelected) {
     EXPECT_EQ(list->GetSelectedItem(), RowOf(current->m_strName));
     surveyor.Cancel();
   });
+}
+
+// The current target deleted gives way to another of its type; the last one of its type is kept.
+TEST_F(TargetManager, ADeletedCurrentTargetGivesWayToAnotherOfItsTypeAndTheLastOneStays) {
+  Store().AddTarget(CSmartTarget("Wall", TargetTypes::Reflectorless));
+  ASSERT_TRUE(Store().SelectTargetByName("Wall", false));
+  const auto reflectorless = [&] {
+    return std::ranges::count_if(
+        Store().Targets(), [](const CSmartTarget* target) { return target->m_nType == TargetTypes::Reflectorless; });
+  };
+  ASSERT_EQ(reflectorless(), 2);
+  ManageTargets(surveyor, [&] {
+    surveyor.Choose(kTargets, RowOf("Wall"));
+    surveyor.ExpectMessage("Delete the target Wall?", DialogResult::Yes);
+    surveyor.Click(kDelete);
+    ASSERT_NE(Store().GetCurrent(), nullptr);
+    EXPECT_EQ(Store().GetCurrent()->m_nType, TargetTypes::Reflectorless);
+    const QString other = Store().GetCurrent()->m_strName;
+    const auto* list = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kTargets));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->GetSelectedItem(), RowOf(other)) << "the list shows the target made current";
+
+    surveyor.Choose(kTargets, RowOf(other));
+    surveyor.ExpectMessage(QString("Delete the target %1?").arg(other), DialogResult::Yes);
+    surveyor.ExpectMessage(kLastOfItsType);
+    surveyor.Click(kDelete);
+    EXPECT_EQ(Store().GetCurrent()->m_strName, other);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(Store().FindByName("Wall"), nullptr);
+  EXPECT_EQ(reflectorless(), 1);
 }
 
 // The list calls a prism a target, and a type that this program does not know unknown rather than nothing.
