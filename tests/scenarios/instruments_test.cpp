@@ -9,6 +9,7 @@
 #include "corvane/settings/ui/instrument_selection_page.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "instruments/drivers/marlin_usb_fakes.h"
+#include "platform/system/clock.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/icons.h"
 #include "support/fake_device.h"
@@ -234,8 +235,9 @@ TEST(Instruments, AMarlinOnItsUsbCableIsMeasuredLostWhenThePlugIsPulledAndMeasur
 }
 
 // The simple shot screen draws the robotic instrument's lock from what it last sent: once the link is lost, there is
-// no lock to show, only that it is not known.
-TEST(Instruments, TheSimpleShotScreenStopsShowingTheLockOnceTheInstrumentsLinkIsLost) {
+// no lock to show, only that it is not known; nor is the old lock shown once the link is back, until the instrument
+// says what it holds.
+TEST(Instruments, TheSimpleShotScreenStopsShowingTheLockOnceTheInstrumentsLinkIsLostAndWhenItIsBack) {
   using namespace instruments::marlin_fakes;
   constexpr ControlId kSimpleShot{33268};
   constexpr DialogId kSimpleShotLayout{20907};
@@ -243,6 +245,8 @@ TEST(Instruments, TheSimpleShotScreenStopsShowingTheLockOnceTheInstrumentsLinkIs
   constexpr IconId kLocked{20927};
   constexpr IconId kLockUnknown{20924};
   const QString device = "/dev/bus/usb/001/009";
+  const QString again = "/dev/bus/usb/001/010";
+  const QString levelling = "Levelling...";
 
   test::RunningProgram program;
   program.StartWithNewJob("Losing the link");
@@ -258,17 +262,37 @@ TEST(Instruments, TheSimpleShotScreenStopsShowingTheLockOnceTheInstrumentsLinkIs
   };
   // The program has the instrument levelled once it is connected, the compensator left off.
   bool levelled = false;
-  program.Expect(instruments::DialogId{5070}, [&] {
-    program.Check(ControlId{5095}, false);
-    program.Cancel();
-    levelled = true;
-  });
+  const auto expectLevelling = [&] {
+    levelled = false;
+    program.Expect(instruments::DialogId{5070}, [&] {
+      program.Check(ControlId{5095}, false);
+      program.Cancel();
+      levelled = true;
+    });
+  };
+  expectLevelling();
   ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return levelled; }));
   program.Expect(kSimpleShotLayout, [&] {
     EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return shows(kLocked); })) << "locked while linked";
     events.reset();
     bus.Unplug(device);
     EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return shows(kLockUnknown); })) << "still drawn as locked";
+
+    // Plugged in again and levelling, which says nothing of the prism.
+    bus.Plug(again, UsbInstrument());
+    events.emplace(bus, again, 0, false, IMSTATE_BALANCING);
+    expectLevelling();
+    EXPECT_TRUE(SmartConnectActiveInstrument());
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return levelled; }));
+    EXPECT_TRUE(test::Surveyor::WaitUntil(
+        [&] { return instruments::iGetStatusMsgData(cable).GetStatusData_Status() == levelling; }));
+    EXPECT_NE(instruments::iGetStatusMsgData(cable).m_lockState, instruments::LockState::Locked);
+    // The screen redraws the lock four times a second.
+    const platform::Deadline redrawn(std::chrono::seconds(1));
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return redrawn.HasPassed(); }));
+    EXPECT_TRUE(shows(kLockUnknown)) << "the lock held before the link was lost is drawn again";
+    events.reset();
+    bus.Unplug(again);
     program.CloseWindow();
   });
   program.RunCommand(kSimpleShot);

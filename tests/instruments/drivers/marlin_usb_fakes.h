@@ -63,12 +63,13 @@ inline test::ScriptedUsbDevice UsbInstrument() {
 class DataEvents {
  public:
   /// With a slope distance, in hundredths of a millimetre, each record is a completed measurement with that distance;
-  /// a locked instrument says in each that it holds the prism.
-  DataEvents(test::ScriptedUsbHost& bus, const QString& device, std::uint32_t slope = 0, bool locked = false)
-      : m_thread([&bus, device, slope, locked](std::stop_token stop) {
+  /// a locked instrument says in each that it holds the prism. The instrument measures unless another state is given.
+  DataEvents(test::ScriptedUsbHost& bus, const QString& device, std::uint32_t slope = 0, bool locked = false,
+             std::uint8_t state = IMSTATE_MEASURE)
+      : m_thread([&bus, device, slope, locked, state](std::stop_token stop) {
           CompactEvent event;
           if (locked) event.m_packed = kPackedLockedFine;
-          event.m_state = IMSTATE_MEASURE;
+          event.m_state = state;
           event.m_flags = slope > 0 ? kComplete | kNewAngles | kNewDistance : kNewAngles;
           event.m_slope = slope;
           event.m_angles = {kQuarterCircle, kQuarterCircle, kQuarterCircle, kQuarterCircle};
