@@ -347,13 +347,16 @@ TEST_F(QSeriesRadioTest, ARadioNodeLostForAWhileIsReconnectedWithoutANewRegistra
   EXPECT_EQ(Server().Requests(), std::vector<std::uint16_t>{F_STOP});
 }
 
-// While the node is lost the instrument's state and power are not known; once it is back, what it sends is shown.
-TEST_F(QSeriesRadioTest, ALostNodeShowsNoStatusOrBatteryUntilItIsBackAndSendsThem) {
+// While the node is lost the instrument's state, lock and power are not known; once it is back, what it sends is shown,
+// and the lock it held before only when it says so again.
+TEST_F(QSeriesRadioTest, ALostNodeShowsNoStatusLockOrBatteryUntilItIsBackAndSendsThem) {
+  constexpr std::uint8_t kLocked = 3;
   const InstrumentHandle handle = iGetInstrument(test::WiredInstrument::kName);
   ASSERT_TRUE(BecomesConnected());
-  Server().Event(EV_DATA, DataEvent{.m_state = IMSTATE_SEARCHING, .m_battery = 55}.Payload());
+  Server().Event(EV_DATA, DataEvent{.m_lockState = kLocked, .m_state = IMSTATE_SEARCHING, .m_battery = 55}.Payload());
   ASSERT_TRUE(test::Eventually([&] { return iGetBatteryStatus(handle) == "Battery 55%"; }));
   ASSERT_FALSE(iGetStatus(handle).isEmpty());
+  ASSERT_TRUE(iGetAutoLockStatus(handle));
 
   Server().Notify(19, Server().NodeText());
   ASSERT_EQ(Driver().GetConnectionState(), State::MQX_CON_RADIO_DISCONNECTED);
@@ -362,14 +365,18 @@ TEST_F(QSeriesRadioTest, ALostNodeShowsNoStatusOrBatteryUntilItIsBackAndSendsThe
   EXPECT_EQ(lost.m_battery, "");
   EXPECT_EQ(iGetStatusMsgData(handle).m_batteryLevel, CStatusData::kNoLevel);
   EXPECT_EQ(iGetStatusMsgData(handle).m_externalPowerLevel, CStatusData::kNoLevel);
+  EXPECT_FALSE(iGetAutoLockStatus(handle));
 
   Server().Forget();
   Server().Notify(18, Server().NodeText());
   ASSERT_TRUE(BecomesConnected());
-  Server().Event(EV_DATA, DataEvent{.m_state = IMSTATE_SEARCHING, .m_battery = 54}.Payload());
+  EXPECT_FALSE(iGetAutoLockStatus(handle)) << "nothing received since the link came back";
+  EXPECT_NE(iGetStatusMsgData(handle).m_lockState, LockState::Locked);
+  Server().Event(EV_DATA, DataEvent{.m_lockState = kLocked, .m_state = IMSTATE_SEARCHING, .m_battery = 54}.Payload());
   EXPECT_TRUE(test::Eventually([&] { return iGetBatteryStatus(handle) == "Battery 54%"; }));
   EXPECT_FALSE(iGetStatus(handle).isEmpty());
   EXPECT_EQ(iGetStatusMsgData(handle).m_batteryLevel, 54);
+  EXPECT_TRUE(iGetAutoLockStatus(handle));
 }
 
 TEST_F(QSeriesLinkTest, TheTrafficLogNamesEachEventAndLeavesTheDisplayOut) {

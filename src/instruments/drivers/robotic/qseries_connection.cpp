@@ -114,6 +114,11 @@ std::optional<QSeriesConnectionState> ConnectedStateAfter(QSeriesConnectionState
   }
 }
 
+bool IsConnectedState(QSeriesConnectionState state) {
+  return IsIn(state,
+              {MQX_CON_USB_CONNECTED, MQX_CON_SERIAL_CONNECTED, MQX_CON_RADIO_CONNECTED, MQX_CON_BLUETOOTH_CONNECTED});
+}
+
 /// The families of the maker's construction instruments, which answer as Q-Series instruments but are not worked.
 bool IsExcludedModel(const QString& model) {
   const QStringList prefixes = GetLibrarySettings().m_excludedQSeriesModels;
@@ -132,14 +137,14 @@ QString ConnectionStateName(QSeriesConnectionState state) {
 void CMorwickQx::SetConnectionState(QSeriesConnectionState state) {
   const QString name = ConnectionStateName(state);
   if (!name.isEmpty()) WriteTrafficLog("Changing connection state to: " + name);
-  m_ConnectionState = state;
+  // The lock held when the link went is not known once it is back, until the instrument's next record says it.
+  if (IsConnectedState(m_ConnectionState.exchange(state)) && !IsConnectedState(state)) {
+    m_status.Update([](CStatusData& status) { status.m_lockState = LockState::Undetermined; });
+  }
 }
 
 bool CMorwickQx::IsConnected() const {
-  if (!IsIn(m_ConnectionState,
-            {MQX_CON_USB_CONNECTED, MQX_CON_SERIAL_CONNECTED, MQX_CON_RADIO_CONNECTED, MQX_CON_BLUETOOTH_CONNECTED})) {
-    return false;
-  }
+  if (!IsConnectedState(m_ConnectionState)) return false;
   if (!ActiveNode().m_name.isEmpty()) return true;
   WriteTrafficLog("Connection state is out of sync with the active node!");
   return false;
