@@ -129,6 +129,38 @@ TEST(CurveTraverseDirection, ShowsTheTangentOrTheChordOfTheCurveKeyed) {
   }
 }
 
+// A curve solved from its chord is the same curve when the page opens again: the row still shows the chord, not the
+// chord's direction as a tangent. The quarter circle to the right of due north: its chord runs north-east.
+TEST(CurveTraverseDirection, AChordSolvedIsStillTheChordWhenThePageOpensAgain) {
+  StationJob job;
+  job.AddPoint("A", {1000, 2000, 50});
+  test::Surveyor surveyor;
+  const auto solveAndExpectTheQuarterCircle = [&] {
+    surveyor.Click(kSolve);
+    const QString lines = ResultText(surveyor);
+    EXPECT_TRUE(lines.contains("Easting 1,100.000")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("Northing 2,100.000")) << lines.toStdString();
+  };
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kStart, kRowEdit}, "A");
+    surveyor.Click({kTurn, ChoiceRow::kSecondChoice});
+    surveyor.Click({kDirection, kRowOptionButton});
+    surveyor.Click({kDirection, kRowOptionButton});
+    ASSERT_EQ(surveyor.Text({kDirection, kRowOptionButton}), "Chord azimuth");
+    surveyor.Type({kDirection, kRowEdit}, "45");
+    solveAndExpectTheQuarterCircle();
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kCurveTraverseCommand);
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text({kDirection, kRowOptionButton}), "Chord azimuth");
+    EXPECT_EQ(surveyor.Text({kDirection, kRowEdit}), "45°00'00\"");
+    solveAndExpectTheQuarterCircle();
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kCurveTraverseCommand);
+}
+
 TEST(CurveTraverseChain, AStoredPtStartsTheNextCurve) {
   StationJob job;
   job.AddPoint("A", {1000, 2000, 50});

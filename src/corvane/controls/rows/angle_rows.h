@@ -81,6 +81,8 @@ class CCompoundTangentOrChordDirectionControl : public DirectionRow {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   bool OnCommand(const Command& command) override;
+  /// The option is remembered with the value: a chord shown again as a tangent would be another curve.
+  void ExchangeState(RowState& state) override { CCompoundControl::ExchangeState(state); }
 
  private:
   /// Gives each option the text of the direction on show, as the tangent or as the chord.
