@@ -559,5 +559,31 @@ TEST_F(SegmentDialog, AnArcsDirectionShowsAsItsOwnTangentOrChordAndTheArcLeavesA
   }
 }
 
+// The next arc starts from the direction the last one left along: its tangent, though it was keyed as its chord.
+TEST_F(SegmentDialog, TheNextArcStartsFromTheLastArcsTangentThoughItsChordWasKeyed) {
+  constexpr ControlId kTurn{633};
+  alignment.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{0, 0}, CLocation{0, 10}));
+  InTheEditor([&] {
+    AtTheEnd(kHorizontalTab, [&] {
+      surveyor.Choose(kTabs, kArcTab);
+      surveyor.Check(kTangent, false);
+      surveyor.Type({kFirstPart, kRowEdit}, "50");
+      surveyor.Type({kSecondPart, kRowEdit}, "60");
+      surveyor.Click({kTurn, ChoiceRow::kSecondChoice});
+      for (int click = 0; click < 4 && surveyor.Text({kDirection, kRowOptionButton}) != "Chord azimuth"; ++click)
+        surveyor.Click({kDirection, kRowOptionButton});
+      surveyor.Type({kDirection, kRowEdit}, "30");
+      surveyor.Ok();
+    });
+    AtTheEnd(kHorizontalTab, [&] {
+      surveyor.Choose(kTabs, kArcTab);
+      EXPECT_FALSE(surveyor.IsChecked(kTangent));
+      EXPECT_EQ(surveyor.Text({kDirection, kRowOptionButton}), "Azimuth");
+      EXPECT_EQ(surveyor.Text({kDirection, kRowEdit}), "0°00'00\"");
+      surveyor.Cancel();
+    });
+  });
+}
+
 }  // namespace
 }  // namespace corvane

@@ -331,7 +331,8 @@ void CEditAlignmentSegmentArc::DoDataExchange(CDataExchange& dx) {
   RememberSegmentValue(kArcSecondKey, m_second);
   RememberSegmentValue(kArcTurnKey, m_turnsLeft ? 1 : 0);
   RememberTangent(m_tangent);
-  RememberSegmentValue(kArcDirectionKey, m_direction);
+  // The next arc opens on the tangent option, so the tangent is what it takes over.
+  RememberSegmentValue(kArcDirectionKey, m_directionRow.GetTangent());
   if (dx.IsQuiet()) return;
   const auto checkPart = [&](const CurvePartRow& row, ControlId id, double value) {
     if (row.IsAngle() && std::abs(value) < kOneArcSecond) Refuse(dx, id, kAngleTooSmall);
