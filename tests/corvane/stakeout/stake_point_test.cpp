@@ -227,5 +227,28 @@ TEST_F(StakePoint, TheCircleIsZeroedOnTheDesignAndTrustedOnlyWhenItReadsBackWith
   }
 }
 
+// Zeroed once, the circle reads zero towards the design; zeroing it again, as a surveyor may who is unsure the first
+// tap took, leaves it so. Point 20 lies 20 m east and 30 m north of the station, oriented on grid north.
+TEST_F(StakePoint, ZeroingTheCircleTwiceLeavesTheDesignAtZero) {
+  constexpr ControlId kOrientCircle{696};
+  constexpr TextId kAskToReorient{2976};
+  const double zeroedBacksight = mod2PI(-std::atan2(20.0, 30.0));
+  CStakePointWizard wizard(JobHandle(job, GetSettings()));
+  surveyor.Run(wizard, [&] {
+    surveyor.Type({kPoint, kRowEdit}, "20");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    surveyor.ExpectMessage(kAskToReorient, DialogResult::Yes);
+    surveyor.Click(kOrientCircle);
+    EXPECT_NEAR(job.GetCurrentSetup().GetBacksightCircle(), zeroedBacksight, 1e-9);
+    surveyor.Click(kOrientCircle);
+    EXPECT_NEAR(job.GetCurrentSetup().GetBacksightCircle(), zeroedBacksight, 1e-9) << "asked once, turned once";
+    surveyor.Back();
+    surveyor.Next();
+    EXPECT_EQ(surveyor.Text(ControlId{323}), "0°00'00\"") << "the design reads zero from the setup too";
+    surveyor.Cancel();
+  });
+}
+
 }  // namespace
 }  // namespace corvane
