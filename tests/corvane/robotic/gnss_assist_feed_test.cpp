@@ -11,7 +11,6 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
-#include "platform/system/messages.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/rtk/test_receiver.h"
@@ -151,41 +150,42 @@ TEST_F(GnssAssistFeed, WithoutABacksightTheAssistSaysSoAndItsLockIsOff) {
   });
 }
 
-/// The routine behind a remote control that stays open: it takes each stored measurement.
-class StoringRoutine : public platform::MessageTarget {
- public:
-  StoringRoutine() { OpenHandle(); }
-  int stored = 0;
-
- protected:
-  platform::Param WindowProc(const platform::Message& message) override {
-    if (message.id == CRemoteControl::kMsgMeasurementStored) ++stored;
-    return {};
-  }
-};
-
 // The assist's button shows what became of the assist with the measurement just stored, not a cycle later.
 TEST_F(GnssAssistFeed, AStoredMeasurementShowsTheAssistAsItThenStands) {
+  constexpr ControlId kTraverseSideshots{32769};
+  constexpr DialogId kRoutineScreen{1898};
+  constexpr ControlId kRemoteControlButton{648};
   constexpr ControlId kMeasure{606};
   // One tracked shot, after which tracking goes quiet: no later cycle refreshes the assist.
   instrument.SetCaps(InstCaps::ContinuousShotIntervalMs, 3'600'000);
   instrument.SetCaps(InstCaps::RemoteControl);
   std::ignore = TrackedShot({1030, 1040, 12.5});
-  // As a routine that stores its shots opens it, such as the traverse's sideshots.
-  StoringRoutine routine;
-  CRemoteControl dialog(JobHandle{job, GetSettings()}, "3", false, true);
-  dialog.m_measuringAllowed = true;
-  dialog.m_resultShot = CShotData(kShotEverything);
-  dialog.m_resultWindow = routine.GetHandle();
-  surveyor.Run(dialog, [&] {
-    ASSERT_NE(dialog.GetGpsAssistState(), static_cast<int>(AssistStatus::NoGnssSurvey));
-    // The surveyor ends the GNSS survey.
-    GetSettings().m_gnssAssistOn = false;
-    surveyor.Click(kMeasure);
-    EXPECT_EQ(routine.stored, 1);
-    EXPECT_EQ(dialog.GetGpsAssistState(), static_cast<int>(AssistStatus::NoGnssSurvey));
+  const SurveyingSettings kept = GetSettings().m_surveying;
+  GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
+  GetSettings().m_surveying.promptLayer = GetSettings().m_surveying.promptStillPicture = false;
+
+  CommandTable commands;
+  RegisterRoutineCommands(commands);
+  surveyor.Expect(kRoutineScreen, [&] {
+    // The traverse's sideshots store each shot of the remote control, which stays open for the next.
+    surveyor.Expect(kRemoteControl, [&] {
+      const auto& dialog = dynamic_cast<const CRemoteControl&>(surveyor.Front());
+      ASSERT_NE(dialog.GetGpsAssistState(), static_cast<int>(AssistStatus::NoGnssSurvey));
+      // The surveyor ends the GNSS survey.
+      GetSettings().m_gnssAssistOn = false;
+      surveyor.Click(kMeasure);
+      ASSERT_TRUE(surveyor.IsOpen(kRemoteControl));
+      EXPECT_EQ(dialog.GetGpsAssistState(), static_cast<int>(AssistStatus::NoGnssSurvey));
+      surveyor.Cancel();
+    });
+    surveyor.Click(kRemoteControlButton);
     surveyor.Cancel();
   });
+  commands.Run(kTraverseSideshots);
+  GetSettings().m_surveying = kept;
+  const CLocation stored = job.Point("3").GetGridLocation();
+  EXPECT_NEAR(stored.x, 1030, 1e-6) << "the routine stored the measurement";
+  EXPECT_NEAR(stored.y, 1040, 1e-6);
 }
 
 // A routine before may have closed the receiver's port; the assist needs its positions.
