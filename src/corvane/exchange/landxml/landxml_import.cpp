@@ -529,7 +529,9 @@ bool CVLoadXML::AddProfile(const CLandXMLProfAlign& profile, CPolyRecord& polyli
     q = {beginStation, beginElevation};
     --k;  // the curve again, from its beginning
   }
-  if (std::abs(endStation - q.station) >= kTolerance) {
+  // A profile that runs on past the alignment's end keeps its own last element: carried on level back to the end, it
+  // would gain a level element beyond its last PVI that the file does not have.
+  if (endStation - q.station >= kTolerance) {
     append(q.station, q.elevation, endStation, q.elevation);
     Log(LoadResourceString(kProfileEndsShort));
     Log(Format("%s %s", LoadResourceString(kProfileEndStation), FormatStation(q.station)));

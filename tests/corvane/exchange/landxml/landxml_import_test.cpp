@@ -270,6 +270,7 @@ TEST(LandXmlImport, BuildsProfilesOfGradesAndVerticalCurves) {
       {"a profile that starts late and ends short",
        "<PVI>20 100</PVI><PVI>150 101</PVI>",
        {{VerticalLine, 0, 20}, {VerticalLine, 20, 150}, {VerticalLine, 150, 200}}},
+      {"a profile that runs on past the end", "<PVI>0 100</PVI><PVI>250 105</PVI>", {{VerticalLine, 0, 250}}},
   };
   for (const auto& [what, profile, segments] : cases) {
     JobBuilder job;
@@ -285,11 +286,14 @@ TEST(LandXmlImport, BuildsProfilesOfGradesAndVerticalCurves) {
     }
   }
 
-  // Ending 50 short of the alignment is said in the log.
-  JobBuilder job;
-  Importer importer(job);
-  ASSERT_TRUE(importer.Import(StraightAlignment("<PVI>0 100</PVI><PVI>150 101</PVI>")));
-  EXPECT_TRUE(importer.screens.shown.contains(LoadResourceString(TextId{6429})));
+  // Ending 50 short of the alignment is said in the log; running on past it is not, as the profile is the file's own.
+  for (const auto& [profile, endsShort] : {std::pair{"<PVI>0 100</PVI><PVI>150 101</PVI>", true},
+                                           std::pair{"<PVI>0 100</PVI><PVI>250 105</PVI>", false}}) {
+    JobBuilder job;
+    Importer importer(job);
+    ASSERT_TRUE(importer.Import(StraightAlignment(profile)));
+    EXPECT_EQ(importer.screens.shown.contains(LoadResourceString(TextId{6429})), endsShort) << profile;
+  }
 }
 
 TEST(LandXmlImport, BuildsACircularVerticalCurveWithItsTextbookExternal) {
