@@ -207,5 +207,31 @@ TEST(ComputeRadiusPoint, ByItsTangentLengthTheLongArcIsTheRestOfTheCircle) {
   }
 }
 
+// The rows are kept at the start of every solve, so a run that stops at a point without coordinates brings them back
+// at the next opening too.
+TEST(ComputeRadiusPoint, APointWithoutCoordinatesStopsTheRunAndTheRowsComeBack) {
+  constexpr TextId kPointHasNoCoordinates{7455};
+  StationJob job;
+  job.AddPoint("A", {1000, 2000, 50});
+  job.AddPoint("BARE", CLocation::InitNull());
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kPc, kRowEdit}, "A");
+    surveyor.Type({kPt, kRowEdit}, "BARE");
+    surveyor.Type({kPart, kRowEdit}, "75");
+    surveyor.ExpectMessage(kPointHasNoCoordinates);
+    surveyor.Click(kSolve);
+    EXPECT_TRUE(ResultText(surveyor).isEmpty());
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kRadiusPointCommand);
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(surveyor.Text({kPc, kRowEdit}), "A");
+    EXPECT_EQ(surveyor.Text({kPt, kRowEdit}), "BARE");
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kRadiusPointCommand);
+}
+
 }  // namespace
 }  // namespace corvane

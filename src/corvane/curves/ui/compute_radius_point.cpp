@@ -89,12 +89,13 @@ void CComputeRadiusPoint::Solve(bool showResults) {
   EnableCurveCommands(*this, false);
   ClearSolution(*this);
   if (!UpdateData()) return;
+  // What was typed comes back at the next opening, even when a point has no coordinates.
+  SaveControlStates();
   const CPointRecord* pcPoint = JobPointWithPosition(Job().Document(), m_pcName);
   if (!pcPoint) return;
   const CPointRecord* ptPoint = JobPointWithPosition(Job().Document(), m_ptName);
   if (!ptPoint) return;
   const CWaitCursor wait;
-  SaveControlStates();
 
   const CLocation pc = pcPoint->GetGridLocation();
   const CLocation pt = ptPoint->GetGridLocation();
