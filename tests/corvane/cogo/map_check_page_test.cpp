@@ -2,6 +2,7 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/curve_rows.h"
 #include "corvane/jobdata/point_record.h"
+#include "support/program/arc_direction_row.h"
 
 namespace corvane {
 namespace {
@@ -169,28 +170,23 @@ TEST_F(MapCheckPage, ADirectionKeyedAfterItsArcSwitchesToItsOwnChordAndBack) {
 // The direction row offers the tangent and the chord of the course keyed, whichever is typed, and last: an arc of 60
 // degrees has its chord 30 degrees towards its turn, and a line's chord is the line.
 TEST_F(MapCheckPage, TheDirectionTypedLastShowsAsTheTangentOrTheChordOfItsCourse) {
+  using test::KeyedAs;
   const struct {
     const char* kind;
     bool line;
     bool right;
-    const char* typedAs;
-    const char* tangent;
-    const char* chord;
+    KeyedAs keyed;
+    test::TangentAndChord shown;
   } cases[] = {
-      {"right, tangent typed", false, true, "Azimuth", "40°00'00\"", "70°00'00\""},
-      {"left, tangent typed", false, false, "Azimuth", "40°00'00\"", "10°00'00\""},
-      {"right, chord typed", false, true, "Chord azimuth", "10°00'00\"", "40°00'00\""},
-      {"left, chord typed", false, false, "Chord azimuth", "70°00'00\"", "40°00'00\""},
-      {"line, tangent typed", true, true, "Azimuth", "40°00'00\"", "40°00'00\""},
-      {"line, chord typed", true, true, "Chord azimuth", "40°00'00\"", "40°00'00\""},
-  };
-  const auto showOption = [&](const QString& option) {
-    for (int click = 0; click < 4 && surveyor.Text({kDirection, kRowOptionButton}) != option; ++click)
-      surveyor.Click({kDirection, kRowOptionButton});
-    EXPECT_EQ(surveyor.Text({kDirection, kRowOptionButton}), option);
-    return surveyor.Text({kDirection, kRowEdit}).toStdString();
+      {"right, tangent typed", false, true, KeyedAs::Tangent, {"40°00'00\"", "70°00'00\""}},
+      {"left, tangent typed", false, false, KeyedAs::Tangent, {"40°00'00\"", "10°00'00\""}},
+      {"right, chord typed", false, true, KeyedAs::Chord, {"10°00'00\"", "40°00'00\""}},
+      {"left, chord typed", false, false, KeyedAs::Chord, {"70°00'00\"", "40°00'00\""}},
+      {"line, tangent typed", true, true, KeyedAs::Tangent, {"40°00'00\"", "40°00'00\""}},
+      {"line, chord typed", true, true, KeyedAs::Chord, {"40°00'00\"", "40°00'00\""}},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
     Run(kMapCheck, [&] {
       surveyor.Type({kStart, kRowEdit}, "A");
       // An arc keyed first leaves the row its chord, which a line after it must not keep.
@@ -203,16 +199,10 @@ TEST_F(MapCheckPage, TheDirectionTypedLastShowsAsTheTangentOrTheChordOfItsCourse
         surveyor.Click({kKind, ChoiceRow::kFirstChoice});
         surveyor.Type({kDistance, kRowEdit}, "100");
       }
-      showOption(c.typedAs);
-      surveyor.Type({kDirection, kRowEdit}, "40");
-      const bool chordTyped = QString(c.typedAs) == "Chord azimuth";
-      const char* other = chordTyped ? "Azimuth" : "Chord azimuth";
-      EXPECT_EQ(showOption(other), chordTyped ? c.tangent : c.chord) << c.kind;
-      EXPECT_EQ(showOption(c.typedAs), chordTyped ? c.chord : c.tangent) << c.kind;
-      EXPECT_EQ(showOption(other), chordTyped ? c.tangent : c.chord) << c.kind;
+      test::KeyAndSwitchArcDirection(surveyor, kDirection, c.keyed, "40", c.shown);
       surveyor.Click(kAdd);
       // The course leaves along its tangent, however it was shown when it was added.
-      EXPECT_THAT(surveyor.Text({kCourses}).toStdString(), HasSubstr(std::string("1. ") + c.tangent)) << c.kind;
+      EXPECT_THAT(surveyor.Text({kCourses}).toStdString(), HasSubstr("1. " + c.shown.tangent));
       surveyor.Cancel();
     });
   }

@@ -19,6 +19,7 @@
 #include "corvane/jobdata/segments/vertical_segments.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
+#include "support/program/arc_direction_row.h"
 #include "support/program/job_builder.h"
 #include "support/program/preview_room.h"
 #include "support/surveyor.h"
@@ -511,29 +512,24 @@ TEST_F(SegmentDialog, ATangentArcLeavesInThePrecedingDirectionEvenWhenItsChordWa
 // The arc's direction row offers the tangent and the chord of the arc keyed: through 60 degrees, the chord lies 30
 // degrees towards the turn. The arc leaves along its tangent, however the row showed it.
 TEST_F(SegmentDialog, AnArcsDirectionShowsAsItsOwnTangentOrChordAndTheArcLeavesAlongItsTangent) {
+  using test::KeyedAs;
   constexpr ControlId kTurn{633};
   const struct {
     const char* kind;
     bool left;
-    const char* typedAs;
-    const char* tangent;
-    const char* chord;
+    KeyedAs keyed;
+    test::TangentAndChord shown;
+    double tangentAzimuth;  // degrees
   } cases[] = {
-      {"right, tangent typed", false, "Azimuth", "30°00'00\"", "60°00'00\""},
-      {"left, tangent typed", true, "Azimuth", "30°00'00\"", "0°00'00\""},
-      {"right, chord typed", false, "Chord azimuth", "0°00'00\"", "30°00'00\""},
-      {"left, chord typed", true, "Chord azimuth", "60°00'00\"", "30°00'00\""},
-  };
-  const auto showOption = [&](const QString& option) {
-    for (int click = 0; click < 4 && surveyor.Text({kDirection, kRowOptionButton}) != option; ++click)
-      surveyor.Click({kDirection, kRowOptionButton});
-    EXPECT_EQ(surveyor.Text({kDirection, kRowOptionButton}), option);
-    return surveyor.Text({kDirection, kRowEdit}).toStdString();
+      {"right, tangent typed", false, KeyedAs::Tangent, {"30°00'00\"", "60°00'00\""}, 30},
+      {"left, tangent typed", true, KeyedAs::Tangent, {"30°00'00\"", "0°00'00\""}, 30},
+      {"right, chord typed", false, KeyedAs::Chord, {"0°00'00\"", "30°00'00\""}, 0},
+      {"left, chord typed", true, KeyedAs::Chord, {"60°00'00\"", "30°00'00\""}, 60},
   };
   alignment.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{0, 0}, CLocation{0, 10}));
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
     CEditAlignmentSegment::Remembered().clear();
-    const bool chordTyped = QString(c.typedAs) == "Chord azimuth";
     InTheEditor([&] {
       AtTheEnd(kHorizontalTab, [&] {
         surveyor.Choose(kTabs, kArcTab);
@@ -541,21 +537,15 @@ TEST_F(SegmentDialog, AnArcsDirectionShowsAsItsOwnTangentOrChordAndTheArcLeavesA
         surveyor.Type({kFirstPart, kRowEdit}, "50");
         surveyor.Type({kSecondPart, kRowEdit}, "60");
         surveyor.Click({kTurn, c.left ? ChoiceRow::kFirstChoice : ChoiceRow::kSecondChoice});
-        showOption(chordTyped ? "Azimuth" : "Chord azimuth");
-        showOption(c.typedAs);
-        surveyor.Type({kDirection, kRowEdit}, "30");
-        const char* other = chordTyped ? "Azimuth" : "Chord azimuth";
-        EXPECT_EQ(showOption(other), chordTyped ? c.tangent : c.chord) << c.kind;
-        EXPECT_EQ(showOption(c.typedAs), chordTyped ? c.chord : c.tangent) << c.kind;
-        EXPECT_EQ(showOption(other), chordTyped ? c.tangent : c.chord) << c.kind;
+        test::KeyAndSwitchArcDirection(surveyor, kDirection, c.keyed, "30", c.shown);
         surveyor.Ok();
       });
     });
     const auto* arc = dynamic_cast<const CArcSegment*>(&Horizontal(row.GetLine().GetHorizontalSegmentCount() - 1));
-    ASSERT_NE(arc, nullptr) << c.kind;
-    const double tangentAzimuth = QString(c.tangent).section(u'°', 0, 0).toDouble() * std::numbers::pi / 180;
-    EXPECT_NEAR(mod2PI(arc->GetStartDirection()), mod2PI(std::numbers::pi / 2 - tangentAzimuth), 1e-9) << c.kind;
-    EXPECT_EQ(arc->GetTurn(), c.left ? Turn::Left : Turn::Right) << c.kind;
+    ASSERT_NE(arc, nullptr);
+    const double tangentAzimuth = c.tangentAzimuth * std::numbers::pi / 180;
+    EXPECT_NEAR(mod2PI(arc->GetStartDirection()), mod2PI(std::numbers::pi / 2 - tangentAzimuth), 1e-9);
+    EXPECT_EQ(arc->GetTurn(), c.left ? Turn::Left : Turn::Right);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "corvane/map/preview_objects.h"
 #include "platform/color.h"
 #include "solution_screens.h"
+#include "support/program/arc_direction_row.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
@@ -77,44 +78,32 @@ INSTANTIATE_TEST_SUITE_P(
 // The direction row offers the tangent and the chord of the curve keyed, whichever is typed, and last: through 60
 // degrees the chord of 2 R sin 30° = 50 lies 30 degrees towards the turn. The PT lies at the end of that chord.
 TEST(CurveTraverseDirection, ShowsTheTangentOrTheChordOfTheCurveKeyed) {
+  using test::KeyedAs;
   constexpr ControlId kFirstPart{533};
   constexpr ControlId kSecondPart{535};
   const struct {
     const char* kind;
     bool clockwise;
-    const char* typedAs;
-    const char* tangent;
-    const char* chord;
-    double chordAzimuth;
+    KeyedAs keyed;
+    test::TangentAndChord shown;
+    double chordAzimuth;  // degrees
   } cases[] = {
-      {"right, tangent typed", true, "Azimuth", "30°00'00\"", "60°00'00\"", 60},
-      {"left, tangent typed", false, "Azimuth", "30°00'00\"", "0°00'00\"", 0},
-      {"right, chord typed", true, "Chord azimuth", "0°00'00\"", "30°00'00\"", 30},
-      {"left, chord typed", false, "Chord azimuth", "60°00'00\"", "30°00'00\"", 30},
+      {"right, tangent typed", true, KeyedAs::Tangent, {"30°00'00\"", "60°00'00\""}, 60},
+      {"left, tangent typed", false, KeyedAs::Tangent, {"30°00'00\"", "0°00'00\""}, 0},
+      {"right, chord typed", true, KeyedAs::Chord, {"0°00'00\"", "30°00'00\""}, 30},
+      {"left, chord typed", false, KeyedAs::Chord, {"60°00'00\"", "30°00'00\""}, 30},
   };
   test::Surveyor surveyor;
-  const auto showOption = [&](const QString& option) {
-    for (int click = 0; click < 4 && surveyor.Text({kDirection, kRowOptionButton}) != option; ++click)
-      surveyor.Click({kDirection, kRowOptionButton});
-    EXPECT_EQ(surveyor.Text({kDirection, kRowOptionButton}), option);
-    return surveyor.Text({kDirection, kRowEdit}).toStdString();
-  };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
     StationJob job;
     job.AddPoint("A", {1000, 2000, 50});
-    const bool chordTyped = QString(c.typedAs) == "Chord azimuth";
-    const char* other = chordTyped ? "Azimuth" : "Chord azimuth";
     surveyor.Expect(kSolutionDialog, [&] {
       surveyor.Type({kStart, kRowEdit}, "A");
       surveyor.Type({kFirstPart, kRowEdit}, "50");
       surveyor.Type({kSecondPart, kRowEdit}, "60");
       surveyor.Click({kTurn, c.clockwise ? ChoiceRow::kSecondChoice : ChoiceRow::kFirstChoice});
-      showOption(other);
-      showOption(c.typedAs);
-      surveyor.Type({kDirection, kRowEdit}, "30");
-      EXPECT_EQ(showOption(other), chordTyped ? c.tangent : c.chord) << c.kind;
-      EXPECT_EQ(showOption(c.typedAs), chordTyped ? c.chord : c.tangent) << c.kind;
-      EXPECT_EQ(showOption(other), chordTyped ? c.tangent : c.chord) << c.kind;
+      test::KeyAndSwitchArcDirection(surveyor, kDirection, c.keyed, "30", c.shown);
       surveyor.Check({kPt, kRowCheckBox});
       surveyor.Type({kPt, kRowEdit}, "PT");
       surveyor.Click(kSolve);
@@ -122,10 +111,9 @@ TEST(CurveTraverseDirection, ShowsTheTangentOrTheChordOfTheCurveKeyed) {
     });
     RunCurveCommand(kCurveTraverseCommand);
     const CPointRecord* pt = JobPoint(job, "PT");
-    ASSERT_TRUE(pt) << c.kind;
+    ASSERT_TRUE(pt);
     const double chordAzimuth = c.chordAzimuth * std::numbers::pi / 180;
-    EXPECT_THAT(pt->GetGridLocation(), LiesAt(1000 + 50 * std::sin(chordAzimuth), 2000 + 50 * std::cos(chordAzimuth)))
-        << c.kind;
+    EXPECT_THAT(pt->GetGridLocation(), LiesAt(1000 + 50 * std::sin(chordAzimuth), 2000 + 50 * std::cos(chordAzimuth)));
   }
 }
 

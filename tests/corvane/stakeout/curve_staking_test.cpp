@@ -13,6 +13,7 @@
 #include "jobfile/records/stakeout_records.h"
 #include "platform/ui/theme.h"
 #include "stake_wizard_fixture.h"
+#include "support/program/arc_direction_row.h"
 
 namespace corvane {
 namespace {
@@ -289,50 +290,37 @@ namespace {
 // circle from due north has its chord 45 degrees towards its turn. Staked after switching between them, it is the
 // same curve: halfway round lies 100 from its centre, 50 along the radius from the PC either side, at 45 degrees.
 TEST_F(CurveStaking, TheDirectionShowsAsTheTangentOrTheChordOfTheCurveKeyed) {
+  using test::KeyedAs;
   constexpr ControlId kTurn{633};
   const struct {
     const char* kind;
     bool left;
-    const char* typedAs;
+    KeyedAs keyed;
     const char* typed;
-    const char* tangent;
-    const char* chord;
+    test::TangentAndChord shown;
   } cases[] = {
-      {"left, tangent typed", true, "Tangent azimuth", "0", "0°00'00\"", "315°00'00\""},
-      {"right, tangent typed", false, "Tangent azimuth", "0", "0°00'00\"", "45°00'00\""},
-      {"left, chord typed", true, "Chord azimuth", "315", "0°00'00\"", "315°00'00\""},
-      {"right, chord typed", false, "Chord azimuth", "45", "0°00'00\"", "45°00'00\""},
-  };
-  const auto showOption = [&](const QString& option) {
-    for (int click = 0; click < 4 && surveyor.Text({kDirection, kRowOptionButton}) != option; ++click)
-      surveyor.Click({kDirection, kRowOptionButton});
-    EXPECT_EQ(surveyor.Text({kDirection, kRowOptionButton}), option);
-    return surveyor.Text({kDirection, kRowEdit}).toStdString();
+      {"left, tangent typed", true, KeyedAs::Tangent, "0", {"0°00'00\"", "315°00'00\""}},
+      {"right, tangent typed", false, KeyedAs::Tangent, "0", {"0°00'00\"", "45°00'00\""}},
+      {"left, chord typed", true, KeyedAs::Chord, "315", {"0°00'00\"", "315°00'00\""}},
+      {"right, chord typed", false, KeyedAs::Chord, "45", {"0°00'00\"", "45°00'00\""}},
   };
   for (const auto& c : cases) {
-    const bool chordTyped = QString(c.typedAs) == "Chord azimuth";
-    const char* other = chordTyped ? "Tangent azimuth" : "Chord azimuth";
+    SCOPED_TRACE(c.kind);
     StakeFromTheMenu(kCurveStaking, kSetupPage, [&] {
       surveyor.Type({kPcPoint, kRowEdit}, "PC");
       surveyor.Type({kArc1, kRowEdit}, "100");
       surveyor.Type({kArc2, kRowEdit}, "90");
       surveyor.Click({kTurn, c.left ? ChoiceRow::kFirstChoice : ChoiceRow::kSecondChoice});
-      showOption(other);
-      showOption(c.typedAs);
-      surveyor.Type({kDirection, kRowEdit}, c.typed);
-      EXPECT_EQ(showOption(other), chordTyped ? c.tangent : c.chord) << c.kind;
-      EXPECT_EQ(showOption(c.typedAs), chordTyped ? c.chord : c.tangent) << c.kind;
-      EXPECT_EQ(showOption(other), chordTyped ? c.tangent : c.chord) << c.kind;
+      test::KeyAndSwitchArcDirection(surveyor, kDirection, c.keyed, c.typed, c.shown, "Tangent azimuth");
       surveyor.Type({kStartStation, kRowEdit}, "1000");
       surveyor.Next();
-      ASSERT_TRUE(surveyor.IsOpen(kStationPage)) << c.kind;
+      ASSERT_TRUE(surveyor.IsOpen(kStationPage));
       surveyor.Type({kStation, kRowEdit}, QString::number(1000 + 25 * std::numbers::pi, 'f', 6));
       surveyor.Type({kOffset, kRowEdit}, "0");
       surveyor.Next();
       const double centreEast = c.left ? 950 : 1150;
       const double out = 100 / std::numbers::sqrt2;
-      EXPECT_THAT(Wizard().m_designLocation, IsAt(CLocation{centreEast + (c.left ? out : -out), 1000 + out, 10}, 1e-4))
-          << c.kind;
+      EXPECT_THAT(Wizard().m_designLocation, IsAt(CLocation{centreEast + (c.left ? out : -out), 1000 + out, 10}, 1e-4));
       surveyor.Cancel();
     });
   }
