@@ -94,6 +94,26 @@ TEST_F(RoadSlopeStaking, TheSlopesComeFromTheTemplatesAndTheCatchPointIsSolvedFr
     surveyor.Choose(kRoadTabs, "Section");
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kGunPage));
+    // The results measure the rod from each point of the staked side's template: the lane's edge 3.5 out and 0.07
+    // down, the shoulder's 4.5 out and 0.11 down, on the right as on the left.
+    const auto expectTemplateRows = [&] {
+      surveyor.Expect(DialogId{20573}, [&] {
+        const QStringList rows = ResultRows(surveyor);
+        const qsizetype lane = rows.indexOf("Segment 1|EP");
+        const qsizetype shoulder = rows.indexOf("Segment 2|SH");
+        ASSERT_GE(lane, 1) << rows.join('\n').toStdString();
+        ASSERT_GE(shoulder, 1) << rows.join('\n').toStdString();
+        EXPECT_TRUE(rows[lane - 1].startsWith("Road template|"));
+        EXPECT_EQ(rows.mid(lane + 1, 2), (QStringList{"HD|5.000", "Fill|1.930"}));
+        EXPECT_EQ(rows.mid(shoulder + 1, 2), (QStringList{"HD|4.000", "Fill|1.890"}));
+        surveyor.CloseWindow();
+      });
+      surveyor.Click(ControlId{1187});
+    };
+    KeyInShotTo({991.5, 5050, 98});
+    surveyor.Click(kMeasure);
+    ASSERT_EQ(surveyor.Text(kSideCaption), "Left Fill slope:");
+    expectTemplateRows();
     // 8.5 m right of the centreline and 2 m below it: the 4:1 fill slope from the shoulder's edge is at -1.11 there,
     // so the ground lies 0.89 below it, and level ground meets the slope 4 * 1.89 = 7.56 out from the edge.
     KeyInShotTo({1008.5, 5050, 98});
@@ -103,6 +123,7 @@ TEST_F(RoadSlopeStaking, TheSlopesComeFromTheTemplatesAndTheCatchPointIsSolvedFr
     EXPECT_EQ(surveyor.Text(kVerticalResult), "0.890 m");
     EXPECT_EQ(surveyor.Text(kCatchDistance), "3.560 m");
     surveyor.Picture("road_slope_staking_gun");
+    expectTemplateRows();
     StoreAndGoBackToTheRoadPage();
     surveyor.Cancel();
   });

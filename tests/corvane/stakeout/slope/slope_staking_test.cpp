@@ -168,6 +168,47 @@ TEST_F(SlopeStaking, ACatchPointInCutIsSolvedFromTheRodAndStoredAsASlopeStake) {
   EXPECT_NEAR(reopened[0]->m_DesignSlope, 2, 1e-12);
 }
 
+// Beside a section with a curb the results also measure the rod from the staked side's edge and its curb back: the
+// right edge 3 m out and 0.09 down, the curb back 0.5 beyond it and 0.15 higher.
+TEST_F(SlopeStaking, TheResultsMeasureTheRodFromTheEdgeAndTheCurbBack) {
+  constexpr ControlId kCurb{1273};
+  constexpr ControlId kCurbOffset{898};
+  constexpr ControlId kCurbHeight{900};
+  StakeFromTheMenu(ControlId{32864}, kPickLinePage, [&] {
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSetupPage));
+    surveyor.Type({kLeftWidth, kRowEdit}, "3.5");
+    surveyor.Type(kLeftSlope, "-2");
+    surveyor.Type({kRightWidth, kRowEdit}, "3");
+    surveyor.Type(kRightSlope, "-3");
+    surveyor.Check(kCurb);
+    surveyor.Type({kCurbOffset, kRowEdit}, "0.5");
+    surveyor.Type(kCurbHeight, "0.15");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    surveyor.Type({kStation, kRowEdit}, "30");
+    surveyor.Type(kCutSlope, "2");
+    surveyor.Type(kFillSlope, "3");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kGunPage));
+    // The rod 6 m right of the line and 0.5 above it.
+    KeyInShotTo({1016, 1050, 10.5});
+    surveyor.Click(kMeasure);
+    surveyor.Expect(DialogId{20573}, [&] {
+      const QStringList rows = ResultRows(surveyor);
+      const qsizetype edge = rows.indexOf("From the edge|");
+      const qsizetype curbBack = rows.indexOf("From the curb back|");
+      ASSERT_GE(edge, 0) << rows.join('\n').toStdString();
+      ASSERT_GE(curbBack, 0) << rows.join('\n').toStdString();
+      EXPECT_EQ(rows.mid(edge + 1, 2), (QStringList{"HD|3.000", "Cut|0.590"}));
+      EXPECT_EQ(rows.mid(curbBack + 1, 2), (QStringList{"HD|2.500", "Cut|0.440"}));
+      surveyor.CloseWindow();
+    });
+    surveyor.Click(ControlId{1187});
+    surveyor.Cancel();
+  });
+}
+
 // The section is no plan: its larger view shows the section alone, with no north arrow, none of the job's points
 // and no zoom to one of them, while the plan's larger view keeps its north arrow and its zoom to a point.
 TEST_F(SlopeStaking, TheSectionsLargerViewIsNoPlan) {
