@@ -413,8 +413,9 @@ TEST(LnxRoadReader, ReadsTheEncodingThatTheDeclarationNames) {
     QString name;
   };
   const QString path = test::WriteFile("roads/encoded.lnx", {});
-  for (const Case& c : {Case{"windows-1252", road}, Case{"ISO-8859-1", QStringLiteral("For\u00EAt")},
-                        Case{"Shift_JIS", road2}, Case{"UTF-8", road2}}) {
+  for (const Case& c :
+       {Case{"windows-1252", road}, Case{"WINDOWS-1252", road}, Case{"ISO-8859-1", QStringLiteral("For\u00EAt")},
+        Case{"Shift_JIS", road2}, Case{"UTF-8", road2}}) {
     SCOPED_TRACE(c.encoding);
     QByteArray file =
         Road("<TemplateRecord><Name>" + lane.toUtf8() + "</Name><DistanceAndGrade><Code>" + lane.toUtf8() +
@@ -440,6 +441,20 @@ TEST(LnxRoadReader, ReadsTheEncodingThatTheDeclarationNames) {
     EXPECT_EQ(read->m_templates[0].m_TemplateName, expectedLane);
     ASSERT_EQ(read->m_templates[0].m_segments.size(), 1u);
     EXPECT_EQ(read->m_templates[0].m_segments[0].m_Code, expectedLane);
+  }
+
+  // UTF-8 as it was read before: with a byte-order mark whatever the declaration says, and without an encoding named.
+  for (const QByteArray& start : {QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"windows-1252\"?>"),
+                                  QByteArray("<?xml version=\"1.0\"?>"), QByteArray()}) {
+    SCOPED_TRACE(start.toStdString());
+    QByteArray file = Road({});
+    file.replace("<Name>R</Name>", "<Name>" + road2.toUtf8() + "</Name>");
+    file.replace("<?xml version=\"1.0\"?>", start);
+    test::WriteFile("roads/encoded.lnx", file);
+    std::unique_ptr<CSurveyFileRecordLnxRoad> read;
+    QStringList messages;
+    ASSERT_TRUE(LnxReadRoadFile(path, read, &messages, kHost)) << messages.join('\n').toStdString();
+    EXPECT_EQ(read->m_Name, road2);
   }
 
   QByteArray unknown = Road({});
