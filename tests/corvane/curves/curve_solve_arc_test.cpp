@@ -112,5 +112,58 @@ TEST(CurveSolveSpiral, ListsTheSpiralAndHandsItToTheStakeout) {
   RunCurveCommand(kSpiralSolutionCommand);
 }
 
+// A curve of three quarters of a turn has its PI behind the radius point and turns the other way; a half circle has
+// no tangent; a refused solve leaves the curve's commands off, and the page opens on the rows that it refused.
+TEST(CurveSolveArc, SolvesArcsPastAHalfCircleAndOpensOnTheRowsOfTheLastRun) {
+  constexpr ControlId kLayOut{476};
+  constexpr ControlId kTraverse{454};
+  constexpr ControlId kStake{3890};
+  StationJob job;
+  test::Surveyor surveyor;
+  const auto enabled = [&] {
+    return std::array{surveyor.IsEnabled(kLayOut), surveyor.IsEnabled(kTraverse), surveyor.IsEnabled(kStake)};
+  };
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_EQ(enabled(), (std::array{false, false, false}));
+    for (int click = 0; click < 6 && !surveyor.Text({kSecondPart, kRowOptionButton}).contains("Length"); ++click)
+      surveyor.Click({kSecondPart, kRowOptionButton});
+    // 1.5 pi R: PI at (-141.421, 0), 100 from the PC at (-70.711, -70.711) and from the PT; the arc's middle at
+    // (100, 0) lies 241.421 from the PI and 170.711 from the chord.
+    surveyor.Type({kSecondPart, kRowEdit}, "471.2389");
+    surveyor.Click(kSolve);
+    surveyor.Choose(kTabs, "Input");
+    QString lines = ResultText(surveyor);
+    EXPECT_TRUE(lines.contains("Tangent length 100.000")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("External 241.421")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("Middle ordinate 170.711")) << lines.toStdString();
+    EXPECT_EQ(enabled(), (std::array{true, true, true}));
+    EXPECT_FALSE(GetCurveStakeHandover().turnsRight);
+
+    surveyor.Type({kSecondPart, kRowEdit}, "314.1593");
+    surveyor.Click(kSolve);
+    surveyor.Choose(kTabs, "Input");
+    lines = ResultText(surveyor);
+    EXPECT_TRUE(lines.contains("Tangent length ---")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("External ---")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("Fillet ---")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("Chord 200.000")) << lines.toStdString();
+
+    surveyor.Type({kSecondPart, kRowEdit}, "0");
+    surveyor.ExpectMessage(TextId{2201});
+    surveyor.Click(kSolve);
+    EXPECT_TRUE(ResultText(surveyor).isEmpty());
+    EXPECT_EQ(enabled(), (std::array{false, false, false}));
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kCurveSolutionCommand);
+
+  surveyor.Expect(kSolutionDialog, [&] {
+    EXPECT_TRUE(surveyor.Text({kSecondPart, kRowOptionButton}).contains("Length"));
+    EXPECT_EQ(surveyor.Text({kSecondPart, kRowEdit}), "0.000 m");
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kCurveSolutionCommand);
+}
+
 }  // namespace
 }  // namespace corvane
