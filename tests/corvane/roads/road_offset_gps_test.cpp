@@ -16,6 +16,7 @@
 #include "corvane/settings/coordinate_display_order.h"
 #include "corvane/stakeout/gnss/gnss_stake_fixture.h"
 #include "framework/ui/wizard.h"
+#include "jobfile/records/job_records.h"
 #include "jobfile/records/stakeout_records.h"
 
 namespace corvane {
@@ -322,6 +323,43 @@ TEST_F(GnssRoadStationOffset, TheLargerPlanPausesTheUpdatesUntilItCloses) {
     ExpectTheLargerPlanToPauseTheUpdates(surveyor);
     surveyor.Cancel();
   });
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// An occupation whose stake point the surveyor does not confirm is not started: the page stays navigating with the
+// receiver's fast output back on. The routine's notes go with the first point stored, and only with it.
+TEST_F(GnssRoadStationOffset, AnOccupationGivenUpAtItsPromptKeepsNavigatingAndTheNotesGoWithTheFirstPointOnly) {
+  constexpr ControlId kMode{1175};
+  rover->m_surveys = true;
+  rover->m_hasFiveHz = true;
+  const auto notes = [&] { return job.GetRecordIndex().FindAll<CSurveyFileRecordNote>().size(); };
+  const std::size_t notesBefore = notes();
+  RunFromTheTile([&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CRoadStationOffsetGps::kPageId));
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStation) != "---"; }));
+    EXPECT_TRUE(rover->m_fiveHz);
+    surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Cancel(); });
+    surveyor.Click(kMode);
+    EXPECT_EQ(surveyor.Text(kMode), "Navigate");
+    EXPECT_EQ(rover->m_starts, 0);
+    EXPECT_TRUE(rover->m_fiveHz);
+
+    for (int point = 0; point < 2; ++point) {
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+      surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
+      surveyor.Click(kStore);
+    }
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>().size(), 2u);
+  EXPECT_EQ(notes() - notesBefore, 2u);
 }
 
 }  // namespace
