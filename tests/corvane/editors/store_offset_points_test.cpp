@@ -4,6 +4,7 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/remembered_line.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
@@ -56,7 +57,7 @@ class StoreOffsetPoints : public testing::Test {
     EXPECT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
     kerb.SetName("Kerb");
     EXPECT_TRUE(job.Polylines().SavePolyline(kerb));
-    StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(kerb);
+    RememberedLine().ShareData(kerb);
     RememberedStakingValues().useCurbDitch = 0;
     GetSettings().m_general.promptDesc = false;
     GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;

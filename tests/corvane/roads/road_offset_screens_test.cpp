@@ -6,6 +6,7 @@
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/remembered_line.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
@@ -82,7 +83,7 @@ class RoadStationOffset : public StakeWizardTest {
     ASSERT_EQ(fence.BuildFromText(job, "A,B"), PointListResult::Built);
     fence.SetName("Fence");
     ASSERT_TRUE(job.Polylines().SavePolyline(fence));
-    StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(fence);
+    RememberedLine().ShareData(fence);
   }
 
   [[nodiscard]] std::vector<CSurveyFileRecordStakeoutLine*> LineStakes() const {
@@ -396,7 +397,7 @@ TEST_F(RoadStationOffset, ALineFromTheStationLeavesTheSetupInForce) {
   job.AddPoint("A", {1010, 5000, 100});
   auto line = std::make_shared<CPolyRecord>(PolyKind::Polyline);
   ASSERT_EQ(line->BuildFromText(job, "STN,A"), PointListResult::Built);
-  StakeMemoryOfTheRun().lastLine = std::move(line);
+  RememberedLine().ShareData(*line);
   RunFromTheTile(kShowStationOffset, kLinePage, [&] {
     surveyor.Next();
     EXPECT_TRUE(surveyor.IsOpen(kShowPage));

@@ -9,6 +9,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/remembered_line.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
@@ -72,7 +73,7 @@ class RoadRobotic : public RoboticStakeTest {
     ASSERT_EQ(fence.BuildFromText(job, "A,B"), PointListResult::Built);
     fence.SetName("Fence");
     ASSERT_TRUE(job.Polylines().SavePolyline(fence));
-    StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(fence);
+    RememberedLine().ShareData(fence);
   }
 
   /// Long enough for a few ticks of the tracking.

@@ -15,6 +15,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/remembered_line.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/roads/larger_plan.h"
 #include "corvane/roads/ui/road_commands.h"
@@ -64,7 +65,7 @@ class GnssShowStationOffset : public GnssStaking {
     EXPECT_EQ(fence.BuildFromText(job, "A,B"), PointListResult::Built);
     fence.SetName("Fence");
     EXPECT_TRUE(job.Polylines().SavePolyline(fence));
-    StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(fence);
+    RememberedLine().ShareData(fence);
     GetSettings().m_surveying.promptDesc = false;
     GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
     GetSettings().m_stake.promptStillPicture = false;

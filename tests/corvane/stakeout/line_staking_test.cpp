@@ -3,6 +3,7 @@
 #include "corvane/document/job_polylines.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/remembered_line.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/jobdata/segments/vertical_segments.h"
 #include "corvane/stakeout/ui/pages/line_offset_setup.h"
@@ -233,11 +234,27 @@ TEST_F(LineStaking, TheSolutionMapLeavesRoomRoundTheStationTheLineAndTheDesign) 
   });
 }
 
+// The line that a computation on a line used last, as it leaves it, is the one that the stakeout offers.
+TEST_F(LineStaking, TheLineThatAComputationUsedLastIsOffered) {
+  CPolyRecord kerb(PolyKind::Polyline);
+  ASSERT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
+  kerb.SetName("Kerb");
+  ASSERT_TRUE(job.Polylines().SavePolyline(kerb));
+  RememberedLine().ShareData(kerb);
+  StakeLine([&] {
+    surveyor.Type({kStartStation, kRowEdit}, "0");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    EXPECT_EQ(Wizard().m_line.GetName(), "Kerb");
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(LineStaking, OnALineOfTheJobTheStationMustLieOnIt) {
   CPolyRecord kerb(PolyKind::Polyline);
   ASSERT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
   ASSERT_TRUE(job.Polylines().SavePolyline(kerb));
-  StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(kerb);
+  RememberedLine().ShareData(kerb);
   StakeLine([&] {
     surveyor.Next();
     surveyor.ExpectMessage(FormatResourceStringValue(kStationOutside, FormatStation(105)));
@@ -342,7 +359,7 @@ TEST_F(LineStaking, AnAlignmentWhoseProfileStartsElsewhereOrALineOfNoLengthIsRef
     ASSERT_TRUE(alignment.IsAlignmentRecord());
     ASSERT_NEAR(alignment.GetFirstVerticalSegment()->GetStartStation() - alignment.GetFirstSegment()->GetStartStation(),
                 each.profileStart, 1e-12);
-    StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(alignment);
+    RememberedLine().ShareData(alignment);
     StakeLine([&] {
       if (each.refusal) surveyor.ExpectMessage(*each.refusal);
       surveyor.Next();

@@ -2,6 +2,7 @@
 #include "corvane/document/job_polylines.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/remembered_line.h"
 #include "corvane/map/preview_objects.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/stakeout/ui/offset/offset_staking_wizard.h"
@@ -46,7 +47,7 @@ class OffsetStaking : public StakeWizardTest {
     EXPECT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
     kerb.SetName("Kerb");
     EXPECT_TRUE(job.Polylines().SavePolyline(kerb));
-    StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(kerb);
+    RememberedLine().ShareData(kerb);
     RememberedStakingValues().showResults = false;
   }
 
@@ -143,7 +144,7 @@ TEST_F(OffsetStaking, TheResultsStayOpenUnderTheEnterKey) {
 TEST_F(OffsetStaking, ALineFromTheOccupiedPointIsOnlyReadAndTheSetupStays) {
   CPolyRecord fromStation(PolyKind::Polyline);
   ASSERT_EQ(fromStation.BuildFromText(job, "1,B"), PointListResult::Built);
-  StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(fromStation);
+  RememberedLine().ShareData(fromStation);
   StakeOffsets([&] {
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kSetupPage)) << "the line is taken without a question";

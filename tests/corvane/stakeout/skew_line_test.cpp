@@ -5,6 +5,7 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/remembered_line.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/stakeout/ui/pages/skew_line_setup.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
@@ -158,7 +159,7 @@ TEST_F(SkewLineStaking, AStakeAcrossALineOfTheJobKeepsItsPlaceAndItsSkewLineInTh
   ASSERT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
   kerb.SetName("Kerb");
   ASSERT_TRUE(job.Polylines().SavePolyline(kerb));
-  StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(kerb);
+  RememberedLine().ShareData(kerb);
   StakeFromTheMenu(kSkewLine, CStakeToSkewLineSetup::kPageId, [&] {
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kDefinePage));

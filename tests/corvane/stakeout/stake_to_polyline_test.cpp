@@ -1,14 +1,18 @@
 #include <QLabel>
 
+#include "corvane/cogo/ui/cogo_commands.h"
+#include "corvane/controls/lines/line_rows.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/point_or_direction_row.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/format/angle_format.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/frame/dialogs/where_is_next_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/remembered_line.h"
 #include "corvane/map/stake_handover.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/setup/current_setup.h"
@@ -302,7 +306,7 @@ TEST_F(StakeToPolyline, ALineThroughTheStationLeavesTheSetupInForce) {
   StakeMemoryOfTheRun().stakeLine.kind = 0;
   auto line = std::make_shared<CPolyRecord>(PolyKind::Polyline);
   ASSERT_EQ(line->BuildFromText(job, "1,B"), PointListResult::Built);
-  StakeMemoryOfTheRun().lastLine = std::move(line);
+  RememberedLine().ShareData(*line);
   StakeToLine([&] {
     surveyor.Next();
     EXPECT_EQ(Wizard(surveyor).GetCurrentPageId(), CStakeToPolylineGun::kPageId);
@@ -346,9 +350,7 @@ TEST_F(StakeToPolyline, AStartStationKeyedForAJobPolylineNumbersItFromThereInThe
   const CPolyRecord* filed = JobPolyline(job, "Kerb");
   ASSERT_TRUE(filed);
   StakeMemoryOfTheRun().stakeLine.kind = 0;
-  auto last = std::make_shared<CPolyRecord>(PolyKind::Polyline);
-  last->ShareData(*filed);
-  StakeMemoryOfTheRun().lastLine = std::move(last);
+  RememberedLine().ShareData(*filed);
   StakeToLine([&] {
     surveyor.Type(kStartStation, "500");
     surveyor.Next();
@@ -358,7 +360,7 @@ TEST_F(StakeToPolyline, AStartStationKeyedForAJobPolylineNumbersItFromThereInThe
     EXPECT_EQ(Result(kStation), "5+10.300");
     surveyor.CloseWindow();
   });
-  StakeMemoryOfTheRun().lastLine.reset();
+  RememberedLine().CreateNewData();
   job.Reopen();
   const CPolyRecord* reopened = JobPolyline(job, "Kerb");
   ASSERT_TRUE(reopened);
@@ -369,6 +371,8 @@ TEST_F(StakeToPolyline, AStartStationKeyedForAJobPolylineNumbersItFromThereInThe
 // polyline, so the next run opens on it in the polyline mode.
 TEST_F(StakeToPolyline, ALineAlongADirectionIsAThousandMetresLongAndTheNextRunOpensOnIt) {
   constexpr ControlId kLine{1255};
+  constexpr ControlId kOffsetLine{32789};
+  constexpr DialogId kSolutionDialog{1898};
   StakeToLine([&] {
     surveyor.Type(kStartPoint, "A");
     surveyor.Click({kSecondPoint, kRowOptionButton});
@@ -383,11 +387,21 @@ TEST_F(StakeToPolyline, ALineAlongADirectionIsAThousandMetresLongAndTheNextRunOp
     EXPECT_EQ(Result(kSide), "Left of the line");
     surveyor.CloseWindow();
   });
-  const std::shared_ptr<CPolyRecord>& last = StakeMemoryOfTheRun().lastLine;
-  ASSERT_TRUE(last);
-  EXPECT_NEAR(last->GetLength(), 1000, 1e-9);
-  EXPECT_EQ(last->GetName(), "From A along " + FormatAzimuth(0));
+  const CPolyRecord& last = RememberedLine();
+  ASSERT_FALSE(last.IsEmpty());
+  EXPECT_NEAR(last.GetLength(), 1000, 1e-9);
+  EXPECT_EQ(last.GetName(), "From A along " + FormatAzimuth(0));
   EXPECT_EQ(StakeMemoryOfTheRun().stakeLine.kind, 0);
+  // The computations on a line offer it next.
+  CommandTable cogo;
+  RegisterCogoCommands(cogo);
+  surveyor.Expect(kSolutionDialog, [&] {
+    const auto* row = dynamic_cast<const CCompoundLineControl*>(surveyor.Find(kLine));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->GetLine().GetName(), "From A along " + FormatAzimuth(0));
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(cogo.Run(kOffsetLine));
   StakeToLine([&] {
     EXPECT_TRUE(surveyor.IsVisible(kLine));
     EXPECT_FALSE(surveyor.IsVisible(kStartPoint));
@@ -446,7 +460,7 @@ TEST_F(StakeToPolyline, APolylinePickedOnTheMapKeepsItsStationsAfterBack) {
     EXPECT_EQ(Result(kStation), "0+10.300");
     surveyor.CloseWindow();
   });
-  StakeMemoryOfTheRun().lastLine.reset();
+  RememberedLine().CreateNewData();
   job.Reopen();
   const CPolyRecord* reopened = JobPolyline(job, "Kerb");
   ASSERT_TRUE(reopened);

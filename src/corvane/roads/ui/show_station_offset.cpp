@@ -10,6 +10,7 @@
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
+#include "corvane/jobdata/remembered_line.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/map_button.h"
 #include "corvane/roads/ui/offset_settings.h"
@@ -394,7 +395,7 @@ bool CShowStationOffsetRemote::OnInstrumentMessage(Param code, Param value) {
 // ---- The wizard ----
 
 ShowStationOffsetWizardBase::ShowStationOffsetWizardBase(const JobHandle& job) : m_job(job) {
-  if (const std::shared_ptr<CPolyRecord>& last = StakeMemoryOfTheRun().lastLine) m_line.ShareData(*last);
+  if (!RememberedLine().IsEmpty()) m_line.ShareData(RememberedLine());
   m_linePage.m_pLine = &m_line;
   AddPage(m_linePage);
   SetTitle(Text(kTitle));
@@ -408,9 +409,7 @@ ShowStationOffsetWizardBase::ShowStationOffsetWizardBase(const JobHandle& job) :
 }
 
 ShowStationOffsetWizardBase::~ShowStationOffsetWizardBase() {
-  std::shared_ptr<CPolyRecord>& last = StakeMemoryOfTheRun().lastLine;
-  if (!last) last = std::make_shared<CPolyRecord>(PolyStorage::Temporary);
-  last->ShareData(m_line);
+  RememberedLine().ShareData(m_line);
 }
 
 CShowStationOffsetWizard::CShowStationOffsetWizard(const JobHandle& job) : ShowStationOffsetWizardBase(job) {

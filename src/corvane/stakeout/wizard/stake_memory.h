@@ -13,8 +13,6 @@
 
 namespace corvane {
 
-class CPolyRecord;
-
 /// The staking values that the profile keeps.
 struct StakingValues {
   bool interpolateByCrossSlope = false;  ///< Between templates; otherwise by elevation.
@@ -88,8 +86,6 @@ struct OffsetStakeValues {
 /// What one stake routine hands to the next, for this run only.
 struct StakeMemory {
   StakeLineValues stakeLine;
-  /// The line staked last, sharing its data; null before one.
-  std::shared_ptr<CPolyRecord> lastLine;
   StationSteppingValues stationStepping;
   QString lastStakeTargetName;  ///< The point that a stake routine stakes now.
   QString lastStakedPointName;

@@ -7,6 +7,7 @@
 #include "corvane/document/job_polylines.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/remembered_line.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/stakeout/pages/skew_line.h"
@@ -281,7 +282,7 @@ TEST_F(GnssLineStaking, OffsetStakingStakesTheStationOnTheGnssPageAndComesBackTo
   ASSERT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
   kerb.SetName("Kerb");
   ASSERT_TRUE(job.Polylines().SavePolyline(kerb));
-  StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(kerb);
+  RememberedLine().ShareData(kerb);
   RememberedStakingValues().showResults = false;
   StakeFromTheMenu(kOffsetStaking, kPickLinePage, [&] {
     ASSERT_TRUE(surveyor.IsOpen(kPickLinePage));

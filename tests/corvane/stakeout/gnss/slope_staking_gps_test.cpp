@@ -11,6 +11,7 @@
 #include "corvane/gnss/ui/survey/gps_data_occupy.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/remembered_line.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
@@ -51,7 +52,7 @@ class GnssSlopeStaking : public GnssStaking {
     EXPECT_EQ(line.BuildFromText(job, "A,B"), PointListResult::Built);
     line.SetName("Toe");
     EXPECT_TRUE(job.Polylines().SavePolyline(line));
-    StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(line);
+    RememberedLine().ShareData(line);
     GetSettings().m_surveying.promptDesc = false;
     GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
     GetSettings().m_stake.promptStillPicture = false;

@@ -5,6 +5,7 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/remembered_line.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -37,7 +38,7 @@ inline void SaveToeLine(StationJob& job) {
   EXPECT_EQ(line.BuildFromText(job, "A,B"), PointListResult::Built);
   line.SetName("Toe");
   EXPECT_TRUE(job.Polylines().SavePolyline(line));
-  StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(line);
+  RememberedLine().ShareData(line);
 }
 
 /// From the line page: the section 3.5 m left at -2 % and 3 m right at -3 %, then station 30, cut 2:1 and fill 3:1,

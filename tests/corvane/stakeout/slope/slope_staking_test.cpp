@@ -9,6 +9,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/remembered_line.h"
 #include "corvane/jobdata/segments/segment.h"
 #include "corvane/map/preview_objects.h"
 #include "corvane/map/ui/map_ctrl.h"
@@ -336,7 +337,7 @@ TEST_F(SlopeStaking, TheOffsetStakesDistanceIsScaledFromGroundToGridAtTheLinesHe
   job.AddPoint("B1", {1010, 1120, 1000});
   CPolyRecord high(PolyKind::Polyline);
   ASSERT_EQ(high.BuildFromText(job, "A1,B1"), PointListResult::Built);
-  StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(high);
+  RememberedLine().ShareData(high);
   job.GetCurrentSetup().GetProjectionEngine().SetScaleMode(static_cast<int>(ScaleMode::FixedWithElevation), 1.0,
                                                            {0, 0, 0});
   StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
@@ -440,7 +441,7 @@ class SlopeStakingNearTheEndOfAHook : public StakeWizardTest {
     EXPECT_EQ(line.BuildFromText(job, "A,B,C,D"), PointListResult::Built);
     line.SetName("Hook");
     EXPECT_TRUE(job.Polylines().SavePolyline(line));
-    StakeMemoryOfTheRun().lastLine = std::make_shared<CPolyRecord>(line);
+    RememberedLine().ShareData(line);
   }
 };
 

@@ -11,6 +11,7 @@
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/remembered_line.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/map_button.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
@@ -759,7 +760,7 @@ COffsetStakingWizardBaseClass::COffsetStakingWizardBaseClass(const JobHandle& jo
   m_offsetCaption = Text(kOffsetCaption);
   m_verticalCaption = Text(kVerticalCaption);
   m_pointTarget = false;
-  if (const std::shared_ptr<CPolyRecord>& last = StakeMemoryOfTheRun().lastLine) m_line.ShareData(*last);
+  if (!RememberedLine().IsEmpty()) m_line.ShareData(RememberedLine());
   const StakingValues& staking = RememberedStakingValues();
   m_section = {.useCurb = staking.useCurbDitch != 0,
                .curbHeight = staking.curbHeight,
@@ -780,11 +781,7 @@ void COffsetStakingWizardBaseClass::AddLinePages() {
 }
 
 COffsetStakingWizardBaseClass::~COffsetStakingWizardBaseClass() {
-  if (!m_line.IsEmpty()) {
-    auto last = std::make_shared<CPolyRecord>(PolyKind::Alignment, PolyStorage::Temporary);
-    last->ShareData(m_line);
-    StakeMemoryOfTheRun().lastLine = std::move(last);
-  }
+  if (!m_line.IsEmpty()) RememberedLine().ShareData(m_line);
   StakingValues& staking = RememberedStakingValues();
   staking.useCurbDitch = m_section.useCurb ? 1 : 0;
   staking.curbHeight = m_section.curbHeight;

@@ -7,6 +7,7 @@
 #include "corvane/format/ui/ensure_station_setup.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/remembered_line.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/station_readings.h"
@@ -97,7 +98,7 @@ void CStakeToLineAndOffsetSetup::DoDataExchange(CDataExchange& dx) {
 
 void CStakeToLineAndOffsetSetup::OnInitDialog() {
   m_nMethod = StakeMemoryOfTheRun().stakeLine.kind == 0 ? Method::ExistingLine : Method::FromPoints;
-  if (const std::shared_ptr<CPolyRecord>& last = StakeMemoryOfTheRun().lastLine) m_lineChosen.ShareData(*last);
+  if (!RememberedLine().IsEmpty()) m_lineChosen.ShareData(RememberedLine());
   CWizardCEPage::OnInitDialog();
   SetWindowText(LoadResourceString(m_title));
   m_bInitialised = true;
@@ -219,11 +220,7 @@ bool CStakeToLineAndOffsetSetup::HandLineOn() {
   remembered.secondPointGiven = m_bSecondIsPoint;
   remembered.kind = static_cast<int>(m_nMethod);
   Wizard()->m_line.ShareData(m_line);
-  if (m_nMethod == Method::ExistingLine) {
-    auto last = std::make_shared<CPolyRecord>(PolyKind::Alignment, PolyStorage::Temporary);
-    last->ShareData(m_line);
-    StakeMemoryOfTheRun().lastLine = std::move(last);
-  }
+  if (m_nMethod == Method::ExistingLine) RememberedLine().ShareData(m_line);
   StationSteppingValues& stepping = StakeMemoryOfTheRun().stationStepping;
   if (!IsSet(stepping.nextStation)) stepping.nextStation = m_dStartStation;
   return true;

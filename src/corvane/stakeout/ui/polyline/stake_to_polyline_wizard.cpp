@@ -10,6 +10,7 @@
 #include "corvane/gnss/ui/survey/gnss_measuring_link.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/remembered_line.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/stake_handover.h"
 #include "corvane/settings/settings.h"
@@ -100,7 +101,7 @@ CStakeToPolylineSetup::CStakeToPolylineSetup(const JobHandle& job, StakeToPolyli
 
 void CStakeToPolylineSetup::OnInitDialog() {
   m_mode = StakeMemoryOfTheRun().stakeLine.kind != 0 ? Mode::StraightLine : Mode::Polyline;
-  if (const std::shared_ptr<CPolyRecord>& last = StakeMemoryOfTheRun().lastLine) m_chosenLine.ShareData(*last);
+  if (!RememberedLine().IsEmpty()) m_chosenLine.ShareData(RememberedLine());
   m_modeButton.SetSelectedId(static_cast<int>(m_mode));
   CWizardCEPage::OnInitDialog();
   m_controlsReady = true;
@@ -198,9 +199,7 @@ void CStakeToPolylineSetup::Remember() {
   remembered.secondPointGiven = m_secondPointGiven;
   remembered.secondPointName = m_secondPointName;
   remembered.kind = static_cast<int>(m_data.m_values.m_stakeLine.GetKind());
-  auto last = std::make_shared<CPolyRecord>(PolyKind::Alignment, PolyStorage::Temporary);
-  last->ShareData(m_data.m_values.m_stakeLine.GetPolyline());
-  StakeMemoryOfTheRun().lastLine = std::move(last);
+  RememberedLine().ShareData(m_data.m_values.m_stakeLine.GetPolyline());
 }
 
 PageChoice CStakeToPolylineSetup::OnWizardNext() {
@@ -240,9 +239,7 @@ void CStakeToPolylineWizardBaseClass::PresetPolyline(const CPolyRecord& polyline
   // The setup page, should the surveyor go back to it, shows the picked line with its own stations: a start station
   // of an earlier run would renumber it on Next.
   m_setup.m_startStation = polyline.GetStartStation();
-  auto last = std::make_shared<CPolyRecord>(PolyKind::Alignment, PolyStorage::Temporary);
-  last->ShareData(polyline);
-  StakeMemoryOfTheRun().lastLine = std::move(last);
+  RememberedLine().ShareData(polyline);
   StartOnMeasuringPage();
 }
 
