@@ -59,8 +59,9 @@ bool CurveSolver::Solve() {
   if (solved) {
     DropSigns(*this);
     solved = ComputeParts();
-    lastCurve = *this;
   }
+  // The rows of the next curve page offer the parts of the last curve that was solved, never those of one refused.
+  if (solved) lastCurve = *this;
   m_given.reset();
   largeArc = false;
   return solved;

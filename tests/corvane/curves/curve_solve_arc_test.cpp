@@ -165,5 +165,31 @@ TEST(CurveSolveArc, SolvesArcsPastAHalfCircleAndOpensOnTheRowsOfTheLastRun) {
   RunCurveCommand(kCurveSolutionCommand);
 }
 
+// The rows of a curve page that opens show the parts of the last curve solved; a refused solve is none.
+TEST(CurveSolveArc, ARefusedSolveLeavesTheLastCurveSolvedInTheRowsChoices) {
+  StationJob job;
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Click(kSolve);
+    surveyor.Choose(kTabs, "Input");
+    // Half an arc-second: no curve.
+    surveyor.Type({kSecondPart, kRowEdit}, "0.00005");
+    surveyor.ExpectMessage(TextId{2201});
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kCurveSolutionCommand);
+
+  surveyor.Expect(kSolutionDialog, [&] {
+    for (int click = 0; click < 6 && !surveyor.Text({kSecondPart, kRowOptionButton}).contains("Length"); ++click)
+      surveyor.Click({kSecondPart, kRowOptionButton});
+    // 50 pi, the quarter circle's length.
+    EXPECT_TRUE(surveyor.Text({kSecondPart, kRowEdit}).startsWith("157.0796"))
+        << surveyor.Text({kSecondPart, kRowEdit}).toStdString();
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kCurveSolutionCommand);
+}
+
 }  // namespace
 }  // namespace corvane
