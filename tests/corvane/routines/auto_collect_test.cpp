@@ -15,6 +15,7 @@ namespace {
 constexpr ControlId kTrigger{531};
 constexpr ControlId kAmount{520};
 constexpr ControlId kStartStop{1715};
+constexpr ControlId kStatus{662};
 constexpr TextId kNeedsElevations{7634};
 constexpr TextId kCannotTrack{2718};
 constexpr ControlId kAutomaticCollection{2165};
@@ -110,6 +111,22 @@ TEST_F(AutoCollect, ALostInstrumentIsConnectedAgainAndTheCollectionGoesOnOrEnds)
     instrument.Change([](test::ScriptedState& state) { state.m_reachable = false; });
     LoseInstrument();
     EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("SmartConnect") > connections; }));
+  });
+}
+
+// A robotic instrument leaves its status empty while it locks on: the page shows it so, and says there is no status
+// only when it cannot read one.
+TEST_F(AutoCollect, TheInstrumentsStatusIsShownAsItGivesItAlsoWhenEmpty) {
+  CollectFromTheMenu([&] {
+    surveyor.Choose(kTrigger, 1);
+    surveyor.Type(kAmount, "10");
+    surveyor.Next();
+    for (const QString& status : {QString("Tracking"), QString()}) {
+      instrument.Change([&](test::ScriptedState& state) { state.m_status.SetStatusData_Status(status); });
+      EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kStatus) == status; }, std::chrono::seconds(3)))
+          << "shows " << surveyor.Text(kStatus).toStdString() << " for " << status.toStdString();
+    }
+    surveyor.Cancel();
   });
 }
 

@@ -11,6 +11,7 @@ namespace {
 
 constexpr ControlId kMeasure{606};
 constexpr ControlId kTarget{2953};
+constexpr ControlId kInstrumentStatus{1107};
 constexpr TextId kTargetHeightChanged{1240};
 constexpr TextId kBackWithOtherHeight{2229};
 
@@ -184,6 +185,22 @@ TEST_F(RoboticStakingShotPages, ThePageFollowsTheTrackedPrismUnlessTheSurveyorUp
       surveyor.Click(kMeasure);
       EXPECT_THAT(routine->measuredRod(surveyor), IsAt(rod, 0.001));
       EXPECT_NE(surveyor.Text(routine->angleReadout), "---");
+    });
+  }
+}
+
+// A robotic instrument leaves its status empty while it locks on: the tracking page shows it so, and says there is no
+// status only when it cannot read one.
+TEST_F(RoboticStakingShotPages, TheInstrumentsStatusIsShownAsItGivesItAlsoWhenEmpty) {
+  WalkTo({1010, 1022, 13});
+  for (const Routine* routine : kRoutines) {
+    SCOPED_TRACE(routine->name);
+    Stake(*routine, [&] {
+      for (const QString& status : {QString("Tracking"), QString()}) {
+        instrument.Change([&](test::ScriptedState& state) { state.m_status.SetStatusData_Status(status); });
+        EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kInstrumentStatus) == status; }))
+            << "shows " << surveyor.Text(kInstrumentStatus).toStdString();
+      }
     });
   }
 }

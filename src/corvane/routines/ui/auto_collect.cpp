@@ -423,8 +423,8 @@ void CAutoCollectCollect::ShowInstrumentState() {
   }
   if (now - m_lastStatusQuery > kStatusEvery) {
     m_lastStatusQuery = now;
-    const QString status = iGetStatus(instrument);
-    SetDlgItemText(kStatus, status.isEmpty() ? LoadResourceString(kNoStatus) : status);
+    // An empty status is the instrument's own, as while it locks on; only without an instrument is there none to read.
+    SetDlgItemText(kStatus, instrument ? iGetStatus(instrument) : LoadResourceString(kNoStatus));
   }
 }
 

@@ -28,8 +28,10 @@ bool ManualUpdating() {
   return GetSettings().m_stake.manualUpdating;
 }
 
-QString StatusOrNone(const QString& status) {
-  return status.isEmpty() ? LoadResourceString(kNoStatus) : status;
+/// The instrument's status as it gives it, empty too, as while it locks on; only without an instrument is there none
+/// to read.
+QString StatusOrNone(InstrumentHandle instrument, const QString& status) {
+  return instrument ? status : LoadResourceString(kNoStatus);
 }
 
 }  // namespace
@@ -60,7 +62,8 @@ void PrismTracking::Start() {
   if (m_ownsMeasureButton) m_page.ShowDlgItem(kMeasure, m_measuresWhileTracking);
   m_page.EnableDlgItem(kMeasure, m_measuresWhileTracking);
   if (m_timer.IsRunning()) return;
-  ShowStatus(StatusOrNone(iGetStatus(iGetInstrument())));
+  const InstrumentHandle instrument = iGetInstrument();
+  ShowStatus(StatusOrNone(instrument, iGetStatus(instrument)));
   m_page.ShowDlgItem(kLight, true);
   ShowLight(false);
   // Without continuous shots the ticks bring nothing, and the light stays steady.
@@ -81,7 +84,7 @@ void PrismTracking::Stop() {
 void PrismTracking::Tick() {
   const InstrumentHandle instrument = iGetInstrument();
   if (iWaitingForAsyncOp(instrument)) return;
-  if (!ManualUpdating()) ShowStatus(StatusOrNone(iGetStatusContinuous(instrument).m_status));
+  if (!ManualUpdating()) ShowStatus(StatusOrNone(instrument, iGetStatusContinuous(instrument).m_status));
   CShotData shot(kShotEverything);
   CCorvaneDoc& job = m_job();
   const std::optional<StakeStation> station = GetStakeStation(job.GetCurrentSetup());
