@@ -356,6 +356,38 @@ TEST_F(NikonTest, TheSettingsPageShowsWhatTheModelHas) {
   EXPECT_EQ(iGetEdmType(wire), TargetTypes::Reflectorless);
 }
 
+// The count of averaged distances is checked only while the Nivo averages; once averaging is off the hidden count
+// does not keep the surveyor on the page.
+TEST_F(NikonTest, TheShotAverageCountIsCheckedOnlyWhileTheNivoAverages) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kAveraging{1136};
+  constexpr ControlId kShotAverage{5285};
+  constexpr TextId kEnterWholeNumber{9002};
+
+  NikonWire wire(CNikon::kNivo);
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kAveraging, "Averaged");
+    surveyor.Type(kShotAverage, "150");
+    surveyor.Choose(kAveraging, "Single");
+    EXPECT_FALSE(surveyor.IsVisible(kShotAverage));
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  EXPECT_FALSE(wire.Driver().Settings().m_averageDistances);
+  EXPECT_EQ(wire.Driver().Section().GetInt("ShotAverage", 0), 150);
+
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kAveraging, "Averaged");
+    surveyor.ExpectMessage(kEnterWholeNumber);
+    surveyor.Ok();
+    surveyor.Type(kShotAverage, "99");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  EXPECT_EQ(wire.Driver().Settings().m_shotAverage, 99);
+}
+
 TEST_F(NikonTest, ThePointerSwitchedFromTheSettingsOfAnUnconnectedInstrumentGivesItsPortBack) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kLaserPointer{5146};

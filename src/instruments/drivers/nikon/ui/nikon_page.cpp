@@ -1,5 +1,7 @@
 #include "instruments/drivers/nikon/ui/nikon_page.h"
 
+#include <limits>
+
 #include "framework/ui/controls/combo_box.h"
 #include "instruments/drivers/nikon/nikon.h"
 #include "instruments/ui/driver_settings_page.h"
@@ -25,6 +27,7 @@ constexpr TextId kTracking{1162};
 constexpr TextId kPrism{1320};
 constexpr TextId kNonPrism{1382};
 constexpr TextId kReflectiveTarget{1383};
+constexpr int kFewestShots = 1;
 constexpr int kMostShots = 99;
 
 }  // namespace
@@ -47,8 +50,14 @@ void CSettingsNikon::DoDataExchange(CDataExchange& dx) {
   DDX_Choice(dx, kTarget, m_settings.m_target);
   DDX_Check(dx, kStakeout, m_settings.m_sendStakeout);
   DDX_Check(dx, kLaserPointer, m_laserPointer);
+  // The count is shown, and so checked, only while the Nivo averages; otherwise it is kept as it stands.
   const bool counted = m_settings.m_averageDistances && m_instrument.GetInstModel() == CNikon::kNivo;
-  ExchangeWholeNumber(dx, kShotAverage, m_settings.m_shotAverage, counted ? 1 : 0, kMostShots);
+  if (counted) {
+    ExchangeWholeNumber(dx, kShotAverage, m_settings.m_shotAverage, kFewestShots, kMostShots);
+  } else {
+    ExchangeWholeNumber(dx, kShotAverage, m_settings.m_shotAverage, std::numeric_limits<int>::min(),
+                        std::numeric_limits<int>::max());
+  }
 }
 
 void CSettingsNikon::OnInitDialog() {
