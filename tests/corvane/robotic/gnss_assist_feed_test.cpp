@@ -23,6 +23,7 @@ constexpr int kAssistedBrand = 14;
 constexpr ControlId kAssistLock{664};
 constexpr ControlId kAssistMenuButton{57339};
 constexpr ControlId kAssistReset{33139};
+constexpr ControlId kReceiverStatus{33128};
 constexpr TextId kNotSupported{4651};
 constexpr TextId kCannotTurn{5380};
 constexpr DialogId kRemoteControl{1887};
@@ -203,6 +204,21 @@ TEST_F(GnssAssistFeed, TheRemoteControlOpensTheReceiversPortForTheAssist) {
     EXPECT_FALSE(rtkPortIsOpen(m_handle)) << "without a GNSS survey the receiver is left alone";
     surveyor.Cancel();
   });
+}
+
+// The receiver's status is looked at only through its open port; a closed one is said to give no answer.
+TEST_F(GnssAssistFeed, TheReceiverStatusOfTheAssistMenuWantsTheReceiversPortOpen) {
+  constexpr TextId kReceiverDoesNotAnswer{1828};
+  const OperatingMode mode = GetSettings().m_general.operatingMode;
+  GetSettings().m_general.operatingMode = OperatingMode::Conventional;
+  std::ignore = TrackedShot({1030, 1040, 12.5});
+  RemoteControlFromTheMenu([&](CRemoteControl& dialog) {
+    rtkCloseCom(m_handle);
+    surveyor.ExpectMessage(kReceiverDoesNotAnswer);
+    dialog.SendCommand(kReceiverStatus);
+    surveyor.Cancel();
+  });
+  GetSettings().m_general.operatingMode = mode;
 }
 
 // The automatic collection pairs each tracked position with the receiver's, and a point that it stores from a shot of

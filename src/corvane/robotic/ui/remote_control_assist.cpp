@@ -43,7 +43,7 @@ constexpr TextId kCannotTurn{5380};
 constexpr TextId kResetQuestion{5492};
 constexpr TextId kNoReceiverPosition{5295};
 constexpr TextId kReceiverSatellites{5296};
-constexpr TextId kReceiverNotConnected{7972};
+constexpr TextId kReceiverDoesNotAnswer{1828};
 
 constexpr IconId kStateIcons[] = {IconId{21473}, IconId{21471}, IconId{21472}, IconId{21474}};
 /// While the state stands, the icon is drawn again no oftener than this.
@@ -175,7 +175,7 @@ void CRemoteControl::OnReceiverStatus() {
   if (!IsGpsAssistAvailable(true)) return;
   const ReceiverHandle receiver = rtkGetInstrument({});
   if (!rtkPortIsOpen(receiver)) {
-    MessageBoxById(kReceiverNotConnected);
+    MessageBoxById(kReceiverDoesNotAnswer);
     return;
   }
   // A receiver that asks before it becomes the rover shows its sky and position only.
