@@ -64,6 +64,10 @@ class PlacedRover : public rtk::test::TestReceiver {
   }
   rtkReceiverError StopDataCollection(CRtkRawOutputData& /*raw*/, CRtkPositionOutputData& position) override {
     ++m_stops;
+    if (m_refusedStops > 0) {
+      --m_refusedStops;
+      return rtkReceiverError::Failed;
+    }
     const rtkReceiverError result = ReturnGpsPosition(position);
     if (m_solutionAtStop) position.m_solutionType = *m_solutionAtStop;
     return result;
@@ -91,6 +95,8 @@ class PlacedRover : public rtk::test::TestReceiver {
   CRtkInputData m_started;
   int m_starts = 0;
   int m_stops = 0;
+  /// How many of the next stops of a data collection the rover refuses.
+  int m_refusedStops = 0;
   /// Whether the rover has a level bubble, which reports the pole's tilts.
   bool m_hasBubble = false;
   /// Whether the rover can give five positions a second, and whether it gives them now.

@@ -340,6 +340,32 @@ TEST_F(GpsStakingScreen, AnOccupationOnAReceiverThatCannotSurveyRunsAsStakAndAsk
   EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>().empty());
 }
 
+// An occupation accepted by the criteria ends only once the receiver stops it: a refused stop is said, the screen
+// stays and accepts again, and the staked point is stored from the occupation that ended.
+TEST_F(GpsStakingScreen, AnOccupationTheReceiverWillNotStopKeepsTheScreenOpen) {
+  GnssCriteria& criteria = GetSettings().m_gnssCriteria.stakeout;
+  criteria.useDuration = true;
+  criteria.duration = 2;
+  criteria.autoAccept = true;
+  rover->m_surveys = true;
+  rover->m_refusedStops = 1;
+  job.AddPoint("D1", RoverGrid().Add({1, 1, 0}));
+  StakeDesignPoint("D1", [&] {
+    WaitForGuidance();
+    surveyor.Expect(kPointPrompt, [&] {
+      surveyor.Type(kPointName, "S1");
+      surveyor.Ok();
+    });
+    surveyor.ExpectMessage(rtkGetErrorString(rtkReceiverError::Failed));
+    surveyor.Choose(kMode, "Occupy");
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.IsOpen(kStakingScreen); }));
+  });
+  EXPECT_EQ(rover->m_stops, 2) << "the accept was made again once the receiver had refused";
+  const auto stakes = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>();
+  ASSERT_EQ(stakes.size(), 1u) << "the occupied point is stored";
+  EXPECT_TRUE(job.GetPointDatabase().FindPointByName("S1"));
+}
+
 TEST_F(GpsStakingScreen, StoreDoesNotNameThePointAsABase) {
   // The quick start stored the base last: the next free name after it is another base's name, so the numbering starts
   // again after 1, as GNSS collection does.

@@ -324,24 +324,26 @@ bool CGpsStakingDlg::SwitchFiveHz(bool on) {
 void CGpsStakingDlg::OnOK() {
   StopUpdates();
   if (m_monitor.ConfirmAcceptance(false, false, true)) {
-    std::ignore = AcceptPosition();
+    AcceptPosition();
   } else {
     StartUpdates();
   }
 }
 
 bool CGpsStakingDlg::StorePosition() {
-  return AcceptPosition();
+  // The accept closes the screen itself once the receiver has stopped; one that refuses keeps it measuring.
+  AcceptPosition();
+  return false;
 }
 
-bool CGpsStakingDlg::AcceptPosition() {
+void CGpsStakingDlg::AcceptPosition() {
   const bool canSurvey = ReceiverSupportsSurvey();
   const bool occupying = IsOccupying();
   m_rawOutput.m_measureMode = GetDefaultGnssMeasureMode();
   if (occupying && canSurvey && ReceiverHasCapability23()) m_rawOutput.m_fileName = m_job.Document().GetJobFilePath();
   if (!CheckRtkResult(StopDataCollection(m_rawOutput, m_position))) {
     StartUpdates();
-    return true;
+    return;
   }
   if (occupying && canSurvey) {
     m_storeRequested = true;
@@ -349,7 +351,6 @@ bool CGpsStakingDlg::AcceptPosition() {
     PlayFeedbackSound(FeedbackSound::Success);
   }
   CloseWithResult(DialogResult::Ok);
-  return false;
 }
 
 void CGpsStakingDlg::OnCancel() {

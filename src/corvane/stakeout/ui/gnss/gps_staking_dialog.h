@@ -66,7 +66,8 @@ class CGpsStakingDlg : public CGpsMeasurementBaseClass {
   [[nodiscard]] const CLocation& DesignLocation() const { return m_designLocation; }
 
  private:
-  [[nodiscard]] bool AcceptPosition();
+  /// Ends the occupation and closes the screen with OK; a receiver that will not stop keeps it measuring.
+  void AcceptPosition();
   /// The position button says why the reads fail, with the guidance cleared.
   void ShowWaiting(const QString& waiting);
   void UpdateAcceptButton();
