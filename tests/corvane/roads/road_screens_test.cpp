@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringEncoder>
 #include <QTest>
 
 #include "corvane/document/job_coordinate_system.h"
@@ -230,6 +231,27 @@ TEST_F(RoadScreens, ImportsARoadXmlFileListsItNewestFirstAndMakesTheChosenRoadCu
 
   job.Reopen();
   EXPECT_TRUE(GetJobRoads(job).FindNamed("Ramp"));
+}
+
+// A road file in the 8-bit encoding that its declaration names is imported with its own letters.
+TEST_F(RoadScreens, ImportsARoadXmlFileInTheEncodingItsDeclarationNames) {
+  const QString name = QStringLiteral("Route de la For\u00EAt \u2013 \u0153uvre");
+  const QString path = WriteRoadFile("Foret.lnx", sample::StraightRoad(name));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QString text = QString::fromUtf8(file.readAll());
+  file.close();
+  ASSERT_TRUE(text.contains(R"(encoding="UTF-8")"));
+  text.replace(R"(encoding="UTF-8")", R"(encoding="windows-1252")");
+  WriteBesideTheJob("Foret.lnx", QStringEncoder("windows-1252").encode(text));
+  RunManager([&] {
+    ChooseFile(path);
+    surveyor.Click(kImport);
+    EXPECT_EQ(surveyor.Entries(kRoads), QStringList({name}));
+    surveyor.Cancel();
+  });
+  job.Reopen();
+  EXPECT_TRUE(GetJobRoads(job).FindNamed(name));
 }
 
 TEST_F(RoadScreens, InAJobInFeetTheSurveyorSaysInWhichUnitARoadFileIs) {
