@@ -372,12 +372,14 @@ void CVLoadXML::AddHorizontalGeometry(const CLandXMLCoordGeom& geometry, CPolyRe
       }
       continue;
     } else if (tag == u"IrregularLine") {
+      // Its point list commonly repeats its start; as in a chain, a point on the one before it makes no element, which
+      // would have no length and no direction.
       CLandXMLPnt2DList* list = static_cast<const CLandXMLCoordGeomIrreLine&>(*component).GetPointList();
       CLocation previous = *start;
       list->Restart();
       while (const auto values = list->GetNextPoint(f)) {
         const CLocation at((*values)[1], (*values)[0], (*values)[2]);
-        polyline.AppendAlignmentSegment(std::make_unique<CLineSegment>(previous, at));
+        if (Apart(previous, at)) polyline.AppendAlignmentSegment(std::make_unique<CLineSegment>(previous, at));
         previous = at;
       }
       continue;

@@ -454,6 +454,21 @@ TEST(LandXmlImport, TakesAnAlignmentWithCrossSectionsAsALineAndStopsItsCollectio
   EXPECT_TRUE(importer.screens.shown.contains(LoadResourceString(TextId{7071})));
 }
 
+// Its point list starts again at its start and repeats a corner: each leg is drawn once, and none without length.
+TEST(LandXmlImport, DrawsAnIrregularLineThroughItsPointsOnceEach) {
+  JobBuilder job;
+  Importer importer(job);
+  ASSERT_TRUE(importer.Import(LandXml(R"(<Alignments><Alignment name="Kerb" length="20" staStart="0"><CoordGeom>
+      <IrregularLine><Start>0 0</Start><End>10 10</End><PntList2D>0 0 0 10 0 10 10 10</PntList2D></IrregularLine>
+      </CoordGeom></Alignment></Alignments>)")));
+  ASSERT_EQ(importer.Lines().size(), 1U);
+  const CPolyRecord& kerb = *importer.Lines()[0];
+  ASSERT_EQ(kerb.GetHorizontalSegmentCount(), 2);
+  EXPECT_NEAR(kerb.GetHorizontalSegment(0)->GetStartDirection(), 0, 1e-9);  // due east
+  EXPECT_NEAR(kerb.GetHorizontalSegment(1)->GetStartDirection(), std::numbers::pi / 2, 1e-9);
+  EXPECT_NEAR(kerb.GetLength(), 20, 1e-9);
+}
+
 TEST(LandXmlImport, DrawsAChainThroughItsPointsOnceEach) {
   JobBuilder job;
   Importer importer(job);
