@@ -2,9 +2,11 @@
 
 #include <numbers>
 
+#include "../stake_wizard_fixture.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/curves/curve_figures.h"
 #include "corvane/document/job_polylines.h"
+#include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/remembered_line.h"
@@ -283,7 +285,8 @@ TEST_F(GnssLineStaking, OffsetStakingStakesTheStationOnTheGnssPageAndComesBackTo
   kerb.SetName("Kerb");
   ASSERT_TRUE(job.Polylines().SavePolyline(kerb));
   RememberedLine().ShareData(kerb);
-  RememberedStakingValues().showResults = false;
+  RememberedStakingValues().showResults = true;
+  const QString roverElevation = FormatElevation(RoverGrid().z);
   StakeFromTheMenu(kOffsetStaking, kPickLinePage, [&] {
     ASSERT_TRUE(surveyor.IsOpen(kPickLinePage));
     surveyor.Next();
@@ -295,6 +298,16 @@ TEST_F(GnssLineStaking, OffsetStakingStakesTheStationOnTheGnssPageAndComesBackTo
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kGnssStakePage));
     surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
+    // With the receiver the design and staked elevations are compared with no station to ask: the line runs at the
+    // rover's height.
+    surveyor.Expect(DialogId{20573}, [&] {
+      const QStringList rows = ResultRows(surveyor);
+      for (const QString& row : {"Design elevation|" + roverElevation, "Staked elevation|" + roverElevation,
+                                 QString("Fill|0.000"), QString("Line ---|0.000")}) {
+        EXPECT_TRUE(rows.contains(row)) << row.toStdString() << " in " << rows.join('\n').toStdString();
+      }
+      surveyor.CloseWindow();
+    });
     surveyor.Click(kStore);
     EXPECT_TRUE(surveyor.IsOpen(kOffsetStationPage));
     surveyor.Cancel();
