@@ -309,9 +309,11 @@ LandXmlRoadBuilder::Horizontal LandXmlRoadBuilder::BuildRoadHorizontal(const CLa
         CLandXMLPnt2DList& points = *dynamic_cast<const CLandXMLCoordGeomIrreLine&>(*component).GetPointList();
         points.Restart();
         CLocation from = *start;
+        // The list commonly starts again at the line's start: a leg of no length would be an element with no
+        // direction.
         while (const auto values = points.GetNextPoint(m_factor)) {
           const CLocation to((*values)[1], (*values)[0]);
-          appendLine(from, to);
+          if (Apart(from, to)) appendLine(from, to);
           from = to;
         }
         break;

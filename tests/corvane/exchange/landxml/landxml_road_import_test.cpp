@@ -166,6 +166,22 @@ TEST_F(LandXmlRoadImport, AChainIsDrawnPointToPoint) {
   EXPECT_NEAR(road.m_HAL_EndStation, 100, 1e-9);
 }
 
+// An irregular line whose points start again at its start is drawn leg by leg, without an element of no length.
+TEST_F(LandXmlRoadImport, AnIrregularLineIsDrawnLegByLeg) {
+  ASSERT_TRUE(Import(
+      LandXml(R"(<Alignments name="Roads"><Alignment name="Main" length="100" staStart="0"><CoordGeom><IrregularLine>)"
+              R"(<Start>0 0</Start><End>20 80</End><PntList2D>0 0 0 80 20 80</PntList2D></IrregularLine></CoordGeom>)"
+              R"(<Profile><ProfAlign name="P"><PVI>0 100</PVI><PVI>100 100</PVI></ProfAlign></Profile><CrossSects>)" +
+              Section("0", "Finished", kCrowned) + "</CrossSects></Alignment></Alignments>")));
+  ASSERT_EQ(Roads().size(), 1u);
+  const auto& elements = Roads().front()->m_horizontalElements;
+  ASSERT_EQ(elements.size(), 2u);
+  EXPECT_NEAR(elements[0].m_Length, 80, 1e-9);
+  EXPECT_NEAR(elements[0].m_StartAzimuth, 0, 1e-9) << "grid east";
+  EXPECT_NEAR(elements[1].m_Length, 20, 1e-9);
+  EXPECT_NEAR(elements[1].m_StartStation, 80, 1e-9);
+}
+
 TEST_F(LandXmlRoadImport, EachSurfaceNameGivesARoadOfItsOwnNamedAfterIt) {
   // The subgrade's centre lies half a metre under the profile, which the surveyor is told of.
   constexpr TextId kCentreOffProfile{7082};
