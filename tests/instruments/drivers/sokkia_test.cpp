@@ -210,6 +210,36 @@ TEST_F(SokkiaTest, TheMotorisedModelReadsItsBatteryOnceAMinute) {
   EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, 75);
 }
 
+// The battery reading stops the tracking stream and starts it again: the quick shot after it reads the stream, where
+// a request for angles would find a tracking line in front of their answer.
+TEST_F(SokkiaTest, TheBatteryReadingLeavesTheTrackingStreamToTheNextShots) {
+  SokkiaWire wire(CSokkia::kMotorised, {"SokkiaEdmMode=2", "UpdateRate=9"});
+  wire.On("Xe\r\n", kAck);
+  wire.On("Ea\r\n", kEaReply);
+  wire.On("*ST1\r\n", "*ST1 2,75,0,0,0,0,0,0,0,0,0,0,B0\r\n");
+  wire.On("*ST0\r\n", kAck);
+  const auto wait = [](std::chrono::seconds time) {
+    const test::FastClock faster{2000};
+    platform::Clock::Sleep(time);
+  };
+
+  wait(std::chrono::seconds(55));
+  CShotData full;
+  ASSERT_TRUE(iTakeShot(wire, full));
+  EXPECT_EQ(wire.Received(), "Xe\r\nEa\r\n") << "the battery is not due yet";
+
+  wait(std::chrono::seconds(6));
+  wire.ClearReceived();
+  // Slow enough that the instrument's first tracking line is in before the shot looks for it.
+  const test::FastClock slower{2};
+  CShotData quick(kShotEverything | kShotDistanceOptional);
+  ASSERT_TRUE(iTakeShot(wire, quick));
+  ExpectBenchShot(quick);
+  EXPECT_TRUE(wire.Received().contains("*ST1\r\n"));
+  EXPECT_TRUE(wire.Received().endsWith("*ST0\r\nEa\r\n")) << "nothing is asked of a tracking instrument";
+  EXPECT_EQ(iGetBatteryStatus(wire), "Battery: 75");
+}
+
 TEST_F(SokkiaTest, LinesBetweenTheAnswersArePassedOver) {
   SokkiaWire wire;
   wire.On(kDc1, "! DONE,2863\r\n! DONE,123\r\n0123457 0901530 2452810\r\n");

@@ -262,7 +262,8 @@ QString CSokkia::GetBatteryStatus() {
   });
   if (wasTracking) {
     Clock::Sleep(1000ms);
-    SendCommand("Ea", false, false, "\r\n", "\r\n", false, 5000ms, 0);
+    // The instrument streams again, and the next shots read that stream instead of asking.
+    m_tracking = SendCommand("Ea", false, false, "\r\n", "\r\n", false, 5000ms, 0);
     Clock::Sleep(100ms);
   }
   return text;
