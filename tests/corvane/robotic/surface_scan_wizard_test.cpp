@@ -45,6 +45,7 @@ constexpr ControlId kPlanePoints[]{ControlId{3047}, ControlId{3048}, ControlId{3
 constexpr ControlId kAcross{3017};
 constexpr ControlId kUp{3018};
 constexpr ControlId kCount{3038};
+constexpr ControlId kInstrumentStatus{663};
 constexpr ControlId kStorePoint{490};
 constexpr ControlId kPause{337};
 constexpr ControlId kMapChoice{3053};
@@ -163,6 +164,22 @@ TEST_F(SurfaceScanWizard, ScansAWallAndStoresItsPointsOnTheScanLayerBetweenTwoNo
   EXPECT_EQ(notes[1], "Surface scan ended: 0 points failed, 0 out of range, 6 stored.");
   // The layer that was the default before the scan is again.
   EXPECT_EQ(job.GetLayerDatabase().GetDefaultLayerId(), defaultLayer);
+}
+
+// An instrument may leave its status empty, as a robotic one does while it locks on: the statistics and the results
+// show it so, and say there is no status only when none can be read.
+TEST_F(SurfaceScanWizard, TheInstrumentsStatusIsShownAsItGivesItAlsoWhenEmpty) {
+  instrument.Change([](test::ScriptedState& scripted) { scripted.m_status.SetStatusData_Status(QString()); });
+  ScanFromTheMenu([&] {
+    DefineWall();
+    surveyor.Next();
+    EXPECT_EQ(surveyor.Text(kInstrumentStatus), "") << "statistics";
+    surveyor.Next();
+    WaitForScan();
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kInstrumentStatus).isEmpty(); }))
+        << "results: " << surveyor.Text(kInstrumentStatus).toStdString();
+    surveyor.Finish();
+  });
 }
 
 // A second scan after Back draws its own points only, on both maps.

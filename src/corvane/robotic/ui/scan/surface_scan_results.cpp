@@ -99,8 +99,8 @@ void CSurfaceScanResultsTab::RefreshStatus() {
   const auto interval = std::chrono::milliseconds(iGetCaps(instrument, InstCaps::KeepAliveIntervalMs));
   if (Clock::now() - m_lastStatusRead <= interval) return;
   m_lastStatusRead = Clock::now();
-  const QString status = instrument ? iGetStatusContinuous(instrument).m_status : QString();
-  SetDlgItemText(kInstrumentStatus, status.isEmpty() ? LoadResourceString(kNoStatus) : status);
+  SetDlgItemText(kInstrumentStatus,
+                 instrument ? iGetStatusContinuous(instrument).m_status : LoadResourceString(kNoStatus));
 }
 
 // The map tab.

@@ -43,8 +43,9 @@ constexpr TextId kNoStatus{2474};
 
 CSurfaceScanStats::CSurfaceScanStats(CSurfaceScanWizard& wizard, CSurfaceScanDataManager& state)
     : CWizardCEPage(kLayout), m_wizard(wizard), m_state(state), m_store(RememberedSurfaceScan().storePoints) {
-  m_status = iGetStatusContinuous(iGetInstrument()).m_status;
-  if (m_status.isEmpty()) m_status = LoadResourceString(kNoStatus);
+  // An empty status is the instrument's own, as while it locks on; only without an instrument is there none to read.
+  const InstrumentHandle instrument = iGetInstrument();
+  m_status = instrument ? iGetStatusContinuous(instrument).m_status : LoadResourceString(kNoStatus);
 }
 
 CSurfaceScanStats::~CSurfaceScanStats() {
