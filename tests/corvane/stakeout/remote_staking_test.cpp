@@ -192,6 +192,20 @@ TEST_F(RemoteStaking, WithManualUpdatingTheRodIsMeasuredOnDemandAndACancelledMea
   GetSettings().m_stake.manualUpdating = false;
 }
 
+// A robotic instrument leaves its status empty while it locks on: the status line shows it so, and says there is no
+// status only when it cannot read one.
+TEST_F(RemoteStaking, TheInstrumentsStatusIsShownAsItGivesItAlsoWhenEmpty) {
+  WalkTo({1020, 1030, 11});
+  StakePoint20([&] {
+    for (const QString& status : {QString("Tracking"), QString()}) {
+      instrument.Change([&](test::ScriptedState& state) { state.m_status.SetStatusData_Status(status); });
+      EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kStatus) == status; }))
+          << "shows " << surveyor.Text(kStatus).toStdString();
+    }
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RemoteStaking, ALostPrismIsToldOnce) {
   RememberedStakingValues().mapMode = 7;
   const test::FastClock clock(50);

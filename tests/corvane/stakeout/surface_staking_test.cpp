@@ -344,6 +344,24 @@ TEST_F(TrackedSurfaceStaking, ATrackedPositionOnTheSurfaceMayBeStoredAndOneOffIt
   });
 }
 
+// A robotic instrument leaves its status empty while it locks on: the page shows it so, and says there is no status
+// only when it cannot read one.
+TEST_F(TrackedSurfaceStaking, TheInstrumentsStatusIsShownAsItGivesItAlsoWhenEmpty) {
+  constexpr ControlId kInstrumentStatus{1292};
+  const test::FastClock clock(10);
+  WalkTo({1020, 1030, 10.4});
+  StakeSurface(surveyor, [&] {
+    surveyor.Choose({kSurface, kSurfaceList}, "Level");
+    surveyor.Next();
+    for (const QString& status : {QString("Tracking"), QString()}) {
+      instrument.Change([&](test::ScriptedState& state) { state.m_status.SetStatusData_Status(status); });
+      EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kInstrumentStatus) == status; }))
+          << "shows " << surveyor.Text(kInstrumentStatus).toStdString();
+    }
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(TrackedSurfaceStaking, TheLightStaysSteadyWhileTheInstrumentMeasuresNoDistance) {
   constexpr ControlId kLight{33373};
   constexpr IconId kShotReceived{190};

@@ -108,6 +108,12 @@ int& StakeMapMode() {
   return RememberedStakingValues().mapMode;
 }
 
+/// The instrument's status as it gives it, empty too, as while it locks on; only without an instrument is there none
+/// to read.
+QString StatusOrNone(InstrumentHandle instrument, const std::function<QString(InstrumentHandle)>& read) {
+  return instrument ? read(instrument) : LoadResourceString(kNoStatus);
+}
+
 }  // namespace
 
 CRemoteStakingDlg::CRemoteStakingDlg(const JobHandle& job, const CPointRecord* designPoint,
@@ -272,8 +278,7 @@ void CRemoteStakingDlg::StartMeasuring() {
     return;
   }
   if (m_timer.IsRunning()) return;
-  m_strStatus = iGetStatus(iGetInstrument());
-  if (m_strStatus.isEmpty()) m_strStatus = LoadResourceString(kNoStatus);
+  m_strStatus = StatusOrNone(iGetInstrument(), &iGetStatus);
   UpdateStatusLine();
   ShowStatusIcon(true, kIdleIcon);
   // Without continuous shots the ticks bring nothing, and the light stays steady.
@@ -295,8 +300,7 @@ void CRemoteStakingDlg::StopMeasuring() {
 void CRemoteStakingDlg::OnTick() {
   const InstrumentHandle instrument = iGetInstrument();
   if (!Can(InstCaps::ManagesRemoteStaking) && iWaitingForAsyncOp(instrument)) return;
-  m_strStatus = iGetStatusContinuous(instrument).m_status;
-  if (m_strStatus.isEmpty()) m_strStatus = LoadResourceString(kNoStatus);
+  m_strStatus = StatusOrNone(instrument, [](InstrumentHandle active) { return iGetStatusContinuous(active).m_status; });
   UpdateStatusLine();
   if (const InstError error = iGetLastError(instrument);
       error == InstError::LinkLost || error == InstError::PortNotOpen) {
@@ -456,8 +460,7 @@ void CRemoteStakingDlg::DrawGuidanceMap(const CLocation& rod) {
 
 void CRemoteStakingDlg::MeasureNow() {
   const CWaitCursor wait;
-  m_strStatus = iGetStatus(iGetInstrument());
-  if (m_strStatus.isEmpty()) m_strStatus = LoadResourceString(kNoStatus);
+  m_strStatus = StatusOrNone(iGetInstrument(), &iGetStatus);
   UpdateStatusLine();
   m_timer.Stop();
   // A measurement that the surveyor cancels is no failure: the guidance stays as it was, without a word.

@@ -342,8 +342,9 @@ void CStakeDTMCLShotDlg::StartTracking() {
     if (managed) {
       m_status = LoadResourceString(kMeasuring) + "...";
     } else {
-      m_status = iGetStatus(iGetInstrument());
-      if (m_status.isEmpty()) m_status = LoadResourceString(kNoStatus);
+      // An empty status is the instrument's own, as while it locks on; only without an instrument is there none.
+      const InstrumentHandle instrument = iGetInstrument();
+      m_status = instrument ? iGetStatus(instrument) : LoadResourceString(kNoStatus);
     }
     EnableDlgItem(kTrackingIcon, true);
     EnableDlgItem(kMeasure, !m_edmMode.m_fast);
@@ -393,8 +394,7 @@ void CStakeDTMCLShotDlg::OnTick() {
   const InstrumentHandle instrument = iGetInstrument();
   if (!m_tracking || iWaitingForAsyncOp(instrument)) return;
   if (!GetSettings().m_stake.manualUpdating && !Can(InstCaps::ManagesRemoteStaking)) {
-    m_status = iGetStatusContinuous(instrument).m_status;
-    if (m_status.isEmpty()) m_status = LoadResourceString(kNoStatus);
+    m_status = instrument ? iGetStatusContinuous(instrument).m_status : LoadResourceString(kNoStatus);
     SetDlgItemText(kStatus, m_status);
   }
   CShotData latest(kShotEverything);
