@@ -59,6 +59,8 @@ class RoadRobotic : public RoboticStakeTest {
     GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
     GetSettings().m_stake.promptStillPicture = false;
     EXPECT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
+    // The status that the tracking page shows as the instrument gives it.
+    instrument.Change([](test::ScriptedState& state) { state.m_status.SetStatusData_Status("Tracking"); });
   }
 
   [[nodiscard]] std::vector<CSurveyFileRecordStakeoutLine*> LineStakes() const {
