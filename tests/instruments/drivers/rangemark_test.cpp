@@ -438,11 +438,14 @@ TEST_F(RangemarkTest, ACancelledSearchStopsTheInstrumentAndTurnsItBackToWhereItS
   test::FinishAsyncOperation(wire);
   CShotData outcome;
   EXPECT_FALSE(iGetShotData(wire, outcome));
+  // Once cancelled, the driver awaits no answer to the stop or the turn, so only their arrival shows they were sent.
+  const QByteArray turnBack = "PV,7=398.88889#100.00000";
+  ASSERT_TRUE(wire.WaitFor(Command(turnBack)));
 
   const QList<QByteArray> commands = wire.Commands();
   const qsizetype search = commands.indexOf("PV,13");
   ASSERT_GE(search, 0);
-  EXPECT_EQ(commands.mid(search + 1), (QList<QByteArray>{"PV,0", "PV,7=398.88889#100.00000"}))
+  EXPECT_EQ(commands.mid(search + 1), (QList<QByteArray>{"PV,0", turnBack}))
       << "stopped, then turned back, and not tracking";
 }
 
