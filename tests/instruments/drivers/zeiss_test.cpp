@@ -325,6 +325,27 @@ TEST_F(ZeissTest, TheLockAndRadioWaitsEndOnTheInstrumentsAnswers) {
   EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::NotLocked);
 }
 
+// The lock shown is the one the driver goes by, also where tracking learns it or stopping ends it.
+TEST_F(ZeissTest, TheLockShownFollowsWhatTrackingLearnsAndWhatStoppingEnds) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  iEnableRemoteControl(true);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  const QByteArray askTracking = Frame("$GTRKSTATUS 096\r\n");
+  wire.On(askTracking, Frame("$S11\r\n"));
+  ASSERT_TRUE(iTrack(wire));
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Locked) << "the instrument holds the prism";
+
+  wire.On(Frame(ZeissChecksumLine("$STDISTOFF").toLatin1()), Frame(kAnswer));
+  wire.On(Frame(ZeissChecksumLine("$DTRKOFF").toLatin1()), Frame(ZeissChecksumLine("$S01").toLatin1()));
+  ASSERT_TRUE(iStop(wire));
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::NotLocked) << "stopped";
+
+  wire.On(askTracking, Frame("$S10\r\n"));
+  wire.On(Frame(ZeissChecksumLine("$DTRKON").toLatin1()), Frame(kAnswer));
+  ASSERT_TRUE(iTrack(wire));
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Predicting) << "tracking, and not locked yet";
+}
+
 TEST_F(ZeissTest, AMotorisedInstrumentTurnsToPackedDegreesOrGons) {
   const auto line = [](const QString& command) { return ZeissChecksumLine(command).toLatin1(); };
   ZeissWire wire(CZeiss::kRobotic, {"EnableMotorTurning=1"});

@@ -168,8 +168,7 @@ bool CZeiss::ApplyConnectionSettings() {
   m_pendingMessage.Set({});
   if (GetInstModel() == kRobotic) {
     m_distanceTracking = -1;
-    m_trackState = -1;
-    m_status.Update([](CStatusData& status) { status.m_lockState = LockState::Undetermined; });
+    SetTrackState(-1);
     m_settingsPending = true;
   }
   return true;

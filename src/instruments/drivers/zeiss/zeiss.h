@@ -90,6 +90,7 @@ class CZeiss : public CInstrument {
   void SendDistanceTracking(bool distance);
   QString QueryStatus();
   bool SetTrackStateFrom(const QString& reply, bool sounds);
+  void SetTrackState(int state);
 
   // Measuring.
   void SendMeasureCommand();

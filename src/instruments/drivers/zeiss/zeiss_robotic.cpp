@@ -68,9 +68,14 @@ bool CZeiss::SetTrackStateFrom(const QString& reply, bool sounds) {
   } else {
     return false;
   }
+  SetTrackState(state);
+  return true;
+}
+
+// The lock shown is the one the driver works by, whichever command learnt or changed it.
+void CZeiss::SetTrackState(int state) {
   m_trackState = state;
   m_status.Update([state](CStatusData& status) { status.m_lockState = ToLockState(state); });
-  return true;
 }
 
 QString CZeiss::QueryStatus() {
@@ -167,13 +172,13 @@ bool CZeiss::Track() {
   QString reply;
   SendCommand("$GTRKSTATUS");
   if (ReceiveReply(reply, 3000ms, "$S", "$E", 3) && reply.contains("S11")) {
-    m_trackState = kLocked;
+    SetTrackState(kLocked);
     m_pendingMessage.Set(LoadResourceString(kLockedText));
     return true;
   }
   SendCommand("$DTRKON");
   if (!ReceiveReply(reply, 3000ms, "$S00", "$E01", 3)) return false;
-  m_trackState = kTracking;
+  SetTrackState(kTracking);
   if (reply.contains("$S00")) {
     m_pendingMessage.Set(LoadResourceString(kTrackingStarted));
   } else if (reply.contains("$E01")) {
@@ -189,7 +194,7 @@ bool CZeiss::Stop() {
   const bool distanceStopped = SendCommand("$STDISTOFF");
   ReceiveReply(reply, 3000ms, "$S", "E", 3);
   m_distanceTracking = -1;
-  m_trackState = kNotTracking;
+  SetTrackState(kNotTracking);
   const bool trackingStopped = SendCommand("$DTRKOFF");
   ReceiveReply(reply, 3000ms, "$S", "E", 3);
   if (reply.contains("$S01")) m_pendingMessage.Set(LoadResourceString(kStopped));
@@ -240,7 +245,7 @@ bool CZeiss::TurnTo(double horizontalAngle, double zenithAngle, int /*option*/) 
   if (!HasMotor()) return false;
   for (int attempt = 0; attempt < 3 && !IsCancelled(); ++attempt) {
     Clock::Sleep(500ms);
-    if (m_trackState == kLocked) m_trackState = kTracking;
+    if (m_trackState == kLocked) SetTrackState(kTracking);
     SendCommand("$MHVA Hz" + AngleText(horizontalAngle) + " V1" + AngleText(zenithAngle));
     QString reply;
     const bool turned = ReceiveReply(reply, 18'000ms, "$S00");
@@ -254,7 +259,7 @@ bool CZeiss::TurnTo(double horizontalAngle, double zenithAngle, int /*option*/) 
 
 bool CZeiss::FlipScope() {
   if (!HasMotor()) return false;
-  if (m_trackState == kLocked) m_trackState = kTracking;
+  if (m_trackState == kLocked) SetTrackState(kTracking);
   SendCommand("$DI<>II");
   QString reply;
   ReceiveReply(reply, 15'000ms, "$S");
