@@ -8,6 +8,7 @@
 #include "corvane/stakeout/ui/wizard/point_list_wizard.h"
 #include "corvane/stakeout/wizard/design_points.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
+#include "framework/angles.h"
 #include "jobfile/records/stakeout_records.h"
 #include "platform/ui/theme.h"
 #include "stake_wizard_fixture.h"
@@ -147,6 +148,30 @@ TEST_F(PointList, AfterAStakeTheNextPointsSolutionTellsWhereToTurnInAJobInFeet) 
       surveyor.Picture(QString("turn_to_the_next_point_%1").arg(size.width()));
       EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
     }
+    surveyor.CloseWindow();
+  });
+}
+
+// The circle zeroed on the design after the rod was measured: the rod has not moved, so coming back to the solution
+// it is still told the design point at 4 o'clock, 0.985 m away, and the design now reads zero.
+TEST_F(PointList, TheRodMeasuredBeforeTheCircleIsZeroedIsStillToldWhereTheDesignIs) {
+  constexpr ControlId kOrientCircle{696};
+  constexpr TextId kAskToReorient{2976};
+  constexpr ControlId kRodClock{1484};
+  constexpr ControlId kRodDistance{1485};
+  StakePoints([&] {
+    MeasureNearPoint20();
+    surveyor.Back();
+    ASSERT_EQ(Wizard().GetCurrentPageId(), CStakeSolved::kPageId);
+    ASSERT_EQ(surveyor.Text(kRodClock), "Design point at 4 o'clock");
+    surveyor.ExpectMessage(kAskToReorient, DialogResult::Yes);
+    surveyor.Click(kOrientCircle);
+    EXPECT_NEAR(job.GetCurrentSetup().GetBacksightCircle(), mod2PI(-std::atan2(20.0, 30.0)), 1e-9);
+    surveyor.Next();
+    surveyor.Back();
+    ASSERT_EQ(Wizard().GetCurrentPageId(), CStakeSolved::kPageId);
+    EXPECT_EQ(surveyor.Text(kRodClock), "Design point at 4 o'clock");
+    EXPECT_EQ(surveyor.Text(kRodDistance), "HD: 0.985 m");
     surveyor.CloseWindow();
   });
 }

@@ -8,6 +8,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
+#include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
 #include "instruments/shot_data.h"
@@ -136,6 +137,12 @@ void CStakeSolutionBaseClass::RefreshMap() {
 void CStakeSolutionBaseClass::SetMeasuredShot(const CShotData& shot, const CLocation& design) {
   *m_shot = shot;
   m_shotDesign = design;
+}
+
+void CStakeSolutionBaseClass::TurnMeasuredShot(double change) {
+  for (double* reading : {&m_shot->m_horizontalAngle, &m_shot->m_reducedHorizontalAngle}) {
+    if (IsSet(*reading)) *reading = mod2PI(*reading + change);
+  }
 }
 
 bool CStakeSolutionBaseClass::UpdateMeasuredSummary() {

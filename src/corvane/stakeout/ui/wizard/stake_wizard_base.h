@@ -153,6 +153,8 @@ class CStakeSolutionBaseClass : public CWizardCEPage {
   /// Shows where the design location lies from the rod measured towards it; false when there is no such
   /// measurement, as once the wizard has moved on to another point.
   bool UpdateMeasuredSummary();
+  /// The circle was set to read `change` more in every direction: the rod measured before stands where it stood.
+  void TurnMeasuredShot(double change);
 
   CPointRecord* m_designPoint = nullptr;
   CLocation m_designLocation = CLocation::InitNull();
