@@ -79,7 +79,8 @@ void ShowDesignDifference(const CLocation& measured, double onLine, StationOffse
   result.sectionMeasured.y = difference + result.origin.z;
   result.texts.designDifference = FormatVerticalDistance(std::abs(difference));
   LabelBySign(difference, kAboveDesign, kBelowDesign, result.texts.designLabel);
-  if (std::abs(result.offset) >= onLine) {
+  // A point on the centreline itself has no grade to it, also where no tolerance makes it count as on it.
+  if (std::abs(result.offset) >= onLine && result.offset != 0) {
     result.texts.grade =
         FormatNumber((designElevation - measured.z) / std::abs(result.offset) * kPerCent, kGradeDecimals);
   } else {

@@ -129,6 +129,20 @@ TEST_F(StationOffset, SidesAndPlacesOffTheTemplates) {
   EXPECT_EQ(Compute({1000.0004, 5050, 100.0005}).texts.designLabel, Text(2369));
 }
 
+// With no on-line tolerance nothing counts as on the centreline, so a point exactly on it lies on the right; the
+// grade to the centreline from the centreline itself is none, and the crown's sign says which way it lies.
+TEST_F(StationOffset, WithNoToleranceAPointExactlyOnTheCentrelineIsOnTheRightWithTheCrownForItsGrade) {
+  constexpr double kNoTolerance = 0.0;
+  for (const auto& [elevation, grade] : {std::pair{99.5, "+"}, std::pair{100.5, "-"}}) {
+    StationOffsetResult result;
+    ASSERT_TRUE(ComputeStationOffsetWithDitch(road, {1000, 5050, elevation}, kNoTolerance, result));
+    EXPECT_EQ(result.side, PointSide::Right) << elevation;
+    EXPECT_EQ(result.texts.sideLabel, Text(1728)) << elevation;
+    EXPECT_EQ(result.texts.grade, grade + Text(7066)) << elevation;
+    EXPECT_EQ(result.texts.designDifference, FormatVerticalDistance(0.5)) << elevation;
+  }
+}
+
 TEST_F(StationOffset, BeyondTheEndOrWithoutElevationOnlyTheStationAndOffsetAreShown) {
   const StationOffsetResult beyond = Compute({1003, 5230, 101});
   EXPECT_TRUE(beyond.beyondEnds);
