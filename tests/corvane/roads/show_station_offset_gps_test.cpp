@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include <QTest>
 
@@ -27,6 +28,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/wizard.h"
 #include "jobfile/records/stakeout_records.h"
+#include "support/sound_recorder.h"
 
 namespace corvane {
 namespace {
@@ -111,6 +113,28 @@ TEST_F(GnssShowStationOffset, TheRoversStationAndOffsetAreShownAndStoredAgainstT
   EXPECT_EQ(
       std::ranges::count_if(points, [&](const CPointRecord* point) { return point->GetDescription() == described; }), 1)
       << "the stored point is described by its station and offset";
+}
+
+// The store plays its sound before the point's prompt unless that prompt asks for every detail: with the layer
+// asked for, and with nothing asked for.
+TEST_F(GnssShowStationOffset, TheStorePlaysItsSoundAlsoWhenThePromptAsksForSomeDetails) {
+  for (const bool layer : {true, false}) {
+    GetSettings().m_stake.promptLayer = layer;
+    std::optional<::test::SoundRecorder> heard;
+    RunFromTheTile([&] {
+      surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(CShowStationOffsetGps::kPageId));
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+      heard.emplace();
+      surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
+      surveyor.Click(kStore);
+      EXPECT_EQ(heard->Count(FeedbackSound::Success), 1) << "layer asked: " << layer;
+      heard.reset();
+      surveyor.Cancel();
+    });
+  }
+  GetSettings().m_stake.promptLayer = false;
+  EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>().size(), 2u);
 }
 
 // The next routine starts from the point just stored: "Where is next point" offers it as the point the surveyor

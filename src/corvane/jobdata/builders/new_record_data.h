@@ -55,6 +55,8 @@ struct PointPrompts {
   [[nodiscard]] bool NeedsPrompt() const {
     return description || layer || attributes || picture || elevation || target;
   }
+  /// Every detail of a stored point is asked for.
+  [[nodiscard]] bool AsksForEverything() const { return name && description && layer && attributes && picture; }
 };
 
 /// The base of the builders through which every routine stores a point. A builder is filled by its screen, lives for

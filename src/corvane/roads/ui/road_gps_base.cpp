@@ -196,7 +196,7 @@ bool CRoadGpsBaseClass::AcceptPosition() {
   } else {
     m_point.m_name = MakeGnssStakePointName(m_job.Document(), {});
     m_point.m_description = m_description;
-    if (!m_point.m_prompts.NeedsPrompt()) PlayFeedbackSound(FeedbackSound::Success);
+    if (!m_point.m_prompts.AsksForEverything()) PlayFeedbackSound(FeedbackSound::Success);
     if (!JobPointStore(m_job.Document()).PromptForStore(m_point)) return true;
   }
   StorePoint();
