@@ -123,6 +123,7 @@ constexpr TextId kCutSlopeCaption{2648};
 constexpr TextId kFillSlopeCaption{1923};
 constexpr TextId kHeightFormat{3555};
 constexpr TextId kHingeFormat{3556};
+constexpr TextId kVerticalToHinge{2227};
 constexpr TextId kFillWord{3566};
 constexpr TextId kCutWord{2276};
 constexpr TextId kMoveIn{2663};
@@ -534,7 +535,8 @@ void SlopeStakingDisplay<Base>::ResetSolution() {
   m_kindButton.SetSelectedId(static_cast<int>(SlopeKindChoice::Automatic));
   m_texts.move = Text(kMoveIn);
   m_texts.heightCaption = FormatResourceStringValue(kHeightFormat, Text(kFillWord));
-  m_texts.hingeCaption = FormatResourceStringValue(kHingeFormat, Text(kFillWord));
+  // Before a rod is solved the hinge's caption says neither cut nor fill.
+  m_texts.hingeCaption = Text(kVerticalToHinge);
   m_texts.verticalCaption = FormatResourceStringValue(kCutOn, Text(kOnSlope)) + ':';
   ClearSolutionTexts();
 }
