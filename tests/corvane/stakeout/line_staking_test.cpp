@@ -2,6 +2,7 @@
 #include "corvane/controls/rows/point_or_direction_row.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/remembered_line.h"
 #include "corvane/jobdata/segments/line_segment.h"
@@ -13,6 +14,7 @@
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
+#include "support/program/coded_screens.h"
 
 namespace corvane {
 namespace {
@@ -184,6 +186,55 @@ TEST_F(LineStaking, StoringWithoutAMeasurementAsksForThePointAndAnEmptyElevation
   const CPointRecord& stored = job.Point("7A");
   EXPECT_THAT(stored.GetGridLocation(), IsAt({1012, 1050, kUnset}));
   EXPECT_EQ(stored.GetDescription(), "Kerb");
+}
+
+// The point stored without a measurement is a staked one: in a job with a feature library the stake settings, not
+// the computed points' ones, tell whether its attributes are asked for.
+TEST_F(LineStaking, StoringWithoutAMeasurementAsksForAttributesByTheStakeSettings) {
+  constexpr DialogId kStoreWithoutShot{2036};
+  constexpr ControlId kName{559};
+  struct AnsweredPrompts : JobScreens {
+    bool AskForPointDetails(CNewCogoPoint& point, const QString& /*title*/) override {
+      askedAttributes = point.m_prompts.attributes;
+      ++asked;
+      return true;
+    }
+    int asked = 0;
+    bool askedAttributes = false;
+  } prompts;
+  job.SetScreens(&prompts);
+  ASSERT_TRUE(LoadFenceLibrary(job));
+  const auto kept = std::pair{GetSettings().m_general, GetSettings().m_stake};
+  GetSettings().m_general.promptDesc = GetSettings().m_general.promptLayer = false;
+  GetSettings().m_general.promptStillPicture = false;
+  for (const bool stakeAsks : {true, false}) {
+    SCOPED_TRACE(stakeAsks);
+    GetSettings().m_stake.promptAttr = stakeAsks;
+    GetSettings().m_general.promptAttr = !stakeAsks;
+    prompts.asked = 0;
+    prompts.askedAttributes = false;
+    const QString name = stakeAsks ? "7A" : "7B";
+    StakeLine([&] {
+      if (stakeAsks) {
+        GiveLineFromPoints();
+      } else {
+        surveyor.Next();  // The line from A to B, as given last.
+      }
+      GiveStationAndOffset("30", "2");
+      surveyor.Next();
+      surveyor.Expect(kStoreWithoutShot, [&] {
+        surveyor.Type(kName, name);
+        surveyor.Ok();
+      });
+      surveyor.Click(kStore);
+      surveyor.Cancel();
+    });
+    EXPECT_EQ(prompts.asked, stakeAsks ? 1 : 0);
+    EXPECT_EQ(prompts.askedAttributes, stakeAsks);
+    EXPECT_TRUE(job.GetPointDatabase().FindPointByName(name)) << "stored at the design";
+  }
+  std::tie(GetSettings().m_general, GetSettings().m_stake) = kept;
+  job.SetScreens(nullptr);
 }
 
 TEST_F(LineStaking, ALineFromPointsGrowsToAStationBeyondIt) {
