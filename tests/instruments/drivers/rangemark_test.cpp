@@ -442,8 +442,6 @@ TEST_F(RangemarkTest, ACancelledSearchStopsTheInstrumentAndTurnsItBackToWhereItS
   const QByteArray turnBack = "PV,7=398.88889#100.00000";
   ASSERT_TRUE(wire.WaitFor(Command(turnBack)));
 
-  // The turn back goes out as the search ends, not necessarily before the instrument has read it.
-  EXPECT_TRUE(wire.WaitFor(Command("PV,7=398.88889#100.00000")));
   const QList<QByteArray> commands = wire.Commands();
   const qsizetype search = commands.indexOf("PV,13");
   ASSERT_GE(search, 0);
