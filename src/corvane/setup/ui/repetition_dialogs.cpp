@@ -213,8 +213,8 @@ void CRepetitionShotsProgress::SetState(State state) {
   InstrumentHandle instrument = iGetInstrument();
   SetDlgItemText(kBattery, iGetBatteryStatus(instrument));
   ShowLinkText();
-  const QString status = iGetStatus(instrument);
-  SetDlgItemText(kStatus, status.isEmpty() ? LoadResourceString(kNoStatus) : status);
+  // An empty status is the instrument's own, as while it locks on; only without an instrument is there none to read.
+  SetDlgItemText(kStatus, instrument ? iGetStatus(instrument) : LoadResourceString(kNoStatus));
 }
 
 void CRepetitionShotsProgress::ShowLinkText() {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include <QApplication>
@@ -102,6 +103,18 @@ class RepetitionShots : public SetRoutineFixture {
     surveyor.ExpectMessage(kNotBackOnFace1);
   }
 
+  /// The two pointings of a set of zenith angles to the mark, one on each face; `atPrompt` runs as each is asked for.
+  void AnswerZenithSet(const std::function<void()>& atPrompt = {}) {
+    for (const int face : {0, 1}) {
+      surveyor.Expect(kShotPrompt, [this, face, atPrompt] {
+        if (atPrompt) atPrompt();
+        const CShotData pointing = Read(job.Sight(mark), face);
+        instrument.AimAt({pointing.m_horizontalAngle, pointing.m_zenithAngle, pointing.m_slopeDistance});
+        surveyor.Click(kPromptMeasure);
+      });
+    }
+  }
+
   static CShotData Read(const CShotData& face1, int face) {
     CShotData reading = face == 0 ? face1 : StationJob::OnFace2(face1);
     reading.m_horizontalAngle = mod2PI(reading.m_horizontalAngle + (face == 0 ? 10 : -10) * kSecond);
@@ -145,6 +158,38 @@ ProgressRows ShownProgress() {
   return {};
 }
 
+/// The instrument's status as the sets' progress window shows it.
+QString ShownStatus() {
+  constexpr ControlId kStatus{664};
+  for (QWidget* widget : QApplication::allWidgets()) {
+    const auto* progress = dynamic_cast<CRepetitionShotsProgress*>(Window::FromWidget(widget));
+    if (progress && !progress->HasEnded()) return progress->GetDlgItem(kStatus)->GetWindowText();
+  }
+  ADD_FAILURE() << "The sets' progress is not shown";
+  return {};
+}
+
+// The progress window shows the instrument's status as it gives it, also while it is empty, as it is while a robotic
+// instrument locks on; it says there is no status only when there is no instrument to read one from.
+TEST_F(RepetitionShots, TheProgressShowsTheInstrumentsStatusAsItGivesItAlsoWhenEmpty) {
+  constexpr ControlId kMeasureZenith{710};
+  for (const QString& status : {QString("Locked"), QString()}) {
+    SCOPED_TRACE(status.toStdString());
+    instrument.Change([&](test::ScriptedState& state) { state.m_status.SetStatusData_Status(status); });
+    std::vector<QString> shown;
+    surveyor.Expect(kSolutionDialog, [&] {
+      surveyor.Type(kSetCount, "1");
+      AnswerZenithSet([&] { shown.push_back(ShownStatus()); });
+      surveyor.ExpectMessage(kNotBackOnFace1);
+      surveyor.Click(kMeasureZenith);
+      surveyor.ExpectMessage(kLoseSets, DialogResult::Yes);
+      surveyor.Cancel();
+    });
+    RunRoutine(kRepetitionShotsCommand, "3");
+    EXPECT_EQ(shown, std::vector<QString>(2, status));
+  }
+}
+
 // A set of backsight face 1, foresight face 1, foresight face 2 and backsight face 2: while each is asked for, the
 // pointings before it are marked done and it alone stands out, whatever changes of target and face lie between.
 TEST_F(RepetitionShots, TheProgressMarksThePointingsTakenAndTheOneAskedFor) {
@@ -175,13 +220,7 @@ TEST_F(RepetitionShots, ASetOfTwoPointingsMarksTwoRowsDone) {
   std::optional<ProgressRows> ended;
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.Type(kSetCount, "1");
-    for (const int face : {0, 1}) {
-      surveyor.Expect(kShotPrompt, [&, face] {
-        const CShotData pointing = Read(job.Sight(mark), face);
-        instrument.AimAt({pointing.m_horizontalAngle, pointing.m_zenithAngle, pointing.m_slopeDistance});
-        surveyor.Click(kPromptMeasure);
-      });
-    }
+    AnswerZenithSet();
     surveyor.ExpectMessage(LoadResourceString(kNotBackOnFace1), [&] {
       ended = ShownProgress();
       surveyor.Answer(DialogResult::Ok);
