@@ -107,6 +107,38 @@ TEST_F(SlopeStaking, TheStationStepsFromTheStationTypedAndStopsAtTheLinesEnd) {
   });
 }
 
+// On a line whose stations start below zero, perfect stationing steps onto the whole intervals there too.
+TEST_F(SlopeStaking, PerfectStationingStepsOntoTheWholeIntervalsBelowZero) {
+  constexpr ControlId kInterval{520};
+  constexpr ControlId kStepStation{994};
+  CPolyRecord line(PolyKind::Polyline);
+  ASSERT_EQ(line.BuildFromText(job, "A,B"), PointListResult::Built);
+  line.SetName("Lead");
+  line.SetStartStation(-50);
+  ASSERT_TRUE(job.Polylines().SavePolyline(line));
+  RememberedLine().ShareData(line);
+  GetSettings().m_stake.perfectStationing = true;
+  StakeFromTheMenu(ControlId{32864}, kPickLinePage, [&] {
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSetupPage));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    const struct {
+      const char* typed;
+      const char* interval;
+      double reached;
+    } steps[] = {{"-17", "10", -10}, {"-25", "10", -20}, {"-10", "10", 0}, {"-3", "-10", -10}, {"-13", "-10", -20}};
+    for (const auto& step : steps) {
+      surveyor.Type(kInterval, step.interval);
+      surveyor.Type({kStation, kRowEdit}, step.typed);
+      surveyor.Click(kStepStation);
+      EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), FormatStation(step.reached))
+          << step.typed << " by " << step.interval;
+    }
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(SlopeStaking, ACatchPointInCutIsSolvedFromTheRodAndStoredAsASlopeStake) {
   constexpr ControlId kSlopeStaking{32864};
   StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {

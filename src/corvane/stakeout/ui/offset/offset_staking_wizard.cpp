@@ -23,6 +23,7 @@
 #include "corvane/stakeout/ui/wizard/auto_advance_dialog.h"
 #include "corvane/stakeout/ui/wizard/stake_offset_fields.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
+#include "corvane/stakeout/wizard/station_grid.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
 #include "framework/ui/message_box.h"
@@ -559,13 +560,7 @@ bool COffsetStakingPickStation::StepStation(double delta) {
   double target = m_stepBase + delta;
   if ((delta > 0) != (m_builtInterval > 0) && std::abs(m_stepBase - current) >= kSame) target = m_stepBase;
   const double size = std::abs(delta);
-  if ((settings.perfectStationing || m_autoAdvance) && size >= kSame) {
-    // Onto the grid of the interval.
-    const double remainder = target - std::floor(target / size) * size;
-    const double correction = delta < 0 ? -remainder : (remainder == 0 ? 0 : size - remainder);
-    if (std::abs(correction) >= kSame && std::abs(std::abs(correction) - size) >= kSame) target += correction;
-    if (std::abs(target - current) >= size + kSame) target -= delta;
-  }
+  if ((settings.perfectStationing || m_autoAdvance) && size >= kSame) target = OntoStationGrid(target, current, delta);
   double start = line.GetStartStation();
   double end = line.GetEndStation();
   double station = line.StepStation(current, target, settings.junctions).station;

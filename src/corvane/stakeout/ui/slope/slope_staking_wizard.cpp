@@ -30,6 +30,7 @@
 #include "corvane/stakeout/ui/slope/staking_results_dialog.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
+#include "corvane/stakeout/wizard/station_grid.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
 #include "framework/ui/message_box.h"
@@ -389,12 +390,7 @@ void CSlopeStakingPickStation::StepStation() {
     m_referenceStation -= m_interval;
   }
   m_lastInterval = m_interval;
-  const double size = std::abs(m_interval);
-  if (settings.perfectStationing) {
-    const double d = m_interval < 0 ? -std::fmod(target, size) : m_interval - std::fmod(target, size);
-    if (std::abs(d) >= kSame && std::abs(std::abs(d) - size) >= kSame) target += d;
-    if (std::abs(station - target) >= size + kSame) target -= m_interval;
-  }
+  if (settings.perfectStationing) target = OntoStationGrid(target, station, m_interval);
   const double reached = line.StepStation(station, target, settings.junctions).station;
   const bool beyond = target <= line.GetStartStation() - kSame || target >= line.GetEndStation() + kSame;
   const bool atEnd =
