@@ -438,9 +438,10 @@ bool LandXmlRoadBuilder::BuildRoadTemplates(Roads& roads, const CLandXMLAlignmen
       if (!std::exchange(logged, true)) {
         m_log.append(platform::Format(" -- %s: \"%s\"", LoadResourceString(kTemplateLabel), surface.GetDisplayName()));
       }
-      auto road = std::ranges::find(roads, surface.GetDisplayName(), &Roads::value_type::first);
+      // One road for each surface name, however a section spells it: the name as it was first met.
+      auto road = std::ranges::find(roads, name, &Roads::value_type::first);
       if (road == roads.end()) {
-        roads.emplace_back(surface.GetDisplayName(), std::make_unique<CSurveyFileRecordLnxRoad>());
+        roads.emplace_back(name, std::make_unique<CSurveyFileRecordLnxRoad>());
         road = roads.end() - 1;
       }
 

@@ -196,6 +196,17 @@ TEST_F(LandXmlRoadImport, EachSurfaceNameGivesARoadOfItsOwnNamedAfterIt) {
               HasSubstr("At station 0+00.000 the cross section's centre differs from the profile by -0.500"));
 }
 
+// Sections that spell one surface's name in other capitals make one road, named as the name was first met.
+TEST_F(LandXmlRoadImport, ASurfaceNameInOtherCapitalsIsTheSameRoad) {
+  ASSERT_TRUE(Import(Road(Section("0", "Finished", kCrowned) + Section("100", "FINISHED", kCrowned))));
+  const auto roads = Roads();
+  ASSERT_EQ(roads.size(), 1u);
+  EXPECT_EQ(roads.front()->m_Name, "Main");
+  ASSERT_EQ(roads.front()->m_templateApplications.size(), 2u);
+  EXPECT_NEAR(roads.front()->m_templateApplications[1].m_Station, 100, 1e-9);
+  EXPECT_EQ(roads.front()->m_templates.size(), 4u);
+}
+
 TEST_F(LandXmlRoadImport, ACrossSectionWithoutACentrePointKeepsTheRoadOut) {
   std::ignore = Import(Road(Section("0", "Finished", "-10 99.8 -3.5 99.93 3.5 99.93 10 99.8")));
   EXPECT_TRUE(Roads().empty());
