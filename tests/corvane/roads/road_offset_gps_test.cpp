@@ -97,7 +97,8 @@ TEST_F(GnssRoadStationOffset, TheRoversStationAndOffsetAgainstTheRoadAreShownAnd
 }
 
 // With the automatic accept on, an occupation that has run its time stores the road point by itself, under the name
-// given as it started, and the page goes back to navigating.
+// given as it started, and the page goes back to navigating. A receiver that refuses to stop the occupation is said,
+// and the page measures on and accepts again.
 TEST_F(GnssRoadStationOffset, AnOccupationThatMeetsItsCriteriaStoresThePointByItself) {
   constexpr ControlId kMode{1175};
   constexpr ControlId kStakedName{538};
@@ -107,25 +108,38 @@ TEST_F(GnssRoadStationOffset, AnOccupationThatMeetsItsCriteriaStoresThePointByIt
   criteria.autoAccept = true;
   rover->m_surveys = true;
   const auto stakes = [&] { return job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>(); };
-  RunFromTheTile([&] {
-    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(CRoadStationOffsetGps::kPageId));
-    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStation) != "---"; }));
-    surveyor.Expect(kStakedPointPrompt, [&] {
-      surveyor.Type(kStakedName, "R1");
-      surveyor.Ok();
+  for (const int refused : {0, 1}) {
+    SCOPED_TRACE(refused);
+    const QString name = QString("R%1").arg(refused + 1);
+    const std::size_t before = stakes().size();
+    rover->m_refusedStops = refused;
+    rover->m_stops = 0;
+    int stopsAtStore = 0;
+    RunFromTheTile([&] {
+      surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+      surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(CRoadStationOffsetGps::kPageId));
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStation) != "---"; }));
+      surveyor.Expect(kStakedPointPrompt, [&] {
+        surveyor.Type(kStakedName, name);
+        surveyor.Ok();
+      });
+      if (refused > 0) surveyor.ExpectMessage(rtkGetErrorString(rtkReceiverError::Failed));
+      surveyor.Click(kMode);
+      EXPECT_EQ(rover->m_started.m_siteName, name);
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return stakes().size() > before; }))
+          << "the occupation stored nothing";
+      stopsAtStore = rover->m_stops;
+      EXPECT_EQ(surveyor.Text(kMode), "Navigate");
+      surveyor.Cancel();
     });
-    surveyor.Click(kMode);
-    EXPECT_EQ(rover->m_started.m_siteName, "R1");
-    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !stakes().empty(); })) << "the occupation stored nothing";
-    EXPECT_EQ(surveyor.Text(kMode), "Navigate");
-    surveyor.Cancel();
-  });
-  ASSERT_EQ(stakes().size(), 1u);
-  EXPECT_NEAR(stakes().front()->m_DesignStation, 50, 1e-3);
-  EXPECT_NEAR(stakes().front()->m_DesignOffset, 2, 1e-3);
-  EXPECT_TRUE(job.GetPointDatabase().FindPointByName("R1"));
+    ASSERT_EQ(stakes().size(), before + 1);
+    // The accepts, a refused one followed by another, and the stop of the return to navigating.
+    EXPECT_EQ(stopsAtStore, refused + 2);
+    EXPECT_NEAR(stakes().back()->m_DesignStation, 50, 1e-3);
+    EXPECT_NEAR(stakes().back()->m_DesignOffset, 2, 1e-3);
+    EXPECT_TRUE(job.GetPointDatabase().FindPointByName(name));
+  }
 }
 
 // The receiver's section names an additional point near it by its code alone.
