@@ -267,5 +267,35 @@ TEST_F(MapCheckPage, ADirectionShownRoundedKeepsWhatWasTyped) {
   });
 }
 
+// The row's tangent and chord are those of the arc on the page however it came there: keyed before the start point,
+// or brought back by the next run. Radius 50 through 60 degrees to the right from a chord at N30E: the tangent lies
+// 30 degrees back, due north. From the chord's bearing the next option is the tangent's azimuth.
+TEST_F(MapCheckPage, AnArcKeyedBeforeItsStartOrBroughtBackSwitchesToItsOwnTangent) {
+  Run(kMapCheck, [&] {
+    surveyor.Click({kKind, ChoiceRow::kSecondChoice});
+    surveyor.Type({kCurvature, kRowEdit}, "50");
+    surveyor.Type({kExtent, kRowEdit}, "60");
+    surveyor.Click({kTurn, ChoiceRow::kSecondChoice});
+    test::ShowDirectionOption(surveyor, kDirection, "Chord bearing");
+    surveyor.Type({kDirection, kRowEdit}, "N30E");
+    EXPECT_EQ(test::ShowDirectionOption(surveyor, kDirection, "Azimuth"), "0°00'00\"");
+    test::ShowDirectionOption(surveyor, kDirection, "Chord bearing");
+    surveyor.Type({kStart, kRowEdit}, "A");
+    surveyor.Click(kAdd);
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  Run(kMapCheck, [&] {
+    ASSERT_EQ(surveyor.Text({kDirection, kRowOptionButton}), "Chord bearing");
+    surveyor.Click({kDirection, kRowOptionButton});
+    ASSERT_EQ(surveyor.Text({kDirection, kRowOptionButton}), "Azimuth");
+    EXPECT_EQ(surveyor.Text({kDirection, kRowEdit}), "0°00'00\"");
+    surveyor.Click(kAdd);
+    EXPECT_THAT(surveyor.Text({kCourses}).toStdString(),
+                HasSubstr("1. 0°00'00\", an arc of radius 50.000 m through 60°00'00\" to the right"));
+    surveyor.Cancel();
+  });
+}
+
 }  // namespace
 }  // namespace corvane

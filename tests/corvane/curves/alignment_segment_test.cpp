@@ -549,6 +549,38 @@ TEST_F(SegmentDialog, AnArcsDirectionShowsAsItsOwnTangentOrChordAndTheArcLeavesA
   }
 }
 
+// A part of the arc stepped on to another kind makes another arc without a key pressed, and the row's chord is that
+// arc's. A quarter circle of radius 100 to the right from due north, changed to radius 50 and then stepped to the
+// length the row offers, L: the arc turns through L / 50, its chord lies L / 100 to the right of north, and it still
+// leaves due north.
+TEST_F(SegmentDialog, AnArcPartSteppedToAnotherKindGivesTheRowThatArcsChord) {
+  auto arc =
+      std::make_unique<CArcSegment>(CLocation{0, 0}, std::numbers::pi / 2, 100.0, std::numbers::pi / 2, Turn::Right);
+  arc->SetDefinition({.curvaturePart = ArcCurvaturePart::Radius,
+                      .extentPart = ArcExtentPart::Delta,
+                      .curvatureValue = 100,
+                      .extentValue = std::numbers::pi / 2});
+  alignment.AppendAlignmentSegment(std::move(arc));
+  double length = 0;
+  InTheEditor([&] {
+    OnLine(kHorizontalTab, 0, kChange, [&] {
+      surveyor.Type({kFirstPart, kRowEdit}, "50");
+      surveyor.Click({kSecondPart, kRowOptionButton});
+      ASSERT_EQ(surveyor.Text({kSecondPart, kRowOptionButton}), "Length");
+      length = surveyor.Text({kSecondPart, kRowEdit}).remove(" m").toDouble();
+      const double chordAzimuth = length / 100 * 180 / std::numbers::pi;
+      EXPECT_EQ(test::ShowDirectionOption(surveyor, kDirection, "Chord azimuth"),
+                QString("%1°00'00\"").arg(chordAzimuth, 0, 'f', 0).toStdString());
+      surveyor.Ok();
+    });
+  });
+  const auto& result = dynamic_cast<const CArcSegment&>(Horizontal(0));
+  EXPECT_NEAR(result.GetRadius(), 50, 1e-6);
+  EXPECT_NEAR(result.GetDelta(), length / 50, 1e-9);
+  // Read back from the chord as the row shows it, to the second.
+  EXPECT_NEAR(mod2PI(result.GetStartDirection()), std::numbers::pi / 2, 1e-6);
+}
+
 // The next arc starts from the direction the last one left along: its tangent, though it was keyed as its chord.
 TEST_F(SegmentDialog, TheNextArcStartsFromTheLastArcsTangentThoughItsChordWasKeyed) {
   constexpr ControlId kTurn{633};

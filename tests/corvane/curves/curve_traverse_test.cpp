@@ -149,6 +149,46 @@ TEST(CurveTraverseDirection, AChordSolvedIsStillTheChordWhenThePageOpensAgain) {
   RunCurveCommand(kCurveTraverseCommand);
 }
 
+// The row's tangent and chord are those of the curve on the page: keyed before its start point, and after a part of
+// it stepped on to another kind, which makes another curve without a key pressed. Radius 50 through 60 degrees to the
+// right from a tangent at 30: the chord at 60. Stepped to the length that the row then shows, L, the curve turns
+// through L / 50, and its PT lies 2 R sin(L / 100) along the chord at 30 + L / 100.
+TEST(CurveTraverseDirection, TheChordIsThatOfTheCurveKeyedBeforeItsStartAndOfAPartSteppedToAnotherKind) {
+  constexpr ControlId kFirstPart{533};
+  constexpr ControlId kSecondPart{535};
+  constexpr double kRadius = 50;
+  StationJob job;
+  job.AddPoint("A", {1000, 2000, 50});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kFirstPart, kRowEdit}, "50");
+    surveyor.Type({kSecondPart, kRowEdit}, "60");
+    surveyor.Click({kTurn, ChoiceRow::kSecondChoice});
+    test::ShowDirectionOption(surveyor, kDirection, "Azimuth");
+    surveyor.Type({kDirection, kRowEdit}, "30");
+    EXPECT_EQ(test::ShowDirectionOption(surveyor, kDirection, "Chord azimuth"), "60°00'00\"");
+    test::ShowDirectionOption(surveyor, kDirection, "Azimuth");
+
+    surveyor.Click({kSecondPart, kRowOptionButton});
+    ASSERT_EQ(surveyor.Text({kSecondPart, kRowOptionButton}), "Length");
+    const double length = surveyor.Text({kSecondPart, kRowEdit}).remove(" m").toDouble();
+    const double halfDelta = length / kRadius / 2;
+    test::ShowDirectionOption(surveyor, kDirection, "Chord azimuth");
+    surveyor.Type({kStart, kRowEdit}, "A");
+    surveyor.Check({kPt, kRowCheckBox});
+    surveyor.Type({kPt, kRowEdit}, "PT");
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+    const CPointRecord* pt = JobPoint(job, "PT");
+    ASSERT_TRUE(pt);
+    const double chordAzimuth = 30 * std::numbers::pi / 180 + halfDelta;
+    const double chord = 2 * kRadius * std::sin(halfDelta);
+    EXPECT_THAT(pt->GetGridLocation(),
+                LiesAt(1000 + chord * std::sin(chordAzimuth), 2000 + chord * std::cos(chordAzimuth)));
+  });
+  RunCurveCommand(kCurveTraverseCommand);
+}
+
 TEST(CurveTraverseChain, AStoredPtStartsTheNextCurve) {
   StationJob job;
   job.AddPoint("A", {1000, 2000, 50});

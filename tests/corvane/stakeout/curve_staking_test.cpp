@@ -66,15 +66,20 @@ class CurveStaking : public StakeWizardTest {
         << surveyor.Text({kDirection, kRowOptionButton}).toStdString();
   }
 
-  /// From the set-up page, with the curve above from station 1000: the centre line halfway round lies 100 from the
-  /// centre, 950, 1000, at 45 degrees.
-  void ExpectHalfwayRoundOnTheQuarterCircle() {
+  /// From the set-up page, with the curve from station 1000: on to the station that far along it, at that offset.
+  void StakeAlongFromStation1000(double along, const QString& offset) {
     surveyor.Type({kStartStation, kRowEdit}, "1000");
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kStationPage));
-    surveyor.Type({kStation, kRowEdit}, QString::number(1000 + 25 * std::numbers::pi, 'f', 6));
-    surveyor.Type({kOffset, kRowEdit}, "0");
+    surveyor.Type({kStation, kRowEdit}, QString::number(1000 + along, 'f', 6));
+    surveyor.Type({kOffset, kRowEdit}, offset);
     surveyor.Next();
+  }
+
+  /// From the set-up page, with the curve above from station 1000: the centre line halfway round lies 100 from the
+  /// centre, 950, 1000, at 45 degrees.
+  void ExpectHalfwayRoundOnTheQuarterCircle() {
+    StakeAlongFromStation1000(25 * std::numbers::pi, "0");
     const double out = 100 / std::numbers::sqrt2;
     EXPECT_THAT(Wizard().m_designLocation, IsAt(CLocation{950 + out, 1000 + out, 10}, 1e-4));
   }
@@ -235,12 +240,7 @@ TEST_F(CurveStaking, TheCurveOfASolutionScreensStakeIsStakedAsSolved) {
       EXPECT_EQ(surveyor.Text({kPcPoint, kRowEdit}), "A");
       EXPECT_EQ(surveyor.Text({kArc1, kRowEdit}), "100.000 m");
       EXPECT_TRUE(surveyor.IsChecked({kTurn, ChoiceRow::kSecondChoice})) << "turning right";
-      surveyor.Type({kStartStation, kRowEdit}, "1000");
-      surveyor.Next();
-      ASSERT_TRUE(surveyor.IsOpen(kStationPage));
-      surveyor.Type({kStation, kRowEdit}, QString::number(1000 + 25 * std::numbers::pi, 'f', 6));
-      surveyor.Type({kOffset, kRowEdit}, "10");
-      surveyor.Next();
+      StakeAlongFromStation1000(25 * std::numbers::pi, "10");
       staked = Wizard().m_designLocation;
       surveyor.Cancel();
     });
@@ -312,18 +312,60 @@ TEST_F(CurveStaking, TheDirectionShowsAsTheTangentOrTheChordOfTheCurveKeyed) {
       surveyor.Type({kArc2, kRowEdit}, "90");
       surveyor.Click({kTurn, c.left ? ChoiceRow::kFirstChoice : ChoiceRow::kSecondChoice});
       test::KeyAndSwitchArcDirection(surveyor, kDirection, c.keyed, c.typed, c.shown, "Tangent azimuth");
-      surveyor.Type({kStartStation, kRowEdit}, "1000");
-      surveyor.Next();
-      ASSERT_TRUE(surveyor.IsOpen(kStationPage));
-      surveyor.Type({kStation, kRowEdit}, QString::number(1000 + 25 * std::numbers::pi, 'f', 6));
-      surveyor.Type({kOffset, kRowEdit}, "0");
-      surveyor.Next();
+      StakeAlongFromStation1000(25 * std::numbers::pi, "0");
       const double centreEast = c.left ? 950 : 1150;
       const double out = 100 / std::numbers::sqrt2;
       EXPECT_THAT(Wizard().m_designLocation, IsAt(CLocation{centreEast + (c.left ? out : -out), 1000 + out, 10}, 1e-4));
       surveyor.Cancel();
     });
   }
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The curve solution's Stake hands on the curve without a tangent or a PC: the row's chord is that curve's, though
+// the PC is still to be keyed. Radius 100 through 60 degrees, handed on as turning right, from the tangent due east
+// that the page opens with: the chord at 120 degrees. Staked from that chord, the centre lies 100 south of the PC, at
+// 1050, 900, and halfway round the PC has turned 30 degrees clockwise about it.
+TEST_F(CurveStaking, ACurveHandedOnWithoutItsTangentOffersItsOwnChord) {
+  constexpr DialogId kSolutionDialog{1898};
+  constexpr ControlId kCurveSolutionCommand{32801};
+  constexpr ControlId kFirstPart{533};
+  constexpr ControlId kSecondPart{535};
+  constexpr ControlId kSolve{475};
+  constexpr ControlId kStake{3890};
+  constexpr ControlId kTabs{597};
+  RegisterCurveCommands(commands);
+  std::optional<CLocation> staked;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kFirstPart, kRowEdit}, "100");
+    surveyor.Type({kSecondPart, kRowEdit}, "60");
+    surveyor.Click(kSolve);
+    surveyor.Expect(kSetupPage, [&] {
+      EXPECT_EQ(surveyor.Text({kDirection, kRowEdit}), "90°00'00\"");
+      // Back from the tangent's azimuth is the chord's bearing.
+      surveyor.Click({kDirection, kRowEdit});
+      surveyor.Press(Qt::Key_Left, Qt::ControlModifier);
+      ASSERT_EQ(surveyor.Text({kDirection, kRowOptionButton}), "Chord bearing");
+      EXPECT_EQ(surveyor.Text({kDirection, kRowEdit}), "S60°00'00\"E");
+      surveyor.Type({kPcPoint, kRowEdit}, "PC");
+      StakeAlongFromStation1000(100 * std::numbers::pi / 6, "0");
+      staked = Wizard().m_designLocation;
+      surveyor.Cancel();
+    });
+    surveyor.Choose(kTabs, "Input");
+    surveyor.Click(kStake);
+    surveyor.Cancel();
+  });
+  commands.Run(kCurveSolutionCommand);
+  ASSERT_TRUE(staked);
+  EXPECT_THAT(*staked, IsAt(CLocation{1050 + 100 * std::sin(std::numbers::pi / 6),
+                                      900 + 100 * std::cos(std::numbers::pi / 6), 10},
+                            1e-4));
 }
 
 }  // namespace

@@ -86,6 +86,8 @@ CMapCheck::CMapCheck(const JobHandle& job) : CogoPage(job, kLayout, kTitle) {
     ShowCourseRows();
     ShowArcDirections();
   });
+  // A part of the arc stepped on to another of its kinds is another arc.
+  OnMessage(kMsgRowCommand, [this] { ShowArcDirections(); });
 }
 
 CMapCheck::~CMapCheck() = default;
@@ -105,6 +107,8 @@ void CMapCheck::DoDataExchange(CDataExchange& dx) {
 void CMapCheck::OnInitDialog() {
   CogoPage::OnInitDialog();
   ShowCourseRows();
+  // The course may come back as the last run left it, its direction as the chord of its arc.
+  ShowArcDirections();
 }
 
 void CMapCheck::ShowCourseRows() {
@@ -121,33 +125,38 @@ void CMapCheck::ShowCourseRows() {
   SetDlgItemText(kCourseCount, lines.join(u'\n'));
 }
 
-std::optional<CurveSolver> CMapCheck::SolveArc() const {
+std::optional<CurveSolver> CMapCheck::SolveArc(double curvature, double extent) const {
   CurveSolver curve;
-  if (const auto curvature = CurvaturePartOfKind(m_curvatureRow.GetValueKind()))
-    GiveCurvature(curve, *curvature, m_curvature);
-  GiveExtent(curve, ExtentPartOfKind(m_extentRow.GetValueKind()), m_extent);
+  if (const auto part = CurvaturePartOfKind(m_curvatureRow.GetValueKind())) GiveCurvature(curve, *part, curvature);
+  GiveExtent(curve, ExtentPartOfKind(m_extentRow.GetValueKind()), extent);
   if (!curve.Solve()) return std::nullopt;
   return curve;
 }
 
 void CMapCheck::ShowArcDirections() {
-  if (UpdateDataWithMode(false)) std::ignore = DescribeCourseToDirectionRow();
+  // The course's own rows alone: the start point may not be keyed yet, nor a line need an arc.
+  if (!ReadRowsQuietly({&m_kindRow})) return;
+  const bool isLine = m_kindRow.m_bChoice;
+  if (!isLine && !ReadRowsQuietly({&m_curvatureRow, &m_extentRow, &m_turnRow})) return;
+  std::ignore =
+      DescribeCourseToDirectionRow(isLine, m_curvatureRow.m_dValue, m_extentRow.m_dValue, m_turnRow.m_bChoice);
 }
 
-std::optional<CurveSolver> CMapCheck::DescribeCourseToDirectionRow() {
+std::optional<CurveSolver> CMapCheck::DescribeCourseToDirectionRow(bool isLine, double curvature, double extent,
+                                                                   bool turnsLeft) {
   // A line's chord is the line itself.
-  if (m_isLine) {
+  if (isLine) {
     m_directionRow.SetTurnData(0, false);
     return std::nullopt;
   }
-  std::optional<CurveSolver> curve = SolveArc();
-  if (curve) m_directionRow.SetTurnData(curve->delta, m_turnsLeft);
+  std::optional<CurveSolver> curve = SolveArc(curvature, extent);
+  if (curve) m_directionRow.SetTurnData(curve->delta, turnsLeft);
   return curve;
 }
 
 std::optional<MapCheckCourse> CMapCheck::ReadCourse() {
   if (!UpdateData()) return std::nullopt;
-  const std::optional<CurveSolver> curve = DescribeCourseToDirectionRow();
+  const std::optional<CurveSolver> curve = DescribeCourseToDirectionRow(m_isLine, m_curvature, m_extent, m_turnsLeft);
   if (m_isLine) return MapCheckCourse::Line(m_directionRow.GetTangent(), m_distance);
   if (!curve) {
     MessageBoxById(kNoArc);

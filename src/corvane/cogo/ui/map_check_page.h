@@ -39,13 +39,13 @@ class CMapCheck : public CogoPage {
   /// The number of courses, and their list in the report.
   void ShowCoursesSoFar();
   [[nodiscard]] std::optional<MapCheckCourse> ReadCourse();
-  /// The arc that the curve rows give, if they give one.
-  [[nodiscard]] std::optional<CurveSolver> SolveArc() const;
+  /// The arc that the curve rows give with these values, if they give one.
+  [[nodiscard]] std::optional<CurveSolver> SolveArc(double curvature, double extent) const;
   /// Gives the direction row the central angle and turn of the arc being keyed, so that its tangent and chord
   /// choices are both this arc's.
   void ShowArcDirections();
-  /// The same from the values read last; the arc, if the course is one that solves.
-  std::optional<CurveSolver> DescribeCourseToDirectionRow();
+  /// The same for a course of these values; the arc, if the course is one that solves.
+  std::optional<CurveSolver> DescribeCourseToDirectionRow(bool isLine, double curvature, double extent, bool turnsLeft);
   void ListCourses(ResultLines& report, const MapCheckClosure& closure) const;
   static void ReportClosure(ResultLines& report, const MapCheckClosure& closure);
   void DrawCourses(CPreviewMapCtrl& map, const MapCheckClosure& closure, const CPointRecord& start) const;

@@ -1,5 +1,7 @@
 #include "corvane/controls/rows/compound_control.h"
 
+#include <algorithm>
+
 #include "corvane/controls/rows/live_fields.h"
 #include "corvane/controls/scroll_button.h"
 #include "corvane/jobdata/job_file_doc.h"
@@ -200,6 +202,10 @@ bool CCompoundControl::RestorePersistentValue(const PersistentValueList& list, s
   const std::size_t next = list.size() - state.CountUnread();
   if (std::exchange(position, next) != next) LoadControls();
   return true;
+}
+
+bool ReadRowsQuietly(std::initializer_list<CCompoundControl*> rows) {
+  return std::ranges::all_of(rows, [](CCompoundControl* row) { return row->UpdateDataWithMode(false); });
 }
 
 }  // namespace corvane

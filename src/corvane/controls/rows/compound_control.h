@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <span>
 
@@ -212,5 +213,9 @@ class CCompoundControl : public CDialogCE {
   CScrollButton* m_optionButton = nullptr;
   bool m_bLive = false;
 };
+
+/// Reads each of the rows by itself, quietly, for a screen that needs only those now: a row elsewhere on the screen
+/// that cannot be read yet, such as a point not keyed, does not hold them back. False when one of them cannot be read.
+[[nodiscard]] bool ReadRowsQuietly(std::initializer_list<CCompoundControl*> rows);
 
 }  // namespace corvane

@@ -291,6 +291,8 @@ CEditAlignmentSegmentArc::CEditAlignmentSegmentArc(CEditAlignmentSegment& dialog
     RefreshArcDirection();
     Rebuild();
   });
+  // A part of the arc stepped on to another of its kinds is another arc.
+  OnMessage(kMsgRowCommand, [this] { Rebuild(); });
 }
 
 void CEditAlignmentSegmentArc::RefreshArcDirection() {

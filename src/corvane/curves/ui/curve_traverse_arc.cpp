@@ -60,6 +60,8 @@ CCurveTraverseArc::CCurveTraverseArc(const JobHandle& job)
   ProposeStoreNames(Job().Document(), names);
   OnClick(kSolve, [this] { Solve(); });
   OnMessage(kMsgRowEdited, [this] { ShowArcDirections(); });
+  // A part of the curve stepped on to another of its kinds is another curve.
+  OnMessage(kMsgRowCommand, [this] { ShowArcDirections(); });
 }
 
 CCurveTraverseArc::~CCurveTraverseArc() = default;
@@ -102,17 +104,19 @@ void CCurveTraverseArc::OnInitDialog() {
   m_directionRow.SetTurnData(curve->delta, m_turnRow.m_bChoice);
 }
 
-std::optional<CurveSolver> CCurveTraverseArc::SolveCurve() const {
+std::optional<CurveSolver> CCurveTraverseArc::SolveCurve(double first, double second) const {
   CurveSolver curve;
-  if (const auto part = CurvaturePartOfKind(m_firstRow.GetValueKind())) GiveCurvature(curve, *part, m_first);
-  GiveExtent(curve, ExtentPartOfKind(m_secondRow.GetValueKind()), m_second);
+  if (const auto part = CurvaturePartOfKind(m_firstRow.GetValueKind())) GiveCurvature(curve, *part, first);
+  GiveExtent(curve, ExtentPartOfKind(m_secondRow.GetValueKind()), second);
   if (!curve.Solve()) return std::nullopt;
   return curve;
 }
 
 void CCurveTraverseArc::ShowArcDirections() {
-  if (!UpdateDataWithMode(false)) return;
-  if (const std::optional<CurveSolver> curve = SolveCurve()) m_directionRow.SetTurnData(curve->delta, m_turnsLeft);
+  // The curve's own rows alone: the start point may not be keyed yet.
+  if (!ReadRowsQuietly({&m_firstRow, &m_secondRow, &m_turnRow})) return;
+  if (const std::optional<CurveSolver> curve = SolveCurve(m_firstRow.m_dValue, m_secondRow.m_dValue))
+    m_directionRow.SetTurnData(curve->delta, m_turnRow.m_bChoice);
 }
 
 void CCurveTraverseArc::Solve() {
@@ -128,7 +132,7 @@ void CCurveTraverseArc::Solve() {
   const CWaitCursor wait;
   SaveControlStates();
 
-  const std::optional<CurveSolver> solved = SolveCurve();
+  const std::optional<CurveSolver> solved = SolveCurve(m_first, m_second);
   if (!solved) {
     MessageBoxById(kNoCurve);
     return;

@@ -33,8 +33,8 @@ class CCurveTraverseArc : public CurvePage {
 
  private:
   void Solve();
-  /// The curve that the two part rows give, if they give one.
-  [[nodiscard]] std::optional<CurveSolver> SolveCurve() const;
+  /// The curve that the two part rows give with these values, if they give one.
+  [[nodiscard]] std::optional<CurveSolver> SolveCurve(double first, double second) const;
   /// Gives the direction row the central angle and turn of the curve being keyed, so that its tangent and chord are
   /// both this curve's.
   void ShowArcDirections();

@@ -47,6 +47,8 @@ CStakeCurveSetup::CStakeCurveSetup() : CWizardCEPage(kPageId) {
   m_ctlDirection.SetOptionLabels({LoadResourceString(kTangentAzimuth), LoadResourceString(kTangentBearing)});
   OnClick(kSetupButton, [this] { OnStationSetup(); });
   OnMessage(kMsgRowEdited, [this] { ShowArcDirections(); });
+  // A part of the curve stepped on to another of its kinds is another curve.
+  OnMessage(kMsgRowCommand, [this] { ShowArcDirections(); });
 }
 
 CStakeWizardOffsetBaseClass* CStakeCurveSetup::Wizard() const {
@@ -86,6 +88,8 @@ void CStakeCurveSetup::OnInitDialog() {
   if (GetSettings().m_general.operatingMode == OperatingMode::Gnss) SetDlgItemText(kSetupButton, kGnssSetupText);
   StartFromRememberedCurve();
   LoadControls();
+  // A curve handed on without its tangent is still the curve whose tangent or chord the row offers.
+  ShowArcDirections();
   if (m_strPcPoint.isEmpty()) FocusDlgItem(kPcPoint);
 }
 
@@ -111,17 +115,19 @@ bool CStakeCurveSetup::GetReferencePoint(CLocation& location, QString& name) con
   return true;
 }
 
-bool CStakeCurveSetup::SolveCurve() {
+bool CStakeCurveSetup::SolveCurve(double arc1, double arc2) {
   m_curve = CurveSolver{};
   if (const std::optional<ArcCurvaturePart> curvature = CurvaturePartOfKind(m_ctlArc1.GetValueKind())) {
-    GiveCurvature(m_curve, *curvature, m_dArc1Value);
+    GiveCurvature(m_curve, *curvature, arc1);
   }
-  GiveExtent(m_curve, ExtentPartOfKind(m_ctlArc2.GetValueKind()), m_dArc2Value);
+  GiveExtent(m_curve, ExtentPartOfKind(m_ctlArc2.GetValueKind()), arc2);
   return m_curve.Solve();
 }
 
 void CStakeCurveSetup::ShowArcDirections() {
-  if (UpdateDataWithMode(false) && SolveCurve()) m_ctlDirection.SetTurnData(m_curve.delta, m_bTurnLeft);
+  // The curve's own rows alone: the PC may not be keyed yet.
+  if (ReadRowsQuietly({&m_ctlArc1, &m_ctlArc2, &m_ctlTurn}) && SolveCurve(m_ctlArc1.m_dValue, m_ctlArc2.m_dValue))
+    m_ctlDirection.SetTurnData(m_curve.delta, m_ctlTurn.m_bChoice);
 }
 
 PageChoice CStakeCurveSetup::OnWizardNext() {
@@ -138,7 +144,7 @@ PageChoice CStakeCurveSetup::OnWizardNext() {
   CStakeWizardOffsetBaseClass* wizard = Wizard();
   if (!wizard) return kStayOnPage;
   wizard->m_startReferenceName = m_strPcPoint;
-  if (!SolveCurve()) {
+  if (!SolveCurve(m_dArc1Value, m_dArc2Value)) {
     MessageBoxById(kNoCurve);
     return kStayOnPage;
   }

@@ -41,7 +41,8 @@ class CStakeCurveSetup : public CWizardCEPage {
   void RefreshSetupText();
   void OnStationSetup();
   void StartFromRememberedCurve();
-  [[nodiscard]] bool SolveCurve();
+  /// Gives `m_curve` the two parts by the kinds of their rows; false when they make no curve.
+  [[nodiscard]] bool SolveCurve(double arc1, double arc2);
   /// Gives the direction row the central angle and turn of the curve being keyed, so that its tangent and chord are
   /// both this curve's.
   void ShowArcDirections();
