@@ -123,6 +123,14 @@ ScriptedUsbHost::ScriptedUsbHost() {
 }
 
 ScriptedUsbHost::~ScriptedUsbHost() {
+  // A bus that goes takes its devices with it, and whoever watches it is told so, as of a plug pulled: an instrument
+  // still connected is not left waiting out the answers that will never come.
+  QList<QString> plugged;
+  {
+    const std::scoped_lock lock(m_lock);
+    plugged = m_order;
+  }
+  for (const QString& name : plugged) Unplug(name);
   platform::ReplaceUsb(nullptr);
   // An instrument still connected may be waiting in a read: its device goes, and the read ends, before the host does.
   std::unique_lock lock(m_lock);
