@@ -527,7 +527,12 @@ std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildAlignmentWith(const CLandXM
     return nullptr;
   polyline->SetDeferRecompute(false);
   polyline->RecomputeStations();
-  if (polyline->GetLength() < kTolerance) return nullptr;
+  if (polyline->GetLength() < kTolerance) {
+    // Its elements have no length, as an irregular line of its start point alone: the surveyor is told, as for a
+    // line through points that has fewer than two.
+    Log(FormatResourceStringValue(kHasNoGeometry, QuotedName(u"Alignment")));
+    return nullptr;
+  }
   return polyline;
 }
 

@@ -469,6 +469,22 @@ TEST(LandXmlImport, DrawsAnIrregularLineThroughItsPointsOnceEach) {
   EXPECT_NEAR(kerb.GetLength(), 20, 1e-9);
 }
 
+// An alignment whose elements have no length, as an irregular line of its start point alone, is not imported, and
+// the log says so.
+TEST(LandXmlImport, AnAlignmentWithNothingToDrawIsNotImportedAndTheLogSaysSo) {
+  for (const char* elements :
+       {"<IrregularLine><Start>0 0</Start><End>10 10</End><PntList2D>0 0</PntList2D></IrregularLine>",
+        "<Line><Start>5 5</Start><End>5 5</End></Line>"}) {
+    JobBuilder job;
+    Importer importer(job);
+    ASSERT_TRUE(importer.Import(LandXml(QByteArray(R"(<Alignments><Alignment name="Kerb" length="0" staStart="0">)") +
+                                        "<CoordGeom>" + elements + "</CoordGeom></Alignment></Alignments>")));
+    EXPECT_TRUE(importer.Lines().empty()) << elements;
+    EXPECT_TRUE(importer.screens.shown.contains(FormatResourceStringValue(TextId{3828}, QString("'Alignment'"))))
+        << elements;
+  }
+}
+
 TEST(LandXmlImport, DrawsAChainThroughItsPointsOnceEach) {
   JobBuilder job;
   Importer importer(job);
