@@ -4,6 +4,7 @@
 
 #include "corvane/core/plane_geometry.h"
 #include "corvane/core/tolerances.h"
+#include "framework/run_memory.h"
 
 namespace corvane {
 namespace {
@@ -66,8 +67,8 @@ void CurveStakeHandover::TakeCurve(const CurveSolver& solved, std::uint8_t valid
 }
 
 CurveStakeHandover& GetCurveStakeHandover() {
-  static CurveStakeHandover handover;
-  return handover;
+  static framework::RunMemory<CurveStakeHandover> handover;
+  return *handover;
 }
 
 LocalCurve LayOutLocalCurve(const CurveParts& curve) {

@@ -13,6 +13,7 @@
 #include "corvane/jobdata/segments/spiral_segment.h"
 #include "corvane/jobdata/segments/vertical_segments.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
+#include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "platform/color.h"
@@ -111,8 +112,8 @@ constexpr int kPreviewWidth = 2;
 }  // namespace
 
 std::map<int, double>& CEditAlignmentSegment::Remembered() {
-  static std::map<int, double> values;
-  return values;
+  static framework::RunMemory<std::map<int, double>> values;
+  return *values;
 }
 
 void RememberSegmentValue(int key, double value) {

@@ -13,6 +13,7 @@
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
@@ -51,16 +52,23 @@ constexpr double kDefaultUnits = 100.0;
 constexpr double kDefaultSecondElevationUnits = 150.0;
 constexpr double kSamePoint = 0.001;
 
-/// Offered again by the next parabolic curve of the program's run.
-int g_knownPoint = 0;
-int g_method = 0;
+/// The choices offered again by the next parabolic curve of the program's run.
+struct ChoicesOfTheRun {
+  int knownPoint = 0;
+  int method = 0;
+};
+
+ChoicesOfTheRun& LastChoices() {
+  static framework::RunMemory<ChoicesOfTheRun> choices;
+  return *choices;
+}
 
 }  // namespace
 
 CParabolicCurve::CParabolicCurve(const JobHandle& job)
     : CurvePage(job, kLayout),
-      m_knownPoint(g_knownPoint),
-      m_method(g_method),
+      m_knownPoint(LastChoices().knownPoint),
+      m_method(LastChoices().method),
       m_knownElevation(DisplayDistanceToMeters(kDefaultUnits)),
       m_length(DisplayDistanceToMeters(kDefaultUnits)),
       m_throughStation(DisplayDistanceToMeters(kDefaultUnits)),
@@ -125,8 +133,7 @@ bool CParabolicCurve::Solve(bool showResults) {
   if (!UpdateData()) return false;
   const CWaitCursor wait;
   SaveControlStates();
-  g_knownPoint = m_knownPoint;
-  g_method = m_method;
+  LastChoices() = {.knownPoint = m_knownPoint, .method = m_method};
 
   const ParabolicInput input{.method = static_cast<ParabolicMethod>(m_method),
                              .knownIsPvi = m_knownPoint == 1,

@@ -13,6 +13,7 @@
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/setup/results/ui/result_list.h"
+#include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
@@ -47,7 +48,10 @@ constexpr int kLineWidth = 2;
 constexpr double kDefaultRadiusUnits = 100.0;
 
 /// Offered again by the next page of the program's run.
-int g_kind = 0;
+int& KindOfTheRun() {
+  static framework::RunMemory<int> kind;
+  return *kind;
+}
 
 /// A circle as two half arcs.
 std::unique_ptr<CPolyRecord> Circle(const CLocation& centre, double radius) {
@@ -63,7 +67,7 @@ std::unique_ptr<CPolyRecord> Circle(const CLocation& centre, double radius) {
 
 CTangentToCircle::CTangentToCircle(const JobHandle& job)
     : CurvePage(job, kLayout),
-      m_kind(g_kind),
+      m_kind(KindOfTheRun()),
       m_firstRadius(DisplayDistanceToMeters(kDefaultRadiusUnits)),
       m_secondRadius(DisplayDistanceToMeters(kDefaultRadiusUnits)) {
   HideLiveButtons({&m_firstRadiusRow, &m_secondRadiusRow});
@@ -109,7 +113,7 @@ void CTangentToCircle::Solve() {
       MessageBoxByIdType(kSameNames, MessageStyle::YesNo | MessageStyle::Question) != DialogResult::Yes)
     return;
   SaveControlStates();
-  g_kind = m_kind;
+  KindOfTheRun() = m_kind;
 
   const CPointRecord* first = JobPointWithPosition(Job().Document(), m_firstCentre);
   if (!first) return;
