@@ -1259,6 +1259,7 @@ TEST_F(QSeriesModesTest, ADirectReflexTargetSetsTheModesAndSendsTheSettingsTheIn
   // Without the fast-light bit the third speed is the second; manual working, precise, the first direct-reflex
   // target, and no target identity.
   EXPECT_EQ(Server().PayloadOf(F_TRACKLIGHT), QByteArray::fromHex("03"));
+  EXPECT_EQ(iGetStatusMsgData(instrument).m_trackLight, SwitchState::On) << "the instrument took the track light";
   EXPECT_EQ(Server().PayloadOf(F_RETICLE_LIGHT), QByteArray::fromHex("05"));
   EXPECT_EQ(Server().PayloadOf(F_SET_INSTRUMENT_MODE), QByteArray::fromHex("01030101"));
   EXPECT_EQ(Server().PayloadOf(F_SET_LASER_POINTER), QByteArray::fromHex("01"));

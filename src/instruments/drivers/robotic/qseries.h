@@ -295,6 +295,9 @@ class CMorwickQx : public CRoboticInstrument {
   /// The target mode that the target type, the identity and split vision make.
   [[nodiscard]] int TargetModeOfSettings() const;
   [[nodiscard]] int TrackLightMode() const;
+  /// Switches the track light to a mode from 1 (off) to 4, and shows its state once the instrument took it. An
+  /// instrument with its own light control is left alone.
+  bool qxSetTracklightMode(int mode);
   void QueryServiceTime();
   void TakeCapabilities(const FICapabilities& capabilities);
 

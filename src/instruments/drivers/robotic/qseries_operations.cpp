@@ -50,6 +50,7 @@ constexpr std::uint32_t kLostScanTimeFlag = 0x2000;
 constexpr std::uint32_t kNoBacklightCommand = 1u << 20;
 
 constexpr int kTrackLightOff = 1;
+constexpr int kBrightestTrackLight = 4;
 
 bool IsReflectorless(int target) {
   return target == TM_IM_DR || target == kSecondReflectorless;
@@ -150,13 +151,29 @@ int CMorwickQx::TrackLightMode() const {
   }
 }
 
+bool CMorwickQx::qxSetTracklightMode(int mode) {
+  m_status.Update([](CStatusData& status) { status.m_trackLight = SwitchState::NotReported; });
+  const auto finish = [](bool result) {
+    PostInstrumentMessage(InstrumentEvent::StatusChanged, Param(0));
+    return result;
+  };
+  if (mode < kTrackLightOff || mode > kBrightestTrackLight) return finish(false);
+  if (CapabilityRecord().light != 0) return true;
+  if (!SendFICommand8(F_TRACKLIGHT, static_cast<std::uint8_t>(mode))) {
+    WriteTrafficLog("Failed to set the tracklight mode!");
+    return finish(false);
+  }
+  m_status.Update([mode](CStatusData& status) {
+    status.m_trackLight = mode == kTrackLightOff ? SwitchState::Off : SwitchState::On;
+  });
+  return finish(true);
+}
+
 bool CMorwickQx::ApplyInstrumentModes() {
   const QSeriesSettings settings = Settings();
   const FICapabilities capabilities = CapabilityRecord();
   if (capabilities.light == 0) {
-    if (!SendFICommand8(F_TRACKLIGHT, static_cast<std::uint8_t>(TrackLightMode()))) {
-      WriteTrafficLog("Failed to qxSetTracklightMode.");
-    }
+    if (!qxSetTracklightMode(TrackLightMode())) WriteTrafficLog("Failed to qxSetTracklightMode.");
     if (!m_commands.qxSetReticleBrightness(settings.m_edm.m_reticleBrightness)) {
       WriteTrafficLog("Failed to qxSetReticleBrightness.");
     }
