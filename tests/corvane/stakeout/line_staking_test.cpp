@@ -1,7 +1,9 @@
+#include "corvane/cogo/ui/cogo_commands.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/point_or_direction_row.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/jobdata/remembered_line.h"
@@ -285,18 +287,39 @@ TEST_F(LineStaking, TheSolutionMapLeavesRoomRoundTheStationTheLineAndTheDesign) 
   });
 }
 
-// The line that a computation on a line used last, as it leaves it, is the one that the stakeout offers.
+// The line that a computation on a line used last is the one that the stakeout offers: here the station and offset
+// of a point from a line built from the list A,B.
 TEST_F(LineStaking, TheLineThatAComputationUsedLastIsOffered) {
-  CPolyRecord kerb(PolyKind::Polyline);
-  ASSERT_EQ(kerb.BuildFromText(job, "A,B"), PointListResult::Built);
-  kerb.SetName("Kerb");
-  ASSERT_TRUE(job.Polylines().SavePolyline(kerb));
-  RememberedLine().ShareData(kerb);
+  constexpr ControlId kStationOffsetCommand{33109};
+  constexpr DialogId kSolutionDialog{1898};
+  constexpr DialogId kPointList{1896};
+  constexpr ControlId kPointListText{539};
+  constexpr ControlId kBuildFromList{649};
+  constexpr ControlId kLine{1255};
+  constexpr ControlId kPoint{631};
+  constexpr ControlId kSolve{475};
+  job.AddPoint("P", {1015, 1050, 10});
+  CommandTable cogo;
+  RegisterCogoCommands(cogo);
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Expect(kPointList, [&] {
+      surveyor.Type(kPointListText, "A,B");
+      surveyor.Ok();
+    });
+    surveyor.ExpectMenu(kBuildFromList);
+    surveyor.Click({kLine, kRowMenuButton});
+    surveyor.Type({kPoint, kRowEdit}, "P");
+    surveyor.Click(kSolve);
+    surveyor.Cancel();
+  });
+  ASSERT_TRUE(cogo.Run(kStationOffsetCommand));
   StakeLine([&] {
     surveyor.Type({kStartStation, kRowEdit}, "0");
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kStationPage));
-    EXPECT_EQ(Wizard().m_line.GetName(), "Kerb");
+    const CPolyRecord& line = Wizard().m_line;
+    EXPECT_NEAR(line.GetLength(), 100, 1e-9);
+    EXPECT_TRUE(line.GetVertexLocation(0).HorizontalEquals({1010, 1020, 10}));
     surveyor.Cancel();
   });
 }
