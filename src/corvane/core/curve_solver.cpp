@@ -6,6 +6,7 @@
 #include "corvane/core/directions.h"
 #include "corvane/core/tolerances.h"
 #include "corvane/core/units.h"
+#include "framework/run_memory.h"
 
 namespace corvane {
 namespace {
@@ -13,7 +14,11 @@ namespace {
 constexpr double kDegreeOfCurveUnits = 100.0;
 constexpr double kHalfCircleTolerance = 1e-5;
 
-CurveParts lastCurve;
+/// The last curve solved, for the rest of the program's run.
+CurveParts& LastCurve() {
+  static framework::RunMemory<CurveParts> curve;
+  return *curve;
+}
 
 /// A sine or cosine that rounding may have pushed just out of range.
 std::optional<double> InUnitRange(double value) {
@@ -46,7 +51,7 @@ void DropSigns(CurveParts& curve) {
 }  // namespace
 
 const CurveParts& LastCurveValues() {
-  return lastCurve;
+  return LastCurve();
 }
 
 void CurveSolver::Give(Part part, double& member, double value) {
@@ -61,7 +66,7 @@ bool CurveSolver::Solve() {
     solved = ComputeParts();
   }
   // The rows of the next curve page offer the parts of the last curve that was solved, never those of one refused.
-  if (solved) lastCurve = *this;
+  if (solved) LastCurve() = *this;
   m_given.reset();
   largeArc = false;
   return solved;

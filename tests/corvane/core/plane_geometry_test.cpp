@@ -6,6 +6,7 @@
 #include "corvane/core/curve_solver.h"
 #include "corvane/core/geometry_matchers.h"
 #include "corvane/core/slope_reduction.h"
+#include "framework/run_memory.h"
 #include "support/program/job_units.h"
 
 namespace corvane {
@@ -348,5 +349,13 @@ TEST(CurveSolver, UsesTheJobsUnitAndRemembersOnlyWhatItSolved) {
   EXPECT_NEAR(LastCurveValues().radius, 304.8, 1e-9);
 }
 
+// The curve pages' memory of the last curve lasts for the program's run, and a new run starts without one.
+TEST(CurveSolver, TheLastCurveSolvedIsForgottenWithTheRestOfTheRun) {
+  std::ignore = Solved(&CurveSolver::SetRadius, 100, &CurveSolver::SetDelta, kPi / 2);
+  EXPECT_NEAR(LastCurveValues().length, 50 * kPi, 1e-9);
+  framework::ForgetRunMemory();
+  EXPECT_EQ(LastCurveValues().radius, 0.0);
+  EXPECT_EQ(LastCurveValues().length, 0.0);
+}
 }  // namespace
 }  // namespace corvane
