@@ -239,6 +239,49 @@ TEST_F(LineStaking, StoringWithoutAMeasurementAsksForAttributesByTheStakeSetting
   job.SetScreens(nullptr);
 }
 
+// A line code keyed in the dialog asks for its attributes though no setting asks for them, and the point keeps them.
+TEST_F(LineStaking, StoringWithoutAMeasurementALineCodeAsksForItsAttributes) {
+  constexpr DialogId kStoreWithoutShot{2036};
+  constexpr ControlId kName{559};
+  constexpr ControlId kDescription{336};
+  struct AnsweredPrompts : JobScreens {
+    bool AskForPointDetails(CNewCogoPoint& point, const QString& /*title*/) override {
+      askedAttributes = point.m_prompts.attributes;
+      return true;
+    }
+    bool askedAttributes = false;
+  };
+  CodedScreens<AnsweredPrompts> coded;
+  job.SetScreens(&coded);
+  ASSERT_TRUE(LoadFenceLibrary(job));
+  const auto kept = std::pair{GetSettings().m_general, GetSettings().m_stake};
+  GetSettings().m_general.promptDesc = GetSettings().m_general.promptLayer = false;
+  GetSettings().m_general.promptStillPicture = GetSettings().m_general.promptAttr = false;
+  GetSettings().m_stake.promptAttr = false;
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+  StakeLine([&] {
+    GiveLineFromPoints();
+    GiveStationAndOffset("30", "2");
+    surveyor.Next();
+    surveyor.Expect(kStoreWithoutShot, [&] {
+      surveyor.Type(kName, "7C");
+      surveyor.Type(kDescription, "FENCE st");
+      surveyor.Ok();
+    });
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
+  std::tie(GetSettings().m_general, GetSettings().m_stake) = kept;
+  job.SetScreens(nullptr);
+
+  EXPECT_TRUE(coded.askedAttributes);
+  EXPECT_EQ(coded.edited.size(), 1);
+  CKdlAttributeBuffer stored;
+  EXPECT_EQ(job.FeatureRecords().LoadFeatureAttributes("7C", "FENCE", stored), 1);
+  EXPECT_EQ(stored, coded.answer);
+}
+
 TEST_F(LineStaking, ALineFromPointsGrowsToAStationBeyondIt) {
   StakeLine([&] {
     GiveLineFromPoints();

@@ -2,6 +2,8 @@
 
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/point_name_fields.h"
+#include "corvane/jobdata/builders/new_record_data.h"
+#include "corvane/jobdata/job_file_doc.h"
 
 namespace corvane {
 namespace {
@@ -28,6 +30,20 @@ void CStorePointNoShotDlg::DoDataExchange(CDataExchange& dx) {
   DDX_PointName(dx, kPointName, m_pointName);
   DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
   DDX_Elevation(dx, kElevation, m_elevation);
+}
+
+void CStorePointNoShotDlg::OnOK() {
+  if (!UpdateData()) return;
+  // The codes are readied while the row is on the screen, so that the values entered for them reach the point.
+  m_codesDrawLines = m_descriptionRow.ApplyCodeToLinework();
+  TakeKdlAttributesFromControl(m_codes, &m_descriptionRow);
+  CDialogCE::OnOK();
+}
+
+void CStorePointNoShotDlg::GiveCodesTo(CNewRecordData& point, PromptGroup group) {
+  point.m_attributes = m_codes;
+  point.m_descriptionControl = &m_descriptionRow;
+  point.m_prompts.attributes = m_codesDrawLines || point.GetJob().ShouldPromptForAttributes(group);
 }
 
 }  // namespace corvane

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "corvane/features/ui/description_rows.h"
+#include "corvane/settings/settings.h"
 #include "framework/ui/dialog.h"
 
 namespace corvane {
+
+class CNewRecordData;
 
 /// The name, description and elevation of a point to be stored at its design position after a shot that gave no
 /// distance.
@@ -17,12 +20,18 @@ class CStorePointNoShotDlg : public CDialogCE {
 
   /// Where the description was typed, and whether as feature codes.
   [[nodiscard]] CCompoundSmartDescCtrl& GetDescriptionRow() { return m_descriptionRow; }
+  /// The point takes the codes typed in the row, with the attributes entered on OK for a code that draws lines; its
+  /// prompt asks for the attributes when such a code was given or the settings of `group` ask for them.
+  void GiveCodesTo(CNewRecordData& point, PromptGroup group);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
+  void OnOK() override;
 
  private:
   CCompoundSmartDescCtrl_Long m_descriptionRow;
+  KdlFeatureCodeInfoList m_codes;
+  bool m_codesDrawLines = false;
 };
 
 }  // namespace corvane

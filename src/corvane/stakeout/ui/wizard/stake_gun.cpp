@@ -344,9 +344,9 @@ PageChoice CStakeGun::StoreWithoutShot() {
   if (dialog.DoModal() != DialogResult::Ok) return kStayOnPage;
   CNewCogoPoint point(wizard.Job().Document(), dialog.m_pointName, dialog.m_description,
                       wizard.m_designLocation.WithElevation(dialog.m_elevation));
-  // A staked point: the stake settings tell whether its attributes are asked for.
-  point.m_prompts.attributes = wizard.Job().Document().ShouldPromptForAttributes(PromptGroup::Stake);
-  TakeRowCodes(point, dialog.GetDescriptionRow());
+  // A staked point: a line code keyed in the dialog, or else the stake settings, tell whether its attributes are
+  // asked for.
+  dialog.GiveCodesTo(point, PromptGroup::Stake);
   if (!JobPointStore(wizard.Job().Document()).PromptForPointData(point)) return kStayOnPage;
   if (!JobPointStore(wizard.Job().Document()).StorePoint(point, PointClassification::Construction)) return kStayOnPage;
   return m_pageAfterStore ? PageChoice{m_pageAfterStore} : kStayOnPage;
