@@ -259,6 +259,27 @@ TEST_F(ZeissTest, ARemoteShotGoesByRadio) {
   EXPECT_EQ(iGetCaps(wire, InstCaps::DefaultBaudRate), 19'200u);
 }
 
+// The settings that the first shot sends set distance tracking as that shot wants it: off for angles, without
+// switching it on first.
+TEST_F(ZeissTest, ARemoteShotOfAnglesSendsTheSettingsWithDistanceTrackingOff) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  iEnableRemoteControl(true);
+  const QByteArray trackingOff = Frame(ZeissChecksumLine("$STDISTOFF").toLatin1());
+  for (const QByteArray& command : {Frame(kCoarse), Frame("$DFLCK0 216\r\n"), Frame("$DTRK1 170\r\n"), trackingOff}) {
+    wire.On(command, Frame(kAnswer));
+  }
+  wire.On(Frame("$GLEVSTAT 174\r\n"), Frame("$LevStat1\r\n"));
+  wire.On(Frame("$GTRKSTATUS 096\r\n"), Frame("$S11\r\n"));
+  wire.On(Frame("$GBATT0 230\r\n"), Frame("$Battery 75\r\n"));
+  wire.On(Frame(kAskAngles), Frame(kAngles));
+
+  CShotData angles(kShotAngles);
+  ASSERT_TRUE(iTakeShot(wire, angles));
+  EXPECT_NEAR(angles.m_horizontalAngle, kHorizontal, 1e-12);
+  EXPECT_EQ(wire.Received().count(trackingOff), 1);
+  EXPECT_FALSE(wire.Received().contains(Frame("$STDISTON 188\r\n")));
+}
+
 TEST_F(ZeissTest, ARemoteInstrumentOutOfLevelSaysSoWithItsLockAndASearchThatFindsThePrismStartsTracking) {
   ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
   iEnableRemoteControl(true);

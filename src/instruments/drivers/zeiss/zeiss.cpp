@@ -185,12 +185,13 @@ bool CZeiss::CheckCommunication() {
 
 bool CZeiss::SendSettingsToInstrument() {
   ApplyConnectionSettings();
-  if (!SendInstrumentSettings(/*onlyWhenPending=*/true)) return false;
+  // Without a shot to follow, the instrument stands ready to track distances.
+  if (!SendInstrumentSettings(/*onlyWhenPending=*/true, /*distance=*/true)) return false;
   m_settingsJustSent = true;
   return true;
 }
 
-bool CZeiss::SendInstrumentSettings(bool onlyWhenPending) {
+bool CZeiss::SendInstrumentSettings(bool onlyWhenPending, bool distance) {
   if (onlyWhenPending && !m_settingsPending) return true;
   if (!CheckCommunication()) return false;
   m_settingsPending = false;
@@ -215,7 +216,7 @@ bool CZeiss::SendInstrumentSettings(bool onlyWhenPending) {
   for (int time = 0; time < 2; ++time) SendCommand(settings.m_fineLock == 0 ? "$DFLCK1" : "$DFLCK0");
   if (!ReceiveReply(reply, 3000ms, "$S00", "$S00", 3)) return false;
   SendTrackMode();
-  SendDistanceTracking(true);
+  SendDistanceTracking(distance);
   return true;
 }
 

@@ -85,7 +85,8 @@ class CZeiss : public CInstrument {
   void NoteNoData();
 
   // Settings and status.
-  bool SendInstrumentSettings(bool onlyWhenPending);
+  /// Distance tracking is switched on or off as the shot to follow wants a distance or not.
+  bool SendInstrumentSettings(bool onlyWhenPending, bool distance);
   void SendTrackMode();
   void SendDistanceTracking(bool distance);
   QString QueryStatus();

@@ -56,7 +56,7 @@ bool CZeiss::Shoot(CShotData& shot) {
   const int model = GetInstModel();
   if (model == kLevel) return MeasureLevel(shot);
   ForgetEarlierShotReason();
-  SendInstrumentSettings(/*onlyWhenPending=*/true);
+  SendInstrumentSettings(/*onlyWhenPending=*/true, shot.Wants(kShotSlopeDistance));
   if (!m_silence.IsSilent()) {
     if (Clock::now() - m_lastStatusQuery > std::chrono::milliseconds(GetCaps(InstCaps::KeepAliveIntervalMs))) {
       QueryStatus();
@@ -95,7 +95,7 @@ bool CZeiss::ShootElta(CShotData& shot) {
     if (m_trackState != 1) {
       SendDistanceTracking(distance);
     } else if (distance) {
-      SendInstrumentSettings(/*onlyWhenPending=*/false);
+      SendInstrumentSettings(/*onlyWhenPending=*/false, /*distance=*/true);
     }
   }
   if (distance && IsRemote()) {
