@@ -577,6 +577,45 @@ TEST_F(RemoteRoadStaking, ARodPastTheRoadsEndStandsInTheSectionAsFarAcrossAsItIs
   });
 }
 
+TEST_F(RemoteRoadStaking, ADesignBeforeTheProfileStartsIsShownInPlanBesideTheRoad) {
+  // The profile of this road starts at 100, so the edge of pavement at 50 has no design elevation.
+  CSurveyFileRecordLnxRoad late = sample::StraightRoad("Late");
+  late.m_VAL_StartStation = 100;
+  late.m_verticalElements.erase(late.m_verticalElements.begin());
+  late.m_verticalElements.front().m_GradeIn = kUnset;
+  ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(late), true));
+  GetJobRoads(job).SetCurrentRoad(GetJobRoads(job).FindNamed("Late"));
+  WalkTo({1003, 5050, 100.13});
+  constexpr ControlId kStakeRoadCommand{32917};
+  StakeFromTheMenu(kStakeRoadCommand, kPickRoadPage, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Late");
+    surveyor.Next();
+    surveyor.Type({kStation, kRowEdit}, "50");
+    surveyor.Click(kPointRight);
+    StakeRemotely([&] {
+      ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(ControlId{611}) != "---"; }));
+      const auto* section = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{1335}));
+      ASSERT_NE(section, nullptr);
+      const PreviewItems& items = section->GetPreviewItems();
+      EXPECT_EQ(items.roads.size(), 1u) << "the road in plan";
+      const auto at = [&](const CLocation& where) {
+        return std::ranges::any_of(
+            items.locations, [&](const auto& item) { return item->m_location.HorizontalDistanceTo(where) < 1e-3; });
+      };
+      EXPECT_TRUE(at({1003.5, 5050})) << "the design";
+      EXPECT_TRUE(at({1000, 5050})) << "the centre line at the station";
+      EXPECT_TRUE(at({1003, 5050})) << "the rod";
+      EXPECT_TRUE(std::ranges::any_of(items.points, [](const auto& item) {
+        return item->m_pRecord->GetName() == "STN";
+      })) << "the station";
+      test::Surveyor::WaitUntil([section] { return section->IsUpToDate(); });
+      surveyor.Picture("remote_staking_road_plan");
+      surveyor.Ok();
+    });
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RemoteRoadStaking, StakingAPointOffTheRoadTheSectionMapStaysHidden) {
   constexpr ControlId kStakePointList{32816};
   constexpr ControlId kJobPoint{610};

@@ -87,6 +87,8 @@ constexpr IconId kRodSymbol{964};
 constexpr IconId kSectionTargetIcon{21443};
 constexpr IconId kRodIcon{21444};
 constexpr IconId kLockedRodIcon{297};
+constexpr IconId kCentrelineIcon{15079};
+constexpr ColorRef kRoadColour = MakeColor(0, 0, 0);
 constexpr TextId kRoadStationText{2305};
 constexpr ColorRef kGrey = MakeColor(192, 192, 192);
 constexpr double kUp = 1.5707963267948966;
@@ -411,6 +413,12 @@ void CRemoteStakingDlg::DrawRoadSection(const CLocation& rodInPlan) {
     map.ZoomToPreviewExtents(false);
     return;
   }
+  // A design without its elevation has no height in the section of a road with a profile: the plan shows where it
+  // lies instead.
+  if (!m_designLocation.HasPosition3D() && !road->GetAlignment().HasNoVerticalSegments()) {
+    DrawRoadPlan(*road, *section, rod);
+    return;
+  }
   const CLocation& target = section->sectionPoint;
   const bool threeDimensional = m_designLocation.HasPosition3D() && rod.HasElevation();
   // The rod sits in the section as far across as it stands from the station's centreline, and as high above the
@@ -425,12 +433,27 @@ void CRemoteStakingDlg::DrawRoadSection(const CLocation& rodInPlan) {
   DrawSectionCentreline(map);
   map.AddPreviewLocation(target, kSectionTargetIcon);
   if (threeDimensional) {
-    const bool locked = Can(InstCaps::RemoteControl) && iGetAutoLockStatus(iGetInstrument());
-    map.AddPreviewLocation(rodInSection, locked ? kLockedRodIcon : kRodIcon);
+    map.AddPreviewLocation(rodInSection, RodIcon());
   } else {
     map.AddPreviewInfiniteLine({rodInSection.x, 0}, kUp, true, kGrey, 1);
   }
   map.ZoomToPreviewExtents(false);
+}
+
+IconId CRemoteStakingDlg::RodIcon() const {
+  const bool locked = Can(InstCaps::RemoteControl) && iGetAutoLockStatus(iGetInstrument());
+  return locked ? kLockedRodIcon : kRodIcon;
+}
+
+void CRemoteStakingDlg::DrawRoadPlan(const CRoadRecord& road, const RoadStakeSection& section, const CLocation& rod) {
+  CMiniPreviewMapCtrl& map = *m_ctlSectionMap;
+  map.AddPreviewLocation(m_designLocation, kDesignSymbol);
+  DrawStationSetupOnMap(map, false);
+  map.AddPreviewLocation(section.centreline, kCentrelineIcon);
+  map.AddPreviewLocation(rod, RodIcon());
+  map.ZoomToPreviewExtents(false);
+  // The road runs on beyond the view, which keeps to the rod, the design and the station.
+  map.AddPreviewRoad(road, true, kRoadColour, 1);
 }
 
 void CRemoteStakingDlg::DriveTrackLight(double inOut) {

@@ -69,6 +69,10 @@ class CRemoteStakingDlg : public CDialogCE {
   void ClearGuidance();
   void DrawGuidanceMap(const CLocation& rod);
   void DrawRoadSection(const CLocation& rod);
+  /// The road in plan with the design, the station, the centreline at the staked station and the rod.
+  void DrawRoadPlan(const CRoadRecord& road, const RoadStakeSection& section, const CLocation& rod);
+  /// The rod's symbol: locked on the prism when the instrument says so.
+  [[nodiscard]] IconId RodIcon() const;
   void DriveTrackLight(double inOut);
   void ShowStatusIcon(bool active, IconId icon);
   [[nodiscard]] bool IsReferenceFromRod() const;
