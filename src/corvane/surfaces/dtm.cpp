@@ -23,6 +23,8 @@ constexpr TextId kTrianglesInconsistent{1656};
 
 constexpr double kInternationalFoot = 0.3048;
 constexpr double kUsSurveyFoot = 1200.0 / 3937.0;
+/// A plan area this small beside its corners' spread is rounding only.
+constexpr double kUprightFace = 1e-9;
 
 CLocation LocationOf(const DtmVertex& vertex) {
   return {vertex.easting, vertex.northing, vertex.elevation};
@@ -187,16 +189,19 @@ bool CDtm::GetElevation(const CLocation& location, double* elevation, const DTM_
     const bool inside = (o1 >= 0 && o2 >= 0 && o3 >= 0) || (o1 <= 0 && o2 <= 0 && o3 <= 0);
     if (!inside) continue;
 
+    // The plane through the three corners, from its normal (A, B, C) in (northing, easting, elevation).
+    const double dN1 = v[1].northing - v[0].northing, dE1 = v[1].easting - v[0].easting;
+    const double dZ1 = v[1].elevation - v[0].elevation;
+    const double dN2 = v[2].northing - v[0].northing, dE2 = v[2].easting - v[0].easting;
+    const double dZ2 = v[2].elevation - v[0].elevation;
+    const double normalA = dN1 * dZ2 - dN2 * dZ1;
+    const double normalB = dE2 * dZ1 - dE1 * dZ2;
+    const double normalC = dE1 * dN2 - dE2 * dN1;
+    // A face that stands upright, such as a wall of an imported drawing, covers no ground and has no one elevation
+    // there: the ground beside it answers.
+    if (std::abs(normalC) <= kUprightFace * (std::abs(dE1 * dN2) + std::abs(dE2 * dN1))) continue;
     if (found) *found = &triangle;
     if (elevation) {
-      // The plane through the three corners, from its normal (A, B, C) in (northing, easting, elevation).
-      const double dN1 = v[1].northing - v[0].northing, dE1 = v[1].easting - v[0].easting;
-      const double dZ1 = v[1].elevation - v[0].elevation;
-      const double dN2 = v[2].northing - v[0].northing, dE2 = v[2].easting - v[0].easting;
-      const double dZ2 = v[2].elevation - v[0].elevation;
-      const double normalA = dN1 * dZ2 - dN2 * dZ1;
-      const double normalB = dE2 * dZ1 - dE1 * dZ2;
-      const double normalC = dE1 * dN2 - dE2 * dN1;
       *elevation =
           v[0].elevation + ((v[0].easting - easting) * normalA + (v[0].northing - northing) * normalB) / normalC;
     }

@@ -118,6 +118,37 @@ TEST(SurfaceDxfImport, TakesTheFirstThreeCornersOfEachFaceInTheFileUnit) {
   EXPECT_DOUBLE_EQ(surface.GetHeader().westBound, 0);
 }
 
+/// A drawing of three-cornered faces, each corner as easting, northing and elevation.
+QString Drawing(const std::vector<std::array<std::array<double, 3>, 3>>& faces) {
+  QString text = "  0\nSECTION\n  2\nENTITIES\n";
+  for (const auto& face : faces) {
+    text += "  0\n3DFACE\n  8\n0\n";
+    for (int corner = 0; corner < 3; ++corner) {
+      for (int axis = 0; axis < 3; ++axis) {
+        text += QString(" %1\n%2\n").arg(10 * (axis + 1) + corner).arg(face[corner][axis]);
+      }
+    }
+  }
+  return text + "  0\nENDSEC\n  0\nEOF\n";
+}
+
+// A wall drawn as an upright face stands on the ground's edge: along its foot the ground answers, where the wall's
+// face, which has no one height there, gave no number.
+TEST(SurfaceDxfImport, AlongAnUprightWallTheGroundBesideItGivesTheElevation) {
+  const QString drawing = Drawing({{{{10, 0, 1}, {10, 10, 1}, {10, 10, 6}}},  // the wall, first in the file
+                                   {{{0, 0, 0}, {10, 0, 1}, {10, 10, 1}}}});  // ground rising 0.1 a metre east
+  CDtm surface{CDbId(1)};
+  QString error;
+  ASSERT_TRUE(surface.ImportDxf(test::WriteFile("walled.dxf", drawing.toUtf8()), SurfaceFileUnit::Metres, error))
+      << error.toStdString();
+  ASSERT_EQ(surface.GetTriangleCount(), 2);
+  for (const double northing : {0.0, 2.5, 5.0, 10.0}) {
+    SCOPED_TRACE(northing);
+    EXPECT_NEAR(ElevationAt(surface, 10, northing).value_or(kUnset), 1.0, 1e-9);
+  }
+  EXPECT_NEAR(ElevationAt(surface, 8, 4).value_or(kUnset), 0.8, 1e-9);
+}
+
 TEST(SurfaceDxfImport, RefusesDrawingsWithoutWholeFaces) {
   const QString noEntities = test::WriteFile("lines.dxf", "  0\nSECTION\n  2\nHEADER\n  0\nENDSEC\n  0\nEOF\n");
   const QString noFaces = test::WriteFile("empty.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1.0\n  0\nEOF\n");
