@@ -1,3 +1,4 @@
+#include "corvane/controls/rows/backsight_row.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/setup/current_setup.h"
@@ -37,6 +38,17 @@ class StakePoint : public StakeWizardTest {
     job.AddPoint("21", {1000, 1030, 12});
     job.AddPoint("22", {1000.0005, 1000, 12});
     GetSettings().m_stake.stakePointIncrement = 1;
+  }
+
+  /// In the open wizard: stakes the point and zeroes the circle on it from the solution page.
+  void ZeroCircleOn(const QString& point) {
+    constexpr ControlId kOrientCircle{696};
+    constexpr TextId kAskToReorient{2976};
+    surveyor.Type({kPoint, kRowEdit}, point);
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    surveyor.ExpectMessage(kAskToReorient, DialogResult::Yes);
+    surveyor.Click(kOrientCircle);
   }
 };
 
@@ -231,15 +243,10 @@ TEST_F(StakePoint, TheCircleIsZeroedOnTheDesignAndTrustedOnlyWhenItReadsBackWith
 // tap took, leaves it so. Point 20 lies 20 m east and 30 m north of the station, oriented on grid north.
 TEST_F(StakePoint, ZeroingTheCircleTwiceLeavesTheDesignAtZero) {
   constexpr ControlId kOrientCircle{696};
-  constexpr TextId kAskToReorient{2976};
   const double zeroedBacksight = mod2PI(-std::atan2(20.0, 30.0));
   CStakePointWizard wizard(JobHandle(job, GetSettings()));
   surveyor.Run(wizard, [&] {
-    surveyor.Type({kPoint, kRowEdit}, "20");
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
-    surveyor.ExpectMessage(kAskToReorient, DialogResult::Yes);
-    surveyor.Click(kOrientCircle);
+    ZeroCircleOn("20");
     EXPECT_NEAR(job.GetCurrentSetup().GetBacksightCircle(), zeroedBacksight, 1e-9);
     surveyor.Click(kOrientCircle);
     EXPECT_NEAR(job.GetCurrentSetup().GetBacksightCircle(), zeroedBacksight, 1e-9) << "asked once, turned once";
@@ -248,6 +255,47 @@ TEST_F(StakePoint, ZeroingTheCircleTwiceLeavesTheDesignAtZero) {
     EXPECT_EQ(surveyor.Text(ControlId{323}), "0°00'00\"") << "the design reads zero from the setup too";
     surveyor.Cancel();
   });
+}
+
+// The circle zeroed for staking is forgotten with the wizard; a setup that the surveyor made since from the point page
+// is their own and stays in force, also when the job is opened again. Point 21 lies due north of the station.
+TEST_F(StakePoint, ASetupMadeAfterTheCircleWasZeroedOutlivesTheWizard) {
+  constexpr ControlId kSetupButton{334};
+  constexpr DialogId kCheckOrStartPage{21105};
+  constexpr ControlId kStation{427};
+  constexpr ControlId kHeight{2954};
+  constexpr ControlId kBacksight{334};
+  constexpr ControlId kRowOptionButton{361};
+  CDbId zeroed;
+  CDbId ownSetup;
+  auto wizard = std::make_unique<CStakePointWizard>(JobHandle(job, GetSettings()));
+  surveyor.Run(*wizard, [&] {
+    ZeroCircleOn("20");
+    zeroed = job.GetCurrentSetup().GetStationSetupRecordId();
+    surveyor.Back();
+    ASSERT_TRUE(surveyor.IsOpen(kPointPage));
+    surveyor.Expect(kCheckOrStartPage, [&] {
+      surveyor.Next();
+      surveyor.Type(kStation, "1");
+      surveyor.Type(kHeight, "1.5");
+      surveyor.Next();
+      surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
+      surveyor.Click({kBacksight, kRowOptionButton});
+      surveyor.Type(kBacksight, "21");
+      surveyor.Next();
+      surveyor.Finish();
+    });
+    surveyor.Click(kSetupButton);
+    ownSetup = job.GetCurrentSetup().GetStationSetupRecordId();
+    surveyor.Cancel();
+  });
+  ASSERT_NE(ownSetup, zeroed) << "the setup button stores a setup of its own";
+  wizard.reset();
+  EXPECT_EQ(job.GetCurrentSetup().GetStationSetupRecordId(), ownSetup);
+  EXPECT_TRUE(job.GetCurrentSetup().IsBacksightKnown());
+  job.Reopen();
+  EXPECT_EQ(job.GetCurrentSetup().GetStationSetupRecordId(), ownSetup) << "the reopened job resumes it";
+  EXPECT_TRUE(job.GetCurrentSetup().IsBacksightKnown());
 }
 
 }  // namespace

@@ -196,6 +196,7 @@ void CStakeSolved::OrientCircle() {
   }
   if (!wizard->Job().Setup().ReorientStationSetup(newBacksightCircle)) return AbandonSetup(kCircleNotSet);
   wizard->m_forgetSetupOnClose = true;
+  wizard->m_reorientedSetup = wizard->Job().Setup().GetStationSetupRecordId();
   // A rod measured before on the old circle is told from where it stood.
   TurnMeasuredShot(newBacksightCircle - station->backsightCircle);
   // The circle now reads zero towards the design, so zeroing it again turns nothing.

@@ -146,7 +146,7 @@ CStakeWizardBaseClass::CStakeWizardBaseClass(const JobHandle& job, Window* owner
 }
 
 CStakeWizardBaseClass::~CStakeWizardBaseClass() {
-  if (m_forgetSetupOnClose) Setup().ClearStationSetup();
+  if (m_forgetSetupOnClose && Setup().GetStationSetupRecordId() == m_reorientedSetup) Setup().ClearStationSetup();
 }
 
 bool CStakeWizardBaseClass::ComputeTurnValues(const CLocation& location, double& horizontalAngle, double& zenith,

@@ -9,6 +9,7 @@
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/stakeout/wizard/stake_target.h"
 #include "framework/ui/wizard.h"
+#include "jobfile/db_id.h"
 
 namespace instruments {
 struct CShotData;
@@ -71,7 +72,10 @@ class CStakeWizardBaseClass : public CWizardCE {
   double m_turnAngle = 0;
   double m_turnZenith = kUnset;
   bool m_forgetSetupOnClose = false;  ///< The circle was re-oriented for this run only.
-  bool m_pointTarget = true;          ///< The solution page shows names rather than station and offset.
+  /// The setup that the re-orientation stored; only while it is still in force is it forgotten on closing, so that a
+  /// setup the surveyor made since stays.
+  CDbId m_reorientedSetup;
+  bool m_pointTarget = true;  ///< The solution page shows names rather than station and offset.
 
   QString m_captionLine1;
   QString m_captionLine2;
