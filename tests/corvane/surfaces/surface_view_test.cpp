@@ -4,6 +4,7 @@
 
 #include "corvane/controls/prompters/dtm_prompter.h"
 #include "corvane/document/job_coordinate_system.h"
+#include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/settings/settings.h"
@@ -12,6 +13,7 @@
 #include "corvane/surfaces/job_surface_network.h"
 #include "corvane/surfaces/job_surfaces.h"
 #include "corvane/surfaces/ui/dtm_3d_view.h"
+#include "corvane/surfaces/ui/surface_commands.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 #include "surface_commands_kit.h"
@@ -169,6 +171,24 @@ TEST_F(SurfaceView, TheMenuAsksForASurfaceStartingFromTheFirstAndRemembersTheCho
     });
     PromptAndRunSurfaceView({job, GetSettings()});
     EXPECT_EQ(RememberedPromptSurface(), mound.GetRecordId());
+  }
+}
+
+// The main frame has two commands for the view; each asks for the surface and shows it.
+TEST_F(SurfaceView, EitherCommandOfTheViewAsksForTheSurfaceAndShowsIt) {
+  const CDtm& mound = AddMound(job);
+  CommandTable commands;
+  RegisterSurfaceCommands(commands);
+  for (const int command : {33395, 32933}) {
+    SCOPED_TRACE(command);
+    bool shown = false;
+    surveyor.Expect(kSurfacePrompter, [&] { surveyor.Ok(); });
+    surveyor.Expect(kView3D, [&] {
+      shown = View().GetNetwork()->GetTriangleCount() == mound.GetTriangleCount();
+      surveyor.Cancel();
+    });
+    EXPECT_TRUE(commands.Run(ControlId(command)));
+    EXPECT_TRUE(shown);
   }
 }
 

@@ -12,12 +12,16 @@ namespace {
 constexpr ControlId kManageSurfaces{33394};
 constexpr ControlId kVolume{33396};
 constexpr ControlId kView3D{33395};
+/// The main frame's second command for the same view.
+constexpr ControlId kView3DToo{32933};
 
 }  // namespace
 
 void RegisterSurfaceCommands(CommandTable& commands) {
   commands.AddScreen<CDtmListDlg>(kManageSurfaces);
-  commands.Add(kView3D, [] { PromptAndRunSurfaceView(JobHandle::OpenJob()); });
+  for (const ControlId view : {kView3D, kView3DToo}) {
+    commands.Add(view, [] { PromptAndRunSurfaceView(JobHandle::OpenJob()); });
+  }
   commands.Add(kVolume, [] { RunSolutionPage(new CDtmVolumeCalc(JobHandle::OpenJob())); });
 }
 
