@@ -334,7 +334,7 @@ TEST_F(RoboticOperationsTest, TheSearchKindFollowsTheWindowsShapeAndItsRangeTheL
   EXPECT_FALSE(Driver().GetAutoLockStateSupposedToBe());
 }
 
-TEST_F(RoboticOperationsTest, TheLevellingDataAreInGonsAndHeldAtTheEdgeOfTheBubble) {
+TEST_F(RoboticOperationsTest, TheLevellingDataAreInGonsAndEachTiltIsHeldAtTheEdgeOfTheBubble) {
   struct Case {
     int m_tiltLevel;
     std::int16_t m_trunnionCc;
@@ -344,8 +344,11 @@ TEST_F(RoboticOperationsTest, TheLevellingDataAreInGonsAndHeldAtTheEdgeOfTheBubb
     bool m_overTilt;
   };
   // 0.0001 gon to a centesimal second.
-  const std::array cases{Case{0, 2000, -1000, 0.2, -0.1, false}, Case{1, 6000, 1000, 0.5, 0.5, true},
-                         Case{1, -1000, -5500, -0.5, -0.5, true}, Case{3, 0, 0, 0, 0, true},
+  const std::array cases{Case{0, 2000, -1000, 0.2, -0.1, false},
+                         Case{1, 6000, 1000, 0.5, 0.1, true},
+                         Case{1, -1000, -5500, -0.1, -0.5, true},
+                         Case{1, 6000, -7000, 0.5, -0.5, true},
+                         Case{3, 0, 0, 0, 0, true},
                          Case{4, 0, 0, kUnset, kUnset, true}};
   // Each record sets the over-tilt flag again from its tilt level alone, so that the feeder's next one could clear the
   // flag that the read set at the edge of the bubble before the test looks: the test hands over each record itself.
@@ -393,14 +396,16 @@ TEST_F(RoboticOperationsTest, TheLevelScreenShowsTheMarlinsTiltsAndKeepsItOpenUn
   };
   // A connection made by the driver itself clears the error it starts with.
   Driver().SetLastError(InstError::None);
-  // 0.2 gon is 0.18 degrees, 10'48"; 0.1 gon is 5'24". Beyond the bubble's 0.5 gon both are held at its edge, 27'.
+  // 0.2 gon is 0.18 degrees, 10'48"; 0.1 gon is 5'24". Beyond the bubble's 0.5 gon a tilt is held at its edge, 27',
+  // while the other one keeps its own reading.
   m_feeder.Stand(levelled(2000, -1000));
   test::Surveyor surveyor;
   surveyor.Expect(kLevelScreen, [&] {
     surveyor.WaitUntil(
         [&] { return surveyor.Text(kTrunnionTilt) == "0°10'48\"" && surveyor.Text(kSightingTilt) == "-0°05'24\""; });
-    m_feeder.Stand(levelled(6000, 0));
-    surveyor.WaitUntil([&] { return surveyor.Text(kTrunnionTilt) == "0°27'00\""; });
+    m_feeder.Stand(levelled(6000, 1000));
+    surveyor.WaitUntil(
+        [&] { return surveyor.Text(kTrunnionTilt) == "0°27'00\"" && surveyor.Text(kSightingTilt) == "0°05'24\""; });
     surveyor.Cancel();
     ASSERT_TRUE(surveyor.IsOpen(kLevelScreen)) << "too far off level for the compensator";
     surveyor.Check(kUseCompensator, false);

@@ -157,14 +157,11 @@ std::optional<Tilts> CRoboticInstrument::GetLevelingData() {
     if (within(tilts.m_trunnion) && within(tilts.m_sighting)) return tilts;
     return Tilts{};
   }
-  // A tilt beyond the bubble's range puts both at its edge.
-  const double largest = std::max(tilts.m_trunnion, tilts.m_sighting);
-  const double smallest = std::min(tilts.m_trunnion, tilts.m_sighting);
-  if (largest > kMarlinBubbleRange) {
-    tilts = {kMarlinBubbleRange, kMarlinBubbleRange};
-    overTilt = true;
-  } else if (smallest < -kMarlinBubbleRange) {
-    tilts = {-kMarlinBubbleRange, -kMarlinBubbleRange};
+  // A tilt beyond the bubble's range is held at its edge, on its own side; the other axis keeps its reading, so that
+  // the surveyor still sees which way, and how far, each foot screw has to go.
+  for (double* tilt : {&tilts.m_trunnion, &tilts.m_sighting}) {
+    if (std::abs(*tilt) <= kMarlinBubbleRange) continue;
+    *tilt = std::clamp(*tilt, -kMarlinBubbleRange, kMarlinBubbleRange);
     overTilt = true;
   }
   setOverTilt(overTilt);
