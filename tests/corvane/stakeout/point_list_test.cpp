@@ -1,6 +1,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "corvane/controls/rows/backsight_row.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/stake_handover.h"
@@ -174,6 +175,50 @@ TEST_F(PointList, TheRodMeasuredBeforeTheCircleIsZeroedIsStillToldWhereTheDesign
     EXPECT_EQ(surveyor.Text(kRodDistance), "HD: 0.985 m");
     surveyor.CloseWindow();
   });
+}
+
+// From the menu: the circle zeroed on point 20, then a new setup on the station backsighting point 21 from the setup
+// page's button. Closing the wizard leaves the surveyor's setup in force, and the reopened job resumes it.
+TEST_F(PointList, ASetupMadeAfterTheCircleWasZeroedOutlivesTheWizard) {
+  constexpr ControlId kOrientCircle{696};
+  constexpr ControlId kSetupButton{334};
+  constexpr TextId kAskToReorient{2976};
+  constexpr DialogId kCheckOrStartPage{21105};
+  constexpr ControlId kStation{427};
+  constexpr ControlId kHeight{2954};
+  constexpr ControlId kBacksight{334};
+  constexpr ControlId kRowOptionButton{361};
+  CDbId zeroed;
+  CDbId ownSetup;
+  StakePoints([&] {
+    surveyor.Type(kJobPoint, "20");
+    surveyor.Next();
+    ASSERT_EQ(Wizard().GetCurrentPageId(), CStakeSolved::kPageId);
+    surveyor.ExpectMessage(kAskToReorient, DialogResult::Yes);
+    surveyor.Click(kOrientCircle);
+    zeroed = job.GetCurrentSetup().GetStationSetupRecordId();
+    surveyor.Back();
+    ASSERT_EQ(Wizard().GetCurrentPageId(), CStakePointListSetup::kPageId);
+    surveyor.Expect(kCheckOrStartPage, [&] {
+      surveyor.Next();
+      surveyor.Type(kStation, "1");
+      surveyor.Type(kHeight, "1.5");
+      surveyor.Next();
+      surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
+      surveyor.Click({kBacksight, kRowOptionButton});
+      surveyor.Type(kBacksight, "21");
+      surveyor.Next();
+      surveyor.Finish();
+    });
+    surveyor.Click(kSetupButton);
+    ownSetup = job.GetCurrentSetup().GetStationSetupRecordId();
+    surveyor.CloseWindow();
+  });
+  ASSERT_NE(ownSetup, zeroed) << "the setup button stores a setup of its own";
+  EXPECT_EQ(job.GetCurrentSetup().GetStationSetupRecordId(), ownSetup);
+  EXPECT_TRUE(job.GetCurrentSetup().IsBacksightKnown());
+  job.Reopen();
+  EXPECT_EQ(job.GetCurrentSetup().GetStationSetupRecordId(), ownSetup) << "the reopened job resumes it";
 }
 
 TEST_F(PointList, AnInstrumentThatTurnsIsTurnedToTheDesignAsTheSettingSays) {
