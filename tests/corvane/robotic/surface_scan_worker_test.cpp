@@ -7,6 +7,7 @@
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/robotic/scan/scan_job_host.h"
 #include "corvane/robotic/scan/scan_timing.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/instruments.h"
@@ -35,6 +36,7 @@ class RecordingHost : public ScanHost {
     return yes;
   }
   std::optional<std::uint64_t> FreeDiskSpace() override { return m_freeBytes; }
+  void EnsureTarget() override {}
   bool FetchShot(CShotData& shot) override { return iGetShotData(iGetInstrument(), shot); }
   StoredScanPoint StorePoint(const CShotData&, const QString&, bool) override { return {.name = "stored"}; }
   void MarkNode(int pointIndex, bool failed) override {
@@ -309,6 +311,18 @@ TEST_F(SurfaceScan, WithoutStoringNothingIsWrittenToTheJob) {
   EXPECT_EQ(job.PointNames(), before);
   EXPECT_EQ(state.m_measured, 3);
   EXPECT_EQ(state.m_stored, 0);
+}
+
+// A setup without a target takes one before the first shot, so that the instrument is set up for what it measures to.
+TEST_F(SurfaceScan, TheInstrumentIsSetUpForATargetBeforeTheFirstShot) {
+  ASSERT_EQ(job.GetCurrentSetup().GetCurrentTargetType(), TargetTypes::Unknown);
+  ScanJobHost jobHost(job, "100", {});
+  SurfaceScanWorker worker(state, Window(2), jobHost, {.storePoints = false});
+  worker.Run();
+  EXPECT_EQ(job.GetCurrentSetup().GetCurrentTargetType(), TargetTypes::Prism);
+  const QStringList commands = instrument.State().m_commands;
+  ASSERT_TRUE(commands.contains("SetEdmType"));
+  EXPECT_LT(commands.indexOf("SetEdmType"), commands.indexOf("Shoot"));
 }
 
 }  // namespace

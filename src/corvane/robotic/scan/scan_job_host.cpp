@@ -42,6 +42,12 @@ std::optional<std::uint64_t> ScanJobHost::FreeDiskSpace() {
   return space ? std::optional(space->freeBytes) : std::nullopt;
 }
 
+void ScanJobHost::EnsureTarget() {
+  platform::CallOnUiThread([&] {
+    if (m_job.HasJob()) std::ignore = EnsureTargetSelected(m_job.GetCurrentSetup());
+  });
+}
+
 bool ScanJobHost::FetchShot(CShotData& shot) {
   bool fetched = false;
   platform::CallOnUiThread([&] {

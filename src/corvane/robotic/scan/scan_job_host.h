@@ -29,6 +29,7 @@ class ScanJobHost : public ScanHost {
   void Tell(const QString& text) override;
   bool Ask(const QString& text, bool noIsDefault) override;
   std::optional<std::uint64_t> FreeDiskSpace() override;
+  void EnsureTarget() override;
   bool FetchShot(CShotData& shot) override;
   StoredScanPoint StorePoint(const CShotData& shot, const QString& description, bool firstPoint) override;
   void MarkNode(int pointIndex, bool failed) override;

@@ -260,6 +260,7 @@ ScanMeasurement SurfaceScanWorker::MeasureScanPoint() {
   }
 
   CShotData shot(kShotEverything);
+  m_host.EnsureTarget();
   const Clock::time_point start = Clock::now();
   if (!instruments::iShotAsync(instrument, kShotEverything)) return ScanMeasurement::ShotRefused;
 

@@ -35,6 +35,8 @@ class ScanHost {
   virtual bool Ask(const QString& text, bool noIsDefault) = 0;
   /// Of the disk that holds the job, when it can be told.
   virtual std::optional<std::uint64_t> FreeDiskSpace() = 0;
+  /// Gives the station setup a target when it has none, so that the instrument is set up for it before it measures.
+  virtual void EnsureTarget() = 0;
   /// The shot that the instrument took last, reduced with the station setup.
   virtual bool FetchShot(CShotData& shot) = 0;
   /// Stores the shot as the next point of the scan; the first point of a scan may ask for its name.
