@@ -1,7 +1,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include "corvane/controls/rows/backsight_row.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/stake_handover.h"
@@ -181,13 +180,7 @@ TEST_F(PointList, TheRodMeasuredBeforeTheCircleIsZeroedIsStillToldWhereTheDesign
 // page's button. Closing the wizard leaves the surveyor's setup in force, and the reopened job resumes it.
 TEST_F(PointList, ASetupMadeAfterTheCircleWasZeroedOutlivesTheWizard) {
   constexpr ControlId kOrientCircle{696};
-  constexpr ControlId kSetupButton{334};
   constexpr TextId kAskToReorient{2976};
-  constexpr DialogId kCheckOrStartPage{21105};
-  constexpr ControlId kStation{427};
-  constexpr ControlId kHeight{2954};
-  constexpr ControlId kBacksight{334};
-  constexpr ControlId kRowOptionButton{361};
   CDbId zeroed;
   CDbId ownSetup;
   StakePoints([&] {
@@ -199,19 +192,7 @@ TEST_F(PointList, ASetupMadeAfterTheCircleWasZeroedOutlivesTheWizard) {
     zeroed = job.GetCurrentSetup().GetStationSetupRecordId();
     surveyor.Back();
     ASSERT_EQ(Wizard().GetCurrentPageId(), CStakePointListSetup::kPageId);
-    surveyor.Expect(kCheckOrStartPage, [&] {
-      surveyor.Next();
-      surveyor.Type(kStation, "1");
-      surveyor.Type(kHeight, "1.5");
-      surveyor.Next();
-      surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
-      surveyor.Click({kBacksight, kRowOptionButton});
-      surveyor.Type(kBacksight, "21");
-      surveyor.Next();
-      surveyor.Finish();
-    });
-    surveyor.Click(kSetupButton);
-    ownSetup = job.GetCurrentSetup().GetStationSetupRecordId();
+    ownSetup = SetUpAnewFromTheSetupButton("21");
     surveyor.CloseWindow();
   });
   ASSERT_NE(ownSetup, zeroed) << "the setup button stores a setup of its own";

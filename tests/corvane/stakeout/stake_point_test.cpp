@@ -1,4 +1,3 @@
-#include "corvane/controls/rows/backsight_row.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/setup/current_setup.h"
@@ -260,12 +259,6 @@ TEST_F(StakePoint, ZeroingTheCircleTwiceLeavesTheDesignAtZero) {
 // The circle zeroed for staking is forgotten with the wizard; a setup that the surveyor made since from the point page
 // is their own and stays in force, also when the job is opened again. Point 21 lies due north of the station.
 TEST_F(StakePoint, ASetupMadeAfterTheCircleWasZeroedOutlivesTheWizard) {
-  constexpr ControlId kSetupButton{334};
-  constexpr DialogId kCheckOrStartPage{21105};
-  constexpr ControlId kStation{427};
-  constexpr ControlId kHeight{2954};
-  constexpr ControlId kBacksight{334};
-  constexpr ControlId kRowOptionButton{361};
   CDbId zeroed;
   CDbId ownSetup;
   auto wizard = std::make_unique<CStakePointWizard>(JobHandle(job, GetSettings()));
@@ -274,19 +267,7 @@ TEST_F(StakePoint, ASetupMadeAfterTheCircleWasZeroedOutlivesTheWizard) {
     zeroed = job.GetCurrentSetup().GetStationSetupRecordId();
     surveyor.Back();
     ASSERT_TRUE(surveyor.IsOpen(kPointPage));
-    surveyor.Expect(kCheckOrStartPage, [&] {
-      surveyor.Next();
-      surveyor.Type(kStation, "1");
-      surveyor.Type(kHeight, "1.5");
-      surveyor.Next();
-      surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
-      surveyor.Click({kBacksight, kRowOptionButton});
-      surveyor.Type(kBacksight, "21");
-      surveyor.Next();
-      surveyor.Finish();
-    });
-    surveyor.Click(kSetupButton);
-    ownSetup = job.GetCurrentSetup().GetStationSetupRecordId();
+    ownSetup = SetUpAnewFromTheSetupButton("21");
     surveyor.Cancel();
   });
   ASSERT_NE(ownSetup, zeroed) << "the setup button stores a setup of its own";

@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QStringList>
 
+#include "corvane/controls/rows/backsight_row.h"
 #include "corvane/core/units.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/map/ui/map_ctrl.h"
@@ -77,6 +78,30 @@ class StakeWizardTest : public testing::Test {
 
   /// The map in front shows its preview objects with 15 per cent of their extent to spare on each side.
   void ExpectZoomedToItsPreviewsWithRoom(ControlId mapId) const { test::ExpectPreviewsWithRoom(surveyor, mapId); }
+
+  /// On a page with the station setup button: a new setup on point 1, 1.5 m high, backsighting the point, past the
+  /// check of the setup in force. Answers the new setup's record.
+  CDbId SetUpAnewFromTheSetupButton(const QString& backsight) {
+    constexpr ControlId kSetupButtonOfPage{334};
+    constexpr DialogId kSetupCheckPage{21105};
+    constexpr ControlId kSetupStation{427};
+    constexpr ControlId kSetupHeight{2954};
+    constexpr ControlId kSetupBacksight{334};
+    constexpr ControlId kSetupBacksightMenu{361};
+    surveyor.Expect(kSetupCheckPage, [&] {
+      surveyor.Next();
+      surveyor.Type(kSetupStation, "1");
+      surveyor.Type(kSetupHeight, "1.5");
+      surveyor.Next();
+      surveyor.ExpectMenu(CCompoundBacksightControl::kChoosePoint);
+      surveyor.Click({kSetupBacksight, kSetupBacksightMenu});
+      surveyor.Type(kSetupBacksight, backsight);
+      surveyor.Next();
+      surveyor.Finish();
+    });
+    surveyor.Click(kSetupButtonOfPage);
+    return job.GetCurrentSetup().GetStationSetupRecordId();
+  }
 
   test::ScriptedInstrument instrument;
   StationJob job;
