@@ -1064,11 +1064,11 @@ TEST_F(QSeriesLinkTest, TheGeneralPageRenamesTheConnectedInstrumentWhenTheScreen
     surveyor.Expect(kChangeNameDialog, [&] {
       surveyor.Type(kName, QString(30, QLatin1Char('N')));
       EXPECT_EQ(surveyor.Text(kName).size(), 29) << "a name has 29 characters at most";
-      surveyor.Type(kName, "North pillar");
+      surveyor.Type(kName, "North pillar €");
       surveyor.Ok();
     });
     surveyor.Click(kChangeName);
-    EXPECT_EQ(surveyor.Text(kName), "North pillar");
+    EXPECT_EQ(surveyor.Text(kName), "North pillar €");
     surveyor.Picture("qseries_general_connected");
     surveyor.Ok();
   });
@@ -1076,8 +1076,9 @@ TEST_F(QSeriesLinkTest, TheGeneralPageRenamesTheConnectedInstrumentWhenTheScreen
   EXPECT_TRUE(iShowUserSettings(iGetInstrument(test::WiredInstrument::kName), true, true));
   records.request_stop();
   records.join();
-  EXPECT_TRUE(Server().PayloadOf(F_SET_INSTR_NAME).contains("North pillar"));
-  EXPECT_EQ(Driver().InstrumentName(), "North pillar");
+  // The instrument takes the name in the program's code page, where the euro sign is 0x80.
+  EXPECT_TRUE(Server().PayloadOf(F_SET_INSTR_NAME).contains("North pillar \x80"));
+  EXPECT_EQ(Driver().InstrumentName(), "North pillar €");
 }
 
 TEST_F(QSeriesLinkTest, TheGeneralPageSaysWhenTheInstrumentReportsItsVersionMismatched) {

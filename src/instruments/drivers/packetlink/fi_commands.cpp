@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <numbers>
 
+#include "framework/text/locale_settings.h"
 #include "instruments/logs.h"
+#include "platform/text/code_pages.h"
 
 namespace instruments {
 namespace {
@@ -240,7 +242,7 @@ bool FICommands::qxSetReticleBrightness(int level) {
 }
 
 bool FICommands::qxSetInstrumentName(const QString& name) {
-  const QByteArray text = name.left(kLongestInstrumentName).toLatin1();
+  const QByteArray text = EncodeText(name.left(kLongestInstrumentName), GetCodePage());
   FIMessage request(F_SET_INSTR_NAME);
   request.AppendU8(static_cast<std::uint8_t>(text.size() + kNameLengthExtra));
   request.AppendBytes(text);
@@ -324,7 +326,7 @@ bool FICommands::qxDrawString(int display, std::uint8_t first, std::uint8_t seco
   request.AppendU8(static_cast<std::uint8_t>(display));
   request.AppendU8(first);
   request.AppendU8(second);
-  request.AppendBytes(text.left(kLongestDisplayText).toLatin1());
+  request.AppendBytes(EncodeText(text.left(kLongestDisplayText), GetCodePage()));
   request.AppendU8(0);
   return m_exchange.SendFIRequest(request);
 }
