@@ -138,6 +138,26 @@ TEST_F(SurfaceStaking, TheRodShowsItsCutOrFillAndItsStationAndOffsetAndIsStored)
   EXPECT_EQ(job.Notes().mid(1), (QStringList{"Stake a surface", "Line: Kerb"})) << "once, before the first point";
 }
 
+// The settings opened over the measuring page pause it; once they close, the page shows the distance-meter mode that
+// the instrument then has.
+TEST_F(SurfaceStaking, AfterTheSettingsThePageShowsTheInstrumentsDistanceMeterMode) {
+  constexpr DialogId kProgramSettings{158};
+  constexpr ControlId kEdmMode{1224};
+  StakeSurface(surveyor, [&] {
+    ChooseSurfaceAndKerb();
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsVisible(kMeasure));
+    const CEdmMode other = surveyor.Text(kEdmMode) == "Tracking" ? CEdmMode{"Standard"} : CEdmMode{"Tracking", true};
+    surveyor.Expect(kProgramSettings, [&] {
+      instrument.Change([&](test::ScriptedState& state) { state.m_edmMode = other; });
+      surveyor.Cancel();
+    });
+    surveyor.Click(kIdSettings);
+    EXPECT_EQ(surveyor.Text(kEdmMode), other.m_name);
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(SurfaceStaking, ASecondRunStartsFromTheFirstsSurfaceAndCentreLine) {
   StakeSurface(surveyor, [&] {
     ChooseSurfaceAndKerb();

@@ -15,6 +15,7 @@
 #include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/job_surfaces.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/dialog_messages.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
 
@@ -226,10 +227,13 @@ void CStakeDTMCLWizard::OnInitDialog() {
 }
 
 void CStakeDTMCLWizard::OnSettings() {
-  // The page pauses while the settings cover it and resumes after them, as every covered page does.
+  // The page pauses while the settings cover it and resumes after them under what they then are.
   const std::uint32_t pages = SurveyMode() == OperatingMode::Gnss ? kGnssSettingsPages : kConventionalSettingsPages;
+  CWizardCEPage* page = GetCurrentPage();
+  if (page) page->SendMessage(kMsgMayCover);
   const bool confirmed = CProgramSettings(m_job, pages).DoModal() == DialogResult::Ok;
-  if (CWizardCEPage* page = GetCurrentPage(); page && confirmed) page->SendMessage(kMsgSettingsChanged);
+  if (page && confirmed) page->SendMessage(kMsgSettingsChanged);
+  if (page) page->SendMessage(kMsgUncovered);
 }
 
 void CStakeDTMCLWizard::WritePendingNotes() {
