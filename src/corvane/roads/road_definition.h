@@ -3,6 +3,7 @@
 // The definitions that take effect along one side of a road: a template, a widening of the innermost template
 // segment, or a superelevation of it. Stations, widths and lengths are metres; slopes are ratios (0.05 for 5 %).
 
+#include <cmath>
 #include <cstdint>
 
 #include <QString>
@@ -17,6 +18,12 @@ class CRoadTemplate;
 
 /// Two road stations closer than this are the same station.
 inline constexpr double kRoadStationTolerance = 0.001;
+
+/// How far the station lies above the multiple of the interval at or below it: from 0 up to the interval, below 0
+/// as above it, where the C remainder would come out negative.
+[[nodiscard]] inline double AboveMultiple(double station, double interval) {
+  return station - std::floor(station / interval) * interval;
+}
 
 enum class RoadDefinitionKind { Template = 0, Widening = 1, Superelevation = 2 };
 

@@ -36,12 +36,6 @@ constexpr int kMostKeyStations = 1'000'000;
   return next;
 }
 
-/// How far the station lies above the multiple of the interval at or below it: from 0 up to the interval, below 0
-/// as above it.
-[[nodiscard]] double AboveMultiple(double station, double interval) {
-  return station - std::floor(station / interval) * interval;
-}
-
 /// The next station at the interval from `origin` above the station.
 [[nodiscard]] double NextFromOrigin(double station, double origin, double interval) {
   double next = station - std::fmod(station - origin, interval) + interval;

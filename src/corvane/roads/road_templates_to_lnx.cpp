@@ -31,12 +31,13 @@ constexpr double kStationsPerHundred = 100.0;
                            std::fmod(station, kStationsPerHundred));
 }
 
-/// Every station from `from` to `to` at the step, the ends included, skipping a step closer than a millimetre to
-/// the start.
+/// Every station from `from` to `to` at the whole multiples of the step, the ends included, skipping a multiple
+/// closer than a millimetre to the start.
 void SampleStationRange(bool fine, double from, double to, const std::function<void(double)>& action) {
   const double step = fine ? kFineStep : kCoarseStep;
   action(from);
-  const double grid = from - std::fmod(from, step) + step;
+  // The first whole multiple of the step above `from`, below zero as above it.
+  const double grid = from - AboveMultiple(from, step) + step;
   if (to <= grid) {
     action(to);
     return;

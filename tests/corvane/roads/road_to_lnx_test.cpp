@@ -324,5 +324,51 @@ TEST_F(LegacyRoadToLnx, ASuperelevationIsSampledOnItsOwnSideAtItsSteps) {
   }
 }
 
+// Stations below zero are sampled at the same whole multiples as those above it: every metre from the start, across
+// zero, to the end, and every tenth of a metre across zero with transitions.
+TEST(RoadToLnx, ASuperelevationBelowZeroIsSampledAtEveryWholeStep) {
+  struct Case {
+    double start;
+    double end;
+    double transition;
+    std::vector<double> stations;
+  };
+  std::vector<double> fine{-1.05};
+  for (int tenth = -10; tenth <= 10; ++tenth) fine.push_back(tenth / 10.0);
+  fine.push_back(1.05);
+  const Case cases[] = {{-5.5, -2.5, 0, {-5.5, -5, -4, -3, -2.5}},
+                        {-3.5, 0.5, 0, {-3.5, -3, -2, -1, 0, 0.5}},
+                        {-2, 1.5, 0, {-2, -1, 0, 1, 1.5}},
+                        {0, 2.5, 0, {0, 1, 2, 2.5}},
+                        {-1, 1, 0.1, fine}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.start);
+    CRoadRecord banked;
+    CPolyRecord& alignment = banked.GetAlignment();
+    alignment.SetStartLocation(CLocation(1000, 5000, 100));
+    alignment.SetStartStation(-100);
+    alignment.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation(1000, 5000), kNorth, 200.0));
+    alignment.AppendAlignmentSegment(std::make_unique<CVerticalLineSegment>(ProfileAt(-100, 100), ProfileAt(100, 102)));
+    alignment.SetDeferRecompute(false);
+    banked.AddTemplate(RoadSide::Left, Lanes("Crown", -100, 3.6));
+    banked.AddTemplate(RoadSide::Right, Lanes("Crown", -100, 3.6));
+    auto superelevation = std::make_unique<CRoadSuperelevation>();
+    superelevation->SetStartStation(c.start);
+    superelevation->SetEndStation(c.end);
+    superelevation->SetSlopes(-0.02, 0.03);
+    superelevation->SetCentrelinePivot(true);
+    superelevation->SetTransitionLengths(c.transition, c.transition);
+    banked.AddSuperelevation(RoadSide::Left, std::move(superelevation));
+    const std::unique_ptr<CSurveyFileRecordLnxRoad> record = Convert(banked);
+    ASSERT_TRUE(record);
+    std::vector<double> sampled;
+    for (const CSurveyFileLnxApplyTemplate& each : record->m_templateApplications) {
+      if (each.m_Station != -100) sampled.push_back(each.m_Station);
+    }
+    ASSERT_EQ(sampled.size(), c.stations.size());
+    for (std::size_t i = 0; i < sampled.size(); ++i) EXPECT_NEAR(sampled[i], c.stations[i], 1e-9) << i;
+  }
+}
+
 }  // namespace
 }  // namespace corvane
