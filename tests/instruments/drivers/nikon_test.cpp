@@ -329,6 +329,16 @@ TEST_F(NikonTest, AWholePointToSetOutGoesInThreeCommands) {
   }
 }
 
+TEST_F(NikonTest, ItCountsAsConnectedAndNeverTurns) {
+  NikonWire wire;
+  // A screen that lost its instrument connects it again; a Nikon needs nothing for that and may go on.
+  EXPECT_TRUE(iSmartConnect(wire, true));
+  EXPECT_FALSE(iTrack(wire));
+  EXPECT_FALSE(iTurn(wire, InstTurn::IncreaseHorizontal));
+  EXPECT_FALSE(iTurnTo(wire, kHorizontal, kZenith));
+  EXPECT_TRUE(wire.Received().isEmpty());
+}
+
 TEST_F(NikonTest, TheSettingsPageShowsWhatTheModelHas) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kGuideLight{1189};

@@ -28,6 +28,8 @@ class CNikon : public CInstrument {
   void LoadSettings() override;
   bool AddSettingsPages(CSettings& screen) override;
   bool SaveSettingsPages() override;
+  /// The port is opened before every exchange, so there is nothing to connect beforehand.
+  bool SmartConnect() override { return true; }
   bool SmartDetect() override { return true; }
   void OnDeactivate() override;
   [[nodiscard]] NikonSettings Settings() const { return m_settings.Get(); }
