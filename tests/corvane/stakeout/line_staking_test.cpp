@@ -385,6 +385,28 @@ TEST_F(LineStaking, OnALineOfTheJobTheStationMustLieOnIt) {
   });
 }
 
+// A step that stops at a junction is taken back to the station picked, not by a whole increment.
+TEST_F(LineStaking, BackAfterAStepStoppedAtAJunctionShowsTheStationJustStaked) {
+  constexpr ControlId kIncrement{520};
+  job.AddPoint("C", {1110, 1120, 10});
+  CPolyRecord kerb(PolyKind::Polyline);
+  ASSERT_EQ(kerb.BuildFromText(job, "A,B,C"), PointListResult::Built);
+  ASSERT_TRUE(job.Polylines().SavePolyline(kerb));
+  RememberedLine().ShareData(kerb);
+  GetSettings().m_stake.junctions = true;
+  StakeLine([&] {
+    surveyor.Next();
+    surveyor.Type(kIncrement, "20");
+    GiveStationAndOffset("90", "0");
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    EXPECT_NEAR(StakeMemoryOfTheRun().stationStepping.nextStation, 100, 1e-9);
+    surveyor.Back();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "0+90.000");
+    surveyor.Cancel();
+  });
+}
+
 }  // namespace
 }  // namespace corvane
 

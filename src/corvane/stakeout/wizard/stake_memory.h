@@ -40,6 +40,8 @@ struct StationSteppingValues {
   double endStation = kUnset;
   double interval = kUnset;
   double nextStation = kUnset;  ///< The station picked, plus the interval.
+  /// The station picked: taking the step back returns to it, also when the step stopped short at a junction.
+  double pickedStation = kUnset;
   /// Set when the picker moves on to `nextStation`, until the step is taken back or the picker is entered again: a
   /// way back through several pages takes the step back once.
   bool steppedOn = false;

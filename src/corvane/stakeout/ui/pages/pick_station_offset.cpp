@@ -201,6 +201,7 @@ void CPickStationAndOffset::RememberStepping() {
   stepping.startStation = line.GetStartStation();
   stepping.endStation = line.GetEndStation();
   stepping.interval = m_dStationIncrement;
+  stepping.pickedStation = m_dStation;
   stepping.nextStation = corvane::StepStation(line, m_dStation, m_dStationIncrement, GetSettings().m_stake.junctions);
   stepping.steppedOn = true;
 }

@@ -228,7 +228,7 @@ void StepStationBack() {
   if (!std::exchange(stepping.steppedOn, false)) return;
   if (IsSet(stepping.startStation) && IsSet(stepping.endStation) && IsSet(stepping.interval) &&
       stepping.endStation - stepping.startStation >= stepping.interval) {
-    stepping.nextStation -= stepping.interval;
+    stepping.nextStation = stepping.pickedStation;
   }
 }
 
