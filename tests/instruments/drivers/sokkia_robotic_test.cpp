@@ -190,6 +190,18 @@ TEST_F(SokkiaRoboticTest, AFailedTargetTypeExchangeRestartsTheStatusStream) {
   EXPECT_TRUE(sent.endsWith(Framed("/C 2") + "*ST1\r\n")) << sent.toStdString();
 }
 
+// A target type that the instrument refused is not taken for the one it holds: asked again, the driver sends it again.
+TEST_F(SokkiaRoboticTest, ARefusedTargetTypeIsSentAgainWhenAskedAgain) {
+  Connect();
+  wire.On(Framed("/C 2"), "\x15");
+  ASSERT_FALSE(iSetEdmType(wire, TargetTypes::Reflectorless));
+
+  wire.On(Framed("/C 2"), kAck);
+  wire.ClearReceived();
+  EXPECT_TRUE(iSetEdmType(wire, TargetTypes::Reflectorless));
+  EXPECT_TRUE(wire.Received().contains(Framed("/C 2"))) << wire.Received().toStdString();
+}
+
 // The guide light is switched from the settings; one that the instrument refuses leaves the angles streaming, also when
 // the surveyor then leaves the settings with Cancel.
 TEST_F(SokkiaRoboticTest, ARefusedGuideLightRestartsTheStatusStream) {

@@ -217,14 +217,19 @@ bool CSokkiaRobotic::QueryEdmType() {
 
 bool CSokkiaRobotic::SetEdmType(TargetTypes type) {
   if (type == m_edmType) return true;
-  m_edmType = type;
+  const TargetTypes previous = m_edmType.exchange(type);
   if (!IsLinkAvailable()) {
     m_settingsPending = true;
     return true;
   }
   const bool wasLocked = IsLocked();
-  if (!Stop() || !StopStatusStream(kStreamStopTimeout)) return false;
+  // A type that did not reach the instrument is not the one it holds, so the same type asked again is sent again.
+  if (!Stop() || !StopStatusStream(kStreamStopTimeout)) {
+    m_edmType = previous;
+    return false;
+  }
   if (!SendEdmType(type)) {
+    m_edmType = previous;
     // The angles keep coming whether or not the instrument took the type: the shots and the display wait on them.
     StartStatusStream(false);
     return false;
