@@ -149,6 +149,34 @@ TEST(SurfaceDxfImport, AlongAnUprightWallTheGroundBesideItGivesTheElevation) {
   EXPECT_NEAR(ElevationAt(surface, 8, 4).value_or(kUnset), 0.8, 1e-9);
 }
 
+// A retaining wall between low ground to the west and high ground to the east: beside it each side gives its own
+// height, on its line one of the two grounds answers, never the wall; a drawing of walls alone has no ground at all.
+TEST(SurfaceDxfImport, ARetainingWallAnswersWithTheGroundOnEitherSideAndWallsAloneHaveNoGround) {
+  const QString walled = Drawing({{{{10, 0, 0}, {10, 10, 0}, {10, 10, 2}}},   // the wall's lower half
+                                  {{{10, 0, 0}, {10, 0, 2}, {10, 10, 2}}},    // its upper half
+                                  {{{0, 0, 0}, {10, 0, 0}, {10, 10, 0}}},     // low flat ground west
+                                  {{{10, 0, 2}, {20, 0, 2}, {10, 10, 2}}}});  // high flat ground east
+  CDtm surface{CDbId(1)};
+  QString error;
+  ASSERT_TRUE(surface.ImportDxf(test::WriteFile("retained.dxf", walled.toUtf8()), SurfaceFileUnit::Metres, error))
+      << error.toStdString();
+  EXPECT_NEAR(ElevationAt(surface, 9.5, 5).value_or(kUnset), 0.0, 1e-9);
+  EXPECT_NEAR(ElevationAt(surface, 10.5, 5).value_or(kUnset), 2.0, 1e-9);
+  for (const double northing : {0.0, 5.0, 10.0}) {
+    SCOPED_TRACE(northing);
+    const double onTheLine = ElevationAt(surface, 10, northing).value_or(kUnset);
+    EXPECT_TRUE(std::abs(onTheLine) < 1e-9 || std::abs(onTheLine - 2) < 1e-9) << onTheLine;
+  }
+
+  const QString wallsAlone = Drawing({{{{10, 0, 0}, {10, 10, 0}, {10, 10, 2}}}, {{{0, 5, 0}, {10, 5, 0}, {0, 5, 3}}}});
+  CDtm walls{CDbId(2)};
+  ASSERT_TRUE(walls.ImportDxf(test::WriteFile("walls.dxf", wallsAlone.toUtf8()), SurfaceFileUnit::Metres, error))
+      << error.toStdString();
+  for (const auto& [easting, northing] : {std::pair{10.0, 5.0}, std::pair{10.0, 0.0}, std::pair{5.0, 5.0}}) {
+    EXPECT_FALSE(ElevationAt(walls, easting, northing)) << easting << ", " << northing;
+  }
+}
+
 TEST(SurfaceDxfImport, RefusesDrawingsWithoutWholeFaces) {
   const QString noEntities = test::WriteFile("lines.dxf", "  0\nSECTION\n  2\nHEADER\n  0\nENDSEC\n  0\nEOF\n");
   const QString noFaces = test::WriteFile("empty.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1.0\n  0\nEOF\n");
