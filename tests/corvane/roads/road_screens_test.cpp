@@ -873,6 +873,26 @@ TEST_F(RoadScreens, TheRoadPreviewsShowTheRoadWithRoomRoundIt) {
   });
 }
 
+// The road viewer's small plan asks for the job's records when enlarged: the full-size plan shows them round the
+// road; the cross section, which has no place for them, does not.
+TEST_F(RoadScreens, TheFullSizePlanOfARoadShowsTheJobsRecordsAndTheCrossSectionDoesNot) {
+  Store(RampRoad());
+  const auto showsJobData = [&] {
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{4035}));
+    return map && map->GetShowJobData();
+  };
+  ViewRoad("Ramp", [&] {
+    for (const auto& [map, shown] : {std::pair{kPlan, true}, std::pair{kProfile, false}}) {
+      surveyor.Expect(kPreviewLayout, [&] {
+        EXPECT_EQ(showsJobData(), shown) << static_cast<int>(map);
+        surveyor.Cancel();
+      });
+      TapToExpand(map);
+    }
+    surveyor.Cancel();
+  });
+}
+
 // A station where the road interpolates both sides is a station of the previews, with the templates the road has there.
 TEST_F(RoadScreens, TheSectionPreviewStopsWhereTheRoadInterpolatesBothSides) {
   CSurveyFileRecordLnxRoad record = RampRoad();

@@ -59,6 +59,7 @@ class CMiniPreviewMapCtrl : public CPreviewMapCtrl {
 
   /// `showJobRecordsWhenEnlarged` is for the larger map.
   void SetDisplayFlags(bool showJobRecords, bool showJobRecordsWhenEnlarged);
+  [[nodiscard]] bool ShowsJobRecordsWhenEnlarged() const { return m_bShowJobRecordsWhenEnlarged; }
   void SetExpandIcon(bool show) { m_bExpandIcon = show; }
   void SetCaption(bool show) { m_bCaption = show; }
   /// A cross section drawn in its own plane, offset across and height up: so is its larger view (`ShowSectionPlane`).

@@ -90,8 +90,10 @@ constexpr double kSameOffset = 1e-12;
 }
 
 /// Runs the preview, telling the small map's parent before and after.
+/// The plan preview shows the job's records when the small map asks for them enlarged; a cross section has no place
+/// for records of the plan.
 template <class Preview>
-bool RunRoadPreview(CMiniPreviewMapCtrl& mini, CRoadRecord* road) {
+bool RunRoadPreview(CMiniPreviewMapCtrl& mini, CRoadRecord* road, bool planView) {
   if (!road) return false;
   if (mini.SendToParent(kMsgMayOpenPreview, &mini).template As<int>() == 0) {
     PlayFeedbackSound(FeedbackSound::Error);
@@ -99,7 +101,7 @@ bool RunRoadPreview(CMiniPreviewMapCtrl& mini, CRoadRecord* road) {
   }
   Preview preview(&mini);
   mini.SendToParent(kMsgPreviewOpening, &mini, &preview);
-  preview.GetMap().SetShowJobData(false);
+  preview.GetMap().SetShowJobData(planView && mini.ShowsJobRecordsWhenEnlarged());
   preview.m_pRoad = road;
   std::ignore = preview.DoModal();
   mini.SendToParent(kMsgPreviewClosed, &mini, &preview);
@@ -408,11 +410,11 @@ void CViewRoadsVerticalPreview::ShowCurrentPoint() {
 // ---- The small maps of the road viewer ----
 
 bool CMiniHRoadPreviewMapCtrl::OpenPreviewDialog() {
-  return RunRoadPreview<CViewRoadsHorizontalPreview>(*this, m_pRoad);
+  return RunRoadPreview<CViewRoadsHorizontalPreview>(*this, m_pRoad, true);
 }
 
 bool CMiniVRoadPreviewMapCtrl::OpenPreviewDialog() {
-  return RunRoadPreview<CViewRoadsVerticalPreview>(*this, m_pRoad);
+  return RunRoadPreview<CViewRoadsVerticalPreview>(*this, m_pRoad, false);
 }
 
 }  // namespace corvane
