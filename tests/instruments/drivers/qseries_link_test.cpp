@@ -41,6 +41,8 @@ class FakeServer : public ISNPSlave {
   std::atomic<bool> m_registered = false;
   CapabilityReply m_capabilities;
   std::atomic<std::uint32_t> m_firmware = kFirmware;
+  /// The name that the instrument holds; set before the driver connects.
+  QString m_name = QStringLiteral("Site 7");
   /// Answers a request itself when it returns true; otherwise the request is accepted with its usual reply.
   using Instrument = std::function<bool(FakeServer&, const FIMessage&)>;
   void SetInstrument(Instrument instrument) {
@@ -183,7 +185,7 @@ class FakeServer : public ISNPSlave {
   }
   [[nodiscard]] QByteArray AnswerOf(std::uint16_t function) const {
     if (function == F_GET_CAPABILITIES) return m_capabilities.Bytes();
-    if (function == F_GET_CONFIGURATION) return ConfigurationReply("QX5 robotic", "Site 7", m_firmware);
+    if (function == F_GET_CONFIGURATION) return ConfigurationReply("QX5 robotic", m_name, m_firmware);
     if (function == F_GET_SERVICE_TIME) return ServiceTimeReply();
     return {};
   }
@@ -1079,6 +1081,20 @@ TEST_F(QSeriesLinkTest, TheGeneralPageRenamesTheConnectedInstrumentWhenTheScreen
   // The instrument takes the name in the program's code page, where the euro sign is 0x80.
   EXPECT_TRUE(Server().PayloadOf(F_SET_INSTR_NAME).contains("North pillar \x80"));
   EXPECT_EQ(Driver().InstrumentName(), "North pillar €");
+}
+
+// The instrument keeps its name as the program sent it, in the program's code page, where the euro sign is 0x80.
+TEST_F(QSeriesLinkTest, TheGeneralPageShowsTheNameTheInstrumentHoldsInTheProgramsCodePage) {
+  Server().m_name = "Nord €";
+  ASSERT_TRUE(BecomesConnected());
+  EXPECT_EQ(Driver().InstrumentName(), "Nord €");
+  test::Surveyor surveyor;
+  surveyor.Expect(DialogId{148}, [&] {
+    surveyor.Choose(ControlId{1066}, LoadResourceString(TextId{1551}));
+    EXPECT_EQ(surveyor.Text(ControlId{5158}), "Nord €");
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(iShowUserSettings(iGetInstrument(test::WiredInstrument::kName), true, true));
 }
 
 TEST_F(QSeriesLinkTest, TheGeneralPageSaysWhenTheInstrumentReportsItsVersionMismatched) {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "framework/text/locale_settings.h"
 #include "instruments/drivers/packetlink/fi_message.h"
 #include "instruments/drivers/packetlink/slip.h"
 #include "instruments/drivers/packetlink/snp_message.h"
 #include "instruments/drivers/packetlink/usb_devices.h"
 #include "platform/files/bytes.h"
+#include "platform/text/code_pages.h"
 
 namespace test::qseries {
 namespace {
@@ -95,7 +97,7 @@ QByteArray ConfigurationReply(const QString& model, const QString& name, std::ui
   out.Write<std::uint32_t>(0);
   out.Write<std::uint32_t>(0);
   for (const QString& text : {QStringLiteral("Morwick"), model, name, QString()}) {
-    QByteArray field = text.toLatin1();
+    QByteArray field = platform::EncodeText(text, framework::GetCodePage());
     field.resize(30, '\0');
     out.WriteBytes(field);
   }

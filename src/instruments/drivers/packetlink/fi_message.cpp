@@ -3,7 +3,9 @@
 #include <bit>
 #include <cstring>
 
+#include "framework/text/locale_settings.h"
 #include "instruments/logs.h"
+#include "platform/text/code_pages.h"
 
 namespace instruments {
 namespace {
@@ -218,7 +220,8 @@ QString FIMessage::ReadLongString() {
 QString FIMessage::ReadFixedString(int count) {
   const QByteArrayView characters = Take(count);
   const auto end = characters.indexOf('\0');
-  return QString::fromLatin1(end < 0 ? characters : characters.first(end));
+  // The instrument keeps these texts as the program sent them, in its code page.
+  return DecodeText(end < 0 ? characters : characters.first(end), GetCodePage());
 }
 
 std::uint8_t FIMessage::ReadStatus(FIDriver driver) {
