@@ -877,6 +877,7 @@ TEST_F(RoadScreens, TheRoadPreviewsShowTheRoadWithRoomRoundIt) {
 // road; the cross section, which has no place for them, does not.
 TEST_F(RoadScreens, TheFullSizePlanOfARoadShowsTheJobsRecordsAndTheCrossSectionDoesNot) {
   Store(RampRoad());
+  job.AddPoint("MH1", CLocation(1006, 5080, 100));
   const auto showsJobData = [&] {
     const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{4035}));
     return map && map->GetShowJobData();
@@ -885,6 +886,10 @@ TEST_F(RoadScreens, TheFullSizePlanOfARoadShowsTheJobsRecordsAndTheCrossSectionD
     for (const auto& [map, shown] : {std::pair{kPlan, true}, std::pair{kProfile, false}}) {
       surveyor.Expect(kPreviewLayout, [&] {
         EXPECT_EQ(showsJobData(), shown) << static_cast<int>(map);
+        for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+          surveyor.Resize(size);
+          surveyor.Picture(QString("road_full_size_%1_%2").arg(static_cast<int>(map)).arg(size.width()));
+        }
         surveyor.Cancel();
       });
       TapToExpand(map);
