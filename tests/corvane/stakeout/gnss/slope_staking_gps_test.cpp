@@ -213,6 +213,41 @@ TEST_F(GnssSlopeStaking, OnARoadTheCutSlopeRisesFromTheFarSideOfTheDitch) {
   EXPECT_NEAR(stakes[0]->m_HorizontalToHinge, 3.5, 1e-6);
 }
 
+// A catch point occupied as OCC2 and stored as CP2: the job's note names the stored point first and the occupation's
+// name after it, as the point slope store's note does.
+TEST_F(GnssSlopeStaking, ACatchPointStoredUnderAnotherNameThanItsOccupationIsNotedUnderBoth) {
+  constexpr DialogId kOccupation{1932};
+  constexpr DialogId kStakePointPrompt{2030};
+  constexpr ControlId kPromptedName{538};
+  constexpr ControlId kAcceptOccupation{807};
+  constexpr ControlId kPointName{1371};
+  constexpr TextId kStoreUnderOccupiedName{2089};
+  rover->m_surveys = true;
+  StakeTheLine([&] {
+    surveyor.Expect(kStakePointPrompt, [&] {
+      surveyor.Type(kPromptedName, "OCC2");
+      surveyor.Ok();
+    });
+    surveyor.Expect(kOccupation, [&] {
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAcceptOccupation); }));
+      surveyor.Click(kAcceptOccupation);
+    });
+    surveyor.Click(kOccupy);
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CSlopeStakingStore::kPageId));
+    surveyor.Type(kPointName, "CP2");
+    surveyor.ExpectMessage(FormatResourceToString(kStoreUnderOccupiedName, QString("OCC2"), QString("CP2")),
+                           DialogResult::No);
+    surveyor.Click(kStore);
+    surveyor.Cancel();
+  });
+  job.Reopen();
+  EXPECT_NE(job.GetPointDatabase().FindPointByName("CP2"), nullptr);
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("OCC2"), nullptr);
+  EXPECT_TRUE(job.Notes().contains("The staked point CP2 was occupied as OCC2."))
+      << job.Notes().join(" | ").toStdString();
+}
+
 TEST_F(GnssSlopeStaking, AnOccupationIsNotProposedUnderABasesName) {
   // After the quick start stored the base, the next free name after it is another base's name; the numbering starts
   // again after 1, as GNSS collection does.

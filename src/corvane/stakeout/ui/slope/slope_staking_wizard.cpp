@@ -969,7 +969,8 @@ bool CSlopeStakingStore::StoreGnss() {
         DialogResult::Yes) {
       m_pointName = stake.m_name;
     } else {
-      note = FormatResourceStringValue(kOccupiedAs, stake.m_name, m_pointName);
+      // The note says which point of the job the occupation's name stands for.
+      note = FormatResourceStringValue(kOccupiedAs, m_pointName, stake.m_name);
     }
   }
   m_wizard.m_target = m_wizard.m_stakeValues;
