@@ -111,6 +111,31 @@ TEST_F(LineStaking, AStationAndOffsetFromPointsIsGuidedToAndStoredAsALineStake) 
   EXPECT_TRUE(job.Notes().contains("Line and Offset"));
 }
 
+// An instrument that shows the stakeout itself is given the line's station and offset: the design line names them,
+// not a point staked before.
+TEST_F(LineStaking, TheInstrumentStakingScreenNamesTheStationAndOffsetStaked) {
+  instrument.SetCaps(InstCaps::ShowsStakeout);
+  StakeMemoryOfTheRun().lastStakeTargetName = "7";
+  StakeLine([&] {
+    GiveLineFromPoints();
+    GiveStationAndOffset("30", "2");
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    const QString target = Wizard().m_description;
+    EXPECT_TRUE(target.startsWith("0+30.000")) << target.toStdString();
+    surveyor.Expect(DialogId{20725}, [&] {
+      EXPECT_EQ(surveyor.Text(ControlId{2980}), target + ": N 1,050.000, E 1,012.000, elevation 10.000");
+      for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+        surveyor.Resize(size);
+        surveyor.Picture(QString("instrument_staking_line_%1").arg(size.width()));
+      }
+      surveyor.Cancel();
+    });
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kMeasuringPage));
+    surveyor.Cancel();
+  });
+}
+
 // The station page steps on when it is left; going back takes the step back once, whichever page it starts from, so
 // the page shows the station just staked again.
 TEST_F(LineStaking, BackFromTheSolutionOrTheMeasuringPageShowsTheStationJustStaked) {

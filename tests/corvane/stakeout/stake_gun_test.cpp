@@ -4,6 +4,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
+#include "corvane/map/stake_handover.h"
 #include "corvane/stakeout/ui/wizard/point_list_wizard.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
@@ -365,6 +366,24 @@ TEST_F(StakeGunTest, OnAScaledGridTheInstrumentStakingScreenShowsTheDistanceTheI
   const std::optional<CStakeoutData> sent = instrument.State().m_stakeout;
   ASSERT_TRUE(sent);
   EXPECT_NEAR(sent->m_horizontalDistance, 30 / 0.9996 + 0.03 * 30 / std::hypot(30, 2.5) / 0.9996, 1e-6);
+}
+
+// A point picked on the map is named on the design line, not the point that the list staked before it.
+TEST_F(StakeGunTest, TheInstrumentStakingScreenNamesThePointPickedOnTheMap) {
+  constexpr ControlId kStakePointList{32816};
+  instrument.SetCaps(InstCaps::ShowsStakeout);
+  job.AddPoint("20", {1000, 1030, 12.25});
+  StakeMemoryOfTheRun().lastStakeTargetName = "7";
+  GetStakeHandover().point = "20";
+  StakeFromTheMenu(kStakePointList, CStakeSolved::kPageId, [&] {
+    surveyor.Expect(DialogId{20725}, [&] {
+      EXPECT_EQ(surveyor.Text(ControlId{2980}), "20: N 1,030.000, E 1,000.000, elevation 12.250");
+      surveyor.Cancel();
+    });
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CStakeGun::kPageId));
+    surveyor.CloseWindow();
+  });
 }
 
 TEST_F(StakeGunTest, ARoboticInstrumentOperatedFromTheRodStakesThroughTheRemoteStakingDialog) {

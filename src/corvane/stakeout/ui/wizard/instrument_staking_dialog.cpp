@@ -1,6 +1,7 @@
 #include "corvane/stakeout/ui/wizard/instrument_staking_dialog.h"
 
 #include <cmath>
+#include <utility>
 
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
@@ -12,7 +13,6 @@
 #include "corvane/setup/smart_target.h"
 #include "corvane/setup/station_readings.h"
 #include "corvane/stakeout/wizard/instrument_stakeout.h"
-#include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
@@ -58,8 +58,9 @@ bool EastingFirst() {
 
 }  // namespace
 
-CInstrumentStakingDlg::CInstrumentStakingDlg(const JobHandle& job, const CLocation& design, Window* owner)
-    : CDialogCE(kLayout, owner), m_job(job), m_designLocation(design) {
+CInstrumentStakingDlg::CInstrumentStakingDlg(const JobHandle& job, const CLocation& design, QString designName,
+                                             Window* owner)
+    : CDialogCE(kLayout, owner), m_job(job), m_designLocation(design), m_designName(std::move(designName)) {
   ShowCancelButton();
   OnClick(kAccept, [this] { OnAccept(); });
   OnClick(kResend, [this] { OnResend(); });
@@ -76,7 +77,6 @@ void CInstrumentStakingDlg::DoDataExchange(CDataExchange& dx) {
 void CInstrumentStakingDlg::FillTexts() {
   m_setupText = GetCurrentSetupText(Setup(), false);
   const TextId format = DesignLineFormat(IsGridReversed());
-  const QString name = StakeMemoryOfTheRun().lastStakeTargetName;
   const std::optional<StakeStation> station = GetStakeStation(m_job.Setup());
   if (!m_designLocation.HasPosition() || !station) {
     m_designLine = FormatResourceToString(format, kNoValue, kNoValue, kNoValue, kNoValue);
@@ -85,8 +85,8 @@ void CInstrumentStakingDlg::FillTexts() {
   }
   const QString east = FormatCoordinate(m_designLocation.x);
   const QString north = FormatCoordinate(m_designLocation.y);
-  m_designLine = FormatResourceToString(format, name, EastingFirst() ? east : north, EastingFirst() ? north : east,
-                                        FormatElevation(m_designLocation.z));
+  m_designLine = FormatResourceToString(format, m_designName, EastingFirst() ? east : north,
+                                        EastingFirst() ? north : east, FormatElevation(m_designLocation.z));
   const SetOutValues values = ComputeSetOutValues(*station, m_designLocation, GroundReduction());
   m_setOutLine = FormatResourceToString(
       kSetOutFormat, FormatAngleDefault(values.horizontalAngle), FormatDistance(values.horizontalDistance),

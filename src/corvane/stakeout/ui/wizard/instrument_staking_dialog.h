@@ -8,10 +8,11 @@
 namespace corvane {
 
 /// Hands one design point to a total station that shows the stakeout itself: shows the values to set out from the
-/// station of the job's setup, sends them, and ends with OK when the surveyor is ready to measure.
+/// station of the job's setup, sends them, and ends with OK when the surveyor is ready to measure. `designName` names
+/// what is set out on the design line: the design point, or the target of a line or road.
 class CInstrumentStakingDlg : public CDialogCE {
  public:
-  CInstrumentStakingDlg(const JobHandle& job, const CLocation& design, Window* owner = nullptr);
+  CInstrumentStakingDlg(const JobHandle& job, const CLocation& design, QString designName, Window* owner = nullptr);
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -33,6 +34,7 @@ class CInstrumentStakingDlg : public CDialogCE {
   QString m_designLine;
   QString m_setOutLine;
   CLocation m_designLocation;
+  QString m_designName;
   double m_targetHeightAtSend = kUnset;
 };
 

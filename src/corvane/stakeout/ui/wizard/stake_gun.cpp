@@ -244,7 +244,9 @@ bool CStakeGun::TakeStakeShot(CShotData& shot, bool& plain) {
     return true;
   }
   if (Can(InstCaps::ShowsStakeout) && !Can(InstCaps::RemoteControl) && !Can(InstCaps::ManagesRemoteStaking)) {
-    CInstrumentStakingDlg staking(job, Wizard().m_designLocation, this);
+    // The point the last list stake handed over is not what a map pick, a line or a road sets out.
+    CInstrumentStakingDlg staking(job, Wizard().m_designLocation, design ? design->GetName() : Wizard().m_description,
+                                  this);
     return staking.DoModal() == DialogResult::Ok && CCorvaneApp::TakeShot(shot, false, true, false, true, name);
   }
   if (!CCorvaneApp::TakeShot(shot, false, true, false, true, name)) return false;
