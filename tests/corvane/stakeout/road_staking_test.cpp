@@ -673,5 +673,42 @@ TEST_F(RoadStaking, TheAutoAdvanceRangeStaysOnTheRoad) {
   EXPECT_NEAR(StakeMemoryOfTheRun().roadStake.autoAdvanceEnd, roadEnd + 0.0009, 1e-9);
 }
 
+// At the end of its range the pattern stops on the point just staked: the label, the section and the target all show
+// that point, not the one the last move reached before it found no station to step to.
+TEST_F(RoadStaking, WhenTheAutoAdvancePatternIsDoneThePageShowsThePointJustStaked) {
+  constexpr ControlId kAutoAdvanceSettings{3925};
+  constexpr DialogId kAutoAdvanceDialog{21341};
+  constexpr ControlId kPattern{3927};
+  constexpr ControlId kStartStation{486};
+  constexpr ControlId kEndStation{673};
+  constexpr TextId kPatternDone{7209};
+  StakeRoad([&] {
+    PickRoad();
+    surveyor.Type({kStation, kRowEdit}, "50");
+    surveyor.Type(kInterval, "25");
+    surveyor.Check(kAutoAdvance);
+    // Across the section, in a range that ends at the station staked.
+    surveyor.Expect(kAutoAdvanceDialog, [&] {
+      surveyor.Choose(kPattern, 0);
+      surveyor.Type({kStartStation, kRowEdit}, "0");
+      surveyor.Type({kEndStation, kRowEdit}, "50");
+      surveyor.Ok();
+    });
+    surveyor.Click(kAutoAdvanceSettings);
+    surveyor.Click(kPointRight);
+    surveyor.Click(kPointRight);
+    ASSERT_EQ(surveyor.Text(kPointLabel), "Right 2: SH");
+    StakeWithRodAt({1004.5, 5050, 99.89}, [&] { surveyor.ExpectMessage(kPatternDone); });
+    ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
+    EXPECT_EQ(surveyor.Text(kPointLabel), "Right 2: SH");
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), FormatStationWithZone(GetJobRoads(job).CurrentRoad(), 50));
+    EXPECT_THAT(Wizard().m_designLocation, IsAt({1004.5, 5050, 99.89}, 1e-6));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kSolutionPage));
+    EXPECT_THAT(Wizard().m_designLocation, IsAt({1004.5, 5050, 99.89}, 1e-6));
+    surveyor.Cancel();
+  });
+}
+
 }  // namespace
 }  // namespace corvane

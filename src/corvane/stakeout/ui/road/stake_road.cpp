@@ -463,7 +463,10 @@ void CStakeRoad::AutoAdvance() {
   const AutoAdvanceWalk::Outcome outcome = m_advance.Advance(
       RoadStakeRing(choice, left, right), m_autoStep, [this](double delta) { return StepStation(delta, false); });
   if (outcome == AutoAdvanceWalk::Outcome::Exhausted) {
+    // The last move may have reached another point, and a step held at the range's end worked it out: the page
+    // shows the point just staked again.
     choice = before;
+    ComputeStakePoint();
     MessageBoxById(kPatternDone);
     return;
   }
