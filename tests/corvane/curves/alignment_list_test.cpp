@@ -7,6 +7,7 @@
 #include "corvane/curves/ui/curve_commands.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -255,6 +256,15 @@ TEST_F(AlignmentList, CreatesPointsAlongTheChosenAlignmentMovedToANewPointOfBegi
       surveyor.Type({kDescription, kRowEdit}, "Kerb");
       surveyor.Type({kNewStart, CCompoundLocationControl::kEasting}, "1010");
       surveyor.Ok();
+    });
+    surveyor.ExpectMenu(kCreatePoints);
+    surveyor.Click(kCommands);
+    // The places and the interval are offered again for the rest of the program's run.
+    surveyor.Expect(kCreatePointsPrompt, [&] {
+      EXPECT_TRUE(surveyor.IsChecked(kBreakPoints));
+      EXPECT_TRUE(surveyor.IsChecked({kInterval, kRowCheckBox}));
+      EXPECT_EQ(surveyor.Text({kInterval, kRowEdit}), FormatDistance(40, {.withUnit = true}));
+      surveyor.Cancel();
     });
     surveyor.ExpectMenu(kCreatePoints);
     surveyor.Click(kCommands);

@@ -8,6 +8,7 @@
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/ui/point_description.h"
+#include "framework/run_memory.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -31,7 +32,10 @@ constexpr int kStoreFailureCode = 16;
 constexpr double kShortestInterval = 0.001;  // metres
 
 /// Offered again by the next prompt of the program's run.
-AlignmentPointChoice g_remembered;
+AlignmentPointChoice& RememberedChoice() {
+  static framework::RunMemory<AlignmentPointChoice> choice;
+  return *choice;
+}
 
 }  // namespace
 
@@ -39,7 +43,7 @@ CEditAlignmentPromptCreatePoints::CEditAlignmentPromptCreatePoints(QString start
                                                                    bool hasElevations, Window* parent)
     : CDialogCE(kLayout, parent),
       m_hasElevations(hasElevations),
-      m_choice(g_remembered),
+      m_choice(RememberedChoice()),
       m_startName(std::move(startName)),
       m_location(location),
       m_point(*GetJobDocument()) {
@@ -95,7 +99,7 @@ bool CEditAlignmentPromptCreatePoints::PreparePoint() {
 
 void CEditAlignmentPromptCreatePoints::OnOK() {
   if (!UpdateData() || !CheckChoice()) return;
-  g_remembered = m_choice;
+  RememberedChoice() = m_choice;
   EndDialog(PreparePoint() ? DialogResult::Ok : DialogResult::Cancel);
 }
 
