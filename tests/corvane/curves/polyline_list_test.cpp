@@ -199,6 +199,41 @@ TEST_F(PolylineList, AnEditThatClearsThePolylineDeletesItFromTheJob) {
   EXPECT_EQ(PointCountOf("Fence"), 6);
 }
 
+// Linework that the feature codes draw is no record of the job: it can be looked at, not edited or deleted.
+TEST_F(PolylineList, ALineDrawnByTheFeatureCodesIsOnlyLookedAt) {
+  constexpr ControlId kDelete{349};
+  constexpr ControlId kFromMap{1211};
+  constexpr ControlId kSetEditor{441};
+  constexpr ControlId kClear{393};
+  constexpr ControlId kProperties{1531};
+  auto drawn = std::make_unique<CPolyRecord>(PolyKind::Polyline, PolyStorage::Temporary);
+  drawn->SetName("Hedge");
+  ASSERT_TRUE(drawn->AppendPoint(job.Point("3")));
+  ASSERT_TRUE(drawn->AppendPoint(job.Point("7")));
+  job.GetRecordDatabase().AddRecord(std::move(drawn));
+  surveyor.Expect(kListLayout, [&] {
+    EXPECT_EQ(surveyor.Entries(kList), QStringList({"Kerb", "Fence", "Hedge"}));
+    surveyor.Choose(kList, "Hedge");
+    EXPECT_EQ(surveyor.Text(kEdit), "View");
+    EXPECT_FALSE(surveyor.IsEnabled(kDelete));
+    surveyor.Press(Qt::Key_Delete);
+    EXPECT_EQ(surveyor.Entries(kList), QStringList({"Kerb", "Fence", "Hedge"}));
+
+    surveyor.Expect(kEditorLayout, [&] {
+      EXPECT_FALSE(surveyor.IsVisible(platform::kIdOk));
+      for (const ControlId command : {kFromMap, kPointList, kClear, kProperties}) {
+        EXPECT_FALSE(surveyor.IsEnabled(command)) << static_cast<int>(command);
+      }
+      EXPECT_EQ(surveyor.Text(kSetEditor), "View");
+      surveyor.Cancel();
+    });
+    surveyor.Click(kEdit);
+    EXPECT_EQ(surveyor.Entries(kList), QStringList({"Kerb", "Fence", "Hedge"}));
+    surveyor.Cancel();
+  });
+  RunTheListCommand();
+}
+
 TEST_F(PolylineList, TheChooserOfALineRowGivesItThePolylineChosen) {
   CCompoundPolyLineControl row;
   CPolyRecord line(PolyKind::Polyline);
