@@ -746,6 +746,52 @@ TEST_F(RoadScreens, TheViewerShowsTheRoadPageByPageAndStoresItsPointsAndAlignmen
   EXPECT_TRUE(job.Polylines().IsPolylineNameUsed("Ramp")) << "the alignment was stored in the job file";
 }
 
+// On the right side the right arrow, button or key, steps outwards. A cut slope of nothing has no ratio, and the
+// ditch is shown with the cut slope that it lies under.
+TEST_F(RoadScreens, TheTemplateViewStepsARightTemplateOutwardsToTheRight) {
+  constexpr ControlId kFillSlope{4065};
+  constexpr ControlId kCutDitch{4066};
+  constexpr ControlId kGradeOrRise{4060};
+  CSurveyFileRecordLnxRoad road = RampRoad();
+  CSurveyFileLnxTemplate verge;
+  verge.m_TemplateName = "Verge";
+  verge.m_SideSlopeCutGrade = 0.0005;
+  verge.m_SideSlopeCutDitchWidth = 1.5;
+  verge.m_segments = {
+      {.m_Code = "EP", .m_HorizontalDistance = 3.5, .m_IsGradeNotDistance = true, .m_SourceA = -0.02},
+      {.m_Code = "KB", .m_HorizontalDistance = 0.2, .m_SourceA = 0.15},
+      {.m_Code = "FP", .m_HorizontalDistance = 2, .m_IsGradeNotDistance = true, .m_SourceA = 0.02},
+  };
+  road.m_templates.push_back(verge);
+  road.m_templateApplications.front().m_RightSideName = "Verge";
+  Store(road);
+  ViewRoad("Ramp", [&] {
+    surveyor.Choose(kTabs, "Templates");
+    surveyor.Expect(kTemplateLayout, [&] {
+      EXPECT_EQ(surveyor.Text(kTemplateTitle), "Name: Verge");
+      EXPECT_EQ(surveyor.Text(kCutSlope), "Cut:" + FormatPercent(0.000005) + " (1:\u221E)");
+      EXPECT_FALSE(surveyor.IsVisible(kFillSlope));
+      EXPECT_EQ(surveyor.Text(kCutDitch), "Ditch: " + FormatDistance(1.5, {.withUnit = true}));
+      surveyor.Press(Qt::Key_Right);
+      EXPECT_EQ(surveyor.Text(kElementCode), "KB");
+      EXPECT_EQ(surveyor.Text(kGradeOrRise), "VD " + FormatVerticalDistance(0.15, {.withUnit = true}));
+      surveyor.Click(kRightArrow);
+      surveyor.Press(Qt::Key_Right);
+      EXPECT_EQ(surveyor.Text(kElementCode), "FP") << "the outermost element stays the last";
+      surveyor.Press(Qt::Key_Left);
+      EXPECT_EQ(surveyor.Text(kElementCode), "KB");
+      for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+        surveyor.Resize(size);
+        surveyor.Picture(QString("road_template_view_right_%1").arg(size.width()));
+        EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+      }
+      surveyor.Cancel();
+    });
+    surveyor.Click(kRightArrow);
+    surveyor.Cancel();
+  });
+}
+
 // Each length in the element lists, of a straight, a parabola or a grade, reads as a label and its value, as the
 // radius does; the vertical list's lengths and its K factor take the unit after one blank.
 TEST_F(RoadScreens, TheElementListsLabelEveryLengthAndTheKFactor) {
