@@ -253,32 +253,35 @@ double CRoadRecord::NextTemplateStation(double current, const CRoadTemplate*& le
   left = nullptr;
   right = nullptr;
   if (!GetLnxRecord()) return kUnset;
-  const CSurveyFileLnxApplyTemplate* next = nullptr;
-  for (const CSurveyFileLnxApplyTemplate& application : GetLnxRecord()->m_templateApplications) {
-    if (!IsBeyond(application.m_Station, current)) continue;
-    if (!next || application.m_Station < next->m_Station + kRoadExactStation) next = &application;
-  }
-  if (!next) return kUnset;
-  const auto templateAt = [&](RoadSide side) -> const CRoadTemplate* {
+  const auto templateAt = [this](RoadSide side, double station) -> const CRoadTemplate* {
     for (const auto& each : Side(side).templates) {
-      if (IsNear(each->GetStartStation(), next->m_Station, kRoadExactStation)) return each.get();
+      if (IsNear(each->GetStartStation(), station, kRoadExactStation)) return each.get();
     }
     return nullptr;
   };
-  const bool interpolatesLeft = next->m_LeftSideType == LnxSideType::Interpolate;
-  const bool interpolatesRight = next->m_RightSideType == LnxSideType::Interpolate;
-  if (!interpolatesLeft) {
-    left = templateAt(RoadSide::Left);
-    if (!left) return kUnset;
-  }
-  if (!interpolatesRight) {
-    right = templateAt(RoadSide::Right);
-    if (!right) {
-      left = nullptr;
-      return kUnset;
+  // An application whose template the road lacks marks no station, and the next one is looked for past it: it must
+  // not hide a template applied a little further on.
+  for (double after = current;;) {
+    const CSurveyFileLnxApplyTemplate* next = nullptr;
+    for (const CSurveyFileLnxApplyTemplate& application : GetLnxRecord()->m_templateApplications) {
+      if (!IsBeyond(application.m_Station, after)) continue;
+      if (!next || application.m_Station < next->m_Station + kRoadExactStation) next = &application;
     }
+    if (!next) return kUnset;
+    const double station = next->m_Station;
+    const CRoadTemplate* leftAt =
+        next->m_LeftSideType == LnxSideType::Interpolate ? nullptr : templateAt(RoadSide::Left, station);
+    const CRoadTemplate* rightAt =
+        next->m_RightSideType == LnxSideType::Interpolate ? nullptr : templateAt(RoadSide::Right, station);
+    const bool leftFound = leftAt || next->m_LeftSideType == LnxSideType::Interpolate;
+    const bool rightFound = rightAt || next->m_RightSideType == LnxSideType::Interpolate;
+    if (leftFound && rightFound) {
+      left = leftAt;
+      right = rightAt;
+      return station;
+    }
+    after = station;
   }
-  return next->m_Station;
 }
 
 QString CRoadRecord::GetStationTypeText(double station) const {
