@@ -153,6 +153,45 @@ TEST_F(GpsRoadStaking, TheRoverStandsInTheSectionAsFarAcrossAsItIsFromTheStakedS
   });
 }
 
+// On a road with a station equation the section names the staked station as the road page shows it, in its zone.
+TEST_F(GpsRoadStaking, OnARoadWithAStationEquationTheSectionNamesTheStationInItsZone) {
+  const CLocation here = RoverGrid();
+  CSurveyFileRecordLnxRoad zoned = sample::StraightRoad("Zoned");
+  const double east = here.x - 3;
+  const double north = here.y - 50;
+  zoned.m_HAL_StartPoint = {.north = north, .east = east};
+  zoned.m_horizontalElements[0].m_StartCoordinate = {.north = north, .east = east};
+  zoned.m_horizontalElements[0].m_EndCoordinate = {.north = north + 200, .east = east};
+  // From 20 on the road is stationed from 1000: the point 50 m along is 1030 in the second zone.
+  zoned.m_stationEquations = {{.m_BackStation = 20, .m_AheadStation = 1000, .m_InternalStation = 20}};
+  ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(zoned), true));
+  GetJobRoads(job).SetCurrentRoad(GetJobRoads(job).FindNamed("Zoned"));
+  const QString shown = FormatStationWithZone(GetJobRoads(job).CurrentRoad(), 50);
+  ASSERT_EQ(shown, FormatStation(1030) + ":2");
+  StakeFromTheMenu(kStakeRoad, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Zoned");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CStakeRoad::kPageId));
+    surveyor.Type({kStation, kRowEdit}, shown);
+    surveyor.Click(kPointRight);
+    surveyor.Expect(CGpsStakingRoadDlg::kLayout, [&] {
+      const auto* section = dynamic_cast<const CMapCtrl*>(surveyor.Find(kSectionView));
+      ASSERT_NE(section, nullptr);
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !section->GetPreviewItems().anchorTexts.empty(); }));
+      EXPECT_EQ(section->GetPreviewItems().anchorTexts.front().m_text, "Station " + shown);
+      for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
+        surveyor.Resize(size);
+        ::test::Surveyor::WaitUntil([section] { return section->IsUpToDate(); });
+        surveyor.Picture(QString("gnss_road_staking_zone_%1").arg(size.width()));
+      }
+      surveyor.Cancel();
+    });
+    surveyor.Next();
+    EXPECT_THAT(Wizard().m_designLocation, IsAt({here.x + 0.5, here.y, 99.93}, 1e-6)) << "50 m along the road";
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(GpsRoadStaking, WithoutAProfileOrADesignElevationTheScreenShowsThePlan) {
   // The road's plan without its profile: the edge of pavement has no elevation, so a section has nothing to stand
   // on, and the design point, the centreline's point at 50 and the rover are shown where they lie.

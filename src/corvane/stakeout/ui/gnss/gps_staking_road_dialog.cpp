@@ -70,7 +70,8 @@ void CGpsStakingRoadDlg::DrawSection() {
   const std::optional<RoadStakeSection> section =
       ComputeRoadStakeTarget(*road, m_station, choice, GetSettings().m_stake.cutFillToOffsetNode);
   if (!section) return;
-  view.AddAnchorText(FormatResourceStringValue(kStationText, FormatStation(m_station)),
+  // The station as the road page shows it: in its zone where the road has station equations.
+  view.AddAnchorText(FormatResourceStringValue(kStationText, FormatStationWithZone(road, m_station)),
                      CMapCtrlAnchorText::kLeft | CMapCtrlAnchorText::kTop);
   const CLocation& rover = m_currentLocation;
   const CLocation& design = DesignLocation();
