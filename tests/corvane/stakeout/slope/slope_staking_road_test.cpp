@@ -11,6 +11,7 @@
 #include "corvane/stakeout/ui/stakeout_commands.h"
 #include "jobfile/records/stakeout_records.h"
 #include "platform/text/format.h"
+#include "support/sound_recorder.h"
 
 namespace corvane {
 namespace {
@@ -199,6 +200,38 @@ TEST_F(RoadSlopeStaking, AnInnerHingeAndAnOwnSlopeAreKept) {
     surveyor.ExpectMessage(kStationOffTheRoad);
     surveyor.Next();
     EXPECT_TRUE(surveyor.IsOpen(kRoadPage));
+    surveyor.Cancel();
+  });
+}
+
+// The road is 200 long, so its station list holds at most 10,000 steps of 0.02; a station a millimetre outside the
+// road is off it.
+TEST_F(RoadSlopeStaking, NextRefusesAnIntervalTooSmallForTheRoadAndAStationJustOffIt) {
+  constexpr ControlId kInterval{520};
+  constexpr TextId kIntervalTooSmallForRoad{7589};
+  const struct {
+    const char* interval;
+    bool refused;
+  } intervals[] = {{"0.015", true}, {"-0.015", true}, {"0.02", false}, {"-0.02", false}};
+  StakeFromTheMenu(kRoadSlopeStaking, kPickRoadPage, [&] {
+    PickRoadAndStation("50");
+    for (const auto& [interval, refused] : intervals) {
+      SCOPED_TRACE(interval);
+      surveyor.Type(kInterval, interval);
+      const test::SoundRecorder sounds;
+      if (refused) surveyor.ExpectMessage(kIntervalTooSmallForRoad);
+      surveyor.Next();
+      EXPECT_EQ(surveyor.IsOpen(kRoadPage), refused);
+      EXPECT_EQ(sounds.Count(framework::FeedbackSound::Error), refused ? 1 : 0);
+      if (!refused) surveyor.Back();
+      ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
+    }
+    for (const char* station : {"-0.001", "200.001"}) {
+      surveyor.Type({kStation, kRowEdit}, station);
+      surveyor.ExpectMessage(kStationOffTheRoad);
+      surveyor.Next();
+      EXPECT_TRUE(surveyor.IsOpen(kRoadPage)) << station;
+    }
     surveyor.Cancel();
   });
 }
