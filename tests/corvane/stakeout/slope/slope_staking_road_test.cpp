@@ -204,6 +204,51 @@ TEST_F(RoadSlopeStaking, AnInnerHingeAndAnOwnSlopeAreKept) {
   });
 }
 
+// The hinge stays where the surveyor chose it while the template keeps its points, and goes to the outermost point
+// when the template gains one; a template of one point offers that point alone.
+TEST_F(RoadSlopeStaking, AHingeChosenInwardGoesOutermostWhereTheTemplateGainsAPoint) {
+  constexpr ControlId kLeftFillHinge{1434};
+  constexpr ControlId kLeftInward{1433};
+  constexpr ControlId kLeftOutward{1435};
+  constexpr ControlId kRightOutward{1441};
+  CSurveyFileRecordLnxRoad road = sample::StraightRoad("Widening");
+  CSurveyFileLnxTemplate wide = road.m_templates.front();
+  wide.m_TemplateName = "Wide";
+  wide.m_segments.push_back(
+      {.m_Code = "BK", .m_HorizontalDistance = 2, .m_IsGradeNotDistance = true, .m_SourceA = 0.1});
+  CSurveyFileLnxTemplate kerb = road.m_templates.front();
+  kerb.m_TemplateName = "Kerb";
+  kerb.m_segments.resize(1);
+  road.m_templates.push_back(wide);
+  road.m_templates.push_back(kerb);
+  road.m_templateApplications = {{.m_Station = 0, .m_LeftSideName = "Lane", .m_RightSideName = "Kerb"},
+                                 {.m_Station = 100, .m_LeftSideName = "Wide", .m_RightSideName = "Kerb"}};
+  ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(road), true));
+  StakeFromTheMenu(kRoadSlopeStaking, kPickRoadPage, [&] {
+    PickRoadAndStation("0", "Widening");
+    surveyor.Choose(kRoadTabs, "Fill hinges");
+    EXPECT_EQ(surveyor.Text(kLeftFillHinge), "SH");
+    EXPECT_EQ(surveyor.Text(kRightFillHinge), "EP");
+    EXPECT_FALSE(surveyor.IsEnabled(kRightInward)) << "the kerb's one point";
+    EXPECT_FALSE(surveyor.IsEnabled(kRightOutward));
+    EXPECT_NEAR(Wizard().m_hinges.rightFill.x, 3.5, 1e-9);
+    surveyor.Click(kLeftInward);
+    EXPECT_EQ(surveyor.Text(kLeftFillHinge), "EP");
+    EXPECT_FALSE(surveyor.IsEnabled(kLeftInward));
+    EXPECT_TRUE(surveyor.IsEnabled(kLeftOutward));
+    EXPECT_NEAR(Wizard().m_hinges.leftFill.x, -3.5, 1e-9);
+    // At 100 the left side is the wide template: the bank 2 m beyond the shoulder, 0.2 up from its edge.
+    surveyor.Type({kStation, kRowEdit}, "100");
+    EXPECT_EQ(surveyor.Text(kLeftFillHinge), "BK");
+    EXPECT_FALSE(surveyor.IsEnabled(kLeftOutward));
+    EXPECT_TRUE(surveyor.IsEnabled(kLeftInward));
+    EXPECT_NEAR(Wizard().m_hinges.leftFill.x, -6.5, 1e-9);
+    EXPECT_NEAR(Wizard().m_hinges.leftFill.y, -0.07 - 0.04 + 0.2, 1e-9);
+    EXPECT_EQ(surveyor.Text(kRightFillHinge), "EP") << "the kerb keeps its one point";
+    surveyor.Cancel();
+  });
+}
+
 // The road is 200 long, so its station list holds at most 10,000 steps of 0.02; a station a millimetre outside the
 // road is off it.
 TEST_F(RoadSlopeStaking, NextRefusesAnIntervalTooSmallForTheRoadAndAStationJustOffIt) {
