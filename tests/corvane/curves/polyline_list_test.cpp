@@ -3,8 +3,12 @@
 #include "corvane/controls/row_screen.h"
 #include "corvane/curves/ui/curve_commands.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_polylines.h"
+#include "corvane/features/feature_library.h"
+#include "corvane/features/job_features.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
 #include "framework/ui/controls/list_ctrl.h"
@@ -232,6 +236,39 @@ TEST_F(PolylineList, ALineDrawnByTheFeatureCodesIsOnlyLookedAt) {
     surveyor.Cancel();
   });
   RunTheListCommand();
+}
+
+// A line of the feature codes chosen together with the job's own polylines is not deleted with them: the codes
+// draw it, and draw it on as points with the code are stored.
+TEST_F(PolylineList, ALineOfTheFeatureCodesChosenWithOthersIsNotDeleted) {
+  constexpr ControlId kDelete{349};
+  job.Features().SetLibrary(std::make_unique<CKdlData>());
+  const auto storeCoded = [&](const QString& name, double east, const QString& command) {
+    CNewKeyinPoint point(job, name, {}, {east, 2100, 50});
+    point.m_attributes = {{.userCode = "HEDGE", .lineworkCommand = command}};
+    ASSERT_TRUE(JobPointStore(job).StorePoint(point));
+  };
+  storeCoded("H1", 1000, "st");
+  storeCoded("H2", 1010, "");
+  surveyor.Expect(kListLayout, [&] {
+    ASSERT_EQ(surveyor.Entries(kList).size(), 3);
+    surveyor.Choose(kList, 0);
+    surveyor.ChooseAlso(kList, 2);
+    EXPECT_FALSE(surveyor.IsEnabled(kDelete));
+    surveyor.Press(Qt::Key_Delete);
+    EXPECT_EQ(surveyor.Entries(kList).size(), 3);
+    surveyor.Cancel();
+  });
+  RunTheListCommand();
+  // The codes still hold their line, which goes on to the next point.
+  storeCoded("H3", 1020, "");
+  int hedgePoints = 0;
+  for (const CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
+    const auto* line = dynamic_cast<const CPolyRecord*>(record);
+    if (line && line->IsTemporaryRecord()) hedgePoints = line->GetPointCount();
+  }
+  EXPECT_EQ(hedgePoints, 3);
+  EXPECT_EQ(PointCountOf("Kerb"), 2);
 }
 
 TEST_F(PolylineList, TheChooserOfALineRowGivesItThePolylineChosen) {

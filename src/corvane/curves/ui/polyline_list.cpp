@@ -110,15 +110,17 @@ CPolyRecord* CEditPolylines::GetSelectedPolyline(bool quiet) const {
 }
 
 void CEditPolylines::UpdateButtons() {
-  const std::size_t chosen = m_list.GetSelectedItems().size();
-  EnableDlgItem(kEdit, chosen == 1);
-  EnableDlgItem(kDelete, chosen >= 1);
+  const std::vector<int> rows = m_list.GetSelectedItems();
+  // A temporary line is the program's drawing, such as the linework of the feature codes, which holds on to it: it
+  // is looked at here, never deleted, alone or among others.
+  const bool anyTemporary = std::ranges::any_of(
+      rows, [this](int row) { return m_list.GetItemData(row).As<CPolyRecord*>()->IsTemporaryRecord(); });
+  EnableDlgItem(kEdit, rows.size() == 1);
+  EnableDlgItem(kDelete, !rows.empty() && !anyTemporary);
   m_preview->ClearPreviewAndRedraw(true);
-  if (chosen != 1) return;
+  if (rows.size() != 1) return;
   CPolyRecord* polyline = GetSelectedPolyline(true);
-  const bool temporary = polyline->IsTemporaryRecord();
-  SetDlgItemText(kEdit, LoadResourceString(temporary ? kView : kEditLabel));
-  if (temporary) EnableDlgItem(kDelete, false);
+  SetDlgItemText(kEdit, LoadResourceString(polyline->IsTemporaryRecord() ? kView : kEditLabel));
   m_preview->AddPreviewSet(*polyline, kPreviewColour, kPreviewWidth);
   m_preview->ZoomToPreviewExtents(false);
 }
