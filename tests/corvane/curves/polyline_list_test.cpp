@@ -115,24 +115,38 @@ TEST_F(PolylineList, ListsThePointsAndEditsReachTheJobWhileCancelLeavesIt) {
   EXPECT_EQ(PointCountOf("Kerb"), 4) << "the edit was written to the job file";
 }
 
-TEST_F(PolylineList, APolylineThatTheJobCannotLetGoIsSaidSoAndStays) {
+TEST_F(PolylineList, APolylineThatTheJobCannotLetGoOrTakeIsSaidSo) {
   constexpr ControlId kDelete{349};
+  constexpr ControlId kNew{623};
+  constexpr DialogId kLinePromptLayout{2135};
   constexpr TextId kAskDelete{2756};
   constexpr TextId kNotStored{8984};
   surveyor.Expect(kListLayout, [&] {
     surveyor.Choose(kList, "Kerb");
-    {
-      const test::FullDisk disk(0);
-      surveyor.ExpectMessage(kAskDelete, DialogResult::Yes);
-      surveyor.ExpectMessage(kNotStored);
-      surveyor.Click(kDelete);
-    }
+    const test::FullDisk disk(0);
+    surveyor.ExpectMessage(kAskDelete, DialogResult::Yes);
+    surveyor.ExpectMessage(kNotStored);
+    surveyor.Click(kDelete);
+    EXPECT_EQ(surveyor.Entries(kList), QStringList({"Kerb", "Fence"}));
+
+    surveyor.Expect(kEditorLayout, [&] {
+      surveyor.Expect(kPointListLayout, [&] {
+        surveyor.Type(CPointList::kList, "5,6,7");
+        surveyor.Ok();
+      });
+      surveyor.Click(kPointList);
+      surveyor.Ok();
+    });
+    surveyor.Expect(kLinePromptLayout, [&] { surveyor.Ok(); });
+    surveyor.ExpectMessage(kNotStored);
+    surveyor.Click(kNew);
     EXPECT_EQ(surveyor.Entries(kList), QStringList({"Kerb", "Fence"}));
     surveyor.Cancel();
   });
   RunTheListCommand();
   job.Reopen();
   EXPECT_EQ(PointCountOf("Kerb"), 2);
+  EXPECT_EQ(std::ranges::distance(job.GetRecordDatabase().Records(RecordKind::Polyline)), 2);
 }
 
 TEST_F(PolylineList, ANewPolylineIsNamedInTheLinePromptAndTwoChosenGoAfterOneQuestion) {

@@ -148,7 +148,9 @@ void CEditPolylines::OnNew() {
   const int rowsBefore = m_list.GetItemCount();
   CNewLine line(m_job.Document(), &polyline);
   line.m_promptName = line.m_promptLayer = line.m_promptAttributes = true;
-  const bool stored = line.PromptForLineData() && line.StoreLine(polyline);
+  const bool accepted = line.PromptForLineData();
+  const bool stored = accepted && line.StoreLine(polyline);
+  if (accepted && !stored) MessageBoxByIdType(kNotStored, MessageStyle::Error);
   Fill(stored ? rowsBefore : 0);
 }
 
