@@ -12,6 +12,7 @@ namespace instruments {
 namespace {
 
 using namespace marlin_fakes;
+using testing::Contains;
 using testing::ElementsAre;
 
 constexpr double kPi = std::numbers::pi;
@@ -417,6 +418,34 @@ TEST_F(MarlinLinkTest, TheSettingsOfAConnectedInstrumentKeepTheTrackLightAndTheL
   const auto laser = std::ranges::find(sent, F_SET_LASER_POINTER, &std::pair<std::uint16_t, QByteArray>::first);
   ASSERT_NE(laser, sent.end());
   EXPECT_EQ(laser->second, QByteArray(1, 0)) << "the instrument's laser pointer is switched off";
+}
+
+// The simple shot screen's laser button asks for the state that it does not show: a pointer switched on at the
+// instrument's keys is asked on, and must then show on, so that the next press switches it off.
+TEST_F(MarlinLinkTest, ALaserPointerSwitchedOnAtTheInstrumentIsShownOnWhenAskedForAndThenSwitchedOff) {
+  constexpr std::uint8_t kLaserPointerOn = 0x10;
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  FICapabilities caps;
+  caps.flags.fill(true);
+  Driver().SetCapabilities(caps);
+  AnswerWith(TS_OK);
+  Driver().SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
+  CompactEvent reflectorless;
+  reflectorless.m_targetMode = CCvMarlin::kReflectorlessTargetMode;
+  reflectorless.m_packed = kLaserPointerOn;
+  Driver().OnFIEvent(reflectorless.Message());
+  ASSERT_FALSE(iIsLaserPointerOn(instrument)) << "the program has not switched it";
+  (void)Messages();
+
+  ASSERT_TRUE(iLaserPointer(instrument, ICLaserPointer::On));
+  EXPECT_TRUE(Driver().m_sent.empty()) << "the instrument holds it on already";
+  EXPECT_TRUE(iIsLaserPointerOn(instrument));
+  EXPECT_THAT(Messages(), Contains(static_cast<int>(InstrumentEvent::StatusChanged)));
+
+  ASSERT_TRUE(iLaserPointer(instrument, ICLaserPointer::Off));
+  ASSERT_EQ(Driver().m_sent, std::vector<std::uint16_t>{F_SET_LASER_POINTER});
+  EXPECT_EQ(Driver().m_payloads[0], QByteArray(1, 0));
+  EXPECT_FALSE(iIsLaserPointerOn(instrument));
 }
 
 TEST_F(MarlinLinkTest, TheSurveyorIsToldWhileTheSettingsGoToTheInstrument) {

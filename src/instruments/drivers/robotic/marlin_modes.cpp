@@ -75,6 +75,15 @@ bool CCvMarlin::qxSetLaserPointer(bool on) {
     WriteTrafficLog(
         "CCvMarlin::qxSetLaserPointer...  just return true because the laser ptr is already in the state to be set to "
         "on/off.");
+    // The pointer may have been switched at the instrument's keys, or by a switch whose answer was lost: what is
+    // shown follows what the instrument says, else the next switch would ask for this state again.
+    bool shownOtherwise = false;
+    m_status.Update([on, &shownOtherwise](CStatusData& status) {
+      const SwitchState state = on ? SwitchState::On : SwitchState::Off;
+      shownOtherwise = status.m_laserPointer != state;
+      status.m_laserPointer = state;
+    });
+    if (shownOtherwise) PostInstrumentMessage(InstrumentEvent::StatusChanged, Param(0));
     return true;
   }
   const auto finish = [](bool result) {
