@@ -1286,5 +1286,24 @@ TEST_F(QSeriesModesTest, ADirectReflexTargetSetsTheModesAndSendsTheSettingsTheIn
   EXPECT_EQ(Server().PayloadOf(F_SET_DR_SEARCH_SECTOR), QByteArray::fromHex("05000000fa000000"));
 }
 
+// The standard deviation keyed on the Direct Reflex page reaches the instrument in hundredths of a millimetre as
+// keyed: 0.009 m is 900, which a product cut towards zero made 899.
+TEST_F(QSeriesLinkTest, TheStandardDeviationKeyedOnTheDirectReflexPageGoesToTheInstrumentAsKeyed) {
+  ASSERT_TRUE(BecomesConnected());
+  constexpr ControlId kStandardDeviation{5056};
+  const std::jthread records = StreamRecords();
+  for (const auto& [keyed, sent] : {std::pair{"0.009", "84030000"}, std::pair{"0.0003", "1e000000"}}) {
+    test::Surveyor surveyor;
+    surveyor.Expect(DialogId{148}, [&] {
+      surveyor.Choose(ControlId{1066}, LoadResourceString(TextId{1529}));
+      surveyor.Type(kStandardDeviation, keyed);
+      surveyor.Ok();
+    });
+    Server().Forget();
+    ASSERT_TRUE(iShowUserSettings(iGetInstrument(test::WiredInstrument::kName), true, true));
+    EXPECT_EQ(Server().PayloadOf(F_SET_MEASURE_SDEV).toHex(), QByteArray(sent)) << keyed;
+  }
+}
+
 }  // namespace
 }  // namespace instruments

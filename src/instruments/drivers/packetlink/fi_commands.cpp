@@ -352,7 +352,8 @@ bool FICommands::qxDrawBitmap(int display, const std::array<std::uint8_t, 5>& va
 bool FICommands::qxSetStdDeviation(double deviation) {
   if (!(deviation > 0 && deviation <= kLargestDeviation)) return false;
   FIMessage request(F_SET_MEASURE_SDEV);
-  request.AppendU32(static_cast<std::uint32_t>(deviation * kDeviationScale));
+  // Rounded: a product cut towards zero would send 0.009 m as 899 through the binary fraction's error.
+  request.AppendU32(static_cast<std::uint32_t>(std::llround(deviation * kDeviationScale)));
   return m_exchange.SendFIRequest(request);
 }
 
