@@ -9,6 +9,7 @@
 #include "corvane/stakeout/wizard/design_points.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/angles.h"
+#include "framework/text/resource_strings.h"
 #include "jobfile/records/stakeout_records.h"
 #include "platform/ui/theme.h"
 #include "stake_wizard_fixture.h"
@@ -347,6 +348,50 @@ TEST_F(PointList, TheDesignPointStepGoesOnFromAPointJustStakedPastThoseLeftBehin
     surveyor.Type(kDesignPoint, "21");
     surveyor.Click(kNextPoint);
     EXPECT_EQ(PointName(), "23") << "the next after 21, not the first left unstaked";
+    surveyor.CloseWindow();
+  });
+}
+
+// The nearest design point search offers 23 from 21 and then has nothing left to offer: 21 is still to stake, so
+// the surveyor is told that the search starts again, not that the design points are staked. Once the others are
+// staked it says so.
+TEST_F(PointList, TheNearestDesignPointSearchSaysThatAllAreStakedOnlyWhenTheyAre) {
+  constexpr TextId kAllButOneStaked{7377};
+  constexpr TextId kAllStaked{7376};
+  const auto chooseDesignPointsNearest = [&] {
+    surveyor.ExpectMenu(kDesignPointsOnly);
+    surveyor.Click(kSourceMenu);
+    surveyor.ExpectMenu(kNearest);
+    surveyor.Click(kNextPointMenu);
+  };
+  StakePoints([&] {
+    chooseDesignPointsNearest();
+    surveyor.Type(kDesignPoint, "21");
+    surveyor.Click(kNextPoint);
+    EXPECT_EQ(PointName(), "23");
+    surveyor.ExpectMessage(kNoMorePoints);
+    surveyor.Click(kNextPoint);
+    EXPECT_EQ(PointName(), "23");
+    surveyor.Click(kNextPoint);
+    EXPECT_EQ(PointName(), "21") << "the search starts again";
+    surveyor.CloseWindow();
+  });
+  EXPECT_TRUE(SetStakeMarks(job, job.Point("21"), true, true));
+  GetJobDesignPoints(job).Rebuild();
+  StakePoints([&] {
+    chooseDesignPointsNearest();
+    surveyor.Type(kDesignPoint, "23");
+    surveyor.ExpectMessage(FormatResourceToString(kAllButOneStaked, QString("23")));
+    surveyor.Click(kNextPoint);
+    surveyor.CloseWindow();
+  });
+  EXPECT_TRUE(SetStakeMarks(job, job.Point("23"), true, true));
+  GetJobDesignPoints(job).Rebuild();
+  StakePoints([&] {
+    chooseDesignPointsNearest();
+    surveyor.Type(kDesignPoint, "23");
+    surveyor.ExpectMessage(kAllStaked);
+    surveyor.Click(kNextPoint);
     surveyor.CloseWindow();
   });
 }

@@ -1,5 +1,7 @@
 #include "corvane/stakeout/ui/wizard/point_list_wizard.h"
 
+#include <algorithm>
+
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/document/job_document.h"
@@ -390,6 +392,12 @@ void CStakePointListSetup::OnNextPoint() {
   const NextPoint next = FindNearestPoint(m_remainingDesignPoints, *current, nullptr);
   if (next.point) return TakeNextPoint(next);
   m_remainingDesignPointsBuilt = false;
+  // The search has offered every point it held, but a point passed over is still to stake: the search starts again.
+  const std::vector<CPointRecord*> design = DesignPointRecords(list);
+  if (std::ranges::any_of(design, [&](const CPointRecord* point) { return point != current && !point->IsStaked(); })) {
+    MessageBoxById(kNoMorePoints);
+    return;
+  }
   if (current->IsStaked()) {
     MessageBoxById(kNoUnstakedLeftStaked);
   } else {
