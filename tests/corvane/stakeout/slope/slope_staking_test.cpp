@@ -408,6 +408,10 @@ TEST_F(SlopeStaking, BackFromTheStorePageWithAnotherTargetHeightTheSurveyorDecid
     surveyor.Back();
     ASSERT_EQ(page(), kGunPage);
     EXPECT_EQ(surveyor.Text(kVerticalResult), "---") << "the shot with the other height is gone";
+    // The question says what Yes does.
+    ASSERT_FALSE(surveyor.Messages().isEmpty());
+    EXPECT_TRUE(surveyor.Messages().back().contains("clears that measurement"))
+        << surveyor.Messages().back().toStdString();
     surveyor.Cancel();
   });
 }
