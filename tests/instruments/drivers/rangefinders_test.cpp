@@ -176,6 +176,41 @@ TEST_F(Rangefinders, TheRieglCircleIsSetThroughItsOffset) {
   EXPECT_FALSE(iSetCircle(wire, 25 * kDegree)) << "nothing answered";
 }
 
+/// A Riegl record with angles, framed and checksummed as the rangefinder sends it.
+QByteArray RieglRecordWithAngles(const QByteArray& horizontalDegrees) {
+  const QByteArray body = "RGL,123.457,M,x,x,x,x,x,x," + horizontalDegrees + ",D,90.2583,D";
+  std::uint8_t checksum = 0;
+  for (const char c : body) checksum ^= static_cast<std::uint8_t>(c);
+  return "$" + body + "*" + QByteArray::number(checksum, 16).rightJustified(2, '0').toUpper() + "\r";
+}
+
+TEST_F(Rangefinders, TheRieglCircleOffsetIsTheWholeHundredthsOfTheTurnBetweenTheReadingAndTheCircle) {
+  const test::FastClock clock{20};
+  struct Case {
+    const char* reading;  // what the rangefinder reads, clockwise the other way round
+    double circle;        // degrees
+    const char* offset;
+  };
+  // The rangefinder's horizontal angle runs the other way, so its reading r stands for 360 - r: a circle c wants the
+  // offset 360 - (c - (360 - r)) = 720 - c - r, in hundredths of a degree of the one turn.
+  const Case cases[] = {
+      {"90.0", 25, "EH24500\r"},  {"10.1", 0, "EH34990\r"},    {"47.11", 0, "EH31289\r"}, {"359.99", 0, "EH1\r"},
+      {"200.37", 0, "EH15963\r"}, {"123.45", 90, "EH14655\r"}, {"0.0", 0, "EH0\r"},       {"12.3456", 0, "EH34765\r"},
+  };
+  test::WiredInstrument wire(brand::kRiegl, CRiegl::kWithAngles);
+  wire.On("\x0C", "\r");
+  for (const char* command : {"EH0\r", "W\r", "Q\r"}) wire.On(command, "\r");
+  for (const Case& c : cases) {
+    // The measurement of the present circle follows the answer to the last command before it.
+    wire.Once("Q\r", "\r" + RieglRecordWithAngles(c.reading));
+    wire.ClearReceived();
+    EXPECT_TRUE(iSetCircle(wire, c.circle * kDegree)) << c.reading;
+    const QByteArray sent = wire.Received();
+    // The offset goes out after the measurement, between the second call and its storing.
+    EXPECT_TRUE(sent.contains(QByteArray("\x0C") + c.offset + "W\r")) << c.reading << ": " << sent.toStdString();
+  }
+}
+
 TEST_F(Rangefinders, TheRieglPageSetsUpTheRangefinder) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kRejectWithoutHorizontalAngle{1075};

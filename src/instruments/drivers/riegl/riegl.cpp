@@ -31,6 +31,16 @@ constexpr RangefinderRecordForm kCommaRecord{.m_fields = {1, 2, 9, 10, 11, 12},
                                              .m_horizontalReversed = true,
                                              .m_distanceUnitChecked = false};
 
+/// The whole hundredths of a degree in 0 to 360 degrees. Degrees worked out of radians fall a hair short of a whole
+/// hundredth as often as not (10.1 comes out as 10.0999…), which a plain truncation would take for one hundredth less.
+long long WholeHundredths(double degrees) {
+  constexpr double kHundredthsPerDegree = 100;
+  constexpr double kHundredthsPerTurn = 36'000;
+  constexpr double kRoundingTolerance = 1e-6;
+  const double hundredths = std::floor(degrees * kHundredthsPerDegree + kRoundingTolerance);
+  return static_cast<long long>(std::fmod(hundredths, kHundredthsPerTurn));
+}
+
 std::optional<double> NumberAfterLast(const QString& reply, QChar letter) {
   const qsizetype at = reply.lastIndexOf(letter);
   if (at < 0) return {};
@@ -139,10 +149,9 @@ bool CRiegl::SetCircle(double horizontalAngle) {
   CShotData pointing(kShotAngles);
   if (!TakeShot(pointing) || !listening) return false;
 
-  // The rangefinder keeps an offset to its own circle, in hundredths of a degree.
+  // The rangefinder keeps an offset to its own circle, in whole hundredths of a degree.
   const double offset = mod2PI(kTwoPi - (horizontalAngle - pointing.m_horizontalAngle));
-  const auto hundredths =
-      static_cast<long long>(std::trunc(DmsToDegrees(DegreesToDms(RadiansToDegrees(offset))) * 100));
+  const long long hundredths = WholeHundredths(DmsToDegrees(DegreesToDms(RadiansToDegrees(offset))));
   const bool listened = Exchange(QByteArray(1, kFormFeed), 3000ms);
   // The rangefinder does not answer the offset, but one that was never sent is not set.
   const bool set = SendSettings({Format("EH%ld\r", hundredths).toLatin1(), "W\r", "Q\r"}) && listened;
