@@ -16,6 +16,7 @@
 #include "corvane/roads/job_roads.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
+#include "corvane/stakeout/ui/gnss/stake_gun_gps.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
@@ -211,6 +212,41 @@ TEST_F(GnssSlopeStaking, OnARoadTheCutSlopeRisesFromTheFarSideOfTheDitch) {
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_NEAR(stakes[0]->m_DesignElevation, RoverGrid().z - 1.36, 1e-6);
   EXPECT_NEAR(stakes[0]->m_HorizontalToHinge, 3.5, 1e-6);
+}
+
+// With a receiver the offset stake is staked on the GNSS stake page: 2 m beyond the catch point across the line, to
+// the right of a line due north, at the catch point's elevation.
+TEST_F(GnssSlopeStaking, TheOffsetStakeIsStakedWithTheReceiverBeyondTheCatchPoint) {
+  constexpr ControlId kOffsetStakeDistance{1372};
+  constexpr ControlId kOffsetStake{475};
+  const auto wizard = [&]() -> CSlopeStakingGpsWizard& {
+    return dynamic_cast<CSlopeStakingGpsWizard&>(surveyor.Front());
+  };
+  const CLocation rover = RoverGrid();
+  StakeTheLine([&] {
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
+    surveyor.Click(kAccept);
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CSlopeStakingStore::kPageId));
+    surveyor.Click(kStore);
+    surveyor.Type({kOffsetStakeDistance, kRowEdit}, "2");
+    const CSlopeStakingGpsWizard& staking = wizard();
+    // The GNSS stake page guides on the receiver's staking screen.
+    surveyor.Expect(DialogId{2016}, [&] {
+      EXPECT_EQ(staking.GetCurrentPageId(), CStakeGunGps::kPageId);
+      EXPECT_EQ(staking.m_designPoint, nullptr);
+      EXPECT_NEAR(staking.m_designLocation.x, rover.x + 2, 1e-6);
+      EXPECT_NEAR(staking.m_designLocation.y, rover.y, 1e-6);
+      EXPECT_NEAR(staking.m_designLocation.z, rover.z, 1e-6);
+      EXPECT_EQ(staking.m_target.m_kind, StakeTargetKind::SlopeStakeWithReference);
+      EXPECT_NEAR(staking.m_target.m_referenceOffset, 2, 1e-12);
+      EXPECT_NEAR(staking.m_target.m_horizontalToHinge, 3 + 2, 1e-3) << "the catch point's 3 from the edge and 2 more";
+      EXPECT_TRUE(staking.m_description.startsWith("Reference stake")) << staking.m_description.toStdString();
+      surveyor.Cancel();
+    });
+    surveyor.Click(kOffsetStake);
+    surveyor.Cancel();
+  });
 }
 
 // A catch point occupied as OCC2 and stored as CP2: the job's note names the stored point first and the occupation's
