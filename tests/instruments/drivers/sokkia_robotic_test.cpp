@@ -123,6 +123,24 @@ QByteArray Framed(const QString& command) {
   return FrameRoboticCommand(command, true, true).toLatin1();
 }
 
+// A circle worked out a hair below a full turn, as one to a backsight on a zeroed circle can be, goes out as 0 in
+// either unit: a full turn is no reading the instrument has.
+TEST_F(SokkiaRoboticTest, ATurnToAHairBelowAFullTurnGoesOutAsZero) {
+  Connect();
+  constexpr double kHairBelowFullTurn = 2 * std::numbers::pi - 3e-15;
+  constexpr double kLevel = std::numbers::pi / 2;
+  for (const auto& [unit, sent] :
+       {std::pair{AngleUnit::Gons, "*DHA0000000VA1000000"}, std::pair{AngleUnit::Degrees, "*DHA0000000VA0900000"}}) {
+    iSetAngleUnits(unit);
+    wire.On(Framed(sent), kAck + "OK\r\n");
+    ASSERT_TRUE(iTurnTo(wire, kHairBelowFullTurn, kLevel));
+    test::FinishAsyncOperation(wire);
+    CShotData outcome;
+    EXPECT_TRUE(iGetShotData(wire, outcome)) << sent;
+  }
+  iSetAngleUnits(AngleUnit::Degrees);
+}
+
 // A search that does not find the prism fails with its error and sound, and the status stream runs again.
 TEST_F(SokkiaRoboticTest, AFailedSearchRestartsTheStatusStream) {
   wire.On("*ST1\r\n", "*ST1,0,80,245.2810,90.1540,6B\r\n");

@@ -21,12 +21,20 @@ constexpr auto kShotTimeout = 30'000ms;
 constexpr auto kFreshLock = 1000ms;
 constexpr int kLockedState = 5;
 constexpr TextId kNotWithCable{1477};
+/// Angles in gons go out to a ten-thousandth.
+constexpr double kGonSteps = 10'000;
+constexpr double kGonsPerTurn = 400;
 
 }  // namespace
 
 double CSokkiaRobotic::AngleValue(double radians) const {
   const double reduced = mod2PI(radians);
-  if (UsesGons()) return reduced / kRadiansPerGon;
+  if (UsesGons()) {
+    // In the instrument's steps; a hair below a full turn is a full turn, which the instrument knows as 0, as the
+    // packed degrees' carries make it.
+    const double gons = std::round(reduced / kRadiansPerGon * kGonSteps) / kGonSteps;
+    return gons >= kGonsPerTurn ? 0 : gons;
+  }
   return RoundPackedDms(DegreesToDms(RadiansToDegrees(reduced)), 0);
 }
 
