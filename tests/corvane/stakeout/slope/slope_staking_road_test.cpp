@@ -249,6 +249,25 @@ TEST_F(RoadSlopeStaking, AHingeChosenInwardGoesOutermostWhereTheTemplateGainsAPo
   });
 }
 
+// With an instrument the heights of the rod come from the station's elevation: on a station without one the road
+// page stops with a word, unless the readings are keyed in.
+TEST_F(RoadSlopeStaking, AStationWithoutAnElevationIsRefusedUnlessTheReadingsAreKeyedIn) {
+  constexpr TextId kSetupWithoutElevations{3907};
+  job.AddPoint("FLAT", {1020, 5040});
+  job.Occupy("FLAT");
+  for (const bool keyedIn : {false, true}) {
+    SCOPED_TRACE(keyedIn ? "keyed in" : "an instrument");
+    instrument.SetCaps(InstCaps::KeyedIn, keyedIn ? 1 : 0);
+    StakeFromTheMenu(kRoadSlopeStaking, kPickRoadPage, [&] {
+      PickRoadAndStation("50");
+      if (!keyedIn) surveyor.ExpectMessage(kSetupWithoutElevations);
+      surveyor.Next();
+      EXPECT_EQ(surveyor.IsOpen(kRoadPage), !keyedIn);
+      surveyor.Cancel();
+    });
+  }
+}
+
 // The road is 200 long, so its station list holds at most 10,000 steps of 0.02; a station a millimetre outside the
 // road is off it.
 TEST_F(RoadSlopeStaking, NextRefusesAnIntervalTooSmallForTheRoadAndAStationJustOffIt) {
