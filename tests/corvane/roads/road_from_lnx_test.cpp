@@ -127,6 +127,41 @@ TEST(RoadFromLnx, ListsItsKeyStations) {
   EXPECT_EQ(road.GetStationTypeText(291), "");
 }
 
+// Applications whose templates the file lacks, one side or both, several in a row and one at the road's end, mark no
+// station and hide none after them, also past a station equation.
+TEST(RoadFromLnx, ApplicationsOfTemplatesTheFileLacksHideNoTemplateStationAfterThem) {
+  CSurveyFileRecordLnxRoad record = MainStreet();
+  record.m_templateApplications = {Apply(105, "Narrow", "Narrow"), Apply(140, "Gone", "Gone"),
+                                   Apply(141, "Gone", "Gone"),     Apply(142, "Wide", "Gone"),
+                                   Apply(145, "Wide", "Wide"),     Apply(150, "Gone", "Narrow"),
+                                   Apply(345, "Gone", "Gone")};
+  struct Case {
+    std::vector<CSurveyFileLnxStationEquation> equations;
+    QStringList listed;
+  };
+  for (const Case& each : {Case{{}, {"105 RS,T", "120 XS", "140 XS", "145 T Wide/Wide", "160 XS"}},
+                           Case{{{.m_BackStation = 130, .m_AheadStation = 1000, .m_InternalStation = 130}},
+                                {"105 XS,RS,T", "120 XS", "130 XS,STEQ", "145 T Wide/Wide", "150 XS"}}}) {
+    record.m_stationEquations = each.equations;
+    CRoadRecord road;
+    QStringList messages;
+    ASSERT_TRUE(road.BuildFromLnxRecord(record, messages));
+    QStringList listed;
+    for (const CStationListItem& item : road.KeyStations()) {
+      if (item.station > 160) break;
+      const StationKinds kinds = item.kinds & ~static_cast<StationKinds>(StationKind::VerticalIntersection);
+      listed << QString("%1 %2%3")
+                    .arg(item.station)
+                    .arg(FormatStationKinds(kinds))
+                    .arg(item.left && item.right && item.station == 145
+                             ? " " + item.left->GetName() + "/" + item.right->GetName()
+                             : "");
+    }
+    EXPECT_EQ(listed, each.listed);
+    EXPECT_EQ(FormatStationKinds(road.KeyStations().back().kinds), "RE,VPI");
+  }
+}
+
 TEST(RoadFromLnx, AnArcWithoutRadiusLeavesAnEmptyRoadAndSaysWhich) {
   CSurveyFileRecordLnxRoad record = MainStreet();
   CSurveyFileLnxHorzAlignSeg arc = record.m_horizontalElements[2];
