@@ -28,6 +28,9 @@ constexpr DialogId kPointListLayout{1896};
 constexpr ControlId kPointListButton{1213};
 constexpr DialogId kChooser{2008};
 constexpr TextId kRemoveQuestion{3097};
+constexpr ControlId kClearPolyline{393};
+constexpr TextId kAskClear{1901};
+constexpr TextId kNoSegmentsLeft{1208};
 
 class BreaklineEditor : public testing::Test {
  protected:
@@ -160,6 +163,38 @@ TEST_F(BreaklineEditor, ANewPolylineIsListedAndItsEditReachesTheReopenedJob) {
   const CPolyRecord* polyline = polylineOf(added);
   ASSERT_NE(polyline, nullptr);
   EXPECT_EQ(polyline->GetPointCount(), 6);
+}
+
+// A breakline edited down to no segments says so and leaves the list; its polyline keeps its course, in the map
+// and in the reopened job.
+TEST_F(BreaklineEditor, ABreaklineClearedInItsEditLeavesTheListAndThePolylineKeepsItsCourse) {
+  const CDbId ditch = Line("Ditch", 4);
+  const CDbId bank = Line("Bank", 5);
+  AddSurface({ditch, bank});
+  DefineSurface(kEditSurface, [&] {
+    surveyor.Expect(kEditor, [&] {
+      surveyor.Expect(kPolylineEditor, [&] {
+        surveyor.ExpectMessage(kAskClear, DialogResult::Yes);
+        surveyor.Click(kClearPolyline);
+        surveyor.Ok();
+      });
+      surveyor.ExpectMessage(kNoSegmentsLeft);
+      surveyor.Click(kEdit);
+      EXPECT_EQ(Rows(), QStringList({"Bank: 1, 2, 3, 4, ..."}));
+      EXPECT_TRUE(surveyor.IsEnabled(kEdit));
+      surveyor.Ok();
+    });
+    surveyor.Click(kBreaklinesButton);
+    EXPECT_EQ(DefinedBreaklines(), std::vector<CDbId>{bank});
+    surveyor.Cancel();
+  });
+  const auto pointsOf = [&] {
+    const CPolyRecord* polyline = job.GetRecordDatabase().FindPolylineById(ditch);
+    return polyline ? polyline->GetPointCount() : -1;
+  };
+  EXPECT_EQ(pointsOf(), 4);
+  job.Reopen();
+  EXPECT_EQ(pointsOf(), 4);
 }
 
 TEST_F(BreaklineEditor, TheSurfaceDefinitionTakesTheEditedListBack) {
