@@ -190,7 +190,9 @@ TEST_F(AlignmentList, ImportsTheAlignmentOfALegacyRoadFileUnderANameNoOtherAlign
   QFile file(folder.filePath("Bypass.RD5"));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   const QString rule(50, u'+');
-  file.write(QStringList{"HR" + rule, "HL,0.0000,100", "HC,-1,200,100,R", "HL,-1,50", "VR" + rule, "VG,100,2", ""}
+  // Only the alignment is read: the template the road names is not beside it, and its banking line is cut short.
+  file.write(QStringList{"HR" + rule, "HL,0.0000,100", "HC,-1,200,100,R", "HL,-1,50", "VR" + rule, "VG,100,2",
+                         "XR" + rule, "RT,0,0,lanes", "SR" + rule, "RS,1,0,0,50", ""}
                  .join("\r\n")
                  .toLatin1());
   file.close();

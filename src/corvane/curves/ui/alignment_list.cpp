@@ -128,7 +128,9 @@ CPolyRecord* ImportLegacyRoadAlignment(const JobHandle& handle, const QString& p
   CRoadRecord road(file.fileName());
   road.SetFolder(framework::GetFolderFromPath(path));
   QStringList messages;
-  if (!road.LoadRd5(&messages)) {
+  // Only the alignment is taken, so the road's templates, banking and widening are not read: a template file that is
+  // not beside the road does not keep its alignment out.
+  if (!road.LoadRd5Alignment(&messages)) {
     messages.removeAll(QString());
     if (!messages.isEmpty()) job.GetScreens().ShowRoadProblems(messages);
     return nullptr;
