@@ -1212,6 +1212,41 @@ TEST_F(QSeriesLinkTest, TheJoystickSpeedsUpEveryFifthCallUpToTheEightiethAndASto
   EXPECT_EQ(std::ranges::count(Server().Requests(), F_STOP), 0);
 }
 
+TEST_F(QSeriesLinkTest, ATurnSwitchesTheLaserPointerOffForTheTurnAndOnAgainAlsoWhenTheInstrumentWouldNotStop) {
+  ASSERT_TRUE(BecomesConnected());
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  std::jthread records([this](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      Server().Event(EV_DATA, DataEvent{.m_laserPointer = 1, .m_workingMode = 1}.Payload());
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetLatestDataRecord().m_laserPointerOn; }));
+  // Turned with the pointer off, which comes on again at the new pointing.
+  Server().Forget();
+  ASSERT_TRUE(iTurnTo(instrument, 1.0, 1.5));
+  test::FinishAsyncOperation(instrument);
+  EXPECT_EQ(std::ranges::count(Server().Requests(), F_POSITION_H_V), 1);
+  EXPECT_EQ(std::ranges::count(Server().Requests(), F_SET_LASER_POINTER), 2);
+  EXPECT_EQ(Server().PayloadOf(F_SET_LASER_POINTER), QByteArray::fromHex("01"));
+
+  // The instrument refuses to stop what it does, so it is not turned, but its pointer is not left off either.
+  Server().SetInstrument([](FakeServer& server, const FIMessage& request) {
+    if (request.GetIdentifier() != F_STOP) return false;
+    server.Answer(request, TS_FAIL);
+    return true;
+  });
+  Server().Forget();
+  ASSERT_TRUE(iTurnTo(instrument, 1.0, 1.5));
+  test::FinishAsyncOperation(instrument);
+  EXPECT_EQ(std::ranges::count(Server().Requests(), F_POSITION_H_V), 0);
+  EXPECT_EQ(std::ranges::count(Server().Requests(), F_SET_LASER_POINTER), 2) << "off for the turn and on again";
+  EXPECT_EQ(Server().PayloadOf(F_SET_LASER_POINTER), QByteArray::fromHex("01"));
+  records.request_stop();
+  records.join();
+  Server().SetInstrument(nullptr);
+}
+
 TEST_F(QSeriesLinkTest, ASearchForAnActiveTargetAsksForItsIdentityInAWideWindowWithoutARangeTheInstrumentCannotTake) {
   ASSERT_TRUE(BecomesConnected());
   const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);

@@ -115,7 +115,7 @@ QByteArray DataEvent::Payload() const {
   out.Write<std::uint8_t>(0);
   out.Write<std::uint8_t>(m_lockState);
   out.Write<std::uint16_t>(m_extraWord);
-  out.Write<std::uint8_t>(0);
+  out.Write<std::uint8_t>(m_laserPointer);
   out.Write<std::uint8_t>(m_tiltLevel);
   for (const std::uint8_t byte : {m_state, m_requestStatus, std::uint8_t{1}, m_workingMode, m_targetMode,
                                   std::uint8_t{0}, m_externalPower, m_battery, m_flags}) {

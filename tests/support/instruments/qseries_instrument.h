@@ -60,6 +60,7 @@ inline constexpr std::uint32_t kFirmware = 0x52'01'02'03;
 struct DataEvent {
   std::uint8_t m_lockState = 0;
   std::uint16_t m_extraWord = 0;
+  std::uint8_t m_laserPointer = 0;
   std::uint8_t m_tiltLevel = 0;
   std::uint8_t m_state = instruments::IMSTATE_IDLE;
   std::uint8_t m_requestStatus = instruments::TS_OK;

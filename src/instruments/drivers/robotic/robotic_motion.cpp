@@ -260,8 +260,9 @@ bool CRoboticInstrument::TurnToQSeries(double horizontalAngle, double zenithAngl
   } else if (!record.m_laserPointerOn && laserMode == kLaserOnForTurn) {
     (void)qxSetLaserPointer(true);
   }
-  if (!m_commands.qxStop()) return false;
-  const bool reached = m_commands.qxTurnTo(horizontalAngle, zenithAngle);
+  // The instrument turns only once it has stopped what it did; the pointer switched off for the turn comes on again
+  // either way.
+  const bool reached = m_commands.qxStop() && m_commands.qxTurnTo(horizontalAngle, zenithAngle);
   if (switchOnAfter) (void)qxSetLaserPointer(true);
   return reached;
 }
