@@ -1,3 +1,5 @@
+#include <QTest>
+
 #include "corvane/controls/lines/line_rows.h"
 #include "corvane/controls/prompters/point_prompters.h"
 #include "corvane/controls/row_screen.h"
@@ -11,6 +13,7 @@
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/map/ui/map_ctrl.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "support/program/preview_room.h"
 #include "support/program/station_job.h"
@@ -283,6 +286,61 @@ TEST_F(PolylineList, ALineOfTheFeatureCodesChosenWithOthersIsNotDeleted) {
   }
   EXPECT_EQ(hedgePoints, 3);
   EXPECT_EQ(PointCountOf("Kerb"), 2);
+}
+
+// Points picked on the map make the line of a polyline, which the editor still edits and the job then keeps.
+TEST_F(PolylineList, APolylineTakesThePointsPickedOnTheMap) {
+  constexpr ControlId kNew{623};
+  constexpr ControlId kFromMap{1211};
+  constexpr ControlId kClear{393};
+  constexpr DialogId kPicker{1861};
+  constexpr ControlId kPickerMap{469};
+  constexpr DialogId kLinePromptLayout{2135};
+  constexpr ControlId kLineName{456};
+  const auto tap = [&](const QString& name) {
+    auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(kPickerMap));
+    ASSERT_TRUE(map);
+    ASSERT_TRUE(surveyor.WaitUntil([&] { return map->IsUpToDate(); }));
+    const CPointRecord& point = job.Point(name);
+    QTest::mouseClick(map, Qt::LeftButton, {}, map->GetView().WorldToDevice(point.GetEasting(), point.GetNorthing()));
+    surveyor.Settle();
+  };
+  surveyor.Expect(kListLayout, [&] {
+    surveyor.Expect(kEditorLayout, [&] {
+      surveyor.Expect(kPicker, [&] {
+        for (const char* name : {"5", "6", "7"}) tap(name);
+        surveyor.Ok();
+      });
+      surveyor.Click(kFromMap);
+      EXPECT_TRUE(surveyor.IsEnabled(kClear)) << "the picked line is the polyline's own, to edit";
+      EXPECT_TRUE(surveyor.IsVisible(platform::kIdOk));
+      surveyor.Ok();
+    });
+    surveyor.Expect(kLinePromptLayout, [&] {
+      surveyor.Type(kLineName, "Wall");
+      surveyor.Ok();
+    });
+    surveyor.Click(kNew);
+    EXPECT_EQ(surveyor.Entries(kList), QStringList({"Kerb", "Fence", "Wall"}));
+
+    // A polyline of the job given its points from the map stays the job's.
+    surveyor.Choose(kList, "Kerb");
+    surveyor.Expect(kEditorLayout, [&] {
+      surveyor.Expect(kPicker, [&] {
+        for (const char* name : {"1", "2", "3"}) tap(name);
+        surveyor.Ok();
+      });
+      surveyor.Click(kFromMap);
+      surveyor.Ok();
+    });
+    surveyor.Click(kEdit);
+    EXPECT_EQ(surveyor.Text(kEdit), "Edit");
+    surveyor.Cancel();
+  });
+  RunTheListCommand();
+  job.Reopen();
+  EXPECT_EQ(PointCountOf("Wall"), 3);
+  EXPECT_EQ(PointCountOf("Kerb"), 3);
 }
 
 TEST_F(PolylineList, TheChooserOfALineRowGivesItThePolylineChosen) {

@@ -106,7 +106,7 @@ void CEditPolylinesEditor::OnFromMap() {
     MessageBoxByIdType(kComputedPointPicked, MessageStyle::Error);
     return;
   }
-  m_polyline.CopySegmentsFrom(picker.m_polyline, /*copyIdentity=*/false);
+  m_polyline.TakeSegmentsOf(picker.m_polyline);
   Changed();
 }
 

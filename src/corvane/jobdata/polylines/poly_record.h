@@ -244,6 +244,9 @@ class CPolyRecord : public CRecord {
   void CopySegmentsFrom(const CPolyRecord& source, bool copyIdentity);
   /// The same, with free segments where the source's points are now.
   void CopyAsAlignment(const CPolyRecord& source, bool copyIdentity);
+  /// The source's segments alone: this record stays a temporary or a job's line as it was, as a line picked or built
+  /// for the moment gives its shape to a polyline that the job is to keep.
+  void TakeSegmentsOf(const CPolyRecord& source);
   /// Appends the parallel `offset` metres to the right, with spirals as their chords and without a profile.
   [[nodiscard]] bool BuildOffset(CPolyRecord& target, double offset, QString& errorText) const;
   /// Fills the target with the parallel, or the plain copy, and stores its vertices as points of `job` when asked.

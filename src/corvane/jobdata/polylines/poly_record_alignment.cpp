@@ -196,6 +196,12 @@ void CPolyRecord::CopyAsAlignment(const CPolyRecord& source, bool copyIdentity) 
   CopyFrom(source, copyIdentity, true);
 }
 
+void CPolyRecord::TakeSegmentsOf(const CPolyRecord& source) {
+  const bool temporary = IsTemporaryRecord();
+  CopyFrom(source, /*copyIdentity=*/false, false);
+  SetTemporaryFlag(temporary);
+}
+
 void CPolyRecord::CopyFrom(const CPolyRecord& source, bool copyIdentity, bool asAlignment) {
   if (&source == this) return;
   // The source may share this record's data, so it is read before anything is thrown away.
