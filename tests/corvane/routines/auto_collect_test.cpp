@@ -7,7 +7,11 @@
 #include "corvane/routines/routine_fixture.h"
 #include "corvane/routines/ui/routine_commands.h"
 #include "corvane/settings/settings.h"
+#include "instruments/drivers/zeiss/zeiss.h"
+#include "instruments/drivers/zeiss/zeiss_frames.h"
+#include "support/instruments/instrument_kit.h"
 #include "support/program/job_builder.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -156,6 +160,87 @@ TEST_F(AutoCollect, ACollectionByHeightNeedsASetupWithElevations) {
     surveyor.Next();
     surveyor.Cancel();
   });
+}
+
+/// A radio frame as the Zeiss modem's manual lays it out, around a line that needs no stuffing.
+QByteArray ZeissFrame(const QByteArray& line) {
+  return QByteArray("\xAA\x44\x11\x00\x4B\x00\x00", 7) + char(line.size()) + QByteArray(3, '\0') + line;
+}
+
+QByteArray ZeissLine(const QString& command) {
+  return instruments::ZeissChecksumLine(command).toLatin1();
+}
+
+/// A robotic Zeiss operated by radio from the pole, on COM1, that tracks the prism and measures to it.
+void PlayRemoteZeiss(test::FakeDevice& radio, const QString& measurement) {
+  for (const char* command : {"$SEDMCOARSE", "$DFLCK0", "$DTRK1", "$STDISTON"}) {
+    radio.On(ZeissFrame(ZeissLine(command)), ZeissFrame(ZeissLine("$S00")));
+  }
+  radio.On(ZeissFrame(ZeissLine("$GLEVSTAT")), ZeissFrame("$LevStat1\r\n"));
+  radio.On(ZeissFrame(ZeissLine("$GTRKSTATUS")), ZeissFrame("$S11\r\n"));
+  radio.On(ZeissFrame(ZeissLine("$GBATT0")), ZeissFrame("$Battery 75\r\n"));
+  for (const char* measure : {"$DMSR0", "$DMSR1", "$DMSR2"}) {
+    radio.On(ZeissFrame(ZeissLine(measure)), ZeissFrame(ZeissLine(measurement)));
+  }
+}
+
+/// The collection's page with a real driver: a robotic Zeiss on its radio, on the routines' station.
+class AutoCollectWithAZeiss : public testing::Test {
+ protected:
+  AutoCollectWithAZeiss() {
+    GetSettings().m_surveying.promptDesc = false;
+    instruments::iEnableRemoteControl(true);
+    instruments::iSetSurveyUnits(DistanceUnit::Metres);
+    instruments::iSetAngleUnits(AngleUnit::Degrees);
+    job.SetScreens(&screens);
+    OccupyStation(job);
+    RegisterRoutineCommands(commands);
+  }
+  ~AutoCollectWithAZeiss() override {
+    job.SetScreens(nullptr);
+    GetSettings().m_surveying = m_surveying;
+  }
+
+  [[nodiscard]] bool Has(const QString& name) const { return job.GetPointDatabase().FindPointByName(name) != nullptr; }
+
+  SurveyingSettings m_surveying = GetSettings().m_surveying;
+  const test::FastClock clock{20};
+  test::WiredInstrument radio{instruments::brand::kZeiss, instruments::CZeiss::kRobotic, {"RemoteControl=1"}};
+  StationJob job;
+  PromptScreens screens;
+  test::Surveyor surveyor;
+  CommandTable commands;
+};
+
+// The radio's cable is pulled in the middle of the collection: the port can no longer be opened, and the page connects
+// the instrument again as long as it stays so. It stays open, and collects again once the cable is back.
+TEST_F(AutoCollectWithAZeiss, ACableThatIsPulledAndPluggedInAgainLeavesTheCollectionOpenAndCollecting) {
+  PlayRemoteZeiss(radio, "$Hz 245.2810 V1 90.1530 D 123.457");
+  std::optional<test::FakeDevice> pluggedInAgain;
+  surveyor.Expect(kSetupPage, [&] {
+    surveyor.Choose(kTrigger, 1);
+    surveyor.Type(kAmount, "10");
+    surveyor.Next();
+    surveyor.Click(kStartStop);
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return Has("3"); }));
+
+    radio.Unplug();
+    ASSERT_TRUE(test::Surveyor::WaitUntil(
+        [&] { return instruments::iGetLastError(radio) == instruments::InstError::PortNotOpen; }));
+    // The page's ticks meet the disconnected instrument over and over while the cable is out.
+    const auto outUntil = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return std::chrono::steady_clock::now() > outUntil; }));
+    ASSERT_FALSE(dynamic_cast<CDialogCE&>(surveyor.Front()).HasEnded()) << "the collection ended with the cable out";
+
+    pluggedInAgain.emplace(1);
+    PlayRemoteZeiss(*pluggedInAgain, "$Hz 245.2810 V1 90.1530 D 100.000");
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return Has("4"); })) << "not collecting once the cable is back";
+    surveyor.Click(kStartStop);
+    surveyor.Cancel();
+  });
+  commands.Run(kAutomaticCollection);
+  ASSERT_TRUE(Has("4"));
+  EXPECT_NEAR(job.Point("4").GetGridLocation().HorizontalDistanceTo({5000, 5000}), 100, 0.1);
 }
 
 }  // namespace

@@ -23,6 +23,18 @@ struct PromptScreens : JobScreens {
   }
 };
 
+/// Puts the instrument on point 1 at 5000, 5000, 100, oriented on point 2 due north, with the job's target.
+inline void OccupyStation(StationJob& job) {
+  job.AddPoint("1", {5000, 5000, 100});
+  job.AddPoint("2", {5000, 5100, 100});
+  job.GetCurrentSetup().Initialise();
+  CSmartTarget* target = job.GetCurrentSetup().GetCurrentTarget();
+  target->m_dHeight = StationJob::kTargetHeight;
+  target->m_dPrismConstant = StationJob::kPrismConstant * 1000;
+  job.Occupy("1", "2");
+  job.CurrentTraverse().RemoveAllStations();
+}
+
 /// A station on point 1, oriented on point 2 due north, with a scripted total station that sees what the job says, and
 /// the routines' commands.
 class RoutineFixture : public testing::Test {
@@ -31,14 +43,7 @@ class RoutineFixture : public testing::Test {
 
   RoutineFixture() {
     job.SetScreens(&screens);
-    job.AddPoint("1", {5000, 5000, 100});
-    job.AddPoint("2", {5000, 5100, 100});
-    job.GetCurrentSetup().Initialise();
-    CSmartTarget* target = job.GetCurrentSetup().GetCurrentTarget();
-    target->m_dHeight = StationJob::kTargetHeight;
-    target->m_dPrismConstant = StationJob::kPrismConstant * 1000;
-    job.Occupy("1", "2");
-    job.CurrentTraverse().RemoveAllStations();
+    OccupyStation(job);
     RegisterRoutineCommands(commands);
   }
   ~RoutineFixture() override { job.SetScreens(nullptr); }

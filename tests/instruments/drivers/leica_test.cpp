@@ -81,6 +81,25 @@ TEST_F(LeicaTest, GsiShotsSendTheSettingsOnceAndThenMeasure) {
   EXPECT_EQ(wire.BaudRate(), 9600);
 }
 
+// Connected again, as a screen does that found it disconnected, the instrument is taken to know nothing of what it
+// was sent: the next shot sends the settings again, and only that one.
+TEST_F(LeicaTest, AnInstrumentConnectedAgainIsSentItsSettingsBeforeTheNextShot) {
+  LeicaWire wire;
+  PlayGsi(wire);
+  const auto settingsSent = [&] {
+    wire.ClearReceived();
+    CShotData shot;
+    EXPECT_TRUE(iTakeShot(wire, shot));
+    ExpectBenchShot(shot);
+    return wire.Received().contains("GET//WI13\r\n");
+  };
+  EXPECT_TRUE(settingsSent());
+  EXPECT_FALSE(settingsSent());
+  ASSERT_TRUE(iSmartConnect(wire, true));
+  EXPECT_TRUE(settingsSent());
+  EXPECT_FALSE(settingsSent());
+}
+
 TEST_F(LeicaTest, TheMotorAccessWordIsNeitherLoggedNorStoredInTheClear) {
   LeicaWire wire({"TurnMotor=1"});
   PlayGsi(wire);

@@ -65,6 +65,24 @@ TEST_F(ZeissTest, TheFirstShotSendsTheSettingsAndEachShotIsChecked) {
   EXPECT_EQ(wire.Received(), kAskAngles);
 }
 
+// Connected again, as a screen does that found it disconnected, the robotic instrument is taken to know nothing of
+// what it was sent: the next shot sends the settings again, and only that one.
+TEST_F(ZeissTest, ARoboticInstrumentConnectedAgainIsSentItsSettingsBeforeTheNextShot) {
+  ZeissWire wire(CZeiss::kRobotic);
+  const auto settingsSent = [&] {
+    wire.ClearReceived();
+    CShotData shot;
+    EXPECT_TRUE(iTakeShot(wire, shot));
+    EXPECT_NEAR(shot.m_slopeDistance, 123.457, 1e-9);
+    return wire.Received().contains("$DPOSLT0 074\r\n");
+  };
+  EXPECT_TRUE(settingsSent());
+  EXPECT_FALSE(settingsSent());
+  ASSERT_TRUE(iSmartConnect(wire, true));
+  EXPECT_TRUE(settingsSent());
+  EXPECT_FALSE(settingsSent());
+}
+
 TEST_F(ZeissTest, ADamagedOrShortReplyDeliversNoShot) {
   ZeissWire wire;
   CShotData shot;

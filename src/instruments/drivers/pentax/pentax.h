@@ -34,6 +34,8 @@ class CPentax : public CInstrument {
 
   void LoadSettings() override;
   bool AddSettingsPages(CSettings& screen) override;
+  /// The port is opened before every exchange, so there is nothing to connect beforehand.
+  bool SmartConnect() override { return true; }
   [[nodiscard]] PentaxSettings Settings() const { return m_settings.Get(); }
   void StoreSettings(const PentaxSettings& settings);
 

@@ -49,6 +49,8 @@ class CLaserRangefinder : public CInstrument {
   [[nodiscard]] std::uint32_t GetCaps(InstCaps query) const override;
   void LoadSettings() override;
   bool AddSettingsPages(CSettings& screen) override;
+  /// The device sends its records unasked over a port opened before every shot: there is nothing to connect.
+  bool SmartConnect() override { return true; }
   [[nodiscard]] RangefinderSettings Settings() const { return m_settings.Get(); }
   void StoreSettings(const RangefinderSettings& settings);
   bool UsingMagneticDeclination() override { return Settings().m_useDeclination; }

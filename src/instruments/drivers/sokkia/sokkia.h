@@ -30,6 +30,8 @@ class CSokkia : public CInstrument {
   void LoadSettings() override;
   bool AddSettingsPages(CSettings& screen) override;
   bool ApplyConnectionSettings() override;
+  /// The port is opened before every exchange: connecting again only has the settings sent before the next shot.
+  bool SmartConnect() override { return ApplyConnectionSettings(); }
   [[nodiscard]] SokkiaSettings Settings() const { return m_settings.Get(); }
   void StoreSettings(const SokkiaSettings& settings);
 

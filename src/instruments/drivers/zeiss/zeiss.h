@@ -30,6 +30,8 @@ class CZeiss : public CInstrument {
   void LoadSettings() override;
   bool AddSettingsPages(CSettings& screen) override;
   bool ApplyConnectionSettings() override;
+  /// The port is opened before every exchange: connecting again only starts the robotic state and its settings afresh.
+  bool SmartConnect() override { return ApplyConnectionSettings(); }
   bool CheckCommunication() override;
   bool SendSettingsToInstrument() override;
   [[nodiscard]] ZeissSettings Settings() const { return m_settings.Get(); }
