@@ -189,6 +189,12 @@ TEST_F(LeicaTest, TheCircleInGonsIsSentInGons) {
   ASSERT_TRUE(iTakeShot(wire, shot));
   EXPECT_TRUE(iSetCircle(wire, std::numbers::pi / 2));
   EXPECT_TRUE(wire.Received().contains("PUT/21...2+10000000 \r\n"));
+
+  // A circle a hair below the full turn, as a backsight due north may come out, is 0 gon: the instrument reads no 400.
+  wire.On("PUT/21...2+00000000 \r\n", "?\r\n");
+  wire.ClearReceived();
+  EXPECT_TRUE(iSetCircle(wire, 2 * std::numbers::pi - 1e-9));
+  EXPECT_TRUE(wire.Received().contains("PUT/21...2+00000000 \r\n")) << wire.Received().toStdString();
 }
 
 TEST_F(LeicaTest, QuickShotsInATrackingModeReadTheRunningDistanceAndABadReplyIsMeasuredAgainInstantly) {

@@ -87,6 +87,16 @@ std::optional<double> NumberAt(const QString& text, qsizetype position) {
   return number ? std::optional(number->value) : std::nullopt;
 }
 
+/// The circle in the ten-thousandths of its word: of a gon, or packed degrees to the second. A hair below the full
+/// turn is a full turn, which the instrument reads as 0, as the carries of the packed degrees make it.
+double CircleWordValue(double radians, bool gons) {
+  constexpr double kWordSteps = 10'000;
+  constexpr double kGonsPerTurn = 400;
+  if (!gons) return std::round(RoundPackedDms(DegreesToDms(RadiansToDegrees(radians)), 0) * kWordSteps);
+  const double steps = std::round(mod2PI(radians) / kRadiansPerGon * kWordSteps);
+  return steps >= kGonsPerTurn * kWordSteps ? 0 : steps;
+}
+
 }  // namespace
 
 QString CLeica::MeasureCommand(bool angles, bool instant) const {
@@ -429,10 +439,8 @@ bool CLeica::SetCircle(double horizontalAngle) {
   bool set = false;
   if (gsi) {
     const bool gons = UsesGons();
-    const double value =
-        gons ? horizontalAngle / kRadiansPerGon : RoundPackedDms(DegreesToDms(RadiansToDegrees(horizontalAngle)), 0);
     const QString word = gons ? "PUT/21...2+%07.0lf0 " : "PUT/21...4+%07.0lf0 ";
-    set = SendCommand(ReadMode::UntilCr, Format(word, std::round(value * 10'000)), 3000ms, &reply);
+    set = SendCommand(ReadMode::UntilCr, Format(word, CircleWordValue(horizontalAngle, gons)), 3000ms, &reply);
   } else {
     set = SendCommand(ReadMode::UntilMarker, Format("%%R1Q,2113:%.15lf", horizontalAngle), 3000ms, &reply,
                       "%R1P,0,0:0\r", 3);
