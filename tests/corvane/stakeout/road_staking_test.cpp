@@ -734,5 +734,36 @@ TEST_F(RoadStaking, WhenTheAutoAdvancePatternIsDoneThePageShowsThePointJustStake
   });
 }
 
+// A horizontal offset of nothing from the top of a kerb stakes the top of the kerb: at a vertical face the template
+// has both elevations at that distance, and the point chosen says which.
+TEST_F(RoadStaking, NoHorizontalOffsetFromTheTopOfAKerbKeepsItsElevation) {
+  CSurveyFileRecordLnxRoad kerbed = sample::StraightRoad("Kerbed");
+  kerbed.m_templates[0].m_segments = {
+      {.m_Code = "EP", .m_HorizontalDistance = 3.5, .m_IsGradeNotDistance = true, .m_SourceA = -0.02},
+      {.m_Code = "TC", .m_HorizontalDistance = 0, .m_IsGradeNotDistance = false, .m_SourceA = 0.15},
+      {.m_Code = "BK", .m_HorizontalDistance = 1, .m_IsGradeNotDistance = true, .m_SourceA = 0.02},
+  };
+  ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(kerbed), true));
+  StakeRoad([&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Kerbed");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
+    surveyor.Type({kStation, kRowEdit}, "50");
+    surveyor.Click(kPointRight);
+    surveyor.Click(kPointRight);
+    ASSERT_EQ(surveyor.Text(kPointLabel), "Right 2: TC");
+    // The top of the kerb: 3.5 m out, 0.07 down the lane and 0.15 up the kerb.
+    EXPECT_THAT(Wizard().m_designLocation, IsAt({1003.5, 5050, 100.08}, 1e-6));
+    surveyor.Check(kHorizontalOffsetOn);
+    surveyor.Type({kHorizontalOffset, kRowEdit}, "0");
+    EXPECT_THAT(Wizard().m_designLocation, IsAt({1003.5, 5050, 100.08}, 1e-6)) << "no offset: the top of the kerb";
+    surveyor.Type({kHorizontalOffset, kRowEdit}, "0.5");
+    EXPECT_THAT(Wizard().m_designLocation, IsAt({1004, 5050, 100.09}, 1e-6)) << "half a metre behind the kerb";
+    surveyor.Type({kHorizontalOffset, kRowEdit}, "-0.5");
+    EXPECT_THAT(Wizard().m_designLocation, IsAt({1003, 5050, 99.94}, 1e-6)) << "half a metre in, on the lane";
+    surveyor.Cancel();
+  });
+}
+
 }  // namespace
 }  // namespace corvane

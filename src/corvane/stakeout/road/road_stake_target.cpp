@@ -1,11 +1,15 @@
 #include "corvane/stakeout/road/road_stake_target.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "corvane/roads/road_record.h"
 
 namespace corvane {
 namespace {
+
+/// A horizontal offset shorter than this leaves the target on the chosen point.
+constexpr double kNoOffset = 0.001;
 
 /// How far out and how high a template point lies.
 struct SectionOffsets {
@@ -34,8 +38,10 @@ CLocation SectionPointOf(const RoadStakeSection& section, const RoadStakeChoice&
   SectionOffsets point = SumFirstSegments(side, std::abs(choice.pointIndex));
   if (choice.horizontalOffsetOn) {
     point.width += choice.horizontalOffset;
-    // Off the template's end the offset point keeps the chosen point's elevation.
-    if (!cutFillToOffsetNode) point.rise = TemplateRiseAt(side, point.width).value_or(point.rise);
+    // Off the template's end the offset point keeps the chosen point's elevation. So does an offset of nothing: at a
+    // vertical face, such as a kerb, the template has both of the face's elevations at the point's distance.
+    const bool movesOff = std::abs(choice.horizontalOffset) >= kNoOffset;
+    if (!cutFillToOffsetNode && movesOff) point.rise = TemplateRiseAt(side, point.width).value_or(point.rise);
   }
   return {sign * point.width, point.rise};
 }
