@@ -1,6 +1,8 @@
+#include "instruments/drivers/aspect/aspect_common.h"
 #include "instruments/drivers/leica/leica.h"
 #include "instruments/drivers/nikon/nikon.h"
 #include "instruments/drivers/pentax/pentax.h"
+#include "instruments/drivers/rangemark/rangemark.h"
 #include "instruments/drivers/sokkia/sokkia.h"
 #include "instruments/drivers/zeiss/zeiss.h"
 #include "support/instruments/instrument_kit.h"
@@ -36,21 +38,22 @@ TEST_P(SmartConnect, ADriverThatOpensItsPortForEachExchangeCountsAsConnectedWith
   EXPECT_EQ(wire.Received(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, SmartConnect,
-                         testing::Values(Driver{"RoboticZeiss", brand::kZeiss, CZeiss::kRobotic, {"RemoteControl=1"}},
-                                         Driver{"ZeissTotalStation", brand::kZeiss, CZeiss::kManualStation, {}},
-                                         Driver{"ZeissLevel", brand::kZeiss, CZeiss::kLevel, {}},
-                                         Driver{"LeicaTotalStation", brand::kLeica, CLeica::kTotalStation, {}},
-                                         Driver{"LeicaLevel", brand::kLeica, CLeica::kLevel, {}},
-                                         Driver{"Sokkia", brand::kSokkia, CSokkia::kBasic, {}},
-                                         Driver{"MotorisedSokkia", brand::kSokkia, CSokkia::kMotorised, {}},
-                                         Driver{"Pentax", brand::kPentax, CPentax::kPtsIii, {}},
-                                         Driver{"Nikon", brand::kNikon, CNikon::kTopGun, {}},
-                                         Driver{"LaserAtlanta", brand::kLaserAtlanta, 0, {}},
-                                         Driver{"LaserCraft", brand::kLaserCraft, 0, {}},
-                                         Driver{"LaserTechnology", brand::kLaserTech, 0, {}},
-                                         Driver{"Riegl", brand::kRiegl, 0, {}}),
-                         [](const testing::TestParamInfo<Driver>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, SmartConnect,
+    testing::Values(
+        Driver{"RoboticZeiss", brand::kZeiss, CZeiss::kRobotic, {"RemoteControl=1"}},
+        Driver{"ZeissTotalStation", brand::kZeiss, CZeiss::kManualStation, {}},
+        Driver{"ZeissLevel", brand::kZeiss, CZeiss::kLevel, {}},
+        Driver{"LeicaTotalStation", brand::kLeica, CLeica::kTotalStation, {}},
+        Driver{"LeicaLevel", brand::kLeica, CLeica::kLevel, {}}, Driver{"Sokkia", brand::kSokkia, CSokkia::kBasic, {}},
+        Driver{"MotorisedSokkia", brand::kSokkia, CSokkia::kMotorised, {}},
+        Driver{"Pentax", brand::kPentax, CPentax::kPtsIii, {}}, Driver{"Nikon", brand::kNikon, CNikon::kTopGun, {}},
+        Driver{"LaserAtlanta", brand::kLaserAtlanta, 0, {}}, Driver{"LaserCraft", brand::kLaserCraft, 0, {}},
+        Driver{"LaserTechnology", brand::kLaserTech, 0, {}}, Driver{"Riegl", brand::kRiegl, 0, {}},
+        Driver{"Rangemark", brand::kRangemark, CRangemark::kParameterModel, {}},
+        Driver{"RangemarkDirectReflex", brand::kRangemark, CRangemark::kDirectReflexModel, {}},
+        Driver{"MotorisedAspect", brand::kAspect10, aspect::kMotorised, {}}),
+    [](const testing::TestParamInfo<Driver>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace instruments

@@ -25,6 +25,8 @@ class CAspect10 : public CInstrument {
   bool SaveSettingsPages() override;
   bool SendSettingsToInstrument() override;
   bool ApplyConnectionSettings() override;
+  /// The port is opened before every exchange: connecting again only takes the distance meter's mode afresh.
+  bool SmartConnect() override { return ApplyConnectionSettings(); }
   [[nodiscard]] Aspect10Settings Settings() const { return m_settings.Get(); }
   void StoreSettings(const Aspect10Settings& settings);
 

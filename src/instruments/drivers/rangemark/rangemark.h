@@ -36,6 +36,8 @@ class CRangemark : public CInstrument {
   bool SaveSettingsPages() override;
   bool SendSettingsToInstrument() override;
   bool ApplyConnectionSettings() override;
+  /// The port is opened before every exchange: connecting again only has the settings sent before the next shot.
+  bool SmartConnect() override { return ApplyConnectionSettings(); }
   void OnDeactivate() override;
   bool RadioWait() override;
   [[nodiscard]] RangemarkSettings Settings() const { return m_settings.Get(); }
