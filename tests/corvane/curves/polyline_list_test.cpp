@@ -56,6 +56,18 @@ class PolylineList : public testing::Test {
     return -1;
   }
 
+  /// The polyline editor that opens next: its line typed as a point list, and kept.
+  void ExpectEditorKeeping(const QString& points) {
+    surveyor.Expect(kEditorLayout, [this, points] {
+      surveyor.Expect(kPointListLayout, [this, points] {
+        surveyor.Type(CPointList::kList, points);
+        surveyor.Ok();
+      });
+      surveyor.Click(kPointList);
+      surveyor.Ok();
+    });
+  }
+
   /// Opens the list from its command, as its tile does.
   static void RunTheListCommand() {
     CommandTable commands;
@@ -132,14 +144,7 @@ TEST_F(PolylineList, APolylineThatTheJobCannotLetGoOrTakeIsSaidSo) {
     surveyor.Click(kDelete);
     EXPECT_EQ(surveyor.Entries(kList), QStringList({"Kerb", "Fence"}));
 
-    surveyor.Expect(kEditorLayout, [&] {
-      surveyor.Expect(kPointListLayout, [&] {
-        surveyor.Type(CPointList::kList, "5,6,7");
-        surveyor.Ok();
-      });
-      surveyor.Click(kPointList);
-      surveyor.Ok();
-    });
+    ExpectEditorKeeping("5,6,7");
     surveyor.Expect(kLinePromptLayout, [&] { surveyor.Ok(); });
     surveyor.ExpectMessage(kNotStored);
     surveyor.Click(kNew);
@@ -164,14 +169,7 @@ TEST_F(PolylineList, ANewPolylineIsNamedInTheLinePromptAndTwoChosenGoAfterOneQue
     surveyor.Click(kNew);
     EXPECT_EQ(surveyor.Entries(kList), QStringList({"Kerb", "Fence"}));
 
-    surveyor.Expect(kEditorLayout, [&] {
-      surveyor.Expect(kPointListLayout, [&] {
-        surveyor.Type(CPointList::kList, "5,6,7");
-        surveyor.Ok();
-      });
-      surveyor.Click(kPointList);
-      surveyor.Ok();
-    });
+    ExpectEditorKeeping("5,6,7");
     surveyor.Expect(kLinePromptLayout, [&] {
       surveyor.Type(kLineName, "Ditch");
       surveyor.Ok();
