@@ -162,6 +162,37 @@ TEST(StreamBuffers, APartlyCompletedWriteLeavesItsTailInFront) {
   EXPECT_FALSE(output.IsWritePending());
 }
 
+TEST(StreamBuffers, APortThatStallsKeepsNoSenderWaiting) {
+  // The stream's thread writes to a port that takes nothing for a while, as a radio holding clear-to-send low does.
+  StreamBuffers buffers;
+  buffers.Prepare();
+  ASSERT_TRUE(buffers.Write("first"));
+  std::promise<void> writing;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> stalled = true;
+  QByteArray written;
+  const DeviceWrite stallingPort = [&](std::span<const char> bytes) -> std::optional<std::uint32_t> {
+    if (written.isEmpty()) {
+      writing.set_value();
+      std::ignore = released.wait_for(2s);
+      stalled = false;
+    }
+    written.append(bytes.data(), std::ssize(bytes));
+    return static_cast<std::uint32_t>(bytes.size());
+  };
+  auto draining = std::async(std::launch::async, [&] { return buffers.Drain(stallingPort); });
+  writing.get_future().wait();
+
+  EXPECT_TRUE(buffers.Write("second")) << "a sender queues its bytes while the port stalls";
+  EXPECT_TRUE(stalled) << "and does not wait for the port";
+  release.set_value();
+  ASSERT_TRUE(draining.get());
+  ASSERT_TRUE(buffers.Drain(stallingPort));
+  EXPECT_EQ(written, "firstsecond") << "in the order they were queued";
+  EXPECT_FALSE(buffers.HasOutput());
+}
+
 TEST(StreamBuffers, WhatDoesNotFitIsRefused) {
   OutBuffer output;
   const QByteArray full(kStreamBufferCapacity - 1, 'x');

@@ -69,7 +69,7 @@ bool InBuffer::Receive(const DeviceWaiting& waiting, const DeviceRead& read) {
 OutBuffer::OutBuffer() : m_data(kStreamBufferCapacity) {}
 
 void OutBuffer::Reset() {
-  const std::scoped_lock lock(m_dataLock);
+  const std::scoped_lock lock(m_deviceLock, m_dataLock);
   m_count = 0;
   m_WritePending = false;
 }
@@ -87,17 +87,22 @@ std::uint32_t OutBuffer::Append(QByteArrayView source) {
 
 std::optional<std::uint32_t> OutBuffer::OverlappedWrite(const DeviceWrite& write) {
   if (m_count == 0) return 0;
-  const std::scoped_lock lock(m_dataLock);
-  if (!write) {
-    WriteTrafficLog("OutBuffer::OverlappedWrite: no port\n");
-    return {};
+  const std::scoped_lock device(m_deviceLock);
+  std::uint32_t held = 0;
+  {
+    const std::scoped_lock lock(m_dataLock);
+    if (!write) {
+      WriteTrafficLog("OutBuffer::OverlappedWrite: no port\n");
+      return {};
+    }
+    // Bytes appended while a write is being finished go out with the next one.
+    if (m_WritePending) return 0;
+    m_WritePending = true;
+    held = m_count;
   }
-  // Bytes appended while a write is being finished go out with the next one.
-  if (m_WritePending) return 0;
-  m_WritePending = true;
-  const std::optional<std::uint32_t> written = write({m_data.data(), m_count});
+  const std::optional<std::uint32_t> written = write({m_data.data(), held});
   if (!written) m_WritePending = false;
-  return written;
+  return written ? std::min(*written, held) : written;
 }
 
 void OutBuffer::RemoveFront(std::uint32_t n) {
@@ -118,10 +123,12 @@ bool OutBuffer::WriteCompleted(std::uint32_t n) {
 
 bool OutBuffer::Send(const DeviceWrite& send) {
   if (m_count == 0) return true;
-  const std::scoped_lock lock(m_dataLock);
-  const std::optional<std::uint32_t> sent = send({m_data.data(), m_count});
+  const std::scoped_lock device(m_deviceLock);
+  const std::uint32_t held = m_count;
+  const std::optional<std::uint32_t> sent = send({m_data.data(), held});
   if (!sent || *sent == 0) return false;
-  RemoveFront(std::min(*sent, m_count.load()));
+  const std::scoped_lock lock(m_dataLock);
+  RemoveFront(std::min(*sent, held));
   return true;
 }
 

@@ -56,7 +56,9 @@ class InBuffer {
   mutable std::mutex m_dataLock;
 };
 
-/// What is still to be sent to the device. Any thread appends; the stream's thread writes it out.
+/// What is still to be sent to the device. Any thread appends; the stream's thread writes it out. The device is
+/// written outside the lock that appending takes, so that a port that stalls keeps no sender waiting: only the stream's
+/// thread takes bytes from the front, and what others append lies behind the bytes in flight.
 class OutBuffer {
  public:
   OutBuffer();
@@ -83,6 +85,8 @@ class OutBuffer {
   std::vector<char> m_data;
   std::atomic<bool> m_WritePending = false;
   mutable std::mutex m_dataLock;
+  /// Held while the device is written, so that a reset waits for the bytes in flight. Taken before m_dataLock.
+  std::mutex m_deviceLock;
 };
 
 /// The two buffers of a stream whose own thread moves the bytes between them and its device. They are made at the
