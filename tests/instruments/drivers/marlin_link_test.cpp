@@ -369,6 +369,19 @@ TEST_F(MarlinLinkTest, TheTrackLightFollowsItsSpeedAndTheLaserPointerNeedsTheIns
   EXPECT_EQ(Driver().GetLaserPointerState(), ICLaserPointer::Off);
 }
 
+/// Connects an instrument that can do everything, aimed without a prism, and hands it the record with `packed`.
+CompactEvent ConnectAimingWithoutPrism(FakeMarlin& driver, std::uint8_t packed = 0) {
+  FICapabilities caps;
+  caps.flags.fill(true);
+  driver.SetCapabilities(caps);
+  driver.SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
+  CompactEvent reflectorless;
+  reflectorless.m_targetMode = CCvMarlin::kReflectorlessTargetMode;
+  reflectorless.m_packed = packed;
+  driver.OnFIEvent(reflectorless.Message());
+  return reflectorless;
+}
+
 TEST_F(MarlinLinkTest, TheSettingsOfAConnectedInstrumentKeepTheTrackLightAndTheLaserPointerApart) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kTabs{1066};
@@ -377,14 +390,8 @@ TEST_F(MarlinLinkTest, TheSettingsOfAConnectedInstrumentKeepTheTrackLightAndTheL
   constexpr std::uint8_t kLaserPointerOn = 0x10;
   const auto tab = [](unsigned text) { return LoadResourceString(TextId{text}); };
   const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
-  FICapabilities caps;
-  caps.flags.fill(true);
-  Driver().SetCapabilities(caps);
   AnswerWith(TS_OK);
-  Driver().SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
-  CompactEvent reflectorless;
-  reflectorless.m_targetMode = CCvMarlin::kReflectorlessTargetMode;
-  Driver().OnFIEvent(reflectorless.Message());
+  CompactEvent reflectorless = ConnectAimingWithoutPrism(Driver());
   ASSERT_TRUE(iTrackLight(instrument, true));
 
   test::Surveyor surveyor;
@@ -425,15 +432,8 @@ TEST_F(MarlinLinkTest, TheSettingsOfAConnectedInstrumentKeepTheTrackLightAndTheL
 TEST_F(MarlinLinkTest, ALaserPointerSwitchedOnAtTheInstrumentIsShownOnWhenAskedForAndThenSwitchedOff) {
   constexpr std::uint8_t kLaserPointerOn = 0x10;
   const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
-  FICapabilities caps;
-  caps.flags.fill(true);
-  Driver().SetCapabilities(caps);
   AnswerWith(TS_OK);
-  Driver().SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
-  CompactEvent reflectorless;
-  reflectorless.m_targetMode = CCvMarlin::kReflectorlessTargetMode;
-  reflectorless.m_packed = kLaserPointerOn;
-  Driver().OnFIEvent(reflectorless.Message());
+  (void)ConnectAimingWithoutPrism(Driver(), kLaserPointerOn);
   ASSERT_FALSE(iIsLaserPointerOn(instrument)) << "the program has not switched it";
   (void)Messages();
 
