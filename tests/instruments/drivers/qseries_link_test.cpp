@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include "framework/settings/ini_file.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/drivers/robotic/marlin_display_icons.h"
 #include "instruments/drivers/robotic/packet_link_server.h"
@@ -1319,6 +1320,19 @@ TEST_F(QSeriesModesTest, ADirectReflexTargetSetsTheModesAndSendsTheSettingsTheIn
   EXPECT_EQ(Server().PayloadOf(F_SET_MEASURE_SDEV), QByteArray::fromHex("90010000"));
   EXPECT_EQ(Server().PayloadOf(F_WEAK_SIGNAL_CHECK), QByteArray::fromHex("00"));
   EXPECT_EQ(Server().PayloadOf(F_SET_DR_SEARCH_SECTOR), QByteArray::fromHex("05000000fa000000"));
+}
+
+// The orientation is the driver's alone, and so goes to disk as soon as the circle is set.
+TEST_F(QSeriesLinkTest, TheCircleSetThroughTheBrandIsOnDiskAtOnce) {
+  ASSERT_TRUE(BecomesConnected());
+  const std::jthread records = StreamRecords();
+  ASSERT_TRUE(test::Eventually([this] { return !Driver().GetLatestDataRecord().m_noData; }));
+  const double raw = Driver().GetLatestDataRecord().m_idleHorizontalAngle;
+  ASSERT_TRUE(iSetCircle(iGetInstrument(test::WiredInstrument::kName), 1.25));
+  CIniFile file("Instruments.ini");
+  ASSERT_TRUE(file.Open());
+  EXPECT_NEAR(file.GetDouble(CInstHeader::SectionName(test::WiredInstrument::kName), "CircleAdjustment", 0), 1.25 - raw,
+              1e-9);
 }
 
 // The standard deviation keyed on the Direct Reflex page reaches the instrument in hundredths of a millimetre as

@@ -4,6 +4,7 @@
 #include <numbers>
 #include <thread>
 
+#include "framework/settings/ini_file.h"
 #include "instruments/drivers/marlin_fakes.h"
 #include "instruments/drivers/robotic/ui/tracker_collimation_dialogs.h"
 #include "instruments/library_settings.h"
@@ -264,6 +265,17 @@ TEST_F(RoboticOperationsTest, TheCircleIsSetToReadTheGivenAngle) {
   EXPECT_NEAR(Driver().Settings().m_link.m_circleAdjustment, 0.5 - kPi / 2, 1e-12);
   AwaitStandingRecord();
   EXPECT_NEAR(Driver().GetLatestDataRecord().m_idleHorizontalAngle, 0.5, 1e-12);
+}
+
+// The circle is the program's, not the instrument's: set through the brand, as the station setup sets it, it is on
+// disk at once, and so still read by the program that starts after a computer that stopped without closing it.
+TEST_F(RoboticOperationsTest, TheCircleSetThroughTheBrandIsOnDiskAtOnce) {
+  AwaitStandingRecord();
+  ASSERT_TRUE(iSetCircle(iGetInstrument(test::WiredInstrument::kName), 0.5));
+  CIniFile file("Instruments.ini");
+  ASSERT_TRUE(file.Open());
+  EXPECT_NEAR(file.GetDouble(CInstHeader::SectionName(test::WiredInstrument::kName), "CircleAdjustment", 0),
+              0.5 - kPi / 2, 1e-9);
 }
 
 TEST_F(RoboticOperationsTest, TheJoystickSpeedsUpEveryTenthCallAndSendsNoMoreThanOnceIn750Milliseconds) {

@@ -96,6 +96,9 @@ bool CRoboticInstrument::SetCircle(double horizontalAngle) {
   const double adjustment = GetCircleAdjustment();
   const double raw = mod2PI(record.m_idleHorizontalAngle - adjustment);
   StoreCircleAdjustment(horizontalAngle - raw);
+  // The instrument's own circle is not set: the orientation is the program's alone, so it goes to disk at once, to
+  // hold with the job's setup after the computer stopped without closing the program.
+  if (!Section().SaveFile()) WriteTrafficLog("Failed to save the circle adjustment.");
   return true;
 }
 
