@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
 #include "support/program/job_builder.h"
@@ -145,30 +147,59 @@ struct StationRange {
   }
 };
 
+using Visits = std::vector<std::pair<double, int>>;
+constexpr RoadStakeWalkRing::Counts kTwoASide{.left = 2, .right = 2};
+constexpr RoadStakeWalkRing::Counts kOneASide{.left = 1, .right = 1};
+
+/// The stations and points that the automatic advance visits from `start`, with the templates' point counts at
+/// each station as `counts` gives them, until the pattern is done.
+template <class CountsAt>
+Visits Walk(StationRange& range, AutoAdvancePattern pattern, int start, const CountsAt& counts) {
+  AutoAdvanceWalk advance(pattern);
+  RoadStakeChoice choice{.pointIndex = start};
+  RoadStakeWalkRing ring(choice, [&] { return counts(range.station); });
+  Visits visited{{range.station, choice.pointIndex}};
+  const auto step = [&](double delta) {
+    if (!range.Step(delta)) return false;
+    // As the page does: the point is clamped to the templates at the new station, then the ring puts it at its end.
+    const RoadStakeWalkRing::Counts here = counts(range.station);
+    choice.pointIndex = std::clamp(choice.pointIndex, -here.left, here.right);
+    ring.StationStepped();
+    return true;
+  };
+  while (advance.Advance(ring.Moves(), 20, step) == AutoAdvanceWalk::Outcome::Moved) {
+    visited.emplace_back(range.station,
+                         std::clamp(choice.pointIndex, -counts(range.station).left, counts(range.station).right));
+  }
+  return visited;
+}
+
 TEST(RoadAutoAdvancing, AcrossTheSectionItZigZagsAndStakesTheOutermostPointAgainAtEachNewStation) {
   StationRange range;
-  AutoAdvanceWalk advance(AutoAdvancePattern::AcrossFromLeft);
-  RoadStakeChoice choice{.pointIndex = -2};
-  std::vector<std::pair<double, int>> visited{{range.station, choice.pointIndex}};
-  while (advance.Advance(RoadStakeRing(choice, 2, 2), 20, [&](double delta) { return range.Step(delta); }) ==
-         AutoAdvanceWalk::Outcome::Moved) {
-    visited.emplace_back(range.station, choice.pointIndex);
-  }
-  EXPECT_EQ(visited, (std::vector<std::pair<double, int>>{
-                         {0, -2}, {0, -1}, {0, 0}, {0, 1}, {0, 2}, {20, 2}, {20, 1}, {20, 0}, {20, -1}, {20, -2}}));
+  EXPECT_EQ(Walk(range, AutoAdvancePattern::AcrossFromLeft, -2, [](double) { return kTwoASide; }),
+            (Visits{{0, -2}, {0, -1}, {0, 0}, {0, 1}, {0, 2}, {20, 2}, {20, 1}, {20, 0}, {20, -1}, {20, -2}}));
+}
+
+// Where the templates change, the walk turns round at the outermost point of the next station's templates: the
+// side's outermost point is staked again whether the templates there have fewer points or more.
+TEST(RoadAutoAdvancing, AcrossTheSectionItTurnsRoundAtTheOutermostPointOfTheNextStationsTemplates) {
+  const auto narrowing = [](double station) { return station < 10 ? kTwoASide : kOneASide; };
+  const auto widening = [](double station) { return station < 10 ? kOneASide : kTwoASide; };
+  StationRange range;
+  EXPECT_EQ(Walk(range, AutoAdvancePattern::AcrossFromLeft, -2, narrowing),
+            (Visits{{0, -2}, {0, -1}, {0, 0}, {0, 1}, {0, 2}, {20, 1}, {20, 0}, {20, -1}}));
+  range = {};
+  EXPECT_EQ(Walk(range, AutoAdvancePattern::AcrossFromLeft, -1, widening),
+            (Visits{{0, -1}, {0, 0}, {0, 1}, {20, 2}, {20, 1}, {20, 0}, {20, -1}, {20, -2}}));
+  range = {};
+  EXPECT_EQ(Walk(range, AutoAdvancePattern::AcrossFromRight, 2, narrowing),
+            (Visits{{0, 2}, {0, 1}, {0, 0}, {0, -1}, {0, -2}, {20, -1}, {20, 0}, {20, 1}}));
 }
 
 TEST(RoadAutoAdvancing, AlongTheRoadItMovesOnePointOverAtEachEnd) {
   StationRange range{.station = 0, .last = 40};
-  AutoAdvanceWalk advance(AutoAdvancePattern::AlongFromRight);
-  RoadStakeChoice choice{.pointIndex = 1};
-  std::vector<std::pair<double, int>> visited{{range.station, choice.pointIndex}};
-  while (advance.Advance(RoadStakeRing(choice, 1, 1), 20, [&](double delta) { return range.Step(delta); }) ==
-         AutoAdvanceWalk::Outcome::Moved) {
-    visited.emplace_back(range.station, choice.pointIndex);
-  }
-  EXPECT_EQ(visited, (std::vector<std::pair<double, int>>{
-                         {0, 1}, {20, 1}, {40, 1}, {40, 0}, {20, 0}, {0, 0}, {0, -1}, {20, -1}, {40, -1}}));
+  EXPECT_EQ(Walk(range, AutoAdvancePattern::AlongFromRight, 1, [](double) { return kOneASide; }),
+            (Visits{{0, 1}, {20, 1}, {40, 1}, {40, 0}, {20, 0}, {0, 0}, {0, -1}, {20, -1}, {40, -1}}));
 }
 
 }  // namespace

@@ -765,5 +765,37 @@ TEST_F(RoadStaking, NoHorizontalOffsetFromTheTopOfAKerbKeepsItsElevation) {
   });
 }
 
+// Across the section, the outermost point is staked again at the next station even where the template there has
+// fewer points: the zig-zag turns round on the side it reached, at the outermost point that the template has.
+TEST_F(RoadStaking, AutoAdvanceAcrossToANarrowerTemplateTurnsRoundOnTheSideItReached) {
+  CSurveyFileRecordLnxRoad narrowing = sample::StraightRoad("Narrowing");
+  CSurveyFileLnxTemplate lane = narrowing.m_templates[0];
+  lane.m_TemplateName = "LaneOnly";
+  lane.m_segments.resize(1);
+  narrowing.m_templates.push_back(lane);
+  // The shoulders end at 25.
+  narrowing.m_templateApplications.push_back(
+      {.m_Station = 25, .m_LeftSideName = "LaneOnly", .m_RightSideName = "LaneOnly"});
+  ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(narrowing), true));
+  RememberedStakingValues().autoAdvancePattern = 0;
+  StakeRoad([&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Narrowing");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
+    surveyor.Type({kStation, kRowEdit}, "0");
+    surveyor.Type(kInterval, "25");
+    surveyor.Check(kAutoAdvance);
+    surveyor.Click(kPointRight);
+    surveyor.Click(kPointRight);
+    ASSERT_EQ(surveyor.Text(kPointLabel), "Right 2: SH");
+    StakeWithRodAt({1004.5, 5000, 99.89});
+    // The rightmost point at 25 is the edge of pavement.
+    test::Surveyor::WaitUntil([&] { return surveyor.IsOpen(kSolutionPage); });
+    EXPECT_THAT(Wizard().m_designLocation, IsAt({1003.5, 5025, 99.93}, 1e-6));
+    EXPECT_EQ(Wizard().m_choice.pointIndex, 1);
+    surveyor.Cancel();
+  });
+}
+
 }  // namespace
 }  // namespace corvane

@@ -118,9 +118,26 @@ RingMove MoveRoadStakePointLeft(RoadStakeChoice& choice, int leftCount, int righ
   return move;
 }
 
-SectionRing RoadStakeRing(RoadStakeChoice& choice, int leftCount, int rightCount) {
-  return {.right = [&choice, leftCount, rightCount] { return MoveRoadStakePointRight(choice, leftCount, rightCount); },
-          .left = [&choice, leftCount, rightCount] { return MoveRoadStakePointLeft(choice, leftCount, rightCount); }};
+SectionRing RoadStakeWalkRing::Moves() {
+  return {.right = [this] { return Move(true); }, .left = [this] { return Move(false); }};
+}
+
+RingMove RoadStakeWalkRing::Move(bool right) {
+  const Counts counts = m_counts();
+  const RingMove move = right ? MoveRoadStakePointRight(m_choice, counts.left, counts.right)
+                              : MoveRoadStakePointLeft(m_choice, counts.left, counts.right);
+  if (move == RingMove::Wrapped) m_wrappedTo = right ? End::Left : End::Right;
+  return move;
+}
+
+void RoadStakeWalkRing::StationStepped() {
+  if (!m_wrappedTo) return;
+  const Counts counts = m_counts();
+  const bool left = *m_wrappedTo == End::Left;
+  m_choice.pointIndex = left ? -counts.left : counts.right;
+  // At the centreline under a horizontal offset, the end is the twin on that side.
+  m_choice.offsetLeft = left;
+  m_wrappedTo.reset();
 }
 
 }  // namespace corvane

@@ -4,7 +4,9 @@
 // point of a side counted outward, moved by a horizontal and a vertical offset. Section coordinates are the signed
 // offset from the centreline (right positive) and the height above the centreline's design elevation; metres.
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 #include "corvane/core/location.h"
 #include "corvane/jobdata/segments/segment.h"
@@ -59,7 +61,32 @@ struct RoadStakeSection {
 /// each side) and the right points. Nothing moves when neither template has points.
 RingMove MoveRoadStakePointRight(RoadStakeChoice& choice, int leftCount, int rightCount);
 RingMove MoveRoadStakePointLeft(RoadStakeChoice& choice, int leftCount, int rightCount);
-/// Both moves over the choice, for the automatic advance.
-[[nodiscard]] SectionRing RoadStakeRing(RoadStakeChoice& choice, int leftCount, int rightCount);
+/// The ring that the automatic advance walks over the choice: each move takes the point counts that `counts` gives
+/// then, those of the station the page is at. Where a move wrapped round, the walk steps the station and turns back
+/// one point; `StationStepped` first puts the point at the end of the new station's ring that the move wrapped to, so
+/// that turning back reaches the outermost point there, however many points its templates have.
+class RoadStakeWalkRing {
+ public:
+  struct Counts {
+    int left = 0;
+    int right = 0;
+  };
+  using CountsNow = std::function<Counts()>;
+
+  RoadStakeWalkRing(RoadStakeChoice& choice, CountsNow counts) : m_choice(choice), m_counts(std::move(counts)) {}
+
+  [[nodiscard]] SectionRing Moves();
+  /// After a station step of the walk.
+  void StationStepped();
+
+ private:
+  enum class End { Left, Right };
+
+  RingMove Move(bool right);
+
+  RoadStakeChoice& m_choice;
+  CountsNow m_counts;
+  std::optional<End> m_wrappedTo;
+};
 
 }  // namespace corvane

@@ -456,12 +456,18 @@ void CStakeRoad::SetAutoAdvanceLimits() {
 
 void CStakeRoad::AutoAdvance() {
   if (std::abs(m_autoStep - m_interval) >= kSameStep) m_autoStep = m_interval;
-  const int left = m_section ? m_section->LeftCount() : 0;
-  const int right = m_section ? m_section->RightCount() : 0;
   RoadStakeChoice& choice = m_wizard->m_choice;
   const RoadStakeChoice before = choice;
-  const AutoAdvanceWalk::Outcome outcome = m_advance.Advance(
-      RoadStakeRing(choice, left, right), m_autoStep, [this](double delta) { return StepStation(delta, false); });
+  // The ring is that of the section shown, which a station step moves on to the new station's.
+  RoadStakeWalkRing ring(choice, [this]() -> RoadStakeWalkRing::Counts {
+    if (!m_section) return {};
+    return {.left = m_section->LeftCount(), .right = m_section->RightCount()};
+  });
+  const AutoAdvanceWalk::Outcome outcome = m_advance.Advance(ring.Moves(), m_autoStep, [this, &ring](double delta) {
+    if (!StepStation(delta, false)) return false;
+    ring.StationStepped();
+    return true;
+  });
   if (outcome == AutoAdvanceWalk::Outcome::Exhausted) {
     // The last move may have reached another point, and a step held at the range's end worked it out: the page
     // shows the point just staked again.
