@@ -87,3 +87,48 @@ TEST(SpiralFigures, TraverseFromATsAndFromACs) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+/// Where an exit spiral ends: the heading from the CS turns by s/R - s^2/2RL towards the curve, integrated by
+/// Simpson's rule from the CS.
+CLocation IntegratedExitSpiral(const CLocation& cs, double direction, Turn turn, double radius, double length) {
+  constexpr int kSteps = 2000;
+  const double step = length / kSteps;
+  const double sign = turn == Turn::Left ? 1 : -1;
+  double x = 0;
+  double y = 0;
+  for (int i = 0; i <= kSteps; ++i) {
+    const double s = i * step;
+    const double weight = (i == 0 || i == kSteps) ? 1 : (i % 2 ? 4 : 2);
+    const double heading = direction + sign * (s / radius - s * s / (2 * radius * length));
+    x += weight * std::cos(heading);
+    y += weight * std::sin(heading);
+  }
+  return {cs.x + x * step / 3, cs.y + y * step / 3};
+}
+
+// From a CS the traverse ends where the exit spiral itself ends, and the tangent point is the CS's foot on the ST's
+// tangent, turning either way.
+TEST(SpiralFigures, TraverseFromACsEndsWhereTheExitSpiralEnds) {
+  const SpiralFigures spiral = *SolveSpiral(100, 100).figures;
+  const CLocation cs{1000, 1000, 50};
+  const double direction = 0.3;
+  for (const Turn turn : {Turn::Right, Turn::Left}) {
+    const SpiralTraverse traverse = TraverseSpiral(spiral, cs, direction, turn, false);
+    const CLocation st = IntegratedExitSpiral(cs, direction, turn, 100, 100);
+    EXPECT_THAT(traverse.end, LiesAt(st.x, st.y));
+    const double stTangent = direction + (turn == Turn::Left ? 0.5 : -0.5);
+    // The foot lies on the ST's tangent, square below the CS.
+    const double alongTangent =
+        (traverse.tangent.x - st.x) * std::sin(stTangent) - (traverse.tangent.y - st.y) * std::cos(stTangent);
+    EXPECT_NEAR(alongTangent, 0, 1e-6);
+    const double square =
+        (cs.x - traverse.tangent.x) * std::cos(stTangent) + (cs.y - traverse.tangent.y) * std::sin(stTangent);
+    EXPECT_NEAR(square, 0, 1e-6);
+  }
+}
+
+}  // namespace
+}  // namespace corvane
