@@ -345,7 +345,7 @@ void DrawPlacedCurve(CPreviewMapCtrl& map, const PlacedCurve& placed) {
   }
 }
 
-void ListSpiral(CResultListControl& results, const SpiralFigures& spiral) {
+void ListSpiral(CResultListControl& results, const SpiralFigures& spiral, const CLocation& where) {
   constexpr TextId kLengthLabel{1895};
   constexpr TextId kRadiusLabel{1506};
   constexpr TextId kKLabel{1323};
@@ -356,7 +356,7 @@ void ListSpiral(CResultListControl& results, const SpiralFigures& spiral) {
   for (const auto& [label, value] :
        {std::pair{kLengthLabel, spiral.length}, std::pair{kRadiusLabel, spiral.radius}, std::pair{kKLabel, spiral.k},
         std::pair{kPLabel, spiral.p}, std::pair{kXLabel, spiral.x}, std::pair{kYLabel, spiral.y}}) {
-    results.AddGridGroundDistanceLine(label, value, CLocation::InitNull());
+    results.AddGridGroundDistanceLine(label, value, where);
   }
   results.AddAngleLine(kAngleLabel, spiral.theta);
 }

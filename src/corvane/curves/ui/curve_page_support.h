@@ -99,8 +99,10 @@ void DrawLayoutLine(CPreviewMapCtrl& map, const CLocation& from, const CLocation
 /// The arc of a placed curve, its radius lines, its chord and, when it has a PI, its tangents.
 void DrawPlacedCurve(CPreviewMapCtrl& map, const PlacedCurve& placed);
 
-/// The elements of a spiral solution, from its length to its spiral angle.
-void ListSpiral(CResultListControl& results, const SpiralFigures& spiral);
+/// The elements of a spiral solution, from its length to its spiral angle; ground lengths are scaled at `where`, if
+/// given.
+void ListSpiral(CResultListControl& results, const SpiralFigures& spiral,
+                const CLocation& where = CLocation::InitNull());
 /// The spiral from its TS at the origin along grid east, turning right into the curve, with its tangent, its offset
 /// and its short tangent; as a result in the curve's colour, else thin behind what is laid out along it.
 void DrawSpiral(CPreviewMapCtrl& map, const SpiralFigures& spiral, bool asResult);

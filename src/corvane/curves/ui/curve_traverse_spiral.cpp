@@ -47,13 +47,6 @@ constexpr TextId kTangentPointName{1833};
 constexpr TextId kSameNames{2892};
 constexpr TextId kTangentAtStart{1848};
 constexpr TextId kTangentAtEnd{1500};
-constexpr TextId kLengthLabel{1895};
-constexpr TextId kRadiusLabel{1506};
-constexpr TextId kKLabel{1323};
-constexpr TextId kPLabel{2167};
-constexpr TextId kXLabel{5784};  // the texts that read "X" and "Y"
-constexpr TextId kYLabel{5783};
-constexpr TextId kAngleLabel{1503};
 
 constexpr double kDefaultUnits = 100.0;
 
@@ -193,13 +186,7 @@ void CCurveTraverseSpiral::Solve() {
     results->AddCoordinatesLines(LoadResourceString(endName), traverse.end);
     results->AddCoordinatesLines(LoadResourceString(kTangentPointName), traverse.tangent);
     results->AddBlankLine();
-    results->AddGridGroundDistanceLine(kLengthLabel, spiral.length, start);
-    results->AddGridGroundDistanceLine(kRadiusLabel, spiral.radius, start);
-    results->AddGridGroundDistanceLine(kKLabel, spiral.k, start);
-    results->AddGridGroundDistanceLine(kPLabel, spiral.p, start);
-    results->AddGridGroundDistanceLine(kXLabel, spiral.x, start);
-    results->AddGridGroundDistanceLine(kYLabel, spiral.y, start);
-    results->AddAngleLine(kAngleLabel, spiral.theta);
+    ListSpiral(*results, spiral, start);
   }
 
   RenewStoreNames(Job().Document(), points);
