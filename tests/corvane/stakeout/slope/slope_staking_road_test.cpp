@@ -268,6 +268,22 @@ TEST_F(RoadSlopeStaking, AStationWithoutAnElevationIsRefusedUnlessTheReadingsAre
   }
 }
 
+// A setup made horizontal only on a station with an elevation passes the road page, which asks only for the
+// station's elevation; the measuring page refuses to measure under it, as the rod would have no height to solve.
+TEST_F(RoadSlopeStaking, UnderAHorizontalOnlySetupTheMeasuringPageSaysThatSlopesNeedElevations) {
+  constexpr TextId kSetupWithoutElevations{3907};
+  job.Occupy("STN", {}, SetupFlag::HorizontalOnly);
+  StakeFromTheMenu(kRoadSlopeStaking, kPickRoadPage, [&] {
+    PickRoadAndStation("50");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kGunPage));
+    surveyor.ExpectMessage(kSetupWithoutElevations);
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kVerticalResult), "---");
+    surveyor.Cancel();
+  });
+}
+
 // The road is 200 long, so its station list holds at most 10,000 steps of 0.02; a station a millimetre outside the
 // road is off it.
 TEST_F(RoadSlopeStaking, NextRefusesAnIntervalTooSmallForTheRoadAndAStationJustOffIt) {

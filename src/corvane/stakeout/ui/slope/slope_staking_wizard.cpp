@@ -796,6 +796,18 @@ void SlopeStakingMeasuringPage<InstrumentPage>::StoreSideshot() {
 }
 
 template <class InstrumentPage>
+void SlopeStakingMeasuringPage<InstrumentPage>::OnMeasure() {
+  if (!this->UpdateData()) return;
+  // The station page and the road page have let the setup through, but a setup made horizontal only, or one chosen
+  // since, gives the rod no height to solve a slope with.
+  if (IsConventional() && this->m_wizard.Job().Setup().IsHorizontalOnlySetup()) {
+    MessageBoxById(kSetupWithoutElevations);
+    return;
+  }
+  InstrumentPage::OnMeasure();
+}
+
+template <class InstrumentPage>
 void SlopeStakingMeasuringPage<InstrumentPage>::OnSlopeChoice() {
   // A new slope is solved without reading the target again.
   const bool held = std::exchange(this->m_holdTargetExchange, true);

@@ -159,6 +159,8 @@ class SlopeStakingMeasuringPage : public SlopeStakingDisplay<InstrumentPage> {
   void OnSlopeChoice() override;
   /// Another target chosen on the instrument may come with another distance-meter mode, which the button shows.
   bool OnInstrumentMessage(Param code, Param value) override;
+  /// A slope is staked from the rod's height: a setup that gives none is refused before anything is measured.
+  void OnMeasure() override;
 
  private:
   /// Stores the measured rod as an ordinary sideshot, whatever it is against the slopes.
