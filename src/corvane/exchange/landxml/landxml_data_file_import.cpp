@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
@@ -59,6 +61,15 @@ bool Apart(const CLocation& a, const CLocation& b) {
 
 QString StationLine(TextId label, double station) {
   return Format("%s %s", LoadResourceString(label), FormatStation(station));
+}
+
+/// Whether a grade surface of the file is graded from the alignment, which then keeps its geometry and profile. Grade
+/// surfaces stand in a grade model, so they are looked for at any depth; the name is compared as it stands, never put
+/// into a query.
+bool IsGradedAlignment(const CLandXML& document, const QString& name) {
+  const std::vector<CXMLElement> surfaces = document.SelectNodes(QStringLiteral("//GradeSurface"));
+  return std::ranges::any_of(
+      surfaces, [&](const CXMLElement& surface) { return surface.GetAttributeText("alignmentRef") == name; });
 }
 
 }  // namespace
@@ -346,8 +357,7 @@ std::unique_ptr<CPolyRecord> CVDataFileLoadXML::BuildPolyline(const QString& nam
   LineMode mode = geometry.CheckComponentPoints() ? LineMode::Points : LineMode::Geometry;
   if (linked) {
     if (mode == LineMode::Geometry) mode = LineMode::Vertices;
-  } else if (!name.contains(u'"') &&
-             m_document->SelectSingleNode(QStringLiteral(R"(GradeSurface[@alignmentRef="%1"])").arg(name))) {
+  } else if (IsGradedAlignment(*m_document, name)) {
     mode = LineMode::Geometry;
   }
   std::unique_ptr<CPolyRecord> polyline = mode == LineMode::Geometry && alignment

@@ -9,6 +9,8 @@
 #include "corvane/exchange/landxml/landxml_document.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/record_database.h"
 #include "platform/ui/theme.h"
 #include "support/program/job_builder.h"
 #include "support/program/job_lines.h"
@@ -180,6 +182,49 @@ TEST(LandXmlWizards, TheLinesThroughAnOverwrittenPointFollowItsNewPosition) {
     test::ExpectLine(*GetJobDocument(), "Kerb", {"20", "21"}, {vertex, {2050, 3050, 10}});
     ASSERT_TRUE(JobLifeCycle(*GetJobDocument()).OpenJob(GetJobDocument()->GetJobFilePath()));
     test::ExpectLine(*GetJobDocument(), "Kerb", {"20", "21"}, {vertex, {2050, 3050, 10}});
+  }
+}
+
+// An alignment that a grade surface of the file is graded from keeps its geometry and its profile, also when its
+// elements name the file's points, which otherwise make it a line through those points. Grade surfaces stand in the
+// file's grade model.
+TEST(LandXmlWizards, AnAlignmentOfAGradeSurfaceKeepsItsProfileInTheReopenedJob) {
+  test::RunningProgram program;
+  const struct {
+    const char* grading;
+    bool alignment;
+  } cases[] = {{R"(<GradeModel name="Site"><GradeSurface name="Pad" alignmentRef="Main"/></GradeModel>)", true},
+               {R"(<GradeModel name="Site"><GradeSurface name="Pad" alignmentRef="Other"/></GradeModel>)", false}};
+  for (const auto& [grading, alignment] : cases) {
+    SCOPED_TRACE(grading);
+    program.StartWithNewJob(alignment ? "Graded" : "Ungraded");
+    const QString file = QDir(QFileInfo(GetJobDocument()->GetJobFilePath()).path()).filePath("design.xml");
+    test::WriteFile(file, QString(R"(<?xml version="1.0"?><LandXML version="1.0"><Units><Metric linearUnit="meter"
+        areaUnit="squareMeter" volumeUnit="cubicMeter" temperatureUnit="celsius" pressureUnit="HPA"/></Units>
+        <CgPoints><CgPoint name="P1">5000 2000</CgPoint><CgPoint name="P2">5100 2000</CgPoint></CgPoints>
+        <Alignments name="Roads"><Alignment name="Main" length="100" staStart="0">
+          <CoordGeom><Line><Start pntRef="P1"/><End pntRef="P2"/></Line></CoordGeom>
+          <Profile><ProfAlign name="FG"><PVI>0 50</PVI><PVI>100 52</PVI></ProfAlign></Profile>
+        </Alignment></Alignments>%1</LandXML>)")
+                              .arg(grading)
+                              .toUtf8());
+    Import(program, file, [&] {
+      program.Next();
+      program.Expect(DialogId{20549}, [&] { program.Cancel(); });
+      program.Finish();
+    });
+    ASSERT_TRUE(JobLifeCycle(*GetJobDocument()).OpenJob(GetJobDocument()->GetJobFilePath()));
+    std::vector<const CPolyRecord*> lines;
+    for (CRecord* record : GetJobDocument()->GetRecordDatabase().Records(RecordKind::Polyline)) {
+      if (const CPolyRecord* line = AsPolyline(record)) lines.push_back(line);
+    }
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(lines[0]->IsAlignmentRecord(), alignment);
+    if (!alignment) continue;
+    // Half way along the 2 % grade from 50 m.
+    const auto at = lines[0]->ElevationAtStation(50);
+    ASSERT_TRUE(at);
+    EXPECT_NEAR(at->elevation, 51, 1e-6);
   }
 }
 
