@@ -12,6 +12,7 @@
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
+#include "corvane/setup/smart_target_store.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
 #include "corvane/stakeout/ui/surface/surface_stake_wizard.h"
 #include "corvane/surfaces/dtm.h"
@@ -19,6 +20,8 @@
 #include "corvane/surfaces/job_surfaces.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/small_icon.h"
+#include "framework/ui/dialog.h"
+#include "instruments/messages.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/stakeout_records.h"
 #include "platform/system/clock.h"
@@ -378,6 +381,29 @@ TEST_F(TrackedSurfaceStaking, TheInstrumentsStatusIsShownAsItGivesItAlsoWhenEmpt
       EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kInstrumentStatus) == status; }))
           << "shows " << surveyor.Text(kInstrumentStatus).toStdString();
     }
+    surveyor.Cancel();
+  });
+}
+
+// A target of another kind while the page tracks sends the instrument its settings again, once for each change, also
+// when the surveyor goes back from measuring without a reflector to the prism.
+TEST_F(TrackedSurfaceStaking, ATargetOfAnotherKindWhileTrackingSendsTheSettingsOncePerChange) {
+  const test::FastClock clock(10);
+  instrument.SetCaps(InstCaps::ExchangesSettings);
+  ASSERT_TRUE(job.GetCurrentSetup().GetTargetStore().SelectTargetOfType(TargetTypes::Reflectorless));
+  WalkTo({1020, 1030, 10.4});
+  StakeSurface(surveyor, [&] {
+    surveyor.Choose({kSurface, kSurfaceList}, "Level");
+    surveyor.Next();
+    ASSERT_FALSE(surveyor.IsVisible(kMeasure)) << "the page tracks";
+    const int before = instrument.Count("SendSettingsToInstrument");
+    // The program offers each instrument event to the screens that asked for them.
+    for (const TargetTypes type : {TargetTypes::Prism, TargetTypes::Prism, TargetTypes::Reflectorless}) {
+      for (const WindowHandle window : CDialogCE::GetAppWindows()) {
+        std::ignore = platform::SendMessage(window, InstrumentAutoMessage(), InstrumentEvent::TargetChanged, type);
+      }
+    }
+    EXPECT_EQ(instrument.Count("SendSettingsToInstrument") - before, 2);
     surveyor.Cancel();
   });
 }

@@ -267,6 +267,8 @@ bool CStakeDTMCLShotDlg::IsPageAvailable(bool /*forward*/) {
   m_tracking = false;
   ShowCentreLineTab();
   m_pointName = m_wizard.m_pointName;
+  // Changes are counted from the target in use now, so that one to any other kind, the prism included, is seen.
+  m_targetType = m_wizard.Job().Setup().GetCurrentTargetType();
   m_status = GetCurrentSetupText(m_wizard.Job().Setup(), false);
   m_solution.Clear();
   m_shot = CShotData(kShotEverything);
@@ -311,7 +313,7 @@ bool CStakeDTMCLShotDlg::CanCloseAll(bool opening) {
 bool CStakeDTMCLShotDlg::OnInstrumentMessage(Param code, Param value) {
   if (code.As<int>() != kTargetChanged) return false;
   if (!m_tracking) m_targetRow.UpdateData(false);
-  const int type = value.As<int>();
+  const auto type = value.As<TargetTypes>();
   if (Can(InstCaps::ExchangesSettings) && type != m_targetType && m_timer.IsRunning()) {
     const CWaitCursor wait;
     iSendSettingsToInstrument(iGetInstrument());

@@ -117,7 +117,7 @@ class CStakeDTMCLShotDlg : public CWizardCEPage {
   QString m_pointName;
   QString m_description;
   QString m_status;
-  int m_targetType = 0;
+  TargetTypes m_targetType = TargetTypes::Unknown;
   bool m_trackingCapable = false;
   bool m_tracking = false;
   IconId m_shownIcon;
