@@ -4,12 +4,15 @@
 
 #include "framework/angles.h"
 #include "framework/lengths.h"
+#include "framework/packed_angles.h"
 #include "instruments/library_settings.h"
 
 namespace instruments {
 namespace {
 
 constexpr double kFeetPerYard = 3;
+constexpr double kStepsPerUnit = 10'000;
+constexpr double kGonsPerTurn = 400;
 
 double MetresPerDistanceUnit() {
   switch (GetLibrarySettings().m_distanceUnit) {
@@ -38,6 +41,13 @@ double RadiansToAngleUnit(double radians) {
 
 double RadiansToSignedAngleUnit(double radians) {
   return UsesGons() ? radians / kRadiansPerGon : RadiansToSignedDms(radians);
+}
+
+double AngleUnitSteps(double radians) {
+  const double reduced = mod2PI(radians);
+  if (!UsesGons()) return std::round(RoundPackedDms(DegreesToDms(RadiansToDegrees(reduced)), 0) * kStepsPerUnit);
+  const double steps = std::round(reduced / kRadiansPerGon * kStepsPerUnit);
+  return steps >= kGonsPerTurn * kStepsPerUnit ? 0 : steps;
 }
 
 double DistanceToMetres(double distance) {

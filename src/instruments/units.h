@@ -24,6 +24,10 @@ inline constexpr double kRadiansPerGon = std::numbers::pi / 200;
 /// Converts to the library's distance unit from the one that `unit` names by its first letter: metres, feet or yards.
 [[nodiscard]] double ConvertDistanceByUnitLetter(double distance, const QString& unit);
 
+/// An angle as many instruments take it: ten-thousandths of the library's unit, gons or packed degrees rounded to the
+/// whole second, within one turn, so that a hair below a full turn is 0 as the packed degrees' carries make it.
+[[nodiscard]] double AngleUnitSteps(double radians);
+
 /// Whether two directions, in radians, differ by no more than the tolerance, whichever way round is shorter.
 [[nodiscard]] bool AngleWithinTolerance(double first, double second, double tolerance);
 

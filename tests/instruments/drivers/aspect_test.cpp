@@ -584,6 +584,18 @@ TEST_F(AspectTest, FlippingTurnsBothAxes) {
   EXPECT_TRUE(wire.Commands().contains("WG,26=280.0000"));
 }
 
+// A hair below a full turn, as a turn to a backsight on a zeroed circle can be, is 0 gon: 400 is no reading.
+TEST_F(AspectTest, ATurnToAHairBelowAFullTurnInGonsGoesOutAsZero) {
+  Aspect10Wire wire;
+  iSetAngleUnits(AngleUnit::Gons);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iTurnTo(wire, 2 * kPi - 3e-15, kPi / 2));
+  test::FinishAsyncOperation(wire);
+  EXPECT_TRUE(wire.Commands().contains("WG,27=0.0000")) << wire.Received().toStdString();
+  EXPECT_TRUE(wire.Commands().contains("WG,26=100.0000"));
+  iSetAngleUnits(AngleUnit::Degrees);
+}
+
 TEST_F(AspectTest, WithoutTheMotorsNothingTurns) {
   Aspect10Wire still({"TurnMotor=0"});
   if (iTurnTo(still, 0, kPi / 2)) {

@@ -581,7 +581,7 @@ bool CAspect4::ReadCondition(bool& result) {
 
 bool CAspect4::SetCircle(double horizontalAngle) {
   PurgePort(*this);
-  const QString digits = Format("%07.0lf", NikonAngleValue(horizontalAngle));
+  const QString digits = Format("%07.0lf", AngleUnitSteps(horizontalAngle));
   if (!SendPacket("!HAN" + digits.toLatin1(), kCommandTimeout)) return false;
   Clock::Sleep(kGuideLightSettle);
   if (!SendPacket("$HAN", kCommandTimeout)) return false;
@@ -638,7 +638,7 @@ InstStakeout CAspect4::SendStakeoutData(const CStakeoutData& data) {
                                    DistanceField(data.m_stationEasting, kCoordinateWidth),
                                    DistanceField(data.m_stationNorthing, kCoordinateWidth),
                                    DistanceField(data.m_stationElevation, kCoordinateWidth));
-    const long long angle = IsSet(data.m_horizontalAngle) ? Truncated(NikonAngleValue(data.m_horizontalAngle)) : 0;
+    const long long angle = IsSet(data.m_horizontalAngle) ? Truncated(AngleUnitSteps(data.m_horizontalAngle)) : 0;
     const QString target =
         Format("!SOD%s %s %s", DistanceField(data.m_verticalDistance, kDistanceWidth),
                QString::number(angle).rightJustified(8, '0'), DistanceField(data.m_horizontalDistance, kDistanceWidth));

@@ -1,7 +1,7 @@
 #include "instruments/drivers/aspect/aspect_common.h"
 
 #include "framework/text/resource_strings.h"
-#include "instruments/drivers/nikon/nikon_frames.h"
+#include "instruments/units.h"
 #include "platform/text/format.h"
 
 namespace instruments {
@@ -27,7 +27,7 @@ std::vector<ModelChoice> AspectModelChoices(const CInstrument& instrument) {
 
 QString AspectLabelAngle(double radians) {
   constexpr double kWireScale = 10'000;
-  return Format("%.4lf", NikonAngleValue(radians) / kWireScale);
+  return Format("%.4lf", AngleUnitSteps(radians) / kWireScale);
 }
 
 }  // namespace instruments

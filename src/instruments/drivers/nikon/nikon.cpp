@@ -7,6 +7,7 @@
 #include "instruments/drivers/driver_settings.h"
 #include "instruments/messages.h"
 #include "instruments/port_io.h"
+#include "instruments/units.h"
 #include "instruments/worker.h"
 #include "platform/files/bytes.h"
 #include "platform/system/clock.h"
@@ -394,7 +395,7 @@ bool CNikon::ShootRecordMode(CShotData& shot) {
 
 bool CNikon::SetCircle(double horizontalAngle) {
   PurgePort(*this);
-  const QByteArray value = Format("%07.0lf", NikonAngleValue(horizontalAngle)).toLatin1();
+  const QByteArray value = Format("%07.0lf", AngleUnitSteps(horizontalAngle)).toLatin1();
   if (!SendNikonCommand("!HAN" + value)) return false;
   Clock::Sleep(250ms);
   if (!SendNikonCommand("$HAN")) return false;
@@ -428,7 +429,7 @@ InstStakeout CNikon::SendStakeoutData(const CStakeoutData& data) {
   const auto send = [this](const QString& command) { return SendNikonCommand(command.toLatin1()); };
   // Like a length, a circle reading that is not given goes as 0.
   const long long circle =
-      IsSet(data.m_horizontalAngle) ? static_cast<long long>(NikonAngleValue(data.m_horizontalAngle)) : 0;
+      IsSet(data.m_horizontalAngle) ? static_cast<long long>(AngleUnitSteps(data.m_horizontalAngle)) : 0;
 
   bool sent = model >= kReflectiveTarget && model <= kNivo;
   if (sent && data.OnlyHasHR()) {

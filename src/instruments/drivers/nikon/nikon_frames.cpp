@@ -5,8 +5,6 @@
 
 #include <QRegularExpression>
 
-#include "framework/angles.h"
-#include "framework/packed_angles.h"
 #include "instruments/library_settings.h"
 #include "instruments/units.h"
 #include "platform/text/format.h"
@@ -67,14 +65,6 @@ NikonValues ReadNikonValues(const QString& reply) {
   if (horizontal) values.m_horizontalAngle = AngleToRadians(*horizontal / kAngleScale);
   if (const auto zenith = ValueAfter(reply, "VA")) values.m_zenithAngle = AngleToRadians(*zenith / kAngleScale);
   return values;
-}
-
-double NikonAngleValue(double radians) {
-  constexpr double kWireScale = 10'000;
-  const double reduced = mod2PI(radians);
-  const double value =
-      UsesGons() ? reduced / kRadiansPerGon : RoundPackedDms(DegreesToDms(RadiansToDegrees(reduced)), 0);
-  return std::round(value * kWireScale);
 }
 
 long long NikonStakeoutLength(double metres) {

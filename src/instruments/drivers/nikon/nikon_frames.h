@@ -32,9 +32,6 @@ struct NikonValues {
 /// library's angle unit times 100000.
 [[nodiscard]] NikonValues ReadNikonValues(const QString& reply);
 
-/// The circle reading as the instrument takes it: gons or packed degrees, rounded to whole seconds, times 10000.
-[[nodiscard]] double NikonAngleValue(double radians);
-
 /// A length in the stakeout form: ten-thousandths of a metre, or thousandths of the library's foot. An unset length,
 /// such as the elevation of a station without one, is 0.
 [[nodiscard]] long long NikonStakeoutLength(double metres);

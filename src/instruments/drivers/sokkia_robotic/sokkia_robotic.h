@@ -131,7 +131,6 @@ class CSokkiaRobotic : public CInstrument {
   bool SearchAfterTurn();
   bool SearchWith(const QString& command);
   bool TurnToAngles(double horizontalAngle, double zenithAngle, bool wasLocked);
-  [[nodiscard]] double AngleValue(double radians) const;
 
   Guarded<SokkiaRoboticSettings> m_settings;
   std::array<CEdmMode, kEdmModeCount> m_edmModes;

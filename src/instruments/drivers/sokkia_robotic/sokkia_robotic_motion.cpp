@@ -1,7 +1,6 @@
 #include <cmath>
 
 #include "framework/angles.h"
-#include "framework/packed_angles.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
@@ -21,22 +20,10 @@ constexpr auto kShotTimeout = 30'000ms;
 constexpr auto kFreshLock = 1000ms;
 constexpr int kLockedState = 5;
 constexpr TextId kNotWithCable{1477};
-/// Angles in gons go out to a ten-thousandth.
-constexpr double kGonSteps = 10'000;
-constexpr double kGonsPerTurn = 400;
+/// The angles go out in ten-thousandths of the library's unit.
+constexpr double kStepsPerUnit = 10'000;
 
 }  // namespace
-
-double CSokkiaRobotic::AngleValue(double radians) const {
-  const double reduced = mod2PI(radians);
-  if (UsesGons()) {
-    // In the instrument's steps; a hair below a full turn is a full turn, which the instrument knows as 0, as the
-    // packed degrees' carries make it.
-    const double gons = std::round(reduced / kRadiansPerGon * kGonSteps) / kGonSteps;
-    return gons >= kGonsPerTurn ? 0 : gons;
-  }
-  return RoundPackedDms(DegreesToDms(RadiansToDegrees(reduced)), 0);
-}
 
 bool CSokkiaRobotic::Shoot(CShotData& shot) {
   if (m_joystickTurning) return false;
@@ -158,9 +145,7 @@ bool CSokkiaRobotic::Turn(InstTurn direction, int /*speed*/, InstTurnStep /*step
 
 bool CSokkiaRobotic::TurnToAngles(double horizontalAngle, double zenithAngle, bool wasLocked) {
   if (!StopStatusStream(kStreamStopTimeout)) return false;
-  constexpr double kWireScale = 10'000;
-  const QString command = Format("*DHA%07.0lfVA%07.0lf", std::round(AngleValue(horizontalAngle) * kWireScale),
-                                 std::round(AngleValue(zenithAngle) * kWireScale));
+  const QString command = Format("*DHA%07.0lfVA%07.0lf", AngleUnitSteps(horizontalAngle), AngleUnitSteps(zenithAngle));
   if (!SendSearchParameters(0) || !SendCommandWaitReply(command, true, true, 5000ms, 20'000ms, 0) ||
       (wasLocked && !SearchAfterTurn())) {
     StartStatusStream(false);
@@ -189,7 +174,7 @@ bool CSokkiaRobotic::FlipScope() {
 
 bool CSokkiaRobotic::SetCircle(double horizontalAngle) {
   if (!IsLinkAvailable() && !SmartConnect()) return false;
-  const double value = AngleValue(horizontalAngle);
+  const double value = AngleUnitSteps(horizontalAngle) / kStepsPerUnit;
   const bool wasLocked = IsLocked();
   if (!Stop() || !StopStatusStream(kStreamStopTimeout)) return false;
   if (!SendSearchParameters(0)) {
