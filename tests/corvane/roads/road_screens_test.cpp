@@ -16,6 +16,7 @@
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/format/number_format.h"
+#include "corvane/format/unit_names.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/record_database.h"
@@ -820,6 +821,48 @@ TEST_F(RoadScreens, TheElementListsLabelEveryLengthAndTheKFactor) {
       // From the end of the parabola at 120 to the point at 200.
       EXPECT_EQ(values(3), length + FormatDistance(80) + " m");
       surveyor.Picture("road_vertical_elements");
+      surveyor.Cancel();
+    });
+    surveyor.ExpectMenu(kViewVertical);
+    surveyor.Click(kCommands);
+    surveyor.Cancel();
+  });
+}
+
+// Across two station equations the horizontal list gives each station as shown in its zone, the vertical list
+// without zones; in a job in US survey feet the K factor is in feet. Worked by hand: the straight ends at internal
+// 200, 80 past the second equation at 120 whose ahead station is 500, so 580 in zone 3; K 30 m is 30 x 3937 / 1200
+// = 98.425 US ft.
+TEST_F(RoadScreens, TheElementListsShowStationsInTheirZonesAndTheKFactorInTheJobsUnit) {
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  CSurveyFileRecordLnxRoad road = sample::StraightRoad("Zones");
+  road.m_stationEquations = {{.m_BackStation = 50, .m_AheadStation = 100, .m_InternalStation = 50},
+                             {.m_BackStation = 170, .m_AheadStation = 500, .m_InternalStation = 120}};
+  CSurveyFileLnxVertAlignSeg& crest = road.m_verticalElements[1];
+  crest.m_Type = LnxVerticalType::Arc;
+  crest.m_Radius = 3000;
+  crest.m_Length = 60;
+  crest.m_KFactor = 30;
+  crest.m_StartPoint = {70, 100};
+  crest.m_EndPoint = {130, 100.6};
+  Store(road);
+  const auto cell = [&](int row, int column) {
+    const auto* list = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kElements));
+    return list ? list->GetItemText(row, column) : QString();
+  };
+  ViewRoad("Zones", [&] {
+    surveyor.Expect(kElementsLayout, [&] {
+      EXPECT_EQ(cell(1, 1), FormatStation(0) + ":1");
+      EXPECT_EQ(cell(1, 2), FormatStation(580) + ":3");
+      surveyor.Cancel();
+    });
+    surveyor.ExpectMenu(kViewHorizontal);
+    surveyor.Click(kCommands);
+    surveyor.Expect(kElementsLayout, [&] {
+      EXPECT_EQ(cell(2, 1), FormatStation(100)) << "no zone in the vertical list";
+      EXPECT_TRUE(cell(2, 5).endsWith("K:98.425000" + GetDistanceUnitSuffix())) << cell(2, 5).toStdString();
+      // From the end of the arc at 130 to the point at 200.
+      EXPECT_EQ(cell(3, 5), "Length:" + FormatDistance(70, {.withUnit = true}));
       surveyor.Cancel();
     });
     surveyor.ExpectMenu(kViewVertical);
