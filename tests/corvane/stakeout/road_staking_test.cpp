@@ -87,9 +87,9 @@ class RoadStaking : public StakeWizardTest {
     RememberedStakingValues().showResults = false;
   }
 
-  void PickRoad() {
+  void PickRoad(const QString& name = "Main") {
     ASSERT_TRUE(surveyor.IsOpen(kPickRoadPage));
-    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Choose({kRoadChoice, kRoadList}, name);
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
   }
@@ -222,9 +222,7 @@ TEST_F(RoadStaking, ATemplateNamedButNotInTheFileHidesNoTemplateStationAfterIt) 
   ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(road), true));
   StakeRoad([&] {
     ASSERT_TRUE(surveyor.IsOpen(kPickRoadPage));
-    surveyor.Choose({kRoadChoice, kRoadList}, "Kerbed");
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
+    PickRoad("Kerbed");
     surveyor.Type(kInterval, "30");
     surveyor.Type({kStation, kRowEdit}, "120");
     const CRoadRecord* kerbed = GetJobRoads(job).FindNamed("Kerbed");
@@ -745,9 +743,7 @@ TEST_F(RoadStaking, NoHorizontalOffsetFromTheTopOfAKerbKeepsItsElevation) {
   };
   ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(kerbed), true));
   StakeRoad([&] {
-    surveyor.Choose({kRoadChoice, kRoadList}, "Kerbed");
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
+    PickRoad("Kerbed");
     surveyor.Type({kStation, kRowEdit}, "50");
     surveyor.Click(kPointRight);
     surveyor.Click(kPointRight);
@@ -779,9 +775,7 @@ TEST_F(RoadStaking, AutoAdvanceAcrossToANarrowerTemplateTurnsRoundOnTheSideItRea
   ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(narrowing), true));
   RememberedStakingValues().autoAdvancePattern = 0;
   StakeRoad([&] {
-    surveyor.Choose({kRoadChoice, kRoadList}, "Narrowing");
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
+    PickRoad("Narrowing");
     surveyor.Type({kStation, kRowEdit}, "0");
     surveyor.Type(kInterval, "25");
     surveyor.Check(kAutoAdvance);

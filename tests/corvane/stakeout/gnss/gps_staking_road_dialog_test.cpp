@@ -155,13 +155,8 @@ TEST_F(GpsRoadStaking, TheRoverStandsInTheSectionAsFarAcrossAsItIsFromTheStakedS
 
 // On a road with a station equation the section names the staked station as the road page shows it, in its zone.
 TEST_F(GpsRoadStaking, OnARoadWithAStationEquationTheSectionNamesTheStationInItsZone) {
-  const CLocation here = RoverGrid();
-  CSurveyFileRecordLnxRoad zoned = sample::StraightRoad("Zoned");
-  const double east = here.x - 3;
-  const double north = here.y - 50;
-  zoned.m_HAL_StartPoint = {.north = north, .east = east};
-  zoned.m_horizontalElements[0].m_StartCoordinate = {.north = north, .east = east};
-  zoned.m_horizontalElements[0].m_EndCoordinate = {.north = north + 200, .east = east};
+  // Placed as the fixture's road is.
+  CSurveyFileRecordLnxRoad zoned = sample::StraightRoad("Zoned", centreline.Add({0, -50, 0}));
   // From 20 on the road is stationed from 1000: the point 50 m along is 1030 in the second zone.
   zoned.m_stationEquations = {{.m_BackStation = 20, .m_AheadStation = 1000, .m_InternalStation = 20}};
   ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(zoned), true));
@@ -187,7 +182,7 @@ TEST_F(GpsRoadStaking, OnARoadWithAStationEquationTheSectionNamesTheStationInIts
       surveyor.Cancel();
     });
     surveyor.Next();
-    EXPECT_THAT(Wizard().m_designLocation, IsAt({here.x + 0.5, here.y, 99.93}, 1e-6)) << "50 m along the road";
+    EXPECT_THAT(Wizard().m_designLocation, IsAt(centreline.Add({3.5, 0, -0.07}), 1e-6)) << "50 m along the road";
     surveyor.Cancel();
   });
 }
