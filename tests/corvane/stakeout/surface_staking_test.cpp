@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include <QLabel>
+#include <QTest>
 
 #include "corvane/document/job_polylines.h"
 #include "corvane/frame/command_table.h"
@@ -381,6 +382,35 @@ TEST_F(TrackedSurfaceStaking, TheInstrumentsStatusIsShownAsItGivesItAlsoWhenEmpt
       EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kInstrumentStatus) == status; }))
           << "shows " << surveyor.Text(kInstrumentStatus).toStdString();
     }
+    surveyor.Cancel();
+  });
+}
+
+// The larger view of the small map covers the page: the rod is not followed under it, and is again once it closes.
+TEST_F(TrackedSurfaceStaking, TheLargerMapPausesTheTrackingUntilItCloses) {
+  constexpr DialogId kPreview{1865};
+  constexpr ControlId kMapControl{578};
+  const test::FastClock clock(10);
+  WalkTo({1020, 1030, 10.4});
+  StakeSurface(surveyor, [&] {
+    surveyor.Choose({kSurface, kSurfaceList}, "Level");
+    surveyor.Next();
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kCutFill) == "0.400"; }));
+    bool opened = false;
+    surveyor.Expect(kPreview, [&] {
+      opened = true;
+      WalkTo({1025, 1030, 10.1});
+      const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+      while (std::chrono::steady_clock::now() < until) test::Surveyor::Settle();
+      surveyor.CloseWindow();
+    });
+    auto* map = dynamic_cast<QWidget*>(surveyor.Find(kMapControl));
+    ASSERT_TRUE(map);
+    QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(map->width() - 3, 3));
+    test::Surveyor::Settle();
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(surveyor.Text(kCutFill), "0.400") << "not followed under the larger map";
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kCutFill) == "0.100"; }));
     surveyor.Cancel();
   });
 }
