@@ -298,5 +298,61 @@ TEST(Instruments, TheSimpleShotScreenStopsShowingTheLockOnceTheInstrumentsLinkIs
   program.RunCommand(kSimpleShot);
 }
 
+// A laser pointer switched on at the instrument's keys: the simple shot screen's button, which asks for the state it
+// does not show, asks for it on, finds it on already and shows it so, and its next press switches it off.
+TEST(Instruments, TheSimpleShotScreensLaserButtonSwitchesOffAPointerSwitchedOnAtTheInstrument) {
+  using namespace instruments::marlin_fakes;
+  constexpr ControlId kSimpleShot{33268};
+  constexpr DialogId kSimpleShotLayout{20907};
+  constexpr ControlId kLaserIcon{3504};
+  constexpr IconId kLaserOn{20935};
+  constexpr IconId kLaserOff{20960};
+  const QString device = "/dev/bus/usb/001/009";
+
+  test::RunningProgram program;
+  program.StartWithNewJob("The laser pointer");
+  test::ScriptedUsbHost bus;
+  bus.Plug(device, UsbInstrument());
+  const DataEvents events(bus, device, 0, false, IMSTATE_IDLE, true);
+  test::WiredInstrument cable(instruments::brand::kMarlin, instruments::aspect::kMarlinModel);
+  ASSERT_TRUE(test::Eventually([&] { return instruments::iSmartDetect(cable); })) << "never connected";
+  bool levelled = false;
+  program.Expect(instruments::DialogId{5070}, [&] {
+    program.Check(ControlId{5095}, false);
+    program.Cancel();
+    levelled = true;
+  });
+  ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return levelled; }));
+
+  const auto shows = [&](IconId icon) {
+    const auto* laser = dynamic_cast<const PushButton*>(program.Find(kLaserIcon));
+    return laser && laser->isVisible() && laser->GetIcon().cacheKey() == LoadIcon(icon).cacheKey();
+  };
+  // How often the instrument was told to switch its pointer off.
+  const auto switchedOff = [&] {
+    int count = 0;
+    for (const QByteArray& transfer : bus.Received(device)) {
+      instruments::SNPMsg message;
+      if (!message.ReadMessage(transfer) || message.GetFlags() != kFunctionFlags) continue;
+      instruments::FIMessage request;
+      request.SetBytes(message.GetData());
+      if (request.GetIdentifier() == instruments::F_SET_LASER_POINTER && request.GetPayload() == QByteArray(1, 0)) {
+        ++count;
+      }
+    }
+    return count;
+  };
+  program.Expect(kSimpleShotLayout, [&] {
+    program.Click(kLaserIcon);
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return shows(kLaserOn); })) << "the pointer is on";
+    const int before = switchedOff();
+    program.Click(kLaserIcon);
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return switchedOff() > before; })) << "never switched off";
+    EXPECT_TRUE(shows(kLaserOff));
+    program.CloseWindow();
+  });
+  program.RunCommand(kSimpleShot);
+}
+
 }  // namespace
 }  // namespace corvane

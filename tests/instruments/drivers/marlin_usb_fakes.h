@@ -19,6 +19,8 @@ inline constexpr std::uint8_t kNewAngles = 0x04;
 inline constexpr std::uint8_t kNewDistance = 0x08;
 /// The packed state byte of a data event whose tracker holds the prism finely.
 inline constexpr std::uint8_t kPackedLockedFine = 3 << 5;
+/// The packed state byte's bit of a laser pointer that is on.
+inline constexpr std::uint8_t kPackedLaserOn = 0x10;
 
 /// The function-interface message as one transfer on the instrument's in pipe.
 inline QByteArray Transfer(const FIMessage& message) {
@@ -65,10 +67,11 @@ class DataEvents {
   /// With a slope distance, in hundredths of a millimetre, each record is a completed measurement with that distance;
   /// a locked instrument says in each that it holds the prism. The instrument measures unless another state is given.
   DataEvents(test::ScriptedUsbHost& bus, const QString& device, std::uint32_t slope = 0, bool locked = false,
-             std::uint8_t state = IMSTATE_MEASURE)
-      : m_thread([&bus, device, slope, locked, state](std::stop_token stop) {
+             std::uint8_t state = IMSTATE_MEASURE, bool laserOn = false)
+      : m_thread([&bus, device, slope, locked, state, laserOn](std::stop_token stop) {
           CompactEvent event;
           if (locked) event.m_packed = kPackedLockedFine;
+          if (laserOn) event.m_packed |= kPackedLaserOn;
           event.m_state = state;
           event.m_flags = slope > 0 ? kComplete | kNewAngles | kNewDistance : kNewAngles;
           event.m_slope = slope;
