@@ -20,6 +20,7 @@ namespace {
 constexpr ControlId kDualPrismOffsetCommand{33387};
 constexpr ControlId kPrismA{703};
 constexpr ControlId kPrismB{505};
+constexpr ControlId kSteps{695};
 constexpr ControlId kTabs{597};
 constexpr ControlId kPoint{446};
 constexpr ControlId kDualPrismOffset{33387};
@@ -56,8 +57,15 @@ TEST_F(DualPrism, TheTipIsStoredWhicheverPrismComesFirst) {
   // The target height of the prism measured first is its distance from the tip.
   job.GetCurrentSetup().GetCurrentTarget()->m_dHeight = 1.8;
   surveyor.Expect(kSolutionDialog, [&] {
+    // The tip is worked out beyond B, so the buttons and the steps say which prism is the upper one.
+    EXPECT_EQ(surveyor.Text(kPrismA), "Upper prism A");
+    EXPECT_EQ(surveyor.Text(kPrismB), "Lower prism B");
     SightPrism(1.8);
     surveyor.Click(kPrismB);
+    const QStringList steps = surveyor.Entries(kSteps);
+    ASSERT_GE(steps.size(), 2);
+    EXPECT_EQ(steps[0], "Lower prism B");
+    EXPECT_EQ(steps[1], "Now measure the upper prism, A.");
     SightPrism(2.4);
     surveyor.Click(kPrismA);
     surveyor.Picture("dual_prism");
