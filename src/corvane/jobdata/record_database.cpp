@@ -148,6 +148,8 @@ CPolyRecord* CRecordDatabase::FindPolylineByKey(const CPolyRecord& polyline) con
 }
 
 CPolyRecord* CRecordDatabase::FindPolylineById(CDbId id) const {
+  // No record has the number 0, which the lines drawn for the moment, such as the feature codes' linework, all carry.
+  if (id.IsNone()) return nullptr;
   return FindPolyline(*this, &CPolyRecord::GetRecordDbId, id);
 }
 

@@ -2,6 +2,7 @@
 #include "corvane/document/job_polylines.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/record_database.h"
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/job_surfaces.h"
 #include "corvane/surfaces/ui/surface_definition_dialog.h"
@@ -210,6 +211,36 @@ TEST_F(BreaklineEditor, TheSurfaceDefinitionTakesTheEditedListBack) {
     });
     surveyor.Click(kBreaklinesButton);
     EXPECT_EQ(DefinedBreaklines(), std::vector<CDbId>{ditch});
+    surveyor.Cancel();
+  });
+}
+
+// The linework that the feature codes draw is offered by the chooser, but a surface keeps its breaklines by their
+// records, which such a line has none of: the surveyor is told, and the list stays as it was. A surface that was
+// given such a line before lists it no longer, nor any other line without a record in its place.
+TEST_F(BreaklineEditor, ALineDrawnByTheFeatureCodesIsNoBreaklineAndSaysSo) {
+  constexpr TextId kDrawnByFeatureCodes{8996};
+  const CDbId ditch = Line("Ditch", 4);
+  auto drawn = std::make_unique<CPolyRecord>(PolyKind::Polyline, PolyStorage::Temporary);
+  drawn->SetName("Hedge");
+  ASSERT_TRUE(drawn->AppendPoint(job.Point("5")));
+  ASSERT_TRUE(drawn->AppendPoint(job.Point("6")));
+  job.GetRecordDatabase().AddRecord(std::move(drawn));
+  AddSurface({ditch, CDbId()});
+  DefineSurface(kEditSurface, [&] {
+    surveyor.Expect(kEditor, [&] {
+      EXPECT_EQ(Rows(), QStringList({"Ditch: 1, 2, 3, 4"}));
+      surveyor.Expect(kChooser, [&] {
+        surveyor.Choose(kList, "Hedge");
+        surveyor.Ok();
+      });
+      surveyor.ExpectMessage(kDrawnByFeatureCodes);
+      surveyor.Click(kAddExisting);
+      EXPECT_EQ(Rows(), QStringList({"Ditch: 1, 2, 3, 4"}));
+      surveyor.Ok();
+    });
+    surveyor.Click(kBreaklinesButton);
+    EXPECT_EQ(DefinedBreaklines(), std::vector<CDbId>({ditch, CDbId()}));
     surveyor.Cancel();
   });
 }

@@ -28,6 +28,7 @@ constexpr ControlId kAddExisting{808};
 constexpr TextId kNoSegmentsLeft{1208};
 constexpr TextId kRemoveQuestion{3097};
 constexpr TextId kNotStored{8984};
+constexpr TextId kDrawnByFeatureCodes{8996};
 
 constexpr ColorRef kSelectedColour = MakeColor(255, 0, 0);
 constexpr int kSelectedWidth = 2;
@@ -139,7 +140,13 @@ void CEditBreaklinesDlg::OnRemove() {
 void CEditBreaklinesDlg::OnAddExisting() {
   CPolylineChooser chooser(m_job, this);
   if (chooser.DoModal() != DialogResult::Ok || chooser.GetChosenPolyline() == nullptr) return;
-  const CDbId id = chooser.GetChosenPolyline()->GetRecordDbId();
+  const CPolyRecord& chosen = *chooser.GetChosenPolyline();
+  const CDbId id = chosen.GetRecordDbId();
+  // A surface holds its breaklines by their records, which the linework of the feature codes has none of.
+  if (chosen.IsTemporaryRecord() || id.IsNone()) {
+    MessageBoxTextType(FormatResourceStringValue(kDrawnByFeatureCodes, chosen.GetName()), MessageStyle::Error);
+    return;
+  }
   const int previousLast = static_cast<int>(m_rows.size()) - 1;
   if (std::ranges::find(m_breaklines, id) == m_breaklines.end()) m_breaklines.push_back(id);
   FillList(previousLast + 1);
