@@ -1248,6 +1248,37 @@ TEST_F(QSeriesLinkTest, ATurnSwitchesTheLaserPointerOffForTheTurnAndOnAgainAlsoW
   Server().SetInstrument(nullptr);
 }
 
+TEST_F(QSeriesLinkTest, AFaceChangeTheInstrumentRefusesLeavesTheLaserPointerOnAsItWas) {
+  ASSERT_TRUE(BecomesConnected());
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  constexpr std::uint32_t kQuarterTurn = 1'000'000;
+  std::jthread records([this](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      // Level, where a face change is allowed.
+      const DataEvent level{.m_laserPointer = 1,
+                            .m_workingMode = 1,
+                            .m_flags = kNewIdleAngles,
+                            .m_angles = {0, 0, kQuarterTurn, kQuarterTurn}};
+      Server().Event(EV_DATA, level.Payload());
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetLatestDataRecord().m_laserPointerOn; }));
+  Server().SetInstrument([](FakeServer& server, const FIMessage& request) {
+    if (request.GetIdentifier() != F_SWITCH_FACE) return false;
+    server.Answer(request, TS_FAIL);
+    return true;
+  });
+  Server().Forget();
+  EXPECT_FALSE(iFlipScope(instrument));
+  EXPECT_EQ(std::ranges::count(Server().Requests(), F_SWITCH_FACE), 1);
+  EXPECT_EQ(std::ranges::count(Server().Requests(), F_SET_LASER_POINTER), 2) << "off for the face change and on again";
+  EXPECT_EQ(Server().PayloadOf(F_SET_LASER_POINTER), QByteArray::fromHex("01"));
+  records.request_stop();
+  records.join();
+  Server().SetInstrument(nullptr);
+}
+
 TEST_F(QSeriesLinkTest, ASearchForAnActiveTargetAsksForItsIdentityInAWideWindowWithoutARangeTheInstrumentCannotTake) {
   ASSERT_TRUE(BecomesConnected());
   const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);

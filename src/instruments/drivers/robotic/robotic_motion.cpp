@@ -276,8 +276,10 @@ bool CRoboticInstrument::FlipScope() {
   const bool mustStop = !IsMarlinDriver() || record.m_instrumentState == IMSTATE_MEASURE;
   if (mustStop && !m_commands.qxStop()) return false;
   const bool switchOnAfter = record.m_laserPointerOn && qxSetLaserPointer(false);
-  if (!m_commands.qxChangeFace()) return false;
+  const bool changed = m_commands.qxChangeFace();
+  // The pointer switched off for the face change comes on again whether or not the face changed.
   if (switchOnAfter) (void)qxSetLaserPointer(true);
+  if (!changed) return false;
   if (IsMarlinDriver()) (void)m_commands.qxStop();
   return true;
 }
