@@ -46,8 +46,18 @@ double RadiansToSignedAngleUnit(double radians) {
 double AngleUnitSteps(double radians) {
   const double reduced = mod2PI(radians);
   if (!UsesGons()) return std::round(RoundPackedDms(DegreesToDms(RadiansToDegrees(reduced)), 0) * kStepsPerUnit);
-  const double steps = std::round(reduced / kRadiansPerGon * kStepsPerUnit);
-  return steps >= kGonsPerTurn * kStepsPerUnit ? 0 : steps;
+  constexpr int kGonDecimals = 4;
+  return std::round(RadiansToGonsOfOneTurn(reduced, kGonDecimals) * kStepsPerUnit);
+}
+
+double GonsOfOneTurn(double gons, int decimals) {
+  const double steps = std::pow(10, decimals);
+  const double rounded = std::round(mod400(gons) * steps) / steps;
+  return rounded >= kGonsPerTurn ? 0 : rounded;
+}
+
+double RadiansToGonsOfOneTurn(double radians, int decimals) {
+  return GonsOfOneTurn(radians / kRadiansPerGon, decimals);
 }
 
 double DistanceToMetres(double distance) {

@@ -18,6 +18,10 @@ inline constexpr double kRadiansPerGon = std::numbers::pi / 200;
 /// Packed degrees are reduced to one turn; gons are not.
 [[nodiscard]] double RadiansToAngleUnit(double radians);
 [[nodiscard]] double RadiansToSignedAngleUnit(double radians);
+/// Gons reduced to one turn and rounded to `decimals` places, as a circle or a direction goes to an instrument. A hair
+/// below the full turn rounds to the full turn, which instruments read as 0, as the carries of packed degrees make it.
+[[nodiscard]] double GonsOfOneTurn(double gons, int decimals);
+[[nodiscard]] double RadiansToGonsOfOneTurn(double radians, int decimals);
 
 [[nodiscard]] double DistanceToMetres(double distance);
 [[nodiscard]] double MetresToDistanceUnit(double metres);

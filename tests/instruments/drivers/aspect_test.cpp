@@ -260,6 +260,12 @@ TEST_F(AspectTest, SettingTheCircleMarksTheConditionRecord) {
   ASSERT_TRUE(iSetCircle(wire, 256.7891 * kPi / 200));
   EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"!HAN2567891", "$HAN", "?CND", "!CND0123456789ABVDEFGHIJ"}));
 
+  // A hair below the full turn, as a backsight due north may come out, is 0 gon: the instrument reads no 400.
+  wire.ClearReceived();
+  wire.Answer("?CND", {Reply("CND 0123456789ABVDEFGHIJKLM")});
+  ASSERT_TRUE(iSetCircle(wire, 2 * kPi - 1e-9));
+  EXPECT_EQ(wire.Commands().value(0), "!HAN0000000");
+
   wire.ClearReceived();
   iSetAngleUnits(AngleUnit::Degrees);
   wire.Answer("?CND", {Reply("CND 0123456789ABVDEFGHIJKLM")});

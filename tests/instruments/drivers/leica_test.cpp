@@ -473,6 +473,14 @@ TEST_F(LeicaTest, AGsiMotorTurnsToAnglesInTheProgramsUnitAndChangesFace) {
     EXPECT_TRUE(iFlipScope(wire));
     EXPECT_TRUE(wire.Received().contains("QUORBANT\r\nCFACE\r\n")) << wire.Received().toStdString();
   }
+
+  // A hair below the full turn, as a direction due north may come out, is 0 gon: the instrument reads no 400.
+  iSetAngleUnits(AngleUnit::Gons);
+  wire.On("POSIT/A/0.0000/95.4930\r\n", "?\r\n");
+  wire.ClearReceived();
+  EXPECT_TRUE(iTurnTo(wire, 2 * std::numbers::pi - 1e-9, 1.5));
+  test::FinishAsyncOperation(wire);
+  EXPECT_TRUE(wire.Received().contains("POSIT/A/0.0000/95.4930\r\n")) << wire.Received().toStdString();
 }
 
 // The joystick's speed grows by the steps 1, 3, 5 ... 90 at 0.036 each, a step every two seconds at the most.

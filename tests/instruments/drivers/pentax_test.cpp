@@ -79,6 +79,13 @@ TEST_F(PentaxTest, TheCircleIsSetInSteps) {
 
   wire.On("HHD +0123.45.06\x03", "x\n");
   EXPECT_FALSE(iSetCircle(wire, kCircle));
+
+  // In gons a hair below the full turn, as a backsight due north may come out, is 0: the instrument reads no 400.
+  iSetAngleUnits(AngleUnit::Gons);
+  wire.On("HHD +0000.00.00\x03", "i\n");
+  wire.ClearReceived();
+  EXPECT_TRUE(iSetCircle(wire, 2 * std::numbers::pi - 1e-9));
+  EXPECT_TRUE(wire.Received().contains("HHD +0000.00.00\x03")) << wire.Received().toStdString();
 }
 
 TEST_F(PentaxTest, ThePcsLeavesItsCircleAlone) {

@@ -477,6 +477,13 @@ TEST_F(RangemarkTest, TurningToAnglesWaitsForTheInstrumentToArrive) {
   ASSERT_TRUE(iTurnTo(wire, Gons(100), Gons(100)));
   test::FinishAsyncOperation(wire);
   EXPECT_FALSE(iGetShotData(wire, outcome)) << "refused";
+
+  // A hair below the full turn, as a direction due north may come out, is 0 gon: the instrument reads no 400.
+  wire.On(Command("PV,7=0.00000#100.00000"), "0\r\n240\r\n");
+  ASSERT_TRUE(iTurnTo(wire, 2 * kPi - 1e-9, Gons(100)));
+  test::FinishAsyncOperation(wire);
+  EXPECT_TRUE(iGetShotData(wire, outcome));
+  EXPECT_TRUE(wire.Commands().contains("PV,7=0.00000#100.00000"));
 }
 
 TEST_F(RangemarkTest, FlippingTurnsToTheOtherFace) {
@@ -514,6 +521,11 @@ TEST_F(RangemarkTest, TheCircleIsSetThroughTheOrientationCorrection) {
   wire.On(Command("RG,7"), "7=250.0\r");
   ASSERT_TRUE(iSetCircle(wire, Gons(100)));
   ASSERT_TRUE(wire.WaitFor(Command("WG,102=260.0000")));
+
+  // An orientation a hair below the full turn is 0 gon: the instrument reads no 400.
+  wire.On(Command("RG,7"), "7=110.00000001\r");
+  ASSERT_TRUE(iSetCircle(wire, Gons(100)));
+  ASSERT_TRUE(wire.WaitFor(Command("WG,102=0.0000")));
 
   wire.On(Command("RG,102"), "nothing\r");
   EXPECT_FALSE(iSetCircle(wire, Gons(100)));

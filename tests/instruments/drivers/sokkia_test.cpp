@@ -88,6 +88,10 @@ TEST_F(SokkiaTest, AnglesInGonsAreReadInGons) {
   ASSERT_TRUE(iTakeShot(wire, shot));
   EXPECT_NEAR(shot.m_zenithAngle, 100.287 * std::numbers::pi / 200, 1e-12);
   EXPECT_NEAR(shot.m_horizontalAngle, 272.7963 * std::numbers::pi / 200, 1e-12);
+
+  // A hair below the full turn, as a backsight due north may come out, is 0 gon: the instrument reads no 400.
+  ASSERT_TRUE(iSetCircle(wire, 2 * std::numbers::pi - 1e-9));
+  EXPECT_TRUE(wire.Received().endsWith("/Dc 0.0000,40\r\n")) << wire.Received().toStdString();
 }
 
 TEST_F(SokkiaTest, TheSetModelAsksAndAcknowledgesTwice) {

@@ -402,6 +402,13 @@ TEST_F(ZeissTest, AMotorisedInstrumentTurnsToPackedDegreesOrGons) {
   ASSERT_TRUE(iTurnTo(wire, std::numbers::pi / 2, std::numbers::pi / 4));
   test::FinishAsyncOperation(wire);
   EXPECT_TRUE(wire.Received().contains(line("$MHVA Hz+100.00000 V1+050.00000"))) << wire.Received().toStdString();
+
+  // A hair below the full turn, as a direction due north may come out, is 0 gon: the instrument reads no 400.
+  wire.ClearReceived();
+  wire.On(line("$MHVA Hz+000.00000 V1+050.00000"), kAnswer);
+  ASSERT_TRUE(iTurnTo(wire, 2 * std::numbers::pi - 1e-9, std::numbers::pi / 4));
+  test::FinishAsyncOperation(wire);
+  EXPECT_TRUE(wire.Received().contains(line("$MHVA Hz+000.00000 V1+050.00000"))) << wire.Received().toStdString();
 }
 
 TEST(ZeissJoystick, EachStepTurnsFurtherUpToTheLastAndAStopStartsAgainFromTheFirst) {

@@ -87,16 +87,6 @@ std::optional<double> NumberAt(const QString& text, qsizetype position) {
   return number ? std::optional(number->value) : std::nullopt;
 }
 
-/// The circle in the ten-thousandths of its word: of a gon, or packed degrees to the second. A hair below the full
-/// turn is a full turn, which the instrument reads as 0, as the carries of the packed degrees make it.
-double CircleWordValue(double radians, bool gons) {
-  constexpr double kWordSteps = 10'000;
-  constexpr double kGonsPerTurn = 400;
-  if (!gons) return std::round(RoundPackedDms(DegreesToDms(RadiansToDegrees(radians)), 0) * kWordSteps);
-  const double steps = std::round(mod2PI(radians) / kRadiansPerGon * kWordSteps);
-  return steps >= kGonsPerTurn * kWordSteps ? 0 : steps;
-}
-
 }  // namespace
 
 QString CLeica::MeasureCommand(bool angles, bool instant) const {
@@ -438,9 +428,9 @@ bool CLeica::SetCircle(double horizontalAngle) {
   QString reply;
   bool set = false;
   if (gsi) {
-    const bool gons = UsesGons();
-    const QString word = gons ? "PUT/21...2+%07.0lf0 " : "PUT/21...4+%07.0lf0 ";
-    set = SendCommand(ReadMode::UntilCr, Format(word, CircleWordValue(horizontalAngle, gons)), 3000ms, &reply);
+    // The word carries ten-thousandths of a gon, or packed degrees to the second.
+    const QString word = UsesGons() ? "PUT/21...2+%07.0lf0 " : "PUT/21...4+%07.0lf0 ";
+    set = SendCommand(ReadMode::UntilCr, Format(word, AngleUnitSteps(horizontalAngle)), 3000ms, &reply);
   } else {
     set = SendCommand(ReadMode::UntilMarker, Format("%%R1Q,2113:%.15lf", horizontalAngle), 3000ms, &reply,
                       "%R1P,0,0:0\r", 3);

@@ -341,7 +341,8 @@ bool CLeica::TurnTo(double horizontalAngle, double zenithAngle, int /*option*/) 
   QString command;
   QString marker = "\r";
   if (gsi) {
-    command = UsesGons() ? Format("POSIT/A/%.4lf/%.4lf", horizontalAngle / kRadiansPerGon, zenithAngle / kRadiansPerGon)
+    command = UsesGons() ? Format("POSIT/A/%.4lf/%.4lf", RadiansToGonsOfOneTurn(horizontalAngle, 4),
+                                  RadiansToGonsOfOneTurn(zenithAngle, 4))
                          : Format("POSIT/A/%s/%s", FormatDmsFromRadians(horizontalAngle, 0, Localize::No),
                                   FormatDmsFromRadians(zenithAngle, 0, Localize::No));
   } else {

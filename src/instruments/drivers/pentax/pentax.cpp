@@ -246,10 +246,8 @@ bool CPentax::Shoot(CShotData& shot) {
 bool CPentax::SetCircle(double horizontalAngle) {
   if (GetInstModel() != kPtsIii) return false;
   PurgePort(*this);
-  const double reduced = mod2PI(horizontalAngle);
-  const double value =
-      UsesGons() ? reduced / kRadiansPerGon : RoundPackedDms(DegreesToDms(RadiansToDegrees(reduced)), 0);
-  const QString number = Format("%09.4lf", value);
+  constexpr double kStepsPerUnit = 10'000;
+  const QString number = Format("%09.4lf", AngleUnitSteps(horizontalAngle) / kStepsPerUnit);
   constexpr qsizetype kThroughMinutes = 7;
   const QString dotted = number.left(kThroughMinutes) + '.' + number.right(2);
   const QString command = "HHD +" + dotted + QChar(kEtx);

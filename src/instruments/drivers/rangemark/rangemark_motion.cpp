@@ -20,7 +20,6 @@ using namespace std::chrono_literals;
 constexpr char kEot = 0x04;
 constexpr char kCr = '\r';
 constexpr double kPi = std::numbers::pi;
-constexpr double kGonsPerTurn = 400;
 constexpr auto kPortTimeout = 1000ms;
 constexpr auto kAcknowledgeWait = 3000ms;
 constexpr auto kTurnTimeout = 15'000ms;
@@ -38,14 +37,14 @@ QString ParameterCommand(const QString& command) {
   return command + QChar(kEot);
 }
 
-double ToGons(double radians) {
-  return std::fmod(std::fmod(radians / kRadiansPerGon, kGonsPerTurn) + kGonsPerTurn, kGonsPerTurn);
-}
+/// The instrument speaks gons to five places in its turns, to four in its windows and orientation.
+constexpr int kTurnDecimals = 5;
+constexpr int kWindowDecimals = 4;
 
 /// An angle moved by whole degrees, in gons: the arithmetic is done in degrees, within one turn.
 double ShiftedGons(double radians, double degrees) {
   const double shifted = mod360(mod360(RadiansToDegrees(radians)) + degrees);
-  return ToGons(DegreesToRadians(shifted));
+  return RadiansToGonsOfOneTurn(DegreesToRadians(shifted), kWindowDecimals);
 }
 
 }  // namespace
@@ -170,7 +169,9 @@ bool CRangemark::Turn(InstTurn direction, int /*speed*/, InstTurnStep /*step*/) 
     const double start = horizontalAxis ? m_shot.m_horizontalAngle : m_shot.m_zenithAngle;
     target = DegreesToRadians(mod360(RadiansToDegrees(start) + sign * step));
   }
-  QString command = Format("%s%.5lf", horizontalAxis ? "PV,7=" : "PV,7=#", ToGons(target)) + QChar(kEot);
+  QString command =
+      Format("%s%.5lf", horizontalAxis ? "PV,7=" : "PV,7=#", RadiansToGonsOfOneTurn(target, kTurnDecimals)) +
+      QChar(kEot);
   // A step's answer is not awaited; a step that never left the port fails.
   std::ignore = SendCommand(command, '\0', 4000ms);
   if (!m_commandSent) return false;
@@ -180,7 +181,8 @@ bool CRangemark::Turn(InstTurn direction, int /*speed*/, InstTurnStep /*step*/) 
 
 bool CRangemark::TurnToWithParameters(double horizontalAngle, double zenithAngle) {
   const bool wasLocked = m_locked;
-  QString command = ParameterCommand(Format("PV,7=%.5lf#%.5lf", ToGons(horizontalAngle), ToGons(zenithAngle)));
+  QString command = ParameterCommand(Format("PV,7=%.5lf#%.5lf", RadiansToGonsOfOneTurn(horizontalAngle, kTurnDecimals),
+                                            RadiansToGonsOfOneTurn(zenithAngle, kTurnDecimals)));
   if (cmd5600_with_error_handling(command, "0\r\n", kAcknowledgeWait, kTurnTimeout, 0ms) != 0) return false;
   if (command.contains("160\r\n240") || !command.contains("240")) return false;
   // The instrument comes out of a turn with its distance meter reset; a mode is chosen again only if one was chosen.
@@ -241,8 +243,7 @@ bool CRangemark::SetCircle(double horizontalAngle) {
   if (!correction) return false;
   const std::optional<double> reading = labelValue("RG,7", "7=");
   if (!reading) return false;
-  const double orientation =
-      std::fmod(std::fmod(ToGons(horizontalAngle) + *correction - *reading, kGonsPerTurn) + kGonsPerTurn, kGonsPerTurn);
+  const double orientation = GonsOfOneTurn(horizontalAngle / kRadiansPerGon + *correction - *reading, kWindowDecimals);
   SetPortTimeout(*this, kPortTimeout);
   // The instrument does not answer this write, but a circle that never left the port is not set.
   return WriteToPort(*this, ParameterCommand(Format("WG,102=%.4lf", orientation)));

@@ -24,9 +24,8 @@ constexpr TextId kCircleNotSet{1006};
 
 std::optional<double> CSokkia::AngleValue(double radians) const {
   if (!IsSet(radians)) return {};
-  const double reduced = mod2PI(radians);
-  if (UsesGons()) return reduced / kRadiansPerGon;
-  return RoundPackedDms(DegreesToDms(RadiansToDegrees(reduced)), 0);
+  constexpr double kStepsPerUnit = 10'000;
+  return AngleUnitSteps(radians) / kStepsPerUnit;
 }
 
 QString CSokkia::PositionCommand(double horizontalAngle, double zenithAngle) const {

@@ -178,7 +178,7 @@ bool CZeiss::MeasureLevel(CShotData& shot) {
 bool CZeiss::SetCircle(double horizontalAngle) {
   if (IsElta()) return SendCommand("$SHZA Hz" + AngleText(horizontalAngle));
   if (GetInstModel() == kSimple) {
-    return SendCommand(Format("!KHz   |%16.5lf gon \r\n", mod2PI(horizontalAngle) / kRadiansPerGon));
+    return SendCommand(Format("!KHz   |%16.5lf gon \r\n", RadiansToGonsOfOneTurn(horizontalAngle, 5)));
   }
   return false;
 }

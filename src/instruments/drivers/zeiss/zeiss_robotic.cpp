@@ -237,7 +237,7 @@ bool CZeiss::Turn(InstTurn direction, int /*speed*/, InstTurnStep /*step*/) {
 QString CZeiss::AngleText(double radians) const {
   const double reduced = mod2PI(radians);
   const double value =
-      UsesGons() ? reduced / kRadiansPerGon : RoundPackedDms(DegreesToDms(RadiansToDegrees(reduced)), 1);
+      UsesGons() ? RadiansToGonsOfOneTurn(reduced, 5) : RoundPackedDms(DegreesToDms(RadiansToDegrees(reduced)), 1);
   return Format("%+010.5lf", value);
 }
 
