@@ -324,8 +324,9 @@ TEST(VolumePage, OpensOnTheSurfaceChosenInTheListSinceItsLastComputation) {
     surveyor.Cancel();
   });
   computeOn("Design");
-  // Chosen on the page itself, the surface is the list's too.
+  // Chosen on the page itself, the surface is the list's too, also while the elevation is still being typed.
   surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kLevel, kRowEdit}, "1x");
     surveyor.Choose({kFirstSurface, kSurfaceCombo}, "Ground");
     surveyor.Cancel();
   });

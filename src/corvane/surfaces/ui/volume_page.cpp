@@ -80,7 +80,9 @@ void CDtmVolumeCalc::OnModeChanged() {
 }
 
 void CDtmVolumeCalc::OnFirstSurfaceChanged() {
-  if (!UpdateData()) return;
+  // The surface row alone: an elevation still being typed is checked when the volume is computed.
+  if (!m_firstRow.UpdateDataWithMode(false)) return;
+  m_firstSurface = m_firstRow.m_surfaceId;
   CurrentSurfaceId() = m_firstSurface;
 }
 
