@@ -75,6 +75,10 @@ void CSettings::OnDialogShown() {
   const bool hasPages =
       m_form == Form::Collimation ? m_instrument.InsertCollimationPages(*this) : m_instrument.AddSettingsPages(*this);
   if (!hasPages) return EndDialog(DialogResult::Cancel);
+  // A screen that keeps nothing shows the settings as they stand, so that no change is taken and then dropped.
+  if (!m_editable) {
+    for (const auto& page : m_pages) page->EnableWindow(false);
+  }
   m_tabs.SetActivePage(Library().LastSettingsTab());
 }
 

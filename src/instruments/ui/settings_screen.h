@@ -29,7 +29,7 @@ class CSettings : public CDialogCEShared {
  public:
   enum class Form { Settings, Collimation };
 
-  /// Without `editable`, OK is the same as Cancel.
+  /// Without `editable`, the pages cannot be changed and OK is the same as Cancel.
   CSettings(CInstrument& instrument, Form form, bool correctionsEditable, bool editable);
 
   [[nodiscard]] bool IsEditable() const { return m_editable; }

@@ -169,23 +169,36 @@ TEST_F(ConnectionPages, TheAddressDialogKeepsTheDevicePickedAfterTheManager) {
   for (const auto& device : {first, added}) EXPECT_TRUE(RemoveKnownBluetoothDevice(device));
 }
 
-TEST_F(ConnectionPages, AnInstrumentWithoutItsLinkHasItsSettingsChangedOfflineAndIsConnectedAfterwards) {
+TEST_F(ConnectionPages, AnInstrumentWithoutItsLinkHasItsSettingsShownOfflineAndIsConnectedAfterwards) {
   constexpr ControlId kInstrumentSettings{651};
-  constexpr TextId kChangeWithoutLink{4706};
+  constexpr TextId kSettingsWithoutLink{4706};
   constexpr instruments::DialogId kSettingsScreen{148};
+  constexpr ControlId kHorizontalCorrection{1193};
+  constexpr ControlId kHorizontalPrecision{5314};
+  const auto expectFieldsEditable = [&](bool editable, const char* why) {
+    for (const ControlId field : {kHorizontalCorrection, kHorizontalPrecision}) {
+      EXPECT_EQ(surveyor.IsEnabled(field), editable) << why;
+    }
+  };
   instrument.Change([](test::ScriptedState& state) { state.m_reachable = false; });
   EditInstrument([&] {
     const int connects = instrument.Count("ApplyConnectionSettings");
-    surveyor.ExpectMessage(kChangeWithoutLink, DialogResult::No);
+    surveyor.ExpectMessage(kSettingsWithoutLink, DialogResult::No);
     surveyor.Click(kInstrumentSettings);
     EXPECT_EQ(instrument.Count("ApplyConnectionSettings"), connects) << "refused: no settings and no new link";
-    surveyor.ExpectMessage(kChangeWithoutLink, DialogResult::Yes);
-    surveyor.Expect(kSettingsScreen, [&] { surveyor.Ok(); });
+    surveyor.ExpectMessage(kSettingsWithoutLink, DialogResult::Yes);
+    surveyor.Expect(kSettingsScreen, [&] {
+      expectFieldsEditable(false, "without the link nothing typed here is kept, so nothing can be typed");
+      surveyor.Ok();
+    });
     surveyor.Click(kInstrumentSettings);
     EXPECT_EQ(instrument.Count("ApplyConnectionSettings"), connects + 1);
     instrument.Change([](test::ScriptedState& state) { state.m_reachable = true; });
     ASSERT_TRUE(iCheckOpenCom(iGetInstrument()));
-    surveyor.Expect(kSettingsScreen, [&] { surveyor.Ok(); });
+    surveyor.Expect(kSettingsScreen, [&] {
+      expectFieldsEditable(true, "with the link the settings are changed and kept");
+      surveyor.Ok();
+    });
     surveyor.Click(kInstrumentSettings);
     EXPECT_EQ(instrument.Count("ApplyConnectionSettings"), connects + 1) << "a linked instrument keeps its link";
     surveyor.Ok();

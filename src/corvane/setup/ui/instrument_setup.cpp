@@ -39,7 +39,7 @@ constexpr TextId kSendingSettings{1829};
 constexpr TextId kNoName{3793};
 constexpr TextId kNameTaken{3795};
 constexpr TextId kPortInUse{3794};
-constexpr TextId kChangeWithoutLink{4706};
+constexpr TextId kSettingsWithoutLink{4706};
 constexpr TextId kAbandonNew{4921};
 constexpr TextId kNotRegistered{5156};
 constexpr TextId kNoSettings{5508};
@@ -287,7 +287,7 @@ void CInstrumentSetup::OnInstrumentSettings() {
   }
   InstrumentHandle instrument = iGetInstrument();
   if (Has(InstCaps::SmartConnection) && !iSmartDetect(instrument)) {
-    ChangeSettingsWithoutLink(instrument);
+    ShowSettingsWithoutLink(instrument);
     return;
   }
   const std::optional<Connection> stored = StoredConnection();
@@ -297,8 +297,9 @@ void CInstrumentSetup::OnInstrumentSettings() {
   if (!confirmed && stored) iSetComm(instrument, stored->m_port, stored->m_baudRate, stored->m_parity);
 }
 
-void CInstrumentSetup::ChangeSettingsWithoutLink(InstrumentHandle instrument) {
-  if (MessageBoxByIdType(kChangeWithoutLink, MessageStyle::YesNo | MessageStyle::Question) != DialogResult::Yes) return;
+void CInstrumentSetup::ShowSettingsWithoutLink(InstrumentHandle instrument) {
+  if (MessageBoxByIdType(kSettingsWithoutLink, MessageStyle::YesNo | MessageStyle::Question) != DialogResult::Yes)
+    return;
   iStopConnectionThread(instrument);
   iShowUserSettings(instrument, true, false);
   ShowDlgItem(kSendSettings, Has(InstCaps::ExchangesSettings));

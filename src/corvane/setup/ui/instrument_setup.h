@@ -48,8 +48,9 @@ class CInstrumentSetup : public CDialogCE {
   void KeepRegisteredModel(CCustomComboBox& models) const;
   void OnModelChanged();
   void OnInstrumentSettings();
-  /// An instrument that connects by itself and has no link yet gets its settings offline, and is connected afterwards.
-  void ChangeSettingsWithoutLink(instruments::CInstrument* instrument);
+  /// An instrument that connects by itself and has no link yet has its stored settings shown, and is connected
+  /// afterwards.
+  void ShowSettingsWithoutLink(instruments::CInstrument* instrument);
   /// The connection the library holds for an instrument registered before this screen opened.
   [[nodiscard]] std::optional<Connection> StoredConnection() const;
   /// Sends the stored settings to an instrument that keeps settings of its own.
