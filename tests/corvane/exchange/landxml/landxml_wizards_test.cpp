@@ -187,26 +187,35 @@ TEST(LandXmlWizards, TheLinesThroughAnOverwrittenPointFollowItsNewPosition) {
 
 // An alignment that a grade surface of the file is graded from keeps its geometry and its profile, also when its
 // elements name the file's points, which otherwise make it a line through those points. Grade surfaces stand in the
-// file's grade model.
+// file's grade models, and the alignment's name is compared as it stands, quotes and all.
 TEST(LandXmlWizards, AnAlignmentOfAGradeSurfaceKeepsItsProfileInTheReopenedJob) {
   test::RunningProgram program;
   const struct {
+    const char* name;  // as written in the file
     const char* grading;
     bool alignment;
-  } cases[] = {{R"(<GradeModel name="Site"><GradeSurface name="Pad" alignmentRef="Main"/></GradeModel>)", true},
-               {R"(<GradeModel name="Site"><GradeSurface name="Pad" alignmentRef="Other"/></GradeModel>)", false}};
-  for (const auto& [grading, alignment] : cases) {
+  } cases[] = {
+      {"Main", R"(<GradeModel name="Site"><GradeSurface name="Pad" alignmentRef="Main"/></GradeModel>)", true},
+      {"Main", R"(<GradeModel name="Site"><GradeSurface name="Pad" alignmentRef="Other"/></GradeModel>)", false},
+      {"Hill's &quot;East&quot;",
+       R"(<GradeModel name="Site"><GradeSurface name="Pad" alignmentRef="Hill's"/></GradeModel>
+          <GradeModel name="Kerbs"><GradeSurface name="Kerb" alignmentRef="Other"/>
+            <GradeSurface name="Edge" alignmentRef="Hill's &quot;East&quot;"/></GradeModel>)",
+       true},
+  };
+  int job = 0;
+  for (const auto& [name, grading, alignment] : cases) {
     SCOPED_TRACE(grading);
-    program.StartWithNewJob(alignment ? "Graded" : "Ungraded");
+    program.StartWithNewJob(QStringLiteral("Site %1").arg(++job));
     const QString file = QDir(QFileInfo(GetJobDocument()->GetJobFilePath()).path()).filePath("design.xml");
     test::WriteFile(file, QString(R"(<?xml version="1.0"?><LandXML version="1.0"><Units><Metric linearUnit="meter"
         areaUnit="squareMeter" volumeUnit="cubicMeter" temperatureUnit="celsius" pressureUnit="HPA"/></Units>
         <CgPoints><CgPoint name="P1">5000 2000</CgPoint><CgPoint name="P2">5100 2000</CgPoint></CgPoints>
-        <Alignments name="Roads"><Alignment name="Main" length="100" staStart="0">
+        <Alignments name="Roads"><Alignment name="%1" length="100" staStart="0">
           <CoordGeom><Line><Start pntRef="P1"/><End pntRef="P2"/></Line></CoordGeom>
           <Profile><ProfAlign name="FG"><PVI>0 50</PVI><PVI>100 52</PVI></ProfAlign></Profile>
-        </Alignment></Alignments>%1</LandXML>)")
-                              .arg(grading)
+        </Alignment></Alignments>%2</LandXML>)")
+                              .arg(name, grading)
                               .toUtf8());
     Import(program, file, [&] {
       program.Next();
