@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/editors/offset_points.h"
+#include "corvane/format/distance_format.h"
 #include "solution_screens.h"
 #include "support/program/preview_room.h"
 #include "support/program/station_job.h"
@@ -176,6 +177,32 @@ TEST(CurveLayoutArc, AHalfCircleByOffsetsStaysWhereItWas) {
     surveyor.Cancel();
   });
   RunCurveCommand(kCurveLayoutCommand);
+}
+
+// The PI station lies where the two tangents meet: ahead of the PC by the tangent length, and behind it beyond a half
+// circle. Worked by hand for radius 100 and 240 degrees: the PC at (-50, -86.603) heads at -30 degrees, the PT at
+// (-50, 86.603) at 210; the tangent lines meet 173.205 back along the first.
+TEST(CurveLayoutArc, ListsThePiStationWhereTheTangentsMeet) {
+  constexpr ControlId kSecondPart{535};
+  constexpr ControlId kPcStation{532};
+  StationJob job;
+  const struct {
+    const char* delta;
+    double piStation;
+  } cases[] = {{"90", 500 + 100}, {"240", 500 - 100 * std::sqrt(3.0)}};
+  for (const auto& [delta, piStation] : cases) {
+    test::Surveyor surveyor;
+    surveyor.Expect(kSolutionDialog, [&] {
+      surveyor.Type({kSecondPart, kRowEdit}, delta);
+      surveyor.Type({kPcStation, kRowEdit}, "500");
+      surveyor.Click(kSolve);
+      EXPECT_THAT(ResultText(surveyor).toStdString(),
+                  HasSubstr(("PI station " + FormatStation(piStation)).toStdString()))
+          << delta;
+      surveyor.Cancel();
+    });
+    RunCurveCommand(kCurveLayoutCommand);
+  }
 }
 
 // Both layouts step by the interval last given to store offset points, not by one of their own.

@@ -193,7 +193,11 @@ void CCurveLayoutArc::ListCurve() {
   if (!results) return;
   // The entered station is the PC's, whatever the method.
   results->AddStationLine(kPcStationLine, m_pcStation);
-  if (IsSet(m_curve.tangent)) results->AddStationLine(kPiStationLine, m_pcStation + m_curve.tangent);
+  if (IsSet(m_curve.tangent)) {
+    // Beyond a half circle the tangents meet behind the PC, where the map draws the PI.
+    const double toPi = m_curve.delta < kPi ? m_curve.tangent : -m_curve.tangent;
+    results->AddStationLine(kPiStationLine, m_pcStation + toPi);
+  }
   results->AddStationLine(kMidCurveStationLine, m_pcStation + m_curve.length / 2);
   results->AddStationLine(kPtStationLine, m_pcStation + m_curve.length);
   results->AddBlankLine();
