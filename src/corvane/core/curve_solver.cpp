@@ -145,8 +145,10 @@ void CurveSolver::ComputeTangentParts() {
   }
   tangent = std::abs(radius * std::tan(delta / 2));
   if (!m_given[kExternal]) external = std::abs(tangent * std::tan(delta / 4));
+  // The fillet lies between the arc and the tangents, which with the chord make the triangle at the PI. Within a half
+  // circle that triangle holds the segment; beyond one they lie either side of the chord and the fillet is both.
   const double tangentTriangle = tangent * tangent * std::abs(std::sin(delta)) / 2;
-  tangentArea = delta < kPi ? tangentTriangle - segmentArea : segmentArea - tangentTriangle;
+  tangentArea = delta < kPi ? tangentTriangle - segmentArea : segmentArea + tangentTriangle;
 }
 
 }  // namespace corvane

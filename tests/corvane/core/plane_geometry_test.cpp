@@ -229,6 +229,9 @@ TEST(CurveSolver, SolvesHalfCirclesAndMajorArcs) {
   EXPECT_NEAR(major.length, 471.2389, kTenthOfMillimetre);
   EXPECT_NEAR(major.middleOrdinate, 170.7107, kTenthOfMillimetre);
   EXPECT_NEAR(Solved(&CurveSolver::SetDelta, 3 * kHalfPi, &CurveSolver::SetTangent, 100).radius, 100, 1e-9);
+  // Three quarters of a circle of radius 100 and its tangents enclose the whole disc and, outside it, the fillet of
+  // the quarter circle that completes it: pi R^2 + (R T - pi R^2 / 4) with T = R.
+  EXPECT_NEAR(major.tangentArea, kPi * 1e4 + (1e4 - kPi * 1e4 / 4), kTenthOfMillimetre);
 
   const CurveSolver half = Solved(&CurveSolver::SetRadius, 100, &CurveSolver::SetChord, 200.000001);
   EXPECT_DOUBLE_EQ(half.delta, kPi);

@@ -181,7 +181,9 @@ TEST(CurveLayoutArc, AHalfCircleByOffsetsStaysWhereItWas) {
 
 // The PI station lies where the two tangents meet: ahead of the PC by the tangent length, and behind it beyond a half
 // circle. Worked by hand for radius 100 and 240 degrees: the PC at (-50, -86.603) heads at -30 degrees, the PT at
-// (-50, 86.603) at 210; the tangent lines meet 173.205 back along the first.
+// (-50, 86.603) at 210; the tangent lines meet 173.205 back along the first. The arc and the tangents then enclose
+// the disc and, outside it, the fillet of the 120 degree arc that completes it: 10,000 pi + (100 x 173.205 - 10,000
+// pi / 3), or 38,264.459; within a half circle the fillet is R T less the sector, 10,000 - 2,500 pi.
 TEST(CurveLayoutArc, ListsThePiStationWhereTheTangentsMeet) {
   constexpr ControlId kSecondPart{535};
   constexpr ControlId kPcStation{532};
@@ -189,8 +191,9 @@ TEST(CurveLayoutArc, ListsThePiStationWhereTheTangentsMeet) {
   const struct {
     const char* delta;
     double piStation;
-  } cases[] = {{"90", 500 + 100}, {"240", 500 - 100 * std::sqrt(3.0)}};
-  for (const auto& [delta, piStation] : cases) {
+    const char* fillet;
+  } cases[] = {{"90", 500 + 100, "Fillet 2,146.018"}, {"240", 500 - 100 * std::sqrt(3.0), "Fillet 38,264.459"}};
+  for (const auto& [delta, piStation, fillet] : cases) {
     test::Surveyor surveyor;
     surveyor.Expect(kSolutionDialog, [&] {
       surveyor.Type({kSecondPart, kRowEdit}, delta);
@@ -199,6 +202,7 @@ TEST(CurveLayoutArc, ListsThePiStationWhereTheTangentsMeet) {
       EXPECT_THAT(ResultText(surveyor).toStdString(),
                   HasSubstr(("PI station " + FormatStation(piStation)).toStdString()))
           << delta;
+      EXPECT_THAT(ResultText(surveyor).toStdString(), HasSubstr(fillet));
       surveyor.Cancel();
     });
     RunCurveCommand(kCurveLayoutCommand);
