@@ -277,6 +277,25 @@ TEST_F(ZeissTest, ARemoteShotGoesByRadio) {
   EXPECT_EQ(iGetCaps(wire, InstCaps::DefaultBaudRate), 19'200u);
 }
 
+// A frame is read to its own end: the radio may hand over the next one with it, here the measurement that follows
+// the instrument's answer to the command.
+TEST_F(ZeissTest, ARadioFrameThatComesWithTheNextLeavesItToBeRead) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  iEnableRemoteControl(true);
+  for (const char* command : {kCoarse, "$DFLCK0 216\r\n", "$DTRK1 170\r\n", "$STDISTON 188\r\n"}) {
+    wire.On(Frame(command), Frame(kAnswer));
+  }
+  wire.On(Frame("$GLEVSTAT 174\r\n"), Frame("$LevStat1\r\n"));
+  wire.On(Frame("$GTRKSTATUS 096\r\n"), Frame("$S11\r\n"));
+  wire.On(Frame("$GBATT0 230\r\n"), Frame("$Battery 75\r\n"));
+  wire.On(Frame(kMeasure), Frame(kAnswer) + Frame(kShot));
+
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_slopeDistance, 123.457, 1e-9);
+  EXPECT_EQ(wire.Received().count(Frame(kMeasure)), 1) << "measured at the first command";
+}
+
 // The settings that the first shot sends set distance tracking as that shot wants it: off for angles, without
 // switching it on first.
 TEST_F(ZeissTest, ARemoteShotOfAnglesSendsTheSettingsWithDistanceTrackingOff) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "framework/text/resource_strings.h"
 #include "instruments/drivers/zeiss/zeiss.h"
 #include "instruments/logs.h"
@@ -113,9 +115,11 @@ int CZeiss::ReceiveRadioFrame(QString& payload) {
       Clock::Sleep(1ms);
       continue;
     }
+    // Only this frame's bytes are taken: the radio may have handed over the next frame with it.
+    const qsizetype wanted = std::min(waiting, length - bytes.size());
     // The payload must fit a 64-byte buffer with its terminating zero.
-    if (bytes.size() + waiting > kLongestPayload) break;
-    const std::optional<QByteArray> read = ReadPortBuffer(*this, waiting);
+    if (bytes.size() + wanted > kLongestPayload) break;
+    const std::optional<QByteArray> read = ReadPortBuffer(*this, wanted);
     if (!read) break;
     bytes += *read;
   }
@@ -124,7 +128,7 @@ int CZeiss::ReceiveRadioFrame(QString& payload) {
     PurgePort(*this);
     return kBadFrame;
   }
-  payload = QString::fromLatin1(bytes.left(length));
+  payload = QString::fromLatin1(bytes);
   return static_cast<int>(length);
 }
 
