@@ -460,6 +460,19 @@ TEST(ZeissJoystick, EachStepTurnsFurtherUpToTheLastAndAStopStartsAgainFromTheFir
   EXPECT_EQ(wire.Received(), up(1)) << "a stop begins the steps again";
 }
 
+// The simple model takes its circle in gons of one turn: a hair below the full turn, as a backsight due north may come
+// out, is 0, as the instrument reads no 400.
+TEST_F(ZeissTest, TheSimpleModelsCircleGoesInGonsOfOneTurn) {
+  ZeissWire wire(CZeiss::kSimple);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iSetCircle(wire, std::numbers::pi / 2));
+  // The instrument answers nothing, so what it was sent is looked for as it arrives.
+  EXPECT_TRUE(wire.WaitFor("!KHz   |       100.00000 gon \r\n")) << wire.Received().toStdString();
+  wire.ClearReceived();
+  ASSERT_TRUE(iSetCircle(wire, 2 * std::numbers::pi - 1e-9));
+  EXPECT_TRUE(wire.WaitFor("!KHz   |         0.00000 gon \r\n")) << wire.Received().toStdString();
+}
+
 /// A robotic instrument by radio whose port has gone: a circle and a stop wait for no answer, so only the failed write
 /// tells, and the radio's frames are no exception.
 class ZeissUnplugged : public ZeissTest {
