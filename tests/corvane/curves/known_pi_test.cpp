@@ -127,5 +127,27 @@ TEST(KnownPIandTangents, ByItsTangentLengthStoresAllThreePointsForEitherTurn) {
   }
 }
 
+// Tangents a second or two apart, which the check of one tangent lets through, meet so far off that the curve has no
+// tangent length to put its PC and PT by: no curve, and nothing is stored, where the PT went some 1e27 m away.
+TEST(KnownPIandTangents, TangentsASecondApartMakeNoCurveAndStoreNothing) {
+  constexpr TextId kNoCurve{1331};
+  StationJob job;
+  job.AddPoint("PI", {1000, 2000, 50});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kPi, kRowEdit}, "PI");
+    surveyor.Type({kTowardsPc, kRowEdit}, "10");
+    surveyor.Type({kTowardsPt, kRowEdit}, "10.00015");  // 1.5" on
+    surveyor.Check({kPt, kRowCheckBox});
+    surveyor.Type({kPt, kRowEdit}, "PT1");
+    surveyor.ExpectMessage(kNoCurve);
+    surveyor.Click(kSolve);
+    EXPECT_FALSE(surveyor.IsEnabled(ControlId{3890})) << "nothing to stake";
+    surveyor.Cancel();
+  });
+  RunCurveCommand(kKnownPiCommand);
+  EXPECT_FALSE(job.GetPointDatabase().FindPointByName("PT1"));
+}
+
 }  // namespace
 }  // namespace corvane

@@ -127,7 +127,8 @@ void CKnownPIandTangents::Solve(bool showResults) {
   } else if (const auto part = CurvaturePartOfKind(m_partRow.GetValueKind())) {
     GiveCurvature(curve, *part, m_part);
   }
-  if (!curve.Solve()) {
+  // Tangents all but in line meet so far off that the curve gives no tangent length to place its ends by.
+  if (!curve.Solve() || !IsSet(curve.tangent)) {
     MessageBoxById(kNoCurve);
     return;
   }
