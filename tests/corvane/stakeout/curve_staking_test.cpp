@@ -370,3 +370,47 @@ TEST_F(CurveStaking, ACurveHandedOnWithoutItsTangentOffersItsOwnChord) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// The radius row stays in the kind the surveyor left it in, and a curve handed on from a solution screen is shown in
+// it: radius 100 is a degree of curve of 1 radian by the arc of 100 m, and of 60 degrees by the chord of 100 m
+// (2 asin(50 / 100)). Staked so, it is the quarter circle that was handed on.
+TEST_F(CurveStaking, AHandedCurveIsShownInTheKindOfTheRadiusRow) {
+  const struct {
+    const char* kind;
+    const char* shown;
+  } cases[] = {{"Degree (arc)", "57°17'45\""}, {"Degree (chord)", "60°00'00\""}, {"Radius", "100.000 m"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    GetCurveStakeHandover() = {};
+    StakeFromTheMenu(kCurveStaking, kSetupPage, [&] {
+      for (int click = 0; click < 4 && surveyor.Text({kArc1, kRowOptionButton}) != c.kind; ++click)
+        surveyor.Click({kArc1, kRowOptionButton});
+      ASSERT_EQ(surveyor.Text({kArc1, kRowOptionButton}), c.kind);
+      GiveCurve("90");
+      ASSERT_TRUE(surveyor.IsOpen(kStationPage)) << "the kind is remembered with the page's rows";
+      surveyor.Cancel();
+    });
+    CurveSolver curve;
+    curve.SetRadius(100);
+    curve.SetDelta(std::numbers::pi / 2);
+    ASSERT_TRUE(curve.Solve());
+    CurveStakeHandover& handover = GetCurveStakeHandover();
+    handover.TakeCurve(curve,
+                       CurveStakeHandover::kBackTangent | CurveStakeHandover::kTurn | CurveStakeHandover::kPcName);
+    handover.backTangent = std::numbers::pi / 2;
+    handover.turnsRight = false;
+    handover.pcName = "PC";
+    StakeFromTheMenu(kCurveStaking, kSetupPage, [&] {
+      EXPECT_EQ(surveyor.Text({kArc1, kRowOptionButton}), c.kind);
+      EXPECT_EQ(surveyor.Text({kArc1, kRowEdit}), c.shown);
+      ExpectHalfwayRoundOnTheQuarterCircle();
+      surveyor.Cancel();
+    });
+  }
+}
+
+}  // namespace
+}  // namespace corvane

@@ -16,7 +16,9 @@ constexpr TextId kCannotOffsetArc{5725};
 constexpr std::uint16_t kCurvaturePartBits = 0x0F00;
 constexpr std::uint16_t kExtentPartBits = 0xF000;
 
-double ValueOf(ArcCurvaturePart part, const CurveParts& curve) {
+}  // namespace
+
+double ArcPartValue(ArcCurvaturePart part, const CurveParts& curve) {
   switch (part) {
     case ArcCurvaturePart::Delta:
       return curve.delta;
@@ -30,7 +32,7 @@ double ValueOf(ArcCurvaturePart part, const CurveParts& curve) {
   return curve.radius;
 }
 
-double ValueOf(ArcExtentPart part, const CurveParts& curve) {
+double ArcPartValue(ArcExtentPart part, const CurveParts& curve) {
   switch (part) {
     case ArcExtentPart::Delta:
       return curve.delta;
@@ -49,8 +51,6 @@ double ValueOf(ArcExtentPart part, const CurveParts& curve) {
   }
   return 0.0;
 }
-
-}  // namespace
 
 CArcSegment::CArcSegment(const CLocation& start, const CLocation& centre, const CLocation& end, Turn turn,
                          bool isTangent, StationRange stations)
@@ -114,8 +114,8 @@ void CArcSegment::RecomputeDefinition(std::uint16_t code) {
   curve.SetRadius(m_radius);
   curve.SetDelta(GetDelta());
   if (!curve.Solve()) return;
-  m_definition.curvatureValue = ValueOf(m_definition.curvaturePart, curve);
-  m_definition.extentValue = ValueOf(m_definition.extentPart, curve);
+  m_definition.curvatureValue = ArcPartValue(m_definition.curvaturePart, curve);
+  m_definition.extentValue = ArcPartValue(m_definition.extentPart, curve);
 }
 
 std::optional<CLocation> CArcSegment::LocationAtFraction(double fraction) const {

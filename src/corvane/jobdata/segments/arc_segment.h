@@ -7,6 +7,8 @@
 
 namespace corvane {
 
+struct CurveParts;
+
 /// The part by which the surveyor said how sharp an arc is. The numbers are bits of the job file's segment flags.
 enum class ArcCurvaturePart : std::uint16_t { Radius = 0x100, Delta = 0x200, DegreeArc = 0x300, DegreeChord = 0x400 };
 
@@ -33,6 +35,10 @@ struct ArcDefinition {
     return static_cast<std::uint16_t>(curvaturePart) | static_cast<std::uint16_t>(extentPart);
   }
 };
+
+/// The value of a curve's part of that kind: its radius, central angle, degree of curve, length and so on.
+[[nodiscard]] double ArcPartValue(ArcCurvaturePart part, const CurveParts& curve);
+[[nodiscard]] double ArcPartValue(ArcExtentPart part, const CurveParts& curve);
 
 /// A circular curve. Its central angle is derived from its ends, its centre and its turn.
 class CArcSegment final : public CSegment {

@@ -68,7 +68,9 @@ void CStakeCurveSetup::DoDataExchange(CDataExchange& dx) {
 
 void CStakeCurveSetup::StartFromRememberedCurve() {
   const CurveStakeHandover& remembered = GetCurveStakeHandover();
-  m_dArc1Value = remembered.curve.radius;
+  // The row keeps the kind it was last given, and shows the handed curve in it: a radius is no degree of curve.
+  const std::optional<ArcCurvaturePart> curvature = CurvaturePartOfKind(m_ctlArc1.GetValueKind());
+  m_dArc1Value = ArcPartValue(curvature.value_or(ArcCurvaturePart::Radius), remembered.curve);
   m_dArc2Value = remembered.curve.delta;
   m_ctlArc2.SetFromCurve(remembered.curve, ArcExtentPart::Delta);
   m_ctlArc1.SetFromCurve(remembered.curve);
