@@ -32,6 +32,7 @@ constexpr ControlId kVerticalCaption{1331};
 constexpr ControlId kMove{1329};
 constexpr ControlId kSideCaption{1413};
 constexpr ControlId kHingeCaption{1575};
+constexpr ControlId kHeightCaption{1576};
 constexpr TextId kNoStakedPosition{2505};
 
 /// A line due north from A at 1010, 1020, 10 to B at 1010, 1120, 10, seen from the station at 1000, 1000, 10.
@@ -144,6 +145,7 @@ TEST_F(SlopeStaking, ACatchPointInCutIsSolvedFromTheRodAndStoredAsASlopeStake) {
   StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
     GiveSectionAndStation();
     EXPECT_EQ(surveyor.Text(kHingeCaption), "Vertical to hinge:") << "neither cut nor fill before a rod";
+    EXPECT_EQ(surveyor.Text(kHeightCaption), "Above design") << "neither cut nor fill before a rod";
     surveyor.ExpectMessage(kNoStakedPosition);
     surveyor.Next();
     // 6 m right of the line at station 30, half a metre above it: the 2:1 cut slope from the edge 3 m out and
@@ -156,6 +158,7 @@ TEST_F(SlopeStaking, ACatchPointInCutIsSolvedFromTheRodAndStoredAsASlopeStake) {
     EXPECT_EQ(surveyor.Text(kMove), "In");
     EXPECT_EQ(surveyor.Text(kCatchDistance), "1.820 m");
     EXPECT_EQ(surveyor.Text(kHingeCaption), "Cut to hinge:") << "the rod 0.59 above the hinge";
+    EXPECT_EQ(surveyor.Text(kHeightCaption), "Cut from the line:") << "the rod 0.5 above the station point";
     for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
       surveyor.Resize(size);
       surveyor.Picture(QString("slope_staking_gun_%1").arg(size.width()));

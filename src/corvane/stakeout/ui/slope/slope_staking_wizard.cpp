@@ -123,6 +123,7 @@ constexpr TextId kRightSide{3417};
 constexpr TextId kCutSlopeCaption{2648};
 constexpr TextId kFillSlopeCaption{1923};
 constexpr TextId kHeightFormat{3555};
+constexpr TextId kHeightBeforeRod{2094};
 constexpr TextId kHingeFormat{3556};
 constexpr TextId kVerticalToHinge{2227};
 constexpr TextId kFillWord{3566};
@@ -530,8 +531,8 @@ void SlopeStakingDisplay<Base>::ResetSolution() {
   m_history.clear();
   m_kindButton.SetSelectedId(static_cast<int>(SlopeKindChoice::Automatic));
   m_texts.move = Text(kMoveIn);
-  m_texts.heightCaption = FormatResourceStringValue(kHeightFormat, Text(kFillWord));
-  // Before a rod is solved the hinge's caption says neither cut nor fill.
+  // Before a rod is solved the height's and the hinge's captions say neither cut nor fill.
+  m_texts.heightCaption = Text(kHeightBeforeRod);
   m_texts.hingeCaption = Text(kVerticalToHinge);
   m_texts.verticalCaption = FormatResourceStringValue(kCutOn, Text(kOnSlope)) + ':';
   ClearSolutionTexts();
