@@ -255,16 +255,20 @@ QByteArray Frame(const QByteArray& payload) {
   return QByteArray("\xAA\x44\x11\x00\x4B\x00\x00", 7) + char(payload.size()) + QByteArray(3, '\0') + payload;
 }
 
-TEST_F(ZeissTest, ARemoteShotGoesByRadio) {
-  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
-  iEnableRemoteControl(true);
-  const QByteArray ok = Frame(kAnswer);
+/// A robotic instrument by radio that takes the settings of a first shot, and stands level, locked and charged.
+void AnswerTheFirstShotsQuestions(test::WiredInstrument& wire) {
   for (const char* command : {kCoarse, "$DFLCK0 216\r\n", "$DTRK1 170\r\n", "$STDISTON 188\r\n"}) {
-    wire.On(Frame(command), ok);
+    wire.On(Frame(command), Frame(kAnswer));
   }
   wire.On(Frame("$GLEVSTAT 174\r\n"), Frame("$LevStat1\r\n"));
   wire.On(Frame("$GTRKSTATUS 096\r\n"), Frame("$S11\r\n"));
   wire.On(Frame("$GBATT0 230\r\n"), Frame("$Battery 75\r\n"));
+}
+
+TEST_F(ZeissTest, ARemoteShotGoesByRadio) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  iEnableRemoteControl(true);
+  AnswerTheFirstShotsQuestions(wire);
   wire.On(Frame(kMeasure), Frame(kShot));
 
   CShotData shot;
@@ -282,12 +286,7 @@ TEST_F(ZeissTest, ARemoteShotGoesByRadio) {
 TEST_F(ZeissTest, ARadioFrameThatComesWithTheNextLeavesItToBeRead) {
   ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
   iEnableRemoteControl(true);
-  for (const char* command : {kCoarse, "$DFLCK0 216\r\n", "$DTRK1 170\r\n", "$STDISTON 188\r\n"}) {
-    wire.On(Frame(command), Frame(kAnswer));
-  }
-  wire.On(Frame("$GLEVSTAT 174\r\n"), Frame("$LevStat1\r\n"));
-  wire.On(Frame("$GTRKSTATUS 096\r\n"), Frame("$S11\r\n"));
-  wire.On(Frame("$GBATT0 230\r\n"), Frame("$Battery 75\r\n"));
+  AnswerTheFirstShotsQuestions(wire);
   wire.On(Frame(kMeasure), Frame(kAnswer) + Frame(kShot));
 
   CShotData shot;
@@ -536,12 +535,7 @@ TEST_F(ZeissTest, AFineLockThatTheInstrumentRefusesIsTheShotsError) {
 TEST_F(ZeissTest, ARemoteShotThatGoesUnansweredLeavesTheLinkLost) {
   ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
   iEnableRemoteControl(true);
-  for (const char* command : {kCoarse, "$DFLCK0 216\r\n", "$DTRK1 170\r\n", "$STDISTON 188\r\n"}) {
-    wire.On(Frame(command), Frame(kAnswer));
-  }
-  wire.On(Frame("$GLEVSTAT 174\r\n"), Frame("$LevStat1\r\n"));
-  wire.On(Frame("$GTRKSTATUS 096\r\n"), Frame("$S11\r\n"));
-  wire.On(Frame("$GBATT0 230\r\n"), Frame("$Battery 75\r\n"));
+  AnswerTheFirstShotsQuestions(wire);
   CShotData shot;
   EXPECT_FALSE(iTakeShot(wire, shot));
   EXPECT_EQ(iGetLastError(wire), InstError::LinkLost) << "the program offers to restore the link by this error";
