@@ -278,6 +278,29 @@ TEST_F(NikonTest, TheCircleIsSetAndTheConditionRecordPutRight) {
   EXPECT_FALSE(iSetCircle(wire, angle)) << "a record too short to hold the flag";
 }
 
+// In gons a hair below the full turn, as a backsight due north may come out, is 0: the instrument reads no 400.
+TEST_F(NikonTest, InGonsACircleAHairBelowAFullTurnIsSetAsZero) {
+  NikonWire wire;
+  iSetAngleUnits(AngleUnit::Gons);
+  const QByteArray set(
+      "\x01"
+      "CT\x02!HAN0000000\x03"
+      "D\x04\r\n");
+  wire.On(set, kOk);
+  wire.On(QByteArray("\x01"
+                     "CT\x02$HAN\x03"
+                     "7\x04\r\n"),
+          kOk);
+  wire.On(QByteArray("\x01"
+                     "CT\x02?CND\x03"
+                     "P\x04\r\n"),
+          kOk + QByteArray("\x01"
+                           "CT\x02"
+                           "CND:0123456789ABVDEFGHIJ\x03\"\x04\r\n"));
+  ASSERT_TRUE(iSetCircle(wire, 2 * std::numbers::pi - 1e-9));
+  EXPECT_TRUE(wire.Received().startsWith(set)) << wire.Received().toStdString();
+}
+
 TEST_F(NikonTest, StakeoutValuesGoToTheDisplay) {
   NikonWire wire(2, {"Send Stakeout=1"});
   const QByteArray reflector(
