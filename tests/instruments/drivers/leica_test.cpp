@@ -82,7 +82,8 @@ TEST_F(LeicaTest, GsiShotsSendTheSettingsOnceAndThenMeasure) {
 }
 
 // Connected again, as a screen does that found it disconnected, the instrument is taken to know nothing of what it
-// was sent: the next shot sends the settings again, and only that one.
+// was sent: the next shot sends the settings again, and only that one. So also when they had just been sent on their
+// own, as a change of target sends them.
 TEST_F(LeicaTest, AnInstrumentConnectedAgainIsSentItsSettingsBeforeTheNextShot) {
   LeicaWire wire;
   PlayGsi(wire);
@@ -98,6 +99,10 @@ TEST_F(LeicaTest, AnInstrumentConnectedAgainIsSentItsSettingsBeforeTheNextShot) 
   ASSERT_TRUE(iSmartConnect(wire, true));
   EXPECT_TRUE(settingsSent());
   EXPECT_FALSE(settingsSent());
+  iSendSettingsToInstrument(wire);
+  ASSERT_EQ(iGetLastError(wire), InstError::None) << "the settings went on their own";
+  ASSERT_TRUE(iSmartConnect(wire, true));
+  EXPECT_TRUE(settingsSent());
 }
 
 TEST_F(LeicaTest, TheMotorAccessWordIsNeitherLoggedNorStoredInTheClear) {

@@ -66,7 +66,8 @@ TEST_F(ZeissTest, TheFirstShotSendsTheSettingsAndEachShotIsChecked) {
 }
 
 // Connected again, as a screen does that found it disconnected, the robotic instrument is taken to know nothing of
-// what it was sent: the next shot sends the settings again, and only that one.
+// what it was sent: the next shot sends the settings again, and only that one. So also when they had just been sent
+// on their own, as a change of target sends them.
 TEST_F(ZeissTest, ARoboticInstrumentConnectedAgainIsSentItsSettingsBeforeTheNextShot) {
   ZeissWire wire(CZeiss::kRobotic);
   const auto settingsSent = [&] {
@@ -81,6 +82,17 @@ TEST_F(ZeissTest, ARoboticInstrumentConnectedAgainIsSentItsSettingsBeforeTheNext
   ASSERT_TRUE(iSmartConnect(wire, true));
   EXPECT_TRUE(settingsSent());
   EXPECT_FALSE(settingsSent());
+  // Sent on their own, the settings take the instrument's answers to the lock and tracking commands too.
+  const auto answerLockAndTracking = [&](const QByteArray& answer) {
+    for (const char* command : {"$DFLCK0", "$DTRK1", "$STDISTON"})
+      wire.On(ZeissChecksumLine(command).toLatin1(), answer);
+  };
+  answerLockAndTracking(kAnswer);
+  iSendSettingsToInstrument(wire);
+  ASSERT_EQ(iGetLastError(wire), InstError::None) << "the settings went on their own";
+  answerLockAndTracking({});
+  ASSERT_TRUE(iSmartConnect(wire, true));
+  EXPECT_TRUE(settingsSent());
 }
 
 TEST_F(ZeissTest, ADamagedOrShortReplyDeliversNoShot) {

@@ -30,8 +30,12 @@ class CZeiss : public CInstrument {
   void LoadSettings() override;
   bool AddSettingsPages(CSettings& screen) override;
   bool ApplyConnectionSettings() override;
-  /// The port is opened before every exchange: connecting again only starts the robotic state and its settings afresh.
-  bool SmartConnect() override { return ApplyConnectionSettings(); }
+  /// The port is opened before every exchange: connecting again only starts the robotic state and its settings afresh,
+  /// also right after the settings were sent, as the instrument may have lost them with its link.
+  bool SmartConnect() override {
+    m_settingsJustSent = false;
+    return ApplyConnectionSettings();
+  }
   bool CheckCommunication() override;
   bool SendSettingsToInstrument() override;
   [[nodiscard]] ZeissSettings Settings() const { return m_settings.Get(); }
