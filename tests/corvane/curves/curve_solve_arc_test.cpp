@@ -64,7 +64,7 @@ TEST(CurveSolveArc, ListsTheDefaultQuarterCircleAndRefusesPartsThatMakeNoCurve) 
   RunCurveCommand(kCurveSolutionCommand);
   const CurveStakeHandover& handover = GetCurveStakeHandover();
   EXPECT_EQ(handover.flags, CurveStakeHandover::kBackTangent | CurveStakeHandover::kTurn);
-  EXPECT_TRUE(handover.turnsRight);
+  EXPECT_FALSE(handover.turnsRight) << "turning left, as drawn";
   EXPECT_NEAR(handover.curve.radius, 100, 1e-9);
   EXPECT_NEAR(handover.curve.tangent, 100, 1e-9);
 }
@@ -112,7 +112,7 @@ TEST(CurveSolveSpiral, ListsTheSpiralAndHandsItToTheStakeout) {
   RunCurveCommand(kSpiralSolutionCommand);
 }
 
-// A curve of three quarters of a turn has its PI behind the radius point and turns the other way; a half circle has
+// A curve of three quarters of a turn has its PI behind the radius point and turns as drawn; a half circle has
 // no tangent; a refused solve leaves the curve's commands off, and the page opens on the rows that it refused.
 TEST(CurveSolveArc, SolvesArcsPastAHalfCircleAndOpensOnTheRowsOfTheLastRun) {
   constexpr ControlId kLayOut{476};
@@ -137,7 +137,7 @@ TEST(CurveSolveArc, SolvesArcsPastAHalfCircleAndOpensOnTheRowsOfTheLastRun) {
     EXPECT_TRUE(lines.contains("External 241.421")) << lines.toStdString();
     EXPECT_TRUE(lines.contains("Middle ordinate 170.711")) << lines.toStdString();
     EXPECT_EQ(enabled(), (std::array{true, true, true}));
-    EXPECT_FALSE(GetCurveStakeHandover().turnsRight);
+    EXPECT_FALSE(GetCurveStakeHandover().turnsRight) << "turning left, as drawn";
 
     surveyor.Type({kSecondPart, kRowEdit}, "314.1593");
     surveyor.Click(kSolve);

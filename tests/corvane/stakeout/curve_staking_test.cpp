@@ -10,6 +10,7 @@
 #include "corvane/jobdata/record_database.h"
 #include "corvane/stakeout/ui/pages/curve_offset_setup.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
+#include "framework/run_memory.h"
 #include "jobfile/records/stakeout_records.h"
 #include "platform/ui/theme.h"
 #include "stake_wizard_fixture.h"
@@ -327,45 +328,63 @@ TEST_F(CurveStaking, TheDirectionShowsAsTheTangentOrTheChordOfTheCurveKeyed) {
 namespace corvane {
 namespace {
 
-// The curve solution's Stake hands on the curve without a tangent or a PC: the row's chord is that curve's, though
-// the PC is still to be keyed. Radius 100 through 60 degrees, handed on as turning right, from the tangent due east
-// that the page opens with: the chord at 120 degrees. Staked from that chord, the centre lies 100 south of the PC, at
-// 1050, 900, and halfway round the PC has turned 30 degrees clockwise about it.
-TEST_F(CurveStaking, ACurveHandedOnWithoutItsTangentOffersItsOwnChord) {
+// The curve solution's and the curve layout's Stake hand on the curve without a tangent or a PC, turning left as
+// both pages draw it, whatever its central angle; the row's chord is that curve's, though the PC is still to be keyed.
+// Radius 100 from the tangent due east that the page opens with, so the centre lies 100 north of the PC, at 1050,
+// 1100: through 60 degrees the chord lies 30 degrees left of the tangent, N60E, and halfway round the PC has turned 30
+// degrees about the centre, to 1100, 1013.397; through 240 degrees the chord is N30W, and 120 degrees round lies at
+// 1136.603, 1150.
+TEST_F(CurveStaking, ACurveHandedOnWithoutItsTangentIsStakedAsBothPagesDrawIt) {
   constexpr DialogId kSolutionDialog{1898};
   constexpr ControlId kCurveSolutionCommand{32801};
+  constexpr ControlId kCurveLayoutCommand{32779};
   constexpr ControlId kFirstPart{533};
   constexpr ControlId kSecondPart{535};
+  constexpr ControlId kTurn{633};
   constexpr ControlId kSolve{475};
   constexpr ControlId kStake{3890};
   constexpr ControlId kTabs{597};
   RegisterCurveCommands(commands);
-  std::optional<CLocation> staked;
-  surveyor.Expect(kSolutionDialog, [&] {
-    surveyor.Type({kFirstPart, kRowEdit}, "100");
-    surveyor.Type({kSecondPart, kRowEdit}, "60");
-    surveyor.Click(kSolve);
-    surveyor.Expect(kSetupPage, [&] {
-      EXPECT_EQ(surveyor.Text({kDirection, kRowEdit}), "90°00'00\"");
-      // Back from the tangent's azimuth is the chord's bearing.
-      surveyor.Click({kDirection, kRowEdit});
-      surveyor.Press(Qt::Key_Left, Qt::ControlModifier);
-      ASSERT_EQ(surveyor.Text({kDirection, kRowOptionButton}), "Chord bearing");
-      EXPECT_EQ(surveyor.Text({kDirection, kRowEdit}), "S60°00'00\"E");
-      surveyor.Type({kPcPoint, kRowEdit}, "PC");
-      StakeAlongFromStation1000(100 * std::numbers::pi / 6, "0");
-      staked = Wizard().m_designLocation;
+  const struct {
+    const char* page;
+    ControlId command;
+    const char* delta;
+    const char* chord;
+    double round;
+  } cases[] = {{"solution", kCurveSolutionCommand, "60", "N60°00'00\"E", std::numbers::pi / 6},
+               {"solution", kCurveSolutionCommand, "240", "N30°00'00\"W", 2 * std::numbers::pi / 3},
+               {"layout", kCurveLayoutCommand, "60", "N60°00'00\"E", std::numbers::pi / 6},
+               {"layout", kCurveLayoutCommand, "240", "N30°00'00\"W", 2 * std::numbers::pi / 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.page << " " << c.delta);
+    // Each page opens as in a fresh run, not on the rows that the case before left.
+    framework::ForgetRunMemory();
+    std::optional<CLocation> staked;
+    surveyor.Expect(kSolutionDialog, [&] {
+      surveyor.Type({kFirstPart, kRowEdit}, "100");
+      surveyor.Type({kSecondPart, kRowEdit}, c.delta);
+      surveyor.Click(kSolve);
+      surveyor.Expect(kSetupPage, [&] {
+        EXPECT_TRUE(surveyor.IsChecked({kTurn, ChoiceRow::kFirstChoice})) << "turning left";
+        EXPECT_EQ(surveyor.Text({kDirection, kRowEdit}), "90°00'00\"");
+        // Back from the tangent's azimuth is the chord's bearing.
+        surveyor.Click({kDirection, kRowEdit});
+        surveyor.Press(Qt::Key_Left, Qt::ControlModifier);
+        ASSERT_EQ(surveyor.Text({kDirection, kRowOptionButton}), "Chord bearing");
+        EXPECT_EQ(surveyor.Text({kDirection, kRowEdit}), c.chord);
+        surveyor.Type({kPcPoint, kRowEdit}, "PC");
+        StakeAlongFromStation1000(100 * c.round, "0");
+        staked = Wizard().m_designLocation;
+        surveyor.Cancel();
+      });
+      surveyor.Choose(kTabs, "Input");
+      surveyor.Click(kStake);
       surveyor.Cancel();
     });
-    surveyor.Choose(kTabs, "Input");
-    surveyor.Click(kStake);
-    surveyor.Cancel();
-  });
-  commands.Run(kCurveSolutionCommand);
-  ASSERT_TRUE(staked);
-  EXPECT_THAT(*staked, IsAt(CLocation{1050 + 100 * std::sin(std::numbers::pi / 6),
-                                      900 + 100 * std::cos(std::numbers::pi / 6), 10},
-                            1e-4));
+    commands.Run(c.command);
+    ASSERT_TRUE(staked);
+    EXPECT_THAT(*staked, IsAt(CLocation{1050 + 100 * std::sin(c.round), 1100 - 100 * std::cos(c.round), 10}, 1e-4));
+  }
 }
 
 }  // namespace

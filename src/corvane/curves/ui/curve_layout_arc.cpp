@@ -148,11 +148,7 @@ bool CCurveLayoutArc::Solve(bool showResults) {
   ShowCurve(showResults);
   EnableDlgItem(kStake, true);
 
-  // The curve has no place on the ground: the stakeout is told its parts, and that it turns left as drawn here.
-  CurveStakeHandover& handover = GetCurveStakeHandover();
-  handover.TakeCurve(m_curve, CurveStakeHandover::kBackTangent | CurveStakeHandover::kTurn);
-  handover.turnsRight = false;
-  handover.backTangent = kUnset;
+  HandOverLocalCurve(m_curve);
 
   if (showResults) {
     ListCurve();

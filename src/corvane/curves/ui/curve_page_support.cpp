@@ -334,6 +334,13 @@ void HandOverPlacedCurve(const CurveSolver& curve, const PlacedCurve& placed, co
   handover.pcName = pcName;
 }
 
+void HandOverLocalCurve(const CurveSolver& curve) {
+  CurveStakeHandover& handover = GetCurveStakeHandover();
+  handover.TakeCurve(curve, CurveStakeHandover::kBackTangent | CurveStakeHandover::kTurn);
+  handover.turnsRight = false;
+  handover.backTangent = kUnset;
+}
+
 void DrawPlacedCurve(CPreviewMapCtrl& map, const PlacedCurve& placed) {
   DrawCurvePreview(map, std::make_unique<CArcSegment>(placed.pc, placed.radiusPoint, placed.pt, placed.turn));
   DrawConstructionLine(map, placed.radiusPoint, placed.pt);

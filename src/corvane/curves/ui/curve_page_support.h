@@ -87,6 +87,10 @@ void AddPlacedCurveLines(ResultLines& lines, const CurveSolver& curve, const Pla
 /// Hands a curve placed on the ground to the stakeout, with its direction of travel at the PC, its turn and its PC.
 void HandOverPlacedCurve(const CurveSolver& curve, const PlacedCurve& placed, const QString& pcName);
 
+/// Hands a curve that has no place on the ground to the stakeout: its parts, and that it turns left, as the pages draw
+/// it in its own frame whatever its central angle. Its tangent and PC are keyed in the stakeout.
+void HandOverLocalCurve(const CurveSolver& curve);
+
 /// The curve's own colours: the curve red, its construction blue.
 void DrawCurvePreview(CPreviewMapCtrl& map, std::unique_ptr<CSegment> curve);
 void DrawPreviewSet(CPreviewMapCtrl& map, std::unique_ptr<CPolyRecord> set);

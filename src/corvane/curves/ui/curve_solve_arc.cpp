@@ -107,13 +107,8 @@ bool CCurveSolveArc::Solve(bool showResults) {
   ShowCurve();
   ShowSolution(*this, showResults);
 
-  // The curve has no place on the ground, so the stakeout is told its turn and parts alone. A curve under a half
-  // circle is drawn turning left and handed over as turning right, as the stakeout of curves has always read it.
-  const LocalCurve local = LayOutLocalCurve(m_curve);
-  CurveStakeHandover& handover = GetCurveStakeHandover();
-  handover.TakeCurve(m_curve, CurveStakeHandover::kBackTangent | CurveStakeHandover::kTurn);
-  handover.turnsRight = local.isMinorArc;
-  handover.backTangent = kUnset;
+  // The stakeout opens on the curve as the map draws it, as the curve layout hands it on.
+  HandOverLocalCurve(m_curve);
 
   m_firstRow.SetFromCurve(m_curve);
   m_secondRow.SetFromCurve(m_curve);
