@@ -8,6 +8,7 @@
 #include "framework/text/locale_settings.h"
 #include "framework/version.h"
 #include "instruments/drivers/manual/manual.h"
+#include "instruments/drivers/packetlink/snp_radio.h"
 #include "instruments/exports/commands.h"
 #include "instruments/library_settings.h"
 #include "instruments/logs.h"
@@ -85,6 +86,8 @@ bool CHvnInstrumentsApp::InitializeInstruments() {
     settings = {.m_marlinBluetoothAddress = settings.m_marlinBluetoothAddress,
                 .m_marlinBluetoothPin = settings.m_marlinBluetoothPin};
   });
+  // What the radio start-ups learnt belongs to the run of the library that learnt it.
+  ForgetRadioRateSearches();
   LoadRegisteredInstruments();
   return true;
 }

@@ -486,6 +486,32 @@ struct LinkNews : SNPHousekeepingEventConsumer {
   std::atomic<int> temporarilyDisconnected = 0;
 };
 
+// A start-up that fails makes the next one of the same transport try the slow rate too. The radio bridge and the
+// serial radio are different modules: two failed start-ups of the bridge leave the serial radio's first failure to
+// turn that search on, so that a serial module left at 9,600 baud is found on the next attempt.
+TEST(SNPRadioLink, EachTransportSearchesTheRatesOfItsOwnModule) {
+  const test::InstrumentLibrary library;
+  const test::FastClock clock(20);
+  ManualEvent cancel;
+  cancel.set();  // what follows a start-up is not wanted here
+
+  SNPRadio_BtSocket bridgeLink;
+  bridgeLink.setRadioConfig(BridgedRadio());
+  EXPECT_FALSE(bridgeLink.Connect(&cancel, nullptr)) << "no bridge in reach";
+  EXPECT_FALSE(bridgeLink.Connect(&cancel, nullptr));
+
+  SlowRadioModule module;
+  SNPRadio serialLink;
+  RadioLinkConfig config = BridgedRadio();
+  config.RadioChannel = 12;
+  config.LockoutKey = 200;
+  serialLink.setRadioConfig(config);
+  EXPECT_FALSE(serialLink.Connect(&cancel, nullptr));
+  EXPECT_TRUE(module.Commands().isEmpty()) << "a first start-up tries the fast rate only";
+  EXPECT_FALSE(serialLink.Connect(&cancel, nullptr)) << "cancelled once the module is started";
+  EXPECT_TRUE(module.Commands().contains("sd01\r")) << "the slow rate was tried, and the module set to the fast one";
+}
+
 TEST(SNPRadioLink, ALostCarrierIsATemporaryLossAndAClearToSendLineThatStaysLowEndsTheLink) {
   const test::InstrumentLibrary library;
   RadioInstrument instrument;

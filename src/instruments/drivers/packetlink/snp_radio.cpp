@@ -26,9 +26,18 @@ constexpr SNPTimeouts kRadioTimeouts{4000ms, 500ms, 2000ms, 20'000ms};
 constexpr int kBridgeRadioLink = 6;
 constexpr SNPTimeouts kBridgeRadioTimeouts{3000ms, 500ms, 2000ms, 20'000ms};
 
-/// The rate search of the module's start-up: after a first failure of the process it tries the slower rate too.
-std::atomic<bool> g_autoBaud = false;
-std::atomic<bool> g_firstInitFailure = true;
+/// The rate search of a module's start-up, kept for as long as the library runs: after the first failure it tries the
+/// slower rate too, until a start-up fails again. The two transports reach different modules, so each has its own.
+struct RateSearch {
+  std::atomic<bool> m_autoBaud = false;
+  std::atomic<bool> m_firstInitFailure = true;
+};
+
+template <class LinkBase>
+RateSearch& RateSearchOf() {
+  static RateSearch search;
+  return search;
+}
 
 char Check(QByteArrayView header) {
   char check = 0;
@@ -37,6 +46,13 @@ char Check(QByteArrayView header) {
 }
 
 }  // namespace
+
+void ForgetRadioRateSearches() {
+  for (RateSearch* search : {&RateSearchOf<SNPNonSlip>(), &RateSearchOf<SNPBTSocket>()}) {
+    search->m_autoBaud = false;
+    search->m_firstInitFailure = true;
+  }
+}
 
 QByteArray RadioPacket(std::uint8_t type, std::uint8_t id, QByteArrayView payload) {
   QByteArray packet;
@@ -184,13 +200,14 @@ bool RadioTransport<LinkBase>::Connect(ManualEvent* cancelA, ManualEvent* cancel
   m_CarrierDetectWorks = false;
   m_ctsTimerArmed = false;
   m_ctsLowEvent.reset();
-  if (!m_radio->Initialize(m_radioConfig, g_autoBaud)) {
+  RateSearch& rates = RateSearchOf<LinkBase>();
+  if (!m_radio->Initialize(m_radioConfig, rates.m_autoBaud)) {
     WriteTrafficLog("TheCirronetRadio.Init Failed\n");
-    if (g_firstInitFailure.exchange(false)) {
-      g_autoBaud = true;
+    if (rates.m_firstInitFailure.exchange(false)) {
+      rates.m_autoBaud = true;
       WriteTrafficLog("Next time it will try all possible baud rate.\n");
     } else {
-      g_autoBaud = false;
+      rates.m_autoBaud = false;
     }
     return false;
   }

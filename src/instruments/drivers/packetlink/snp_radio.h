@@ -16,6 +16,9 @@ namespace instruments {
 /// end byte.
 enum class RadioPacketType : std::uint8_t { Message = 0, AcknowledgedMessage = 1, Acknowledgement = 2, Ignored = 3 };
 
+/// Forgets what the radio modules' start-ups have learnt of their rates, as when the library starts.
+void ForgetRadioRateSearches();
+
 [[nodiscard]] QByteArray RadioPacket(std::uint8_t type, std::uint8_t id, QByteArrayView payload);
 
 struct RadioPacketContents {
