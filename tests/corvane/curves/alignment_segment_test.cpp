@@ -607,5 +607,41 @@ TEST_F(SegmentDialog, TheNextArcStartsFromTheLastArcsTangentThoughItsChordWasKey
   });
 }
 
+// The values of the last arc come back as the parts they were keyed as: a degree of curve and a length are no radius
+// and no central angle.
+TEST_F(SegmentDialog, TheNextArcOpensOnThePartsTheLastWasKeyedAs) {
+  alignment.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{0, 0}, CLocation{0, 10}));
+  const auto stepTo = [&](ControlId row, const QString& part) {
+    for (int click = 0; click < 6 && surveyor.Text({row, kRowOptionButton}) != part; ++click)
+      surveyor.Click({row, kRowOptionButton});
+    ASSERT_EQ(surveyor.Text({row, kRowOptionButton}), part);
+  };
+  InTheEditor([&] {
+    AtTheEnd(kHorizontalTab, [&] {
+      surveyor.Choose(kTabs, kArcTab);
+      stepTo(kFirstPart, "Degree (arc)");
+      stepTo(kSecondPart, "Length");
+      surveyor.Type({kFirstPart, kRowEdit}, "5");
+      surveyor.Type({kSecondPart, kRowEdit}, "50");
+      surveyor.Ok();
+    });
+    AtTheEnd(kHorizontalTab, [&] {
+      surveyor.Choose(kTabs, kArcTab);
+      EXPECT_EQ(surveyor.Text({kFirstPart, kRowOptionButton}), "Degree (arc)");
+      EXPECT_EQ(surveyor.Text({kFirstPart, kRowEdit}), "5°00'00\"");
+      EXPECT_EQ(surveyor.Text({kSecondPart, kRowOptionButton}), "Length");
+      EXPECT_EQ(surveyor.Text({kSecondPart, kRowEdit}), "50.000 m");
+      surveyor.Ok();
+    });
+  });
+  // 100 m of arc turn through 5°: R = 100 / (5° in radians); 50 m of it turn through 2.5°.
+  const double radius = 100 / (5 * std::numbers::pi / 180);
+  for (const int index : {1, 2}) {
+    const auto& arc = dynamic_cast<const CArcSegment&>(Horizontal(index));
+    EXPECT_NEAR(arc.GetRadius(), radius, 1e-6) << index;
+    EXPECT_NEAR(arc.GetDelta(), 2.5 * std::numbers::pi / 180, 1e-9) << index;
+  }
+}
+
 }  // namespace
 }  // namespace corvane

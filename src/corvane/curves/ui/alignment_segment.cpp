@@ -77,6 +77,8 @@ constexpr int kParabolaLengthKey = 16;
 constexpr int kParabolaStartGradeKey = 17;
 constexpr int kParabolaEndGradeKey = 18;
 constexpr int kTangentKey = 19;
+constexpr int kArcFirstPartKey = 20;
+constexpr int kArcSecondPartKey = 21;
 
 constexpr double kDefaultLengthUnits = 100.0;
 constexpr double kDefaultSpiralLengthUnits = 200.0;
@@ -102,6 +104,16 @@ constexpr int kPreviewWidth = 2;
   dx.PrepareCtrl(row);
   MessageBoxById(message);
   dx.Fail();
+}
+
+/// The definition, when its two parts make an arc.
+[[nodiscard]] std::optional<ArcDefinition> IfSolves(const ArcDefinition& definition) {
+  if (definition.extentPart == ArcExtentPart::None) return std::nullopt;
+  CurveSolver curve;
+  GiveCurvature(curve, definition.curvaturePart, definition.curvatureValue);
+  GiveExtent(curve, definition.extentPart, definition.extentValue);
+  if (!curve.Solve()) return std::nullopt;
+  return definition;
 }
 
 [[nodiscard]] double GradeOf(const CSegment& segment) {
@@ -270,19 +282,16 @@ CEditAlignmentSegmentArc::CEditAlignmentSegmentArc(CEditAlignmentSegment& dialog
   RecallSegmentValue(kArcTurnKey, m_turnsLeft);
   RecallSegmentValue(kTangentKey, m_tangent);
   RecallSegmentValue(kArcDirectionKey, m_direction);
+  RecallArcParts();
   if (dialog.IsChanging() && dialog.GetResult() && dialog.GetResult()->GetKind() == SegmentKind::Arc) {
     const auto& arc = static_cast<const CArcSegment&>(*dialog.GetResult());
     m_turnsLeft = arc.GetTurn() == Turn::Left;
     m_tangent = arc.IsTangent();
     m_direction = arc.GetStartDirection();
-    const ArcDefinition& definition = arc.GetDefinition();
-    CurveSolver curve;
-    GiveCurvature(curve, definition.curvaturePart, definition.curvatureValue);
-    GiveExtent(curve, definition.extentPart, definition.extentValue);
-    if (definition.extentPart != ArcExtentPart::None && curve.Solve()) {
-      m_changedDefinition = definition;
-      m_first = definition.curvatureValue;
-      m_second = definition.extentValue;
+    m_openingDefinition = IfSolves(arc.GetDefinition());
+    if (m_openingDefinition) {
+      m_first = m_openingDefinition->curvatureValue;
+      m_second = m_openingDefinition->extentValue;
     } else {
       m_first = arc.GetRadius();
       m_second = arc.GetDelta();
@@ -296,6 +305,23 @@ CEditAlignmentSegmentArc::CEditAlignmentSegmentArc(CEditAlignmentSegment& dialog
   OnMessage(kMsgRowCommand, [this] { Rebuild(); });
 }
 
+void CEditAlignmentSegmentArc::RecallArcParts() {
+  double curvature = static_cast<double>(ArcCurvaturePart::Radius);
+  double extent = static_cast<double>(ArcExtentPart::Delta);
+  RecallSegmentValue(kArcFirstPartKey, curvature);
+  RecallSegmentValue(kArcSecondPartKey, extent);
+  const ArcDefinition recalled{.curvaturePart = static_cast<ArcCurvaturePart>(curvature),
+                               .extentPart = static_cast<ArcExtentPart>(extent),
+                               .curvatureValue = m_first,
+                               .extentValue = m_second};
+  // The rows open on a radius and a delta; values keyed as other parts come back as those parts, or not at all.
+  if (recalled.curvaturePart == ArcCurvaturePart::Radius && recalled.extentPart == ArcExtentPart::Delta) return;
+  m_openingDefinition = IfSolves(recalled);
+  if (m_openingDefinition) return;
+  m_first = DisplayDistanceToMeters(kDefaultLengthUnits);
+  m_second = DisplayAngleToRadians(kDefaultArcAngleUnits);
+}
+
 void CEditAlignmentSegmentArc::RefreshArcDirection() {
   if (m_dialog.PrecedingEndDirection() != kUnset && IsDlgButtonChecked(kTangent)) m_directionRow.ShowTangentOption();
   RefreshDirection(m_directionRow);
@@ -307,13 +333,13 @@ void CEditAlignmentSegmentArc::OnInitDialog() {
 }
 
 void CEditAlignmentSegmentArc::PrepareRows() {
-  if (m_changedDefinition) {
+  if (m_openingDefinition) {
     CurveSolver curve;
-    GiveCurvature(curve, m_changedDefinition->curvaturePart, m_changedDefinition->curvatureValue);
-    GiveExtent(curve, m_changedDefinition->extentPart, m_changedDefinition->extentValue);
+    GiveCurvature(curve, m_openingDefinition->curvaturePart, m_openingDefinition->curvatureValue);
+    GiveExtent(curve, m_openingDefinition->extentPart, m_openingDefinition->extentValue);
     std::ignore = curve.Solve();
-    m_firstRow.SetFromCurve(curve, m_changedDefinition->curvaturePart);
-    m_secondRow.SetFromCurve(curve, m_changedDefinition->extentPart);
+    m_firstRow.SetFromCurve(curve, m_openingDefinition->curvaturePart);
+    m_secondRow.SetFromCurve(curve, m_openingDefinition->extentPart);
     m_directionRow.SetTurnData(curve.delta, m_turnsLeft);
     m_directionRow.SetDirection(m_direction);
   }
@@ -332,6 +358,11 @@ void CEditAlignmentSegmentArc::DoDataExchange(CDataExchange& dx) {
   if (const std::optional<CurveSolver> curve = Solve()) m_directionRow.SetTurnData(curve->delta, m_turnsLeft);
   RememberSegmentValue(kArcFirstKey, m_first);
   RememberSegmentValue(kArcSecondKey, m_second);
+  // The values mean what their rows' parts say: a degree of curve is no radius, nor a length a delta.
+  if (const std::optional<ArcCurvaturePart> curvature = CurvaturePartOfKind(m_firstRow.GetValueKind())) {
+    RememberSegmentValue(kArcFirstPartKey, static_cast<double>(*curvature));
+    RememberSegmentValue(kArcSecondPartKey, static_cast<double>(ExtentPartOfKind(m_secondRow.GetValueKind())));
+  }
   RememberSegmentValue(kArcTurnKey, m_turnsLeft ? 1 : 0);
   RememberTangent(m_tangent);
   // The next arc opens on the tangent option, so the tangent is what it takes over.

@@ -96,6 +96,8 @@ class CEditAlignmentSegmentArc final : public CEditAlignmentSegmentPage {
   [[nodiscard]] std::optional<CurveSolver> Solve() const;
   /// As for every page, but a tangent arc's row shows the preceding direction as its start tangent, not its chord.
   void RefreshArcDirection();
+  /// The parts that the remembered values were keyed as.
+  void RecallArcParts();
 
   CCompoundArc1Control m_firstRow;
   CCompoundArc2Control m_secondRow;
@@ -106,8 +108,9 @@ class CEditAlignmentSegmentArc final : public CEditAlignmentSegmentPage {
   bool m_turnsLeft = false;
   bool m_tangent = true;
   double m_direction;
-  /// The arc being changed, as it was defined, when its definition still solves.
-  std::optional<ArcDefinition> m_changedDefinition;
+  /// The parts the rows open on, when they are not the rows' first ones: those of the arc being changed, or of the
+  /// arc keyed last, as it was defined, when that definition still solves.
+  std::optional<ArcDefinition> m_openingDefinition;
 };
 
 /// A transition curve between a straight and a radius.
