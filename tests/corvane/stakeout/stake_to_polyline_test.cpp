@@ -438,6 +438,31 @@ TEST_F(StakeToPolyline, ALinePickedOnTheMapThroughTwoPointsIsStillStakedAfterBac
   EXPECT_EQ(remembered.secondPointName, "B");
 }
 
+// Two points picked on the map are the line that the next run offers, through both of them, though the surveyor
+// never went back to the setup: from A through B, not through C of the run before. A rod at 1010.3, 1041.2 is 10.3
+// along A to B and 1.2 left of it; along A to C, due north, it would be 1.2 along and 10.3 right.
+TEST_F(StakeToPolyline, TheNextRunOffersTheLineThroughTheTwoPointsPickedOnTheMap) {
+  job.AddPoint("C", {1000, 1080, 10});
+  StakeLineValues& remembered = StakeMemoryOfTheRun().stakeLine;
+  remembered.secondPointGiven = true;
+  remembered.secondPointName = "C";
+  GetStakeHandover().lineStart = "A";
+  GetStakeHandover().lineEnd = "B";
+  StakeFromTheMenu(kStakeToPolyline, CStakeToPolylineGun::kPageId, [&] { surveyor.CloseWindow(); });
+  StakeToLine([&] {
+    EXPECT_EQ(surveyor.Text(kStartPoint), "A");
+    EXPECT_EQ(surveyor.Text(kSecondPoint), "B");
+    surveyor.Next();
+    ASSERT_EQ(Wizard(surveyor).GetCurrentPageId(), CStakeToPolylineGun::kPageId);
+    KeyInShotTo({1010.3, 1041.2, 11.0});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(Result(kStation), "0+10.300");
+    EXPECT_EQ(Result(kOffset), "1.200 m");
+    EXPECT_EQ(Result(kSide), "Left of the line");
+    surveyor.CloseWindow();
+  });
+}
+
 // A polyline picked on the map keeps its own stations, also when the surveyor goes back to the setup and on: the
 // start station of the run before renumbers nothing.
 TEST_F(StakeToPolyline, APolylinePickedOnTheMapKeepsItsStationsAfterBack) {

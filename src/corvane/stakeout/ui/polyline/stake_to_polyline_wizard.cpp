@@ -257,6 +257,9 @@ void CStakeToPolylineWizardBaseClass::PresetTwoPoints(CPointRecord& first, CPoin
   remembered.startStation = 0;
   remembered.secondPointGiven = true;
   remembered.startPointName = first.GetName();
+  // With its second point, so that the next line-based routine offers the line picked, not one through a point of
+  // an earlier run.
+  remembered.secondPointName = second.GetName();
   StartOnMeasuringPage();
 }
 
