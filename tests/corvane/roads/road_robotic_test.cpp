@@ -287,6 +287,36 @@ TEST_F(RoadRobotic, ATargetOfAnotherKindWhileTrackingSendsTheSettingsOncePerChan
   });
 }
 
+// A target chosen while the line page shows, before the tracking page has opened, is the one that a later change on
+// the tracking page is counted from: going back to the kind the routine started with sends the settings again.
+TEST_F(RoadRobotic, ATargetChosenOnTheLinePageCountsForTheTrackingPage) {
+  instrument.SetCaps(InstCaps::ExchangesSettings);
+  MakeFence();
+  WalkTo({1008.5, 5030, 100.2});
+  RunFromTheTile(kShowStationOffset, kLinePage, [&] {
+    CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+    const TargetTypes start = setup.GetCurrentTargetType();
+    const TargetTypes other = start == TargetTypes::Prism ? TargetTypes::Reflectorless : TargetTypes::Prism;
+    ASSERT_TRUE(setup.GetTargetStore().SelectTargetOfType(other));
+    // The program offers each instrument event to the screens that asked for them.
+    const auto offerTargetChange = [](TargetTypes type) {
+      for (const WindowHandle window : CDialogCE::GetAppWindows()) {
+        std::ignore = platform::SendMessage(window, InstrumentAutoMessage(), InstrumentEvent::TargetChanged, type);
+      }
+    };
+    offerTargetChange(other);
+    surveyor.Type({kStartStation, kRowEdit}, "1000");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kShowPage));
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return !surveyor.IsVisible(kMeasure); })) << "the page tracks";
+    SettleFor(std::chrono::milliseconds(400));
+    const int before = instrument.Count("SendSettingsToInstrument");
+    offerTargetChange(start);
+    EXPECT_EQ(instrument.Count("SendSettingsToInstrument") - before, 1);
+    surveyor.Cancel();
+  });
+}
+
 }  // namespace
 }  // namespace corvane
 

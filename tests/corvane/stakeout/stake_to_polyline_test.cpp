@@ -19,6 +19,8 @@
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_gun.h"
 #include "corvane/stakeout/ui/polyline/stake_to_polyline_wizard.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
+#include "framework/ui/dialog.h"
+#include "instruments/messages.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/stakeout_records.h"
 #include "platform/ui/theme.h"
@@ -563,6 +565,46 @@ TEST_F(StakeToPolylineRobotic, TheTrackedRodIsStoredAndFollowedOn) {
   ASSERT_EQ(stakes.size(), 1u);
   EXPECT_NEAR(stakes.front()->m_DesignStation, 110.3, 0.001);
   EXPECT_NEAR(stakes.front()->m_DesignOffset, -1.2, 0.001);
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// A target chosen while the setup page shows, before the tracking page has opened, is the one that a later change on
+// the tracking page is counted from: going back to the pole sends an instrument that keeps its own settings them again.
+TEST_F(StakeToPolylineRobotic, ATargetChosenOnTheSetupPageCountsForTheTrackingPage) {
+  instrument.SetCaps(InstCaps::ExchangesSettings);
+  CurrentSetup& setup = job.GetCurrentSetup();
+  const TargetTypes pole = setup.GetCurrentTargetType();
+  const TargetTypes other = pole == TargetTypes::Prism ? TargetTypes::Reflectorless : TargetTypes::Prism;
+  // The program offers each instrument event to the screens that asked for them.
+  const auto offerTargetChange = [](TargetTypes type) {
+    for (const WindowHandle window : CDialogCE::GetAppWindows()) {
+      std::ignore = platform::SendMessage(window, InstrumentAutoMessage(), InstrumentEvent::TargetChanged, type);
+    }
+  };
+  WalkTo({1010.3, 1041.2, 11.0});
+  CommandTable commands;
+  RegisterStakeoutCommands(commands);
+  surveyor.Expect(kSetupPage, [&] {
+    ASSERT_TRUE(setup.GetTargetStore().SelectTargetOfType(other));
+    offerTargetChange(other);
+    surveyor.Type(kStartPoint, "A");
+    surveyor.Type(kSecondPoint, "B");
+    surveyor.Next();
+    ASSERT_EQ(Wizard(surveyor).GetCurrentPageId(), CStakeToPolylineRemote::kPageId);
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] {
+      return surveyor.Text({kTabs, kStation}).startsWith("0+10");
+    })) << "the page tracks";
+    const int before = instrument.Count("SendSettingsToInstrument");
+    offerTargetChange(pole);
+    EXPECT_EQ(instrument.Count("SendSettingsToInstrument") - before, 1);
+    surveyor.CloseWindow();
+  });
+  commands.Run(kStakeToPolyline);
 }
 
 }  // namespace

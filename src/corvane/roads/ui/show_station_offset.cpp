@@ -379,6 +379,12 @@ CShowStationOffsetRemote::CShowStationOffsetRemote(const JobHandle& job)
   ResetResults();
 }
 
+bool CShowStationOffsetRemote::IsPageAvailable(bool forward) {
+  // The page hears of targets only while it shows: one chosen on the line page counts from here.
+  m_lastTargetType = Job().Setup().GetCurrentTargetType();
+  return RoboticOffsetPage::IsPageAvailable(forward);
+}
+
 bool CShowStationOffsetRemote::OnInstrumentMessage(Param code, Param value) {
   if (code.As<InstrumentEvent>() != InstrumentEvent::TargetChanged) return false;
   std::ignore = CShowStationOffsetGun::OnInstrumentMessage(code, value);

@@ -100,6 +100,8 @@ class CShowStationOffsetRemote : public RoboticOffsetPage<CShowStationOffsetGun>
   /// Measures on the wizard's job.
   explicit CShowStationOffsetRemote(const JobHandle& job);
 
+  bool IsPageAvailable(bool forward) override;
+
  protected:
   bool OnInstrumentMessage(Param code, Param value) override;
 

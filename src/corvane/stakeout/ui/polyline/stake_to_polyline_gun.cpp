@@ -298,6 +298,12 @@ void CStakeToPolylineRemote::RefreshDerived() {
   if (m_controlsReady) RefreshGuidanceMap();
 }
 
+bool CStakeToPolylineRemote::IsPageAvailable(bool forward) {
+  // The page hears of targets only while it shows: one chosen on an earlier page counts from here.
+  m_lastTargetType = m_stakeWizard.Job().Setup().GetCurrentTargetType();
+  return CNewRemoteStakingWizardPage::IsPageAvailable(forward);
+}
+
 bool CStakeToPolylineRemote::CanEnter(bool forward) {
   return AskToKeepShotAfterHeightChange(forward);
 }

@@ -78,6 +78,7 @@ class CStakeToPolylineRemote : public CNewRemoteStakingWizardPage, public CStake
 
   explicit CStakeToPolylineRemote(CStakeToPolylineGunWizard& wizard);
 
+  bool IsPageAvailable(bool forward) override;
   PageChoice OnWizardNext() override;
   PageChoice OnWizardBack() override;
 
