@@ -105,6 +105,27 @@ TEST_F(LeicaTest, AnInstrumentConnectedAgainIsSentItsSettingsBeforeTheNextShot) 
   EXPECT_TRUE(settingsSent());
 }
 
+// Put away and taken up again, as when the surveyor works with another instrument in between, the instrument is
+// taken to know nothing of what it was sent, also when its settings had just been sent on their own.
+TEST_F(LeicaTest, AnInstrumentActivatedAgainIsSentItsSettingsBeforeTheNextShot) {
+  LeicaWire wire;
+  PlayGsi(wire);
+  const auto settingsSent = [&] {
+    wire.ClearReceived();
+    CShotData shot;
+    EXPECT_TRUE(iTakeShot(wire, shot));
+    ExpectBenchShot(shot);
+    return wire.Received().contains("GET//WI13\r\n");
+  };
+  EXPECT_TRUE(settingsSent());
+  iSendSettingsToInstrument(wire);
+  ASSERT_EQ(iGetLastError(wire), InstError::None) << "the settings went on their own";
+  ASSERT_TRUE(iDeactivateInstrument(test::WiredInstrument::kName));
+  ASSERT_TRUE(iSetActiveInstrument(test::WiredInstrument::kName, false));
+  EXPECT_TRUE(settingsSent());
+  EXPECT_FALSE(settingsSent());
+}
+
 TEST_F(LeicaTest, TheMotorAccessWordIsNeitherLoggedNorStoredInTheClear) {
   LeicaWire wire({"TurnMotor=1"});
   PlayGsi(wire);

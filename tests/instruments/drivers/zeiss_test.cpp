@@ -95,6 +95,32 @@ TEST_F(ZeissTest, ARoboticInstrumentConnectedAgainIsSentItsSettingsBeforeTheNext
   EXPECT_TRUE(settingsSent());
 }
 
+// Put away and taken up again, as when the surveyor works with another instrument in between, the robotic
+// instrument is taken to know nothing of what it was sent, also when its settings had just been sent on their own.
+TEST_F(ZeissTest, ARoboticInstrumentActivatedAgainIsSentItsSettingsBeforeTheNextShot) {
+  ZeissWire wire(CZeiss::kRobotic);
+  const auto settingsSent = [&] {
+    wire.ClearReceived();
+    CShotData shot;
+    EXPECT_TRUE(iTakeShot(wire, shot));
+    EXPECT_NEAR(shot.m_slopeDistance, 123.457, 1e-9);
+    return wire.Received().contains("$DPOSLT0 074\r\n");
+  };
+  EXPECT_TRUE(settingsSent());
+  const auto answerLockAndTracking = [&](const QByteArray& answer) {
+    for (const char* command : {"$DFLCK0", "$DTRK1", "$STDISTON"})
+      wire.On(ZeissChecksumLine(command).toLatin1(), answer);
+  };
+  answerLockAndTracking(kAnswer);
+  iSendSettingsToInstrument(wire);
+  ASSERT_EQ(iGetLastError(wire), InstError::None) << "the settings went on their own";
+  answerLockAndTracking({});
+  ASSERT_TRUE(iDeactivateInstrument(test::WiredInstrument::kName));
+  ASSERT_TRUE(iSetActiveInstrument(test::WiredInstrument::kName, false));
+  EXPECT_TRUE(settingsSent());
+  EXPECT_FALSE(settingsSent());
+}
+
 TEST_F(ZeissTest, ADamagedOrShortReplyDeliversNoShot) {
   ZeissWire wire;
   CShotData shot;

@@ -36,6 +36,8 @@ class CLeica : public CInstrument {
     m_settingsJustSent = false;
     return ApplyConnectionSettings();
   }
+  /// Put away, the instrument is taken up again on a new link, which starts its settings afresh.
+  void OnDeactivate() override { m_settingsJustSent = false; }
   bool CheckCommunication() override;
   [[nodiscard]] LeicaSettings Settings() const { return m_settings.Get(); }
   /// Takes the values of the settings page and stores them.
