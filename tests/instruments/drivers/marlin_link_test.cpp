@@ -669,6 +669,47 @@ TEST_F(MarlinLinkTest, TheCapabilitiesAreThoseOfARoboticInstrumentUntilTheInstru
   EXPECT_EQ(Driver().GetCaps(InstCaps::OperatedFromRod), 1u);
 }
 
+// A face change that the instrument refuses must not leave the surveyor without the pointer that was on before it.
+TEST_F(MarlinLinkTest, AFaceChangeTheInstrumentRefusesSwitchesTheLaserPointerOnAgain) {
+  constexpr std::uint8_t kLaserPointerOn = 0x10;
+  constexpr std::uint8_t kNewAngles = 0x04;
+  constexpr std::uint32_t kQuarterCircle = 1'000'000;
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  CompactEvent record = ConnectAimingWithoutPrism(Driver(), kLaserPointerOn);
+  Driver().SetCapabilities(FullCapabilities());
+  ASSERT_NE(iGetCaps(instrument, InstCaps::CanTurn), 0u);
+  record.m_flags = kNewAngles;
+  record.m_angles.fill(kQuarterCircle);
+  // The instrument's records, several a second, follow its pointer; it refuses to change face.
+  std::atomic<std::uint8_t> pointer = kLaserPointerOn;
+  std::jthread records([&](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      CompactEvent now = record;
+      now.m_packed = pointer;
+      Driver().OnFIEvent(now.Message());
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  Driver().m_instrument = [&pointer](FakeMarlin& marlin, const FIMessage& request) {
+    const std::uint16_t function = request.GetIdentifier();
+    if (function == F_SET_LASER_POINTER)
+      pointer = request.GetPayload().toByteArray() == QByteArray(1, 1) ? kLaserPointerOn : 0;
+    marlin.OnFIResponse(Response(function, function == F_SWITCH_FACE ? TS_FAIL : TS_OK));
+  };
+  EXPECT_FALSE(iFlipScope(instrument));
+  records.request_stop();
+  records.join();
+  std::vector<QByteArray> switched;
+  const auto sent = Driver().Sent();
+  for (const auto& [function, payload] : sent) {
+    if (function == F_SET_LASER_POINTER) switched.push_back(payload);
+  }
+  EXPECT_EQ(std::ranges::count(sent, F_SWITCH_FACE, &std::pair<std::uint16_t, QByteArray>::first), 1);
+  EXPECT_EQ(switched, (std::vector<QByteArray>{QByteArray(1, 0), QByteArray(1, 1)}))
+      << "off for the face change, on again";
+  EXPECT_TRUE(iIsLaserPointerOn(instrument));
+}
+
 TEST_F(MarlinLinkTest, TheAtmosphericCorrectionAndPrecisionsComeFromTheCapabilityRecord) {
   Driver().SetCapabilities(FullCapabilities());
   EXPECT_EQ(Driver().CalculatePpm(30, 900), 0);
