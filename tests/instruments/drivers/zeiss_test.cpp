@@ -497,6 +497,15 @@ TEST(ZeissJoystick, EachStepTurnsFurtherUpToTheLastAndAStopStartsAgainFromTheFir
   EXPECT_EQ(wire.Received(), up(1)) << "a stop begins the steps again";
 }
 
+// A model that reports no battery is asked for none, and the battery the surveyor is shown says it is connected.
+TEST_F(ZeissTest, AModelWithoutABatteryReadingShowsItIsConnected) {
+  ZeissWire wire(CZeiss::kSimple);
+  CShotData shot;
+  std::ignore = iTakeShot(wire, shot);
+  EXPECT_FALSE(wire.Received().contains("$GBATT0"));
+  EXPECT_EQ(iGetBatteryStatus(wire), "Connected");
+}
+
 // The simple model takes its circle in gons of one turn: a hair below the full turn, as a backsight due north may come
 // out, is 0, as the instrument reads no 400.
 TEST_F(ZeissTest, TheSimpleModelsCircleGoesInGonsOfOneTurn) {

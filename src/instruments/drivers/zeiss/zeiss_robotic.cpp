@@ -128,9 +128,10 @@ void CZeiss::RefreshStatus() {
 
 QString CZeiss::GetBatteryStatus() {
   m_lastBatteryCheck = Clock::now();
-  if (!IsElta()) return LoadResourceString(kNoBattery);
+  // A model that reports no battery says it is connected, where the surveyor looks for the battery.
+  if (!IsElta()) m_batteryText = LoadResourceString(kNoBattery);
   const bool recent = Clock::now() - m_lastBatteryQuery <= kBatteryQueryInterval;
-  if (m_batteryText.isEmpty() || !recent) {
+  if (IsElta() && (m_batteryText.isEmpty() || !recent)) {
     SendCommand("$GBATT0");
     QString reply;
     if (ReceiveReply(reply, 3000ms, "$Battery", {}, 3) && reply.contains("$Battery")) {
