@@ -240,6 +240,41 @@ TEST_F(GnssShowStationOffset, AnOccupiedPositionWithoutCorrectionsBesideABaseIsC
       << "stored once, when confirmed";
 }
 
+// Beside a base, an occupation that must run its time counts down on the store button, which says Accept once the
+// occupation has ended.
+TEST_F(GnssShowStationOffset, TheStoreButtonCountsDownTheOccupationsEpochs) {
+  job.AddPoint("BASE", RoverGrid().Add({40, 40, 0}));
+  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+  ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) && gnss.SetGnssBaseAntenna({}, AntennaMeasureType::Raw) &&
+              gnss.SetGnssBase("BASE", {}, false));
+  rover->m_surveys = true;
+  rover->m_base = LatLngHt{0.9, 0.1601, 120};
+  GnssCriteria& criteria = GetSettings().m_gnssCriteria.stakeout;
+  criteria.useDuration = true;
+  criteria.duration = 1000;
+  criteria.autoAccept = false;
+  const QString accept = LoadResourceString(TextId{4797});
+  const QString acceptIn = LoadResourceString(TextId{1645});
+  RunFromTheTile([&] {
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CShowStationOffsetGps::kPageId));
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+    EXPECT_EQ(surveyor.Text(kStore), accept) << "no occupation runs while the rover is followed";
+    surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kMode);
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStore).startsWith(acceptIn); }))
+        << surveyor.Text(kStore).toStdString();
+    bool counted = false;
+    const int remaining = surveyor.Text(kStore).mid(acceptIn.size()).trimmed().toInt(&counted);
+    EXPECT_TRUE(counted && remaining > 0 && remaining <= 1000) << surveyor.Text(kStore).toStdString();
+    EXPECT_TRUE(surveyor.IsEnabled(kStore));
+    surveyor.Click(kMode);
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStore) == accept; }))
+        << surveyor.Text(kStore).toStdString();
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(GnssShowStationOffset, TheLevelBubbleTellsWhenThePoleLeans) {
   rover->m_hasBubble = true;
   RunFromTheTile([&] {

@@ -101,7 +101,7 @@ void CRoadGpsBaseClass::OnPosition(const CLocation& /*location*/, const CRtkPosi
   FormatPositionValues();
   ShowPositionValues();
   ComputeAndShow();
-  EnableDlgItem(kStore, m_monitor.GetAcceptButtonState().enabled && IsUsable(position.m_solutionType));
+  UpdateStoreButton(IsUsable(position.m_solutionType));
   ShowTexts();
   UpdatePreviews();
 }
@@ -110,10 +110,17 @@ void CRoadGpsBaseClass::ClearPosition(bool reset) {
   CGpsStakingWizardPage::ClearPosition(reset);
   ResetResults();
   if (!IsWindow()) return;
-  EnableDlgItem(kStore, false);
+  UpdateStoreButton(false);
   FormatPositionValues();
   ShowPositionValues();
   ShowTexts();
+}
+
+void CRoadGpsBaseClass::UpdateStoreButton(bool usable) {
+  // The criteria word the button: while an occupation runs its time, the epochs still to come.
+  const CGpsCriteriaMonitor::AcceptButtonState state = m_monitor.GetAcceptButtonState();
+  EnableDlgItem(kStore, state.enabled && usable);
+  SetDlgItemText(kStore, state.text);
 }
 
 bool CRoadGpsBaseClass::StartOccupation() {
