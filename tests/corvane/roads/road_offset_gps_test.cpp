@@ -193,6 +193,8 @@ TEST_F(GnssRoadStationOffset, TheDataPageNamesTheAxesOfTheRoversCoordinates) {
   constexpr ControlId kFirstLabel{2992};
   constexpr ControlId kSecondLabel{2993};
   constexpr ControlId kElevationLabel{2994};
+  constexpr ControlId kZenithLabel{1290};
+  constexpr ControlId kZenithValue{924};
   struct Case {
     CoordinateDisplayOrder order;
     QStringList labels;
@@ -216,6 +218,9 @@ TEST_F(GnssRoadStationOffset, TheDataPageNamesTheAxesOfTheRoversCoordinates) {
       EXPECT_EQ(QStringList({surveyor.Text(kFirstLabel), surveyor.Text(kSecondLabel), surveyor.Text(kElevationLabel)}),
                 c.labels);
       EXPECT_EQ(surveyor.Text(kFirstValue), FormatCoordinate(c.firstValue));
+      // A receiver measures no angles or distance: the coordinates head the page, under no empty rows.
+      for (const ControlId reading : {kZenithLabel, kZenithValue}) EXPECT_FALSE(surveyor.IsVisible(reading));
+      surveyor.Picture(QString("road_station_offset_gps_data_%1").arg(static_cast<int>(c.order)));
       surveyor.Cancel();
     });
   }

@@ -257,6 +257,14 @@ void CRoadStationOffsetVPage::DoDataExchange(CDataExchange& dx) {
 
 CRoadStationOffsetDataPage::CRoadStationOffsetDataPage() : CEasyTabPage(kDataLayout) {}
 
+void CRoadStationOffsetDataPage::OnInitDialog() {
+  CEasyTabPage::OnInitDialog();
+  if (!m_showsReadings) {
+    ShowDlgItems({ControlId{1290}, ControlId{924}, ControlId{1280}, ControlId{880}, ControlId{1429}, ControlId{925}},
+                 false);
+  }
+}
+
 void CRoadStationOffsetDataPage::DoDataExchange(CDataExchange& dx) {
   CEasyTabPage::DoDataExchange(dx);
   if (!m_texts) return;
@@ -289,6 +297,7 @@ void RoadOffsetView::Init(Window& owner, std::function<const CRoadRecord*()> roa
   m_planPage.m_onShown = [this] { UpdatePlanPreview(); };
   m_sectionPage.m_onShown = [this] { UpdateSectionPreview(); };
   const bool gnss = flavour == StationOffsetFlavour::Gnss;
+  m_dataPage.m_showsReadings = !gnss;
   switch (GetCoordinateDisplayOrder()) {
     case CoordinateDisplayOrder::EastNorth:
       // The receiver's page names the axes, the instrument's page the coordinates.

@@ -109,9 +109,12 @@ class CRoadStationOffsetDataPage : public CEasyTabPage {
   CRoadStationOffsetDataPage();
 
   RoadOffsetTexts* m_texts = nullptr;
+  /// The instrument's angles and distance head the page; a receiver has none, and its coordinates come first.
+  bool m_showsReadings = true;
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
 };
 
 /// The results of one measured position against a road, on the plan, cross-section and data pages, which the
