@@ -441,6 +441,38 @@ TEST_F(LeicaTest, ARoboticInstrumentReadsItsLockAndTurnsWithAPointInTheNumbers) 
   EXPECT_FALSE(iGetShotData(wire, outcome)) << "the instrument refused the turn";
 }
 
+// A setting changed while the instrument does not answer goes to it before the next shot, also when the settings had
+// just been sent on their own, as a change of target sends them.
+TEST_F(LeicaTest, ASettingChangedOutOfReachIsSentBeforeTheNextShot) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kGuideLight{1074};
+  LeicaWire wire({"Protocol1=0", "TurnMotor=1", "Remote=1"});
+  iEnableRemoteControl(true);
+  PlayGeoCom(wire);
+  for (const char* command :
+       {"%R1Q,9018:0\r\n", "%R1Q,17017:6\r\n", "%R1Q,1059:0\r\n", "%R1Q,1059:1\r\n", "%R1Q,9020:1\r\n"}) {
+    wire.On(command, "%R1P,0,0:0\r\n");
+  }
+  wire.On("%R1Q,6021:\r\n", "%R1P,0,0:0,0\r\n");
+  iSendSettingsToInstrument(wire);
+  ASSERT_EQ(iGetLastError(wire), InstError::None) << "the settings went on their own";
+
+  const QByteArray angles = "%R1Q,17017:1\r\n";
+  wire.On(angles, "");  // out of reach
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Check(kGuideLight);
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  wire.On(angles, "%R1P,0,0:0,4.284250018596858,1.575305094029215,0.0,1\r\n");
+
+  wire.ClearReceived();
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_TRUE(wire.Received().contains("%R1Q,1059:1\r\n")) << "the guide light is switched on";
+}
+
 // GSI reads the lock by its configuration word 177: the wait asks again until the word says locked. A value that the
 // instrument should not give leaves the lock undetermined, and a measurement in its place is no lock at all.
 TEST_F(LeicaTest, AGsiLockWaitReadsTheLockWordUntilThePrismIsLocked) {

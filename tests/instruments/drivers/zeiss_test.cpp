@@ -121,6 +121,38 @@ TEST_F(ZeissTest, ARoboticInstrumentActivatedAgainIsSentItsSettingsBeforeTheNext
   EXPECT_FALSE(settingsSent());
 }
 
+// A setting changed while the robotic instrument does not answer goes to it before the next shot, also when the
+// settings had just been sent on their own.
+TEST_F(ZeissTest, ASettingChangedOutOfReachIsSentBeforeTheNextShot) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kFineLock{5030};
+  ZeissWire wire(CZeiss::kRobotic);
+  iEnableRemoteControl(true);
+  // Sent on their own, the settings take the instrument's answers to the lock and tracking commands too.
+  const auto answerLockAndTracking = [&](const QByteArray& answer) {
+    for (const char* command : {"$DFLCK0", "$DTRK1", "$STDISTON"})
+      wire.On(ZeissChecksumLine(command).toLatin1(), answer);
+  };
+  answerLockAndTracking(kAnswer);
+  iSendSettingsToInstrument(wire);
+  ASSERT_EQ(iGetLastError(wire), InstError::None) << "the settings went on their own";
+  answerLockAndTracking({});
+
+  wire.On(kCoarse, "");  // out of reach
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kFineLock, 0);
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  wire.On(kCoarse, kAnswer);
+
+  wire.ClearReceived();
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_TRUE(wire.Received().contains(ZeissChecksumLine("$DFLCK1").toLatin1())) << "the fine lock is switched on";
+}
+
 TEST_F(ZeissTest, ADamagedOrShortReplyDeliversNoShot) {
   ZeissWire wire;
   CShotData shot;

@@ -156,6 +156,8 @@ void CLeica::LoadSettings() {
 void CLeica::StoreSettings(const LeicaSettings& settings) {
   m_settings.Set(settings);
   settings.Save(Section());
+  // Changed where the instrument could not be reached, they still go to it before the next shot.
+  m_settingsPending = true;
 }
 
 bool CLeica::SaveSettingsPages() {

@@ -110,6 +110,8 @@ void CZeiss::LoadSettings() {
 void CZeiss::StoreSettings(const ZeissSettings& settings) {
   m_settings.Set(settings);
   settings.Save(Section());
+  // Changed where the robotic instrument could not be reached, they still go to it before the next shot.
+  if (GetInstModel() == kRobotic) m_settingsPending = true;
 }
 
 void CZeiss::WriteProfile(ByteWriter& out) const {
