@@ -72,6 +72,19 @@ class GnssShowStationOffset : public GnssStaking {
     GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
     GetSettings().m_stake.promptStillPicture = false;
   }
+
+  /// The job's setup has a base at a point 40 m north-east of the rover, whose corrections the rover receives, and
+  /// the rover collects data for a point.
+  bool SurveyBesideABase() {
+    job.AddPoint("BASE", RoverGrid().Add({40, 40, 0}));
+    GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+    if (!gnss.SetGnssBaseReceiver({.name = "Base"}, {}) || !gnss.SetGnssBaseAntenna({}, AntennaMeasureType::Raw) ||
+        !gnss.SetGnssBase("BASE", {}, false))
+      return false;
+    rover->m_surveys = true;
+    rover->m_base = LatLngHt{0.9, 0.1601, 120};
+    return true;
+  }
 };
 
 TEST_F(GnssShowStationOffset, TheRoversStationAndOffsetAreShownAndStoredAgainstTheLine) {
@@ -210,12 +223,7 @@ TEST_F(GnssShowStationOffset, AStoredOrOccupiedPointIsNotProposedUnderABasesName
 
 // Beside a base, an occupied position without corrections is stored only once the surveyor confirms it.
 TEST_F(GnssShowStationOffset, AnOccupiedPositionWithoutCorrectionsBesideABaseIsConfirmedFirst) {
-  job.AddPoint("BASE", RoverGrid().Add({40, 40, 0}));
-  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
-  ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) && gnss.SetGnssBaseAntenna({}, AntennaMeasureType::Raw) &&
-              gnss.SetGnssBase("BASE", {}, false));
-  rover->m_surveys = true;
-  rover->m_base = LatLngHt{0.9, 0.1601, 120};
+  ASSERT_TRUE(SurveyBesideABase());
   // Fixed while the rover is followed; the occupation ends without corrections.
   rover->m_solutionAtStop = SolutionType::Autonomous;
   const std::size_t before = job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>().size();
@@ -243,12 +251,7 @@ TEST_F(GnssShowStationOffset, AnOccupiedPositionWithoutCorrectionsBesideABaseIsC
 // Beside a base, an occupation that must run its time counts down on the store button, which says Accept once the
 // occupation has ended.
 TEST_F(GnssShowStationOffset, TheStoreButtonCountsDownTheOccupationsEpochs) {
-  job.AddPoint("BASE", RoverGrid().Add({40, 40, 0}));
-  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
-  ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) && gnss.SetGnssBaseAntenna({}, AntennaMeasureType::Raw) &&
-              gnss.SetGnssBase("BASE", {}, false));
-  rover->m_surveys = true;
-  rover->m_base = LatLngHt{0.9, 0.1601, 120};
+  ASSERT_TRUE(SurveyBesideABase());
   GnssCriteria& criteria = GetSettings().m_gnssCriteria.stakeout;
   criteria.useDuration = true;
   criteria.duration = 1000;
