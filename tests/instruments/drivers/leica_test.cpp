@@ -62,6 +62,15 @@ void ExpectBenchShot(const CShotData& shot) {
   EXPECT_NEAR(shot.m_slopeDistance, kSlope, 1e-9);
 }
 
+/// Whether the next GSI shot, measured as the bench gives it, is preceded by the settings.
+bool NextShotSendsTheSettings(LeicaWire& wire) {
+  wire.ClearReceived();
+  CShotData shot;
+  EXPECT_TRUE(iTakeShot(wire, shot));
+  ExpectBenchShot(shot);
+  return wire.Received().contains("GET//WI13\r\n");
+}
+
 TEST_F(LeicaTest, GsiShotsSendTheSettingsOnceAndThenMeasure) {
   LeicaWire wire;
   PlayGsi(wire);
@@ -87,22 +96,15 @@ TEST_F(LeicaTest, GsiShotsSendTheSettingsOnceAndThenMeasure) {
 TEST_F(LeicaTest, AnInstrumentConnectedAgainIsSentItsSettingsBeforeTheNextShot) {
   LeicaWire wire;
   PlayGsi(wire);
-  const auto settingsSent = [&] {
-    wire.ClearReceived();
-    CShotData shot;
-    EXPECT_TRUE(iTakeShot(wire, shot));
-    ExpectBenchShot(shot);
-    return wire.Received().contains("GET//WI13\r\n");
-  };
-  EXPECT_TRUE(settingsSent());
-  EXPECT_FALSE(settingsSent());
+  EXPECT_TRUE(NextShotSendsTheSettings(wire));
+  EXPECT_FALSE(NextShotSendsTheSettings(wire));
   ASSERT_TRUE(iSmartConnect(wire, true));
-  EXPECT_TRUE(settingsSent());
-  EXPECT_FALSE(settingsSent());
+  EXPECT_TRUE(NextShotSendsTheSettings(wire));
+  EXPECT_FALSE(NextShotSendsTheSettings(wire));
   iSendSettingsToInstrument(wire);
   ASSERT_EQ(iGetLastError(wire), InstError::None) << "the settings went on their own";
   ASSERT_TRUE(iSmartConnect(wire, true));
-  EXPECT_TRUE(settingsSent());
+  EXPECT_TRUE(NextShotSendsTheSettings(wire));
 }
 
 // Put away and taken up again, as when the surveyor works with another instrument in between, the instrument is
@@ -110,20 +112,13 @@ TEST_F(LeicaTest, AnInstrumentConnectedAgainIsSentItsSettingsBeforeTheNextShot) 
 TEST_F(LeicaTest, AnInstrumentActivatedAgainIsSentItsSettingsBeforeTheNextShot) {
   LeicaWire wire;
   PlayGsi(wire);
-  const auto settingsSent = [&] {
-    wire.ClearReceived();
-    CShotData shot;
-    EXPECT_TRUE(iTakeShot(wire, shot));
-    ExpectBenchShot(shot);
-    return wire.Received().contains("GET//WI13\r\n");
-  };
-  EXPECT_TRUE(settingsSent());
+  EXPECT_TRUE(NextShotSendsTheSettings(wire));
   iSendSettingsToInstrument(wire);
   ASSERT_EQ(iGetLastError(wire), InstError::None) << "the settings went on their own";
   ASSERT_TRUE(iDeactivateInstrument(test::WiredInstrument::kName));
   ASSERT_TRUE(iSetActiveInstrument(test::WiredInstrument::kName, false));
-  EXPECT_TRUE(settingsSent());
-  EXPECT_FALSE(settingsSent());
+  EXPECT_TRUE(NextShotSendsTheSettings(wire));
+  EXPECT_FALSE(NextShotSendsTheSettings(wire));
 }
 
 TEST_F(LeicaTest, TheMotorAccessWordIsNeitherLoggedNorStoredInTheClear) {

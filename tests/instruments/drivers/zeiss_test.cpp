@@ -47,6 +47,28 @@ class ZeissTest : public testing::Test {
   const test::FastClock clock{20};
 };
 
+/// Whether the next shot is preceded by the settings.
+bool NextShotSendsTheSettings(ZeissWire& wire) {
+  wire.ClearReceived();
+  CShotData shot;
+  EXPECT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_slopeDistance, 123.457, 1e-9);
+  return wire.Received().contains("$DPOSLT0 074\r\n");
+}
+
+/// Sends the settings as a change of target does; sent on their own, they take the instrument's answers to the lock
+/// and tracking commands too.
+bool SendSettingsOnTheirOwn(ZeissWire& wire) {
+  const auto answerLockAndTracking = [&](const QByteArray& answer) {
+    for (const char* command : {"$DFLCK0", "$DTRK1", "$STDISTON"})
+      wire.On(ZeissChecksumLine(command).toLatin1(), answer);
+  };
+  answerLockAndTracking(kAnswer);
+  iSendSettingsToInstrument(wire);
+  answerLockAndTracking({});
+  return iGetLastError(wire) == InstError::None;
+}
+
 TEST_F(ZeissTest, TheFirstShotSendsTheSettingsAndEachShotIsChecked) {
   ZeissWire wire;
   CShotData shot;
@@ -70,55 +92,26 @@ TEST_F(ZeissTest, TheFirstShotSendsTheSettingsAndEachShotIsChecked) {
 // on their own, as a change of target sends them.
 TEST_F(ZeissTest, ARoboticInstrumentConnectedAgainIsSentItsSettingsBeforeTheNextShot) {
   ZeissWire wire(CZeiss::kRobotic);
-  const auto settingsSent = [&] {
-    wire.ClearReceived();
-    CShotData shot;
-    EXPECT_TRUE(iTakeShot(wire, shot));
-    EXPECT_NEAR(shot.m_slopeDistance, 123.457, 1e-9);
-    return wire.Received().contains("$DPOSLT0 074\r\n");
-  };
-  EXPECT_TRUE(settingsSent());
-  EXPECT_FALSE(settingsSent());
+  EXPECT_TRUE(NextShotSendsTheSettings(wire));
+  EXPECT_FALSE(NextShotSendsTheSettings(wire));
   ASSERT_TRUE(iSmartConnect(wire, true));
-  EXPECT_TRUE(settingsSent());
-  EXPECT_FALSE(settingsSent());
-  // Sent on their own, the settings take the instrument's answers to the lock and tracking commands too.
-  const auto answerLockAndTracking = [&](const QByteArray& answer) {
-    for (const char* command : {"$DFLCK0", "$DTRK1", "$STDISTON"})
-      wire.On(ZeissChecksumLine(command).toLatin1(), answer);
-  };
-  answerLockAndTracking(kAnswer);
-  iSendSettingsToInstrument(wire);
-  ASSERT_EQ(iGetLastError(wire), InstError::None) << "the settings went on their own";
-  answerLockAndTracking({});
+  EXPECT_TRUE(NextShotSendsTheSettings(wire));
+  EXPECT_FALSE(NextShotSendsTheSettings(wire));
+  ASSERT_TRUE(SendSettingsOnTheirOwn(wire));
   ASSERT_TRUE(iSmartConnect(wire, true));
-  EXPECT_TRUE(settingsSent());
+  EXPECT_TRUE(NextShotSendsTheSettings(wire));
 }
 
 // Put away and taken up again, as when the surveyor works with another instrument in between, the robotic
 // instrument is taken to know nothing of what it was sent, also when its settings had just been sent on their own.
 TEST_F(ZeissTest, ARoboticInstrumentActivatedAgainIsSentItsSettingsBeforeTheNextShot) {
   ZeissWire wire(CZeiss::kRobotic);
-  const auto settingsSent = [&] {
-    wire.ClearReceived();
-    CShotData shot;
-    EXPECT_TRUE(iTakeShot(wire, shot));
-    EXPECT_NEAR(shot.m_slopeDistance, 123.457, 1e-9);
-    return wire.Received().contains("$DPOSLT0 074\r\n");
-  };
-  EXPECT_TRUE(settingsSent());
-  const auto answerLockAndTracking = [&](const QByteArray& answer) {
-    for (const char* command : {"$DFLCK0", "$DTRK1", "$STDISTON"})
-      wire.On(ZeissChecksumLine(command).toLatin1(), answer);
-  };
-  answerLockAndTracking(kAnswer);
-  iSendSettingsToInstrument(wire);
-  ASSERT_EQ(iGetLastError(wire), InstError::None) << "the settings went on their own";
-  answerLockAndTracking({});
+  EXPECT_TRUE(NextShotSendsTheSettings(wire));
+  ASSERT_TRUE(SendSettingsOnTheirOwn(wire));
   ASSERT_TRUE(iDeactivateInstrument(test::WiredInstrument::kName));
   ASSERT_TRUE(iSetActiveInstrument(test::WiredInstrument::kName, false));
-  EXPECT_TRUE(settingsSent());
-  EXPECT_FALSE(settingsSent());
+  EXPECT_TRUE(NextShotSendsTheSettings(wire));
+  EXPECT_FALSE(NextShotSendsTheSettings(wire));
 }
 
 // A setting changed while the robotic instrument does not answer goes to it before the next shot, also when the
@@ -128,15 +121,7 @@ TEST_F(ZeissTest, ASettingChangedOutOfReachIsSentBeforeTheNextShot) {
   constexpr ControlId kFineLock{5030};
   ZeissWire wire(CZeiss::kRobotic);
   iEnableRemoteControl(true);
-  // Sent on their own, the settings take the instrument's answers to the lock and tracking commands too.
-  const auto answerLockAndTracking = [&](const QByteArray& answer) {
-    for (const char* command : {"$DFLCK0", "$DTRK1", "$STDISTON"})
-      wire.On(ZeissChecksumLine(command).toLatin1(), answer);
-  };
-  answerLockAndTracking(kAnswer);
-  iSendSettingsToInstrument(wire);
-  ASSERT_EQ(iGetLastError(wire), InstError::None) << "the settings went on their own";
-  answerLockAndTracking({});
+  ASSERT_TRUE(SendSettingsOnTheirOwn(wire));
 
   wire.On(kCoarse, "");  // out of reach
   test::Surveyor surveyor;
