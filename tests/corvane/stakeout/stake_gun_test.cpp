@@ -181,6 +181,26 @@ TEST_F(StakeGunTest, StoringAtTheDesignDistanceMovesTheRodOntoTheFootOfTheDesign
   EXPECT_TRUE(noted) << "the correction is noted with the staked point";
 }
 
+TEST_F(StakeGunTest, OnAScaledGridTheStoreAtTheDesignDistanceLandsOnTheFootOfTheDesignPoint) {
+  // The design point's foot 70.741 m along the sight (0.131 m beside it), the rod keyed in at 35.538 m on the ground:
+  // on a grid of 0.9996 the rod lies 35.524 m out, and the stake belongs on the foot, 35.217 m further on the grid.
+  CPointRecord& design = job.AddPoint("20", {1040.5, 1058, 11});
+  OnePointWizard wizard(JobHandle(job, GetSettings()), design);
+  wizard.m_stake.m_closeAfterStore = true;
+  constexpr double kGridScale = 0.9996;
+  job.GetCurrentSetup().SetScaleMode(ScaleMode::Fixed, kGridScale, kUnset, kUnset, kUnset);
+  surveyor.Run(wizard, [&] {
+    KeyInShotTo({1020.4, 1029.1, 11.3});
+    surveyor.Click(kMeasure);
+    surveyor.Click(kStoreAtDesignDistance);
+  });
+  const CPointRecord* point = job.GetPointDatabase().FindPointByName(StakeMemoryOfTheRun().lastStakedPointName);
+  ASSERT_NE(point, nullptr);
+  const double sight = std::hypot(20.4, 29.1);
+  const double foot = (40.5 * 20.4 + 58 * 29.1) / sight;
+  EXPECT_THAT(point->GetGridLocation(), IsAt({1000 + 20.4 * foot / sight, 1000 + 29.1 * foot / sight, 11.3}, 0.001));
+}
+
 TEST_F(StakeGunTest, AStoreAtTheDesignDistanceThatTheJobCannotTakeMovesTheRodOnlyOnceWhenGivenAgain) {
   constexpr TextId kPointNotStored{8931};
   CPointRecord& design = job.AddPoint("20", {1020, 1030, 11});

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "corvane/controls/prompters/prompter.h"
+#include "corvane/core/tolerances.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/editors/ui/store_point_no_shot_dialog.h"
@@ -356,7 +357,12 @@ PageChoice CStakeGun::StoreWithoutShot() {
 
 bool CStakeGun::ShotAtDesignDistance(CShotData& shot, CLocation& location) const {
   shot = m_shot;
-  const double horizontal = shot.m_groundHorizontalDistance - m_inOut;
+  // The move is measured on the grid and the instrument's distance on the ground: the move goes over by the shot's
+  // own scale.
+  const double ground = shot.m_groundHorizontalDistance;
+  const double scale =
+      ground > kLengthTolerance && IsSet(shot.m_horizontalDistance) ? shot.m_horizontalDistance / ground : 1.0;
+  const double horizontal = ground - m_inOut / scale;
   const double vertical = shot.m_verticalDistance;
   shot.m_groundHorizontalDistance = horizontal;
   shot.m_reducedZenithAngle = kHalfPi - std::atan2(vertical, horizontal);
