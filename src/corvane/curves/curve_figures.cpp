@@ -79,8 +79,11 @@ LocalCurve LayOutLocalCurve(const CurveParts& curve) {
     const double back = curve.delta < kPi ? -halfDelta + kHalfPi : -halfDelta - kHalfPi;
     local.pi = local.pc.PointAtDirectionDistance(back, curve.tangent, false);
     local.pt = local.pi.PointAtDirectionDistance(back + curve.delta, curve.tangent, false);
-    local.backTangent = mod2PI(back);
-    local.aheadTangent = mod2PI(back + curve.delta);
+    // The tangents are listed as the curve runs, counter-clockwise from the PC; past a half circle the PI lies
+    // behind the PC, against the direction of travel.
+    const double travelAtPc = -halfDelta + kHalfPi;
+    local.backTangent = mod2PI(travelAtPc);
+    local.aheadTangent = mod2PI(travelAtPc + curve.delta);
   } else {
     local.pi = CLocation::InitNull();
     local.pt = local.radiusPoint.PointAtDirectionDistance(halfDelta, curve.radius, false);

@@ -65,8 +65,8 @@ struct LocalCurve {
   CLocation pi;  ///< Unset for a half circle, which has no tangent length.
   CLocation pt;
   bool isMinorArc = true;        ///< Under a half circle.
-  double backTangent = kUnset;   ///< From the PC to the PI.
-  double aheadTangent = kUnset;  ///< From the PI to the PT.
+  double backTangent = kUnset;   ///< The direction of travel at the PC; unset for a half circle.
+  double aheadTangent = kUnset;  ///< The direction of travel at the PT; unset for a half circle.
 };
 
 [[nodiscard]] LocalCurve LayOutLocalCurve(const CurveParts& curve);

@@ -75,7 +75,9 @@ TEST(CurveFigures, LocalHalfCircleHasNoPiAndAMajorArcsPiLiesBeyond) {
   const LocalCurve major = LayOutLocalCurve(Handed(ArcCurvaturePart::Radius, 100, ArcExtentPart::Length, 150 * kPi));
   EXPECT_FALSE(major.isMinorArc);
   EXPECT_THAT(major.pi, LiesAt(-100 * std::sqrt(2.0), 0));
-  EXPECT_NEAR(major.backTangent, mod2PI(-3 * kPi / 4 - kHalfPi), 1e-12);
+  // The PI lies behind the PC; the tangents are listed as the curve runs.
+  EXPECT_NEAR(major.backTangent, mod2PI(-3 * kPi / 4 + kHalfPi), 1e-12);
+  EXPECT_NEAR(major.aheadTangent, 5 * kPi / 4, 1e-12);
 }
 
 TEST(CurveFigures, CurveBetweenTangentsAtAKnownPi) {

@@ -128,11 +128,14 @@ TEST(CurveSolveArc, SolvesArcsPastAHalfCircleAndOpensOnTheRowsOfTheLastRun) {
     for (int click = 0; click < 6 && !surveyor.Text({kSecondPart, kRowOptionButton}).contains("Length"); ++click)
       surveyor.Click({kSecondPart, kRowOptionButton});
     // 1.5 pi R: PI at (-141.421, 0), 100 from the PC at (-70.711, -70.711) and from the PT; the arc's middle at
-    // (100, 0) lies 241.421 from the PI and 170.711 from the chord.
+    // (100, 0) lies 241.421 from the PI and 170.711 from the chord. Drawn counter-clockwise, the curve leaves the PC
+    // heading grid -45 degrees (azimuth 135), away from the PI behind it, and reaches the PT at azimuth 225.
     surveyor.Type({kSecondPart, kRowEdit}, "471.2389");
     surveyor.Click(kSolve);
     surveyor.Choose(kTabs, "Input");
     QString lines = ResultText(surveyor);
+    EXPECT_TRUE(lines.contains("Tangent at the start\nAzimuth 135°00'00\"")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("Tangent at the end\nAzimuth 225°00'00\"")) << lines.toStdString();
     EXPECT_TRUE(lines.contains("Tangent length 100.000")) << lines.toStdString();
     EXPECT_TRUE(lines.contains("External 241.421")) << lines.toStdString();
     EXPECT_TRUE(lines.contains("Middle ordinate 170.711")) << lines.toStdString();
@@ -147,6 +150,7 @@ TEST(CurveSolveArc, SolvesArcsPastAHalfCircleAndOpensOnTheRowsOfTheLastRun) {
     EXPECT_TRUE(lines.contains("External ---")) << lines.toStdString();
     EXPECT_TRUE(lines.contains("Fillet ---")) << lines.toStdString();
     EXPECT_TRUE(lines.contains("Chord 200.000")) << lines.toStdString();
+    EXPECT_TRUE(lines.contains("Tangent at the start\nAzimuth ---")) << lines.toStdString();
 
     surveyor.Type({kSecondPart, kRowEdit}, "0");
     surveyor.ExpectMessage(TextId{2201});
