@@ -494,6 +494,26 @@ TEST_F(NikonTest, EachModelShowsTheControlsItHasAndAPrismSwitchesThePointerOff) 
   EXPECT_EQ(wire.Driver().GetLaserPointerState(), ICLaserPointer::Off);
 }
 
+// A target that the model has no entry for (the reflective target of the model that the instrument was before) shows
+// as the prism and is stored so: the next shot measures, where every distance failed.
+TEST_F(NikonTest, ATargetTheModelLacksIsShownAndKeptAsThePrism) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTarget{1071};
+
+  NikonWire wire(CNikon::kNivo, {"Target=1"});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_EQ(surveyor.Text(kTarget), "Prism");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  EXPECT_EQ(wire.Driver().Settings().m_target, NikonTarget::Prism);
+  EXPECT_EQ(wire.Driver().Section().GetInt("Target", -1), 0);
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ExpectBenchShot(shot);
+}
+
 TEST_F(NikonTest, AnOlderProfileLeavesTheLaterValues) {
   NikonWire wire(CNikon::kNivo, {"Send Stakeout=1", "ShotAverage=7"});
   ByteWriter older;

@@ -47,7 +47,8 @@ void CSettingsNikon::DoDataExchange(CDataExchange& dx) {
   m_settings.m_averageDistances = m_averaging == 1;
   DDX_ComboIndex(dx, kEdmMode, m_settings.m_edmMode);
   DDX_Check(dx, kGuideLight, m_settings.m_guideLight);
-  DDX_Choice(dx, kTarget, m_settings.m_target);
+  // A target that the model has no entry for is shown, and kept, as the first entry: the prism.
+  DDX_ComboItemData(dx, kTarget, m_settings.m_target);
   DDX_Check(dx, kStakeout, m_settings.m_sendStakeout);
   DDX_Check(dx, kLaserPointer, m_laserPointer);
   // The count is shown, and so checked, only while the Nivo averages; otherwise it is kept as it stands.
