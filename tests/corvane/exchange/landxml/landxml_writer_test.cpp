@@ -313,6 +313,32 @@ TEST(LandXmlWriter, WritesThePlainLinesOfTheChosenLayerAsParcels) {
   EXPECT_EQ(back->GetParcelSets()[0]->GetParcels()[0]->GetDesc(), "Lot 7");
 }
 
+// A line picked from a base map lies among the job's records while it is selected, but is not the job's to export.
+TEST(LandXmlWriter, LeavesOutTheLinesPickedFromABaseMapInBothSections) {
+  JobBuilder job;
+  const CDbId lots = JobLayers(job).AddLayer("Lots");
+  CPointRecord& a = job.AddPoint("1", {0, 0, 0});
+  CPointRecord& b = job.AddPoint("2", {0, 10, 0});
+  CPolyRecord lot(PolyKind::Polyline);
+  ASSERT_TRUE(lot.AppendPoint(a) && lot.AppendPoint(b));
+  lot.SetLayerId(lots);
+  lot.SetName("Lot 7");
+  ASSERT_TRUE(job.Polylines().SavePolyline(lot));
+  for (const CDbId& layer : {job.GetLayerDatabase().GetDefaultLayerId(), lots}) {
+    auto picked = std::make_unique<CPolyRecord>(PolyKind::Polyline, PolyStorage::Temporary);
+    picked->SetOwnerKind(PolyOwnerKind::Basemap);
+    picked->SetName("Kerb (DXF)");
+    picked->SetLayerId(layer);
+    picked->SetStartLocation({0, 20});
+    picked->AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation(0, 20), CLocation(10, 20)));
+    ASSERT_TRUE(job.GetRecordDatabase().AddRecord(std::move(picked)));
+  }
+  const QByteArray file = Write(job, kMetres, {.layerFilter = true, .layer = "Lots", .descriptionAttribute = "desc"});
+  EXPECT_FALSE(file.contains("Kerb")) << file.toStdString();
+  EXPECT_FALSE(file.contains("<Alignments")) << file.toStdString();
+  EXPECT_TRUE(file.contains("Lot 7"));
+}
+
 TEST(LandXmlWriter, APviStandsOnlyWhereTheGradeChangesAndAnAlignmentOfTheParcelLayerStaysAnAlignment) {
   JobBuilder job;
   const CDbId lots = JobLayers(job).AddLayer("Lots");
