@@ -101,7 +101,7 @@ void CRoadGpsBaseClass::OnPosition(const CLocation& /*location*/, const CRtkPosi
   FormatPositionValues();
   ShowPositionValues();
   ComputeAndShow();
-  UpdateStoreButton(IsUsable(position.m_solutionType));
+  UpdateStoreButton(kStore, IsUsable(position.m_solutionType));
   ShowTexts();
   UpdatePreviews();
 }
@@ -110,17 +110,10 @@ void CRoadGpsBaseClass::ClearPosition(bool reset) {
   CGpsStakingWizardPage::ClearPosition(reset);
   ResetResults();
   if (!IsWindow()) return;
-  UpdateStoreButton(false);
+  UpdateStoreButton(kStore, false);
   FormatPositionValues();
   ShowPositionValues();
   ShowTexts();
-}
-
-void CRoadGpsBaseClass::UpdateStoreButton(bool usable) {
-  // The criteria word the button: while an occupation runs its time, the epochs still to come.
-  const CGpsCriteriaMonitor::AcceptButtonState state = m_monitor.GetAcceptButtonState();
-  EnableDlgItem(kStore, state.enabled && usable);
-  SetDlgItemText(kStore, state.text);
 }
 
 bool CRoadGpsBaseClass::StartOccupation() {

@@ -51,8 +51,6 @@ class CRoadGpsBaseClass : public CGpsStakingWizardPage {
 
  private:
   [[nodiscard]] bool IsCollecting() const;
-  /// Enabled by the criteria and the position, and worded by the criteria.
-  void UpdateStoreButton(bool usable);
   [[nodiscard]] Param OnModeChanging(int item);
   [[nodiscard]] bool StartOccupation();
   void OnStore();

@@ -194,6 +194,40 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
     GetJobDocument()->NextNames().currentPoint = "BASE_1";
   }
 
+  /// A base stored beside the rover and set as the job's GNSS base, with the rover giving positions from it, and the
+  /// stakeout criteria asking an occupation to run for `epochs` before it may be stored without a question.
+  void SetUpABaseAndADuration(int epochs) {
+    job.AddPoint("BASE", RoverGrid().Add({40, 40, 0}));
+    GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+    ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) &&
+                gnss.SetGnssBaseAntenna({}, AntennaMeasureType::Raw) && gnss.SetGnssBase("BASE", {}, false));
+    rover->m_surveys = true;
+    rover->m_base = LatLngHt{0.9, 0.1601, 120};
+    GnssCriteria& criteria = GetSettings().m_gnssCriteria.stakeout;
+    criteria.useDuration = true;
+    criteria.duration = epochs;
+    criteria.autoAccept = false;
+  }
+
+  /// The store button of the page in front counts down the epochs that the running occupation of `epochs` still needs,
+  /// and stays enabled.
+  void ExpectTheStoreButtonToCountDown(ControlId store, int epochs) {
+    const QString acceptIn = LoadResourceString(TextId{1645});
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(store).startsWith(acceptIn); }))
+        << surveyor.Text(store).toStdString();
+    bool counted = false;
+    const int remaining = surveyor.Text(store).mid(acceptIn.size()).trimmed().toInt(&counted);
+    EXPECT_TRUE(counted && remaining > 0 && remaining <= epochs) << surveyor.Text(store).toStdString();
+    EXPECT_TRUE(surveyor.IsEnabled(store));
+  }
+
+  /// The store button of the page in front comes to say Accept, as it does while no occupation counts.
+  void ExpectTheStoreButtonToSayAccept(ControlId store) {
+    const QString accept = LoadResourceString(TextId{4797});
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(store) == accept; }))
+        << surveyor.Text(store).toStdString();
+  }
+
   /// The name that the stake point prompt proposes when the action opens it; the prompt is cancelled.
   [[nodiscard]] QString ProposedStakePointName(const std::function<void()>& action) {
     static constexpr DialogId kStakePointPrompt{2030};

@@ -131,6 +131,31 @@ TEST_F(GnssPolylineStaking, AnOccupationThatMeetsItsCriteriaStoresTheStakeByItse
   EXPECT_EQ(staked.GetDescription(), "Staked at station: 1+10.000 left " + FormatDistance(2));
 }
 
+// Beside a base, an occupation that must run its time counts down on the store button, which says Accept again once
+// the page navigates.
+TEST_F(GnssPolylineStaking, TheStoreButtonCountsDownTheOccupationsEpochs) {
+  constexpr ControlId kStakeToPolyline{32817};
+  constexpr ControlId kMeasureMode{1175};
+  constexpr int kEpochs = 1000;
+  SetUpABaseAndADuration(kEpochs);
+  CommandTable commands;
+  RegisterStakeoutCommands(commands);
+  surveyor.Expect(CStakeToPolylineSetup::kPageId, [&] {
+    SetUpStraightLine();
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+    ExpectTheStoreButtonToSayAccept(kStore);
+    surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kMeasureMode);
+    ExpectTheStoreButtonToCountDown(kStore, kEpochs);
+    surveyor.Picture("stake_to_polyline_gps_occupying");
+    surveyor.Click(kMeasureMode);
+    ExpectTheStoreButtonToSayAccept(kStore);
+    surveyor.CloseWindow();
+  });
+  commands.Run(kStakeToPolyline);
+  EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>().empty());
+}
+
 TEST_F(GnssPolylineStaking, TheLevelBubbleTellsWhenThePoleLeans) {
   constexpr ControlId kStakeToPolyline{32817};
   CommandTable commands;

@@ -185,7 +185,9 @@ TEST_F(GnssSurfaceStaking, StoringAnOccupationBeforeItsTimeIsUpAsksFirst) {
   rover->m_base = LatLngHt{0.9, 0.1601, 120};
   StakeFromTheTile([&] {
     CollectFor("S1");
-    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+    // The store button counts down what the occupation still needs.
+    ExpectTheStoreButtonToCountDown(kStore, criteria.duration);
+    surveyor.Picture("surface_stake_gps_occupying");
     surveyor.ExpectMessage(kStoreDespiteCriteria, DialogResult::No);
     surveyor.Click(kStore);
     EXPECT_EQ(rover->m_stops, 0) << "the collection goes on";
@@ -199,6 +201,7 @@ TEST_F(GnssSurfaceStaking, StoringAnOccupationBeforeItsTimeIsUpAsksFirst) {
     surveyor.ExpectMessage(kStoreDespiteCriteria, DialogResult::Yes);
     surveyor.Click(kStore);
     EXPECT_EQ(rover->m_stops, 1);
+    ExpectTheStoreButtonToSayAccept(kStore);
     surveyor.Cancel();
   });
   EXPECT_NE(job.GetPointDatabase().FindPointByName("S1"), nullptr);

@@ -170,4 +170,10 @@ bool CGpsMeasurementWizardBaseClass::StoreAtCurrentPosition(const PointPrompts& 
       prompts);
 }
 
+void CGpsMeasurementWizardBaseClass::UpdateStoreButton(ControlId store, bool usable) {
+  const CGpsCriteriaMonitor::AcceptButtonState state = m_monitor.GetAcceptButtonState();
+  EnableDlgItem(store, state.enabled && usable);
+  SetDlgItemText(store, state.text);
+}
+
 }  // namespace corvane

@@ -54,6 +54,9 @@ class CGpsMeasurementWizardBaseClass : public CWizardCEPage {
   [[nodiscard]] virtual bool ShowPosition() { return true; }
   virtual void ClearPosition(bool /*clearAll*/) {}
 
+  /// Enabled by the criteria and the position, and worded by the criteria: while an occupation beside a base runs its
+  /// time, the epochs still to come.
+  void UpdateStoreButton(ControlId store, bool usable);
   /// One read; false when the tick is to end.
   bool PollPosition();
   void CancelWizard();

@@ -233,7 +233,7 @@ bool CStakeToPolylineGps::ShowPosition() {
     ShowWayToLine();
     ShowViewTexts();
   }
-  EnableAcceptButton(m_monitor.GetAcceptButtonState().enabled && IsUsable(m_position.m_solutionType));
+  UpdateStoreButton(kStore, IsUsable(m_position.m_solutionType));
   return true;
 }
 

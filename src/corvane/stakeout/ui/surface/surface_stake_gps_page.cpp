@@ -139,8 +139,7 @@ void CStakeDTMCLGpsDlg::BuildTexts() {
 }
 
 void CStakeDTMCLGpsDlg::RefreshStoreButton() {
-  const CGpsCriteriaMonitor::AcceptButtonState state = m_monitor.GetAcceptButtonState();
-  EnableDlgItem(kStore, state.enabled && m_hasPosition);
+  UpdateStoreButton(kStore, m_hasPosition);
 }
 
 bool CStakeDTMCLGpsDlg::ShowPosition() {
@@ -148,7 +147,7 @@ bool CStakeDTMCLGpsDlg::ShowPosition() {
   // that the collected point may be stored, or is stored by itself, once they are met.
   if (!MayUpdate()) {
     m_position = m_polledPosition;
-    EnableDlgItem(kStore, m_monitor.GetAcceptButtonState().enabled && !IsNoPosition(m_position.m_solutionType));
+    UpdateStoreButton(kStore, !IsNoPosition(m_position.m_solutionType));
     return true;
   }
   m_positionText = m_monitor.GetStatusTexts(true).solution;
