@@ -1,5 +1,6 @@
 #include "corvane/stakeout/ui/wizard/stake_gun.h"
 
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -10,6 +11,7 @@
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/ui/wizard.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/records/projection_record.h"
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
 
@@ -183,22 +185,31 @@ TEST_F(StakeGunTest, StoringAtTheDesignDistanceMovesTheRodOntoTheFootOfTheDesign
 
 TEST_F(StakeGunTest, OnAScaledGridTheStoreAtTheDesignDistanceLandsOnTheFootOfTheDesignPoint) {
   // The design point's foot 70.741 m along the sight (0.131 m beside it), the rod keyed in at 35.538 m on the ground:
-  // on a grid of 0.9996 the rod lies 35.524 m out, and the stake belongs on the foot, 35.217 m further on the grid.
-  CPointRecord& design = job.AddPoint("20", {1040.5, 1058, 11});
-  OnePointWizard wizard(JobHandle(job, GetSettings()), design);
-  wizard.m_stake.m_closeAfterStore = true;
-  constexpr double kGridScale = 0.9996;
-  job.GetCurrentSetup().SetScaleMode(ScaleMode::Fixed, kGridScale, kUnset, kUnset, kUnset);
-  surveyor.Run(wizard, [&] {
-    KeyInShotTo({1020.4, 1029.1, 11.3});
-    surveyor.Click(kMeasure);
-    surveyor.Click(kStoreAtDesignDistance);
-  });
-  const CPointRecord* point = job.GetPointDatabase().FindPointByName(StakeMemoryOfTheRun().lastStakedPointName);
-  ASSERT_NE(point, nullptr);
+  // on a grid of 0.9996 the rod lies 35.524 m out, and the stake belongs on the foot, 35.217 m further on the grid;
+  // a move put onto the ground unscaled misses it by 14 mm, short below a scale of 1 and long above it.
   const double sight = std::hypot(20.4, 29.1);
   const double foot = (40.5 * 20.4 + 58 * 29.1) / sight;
-  EXPECT_THAT(point->GetGridLocation(), IsAt({1000 + 20.4 * foot / sight, 1000 + 29.1 * foot / sight, 11.3}, 0.001));
+  const CLocation onTheFoot{1000 + 20.4 * foot / sight, 1000 + 29.1 * foot / sight, 11.3};
+  for (const double gridScale : {0.9996, 1.0004}) {
+    SCOPED_TRACE(gridScale);
+    ASSERT_TRUE(job.CoordinateSystem().StoreScaleFactor(ScaleMode::Fixed, gridScale, kUnset, kUnset, kUnset, true));
+    CPointRecord& design = job.AddPoint(QString("Design %1").arg(gridScale), {1040.5, 1058, 11});
+    OnePointWizard wizard(JobHandle(job, GetSettings()), design);
+    wizard.m_stake.m_closeAfterStore = true;
+    surveyor.Run(wizard, [&] {
+      KeyInShotTo({1020.4, 1029.1, 11.3});
+      surveyor.Click(kMeasure);
+      surveyor.Click(kStoreAtDesignDistance);
+    });
+    const QString staked = StakeMemoryOfTheRun().lastStakedPointName;
+    ASSERT_NE(job.GetPointDatabase().FindPointByName(staked), nullptr);
+    EXPECT_THAT(job.GetPointDatabase().FindPointByName(staked)->GetGridLocation(), IsAt(onTheFoot, 0.001));
+    // The stored observation, reduced again when the job is opened, gives the same point.
+    job.Reopen();
+    ASSERT_NE(job.GetPointDatabase().FindPointByName(staked), nullptr);
+    EXPECT_THAT(job.GetPointDatabase().FindPointByName(staked)->GetGridLocation(), IsAt(onTheFoot, 0.001))
+        << "reopened";
+  }
 }
 
 TEST_F(StakeGunTest, AStoreAtTheDesignDistanceThatTheJobCannotTakeMovesTheRodOnlyOnceWhenGivenAgain) {
