@@ -56,6 +56,18 @@ void PlayGeoCom(LeicaWire& wire) {
   wire.On("%R1Q,11003:\r\n", "%R1P,0,0:0\r\n");
 }
 
+const QStringList kRoboticGeoCom{"Protocol1=0", "TurnMotor=1", "Remote=1"};
+
+/// A robotic GeoCOM total station that takes every command of a settings send.
+void PlayRoboticGeoCom(LeicaWire& wire) {
+  PlayGeoCom(wire);
+  for (const char* command :
+       {"%R1Q,9018:0\r\n", "%R1Q,17017:6\r\n", "%R1Q,1059:0\r\n", "%R1Q,1059:1\r\n", "%R1Q,9020:1\r\n"}) {
+    wire.On(command, "%R1P,0,0:0\r\n");
+  }
+  wire.On("%R1Q,6021:\r\n", "%R1P,0,0:0,0\r\n");
+}
+
 void ExpectBenchShot(const CShotData& shot) {
   EXPECT_NEAR(shot.m_horizontalAngle, kHorizontal, 1e-12);
   EXPECT_NEAR(shot.m_zenithAngle, kZenith, 1e-12);
@@ -441,14 +453,9 @@ TEST_F(LeicaTest, ARoboticInstrumentReadsItsLockAndTurnsWithAPointInTheNumbers) 
 TEST_F(LeicaTest, ASettingChangedOutOfReachIsSentBeforeTheNextShot) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kGuideLight{1074};
-  LeicaWire wire({"Protocol1=0", "TurnMotor=1", "Remote=1"});
+  LeicaWire wire(kRoboticGeoCom);
   iEnableRemoteControl(true);
-  PlayGeoCom(wire);
-  for (const char* command :
-       {"%R1Q,9018:0\r\n", "%R1Q,17017:6\r\n", "%R1Q,1059:0\r\n", "%R1Q,1059:1\r\n", "%R1Q,9020:1\r\n"}) {
-    wire.On(command, "%R1P,0,0:0\r\n");
-  }
-  wire.On("%R1Q,6021:\r\n", "%R1P,0,0:0,0\r\n");
+  PlayRoboticGeoCom(wire);
   iSendSettingsToInstrument(wire);
   ASSERT_EQ(iGetLastError(wire), InstError::None) << "the settings went on their own";
 
@@ -466,6 +473,16 @@ TEST_F(LeicaTest, ASettingChangedOutOfReachIsSentBeforeTheNextShot) {
   CShotData shot;
   ASSERT_TRUE(iTakeShot(wire, shot));
   EXPECT_TRUE(wire.Received().contains("%R1Q,1059:1\r\n")) << "the guide light is switched on";
+}
+
+// Over a day's occasions the settings go once for each: the first shot, a change of target and the settings screen's
+// OK each send them, and the shot after them does not send them again.
+TEST_F(LeicaTest, ARoboticInstrumentIsSentItsSettingsOnceOnEachOccasion) {
+  LeicaWire wire(kRoboticGeoCom);
+  iEnableRemoteControl(true);
+  PlayRoboticGeoCom(wire);
+  // Each sending of the settings asks for the model line.
+  EXPECT_EQ(test::SendingsOverADay(wire, "%R1Q,5035:\r\n"), (std::vector<qsizetype>{1, 1, 0, 1, 0}));
 }
 
 // GSI reads the lock by its configuration word 177: the wait asks again until the word says locked. A value that the

@@ -336,6 +336,17 @@ TEST_F(ZeissTest, ARemoteShotGoesByRadio) {
   EXPECT_EQ(iGetCaps(wire, InstCaps::DefaultBaudRate), 19'200u);
 }
 
+// Over a day's occasions the settings go once for each: the first shot, a change of target and the settings screen's
+// OK each send them, and the shot after them does not send them again.
+TEST_F(ZeissTest, ARemoteInstrumentIsSentItsSettingsOnceOnEachOccasion) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  iEnableRemoteControl(true);
+  AnswerTheFirstShotsQuestions(wire);
+  wire.On(Frame(kMeasure), Frame(kShot));
+  // Each sending of the settings holds one line of the track mode.
+  EXPECT_EQ(test::SendingsOverADay(wire, Frame("$DPOSLT0 074\r\n")), (std::vector<qsizetype>{1, 1, 0, 1, 0}));
+}
+
 // A frame is read to its own end: the radio may hand over the next one with it, here the measurement that follows
 // the instrument's answer to the command.
 TEST_F(ZeissTest, ARadioFrameThatComesWithTheNextLeavesItToBeRead) {

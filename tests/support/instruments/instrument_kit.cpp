@@ -2,6 +2,7 @@
 
 #include "instruments/library.h"
 #include "platform/system/ui_thread.h"
+#include "support/surveyor.h"
 #include "support/test_kit.h"
 
 namespace test {
@@ -39,6 +40,23 @@ WiredInstrument::WiredInstrument(int brand, int model, const QStringList& settin
     instrument->LoadSettings();
   }
   EXPECT_TRUE(iSetActiveInstrument(kName, false));
+}
+
+std::vector<qsizetype> SendingsOverADay(WiredInstrument& wire, const QByteArray& sending) {
+  constexpr instruments::DialogId kSettingsScreen{148};
+  const auto sendings = [&](const std::function<void()>& occasion) {
+    wire.ClearReceived();
+    occasion();
+    return wire.Received().count(sending);
+  };
+  const auto shot = [&] {
+    CShotData taken;
+    EXPECT_TRUE(iTakeShot(wire, taken));
+  };
+  Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] { surveyor.Ok(); });
+  return {sendings(shot), sendings([&] { iSendSettingsToInstrument(wire); }), sendings(shot),
+          sendings([&] { EXPECT_TRUE(iShowUserSettings(wire, true, true)); }), sendings(shot)};
 }
 
 void FinishAsyncOperation(InstrumentHandle instrument) {

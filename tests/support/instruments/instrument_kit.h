@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "instruments/brands.h"
 #include "instruments/instruments.h"
 #include "support/fake_device.h"
@@ -43,6 +45,10 @@ class WiredInstrument : public FakeDevice {
  private:
   InstrumentLibrary m_library;
 };
+
+/// How often `sending` went out to a robotic instrument at each occasion of a day: the first shot, a change of target
+/// (which sends the settings on their own), a shot, the settings screen closed with OK, and a shot.
+[[nodiscard]] std::vector<qsizetype> SendingsOverADay(WiredInstrument& wire, const QByteArray& sending);
 
 /// Waits for the end of the instrument's long operation; fails the test after ten real seconds.
 void FinishAsyncOperation(instruments::InstrumentHandle instrument);
