@@ -83,6 +83,7 @@ class CRtkParameterBlock {
   void InitData() { m_values.clear(); }
   /// Replaces an earlier value of that key.
   void AddParameter(RtkParameters key, CRtkParameter value) { m_values[key].SetParam(std::move(value)); }
+  void RemoveParameter(RtkParameters key) { m_values.erase(key); }
 
   /// Each fails, leaving `value` as it was, when the key has no value of exactly that type.
   rtkReceiverError LookupByte(RtkParameters key, std::uint8_t& value) const { return Lookup(key, value); }

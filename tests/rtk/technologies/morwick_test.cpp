@@ -1,6 +1,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <thread>
 
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -180,6 +181,51 @@ TEST_F(MorwickTest, StreamedOutputGivesPositionsAndSatellites) {
   EXPECT_NEAR(satellites.m_satellites[0].m_direction, 0, 1e-12) << "azimuth 90 is east";
   EXPECT_NEAR(satellites.m_satellites[0].m_zenithDistance, std::numbers::pi / 3, 1e-12);
   EXPECT_DOUBLE_EQ(satellites.m_satellites[0].m_signal, 40);
+  std::ignore = m_receiver.CloseCom();
+}
+
+TEST_F(MorwickTest, EachPositionComesWithTheSolutionAndPrecisionOfItsOwnEpoch) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  constexpr std::array<float, 4> kDops{1.5F, 0.9F, 1.2F, 0.8F};
+  constexpr double kFixedLatitude = 0.8;
+  constexpr double kAutonomousLatitude = 0.7;
+  const QByteArray fixed = Packet(64, FixedSolution(kDops, 0.01F, {kFixedLatitude, -0.1, 123.25}));
+  QByteArray autonomousOutput = FixedSolution(kDops, 0.01F, {kAutonomousLatitude, -0.1, 123.25});
+  // Record 1 follows the three bytes of the transmission, and its second flags follow its header, time, week, count and
+  // first flags.
+  constexpr qsizetype kCorrectionFlags = 3 + 2 + 4 + 2 + 1 + 1;
+  autonomousOutput[kCorrectionFlags] = 0;
+  const QByteArray autonomous = Packet(64, autonomousOutput);
+  // The board's epochs alternate between a fixed and an uncorrected solution at two places, one after another.
+  std::jthread board([&](const std::stop_token& stop) {
+    for (bool odd = false; !stop.stop_requested(); odd = !odd) {
+      m_board.Send(odd ? autonomous : fixed);
+      std::this_thread::sleep_for(2ms);
+    }
+  });
+
+  int fixedAnswers = 0;
+  int autonomousAnswers = 0;
+  const auto until = std::chrono::steady_clock::now() + 600ms;
+  while (std::chrono::steady_clock::now() < until) {
+    CRtkPositionOutputData result;
+    if (m_receiver.ReturnGpsPosition(result) != rtkReceiverError::Ok) continue;
+    const bool isFixed = result.m_position.latitude == kFixedLatitude;
+    SCOPED_TRACE(testing::Message() << "latitude " << result.m_position.latitude);
+    ASSERT_TRUE(isFixed || result.m_position.latitude == kAutonomousLatitude);
+    ASSERT_EQ(result.m_solutionType, SolutionType{isFixed ? 5 : 2});
+    // From the sigmas for a corrected solution, from the dilutions for an uncorrected one.
+    if (isFixed) {
+      ASSERT_LT(result.m_horizontalPrecision, 0.1);
+    } else {
+      ASSERT_NEAR(result.m_horizontalPrecision, 0.9 * std::sqrt(0.6), 1e-6);
+    }
+    ++(isFixed ? fixedAnswers : autonomousAnswers);
+  }
+  board.request_stop();
+  board.join();
+  EXPECT_GT(fixedAnswers, 0);
+  EXPECT_GT(autonomousAnswers, 0);
   std::ignore = m_receiver.CloseCom();
 }
 

@@ -624,6 +624,20 @@ void CMorwickTechnology::CheckLowMemory() {
 }
 
 void CMorwickTechnology::DecodeOutput(QByteArrayView assembled) {
+  bool batteryMemoryDecoded = false;
+  {
+    // One output is one epoch: its records are taken in together, so that no reader sees the epoch's position with
+    // the solution, dilutions or sigmas of the epoch before.
+    const std::scoped_lock epoch(m_positionTime.Lock(), m_latLngHt.Lock(), m_pdop.Lock(), m_ecefDelta.Lock(),
+                                 m_positionVcv.Lock(), m_positionSigma.Lock(), m_batteryMemory.Lock(),
+                                 m_positionType.Lock(), m_satellites.m_lock);
+    DecodeRecords(assembled, batteryMemoryDecoded);
+    m_epoch.fetch_add(1);
+  }
+  if (batteryMemoryDecoded) CheckLowMemory();
+}
+
+void CMorwickTechnology::DecodeRecords(QByteArrayView assembled, bool& batteryMemoryDecoded) {
   constexpr std::uint8_t kPositionTime = 1;
   constexpr std::uint8_t kLatLngHt = 2;
   constexpr std::uint8_t kDilutions = 9;
@@ -642,7 +656,6 @@ void CMorwickTechnology::DecodeOutput(QByteArrayView assembled) {
                                     .first(std::min<qsizetype>(length, assembled.size() - position - kRecordHeader));
     platform::ByteReader reader(body, std::endian::big);
     const auto decode = [&](CMorwickData& target, auto parse) {
-      const std::lock_guard lock(target.Lock());
       target.Clear();
       parse();
       if (reader.Ok()) target.MarkReceived();
@@ -661,11 +674,10 @@ void CMorwickTechnology::DecodeOutput(QByteArrayView assembled) {
       decode(m_positionSigma, [&] { m_positionSigma.Parse(reader); });
     } else if (record == kBatteryMemory) {
       decode(m_batteryMemory, [&] { m_batteryMemory.Parse(reader); });
-      CheckLowMemory();
+      batteryMemoryDecoded = true;
     } else if (record == kPositionTypeRecord) {
       decode(m_positionType, [&] { m_positionType.Parse(reader, length); });
     } else if (std::ranges::find(kSatelliteRecords, record) != kSatelliteRecords.end()) {
-      const std::lock_guard lock(m_satellites.m_lock);
       m_satellites.Parse(record, reader);
     }
     position += length + kRecordHeader;
@@ -812,23 +824,22 @@ rtkReceiverError CMorwickTechnology::QueryCompanion(std::uint8_t subType, QByteA
 
 bool CMorwickTechnology::ComputePrecision(const QString& version) {
   constexpr std::uint8_t kStatusBit3 = 0x8;
-  SolutionType solution{};
-  {
-    const std::lock_guard lock(m_positionTime.Lock());
-    solution = m_positionTime.GetSolutionType();
+  // The solution is read with the dilutions and sigmas it belongs to, and the precision is worked out again for each
+  // epoch: two epochs taken in within the same millisecond carry the same receipt tick.
+  const std::scoped_lock lock(m_positionTime.Lock(), m_pdop.Lock(), m_positionSigma.Lock(), m_handRms.Lock());
+  if (const std::uint32_t epoch = m_epoch.load(); epoch != m_precisionEpoch) {
+    m_handRms.Clear();
+    m_precisionEpoch = epoch;
   }
-  const std::scoped_lock lock(m_pdop.Lock(), m_positionSigma.Lock(), m_handRms.Lock());
-  return m_handRms.Compute(m_pdop, m_positionSigma, version, solution, (m_link.LastStatus() & kStatusBit3) != 0) ==
-         rtkReceiverError::Ok;
+  return m_handRms.Compute(m_pdop, m_positionSigma, version, m_positionTime.GetSolutionType(),
+                           (m_link.LastStatus() & kStatusBit3) != 0) == rtkReceiverError::Ok;
 }
 
 std::optional<CRtkParameter> CMorwickTechnology::CreateBaseline() {
-  {
-    const std::lock_guard lock(m_positionTime.Lock());
-    if (!m_positionTime.HasBaselineFlags()) return std::nullopt;
-  }
+  const std::scoped_lock lock(m_positionTime.Lock(), m_ecefDelta.Lock(), m_positionVcv.Lock(), m_pdop.Lock(),
+                              m_positionSigma.Lock(), m_handRms.Lock());
+  if (!m_positionTime.HasBaselineFlags()) return std::nullopt;
   if (!ComputePrecision(m_serial.m_versions[0])) return std::nullopt;
-  const std::scoped_lock lock(m_ecefDelta.Lock(), m_positionVcv.Lock(), m_handRms.Lock());
   if (!m_ecefDelta.IsValid() || !m_positionVcv.IsValid()) return std::nullopt;
   CBaseLineRecord baseline;
   baseline.m_delta = {m_ecefDelta.m_deltaX, m_ecefDelta.m_deltaY, m_ecefDelta.m_deltaZ};
@@ -1010,14 +1021,56 @@ rtkReceiverError CMorwickTechnology::GetParameter(RtkParameters key, CRtkParamet
   return rtkReceiverError::Ok;
 }
 
+namespace {
+
+/// The values that come from the board's output alone, with no question to the board.
+bool ComesFromTheOutput(RtkParameters key) {
+  using Key = RtkParameters;
+  constexpr std::array kOutputKeys{Key::GpsTime,
+                                   Key::TimeStamp,
+                                   Key::Position,
+                                   Key::SolutionType,
+                                   Key::Hdop,
+                                   Key::Vdop,
+                                   Key::Pdop,
+                                   Key::HorizontalPrecision,
+                                   Key::VerticalPrecision,
+                                   Key::Baseline,
+                                   Key::SatellitesUsed,
+                                   Key::SatellitesTracked,
+                                   Key::Satellites,
+                                   Key::LoggingSecondsLeft,
+                                   Key::TectonicPlate,
+                                   Key::NvqState,
+                                   Key::NvqDatum};
+  return std::ranges::find(kOutputKeys, key) != kOutputKeys.end();
+}
+
+}  // namespace
+
 rtkReceiverError CMorwickTechnology::GetParameters(const CRtkParameterList& keys, CRtkParameterBlock& block) {
   block.InitData();
   if (!PortIsOpen()) return rtkReceiverError::Failed;
+  std::uint32_t epoch = m_epoch.load();
   for (const RtkParameters key : keys) {
     if (std::optional<CRtkParameter> parameter = CreateParameter(key)) block.AddParameter(key, std::move(*parameter));
     if (!PortIsOpen()) {
       block.InitData();
       return rtkReceiverError::Failed;
+    }
+  }
+  // The values of one answer come from one epoch: when the board's next output came in during the walk, the values
+  // that come from the output are read again until they all come from the same one. The board is not asked again.
+  constexpr int kMostRereadings = 8;
+  for (int reading = 0; reading < kMostRereadings && m_epoch.load() != epoch; ++reading) {
+    epoch = m_epoch.load();
+    for (const RtkParameters key : keys) {
+      if (!ComesFromTheOutput(key)) continue;
+      if (std::optional<CRtkParameter> parameter = CreateParameter(key)) {
+        block.AddParameter(key, std::move(*parameter));
+      } else {
+        block.RemoveParameter(key);
+      }
     }
   }
   return rtkReceiverError::Ok;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <mutex>
 
 #include "rtk/technologies/morwick/kpat_link.h"
@@ -280,6 +281,8 @@ class CMorwickTechnology : public CRtkTechnology {
                                  std::uint32_t& copied, RxFileTransferHost& host);
   void CheckLowMemory();
   void DecodeOutput(QByteArrayView assembled);
+  /// Decodes each record of one output in turn; the caller holds the records' locks.
+  void DecodeRecords(QByteArrayView assembled, bool& batteryMemoryDecoded);
 
   KpatLink m_link;
   CBreakret m_identity;
@@ -321,6 +324,10 @@ class CMorwickTechnology : public CRtkTechnology {
   CZwokSvInfoList m_satellites;
   std::mutex m_assemblyLock;
   QByteArray m_assembly;
+  /// Counts the outputs taken in, so that a reader can tell when a new epoch arrived while it read.
+  std::atomic<std::uint32_t> m_epoch{0};
+  /// The output the precision was last worked out for; guarded by the precision calculator's lock.
+  std::uint32_t m_precisionEpoch = 0;
 
   std::atomic<bool> m_outputsOn = false;
   std::atomic<std::uint8_t> m_dataPort = kNoPort;
