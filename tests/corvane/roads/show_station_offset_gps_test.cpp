@@ -128,6 +128,36 @@ TEST_F(GnssShowStationOffset, TheRoversStationAndOffsetAreShownAndStoredAgainstT
       << "the stored point is described by its station and offset";
 }
 
+// With a receiver the line page's setup button is the rover's antenna height, never a total station's setup; a
+// receiver whose antenna is another's ends the routine as its first page opens, as every GNSS routine does.
+TEST_F(GnssShowStationOffset, TheLinePagesSetupButtonSetsTheRoverAntennaHeight) {
+  constexpr DialogId kAntennaHeightDialog{1974};
+  constexpr ControlId kHeight{1450};
+  constexpr ControlId kSetupButton{334};
+  RunFromTheTile([&] {
+    EXPECT_EQ(surveyor.Text(kSetupButton), LoadResourceString(TextId{2125}));
+    surveyor.Expect(kAntennaHeightDialog, [&] {
+      surveyor.Type(kHeight, "1.8");
+      surveyor.Ok();
+    });
+    surveyor.Click(kSetupButton);
+    EXPECT_TRUE(surveyor.IsOpen(kLinePage));
+    surveyor.Cancel();
+  });
+  CAntenna antenna;
+  ASSERT_EQ(rtkGetReceiverAntenna(ActiveReceiver(), antenna), rtkReceiverError::Ok);
+  EXPECT_NEAR(antenna.m_measuredHeight, 1.8, 1e-9);
+
+  CAntenna foreign;
+  foreign.SetUnknownAntenna(2);
+  foreign.m_brand = "another receiver";
+  ASSERT_EQ(rtkSetReceiverAntenna(ActiveReceiver(), foreign), rtkReceiverError::Ok);
+  // The surveyor fails the test on any screen that is shown.
+  CommandTable roads;
+  RegisterRoadCommands(roads);
+  EXPECT_TRUE(roads.Run(kShowStationOffset));
+}
+
 // The store plays its sound before the point's prompt unless that prompt asks for every detail: with the layer
 // asked for, and with nothing asked for.
 TEST_F(GnssShowStationOffset, TheStorePlaysItsSoundAlsoWhenThePromptAsksForSomeDetails) {

@@ -17,13 +17,13 @@
 #include "corvane/roads/ui/plan_zoom.h"
 #include "corvane/robotic/ui/remote_control.h"
 #include "corvane/routines/ui/measure_key_handler.h"
-#include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/stake_guidance.h"
 #include "corvane/setup/station_readings.h"
+#include "corvane/stakeout/ui/gnss/stake_receiver_antenna.h"
 #include "corvane/stakeout/ui/wizard/robotic_shot.h"
 #include "corvane/stakeout/ui/wizard/stake_store.h"
 #include "corvane/stakeout/wizard/stake_measurement.h"
@@ -47,6 +47,7 @@ constexpr ControlId kSetup{465};
 constexpr ControlId kLine{1255};
 constexpr ControlId kStartStation{555};
 constexpr ControlId kStationSetup{334};
+constexpr TextId kAntennaButton{2125};
 
 constexpr DialogId kGunLayout{222};
 constexpr DialogId kRemoteLayout{221};
@@ -101,8 +102,9 @@ CShowStationOffsetPickupLine::CShowStationOffsetPickupLine()
   SetHelpId(kLinePageHelp);
   // Measuring against the line only reads its points, so a setup on one of them stays in force.
   m_lineRow.m_bCheckLinePoints = false;
+  // The total station's setup, or with a receiver its antenna height.
   OnClick(kStationSetup, [this] {
-    RunStationSetupFromRoutine(Job());
+    if (!RunStakeSetupButton(Job(), *this)) return;
     m_setupText = GetCurrentSetupText(Job().Setup(), false);
     SetDlgItemText(kSetup, m_setupText);
   });
@@ -125,6 +127,13 @@ void CShowStationOffsetPickupLine::DoDataExchange(CDataExchange& dx) {
   DDX_Text(dx, kSetup, m_setupText);
   if (m_pLine) DDX_CompoundLine(dx, kLine, m_lineRow, *m_pLine);
   DDX_CompoundDouble(dx, kStartStation, m_startRow, m_startStation);
+}
+
+void CShowStationOffsetPickupLine::OnInitDialog() {
+  CWizardCEPage::OnInitDialog();
+  // A receiver that cannot give its antenna, or gives another's, would put every position at a wrong height.
+  if (!CheckStakeReceiverAntenna(*this)) return;
+  if (!IsConventionalMode()) SetDlgItemText(kStationSetup, Text(kAntennaButton));
 }
 
 bool CShowStationOffsetPickupLine::IsPageAvailable(bool /*forward*/) {

@@ -26,6 +26,7 @@ class CShowStationOffsetPickupLine : public CWizardCEPage {
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
+  void OnInitDialog() override;
   bool IsPageAvailable(bool forward) override;
   PageChoice OnWizardNext() override;
 
