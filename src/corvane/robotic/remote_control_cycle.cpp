@@ -90,6 +90,9 @@ void RemoteControlCycle::ResetMissingDistanceCount() {
 
 void RemoteControlCycle::UpdateStatus() {
   if (ShowBusyInstrument()) return;
+  // An operation that ended while the busy text was up gives back the status it had, which is read again only at the
+  // instrument's own interval.
+  if (!m_showingParked) m_texts.status = m_parkedStatus;
   m_parkedStatus.clear();
   m_showingParked = true;
   CShotData shot;

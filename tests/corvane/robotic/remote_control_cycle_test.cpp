@@ -150,6 +150,30 @@ TEST_F(RemoteControlCycleTest, DuringAnOperationOnlyTheLinkAndTheBlinkingStatusC
   EXPECT_EQ(shown, QStringList({busy, busy, busy, status, status, status}));
 }
 
+// An instrument that is asked for its status once an hour, as a servo instrument is, must not go on saying that it is
+// busy after a turn that ended while the busy text was up.
+TEST_F(RemoteControlCycleTest, WhenAnOperationEndsTheStatusItHadComesBack) {
+  instrument.SetCaps(InstCaps::KeepAliveIntervalMs, 3'600'000);
+  instrument.Change([](test::ScriptedState& state) { state.m_status.SetStatusData_Status("Ready"); });
+  Sight({1030, 1040, 12.5});
+  std::ignore = cycle.ResumeUpdates(false);
+  cycle.UpdateStatus();
+  ASSERT_EQ(cycle.GetTexts().status, "Ready");
+  cycle.SuspendUpdates(false);
+
+  instrument.Change([](test::ScriptedState& state) { state.m_holding = true; });
+  ASSERT_TRUE(iTurnTo(instrument, 1.0, 1.5));
+  clock.Advance(RemoteControlCycle::kPeriod);
+  cycle.UpdateStatus();
+  ASSERT_EQ(cycle.GetTexts().status, LoadResourceString(kInstrumentBusy));
+  instrument.Change([](test::ScriptedState& state) { state.m_holding = false; });
+  ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return !iWaitingForAsyncOp(instrument); }));
+
+  std::ignore = cycle.ResumeUpdates(false);
+  Tick();
+  EXPECT_EQ(screen.texts.back().status, "Ready");
+}
+
 // An instrument may leave its status empty on purpose, as a robotic one does while it locks on after a search: the
 // remote control then shows nothing rather than saying that there is no status.
 TEST_F(RemoteControlCycleTest, TheStatusIsShownAsTheInstrumentGivesItAlsoWhenItIsEmpty) {
