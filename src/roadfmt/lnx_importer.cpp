@@ -94,8 +94,14 @@ struct CLnxImporter::Line {
     alignment->m_segments.push_back(segment);
   }
 
-  /// Before a curve, a grade from where the profile stands to where the curve starts.
+  /// Before a curve, a grade from where the profile stands to where the curve starts. A curve that opens the profile
+  /// has nothing to join, so the grade has no length: like the intersection point that opens a profile, it says where
+  /// the profile begins, where a grade from no point at all would give the job a profile of nothing.
   void ConnectTo(const ProfilePoint& start) {
+    if (!IsSet(previous.station) || !IsSet(previous.elevation)) {
+      AppendVertical(StoredSegmentKind::VerticalLine, start, start, kUnset, kUnset);
+      return;
+    }
     if (std::abs(start.station - previous.station) >= kSamePlace ||
         std::abs(start.elevation - previous.elevation) >= kSamePlace)
       AppendVertical(StoredSegmentKind::VerticalLine, previous, start, kUnset, kUnset);

@@ -14,6 +14,8 @@
 #include "corvane/exchange/exchange_xml_export.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/record_database.h"
 #include "framework/files/legacy_job_file.h"
 #include "framework/files/path_names.h"
 #include "framework/ui/cancel_dialog.h"
@@ -298,6 +300,76 @@ TEST_F(JobImports, AnExchangeXmlImportOfNewPointsPlacesThemAsItStoresThem) {
     EXPECT_THAT(job.Point("9").GetGridLocation(), IsAt({7000, 7000, 7}));
     EXPECT_EQ(job.Point("9").GetDescription(), "PEG");
   }
+}
+
+/// A road XML alignment 300 m due north whose profile is `vertical`, the elements of its vertical alignment.
+QByteArray AlignmentFile(const QByteArray& name, const QByteArray& vertical) {
+  return "<MorwickRoad><Name>" + name +
+         "</Name><Type>Alignment</Type><HorizontalAlignment><StartStation>0</StartStation><StartPoint><KeyinMethod>"
+         "UserDefinedCoordinates</KeyinMethod><StartStation>0</StartStation><StartCoordinate><North>1000</North><East>"
+         "500</East></StartCoordinate></StartPoint><Straight><KeyinMethod>AzimuthAndLength</KeyinMethod><StartStation>0"
+         "</StartStation><StartAzimuth>0</StartAzimuth><StartCoordinate><North>1000</North><East>500</East>"
+         "</StartCoordinate><Length>300</Length><EndStation>300</EndStation><EndAzimuth>0</EndAzimuth><EndCoordinate>"
+         "<North>1300</North><East>500</East></EndCoordinate></Straight></HorizontalAlignment><VerticalAlignment>"
+         "<StartStation>0</StartStation>" +
+         vertical + "</VerticalAlignment></MorwickRoad>";
+}
+
+QByteArray ProfileXml(const char* element, double station, double elevation) {
+  return QByteArray("<") + element + "><Station>" + QByteArray::number(station) + "</Station><Elevation>" +
+         QByteArray::number(elevation) + "</Elevation></" + element + ">";
+}
+
+// A profile may open on a vertical curve, with no intersection point before it: the alignment comes in with the curve
+// from its first station on. A parabola from 102 at 0 with grades 0 and -4 % over 40 m falls g x^2 / 2L below it; an
+// unequal-tangent curve of 60 and 40 m with grades 2 and -1 % bends at 60 to (L1 g1 + L2 g2) / (L1 + L2) = 0.8 %.
+TEST_F(JobImports, AnExchangeXmlAlignmentWhoseProfileOpensOnACurveKeepsItsProfile) {
+  test::WriteFile("in/crest.lnx",
+                  AlignmentFile("Crest", "<VerticalParabola><KeyinMethod>VPI</KeyinMethod>" +
+                                             ProfileXml("IntersectionPoint", 20, 102) + "<Length>40</Length>" +
+                                             ProfileXml("StartPoint", 0, 102) + ProfileXml("EndPoint", 40, 101.2) +
+                                             "<GradeIn>0</GradeIn><GradeOut>-4</GradeOut><KFactor/>"
+                                             "</VerticalParabola>"));
+  test::WriteFile(
+      "in/ramp.lnx",
+      AlignmentFile("Ramp", "<VerticalAsymmetricParabola><KeyinMethod>VPI</KeyinMethod>" +
+                                ProfileXml("IntersectionPoint", 60, 101.2) +
+                                "<LengthIn>60</LengthIn><LengthOut>40</LengthOut>" + ProfileXml("StartPoint", 0, 100) +
+                                ProfileXml("EndPoint", 100, 100.8) + ProfileXml("SagSummitPoint", 66.67, 100.84) +
+                                "<GradeIn>2</GradeIn><GradeOut>-1</GradeOut><KFactor/>"
+                                "</VerticalAsymmetricParabola>"));
+  QByteArray exchange = test::ReadFile(test::FixturePath("converter/data/three-points.qwf"));
+  exchange.replace("</Environment>",
+                   "<AssociatedFiles><JobLineFiles><File>crest.lnx</File><File>ramp.lnx</File></JobLineFiles>"
+                   "</AssociatedFiles></Environment>");
+  const QString path = test::WriteFile("in/roads.qwf", exchange);
+  ASSERT_TRUE(ExchangeXmlImport(job, {.mode = ImportMode::Merge, .report = true}).Import(path, "roads.qwf"));
+  job.Reopen();
+
+  const auto elevation = [&](const QString& name, double station) {
+    for (CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
+      const auto* line = static_cast<const CPolyRecord*>(record);
+      if (line->GetName() != name) continue;
+      const std::optional<ProfilePoint> level = line->ElevationAtStation(station);
+      return level && IsSet(level->elevation) ? level->elevation : kUnset;
+    }
+    ADD_FAILURE() << name.toStdString() << " was not imported";
+    return kUnset;
+  };
+  const struct {
+    const char* line;
+    double station;
+    double expected;
+  } cases[] = {
+      {"Crest", 0, 102},
+      {"Crest", 20, 102 - 0.04 * 20 * 20 / 80},
+      {"Crest", 40, 101.2},
+      {"Ramp", 0, 100},
+      {"Ramp", 30, 100 + 0.02 * 30 - 0.012 * 30 * 30 / 120},
+      {"Ramp", 60, 100.84},
+      {"Ramp", 100, 100.8},
+  };
+  for (const auto& c : cases) EXPECT_NEAR(elevation(c.line, c.station), c.expected, 1e-6) << c.line << " " << c.station;
 }
 
 /// While it lives, exchange-XML jobs are read by another reader.
