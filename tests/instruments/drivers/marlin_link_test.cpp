@@ -137,7 +137,8 @@ TEST_F(MarlinLinkTest, ADataEventCutShortIsNoRecordAndNoShot) {
   EXPECT_THAT(Messages(), testing::Contains(22));
 }
 
-TEST_F(MarlinLinkTest, TheFullDataEventAndANewDistanceMakeAShot) {
+/// The full data event of a coarsely locked instrument that measured 123.45678 m, at 1013.2 hPa.
+FIMessage FullDataEvent(std::int16_t tenthsOfADegree) {
   ByteWriter out;
   for (const std::uint8_t byte : {std::uint8_t{9}, std::uint8_t{1}}) out.Write<std::uint8_t>(byte);
   out.Write<std::uint16_t>(0xBEEF);
@@ -148,9 +149,13 @@ TEST_F(MarlinLinkTest, TheFullDataEventAndANewDistanceMakeAShot) {
   for (const std::int32_t tilt : {1, -1, 2, -2}) out.Write<std::int32_t>(tilt);
   out.Write<std::uint32_t>(12'345'678);  // 123.45678 m
   out.Write<std::uint32_t>(0);
-  out.Write<std::uint16_t>(215);
+  out.Write<std::int16_t>(tenthsOfADegree);
   out.Write<std::uint16_t>(10'132);
-  Driver().OnFIEvent(Incoming(EV_DATA | kEventKind, out.Bytes()));
+  return Incoming(EV_DATA | kEventKind, out.Bytes());
+}
+
+TEST_F(MarlinLinkTest, TheFullDataEventAndANewDistanceMakeAShot) {
+  Driver().OnFIEvent(FullDataEvent(215));
 
   const RoboticDataRecord record = Driver().GetLastMeasurementRecord();
   EXPECT_FALSE(record.m_noData);
@@ -737,6 +742,19 @@ TEST_F(MarlinLinkTest, TheTemperatureIsTheRecordsOnlyWhenTheInstrumentMeasuresIt
   EXPECT_DOUBLE_EQ(Driver().GetInstrumentsTemperature(), 17.5);
   Driver().SetConnectionState(State::CVM_CON_WAITING);
   EXPECT_FALSE(IsSet(Driver().GetInstrumentsTemperature()));
+}
+
+// The PPM page reads the temperature from the instrument, which stands in the frost as often as in the sun.
+TEST_F(MarlinLinkTest, TheTemperatureOfEitherDataEventMayBeBelowFreezing) {
+  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  Driver().SetCapabilities(FullCapabilities());
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  for (const std::int16_t tenths : {215, 0, -1, -50, -400}) {
+    Driver().OnFIEvent(FullDataEvent(tenths));
+    EXPECT_DOUBLE_EQ(iGetInstrumentsTemperature(instrument), tenths / 10.0);
+  }
+  Driver().OnFIEvent(CompactEvent().Message());
+  EXPECT_DOUBLE_EQ(iGetInstrumentsTemperature(instrument), -5.5);
 }
 
 TEST_F(MarlinLinkTest, TheLinkStatusAndBatteryFollowTheConnection) {

@@ -98,7 +98,9 @@ std::optional<RoboticDataRecord> ReadDataEvent(const FIMessage& message, double 
   for (double& tilt : record.m_tilts) tilt = static_cast<std::int32_t>(in.ReadU32()) * kRadiansPerCount;
   record.m_slopeDistance = in.ReadU32() * kMetresPerCount;
   record.m_secondDistance = in.ReadU32() * kMetresPerCount;
-  record.m_temperature = in.ReadU16() / kTenths;
+  // Read as the compact event reads it: below freezing the word is negative, which unsigned would make thousands of
+  // degrees.
+  record.m_temperature = static_cast<std::int16_t>(in.ReadU16()) / kTenths;
   record.m_pressure = in.ReadU16() / kTenths;
   record.m_locked = record.m_lockState == RoboticDataRecord::kLockedFine;
   return Complete(in, record);
