@@ -501,6 +501,30 @@ TEST_F(RemoteControlTest, ATapOnThePlanItselfTurnsTheInstrumentToWhereItWasTappe
   EXPECT_NEAR(instrument.State().m_pointing.m_zenith, job.Sight(mark).m_zenithAngle, 1e-9);
 }
 
+TEST_F(RemoteControlTest, TheLargerPlanPausesTheLiveValuesUntilItCloses) {
+  constexpr DialogId kLargerView{1865};
+  PrismAt({1030, 1040, 12.5});
+  std::ignore = TakeShot([&](CRemoteControl& dialog) {
+    surveyor.Choose(kTabs, "Map");
+    auto& page = PageAt<CRemoteControlMap>(1);
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return page.GetTargetLocation().HasPosition(); }));
+    auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(ControlId{474}));
+    ASSERT_NE(map, nullptr);
+    bool opened = false;
+    surveyor.Expect(kLargerView, [&] {
+      opened = true;
+      EXPECT_FALSE(dialog.GetCycle().IsRunning()) << "the instrument keeps measuring under the larger plan";
+      EXPECT_FALSE(iWaitingForAsyncOp(instrument));
+      surveyor.CloseWindow();
+    });
+    QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(map->width() - 4, 4));  // the enlarge sign
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return opened; }));
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return dialog.GetCycle().IsRunning(); }))
+        << "the live values did not come back";
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RemoteControlTest, TheAimPadTurnsByItsAnglesAndByOffsetsOnceADistanceIsKnown) {
   const CLocation mark{1030, 1040, 12.5};
   const double circle = LockOnWithoutRetracking(mark);

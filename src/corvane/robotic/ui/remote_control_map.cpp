@@ -49,8 +49,16 @@ CRemoteControlMap::CRemoteControlMap(CRemoteControl& dialog) : CEasyTabPage(kLay
   m_shot.Invalidate();
   m_map.SetDisplayFlags(false, true);
   m_map.SetExpandIcon(true);
-  // The enlarged plan is a dialog of its own, which pauses the cycle as any other does.
   OnClick(kMap, [this] { OnMapTapped(); });
+  // The larger plan covers the dialog: the instrument stops measuring for it until it closes.
+  OnMessage(CMiniPreviewMapCtrl::kMsgPreviewOpening, [this] {
+    m_dialog.SuspendUpdates(false);
+    return true;
+  });
+  OnMessage(CMiniPreviewMapCtrl::kMsgPreviewClosed, [this] {
+    m_dialog.ResumeUpdates(false);
+    return true;
+  });
 }
 
 void CRemoteControlMap::DoDataExchange(CDataExchange& dx) {
