@@ -7,6 +7,8 @@
 #include <numbers>
 #include <optional>
 
+#include <QTest>
+
 #include "corvane/controls/electronic_level_bubble.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_coordinate_system.h"
@@ -35,7 +37,8 @@ class PlacedRover : public rtk::test::TestReceiver {
     const rtkReceiverError result = TestReceiver::ReturnGpsPosition(position);
     position.m_position = m_position;
     position.m_solutionType = m_solution;
-    position.m_horizontalPrecision = 0.01;
+    // A precision of its own at every read, where a test tells the reads apart.
+    position.m_horizontalPrecision = m_precisionOfEachRead ? 0.01 + 0.001 * (++m_reads % 100) : 0.01;
     position.m_verticalPrecision = 0.02;
     position.m_pdop = 1.5;
     position.m_satellitesUsed = 10;
@@ -104,6 +107,9 @@ class PlacedRover : public rtk::test::TestReceiver {
   std::atomic<bool> m_fiveHz = false;
   /// Whether the rover is of the make whose occupations the surveyor is told about first.
   bool m_ventrix = false;
+  /// Whether each position read from the rover has a precision other than the one before.
+  std::atomic<bool> m_precisionOfEachRead = false;
+  std::atomic<int> m_reads = 0;
 
  private:
   std::mutex m_tiltLock;
@@ -212,13 +218,21 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
   /// The store button of the page in front counts down the epochs that the running occupation of `epochs` still needs,
   /// and stays enabled.
   void ExpectTheStoreButtonToCountDown(ControlId store, int epochs) {
-    const QString acceptIn = LoadResourceString(TextId{1645});
-    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(store).startsWith(acceptIn); }))
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return CountOnTheStoreButton(store).has_value(); }))
         << surveyor.Text(store).toStdString();
-    bool counted = false;
-    const int remaining = surveyor.Text(store).mid(acceptIn.size()).trimmed().toInt(&counted);
-    EXPECT_TRUE(counted && remaining > 0 && remaining <= epochs) << surveyor.Text(store).toStdString();
+    const int remaining = CountOnTheStoreButton(store).value_or(0);
+    EXPECT_TRUE(remaining > 0 && remaining <= epochs) << surveyor.Text(store).toStdString();
     EXPECT_TRUE(surveyor.IsEnabled(store));
+  }
+
+  /// The epochs still to come that the store button of the page in front counts down, if it does.
+  [[nodiscard]] std::optional<int> CountOnTheStoreButton(ControlId store) {
+    const QString acceptIn = LoadResourceString(TextId{1645});
+    const QString text = surveyor.Text(store);
+    bool counted = false;
+    const int remaining = text.mid(acceptIn.size()).trimmed().toInt(&counted);
+    if (!text.startsWith(acceptIn) || !counted) return std::nullopt;
+    return remaining;
   }
 
   /// The store button of the page in front comes to say Accept, as it does while no occupation counts.
@@ -226,6 +240,24 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
     const QString accept = LoadResourceString(TextId{4797});
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(store) == accept; }))
         << surveyor.Text(store).toStdString();
+  }
+
+  /// How many new positions the position button of the page in front shows over this much of the program's time, with
+  /// a rover that reads about twenty a second, each with a precision of its own.
+  [[nodiscard]] int PositionsShownOver(Clock::duration time) {
+    constexpr ControlId kPositionButton{662};
+    rover->m_precisionOfEachRead = true;
+    int shown = 0;
+    QString last = surveyor.Text(kPositionButton);
+    for (const Clock::time_point end = Clock::now() + time; Clock::now() < end;) {
+      QTest::qWait(1);
+      if (const QString now = surveyor.Text(kPositionButton); now != last) {
+        ++shown;
+        last = now;
+      }
+    }
+    rover->m_precisionOfEachRead = false;
+    return shown;
   }
 
   /// The name that the stake point prompt proposes when the action opens it; the prompt is cancelled.

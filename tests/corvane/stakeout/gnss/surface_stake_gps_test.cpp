@@ -171,6 +171,18 @@ TEST_F(GnssSurfaceStaking, AnOccupationThatMeetsItsCriteriaStoresThePointAfterTh
 
 // Beside a base, a store that ends an occupation before its time is up asks first: declined, the receiver goes on
 // collecting; confirmed, the point is stored.
+// The page reads the rover four times a second, so that the cut follows the rod as the surveyor walks: in eight
+// seconds some 32 positions, where once a second gives 9 at most.
+TEST_F(GnssSurfaceStaking, ThePageFollowsTheRoverFourTimesASecond) {
+  const ::test::FastClock clock(5);
+  StakeFromTheTile([&] {
+    surveyor.Next();
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+    EXPECT_GE(PositionsShownOver(std::chrono::seconds(8)), 18);
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(GnssSurfaceStaking, StoringAnOccupationBeforeItsTimeIsUpAsksFirst) {
   constexpr TextId kStoreDespiteCriteria{7098};
   SetCriteriaPrompt({});
@@ -188,6 +200,9 @@ TEST_F(GnssSurfaceStaking, StoringAnOccupationBeforeItsTimeIsUpAsksFirst) {
     // The store button counts down what the occupation still needs.
     ExpectTheStoreButtonToCountDown(kStore, criteria.duration);
     surveyor.Picture("surface_stake_gps_occupying");
+    // Once the occupation has counted its first epochs, the store asks only whether to store before its time.
+    ASSERT_TRUE(::test::Surveyor::WaitUntil(
+        [&] { return CountOnTheStoreButton(kStore).value_or(criteria.duration) < criteria.duration; }));
     surveyor.ExpectMessage(kStoreDespiteCriteria, DialogResult::No);
     surveyor.Click(kStore);
     EXPECT_EQ(rover->m_stops, 0) << "the collection goes on";

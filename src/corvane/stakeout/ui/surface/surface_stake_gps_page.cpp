@@ -69,6 +69,8 @@ CLocation Corner(const DtmVertex& vertex) {
 CStakeDTMCLGpsDlg::CStakeDTMCLGpsDlg(CStakeDTMCLWizard& wizard)
     : CGpsMeasurementWizardBaseClass(kPageId), m_wizard(wizard), m_map(std::make_unique<CMiniPreviewMapCtrl>()) {
   m_monitor.SetCriteriaMode(GnssCriteriaMode::Stakeout);
+  // The cut follows the rod as it walks: the receiver is read on every tick.
+  m_updateInterval = kTick;
   m_description = m_wizard.Job().Document().NextNames().lastDescription;
   m_texts = m_solution.BuildTexts(nullptr, nullptr);
   OnClick(kStore, [this] { OnStore(); });
