@@ -145,6 +145,17 @@ TEST_F(GnssSlopeStaking, WithoutAFixTheViewsDropTheLiveRodAndKeepTheAcceptedOne)
   });
 }
 
+// The page reads the rover four times a second also where it gives no 5 Hz output, so that the rod follows the
+// surveyor onto the catch point: in eight seconds some 32 positions, where once a second gives 9 at most.
+TEST_F(GnssSlopeStaking, ThePageFollowsTheRoverFourTimesASecondAlsoWithoutFiveHz) {
+  const ::test::FastClock clock(5);
+  StakeTheLine([&] {
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
+    EXPECT_GE(PositionsShownOver(std::chrono::seconds(8)), 18);
+    surveyor.Cancel();
+  });
+}
+
 // A receiver whose reads fail puts the position button into its waiting state, where the page said it was waiting
 // for a position.
 TEST_F(GnssSlopeStaking, AReceiverWhoseReadsFailIsToldOnThePositionButton) {

@@ -70,8 +70,12 @@ bool CGpsStakingWizardPage::ReceiverSupportsFiveHz() {
 bool CGpsStakingWizardPage::SetFiveHz(bool on) {
   const bool switched = CheckRtkResult(rtkFiveHzMode(ActiveReceiver(), on), true);
   m_fiveHzOn = on && switched;
-  m_updateInterval = m_fiveHzOn ? kFastInterval : kUpdateInterval;
+  m_updateInterval = UpdateIntervalFor(m_fiveHzOn);
   return switched;
+}
+
+std::chrono::milliseconds CGpsStakingWizardPage::UpdateIntervalFor(bool fiveHz) const {
+  return fiveHz ? kFastInterval : kUpdateInterval;
 }
 
 bool CGpsStakingWizardPage::IsPageAvailable(bool forward) {
@@ -85,7 +89,7 @@ bool CGpsStakingWizardPage::IsPageAvailable(bool forward) {
     std::ignore = SetFiveHz(true);
   } else {
     m_fiveHzOn = false;
-    m_updateInterval = kUpdateInterval;
+    m_updateInterval = UpdateIntervalFor(false);
   }
   ShowPositionLabels();
   if (forward) ResetPosition();

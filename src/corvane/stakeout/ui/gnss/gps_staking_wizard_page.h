@@ -49,6 +49,8 @@ class CGpsStakingWizardPage : public CGpsMeasurementWizardBaseClass {
   virtual void ResetPosition();
   /// Labels the three coordinate values in the surveyor's coordinate order.
   void ShowPositionLabels();
+  /// How often the page reads the receiver's position while its output runs at 5 Hz, or not.
+  [[nodiscard]] virtual std::chrono::milliseconds UpdateIntervalFor(bool fiveHz) const;
   /// Switches the receiver's 5 Hz output and sets the update interval to match. False when the receiver refuses.
   [[nodiscard]] bool SetFiveHz(bool on);
   [[nodiscard]] static bool ReceiverSupportsFiveHz();

@@ -37,6 +37,8 @@ class CSlopeStakingGps : public SlopeStakingDisplay<CGpsSlopeStakingPage> {
   [[nodiscard]] bool HasMeasurement() const override;
   void ShowMeasurementValues() override;
   [[nodiscard]] bool ShowsRodElevation() const override { return false; }
+  /// Every tick: the surveyor walks the slope to its catch point, also with a receiver that gives a position a second.
+  [[nodiscard]] std::chrono::milliseconds UpdateIntervalFor(bool /*fiveHz*/) const override { return kTick; }
 
  private:
   CRtkPositionOutputData m_accepted;
