@@ -87,6 +87,12 @@ void CSettings::OnActivateDialog(bool active) {
   if (auto* page = static_cast<InstrumentSettingsPage*>(m_tabs.GetActivePage())) page->OnScreenActivated(active);
 }
 
+bool CSettings::UsePages() {
+  if (!UpdateData()) return false;
+  for (const auto& page : m_pages) page->Use();
+  return true;
+}
+
 void CSettings::OnOK() {
   if (!m_editable) return EndDialog(DialogResult::Cancel);
   if (!UpdateData()) return;

@@ -19,6 +19,9 @@ class InstrumentSettingsPage : public CEasyTabPage {
 
   /// Hands the values to the instrument and stores them. Called on OK, once every page has accepted its fields.
   virtual void Save() = 0;
+  /// Hands the values to the instrument without storing them, for a command that a page of the screen runs. A page
+  /// whose values no such command uses has nothing to hand over.
+  virtual void Use() {}
   /// The screen came to the front, or another opened over it, while this page was the one shown.
   void OnScreenActivated(bool active) { OnActivateDialog(active); }
 };
@@ -45,6 +48,10 @@ class CSettings : public CDialogCEShared {
   void AddPrecisionPage();
   /// For an instrument that reports its precisions itself; only the centering error can be changed.
   void AddPrecisionPage(const PrecisionSettings& reported);
+
+  /// Reads every page and hands its values to the instrument without storing them, so that a command run from one
+  /// page works with what the surveyor sees on all of them. False when a page refuses its fields.
+  [[nodiscard]] bool UsePages();
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;

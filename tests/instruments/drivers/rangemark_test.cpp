@@ -54,6 +54,30 @@ class RangemarkWire : public test::WiredInstrument {
   CRangemark& Driver() const { return dynamic_cast<CRangemark&>(*iGetInstrument()); }
 };
 
+/// The channel and the two addresses as the radio modem is told them.
+struct ModemRadio {
+  int channel;
+  int station;
+  int remote;
+};
+
+/// A Rangemark that is off, behind a radio modem that takes these values and reaches the instrument's.
+void AnswerThroughTheRadio(RangemarkWire& wire, const ModemRadio& radio) {
+  wire.On(Command("RG,32"), {});
+  wire.On("?\r\n", "626-5\r");
+  wire.On("PV,17=1\r", "4.6\r");
+  const QByteArray station = QByteArray::number(radio.station);
+  for (const QByteArray& command :
+       {"ATS51=" + station + "\r", "ATS52=" + QByteArray::number(radio.remote) + "\r", QByteArray("ATS185=4\r"),
+        "AT$$C" + QByteArray::number(radio.channel) + "\r", QByteArray("ATH0\r"), QByteArray("ATK8\r"),
+        QByteArray("ATS30=28\r"), QByteArray("AT$$RATS30=28\r")}) {
+    wire.On(command, "0\r");
+  }
+  wire.On("AT$$RATK5\r", "0.6\r");
+  wire.On("ATD" + station + "\r", "0\x19");
+  wire.On(Command("PV,17=1"), "240\r\n\x04");
+}
+
 class RangemarkTest : public testing::Test {
  protected:
   const test::FastClock clock{20};
@@ -106,16 +130,7 @@ TEST_F(RangemarkTest, ADirectLinkNeedsNoRadio) {
 
 TEST_F(RangemarkTest, TheRadioIsSetUpFromTheRadioPage) {
   RangemarkWire wire(CRangemark::kDirectReflexModel, {"ChannelNumber=0", "RemoteAddress1=8", "StationAddress2=7"});
-  wire.On(Command("RG,32"), {});
-  wire.On("?\r\n", "626-5\r");
-  wire.On("PV,17=1\r", "4.6\r");
-  for (const char* command :
-       {"ATS51=7\r", "ATS52=9\r", "ATS185=4\r", "AT$$C1\r", "ATH0\r", "ATK8\r", "ATS30=28\r", "AT$$RATS30=28\r"}) {
-    wire.On(command, "0\r");
-  }
-  wire.On("AT$$RATK5\r", "0.6\r");
-  wire.On("ATD7\r", "0\x19");
-  wire.On(Command("PV,17=1"), "240\r\n\x04");
+  AnswerThroughTheRadio(wire, {.channel = 1, .station = 7, .remote = 9});
   iSendSettingsToInstrument(wire);
   EXPECT_EQ(iGetLastError(wire), InstError::None);
   const QList<QByteArray> commands = wire.Commands();
@@ -769,6 +784,36 @@ TEST_F(RangemarkTest, TheSendButtonConnectsAndRunsTheCompensatorsProcedure) {
   EXPECT_TRUE(commands.contains("PV,20=0"));
   EXPECT_TRUE(commands.contains("PV,20=4"));
   EXPECT_TRUE(commands.contains("PV,3=0"));
+}
+
+// The button connects with the radio page's channel and address and sends the direct-reflex page's values as the
+// surveyor keyed them; only OK stores them.
+TEST_F(RangemarkTest, TheSendButtonUsesWhatEveryPageShows) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTabs{1066};
+  constexpr ControlId kSendSettings{5038};
+  constexpr ControlId kChannel{5034};
+  constexpr ControlId kStationAddress{5035};
+  constexpr ControlId kDeviation{5056};
+
+  RangemarkWire wire;
+  AnswerThroughTheRadio(wire, {.channel = 5, .station = 7, .remote = 2});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kTabs, LoadResourceString(TextId{1166}));
+    surveyor.Choose(kChannel, "5");
+    surveyor.Type(kStationAddress, "7");
+    surveyor.Choose(kTabs, LoadResourceString(TextId{1316}));
+    surveyor.Type(kDeviation, "0.007");
+    surveyor.Choose(kTabs, LoadResourceString(TextId{1146}));
+    surveyor.ExpectMessage(TextId{1138});
+    surveyor.Click(kSendSettings);
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(iShowUserSettings(wire, true, true));
+  const QList<QByteArray> commands = wire.Commands();
+  for (const char* command : {"AT$$C5", "ATD7", "PV,4=4#0.007"}) EXPECT_TRUE(commands.contains(command)) << command;
+  EXPECT_EQ(wire.Driver().Section().GetInt("StationAddress2", 0), 0) << "nothing stored without OK";
 }
 
 TEST_F(RangemarkTest, TheLightButtonsSendOneCommandEach) {

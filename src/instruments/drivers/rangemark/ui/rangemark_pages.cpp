@@ -90,20 +90,23 @@ void FillCount(CCustomComboBox& combo, int count) {
   for (int number = 1; number <= count; ++number) combo.AddString(Format("%d", number));
 }
 
-/// The general page's values, taken over into settings that hold the other pages' values too.
-void TakeGeneralValues(RangemarkSettings& settings, const RangemarkSettings& general) {
-  settings.m_trackLight = general.m_trackLight;
-  settings.m_edmMode2 = general.m_edmMode2;
-  settings.m_prismDRMode2 = general.m_prismDRMode2;
-  settings.m_turnMotor = general.m_turnMotor;
-  settings.m_compensator = general.m_compensator;
+}  // namespace
+
+void RangemarkSettingsPage::Use() {
+  RangemarkSettings settings = m_instrument.Settings();
+  TakeValues(settings);
+  m_instrument.UseSettings(settings);
 }
 
-}  // namespace
+void RangemarkSettingsPage::Save() {
+  RangemarkSettings settings = m_instrument.Settings();
+  TakeValues(settings);
+  m_instrument.StoreSettings(settings);
+}
 
 // The general page.
 
-CSettingsRangemark::CSettingsRangemark(CRangemark& instrument) : DriverSettingsPage(kGeneralLayout, instrument) {
+CSettingsRangemark::CSettingsRangemark(CRangemark& instrument) : RangemarkSettingsPage(kGeneralLayout, instrument) {
   OnClick(kSendSettings, [this] { OnSendSettingsClicked(); });
   OnClick(kSwitchOff, [this] { OnSwitchOffClicked(); });
   OnSelect(kEdmMode, [this] { OnEdmModeChanged(); });
@@ -185,15 +188,17 @@ void CSettingsRangemark::OnPrismDrModeChanged() {
   modes.SetCurSel(chosen >= 0 && chosen < static_cast<int>(kParameterModeNames.size()) ? chosen : 0);
 }
 
+bool CSettingsRangemark::ReadScreen(bool use) {
+  // The page is always one of the settings screen's.
+  auto* screen = dynamic_cast<CSettings*>(GetScreen());
+  return screen && (use ? screen->UsePages() : screen->UpdateData());
+}
+
 void CSettingsRangemark::OnSendSettingsClicked() {
-  if (!UpdateData(true)) return;
+  // The radio page's channel and addresses reach the instrument, and the direct-reflex page's values go to it.
+  if (!ReadScreen(true)) return;
   bool sent = false;
-  RunWithPortOpen(m_instrument, [&] {
-    RangemarkSettings settings = m_instrument.Settings();
-    TakeGeneralValues(settings, m_settings);
-    m_instrument.UseSettings(settings);
-    sent = m_instrument.ConnectAndSendSettings(true);
-  });
+  RunWithPortOpen(m_instrument, [&] { sent = m_instrument.ConnectAndSendSettings(true); });
   if (sent) {
     PlayFeedbackSound(FeedbackSound::Success);
     MessageBoxById(kSettingsSent);
@@ -204,12 +209,12 @@ void CSettingsRangemark::OnSendSettingsClicked() {
     EnableDlgItem(kSendSettings);
   }
   // Sending may have chosen another distance-meter mode.
-  TakeGeneralValues(m_settings, m_instrument.Settings());
+  m_settings = m_instrument.Settings();
   LoadControls();
 }
 
 void CSettingsRangemark::OnSwitchOffClicked() {
-  if (!UpdateData(true)) return;
+  if (!ReadScreen(false)) return;
   PlayFeedbackSound(FeedbackSound::SecondError);
   if (MessageBoxByIdType(kSwitchOffQuestion, MessageStyle::YesNo | MessageStyle::Question) != DialogResult::Yes) {
     EnableDlgItem(kSwitchOff);
@@ -220,16 +225,18 @@ void CSettingsRangemark::OnSwitchOffClicked() {
   if (off) EnableDlgItem(kSwitchOff, false);
 }
 
-void CSettingsRangemark::Save() {
-  RangemarkSettings settings = m_instrument.Settings();
-  TakeGeneralValues(settings, m_settings);
-  m_instrument.StoreSettings(settings);
+void CSettingsRangemark::TakeValues(RangemarkSettings& settings) const {
+  settings.m_trackLight = m_settings.m_trackLight;
+  settings.m_edmMode2 = m_settings.m_edmMode2;
+  settings.m_prismDRMode2 = m_settings.m_prismDRMode2;
+  settings.m_turnMotor = m_settings.m_turnMotor;
+  settings.m_compensator = m_settings.m_compensator;
 }
 
 // The search page.
 
 CSettingsRangemarkSearch::CSettingsRangemarkSearch(CRangemark& instrument)
-    : DriverSettingsPage(kSearchLayout, instrument) {
+    : RangemarkSettingsPage(kSearchLayout, instrument) {
   OnClick(kSearchAfter0, [this] { OnSearchAfterClicked(); });
 }
 
@@ -256,20 +263,18 @@ void CSettingsRangemarkSearch::OnInitDialog() {
   LoadControls();
 }
 
-void CSettingsRangemarkSearch::Save() {
-  RangemarkSettings settings = m_instrument.Settings();
+void CSettingsRangemarkSearch::TakeValues(RangemarkSettings& settings) const {
   settings.m_horzRange = m_settings.m_horzRange;
   settings.m_vertRange = m_settings.m_vertRange;
   settings.m_turnStep = m_settings.m_turnStep;
   settings.m_searchAfter1 = m_settings.m_searchAfter1;
   settings.m_searchAfter0 = m_settings.m_searchAfter0;
-  m_instrument.StoreSettings(settings);
 }
 
 // The radio page.
 
 CSettingsRangemarkRadio::CSettingsRangemarkRadio(CRangemark& instrument)
-    : DriverSettingsPage(kRadioLayout, instrument) {}
+    : RangemarkSettingsPage(kRadioLayout, instrument) {}
 
 void CSettingsRangemarkRadio::DoDataExchange(CDataExchange& dx) {
   DDX_ComboIndex(dx, kChannelNumber, m_settings.m_channelNumber);
@@ -285,18 +290,16 @@ void CSettingsRangemarkRadio::OnInitDialog() {
   LoadControls();
 }
 
-void CSettingsRangemarkRadio::Save() {
-  RangemarkSettings settings = m_instrument.Settings();
+void CSettingsRangemarkRadio::TakeValues(RangemarkSettings& settings) const {
   settings.m_channelNumber = m_settings.m_channelNumber;
   settings.m_stationAddress2 = m_settings.m_stationAddress2;
   settings.m_remoteAddress1 = m_settings.m_remoteAddress1;
-  m_instrument.StoreSettings(settings);
 }
 
 // The direct-reflex page.
 
 CSettingsRangemarkDR::CSettingsRangemarkDR(CRangemark& instrument)
-    : DriverSettingsPage(kDirectReflexLayout, instrument) {
+    : RangemarkSettingsPage(kDirectReflexLayout, instrument) {
   constexpr int kUnchanged = -1;
   OnClick(kLightContinuous, [this] { SendLightCommand("PV,8=9", 1); });
   OnClick(kLightFlashing, [this] { SendLightCommand("PV,8=9", 2); });
@@ -322,12 +325,10 @@ void CSettingsRangemarkDR::SendLightCommand(const char* command, int state) {
       [&] { std::ignore = m_instrument.SettingsSendCommand(QString::fromLatin1(command) + QChar(0x04), true); });
 }
 
-void CSettingsRangemarkDR::Save() {
-  RangemarkSettings settings = m_instrument.Settings();
+void CSettingsRangemarkDR::TakeValues(RangemarkSettings& settings) const {
   settings.m_standardDeviation = m_settings.m_standardDeviation;
   settings.m_drMinSearchRange = m_settings.m_drMinSearchRange;
   settings.m_drMaxSearchRange = m_settings.m_drMaxSearchRange;
-  m_instrument.StoreSettings(settings);
 }
 
 bool CRangemark::AddSettingsPages(CSettings& screen) {

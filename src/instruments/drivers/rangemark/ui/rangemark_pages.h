@@ -7,15 +7,28 @@ namespace instruments {
 
 class CRangemark;
 
+/// A page of a Rangemark's settings. Each keeps its share of the settings; what the pages show together is what a
+/// command run from the screen uses, and what OK stores.
+class RangemarkSettingsPage : public DriverSettingsPage<CRangemark, RangemarkSettings> {
+ public:
+  using DriverSettingsPage::DriverSettingsPage;
+
+  void Use() final;
+  void Save() final;
+
+ protected:
+  /// Puts this page's values into settings that hold the other pages' values too.
+  virtual void TakeValues(RangemarkSettings& settings) const = 0;
+};
+
 /// The distance meter, target, track light, motors and compensator of a Rangemark, with buttons that connect to it
 /// and send the settings, or switch it off.
-class CSettingsRangemark : public DriverSettingsPage<CRangemark, RangemarkSettings> {
+class CSettingsRangemark : public RangemarkSettingsPage {
  public:
   explicit CSettingsRangemark(CRangemark& instrument);
 
-  void Save() override;
-
  protected:
+  void TakeValues(RangemarkSettings& settings) const override;
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
 
@@ -24,6 +37,8 @@ class CSettingsRangemark : public DriverSettingsPage<CRangemark, RangemarkSettin
   void FillEdmModes(bool withDirectReflex);
   void ShowEdmModeHint(int mode);
   void ShowPowerButtons(bool on);
+  /// What the screen's fields say, read from every page as OK would read them; false when one is refused.
+  [[nodiscard]] bool ReadScreen(bool use);
   void OnSendSettingsClicked();
   void OnSwitchOffClicked();
   void OnEdmModeChanged();
@@ -31,13 +46,12 @@ class CSettingsRangemark : public DriverSettingsPage<CRangemark, RangemarkSettin
 };
 
 /// The search window, the turn step and the search of its own after the prism was lost.
-class CSettingsRangemarkSearch : public DriverSettingsPage<CRangemark, RangemarkSettings> {
+class CSettingsRangemarkSearch : public RangemarkSettingsPage {
  public:
   explicit CSettingsRangemarkSearch(CRangemark& instrument);
 
-  void Save() override;
-
  protected:
+  void TakeValues(RangemarkSettings& settings) const override;
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
 
@@ -46,25 +60,23 @@ class CSettingsRangemarkSearch : public DriverSettingsPage<CRangemark, Rangemark
 };
 
 /// The channel and addresses of the radio modems.
-class CSettingsRangemarkRadio : public DriverSettingsPage<CRangemark, RangemarkSettings> {
+class CSettingsRangemarkRadio : public RangemarkSettingsPage {
  public:
   explicit CSettingsRangemarkRadio(CRangemark& instrument);
 
-  void Save() override;
-
  protected:
+  void TakeValues(RangemarkSettings& settings) const override;
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
 };
 
 /// The values of direct-reflex shots, and the buttons of the measuring light.
-class CSettingsRangemarkDR : public DriverSettingsPage<CRangemark, RangemarkSettings> {
+class CSettingsRangemarkDR : public RangemarkSettingsPage {
  public:
   explicit CSettingsRangemarkDR(CRangemark& instrument);
 
-  void Save() override;
-
  protected:
+  void TakeValues(RangemarkSettings& settings) const override;
   void DoDataExchange(CDataExchange& dx) override;
 
  private:
