@@ -4,13 +4,17 @@
 #include <mutex>
 #include <thread>
 
+#include "instruments/brands.h"
+#include "instruments/drivers/aspect/aspect_common.h"
 #include "instruments/drivers/packetlink/cirronet_radio.h"
 #include "instruments/drivers/packetlink/radio_frames.h"
 #include "instruments/drivers/packetlink/snp_comm.h"
 #include "instruments/drivers/packetlink/snp_radio.h"
 #include "instruments/drivers/packetlink_fakes.h"
+#include "instruments/drivers/robotic/marlin.h"
 #include "instruments/logs.h"
 #include "platform/ports/bluetooth.h"
+#include "platform/text/format.h"
 #include "support/fake_device.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/instruments/scripted_bluetooth.h"
@@ -477,6 +481,48 @@ TEST(SNPRadioLink, TheCarrierIsAwaitedForTwentyFourSecondsToTheLastPass) {
     if (connected) link.ResetActiveConnection();
   }
 }
+
+/// The Marlin driver as it runs, watching for its instrument on the link type it is set to once it is initialised.
+class RadioMarlin : public CCvMarlin {
+ public:
+  using CCvMarlin::CCvMarlin;
+  ~RadioMarlin() override { (void)SafeShutdown(); }
+  bool ApplyConnectionSettings() override { return true; }
+};
+
+/// A Marlin's radio type, and the serial port on which its controller's radio is then looked for.
+struct RadioPortCase {
+  int radioType;
+  int usedPort;
+  int unusedPort;
+
+  friend void PrintTo(const RadioPortCase& test, std::ostream* out) { *out << "radio type " << test.radioType; }
+};
+
+class MarlinOverRadio : public testing::TestWithParam<RadioPortCase> {};
+
+// The radio type says whether the controller's radio is on the port that the settings name: without it the radio is
+// looked for on the second serial port.
+TEST_P(MarlinOverRadio, TheRadioIsOnItsStoredPortOnlyWithTheRadioTypeThatUsesIt) {
+  constexpr int kStoredPort = 4;  // COM5
+  const RadioPortCase& test = GetParam();
+  const test::FastClock clock(10);
+  const test::InstrumentLibrary library;
+  const test::TestDriver driver(brand::kMarlin, MakeDriver<RadioMarlin>);
+  test::FakeDevice used(test.usedPort);
+  test::FakeDevice unused(test.unusedPort);
+  const test::WiredInstrument wire(
+      brand::kMarlin, aspect::kMarlinModel,
+      {"LinkType=1", Format("RadioType=%d", test.radioType), Format("RadioPortNumber=%d", kStoredPort)});
+  auto& marlin = dynamic_cast<CCvMarlin&>(*iGetInstrument(test::WiredInstrument::kName));
+  (void)marlin.Initialize();
+  // The controller's radio is switched to its configuration mode by the data-terminal-ready line.
+  EXPECT_TRUE(test::Eventually([&] { return !used.DataTerminalReadySettings().empty(); }));
+  EXPECT_TRUE(unused.DataTerminalReadySettings().empty());
+  (void)marlin.SafeShutdown();
+}
+
+INSTANTIATE_TEST_SUITE_P(RadioTypes, MarlinOverRadio, testing::Values(RadioPortCase{0, 2, 5}, RadioPortCase{1, 5, 2}));
 
 struct LinkNews : SNPHousekeepingEventConsumer {
   void OnLyraDisconnected() override { ++disconnected; }

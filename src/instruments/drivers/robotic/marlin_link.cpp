@@ -66,6 +66,8 @@ bool CCvMarlin::ConnectLinkLayer(LinkLayer layer) {
     case LinkLayer::Radio: {
       RadioConnectRequest request;
       request.m_linkType = link.m_useBridge ? LinkType::SNP_RADIO_BT_SOCKET : LinkType::SNP_RADIO;
+      // Radio type 0 leaves the port settings unused: the radio is then on the second serial port, without a bridge.
+      request.m_useRadioPort = link.m_radioType != 0;
       request.m_radioPort = static_cast<std::uint8_t>(link.m_useBridge ? link.m_bluetoothComPort : link.m_radioPort);
       request.m_radioChannel = static_cast<std::uint8_t>(link.m_radioChannel);
       request.m_lockoutKey = static_cast<std::uint8_t>(link.m_radioNetworkId);
