@@ -25,6 +25,7 @@ namespace {
 
 constexpr ControlId kLineAndOffset{33066};
 constexpr ControlId kCurveAndOffset{32861};
+constexpr ControlId kSpiralAndOffset{32862};
 constexpr ControlId kStakePointList{32816};
 constexpr ControlId kOffsetStaking{32863};
 constexpr DialogId kStakingScreen{2016};
@@ -211,6 +212,25 @@ TEST_F(GnssLineStaking, TheSetupButtonSetsTheRoverAntennaHeight) {
   EXPECT_NEAR(antenna.m_measuredHeight, 1.8, 1e-9);
 }
 
+// The spiral's set-up page names its button for what it does with a receiver, as the line and curve pages do.
+TEST_F(GnssLineStaking, TheSpiralSetupButtonIsNamedForTheAntennaAndSetsItsHeight) {
+  constexpr DialogId kSpiralSetupPage{1993};
+  constexpr ControlId kHeight{1450};
+  StakeFromTheMenu(kSpiralAndOffset, kSpiralSetupPage, [&] {
+    EXPECT_EQ(surveyor.Text(kSetupButton), LoadResourceString(kAntennaHeightText));
+    surveyor.Expect(kAntennaHeightDialog, [&] {
+      surveyor.Type(kHeight, "1.7");
+      surveyor.Ok();
+    });
+    surveyor.Click(kSetupButton);
+    EXPECT_TRUE(surveyor.IsOpen(kSpiralSetupPage));
+    surveyor.Cancel();
+  });
+  CAntenna antenna;
+  ASSERT_EQ(rtkGetReceiverAntenna(ActiveReceiver(), antenna), rtkReceiverError::Ok);
+  EXPECT_NEAR(antenna.m_measuredHeight, 1.7, 1e-9);
+}
+
 TEST_F(GnssLineStaking, AnAntennaOfAnotherReceiverEndsTheWizardsThatCheckItAsTheyOpen) {
   CAntenna foreign;
   foreign.SetUnknownAntenna(2);
@@ -218,6 +238,7 @@ TEST_F(GnssLineStaking, AnAntennaOfAnotherReceiverEndsTheWizardsThatCheckItAsThe
   ASSERT_EQ(rtkSetReceiverAntenna(ActiveReceiver(), foreign), rtkReceiverError::Ok);
   // The surveyor fails the test on any screen that is shown.
   commands.Run(kCurveAndOffset);
+  commands.Run(kSpiralAndOffset);
   commands.Run(kStakePointList);
 }
 

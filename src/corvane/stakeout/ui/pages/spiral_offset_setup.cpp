@@ -30,6 +30,7 @@ constexpr ControlId kTurn{633};
 constexpr ControlId kSpiralIn{972};
 constexpr ControlId kStartStation{555};
 constexpr ControlId kSetupButton{334};
+constexpr TextId kGnssSetupText{3275};
 constexpr TextId kTitle{4686};
 constexpr TextId kRadiusTooSmall{2310};
 constexpr TextId kLengthTooSmall{1498};
@@ -69,6 +70,8 @@ void CStakeSpiralSetup::DoDataExchange(CDataExchange& dx) {
 void CStakeSpiralSetup::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
   if (!CheckStakeReceiverAntenna(*this)) return;
+  // With a receiver the button sets the antenna's height, as on the other line set-up pages.
+  if (GetSettings().m_general.operatingMode == OperatingMode::Gnss) SetDlgItemText(kSetupButton, kGnssSetupText);
   if (const double remembered = StakeMemoryOfTheRun().stakeLine.spiralLength; IsSet(remembered)) m_length = remembered;
   // Straight after a spiral solution the spiral staked is the one solved.
   if (const CurveStakeHandover& solved = GetCurveStakeHandover(); solved.flags & CurveStakeHandover::kSpiral) {
