@@ -42,30 +42,38 @@ class RoboticSlopeStaking : public RoboticStakeTest {
 
 // While the instrument follows the prism the surveyor measures the rod on demand, and the slope is solved from that
 // shot: 6 m right of the line at station 30, half a metre above it, the 2:1 cut slope from the edge 3 m out and 0.09
-// down is at 1.41 there, so the ground lies 0.91 below it and meets it 1.82 nearer the line.
+// down is at 1.41 there, so the ground lies 0.91 below it and meets it 1.82 nearer the line. The rod is stored from the
+// page the run began measuring on, also when the instrument's remote control is switched off after the shot.
 TEST_F(RoboticSlopeStaking, TheFollowedRodIsMeasuredOnDemandAndStoredAsASlopeStake) {
   WalkTo({1016, 1050, 10.5});
-  StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
-    GiveSectionAndStation();
-    ASSERT_TRUE(surveyor.IsVisible(kMeasure) && surveyor.IsEnabled(kMeasure)) << "measured on demand while tracking";
-    surveyor.Click(kMeasure);
-    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kVerticalResult) == "0.910 m"; }))
-        << surveyor.Text(kVerticalResult).toStdString();
-    EXPECT_EQ(surveyor.Text(kCatchDistance), "1.820 m");
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kStorePage));
-    surveyor.Click(kStore);
-    surveyor.ExpectMessage(kNextAfterStore, DialogResult::Yes);
-    surveyor.Next();
-    EXPECT_TRUE(surveyor.IsOpen(kStationPage));
-    surveyor.Cancel();
-  });
+  for (const bool remoteSwitchedOff : {false, true}) {
+    SCOPED_TRACE(remoteSwitchedOff ? "remote control switched off" : "remote control on");
+    instrument.SetCaps(InstCaps::RemoteControl);
+    StakeFromTheMenu(kSlopeStaking, kPickLinePage, [&] {
+      GiveSectionAndStation();
+      ASSERT_TRUE(surveyor.IsVisible(kMeasure) && surveyor.IsEnabled(kMeasure)) << "measured on demand while tracking";
+      surveyor.Click(kMeasure);
+      ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kVerticalResult) == "0.910 m"; }))
+          << surveyor.Text(kVerticalResult).toStdString();
+      EXPECT_EQ(surveyor.Text(kCatchDistance), "1.820 m");
+      if (remoteSwitchedOff) instrument.SetCaps(InstCaps::RemoteControl, 0);
+      surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(kStorePage));
+      surveyor.Click(kStore);
+      surveyor.ExpectMessage(kNextAfterStore, DialogResult::Yes);
+      surveyor.Next();
+      EXPECT_TRUE(surveyor.IsOpen(kStationPage));
+      surveyor.Cancel();
+    });
+  }
   const auto stakes = SlopeStakes();
-  ASSERT_EQ(stakes.size(), 1u);
-  EXPECT_NEAR(stakes[0]->m_DesignStation, 30, 1e-9);
-  EXPECT_NEAR(stakes[0]->m_DesignElevation, 11.41, 1e-4);
+  ASSERT_EQ(stakes.size(), 2u);
+  for (const CSurveyFileRecordStakeoutSlopeStake* stake : stakes) {
+    EXPECT_NEAR(stake->m_DesignStation, 30, 1e-9);
+    EXPECT_NEAR(stake->m_DesignElevation, 11.41, 1e-4);
+  }
   job.Reopen();
-  EXPECT_EQ(SlopeStakes().size(), 1u) << "the stake is in the job";
+  EXPECT_EQ(SlopeStakes().size(), 2u) << "the stakes are in the job";
 }
 
 // A link lost while the page tracks, and that cannot be restored, ends the whole routine: nothing more can be

@@ -1049,10 +1049,10 @@ PageChoice CSlopeStakingStore::OnWizardBack() {
 CSlopeStakingWizard::CSlopeStakingWizard(const JobHandle& job)
     : CSlopeStakingWizardBaseClass(job),
       m_gun(std::make_unique<CSlopeStakingGun>(*this)),
-      m_remote(std::make_unique<CSlopeStakingRemote>(*this)) {
-  const bool robotic = iGetCaps(iGetInstrument(), InstCaps::RemoteControl) != 0;
-  CWizardCEPage& measuring = robotic ? static_cast<CWizardCEPage&>(*m_remote) : *m_gun;
-  const DialogId measuringId = robotic ? CSlopeStakingRemote::kPageId : CSlopeStakingGun::kPageId;
+      m_remote(std::make_unique<CSlopeStakingRemote>(*this)),
+      m_robotic(iGetCaps(iGetInstrument(), InstCaps::RemoteControl) != 0) {
+  CWizardCEPage& measuring = m_robotic ? static_cast<CWizardCEPage&>(*m_remote) : *m_gun;
+  const DialogId measuringId = m_robotic ? CSlopeStakingRemote::kPageId : CSlopeStakingGun::kPageId;
   AddLinePages();
   AddPage(m_stationPage);
   AddPage(measuring);
@@ -1073,15 +1073,15 @@ CSlopeStakingWizard::CSlopeStakingWizard(const JobHandle& job)
 CSlopeStakingWizard::~CSlopeStakingWizard() = default;
 
 bool CSlopeStakingWizard::GetConventionalMeasurement(CLocation& location, CShotData& shot) {
-  const bool robotic = iGetCaps(iGetInstrument(), InstCaps::RemoteControl) != 0;
-  const bool staked = robotic ? m_remote->HasStakedPosition() : m_gun->HasStakedPosition();
+  // The page that the run measures on, which a change of the instrument's remote control since does not swap.
+  const bool staked = m_robotic ? m_remote->HasStakedPosition() : m_gun->HasStakedPosition();
   if (!staked) {
     location = CLocation::InitNull();
     shot.Invalidate();
     return false;
   }
-  location = robotic ? m_remote->MeasuredLocation() : m_gun->MeasuredLocation();
-  shot = robotic ? m_remote->Shot() : m_gun->Shot();
+  location = m_robotic ? m_remote->MeasuredLocation() : m_gun->MeasuredLocation();
+  shot = m_robotic ? m_remote->Shot() : m_gun->Shot();
   return true;
 }
 

@@ -283,6 +283,8 @@ class CSlopeStakingWizard : public CSlopeStakingWizardBaseClass {
  private:
   std::unique_ptr<CSlopeStakingGun> m_gun;
   std::unique_ptr<CSlopeStakingRemote> m_remote;
+  /// Whether the run measures on the robotic page, as the instrument was operated when it began.
+  bool m_robotic;
   CStakeSolved m_solvedPage;
   CStakeGun m_stakePage;
 };
