@@ -95,6 +95,35 @@ TEST_F(SokkiaRoboticTest, AnglesComeFromTheNextStatusLine) {
   EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_Status(), "Idle...");
 }
 
+// A distance that the instrument refuses to stream leaves the status stream stopped. The next shot's battery check
+// starts it again, so that shot takes the angles of the first line and the battery is the one that line reports.
+TEST_F(SokkiaRoboticTest, AStreamLeftStoppedIsStartedAgainByTheNextShot) {
+  Connect();
+  wire.On("*ST3\r\n", "\x15");
+  CShotData distance;
+  ASSERT_FALSE(iTakeShot(wire, distance));
+
+  wire.On("*ST1\r\n", FrameRoboticCommand("*ST1,0,64,245.2810,90.1530,", true, false).toLatin1());
+  wire.ClearReceived();
+  CShotData angles(kShotAngles);
+  ASSERT_TRUE(iTakeShot(wire, angles)) << "no line came for the shot";
+  EXPECT_EQ(wire.Received(), "*ST1\r\n");
+  EXPECT_NEAR(angles.m_horizontalAngle, kHorizontal, 1e-12);
+  EXPECT_NEAR(angles.m_zenithAngle, kZenith, 1e-12);
+  EXPECT_EQ(iGetBatteryStatus(wire), "Battery: 64%");
+  EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_Status(), "Idle...");
+
+  wire.ClearReceived();
+  std::jthread stream([&](const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
+      wire.Send(kAngleStatus);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  ASSERT_TRUE(iTakeShot(wire, angles));
+  EXPECT_EQ(wire.Received(), "") << "a running stream is not asked again";
+}
+
 TEST_F(SokkiaRoboticTest, AStatusLineWithoutADistanceFailsADistanceShot) {
   Connect();
   wire.On("*ST3\r\n", "*ST3,5,80,245.2810,90.1530,0.000,8B\r\n");

@@ -26,6 +26,7 @@ constexpr std::uint32_t kMeasureIntervalMs = 500;
 constexpr std::uint32_t kStatusIntervalMs = 1000;
 constexpr qsizetype kReplyQueueBytes = 2048;
 constexpr auto kStreamStopTimeout = 2000ms;
+constexpr auto kFreshBatteryWait = 2000ms;
 /// Queries that the instrument answers yes to, which the program asks but no driver here gives a name yet: 70 is the
 /// search to the left and to the right in place of one search.
 constexpr std::array kUnnamedQueries{InstCaps{40}, InstCaps{60}, InstCaps{70}};
@@ -283,6 +284,21 @@ bool CSokkiaRobotic::SendPendingSettings() {
 
 void CSokkiaRobotic::RefreshStatus() {
   // The reader keeps the status text and the battery as the instrument streams them.
+}
+
+QString CSokkiaRobotic::GetBatteryStatus() {
+  const Clock::time_point asked = Clock::now();
+  m_lastBatteryQuery = asked;
+  // The battery comes with every status line, so asking for it is starting the stream and waiting for a line.
+  StartStatusStream(false);
+  const Deadline deadline(kFreshBatteryWait);
+  while (m_stream.Get().m_stamp < asked && !deadline.HasPassed()) Clock::Sleep(1ms);
+  return GetStatusMsgData().GetStatusData_BatteryStatus();
+}
+
+bool CSokkiaRobotic::IsBatteryCheckDue() const {
+  return Clock::now() - m_lastBatteryQuery.load() >
+         std::chrono::milliseconds(GetCaps(InstCaps::BatteryCheckIntervalMs));
 }
 
 void CSokkiaRobotic::Note(const QString& text) const {

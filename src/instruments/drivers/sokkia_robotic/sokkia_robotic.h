@@ -55,6 +55,8 @@ class CSokkiaRobotic : public CInstrument {
   bool RadioWait() override;
   QString GetLinkStatus() override;
   void RefreshStatus() override;
+  /// Starts the status stream and answers the battery of the first line it brings.
+  QString GetBatteryStatus() override;
 
   std::vector<CEdmMode> GetEdmModes() override;
   std::optional<CEdmMode> GetEdmMode() override;
@@ -105,6 +107,7 @@ class CSokkiaRobotic : public CInstrument {
   [[nodiscard]] bool HasFreshDistance() const;
   [[nodiscard]] bool IsTrackingEdmMode() const;
   [[nodiscard]] bool IsLocked() const;
+  [[nodiscard]] bool IsBatteryCheckDue() const;
   bool StartReader();
   void StopReader();
   void ReaderStep();
@@ -154,6 +157,7 @@ class CSokkiaRobotic : public CInstrument {
   std::atomic<Clock::time_point> m_lastLine{};
   std::atomic<Clock::time_point> m_lastValidStatus{};
   std::atomic<bool> m_streamRunning = false;
+  std::atomic<Clock::time_point> m_lastBatteryQuery{};
   Guarded<LinkHistory> m_linkHistory;
   std::atomic<int> m_checksumErrors = 0;
   std::atomic<Clock::time_point> m_lastChecksumWarning{};

@@ -39,6 +39,10 @@ bool CSokkiaRobotic::Shoot(CShotData& shot) {
     // The first line of the new stream may come before the command has been acknowledged.
     start = Clock::now();
     if (!SendCommand("*ST3", false, false, false, 0ms, 0)) return false;
+  } else if (!m_streamRunning && IsBatteryCheckDue()) {
+    // An exchange that failed left the stream stopped, and no line would come for this shot. While the stream runs,
+    // every line brings the battery, and asking for it would only hold the shot up.
+    std::ignore = GetBatteryStatus();
   }
 
   const Deadline deadline(kShotTimeout);
