@@ -4,11 +4,13 @@
 
 #include <QTimer>
 
+#include "framework/comm/com_provider.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/cancel_dialog.h"
 #include "instruments/drivers/sokkia_robotic/sokkia_robotic_lines.h"
 #include "instruments/library.h"
 #include "platform/files/bytes.h"
+#include "platform/ports/bluetooth.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -420,6 +422,38 @@ TEST(SokkiaRoboticConnecting, ClosingTheBoxLeavesTheInstrumentConnectingInTheBac
   ASSERT_TRUE(test::Eventually([&] { return iSmartDetect(wire); })) << "the attempt went on after the box closed";
   EXPECT_EQ(iGetLastError(wire), InstError::None);
   EXPECT_EQ(iGetConnectionStatus(wire), "Connected to SRX 1.0");
+}
+
+/// A Bluetooth stack whose one device is bound to COM1, and which has no socket service.
+class BoundToComOne : public platform::BluetoothStack {
+ public:
+  BoundToComOne() { platform::ReplaceBluetooth(this); }
+  ~BoundToComOne() override { platform::ReplaceBluetooth(nullptr); }
+  bool IsRadioAvailable() override { return true; }
+  std::optional<int> ConnectSerialService(platform::BluetoothAddress /*address*/) override { return {}; }
+  std::optional<int> BoundPort(platform::BluetoothAddress /*address*/) override { return 1; }
+};
+
+// A link over a Bluetooth virtual COM port reconnects by itself, in the background while the instrument is driven: it
+// shows no wait cursor then, whatever the port's last user left. Once the instrument lets the port go it shows one
+// again.
+TEST(SokkiaRoboticBluetooth, TheReconnectionWaitCursorIsOffWhileTheInstrumentHoldsThePort) {
+  const test::FastClock clock{20};
+  const BoundToComOne stack;
+  RoboticWire wire;
+  CSokkiaRobotic& driver = wire.Driver();
+  ASSERT_TRUE(iDeactivateInstrument(wire));
+  driver.SetConnection({.m_port = kBluetoothPort, .m_bluetoothAddress = "Total Station (0012A1B2C3D4)"});
+  // The port was reached before through the device's COM port, and its last user wanted the wait cursor.
+  const PortPool::Port port = Library().Ports().GetPooledPort(kBluetoothPort);
+  port->ConfigureBluetoothComPort("Total Station (0012A1B2C3D4)", {});
+  port->SetShowWaitCursor(true);
+
+  ASSERT_TRUE(iSetActiveInstrument(test::WiredInstrument::kName, false));
+  ASSERT_TRUE(test::Eventually([&] { return iSmartDetect(wire); })) << "the instrument never connected";
+  EXPECT_FALSE(port->GetShowWaitCursor());
+  ASSERT_TRUE(iDeactivateInstrument(wire));
+  EXPECT_TRUE(port->GetShowWaitCursor());
 }
 
 // A profile carries both pages' values after its version word, and one of another version changes nothing.

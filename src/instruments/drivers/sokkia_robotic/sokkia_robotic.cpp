@@ -55,6 +55,7 @@ CSokkiaRobotic::CSokkiaRobotic(int brand, const QString& name)
 CSokkiaRobotic::~CSokkiaRobotic() {
   StopConnectionThread();
   StopReader();
+  ShowRelinkWaitCursor(true);
 }
 
 std::uint32_t CSokkiaRobotic::GetCaps(InstCaps query) const {

@@ -128,6 +128,8 @@ class CSokkiaRobotic : public CInstrument {
   bool ConnectSequence();
   bool Identify(Milliseconds timeout);
   void ResetLink();
+  /// Whether a Bluetooth virtual COM port shows the wait cursor while it reconnects by itself.
+  void ShowRelinkWaitCursor(bool show) const;
   void Note(const QString& text) const;
 
   // Motion.

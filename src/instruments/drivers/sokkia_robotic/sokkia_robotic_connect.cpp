@@ -37,7 +37,10 @@ bool CSokkiaRobotic::CheckOpenCom() {
   const auto port = Port();
   if (port && port->IsPortOpen()) return true;
   Note(Format("Opening COM%d...", GetComPort()));
-  if (CInstrument::CheckOpenCom()) return true;
+  if (CInstrument::CheckOpenCom()) {
+    ShowRelinkWaitCursor(false);
+    return true;
+  }
   Note(Format("Failed to open COM%d", GetComPort()));
   return false;
 }
@@ -62,7 +65,11 @@ void CSokkiaRobotic::StartConnect() {
     while (!connected && !stop.stop_requested()) {
       Clock::Sleep(1ms);
       m_connectionState = kOpening;
-      connected = CheckOpenCom() && ConnectSequence();
+      if (!CheckOpenCom()) continue;
+      // The link is reconnected in the background while the surveyor works, where a wait cursor would only be in the
+      // way.
+      ShowRelinkWaitCursor(false);
+      connected = ConnectSequence();
     }
     if (connected) {
       const CSokkiaRoboticInstrumentId id = Identification();
@@ -164,6 +171,11 @@ void CSokkiaRobotic::OnDeactivate() {
   StopConnectionThread();
   StopReader();
   ResetLink();
+  ShowRelinkWaitCursor(true);
+}
+
+void CSokkiaRobotic::ShowRelinkWaitCursor(bool show) const {
+  if (const auto port = Port()) port->SetShowWaitCursor(show);
 }
 
 void CSokkiaRobotic::OnPowerEventSuspend() {
