@@ -169,8 +169,6 @@ TEST_F(GnssSurfaceStaking, AnOccupationThatMeetsItsCriteriaStoresThePointAfterTh
   EXPECT_EQ(job.Notes().count(LoadResourceString(TextId{1712})), 1);
 }
 
-// Beside a base, a store that ends an occupation before its time is up asks first: declined, the receiver goes on
-// collecting; confirmed, the point is stored.
 // The page reads the rover four times a second, so that the cut follows the rod as the surveyor walks: in eight
 // seconds some 32 positions, where once a second gives 9 at most.
 TEST_F(GnssSurfaceStaking, ThePageFollowsTheRoverFourTimesASecond) {
@@ -183,6 +181,8 @@ TEST_F(GnssSurfaceStaking, ThePageFollowsTheRoverFourTimesASecond) {
   });
 }
 
+// Beside a base, a store that ends an occupation before its time is up asks first: declined, the receiver goes on
+// collecting; confirmed, the point is stored.
 TEST_F(GnssSurfaceStaking, StoringAnOccupationBeforeItsTimeIsUpAsksFirst) {
   constexpr TextId kStoreDespiteCriteria{7098};
   SetCriteriaPrompt({});
