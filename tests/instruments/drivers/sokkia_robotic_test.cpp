@@ -239,6 +239,29 @@ TEST_F(SokkiaRoboticTest, AFailedTargetTypeExchangeRestartsTheStatusStream) {
   EXPECT_TRUE(sent.endsWith(Framed("/C 2") + "*ST1\r\n")) << sent.toStdString();
 }
 
+// A target type that the instrument left unanswered is one the driver does not know, and so does not send: the
+// settings keyed afterwards reach the instrument all the same, and the shots go on.
+TEST_F(SokkiaRoboticTest, SettingsAfterAnUnansweredTargetTypeAreSentWithoutIt) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTabs{1066};
+  constexpr ControlId kHorizontalRange{5226};
+  Connect();
+  ASSERT_EQ(iGetEdmType(wire), std::nullopt) << "the query goes unanswered";
+  wire.ClearReceived();
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kTabs, "Search");
+    surveyor.Type(kHorizontalRange, "20");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  const QByteArray sent = wire.Received();
+  EXPECT_TRUE(sent.contains(Framed("*/PA 0,1,20.0000,6.0000"))) << sent.toStdString();
+  EXPECT_FALSE(sent.contains("/C ")) << sent.toStdString();
+  CShotData shot;
+  EXPECT_TRUE(iTakeShot(wire, shot));
+}
+
 // A target type that the instrument refused is not taken for the one it holds: asked again, the driver sends it again.
 TEST_F(SokkiaRoboticTest, ARefusedTargetTypeIsSentAgainWhenAskedAgain) {
   Connect();

@@ -273,8 +273,10 @@ bool CSokkiaRobotic::SendPendingSettings() {
   if (!m_settingsPending) return true;
   Note("Sending Settings to Instrument");
   if (!IsLinkAvailable() || !Stop()) return false;
-  const bool sent =
-      StopStatusStream(kStreamStopTimeout) && SendEdmModeSetting() && SendEdmType(m_edmType) && SendSearchParameters(0);
+  // A type that a query left unknown is none to send: the instrument keeps the one it has.
+  const TargetTypes type = m_edmType;
+  const bool sent = StopStatusStream(kStreamStopTimeout) && SendEdmModeSetting() &&
+                    (type == TargetTypes::Unknown || SendEdmType(type)) && SendSearchParameters(0);
   if (!sent) {
     StartStatusStream(false);
     return false;
