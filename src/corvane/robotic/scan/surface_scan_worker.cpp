@@ -54,6 +54,10 @@ bool WaitForOperation(InstrumentHandle instrument, std::optional<Clock::duration
 
 }  // namespace
 
+bool IsLinkDown(instruments::InstError error) {
+  return error == instruments::InstError::LinkLost || error == instruments::InstError::PortNotOpen;
+}
+
 bool TimedTurnTo(const ScanDirection& direction, int mode, const std::function<bool()>& interrupted) {
   const InstrumentHandle instrument = instruments::iGetInstrument();
   const Clock::time_point start = Clock::now();
@@ -203,7 +207,9 @@ SurfaceScanWorker::Step SurfaceScanWorker::MeasureNextNode() {
     return Step::Wait;
   }
   if (!TurnTo(*node)) {
-    fail();  // Tried again on the next pass, until the surveyor stops the scan.
+    // Tried again on the next pass, until the surveyor stops the scan; a turn that never reached the instrument is
+    // tried again once its link is back, and fails nothing.
+    if (!IsLinkDown()) fail();
     return Step::Wait;
   }
   if (m_instrumentStopped) {
@@ -291,7 +297,10 @@ ScanMeasurement SurfaceScanWorker::MeasureScanPoint() {
   if (interruptedBy(Event::StopRequest)) return ScanMeasurement::StopRequested;
   if (interruptedBy(Event::Suspend)) return ScanMeasurement::Suspended;
 
-  if (!m_host.FetchShot(shot)) return cancel(ScanMeasurement::NoShot);
+  if (!m_host.FetchShot(shot)) {
+    // A shot that the lost link cut short is measured again once the link is back.
+    return cancel(IsLinkDown() ? ScanMeasurement::Suspended : ScanMeasurement::NoShot);
+  }
   if (!m_settings.storePoints) return ScanMeasurement::Done;
   return StoreScanPoint(shot);
 }
@@ -323,6 +332,10 @@ void SurfaceScanWorker::StopInstrument() {
   const InstrumentHandle instrument = instruments::iGetInstrument();
   std::ignore = instruments::iStop(instrument);
   std::ignore = instruments::iLaserPointer(instrument, ICLaserPointer::Off);
+}
+
+bool SurfaceScanWorker::IsLinkDown() const {
+  return corvane::IsLinkDown(instruments::iGetLastError(instruments::iGetInstrument()));
 }
 
 bool SurfaceScanWorker::HasLaserPointer() const {

@@ -11,6 +11,7 @@
 #include "corvane/robotic/scan/scan_sequence.h"
 #include "corvane/robotic/scan/surface_scan_data_manager.h"
 #include "framework/system/main_window.h"
+#include "instruments/codes.h"
 #include "instruments/shot_data.h"
 
 namespace corvane {
@@ -73,6 +74,10 @@ enum class ScanMeasurement {
 inline constexpr int kTurnFromRest = 0;
 inline constexpr int kTurnOn = 2;
 
+/// The instrument has lost its radio link or is no longer connected: the link recovery is under way, and what failed
+/// meanwhile says nothing about the node.
+[[nodiscard]] bool IsLinkDown(instruments::InstError error);
+
 /// Turns the active instrument and waits until it has, noting the time that took for the scan's estimates. False when
 /// the instrument refused or failed, or `interrupted` ended the wait first.
 [[nodiscard]] bool TimedTurnTo(const ScanDirection& direction, int mode, const std::function<bool()>& interrupted);
@@ -105,6 +110,7 @@ class SurfaceScanWorker {
   [[nodiscard]] ScanMeasurement StoreScanPoint(const CShotData& shot);
   void StopInstrument();
   [[nodiscard]] bool HasLaserPointer() const;
+  [[nodiscard]] bool IsLinkDown() const;
 
   CSurfaceScanDataManager& m_state;
   ScanSequence m_sequence;

@@ -49,10 +49,6 @@ QString PreScanLabel(int pointIndex) {
   return platform::Format("PreScan #%i", pointIndex);
 }
 
-bool IsLinkLost(InstError error) {
-  return error == InstError::LinkLost || error == InstError::PortNotOpen;
-}
-
 }  // namespace
 
 // The results tab.
@@ -221,7 +217,7 @@ void CSurfaceScanResults::OnTick() {
 }
 
 void CSurfaceScanResults::WatchLink() {
-  if (!IsLinkLost(iGetLastError(iGetInstrument())) || m_state.IsSet(Event::Suspend)) return;
+  if (!IsLinkDown(iGetLastError(iGetInstrument())) || m_state.IsSet(Event::Suspend)) return;
   m_state.SetEvent(Event::Suspend);
   if (m_state.IsSet(Event::StopRequest)) return;
   if (ReconnectRoboticInstrument()) {

@@ -1,0 +1,156 @@
+// A surface scan with a real driver: a robotic Leica on its cable, speaking GeoCOM, in front of a wall.
+
+#include <cmath>
+#include <mutex>
+
+#include "corvane/frame/command_table.h"
+#include "corvane/jobdata/builders/remembered_layers.h"
+#include "corvane/robotic/ui/robotic_commands.h"
+#include "corvane/robotic/ui/scan/surface_scan_wizard.h"
+#include "corvane/setup/current_setup.h"
+#include "framework/angles.h"
+#include "framework/text/resource_strings.h"
+#include "instruments/codes.h"
+#include "instruments/drivers/leica/leica.h"
+#include "instruments/instruments.h"
+#include "support/instruments/instrument_kit.h"
+#include "support/program/station_job.h"
+#include "support/surveyor.h"
+#include "support/test_kit.h"
+
+namespace corvane {
+namespace {
+
+constexpr ControlId kSurfaceScan{33164};
+constexpr DialogId kSetupPage{20731};
+constexpr ControlId kMethod{3015};
+constexpr ControlId kPlanePoints[]{ControlId{3047}, ControlId{3048}, ControlId{3049}};
+constexpr ControlId kAcross{3017};
+constexpr ControlId kUp{3018};
+constexpr ControlId kStorePoint{490};
+constexpr TextId kEndNote{5516};
+
+constexpr auto kPatience = std::chrono::seconds(30);
+constexpr double kWallNorth = 10;  ///< Metres north of the station.
+
+/// The Leica's side of the cable: it turns where it is told and measures to the wall without a reflector.
+class LeicaAtAWall {
+ public:
+  void PlugInto(test::FakeDevice& cable) {
+    cable.SetResponder([this](QByteArray& input) { return Answer(input); });
+  }
+
+ private:
+  QByteArray Answer(QByteArray& input) {
+    const std::scoped_lock lock(m_mutex);
+    QByteArray replies;
+    for (qsizetype end; (end = input.indexOf("\r\n")) >= 0; input.remove(0, end + 2)) {
+      const QString request = QString::fromLatin1(input.left(end));
+      replies += Reply(request).toLatin1() + "\r\n";
+    }
+    return replies;
+  }
+
+  QString Reply(const QString& request) {
+    if (!request.startsWith("%R1Q,")) return "?";
+    const QString code = request.mid(5).section(':', 0, 0);
+    const QStringList values = request.section(':', 1).split(',');
+    if (code == "9027") {  // positioning
+      m_circle = values.value(0).toDouble();
+      m_zenith = values.value(1).toDouble();
+    } else if (code == "17017") {  // angles, and with 2 the distance
+      const double across = kWallNorth / std::sin(kHalfPi + StationJob::kBacksightCircle - m_circle);
+      const double slope = values.value(0) == "2" ? across / std::sin(m_zenith) : 0.0;
+      return QString("%R1P,0,0:0,%1,%2,%3,2").arg(m_circle, 0, 'f', 15).arg(m_zenith, 0, 'f', 15).arg(slope, 0, 'f', 4);
+    } else if (code == "6021") {
+      return "%R1P,0,0:0,0";
+    } else if (code == "5035") {
+      return "%R1P,0,0:0,0,0";
+    }
+    return "%R1P,0,0:0";
+  }
+
+  std::mutex m_mutex;
+  double m_circle = 0;
+  double m_zenith = kHalfPi;
+};
+
+class SurfaceScanWithALeica : public testing::Test {
+ protected:
+  SurfaceScanWithALeica() {
+    instruments::iSetSurveyUnits(DistanceUnit::Metres);
+    instruments::iSetAngleUnits(AngleUnit::Degrees);
+    leica.PlugInto(cable);
+    job.AddPoint("1", {5000, 5000, 100});
+    job.AddPoint("W1", {4998, 5000 + kWallNorth, 100});
+    job.AddPoint("W2", {5002, 5000 + kWallNorth, 100});
+    job.AddPoint("W3", {4998, 5000 + kWallNorth, 101});
+    job.GetCurrentSetup().Initialise();
+    job.Occupy("1");
+    RememberedLayerNames().surfaceScan = "Wall";
+    RegisterRoboticCommands(commands);
+  }
+
+  /// Runs the scan of the wall from its command, storing its points from "100" on; `whileScanning` runs meanwhile.
+  void ScanTheWall(const std::function<void(CSurfaceScanDataManager&)>& whileScanning) {
+    surveyor.Expect(kSetupPage, [&] {
+      auto& wizard = dynamic_cast<CSurfaceScanWizard&>(surveyor.Front());
+      surveyor.Choose(kMethod, "By distances");
+      for (int i = 0; i < 3; ++i) surveyor.Type(kPlanePoints[i], QString("W%1").arg(i + 1));
+      surveyor.Type(kAcross, "2");
+      surveyor.Type(kUp, "1");
+      surveyor.Next();
+      surveyor.Check({kStorePoint, kRowCheckBox});
+      surveyor.Type(kStorePoint, "100");
+      surveyor.Next();
+      whileScanning(wizard.GetState());
+      EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return !wizard.GetState().m_workerRunning; }, kPatience));
+      surveyor.Finish();
+    });
+    commands.Run(kSurfaceScan);
+  }
+
+  /// The six nodes of the wall, in the order of the scan: every second row backwards.
+  void ExpectTheWholeWall() {
+    ASSERT_EQ(job.PointNames(), "1 100 101 102 103 104 105 W1 W2 W3");
+    const CLocation nodes[] = {{4998, 5010, 100}, {5000, 5010, 100}, {5002, 5010, 100},
+                               {5002, 5010, 101}, {5000, 5010, 101}, {4998, 5010, 101}};
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_THAT(job.Point(QString::number(100 + i)).GetGridLocation(), IsAt(nodes[i], 0.001)) << 100 + i;
+    }
+  }
+
+  const test::FastClock clock{20};
+  test::WiredInstrument cable{
+      instruments::brand::kLeica, instruments::CLeica::kTotalStation, {"Protocol1=0", "TurnMotor=1", "Remote=1"}};
+  LeicaAtAWall leica;
+  StationJob job;
+  test::Surveyor surveyor;
+  CommandTable commands;
+};
+
+TEST_F(SurfaceScanWithALeica, MeasuresAndStoresEachNodeOfTheWall) {
+  ScanTheWall([](CSurfaceScanDataManager&) {});
+  ExpectTheWholeWall();
+  EXPECT_EQ(job.Notes().last(), FormatResourceStringValue(kEndNote, 0, 0, 6));
+}
+
+// While the cable is out, the scan waits for it: the node in hand is neither failed nor passed over, and the scan goes
+// on where it stood once the instrument is on its cable again.
+TEST_F(SurfaceScanWithALeica, APulledCableHoldsTheScanUntilItIsPluggedInAgain) {
+  std::optional<test::FakeDevice> pluggedInAgain;
+  ScanTheWall([&](CSurfaceScanDataManager& state) {
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return state.m_stored >= 2; }, kPatience));
+    cable.Unplug();
+    const auto outUntil = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return std::chrono::steady_clock::now() > outUntil; }));
+    EXPECT_EQ(state.m_failed, 0) << "the nodes were counted as failed while the cable was out";
+    pluggedInAgain.emplace(1);
+    leica.PlugInto(*pluggedInAgain);
+  });
+  ExpectTheWholeWall();
+  EXPECT_EQ(job.Notes().last(), FormatResourceStringValue(kEndNote, 0, 0, 6));
+}
+
+}  // namespace
+}  // namespace corvane
