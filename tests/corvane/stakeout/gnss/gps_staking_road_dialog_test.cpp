@@ -18,6 +18,7 @@
 #include "corvane/stakeout/ui/stakeout_commands.h"
 #include "corvane/stakeout/ui/wizard/stake_wizard_base.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
+#include "framework/text/resource_strings.h"
 #include "gnss_stake_fixture.h"
 #include "jobfile/records/stakeout_records.h"
 
@@ -240,6 +241,29 @@ TEST_F(GpsRoadStaking, RoadStakingWithTheReceiverGoesFromTheRoadPageToTheGnssSta
     EXPECT_THAT(Wizard().m_designLocation, IsAt({centreline.x + 3.5, centreline.y, centreline.z - 0.07}, 1e-6));
     surveyor.Cancel();
   });
+}
+
+// With the receiver the road page's setup button is named for the antenna and sets the rover antenna's height.
+TEST_F(GpsRoadStaking, TheRoadPagesSetupButtonIsNamedForTheAntennaAndSetsItsHeight) {
+  constexpr ControlId kSetupButton{334};
+  constexpr DialogId kAntennaHeightDialog{1974};
+  constexpr ControlId kHeight{1450};
+  StakeFromTheMenu(kStakeRoad, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(CStakeRoad::kPageId));
+    EXPECT_EQ(surveyor.Text(kSetupButton), LoadResourceString(TextId{3275}));
+    surveyor.Expect(kAntennaHeightDialog, [&] {
+      surveyor.Type(kHeight, "1.65");
+      surveyor.Ok();
+    });
+    surveyor.Click(kSetupButton);
+    EXPECT_TRUE(surveyor.IsOpen(CStakeRoad::kPageId));
+    surveyor.Cancel();
+  });
+  CAntenna antenna;
+  ASSERT_EQ(rtkGetReceiverAntenna(ActiveReceiver(), antenna), rtkReceiverError::Ok);
+  EXPECT_NEAR(antenna.m_measuredHeight, 1.65, 1e-9);
 }
 
 TEST_F(GpsRoadStaking, RoadSlopeStakingWithTheReceiverSolvesTheRoverAgainstTheTemplatesSlopes) {

@@ -60,6 +60,7 @@ constexpr ControlId kAutoAdvanceSettings{3925};
 constexpr MessageId kMsgSettingsChanged{0x8002};
 
 constexpr TextId kTitle{2653};
+constexpr TextId kAntennaButton{3275};
 constexpr TextId kStationCaption{2314};
 constexpr TextId kPointCaption{1487};
 constexpr TextId kCentreline{1769};
@@ -222,6 +223,8 @@ void CStakeRoad::OnInitDialog() {
   m_preview->SetCaption(false);
   // The section is drawn across and up, true to scale, and so is its larger view: no plan with a north arrow.
   m_preview->SetFixedScale(1.0);
+  // With a receiver the button sets the antenna's height, and says so, as on the road slope and offset pages.
+  if (IsGnss()) SetDlgItemText(kSetup, kAntennaButton);
   if (auto* label = dynamic_cast<QLabel*>(GetDlgItem(kPointLabel))) {
     // The label takes the room between the arrows, whatever its text: a long point code is shortened to it.
     label->setWordWrap(false);
