@@ -196,39 +196,33 @@ TEST_F(GnssLineStaking, AStakeThatTheJobCannotTakeIsSaidSoAndThePageStays) {
   EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>().empty());
 }
 
-TEST_F(GnssLineStaking, TheSetupButtonSetsTheRoverAntennaHeight) {
-  constexpr ControlId kHeight{1450};
-  StakeFromTheMenu(kLineAndOffset, kLineSetupPage, [&] {
-    surveyor.Expect(kAntennaHeightDialog, [&] {
-      surveyor.Type(kHeight, "1.8");
-      surveyor.Ok();
-    });
-    surveyor.Click(kSetupButton);
-    EXPECT_TRUE(surveyor.IsOpen(kLineSetupPage));
-    surveyor.Cancel();
-  });
-  CAntenna antenna;
-  ASSERT_EQ(rtkGetReceiverAntenna(ActiveReceiver(), antenna), rtkReceiverError::Ok);
-  EXPECT_NEAR(antenna.m_measuredHeight, 1.8, 1e-9);
-}
-
-// The spiral's set-up page names its button for what it does with a receiver, as the line and curve pages do.
-TEST_F(GnssLineStaking, TheSpiralSetupButtonIsNamedForTheAntennaAndSetsItsHeight) {
+// The set-up pages of the line and the spiral name their button for what it does with a receiver, and it sets the
+// rover antenna's height.
+TEST_F(GnssLineStaking, TheSetupButtonIsNamedForTheAntennaAndSetsTheRoverAntennaHeight) {
   constexpr DialogId kSpiralSetupPage{1993};
   constexpr ControlId kHeight{1450};
-  StakeFromTheMenu(kSpiralAndOffset, kSpiralSetupPage, [&] {
-    EXPECT_EQ(surveyor.Text(kSetupButton), LoadResourceString(kAntennaHeightText));
-    surveyor.Expect(kAntennaHeightDialog, [&] {
-      surveyor.Type(kHeight, "1.7");
-      surveyor.Ok();
+  struct Case {
+    ControlId command;
+    DialogId page;
+    const char* height;
+  };
+  for (const Case& test :
+       {Case{kLineAndOffset, kLineSetupPage, "1.8"}, Case{kSpiralAndOffset, kSpiralSetupPage, "1.7"}}) {
+    SCOPED_TRACE(test.height);
+    StakeFromTheMenu(test.command, test.page, [&] {
+      EXPECT_EQ(surveyor.Text(kSetupButton), LoadResourceString(kAntennaHeightText));
+      surveyor.Expect(kAntennaHeightDialog, [&] {
+        surveyor.Type(kHeight, test.height);
+        surveyor.Ok();
+      });
+      surveyor.Click(kSetupButton);
+      EXPECT_TRUE(surveyor.IsOpen(test.page));
+      surveyor.Cancel();
     });
-    surveyor.Click(kSetupButton);
-    EXPECT_TRUE(surveyor.IsOpen(kSpiralSetupPage));
-    surveyor.Cancel();
-  });
-  CAntenna antenna;
-  ASSERT_EQ(rtkGetReceiverAntenna(ActiveReceiver(), antenna), rtkReceiverError::Ok);
-  EXPECT_NEAR(antenna.m_measuredHeight, 1.7, 1e-9);
+    CAntenna antenna;
+    ASSERT_EQ(rtkGetReceiverAntenna(ActiveReceiver(), antenna), rtkReceiverError::Ok);
+    EXPECT_NEAR(antenna.m_measuredHeight, QString(test.height).toDouble(), 1e-9);
+  }
 }
 
 TEST_F(GnssLineStaking, AnAntennaOfAnotherReceiverEndsTheWizardsThatCheckItAsTheyOpen) {
