@@ -3,10 +3,14 @@
 #include <cmath>
 #include <mutex>
 
+#include "corvane/document/job_screens.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/remembered_layers.h"
+#include "corvane/jobdata/layer_database.h"
+#include "corvane/jobdata/point_record.h"
 #include "corvane/robotic/ui/robotic_commands.h"
 #include "corvane/robotic/ui/scan/surface_scan_wizard.h"
+#include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
@@ -28,7 +32,15 @@ constexpr ControlId kPlanePoints[]{ControlId{3047}, ControlId{3048}, ControlId{3
 constexpr ControlId kAcross{3017};
 constexpr ControlId kUp{3018};
 constexpr ControlId kStorePoint{490};
+constexpr ControlId kMeasurePoint[]{ControlId{3016}, ControlId{3026}, ControlId{288}};
+constexpr ControlId kCornerModes[]{ControlId{3030}, ControlId{3031}};
+constexpr ControlId kMeasureCorner1{3016};
+constexpr ControlId kCorner1Horizontal{3033};
+constexpr ControlId kCorner1Zenith{3034};
+constexpr ControlId kAngleAcross{3011};
+constexpr DialogId kPointPrompt{1858};
 constexpr TextId kEndNote{5516};
+constexpr TextId kPlanePointDescriptions[]{TextId{5491}, TextId{5168}, TextId{5167}};
 
 constexpr auto kPatience = std::chrono::seconds(30);
 constexpr double kWallNorth = 10;  ///< Metres north of the station.
@@ -75,6 +87,13 @@ class LeicaAtAWall {
   double m_zenith = kHalfPi;
 };
 
+/// The program's point prompt, as the frame hands it to the document.
+struct PromptScreens : JobScreens {
+  bool AskForShotDetails(CNewTrssPoint& point, TextId title) override {
+    return corvane::AskForShotDetails(point, title);
+  }
+};
+
 class SurfaceScanWithALeica : public testing::Test {
  protected:
   SurfaceScanWithALeica() {
@@ -108,6 +127,12 @@ class SurfaceScanWithALeica : public testing::Test {
       surveyor.Finish();
     });
     commands.Run(kSurfaceScan);
+  }
+
+  /// Turns the instrument as the surveyor would by hand, to a circle reading and a zenith angle.
+  void Aim(double circle, double zenith) const {
+    ASSERT_TRUE(instruments::iTurnTo(cable, circle, zenith));
+    test::FinishAsyncOperation(cable);
   }
 
   /// The six nodes of the wall, in the order of the scan: every second row backwards.
@@ -150,6 +175,53 @@ TEST_F(SurfaceScanWithALeica, APulledCableHoldsTheScanUntilItIsPluggedInAgain) {
   });
   ExpectTheWholeWall();
   EXPECT_EQ(job.Notes().last(), FormatResourceStringValue(kEndNote, 0, 0, 6));
+}
+
+// The points of the plane are measured and stored one after the other, each before the next is named; what the
+// surveyor typed elsewhere on the tab stays.
+TEST_F(SurfaceScanWithALeica, ThePlanesPointsAreMeasuredOneByOneBeforeTheOthersAreNamed) {
+  PromptScreens screens;
+  job.SetScreens(&screens);
+  const double aims[3][2] = {{StationJob::kBacksightCircle - 0.1, 1.65},
+                             {StationJob::kBacksightCircle + 0.1, 1.65},
+                             {StationJob::kBacksightCircle - 0.1, 1.5}};
+  surveyor.Expect(kSetupPage, [&] {
+    surveyor.Choose(kMethod, "By distances");
+    surveyor.Type(kAcross, "1");
+    for (int i = 0; i < 3; ++i) {
+      Aim(aims[i][0], aims[i][1]);
+      surveyor.Type(kPlanePoints[i], QString("P%1").arg(i + 1));
+      surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+      surveyor.Click(kMeasurePoint[i]);
+      EXPECT_EQ(surveyor.Text(kPlanePoints[i]), QString("P%1").arg(i + 1));
+    }
+    EXPECT_EQ(surveyor.Text(kAcross), "1");
+    surveyor.Cancel();
+  });
+  commands.Run(kSurfaceScan);
+  job.SetScreens(nullptr);
+  for (int i = 0; i < 3; ++i) {
+    const CPointRecord& point = job.Point(QString("P%1").arg(i + 1));
+    EXPECT_NEAR(point.GetGridLocation().y, 5000 + kWallNorth, 0.001);
+    EXPECT_EQ(point.GetDescription(), LoadResourceString(kPlanePointDescriptions[i]));
+    EXPECT_EQ(job.GetLayerDatabase().GetLayerName(point.GetLayerId()), "Wall");
+  }
+}
+
+// A corner is measured while the other is a point that has no name yet.
+TEST_F(SurfaceScanWithALeica, ACornerIsMeasuredBeforeTheOtherCornersPointIsNamed) {
+  surveyor.Expect(kSetupPage, [&] {
+    surveyor.Choose(kMethod, "By angles");
+    surveyor.Type(kAngleAcross, "2");
+    surveyor.Click(kCornerModes[1]);  // to a point
+    Aim(0.5, 1.5);
+    surveyor.Click(kMeasureCorner1);
+    EXPECT_EQ(surveyor.Text(kCorner1Horizontal), "28°38'52\"");  // 28°38'52.4"
+    EXPECT_EQ(surveyor.Text(kCorner1Zenith), "85°56'37\"");      // 85°56'37.2"
+    EXPECT_EQ(surveyor.Text(kAngleAcross), "2");
+    surveyor.Cancel();
+  });
+  commands.Run(kSurfaceScan);
 }
 
 }  // namespace

@@ -365,7 +365,8 @@ std::optional<PreparedScan> CSurfaceScanSetupAngle::Prepare() {
 }
 
 void CSurfaceScanSetupAngle::MeasureCorner(int corner) {
-  if (!UpdateData()) return;
+  // Only the target is read: the other corner may be a point that is not named yet.
+  if (!m_targetRow.UpdateData()) return;
   ScanCorner& scanCorner = m_area.corners[corner];
   if (MeasureCornerShot(m_setup.Job(), scanCorner.observation) == CornerShot::Measured) {
     scanCorner.horizontal = scanCorner.observation.m_horizontalAngle;
@@ -378,8 +379,10 @@ void CSurfaceScanSetupAngle::MeasureCorner(int corner) {
     scanCorner.horizontal = scanCorner.zenith = kUnset;
     scanCorner.observation.Invalidate();
   }
-  m_exchangeFlags = corner == 0 ? kCorner1Angles : kCorner2Angles;
-  LoadControls();
+  // The rest of the tab keeps what is typed in it.
+  CDataExchange dx(*this, false);
+  DDX_Angle(dx, kCornerHorizontal[corner], scanCorner.horizontal);
+  DDX_Angle(dx, kCornerZenith[corner], scanCorner.zenith);
 }
 
 void CSurfaceScanSetupAngle::RunCheck(bool extents) {
@@ -459,8 +462,11 @@ std::optional<PreparedScan> CSurfaceScanSetupDis::Prepare() {
 }
 
 void CSurfaceScanSetupDis::MeasurePoint(int index) {
-  if (!UpdateData() || !EnsureStationSetup(true)) return;
+  // Only this point's row and the target are read: the other points may not be named yet.
+  CCompoundExistingPointControlSmall& row = m_pointRows[index];
+  if (!row.UpdateData() || !m_targetRow.UpdateData() || !EnsureStationSetup(true)) return;
   QString& name = m_area.pointNames[index];
+  name = row.m_strText;
   CShotData& observation = m_area.observations[index];
   CActionDialog progress;
   bool measured = false;
@@ -508,7 +514,8 @@ void CSurfaceScanSetupDis::MeasurePoint(int index) {
     name.clear();
     observation.Invalidate();
   }
-  LoadControls();
+  // The rest of the tab keeps what is typed in it.
+  row.SetPointName(name);
 }
 
 void CSurfaceScanSetupDis::RunCheck(bool extents) {
