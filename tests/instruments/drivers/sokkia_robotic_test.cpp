@@ -11,6 +11,7 @@
 #include "instruments/library.h"
 #include "platform/files/bytes.h"
 #include "platform/ports/bluetooth.h"
+#include "platform/text/format.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -239,14 +240,40 @@ TEST_F(SokkiaRoboticTest, AFailedTargetTypeExchangeRestartsTheStatusStream) {
   EXPECT_TRUE(sent.endsWith(Framed("/C 2") + "*ST1\r\n")) << sent.toStdString();
 }
 
-// A target type that the instrument left unanswered is one the driver does not know, and so does not send: the
-// settings keyed afterwards reach the instrument all the same, and the shots go on.
-TEST_F(SokkiaRoboticTest, SettingsAfterAnUnansweredTargetTypeAreSentWithoutIt) {
+QByteArray TargetTypeReply(int code) {
+  return FrameRoboticCommand(Format("C,%d,", code), true, false).toLatin1();
+}
+
+// The instrument's answer gives the target type; one that the driver does not know of is unknown. A query that goes
+// unanswered says nothing of the instrument, which keeps the type last sent: a search still looks for the prism.
+TEST_F(SokkiaRoboticTest, TheTargetTypeIsTheInstrumentsAnswerAndAnUnansweredQueryChangesNothing) {
+  wire.On("*ST1\r\n", "*ST1,0,80,245.2810,90.1540,6B\r\n");
+  Connect();
+  for (const auto& [code, type] :
+       {std::pair(0, TargetTypes::Prism), std::pair(1, TargetTypes::Prism), std::pair(2, TargetTypes::Reflectorless),
+        std::pair(5, TargetTypes::Unknown), std::pair(0, TargetTypes::Prism)}) {
+    wire.Once("C\r\n", TargetTypeReply(code));
+    EXPECT_EQ(iGetEdmType(wire), type) << code;
+  }
+
+  ASSERT_EQ(iGetEdmType(wire), std::nullopt) << "the query goes unanswered";
+  wire.ClearReceived();
+  ASSERT_TRUE(iSearch(wire));
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_TRUE(iGetShotData(wire, outcome));
+  EXPECT_TRUE(wire.Received().contains(Framed("*SJ000000"))) << wire.Received().toStdString();
+}
+
+// A target type that the instrument answers with one the driver does not know is none to send: the settings keyed
+// afterwards reach the instrument all the same, and the shots go on.
+TEST_F(SokkiaRoboticTest, SettingsAfterAnUnknownTargetTypeAreSentWithoutIt) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kTabs{1066};
   constexpr ControlId kHorizontalRange{5226};
   Connect();
-  ASSERT_EQ(iGetEdmType(wire), std::nullopt) << "the query goes unanswered";
+  wire.Once("C\r\n", TargetTypeReply(5));
+  ASSERT_EQ(iGetEdmType(wire), TargetTypes::Unknown);
   wire.ClearReceived();
   test::Surveyor surveyor;
   surveyor.Expect(kSettingsScreen, [&] {

@@ -204,7 +204,8 @@ bool CSokkiaRobotic::SendEdmType(TargetTypes type) {
 }
 
 bool CSokkiaRobotic::QueryEdmType() {
-  m_edmType = TargetTypes::Unknown;
+  // Only an answer changes the type the driver knows. A query that went unanswered leaves the instrument with the one
+  // last sent to it, and taking that for unknown would refuse every search until the target was chosen again.
   if (!IsLinkAvailable()) return false;
   SendCommand("C", false, false, false, 0ms, 0);
   const std::optional<QString> reply = WaitQueuedLine(1000ms);
@@ -212,8 +213,9 @@ bool CSokkiaRobotic::QueryEdmType() {
   const QStringList fields = reply->trimmed().split(QRegularExpression("[ ,]"), Qt::SkipEmptyParts);
   if (fields.size() < 2 || fields[0] != "C") return false;
   const std::optional<std::int64_t> code = ReadWholeInteger(fields[1]);
-  if (!code || *code < 0) return true;
-  m_edmType = *code <= 1 ? TargetTypes::Prism : *code == 2 ? TargetTypes::Reflectorless : TargetTypes::Unknown;
+  m_edmType = !code || *code < 0 || *code > 2 ? TargetTypes::Unknown
+              : *code <= 1                    ? TargetTypes::Prism
+                                              : TargetTypes::Reflectorless;
   return true;
 }
 
