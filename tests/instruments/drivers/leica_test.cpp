@@ -6,6 +6,7 @@
 #include "platform/files/bytes.h"
 #include "platform/system/secrets.h"
 #include "support/instruments/instrument_kit.h"
+#include "support/sound_recorder.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
 
@@ -707,4 +708,29 @@ TEST_F(LeicaTest, ARoboticShotThatGoesUnansweredLeavesTheLinkLost) {
 }
 
 }  // namespace
+// The buttons do not know which protocol the instrument speaks, so they send both forms.
+TEST_F(LeicaTest, TheLaserPointerButtonsSwitchItInEitherProtocol) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kLaserOn{5048};
+  constexpr ControlId kLaserOff{5049};
+  LeicaWire wire;
+  wire.On("%R1Q,1004:1\r\n", "%R1P,0,0:0\r\n");
+  wire.On("SET/36/1\r\n", "?\r\n");
+  wire.On("%R1Q,1004:0\r\n", "%R1P,0,0:0\r\n");
+  wire.On("SET/36/0\r\n", "?\r\n");
+  test::SoundRecorder sounds;
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    wire.ClearReceived();
+    surveyor.Click(kLaserOn);
+    EXPECT_EQ(wire.Received(), "%R1Q,1004:1\r\nSET/36/1\r\n");
+    wire.ClearReceived();
+    surveyor.Click(kLaserOff);
+    EXPECT_EQ(wire.Received(), "%R1Q,1004:0\r\nSET/36/0\r\n");
+    surveyor.Cancel();
+  });
+  std::ignore = iShowUserSettings(wire, true, true);
+  EXPECT_EQ(sounds.Count(FeedbackSound::Success), 2);
+}
+
 }  // namespace instruments
