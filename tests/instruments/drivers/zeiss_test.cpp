@@ -138,6 +138,31 @@ TEST_F(ZeissTest, ASettingChangedOutOfReachIsSentBeforeTheNextShot) {
   EXPECT_TRUE(wire.Received().contains(ZeissChecksumLine("$DFLCK1").toLatin1())) << "the fine lock is switched on";
 }
 
+// The instrument answers in the units it was last told, and its answers are read in the job's: a job opened in other
+// units tells it them again before its next shot, each kind of model as its settings go, and the shot after does not.
+class ZeissUnits : public ZeissTest, public testing::WithParamInterface<int> {};
+
+TEST_P(ZeissUnits, OtherUnitsGoToTheInstrumentBeforeTheNextShot) {
+  ZeissWire wire(GetParam());
+  ASSERT_TRUE(NextShotSendsTheSettings(wire));
+  iSetSurveyUnits(DistanceUnit::UsSurveyFeet);
+  wire.ClearReceived();
+  CShotData inFeet;
+  ASSERT_TRUE(iTakeShot(wire, inFeet));
+  EXPECT_TRUE(wire.Received().contains(ZeissChecksumLine("$SDDUUSF").toLatin1()));
+  EXPECT_NEAR(inFeet.m_slopeDistance, 123.457 * 1200 / 3937, 1e-9);
+
+  iSetAngleUnits(AngleUnit::Gons);
+  for (const bool told : {true, false}) {
+    wire.ClearReceived();
+    CShotData inGons(kShotAngles);
+    ASSERT_TRUE(iTakeShot(wire, inGons));
+    EXPECT_EQ(wire.Received().contains(ZeissChecksumLine("$SDAUG").toLatin1()), told);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, ZeissUnits, testing::Values(CZeiss::kManualStation, CZeiss::kRobotic));
+
 TEST_F(ZeissTest, ADamagedOrShortReplyDeliversNoShot) {
   ZeissWire wire;
   CShotData shot;

@@ -193,8 +193,17 @@ bool CZeiss::SendSettingsToInstrument() {
   return true;
 }
 
+CZeiss::Units CZeiss::LibraryUnits() {
+  return {GetLibrarySettings().m_distanceUnit, UsesGons()};
+}
+
+bool CZeiss::UnitsChanged() const {
+  return m_unitsSent && *m_unitsSent != LibraryUnits();
+}
+
 bool CZeiss::SendInstrumentSettings(bool onlyWhenPending, bool distance) {
-  if (onlyWhenPending && !m_settingsPending) return true;
+  // Sent once, the settings go again when the job's units changed: another job may have been opened since.
+  if (onlyWhenPending && !m_settingsPending && !UnitsChanged()) return true;
   if (!CheckCommunication()) return false;
   m_settingsPending = false;
   SetPortTimeout(*this, 0ms);
@@ -208,11 +217,12 @@ bool CZeiss::SendInstrumentSettings(bool onlyWhenPending, bool distance) {
     ReceiveReply(reply, 20'000ms);
   }
   SendCommand(settings.m_trackMode != 0 ? "$DPOSLT1" : "$DPOSLT0");
-  const DistanceUnit distances = GetLibrarySettings().m_distanceUnit;
-  SendCommand(distances == DistanceUnit::Metres              ? "$SDDUM"
-              : distances == DistanceUnit::InternationalFeet ? "$SDDUIF"
-                                                             : "$SDDUUSF");
-  SendCommand(UsesGons() ? "$SDAUG" : "$SDAUD2");
+  const Units units = LibraryUnits();
+  SendCommand(units.m_distance == DistanceUnit::Metres              ? "$SDDUM"
+              : units.m_distance == DistanceUnit::InternationalFeet ? "$SDDUIF"
+                                                                    : "$SDDUUSF");
+  SendCommand(units.m_gons ? "$SDAUG" : "$SDAUD2");
+  m_unitsSent = units;
   if (model != kRobotic) return true;
 
   for (int time = 0; time < 2; ++time) SendCommand(settings.m_fineLock == 0 ? "$DFLCK1" : "$DFLCK0");

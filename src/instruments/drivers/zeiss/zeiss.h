@@ -85,6 +85,16 @@ class CZeiss : public CInstrument {
   [[nodiscard]] bool IsElta() const { return GetInstModel() == kRobotic || GetInstModel() == kManualStation; }
   [[nodiscard]] QString EdmCommand() const;
 
+  /// The units of the instrument's replies, which it is told with its settings.
+  struct Units {
+    DistanceUnit m_distance;
+    bool m_gons;
+    bool operator==(const Units&) const = default;
+  };
+  [[nodiscard]] static Units LibraryUnits();
+  /// The library's units are no longer those the instrument was told, so its replies would be misread.
+  [[nodiscard]] bool UnitsChanged() const;
+
   // The link.
   int ReceiveRadioFrame(QString& payload);
   bool VerifyReplyChecksum(const QString& reply);
@@ -122,6 +132,7 @@ class CZeiss : public CInstrument {
 
   bool m_settingsPending = true;
   bool m_settingsJustSent = false;
+  std::optional<Units> m_unitsSent;
   int m_distanceTracking = -1;
   std::atomic<int> m_trackState = -1;
   int m_levelState = 0;
