@@ -9,6 +9,7 @@
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/robotic/remote_target_location.h"
 #include "corvane/robotic/ui/remote_control_pages.h"
+#include "corvane/robotic/ui/remote_control_turn.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/last_level_reading.h"
@@ -521,6 +522,28 @@ TEST_F(RemoteControlTest, TheLargerPlanPausesTheLiveValuesUntilItCloses) {
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return opened; }));
     EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return dialog.GetCycle().IsRunning(); }))
         << "the live values did not come back";
+    surveyor.Cancel();
+  });
+}
+
+// A screen that a hardware key opens over the remote control asks it first, as the turn dialog does here: the live
+// values stop under it, and come back in the distance-meter mode that the instrument was left in.
+TEST_F(RemoteControlTest, AScreenOpenedOverTheDialogPausesItAndItTakesUpTheInstrumentsModeAfter) {
+  constexpr DialogId kTurnDialog{1892};
+  PrismAt({1030, 1040, 12.5});
+  std::ignore = TakeShot([&](CRemoteControl& dialog) {
+    ASSERT_TRUE(dialog.GetCycle().IsRunning());
+    ASSERT_FALSE(dialog.GetCycle().IsDistanceMode());
+    surveyor.Expect(kTurnDialog, [&] {
+      EXPECT_FALSE(dialog.GetCycle().IsRunning()) << "the instrument keeps measuring under the screen";
+      instrument.Change([](test::ScriptedState& state) { state.m_edmMode = {"Tracking", true}; });
+      surveyor.Cancel();
+    });
+    CRemoteControlTurn turn(dialog.Job(), dialog.GetCycle().GetContinuousShot(), false, &dialog);
+    EXPECT_EQ(turn.DoModalChecked(), DialogResult::Cancel);
+    EXPECT_TRUE(dialog.GetCycle().IsRunning()) << "the live values did not come back";
+    EXPECT_EQ(dialog.GetEdmMode().m_name, "Tracking");
+    EXPECT_TRUE(dialog.GetCycle().IsDistanceMode());
     surveyor.Cancel();
   });
 }
