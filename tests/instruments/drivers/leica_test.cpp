@@ -419,6 +419,39 @@ TEST_F(LeicaTest, TargetTypesChooseTheDistanceMeterMode) {
   EXPECT_FALSE(iSetEdmType(wire, TargetTypes::LongRangePrism));
 }
 
+// A mode is in force once its measure program has reached the instrument; one that did not is refused, and the
+// instrument is known to measure on in the mode it had.
+TEST_F(LeicaTest, ADistanceMeterModeWhoseProgramDoesNotGoThroughIsRefused) {
+  LeicaWire wire({"Protocol1=0"});
+  PlayGeoCom(wire);
+  wire.On("%R1Q,17019:1\r\n", "%R1P,0,0:0\r\n");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot)) << "the settings go first, with the program of the first mode";
+  const std::vector<CEdmMode> modes = iGetEdmModes(wire);
+  ASSERT_EQ(modes.size(), 11U);
+
+  struct Case {
+    int mode;
+    bool accepted;
+    int inForce;
+    const char* sent;
+  };
+  const Case cases[] = {
+      {1, true, 1, "%R1Q,17019:1\r\n"},
+      {8, false, 1, "%R1Q,17019:7\r\n"},  // unanswered
+      {1, true, 1, ""},                   // already in force: nothing to send
+      {10, true, 10, ""},                 // no program for this one
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.mode);
+    wire.ClearReceived();
+    EXPECT_EQ(iSetEdmMode(wire, modes[test.mode]), test.accepted);
+    EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[test.inForce]));
+    EXPECT_EQ(wire.Received().left(qstrlen(test.sent)), QByteArray(test.sent));
+    if (qstrlen(test.sent) == 0) EXPECT_FALSE(wire.Received().contains("17019"));
+  }
+}
+
 TEST_F(LeicaTest, ARoboticInstrumentReadsItsLockAndTurnsWithAPointInTheNumbers) {
   const test::DecimalCommaLocale comma;
   iEnableRemoteControl(true);

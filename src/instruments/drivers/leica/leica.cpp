@@ -372,7 +372,8 @@ bool CLeica::SetEdmMode(const CEdmMode& mode) {
   const auto found =
       std::ranges::find_if(kEdmModes, [&](const EdmModeEntry& entry) { return ToEdmMode(entry) == mode; });
   if (found == kEdmModes.end()) return false;
-  SetEdmIndex(static_cast<int>(found - kEdmModes.begin()));
+  const int chosen = static_cast<int>(found - kEdmModes.begin());
+  SetEdmIndex(chosen);
 
   if (SetMeasureProgram(/*forced=*/false)) {
     const bool locked = IsRobotic() && m_lock == Lock::Locked;
@@ -380,7 +381,8 @@ bool CLeica::SetEdmMode(const CEdmMode& mode) {
     if (locked && found->m_fast) RestartTrackingMeasurement(/*wait=*/true);
     PostEdmType();
   }
-  return true;
+  // A program that did not reach the instrument leaves it measuring in the mode it had, to which the index went back.
+  return EdmIndex() == chosen;
 }
 
 bool CLeica::SetToFastEdmMode() {
