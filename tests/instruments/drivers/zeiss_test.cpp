@@ -161,6 +161,33 @@ TEST_P(ZeissUnits, OtherUnitsGoToTheInstrumentBeforeTheNextShot) {
   }
 }
 
+// A circle, as a setup sets it before its first shot, is given in the units the instrument was just told.
+TEST_P(ZeissUnits, TheCircleOfAJobInOtherUnitsFollowsThem) {
+  ZeissWire wire(GetParam());
+  ASSERT_TRUE(NextShotSendsTheSettings(wire));
+  iSetAngleUnits(AngleUnit::Gons);
+  wire.ClearReceived();
+  ASSERT_TRUE(iSetCircle(wire, std::numbers::pi / 2));
+  const QByteArray circle = ZeissChecksumLine("$SHZA Hz+100.00000").toLatin1();
+  ASSERT_TRUE(wire.WaitFor(circle)) << wire.Received().toStdString();
+  const qsizetype told = wire.Received().indexOf(ZeissChecksumLine("$SDAUG").toLatin1());
+  EXPECT_TRUE(told >= 0 && told < wire.Received().indexOf(circle)) << wire.Received().toStdString();
+}
+
+// So is a turn, as staking turns to a point before it measures.
+TEST_F(ZeissTest, ATurnOfAJobInOtherUnitsFollowsThem) {
+  const QByteArray turn = ZeissChecksumLine("$MHVA Hz+100.00000 V1+050.00000").toLatin1();
+  ZeissWire wire(CZeiss::kRobotic, {"EnableMotorTurning=1"});
+  wire.On(turn, kAnswer);
+  ASSERT_TRUE(NextShotSendsTheSettings(wire));
+  iSetAngleUnits(AngleUnit::Gons);
+  wire.ClearReceived();
+  ASSERT_TRUE(iTurnTo(wire, std::numbers::pi / 2, std::numbers::pi / 4));
+  test::FinishAsyncOperation(wire);
+  const qsizetype told = wire.Received().indexOf(ZeissChecksumLine("$SDAUG").toLatin1());
+  EXPECT_TRUE(told >= 0 && told < wire.Received().indexOf(turn)) << wire.Received().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, ZeissUnits, testing::Values(CZeiss::kManualStation, CZeiss::kRobotic));
 
 TEST_F(ZeissTest, ADamagedOrShortReplyDeliversNoShot) {

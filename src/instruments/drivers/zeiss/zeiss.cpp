@@ -201,6 +201,10 @@ bool CZeiss::UnitsChanged() const {
   return m_unitsSent && *m_unitsSent != LibraryUnits();
 }
 
+void CZeiss::TellChangedUnits() {
+  if (UnitsChanged()) std::ignore = SendInstrumentSettings(/*onlyWhenPending=*/true, m_distanceTracking == 1);
+}
+
 bool CZeiss::SendInstrumentSettings(bool onlyWhenPending, bool distance) {
   // Sent once, the settings go again when the job's units changed: another job may have been opened since.
   if (onlyWhenPending && !m_settingsPending && !UnitsChanged()) return true;

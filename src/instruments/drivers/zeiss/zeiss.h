@@ -94,6 +94,8 @@ class CZeiss : public CInstrument {
   [[nodiscard]] static Units LibraryUnits();
   /// The library's units are no longer those the instrument was told, so its replies would be misread.
   [[nodiscard]] bool UnitsChanged() const;
+  /// Angles go to the instrument in the library's unit: one told other units is first told the library's.
+  void TellChangedUnits();
 
   // The link.
   int ReceiveRadioFrame(QString& payload);

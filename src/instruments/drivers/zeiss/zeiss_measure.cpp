@@ -176,6 +176,7 @@ bool CZeiss::MeasureLevel(CShotData& shot) {
 
 // No reply is awaited, so the circle is set when its command could be sent.
 bool CZeiss::SetCircle(double horizontalAngle) {
+  TellChangedUnits();
   if (IsElta()) return SendCommand("$SHZA Hz" + AngleText(horizontalAngle));
   if (GetInstModel() == kSimple) {
     return SendCommand(Format("!KHz   |%16.5lf gon \r\n", RadiansToGonsOfOneTurn(horizontalAngle, 5)));

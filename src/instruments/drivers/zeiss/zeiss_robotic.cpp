@@ -244,6 +244,7 @@ QString CZeiss::AngleText(double radians) const {
 
 bool CZeiss::TurnTo(double horizontalAngle, double zenithAngle, int /*option*/) {
   if (!HasMotor()) return false;
+  TellChangedUnits();
   for (int attempt = 0; attempt < 3 && !IsCancelled(); ++attempt) {
     Clock::Sleep(500ms);
     if (m_trackState == kLocked) SetTrackState(kTracking);
