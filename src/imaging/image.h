@@ -149,6 +149,9 @@ class CImage {
   void SetProgressCallback(ProgressCallback callback, int value);
   bool UpdateProgress(const QString& text, int value) const;
   bool ThreadTerminated() const { return m_terminated; }
+  /// Whether the last ReadRectToDIB failed at the file itself, as a read that came short, rather than at a rectangle
+  /// that cannot be drawn.
+  [[nodiscard]] bool FileFailed() const { return m_fileFailed; }
 
   /// The world file beside the image ("tfw", then "jgw", then "jpw", whatever their case).
   [[nodiscard]] bool ReadWorldFile(CAffine& affine) const;
@@ -223,6 +226,8 @@ class CImage {
   static QString FileNameOf(const QString& path);
   /// The sample layout that the rendering draws: 1, 4 or 8 bits of one sample, or three samples of 8 bits.
   static bool IsDrawableLayout(unsigned bitsPerSample, unsigned samplesPerPixel);
+  /// For the line readers: the file gave out under the line being read.
+  void NoteFileFailure() { m_fileFailed = true; }
 
   std::vector<std::uint32_t> m_colorMap;
 
@@ -246,6 +251,7 @@ class CImage {
   CPixel m_transparentColor;
   void* m_context = nullptr;
   bool m_terminated = false;
+  bool m_fileFailed = false;
 };
 
 }  // namespace imaging

@@ -141,6 +141,7 @@ bool CImage::ReadRectToDIB(QImage& bitmap, unsigned row, unsigned column, unsign
                            double sourceRow, double sourceColumn, double sourceRows, double sourceColumns,
                            double columnStep, double rowStep, void* context) {
   m_terminated = false;
+  m_fileFailed = false;
   m_context = context;
   return ReadRectToDIB2(bitmap, row, column, rows, columns, sourceRow, sourceColumn, sourceRows, sourceColumns,
                         columnStep, rowStep);

@@ -26,8 +26,8 @@ const QString& FileFilter() {
   return filter;
 }
 
-/// Runs a read on the handle's image under its lock. When the read throws, the image is opened anew and the read
-/// tried once more.
+/// Runs a read on the handle's image under its lock. When the file gives out under the read, as one on a card that was
+/// taken out and put back, or the read throws, the image is opened anew from its path and the read tried once more.
 template <typename Read>
 int ReadWithOneReopen(FFHandle handle, Read read) {
   for (int attempt = 0; attempt < 2; ++attempt) {
@@ -36,10 +36,11 @@ int ReadWithOneReopen(FFHandle handle, Read read) {
     const std::lock_guard lock(slot->mutex);
     if (!slot->image) return kReadFailed;
     try {
-      return read(*slot->image) ? 1 : 0;
+      if (read(*slot->image)) return 1;
+      if (!slot->image->FileFailed()) return 0;
     } catch (const std::exception&) {
-      if (attempt > 0 || !imaging::ReopenImageHandle(handle, *slot)) return kReadFailed;
     }
+    if (attempt > 0 || !imaging::ReopenImageHandle(handle, *slot)) return kReadFailed;
   }
   return kReadFailed;
 }

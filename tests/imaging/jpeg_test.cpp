@@ -2,7 +2,9 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <filesystem>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include "image_fixtures.h"
@@ -106,6 +108,21 @@ TEST_F(JpegImages, ACutOffFileFailsItsReadAndAJpegWithoutWorldFileIsRefused) {
   QFile::remove(QFileInfo(bare).absolutePath() + "/bare.jgw");
   EXPECT_EQ(plugin.Open(bare), -1);
   EXPECT_EQ(plugin.ff.getLastError(), int(FFImageError::NoGeoreference));
+}
+
+// A file that gives out under the decoder is opened again from its path, which names a good copy again.
+TEST_F(JpegImages, AFileThatGivesOutUnderTheDecoderIsOpenedAgainFromItsPath) {
+  const ImagingPlugin plugin;
+  const QString path = MakeJpeg("card", 3);
+  const imaging::FFHandle handle = plugin.Open(path);
+  const std::unique_ptr<QImage> expected = plugin.ReadWhole(handle);
+  ASSERT_TRUE(expected);
+  const QString copy = test::WriteFile("copy.jpg", test::ReadFile(path));
+  ASSERT_TRUE(QFile(path).resize(0));
+  std::filesystem::rename(copy.toStdString(), path.toStdString());
+  const std::unique_ptr<QImage> drawn = plugin.ReadWhole(handle);
+  ASSERT_TRUE(drawn) << "the image was not opened again";
+  EXPECT_EQ(*drawn, *expected);
 }
 
 TEST_F(JpegImages, EveryCutOfAFileFailsItsOpenOrItsReadOrShowsTheWholeImage) {

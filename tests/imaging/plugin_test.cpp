@@ -1,7 +1,9 @@
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include "image_fixtures.h"
 #include "support/test_kit.h"
@@ -84,6 +86,36 @@ TEST(Plugin, RefusesPathsAndValuesItCannotOpen) {
   EXPECT_EQ(plugin.Open(test::WriteFile("missing/none.tif", {}).replace("none", "gone")), -1);
   EXPECT_EQ(plugin.ff.getLastError(), int(FFImageError::None));
   EXPECT_GE(plugin.Open(Georeferenced("UPPER.TIF")), 0);
+}
+
+// A file that gives out under the reader, as one on a card taken out and put back, is opened again once from its path,
+// and the drawing comes from the file that the path names now. One that cannot be read again is reported.
+TEST(Plugin, AFileThatGivesOutUnderTheReaderIsOpenedAgainFromItsPath) {
+  constexpr std::uint32_t kSide = 200;  // more than the reader keeps of a file, so the drawing reads it
+  const ImagingPlugin plugin;
+  const QString path =
+      test::TiffBuilder(kSide, kSide).Pixels(test::PatternPixels(kSide, kSide, 8)).Write("card/large.tif");
+  test::WriteWorldFileBeside(path, "tfw", "1\n0\n0\n-1\n0\n0\n");
+  const FFHandle expectedHandle = plugin.Open(path);
+  const std::unique_ptr<QImage> expected = plugin.ReadWhole(expectedHandle);
+  ASSERT_TRUE(expected);
+  const FFHandle handle = plugin.Open(path);
+  ASSERT_GE(handle, 0);
+
+  // The file the reader holds is gone from under it, and the path names a good copy again.
+  const QString copy = test::WriteFile("card/copy.tif", test::ReadFile(path));
+  ASSERT_TRUE(QFile(path).resize(0));
+  std::filesystem::rename(copy.toStdString(), path.toStdString());
+  const std::unique_ptr<QImage> drawn = plugin.ReadWhole(handle);
+  ASSERT_TRUE(drawn) << "the image was not opened again";
+  EXPECT_EQ(*drawn, *expected);
+
+  ASSERT_TRUE(QFile(path).resize(0));
+  QImage bitmap(kSide, kSide, QImage::Format_Indexed8);
+  EXPECT_EQ(plugin.ff.readRectToDIBDouble(handle, &bitmap, 0, 0, kSide, kSide, 0, 0, kSide, kSide, 0, 0, nullptr), -1);
+  // A rectangle that cannot be drawn is no failure of the file.
+  EXPECT_EQ(plugin.ff.readRectToDIBDouble(expectedHandle, &bitmap, 0, 0, 0, kSide, 0, 0, kSide, kSide, 0, 0, nullptr),
+            0);
 }
 
 // The program measures and closes images on its own thread while its worker draws them.

@@ -26,6 +26,7 @@ struct CJpegFile::Decoder {
   platform::File* file = nullptr;
   std::array<JOCTET, kReadBlock> block{};
   bool started = false;
+  bool inputFailed = false;  ///< The file gave out under the decoder, as a read that came short.
 
   explicit Decoder(platform::File& input) : file(&input) {
     info.err = InstallErrorManager(errors);
@@ -48,7 +49,10 @@ struct CJpegFile::Decoder {
   static boolean FillInput(j_decompress_ptr info) {
     Decoder& decoder = Of(info);
     const auto got = decoder.file->Read({reinterpret_cast<char*>(decoder.block.data()), decoder.block.size()});
-    if (!got || *got <= 0) ERREXIT(info, JERR_INPUT_EOF);
+    if (!got || *got <= 0) {
+      decoder.inputFailed = true;
+      ERREXIT(info, JERR_INPUT_EOF);
+    }
     decoder.source.next_input_byte = decoder.block.data();
     decoder.source.bytes_in_buffer = std::size_t(*got);
     return TRUE;
@@ -74,7 +78,10 @@ struct CJpegFile::Decoder {
     }
     if (started) jpeg_abort_decompress(&info);
     started = false;
-    if (!file->Seek(0)) return false;
+    if (!file->Seek(0)) {
+      inputFailed = true;
+      return false;
+    }
     source.bytes_in_buffer = 0;
     source.next_input_byte = nullptr;
     if (jpeg_read_header(&info, TRUE) != JPEG_HEADER_OK) return false;
@@ -207,6 +214,7 @@ bool CJpegFile::DecodeTo(unsigned row) {
   bool decoded = true;
   if (!m_decoder->started || row < GetNextRow()) decoded = ReadFirst(m_lineBuffer);
   while (decoded && GetNextRow() <= row) decoded = ReadNext(m_lineBuffer);
+  if (!decoded && std::exchange(m_decoder->inputFailed, false)) NoteFileFailure();
   return decoded && m_bufferedRow == row;
 }
 

@@ -536,6 +536,12 @@ bool TIFFImage::ReadLine(unsigned row, unsigned firstColumn, unsigned count, std
   return true;
 }
 
+bool TIFFImage::LoadLines(std::uint64_t offset, std::uint32_t firstLine, std::uint32_t lines) {
+  if (m_file.Seek(std::int64_t(offset)) && m_cache.LoadFromFile(m_file, firstLine, lines, m_lineLength)) return true;
+  NoteFileFailure();
+  return false;
+}
+
 bool TIFFImage::LoadBlock(std::uint32_t row) {
   const std::uint32_t perStrip = RowsPerStrip();
   const std::uint32_t strip = row / perStrip;
@@ -546,20 +552,20 @@ bool TIFFImage::LoadBlock(std::uint32_t row) {
   if (perStrip == m_rows && !IsCompressed()) {
     // One uncompressed strip: blocks of about the cache size, starting at the row.
     const auto lines = std::uint32_t(std::clamp<std::size_t>(m_cacheSize / m_lineLength, 1, m_rows - row));
-    return m_file.Seek(std::int64_t(stripOffset + std::uint64_t{row} * m_lineLength)) &&
-           m_cache.LoadFromFile(m_file, row, lines, m_lineLength);
+    return LoadLines(stripOffset + std::uint64_t{row} * m_lineLength, row, lines);
   }
 
   const std::uint32_t first = strip * perStrip;
   const std::uint32_t lines = std::min(perStrip, m_rows - first);
   switch (COMPRESSION_TYPE(m_compression)) {
     case COMPRESSION_TYPE::Uncompressed:
-      return m_file.Seek(std::int64_t(stripOffset)) && m_cache.LoadFromFile(m_file, first, lines, m_lineLength);
+      return LoadLines(stripOffset, first, lines);
     case COMPRESSION_TYPE::PackBits:
     case COMPRESSION_TYPE::Group4: {
       m_cache.SetMetrics(first, lines, m_lineLength);
       const std::span<std::uint8_t> output = m_cache.GetBuffer();
       const std::optional<QByteArray> input = CompressedStrip(strip, output.size());
+      if (!input) NoteFileFailure();
       const std::span<const std::uint8_t> compressed =
           input ? std::span(reinterpret_cast<const std::uint8_t*>(input->constData()), std::size_t(input->size()))
                 : std::span<const std::uint8_t>();

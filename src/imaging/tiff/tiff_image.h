@@ -81,6 +81,8 @@ class TIFFImage : public CImage {
   std::optional<QByteArray> ReadAt(std::uint64_t offset, std::uint64_t size) const;
   /// Decodes the block of lines that holds the row into the cache.
   [[nodiscard]] bool LoadBlock(std::uint32_t row);
+  /// Uncompressed lines from the offset into the cache.
+  [[nodiscard]] bool LoadLines(std::uint64_t offset, std::uint32_t firstLine, std::uint32_t lines);
   /// How many compressed bytes of a strip are read: its byte count where the file gives one, else as many as it may
   /// need, never beyond the end of the file.
   std::uint64_t CompressedStripBytes(std::uint32_t strip, std::uint64_t decodedSize) const;
