@@ -526,6 +526,37 @@ TEST_F(RemoteControlTest, TheLargerPlanPausesTheLiveValuesUntilItCloses) {
   });
 }
 
+// After an instrument search the live values wait for the next command while the instrument searches; a look at the
+// larger plan is no command: the search goes on under it, and nothing starts measuring when it closes.
+TEST_F(RemoteControlTest, TheLargerPlanLeavesASearchAndTheHeldLiveValuesAsTheyWere) {
+  constexpr DialogId kLargerView{1865};
+  instrument.SetCaps(InstCaps::PowerSearch);
+  instrument.SetCaps(InstCaps::UpdatesAfterSearch, 0);
+  PrismAt({1030, 1040, 12.5});
+  std::ignore = TakeShot([&](CRemoteControl& dialog) {
+    surveyor.Choose(kTabs, "Map");
+    auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(ControlId{474}));
+    ASSERT_NE(map, nullptr);
+    instrument.Change([](test::ScriptedState& state) { state.m_holdingSearch = true; });
+    surveyor.Click(kSearchLeft);
+    ASSERT_FALSE(dialog.GetCycle().IsRunning());
+    ASSERT_TRUE(iWaitingForAsyncOp(instrument));
+    bool opened = false;
+    surveyor.Expect(kLargerView, [&] {
+      opened = true;
+      EXPECT_TRUE(iWaitingForAsyncOp(instrument)) << "the search was cancelled for the plan";
+      surveyor.CloseWindow();
+    });
+    QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(map->width() - 4, 4));  // the enlarge sign
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return opened; }));
+    test::Surveyor::Settle();
+    EXPECT_FALSE(dialog.GetCycle().IsRunning()) << "the plan started the live values that the search holds back";
+    instrument.Change([](test::ScriptedState& state) { state.m_holdingSearch = false; });
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.State().m_locked; })) << "the search did not end";
+    surveyor.Cancel();
+  });
+}
+
 // A screen that a hardware key opens over the remote control asks it first, as the turn dialog does here: the live
 // values stop under it, and come back in the distance-meter mode that the instrument was left in.
 TEST_F(RemoteControlTest, AScreenOpenedOverTheDialogPausesItAndItTakesUpTheInstrumentsModeAfter) {

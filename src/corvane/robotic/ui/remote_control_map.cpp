@@ -50,13 +50,15 @@ CRemoteControlMap::CRemoteControlMap(CRemoteControl& dialog) : CEasyTabPage(kLay
   m_map.SetDisplayFlags(false, true);
   m_map.SetExpandIcon(true);
   OnClick(kMap, [this] { OnMapTapped(); });
-  // The larger plan covers the dialog: the instrument stops measuring for it until it closes.
+  // The larger plan covers the dialog: the instrument stops measuring for it until it closes. Live values that a
+  // search holds back wait for the next command, and the search goes on.
   OnMessage(CMiniPreviewMapCtrl::kMsgPreviewOpening, [this] {
-    m_dialog.SuspendUpdates(false);
+    m_pausedUnderPlan = m_dialog.GetCycle().IsRunning();
+    if (m_pausedUnderPlan) m_dialog.SuspendUpdates(false);
     return true;
   });
   OnMessage(CMiniPreviewMapCtrl::kMsgPreviewClosed, [this] {
-    m_dialog.ResumeUpdates(false);
+    if (std::exchange(m_pausedUnderPlan, false)) m_dialog.ResumeUpdates(false);
     return true;
   });
 }

@@ -153,6 +153,8 @@ class CRemoteControlMap : public CEasyTabPage {
   SightMap m_map;
   CLocation m_target = CLocation::InitNull();
   CShotData m_shot;
+  /// The live values were stopped for the larger plan, and start again when it closes.
+  bool m_pausedUnderPlan = false;
 };
 
 class AimKnob;
