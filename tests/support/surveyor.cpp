@@ -427,6 +427,12 @@ QString Surveyor::Text(const ControlPath& control) const {
   return window ? window->GetWindowText() : QString();
 }
 
+QString Surveyor::Tip(const ControlPath& control) const {
+  Window* window = Find(control);
+  EXPECT_TRUE(window) << Describe(control) << " is missing";
+  return window ? window->Widget().toolTip() : QString();
+}
+
 bool Surveyor::IsChecked(const ControlPath& control) const {
   const auto* button = PartOf<QAbstractButton>(Find(control));
   EXPECT_TRUE(button) << Describe(control) << " is missing, or cannot be checked";

@@ -105,6 +105,8 @@ class Surveyor {
   QString Title() const { return Front().GetWindowText(); }
   /// For a compound row, the text of its first edit.
   QString Text(const ControlPath& control) const;
+  /// What the control says of itself when the pointer rests on it.
+  QString Tip(const ControlPath& control) const;
   bool IsChecked(const ControlPath& control) const;
   bool IsVisible(const ControlPath& control) const;
   bool IsEnabled(const ControlPath& control) const;

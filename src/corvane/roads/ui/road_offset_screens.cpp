@@ -152,7 +152,7 @@ void CPickRoadPage::OnInitDialog() {
   // A row given no road takes the job's first.
   m_pRoad = m_roadRow.GetRoad();
   if (GetSettings().m_general.operatingMode != OperatingMode::Gnss) return;
-  SetDlgItemText(kStationSetup, kGnssSetupCaption);
+  NameSetupButtonForTheAntenna(*this, kStationSetup, kGnssSetupCaption);
   // A receiver whose antenna is not the one set measures nothing a road can be staked or checked with.
   std::ignore = CheckStakeReceiverAntenna(*this);
 }

@@ -133,7 +133,7 @@ void CShowStationOffsetPickupLine::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
   // A receiver that cannot give its antenna, or gives another's, would put every position at a wrong height.
   if (!CheckStakeReceiverAntenna(*this)) return;
-  if (!IsConventionalMode()) SetDlgItemText(kStationSetup, Text(kAntennaButton));
+  if (!IsConventionalMode()) NameSetupButtonForTheAntenna(*this, kStationSetup, kAntennaButton);
 }
 
 bool CShowStationOffsetPickupLine::IsPageAvailable(bool /*forward*/) {

@@ -109,7 +109,7 @@ void CDefLocationSetup::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
   if (!IsConventional()) {
     if (!CheckStakeReceiverAntenna(*this)) return;
-    SetDlgItemText(kSetup, LoadResourceString(kAntenna));
+    NameSetupButtonForTheAntenna(*this, kSetup, kAntenna);
     ShowDlgItem(kTarget, false);
   }
   if (const CStakeWizardBaseClass* wizard = Wizard(); wizard && wizard->SkipsSolutionPage()) {

@@ -196,8 +196,8 @@ TEST_F(GnssLineStaking, AStakeThatTheJobCannotTakeIsSaidSoAndThePageStays) {
   EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutLine>().empty());
 }
 
-// The set-up pages of the line and the spiral name their button for what it does with a receiver, and it sets the
-// rover antenna's height.
+// The set-up pages of the line and the spiral name their button for what it does with a receiver, in its caption and
+// its tip, and it sets the rover antenna's height.
 TEST_F(GnssLineStaking, TheSetupButtonIsNamedForTheAntennaAndSetsTheRoverAntennaHeight) {
   constexpr DialogId kSpiralSetupPage{1993};
   constexpr ControlId kHeight{1450};
@@ -211,6 +211,7 @@ TEST_F(GnssLineStaking, TheSetupButtonIsNamedForTheAntennaAndSetsTheRoverAntenna
     SCOPED_TRACE(test.height);
     StakeFromTheMenu(test.command, test.page, [&] {
       EXPECT_EQ(surveyor.Text(kSetupButton), LoadResourceString(kAntennaHeightText));
+      EXPECT_EQ(surveyor.Tip(kSetupButton), LoadResourceString(kAntennaHeightText));
       surveyor.Expect(kAntennaHeightDialog, [&] {
         surveyor.Type(kHeight, test.height);
         surveyor.Ok();

@@ -243,7 +243,8 @@ TEST_F(GpsRoadStaking, RoadStakingWithTheReceiverGoesFromTheRoadPageToTheGnssSta
   });
 }
 
-// With the receiver the road page's setup button is named for the antenna and sets the rover antenna's height.
+// With the receiver the road page's setup button is named for the antenna, in its caption and its tip, and sets the
+// rover antenna's height.
 TEST_F(GpsRoadStaking, TheRoadPagesSetupButtonIsNamedForTheAntennaAndSetsItsHeight) {
   constexpr ControlId kSetupButton{334};
   constexpr DialogId kAntennaHeightDialog{1974};
@@ -253,6 +254,7 @@ TEST_F(GpsRoadStaking, TheRoadPagesSetupButtonIsNamedForTheAntennaAndSetsItsHeig
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(CStakeRoad::kPageId));
     EXPECT_EQ(surveyor.Text(kSetupButton), LoadResourceString(TextId{3275}));
+    EXPECT_EQ(surveyor.Tip(kSetupButton), LoadResourceString(TextId{3275}));
     surveyor.Expect(kAntennaHeightDialog, [&] {
       surveyor.Type(kHeight, "1.65");
       surveyor.Ok();

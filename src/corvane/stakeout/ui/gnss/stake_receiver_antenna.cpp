@@ -7,6 +7,8 @@
 #include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/settings/settings.h"
 #include "framework/ui/wizard.h"
+#include "platform/resources.h"
+#include "platform/ui/window.h"
 #include "rtk/rtk.h"
 
 namespace corvane {
@@ -45,6 +47,14 @@ bool RunStakeSetupButton(const JobHandle& job, CWizardCEPage& page) {
 bool CheckStakeReceiverAntenna(CWizardCEPage& page) {
   if (!IsGnssMode() || ReceiverMatchesAntenna()) return true;
   return CancelWizard(page);
+}
+
+void NameSetupButtonForTheAntenna(platform::Window& page, platform::ControlId button, platform::TextId caption) {
+  platform::Window* item = page.GetDlgItem(button);
+  if (!item) return;
+  const QString text = platform::LoadResource(caption);
+  item->SetWindowText(text);
+  item->Widget().setToolTip(text);
 }
 
 }  // namespace corvane

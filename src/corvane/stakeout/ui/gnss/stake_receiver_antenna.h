@@ -1,5 +1,12 @@
 #pragma once
 
+#include "platform/resource_ids.h"
+#include "platform/ui/command.h"
+
+namespace platform {
+class Window;
+}
+
 namespace framework {
 class CWizardCEPage;
 }
@@ -18,5 +25,9 @@ using framework::CWizardCEPage;
 /// The check of a GNSS stake wizard's first page as it opens: in the GNSS mode the receiver's antenna must be readable
 /// and belong to the receiver, or the page's wizard ends with Cancel and the answer is false. True in other modes.
 [[nodiscard]] bool CheckStakeReceiverAntenna(CWizardCEPage& page);
+
+/// Names a stake page's setup button for what it does with a receiver: the caption, and the tip that the pointer shows
+/// over it, which the layout gives for the station setup.
+void NameSetupButtonForTheAntenna(platform::Window& page, platform::ControlId button, platform::TextId caption);
 
 }  // namespace corvane

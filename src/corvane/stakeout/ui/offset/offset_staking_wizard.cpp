@@ -248,7 +248,7 @@ void COffsetStakingPickLine::OnInitDialog() {
     EnableDlgItem(kSetup, false);
   } else if (!IsConventional()) {
     // The receiver has no setup here: the button sets its antenna.
-    SetDlgItemText(kSetup, Text(kTargetAndHeight));
+    NameSetupButtonForTheAntenna(*this, kSetup, kTargetAndHeight);
   }
 }
 
@@ -472,7 +472,7 @@ void COffsetStakingPickStation::OnInitDialog() {
   m_preview->SetDisplayFlags(false, false);
   m_preview->SetCaption(false);
   CWizardCEPage::OnInitDialog();
-  if (!IsConventional()) SetDlgItemText(kSetup, Text(kAntenna));
+  if (!IsConventional()) NameSetupButtonForTheAntenna(*this, kSetup, kAntenna);
   if (m_wizard->SkipsSolutionPage()) SetDlgItemText(kIdWizardNext, Text(kStakeText));
   m_advance.Restart(static_cast<AutoAdvancePattern>(RememberedStakingValues().autoAdvancePattern));
   m_updating = false;

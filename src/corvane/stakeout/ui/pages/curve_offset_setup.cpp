@@ -87,7 +87,8 @@ void CStakeCurveSetup::StartFromRememberedCurve() {
 void CStakeCurveSetup::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
   if (!CheckStakeReceiverAntenna(*this)) return;
-  if (GetSettings().m_general.operatingMode == OperatingMode::Gnss) SetDlgItemText(kSetupButton, kGnssSetupText);
+  if (GetSettings().m_general.operatingMode == OperatingMode::Gnss)
+    NameSetupButtonForTheAntenna(*this, kSetupButton, kGnssSetupText);
   StartFromRememberedCurve();
   LoadControls();
   // A curve handed on without its tangent is still the curve whose tangent or chord the row offers.

@@ -102,7 +102,8 @@ void CStakeToLineAndOffsetSetup::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
   SetWindowText(LoadResourceString(m_title));
   m_bInitialised = true;
-  if (GetSettings().m_general.operatingMode == OperatingMode::Gnss) SetDlgItemText(kSetupButton, kGnssSetupText);
+  if (GetSettings().m_general.operatingMode == OperatingMode::Gnss)
+    NameSetupButtonForTheAntenna(*this, kSetupButton, kGnssSetupText);
   SetDlgItemText(kIdWizardNext, LoadResourceString(kNextText));
   ShowMethodControls();
 }

@@ -93,7 +93,7 @@ void CPickStationAndOffset::OnInitDialog() {
   SetAppWindow();
   CWizardCEPage::OnInitDialog();
   if (!IsConventional()) ShowDlgItem(kTarget, false);
-  if (IsGnssMode()) SetDlgItemText(kSetupButton, kGnssSetupText);
+  if (IsGnssMode()) NameSetupButtonForTheAntenna(*this, kSetupButton, kGnssSetupText);
   if (const CStakeWizardOffsetBaseClass* wizard = Wizard(); wizard && wizard->SkipsSolutionPage()) {
     SetDlgItemText(kIdWizardNext, LoadResourceString(kNextText));
   }

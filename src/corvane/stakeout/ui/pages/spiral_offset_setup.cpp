@@ -71,7 +71,8 @@ void CStakeSpiralSetup::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
   if (!CheckStakeReceiverAntenna(*this)) return;
   // With a receiver the button sets the antenna's height, as on the other line set-up pages.
-  if (GetSettings().m_general.operatingMode == OperatingMode::Gnss) SetDlgItemText(kSetupButton, kGnssSetupText);
+  if (GetSettings().m_general.operatingMode == OperatingMode::Gnss)
+    NameSetupButtonForTheAntenna(*this, kSetupButton, kGnssSetupText);
   if (const double remembered = StakeMemoryOfTheRun().stakeLine.spiralLength; IsSet(remembered)) m_length = remembered;
   // Straight after a spiral solution the spiral staked is the one solved.
   if (const CurveStakeHandover& solved = GetCurveStakeHandover(); solved.flags & CurveStakeHandover::kSpiral) {

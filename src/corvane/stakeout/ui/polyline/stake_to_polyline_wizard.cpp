@@ -105,7 +105,8 @@ void CStakeToPolylineSetup::OnInitDialog() {
   m_modeButton.SetSelectedId(static_cast<int>(m_mode));
   CWizardCEPage::OnInitDialog();
   m_controlsReady = true;
-  if (GetSettings().m_general.operatingMode == OperatingMode::Gnss) SetDlgItemText(kSetup, TextId{3275});
+  if (GetSettings().m_general.operatingMode == OperatingMode::Gnss)
+    NameSetupButtonForTheAntenna(*this, kSetup, TextId{3275});
   ShowModeControls();
 }
 

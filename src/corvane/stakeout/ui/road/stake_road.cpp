@@ -224,7 +224,7 @@ void CStakeRoad::OnInitDialog() {
   // The section is drawn across and up, true to scale, and so is its larger view: no plan with a north arrow.
   m_preview->SetFixedScale(1.0);
   // With a receiver the button sets the antenna's height, and says so, as on the road slope and offset pages.
-  if (IsGnss()) SetDlgItemText(kSetup, kAntennaButton);
+  if (IsGnss()) NameSetupButtonForTheAntenna(*this, kSetup, kAntennaButton);
   if (auto* label = dynamic_cast<QLabel*>(GetDlgItem(kPointLabel))) {
     // The label takes the room between the arrows, whatever its text: a long point code is shortened to it.
     label->setWordWrap(false);

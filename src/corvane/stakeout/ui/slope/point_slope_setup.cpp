@@ -121,7 +121,7 @@ void CPointSlopeStakingSetup::RefreshSetupText() {
 
 bool CPointSlopeStakingSetup::IsPageAvailable(bool /*forward*/) {
   if (GetSettings().m_general.operatingMode == OperatingMode::Gnss) {
-    SetDlgItemText(kSetup, kAntennaHeight);
+    NameSetupButtonForTheAntenna(*this, kSetup, kAntennaHeight);
     ShowDlgItem(kTarget, false);
   }
   RefreshSetupText();

@@ -332,7 +332,8 @@ void CSlopeStakingRoadPage::DoDataExchange(CDataExchange& dx) {
 void CSlopeStakingRoadPage::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
   // With a receiver the button sets its antenna.
-  if (GetSettings().m_general.operatingMode == OperatingMode::Gnss) SetDlgItemText(kSetup, kAntennaText);
+  if (GetSettings().m_general.operatingMode == OperatingMode::Gnss)
+    NameSetupButtonForTheAntenna(*this, kSetup, kAntennaText);
   m_tabs.SetValidateOnPageChange(TabValidation::AllPages);
   m_tabs.AddPage(Text(kPlanTitle), m_planTab);
   m_tabs.AddPage(Text(kSectionTitle), m_sectionTab);

@@ -351,7 +351,7 @@ bool CSlopeStakingPickStation::IsPageAvailable(bool /*forward*/) {
   SetAppWindow();
   if (GetSettings().m_general.operatingMode == OperatingMode::Gnss) {
     // The receiver has no setup here: the button sets its antenna.
-    SetDlgItemText(kSetup, kAntennaHeight);
+    NameSetupButtonForTheAntenna(*this, kSetup, kAntennaHeight);
     ShowDlgItem(kTarget, false);
   }
   m_activating = true;

@@ -102,7 +102,7 @@ void CStakeDTMCL::OnInitDialog() {
   if (SurveyMode() == OperatingMode::Gnss) {
     // The receiver measures with the antenna it reports; one of another receiver ends the routine.
     if (!CheckStakeReceiverAntenna(*this)) return;
-    SetDlgItemText(kSetupButton, LoadResourceString(kAntennaButtonText));
+    NameSetupButtonForTheAntenna(*this, kSetupButton, kAntennaButtonText);
     ShowDlgItem(kTarget, false);
   } else if (SurveyMode() == OperatingMode::Conventional) {
     SetDlgItemText(kSetupButton, LoadResourceString(kSetupButtonText));

@@ -217,7 +217,7 @@ void CStakePointListSetup::OnInitDialog() {
   CWizardCEPage::OnInitDialog();
   if (!IsConventionalMode()) {
     if (!CheckStakeReceiverAntenna(*this)) return;
-    SetDlgItemText(kSetup, TextId{3275});
+    NameSetupButtonForTheAntenna(*this, kSetup, TextId{3275});
     ShowDlgItem(kTarget, false);
   }
   if (Wizard().SkipsSolutionPage()) SetDlgItemText(kIdWizardNext, LoadResourceString(kGoToMeasuring));
