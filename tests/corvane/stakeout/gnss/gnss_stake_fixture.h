@@ -242,22 +242,30 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
         << surveyor.Text(store).toStdString();
   }
 
-  /// How many new positions the position button of the page in front shows over this much of the program's time, with
-  /// a rover that reads about twenty a second, each with a precision of its own.
-  [[nodiscard]] int PositionsShownOver(Clock::duration time) {
+  /// The shortest time of the program's clock between two of the next `positions` new positions that the position
+  /// button of the page in front shows, with a rover whose every read has a precision of its own. A loaded machine
+  /// stretches the times between reads: it cannot bring reads that are due once a second, three ticks apart at the
+  /// least, closer than three quarters of a second, while a read on every tick comes a quarter of a second after the
+  /// last whenever the machine keeps up.
+  [[nodiscard]] Clock::duration ShortestTimeBetweenPositionsShown(int positions) {
     constexpr ControlId kPositionButton{662};
+    constexpr auto kLongestWait = std::chrono::seconds(30);
     rover->m_precisionOfEachRead = true;
-    int shown = 0;
+    Clock::duration shortest = Clock::duration::max();
     QString last = surveyor.Text(kPositionButton);
-    for (const Clock::time_point end = Clock::now() + time; Clock::now() < end;) {
+    std::optional<Clock::time_point> lastShown;
+    for (const Clock::time_point end = Clock::now() + kLongestWait; positions > 0 && Clock::now() < end;) {
       QTest::qWait(1);
-      if (const QString now = surveyor.Text(kPositionButton); now != last) {
-        ++shown;
-        last = now;
-      }
+      const QString now = surveyor.Text(kPositionButton);
+      if (now == last) continue;
+      const Clock::time_point shown = Clock::now();
+      if (lastShown) shortest = std::min(shortest, shown - *lastShown);
+      lastShown = shown;
+      last = now;
+      --positions;
     }
     rover->m_precisionOfEachRead = false;
-    return shown;
+    return shortest;
   }
 
   /// The name that the stake point prompt proposes when the action opens it; the prompt is cancelled.

@@ -146,12 +146,12 @@ TEST_F(GnssSlopeStaking, WithoutAFixTheViewsDropTheLiveRodAndKeepTheAcceptedOne)
 }
 
 // The page reads the rover four times a second also where it gives no 5 Hz output, so that the rod follows the
-// surveyor onto the catch point: in eight seconds some 32 positions, where once a second gives 9 at most.
+// surveyor onto the catch point: positions come under half a second apart, where reads once a second never do.
 TEST_F(GnssSlopeStaking, ThePageFollowsTheRoverFourTimesASecondAlsoWithoutFiveHz) {
   const ::test::FastClock clock(5);
   StakeTheLine([&] {
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
-    EXPECT_GE(PositionsShownOver(std::chrono::seconds(8)), 18);
+    EXPECT_LT(ShortestTimeBetweenPositionsShown(8), std::chrono::milliseconds(500));
     surveyor.Cancel();
   });
 }

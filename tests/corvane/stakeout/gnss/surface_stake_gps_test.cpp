@@ -169,14 +169,14 @@ TEST_F(GnssSurfaceStaking, AnOccupationThatMeetsItsCriteriaStoresThePointAfterTh
   EXPECT_EQ(job.Notes().count(LoadResourceString(TextId{1712})), 1);
 }
 
-// The page reads the rover four times a second, so that the cut follows the rod as the surveyor walks: in eight
-// seconds some 32 positions, where once a second gives 9 at most.
+// The page reads the rover four times a second, so that the cut follows the rod as the surveyor walks: positions come
+// under half a second apart, where reads once a second never do.
 TEST_F(GnssSurfaceStaking, ThePageFollowsTheRoverFourTimesASecond) {
   const ::test::FastClock clock(5);
   StakeFromTheTile([&] {
     surveyor.Next();
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
-    EXPECT_GE(PositionsShownOver(std::chrono::seconds(8)), 18);
+    EXPECT_LT(ShortestTimeBetweenPositionsShown(8), std::chrono::milliseconds(500));
     surveyor.Cancel();
   });
 }
