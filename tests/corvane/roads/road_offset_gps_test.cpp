@@ -181,6 +181,7 @@ TEST_F(GnssRoadStationOffset, WithoutAFixThePreviewsNoLongerShowTheLastPosition)
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !section->GetPreviewItems().sets.empty(); }));
     rover->m_solution = SolutionType::NoPosition;
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kStation) == "---"; }));
+    ExpectThePositionButtonToSayNoPosition();
     EXPECT_TRUE(plan->GetPreviewItems().IsEmpty());
     EXPECT_TRUE(section->GetPreviewItems().IsEmpty());
     surveyor.Cancel();

@@ -242,6 +242,15 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
         << surveyor.Text(store).toStdString();
   }
 
+  /// The position button of the page in front says that the receiver has no position, as it has just answered.
+  void ExpectThePositionButtonToSayNoPosition() {
+    constexpr ControlId kPositionButton{662};
+    constexpr TextId kNoPosition{2286};
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.Text(kPositionButton).isEmpty(); }));
+    EXPECT_TRUE(surveyor.Text(kPositionButton).startsWith(LoadResourceString(kNoPosition)))
+        << surveyor.Text(kPositionButton).toStdString();
+  }
+
   /// The shortest time of the program's clock between two of the next `positions` new positions that the position
   /// button of the page in front shows, with a rover whose every read has a precision of its own. A loaded machine
   /// stretches the times between reads: it cannot bring reads that are due once a second, three ticks apart at the

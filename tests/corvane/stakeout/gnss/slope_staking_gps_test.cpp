@@ -135,6 +135,7 @@ TEST_F(GnssSlopeStaking, WithoutAFixTheViewsDropTheLiveRodAndKeepTheAcceptedOne)
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return shows(kSectionMap, kLiveRod) == 1; }));
     rover->m_solution = SolutionType::NoPosition;
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.IsEnabled(kAccept); }));
+    ExpectThePositionButtonToSayNoPosition();
     EXPECT_EQ(shows(kSectionMap, kLiveRod), 0);
     surveyor.Click(kView);
     ASSERT_EQ(surveyor.Text(kView), "Plan");

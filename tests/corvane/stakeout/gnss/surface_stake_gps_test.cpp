@@ -333,6 +333,7 @@ TEST_F(GnssSurfaceStaking, WithoutAFixTheMapNoLongerShowsTheLastPosition) {
     })) << "the map never drew the rover";
     rover->m_solution = SolutionType::NoPosition;
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kDesignElevation) == "---"; }));
+    ExpectThePositionButtonToSayNoPosition();
     EXPECT_EQ(roverShown(), (std::array{false, false, false}));
     const PreviewItems& shown = map->GetPreviewItems();
     EXPECT_EQ(shown.sets.size(), 1u) << "the line stays";

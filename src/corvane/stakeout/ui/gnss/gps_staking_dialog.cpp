@@ -364,6 +364,8 @@ void CGpsStakingDlg::OnCancel() {
 
 bool CGpsStakingDlg::ShowPosition() {
   if (IsNoPosition(m_polledPosition.m_solutionType)) {
+    // The button says what the receiver has just answered, not what it had before; the position goes with the clear.
+    m_position = m_polledPosition;
     m_positionText = m_monitor.GetStatusTexts(true).solution;
     UpdateAcceptButton();
     ClearPosition(false);

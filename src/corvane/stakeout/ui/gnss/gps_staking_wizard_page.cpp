@@ -137,6 +137,8 @@ void CGpsStakingWizardPage::StartUpdates() {
 
 bool CGpsStakingWizardPage::ShowPosition() {
   if (IsNoPosition(m_polledPosition.m_solutionType)) {
+    // The button says what the receiver has just answered, not what it had before; the position goes with the clear.
+    m_position = m_polledPosition;
     m_positionText = m_monitor.GetStatusTexts(true).solution;
     ClearPosition(false);
     return true;

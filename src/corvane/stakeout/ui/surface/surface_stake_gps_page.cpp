@@ -152,8 +152,10 @@ bool CStakeDTMCLGpsDlg::ShowPosition() {
     UpdateStoreButton(kStore, !IsNoPosition(m_position.m_solutionType));
     return true;
   }
-  m_positionText = m_monitor.GetStatusTexts(true).solution;
   if (IsNoPosition(m_polledPosition.m_solutionType)) {
+    // The button says what the receiver has just answered, not what it had before; the position goes with the clear.
+    m_position = m_polledPosition;
+    m_positionText = m_monitor.GetStatusTexts(true).solution;
     m_hasPosition = false;
     RefreshStoreButton();
     ClearResults(false);
