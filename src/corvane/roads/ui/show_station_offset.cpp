@@ -42,12 +42,6 @@ namespace {
 
 constexpr TextId kTitle{2231};
 constexpr unsigned kLinePageHelp = 33343;
-constexpr DialogId kLineLayout{2070};
-constexpr ControlId kSetup{465};
-constexpr ControlId kLine{1255};
-constexpr ControlId kStartStation{555};
-constexpr ControlId kStationSetup{334};
-constexpr TextId kAntennaButton{2125};
 
 constexpr DialogId kGunLayout{222};
 constexpr DialogId kRemoteLayout{221};
@@ -97,62 +91,26 @@ double& RememberedStartStation() {
 
 // ---- The line page ----
 
-CShowStationOffsetPickupLine::CShowStationOffsetPickupLine()
-    : CWizardCEPage(kLineLayout), m_startStation(RememberedStartStation()) {
+CShowStationOffsetPickupLine::CShowStationOffsetPickupLine() {
   SetHelpId(kLinePageHelp);
   // Measuring against the line only reads its points, so a setup on one of them stays in force.
-  m_lineRow.m_bCheckLinePoints = false;
-  // The total station's setup, or with a receiver its antenna height.
-  OnClick(kStationSetup, [this] {
-    if (!RunStakeSetupButton(Job(), *this)) return;
-    m_setupText = GetCurrentSetupText(Job().Setup(), false);
-    SetDlgItemText(kSetup, m_setupText);
-  });
-  // The start station follows a line that the surveyor picks; the row tells of it before the wizard's line has it.
-  OnMessage(kMsgRowLineChanged, [this](Param, Param line) {
-    if (const auto* chosen = line.As<const CPolyRecord*>(); chosen && !chosen->IsEmpty()) {
-      m_startStation = IsSet(chosen->GetStartStation()) ? chosen->GetStartStation() : 0;
-      m_startRow.SetStation(m_startStation);
-    }
-    return true;
-  });
+  m_checkLinePoints = false;
+}
+
+CPolyRecord& CShowStationOffsetPickupLine::Line() const {
+  return *m_pLine;
 }
 
 const JobHandle& CShowStationOffsetPickupLine::Job() const {
   return dynamic_cast<const ShowStationOffsetWizardBase&>(*GetWizard()).Job();
 }
 
-void CShowStationOffsetPickupLine::DoDataExchange(CDataExchange& dx) {
-  CWizardCEPage::DoDataExchange(dx);
-  DDX_Text(dx, kSetup, m_setupText);
-  if (m_pLine) DDX_CompoundLine(dx, kLine, m_lineRow, *m_pLine);
-  DDX_CompoundDouble(dx, kStartStation, m_startRow, m_startStation);
-}
-
-void CShowStationOffsetPickupLine::OnInitDialog() {
-  CWizardCEPage::OnInitDialog();
-  // A receiver that cannot give its antenna, or gives another's, would put every position at a wrong height.
-  if (!CheckStakeReceiverAntenna(*this)) return;
-  if (!IsConventionalMode()) NameSetupButtonForTheAntenna(*this, kStationSetup, kAntennaButton);
-}
-
-bool CShowStationOffsetPickupLine::IsPageAvailable(bool /*forward*/) {
-  m_setupText = GetCurrentSetupText(Job().Setup(), false);
-  if (!IsSet(m_startStation) && m_pLine && !m_pLine->IsEmpty()) m_startStation = m_pLine->GetStartStation();
-  // A line keyed in here, as any line, starts at station 0 unless the surveyor says otherwise.
-  if (!IsSet(m_startStation)) m_startStation = 0;
-  LoadControls();
-  return true;
-}
-
 PageChoice CShowStationOffsetPickupLine::OnWizardNext() {
-  if (!UpdateData() || !m_pLine) return kStayOnPage;
-  if (IsSet(m_startStation) && std::abs(m_pLine->GetStartStation() - m_startStation) > 0) {
-    m_pLine->SetStartStation(m_startStation);
-  }
-  if (IsConventionalMode() && !EnsureStationSetup(false)) return kStayOnPage;
-  m_setupText = GetCurrentSetupText(Job().Setup(), false);
-  SetDlgItemText(kSetup, m_setupText);
+  if (!UpdateData()) return kStayOnPage;
+  if (IsSet(m_startStation) && Line().GetStartStation() != m_startStation) Line().SetStartStation(m_startStation);
+  // The routine measures from the setup in force, so one made here goes straight on to measuring.
+  if (m_showSetup && IsConventionalMode() && !EnsureStationSetup(false)) return kStayOnPage;
+  RefreshSetupText();
   RememberedStartStation() = m_startStation;
   return kAdjacentPage;
 }

@@ -12,32 +12,24 @@
 #include "corvane/roads/line_station_offset.h"
 #include "corvane/roads/ui/robotic_offset_page.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
+#include "corvane/stakeout/ui/offset/offset_staking_wizard.h"
 #include "framework/ui/wizard.h"
 #include "instruments/shot_data.h"
 
 namespace corvane {
 
-/// The line to measure against, with its start station, and the station setup in force.
-class CShowStationOffsetPickupLine : public CWizardCEPage {
+/// The line to measure against, with its start station, and the station setup in force: offset staking's line page
+/// on the routine's own line.
+class CShowStationOffsetPickupLine : public COffsetStakingPickLine {
  public:
   CShowStationOffsetPickupLine();
 
   CPolyRecord* m_pLine = nullptr;  ///< The wizard's.
 
  protected:
-  void DoDataExchange(CDataExchange& dx) override;
-  void OnInitDialog() override;
-  bool IsPageAvailable(bool forward) override;
   PageChoice OnWizardNext() override;
-
- private:
-  /// The job of the page's wizard.
-  [[nodiscard]] const JobHandle& Job() const;
-
-  CCompoundLineControl m_lineRow;
-  CCompoundStationControl m_startRow;
-  QString m_setupText;
-  double m_startStation = kUnset;
+  [[nodiscard]] CPolyRecord& Line() const override;
+  [[nodiscard]] const JobHandle& Job() const override;
 };
 
 /// Measures positions with a total station and shows each one's station and offset against the line.

@@ -215,12 +215,13 @@ void DrawLineMark(CMapCtrl& map) {
 COffsetStakingPickLine::COffsetStakingPickLine()
     : CWizardCEPage(kPageId), m_startStation(StakeMemoryOfTheRun().offsetStake.startStation) {
   OnClick(kSetup, [this] {
-    if (RunStakeSetupButton(m_wizard->Job(), *this)) RefreshSetupText();
+    if (RunStakeSetupButton(Job(), *this)) RefreshSetupText();
   });
-  // The start station follows a line that the surveyor picks.
+  // The start station follows a line that the surveyor picks, and one without stationing of its own starts at 0. The
+  // row tells of the line before the wizard's line has it.
   OnMessage(kMsgRowLineChanged, [this](Param, Param line) {
     if (const auto* chosen = line.As<const CPolyRecord*>(); chosen && !chosen->IsEmpty()) {
-      m_startStation = chosen->GetStartStation();
+      m_startStation = IsSet(chosen->GetStartStation()) ? chosen->GetStartStation() : 0;
       m_startRow.SetStation(m_startStation);
     }
     return true;
@@ -231,12 +232,12 @@ void COffsetStakingPickLine::DoDataExchange(CDataExchange& dx) {
   CWizardCEPage::DoDataExchange(dx);
   DDX_Text(dx, kSetupText, m_setupText);
   m_lineRow.m_bCheckLinePoints = m_checkLinePoints;
-  DDX_CompoundLine(dx, kLine, m_lineRow, m_wizard->m_line);
+  DDX_CompoundLine(dx, kLine, m_lineRow, Line());
   DDX_CompoundDouble(dx, kStartStation, m_startRow, m_startStation);
 }
 
 void COffsetStakingPickLine::OnInitDialog() {
-  if (!IsSet(m_startStation) && !m_wizard->m_line.IsEmpty()) m_startStation = m_wizard->m_line.GetStartStation();
+  if (!IsSet(m_startStation) && !Line().IsEmpty()) m_startStation = Line().GetStartStation();
   if (!IsSet(m_startStation)) m_startStation = 0;
   CWizardCEPage::OnInitDialog();
   // The layout is shared with the station-and-offset routines, whose title it carries; this page shows the title of
@@ -254,8 +255,16 @@ void COffsetStakingPickLine::OnInitDialog() {
 
 void COffsetStakingPickLine::RefreshSetupText() {
   if (!m_showSetup) return;
-  m_setupText = GetCurrentSetupText(m_wizard->Job().Setup(), false);
+  m_setupText = GetCurrentSetupText(Job().Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
+}
+
+CPolyRecord& COffsetStakingPickLine::Line() const {
+  return m_wizard->m_line;
+}
+
+const JobHandle& COffsetStakingPickLine::Job() const {
+  return m_wizard->Job();
 }
 
 bool COffsetStakingPickLine::IsPageAvailable(bool /*forward*/) {
@@ -264,7 +273,7 @@ bool COffsetStakingPickLine::IsPageAvailable(bool /*forward*/) {
 }
 
 void COffsetStakingPickLine::WarnOfMissingElevations() const {
-  const CPolyRecord& line = m_wizard->m_line;
+  const CPolyRecord& line = Line();
   if (!line.IsPolylineRecord()) {
     if (!line.HasVerticalSegments()) MessageBoxById(kLineWithoutProfile);
     return;
@@ -280,8 +289,8 @@ void COffsetStakingPickLine::WarnOfMissingElevations() const {
 PageChoice COffsetStakingPickLine::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
   if (IsConventional() && m_showSetup && !EnsureStationSetup(true)) return kStayOnPage;
-  CPolyRecord& line = m_wizard->m_line;
-  if (m_checkElevations && (!IsConventional() || !m_wizard->Job().Setup().IsHorizontalOnlySetup())) {
+  CPolyRecord& line = Line();
+  if (m_checkElevations && (!IsConventional() || !Job().Setup().IsHorizontalOnlySetup())) {
     WarnOfMissingElevations();
   }
   if (IsSet(m_startStation) && line.GetStartStation() != m_startStation) line.SetStartStation(m_startStation);

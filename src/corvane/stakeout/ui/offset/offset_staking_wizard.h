@@ -15,6 +15,8 @@ namespace corvane {
 
 class CMiniPreviewMapCtrl;
 class COffsetStakingWizardBaseClass;
+class CPolyRecord;
+class JobHandle;
 
 /// The first page of offset staking: the line of the job to stake along, and its start station.
 class COffsetStakingPickLine : public CWizardCEPage {
@@ -39,8 +41,13 @@ class COffsetStakingPickLine : public CWizardCEPage {
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
 
- private:
+  /// The line that the page picks, and the job whose setup it shows: the offset staking wizard's, unless a routine
+  /// that builds on the page keeps its own.
+  [[nodiscard]] virtual CPolyRecord& Line() const;
+  [[nodiscard]] virtual const JobHandle& Job() const;
   void RefreshSetupText();
+
+ private:
   void WarnOfMissingElevations() const;
 
   CCompoundLineControl m_lineRow;
