@@ -395,8 +395,12 @@ bool CDelaunayClass::SplitTriangle(int triangle, int vertex) {
   std::array<int, 3> places{triangle, count, count + 1};
   int splitEdge = -1;
   int hullEdges = 0;
+  const CTriVertex& point = m_vertices[vertex];
   for (int k = 0; k < 3; ++k) {
-    if (Orientation(old.Vertex(k), old.Vertex(k + 1), vertex) != 0.0) continue;
+    // On the edge itself, between its ends. The collinearity test measures against the longest side of the three, so
+    // in a sliver a point on the line of a short edge well beyond its end counts as in line with it: splitting
+    // that edge would fold a triangle over its neighbour.
+    if (!IsPointOnSegment(point, old.Vertex(k), old.Vertex(k + 1))) continue;
     if (old.Neighbour(k) >= 0) {
       splitEdge = k;
       continue;

@@ -135,6 +135,40 @@ TEST(DelaunayTriangulation, PointOnAnEdgeSplitsBothSidesOrOnlyTheInnerOne) {
   }
 }
 
+// Straight kerbs whose ends come first and whose points follow within 3 mm of the line between them, among ground
+// points: a kerb point in line with a short edge of a sliver along that line, but past the edge's end, is not on that
+// edge, and no triangle folds over its neighbours by more than the millimetre within which points count as in line.
+TEST(DelaunayTriangulation, KerbPointsBesideASliverFoldNoTriangle) {
+  constexpr double kInLine = 0.001;
+  std::mt19937 random(20);
+  std::uniform_real_distribution<double> coordinate(0, 100);
+  std::uniform_real_distribution<double> offset(-0.003, 0.003);
+  for (int run = 0; run < 300; ++run) {
+    std::vector<Point> points;
+    for (int i = 0; i < 30; ++i) points.push_back({coordinate(random), coordinate(random)});
+    const Point from = points[0];
+    const Point to = points[1];
+    const double length = std::hypot(to.x - from.x, to.y - from.y);
+    for (int i = 1; i <= 4; ++i) {
+      const double along = i / 5.0;
+      const double aside = offset(random) / length;
+      points.push_back({from.x + along * (to.x - from.x) - aside * (to.y - from.y),
+                        from.y + along * (to.y - from.y) + aside * (to.x - from.x)});
+    }
+    CDelaunayClass tin;
+    Triangulate(tin, points);
+    for (int t = 0; t < tin.GetTriangleCount(); ++t) {
+      const CTriangle& triangle = tin.GetTriangle(t);
+      const CTriVertex& a = tin.GetVertex(triangle.Vertex(0));
+      const CTriVertex& b = tin.GetVertex(triangle.Vertex(1));
+      const CTriVertex& c = tin.GetVertex(triangle.Vertex(2));
+      const double longest = std::max(
+          {std::hypot(a.x - b.x, a.y - b.y), std::hypot(b.x - c.x, b.y - c.y), std::hypot(c.x - a.x, c.y - a.y)});
+      ASSERT_GT(ExactOrientation(a, b, c) / longest, -2 * kInLine) << "run " << run << ", triangle " << t;
+    }
+  }
+}
+
 TEST(DelaunayTriangulation, CocircularSquareKeepsTheFirstDiagonal) {
   for (const bool counterClockwise : {true, false}) {
     CDelaunayClass tin;

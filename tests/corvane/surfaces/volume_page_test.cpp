@@ -160,6 +160,33 @@ TEST(VolumePage, BetweenTwoSurfacesEachOfThemCountsWhereBothExist) {
   commands.Run(kVolume);
 }
 
+// A straight kerb of 60 m with its points every 10 to 20 m, two of them 0.3 and 1.0 mm off the line between its ends,
+// and a ground point beside it: a flat surface at 100 over their hull, a triangle of 130.915 m² by the shoelace
+// formula, less the sliver of 0.022 m² between the kerb and that line, whose points count as in line with it. So
+// 654.467 m³ above a level of 95, and nothing below it. The surface takes its points from the outside in, the kerb's
+// ends first; a kerb point beside the sliver that then lay along the line once folded a triangle over its neighbours,
+// and the cut came out as 872.710 m³.
+TEST(VolumePage, AStraightKerbWhoseEndsComeFirstGivesTheVolumeOfItsHull) {
+  JobBuilder job;
+  AddSurface(job, "Kerb",
+             {{88.5633, 73.1435, 100},
+              {92.7222, 89.124, 100},
+              {93.0967, 59.0859, 100},
+              {93.2209, 49.0732, 100},
+              {93.4718, 29.0478, 100}});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type({kLevel, kRowEdit}, "95");
+    surveyor.Click(kCompute);
+    EXPECT_EQ(Lines(surveyor), QStringList({"Cut 654.467 m³", "", "Fill 0.000 m³", "", "Cut plus fill 654.467 m³"}));
+    surveyor.Cancel();
+  });
+  constexpr ControlId kVolume{33396};
+  CommandTable commands;
+  RegisterSurfaceCommands(commands);
+  commands.Run(kVolume);
+}
+
 TEST(VolumePage, InAJobInFeetTheLevelStartsAtARoundNumberAndIsKeptFromRunToRun) {
   JobBuilder job;
   job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
