@@ -30,6 +30,7 @@
 #include "jobfile/records/road_records.h"
 #include "jobfile/records/stakeout_records.h"
 #include "stake_wizard_fixture.h"
+#include "support/sound_recorder.h"
 
 namespace corvane {
 namespace {
@@ -248,6 +249,40 @@ TEST_F(RoadStaking, AutoAdvanceGoesAcrossTheSectionStraightToTheMeasuringPage) {
     // Stored: the next point to the right follows at once on the solution page.
     test::Surveyor::WaitUntil([&] { return surveyor.IsOpen(kSolutionPage); });
     EXPECT_THAT(Wizard().m_designLocation, IsAt({996.5, 5050, 99.93}, 1e-6));
+    surveyor.Cancel();
+  });
+}
+
+// A step past the road's end, an interval that would list more stations than a road may have, and a target on the
+// occupied point are each refused with their message, and the page stays.
+TEST_F(RoadStaking, TheRoadPageRefusesAStepOffTheRoadATooFineIntervalAndATargetOnTheStation) {
+  constexpr TextId kStepOffTheRoad{2660};
+  constexpr TextId kIntervalTooFine{7589};
+  constexpr TextId kTargetOnStation{2972};
+  job.AddPoint("CL", {1000, 5100, 100});
+  job.Occupy("CL", "STN");
+  const test::SoundRecorder sounds;
+  StakeRoad([&] {
+    PickRoad();
+    const CRoadRecord* road = GetJobRoads(job).CurrentRoad();
+    surveyor.Type({kStation, kRowEdit}, "190");
+    surveyor.Click(kNextStation);
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), FormatStationWithZone(road, 200));
+    surveyor.ExpectMessage(FormatResourceStringValue(kStepOffTheRoad, FormatStationWithZone(road, 225)));
+    surveyor.Click(kNextStation);
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), FormatStationWithZone(road, 200));
+    // 200 m over 10,000 stations needs at least 0.02 m between them.
+    surveyor.Type(kInterval, "0.01");
+    surveyor.ExpectMessage(kIntervalTooFine);
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kRoadPage));
+    EXPECT_EQ(sounds.Count(framework::FeedbackSound::Error), 1);
+    surveyor.Type(kInterval, "25");
+    // The centreline at 100 is the occupied point.
+    surveyor.Type({kStation, kRowEdit}, "100");
+    surveyor.ExpectMessage(kTargetOnStation);
+    surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kRoadPage));
     surveyor.Cancel();
   });
 }
