@@ -450,6 +450,31 @@ TEST_F(SurfaceScanWizard, TheCornersCheckTurnsRoundThePlaneWithTheLaserOnAndBack
   EXPECT_NEAR(instrument.State().m_pointing.m_circle, mod2PI(StationJob::kBacksightCircle + toFirst), 1e-9);
 }
 
+// A check cancelled at its second corner turns no further, and leaves the instrument stopped with its pointer off.
+TEST_F(SurfaceScanWizard, ACancelledCornersCheckStopsTheInstrumentWithItsPointerOff) {
+  const test::FastClock fast(50);
+  std::function<void()> cancelAtSecondCorner = [&] {
+    const auto& open = CDialogCEShared::GetDialogStack();
+    auto* progress = open.empty() ? nullptr : dynamic_cast<CCancelDialog*>(open.back());
+    if (progress && instrument.Count("TurnTo") == 2) {
+      progress->OnClose();
+    } else {
+      QMetaObject::invokeMethod(qApp, cancelAtSecondCorner, Qt::QueuedConnection);
+    }
+  };
+  ScanFromTheMenu([&] {
+    DefineWall();
+    QMetaObject::invokeMethod(qApp, cancelAtSecondCorner, Qt::QueuedConnection);
+    surveyor.Click(kCornersCheck);
+    EXPECT_EQ(instrument.Count("TurnTo"), 2);
+    const QStringList commands = instrument.State().m_commands;
+    ASSERT_FALSE(commands.isEmpty());
+    EXPECT_TRUE(commands.mid(commands.lastIndexOf("TurnTo")).contains("Stop")) << commands.join(' ').toStdString();
+    EXPECT_EQ(instrument.State().m_status.m_laserPointer, instruments::SwitchState::Off);
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(SurfaceScanWizard, APausedScanGoesOnOnceThePauseMessageIsClosed) {
   instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = true; });
   ScanFromTheMenu([&] {
