@@ -1,6 +1,7 @@
 // The check of a road read from a legacy road file before it becomes a road-XML road: its files, its alignments,
 // and templates, widenings and superelevations that lie on the alignment, do not collide and join without jumps.
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
@@ -376,16 +377,19 @@ bool CLegacyRoadRecord::CheckRoad(QStringList* messages, bool collectAll, bool c
 
   // Superelevations of both sides that turn about their outer edges both move the centreline, so may not meet.
   if (report.HasList()) {
-    CRoadStationList edgePivots;
+    // In the order of their extended starts, the left's first where both sides start together: a station list holds
+    // one superelevation a station, and would leave out the right's, so that two sides banked about their edges over
+    // the same stretch, the plainest clash, would pass.
+    std::vector<const CRoadSuperelevation*> edgePivots;
     for (const RoadSide side : kRoadSides) {
-      for (CRoadSuperelevation* each : Side(side).stations.Superelevations()) {
-        // A second at a station already taken is left out, as the list holds one a station.
-        if (!each->PivotsAboutCentreline()) edgePivots.Add(*each);
+      for (const CRoadSuperelevation* each : Side(side).stations.Superelevations()) {
+        if (!each->PivotsAboutCentreline()) edgePivots.push_back(each);
       }
     }
+    std::ranges::stable_sort(edgePivots, {}, &CRoadSuperelevation::GetExtendedStart);
     std::vector<Extent> placed;
     const auto& left = Side(RoadSide::Left).superelevations;
-    for (const CRoadSuperelevation* each : edgePivots.Superelevations()) {
+    for (const CRoadSuperelevation* each : edgePivots) {
       const Extent extent = ExtentOf(*each);
       if (!std::ranges::any_of(placed, [&](const Extent& other) { return CompareRanges(extent, other) == 0; })) {
         placed.push_back(extent);

@@ -192,15 +192,31 @@ TEST_F(RoadCheck, WithoutCollectingItStopsAtTheFirstProblem) {
   EXPECT_EQ(lines.size(), 1 + 2 + 3);
 }
 
-TEST_F(RoadCheck, EdgePivotsOfBothSidesMayNotMeet) {
+/// A left superelevation from 100 to 150 about its outer edge, and a right one of the same length, also about its
+/// edge, from the station given.
+class EdgePivotsOfBothSides : public RoadCheck, public testing::WithParamInterface<double> {};
+
+// Each clash names the left range and the one it meets, rounded over 10 m: over the very same stretch too, where both
+// start at one station.
+TEST_P(EdgePivotsOfBothSides, MayNotMeet) {
+  const double rightStart = GetParam();
   road.AddSuperelevation(RoadSide::Left, Superelevation(100, 150, 10, true));
-  road.AddSuperelevation(RoadSide::Right, Superelevation(120, 170, 10, true));
+  road.AddSuperelevation(RoadSide::Right, Superelevation(rightStart, rightStart + 50, 10, true));
   QStringList lines;
   EXPECT_FALSE(road.CheckRoad(&lines, true, true));
-  EXPECT_TRUE(lines.contains(Text(5693))) << lines.join('\n').toStdString();
+  const qsizetype clash = lines.indexOf(Text(5693));
+  ASSERT_GE(clash, 0) << lines.join('\n').toStdString();
+  ASSERT_GT(lines.size(), clash + 2);
+  const auto range = [](double start, double end) {
+    return framework::FormatResourceStringValue(TextId{5668}, FormatStation(start), FormatStation(end));
+  };
+  EXPECT_EQ(lines[clash + 1], range(95, 155));
+  EXPECT_EQ(lines[clash + 2], range(rightStart - 5, rightStart + 55));
   // Without a list the verdict comes from the other steps alone.
   EXPECT_TRUE(road.CheckRoad(nullptr, true, true));
 }
+
+INSTANTIATE_TEST_SUITE_P(RoadCheck, EdgePivotsOfBothSides, testing::Values(120.0, 100.0, 100.0005));
 
 TEST_F(RoadCheck, AHalfMillimetreShorterProfilePasses) {
   road.GetAlignment().RemoveAlignmentSegment(0, Chain::Vertical);

@@ -129,6 +129,17 @@ class RoadScreens : public testing::Test {
     file.write(bytes);
   }
 
+  /// Beside the job, a legacy road 100 m long on a 2 % grade with a lane of 3.6 m at -2 % on each side, banked as
+  /// the superelevation lines say; gives its path.
+  QString WriteBankedRoad(const QString& name, const QStringList& superelevation) const {
+    const QString plus(50, u'+');
+    WriteBesideTheJob("LANES.TP5", "TH,1,2,4\r\nTS,3.6,-2,0,EOP\r\n");
+    const QStringList lines{"HR" + plus, "HL,0.0000,100", "VR" + plus, "VG,100,2",
+                            "XR" + plus, "RT,0,0,lanes",  "XL" + plus, "LT,0,0,Lanes"};
+    WriteBesideTheJob(name, (lines + superelevation + QStringList{""}).join("\r\n").toLatin1());
+    return QFileInfo(job.GetJobFilePath()).dir().filePath(name);
+  }
+
   /// The file as another program, or a hand, would have written it.
   static void NameAnotherProduct(const QString& path) {
     QFile file(path);
@@ -417,16 +428,9 @@ TEST_F(RoadScreens, ImportsALegacyRoadFileWithItsTemplatesAsARoadOfTheJob) {
 // A legacy road's superelevation becomes road-XML templates sampled along it, so that the imported road, and the job
 // opened again, bank the lane as the file says: from -2 % to -6 % between 20 and 40, rounded over 4 m at each end.
 TEST_F(RoadScreens, ALegacyRoadsSuperelevationBanksTheImportedRoadAsTheFileSays) {
-  const QDir folder = QFileInfo(job.GetJobFilePath()).dir();
-  const QString plus(50, u'+');
-  WriteBesideTheJob("LANES.TP5", "TH,1,2,4\r\nTS,3.6,-2,0,EOP\r\n");
-  WriteBesideTheJob("Banked.RD5",
-                    QStringList{"HR" + plus, "HL,0.0000,100", "VR" + plus, "VG,100,2", "XR" + plus, "RT,0,0,lanes",
-                                "XL" + plus, "LT,0,0,Lanes", "SL" + plus, "LS,0,20,0,40,-2,-6,0,0,4,4", ""}
-                        .join("\r\n")
-                        .toLatin1());
+  const QString path = WriteBankedRoad("Banked.RD5", {"SL" + QString(50, u'+'), "LS,0,20,0,40,-2,-6,0,0,4,4"});
   RunManager([&] {
-    ChooseFile(folder.filePath("Banked.RD5"));
+    ChooseFile(path);
     surveyor.Expect(kAlignmentPrompt, [&] { surveyor.Ok(); });
     surveyor.Click(kImport);
     EXPECT_EQ(surveyor.Entries(kRoads), QStringList({"Banked"}));
@@ -461,6 +465,26 @@ TEST_F(RoadScreens, ALegacyRoadsSuperelevationBanksTheImportedRoadAsTheFileSays)
   expectBanked();
   job.Reopen();
   expectBanked();
+}
+
+// Both sides banked about their outer edges over the same stretch would each move the centreline: the road is not
+// imported, and the surveyor is shown the two ranges, rounded over 4 m: 18 to 42 on either side.
+TEST_F(RoadScreens, ALegacyRoadBankedAboutBothEdgesAtOnceIsRefusedWithTheClash) {
+  const QString plus(50, u'+');
+  const QString path = WriteBankedRoad(
+      "Twisted.RD5", {"SL" + plus, "LS,0,20,0,40,-2,-6,0,1,4,4", "SR" + plus, "RS,0,20,0,40,-2,-2,0,1,4,4"});
+  RunManager([&] {
+    ChooseFile(path);
+    surveyor.Click(kImport);
+    EXPECT_THAT(surveyor.Entries(kRoads), testing::IsEmpty());
+    surveyor.Cancel();
+  });
+  ASSERT_EQ(screens.shown.size(), 1u);
+  const QStringList& lines = screens.shown.front().second;
+  const qsizetype clash = lines.indexOf(framework::LoadResourceString(TextId{5693}));
+  ASSERT_GE(clash, 0) << lines.join('\n').toStdString();
+  const QString range = framework::FormatResourceStringValue(TextId{5668}, FormatStation(18), FormatStation(42));
+  EXPECT_EQ(lines.mid(clash + 1, 2), QStringList({range, range}));
 }
 
 // The road's templates begin at its start station in the file; a start station typed when the road is named moves
