@@ -579,6 +579,32 @@ TEST_F(RemoteControlTest, AScreenOpenedOverTheDialogPausesItAndItTakesUpTheInstr
   });
 }
 
+// A screen opened over the dialog while an instrument search holds the live values back is no command either: the
+// search goes on under it, and the live values still wait for the next command when it closes.
+TEST_F(RemoteControlTest, AScreenOpenedOverAHeldSearchLeavesTheSearchAndTheLiveValuesAsTheyWere) {
+  constexpr DialogId kTurnDialog{1892};
+  instrument.SetCaps(InstCaps::PowerSearch);
+  instrument.SetCaps(InstCaps::UpdatesAfterSearch, 0);
+  PrismAt({1030, 1040, 12.5});
+  std::ignore = TakeShot([&](CRemoteControl& dialog) {
+    instrument.Change([](test::ScriptedState& state) { state.m_holdingSearch = true; });
+    surveyor.Click(kSearchLeft);
+    ASSERT_FALSE(dialog.GetCycle().IsRunning());
+    ASSERT_TRUE(iWaitingForAsyncOp(instrument));
+    surveyor.Expect(kTurnDialog, [&] {
+      EXPECT_TRUE(iWaitingForAsyncOp(instrument)) << "the search was cancelled for the screen";
+      surveyor.Cancel();
+    });
+    CRemoteControlTurn turn(dialog.Job(), dialog.GetCycle().GetContinuousShot(), false, &dialog);
+    EXPECT_EQ(turn.DoModalChecked(), DialogResult::Cancel);
+    test::Surveyor::Settle();
+    EXPECT_FALSE(dialog.GetCycle().IsRunning()) << "the screen started the live values that the search holds back";
+    instrument.Change([](test::ScriptedState& state) { state.m_holdingSearch = false; });
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.State().m_locked; })) << "the search did not end";
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RemoteControlTest, TheAimPadTurnsByItsAnglesAndByOffsetsOnceADistanceIsKnown) {
   const CLocation mark{1030, 1040, 12.5};
   const double circle = LockOnWithoutRetracking(mark);

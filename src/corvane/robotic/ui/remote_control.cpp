@@ -1,5 +1,7 @@
 #include "corvane/robotic/ui/remote_control.h"
 
+#include <utility>
+
 #include <QScopedValueRollback>
 
 #include "corvane/controls/action_dialog.h"
@@ -212,7 +214,13 @@ void CRemoteControl::SuspendUpdates(bool cancel) {
 
 void CRemoteControl::PauseUpdates(bool pause) {
   if (m_commandDepth > 0) return;
-  if (pause) return SuspendUpdates(false);
+  // A screen over the dialog is no command: a search that holds the live values back goes on under it, and they wait
+  // for the next command after it.
+  if (pause) {
+    m_pausedUnderScreen = m_cycle.IsRunning();
+    if (m_pausedUnderScreen) SuspendUpdates(false);
+    return;
+  }
   if (const std::optional<CEdmMode> mode = iGetEdmMode(iGetInstrument())) {
     m_edmMode = *mode;
     m_edmModeButton.SetMode(m_edmMode);
@@ -222,7 +230,7 @@ void CRemoteControl::PauseUpdates(bool pause) {
     m_pointName = next;
     UpdatePages(m_pointName, m_cycle.GetContinuousShot());
   }
-  ResumeUpdates(false);
+  if (std::exchange(m_pausedUnderScreen, false)) ResumeUpdates(false);
 }
 
 bool CRemoteControl::CanCloseAll(bool opening) {

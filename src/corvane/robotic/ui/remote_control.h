@@ -185,6 +185,8 @@ class CRemoteControl : public CDialogCE, private RemoteControlScreen {
   Clock::time_point m_lastJoystickTurn;
   bool m_inCriticalError = false;
   int m_commandDepth = 0;
+  /// The live values were stopped for a screen over the dialog, and start again when it closes.
+  bool m_pausedUnderScreen = false;
 
   bool m_collectAssistPairs = false;
   bool m_assistAvailable = false;
