@@ -15,6 +15,7 @@
 #include "corvane/setup/last_level_reading.h"
 #include "framework/angles.h"
 #include "framework/system/tick_count.h"
+#include "framework/ui/cancel_dialog.h"
 #include "framework/ui/easy_tab.h"
 #include "instruments/library_settings.h"
 #include "instruments/messages.h"
@@ -691,6 +692,69 @@ TEST_F(RemoteControlTest, ATapOnAScaleOfThePadTurnsByItsMarkAndATapBesideBothDoe
     EXPECT_NEAR(instrument.State().m_pointing.m_circle, mod2PI(circle + kHalfPi), 1e-9);
     surveyor.Cancel();
   });
+}
+
+/// The texts of the progress boxes that open, as they open.
+class ProgressTexts : public QObject {
+ public:
+  ProgressTexts() { qApp->installEventFilter(this); }
+  ~ProgressTexts() override { qApp->removeEventFilter(this); }
+  QStringList shown;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() != QEvent::Show) return false;
+    const auto& open = CDialogCEShared::GetDialogStack();
+    const auto* progress = open.empty() ? nullptr : dynamic_cast<const CCancelDialog*>(open.back());
+    if (progress && (shown.isEmpty() || shown.back() != progress->GetStatusText())) {
+      shown.push_back(progress->GetStatusText());
+    }
+    return false;
+  }
+};
+
+TEST_F(RemoteControlTest, TheAimPadSaysTheSideItTurnsToAsTheSurveyorSeesIt) {
+  for (const bool fromRod : {true, false}) {
+    instrument.SetCaps(InstCaps::OperatedFromRod, fromRod ? 1 : 0);
+    const double circle = LockOnWithoutRetracking({1030, 1040, 12.5});
+    std::ignore = TakeShot([&](CRemoteControl&) {
+      surveyor.Choose(kTabs, "Aim");
+      QWidget& pad = surveyor.Find(ControlId{2908})->Widget();
+      struct Tap {
+        QPoint at;
+        double turn;  // clockwise, from the pole; the other way from the instrument
+        QString side;
+      };
+      const int middleX = pad.width() / 2;
+      const int middleY = pad.height() / 2;
+      for (const Tap& tap : {Tap{{1, middleY}, kHalfPi, "Left"}, Tap{{pad.width() - 2, middleY}, -kHalfPi, "Right"}}) {
+        instrument.AimAt({circle, job.Sight({1030, 1040, 12.5}).m_zenithAngle});
+        const ProgressTexts texts;
+        QTest::mouseClick(&pad, Qt::LeftButton, {}, tap.at);
+        EXPECT_NEAR(instrument.State().m_pointing.m_circle, mod2PI(circle + (fromRod ? tap.turn : -tap.turn)), 1e-9);
+        ASSERT_FALSE(texts.shown.isEmpty());
+        const QString said = texts.shown.back();
+        EXPECT_TRUE(said.contains(tap.side + "  ")) << said.toStdString() << (fromRod ? " from the pole" : "");
+        EXPECT_FALSE(said.contains((tap.side == "Left" ? "Right" : "Left") + QString("  "))) << said.toStdString();
+      }
+      const ProgressTexts texts;
+      QTest::mouseClick(&pad, Qt::LeftButton, {}, QPoint(middleX, 1));
+      ASSERT_FALSE(texts.shown.isEmpty());
+      EXPECT_TRUE(texts.shown.back().contains("Up  ")) << texts.shown.back().toStdString();
+
+      // By offsets at the prism's distance, the same side.
+      surveyor.Click(ControlId{2887});
+      auto& aim = PageAt<CRemoteControlAim>(2);
+      CShotData measured = job.Sight({1030, 1040, 12.5});
+      measured.m_reducedSlopeDistance = 50;
+      aim.SetLastShot(measured);
+      const ProgressTexts offsets;
+      QTest::mouseClick(&pad, Qt::LeftButton, {}, QPoint(1, middleY));
+      ASSERT_FALSE(offsets.shown.isEmpty());
+      EXPECT_TRUE(offsets.shown.back().contains("Left  ")) << offsets.shown.back().toStdString();
+      surveyor.Cancel();
+    });
+  }
 }
 
 TEST_F(RemoteControlTest, ATargetOfAnotherTypeSendsTheSettingsToTheInstrumentOnceAndTheSameTypeNever) {

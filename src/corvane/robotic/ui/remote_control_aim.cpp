@@ -351,10 +351,12 @@ std::optional<QString> CRemoteControlAim::DescribeTurn(double& horizontal, doubl
   const auto direction = [](double angle, TextId negative, TextId positive) {
     return LoadResourceString(angle < 0 ? negative : positive) + "  ";
   };
+  // The horizontal offset is the tapped place's value negated, so a positive one was tapped left of the middle and
+  // turns the aim to the left as the surveyor sees it, from the pole or from the instrument alike.
   if (GetUnit() == Unit::Angle) {
     QString text = LoadResourceString(kTurnByAngle) + "\n";
     if (std::abs(horizontal) >= kOneArcSecond)
-      text += direction(horizontal, kTurnLeft, kTurnRight) + FormatAngleDefault(std::abs(horizontal)) + "\n";
+      text += direction(horizontal, kTurnRight, kTurnLeft) + FormatAngleDefault(std::abs(horizontal)) + "\n";
     if (std::abs(vertical) >= kOneArcSecond)
       text += direction(vertical, kTurnUp, kTurnDown) + FormatAngleDefault(std::abs(vertical));
     return text;
@@ -378,7 +380,7 @@ std::optional<QString> CRemoteControlAim::DescribeTurn(double& horizontal, doubl
     offset = angle;
     return line;
   };
-  text += part(horizontal, kTurnLeft, kTurnRight) + "\n";
+  text += part(horizontal, kTurnRight, kTurnLeft) + "\n";
   text += part(vertical, kTurnUp, kTurnDown);
   return text;
 }
