@@ -114,6 +114,40 @@ TEST_F(RemoteStaking, TheGuidanceMapLeavesRoomRoundTheRodAndTheDesignPoint) {
   RememberedStakingValues().mapMode = 1;
 }
 
+// Turned to the design on entering the stake page, keeping its tilt, a robotic instrument that cannot say what its
+// tilt is sights the design point's zenith, or, for a design without elevation, level: never straight up.
+TEST_F(RemoteStaking, AnInstrumentThatCannotReadItsZenithTurnsToTheDesignNeverToTheSky) {
+  // The circle reads 0.25 rad on grid north. 20 lies 20 m east and 30 m north of the station and 1 m above it, the
+  // pole 1.80 over it seen from 1.55 over the station: 90° − atan(1.25 / √1300). 30 lies 40 m north, without elevation.
+  job.AddPoint("30", {1000, 1040});
+  const struct {
+    int turnGun;
+    const char* point;
+    double circle;
+    double zenith;
+  } cases[]{
+      {2, "20", 0.25 + std::atan2(20.0, 30.0), kHalfPi - std::atan2(1.25, std::sqrt(1300.0))},
+      {3, "30", 0.25, kHalfPi},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.point);
+    GetSettings().m_stake.turnGun = each.turnGun;
+    instrument.Change([](test::ScriptedState& state) { state.m_pointing = {.m_circle = 3, .m_zenith = 1.4}; });
+    instrument.QueueFailure(InstError::NoAngles);
+    StakeFromTheMenu(kStakePointList, CStakePointListSetup::kPageId, [&] {
+      surveyor.Type(kJobPoint, each.point);
+      StakeRemotely([&] {
+        EXPECT_EQ(instrument.Count("TurnTo"), 1);
+        EXPECT_NEAR(instrument.State().m_pointing.m_circle, each.circle, 1e-9);
+        EXPECT_NEAR(instrument.State().m_pointing.m_zenith, each.zenith, 1e-9);
+        surveyor.Cancel();
+      });
+      surveyor.Cancel();
+    });
+    instrument.Change([](test::ScriptedState& state) { state.m_commands.clear(); });
+  }
+}
+
 TEST_F(RemoteStaking, ASideshotIsNamedAndDescribedInItsPrompt) {
   constexpr ControlId kStoreSideshot{1191};
   constexpr DialogId kPointPrompt{1858};

@@ -47,6 +47,8 @@ constexpr MessageId kMsgSettingsChanged{0x8002};
 
 constexpr double kOnLine = 0.001;
 constexpr double kLevelGrade = 4.84813681109536e-6;  // One arc-second.
+/// The zenith angle of a level sight, in radians.
+constexpr double kLevelSight = kHalfPi;
 
 enum class TurnGun { OnDemand = 0, OnDemandToDesignZenith = 1, OnEntry = 2, OnEntryToDesignZenith = 3 };
 
@@ -168,10 +170,15 @@ void CStakeWizardBaseClass::TurnToDesign(bool force) {
 
   const InstrumentHandle instrument = iGetInstrument();
   const CurrentSetup& setup = Setup();
-  const bool designZenith = setup.GetOccupiedPoint() && !setup.IsHorizontalOnlySetup() &&
+  // The turn values give a zenith of 0 where they have none: a design without elevation, a setup without heights, a
+  // design on the station. A zenith worked out to a design always lies below the vertical.
+  const bool hasDesignZenith = IsSet(m_turnZenith) && m_turnZenith > 0;
+  const bool designZenith = hasDesignZenith && setup.GetOccupiedPoint() && !setup.IsHorizontalOnlySetup() &&
                             m_designLocation.HasElevation() && TurnsToDesignZenith(turnGun);
-  double zenith = m_turnZenith;
+  double zenith = hasDesignZenith ? m_turnZenith : kLevelSight;
   if (!designZenith) {
+    // The telescope keeps its tilt; an instrument that cannot say what it is sights the design's zenith, or level
+    // where there is none, never the sky straight above.
     CShotData current(kShotZenithAngle);
     if (iTakeShot(instrument, current) && IsSet(current.m_zenithAngle)) zenith = current.m_zenithAngle;
   }
