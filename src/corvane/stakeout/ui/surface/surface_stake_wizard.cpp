@@ -14,6 +14,7 @@
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/job_surfaces.h"
+#include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
 #include "framework/ui/message_box.h"
@@ -52,6 +53,16 @@ struct RememberedSurfaceStaking {
 
 RememberedSurfaceStaking& Remembered() {
   static RememberedSurfaceStaking remembered;
+  // Forgotten with the program's other remembered choices; the line is let go, not emptied, as others may share it.
+  static const bool forgettable = [] {
+    framework::RememberForTheRun(&remembered, [] {
+      remembered.useCentreLine = false;
+      remembered.centreLine.ShareData(CPolyRecord(PolyStorage::Temporary));
+      remembered.centreLine.SetName({});
+    });
+    return true;
+  }();
+  std::ignore = forgettable;
   return remembered;
 }
 
