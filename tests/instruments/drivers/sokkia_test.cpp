@@ -269,6 +269,58 @@ TEST_F(SokkiaTest, AModeThatWasNotAcknowledgedIsSentAgain) {
   EXPECT_FALSE(shoot().contains("Xa"));
 }
 
+// A mode chosen is in force once the instrument has acknowledged it; one it did not is refused, and the instrument is
+// known to measure on in the mode it had, which the next shot leaves as it is.
+TEST_F(SokkiaTest, ADistanceMeterModeThatIsNotAcknowledgedIsRefused) {
+  SokkiaWire wire;
+  wire.On("Xc\r\n", kAck);
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot)) << "the first shot sends the first mode";
+  ASSERT_TRUE(wire.WaitFor(kDc2));
+  const std::vector<CEdmMode> modes = iGetEdmModes(wire);
+  ASSERT_EQ(modes.size(), 3U);
+
+  struct Case {
+    int mode;
+    bool accepted;
+    int inForce;
+    const char* sent;
+  };
+  const Case cases[] = {
+      {1, true, 1, "Xc\r\n"},
+      {2, false, 1, "Xe\r\n"},  // unanswered
+      {1, true, 1, ""},         // already in force: nothing to send
+      {0, true, 0, "Xa\r\n"},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.mode);
+    wire.ClearReceived();
+    EXPECT_EQ(iSetEdmMode(wire, modes[test.mode]), test.accepted);
+    EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[test.inForce]));
+    EXPECT_EQ(wire.Received().left(qstrlen(test.sent)), QByteArray(test.sent));
+    if (qstrlen(test.sent) == 0) EXPECT_FALSE(wire.Received().contains('X'));
+    wire.ClearReceived();
+    ASSERT_TRUE(iTakeShot(wire, shot));
+    ASSERT_TRUE(wire.WaitFor(kDc1 + kDc2));
+    EXPECT_FALSE(wire.Received().contains('X')) << "the shot changed the mode";
+  }
+}
+
+// Before any mode has reached the instrument, the one chosen stands and goes with the next shot.
+TEST_F(SokkiaTest, AModeChosenBeforeTheFirstShotGoesWithIt) {
+  SokkiaWire wire;
+  wire.On("Xe\r\n", "");
+  const std::vector<CEdmMode> modes = iGetEdmModes(wire);
+  ASSERT_EQ(modes.size(), 3U);
+  EXPECT_TRUE(iSetEdmMode(wire, modes[2]));
+  EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[2]));
+  wire.On("Xe\r\n", kAck);
+  wire.ClearReceived();
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_TRUE(wire.Received().startsWith("Xe\r\n"));
+}
+
 TEST_F(SokkiaTest, SilenceAndACancelDeliverNoShot) {
   SokkiaWire wire;
   wire.On(kDc1, "");

@@ -196,7 +196,16 @@ bool CSokkia::SetEdmMode(const CEdmMode& mode) {
   if (found == kEdmModes.end()) return false;
   const int index = static_cast<int>(found - kEdmModes.begin());
   m_settings.Update([index](SokkiaSettings& settings) { settings.m_edmMode = index; });
-  return ApplyEdmMode();
+  if (ApplyEdmMode()) return true;
+  // Before any mode reached the instrument, the one chosen goes with the next measurement.
+  if (m_lastEdmSent < 0) {
+    m_settingsPending = true;
+    return true;
+  }
+  // One that the instrument did not acknowledge leaves it measuring in the mode it had.
+  const int inForce = m_lastEdmSent;
+  m_settings.Update([inForce](SokkiaSettings& settings) { settings.m_edmMode = inForce; });
+  return false;
 }
 
 bool CSokkia::SetToFastEdmMode() {
