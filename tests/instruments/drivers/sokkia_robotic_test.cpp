@@ -385,6 +385,25 @@ TEST_F(SokkiaRoboticTest, TheFastModeIsSentOnlyWhenItChanges) {
   EXPECT_TRUE(wire.Received().contains("Xe\r\n"));
 }
 
+// A mode the instrument does not acknowledge is refused, and it is known to measure on in the mode it had; one it
+// takes is in force even when the status stream does not start again at once.
+TEST_F(SokkiaRoboticTest, ADistanceMeterModeThatIsNotAcknowledgedIsRefused) {
+  Connect();
+  const std::vector<CEdmMode> modes = iGetEdmModes(wire);
+  ASSERT_EQ(modes.size(), 5U);
+  wire.On("Xc\r\n", "");
+  EXPECT_FALSE(iSetEdmMode(wire, modes[2]));
+  EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[0]));
+  wire.On("Xe\r\n", "");
+  EXPECT_FALSE(iSetToFastEdmMode(wire));
+  EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[0]));
+
+  wire.On("Xe\r\n", kAck);
+  wire.On("*ST3\r\n", "");  // the tracking mode streams distances
+  EXPECT_TRUE(iSetEdmMode(wire, modes[CSokkiaRobotic::kFastEdmMode]));
+  EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[CSokkiaRobotic::kFastEdmMode]));
+}
+
 TEST_F(SokkiaRoboticTest, TheSettingsPagesAreSentOnOk) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kTabs{1066};

@@ -148,25 +148,36 @@ bool CSokkiaRobotic::SetEdmMode(const CEdmMode& mode) {
   const CWaitCursor wait;
   const auto found = std::ranges::find(m_edmModes, mode);
   if (found == m_edmModes.end()) return false;
-  const int index = static_cast<int>(found - m_edmModes.begin());
-  m_settings.Update([index](SokkiaRoboticSettings& settings) { settings.m_edmMode = index; });
-  if (!StopStatusStream(kStreamStopTimeout)) return false;
-  if (!SendEdmModeSetting()) {
-    StartStatusStream(false);
-    PlayFeedbackSound(FeedbackSound::Error);
-    return false;
-  }
-  PlayFeedbackSound(FeedbackSound::Success);
-  return StartStatusStream(false);
+  return ChooseEdmMode(static_cast<int>(found - m_edmModes.begin()), /*sounds=*/true);
 }
 
 bool CSokkiaRobotic::SetToFastEdmMode() {
-  m_settings.Update([](SokkiaRoboticSettings& settings) { settings.m_edmMode = kFastEdmMode; });
-  if (!StopStatusStream(kStreamStopTimeout) || !SendEdmModeSetting()) {
+  return ChooseEdmMode(kFastEdmMode, /*sounds=*/false);
+}
+
+bool CSokkiaRobotic::ChooseEdmMode(int index, bool sounds) {
+  m_settings.Update([index](SokkiaRoboticSettings& settings) { settings.m_edmMode = index; });
+  const bool stopped = StopStatusStream(kStreamStopTimeout);
+  const bool sent = stopped && SendEdmModeSetting();
+  if (sent) {
+    if (sounds) PlayFeedbackSound(FeedbackSound::Success);
+    // The mode is in force; a stream that does not start again is started by the next shot.
     StartStatusStream(false);
-    return false;
+    return true;
   }
-  return StartStatusStream(false);
+  if (stopped) {
+    StartStatusStream(false);
+    if (sounds) PlayFeedbackSound(FeedbackSound::Error);
+  }
+  // Before any mode reached the instrument, the one chosen goes with the settings when it connects.
+  if (m_confirmedEdmMode < 0) {
+    m_settingsPending = true;
+    return true;
+  }
+  // One that did not reach it leaves it measuring in the mode it had.
+  const int inForce = m_confirmedEdmMode;
+  m_settings.Update([inForce](SokkiaRoboticSettings& settings) { settings.m_edmMode = inForce; });
+  return false;
 }
 
 bool CSokkiaRobotic::IsTrackingEdmMode() const {

@@ -116,6 +116,8 @@ class CSokkiaRobotic : public CInstrument {
   void RecordLinkResult(bool ok);
 
   // Settings.
+  /// Chooses the mode of the index; true when it is the one in force or, before any was, the one to send.
+  bool ChooseEdmMode(int index, bool sounds);
   bool SendEdmModeSetting();
   bool SendEdmType(TargetTypes type);
   bool QueryEdmType();
