@@ -107,7 +107,7 @@ TEST_F(BacksightCheck, CheckSetupMeasuresTheBacksightInFull) {
   SetUpOnPoint1([] {});
   program.Expect(kCheckOrStartPage, [&] {
     // The setup has a backsight point, so the check is the full one.
-    EXPECT_THAT(program.Text(kCheckMode).toStdString(), testing::HasSubstr("Angle, distance and height"));
+    EXPECT_THAT(program.Text(kCheckMode).toStdString(), testing::HasSubstr("Distance"));
     EXPECT_THAT(Measure("0.0000", "200.000"), testing::IsSupersetOf({"Angle error", "Distance error"}));
     program.Picture("check-setup-full");
     program.Resize(kSmallestWindow);

@@ -618,6 +618,7 @@ TEST_F(RemoteControlTest, TheAimPadTurnsByItsAnglesAndByOffsetsOnceADistanceIsKn
 
     surveyor.Click(ControlId{2887});
     ASSERT_EQ(aim.GetUnit(), CRemoteControlAim::Unit::Distance);
+    EXPECT_EQ(surveyor.Text(ControlId{2887}), "Distance");
     surveyor.ExpectMessage(TextId{4387});
     aim.AimByOffsets(10, 0);
 
