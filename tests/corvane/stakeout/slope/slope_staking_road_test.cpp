@@ -358,6 +358,28 @@ TEST_F(RoadSlopeStaking, TheNextStationStepsFromTheStationTypedAndNotPastTheRoad
   });
 }
 
+// Stepping down the road, a station typed more than an interval below the last one is staked, and the page, when it
+// comes back, steps on down from it: to the road's 20, not up again to 40 towards the station stepped from before.
+TEST_F(RoadSlopeStaking, DownTheRoadTheStepGoesOnDownFromAStationTypedFarBelow) {
+  constexpr ControlId kInterval{520};
+  constexpr ControlId kNextStation{994};
+  StakeFromTheMenu(kRoadSlopeStaking, kPickRoadPage, [&] {
+    PickRoadAndStation("100");
+    surveyor.Type(kInterval, "-20");
+    surveyor.Click(kNextStation);
+    EXPECT_NEAR(Wizard().m_station, 80, 1e-9);
+    surveyor.Type({kStation, kRowEdit}, "30");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kGunPage));
+    surveyor.Back();
+    ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
+    surveyor.Click(kNextStation);
+    EXPECT_NEAR(Wizard().m_station, 20, 1e-9);
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), FormatStation(20));
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RoadSlopeStaking, BothHingesHangFromTheCentrelineThatAnOuterEdgeRotationMoves) {
   // The right lane turns about its outer edge from -2 % to +4 % over stations 0 to 100: at 50 it slopes +1 %, and the
   // centreline lies 3.5 x 3 % below the profile's 100, as a road read from an older job's road file computes it.

@@ -108,6 +108,29 @@ TEST_F(SlopeStaking, TheStationStepsFromTheStationTypedAndStopsAtTheLinesEnd) {
   });
 }
 
+// Stepping down the line, station 30 typed more than an interval below 80 is staked, and the station page, when it
+// comes back, steps on down from it to 20, not up again to 70 towards the station stepped from before.
+TEST_F(SlopeStaking, DownTheLineTheStepGoesOnDownFromAStationTypedFarBelow) {
+  constexpr ControlId kInterval{520};
+  constexpr ControlId kStepStation{994};
+  StakeFromTheMenu(ControlId{32864}, kPickLinePage, [&] {
+    GetSettings().m_stake.perfectStationing = false;
+    ASSERT_NO_FATAL_FAILURE(slope_pages::GiveSectionAndStation(surveyor));
+    surveyor.Type({kStation, kRowEdit}, "90");
+    surveyor.Type(kInterval, "-10");
+    surveyor.Click(kStepStation);
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "0+80.000");
+    surveyor.Type({kStation, kRowEdit}, "30");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kGunPage));
+    surveyor.Back();
+    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+    surveyor.Click(kStepStation);
+    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "0+20.000");
+    surveyor.Cancel();
+  });
+}
+
 // On a line whose stations start below zero, perfect stationing steps onto the whole intervals there too.
 TEST_F(SlopeStaking, PerfectStationingStepsOntoTheWholeIntervalsBelowZero) {
   constexpr ControlId kInterval{520};

@@ -522,7 +522,10 @@ PageChoice CSlopeStakingRoadPage::OnWizardNext() {
     MessageBoxById(kNoTemplates);
     return kStayOnPage;
   }
-  if (std::abs(m_interval) < kSame || station - m_referenceStation > m_interval) m_referenceStation = station;
+  // More than an interval from the base either way: a negative interval steps down the road, and a station typed
+  // far below the base, left as it was, would send the next step back up towards it.
+  if (std::abs(m_interval) < kSame || std::abs(station - m_referenceStation) > std::abs(m_interval))
+    m_referenceStation = station;
   m_wizard.m_line.ShareData(m_road->GetAlignment());
   m_wizard.m_line.SetRecordDbId(m_road->GetRecordDbId());
   if (std::abs(m_interval - m_lastInterval) >= kSame && IsSet(station)) {

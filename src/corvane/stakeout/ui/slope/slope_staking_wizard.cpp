@@ -435,7 +435,10 @@ PageChoice CSlopeStakingPickStation::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
   if (!ComputeHinges()) return kStayOnPage;
   const double station = m_wizard.m_station;
-  if (std::abs(m_interval) < kSame || station - m_referenceStation > m_interval) m_referenceStation = station;
+  // More than an interval from the base either way, as on a road: with a negative interval the line is staked
+  // downwards, and a station typed far below the base would otherwise send the next step back up.
+  if (std::abs(m_interval) < kSame || std::abs(station - m_referenceStation) > std::abs(m_interval))
+    m_referenceStation = station;
   // Slopes are staked from heights: a conventional setup must have them. Every conventional mode is checked alike.
   if (IsConventional() && m_wizard.Job().Setup().IsHorizontalOnlySetup()) {
     MessageBoxById(kSetupWithoutElevations);
