@@ -334,7 +334,10 @@ TEST_F(GnssSurfaceStaking, WithoutAFixTheMapNoLongerShowsTheLastPosition) {
     rover->m_solution = SolutionType::NoPosition;
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.Text(kDesignElevation) == "---"; }));
     ExpectThePositionButtonToSayNoPosition();
-    EXPECT_EQ(roverShown(), (std::array{false, false, false}));
+    // A map that is still drawing takes the change at the next read.
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+      return roverShown() == std::array{false, false, false};
+    })) << "the map still shows the rover";
     const PreviewItems& shown = map->GetPreviewItems();
     EXPECT_EQ(shown.sets.size(), 1u) << "the line stays";
     EXPECT_FALSE(shown.lines.empty()) << "the surface stays";
