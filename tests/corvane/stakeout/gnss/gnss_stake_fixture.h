@@ -242,13 +242,16 @@ class GnssStaking : public rtk::test::ReceiverLibraryTest {
         << surveyor.Text(store).toStdString();
   }
 
-  /// The position button of the page in front says that the receiver has no position, as it has just answered.
-  void ExpectThePositionButtonToSayNoPosition() {
+  /// Whether the position button of the page in front says that the receiver has no position.
+  [[nodiscard]] bool ThePositionButtonSaysNoPosition() {
     constexpr ControlId kPositionButton{662};
     constexpr TextId kNoPosition{2286};
-    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.Text(kPositionButton).isEmpty(); }));
-    EXPECT_TRUE(surveyor.Text(kPositionButton).startsWith(LoadResourceString(kNoPosition)))
-        << surveyor.Text(kPositionButton).toStdString();
+    return surveyor.Text(kPositionButton).startsWith(LoadResourceString(kNoPosition));
+  }
+
+  /// The position button of the page in front says so at once on the read that lost the position.
+  void ExpectThePositionButtonToSayNoPosition() {
+    EXPECT_TRUE(ThePositionButtonSaysNoPosition()) << surveyor.Text(ControlId{662}).toStdString();
   }
 
   /// The shortest time of the program's clock between two of the next `positions` new positions that the position

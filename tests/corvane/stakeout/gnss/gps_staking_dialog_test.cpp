@@ -178,7 +178,8 @@ TEST_F(GpsStakingScreen, WithoutAPositionItShowsNoGuidanceAndCannotBeAccepted) {
   StakeHandedLocation(RoverGrid().Add({1, 1, 0}), [&] {
     CGpsStakingDlg& screen = Screen();
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return rover->m_positionsRead > 2; }));
-    ExpectThePositionButtonToSayNoPosition();
+    // A first read before the receiver's first answer shows its waiting state until the next.
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return ThePositionButtonSaysNoPosition(); }));
     EXPECT_FALSE(surveyor.IsEnabled(platform::kIdOk));
     EXPECT_EQ(surveyor.Text(kFirstValue), "---");
     EXPECT_EQ(surveyor.Text(kCutFillValue), "---");
