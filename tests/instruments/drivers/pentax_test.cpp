@@ -49,8 +49,11 @@ TEST_F(PentaxTest, UnknownUnitsAndErrorsDeliverNoShot) {
   wire.On("a", "SAF 10.000 VVX 90.00.00 HHD 123.45.06\n");
   CShotData shot;
   EXPECT_FALSE(iTakeShot(wire, shot));
+  EXPECT_EQ(wire.Received(), "ah") << "the distance that came is answered, though the shot fails on its zenith";
+  wire.ClearReceived();
   wire.On("a", "SAQ 10.000 VVD 90.00.00 HHD 123.45.06\n");
   EXPECT_FALSE(iTakeShot(wire, shot));
+  EXPECT_EQ(wire.Received(), "a") << "a distance in no known unit is not answered";
 
   wire.On("a", "j03\n");
   test::Surveyor surveyor;

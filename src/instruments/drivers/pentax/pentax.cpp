@@ -226,18 +226,18 @@ bool CPentax::Shoot(CShotData& shot) {
 
   QString reply;
   if (!ReadReply(reply, distance ? 60'000ms : 3000ms)) return false;
+  if (distance && ParsePentaxReply(reply, kShotSlopeDistance)) {
+    // The instrument is told that its distance has been taken, also when an angle beside it cannot be read. The
+    // values are in hand; a closed port fails the next command.
+    std::ignore = WritePortChar(*this, 'h');
+    std::ignore = ReadPortUntil(*this, '\n', 1000ms);
+  }
   const std::optional<PentaxValues> values = ParsePentaxReply(reply, shot.m_flags);
   if (!values) {
     SetMissingValueError(shot.m_flags & (kShotAngles | kShotSlopeDistance));
     return false;
   }
-  if (distance) {
-    // The instrument is told that the distance has been taken. The values are in hand; a closed port fails the next
-    // command.
-    std::ignore = WritePortChar(*this, 'h');
-    std::ignore = ReadPortUntil(*this, '\n', 1000ms);
-    shot.m_slopeDistance = values->m_slopeDistance;
-  }
+  if (distance) shot.m_slopeDistance = values->m_slopeDistance;
   if (shot.Wants(kShotZenithAngle)) shot.m_zenithAngle = values->m_zenithAngle;
   if (shot.Wants(kShotHorizontalAngle)) shot.m_horizontalAngle = values->m_horizontalAngle;
   return true;
