@@ -572,6 +572,21 @@ TEST_F(RangemarkTest, SettingsThatCannotBeSentAreReported) {
   EXPECT_EQ(iGetLastError(wire), InstError::SettingsNotSent) << "the distance meter's mode was not sent";
 }
 
+// A mode that never leaves the port is refused, and the instrument is known to measure on in the mode it had, which
+// is the one shown and the one sent again.
+TEST_F(RangemarkTest, ADistanceMeterModeThatNeverLeavesThePortLeavesTheModeInForce) {
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  const std::vector<CEdmMode> modes = iGetEdmModes(wire);
+  ASSERT_TRUE(iSetEdmMode(wire, modes[0]));
+  wire.Unplug();
+  EXPECT_FALSE(iSetEdmMode(wire, modes[2]));
+  EXPECT_EQ(iGetEdmMode(wire), modes[0]);
+  EXPECT_FALSE(iSetToFastEdmMode(wire));
+  EXPECT_EQ(iGetEdmMode(wire), modes[0]);
+  EXPECT_EQ(wire.Driver().Settings().m_edmMode2, 0);
+}
+
 /// Commands whose answer the driver does not wait for, on a port that has gone.
 struct UnsentCommand {
   const char* name;

@@ -139,6 +139,8 @@ class CRangemark : public CInstrument {
   [[nodiscard]] int EdmModeCode(int index) const;
   [[nodiscard]] CEdmMode ModeOfCode(int code) const;
   bool TriggerEdm();
+  /// Chooses the mode of the code; false when it did not reach the instrument.
+  bool ChooseEdmMode(int code);
   bool SelectEdmMode(int code);
   bool ApplyEdmAndLightSettings();
   bool SendTargetType();

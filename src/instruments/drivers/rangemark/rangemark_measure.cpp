@@ -102,11 +102,7 @@ bool CRangemark::SetEdmMode(const CEdmMode& mode) {
   }
   const auto found = std::find(m_edmModes.begin(), m_edmModes.begin() + kDirectReflexModeIndex + 1, mode);
   const int index = static_cast<int>(found - m_edmModes.begin());
-  const bool sent = SelectEdmMode(index <= kDirectReflexModeIndex ? kStandardCode + index : 0);
-  SetResultTimeout();
-  // A mode that did not reach the instrument is sent again before the next shot.
-  if (!sent) m_settingsDirty = true;
-  return sent;
+  return ChooseEdmMode(index <= kDirectReflexModeIndex ? kStandardCode + index : 0);
 }
 
 bool CRangemark::SetToFastEdmMode() {
@@ -115,9 +111,22 @@ bool CRangemark::SetToFastEdmMode() {
     m_modeCode = kLabelTrackingCode;
     return true;
   }
-  const bool sent = SelectEdmMode(kTrackingCode);
+  return ChooseEdmMode(kTrackingCode);
+}
+
+bool CRangemark::ChooseEdmMode(int code) {
+  const int before = m_modeCode;
+  const bool sent = SelectEdmMode(code);
+  if (!sent) {
+    // What did not reach the instrument is sent again before the next shot.
+    m_settingsDirty = true;
+    // A mode that never left the port leaves the instrument measuring in the one it had, so that is the one kept.
+    if (!m_commandSent && EdmModeIndex(before) >= 0) {
+      m_modeCode = before;
+      m_settings.Update([before](RangemarkSettings& settings) { settings.m_edmMode2 = EdmModeIndex(before); });
+    }
+  }
   SetResultTimeout();
-  if (!sent) m_settingsDirty = true;
   return sent;
 }
 
