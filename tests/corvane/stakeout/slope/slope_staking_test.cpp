@@ -108,27 +108,41 @@ TEST_F(SlopeStaking, TheStationStepsFromTheStationTypedAndStopsAtTheLinesEnd) {
   });
 }
 
-// Stepping down the line, station 30 typed more than an interval below 80 is staked, and the station page, when it
-// comes back, steps on down from it to 20, not up again to 70 towards the station stepped from before.
-TEST_F(SlopeStaking, DownTheLineTheStepGoesOnDownFromAStationTypedFarBelow) {
+// A station typed more than an interval from the one stepped to is staked, and the station page, when it comes back,
+// steps on from it, whichever way the interval runs: down from 30 to 20, not up again to 70 towards the 80 stepped to
+// before; up from 20 to 30, not on to 70 past the stretch not yet staked. A station typed within an interval keeps the
+// steps on their run: 75 after 80 goes on down to 70.
+TEST_F(SlopeStaking, TheStepGoesOnFromAStationTypedMoreThanAnIntervalAway) {
   constexpr ControlId kInterval{520};
   constexpr ControlId kStepStation{994};
-  StakeFromTheMenu(ControlId{32864}, kPickLinePage, [&] {
-    GetSettings().m_stake.perfectStationing = false;
-    ASSERT_NO_FATAL_FAILURE(slope_pages::GiveSectionAndStation(surveyor));
-    surveyor.Type({kStation, kRowEdit}, "90");
-    surveyor.Type(kInterval, "-10");
-    surveyor.Click(kStepStation);
-    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "0+80.000");
-    surveyor.Type({kStation, kRowEdit}, "30");
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kGunPage));
-    surveyor.Back();
-    ASSERT_TRUE(surveyor.IsOpen(kStationPage));
-    surveyor.Click(kStepStation);
-    EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), "0+20.000");
-    surveyor.Cancel();
-  });
+  struct Case {
+    const char* interval;
+    const char* from;
+    const char* stepped;
+    const char* typed;
+    const char* next;
+  };
+  for (const Case& each :
+       {Case{"-10", "90", "0+80.000", "30", "0+20.000"}, Case{"10", "50", "0+60.000", "20", "0+30.000"},
+        Case{"-10", "90", "0+80.000", "75", "0+70.000"}}) {
+    SCOPED_TRACE(std::string(each.interval) + " typed " + each.typed);
+    StakeFromTheMenu(ControlId{32864}, kPickLinePage, [&] {
+      GetSettings().m_stake.perfectStationing = false;
+      ASSERT_NO_FATAL_FAILURE(slope_pages::GiveSectionAndStation(surveyor));
+      surveyor.Type({kStation, kRowEdit}, each.from);
+      surveyor.Type(kInterval, each.interval);
+      surveyor.Click(kStepStation);
+      EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), each.stepped);
+      surveyor.Type({kStation, kRowEdit}, each.typed);
+      surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(kGunPage));
+      surveyor.Back();
+      ASSERT_TRUE(surveyor.IsOpen(kStationPage));
+      surveyor.Click(kStepStation);
+      EXPECT_EQ(surveyor.Text({kStation, kRowEdit}), each.next);
+      surveyor.Cancel();
+    });
+  }
 }
 
 // On a line whose stations start below zero, perfect stationing steps onto the whole intervals there too.
