@@ -275,6 +275,10 @@ TEST_F(PointSlopeStaking, ASideshotAsksForItsNameAndDescriptionButNotForTheRodHe
   const CPointRecord* toe = job.GetPointDatabase().FindPointByName("TOE7");
   ASSERT_TRUE(toe) << "the sideshot takes the name typed for it";
   EXPECT_EQ(toe->GetDescription(), "Toe");
+  // Where the rod stood when measured, within the rounding of the shot keyed in to it.
+  EXPECT_NEAR(toe->GetEasting(), 1010, 1e-3);
+  EXPECT_NEAR(toe->GetNorthing(), 1022, 1e-3);
+  EXPECT_NEAR(toe->GetElevation(), 13, 1e-3);
 }
 
 TEST_F(PointSlopeStaking, AReferenceStakeIsSetOutBeyondTheStoredCatchPoint) {
