@@ -1,5 +1,7 @@
 #include "instruments/drivers/sokkia/sokkia.h"
 
+#include <thread>
+
 #include "framework/text/resource_strings.h"
 #include "instruments/drivers/sokkia/sokkia_replies.h"
 #include "instruments/library.h"
@@ -250,6 +252,30 @@ TEST_F(SokkiaTest, LinesBetweenTheAnswersArePassedOver) {
   CShotData shot;
   ASSERT_TRUE(iTakeShot(wire, shot));
   ExpectBenchShot(shot);
+}
+
+// A line can stall on its way, as over a radio or a Bluetooth adapter: what came before the pause is part of the reply.
+TEST_F(SokkiaTest, AReplyThatPausesOnItsWayIsReadWhole) {
+  SokkiaWire wire;
+  wire.On(kDc1, "01");
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  ASSERT_TRUE(wire.WaitFor(kDc1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  wire.Send("23457 0901530 2452810\r\n");
+  test::FinishAsyncOperation(wire);
+  CShotData shot;
+  ASSERT_TRUE(iGetShotData(wire, shot));
+  ExpectBenchShot(shot);
+}
+
+// A refusal that comes without a line end is a refusal all the same: the request goes again.
+TEST_F(SokkiaTest, ARefusedRequestIsSentAgain) {
+  SokkiaWire wire;
+  wire.Once(kDc1, "\x15");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ExpectBenchShot(shot);
+  EXPECT_TRUE(wire.Received().startsWith("Xa\r\n" + kDc1 + kDc1)) << wire.Received().toStdString();
 }
 
 TEST_F(SokkiaTest, AModeThatWasNotAcknowledgedIsSentAgain) {

@@ -81,16 +81,17 @@ bool CSokkia::GetResults(QString& reply, std::chrono::milliseconds timeout, char
       return false;
     }
     const PortReply piece = ReadFromPort(*this, end, kPieceTimeout);
-    if (!piece) continue;
+    // What came before a pause in the line has left the port: it is the start of the reply, not to be dropped.
     reply += piece.m_text;
     received = received || !piece.m_text.isEmpty();
-
-    if (IsFiller(reply)) {
-      reply.clear();
-    } else if (!reply.contains("! DONE,") || reply.indexOf("\r\n") <= 0) {
-      complete = true;
-    } else {
-      reply.remove(0, reply.indexOf('\n') + 1);
+    if (piece) {
+      if (IsFiller(reply)) {
+        reply.clear();
+      } else if (!reply.contains("! DONE,") || reply.indexOf("\r\n") <= 0) {
+        complete = true;
+      } else {
+        reply.remove(0, reply.indexOf('\n') + 1);
+      }
     }
     if (reply.startsWith(kNak) && !resend.isEmpty()) {
       m_linkHistory.Record(false);
