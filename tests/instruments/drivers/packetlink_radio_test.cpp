@@ -385,16 +385,37 @@ TEST(SNPRadioLink, ConnectsWhenTheCarrierComesAndAcknowledgesWhatItIsSent) {
   link.ResetActiveConnection();
 }
 
+/// Keeps what the link announces while it connects.
+struct ConnectingNotices : ConnectMessageConsumer {
+  void ShowConnectingMessage(const QString& text) override {
+    const std::scoped_lock lock(m_lock);
+    m_shown.append(text);
+  }
+  void HideConnectingMessage() override {}
+  void ShowConnectionError(const QString& /*text*/) override {}
+  [[nodiscard]] QStringList Shown() {
+    const std::scoped_lock lock(m_lock);
+    return m_shown;
+  }
+
+ private:
+  std::mutex m_lock;
+  QStringList m_shown;
+};
+
 TEST(SNPRadioLink, TheConnectionManagerSendsTheDriversMessagesOverTheRadio) {
   const test::InstrumentLibrary library;
   RadioInstrument instrument;
   SNPComm manager;
+  ConnectingNotices notices;
+  manager.SetConsumers(iGetInstrument(iGetDefaultInstrumentName()), nullptr, &notices, nullptr);
   ManualEvent cancel;
   RadioConnectRequest request;
   request.m_radioPort = 0;
   request.m_useBridge = true;
   request.m_cancelA = &cancel;
   ASSERT_TRUE(manager.Connect(request));
+  EXPECT_EQ(notices.Shown(), QStringList{"Connecting to the instrument by radio..."});
   ASSERT_TRUE(manager.SendData(3, 1, 2, "FI"));
   EXPECT_TRUE(test::Eventually([&] { return instrument.driverMessages == 1; }));
 
@@ -408,7 +429,8 @@ TEST(SNPRadioLink, TheRadioBridgeIsReachedOverBluetooth) {
   const test::InstrumentLibrary library;
   RadioBridge bridge;
   SNPComm manager;
-  manager.SetConsumers(iGetInstrument(iGetDefaultInstrumentName()), nullptr, nullptr, nullptr);
+  ConnectingNotices notices;
+  manager.SetConsumers(iGetInstrument(iGetDefaultInstrumentName()), nullptr, &notices, nullptr);
   ManualEvent cancel;
   RadioConnectRequest request;
   request.m_linkType = LinkType::SNP_RADIO_BT_SOCKET;
@@ -428,6 +450,7 @@ TEST(SNPRadioLink, TheRadioBridgeIsReachedOverBluetooth) {
                            "SNPRadio_BtSocket::Connect SUCCESS"}) {
     EXPECT_TRUE(log.contains(line)) << line;
   }
+  EXPECT_EQ(notices.Shown(), QStringList{"Connecting to the instrument by radio through the bridge..."});
   EXPECT_EQ(bridge.PinsOffered(), QStringList{RadioBridge::kPin});
   ASSERT_TRUE(manager.SendData(3, 1, 2, "FI"));
   EXPECT_TRUE(test::Eventually([&] { return bridge.driverMessages == 1; }));

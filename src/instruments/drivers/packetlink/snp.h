@@ -112,6 +112,8 @@ class SNP : public LyraCommsLayer, public PacketConsumer, public StreamEventSink
  protected:
   virtual void AttachStream(AbstractStream& stream) = 0;
   virtual bool SendBytes(QByteArrayView bytes) = 0;
+  /// What the connect consumer is shown while this link connects; set before the first connection.
+  void SetConnectingText(const QString& text) { m_connectingText = text; }
 
   /// Taken by the framing that decodes on the reader thread, before the dispatch lock.
   std::mutex m_decodeLock;

@@ -1,5 +1,6 @@
 #include "instruments/drivers/packetlink/snp_radio.h"
 
+#include "framework/text/resource_strings.h"
 #include "instruments/logs.h"
 #include "platform/system/clock.h"
 
@@ -25,6 +26,8 @@ constexpr auto kClearToSendTimeout = 2ms;
 constexpr SNPTimeouts kRadioTimeouts{4000ms, 500ms, 2000ms, 20'000ms};
 constexpr int kBridgeRadioLink = 6;
 constexpr SNPTimeouts kBridgeRadioTimeouts{3000ms, 500ms, 2000ms, 20'000ms};
+constexpr TextId kConnectingByRadio{1721};
+constexpr TextId kConnectingThroughBridge{1722};
 
 /// The rate search of a module's start-up, kept for as long as the library runs: after the first failure it tries the
 /// slower rate too, until a start-up fails again. The two transports reach different modules, so each has its own.
@@ -86,7 +89,9 @@ std::optional<RadioPacketContents> ReadRadioPacket(QByteArrayView packet) {
 }
 
 template <class LinkBase>
-RadioTransport<LinkBase>::RadioTransport(const RadioTransportKind& kind) : LinkBase(kind.m_timeouts), m_kind(kind) {}
+RadioTransport<LinkBase>::RadioTransport(const RadioTransportKind& kind) : LinkBase(kind.m_timeouts), m_kind(kind) {
+  this->SetConnectingText(LoadResourceString(kind.m_connectingText));
+}
 
 template <class LinkBase>
 RadioTransport<LinkBase>::~RadioTransport() {
@@ -329,8 +334,8 @@ void RadioTransport<LinkBase>::AbortConnection() {
 }
 
 SNPRadio::SNPRadio()
-    : RadioTransport(
-          {"SNPRadio", kRadioLink, kRadioTimeouts, "SNP Internal: Connect [SNPRadio]\n", "SNP::Connect SUCCESS\n"}) {}
+    : RadioTransport({"SNPRadio", kRadioLink, kRadioTimeouts, "SNP Internal: Connect [SNPRadio]\n",
+                      "SNP::Connect SUCCESS\n", kConnectingByRadio}) {}
 
 std::unique_ptr<CirronetModule> SNPRadio::MakeRadio() {
   return std::make_unique<CirronetRadio>();
@@ -342,7 +347,8 @@ AbstractStream& SNPRadio::RadioStream() {
 
 SNPRadio_BtSocket::SNPRadio_BtSocket()
     : RadioTransport({"SNPRadio_BtSocket", kBridgeRadioLink, kBridgeRadioTimeouts,
-                      "SNPRadio_BtSocket::Connect() [SNPRadio_BtSocket]\n", "SNPRadio_BtSocket::Connect SUCCESS\n"}) {}
+                      "SNPRadio_BtSocket::Connect() [SNPRadio_BtSocket]\n", "SNPRadio_BtSocket::Connect SUCCESS\n",
+                      kConnectingThroughBridge}) {}
 
 std::unique_ptr<CirronetModule> SNPRadio_BtSocket::MakeRadio() {
   return std::make_unique<CirronetRadio_BtSocket>(*this);

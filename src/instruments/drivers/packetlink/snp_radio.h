@@ -37,6 +37,8 @@ struct RadioTransportKind {
   /// The traffic log's lines when a connection begins and when it is made.
   const char* m_connectTrace;
   const char* m_connectedTrace;
+  /// Announces the connection to the link's connect consumer.
+  TextId m_connectingText;
 };
 
 /// The packet link through the radio module. Messages go in radio packets, acknowledged where they ask for it; a lost
