@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include "framework/comm/com_provider.h"
 #include "framework/system/tick_count.h"
 #include "instruments/instrument.h"
 #include "instruments/logs.h"
@@ -188,8 +189,7 @@ void InstrumentWorker::HandlePendingRequest() {
   if (m_state.Get().m_pending.m_operation == AsyncOperation::None) return;
 
   if (!m_instrument.CheckOpenCom()) {
-    m_instrument.SetLastError(InstError::PortNotOpen);
-    m_leftPortError = true;
+    NotePortLost();
     BeginOperation();
     EndOperation(false);
     return;
@@ -197,7 +197,23 @@ void InstrumentWorker::HandlePendingRequest() {
   OnPortOpened();
 
   const CInstrumentLock lock(m_instrument);
-  EndOperation(Execute(BeginOperation()));
+  const std::shared_ptr<CComProvider> port = OpenPort();
+  const bool succeeded = Execute(BeginOperation());
+  // A cable pulled or a link dropped during the exchange closes the port under the driver, whose own reason for the
+  // failure then says nothing of the lost instrument; the screens waiting on the operation must know it is gone.
+  if (!succeeded && port && !port->IsPortOpen()) NotePortLost();
+  EndOperation(succeeded);
+}
+
+void InstrumentWorker::NotePortLost() {
+  m_instrument.SetLastError(InstError::PortNotOpen);
+  m_leftPortError = true;
+}
+
+std::shared_ptr<CComProvider> InstrumentWorker::OpenPort() const {
+  // Drivers that reach their instrument by a transport of their own keep no open port here, and tell a loss themselves.
+  std::shared_ptr<CComProvider> port = m_instrument.Port();
+  return port && port->IsPortOpen() ? port : nullptr;
 }
 
 CAsyncRequest InstrumentWorker::BeginOperation() {

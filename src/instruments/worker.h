@@ -13,6 +13,10 @@
 
 class QThread;
 
+namespace framework {
+class CComProvider;
+}  // namespace framework
+
 namespace instruments {
 
 class CInstrument;
@@ -109,6 +113,10 @@ class InstrumentWorker {
   CAsyncRequest BeginOperation();
   void EndOperation(bool succeeded);
   bool Execute(const CAsyncRequest& request);
+  /// The instrument can no longer be reached on its port: its last error says so until the port opens again.
+  void NotePortLost();
+  /// The port on which the driver is about to talk to its instrument, when it has one that is open.
+  [[nodiscard]] std::shared_ptr<CComProvider> OpenPort() const;
   bool TakeRequestedShot(std::uint32_t shotFlags);
   void RunRecordMode(const CAsyncRequest& request);
   void BeginContinuousRun();

@@ -565,6 +565,31 @@ TEST_F(RangemarkTest, AShotWhoseRequestCannotBeSentFailsAtOnce) {
   EXPECT_FALSE(wire.Received().contains(Command("RG")));
 }
 
+// The screens that wait on a shot or a turn tell a lost instrument by its last error alone: the driver's own reason for
+// the failure would make a surface scan count the point as failed and pass it over.
+TEST_F(RangemarkTest, AShotOrTurnCutShortByAPulledCableReportsTheInstrumentDisconnected) {
+  RangemarkWire wire;
+  wire.On(Command("RG"), "7=123.45 8=98.76 9=10.5\x04");
+  wire.UnplugAfter(Command("PV,4=1"));
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  test::FinishAsyncOperation(wire);
+  CShotData shot;
+  EXPECT_FALSE(iGetShotData(wire, shot));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen) << "the shot";
+
+  {
+    test::FakeDevice pluggedInAgain;
+    pluggedInAgain.On(Command("RG"), "7=123.45 8=98.76 9=10.5\x04");
+    ASSERT_TRUE(iShotAsync(wire, kShotAngles));
+    test::FinishAsyncOperation(wire);
+    EXPECT_TRUE(iGetShotData(wire, shot));
+    EXPECT_EQ(iGetLastError(wire), InstError::None) << "the cable is back";
+  }
+  ASSERT_TRUE(iTurnTo(wire, Gons(100), Gons(100), 0));
+  test::FinishAsyncOperation(wire);
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen) << "the turn";
+}
+
 TEST_F(RangemarkTest, SettingsThatCannotBeSentAreReported) {
   RangemarkWire wire;
   wire.UnplugAfter(Command("RG,201"));
