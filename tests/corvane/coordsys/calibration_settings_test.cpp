@@ -5,7 +5,6 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/coordsys/ui/projection_record_selection.h"
 #include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/format/axis_labels.h"
@@ -286,7 +285,6 @@ TEST_F(CalibrationSettings, ALocalisationAlsoOffersOnePointAndARotation) {
 TEST_F(CalibrationSettings, TheRotationComesFromTheProjectionCalculatorTurnedBack) {
   ASSERT_EQ(CCoordinateSystemSelect::Instance().AddRecordToDatabase(test::RecordsOf(test::Utm32()).GetRecord()),
             ResultCode::Ok);
-  CProjectionRecordSelection::GetRememberedSelection() = {};
   UseLocalisation();
   const GeographicLib::TransverseMercator& utm = GeographicLib::TransverseMercator::UTM();
   double x = 0;

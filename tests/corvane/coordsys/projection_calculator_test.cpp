@@ -42,7 +42,6 @@ class ProjectionCalculator : public testing::Test {
     database.SetDatabaseFile(GetGeodataFolder() + "current.zcf");
     ASSERT_EQ(database.LoadDatabase(CCoordinateSystemSelect::Messages::Quiet), ResultCode::Ok);
     ASSERT_EQ(database.AddRecordToDatabase(test::RecordsOf(test::Utm32()).GetRecord()), ResultCode::Ok);
-    CProjectionRecordSelection::GetRememberedSelection() = {};
   }
 
   /// Opens the calculator from its command under the script, which must close it.

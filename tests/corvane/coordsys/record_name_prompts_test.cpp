@@ -2,7 +2,6 @@
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/files/geodata_files.h"
 #include "corvane/coordsys/job_projection.h"
-#include "corvane/coordsys/ui/projection_record_selection.h"
 #include "corvane/setup/current_setup.h"
 #include "support/program/coordinate_system_screen.h"
 #include "support/program/coordinate_systems.h"
@@ -48,7 +47,6 @@ class RecordNamePrompts : public testing::Test {
       ASSERT_EQ(database.AddRecordToDatabase(zone.GetRecord()), ResultCode::Ok);
     }
     ASSERT_EQ(database.SaveDatabase(), ResultCode::Ok);
-    CProjectionRecordSelection::GetRememberedSelection() = {};
     job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
         static_cast<int>(HorizontalProjectionMode::MapProjection));
   }

@@ -38,7 +38,6 @@ class RecordSelection : public testing::Test {
     // What the last test chose stays in memory, as a new program would not have it.
     GetCoordinateSystemChoices() = {};
     program.StartWithNewJob("First");
-    CProjectionRecordSelection::GetRememberedSelection() = {};
   }
 
   void StoreZone(CCvanProjectionRecord job, const QString& group, const QString& name) {

@@ -261,7 +261,6 @@ class ScaleSettingsWithDatabase : public ScaleSettings {
   void SetUp() override {
     ScaleSettings::SetUp();
     ASSERT_EQ(test::OpenCurrentDatabase(), ResultCode::Ok);
-    CProjectionRecordSelection::GetRememberedSelection() = {};
   }
 
   void Store(const CCvanProjectionRecord& system) {

@@ -182,5 +182,15 @@ TEST_F(WhereIsNextPoint, TheNextPairStepsBothNames) {
   });
 }
 
+// Run after the tests that faced R: the reference and the increment are the program's memory of its own run, so a new
+// start without a station faces nothing and steps by one.
+TEST_F(WhereIsNextPoint, ANewStartFacesNoReferenceAndStepsByOne) {
+  Open([&] {
+    EXPECT_TRUE(program.Text(kReference).isEmpty()) << program.Text(kReference).toStdString();
+    EXPECT_EQ(program.Text(kIncrement), "1");
+    program.Cancel();
+  });
+}
+
 }  // namespace
 }  // namespace corvane

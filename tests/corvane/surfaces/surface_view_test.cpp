@@ -154,7 +154,6 @@ TEST_F(SurfaceView, AJobWithSouthAzimuthsOpensSouthUp) {
 
 TEST_F(SurfaceView, TheMenuAsksForASurfaceStartingFromTheFirstAndRemembersTheChoice) {
   const CDtm& mound = AddMound(job);
-  RememberedPromptSurface() = CDbId();
   for (int run = 0; run < 2; ++run) {
     surveyor.Expect(kSurfacePrompter, [&] {
       EXPECT_EQ(surveyor.Text({kPromptedSurface, kSurfaceCombo}), "Mound");

@@ -4,6 +4,7 @@
 #include "corvane/surfaces/dtm.h"
 #include "corvane/surfaces/dtm_database.h"
 #include "corvane/surfaces/job_surfaces.h"
+#include "framework/run_memory.h"
 
 namespace corvane {
 namespace {
@@ -15,8 +16,8 @@ constexpr ControlId kMap{4035};
 }  // namespace
 
 CDbId& RememberedPromptSurface() {
-  static CDbId remembered;
-  return remembered;
+  static framework::RunMemory<CDbId> remembered;
+  return *remembered;
 }
 
 CDtmPrompter::CDtmPrompter() : CDialogCE(kLayout), m_idSurface(RememberedPromptSurface()) {

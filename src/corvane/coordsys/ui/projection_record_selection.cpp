@@ -5,6 +5,7 @@
 #include "corvane/coordsys/files/geodata_files.h"
 #include "corvane/coordsys/records/record_values.h"
 #include "corvane/coordsys/ui/projection_show_details.h"
+#include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/data_exchange.h"
@@ -70,8 +71,8 @@ CMorwickProjectionRecord LookUpCurrent(ResultCode found) {
 }  // namespace
 
 RememberedSelection& CProjectionRecordSelection::GetRememberedSelection() {
-  static RememberedSelection remembered;
-  return remembered;
+  static framework::RunMemory<RememberedSelection> remembered;
+  return *remembered;
 }
 
 void CProjectionRecordSelection::RestoreRememberedSelection() {

@@ -14,6 +14,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/angles.h"
+#include "framework/run_memory.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "platform/color.h"
@@ -66,8 +67,8 @@ struct RememberedChoice {
 };
 
 RememberedChoice& Remembered() {
-  static RememberedChoice remembered;
-  return remembered;
+  static framework::RunMemory<RememberedChoice> remembered;
+  return *remembered;
 }
 
 CPointRecord* FindPoint(const JobHandle& job, const QString& name) {
