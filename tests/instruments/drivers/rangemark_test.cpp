@@ -553,7 +553,9 @@ TEST_F(RangemarkTest, ALabelCircleThatCannotBeSentIsNotSet) {
   EXPECT_FALSE(iSetCircle(wire, Gons(100))) << "the instrument does not answer it, so only the write tells";
 }
 
-TEST_F(RangemarkTest, AShotWhoseRequestCannotBeSentFailsAtOnce) {
+// The screens that wait on a shot or a turn tell a lost instrument by its last error alone: the driver's own reason for
+// the failure would make a surface scan count the point as failed and pass it over.
+TEST_F(RangemarkTest, AShotOrTurnCutShortByAPulledCableFailsAtOnceAndReportsTheInstrumentDisconnected) {
   RangemarkWire wire;
   wire.On(Command("RG"), "7=123.45 8=98.76 9=10.5\x04");
   // Until a mode is chosen the shot waits for its reply for as long as it takes, so only the unsent request ends it.
@@ -563,18 +565,6 @@ TEST_F(RangemarkTest, AShotWhoseRequestCannotBeSentFailsAtOnce) {
   CShotData shot;
   EXPECT_FALSE(iGetShotData(wire, shot));
   EXPECT_FALSE(wire.Received().contains(Command("RG")));
-}
-
-// The screens that wait on a shot or a turn tell a lost instrument by its last error alone: the driver's own reason for
-// the failure would make a surface scan count the point as failed and pass it over.
-TEST_F(RangemarkTest, AShotOrTurnCutShortByAPulledCableReportsTheInstrumentDisconnected) {
-  RangemarkWire wire;
-  wire.On(Command("RG"), "7=123.45 8=98.76 9=10.5\x04");
-  wire.UnplugAfter(Command("PV,4=1"));
-  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
-  test::FinishAsyncOperation(wire);
-  CShotData shot;
-  EXPECT_FALSE(iGetShotData(wire, shot));
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen) << "the shot";
 
   {
