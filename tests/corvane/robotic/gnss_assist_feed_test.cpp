@@ -5,6 +5,9 @@
 #include "corvane/frame/command_ids.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/assist/gps_assist_engine.h"
+#include "corvane/roads/job_roads.h"
+#include "corvane/roads/sample_roads.h"
+#include "corvane/roads/ui/road_commands.h"
 #include "corvane/robotic/ui/remote_control.h"
 #include "corvane/robotic/ui/robotic_commands.h"
 #include "corvane/routines/ui/routine_commands.h"
@@ -261,6 +264,40 @@ TEST_F(GnssAssistFeed, TheAutomaticCollectionOffersEachTrackedShotAndTheShotThat
     surveyor.Cancel();
   });
   commands.Run(kAutomaticCollection);
+}
+
+// The road's measuring page tells the assist when the instrument has lost the prism, from the shots that then come
+// without a distance.
+TEST_F(GnssAssistFeed, TheRoadPageTellsTheAssistThatThePrismIsLost) {
+  constexpr ControlId kRoadStationOffset{32918};
+  constexpr DialogId kPickRoadPage{2111};
+  constexpr DialogId kRoadPage{226};
+  constexpr ControlId kRoadChoice{1432};
+  constexpr ControlId kRoadList{4075};
+  instrument.SetCaps(InstCaps::RemoteControl);
+  GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
+  ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
+  std::ignore = TrackedShot({1030, 1040, 12.5});
+  CommandTable roads;
+  RegisterRoadCommands(roads);
+  surveyor.Expect(kPickRoadPage, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoadPage));
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return !GetGpsAssist().GetInstrumentSamples().empty(); }))
+        << "the followed prism is paired";
+    const std::size_t paired = GetGpsAssist().GetInstrumentSamples().size();
+    GetGpsAssist().SetChangeCount(0);
+    // The prism is gone: the instrument goes on sending its angles, with a distance of 0.
+    const CShotData sight = job.Sight({1030, 1040, 12.5});
+    instrument.AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, 0});
+    instrument.Change([](::test::ScriptedState& state) { state.m_locked = false; });
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return GetGpsAssist().GetChangeCount() != 0; }))
+        << "the assist hears that the prism was lost";
+    EXPECT_LE(GetGpsAssist().GetInstrumentSamples().size(), paired + 1) << "no pair without a distance";
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(roads.Run(kRoadStationOffset));
 }
 
 class GnssAssistUnsupported : public GnssAssistFeed {

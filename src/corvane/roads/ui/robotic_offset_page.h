@@ -34,8 +34,10 @@ class RoboticOffsetPage : public GunPage {
               this->m_shot = shot;
               ShowShot();
             }) {
-    // By default a tick without a distance keeps the last shot on show.
+    // By default a tick without a distance keeps the last shot on show. A shot that comes without one still blinks
+    // the light, and tells the GNSS assist whether the instrument holds the prism.
     m_prism.m_onNoShot = [this] { ShowShot(); };
+    m_prism.m_takesShotsWithoutDistance = true;
     this->OnClick(kRemoteControl, [this] { OpenRemoteControl(); });
     this->OnMessage(kMsgPreciseTick, [this] {
       if (this->m_measuring) m_prism.Tick();

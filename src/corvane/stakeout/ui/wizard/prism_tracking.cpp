@@ -88,13 +88,15 @@ void PrismTracking::Tick() {
   CShotData shot(kShotEverything);
   CCorvaneDoc& job = m_job();
   const std::optional<StakeStation> station = GetStakeStation(job.GetCurrentSetup());
-  if (CCorvaneApp::GetShotDataContinuous(shot) && IsSet(shot.m_reducedSlopeDistance) &&
-      shot.m_reducedSlopeDistance > 0) {
+  const bool came = CCorvaneApp::GetShotDataContinuous(shot);
+  if (came && IsSet(shot.m_reducedSlopeDistance) && shot.m_reducedSlopeDistance > 0) {
     m_onTracked(station ? LocateShotRod(*station, shot) : CLocation::InitNull(), shot);
     ShowLight(true);
     FeedGpsAssistFromTracking(job.GetCurrentSetup(), shot);
   } else {
-    ShowLight(false);
+    const bool received = came && m_takesShotsWithoutDistance;
+    if (received) FeedGpsAssistFromTracking(job.GetCurrentSetup(), shot);
+    ShowLight(received);
     if (m_onNoShot) m_onNoShot();
   }
   const InstError error = iGetLastError(instrument);

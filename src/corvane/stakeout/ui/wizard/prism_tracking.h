@@ -29,6 +29,9 @@ class PrismTracking {
   bool m_ownsMeasureButton = true;
   /// The followed prism only shows where the rod is; what the page works with is measured on demand.
   bool m_measuresWhileTracking = false;
+  /// A shot that comes without a distance still shows as received and goes to the GNSS assist, which learns from it
+  /// that the prism was lost; otherwise such a tick counts as one without a shot.
+  bool m_takesShotsWithoutDistance = false;
 
   /// Takes effect at the next start.
   void SetPeriod(std::chrono::milliseconds period) { m_period = period; }
