@@ -740,6 +740,32 @@ TEST_F(LeicaTest, ARoboticShotThatGoesUnansweredLeavesTheLinkLost) {
   EXPECT_EQ(iGetLastError(wire), InstError::LinkLost) << "the program offers to restore the link by this error";
 }
 
+// A tracking instrument that keeps measuring without a distance searches for the prism once, when the search-after time
+// has run out after its first miss, and again only once a distance has been measured in between.
+TEST_F(LeicaTest, ATrackingInstrumentThatKeepsMissingSearchesOnceUntilItMeasuresAgain) {
+  constexpr auto kAreaSearch = "%R1Q,9029:0.174533,0.087266,0\r\n";  // 10° by 5°, in radians
+  constexpr auto kNoDistance = "%R1P,0,0:0,4.284250018596858,1.575305094029215,0.0,1\r\n";
+  LeicaWire wire(
+      {"Protocol1=0", "TurnMotor=1", "Remote=1", "LeicaEdmMode=2", "SearchAfter=0", "HorzRange=10", "VertRange=5"});
+  iEnableRemoteControl(true);
+  PlayRoboticGeoCom(wire);
+  wire.On("%R1Q,17019:4\r\n", "%R1P,0,0:0\r\n");
+  wire.On("%R1Q,6021:\r\n", "%R1P,0,0:0,0\r\n");
+  wire.On("%R1Q,5039:\r\n", "%R1P,0,0:0,80,0,1\r\n");
+  wire.On(kAreaSearch, "%R1P,0,0:0\r\n");
+  const auto searchesAfterAShot = [&](const char* reply) {
+    wire.On("%R1Q,17017:2\r\n", reply);
+    wire.ClearReceived();
+    CShotData shot;
+    std::ignore = iTakeShot(wire, shot);
+    return wire.Received().count(kAreaSearch);
+  };
+  EXPECT_EQ(searchesAfterAShot(kNoDistance), 1);
+  EXPECT_EQ(searchesAfterAShot(kNoDistance), 0) << "one search while the prism stays lost";
+  EXPECT_EQ(searchesAfterAShot(kGeoComReply), 0);
+  EXPECT_EQ(searchesAfterAShot(kNoDistance), 1) << "lost again after a distance";
+}
+
 }  // namespace
 // The buttons do not know which protocol the instrument speaks, so they send both forms.
 TEST_F(LeicaTest, TheLaserPointerButtonsSwitchItInEitherProtocol) {
