@@ -13,6 +13,7 @@
 #include "platform/ports/bluetooth.h"
 #include "platform/text/format.h"
 #include "support/instruments/instrument_kit.h"
+#include "support/sound_recorder.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
 
@@ -402,6 +403,26 @@ TEST_F(SokkiaRoboticTest, ADistanceMeterModeThatIsNotAcknowledgedIsRefused) {
   wire.On("*ST3\r\n", "");  // the tracking mode streams distances
   EXPECT_TRUE(iSetEdmMode(wire, modes[CSokkiaRobotic::kFastEdmMode]));
   EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[CSokkiaRobotic::kFastEdmMode]));
+}
+
+// Before the instrument is connected, a mode chosen is taken without the error sound and goes with the settings on
+// connecting; once one is in force, a mode refused sounds so.
+TEST_F(SokkiaRoboticTest, AModeChosenBeforeConnectingGoesWithTheSettings) {
+  const test::SoundRecorder sounds;
+  const std::vector<CEdmMode> modes = iGetEdmModes(wire);
+  ASSERT_EQ(modes.size(), 5U);
+  EXPECT_TRUE(iSetEdmMode(wire, modes[2]));
+  EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[2]));
+  EXPECT_EQ(sounds.Count(FeedbackSound::Error), 0) << "a mode taken sounded as refused";
+  wire.On("Xc\r\n", kAck);
+  Connect();
+  EXPECT_TRUE(wire.Received().startsWith("A\r\n*R\r\nXc\r\n")) << wire.Received().toStdString();
+  EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[2]));
+
+  wire.On("Xa\r\n", "");
+  EXPECT_FALSE(iSetEdmMode(wire, modes[0]));
+  EXPECT_EQ(sounds.Count(FeedbackSound::Error), 1) << "once one is in force, a mode refused sounds so";
+  EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[2]));
 }
 
 TEST_F(SokkiaRoboticTest, TheSettingsPagesAreSentOnOk) {

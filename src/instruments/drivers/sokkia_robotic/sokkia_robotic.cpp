@@ -165,16 +165,14 @@ bool CSokkiaRobotic::ChooseEdmMode(int index, bool sounds) {
     StartStatusStream(false);
     return true;
   }
-  if (stopped) {
-    StartStatusStream(false);
-    if (sounds) PlayFeedbackSound(FeedbackSound::Error);
-  }
+  if (stopped) StartStatusStream(false);
   // Before any mode reached the instrument, the one chosen goes with the settings when it connects.
   if (m_confirmedEdmMode < 0) {
     m_settingsPending = true;
     return true;
   }
   // One that did not reach it leaves it measuring in the mode it had.
+  if (stopped && sounds) PlayFeedbackSound(FeedbackSound::Error);
   const int inForce = m_confirmedEdmMode;
   m_settings.Update([inForce](SokkiaRoboticSettings& settings) { settings.m_edmMode = inForce; });
   return false;
