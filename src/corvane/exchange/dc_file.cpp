@@ -172,9 +172,7 @@ class DcConversion {
 
  private:
   [[nodiscard]] double Length(double value) const { return IsSet(value) ? value * m_metresPerUnit : value; }
-  [[nodiscard]] double Angle(double value) const {
-    return IsSet(value) ? value * std::numbers::pi / (m_grads ? 200.0 : 180.0) : value;
-  }
+  [[nodiscard]] double Angle(double value) const { return AngleToRadians(value, m_grads); }
   static double Degrees(double value) { return DegreesToRadians(value); }
   void Fail(TextId message) { m_messages.append(LoadResourceString(message)); }
 
