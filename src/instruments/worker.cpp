@@ -197,12 +197,16 @@ void InstrumentWorker::HandlePendingRequest() {
   OnPortOpened();
 
   const CInstrumentLock lock(m_instrument);
+  EndOperation(NotingLostPort([this] { return Execute(BeginOperation()); }));
+}
+
+bool InstrumentWorker::NotingLostPort(const std::function<bool()>& exchange) {
   const std::shared_ptr<CComProvider> port = OpenPort();
-  const bool succeeded = Execute(BeginOperation());
+  const bool succeeded = exchange();
   // A cable pulled or a link dropped during the exchange closes the port under the driver, whose own reason for the
-  // failure then says nothing of the lost instrument; the screens waiting on the operation must know it is gone.
+  // failure then says nothing of the lost instrument; the screens waiting on it must know it is gone.
   if (!succeeded && port && !port->IsPortOpen()) NotePortLost();
-  EndOperation(succeeded);
+  return succeeded;
 }
 
 void InstrumentWorker::NotePortLost() {
@@ -284,7 +288,7 @@ void InstrumentWorker::TakeContinuousShot() {
   if (!m_state.Update([](State& state) { return state.m_takingContinuousShot = state.m_continuous; })) return;
 
   CShotData shot(m_state.Get().m_continuousFlags);
-  const bool good = m_instrument.TakeShot(shot);
+  const bool good = NotingLostPort([&] { return m_instrument.TakeShot(shot); });
   shot.m_timeStamp = GetTickCountNoWrap();
   if (m_instrument.GetLastErrorCode() == InstError::None) m_lastContinuousShotTick = Clock::now();
   m_state.Update([&](State& state) {

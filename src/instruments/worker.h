@@ -115,6 +115,8 @@ class InstrumentWorker {
   bool Execute(const CAsyncRequest& request);
   /// The instrument can no longer be reached on its port: its last error says so until the port opens again.
   void NotePortLost();
+  /// Runs an exchange with the instrument, noting a port that closed under it.
+  bool NotingLostPort(const std::function<bool()>& exchange);
   /// The port on which the driver is about to talk to its instrument, when it has one that is open.
   [[nodiscard]] std::shared_ptr<CComProvider> OpenPort() const;
   bool TakeRequestedShot(std::uint32_t shotFlags);

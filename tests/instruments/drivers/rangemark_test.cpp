@@ -580,6 +580,21 @@ TEST_F(RangemarkTest, AShotOrTurnCutShortByAPulledCableFailsAtOnceAndReportsTheI
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen) << "the turn";
 }
 
+// The live values of the remote control stop at the pull, and the screen hears that the instrument has gone.
+TEST_F(RangemarkTest, ContinuousShotsCutShortByAPulledCableReportTheInstrumentDisconnected) {
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG"), "7=300.0 8=100.0\x04");
+  ASSERT_TRUE(iTakeAsyncShotContinuous(wire, kShotAngles));
+  CShotData shot;
+  ASSERT_TRUE(test::Eventually([&] { return iGetShotDataContinuous(wire, shot); }));
+  wire.Unplug();
+  EXPECT_TRUE(test::Eventually([&] { return iGetLastError(wire) == InstError::PortNotOpen; }));
+  std::ignore = iCancelWait(wire);
+  test::FinishAsyncOperation(wire);
+  iAsyncOpStopped(wire);
+}
+
 TEST_F(RangemarkTest, SettingsThatCannotBeSentAreReported) {
   RangemarkWire wire;
   wire.UnplugAfter(Command("RG,201"));
