@@ -268,14 +268,20 @@ TEST_F(SokkiaTest, AReplyThatPausesOnItsWayIsReadWhole) {
   ExpectBenchShot(shot);
 }
 
-// A refusal that comes without a line end is a refusal all the same: the request goes again.
+// A refusal that comes without a line end, or with one, is a refusal all the same: the request goes again, and the
+// line end of the refusal is no part of the answer to the request sent again.
 TEST_F(SokkiaTest, ARefusedRequestIsSentAgain) {
   SokkiaWire wire;
-  wire.Once(kDc1, "\x15");
-  CShotData shot;
-  ASSERT_TRUE(iTakeShot(wire, shot));
-  ExpectBenchShot(shot);
-  EXPECT_TRUE(wire.Received().startsWith("Xa\r\n" + kDc1 + kDc1)) << wire.Received().toStdString();
+  for (const char* refusal : {"\x15", "\x15\r\n"}) {
+    SCOPED_TRACE(testing::PrintToString(refusal));
+    wire.Once(kDc1, refusal);
+    CShotData shot;
+    ASSERT_TRUE(iTakeShot(wire, shot));
+    ExpectBenchShot(shot);
+    EXPECT_TRUE(wire.Received().contains(kDc1 + kDc1)) << wire.Received().toStdString();
+    ASSERT_TRUE(wire.WaitFor(kDc2));
+    wire.ClearReceived();
+  }
 }
 
 TEST_F(SokkiaTest, AModeThatWasNotAcknowledgedIsSentAgain) {

@@ -96,6 +96,8 @@ bool CSokkia::GetResults(QString& reply, std::chrono::milliseconds timeout, char
     if (reply.startsWith(kNak) && !resend.isEmpty()) {
       m_linkHistory.Record(false);
       reply.remove(0, 1);
+      // The line end of the refusal is no part of the answer to the request sent again.
+      if (IsFiller(reply)) reply.clear();
       complete = false;
       if (!WriteToPort(*this, resend)) return false;
       Clock::Sleep(250ms);
