@@ -14,6 +14,8 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/controls/small_icon.h"
+#include "platform/ui/icons.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/rtk/test_receiver.h"
@@ -274,6 +276,8 @@ TEST_F(GnssAssistFeed, TheRoadPageTellsTheAssistThatThePrismIsLost) {
   constexpr DialogId kRoadPage{226};
   constexpr ControlId kRoadChoice{1432};
   constexpr ControlId kRoadList{4075};
+  constexpr ControlId kLight{33373};
+  constexpr IconId kShotCame{190};
   instrument.SetCaps(InstCaps::RemoteControl);
   GetSettings().m_stake.promptLayer = GetSettings().m_stake.promptAttr = false;
   ASSERT_TRUE(GetJobRoads(job).Store(std::make_unique<CSurveyFileRecordLnxRoad>(sample::StraightRoad("Main")), true));
@@ -295,6 +299,11 @@ TEST_F(GnssAssistFeed, TheRoadPageTellsTheAssistThatThePrismIsLost) {
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return GetGpsAssist().GetChangeCount() != 0; }))
         << "the assist hears that the prism was lost";
     EXPECT_LE(GetGpsAssist().GetInstrumentSamples().size(), paired + 1) << "no pair without a distance";
+    // Each shot that comes lights it in the first half of its second, with a distance or without.
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+      const auto* light = dynamic_cast<const framework::CSmallIcon*>(surveyor.Find(kLight));
+      return light && light->GetIcon().cacheKey() == LoadIcon(kShotCame).cacheKey();
+    })) << "the light blinks while the shots come";
     surveyor.Cancel();
   });
   EXPECT_TRUE(roads.Run(kRoadStationOffset));
