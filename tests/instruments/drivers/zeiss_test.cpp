@@ -357,6 +357,26 @@ TEST_F(ZeissTest, AnOldModelStillMeasuresWhenItsFileNamesIt) {
   EXPECT_FALSE(iTakeShot(wire, angles)) << "the zenith angle is missing";
 }
 
+TEST_F(ZeissTest, AnOldModelThatLeavesItsFirstRequestUnansweredIsAskedAgain) {
+  ZeissWire wire(2);
+  const QByteArray answer = QByteArray("A Hz 245.2810 V1 90.1530").leftJustified(78, ' ') + "\r\n";
+  wire.Once("FW1\r\n", {});
+  wire.On("FW1\r\n", answer);
+  CShotData angles(kShotAngles);
+  ASSERT_TRUE(iTakeShot(wire, angles));
+  EXPECT_NEAR(angles.m_horizontalAngle, kHorizontal, 1e-12);
+  EXPECT_NEAR(angles.m_zenithAngle, kZenith, 1e-12);
+  ASSERT_TRUE(wire.WaitFor("Z\r\n"));
+  EXPECT_EQ(wire.Received(), "FW1\r\nFW1\r\nZ\r\n");
+
+  // Unanswered again, the rest of the reply is asked for and waited for once more before the shot fails.
+  wire.On("FW1\r\n", {});
+  wire.ClearReceived();
+  EXPECT_FALSE(iTakeShot(wire, angles));
+  ASSERT_TRUE(wire.WaitFor("B\r\n"));
+  EXPECT_EQ(wire.Received(), "FW1\r\nFW1\r\nB\r\n");
+}
+
 /// A radio frame as the modem's manual lays it out; none of these lines needs stuffing.
 QByteArray Frame(const QByteArray& payload) {
   return QByteArray("\xAA\x44\x11\x00\x4B\x00\x00", 7) + char(payload.size()) + QByteArray(3, '\0') + payload;

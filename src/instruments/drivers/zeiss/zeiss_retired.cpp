@@ -33,10 +33,14 @@ bool CZeiss::ShootRetired(CShotData& shot) {
     constexpr qsizetype kWholeReply = 78;
     constexpr qsizetype kPartReply = 30;
     const QString command = distance ? "FMS\r\n" : "FW1\r\n";
-    if (!SendCommand(command, true) || !ReceiveReply(reply, distance ? 60'000ms : 3000ms)) return false;
+    if (!SendCommand(command, true)) return false;
+    // A request that went unanswered is asked again, as one answered without the instrument's acknowledgement is;
+    // what still has not come is waited for once more below.
+    std::ignore = ReceiveReply(reply, distance ? 60'000ms : 3000ms);
+    if (IsCancelled()) return false;
     if (!reply.contains('A')) {
-      SendCommand(command, true);
-      if (!ReceiveReply(reply, 3000ms)) return false;
+      if (!SendCommand(command, true)) return false;
+      std::ignore = ReceiveReply(reply, 3000ms);
     }
     if (reply.size() < kWholeReply) SendCommand("B\r\n");
     if (reply.size() < kPartReply) {
