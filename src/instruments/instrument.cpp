@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "framework/angles.h"
+#include "framework/comm/com_provider.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/drivers/manual/manual.h"
 #include "instruments/library.h"
@@ -90,6 +91,11 @@ bool CInstrument::ReadProfile(ByteReader& in) {
 
 InstrumentSection CInstrument::Section() const {
   return {GetHeaderIni(), SectionName(GetUserAssignedName())};
+}
+
+bool CInstrument::IsPortOpen() const {
+  const auto port = Port();
+  return port && port->IsPortOpen();
 }
 
 bool CInstrument::CheckOpenCom() {

@@ -116,6 +116,8 @@ class CInstrument : public CInstHeader {
   /// Null until the port has been opened. Drivers talk through the functions of port_io.h.
   [[nodiscard]] std::shared_ptr<CComProvider> Port() const { return m_port.Get(); }
   void SetPort(std::shared_ptr<CComProvider> port) { m_port.Set(std::move(port)); }
+  /// Whether the port has been opened and is open still: a dropped link closes it under the driver.
+  [[nodiscard]] bool IsPortOpen() const;
 
   // Measuring.
 

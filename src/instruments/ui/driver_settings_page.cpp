@@ -1,6 +1,5 @@
 #include "instruments/ui/driver_settings_page.h"
 
-#include "framework/comm/com_provider.h"
 #include "instruments/instrument.h"
 #include "instruments/library.h"
 
@@ -9,8 +8,7 @@ namespace instruments {
 void RunWithPortOpen(CInstrument& instrument, const std::function<void()>& command) {
   const CInstrumentLock lock(instrument);
   instrument.ClearCancel();
-  const auto port = instrument.Port();
-  const bool opened = !(port && port->IsPortOpen()) && instrument.CheckOpenCom();
+  const bool opened = !instrument.IsPortOpen() && instrument.CheckOpenCom();
   command();
   // The page's command has run; a port that will not close stays in the pool, where the next command finds it open.
   if (opened) std::ignore = Library().ReleasePort(instrument);

@@ -1,5 +1,6 @@
 #include "instruments/drivers/leica/leica.h"
 
+#include "framework/comm/com_provider.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/drivers/leica/leica_replies.h"
 #include "instruments/library.h"
@@ -786,10 +787,17 @@ TEST_F(LeicaTest, TheLaserPointerButtonsSwitchItInEitherProtocol) {
     wire.ClearReceived();
     surveyor.Click(kLaserOff);
     EXPECT_EQ(wire.Received(), "%R1Q,1004:0\r\nSET/36/0\r\n");
+
+    // A link that dropped closed the port under the driver: the button opens it again before it sends.
+    std::ignore = iGetInstrument()->Port()->Close();
+    wire.ClearReceived();
+    surveyor.Click(kLaserOn);
+    EXPECT_EQ(wire.Received(), "%R1Q,1004:1\r\nSET/36/1\r\n");
     surveyor.Cancel();
   });
   std::ignore = iShowUserSettings(wire, true, true);
-  EXPECT_EQ(sounds.Count(FeedbackSound::Success), 2);
+  EXPECT_EQ(sounds.Count(FeedbackSound::Success), 3);
+  EXPECT_EQ(sounds.Count(FeedbackSound::Error), 0);
 }
 
 }  // namespace instruments

@@ -1,3 +1,4 @@
+#include "framework/comm/com_provider.h"
 #include "instruments/drivers/laser_atlanta/laser_atlanta.h"
 #include "instruments/drivers/laser_craft/laser_craft.h"
 #include "instruments/drivers/laser_tech/laser_tech.h"
@@ -223,15 +224,21 @@ TEST_F(Rangefinders, TheRieglPageSetsUpTheRangefinder) {
   surveyor.Expect(kSettingsScreen, [&] {
     EXPECT_TRUE(surveyor.IsChecked(kRejectWithoutHorizontalAngle)) << "the model with angles always has one";
     surveyor.Picture("riegl_general");
-    surveyor.ExpectMessage("9600,N,8,1", DialogResult::Yes);
-    surveyor.ExpectMessage(TextId{1302});
-    surveyor.Click(kConfigure);
+    for (const bool dropped : {false, true}) {
+      // A link that dropped closed the port under the driver: the button opens it again.
+      if (dropped) std::ignore = iGetInstrument()->Port()->Close();
+      wire.ClearReceived();
+      surveyor.ExpectMessage("9600,N,8,1", DialogResult::Yes);
+      surveyor.ExpectMessage(TextId{1302});
+      surveyor.Click(kConfigure);
+      EXPECT_TRUE(
+          wire.Received().contains("\x10"
+                                   "F17\rCB6\rCP0\rU0\rW\rQ\r"))
+          << dropped;
+    }
     surveyor.Cancel();
   });
   EXPECT_FALSE(iShowUserSettings(wire, true, true));
-  EXPECT_TRUE(
-      wire.Received().contains("\x10"
-                               "F17\rCB6\rCP0\rU0\rW\rQ\r"));
 }
 
 TEST_F(Rangefinders, TheSettingsPageAndTheProfile) {

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 
+#include "framework/comm/com_provider.h"
 #include "instruments/drivers/zeiss/zeiss_frames.h"
 #include "instruments/library.h"
 #include "platform/files/bytes.h"
@@ -332,10 +333,15 @@ TEST_F(ZeissTest, TheRadioPageClampsTheChannelAndAddressAndAsksBeforeItSetsUpThe
     EXPECT_EQ(surveyor.Text(kAddress), "254");
     EXPECT_EQ(wire.Received(), "") << "nothing goes to the modem unless the surveyor agrees";
 
-    surveyor.ExpectMessage("Set up the radio modem on channel 12?", DialogResult::Ok);
-    surveyor.Click(kConfigure);
-    EXPECT_TRUE(wire.Received().contains("ATS119=12\rATS217=254\r"));
-    EXPECT_TRUE(wire.Received().endsWith("AT$$W\rATZ\r"));
+    for (const bool dropped : {false, true}) {
+      // A link that dropped closed the port under the driver: the button opens it again.
+      if (dropped) std::ignore = iGetInstrument()->Port()->Close();
+      wire.ClearReceived();
+      surveyor.ExpectMessage("Set up the radio modem on channel 12?", DialogResult::Ok);
+      surveyor.Click(kConfigure);
+      EXPECT_TRUE(wire.Received().contains("ATS119=12\rATS217=254\r")) << dropped;
+      EXPECT_TRUE(wire.Received().endsWith("AT$$W\rATZ\r")) << dropped;
+    }
     surveyor.Cancel();
   });
   EXPECT_FALSE(iShowUserSettings(wire, true, true));

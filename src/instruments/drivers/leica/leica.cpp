@@ -521,7 +521,7 @@ QString CLeica::GetLinkStatus() {
 
 void CLeica::SwitchLaserPointer(bool on) {
   m_laserPointer = on ? 1 : 0;
-  if (!Port() && !CheckOpenCom()) {
+  if (!IsPortOpen() && !CheckOpenCom()) {
     PlayFeedbackSound(FeedbackSound::Error);
     return;
   }

@@ -49,7 +49,7 @@ void CSettingsRiegl::OnConfigure() {
   {
     const CInstrumentLock lock(m_riegl);
     m_riegl.ClearCancel();
-    answered = (m_riegl.Port() || m_riegl.CheckOpenCom()) && m_riegl.Configure();
+    answered = (m_riegl.IsPortOpen() || m_riegl.CheckOpenCom()) && m_riegl.Configure();
   }
   if (answered) {
     PlayFeedbackSound(FeedbackSound::Success);

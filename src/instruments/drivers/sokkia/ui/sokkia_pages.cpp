@@ -1,6 +1,5 @@
 #include "instruments/drivers/sokkia/ui/sokkia_pages.h"
 
-#include "framework/comm/com_provider.h"
 #include "framework/ui/controls/combo_box.h"
 #include "instruments/drivers/sokkia/sokkia.h"
 #include "instruments/ui/field_exchange.h"
@@ -31,11 +30,6 @@ constexpr TextId kSpeedNames[] = {TextId{1361}, TextId{1362}, TextId{1363}, Text
 
 constexpr DialogId kSimpleLayout{20239};
 constexpr ControlId kLeaveCircleAlone{5320};
-
-bool IsPortOpen(const CSokkia& instrument) {
-  const auto port = instrument.Port();
-  return port && port->IsPortOpen();
-}
 
 void SwitchGuideLight(CSokkia& instrument, bool on) {
   const CInstrumentLock lock(instrument);
@@ -74,7 +68,7 @@ void CSettingsSokkia::OnInitDialog() {
 
   const bool basic = m_instrument.GetInstModel() == CSokkia::kBasic;
   ShowDlgItems({kGuideLightOn, kGuideLightOff}, basic);
-  EnableDlgItems({kGuideLightOn, kGuideLightOff}, IsPortOpen(m_instrument));
+  EnableDlgItems({kGuideLightOn, kGuideLightOff}, m_instrument.IsPortOpen());
   ShowDlgItems({kUpdateRate, kUpdateRateUnit}, !basic);
   LoadControls();
 }
@@ -104,7 +98,7 @@ void CSettingsSokkiaSearch::OnInitDialog() {
     speeds.ResetContent();
     for (const TextId name : kSpeedNames) speeds.AddString(name);
   }
-  EnableDlgItems({kGuideLightOn, kGuideLightOff}, IsPortOpen(m_instrument));
+  EnableDlgItems({kGuideLightOn, kGuideLightOff}, m_instrument.IsPortOpen());
   LoadControls();
 }
 

@@ -126,7 +126,7 @@ void CSettingsZeissRadio::OnConfigureRadio() {
     m_instrument.ClearCancel();
     ZeissSettings settings = m_settings;
     settings.m_radioPassword = m_instrument.Settings().m_radioPassword;
-    if (m_instrument.Port() || m_instrument.CheckOpenCom()) outcome = m_instrument.ConfigureRadio(settings);
+    if (m_instrument.IsPortOpen() || m_instrument.CheckOpenCom()) outcome = m_instrument.ConfigureRadio(settings);
   }
   switch (outcome) {
     case CZeiss::RadioSetup::Configured:
