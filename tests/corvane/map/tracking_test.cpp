@@ -18,6 +18,7 @@
 #include "map_fixture.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
+#include "support/sound_recorder.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -227,6 +228,19 @@ TEST(TrackingInstrument, FollowsThePrismAndTurnsToATap) {
   QTest::mouseClick(&map, Qt::LeftButton, {}, map.GetView().WorldToDevice(1000, 900));
   test::Surveyor::Settle();
   EXPECT_NEAR(mod2PI(instrument.State().m_pointing.m_circle - before), kHalfPi, 0.01) << "on to the south";
+
+  // A turn that the instrument answers with an error is not heard as made.
+  instrument.Change([](test::ScriptedState& state) { state.m_refusesTurns = true; });
+  ASSERT_TRUE(test::Surveyor::WaitUntil([&] {
+    map.repaint();
+    return IsSet(map.GetCurrentShot().m_horizontalAngle);
+  }));
+  const test::SoundRecorder heard;
+  map.SendCommand(platform::ControlId{33116});
+  QTest::mouseClick(&map, Qt::LeftButton, {}, map.GetView().WorldToDevice(1080, 1000));
+  test::Surveyor::Settle();
+  EXPECT_EQ(instrument.Count("TurnTo"), 2);
+  EXPECT_THAT(heard.sounds, testing::ElementsAre(FeedbackSound::Error));
   map.StopTracking();
 }
 

@@ -7,6 +7,7 @@
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/program/station_setup_screen.h"
+#include "support/sound_recorder.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -110,6 +111,31 @@ TEST_F(RemoteControlTurnTest, AnInstrumentLockedOnThePrismFollowsItAgainAfterTur
     EXPECT_EQ(instrument.Count("Track"), locked ? 1 : 0) << (locked ? "locked" : "not locked");
     EXPECT_EQ(instrument.State().m_locked, locked);
     EXPECT_NEAR(Pointing().m_circle, sight.m_horizontalAngle, 1e-9);
+  }
+}
+
+TEST_F(RemoteControlTurnTest, ATurnThatTheInstrumentNeverMadeSoundsAsFailedAndResumesNoTracking) {
+  // The cable is pulled once the dialog is open: the turn is taken, but the instrument never moves.
+  const CLocation mark{1030, 1040, 12.5};
+  job.AddPoint("P", mark);
+  instrument.SetCaps(InstCaps::AutoLock);
+  for (const bool reachable : {true, false}) {
+    instrument.Change([](test::ScriptedState& state) {
+      state.m_pointing = {1.0, 1.4};
+      state.m_locked = true;
+      state.m_reachable = true;
+      state.m_commands.clear();
+    });
+    const test::SoundRecorder heard;
+    TurnFromTheMenu([&] {
+      instrument.Change([&](test::ScriptedState& state) { state.m_reachable = reachable; });
+      surveyor.Type(kPoint, "P");
+      surveyor.Click(kTurnToPoint);
+    });
+    EXPECT_EQ(heard.Count(FeedbackSound::Success), reachable ? 1 : 0) << (reachable ? "turned" : "never turned");
+    EXPECT_EQ(heard.Count(FeedbackSound::Error), reachable ? 0 : 1);
+    EXPECT_EQ(instrument.Count("Track"), reachable ? 1 : 0);
+    EXPECT_NEAR(Pointing().m_circle, reachable ? job.Sight(mark).m_horizontalAngle : 1.0, 1e-9);
   }
 }
 

@@ -104,7 +104,7 @@ class ScriptedDriver : public CInstrument {
 
   bool TurnTo(double circle, double zenith, int mode) override {
     m_state->Update([&](ScriptedState& state) { state.m_turnModes.push_back(mode); });
-    return Work("TurnTo") && PointAt({circle, zenith});
+    return Work("TurnTo") && !State().m_refusesTurns && PointAt({circle, zenith});
   }
   bool FlipScope() override { return Note("FlipScope") && PointAt(OnOtherFace(State().m_pointing)); }
   bool Turn(InstTurn direction, int, InstTurnStep) override {

@@ -30,6 +30,7 @@ struct ScriptedState {
   bool m_holdingSearch = false;  ///< The same for searches alone.
   bool m_holdingShots = false;   ///< The same for measurements alone.
   std::optional<double> m_minimumZenith;
+  bool m_refusesTurns = false;  ///< Its turns end without moving, as one that the instrument answers with an error.
 
   Sighting m_pointing;
   std::optional<Sighting> m_target;  ///< The prism. A distance is measured only when the telescope is on it.

@@ -140,9 +140,12 @@ bool CTrackMapCtrl::TurnToTappedPoint(QPoint pixel) {
   {
     const CWaitDialog turning(platform::Format(LoadResourceString(kTurningTo), FormatAngleDefault(circle)));
     StopInstrumentTracking();
-    const bool turned = iTurnTo(instrument, circle, zenith);
+    bool turned = iTurnTo(instrument, circle, zenith);
     while (turned && iWaitingForAsyncOp(instrument)) {
     }
+    // The instrument took the turn; whether it got there is what it answered once it stood still.
+    CShotData outcome;
+    turned = turned && iGetShotData(instrument, outcome);
     PlayFeedbackSound(turned ? FeedbackSound::Success : FeedbackSound::Error);
   }
   if (m_tracking) std::ignore = StartInstrumentTracking();

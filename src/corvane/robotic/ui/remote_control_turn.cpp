@@ -87,10 +87,14 @@ bool CRemoteControlTurn::TurnAndWait(double horizontalAngle, double zenith, bool
     PumpPendingMessages();
     Clock::Sleep(kPoll);
   }
-  if (started && resumeTracking) std::ignore = iTrack(instrument);
-  PlayFeedbackSound(started ? FeedbackSound::Success : FeedbackSound::Error);
+  // The instrument took the turn; whether it got there is what the worker answered once it stood still. A cable
+  // pulled or a turn the instrument refused leaves it where it was.
+  CShotData outcome;
+  const bool turned = started && iGetShotData(instrument, outcome);
+  if (turned && resumeTracking) std::ignore = iTrack(instrument);
+  PlayFeedbackSound(turned ? FeedbackSound::Success : FeedbackSound::Error);
   if (!started) ExplainRefusal();
-  return started;
+  return turned;
 }
 
 void CRemoteControlTurn::OnTurnToAngles() {

@@ -15,7 +15,7 @@ class CRemoteControlTurn : public CDialogCE {
   /// In backsight mode only the angles and the backsight are offered.
   CRemoteControlTurn(const JobHandle& job, const CShotData& shot, bool backsightMode = false, Window* parent = nullptr);
 
-  /// Turns and waits until the instrument stands; true when the turn started.
+  /// Turns and waits until the instrument stands; true when it got there.
   static bool TurnAndWait(double horizontalAngle, double zenith, bool resumeTracking);
   void FlipFace();
 
