@@ -12,6 +12,8 @@
 namespace instruments {
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr double kDegree = std::numbers::pi / 180;
 
 class Rangefinders : public testing::Test {
@@ -132,6 +134,24 @@ TEST_F(Rangefinders, AMeasurementThatComesDuringTheSetUpOfATruPulseIsTaken) {
 
 TEST_F(Rangefinders, AMeasurementThatComesBeforeTheSetUpIsAcknowledgedIsTaken) {
   ExpectSetUpMeasurementTaken("$OK\r\n");
+}
+
+// The record pauses midway, as it may over Bluetooth, while the shot's wait for a line runs out and another begins.
+TEST_F(Rangefinders, ATruPulseRecordThatPausesAcrossTheWaitForALineIsTaken) {
+  const test::FastClock clock{20};
+  test::WiredInstrument wire(brand::kLaserTech);
+  wire.On("$MM,2\r\n", "$OK\r\n");
+  wire.On("$TM,0\r\n", "$OK\r\n");
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  ASSERT_TRUE(wire.WaitFor("$MM,2\r\n$TM,0\r\n"));
+  Clock::Sleep(7s);
+  wire.Send("$PLTIT,HV,10.0,M,270.0,D,");
+  Clock::Sleep(5s);
+  wire.Send("5.0,D,10.1,M*66\r\n");
+  test::FinishAsyncOperation(wire);
+  CShotData shot;
+  ASSERT_TRUE(iGetShotData(wire, shot)) << "error " << static_cast<int>(iGetLastError(wire));
+  EXPECT_DOUBLE_EQ(shot.m_slopeDistance, 10.1);
 }
 
 TEST_F(Rangefinders, RieglRecordsWithAngles) {

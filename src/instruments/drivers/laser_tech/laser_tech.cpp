@@ -13,6 +13,7 @@ constexpr auto kTag = "$PLTIT,HV,";
 constexpr auto kAcknowledgement = "$OK";
 constexpr RangefinderFields kFields{8, 9, 4, 5, 6, 7};
 constexpr auto kShotTimeout = 30'000ms;
+constexpr auto kLineWait = 10'000ms;
 
 }  // namespace
 
@@ -48,6 +49,13 @@ QString CLaserTech::SetUp() {
   return received;
 }
 
+void CLaserTech::ReadMore(QString& buffer) {
+  // What came before the wait ran out is kept: a record that paused midway is completed by the next read.
+  QString line;
+  std::ignore = ReadRecord(line, kLineWait, '\n');
+  buffer += line;
+}
+
 bool CLaserTech::Shoot(CShotData& shot) {
   QString buffer = std::exchange(m_firstShot, false) ? SetUp() : QString();
 
@@ -59,8 +67,7 @@ bool CLaserTech::Shoot(CShotData& shot) {
       return false;
     }
     if (!buffer.contains(kTag)) {
-      QString line;
-      if (ReadRecord(line, 10'000ms, '\n')) buffer += line;
+      ReadMore(buffer);
       continue;
     }
     const qsizetype begin = buffer.indexOf(kTag);
@@ -71,8 +78,7 @@ bool CLaserTech::Shoot(CShotData& shot) {
         return false;
       }
       Clock::Sleep(1ms);
-      QString line;
-      if (ReadRecord(line, 10'000ms, '\n')) buffer += line;
+      ReadMore(buffer);
       continue;
     }
     if (ParseRecord(buffer.mid(begin, end - begin), shot)) return true;

@@ -21,6 +21,8 @@ class CLaserTech : public CLaserRangefinder {
  private:
   /// Sends the two set-up commands. What came that is not their acknowledgement is given back for the shot.
   QString SetUp();
+  /// Appends what the next wait for a line brings, whole or not.
+  void ReadMore(QString& buffer);
 
   bool m_firstShot = true;
 };
