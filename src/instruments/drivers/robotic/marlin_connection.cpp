@@ -1,8 +1,11 @@
+#include <system_error>
+
 #include <QDate>
 
 #include "framework/system/main_window.h"
 #include "framework/system/tick_count.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
 #include "instruments/drivers/packetlink/snp_comm.h"
 #include "instruments/drivers/packetlink/usb_devices.h"
@@ -24,6 +27,7 @@ constexpr auto kAfterRadioEnabled = 2000ms;
 constexpr auto kLinkTypeChangeHold = 5000ms;
 constexpr auto kConnectThreadStartWait = 30'000ms;
 constexpr auto kBeforeFinalInitialization = 1000ms;
+constexpr auto kConnectThreadFailed = "Failed to create thread to connect to node!";
 
 /// Data events come this often a second; over Bluetooth less often.
 constexpr int kDataEventRate = 5;
@@ -333,13 +337,24 @@ void CCvMarlin::CloseLinkLayers() {
 bool CCvMarlin::StartConnectThread() {
   if (!m_connectThreadFlag) return false;
   SleepUnlessStopped(kBeforeFinalInitialization);
-  const std::scoped_lock lock(m_threadLock);
-  if (m_connectThreadRunning || m_shuttingDown) return false;
-  if (m_connectThread.joinable()) m_connectThread.join();
-  m_connectThreadRunning = true;
-  m_connectThread = std::jthread([this] { ConnectToNodeThread(); });
-  m_connectThreadFlag = false;
-  return true;
+  {
+    const std::scoped_lock lock(m_threadLock);
+    if (m_connectThreadRunning || m_shuttingDown) return false;
+    if (m_connectThread.joinable()) m_connectThread.join();
+    m_connectThreadRunning = true;
+    try {
+      m_connectThread = std::jthread([this] { ConnectToNodeThread(); });
+      m_connectThreadFlag = false;
+      return true;
+    } catch (const std::system_error&) {
+      m_connectThreadRunning = false;
+    }
+  }
+  // The flag stays set, so the instrument's next sign of life tries again. The box is shown without the thread lock,
+  // which a shutdown on the screen's thread takes.
+  PlayFeedbackSound(FeedbackSound::Error);
+  MessageBoxTextType(kConnectThreadFailed, MessageStyle::Error);
+  return false;
 }
 
 void CCvMarlin::ConnectToNodeThread() {
