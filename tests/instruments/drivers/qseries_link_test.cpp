@@ -933,6 +933,41 @@ TEST_F(QSeriesLinkTest, TheTrackerCollimationShowsTheOffsetsTheInstrumentReporte
   Server().SetInstrument(nullptr);
 }
 
+class QSeriesLaserPointerTest : public QSeriesLinkTest {
+ protected:
+  QSeriesLaserPointerTest() : QSeriesLinkTest({"LaserPointerOn=1"}) {}
+};
+
+TEST_F(QSeriesLaserPointerTest, TheOpticalCollimationSwitchesOffTheLaserPointerThatTheDirectReflexPageKeptOn) {
+  ASSERT_TRUE(BecomesConnected());
+  constexpr DialogId kSettingsScreen{148};
+  constexpr DialogId kCollimations{20193};
+  constexpr ControlId kOptical{5172};
+  Server().SetInstrument([](FakeServer& server, const FIMessage& request) {
+    if (request.GetIdentifier() != F_START_CORRECTION) return false;
+    server.Answer(request, TS_OK);
+    server.Event(EV_START_CORRECTION, QByteArray(1, 0) + Cc(100) + Cc(-200) + Cc(300));
+    return true;
+  });
+  Server().Forget();
+
+  // The pointer's spot would be measured in place of the target.
+  test::Surveyor surveyor;
+  QByteArray switched;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Expect(kCollimations, [&] {
+      switched = Server().PayloadOf(F_SET_LASER_POINTER);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kOptical);
+    surveyor.Cancel();
+  });
+  (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
+  EXPECT_EQ(switched, QByteArray(1, 0));
+  EXPECT_FALSE(Driver().Settings().m_directReflex.m_laserPointer);
+  Server().SetInstrument(nullptr);
+}
+
 constexpr DialogId kRadioDialog{20194};
 constexpr ControlId kRadioChannel{5177};
 constexpr ControlId kRadioNetwork{5178};

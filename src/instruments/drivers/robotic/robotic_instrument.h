@@ -93,6 +93,9 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   bool CancelCollimation() override;
   /// Turns the telescope to the other face for a collimation; with `onlyIfFaceTwo`, only from face two.
   bool ChangeFaceForCorrection(bool onlyIfFaceTwo);
+  /// Switches the laser pointer off with the instrument's own command, as a collimation needs: its spot would be
+  /// measured in place of the target.
+  bool SwitchLaserPointerOff() { return qxSetLaserPointer(false); }
 
   /// What a collimation procedure that runs measures; the collimation events read their values by it.
   enum class CollimationKind : std::uint16_t { None = 0, Optical = 1, Tracker = 2, Compensator = 3 };

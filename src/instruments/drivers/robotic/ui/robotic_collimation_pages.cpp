@@ -271,7 +271,7 @@ void RoboticCollimationsDlg::OnInitDialog() {
     if (settings.m_directReflex.m_laserPointer) {
       settings.m_directReflex.m_laserPointer = false;
       qseries->StoreSettings(settings);
-      (void)Run(qseries, &CInstrument::LaserPointer, ICLaserPointer::Off);
+      (void)RunRobotic(*qseries, [](CRoboticInstrument& robotic) { return robotic.SwitchLaserPointerOff(); });
     }
   }
   SetWindowText(LoadResourceString(m_collimationStep ? kCollimationTitle : kTrunnionTitle));
