@@ -30,8 +30,13 @@ TEST_F(MarlinLinkTest, RequestsGoOutOnlyOnALinkAndTakeTheInstrumentsStatus) {
   EXPECT_TRUE(Driver().SendFICommand16(F_STOP, 2));
   AnswerWith(TS_NOT_ALLOWED);
   EXPECT_FALSE(Driver().SendFICommand32(F_STOP, 3));
+  // A response cut off before its status says nothing of the request.
+  Driver().m_instrument = [](FakeMarlin& driver, const FIMessage& request) {
+    driver.OnFIResponse(Incoming(request.GetIdentifier() | kResponseKind, {}));
+  };
+  EXPECT_FALSE(Driver().SendFICommand(F_STOP));
   EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_USB_CONNECTED);
-  EXPECT_EQ(Driver().m_sent.size(), 4u);
+  EXPECT_EQ(Driver().m_sent.size(), 5u);
 
   // An instrument that denies access no longer knows the driver: the connection starts over.
   AnswerWith(TS_ACCESS_DENIED);

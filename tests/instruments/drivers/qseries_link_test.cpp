@@ -1248,6 +1248,28 @@ TEST_F(QSeriesLinkTest, TheJoystickSpeedsUpEveryFifthCallUpToTheEightiethAndASto
   EXPECT_EQ(std::ranges::count(Server().Requests(), F_STOP), 0);
 }
 
+// A damaged message is no answer: one without a header is dropped, and a response cut off before its status fails
+// the request it answers.
+TEST_F(QSeriesLinkTest, AMessageWithoutHeaderIsDroppedAndAResponseWithoutItsStatusFailsItsRequest) {
+  ASSERT_TRUE(BecomesConnected());
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  Server().Event(EV_DATA, DataEvent{.m_workingMode = 1}.Payload());
+  Server().Deliver(QByteArray());
+  Server().Deliver(QByteArray(1, '\x5b'));
+  ASSERT_TRUE(iStop(instrument));
+  ASSERT_TRUE(iTurn(instrument, InstTurn::IncreaseHorizontal));
+
+  Server().SetInstrument([](FakeServer& server, const FIMessage& request) {
+    if (request.GetIdentifier() != F_JOYSTICK_TURN) return false;
+    server.Deliver(ResponseMessage(F_JOYSTICK_TURN, TS_OK).first(FIMessage::kHeaderSize));
+    return true;
+  });
+  ASSERT_TRUE(iStop(instrument));
+  EXPECT_FALSE(iTurn(instrument, InstTurn::IncreaseHorizontal));
+  EXPECT_TRUE(Driver().IsConnected());
+  Server().SetInstrument(nullptr);
+}
+
 TEST_F(QSeriesLinkTest, ATurnSwitchesTheLaserPointerOffForTheTurnAndOnAgainAlsoWhenTheInstrumentWouldNotStop) {
   ASSERT_TRUE(BecomesConnected());
   const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);

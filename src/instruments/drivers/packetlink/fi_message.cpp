@@ -1,5 +1,6 @@
 #include "instruments/drivers/packetlink/fi_message.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -62,6 +63,8 @@ FIMessage::FIMessage(std::uint16_t identifier) {
 void FIMessage::EnsureCapacity(int needed) {
   if (needed <= GetCapacity() && HasHeader()) return;
   const bool first = !HasHeader();
+  // The first allocation holds the header, even for a copy of a message that has none.
+  if (first) needed = std::max(needed, kHeaderSize);
   if (needed > GetCapacity()) {
     QByteArray grown((needed / kCapacityStep + 1) * kCapacityStep, '\0');
     std::memcpy(grown.data(), m_bytes.constData(), static_cast<std::size_t>(m_length));
@@ -128,6 +131,7 @@ void FIMessage::SetBytes(QByteArrayView bytes) {
   EnsureCapacity(static_cast<int>(copy.size()));
   std::memcpy(m_bytes.data(), copy.constData(), static_cast<std::size_t>(copy.size()));
   m_length = static_cast<int>(copy.size());
+  m_overrun = false;
 }
 
 void FIMessage::Adopt(QByteArray bytes) {
@@ -227,6 +231,11 @@ QString FIMessage::ReadFixedString(int count) {
 std::uint8_t FIMessage::ReadStatus(FIDriver driver) {
   SetCursor(kStatusOffset);
   const std::uint8_t status = ReadU8();
+  if (IsOverrun()) {
+    // A reply cut off before its status is no answer from the instrument: the request failed.
+    WriteTrafficLog("FI Message: the reply ends before its request status.\n");
+    return TS_FAIL;
+  }
   for (const QString& line : StatusTrace(driver, status)) WriteTrafficLog(line + QLatin1Char('\n'));
   return status;
 }
