@@ -389,6 +389,32 @@ TEST_F(SokkiaTest, AShotLeftUnansweredCountsOnceInTheLinkStatus) {
   EXPECT_EQ(iGetLinkStatus(wire), LoadResourceString(TextId{1375})) << "four failures of ten";
 }
 
+// A robotic Sokkia that has kept silent is reported as having lost its link until it answers again, and only silence
+// since its last answer counts: an answered measurement ends both.
+TEST_F(SokkiaTest, ALostLinkEndsWithTheNextAnswer) {
+  const test::FastClock faster{50};
+  SokkiaWire wire(CSokkia::kMotorised);
+  wire.On("*ST1\r\n", "*ST1 2,75,0,0,0,0,0,0,0,0,0,0,B0\r\n");
+  wire.On("*ST0\r\n", kAck);
+  const auto shoot = [&wire](std::uint32_t flags, const QByteArray& reply) {
+    wire.On(flags == kShotAngles ? kNul : QByteArray("Ea\r\n"), reply);
+    CShotData shot(flags);
+    return iTakeShot(wire, shot);
+  };
+  ASSERT_TRUE(shoot(kShotEverything, kEaReply));
+  // Three unanswered requests for angles keep it silent for more than eight seconds.
+  for (int shot = 0; shot < 3; ++shot) EXPECT_FALSE(shoot(kShotAngles, ""));
+  ASSERT_EQ(iGetLastError(wire), InstError::LinkLost);
+  ASSERT_TRUE(shoot(kShotEverything, kEaReply));
+  EXPECT_EQ(iGetLastError(wire), InstError::None);
+
+  EXPECT_FALSE(shoot(kShotEverything, ""));
+  ASSERT_TRUE(shoot(kShotEverything, kEaReply));
+  platform::Clock::Sleep(std::chrono::seconds(20));
+  EXPECT_FALSE(shoot(kShotEverything, ""));
+  EXPECT_NE(iGetLastError(wire), InstError::LinkLost) << "one reply missed after twenty seconds of answers";
+}
+
 TEST_F(SokkiaTest, TheJoystickTurnsAtTheSpeedSetAndStopsOnce) {
   SokkiaWire wire(CSokkia::kBasic, {"HorzSpeed=4"});
   wire.On("*R\r\n", kAck + "\r\n");

@@ -44,7 +44,10 @@ bool CSokkia::SendCommand(const QString& command, bool checksum, bool comma, con
     if (WriteToPort(*this, line)) {
       if (!wait) return true;
       const PortReply reply = instruments::ReadMarkedReply(*this, awaited, kAckText, kNakText);
-      anyByte = anyByte || !reply.m_text.isEmpty();
+      if (!reply.m_text.isEmpty()) {
+        anyByte = true;
+        NoteDataReceived();
+      }
       // Reading stops at the first terminator character, so without an expected text the acknowledgement decides.
       const bool answered = reply && reply.m_text.contains(expected.isEmpty() ? kAckText : expected);
       if (answered) {
@@ -59,7 +62,7 @@ bool CSokkia::SendCommand(const QString& command, bool checksum, bool comma, con
     }
     Clock::Sleep(1000ms);
   }
-  anyByte ? NoteDataReceived() : NoteNoData();
+  if (!anyByte) NoteNoData();
   return false;
 }
 
@@ -83,7 +86,10 @@ bool CSokkia::GetResults(QString& reply, std::chrono::milliseconds timeout, char
     const PortReply piece = ReadFromPort(*this, end, kPieceTimeout);
     // What came before a pause in the line has left the port: it is the start of the reply, not to be dropped.
     reply += piece.m_text;
-    received = received || !piece.m_text.isEmpty();
+    if (!piece.m_text.isEmpty()) {
+      received = true;
+      NoteDataReceived();
+    }
     if (piece) {
       if (IsFiller(reply)) {
         reply.clear();
@@ -115,7 +121,6 @@ bool CSokkia::GetResults(QString& reply, std::chrono::milliseconds timeout, char
     m_linkHistory.Record(false);
     return false;
   }
-  NoteDataReceived();
   m_unansweredSince = {};
   return true;
 }
@@ -129,6 +134,7 @@ bool CSokkia::ReadMarkedReply(QString& reply, const QString& marker, const QStri
   if (reply.endsWith('\r') && PortBytesAvailable(*this) > 0) {
     if (const std::optional<char> next = ReadPortByte(*this)) reply += QChar::fromLatin1(*next);
   }
+  if (!reply.isEmpty()) NoteDataReceived();
   if (read && !reply.isEmpty()) {
     // A refusal in place of the values must not reach the parsers.
     if (!CheckReplyErrors(reply)) return false;
@@ -156,6 +162,7 @@ bool CSokkia::RequestMeasurement(const QString& request, QString& reply, std::ch
         if (!byte) continue;
         reply += QChar::fromLatin1(*byte);
         received = true;
+        NoteDataReceived();
         if (reply.contains("\r\n")) {
           NoteAnswered();
           return CheckReplyErrors(reply);
@@ -181,9 +188,9 @@ bool CSokkia::RequestMeasurement(const QString& request, QString& reply, std::ch
     if (!byte) continue;
     reply += QChar::fromLatin1(*byte);
     received = true;
+    NoteDataReceived();
     if (reply.contains("\r\n")) {
       NoteAnswered();
-      NoteDataReceived();
       return CheckReplyErrors(reply);
     }
     if (reply.contains(kNak)) {
@@ -193,7 +200,7 @@ bool CSokkia::RequestMeasurement(const QString& request, QString& reply, std::ch
   }
   if (IsCancelled()) return false;
   NoteUnanswered();
-  received ? NoteDataReceived() : NoteNoData();
+  if (!received) NoteNoData();
   return false;
 }
 
@@ -214,6 +221,7 @@ bool CSokkia::SendMotorCommand(const QString& command, QString& reply, std::chro
         if (!byte) continue;
         reply += QChar::fromLatin1(*byte);
         received = true;
+        NoteDataReceived();
         if (reply.contains(kAck) || reply.contains("OK")) {
           NoteAnswered();
           acknowledged = true;
@@ -237,18 +245,18 @@ bool CSokkia::SendMotorCommand(const QString& command, QString& reply, std::chro
   while (acknowledged && started.Elapsed() <= secondTimeout && !IsCancelled()) {
     if (reply.contains("OK")) {
       NoteAnswered();
-      NoteDataReceived();
       return CheckReplyErrors(reply);
     }
     if (FindSokkiaError(reply).m_failed) return CheckReplyErrors(reply);
     if (const std::optional<char> byte = ReadPortByte(*this)) {
       reply += QChar::fromLatin1(*byte);
       received = true;
+      NoteDataReceived();
     }
   }
   if (IsCancelled()) return false;
   NoteUnanswered();
-  received ? NoteDataReceived() : NoteNoData();
+  if (!received) NoteNoData();
   return false;
 }
 
@@ -263,9 +271,9 @@ bool CSokkia::SendPositionCommand(const QString& command, std::chrono::milliseco
     const std::optional<char> byte = ReadPortByte(*this);
     if (!byte) continue;
     reply += QChar::fromLatin1(*byte);
+    NoteDataReceived();
     if (reply.contains("OK")) {
       NoteAnswered();
-      NoteDataReceived();
       return CheckReplyErrors(reply);
     }
     if (FindSokkiaError(reply).m_failed) return CheckReplyErrors(reply);
