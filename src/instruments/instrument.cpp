@@ -178,6 +178,8 @@ void CInstrument::DemoShotMsgData(const CShotData& shot) {
 }
 
 void CInstrument::SetLastError(InstError error) {
+  // Whoever says the instrument is not connected says when it is again; the worker notes its own word after this.
+  if (error == InstError::PortNotOpen) m_worker->ForgetPortError();
   if (m_lastError == InstError::PortNotOpen && error != InstError::None) return;
   if (error == InstError::LinkLost && !Has(InstCaps::ReportsLostLink)) return;
   m_lastError = error;

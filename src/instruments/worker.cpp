@@ -210,6 +210,9 @@ bool InstrumentWorker::NotingLostPort(const std::function<bool()>& exchange) {
 }
 
 void InstrumentWorker::NotePortLost() {
+  // A driver that has said itself that its instrument is not connected says so again once it is: a port that opens
+  // meanwhile does not connect it.
+  if (m_instrument.GetLastErrorCode() == InstError::PortNotOpen && !m_leftPortError) return;
   m_instrument.SetLastError(InstError::PortNotOpen);
   m_leftPortError = true;
 }

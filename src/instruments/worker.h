@@ -72,6 +72,8 @@ class InstrumentWorker {
   bool Cancel();
   /// Clears the error that the worker left when it could not open the port.
   void OnPortOpened();
+  /// The driver has said itself that the instrument is not connected: that error is not the worker's to clear.
+  void ForgetPortError() { m_leftPortError = false; }
 
   void StartContinuousShots(std::uint32_t shotFlags);
   [[nodiscard]] bool IsShootingContinuously() const { return m_state.Get().m_continuous; }

@@ -59,6 +59,16 @@ class SokkiaRoboticTest : public testing::Test {
     ASSERT_TRUE(test::Eventually([&] { return iSmartDetect(wire); })) << "the instrument never connected";
     EXPECT_EQ(iGetLastError(wire), InstError::None);
   }
+
+  /// On its cable again but switched off: the port opens, and the instrument is still not connected while nothing
+  /// answers, so nothing else is sent into the connecting.
+  void ExpectNotConnectedWhileConnectingAgain() {
+    test::FakeDevice pluggedInAgain;
+    ASSERT_TRUE(iSmartConnect(wire, false));
+    ASSERT_TRUE(pluggedInAgain.WaitFor("A\r\n")) << "the port never opened again";
+    EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen) << "taken as connected while it is connecting";
+    iStopConnectionThread(wire);
+  }
 };
 
 TEST_F(SokkiaRoboticTest, ConnectingIdentifiesAndSendsTheSettings) {
@@ -483,6 +493,22 @@ TEST_F(SokkiaRoboticTest, APortThatIsGoneEndsTheRadioWaitAndTheConnection) {
   EXPECT_FALSE(iGetShotData(wire, outcome)) << "the radio wait failed";
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
   EXPECT_FALSE(iSmartDetect(wire));
+  ExpectNotConnectedWhileConnectingAgain();
+}
+
+// A shot cut short by a pulled cable reports the instrument disconnected; once the link is then let go, connecting
+// again is what connects it, not the port that opens for the connecting.
+TEST_F(SokkiaRoboticTest, AnInstrumentLostInAShotAndLetGoIsConnectedOnlyByConnecting) {
+  Connect();
+  wire.Unplug();
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  test::FinishAsyncOperation(wire);
+  CShotData shot;
+  EXPECT_FALSE(iGetShotData(wire, shot));
+  ASSERT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+
+  iStopConnectionThread(wire);
+  ExpectNotConnectedWhileConnectingAgain();
 }
 
 // Closing the connecting box ends only the wait: the instrument goes on connecting in the background and is connected
