@@ -15,6 +15,7 @@
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
 #include "simple_screens.h"
+#include "support/sound_recorder.h"
 
 namespace corvane {
 namespace {
@@ -28,6 +29,8 @@ constexpr TextId kNoDistanceToStore{1658};
 constexpr ControlId kGuidance{3510};
 constexpr ControlId kAngleToTurn{564};
 constexpr ControlId kSimpleStakeCommand{33269};
+constexpr ControlId kTurnToPoint{57327};
+constexpr TextId kTurnRefused{1398};
 constexpr DialogId kStakeLayout{20908};
 
 using State = CSimpleStakeResults::State;
@@ -153,6 +156,28 @@ TEST_F(SimpleStake, ZeroingTheCircleOnThePointLastsOnlyAsLongAsTheScreen) {
     surveyor.CloseWindow();
   });
   EXPECT_FALSE(job.GetCurrentSetup().IsBacksightKnown()) << "the setup ends with the screen";
+}
+
+TEST_F(SimpleStake, TheTurnToThePointSoundsAsMadeOnlyWhenTheInstrumentGotThere) {
+  instrument.SetCaps(InstCaps::CanTurn);
+  const test::Sighting before{.m_circle = 0.3, .m_zenith = 1.5};
+  for (const bool refused : {false, true}) {
+    instrument.AimAt(before);
+    instrument.Change([&](test::ScriptedState& state) { state.m_refusesTurns = refused; });
+    Open([&] {
+      ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return !surveyor.Text({kGuidance, kAngleToTurn}).isEmpty(); }));
+      ASSERT_TRUE(Screen().GetGuidance().GetSight());
+      const double circle = Screen().GetGuidance().GetSight()->circle;
+      const test::SoundRecorder heard;
+      // A turn that the instrument answers with an error leaves no error code behind.
+      if (refused) surveyor.ExpectMessage(kTurnRefused);
+      Screen().SendCommand(kTurnToPoint);
+      EXPECT_EQ(heard.Count(FeedbackSound::Success), refused ? 0 : 1) << (refused ? "refused" : "turned");
+      EXPECT_EQ(heard.Count(FeedbackSound::Error), refused ? 1 : 0);
+      EXPECT_NEAR(instrument.State().m_pointing.m_circle, refused ? before.m_circle : circle, 1e-9);
+      surveyor.CloseWindow();
+    });
+  }
 }
 
 TEST_F(SimpleStake, TheOccupiedPointGivesNoGuidance) {

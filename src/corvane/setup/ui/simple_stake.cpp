@@ -545,11 +545,14 @@ void CSimpleStakeDlg::TurnToDesignPoint() {
   CActionDialog progress;
   std::ignore = progress.RunAction(InstrumentAction::Turning, false);
   std::ignore = iStop(instrument);
-  if (iTurnTo(instrument, m_guidance.GetSight()->circle, angles.m_zenithAngle, 0)) {
-    while (iWaitingForAsyncOp(instrument)) PumpPendingMessages();
-  }
+  bool turned = iTurnTo(instrument, m_guidance.GetSight()->circle, angles.m_zenithAngle, 0);
+  while (turned && iWaitingForAsyncOp(instrument)) PumpPendingMessages();
+  // The instrument took the turn; whether it got there is what it answered once it stood still. A turn it refused
+  // leaves no error of its own behind, so its outcome is read, not the last error.
+  CShotData outcome;
+  turned = turned && iGetShotData(instrument, outcome);
   progress.Close();
-  if (iGetLastError(instrument) == InstError::None) {
+  if (turned) {
     PlayFeedbackSound(FeedbackSound::Success);
   } else {
     PlayFeedbackSound(FeedbackSound::Error);
