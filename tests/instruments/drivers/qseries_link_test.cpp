@@ -39,6 +39,8 @@ class FakeServer : public ISNPSlave {
   int m_nodeLayer = LL_USB;
   bool m_present = true;
   bool m_confirmsRegistration = true;
+  /// Whether the instrument's interface is reported ready once the interfaces are enumerated.
+  std::atomic<bool> m_reportsInstrumentFI = true;
   std::atomic<bool> m_registered = false;
   CapabilityReply m_capabilities;
   std::atomic<std::uint32_t> m_firmware = kFirmware;
@@ -60,7 +62,7 @@ class FakeServer : public ISNPSlave {
   SNPResult EnumerateFIs() override {
     Note("EnumerateFIs");
     Notify(17, "<FI>2</FI>");
-    Notify(17, "<FI>1</FI>");
+    if (m_reportsInstrumentFI) Notify(17, "<FI>1</FI>");
     return 0;
   }
   SNPResult EnableLinkLayer(int layer) override {
@@ -434,6 +436,30 @@ TEST_F(QSeriesLinkTest, ARegistrationThatIsNeverConfirmedIsTriedFiveTimesAndTheW
   EXPECT_EQ(Server().Calls().count("RegisterFI 2"), 5);
   EXPECT_FALSE(Server().Calls().contains("InitializeFI 2"));
   EXPECT_EQ(iGetLastError(iGetInstrument(test::WiredInstrument::kName)), InstError::PortNotOpen);
+}
+
+// The instrument's interface never reported ready: the node is let go and watched for again, so that the instrument is
+// connected once it answers, where the driver had waited for nothing and every connection attempt waited for ever.
+TEST_F(QSeriesLinkTest, ANodeWhoseInstrumentInterfaceIsNeverReadyIsLetGoAndWatchedForAgain) {
+  ASSERT_TRUE(BecomesConnected());
+  Server().m_reportsInstrumentFI = false;
+  Server().m_present = false;
+  Server().Notify(16, Server().NodeText());
+  ASSERT_TRUE(test::Eventually([this] { return Driver().GetConnectionState() == State::MQX_CON_WAITING; }));
+  Server().Forget();
+  Server().Notify(15, Server().NodeText());
+  ASSERT_TRUE(test::Eventually([this] { return Server().Calls().contains("EnumerateFIs"); }));
+
+  ASSERT_TRUE(test::Eventually([this] { return Server().Calls().contains("Enable 5"); }))
+      << Server().Calls().join(", ").toStdString();
+  EXPECT_EQ(Server().Calls().value(Server().Calls().indexOf("EnumerateFIs") + 1), "Disable 2");
+  EXPECT_EQ(Driver().GetConnectionState(), State::MQX_CON_WAITING);
+  EXPECT_EQ(iGetLastError(iGetInstrument(test::WiredInstrument::kName)), InstError::PortNotOpen);
+
+  Server().m_reportsInstrumentFI = true;
+  Server().m_present = true;
+  EXPECT_TRUE(iSmartConnect(iGetInstrument(test::WiredInstrument::kName), true));
+  EXPECT_EQ(Driver().GetConnectionState(), State::MQX_CON_USB_CONNECTED);
 }
 
 TEST_F(QSeriesLinkTest, ANodeOfAnUnknownLinkLayerOnlyStartsTheWatchingOver) {

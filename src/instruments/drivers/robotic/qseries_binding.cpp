@@ -386,7 +386,8 @@ bool CMorwickQx::RegisterFIOnNode() {
   if (network == 0u) return Take(m_instrumentFIInitializedEvent);
   if (network == 1u) return aborted();
   WriteTrafficLog("Failed to get a network initialization successful notification back within 20 seconds.");
-  m_ConnectionState = QSeriesConnectionState::MQX_CON_UNKNOWN;
+  // The state stays as it is: a reset from the state of no connection would be taken as one already done, and the
+  // node would be kept and never watched for again. The failed registration resets it, as every other one does.
   return false;
 }
 
