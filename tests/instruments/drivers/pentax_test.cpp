@@ -1,6 +1,7 @@
 #include "instruments/drivers/pentax/pentax.h"
 
 #include "instruments/library.h"
+#include "platform/system/clock.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -68,6 +69,25 @@ TEST_F(PentaxTest, AveragedDistancesAreAnnounced) {
   surveyor.ExpectMessage(TextId{1227});
   CShotData shot;
   EXPECT_TRUE(iTakeShot(wire, shot));
+}
+
+// The cable comes out while the surveyor reads that the distance is averaged: the request never leaves the port, and
+// the shot fails there and then instead of waiting a minute for an answer to it.
+TEST_F(PentaxTest, ADistanceRequestThatNeverLeavesThePortFailsTheShotAtOnce) {
+  PentaxWire wire(CPentax::kPtsIii, {"DistAverage=1"});
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage("The instrument averages the distance.", [&] {
+    wire.Unplug();
+    surveyor.Press(Qt::Key_Return);
+  });
+  const platform::Clock::time_point start = platform::Clock::now();
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  test::FinishAsyncOperation(wire);
+  EXPECT_LT(platform::Clock::now() - start, std::chrono::seconds(30));
+  CShotData shot;
+  EXPECT_FALSE(iGetShotData(wire, shot));
+  EXPECT_EQ(wire.Received(), "");
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
 }
 
 TEST_F(PentaxTest, TheCircleIsSetInSteps) {

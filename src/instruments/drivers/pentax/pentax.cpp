@@ -220,7 +220,8 @@ bool CPentax::Shoot(CShotData& shot) {
     } else if (GetInstModel() == 0 && settings.m_edmMode == 0) {
       MessageBoxById(kPressDistanceKey);
     }
-    WriteCommand(GetInstModel() == kPcs ? "l" : "a", 0ms);
+    // A request that never left the port has nothing to wait a minute for.
+    if (!WriteCommand(GetInstModel() == kPcs ? "l" : "a", 0ms)) return false;
     Clock::Sleep(500ms);
   }
 
