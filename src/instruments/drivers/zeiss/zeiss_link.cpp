@@ -52,7 +52,7 @@ bool CZeiss::ReceiveReply(QString& reply, std::chrono::milliseconds timeout, con
 
   if (Form() == LinkForm::Radio) {
     bool anyFrame = false;
-    while (!IsCancelled()) {
+    while (!IsCancelled() && IsPortOpen()) {
       QString payload;
       const int length = ReceiveRadioFrame(payload);
       if (length > 0) {
@@ -74,7 +74,8 @@ bool CZeiss::ReceiveReply(QString& reply, std::chrono::milliseconds timeout, con
   }
 
   const bool recordMode = Worker().IsOperationRunning(AsyncOperation::RecordMode);
-  while (!IsCancelled()) {
+  // A port that has closed, as when the cable comes out, brings no answer however long it is waited for.
+  while (!IsCancelled() && IsPortOpen()) {
     const PortReply piece = ReadFromPort(*this, "\n", kPieceTimeout);
     if (piece) {
       reply += piece.m_text;
