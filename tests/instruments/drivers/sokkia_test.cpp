@@ -270,18 +270,28 @@ TEST_F(SokkiaTest, AReplyThatPausesOnItsWayIsReadWhole) {
 
 // A refusal that comes without a line end, or with one, is a refusal all the same: the request goes again, and the
 // line end of the refusal is no part of the answer to the request sent again.
-TEST_F(SokkiaTest, ARefusedRequestIsSentAgain) {
-  SokkiaWire wire;
+void ExpectRefusalsSentAgain(SokkiaWire& wire, const QByteArray& request, const QByteArray& acknowledged) {
   for (const char* refusal : {"\x15", "\x15\r\n"}) {
     SCOPED_TRACE(testing::PrintToString(refusal));
-    wire.Once(kDc1, refusal);
+    wire.Once(request, refusal);
     CShotData shot;
     ASSERT_TRUE(iTakeShot(wire, shot));
     ExpectBenchShot(shot);
-    EXPECT_TRUE(wire.Received().contains(kDc1 + kDc1)) << wire.Received().toStdString();
-    ASSERT_TRUE(wire.WaitFor(kDc2));
+    EXPECT_EQ(wire.Received().count(request), 2) << wire.Received().toStdString();
+    ASSERT_TRUE(wire.WaitFor(acknowledged));
     wire.ClearReceived();
   }
+}
+
+TEST_F(SokkiaTest, ARefusedRequestIsSentAgain) {
+  SokkiaWire wire;
+  ExpectRefusalsSentAgain(wire, kDc1, kDc2);
+}
+
+TEST_F(SokkiaTest, ARefusedMotorisedMeasurementIsSentAgain) {
+  SokkiaWire wire(CSokkia::kMotorised);
+  wire.On("Ea\r\n", kEaReply);
+  ExpectRefusalsSentAgain(wire, "Ea\r\n", "Ea\r\n" + kAck);
 }
 
 TEST_F(SokkiaTest, AModeThatWasNotAcknowledgedIsSentAgain) {

@@ -26,6 +26,11 @@ constexpr auto kPieceTimeout = 100ms;
 constexpr TextId kBusy{1359};
 constexpr TextId kChecksumsFail{1356};
 
+/// What is left of a refusal's line once its NAK has been read: no answer to the request sent again.
+bool IsBareLineEnd(const QString& reply) {
+  return reply == "\r\n";
+}
+
 /// Lines that the instrument sends between its answers.
 bool IsFiller(const QString& reply) {
   return reply == "\r\n" || reply == "! VFND\r\n" || reply == "! DONE,2863\r\n";
@@ -163,6 +168,10 @@ bool CSokkia::RequestMeasurement(const QString& request, QString& reply, std::ch
         reply += QChar::fromLatin1(*byte);
         received = true;
         NoteDataReceived();
+        if (IsBareLineEnd(reply)) {
+          reply.clear();
+          continue;
+        }
         if (reply.contains("\r\n")) {
           NoteAnswered();
           return CheckReplyErrors(reply);
@@ -189,6 +198,10 @@ bool CSokkia::RequestMeasurement(const QString& request, QString& reply, std::ch
     reply += QChar::fromLatin1(*byte);
     received = true;
     NoteDataReceived();
+    if (IsBareLineEnd(reply)) {
+      reply.clear();
+      continue;
+    }
     if (reply.contains("\r\n")) {
       NoteAnswered();
       return CheckReplyErrors(reply);
