@@ -352,6 +352,32 @@ TEST_F(QSeriesRadioTest, ARadioNodeLostForAWhileIsReconnectedWithoutANewRegistra
   EXPECT_EQ(Server().Requests(), std::vector<std::uint16_t>{F_STOP});
 }
 
+class QSeriesBluetoothLinkTest : public QSeriesLinkTest {
+ protected:
+  QSeriesBluetoothLinkTest() : QSeriesLinkTest({"LinkType=2"}, LL_BLUETOOTH) {}
+};
+
+// The instrument came back from a loss of its Bluetooth link having forgotten the program, as after it was restarted:
+// it is connected anew, and by Bluetooth, where it was taken for connected by radio.
+TEST_F(QSeriesBluetoothLinkTest, ANodeBackWithoutItsRegistrationIsConnectedAnewOnItsOwnLink) {
+  ASSERT_TRUE(BecomesConnected());
+  ASSERT_EQ(Driver().GetConnectionState(), State::MQX_CON_BLUETOOTH_CONNECTED);
+  ASSERT_TRUE(test::Eventually(
+      [&] { return std::ranges::count(Messages(), static_cast<int>(InstrumentEvent::Connected)) > 0; }));
+
+  Server().Notify(19, Server().NodeText());
+  ASSERT_EQ(Driver().GetConnectionState(), State::MQX_CON_BLUETOOTH_DISCONNECTED);
+  Server().m_registered = false;
+  Server().Forget();
+  Server().Notify(18, Server().NodeText());
+  ASSERT_TRUE(test::Eventually([&] {
+    return std::ranges::count(Messages(), static_cast<int>(InstrumentEvent::Connected)) > 0;
+  })) << "a new connection is announced";
+  EXPECT_EQ(Driver().GetConnectionState(), State::MQX_CON_BLUETOOTH_CONNECTED);
+  EXPECT_EQ(Driver().GetConnectionStatus(), "Connected to Site 7 by Bluetooth");
+  EXPECT_TRUE(std::ranges::count(Server().Requests(), F_GET_CAPABILITIES) > 0) << "the instrument is read again";
+}
+
 // While the node is lost the instrument's state, lock and power are not known; once it is back, what it sends is shown,
 // and the lock it held before only when it says so again.
 TEST_F(QSeriesRadioTest, ALostNodeShowsNoStatusLockOrBatteryUntilItIsBackAndSendsThem) {

@@ -347,7 +347,9 @@ bool CMorwickQx::RegisterFIOnNode() {
     if (answer == 0u && Take(m_FIRegisteredEvent)) {
       if (reconnecting) {
         WriteTrafficLog("We thought we were reconnecting, but we've ended up with a new connection...");
-        SetConnectionState(QSeriesConnectionState::MQX_CON_RADIO_CONNECTING);
+        // Only radio and Bluetooth nodes come back; each is connected anew on its own link.
+        SetConnectionState(node.m_linkLayer == LL_BLUETOOTH ? QSeriesConnectionState::MQX_CON_BLUETOOTH_CONNECTING
+                                                            : QSeriesConnectionState::MQX_CON_RADIO_CONNECTING);
       }
       WriteTrafficLog("SNP slave pointer: registered!");
       registered = true;
