@@ -384,6 +384,22 @@ TEST_F(ZeissTest, AnOldModelThatLeavesItsFirstRequestUnansweredIsAskedAgain) {
   EXPECT_EQ(wire.Received(), "FW1\r\nFW1\r\nB\r\n");
 }
 
+// Cancelled while it waits for the request asked again, the shot ends there: the rest of the reply is not asked for.
+TEST_F(ZeissTest, ACancelWhileAnOldModelIsAskedAgainAsksForNothingMore) {
+  // In real time the wait asked again lasts 3 s, ample to cancel it in.
+  const test::FastClock realTime(1);
+  ZeissWire wire(2);
+  wire.Once("FW1\r\n", "E\r\n");
+  wire.On("FW1\r\n", {});
+  ASSERT_TRUE(iShotAsync(wire, kShotAngles));
+  ASSERT_TRUE(wire.WaitFor("FW1\r\nFW1\r\n"));
+  iCancelWait(wire);
+  test::FinishAsyncOperation(wire);
+  CShotData shot;
+  EXPECT_FALSE(iGetShotData(wire, shot));
+  EXPECT_EQ(wire.Received(), "FW1\r\nFW1\r\n");
+}
+
 /// A radio frame as the modem's manual lays it out; none of these lines needs stuffing.
 QByteArray Frame(const QByteArray& payload) {
   return QByteArray("\xAA\x44\x11\x00\x4B\x00\x00", 7) + char(payload.size()) + QByteArray(3, '\0') + payload;

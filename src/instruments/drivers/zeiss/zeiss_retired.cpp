@@ -37,11 +37,12 @@ bool CZeiss::ShootRetired(CShotData& shot) {
     // A request that went unanswered is asked again, as one answered without the instrument's acknowledgement is;
     // what still has not come is waited for once more below.
     std::ignore = ReceiveReply(reply, distance ? 60'000ms : 3000ms);
-    if (IsCancelled()) return false;
-    if (!reply.contains('A')) {
+    if (!IsCancelled() && !reply.contains('A')) {
       if (!SendCommand(command, true)) return false;
       std::ignore = ReceiveReply(reply, 3000ms);
     }
+    // A cancelled wait asks for nothing more.
+    if (IsCancelled()) return false;
     if (reply.size() < kWholeReply) SendCommand("B\r\n");
     if (reply.size() < kPartReply) {
       QString rest;
