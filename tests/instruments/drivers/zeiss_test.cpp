@@ -714,6 +714,27 @@ TEST_F(ZeissTest, AFineLockThatTheInstrumentRefusesIsTheShotsError) {
   EXPECT_EQ(iGetLastError(wire), InstError::None) << "a good shot leaves no error of the one before";
 }
 
+// Cancelled while it waits for the fine lock, the shot starts no measurement.
+TEST_F(ZeissTest, ACancelDuringTheFineLockStartsNoMeasurement) {
+  ZeissWire wire(CZeiss::kRobotic, {"FineLock=0"});
+  const QByteArray fineLock = ZeissChecksumLine("$DFLCK").toLatin1();
+  wire.On(fineLock, ZeissChecksumLine("$E03").toLatin1());
+  CShotData refused;
+  ASSERT_FALSE(iTakeShot(wire, refused));
+
+  // In real time the fine lock is waited for 12 s, ample to cancel it in.
+  const test::FastClock realTime(1);
+  wire.On(fineLock, {});
+  wire.ClearReceived();
+  ASSERT_TRUE(iShotAsync(wire, kShotAngles | kShotSlopeDistance));
+  ASSERT_TRUE(wire.WaitFor(fineLock));
+  iCancelWait(wire);
+  test::FinishAsyncOperation(wire);
+  CShotData shot;
+  EXPECT_FALSE(iGetShotData(wire, shot));
+  EXPECT_FALSE(wire.Received().contains("$DMSR")) << wire.Received().toStdString();
+}
+
 TEST_F(ZeissTest, ARemoteShotThatGoesUnansweredLeavesTheLinkLost) {
   ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
   iEnableRemoteControl(true);

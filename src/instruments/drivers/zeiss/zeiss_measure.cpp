@@ -122,6 +122,9 @@ bool CZeiss::ShootElta(CShotData& shot) {
       if (ReceiveReply(reply, 12'000ms)) {
         CShotData ignored(shot.m_flags);
         std::ignore = ParseMeasurement(reply, ignored);
+      } else if (IsCancelled()) {
+        // A cancelled wait starts no measurement.
+        return false;
       } else {
         SendMeasureCommand();
       }
