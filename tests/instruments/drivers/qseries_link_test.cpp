@@ -251,6 +251,15 @@ class QSeriesLinkTest : public testing::Test {
       return true;
     });
   }
+  /// The node goes, the driver watches for it again, and it is found once more, with the server's calls since then.
+  [[nodiscard]] bool NodeGoesAndIsFoundAgain() const {
+    Server().m_present = false;
+    Server().Notify(16, Server().NodeText());
+    if (!test::Eventually([this] { return Driver().GetConnectionState() == State::MQX_CON_WAITING; })) return false;
+    Server().Forget();
+    Server().Notify(15, Server().NodeText());
+    return true;
+  }
   std::vector<int> Messages() {
     QCoreApplication::processEvents();
     return std::exchange(m_listener.codes, {});
@@ -357,8 +366,8 @@ class QSeriesBluetoothLinkTest : public QSeriesLinkTest {
   QSeriesBluetoothLinkTest() : QSeriesLinkTest({"LinkType=2"}, LL_BLUETOOTH) {}
 };
 
-// The instrument came back from a loss of its Bluetooth link having forgotten the program, as after it was restarted:
-// it is connected anew, and by Bluetooth, where it was taken for connected by radio.
+// The instrument comes back from a loss of its Bluetooth link having forgotten the program, as after it was restarted:
+// it is connected anew, on its own link.
 TEST_F(QSeriesBluetoothLinkTest, ANodeBackWithoutItsRegistrationIsConnectedAnewOnItsOwnLink) {
   ASSERT_TRUE(BecomesConnected());
   ASSERT_EQ(Driver().GetConnectionState(), State::MQX_CON_BLUETOOTH_CONNECTED);
@@ -453,27 +462,19 @@ TEST_F(QSeriesLinkTest, AnInstrumentWithoutTheNeededCapabilitiesOrOfANewerInterf
 TEST_F(QSeriesLinkTest, ARegistrationThatIsNeverConfirmedIsTriedFiveTimesAndTheWatchingStartsAgain) {
   ASSERT_TRUE(BecomesConnected());
   Server().m_confirmsRegistration = false;
-  Server().m_present = false;
-  Server().Notify(16, Server().NodeText());
-  ASSERT_TRUE(test::Eventually([this] { return Driver().GetConnectionState() == State::MQX_CON_WAITING; }));
-  Server().Forget();
-  Server().Notify(15, Server().NodeText());
+  ASSERT_TRUE(NodeGoesAndIsFoundAgain());
   ASSERT_TRUE(test::Eventually([this] { return Server().Calls().contains("Enable 5"); }));
   EXPECT_EQ(Server().Calls().count("RegisterFI 2"), 5);
   EXPECT_FALSE(Server().Calls().contains("InitializeFI 2"));
   EXPECT_EQ(iGetLastError(iGetInstrument(test::WiredInstrument::kName)), InstError::PortNotOpen);
 }
 
-// The instrument's interface never reported ready: the node is let go and watched for again, so that the instrument is
-// connected once it answers, where the driver had waited for nothing and every connection attempt waited for ever.
+// The instrument's interface is never reported ready: the node is let go and watched for again, so that the instrument
+// is connected once it answers.
 TEST_F(QSeriesLinkTest, ANodeWhoseInstrumentInterfaceIsNeverReadyIsLetGoAndWatchedForAgain) {
   ASSERT_TRUE(BecomesConnected());
   Server().m_reportsInstrumentFI = false;
-  Server().m_present = false;
-  Server().Notify(16, Server().NodeText());
-  ASSERT_TRUE(test::Eventually([this] { return Driver().GetConnectionState() == State::MQX_CON_WAITING; }));
-  Server().Forget();
-  Server().Notify(15, Server().NodeText());
+  ASSERT_TRUE(NodeGoesAndIsFoundAgain());
   ASSERT_TRUE(test::Eventually([this] { return Server().Calls().contains("EnumerateFIs"); }));
 
   ASSERT_TRUE(test::Eventually([this] { return Server().Calls().contains("Enable 5"); }))
