@@ -233,9 +233,12 @@ bool TurnToFace(CRepetitionShotsProgress* progress, Face face, double circle, do
     if (!progress->PumpAndCheckClosed()) continue;
     turning.Close();
     WaitUntilIdle();
-    break;
+    return true;
   }
-  return true;
+  // The instrument took the turn; whether it got there is what it answered once it stood still. A turn it refused or
+  // a cable pulled leaves the telescope where it was, to be turned by hand.
+  CShotData outcome;
+  return iGetShotData(instrument, outcome);
 }
 
 bool LockOnTarget(CRepetitionShotsProgress* progress, Face face, int setIndex) {

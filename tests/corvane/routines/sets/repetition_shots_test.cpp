@@ -213,6 +213,26 @@ TEST_F(RepetitionShots, TheProgressMarksThePointingsTakenAndTheOneAskedFor) {
   EXPECT_EQ(shown, (std::vector<ProgressRows>{{0, 0}, {1, 1}, {2, 2}, {3, 3}}));
 }
 
+// A set that ends on face 2 turns a motorised instrument back to face 1, and says so only when it did not get there.
+TEST_F(RepetitionShots, TheTurnBackToFace1IsToldAsFailedWhenTheInstrumentRefusedIt) {
+  constexpr ControlId kMeasureZenith{710};
+  instrument.SetCaps(InstCaps::CanTurn);
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "turned");
+    instrument.Change([&](test::ScriptedState& state) { state.m_refusesTurns = refused; });
+    surveyor.Expect(kSolutionDialog, [&] {
+      surveyor.Type(kSetCount, "1");
+      AnswerZenithSet();
+      if (refused) surveyor.ExpectMessage(kNotBackOnFace1);
+      surveyor.Click(kMeasureZenith);
+      surveyor.ExpectMessage(kLoseSets, DialogResult::Yes);
+      surveyor.Cancel();
+    });
+    RunRoutine(kRepetitionShotsCommand, "3");
+    EXPECT_EQ(instrument.State().m_pointing.m_zenith > std::numbers::pi, refused) << "the face the telescope is on";
+  }
+}
+
 // Zenith angles alone are a foresight on each face: the set ends with those two rows done and no mark on a row
 // that names nothing.
 TEST_F(RepetitionShots, ASetOfTwoPointingsMarksTwoRowsDone) {
