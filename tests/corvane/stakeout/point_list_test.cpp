@@ -247,6 +247,29 @@ TEST_F(PointList, AnInstrumentThatTurnsIsTurnedToTheDesignAsTheSettingSays) {
   }
 }
 
+TEST_F(PointList, ATurnToTheDesignThatTheInstrumentRefusedIsSaidSo) {
+  constexpr TextId kTurnRefused{1398};
+  constexpr ControlId kTurn{967};
+  instrument.SetCaps(InstCaps::KeyedIn, 0);
+  instrument.SetCaps(InstCaps::CanTurn);
+  GetSettings().m_stake.turnGun = 0;
+  instrument.Change([](test::ScriptedState& state) {
+    state.m_pointing = {.m_circle = 3, .m_zenith = 1.4};
+    state.m_refusesTurns = true;
+  });
+  StakePoints([&] {
+    surveyor.Type(kJobPoint, "20");
+    surveyor.Next();
+    surveyor.Next();
+    surveyor.ExpectMessage(kTurnRefused);
+    surveyor.Click(kTurn);
+    EXPECT_EQ(instrument.Count("TurnTo"), 1);
+    EXPECT_EQ(instrument.State().m_pointing.m_circle, 3) << "where it was";
+    EXPECT_EQ(Wizard().GetCurrentPageId(), CStakeGun::kPageId);
+    surveyor.CloseWindow();
+  });
+}
+
 TEST_F(PointList, AStakeThatTheJobCannotTakeIsSaidSoAndTheMeasurementStaysForAnotherTry) {
   constexpr TextId kPointNotStored{8931};
   const auto stakes = [&] { return job.GetRecordIndex().FindAll<CSurveyFileRecordStakeoutPoint>().size(); };

@@ -186,10 +186,12 @@ void CStakeWizardBaseClass::TurnToDesign(bool force) {
   std::ignore = progress.RunAction(InstrumentAction::Turning, false);
   // The turn that follows says when the instrument will not move.
   std::ignore = iStop(instrument);
-  const bool turned = iTurnTo(instrument, m_turnAngle, zenith);
-  if (turned) {
-    while (iWaitingForAsyncOp(instrument)) PumpPendingMessages();
-  }
+  bool turned = iTurnTo(instrument, m_turnAngle, zenith);
+  while (turned && iWaitingForAsyncOp(instrument)) PumpPendingMessages();
+  // The instrument took the turn; whether it got there is what it answered once it stood still. One that it refused,
+  // or a cable pulled, leaves it where it was as surely as a turn that was never taken.
+  CShotData outcome;
+  turned = turned && iGetShotData(instrument, outcome);
   progress.Close();
   if (!turned) MessageBoxById(kTurnRefused);
 }
