@@ -53,4 +53,11 @@ bool VerifyNmeaChecksum(const QString& sentence) {
   return checksum == static_cast<std::uint8_t>(ParseHexWord(sentence.mid(star + 1)));
 }
 
+QString FirstWholeNmeaSentence(const QString& text) {
+  const qsizetype first = text.indexOf('$');
+  if (first < 0) return text;
+  const qsizetype star = text.indexOf('*', first);
+  return text.mid(text.lastIndexOf('$', star < 0 ? -1 : star));
+}
+
 }  // namespace instruments

@@ -22,4 +22,8 @@ namespace instruments {
 /// Whether the characters between "$" and "*" give the checksum that follows them.
 [[nodiscard]] bool VerifyNmeaChecksum(const QString& sentence);
 
+/// The first whole sentence of the text, from its "$" on. A sentence cut short before its checksum, as a link that
+/// drops bytes leaves it, is passed over for the one that follows it, whose "$" is the last before the first "*".
+[[nodiscard]] QString FirstWholeNmeaSentence(const QString& text);
+
 }  // namespace instruments

@@ -154,6 +154,75 @@ TEST_F(Rangefinders, ATruPulseRecordThatPausesAcrossTheWaitForALineIsTaken) {
   EXPECT_DOUBLE_EQ(shot.m_slopeDistance, 10.1);
 }
 
+/// A record's start that a link dropping bytes left without its rest, and the whole record of the next measurement.
+struct CutRecord {
+  const char* name;
+  int brand;
+  int model;
+  QStringList settings;
+  QByteArray cut;
+  QByteArray whole;
+  double distance;
+  std::chrono::seconds pause;
+};
+
+void PrintTo(const CutRecord& record, std::ostream* out) {
+  *out << record.name;
+}
+
+class RecordCutShort : public Rangefinders, public testing::WithParamInterface<CutRecord> {};
+
+// The surveyor measures again, and the whole record that follows is the shot, also where the start came during an
+// earlier wait for a line.
+TEST_P(RecordCutShort, IsPassedOverForTheWholeOneThatFollows) {
+  const CutRecord& test = GetParam();
+  const test::FastClock clock{20};
+  test::WiredInstrument wire(test.brand, test.model, test.settings);
+  wire.On("$MM,2\r\n", "$OK\r\n");
+  wire.On("$TM,0\r\n", "$OK\r\n");
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  ASSERT_TRUE(test::Eventually([&] { return iGetInstrument()->Port() != nullptr; }));
+  if (test.brand == brand::kLaserTech) ASSERT_TRUE(wire.WaitFor("$MM,2\r\n$TM,0\r\n"));
+  wire.Send(test.cut);
+  Clock::Sleep(test.pause);
+  wire.Send(test.whole);
+  test::FinishAsyncOperation(wire);
+  CShotData shot;
+  ASSERT_TRUE(iGetShotData(wire, shot)) << "error " << static_cast<int>(iGetLastError(wire));
+  EXPECT_DOUBLE_EQ(shot.m_slopeDistance, test.distance);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rangefinders, RecordCutShort,
+    testing::Values(
+        CutRecord{"LaserAtlanta",
+                  brand::kLaserAtlanta,
+                  0,
+                  {},
+                  "$LA1KA,12.5,M,4",
+                  "$LA1KA,21.5,M,45.0,D,,80.0,D,*6A\r\n",
+                  21.5,
+                  2s},
+        CutRecord{
+            "LaserCraft", brand::kLaserCraft, 0, {}, "$PLCI,12.5,M,4", "$PLCI,21.5,M,45.0,D,,80.0,D*66\r\n", 21.5, 2s},
+        CutRecord{"Riegl",
+                  brand::kRiegl,
+                  CRiegl::kWithAngles,
+                  {"RejectWithoutHorizAngle=0"},
+                  "$RGL,123.457,M,x,",
+                  "$RGL,21.500,M,x,x,x,x,x,x,90.0,D,90.2583,D*30\r",
+                  21.5,
+                  2s},
+        CutRecord{"TruPulse",
+                  brand::kLaserTech,
+                  0,
+                  {},
+                  "$PLTIT,HV,10.0,M,270.0,D,",
+                  "$PLTIT,HV,12.0,M,90.0,D,5.0,D,12.1,M*5A\r\n",
+                  12.1,
+                  12s}),
+    [](const testing::TestParamInfo<CutRecord>& info) { return std::string(info.param.name); });
+
 TEST_F(Rangefinders, RieglRecordsWithAngles) {
   test::WiredInstrument wire(brand::kRiegl, CRiegl::kWithAngles, {"RejectWithoutHorizAngle=0"});
   const std::optional<CShotData> shot = ShotFromRecord(wire, "$RGL,123.457,M,x,x,x,x,x,x,90.0,D,90.2583,D*00\r");

@@ -17,7 +17,8 @@ constexpr int kVerticalConventionField = 8;
 CLaserAtlanta::CLaserAtlanta(int brand, const QString& name)
     : CLaserRangefinder(brand, name, {LoadResourceString(TextId{1154})}, InstType::LaserRangefinder) {}
 
-bool CLaserAtlanta::ParseRecord(const QString& text, CShotData& shot) {
+bool CLaserAtlanta::ParseRecord(const QString& line, CShotData& shot) {
+  const QString text = FirstWholeNmeaSentence(line);
   if (text.contains("$LA1KD,1,") || text.contains("$LA1KC") ||
       (!text.contains("$LA1KA") && !text.contains("$LA1KD,0,"))) {
     SetLastError(InstError::UnexpectedReply);

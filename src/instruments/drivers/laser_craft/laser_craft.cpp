@@ -23,7 +23,8 @@ std::uint32_t CLaserCraft::GetCaps(InstCaps query) const {
   return CLaserRangefinder::GetCaps(query);
 }
 
-bool CLaserCraft::ParseRecord(const QString& text, CShotData& shot) {
+bool CLaserCraft::ParseRecord(const QString& line, CShotData& shot) {
+  const QString text = FirstWholeNmeaSentence(line);
   const bool nadir = text.contains("$LA1KA,");
   if (!nadir && !text.contains("$PLCI,")) {
     SetLastError(InstError::UnexpectedReply);

@@ -26,7 +26,7 @@ bool CLaserTech::ParseRecord(const QString& text, CShotData& shot) {
     SetLastError(InstError::UnexpectedReply);
     return false;
   }
-  const QString record = text.mid(tag);
+  const QString record = FirstWholeNmeaSentence(text.mid(tag));
   if (!VerifyNmeaChecksum(record)) {
     SetLastError(InstError::NoUsableValue);
     return false;

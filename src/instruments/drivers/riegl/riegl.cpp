@@ -96,11 +96,12 @@ bool CRiegl::ShootRecordMode(CShotData& shot) {
 bool CRiegl::ParseReply(const QString& reply, CShotData& shot) {
   m_missing = 0;
   if (GetInstModel() != kWithAngles) return ParseTaggedReply(reply, shot);
-  if (!VerifyNmeaChecksum(reply)) {
+  const QString sentence = FirstWholeNmeaSentence(reply);
+  if (!VerifyNmeaChecksum(sentence)) {
     SetLastError(InstError::NoUsableValue);
     return false;
   }
-  return TakeReading(ReadRangefinderRecord(reply, kCommaRecord, shot.m_flags, Settings()), shot);
+  return TakeReading(ReadRangefinderRecord(sentence, kCommaRecord, shot.m_flags, Settings()), shot);
 }
 
 bool CRiegl::ParseTaggedReply(QString reply, CShotData& shot) {
