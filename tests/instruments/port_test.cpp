@@ -115,13 +115,21 @@ TEST(Logs, TrafficIsWrittenOnlyWhileSwitchedOn) {
   SetTrafficLogging(true);
   WriteTrafficLog("state %d", 4);
   WriteTrafficLog(QString(2048, 'x'));
+  WriteTrafficLog(QString(2047, 'y'));
   SetTrafficLogging(false);
   WriteTrafficLog("lost too");
+  // The file opened again begins with its start lines again.
+  SetTrafficLogging(true);
+  WriteTrafficLog("state %d", 5);
+  SetTrafficLogging(false);
 
   const QStringList lines = LogLines("CVTraffic.log", R"(\d\d:\d+\.\d{3} )");
-  ASSERT_EQ(lines.size(), 8);
+  ASSERT_EQ(lines.size(), 17);
   EXPECT_TRUE(lines[3].startsWith("> Logging started:  "));
   EXPECT_EQ(lines[7], "state 4");
+  EXPECT_EQ(lines[8], QString(2047, 'y'));
+  EXPECT_TRUE(lines[12].startsWith("> Logging started:  "));
+  EXPECT_EQ(lines[16], "state 5");
 }
 
 }  // namespace
