@@ -5,6 +5,7 @@
 #include "instruments/drivers/leica/leica_replies.h"
 #include "instruments/library.h"
 #include "platform/files/bytes.h"
+#include "platform/system/clock.h"
 #include "platform/system/secrets.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/sound_recorder.h"
@@ -309,6 +310,29 @@ TEST_F(LeicaTest, APulledCableFailsTheNextShot) {
   EXPECT_FALSE(iTakeShot(wire, after));
   EXPECT_FALSE(IsSet(after.m_slopeDistance));
 }
+
+// The port stays open while the program steers the instrument; when its cable comes out, a shot of a retired model
+// is not sent again and again over the closed port for minutes, nor one in GSI waited for attempt after attempt.
+class LeicaUnplugged : public LeicaTest, public testing::WithParamInterface<int> {};
+
+TEST_P(LeicaUnplugged, AShotOverAPortThatClosedFailsAtOnce) {
+  iEnableRemoteControl(true);
+  test::WiredInstrument wire(brand::kLeica, GetParam());
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.Unplug();
+  for (const std::uint32_t flags : {std::uint32_t{kShotEverything}, std::uint32_t{kShotAngles}}) {
+    const platform::Clock::time_point start = platform::Clock::now();
+    ASSERT_TRUE(iShotAsync(wire, flags));
+    test::FinishAsyncOperation(wire);
+    EXPECT_LT(platform::Clock::now() - start, std::chrono::seconds(5)) << flags;
+    CShotData shot;
+    EXPECT_FALSE(iGetShotData(wire, shot));
+    EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  }
+  iEnableRemoteControl(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, LeicaUnplugged, testing::Values(CLeica::kTotalStation, 1));
 
 TEST_F(LeicaTest, ACancelEndsAShotInMidRead) {
   LeicaWire wire;

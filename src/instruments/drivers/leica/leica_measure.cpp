@@ -187,7 +187,7 @@ bool CLeica::ShootTotalStation(CShotData& shot) {
     const auto timeout = distance ? kDistanceReplyTimeout : replyTimeout;
     QString reply;
     if (UsesGsi()) {
-      SendCommand(ReadMode::SendOnly, command, 0ms);
+      if (!SendCommand(ReadMode::SendOnly, command, 0ms)) break;
       if (command == "GET/M/WI21/WI22/WI31") Clock::Sleep(kAfterMeasureCommand);
       WaitForLine(reply, timeout, "\r");
     } else {
@@ -210,12 +210,12 @@ bool CLeica::ShootRetiredModel(CShotData& shot, std::chrono::milliseconds period
   const QString request = RetiredModelRequest(GetInstModel(), shot.Wants(kShotSlopeDistance));
   constexpr int kMostRequests = 5;
 
-  SendCommand(ReadMode::SendOnly, request, 0ms);
+  // A request that never left the port is not waited for, nor sent again for minutes.
+  if (!SendCommand(ReadMode::SendOnly, request, 0ms)) return false;
   const Stopwatch started;
   for (int sent = 1;;) {
     if (started.Elapsed() > sent * period) {
-      if (sent >= kMostRequests) return false;
-      SendCommand(ReadMode::SendOnly, request, 0ms);
+      if (sent >= kMostRequests || !SendCommand(ReadMode::SendOnly, request, 0ms)) return false;
       ++sent;
     }
     if (IsCancelled()) return false;
