@@ -6,6 +6,7 @@
 #include "instruments/drivers/sokkia/sokkia_replies.h"
 #include "instruments/library.h"
 #include "platform/files/bytes.h"
+#include "platform/system/clock.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/sound_recorder.h"
 #include "support/surveyor.h"
@@ -361,6 +362,23 @@ TEST_F(SokkiaTest, AModeChosenBeforeTheFirstShotGoesWithIt) {
   CShotData shot;
   ASSERT_TRUE(iTakeShot(wire, shot));
   EXPECT_TRUE(wire.Received().startsWith("Xe\r\n"));
+}
+
+// While the program steers the instrument its port stays open; once the cable is out, the request for a distance
+// cannot leave it, and no answer to it is waited for.
+TEST_F(SokkiaTest, ADistanceRequestThatCannotBeSentIsNotWaitedFor) {
+  iEnableRemoteControl(true);
+  SokkiaWire wire(CSokkia::kMotorised);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.Unplug();
+  const platform::Clock::time_point start = platform::Clock::now();
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  test::FinishAsyncOperation(wire);
+  EXPECT_LT(platform::Clock::now() - start, std::chrono::seconds(10));
+  CShotData shot;
+  EXPECT_FALSE(iGetShotData(wire, shot));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  iEnableRemoteControl(false);
 }
 
 TEST_F(SokkiaTest, SilenceAndACancelDeliverNoShot) {

@@ -46,6 +46,8 @@ bool CSokkia::SendCommand(const QString& command, bool checksum, bool comma, con
 
   bool anyByte = false;
   for (int attempt = 0; attempt <= retries; ++attempt) {
+    // A port that has closed, its cable pulled, takes no command however often it is sent.
+    if (!IsPortOpen()) break;
     if (WriteToPort(*this, line)) {
       if (!wait) return true;
       const PortReply reply = instruments::ReadMarkedReply(*this, awaited, kAckText, kNakText);
@@ -160,6 +162,8 @@ bool CSokkia::RequestMeasurement(const QString& request, QString& reply, std::ch
   bool received = false;
 
   for (int attempt = 0; attempt <= retries; ++attempt) {
+    // Nor is an answer waited for to a request that cannot leave a closed port.
+    if (!IsPortOpen()) return false;
     bool refused = false;
     if (WriteToPort(*this, line)) {
       while (started.Elapsed() <= firstTimeout && !IsCancelled()) {
