@@ -490,6 +490,12 @@ void CLevelShotsPromptBaseClass::CheckPreparedPointing(const CShotData& pointing
   {
     framework::CWaitDialog wait(kChangingFace);
     turned = iTurnTo(instrument, expected.horizontalAngle, expected.zenith, 0);
+    while (turned && iWaitingForAsyncOp(instrument)) {
+    }
+    // The instrument took the turn; whether it got there is what it answered once it stood still. One that it
+    // refused leaves the telescope off the backsight, to be aimed by hand.
+    CShotData outcome;
+    turned = turned && iGetShotData(instrument, outcome);
   }
   if (!turned) {
     framework::PlayFeedbackSound(FeedbackSound::Warning);
