@@ -765,6 +765,22 @@ TEST_F(LeicaTest, ARoboticShotThatGoesUnansweredLeavesTheLinkLost) {
   EXPECT_EQ(iGetLastError(wire), InstError::LinkLost) << "the program offers to restore the link by this error";
 }
 
+// A lost link ends with the instrument's next answer, even one that finds no target: it is talking again.
+TEST_F(LeicaTest, ARefusalEndsALostLink) {
+  LeicaWire wire({"Protocol1=0", "TurnMotor=1", "Remote=1", "PowerSearch=1"});
+  iEnableRemoteControl(true);
+  CShotData unanswered;
+  EXPECT_FALSE(iTakeShot(wire, unanswered));
+  ASSERT_EQ(iGetLastError(wire), InstError::LinkLost);
+
+  wire.On("%R1Q,9051:1,1\r\n", "%R1P,0,0:8710,\r\n");
+  wire.ClearReceived();
+  ASSERT_TRUE(iSearch(wire, 1));
+  test::FinishAsyncOperation(wire);
+  ASSERT_TRUE(wire.Received().endsWith("%R1Q,9051:1,1\r\n")) << "the refusal is the last thing it heard";
+  EXPECT_EQ(iGetLastError(wire), InstError::None);
+}
+
 // A tracking instrument that keeps measuring without a distance searches for the prism once, when the search-after time
 // has run out after its first miss, and again only once a distance has been measured in between.
 TEST_F(LeicaTest, ATrackingInstrumentThatKeepsMissingSearchesOnceUntilItMeasuresAgain) {

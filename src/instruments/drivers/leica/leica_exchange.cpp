@@ -72,12 +72,14 @@ bool CLeica::SendCommandLoggedAs(ReadMode mode, const QString& command, const QS
       }
     }
 
-    if (CheckReplyError(text) == kNoTargetCode) {
-      if (reply) *reply += text;
+    const bool noTarget = CheckReplyError(text) == kNoTargetCode;
+    if (reply) *reply += text;
+    if (noTarget) {
+      // The instrument answered, though it found nothing to measure: the link is alive.
+      NoteDataReceived();
       RecordLinkResult(false);
       return false;
     }
-    if (reply) *reply += text;
     if (IsCancelled()) return false;
     if (done) {
       RecordLinkResult(true);
