@@ -1,6 +1,7 @@
 #include "instruments/drivers/rangemark/rangemark.h"
 
 #include <numbers>
+#include <thread>
 
 #include "framework/text/resource_strings.h"
 #include "platform/files/bytes.h"
@@ -167,6 +168,25 @@ TEST_F(RangemarkTest, ADistanceShotTriggersTheDistanceMeterAndReadsGons) {
   EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_Status(), LoadResourceString(TextId{1294}));
   EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Locked);
   EXPECT_FALSE(wire.Commands().contains("RG,32"));
+}
+
+// A reply can stall on its way, as over a radio: what came before the pause is part of the reply.
+TEST(RangemarkSlowLine, AReplyThatPausesOnItsWayIsReadWhole) {
+  const test::FastClock clock{2};
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG"), "7=123.45 8=98");
+  wire.ClearReceived();
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  ASSERT_TRUE(wire.WaitFor(Command("RG")));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  wire.On(Command("RG"), "7=123.45 8=98.76 9=10.5 32=5\x04");
+  wire.Send(".76 9=10.5 32=5\x04");
+  test::FinishAsyncOperation(wire);
+  CShotData shot;
+  ASSERT_TRUE(iGetShotData(wire, shot));
+  EXPECT_NEAR(shot.m_zenithAngle, Gons(98.76), 1e-12);
+  EXPECT_EQ(wire.Commands().count("RG"), 1) << "the reply was whole the first time";
 }
 
 // A lock that held for more than two whole seconds and is then lost leaves the instrument predicting the prism.

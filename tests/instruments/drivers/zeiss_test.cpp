@@ -205,6 +205,22 @@ TEST_F(ZeissTest, ADamagedOrShortReplyDeliversNoShot) {
   }
 }
 
+// A line can stall on its way, as over a Bluetooth adapter: what came before the pause is part of the reply.
+TEST_F(ZeissTest, AReplyThatPausesOnItsWayIsReadWhole) {
+  ZeissWire wire;
+  wire.On(kMeasure, "$Hz 245.2810 V1 ");
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  ASSERT_TRUE(wire.WaitFor(kMeasure));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  wire.Send("90.1530 D 123.457 201\r\n");
+  test::FinishAsyncOperation(wire);
+  CShotData shot;
+  ASSERT_TRUE(iGetShotData(wire, shot));
+  EXPECT_NEAR(shot.m_horizontalAngle, kHorizontal, 1e-12);
+  EXPECT_NEAR(shot.m_zenithAngle, kZenith, 1e-12);
+  EXPECT_NEAR(shot.m_slopeDistance, 123.457, 1e-9);
+}
+
 TEST_F(ZeissTest, TheCorrectionsAreKeptAcrossARestart) {
   ZeissWire wire(CZeiss::kManualStation, {"HColl=0.0010"});
   CShotData shot(kShotAngles);

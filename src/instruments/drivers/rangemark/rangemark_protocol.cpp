@@ -211,8 +211,15 @@ bool CRangemark::GetResults(QString& reply, Milliseconds timeout, char terminato
   while (!IsCancelled()) {
     const PortReply pass = ReadFromPort(*this, end, kPassTimeout);
     if (!pass || IsEmOnly(pass.m_text)) {
-      // Record mode waits for the surveyor's key for as long as it takes.
+      // Record mode waits for the surveyor's key for as long as it takes, so there the start of a reply whose end
+      // never came is dropped rather than put before the next measurement, whose labels it would shadow.
       if (InRecordMode()) continue;
+      // Elsewhere what came before a pause in the reply has left the port: it is the start of the reply.
+      if (!pass.m_text.isEmpty() && !IsEmOnly(pass.m_text)) {
+        NoteDataReceived();
+        reply += pass.m_text;
+        seen = true;
+      }
       if (!seen) CheckNoData();
       if (started.Elapsed() > timeout) {
         Trace("GetResults::timeout.\n", LogKind::Note);

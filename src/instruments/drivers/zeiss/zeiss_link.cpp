@@ -77,10 +77,11 @@ bool CZeiss::ReceiveReply(QString& reply, std::chrono::milliseconds timeout, con
   // A port that has closed, as when the cable comes out, brings no answer however long it is waited for.
   while (!IsCancelled() && IsPortOpen()) {
     const PortReply piece = ReadFromPort(*this, "\n", kPieceTimeout);
-    if (piece) {
-      reply += piece.m_text;
-      return !IsCancelled();
-    }
+    // What came before a pause in the line has left the port: it is the start of the reply, not to be dropped. Record
+    // mode waits for the surveyor's key without end, so there the start of a line whose end never came is dropped
+    // rather than put before the next measurement.
+    if (piece || !recordMode) reply += piece.m_text;
+    if (piece) return !IsCancelled();
     if (!recordMode && started.Elapsed() > timeout) return false;
   }
   return false;
