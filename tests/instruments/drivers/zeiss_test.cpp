@@ -472,6 +472,27 @@ TEST_F(ZeissTest, ARadioFrameThatComesWithTheNextLeavesItToBeRead) {
   EXPECT_EQ(wire.Received().count(Frame(kMeasure)), 1) << "measured at the first command";
 }
 
+// A radio that keeps handing over frames that are not the answer, as while the instrument streams its tracking, does
+// not keep the shot waiting past its time.
+TEST_F(ZeissTest, ARemoteWaitEndsInTimeWhileOtherFramesKeepComing) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  iEnableRemoteControl(true);
+  AnswerTheFirstShotsQuestions(wire);
+  wire.On(Frame(kMeasure), {});
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  ASSERT_TRUE(wire.WaitFor(Frame(kMeasure)));
+  wire.Stream(Frame(kAnswer));
+  const bool ended = test::Eventually([&] { return !iWaitingForAsyncOp(wire); });
+  wire.Stream({});
+  if (!ended) {
+    iCancelWait(wire);
+    test::FinishAsyncOperation(wire);
+  }
+  EXPECT_TRUE(ended) << "the shot still waits";
+  CShotData shot;
+  EXPECT_FALSE(iGetShotData(wire, shot));
+}
+
 // The settings that the first shot sends set distance tracking as that shot wants it: off for angles, without
 // switching it on first.
 TEST_F(ZeissTest, ARemoteShotOfAnglesSendsTheSettingsWithDistanceTrackingOff) {

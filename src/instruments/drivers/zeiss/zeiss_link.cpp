@@ -64,7 +64,9 @@ bool CZeiss::ReceiveReply(QString& reply, std::chrono::milliseconds timeout, con
             (!marker.isEmpty() && reply.contains(marker))) {
           return true;
         }
-      } else if (length == kNoFrame && started.Elapsed() > timeout * timeoutFactor) {
+      }
+      // Frames that are not the answer, and damaged ones, do not hold the wait past its time.
+      if (started.Elapsed() > timeout * timeoutFactor) {
         RecordLinkResult(false);
         if (!anyFrame) NoteNoData();
         return false;
