@@ -364,6 +364,41 @@ TEST_F(ZeissTest, TheRadioPageClampsTheChannelAndAddressAndAsksBeforeItSetsUpThe
   EXPECT_FALSE(iShowUserSettings(wire, true, true));
 }
 
+struct LateReply {
+  int model;
+  QByteArray request;
+  QByteArray late;
+  QByteArray answer;
+};
+
+class ZeissLateReplyTest : public ZeissTest, public testing::WithParamInterface<LateReply> {};
+
+// A reply that comes after its shot has failed answers no request: the next shot reads its own answer, where it would
+// take the late one and store the point with the angles of the shot before.
+TEST_P(ZeissLateReplyTest, AReplyThatComesAfterItsShotFailedIsNotTakenForTheNext) {
+  const LateReply& c = GetParam();
+  ZeissWire wire(c.model);
+  wire.On(c.request, {});
+  CShotData failed(kShotAngles);
+  ASSERT_FALSE(iTakeShot(wire, failed));
+  wire.Send(c.late);
+  // In real time, for the late reply to be on the line before the next shot.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  wire.On(c.request, c.answer);
+  CShotData angles(kShotAngles);
+  ASSERT_TRUE(iTakeShot(wire, angles));
+  EXPECT_NEAR(angles.m_horizontalAngle, kHorizontal, 1e-12);
+  EXPECT_NEAR(angles.m_zenithAngle, kZenith, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, ZeissLateReplyTest,
+    testing::Values(LateReply{CZeiss::kManualStation, kAskAngles,
+                              ZeissChecksumLine("$Hz 100.0000 V1 80.0000").toLatin1(), kAngles},
+                    LateReply{CZeiss::kSimple, "FMW\r\n", "Hz 100.0000 V1 80.0000\r\n", "Hz 245.2810 V1 90.1530\r\n"},
+                    LateReply{2, "FW1\r\n", QByteArray("A Hz 100.0000 V1 80.0000").leftJustified(78, ' ') + "\r\n",
+                              QByteArray("A Hz 245.2810 V1 90.1530").leftJustified(78, ' ') + "\r\n"}));
+
 TEST_F(ZeissTest, AnOldModelStillMeasuresWhenItsFileNamesIt) {
   ZeissWire wire(4);
   wire.On("S14\r\n", "Q\r\nA\r\n");

@@ -66,6 +66,8 @@ bool CZeiss::Shoot(CShotData& shot) {
     }
   }
 
+  // A reply that came after an earlier shot had failed or was cancelled answers no request of this one.
+  PurgePort(*this);
   const bool distance = shot.Wants(kShotSlopeDistance);
   bool measured = false;
   QString reply;
