@@ -1,3 +1,6 @@
+#include <atomic>
+#include <memory>
+
 #include "framework/angles.h"
 #include "instruments/drivers/marlin_usb_fakes.h"
 
@@ -57,6 +60,33 @@ TEST_F(MarlinOnUsb, ConnectsOverTheCableMeasuresIsLostWhenItIsPulledAndIsFoundAg
   m_bus.Plug("/dev/bus/usb/003/006", UsbInstrument());
   EXPECT_TRUE(Driver().SmartConnect());
   EXPECT_TRUE(ConnectedByUsb());
+}
+
+// A response that the link delivers cut off after its header says nothing of the request: it failed, and the link
+// stays.
+TEST_F(MarlinOnUsb, AResponseCutOffBeforeItsStatusFailsItsRequest) {
+  const QString cable = "/dev/bus/usb/003/005";
+  const auto cutOff = std::make_shared<std::atomic<bool>>(false);
+  test::ScriptedUsbDevice instrument = UsbInstrument();
+  instrument.m_answer = [answer = instrument.m_answer, cutOff](const QByteArray& transfer) {
+    SNPMsg request;
+    if (*cutOff && request.ReadMessage(transfer) && request.GetFlags() == kFunctionFlags) {
+      FIMessage fi;
+      fi.SetBytes(request.GetData());
+      if (fi.GetIdentifier() == F_STOP) return QList<QByteArray>{Transfer(Incoming(F_STOP | kResponseKind, {}))};
+    }
+    return answer(transfer);
+  };
+  m_bus.Plug(cable, instrument);
+  (void)Driver().Initialize();
+  ASSERT_TRUE(test::Eventually([&] { return ConnectedByUsb(); }));
+  const DataEvents events(m_bus, cable, 0, false, IMSTATE_IDLE);
+  ASSERT_TRUE(iStop(&Driver()));
+
+  *cutOff = true;
+  EXPECT_FALSE(iStop(&Driver()));
+  EXPECT_TRUE(ConnectedByUsb());
+  ASSERT_TRUE(Driver().GetServiceTime());
 }
 
 }  // namespace
