@@ -5,7 +5,6 @@
 #include "instruments/drivers/leica/leica_replies.h"
 #include "instruments/library.h"
 #include "platform/files/bytes.h"
-#include "platform/system/clock.h"
 #include "platform/system/secrets.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/sound_recorder.h"
@@ -321,12 +320,7 @@ TEST_P(LeicaUnplugged, AShotOverAPortThatClosedFailsAtOnce) {
   ASSERT_TRUE(iCheckOpenCom(wire));
   wire.Unplug();
   for (const std::uint32_t flags : {std::uint32_t{kShotEverything}, std::uint32_t{kShotAngles}}) {
-    const platform::Clock::time_point start = platform::Clock::now();
-    ASSERT_TRUE(iShotAsync(wire, flags));
-    test::FinishAsyncOperation(wire);
-    EXPECT_LT(platform::Clock::now() - start, std::chrono::seconds(5)) << flags;
-    CShotData shot;
-    EXPECT_FALSE(iGetShotData(wire, shot));
+    EXPECT_LT(test::TimeFailingShot(wire, flags), std::chrono::seconds(5)) << flags;
     EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
   }
   iEnableRemoteControl(false);

@@ -1,7 +1,6 @@
 #include "instruments/drivers/pentax/pentax.h"
 
 #include "instruments/library.h"
-#include "platform/system/clock.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -80,12 +79,7 @@ TEST_F(PentaxTest, ADistanceRequestThatNeverLeavesThePortFailsTheShotAtOnce) {
     wire.Unplug();
     surveyor.Press(Qt::Key_Return);
   });
-  const platform::Clock::time_point start = platform::Clock::now();
-  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
-  test::FinishAsyncOperation(wire);
-  EXPECT_LT(platform::Clock::now() - start, std::chrono::seconds(30));
-  CShotData shot;
-  EXPECT_FALSE(iGetShotData(wire, shot));
+  EXPECT_LT(test::TimeFailingShot(wire, kShotEverything), std::chrono::seconds(30));
   EXPECT_EQ(wire.Received(), "");
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
 }

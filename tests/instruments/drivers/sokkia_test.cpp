@@ -371,12 +371,7 @@ TEST_F(SokkiaTest, ADistanceRequestThatCannotBeSentIsNotWaitedFor) {
   SokkiaWire wire(CSokkia::kMotorised);
   ASSERT_TRUE(iCheckOpenCom(wire));
   wire.Unplug();
-  const platform::Clock::time_point start = platform::Clock::now();
-  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
-  test::FinishAsyncOperation(wire);
-  EXPECT_LT(platform::Clock::now() - start, std::chrono::seconds(10));
-  CShotData shot;
-  EXPECT_FALSE(iGetShotData(wire, shot));
+  EXPECT_LT(test::TimeFailingShot(wire, kShotEverything), std::chrono::seconds(10));
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
   iEnableRemoteControl(false);
 }

@@ -8,7 +8,6 @@
 #include "instruments/drivers/zeiss/zeiss_frames.h"
 #include "instruments/library.h"
 #include "platform/files/bytes.h"
-#include "platform/system/clock.h"
 #include "platform/system/secrets.h"
 #include "platform/text/format.h"
 #include "support/instruments/instrument_kit.h"
@@ -738,12 +737,7 @@ TEST_F(ZeissUnplugged, AStopThatCannotBeSentIsReported) {
 // Nothing is waited for that was never asked: a shot fails as soon as its request cannot be sent.
 TEST_F(ZeissUnplugged, AShotWhoseRequestCannotBeSentFailsAtOnce) {
   for (const std::uint32_t flags : {std::uint32_t{kShotEverything}, std::uint32_t{kShotAngles}}) {
-    const platform::Clock::time_point start = platform::Clock::now();
-    ASSERT_TRUE(iShotAsync(wire, flags));
-    test::FinishAsyncOperation(wire);
-    EXPECT_LT(platform::Clock::now() - start, std::chrono::seconds(5)) << flags;
-    CShotData shot;
-    EXPECT_FALSE(iGetShotData(wire, shot));
+    EXPECT_LT(test::TimeFailingShot(wire, flags), std::chrono::seconds(5)) << flags;
   }
 }
 

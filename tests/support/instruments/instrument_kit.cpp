@@ -1,6 +1,7 @@
 #include "support/instruments/instrument_kit.h"
 
 #include "instruments/library.h"
+#include "platform/system/clock.h"
 #include "platform/system/ui_thread.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -61,6 +62,16 @@ std::vector<qsizetype> SendingsOverADay(WiredInstrument& wire, const QByteArray&
 
 void FinishAsyncOperation(InstrumentHandle instrument) {
   EXPECT_TRUE(Eventually([&] { return !iWaitingForAsyncOp(instrument); })) << "the instrument is still busy";
+}
+
+std::chrono::milliseconds TimeFailingShot(InstrumentHandle instrument, std::uint32_t flags) {
+  const platform::Clock::time_point start = platform::Clock::now();
+  EXPECT_TRUE(iShotAsync(instrument, flags));
+  FinishAsyncOperation(instrument);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::now() - start);
+  CShotData shot;
+  EXPECT_FALSE(iGetShotData(instrument, shot));
+  return took;
 }
 
 bool Eventually(const std::function<bool()>& condition) {

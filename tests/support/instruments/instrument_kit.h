@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <vector>
 
 #include "instruments/brands.h"
@@ -52,6 +53,10 @@ class WiredInstrument : public FakeDevice {
 
 /// Waits for the end of the instrument's long operation; fails the test after ten real seconds.
 void FinishAsyncOperation(instruments::InstrumentHandle instrument);
+
+/// Takes a shot through the instrument's worker, as the screens do, and answers how long it took by the program's
+/// clock; the shot must fail.
+[[nodiscard]] std::chrono::milliseconds TimeFailingShot(instruments::InstrumentHandle instrument, std::uint32_t flags);
 
 /// Polls, serving workers' calls, until the condition holds; false after ten real seconds.
 [[nodiscard]] bool Eventually(const std::function<bool()>& condition);
