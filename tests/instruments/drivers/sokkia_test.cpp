@@ -484,6 +484,26 @@ TEST_F(SokkiaTest, OnlyTheMotorisedModelSearches) {
   EXPECT_EQ(wire.Received(), "");
 }
 
+// Once the cable is out, a search or a lock cannot reach the instrument: each fails after only the pauses that it makes
+// before it asks, and the surveyor is told the instrument is gone rather than that no prism was found.
+TEST_F(SokkiaTest, ASearchOrLockThatCannotBeSentFailsAtOnce) {
+  SokkiaWire wire(CSokkia::kMotorised);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.Unplug();
+
+  platform::Clock::time_point start = platform::Clock::now();
+  ASSERT_TRUE(iSearch(wire, 0));
+  test::FinishAsyncOperation(wire);
+  EXPECT_LT(platform::Clock::now() - start, std::chrono::seconds(5));
+  CShotData outcome;
+  EXPECT_FALSE(iGetShotData(wire, outcome));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+
+  start = platform::Clock::now();
+  EXPECT_FALSE(iTrack(wire));
+  EXPECT_LT(platform::Clock::now() - start, std::chrono::seconds(3));
+}
+
 TEST_F(SokkiaTest, EachModelAnswersWhatItCanDo) {
   const struct {
     int model;

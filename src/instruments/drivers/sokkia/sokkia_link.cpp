@@ -231,6 +231,8 @@ bool CSokkia::SendMotorCommand(const QString& command, QString& reply, std::chro
   bool acknowledged = false;
 
   for (int attempt = 0; attempt <= retries && !acknowledged; ++attempt) {
+    // A search or lock asked of an instrument whose cable is out cannot leave the port, however often it is sent.
+    if (!IsPortOpen()) return false;
     bool refused = false;
     if (WriteToPort(*this, line)) {
       while (started.Elapsed() <= firstTimeout && !IsCancelled() && !acknowledged) {
