@@ -104,7 +104,9 @@ class ScriptedDriver : public CInstrument {
 
   bool TurnTo(double circle, double zenith, int mode) override {
     m_state->Update([&](ScriptedState& state) { state.m_turnModes.push_back(mode); });
-    return Work("TurnTo") && !State().m_refusesTurns && PointAt({circle, zenith});
+    if (!Work("TurnTo")) return false;
+    WaitServingWorkers([&] { return IsCancelled() || !State().m_holdingTurns; });
+    return !IsCancelled() && !State().m_refusesTurns && PointAt({circle, zenith});
   }
   bool FlipScope() override { return Note("FlipScope") && PointAt(OnOtherFace(State().m_pointing)); }
   bool Turn(InstTurn direction, int, InstTurnStep) override {

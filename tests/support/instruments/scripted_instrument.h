@@ -29,6 +29,7 @@ struct ScriptedState {
   bool m_holding = false;        ///< While set, measurements, turns and searches do not end unless they are cancelled.
   bool m_holdingSearch = false;  ///< The same for searches alone.
   bool m_holdingShots = false;   ///< The same for measurements alone.
+  bool m_holdingTurns = false;   ///< The same for turns to angles alone.
   std::optional<double> m_minimumZenith;
   bool m_refusesTurns = false;  ///< Its turns end without moving, as one that the instrument answers with an error.
 

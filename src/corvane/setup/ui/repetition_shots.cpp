@@ -228,7 +228,9 @@ bool TurnToFace(CRepetitionShotsProgress* progress, Face face, double circle, do
   CActionDialog turning;
   std::ignore = turning.RunAction(InstrumentAction::Turning, false);
   if (!iTurnTo(instrument, circle, zenith)) return false;
-  if (!progress) return true;
+  // Once the surveyor has stopped the run nothing watches the turn, and it goes on by itself: the turn back to face 1
+  // that ends a stopped run is not to be called off with it.
+  if (!progress || progress->HasEnded()) return true;
   while (iWaitingForAsyncOp(instrument)) {
     if (!progress->PumpAndCheckClosed()) continue;
     turning.Close();

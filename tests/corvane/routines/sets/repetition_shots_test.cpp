@@ -233,6 +233,33 @@ TEST_F(RepetitionShots, TheTurnBackToFace1IsToldAsFailedWhenTheInstrumentRefused
   }
 }
 
+// The surveyor stops the run on face 2 from its progress window: the instrument still turns back to face 1.
+TEST_F(RepetitionShots, AStoppedRunStillTurnsTheInstrumentBackToFace1) {
+  constexpr ControlId kMeasureZenith{710};
+  constexpr TextId kStopSets{1581};
+  instrument.SetCaps(InstCaps::CanTurn);
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kSetCount, "2");
+    AnswerZenithSet([&] {
+      if (instrument.State().m_pointing.m_zenith < std::numbers::pi) return;
+      for (QWidget* widget : QApplication::allWidgets()) {
+        auto* progress = dynamic_cast<CRepetitionShotsProgress*>(Window::FromWidget(widget));
+        if (!progress || progress->HasEnded()) continue;
+        surveyor.ExpectMessage(kStopSets, DialogResult::Yes);
+        progress->SendCommand(platform::kIdCancel);
+      }
+      instrument.Change([](test::ScriptedState& state) { state.m_holdingTurns = true; });
+    });
+    surveyor.Click(kMeasureZenith);
+    instrument.Change([](test::ScriptedState& state) { state.m_holdingTurns = false; });
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.State().m_pointing.m_zenith < std::numbers::pi; }))
+        << "back on face 1";
+    surveyor.ExpectMessage(kLoseSets, DialogResult::Yes);
+    surveyor.Cancel();
+  });
+  RunRoutine(kRepetitionShotsCommand, "3");
+}
+
 // Zenith angles alone are a foresight on each face: the set ends with those two rows done and no mark on a row
 // that names nothing.
 TEST_F(RepetitionShots, ASetOfTwoPointingsMarksTwoRowsDone) {
