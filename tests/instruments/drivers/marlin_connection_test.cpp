@@ -124,6 +124,28 @@ TEST_F(MarlinLinkTest, AShutdownWhileTheInstrumentIsBeingInitialisedLeavesTheDri
   EXPECT_TRUE(Driver().IsConnected());
 }
 
+// Connected again to an instrument that does not give its service time, the driver keeps none, where the general page
+// showed the service date read at the connection before, perhaps of another instrument.
+TEST_F(MarlinLinkTest, AServiceTimeNotGivenOnConnectingAgainIsNotTheOneBefore) {
+  ConnectByCable(Driver());
+  ASSERT_TRUE(Driver().GetServiceTime());
+  EXPECT_TRUE(Driver().SafeShutdown());
+
+  AnswerAsInstrument(Driver());
+  Driver().m_instrument = [answer = Driver().m_instrument](FakeMarlin& marlin, const FIMessage& request) {
+    if (request.GetIdentifier() == F_GET_SERVICE_TIME) {
+      marlin.OnFIResponse(Response(F_GET_SERVICE_TIME, TS_NOT_ALLOWED));
+    } else {
+      answer(marlin, request);
+    }
+  };
+  ASSERT_TRUE(Driver().Initialize());
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_SERIAL_CONNECTING; }));
+  Driver().OnSNPMessage(LinkMessage(kInstrumentReady));
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_SERIAL_CONNECTED; }));
+  EXPECT_FALSE(Driver().GetServiceTime());
+}
+
 TEST_F(MarlinLinkTest, AfterASuspendTheNextConnectionIsAnnouncedAsResumed) {
   ConnectByCable(Driver());
   // The first connection is announced just after its state completes, so it may not have been posted yet.

@@ -318,6 +318,22 @@ TEST_F(QSeriesLinkTest, AnInstrumentOnUsbIsRegisteredOnInitialisedAndAnnounced) 
   EXPECT_EQ(Server().Requests(), std::vector<std::uint16_t>{F_STOP});
 }
 
+// An instrument found again that does not give its service time shows none, where the general page showed the service
+// date read at the connection before, perhaps of another instrument.
+TEST_F(QSeriesLinkTest, AServiceTimeNotGivenOnConnectingAgainIsNotTheOneBefore) {
+  ASSERT_TRUE(BecomesConnected());
+  ASSERT_FALSE(Driver().GetServiceText().isEmpty());
+  Server().SetInstrument([](FakeServer& server, const FIMessage& request) {
+    if (request.GetIdentifier() != F_GET_SERVICE_TIME) return false;
+    server.Answer(request, TS_NOT_ALLOWED, {});
+    return true;
+  });
+  ASSERT_TRUE(NodeGoesAndIsFoundAgain());
+  ASSERT_TRUE(BecomesConnected());
+  ASSERT_TRUE(test::Eventually([this] { return std::ranges::count(Server().Requests(), F_GET_SERVICE_TIME) > 0; }));
+  EXPECT_EQ(Driver().GetServiceText(), "");
+}
+
 class QSeriesAbsentTest : public QSeriesLinkTest {
  protected:
   QSeriesAbsentTest() : QSeriesLinkTest({}, LL_RADIO) {}

@@ -483,6 +483,8 @@ std::optional<QString> CCvMarlin::UnsupportedReason(const FICapabilities& capabi
 
 void CCvMarlin::QueryServiceTime() {
   const QDate today = QDate::currentDate();
+  // The time read at an earlier connection, perhaps of another instrument, is not this one's.
+  m_serviceTime.Set(std::nullopt);
   FIServiceTime service;
   if (!m_commands.qxGetServiceTime(today.year(), today.month(), today.day(), service)) return;
   m_serviceTime.Set(ServiceTime{service.year, service.month, service.day, service.runTimeHoursLeft});

@@ -187,16 +187,15 @@ void CMorwickQx::TakeCapabilities(const FICapabilities& capabilities) {
 
 void CMorwickQx::QueryServiceTime() {
   const QDate today = QDate::currentDate();
+  // The text read at an earlier connection, perhaps of another instrument, is not this one's.
+  m_serviceText.Set({});
   FIServiceTime service;
   if (!m_commands.qxGetServiceTime(today.year(), today.month(), today.day(), service)) return;
   WriteTrafficLog("nextServiceYear=%d", service.year);
   WriteTrafficLog("nextServiceMonth=%d", service.month);
   WriteTrafficLog("nextServiceDate=%d", service.day);
   WriteTrafficLog("runTimeHoursLeft=%d", service.runTimeHoursLeft);
-  if (service.year > kLastServiceYear) {
-    m_serviceText.Set({});
-    return;
-  }
+  if (service.year > kLastServiceYear) return;
   const QString date = GetLocaleSettings().LocalizeDate(Format("%d-%d-%d", service.month, service.day, service.year),
                                                         QLatin1Char('-'), true);
   const TextId hours = service.runTimeHoursLeft < 0 ? kHoursOverdue : kHoursLeft;
