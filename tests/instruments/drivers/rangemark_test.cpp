@@ -189,6 +189,19 @@ TEST(RangemarkSlowLine, AReplyThatPausesOnItsWayIsReadWhole) {
   EXPECT_EQ(wire.Commands().count("RG"), 1) << "the reply was whole the first time";
 }
 
+// A reply whose end never comes, as a radio that drops the rest leaves it, gives no shot: its last value may be cut
+// short. The next request's whole reply gives it.
+TEST_F(RangemarkTest, AReplyCutShortIsNoShot) {
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iSetEdmMode(wire, iGetEdmModes(wire).front())) << "a mode bounds the wait for the measured values";
+  wire.On(Command("RG"), "7=123.45 8=98.76 9=10.567 32=5\x04");
+  wire.Once(Command("RG"), "7=123.45 8=98.76 9=10.5");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_slopeDistance, 10.567, 1e-12);
+}
+
 // A lock that held for more than two whole seconds and is then lost leaves the instrument predicting the prism.
 TEST_F(RangemarkTest, ALockIsTakenAsPredictedOnlyWhenItHeldMoreThanTwoWholeSeconds) {
   RangemarkWire wire;

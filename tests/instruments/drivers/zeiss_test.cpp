@@ -434,6 +434,18 @@ TEST_F(ZeissTest, AnOldModelThatLeavesItsFirstRequestUnansweredIsAskedAgain) {
   EXPECT_EQ(wire.Received(), "FW1\r\nFW1\r\nB\r\n");
 }
 
+// A reply whose end never comes is no answer, however much of it came: the request goes again.
+TEST_F(ZeissTest, AnOldModelsReplyCutShortIsAskedForAgain) {
+  ZeissWire wire(2);
+  wire.Once("FW1\r\n", "A Hz 245.28");
+  wire.On("FW1\r\n", QByteArray("A Hz 245.2810 V1 90.1530").leftJustified(78, ' ') + "\r\n");
+  CShotData angles(kShotAngles);
+  ASSERT_TRUE(iTakeShot(wire, angles));
+  EXPECT_NEAR(angles.m_horizontalAngle, kHorizontal, 1e-12);
+  EXPECT_NEAR(angles.m_zenithAngle, kZenith, 1e-12);
+  EXPECT_TRUE(wire.Received().startsWith("FW1\r\nFW1\r\n"));
+}
+
 // Cancelled while it waits for the request asked again, the shot ends there: the rest of the reply is not asked for.
 TEST_F(ZeissTest, ACancelWhileAnOldModelIsAskedAgainAsksForNothingMore) {
   // In real time the wait asked again lasts 3 s, ample to cancel it in.

@@ -224,6 +224,8 @@ bool CRangemark::GetResults(QString& reply, Milliseconds timeout, char terminato
       if (started.Elapsed() > timeout) {
         Trace("GetResults::timeout.\n", LogKind::Note);
         RecordLinkResult(false);
+        // A reply whose end never came is no answer: its last value may be cut short.
+        reply.clear();
         return false;
       }
       continue;
@@ -239,6 +241,7 @@ bool CRangemark::GetResults(QString& reply, Milliseconds timeout, char terminato
     }
   }
   Trace("GetResults::Canceled\n", LogKind::Note);
+  reply.clear();
   PurgePort(*this);
   Trace("GetResults::Purge\n", LogKind::Note);
   return false;

@@ -84,8 +84,10 @@ bool CZeiss::ReceiveReply(QString& reply, std::chrono::milliseconds timeout, con
     // rather than put before the next measurement.
     if (piece || !recordMode) reply += piece.m_text;
     if (piece) return !IsCancelled();
-    if (!recordMode && started.Elapsed() > timeout) return false;
+    if (!recordMode && started.Elapsed() > timeout) break;
   }
+  // A line whose end never came is no answer: nothing of it may be read as one.
+  reply.clear();
   return false;
 }
 
