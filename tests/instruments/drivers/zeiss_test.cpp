@@ -753,6 +753,16 @@ TEST_F(ZeissUnplugged, AShotWhoseRequestCannotBeSentFailsAtOnce) {
   }
 }
 
+// The pause for the fine lock comes after the request: a request that never left waits for no lock.
+TEST_F(ZeissTest, ARemoteShotWithAFineLockWhoseRequestCannotBeSentFailsAtOnce) {
+  iEnableRemoteControl(true);
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1", "FineLock=0", "EDMmodes=0"});
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.Unplug();
+  EXPECT_LT(test::TimeFailingShot(wire, kShotEverything), std::chrono::seconds(5));
+  iEnableRemoteControl(false);
+}
+
 TEST(ZeissFrames, LinesFramesAndChecks) {
   EXPECT_EQ(ZeissChecksumLine("$S00"), "$S00 247\r\n");
   EXPECT_EQ(ZeissChecksumLine("$GTRKSTATUS"), "$GTRKSTATUS 096\r\n");

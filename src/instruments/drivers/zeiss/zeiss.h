@@ -114,7 +114,7 @@ class CZeiss : public CInstrument {
   void SetTrackState(int state);
 
   // Measuring.
-  void SendMeasureCommand();
+  bool SendMeasureCommand();
   bool ParseMeasurement(const QString& reply, CShotData& shot);
   bool MeasureLevel(CShotData& shot);
   bool ShootElta(CShotData& shot);

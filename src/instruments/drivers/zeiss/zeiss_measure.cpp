@@ -27,9 +27,9 @@ std::optional<double> NumberAfter(const QString& reply, const QString& mark) {
 
 }  // namespace
 
-void CZeiss::SendMeasureCommand() {
+bool CZeiss::SendMeasureCommand() {
   const int index = Settings().m_edmMode;
-  SendCommand(index == 0 ? "$DMSR1" : index == 1 ? "$DMSR0" : "$DMSR2");
+  return SendCommand(index == 0 ? "$DMSR1" : index == 1 ? "$DMSR0" : "$DMSR2");
 }
 
 bool CZeiss::ParseMeasurement(const QString& reply, CShotData& shot) {
@@ -105,7 +105,9 @@ bool CZeiss::ShootElta(CShotData& shot) {
     const auto timeout = 5000ms + (fineLock ? 10'000ms : 0ms) + (settings.m_edmMode == 0 ? 8000ms : 3000ms);
     for (int attempt = 0; attempt < 3 && !IsCancelled(); ++attempt) {
       if (attempt > 0) Clock::Sleep(1000ms);
-      SendMeasureCommand();
+      // A request that cannot leave a port that has closed brings no answer: neither the lock's pause nor the wait is
+      // made.
+      if (!SendMeasureCommand() && !IsPortOpen()) return false;
       if (fineLock && settings.m_edmMode == 0) {
         Clock::Sleep(5000ms);
         PurgePort(*this);
