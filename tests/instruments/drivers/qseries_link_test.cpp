@@ -21,6 +21,7 @@
 #include "platform/system/components.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/instruments/qseries_instrument.h"
+#include "support/sound_recorder.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
 
@@ -375,6 +376,39 @@ TEST_F(QSeriesRadioTest, ARadioNodeLostForAWhileIsReconnectedWithoutANewRegistra
   EXPECT_THAT(Messages(), testing::Not(testing::Contains(static_cast<int>(InstrumentEvent::Connected))));
   // A reconnection ends with the stop command: the instrument is known already.
   EXPECT_EQ(Server().Requests(), std::vector<std::uint16_t>{F_STOP});
+}
+
+// A screen that meets the lost link has the library wait for it: the wait holds while the node is away, ends with the
+// instrument connected when it comes back, and with it disconnected when it goes for good, after which a connection
+// finds it again once it answers.
+TEST_F(QSeriesRadioTest, TheRadioWaitHoldsWhileTheNodeIsAwayAndEndsAsTheLinkDoes) {
+  const InstrumentHandle handle = iGetInstrument(test::WiredInstrument::kName);
+  ASSERT_TRUE(BecomesConnected());
+  ASSERT_TRUE(test::Eventually(
+      [&] { return std::ranges::count(Messages(), static_cast<int>(InstrumentEvent::Connected)) > 0; }));
+
+  Server().Notify(19, Server().NodeText());
+  ASSERT_EQ(iGetLastError(handle), InstError::LinkLost);
+  ASSERT_TRUE(iRadioWait(handle));
+  std::this_thread::sleep_for(200ms);
+  EXPECT_TRUE(iWaitingForAsyncOp(handle)) << "the wait holds while the node is away";
+  Server().Notify(18, Server().NodeText());
+  ASSERT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(handle); }));
+  EXPECT_EQ(Driver().GetConnectionState(), State::MQX_CON_RADIO_CONNECTED);
+  EXPECT_EQ(iGetLastError(handle), InstError::None);
+
+  Server().Notify(19, Server().NodeText());
+  ASSERT_TRUE(iRadioWait(handle));
+  Server().m_present = false;
+  Server().Notify(16, Server().NodeText());
+  ASSERT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(handle); }));
+  EXPECT_EQ(iGetLastError(handle), InstError::PortNotOpen);
+  ASSERT_TRUE(test::Eventually([this] { return Driver().GetConnectionState() == State::MQX_CON_WAITING; }));
+
+  Server().m_present = true;
+  EXPECT_TRUE(iSmartConnect(handle, true));
+  EXPECT_EQ(Driver().GetConnectionState(), State::MQX_CON_RADIO_CONNECTED);
+  EXPECT_EQ(iGetLastError(handle), InstError::None);
 }
 
 class QSeriesBluetoothLinkTest : public QSeriesLinkTest {
@@ -1122,6 +1156,55 @@ TEST_F(QSeriesLinkTest, SendingNowOverTheCableAsksFirstAndThenGoesOverToTheRadio
   records.request_stop();
   records.join();
   Server().SetInstrument(nullptr);
+}
+
+// Over Bluetooth the surveyor is told that the link will go; values the instrument refuses are shown as before and
+// kept neither here nor there, and values it takes move the connection to the radio.
+TEST_F(QSeriesBluetoothLinkTest, SendingNowOverBluetoothAsksFirstAndGoesOverToTheRadioOnlyWhenTheInstrumentTakesThem) {
+  const InstrumentHandle handle = iGetInstrument(test::WiredInstrument::kName);
+  for (const bool takes : {false, true}) {
+    ASSERT_TRUE(BecomesConnected()) << takes;
+    ASSERT_EQ(Driver().GetConnectionState(), State::MQX_CON_BLUETOOTH_CONNECTED);
+    Server().SetInstrument([takes](FakeServer& server, const FIMessage& request) {
+      if (request.GetIdentifier() == F_GET_RADIO_PARAM) {
+        server.Answer(request, TS_OK, QByteArray::fromHex("0309"));
+        return true;
+      }
+      if (request.GetIdentifier() != F_SET_RADIO_PARAM) return false;
+      server.Answer(request, takes ? TS_OK : TS_NOT_ALLOWED, {});
+      return true;
+    });
+    std::jthread records = StreamRecords();
+    const test::SoundRecorder sounds;
+    test::Surveyor surveyor;
+    surveyor.Expect(kRadioDialog, [&] {
+      surveyor.Type(kRadioNetwork, "44");
+      surveyor.ExpectMessage(TextId{1580});
+      if (!takes) {
+        surveyor.ExpectMessage(TextId{1571});
+        surveyor.Click(kSendNow);
+        EXPECT_EQ(surveyor.Text(kRadioNetwork), "9");
+        surveyor.Cancel();
+        return;
+      }
+      surveyor.Click(kSendNow);
+    });
+    ASSERT_TRUE(iShowRadioSettings(handle));
+    records.request_stop();
+    records.join();
+    Server().SetInstrument(nullptr);
+    EXPECT_EQ(Server().PayloadOf(F_SET_RADIO_PARAM), QByteArray::fromHex("032c")) << takes;
+    EXPECT_EQ(Driver().Section().GetInt("RadioNetworkId", 0), takes ? 44 : 9) << takes;
+    EXPECT_EQ(Driver().Settings().m_link.m_iLinkType,
+              static_cast<int>(takes ? QSeriesLinkType::Radio : QSeriesLinkType::Bluetooth))
+        << takes;
+    EXPECT_EQ(sounds.Count(FeedbackSound::Error), takes ? 0 : 1) << takes;
+    if (!takes) {
+      EXPECT_EQ(Driver().GetConnectionState(), State::MQX_CON_BLUETOOTH_CONNECTED) << "the link stays";
+    } else {
+      EXPECT_TRUE(test::Eventually([this] { return Server().Calls().contains("Enable 4"); })) << "watched by radio";
+    }
+  }
 }
 
 TEST_F(QSeriesRadioTest, OverTheRadioNewValuesAreKeptForTheNextConnectionAndUnchangedOnesChangeNothing) {
