@@ -300,6 +300,17 @@ TEST_F(SokkiaRoboticTest, SettingsAfterAnUnknownTargetTypeAreSentWithoutIt) {
   EXPECT_TRUE(iTakeShot(wire, shot));
 }
 
+// A target type chosen before the instrument is connected is taken, and goes to the instrument with the settings it is
+// sent on connecting.
+TEST_F(SokkiaRoboticTest, ATargetTypeChosenBeforeConnectingGoesWithTheSettings) {
+  EXPECT_TRUE(iSetEdmType(wire, TargetTypes::Reflectorless));
+  wire.On(Framed("/C 2"), kAck);
+  Connect();
+  const QByteArray sent = wire.Received();
+  EXPECT_TRUE(sent.contains("Xa\r\n" + Framed("/C 2") + "*/PA 0,1,6.0000,6.0000,63,\r\n")) << sent.toStdString();
+  EXPECT_FALSE(sent.contains("/C 0")) << sent.toStdString();
+}
+
 // A target type that the instrument refused is not taken for the one it holds: asked again, the driver sends it again.
 TEST_F(SokkiaRoboticTest, ARefusedTargetTypeIsSentAgainWhenAskedAgain) {
   Connect();
