@@ -405,6 +405,19 @@ TEST_F(RangemarkTest, TheLockWaitReadsTheStatusUntilThePrismIsLocked) {
   EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_Status(), LoadResourceString(TextId{1294}));
 }
 
+// The surveyor learns at once that the instrument is gone, where the wait asked a closed port for its status until
+// the screen gave up on the lock.
+TEST_F(RangemarkTest, ALockWaitWhoseCableIsPulledEndsAtOnceAndReportsTheInstrumentDisconnected) {
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.UnplugAfter(Command("RG,32"));
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  test::FinishAsyncOperation(wire);
+  iCancelWait(wire);
+  EXPECT_FALSE(iGetAutoLockStatus(wire));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+}
+
 // As above: the screen only looks at the status the shots leave, and asks for no status of its own.
 TEST_F(RangemarkTest, ContinuousShotsReadTheStatusAgainAsTheyGo) {
   RangemarkWire wire(CRangemark::kParameterModel);

@@ -91,6 +91,8 @@ bool CRangemark::Stop() {
 
 bool CRangemark::StartAutoLocAndWait() {
   while (!IsLocked()) {
+    // A port that has closed, as when the cable comes out, brings no lock however long it is waited for.
+    if (!IsPortOpen()) return false;
     PassStatusToMessage();
     Clock::Sleep(1ms);
     if (IsCancelled()) return false;
