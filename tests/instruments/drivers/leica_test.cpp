@@ -328,6 +328,23 @@ TEST_P(LeicaUnplugged, AShotOverAPortThatClosedFailsAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Models, LeicaUnplugged, testing::Values(CLeica::kTotalStation, 1));
 
+// The surveyor learns at once that the instrument is gone, where the wait asked a closed port for the lock until the
+// screen gave up on it.
+TEST_F(LeicaTest, ALockWaitWhoseCableIsPulledEndsAtOnceAndReportsTheInstrumentDisconnected) {
+  iEnableRemoteControl(true);
+  LeicaWire wire({"TurnMotor=1", "Remote=1"});
+  PlayGsi(wire);
+  for (const char* command : {"QUORBANT\r\n", "SET/178/1\r\n", "SET/179/1\r\n"}) wire.On(command, "?\r\n");
+  wire.On("CONF/177\r\n", "177/0000\r\n");
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.UnplugAfter("CONF/177\r\n");
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  test::FinishAsyncOperation(wire);
+  iCancelWait(wire);
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  iEnableRemoteControl(false);
+}
+
 TEST_F(LeicaTest, ACancelEndsAShotInMidRead) {
   LeicaWire wire;
   PlayGsi(wire);

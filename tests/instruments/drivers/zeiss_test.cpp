@@ -727,6 +727,23 @@ TEST_F(ZeissTest, TheSimpleModelsCircleGoesInGonsOfOneTurn) {
 
 /// A robotic instrument by radio whose port has gone: a circle and a stop wait for no answer, so only the failed write
 /// tells, and the radio's frames are no exception.
+// The surveyor learns at once that the instrument is gone, where the wait asked a closed port for the lock until the
+// screen gave up on it.
+TEST_F(ZeissTest, ALockWaitWhoseCableIsPulledEndsAtOnceAndReportsTheInstrumentDisconnected) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  iEnableRemoteControl(true);
+  const QByteArray askTracking = Frame("$GTRKSTATUS 096\r\n");
+  wire.On(Frame("$GLEVSTAT 174\r\n"), Frame("$LevStat1\r\n"));
+  wire.On(askTracking, Frame("$S10\r\n"));
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.UnplugAfter(askTracking);
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  test::FinishAsyncOperation(wire);
+  iCancelWait(wire);
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  iEnableRemoteControl(false);
+}
+
 class ZeissUnplugged : public ZeissTest {
  protected:
   ZeissUnplugged() {

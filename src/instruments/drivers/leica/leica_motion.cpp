@@ -145,6 +145,8 @@ bool CLeica::StartAutoLocAndWait() {
   LogCommTraffic(IsCommLogging(), "Waiting for lock...", LogKind::Note);
   auto period = Clock::now().time_since_epoch() / kTrackPeriod;
   while (!IsCancelled()) {
+    // A port that has closed, as when the cable comes out, brings no lock however long it is waited for.
+    if (!IsPortOpen()) break;
     ReadLockStatus();
     if (m_lock == Lock::Locked) {
       LogCommTraffic(IsCommLogging(), "************************************* Lock... ************", LogKind::Note);

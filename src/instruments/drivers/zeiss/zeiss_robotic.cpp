@@ -273,6 +273,8 @@ bool CZeiss::FlipScope() {
 bool CZeiss::StartAutoLocAndWait() {
   auto period = Clock::now().time_since_epoch() / kTrackPeriod;
   while (!IsCancelled()) {
+    // A port that has closed, as when the cable comes out, brings no lock however long it is waited for.
+    if (!IsPortOpen()) return false;
     QueryStatus();
     if (m_trackState == kLocked) return true;
     Clock::Sleep(1000ms);
