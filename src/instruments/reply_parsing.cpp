@@ -54,10 +54,19 @@ bool VerifyNmeaChecksum(const QString& sentence) {
 }
 
 QString FirstWholeNmeaSentence(const QString& text) {
-  const qsizetype first = text.indexOf('$');
-  if (first < 0) return text;
-  const qsizetype star = text.indexOf('*', first);
-  return text.mid(text.lastIndexOf('$', star < 0 ? -1 : star));
+  // Each sentence ends at the first "*" after its "$"; a start cut short before it is passed over. A sentence whose
+  // checksum fails, as one that lost bytes from its middle and its line end, gives way to a whole one after it; when
+  // none follows, it is the one given, so that its checksum is reported.
+  std::optional<QString> damaged;
+  for (qsizetype start = text.indexOf('$'); start >= 0;) {
+    const qsizetype star = text.indexOf('*', start);
+    if (star < 0) return damaged.value_or(text.mid(text.lastIndexOf('$')));
+    QString sentence = text.mid(text.lastIndexOf('$', star));
+    if (VerifyNmeaChecksum(sentence)) return sentence;
+    if (!damaged) damaged = std::move(sentence);
+    start = text.indexOf('$', star);
+  }
+  return damaged.value_or(text);
 }
 
 }  // namespace instruments

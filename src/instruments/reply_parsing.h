@@ -23,7 +23,8 @@ namespace instruments {
 [[nodiscard]] bool VerifyNmeaChecksum(const QString& sentence);
 
 /// The first whole sentence of the text, from its "$" on. A sentence cut short before its checksum, as a link that
-/// drops bytes leaves it, is passed over for the one that follows it, whose "$" is the last before the first "*".
+/// drops bytes leaves it, is passed over for the one that follows it, and one whose checksum fails for a whole one
+/// after it; without a whole one, the first that has a checksum.
 [[nodiscard]] QString FirstWholeNmeaSentence(const QString& text);
 
 }  // namespace instruments

@@ -220,7 +220,24 @@ INSTANTIATE_TEST_SUITE_P(
                   "$PLTIT,HV,10.0,M,270.0,D,",
                   "$PLTIT,HV,12.0,M,90.0,D,5.0,D,12.1,M*5A\r\n",
                   12.1,
-                  12s}),
+                  12s},
+        // A record that lost bytes from its middle and its line end still has its checksum, which fails.
+        CutRecord{"LaserAtlantaLostItsMiddle",
+                  brand::kLaserAtlanta,
+                  0,
+                  {},
+                  "$LA1KA,12.5.0,D,,80.0,D,*6A",
+                  "$LA1KA,21.5,M,45.0,D,,80.0,D,*6A\r\n",
+                  21.5,
+                  2s},
+        CutRecord{"TruPulseLostItsMiddle",
+                  brand::kLaserTech,
+                  0,
+                  {},
+                  "$PLTIT,HV,10.0,M,D,5.0,D,10.1,M*66",
+                  "$PLTIT,HV,12.0,M,90.0,D,5.0,D,12.1,M*5A\r\n",
+                  12.1,
+                  2s}),
     [](const testing::TestParamInfo<CutRecord>& info) { return std::string(info.param.name); });
 
 TEST_F(Rangefinders, RieglRecordsWithAngles) {
