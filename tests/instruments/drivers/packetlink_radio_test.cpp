@@ -304,6 +304,8 @@ class RadioFarEnd : private IRadioPacketConsumer {
   [[nodiscard]] bool InDataMode() const { return m_dataMode; }
 
   std::atomic<bool> partnerInReach = true;
+  /// How the instrument answers a registration: 1 it registers the driver now, 2 it had it registered already.
+  std::atomic<int> registration = 1;
   std::atomic<int> acknowledgements = 0;
   std::atomic<int> driverMessages = 0;
 
@@ -321,7 +323,7 @@ class RadioFarEnd : private IRadioPacketConsumer {
       ++driverMessages;
       return;
     }
-    for (const QByteArray& data : LinkReplies(request.GetData(), 1, 5, {Bytes({6, 2, 1})})) {
+    for (const QByteArray& data : LinkReplies(request.GetData(), registration, 5, {Bytes({6, 2, 1})})) {
       for (const QByteArray& frame :
            RadioDataFrames(RadioPacket(1, m_nextId++, Message(0x0B, data).Write()), m_sequence)) {
         m_replies += frame;
@@ -550,8 +552,9 @@ INSTANTIATE_TEST_SUITE_P(RadioTypes, MarlinOverRadio, testing::Values(RadioPortC
 struct LinkNews : SNPHousekeepingEventConsumer {
   void OnLyraDisconnected() override { ++disconnected; }
   void OnLyraTempDisconnected() override { ++temporarilyDisconnected; }
-  void OnLyraReconnected(int) override {}
+  void OnLyraReconnected(int code) override { reconnected = code; }
   std::atomic<int> disconnected = 0;
+  std::atomic<int> reconnected = 0;
   std::atomic<int> temporarilyDisconnected = 0;
 };
 
@@ -581,17 +584,28 @@ TEST(SNPRadioLink, EachTransportSearchesTheRatesOfItsOwnModule) {
   EXPECT_TRUE(module.Commands().contains("sd01\r")) << "the slow rate was tried, and the module set to the fast one";
 }
 
-TEST(SNPRadioLink, ALostCarrierIsATemporaryLossAndAClearToSendLineThatStaysLowEndsTheLink) {
+/// A radio link whose module reports the carrier on its carrier-detect line, and what the link tells its driver.
+struct RadioOnItsLines {
+  RadioOnItsLines() {
+    instrument.SetModemLines({.carrierDetect = true, .clearToSend = true});
+    link.SetHousekeepingConsumer(&news);
+    link.setRadioConfig(BridgedRadio());
+  }
+  [[nodiscard]] bool Connect() { return link.Connect(&cancelA, &cancelB); }
+
   const test::InstrumentLibrary library;
   RadioInstrument instrument;
-  instrument.SetModemLines({.carrierDetect = true, .clearToSend = true});
-  SNPRadio link;
   LinkNews news;
-  link.SetHousekeepingConsumer(&news);
-  link.setRadioConfig(BridgedRadio());
+  SNPRadio link;
   ManualEvent cancelA;
   ManualEvent cancelB;
-  ASSERT_TRUE(link.Connect(&cancelA, &cancelB));
+};
+
+TEST(SNPRadioLink, ALostCarrierIsATemporaryLossAndAClearToSendLineThatStaysLowEndsTheLink) {
+  RadioOnItsLines radio;
+  RadioInstrument& instrument = radio.instrument;
+  const LinkNews& news = radio.news;
+  ASSERT_TRUE(radio.Connect());
 
   instrument.SetModemLines({.carrierDetect = false, .clearToSend = true});
   EXPECT_TRUE(test::Eventually([&] { return news.temporarilyDisconnected == 1; }));
@@ -599,6 +613,31 @@ TEST(SNPRadioLink, ALostCarrierIsATemporaryLossAndAClearToSendLineThatStaysLowEn
 
   instrument.SetModemLines({.carrierDetect = false, .clearToSend = false});
   EXPECT_TRUE(test::Eventually([&] { return news.disconnected == 1; }));
+}
+
+// The carrier comes back and the driver registers again: an instrument that still knew it goes on with the link,
+// one that had forgotten it ends the link, which has to start again.
+TEST(SNPRadioLink, ACarrierThatComesBackRegistersTheDriverAgain) {
+  for (const int registration : {2, 1}) {
+    SCOPED_TRACE(registration);
+    RadioOnItsLines radio;
+    RadioInstrument& instrument = radio.instrument;
+    const LinkNews& news = radio.news;
+    ASSERT_TRUE(radio.Connect());
+
+    instrument.registration = registration;
+    instrument.SetModemLines({.carrierDetect = false, .clearToSend = true});
+    ASSERT_TRUE(test::Eventually([&] { return news.temporarilyDisconnected == 1; }));
+    instrument.SetModemLines({.carrierDetect = true, .clearToSend = true});
+    if (registration == 2) {
+      EXPECT_TRUE(test::Eventually([&] { return news.reconnected == 8; }));
+      EXPECT_EQ(news.disconnected, 0);
+    } else {
+      EXPECT_TRUE(test::Eventually([&] { return news.disconnected == 1; }));
+      EXPECT_EQ(news.reconnected, 0);
+    }
+    radio.link.ResetActiveConnection();
+  }
 }
 
 }  // namespace
