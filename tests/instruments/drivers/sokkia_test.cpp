@@ -225,9 +225,11 @@ TEST_F(SokkiaTest, TheBatteryReadingLeavesTheTrackingStreamToTheNextShots) {
   wire.On("Ea\r\n", kEaReply);
   wire.On("*ST1\r\n", "*ST1 2,75,0,0,0,0,0,0,0,0,0,0,B0\r\n");
   wire.On("*ST0\r\n", kAck);
+  // The battery falls due a minute after connecting, and tracking shots stay quick for nine seconds after a full
+  // one: the clock is moved on at once, so that no time the machine takes to wake a sleep counts beyond the minute.
   const auto wait = [](std::chrono::seconds time) {
-    const test::FastClock faster{2000};
-    platform::Clock::Sleep(time);
+    const test::HeldClock held;
+    held.Advance(time);
   };
 
   wait(std::chrono::seconds(55));
@@ -235,7 +237,7 @@ TEST_F(SokkiaTest, TheBatteryReadingLeavesTheTrackingStreamToTheNextShots) {
   ASSERT_TRUE(iTakeShot(wire, full));
   EXPECT_EQ(wire.Received(), "Xe\r\nEa\r\n") << "the battery is not due yet";
 
-  wait(std::chrono::seconds(6));
+  wait(std::chrono::seconds(5));
   wire.ClearReceived();
   // Slow enough that the instrument's first tracking line is in before the shot looks for it.
   const test::FastClock slower{2};
