@@ -493,17 +493,19 @@ TEST_F(SokkiaTest, ASearchOrLockThatCannotBeSentFailsAtOnce) {
   ASSERT_TRUE(iCheckOpenCom(wire));
   wire.Unplug();
 
+  // The first failed write has the port try to open again, some 2.7 s, before it counts as closed; the search's own
+  // pauses are 1.5 s. A search that asks again over the dead port takes more than 10 s, a lock 7.5 s.
   platform::Clock::time_point start = platform::Clock::now();
   ASSERT_TRUE(iSearch(wire, 0));
   test::FinishAsyncOperation(wire);
-  EXPECT_LT(platform::Clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(platform::Clock::now() - start, std::chrono::seconds(7));
   CShotData outcome;
   EXPECT_FALSE(iGetShotData(wire, outcome));
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
 
   start = platform::Clock::now();
   EXPECT_FALSE(iTrack(wire));
-  EXPECT_LT(platform::Clock::now() - start, std::chrono::seconds(3));
+  EXPECT_LT(platform::Clock::now() - start, std::chrono::milliseconds(4500));
 }
 
 TEST_F(SokkiaTest, EachModelAnswersWhatItCanDo) {

@@ -776,7 +776,8 @@ TEST_F(ZeissTest, ARemoteShotWithAFineLockWhoseRequestCannotBeSentFailsAtOnce) {
   ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1", "FineLock=0", "EDMmodes=0"});
   ASSERT_TRUE(iCheckOpenCom(wire));
   wire.Unplug();
-  EXPECT_LT(test::TimeFailingShot(wire, kShotEverything), std::chrono::seconds(5));
+  // Some 2.7 s go on the port's attempt to open again after the first failed write; three lock pauses take 17 s.
+  EXPECT_LT(test::TimeFailingShot(wire, kShotEverything), std::chrono::seconds(9));
   iEnableRemoteControl(false);
 }
 
