@@ -312,21 +312,24 @@ TEST_F(LeicaTest, APulledCableFailsTheNextShot) {
 
 // The port stays open while the program steers the instrument; when its cable comes out, a shot of a retired model
 // is not sent again and again over the closed port for minutes, nor one in GSI waited for attempt after attempt.
-class LeicaUnplugged : public LeicaTest, public testing::WithParamInterface<int> {};
+class LeicaUnplugged : public LeicaTest, public testing::WithParamInterface<std::tuple<int, std::uint32_t>> {};
 
 TEST_P(LeicaUnplugged, AShotOverAPortThatClosedFailsAtOnce) {
+  const auto [model, flags] = GetParam();
+  // A GSI shot would wait only a few seconds more: the clock runs slower, so that a loaded machine cannot blur them.
+  const test::FastClock slower{5};
   iEnableRemoteControl(true);
-  test::WiredInstrument wire(brand::kLeica, GetParam());
+  test::WiredInstrument wire(brand::kLeica, model);
   ASSERT_TRUE(iCheckOpenCom(wire));
   wire.Unplug();
-  for (const std::uint32_t flags : {std::uint32_t{kShotEverything}, std::uint32_t{kShotAngles}}) {
-    EXPECT_LT(test::TimeFailingShot(wire, flags), std::chrono::seconds(5)) << flags;
-    EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
-  }
+  EXPECT_LT(test::TimeFailingShot(wire, flags), std::chrono::milliseconds(3500));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
   iEnableRemoteControl(false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, LeicaUnplugged, testing::Values(CLeica::kTotalStation, 1));
+INSTANTIATE_TEST_SUITE_P(Models, LeicaUnplugged,
+                         testing::Combine(testing::Values(CLeica::kTotalStation, 1),
+                                          testing::Values(std::uint32_t{kShotEverything}, std::uint32_t{kShotAngles})));
 
 // The surveyor learns at once that the instrument is gone, where the wait asked a closed port for the lock until the
 // screen gave up on it.

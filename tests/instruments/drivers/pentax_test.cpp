@@ -79,7 +79,7 @@ TEST_F(PentaxTest, ADistanceRequestThatNeverLeavesThePortFailsTheShotAtOnce) {
     wire.Unplug();
     surveyor.Press(Qt::Key_Return);
   });
-  EXPECT_LT(test::TimeFailingShot(wire, kShotEverything), std::chrono::seconds(30));
+  EXPECT_LT(test::TimeFailingShot(wire, kShotEverything), std::chrono::seconds(10));
   EXPECT_EQ(wire.Received(), "");
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
 }

@@ -366,17 +366,24 @@ TEST_F(SokkiaTest, AModeChosenBeforeTheFirstShotGoesWithIt) {
   EXPECT_TRUE(wire.Received().startsWith("Xe\r\n"));
 }
 
-// While the program steers the instrument its port stays open; once the cable is out, the request for a distance
+// While the program steers the instrument its port stays open; once the cable is out, the request for a measurement
 // cannot leave it, and no answer to it is waited for.
-TEST_F(SokkiaTest, ADistanceRequestThatCannotBeSentIsNotWaitedFor) {
+class SokkiaUnplugged : public SokkiaTest, public testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(SokkiaUnplugged, ARequestThatCannotBeSentIsNotWaitedFor) {
+  // An angle shot would wait only a few seconds more: the clock runs slower, so that a loaded machine cannot blur them.
+  const test::FastClock slower{5};
   iEnableRemoteControl(true);
   SokkiaWire wire(CSokkia::kMotorised);
   ASSERT_TRUE(iCheckOpenCom(wire));
   wire.Unplug();
-  EXPECT_LT(test::TimeFailingShot(wire, kShotEverything), std::chrono::seconds(10));
+  EXPECT_LT(test::TimeFailingShot(wire, GetParam()), std::chrono::milliseconds(2500));
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
   iEnableRemoteControl(false);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shots, SokkiaUnplugged,
+                         testing::Values(std::uint32_t{kShotEverything}, std::uint32_t{kShotAngles}));
 
 TEST_F(SokkiaTest, SilenceAndACancelDeliverNoShot) {
   SokkiaWire wire;

@@ -1,5 +1,7 @@
 #include "support/instruments/instrument_kit.h"
 
+#include <optional>
+
 #include "instruments/library.h"
 #include "platform/system/clock.h"
 #include "platform/system/ui_thread.h"
@@ -65,13 +67,18 @@ void FinishAsyncOperation(InstrumentHandle instrument) {
 }
 
 std::chrono::milliseconds TimeFailingShot(InstrumentHandle instrument, std::uint32_t flags) {
-  const platform::Clock::time_point start = platform::Clock::now();
+  using platform::Clock;
   EXPECT_TRUE(iShotAsync(instrument, flags));
-  FinishAsyncOperation(instrument);
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(platform::Clock::now() - start);
+  std::optional<Clock::time_point> closed;
+  EXPECT_TRUE(Eventually([&] {
+    if (!closed && !instrument->IsPortOpen()) closed = Clock::now();
+    return !iWaitingForAsyncOp(instrument);
+  })) << "the instrument is still busy";
+  const Clock::time_point end = Clock::now();
+  EXPECT_TRUE(closed) << "the port never closed";
   CShotData shot;
   EXPECT_FALSE(iGetShotData(instrument, shot));
-  return took;
+  return std::chrono::duration_cast<std::chrono::milliseconds>(end - closed.value_or(end));
 }
 
 bool Eventually(const std::function<bool()>& condition) {

@@ -54,8 +54,9 @@ class WiredInstrument : public FakeDevice {
 /// Waits for the end of the instrument's long operation; fails the test after ten real seconds.
 void FinishAsyncOperation(instruments::InstrumentHandle instrument);
 
-/// Takes a shot through the instrument's worker, as the screens do, and answers how long it took by the program's
-/// clock; the shot must fail.
+/// Takes a shot through the instrument's worker, as the screens do, over a port whose cable is out, and answers how
+/// long it went on, by the program's clock, once the port had closed: the port's own tries at the write that found the
+/// cable out are mostly left out, so that what is counted is the driver's waiting. The shot must fail.
 [[nodiscard]] std::chrono::milliseconds TimeFailingShot(instruments::InstrumentHandle instrument, std::uint32_t flags);
 
 /// Polls, serving workers' calls, until the condition holds; false after ten real seconds.
