@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "framework/comm/com_provider.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/instrument.h"
@@ -64,7 +65,13 @@ void SilenceWatch::NoteSilence(CInstrument& instrument, const QString& logLine) 
 bool AwaitThreeAnswers(const CInstrument& instrument, const std::function<bool()>& ask,
                        const std::function<void(bool)>& record, std::chrono::milliseconds pauseAfterSilence) {
   int answers = 0;
-  while (!instrument.IsCancelled()) {
+  // A port that has closed under the wait, its cable pulled, stays closed until the next request opens it again:
+  // nothing can answer before then.
+  const auto portClosed = [&instrument] {
+    const auto port = instrument.Port();
+    return port && !port->IsPortOpen();
+  };
+  while (!instrument.IsCancelled() && !portClosed()) {
     const bool answered = ask();
     record(answered);
     if (!answered) {

@@ -45,7 +45,7 @@ class SilenceWatch {
 };
 
 /// Asks until the instrument has answered three times in a row, 500 ms apart, and records each answer; the success
-/// sound then marks a link that has come back. False when cancelled first.
+/// sound then marks a link that has come back. False when cancelled first, or once the port has closed under it.
 bool AwaitThreeAnswers(const CInstrument& instrument, const std::function<bool()>& ask,
                        const std::function<void(bool)>& record, std::chrono::milliseconds pauseAfterSilence);
 

@@ -327,6 +327,17 @@ TEST_P(LeicaUnplugged, AShotOverAPortThatClosedFailsAtOnce) {
   iEnableRemoteControl(false);
 }
 
+// Nothing can answer over a port that has closed: the wait for the radio link ends, where it asked on until cancelled.
+TEST_F(LeicaTest, TheRadioWaitOverAPortThatClosedEnds) {
+  iEnableRemoteControl(true);
+  LeicaWire wire(kRoboticGeoCom);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.Unplug();
+  EXPECT_TRUE(test::RadioWaitEndsByItself(wire));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  iEnableRemoteControl(false);
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, LeicaUnplugged,
                          testing::Combine(testing::Values(CLeica::kTotalStation, 1),
                                           testing::Values(std::uint32_t{kShotEverything}, std::uint32_t{kShotAngles})));

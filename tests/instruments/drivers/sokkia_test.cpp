@@ -382,6 +382,17 @@ TEST_P(SokkiaUnplugged, ARequestThatCannotBeSentIsNotWaitedFor) {
   iEnableRemoteControl(false);
 }
 
+// Nothing can answer over a port that has closed: the wait for the radio link ends, where it asked on until cancelled.
+TEST_F(SokkiaTest, TheRadioWaitOverAPortThatClosedEnds) {
+  iEnableRemoteControl(true);
+  SokkiaWire wire(CSokkia::kMotorised);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.Unplug();
+  EXPECT_TRUE(test::RadioWaitEndsByItself(wire));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  iEnableRemoteControl(false);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shots, SokkiaUnplugged,
                          testing::Values(std::uint32_t{kShotEverything}, std::uint32_t{kShotAngles}));
 

@@ -759,6 +759,12 @@ TEST_F(ZeissUnplugged, ACircleThatCannotBeSentIsNotSet) {
   EXPECT_FALSE(iSetCircle(wire, kHorizontal));
 }
 
+// Nothing can answer over a port that has closed: the wait for the radio link ends, where it asked on until cancelled.
+TEST_F(ZeissUnplugged, TheRadioWaitEnds) {
+  EXPECT_TRUE(test::RadioWaitEndsByItself(wire));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+}
+
 TEST_F(ZeissUnplugged, AStopThatCannotBeSentIsReported) {
   EXPECT_FALSE(iStop(wire));
 }

@@ -81,6 +81,18 @@ std::chrono::milliseconds TimeFailingShot(InstrumentHandle instrument, std::uint
   return std::chrono::duration_cast<std::chrono::milliseconds>(end - closed.value_or(end));
 }
 
+bool RadioWaitEndsByItself(InstrumentHandle instrument) {
+  EXPECT_TRUE(iRadioWait(instrument));
+  const bool ended = Eventually([&] { return !iWaitingForAsyncOp(instrument); });
+  if (!ended) {
+    iCancelWait(instrument);
+    FinishAsyncOperation(instrument);
+  }
+  CShotData outcome;
+  EXPECT_FALSE(iGetShotData(instrument, outcome)) << "the radio wait failed";
+  return ended;
+}
+
 bool Eventually(const std::function<bool()>& condition) {
   using RealClock = std::chrono::steady_clock;
   const auto limit = RealClock::now() + std::chrono::seconds(10);

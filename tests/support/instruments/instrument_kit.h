@@ -59,6 +59,10 @@ void FinishAsyncOperation(instruments::InstrumentHandle instrument);
 /// cable out are mostly left out, so that what is counted is the driver's waiting. The shot must fail.
 [[nodiscard]] std::chrono::milliseconds TimeFailingShot(instruments::InstrumentHandle instrument, std::uint32_t flags);
 
+/// Waits for the radio link through the instrument's worker, as the screens do, over a port whose cable is out: whether
+/// the wait ended by itself, within ten real seconds, and failed. One that does not is cancelled.
+[[nodiscard]] bool RadioWaitEndsByItself(instruments::InstrumentHandle instrument);
+
 /// Polls, serving workers' calls, until the condition holds; false after ten real seconds.
 [[nodiscard]] bool Eventually(const std::function<bool()>& condition);
 
