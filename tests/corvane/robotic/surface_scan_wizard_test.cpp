@@ -622,6 +622,26 @@ TEST_F(SurfaceScanWizard, CancelWhileScanningAsksAndNoCarriesOn) {
   EXPECT_EQ(job.Notes(), notesBefore);
 }
 
+// An instrument that cannot be connected again asks whether to stop; a surveyor who answers No, the instrument within
+// reach again, sees the link tried once more and the scan go on to its end, where it stayed held for good.
+TEST_F(SurfaceScanWizard, NoToStoppingAfterAFailedReconnectionTriesTheLinkAgainAndTheScanGoesOn) {
+  ScanFromTheMenu([&] {
+    StartStoringScan();
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return Wizard().GetState().m_stored >= 2; }, kPatience));
+    surveyor.ExpectMessage(LoadResourceString(kStopScan), [&] {
+      EXPECT_EQ(instrument.Count("SmartConnect"), 1);
+      instrument.Change([](test::ScriptedState& state) { state.m_reachable = true; });
+      surveyor.Answer(DialogResult::No);
+    });
+    instrument.Change([](test::ScriptedState& state) { state.m_reachable = false; });
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return !IsScanning(); }, kPatience)) << "the scan is held";
+    EXPECT_EQ(Wizard().GetState().m_stored, 6);
+    EXPECT_EQ(Wizard().GetState().m_failed, 0);
+    EXPECT_GE(instrument.Count("SmartConnect"), 2);
+    surveyor.Finish();
+  });
+}
+
 TEST_F(SurfaceScanWizard, AScanStoppedHalfWayKeepsThePointsStoredSoFarAndCountsThemInItsEndNote) {
   const QStringList notesBefore = job.Notes();
   int stored = 0;

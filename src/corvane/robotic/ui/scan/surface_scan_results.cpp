@@ -217,6 +217,11 @@ void CSurfaceScanResults::OnTick() {
 }
 
 void CSurfaceScanResults::WatchLink() {
+  // A surveyor who would not stop after a failed recovery wants the link tried again, not a scan held for good.
+  if (m_recoveryFailed && !m_state.IsSet(Event::StopRequest) && !m_state.IsSet(Event::Stop)) {
+    m_recoveryFailed = false;
+    m_state.ResetEvent(Event::Suspend);
+  }
   if (!IsLinkDown(iGetLastError(iGetInstrument())) || m_state.IsSet(Event::Suspend)) return;
   m_state.SetEvent(Event::Suspend);
   if (m_state.IsSet(Event::StopRequest)) return;
@@ -225,6 +230,7 @@ void CSurfaceScanResults::WatchLink() {
   } else {
     // The worker asks whether to stop.
     m_state.SetEvent(Event::StopRequest);
+    m_recoveryFailed = true;
   }
 }
 
