@@ -7,6 +7,7 @@
 #include "framework/settings/ini_file.h"
 #include "instruments/drivers/marlin_fakes.h"
 #include "instruments/drivers/robotic/ui/tracker_collimation_dialogs.h"
+#include "instruments/instruments.h"
 #include "instruments/library_settings.h"
 #include "instruments/logs.h"
 #include "platform/ui/wait_cursor.h"
@@ -211,6 +212,24 @@ TEST_F(RoboticOperationsTest, AShotWithADistanceStartsTheMeasurementAndSkipsACom
   const auto sent = Driver().Sent();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.front(), (std::pair<std::uint16_t, QByteArray>{F_START_MEASURE, QByteArray(1, 2)}));
+}
+
+TEST_F(RoboticOperationsTest, AShotAfterTheJoystickAimedTheInstrumentMeasures) {
+  // The surveyor turns the instrument on to the prism with the joystick, lets go, and only then measures.
+  ASSERT_TRUE(iForeStopBeforeJoystickTurn(&Driver()));
+  ASSERT_TRUE(iStop(&Driver()));
+  AwaitStandingRecord();
+  Driver().ClearSent();
+  Driver().m_instrument = [&](FakeMarlin& marlin, const FIMessage& request) {
+    if (request.GetIdentifier() == F_START_MEASURE) {
+      for (int record = 0; record < 30; ++record) m_feeder.Queue(Measuring(0));
+      m_feeder.Stand(Measuring(kComplete | kNewAngles | kNewDistance, 12'345'678));
+    }
+    marlin.OnFIResponse(Response(request.GetIdentifier(), TS_OK));
+  };
+  CShotData shot(kShotEverything);
+  ASSERT_TRUE(Driver().TakeShot(shot));
+  EXPECT_DOUBLE_EQ(shot.m_slopeDistance, 123.45678);
 }
 
 TEST_F(RoboticOperationsTest, ACompletedMeasurementWithoutANewDistanceGivesAShotThatMayLackOneNoDistance) {

@@ -130,6 +130,8 @@ bool CRoboticInstrument::Shoot(CShotData& shot) {
   shot.m_slopeDistance = kUnset;
   if (!IsConnected()) return false;
   NoteShotStarted();
+  // Only a joystick turn while this shot waits ends it; one that aimed the instrument before does not.
+  m_joystickStopRequested = false;
 
   const std::optional<RoboticDataRecord> first = WaitForShotData(m_shootFirstFailure, "Shoot");
   if (!first) return false;
