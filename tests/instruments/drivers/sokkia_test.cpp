@@ -445,8 +445,9 @@ TEST_F(SokkiaTest, ALostLinkEndsWithTheNextAnswer) {
     return iTakeShot(wire, shot);
   };
   ASSERT_TRUE(shoot(kShotEverything, kEaReply));
-  // Three unanswered requests for angles keep it silent for more than eight seconds.
-  for (int shot = 0; shot < 3; ++shot) EXPECT_FALSE(shoot(kShotAngles, ""));
+  // Four unanswered requests for angles, some four seconds each, keep it silent for twelve seconds from the first
+  // time-out: well past eight, where three came within a tenth of a second of it.
+  for (int shot = 0; shot < 4; ++shot) EXPECT_FALSE(shoot(kShotAngles, ""));
   ASSERT_EQ(iGetLastError(wire), InstError::LinkLost);
   ASSERT_TRUE(shoot(kShotEverything, kEaReply));
   EXPECT_EQ(iGetLastError(wire), InstError::None);
