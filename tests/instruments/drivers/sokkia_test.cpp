@@ -5,8 +5,10 @@
 #include "framework/text/resource_strings.h"
 #include "instruments/drivers/sokkia/sokkia_replies.h"
 #include "instruments/library.h"
+#include "instruments/messages.h"
 #include "platform/files/bytes.h"
 #include "platform/system/clock.h"
+#include "platform/system/messages.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/sound_recorder.h"
 #include "support/surveyor.h"
@@ -247,6 +249,38 @@ TEST_F(SokkiaTest, TheBatteryReadingLeavesTheTrackingStreamToTheNextShots) {
   EXPECT_TRUE(wire.Received().contains("*ST1\r\n"));
   EXPECT_TRUE(wire.Received().endsWith("*ST0\r\nEa\r\n")) << "nothing is asked of a tracking instrument";
   EXPECT_EQ(iGetBatteryStatus(wire), "Battery: 75");
+}
+
+/// Takes the distances of the shots triggered on the instrument.
+struct RecordedShots : MessageTarget {
+  RecordedShots() { OpenHandle(); }
+  Param WindowProc(const Message& message) override {
+    if (message.id == RecordShotMessage()) distances.push_back(message.wParam.As<const CShotData*>()->m_slopeDistance);
+    return {};
+  }
+
+  std::vector<double> distances;
+};
+
+// Record mode waits for the surveyor's key without end: a line whose end never came is dropped, not put in front of
+// the next one, where its distance and angles were taken for the next shot's.
+TEST_F(SokkiaTest, InRecordModeALineWhoseEndNeverCameIsNotTakenForTheNext) {
+  SokkiaWire wire;
+  RecordedShots window;
+  ASSERT_TRUE(iStartRecordMode(wire, window.GetHandle()));
+  int polls = 0;
+  ASSERT_TRUE(test::Eventually([&] {
+    if (polls++ % 100 == 0) wire.Send(kBasicReply);
+    return !window.distances.empty();
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  window.distances.clear();
+  wire.Send("0200000 0800000 1000000\r");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  wire.Send(kBasicReply);
+  ASSERT_TRUE(test::Eventually([&] { return !window.distances.empty(); }));
+  EXPECT_NEAR(window.distances[0], kSlope, 1e-9);
+  EXPECT_TRUE(iStopRecordMode(wire));
 }
 
 TEST_F(SokkiaTest, LinesBetweenTheAnswersArePassedOver) {

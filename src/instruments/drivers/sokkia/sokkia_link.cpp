@@ -91,8 +91,10 @@ bool CSokkia::GetResults(QString& reply, std::chrono::milliseconds timeout, char
       return false;
     }
     const PortReply piece = ReadFromPort(*this, end, kPieceTimeout);
-    // What came before a pause in the line has left the port: it is the start of the reply, not to be dropped.
-    reply += piece.m_text;
+    // What came before a pause in the line has left the port: it is the start of the reply, not to be dropped. Record
+    // mode waits for the surveyor's key without end, so there the start of a line whose end never came is dropped
+    // rather than put before the next measurement, whose values it would take.
+    if (piece || !InRecordMode()) reply += piece.m_text;
     if (!piece.m_text.isEmpty()) {
       received = true;
       NoteDataReceived();
