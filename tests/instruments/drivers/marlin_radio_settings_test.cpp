@@ -112,6 +112,9 @@ TEST_F(MarlinRadioSettingsTest, AnOkWithoutChangesCancelsAndLeavesTheConnectionA
   EXPECT_THAT(Driver().m_sent, ElementsAre(F_GET_RADIO_PARAM));
   EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_USB_CONNECTED);
   EXPECT_EQ(Driver().Settings().m_link.m_bridgeAddress, settings.m_link.m_bridgeAddress);
+  // The channel and network read from the instrument are the stored ones, also after the program starts again.
+  EXPECT_EQ(Driver().Section().GetInt("RadioChannel", 0), 4);
+  EXPECT_EQ(Driver().Section().GetInt("RadioNetworkId", 0), 9);
 }
 
 TEST_F(MarlinRadioSettingsTest, ThePairedBridgeGivesItsAddressAndPin) {

@@ -74,10 +74,11 @@ bool CCvMarlin::GetRadioParameters(MarlinLinkSettings& link) {
       link = Settings().m_link;
       return false;
     }
-    m_settings.Update([&](MarlinSettings& settings) {
-      settings.m_link.m_radioChannel = channel;
-      settings.m_link.m_radioNetworkId = network;
-    });
+    // What the instrument holds is written at once, so that the controller's radio finds it after a restart too.
+    MarlinSettings settings = Settings();
+    settings.m_link.m_radioChannel = channel;
+    settings.m_link.m_radioNetworkId = network;
+    StoreSettings(settings);
   }
   link = Settings().m_link;
   return true;
