@@ -725,8 +725,6 @@ TEST_F(ZeissTest, TheSimpleModelsCircleGoesInGonsOfOneTurn) {
   EXPECT_TRUE(wire.WaitFor("!KHz   |         0.00000 gon \r\n")) << wire.Received().toStdString();
 }
 
-/// A robotic instrument by radio whose port has gone: a circle and a stop wait for no answer, so only the failed write
-/// tells, and the radio's frames are no exception.
 // The surveyor learns at once that the instrument is gone, where the wait asked a closed port for the lock until the
 // screen gave up on it.
 TEST_F(ZeissTest, ALockWaitWhoseCableIsPulledEndsAtOnceAndReportsTheInstrumentDisconnected) {
@@ -744,6 +742,8 @@ TEST_F(ZeissTest, ALockWaitWhoseCableIsPulledEndsAtOnceAndReportsTheInstrumentDi
   iEnableRemoteControl(false);
 }
 
+/// A robotic instrument by radio whose port has gone: a circle and a stop wait for no answer, so only the failed write
+/// tells, and the radio's frames are no exception.
 class ZeissUnplugged : public ZeissTest {
  protected:
   ZeissUnplugged() {
