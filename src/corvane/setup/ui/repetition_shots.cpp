@@ -228,10 +228,15 @@ bool TurnToFace(CRepetitionShotsProgress* progress, Face face, double circle, do
   CActionDialog turning;
   std::ignore = turning.RunAction(InstrumentAction::Turning, false);
   if (!iTurnTo(instrument, circle, zenith)) return false;
-  // Once the surveyor has stopped the run nothing watches the turn, and it goes on by itself: the turn back to face 1
-  // that ends a stopped run is not to be called off with it.
-  if (!progress || progress->HasEnded()) return true;
+  if (!progress) return true;
+  // Once the surveyor has stopped the run there is nothing left to stop the turn with: the turn back to face 1 that
+  // ends a stopped run is waited for to its end, so that one the instrument refused is told.
+  const bool stoppable = !progress->HasEnded();
   while (iWaitingForAsyncOp(instrument)) {
+    if (!stoppable) {
+      PumpPendingMessages();
+      continue;
+    }
     if (!progress->PumpAndCheckClosed()) continue;
     turning.Close();
     WaitUntilIdle();

@@ -34,8 +34,8 @@ struct RepetitionShotRequest {
                                       const RepetitionShotRequest& request);
 
 /// Turns a motorised instrument to the angles, brought to the wanted face, and waits while the progress window lets
-/// the surveyor stop. False when the turn was refused, or, while the window is open, when the instrument did not get
-/// there.
+/// the surveyor stop, or, once the run is stopped, to the turn's end. False when the turn was refused or the instrument
+/// did not get there; true when the surveyor stopped the turn.
 bool TurnToFace(CRepetitionShotsProgress* progress, Face face, double circle, double zenith);
 
 /// Locks a robotic instrument on to its prism, when the settings measure automatically. False only when the lock was

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include <QApplication>
+#include <QTimer>
 
 #include "corvane/jobdata/point_database.h"
 #include "corvane/routines/sets/set_routine_fixture.h"
@@ -233,31 +234,43 @@ TEST_F(RepetitionShots, TheTurnBackToFace1IsToldAsFailedWhenTheInstrumentRefused
   }
 }
 
-// The surveyor stops the run on face 2 from its progress window: the instrument still turns back to face 1.
+// The surveyor stops the run on face 2 from its progress window: the instrument still turns back to face 1, and
+// when it did not get there the surveyor is told.
 TEST_F(RepetitionShots, AStoppedRunStillTurnsTheInstrumentBackToFace1) {
   constexpr ControlId kMeasureZenith{710};
   constexpr TextId kStopSets{1581};
+  constexpr int kTurnHeldMs = 300;
   instrument.SetCaps(InstCaps::CanTurn);
-  surveyor.Expect(kSolutionDialog, [&] {
-    surveyor.Type(kSetCount, "2");
-    AnswerZenithSet([&] {
-      if (instrument.State().m_pointing.m_zenith < std::numbers::pi) return;
-      for (QWidget* widget : QApplication::allWidgets()) {
-        auto* progress = dynamic_cast<CRepetitionShotsProgress*>(Window::FromWidget(widget));
-        if (!progress || progress->HasEnded()) continue;
-        surveyor.ExpectMessage(kStopSets, DialogResult::Yes);
-        progress->SendCommand(platform::kIdCancel);
-      }
-      instrument.Change([](test::ScriptedState& state) { state.m_holdingTurns = true; });
+  for (const bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "refused" : "turned");
+    instrument.Change([](test::ScriptedState& state) { state.m_refusesTurns = false; });
+    surveyor.Expect(kSolutionDialog, [&] {
+      surveyor.Type(kSetCount, "2");
+      AnswerZenithSet([&] {
+        if (instrument.State().m_pointing.m_zenith < std::numbers::pi) return;
+        for (QWidget* widget : QApplication::allWidgets()) {
+          auto* progress = dynamic_cast<CRepetitionShotsProgress*>(Window::FromWidget(widget));
+          if (!progress || progress->HasEnded()) continue;
+          surveyor.ExpectMessage(kStopSets, DialogResult::Yes);
+          progress->SendCommand(platform::kIdCancel);
+        }
+        // The turn back is still going when the run has ended: stopping the run must not call it off.
+        instrument.Change([&](test::ScriptedState& state) {
+          state.m_holdingTurns = true;
+          state.m_refusesTurns = refused;
+        });
+        QTimer::singleShot(
+            kTurnHeldMs, [&] { instrument.Change([](test::ScriptedState& state) { state.m_holdingTurns = false; }); });
+      });
+      if (refused) surveyor.ExpectMessage(kNotBackOnFace1);
+      surveyor.Click(kMeasureZenith);
+      EXPECT_EQ(instrument.State().m_pointing.m_zenith > std::numbers::pi, refused) << "the face the telescope is on";
+      instrument.Change([](test::ScriptedState& state) { state.m_holdingTurns = false; });
+      surveyor.ExpectMessage(kLoseSets, DialogResult::Yes);
+      surveyor.Cancel();
     });
-    surveyor.Click(kMeasureZenith);
-    instrument.Change([](test::ScriptedState& state) { state.m_holdingTurns = false; });
-    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.State().m_pointing.m_zenith < std::numbers::pi; }))
-        << "back on face 1";
-    surveyor.ExpectMessage(kLoseSets, DialogResult::Yes);
-    surveyor.Cancel();
-  });
-  RunRoutine(kRepetitionShotsCommand, "3");
+    RunRoutine(kRepetitionShotsCommand, "3");
+  }
 }
 
 // Zenith angles alone are a foresight on each face: the set ends with those two rows done and no mark on a row
