@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <mutex>
 #include <numbers>
@@ -317,6 +318,26 @@ TEST_F(QSeriesLinkTest, AnInstrumentOnUsbIsRegisteredOnInitialisedAndAnnounced) 
   EXPECT_EQ(Driver().GetConnectionState(), State::MQX_CON_UNKNOWN);
   EXPECT_THAT(Server().Calls(), ElementsAre("UnregisterFI 2", "CloseNode 2 QX-1", "Disable 2"));
   EXPECT_EQ(Server().Requests(), std::vector<std::uint16_t>{F_STOP});
+}
+
+// The instrument's error is told to the surveyor on the program's screens; the link's thread that brought it goes on
+// at once to the replies and records that follow, where it stood in the box until the surveyor answered it.
+TEST_F(QSeriesLinkTest, AnInstrumentErrorIsToldWithoutHoldingUpTheLink) {
+  ASSERT_TRUE(BecomesConnected());
+  constexpr std::uint16_t kInstrumentErrorEvent = 202;
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{1549});
+
+  std::future<void> delivered = std::async(std::launch::async, [this] {
+    Server().Event(kInstrumentErrorEvent, {});
+    Server().Event(EV_DATA, DataEvent{}.Payload());
+  });
+  // The screens are not served meanwhile, so a box that the link's thread waited on could not be answered.
+  EXPECT_EQ(delivered.wait_for(std::chrono::seconds(2)), std::future_status::ready);
+  EXPECT_TRUE(test::Eventually([&] {
+    QCoreApplication::processEvents();
+    return delivered.wait_for(0s) == std::future_status::ready && surveyor.Messages().size() == 1;
+  }));
 }
 
 // An instrument found again that does not give its service time shows none, where the general page showed the service

@@ -1,5 +1,3 @@
-#include <QCoreApplication>
-
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -82,15 +80,6 @@ bool IsBusyState(int state) {
 
 double ReadCc(FIMessage& event) {
   return static_cast<std::int32_t>(event.ReadU32());
-}
-
-/// Shows the message on the user-interface thread without waiting for the surveyor's answer. The events come on the
-/// packet link's reader thread, which must go on delivering the replies that the user-interface thread may be
-/// waiting for meanwhile.
-void ShowMessageLater(TextId text, MessageStyle style) {
-  if (!QCoreApplication::instance()) return;
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(), [text, style] { (void)MessageBoxByIdType(text, style); }, Qt::QueuedConnection);
 }
 
 }  // namespace

@@ -281,7 +281,7 @@ void CMorwickQx::OnInstrumentErrorEvent() {
   if (IsConnecting()) return;
   m_instrumentErrorEvent.set();
   PlayFeedbackSound(FeedbackSound::Error);
-  MessageBoxByIdType(kInstrumentError, MessageStyle::Error);
+  ShowMessageLater(kInstrumentError, MessageStyle::Error);
 }
 
 void CMorwickQx::DecodeDataEvent(const FIMessage& message) {

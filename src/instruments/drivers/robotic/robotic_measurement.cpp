@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include <QCoreApplication>
+
 #include "framework/system/tick_count.h"
 #include "instruments/drivers/robotic/marlin_instrument_modes.h"
 #include "instruments/drivers/robotic/robotic_instrument.h"
@@ -48,6 +50,12 @@ double RoundPpm(double value) {
 }
 
 }  // namespace
+
+void ShowMessageLater(TextId text, MessageStyle style) {
+  if (!QCoreApplication::instance()) return;
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [text, style] { (void)MessageBoxByIdType(text, style); }, Qt::QueuedConnection);
+}
 
 double CRoboticInstrument::AtmosphericPpm(double refraction, double celsius, double millibars) {
   const double atSea = refraction * kZeroCelsius / kReferenceKelvin;
