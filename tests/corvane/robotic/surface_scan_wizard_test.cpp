@@ -642,6 +642,22 @@ TEST_F(SurfaceScanWizard, NoToStoppingAfterAFailedReconnectionTriesTheLinkAgainA
   });
 }
 
+// A No while the instrument is still out of reach has the link tried once more, and its failure asks again, so the
+// surveyor can still stop the scan, where the worker waited for the link and the question never came back.
+TEST_F(SurfaceScanWizard, NoWhileTheInstrumentIsStillOutOfReachAsksAgainAndAYesStopsTheScan) {
+  ScanFromTheMenu([&] {
+    StartStoringScan();
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return Wizard().GetState().m_stored >= 2; }, kPatience));
+    surveyor.ExpectMessage(kStopScan, DialogResult::No);
+    surveyor.ExpectMessage(kStopScan, DialogResult::Yes);
+    instrument.Change([](test::ScriptedState& state) { state.m_reachable = false; });
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return !IsScanning() && Wizard().HasEnded(); }, kPatience))
+        << "the scan is held";
+    EXPECT_GE(instrument.Count("SmartConnect"), 2);
+    EXPECT_LT(Wizard().GetState().m_stored, 6);
+  });
+}
+
 TEST_F(SurfaceScanWizard, AScanStoppedHalfWayKeepsThePointsStoredSoFarAndCountsThemInItsEndNote) {
   const QStringList notesBefore = job.Notes();
   int stored = 0;

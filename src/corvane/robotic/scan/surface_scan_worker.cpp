@@ -185,7 +185,11 @@ void SurfaceScanWorker::CheckDiskSpace() {
 
 SurfaceScanWorker::Step SurfaceScanWorker::MeasureNextNode() {
   CheckDiskSpace();
-  while (m_state.IsSet(Event::Suspend) && !m_state.IsSet(Event::Stop)) Clock::Sleep(kSuspendedNap);
+  // A stop asked for while the link is lost goes to the surveyor at once, not only once the link is back.
+  while (m_state.IsSet(Event::Suspend) && !m_state.IsSet(Event::Stop) && !m_state.IsSet(Event::StopRequest)) {
+    Clock::Sleep(kSuspendedNap);
+  }
+  if (m_state.IsSet(Event::Suspend)) return Step::Wait;
 
   const std::optional<ScanNode> node = m_sequence.Next(m_pointIndex);
   if (!node) {
