@@ -503,6 +503,33 @@ TEST_F(MarlinLinkTest, TheGeneralPageShowsTheNextServiceAndAWarningThatItIsDue) 
   EXPECT_FALSE(iShowUserSettings(instrument, true, true));
 }
 
+// An instrument connected after one that warned of its service shows no warning of its own, where its general page
+// went on showing the earlier instrument's.
+TEST_F(MarlinLinkTest, AServiceWarningIsNotShownForTheInstrumentConnectedNext) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kServiceNote{5175};
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  test::Surveyor surveyor;
+  QString shown;
+  const auto readWarning = [&] {
+    shown = surveyor.Text(kServiceNote);
+    surveyor.Cancel();
+  };
+  ConnectByCable(Driver());
+  Driver().OnSNPMessage(LinkMessage(CompactEvent{}.Message()));  // the instrument streams its records
+  Driver().OnSNPMessage(LinkMessage(Incoming(EV_SERVICE_WARNING | kEventKind, {})));
+  surveyor.Expect(kSettingsScreen, readWarning);
+  EXPECT_FALSE(iShowUserSettings(instrument, true, true));
+  ASSERT_EQ(shown, LoadResourceString(TextId{1698}));
+  EXPECT_TRUE(Driver().SafeShutdown());
+
+  ConnectByCable(Driver());
+  Driver().OnSNPMessage(LinkMessage(CompactEvent{}.Message()));  // the instrument streams its records
+  surveyor.Expect(kSettingsScreen, readWarning);
+  EXPECT_FALSE(iShowUserSettings(instrument, true, true));
+  EXPECT_EQ(shown, "");
+}
+
 /// Where a bitmap of the display goes and how large it is: x, y, width and height.
 std::array<int, 4> BitmapPlace(const QByteArray& payload) {
   return {static_cast<std::uint8_t>(payload[1]), static_cast<std::uint8_t>(payload[2]),

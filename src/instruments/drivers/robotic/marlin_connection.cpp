@@ -446,7 +446,11 @@ bool CCvMarlin::FinalInitialization() {
   using enum MarlinConnectionState;
   // The unlock handshake turns the instrument's lock value into a key by the instrument's own function, which is
   // not known here; the instrument is worked without it.
-  if (!IsReConnecting()) WriteTrafficLog("Skip the Unlock instrument...");
+  if (!IsReConnecting()) {
+    WriteTrafficLog("Skip the Unlock instrument...");
+    // A service warning given before this connection, perhaps by another instrument, is not this one's.
+    m_serviceText.Set({});
+  }
   const MarlinConnectionState state = m_ConnectionState;
   const bool bluetooth = state == CVM_CON_BLUETOOTH_CONNECTING || state == CVM_CON_BLUETOOTH_RECONNECTING ||
                          state == CVM_CON_BLUETOOTH_CONNECTED;
