@@ -342,6 +342,43 @@ INSTANTIATE_TEST_SUITE_P(Models, LeicaUnplugged,
                          testing::Combine(testing::Values(CLeica::kTotalStation, 1),
                                           testing::Values(std::uint32_t{kShotEverything}, std::uint32_t{kShotAngles})));
 
+// A robotic instrument whose cable is pulled has missed no target: its shot fails at once, in either protocol and
+// whether it tracks or not, where it waited out pass after pass over the closed port and then took it for a miss.
+class LeicaRoboticUnplugged : public LeicaTest, public testing::WithParamInterface<QStringList> {};
+
+TEST_P(LeicaRoboticUnplugged, AShotOverAPortThatClosedFailsAtOnce) {
+  const test::FastClock slower{5};
+  iEnableRemoteControl(true);
+  test::WiredInstrument wire(brand::kLeica, CLeica::kTotalStation, GetParam());
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.Unplug();
+  EXPECT_LT(test::TimeFailingShot(wire, kShotEverything), std::chrono::milliseconds(3500));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  iEnableRemoteControl(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, LeicaRoboticUnplugged,
+                         testing::Values(QStringList{"Protocol1=0", "TurnMotor=1", "Remote=1"},
+                                         QStringList{"TurnMotor=1", "Remote=1"},
+                                         QStringList{"Protocol1=0", "TurnMotor=1", "Remote=1", "LeicaEdmMode=2"},
+                                         QStringList{"TurnMotor=1", "Remote=1", "LeicaEdmMode=2"}));
+
+// A level that was reading a moment ago and whose cable is then pulled says at once that no reading came, where it
+// waited most of a minute on the closed port first.
+TEST_F(LeicaTest, ALevelWhoseCableIsPulledSaysSoAtOnce) {
+  const test::FastClock slower{5};
+  test::WiredInstrument wire(brand::kLeica, CLeica::kLevel);
+  iSetSurveyUnits(DistanceUnit::Metres);
+  wire.On("GET/M/WI32/WI330\r\n", "32..00+00025000 330.08+00123456 \r\n");
+  CShotData reading;
+  ASSERT_TRUE(iTakeShot(wire, reading));
+  wire.Unplug();
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{1398});
+  EXPECT_LT(test::TimeFailingShot(wire, kShotEverything), std::chrono::milliseconds(3500));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+}
+
 // The surveyor learns at once that the instrument is gone, where the wait asked a closed port for the lock until the
 // screen gave up on it.
 TEST_F(LeicaTest, ALockWaitWhoseCableIsPulledEndsAtOnceAndReportsTheInstrumentDisconnected) {

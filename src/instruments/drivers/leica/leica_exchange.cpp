@@ -106,6 +106,11 @@ bool CLeica::WaitForLine(QString& out, std::chrono::milliseconds timeout, const 
       done = found >= 0 && out.size() >= found + extra + marker.size();
       continue;
     }
+    // Nothing can arrive through a port that has closed, its cable pulled: the wait would only spin until its time.
+    if (!IsPortOpen()) {
+      RecordLinkResult(false);
+      return false;
+    }
     auto allowed = timeout;
     if (SilentFor(kShortWaitAfterSilence) && timeout > kLineTimeout && !InRecordMode()) allowed = kLineTimeout;
     if (entered.Elapsed() > allowed) {

@@ -262,7 +262,7 @@ bool CLeica::ShootRobotic(CShotData& shot) {
     return longTimeout ? 1500ms : 500ms;
   };
   if (!fast) {
-    SendCommand(ReadMode::SendOnly, command, 0ms);
+    if (!SendCommand(ReadMode::SendOnly, command, 0ms) && !IsPortOpen()) return false;
     Clock::Sleep(pauseAfter(command));
   }
 
@@ -271,11 +271,13 @@ bool CLeica::ShootRobotic(CShotData& shot) {
   const int passes = (gsi ? 7 : 4) + 3;
   int partialReplies = 0;
   for (int pass = 0; pass < passes && !IsCancelled(); ++pass) {
+    // A port that closed, its cable pulled, is no missed target: the shot ends, and no search starts.
+    if (!IsPortOpen()) return false;
     if (!fast && started.Elapsed() > allowed) break;
     if (partialReplies % 2 == 1) {
       partialReplies = 0;
     } else if (fast) {
-      SendCommand(ReadMode::SendOnly, command, 0ms);
+      if (!SendCommand(ReadMode::SendOnly, command, 0ms) && !IsPortOpen()) return false;
       if (gsi && IsMeasureCommand(command)) {
         Clock::Sleep(pauseAfter(command));
         command = MeasureCommand(false, true);
@@ -342,7 +344,7 @@ bool CLeica::ShootRecordMode(CShotData& shot) {
         Clock::Sleep(400ms);
       }
       if (result == kLeicaDecoded) return true;
-    } else if (IsCancelled()) {
+    } else if (IsCancelled() || !IsPortOpen()) {
       return false;
     }
   }
