@@ -735,6 +735,15 @@ TEST_F(RangemarkTest, WaitingForTheRadioEndsWithThreeAnswersInARow) {
   EXPECT_EQ(iGetLinkStatus(wire), "") << "fewer than ten exchanges are not judged yet";
 }
 
+// Nothing can answer over a port that has closed: the wait for the radio link ends, where it asked on until cancelled.
+TEST_F(RangemarkTest, TheRadioWaitOverAPortThatClosedEnds) {
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.Unplug();
+  EXPECT_TRUE(test::RadioWaitEndsByItself(wire));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+}
+
 TEST_F(RangemarkTest, TheModelsAndTheirCapabilities) {
   const test::InstrumentLibrary library;
   EXPECT_EQ(iGetCaps(InstCaps::DefaultBaudRate, brand::kRangemark, CRangemark::kParameterModel), 9600u);

@@ -293,13 +293,15 @@ bool CRangemark::RadioWait() {
   const auto ask = [&] {
     const CWaitCursor waiting;
     SetPortTimeout(*this, kPortTimeout);
-    // An unsent request goes unanswered, and the wait goes on until the surveyor cancels it.
+    // An unsent request goes unanswered; the wait goes on while the port stands.
     std::ignore = WriteToPort(*this, request);
     Clock::Sleep(500ms);
     return ReadPendingText(*this).m_text.contains("32=");
   };
   constexpr int kConfirmations = 2;
-  while (!IsCancelled()) {
+  // A port that has closed under the wait, its cable pulled, stays closed until the next request opens it again:
+  // nothing can answer before then.
+  while (!IsCancelled() && IsPortOpen()) {
     if (!ask()) {
       RecordLinkResult(false);
       continue;
