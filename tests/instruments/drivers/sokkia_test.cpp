@@ -17,6 +17,9 @@
 namespace instruments {
 namespace {
 
+using namespace std::chrono_literals;
+using platform::Clock;
+
 constexpr double kHorizontal = 4.284250018596858;  // 245°28'10"
 constexpr double kZenith = 1.575305094029215;      // 90°15'30"
 constexpr double kSlope = 123.457;
@@ -251,36 +254,60 @@ TEST_F(SokkiaTest, TheBatteryReadingLeavesTheTrackingStreamToTheNextShots) {
   EXPECT_EQ(iGetBatteryStatus(wire), "Battery: 75");
 }
 
-/// Takes the distances of the shots triggered on the instrument.
+/// Takes the shots triggered on the instrument.
 struct RecordedShots : MessageTarget {
   RecordedShots() { OpenHandle(); }
   Param WindowProc(const Message& message) override {
-    if (message.id == RecordShotMessage()) distances.push_back(message.wParam.As<const CShotData*>()->m_slopeDistance);
+    if (message.id == RecordShotMessage()) shots.push_back(*message.wParam.As<const CShotData*>());
     return {};
   }
 
-  std::vector<double> distances;
+  std::vector<CShotData> shots;
 };
 
-// Record mode waits for the surveyor's key without end: a line whose end never came is dropped, not put in front of
-// the next one, where its distance and angles were taken for the next shot's.
-TEST_F(SokkiaTest, InRecordModeALineWhoseEndNeverCameIsNotTakenForTheNext) {
-  SokkiaWire wire;
-  RecordedShots window;
-  ASSERT_TRUE(iStartRecordMode(wire, window.GetHandle()));
-  int polls = 0;
-  ASSERT_TRUE(test::Eventually([&] {
-    if (polls++ % 100 == 0) wire.Send(kBasicReply);
-    return !window.distances.empty();
-  }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  window.distances.clear();
-  wire.Send("0200000 0800000 1000000\r");
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  wire.Send(kBasicReply);
-  ASSERT_TRUE(test::Eventually([&] { return !window.distances.empty(); }));
-  EXPECT_NEAR(window.distances[0], kSlope, 1e-9);
-  EXPECT_TRUE(iStopRecordMode(wire));
+/// A line that the instrument sends in record mode in two parts, with a pause between them on the program's clock.
+struct SplitLine {
+  const char* name;
+  QByteArray first;
+  std::chrono::milliseconds pause;
+  QByteArray second;
+};
+
+// Record mode waits for the surveyor's key without end. A line held up by a pause keeps its start when its end comes;
+// a start whose next byte does not come within the byte time-out is a line whose end never came, and is not put in
+// front of the next one, where its distance and angles were taken for the next shot's.
+TEST_F(SokkiaTest, InRecordModeAPausedLineIsWholeAndALineWhoseEndNeverCameIsNotTakenForTheNext) {
+  // Slower than the other tests, so that the pauses keep their lengths against the program's time-outs.
+  const test::FastClock slower{2};
+  const SplitLine cases[] = {
+      {"paused in its middle", "0123457 0901530 ", 300ms, "2452810\r\n"},
+      {"paused before its line feed", "0123457 0901530 2452810\r", 300ms, "\n"},
+      {"cut before its line feed", "0200000 0800000 1000000\r", 3000ms, kBasicReply},
+      {"cut in its middle", "0200000 08", 3000ms, kBasicReply},
+  };
+  for (const SplitLine& line : cases) {
+    SCOPED_TRACE(line.name);
+    SokkiaWire wire;
+    RecordedShots window;
+    ASSERT_TRUE(iStartRecordMode(wire, window.GetHandle()));
+    // The driver may still be emptying the port when the first key press comes, so the surveyor presses again.
+    int polls = 0;
+    ASSERT_TRUE(test::Eventually([&] {
+      if (polls++ % 100 == 0) wire.Send(kBasicReply);
+      return !window.shots.empty();
+    }));
+    // The next shot begins by emptying the port.
+    Clock::Sleep(500ms);
+    window.shots.clear();
+    wire.Send(line.first);
+    Clock::Sleep(line.pause);
+    wire.Send(line.second);
+    ASSERT_TRUE(test::Eventually([&] { return !window.shots.empty(); }));
+    ExpectBenchShot(window.shots[0]);
+    EXPECT_TRUE(iStopRecordMode(wire));
+    iDeactivateInstrument(wire);
+    iDeleteRegisteredInstrument(test::WiredInstrument::kName);
+  }
 }
 
 TEST_F(SokkiaTest, LinesBetweenTheAnswersArePassedOver) {

@@ -79,6 +79,7 @@ bool CSokkia::GetResults(QString& reply, std::chrono::milliseconds timeout, char
   const QString end(QChar::fromLatin1(terminator));
   bool received = false;
   bool complete = false;
+  Stopwatch sinceData;
 
   while (!complete && !IsCancelled()) {
     Clock::Sleep(10ms);
@@ -91,11 +92,18 @@ bool CSokkia::GetResults(QString& reply, std::chrono::milliseconds timeout, char
       return false;
     }
     const PortReply piece = ReadFromPort(*this, end, kPieceTimeout);
-    // What came before a pause in the line has left the port: it is the start of the reply, not to be dropped. Record
-    // mode waits for the surveyor's key without end, so there the start of a line whose end never came is dropped
-    // rather than put before the next measurement, whose values it would take.
-    if (piece || !InRecordMode()) reply += piece.m_text;
-    if (!piece.m_text.isEmpty()) {
+    // What came before a pause in the line has left the port: it is the start of the reply, not to be dropped.
+    if (piece.m_text.isEmpty()) {
+      // Record mode waits for the surveyor's key without end, so there a start whose next byte is not in within the
+      // byte time-out is a line whose end never came: it is dropped rather than put in front of the next measurement,
+      // whose values it would take.
+      if (!reply.isEmpty() && InRecordMode() && sinceData.Elapsed() > kByteTimeout) {
+        LogCommTraffic(IsCommLogging(), Format("Dropped a line whose end never came [%s]\n", reply), LogKind::In);
+        reply.clear();
+      }
+    } else {
+      reply += piece.m_text;
+      sinceData = {};
       received = true;
       NoteDataReceived();
     }
