@@ -340,6 +340,29 @@ TEST_F(QSeriesLinkTest, AnInstrumentErrorIsToldWithoutHoldingUpTheLink) {
   }));
 }
 
+// An instrument that reports its fault again and again while the box is up is told once, where a box came for every
+// report, one over the other; a fault reported after the surveyor answered is told again.
+TEST_F(QSeriesLinkTest, AFaultReportedAgainWhileItsBoxIsUpIsToldOnce) {
+  ASSERT_TRUE(BecomesConnected());
+  constexpr std::uint16_t kInstrumentErrorEvent = 202;
+  test::Surveyor surveyor;
+  const auto serveScreens = [] {
+    for (int i = 0; i < 20; ++i) {
+      QCoreApplication::processEvents();
+      std::this_thread::sleep_for(10ms);
+    }
+  };
+  surveyor.ExpectMessage(TextId{1549});
+  for (int i = 0; i < 3; ++i) Server().Event(kInstrumentErrorEvent, {});
+  serveScreens();
+  EXPECT_EQ(surveyor.Messages().size(), 1u);
+
+  surveyor.ExpectMessage(TextId{1549});
+  Server().Event(kInstrumentErrorEvent, {});
+  serveScreens();
+  EXPECT_EQ(surveyor.Messages().size(), 2u);
+}
+
 // An instrument found again that does not give its service time shows none, where the general page showed the service
 // date read at the connection before, perhaps of another instrument.
 TEST_F(QSeriesLinkTest, AServiceTimeNotGivenOnConnectingAgainIsNotTheOneBefore) {
