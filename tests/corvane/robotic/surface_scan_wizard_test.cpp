@@ -112,6 +112,14 @@ class SurfaceScanWizard : public testing::Test {
     surveyor.Next();
   }
 
+  /// Defines the wall and starts its scan; false when its first shot does not begin.
+  [[nodiscard]] bool StartScanOnItsFirstShot() {
+    DefineWall();
+    surveyor.Next();
+    surveyor.Next();
+    return test::Surveyor::WaitUntil([&] { return instrument.Count("Shoot") >= 1; }, kPatience);
+  }
+
   void WaitForScan() const {
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("Shoot") >= 6 && !IsScanning(); }, kPatience));
   }
@@ -606,10 +614,7 @@ TEST_F(SurfaceScanWizard, CancelWhileScanningAsksAndNoCarriesOn) {
   const QStringList notesBefore = job.Notes();
   instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = true; });
   ScanFromTheMenu([&] {
-    DefineWall();
-    surveyor.Next();
-    surveyor.Next();
-    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("Shoot") >= 1; }, kPatience));
+    ASSERT_TRUE(StartScanOnItsFirstShot());
     surveyor.ExpectMessage(kStopScan, DialogResult::No);
     surveyor.Cancel();
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Messages().size() == 1; }, kPatience));
@@ -655,6 +660,26 @@ TEST_F(SurfaceScanWizard, NoWhileTheInstrumentIsStillOutOfReachAsksAgainAndAYesS
         << "the scan is held";
     EXPECT_GE(instrument.Count("SmartConnect"), 2);
     EXPECT_LT(Wizard().GetState().m_stored, 6);
+  });
+}
+
+// The link drops while the surveyor is asked whether to stop: a No has the link tried, as for a link lost while
+// scanning, and its failure asks again, where the scan stayed held for good with nothing tried and nothing asked.
+TEST_F(SurfaceScanWizard, ALinkLostWhileTheStopQuestionIsUpIsTriedOnceTheSurveyorWouldGoOn) {
+  instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = true; });
+  ScanFromTheMenu([&] {
+    ASSERT_TRUE(StartScanOnItsFirstShot());
+    surveyor.ExpectMessage(LoadResourceString(kStopScan), [&] {
+      instrument.DropLink();
+      ASSERT_TRUE(test::Surveyor::WaitUntil(
+          [&] { return Wizard().GetState().IsSet(CSurfaceScanDataManager::Event::Suspend); }, kPatience));
+      surveyor.Answer(DialogResult::No);
+    });
+    surveyor.ExpectMessage(kStopScan, DialogResult::Yes);
+    surveyor.Cancel();
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return !IsScanning() && Wizard().HasEnded(); }, kPatience))
+        << "the scan is held";
+    EXPECT_GE(instrument.Count("SmartConnect"), 1);
   });
 }
 

@@ -336,6 +336,11 @@ void ScriptedInstrument::PressMeasureKey(const Sighting& prism) {
   Change([&](ScriptedState& state) { state.m_keyedShots.push_back(prism); });
 }
 
+void ScriptedInstrument::DropLink() {
+  Change([](ScriptedState& state) { state.m_reachable = false; });
+  iGetInstrument(kName)->SetLastError(InstError::PortNotOpen);
+}
+
 void ScriptedInstrument::SetCaps(InstCaps query, std::uint32_t answer) {
   Change([&](ScriptedState& state) { state.m_caps[query] = answer; });
 }

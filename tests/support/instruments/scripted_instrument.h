@@ -92,6 +92,8 @@ class ScriptedInstrument {
   /// The surveyor presses the instrument's own key, which record mode waits for.
   void PressMeasureKey(const Sighting& prism);
 
+  /// Its link drops between operations, and it says so as a robotic instrument's link does, on its own thread.
+  void DropLink();
   void SetCaps(instruments::InstCaps query, std::uint32_t answer = 1);
   void Change(const std::function<void(ScriptedState&)>& change) { m_state->Update(change); }
   [[nodiscard]] ScriptedState State() const { return m_state->Get(); }

@@ -217,20 +217,24 @@ void CSurfaceScanResults::OnTick() {
 }
 
 void CSurfaceScanResults::WatchLink() {
-  // A surveyor who would not stop after a failed recovery wants the link tried again, not a scan held for good.
-  if (m_recoveryFailed && !m_state.IsSet(Event::StopRequest) && !m_state.IsSet(Event::Stop)) {
-    m_recoveryFailed = false;
+  // A surveyor who would not stop while the link was down wants it tried again, not a scan held for good.
+  if (m_linkDueAfterQuestion && !m_state.IsSet(Event::StopRequest) && !m_state.IsSet(Event::Stop)) {
+    m_linkDueAfterQuestion = false;
     m_state.ResetEvent(Event::Suspend);
   }
   if (!IsLinkDown(iGetLastError(iGetInstrument())) || m_state.IsSet(Event::Suspend)) return;
   m_state.SetEvent(Event::Suspend);
-  if (m_state.IsSet(Event::StopRequest)) return;
+  if (m_state.IsSet(Event::StopRequest)) {
+    // The surveyor is being asked whether to stop already; the link is tried should he go on.
+    m_linkDueAfterQuestion = true;
+    return;
+  }
   if (ReconnectRoboticInstrument()) {
     m_state.ResetEvent(Event::Suspend);
   } else {
     // The worker asks whether to stop.
     m_state.SetEvent(Event::StopRequest);
-    m_recoveryFailed = true;
+    m_linkDueAfterQuestion = true;
   }
 }
 

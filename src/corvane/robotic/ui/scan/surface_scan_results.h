@@ -101,8 +101,8 @@ class CSurfaceScanResults : public CWizardCEPage, public ScanPreview {
   CSurfaceScanResultsMapTab m_mapTab;
   CPreciseTimer m_timer;
   ScanFaceView m_faceView;
-  /// The link could not be brought back, and the surveyor is asked whether to stop.
-  bool m_recoveryFailed = false;
+  /// The link is down and the surveyor is asked whether to stop: a No has the link tried again.
+  bool m_linkDueAfterQuestion = false;
 };
 
 }  // namespace corvane
