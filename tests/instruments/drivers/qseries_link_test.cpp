@@ -379,6 +379,22 @@ TEST_F(QSeriesLinkTest, AServiceTimeNotGivenOnConnectingAgainIsNotTheOneBefore) 
   EXPECT_EQ(Driver().GetServiceText(), "");
 }
 
+// A service warning that an instrument gave and nobody was told of is not told after the levelling of the instrument
+// connected next, where the earlier instrument's warning came to it; its own warning is told once.
+TEST_F(QSeriesLinkTest, AServiceWarningIsNotToldForTheInstrumentConnectedNext) {
+  constexpr std::uint16_t kServiceWarningEvent = 192;
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ASSERT_TRUE(BecomesConnected());
+  Server().Event(kServiceWarningEvent, {});
+  ASSERT_TRUE(NodeGoesAndIsFoundAgain());
+  ASSERT_TRUE(BecomesConnected());
+  EXPECT_EQ(iGetCaps(instrument, InstCaps::NoticeAfterLevelling), 0u);
+
+  Server().Event(kServiceWarningEvent, {});
+  EXPECT_EQ(iGetCaps(instrument, InstCaps::NoticeAfterLevelling), 1u);
+  EXPECT_EQ(iGetCaps(instrument, InstCaps::NoticeAfterLevelling), 0u);
+}
+
 class QSeriesAbsentTest : public QSeriesLinkTest {
  protected:
   QSeriesAbsentTest() : QSeriesLinkTest({}, LL_RADIO) {}
