@@ -491,6 +491,38 @@ TEST_F(SokkiaRoboticTest, ALostRadioLinkIsRecoveredOnceTheInstrumentAnswersAgain
   EXPECT_TRUE(wire.Received().contains("*ST1\r\n")) << "the status stream runs again";
 }
 
+// Replies that keep coming damaged are dropped; once more than five have come in a row the radio wait tells the
+// surveyor, once, and goes on asking.
+TEST_F(SokkiaRoboticTest, DamagedRepliesThatPileUpInTheRadioWaitAreToldOnce) {
+  Connect();
+  wire.On("A\r\n", "A,SRX,1.0,ABC,42,d5\r\n");
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(LoadResourceString(TextId{1356}), [&] {
+    EXPECT_GE(wire.Received().count("A\r\n"), 7) << "told before more than five had come";
+    wire.On("A\r\n", "A,SRX,1.0,ABC,42,D5\r\n");
+    surveyor.Answer(DialogResult::Ok);
+  });
+  ASSERT_TRUE(iRadioWait(wire));
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_TRUE(iGetShotData(wire, outcome)) << "the radio wait succeeded once the replies came whole";
+  EXPECT_EQ(surveyor.Messages().size(), 1);
+}
+
+// A status line whose end comes after a pause is held and completed by what follows, not lost.
+TEST_F(SokkiaRoboticTest, AStatusLineThatPausesOnItsWayIsReadWhole) {
+  Connect();
+  ASSERT_TRUE(iShotAsync(wire, kShotAngles));
+  wire.Send("*ST1,0,80,245.28");
+  std::this_thread::sleep_for(200ms);
+  wire.Send("10,90.1540,6B\r\n");
+  test::FinishAsyncOperation(wire);
+  CShotData shot(kShotAngles);
+  ASSERT_TRUE(iGetShotData(wire, shot));
+  EXPECT_NEAR(shot.m_horizontalAngle, kHorizontal, 1e-12);
+  EXPECT_NEAR(shot.m_zenithAngle, (90 + 15 / 60.0 + 40 / 3600.0) * std::numbers::pi / 180, 1e-12);
+}
+
 // A port that is gone while the link is being recovered ends the recovery, and the instrument is no longer connected.
 TEST_F(SokkiaRoboticTest, APortThatIsGoneEndsTheRadioWaitAndTheConnection) {
   Connect();

@@ -5,12 +5,14 @@
 #include <QRegularExpression>
 
 #include "framework/comm/com_provider.h"
+#include "framework/text/resource_strings.h"
 #include "instruments/drivers/zeiss/zeiss_frames.h"
 #include "instruments/library.h"
 #include "platform/files/bytes.h"
 #include "platform/system/secrets.h"
 #include "platform/text/format.h"
 #include "support/instruments/instrument_kit.h"
+#include "support/sound_recorder.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
 
@@ -362,6 +364,57 @@ TEST_F(ZeissTest, TheRadioPageClampsTheChannelAndAddressAndAsksBeforeItSetsUpThe
   });
   EXPECT_FALSE(iShowUserSettings(wire, true, true));
 }
+
+struct RadioSetupFailure {
+  const char* modem;  ///< The modem's answers, "command>answer" separated by '|'.
+  const char* lastSent;
+  bool refusedChannel;
+  int errorSounds;
+  int successSounds;
+};
+
+class ZeissRadioSetupTest : public ZeissTest, public testing::WithParamInterface<RadioSetupFailure> {};
+
+// The set-up stops at the first step that the modem leaves unanswered, and tells a channel that the modem does not
+// offer; only a modem that confirms its restart sounds success.
+TEST_P(ZeissRadioSetupTest, TheModemsAnswersDecideHowItEnds) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTabs{1066};
+  constexpr ControlId kChannel{5034};
+  constexpr ControlId kConfigure{1083};
+  ZeissWire wire(CZeiss::kRobotic, {"RadioBrandZeiss=1"});
+  for (const QString& answer : QString(GetParam().modem).split('|')) {
+    const QStringList parts = answer.split('>');
+    wire.On((parts[0] + '\r').toLatin1(), parts.value(1).toLatin1());
+  }
+  const test::SoundRecorder sounds;
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kTabs, "Radio");
+    surveyor.Type(kChannel, "3");
+    surveyor.ExpectMessage("Set up the radio modem on channel 3?", DialogResult::Ok);
+    if (GetParam().refusedChannel) surveyor.ExpectMessage(LoadResourceString(TextId{1310}));
+    surveyor.Click(kConfigure);
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(iShowUserSettings(wire, true, true));
+  EXPECT_TRUE(wire.Received().endsWith(GetParam().lastSent)) << wire.Received().toStdString();
+  EXPECT_EQ(sounds.Count(FeedbackSound::Error), GetParam().errorSounds);
+  EXPECT_EQ(sounds.Count(FeedbackSound::Success), GetParam().successSounds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zeiss, ZeissRadioSetupTest,
+    testing::Values(RadioSetupFailure{"+++>", "+++\r", false, 1, 0},
+                    RadioSetupFailure{"+++>\r|ATS101>255 0.", "ATS101\r", false, 1, 0},
+                    // Channel 3 is bit 4 of the lower channels.
+                    RadioSetupFailure{"+++>\r|ATS101>251 0.6\r", "ATS101\r", true, 1, 0},
+                    RadioSetupFailure{"+++>\r|ATS101>4 0.6\r|PASS=WEKS>OK\r|ATS102=23>OK\r|ATS119=3>OK\r|"
+                                      "ATS217=1>\r|ATD1>\r|AT$$W>OK\r|ATZ>",
+                                      "AT$$W\rATZ\r", false, 0, 0},
+                    RadioSetupFailure{"+++>\r|ATS101>4 0.6\r|PASS=WEKS>OK\r|ATS102=23>OK\r|ATS119=3>OK\r|"
+                                      "ATS217=1>\r|ATD1>\r|AT$$W>OK\r|ATZ>OK\r",
+                                      "AT$$W\rATZ\r", false, 0, 1}));
 
 struct LateReply {
   int model;
