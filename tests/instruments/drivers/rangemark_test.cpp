@@ -306,6 +306,21 @@ TEST_F(RangemarkTest, ADistanceShotWithoutADistanceFailsAfterItsTries) {
   EXPECT_NEAR(continuous.m_zenithAngle, kPi / 2, 1e-12);
 }
 
+// A distance that comes only when asked again, in a reply that begins with the zenith, is taken; the instrument's
+// message about it is what the next status query shows, once.
+TEST_F(RangemarkTest, ADistanceAskedForAgainInAReplyBeginningWithTheZenithIsToldByTheNextStatus) {
+  RangemarkWire wire;
+  wire.Once(Command("RG"), "7=1.0 8=100.0\x04");
+  wire.On(Command("RG"), "8=100.0 7=1.0 9=10.5\x04");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_slopeDistance, 10.5, 1e-12);
+  (void)iGetStatus(wire);
+  EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_Status(), LoadResourceString(TextId{1128}));
+  (void)iGetStatus(wire);
+  EXPECT_NE(iGetStatusMsgData(wire).GetStatusData_Status(), LoadResourceString(TextId{1128}));
+}
+
 // Each reply without the distance has the status read again, so a lock lost meanwhile is seen.
 TEST_F(RangemarkTest, AShotThatKeepsFailingFollowsTheLock) {
   RangemarkWire wire;
