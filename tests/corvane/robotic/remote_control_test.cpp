@@ -286,6 +286,28 @@ TEST_F(RemoteControlTest, ACriticalErrorOfTheInstrumentClosesTheDialog) {
   EXPECT_FALSE(shot) << "no shot is taken";
 }
 
+// On a dialog that only watches, the instrument's measure key sounds an error and stores nothing; a target lost is
+// searched for, and the instrument's face key changes the face.
+TEST_F(RemoteControlTest, TheInstrumentsNoticesOnADialogThatOnlyWatches) {
+  PrismAt({1030, 1040, 12.5});
+  const test::SoundRecorder sounds;
+  CRemoteControl dialog(JobHandle{job, GetSettings()}, "10", false, false);
+  surveyor.Expect(kRemoteControl, [&] {
+    const auto notify = [&](InstrumentEvent event) {
+      return platform::SendMessage(dialog.GetHandle(), InstrumentAutoMessage(), event);
+    };
+    std::ignore = notify(InstrumentEvent::MeasureKey);
+    EXPECT_EQ(sounds.Count(FeedbackSound::Error), 1);
+    std::ignore = notify(InstrumentEvent::TargetLost);
+    EXPECT_EQ(instrument.Count("Search"), 1);
+    std::ignore = notify(InstrumentEvent::ChangeFaceKey);
+    EXPECT_EQ(instrument.Count("FlipScope"), 1);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(dialog.DoModal(), DialogResult::Cancel);
+  EXPECT_FALSE(dialog.m_resultShot.IsValid()) << "nothing was measured for storing";
+}
+
 // An instrument whose distance meter stops of itself, back from a suspend, measures once again with its laser off:
 // the first mode it lists that does not track, not merely the first.
 TEST_F(RemoteControlTest, AnInstrumentBackFromASuspendMeasuresOnceWithItsLaserOff) {
