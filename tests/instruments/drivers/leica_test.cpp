@@ -363,6 +363,40 @@ INSTANTIATE_TEST_SUITE_P(Protocols, LeicaRoboticUnplugged,
                                          QStringList{"Protocol1=0", "TurnMotor=1", "Remote=1", "LeicaEdmMode=2"},
                                          QStringList{"TurnMotor=1", "Remote=1", "LeicaEdmMode=2"}));
 
+// A turn, a joystick step or a start of tracking whose command never left the port did not happen: the screens that
+// wait on it must not take the telescope for turned, and learn that the instrument is gone.
+class LeicaMotorUnplugged : public LeicaTest, public testing::WithParamInterface<QStringList> {};
+
+TEST_P(LeicaMotorUnplugged, AMotionOverAPortThatClosedFails) {
+  iEnableRemoteControl(true);
+  LeicaWire wire(GetParam());
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.Unplug();
+  ASSERT_TRUE(iTurnTo(wire, 1.0, 1.5));
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_FALSE(iGetShotData(wire, outcome)) << "the turn never reached the instrument";
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  EXPECT_FALSE(iTurn(wire, InstTurn::IncreaseHorizontal, 0, InstTurnStep::Default)) << "the joystick";
+  if (GetParam().contains("Remote=1")) EXPECT_FALSE(iTrack(wire));
+  iEnableRemoteControl(false);
+}
+
+// The face change the same, its cable pulled once the instrument said where it points.
+TEST_F(LeicaTest, AGsiFaceChangeWhoseCableIsPulledFails) {
+  LeicaWire wire({"TurnMotor=1"});
+  PlayGsi(wire);
+  const QByteArray pointing = "GET/M/WI21/WI22\r\n";
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.UnplugAfter(pointing);
+  EXPECT_FALSE(iFlipScope(wire));
+  EXPECT_TRUE(wire.Received().contains(pointing)) << "the face change began";
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, LeicaMotorUnplugged,
+                         testing::Values(QStringList{"Protocol1=0", "TurnMotor=1"}, QStringList{"TurnMotor=1"},
+                                         kRoboticGeoCom, QStringList{"TurnMotor=1", "Remote=1"}));
+
 // A level that was reading a moment ago and whose cable is then pulled says at once that no reading came, where it
 // waited most of a minute on the closed port first.
 TEST_F(LeicaTest, ALevelWhoseCableIsPulledSaysSoAtOnce) {

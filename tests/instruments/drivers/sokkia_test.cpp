@@ -534,6 +534,14 @@ TEST_F(SokkiaTest, TheJoystickTurnsAtTheSpeedSetAndStopsOnce) {
   EXPECT_EQ(wire.Received(), kDc2 + kDc2 + kDc2);
 }
 
+// A joystick turn that cannot be sent, its cable pulled, did not start: the screen waits for no key-up to stop it.
+TEST_F(SokkiaTest, AJoystickTurnOverAPortThatClosedFails) {
+  SokkiaWire wire(CSokkia::kBasic);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.Unplug();
+  EXPECT_FALSE(iTurn(wire, InstTurn::DecreaseHorizontal, 0, InstTurnStep::Default));
+}
+
 TEST_F(SokkiaTest, TurningToAnglesWaitsForOk) {
   SokkiaWire wire(CSokkia::kMotorised);
   const QByteArray command = "*DHA2452810VA0901530,";

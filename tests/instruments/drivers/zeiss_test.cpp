@@ -726,6 +726,17 @@ TEST_F(ZeissTest, AMotorisedInstrumentTurnsToPackedDegreesOrGons) {
   EXPECT_TRUE(wire.Received().contains(line("$MHVA Hz+000.00000 V1+050.00000"))) << wire.Received().toStdString();
 }
 
+// A face change or a joystick step that cannot be sent, the cable pulled once the instrument said where it points,
+// did not turn the telescope.
+TEST_F(ZeissTest, AFaceChangeOrMotorStepOverAPortThatClosedFails) {
+  ZeissWire wire(CZeiss::kRobotic, {"EnableMotorTurning=1"});
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.UnplugAfter(kAskAngles);
+  EXPECT_FALSE(iFlipScope(wire));
+  EXPECT_TRUE(wire.Received().contains(kAskAngles)) << "the face change began";
+  EXPECT_FALSE(iTurn(wire, InstTurn::DecreaseZenith));
+}
+
 TEST(ZeissJoystick, EachStepTurnsFurtherUpToTheLastAndAStopStartsAgainFromTheFirst) {
   const test::HeldClock clock;
   ZeissWire wire(CZeiss::kRobotic, {"EnableMotorTurning=1"});

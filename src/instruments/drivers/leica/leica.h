@@ -143,6 +143,8 @@ class CLeica : public CInstrument {
   void LockOff();
   void SwitchLockOn();
   void RestartTrackingMeasurement(bool wait);
+  /// False once the port has closed under the instrument: a motion command then never reached it.
+  [[nodiscard]] bool CommandsCouldGo() const;
 
   Guarded<LeicaSettings> m_settings;
   Guarded<QString> m_pendingMessage;

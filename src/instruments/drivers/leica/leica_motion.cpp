@@ -141,6 +141,12 @@ void CLeica::RestartTrackingMeasurement(bool wait) {
   }
 }
 
+bool CLeica::CommandsCouldGo() const {
+  // The motors' answers are mostly not looked at: a motion counts as made once its command has gone. One whose port
+  // closed under it, as a pulled cable closes it, never went, and the instrument did not move.
+  return IsPortOpen();
+}
+
 bool CLeica::StartAutoLocAndWait() {
   LogCommTraffic(IsCommLogging(), "Waiting for lock...", LogKind::Note);
   auto period = Clock::now().time_since_epoch() / kTrackPeriod;
@@ -231,7 +237,7 @@ bool CLeica::Track() {
   const QString measure = MeasureCommand(false, false);
   if (IsLocked()) {
     SendCommand(ReadMode::UntilMarker, measure, m_measurementTimeout, nullptr, gsi ? "31.." : "R1P,0,0:0", 2);
-    return true;
+    return CommandsCouldGo();
   }
 
   bool answered = false;
@@ -247,7 +253,7 @@ bool CLeica::Track() {
     answered = SendCommand(ReadMode::UntilMarker, measure, m_measurementTimeout, nullptr, "%R1P,0,0:0", 1);
   }
   if (answered && !IsCancelled()) ReadLockStatus();
-  return true;
+  return CommandsCouldGo();
 }
 
 bool CLeica::Stop() {
@@ -315,7 +321,7 @@ bool CLeica::Turn(InstTurn direction, int /*speed*/, InstTurnStep /*step*/) {
   ++speed.m_step;
   m_turnSpeed.Set(speed);
   SetLockStatus(Lock::NotLocked, LockState::NotLocked);
-  return !(gsi && !relativeSteps && !reply.contains("%R1P,0,0:0\r"));
+  return CommandsCouldGo() && !(gsi && !relativeSteps && !reply.contains("%R1P,0,0:0\r"));
 }
 
 bool CLeica::TurnTo(double horizontalAngle, double zenithAngle, int /*option*/) {
@@ -355,7 +361,8 @@ bool CLeica::TurnTo(double horizontalAngle, double zenithAngle, int /*option*/) 
   PurgePort(*this);
   QString reply;
   SendCommand(ReadMode::UntilMarker, command, 20'000ms, &reply, marker, 3);
-  const bool refused = CheckReplyError(reply) != 0 || (!gsi && !reply.isEmpty() && !reply.contains("%R1P,0,0:0"));
+  const bool refused =
+      !CommandsCouldGo() || CheckReplyError(reply) != 0 || (!gsi && !reply.isEmpty() && !reply.contains("%R1P,0,0:0"));
 
   SetLockStatus(Lock::NotLocked, LockState::NotLocked);
   SetStatusText(kNotLocked);
@@ -386,8 +393,8 @@ bool CLeica::FlipScope() {
   } else {
     SendCommand(ReadMode::UntilMarker, "%R1Q,9028:1,0,0", 12'000ms, &reply, "%R1P,0,0:0\r");
   }
-  const bool refused =
-      CheckReplyError(reply) != 0 || (!gsi && reply.contains("%R1P,0,0:") && !reply.contains("%R1P,0,0:0\r"));
+  const bool refused = !CommandsCouldGo() || CheckReplyError(reply) != 0 ||
+                       (!gsi && reply.contains("%R1P,0,0:") && !reply.contains("%R1P,0,0:0\r"));
 
   SetLockStatus(Lock::NotLocked, LockState::NotLocked);
   SetStatusText(kNotLocked);

@@ -77,8 +77,8 @@ bool CSokkia::Turn(InstTurn direction, int /*speed*/, InstTurnStep /*step*/) {
   const int vertical = settings.m_verticalSpeed + kSpeedCodeOffset;
   const QString command = SokkiaJoystickCommand(direction, horizontal, vertical);
   m_joystick = true;
-  SendCommand(command, true, true, "\r\n", QString(QChar(kAck)), false, 2000ms, 0);
-  return true;
+  // Its acknowledgement is not awaited, but a turn that never left the port, its cable pulled, did not start.
+  return SendCommand(command, true, true, "\r\n", QString(QChar(kAck)), false, 2000ms, 0);
 }
 
 bool CSokkia::Stop() {

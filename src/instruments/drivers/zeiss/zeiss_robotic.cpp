@@ -225,7 +225,8 @@ bool CZeiss::Turn(InstTurn direction, int /*speed*/, InstTurnStep /*step*/) {
       command = Format("$MHVR Hz%+010.5lf V1%+010.5lf", 0.0, step / 2);
       break;
   }
-  SendCommand(command);
+  // A step that never left the port, its cable pulled, did not turn the instrument.
+  if (!SendCommand(command)) return false;
   QString reply;
   if (ReceiveReply(reply, 3000ms, "$S")) {
     speed.m_lastTick = GetTickCountNoWrap();
@@ -266,8 +267,9 @@ bool CZeiss::FlipScope() {
   QString reply;
   ReceiveReply(reply, 15'000ms, "$S");
   Clock::Sleep(500ms);
-  // Silence may mean the face is still changing; a refusal means it will not.
-  return !reply.contains("$E");
+  // Silence may mean the face is still changing; a refusal means it will not, and so does a port that closed under
+  // the change, as a pulled cable closes it: the command never reached the instrument, or nothing more can.
+  return IsPortOpen() && !reply.contains("$E");
 }
 
 bool CZeiss::StartAutoLocAndWait() {
