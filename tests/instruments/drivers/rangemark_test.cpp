@@ -221,6 +221,48 @@ TEST_F(RangemarkTest, ALockIsTakenAsPredictedOnlyWhenItHeldMoreThanTwoWholeSecon
   EXPECT_EQ(lostAfter(std::chrono::milliseconds(3000)), LockState::Predicting);
 }
 
+// A reply that lost its digits on the way, as over a radio, says nothing of the lock: a prism held for a while is
+// neither taken as lost nor, when the next reply says locked again, greeted as newly locked.
+TEST_F(RangemarkTest, AStatusWordThatLostItsDigitsIsNoStatus) {
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  const test::SoundRecorder sounds;
+  wire.On(Command("RG,32"), "32=5\r");
+  wire.On(Command("RG"), "7=10.0 8=100.0 9=12.3 32=\x04");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  (void)iGetStatus(wire);
+  wire.ClearReceived();
+  (void)iGetStatus(wire);
+  EXPECT_TRUE(wire.Commands().contains("RG,32")) << "the word cut out of the measured values was taken";
+  ASSERT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Locked);
+
+  {
+    const test::HeldClock clock;
+    clock.Advance(std::chrono::seconds(5));
+    for (const QByteArray& damaged : {QByteArray("32=\r"), QByteArray("32=?5\r")}) {
+      wire.On(Command("RG,32"), damaged);
+      (void)iGetStatus(wire);
+      EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined) << damaged.constData();
+    }
+    wire.On(Command("RG,32"), "32=5\r");
+    (void)iGetStatus(wire);
+    EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Locked);
+    EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_Status(), LoadResourceString(TextId{1294}));
+  }
+  EXPECT_EQ(sounds.Count(FeedbackSound::Success), 1) << "locked once";
+  EXPECT_EQ(sounds.Count(FeedbackSound::Warning), 0) << "never lost";
+
+  // A battery reading that lost its digits keeps the one read with the first shot.
+  const test::FastClock clock{200};
+  Clock::Sleep(std::chrono::seconds(31));
+  wire.On(Command("RG,13"), "13=\r");
+  wire.ClearReceived();
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_TRUE(wire.Commands().contains("RG,13"));
+  EXPECT_EQ(iGetBatteryStatus(wire), FormatResourceStringValue(TextId{1169}, 80));
+}
+
 TEST_F(RangemarkTest, GonsAreReducedToOneTurnAndAZenithBeyondHalfATurnIsFaceTwo) {
   const struct {
     QByteArray reply;

@@ -161,6 +161,8 @@ class CRangemark : public CInstrument {
   [[nodiscard]] double ZenithOfShot() const { return m_shot.m_zenithAngle; }
 
   // Status.
+  /// The whole number right after the first `mark` of the reply; nothing when the reply lost it on the way.
+  [[nodiscard]] static std::optional<int> NumberAfter(const QString& reply, const QString& mark);
   bool ReadStatusWord(int& word);
   void NoteStatus(int word);
 

@@ -297,9 +297,8 @@ bool CRangemark::ParseAngles(const QString& reply, std::uint32_t bits) {
 }
 
 bool CRangemark::ParseResults(const QString& reply, bool* startsWithEight) {
-  if (const qsizetype status = reply.indexOf("32="); status >= 0) {
-    m_cachedStatusWord = ToInt(QStringView(reply).mid(status + 3));
-  }
+  // A status word that lost its digits on the way is no status: the next status query asks the instrument.
+  if (const std::optional<int> status = NumberAfter(reply, "32=")) m_cachedStatusWord = *status;
   if (!ParseAngles(reply, m_shot.m_flags & kShotAngles)) return false;
 
   const bool beginsWithEight = reply.startsWith('8');

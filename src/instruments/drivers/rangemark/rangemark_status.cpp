@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "framework/comm/com_provider.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -29,14 +31,15 @@ bool IsLockedWord(int word) {
   return word == 4 || word == 5 || word == 12 || word == 13;
 }
 
-/// The integer after the first "=" of the reply.
-std::optional<int> ValueAfterEquals(const QString& reply) {
-  const qsizetype equals = reply.indexOf('=');
-  if (equals < 0) return {};
-  return ToInt(QStringView(reply).mid(equals + 1));
-}
-
 }  // namespace
+
+std::optional<int> CRangemark::NumberAfter(const QString& reply, const QString& mark) {
+  const qsizetype at = reply.indexOf(mark);
+  if (at < 0) return {};
+  const auto number = ReadLeadingInteger(QStringView(reply).mid(at + mark.size()));
+  if (!number || number->value < 0 || number->value > std::numeric_limits<int>::max()) return {};
+  return static_cast<int>(number->value);
+}
 
 void CRangemark::RefreshStatus() {
   QString text = m_messageText.Get();
@@ -59,7 +62,7 @@ bool CRangemark::ReadStatusWord(int& word) {
   m_status.Update([](CStatusData& status) { status.m_lockState = LockState::Undetermined; });
   QString query = QString("RG,32") + QChar(kEot);
   if (rang600_cmd(query, kCr, 3000ms) == -1) return false;
-  const std::optional<int> value = ValueAfterEquals(query);
+  const std::optional<int> value = NumberAfter(query, "=");
   if (!value) return false;
   word = *value;
   return true;
@@ -127,7 +130,7 @@ QString CRangemark::GetBatteryStatus() {
   if (IsParameterModel()) {
     QString query = QString("RG,13") + QChar(kEot);
     if (rang600_cmd(query, kCr, 3000ms) > 0) {
-      if (const std::optional<int> level = ValueAfterEquals(query)) {
+      if (const std::optional<int> level = NumberAfter(query, "=")) {
         const QString text = FormatResourceStringValue(kBattery, *level);
         m_status.Update([&](CStatusData& status) {
           status.SetStatusData_BatteryStatus(text);
