@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "platform/system/clock.h"
+
 // How a driver talks to its instrument. Each function fails while the instrument has no port, and writes what passes to
 // the communication log when that is on. Texts are 8-bit on the wire.
 namespace instruments {
@@ -43,6 +45,25 @@ bool PurgePort(const CInstrument& instrument);
 [[nodiscard]] qsizetype PortBytesAvailable(const CInstrument& instrument);
 /// Whatever comes within the port's time-out.
 [[nodiscard]] PortReply ReadPendingText(const CInstrument& instrument);
+
+/// The start of a line read in pieces, in record mode, where the wait for the surveyor's key has no end: a pause does
+/// not cut the start off, but one whose next byte is not in within the byte time-out is a line whose end never came,
+/// to be dropped rather than put in front of the next measurement, whose values it would take.
+class LineStartWatch {
+ public:
+  explicit LineStartWatch(std::chrono::milliseconds byteTimeout) : m_byteTimeout(byteTimeout) {}
+
+  /// Notes what a read brought.
+  void Note(const QString& piece) {
+    if (!piece.isEmpty()) m_sinceByte = {};
+  }
+  /// Whether no byte has come within the byte time-out.
+  [[nodiscard]] bool EndNeverCame() const { return m_sinceByte.Elapsed() > m_byteTimeout; }
+
+ private:
+  std::chrono::milliseconds m_byteTimeout;
+  platform::Stopwatch m_sinceByte;
+};
 
 [[nodiscard]] std::optional<char> ReadPortByte(const CInstrument& instrument);
 [[nodiscard]] std::optional<QByteArray> ReadPortBuffer(const CInstrument& instrument, qsizetype capacity);

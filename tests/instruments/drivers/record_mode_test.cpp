@@ -15,12 +15,33 @@ namespace {
 struct ShotReceiver : MessageTarget {
   ShotReceiver() { OpenHandle(); }
   Param WindowProc(const Message& message) override {
-    if (message.id == RecordShotMessage()) distances.push_back(message.wParam.As<const CShotData*>()->m_slopeDistance);
+    if (message.id != RecordShotMessage()) return {};
+    shots.push_back(*message.wParam.As<const CShotData*>());
     return {};
   }
 
-  std::vector<double> distances;
+  std::vector<CShotData> shots;
 };
+
+/// Starts record mode on the wired instrument, and presses its key until the first shot has come.
+void RecordFirstShot(test::WiredInstrument& wire, ShotReceiver& window, const QByteArray& line) {
+  iSetSurveyUnits(DistanceUnit::Metres);
+  iSetAngleUnits(AngleUnit::Degrees);
+  ASSERT_TRUE(iStartRecordMode(wire, window.GetHandle()));
+  // The driver may still be emptying the port when the first key press comes, so the surveyor presses again.
+  int polls = 0;
+  ASSERT_TRUE(test::Eventually([&] {
+    if (polls++ % 100 == 0 && iGetInstrument()->Port()) wire.Send(line);
+    return !window.shots.empty();
+  }));
+}
+
+/// Ends record mode and takes the wired instrument out of the list.
+void StopRecording(test::WiredInstrument& wire) {
+  EXPECT_TRUE(iStopRecordMode(wire));
+  iDeactivateInstrument(wire);
+  iDeleteRegisteredInstrument(test::WiredInstrument::kName);
+}
 
 struct RecordedLine {
   const char* name;
@@ -68,21 +89,62 @@ TEST(RecordMode, EachDriverTakesTheShotsTriggeredOnItsInstrument) {
   for (const RecordedLine& device : cases) {
     SCOPED_TRACE(device.name);
     test::WiredInstrument wire(device.brand, device.model, device.settings);
-    iSetSurveyUnits(DistanceUnit::Metres);
-    iSetAngleUnits(AngleUnit::Degrees);
     ShotReceiver window;
-    ASSERT_TRUE(iStartRecordMode(wire, window.GetHandle()));
-    // The driver may still be emptying the port when the first key press comes, so the surveyor presses again.
-    int polls = 0;
-    ASSERT_TRUE(test::Eventually([&] {
-      if (polls++ % 100 == 0 && iGetInstrument()->Port()) wire.Send(device.line);
-      return !window.distances.empty();
-    }));
-    EXPECT_NEAR(window.distances[0], 123.457, 1e-9);
+    RecordFirstShot(wire, window, device.line);
+    ASSERT_FALSE(window.shots.empty());
+    EXPECT_NEAR(window.shots[0].m_slopeDistance, 123.457, 1e-9);
     if (!device.acknowledgement.isEmpty()) EXPECT_TRUE(wire.WaitFor(device.acknowledgement));
-    EXPECT_TRUE(iStopRecordMode(wire));
-    iDeactivateInstrument(wire);
-    iDeleteRegisteredInstrument(test::WiredInstrument::kName);
+    StopRecording(wire);
+  }
+}
+
+/// A line that the instrument sends in two parts, with a pause between them on the program's clock.
+struct SplitLine {
+  const char* name;
+  int brand;
+  int model;
+  QByteArray whole;
+  QByteArray first;
+  std::chrono::milliseconds pause;
+  QByteArray second;
+};
+
+// A line held up by a pause keeps its start when its end comes; a start whose next byte does not come within the byte
+// time-out is a line whose end never came, and its values are not taken for the next line's.
+TEST(RecordMode, APausedLineIsReadWholeAndALineWhoseEndNeverCameIsDropped) {
+  using namespace std::chrono_literals;
+  // Slow enough that the pauses keep their lengths against the drivers' time-outs.
+  const test::FastClock clock{2};
+  constexpr auto kAspectLine = "7=245.2810 8=90.1530 9=123.457\x04";
+  constexpr auto kRangemarkLine = "7=100.0 8=100.0 9=123.457\x04";
+  const SplitLine cases[] = {
+      {"Motorised Aspect paused", brand::kAspect10, aspect::kMotorised, kAspectLine, "7=245.2810 8=90.15", 300ms,
+       "30 9=123.457\x04"},
+      {"Motorised Aspect cut", brand::kAspect10, aspect::kMotorised, kAspectLine, "7=200.0000 8=80.0", 3000ms,
+       kAspectLine},
+      {"Rangemark paused", brand::kRangemark, CRangemark::kDirectReflexModel, kRangemarkLine, "7=100.0 8=10", 300ms,
+       "0.0 9=123.457\x04"},
+      {"Rangemark cut", brand::kRangemark, CRangemark::kDirectReflexModel, kRangemarkLine, "7=200.0 8=80.0", 3000ms,
+       kRangemarkLine},
+  };
+  for (const SplitLine& line : cases) {
+    SCOPED_TRACE(line.name);
+    test::WiredInstrument wire(line.brand, line.model);
+    ShotReceiver window;
+    RecordFirstShot(wire, window, line.whole);
+    ASSERT_FALSE(window.shots.empty());
+    const CShotData expected = window.shots[0];
+    // The shot in hand goes to the job before the next is read.
+    platform::Clock::Sleep(500ms);
+    window.shots.clear();
+    wire.Send(line.first);
+    platform::Clock::Sleep(line.pause);
+    wire.Send(line.second);
+    ASSERT_TRUE(test::Eventually([&] { return !window.shots.empty(); }));
+    EXPECT_NEAR(window.shots[0].m_horizontalAngle, expected.m_horizontalAngle, 1e-12);
+    EXPECT_NEAR(window.shots[0].m_zenithAngle, expected.m_zenithAngle, 1e-12);
+    EXPECT_NEAR(window.shots[0].m_slopeDistance, 123.457, 1e-9);
+    StopRecording(wire);
   }
 }
 

@@ -198,8 +198,13 @@ bool CAspect10::GetResults(QString& reply, std::chrono::milliseconds timeout) {
   const Stopwatch started;
   const QString eot(QChar::fromLatin1(kEot));
   const bool recordMode = Worker().IsOperationRunning(AsyncOperation::RecordMode);
+  LineStartWatch lineStart(kPortTimeout);
   while (!IsCancelled()) {
     const PortReply piece = ReadFromPort(*this, eot, kPieceTimeout);
+    lineStart.Note(piece.m_text);
+    // What came before a pause in the reply has left the port: it is the start of the reply, unless in record mode
+    // its end never came.
+    if (recordMode && piece.m_text.isEmpty() && lineStart.EndNeverCame()) reply.clear();
     reply += piece.m_text;
     if (piece) {
       LogCommTraffic(IsCommLogging(), Format("GetResults() From gun: [%s]\n", reply), LogKind::In);

@@ -208,17 +208,22 @@ bool CRangemark::GetResults(QString& reply, Milliseconds timeout, char terminato
   const Stopwatch started;
   const QString end(QChar::fromLatin1(terminator));
   bool seen = false;
+  LineStartWatch replyStart(kPortTimeout);
   while (!IsCancelled()) {
     const PortReply pass = ReadFromPort(*this, end, kPassTimeout);
     if (!pass || IsEmOnly(pass.m_text)) {
-      // Record mode waits for the surveyor's key for as long as it takes, so there the start of a reply whose end
-      // never came is dropped rather than put before the next measurement, whose labels it would shadow.
-      if (InRecordMode()) continue;
-      // Elsewhere what came before a pause in the reply has left the port: it is the start of the reply.
+      // What came before a pause in the reply has left the port: it is the start of the reply.
       if (!pass.m_text.isEmpty() && !IsEmOnly(pass.m_text)) {
         NoteDataReceived();
         reply += pass.m_text;
         seen = true;
+        replyStart.Note(pass.m_text);
+      }
+      // Record mode waits for the surveyor's key for as long as it takes, so there the start of a reply whose end
+      // never came is dropped rather than put before the next measurement, whose labels it would shadow.
+      if (InRecordMode()) {
+        if (replyStart.EndNeverCame()) reply.clear();
+        continue;
       }
       if (!seen) CheckNoData();
       if (started.Elapsed() > timeout) {

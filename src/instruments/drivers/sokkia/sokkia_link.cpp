@@ -79,7 +79,7 @@ bool CSokkia::GetResults(QString& reply, std::chrono::milliseconds timeout, char
   const QString end(QChar::fromLatin1(terminator));
   bool received = false;
   bool complete = false;
-  Stopwatch sinceData;
+  LineStartWatch lineStart(kByteTimeout);
 
   while (!complete && !IsCancelled()) {
     Clock::Sleep(10ms);
@@ -92,18 +92,16 @@ bool CSokkia::GetResults(QString& reply, std::chrono::milliseconds timeout, char
       return false;
     }
     const PortReply piece = ReadFromPort(*this, end, kPieceTimeout);
-    // What came before a pause in the line has left the port: it is the start of the reply, not to be dropped.
+    lineStart.Note(piece.m_text);
+    // What came before a pause in the line has left the port: it is the start of the reply, not to be dropped, unless
+    // in record mode its end never came.
     if (piece.m_text.isEmpty()) {
-      // Record mode waits for the surveyor's key without end, so there a start whose next byte is not in within the
-      // byte time-out is a line whose end never came: it is dropped rather than put in front of the next measurement,
-      // whose values it would take.
-      if (!reply.isEmpty() && InRecordMode() && sinceData.Elapsed() > kByteTimeout) {
+      if (!reply.isEmpty() && InRecordMode() && lineStart.EndNeverCame()) {
         LogCommTraffic(IsCommLogging(), Format("Dropped a line whose end never came [%s]\n", reply), LogKind::In);
         reply.clear();
       }
     } else {
       reply += piece.m_text;
-      sinceData = {};
       received = true;
       NoteDataReceived();
     }
