@@ -358,6 +358,29 @@ TEST_F(SokkiaTest, ARefusedMotorisedMeasurementIsSentAgain) {
   ExpectRefusalsSentAgain(wire, "Ea\r\n", "Ea\r\n" + kAck);
 }
 
+// A motorised Sokkia in status mode answers with its status line; one that is cut off or refused leaves it sending
+// status until it is told to stop.
+TEST_F(SokkiaTest, AMeasurementAnsweredByABrokenStatusLineEndsTheStatusMode) {
+  const test::FastClock faster{200};
+  const struct {
+    const char* name;
+    QByteArray reply;
+  } cases[] = {
+      {"cut off", "*ST1 2,75,0,0"},
+      {"refused", "*ST1 2,E200\r\n"},
+  };
+  SokkiaWire wire(CSokkia::kMotorised);
+  wire.On("*ST0\r\n", kAck);
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    wire.On("Ea\r\n", test.reply);
+    wire.ClearReceived();
+    CShotData shot;
+    EXPECT_FALSE(iTakeShot(wire, shot));
+    EXPECT_TRUE(wire.Received().endsWith("Ea\r\n*ST0\r\n")) << wire.Received().toStdString();
+  }
+}
+
 TEST_F(SokkiaTest, AModeThatWasNotAcknowledgedIsSentAgain) {
   SokkiaWire wire;
   wire.On("Xa\r\n", "");

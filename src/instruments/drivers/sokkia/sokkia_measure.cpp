@@ -93,7 +93,12 @@ bool CSokkia::Shoot(CShotData& shot) {
           SendCommand("Ea", false, false, "\r\n", "\r\n", false, 5000ms, 0);
         } else {
           alreadyRead = true;
-          if (!RequestMeasurement("Ea", reply, 5000ms, 30'000ms, 5)) return false;
+          if (!RequestMeasurement("Ea", reply, 5000ms, 30'000ms, 5)) {
+            // A status line that came in place of the values, cut off or refused, still leaves the instrument
+            // sending its status until it is told to stop.
+            EndStatusMode(reply);
+            return false;
+          }
         }
         if (m_lastEdmSent == 2) m_tracking = true;
       }
