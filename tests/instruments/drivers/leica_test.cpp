@@ -363,8 +363,8 @@ INSTANTIATE_TEST_SUITE_P(Protocols, LeicaRoboticUnplugged,
                                          QStringList{"Protocol1=0", "TurnMotor=1", "Remote=1", "LeicaEdmMode=2"},
                                          QStringList{"TurnMotor=1", "Remote=1", "LeicaEdmMode=2"}));
 
-// A turn, a joystick step or a start of tracking whose command never left the port did not happen: the screens that
-// wait on it must not take the telescope for turned, and learn that the instrument is gone.
+// A turn, a joystick step, a start of tracking or a stop whose command never left the port did not happen: the screens
+// that wait on it must not take the telescope for turned or stopped, and learn that the instrument is gone.
 class LeicaMotorUnplugged : public LeicaTest, public testing::WithParamInterface<QStringList> {};
 
 TEST_P(LeicaMotorUnplugged, AMotionOverAPortThatClosedFails) {
@@ -379,6 +379,7 @@ TEST_P(LeicaMotorUnplugged, AMotionOverAPortThatClosedFails) {
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
   EXPECT_FALSE(iTurn(wire, InstTurn::IncreaseHorizontal, 0, InstTurnStep::Default)) << "the joystick";
   if (GetParam().contains("Remote=1")) EXPECT_FALSE(iTrack(wire));
+  EXPECT_FALSE(iStop(wire)) << "a stop that cannot be sent is reported, as the instrument goes on";
   iEnableRemoteControl(false);
 }
 

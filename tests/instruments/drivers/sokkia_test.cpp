@@ -557,12 +557,14 @@ TEST_F(SokkiaTest, TheJoystickTurnsAtTheSpeedSetAndStopsOnce) {
   EXPECT_EQ(wire.Received(), kDc2 + kDc2 + kDc2);
 }
 
-// A joystick turn that cannot be sent, its cable pulled, did not start: the screen waits for no key-up to stop it.
-TEST_F(SokkiaTest, AJoystickTurnOverAPortThatClosedFails) {
+// A joystick turn that cannot be sent, its cable pulled, did not start: the screen waits for no key-up to stop it. A
+// stop that cannot be sent is reported too.
+TEST_F(SokkiaTest, AJoystickTurnOrStopOverAPortThatClosedFails) {
   SokkiaWire wire(CSokkia::kBasic);
   ASSERT_TRUE(iCheckOpenCom(wire));
   wire.Unplug();
   EXPECT_FALSE(iTurn(wire, InstTurn::DecreaseHorizontal, 0, InstTurnStep::Default));
+  EXPECT_FALSE(iStop(wire));
 }
 
 TEST_F(SokkiaTest, TurningToAnglesWaitsForOk) {

@@ -271,7 +271,8 @@ bool CLeica::Stop() {
   } else {
     SendCommand(ReadMode::UntilMarker, "%R1Q,9018:0", 3000ms, nullptr, "%R1P,0,0:0\r", 3);
   }
-  return true;
+  // A stop that never reached the instrument is reported, as the instrument goes on.
+  return CommandsCouldGo();
 }
 
 bool CLeica::Turn(InstTurn direction, int /*speed*/, InstTurnStep /*step*/) {

@@ -87,7 +87,9 @@ bool CSokkia::Stop() {
   } else {
     StopTracking();
   }
-  return true;
+  // Its answers are not looked at, but a stop that never left the port, its cable pulled, is reported, as the
+  // instrument goes on.
+  return IsPortOpen();
 }
 
 bool CSokkia::Search(int /*option*/) {
