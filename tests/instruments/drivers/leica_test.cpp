@@ -930,11 +930,16 @@ TEST_F(LeicaTest, TheLaserPointerButtonsSwitchItInEitherProtocol) {
     wire.ClearReceived();
     surveyor.Click(kLaserOn);
     EXPECT_EQ(wire.Received(), "%R1Q,1004:1\r\nSET/36/1\r\n");
+
+    // A cable pulled while the page is up takes neither form: the button says it failed.
+    EXPECT_EQ(sounds.Count(FeedbackSound::Error), 0);
+    wire.Unplug();
+    surveyor.Click(kLaserOff);
+    EXPECT_EQ(sounds.Count(FeedbackSound::Error), 1);
     surveyor.Cancel();
   });
   std::ignore = iShowUserSettings(wire, true, true);
   EXPECT_EQ(sounds.Count(FeedbackSound::Success), 3);
-  EXPECT_EQ(sounds.Count(FeedbackSound::Error), 0);
 }
 
 }  // namespace instruments

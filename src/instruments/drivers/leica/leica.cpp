@@ -528,13 +528,17 @@ void CLeica::SwitchLaserPointer(bool on) {
   SetPortTimeout(*this, 250ms);
   PurgePort(*this);
   Clock::Sleep(50ms);
+  // The replies are not examined, as the instrument answers only the form of its protocol; but a pointer that neither
+  // form reached, its cable pulled, has not been switched.
+  bool sent = false;
   for (const char* command : {on ? "%R1Q,1004:1\r\n" : "%R1Q,1004:0\r\n", on ? "SET/36/1\r\n" : "SET/36/0\r\n"}) {
     if (WriteToPort(*this, command)) {
+      sent = true;
       Clock::Sleep(100ms);
       std::ignore = ReadPortUntil(*this, '\r', 2000ms);
     }
   }
-  PlayFeedbackSound(FeedbackSound::Success);
+  PlayFeedbackSound(sent ? FeedbackSound::Success : FeedbackSound::Error);
   Clock::Sleep(100ms);
 }
 
