@@ -178,13 +178,20 @@ TEST_F(Provider, GetBytesAnswersTheFirstAndConsumesUpToTheStop) {
 
 TEST_F(Provider, AVanishedDeviceFailsAfterTheRetries) {
   device.Unplug();
-  EXPECT_EQ(port.ReadToTerminator(text, "\r"), NoData);
-
   const test::FastClock fast;
   const Stopwatch watch;
   EXPECT_EQ(port.WriteByte(1), CannotOpen);
   EXPECT_GE(watch.Elapsed(), 4 * 400ms);
   EXPECT_FALSE(port.IsPortOpen());
+}
+
+// Whoever waits on the port for a reply learns at once that the instrument has gone, where the port stayed open and a
+// driver that waited on it went on reading until its own time ran out.
+TEST_F(Provider, AReadThatFindsTheLineHungUpClosesThePort) {
+  device.Unplug();
+  EXPECT_EQ(port.ReadToTerminator(text, "\r"), NotOpen);
+  EXPECT_FALSE(port.IsPortOpen());
+  EXPECT_EQ(port.ReadToTerminator(text, "\r"), NotOpen) << "it stays closed until it is opened again";
 }
 
 TEST_F(Provider, APortHasOneOwnerAndOpensOnDemandOnlyWhenAsked) {

@@ -71,8 +71,17 @@ ComResult CSerialMethod::Read(std::span<char> buffer, qsizetype& got) {
   got = 0;
   if (!IsOpen()) return ComResult::NotOpen;
   if (buffer.empty()) return ComResult::Ok;
-  got = m_device.Read(buffer, m_timeout).value_or(0);
+  const std::optional<qsizetype> read = m_device.Read(buffer, m_timeout);
+  if (!read && CloseHungUpLine()) return ComResult::NotOpen;
+  got = read.value_or(0);
   return got > 0 ? ComResult::Ok : ComResult::NoData;
+}
+
+bool CSerialMethod::CloseHungUpLine() {
+  // The cable was pulled or the adapter taken out: nothing more will come. The port is closed as a failed write
+  // closes it, so that whoever waits on it for a reply learns at once that the instrument has gone.
+  std::ignore = Close();
+  return true;
 }
 
 ComResult CSerialMethod::Write(QByteArrayView bytes) {

@@ -21,7 +21,7 @@ class CSerialMethod : public CComMethod {
   std::chrono::milliseconds GetTimeout() const override { return m_timeout; }
 
   ComResult Purge() override;
-  /// Ok as soon as one byte came in time, NoData when none did.
+  /// Ok as soon as one byte came in time, NoData when none did, NotOpen when the line hung up and was closed for it.
   ComResult Read(std::span<char> buffer, qsizetype& got) override;
   ComResult Write(QByteArrayView bytes) override;
   qsizetype GetBytesAvailable() const override { return m_device.BytesAvailable(); }
@@ -35,6 +35,8 @@ class CSerialMethod : public CComMethod {
  protected:
   /// Write asks before its last attempt; true when the link has been made anew.
   [[nodiscard]] virtual bool Reopen() { return false; }
+  /// A read found the line hung up. True when the port is closed for it, so that the read reports the port closed.
+  [[nodiscard]] virtual bool CloseHungUpLine();
   [[nodiscard]] bool OpenDevice(int portNumber, int attempts);
   /// Reads and drops what has come, until nothing more is waiting.
   void Drain();
@@ -69,6 +71,8 @@ class CBluetoothComPortMethod : public CSerialMethod {
 
  protected:
   bool Reopen() override;
+  /// A link that dropped is made anew by the next write, so a read leaves the port to it.
+  bool CloseHungUpLine() override { return false; }
 
  private:
   QString m_deviceText;

@@ -1,5 +1,6 @@
 #include "instruments/drivers/rangemark/rangemark.h"
 
+#include <functional>
 #include <numbers>
 #include <thread>
 
@@ -1003,6 +1004,35 @@ TEST_F(RangemarkTest, AShotThatGoesUnansweredLeavesTheLinkLost) {
   CShotData shot(kShotAngles);
   EXPECT_FALSE(iTakeShot(wire, shot));
   EXPECT_EQ(iGetLastError(wire), InstError::LinkLost) << "the program offers to restore the link by this error";
+}
+
+/// Starts an operation that the instrument acknowledges and whose end never comes, as its cable is pulled meanwhile.
+void ExpectAPulledCableEndsAtOnce(const QByteArray& command, const std::function<bool(InstrumentHandle)>& start) {
+  RangemarkWire wire(CRangemark::kDirectReflexModel, {"HorzRange=90", "VertRange=90"});
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG"), "7=398.88889 8=100.0\x04");
+  wire.On(Command("PV,15=L348.8889R48.8889T50.0000B150.0000"), "240\r\n");
+  wire.On(command, "0\r\n");
+  wire.UnplugAfter(command);
+  const platform::Clock::time_point started = platform::Clock::now();
+  ASSERT_TRUE(start(wire));
+  test::FinishAsyncOperation(wire);
+  EXPECT_LT(platform::Clock::now() - started, std::chrono::seconds(5));
+  CShotData outcome;
+  EXPECT_FALSE(iGetShotData(wire, outcome));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+}
+
+// The surveyor learns at once that the instrument has gone, where a wide search waited on the closed port for its
+// whole time (200 s) and then reported that it found nothing.
+TEST_F(RangemarkTest, ASearchWhoseCableIsPulledAfterItsAcknowledgementEndsAtOnce) {
+  ExpectAPulledCableEndsAtOnce(Command("PV,13"), [](InstrumentHandle wire) { return iSearch(wire); });
+}
+
+// As above for a turn, which waited 15 s.
+TEST_F(RangemarkTest, ATurnWhoseCableIsPulledAfterItsAcknowledgementEndsAtOnce) {
+  ExpectAPulledCableEndsAtOnce(Command("PV,7=100.00000#100.00000"),
+                               [](InstrumentHandle wire) { return iTurnTo(wire, Gons(100), Gons(100), 0); });
 }
 
 }  // namespace

@@ -96,7 +96,8 @@ double CRangemark::Exchange(Exchanger exchanger, QString& command, char terminat
     const bool data = pass && !IsEmOnly(pass.m_text);
     if (!data) {
       if (!seen) CheckNoData();
-      if (started.Elapsed() > timeout) {
+      // A port that has closed, its cable pulled, fails every pass at once and brings no reply however long it waits.
+      if (started.Elapsed() > timeout || !IsPortOpen()) {
         RecordLinkResult(false);
         if (!rang600) Trace("Timeout\n", LogKind::Note);
         return -1;
@@ -156,6 +157,7 @@ int CRangemark::cmd5600_with_error_handling(QString& command, const QString& ack
   constexpr int kNotSent = -3;
   constexpr int kTimedOut = -4;
   constexpr int kCarrierLoss = -5;
+  constexpr int kPortClosed = -6;
 
   Trace(Format("cmd5600_with_error_handling::%s\n", command), LogKind::Out);
   m_commandSent = SendExchangeCommand(command, delay);
@@ -172,6 +174,12 @@ int CRangemark::cmd5600_with_error_handling(QString& command, const QString& ack
     const bool failed = !pass || IsEmOnly(pass.m_text);
     if (failed) {
       if (!seen) CheckNoData();
+      // A search or turn whose cable is pulled meanwhile never reports that it is done.
+      if (!IsPortOpen()) {
+        Trace("cmd5600_with_error_handling::the port has closed.\n", LogKind::Note);
+        RecordLinkResult(false);
+        return kPortClosed;
+      }
       if (elapsed > timeout) {
         RecordLinkResult(false);
         return kTimedOut;
