@@ -52,9 +52,9 @@ struct RecordedLine {
   QByteArray acknowledgement;  ///< What the driver answers, if anything.
 };
 
-TEST(RecordMode, EachDriverTakesTheShotsTriggeredOnItsInstrument) {
-  const test::FastClock clock{20};
-  const RecordedLine cases[] = {
+/// A line that each driver's instrument sends when its key is pressed.
+std::vector<RecordedLine> RecordedLines() {
+  return {
       {"Leica",
        brand::kLeica,
        CLeica::kTotalStation,
@@ -86,7 +86,11 @@ TEST(RecordMode, EachDriverTakesTheShotsTriggeredOnItsInstrument) {
       {"Motorised Aspect", brand::kAspect10, aspect::kMotorised, {}, "7=245.2810 8=90.1530 9=123.457\x04", ""},
       {"Rangemark", brand::kRangemark, CRangemark::kDirectReflexModel, {}, "7=100.0 8=100.0 9=123.457\x04", ""},
   };
-  for (const RecordedLine& device : cases) {
+}
+
+TEST(RecordMode, EachDriverTakesTheShotsTriggeredOnItsInstrument) {
+  const test::FastClock clock{20};
+  for (const RecordedLine& device : RecordedLines()) {
     SCOPED_TRACE(device.name);
     test::WiredInstrument wire(device.brand, device.model, device.settings);
     ShotReceiver window;
@@ -145,6 +149,29 @@ TEST(RecordMode, APausedLineIsReadWholeAndALineWhoseEndNeverCameIsDropped) {
     EXPECT_NEAR(window.shots[0].m_zenithAngle, expected.m_zenithAngle, 1e-12);
     EXPECT_NEAR(window.shots[0].m_slopeDistance, 123.457, 1e-9);
     StopRecording(wire);
+  }
+}
+
+// The surveyor hears at once that the instrument has gone, where the run waited for the instrument's key on a closed
+// port until it was cancelled.
+TEST(RecordMode, ARunWhoseCableIsPulledEndsAndReportsTheInstrumentDisconnected) {
+  const test::FastClock clock{20};
+  std::vector<RecordedLine> devices = RecordedLines();
+  devices.push_back({"LaserCraft", brand::kLaserCraft, 0, {}, {}, {}});
+  devices.push_back({"LaserTech", brand::kLaserTech, 0, {}, {}, {}});
+  devices.push_back({"Riegl", brand::kRiegl, 0, {}, {}, {}});
+  for (const RecordedLine& device : devices) {
+    SCOPED_TRACE(device.name);
+    test::WiredInstrument wire(device.brand, device.model, device.settings);
+    ShotReceiver window;
+    ASSERT_TRUE(iStartRecordMode(wire, window.GetHandle()));
+    ASSERT_TRUE(test::Eventually([&] { return iGetInstrument()->IsPortOpen(); }));
+    wire.Unplug();
+    EXPECT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(wire); })) << "the run is still waiting";
+    EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+    std::ignore = iStopRecordMode(wire);
+    iDeactivateInstrument(wire);
+    iDeleteRegisteredInstrument(test::WiredInstrument::kName);
   }
 }
 

@@ -214,6 +214,8 @@ bool CAspect10::GetResults(QString& reply, std::chrono::milliseconds timeout) {
       LogCommTraffic(IsCommLogging(), "GetResults::timeout.\n", LogKind::Note);
       return false;
     }
+    // A port that has closed, its cable pulled, brings no reply, in record mode as elsewhere.
+    if (!IsPortOpen()) return false;
   }
   LogCommTraffic(IsCommLogging(), "GetResults::Canceled\n", LogKind::Note);
   PurgePort(*this);
@@ -257,7 +259,7 @@ bool CAspect10::Shoot(CShotData& shot) {
 }
 
 bool CAspect10::ShootRecordMode(CShotData& shot) {
-  while (!IsCancelled()) {
+  while (!IsCancelled() && IsPortOpen()) {
     QString reply;
     if (GetResults(reply, kRecordReplyTimeout) && ParseResults(reply, shot.m_flags, shot)) return true;
   }

@@ -308,8 +308,8 @@ bool CAspect4::ReadReply(QString& reply, const QString& tag, Milliseconds timeou
     if (piece) {
       const qsizetype at = tag.isEmpty() ? 0 : reply.indexOf(tag);
       complete = tag.isEmpty() || (at >= 0 && reply.indexOf(eot, at) >= 0);
-    } else if (started.Elapsed() > timeout && !InRecordMode()) {
-      // Record mode waits for the surveyor's key for as long as it takes.
+    } else if (!IsPortOpen() || (started.Elapsed() > timeout && !InRecordMode())) {
+      // Record mode waits for the surveyor's key for as long as it takes, but not on a port whose cable is out.
       return false;
     }
   }
@@ -539,7 +539,7 @@ bool CAspect4::ShootRecordMode(CShotData& shot) {
 
   QString reply;
   bool read = false;
-  while (!read && !IsCancelled()) read = ReadReply(reply, "SD", kRecordReplyTimeout);
+  while (!read && !IsCancelled() && IsPortOpen()) read = ReadReply(reply, "SD", kRecordReplyTimeout);
   const bool parsed = read && !IsCancelled() && ParseReply(reply, flags, shot);
   // The shot is in hand; a closed port fails the next command.
   std::ignore = SendPacket("$DOF", kCommandTimeout);

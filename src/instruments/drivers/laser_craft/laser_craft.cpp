@@ -49,7 +49,7 @@ bool CLaserCraft::Shoot(CShotData& shot) {
 }
 
 bool CLaserCraft::ShootRecordMode(CShotData& shot) {
-  while (!IsCancelled()) {
+  while (!IsCancelled() && IsPortOpen()) {
     QString line;
     if (ReadRecord(line, 1000ms, '\n') && ParseRecord(line, shot)) return true;
   }

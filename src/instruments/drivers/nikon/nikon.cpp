@@ -386,7 +386,7 @@ bool CNikon::ShootRecordMode(CShotData& shot) {
   SendNikonCommand("$DNX");
 
   std::optional<QString> reply;
-  while (!reply && !IsCancelled()) reply = ReadGoodReply("SD", 10'000ms);
+  while (!reply && !IsCancelled() && IsPortOpen()) reply = ReadGoodReply("SD", 10'000ms);
   std::uint32_t wanted = shot.m_flags;
   const bool parsed = reply && !IsCancelled() && ParseMeasurement(*reply, shot, wanted);
   SendNikonCommand("$DOF");

@@ -172,6 +172,8 @@ bool CLaserRangefinder::ReadRecord(QString& text, std::chrono::milliseconds time
       return true;
     }
     if (!piece.m_text.isEmpty()) text += piece.m_text;
+    // A port that has closed, its cable pulled, brings no record however long the surveyor's key is waited for.
+    if (!IsPortOpen()) return false;
     if (!InRecordMode() && started.Elapsed() > timeout) return false;
   }
   PurgePort(*this);

@@ -440,7 +440,7 @@ bool CRangemark::RecheckFaceTwo() {
 bool CRangemark::ShootRecordMode(CShotData& shot) {
   m_shot = shot;
   const auto timeout = Model() <= kLabelModel ? 15'000ms : 1250ms;
-  while (!IsCancelled()) {
+  while (!IsCancelled() && IsPortOpen()) {
     QString reply;
     if (GetResults(reply, timeout, kEot) && ParseResults(reply)) {
       shot.m_horizontalAngle = m_shot.m_horizontalAngle;

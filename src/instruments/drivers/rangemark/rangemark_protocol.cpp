@@ -220,6 +220,12 @@ bool CRangemark::GetResults(QString& reply, Milliseconds timeout, char terminato
   while (!IsCancelled()) {
     const PortReply pass = ReadFromPort(*this, end, kPassTimeout);
     if (!pass || IsEmOnly(pass.m_text)) {
+      // A port that has closed, its cable pulled, brings no reply, in record mode as elsewhere.
+      if (!IsPortOpen()) {
+        RecordLinkResult(false);
+        reply.clear();
+        return false;
+      }
       // What came before a pause in the reply has left the port: it is the start of the reply.
       if (!pass.m_text.isEmpty() && !IsEmOnly(pass.m_text)) {
         NoteDataReceived();

@@ -83,6 +83,11 @@ bool CSokkia::GetResults(QString& reply, std::chrono::milliseconds timeout, char
 
   while (!complete && !IsCancelled()) {
     Clock::Sleep(10ms);
+    // A port that has closed, its cable pulled, brings no reply, in record mode as elsewhere.
+    if (!IsPortOpen()) {
+      NoteUnanswered();
+      return false;
+    }
     if (started.Elapsed() > timeout && !InRecordMode()) {
       if (!reply.isEmpty()) {
         LogCommTraffic(IsCommLogging(), Format("Exiting CSokkia::GetResults: timed out!  [%s]\n", reply), LogKind::In);

@@ -261,7 +261,7 @@ bool CSokkia::ShootRecordMode(CShotData& shot) {
   QString reply;
   // The line ends in CR LF: reading to the LF leaves nothing of it in front of the next one.
   while (!GetResults(reply, 5000ms, '\n', {})) {
-    if (IsCancelled()) return false;
+    if (IsCancelled() || !IsPortOpen()) return false;
     reply.clear();
   }
   if (CheckEaReply(reply)) return ParseEaReply(reply, shot);
