@@ -237,6 +237,20 @@ TEST_F(NikonTest, AnInstrumentsOwnAveragingCountIsAskedForAndCounted) {
   EXPECT_TRUE(wire.Received().contains(askDistance));
 }
 
+// An averaged shot whose cable is pulled between its distances tells the surveyor at once that the instrument has gone,
+// where it waited for the distances still to come on the closed port until the shot was cancelled.
+TEST_F(NikonTest, AnAveragedShotWhoseCableIsPulledEndsAtOnce) {
+  NikonWire wire(CNikon::kNivo, {"DistAverage=1", "ShotAverage=3"});
+  const QByteArray average(
+      "\x01"
+      "CT\x02!AVE03\x03\x5C\x04\r\n");
+  wire.On(average, kOk);
+  wire.On(kMeasure, kOk + kShot);
+  wire.UnplugAfter(kAckFrame);
+  EXPECT_LT(test::TimeFailingShot(wire, kShotEverything), std::chrono::seconds(3));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+}
+
 TEST_F(NikonTest, TheCircleIsSetAndTheConditionRecordPutRight) {
   NikonWire wire;
   const double angle = (47 + 25 / 60.0 + 36 / 3600.0) * std::numbers::pi / 180;

@@ -216,7 +216,8 @@ CNikon::Reply CNikon::ReadNikonReply(QString& reply, const QString& key, std::ch
   while (!done && !IsCancelled()) {
     const PortReply piece = ReadFromPort(*this, end, kPieceTimeout);
     if (piece.m_text.isEmpty()) {
-      if (!recordMode && started.Elapsed() > timeout) return Reply::Nothing;
+      // A port that has closed, its cable pulled, brings no frame, in record mode as elsewhere.
+      if (!IsPortOpen() || (!recordMode && started.Elapsed() > timeout)) return Reply::Nothing;
       continue;
     }
     reply += piece.m_text;
@@ -361,7 +362,7 @@ bool CNikon::MeasureDistance(CShotData& shot, std::uint32_t& wanted, int& averag
     }
     if (averaged >= 2) {
       if (!SetTarget() || !SendNikonCommand(start)) return finish(false);
-      for (int left = averaged; left > 0 && !IsCancelled();) {
+      for (int left = averaged; left > 0 && !IsCancelled() && IsPortOpen();) {
         if (std::optional<QString> reply = ReadGoodReply("SD", kReplyTimeout)) {
           averagedReply = std::move(reply);
           --left;
