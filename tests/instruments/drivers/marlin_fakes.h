@@ -199,6 +199,8 @@ struct InstrumentRecords {
   std::uint32_t m_capabilityFlags = 0x4 | 0x8;
   std::uint32_t m_wordA = 0x1;
   QByteArray m_maker = "Marlin";
+  /// A request that the instrument refuses, as one busy with itself does.
+  std::uint16_t m_refused = 0;
 };
 
 inline QByteArray CapabilityReply(const InstrumentRecords& records) {
@@ -245,6 +247,8 @@ inline void AnswerAsInstrument(FakeMarlin& driver, const InstrumentRecords& reco
       marlin.OnFIResponse(Incoming(function | kResponseKind, CapabilityReply(records)));
     } else if (function == F_GET_CONFIGURATION) {
       marlin.OnFIResponse(Incoming(function | kResponseKind, ConfigurationReply(records)));
+    } else if (function == records.m_refused) {
+      marlin.OnFIResponse(Response(function, TS_NOT_ALLOWED));
     } else if (function == F_GET_SERVICE_TIME) {
       marlin.OnFIResponse(Incoming(function | kResponseKind, QByteArray("\x00\xEB\x07\x06\x1E\x10\x00\x00\x00", 9)));
     } else {

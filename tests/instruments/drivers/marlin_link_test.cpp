@@ -530,6 +530,39 @@ TEST_F(MarlinLinkTest, AServiceWarningIsNotShownForTheInstrumentConnectedNext) {
   EXPECT_EQ(shown, "");
 }
 
+// An instrument connected after another is not taken to run the modes sent to that one: where it refused its own
+// at the connection, it is not taken for one measuring without a prism, and OK on the settings screen sends it the
+// modes, where only the lights went, the earlier instrument's modes being taken for its own.
+TEST_F(MarlinLinkTest, TheModesSentToTheInstrumentBeforeAreNotTakenForTheOneConnectedNext) {
+  constexpr DialogId kSettingsScreen{148};
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  MarlinSettings settings = Driver().Settings();
+  settings.m_edm.m_targetType = 1;  // without a prism
+  Driver().StoreSettings(settings);
+  ConnectByCable(Driver());
+  Driver().OnSNPMessage(LinkMessage(CompactEvent{}.Message()));  // the instrument streams its records
+  ASSERT_EQ(iGetCaps(instrument, InstCaps::QuickDistanceMeterStop), 1u);
+  EXPECT_TRUE(Driver().SafeShutdown());
+
+  ConnectByCable(Driver(), {.m_refused = F_SET_INSTRUMENT_MODE});
+  // It measures without a prism as the settings ask, though following the prism, which they do not.
+  Driver().OnSNPMessage(LinkMessage(CompactEvent{.m_workingMode = WM_AUTOLOCK, .m_targetMode = TM_IM_DR}.Message()));
+  EXPECT_EQ(iGetCaps(instrument, InstCaps::QuickDistanceMeterStop), 0u);
+
+  AnswerAsInstrument(Driver());
+  Driver().ClearSent();
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] { surveyor.Ok(); });
+  ASSERT_TRUE(iShowUserSettings(instrument, true, true));
+  std::vector<QByteArray> modes;
+  for (const auto& [function, payload] : Driver().Sent()) {
+    if (function == F_SET_INSTRUMENT_MODE) modes.push_back(payload);
+  }
+  ASSERT_EQ(modes.size(), 1u) << "the settings sent only the lights";
+  EXPECT_EQ(modes.front(), QByteArray("\x01\x01\x01", 3)) << "by hand, without a prism, measuring once";
+  EXPECT_EQ(iGetCaps(instrument, InstCaps::QuickDistanceMeterStop), 1u);
+}
+
 /// Where a bitmap of the display goes and how large it is: x, y, width and height.
 std::array<int, 4> BitmapPlace(const QByteArray& payload) {
   return {static_cast<std::uint8_t>(payload[1]), static_cast<std::uint8_t>(payload[2]),
