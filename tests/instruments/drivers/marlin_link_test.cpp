@@ -530,6 +530,21 @@ TEST_F(MarlinLinkTest, AServiceWarningIsNotShownForTheInstrumentConnectedNext) {
   EXPECT_EQ(shown, "");
 }
 
+// An instrument connected after one whose battery ran low is told of its own low battery, where the warning given
+// for the earlier instrument kept it silent.
+TEST_F(MarlinLinkTest, ALowBatteryIsToldForTheInstrumentConnectedNext) {
+  const auto lowBatteryNotices = [this](std::uint8_t percent) {
+    Driver().OnSNPMessage(LinkMessage(CompactEvent{.m_battery = percent}.Message()));
+    return std::ranges::count(Messages(), static_cast<int>(InstrumentEvent::BatteryLow));
+  };
+  ConnectByCable(Driver());
+  EXPECT_EQ(lowBatteryNotices(4), 1);
+  EXPECT_TRUE(Driver().SafeShutdown());
+  ConnectByCable(Driver());
+  EXPECT_EQ(lowBatteryNotices(4), 1);
+  EXPECT_EQ(lowBatteryNotices(4), 0);
+}
+
 // An instrument connected after another is not taken to run the modes sent to that one: where it refused its own
 // at the connection, it is not taken for one measuring without a prism, and OK on the settings screen sends it the
 // modes, where only the lights went, the earlier instrument's modes being taken for its own.

@@ -395,6 +395,21 @@ TEST_F(QSeriesLinkTest, AServiceWarningIsNotToldForTheInstrumentConnectedNext) {
   EXPECT_EQ(iGetCaps(instrument, InstCaps::NoticeAfterLevelling), 0u);
 }
 
+// An instrument connected after one whose battery ran low is told of its own low battery, where the warning given
+// for the earlier instrument kept it silent.
+TEST_F(QSeriesLinkTest, ALowBatteryIsToldForTheInstrumentConnectedNext) {
+  const auto lowBatteryNotices = [this](std::uint8_t percent) {
+    Server().Event(EV_DATA, DataEvent{.m_battery = percent}.Payload());
+    return std::ranges::count(Messages(), static_cast<int>(InstrumentEvent::BatteryLow));
+  };
+  ASSERT_TRUE(BecomesConnected());
+  EXPECT_EQ(lowBatteryNotices(4), 1);
+  ASSERT_TRUE(NodeGoesAndIsFoundAgain());
+  ASSERT_TRUE(BecomesConnected());
+  EXPECT_EQ(lowBatteryNotices(4), 1);
+  EXPECT_EQ(lowBatteryNotices(4), 0);
+}
+
 class QSeriesAbsentTest : public QSeriesLinkTest {
  protected:
   QSeriesAbsentTest() : QSeriesLinkTest({}, LL_RADIO) {}

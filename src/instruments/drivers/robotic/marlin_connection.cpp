@@ -448,9 +448,11 @@ bool CCvMarlin::FinalInitialization() {
   // not known here; the instrument is worked without it.
   if (!IsReConnecting()) {
     WriteTrafficLog("Skip the Unlock instrument...");
-    // A service warning given before this connection, perhaps by another instrument, is not this one's; nor are
-    // the modes sent before: until this instrument takes its own, none is known to run here.
+    // A service warning given before this connection, perhaps by another instrument, is not this one's, nor is a
+    // low battery already told; nor are the modes sent before: until this instrument takes its own, none is known
+    // to run here.
     m_serviceText.Set({});
+    m_batteryWarningLevel = 0;
     m_lastSentModes.Set({});
   }
   const MarlinConnectionState state = m_ConnectionState;

@@ -433,10 +433,13 @@ bool CMorwickQx::ConnectToNode() {
   PlayFeedbackSound(FeedbackSound::SecondError);
   WriteTrafficLog("Starting FI registration...");
   const bool skipUnlock = m_FIAlreadyRegisteredEvent.isSet();
-  // A service warning given before this connection, perhaps by another instrument, is not this one's; it is let go
-  // before the instrument's interface can report again.
+  // A service warning given before this connection, perhaps by another instrument, is not this one's, nor is a low
+  // battery already told; both are let go before the instrument's interface can report again.
   const QSeriesConnectionState before = m_ConnectionState;
-  if (!IsIn(before, {MQX_CON_RADIO_RECONNECTING, MQX_CON_BLUETOOTH_RECONNECTING})) m_serviceWarning = false;
+  if (!IsIn(before, {MQX_CON_RADIO_RECONNECTING, MQX_CON_BLUETOOTH_RECONNECTING})) {
+    m_serviceWarning = false;
+    m_batteryWarningLevel = 0;
+  }
   if (!RegisterFIOnNode()) {
     WriteTrafficLog("FI registration failed.");
     return false;
