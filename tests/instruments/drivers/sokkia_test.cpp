@@ -222,6 +222,22 @@ TEST_F(SokkiaTest, TheMotorisedModelReadsItsBatteryOnceAMinute) {
   EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, 75);
 }
 
+// A damaged status line still leaves the instrument in its status mode, which it is told to end.
+TEST_F(SokkiaTest, ADamagedBatteryReadingEndsTheStatusModeAndIsNotShown) {
+  SokkiaWire wire(CSokkia::kMotorised);
+  wire.On("Ea\r\n", kEaReply);
+  wire.On("*ST1\r\n", "*ST1 2,75,0,0,0,0,0,0,0,0,0,0,B1\r\n");
+  wire.On("*ST0\r\n", kAck);
+  {
+    const test::HeldClock held;
+    held.Advance(std::chrono::seconds(61));
+  }
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_TRUE(wire.Received().contains("*ST1\r\n*ST0\r\n")) << wire.Received().toStdString();
+  EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, -1);
+}
+
 // The battery reading stops the tracking stream and starts it again: the quick shot after it reads the stream, where
 // a request for angles would find a tracking line in front of their answer.
 TEST_F(SokkiaTest, TheBatteryReadingLeavesTheTrackingStreamToTheNextShots) {

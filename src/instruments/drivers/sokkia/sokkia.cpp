@@ -252,23 +252,26 @@ QString CSokkia::GetBatteryStatus() {
   const qsizetype start = reply.indexOf("*ST1 2,");
   const QString status = reply.mid(start, kStatusLength);
   const qsizetype lastComma = status.lastIndexOf(',');
-  if (!VerifyChecksum(reply, start, start + lastComma)) {
+  const bool intact = VerifyChecksum(reply, start, start + lastComma);
+  if (intact) m_lastBatteryRead = Clock::now();
+  // A status line that came damaged still leaves the instrument sending its status until it is told to stop, and
+  // the tracking stream stopped for it is started again either way.
+  SendCommand("*ST0", false, false, "\r\n", QString(QChar(kAck)), true, 3000ms, 1);
+  QString text;
+  if (intact) {
+    const int level = ToInt(QStringView(status).sliced(QLatin1StringView("*ST1 2,").size()));
+    text = Format("%s %d", LoadResourceString(kBattery).trimmed(), level);
+    m_status.Update([&](CStatusData& data) {
+      data.m_batteryLevel = level;
+      data.SetStatusData_BatteryStatus(text);
+    });
+  } else {
     m_status.Update([](CStatusData& data) {
       data.m_batteryLevel = -1;
       data.m_externalPowerLevel = -1;
       data.SetStatusData_BatteryStatus({});
     });
-    return {};
   }
-
-  m_lastBatteryRead = Clock::now();
-  SendCommand("*ST0", false, false, "\r\n", QString(QChar(kAck)), true, 3000ms, 1);
-  const int level = ToInt(QStringView(status).sliced(QLatin1StringView("*ST1 2,").size()));
-  const QString text = Format("%s %d", LoadResourceString(kBattery).trimmed(), level);
-  m_status.Update([&](CStatusData& data) {
-    data.m_batteryLevel = level;
-    data.SetStatusData_BatteryStatus(text);
-  });
   if (wasTracking) {
     Clock::Sleep(1000ms);
     // The instrument streams again, and the next shots read that stream instead of asking.
