@@ -1384,7 +1384,12 @@ TEST_F(QSeriesLinkTest, TheCompensatorIsCalibratedOrTheInstrumentsReasonForRefus
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kCalibrate{5169};
   const auto reason = std::make_shared<std::atomic<int>>(0);
-  Server().SetInstrument([reason](FakeServer& server, const FIMessage& request) {
+  const auto offsetRefused = std::make_shared<std::atomic<bool>>(false);
+  Server().SetInstrument([reason, offsetRefused](FakeServer& server, const FIMessage& request) {
+    if (request.GetIdentifier() == F_FIND_TILT_OFFSET && *offsetRefused) {
+      server.Answer(request, TS_FAIL);
+      return true;
+    }
     if (request.GetIdentifier() != F_BALANCE_INSTRUMENT) return false;
     server.Answer(request, TS_OK);
     const std::uint8_t status = *reason == 0 ? TS_OK : TS_FAIL;
@@ -1419,6 +1424,14 @@ TEST_F(QSeriesLinkTest, TheCompensatorIsCalibratedOrTheInstrumentsReasonForRefus
   *reason = 3;
   calibrate(TextId{1684});
   EXPECT_EQ(std::ranges::count(Server().Requests(), F_FIND_TILT_OFFSET), 0);
+
+  // Balanced, but the tilt offset refused: the compensator is not calibrated, and the telescope still goes back.
+  Server().Forget();
+  *reason = 0;
+  *offsetRefused = true;
+  calibrate(TextId{1683});
+  EXPECT_EQ(std::ranges::count(Server().Requests(), F_FIND_TILT_OFFSET), 1);
+  EXPECT_EQ(std::ranges::count(Server().Requests(), F_POSITION_H_V), 1);
   records.request_stop();
   records.join();
   Server().SetInstrument(nullptr);

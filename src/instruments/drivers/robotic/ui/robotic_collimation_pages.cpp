@@ -69,6 +69,7 @@ constexpr FeedbackSound kStepSound{5};
 constexpr TextId kCalibrationQuestion{1682};
 constexpr TextId kCalibrating{1681};
 constexpr TextId kCalibrated{1680};
+constexpr TextId kCalibrationUnfinished{1683};
 /// The tilt offset that the calibration finds.
 constexpr std::uint8_t kTiltOffsetKind = 8;
 
@@ -192,11 +193,18 @@ void CMorwickQxSettingsCollimation::OnCompensatorCalibration() {
     MessageBoxByIdType(CalibrationFailureText(result), MessageStyle::Error);
     return;
   }
-  (void)Run(&m_qseries,
-            [](CInstrument& qseries) { return static_cast<CMorwickQx&>(qseries).FindTiltOffset(kTiltOffsetKind); });
+  const bool offsetFound = Run(&m_qseries, [](CInstrument& qseries) {
+    return static_cast<CMorwickQx&>(qseries).FindTiltOffset(kTiltOffsetKind);
+  });
   EndProcedureWithoutTurning();
   wait.reset();
   pointBack();
+  // A tilt offset that the instrument refused, failed or never reported leaves the compensator uncalibrated.
+  if (!offsetFound) {
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxByIdType(kCalibrationUnfinished, MessageStyle::Error);
+    return;
+  }
   MessageBoxById(kCalibrated);
 }
 
