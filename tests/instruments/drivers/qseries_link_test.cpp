@@ -1111,6 +1111,51 @@ TEST_F(QSeriesLinkTest, TheTrackerCollimationShowsTheOffsetsTheInstrumentReporte
   Server().SetInstrument(nullptr);
 }
 
+// The second pointing is made in face two: an instrument that does not turn over ends the collimation unstored.
+TEST_F(QSeriesLinkTest, ATrackerCollimationWhoseFaceChangeIsRefusedEndsWithoutTheSecondPointing) {
+  ASSERT_TRUE(BecomesConnected());
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTracker{5173};
+  constexpr DialogId kPointingPrompt{5077};
+  constexpr ControlId kMeasure{5095};
+  constexpr std::uint8_t kManual = 1;
+  const auto Pointing = [] {
+    return DataEvent{.m_workingMode = kManual, .m_flags = kNewIdleAngles, .m_angles = {0, 0, 0, kFaceOneZenith}};
+  };
+  Server().Event(EV_DATA, Pointing().Payload());
+  Server().SetInstrument([Pointing](FakeServer& server, const FIMessage& request) {
+    switch (request.GetIdentifier()) {
+      case F_START_CORRECTION:
+        server.Answer(request, TS_OK);
+        server.Event(EV_START_CORRECTION, QByteArray(1, 0) + Cc(100) + Cc(-200) + Cc(0));
+        return true;
+      case F_MEASURE_CORRECTION:
+        server.Answer(request, TS_OK);
+        server.Event(EV_DATA, Pointing().Payload());
+        server.Event(EV_MEASURE_CORRECTION, QByteArray::fromHex("0000001bb700"));
+        return true;
+      case F_SWITCH_FACE:
+        server.Answer(request, TS_NOT_ALLOWED);
+        return true;
+      default:
+        return false;
+    }
+  });
+
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Expect(kPointingPrompt, [&] { surveyor.Click(kMeasure); });
+    surveyor.ExpectMessage(TextId{1251});
+    surveyor.Click(kTracker);
+    surveyor.Cancel();
+  });
+  (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
+  const std::vector<std::uint16_t> requests = Server().Requests();
+  EXPECT_EQ(std::ranges::count(requests, F_MEASURE_CORRECTION), 1);
+  EXPECT_EQ(std::ranges::count(requests, F_STORE_CORRECTION), 0);
+  Server().SetInstrument(nullptr);
+}
+
 class QSeriesLaserPointerTest : public QSeriesLinkTest {
  protected:
   QSeriesLaserPointerTest() : QSeriesLinkTest({"LaserPointerOn=1"}) {}

@@ -20,6 +20,7 @@ constexpr TextId kTrackerStored{1437};
 constexpr TextId kTrackerNotStored{1446};
 constexpr TextId kMeasuringPointing{1438};
 constexpr TextId kPointInFaceTwo{1663};
+constexpr TextId kFaceNotChanged{1251};
 
 /// Shows the pointing prompt of the driver; true when the surveyor measured.
 bool Aimed(CRoboticInstrument& instrument, const QString& prompt) {
@@ -91,7 +92,12 @@ bool CRoboticInstrument::RunTrackerCollimation() {
   if (!AcceptTrackerTarget(m_collimation.Get().m_measureCorrectionDistance)) return end(false);
 
   PlayFeedbackSound(FeedbackSound::SecondError);
-  (void)ChangeFaceForCorrection(false);
+  if (!ChangeFaceForCorrection(false)) {
+    // Face two is measured only where the instrument turned to it: a second pointing in face one gives no offsets.
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxByIdType(kFaceNotChanged, MessageStyle::Error);
+    return end(false);
+  }
   if (!MeasureTrackerPointing(true)) return end(false);
   if (marlin) m_collimationMarks[1] = 1;
   if (!AwaitTrackerVerdict()) return end(false);
