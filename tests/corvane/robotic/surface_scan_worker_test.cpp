@@ -198,6 +198,32 @@ TEST_F(SurfaceScan, AStopRequestIsConfirmedBeforeTheScanEnds) {
   EXPECT_EQ(instrument.State().m_status.m_laserPointer, instruments::SwitchState::Off);
 }
 
+// A stop asked for while the instrument turns stops it and puts its pointer out before the question; going on turns it
+// back on.
+TEST_F(SurfaceScan, AStopRequestDuringATurnAnsweredNoGoesOnWithThePointerBackOn) {
+  instrument.SetCaps(InstCaps::LaserPointer);
+  Hold(true);
+  SurfaceScanWorker worker(state, Window(3), host, {});
+  worker.Start();
+  WaitForShots(1);
+  instrument.Change([](test::ScriptedState& scripted) {
+    scripted.m_holdingTurns = true;
+    scripted.m_holdingShots = false;
+  });
+  ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("TurnTo") >= 2; }));
+  host.AnswerNext(false);
+  state.SetEvent(Event::StopRequest);
+  instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingTurns = false; });
+  WaitForEnd();
+
+  EXPECT_EQ(state.m_measured, 3);
+  EXPECT_EQ(host.Notes().filter("asked").size(), 1);
+  // The second node again from rest, once the surveyor chose to go on.
+  EXPECT_EQ(instrument.State().m_turnModes, (std::vector<int>{0, 2, 0, 2}));
+  const QStringList commands = instrument.State().m_commands;
+  EXPECT_EQ(commands.count("LaserPointer"), 3);  // off before the question, on after the turn, off at the end
+}
+
 TEST_F(SurfaceScan, ALostLinkSuspendsTheScanAndTheInterruptedNodeIsMeasuredWhenItIsBack) {
   Hold(true);
   SurfaceScanWorker worker(state, Window(2), host, {});

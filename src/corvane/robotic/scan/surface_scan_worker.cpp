@@ -265,7 +265,12 @@ ScanMeasurement SurfaceScanWorker::MeasureScanPoint() {
   const InstrumentHandle instrument = instruments::iGetInstrument();
   if (m_state.IsSet(Event::Suspend)) return ScanMeasurement::Suspended;
   if (m_state.IsSet(Event::StopRequest)) {
-    if (instrument && HasLaserPointer()) StopInstrument();
+    if (instrument && HasLaserPointer()) {
+      StopInstrument();
+      // Should the surveyor go on, the node is turned to again from rest and the pointer comes back on, as after a
+      // pause.
+      m_instrumentStopped = true;
+    }
     return ScanMeasurement::StopRequested;
   }
 
