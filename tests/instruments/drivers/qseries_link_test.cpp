@@ -1047,6 +1047,38 @@ TEST_F(QSeriesLinkTest, TheTelescopeIsCollimatedInBothFacesAndItsNewErrorsStored
   Server().SetInstrument(nullptr);
 }
 
+/// Where the instrument points during a tracker collimation: in face one, not following a prism.
+DataEvent TrackerPointing() {
+  constexpr std::uint8_t kManual = 1;
+  return DataEvent{.m_workingMode = kManual, .m_flags = kNewIdleAngles, .m_angles = {0, 0, 0, kFaceOneZenith}};
+}
+
+/// An instrument that collimates its tracker on a prism 120 m off: it reports the tracker's offsets when the
+/// collimation starts (100 and -200 centesimal seconds) and its new ones (10 and -20) once both faces were measured.
+FakeServer::Instrument TrackerCollimatingInstrument(bool refusesFaceChange) {
+  const auto pointings = std::make_shared<std::atomic<int>>(0);
+  return [pointings, refusesFaceChange](FakeServer& server, const FIMessage& request) {
+    switch (request.GetIdentifier()) {
+      case F_START_CORRECTION:
+        server.Answer(request, TS_OK);
+        server.Event(EV_START_CORRECTION, QByteArray(1, 0) + Cc(100) + Cc(-200) + Cc(0));
+        return true;
+      case F_MEASURE_CORRECTION:
+        server.Answer(request, TS_OK);
+        server.Event(EV_DATA, TrackerPointing().Payload());
+        server.Event(EV_MEASURE_CORRECTION, QByteArray::fromHex("0000001bb700"));
+        if (++*pointings == 2) server.Event(EV_CORRECTION, QByteArray::fromHex("0000") + Cc(10) + Cc(-20) + Cc(0));
+        return true;
+      case F_SWITCH_FACE:
+        if (!refusesFaceChange) return false;
+        server.Answer(request, TS_NOT_ALLOWED);
+        return true;
+      default:
+        return false;
+    }
+  };
+}
+
 TEST_F(QSeriesLinkTest, TheTrackerCollimationShowsTheOffsetsTheInstrumentReportedBeforeTheyAreStored) {
   ASSERT_TRUE(BecomesConnected());
   constexpr DialogId kSettingsScreen{148};
@@ -1060,30 +1092,8 @@ TEST_F(QSeriesLinkTest, TheTrackerCollimationShowsTheOffsetsTheInstrumentReporte
     ~Gons() { SharedLibrarySettings().Set({}); }
   } gons;
 
-  // The instrument reports the tracker's offsets when the collimation starts (100 and -200 centesimal seconds) and
-  // its new ones (10 and -20) once both faces were measured, on a prism 120 m off. It is not following a prism.
-  constexpr std::uint8_t kManual = 1;
-  const auto Pointing = [] {
-    return DataEvent{.m_workingMode = kManual, .m_flags = kNewIdleAngles, .m_angles = {0, 0, 0, kFaceOneZenith}};
-  };
-  Server().Event(EV_DATA, Pointing().Payload());
-  const auto pointings = std::make_shared<std::atomic<int>>(0);
-  Server().SetInstrument([pointings, Pointing](FakeServer& server, const FIMessage& request) {
-    switch (request.GetIdentifier()) {
-      case F_START_CORRECTION:
-        server.Answer(request, TS_OK);
-        server.Event(EV_START_CORRECTION, QByteArray(1, 0) + Cc(100) + Cc(-200) + Cc(0));
-        return true;
-      case F_MEASURE_CORRECTION:
-        server.Answer(request, TS_OK);
-        server.Event(EV_DATA, Pointing().Payload());
-        server.Event(EV_MEASURE_CORRECTION, QByteArray::fromHex("0000001bb700"));
-        if (++*pointings == 2) server.Event(EV_CORRECTION, QByteArray::fromHex("0000") + Cc(10) + Cc(-20) + Cc(0));
-        return true;
-      default:
-        return false;
-    }
-  });
+  Server().Event(EV_DATA, TrackerPointing().Payload());
+  Server().SetInstrument(TrackerCollimatingInstrument(false));
 
   test::Surveyor surveyor;
   std::vector<double> offsets;
@@ -1118,29 +1128,8 @@ TEST_F(QSeriesLinkTest, ATrackerCollimationWhoseFaceChangeIsRefusedEndsWithoutTh
   constexpr ControlId kTracker{5173};
   constexpr DialogId kPointingPrompt{5077};
   constexpr ControlId kMeasure{5095};
-  constexpr std::uint8_t kManual = 1;
-  const auto Pointing = [] {
-    return DataEvent{.m_workingMode = kManual, .m_flags = kNewIdleAngles, .m_angles = {0, 0, 0, kFaceOneZenith}};
-  };
-  Server().Event(EV_DATA, Pointing().Payload());
-  Server().SetInstrument([Pointing](FakeServer& server, const FIMessage& request) {
-    switch (request.GetIdentifier()) {
-      case F_START_CORRECTION:
-        server.Answer(request, TS_OK);
-        server.Event(EV_START_CORRECTION, QByteArray(1, 0) + Cc(100) + Cc(-200) + Cc(0));
-        return true;
-      case F_MEASURE_CORRECTION:
-        server.Answer(request, TS_OK);
-        server.Event(EV_DATA, Pointing().Payload());
-        server.Event(EV_MEASURE_CORRECTION, QByteArray::fromHex("0000001bb700"));
-        return true;
-      case F_SWITCH_FACE:
-        server.Answer(request, TS_NOT_ALLOWED);
-        return true;
-      default:
-        return false;
-    }
-  });
+  Server().Event(EV_DATA, TrackerPointing().Payload());
+  Server().SetInstrument(TrackerCollimatingInstrument(true));
 
   test::Surveyor surveyor;
   surveyor.Expect(kSettingsScreen, [&] {
