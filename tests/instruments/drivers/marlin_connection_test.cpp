@@ -1,3 +1,5 @@
+#include <thread>
+
 #include "instruments/drivers/marlin_fakes.h"
 
 namespace instruments {
@@ -190,6 +192,37 @@ TEST_F(MarlinLinkTest, ARadioLinkLostForAWhileIsWaitedForAndLostTwiceIsGone) {
   EXPECT_EQ(Driver().GetConnectionState(), State::CVM_CON_UNKNOWN);
   EXPECT_EQ(LastError(), InstError::PortNotOpen);
   EXPECT_FALSE(Driver().WaitForRadio());
+}
+
+// A search waits for the instrument's word that it has ended, however long it takes. A link lost meanwhile, for good
+// or a second time over radio, brings no such word: the search ends with it, and the instrument is not connected.
+TEST_F(MarlinLinkTest, ASearchWhoseLinkIsLostEndsWithTheLink) {
+  const InstrumentHandle handle = iGetInstrument(test::WiredInstrument::kName);
+  for (const bool overRadio : {false, true}) {
+    SCOPED_TRACE(overRadio ? "radio" : "cable");
+    ConnectByCable(Driver());
+    if (overRadio) Driver().SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
+    Driver().OnFIEvent(CompactEvent{}.Message());
+    ASSERT_TRUE(iSearch(handle, 0));
+    ASSERT_TRUE(test::Eventually([&] { return Driver().IsLongCommandActive(); }));
+    std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(iWaitingForAsyncOp(handle)) << "the instrument searches";
+
+    if (overRadio) {
+      Driver().OnLyraTempDisconnected();
+      std::this_thread::sleep_for(100ms);
+      EXPECT_TRUE(iWaitingForAsyncOp(handle)) << "a link lost for now may bring the word when it is back";
+      Driver().OnLyraTempDisconnected();
+    } else {
+      Driver().OnLyraDisconnected();
+    }
+    const bool ended = test::Eventually([&] { return !iWaitingForAsyncOp(handle); });
+    if (!ended) iCancelWait(handle);
+    EXPECT_TRUE(ended) << "the search ended with the link";
+    EXPECT_EQ(LastError(), InstError::PortNotOpen);
+    test::FinishAsyncOperation(handle);
+    ASSERT_TRUE(Driver().SafeShutdown());
+  }
 }
 
 TEST_F(MarlinLinkTest, ANewLinkTypeWhileWatchingIsWatchedForAfterAPause) {

@@ -1637,6 +1637,41 @@ TEST_F(QSeriesLinkTest, ASearchForAnActiveTargetAsksForItsIdentityInAWideWindowW
   EXPECT_TRUE(iGetAutoLockStateSupposedToBe(instrument));
 }
 
+// A search waits for the instrument's word that it has ended, however long it takes; an instrument that goes meanwhile
+// gives no such word, and the search ends with the connection, the instrument not connected.
+TEST_F(QSeriesLinkTest, ASearchWhoseInstrumentGoesEndsWithTheConnection) {
+  ASSERT_TRUE(BecomesConnected());
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  // The instrument takes the search's mode at once, and then searches.
+  const auto searching = std::make_shared<std::atomic<bool>>(false);
+  Server().SetInstrument([searching](FakeServer&, const FIMessage& request) {
+    if (request.GetIdentifier() == F_SEARCH) *searching = true;
+    return false;
+  });
+  std::jthread records([this, searching](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      const std::uint8_t status = *searching ? TS_IN_PROGRESS : TS_OK;
+      Server().Event(EV_DATA, DataEvent{.m_requestStatus = status}.Payload());
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  ASSERT_TRUE(iSearch(instrument));
+  ASSERT_TRUE(test::Eventually([&] { return *searching && Driver().IsLongCommandActive(); }));
+  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(iWaitingForAsyncOp(instrument)) << "the instrument searches";
+
+  records.request_stop();
+  records.join();
+  Server().m_present = false;
+  Server().Notify(16, Server().NodeText());
+  const bool ended = test::Eventually([&] { return !iWaitingForAsyncOp(instrument); });
+  if (!ended) iCancelWait(instrument);
+  EXPECT_TRUE(ended) << "the search ended with the connection";
+  EXPECT_EQ(iGetLastError(instrument), InstError::PortNotOpen);
+  test::FinishAsyncOperation(instrument);
+  Server().SetInstrument(nullptr);
+}
+
 /// A Q-Series set to measure precisely with the track light on its third speed, the laser pointer on for a direct
 /// reflex and a standard deviation of 4 mm.
 class QSeriesModesTest : public QSeriesLinkTest {

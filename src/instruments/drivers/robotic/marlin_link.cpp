@@ -135,6 +135,9 @@ void CCvMarlin::OnLyraDisconnected() {
   m_ResetConnectionEvent.set();
   SetLastError(InstError::PortNotOpen);
   SetConnectionState(MarlinConnectionState::CVM_CON_UNKNOWN);
+  // The reset that follows may find the state already unknown and do nothing: what waits on the instrument must hear
+  // now that the link is gone.
+  m_disconnectedEvent.set();
   WriteTrafficLog("OnLyraDisconnected *********** m_iLinkType=%d", Settings().m_link.m_iLinkType);
 }
 
@@ -147,6 +150,7 @@ void CCvMarlin::OnLyraTempDisconnected() {
     m_ResetConnectionEvent.set();
     SetLastError(InstError::PortNotOpen);
     SetConnectionState(CVM_CON_UNKNOWN);
+    m_disconnectedEvent.set();
     WriteTrafficLog("OnLyraTempDisconnected ***********  -> CVM_CON_UNKNOWN");
     return;
   }

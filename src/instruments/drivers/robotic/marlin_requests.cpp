@@ -443,14 +443,17 @@ int CCvMarlin::WaitForLongCommandResult(std::optional<std::chrono::milliseconds>
   WriteTrafficLog("CCvMarlin::WaitForLongCommandResult    WaitForMultipleObjects   %lx",
                   static_cast<long>(timeout ? timeout->count() : -1));
   const ManualEvent never;
-  const auto first = WaitForFirstEvent({&m_longCommandResult, cancellable ? &m_cancelEvent : &never}, limit);
+  // A link that is gone brings no result: the wait ends with it, as a search waits without a limit of its own.
+  const auto first =
+      WaitForFirstEvent({&m_longCommandResult, cancellable ? &m_cancelEvent : &never, &m_disconnectedEvent}, limit);
   WriteTrafficLog("CCvMarlin::WaitForLongCommandResult    WaitForMultipleObjects      %lx done.",
                   static_cast<long>(timeout ? timeout->count() : -1));
 
   const RoboticDataRecord record = GetLatestDataRecord();
   int result = TS_TIMEOUT;
   if (first == 0u) result = record.m_requestStatus;
-  if (first == 1u) result = TS_FAIL;
+  if (first == 1u || first == 2u) result = TS_FAIL;
+  if (first == 2u) WriteTrafficLog("We're disconnected...");
   m_longCommandActive.reset();
   if (IsWaitCancelled()) {
     WriteTrafficLog("Cancelled a long operation before receiving the result!");

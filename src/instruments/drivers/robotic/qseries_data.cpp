@@ -704,13 +704,17 @@ int CMorwickQx::WaitForLongCommandResult(std::optional<std::chrono::milliseconds
       timeout ? std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(*timeout))
               : std::chrono::milliseconds(-1);
   const ManualEvent never;
-  const auto first = WaitForFirstEvent({&m_longCommandResult, cancellable ? &m_cancelEvent : &never}, limit);
+  // A lost connection brings no result: the wait ends with it, as a search waits without a limit of its own.
+  const auto first =
+      WaitForFirstEvent({&m_longCommandResult, cancellable ? &m_cancelEvent : &never, &m_connectionLostEvent}, limit);
   const RoboticDataRecord record = GetLatestDataRecord();
   int result = TS_TIMEOUT;
   if (first == 0u) result = record.m_requestStatus;
-  if (first == 1u) result = TS_FAIL;
+  if (first == 1u || first == 2u) result = TS_FAIL;
   m_longCommandActive.reset();
-  if (first == 1u) {
+  if (first == 2u) {
+    WriteTrafficLog("The connection was lost before the long operation's result.");
+  } else if (first == 1u) {
     WriteTrafficLog("Cancelled a long operation before receiving the result!");
   } else if (result != TS_OK) {
     WriteTrafficLog("Long command failed. Status = %s", StatusName(FIDriver::QSeries, result));
