@@ -544,6 +544,18 @@ TEST_F(QSeriesRadioTest, ALostNodeShowsNoStatusLockOrBatteryUntilItIsBackAndSend
   EXPECT_TRUE(iGetAutoLockStatus(handle));
 }
 
+// The trace of a collimation cancelled on a Q-Series speaks of the Q-Series driver.
+TEST_F(QSeriesLinkTest, ACancelledCollimationIsTracedAsTheQSeriesDrivers) {
+  ASSERT_TRUE(BecomesConnected());
+  test::WriteFile("Logs/CVTraffic.log", {});
+  SetTrafficLogging(true);
+  EXPECT_TRUE(Driver().CancelCollimation());
+  SetTrafficLogging(false);
+  const QString log = QString::fromLatin1(test::ReadFile("Logs/CVTraffic.log"));
+  EXPECT_TRUE(log.contains("CMorwickQx::CancelCollimationProcess  Stop()..."));
+  EXPECT_FALSE(log.contains("CCvMarlin")) << log.toStdString();
+}
+
 TEST_F(QSeriesLinkTest, TheTrafficLogNamesEachEventAndLeavesTheDisplayOut) {
   ASSERT_TRUE(BecomesConnected());
   SetTrafficLogging(true);

@@ -169,7 +169,8 @@ std::optional<Tilts> CRoboticInstrument::GetLevelingData() {
 }
 
 bool CRoboticInstrument::CancelCollimation() {
-  WriteTrafficLog("CCvMarlin::qxCancelCollimationProcess       reset all collimation events first.");
+  if (IsMarlinDriver())
+    WriteTrafficLog("CCvMarlin::qxCancelCollimationProcess       reset all collimation events first.");
   m_CollimationEvent.reset();
   m_FinishCollimationEvent.reset();
   WriteTrafficLog(IsMarlinDriver() ? "CCvMarlin::qxCancelCollimationProcess  Stop()..."
