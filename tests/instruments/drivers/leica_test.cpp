@@ -394,6 +394,24 @@ TEST_F(LeicaTest, AGsiFaceChangeWhoseCableIsPulledFails) {
   EXPECT_TRUE(wire.Received().contains(pointing)) << "the face change began";
 }
 
+// A search just after the prism was measured only tracks it again; with the cable pulled meanwhile that found nothing,
+// and the screen waiting on the search learns that the instrument is gone.
+TEST_F(LeicaTest, ASearchAfterAMeasuredPrismWhoseCableIsPulledFails) {
+  iEnableRemoteControl(true);
+  LeicaWire wire(kRoboticGeoCom);
+  PlayRoboticGeoCom(wire);
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ASSERT_NEAR(shot.m_slopeDistance, kSlope, 1e-9) << "the search needs only to track";
+  wire.Unplug();
+  ASSERT_TRUE(iSearch(wire, 0));
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_FALSE(iGetShotData(wire, outcome)) << "nothing was found";
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  iEnableRemoteControl(false);
+}
+
 INSTANTIATE_TEST_SUITE_P(Protocols, LeicaMotorUnplugged,
                          testing::Values(QStringList{"Protocol1=0", "TurnMotor=1"}, QStringList{"TurnMotor=1"},
                                          kRoboticGeoCom, QStringList{"TurnMotor=1", "Remote=1"}));

@@ -193,9 +193,11 @@ bool CLeica::Search(int direction) {
     return false;
   }
 
+  // The prism was just measured, so the area need not be searched: tracking it again is the whole search, and one
+  // whose port closed under it, its cable pulled, found nothing.
   if (m_lastDistanceValid) {
     Track();
-    return true;
+    return CommandsCouldGo();
   }
   SwitchLockOn();
   Clock::Sleep(1000ms);
