@@ -646,8 +646,17 @@ TEST_F(RangemarkTest, TheCircleIsSetThroughTheOrientationCorrection) {
   ASSERT_TRUE(iSetCircle(wire, Gons(100)));
   ASSERT_TRUE(wire.WaitFor(Command("WG,102=0.0000")));
 
-  wire.On(Command("RG,102"), "nothing\r");
-  EXPECT_FALSE(iSetCircle(wire, Gons(100)));
+  // A reply without its label, or one that lost the number after it on the way, sets nothing.
+  for (const auto& [query, reply] :
+       {std::pair{"RG,102", "nothing\r"}, std::pair{"RG,102", "102=\r"}, std::pair{"RG,7", "7=?250.0\r"}}) {
+    SCOPED_TRACE(reply);
+    wire.On(Command("RG,102"), "102=10.0\r");
+    wire.On(Command("RG,7"), "7=250.0\r");
+    wire.On(Command(query), reply);
+    wire.ClearReceived();
+    EXPECT_FALSE(iSetCircle(wire, Gons(100)));
+    EXPECT_FALSE(wire.Received().contains("WG,102=")) << wire.Received().toStdString();
+  }
 }
 
 TEST_F(RangemarkTest, ALabelCircleThatCannotBeSentIsNotSet) {

@@ -9,7 +9,6 @@
 #include "instruments/port_io.h"
 #include "instruments/units.h"
 #include "platform/text/format.h"
-#include "platform/text/numbers.h"
 
 // How a Rangemark turns, tracks and searches, and sets its circle.
 namespace instruments {
@@ -237,9 +236,9 @@ bool CRangemark::SetCircle(double horizontalAngle) {
   const auto labelValue = [this](const char* query, const QString& label) -> std::optional<double> {
     QString command = ParameterCommand(query);
     if (rang600_cmd(command, kCr, 1000ms) <= -1) return {};
-    const qsizetype at = command.indexOf(label);
-    if (at < 0) return {};
-    return ToDouble(QStringView(command).mid(at + label.size()));
+    // A label whose number was lost on the way says no more than a missing one: a 0 in its place would set the circle
+    // wrong.
+    return LabelValue(command, label);
   };
   const std::optional<double> correction = labelValue("RG,102", "102=");
   if (!correction) return false;
