@@ -549,6 +549,34 @@ TEST_F(RoboticOperationsTest, TheCompensatorCalibrationsVerdictIsToldAndDecidesW
   }
 }
 
+TEST_F(RoboticOperationsTest, ACompensatorCalibrationWhoseResultNeverComesIsToldAndNotStored) {
+  Driver().m_instrument = [](FakeMarlin& marlin, const FIMessage& request) {
+    const std::uint16_t function = request.GetIdentifier();
+    marlin.OnFIResponse(Response(function, TS_OK));
+    if (function != F_START_CORRECTION) return;
+    ByteWriter start;
+    start.Write<std::uint8_t>(TS_OK);
+    for (const std::int32_t cc : {1, 2, 3, 4}) start.Write<std::int32_t>(cc);
+    marlin.OnFIEvent(Incoming(EV_START_CORRECTION | kEventKind, start.Bytes()));
+  };
+  constexpr DialogId kCollimationScreen{148};
+  constexpr ControlId kCompensator{5282};
+  const test::FastClock clock{200};
+  test::Surveyor surveyor;
+  surveyor.Expect(kCollimationScreen, [&] {
+    surveyor.ExpectMessage(TextId{1666}, DialogResult::Ok);
+    surveyor.ExpectMessage(TextId{1683});
+    surveyor.Click(kCompensator);
+    surveyor.Cancel();
+  });
+  Driver().ClearSent();
+  (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
+  std::vector<std::uint16_t> functions;
+  for (const auto& [function, payload] : Driver().Sent()) functions.push_back(function);
+  EXPECT_EQ(std::ranges::count(functions, F_MEASURE_CORRECTION), 1);
+  EXPECT_EQ(std::ranges::count(functions, F_STORE_CORRECTION), 0);
+}
+
 /// An instrument that runs a tracker collimation on a prism `distanceCounts` away (in 0.01 mm): its offsets are 5 and
 /// -5 cc before, 7 and -7 cc after, which it reports with the pointing numbered `resultAt`.
 std::function<void(FakeMarlin&, const FIMessage&)> TrackerCollimator(std::atomic<std::uint32_t>& distanceCounts,

@@ -28,6 +28,7 @@ constexpr TextId kCompensatorNotMeasured{1675};
 constexpr TextId kCalibrating{1664};
 constexpr TextId kCalibrationResult{1679};
 constexpr TextId kCalibrationStored{1719};
+constexpr TextId kCalibrationUnfinished{1683};
 
 /// What the instrument's verdict on a compensator calibration means for the surveyor: the message, whether it is
 /// an error, and whether the calibration can go on.
@@ -116,6 +117,11 @@ bool CCvMarlin::RunCompensatorCollimation() {
     } else {
       WriteTrafficLog("Failed to get the collimation errors by event.");
     }
+  }
+  if (!finished) {
+    // The surveyor waited out the calibration: the end of it without a result is told, not only traced.
+    PlayFeedbackSound(FeedbackSound::Error);
+    MessageBoxByIdType(kCalibrationUnfinished, MessageStyle::Error);
   }
   if (finished) {
     (void)CompensatorCollimationHelper();
