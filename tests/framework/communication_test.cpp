@@ -192,6 +192,13 @@ TEST_F(Provider, AReadThatFindsTheLineHungUpClosesThePort) {
   EXPECT_EQ(port.ReadToTerminator(text, "\r"), NotOpen);
   EXPECT_FALSE(port.IsPortOpen());
   EXPECT_EQ(port.ReadToTerminator(text, "\r"), NotOpen) << "it stays closed until it is opened again";
+
+  // A reader that only asks what has come, and reads when something has, learns it too.
+  test::FakeDevice again{3};
+  ASSERT_EQ(port.Open(), Ok) << "the port opens again once the device is back";
+  again.Unplug();
+  EXPECT_EQ(port.GetBytesAvailable(), 0);
+  EXPECT_FALSE(port.IsPortOpen());
 }
 
 TEST_F(Provider, APortHasOneOwnerAndOpensOnDemandOnlyWhenAsked) {

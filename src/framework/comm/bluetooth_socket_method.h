@@ -30,7 +30,7 @@ class CBluetoothSocketMethod : public CComMethod {
   /// Ok only when the buffer was filled; after a Timeout it holds the `got` bytes that came.
   ComResult Read(std::span<char> buffer, qsizetype& got) override;
   ComResult Write(QByteArrayView bytes) override;
-  qsizetype GetBytesAvailable() const override { return IsOpen() ? m_received.GetCount() : 0; }
+  qsizetype GetBytesAvailable() override { return IsOpen() ? m_received.GetCount() : 0; }
 
  private:
   CPollingThread::Next PollSocket();

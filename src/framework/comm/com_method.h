@@ -35,7 +35,8 @@ class CComMethod {
   /// Waits up to the time-out for the buffer to fill.
   [[nodiscard]] virtual ComResult Read(std::span<char> buffer, qsizetype& got) = 0;
   [[nodiscard]] virtual ComResult Write(QByteArrayView bytes) = 0;
-  [[nodiscard]] virtual qsizetype GetBytesAvailable() const = 0;
+  /// Not const: a serial line asked may turn out to have hung up, and is closed for it as a read would close it.
+  [[nodiscard]] virtual qsizetype GetBytesAvailable() = 0;
 
   // What only a serial line has.
   [[nodiscard]] virtual bool SupportsBreak() const { return false; }

@@ -77,6 +77,12 @@ ComResult CSerialMethod::Read(std::span<char> buffer, qsizetype& got) {
   return got > 0 ? ComResult::Ok : ComResult::NoData;
 }
 
+qsizetype CSerialMethod::GetBytesAvailable() {
+  const qsizetype available = m_device.BytesAvailable();
+  if (available == 0 && m_device.HasHungUp()) std::ignore = CloseHungUpLine();
+  return available;
+}
+
 bool CSerialMethod::CloseHungUpLine() {
   // The cable was pulled or the adapter taken out: nothing more will come. The port is closed as a failed write
   // closes it, so that whoever waits on it for a reply learns at once that the instrument has gone.

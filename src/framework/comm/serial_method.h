@@ -24,7 +24,8 @@ class CSerialMethod : public CComMethod {
   /// Ok as soon as one byte came in time, NoData when none did, NotOpen when the line hung up and was closed for it.
   ComResult Read(std::span<char> buffer, qsizetype& got) override;
   ComResult Write(QByteArrayView bytes) override;
-  qsizetype GetBytesAvailable() const override { return m_device.BytesAvailable(); }
+  /// As Read, closes a line that has hung up, for a driver that only asks what has come before it reads.
+  qsizetype GetBytesAvailable() override;
 
   bool SupportsBreak() const override { return true; }
   ComResult SetBreak() override { return ChangeBreak(true); }

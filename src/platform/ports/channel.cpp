@@ -91,6 +91,13 @@ qsizetype Channel::BytesAvailable() const {
   return Control(FIONREAD, &count) ? count : 0;
 }
 
+bool Channel::HasHungUp() const {
+  const std::shared_lock lock(m_inUse);
+  if (!m_open) return false;
+  pollfd watched{.fd = m_descriptor, .events = POLLIN, .revents = 0};
+  return ::poll(&watched, 1, 0) > 0 && (watched.revents & (POLLHUP | POLLERR)) != 0;
+}
+
 std::optional<Channel::Activity> Channel::WaitForActivity(bool input, bool output) const {
   const std::shared_lock lock(m_inUse);
   if (!m_open) return std::nullopt;

@@ -42,6 +42,8 @@ class Channel {
   [[nodiscard]] std::optional<qsizetype> Write(QByteArrayView bytes);
 
   [[nodiscard]] qsizetype BytesAvailable() const;
+  /// Whether the peer has gone, as a terminal whose device was unplugged: nothing will come again.
+  [[nodiscard]] bool HasHungUp() const;
 
   /// Sleeps, without a time limit, until input waits (with `input`), output may go (with `output`), or Wake is called.
   /// A peer that has gone ends it as input would. Nothing when the channel is closed.
