@@ -539,6 +539,37 @@ TEST_F(SokkiaRoboticTest, APortThatIsGoneEndsTheRadioWaitAndTheConnection) {
   ExpectNotConnectedWhileConnectingAgain();
 }
 
+// A shot of angles takes them from the stream, which stops when the cable comes out: the shot fails at once, where it
+// waited out its 30 s and the instrument was not reported gone.
+TEST_F(SokkiaRoboticTest, AShotOfAnglesWhoseCableIsPulledFailsAtOnceAndReportsTheInstrumentDisconnected) {
+  Connect();
+  ASSERT_TRUE(iShotAsync(wire, kShotAngles));
+  EXPECT_TRUE(iWaitingForAsyncOp(wire)) << "it waits for the next status line";
+  wire.Unplug();
+  const Clock::time_point pulled = Clock::now();
+  test::FinishAsyncOperation(wire);
+  EXPECT_LT(Clock::now() - pulled, std::chrono::seconds(5)) << "the shot waited out its time";
+  CShotData shot(kShotAngles);
+  EXPECT_FALSE(iGetShotData(wire, shot));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+}
+
+// The surveyor learns at once that the instrument is gone, where the wait watched a stream that had stopped for the
+// lock until the screen gave up on it.
+TEST_F(SokkiaRoboticTest, ALockWaitWhoseCableIsPulledEndsAtOnceAndReportsTheInstrumentDisconnected) {
+  Connect();
+  wire.Send("*ST1,0,80,245.2810,90.1540,6B\r\n");
+  ASSERT_TRUE(test::Eventually([&] { return iGetStatusMsgData(wire).GetStatusData_Status() == "Idle..."; }));
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  EXPECT_TRUE(iWaitingForAsyncOp(wire)) << "it waits while the prism is not locked";
+  wire.Unplug();
+  EXPECT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(wire); })) << "the wait went on";
+  iCancelWait(wire);
+  test::FinishAsyncOperation(wire);
+  EXPECT_FALSE(iGetAutoLockStatus(wire));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+}
+
 // A shot cut short by a pulled cable reports the instrument disconnected; once the link is then let go, connecting
 // again is what connects it, not the port that opens for the connecting.
 TEST_F(SokkiaRoboticTest, AnInstrumentLostInAShotAndLetGoIsConnectedOnlyByConnecting) {

@@ -47,6 +47,8 @@ bool CSokkiaRobotic::Shoot(CShotData& shot) {
 
   const Deadline deadline(kShotTimeout);
   while (!IsCancelled() && !deadline.HasPassed()) {
+    // A port that has closed, as when the cable comes out, streams no line however long it is waited for.
+    if (!IsPortOpen()) break;
     const auto [values, stamp] = m_stream.Get();
     if (stamp >= start) {
       if (distance && !IsSet(values.m_slopeDistance)) break;
@@ -193,6 +195,8 @@ bool CSokkiaRobotic::SetCircle(double horizontalAngle) {
 bool CSokkiaRobotic::StartAutoLocAndWait() {
   while (!IsCancelled()) {
     if (IsLocked()) return true;
+    // A port that has closed, as when the cable comes out, streams no lock however long it is waited for.
+    if (!IsPortOpen()) return false;
     Clock::Sleep(1ms);
   }
   return false;
