@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -53,16 +54,28 @@ class LineStartWatch {
  public:
   explicit LineStartWatch(std::chrono::milliseconds byteTimeout) : m_byteTimeout(byteTimeout) {}
 
-  /// Notes what a read brought.
-  void Note(const QString& piece) {
-    if (!piece.isEmpty()) m_sinceByte = {};
+  /// How long the next read may allow each byte: while a start is held, no longer than its byte time-out leaves, so
+  /// that a line starting after that is not read onto it.
+  [[nodiscard]] std::chrono::milliseconds PieceTimeout(std::chrono::milliseconds usual, bool holdingStart) const {
+    if (!holdingStart) return usual;
+    return std::clamp(m_byteTimeout - SinceByte(), std::chrono::milliseconds{1}, usual);
+  }
+  /// Notes what a read that allowed each byte `waited` brought. A piece that stopped short of its end was read until
+  /// the port had been silent that long.
+  void Note(const PortReply& piece, std::chrono::milliseconds waited) {
+    if (piece.m_text.isEmpty()) return;
+    m_sincePiece = {};
+    m_silenceAtPiece = piece ? std::chrono::milliseconds{} : waited;
   }
   /// Whether no byte has come within the byte time-out.
-  [[nodiscard]] bool EndNeverCame() const { return m_sinceByte.Elapsed() > m_byteTimeout; }
+  [[nodiscard]] bool EndNeverCame() const { return SinceByte() >= m_byteTimeout; }
 
  private:
+  [[nodiscard]] platform::Clock::duration SinceByte() const { return m_sincePiece.Elapsed() + m_silenceAtPiece; }
+
   std::chrono::milliseconds m_byteTimeout;
-  platform::Stopwatch m_sinceByte;
+  platform::Stopwatch m_sincePiece;
+  std::chrono::milliseconds m_silenceAtPiece{};
 };
 
 [[nodiscard]] std::optional<char> ReadPortByte(const CInstrument& instrument);

@@ -117,19 +117,28 @@ struct SplitLine {
 // time-out is a line whose end never came, and its values are not taken for the next line's.
 TEST(RecordMode, APausedLineIsReadWholeAndALineWhoseEndNeverCameIsDropped) {
   using namespace std::chrono_literals;
-  // Slow enough that the pauses keep their lengths against the drivers' time-outs.
-  const test::FastClock clock{2};
+  // In real time, so that the pauses keep their lengths against the drivers' time-outs, even next to the byte
+  // time-out of a second.
+  const test::FastClock realTime{1};
   constexpr auto kAspectLine = "7=245.2810 8=90.1530 9=123.457\x04";
   constexpr auto kRangemarkLine = "7=100.0 8=100.0 9=123.457\x04";
   const SplitLine cases[] = {
       {"Motorised Aspect paused", brand::kAspect10, aspect::kMotorised, kAspectLine, "7=245.2810 8=90.15", 300ms,
        "30 9=123.457\x04"},
+      {"Motorised Aspect paused just under a second", brand::kAspect10, aspect::kMotorised, kAspectLine,
+       "7=245.2810 8=90.15", 850ms, "30 9=123.457\x04"},
       {"Motorised Aspect cut", brand::kAspect10, aspect::kMotorised, kAspectLine, "7=200.0000 8=80.0", 3000ms,
        kAspectLine},
+      {"Motorised Aspect cut just over a second before the next", brand::kAspect10, aspect::kMotorised, kAspectLine,
+       "7=200.0000 8=80.0", 1100ms, kAspectLine},
       {"Rangemark paused", brand::kRangemark, CRangemark::kDirectReflexModel, kRangemarkLine, "7=100.0 8=10", 300ms,
        "0.0 9=123.457\x04"},
+      {"Rangemark paused just under a second", brand::kRangemark, CRangemark::kDirectReflexModel, kRangemarkLine,
+       "7=100.0 8=10", 850ms, "0.0 9=123.457\x04"},
       {"Rangemark cut", brand::kRangemark, CRangemark::kDirectReflexModel, kRangemarkLine, "7=200.0 8=80.0", 3000ms,
        kRangemarkLine},
+      {"Rangemark cut just over a second before the next", brand::kRangemark, CRangemark::kDirectReflexModel,
+       kRangemarkLine, "7=200.0 8=80.0", 1100ms, kRangemarkLine},
   };
   for (const SplitLine& line : cases) {
     SCOPED_TRACE(line.name);

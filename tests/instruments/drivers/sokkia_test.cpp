@@ -293,13 +293,16 @@ struct SplitLine {
 // a start whose next byte does not come within the byte time-out is a line whose end never came, and is not put in
 // front of the next one, where its distance and angles were taken for the next shot's.
 TEST_F(SokkiaTest, InRecordModeAPausedLineIsWholeAndALineWhoseEndNeverCameIsNotTakenForTheNext) {
-  // Slower than the other tests, so that the pauses keep their lengths against the program's time-outs.
-  const test::FastClock slower{2};
+  // In real time, so that the pauses keep their lengths against the program's time-outs, even next to the byte
+  // time-out of a second.
+  const test::FastClock realTime{1};
   const SplitLine cases[] = {
       {"paused in its middle", "0123457 0901530 ", 300ms, "2452810\r\n"},
       {"paused before its line feed", "0123457 0901530 2452810\r", 300ms, "\n"},
+      {"paused just under a second", "0123457 0901530 ", 850ms, "2452810\r\n"},
       {"cut before its line feed", "0200000 0800000 1000000\r", 3000ms, kBasicReply},
       {"cut in its middle", "0200000 08", 3000ms, kBasicReply},
+      {"cut just over a second before the next", "0200000 0800000 1000000\r", 1100ms, kBasicReply},
   };
   for (const SplitLine& line : cases) {
     SCOPED_TRACE(line.name);

@@ -200,11 +200,12 @@ bool CAspect10::GetResults(QString& reply, std::chrono::milliseconds timeout) {
   const bool recordMode = Worker().IsOperationRunning(AsyncOperation::RecordMode);
   LineStartWatch lineStart(kPortTimeout);
   while (!IsCancelled()) {
-    const PortReply piece = ReadFromPort(*this, eot, kPieceTimeout);
-    lineStart.Note(piece.m_text);
     // What came before a pause in the reply has left the port: it is the start of the reply, unless in record mode
     // its end never came.
-    if (recordMode && piece.m_text.isEmpty() && lineStart.EndNeverCame()) reply.clear();
+    if (recordMode && !reply.isEmpty() && lineStart.EndNeverCame()) reply.clear();
+    const auto wait = lineStart.PieceTimeout(kPieceTimeout, recordMode && !reply.isEmpty());
+    const PortReply piece = ReadFromPort(*this, eot, wait);
+    lineStart.Note(piece, wait);
     reply += piece.m_text;
     if (piece) {
       LogCommTraffic(IsCommLogging(), Format("GetResults() From gun: [%s]\n", reply), LogKind::In);

@@ -218,7 +218,12 @@ bool CRangemark::GetResults(QString& reply, Milliseconds timeout, char terminato
   bool seen = false;
   LineStartWatch replyStart(kPortTimeout);
   while (!IsCancelled()) {
-    const PortReply pass = ReadFromPort(*this, end, kPassTimeout);
+    // Record mode waits for the surveyor's key for as long as it takes, so there the start of a reply whose end
+    // never came is dropped rather than put before the next measurement, whose labels it would shadow.
+    const bool recordMode = InRecordMode();
+    if (recordMode && !reply.isEmpty() && replyStart.EndNeverCame()) reply.clear();
+    const auto wait = replyStart.PieceTimeout(kPassTimeout, recordMode && !reply.isEmpty());
+    const PortReply pass = ReadFromPort(*this, end, wait);
     if (!pass || IsEmOnly(pass.m_text)) {
       // A port that has closed, its cable pulled, brings no reply, in record mode as elsewhere.
       if (!IsPortOpen()) {
@@ -231,14 +236,9 @@ bool CRangemark::GetResults(QString& reply, Milliseconds timeout, char terminato
         NoteDataReceived();
         reply += pass.m_text;
         seen = true;
-        replyStart.Note(pass.m_text);
+        replyStart.Note(pass, wait);
       }
-      // Record mode waits for the surveyor's key for as long as it takes, so there the start of a reply whose end
-      // never came is dropped rather than put before the next measurement, whose labels it would shadow.
-      if (InRecordMode()) {
-        if (replyStart.EndNeverCame()) reply.clear();
-        continue;
-      }
+      if (recordMode) continue;
       if (!seen) CheckNoData();
       if (started.Elapsed() > timeout) {
         Trace("GetResults::timeout.\n", LogKind::Note);

@@ -96,16 +96,17 @@ bool CSokkia::GetResults(QString& reply, std::chrono::milliseconds timeout, char
       NoteUnanswered();
       return false;
     }
-    const PortReply piece = ReadFromPort(*this, end, kPieceTimeout);
-    lineStart.Note(piece.m_text);
     // What came before a pause in the line has left the port: it is the start of the reply, not to be dropped, unless
     // in record mode its end never came.
-    if (piece.m_text.isEmpty()) {
-      if (!reply.isEmpty() && InRecordMode() && lineStart.EndNeverCame()) {
-        LogCommTraffic(IsCommLogging(), Format("Dropped a line whose end never came [%s]\n", reply), LogKind::In);
-        reply.clear();
-      }
-    } else {
+    const bool recordMode = InRecordMode();
+    if (recordMode && !reply.isEmpty() && lineStart.EndNeverCame()) {
+      LogCommTraffic(IsCommLogging(), Format("Dropped a line whose end never came [%s]\n", reply), LogKind::In);
+      reply.clear();
+    }
+    const auto wait = lineStart.PieceTimeout(kPieceTimeout, recordMode && !reply.isEmpty());
+    const PortReply piece = ReadFromPort(*this, end, wait);
+    lineStart.Note(piece, wait);
+    if (!piece.m_text.isEmpty()) {
       reply += piece.m_text;
       received = true;
       NoteDataReceived();
