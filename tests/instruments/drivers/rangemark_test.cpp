@@ -811,6 +811,26 @@ TEST_F(RangemarkTest, TheRadioWaitOverAPortThatClosedEnds) {
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
 }
 
+// The same when the cable is pulled in the middle of the wait: while the radio is still silent, or once it has
+// answered and is being asked again to confirm the link.
+TEST_F(RangemarkTest, TheRadioWaitWhoseCableIsPulledOnTheWayEnds) {
+  const struct {
+    const char* name;
+    QByteArray answer;
+  } cases[] = {{"silent", {}}, {"confirming", "32=0\r\x04"}};
+  for (const auto& radio : cases) {
+    SCOPED_TRACE(radio.name);
+    RangemarkWire wire;
+    ASSERT_TRUE(iCheckOpenCom(wire));
+    wire.On(Command("RG,32"), radio.answer);
+    wire.UnplugAfter(Command("RG,32") + Command("RG,32"));
+    EXPECT_TRUE(test::RadioWaitEndsByItself(wire));
+    EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+    iDeactivateInstrument(wire);
+    iDeleteRegisteredInstrument(test::WiredInstrument::kName);
+  }
+}
+
 TEST_F(RangemarkTest, TheModelsAndTheirCapabilities) {
   const test::InstrumentLibrary library;
   EXPECT_EQ(iGetCaps(InstCaps::DefaultBaudRate, brand::kRangemark, CRangemark::kParameterModel), 9600u);
