@@ -112,6 +112,28 @@ TEST_F(TargetManager, ANewTargetIsAddedUsedAndDeletedAgain) {
   EXPECT_EQ(Store().GetCurrent()->m_nType, TargetTypes::Prism);
 }
 
+// A screen opened over the manager, as a hardware key opens one, may add a target or bring an instrument that answers
+// for target identifiers: the list is drawn again as the manager comes back into view.
+TEST_F(TargetManager, TheListIsDrawnAgainWhenAScreenOverTheManagerCloses) {
+  ManageTargets(surveyor, [&] {
+    const auto* list = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(kTargets));
+    ASSERT_NE(list, nullptr);
+    const int rows = list->GetItemCount();
+    ASSERT_EQ(list->GetColumnCount(), 5);
+    surveyor.Expect(kTargetDialog, [&] {
+      instrument.SetCaps(InstCaps::TargetIds);
+      surveyor.Type(kName, "Mini");
+      surveyor.Ok();
+    });
+    CSmartTargetDialog over(JobHandle::OpenJob(), nullptr);
+    EXPECT_EQ(over.DoModalChecked(), DialogResult::Ok);
+    ASSERT_NE(Store().FindByName("Mini"), nullptr);
+    EXPECT_EQ(list->GetItemCount(), rows + 1) << "the new target is missing from the list";
+    EXPECT_EQ(list->GetColumnCount(), 6) << "the identifier column is missing";
+    surveyor.Cancel();
+  });
+}
+
 // A store that has lost its current target: the manager makes a prism current and shows it selected.
 TEST_F(TargetManager, WithoutACurrentTargetTheOneMadeCurrentIsSelected) {
   CSmartTarget* lost = Store().GetCurrent();

@@ -103,6 +103,12 @@ bool CSmartTargetManagerDialog::PreTranslateMessage(const KeyEvent& key) {
   return CDialogCE::PreTranslateMessage(key);
 }
 
+bool CSmartTargetManagerDialog::CanCloseAll(bool opening) {
+  // A screen that was over the list may have changed the targets or the instrument that it shows them for.
+  if (!opening && IsWindow()) FillList();
+  return CDialogCE::CanCloseAll(opening);
+}
+
 bool CSmartTargetManagerDialog::IsBacksightTargetInForce(const CSmartTarget& target) const {
   const CurrentSetup& setup = m_job.Setup();
   return setup.HasBacksightTarget() && setup.GetBacksightTarget()->m_strName == target.m_strName;

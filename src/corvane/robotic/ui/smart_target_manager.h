@@ -25,6 +25,7 @@ class CSmartTargetManagerDialog : public CDialogCE {
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   bool PreTranslateMessage(const KeyEvent& key) override;
+  bool CanCloseAll(bool opening) override;
 
  private:
   [[nodiscard]] CSmartTargetStore& Store() const;
