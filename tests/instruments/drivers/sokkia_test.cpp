@@ -496,6 +496,18 @@ TEST_F(SokkiaTest, TheRadioWaitOverAPortThatClosedEnds) {
   iEnableRemoteControl(false);
 }
 
+// The cable pulled while the motorised model measures: the request left, and no answer can come over the closed port.
+TEST_F(SokkiaTest, AMeasurementWhoseCableIsPulledAfterItsRequestEndsAtOnce) {
+  const test::FastClock slower{5};
+  SokkiaWire wire(CSokkia::kMotorised);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.UnplugAfter("Ea\r\n");
+  // Waited out, the reply's two time-outs take 30 s.
+  EXPECT_LT(test::TimeFailingShot(wire, kShotEverything), std::chrono::milliseconds(2500));
+  EXPECT_TRUE(wire.Received().contains("Ea\r\n"));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shots, SokkiaUnplugged,
                          testing::Values(std::uint32_t{kShotEverything}, std::uint32_t{kShotAngles}));
 
@@ -639,6 +651,43 @@ TEST_F(SokkiaTest, ASearchOrLockThatCannotBeSentFailsAtOnce) {
   EXPECT_FALSE(iTrack(wire));
   EXPECT_LT(platform::Clock::now() - start, std::chrono::milliseconds(4500));
 }
+
+// The cable pulled once a turn or a search has gone out: its answer cannot come, and the operation ends at once rather
+// than when its time is up (20 s for the turn; for the search the 5 s of its acknowledgement and the pause before
+// asking again).
+struct SentMotion {
+  const char* name;
+  QByteArray command;
+  bool (*start)(InstrumentHandle);
+};
+
+void PrintTo(const SentMotion& motion, std::ostream* out) {
+  *out << motion.name;
+}
+
+class SokkiaPulledAfterMotion : public SokkiaTest, public testing::WithParamInterface<SentMotion> {};
+
+TEST_P(SokkiaPulledAfterMotion, EndsAtOnce) {
+  const QByteArray line =
+      GetParam().command + SokkiaChecksum(QString::fromLatin1(GetParam().command)).toLatin1() + "\r\n";
+  SokkiaWire wire(CSokkia::kMotorised);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.UnplugAfter(line);
+  const Clock::time_point start = Clock::now();
+  ASSERT_TRUE(GetParam().start(wire));
+  test::FinishAsyncOperation(wire);
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+  EXPECT_TRUE(wire.Received().contains(line));
+  CShotData outcome;
+  EXPECT_FALSE(iGetShotData(wire, outcome));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Motions, SokkiaPulledAfterMotion,
+    testing::Values(SentMotion{"Turn", "*DHA2452810VA0901530,",
+                               [](InstrumentHandle wire) { return iTurnTo(wire, kHorizontal, kZenith); }},
+                    SentMotion{"Search", "*SJ000000,", [](InstrumentHandle wire) { return iSearch(wire, 0); }}),
+    [](const testing::TestParamInfo<SentMotion>& info) { return std::string(info.param.name); });
 
 TEST_F(SokkiaTest, EachModelAnswersWhatItCanDo) {
   const struct {

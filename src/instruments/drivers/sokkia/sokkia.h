@@ -89,6 +89,8 @@ class CSokkia : public CInstrument {
   void NoteDataReceived();
   /// A reader that got nothing: eight seconds of such silence report the link lost.
   void NoteNoData();
+  /// Whether the port has closed under a wait for an answer; such a wait is counted unanswered.
+  [[nodiscard]] bool LinkLost();
   void NoteUnanswered();
   void NoteAnswered();
   [[nodiscard]] bool InRecordMode() const;

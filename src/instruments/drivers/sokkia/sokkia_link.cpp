@@ -182,7 +182,10 @@ bool CSokkia::RequestMeasurement(const QString& request, QString& reply, std::ch
     if (WriteToPort(*this, line)) {
       while (started.Elapsed() <= firstTimeout && !IsCancelled()) {
         const std::optional<char> byte = ReadPortByte(*this);
-        if (!byte) continue;
+        if (!byte) {
+          if (LinkLost()) return false;
+          continue;
+        }
         reply += QChar::fromLatin1(*byte);
         received = true;
         NoteDataReceived();
@@ -212,7 +215,10 @@ bool CSokkia::RequestMeasurement(const QString& request, QString& reply, std::ch
 
   while (started.Elapsed() <= secondTimeout && !IsCancelled()) {
     const std::optional<char> byte = ReadPortByte(*this);
-    if (!byte) continue;
+    if (!byte) {
+      if (LinkLost()) return false;
+      continue;
+    }
     reply += QChar::fromLatin1(*byte);
     received = true;
     NoteDataReceived();
@@ -251,7 +257,10 @@ bool CSokkia::SendMotorCommand(const QString& command, QString& reply, std::chro
     if (WriteToPort(*this, line)) {
       while (started.Elapsed() <= firstTimeout && !IsCancelled() && !acknowledged) {
         const std::optional<char> byte = ReadPortByte(*this);
-        if (!byte) continue;
+        if (!byte) {
+          if (LinkLost()) return false;
+          continue;
+        }
         reply += QChar::fromLatin1(*byte);
         received = true;
         NoteDataReceived();
@@ -285,6 +294,8 @@ bool CSokkia::SendMotorCommand(const QString& command, QString& reply, std::chro
       reply += QChar::fromLatin1(*byte);
       received = true;
       NoteDataReceived();
+    } else if (LinkLost()) {
+      return false;
     }
   }
   if (IsCancelled()) return false;
@@ -302,7 +313,10 @@ bool CSokkia::SendPositionCommand(const QString& command, std::chrono::milliseco
   QString reply;
   while (started.Elapsed() <= timeout && !IsCancelled()) {
     const std::optional<char> byte = ReadPortByte(*this);
-    if (!byte) continue;
+    if (!byte) {
+      if (LinkLost()) return false;
+      continue;
+    }
     reply += QChar::fromLatin1(*byte);
     NoteDataReceived();
     if (reply.contains("OK")) {
@@ -370,6 +384,13 @@ void CSokkia::NoteDataReceived() {
 
 void CSokkia::NoteNoData() {
   m_silence.NoteSilence(*this, "CSokkia::no comm data for 30 secs\n");
+}
+
+bool CSokkia::LinkLost() {
+  // A port that has closed, its cable pulled, brings no more of the answer however long it is waited for.
+  if (IsPortOpen()) return false;
+  NoteUnanswered();
+  return true;
 }
 
 void CSokkia::NoteUnanswered() {
