@@ -12,6 +12,7 @@
 #include "instruments/drivers/aspect/label_protocol.h"
 #include "instruments/drivers/nikon/nikon_frames.h"
 #include "platform/files/bytes.h"
+#include "platform/system/clock.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -337,6 +338,19 @@ TEST_F(AspectTest, ALaserPointerThatCannotBeSwitchedOffIsStillShownOn) {
   wire.Unplug();
   EXPECT_FALSE(iLaserPointer(wire, ICLaserPointer::Off));
   EXPECT_TRUE(iIsLaserPointerOn(wire));
+}
+
+// The cable pulled once the command has gone out: its acknowledgement cannot come over the closed port, and is not
+// waited for, where the screen was held its 10 s. The pointer follows the command that reached it.
+TEST_F(AspectTest, ACommandWhoseCableIsPulledBeforeItIsAcknowledgedIsNotWaitedFor) {
+  AspectWire wire(aspect::kAspect9, {"Target=1"});
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.Silence("$LPT1");
+  wire.UnplugAfter(NikonFrame("$LPT1"));
+  const platform::Clock::time_point start = platform::Clock::now();
+  EXPECT_TRUE(iLaserPointer(wire, ICLaserPointer::On));
+  EXPECT_LT(platform::Clock::now() - start, std::chrono::seconds(3));
+  EXPECT_TRUE(wire.Received().contains(NikonFrame("$LPT1")));
 }
 
 TEST_F(AspectTest, TheOlderModelsHaveNoLaserPointer) {

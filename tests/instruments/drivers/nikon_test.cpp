@@ -251,6 +251,17 @@ TEST_F(NikonTest, AnAveragedShotWhoseCableIsPulledEndsAtOnce) {
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
 }
 
+// The cable pulled once a command of the shot has gone out: its acknowledgement cannot come over the closed port.
+TEST_F(NikonTest, AShotWhoseCableIsPulledBeforeACommandIsAcknowledgedEndsAtOnce) {
+  NikonWire wire;
+  wire.On(kDistanceOn, "");
+  wire.UnplugAfter(kDistanceOn);
+  // Waited out, the acknowledgement takes 10 s.
+  EXPECT_LT(test::TimeFailingShot(wire, kShotEverything), std::chrono::seconds(3));
+  EXPECT_TRUE(wire.Received().contains(kDistanceOn));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+}
+
 TEST_F(NikonTest, TheCircleIsSetAndTheConditionRecordPutRight) {
   NikonWire wire;
   const double angle = (47 + 25 / 60.0 + 36 / 3600.0) * std::numbers::pi / 180;

@@ -277,7 +277,8 @@ bool CAspect4::AwaitAcknowledgement(const QByteArray& text, Milliseconds timeout
     if (IsCancelled()) return false;
     if (const std::optional<char> byte = ReadPortByte(*this)) {
       if (*byte == '\n') break;
-    } else if (sent.Elapsed() > timeout) {
+    } else if (sent.Elapsed() > timeout || !IsPortOpen()) {
+      // A port that has closed, its cable pulled, brings no acknowledgement however long it is waited for.
       return false;
     }
   }

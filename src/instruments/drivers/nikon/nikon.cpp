@@ -191,7 +191,8 @@ bool CNikon::SendNikonCommand(const QByteArray& command, std::chrono::millisecon
     if (IsCancelled()) return false;
     const std::optional<char> byte = ReadPortByte(*this);
     if (byte == '\n') break;
-    if (!byte && sent.Elapsed() > timeout) return false;
+    // A port that has closed, its cable pulled, brings no acknowledgement however long it is waited for.
+    if (!byte && (sent.Elapsed() > timeout || !IsPortOpen())) return false;
   }
   Clock::Sleep(kPause);
   return true;
