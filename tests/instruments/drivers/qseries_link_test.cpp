@@ -556,6 +556,34 @@ TEST_F(QSeriesLinkTest, ACancelledCollimationIsTracedAsTheQSeriesDrivers) {
   EXPECT_FALSE(log.contains("CCvMarlin")) << log.toStdString();
 }
 
+// A collimation pointing whose node goes while the instrument measures ends as the link does, and is told as failed,
+// as a pointing asked for after it is.
+TEST_F(QSeriesLinkTest, ACollimationPointingEndsAsTheNodeGoesAndIsToldAsFailed) {
+  constexpr auto kMeasureWait = 30s;
+  ASSERT_TRUE(BecomesConnected());
+  std::optional<std::jthread> removal;
+  Server().SetInstrument([&removal](FakeServer& server, const FIMessage& request) {
+    if (request.GetIdentifier() == F_MEASURE_CORRECTION && !removal) {
+      removal.emplace([&server] {
+        std::this_thread::sleep_for(20ms);
+        server.m_present = false;
+        server.Notify(16, server.NodeText());
+      });
+    }
+    return false;
+  });
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{1450});
+  const Clock::time_point start = Clock::now();
+  EXPECT_FALSE(Driver().MeasureHVCollimation());
+  EXPECT_LT(Clock::now() - start, kMeasureWait / 2) << "the pointing waited out its measurement after the node went";
+  ASSERT_TRUE(removal.has_value());
+  removal->join();
+  surveyor.ExpectMessage(TextId{1450});
+  EXPECT_FALSE(Driver().MeasureHVCollimation());
+  EXPECT_EQ(surveyor.Messages().size(), 2U);
+}
+
 TEST_F(QSeriesLinkTest, TheTrafficLogNamesEachEventAndLeavesTheDisplayOut) {
   ASSERT_TRUE(BecomesConnected());
   SetTrafficLogging(true);

@@ -799,6 +799,59 @@ TEST_F(RoboticOperationsTest, TheTelescopeIsCollimatedFromTheCollimationPageAndE
       << "the Marlin keeps the first step's result before it goes on";
 }
 
+// The cable pulled while the instrument measures a collimation pointing: the wait for its measurement ends at once
+// and the pointing is told as failed; a pointing asked for while the link is gone is told the same, not dropped unseen.
+TEST_F(RoboticOperationsTest, ACollimationPointingWhoseLinkIsLostIsToldAsFailedAtOnce) {
+  constexpr DialogId kCollimationScreen{148};
+  constexpr DialogId kCollimations{20193};
+  constexpr ControlId kOptical{5172};
+  constexpr ControlId kMeasure{5095};
+  constexpr ControlId kFaceOneCount{5093};
+  constexpr ControlId kFaceTwoCount{5094};
+  constexpr TextId kPointingFailed{1450};
+  constexpr auto kMeasureWait = 60s;
+  std::optional<std::thread> pull;
+  std::atomic<Clock::rep> pulledAt = 0;
+  Driver().m_instrument = [&](FakeMarlin& marlin, const FIMessage& request) {
+    const std::uint16_t function = request.GetIdentifier();
+    marlin.OnFIResponse(Response(function, TS_OK));
+    if (function == F_START_CORRECTION) {
+      ByteWriter start;
+      start.Write<std::uint8_t>(TS_OK);
+      for (const std::int32_t cc : {100, -200, 300}) start.Write<std::int32_t>(cc);
+      marlin.OnFIEvent(Incoming(EV_START_CORRECTION | kEventKind, start.Bytes()));
+    } else if (function == F_MEASURE_CORRECTION && !pull) {
+      // The instrument took the request; its measurement never comes, as the cable is pulled.
+      pull.emplace([&marlin, &pulledAt] {
+        std::this_thread::sleep_for(50ms);
+        pulledAt = Clock::now().time_since_epoch().count();
+        marlin.OnLyraDisconnected();
+      });
+    }
+  };
+  test::Surveyor surveyor;
+  surveyor.Expect(kCollimationScreen, [&] {
+    surveyor.ExpectMessage(TextId{1433});
+    surveyor.Expect(kCollimations, [&] {
+      surveyor.ExpectMessage(kPointingFailed);
+      surveyor.Click(kMeasure);
+      const Clock::duration waited = Clock::now().time_since_epoch() - Clock::duration(pulledAt.load());
+      EXPECT_LT(waited, kMeasureWait / 2) << "the pointing waited out its measurement after the link was gone";
+      surveyor.ExpectMessage(kPointingFailed);
+      surveyor.Click(kMeasure);
+      EXPECT_EQ(surveyor.Text(kFaceOneCount) + '/' + surveyor.Text(kFaceTwoCount), "0/0");
+      surveyor.Cancel();
+    });
+    surveyor.Click(kOptical);
+    surveyor.Cancel();
+  });
+  (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
+  if (pull) pull->join();
+  EXPECT_EQ(std::ranges::count_if(surveyor.Messages(),
+                                  [](const QString& text) { return text.contains("could not measure this pointing"); }),
+            2);
+}
+
 TEST_F(RoboticOperationsTest, TheSecondKeyInThePointingPromptTurnsOnlyAMotorisedInstrument) {
   constexpr ControlId kMeasure{5095};
   const test::SoundRecorder sounds;

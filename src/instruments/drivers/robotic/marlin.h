@@ -334,6 +334,7 @@ class CCvMarlin : public CRoboticInstrument,
   void DropSilentLink() override;
   [[nodiscard]] double LastKnownTargetDistance() const override { return m_lastTargetDistance; }
   void OnTargetLost(int lockState, int measurementMode) override;
+  [[nodiscard]] const ManualEvent& LinkGoneEvent() const override { return m_disconnectedEvent; }
   void PromptRelock() override;
   bool qxSetTracklightMode(int mode);
 

@@ -110,7 +110,8 @@ bool CCvMarlin::RunCompensatorCollimation() {
     const CWaitCursor waitCursor;
     const CWaitDialog wait(kCalibrating);
     const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(kResultWait));
-    finished = WaitForFirstEvent({&m_FinishCollimationEvent}, limit).has_value();
+    // A link that is gone brings no result.
+    finished = WaitForFirstEvent({&m_FinishCollimationEvent, &m_disconnectedEvent}, limit) == 0u;
     if (finished) {
       m_FinishCollimationEvent.reset();
       WriteTrafficLog("m_FinishCompensatorCollimationEvent event set.");

@@ -179,6 +179,7 @@ class CMorwickQx : public CRoboticInstrument {
   [[nodiscard]] RoboticDataRecord GetLastMeasurementRecord() const override;
   /// The lock sound and target-lost notice of a lost target; also called while a shot waits.
   void OnTargetLost(int lockState, int measurementMode) override;
+  [[nodiscard]] const ManualEvent& LinkGoneEvent() const override { return m_connectionLostEvent; }
   void OnTargetLocked(int lockState);
   void PromptRelock() override;
   /// The time that a shot last started, for the target-lost notice.

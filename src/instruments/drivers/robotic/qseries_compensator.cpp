@@ -30,10 +30,11 @@ int CMorwickQx::BalanceInstrument() {
     WriteTrafficLog("qxStartCompensatorCollimation failed.");
     return kNoReason;
   }
+  // A link that is gone brings no verdict.
   const auto balanced =
-      WaitForFirstEvent({&m_instrumentBalancedEvent},
+      WaitForFirstEvent({&m_instrumentBalancedEvent, &m_connectionLostEvent},
                         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(kBalanceWait)));
-  if (!balanced) return kNoReason;
+  if (balanced != 0u) return kNoReason;
   m_instrumentBalancedEvent.reset();
   if (m_balancedStatus == TS_OK) return 1;
   // A failure without one of the instrument's reasons is still a failure, not a success.

@@ -61,9 +61,10 @@ constexpr std::size_t kTrunnionTilt = 3;
 constexpr std::size_t kSightingTilt = 2;
 
 /// Waits for an event that stands for one happening, and takes it.
-bool TakeEvent(ManualEvent& event, std::chrono::milliseconds limit) {
+/// Waits for the instrument's event; a link that is gone brings none, and ends the wait at once.
+bool TakeEvent(ManualEvent& event, const ManualEvent& linkGone, std::chrono::milliseconds limit) {
   const auto real = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(limit));
-  if (!WaitForFirstEvent({&event}, real)) return false;
+  if (WaitForFirstEvent({&event, &linkGone}, real) != 0u) return false;
   event.reset();
   return true;
 }
@@ -194,7 +195,7 @@ bool CRoboticInstrument::StartCorrection(std::uint8_t type) {
     WriteTrafficLog("qxStartCollimation failed.");
     return false;
   }
-  return TakeEvent(m_CollimationEvent, (IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_start);
+  return TakeEvent(m_CollimationEvent, LinkGoneEvent(), (IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_start);
 }
 
 bool CRoboticInstrument::MeasureCorrection(std::chrono::milliseconds wait) {
@@ -205,7 +206,7 @@ bool CRoboticInstrument::MeasureCorrection(std::chrono::milliseconds wait) {
     }
     return false;
   }
-  return TakeEvent(m_CollimationEvent, wait);
+  return TakeEvent(m_CollimationEvent, LinkGoneEvent(), wait);
 }
 
 bool CRoboticInstrument::StartHVCollimation() {
@@ -236,10 +237,10 @@ bool CRoboticInstrument::StartHVCollimation() {
 }
 
 std::optional<Face> CRoboticInstrument::MeasurePointing(bool warnOfNearTarget, TextId failure) {
-  if (!IsConnected()) return {};
-  Clock::Sleep(kBeforePointing);
+  // A pointing without the instrument fails as one that it would not measure, and is told so.
   bool measured = false;
-  {
+  if (IsConnected()) {
+    Clock::Sleep(kBeforePointing);
     const CWaitCursor waitCursor;
     measured = MeasureCorrection((IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_measure);
   }
@@ -268,7 +269,8 @@ std::optional<Face> CRoboticInstrument::MeasureHVCollimation() {
 }
 
 bool CRoboticInstrument::WaitHVCollimationResult() {
-  if (TakeEvent(m_FinishCollimationEvent, (IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_result)) return true;
+  if (TakeEvent(m_FinishCollimationEvent, LinkGoneEvent(), (IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_result))
+    return true;
   WriteTrafficLog("Failed to get the collimation errors by event.");
   return false;
 }
@@ -436,7 +438,8 @@ bool CRoboticInstrument::ConfirmTrackerVerdict(double distance) {
 }
 
 bool CRoboticInstrument::AwaitTrackerVerdict() {
-  if (!TakeEvent(m_FinishCollimationEvent, (IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_result)) {
+  if (!TakeEvent(m_FinishCollimationEvent, LinkGoneEvent(),
+                 (IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_result)) {
     return Refuse(LoadResourceString(kTrackerNoResult));
   }
   if (!ConfirmTrackerVerdict(m_collimation.Get().m_measureCorrectionDistance)) return false;

@@ -174,6 +174,9 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   /// The lock feedback while a shot waits: the prism was lost for a moment, or is lost.
   virtual void HoldLostSoundFor(std::chrono::milliseconds time) = 0;
   virtual void OnTargetLost(int lockState, int measurementMode) = 0;
+  /// Set from the moment the link to the instrument is gone until it is made again: a wait for the instrument ends
+  /// with it.
+  [[nodiscard]] virtual const ManualEvent& LinkGoneEvent() const = 0;
   /// Asks the program to search for a prism that stays lost.
   virtual void PromptRelock() = 0;
   /// Notes when a shot began, which keeps a search from being asked for at once.
