@@ -356,8 +356,10 @@ ComResult CComProvider::ReadResponse(QString& text, const QString& terminators, 
   do {
     if (const auto byte = NextByte()) {
       text += QChar(*byte);
+    } else if (!IsPortOpen()) {
+      break;  // its line hung up: the rest of the reply cannot come
     } else {
-      Clock::Sleep(1ms);  // a port that has gone fails at once
+      Clock::Sleep(1ms);
     }
   } while (!reply.IsComplete(text) && watch.Elapsed() <= GetTimeout() + kResponseAllowance);
 

@@ -497,16 +497,23 @@ TEST_F(SokkiaTest, TheRadioWaitOverAPortThatClosedEnds) {
 }
 
 // The cable pulled while the motorised model measures: the request left, and no answer can come over the closed port.
-TEST_F(SokkiaTest, AMeasurementWhoseCableIsPulledAfterItsRequestEndsAtOnce) {
+// In a slow distance mode the driver waits for the answer itself; in a fast one, the port reads it.
+class SokkiaPulledAfterMeasuring : public SokkiaTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(SokkiaPulledAfterMeasuring, EndsAtOnce) {
   const test::FastClock slower{5};
-  SokkiaWire wire(CSokkia::kMotorised);
+  SokkiaWire wire(CSokkia::kMotorised, {GetParam()});
+  wire.On("Xe\r\n", kAck);
   ASSERT_TRUE(iCheckOpenCom(wire));
   wire.UnplugAfter("Ea\r\n");
-  // Waited out, the reply's two time-outs take 30 s.
+  // Waited out, the reply's time-out is 30 s.
   EXPECT_LT(test::TimeFailingShot(wire, kShotEverything), std::chrono::milliseconds(2500));
   EXPECT_TRUE(wire.Received().contains("Ea\r\n"));
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
 }
+
+INSTANTIATE_TEST_SUITE_P(DistanceModes, SokkiaPulledAfterMeasuring,
+                         testing::Values("SokkiaEdmMode=0", "SokkiaEdmMode=2"));
 
 INSTANTIATE_TEST_SUITE_P(Shots, SokkiaUnplugged,
                          testing::Values(std::uint32_t{kShotEverything}, std::uint32_t{kShotAngles}));
