@@ -86,7 +86,11 @@ std::optional<bool> CSokkiaRobotic::WaitReply(Milliseconds timeout) {
   while (!ok && !deadline.HasPassed()) {
     if (IsCancelled()) return {};
     Clock::Sleep(kPoll);
-    if (m_replies.GetCount() == 0) continue;
+    if (m_replies.GetCount() == 0) {
+      // A port that has closed, its cable pulled, brings no reply: the wait fails as one unanswered.
+      if (!IsPortOpen()) break;
+      continue;
+    }
     const std::optional<QString> line = PopQueuedLine();
     if (!line) continue;
     const RoboticLine kind = ClassifyRoboticLine(*line);
