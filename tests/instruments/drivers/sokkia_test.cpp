@@ -661,11 +661,12 @@ TEST_F(SokkiaTest, ASearchOrLockThatCannotBeSentFailsAtOnce) {
 
 // The cable pulled once a turn or a search has gone out: its answer cannot come, and the operation ends at once rather
 // than when its time is up (20 s for the turn; for the search the 5 s of its acknowledgement and the pause before
-// asking again).
+// asking again, and once acknowledged the 75 s that it may take to find the prism).
 struct SentMotion {
   const char* name;
   QByteArray command;
   bool (*start)(InstrumentHandle);
+  QByteArray answer = {};
 };
 
 void PrintTo(const SentMotion& motion, std::ostream* out) {
@@ -679,6 +680,7 @@ TEST_P(SokkiaPulledAfterMotion, EndsAtOnce) {
       GetParam().command + SokkiaChecksum(QString::fromLatin1(GetParam().command)).toLatin1() + "\r\n";
   SokkiaWire wire(CSokkia::kMotorised);
   ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(line, GetParam().answer);
   wire.UnplugAfter(line);
   const Clock::time_point start = Clock::now();
   ASSERT_TRUE(GetParam().start(wire));
@@ -693,7 +695,9 @@ INSTANTIATE_TEST_SUITE_P(
     Motions, SokkiaPulledAfterMotion,
     testing::Values(SentMotion{"Turn", "*DHA2452810VA0901530,",
                                [](InstrumentHandle wire) { return iTurnTo(wire, kHorizontal, kZenith); }},
-                    SentMotion{"Search", "*SJ000000,", [](InstrumentHandle wire) { return iSearch(wire, 0); }}),
+                    SentMotion{"Search", "*SJ000000,", [](InstrumentHandle wire) { return iSearch(wire, 0); }},
+                    SentMotion{"AcknowledgedSearch", "*SJ000000,",
+                               [](InstrumentHandle wire) { return iSearch(wire, 0); }, kAck}),
     [](const testing::TestParamInfo<SentMotion>& info) { return std::string(info.param.name); });
 
 TEST_F(SokkiaTest, EachModelAnswersWhatItCanDo) {
