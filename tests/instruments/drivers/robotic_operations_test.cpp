@@ -577,6 +577,58 @@ TEST_F(RoboticOperationsTest, ACompensatorCalibrationWhoseResultNeverComesIsTold
   EXPECT_EQ(std::ranges::count(functions, F_STORE_CORRECTION), 0);
 }
 
+// The instrument's verdict decides whether the calibration's values are offered for storing: a calibration that it
+// says failed is told and not stored, one that differs from the last is told and can be stored.
+TEST_F(RoboticOperationsTest, ACompensatorCalibrationIsOfferedForStoringOnlyWhenTheInstrumentDidNotFailIt) {
+  struct Case {
+    const char* name;
+    std::uint8_t status;
+    std::uint8_t reason;
+    std::optional<std::uint32_t> verdict;
+    bool offered;
+  };
+  const Case cases[] = {{"calibrated", TS_OK, 0, {}, true},
+                        {"differs little from the last", TS_FAIL, 10, 1669, true},
+                        {"not level enough", TS_FAIL, 8, 1667, false},
+                        {"moved meanwhile", TS_FAIL, 9, 1668, false}};
+  constexpr DialogId kCollimationScreen{148};
+  constexpr ControlId kCompensator{5282};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Driver().m_instrument = [&test](FakeMarlin& marlin, const FIMessage& request) {
+      const std::uint16_t function = request.GetIdentifier();
+      marlin.OnFIResponse(Response(function, TS_OK));
+      ByteWriter event;
+      if (function == F_START_CORRECTION) {
+        event.Write<std::uint8_t>(TS_OK);
+        for (const std::int32_t cc : {1, 2, 3, 4}) event.Write<std::int32_t>(cc);
+        marlin.OnFIEvent(Incoming(EV_START_CORRECTION | kEventKind, event.Bytes()));
+      } else if (function == F_MEASURE_CORRECTION) {
+        event.Write<std::uint8_t>(test.status);
+        event.Write<std::uint8_t>(test.reason);
+        for (const std::int32_t cc : {5, 6, 7, 8}) event.Write<std::int32_t>(cc);
+        marlin.OnFIEvent(Incoming(EV_CORRECTION | kEventKind, event.Bytes()));
+      }
+    };
+    test::Surveyor surveyor;
+    surveyor.Expect(kCollimationScreen, [&] {
+      surveyor.ExpectMessage(TextId{1666}, DialogResult::Ok);
+      if (test.verdict) surveyor.ExpectMessage(TextId{*test.verdict});
+      if (test.offered) {
+        surveyor.ExpectMessage(TextId{1679}, DialogResult::Ok);
+        surveyor.ExpectMessage(TextId{1719});
+      }
+      surveyor.Click(kCompensator);
+      surveyor.Cancel();
+    });
+    Driver().ClearSent();
+    (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
+    std::vector<std::uint16_t> functions;
+    for (const auto& [function, payload] : Driver().Sent()) functions.push_back(function);
+    EXPECT_EQ(std::ranges::count(functions, F_STORE_CORRECTION), test.offered ? 1 : 0);
+  }
+}
+
 /// An instrument that runs a tracker collimation on a prism `distanceCounts` away (in 0.01 mm): its offsets are 5 and
 /// -5 cc before, 7 and -7 cc after, which it reports with the pointing numbered `resultAt`.
 std::function<void(FakeMarlin&, const FIMessage&)> TrackerCollimator(std::atomic<std::uint32_t>& distanceCounts,

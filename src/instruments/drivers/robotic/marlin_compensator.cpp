@@ -124,8 +124,8 @@ bool CCvMarlin::RunCompensatorCollimation() {
     PlayFeedbackSound(FeedbackSound::Error);
     MessageBoxByIdType(kCalibrationUnfinished, MessageStyle::Error);
   }
-  if (finished) {
-    (void)CompensatorCollimationHelper();
+  // A verdict that the calibration failed has been told: its values are not offered for storing.
+  if (finished && CompensatorCollimationHelper()) {
     PlayFeedbackSound(FeedbackSound::SecondError);
     const CollimationValues values = m_collimation.Get();
     const QString result = Format(LoadResourceString(kCalibrationResult), AngleText(values.m_beginCompensator[0]),
