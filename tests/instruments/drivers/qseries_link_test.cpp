@@ -1503,7 +1503,9 @@ TEST_F(QSeriesLinkTest, TheCompensatorIsCalibratedOrTheInstrumentsReasonForRefus
   Server().Forget();
   *reason = 0;
   *offsetRefused = true;
+  const test::SoundRecorder sounds;
   calibrate(TextId{1683});
+  EXPECT_EQ(sounds.Count(FeedbackSound::Error), 1);
   EXPECT_EQ(std::ranges::count(Server().Requests(), F_FIND_TILT_OFFSET), 1);
   EXPECT_EQ(std::ranges::count(Server().Requests(), F_POSITION_H_V), 1);
   records.request_stop();

@@ -562,6 +562,7 @@ TEST_F(RoboticOperationsTest, ACompensatorCalibrationWhoseResultNeverComesIsTold
   constexpr DialogId kCollimationScreen{148};
   constexpr ControlId kCompensator{5282};
   const test::FastClock clock{200};
+  const test::SoundRecorder sounds;
   test::Surveyor surveyor;
   surveyor.Expect(kCollimationScreen, [&] {
     surveyor.ExpectMessage(TextId{1666}, DialogResult::Ok);
@@ -575,6 +576,7 @@ TEST_F(RoboticOperationsTest, ACompensatorCalibrationWhoseResultNeverComesIsTold
   for (const auto& [function, payload] : Driver().Sent()) functions.push_back(function);
   EXPECT_EQ(std::ranges::count(functions, F_MEASURE_CORRECTION), 1);
   EXPECT_EQ(std::ranges::count(functions, F_STORE_CORRECTION), 0);
+  EXPECT_EQ(sounds.Count(framework::FeedbackSound::Error), 1);
 }
 
 // The instrument's verdict decides whether the calibration's values are offered for storing: a calibration that it
