@@ -579,6 +579,47 @@ TEST_F(RoboticOperationsTest, ACompensatorCalibrationWhoseResultNeverComesIsTold
   EXPECT_EQ(sounds.Count(framework::FeedbackSound::Error), 1);
 }
 
+// A link lost while the calibration's result is awaited brings no result: the wait ends with it, where it went on for
+// a minute, and the instrument is not connected.
+TEST_F(RoboticOperationsTest, ACompensatorCalibrationWhoseLinkIsLostEndsWithTheLink) {
+  std::jthread pull;
+  Driver().m_instrument = [&pull](FakeMarlin& marlin, const FIMessage& request) {
+    const std::uint16_t function = request.GetIdentifier();
+    marlin.OnFIResponse(Response(function, TS_OK));
+    if (function == F_START_CORRECTION) {
+      ByteWriter start;
+      start.Write<std::uint8_t>(TS_OK);
+      for (const std::int32_t cc : {1, 2, 3, 4}) start.Write<std::int32_t>(cc);
+      marlin.OnFIEvent(Incoming(EV_START_CORRECTION | kEventKind, start.Bytes()));
+    } else if (function == F_MEASURE_CORRECTION) {
+      pull = std::jthread([&marlin] {
+        std::this_thread::sleep_for(500ms);
+        marlin.OnLyraDisconnected();
+      });
+    }
+  };
+  constexpr DialogId kCollimationScreen{148};
+  constexpr ControlId kCompensator{5282};
+  // In real time, so that the minute's wait is far longer than the link takes to go.
+  const test::FastClock realTime{1};
+  test::Surveyor surveyor;
+  const auto started = std::chrono::steady_clock::now();
+  surveyor.Expect(kCollimationScreen, [&] {
+    surveyor.ExpectMessage(TextId{1666}, DialogResult::Ok);
+    surveyor.ExpectMessage(TextId{1683});
+    surveyor.Click(kCompensator);
+    surveyor.Cancel();
+  });
+  Driver().ClearSent();
+  (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 30s) << "the calibration ended with the link";
+  pull = {};
+  EXPECT_EQ(iGetLastError(iGetInstrument(test::WiredInstrument::kName)), InstError::PortNotOpen);
+  std::vector<std::uint16_t> functions;
+  for (const auto& [function, payload] : Driver().Sent()) functions.push_back(function);
+  EXPECT_EQ(std::ranges::count(functions, F_STORE_CORRECTION), 0);
+}
+
 // The instrument's verdict decides whether the calibration's values are offered for storing: a calibration that it
 // says failed is told and not stored, one that differs from the last is told and can be stored.
 TEST_F(RoboticOperationsTest, ACompensatorCalibrationIsOfferedForStoringOnlyWhenTheInstrumentDidNotFailIt) {
