@@ -363,6 +363,7 @@ class RadioBridge : public RadioFarEnd {
     m_bluetooth.SetResponder([this](QByteArray& input) { return Respond(input); });
   }
   [[nodiscard]] QStringList PinsOffered() const { return m_bluetooth.PinsOffered(); }
+  void HangUp() { m_bluetooth.HangUp(); }
 
  private:
   test::ScriptedBluetooth m_bluetooth{kAddress, kPin};
@@ -613,6 +614,56 @@ TEST(SNPRadioLink, ALostCarrierIsATemporaryLossAndAClearToSendLineThatStaysLowEn
 
   instrument.SetModemLines({.carrierDetect = false, .clearToSend = false});
   EXPECT_TRUE(test::Eventually([&] { return news.disconnected == 1; }));
+}
+
+// The radio module's cable pulled, or its adapter taken out, while the link runs, and the bridge gone out of reach: the
+// module can no longer tell of its carrier, and the link is reported lost at once.
+TEST(SNPRadioLink, AModuleWhoseStreamGoesEndsTheLink) {
+  {
+    SCOPED_TRACE("radio on a serial port");
+    RadioOnItsLines radio;
+    ASSERT_TRUE(radio.Connect());
+    radio.instrument.Unplug();
+    EXPECT_TRUE(test::Eventually([&] { return radio.news.disconnected == 1; }));
+    EXPECT_EQ(radio.news.temporarilyDisconnected, 0);
+  }
+  {
+    SCOPED_TRACE("while the carrier is awaited");
+    RadioOnItsLines radio;
+    radio.instrument.partnerInReach = false;
+    radio.instrument.SetModemLines({.carrierDetect = false, .clearToSend = true});
+    std::atomic<bool> done = false;
+    std::thread connecting([&] {
+      EXPECT_FALSE(radio.Connect());
+      done = true;
+    });
+    ASSERT_TRUE(test::Eventually([&] { return radio.instrument.InDataMode(); }));
+    const auto pulled = std::chrono::steady_clock::now();
+    radio.instrument.Unplug();
+    EXPECT_TRUE(test::Eventually([&] { return done.load(); }));
+    // A pass of the wait for the carrier takes 2 s: the wait ends in the pass, not after all twelve.
+    EXPECT_LT(std::chrono::steady_clock::now() - pulled, std::chrono::milliseconds(1500));
+    connecting.join();
+  }
+  {
+    SCOPED_TRACE("radio bridge");
+    const test::InstrumentLibrary library;
+    RadioBridge bridge;
+    LinkNews news;
+    SNPComm manager;
+    manager.SetConsumers(iGetInstrument(iGetDefaultInstrumentName()), nullptr, nullptr, &news);
+    ManualEvent cancel;
+    RadioConnectRequest request;
+    request.m_linkType = LinkType::SNP_RADIO_BT_SOCKET;
+    request.m_useBridge = true;
+    request.m_bridgeName = "Bridge";
+    request.m_bridgeAddress = RadioBridge::kAddress;
+    request.m_bridgePin = RadioBridge::kPin;
+    request.m_cancelA = &cancel;
+    ASSERT_TRUE(manager.Connect(request));
+    bridge.HangUp();
+    EXPECT_TRUE(test::Eventually([&] { return news.disconnected == 1; }));
+  }
 }
 
 // The carrier comes back and the driver registers again: an instrument that still knew it goes on with the link,

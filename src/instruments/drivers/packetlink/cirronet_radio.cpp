@@ -390,6 +390,11 @@ void CirronetModule::sendRadioPacket(QByteArrayView packet) {
   for (const QByteArray& frame : RadioDataFrames(packet, m_sendSequence)) std::ignore = WriteBytes(frame);
 }
 
+void CirronetModule::onConnDrop(AbstractStream& /*stream*/) {
+  WriteTrafficLog("CirronetRadio: the stream to the module has gone\n");
+  if (IRadioPacketConsumer* consumer = m_consumer) consumer->OnRadioStreamLost();
+}
+
 void CirronetModule::onData(AbstractStream& stream) {
   if (m_quitEvent.isSet()) return;
   const std::scoped_lock lock(m_receptionLock);

@@ -68,7 +68,8 @@ class CirronetModule : public StreamEventSink {
 
   void onConnection(AbstractStream&) override {}
   void onData(AbstractStream& stream) override;
-  void onConnDrop(AbstractStream&) override {}
+  /// Tells the consumer, which cannot learn it from the module once its stream has gone.
+  void onConnDrop(AbstractStream&) override;
 
  protected:
   /// Writes to the stream that reaches the module.

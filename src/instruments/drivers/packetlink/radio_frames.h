@@ -19,6 +19,8 @@ class IRadioPacketConsumer {
   virtual void OnRadioCtsChange(bool high) = 0;
   virtual void OnConnectPacket(QByteArrayView frame) = 0;
   virtual void OnDisconnectPacket(QByteArrayView frame) = 0;
+  /// The stream that reaches the module has gone: a cable pulled, an adapter taken out, the bridge out of reach.
+  virtual void OnRadioStreamLost() {}
 };
 
 inline constexpr qsizetype kRadioFrameData = 82;

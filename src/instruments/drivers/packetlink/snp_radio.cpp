@@ -181,6 +181,11 @@ void RadioTransport<LinkBase>::OnDisconnectPacket(QByteArrayView /*frame*/) {
 }
 
 template <class LinkBase>
+void RadioTransport<LinkBase>::OnRadioStreamLost() {
+  m_streamLostEvent.set();
+}
+
+template <class LinkBase>
 void RadioTransport<LinkBase>::CloseRadio() {
   // The link is closed next, whatever the answer.
   std::ignore = this->DeregisterDriverCommand(kDriverOfTheLink, m_kind.m_timeouts.m_deregister);
@@ -191,7 +196,7 @@ template <class LinkBase>
 void RadioTransport<LinkBase>::WaitForCarrier() {
   // The wait runs on the program's clock, so that a test of the whole connection need not take its real time.
   const auto wait = std::chrono::ceil<std::chrono::milliseconds>(Clock::RealTime(kCarrierWait));
-  std::ignore = WaitForFirstEvent({&m_carrierChangeEvent}, wait);
+  std::ignore = WaitForFirstEvent({&m_carrierChangeEvent, &m_streamLostEvent}, wait);
   m_carrierChangeEvent.reset();
 }
 
@@ -205,6 +210,7 @@ bool RadioTransport<LinkBase>::Connect(ManualEvent* cancelA, ManualEvent* cancel
   m_CarrierDetectWorks = false;
   m_ctsTimerArmed = false;
   m_ctsLowEvent.reset();
+  m_streamLostEvent.reset();
   RateSearch& rates = RateSearchOf<LinkBase>();
   if (!m_radio->Initialize(m_radioConfig, rates.m_autoBaud)) {
     WriteTrafficLog("TheCirronetRadio.Init Failed\n");
@@ -220,7 +226,7 @@ bool RadioTransport<LinkBase>::Connect(ManualEvent* cancelA, ManualEvent* cancel
   WriteTrafficLog("SNP::Connect initialized...\n");
   const auto cancelled = [](const ManualEvent* event) { return event && event->isSet(); };
   for (int pass = 0; pass < kConnectPasses; ++pass) {
-    if (m_onDisconnectEvent.isSet() || cancelled(cancelA) || cancelled(cancelB)) {
+    if (m_onDisconnectEvent.isSet() || m_streamLostEvent.isSet() || cancelled(cancelA) || cancelled(cancelB)) {
       m_onDisconnectEvent.reset();
       CloseRadio();
       return false;
@@ -245,7 +251,8 @@ bool RadioTransport<LinkBase>::Connect(ManualEvent* cancelA, ManualEvent* cancel
 template <class LinkBase>
 void RadioTransport<LinkBase>::threadMain() {
   while (!isClosing()) {
-    const int event = doWait(kNoLimit, &m_carrierChangeEvent, &m_ctsDisconnectEvent, &m_ctsLowEvent);
+    const int event =
+        doWait(kNoLimit, &m_carrierChangeEvent, &m_ctsDisconnectEvent, &m_ctsLowEvent, &m_streamLostEvent);
     if (event == kFirstEvent + 2) {
       // The timer runs out on this thread, which then finds its own expiry.
       m_ctsLowEvent.reset();
@@ -259,6 +266,10 @@ void RadioTransport<LinkBase>::threadMain() {
       if (!isClosing()) DoRadioCarrierChange(m_carrierUp);
     } else if (event == kFirstEvent + 1) {
       m_ctsDisconnectEvent.reset();
+      if (!isClosing()) DropConnection();
+    } else if (event == kFirstEvent + 3) {
+      m_streamLostEvent.reset();
+      WriteTrafficLog("%s: the module's stream has gone\n", QString(m_kind.m_name));
       if (!isClosing()) DropConnection();
     }
   }

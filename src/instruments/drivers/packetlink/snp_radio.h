@@ -65,6 +65,7 @@ class RadioTransport : public LinkBase, public IRadioPacketConsumer, public Thre
   void OnRadioCtsChange(bool high) override;
   void OnConnectPacket(QByteArrayView frame) override;
   void OnDisconnectPacket(QByteArrayView frame) override;
+  void OnRadioStreamLost() override;
 
  protected:
   void threadMain() override;
@@ -97,6 +98,8 @@ class RadioTransport : public LinkBase, public IRadioPacketConsumer, public Thre
   std::atomic<bool> m_ctsTimerArmed = false;
   ManualEvent m_ctsLowEvent;
   ManualEvent m_onDisconnectEvent;
+  /// Set when the stream to the module has gone: the link cannot go on, nor be made.
+  ManualEvent m_streamLostEvent;
   std::atomic<std::uint8_t> m_nextId = 0;
   std::atomic<std::uint8_t> m_lastRxId = 0;
 };
