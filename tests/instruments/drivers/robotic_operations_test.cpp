@@ -549,31 +549,44 @@ TEST_F(RoboticOperationsTest, TheCompensatorCalibrationsVerdictIsToldAndDecidesW
   }
 }
 
+/// The instrument's start of a compensator calibration: it gives its tilt offsets as they were.
+void StartCompensatorCalibration(FakeMarlin& marlin) {
+  ByteWriter start;
+  start.Write<std::uint8_t>(TS_OK);
+  for (const std::int32_t cc : {1, 2, 3, 4}) start.Write<std::int32_t>(cc);
+  marlin.OnFIEvent(Incoming(EV_START_CORRECTION | kEventKind, start.Bytes()));
+}
+
+/// Calibrates the compensator from the collimation page, where `expected` says what the surveyor is told and answers,
+/// and gives the functions sent to the instrument meanwhile.
+std::vector<std::uint16_t> CalibrateCompensatorFromThePage(FakeMarlin& driver,
+                                                           const std::function<void(test::Surveyor&)>& expected) {
+  constexpr DialogId kCollimationScreen{148};
+  constexpr ControlId kCompensator{5282};
+  test::Surveyor surveyor;
+  surveyor.Expect(kCollimationScreen, [&] {
+    surveyor.ExpectMessage(TextId{1666}, DialogResult::Ok);
+    expected(surveyor);
+    surveyor.Click(kCompensator);
+    surveyor.Cancel();
+  });
+  driver.ClearSent();
+  (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
+  std::vector<std::uint16_t> functions;
+  for (const auto& [function, payload] : driver.Sent()) functions.push_back(function);
+  return functions;
+}
+
 TEST_F(RoboticOperationsTest, ACompensatorCalibrationWhoseResultNeverComesIsToldAndNotStored) {
   Driver().m_instrument = [](FakeMarlin& marlin, const FIMessage& request) {
     const std::uint16_t function = request.GetIdentifier();
     marlin.OnFIResponse(Response(function, TS_OK));
-    if (function != F_START_CORRECTION) return;
-    ByteWriter start;
-    start.Write<std::uint8_t>(TS_OK);
-    for (const std::int32_t cc : {1, 2, 3, 4}) start.Write<std::int32_t>(cc);
-    marlin.OnFIEvent(Incoming(EV_START_CORRECTION | kEventKind, start.Bytes()));
+    if (function == F_START_CORRECTION) StartCompensatorCalibration(marlin);
   };
-  constexpr DialogId kCollimationScreen{148};
-  constexpr ControlId kCompensator{5282};
   const test::FastClock clock{200};
   const test::SoundRecorder sounds;
-  test::Surveyor surveyor;
-  surveyor.Expect(kCollimationScreen, [&] {
-    surveyor.ExpectMessage(TextId{1666}, DialogResult::Ok);
-    surveyor.ExpectMessage(TextId{1683});
-    surveyor.Click(kCompensator);
-    surveyor.Cancel();
-  });
-  Driver().ClearSent();
-  (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
-  std::vector<std::uint16_t> functions;
-  for (const auto& [function, payload] : Driver().Sent()) functions.push_back(function);
+  const std::vector<std::uint16_t> functions =
+      CalibrateCompensatorFromThePage(Driver(), [](test::Surveyor& surveyor) { surveyor.ExpectMessage(TextId{1683}); });
   EXPECT_EQ(std::ranges::count(functions, F_MEASURE_CORRECTION), 1);
   EXPECT_EQ(std::ranges::count(functions, F_STORE_CORRECTION), 0);
   EXPECT_EQ(sounds.Count(framework::FeedbackSound::Error), 1);
@@ -586,37 +599,22 @@ TEST_F(RoboticOperationsTest, ACompensatorCalibrationWhoseLinkIsLostEndsWithTheL
   Driver().m_instrument = [&pull](FakeMarlin& marlin, const FIMessage& request) {
     const std::uint16_t function = request.GetIdentifier();
     marlin.OnFIResponse(Response(function, TS_OK));
-    if (function == F_START_CORRECTION) {
-      ByteWriter start;
-      start.Write<std::uint8_t>(TS_OK);
-      for (const std::int32_t cc : {1, 2, 3, 4}) start.Write<std::int32_t>(cc);
-      marlin.OnFIEvent(Incoming(EV_START_CORRECTION | kEventKind, start.Bytes()));
-    } else if (function == F_MEASURE_CORRECTION) {
+    if (function == F_START_CORRECTION) StartCompensatorCalibration(marlin);
+    if (function == F_MEASURE_CORRECTION) {
       pull = std::jthread([&marlin] {
         std::this_thread::sleep_for(500ms);
         marlin.OnLyraDisconnected();
       });
     }
   };
-  constexpr DialogId kCollimationScreen{148};
-  constexpr ControlId kCompensator{5282};
   // In real time, so that the minute's wait is far longer than the link takes to go.
   const test::FastClock realTime{1};
-  test::Surveyor surveyor;
   const auto started = std::chrono::steady_clock::now();
-  surveyor.Expect(kCollimationScreen, [&] {
-    surveyor.ExpectMessage(TextId{1666}, DialogResult::Ok);
-    surveyor.ExpectMessage(TextId{1683});
-    surveyor.Click(kCompensator);
-    surveyor.Cancel();
-  });
-  Driver().ClearSent();
-  (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
+  const std::vector<std::uint16_t> functions =
+      CalibrateCompensatorFromThePage(Driver(), [](test::Surveyor& surveyor) { surveyor.ExpectMessage(TextId{1683}); });
   EXPECT_LT(std::chrono::steady_clock::now() - started, 30s) << "the calibration ended with the link";
   pull = {};
   EXPECT_EQ(iGetLastError(iGetInstrument(test::WiredInstrument::kName)), InstError::PortNotOpen);
-  std::vector<std::uint16_t> functions;
-  for (const auto& [function, payload] : Driver().Sent()) functions.push_back(function);
   EXPECT_EQ(std::ranges::count(functions, F_STORE_CORRECTION), 0);
 }
 
@@ -634,40 +632,28 @@ TEST_F(RoboticOperationsTest, ACompensatorCalibrationIsOfferedForStoringOnlyWhen
                         {"differs little from the last", TS_FAIL, 10, 1669, true},
                         {"not level enough", TS_FAIL, 8, 1667, false},
                         {"moved meanwhile", TS_FAIL, 9, 1668, false}};
-  constexpr DialogId kCollimationScreen{148};
-  constexpr ControlId kCompensator{5282};
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Driver().m_instrument = [&test](FakeMarlin& marlin, const FIMessage& request) {
       const std::uint16_t function = request.GetIdentifier();
       marlin.OnFIResponse(Response(function, TS_OK));
-      ByteWriter event;
-      if (function == F_START_CORRECTION) {
-        event.Write<std::uint8_t>(TS_OK);
-        for (const std::int32_t cc : {1, 2, 3, 4}) event.Write<std::int32_t>(cc);
-        marlin.OnFIEvent(Incoming(EV_START_CORRECTION | kEventKind, event.Bytes()));
-      } else if (function == F_MEASURE_CORRECTION) {
-        event.Write<std::uint8_t>(test.status);
-        event.Write<std::uint8_t>(test.reason);
-        for (const std::int32_t cc : {5, 6, 7, 8}) event.Write<std::int32_t>(cc);
-        marlin.OnFIEvent(Incoming(EV_CORRECTION | kEventKind, event.Bytes()));
+      if (function == F_START_CORRECTION) StartCompensatorCalibration(marlin);
+      if (function == F_MEASURE_CORRECTION) {
+        ByteWriter result;
+        result.Write<std::uint8_t>(test.status);
+        result.Write<std::uint8_t>(test.reason);
+        for (const std::int32_t cc : {5, 6, 7, 8}) result.Write<std::int32_t>(cc);
+        marlin.OnFIEvent(Incoming(EV_CORRECTION | kEventKind, result.Bytes()));
       }
     };
-    test::Surveyor surveyor;
-    surveyor.Expect(kCollimationScreen, [&] {
-      surveyor.ExpectMessage(TextId{1666}, DialogResult::Ok);
-      if (test.verdict) surveyor.ExpectMessage(TextId{*test.verdict});
-      if (test.offered) {
-        surveyor.ExpectMessage(TextId{1679}, DialogResult::Ok);
-        surveyor.ExpectMessage(TextId{1719});
-      }
-      surveyor.Click(kCompensator);
-      surveyor.Cancel();
-    });
-    Driver().ClearSent();
-    (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
-    std::vector<std::uint16_t> functions;
-    for (const auto& [function, payload] : Driver().Sent()) functions.push_back(function);
+    const std::vector<std::uint16_t> functions =
+        CalibrateCompensatorFromThePage(Driver(), [&](test::Surveyor& surveyor) {
+          if (test.verdict) surveyor.ExpectMessage(TextId{*test.verdict});
+          if (test.offered) {
+            surveyor.ExpectMessage(TextId{1679}, DialogResult::Ok);
+            surveyor.ExpectMessage(TextId{1719});
+          }
+        });
     EXPECT_EQ(std::ranges::count(functions, F_STORE_CORRECTION), test.offered ? 1 : 0);
   }
 }
