@@ -353,6 +353,18 @@ TEST_F(AspectTest, ACommandWhoseCableIsPulledBeforeItIsAcknowledgedIsNotWaitedFo
   EXPECT_TRUE(wire.Received().contains(NikonFrame("$LPT1")));
 }
 
+// The cable pulled once the shot has switched the distance meter on: the acknowledgement, which the shot goes on
+// without, is not waited for either, where the shot was held its 10 s, and the instrument is reported gone.
+TEST_F(AspectTest, AShotWhoseCableIsPulledOnceTheDistanceMeterIsAskedForEndsAtOnce) {
+  AspectWire wire(aspect::kAspect9, {"Target=1"});
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.Silence("$DNX");
+  wire.UnplugAfter(NikonFrame("$DNX"));
+  EXPECT_LT(test::TimeFailingShot(wire, kShotEverything), std::chrono::seconds(3));
+  EXPECT_TRUE(wire.Received().contains(NikonFrame("$DNX")));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+}
+
 TEST_F(AspectTest, TheOlderModelsHaveNoLaserPointer) {
   AspectWire wire(aspect::kAspect4);
   EXPECT_FALSE(iLaserPointer(wire, ICLaserPointer::On));

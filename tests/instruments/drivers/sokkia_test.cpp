@@ -689,6 +689,7 @@ TEST_P(SokkiaPulledAfterMotion, EndsAtOnce) {
   EXPECT_TRUE(wire.Received().contains(line));
   CShotData outcome;
   EXPECT_FALSE(iGetShotData(wire, outcome));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
 }
 
 INSTANTIATE_TEST_SUITE_P(
