@@ -1,3 +1,4 @@
+#include <future>
 #include <map>
 #include <numbers>
 
@@ -112,6 +113,20 @@ TEST_F(MarlinLinkTest, TheCompactDataEventGivesTheRecordWithTheCircleAdjustment)
   EXPECT_NEAR(record.m_tilts[3], -3 * 2 * kPi / 4'000'000, 1e-15);
   EXPECT_DOUBLE_EQ(record.m_temperature, -5.5);
   EXPECT_EQ(Driver().GetEdmType(), TargetTypes::Prism);
+}
+
+// Connected before the instrument's first record, the driver waits for it without a limit; a link lost meanwhile
+// brings none, and ends the wait, where it went on until the surveyor cancelled.
+TEST_F(MarlinLinkTest, AWaitForTheFirstRecordEndsWhenTheLinkIsLost) {
+  Driver().SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
+  std::future latest = std::async(std::launch::async, [this] { return Driver().GetLatestDataRecord(); });
+  platform::Clock::Sleep(5000ms);
+  ASSERT_EQ(latest.wait_for(0s), std::future_status::timeout) << "the first record is awaited";
+  Driver().OnLyraDisconnected();
+  const bool ended = latest.wait_for(10s) == std::future_status::ready;
+  if (!ended) (void)Driver().CancelWait();
+  ASSERT_TRUE(ended) << "the wait ended with the link";
+  EXPECT_TRUE(latest.get().m_noData);
 }
 
 TEST_F(MarlinLinkTest, WhatTheLinkCarriesForAnotherDriverIsLeftAlone) {

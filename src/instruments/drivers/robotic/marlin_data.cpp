@@ -310,7 +310,12 @@ std::optional<RoboticDataRecord> CCvMarlin::WaitForNewData(std::optional<std::ch
   if (!timeout) WriteTrafficLog("CCvMarlin::WaitForNewData    WaitForMultipleObjects   %lx", -1L);
   // Every wait that is under way when a record comes wakes with it, however late its thread runs: the new-data event
   // is set only for a moment, and a busy machine may let that moment pass before the waiter looks.
-  const bool woken = WaitForAnnouncement(m_recordsHandled, m_cancelEvent, limit);
+  // A link that is gone brings no record: the wait ends with it, as it does when cancelled.
+  const std::uint64_t before = m_recordsHandled;
+  const auto came = [&] { return m_recordsHandled != before; };
+  const bool woken =
+      WaitUntilSignalled([&] { return came() || m_cancelEvent.isSet() || m_disconnectedEvent.isSet(); }, limit) &&
+      came();
   if (!timeout) WriteTrafficLog("CCvMarlin::WaitForNewData    WaitForMultipleObjects      %lx done.", -1L);
   if (!woken) return {};
   const std::scoped_lock lock(m_dataLock);
