@@ -593,6 +593,45 @@ TEST_F(MarlinLinkTest, TheModesSentToTheInstrumentBeforeAreNotTakenForTheOneConn
   EXPECT_EQ(iGetCaps(instrument, InstCaps::QuickDistanceMeterStop), 1u);
 }
 
+// An instrument connected after another, which refused its instrument mode at the connection, has taken none: a shot
+// that finds it idle starts its measurement by the target mode that the instrument reports, where it waited for a
+// measurement that nothing started until the surveyor cancelled it.
+TEST_F(MarlinLinkTest, AShotStartsTheMeasurementOfAnInstrumentThatTookNoModeAtTheConnection) {
+  constexpr auto kShotTime = 10s;
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ConnectByCable(Driver());
+  EXPECT_TRUE(Driver().SafeShutdown());
+  ConnectByCable(Driver(), {.m_refused = F_SET_INSTRUMENT_MODE});
+  ASSERT_EQ(Driver().LastSentModes().m_target, -1);
+
+  // Records come every 5 ms: idle with a prism, then, once the measurement is started, one measured 123.45678 m.
+  Driver().m_shotDataTimeout = 60'000ms;
+  const auto started = std::make_shared<std::atomic<bool>>(false);
+  Driver().m_instrument = [started](FakeMarlin& marlin, const FIMessage& request) {
+    if (request.GetIdentifier() == F_START_MEASURE) *started = true;
+    marlin.OnFIResponse(Response(request.GetIdentifier(), TS_OK));
+  };
+  std::jthread records([this, started](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      CompactEvent record{.m_state = IMSTATE_IDLE, .m_targetMode = TM_IM_PRISM};
+      if (*started) {
+        record.m_state = IMSTATE_MEASURE;
+        record.m_flags = 0x01 | 0x04 | 0x08;  // complete, with new angles and a new distance
+        record.m_slope = 12'345'678;
+      }
+      Driver().OnSNPMessage(LinkMessage(record.Message()));
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  std::future shot = std::async(std::launch::async, [instrument] {
+    CShotData taken(kShotEverything);
+    return iTakeShot(instrument, taken) ? taken.m_slopeDistance : -1.0;
+  });
+  if (shot.wait_for(kShotTime) != std::future_status::ready) iCancelWait(instrument);
+  EXPECT_DOUBLE_EQ(shot.get(), 123.45678);
+  EXPECT_TRUE(*started);
+}
+
 /// Where a bitmap of the display goes and how large it is: x, y, width and height.
 std::array<int, 4> BitmapPlace(const QByteArray& payload) {
   return {static_cast<std::uint8_t>(payload[1]), static_cast<std::uint8_t>(payload[2]),

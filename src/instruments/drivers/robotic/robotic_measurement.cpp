@@ -23,6 +23,8 @@ constexpr auto kBeforeReconnect = 1000ms;
 constexpr auto kBetweenLockPasses = 10ms;
 constexpr auto kAfterDistanceRestart = 1000ms;
 constexpr auto kCompletionPoll = 1ms;
+/// The target mode last sent before the instrument took any.
+constexpr int kNoModeSent = -1;
 /// How long the lost-prism sound keeps quiet while the instrument locks on again.
 constexpr auto kLockSettle = 3000ms;
 /// How long after a search its bookkeeping is kept.
@@ -240,7 +242,9 @@ bool CRoboticInstrument::RestartMeasurement(const RoboticDataRecord& record, boo
     }
     return true;
   }
-  const int target = LastSentTargetMode();
+  // An instrument that has taken no mode on this connection measures in the one that it reports.
+  const int sent = LastSentTargetMode();
+  const int target = sent == kNoModeSent ? record.m_targetMode : sent;
   if (target == TM_IM_DR && record.m_requestStatus == TS_FAIL) {
     WriteTrafficLog("It is highly likely that signal reflected back is too strong.");
     return false;
