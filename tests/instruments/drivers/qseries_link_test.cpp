@@ -262,6 +262,21 @@ class QSeriesLinkTest : public testing::Test {
     Server().Notify(15, Server().NodeText());
     return true;
   }
+  /// The node goes a moment after `taken` is set, its instrument first falling `quiet` where it is given the flag.
+  [[nodiscard]] std::jthread GoesOnceTaken(std::shared_ptr<std::atomic<bool>> taken,
+                                           std::shared_ptr<std::atomic<bool>> quiet = nullptr) const {
+    return std::jthread([this, taken, quiet](std::stop_token stop) {
+      while (!*taken && !stop.stop_requested()) std::this_thread::sleep_for(5ms);
+      if (stop.stop_requested()) return;
+      std::this_thread::sleep_for(200ms);
+      if (quiet) {
+        *quiet = true;
+        std::this_thread::sleep_for(50ms);
+      }
+      Server().m_present = false;
+      Server().Notify(16, Server().NodeText());
+    });
+  }
   std::vector<int> Messages() {
     QCoreApplication::processEvents();
     return std::exchange(m_listener.codes, {});
@@ -1185,6 +1200,44 @@ TEST_F(QSeriesLinkTest, ATrackerCollimationWhoseFaceChangeIsRefusedEndsWithoutTh
   Server().SetInstrument(nullptr);
 }
 
+// A collimation step waits for the instrument's word that it has begun, up to 20 s. An instrument that goes meanwhile
+// gives no such word: the collimation is told not begun at once, where the surveyor waited out the 20 s.
+TEST_F(QSeriesLinkTest, ACollimationWhoseInstrumentGoesIsToldNotBegunAtOnce) {
+  ASSERT_TRUE(BecomesConnected());
+  const test::FastClock realTime{1};  // the 20 s are waited out as they are in the field
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTracker{5173};
+  constexpr DialogId kPointingPrompt{5077};
+  constexpr ControlId kMeasure{5095};
+  constexpr auto kAtOnce = 5s;
+  Server().Event(EV_DATA, TrackerPointing().Payload());
+  // The instrument takes the start, then is gone before it says it has begun.
+  const auto started = std::make_shared<std::atomic<bool>>(false);
+  Server().SetInstrument([started](FakeServer& server, const FIMessage& request) {
+    if (request.GetIdentifier() != F_START_CORRECTION) return false;
+    server.Answer(request, TS_OK);
+    *started = true;
+    return true;
+  });
+  std::jthread goes = GoesOnceTaken(started);
+
+  test::Surveyor surveyor;
+  std::chrono::steady_clock::duration told{};
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Expect(kPointingPrompt, [&] { surveyor.Click(kMeasure); });
+    surveyor.ExpectMessage(TextId{1435});
+    const auto start = std::chrono::steady_clock::now();
+    surveyor.Click(kTracker);
+    told = std::chrono::steady_clock::now() - start;
+    surveyor.Cancel();
+  });
+  (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
+  goes.join();
+  EXPECT_LT(told, kAtOnce) << "the collimation ended with the connection";
+  EXPECT_EQ(std::ranges::count(Server().Requests(), F_MEASURE_CORRECTION), 0);
+  Server().SetInstrument(nullptr);
+}
+
 class QSeriesLaserPointerTest : public QSeriesLinkTest {
  protected:
   QSeriesLaserPointerTest() : QSeriesLinkTest({"LaserPointerOn=1"}) {}
@@ -1508,6 +1561,88 @@ TEST_F(QSeriesLinkTest, TheCompensatorIsCalibratedOrTheInstrumentsReasonForRefus
   EXPECT_EQ(sounds.Count(FeedbackSound::Error), 1);
   EXPECT_EQ(std::ranges::count(Server().Requests(), F_FIND_TILT_OFFSET), 1);
   EXPECT_EQ(std::ranges::count(Server().Requests(), F_POSITION_H_V), 1);
+  records.request_stop();
+  records.join();
+  Server().SetInstrument(nullptr);
+}
+
+// A compensator calibration waits for the instrument's word that it has levelled, up to 20 s, then for the end of its
+// tilt offset, up to 10 minutes. An instrument that goes during either gives no such word: the calibration is told
+// not done at once, where the surveyor waited out the whole time. Found again, it is waited for as before.
+TEST_F(QSeriesLinkTest, ACompensatorCalibrationWhoseInstrumentGoesIsToldAtOnce) {
+  ASSERT_TRUE(BecomesConnected());
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kCalibrate{5169};
+  constexpr auto kAtOnce = 5s;
+  // The instrument levels at once where it is let to; it takes the tilt offset and works on it until it is gone. Its
+  // records tell of that work before it answers, so none that it made before comes to end the driver's wait.
+  enum Offset : int { NotAsked, Asked, Reported };
+  const auto levels = std::make_shared<std::atomic<bool>>(false);
+  const auto taken = std::make_shared<std::atomic<bool>>(false);
+  const auto offset = std::make_shared<std::atomic<int>>(NotAsked);
+  const auto quiet = std::make_shared<std::atomic<bool>>(false);
+  Server().SetInstrument([=](FakeServer& server, const FIMessage& request) {
+    const std::uint16_t function = request.GetIdentifier();
+    if (function != F_BALANCE_INSTRUMENT && function != F_FIND_TILT_OFFSET) return false;
+    if (function == F_FIND_TILT_OFFSET) {
+      *offset = Asked;
+      while (*offset != Reported) std::this_thread::sleep_for(1ms);
+    }
+    server.Answer(request, TS_OK);
+    if (function == F_BALANCE_INSTRUMENT && *levels) {
+      server.Event(EV_INSTRUMENT_BALANCED, QByteArray{1, static_cast<char>(TS_OK)} + QByteArray(1, 0));
+      return true;
+    }
+    *taken = true;
+    return true;
+  });
+  std::jthread records([this, offset, quiet](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      const int state = *offset;
+      if (!*quiet) {
+        Server().Event(
+            EV_DATA, DataEvent{.m_requestStatus = static_cast<std::uint8_t>(state == NotAsked ? TS_OK : TS_IN_PROGRESS)}
+                         .Payload());
+        if (state == Asked) *offset = Reported;
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  const auto calibrate = [&](TextId outcome) {
+    *taken = false;
+    std::jthread goes = GoesOnceTaken(taken, quiet);
+    test::Surveyor surveyor;
+    std::chrono::steady_clock::duration told{};
+    surveyor.Expect(kSettingsScreen, [&] {
+      surveyor.ExpectMessage(TextId{1682});
+      surveyor.ExpectMessage(outcome);
+      const auto start = std::chrono::steady_clock::now();
+      surveyor.Click(kCalibrate);
+      told = std::chrono::steady_clock::now() - start;
+      surveyor.Cancel();
+    });
+    (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
+    goes.join();
+    EXPECT_LT(told, kAtOnce) << "the calibration ended with the connection";
+  };
+  {
+    SCOPED_TRACE("levelling");
+    const test::FastClock realTime{1};  // the 20 s are waited out as they are in the field
+    calibrate(TextId{1667});
+  }
+  ASSERT_TRUE(test::Eventually([this] { return Driver().GetConnectionState() == State::MQX_CON_WAITING; }));
+  *quiet = false;
+  Server().m_present = true;
+  Server().Forget();
+  Server().Notify(15, Server().NodeText());
+  ASSERT_TRUE(BecomesConnected());
+  {
+    SCOPED_TRACE("tilt offset");
+    const test::FastClock fast{50};  // the 10 minutes take 12 s
+    *levels = true;
+    calibrate(TextId{1683});
+    EXPECT_EQ(std::ranges::count(Server().Requests(), F_FIND_TILT_OFFSET), 1);
+  }
   records.request_stop();
   records.join();
   Server().SetInstrument(nullptr);

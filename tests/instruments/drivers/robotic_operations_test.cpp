@@ -658,6 +658,47 @@ TEST_F(RoboticOperationsTest, ACompensatorCalibrationIsOfferedForStoringOnlyWhen
   }
 }
 
+// The calibration waits up to a minute for its result. A link lost meanwhile brings none: the calibration is told
+// unfinished at once, where the surveyor waited out the minute.
+TEST_F(RoboticOperationsTest, ACompensatorCalibrationWhoseLinkIsLostIsToldUnfinishedAtOnce) {
+  constexpr DialogId kCollimationScreen{148};
+  constexpr ControlId kCompensator{5282};
+  constexpr auto kAtOnce = 10s;
+  const test::FastClock realTime{1};  // the minute is waited out as it is in the field
+  const auto measuring = std::make_shared<std::atomic<bool>>(false);
+  Driver().m_instrument = [measuring](FakeMarlin& marlin, const FIMessage& request) {
+    const std::uint16_t function = request.GetIdentifier();
+    marlin.OnFIResponse(Response(function, TS_OK));
+    if (function == F_MEASURE_CORRECTION) *measuring = true;
+    if (function != F_START_CORRECTION) return;
+    ByteWriter start;
+    start.Write<std::uint8_t>(TS_OK);
+    for (const std::int32_t cc : {1, 2, 3, 4}) start.Write<std::int32_t>(cc);
+    marlin.OnFIEvent(Incoming(EV_START_CORRECTION | kEventKind, start.Bytes()));
+  };
+  std::jthread cablePulled([this, measuring](std::stop_token stop) {
+    while (!*measuring && !stop.stop_requested()) std::this_thread::sleep_for(5ms);
+    if (stop.stop_requested()) return;
+    std::this_thread::sleep_for(200ms);
+    Driver().OnLyraDisconnected();
+  });
+  test::Surveyor surveyor;
+  std::chrono::steady_clock::duration told{};
+  surveyor.Expect(kCollimationScreen, [&] {
+    surveyor.ExpectMessage(TextId{1666}, DialogResult::Ok);
+    surveyor.ExpectMessage(TextId{1683});
+    const auto start = std::chrono::steady_clock::now();
+    surveyor.Click(kCompensator);
+    told = std::chrono::steady_clock::now() - start;
+    surveyor.Cancel();
+  });
+  Driver().ClearSent();
+  (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
+  cablePulled.join();
+  EXPECT_LT(told, kAtOnce) << "the calibration ended with the link";
+  for (const auto& [function, payload] : Driver().Sent()) EXPECT_NE(function, F_STORE_CORRECTION);
+}
+
 /// An instrument that runs a tracker collimation on a prism `distanceCounts` away (in 0.01 mm): its offsets are 5 and
 /// -5 cc before, 7 and -7 cc after, which it reports with the pointing numbered `resultAt`.
 std::function<void(FakeMarlin&, const FIMessage&)> TrackerCollimator(std::atomic<std::uint32_t>& distanceCounts,
