@@ -571,35 +571,54 @@ TEST_F(SokkiaRoboticTest, ALockWaitWhoseCableIsPulledEndsAtOnceAndReportsTheInst
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
 }
 
-/// Starts an operation whose command the instrument acknowledges, its cable pulled as it does, so that its reply
-/// never comes.
-void ExpectAPulledCableEndsAtOnce(RoboticWire& wire, const QByteArray& command,
+/// Starts an operation whose command the instrument answers with `answer`, its cable pulled as it does, so that its
+/// reply never comes.
+void ExpectAPulledCableEndsAtOnce(RoboticWire& wire, const QByteArray& command, const QByteArray& answer,
                                   const std::function<bool(InstrumentHandle)>& start) {
   ASSERT_TRUE(test::Eventually([&] { return iSmartDetect(wire); })) << "the instrument never connected";
-  wire.On(command, kAck);
+  wire.On(command, answer);
   wire.UnplugAfter(command);
   const Clock::time_point started = Clock::now();
   ASSERT_TRUE(start(wire));
   test::FinishAsyncOperation(wire);
-  EXPECT_LT(Clock::now() - started, std::chrono::seconds(5)) << "it waited out the reply's time";
+  EXPECT_LT(Clock::now() - started, std::chrono::seconds(5)) << "it waited out the acknowledgement's or reply's time";
   CShotData outcome;
   EXPECT_FALSE(iGetShotData(wire, outcome));
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
 }
 
-// The surveyor learns at once that the instrument has gone, where the search waited on the closed port for its reply
-// for 75 s.
-TEST_F(SokkiaRoboticTest, ASearchWhoseCableIsPulledAfterItsAcknowledgementEndsAtOnce) {
-  wire.On("*ST1\r\n", "*ST1,0,80,245.2810,90.1540,6B\r\n");
-  ExpectAPulledCableEndsAtOnce(wire, "*SJ000000,13,\r\n", [](InstrumentHandle wire) { return iSearch(wire); });
+bool SearchFor(InstrumentHandle wire) {
+  return iSearch(wire);
 }
 
-// As above for a turn, also the second half of a face change, which waited 20 s.
+bool TurnToFirstPointing(InstrumentHandle wire) {
+  return iTurnTo(wire, (234 + 56 / 60.0 + 7 / 3600.0) * std::numbers::pi / 180,
+                 (87 + 30 / 60.0 + 15 / 3600.0) * std::numbers::pi / 180);
+}
+
+constexpr auto kSearchCommand = "*SJ000000,13,\r\n";
+constexpr auto kTurnCommand = "*DHA2345607VA0873015,8D,\r\n";
+
+// The surveyor learns at once that the instrument has gone, where the search waited on the closed port for its reply
+// for 75 s, or for its acknowledgement for 5 s when the cable came out before that.
+TEST_F(SokkiaRoboticTest, ASearchWhoseCableIsPulledAfterItsAcknowledgementEndsAtOnce) {
+  wire.On("*ST1\r\n", "*ST1,0,80,245.2810,90.1540,6B\r\n");
+  ExpectAPulledCableEndsAtOnce(wire, kSearchCommand, kAck, SearchFor);
+}
+
+TEST_F(SokkiaRoboticTest, ASearchWhoseCableIsPulledBeforeItsAcknowledgementEndsAtOnce) {
+  wire.On("*ST1\r\n", "*ST1,0,80,245.2810,90.1540,6B\r\n");
+  ExpectAPulledCableEndsAtOnce(wire, kSearchCommand, "", SearchFor);
+}
+
+// As above for a turn, also the second half of a face change, which waited 20 s for the reply or 5 s for the
+// acknowledgement.
 TEST_F(SokkiaRoboticTest, ATurnWhoseCableIsPulledAfterItsAcknowledgementEndsAtOnce) {
-  ExpectAPulledCableEndsAtOnce(wire, "*DHA2345607VA0873015,8D,\r\n", [](InstrumentHandle wire) {
-    return iTurnTo(wire, (234 + 56 / 60.0 + 7 / 3600.0) * std::numbers::pi / 180,
-                   (87 + 30 / 60.0 + 15 / 3600.0) * std::numbers::pi / 180);
-  });
+  ExpectAPulledCableEndsAtOnce(wire, kTurnCommand, kAck, TurnToFirstPointing);
+}
+
+TEST_F(SokkiaRoboticTest, ATurnWhoseCableIsPulledBeforeItsAcknowledgementEndsAtOnce) {
+  ExpectAPulledCableEndsAtOnce(wire, kTurnCommand, "", TurnToFirstPointing);
 }
 
 // A shot cut short by a pulled cable reports the instrument disconnected; once the link is then let go, connecting

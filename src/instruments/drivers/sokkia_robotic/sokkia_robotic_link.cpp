@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "framework/comm/com_provider.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -17,6 +19,8 @@ constexpr char kNak = 0x15;
 constexpr auto kPoll = 1ms;
 constexpr auto kReadTimeout = 50ms;
 constexpr auto kNakWindow = 250ms;
+/// How often a wait for an acknowledgement looks whether the port is still open.
+constexpr auto kAckCheck = 10ms;
 constexpr auto kTrackingFreshness = 15'000ms;
 constexpr auto kFreshness = 5000ms;
 constexpr auto kChecksumWarningInterval = 5000ms;
@@ -43,9 +47,15 @@ bool CSokkiaRobotic::WriteCommandLine(const QString& text, bool checksum, bool c
 }
 
 std::optional<bool> CSokkiaRobotic::WaitAck(Milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + Clock::RealTime(timeout);
   std::unique_lock lock(m_ackLock);
-  const bool arrived = m_ackArrived.wait_for(lock, Clock::RealTime(timeout), [this] { return m_ack.has_value(); });
-  if (!arrived) return {};
+  while (!m_ack) {
+    // A port that has closed, its cable pulled, brings no acknowledgement: the wait ends as one unanswered.
+    if (!IsPortOpen()) return {};
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= end) return {};
+    m_ackArrived.wait_until(lock, std::min(end, now + Clock::RealTime(kAckCheck)));
+  }
   return std::exchange(m_ack, std::nullopt);
 }
 
