@@ -225,6 +225,26 @@ TEST_F(MarlinLinkTest, ASearchWhoseLinkIsLostEndsWithTheLink) {
   }
 }
 
+// A wait for the lock has no limit of its own; a link that is lost meanwhile brings no lock, and the wait ends with
+// it, the instrument not connected.
+TEST_F(MarlinLinkTest, ALockWaitWhoseLinkIsLostEndsWithTheLink) {
+  const InstrumentHandle handle = iGetInstrument(test::WiredInstrument::kName);
+  ConnectByCable(Driver());
+  Driver().OnFIEvent(CompactEvent{}.Message());
+  ASSERT_TRUE(iStartAutoLocAndWait(handle));
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(iWaitingForAsyncOp(handle)) << "the instrument waits for the prism";
+
+  Driver().OnLyraDisconnected();
+  const bool ended = test::Eventually([&] { return !iWaitingForAsyncOp(handle); });
+  if (!ended) iCancelWait(handle);
+  EXPECT_TRUE(ended) << "the lock wait went on after the link was gone";
+  test::FinishAsyncOperation(handle);
+  EXPECT_FALSE(iGetAutoLockStatus(handle));
+  EXPECT_EQ(LastError(), InstError::PortNotOpen);
+  ASSERT_TRUE(Driver().SafeShutdown());
+}
+
 TEST_F(MarlinLinkTest, ANewLinkTypeWhileWatchingIsWatchedForAfterAPause) {
   MarlinSettings settings = Driver().Settings();
   settings.m_link.m_iLinkType = static_cast<int>(MarlinLinkType::Radio);

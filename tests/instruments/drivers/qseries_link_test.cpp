@@ -1849,6 +1849,25 @@ TEST_F(QSeriesLinkTest, ASearchWhoseInstrumentGoesEndsWithTheConnection) {
   Server().SetInstrument(nullptr);
 }
 
+// A wait for the lock has no limit of its own; an instrument that goes meanwhile brings no lock, and the wait ends
+// with the connection, the instrument not connected.
+TEST_F(QSeriesLinkTest, ALockWaitWhoseInstrumentGoesEndsWithTheConnection) {
+  ASSERT_TRUE(BecomesConnected());
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ASSERT_TRUE(iStartAutoLocAndWait(instrument));
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(iWaitingForAsyncOp(instrument)) << "the instrument waits for the prism";
+
+  Server().m_present = false;
+  Server().Notify(16, Server().NodeText());
+  const bool ended = test::Eventually([&] { return !iWaitingForAsyncOp(instrument); });
+  if (!ended) iCancelWait(instrument);
+  EXPECT_TRUE(ended) << "the lock wait went on after the instrument was gone";
+  test::FinishAsyncOperation(instrument);
+  EXPECT_FALSE(iGetAutoLockStatus(instrument));
+  EXPECT_EQ(iGetLastError(instrument), InstError::PortNotOpen);
+}
+
 /// A Q-Series set to measure precisely with the track light on its third speed, the laser pointer on for a direct
 /// reflex and a standard deviation of 4 mm.
 class QSeriesModesTest : public QSeriesLinkTest {

@@ -395,6 +395,8 @@ bool CRoboticInstrument::StartAutoLocAndWait() {
     if (GetLatestDataRecord().m_locked) return true;
     Clock::Sleep(kLockPoll);
     if (IsWaitCancelled()) return false;
+    // A link that is gone brings no lock: the wait ends with it, the instrument reported as its loss left it.
+    if (LinkGoneEvent().isSet()) return false;
   }
 }
 
