@@ -194,14 +194,22 @@ void InstrumentWorker::HandlePendingRequest() {
     EndOperation(false);
     return;
   }
+  // The port is taken as it was opened for the request, open or not by now: the driver's reader may close it from its
+  // own thread, finding the line hung up, before the request has begun, and the loss must be told all the same.
+  std::shared_ptr<CComProvider> opened = m_instrument.Port();
+  if (m_instrument.Has(InstCaps::KeyedIn) || !opened || !opened->IsOpen()) opened = OpenPort();
   OnPortOpened();
 
   const CInstrumentLock lock(m_instrument);
-  EndOperation(NotingLostPort([this] { return Execute(BeginOperation()); }));
+  EndOperation(NotingLostPort([this] { return Execute(BeginOperation()); }, opened));
 }
 
 bool InstrumentWorker::NotingLostPort(const std::function<bool()>& exchange) {
-  const std::shared_ptr<CComProvider> port = OpenPort();
+  return NotingLostPort(exchange, OpenPort());
+}
+
+bool InstrumentWorker::NotingLostPort(const std::function<bool()>& exchange,
+                                      const std::shared_ptr<CComProvider>& port) {
   const bool succeeded = exchange();
   // A cable pulled or a link dropped during the exchange closes the port under the driver, whose own reason for the
   // failure then says nothing of the lost instrument; the screens waiting on it must know it is gone.

@@ -119,6 +119,8 @@ class InstrumentWorker {
   void NotePortLost();
   /// Runs an exchange with the instrument, noting a port that closed under it.
   bool NotingLostPort(const std::function<bool()>& exchange);
+  /// As above, on the port that was open for it.
+  bool NotingLostPort(const std::function<bool()>& exchange, const std::shared_ptr<CComProvider>& port);
   /// The port on which the driver is about to talk to its instrument, when it has one that is open.
   [[nodiscard]] std::shared_ptr<CComProvider> OpenPort() const;
   bool TakeRequestedShot(std::uint32_t shotFlags);

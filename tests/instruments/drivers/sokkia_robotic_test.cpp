@@ -621,6 +621,25 @@ TEST_F(SokkiaRoboticTest, ATurnWhoseCableIsPulledBeforeItsAcknowledgementEndsAtO
   ExpectAPulledCableEndsAtOnce(wire, kTurnCommand, "", TurnToFirstPointing);
 }
 
+// The cable comes out while a shot waits for the instrument, which another screen holds as it sends its settings: the
+// driver's reader closes the port before the shot begins, and the failed shot still tells that the instrument has
+// gone, where it failed without a word.
+TEST_F(SokkiaRoboticTest, AShotWaitingForTheInstrumentWhoseCableIsPulledReportsTheInstrumentDisconnected) {
+  Connect();
+  {
+    const CInstrumentLock held(wire.Driver());
+    ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+    // Time for the worker to find the port open and wait for the instrument.
+    std::this_thread::sleep_for(100ms);
+    wire.Unplug();
+    ASSERT_TRUE(test::Eventually([&] { return !wire.Driver().IsPortOpen(); }));
+  }
+  test::FinishAsyncOperation(wire);
+  CShotData shot;
+  EXPECT_FALSE(iGetShotData(wire, shot));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+}
+
 // A shot cut short by a pulled cable reports the instrument disconnected; once the link is then let go, connecting
 // again is what connects it, not the port that opens for the connecting.
 TEST_F(SokkiaRoboticTest, AnInstrumentLostInAShotAndLetGoIsConnectedOnlyByConnecting) {
