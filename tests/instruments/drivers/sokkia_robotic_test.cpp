@@ -621,6 +621,26 @@ TEST_F(SokkiaRoboticTest, ATurnWhoseCableIsPulledBeforeItsAcknowledgementEndsAtO
   ExpectAPulledCableEndsAtOnce(wire, kTurnCommand, "", TurnToFirstPointing);
 }
 
+// A search that the instrument answered, its cable pulled as the status stream is asked for again, ends there, where
+// it waited 5 s for a stream line that could not come.
+TEST_F(SokkiaRoboticTest, ASearchWhoseCableIsPulledAsItsStreamStartsAgainEndsAtOnce) {
+  wire.On("*ST1\r\n", "*ST1,0,80,245.2810,90.1540,6B\r\n");
+  Connect();
+  wire.On("*ST1\r\n", {});
+  wire.ClearReceived();
+  ASSERT_TRUE(iSearch(wire));
+  ASSERT_TRUE(wire.WaitFor("*ST1\r\n"));
+  // Real time for the driver to pass the wait for a refusal and wait for the stream, short of the stream's 5 s.
+  std::this_thread::sleep_for(40ms);
+  wire.Unplug();
+  const Clock::time_point pulled = Clock::now();
+  test::FinishAsyncOperation(wire);
+  EXPECT_LT(Clock::now() - pulled, 2500ms) << "the search waited out the stream's time";
+  CShotData outcome;
+  EXPECT_FALSE(iGetShotData(wire, outcome));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+}
+
 // The cable comes out while a shot waits for the instrument, which another screen holds as it sends its settings: the
 // driver's reader closes the port before the shot begins, and the failed shot still tells that the instrument has
 // gone, where it failed without a word.

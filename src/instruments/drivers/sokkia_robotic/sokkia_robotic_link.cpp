@@ -148,7 +148,8 @@ bool CSokkiaRobotic::StartStatusStream(bool anglesOnly) {
 
   const Deadline deadline(IsTrackingEdmMode() ? kTrackingFreshness : kFreshness);
   while (m_stream.Get().m_stamp < asked) {
-    if (IsCancelled() || deadline.HasPassed()) return false;
+    // A port that has closed, as when the cable comes out, streams no line however long it is waited for.
+    if (IsCancelled() || deadline.HasPassed() || !IsPortOpen()) return false;
     WarnChecksumErrors();
     Clock::Sleep(kPoll);
   }
