@@ -619,7 +619,8 @@ TEST_F(RoboticOperationsTest, ACompensatorCalibrationWhoseLinkIsLostEndsWithTheL
 }
 
 // The instrument's verdict decides whether the calibration's values are offered for storing: a calibration that it
-// says failed is told and not stored, one that differs from the last is told and can be stored.
+// says failed (not level enough, moved, beyond its range, failed) is told and not stored, one that differs from the
+// last, little or much, is told and can be stored.
 TEST_F(RoboticOperationsTest, ACompensatorCalibrationIsOfferedForStoringOnlyWhenTheInstrumentDidNotFailIt) {
   struct Case {
     const char* name;
@@ -627,11 +628,18 @@ TEST_F(RoboticOperationsTest, ACompensatorCalibrationIsOfferedForStoringOnlyWhen
     std::uint8_t reason;
     std::optional<std::uint32_t> verdict;
     bool offered;
+    /// A compensator beyond its range, or a calibration that failed, is told as the instrument reports it, and then
+    /// again as the calibration's verdict.
+    int told = 1;
   };
   const Case cases[] = {{"calibrated", TS_OK, 0, {}, true},
                         {"differs little from the last", TS_FAIL, 10, 1669, true},
+                        {"differs from the last", TS_FAIL, 11, 1670, true},
+                        {"differs much from the last", TS_FAIL, 12, 1671, true},
                         {"not level enough", TS_FAIL, 8, 1667, false},
-                        {"moved meanwhile", TS_FAIL, 9, 1668, false}};
+                        {"moved meanwhile", TS_FAIL, 9, 1668, false},
+                        {"beyond its range", TS_FAIL, 1, 1672, false, 2},
+                        {"failed", TS_FAIL, 2, 1673, false, 2}};
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Driver().m_instrument = [&test](FakeMarlin& marlin, const FIMessage& request) {
@@ -648,7 +656,7 @@ TEST_F(RoboticOperationsTest, ACompensatorCalibrationIsOfferedForStoringOnlyWhen
     };
     const std::vector<std::uint16_t> functions =
         CalibrateCompensatorFromThePage(Driver(), [&](test::Surveyor& surveyor) {
-          if (test.verdict) surveyor.ExpectMessage(TextId{*test.verdict});
+          for (int told = 0; test.verdict && told < test.told; ++told) surveyor.ExpectMessage(TextId{*test.verdict});
           if (test.offered) {
             surveyor.ExpectMessage(TextId{1679}, DialogResult::Ok);
             surveyor.ExpectMessage(TextId{1719});
