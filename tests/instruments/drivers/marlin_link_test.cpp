@@ -129,6 +129,23 @@ TEST_F(MarlinLinkTest, AWaitForTheFirstRecordEndsWhenTheLinkIsLost) {
   EXPECT_TRUE(latest.get().m_noData);
 }
 
+// Orienting the circle just after connecting waits for the instrument's first record; a link lost meanwhile ends it
+// unoriented, where the adjustment was worked out from a record that held no angle and reported as set.
+TEST_F(MarlinLinkTest, ACircleSetBeforeTheFirstRecordFailsWhenTheLinkIsLost) {
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ConnectByCable(Driver());
+  const double before = Driver().Settings().m_link.m_circleAdjustment;
+  std::future oriented = std::async(std::launch::async, [instrument] { return iSetCircle(instrument, 1.2345); });
+  platform::Clock::Sleep(2000ms);
+  ASSERT_EQ(oriented.wait_for(0s), std::future_status::timeout) << "the first record is awaited";
+  Driver().OnLyraDisconnected();
+  const bool ended = oriented.wait_for(10s) == std::future_status::ready;
+  if (!ended) (void)Driver().CancelWait();
+  ASSERT_TRUE(ended) << "the wait ended with the link";
+  EXPECT_FALSE(oriented.get());
+  EXPECT_EQ(Driver().Settings().m_link.m_circleAdjustment, before);
+}
+
 TEST_F(MarlinLinkTest, WhatTheLinkCarriesForAnotherDriverIsLeftAlone) {
   CompactEvent event;
   event.m_angles = {1'000'000, 1'000'000, 0, 0};

@@ -93,6 +93,8 @@ double RangeToRadians(double range, bool gons) {
 bool CRoboticInstrument::SetCircle(double horizontalAngle) {
   if (!IsConnected()) return false;
   const RoboticDataRecord record = GetLatestDataRecord();
+  // Without a record, its link lost before the instrument sent one, there is no angle to orient.
+  if (record.m_noData) return false;
   const double adjustment = GetCircleAdjustment();
   const double raw = mod2PI(record.m_idleHorizontalAngle - adjustment);
   StoreCircleAdjustment(horizontalAngle - raw);
