@@ -616,20 +616,46 @@ TEST(SNPRadioLink, ALostCarrierIsATemporaryLossAndAClearToSendLineThatStaysLowEn
   EXPECT_TRUE(test::Eventually([&] { return news.disconnected == 1; }));
 }
 
+// A robotic on the radio, through the connection manager as a driver connects it.
+struct RadioThroughTheManager {
+  RadioThroughTheManager() {
+    instrument.SetModemLines({.carrierDetect = true, .clearToSend = true});
+    manager.SetConsumers(iGetInstrument(iGetDefaultInstrumentName()), nullptr, nullptr, &news);
+    request.m_radioPort = 0;
+    request.m_useBridge = true;
+    request.m_cancelA = &cancel;
+  }
+  [[nodiscard]] bool Connect() { return manager.Connect(request); }
+  /// The link's loss is told once: nothing more comes after the first report.
+  [[nodiscard]] bool ToldOnce() const {
+    if (!test::Eventually([&] { return news.disconnected >= 1; })) return false;
+    std::this_thread::sleep_for(kAfterTheReport);
+    return news.disconnected == 1;
+  }
+
+  static constexpr auto kAfterTheReport = std::chrono::milliseconds(300);
+  const test::InstrumentLibrary library;
+  RadioInstrument instrument;
+  LinkNews news;
+  SNPComm manager;
+  ManualEvent cancel;
+  RadioConnectRequest request;
+};
+
 // The radio module's cable pulled, or its adapter taken out, while the link runs, and the bridge gone out of reach: the
-// module can no longer tell of its carrier, and the link is reported lost at once.
+// module can no longer tell of its carrier, and the link is reported lost at once, and once.
 TEST(SNPRadioLink, AModuleWhoseStreamGoesEndsTheLink) {
   {
     SCOPED_TRACE("radio on a serial port");
-    RadioOnItsLines radio;
+    RadioThroughTheManager radio;
     ASSERT_TRUE(radio.Connect());
     radio.instrument.Unplug();
-    EXPECT_TRUE(test::Eventually([&] { return radio.news.disconnected == 1; }));
+    EXPECT_TRUE(radio.ToldOnce()) << radio.news.disconnected;
     EXPECT_EQ(radio.news.temporarilyDisconnected, 0);
   }
   {
     SCOPED_TRACE("while the carrier is awaited");
-    RadioOnItsLines radio;
+    RadioThroughTheManager radio;
     radio.instrument.partnerInReach = false;
     radio.instrument.SetModemLines({.carrierDetect = false, .clearToSend = true});
     std::atomic<bool> done = false;
@@ -662,7 +688,9 @@ TEST(SNPRadioLink, AModuleWhoseStreamGoesEndsTheLink) {
     request.m_cancelA = &cancel;
     ASSERT_TRUE(manager.Connect(request));
     bridge.HangUp();
-    EXPECT_TRUE(test::Eventually([&] { return news.disconnected == 1; }));
+    EXPECT_TRUE(test::Eventually([&] { return news.disconnected >= 1; }));
+    std::this_thread::sleep_for(RadioThroughTheManager::kAfterTheReport);
+    EXPECT_EQ(news.disconnected, 1) << "told once";
   }
 }
 
