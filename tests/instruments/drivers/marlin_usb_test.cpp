@@ -62,6 +62,19 @@ TEST_F(MarlinOnUsb, ConnectsOverTheCableMeasuresIsLostWhenItIsPulledAndIsFoundAg
   EXPECT_TRUE(ConnectedByUsb());
 }
 
+// A pipe can fail, as one stalled, while the instrument stays on the bus: nothing announces a removal, and the
+// failed pipe is what tells the link lost.
+TEST_F(MarlinOnUsb, APipeThatFailsWhileTheInstrumentStaysPluggedInIsALostLink) {
+  const QString cable = "/dev/bus/usb/003/005";
+  m_bus.Plug(cable, UsbInstrument());
+  (void)Driver().Initialize();
+  ASSERT_TRUE(test::Eventually([&] { return ConnectedByUsb(); }));
+
+  m_bus.FailPipes(cable);
+  EXPECT_TRUE(test::Eventually([&] { return !Driver().IsConnected(); }));
+  EXPECT_EQ(iGetLastError(&Driver()), InstError::PortNotOpen);
+}
+
 // A response that the link delivers cut off after its header says nothing of the request: it failed, and the link
 // stays.
 TEST_F(MarlinOnUsb, AResponseCutOffBeforeItsStatusFailsItsRequest) {

@@ -66,7 +66,7 @@ class ScriptedUsbHandle : public platform::UsbDevice {
     std::unique_lock lock(m_host.m_lock);
     if (!HasEndpoint(endpoint) || (endpoint & kDirectionIn) == 0) return {};
     ++m_host.m_waitingReads;
-    const auto ended = [&] { return m_interrupted || !m_device->m_present || !m_device->m_toHost.empty(); };
+    const auto ended = [&] { return m_interrupted || !Works() || !m_device->m_toHost.empty(); };
     if (wait == platform::kWaitWithoutLimit) {
       m_host.m_changed.wait(lock, ended);
     } else {
@@ -75,7 +75,7 @@ class ScriptedUsbHandle : public platform::UsbDevice {
     --m_host.m_waitingReads;
     m_host.m_changed.notify_all();
     if (m_interrupted) return 0;
-    if (!m_device->m_present) return {};
+    if (!Works()) return {};
     if (m_device->m_toHost.empty()) return 0;
     const QByteArray transfer = m_device->m_toHost.front();
     if (transfer.size() > std::ssize(into)) return {};
@@ -88,7 +88,7 @@ class ScriptedUsbHandle : public platform::UsbDevice {
     {
       const std::scoped_lock lock(m_host.m_lock);
       if (m_interrupted) return 0;
-      if (!m_device->m_present || !HasEndpoint(endpoint) || (endpoint & kDirectionIn) != 0) return {};
+      if (!Works() || !HasEndpoint(endpoint) || (endpoint & kDirectionIn) != 0) return {};
       m_device->m_received << bytes.toByteArray();
       answer = m_device->m_device.m_answer;
     }
@@ -109,6 +109,8 @@ class ScriptedUsbHandle : public platform::UsbDevice {
   }
 
  private:
+  /// Under the host's lock.
+  [[nodiscard]] bool Works() const { return m_device->m_present && m_device->m_pipeFailures == m_pipeFailuresAtOpen; }
   [[nodiscard]] bool HasEndpoint(std::uint8_t endpoint) const {
     return m_device->m_device.m_endpoints.contains(endpoint);
   }
@@ -116,6 +118,7 @@ class ScriptedUsbHandle : public platform::UsbDevice {
   ScriptedUsbHost& m_host;
   std::shared_ptr<ScriptedUsbHost::Plugged> m_device;
   bool m_interrupted = false;  ///< Under the host's lock.
+  int m_pipeFailuresAtOpen = m_device->m_pipeFailures;
 };
 
 ScriptedUsbHost::ScriptedUsbHost() {
@@ -164,6 +167,16 @@ void ScriptedUsbHost::Unplug(const QString& name) {
   }
   m_changed.notify_all();
   if (watcher) watcher->DeviceRemoved(name);
+}
+
+void ScriptedUsbHost::FailPipes(const QString& name) {
+  {
+    const std::scoped_lock lock(m_lock);
+    const auto found = m_devices.find(name);
+    if (found == m_devices.end()) return;
+    ++found->second->m_pipeFailures;
+  }
+  m_changed.notify_all();
 }
 
 void ScriptedUsbHost::Send(const QString& name, const QByteArray& transfer) {

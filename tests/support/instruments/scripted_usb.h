@@ -35,6 +35,9 @@ class ScriptedUsbHost : public platform::UsbHost {
 
   void Plug(const QString& name, const ScriptedUsbDevice& device);
   void Unplug(const QString& name);
+  /// The pipes of the device's open handles fail, the transfer in progress too, as a stalled pipe does, while the
+  /// device stays on the bus and nothing is announced. A handle opened after that works.
+  void FailPipes(const QString& name);
   /// The device sends a transfer of its own on its in pipe.
   void Send(const QString& name, const QByteArray& transfer);
   /// What went out to the device, one transfer each.
@@ -48,6 +51,8 @@ class ScriptedUsbHost : public platform::UsbHost {
   struct Plugged {
     ScriptedUsbDevice m_device;
     bool m_present = true;
+    /// Goes up at each FailPipes; a handle opened before fails.
+    int m_pipeFailures = 0;
     std::deque<QByteArray> m_toHost;
     QList<QByteArray> m_received;
   };

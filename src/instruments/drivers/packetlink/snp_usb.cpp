@@ -27,6 +27,11 @@ QString SNPUSB::DeviceName() const {
   return m_deviceName;
 }
 
+QString SNPUSB::TakeDeviceName() {
+  const std::scoped_lock lock(m_nameLock);
+  return std::exchange(m_deviceName, QString());
+}
+
 void SNPUSB::SetDeviceName(const QString& name) {
   const std::scoped_lock lock(m_nameLock);
   m_deviceName = name.left(kLongestDeviceName);
@@ -56,8 +61,9 @@ bool SNPUSB::Connect() {
 }
 
 void SNPUSB::onConnDrop(AbstractStream& /*stream*/) {
+  // A device pulled out fails its pipes as the bus announces its removal: the link is lost once.
+  if (TakeDeviceName().isEmpty()) return;
   m_stream.Close();
-  SetDeviceName({});
   if (SNPHousekeepingEventConsumer* consumer = m_housekeepingConsumer) consumer->OnLyraDisconnected();
   WriteTrafficLog("SNP Internal: Disconnect [SNPUSB | Drop]\n");
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <utility>
 
 #include <QString>
 
@@ -34,6 +35,8 @@ class SNPUSB : public SNPNonSlip, public UsbDeviceListener {
 
  private:
   void SetDeviceName(const QString& name);
+  /// The current device's name, which is then none.
+  QString TakeDeviceName();
 
   USBStream m_stream;
   mutable std::mutex m_nameLock;

@@ -54,6 +54,7 @@ bool USBStream::Open(const QString& deviceName) {
   m_outEndpoint = firstIsIn ? second : first;
 
   m_buffers.Prepare();
+  m_pipeFailed = false;
   m_outputQueued.reset();
   m_roomMade.reset();
   const bool started = startThisThread();
@@ -62,6 +63,10 @@ bool USBStream::Open(const QString& deviceName) {
 }
 
 void USBStream::Close() {
+  if (std::this_thread::get_id() == m_threadId.load()) {
+    stop();
+    return;
+  }
   if (!isDead()) stopAndWait();
   const std::scoped_lock lock(m_deviceLock);
   m_device.reset();
@@ -113,20 +118,29 @@ bool USBStream::startWrite() {
   });
 }
 
+void USBStream::PipeFailed(const char* trace) {
+  if (isClosing()) return;
+  WriteTrafficLog(trace);
+  m_pipeFailed = true;
+  stop();
+}
+
 void USBStream::threadMain() {
+  m_threadId = std::this_thread::get_id();
   if (StreamEventSink* sink = m_sink) sink->onConnection(*this);
   m_reader = std::thread([this] { ReadInput(); });
   while (!isClosing()) {
     // Output queued after this reset sets the event again, so the wait below sees it.
     m_outputQueued.reset();
     if (!startWrite()) {
-      WriteTrafficLog("USBStream: write start failed\n");
-      stop();
+      PipeFailed("USBStream: write start failed\n");
     } else if (!m_buffers.HasOutput()) {
       std::ignore = doWait(kNoLimit, &m_outputQueued);
     }
   }
   m_reader.join();
+  if (StreamEventSink* sink = m_sink; sink && m_pipeFailed) sink->onConnDrop(*this);
+  m_threadId = std::thread::id();
   // The device is released by Close, which waits for this thread first.
 }
 
@@ -137,7 +151,7 @@ void USBStream::ReadInput() {
       // Bytes taken since the look above made room already.
       if (m_buffers.InputRoom() == 0) std::ignore = doWait(kNoLimit, &m_roomMade);
     } else if (!startRead()) {
-      if (!isClosing()) WriteTrafficLog("USBStream: read start failed\n");
+      PipeFailed("USBStream: read start failed\n");
       stop();
     }
   }

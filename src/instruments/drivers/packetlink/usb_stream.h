@@ -18,8 +18,8 @@ namespace instruments {
 /// A byte stream over an instrument's USB cable: one configuration, one interface, a bulk pipe in and a bulk pipe
 /// out. Its thread sleeps until output is queued and writes it to the out pipe; a reader thread of its own waits on
 /// the in pipe without a time limit, fills the input buffer and tells the one sink; each transfer that arrives is one
-/// packet. The bus gives no one wait for both pipes, hence the two threads. A pipe that fails stops both; the
-/// device's removal, which the bus announces, is what its owner hears.
+/// packet. The bus gives no one wait for both pipes, hence the two threads. A pipe that fails stops both and is told
+/// to the sink as a dropped connection, as the bus may announce no removal for a device that stays plugged in.
 class USBStream : public SimpleStream, public Thread {
  public:
   USBStream() = default;
@@ -28,6 +28,8 @@ class USBStream : public SimpleStream, public Thread {
   /// Opens the device by its name, configures it, finds its two pipes and starts the thread. The buffers outlive a
   /// Close and serve the next Open.
   bool Open(const QString& deviceName);
+  /// From the stream's own thread, as a sink told of a dropped connection closes it, it only stops the stream: the
+  /// device is let go at the next Open or Close.
   void Close() override;
   void Flush();
   void setEventSink(StreamEventSink* sink) override { m_sink = sink; }
@@ -47,6 +49,8 @@ class USBStream : public SimpleStream, public Thread {
 
  private:
   bool Fail(const char* trace);
+  /// A pipe failed while the stream was not asked to stop.
+  void PipeFailed(const char* trace);
   /// The reader thread: until the stream stops, waits for a transfer on the in pipe, or for room in a full input.
   void ReadInput();
   [[nodiscard]] bool startRead();
@@ -59,6 +63,8 @@ class USBStream : public SimpleStream, public Thread {
   StreamBuffers m_buffers;
   std::atomic<StreamEventSink*> m_sink = nullptr;
   std::thread m_reader;
+  std::atomic<std::thread::id> m_threadId;
+  std::atomic<bool> m_pipeFailed = false;
   /// Set by writeBlock when output is queued, and by read when it makes room in a full input.
   ManualEvent m_outputQueued;
   ManualEvent m_roomMade;
