@@ -84,6 +84,23 @@ TEST_F(PentaxTest, ADistanceRequestThatNeverLeavesThePortFailsTheShotAtOnce) {
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
 }
 
+// The cable comes out once the request has gone: no answer can come over the closed port, and none is waited for,
+// where a distance waited its minute and angles their 3 s.
+class PentaxPulledAfterRequest : public PentaxTest, public testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(PentaxPulledAfterRequest, EndsTheShotAtOnce) {
+  const QByteArray request = GetParam() == kShotAngles ? "e" : "a";
+  PentaxWire wire;
+  wire.On(request, "");
+  wire.UnplugAfter(request);
+  EXPECT_LT(test::TimeFailingShot(wire, GetParam()), std::chrono::milliseconds(1500));
+  EXPECT_EQ(wire.Received(), request);
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shots, PentaxPulledAfterRequest,
+                         testing::Values(std::uint32_t{kShotEverything}, std::uint32_t{kShotAngles}));
+
 TEST_F(PentaxTest, TheCircleIsSetInSteps) {
   PentaxWire wire;
   wire.On("l", "m\n");

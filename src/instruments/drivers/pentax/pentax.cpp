@@ -201,6 +201,8 @@ bool CPentax::ReadReply(QString& reply, std::chrono::milliseconds timeout) {
       }
       return false;
     }
+    // A port that has closed, its cable pulled, brings no reply however long it is waited for.
+    if (!IsPortOpen()) return false;
     if (!Worker().IsOperationRunning(AsyncOperation::RecordMode) && started.Elapsed() > timeout) return false;
   }
   return false;
