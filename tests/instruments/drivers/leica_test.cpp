@@ -416,6 +416,76 @@ INSTANTIATE_TEST_SUITE_P(Protocols, LeicaMotorUnplugged,
                          testing::Values(QStringList{"Protocol1=0", "TurnMotor=1"}, QStringList{"TurnMotor=1"},
                                          kRoboticGeoCom, QStringList{"TurnMotor=1", "Remote=1"}));
 
+// The cable pulled as a command went: the reply can no longer come, and the surveyor learns at once that the
+// instrument is gone, where the exchange read the closed port until its own time was up (30 s for a GeoCOM shot, 20 s
+// for a turn or a search, two minutes for a GSI face change) and a GeoCOM shot then paused before each of its attempts.
+struct CutExchange {
+  const char* name;
+  QStringList settings;
+  QByteArray command;
+  std::function<bool(InstrumentHandle)> start;
+};
+
+void PrintTo(const CutExchange& exchange, std::ostream* out) {
+  *out << exchange.name;
+}
+
+class LeicaCutMidExchange : public LeicaTest, public testing::WithParamInterface<CutExchange> {};
+
+TEST_P(LeicaCutMidExchange, EndsWhenThePortCloses) {
+  const CutExchange& exchange = GetParam();
+  const test::FastClock slower{5};
+  iEnableRemoteControl(true);
+  LeicaWire wire(exchange.settings);
+  PlayGsi(wire);
+  PlayRoboticGeoCom(wire);
+  for (const char* command : {"QUORBANT\r\n", "SET/178/1\r\n", "SET/179/1\r\n"}) wire.On(command, "?\r\n");
+  wire.On("CONF/177\r\n", "177/0000\r\n");
+  wire.On(exchange.command, "");
+  wire.UnplugAfter(exchange.command);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  EXPECT_LT(test::TimeFailingOperation(wire, [&] { return exchange.start(wire); }), std::chrono::milliseconds(3500));
+  EXPECT_TRUE(wire.Received().contains(exchange.command));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  iEnableRemoteControl(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Exchanges, LeicaCutMidExchange,
+                         testing::Values(CutExchange{"GeoComShot",
+                                                     {"Protocol1=0"},
+                                                     "%R1Q,17017:2\r\n",
+                                                     [](InstrumentHandle wire) {
+                                                       return iShotAsync(wire, kShotEverything);
+                                                     }},
+                                         CutExchange{"GeoComTurn",
+                                                     {"Protocol1=0", "TurnMotor=1"},
+                                                     "%R1Q,9027:1.000000000000000,1.500000000000000,0,0,0\r\n",
+                                                     [](InstrumentHandle wire) { return iTurnTo(wire, 1.0, 1.5); }},
+                                         CutExchange{"GsiSearch",
+                                                     {"TurnMotor=1", "Remote=1"},
+                                                     "POSIT/S/2/2\r\n",
+                                                     [](InstrumentHandle wire) { return iSearch(wire, 0); }},
+                                         CutExchange{"GeoComPowerSearch",
+                                                     {"Protocol1=0", "TurnMotor=1", "Remote=1", "PowerSearch=1"},
+                                                     "%R1Q,9051:-1,1\r\n",
+                                                     [](InstrumentHandle wire) { return iSearch(wire, 0); }}),
+                         [](const testing::TestParamInfo<CutExchange>& info) { return info.param.name; });
+
+// The face change the same, which the screens ask for directly.
+TEST_F(LeicaTest, AGsiFaceChangeCutMidExchangeEndsWhenThePortCloses) {
+  const test::FastClock slower{5};
+  LeicaWire wire({"TurnMotor=1"});
+  PlayGsi(wire);
+  wire.On("QUORBANT\r\n", "?\r\n");
+  wire.On("CFACE\r\n", "");
+  wire.UnplugAfter("CFACE\r\n");
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  const platform::Stopwatch changing;
+  EXPECT_FALSE(iFlipScope(wire));
+  EXPECT_LT(changing.Elapsed(), std::chrono::milliseconds(3500));
+  EXPECT_TRUE(wire.Received().contains("CFACE\r\n"));
+}
+
 // A level that was reading a moment ago and whose cable is then pulled says at once that no reading came, where it
 // waited most of a minute on the closed port first.
 TEST_F(LeicaTest, ALevelWhoseCableIsPulledSaysSoAtOnce) {

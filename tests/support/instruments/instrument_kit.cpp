@@ -67,8 +67,12 @@ void FinishAsyncOperation(InstrumentHandle instrument) {
 }
 
 std::chrono::milliseconds TimeFailingShot(InstrumentHandle instrument, std::uint32_t flags) {
+  return TimeFailingOperation(instrument, [&] { return iShotAsync(instrument, flags); });
+}
+
+std::chrono::milliseconds TimeFailingOperation(InstrumentHandle instrument, const std::function<bool()>& start) {
   using platform::Clock;
-  EXPECT_TRUE(iShotAsync(instrument, flags));
+  EXPECT_TRUE(start());
   std::optional<Clock::time_point> closed;
   EXPECT_TRUE(Eventually([&] {
     if (!closed && !instrument->IsPortOpen()) closed = Clock::now();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 #include "instruments/brands.h"
@@ -58,6 +59,9 @@ void FinishAsyncOperation(instruments::InstrumentHandle instrument);
 /// long it went on, by the program's clock, once the port had closed: the port's own tries at the write that found the
 /// cable out are mostly left out, so that what is counted is the driver's waiting. The shot must fail.
 [[nodiscard]] std::chrono::milliseconds TimeFailingShot(instruments::InstrumentHandle instrument, std::uint32_t flags);
+/// The same for any long operation of the worker, which `start` begins (a turn, a search) and which must fail.
+[[nodiscard]] std::chrono::milliseconds TimeFailingOperation(instruments::InstrumentHandle instrument,
+                                                             const std::function<bool()>& start);
 
 /// Waits for the radio link through the instrument's worker, as the screens do, over a port whose cable is out: whether
 /// the wait ended by itself, within ten real seconds, and failed. One that does not is cancelled.

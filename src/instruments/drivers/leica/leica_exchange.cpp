@@ -60,6 +60,12 @@ bool CLeica::SendCommandLoggedAs(ReadMode mode, const QString& command, const QS
       const auto readBegan = started.Elapsed();
       const PortReply read = ReadFromPort(*this, "\n", kLineTimeout);
       if (!read) {
+        // A port that has closed, its cable pulled, brings no more of the reply however long it is read.
+        if (!IsPortOpen()) {
+          if (reply) *reply += text;
+          RecordLinkResult(false);
+          return false;
+        }
         if (readBegan > timeout) break;
         continue;
       }

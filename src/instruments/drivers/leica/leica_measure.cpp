@@ -191,7 +191,8 @@ bool CLeica::ShootTotalStation(CShotData& shot) {
       if (command == "GET/M/WI21/WI22/WI31") Clock::Sleep(kAfterMeasureCommand);
       WaitForLine(reply, timeout, "\r");
     } else {
-      SendCommand(ReadMode::UntilMarker, command, timeout, &reply, "%R1P,0,0:0", 2);
+      // Over a port that has closed, its cable pulled, no attempt can reach the instrument.
+      if (!SendCommand(ReadMode::UntilMarker, command, timeout, &reply, "%R1P,0,0:0", 2) && !IsPortOpen()) break;
       if (command == "%R1Q,17017:2") Clock::Sleep(kAfterMeasureCommand);
     }
     if (reply.isEmpty()) continue;
