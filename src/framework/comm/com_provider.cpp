@@ -334,13 +334,16 @@ ComResult CComProvider::ReadToAnyTerminator(QString& text, const QStringList& te
 
 ComResult CComProvider::ReadUntil(char wanted, std::chrono::milliseconds timeout) {
   if (!IsOpen()) return ComResult::NoData;
-  return SkipThroughByte([this] { return NextByte(); }, wanted, timeout) ? ComResult::Ok : ComResult::Timeout;
+  // A port whose line hung up is closed by the read that finds it so, and brings nothing more.
+  const auto isOpen = [this] { return IsPortOpen(); };
+  return SkipThroughByte([this] { return NextByte(); }, wanted, timeout, isOpen) ? ComResult::Ok : ComResult::Timeout;
 }
 
 int CComProvider::GetBytes(char stop, std::chrono::milliseconds timeout) {
   if (!IsOpen()) return 0;
+  const auto isOpen = [this] { return IsPortOpen(); };
   const int first =
-      TakeFirstByte([this] { return GetBytesAvailable() > 0 ? NextByte() : std::nullopt; }, stop, timeout);
+      TakeFirstByte([this] { return GetBytesAvailable() > 0 ? NextByte() : std::nullopt; }, stop, timeout, isOpen);
   m_activity.NoteRead(first > 0);
   return first;
 }

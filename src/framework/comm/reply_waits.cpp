@@ -12,6 +12,10 @@ using namespace std::chrono_literals;
 constexpr auto kIdlePause = 1ms;
 constexpr auto kFirstByteLimit = 10'000ms;
 
+bool HasClosed(const OpenCheck& isOpen) {
+  return isOpen && !isOpen();
+}
+
 }  // namespace
 
 PortActivity::PortActivity() {
@@ -30,17 +34,20 @@ void PortActivity::NoteDataReceived() {
   m_lastDataReceived = Clock::now();
 }
 
-bool SkipThroughByte(const ByteSource& next, char wanted, std::chrono::milliseconds timeout) {
+bool SkipThroughByte(const ByteSource& next, char wanted, std::chrono::milliseconds timeout, const OpenCheck& isOpen) {
   const Stopwatch watch;
   do {
     const auto byte = next();
     if (byte == static_cast<std::uint8_t>(wanted)) return true;
-    if (!byte) Clock::Sleep(kIdlePause);
+    if (!byte) {
+      if (HasClosed(isOpen)) return false;
+      Clock::Sleep(kIdlePause);
+    }
   } while (watch.Elapsed() < timeout);
   return false;
 }
 
-int TakeFirstByte(const ByteSource& next, char stop, std::chrono::milliseconds timeout) {
+int TakeFirstByte(const ByteSource& next, char stop, std::chrono::milliseconds timeout, const OpenCheck& isOpen) {
   const Stopwatch watch;
   const auto limit = std::max(timeout, kFirstByteLimit);
   auto deadline = timeout;
@@ -48,6 +55,7 @@ int TakeFirstByte(const ByteSource& next, char stop, std::chrono::milliseconds t
   while (watch.Elapsed() < std::min(deadline, limit)) {
     const auto byte = next();
     if (!byte) {
+      if (HasClosed(isOpen)) break;
       Clock::Sleep(kIdlePause);
       continue;
     }

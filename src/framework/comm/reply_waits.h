@@ -44,12 +44,19 @@ class PortActivity {
 /// The next byte, or nothing when none has come.
 using ByteSource = std::function<std::optional<std::uint8_t>()>;
 
-/// Drops bytes until the wanted one comes; false when it did not in time.
-[[nodiscard]] bool SkipThroughByte(const ByteSource& next, char wanted, std::chrono::milliseconds timeout);
+/// Whether the port can still bring a byte: one whose line hung up (its cable pulled) cannot, however long it is
+/// waited for. Without one, the port is taken to stay open.
+using OpenCheck = std::function<bool()>;
+
+/// Drops bytes until the wanted one comes; false when it did not in time, or the port closed first.
+[[nodiscard]] bool SkipThroughByte(const ByteSource& next, char wanted, std::chrono::milliseconds timeout,
+                                   const OpenCheck& isOpen = {});
 
 /// The first byte to come, or 0. With a `stop` other than 0 the bytes up to that one are consumed as well, each
-/// allowed the time-out anew, within ten seconds in all (or the time-out, when that is longer).
-[[nodiscard]] int TakeFirstByte(const ByteSource& next, char stop, std::chrono::milliseconds timeout);
+/// allowed the time-out anew, within ten seconds in all (or the time-out, when that is longer). The wait ends when
+/// the port closes.
+[[nodiscard]] int TakeFirstByte(const ByteSource& next, char stop, std::chrono::milliseconds timeout,
+                                const OpenCheck& isOpen = {});
 
 /// A reply that is known by one of two texts and ends at the first terminator character from that text on.
 struct MarkedReply {

@@ -607,6 +607,22 @@ TEST_F(AspectTest, ALabelCircleThatCannotBeSentIsNotSet) {
   EXPECT_FALSE(iSetCircle(wire, Degrees(12, 34, 56)));
 }
 
+// The cable comes out once the motors have been told to turn: the instrument's answer cannot come over the closed
+// port, and the turn ends after the motors' settling time, where it waited 10 s for that answer first.
+TEST_F(AspectTest, ATurnWhoseCableIsPulledAfterTheMotorCommandIsNotWaitedFor) {
+  Aspect10Wire wire;
+  wire.On("WG,27=10.0000\r\n", QByteArray(1, kEot));
+  wire.On("WG,26=90.0000\r\n", QByteArray(1, kEot));
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.UnplugAfter("WS=PH50V50\r\n");
+  const platform::Clock::time_point start = platform::Clock::now();
+  ASSERT_TRUE(iTurnTo(wire, Degrees(10), kPi / 2));
+  test::FinishAsyncOperation(wire);
+  EXPECT_LT(platform::Clock::now() - start, std::chrono::milliseconds(3000));
+  EXPECT_TRUE(wire.Commands().endsWith("WS=PH50V50"));
+  EXPECT_FALSE(wire.Driver().IsPortOpen());
+}
+
 TEST_F(AspectTest, FlippingTurnsBothAxes) {
   Aspect10Wire wire;
   wire.Labels("7=300.0000 8=80.0000");

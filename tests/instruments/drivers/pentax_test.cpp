@@ -1,6 +1,7 @@
 #include "instruments/drivers/pentax/pentax.h"
 
 #include "instruments/library.h"
+#include "platform/system/clock.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -121,6 +122,24 @@ TEST_F(PentaxTest, TheCircleIsSetInSteps) {
   EXPECT_TRUE(iSetCircle(wire, 2 * std::numbers::pi - 1e-9));
   EXPECT_TRUE(wire.Received().contains("HHD +0000.00.00\x03")) << wire.Received().toStdString();
 }
+
+// The cable comes out in the middle of setting the circle: the steps' answers cannot come over the closed port, and
+// the circle is not set, at once, where the first step waited 3 s and the later ones 1 s each.
+class PentaxCirclePulled : public PentaxTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(PentaxCirclePulled, IsNotSetAndNotWaitedFor) {
+  PentaxWire wire;
+  wire.On("l", "m\n");
+  wire.On(GetParam(), "");
+  wire.UnplugAfter(GetParam());
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  const platform::Clock::time_point start = platform::Clock::now();
+  EXPECT_FALSE(iSetCircle(wire, kCircle));
+  EXPECT_LT(platform::Clock::now() - start, std::chrono::milliseconds(1500));
+  EXPECT_TRUE(wire.Received().endsWith(GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, PentaxCirclePulled, testing::Values("l", "p60"));
 
 TEST_F(PentaxTest, ThePcsLeavesItsCircleAlone) {
   PentaxWire wire(CPentax::kPcs);
