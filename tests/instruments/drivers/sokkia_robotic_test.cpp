@@ -30,22 +30,27 @@ const QByteArray kAck("\x06");
 constexpr auto kAngleStatus = "*ST1,5,80,245.2810,90.1530,6F\r\n";
 constexpr auto kDistanceStatus = "*ST3,5,80,245.2810,90.1530,123.457,01\r\n";
 
+/// Acknowledges the set-up of a robotic instrument and starts its status stream when asked; one that never
+/// acknowledges its settings stays in the connecting stage, trying again and again.
+void AnswerAsRobotic(test::FakeDevice& device, bool acknowledgesSettings = true) {
+  if (acknowledgesSettings) device.On("*R\r\n", kAck);
+  for (const char* command : {"*ST0\r\n", "Xa\r\n", "Xe\r\n", "/C 0,EE,\r\n", "*/PA 0,1,6.0000,6.0000,63,\r\n",
+                              "*/PA 2,1,6.0000,6.0000,65,\r\n", "*/PA 0,1,20.0000,6.0000,8F,\r\n"}) {
+    device.On(command, kAck);
+  }
+  device.On("A\r\n", "A,SRX,1.0,ABC,42,D5\r\n");
+  device.On("*SJ000000,13,\r\n", kAck + "OK\r\n");
+  device.On("*ST1\r\n", kAngleStatus);
+  device.On("*ST3\r\n", kDistanceStatus);
+}
+
 /// A robotic instrument that acknowledges its set-up and starts its status stream when asked.
 class RoboticWire : public test::WiredInstrument {
  public:
-  /// One that never acknowledges its settings stays in the connecting stage, trying again and again.
   explicit RoboticWire(bool acknowledgesSettings = true) : WiredInstrument(brand::kSokkiaRobotic, 0) {
     iSetSurveyUnits(DistanceUnit::Metres);
     iSetAngleUnits(AngleUnit::Degrees);
-    if (acknowledgesSettings) On("*R\r\n", kAck);
-    for (const char* command : {"*ST0\r\n", "Xa\r\n", "Xe\r\n", "/C 0,EE,\r\n", "*/PA 0,1,6.0000,6.0000,63,\r\n",
-                                "*/PA 2,1,6.0000,6.0000,65,\r\n", "*/PA 0,1,20.0000,6.0000,8F,\r\n"}) {
-      On(command, kAck);
-    }
-    On("A\r\n", "A,SRX,1.0,ABC,42,D5\r\n");
-    On("*SJ000000,13,\r\n", kAck + "OK\r\n");
-    On("*ST1\r\n", kAngleStatus);
-    On("*ST3\r\n", kDistanceStatus);
+    AnswerAsRobotic(*this, acknowledgesSettings);
   }
 
   CSokkiaRobotic& Driver() const { return dynamic_cast<CSokkiaRobotic&>(*iGetInstrument()); }
@@ -673,6 +678,25 @@ TEST_F(SokkiaRoboticTest, AnInstrumentLostInAShotAndLetGoIsConnectedOnlyByConnec
 
   iStopConnectionThread(wire);
   ExpectNotConnectedWhileConnectingAgain();
+}
+
+// The cable pulled while working, and noticed by a shot: once it is back, connecting again, as the robotic screens do
+// when the instrument is not connected, connects it, where the driver's reader, left running, made it look connected
+// already, so that nothing was sent and the screens went on with an instrument that could not answer.
+TEST_F(SokkiaRoboticTest, AnInstrumentWhoseCableWasPulledIsConnectedAgainOnceItIsBack) {
+  Connect();
+  wire.Unplug();
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  test::FinishAsyncOperation(wire);
+  ASSERT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  EXPECT_FALSE(iSmartDetect(wire)) << "shown connected over a pulled cable";
+
+  test::FakeDevice pluggedInAgain;
+  AnswerAsRobotic(pluggedInAgain);
+  EXPECT_TRUE(iSmartConnect(wire, true));
+  EXPECT_TRUE(pluggedInAgain.Received().startsWith("A\r\n*R\r\n")) << "identified and set up again";
+  EXPECT_EQ(iGetLastError(wire), InstError::None);
+  EXPECT_TRUE(iSmartDetect(wire));
 }
 
 // Closing the connecting box ends only the wait: the instrument goes on connecting in the background and is connected

@@ -112,7 +112,9 @@ bool CSokkiaRobotic::Identify(Milliseconds timeout) {
 }
 
 bool CSokkiaRobotic::SmartDetect() {
-  return m_readerRunning && !m_connecting;
+  // The reader goes on running over a port that has been found gone, its cable pulled; the instrument is not
+  // connected then, and connecting again must connect it.
+  return m_readerRunning && !m_connecting && GetLastErrorCode() != InstError::PortNotOpen;
 }
 
 QString CSokkiaRobotic::GetConnectionStatus() {
