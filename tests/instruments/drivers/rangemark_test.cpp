@@ -264,6 +264,31 @@ TEST_F(RangemarkTest, AStatusWordThatLostItsDigitsIsNoStatus) {
   EXPECT_EQ(iGetBatteryStatus(wire), FormatResourceStringValue(TextId{1169}, 80));
 }
 
+// A battery reading that the instrument leaves unanswered holds the shot up by three seconds; it is asked again when
+// the next reading is due, not at every shot.
+TEST_F(RangemarkTest, AnUnansweredBatteryReadingIsAskedAgainOnlyWhenTheNextIsDue) {
+  RangemarkWire wire;
+  wire.On(Command("RG"), "7=123.45 8=98.76 9=10.5 32=5\x04");
+  wire.On(Command("RG,13"), {});
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ASSERT_TRUE(wire.Commands().contains("RG,13")) << "the battery is read with the first shot";
+
+  wire.ClearReceived();
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_slopeDistance, 10.5, 1e-12);
+  EXPECT_FALSE(wire.Commands().contains("RG,13")) << "asked again at the next shot";
+
+  {
+    const test::HeldClock held;
+    held.Advance(std::chrono::seconds(31));
+  }
+  wire.ClearReceived();
+  const test::FastClock fast;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_TRUE(wire.Commands().contains("RG,13")) << "not asked again once due";
+}
+
 TEST_F(RangemarkTest, GonsAreReducedToOneTurnAndAZenithBeyondHalfATurnIsFaceTwo) {
   const struct {
     QByteArray reply;

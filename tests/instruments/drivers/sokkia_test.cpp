@@ -238,6 +238,32 @@ TEST_F(SokkiaTest, ADamagedBatteryReadingEndsTheStatusModeAndIsNotShown) {
   EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, -1);
 }
 
+// A battery reading that the instrument leaves unanswered holds the shot up by its five reads, ten seconds; it is
+// asked again a minute later, not at every shot.
+TEST_F(SokkiaTest, AnUnansweredBatteryReadingIsAskedAgainOnlyAMinuteLater) {
+  SokkiaWire wire(CSokkia::kMotorised);
+  wire.On("Ea\r\n", kEaReply);
+  CShotData shot;
+  // The minute passes on a held clock, and each shot on a fast one.
+  const auto shootAfter = [&](std::chrono::seconds pause) {
+    {
+      const test::HeldClock held;
+      held.Advance(pause);
+    }
+    wire.ClearReceived();
+    const test::FastClock fast;
+    return iTakeShot(wire, shot);
+  };
+
+  ASSERT_TRUE(shootAfter(std::chrono::seconds(61)));
+  ASSERT_TRUE(wire.Received().contains("*ST1\r\n")) << "the battery was due";
+  ASSERT_TRUE(shootAfter(std::chrono::seconds(1)));
+  ExpectBenchShot(shot);
+  EXPECT_FALSE(wire.Received().contains("*ST1")) << "asked again at the next shot";
+  ASSERT_TRUE(shootAfter(std::chrono::seconds(61)));
+  EXPECT_TRUE(wire.Received().contains("*ST1\r\n")) << "not asked again after a minute";
+}
+
 // The battery reading stops the tracking stream and starts it again: the quick shot after it reads the stream, where
 // a request for angles would find a tracking line in front of their answer.
 TEST_F(SokkiaTest, TheBatteryReadingLeavesTheTrackingStreamToTheNextShots) {

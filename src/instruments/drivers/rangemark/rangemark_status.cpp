@@ -127,6 +127,9 @@ void CRangemark::NoteStatus(int word) {
 }
 
 QString CRangemark::GetBatteryStatus() {
+  // One reading each time it falls due, answered or not: one that does not come would otherwise hold up every shot by
+  // its three seconds.
+  m_lastBatteryQuery = Clock::now();
   if (IsParameterModel()) {
     QString query = QString("RG,13") + QChar(kEot);
     if (rang600_cmd(query, kCr, 3000ms) > 0) {
@@ -136,12 +139,10 @@ QString CRangemark::GetBatteryStatus() {
           status.SetStatusData_BatteryStatus(text);
           status.m_batteryLevel = *level;
         });
-        m_lastBatteryQuery = Clock::now();
       }
     }
     return m_status.Get().GetStatusData_BatteryStatus();
   }
-  m_lastBatteryQuery = Clock::now();
   return {};
 }
 

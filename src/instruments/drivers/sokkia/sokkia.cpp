@@ -236,6 +236,9 @@ QString CSokkia::GetBatteryStatus() {
   if (!HasStatus()) return LoadResourceString(kNoStatus);
   if (Clock::now() - m_lastBatteryRead < kBatteryInterval) return GetStatusMsgData().GetStatusData_BatteryStatus();
 
+  // At most one reading a minute, answered or not: one that does not come would otherwise hold up every shot by the
+  // ten seconds of its reads.
+  m_lastBatteryRead = Clock::now();
   const bool wasTracking = m_tracking;
   if (wasTracking) StopTracking();
   SendCommand("*ST1", false, false, "\r\n", "\r\n", false, 5000ms, 0);
@@ -253,7 +256,6 @@ QString CSokkia::GetBatteryStatus() {
   const QString status = reply.mid(start, kStatusLength);
   const qsizetype lastComma = status.lastIndexOf(',');
   const bool intact = VerifyChecksum(reply, start, start + lastComma);
-  if (intact) m_lastBatteryRead = Clock::now();
   // A status line that came damaged still leaves the instrument sending its status until it is told to stop, and
   // the tracking stream stopped for it is started again either way.
   SendCommand("*ST0", false, false, "\r\n", QString(QChar(kAck)), true, 3000ms, 1);
