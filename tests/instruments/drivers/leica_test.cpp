@@ -38,7 +38,7 @@ class LeicaTest : public testing::Test {
 };
 
 /// A total station that speaks GSI online, as the transcript has it.
-void PlayGsi(LeicaWire& wire) {
+void PlayGsi(test::WiredInstrument& wire) {
   for (const char* command : {"c\r\n", "SET/161/0\r\n", "SET/40/2\r\n", "SET/40/0\r\n", "SET/41/0\r\n", "SET/41/1\r\n",
                               "SET/160/0\r\n", "BEEP/0\r\n"}) {
     wire.On(command, "?\r\n");
@@ -48,7 +48,7 @@ void PlayGsi(LeicaWire& wire) {
   wire.On("GET/M/WI21/WI22/WI31\r\n", kGsiReply);
 }
 
-void PlayGeoCom(LeicaWire& wire) {
+void PlayGeoCom(test::WiredInstrument& wire) {
   wire.On("%R1Q,17019:0\r\n", "%R1P,0,0:0\r\n");
   wire.On("%R1Q,5035:\r\n", "%R1P,0,0:0,0,0\r\n");
   wire.On("%R1Q,17017:1\r\n", "%R1P,0,0:0,4.284250018596858,1.575305094029215,0.0,1\r\n");
@@ -61,7 +61,7 @@ void PlayGeoCom(LeicaWire& wire) {
 const QStringList kRoboticGeoCom{"Protocol1=0", "TurnMotor=1", "Remote=1"};
 
 /// A robotic GeoCOM total station that takes every command of a settings send.
-void PlayRoboticGeoCom(LeicaWire& wire) {
+void PlayRoboticGeoCom(test::WiredInstrument& wire) {
   PlayGeoCom(wire);
   for (const char* command :
        {"%R1Q,9018:0\r\n", "%R1Q,17017:6\r\n", "%R1Q,1059:0\r\n", "%R1Q,1059:1\r\n", "%R1Q,9020:1\r\n"}) {
@@ -424,6 +424,9 @@ struct CutExchange {
   QStringList settings;
   QByteArray command;
   std::function<bool(InstrumentHandle)> start;
+  int model = CLeica::kTotalStation;
+  /// A command answered first, as a search that finds the prism.
+  QByteArray answered = {};
 };
 
 void PrintTo(const CutExchange& exchange, std::ostream* out) {
@@ -436,11 +439,13 @@ TEST_P(LeicaCutMidExchange, EndsWhenThePortCloses) {
   const CutExchange& exchange = GetParam();
   const test::FastClock slower{5};
   iEnableRemoteControl(true);
-  LeicaWire wire(exchange.settings);
+  test::WiredInstrument wire(brand::kLeica, exchange.model, exchange.settings);
+  iSetSurveyUnits(DistanceUnit::Metres);
   PlayGsi(wire);
   PlayRoboticGeoCom(wire);
   for (const char* command : {"QUORBANT\r\n", "SET/178/1\r\n", "SET/179/1\r\n"}) wire.On(command, "?\r\n");
   wire.On("CONF/177\r\n", "177/0000\r\n");
+  if (!exchange.answered.isEmpty()) wire.On(exchange.answered, "?\r\n");
   wire.On(exchange.command, "");
   wire.UnplugAfter(exchange.command);
   ASSERT_TRUE(iCheckOpenCom(wire));
@@ -450,25 +455,36 @@ TEST_P(LeicaCutMidExchange, EndsWhenThePortCloses) {
   iEnableRemoteControl(false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Exchanges, LeicaCutMidExchange,
-                         testing::Values(CutExchange{"GeoComShot",
-                                                     {"Protocol1=0"},
-                                                     "%R1Q,17017:2\r\n",
-                                                     [](InstrumentHandle wire) {
-                                                       return iShotAsync(wire, kShotEverything);
-                                                     }},
-                                         CutExchange{"GeoComTurn",
-                                                     {"Protocol1=0", "TurnMotor=1"},
-                                                     "%R1Q,9027:1.000000000000000,1.500000000000000,0,0,0\r\n",
-                                                     [](InstrumentHandle wire) { return iTurnTo(wire, 1.0, 1.5); }},
-                                         CutExchange{"GsiSearch",
-                                                     {"TurnMotor=1", "Remote=1"},
-                                                     "POSIT/S/2/2\r\n",
-                                                     [](InstrumentHandle wire) { return iSearch(wire, 0); }},
-                                         CutExchange{"GeoComPowerSearch",
-                                                     {"Protocol1=0", "TurnMotor=1", "Remote=1", "PowerSearch=1"},
-                                                     "%R1Q,9051:-1,1\r\n",
-                                                     [](InstrumentHandle wire) { return iSearch(wire, 0); }}),
+bool ShootEverything(InstrumentHandle wire) {
+  return iShotAsync(wire, kShotEverything);
+}
+
+bool SearchNearby(InstrumentHandle wire) {
+  return iSearch(wire, 0);
+}
+
+const CutExchange kCutExchanges[] = {
+    {.name = "GeoComShot", .settings = {"Protocol1=0"}, .command = "%R1Q,17017:2\r\n", .start = ShootEverything},
+    {.name = "GeoComTurn",
+     .settings = {"Protocol1=0", "TurnMotor=1"},
+     .command = "%R1Q,9027:1.000000000000000,1.500000000000000,0,0,0\r\n",
+     .start = [](InstrumentHandle wire) { return iTurnTo(wire, 1.0, 1.5); }},
+    {.name = "GsiSearch", .settings = {"TurnMotor=1", "Remote=1"}, .command = "POSIT/S/2/2\r\n", .start = SearchNearby},
+    {.name = "GeoComPowerSearch",
+     .settings = {"Protocol1=0", "TurnMotor=1", "Remote=1", "PowerSearch=1"},
+     .command = "%R1Q,9051:-1,1\r\n",
+     .start = SearchNearby},
+    // The search found the prism; the lock that it then waits for cannot come.
+    {.name = "GsiSearchThatFound",
+     .settings = {"TurnMotor=1", "Remote=1"},
+     .command = "GET/M/WI21/WI22/WI31\r\n",
+     .start = SearchNearby,
+     .answered = "POSIT/S/2/2\r\n"},
+    // A retired model asks by a letter, and again after each period: a minute with a distance.
+    {.name = "RetiredModelShot", .command = "O\r\n", .start = ShootEverything, .model = 1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Exchanges, LeicaCutMidExchange, testing::ValuesIn(kCutExchanges),
                          [](const testing::TestParamInfo<CutExchange>& info) { return info.param.name; });
 
 // The face change the same, which the screens ask for directly.

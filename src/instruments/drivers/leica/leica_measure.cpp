@@ -219,7 +219,8 @@ bool CLeica::ShootRetiredModel(CShotData& shot, std::chrono::milliseconds period
       if (sent >= kMostRequests || !SendCommand(ReadMode::SendOnly, request, 0ms)) return false;
       ++sent;
     }
-    if (IsCancelled()) return false;
+    // Nothing more can come through a port that has closed, its cable pulled.
+    if (IsCancelled() || !IsPortOpen()) return false;
     QString reply;
     if (WaitForLine(reply, period, "\r") && ParseMeasurement(reply, shot) == kLeicaDecoded) return true;
   }

@@ -223,12 +223,13 @@ bool CLeica::Search(int direction) {
 
   SendCommand(ReadMode::UntilMarker, MeasureCommand(false, false), m_measurementTimeout, nullptr,
               gsi ? "31.." : "%R1P,0,0:", 2);
+  // The prism was found; the lock is given a moment to come, but a port that closed meanwhile leaves nothing to lock.
   const Deadline lockWait(kLockAfterSearch);
-  while (!lockWait.HasPassed() && !IsCancelled()) {
+  while (!lockWait.HasPassed() && !IsCancelled() && CommandsCouldGo()) {
     if (IsLocked()) return true;
     Clock::Sleep(kLockPoll);
   }
-  return true;
+  return CommandsCouldGo();
 }
 
 bool CLeica::Track() {
