@@ -806,6 +806,83 @@ TEST_F(ZeissTest, ALockWaitWhoseCableIsPulledEndsAtOnceAndReportsTheInstrumentDi
   iEnableRemoteControl(false);
 }
 
+// The cable pulled as a command went: the reply can no longer come, and the surveyor learns at once that the
+// instrument is gone, where a turn was tried twice more with a warning and a pause each time, and a shot by radio
+// paused and asked again, over the closed port.
+struct ZeissCutExchange {
+  const char* name;
+  QStringList settings;
+  QByteArray command;
+  std::function<bool(InstrumentHandle)> start;
+};
+
+void PrintTo(const ZeissCutExchange& exchange, std::ostream* out) {
+  *out << exchange.name;
+}
+
+class ZeissCutMidExchange : public ZeissTest, public testing::WithParamInterface<ZeissCutExchange> {};
+
+TEST_P(ZeissCutMidExchange, EndsWhenThePortCloses) {
+  const ZeissCutExchange& exchange = GetParam();
+  const test::FastClock slower{5};
+  iEnableRemoteControl(true);
+  ZeissWire wire(CZeiss::kRobotic, exchange.settings);
+  AnswerTheFirstShotsQuestions(wire);
+  wire.On(exchange.command, "");
+  wire.UnplugAfter(exchange.command);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  EXPECT_LT(test::TimeFailingOperation(wire, [&] { return exchange.start(wire); }), std::chrono::milliseconds(1500));
+  EXPECT_TRUE(wire.Received().contains(exchange.command));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  iEnableRemoteControl(false);
+}
+
+const ZeissCutExchange kZeissCutExchanges[] = {
+    {.name = "Turn",
+     .settings = {"EnableMotorTurning=1"},
+     .command = ZeissChecksumLine("$MHVA Hz+245.28100 V1+090.15300").toLatin1(),
+     .start = [](InstrumentHandle wire) { return iTurnTo(wire, kHorizontal, kZenith); }},
+    {.name = "ShotByRadio",
+     .settings = {"RemoteControl=1"},
+     .command = Frame(kMeasure),
+     .start = [](InstrumentHandle wire) { return iShotAsync(wire, kShotEverything); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Exchanges, ZeissCutMidExchange, testing::ValuesIn(kZeissCutExchanges),
+                         [](const testing::TestParamInfo<ZeissCutExchange>& info) { return info.param.name; });
+
+// A search that cannot be sent, its cable pulled, is not waited for, where the search paused three seconds first.
+TEST_F(ZeissTest, ASearchThatCannotBeSentIsNotWaitedFor) {
+  const test::FastClock slower{5};
+  iEnableRemoteControl(true);
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.Unplug();
+  // The port's own attempt to open again, as the write finds the cable out, takes about a second.
+  EXPECT_LT(test::TimeFailingOperation(wire, [&] { return iSearch(wire, 0); }), std::chrono::milliseconds(2000));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  iEnableRemoteControl(false);
+}
+
+// An old model that said it is measuring, its cable then pulled, is not waited for until its time is up, 20 s with a
+// distance: only the read under way runs out its own 3 s.
+TEST_F(ZeissTest, AnOldModelWhoseCableIsPulledAsItMeasuresIsNotWaitedFor) {
+  const test::FastClock slower{5};
+  ZeissWire wire(4);
+  wire.On("S14\r\n", "Q\r\n");
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  EXPECT_LT(test::TimeFailingOperation(wire,
+                                       [&] {
+                                         const bool started = iShotAsync(wire, kShotEverything);
+                                         EXPECT_TRUE(wire.WaitFor("S14\r\n"));
+                                         // The instrument's answer is read before the cable comes out.
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(200));
+                                         wire.Unplug();
+                                         return started;
+                                       }),
+            std::chrono::milliseconds(3500));
+}
+
 /// A robotic instrument by radio whose port has gone: a circle and a stop wait for no answer, so only the failed write
 /// tells, and the radio's frames are no exception.
 class ZeissUnplugged : public ZeissTest {

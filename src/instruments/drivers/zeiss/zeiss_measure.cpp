@@ -114,6 +114,7 @@ bool CZeiss::ShootElta(CShotData& shot) {
       }
       if (ReceiveReply(reply, timeout, "$Hz") && ParseMeasurement(reply, shot)) return true;
       if (ReceiveReply(reply, 2000ms, "$Hz") && ParseMeasurement(reply, shot)) return true;
+      if (!IsPortOpen()) return false;
     }
     return false;
   }

@@ -75,7 +75,8 @@ bool CZeiss::SelectMeasureProgram(int program) {
 bool CZeiss::RequestUntilReady(const QString& request, bool distance) {
   const Deadline deadline(distance ? 20'000ms : 5000ms);
   bool answered = false;
-  while (!deadline.HasPassed() && !IsCancelled()) {
+  // Nothing more can come through a port that has closed, its cable pulled.
+  while (!deadline.HasPassed() && !IsCancelled() && IsPortOpen()) {
     if (!answered && !WriteToPort(*this, request)) return false;
     const std::optional<char> first = ReadPortBytes(*this, '\n', 3000ms);
     if (first == 'Q') answered = true;

@@ -152,7 +152,8 @@ bool CZeiss::Search(int option) {
     PlayFeedbackSound(FeedbackSound::Success);
     return true;
   }
-  SendCommand(option == 1 ? "$DQLK1" : "$DQLK0");
+  // A search that was never sent, its cable pulled, is not waited for.
+  if (!SendCommand(option == 1 ? "$DQLK1" : "$DQLK0")) return false;
   Clock::Sleep(3000ms);
   PurgePort(*this);
   QString reply;
@@ -249,9 +250,11 @@ bool CZeiss::TurnTo(double horizontalAngle, double zenithAngle, int /*option*/) 
   for (int attempt = 0; attempt < 3 && !IsCancelled(); ++attempt) {
     Clock::Sleep(500ms);
     if (m_trackState == kLocked) SetTrackState(kTracking);
-    SendCommand("$MHVA Hz" + AngleText(horizontalAngle) + " V1" + AngleText(zenithAngle));
+    const bool sent = SendCommand("$MHVA Hz" + AngleText(horizontalAngle) + " V1" + AngleText(zenithAngle));
     QString reply;
-    const bool turned = ReceiveReply(reply, 18'000ms, "$S00");
+    const bool turned = sent && ReceiveReply(reply, 18'000ms, "$S00");
+    // A port that has closed, its cable pulled, takes no further attempt: the instrument is gone, not slow.
+    if (!turned && !IsPortOpen()) return false;
     Clock::Sleep(500ms);
     if (turned) return true;
     PlayFeedbackSound(FeedbackSound::Warning);
