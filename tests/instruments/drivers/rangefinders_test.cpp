@@ -154,6 +154,31 @@ TEST_F(Rangefinders, ATruPulseRecordThatPausesAcrossTheWaitForALineIsTaken) {
   EXPECT_DOUBLE_EQ(shot.m_slopeDistance, 10.1);
 }
 
+// The surveyor learns at once that the instrument has gone, where the shot read the closed port on until its 30 s
+// were out and then said no distance had come.
+TEST_F(Rangefinders, ATruPulseShotWhoseCableIsPulledEndsAtOnceAndReportsTheInstrumentDisconnected) {
+  const test::FastClock clock{20};
+  test::WiredInstrument wire(brand::kLaserTech);
+  wire.On("$MM,2\r\n", "$OK\r\n");
+  wire.On("$TM,0\r\n", "$OK\r\n");
+  wire.UnplugAfter("$TM,0\r\n");
+  EXPECT_LT(test::TimeFailingShot(wire, kShotEverything), 2000ms);
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+
+  // Plugged in again, the next shot measures.
+  test::FakeDevice pluggedInAgain;
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  // Sent until taken: the port empties itself as it opens.
+  ASSERT_TRUE(test::Eventually([&] {
+    pluggedInAgain.Send("$PLTIT,HV,10.0,M,270.0,D,5.0,D,10.1,M*66\r\n");
+    Clock::Sleep(50ms);
+    return !iWaitingForAsyncOp(wire);
+  }));
+  CShotData shot;
+  ASSERT_TRUE(iGetShotData(wire, shot)) << "error " << static_cast<int>(iGetLastError(wire));
+  EXPECT_DOUBLE_EQ(shot.m_slopeDistance, 10.1);
+}
+
 /// A record's start that a link dropping bytes left without its rest, and the whole record of the next measurement.
 struct CutRecord {
   const char* name;

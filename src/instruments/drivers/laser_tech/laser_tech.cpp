@@ -62,6 +62,8 @@ bool CLaserTech::Shoot(CShotData& shot) {
   const Stopwatch started;
   m_missing = 0;
   while (!IsCancelled()) {
+    // A port that has closed, its cable pulled, brings no record however long the shot waits for one.
+    if (!IsPortOpen()) return false;
     if (started.Elapsed() > kShotTimeout) {
       SetLastError(InstError::NoDistance);
       return false;
