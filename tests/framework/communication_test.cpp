@@ -201,6 +201,28 @@ TEST_F(Provider, AReadThatFindsTheLineHungUpClosesThePort) {
   EXPECT_FALSE(port.IsPortOpen());
 }
 
+// The waits that drop bytes until one comes end as the line hangs up, where they ran out their own time.
+TEST_F(Provider, TheWaitsForAByteEndWhenTheLineHangsUp) {
+  const auto hangUpAfterAByte = [this](test::FakeDevice& line) {
+    line.Send("x");
+    line.UnplugAfter("?");
+    ASSERT_EQ(port.WriteText("?"), Ok);
+  };
+  hangUpAfterAByte(device);
+  Stopwatch watch;
+  EXPECT_EQ(port.ReadUntil('\r', 3000ms), Timeout);
+  EXPECT_LT(watch.Elapsed(), 1000ms) << "ReadUntil";
+  EXPECT_FALSE(port.IsPortOpen());
+
+  test::FakeDevice again{3};
+  ASSERT_EQ(port.Open(), Ok);
+  hangUpAfterAByte(again);
+  watch = Stopwatch();
+  EXPECT_EQ(port.GetBytes('\r', 3000ms), 'x') << "what came before the hang-up is kept";
+  EXPECT_LT(watch.Elapsed(), 1000ms) << "GetBytes";
+  EXPECT_FALSE(port.IsPortOpen());
+}
+
 TEST_F(Provider, APortHasOneOwnerAndOpensOnDemandOnlyWhenAsked) {
   CComProvider other;
   EXPECT_EQ(other.Open(), NoMethod);

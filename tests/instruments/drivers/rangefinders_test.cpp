@@ -308,6 +308,17 @@ TEST_F(Rangefinders, TheRieglCircleIsSetThroughItsOffset) {
   EXPECT_FALSE(iSetCircle(wire, 25 * kDegree)) << "nothing answered";
 }
 
+// The circle is refused as soon as the cable comes out, where the wait for the rangefinder's answer ran its 3 s on the
+// closed port.
+TEST_F(Rangefinders, ARieglCircleWhoseCableIsPulledBeforeTheAnswerIsRefusedAtOnce) {
+  const test::FastClock clock{20};
+  test::WiredInstrument wire(brand::kRiegl, CRiegl::kWithAngles);
+  wire.UnplugAfter("\x0C");
+  const Stopwatch watch;
+  EXPECT_FALSE(iSetCircle(wire, 25 * kDegree));
+  EXPECT_LT(watch.Elapsed(), 1000ms);
+}
+
 /// A Riegl record with angles, framed and checksummed as the rangefinder sends it.
 QByteArray RieglRecordWithAngles(const QByteArray& horizontalDegrees) {
   const QByteArray body = "RGL,123.457,M,x,x,x,x,x,x," + horizontalDegrees + ",D,90.2583,D";
