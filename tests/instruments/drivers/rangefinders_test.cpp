@@ -162,6 +162,7 @@ TEST_F(Rangefinders, ATruPulseShotWhoseCableIsPulledEndsAtOnceAndReportsTheInstr
   wire.On("$MM,2\r\n", "$OK\r\n");
   wire.On("$TM,0\r\n", "$OK\r\n");
   wire.UnplugAfter("$TM,0\r\n");
+  ASSERT_TRUE(iCheckOpenCom(wire));
   EXPECT_LT(test::TimeFailingShot(wire, kShotEverything), 2000ms);
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
 
