@@ -3,6 +3,7 @@
 #include "framework/comm/com_provider.h"
 #include "instruments/instrument.h"
 #include "instruments/logs.h"
+#include "platform/system/clock.h"
 
 namespace instruments {
 namespace {
@@ -12,6 +13,8 @@ using namespace std::chrono_literals;
 constexpr auto kShortestTimeout = 10ms;
 constexpr auto kAmpleTimeout = 3000ms;
 constexpr int kBluetoothTimeoutFactor = 5;
+/// How soon a pause notices that the port has closed.
+constexpr auto kPauseSlice = 250ms;
 
 std::shared_ptr<CComProvider> OpenPortOf(const CInstrument& instrument) {
   const auto port = instrument.Port();
@@ -114,6 +117,17 @@ PortReply ReadMarkedReply(const CInstrument& instrument, const QString& terminat
 qsizetype PortBytesAvailable(const CInstrument& instrument) {
   const auto port = OpenPortOf(instrument);
   return port ? port->GetBytesAvailable() : 0;
+}
+
+bool PauseWhilePortOpen(const CInstrument& instrument, std::chrono::milliseconds pause) {
+  const Deadline deadline(pause);
+  while (!deadline.HasPassed()) {
+    // Asking what has come is what finds a hung-up line and closes its port.
+    std::ignore = PortBytesAvailable(instrument);
+    if (!instrument.IsPortOpen()) return false;
+    Clock::Sleep(std::min(kPauseSlice, std::chrono::ceil<std::chrono::milliseconds>(deadline.Remaining())));
+  }
+  return true;
 }
 
 PortReply ReadPendingText(const CInstrument& instrument) {

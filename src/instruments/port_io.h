@@ -44,6 +44,8 @@ bool PurgePort(const CInstrument& instrument);
                                         const QString& marker, const QString& otherMarker = {});
 /// How many bytes have arrived and wait to be read; 0 without a port.
 [[nodiscard]] qsizetype PortBytesAvailable(const CInstrument& instrument);
+/// Pauses while the instrument works, but ends as soon as its port is found closed, its cable pulled: false then.
+bool PauseWhilePortOpen(const CInstrument& instrument, std::chrono::milliseconds pause);
 /// Whatever comes within the port's time-out.
 [[nodiscard]] PortReply ReadPendingText(const CInstrument& instrument);
 

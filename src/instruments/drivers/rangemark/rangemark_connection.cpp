@@ -26,6 +26,8 @@ constexpr auto kProbeDelay = 500ms;
 constexpr auto kCarrierPause = 2000ms;
 constexpr auto kCarrierReply = 250ms;
 constexpr auto kDialPause = 1000ms;
+/// How long the instrument takes to level itself in the compensator's procedure.
+constexpr auto kCompensationTime = 20'000ms;
 constexpr int kPowerTries = 3;
 constexpr int kWakeUps = 10;
 constexpr int kProbes = 10;
@@ -189,7 +191,7 @@ bool CRangemark::TurnOn() {
 
   {
     const CWaitCursor waiting;
-    Clock::Sleep(kPowerOnPause);
+    if (!PauseWhilePortOpen(*this, kPowerOnPause)) return false;
   }
   std::ignore = WakeUp();
   double answer = 0;
@@ -243,7 +245,8 @@ void CRangemark::RunCompensatorProcedure() {
     PlayFeedbackSound(FeedbackSound::Warning);
     MessageBoxByIdType(kCompensatorRefused, MessageStyle::Error);
   }
-  Clock::Sleep(20'000ms);
+  // The instrument levels itself meanwhile; a port that has closed, its cable pulled, will not hear it finish.
+  std::ignore = PauseWhilePortOpen(*this, kCompensationTime);
   QString finish = ParameterCommand("PV,20=4");
   if (rang600_cmd(finish, '\0', 500ms, 100ms) < 1) {
     PlayFeedbackSound(FeedbackSound::Warning);
