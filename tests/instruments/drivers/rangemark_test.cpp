@@ -1,6 +1,7 @@
 #include "instruments/drivers/rangemark/rangemark.h"
 
 #include <functional>
+#include <future>
 #include <numbers>
 #include <thread>
 
@@ -446,6 +447,25 @@ TEST_F(RangemarkTest, AFaceTwoRecheckWaitsForTheLockToComeBack) {
   CShotData shot;
   EXPECT_TRUE(iGetShotData(wire, shot));
   EXPECT_EQ(wire.Commands().count(back), 1);
+  iSetRepStatus(InstRepetition::None);
+}
+
+// The shot ends as the cable comes out during the recheck, and the surveyor hears that the instrument has gone, where
+// the recheck's ten passes ran out on the closed port, some 19 s, and the shot then failed as a missed target.
+TEST_F(RangemarkTest, AFaceTwoRecheckWhoseCableIsPulledEndsAtOnce) {
+  RangemarkWire wire;
+  wire.On(Command("RG"), "7=100.0 8=300.0 9=50.0\x04");
+  wire.On(Command("RG,32"), "32=5\r\x04");
+  const double offset = 0.117 / 50 / kRadiansPerGon;
+  const QByteArray away = Format("PV,7=100.00000#%.5lf", 300 - offset).toLatin1();
+  wire.On(Command(away), "0\r\n240\r\n");
+  wire.UnplugAfter(Command(away));
+  iSetUsingRMT(wire, true);
+  iSetRepStatus(InstRepetition::ChangingFace);
+
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  EXPECT_LT(test::TimeFailingShot(wire, kShotEverything), std::chrono::seconds(2));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
   iSetRepStatus(InstRepetition::None);
 }
 
@@ -996,6 +1016,47 @@ TEST_F(RangemarkTest, TheSendButtonConnectsAndRunsTheCompensatorsProcedure) {
   EXPECT_TRUE(commands.contains("PV,20=0"));
   EXPECT_TRUE(commands.contains("PV,20=4"));
   EXPECT_TRUE(commands.contains("PV,3=0"));
+}
+
+// A cable pulled while an instrument that was off is given its time to power on ends the connection then, where the
+// ten seconds ran out on the closed port first.
+TEST_F(RangemarkTest, AnInstrumentWhoseCableIsPulledWhileItPowersOnIsGivenUpAtOnce) {
+  RangemarkWire wire(CRangemark::kParameterModel);
+  wire.On(Command("RG,32"), {});
+  auto pull = std::async(std::launch::async, [&] {
+    // Its three status requests go unanswered, and then it is given its time.
+    if (!wire.WaitFor(Command("RG,32").repeated(3))) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    wire.Unplug();
+  });
+  const Stopwatch watch;
+  iSendSettingsToInstrument(wire);
+  EXPECT_LT(watch.Elapsed(), std::chrono::seconds(10)) << "the status requests take 4.5 s";
+  pull.get();
+  EXPECT_FALSE(wire.Received().contains("?\r\n")) << "nothing is sent once it has gone";
+}
+
+// The surveyor is told at once that the compensator's procedure failed, where its 20 s ran on after the cable came out.
+TEST_F(RangemarkTest, ACompensatorProcedureWhoseCableIsPulledFailsAtOnce) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kSendSettings{5038};
+
+  RangemarkWire wire(CRangemark::kParameterModel, {"Compensator=1"});
+  wire.On(Command("RG,32"), {});
+  wire.On(Command("PV,20=0"), "240\r\n\x04");
+  wire.UnplugAfter(Command("PV,20=0"));
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    wire.On(Command("RG,32"), "32=0\r\x04");
+    surveyor.ExpectMessage(TextId{1167});
+    surveyor.ExpectMessage(TextId{1138});
+    const Stopwatch watch;
+    surveyor.Click(kSendSettings);
+    EXPECT_LT(watch.Elapsed(), std::chrono::seconds(10)) << "the connection and its settings take about 5 s";
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(iShowUserSettings(wire, true, true));
+  EXPECT_FALSE(wire.Commands().contains("PV,20=4"));
 }
 
 // The button connects with the radio page's channel and address and sends the direct-reflex page's values as the

@@ -405,14 +405,15 @@ bool CRangemark::RecheckFaceTwo() {
   const double zenith = m_shot.m_zenithAngle;
   const double offset = kRecheckOffset / m_shot.m_slopeDistance;
   std::ignore = TurnTo(horizontal, zenith - offset, 0);
-  Clock::Sleep(1000ms);
+  // A port that has closed, its cable pulled, brings the lock back on no pass: the pauses end with it.
+  std::ignore = PauseWhilePortOpen(*this, 1000ms);
   std::ignore = Track();
-  Clock::Sleep(3000ms);
+  std::ignore = PauseWhilePortOpen(*this, 3000ms);
   const CWaitCursor waiting;
 
   constexpr int kPasses = 10;
   constexpr int kTrackAgainPass = 4;
-  for (int pass = 0; pass < kPasses && !IsCancelled(); ++pass) {
+  for (int pass = 0; pass < kPasses && !IsCancelled() && IsPortOpen(); ++pass) {
     if (!IsLocked()) {
       PassStatusToMessage();
     }
@@ -429,9 +430,9 @@ bool CRangemark::RecheckFaceTwo() {
       }
     } else if (pass == kTrackAgainPass) {
       std::ignore = Track();
-      Clock::Sleep(3000ms);
+      std::ignore = PauseWhilePortOpen(*this, 3000ms);
     }
-    Clock::Sleep(1500ms);
+    std::ignore = PauseWhilePortOpen(*this, 1500ms);
   }
   std::ignore = TurnTo(horizontal, zenith, 0);
   return false;
