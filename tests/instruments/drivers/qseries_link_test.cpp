@@ -1473,6 +1473,34 @@ TEST_F(QSeriesLinkTest, TheGeneralPageRenamesTheConnectedInstrumentWhenTheScreen
   EXPECT_EQ(Driver().InstrumentName(), "North pillar €");
 }
 
+class QSeriesSpeedsTest : public QSeriesLinkTest {
+ protected:
+  QSeriesSpeedsTest() : QSeriesLinkTest({"TrackLightSpeed=2", "ServoKnobSpeed=1"}) {}
+};
+
+// The instrument says that it has neither a third track-light speed nor fast servo knobs, so the stored ones go.
+TEST_F(QSeriesSpeedsTest, AConnectedInstrumentWithoutTheThirdTrackLightSpeedOrFastKnobsTakesTheFirst) {
+  ASSERT_TRUE(BecomesConnected());
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTabs{1066};
+  constexpr ControlId kTrackLightSpeed{5155};
+  constexpr ControlId kFastKnobs{5198};
+  std::jthread records = StreamRecords();
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kTabs, LoadResourceString(TextId{1539}));
+    EXPECT_EQ(surveyor.Entries(kTrackLightSpeed).size(), 2);
+    surveyor.Choose(kTabs, LoadResourceString(TextId{1579}));
+    EXPECT_FALSE(surveyor.IsEnabled(kFastKnobs));
+    surveyor.Ok();
+  });
+  EXPECT_TRUE(iShowUserSettings(iGetInstrument(test::WiredInstrument::kName), true, true));
+  records.request_stop();
+  records.join();
+  EXPECT_EQ(Driver().Settings().m_edm.m_trackLightSpeed, 0);
+  EXPECT_EQ(Driver().Settings().m_search.m_servoKnobSpeed, 0);
+}
+
 // The instrument keeps its name as the program sent it, in the program's code page, where the euro sign is 0x80.
 TEST_F(QSeriesLinkTest, TheGeneralPageShowsTheNameTheInstrumentHoldsInTheProgramsCodePage) {
   Server().m_name = "Nord €";

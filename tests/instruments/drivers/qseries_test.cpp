@@ -132,7 +132,7 @@ TEST_F(QSeriesTest, TheTargetTypeIsKeptUnconnectedAndOnlyReflectorlessShotsAreCh
 
 class QSeriesPagesTest : public QSeriesTest {
  protected:
-  QSeriesPagesTest() : QSeriesTest({"TrackLightSpeed=2", "MaximumDistance=1000"}) {}
+  QSeriesPagesTest() : QSeriesTest({"TrackLightSpeed=2", "ServoKnobSpeed=1", "MaximumDistance=1000"}) {}
 };
 
 TEST_F(QSeriesPagesTest, TheSettingsPagesOfAnUnconnectedInstrumentKeepWhatTheSurveyorSets) {
@@ -148,6 +148,7 @@ TEST_F(QSeriesPagesTest, TheSettingsPagesOfAnUnconnectedInstrumentKeepWhatTheSur
   constexpr ControlId kMaximumDistance{5166};
   constexpr ControlId kSnapToTargetOff{5167};
   constexpr ControlId kHorizontalRange{5147};
+  constexpr ControlId kFastKnobs{5198};
   constexpr TextId kFarthestNotBeyondNearest{1517};
   constexpr TextId kEnterWholeNumber{9002};
 
@@ -160,8 +161,8 @@ TEST_F(QSeriesPagesTest, TheSettingsPagesOfAnUnconnectedInstrumentKeepWhatTheSur
     surveyor.Picture("qseries_general");
 
     surveyor.Choose(kTabs, LoadResourceString(TextId{1539}));
-    // Without the third speed, which only the instrument can offer, a stored third speed is the first.
-    EXPECT_EQ(surveyor.Entries(kTrackLightSpeed).size(), 2);
+    // Whether the instrument has the third speed is not known until it is connected: the stored speed stands.
+    EXPECT_EQ(surveyor.Entries(kTrackLightSpeed).size(), 3);
     EXPECT_FALSE(surveyor.IsVisible(kTrackLightSpeed));
     surveyor.Check(kTrackLight);
     EXPECT_TRUE(surveyor.IsVisible(kTrackLightSpeed));
@@ -178,6 +179,7 @@ TEST_F(QSeriesPagesTest, TheSettingsPagesOfAnUnconnectedInstrumentKeepWhatTheSur
     surveyor.Type(kMaximumDistance, "1000");
 
     surveyor.Choose(kTabs, LoadResourceString(TextId{1579}));
+    EXPECT_TRUE(surveyor.IsEnabled(kFastKnobs));
     surveyor.Check(kSnapToTargetOff);
     surveyor.Type(kHorizontalRange, "91");
     surveyor.Picture("qseries_search");
@@ -190,7 +192,10 @@ TEST_F(QSeriesPagesTest, TheSettingsPagesOfAnUnconnectedInstrumentKeepWhatTheSur
 
   const QSeriesSettings settings = Driver().Settings();
   EXPECT_TRUE(settings.m_edm.m_trackLightOn);
-  EXPECT_EQ(settings.m_edm.m_trackLightSpeed, 0);
+  EXPECT_EQ(settings.m_edm.m_trackLightSpeed, 2);
+  EXPECT_EQ(Driver().Section().GetInt("TrackLightSpeed", 0), 2);
+  EXPECT_EQ(settings.m_search.m_servoKnobSpeed, 1);
+  EXPECT_EQ(Driver().Section().GetInt("ServoKnobSpeed", 0), 1);
   EXPECT_EQ(settings.m_edm.m_edmMode, 2);
   EXPECT_EQ(settings.m_edm.m_targetType, 1);
   EXPECT_EQ(settings.m_directReflex.m_minimumDistance, 200);

@@ -147,7 +147,8 @@ void CMorwickQxSettingsEdm::OnInitDialog() {
   const FICapabilities caps = m_instrument.CapabilityRecord();
   m_connected = Connected(m_instrument);
   if ((caps.extendedFlags & kNoFace2Backlight) != 0) EnableDlgItem(kFace2Backlight, false);
-  if ((caps.capabilityFlags & kThirdSpeedFlag) != 0) {
+  // Only a connected instrument says that it lacks the third speed; until then the stored speed stands.
+  if (!m_connected || (caps.capabilityFlags & kThirdSpeedFlag) != 0) {
     speeds.AddString(kThirdTrackLightSpeed);
   } else if (edm.m_trackLightSpeed > 1) {
     edm.m_trackLightSpeed = 0;
@@ -260,7 +261,8 @@ void CMorwickQxSettingsSearch::OnInitDialog() {
   InstrumentSettingsPage::OnInitDialog();
   QSeriesSearchSettings& search = m_settings.m_search;
   const FICapabilities caps = m_instrument.CapabilityRecord();
-  const bool knobs = (caps.capabilityFlags & kKnobModeFlag) != 0;
+  // As with the track light's third speed, only a connected instrument says that its knobs have one speed.
+  const bool knobs = !Connected(m_instrument) || (caps.capabilityFlags & kKnobModeFlag) != 0;
   EnableDlgItem(kFastKnobs, knobs);
   if (!knobs) search.m_servoKnobSpeed = 0;
   auto& times = Item<CCustomComboBox>(kLostTrackTime);
