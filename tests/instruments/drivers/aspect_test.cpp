@@ -255,6 +255,20 @@ TEST_F(AspectTest, ADamagedReplyIsRefusedAndFailsTheShot) {
   EXPECT_TRUE(wire.Received().contains(NikonFrame(QByteArray(1, kNak))));
 }
 
+// An acknowledgement that came twice is read before the distance: the frame that holds the distance is the one
+// checked, where the first frame was, and a distance damaged on its way was taken.
+TEST_F(AspectTest, ADamagedReplyBehindAnotherFrameIsRefusedAllTheSame) {
+  AspectWire wire(aspect::kAspect4);
+  QByteArray damaged = Reply("SD 0012345 HA 00000000 VA 09000000");
+  damaged[10] = '9';
+  wire.Answer("$MSR", {NikonFrame(QByteArray(1, kAck)) + damaged});
+  CShotData shot;
+  shot.m_slopeDistance = 7;
+  EXPECT_FALSE(iTakeShot(wire, shot));
+  EXPECT_EQ(shot.m_slopeDistance, 7);
+  EXPECT_TRUE(wire.Received().contains(NikonFrame(QByteArray(1, kNak))));
+}
+
 TEST_F(AspectTest, SettingTheCircleMarksTheConditionRecord) {
   AspectWire wire(aspect::kAspect4, {}, AngleUnit::Gons);
   wire.Answer("?CND", {Reply("CND 0123456789ABCDEFGHIJKLM")});

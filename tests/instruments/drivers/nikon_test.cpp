@@ -151,6 +151,18 @@ TEST_F(NikonTest, ARefusedFrameIsReadAgainAndNeverTakenAsItCame) {
   EXPECT_FALSE(IsSet(refused.m_slopeDistance));
 }
 
+// An acknowledgement that came twice is read before the values: the frame that holds them is the one checked, and
+// refused, where the first frame was checked and the damaged one taken as it came.
+TEST_F(NikonTest, ADamagedFrameBehindAnotherIsRefusedAllTheSame) {
+  NikonWire wire;
+  wire.On(kMeasure, kOk + kOk + kDamagedShot);
+  wire.On(kNakFrame, kShot);
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ExpectBenchShot(shot);
+  EXPECT_TRUE(wire.Received().contains(kMeasure + kNakFrame + kAckFrame));
+}
+
 TEST_F(NikonTest, AFrameWithoutAllThreeValuesFailsTheShot) {
   NikonWire wire;
   wire.On(kMeasure, kOk + QByteArray("\x01"

@@ -303,11 +303,12 @@ bool CAspect4::ReadReply(QString& reply, const QString& tag, Milliseconds timeou
   const QString eot(QChar::fromLatin1(kEot));
 
   bool complete = false;
+  qsizetype at = 0;
   while (!complete && !IsCancelled()) {
     const PortReply piece = ReadFromPort(*this, eot, kReplyPieceTimeout);
     reply += piece.m_text;
     if (piece) {
-      const qsizetype at = tag.isEmpty() ? 0 : reply.indexOf(tag);
+      at = tag.isEmpty() ? 0 : reply.indexOf(tag);
       complete = tag.isEmpty() || (at >= 0 && reply.indexOf(eot, at) >= 0);
     } else if (!IsPortOpen() || (started.Elapsed() > timeout && !InRecordMode())) {
       // Record mode waits for the surveyor's key for as long as it takes, but not on a port whose cable is out.
@@ -316,7 +317,7 @@ bool CAspect4::ReadReply(QString& reply, const QString& tag, Milliseconds timeou
   }
   if (!complete) return false;
 
-  if (!HasNikonCheckCharacter(reply)) {
+  if (!HasNikonCheckCharacter(reply, at)) {
     // What a damaged frame says must not be taken for a value.
     reply.clear();
     SendNak();

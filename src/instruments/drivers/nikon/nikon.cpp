@@ -214,6 +214,7 @@ CNikon::Reply CNikon::ReadNikonReply(QString& reply, const QString& key, std::ch
   const bool recordMode = Worker().IsOperationRunning(AsyncOperation::RecordMode);
 
   bool done = false;
+  qsizetype at = 0;
   while (!done && !IsCancelled()) {
     const PortReply piece = ReadFromPort(*this, end, kPieceTimeout);
     if (piece.m_text.isEmpty()) {
@@ -222,12 +223,12 @@ CNikon::Reply CNikon::ReadNikonReply(QString& reply, const QString& key, std::ch
       continue;
     }
     reply += piece.m_text;
-    const qsizetype at = key.isEmpty() ? 0 : reply.indexOf(key);
+    at = key.isEmpty() ? 0 : reply.indexOf(key);
     done = at >= 0 && reply.indexOf(end, at) >= 0;
   }
   if (!done) return Reply::Nothing;
 
-  if (!HasNikonCheckCharacter(reply)) {
+  if (!HasNikonCheckCharacter(reply, at)) {
     SendNak();
     return Reply::Rejected;
   }

@@ -43,10 +43,12 @@ QByteArray NikonFrame(const QByteArray& command) {
   return QByteArray(1, kSoh) + checked + NikonCheckCharacter(checked) + QByteArray(1, kEot) + "\r\n";
 }
 
-bool HasNikonCheckCharacter(const QString& reply) {
-  const qsizetype start = reply.indexOf(QChar(kSoh));
+bool HasNikonCheckCharacter(const QString& reply, qsizetype at) {
+  // A reply read until its key arrived may hold other frames before the one with the values: that one is checked.
+  qsizetype start = reply.lastIndexOf(QChar(kSoh), at);
+  if (start < 0) start = reply.indexOf(QChar(kSoh));
   const qsizetype end = reply.indexOf(QChar(kEot), start + 1);
-  if (start < 0 || end < start + 2) return false;
+  if (start < 0 || end < start + 2 || end < at) return false;
   const QByteArray checked = reply.mid(start + 1, end - start - 2).toLatin1();
   return NikonCheckCharacter(checked) == reply[end - 1].toLatin1();
 }

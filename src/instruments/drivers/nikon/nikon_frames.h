@@ -18,8 +18,9 @@ namespace instruments {
 /// The check character over the bytes from "C" through ETX.
 [[nodiscard]] char NikonCheckCharacter(QByteArrayView bytes);
 
-/// Whether a reply frame, from its SOH to its EOT, carries the right check character.
-[[nodiscard]] bool HasNikonCheckCharacter(const QString& reply);
+/// Whether the reply frame that holds the text at `at`, from its SOH to its EOT, carries the right check character;
+/// with `at` 0, the first frame of the reply.
+[[nodiscard]] bool HasNikonCheckCharacter(const QString& reply, qsizetype at = 0);
 
 /// The values that a reply frame holds; each is unset when its key is missing or is not followed by a number.
 struct NikonValues {
