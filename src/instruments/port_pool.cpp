@@ -16,6 +16,9 @@ bool Open(CComProvider& port, const Connection& connection, bool firstUse) {
   // A device that has been reached before may have a virtual COM port by now. Most have none, and take the socket.
   if (!firstUse) {
     port.ConfigureBluetoothComPort(connection.m_bluetoothAddress, connection.m_bluetoothPin);
+    // Each request opens its instrument's port again, which makes a dropped link anew; one that drops under a reply is
+    // closed, so that the wait for the reply ends there and the surveyor learns that the instrument has gone.
+    port.SetCloseOnHangUp(true);
     if (port.Open() == ComResult::Ok) return true;
   }
   port.ConfigureBluetoothSocket(connection.m_bluetoothAddress, connection.m_bluetoothPin);

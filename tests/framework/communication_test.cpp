@@ -300,6 +300,23 @@ TEST_F(BluetoothLink, AComPortReconnectsToFinishAWrite) {
   EXPECT_FALSE(port.WasReopened(true));
 }
 
+// A link that drops under a read is left open for the next write to make anew, unless its owner opens the port again
+// for each use and wants the wait for a reply to end there.
+TEST_F(BluetoothLink, AComPortWhoseLinkDropsUnderAReadClosesOnlyWhenAsked) {
+  QString text;
+  for (const bool closeOnHangUp : {false, true}) {
+    test::FakeDevice lost(7);
+    port.ConfigureBluetoothComPort(kDeviceText, {});
+    ASSERT_EQ(port.Open(), Ok);
+    port.SetCloseOnHangUp(closeOnHangUp);
+    port.SetTimeout(kBrief);
+    lost.Unplug();
+    EXPECT_EQ(port.ReadToTerminator(text, "\r"), closeOnHangUp ? NotOpen : NoData);
+    EXPECT_EQ(port.IsPortOpen(), !closeOnHangUp);
+    std::ignore = port.Close();
+  }
+}
+
 TEST(DeviceText, ANameMayHoldBracketsAndColons) {
   const QString text = BuildDeviceText("Rover (B): 2", "00:12:a1:b2:c3:d4", 5);
   EXPECT_EQ(text, "Rover (B): 2 (0012a1b2c3d4):5");

@@ -48,6 +48,9 @@ class CComMethod {
 
   // What only a link that reconnects by itself has.
   virtual void SetAutoReopen(bool /*on*/) {}
+  /// Whether a read that finds the link dropped closes the port, as a serial line's is closed, or leaves it open for
+  /// the next write to make the link anew.
+  virtual void SetCloseOnHangUp(bool /*on*/) {}
   virtual void SetShowWaitCursor(bool /*show*/) {}
   [[nodiscard]] virtual bool GetShowWaitCursor() const { return false; }
   virtual bool WasReopened(bool /*clear*/) { return false; }

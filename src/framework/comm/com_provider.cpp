@@ -151,6 +151,10 @@ bool CComProvider::WasReopened(bool clear) {
   return method && method->WasReopened(clear);
 }
 
+void CComProvider::SetCloseOnHangUp(bool on) {
+  if (const auto method = Method()) method->SetCloseOnHangUp(on);
+}
+
 void CComProvider::SetShowWaitCursor(bool show) {
   if (const auto method = Method()) method->SetShowWaitCursor(show);
 }

@@ -53,6 +53,8 @@ class CComProvider {
   virtual void SetTimeout(std::chrono::milliseconds timeout);
   [[nodiscard]] virtual std::chrono::milliseconds GetTimeout() const;
   void SetAutoReopen(bool on);
+  /// For a Bluetooth COM port, whose dropped link is otherwise left open for the next write to make anew.
+  void SetCloseOnHangUp(bool on);
   bool WasReopened(bool clear);
   void SetShowWaitCursor(bool show);
   [[nodiscard]] bool GetShowWaitCursor() const;

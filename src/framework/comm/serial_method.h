@@ -66,20 +66,22 @@ class CBluetoothComPortMethod : public CSerialMethod {
   ComResult ClearBreak() override { return ComResult::NotSupported; }
 
   void SetAutoReopen(bool on) override { m_autoReopen = on; }
+  void SetCloseOnHangUp(bool on) override { m_closeOnHangUp = on; }
   void SetShowWaitCursor(bool show) override { m_showWaitCursor = show; }
   bool GetShowWaitCursor() const override { return m_showWaitCursor; }
   bool WasReopened(bool clear) override { return clear ? m_reopened.exchange(false) : m_reopened.load(); }
 
  protected:
   bool Reopen() override;
-  /// A link that dropped is made anew by the next write, so a read leaves the port to it.
-  bool CloseHungUpLine() override { return false; }
+  /// A link that dropped is made anew by the next write, so a read leaves the port to it unless told otherwise.
+  bool CloseHungUpLine() override { return m_closeOnHangUp && CSerialMethod::CloseHungUpLine(); }
 
  private:
   QString m_deviceText;
   std::atomic<bool> m_autoReopen = true;
   std::atomic<bool> m_showWaitCursor = false;
   std::atomic<bool> m_reopened = false;
+  std::atomic<bool> m_closeOnHangUp = false;
 };
 
 }  // namespace framework

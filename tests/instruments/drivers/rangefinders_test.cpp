@@ -5,6 +5,7 @@
 #include "instruments/drivers/riegl/riegl.h"
 #include "instruments/library.h"
 #include "platform/files/bytes.h"
+#include "platform/ports/bluetooth.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -178,6 +179,50 @@ TEST_F(Rangefinders, ATruPulseShotWhoseCableIsPulledEndsAtOnceAndReportsTheInstr
   CShotData shot;
   ASSERT_TRUE(iGetShotData(wire, shot)) << "error " << static_cast<int>(iGetLastError(wire));
   EXPECT_DOUBLE_EQ(shot.m_slopeDistance, 10.1);
+}
+
+/// A Bluetooth stack whose one device is bound to COM1, and which has no socket service.
+class BoundToComOne : public platform::BluetoothStack {
+ public:
+  BoundToComOne() { platform::ReplaceBluetooth(this); }
+  ~BoundToComOne() override { platform::ReplaceBluetooth(nullptr); }
+  bool IsRadioAvailable() override { return true; }
+  std::optional<int> ConnectSerialService(platform::BluetoothAddress /*address*/) override { return {}; }
+  std::optional<int> BoundPort(platform::BluetoothAddress /*address*/) override { return 1; }
+};
+
+// A link over a Bluetooth virtual COM port that drops, the rangefinder out of range, ends the shot and tells the
+// surveyor that the instrument has gone, where the port answered "nothing yet" at once and the shot asked it again and
+// again until its 30 s were out. In range again, the next shot connects it.
+TEST_F(Rangefinders, ARangefinderWhoseBluetoothComPortDropsIsReportedDisconnectedAtOnce) {
+  const test::FastClock clock{20};
+  const BoundToComOne stack;
+  test::WiredInstrument wire(brand::kLaserAtlanta);
+  ASSERT_TRUE(iDeactivateInstrument(wire));
+  iGetInstrument(test::WiredInstrument::kName)
+      ->SetConnection({.m_port = kBluetoothPort, .m_bluetoothAddress = "Rangefinder (0012A1B2C3D4)"});
+  // The device was reached before through its COM port.
+  Library().Ports().GetPooledPort(kBluetoothPort)->ConfigureBluetoothComPort("Rangefinder (0012A1B2C3D4)", {});
+  ASSERT_TRUE(iSetActiveInstrument(test::WiredInstrument::kName, false));
+  ASSERT_TRUE(iCheckOpenCom(wire));
+
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  wire.Unplug();
+  const Stopwatch watch;
+  ASSERT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(wire); }));
+  EXPECT_LT(watch.Elapsed(), std::chrono::seconds(3));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+
+  test::FakeDevice inRangeAgain;
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  ASSERT_TRUE(test::Eventually([&] {
+    inRangeAgain.Send("$LA1KA,12.5,M,45.0,D,,80.0,D,*6A\r\n");
+    Clock::Sleep(50ms);
+    return !iWaitingForAsyncOp(wire);
+  }));
+  CShotData shot;
+  ASSERT_TRUE(iGetShotData(wire, shot)) << "error " << static_cast<int>(iGetLastError(wire));
+  EXPECT_DOUBLE_EQ(shot.m_slopeDistance, 12.5);
 }
 
 /// A record's start that a link dropping bytes left without its rest, and the whole record of the next measurement.
