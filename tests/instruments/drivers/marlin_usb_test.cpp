@@ -73,6 +73,9 @@ TEST_F(MarlinOnUsb, APipeThatFailsWhileTheInstrumentStaysPluggedInIsALostLink) {
   m_bus.FailPipes(cable);
   EXPECT_TRUE(test::Eventually([&] { return !Driver().IsConnected(); }));
   EXPECT_EQ(iGetLastError(&Driver()), InstError::PortNotOpen);
+  // The instrument is still on the bus: the driver connects to it again.
+  EXPECT_TRUE(Driver().SmartConnect());
+  EXPECT_TRUE(ConnectedByUsb());
 }
 
 // A response that the link delivers cut off after its header says nothing of the request: it failed, and the link

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -229,10 +230,15 @@ TEST_F(SNPTest, AnAbortEndsEveryWaitAtOnce) {
 }
 
 struct Housekeeping : SNPHousekeepingEventConsumer {
-  void OnLyraDisconnected() override { ++disconnected; }
+  void OnLyraDisconnected() override {
+    ++disconnected;
+    if (whenLost) whenLost();
+  }
   void OnLyraTempDisconnected() override {}
   void OnLyraReconnected(int) override {}
   std::atomic<int> disconnected = 0;
+  /// Run on the thread that tells the loss, before it goes on.
+  std::function<void()> whenLost;
 };
 
 /// Answers the link commands that come over a port, as an instrument does.
@@ -349,6 +355,28 @@ TEST(SNPConnectionManager, ConnectsOverABluetoothSerialPortAndWakesItsFarEndTwic
 
   device.Unplug();
   EXPECT_TRUE(test::Eventually([&] { return housekeeping.disconnected == 1; }));
+}
+
+// A cable pulled from a cable or Bluetooth serial port is told by the port's own thread. The driver resets the link at
+// once, from a thread of its own, while that thread is still ending: the loss is told once.
+TEST(SNPConnectionManager, APortThatGoesIsALostLinkToldOnceThoughTheDriverResetsTheLinkAtOnce) {
+  const test::InstrumentLibrary library;
+  const test::FastClock clock{20};
+  for (const LinkType type : {LinkType::SNP_SERIAL, LinkType::SNP_BT}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    test::FakeDevice device(1);
+    device.SetResponder(AnswerLinkCommands);
+    SNPComm manager;
+    Housekeeping housekeeping;
+    manager.SetConsumers(iGetInstrument(iGetDefaultInstrumentName()), nullptr, nullptr, &housekeeping);
+    ASSERT_TRUE(manager.Connect(type, "COM1", {}));
+    housekeeping.whenLost = [] { std::this_thread::sleep_for(200ms); };
+
+    device.Unplug();
+    ASSERT_TRUE(test::Eventually([&] { return housekeeping.disconnected == 1; }));
+    manager.ResetActiveConnection();
+    EXPECT_EQ(housekeeping.disconnected, 1);
+  }
 }
 
 /// One instrument in Bluetooth range, paired with the PIN 1234, that answers the link's commands and counts the

@@ -1,5 +1,7 @@
 #include <chrono>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 #include "instruments/drivers/packetlink/snp_comm.h"
 #include "instruments/drivers/packetlink/usb_devices.h"
@@ -58,10 +60,15 @@ struct Driver : SNPMessageConsumer, SNPHousekeepingEventConsumer {
     const std::scoped_lock lock(m_lock);
     return m_messages;
   }
-  void OnLyraDisconnected() override { ++disconnected; }
+  void OnLyraDisconnected() override {
+    ++disconnected;
+    if (whenLost) whenLost();
+  }
   void OnLyraTempDisconnected() override {}
   void OnLyraReconnected(int) override {}
   std::atomic<int> disconnected = 0;
+  /// Run on the thread that tells the loss, before it goes on.
+  std::function<void()> whenLost;
 
  private:
   std::mutex m_lock;
@@ -117,6 +124,23 @@ TEST_F(UsbLinkTest, APulledCableIsALostLinkAtOnceAndTheInstrumentIsFoundAgainWhe
   ASSERT_TRUE(ConnectUsb());
   EXPECT_EQ(LinkCommands(bus.Received(again)), (QList<int>{1, 11, 7, 9}));
   EXPECT_TRUE(manager.SendData(3, 1, 2, "FI"));
+}
+
+// A pipe that fails, the instrument staying on the bus, is told by the stream's own thread. The driver resets the
+// link at once, from a thread of its own, while that thread is still ending: the loss is told once.
+TEST_F(UsbLinkTest, APipeThatFailsIsALostLinkToldOnceThoughTheDriverResetsTheLinkAtOnce) {
+  bus.Plug(kInstrument, Instrument());
+  ASSERT_TRUE(ConnectUsb());
+  driver.whenLost = [] { std::this_thread::sleep_for(200ms); };
+
+  bus.FailPipes(kInstrument);
+  ASSERT_TRUE(test::Eventually([&] { return driver.disconnected == 1; }));
+  manager.ResetActiveConnection();
+  EXPECT_EQ(driver.disconnected, 1);
+
+  // The instrument is still there: the link connects to it again.
+  driver.whenLost = nullptr;
+  EXPECT_TRUE(ConnectUsb());
 }
 
 TEST_F(UsbLinkTest, TheStreamTakesTheTwoPipesInEitherOrderAndRefusesAnotherCount) {

@@ -67,7 +67,8 @@ void SNP_BtSerial::KeepAliveTimeout() {
 }
 
 void SNP_BtSerial::ResetActiveConnection() {
-  if (m_stream.isDead()) return;
+  // A stream told to stop has dropped and was reported lost, though its thread may not have ended yet.
+  if (m_stream.isDead() || m_stream.isClosing()) return;
   WriteTrafficLog("SNP_BtSerial::ResetActiveConnection          BT serial connection is not dead... \n");
   // The link is closed next, whatever the answer.
   std::ignore = DeregisterDriverCommand(kDriverOfTheLink, kBluetoothSerialTimeouts.m_deregister);

@@ -85,7 +85,8 @@ void SNPSerial::KeepAliveTimeout() {
 void SNPSerial::ResetActiveConnection() {
   WriteTrafficLog("SNPSerial::ResetActiveConnection...\n");
   const std::scoped_lock lock(m_lock);
-  if (!m_stream || m_stream->isDead()) return;
+  // A stream told to stop has dropped and was reported lost, though its thread may not have ended yet.
+  if (!m_stream || m_stream->isDead() || m_stream->isClosing()) return;
   WriteTrafficLog("SNPSerial::ResetActiveConnection            serial connection is not dead...\n");
   // The link is closed next, whatever the answer.
   std::ignore = DeregisterDriverCommand(kDriverOfTheLink, kSerialTimeouts.m_deregister);

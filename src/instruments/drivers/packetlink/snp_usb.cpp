@@ -78,12 +78,12 @@ void SNPUSB::DeviceRemoved(const QString& name) {
 
 void SNPUSB::ResetActiveConnection() {
   WriteTrafficLog("SNPUSB::ResetActiveConnection...\n");
-  // A link that has dropped was reported lost already: told again, the driver would start over while it connects.
-  if (!m_stream.IsOpen()) return;
+  // A link that has dropped was reported lost already, also while its stream is still ending after a failed pipe:
+  // told again, the driver would start over while it connects. Whichever takes the device's name reports the loss.
+  if (!m_stream.IsOpen() || TakeDeviceName().isEmpty()) return;
   // The link is closed next, whatever the answer.
   std::ignore = DeregisterDriverCommand(kDriverOfTheLink, kUsbTimeouts.m_deregister);
   m_stream.Close();
-  SetDeviceName({});
   if (SNPHousekeepingEventConsumer* consumer = m_housekeepingConsumer) consumer->OnLyraDisconnected();
   WriteTrafficLog("SNP Internal: Disconnect [SNPUSB | Reset]\n");
 }
