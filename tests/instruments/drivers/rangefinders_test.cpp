@@ -5,7 +5,7 @@
 #include "instruments/drivers/riegl/riegl.h"
 #include "instruments/library.h"
 #include "platform/files/bytes.h"
-#include "platform/ports/bluetooth.h"
+#include "support/instruments/bound_bluetooth.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -181,22 +181,12 @@ TEST_F(Rangefinders, ATruPulseShotWhoseCableIsPulledEndsAtOnceAndReportsTheInstr
   EXPECT_DOUBLE_EQ(shot.m_slopeDistance, 10.1);
 }
 
-/// A Bluetooth stack whose one device is bound to COM1, and which has no socket service.
-class BoundToComOne : public platform::BluetoothStack {
- public:
-  BoundToComOne() { platform::ReplaceBluetooth(this); }
-  ~BoundToComOne() override { platform::ReplaceBluetooth(nullptr); }
-  bool IsRadioAvailable() override { return true; }
-  std::optional<int> ConnectSerialService(platform::BluetoothAddress /*address*/) override { return {}; }
-  std::optional<int> BoundPort(platform::BluetoothAddress /*address*/) override { return 1; }
-};
-
 // A link over a Bluetooth virtual COM port that drops, the rangefinder out of range, ends the shot and tells the
 // surveyor that the instrument has gone, where the port answered "nothing yet" at once and the shot asked it again and
 // again until its 30 s were out. In range again, the next shot connects it.
 TEST_F(Rangefinders, ARangefinderWhoseBluetoothComPortDropsIsReportedDisconnectedAtOnce) {
   const test::FastClock clock{20};
-  const BoundToComOne stack;
+  const test::BoundToComOne stack;
   test::WiredInstrument wire(brand::kLaserAtlanta);
   ASSERT_TRUE(iDeactivateInstrument(wire));
   iGetInstrument(test::WiredInstrument::kName)

@@ -11,8 +11,8 @@
 #include "instruments/drivers/sokkia_robotic/sokkia_robotic_lines.h"
 #include "instruments/library.h"
 #include "platform/files/bytes.h"
-#include "platform/ports/bluetooth.h"
 #include "platform/text/format.h"
+#include "support/instruments/bound_bluetooth.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/sound_recorder.h"
 #include "support/surveyor.h"
@@ -728,22 +728,12 @@ TEST(SokkiaRoboticConnecting, ClosingTheBoxLeavesTheInstrumentConnectingInTheBac
   EXPECT_EQ(iGetConnectionStatus(wire), "Connected to SRX 1.0");
 }
 
-/// A Bluetooth stack whose one device is bound to COM1, and which has no socket service.
-class BoundToComOne : public platform::BluetoothStack {
- public:
-  BoundToComOne() { platform::ReplaceBluetooth(this); }
-  ~BoundToComOne() override { platform::ReplaceBluetooth(nullptr); }
-  bool IsRadioAvailable() override { return true; }
-  std::optional<int> ConnectSerialService(platform::BluetoothAddress /*address*/) override { return {}; }
-  std::optional<int> BoundPort(platform::BluetoothAddress /*address*/) override { return 1; }
-};
-
 // A link over a Bluetooth virtual COM port reconnects by itself, in the background while the instrument is driven: it
 // shows no wait cursor then, whatever the port's last user left. Once the instrument lets the port go it shows one
 // again.
 TEST(SokkiaRoboticBluetooth, TheReconnectionWaitCursorIsOffWhileTheInstrumentHoldsThePort) {
   const test::FastClock clock{20};
-  const BoundToComOne stack;
+  const test::BoundToComOne stack;
   RoboticWire wire;
   CSokkiaRobotic& driver = wire.Driver();
   ASSERT_TRUE(iDeactivateInstrument(wire));
