@@ -864,6 +864,63 @@ TEST_F(ZeissTest, ASearchThatCannotBeSentIsNotWaitedFor) {
   iEnableRemoteControl(false);
 }
 
+// The pauses that let the instrument lock finely before it measures, or begin its search, end when the cable is
+// pulled, where the shot or the search sat them out, five seconds and three, before it found the port closed.
+struct ZeissPause {
+  const char* name;
+  QStringList settings;
+  const char* command;
+  std::function<bool(InstrumentHandle)> start;
+  std::chrono::milliseconds limit;
+};
+
+void PrintTo(const ZeissPause& pause, std::ostream* out) {
+  *out << pause.name;
+}
+
+class ZeissPauseCut : public ZeissTest, public testing::WithParamInterface<ZeissPause> {};
+
+TEST_P(ZeissPauseCut, EndsWhenThePortCloses) {
+  const ZeissPause& pause = GetParam();
+  const test::FastClock slower{5};
+  iEnableRemoteControl(true);
+  ZeissWire wire(CZeiss::kRobotic, pause.settings);
+  AnswerTheFirstShotsQuestions(wire);
+  for (const char* command : {"$SEDMFINE", "$DFLCK1"}) {
+    wire.On(Frame(ZeissChecksumLine(command).toLatin1()), Frame(kAnswer));
+  }
+  const QByteArray cut = Frame(ZeissChecksumLine(pause.command).toLatin1());
+  wire.On(cut, "");
+  wire.UnplugAfter(cut);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  const platform::Stopwatch going;
+  ASSERT_TRUE(pause.start(wire));
+  test::FinishAsyncOperation(wire);
+  EXPECT_LT(going.Elapsed(), pause.limit);
+  CShotData outcome;
+  EXPECT_FALSE(iGetShotData(wire, outcome));
+  EXPECT_TRUE(wire.Received().contains(cut));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  iEnableRemoteControl(false);
+}
+
+// The shot first reads the level and the lock, with 1.25 s of pauses of their own: some 2 s in all before it measures.
+const ZeissPause kZeissPauses[] = {
+    {.name = "FineLock",
+     .settings = {"RemoteControl=1", "FineLock=0", "EDMmodes=0"},
+     .command = "$DMSR1",
+     .start = [](InstrumentHandle wire) { return iShotAsync(wire, kShotEverything); },
+     .limit = std::chrono::milliseconds(4500)},
+    {.name = "Search",
+     .settings = {"RemoteControl=1"},
+     .command = "$DQLK0",
+     .start = [](InstrumentHandle wire) { return iSearch(wire, 0); },
+     .limit = std::chrono::milliseconds(1500)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pauses, ZeissPauseCut, testing::ValuesIn(kZeissPauses),
+                         [](const testing::TestParamInfo<ZeissPause>& info) { return info.param.name; });
+
 // An old model that said it is measuring, its cable then pulled, is not waited for until its time is up, 20 s with a
 // distance: only the read under way runs out its own 3 s.
 TEST_F(ZeissTest, AnOldModelWhoseCableIsPulledAsItMeasuresIsNotWaitedFor) {

@@ -103,6 +103,9 @@ class CZeiss : public CInstrument {
   void RecordLinkResult(bool ok) { m_linkHistory.Record(ok); }
   void NoteDataReceived();
   void NoteNoData();
+  /// Gives the instrument time to act on a command; over sooner when the wait is cancelled or the port has closed, as
+  /// a pulled cable closes it.
+  void PauseForInstrument(std::chrono::milliseconds time);
 
   // Settings and status.
   /// Distance tracking is switched on or off as the shot to follow wants a distance or not.

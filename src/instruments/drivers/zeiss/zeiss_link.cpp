@@ -16,6 +16,7 @@ using namespace std::chrono_literals;
 constexpr auto kCommandPause = 50ms;
 constexpr auto kPieceTimeout = 100ms;
 constexpr auto kFrameWait = 1000ms;
+constexpr auto kPausePoll = 50ms;
 constexpr qsizetype kHeaderBytes = 11;
 constexpr qsizetype kLongestPayload = 63;
 constexpr qsizetype kLengthOffset = 7;
@@ -143,6 +144,16 @@ bool CZeiss::VerifyReplyChecksum(const QString& reply) {
   if (!right) return false;
   RecordLinkResult(*right);
   return *right;
+}
+
+void CZeiss::PauseForInstrument(std::chrono::milliseconds time) {
+  const auto gone = [this] {
+    // Asking what has come notices a line that has hung up, and reads nothing.
+    std::ignore = PortBytesAvailable(*this);
+    return !IsPortOpen();
+  };
+  const Deadline pause(time);
+  while (!pause.HasPassed() && !IsCancelled() && !gone()) Clock::Sleep(kPausePoll);
 }
 
 void CZeiss::NoteDataReceived() {

@@ -109,7 +109,7 @@ bool CZeiss::ShootElta(CShotData& shot) {
       // made.
       if (!SendMeasureCommand() && !IsPortOpen()) return false;
       if (fineLock && settings.m_edmMode == 0) {
-        Clock::Sleep(5000ms);
+        PauseForInstrument(5000ms);
         PurgePort(*this);
       }
       if (ReceiveReply(reply, timeout, "$Hz") && ParseMeasurement(reply, shot)) return true;

@@ -154,7 +154,7 @@ bool CZeiss::Search(int option) {
   }
   // A search that was never sent, its cable pulled, is not waited for.
   if (!SendCommand(option == 1 ? "$DQLK1" : "$DQLK0")) return false;
-  Clock::Sleep(3000ms);
+  PauseForInstrument(3000ms);
   PurgePort(*this);
   QString reply;
   if (!ReceiveReply(reply, 30'000ms)) return false;
