@@ -181,6 +181,28 @@ TEST_F(SokkiaTest, QuickShotsWhileTrackingReuseTheLastDistance) {
   EXPECT_EQ(wire.Received(), "") << "within the same period the last values serve";
 }
 
+// A tracking stream that has stopped, as when the instrument was switched off and on, brings no distance: the shot
+// stops the tracking and measures anew, where it asked for nothing and failed after waiting out the reply's time.
+TEST_F(SokkiaTest, ADistanceFromATrackingStreamThatHasStoppedIsMeasuredAnew) {
+  SokkiaWire wire(CSokkia::kMotorised, {"SokkiaEdmMode=2", "UpdateRate=5"});
+  wire.On("Xe\r\n", kAck);
+  wire.On("Ea\r\n", kEaReply);
+  CShotData full;
+  ASSERT_TRUE(iTakeShot(wire, full));
+  {
+    const test::HeldClock held;
+    held.Advance(std::chrono::seconds(10));
+  }
+  const test::FastClock fast;
+  wire.ClearReceived();
+  const Clock::time_point start = Clock::now();
+  CShotData again;
+  ASSERT_TRUE(iTakeShot(wire, again));
+  ExpectBenchShot(again);
+  EXPECT_EQ(wire.Received(), kDc2 + kDc2 + kDc2 + "Ea\r\n");
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << "it waited out the reply's time";
+}
+
 TEST_F(SokkiaTest, TheLaserModuleGivesItsTwoDistancesAndItsErrors) {
   SokkiaWire wire(CSokkia::kLaserModule);
   wire.On("LM\r\n", "LM 1.234,5.678\r\n");

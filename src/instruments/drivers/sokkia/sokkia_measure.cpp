@@ -83,6 +83,9 @@ bool CSokkia::Shoot(CShotData& shot) {
           if (!came) {
             StopTracking();
             if (quick && !WritePortChar(*this, kNul)) return false;
+            // A stream that has stopped, as after the instrument was switched off and on, brings no distance: it is
+            // measured as when the instrument does not track, where nothing was asked and the shot waited in vain.
+            send = !quick && !IsCancelled();
           } else if (PortBytesAvailable(*this) == 0) {
             SendCommand("Ea", false, false, "\r\n", "\r\n", false, 5000ms, 0);
           }
