@@ -694,6 +694,26 @@ TEST(SNPRadioLink, AModuleWhoseStreamGoesEndsTheLink) {
   }
 }
 
+// Shutting the links down is no lost link, though the module, turned off, drops its carrier and clear-to-send lines.
+TEST(SNPRadioLink, AShutdownOfAConnectedRadioIsNotALostLink) {
+  using namespace std::chrono_literals;
+  for (const bool linesFall : {false, true}) {
+    SCOPED_TRACE(linesFall ? "the module's lines fall as it is turned off" : "the lines stay");
+    RadioThroughTheManager radio;
+    ASSERT_TRUE(radio.Connect());
+    std::thread shutdown([&] { radio.manager.DeleteAll(); });
+    if (linesFall) {
+      // The module is held off for a second.
+      std::this_thread::sleep_for(200ms);
+      radio.instrument.SetModemLines({.carrierDetect = false, .clearToSend = false});
+    }
+    shutdown.join();
+    std::this_thread::sleep_for(RadioThroughTheManager::kAfterTheReport);
+    EXPECT_EQ(radio.news.disconnected, 0);
+    EXPECT_EQ(radio.news.temporarilyDisconnected, 0);
+  }
+}
+
 // The carrier comes back and the driver registers again: an instrument that still knew it goes on with the link,
 // one that had forgotten it ends the link, which has to start again.
 TEST(SNPRadioLink, ACarrierThatComesBackRegistersTheDriverAgain) {

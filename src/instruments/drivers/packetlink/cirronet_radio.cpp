@@ -61,8 +61,10 @@ void CirronetModule::Restart(bool useBridge) {
 }
 
 void CirronetRadio::Close() {
-  if (getHandle() != platform::Channel::kNoHandle) TurnOff();
+  // A module turned off drops its carrier and clear-to-send lines: that is not the far end going, so nothing is told
+  // of it.
   setEventSink(nullptr);
+  if (getHandle() != platform::Channel::kNoHandle) TurnOff();
   OverlappedComStream::Close();
 }
 

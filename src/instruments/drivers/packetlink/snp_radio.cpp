@@ -100,11 +100,10 @@ RadioTransport<LinkBase>::~RadioTransport() {
 
 template <class LinkBase>
 void RadioTransport<LinkBase>::StopTransport() {
-  {
-    const std::scoped_lock lock(m_connectLock);
-    m_radio.reset();
-  }
+  // The thread goes first: what the module does while it is closed is no news of the link.
   stopAndWait();
+  const std::scoped_lock lock(m_connectLock);
+  m_radio.reset();
 }
 
 template <class LinkBase>

@@ -74,7 +74,7 @@ class RadioTransport : public LinkBase, public IRadioPacketConsumer, public Thre
   [[nodiscard]] virtual AbstractStream& RadioStream() = 0;
   [[nodiscard]] virtual bool MayConnect() const { return true; }
 
-  /// Closes the module and ends the transport's thread. Both call the overrides of the class that is destroyed, so
+  /// Ends the transport's thread and then closes the module. Both call the overrides of the class that is destroyed, so
   /// that class calls this first.
   void StopTransport();
 
