@@ -241,8 +241,8 @@ struct Housekeeping : SNPHousekeepingEventConsumer {
   std::function<void()> whenLost;
 };
 
-/// Answers the link commands that come over a port, as an instrument does.
-QByteArray AnswerLinkCommands(QByteArray& input) {
+/// Answers the link commands that come over a port, as an instrument does, but for the one command given.
+QByteArray AnswerLinkCommandsBut(QByteArray& input, std::optional<char> unanswered) {
   const qsizetype end = input.indexOf('\xc0');
   if (end < 0) return {};
   QByteArray frame = input.left(end);
@@ -250,11 +250,16 @@ QByteArray AnswerLinkCommands(QByteArray& input) {
   frame.replace("\xdb\xdc", "\xc0").replace("\xdb\xdd", "\xdb");
   SNPMsg request;
   if (!request.ReadMessage(frame) || request.GetDataLength() == 0) return {};
+  if (request.GetData()[0] == unanswered) return {};
   QByteArray replies;
   for (const QByteArray& data : LinkReplies(request.GetData(), 1, 5, {Bytes({6, 2, 1})})) {
     replies += SlipEncoder().Encode(Message(0x0B, data).Write());
   }
   return replies;
+}
+
+QByteArray AnswerLinkCommands(QByteArray& input) {
+  return AnswerLinkCommandsBut(input, std::nullopt);
 }
 
 TEST(SNPSerialLink, ConnectsOverACablePortAndHearsItGo) {
@@ -335,6 +340,42 @@ TEST(SNPConnectionManager, SendsOnTheLinkItConnected) {
   manager.ResetActiveConnection();
   EXPECT_FALSE(manager.IsConnected());
   EXPECT_FALSE(manager.SendData(3, 1, 2, "FI")) << "not until the next connect";
+}
+
+// The cable pulled as the link is being closed, before the instrument answered the deregistration: the stream's
+// thread, telling of the drop, must keep neither the deregistration nor the close waiting. A reset tells the driver of
+// the link it ended, once; deleting the links tells nothing.
+TEST(SNPConnectionManager, ACableLinkClosedAsTheCableIsPulledClosesAtOnce) {
+  const test::InstrumentLibrary library;
+  constexpr char kDeregistration = 3;
+  for (const bool reset : {true, false}) {
+    SCOPED_TRACE(reset ? "reset" : "deleted");
+    test::FakeDevice device(1);
+    device.SetResponder([&](QByteArray& input) { return AnswerLinkCommandsBut(input, kDeregistration); });
+    Housekeeping housekeeping;
+    SNPComm manager;
+    manager.SetConsumers(nullptr, nullptr, nullptr, &housekeeping);
+    ASSERT_TRUE(manager.Connect(LinkType::SNP_SERIAL, "COM1", {}));
+
+    device.ClearReceived();
+    std::atomic<bool> closed = false;
+    std::thread closing([&] {
+      if (reset) {
+        manager.ResetActiveConnection();
+      } else {
+        manager.DeleteAll();
+      }
+      closed = true;
+    });
+    EXPECT_TRUE(device.WaitFor(Bytes({0x0B, 11, 0, 0, 2, kDeregistration, 2})));
+    device.Unplug();
+    const auto pulled = std::chrono::steady_clock::now();
+    EXPECT_TRUE(test::Eventually([&] { return closed.load(); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - pulled, 300ms) << "the deregistration waits 500 ms for its answer";
+    closing.join();
+    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(housekeeping.disconnected, reset ? 1 : 0);
+  }
 }
 
 TEST(SNPConnectionManager, ConnectsOverABluetoothSerialPortAndWakesItsFarEndTwice) {

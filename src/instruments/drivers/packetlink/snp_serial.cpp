@@ -1,6 +1,7 @@
 #include "instruments/drivers/packetlink/snp_serial.h"
 
 #include "instruments/logs.h"
+#include "platform/system/clock.h"
 
 namespace instruments {
 namespace {
@@ -10,6 +11,7 @@ using namespace std::chrono_literals;
 constexpr std::uint8_t kDriverOfTheLink = 2;
 constexpr int kSerialLink = 0;
 constexpr SNPTimeouts kSerialTimeouts{3000ms, 500ms, 1000ms, 10'000ms};
+constexpr auto kLockRetry = 1ms;
 
 }  // namespace
 
@@ -21,9 +23,24 @@ SNPSerial::~SNPSerial() {
   if (m_stream) {
     // The link is closed next, whatever the answer.
     std::ignore = DeregisterDriverCommand(kDriverOfTheLink, kSerialTimeouts.m_deregister);
-    m_stream->Close();
+    CloseStream();
     m_stream.reset();
   }
+}
+
+void SNPSerial::CloseStream() {
+  m_closingStream = true;
+  m_stream->Close();
+  m_closingStream = false;
+}
+
+std::unique_lock<std::recursive_mutex> SNPSerial::LockUnlessClosing() {
+  std::unique_lock lock(m_lock, std::defer_lock);
+  while (!lock.try_lock()) {
+    if (m_closingStream) return lock;
+    Clock::Sleep(kLockRetry);
+  }
+  return lock;
 }
 
 bool SNPSerial::Connect(const QString& portName) {
@@ -32,7 +49,7 @@ bool SNPSerial::Connect(const QString& portName) {
   if (m_stream) {
     // The link is closed next, whatever the answer.
     std::ignore = DeregisterDriverCommand(kDriverOfTheLink, kSerialTimeouts.m_deregister);
-    m_stream->Close();
+    CloseStream();
     m_stream.reset();
   }
   m_stream = std::make_unique<OverlappedComStream>();
@@ -59,20 +76,24 @@ void SNPSerial::onConnDrop(AbstractStream& /*stream*/) {
 void SNPSerial::onEvent(std::uint32_t eventMask) {
   if ((eventMask & line_event::kCarrierDetect) == 0) return;
   WriteTrafficLog("SNPSerial::onEvent... EV_RLSD\n");
-  const std::scoped_lock lock(m_lock);
-  if (m_stream && CarrierDropped(eventMask, *m_stream)) onConnDrop(*m_stream);
+  const std::unique_lock lock = LockUnlessClosing();
+  if (lock && m_stream && CarrierDropped(eventMask, *m_stream)) onConnDrop(*m_stream);
 }
 
 void SNPSerial::DropConnection() {
+  // A stream that is being closed ends no link of its own: its closer tells what it closes.
+  if (m_closingStream) return;
+  // The link's waits end first: a connect or a reset that holds the lock meanwhile gives it up at once.
+  AbortConnection();
   {
-    const std::scoped_lock lock(m_lock);
+    const std::unique_lock lock = LockUnlessClosing();
+    if (!lock) return;
     if (m_stream) m_stream->stop();
     if (SNPHousekeepingEventConsumer* consumer = m_housekeepingConsumer) {
       WriteTrafficLog("SNPSerial::onConnDrop...   calling OnLyraDisconnected()\n");
       consumer->OnLyraDisconnected();
     }
   }
-  AbortConnection();
   WriteTrafficLog("SNP Internal: Disconnect [SNPSerial | Drop]\n");
 }
 
@@ -90,7 +111,7 @@ void SNPSerial::ResetActiveConnection() {
   WriteTrafficLog("SNPSerial::ResetActiveConnection            serial connection is not dead...\n");
   // The link is closed next, whatever the answer.
   std::ignore = DeregisterDriverCommand(kDriverOfTheLink, kSerialTimeouts.m_deregister);
-  m_stream->Close();
+  CloseStream();
   if (SNPHousekeepingEventConsumer* consumer = m_housekeepingConsumer) consumer->OnLyraDisconnected();
   WriteTrafficLog("SNP Internal: Disconnect [SNPSerial | Reset]\n");
 }

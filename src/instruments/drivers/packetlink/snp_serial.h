@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -28,10 +29,16 @@ class SNPSerial : public SNPSlip, public KeepAliveHandler {
 
  private:
   void DropConnection();
+  /// Closes the stream, which waits for its thread, under the transport lock.
+  void CloseStream();
+  /// The transport lock, for the stream's thread: none while the stream is being closed, as the closer holds the lock
+  /// and waits for that thread.
+  [[nodiscard]] std::unique_lock<std::recursive_mutex> LockUnlessClosing();
 
   KeepAliveMonitor m_keepAlive;
   std::unique_ptr<OverlappedComStream> m_stream;
   std::recursive_mutex m_lock;
+  std::atomic<bool> m_closingStream = false;
 };
 
 }  // namespace instruments
