@@ -3,6 +3,7 @@
 
 #include "framework/angles.h"
 #include "instruments/drivers/marlin_usb_fakes.h"
+#include "platform/ports/port_table.h"
 
 namespace instruments {
 namespace {
@@ -20,7 +21,11 @@ class UsbMarlin : public CCvMarlin {
 
 class MarlinOnUsb : public testing::Test {
  protected:
-  MarlinOnUsb() : m_wire(brand::kMarlin, aspect::kMarlinModel) {}
+  MarlinOnUsb() : m_wire(brand::kMarlin, aspect::kMarlinModel) {
+    // The watch for an instrument on its cable tries the first serial port after the bus: this computer's own port,
+    // which another program may hold or a device answer, is no part of the test.
+    EXPECT_TRUE(platform::AssignPort(1, "unplugged"));
+  }
 
   CCvMarlin& Driver() const { return dynamic_cast<CCvMarlin&>(*iGetInstrument(test::WiredInstrument::kName)); }
   bool ConnectedByUsb() const { return Driver().GetConnectionState() == State::CVM_CON_USB_CONNECTED; }
@@ -63,8 +68,8 @@ TEST_F(MarlinOnUsb, ConnectsOverTheCableMeasuresIsLostWhenItIsPulledAndIsFoundAg
 }
 
 // A pipe can fail, as one stalled, while the instrument stays on the bus: nothing announces a removal, and the
-// failed pipe is what tells the link lost.
-TEST_F(MarlinOnUsb, APipeThatFailsWhileTheInstrumentStaysPluggedInIsALostLink) {
+// failed pipe is what tells the link lost, once. The instrument is still there, and is connected again.
+TEST_F(MarlinOnUsb, APipeThatFailsWhileTheInstrumentStaysPluggedInIsALostLinkThatIsMadeAgain) {
   const QString cable = "/dev/bus/usb/003/005";
   m_bus.Plug(cable, UsbInstrument());
   (void)Driver().Initialize();
