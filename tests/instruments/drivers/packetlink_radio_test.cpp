@@ -304,6 +304,8 @@ class RadioFarEnd : private IRadioPacketConsumer {
   [[nodiscard]] bool InDataMode() const { return m_dataMode; }
 
   std::atomic<bool> partnerInReach = true;
+  /// Whether the instrument answers the link commands.
+  std::atomic<bool> answersTheLink = true;
   /// How the instrument answers a registration: 1 it registers the driver now, 2 it had it registered already.
   std::atomic<int> registration = 1;
   std::atomic<int> acknowledgements = 0;
@@ -323,6 +325,7 @@ class RadioFarEnd : private IRadioPacketConsumer {
       ++driverMessages;
       return;
     }
+    if (!answersTheLink) return;
     for (const QByteArray& data : LinkReplies(request.GetData(), registration, 5, {Bytes({6, 2, 1})})) {
       for (const QByteArray& frame :
            RadioDataFrames(RadioPacket(1, m_nextId++, Message(0x0B, data).Write()), m_sequence)) {
@@ -672,6 +675,15 @@ TEST(SNPRadioLink, AModuleWhoseStreamGoesEndsTheLink) {
     connecting.join();
   }
   {
+    SCOPED_TRACE("while the module is configured");
+    RadioThroughTheManager radio;
+    radio.instrument.UnplugAfter("wb00\r");
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(radio.Connect());
+    // Each command of the configuration waits 2 s for its prompt.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+  }
+  {
     SCOPED_TRACE("radio bridge");
     const test::InstrumentLibrary library;
     RadioBridge bridge;
@@ -737,6 +749,28 @@ TEST(SNPRadioLink, ACarrierThatComesBackRegistersTheDriverAgain) {
     }
     radio.link.ResetActiveConnection();
   }
+}
+
+// The carrier comes back and the driver registers again, three times 4 s at most; the module's cable pulled meanwhile
+// ends the registration, and the link, at once.
+TEST(SNPRadioLink, ARegistrationAfterTheCarrierCameBackEndsWhenTheModulesCableIsPulled) {
+  using namespace std::chrono_literals;
+  RadioOnItsLines radio;
+  RadioInstrument& instrument = radio.instrument;
+  const LinkNews& news = radio.news;
+  ASSERT_TRUE(radio.Connect());
+  instrument.answersTheLink = false;
+  instrument.SetModemLines({.carrierDetect = false, .clearToSend = true});
+  ASSERT_TRUE(test::Eventually([&] { return news.temporarilyDisconnected == 1; }));
+  instrument.SetModemLines({.carrierDetect = true, .clearToSend = true});
+  std::this_thread::sleep_for(300ms);
+
+  const auto pulled = std::chrono::steady_clock::now();
+  instrument.Unplug();
+  ASSERT_TRUE(test::Eventually([&] { return news.disconnected >= 1; }));
+  EXPECT_LT(std::chrono::steady_clock::now() - pulled, 1s);
+  std::this_thread::sleep_for(RadioThroughTheManager::kAfterTheReport);
+  EXPECT_EQ(news.disconnected, 1) << "told once";
 }
 
 }  // namespace

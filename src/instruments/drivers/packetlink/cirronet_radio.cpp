@@ -54,6 +54,8 @@ void CirronetModule::setRadioPacketConsumer(IRadioPacketConsumer* consumer) {
 
 void CirronetModule::Restart(bool useBridge) {
   const std::scoped_lock lock(m_receptionLock);
+  // A stream that went before is no reason to give this start-up up.
+  m_quitEvent.reset();
   m_sendSequence = 0;
   m_receiver = RadioFrameReceiver();
   m_receiver.SetConsumer(m_consumer);
@@ -144,10 +146,13 @@ bool CirronetModule::DoCommand(QByteArrayView text, std::chrono::milliseconds wa
   if (!WriteBytes(text)) return false;
   const Stopwatch started;
   while (started.Elapsed() < kPromptDeadline) {
-    if (!WaitForFirstEvent({&m_responseEvent}, wait)) {
+    const std::optional<std::size_t> event = WaitForFirstEvent({&m_responseEvent, &m_quitEvent}, wait);
+    if (!event) {
       WriteTrafficLog("CirronetRadio::DoCommand: no answer to %s\n", QString::fromLatin1(text).trimmed());
       continue;
     }
+    // A start-up that is given up fails its commands at once.
+    if (*event == 1u) return false;
     if (HasPrompt()) return true;
     {
       const std::scoped_lock lock(m_receptionLock);
@@ -394,6 +399,8 @@ void CirronetModule::sendRadioPacket(QByteArrayView packet) {
 
 void CirronetModule::onConnDrop(AbstractStream& /*stream*/) {
   WriteTrafficLog("CirronetRadio: the stream to the module has gone\n");
+  // A start-up under way can get no more answers.
+  Quit();
   if (IRadioPacketConsumer* consumer = m_consumer) consumer->OnRadioStreamLost();
 }
 

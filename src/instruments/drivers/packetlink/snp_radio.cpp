@@ -181,6 +181,9 @@ void RadioTransport<LinkBase>::OnDisconnectPacket(QByteArrayView /*frame*/) {
 
 template <class LinkBase>
 void RadioTransport<LinkBase>::OnRadioStreamLost() {
+  // What waits on the link, as a registration after the carrier came back, gives up at once: no answer can come any
+  // more. The module has quit its own start-up.
+  SNP::AbortConnection();
   m_streamLostEvent.set();
 }
 
