@@ -438,6 +438,7 @@ class BluetoothInstrument {
 
   /// The instrument goes out of range.
   void HangUp() { m_radio.HangUp(); }
+  void StopTakingInput() { m_radio.StopTakingInput(); }
   [[nodiscard]] QStringList PinsOffered() const { return m_radio.PinsOffered(); }
 
   std::atomic<int> keepAlives = 0;
@@ -466,6 +467,20 @@ TEST(SNPConnectionManager, ConnectsOverABluetoothSocket) {
   }
 
   instrument.HangUp();
+  EXPECT_TRUE(test::Eventually([&] { return housekeeping.disconnected == 1; }));
+}
+
+// What the link sends no longer goes: the connection has gone, though nothing has come to say so.
+TEST(SNPConnectionManager, ABluetoothSocketThatTakesNothingMoreIsALostLink) {
+  const test::InstrumentLibrary library;
+  BluetoothInstrument instrument;
+  SNPComm manager;
+  Housekeeping housekeeping;
+  manager.SetConsumers(iGetInstrument(iGetDefaultInstrumentName()), nullptr, nullptr, &housekeeping);
+  ASSERT_TRUE(manager.Connect(LinkType::SNP_BT_SOCKET, "Marlin (00A1B2C3D4E5)", "1234"));
+
+  instrument.StopTakingInput();
+  EXPECT_TRUE(manager.SendData(3, 1, 2, "FI")) << "taken by the stream";
   EXPECT_TRUE(test::Eventually([&] { return housekeeping.disconnected == 1; }));
 }
 

@@ -29,6 +29,11 @@ void ScriptedBluetooth::Send(const QByteArray& bytes) {
   if (m_peer >= 0) std::ignore = ::send(m_peer, bytes.constData(), bytes.size(), MSG_NOSIGNAL);
 }
 
+void ScriptedBluetooth::StopTakingInput() {
+  const std::scoped_lock lock(m_lock);
+  if (m_peer >= 0) ::shutdown(m_peer, SHUT_RD);
+}
+
 QStringList ScriptedBluetooth::PinsOffered() const {
   const std::scoped_lock lock(m_lock);
   return m_pinsOffered;

@@ -29,6 +29,8 @@ class ScriptedBluetooth : public platform::BluetoothStack, public platform::Blue
   [[nodiscard]] QStringList PinsOffered() const;
   /// The device goes out of range: the connection drops.
   void HangUp();
+  /// The device takes nothing more: what the program sends fails, while what the device sends still arrives.
+  void StopTakingInput();
 
   bool IsRadioAvailable() override { return true; }
   std::optional<int> ConnectSerialService(platform::BluetoothAddress address) override;

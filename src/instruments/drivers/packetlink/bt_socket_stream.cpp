@@ -106,13 +106,17 @@ bool BTSocketStream::Receive() {
 bool BTSocketStream::Send() {
   if (!m_pOutBuffer) return false;
   if (m_pOutBuffer->Count() == 0) return true;
-  // A socket that takes nothing now takes the rest on a later pass.
-  std::ignore = m_pOutBuffer->Send([this](std::span<const char> bytes) -> std::optional<std::uint32_t> {
+  // A socket that takes nothing now takes the rest on a later pass; one that refuses the bytes has lost its device.
+  bool refused = false;
+  std::ignore = m_pOutBuffer->Send([&](std::span<const char> bytes) -> std::optional<std::uint32_t> {
     const std::optional<qsizetype> sent = m_socket.Write(QByteArrayView(bytes.data(), std::ssize(bytes)));
-    if (!sent) return {};
+    if (!sent) {
+      refused = true;
+      return {};
+    }
     return static_cast<std::uint32_t>(*sent);
   });
-  return m_socket.IsOpen();
+  return !refused && m_socket.IsOpen();
 }
 
 void BTSocketStream::threadMain() {
@@ -122,6 +126,8 @@ void BTSocketStream::threadMain() {
       m_writeRequest.reset();
       if (!Send()) {
         WriteTrafficLog("BTSocketStream: the send failed\n");
+        // Nothing may come to say that the device has gone: its link is lost all the same.
+        TellSink([this](StreamEventSink& sink) { sink.onConnDrop(*this); });
         stop();
         break;
       }
