@@ -21,18 +21,20 @@ const QString kInstrument = "/dev/bus/usb/001/007";
 const QString kKeyboard = "/dev/bus/usb/001/002";
 const QString kMakersModem = "/dev/bus/usb/001/003";
 
-/// An instrument's link layer on its USB cable: each transfer is one packet, and the link commands are answered.
-test::ScriptedUsbDevice Instrument(QList<std::uint8_t> endpoints = {0x02, 0x81}) {
+/// An instrument's link layer on its USB cable: each transfer is one packet, and the link commands are answered, the
+/// search for the function interface only by an instrument that has one.
+test::ScriptedUsbDevice Instrument(QList<std::uint8_t> endpoints = {0x02, 0x81}, bool hasInterface = true) {
+  const QList<QByteArray> interfaceFound = hasInterface ? QList<QByteArray>{Bytes({6, 2, 1})} : QList<QByteArray>{};
   return {.m_vendor = kMakerUsbVendorId,
           .m_product = 0x0203,
           .m_endpoints = std::move(endpoints),
-          .m_answer = [](const QByteArray& transfer) {
+          .m_answer = [interfaceFound](const QByteArray& transfer) {
             SNPMsg request;
             QList<QByteArray> replies;
             if (!request.ReadMessage(transfer) || request.GetDataLength() == 0 || request.GetFlags() != 0x0B) {
               return replies;
             }
-            for (const QByteArray& data : LinkReplies(request.GetData(), 1, 5, {Bytes({6, 2, 1})})) {
+            for (const QByteArray& data : LinkReplies(request.GetData(), 1, 5, interfaceFound)) {
               replies << Message(0x0B, data).Write();
             }
             return replies;
@@ -140,6 +142,30 @@ TEST_F(UsbLinkTest, APipeThatFailsIsALostLinkToldOnceThoughTheDriverResetsTheLin
 
   // The instrument is still there: the link connects to it again.
   driver.whenLost = nullptr;
+  EXPECT_TRUE(ConnectUsb());
+}
+
+// The cable pulled while the link waits for the instrument's function interface, 15 s at most: the connect gives up
+// at once, and the next one, the instrument plugged in again, is made.
+TEST_F(UsbLinkTest, ACablePulledWhileTheLinkIsMadeEndsTheConnectAtOnce) {
+  constexpr int kInterfaceSearch = 7;
+  bus.Plug(kInstrument, Instrument({0x02, 0x81}, false));
+  std::atomic<bool> connected = true;
+  std::atomic<bool> done = false;
+  std::thread connecting([&] {
+    connected = ConnectUsb();
+    done = true;
+  });
+  ASSERT_TRUE(test::Eventually([&] { return LinkCommands(bus.Received(kInstrument)).contains(kInterfaceSearch); }));
+  const auto pulled = std::chrono::steady_clock::now();
+  bus.Unplug(kInstrument);
+  EXPECT_TRUE(test::Eventually([&] { return done.load(); }));
+  EXPECT_LT(std::chrono::steady_clock::now() - pulled, 1s);
+  connecting.join();
+  EXPECT_FALSE(connected);
+
+  const QString again = "/dev/bus/usb/001/008";
+  bus.Plug(again, Instrument());
   EXPECT_TRUE(ConnectUsb());
 }
 

@@ -114,6 +114,8 @@ class SNP : public LyraCommsLayer, public PacketConsumer, public StreamEventSink
   virtual bool SendBytes(QByteArrayView bytes) = 0;
   /// What the connect consumer is shown while this link connects; set before the first connection.
   void SetConnectingText(const QString& text) { m_connectingText = text; }
+  /// For a link object that serves one connection after another: the abort of the last one is none of the next.
+  void ClearAbort() { m_abortEvent.reset(); }
 
   /// Taken by the framing that decodes on the reader thread, before the dispatch lock.
   std::mutex m_decodeLock;

@@ -42,6 +42,8 @@ bool SNPUSB::Connect() {
   USB::Instance().setListener(this);
   const QString device = USB::Instance().FindMasterDevice();
   if (device.isEmpty()) return false;
+  // This transport serves every connection over the cable; a drop of the one before ended only that one's waits.
+  ClearAbort();
   m_stream.setEventSink(this);
   if (!m_stream.Open(device)) {
     m_stream.setEventSink(nullptr);
@@ -63,6 +65,8 @@ bool SNPUSB::Connect() {
 void SNPUSB::onConnDrop(AbstractStream& /*stream*/) {
   // A device pulled out fails its pipes as the bus announces its removal: the link is lost once.
   if (TakeDeviceName().isEmpty()) return;
+  // A connection being made gives up at once: nothing more can be answered.
+  AbortConnection();
   m_stream.Close();
   if (SNPHousekeepingEventConsumer* consumer = m_housekeepingConsumer) consumer->OnLyraDisconnected();
   WriteTrafficLog("SNP Internal: Disconnect [SNPUSB | Drop]\n");
