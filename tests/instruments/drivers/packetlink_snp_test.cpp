@@ -484,6 +484,36 @@ TEST(SNPConnectionManager, ABluetoothSocketThatTakesNothingMoreIsALostLink) {
   EXPECT_TRUE(test::Eventually([&] { return housekeeping.disconnected == 1; }));
 }
 
+// The instrument goes out of range while the link waits for its function interface, 20 s at most: the connect gives
+// up at once.
+TEST(SNPConnectionManager, ABluetoothSocketLostWhileTheLinkIsMadeEndsTheConnectAtOnce) {
+  const test::InstrumentLibrary library;
+  constexpr char kInterfaceSearch = 7;
+  test::ScriptedBluetooth radio{BluetoothInstrument::kAddress, "1234"};
+  std::atomic<bool> searched = false;
+  radio.SetResponder([&](QByteArray& input) {
+    while (input.startsWith("\xff\xc0")) input.remove(0, 2);
+    if (input.contains(Bytes({0x0B, 7, 0, 0, 2, kInterfaceSearch, 1}))) searched = true;
+    return AnswerLinkCommandsBut(input, kInterfaceSearch);
+  });
+  SNPComm manager;
+  Housekeeping housekeeping;
+  manager.SetConsumers(iGetInstrument(iGetDefaultInstrumentName()), nullptr, nullptr, &housekeeping);
+  std::atomic<bool> connected = true;
+  std::atomic<bool> done = false;
+  std::thread connecting([&] {
+    connected = manager.Connect(LinkType::SNP_BT_SOCKET, "Marlin (00A1B2C3D4E5)", "1234");
+    done = true;
+  });
+  ASSERT_TRUE(test::Eventually([&] { return searched.load(); }));
+  const auto lost = std::chrono::steady_clock::now();
+  radio.HangUp();
+  EXPECT_TRUE(test::Eventually([&] { return done.load(); }));
+  EXPECT_LT(std::chrono::steady_clock::now() - lost, 1s);
+  connecting.join();
+  EXPECT_FALSE(connected);
+}
+
 TEST(SNPConnectionManager, TheAddressOfABluetoothDevice) {
   EXPECT_EQ(BluetoothAddressOfText("(00A1B2C3D4E5):1"), 0x00A1B2C3D4E5u);
   EXPECT_EQ(BluetoothAddressOfText("Marlin (00a1b2c3d4e5)"), 0x00A1B2C3D4E5u);

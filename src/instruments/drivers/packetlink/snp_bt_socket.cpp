@@ -78,6 +78,8 @@ void SNPBTSocket::onConnection(AbstractStream& /*stream*/) {
 }
 
 void SNPBTSocket::onConnDrop(AbstractStream& /*stream*/) {
+  // A connection being made gives up at once: nothing more can be answered. Each connection has a link of its own.
+  AbortConnection();
   m_stream.stop();
   if (SNPHousekeepingEventConsumer* consumer = m_housekeepingConsumer) consumer->OnLyraDisconnected();
 }
