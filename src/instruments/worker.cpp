@@ -194,27 +194,29 @@ void InstrumentWorker::HandlePendingRequest() {
     EndOperation(false);
     return;
   }
-  // The port is taken as it was opened for the request, open or not by now: the driver's reader may close it from its
-  // own thread, finding the line hung up, before the request has begun, and the loss must be told all the same.
-  std::shared_ptr<CComProvider> opened = m_instrument.Port();
-  if (m_instrument.Has(InstCaps::KeyedIn) || !opened || !opened->IsOpen()) opened = OpenPort();
+  const std::shared_ptr<CComProvider> opened = WatchedPort();
   OnPortOpened();
 
   const CInstrumentLock lock(m_instrument);
-  EndOperation(NotingLostPort([this] { return Execute(BeginOperation()); }, opened));
+  const bool succeeded = Execute(BeginOperation());
+  NoteIfPortLost(succeeded, opened);
+  EndOperation(succeeded);
 }
 
-bool InstrumentWorker::NotingLostPort(const std::function<bool()>& exchange) {
-  return NotingLostPort(exchange, OpenPort());
+std::shared_ptr<CComProvider> InstrumentWorker::WatchedPort() const {
+  // The port is taken as it was opened, open or not by now: the driver's reader may close it from its own thread,
+  // finding the line hung up, before the exchange has begun, and the loss must be told all the same.
+  std::shared_ptr<CComProvider> port = m_instrument.Port();
+  if (m_instrument.Has(InstCaps::KeyedIn) || !port || !port->IsOpen()) return OpenPort();
+  return port;
 }
 
-bool InstrumentWorker::NotingLostPort(const std::function<bool()>& exchange,
-                                      const std::shared_ptr<CComProvider>& port) {
-  const bool succeeded = exchange();
-  // A cable pulled or a link dropped during the exchange closes the port under the driver, whose own reason for the
-  // failure then says nothing of the lost instrument; the screens waiting on it must know it is gone.
-  if (!succeeded && port && !port->IsPortOpen()) NotePortLost();
-  return succeeded;
+bool InstrumentWorker::NoteIfPortLost(bool succeeded, const std::shared_ptr<CComProvider>& port) {
+  // A cable pulled or a link dropped closes the port under the driver, whose own reason for the failure then says
+  // nothing of the lost instrument; the screens waiting on it must know it is gone.
+  const bool lost = !succeeded && port && !port->IsPortOpen();
+  if (lost) NotePortLost();
+  return lost;
 }
 
 void InstrumentWorker::NotePortLost() {
@@ -299,12 +301,17 @@ void InstrumentWorker::TakeContinuousShot() {
   if (!m_state.Update([](State& state) { return state.m_takingContinuousShot = state.m_continuous; })) return;
 
   CShotData shot(m_state.Get().m_continuousFlags);
-  const bool good = NotingLostPort([&] { return m_instrument.TakeShot(shot); });
+  const std::shared_ptr<CComProvider> port = WatchedPort();
+  const bool good = m_instrument.TakeShot(shot);
+  // Nothing reopens the port between continuous shots, so a run whose port has closed, before the shot or under it,
+  // would only fail on; it ends, and the screens, told once that the instrument has gone, connect it again.
+  const bool lost = NoteIfPortLost(good, port);
   shot.m_timeStamp = GetTickCountNoWrap();
   if (m_instrument.GetLastErrorCode() == InstError::None) m_lastContinuousShotTick = Clock::now();
   m_state.Update([&](State& state) {
     state.m_continuousShot = good ? std::optional(shot) : std::nullopt;
     state.m_takingContinuousShot = false;
+    if (lost) state.m_continuous = false;
   });
 }
 

@@ -117,10 +117,10 @@ class InstrumentWorker {
   bool Execute(const CAsyncRequest& request);
   /// The instrument can no longer be reached on its port: its last error says so until the port opens again.
   void NotePortLost();
-  /// Runs an exchange with the instrument, noting a port that closed under it.
-  bool NotingLostPort(const std::function<bool()>& exchange);
-  /// As above, on the port that was open for it.
-  bool NotingLostPort(const std::function<bool()>& exchange, const std::shared_ptr<CComProvider>& port);
+  /// The port on which the driver talks to its instrument, when it has one that was opened.
+  [[nodiscard]] std::shared_ptr<CComProvider> WatchedPort() const;
+  /// Whether an exchange failed because its port has closed; the loss is noted.
+  bool NoteIfPortLost(bool succeeded, const std::shared_ptr<CComProvider>& port);
   /// The port on which the driver is about to talk to its instrument, when it has one that is open.
   [[nodiscard]] std::shared_ptr<CComProvider> OpenPort() const;
   bool TakeRequestedShot(std::uint32_t shotFlags);

@@ -10,6 +10,7 @@
 #include "framework/ui/cancel_dialog.h"
 #include "instruments/drivers/sokkia_robotic/sokkia_robotic_lines.h"
 #include "instruments/library.h"
+#include "instruments/worker.h"
 #include "platform/files/bytes.h"
 #include "platform/text/format.h"
 #include "support/instruments/bound_bluetooth.h"
@@ -697,6 +698,39 @@ TEST_F(SokkiaRoboticTest, AnInstrumentWhoseCableWasPulledIsConnectedAgainOnceItI
   EXPECT_TRUE(pluggedInAgain.Received().startsWith("A\r\n*R\r\n")) << "identified and set up again";
   EXPECT_EQ(iGetLastError(wire), InstError::None);
   EXPECT_TRUE(iSmartDetect(wire));
+}
+
+// The cable comes out between two continuous shots, as the robotic screens take them: the driver's reader finds the
+// line hung up and closes the port before the next shot begins. The instrument is reported disconnected, the shots
+// end, and connecting again connects it once it is back, where the error stayed "none" and the shots failed at once,
+// one after another, until the link figure fell.
+TEST_F(SokkiaRoboticTest, ContinuousShotsWhoseCableIsPulledBetweenShotsEndAndReportTheInstrumentDisconnected) {
+  Connect();
+  wire.Stream(kAngleStatus);
+  ASSERT_TRUE(iTakeAsyncShotContinuous(wire, kShotAngles));
+  CShotData shot(kShotAngles);
+  ASSERT_TRUE(test::Eventually([&] { return iGetShotDataContinuous(wire, shot); }));
+  {
+    // Between two shots: the worker takes none while the lock is held.
+    const CInstrumentLock held(wire.Driver());
+    wire.Unplug();
+    ASSERT_TRUE(test::Eventually([&] { return !wire.Driver().IsPortOpen(); }));
+  }
+  EXPECT_TRUE(test::Eventually([&] { return iGetLastError(wire) == InstError::PortNotOpen; }))
+      << "the instrument was not reported gone";
+  EXPECT_TRUE(test::Eventually([&] { return !wire.Driver().Worker().IsShootingContinuously(); }))
+      << "the shots went on over the closed port";
+  EXPECT_FALSE(iGetShotDataContinuous(wire, shot));
+  // The screen stops its updates, as it does when it finds the instrument gone.
+  iCancelWait(wire);
+  test::FinishAsyncOperation(wire);
+  iAsyncOpStopped(wire);
+
+  test::FakeDevice pluggedInAgain;
+  AnswerAsRobotic(pluggedInAgain);
+  EXPECT_TRUE(iSmartConnect(wire, true));
+  EXPECT_TRUE(pluggedInAgain.Received().startsWith("A\r\n*R\r\n")) << "identified and set up again";
+  EXPECT_EQ(iGetLastError(wire), InstError::None);
 }
 
 // Closing the connecting box ends only the wait: the instrument goes on connecting in the background and is connected
