@@ -531,6 +531,35 @@ TEST_F(NikonTest, EachModelShowsTheControlsItHasAndAPrismSwitchesThePointerOff) 
   EXPECT_EQ(wire.Driver().GetLaserPointerState(), ICLaserPointer::Off);
 }
 
+// The model with a pointer that does not report it (capability 81 is the Nivo's alone) keeps its pointer free of the
+// target: it is switched with a prism as without one, and choosing the prism leaves it on.
+TEST_F(NikonTest, ThePointerOfTheModelThatDoesNotReportItIsFreeOfTheTarget) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kLaserPointer{5146};
+  constexpr ControlId kTarget{1071};
+  const QByteArray laserOn(
+      "\x01"
+      "CT\x02$LPT1\x03"
+      "A\x04\r\n");
+
+  NikonWire wire(CNikon::kLaserPointerModel);
+  wire.On(laserOn, kOk);
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_TRUE(surveyor.IsEnabled(kLaserPointer)) << "with the prism";
+    surveyor.Check(kLaserPointer);
+    EXPECT_TRUE(wire.WaitFor(laserOn));
+    surveyor.Choose(kTarget, "No prism");
+    surveyor.Choose(kTarget, "Prism");
+    EXPECT_TRUE(surveyor.IsChecked(kLaserPointer));
+    EXPECT_TRUE(surveyor.IsEnabled(kLaserPointer));
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  EXPECT_FALSE(wire.Received().contains(kLaserOff));
+  EXPECT_EQ(wire.Driver().GetLaserPointerState(), ICLaserPointer::On);
+}
+
 // A target that the model has no entry for (the reflective target of the model that the instrument was before) shows
 // as the prism and is stored so: the next shot measures, where every distance failed.
 TEST_F(NikonTest, ATargetTheModelLacksIsShownAndKeptAsThePrism) {

@@ -85,7 +85,10 @@ void CSettingsNikon::OnInitDialog() {
   ShowDlgItems({kTarget, kStakeout}, targets);
   ShowDlgItem(kGuideLight, model != CNikon::kLaserPointerModel);
   ShowDlgItem(kLaserPointer, m_instrument.ModelHasLaserPointer());
-  EnableDlgItem(kLaserPointer, m_settings.m_target != NikonTarget::Prism);
+  // Only the model that reports its pointer keeps it off a prism; the other model with a pointer has it for any target.
+  if (m_instrument.Has(InstCaps::LaserPointer)) {
+    EnableDlgItem(kLaserPointer, m_settings.m_target != NikonTarget::Prism);
+  }
   ShowDlgItem(kShotAverage, model == CNikon::kNivo && m_settings.m_averageDistances);
   m_averaging = m_settings.m_averageDistances ? 1 : 0;
   LoadControls();
@@ -97,7 +100,7 @@ void CSettingsNikon::ShowShotAverage() {
 }
 
 void CSettingsNikon::OnTargetChosen() {
-  if (!m_instrument.ModelHasLaserPointer()) return;
+  if (!m_instrument.Has(InstCaps::LaserPointer)) return;
   UpdateDataWithMode(false);
   const bool prism = m_settings.m_target == NikonTarget::Prism;
   if (prism && m_laserPointer) {
