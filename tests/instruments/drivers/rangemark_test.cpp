@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "framework/text/resource_strings.h"
+#include "instruments/worker.h"
 #include "platform/files/bytes.h"
 #include "platform/text/format.h"
 #include "support/instruments/event_listener.h"
@@ -738,7 +739,8 @@ TEST_F(RangemarkTest, AShotOrTurnCutShortByAPulledCableFailsAtOnceAndReportsTheI
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen) << "the turn";
 }
 
-// The live values of the remote control stop at the pull, and the screen hears that the instrument has gone.
+// The live values of the remote control stop at the pull, and the screen hears that the instrument has gone. The
+// shots end there, where they went on failing over the closed port until the screen stopped them.
 TEST_F(RangemarkTest, ContinuousShotsCutShortByAPulledCableReportTheInstrumentDisconnected) {
   RangemarkWire wire;
   ASSERT_TRUE(iCheckOpenCom(wire));
@@ -748,6 +750,7 @@ TEST_F(RangemarkTest, ContinuousShotsCutShortByAPulledCableReportTheInstrumentDi
   ASSERT_TRUE(test::Eventually([&] { return iGetShotDataContinuous(wire, shot); }));
   wire.Unplug();
   EXPECT_TRUE(test::Eventually([&] { return iGetLastError(wire) == InstError::PortNotOpen; }));
+  EXPECT_TRUE(test::Eventually([&] { return !wire.Driver().Worker().IsShootingContinuously(); }));
   std::ignore = iCancelWait(wire);
   test::FinishAsyncOperation(wire);
   iAsyncOpStopped(wire);
