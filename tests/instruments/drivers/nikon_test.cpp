@@ -26,6 +26,10 @@ const QByteArray kNakFrame(
     "\x01"
     "CT\x02\x15\x03"
     "Q\x04\r\n");
+const QByteArray kLaserOn(
+    "\x01"
+    "CT\x02$LPT1\x03"
+    "A\x04\r\n");
 const QByteArray kLaserOff(
     "\x01"
     "CT\x02$LPT0\x03"
@@ -462,19 +466,15 @@ TEST_F(NikonTest, ThePointerSwitchedFromTheSettingsOfAnUnconnectedInstrumentGive
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kLaserPointer{5146};
   constexpr ControlId kTarget{1071};
-  const QByteArray laserOn(
-      "\x01"
-      "CT\x02$LPT1\x03"
-      "A\x04\r\n");
 
   NikonWire wire(CNikon::kNivo);
-  wire.On(laserOn, kOk);
+  wire.On(kLaserOn, kOk);
   ASSERT_FALSE(iIsPortInUse(1));
   test::Surveyor surveyor;
   surveyor.Expect(kSettingsScreen, [&] {
     surveyor.Choose(kTarget, "No prism");
     surveyor.Check(kLaserPointer);
-    EXPECT_TRUE(wire.WaitFor(laserOn));
+    EXPECT_TRUE(wire.WaitFor(kLaserOn));
     EXPECT_FALSE(iIsPortInUse(1)) << "the port is given back as soon as the pointer is switched";
     surveyor.Ok();
   });
@@ -511,15 +511,11 @@ TEST_F(NikonTest, EachModelShowsTheControlsItHasAndAPrismSwitchesThePointerOff) 
     EXPECT_FALSE(iShowUserSettings(wire, true, true));
   }
 
-  const QByteArray laserOn(
-      "\x01"
-      "CT\x02$LPT1\x03"
-      "A\x04\r\n");
-  wire.On(laserOn, kOk);
+  wire.On(kLaserOn, kOk);
   surveyor.Expect(kSettingsScreen, [&] {
     surveyor.Choose(kTarget, "No prism");
     surveyor.Check(kLaserPointer);
-    EXPECT_TRUE(wire.WaitFor(laserOn));
+    EXPECT_TRUE(wire.WaitFor(kLaserOn));
     wire.ClearReceived();
     surveyor.Choose(kTarget, "Prism");
     EXPECT_TRUE(wire.WaitFor(kLaserOff));
@@ -537,18 +533,14 @@ TEST_F(NikonTest, ThePointerOfTheModelThatDoesNotReportItIsFreeOfTheTarget) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kLaserPointer{5146};
   constexpr ControlId kTarget{1071};
-  const QByteArray laserOn(
-      "\x01"
-      "CT\x02$LPT1\x03"
-      "A\x04\r\n");
 
   NikonWire wire(CNikon::kLaserPointerModel);
-  wire.On(laserOn, kOk);
+  wire.On(kLaserOn, kOk);
   test::Surveyor surveyor;
   surveyor.Expect(kSettingsScreen, [&] {
     EXPECT_TRUE(surveyor.IsEnabled(kLaserPointer)) << "with the prism";
     surveyor.Check(kLaserPointer);
-    EXPECT_TRUE(wire.WaitFor(laserOn));
+    EXPECT_TRUE(wire.WaitFor(kLaserOn));
     surveyor.Choose(kTarget, "No prism");
     surveyor.Choose(kTarget, "Prism");
     EXPECT_TRUE(surveyor.IsChecked(kLaserPointer));
