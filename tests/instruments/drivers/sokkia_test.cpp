@@ -203,6 +203,19 @@ TEST_F(SokkiaTest, ADistanceFromATrackingStreamThatHasStoppedIsMeasuredAnew) {
   EXPECT_LT(Clock::now() - start, std::chrono::seconds(10)) << "it waited out the reply's time";
 }
 
+// The cable comes out while the instrument streams its tracking distances: the shot that looks for the stream ends
+// at once, the instrument reported disconnected, where it waited 3 s for the stream on the closed port.
+TEST_F(SokkiaTest, AShotWhoseTrackingStreamWasCutByAPulledCableEndsAtOnce) {
+  SokkiaWire wire(CSokkia::kMotorised, {"SokkiaEdmMode=2", "UpdateRate=5"});
+  wire.On("Xe\r\n", kAck);
+  wire.On("Ea\r\n", kEaReply);
+  CShotData full;
+  ASSERT_TRUE(iTakeShot(wire, full));
+  wire.Unplug();
+  EXPECT_LT(test::TimeFailingShot(wire, kShotEverything), std::chrono::milliseconds(1500));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+}
+
 TEST_F(SokkiaTest, TheLaserModuleGivesItsTwoDistancesAndItsErrors) {
   SokkiaWire wire(CSokkia::kLaserModule);
   wire.On("LM\r\n", "LM 1.234,5.678\r\n");

@@ -76,7 +76,8 @@ bool CSokkia::Shoot(CShotData& shot) {
         send = false;
         if (PortBytesAvailable(*this) == 0) {
           bool came = false;
-          for (int wait = 0; wait < 3 && !came && !IsCancelled(); ++wait) {
+          // A port that has closed, its cable pulled, streams nothing however long it is waited for.
+          for (int wait = 0; wait < 3 && !came && !IsCancelled() && IsPortOpen(); ++wait) {
             Clock::Sleep(1000ms);
             came = PortBytesAvailable(*this) > 0;
           }
