@@ -48,6 +48,15 @@ class SokkiaWire : public test::WiredInstrument {
   CSokkia& Driver() const { return dynamic_cast<CSokkia&>(*iGetInstrument()); }
 };
 
+/// A motorised Sokkia in its tracking mode, which streams its distances once a shot has started the stream.
+class TrackingSokkiaWire : public SokkiaWire {
+ public:
+  TrackingSokkiaWire() : SokkiaWire(CSokkia::kMotorised, {"SokkiaEdmMode=2", "UpdateRate=5"}) {
+    On("Xe\r\n", kAck);
+    On("Ea\r\n", kEaReply);
+  }
+};
+
 class SokkiaTest : public testing::Test {
  protected:
   const test::FastClock clock{20};
@@ -166,9 +175,7 @@ TEST_F(SokkiaTest, TheMotorisedModelChecksItsReplies) {
 }
 
 TEST_F(SokkiaTest, QuickShotsWhileTrackingReuseTheLastDistance) {
-  SokkiaWire wire(CSokkia::kMotorised, {"SokkiaEdmMode=2", "UpdateRate=5"});
-  wire.On("Xe\r\n", kAck);
-  wire.On("Ea\r\n", kEaReply);
+  TrackingSokkiaWire wire;
   CShotData full;
   ASSERT_TRUE(iTakeShot(wire, full));
   EXPECT_NEAR(full.m_slopeDistance, 123.457, 1e-9);
@@ -184,9 +191,7 @@ TEST_F(SokkiaTest, QuickShotsWhileTrackingReuseTheLastDistance) {
 // A tracking stream that has stopped, as when the instrument was switched off and on, brings no distance: the shot
 // stops the tracking and measures anew, where it asked for nothing and failed after waiting out the reply's time.
 TEST_F(SokkiaTest, ADistanceFromATrackingStreamThatHasStoppedIsMeasuredAnew) {
-  SokkiaWire wire(CSokkia::kMotorised, {"SokkiaEdmMode=2", "UpdateRate=5"});
-  wire.On("Xe\r\n", kAck);
-  wire.On("Ea\r\n", kEaReply);
+  TrackingSokkiaWire wire;
   CShotData full;
   ASSERT_TRUE(iTakeShot(wire, full));
   {
@@ -206,9 +211,7 @@ TEST_F(SokkiaTest, ADistanceFromATrackingStreamThatHasStoppedIsMeasuredAnew) {
 // The cable comes out while the instrument streams its tracking distances: the shot that looks for the stream ends
 // at once, the instrument reported disconnected, where it waited 3 s for the stream on the closed port.
 TEST_F(SokkiaTest, AShotWhoseTrackingStreamWasCutByAPulledCableEndsAtOnce) {
-  SokkiaWire wire(CSokkia::kMotorised, {"SokkiaEdmMode=2", "UpdateRate=5"});
-  wire.On("Xe\r\n", kAck);
-  wire.On("Ea\r\n", kEaReply);
+  TrackingSokkiaWire wire;
   CShotData full;
   ASSERT_TRUE(iTakeShot(wire, full));
   wire.Unplug();
