@@ -174,6 +174,33 @@ TEST_F(ProgramSettings, AnExportedProfileIsImportedAgainOnlyWithTheSurveyorsCons
   });
 }
 
+// A profile file holds no Bluetooth PIN: taken in over the instrument it came from, the instrument keeps the PIN it
+// was paired with, also on the next start; one that names another device does not take that PIN.
+TEST_F(ProgramSettings, AProfileImportedOverItsBluetoothInstrumentKeepsThePairingPin) {
+  const Connection paired{
+      .m_port = kBluetoothPort, .m_bluetoothAddress = "00:11:22:33:44:55", .m_bluetoothPin = "4711"};
+  ASSERT_TRUE(iRegisterInstrument("Station 1", test::ScriptedInstrument::kOwnBrand, 0, paired));
+  const auto pin = [] { return iGetRegisteredInstrumentHeader("Station 1")->GetBluetoothPin(); };
+  OpenDeviceSettings(surveyor, [&] {
+    ASSERT_TRUE(InstrumentsPage().GetList().SelectBarByText("Station 1"));
+    ThroughFile(kExport, "station");
+    CInstHeader other = *iGetRegisteredInstrumentHeader("Station 1");
+    other.SetBluetoothAddress("66:77:88:99:AA:BB");
+    const QString path = JobFolder() + "other.cvi";
+    ASSERT_TRUE(iSaveInstrumentToFile("Station 1", path, other.SaveInstHeaderToFile(path).value()));
+    ThroughFile(kImport, "other.cvi", kReplaceProfile, DialogResult::Yes);
+    EXPECT_EQ(iGetRegisteredInstrumentHeader("Station 1")->GetBluetoothAddress(), "66:77:88:99:AA:BB");
+    EXPECT_EQ(pin(), "");
+
+    ASSERT_TRUE(iEditRegisteredInstrument("Station 1", test::ScriptedInstrument::kOwnBrand, 0, paired));
+    ThroughFile(kImport, "station.cvi", kReplaceProfile, DialogResult::Yes);
+    EXPECT_EQ(pin(), "4711");
+    surveyor.Ok();
+  });
+  instrument.Library().Restart();
+  EXPECT_EQ(pin(), "4711") << "on the next start";
+}
+
 // A robotic instrument's profile taken in from a file is the surveyor's from then on, and is there on the next start.
 TEST_F(ProgramSettings, AnImportedRoboticProfileKeepsItsSettingsOnTheNextStart) {
   constexpr auto kHorizontalRangeKey = "HorizontalSearchRange";

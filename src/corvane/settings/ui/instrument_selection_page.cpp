@@ -68,6 +68,13 @@ bool LoadDriverSettings(const QString& name, const QString& path, std::uint32_t 
   return Refuse(unreadable ? kUnreadableProfile : kProfileNotTaken);
 }
 
+/// A profile file holds no Bluetooth PIN: the device it names keeps the PIN it was paired with here. Another device's
+/// PIN would be of no use to it.
+Connection ConnectionKeepingPin(Connection imported, const Connection& registered) {
+  if (imported.m_bluetoothAddress == registered.m_bluetoothAddress) imported.m_bluetoothPin = registered.m_bluetoothPin;
+  return imported;
+}
+
 /// Replaces the registered instrument of the profile's name, once the surveyor agrees and type and brand match.
 bool ReplaceRegistered(const CInstHeader& profile, const QString& path, std::uint32_t offset) {
   const QString name = profile.GetUserAssignedName();
@@ -77,7 +84,8 @@ bool ReplaceRegistered(const CInstHeader& profile, const QString& path, std::uin
   if (!registered) return Refuse(kNoRegistration);
   if (registered->GetType() != profile.GetType()) return Refuse(kOtherType);
   if (registered->GetInstBrand() != profile.GetInstBrand()) return Refuse(kOtherBrand);
-  if (!iEditRegisteredInstrument(name, profile.GetInstBrand(), profile.GetModel(), profile.GetConnection()))
+  if (!iEditRegisteredInstrument(name, profile.GetInstBrand(), profile.GetModel(),
+                                 ConnectionKeepingPin(profile.GetConnection(), registered->GetConnection())))
     return Refuse(kProfileNotTaken);
   return LoadDriverSettings(name, path, offset);
 }
