@@ -708,6 +708,27 @@ TEST_F(LeicaTest, ARoboticInstrumentReadsItsLockAndTurnsWithAPointInTheNumbers) 
   EXPECT_FALSE(iGetShotData(wire, outcome)) << "the instrument refused the turn";
 }
 
+// A locked instrument is stopped for its settings; one that refuses the model line or the guide light is put back on
+// its prism, where it stayed stopped and, found unlocked by the next attempt, was never tracked again.
+class LeicaSettingsRefused : public LeicaTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(LeicaSettingsRefused, ALockedInstrumentTracksAgain) {
+  iEnableRemoteControl(true);
+  LeicaWire wire(kRoboticGeoCom);
+  PlayRoboticGeoCom(wire);
+  wire.Once("%R1Q,6021:\r\n", "%R1P,0,0:0,1\r\n");  // locked until it is stopped
+  wire.On(GetParam(), "%R1P,0,0:27\r\n");
+  iSendSettingsToInstrument(wire);
+  const QByteArray received = wire.Received();
+  const qsizetype stopped = received.indexOf("%R1Q,9018:0\r\n");
+  ASSERT_GE(stopped, 0);
+  EXPECT_GT(received.indexOf("%R1Q,9020:1\r\n", stopped), stopped) << "locked on again";
+  iEnableRemoteControl(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(ModelLineAndGuideLight, LeicaSettingsRefused,
+                         testing::Values("%R1Q,5035:\r\n", "%R1Q,17017:6\r\n"));
+
 // A setting changed while the instrument does not answer goes to it before the next shot, also when the settings had
 // just been sent on their own, as a change of target sends them.
 TEST_F(LeicaTest, ASettingChangedOutOfReachIsSentBeforeTheNextShot) {

@@ -243,6 +243,12 @@ bool CLeica::SendSettings(bool onlyWhenPending) {
       wasLocked = true;
     }
   }
+  // The instrument was stopped only for the settings that follow: one that fails them is put back on its prism, else
+  // it stays stopped, and the next attempt, finding it not locked, never tracks it again.
+  const auto failStopped = [&] {
+    if (wasLocked && !IsCancelled() && CommandsCouldGo()) Track();
+    return false;
+  };
 
   QString model;
   if (gsi) {
@@ -252,7 +258,7 @@ bool CLeica::SendSettings(bool onlyWhenPending) {
     }
   } else {
     if (!SendCommand(ReadMode::UntilMarker, "%R1Q,5035:", 5000ms, &model, "%R1P,0,0:0", 2) && !IsCancelled()) {
-      return false;
+      return failStopped();
     }
     if (model.contains(",101,") || model.contains(",102,") || model.contains(",103,") || model.contains("1105")) {
       m_measurementTimeout = kShortMeasurementTimeout;
@@ -267,7 +273,7 @@ bool CLeica::SendSettings(bool onlyWhenPending) {
       const bool switched =
           SendCommand(ReadMode::UntilMarker, "%R1Q,17017:6", 3000ms, nullptr, "%R1P,0,0:0", 3) &&
           SendCommand(ReadMode::UntilMarker, light ? "%R1Q,1059:1" : "%R1Q,1059:0", 3000ms, nullptr, "%R1P,0,0:0\r");
-      if (!switched && !IsCancelled()) return false;
+      if (!switched && !IsCancelled()) return failStopped();
     }
   }
   if (wasLocked) Track();
