@@ -106,8 +106,9 @@ bool BTSocketStream::Receive() {
 bool BTSocketStream::Send() {
   if (!m_pOutBuffer) return false;
   if (m_pOutBuffer->Count() == 0) return true;
-  // A socket that takes nothing now takes the rest on a later pass; one that refuses the bytes has lost its device.
   bool refused = false;
+  // A socket that takes nothing now takes the rest on a later pass; one that refuses the bytes has lost its device,
+  // which the refusal below says.
   std::ignore = m_pOutBuffer->Send([&](std::span<const char> bytes) -> std::optional<std::uint32_t> {
     const std::optional<qsizetype> sent = m_socket.Write(QByteArrayView(bytes.data(), std::ssize(bytes)));
     if (!sent) {
