@@ -250,12 +250,14 @@ TEST_F(SokkiaRoboticTest, AFailedTargetTypeExchangeRestartsTheStatusStream) {
   QByteArray sent = wire.Received();
   EXPECT_TRUE(sent.endsWith("*ST0\r\nC\r\n*ST1\r\n")) << sent.toStdString();
 
+  // Refused while locked on the prism, the instrument keeps the prism and finds it again.
   wire.On(Framed("/C 2"), "\x15");
   wire.ClearReceived();
   EXPECT_FALSE(iSetEdmType(wire, TargetTypes::Reflectorless));
   sent = wire.Received();
   EXPECT_TRUE(sent.startsWith("*R\r\n*ST0\r\n" + Framed("/C 2"))) << sent.toStdString();
-  EXPECT_TRUE(sent.endsWith(Framed("/C 2") + "*ST1\r\n")) << sent.toStdString();
+  EXPECT_TRUE(sent.endsWith(Framed("/C 2") + "*/PA 2,1,6.0000,6.0000,65,\r\n*SJ000000,13,\r\n*ST1\r\n"))
+      << sent.toStdString();
 }
 
 QByteArray TargetTypeReply(int code) {

@@ -243,6 +243,8 @@ bool CSokkiaRobotic::SetEdmType(TargetTypes type) {
   }
   if (!SendEdmType(type)) {
     m_edmType = previous;
+    // Still on the prism it was locked to, the instrument finds it again rather than stay stopped by the change.
+    if (wasLocked) SearchAfterTurn();
     // The angles keep coming whether or not the instrument took the type: the shots and the display wait on them.
     StartStatusStream(false);
     return false;
