@@ -1,6 +1,7 @@
 #include <future>
 #include <map>
 #include <numbers>
+#include <thread>
 
 #include <QRegularExpression>
 #include <QThread>
@@ -127,6 +128,49 @@ TEST_F(MarlinLinkTest, AWaitForTheFirstRecordEndsWhenTheLinkIsLost) {
   if (!ended) (void)Driver().CancelWait();
   ASSERT_TRUE(ended) << "the wait ended with the link";
   EXPECT_TRUE(latest.get().m_noData);
+}
+
+// An instrument that sends no data while its link stays up: over Bluetooth or radio, after ten seconds of shots that
+// found none, the link is dropped and the instrument looked for again; on a cable the shots only fail. The silence is
+// the present link's: shots that found nothing on an earlier one do not shorten it.
+TEST_F(MarlinLinkTest, ALinkThatBringsNoDataForTenSecondsIsDroppedAndMadeAgainOverTheAirOnly) {
+  constexpr auto kSilenceBeforeReconnect = 10'000ms;
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  // How long shots went on without data before the link was dropped; nothing when it was kept.
+  const auto timeUntilDropped = [&] {
+    const State state = Driver().GetConnectionState();
+    const auto started = platform::Clock::now();
+    std::atomic<bool> stop = false;
+    std::thread shooting([&] {
+      while (!stop && Driver().GetConnectionState() == state) {
+        CShotData shot(kShotAngles);
+        EXPECT_FALSE(iTakeShot(instrument, shot));
+      }
+    });
+    const bool dropped = test::Eventually([&] {
+                           return Driver().GetConnectionState() != state ||
+                                  platform::Clock::now() - started > 3 * kSilenceBeforeReconnect;
+                         }) &&
+                         Driver().GetConnectionState() != state;
+    const auto lasted = platform::Clock::now() - started;
+    stop = true;
+    // The search for the instrument goes on until it is cancelled.
+    if (dropped) Driver().CancelWait();
+    shooting.join();
+    Driver().ResetCancelWait();
+    return dropped ? std::optional(lasted) : std::nullopt;
+  };
+
+  Driver().SetConnectionState(State::CVM_CON_USB_CONNECTED);
+  EXPECT_EQ(timeUntilDropped(), std::nullopt) << "a cable link that brings no data is no lost link";
+
+  // The cable is pulled, and the instrument is connected over Bluetooth.
+  Driver().SetConnectionState(State::CVM_CON_UNKNOWN);
+  Driver().SetConnectionState(State::CVM_CON_BLUETOOTH_CONNECTED);
+  const std::optional<platform::Clock::duration> lasted = timeUntilDropped();
+  ASSERT_TRUE(lasted) << "the silent link was kept";
+  EXPECT_GE(*lasted, kSilenceBeforeReconnect);
+  EXPECT_FALSE(Driver().IsConnected());
 }
 
 // Orienting the circle just after connecting waits for the instrument's first record; a link lost meanwhile ends it

@@ -509,6 +509,11 @@ void CCvMarlin::NoteLinkChange(MarlinConnectionState from, MarlinConnectionState
   if (IsConnectedState(from) && !IsConnectedState(to)) {
     m_status.Update([](CStatusData& status) { status.m_lockState = LockState::Undetermined; });
   }
+  // The data that an earlier link failed to bring says nothing of this one: its silence is counted afresh.
+  if (!IsConnectedState(from) && IsConnectedState(to)) {
+    m_shootFirstFailure = 0;
+    m_levellingFirstFailure = 0;
+  }
 }
 
 void CCvMarlin::SetConnectionStateUnlessSuspended(MarlinConnectionState next) {
