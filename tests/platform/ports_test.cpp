@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "platform/ports/port_table.h"
 #include "platform/ports/tcp_socket.h"
 #include "platform/system/ui_thread.h"
 #include "support/test_kit.h"
@@ -53,6 +54,23 @@ class UnansweringPort {
   int m_port = 0;
   std::vector<int> m_fillers;
 };
+
+std::map<int, QString> TwoBuiltInPorts() {
+  return {{1, "/dev/ttyS0"}, {2, "/dev/ttyUSB0"}};
+}
+
+// The test home's computer has no ports of its own, so a test reaches only the devices it assigns; a program's home
+// with no table numbers the computer's devices, and one with a table reaches only what it names.
+TEST(PortTable, AHomeWithoutATableNumbersTheComputersPortsAndATableReplacesThem) {
+  EXPECT_TRUE(SerialPortTable().empty());
+  EXPECT_EQ(DeviceOfPort(1), "");
+
+  ReplacePresentPorts(&TwoBuiltInPorts);
+  EXPECT_EQ(SerialPortTable(), TwoBuiltInPorts());
+  ASSERT_TRUE(AssignPort(3, "/dev/pts/7"));
+  EXPECT_EQ(SerialPortTable(), (std::map<int, QString>{{3, "/dev/pts/7"}}));
+  EXPECT_EQ(DeviceOfPort(1), "");
+}
 
 TEST(TcpSocket, ASilentServerIsGivenUpAtTheLimitAndARefusalAtOnce) {
   const UnansweringPort silent;

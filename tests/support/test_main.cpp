@@ -10,6 +10,7 @@
 #include "framework/text/locale_settings.h"
 #include "platform/devices/compass_device.h"
 #include "platform/devices/still_camera.h"
+#include "platform/ports/port_table.h"
 #include "platform/resources.h"
 #include "platform/system/secrets.h"
 #include "support/surveyor.h"
@@ -38,6 +39,12 @@ class NoCamera : public platform::StillCamera {
   QString LastError() const override { return {}; }
 };
 
+/// Nor serial ports: a test reaches only the devices it enters into the home's port table, never a port of the machine
+/// it runs on, which another test program may hold or a CI machine may number differently.
+std::map<int, QString> NoSerialPorts() {
+  return {};
+}
+
 /// A home is kept until the next test or the end of the program, for whatever is still being shut down. Each test
 /// also starts with the regional settings and the memories of a fresh start, so that what a test chose stays with it.
 class FreshHome : public testing::EmptyTestEventListener {
@@ -58,6 +65,7 @@ class FreshHome : public testing::EmptyTestEventListener {
     platform::ReplaceCompassDevice(&noCompass);
     static NoCamera noCamera;
     platform::ReplaceStillCamera(&noCamera);
+    platform::ReplacePresentPorts(&NoSerialPorts);
   }
 
   std::optional<QTemporaryDir> m_home;

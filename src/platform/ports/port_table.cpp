@@ -1,6 +1,7 @@
 #include "platform/ports/port_table.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,7 @@ bool HasHardware(const QString& deviceName) {
   return !type.open(QIODevice::ReadOnly) || type.readAll().trimmed() != "0";
 }
 
-std::map<int, QString> PresentPorts() {
+std::map<int, QString> DevicesOfThisComputer() {
   const QDir devices("/dev");
   std::map<int, QString> ports;
   int number = 0;
@@ -36,6 +37,13 @@ std::map<int, QString> PresentPorts() {
     }
   }
   return ports;
+}
+
+std::atomic<PresentPortList> g_presentPorts = nullptr;
+
+std::map<int, QString> PresentPorts() {
+  const PresentPortList standIn = g_presentPorts.load();
+  return standIn ? standIn() : DevicesOfThisComputer();
 }
 
 std::map<int, QString> AssignedPorts() {
@@ -67,6 +75,10 @@ bool AssignPort(int portNumber, const QString& devicePath) {
   table.setValue(kKeyPrefix + QString::number(portNumber), devicePath);
   table.sync();
   return table.status() == QSettings::NoError;
+}
+
+void ReplacePresentPorts(PresentPortList standIn) {
+  g_presentPorts = standIn;
 }
 
 }  // namespace platform

@@ -16,4 +16,9 @@ namespace platform {
 /// Enters a device into "Ports.ini".
 [[nodiscard]] bool AssignPort(int portNumber, const QString& devicePath);
 
+/// What lists the serial devices that are present, numbered from 1. Tests put a computer without ports in place of this
+/// one, so that only the devices a test enters into "Ports.ini" are reached; null brings this computer's devices back.
+using PresentPortList = std::map<int, QString> (*)();
+void ReplacePresentPorts(PresentPortList standIn);
+
 }  // namespace platform
