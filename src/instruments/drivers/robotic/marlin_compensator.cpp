@@ -96,7 +96,7 @@ bool CCvMarlin::RunCompensatorCollimation() {
     MessageBoxById(text);
     return false;
   };
-  if (!StartCorrection(kCompensatorCorrection)) return failed(kCalibrationNotStarted);
+  if (!qxStartCollimation(kCompensatorCorrection)) return failed(kCalibrationNotStarted);
 
   (void)CompensatorCollimationHelper();
   FIMessage measure(F_MEASURE_CORRECTION);

@@ -137,9 +137,9 @@ class CMorwickQx : public CRoboticInstrument {
 
   /// Has the instrument level its compensator: 1 when it did; -1 to -4 for the reasons that it gives, 0 when it gives
   /// none or does not answer, -10 when not connected and -11 when over-tilt.
-  int BalanceInstrument();
+  int qxStartCompensatorCollimation();
   /// Has the instrument find the tilt offset of the given kind; true when it reports the result.
-  bool FindTiltOffset(std::uint8_t type);
+  bool qxStartCompensatorTiltOffset(std::uint8_t type);
   /// Drops the connection so that it is made again, now over the radio.
   void ResetConnectionForRadio() { ResetConnection(QSeriesConnectionState::MQX_CON_UNKNOWN); }
   [[nodiscard]] bool IsTemporarilyDisconnected() const;

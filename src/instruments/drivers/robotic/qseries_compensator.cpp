@@ -18,7 +18,7 @@ constexpr int kLastReason = 4;
 
 }  // namespace
 
-int CMorwickQx::BalanceInstrument() {
+int CMorwickQx::qxStartCompensatorCollimation() {
   if (!IsConnected()) return kNotConnected;
   if (GetStatusMsgData().m_tiltState == TiltState::OutOfRange) return kOverTilt;
   SetLastError(InstError::None);
@@ -42,7 +42,7 @@ int CMorwickQx::BalanceInstrument() {
   return reason >= 1 && reason <= kLastReason ? -reason : kNoReason;
 }
 
-bool CMorwickQx::FindTiltOffset(std::uint8_t type) {
+bool CMorwickQx::qxStartCompensatorTiltOffset(std::uint8_t type) {
   if (!IsConnected()) return false;
   SetLastError(InstError::None);
   m_tiltOffsetEvent.reset();

@@ -186,7 +186,7 @@ bool CRoboticInstrument::CancelCollimation() {
   return stopped;
 }
 
-bool CRoboticInstrument::StartCorrection(std::uint8_t type) {
+bool CRoboticInstrument::qxStartCollimation(std::uint8_t type) {
   FIMessage request(F_START_CORRECTION);
   request.AppendU8(type);
   // The instrument may take half a minute to begin, while the screen takes no input.
@@ -198,7 +198,7 @@ bool CRoboticInstrument::StartCorrection(std::uint8_t type) {
   return TakeEvent(m_CollimationEvent, LinkGoneEvent(), (IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_start);
 }
 
-bool CRoboticInstrument::MeasureCorrection(std::chrono::milliseconds wait) {
+bool CRoboticInstrument::qxMeasureCollimation(std::chrono::milliseconds wait) {
   FIMessage request(F_MEASURE_CORRECTION);
   if (!SendFIRequest(request)) {
     if (!IsMarlinDriver()) {
@@ -232,7 +232,7 @@ bool CRoboticInstrument::StartHVCollimation() {
     MessageBoxById(kInstrumentBusy);
   }
   SetLastError(InstError::None);
-  (void)StartCorrection(IsMarlinDriver() ? kMarlinOpticalCorrection : kQSeriesOpticalCorrection);
+  (void)qxStartCollimation(IsMarlinDriver() ? kMarlinOpticalCorrection : kQSeriesOpticalCorrection);
   return true;
 }
 
@@ -242,7 +242,7 @@ std::optional<Face> CRoboticInstrument::MeasurePointing(bool warnOfNearTarget, T
   if (IsConnected()) {
     Clock::Sleep(kBeforePointing);
     const CWaitCursor waitCursor;
-    measured = MeasureCorrection((IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_measure);
+    measured = qxMeasureCollimation((IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_measure);
   }
   if (!measured) {
     PlayFeedbackSound(FeedbackSound::Error);
@@ -280,7 +280,7 @@ bool CRoboticInstrument::StartTrunnionCollimation() {
   m_collimation.Update([](CollimationValues& values) { values.m_FinalTrunnionErr = kUnset; });
   m_collimationKind = CollimationKind::Optical;
   SetLastError(InstError::None);
-  (void)StartCorrection(IsMarlinDriver() ? kMarlinTrunnionCorrection : kQSeriesOpticalCorrection);
+  (void)qxStartCollimation(IsMarlinDriver() ? kMarlinTrunnionCorrection : kQSeriesOpticalCorrection);
   return true;
 }
 
@@ -386,7 +386,7 @@ bool CRoboticInstrument::StartTrackerCollimation() {
   SetLastError(InstError::None);
   (void)CancelCollimation();
   m_collimationKind = CollimationKind::Tracker;
-  if (!Stop() || !StartCorrection(IsMarlinDriver() ? kMarlinTrackerCorrection : kQSeriesTrackerCorrection)) {
+  if (!Stop() || !qxStartCollimation(IsMarlinDriver() ? kMarlinTrackerCorrection : kQSeriesTrackerCorrection)) {
     m_collimationKind = CollimationKind::None;
     return Refuse(LoadResourceString(kTrackerNotStarted));
   }

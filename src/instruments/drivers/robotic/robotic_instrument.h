@@ -184,7 +184,7 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
 
   [[nodiscard]] bool IsMarlinDriver() const { return m_driver == FIDriver::Marlin; }
   /// F_START_CORRECTION, and the instrument's start event.
-  bool StartCorrection(std::uint8_t type);
+  bool qxStartCollimation(std::uint8_t type);
   /// Whether the program's angle unit is the gon.
   [[nodiscard]] virtual bool SearchRangesInGons() const;
 
@@ -238,7 +238,7 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   bool TurnToMarlin(double horizontalAngle, double zenithAngle, int laserMode);
   bool TurnToQSeries(double horizontalAngle, double zenithAngle, int laserMode);
   /// F_MEASURE_CORRECTION, and the instrument's event that it measured.
-  bool MeasureCorrection(std::chrono::milliseconds wait);
+  bool qxMeasureCollimation(std::chrono::milliseconds wait);
   /// Clears what an earlier collimation left and starts the tracker's; refuses with its message when the instrument
   /// does not start.
   bool StartTrackerCollimation();

@@ -183,8 +183,9 @@ void CMorwickQxSettingsCollimation::OnCompensatorCalibration() {
   };
 
   std::optional<CWaitDialog> wait(std::in_place, kCalibrating);
-  const int result =
-      Run(&m_qseries, [](CInstrument& qseries) { return static_cast<CMorwickQx&>(qseries).BalanceInstrument(); });
+  const int result = Run(&m_qseries, [](CInstrument& qseries) {
+    return static_cast<CMorwickQx&>(qseries).qxStartCompensatorCollimation();
+  });
   if (result < 1) {
     EndProcedureWithoutTurning();
     pointBack();
@@ -194,7 +195,7 @@ void CMorwickQxSettingsCollimation::OnCompensatorCalibration() {
     return;
   }
   const bool offsetFound = Run(&m_qseries, [](CInstrument& qseries) {
-    return static_cast<CMorwickQx&>(qseries).FindTiltOffset(kTiltOffsetKind);
+    return static_cast<CMorwickQx&>(qseries).qxStartCompensatorTiltOffset(kTiltOffsetKind);
   });
   EndProcedureWithoutTurning();
   wait.reset();

@@ -58,7 +58,7 @@ bool CRoboticInstrument::MeasureTrackerPointing(bool faceTwo) {
     bool measured = false;
     {
       const CWaitDialog wait(kMeasuringPointing);
-      measured = MeasureCorrection(IsMarlinDriver() ? kMarlinMeasureWait : kQSeriesMeasureWait);
+      measured = qxMeasureCollimation(IsMarlinDriver() ? kMarlinMeasureWait : kQSeriesMeasureWait);
     }
     if (measured) {
       PlayFeedbackSound(FeedbackSound::SecondError);
