@@ -470,6 +470,25 @@ TEST_F(RangemarkTest, AFaceTwoRecheckWhoseCableIsPulledEndsAtOnce) {
   iSetRepStatus(InstRepetition::None);
 }
 
+// A continuous shot in face two to a remote target that came without its distance has no width of the target to turn
+// off it by: it stands as measured, where the recheck turned the instrument to no angle ("---"), off the prism and
+// back.
+TEST_F(RangemarkTest, AFaceTwoShotWithoutADistanceIsNotRechecked) {
+  RangemarkWire wire;
+  wire.On(Command("RG,32"), "32=5\r\x04");
+  // A reply cut short, then one with both angles and no distance.
+  wire.Once(Command("RG"), "7=1\x04");
+  wire.On(Command("RG"), "7=100.0 8=300.0\x04");
+  iSetUsingRMT(wire, true);
+  iSetRepStatus(InstRepetition::ChangingFace);
+
+  CShotData shot(kShotEverything | kShotDistanceOptional);
+  EXPECT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_zenithAngle, Gons(300), 1e-9);
+  for (const QByteArray& command : wire.Commands()) EXPECT_FALSE(command.startsWith("PV,7=")) << command.constData();
+  iSetRepStatus(InstRepetition::None);
+}
+
 TEST_F(RangemarkTest, AnAnglesOnlyShotIsOneRequest) {
   RangemarkWire wire(CRangemark::kParameterModel);
   wire.On(Command("RG"), "7=300.0 8=100.0\x04");

@@ -396,6 +396,9 @@ bool CRangemark::RecheckFaceTwo() {
     return false;
   }
   if (ZenithOfShot() < kPi || !m_shot.Wants(kShotSlopeDistance) || m_recheckRunning) return true;
+  // The pointing is turned off the target by its width at the measured distance; a continuous shot that came without
+  // one stands as measured, as one that asked for none.
+  if (!(m_shot.m_slopeDistance > 0)) return true;
   const InstRepetition repetition = iGetRepStatus();
   // The face is changed once; the routine goes on as though it had never asked for it.
   if (repetition == InstRepetition::ChangingFace) iSetRepStatus(InstRepetition::Running);
