@@ -14,6 +14,7 @@
 #include "platform/files/bytes.h"
 #include "platform/text/format.h"
 #include "support/instruments/bound_bluetooth.h"
+#include "support/instruments/event_listener.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/sound_recorder.h"
 #include "support/surveyor.h"
@@ -516,6 +517,24 @@ TEST_F(SokkiaRoboticTest, DamagedRepliesThatPileUpInTheRadioWaitAreToldOnce) {
   CShotData outcome;
   EXPECT_TRUE(iGetShotData(wire, outcome)) << "the radio wait succeeded once the replies came whole";
   EXPECT_EQ(surveyor.Messages().size(), 1);
+}
+
+// A notice is no reply: the low battery it tells of goes to the program, and the reply that follows it is the one
+// taken.
+TEST_F(SokkiaRoboticTest, ALowBatteryNoticeIsToldAndTheReplyAfterItIsTaken) {
+  Connect();
+  const test::InstrumentEventListener listener;
+  wire.On("A\r\n", "! BLOW\r\nA,SRX,2.0,ABC,42,D6\r\n");
+  ASSERT_TRUE(iRadioWait(wire));
+  test::FinishAsyncOperation(wire);
+  const CSokkiaRoboticInstrumentId id = wire.Driver().Identification();
+  EXPECT_EQ(id.m_texts[0], "SRX");
+  EXPECT_EQ(id.m_texts[1], "2.0");
+  ASSERT_TRUE(test::Eventually([&] {
+    QCoreApplication::processEvents();
+    return !listener.events.empty();
+  }));
+  EXPECT_EQ(listener.events, (std::vector<std::pair<int, int>>{{static_cast<int>(InstrumentEvent::BatteryLow), 0}}));
 }
 
 // A status line whose end comes after a pause is held and completed by what follows, not lost.
