@@ -240,6 +240,17 @@ TEST_F(AspectTest, TheGuideLightBracketsTheDistance) {
   EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"$LPT0", "$LPT0", "$CON", "$DNX", "!TGTP", "$MSR", "$DOF", "$COF"}));
 }
 
+TEST_F(AspectTest, AnAveragingCountTheInstrumentRefusesSwitchesTheDistanceMeterAndGuideLightOff) {
+  AspectWire wire(aspect::kAspect9, {"DistAverage=1", "ShotAverage=3", "LumiGuide=1"});
+  wire.Silence("!AVE03");
+  CShotData shot;
+  shot.m_slopeDistance = 7;
+  EXPECT_FALSE(iTakeShot(wire, shot));
+  EXPECT_EQ(shot.m_slopeDistance, 7);
+  EXPECT_TRUE(wire.WaitFor(NikonFrame("$COF")));
+  EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"$LPT0", "$LPT0", "$CON", "$DNX", "!AVE03", "$DOF", "$COF"}));
+}
+
 TEST_F(AspectTest, ADamagedReplyIsRefusedAndFailsTheShot) {
   AspectWire wire(aspect::kAspect4);
   QByteArray damaged = Reply("SD 0012345 HA 00000000 VA 09000000");

@@ -438,7 +438,8 @@ bool CAspect4::MeasureDistance(std::uint32_t& flags, CShotData& shot) {
   if (averaging) {
     if (Model() == aspect::kAspect9) {
       count = settings.m_shotAverage;
-      if (!SendPacket(Format("!AVE%02d", count).toLatin1(), kCommandTimeout)) return false;
+      // The distance meter was started, and the guide light with it: they go off with the refused shot.
+      if (!SendPacket(Format("!AVE%02d", count).toLatin1(), kCommandTimeout)) return EndDistance(guideLight, false);
     } else {
       count = AskAveragingCount();
     }
@@ -470,6 +471,10 @@ bool CAspect4::MeasureDistance(std::uint32_t& flags, CShotData& shot) {
   // A reply that carries the angles too clears their bits, so that they are not asked for again.
   if (parsed) std::ignore = ParseAngles(reply, flags, shot);
 
+  return EndDistance(guideLight, parsed);
+}
+
+bool CAspect4::EndDistance(bool guideLight, bool measured) {
   Clock::Sleep(guideLight ? 3 * kGuideLightSettle : kGuideLightSettle);
   // The distance meter and the guide light go off whether or not the reply was good. The shot stands either way; a
   // closed port fails the next command.
@@ -479,7 +484,7 @@ bool CAspect4::MeasureDistance(std::uint32_t& flags, CShotData& shot) {
     std::ignore = SendPacket("$COF", kCommandTimeout);  // As above.
     Clock::Sleep(kGuideLightSettle);
   }
-  return parsed;
+  return measured;
 }
 
 bool CAspect4::MeasureAngle(std::uint32_t bit, const char* query, const char* tag, std::uint32_t& flags,

@@ -81,6 +81,8 @@ class CAspect4 : public CInstrument {
   bool SendMeasureCommand();
   void StartGuideLight();
   bool MeasureDistance(std::uint32_t& flags, CShotData& shot);
+  /// Switches the distance meter off, and the guide light when it was on, and answers what was measured.
+  bool EndDistance(bool guideLight, bool measured);
   int AskAveragingCount();
   QString ReadAveragedReadings(int count);
   QString ReadDistanceReply();
