@@ -518,6 +518,23 @@ TEST_F(SokkiaTest, ADistanceMeterModeThatIsNotAcknowledgedIsRefused) {
   }
 }
 
+// A robotic Sokkia connected again once its link came back, as after it was switched off and on, may measure in
+// another mode than the one the program sent before: the next shot sends the mode chosen again, stopping the stream
+// first, where it took the mode for sent and asked the instrument for tracking distances it did not stream.
+TEST_F(SokkiaTest, AConnectionAgainSendsTheModeChosenWithTheNextShot) {
+  TrackingSokkiaWire wire;
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ASSERT_EQ(wire.Received(), "Xe\r\nEa\r\n");
+
+  ASSERT_TRUE(iSmartConnect(wire, true));
+  wire.ClearReceived();
+  CShotData again;
+  ASSERT_TRUE(iTakeShot(wire, again));
+  ExpectBenchShot(again);
+  EXPECT_EQ(wire.Received(), kDc2 + kDc2 + kDc2 + "Xe\r\nEa\r\n");
+}
+
 // Before any mode has reached the instrument, the one chosen stands and goes with the next shot.
 TEST_F(SokkiaTest, AModeChosenBeforeTheFirstShotGoesWithIt) {
   SokkiaWire wire;

@@ -157,6 +157,9 @@ bool CSokkia::ReadProfile(ByteReader& in) {
 
 bool CSokkia::ApplyConnectionSettings() {
   m_settingsPending = true;
+  // The instrument connected now, perhaps switched off and on since or another one on the cable, may measure in
+  // another mode than the one last sent: the mode chosen goes with the next measurement again.
+  m_lastEdmSent = -1;
   // The first battery reading waits a minute, so that connecting and the first shots stay short.
   m_lastBatteryRead = Clock::now();
   return true;
