@@ -484,6 +484,28 @@ TEST_F(SokkiaRoboticTest, TheSettingsPagesAreSentOnOk) {
   EXPECT_EQ(wire.Driver().Section().GetInt("HorizSearchRange", 0), 20);
 }
 
+// The message that the instrument did not take the settings is shown with the instrument free: a shot asked meanwhile,
+// by a screen behind or the live readings, runs while it is up instead of waiting for it to be closed.
+TEST_F(SokkiaRoboticTest, SettingsThatTheInstrumentRefusesAreToldWithTheInstrumentFreeForShots) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kEdmMode{5012};
+  Connect();
+  wire.On("Xc\r\n", "");
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kEdmMode, 2);
+    surveyor.ExpectMessage(LoadResourceString(TextId{1476}), [&] {
+      EXPECT_FALSE(wire.Driver().IsLockHeld()) << "the instrument is held while the message is up";
+      ASSERT_TRUE(iShotAsync(wire, kShotAngles));
+      EXPECT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(wire); })) << "the shot waited for the message";
+      surveyor.Press(Qt::Key_Return);
+    });
+    surveyor.Ok();
+    surveyor.Cancel();
+  });
+  iShowUserSettings(wire, true, true);
+}
+
 // The worker's radio wait asks the instrument who it is until it answers, and the link is good again from then on.
 TEST_F(SokkiaRoboticTest, ALostRadioLinkIsRecoveredOnceTheInstrumentAnswersAgain) {
   Connect();

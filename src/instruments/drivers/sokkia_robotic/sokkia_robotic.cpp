@@ -108,9 +108,14 @@ void CSokkiaRobotic::StoreSettings(const SokkiaRoboticSettings& settings) {
 
 bool CSokkiaRobotic::SaveSettingsPages() {
   const CWaitCursor wait;
-  const CInstrumentLock lock(*this);
-  ClearCancel();
-  if (SendPendingSettings()) return true;
+  bool sent = false;
+  {
+    // The lock is let go before the message: held while it is up, it would stop the shots and the worker behind it.
+    const CInstrumentLock lock(*this);
+    ClearCancel();
+    sent = SendPendingSettings();
+  }
+  if (sent) return true;
   PlayFeedbackSound(FeedbackSound::Error);
   MessageBoxById(kSettingsNotSent);
   return false;
