@@ -633,7 +633,8 @@ TEST_F(AspectTest, ALabelCircleThatCannotBeSentIsNotSet) {
 }
 
 // The cable comes out once the motors have been told to turn: the instrument's answer cannot come over the closed
-// port, and the turn ends after the motors' settling time, where it waited 10 s for that answer first.
+// port, and the turn ends at once and reports the instrument gone, where it waited 10 s for that answer first and
+// then, after the motors' settling time, reported the turn done.
 TEST_F(AspectTest, ATurnWhoseCableIsPulledAfterTheMotorCommandIsNotWaitedFor) {
   Aspect10Wire wire;
   wire.On("WG,27=10.0000\r\n", QByteArray(1, kEot));
@@ -643,9 +644,10 @@ TEST_F(AspectTest, ATurnWhoseCableIsPulledAfterTheMotorCommandIsNotWaitedFor) {
   const platform::Clock::time_point start = platform::Clock::now();
   ASSERT_TRUE(iTurnTo(wire, Degrees(10), kPi / 2));
   test::FinishAsyncOperation(wire);
-  EXPECT_LT(platform::Clock::now() - start, std::chrono::milliseconds(3000));
+  EXPECT_LT(platform::Clock::now() - start, std::chrono::milliseconds(1500));
   EXPECT_TRUE(wire.Commands().endsWith("WS=PH50V50"));
   EXPECT_FALSE(wire.Driver().IsPortOpen());
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
 }
 
 TEST_F(AspectTest, FlippingTurnsBothAxes) {

@@ -1172,5 +1172,23 @@ TEST_F(RangemarkTest, ATurnWhoseCableIsPulledAfterItsAcknowledgementEndsAtOnce) 
                                [](InstrumentHandle wire) { return iTurnTo(wire, Gons(100), Gons(100), 0); });
 }
 
+// The label model is not answered when it has turned, only when it has taken each command; a cable pulled as its motors
+// start is the instrument gone all the same, where the turn was reported done after the motors' settling time.
+TEST_F(RangemarkTest, ALabelModelsTurnWhoseCableIsPulledAsTheMotorsStartReportsTheInstrumentDisconnected) {
+  RangemarkWire wire(CRangemark::kLabelModel);
+  wire.On("WG,27=100.0000\r\n", "\x04");
+  wire.On("WG,26=100.0000\r\n", "\x04");
+  wire.UnplugAfter("WS=PH50V50\r\n");
+  iSetAngleUnits(AngleUnit::Gons);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  const platform::Clock::time_point started = platform::Clock::now();
+  ASSERT_TRUE(iTurnTo(wire, Gons(100), Gons(100), 0));
+  test::FinishAsyncOperation(wire);
+  EXPECT_LT(platform::Clock::now() - started, std::chrono::milliseconds(1500));
+  EXPECT_TRUE(wire.Received().endsWith("WS=PH50V50\r\n"));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  iSetAngleUnits(AngleUnit::Degrees);
+}
+
 }  // namespace
 }  // namespace instruments

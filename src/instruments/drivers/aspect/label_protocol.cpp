@@ -103,6 +103,9 @@ bool TurnWithLabels(CInstrument& instrument, double horizontalAngle, double zeni
   if (!send(horizontal, kLabelReply) || !send(zenith, kLabelReply) || !send("WS=PH50V50\r\n", kMotorReply)) {
     return false;
   }
+  // A port that closed while the motors were answering, its cable pulled, leaves an instrument that can no longer be
+  // reached: the turn is not reported done, so that the surveyor learns at once that the instrument has gone.
+  if (!instrument.IsPortOpen()) return false;
   Clock::Sleep(kMotorSettle);
   return true;
 }
