@@ -805,6 +805,29 @@ TEST(SokkiaRoboticConnecting, ClosingTheBoxLeavesTheInstrumentConnectingInTheBac
   EXPECT_EQ(iGetConnectionStatus(wire), "Connected to SRX 1.0");
 }
 
+// A shot asked of an instrument that is still connecting waits for the connection; the cable coming out meanwhile
+// ends the shot at once and reports the instrument disconnected, where the shot waited on until cancelled, the
+// connecting trying the port again and again in the background.
+TEST(SokkiaRoboticConnecting, AShotWaitingForTheConnectionWhoseCableIsPulledEndsAtOnce) {
+  const test::FastClock clock{20};
+  RoboticWire wire(false);
+  ASSERT_TRUE(iSmartConnect(wire, false));
+  ASSERT_TRUE(wire.WaitFor("*R\r\n")) << "the instrument is not being connected";
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  // Real time for the worker to take the shot up and wait for the connection.
+  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(iWaitingForAsyncOp(wire));
+  wire.Unplug();
+  const auto pulled = std::chrono::steady_clock::now();
+  ASSERT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(wire); })) << "the shot waited on";
+  EXPECT_LT(std::chrono::steady_clock::now() - pulled, 2s);
+  CShotData shot;
+  EXPECT_FALSE(iGetShotData(wire, shot));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  EXPECT_FALSE(iSmartDetect(wire));
+  iStopConnectionThread(wire);
+}
+
 // A link over a Bluetooth virtual COM port reconnects by itself, in the background while the instrument is driven: it
 // shows no wait cursor then, whatever the port's last user left. Once the instrument lets the port go it shows one
 // again.

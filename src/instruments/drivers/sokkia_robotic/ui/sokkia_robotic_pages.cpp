@@ -136,8 +136,9 @@ bool CSokkiaRobotic::SmartConnect() {
   if (SmartDetect()) return true;
   ApplyConnectionSettings();
   if (!IsMainThread()) {
-    // No box can be shown here: the worker waits for the connection, or for a cancel.
-    while (IsConnectionThreadRunning() && !IsCancelled()) Clock::Sleep(50ms);
+    // No box can be shown here: the worker waits for the connection, for a cancel, or for the port to be lost, its
+    // cable pulled, through which no connection can come.
+    while (IsConnectionThreadRunning() && !IsCancelled() && IsPortOpen()) Clock::Sleep(50ms);
     return SmartDetect();
   }
   CCancelDialog progress;
