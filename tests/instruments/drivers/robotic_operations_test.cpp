@@ -708,10 +708,15 @@ TEST_F(RoboticOperationsTest, ACompensatorCalibrationWhoseLinkIsLostIsToldUnfini
 }
 
 /// An instrument that runs a tracker collimation on a prism `distanceCounts` away (in 0.01 mm): its offsets are 5 and
-/// -5 cc before, 7 and -7 cc after, which it reports with the pointing numbered `resultAt`.
+/// -5 cc before, 7 and -7 cc after, which it reports with the pointing numbered `resultAt`, with the status and reason
+/// of `ending`.
+struct TrackerEnding {
+  FIStatus m_status = TS_OK;
+  std::uint8_t m_reason = 0;
+};
 std::function<void(FakeMarlin&, const FIMessage&)> TrackerCollimator(std::atomic<std::uint32_t>& distanceCounts,
-                                                                     int resultAt) {
-  return [&distanceCounts, resultAt, pointings = 0](FakeMarlin& marlin, const FIMessage& request) mutable {
+                                                                     int resultAt, TrackerEnding ending = {}) {
+  return [&distanceCounts, resultAt, ending, pointings = 0](FakeMarlin& marlin, const FIMessage& request) mutable {
     const std::uint16_t function = request.GetIdentifier();
     marlin.OnFIResponse(Response(function, TS_OK));
     ByteWriter event;
@@ -725,8 +730,8 @@ std::function<void(FakeMarlin&, const FIMessage&)> TrackerCollimator(std::atomic
       marlin.OnFIEvent(Incoming(EV_MEASURE_CORRECTION | kEventKind, event.Bytes()));
       if (++pointings == resultAt) {
         ByteWriter result;
-        result.Write<std::uint8_t>(TS_OK);
-        result.Write<std::uint8_t>(0);
+        result.Write<std::uint8_t>(ending.m_status);
+        result.Write<std::uint8_t>(ending.m_reason);
         for (const std::int32_t cc : {7, -7}) result.Write<std::int32_t>(cc);
         marlin.OnFIEvent(Incoming(EV_CORRECTION | kEventKind, result.Bytes()));
       }
@@ -776,6 +781,44 @@ TEST_F(RoboticOperationsTest, TheTrackerCollimationRefusesANearPrismAndTurnsBack
   const CRoboticInstrument::CollimationValues values = Driver().GetCollimationProgress();
   EXPECT_NEAR(values.m_BeginTrackerMPixelX, 5 * kPi / 2'000'000, 1e-15);
   EXPECT_NEAR(values.m_EndTrackerMPixelY, -7 * kPi / 2'000'000, 1e-15);
+}
+
+// The instrument's doubts about its result are put to the surveyor, who decides whether it is stored; a result that
+// never comes is told, and nothing is stored.
+TEST_F(RoboticOperationsTest, TheTrackerCollimationPutsTheInstrumentsDoubtsToTheSurveyorBeforeStoring) {
+  constexpr DialogId kPointingPrompt{5077};
+  constexpr DialogId kResult{20195};
+  constexpr ControlId kMeasure{5095};
+  constexpr ControlId kStore{5139};
+  struct Case {
+    int resultAt;
+    std::uint8_t reason;
+    std::optional<TextId> asked;
+    DialogResult answer;
+    bool stored;
+  };
+  const std::array cases{
+      Case{2, 4, TextId{1125}, DialogResult::Yes, true}, Case{2, 5, TextId{1444}, DialogResult::No, false},
+      Case{2, 6, TextId{1661}, DialogResult::Yes, true}, Case{2, 7, TextId{1662}, DialogResult::No, false},
+      Case{3, 0, std::nullopt, DialogResult::Ok, false}};
+  std::atomic<std::uint32_t> distanceCounts = 12'000'000;  // 120 m: far enough not to ask
+  test::Surveyor surveyor;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const TrackerEnding ending{.m_status = c.asked ? TS_FAIL : TS_OK, .m_reason = c.reason};
+    Driver().m_instrument = TrackerCollimator(distanceCounts, c.resultAt, ending);
+    Driver().ClearSent();
+    surveyor.Expect(kPointingPrompt, [&] { surveyor.Click(kMeasure); });
+    surveyor.Expect(kPointingPrompt, [&] { surveyor.Click(kMeasure); });
+    surveyor.ExpectMessage(c.asked.value_or(TextId{1436}), c.answer);
+    if (c.stored) {
+      surveyor.Expect(kResult, [&] { surveyor.Click(kStore); });
+      surveyor.ExpectMessage(TextId{1437});
+    }
+    EXPECT_EQ(Driver().RunTrackerCollimation(), c.stored);
+    EXPECT_EQ(std::ranges::count(Driver().Sent(), F_STORE_CORRECTION, &std::pair<std::uint16_t, QByteArray>::first),
+              c.stored ? 1 : 0);
+  }
 }
 
 // An instrument that will not begin a collimation is told of on the screen and in the traffic log.
