@@ -955,7 +955,8 @@ TEST(SokkiaReplies, TheBasicReplyNeedsOnlyTheValuesAskedFor) {
 }
 
 // The basic model's guide light, from its page: the command goes out once a shot has opened the port, an
-// acknowledgement plays the success sound, and silence the error sound with its message.
+// acknowledgement plays the success sound, and silence the error sound with its message, which is shown with the
+// instrument free so that a shot asked meanwhile runs while it is up.
 TEST_F(SokkiaTest, TheGuideLightSwitchesFromThePage) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kGuideLightOn{5069};
@@ -971,9 +972,14 @@ TEST_F(SokkiaTest, TheGuideLightSwitchesFromThePage) {
     wire.ClearReceived();
     surveyor.Click(kGuideLightOn);
     EXPECT_TRUE(wire.Received().endsWith("*GLON\r\n"));
-    surveyor.ExpectMessage(TextId{1009});
+    surveyor.ExpectMessage(LoadResourceString(TextId{1009}), [&] {
+      EXPECT_FALSE(wire.Driver().IsLockHeld()) << "the instrument is held while the message is up";
+      ASSERT_TRUE(iShotAsync(wire, kShotAngles));
+      EXPECT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(wire); })) << "the shot waited for the message";
+      surveyor.Press(Qt::Key_Return);
+    });
     surveyor.Click(kGuideLightOff);
-    EXPECT_TRUE(wire.Received().endsWith("*GLOFF\r\n"));
+    EXPECT_TRUE(wire.Received().contains("*GLOFF\r\n"));
     surveyor.Cancel();
   });
   iShowUserSettings(wire, true, true);

@@ -5,7 +5,6 @@
 
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
-#include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
 #include "instruments/drivers/driver_settings.h"
 #include "instruments/model_names.h"
@@ -34,7 +33,6 @@ constexpr auto kBatteryInterval = 60'000ms;
 
 constexpr TextId kNoStatus{1168};
 constexpr TextId kBattery{1179};
-constexpr TextId kGuideLightFailed{1009};
 
 /// The distance-meter modes by the index that the settings keep, with the command that selects each.
 struct EdmModeEntry {
@@ -286,19 +284,15 @@ QString CSokkia::GetBatteryStatus() {
   return text;
 }
 
-void CSokkia::SwitchGuideLight(bool on) {
+bool CSokkia::SwitchGuideLight(bool on) {
   SetPortTimeout(*this, 250ms);
   PurgePort(*this);
   Clock::Sleep(50ms);
   SetPortTimeout(*this, 1000ms);
   const bool acknowledged = WriteToPort(*this, on ? "*GLON\r\n" : "*GLOFF\r\n") && ReadPortUntil(*this, kAck, 1000ms);
-  if (acknowledged) {
-    PlayFeedbackSound(FeedbackSound::Success);
-  } else {
-    PlayFeedbackSound(FeedbackSound::Error);
-    MessageBoxByIdType(kGuideLightFailed, MessageStyle::Error);
-  }
+  PlayFeedbackSound(acknowledged ? FeedbackSound::Success : FeedbackSound::Error);
   Clock::Sleep(50ms);
+  return acknowledged;
 }
 
 }  // namespace instruments

@@ -53,8 +53,9 @@ class CSokkia : public CInstrument {
   bool Search(int option) override;
   bool Track() override;
 
-  /// For the buttons of the settings pages.
-  void SwitchGuideLight(bool on);
+  /// For the buttons of the settings pages: switches the guide light and plays the sound of the outcome; false when
+  /// the instrument did not acknowledge it.
+  bool SwitchGuideLight(bool on);
 
  protected:
   bool Shoot(CShotData& shot) override;

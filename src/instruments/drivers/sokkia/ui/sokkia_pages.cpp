@@ -1,6 +1,7 @@
 #include "instruments/drivers/sokkia/ui/sokkia_pages.h"
 
 #include "framework/ui/controls/combo_box.h"
+#include "framework/ui/message_box.h"
 #include "instruments/drivers/sokkia/sokkia.h"
 #include "instruments/ui/field_exchange.h"
 
@@ -31,10 +32,17 @@ constexpr TextId kSpeedNames[] = {TextId{1361}, TextId{1362}, TextId{1363}, Text
 constexpr DialogId kSimpleLayout{20239};
 constexpr ControlId kLeaveCircleAlone{5320};
 
+constexpr TextId kGuideLightFailed{1009};
+
 void SwitchGuideLight(CSokkia& instrument, bool on) {
-  const CInstrumentLock lock(instrument);
-  instrument.ClearCancel();
-  instrument.SwitchGuideLight(on);
+  bool switched = false;
+  {
+    // The lock is let go before the message: held while it is up, it would stop the shots and the worker behind it.
+    const CInstrumentLock lock(instrument);
+    instrument.ClearCancel();
+    switched = instrument.SwitchGuideLight(on);
+  }
+  if (!switched) MessageBoxByIdType(kGuideLightFailed, MessageStyle::Error);
 }
 
 }  // namespace
