@@ -1896,6 +1896,43 @@ TEST_F(QSeriesLinkTest, ALockWaitWhoseInstrumentGoesEndsWithTheConnection) {
   EXPECT_EQ(iGetLastError(instrument), InstError::PortNotOpen);
 }
 
+// Asking which active target is locked waits for the instrument to name its tracker channel; an instrument that goes
+// meanwhile names none, and the question is answered at once with no target, not after the wait has run out.
+TEST_F(QSeriesLinkTest, TheLockedTargetAskedOfAnInstrumentThatGoesIsAnsweredWithTheConnection) {
+  constexpr std::uint8_t kLocked = 3;
+  ASSERT_TRUE(BecomesConnected());
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  // The instrument stays locked and takes the stop that comes first, then goes once it has been asked.
+  const auto asked = std::make_shared<std::atomic<bool>>(false);
+  Server().SetInstrument([asked](FakeServer& server, const FIMessage& request) {
+    if (request.GetIdentifier() != F_SCAN_TRACKER_CHANNEL) return false;
+    server.Answer(request, TS_OK);
+    *asked = true;
+    return true;
+  });
+  std::jthread records([this, asked](std::stop_token stop) {
+    while (!*asked && !stop.stop_requested()) {
+      Server().Event(EV_DATA, DataEvent{.m_lockState = kLocked}.Payload());
+      std::this_thread::sleep_for(5ms);
+    }
+    if (!*asked) return;
+    std::this_thread::sleep_for(200ms);
+    Server().m_present = false;
+    Server().Notify(16, Server().NodeText());
+  });
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetLatestDataRecord().m_locked; }));
+  const test::FastClock realTime{1};  // the 10 s are waited out as they are in the field
+
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(iGetCurrentLockedTargetID(instrument), std::nullopt);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "the question waited out its limit";
+  records.request_stop();
+  records.join();
+  Server().SetInstrument(nullptr);
+  EXPECT_TRUE(*asked) << "the instrument was asked";
+  EXPECT_EQ(iGetLastError(instrument), InstError::PortNotOpen);
+}
+
 /// A Q-Series set to measure precisely with the track light on its third speed, the laser pointer on for a direct
 /// reflex and a standard deviation of 4 mm.
 class QSeriesModesTest : public QSeriesLinkTest {

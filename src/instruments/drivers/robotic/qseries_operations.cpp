@@ -306,7 +306,8 @@ std::optional<int> CMorwickQx::GetCurrentLockedTargetID() {
     return {};
   }
   const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(kTrackerChannelWait));
-  if (!WaitForFirstEvent({&m_trackerChannelEvent}, wait)) return {};
+  // An instrument that goes names no channel: the question ends with its link.
+  if (WaitForFirstEvent({&m_trackerChannelEvent, &m_connectionLostEvent}, wait) != 0u) return {};
   const int channel = m_trackerChannel;
   (void)Track();
   return channel;
