@@ -625,7 +625,7 @@ TEST_F(QSeriesLinkTest, AnInstrumentWithoutTheNeededCapabilitiesOrOfANewerInterf
       {{.m_capabilityFlags = 0x8}, "The instrument does not offer what this driver needs."},
       {{.m_majorVersion = 0}, "The instrument does not offer what this driver needs."},
       {{.m_majorVersion = 2}, "The instrument's firmware is newer than this program."},
-      {{.m_wordA = 2}, "This instrument is of a family that this program does not work with."},
+      {{.m_familyWord = 2}, "This instrument is of a family that this program does not work with."},
   };
   for (const auto& [reply, reason] : cases) {
     // The node goes and comes back with the instrument that the reply describes.

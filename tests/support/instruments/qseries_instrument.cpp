@@ -74,7 +74,7 @@ QByteArray CapabilityReply::Bytes() const {
   out.Write<std::uint32_t>(270);
   for (int i = 0; i < 24; ++i) out.Write<std::uint8_t>(static_cast<std::uint8_t>(i == 12 ? 2 : i == 13 ? 2 : 0));
   out.Write<std::uint32_t>(0);
-  out.Write<std::uint16_t>(m_majorVersion);
+  out.Write<std::uint16_t>(0);
   out.Write<std::uint32_t>(m_wordA);
   out.Write<std::uint32_t>(m_wordB);
   for (const std::uint8_t byte : m_bytes) out.Write<std::uint8_t>(byte);
@@ -82,9 +82,9 @@ QByteArray CapabilityReply::Bytes() const {
   out.Write<std::uint32_t>(m_extendedFlags);
   out.Write<std::uint32_t>(0);
   out.Write<std::uint32_t>(0);
-  out.Write<std::uint16_t>(m_laterVersion);
+  out.Write<std::uint16_t>(m_majorVersion);
   out.Write<std::uint16_t>(0);
-  out.Write<std::uint32_t>(m_laterWord);
+  out.Write<std::uint32_t>(m_familyWord);
   out.Write<std::uint8_t>(0);
   out.Write<std::uint32_t>(0);
   out.Write<std::uint32_t>(0);

@@ -36,15 +36,13 @@ inline constexpr std::uint32_t kFaceTwoZenith = 3'000'000;
 /// The capability reply of a Q-Series instrument, field by field.
 struct CapabilityReply {
   std::array<std::uint8_t, 11> m_flags{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-  std::uint16_t m_majorVersion = 1;
   std::uint32_t m_wordA = 0x1;
   std::uint32_t m_wordB = 0x4;
   std::array<std::uint8_t, 3> m_bytes{0x2, 1, 0x2};
   std::uint32_t m_capabilityFlags = 0x8 | 0x4;
   std::uint32_t m_extendedFlags = 0;
-  /// The values after the two flag words that the driver does not read.
-  std::uint16_t m_laterVersion = 0;
-  std::uint32_t m_laterWord = 0;
+  std::uint16_t m_majorVersion = 1;
+  std::uint32_t m_familyWord = 0;
 
   [[nodiscard]] QByteArray Bytes() const;
 };

@@ -54,8 +54,7 @@ constexpr TextId kNewerInterface{1637};
 
 /// The capability flags that a Q-Series instrument must have.
 constexpr std::uint32_t kRequiredFlags = 0x8 | 0x4;
-/// Capability word A, which follows the interface version, holding this alone names an instrument family that the
-/// driver does not work.
+/// The capability word after the versions names an instrument family that the driver does not work.
 constexpr std::uint32_t kExcludedFamilyWord = 2;
 constexpr int kDataEventRate = 5;
 
@@ -490,12 +489,11 @@ bool CMorwickQx::FinalInitialization(bool skipUnlock) {
     return false;
   };
   if ((capabilities.capabilityFlags & kRequiredFlags) != kRequiredFlags) return refuse(kNotSupported);
-  if (capabilities.wordA == kExcludedFamilyWord || IsExcludedModel(configuration.texts[1])) {
+  if (capabilities.sixth == kExcludedFamilyWord || IsExcludedModel(configuration.texts[1])) {
     return refuse(kConstructionInstrument);
   }
-  // The interface's major version is the 16-bit value just before word A, where the Marlin driver reads it too: the
-  // maker's instruments describe themselves in one record.
-  const auto interfaceVersion = static_cast<int>(capabilities.third);
+  // The two 16-bit values before that word are the interface's major and minor version.
+  const int interfaceVersion = capabilities.fifth[0];
   if (interfaceVersion == 0) return refuse(kNotSupported);
   if (interfaceVersion >= 2) return refuse(kNewerInterface);
 
