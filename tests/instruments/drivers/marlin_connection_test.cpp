@@ -90,7 +90,7 @@ TEST_F(MarlinLinkTest, AnInstrumentThatThisDriverCannotWorkSaysWhyAndStays) {
       Case{{.m_interfaceVersion = 2}, "newer than this program"},
       Case{{.m_interfaceVersion = 0}, "does not offer what this driver needs"},
       Case{{.m_capabilityFlags = 0x4}, "does not offer what this driver needs"},
-      Case{{.m_wordA = 0}, "does not work with"},
+      Case{{.m_familyWord = 0x2}, "does not work with"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.m_reason);

@@ -198,6 +198,8 @@ struct InstrumentRecords {
   int m_interfaceVersion = 1;
   std::uint32_t m_capabilityFlags = 0x4 | 0x8;
   std::uint32_t m_wordA = 0x1;
+  /// The word after the interface version that names the instrument's family.
+  std::uint32_t m_familyWord = 0x1;
   QByteArray m_maker = "Marlin";
   /// A request that the instrument refuses, as one busy with itself does.
   std::uint16_t m_refused = 0;
@@ -211,15 +213,15 @@ inline QByteArray CapabilityReply(const InstrumentRecords& records) {
   out.Write<std::uint32_t>(27960);
   for (int byte = 0; byte < 24; ++byte) out.Write<std::uint8_t>(0);
   out.Write<std::uint32_t>(0);
-  out.Write<std::uint16_t>(static_cast<std::uint16_t>(records.m_interfaceVersion));
+  out.Write<std::uint16_t>(0);
   out.Write<std::uint32_t>(records.m_wordA);
   out.Write<std::uint32_t>(0);
   for (const std::uint8_t byte : {0, 0, 0x2}) out.Write<std::uint8_t>(byte);
   out.Write<std::uint32_t>(records.m_capabilityFlags);
   for (int word = 0; word < 3; ++word) out.Write<std::uint32_t>(0);
+  out.Write<std::uint16_t>(static_cast<std::uint16_t>(records.m_interfaceVersion));
   out.Write<std::uint16_t>(0);
-  out.Write<std::uint16_t>(0);
-  out.Write<std::uint32_t>(0);
+  out.Write<std::uint32_t>(records.m_familyWord);
   out.Write<std::uint8_t>(0);
   out.Write<std::uint32_t>(0);
   out.Write<std::uint32_t>(0);

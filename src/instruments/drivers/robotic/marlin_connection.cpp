@@ -35,7 +35,8 @@ constexpr int kBluetoothDataEventRate = 4;
 
 // What the instrument must have for this driver to work it.
 constexpr std::uint32_t kNeededCapabilityFlags = 0x4 | 0x8;
-constexpr std::uint32_t kNeededWordABit = 0x1;
+/// The bit of the capability word after the interface version that marks an instrument of the kind this driver works.
+constexpr std::uint32_t kNeededFamilyBit = 0x1;
 constexpr int kSupportedInterfaceVersion = 1;
 constexpr TextId kInstrumentTooOld{1636};
 constexpr TextId kInstrumentOfOtherKind{1635};
@@ -479,12 +480,13 @@ bool CCvMarlin::FinalInitialization() {
 }
 
 std::optional<QString> CCvMarlin::UnsupportedReason(const FICapabilities& capabilities) const {
-  // The instrument's interface version is the 16-bit value that ends the version numbers.
-  const auto version = static_cast<int>(capabilities.third);
+  // The interface's major and minor version are the two 16-bit values before the family word; any minor version will
+  // do.
+  const int version = capabilities.fifth[0];
   if ((capabilities.capabilityFlags & kNeededCapabilityFlags) != kNeededCapabilityFlags || version == 0) {
     return LoadResourceString(kInstrumentTooOld);
   }
-  if ((capabilities.wordA & kNeededWordABit) == 0) return LoadResourceString(kInstrumentOfOtherKind);
+  if ((capabilities.sixth & kNeededFamilyBit) == 0) return LoadResourceString(kInstrumentOfOtherKind);
   if (version > kSupportedInterfaceVersion) return LoadResourceString(kInstrumentTooNew);
   return {};
 }
