@@ -743,6 +743,27 @@ TEST_F(SokkiaRoboticTest, AnInstrumentWhoseCableWasPulledIsConnectedAgainOnceItI
   EXPECT_TRUE(iSmartDetect(wire));
 }
 
+// The cable pulled after a mode was chosen, and the instrument switched off and on meanwhile, so that it measures in
+// its own mode: connecting again sends the mode chosen with the settings, where the mode taken before was held to be
+// in force and the instrument went on measuring in its own.
+TEST_F(SokkiaRoboticTest, AnInstrumentConnectedAgainIsSentItsDistanceMeterModeAgain) {
+  Connect();
+  wire.On("Xc\r\n", kAck);
+  ASSERT_TRUE(iSetEdmMode(wire, iGetEdmModes(wire)[2]));
+
+  wire.Unplug();
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  test::FinishAsyncOperation(wire);
+  ASSERT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+
+  test::FakeDevice pluggedInAgain;
+  AnswerAsRobotic(pluggedInAgain);
+  pluggedInAgain.On("Xc\r\n", kAck);
+  ASSERT_TRUE(iSmartConnect(wire, true));
+  EXPECT_TRUE(pluggedInAgain.Received().startsWith("A\r\n*R\r\nXc\r\n")) << pluggedInAgain.Received().toStdString();
+  EXPECT_EQ(iGetEdmMode(wire), std::optional(iGetEdmModes(wire)[2]));
+}
+
 // The cable comes out between two continuous shots, as the robotic screens take them: the driver's reader finds the
 // line hung up and closes the port before the next shot begins. The instrument is reported disconnected, the shots
 // end, and connecting again connects it once it is back, where the error stayed "none" and the shots failed at once,

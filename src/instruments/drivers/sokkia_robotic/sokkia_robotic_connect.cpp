@@ -54,6 +54,10 @@ bool CSokkiaRobotic::ApplyConnectionSettings() {
 void CSokkiaRobotic::StartConnect() {
   if (m_connecting || SmartDetect()) return;
   ResetLink();
+  // The instrument connected now, perhaps switched off and on since or another one on the cable, may measure in
+  // another mode than the one it took last: the mode chosen goes with the settings again. A radio link that comes
+  // back keeps it, as the instrument never went.
+  m_confirmedEdmMode = -1;
   m_settingsPending = true;
   ClearCancel();
   m_connecting = true;
