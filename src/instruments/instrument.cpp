@@ -7,6 +7,7 @@
 #include "framework/angles.h"
 #include "framework/comm/com_provider.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 #include "instruments/drivers/manual/manual.h"
 #include "instruments/library.h"
 #include "instruments/logs.h"
@@ -250,8 +251,21 @@ CInstrumentLock::CInstrumentLock(CInstrument& instrument) : m_instrument(instrum
   WaitServingWorkers(takeLock, std::chrono::years(1));
 }
 
+void CInstrument::TellWhenFree(TextId text) {
+  m_heldMessages.Update([text](std::vector<TextId>& messages) { messages.push_back(text); });
+  // A command that let the instrument go meanwhile has shown what was held before it; this one is shown here.
+  if (!m_locked) ShowHeldMessages();
+}
+
+void CInstrument::ShowHeldMessages() {
+  const std::vector<TextId> messages =
+      m_heldMessages.Update([](std::vector<TextId>& held) { return std::exchange(held, {}); });
+  for (const TextId text : messages) MessageBoxById(text);
+}
+
 CInstrumentLock::~CInstrumentLock() {
   m_instrument.m_locked = false;
+  m_instrument.ShowHeldMessages();
 }
 
 }  // namespace instruments

@@ -304,6 +304,10 @@ class CInstrument : public CInstHeader {
   void ClearCancel() { m_cancelled = false; }
   /// Whether a command holds the instrument lock now, on any thread.
   [[nodiscard]] bool IsLockHeld() const { return m_locked; }
+  /// Tells the surveyor, from inside an exchange, once the command has let the instrument go: a message shown under
+  /// the lock would hold up every other command, and the screens' own, until it was closed. Without the lock held,
+  /// at once. Any thread.
+  void TellWhenFree(TextId text);
   [[nodiscard]] InstrumentWorker& Worker() const { return *m_worker; }
 
  protected:
@@ -336,6 +340,8 @@ class CInstrument : public CInstHeader {
   friend class CInstrumentLock;
 
   void ApplyCollimationCorrections(CShotData& shot) const;
+  /// Shows, on this thread, what TellWhenFree held.
+  void ShowHeldMessages();
 
   const QStringList m_modelNames;
   std::atomic<bool> m_locked = false;
@@ -347,10 +353,12 @@ class CInstrument : public CInstHeader {
   Guarded<CollimationCorrections> m_corrections;
   Guarded<CShotData> m_messageShot;
   Guarded<std::vector<CFace2Text>> m_face2Lines;
+  Guarded<std::vector<TextId>> m_heldMessages;
   std::unique_ptr<InstrumentWorker> m_worker;
 };
 
-/// Holds the instrument lock for one command. The lock is not re-entrant.
+/// Holds the instrument lock for one command, and on letting it go shows what the command had to tell (TellWhenFree).
+/// The lock is not re-entrant.
 class CInstrumentLock {
  public:
   explicit CInstrumentLock(CInstrument& instrument);

@@ -197,9 +197,14 @@ void InstrumentWorker::HandlePendingRequest() {
   const std::shared_ptr<CComProvider> opened = WatchedPort();
   OnPortOpened();
 
-  const CInstrumentLock lock(m_instrument);
-  const bool succeeded = Execute(BeginOperation());
-  NoteIfPortLost(succeeded, opened);
+  bool succeeded = false;
+  {
+    const CInstrumentLock lock(m_instrument);
+    succeeded = Execute(BeginOperation());
+    NoteIfPortLost(succeeded, opened);
+  }
+  // What the operation had to tell the surveyor has been shown with the instrument free, before its caller, learning
+  // the outcome, adds its own words.
   EndOperation(succeeded);
 }
 

@@ -896,9 +896,37 @@ TEST_F(LeicaTest, TheLevelReadsItsStaffAndRefusesAnotherUnit) {
 
   iSetSurveyUnits(DistanceUnit::UsSurveyFeet);
   test::Surveyor surveyor;
-  surveyor.ExpectMessage(TextId{1397});
+  surveyor.ExpectMessage(LoadResourceString(TextId{1397}), [&] {
+    EXPECT_FALSE(static_cast<InstrumentHandle>(wire)->IsLockHeld()) << "the level is held while the message is up";
+    surveyor.Press(Qt::Key_Return);
+  });
   CShotData inFeet;
   EXPECT_FALSE(iTakeShot(wire, inFeet));
+}
+
+// A reading refused through the worker, as the levelling screens take it, is told with the level free and before
+// the reading's outcome: a reading asked meanwhile, by a screen's timer or the surveyor, runs while the message is up.
+TEST_F(LeicaTest, AReadingThatTheLevelRefusesIsToldWithTheLevelFree) {
+  test::WiredInstrument wire(brand::kLeica, CLeica::kLevel);
+  iSetSurveyUnits(DistanceUnit::Metres);
+  wire.On("GET/M/WI32/WI330\r\n", "32..01+00025000 330.18+00123456 \r\n");
+  const InstrumentHandle level = wire;
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(LoadResourceString(TextId{1396}), [&] {
+    EXPECT_TRUE(iWaitingForAsyncOp(wire)) << "the outcome came before the message";
+    EXPECT_FALSE(level->IsLockHeld()) << "the level is held while the message is up";
+    if (!level->IsLockHeld()) {
+      wire.On("GET/M/WI32/WI330\r\n", "32..00+00025000 330.08+00123456 \r\n");
+      CShotData meanwhile;
+      EXPECT_TRUE(iTakeShot(wire, meanwhile)) << "the reading asked while the message is up";
+      EXPECT_NEAR(meanwhile.m_verticalDistance, 1.23456, 1e-12);
+    }
+    surveyor.Press(Qt::Key_Return);
+  });
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  EXPECT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(wire); }));
+  CShotData refused;
+  EXPECT_FALSE(iGetShotData(wire, refused));
 }
 
 TEST_F(LeicaTest, APowerSearchThatFindsNothingFails) {

@@ -4,7 +4,6 @@
 #include "framework/packed_angles.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
-#include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
 #include "instruments/drivers/leica/leica.h"
 #include "instruments/library_settings.h"
@@ -65,9 +64,10 @@ QString RetiredModelRequest(int model, bool distance) {
   return distance ? "H" : "O";
 }
 
-void LevelFailure(TextId message) {
+/// The message waits for the shot to let the instrument go, so that nothing else waits for it to be closed.
+void LevelFailure(CInstrument& level, TextId message) {
   PlayFeedbackSound(FeedbackSound::Error);
-  MessageBoxById(message);
+  level.TellWhenFree(message);
 }
 
 /// The divisor that the staff word's unit digit gives, found by the digit and the sign behind it.
@@ -357,15 +357,15 @@ bool CLeica::MeasureLevel(CShotData& shot) {
   SendCommand(ReadMode::SendOnly, "GET/M/WI32/WI330", 0ms);
   QString reply;
   if (!WaitForLine(reply, kLevelReplyTimeout, "\r")) {
-    if (!IsCancelled()) LevelFailure(kLevelNoReply);
+    if (!IsCancelled()) LevelFailure(*this, kLevelNoReply);
     return false;
   }
   if (reply.contains("@E439")) {
-    LevelFailure(kLevelNoStaff);
+    LevelFailure(*this, kLevelNoStaff);
     return false;
   }
   if (reply.contains("@E458")) {
-    LevelFailure(kLevelStaffUnreadable);
+    LevelFailure(*this, kLevelStaffUnreadable);
     return false;
   }
   if (reply.contains("W127")) return false;
@@ -376,14 +376,14 @@ bool CLeica::MeasureLevel(CShotData& shot) {
   const bool libraryInMetres = GetLibrarySettings().m_distanceUnit == DistanceUnit::Metres;
   if (reply.contains("32..01")) {
     if (libraryInMetres) {
-      LevelFailure(kLevelInFeet);
+      LevelFailure(*this, kLevelInFeet);
       return false;
     }
   } else if (!reply.contains("32..00")) {
-    LevelFailure(kLevelUnitUnknown);
+    LevelFailure(*this, kLevelUnitUnknown);
     return false;
   } else if (!libraryInMetres) {
-    LevelFailure(kLevelInMetres);
+    LevelFailure(*this, kLevelInMetres);
     return false;
   }
 
