@@ -764,6 +764,27 @@ TEST_F(SokkiaRoboticTest, AnInstrumentConnectedAgainIsSentItsDistanceMeterModeAg
   EXPECT_EQ(iGetEdmMode(wire), std::optional(iGetEdmModes(wire)[2]));
 }
 
+// The same for the target type: one chosen before the cable was pulled goes with the settings on connecting again,
+// where the driver fell back to the prism, sent that, and the program's target followed it.
+TEST_F(SokkiaRoboticTest, AnInstrumentConnectedAgainIsSentTheTargetTypeChosen) {
+  Connect();
+  wire.On(Framed("/C 2"), kAck);
+  ASSERT_TRUE(iSetEdmType(wire, TargetTypes::Reflectorless));
+
+  wire.Unplug();
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  test::FinishAsyncOperation(wire);
+  ASSERT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+
+  test::FakeDevice pluggedInAgain;
+  AnswerAsRobotic(pluggedInAgain);
+  pluggedInAgain.On(Framed("/C 2"), kAck);
+  ASSERT_TRUE(iSmartConnect(wire, true));
+  const QByteArray sent = pluggedInAgain.Received();
+  EXPECT_TRUE(sent.contains("Xa\r\n" + Framed("/C 2"))) << sent.toStdString();
+  EXPECT_FALSE(sent.contains("/C 0")) << sent.toStdString();
+}
+
 // The cable comes out between two continuous shots, as the robotic screens take them: the driver's reader finds the
 // line hung up and closes the port before the next shot begins. The instrument is reported disconnected, the shots
 // end, and connecting again connects it once it is back, where the error stayed "none" and the shots failed at once,

@@ -167,7 +167,7 @@ void CSokkiaRobotic::ResetLink() {
     m_ack.reset();
   }
   m_replies.Reset();
-  m_edmType = TargetTypes::Prism;
+  // The target type is the surveyor's choice, not the link's: it goes with the settings on connecting again.
   SetLastError(InstError::PortNotOpen);
 }
 
