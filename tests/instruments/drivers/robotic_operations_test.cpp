@@ -666,6 +666,87 @@ TEST_F(RoboticOperationsTest, ACompensatorCalibrationIsOfferedForStoringOnlyWhen
   }
 }
 
+/// What the surveyor finds while a message of a collimation is up: the instrument free, so that a shot asked
+/// meanwhile is taken and the screens' own commands run, where they waited for the message.
+void ExpectInstrumentFree(FakeMarlin& driver) {
+  EXPECT_FALSE(driver.IsLockHeld()) << "the instrument is held while the message is up";
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ASSERT_TRUE(iShotAsync(instrument, kShotAngles));
+  EXPECT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(instrument); })) << "the shot waited for the message";
+}
+
+/// The script for such a message: the instrument is found free, and the message answered.
+test::Surveyor::Script AnswerWithTheInstrumentFree(FakeMarlin& driver, test::Surveyor& surveyor, DialogResult answer) {
+  return [&driver, &surveyor, answer] {
+    ExpectInstrumentFree(driver);
+    surveyor.Answer(answer);
+  };
+}
+
+// The compensator calibration asks the surveyor before it starts and before it stores, and tells the outcome; the
+// instrument is free meanwhile.
+TEST_F(RoboticOperationsTest, TheCompensatorCalibrationAsksAndTellsWithTheInstrumentFree) {
+  m_feeder.Stand(Measuring(kNewAngles));
+  AwaitStandingRecord();
+  Driver().m_instrument = [](FakeMarlin& marlin, const FIMessage& request) {
+    const std::uint16_t function = request.GetIdentifier();
+    marlin.OnFIResponse(Response(function, TS_OK));
+    if (function == F_START_CORRECTION) StartCompensatorCalibration(marlin);
+    if (function == F_MEASURE_CORRECTION) {
+      ByteWriter result;
+      result.Write<std::uint8_t>(TS_OK);
+      result.Write<std::uint8_t>(0);
+      for (const std::int32_t cc : {5, 6, 7, 8}) result.Write<std::int32_t>(cc);
+      marlin.OnFIEvent(Incoming(EV_CORRECTION | kEventKind, result.Bytes()));
+    }
+  };
+  constexpr DialogId kCollimationScreen{148};
+  constexpr ControlId kCompensator{5282};
+  test::Surveyor surveyor;
+  const auto answerFree = [&](DialogResult answer) { return AnswerWithTheInstrumentFree(Driver(), surveyor, answer); };
+  surveyor.Expect(kCollimationScreen, [&] {
+    surveyor.ExpectMessage("Level the instrument carefully", answerFree(DialogResult::Ok));
+    surveyor.ExpectMessage("Store the new calibration?", answerFree(DialogResult::Ok));
+    surveyor.ExpectMessage("The new compensator calibration is stored", answerFree(DialogResult::Ok));
+    surveyor.Click(kCompensator);
+    surveyor.Cancel();
+  });
+  Driver().ClearSent();
+  (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
+  EXPECT_EQ(std::ranges::count(Driver().Sent(), F_STORE_CORRECTION, &std::pair<std::uint16_t, QByteArray>::first), 1);
+}
+
+// The telescope collimation tells a busy instrument as it starts and asks of a near target after the first pointing;
+// the instrument is free meanwhile.
+TEST_F(RoboticOperationsTest, TheTelescopeCollimationTellsAndAsksWithTheInstrumentFree) {
+  constexpr DialogId kCollimationScreen{148};
+  constexpr DialogId kCollimations{20193};
+  constexpr ControlId kOptical{5172};
+  constexpr ControlId kMeasure{5095};
+  constexpr ControlId kFaceOneCount{5093};
+  m_feeder.Stand(Measuring(kNewAngles, 5'000'000));  // measuring, 50 m away
+  AwaitStandingRecord();
+  int pointings = 0;
+  AnswerCollimation(Driver(), pointings);
+  test::Surveyor surveyor;
+  const auto answerFree = [&](DialogResult answer) { return AnswerWithTheInstrumentFree(Driver(), surveyor, answer); };
+  surveyor.Expect(kCollimationScreen, [&] {
+    surveyor.ExpectMessage(TextId{1433});
+    surveyor.ExpectMessage("The instrument is busy", answerFree(DialogResult::Ok));
+    surveyor.Expect(kCollimations, [&] {
+      surveyor.ExpectMessage("The target is nearer than", answerFree(DialogResult::Yes));
+      surveyor.Click(kMeasure);
+      EXPECT_EQ(surveyor.Text(kFaceOneCount), "1");
+      surveyor.ExpectMessage(TextId{1640}, DialogResult::Yes);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kOptical);
+    surveyor.Cancel();
+  });
+  (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
+  EXPECT_EQ(pointings, 1);
+}
+
 // The calibration waits up to a minute for its result. A link lost meanwhile brings none: the calibration is told
 // unfinished at once, where the surveyor waited out the minute.
 TEST_F(RoboticOperationsTest, ACompensatorCalibrationWhoseLinkIsLostIsToldUnfinishedAtOnce) {

@@ -185,7 +185,8 @@ class CCvMarlin : public CRoboticInstrument,
   /// While the level screen is open, the face-two display is left alone and the instrument reports its tilts.
   bool StartLevelingData() override;
   bool StopLevelingData() override;
-  /// Calibrates the compensator with the surveyor; true when the new calibration was stored.
+  /// Calibrates the compensator with the surveyor; true when the new calibration was stored. It holds the instrument
+  /// lock only for its exchanges, so the caller does not hold it.
   bool RunCompensatorCollimation();
   /// Tells the surveyor what the last error of a compensator calibration means, and clears it; false when the
   /// calibration cannot go on.

@@ -79,7 +79,7 @@ bool CCvMarlin::CompensatorCollimationHelper() {
 bool CCvMarlin::RunCompensatorCollimation() {
   if (!IsConnected()) return false;
   SetLastError(InstError::None);
-  (void)CancelCollimation();
+  (void)Exchanging([this] { return CancelCollimation(); });
   if (MessageBoxByIdType(kLevelThenCalibrate, MessageStyle::OkCancel) != DialogResult::Ok) return false;
   if (GetLatestDataRecord().m_tiltLevel >= kTooFarOffLevel) {
     PlayFeedbackSound(FeedbackSound::Error);
@@ -96,11 +96,14 @@ bool CCvMarlin::RunCompensatorCollimation() {
     MessageBoxById(text);
     return false;
   };
-  if (!qxStartCollimation(kCompensatorCorrection)) return failed(kCalibrationNotStarted);
+  if (!Exchanging([this] { return qxStartCollimation(kCompensatorCorrection); })) return failed(kCalibrationNotStarted);
 
   (void)CompensatorCollimationHelper();
+  // The instrument is held from the measurement until its result, which it gives by itself.
+  std::optional<CInstrumentLock> measuring(std::in_place, *this);
   FIMessage measure(F_MEASURE_CORRECTION);
   if (!SendFIRequest(measure)) {
+    measuring.reset();
     (void)failed(kCompensatorNotMeasured);
     (void)CompensatorCollimationHelper();
     return false;
@@ -119,6 +122,7 @@ bool CCvMarlin::RunCompensatorCollimation() {
       WriteTrafficLog("Failed to get the collimation errors by event.");
     }
   }
+  measuring.reset();
   if (!finished) {
     // The surveyor waited out the calibration: the end of it without a result is told, not only traced.
     PlayFeedbackSound(FeedbackSound::Error);
@@ -133,7 +137,7 @@ bool CCvMarlin::RunCompensatorCollimation() {
                                   AngleText(values.m_beginCompensator[3]), AngleText(values.m_endCompensator[0]),
                                   AngleText(values.m_endCompensator[1]));
     if (MessageBoxTextType(result, MessageStyle::OkCancel | MessageStyle::SecondIsDefault) == DialogResult::Ok &&
-        StoreCollimation()) {
+        Exchanging([this] { return StoreCollimation(); })) {
       MessageBoxById(kCalibrationStored);
       m_collimationKind = CollimationKind::None;
       return true;

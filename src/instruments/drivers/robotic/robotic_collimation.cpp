@@ -212,7 +212,7 @@ bool CRoboticInstrument::qxMeasureCollimation(std::chrono::milliseconds wait) {
 bool CRoboticInstrument::StartHVCollimation() {
   if (!IsConnected()) return false;
   if (!IsMarlinDriver()) {
-    const std::optional<bool> compensator = IsCompensatorEnabled();
+    const std::optional<bool> compensator = Exchanging([this] { return IsCompensatorEnabled(); });
     if (!compensator) return false;
     if (!*compensator) {
       PlayFeedbackSound(FeedbackSound::Warning);
@@ -225,14 +225,15 @@ bool CRoboticInstrument::StartHVCollimation() {
     values.m_FinalCollErrorV = kUnset;
   });
   const RoboticDataRecord record = GetLatestDataRecord();
-  (void)CancelCollimation();
+  (void)Exchanging([this] { return CancelCollimation(); });
   m_collimationKind = CollimationKind::Optical;
   if (record.m_instrumentState > IMSTATE_IDLE) {
     PlayFeedbackSound(FeedbackSound::Warning);
     MessageBoxById(kInstrumentBusy);
   }
   SetLastError(InstError::None);
-  (void)qxStartCollimation(IsMarlinDriver() ? kMarlinOpticalCorrection : kQSeriesOpticalCorrection);
+  (void)Exchanging(
+      [this] { return qxStartCollimation(IsMarlinDriver() ? kMarlinOpticalCorrection : kQSeriesOpticalCorrection); });
   return true;
 }
 
@@ -242,7 +243,8 @@ std::optional<Face> CRoboticInstrument::MeasurePointing(bool warnOfNearTarget, T
   if (IsConnected()) {
     Clock::Sleep(kBeforePointing);
     const CWaitCursor waitCursor;
-    measured = qxMeasureCollimation((IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_measure);
+    measured = Exchanging(
+        [this] { return qxMeasureCollimation((IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_measure); });
   }
   if (!measured) {
     PlayFeedbackSound(FeedbackSound::Error);

@@ -87,11 +87,15 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   /// What the surveyor is told to aim at before the tracker or the telescope is collimated.
   [[nodiscard]] static QString TargetAdviceText();
 
+  // These three tell and ask the surveyor between their exchanges, and hold the instrument lock only for the
+  // exchanges: the caller does not hold it.
+
   bool StartHVCollimation();
   /// The face on which the pointing was measured; nothing when it was not.
   std::optional<Face> MeasureHVCollimation();
   bool WaitHVCollimationResult();
   bool StartTrunnionCollimation();
+  /// As `MeasureHVCollimation`.
   std::optional<Face> MeasureTrunnionCollimation();
   bool WaitTrunnionCollimationResult() { return WaitHVCollimationResult(); }
   bool StoreCollimation();
@@ -183,6 +187,13 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   virtual void NoteShotStarted() { m_lastShotTick = GetTickCountNoWrap(); }
 
   [[nodiscard]] bool IsMarlinDriver() const { return m_driver == FIDriver::Marlin; }
+  /// Runs one exchange of a procedure that asks the surveyor between its exchanges under the instrument lock, which
+  /// its messages leave free: held while a box is up, it would stop the worker and the screens' commands behind it.
+  template <class Exchange>
+  auto Exchanging(Exchange exchange) {
+    const CInstrumentLock lock(*this);
+    return exchange();
+  }
   /// F_START_CORRECTION, and the instrument's start event.
   bool qxStartCollimation(std::uint8_t type);
   /// Whether the program's angle unit is the gon.

@@ -239,7 +239,9 @@ void CCvMarlinSettingsCollimation::OnCompensatorCollimation() {
   (void)Run(&m_marlin, &CInstrument::TrackLight, false);
   m_marlin.SetCollimationKind(CRoboticInstrument::CollimationKind::Compensator);
   SwitchLaserPointerOff();
-  (void)Run(&m_marlin, [](CInstrument& marlin) { return static_cast<CCvMarlin&>(marlin).RunCompensatorCollimation(); });
+  // The calibration takes the instrument for its exchanges only, and leaves it free while it asks the surveyor.
+  m_marlin.ClearCancel();
+  (void)m_marlin.RunCompensatorCollimation();
   EndProcedure();
 }
 
@@ -285,7 +287,9 @@ void RoboticCollimationsDlg::OnInitDialog() {
   }
   SetWindowText(LoadResourceString(m_collimationStep ? kCollimationTitle : kTrunnionTitle));
   if (m_collimationStep) {
-    (void)RunRobotic(m_instrument, [](CRoboticInstrument& robotic) { return robotic.StartHVCollimation(); });
+    // The start takes the instrument for its exchanges only, and leaves it free while it tells the surveyor.
+    m_instrument.ClearCancel();
+    (void)m_instrument.StartHVCollimation();
   } else if (IsMarlin()) {
     (void)RunRobotic(m_instrument, [](CRoboticInstrument& robotic) { return robotic.StartTrunnionCollimation(); });
   }
@@ -369,9 +373,9 @@ void RoboticCollimationsDlg::Measure() {
   std::optional<Face> face;
   {
     const CWaitDialog wait(kMeasuring);
-    face = RunRobotic(m_instrument, [this](CRoboticInstrument& robotic) {
-      return m_collimationStep ? robotic.MeasureHVCollimation() : robotic.MeasureTrunnionCollimation();
-    });
+    // The pointing takes the instrument for its exchange only, and leaves it free while it asks the surveyor.
+    m_instrument.ClearCancel();
+    face = m_collimationStep ? m_instrument.MeasureHVCollimation() : m_instrument.MeasureTrunnionCollimation();
   }
   if (!face) return;  // The driver has told why.
   // The Marlin reports a pointing that it could not use; that one is not counted.
