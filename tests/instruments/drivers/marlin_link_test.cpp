@@ -534,6 +534,29 @@ TEST_F(MarlinLinkTest, ALaserPointerSwitchedOnAtTheInstrumentIsShownOnWhenAskedF
   EXPECT_FALSE(iIsLaserPointerOn(instrument));
 }
 
+// The pointer is switched with the measurement stopped. An instrument that refuses the switch measures on all the
+// same, where it was left stopped and the distances ceased until the next shot.
+TEST_F(MarlinLinkTest, AMeasurementStoppedForAPointerTheInstrumentRefusesStartsAgain) {
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  for (const FIStatus pointer : {TS_OK, TS_FAIL}) {
+    SCOPED_TRACE(pointer == TS_OK ? "switched" : "refused");
+    (void)ConnectAimingWithoutPrism(Driver());
+    CompactEvent measuring;
+    measuring.m_state = IMSTATE_MEASURE;
+    measuring.m_targetMode = CCvMarlin::kReflectorlessTargetMode;
+    Driver().OnFIEvent(measuring.Message());
+    Driver().m_instrument = [pointer](FakeMarlin& marlin, const FIMessage& request) {
+      const std::uint16_t function = request.GetIdentifier();
+      marlin.OnFIResponse(Response(function, function == F_SET_LASER_POINTER ? pointer : TS_OK));
+    };
+    Driver().ClearSent();
+    EXPECT_EQ(iLaserPointer(instrument, ICLaserPointer::On), pointer == TS_OK);
+    std::vector<std::uint16_t> functions;
+    for (const auto& [function, payload] : Driver().Sent()) functions.push_back(function);
+    EXPECT_THAT(functions, ElementsAre(F_STOP, F_SET_LASER_POINTER, F_START_MEASURE));
+  }
+}
+
 TEST_F(MarlinLinkTest, TheSurveyorIsToldWhileTheSettingsGoToTheInstrument) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kWaitText{15037};

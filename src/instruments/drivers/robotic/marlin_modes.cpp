@@ -97,16 +97,22 @@ bool CCvMarlin::qxSetLaserPointer(bool on) {
   }
   const bool restart = m_instrumentState == IMSTATE_MEASURE;
   if (restart && !m_commands.qxStop()) return finish(false);
+  // The measurement was only stopped to switch the pointer, and starts again whether or not the pointer switched.
+  const auto restartMeasurement = [this, restart] {
+    // Whether it does is the measurement's own business.
+    if (restart) (void)SendFICommand8(F_START_MEASURE, m_commands.GetMeasureType());
+  };
   WriteTrafficLog(on ? "------> CCvMarlin::qxSetLaserPointer on" : "------- CCvMarlin::qxSetLaserPointer off...");
   if (!SendFICommand8(F_SET_LASER_POINTER, on ? 1 : 0)) {
     WriteTrafficLog("Failed to change laser pointer.\n");
-    return finish(false);
+    finish(false);
+    restartMeasurement();
+    return false;
   }
   Clock::Sleep(on ? kAfterLaserOn : kAfterLaserOff);
   m_status.Update([on](CStatusData& status) { status.m_laserPointer = on ? SwitchState::On : SwitchState::Off; });
   finish(true);
-  // The measurement was only stopped to switch the pointer; whether it starts again is its own business.
-  if (restart) (void)SendFICommand8(F_START_MEASURE, m_commands.GetMeasureType());
+  restartMeasurement();
   return true;
 }
 
