@@ -1897,6 +1897,36 @@ TEST_F(QSeriesLinkTest, ALockWaitWhoseInstrumentGoesEndsWithTheConnection) {
 }
 
 // Asking which active target is locked waits for the instrument to name its tracker channel; an instrument that goes
+// The instrument is stopped to name the channel of the target it is locked on. One that refuses to, or names none in
+// time, tracks its target again, where it was left stopped.
+TEST_F(QSeriesLinkTest, TheLockedTargetAskedOfAnInstrumentThatNamesNoneIsTrackedAgain) {
+  constexpr std::uint8_t kLocked = 3;
+  ASSERT_TRUE(BecomesConnected());
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  std::jthread records([this](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      Server().Event(EV_DATA, DataEvent{.m_lockState = kLocked}.Payload());
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetLatestDataRecord().m_locked; }));
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "refused" : "named none");
+    Server().SetInstrument([refused](FakeServer& server, const FIMessage& request) {
+      if (request.GetIdentifier() != F_SCAN_TRACKER_CHANNEL) return false;
+      server.Answer(request, refused ? TS_FAIL : TS_OK);
+      return true;
+    });
+    Server().Forget();
+    EXPECT_EQ(iGetCurrentLockedTargetID(instrument), std::nullopt);
+    const std::vector<std::uint16_t> requests = Server().Requests();
+    ASSERT_THAT(requests, testing::Contains(F_SCAN_TRACKER_CHANNEL));
+    EXPECT_EQ(requests.back(), F_SET_INSTRUMENT_MODE) << "the instrument was left stopped";
+    EXPECT_EQ(Server().PayloadOf(F_SET_INSTRUMENT_MODE).front(), WM_AUTOLOCK);
+  }
+  Server().SetInstrument(nullptr);
+}
+
 // meanwhile names none, and the question is answered at once with no target, not after the wait has run out.
 TEST_F(QSeriesLinkTest, TheLockedTargetAskedOfAnInstrumentThatGoesIsAnsweredWithTheConnection) {
   constexpr std::uint8_t kLocked = 3;

@@ -301,15 +301,20 @@ std::optional<int> CMorwickQx::GetCurrentLockedTargetID() {
   if (!GetLatestDataRecord().m_locked) return {};
   m_trackerChannelEvent.reset();
   (void)Stop();
-  if (!m_commands.qxScanTrackerChannel()) {
-    WriteTrafficLog("Failed to issue scan tracker channel.");
-    return {};
-  }
-  const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(kTrackerChannelWait));
-  // An instrument that goes names no channel: the question ends with its link.
-  if (WaitForFirstEvent({&m_trackerChannelEvent, &m_connectionLostEvent}, wait) != 0u) return {};
-  const int channel = m_trackerChannel;
-  (void)Track();
+  const auto scan = [this]() -> std::optional<int> {
+    if (!m_commands.qxScanTrackerChannel()) {
+      WriteTrafficLog("Failed to issue scan tracker channel.");
+      return {};
+    }
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(kTrackerChannelWait));
+    // An instrument that goes names no channel: the question ends with its link.
+    if (WaitForFirstEvent({&m_trackerChannelEvent, &m_connectionLostEvent}, wait) != 0u) return {};
+    return m_trackerChannel.load();
+  };
+  const std::optional<int> channel = scan();
+  // The instrument was stopped only to scan the channel: it tracks its target again whether or not it named one,
+  // unless its link has gone.
+  if (IsConnected()) (void)Track();
   return channel;
 }
 
