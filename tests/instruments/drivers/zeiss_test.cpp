@@ -851,6 +851,18 @@ const ZeissCutExchange kZeissCutExchanges[] = {
 INSTANTIATE_TEST_SUITE_P(Exchanges, ZeissCutMidExchange, testing::ValuesIn(kZeissCutExchanges),
                          [](const testing::TestParamInfo<ZeissCutExchange>& info) { return info.param.name; });
 
+// An angles shot on the cable whose cable is pulled as it asks makes no further attempt, where it paused before each of
+// its two more over the closed port.
+TEST_F(ZeissTest, AnAnglesShotWhoseCableIsPulledIsNotTriedAgain) {
+  const test::FastClock slower{5};
+  ZeissWire wire(CZeiss::kRobotic);
+  wire.On(kAskAngles, "");
+  wire.UnplugAfter(kAskAngles);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  EXPECT_LT(test::TimeFailingShot(wire, kShotAngles), std::chrono::milliseconds(500));
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+}
+
 // A search that cannot be sent, its cable pulled, is not waited for, where the search paused three seconds first.
 TEST_F(ZeissTest, ASearchThatCannotBeSentIsNotWaitedFor) {
   const test::FastClock slower{5};

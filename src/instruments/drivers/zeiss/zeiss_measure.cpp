@@ -149,6 +149,8 @@ bool CZeiss::ShootElta(CShotData& shot) {
     SendCommand("$GHZVA0");
     Clock::Sleep(500ms);
     if (ReceiveReply(reply, 3000ms, "$Hz")) return ParseMeasurement(reply, shot);
+    // A port that has closed, its cable pulled, takes no further attempt.
+    if (!IsPortOpen()) return false;
   }
   return false;
 }
