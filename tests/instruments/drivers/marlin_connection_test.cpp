@@ -105,6 +105,23 @@ TEST_F(MarlinLinkTest, AnInstrumentThatThisDriverCannotWorkSaysWhyAndStays) {
   }
 }
 
+// Any minor version will do, and the family word needs only its first bit: what word A says is no part of it.
+TEST_F(MarlinLinkTest, AnInstrumentOfAnyMinorVersionWhoseFamilyWordHasItsFirstBitIsWorked) {
+  const std::array cases{
+      InstrumentRecords{.m_minorVersion = 7},
+      InstrumentRecords{.m_wordA = 0},
+      InstrumentRecords{.m_familyWord = 0x3},
+  };
+  for (const InstrumentRecords& records : cases) {
+    SCOPED_TRACE(testing::Message() << "minor " << records.m_minorVersion << ", word A " << records.m_wordA
+                                    << ", family " << records.m_familyWord);
+    ConnectByCable(Driver(), records);
+    EXPECT_TRUE(Driver().IsConnected());
+    (void)Driver().SafeShutdown();
+    Driver().ClearSent();
+  }
+}
+
 TEST_F(MarlinLinkTest, AShutdownWhileTheInstrumentIsBeingInitialisedLeavesTheDriverReadyToStartAgain) {
   // The instrument takes the link but answers nothing, so the shutdown comes while the connection is initialised.
   Driver().m_instrument = [](FakeMarlin&, const FIMessage&) {};

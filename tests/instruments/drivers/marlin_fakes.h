@@ -196,6 +196,7 @@ class MarlinLinkTest : public testing::Test {
 /// What the instrument says of itself when the driver connects.
 struct InstrumentRecords {
   int m_interfaceVersion = 1;
+  int m_minorVersion = 0;
   std::uint32_t m_capabilityFlags = 0x4 | 0x8;
   std::uint32_t m_wordA = 0x1;
   /// The word after the interface version that names the instrument's family.
@@ -220,7 +221,7 @@ inline QByteArray CapabilityReply(const InstrumentRecords& records) {
   out.Write<std::uint32_t>(records.m_capabilityFlags);
   for (int word = 0; word < 3; ++word) out.Write<std::uint32_t>(0);
   out.Write<std::uint16_t>(static_cast<std::uint16_t>(records.m_interfaceVersion));
-  out.Write<std::uint16_t>(0);
+  out.Write<std::uint16_t>(static_cast<std::uint16_t>(records.m_minorVersion));
   out.Write<std::uint32_t>(records.m_familyWord);
   out.Write<std::uint8_t>(0);
   out.Write<std::uint32_t>(0);

@@ -639,6 +639,25 @@ TEST_F(QSeriesLinkTest, AnInstrumentWithoutTheNeededCapabilitiesOrOfANewerInterf
   }
 }
 
+// Only a family word of 2 names the construction instruments, and any minor version will do.
+TEST_F(QSeriesLinkTest, AnInstrumentOfAnyMinorVersionAndAnotherFamilyWordIsWorked) {
+  ASSERT_TRUE(BecomesConnected());
+  const CapabilityReply cases[] = {
+      {.m_minorVersion = 9},
+      {.m_familyWord = 1},
+      {.m_familyWord = 3},
+      {.m_wordA = 2},
+  };
+  for (const CapabilityReply& reply : cases) {
+    SCOPED_TRACE(testing::Message() << "minor " << reply.m_minorVersion << ", word A " << reply.m_wordA << ", family "
+                                    << reply.m_familyWord);
+    Server().m_capabilities = reply;
+    ASSERT_TRUE(NodeGoesAndIsFoundAgain());
+    EXPECT_TRUE(BecomesConnected()) << Driver().GetConnectionStatus().toStdString();
+    EXPECT_FALSE(Driver().IsInstrumentNotSupported());
+  }
+}
+
 TEST_F(QSeriesLinkTest, ARegistrationThatIsNeverConfirmedIsTriedFiveTimesAndTheWatchingStartsAgain) {
   ASSERT_TRUE(BecomesConnected());
   Server().m_confirmsRegistration = false;

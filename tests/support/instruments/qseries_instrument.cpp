@@ -83,7 +83,7 @@ QByteArray CapabilityReply::Bytes() const {
   out.Write<std::uint32_t>(0);
   out.Write<std::uint32_t>(0);
   out.Write<std::uint16_t>(m_majorVersion);
-  out.Write<std::uint16_t>(0);
+  out.Write<std::uint16_t>(m_minorVersion);
   out.Write<std::uint32_t>(m_familyWord);
   out.Write<std::uint8_t>(0);
   out.Write<std::uint32_t>(0);

@@ -42,6 +42,7 @@ struct CapabilityReply {
   std::uint32_t m_capabilityFlags = 0x8 | 0x4;
   std::uint32_t m_extendedFlags = 0;
   std::uint16_t m_majorVersion = 1;
+  std::uint16_t m_minorVersion = 0;
   std::uint32_t m_familyWord = 0;
 
   [[nodiscard]] QByteArray Bytes() const;
