@@ -261,6 +261,19 @@ TEST_F(SokkiaRoboticTest, AFailedTargetTypeExchangeRestartsTheStatusStream) {
       << sent.toStdString();
 }
 
+// A circle setting stops the instrument locked on its prism; when its search parameters are refused, it finds the
+// prism again as after a circle that was set, rather than stay stopped.
+TEST_F(SokkiaRoboticTest, ACircleRefusedWhileLockedFindsThePrismAgain) {
+  Connect();
+  wire.On("*/PA 0,1,6.0000,6.0000,63,\r\n", "\x15");
+  wire.ClearReceived();
+  EXPECT_FALSE(iSetCircle(wire, 0));
+  const QByteArray sent = wire.Received();
+  EXPECT_TRUE(sent.startsWith("*R\r\n*ST0\r\n*/PA 0,1,6.0000,6.0000,63,\r\n")) << sent.toStdString();
+  EXPECT_FALSE(sent.contains("/Dc")) << sent.toStdString();
+  EXPECT_TRUE(sent.endsWith("*/PA 2,1,6.0000,6.0000,65,\r\n*SJ000000,13,\r\n*ST1\r\n")) << sent.toStdString();
+}
+
 QByteArray TargetTypeReply(int code) {
   return FrameRoboticCommand(Format("C,%d,", code), true, false).toLatin1();
 }

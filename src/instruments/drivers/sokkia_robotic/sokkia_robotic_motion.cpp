@@ -184,6 +184,8 @@ bool CSokkiaRobotic::SetCircle(double horizontalAngle) {
   const bool wasLocked = IsLocked();
   if (!Stop() || !StopStatusStream(kStreamStopTimeout)) return false;
   if (!SendSearchParameters(0)) {
+    // Stopped on the prism it was locked to, the instrument finds it again rather than stay stopped by the setting.
+    if (wasLocked) SearchAfterTurn();
     StartStatusStream(false);
     return false;
   }
