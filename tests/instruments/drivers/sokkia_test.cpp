@@ -276,6 +276,35 @@ TEST_F(SokkiaTest, ADamagedBatteryReadingEndsTheStatusModeAndIsNotShown) {
   EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, -1);
 }
 
+// A battery reading answered by something other than the status line, as one cut short, may still have put the
+// instrument into its status mode, which it is told to end; one left unanswered is not held up by that too.
+struct BatteryAnswer {
+  const char* answer;
+  bool endsStatusMode;
+};
+
+class SokkiaBatteryAnswer : public SokkiaTest, public testing::WithParamInterface<BatteryAnswer> {};
+
+TEST_P(SokkiaBatteryAnswer, EndsTheStatusModeOnlyOfAnInstrumentThatAnswered) {
+  SokkiaWire wire(CSokkia::kMotorised);
+  wire.On("Ea\r\n", kEaReply);
+  if (*GetParam().answer != 0) wire.On("*ST1\r\n", GetParam().answer);
+  wire.On("*ST0\r\n", kAck);
+  {
+    const test::HeldClock held;
+    held.Advance(std::chrono::seconds(61));
+  }
+  const test::FastClock fast;
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ExpectBenchShot(shot);
+  EXPECT_TRUE(wire.Received().contains("*ST1\r\n")) << "the battery was due";
+  EXPECT_EQ(wire.Received().contains("*ST0\r\n"), GetParam().endsStatusMode) << wire.Received().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SokkiaBatteryAnswer,
+                         testing::Values(BatteryAnswer{"*ST1 2\r\n", true}, BatteryAnswer{"", false}));
+
 // A battery reading that the instrument leaves unanswered holds the shot up by its five reads, ten seconds; it is
 // asked again a minute later, not at every shot.
 TEST_F(SokkiaTest, AnUnansweredBatteryReadingIsAskedAgainOnlyAMinuteLater) {

@@ -242,6 +242,7 @@ QString CSokkia::GetBatteryStatus() {
   m_lastBatteryRead = Clock::now();
   const bool wasTracking = m_tracking;
   if (wasTracking) StopTracking();
+  const Clock::time_point asked = Clock::now();
   SendCommand("*ST1", false, false, "\r\n", "\r\n", false, 5000ms, 0);
 
   QString reply;
@@ -250,7 +251,13 @@ QString CSokkia::GetBatteryStatus() {
     found = GetResults(reply, 2000ms, '\n', "*ST1") && reply.contains("*ST1 2,");
     if (!found) reply.clear();
   }
-  if (!found) return GetStatusMsgData().GetStatusData_BatteryStatus();
+  if (!found) {
+    // An instrument that answered, but not with its status line, may have gone into its status mode all the same,
+    // and would send its status in place of the next shot's values: it is told to end it. One that kept silent is
+    // not held up further.
+    if (m_lastData >= asked) EndStatusModeAfterBattery();
+    return GetStatusMsgData().GetStatusData_BatteryStatus();
+  }
 
   constexpr qsizetype kStatusLength = 32;
   const qsizetype start = reply.indexOf("*ST1 2,");
@@ -259,7 +266,7 @@ QString CSokkia::GetBatteryStatus() {
   const bool intact = VerifyChecksum(reply, start, start + lastComma);
   // A status line that came damaged still leaves the instrument sending its status until it is told to stop, and
   // the tracking stream stopped for it is started again either way.
-  SendCommand("*ST0", false, false, "\r\n", QString(QChar(kAck)), true, 3000ms, 1);
+  EndStatusModeAfterBattery();
   QString text;
   if (intact) {
     const int level = ToInt(QStringView(status).sliced(QLatin1StringView("*ST1 2,").size()));
@@ -282,6 +289,10 @@ QString CSokkia::GetBatteryStatus() {
     Clock::Sleep(100ms);
   }
   return text;
+}
+
+void CSokkia::EndStatusModeAfterBattery() {
+  SendCommand("*ST0", false, false, "\r\n", QString(QChar(kAck)), true, 3000ms, 1);
 }
 
 bool CSokkia::SwitchGuideLight(bool on) {

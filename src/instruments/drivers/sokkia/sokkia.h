@@ -86,6 +86,8 @@ class CSokkia : public CInstrument {
   bool VerifyChecksum(const QString& reply, qsizetype first, qsizetype last);
   void StopTracking();
   bool EndStatusMode(const QString& reply);
+  /// Tells the instrument to end the status mode that a battery reading asked for.
+  void EndStatusModeAfterBattery();
   /// Whatever a reader gets ends the silence, and the lost link with it, whether or not the reply serves.
   void NoteDataReceived();
   /// A reader that got nothing: eight seconds of such silence report the link lost.
