@@ -691,6 +691,31 @@ TEST_F(RangemarkTest, AFlipFailsWithoutThePointingOrWhenTheTurnIsRefused) {
   EXPECT_TRUE(wire.Commands().contains("PV,7=133.33333#311.11111"));
 }
 
+// A locked instrument flipped back to face one tracks again even when its turn went wrong, and the flip still fails.
+TEST_F(RangemarkTest, AFlipOfALockedInstrumentWhoseTurnFailsTracksAgain) {
+  struct Case {
+    const char* name;
+    QByteArray answer;
+  };
+  const Case cases[] = {{"refused", "0\r\n160\r\n240\r\n"}, {"never arrived", "0\r\n"}};
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG,32"), "32=5\r");
+  wire.On(Command("RG"), "7=133.33333 8=311.11111\x04");
+  const QByteArray turn = "PV,7=333.33333#88.88889";
+  for (const Case& flip : cases) {
+    (void)iGetStatus(wire);
+    ASSERT_TRUE(iGetAutoLockStatus(wire)) << flip.name;
+    wire.ClearReceived();
+    wire.On(Command(turn), flip.answer);
+    EXPECT_FALSE(iFlipScope(wire)) << flip.name;
+    const QList<QByteArray> commands = wire.Commands();
+    const QList<QByteArray> after = commands.mid(commands.indexOf(turn) + 1);
+    // The instrument still reads face two, so it tracks in face two.
+    EXPECT_TRUE(after.contains("PV,15=3")) << flip.name;
+  }
+}
+
 TEST_F(RangemarkTest, WithoutTheMotorsNothingTurns) {
   RangemarkWire wire(CRangemark::kLabelModel, {"TurnMotor=0"});
   ASSERT_TRUE(iCheckOpenCom(wire));

@@ -221,12 +221,14 @@ bool CRangemark::FlipScope() {
     zenith = m_shot.m_zenithAngle;
   }
   const double newZenith = mod2PI(2 * kPi - zenith);
-  if (!TurnTo(mod2PI(horizontal + kPi), newZenith, 0)) return false;
+  const bool turned = TurnTo(mod2PI(horizontal + kPi), newZenith, 0);
+  // A turn that was refused or never reported its arrival may still have taken the instrument off its prism, so
+  // tracking is switched on again either way; the flip is reported as it went.
   if (IsParameterModel() && wasLocked && newZenith < kPi) {
     Clock::Sleep(1000ms);
     std::ignore = Track();
   }
-  return true;
+  return turned;
 }
 
 bool CRangemark::SetCircle(double horizontalAngle) {
