@@ -410,15 +410,23 @@ TEST_F(SokkiaRoboticTest, FlippingTurnsToTheOtherFaceAndTheCircleIsSentInPackedD
   EXPECT_TRUE(wire.Received().endsWith("*ST1\r\n"));
 }
 
+// Tracking asked over the cable is refused before anything is sent, and the message says so with the instrument free:
+// the live readings and a shot run while it is up, where they waited until it was closed.
 TEST_F(SokkiaRoboticTest, TrackingOverTheCableIsRefusedWithAMessageAndNothingSent) {
   Connect();
   wire.Driver().Section().WriteInt("SokkiaRoboticDcConnect", 1);
   wire.Driver().LoadSettings();
   wire.ClearReceived();
   test::Surveyor surveyor;
-  surveyor.ExpectMessage(TextId{1477});
+  surveyor.ExpectMessage(LoadResourceString(TextId{1477}), [&] {
+    EXPECT_FALSE(wire.Driver().IsLockHeld()) << "the instrument is held while the message is up";
+    EXPECT_EQ(wire.Received(), "") << "tracking was asked of the instrument";
+    ASSERT_TRUE(iShotAsync(wire, kShotAngles));
+    EXPECT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(wire); })) << "the shot waited for the message";
+    surveyor.Press(Qt::Key_Return);
+  });
   EXPECT_FALSE(iTrack(wire));
-  EXPECT_EQ(wire.Received(), "");
+  EXPECT_EQ(surveyor.Messages().size(), 1u) << "the refusal was never told";
 }
 
 TEST_F(SokkiaRoboticTest, TheFastModeIsSentOnlyWhenItChanges) {

@@ -2,7 +2,6 @@
 
 #include "framework/angles.h"
 #include "framework/system/main_window.h"
-#include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
 #include "instruments/drivers/sokkia/sokkia_replies.h"
 #include "instruments/drivers/sokkia_robotic/sokkia_robotic.h"
@@ -105,7 +104,7 @@ bool CSokkiaRobotic::SearchAfterTurn() {
 bool CSokkiaRobotic::Track() {
   if (Settings().m_dcConnect == 1) {
     PlayFeedbackSound(FeedbackSound::Error);
-    MessageBoxById(kNotWithCable);
+    TellWhenFree(kNotWithCable);
     return false;
   }
   if (m_edmType != TargetTypes::Prism || !IsLinkAvailable() || !StopStatusStream(kStreamStopTimeout)) return false;
