@@ -313,7 +313,8 @@ bool CTrackMapCtrl::StartInstrumentTracking() {
   if (!instrument || !setup || !setup->IsBacksightKnown()) return false;
   // An instrument with a laser pointer tracks the prism, whatever the surveyor was shooting.
   if (iGetCaps(instrument, InstCaps::LaserPointer) && setup->GetCurrentTargetType() != TargetTypes::Prism) {
-    // A prism that the instrument refuses stays pending and goes out again with the next shot.
+    // A prism that the instrument refuses is current all the same: nothing sends it again before the next shot,
+    // only a later choice of target.
     std::ignore = setup->SelectStoredTarget(TargetTypes::Prism);
   }
   m_savedEdmMode = iGetEdmMode(instrument);

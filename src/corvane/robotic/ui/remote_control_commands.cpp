@@ -59,7 +59,8 @@ void WaitWhileBusy() {
 void CRemoteControl::SelectPrismTarget() {
   if (m_job.Setup().GetCurrentTargetType() == TargetTypes::Prism) return;
   const CWaitDialog wait(kSelectingPrism);
-  // A prism that the instrument refuses stays pending and goes out again with the next shot.
+  // A prism that the instrument refuses is current all the same: nothing sends it again before the next shot,
+  // only a later choice of target.
   std::ignore = m_job.Setup().SelectStoredTarget(TargetTypes::Prism);
 }
 

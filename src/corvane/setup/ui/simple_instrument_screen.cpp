@@ -355,7 +355,8 @@ void CSimpleInstrumentScreen::ChangeFace() {
 
 void CSimpleInstrumentScreen::UsePrismForSearch() {
   CurrentSetup& setup = m_job.Setup();
-  // A prism that the instrument refuses stays pending and goes out again with the next shot.
+  // A prism that the instrument refuses is current all the same: nothing sends it again before the next shot,
+  // only a later choice of target.
   if (setup.GetCurrentTargetType() != TargetTypes::Prism) std::ignore = setup.SelectStoredTarget(TargetTypes::Prism);
 }
 
