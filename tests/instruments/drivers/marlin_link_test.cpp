@@ -577,6 +577,42 @@ TEST_F(MarlinLinkTest, TheSurveyorIsToldWhileTheSettingsGoToTheInstrument) {
   EXPECT_EQ(shownWhileSending, LoadResourceString(TextId{1281}));
 }
 
+// The new name goes only as the screen closes: an instrument whose link went while the screen was open is not given
+// it, and OK says so, keeping the screen open, where it closed as if the name had gone.
+TEST_F(MarlinLinkTest, ARenameWhoseLinkGoesBeforeOkIsToldNotSentAndTheScreenStaysOpen) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr DialogId kChangeNameDialog{20238};
+  constexpr ControlId kName{5158};
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  Driver().SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
+  Driver().OnFIEvent(CompactEvent{}.Message());
+  Driver().m_instrument = [](FakeMarlin& driver, const FIMessage& request) {
+    driver.OnFIResponse(Response(request.GetIdentifier(), TS_OK));
+  };
+
+  test::Surveyor surveyor;
+  bool stayedOpen = false;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(ControlId{1066}, LoadResourceString(TextId{1551}));
+    surveyor.Expect(kChangeNameDialog, [&] {
+      surveyor.Type(kName, "North pillar");
+      surveyor.Ok();
+    });
+    surveyor.Click(ControlId{5159});
+    Driver().OnLyraDisconnected();
+    ASSERT_FALSE(Driver().IsConnected());
+    surveyor.ExpectMessage(TextId{1139});
+    surveyor.Ok();
+    stayedOpen = surveyor.Text(kName) == "North pillar";
+    surveyor.Cancel();
+  });
+  Driver().m_sent.clear();
+  EXPECT_FALSE(iShowUserSettings(instrument, true, true));
+  EXPECT_TRUE(stayedOpen) << "OK over the lost link closed the screen";
+  EXPECT_EQ(surveyor.Messages().size(), 1U);
+  EXPECT_THAT(Driver().m_sent, testing::Not(Contains(F_SET_INSTR_NAME)));
+}
+
 TEST_F(MarlinLinkTest, TheGeneralPageShowsTheNextServiceAndAWarningThatItIsDue) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kServiceDate{5300};

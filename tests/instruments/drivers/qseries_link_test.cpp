@@ -1492,6 +1492,37 @@ TEST_F(QSeriesLinkTest, TheGeneralPageRenamesTheConnectedInstrumentWhenTheScreen
   EXPECT_EQ(Driver().InstrumentName(), "North pillar €");
 }
 
+// The new name goes only as the screen closes: an instrument whose link went while the screen was open is not given
+// it, and OK says so, keeping the screen open, where it closed as if the name had gone.
+TEST_F(QSeriesLinkTest, ARenameWhoseInstrumentGoesBeforeOkIsToldNotSentAndTheScreenStaysOpen) {
+  ASSERT_TRUE(BecomesConnected());
+  constexpr DialogId kSettingsScreen{148};
+  constexpr DialogId kChangeNameDialog{20191};
+  constexpr ControlId kName{5158};
+  bool stayedOpen = false;
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(ControlId{1066}, LoadResourceString(TextId{1551}));
+    surveyor.Expect(kChangeNameDialog, [&] {
+      surveyor.Type(kName, "North pillar");
+      surveyor.Ok();
+    });
+    surveyor.Click(ControlId{5159});
+    Server().m_present = false;
+    Server().Notify(16, Server().NodeText());
+    ASSERT_TRUE(test::Eventually([this] { return !Driver().IsConnected(); }));
+    surveyor.ExpectMessage(TextId{1139});
+    surveyor.Ok();
+    stayedOpen = surveyor.Text(kName) == "North pillar";
+    surveyor.Cancel();
+  });
+  Server().Forget();
+  EXPECT_FALSE(iShowUserSettings(iGetInstrument(test::WiredInstrument::kName), true, true));
+  EXPECT_TRUE(stayedOpen) << "OK over the lost link closed the screen";
+  EXPECT_EQ(surveyor.Messages().size(), 1U);
+  EXPECT_TRUE(Server().PayloadOf(F_SET_INSTR_NAME).isEmpty());
+}
+
 class QSeriesSpeedsTest : public QSeriesLinkTest {
  protected:
   QSeriesSpeedsTest() : QSeriesLinkTest({"TrackLightSpeed=2", "ServoKnobSpeed=1"}) {}

@@ -119,7 +119,8 @@ class CCvMarlin : public CRoboticInstrument,
   bool AddSettingsPages(CSettings& screen) override;
   /// The collimation page, its buttons at work.
   bool InsertCollimationPages(CSettings& screen) override;
-  /// Sends the pages' values to a connected instrument when the settings screen closes with OK.
+  /// Sends the pages' values to the instrument when the settings screen closes with OK: to one that is connected, and
+  /// to one that was connected as the screen opened, whose lost link then keeps the screen open with a message.
   bool SaveSettingsPages() override;
   /// The name that the General page gives the instrument, once the surveyor changed it there.
   void SetNameToApply(const QString& name) { m_nameToApply.Set(name); }
@@ -355,6 +356,8 @@ class CCvMarlin : public CRoboticInstrument,
   Guarded<FICapabilities> m_capabilities;
   Guarded<FIConfiguration> m_configuration;
   Guarded<std::optional<QString>> m_nameToApply;
+  /// The settings screen opened with the instrument connected, so its OK is for the instrument. Screen thread only.
+  bool m_settingsForInstrument = false;
   Guarded<QString> m_notSupportedReason;
   std::unique_ptr<SNPComm> m_comm;
 

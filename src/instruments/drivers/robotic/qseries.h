@@ -73,7 +73,8 @@ class CMorwickQx : public CRoboticInstrument {
   bool AddSettingsPages(CSettings& screen) override;
   /// The collimation page, its buttons at work.
   bool InsertCollimationPages(CSettings& screen) override;
-  /// Sends the pages' values to a connected instrument when the settings screen closes with OK.
+  /// Sends the pages' values to the instrument when the settings screen closes with OK: to one that is connected, and
+  /// to one that was connected as the screen opened, whose lost link then keeps the screen open with a message.
   bool SaveSettingsPages() override;
   /// The name that the General page gives the instrument, once the surveyor changed it there.
   void SetNameToApply(const QString& name) { m_nameToApply.Set(name); }
@@ -392,6 +393,8 @@ class CMorwickQx : public CRoboticInstrument {
   Guarded<FIConfiguration> m_configuration;
   Guarded<QString> m_instrumentName;
   Guarded<std::optional<QString>> m_nameToApply;
+  /// The settings screen opened with the instrument connected, so its OK is for the instrument. Screen thread only.
+  bool m_settingsForInstrument = false;
   Guarded<QString> m_serviceText;
   mutable std::atomic<bool> m_serviceWarning = false;
 

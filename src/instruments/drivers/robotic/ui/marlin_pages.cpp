@@ -361,6 +361,7 @@ void CCvMarlinSettingsSearch::Save() {
 
 bool CCvMarlin::AddSettingsPages(CSettings& screen) {
   m_nameToApply.Set(std::nullopt);
+  m_settingsForInstrument = IsConnected();
   screen.AddPage<CCvMarlinSettingsGeneral>(kGeneralTab, *this);
   auto& edm = screen.AddPage<CCvMarlinSettingsEdm>(kEdmTab, *this);
   auto& lights = screen.AddPage<CCvMarlinSettingsLights>(kLightsTab, *this, edm);
@@ -372,13 +373,16 @@ bool CCvMarlin::AddSettingsPages(CSettings& screen) {
 }
 
 bool CCvMarlin::InsertCollimationPages(CSettings& screen) {
+  m_settingsForInstrument = false;
   screen.AddPage<CCvMarlinSettingsCollimation>(kCollimationTab, *this, true);
   return true;
 }
 
 bool CCvMarlin::SaveSettingsPages() {
-  // The pages have stored their values; a connected instrument is given them now.
-  if (!IsConnected()) return true;
+  // The pages have stored their values; a connected instrument is given them now. One whose link went while the
+  // screen was open is not given them, above all not its new name, which goes nowhere else: OK says so, and the
+  // screen stays open.
+  if (!IsConnected() && !m_settingsForInstrument) return true;
   const CWaitCursor wait;
   bool applied = false;
   {

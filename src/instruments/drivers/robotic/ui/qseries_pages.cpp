@@ -286,6 +286,7 @@ void CMorwickQxSettingsSearch::Save() {
 
 bool CMorwickQx::AddSettingsPages(CSettings& screen) {
   m_nameToApply.Set(std::nullopt);
+  m_settingsForInstrument = IsConnected();
   screen.AddPage<CMorwickQxSettingsGeneral>(kGeneralTab, *this);
   screen.AddPage<CMorwickQxSettingsEdm>(kEdmTab, *this);
   screen.AddPage<CMorwickQxSettingsDirectReflex>(kDirectReflexTab, *this);
@@ -296,13 +297,16 @@ bool CMorwickQx::AddSettingsPages(CSettings& screen) {
 }
 
 bool CMorwickQx::InsertCollimationPages(CSettings& screen) {
+  m_settingsForInstrument = false;
   screen.AddPage<CMorwickQxSettingsCollimation>(kCollimationTab, *this, true);
   return true;
 }
 
 bool CMorwickQx::SaveSettingsPages() {
-  // The pages have stored their values; a connected instrument is given them now.
-  if (!IsConnected()) return true;
+  // The pages have stored their values; a connected instrument is given them now. One whose link went while the
+  // screen was open is not given them, above all not its new name, which goes nowhere else: OK says so, and the
+  // screen stays open.
+  if (!IsConnected() && !m_settingsForInstrument) return true;
   const CWaitCursor wait;
   bool applied = false;
   {
