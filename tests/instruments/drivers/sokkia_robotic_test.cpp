@@ -274,6 +274,25 @@ TEST_F(SokkiaRoboticTest, ACircleRefusedWhileLockedFindsThePrismAgain) {
   EXPECT_TRUE(sent.endsWith("*/PA 2,1,6.0000,6.0000,65,\r\n*SJ000000,13,\r\n*ST1\r\n")) << sent.toStdString();
 }
 
+// A target type or a circle stops the instrument locked on its prism; when it then will not stop its status stream
+// for the exchange, nothing is sent, and it finds the prism again rather than stay stopped.
+TEST_F(SokkiaRoboticTest, AStreamThatWillNotStopWhileLockedFindsThePrismAgain) {
+  Connect();
+  wire.On("*ST0\r\n", "\x15");
+  const std::vector<std::pair<const char*, std::function<bool()>>> operations{
+      {"target type", [&] { return iSetEdmType(wire, TargetTypes::Reflectorless); }},
+      {"circle", [&] { return iSetCircle(wire, 0); }},
+  };
+  for (const auto& [name, operation] : operations) {
+    wire.ClearReceived();
+    EXPECT_FALSE(operation()) << name;
+    const QByteArray sent = wire.Received();
+    EXPECT_TRUE(sent.startsWith("*R\r\n*ST0\r\n*/PA 2,1,6.0000,6.0000,65,\r\n*SJ000000,13,\r\n*ST1\r\n"))
+        << name << ": " << sent.toStdString();
+    EXPECT_FALSE(sent.contains("/C 2") || sent.contains("/Dc")) << name << ": " << sent.toStdString();
+  }
+}
+
 QByteArray TargetTypeReply(int code) {
   return FrameRoboticCommand(Format("C,%d,", code), true, false).toLatin1();
 }

@@ -242,8 +242,18 @@ bool CSokkiaRobotic::SetEdmType(TargetTypes type) {
   }
   const bool wasLocked = IsLocked();
   // A type that did not reach the instrument is not the one it holds, so the same type asked again is sent again.
-  if (!Stop() || !StopStatusStream(kStreamStopTimeout)) {
+  if (!Stop()) {
     m_edmType = previous;
+    return false;
+  }
+  if (!StopStatusStream(kStreamStopTimeout)) {
+    m_edmType = previous;
+    // Stopped on the prism it was locked to, the instrument finds it again rather than stay stopped by the change; the
+    // search ends the stream, which then runs again.
+    if (wasLocked) {
+      SearchAfterTurn();
+      StartStatusStream(false);
+    }
     return false;
   }
   if (!SendEdmType(type)) {

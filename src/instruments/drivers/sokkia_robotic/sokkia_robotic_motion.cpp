@@ -181,7 +181,15 @@ bool CSokkiaRobotic::SetCircle(double horizontalAngle) {
   if (!IsLinkAvailable() && !SmartConnect()) return false;
   const double value = AngleUnitSteps(horizontalAngle) / kStepsPerUnit;
   const bool wasLocked = IsLocked();
-  if (!Stop() || !StopStatusStream(kStreamStopTimeout)) return false;
+  if (!Stop()) return false;
+  if (!StopStatusStream(kStreamStopTimeout)) {
+    // Stopped on the prism it was locked to, the instrument finds it again rather than stay stopped by the setting.
+    if (wasLocked) {
+      SearchAfterTurn();
+      StartStatusStream(false);
+    }
+    return false;
+  }
   if (!SendSearchParameters(0)) {
     // Stopped on the prism it was locked to, the instrument finds it again rather than stay stopped by the setting.
     if (wasLocked) SearchAfterTurn();
