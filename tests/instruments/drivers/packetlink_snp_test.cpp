@@ -398,6 +398,25 @@ TEST(SNPConnectionManager, ConnectsOverABluetoothSerialPortAndWakesItsFarEndTwic
   EXPECT_TRUE(test::Eventually([&] { return housekeeping.disconnected == 1; }));
 }
 
+// The far end is woken with a pause of its own, which is a wait of the link like any other: a port lost during it ends
+// the connect at once.
+TEST(SNPConnectionManager, ABluetoothSerialPortLostWhileItsFarEndIsWokenEndsTheConnectAtOnce) {
+  const test::InstrumentLibrary library;
+  test::FakeDevice device(1);
+  device.SetResponder(AnswerLinkCommands);
+  SNPComm manager;
+  Housekeeping housekeeping;
+  manager.SetConsumers(iGetInstrument(iGetDefaultInstrumentName()), nullptr, nullptr, &housekeeping);
+  std::thread pulling([&] {
+    if (device.WaitFor(Bytes({0xDB, 0xDC, 0xC0}))) device.Unplug();
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(manager.Connect(LinkType::SNP_BT, "COM1", {}));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms) << "the wake-up waits 2.5 s";
+  pulling.join();
+  EXPECT_EQ(housekeeping.disconnected, 1);
+}
+
 // A cable pulled from a cable or Bluetooth serial port is told by the port's own thread. The driver resets the link at
 // once, from a thread of its own, while that thread is still ending: the loss is told once.
 TEST(SNPConnectionManager, APortThatGoesIsALostLinkToldOnceThoughTheDriverResetsTheLinkAtOnce) {

@@ -180,7 +180,9 @@ void SNP::WakeBluetoothSerial() {
   constexpr std::uint8_t kWakeUp = 0xC0;
   // The exchange that follows fails on a dead link.
   std::ignore = SendBytes(Bytes({kWakeUp}));
-  Clock::Sleep(kBluetoothWakeUp);
+  // The pause is a wait of the link: a connection that drops ends it, as it ends the exchanges.
+  std::ignore = WaitForFirstEvent(
+      {&m_abortEvent}, std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(kBluetoothWakeUp)));
 }
 
 bool SNP::InitialiseDriverCommand(std::uint8_t driver, std::chrono::milliseconds timeout) {
