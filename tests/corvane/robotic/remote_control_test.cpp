@@ -501,6 +501,35 @@ TEST_F(RemoteControlTest, ATapOnTheMapTurnsTheInstrumentTowardsTheTappedPlaceKee
   EXPECT_NEAR(instrument.State().m_pointing.m_zenith, job.Sight(mark).m_zenithAngle, 1e-9);
 }
 
+// After the turn an instrument that does not track on by itself is told to follow the prism again; one that cannot
+// turn is not told to, and the surveyor hears that the tap failed.
+TEST_F(RemoteControlTest, ATapTurnTracksThePrismAgainOnlyWhenTheTurnStarted) {
+  struct Case {
+    bool canTurn;
+    int tracks;
+    FeedbackSound heard;
+  };
+  for (const Case& tap : {Case{true, 1, FeedbackSound::Success}, Case{false, 0, FeedbackSound::Error}}) {
+    SCOPED_TRACE(tap.canTurn);
+    PrismAt({1030, 1040, 12.5});
+    const test::SoundRecorder heard;
+    int tracked = -1;
+    std::ignore = TakeShot([&](CRemoteControl&) {
+      surveyor.Choose(kTabs, "Map");
+      auto& map = PageAt<CRemoteControlMap>(1);
+      ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return map.GetTargetLocation().HasPosition(); }));
+      const int before = instrument.Count("Track");
+      instrument.SetCaps(InstCaps::CanTurn, tap.canTurn ? 1 : 0);
+      map.TurnToTappedPoint({1100, 1000});
+      tracked = instrument.Count("Track") - before;
+      instrument.SetCaps(InstCaps::CanTurn);
+      surveyor.Cancel();
+    });
+    EXPECT_EQ(tracked, tap.tracks);
+    EXPECT_EQ(heard.Count(tap.heard), 1);
+  }
+}
+
 TEST_F(RemoteControlTest, ATapOnThePlanItselfTurnsTheInstrumentToWhereItWasTapped) {
   const CLocation mark{1030, 1040, 12.5};
   std::ignore = LockOnWithoutRetracking(mark);
