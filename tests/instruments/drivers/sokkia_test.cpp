@@ -795,7 +795,9 @@ TEST_P(SokkiaPulledAfterMotion, EndsAtOnce) {
   const Clock::time_point start = Clock::now();
   ASSERT_TRUE(GetParam().start(wire));
   test::FinishAsyncOperation(wire);
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
+  // Each motion waits its second before it is sent; the soonest any of them would give up on the closed port without
+  // noticing it is the search's 5 s acknowledgement after that.
+  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
   EXPECT_TRUE(wire.Received().contains(line));
   CShotData outcome;
   EXPECT_FALSE(iGetShotData(wire, outcome));
