@@ -252,15 +252,36 @@ CInstrumentLock::CInstrumentLock(CInstrument& instrument) : m_instrument(instrum
 }
 
 void CInstrument::TellWhenFree(TextId text) {
-  m_heldMessages.Update([text](std::vector<TextId>& messages) { messages.push_back(text); });
+  TellWhenFree(text, MessageStyle::Ok);
+}
+
+void CInstrument::TellWhenFree(TextId text, MessageStyle style) {
+  Hold({text, {}, style});
+}
+
+void CInstrument::TellWhenFree(const QString& text, MessageStyle style) {
+  Hold({{}, text, style});
+}
+
+void CInstrument::Hold(HeldMessage message) {
+  // A command that meets the same reason again, as a wait asking over and over, tells it once.
+  m_heldMessages.Update([&](std::vector<HeldMessage>& messages) {
+    if (std::ranges::find(messages, message) == messages.end()) messages.push_back(std::move(message));
+  });
   // A command that let the instrument go meanwhile has shown what was held before it; this one is shown here.
   if (!m_locked) ShowHeldMessages();
 }
 
 void CInstrument::ShowHeldMessages() {
-  const std::vector<TextId> messages =
-      m_heldMessages.Update([](std::vector<TextId>& held) { return std::exchange(held, {}); });
-  for (const TextId text : messages) MessageBoxById(text);
+  const std::vector<HeldMessage> messages =
+      m_heldMessages.Update([](std::vector<HeldMessage>& held) { return std::exchange(held, {}); });
+  for (const HeldMessage& message : messages) {
+    if (message.m_id) {
+      MessageBoxByIdType(message.m_id, message.m_style);
+    } else {
+      MessageBoxTextType(message.m_text, message.m_style);
+    }
+  }
 }
 
 CInstrumentLock::~CInstrumentLock() {

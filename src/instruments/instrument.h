@@ -21,6 +21,7 @@
 
 namespace framework {
 class CComProvider;
+enum class MessageStyle : unsigned;
 }  // namespace framework
 
 namespace platform {
@@ -308,6 +309,9 @@ class CInstrument : public CInstHeader {
   /// the lock would hold up every other command, and the screens' own, until it was closed. Without the lock held,
   /// at once. Any thread.
   void TellWhenFree(TextId text);
+  /// The same in the style given, and for a text that the driver has put together.
+  void TellWhenFree(TextId text, MessageStyle style);
+  void TellWhenFree(const QString& text, MessageStyle style);
   [[nodiscard]] InstrumentWorker& Worker() const { return *m_worker; }
 
  protected:
@@ -340,6 +344,13 @@ class CInstrument : public CInstHeader {
   friend class CInstrumentLock;
 
   void ApplyCollimationCorrections(CShotData& shot) const;
+  struct HeldMessage {
+    TextId m_id;  ///< None for a text that the driver has put together.
+    QString m_text;
+    MessageStyle m_style;
+    bool operator==(const HeldMessage&) const = default;
+  };
+  void Hold(HeldMessage message);
   /// Shows, on this thread, what TellWhenFree held.
   void ShowHeldMessages();
 
@@ -353,7 +364,7 @@ class CInstrument : public CInstHeader {
   Guarded<CollimationCorrections> m_corrections;
   Guarded<CShotData> m_messageShot;
   Guarded<std::vector<CFace2Text>> m_face2Lines;
-  Guarded<std::vector<TextId>> m_heldMessages;
+  Guarded<std::vector<HeldMessage>> m_heldMessages;
   std::unique_ptr<InstrumentWorker> m_worker;
 };
 

@@ -363,6 +363,44 @@ TEST_F(SokkiaTest, TheBatteryReadingLeavesTheTrackingStreamToTheNextShots) {
   EXPECT_EQ(iGetBatteryStatus(wire), "Battery: 75");
 }
 
+// A warning that the instrument's reply gives is told with the instrument free, and before the shot's outcome: a
+// shot asked while the message is up, by a screen or the surveyor, runs.
+TEST_F(SokkiaTest, AShotsWarningIsToldWithTheInstrumentFree) {
+  SokkiaWire wire(CSokkia::kEa);
+  wire.On("Ea\r\n", "Ea 0100,0,1.500,0,123.457,90.1530,245.2810\r\n");
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(LoadResourceString(TextId{1005}), [&] {
+    EXPECT_TRUE(iWaitingForAsyncOp(wire)) << "the outcome came before the message";
+    EXPECT_FALSE(wire.Driver().IsLockHeld()) << "the instrument is held while the message is up";
+    if (!wire.Driver().IsLockHeld()) {
+      wire.On("Ea\r\n", "Ea 0000,0,1.500,0,123.457,90.1530,245.2810\r\n");
+      CShotData meanwhile;
+      EXPECT_TRUE(iTakeShot(wire, meanwhile)) << "the shot asked while the message is up";
+      ExpectBenchShot(meanwhile);
+    }
+    surveyor.Press(Qt::Key_Return);
+  });
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  EXPECT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(wire); }));
+  CShotData warned;
+  EXPECT_TRUE(iGetShotData(wire, warned)) << "a warning does not fail the shot";
+}
+
+// The circle that a basic model without motors does not take is told once the instrument is free again.
+TEST_F(SokkiaTest, ACircleNotTakenIsToldWithTheInstrumentFree) {
+  SokkiaWire wire(CSokkia::kBasic, {"EnableMotors=2"});
+  wire.On("/Dc 0.0000,40\r\n", "");
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(LoadResourceString(TextId{1006}), [&] {
+    EXPECT_FALSE(wire.Driver().IsLockHeld()) << "the instrument is held while the message is up";
+    ASSERT_TRUE(iShotAsync(wire, kShotAngles));
+    EXPECT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(wire); })) << "the shot waited for the message";
+    surveyor.Press(Qt::Key_Return);
+  });
+  EXPECT_FALSE(iSetCircle(wire, 0));
+  EXPECT_EQ(surveyor.Messages().size(), 1);
+}
+
 /// Takes the shots triggered on the instrument.
 struct RecordedShots : MessageTarget {
   RecordedShots() { OpenHandle(); }
@@ -627,6 +665,22 @@ INSTANTIATE_TEST_SUITE_P(DistanceModes, SokkiaPulledAfterMeasuring,
 
 INSTANTIATE_TEST_SUITE_P(Shots, SokkiaUnplugged,
                          testing::Values(std::uint32_t{kShotEverything}, std::uint32_t{kShotAngles}));
+
+// The radio wait asks over and over; an error that the instrument gives to each request is told once, when the wait
+// lets the instrument go, not once for every request.
+TEST_F(SokkiaTest, AnErrorRepeatedThroughTheRadioWaitIsToldOnce) {
+  SokkiaWire wire;
+  wire.On(kNul, "E114\r\n");
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(TextId{1010});
+  ASSERT_TRUE(iRadioWait(wire));
+  ASSERT_TRUE(test::Eventually([&] { return wire.Received().count(kNul) >= 3; }));
+  wire.On(kNul, kBasicReply);
+  ASSERT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(wire); }));
+  CShotData outcome;
+  EXPECT_TRUE(iGetShotData(wire, outcome)) << "the radio wait succeeded";
+  EXPECT_EQ(surveyor.Messages().size(), 1);
+}
 
 TEST_F(SokkiaTest, SilenceAndACancelDeliverNoShot) {
   SokkiaWire wire;

@@ -339,7 +339,7 @@ bool CSokkia::CheckReplyErrors(const QString& reply) {
   }
   if (error.m_message) {
     PlayFeedbackSound(FeedbackSound::Error);
-    MessageBoxByIdType(*error.m_message, MessageStyle::Error);
+    TellWhenFree(*error.m_message, MessageStyle::Error);
   }
   if (error.m_failed) return false;
   m_linkHistory.Record(true);
@@ -357,7 +357,7 @@ bool CSokkia::VerifyChecksum(const QString& reply, qsizetype first, qsizetype la
   constexpr int kWarnEvery = 3;
   const bool everyThird = Model() == kMotorised && Settings().m_motors == SokkiaMotors::Checksummed;
   if (everyThird ? m_checksumFailures % kWarnEvery == 0 : m_checksumFailures == kWarnEvery) {
-    MessageBoxByIdType(kChecksumsFail, MessageStyle::Warning);
+    TellWhenFree(kChecksumsFail, MessageStyle::Warning);
   }
   return false;
 }

@@ -190,7 +190,7 @@ bool CSokkia::ParseBasicReply(const QString& reply, CShotData& shot) {
   if (IsMotorisedLink() && !reply.contains("*ST") && !reply.contains("Ea ")) {
     if (reply.size() < kShortestChecked) {
       m_linkHistory.Record(false);
-      if (++m_shortReplies % kWarnEvery == 0) MessageBoxByIdType(kChecksumsFail, MessageStyle::Warning);
+      if (++m_shortReplies % kWarnEvery == 0) TellWhenFree(kChecksumsFail, MessageStyle::Warning);
       return false;
     }
     const qsizetype cr = reply.lastIndexOf('\r');
@@ -229,7 +229,7 @@ bool CSokkia::CheckEaReply(const QString& reply) {
     for (qsizetype at = start; at < reply.size(); ++at) {
       if (reply[at] == ',' && ++commas == kChecksummedCommas) seventh = at;
     }
-    if (Model() == kEa && commas > kChecksummedCommas - 1) MessageBoxByIdType(kTooManyFields, MessageStyle::Warning);
+    if (Model() == kEa && commas > kChecksummedCommas - 1) TellWhenFree(kTooManyFields, MessageStyle::Warning);
     if (Model() == kMotorised && commas == kChecksummedCommas && !VerifyChecksum(reply, start, seventh)) return false;
 
     const QString flags = reply.mid(start + 3, 4);
@@ -240,14 +240,14 @@ bool CSokkia::CheckEaReply(const QString& reply) {
       const bool distanceDiffers = flags[0] != distanceUnit;
       const bool angleDiffers = flags[1] != angleUnit;
       if (distanceDiffers && angleDiffers) {
-        MessageBoxByIdType(kBothUnitsDiffer, MessageStyle::Warning);
+        TellWhenFree(kBothUnitsDiffer, MessageStyle::Warning);
       } else if (distanceDiffers) {
-        MessageBoxByIdType(kDistanceUnitDiffers, MessageStyle::Warning);
+        TellWhenFree(kDistanceUnitDiffers, MessageStyle::Warning);
       } else if (angleDiffers) {
-        MessageBoxByIdType(kAngleUnitDiffers, MessageStyle::Warning);
+        TellWhenFree(kAngleUnitDiffers, MessageStyle::Warning);
       }
-      if (flags[2] != '0') MessageBoxByIdType(kStatusWarning, MessageStyle::Warning);
-      if (flags[3] != '0') MessageBoxByIdType(kSecondStatusWarning, MessageStyle::Warning);
+      if (flags[2] != '0') TellWhenFree(kStatusWarning, MessageStyle::Warning);
+      if (flags[3] != '0') TellWhenFree(kSecondStatusWarning, MessageStyle::Warning);
     }
   }
 
@@ -281,14 +281,14 @@ bool CSokkia::MeasureWithLaserModule(CShotData& shot) {
   for (const auto& [code, message] : kLaserErrors) {
     if (reply.contains(code)) {
       PlayFeedbackSound(FeedbackSound::Error);
-      MessageBoxById(message);
+      TellWhenFree(message);
       return false;
     }
   }
   if (const qsizetype error = reply.indexOf("LM E"); error >= 0) {
     PlayFeedbackSound(FeedbackSound::Error);
     const QString code = reply.mid(error + 4).section('\r', 0, 0);
-    MessageBoxText(Format(LoadResourceString(kLaserOtherError), code));
+    TellWhenFree(Format(LoadResourceString(kLaserOtherError), code), MessageStyle::Ok);
     return false;
   }
 

@@ -41,7 +41,7 @@ bool CSokkia::SetCircle(double horizontalAngle) {
     return true;
   }
   if ((Model() == kBasic || Model() == kMotorised) && Settings().m_motors != SokkiaMotors::Checksummed) {
-    MessageBoxByIdType(kCircleNotSet, MessageStyle::Warning);
+    TellWhenFree(kCircleNotSet, MessageStyle::Warning);
   }
   return false;
 }
