@@ -1,5 +1,6 @@
 #include "instruments/drivers/pentax/pentax.h"
 
+#include "framework/text/resource_strings.h"
 #include "instruments/library.h"
 #include "platform/system/clock.h"
 #include "support/instruments/instrument_kit.h"
@@ -61,6 +62,28 @@ TEST_F(PentaxTest, UnknownUnitsAndErrorsDeliverNoShot) {
   surveyor.ExpectMessage(TextId{1230});
   EXPECT_FALSE(iTakeShot(wire, shot));
   EXPECT_FALSE(IsSet(shot.m_slopeDistance));
+}
+
+// The error that the instrument reports in place of its values is told with the instrument free, and before the
+// shot's outcome: a shot asked while the message is up, by a screen or the surveyor, runs.
+TEST_F(PentaxTest, AnErrorReplyIsToldWithTheInstrumentFree) {
+  PentaxWire wire;
+  wire.On("a", "j03\n");
+  const InstrumentHandle pentax = wire;
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(LoadResourceString(TextId{1230}), [&] {
+    EXPECT_TRUE(iWaitingForAsyncOp(wire)) << "the outcome came before the message";
+    EXPECT_FALSE(pentax->IsLockHeld()) << "the instrument is held while the message is up";
+    if (!pentax->IsLockHeld()) {
+      CShotData angles(kShotAngles);
+      EXPECT_TRUE(iTakeShot(wire, angles)) << "the shot asked while the message is up";
+    }
+    surveyor.Press(Qt::Key_Return);
+  });
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  EXPECT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(wire); }));
+  CShotData refused;
+  EXPECT_FALSE(iGetShotData(wire, refused));
 }
 
 TEST_F(PentaxTest, AveragedDistancesAreAnnounced) {

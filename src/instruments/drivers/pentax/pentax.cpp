@@ -195,9 +195,9 @@ bool CPentax::ReadReply(QString& reply, std::chrono::milliseconds timeout) {
       if (!reply.startsWith('j')) return true;
       // The instrument reports an error in place of the values.
       if (Settings().m_edmMode == 1) {
-        MessageBoxById(kTrackingFailed);
+        TellWhenFree(kTrackingFailed);
       } else {
-        MessageBoxByIdType(kInstrumentError, MessageStyle::Error);
+        TellWhenFree(kInstrumentError, MessageStyle::Error);
       }
       return false;
     }
