@@ -1051,7 +1051,12 @@ TEST_F(RangemarkTest, TheSendButtonConnectsAndRunsTheCompensatorsProcedure) {
     EXPECT_TRUE(surveyor.IsVisible(kSendSettings)) << "the instrument does not answer yet";
     EXPECT_FALSE(surveyor.IsVisible(kSwitchOff));
     wire.On(Command("RG,32"), "32=0\r\x04");
-    surveyor.ExpectMessage(TextId{1118});
+    // Told with the instrument free, so that the shots of a screen behind run while the message is up.
+    surveyor.ExpectMessage(LoadResourceString(TextId{1118}), [&] {
+      EXPECT_FALSE(static_cast<InstrumentHandle>(wire)->IsLockHeld())
+          << "the instrument is held while the message is up";
+      surveyor.Press(Qt::Key_Return);
+    });
     surveyor.ExpectMessage(TextId{1138});
     surveyor.Click(kSendSettings);
     EXPECT_TRUE(surveyor.IsVisible(kSwitchOff));

@@ -88,7 +88,7 @@ bool CRangemark::CheckFirmware() {
   if (accepted) return true;
 
   PlayFeedbackSound(FeedbackSound::Warning);
-  MessageBoxById(kFirmwareRefused);
+  TellWhenFree(kFirmwareRefused);
   // The surveyor has just been told that this instrument is refused.
   std::ignore = SwitchOff();
   return false;
@@ -214,14 +214,14 @@ bool CRangemark::TurnOn() {
     QString dial = Format("ATD%d\r", Settings().m_stationAddress2);
     if (SendCommand(dial, kEm, kModemTimeout) < 0) {
       PlayFeedbackSound(FeedbackSound::Error);
-      MessageBoxByIdType(kDialFailed, MessageStyle::Error);
+      TellWhenFree(kDialFailed, MessageStyle::Error);
       return false;
     }
     Clock::Sleep(kDialPause);
     QString probe = ParameterCommand("PV,17=1");
     if (SendCommand(probe, '\0', kProbeTimeout) != kDirectLinkAnswer) {
       PlayFeedbackSound(FeedbackSound::Error);
-      MessageBoxByIdType(kNoAnswerByRadio, MessageStyle::Error);
+      TellWhenFree(kNoAnswerByRadio, MessageStyle::Error);
       return false;
     }
   }
@@ -243,14 +243,14 @@ void CRangemark::RunCompensatorProcedure() {
   std::ignore = rang600_cmd(start, '\0', 10'000ms);
   if (start.contains("233")) {
     PlayFeedbackSound(FeedbackSound::Warning);
-    MessageBoxByIdType(kCompensatorRefused, MessageStyle::Error);
+    TellWhenFree(kCompensatorRefused, MessageStyle::Error);
   }
   // The instrument levels itself meanwhile; a port that has closed, its cable pulled, will not hear it finish.
   std::ignore = PauseWhilePortOpen(*this, kCompensationTime);
   QString finish = ParameterCommand("PV,20=4");
   if (rang600_cmd(finish, '\0', 500ms, 100ms) < 1) {
     PlayFeedbackSound(FeedbackSound::Warning);
-    MessageBoxByIdType(kCompensatorFailed, MessageStyle::Error);
+    TellWhenFree(kCompensatorFailed, MessageStyle::Error);
   }
 }
 
