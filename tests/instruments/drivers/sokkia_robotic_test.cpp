@@ -448,6 +448,24 @@ TEST_F(SokkiaRoboticTest, TrackingOverTheCableIsRefusedWithAMessageAndNothingSen
   EXPECT_EQ(surveyor.Messages().size(), 1u) << "the refusal was never told";
 }
 
+// Status lines that keep arriving damaged are told while the stream is started again after a shot, with the instrument
+// free: the program's other commands to it run while the message is up, where they waited until it was closed.
+TEST_F(SokkiaRoboticTest, DamagedStatusLinesAreToldWithTheInstrumentFree) {
+  Connect();
+  wire.On("*ST1\r\n", QByteArray("*ST1,5,80,245.2810,90.1530,00\r\n").repeated(8));
+  test::Surveyor surveyor;
+  surveyor.ExpectMessage(LoadResourceString(TextId{1356}), [&] {
+    EXPECT_FALSE(wire.Driver().IsLockHeld()) << "the instrument is held while the message is up";
+    surveyor.Press(Qt::Key_Return);
+  });
+  CShotData shot(kShotEverything);
+  EXPECT_FALSE(iTakeShot(wire, shot)) << "the stream never started again";
+  EXPECT_TRUE(test::Eventually([&] {
+    QCoreApplication::processEvents();
+    return surveyor.Messages().size() == 1;
+  })) << "the damaged lines were never told";
+}
+
 TEST_F(SokkiaRoboticTest, TheFastModeIsSentOnlyWhenItChanges) {
   Connect();
   wire.ClearReceived();
@@ -564,18 +582,24 @@ TEST_F(SokkiaRoboticTest, ALostRadioLinkIsRecoveredOnceTheInstrumentAnswersAgain
 }
 
 // Replies that keep coming damaged are dropped; once more than five have come in a row the radio wait tells the
-// surveyor, once, and goes on asking.
+// surveyor, once, and goes on asking while the message is up.
 TEST_F(SokkiaRoboticTest, DamagedRepliesThatPileUpInTheRadioWaitAreToldOnce) {
   Connect();
   wire.On("A\r\n", "A,SRX,1.0,ABC,42,d5\r\n");
   test::Surveyor surveyor;
   surveyor.ExpectMessage(LoadResourceString(TextId{1356}), [&] {
     EXPECT_GE(wire.Received().count("A\r\n"), 7) << "told before more than five had come";
+    const qsizetype asked = wire.Received().count("A\r\n");
+    EXPECT_TRUE(test::Eventually([&] { return wire.Received().count("A\r\n") > asked; }))
+        << "the radio wait stood still while the message was up";
     wire.On("A\r\n", "A,SRX,1.0,ABC,42,D5\r\n");
     surveyor.Answer(DialogResult::Ok);
   });
   ASSERT_TRUE(iRadioWait(wire));
-  test::FinishAsyncOperation(wire);
+  EXPECT_TRUE(test::Eventually([&] {
+    QCoreApplication::processEvents();
+    return !iWaitingForAsyncOp(wire);
+  })) << "the radio wait stood still";
   CShotData outcome;
   EXPECT_TRUE(iGetShotData(wire, outcome)) << "the radio wait succeeded once the replies came whole";
   EXPECT_EQ(surveyor.Messages().size(), 1);

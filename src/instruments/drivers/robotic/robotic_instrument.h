@@ -13,13 +13,9 @@
 #include "instruments/drivers/packetlink/link_thread.h"
 #include "instruments/drivers/robotic/robotic_data_record.h"
 #include "instruments/instrument.h"
+#include "instruments/message_later.h"
 
 namespace instruments {
-
-/// Shows the message on the user-interface thread without waiting for the surveyor's answer. The instrument's events
-/// come on the link's reader thread, which must go on delivering the replies that the user-interface thread may be
-/// waiting for meanwhile.
-void ShowMessageLater(TextId text, MessageStyle style);
 
 /// What the search, tracking and joystick operations read of a driver's settings.
 struct RoboticSearchSettings {

@@ -1,8 +1,4 @@
 #include <cmath>
-#include <mutex>
-#include <set>
-
-#include <QCoreApplication>
 
 #include "framework/system/tick_count.h"
 #include "instruments/drivers/robotic/marlin_instrument_modes.h"
@@ -54,26 +50,6 @@ double RoundPpm(double value) {
 }
 
 }  // namespace
-
-void ShowMessageLater(TextId text, MessageStyle style) {
-  if (!QCoreApplication::instance()) return;
-  // An instrument that reports the same thing again while its box is on the screen, or on its way there, is told
-  // once: the boxes would otherwise pile up over each other, one for every report.
-  static std::mutex mutex;
-  static std::set<TextId> shown;
-  {
-    const std::scoped_lock lock(mutex);
-    if (!shown.insert(text).second) return;
-  }
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [text, style] {
-        (void)MessageBoxByIdType(text, style);
-        const std::scoped_lock lock(mutex);
-        shown.erase(text);
-      },
-      Qt::QueuedConnection);
-}
 
 double CRoboticInstrument::AtmosphericPpm(double refraction, double celsius, double millibars) {
   const double atSea = refraction * kZeroCelsius / kReferenceKelvin;

@@ -4,6 +4,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "instruments/drivers/sokkia_robotic/sokkia_robotic.h"
+#include "instruments/message_later.h"
 #include "instruments/messages.h"
 #include "instruments/port_io.h"
 #include "platform/text/format.h"
@@ -316,7 +317,8 @@ void CSokkiaRobotic::WarnChecksumErrors() {
       Clock::now() - m_lastChecksumWarning.load() <= kChecksumWarningInterval) {
     return;
   }
-  MessageBoxByIdType(kDamagedReplies, MessageStyle::Warning);
+  // Shown from the waits of commands that hold the instrument, which the message must not hold while it is up.
+  ShowMessageLater(kDamagedReplies, MessageStyle::Warning);
   m_checksumErrors = 0;
   m_lastChecksumWarning = Clock::now();
 }
