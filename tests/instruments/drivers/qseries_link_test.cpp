@@ -468,6 +468,32 @@ TEST_F(QSeriesRadioTest, ARadioNodeLostForAWhileIsReconnectedWithoutANewRegistra
   EXPECT_EQ(Server().Requests(), std::vector<std::uint16_t>{F_STOP});
 }
 
+// The radio link drops while the instrument is being read for the first time: when it comes back the instrument is
+// read and set up in full and its connection announced, where it was taken as known already.
+TEST_F(QSeriesRadioTest, ANodeLostBeforeItsFirstConnectionEndedIsReadInFullWhenItComesBack) {
+  const auto lost = std::make_shared<std::atomic<bool>>(false);
+  Server().SetInstrument([lost](FakeServer& server, const FIMessage& request) {
+    if (request.GetIdentifier() != F_GET_CAPABILITIES || lost->exchange(true)) return false;
+    server.Notify(19, server.NodeText());
+    return true;
+  });
+  ASSERT_TRUE(test::Eventually([this] { return Driver().GetConnectionState() == State::MQX_CON_RADIO_DISCONNECTED; }));
+  ASSERT_TRUE(test::Eventually([this] { return !Driver().IsConnecting(); }));
+  std::this_thread::sleep_for(200ms);
+  ASSERT_EQ(std::ranges::count(Messages(), static_cast<int>(InstrumentEvent::Connected)), 0);
+
+  Server().Forget();
+  Server().Notify(18, Server().NodeText());
+  ASSERT_TRUE(BecomesConnected());
+  EXPECT_EQ(Driver().GetConnectionState(), State::MQX_CON_RADIO_CONNECTED);
+  const std::vector<std::uint16_t> requests = Server().Requests();
+  EXPECT_TRUE(std::ranges::count(requests, F_GET_CAPABILITIES) > 0) << "the instrument is read";
+  EXPECT_TRUE(std::ranges::count(requests, F_SET_DATA_EVENT_RATE) > 0) << "its records are asked for";
+  EXPECT_TRUE(test::Eventually([&] {
+    return std::ranges::count(Messages(), static_cast<int>(InstrumentEvent::Connected)) > 0;
+  })) << "the connection is announced";
+}
+
 // A screen that meets the lost link has the library wait for it: the wait holds while the node is away, ends with the
 // instrument connected when it comes back, and with it disconnected when it goes for good, after which a connection
 // finds it again once it answers.

@@ -376,6 +376,8 @@ class CMorwickQx : public CRoboticInstrument {
   std::jthread m_waitingThread;
   std::thread m_nodeThread;
   std::atomic<bool> m_nodeThreadRunning = false;
+  /// The instrument on the active node was read and set up whole: only then is the node known when it comes back.
+  std::atomic<bool> m_nodeSetUp = false;
   bool m_nodeThreadWanted = false;  ///< Under m_threadLock.
   std::jthread m_displayThread;
   ManualEvent m_startWatchingEvent;

@@ -339,6 +339,7 @@ void CMorwickQx::OnNodeFound(const NodeDescriptor& node) {
     return;
   }
   m_activeNode.Set(node);
+  m_nodeSetUp = false;
   SetConnectionState(*state);
   StartNodeConnectionThread();
 }
@@ -433,10 +434,12 @@ bool CMorwickQx::ConnectToNode() {
   PlayFeedbackSound(FeedbackSound::SecondError);
   WriteTrafficLog("Starting FI registration...");
   const bool skipUnlock = m_FIAlreadyRegisteredEvent.isSet();
+  // A node that went before its instrument was set up whole comes back as new.
+  const bool setUp = m_nodeSetUp;
   // A service warning given before this connection, perhaps by another instrument, is not this one's, nor is a low
   // battery already told; both are let go before the instrument's interface can report again.
   const QSeriesConnectionState before = m_ConnectionState;
-  if (!IsIn(before, {MQX_CON_RADIO_RECONNECTING, MQX_CON_BLUETOOTH_RECONNECTING})) {
+  if (!setUp || !IsIn(before, {MQX_CON_RADIO_RECONNECTING, MQX_CON_BLUETOOTH_RECONNECTING})) {
     m_serviceWarning = false;
     m_batteryWarningLevel = 0;
   }
@@ -459,7 +462,8 @@ bool CMorwickQx::ConnectToNode() {
     WriteTrafficLog("SERIOUS ERROR: Unexpected connection state (%d), dumping connection.", static_cast<int>(state));
     return false;
   }
-  const bool newConnection = !IsIn(state, {MQX_CON_RADIO_RECONNECTING, MQX_CON_BLUETOOTH_RECONNECTING});
+  const bool newConnection = !setUp || !IsIn(state, {MQX_CON_RADIO_RECONNECTING, MQX_CON_BLUETOOTH_RECONNECTING});
+  m_nodeSetUp = true;
   SetConnectionState(*connected);
   if (newConnection) PostInstrumentMessage(InstrumentEvent::Connected, Param(0));
   PlayFeedbackSound(FeedbackSound::Success);
@@ -467,7 +471,8 @@ bool CMorwickQx::ConnectToNode() {
 }
 
 bool CMorwickQx::FinalInitialization(bool skipUnlock) {
-  const bool reconnecting = IsReConnecting();
+  // Only an instrument read and set up before is known already when its node comes back.
+  const bool reconnecting = IsReConnecting() && m_nodeSetUp;
   if (!reconnecting) {
     // The unlock handshake's selector and key function belong to the instrument's own protocol, which this program
     // does not have; the instrument is worked without it.
