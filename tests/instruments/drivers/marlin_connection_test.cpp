@@ -211,6 +211,34 @@ TEST_F(MarlinLinkTest, ARadioLinkLostForAWhileIsWaitedForAndLostTwiceIsGone) {
   EXPECT_FALSE(Driver().WaitForRadio());
 }
 
+// The radio link drops while the instrument is being read for the first time: when it is back the instrument is read
+// and set up in full and its connection announced, where the driver took it as connected without either.
+TEST_F(MarlinLinkTest, ARadioLinkLostBeforeItsFirstConnectionEndedIsConnectedInFullWhenItIsBack) {
+  MarlinSettings settings = Driver().Settings();
+  settings.m_link.m_iLinkType = static_cast<int>(MarlinLinkType::Radio);
+  Driver().StoreSettings(settings);
+  AnswerAsInstrument(Driver());
+  Driver().m_instrument = [answer = Driver().m_instrument, lost = false](FakeMarlin& marlin,
+                                                                         const FIMessage& request) mutable {
+    answer(marlin, request);
+    if (request.GetIdentifier() == F_STOP && !std::exchange(lost, true)) marlin.OnLyraTempDisconnected();
+  };
+  Driver().m_startingLayer = FakeMarlin::LinkLayer::Radio;
+  ASSERT_TRUE(Driver().Initialize());
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTING; }));
+  Driver().OnSNPMessage(LinkMessage(kInstrumentReady));
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_DISCONNECTED; }));
+  platform::Clock::Sleep(3000ms);
+  ASSERT_THAT(Functions(Driver()), Not(Contains(F_GET_CAPABILITIES)));
+
+  Driver().ClearSent();
+  Driver().OnLyraReconnected(0);
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTED; }));
+  EXPECT_THAT(Functions(Driver()), Contains(F_GET_CAPABILITIES)) << "the instrument is read";
+  EXPECT_TRUE(test::Eventually([&] { return std::ranges::count(Messages(), 15) > 0; })) << "and announced";
+  EXPECT_EQ(LastError(), InstError::None);
+}
+
 // A search waits for the instrument's word that it has ended, however long it takes. A link lost meanwhile, for good
 // or a second time over radio, brings no such word: the search ends with it, and the instrument is not connected.
 TEST_F(MarlinLinkTest, ASearchWhoseLinkIsLostEndsWithTheLink) {

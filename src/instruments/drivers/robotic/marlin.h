@@ -425,6 +425,9 @@ class CCvMarlin : public CRoboticInstrument,
   std::atomic<bool> m_shuttingDown = false;
   /// From the start of a connect step until the connect-to-node thread has been made.
   std::atomic<bool> m_connectThreadFlag = false;
+  /// The link now started has been connected, its instrument read and set up: only then is it known when the radio
+  /// is back.
+  std::atomic<bool> m_linkSetUp = false;
   std::array<std::atomic<bool>, 4> m_linkLayers{};
   ManualEvent m_startWatchingEvent;
   ManualEvent m_stopWatchingEvent;

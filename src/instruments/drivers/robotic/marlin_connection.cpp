@@ -513,6 +513,7 @@ void CCvMarlin::NoteLinkChange(MarlinConnectionState from, MarlinConnectionState
   }
   // The data that an earlier link failed to bring says nothing of this one: its silence is counted afresh.
   if (!IsConnectedState(from) && IsConnectedState(to)) {
+    m_linkSetUp = true;
     m_shootFirstFailure = 0;
     m_levellingFirstFailure = 0;
   }

@@ -27,6 +27,7 @@ constexpr int kFIHeaderSize = 2;
 bool CCvMarlin::ConnectStep(LinkLayer layer) {
   using enum MarlinConnectionState;
   m_connectThreadFlag = true;
+  m_linkSetUp = false;
   if (m_ResetConnectionEvent.isSet()) {
     SleepUnlessStopped(kResetBeforeConnect);
     m_ResetConnectionEvent.reset();
@@ -161,6 +162,14 @@ void CCvMarlin::OnLyraTempDisconnected() {
 }
 
 void CCvMarlin::OnLyraReconnected(int /*code*/) {
+  if (!m_linkSetUp) {
+    // Lost before the instrument was read and set up: it is connected now as it would have been.
+    WriteTrafficLog("Reconnected before the connection was made ***********");
+    SetConnectionState(MarlinConnectionState::CVM_CON_RADIO_CONNECTING);
+    m_connectThreadFlag = true;
+    m_connectRequestEvent.set();
+    return;
+  }
   SetLastError(InstError::None);
   SetConnectionState(MarlinConnectionState::CVM_CON_RADIO_CONNECTED);
   WriteTrafficLog("Reconnected ***********");
