@@ -716,6 +716,34 @@ TEST_F(RangemarkTest, AFlipOfALockedInstrumentWhoseTurnFailsTracksAgain) {
   }
 }
 
+// A turn that went wrong may have reset the distance meter as one that arrived does, so the next shot chooses the
+// surveyor's mode again before it measures.
+TEST_F(RangemarkTest, AFailedTurnHasTheDistanceMetersModeChosenAgainBeforeTheNextShot) {
+  struct Case {
+    const char* name;
+    QByteArray answer;
+  };
+  const Case cases[] = {{"refused", "0\r\n160\r\n240\r\n"}, {"never arrived", "0\r\n"}};
+  RangemarkWire wire;
+  iSendSettingsToInstrument(wire);
+  ASSERT_TRUE(wire.Commands().contains("PV,3=0"));
+  wire.On(Command("RG"), "7=133.33333 8=311.11111 9=10.5\x04");
+  const QByteArray turn = "PV,7=100.00000#100.00000";
+  for (const Case& failed : cases) {
+    wire.On(Command(turn), failed.answer);
+    ASSERT_TRUE(iTurnTo(wire, Gons(100), Gons(100), 0)) << failed.name;
+    test::FinishAsyncOperation(wire);
+    CShotData outcome;
+    EXPECT_FALSE(iGetShotData(wire, outcome)) << failed.name;
+    wire.ClearReceived();
+    ASSERT_TRUE(iShotAsync(wire, kShotEverything)) << failed.name;
+    test::FinishAsyncOperation(wire);
+    const QList<QByteArray> commands = wire.Commands();
+    ASSERT_TRUE(commands.contains("RG")) << failed.name;
+    EXPECT_TRUE(commands.mid(0, commands.indexOf("RG")).contains("PV,3=0")) << failed.name;
+  }
+}
+
 TEST_F(RangemarkTest, WithoutTheMotorsNothingTurns) {
   RangemarkWire wire(CRangemark::kLabelModel, {"TurnMotor=0"});
   ASSERT_TRUE(iCheckOpenCom(wire));

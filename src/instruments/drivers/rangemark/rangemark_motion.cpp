@@ -184,11 +184,19 @@ bool CRangemark::TurnToWithParameters(double horizontalAngle, double zenithAngle
   const bool wasLocked = m_locked;
   QString command = ParameterCommand(Format("PV,7=%.5lf#%.5lf", RadiansToGonsOfOneTurn(horizontalAngle, kTurnDecimals),
                                             RadiansToGonsOfOneTurn(zenithAngle, kTurnDecimals)));
-  if (cmd5600_with_error_handling(command, "0\r\n", kAcknowledgeWait, kTurnTimeout, 0ms) != 0) return false;
-  if (command.contains("160\r\n240") || !command.contains("240")) return false;
   // The instrument comes out of a turn with its distance meter reset; a mode is chosen again only if one was chosen.
+  const bool modeChosen = EdmModeIndex(m_modeCode) >= 0;
+  const bool arrived = cmd5600_with_error_handling(command, "0\r\n", kAcknowledgeWait, kTurnTimeout, 0ms) == 0 &&
+                       !command.contains("160\r\n240") && command.contains("240");
+  if (!arrived) {
+    // A turn cancelled on its way or never reported may have reset the distance meter all the same: the mode goes
+    // again before the next shot, which would otherwise measure in the instrument's own (a refused one costs only
+    // that).
+    if (modeChosen) m_settingsDirty = true;
+    return false;
+  }
   // One that could not be sent goes again before the next shot.
-  if (EdmModeIndex(m_modeCode) >= 0 && !SelectEdmMode(m_modeCode)) m_settingsDirty = true;
+  if (modeChosen && !SelectEdmMode(m_modeCode)) m_settingsDirty = true;
   Clock::Sleep(500ms);
   // The turn has arrived; the next shot shows whether the distance meter and tracking followed.
   if (m_modeCode != 101) std::ignore = TriggerEdm();
