@@ -139,6 +139,32 @@ TEST_F(RemoteControlTurnTest, ATurnThatTheInstrumentNeverMadeSoundsAsFailedAndRe
   }
 }
 
+// The station's own point gives no direction to turn to: the stop before the turn must not leave an instrument that
+// followed the prism standing still, and the surveyor hears that nothing turned.
+TEST_F(RemoteControlTurnTest, APointThatGivesNoDirectionTurnsNothingSoundsAsFailedAndKeepsTheTracking) {
+  instrument.SetCaps(InstCaps::AutoLock);
+  for (const bool locked : {false, true}) {
+    instrument.Change([&](test::ScriptedState& state) {
+      state.m_target = test::Sighting{1.0, 1.4, 50};
+      state.m_pointing = {1.0, 1.4};
+      state.m_locked = locked;
+      state.m_commands.clear();
+    });
+    const test::SoundRecorder heard;
+    TurnFromTheMenu([&] {
+      surveyor.Type(kPoint, "1");
+      surveyor.Click(kTurnToPoint);
+    });
+    EXPECT_EQ(instrument.Count("TurnTo"), 0);
+    EXPECT_EQ(instrument.Count("Stop"), 1);
+    EXPECT_EQ(instrument.Count("Track"), locked ? 1 : 0) << (locked ? "locked" : "not locked");
+    EXPECT_EQ(instrument.State().m_locked, locked);
+    EXPECT_EQ(heard.Count(FeedbackSound::Error), 1);
+    EXPECT_EQ(heard.Count(FeedbackSound::Success), 0);
+    EXPECT_NEAR(Pointing().m_circle, 1.0, 1e-9);
+  }
+}
+
 TEST_F(RemoteControlTurnTest, ATurnTooNearTheZenithIsRefusedWithItsReason) {
   constexpr TextId kTooNearZenith{4922};
   instrument.Change([](test::ScriptedState& state) { state.m_minimumZenith = 5 * kRadiansPerDegree; });

@@ -117,16 +117,27 @@ void CRemoteControlTurn::OnTurnToPoint() {
   CActionDialog progress;
   std::ignore = progress.RunAction(InstrumentAction::Turning, false);
   std::ignore = iStop(iGetInstrument());
-  if (const CPointRecord* point = m_job.Document().GetPointDatabase().FindPointByName(m_pointName)) {
-    if (const std::optional<CircleAndZenith> angles = GetCircleAndZenithToPoint(m_job.Setup(), *point)) {
-      std::ignore = TurnAndWait(angles->circle, angles->zenith, locked);
-    } else if (const std::optional<double> circle = GetCircleToPoint(m_job.Setup(), *point)) {
-      // A point without an elevation is sighted at the zenith of the shot.
-      std::ignore = TurnAndWait(*circle, m_fallbackZenith, locked);
-    }
+  if (const std::optional<std::pair<double, double>> angles = AnglesToPoint()) {
+    std::ignore = TurnAndWait(angles->first, angles->second, locked);
+  } else {
+    // No direction leads there (the station's own point, or one without a position): the instrument stays where it
+    // was, and one that followed the prism before the stop follows it again.
+    if (locked) std::ignore = iTrack(iGetInstrument());
+    PlayFeedbackSound(FeedbackSound::Error);
   }
   progress.Close();
   EndDialog(DialogResult::Ok);
+}
+
+std::optional<std::pair<double, double>> CRemoteControlTurn::AnglesToPoint() const {
+  const CPointRecord* point = m_job.Document().GetPointDatabase().FindPointByName(m_pointName);
+  if (!point) return std::nullopt;
+  if (const std::optional<CircleAndZenith> angles = GetCircleAndZenithToPoint(m_job.Setup(), *point))
+    return std::pair{angles->circle, angles->zenith};
+  // A point without an elevation is sighted at the zenith of the shot.
+  if (const std::optional<double> circle = GetCircleToPoint(m_job.Setup(), *point))
+    return std::pair{*circle, m_fallbackZenith};
+  return std::nullopt;
 }
 
 std::optional<std::pair<double, double>> CRemoteControlTurn::BacksightAngles() const {

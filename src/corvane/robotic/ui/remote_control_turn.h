@@ -33,6 +33,7 @@ class CRemoteControlTurn : public CDialogCE {
   void OnTurnToPoint();
   void OnTurnToBacksight();
   [[nodiscard]] bool Read(Exchange exchange);
+  [[nodiscard]] std::optional<std::pair<double, double>> AnglesToPoint() const;
   [[nodiscard]] std::optional<std::pair<double, double>> BacksightAngles() const;
 
   JobHandle m_job;
