@@ -273,7 +273,8 @@ void CImage::Preview(QPainter& window, const QRect& client, int y, int x, double
     (void)ReadRectToDIB(*bitmap, 0, 0, unsigned(height), unsigned(width), sourceRow, sourceColumn, sourceHeight,
                         sourceWidth, 0, 0, nullptr);
   }
-  window.drawImage(QPoint(x, y), *bitmap);
+  // The bitmap is widened to whole words; only the columns that show the image are copied to the window.
+  window.drawImage(QPoint(x, y), *bitmap, QRect(0, 0, width, height));
 }
 
 bool CImage::InterpolatePixel(double x, double y, std::span<const std::uint8_t> line0,

@@ -143,6 +143,18 @@ TEST(Preview, DrawsTheImageAtTheWindowsCorner) {
   EXPECT_EQ(window.pixel(25, 5), qRgb(255, 0, 0));  // past the image's 40 columns at half size
 }
 
+TEST(Preview, PaintsNothingBesideTheImageWhereItsBitmapIsWidenedToWholeWords) {
+  const auto image = OpenNumbered(42, 20);  // 21 columns at half size, in a bitmap 24 wide
+  QImage window(30, 30, QImage::Format_RGB32);
+  window.fill(Qt::red);
+  {
+    QPainter painter(&window);
+    image->Preview(painter, window.rect(), 0, 0, 2.0);
+  }
+  EXPECT_EQ(window.pixel(20, 5), qRgb(40 + 100, 40 + 100, 40 + 100));
+  for (const int column : {21, 22, 23}) EXPECT_EQ(window.pixel(column, 5), qRgb(255, 0, 0)) << column;
+}
+
 TEST(Interpolation, BilinearAndCubicValuesAndKernel) {
   const std::uint8_t top[] = {0, 0, 100, 200};
   const std::uint8_t bottom[] = {0, 0, 0, 100};
