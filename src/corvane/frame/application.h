@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "corvane/frame/command_line.h"
@@ -118,8 +119,9 @@ class CCorvaneApp : public CWinAppCE, public MessageTarget {
   /// The instrument's notices that no screen took (instrument_notices.cpp).
   void OnInstrumentAutoMessage(InstrumentEvent code, Param value);
   /// Tells the surveyor of a critical error of the active instrument, unless that was told within the last 30 s or
-  /// is on screen now; true when it was told.
-  static bool ReportCriticalError();
+  /// is on screen now; true when it was told. What a screen must do before telling (stop its own updates) is done
+  /// only when the error is told.
+  static bool ReportCriticalError(const std::function<void()>& beforeTelling = {});
   /// The receiver's notices that no screen took (receiver_notices.cpp), of rtk::ReceiverEvent.
   static void OnReceiverAutoMessage(int code);
 

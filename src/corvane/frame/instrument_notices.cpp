@@ -73,11 +73,12 @@ void FollowTargetType(InstrumentHandle instrument, TargetTypes announced) {
   if (!targets.GetCurrent() || targets.GetCurrent()->m_nType != type) targets.SelectTargetOfType(type);
 }
 
-bool TellCriticalError(InstrumentHandle instrument) {
+bool TellCriticalError(InstrumentHandle instrument, const std::function<void()>& beforeTelling = {}) {
   NoticeGuards& guards = Guards();
   if (guards.criticalError) return false;
   if (guards.lastCriticalError && Clock::now() - *guards.lastCriticalError < kCriticalErrorQuiet) return false;
   const QScopedValueRollback guard(guards.criticalError, true);
+  if (beforeTelling) beforeTelling();
   PlayFeedbackSound(FeedbackSound::Error);
   MessageBoxByIdType(kCriticalError, MessageStyle::Error);
   if (Can(instrument, InstCaps::OperatedFromRod) &&
@@ -90,8 +91,8 @@ bool TellCriticalError(InstrumentHandle instrument) {
 
 }  // namespace
 
-bool CCorvaneApp::ReportCriticalError() {
-  return TellCriticalError(iGetInstrument());
+bool CCorvaneApp::ReportCriticalError(const std::function<void()>& beforeTelling) {
+  return TellCriticalError(iGetInstrument(), beforeTelling);
 }
 
 void CCorvaneApp::OnInstrumentAutoMessage(InstrumentEvent code, Param value) {

@@ -286,6 +286,34 @@ TEST_F(RemoteControlTest, ACriticalErrorOfTheInstrumentClosesTheDialog) {
   EXPECT_FALSE(shot) << "no shot is taken";
 }
 
+// A critical error within 30 s of one already told is not told again, and leaves the dialog as it was: a search that
+// holds the live values back goes on, and nothing starts measuring under it.
+TEST_F(RemoteControlTest, ACriticalErrorNotToldAgainLeavesASearchUnderWayAndTheHeldLiveValuesAsTheyWere) {
+  using namespace std::chrono_literals;
+  const test::HeldClock clock;
+  clock.Advance(31s);
+  instrument.SetCaps(InstCaps::PowerSearch);
+  instrument.SetCaps(InstCaps::UpdatesAfterSearch, 0);
+  PrismAt({1030, 1040, 12.5});
+  std::ignore = TakeShot([&](CRemoteControl& dialog) {
+    instrument.Change([](test::ScriptedState& state) { state.m_holdingSearch = true; });
+    surveyor.Click(kSearchLeft);
+    ASSERT_TRUE(iWaitingForAsyncOp(instrument));
+    surveyor.ExpectMessage(kCriticalError);
+    surveyor.ExpectMessage(kRestoreLink, DialogResult::No);
+    ASSERT_TRUE(CCorvaneApp::ReportCriticalError()) << "the first is told";
+    clock.Advance(10s);
+    std::ignore = platform::SendMessage(dialog.GetHandle(), InstrumentAutoMessage(), InstrumentEvent::CriticalError);
+    test::Surveyor::Settle();
+    EXPECT_FALSE(dialog.HasEnded());
+    EXPECT_TRUE(iWaitingForAsyncOp(instrument)) << "the search was cancelled for an error not told";
+    EXPECT_FALSE(dialog.GetCycle().IsRunning()) << "the live values started under the search";
+    instrument.Change([](test::ScriptedState& state) { state.m_holdingSearch = false; });
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.State().m_locked; })) << "the search did not end";
+    surveyor.Cancel();
+  });
+}
+
 // On a dialog that only watches, the instrument's measure key sounds an error and stores nothing; a target lost is
 // searched for, and the instrument's face key changes the face.
 TEST_F(RemoteControlTest, TheInstrumentsNoticesOnADialogThatOnlyWatches) {

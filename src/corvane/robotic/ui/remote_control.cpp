@@ -415,12 +415,9 @@ bool CRemoteControl::OnInstrumentMessage(Param code, Param /*lParam*/) {
 void CRemoteControl::OnCriticalError() {
   if (m_inCriticalError) return;
   const QScopedValueRollback guard(m_inCriticalError, true);
-  SuspendUpdates(false);
-  if (CCorvaneApp::ReportCriticalError()) {
-    EndDialog(DialogResult::Cancel);
-  } else {
-    ResumeUpdates(false);
-  }
+  // One that is not told, as within 30 s of the last, leaves the live values as they were, and a search or a command
+  // under way goes on.
+  if (CCorvaneApp::ReportCriticalError([this] { SuspendUpdates(false); })) EndDialog(DialogResult::Cancel);
 }
 
 bool CRemoteControl::QueryCancel() {
