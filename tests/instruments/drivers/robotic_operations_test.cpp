@@ -864,6 +864,61 @@ TEST_F(RoboticOperationsTest, TheTrackerCollimationRefusesANearPrismAndTurnsBack
   EXPECT_NEAR(values.m_EndTrackerMPixelY, -7 * kPi / 2'000'000, 1e-15);
 }
 
+// The tracker collimation, run from the collimation screen, holds the instrument for each of its exchanges, as every
+// command does, so that no shot or screen's command comes between a correction request and the event it brings, where
+// it held it for none; its prompts and messages leave the instrument free.
+TEST_F(RoboticOperationsTest, TheTrackerCollimationHoldsTheInstrumentForItsExchangesOnly) {
+  constexpr DialogId kCollimationScreen{148};
+  constexpr DialogId kPointingPrompt{5077};
+  constexpr DialogId kResult{20195};
+  constexpr ControlId kTracker{5173};
+  constexpr ControlId kMeasure{5095};
+  constexpr ControlId kStore{5139};
+  FICapabilities caps;
+  caps.flags[3] = true;      // a tracker
+  caps.bytes = {0, 0, 0x2};  // that locks on, in a telescope that turns
+  Driver().SetCapabilities(caps);
+  m_feeder.Stand(Measuring(kNewAngles));
+  AwaitStandingRecord();
+  std::atomic<std::uint32_t> distanceCounts = 5'000'000;  // 50 m: the surveyor is asked whether to go on
+  std::vector<std::uint16_t> sentUnheld;
+  Driver().m_instrument = [&sentUnheld, collimator = TrackerCollimator(distanceCounts, 2)](
+                              FakeMarlin& marlin, const FIMessage& request) mutable {
+    if (!marlin.IsLockHeld()) sentUnheld.push_back(request.GetIdentifier());
+    collimator(marlin, request);
+  };
+  test::Surveyor surveyor;
+  const auto answerFree = [&](DialogResult answer) { return AnswerWithTheInstrumentFree(Driver(), surveyor, answer); };
+  surveyor.Expect(kCollimationScreen, [&] {
+    surveyor.Expect(kPointingPrompt, [&] {
+      ExpectInstrumentFree(Driver());
+      surveyor.Click(kMeasure);
+    });
+    surveyor.ExpectMessage("nearer than 90 m", answerFree(DialogResult::Yes));
+    surveyor.Expect(kPointingPrompt, [&] {
+      ExpectInstrumentFree(Driver());
+      // The instrument's second key turns the telescope from the prompt, as a command does.
+      PostInstrumentMessage(InstrumentEvent::ChangeFaceKey);
+      QCoreApplication::processEvents();
+      surveyor.Click(kMeasure);
+    });
+    surveyor.Expect(kResult, [&] {
+      ExpectInstrumentFree(Driver());
+      surveyor.Click(kStore);
+    });
+    surveyor.ExpectMessage(LoadResourceString(TextId{1437}), answerFree(DialogResult::Ok));
+    surveyor.Click(kTracker);
+    surveyor.Cancel();
+  });
+  Driver().ClearSent();
+  (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
+  const auto sent = Driver().Sent();
+  EXPECT_EQ(std::ranges::count(sent, F_STORE_CORRECTION, &std::pair<std::uint16_t, QByteArray>::first), 1);
+  EXPECT_EQ(std::ranges::count(sent, F_SWITCH_FACE, &std::pair<std::uint16_t, QByteArray>::first), 2)
+      << "to face two for its pointing, and by the key";
+  EXPECT_THAT(sentUnheld, testing::IsEmpty()) << "sent with the instrument free";
+}
+
 // The instrument's doubts about its result are put to the surveyor, who decides whether it is stored; a result that
 // never comes is told, and nothing is stored.
 TEST_F(RoboticOperationsTest, TheTrackerCollimationPutsTheInstrumentsDoubtsToTheSurveyorBeforeStoring) {

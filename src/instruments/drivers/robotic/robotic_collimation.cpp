@@ -386,9 +386,11 @@ bool CRoboticInstrument::StartTrackerCollimation() {
   }
   for (std::atomic<int>& mark : m_collimationMarks) mark = 0;
   SetLastError(InstError::None);
-  (void)CancelCollimation();
+  (void)Exchanging([this] { return CancelCollimation(); });
   m_collimationKind = CollimationKind::Tracker;
-  if (!Stop() || !qxStartCollimation(IsMarlinDriver() ? kMarlinTrackerCorrection : kQSeriesTrackerCorrection)) {
+  if (!Exchanging([this] {
+        return Stop() && qxStartCollimation(IsMarlinDriver() ? kMarlinTrackerCorrection : kQSeriesTrackerCorrection);
+      })) {
     m_collimationKind = CollimationKind::None;
     return Refuse(LoadResourceString(kTrackerNotStarted));
   }
@@ -440,15 +442,18 @@ bool CRoboticInstrument::ConfirmTrackerVerdict(double distance) {
 }
 
 bool CRoboticInstrument::AwaitTrackerVerdict() {
-  if (!TakeEvent(m_FinishCollimationEvent, LinkGoneEvent(),
-                 (IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_result)) {
+  // The instrument is held while it works out its result.
+  if (!Exchanging([this] {
+        return TakeEvent(m_FinishCollimationEvent, LinkGoneEvent(),
+                         (IsMarlinDriver() ? kMarlinWaits : kQSeriesWaits).m_result);
+      })) {
     return Refuse(LoadResourceString(kTrackerNoResult));
   }
   if (!ConfirmTrackerVerdict(m_collimation.Get().m_measureCorrectionDistance)) return false;
   if (GetLastErrorCode() == InstError::None && GetLatestDataRecord().m_idleZenithAngle >= kPi) {
     // The instrument goes back to face one, where the surveyor began.
     PlayFeedbackSound(FeedbackSound::SecondError);
-    (void)ChangeFaceForCorrection(true);
+    (void)Exchanging([this] { return ChangeFaceForCorrection(true); });
   }
   return true;
 }

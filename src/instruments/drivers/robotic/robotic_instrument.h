@@ -78,7 +78,8 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   // The collimations run from the drivers' own collimation pages, which take the place of the framework's screen.
 
   /// The whole tracker collimation with the surveyor: a pointing on each face, then the old and new offsets, which
-  /// are stored when the surveyor agrees. True when the new offsets were shown.
+  /// are stored when the surveyor agrees. True when the new offsets were shown. It holds the instrument lock only for
+  /// its exchanges, so the caller does not hold it.
   bool RunTrackerCollimation();
   /// What the surveyor is told to aim at before the tracker or the telescope is collimated.
   [[nodiscard]] static QString TargetAdviceText();

@@ -125,6 +125,8 @@ void RoboticCollimationPage::OnInitDialog() {
 void RoboticCollimationPage::RunTrackerCollimation() {
   if (!m_collimating) return;
   PrepareTrackerCollimation();
+  // The collimation takes the instrument for its exchanges only, and leaves it free while it asks the surveyor.
+  m_robotic.ClearCancel();
   (void)m_robotic.RunTrackerCollimation();
   EndProcedure();
 }

@@ -58,7 +58,8 @@ bool CRoboticInstrument::MeasureTrackerPointing(bool faceTwo) {
     bool measured = false;
     {
       const CWaitDialog wait(kMeasuringPointing);
-      measured = qxMeasureCollimation(IsMarlinDriver() ? kMarlinMeasureWait : kQSeriesMeasureWait);
+      measured = Exchanging(
+          [this] { return qxMeasureCollimation(IsMarlinDriver() ? kMarlinMeasureWait : kQSeriesMeasureWait); });
     }
     if (measured) {
       PlayFeedbackSound(FeedbackSound::SecondError);
@@ -92,7 +93,7 @@ bool CRoboticInstrument::RunTrackerCollimation() {
   if (!AcceptTrackerTarget(m_collimation.Get().m_measureCorrectionDistance)) return end(false);
 
   PlayFeedbackSound(FeedbackSound::SecondError);
-  if (!ChangeFaceForCorrection(false)) {
+  if (!Exchanging([this] { return ChangeFaceForCorrection(false); })) {
     // Face two is measured only where the instrument turned to it: a second pointing in face one gives no offsets.
     PlayFeedbackSound(FeedbackSound::Error);
     MessageBoxByIdType(kFaceNotChanged, MessageStyle::Error);
@@ -106,7 +107,7 @@ bool CRoboticInstrument::RunTrackerCollimation() {
   const CollimationValues values = m_collimation.Get();
   if (StoreWanted(marlin, {values.m_BeginTrackerMPixelX, values.m_BeginTrackerMPixelY, values.m_EndTrackerMPixelX,
                            values.m_EndTrackerMPixelY})) {
-    if (StoreCollimation()) {
+    if (Exchanging([this] { return StoreCollimation(); })) {
       MessageBoxById(kTrackerStored);
     } else {
       MessageBoxByIdType(kTrackerNotStored, MessageStyle::Error);

@@ -4,6 +4,7 @@
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
 #include "instruments/drivers/robotic/marlin.h"
+#include "instruments/exports/commands.h"
 #include "instruments/units.h"
 #include "instruments/value_format.h"
 
@@ -55,7 +56,8 @@ void TrackerCollimationMeasureDlg::TurnTelescope() {
   bool turned = false;
   {
     const CWaitDialog wait(kTurningTelescope);
-    turned = m_turning->FlipScope();
+    // The prompt is up with the instrument free, between the collimation's exchanges.
+    turned = Run(m_turning, &CInstrument::FlipScope);
   }
   PlayFeedbackSound(turned ? FeedbackSound::SecondError : FeedbackSound::Error);
 }
