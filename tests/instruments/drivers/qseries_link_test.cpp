@@ -1972,7 +1972,6 @@ TEST_F(QSeriesLinkTest, ALockWaitWhoseInstrumentGoesEndsWithTheConnection) {
   EXPECT_EQ(iGetLastError(instrument), InstError::PortNotOpen);
 }
 
-// Asking which active target is locked waits for the instrument to name its tracker channel; an instrument that goes
 // The instrument is stopped to name the channel of the target it is locked on. One that refuses to, or names none in
 // time, tracks its target again, where it was left stopped.
 TEST_F(QSeriesLinkTest, TheLockedTargetAskedOfAnInstrumentThatNamesNoneIsTrackedAgain) {
@@ -2003,6 +2002,7 @@ TEST_F(QSeriesLinkTest, TheLockedTargetAskedOfAnInstrumentThatNamesNoneIsTracked
   Server().SetInstrument(nullptr);
 }
 
+// Asking which active target is locked waits for the instrument to name its tracker channel; an instrument that goes
 // meanwhile names none, and the question is answered at once with no target, not after the wait has run out.
 TEST_F(QSeriesLinkTest, TheLockedTargetAskedOfAnInstrumentThatGoesIsAnsweredWithTheConnection) {
   constexpr std::uint8_t kLocked = 3;
