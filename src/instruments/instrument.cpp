@@ -245,10 +245,17 @@ bool CInstrument::IsCancelled() const {
   return m_cancelled || m_worker->IsStopping();
 }
 
-CInstrumentLock::CInstrumentLock(CInstrument& instrument) : m_instrument(instrument) {
+namespace {
+
+void TakeLock(std::atomic<bool>& locked) {
   // Not a mutex: a thread blocked on one could not serve the holder's calls to the user interface.
-  const auto takeLock = [this] { return !m_instrument.m_locked.exchange(true); };
-  WaitServingWorkers(takeLock, std::chrono::years(1));
+  WaitServingWorkers([&locked] { return !locked.exchange(true); }, std::chrono::years(1));
+}
+
+}  // namespace
+
+CInstrumentLock::CInstrumentLock(CInstrument& instrument) : m_instrument(instrument) {
+  TakeLock(m_instrument.m_locked);
 }
 
 void CInstrument::TellWhenFree(TextId text) {
@@ -287,6 +294,15 @@ void CInstrument::ShowHeldMessages() {
 CInstrumentLock::~CInstrumentLock() {
   m_instrument.m_locked = false;
   m_instrument.ShowHeldMessages();
+}
+
+CInstrumentLockRelease::CInstrumentLockRelease(CInstrument& instrument) : m_instrument(instrument) {
+  m_instrument.m_locked = false;
+  m_instrument.ShowHeldMessages();
+}
+
+CInstrumentLockRelease::~CInstrumentLockRelease() {
+  TakeLock(m_instrument.m_locked);
 }
 
 }  // namespace instruments

@@ -342,6 +342,7 @@ class CInstrument : public CInstHeader {
 
  private:
   friend class CInstrumentLock;
+  friend class CInstrumentLockRelease;
 
   void ApplyCollimationCorrections(CShotData& shot) const;
   struct HeldMessage {
@@ -376,6 +377,19 @@ class CInstrumentLock {
   ~CInstrumentLock();
   CInstrumentLock(const CInstrumentLock&) = delete;
   CInstrumentLock& operator=(const CInstrumentLock&) = delete;
+
+ private:
+  CInstrument& m_instrument;
+};
+
+/// Lets the instrument go, inside a command that holds its lock, while the command hands a result to a screen that
+/// may ask the surveyor about it, and takes it again after. The screen's own commands to the instrument run meanwhile.
+class CInstrumentLockRelease {
+ public:
+  explicit CInstrumentLockRelease(CInstrument& instrument);
+  ~CInstrumentLockRelease();
+  CInstrumentLockRelease(const CInstrumentLockRelease&) = delete;
+  CInstrumentLockRelease& operator=(const CInstrumentLockRelease&) = delete;
 
  private:
   CInstrument& m_instrument;

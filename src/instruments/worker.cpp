@@ -290,6 +290,9 @@ bool InstrumentWorker::TakeRequestedShot(std::uint32_t shotFlags) {
 
 void InstrumentWorker::RunRecordMode(const CAsyncRequest& request) {
   for (CShotData shot; m_instrument.TakeShot(shot, /*recordMode=*/true); shot.Invalidate()) {
+    // The screen may ask the surveyor about the shot, for as long as the surveyor takes: the instrument is free
+    // meanwhile, so that what the surveyor does then may reach it. Held, it would wait on the screen that waits on it.
+    const CInstrumentLockRelease handingOver(m_instrument);
     request.m_onRecordedShot(shot);
   }
 }

@@ -7,8 +7,12 @@
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
+#include "instruments/drivers/leica/leica.h"
+#include "instruments/instrument.h"
 #include "instruments/messages.h"
+#include "support/instruments/instrument_kit.h"
 #include "support/program/job_builder.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -82,6 +86,68 @@ TEST_F(RecordMode, AShotRecordedWhileThePointPromptIsOpenWaitsForItsOwnName) {
   RunRoutine(kRecordModeCommand, "3");
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(first));
   EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt(second));
+}
+
+/// The record mode's page with a real driver: a Leica on its cable, on the routines' station.
+class RecordModeWithALeica : public testing::Test {
+ protected:
+  static constexpr DialogId kSolutionDialog{1898};
+
+  RecordModeWithALeica() {
+    GetSettings().m_surveying.promptDesc = true;
+    GetSettings().m_surveying.promptHR = false;
+    instruments::iSetSurveyUnits(DistanceUnit::Metres);
+    instruments::iSetAngleUnits(AngleUnit::Degrees);
+    job.SetScreens(&screens);
+    OccupyStation(job);
+    RegisterRoutineCommands(commands);
+  }
+  ~RecordModeWithALeica() override {
+    job.SetScreens(nullptr);
+    GetSettings().m_surveying = m_surveying;
+  }
+
+  SurveyingSettings m_surveying = GetSettings().m_surveying;
+  const test::FastClock clock{20};
+  test::WiredInstrument leica{
+      instruments::brand::kLeica, instruments::CLeica::kTotalStation, {"SendAckInRecordMode=1"}};
+  StationJob job;
+  PromptScreens screens;
+  test::Surveyor surveyor;
+  CommandTable commands;
+};
+
+// The point prompt of a shot recorded on the instrument is up with the instrument free: what the surveyor does there
+// reaches it, where the instrument was held until the prompt closed, and a command to it waited on the prompt that
+// waited on the instrument.
+TEST_F(RecordModeWithALeica, ThePointPromptOfARecordedShotLeavesTheInstrumentFree) {
+  const instruments::InstrumentHandle instrument = instruments::iGetInstrument();
+  ASSERT_EQ(instrument, static_cast<instruments::InstrumentHandle>(leica));
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.ExpectMessage(instruments::iGetMessage(instrument, InstMsg::RecordModeInstructions).value_or(""));
+    surveyor.Click(kStartStop);
+    surveyor.Expect(kPointPrompt, [&] {
+      EXPECT_FALSE(instrument->IsLockHeld()) << "the instrument is held while the prompt is up";
+      if (!instrument->IsLockHeld()) {
+        leica.On("GET/M/WI21/WI22/WI31\r\n", "21.324+24528100 22.324+09015300 31..00+00100000 \r\n");
+        CShotData meanwhile(kShotEverything);
+        EXPECT_TRUE(instruments::iTakeShot(instrument, meanwhile)) << "a shot asked while the prompt is up";
+      }
+      surveyor.Ok();
+    });
+    int presses = 0;
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] {
+      // The driver may still be emptying the port when the first key press comes, so the surveyor presses again.
+      if (presses++ % 100 == 0) leica.Send("21.324+24528100 22.324+09015300 31..00+00123457 \r\n");
+      return job.GetPointDatabase().FindPointByName("3") != nullptr;
+    }));
+    surveyor.Click(kStartStop);
+    surveyor.Cancel();
+  });
+  GetJobDocument()->NextNames().currentPoint = "3";
+  EXPECT_TRUE(commands.Run(kRecordModeCommand));
+  ASSERT_NE(job.GetPointDatabase().FindPointByName("3"), nullptr);
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("4"), nullptr) << "the shot asked meanwhile was not recorded";
 }
 
 }  // namespace
