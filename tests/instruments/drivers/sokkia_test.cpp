@@ -260,6 +260,26 @@ TEST_F(SokkiaTest, TheMotorisedModelReadsItsBatteryOnceAMinute) {
   EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, 75);
 }
 
+// A status request that the instrument refused, as one damaged on the line, is sent again whole, with its line end:
+// without it the instrument waits for the rest of the line and the reading is lost.
+TEST_F(SokkiaTest, ARefusedBatteryReadingIsAskedAgainAsALine) {
+  SokkiaWire wire(CSokkia::kMotorised);
+  wire.On("Ea\r\n", kEaReply);
+  wire.Once("*ST1\r\n", QByteArray(1, '\x15'));
+  wire.On("*ST1\r\n", "*ST1 2,75,0,0,0,0,0,0,0,0,0,0,B0\r\n");
+  wire.On("*ST0\r\n", kAck);
+  {
+    const test::HeldClock held;
+    held.Advance(std::chrono::seconds(61));
+  }
+  const test::FastClock fast;
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ExpectBenchShot(shot);
+  EXPECT_TRUE(wire.Received().contains("*ST1\r\n*ST1\r\n")) << wire.Received().toStdString();
+  EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, 75);
+}
+
 // A damaged status line still leaves the instrument in its status mode, which it is told to end.
 TEST_F(SokkiaTest, ADamagedBatteryReadingEndsTheStatusModeAndIsNotShown) {
   SokkiaWire wire(CSokkia::kMotorised);

@@ -243,12 +243,15 @@ QString CSokkia::GetBatteryStatus() {
   const bool wasTracking = m_tracking;
   if (wasTracking) StopTracking();
   const Clock::time_point asked = Clock::now();
-  SendCommand("*ST1", false, false, "\r\n", "\r\n", false, 5000ms, 0);
+  const QString request = "*ST1";
+  const QString lineEnd = "\r\n";
+  SendCommand(request, false, false, lineEnd, lineEnd, false, 5000ms, 0);
 
   QString reply;
   bool found = false;
   for (int attempt = 0; attempt < 5 && !found && !IsCancelled(); ++attempt) {
-    found = GetResults(reply, 2000ms, '\n', "*ST1") && reply.contains("*ST1 2,");
+    // A refused request goes again as the line it was: the instrument acts on nothing before its line end.
+    found = GetResults(reply, 2000ms, '\n', request + lineEnd) && reply.contains("*ST1 2,");
     if (!found) reply.clear();
   }
   if (!found) {
