@@ -11,6 +11,7 @@
 #include "instruments/drivers/manual/manual.h"
 #include "instruments/library.h"
 #include "instruments/logs.h"
+#include "instruments/message_later.h"
 #include "instruments/messages.h"
 #include "instruments/units.h"
 #include "instruments/worker.h"
@@ -271,6 +272,12 @@ void CInstrument::TellWhenFree(const QString& text, MessageStyle style) {
 }
 
 void CInstrument::Hold(HeldMessage message) {
+  // The radio wait asks until the instrument answers and may never let it go by itself: what keeps the answer away,
+  // as an instrument that is not level, is told while it goes on asking, once while the message is up.
+  if (m_locked && message.m_id && m_worker->IsOperationRunning(AsyncOperation::RadioWait)) {
+    ShowMessageLater(message.m_id, message.m_style);
+    return;
+  }
   // A command that meets the same reason again, as a wait asking over and over, tells it once.
   m_heldMessages.Update([&](std::vector<HeldMessage>& messages) {
     if (std::ranges::find(messages, message) == messages.end()) messages.push_back(std::move(message));

@@ -2,6 +2,8 @@
 
 #include <thread>
 
+#include <QCoreApplication>
+
 #include "framework/text/resource_strings.h"
 #include "instruments/drivers/sokkia/sokkia_replies.h"
 #include "instruments/library.h"
@@ -686,17 +688,26 @@ INSTANTIATE_TEST_SUITE_P(DistanceModes, SokkiaPulledAfterMeasuring,
 INSTANTIATE_TEST_SUITE_P(Shots, SokkiaUnplugged,
                          testing::Values(std::uint32_t{kShotEverything}, std::uint32_t{kShotAngles}));
 
-// The radio wait asks over and over; an error that the instrument gives to each request is told once, when the wait
-// lets the instrument go, not once for every request.
-TEST_F(SokkiaTest, AnErrorRepeatedThroughTheRadioWaitIsToldOnce) {
+// The radio wait asks until the instrument answers, so an error that it gives to each request, as an instrument that
+// is not level, is told while the wait goes on asking, and once while the message is up, not once for every request.
+TEST_F(SokkiaTest, AnErrorRepeatedThroughTheRadioWaitIsToldWhileItAsks) {
   SokkiaWire wire;
   wire.On(kNul, "E114\r\n");
   test::Surveyor surveyor;
-  surveyor.ExpectMessage(TextId{1010});
+  surveyor.ExpectMessage(LoadResourceString(TextId{1010}), [&] {
+    EXPECT_TRUE(iWaitingForAsyncOp(wire)) << "the message waited for the end of the wait";
+    const qsizetype asked = wire.Received().count(kNul);
+    EXPECT_TRUE(test::Eventually([&] { return wire.Received().count(kNul) >= asked + 2; }))
+        << "the wait stood while the message was up";
+    wire.On(kNul, kBasicReply);
+    EXPECT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(wire); })) << "the levelled instrument answered";
+    surveyor.Press(Qt::Key_Return);
+  });
   ASSERT_TRUE(iRadioWait(wire));
-  ASSERT_TRUE(test::Eventually([&] { return wire.Received().count(kNul) >= 3; }));
-  wire.On(kNul, kBasicReply);
-  ASSERT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(wire); }));
+  ASSERT_TRUE(test::Eventually([&] {
+    QCoreApplication::processEvents();
+    return !surveyor.Messages().isEmpty() && !iWaitingForAsyncOp(wire);
+  }));
   CShotData outcome;
   EXPECT_TRUE(iGetShotData(wire, outcome)) << "the radio wait succeeded";
   EXPECT_EQ(surveyor.Messages().size(), 1);
