@@ -50,6 +50,19 @@ class RemoteControlTest : public testing::Test {
     instrument.Change([](test::ScriptedState& state) { state.m_locked = true; });
   }
 
+  /// On an instrument that searches to either side and holds the live values back after a search, with the prism on
+  /// the mark: the search to the left, which goes on until the test lets it end.
+  void PrismForAHeldSearch() {
+    instrument.SetCaps(InstCaps::PowerSearch);
+    instrument.SetCaps(InstCaps::UpdatesAfterSearch, 0);
+    PrismAt({1030, 1040, 12.5});
+  }
+  void StartAHeldSearch() {
+    constexpr ControlId kSearchToTheLeft{660};
+    instrument.Change([](test::ScriptedState& state) { state.m_holdingSearch = true; });
+    surveyor.Click(kSearchToTheLeft);
+  }
+
   /// The prism at the mark, on an instrument that tracks on by itself after a turn, so that the turn is not undone by
   /// locking on to the prism again. Gives the circle reading to the mark.
   double LockOnWithoutRetracking(const CLocation& mark) {
@@ -292,12 +305,9 @@ TEST_F(RemoteControlTest, ACriticalErrorNotToldAgainLeavesASearchUnderWayAndTheH
   using namespace std::chrono_literals;
   const test::HeldClock clock;
   clock.Advance(31s);
-  instrument.SetCaps(InstCaps::PowerSearch);
-  instrument.SetCaps(InstCaps::UpdatesAfterSearch, 0);
-  PrismAt({1030, 1040, 12.5});
+  PrismForAHeldSearch();
   std::ignore = TakeShot([&](CRemoteControl& dialog) {
-    instrument.Change([](test::ScriptedState& state) { state.m_holdingSearch = true; });
-    surveyor.Click(kSearchLeft);
+    StartAHeldSearch();
     ASSERT_TRUE(iWaitingForAsyncOp(instrument));
     surveyor.ExpectMessage(kCriticalError);
     surveyor.ExpectMessage(kRestoreLink, DialogResult::No);
@@ -663,12 +673,9 @@ TEST_F(RemoteControlTest, AScreenOpenedOverTheDialogPausesItAndItTakesUpTheInstr
 // search goes on under it, and the live values still wait for the next command when it closes.
 TEST_F(RemoteControlTest, AScreenOpenedOverAHeldSearchLeavesTheSearchAndTheLiveValuesAsTheyWere) {
   constexpr DialogId kTurnDialog{1892};
-  instrument.SetCaps(InstCaps::PowerSearch);
-  instrument.SetCaps(InstCaps::UpdatesAfterSearch, 0);
-  PrismAt({1030, 1040, 12.5});
+  PrismForAHeldSearch();
   std::ignore = TakeShot([&](CRemoteControl& dialog) {
-    instrument.Change([](test::ScriptedState& state) { state.m_holdingSearch = true; });
-    surveyor.Click(kSearchLeft);
+    StartAHeldSearch();
     ASSERT_FALSE(dialog.GetCycle().IsRunning());
     ASSERT_TRUE(iWaitingForAsyncOp(instrument));
     surveyor.Expect(kTurnDialog, [&] {
