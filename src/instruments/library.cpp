@@ -113,6 +113,8 @@ bool CHvnInstrumentsApp::SaveInstrumentSettings() {
 
 bool CHvnInstrumentsApp::RegisterInstrument(const QString& name, int brand, int model, const Connection& connection) {
   if (FindRegisteredInstrument(name)) return IsDefaultName(name);
+  // The built-in instrument is the one for keyed-in observations; the file keeps no other of its brand.
+  if (brand == brand::kManual && name != CManual::Name()) return false;
 
   std::unique_ptr<CInstrument> instrument = m_catalogue.CreateInstrument(brand, model, name);
   if (!instrument) return false;

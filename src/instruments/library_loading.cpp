@@ -120,9 +120,8 @@ void CHvnInstrumentsApp::RegisterSection(const QString& sectionName) {
   if (name.isEmpty() || section.GetChoice(header_key::kType, InstType::Unknown) == InstType::GnssReceiver) return;
 
   MigrateLegacyTopconSection(section);
-  const int brand = section.GetInt(header_key::kBrand, brand::kManual);
-  if (brand == brand::kManual && name != CManual::Name()) return;
-  RegisterInstrument(name, brand, section.GetInt(header_key::kModel, 0), Connection::Load(m_settingsFile, sectionName));
+  RegisterInstrument(name, section.GetInt(header_key::kBrand, brand::kManual), section.GetInt(header_key::kModel, 0),
+                     Connection::Load(m_settingsFile, sectionName));
 }
 
 bool CHvnInstrumentsApp::ConvertRegistryTo40(int oldBrand, int model) {

@@ -34,6 +34,7 @@ constexpr TextId kReplaceProfile{3897};
 constexpr TextId kDefaultNotExported{3892};
 constexpr TextId kDefaultNotImported{3891};
 constexpr TextId kCannotWriteProfile{1523};
+constexpr TextId kProfileNotTaken{3899};
 
 class ProgramSettings : public testing::Test {
  protected:
@@ -172,6 +173,25 @@ TEST_F(ProgramSettings, AnExportedProfileIsImportedAgainOnlyWithTheSurveyorsCons
     ThroughFile(kImport, "copy.cvi", kDefaultNotImported);
     surveyor.Cancel();
   });
+}
+
+// Only the built-in instrument is one for keyed-in observations, and only it comes back on the next start; a profile
+// of that brand under another name is refused, not listed until the program restarts without it.
+TEST_F(ProgramSettings, AProfileOfTheManualBrandUnderAnotherNameIsRefused) {
+  CInstHeader keyed = *iGetRegisteredInstrumentHeader(iGetDefaultInstrumentName());
+  ASSERT_EQ(keyed.GetInstBrand(), brand::kManual);
+  keyed.SetUserAssignedName("Keyed in");
+  const QString path = JobFolder() + "keyed.cvi";
+  ASSERT_TRUE(iSaveInstrumentToFile(iGetDefaultInstrumentName(), path, keyed.SaveInstHeaderToFile(path).value()));
+  OpenDeviceSettings(surveyor, [&] {
+    ThroughFile(kImport, "keyed.cvi", kProfileNotTaken);
+    EXPECT_FALSE(InstrumentsPage().GetList().FindBarByText("Keyed in"));
+    surveyor.Ok();
+  });
+  EXPECT_EQ(iGetRegisteredInstrumentHeader("Keyed in"), nullptr);
+  instrument.Library().Restart();
+  EXPECT_EQ(iGetRegisteredInstrumentHeader("Keyed in"), nullptr);
+  EXPECT_NE(iGetRegisteredInstrumentHeader(iGetDefaultInstrumentName()), nullptr);
 }
 
 // A profile file holds no Bluetooth PIN: taken in over the instrument it came from, the instrument keeps the PIN it
