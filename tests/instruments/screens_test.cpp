@@ -155,13 +155,16 @@ TEST_F(Screens, TheLevelStaysOpenWhileTiltedUnlessTheCompensatorIsLeftOff) {
   EXPECT_FALSE(iStartCompensator(station)) << "it has only just closed";
 }
 
-TEST_F(Screens, TheLevelClosesItselfWhenTheLinkIsLost) {
+TEST_F(Screens, TheLevelClosesItselfWhenTheLinkIsLostAndEndsTheLevellingDataItAskedFor) {
   station.SetCaps(InstCaps::LevelBubble);
+  const auto given = [&](const QString& command) { return station.State().m_commands.contains(command); };
   surveyor.Expect(kLevelScreen, [&] {
+    surveyor.WaitUntil([&] { return given("StartLevelingData"); });
     iGetInstrument()->SetLastError(InstError::PortNotOpen);
     surveyor.WaitUntil([&] { return !surveyor.IsOpen(kLevelScreen); });
   });
   iStartCompensator(station);
+  EXPECT_TRUE(given("StopLevelingData")) << "a Marlin keeps its face-two display still while its levelling data is on";
 }
 
 TEST(Bubbles, MoveOnAFineScaleNearLevelAndOnACoarseOneBeyond) {

@@ -92,6 +92,7 @@ void CLevelBubble::OnDialogShown() {
   PaintNow();
   m_levelling = iSmartDetect(m_instrument);
   if (m_levelling) {
+    m_levellingStarted = true;
     iStartLevelingData(m_instrument);
     iSetLaserPlummet(m_instrument, true);
   }
@@ -162,7 +163,13 @@ void CLevelBubble::OnCancel() {
   m_timer.Stop();
   SharedLibrarySettings().Update(
       [this](LibrarySettings& settings) { settings.m_useCompensator = IsDlgButtonChecked(kUseCompensator); });
-  if (m_levelling) StopLevelling();
+  if (m_levelling) {
+    StopLevelling();
+  } else if (m_levellingStarted) {
+    // Closed because the port was lost, the screen still ends the levelling data it asked for: a driver that holds
+    // its other displays back while it is on would otherwise go on holding them once its link is made again.
+    iStopLevelingData(m_instrument);
+  }
   EndDialog(kClosed);
 }
 

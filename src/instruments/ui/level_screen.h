@@ -40,6 +40,7 @@ class CLevelBubble : public CDialogCEShared {
 
   InstrumentHandle m_instrument = iGetInstrument();
   bool m_levelling = false;
+  bool m_levellingStarted = false;  ///< The instrument was asked for its levelling data.
   bool m_showNextReading = true;
   Tilts m_tilts;
   C3dLevelBubbleCtrl m_roundLevel;

@@ -174,6 +174,8 @@ class ScriptedDriver : public CInstrument {
     return state.m_status;
   }
 
+  bool StartLevelingData() override { return Note("StartLevelingData"); }
+  bool StopLevelingData() override { return Note("StopLevelingData"); }
   std::optional<Tilts> GetLevelingData() override { return State().m_tilts; }
   std::optional<bool> IsCompensatorEnabled() override { return State().m_compensatorOn; }
   bool EnableCompensator() override { return Set("EnableCompensator", &ScriptedState::m_compensatorOn, true); }
