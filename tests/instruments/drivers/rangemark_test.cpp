@@ -513,6 +513,23 @@ TEST_F(RangemarkTest, TheStatusWordTellsTheLock) {
   EXPECT_FALSE(iGetAutoLockStatus(wire));
 }
 
+// A lock read before the cable came out is not the instrument's lock once nothing can be read from it.
+TEST_F(RangemarkTest, ALockReadBeforeTheCableIsPulledIsNoLongerTakenAsHeld) {
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG,32"), "32=13\r");
+  (void)iGetStatus(wire);
+  ASSERT_TRUE(iGetAutoLockStatus(wire));
+
+  wire.Unplug();
+  ASSERT_TRUE(iShotAsync(wire, kShotAngles));
+  test::FinishAsyncOperation(wire);
+  ASSERT_FALSE(wire.Driver().IsPortOpen()) << "the failed shot found the port closed";
+  (void)iGetStatus(wire);
+  EXPECT_FALSE(iGetAutoLockStatus(wire));
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined);
+}
+
 // Nothing else asks for the status meanwhile: the wait itself has to see the lock come.
 TEST_F(RangemarkTest, TheLockWaitReadsTheStatusUntilThePrismIsLocked) {
   RangemarkWire wire;

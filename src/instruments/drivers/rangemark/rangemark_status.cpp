@@ -48,8 +48,12 @@ void CRangemark::RefreshStatus() {
   } else {
     // A running command asks for the status itself; the screen does not wait for it, nor take the lock from a
     // command of its own thread that a message box keeps waiting.
+    if (IsLockHeld() || Worker().IsAsyncBusy() || Worker().IsShootingContinuously()) return;
+    // Nothing can be read through a port that has closed, its cable pulled: the lock last read is no longer known,
+    // as after a status query that went unanswered.
     const auto port = Port();
-    if (IsLockHeld() || Worker().IsAsyncBusy() || Worker().IsShootingContinuously() || !port || !port->IsPortOpen()) {
+    if (!port || !port->IsPortOpen()) {
+      m_status.Update([](CStatusData& status) { status.m_lockState = LockState::Undetermined; });
       return;
     }
     const CInstrumentLock lock(*this);
