@@ -191,6 +191,27 @@ TEST_F(ZeissTest, ATurnOfAJobInOtherUnitsFollowsThem) {
   EXPECT_TRUE(told >= 0 && told < wire.Received().indexOf(turn)) << wire.Received().toStdString();
 }
 
+// The cable pulled as the settings go: those that could not leave the port go with the first shot once it is back and
+// connected again, where they were taken for sent and the units never reached the instrument of the kind not asked
+// again on a new connection, so its distances in its own units were read as the job's.
+TEST_P(ZeissUnits, SettingsCutOffByAPulledCableGoWithTheFirstShotOnceItIsBack) {
+  ZeissWire wire(GetParam());
+  wire.UnplugAfter("$DPOSLT0 074\r\n");
+  CShotData cut;
+  EXPECT_FALSE(iTakeShot(wire, cut));
+  ASSERT_FALSE(wire.Received().contains("$SDDUM 193\r\n"));
+
+  test::FakeDevice pluggedInAgain;
+  pluggedInAgain.On(kCoarse, kAnswer);
+  pluggedInAgain.On(kMeasure, kShot);
+  ASSERT_TRUE(iSmartConnect(wire, true));
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_slopeDistance, 123.457, 1e-9);
+  EXPECT_TRUE(pluggedInAgain.Received().contains("$DPOSLT0 074\r\n$SDDUM 193\r\n$SDAUD2 231\r\n"))
+      << pluggedInAgain.Received().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, ZeissUnits, testing::Values(CZeiss::kManualStation, CZeiss::kRobotic));
 
 TEST_F(ZeissTest, ADamagedOrShortReplyDeliversNoShot) {

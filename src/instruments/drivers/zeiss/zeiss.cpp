@@ -216,21 +216,30 @@ bool CZeiss::SendInstrumentSettings(bool onlyWhenPending, bool distance) {
   const ZeissSettings settings = Settings();
   QString reply;
   if (model != kRobotic && model != kManualStation) return true;
+  // Settings that could not leave the port, its cable pulled, have still to go once it is back: the instrument may
+  // be left in other units than the job's, whose distances would be read as the job's.
+  bool written = true;
+  const auto send = [&](const QString& command) { written = SendCommand(command) && written; };
+  const auto lost = [this] {
+    m_settingsPending = true;
+    return false;
+  };
   if (model == kRobotic || settings.m_edmMode != kFastEdmMode) {
-    SendCommand(EdmCommand());
+    send(EdmCommand());
     ReceiveReply(reply, 20'000ms);
   }
-  SendCommand(settings.m_trackMode != 0 ? "$DPOSLT1" : "$DPOSLT0");
+  send(settings.m_trackMode != 0 ? "$DPOSLT1" : "$DPOSLT0");
   const Units units = LibraryUnits();
-  SendCommand(units.m_distance == DistanceUnit::Metres              ? "$SDDUM"
-              : units.m_distance == DistanceUnit::InternationalFeet ? "$SDDUIF"
-                                                                    : "$SDDUUSF");
-  SendCommand(units.m_gons ? "$SDAUG" : "$SDAUD2");
+  send(units.m_distance == DistanceUnit::Metres              ? "$SDDUM"
+       : units.m_distance == DistanceUnit::InternationalFeet ? "$SDDUIF"
+                                                             : "$SDDUUSF");
+  send(units.m_gons ? "$SDAUG" : "$SDAUD2");
+  if (!written) return lost();
   m_unitsSent = units;
   if (model != kRobotic) return true;
 
-  for (int time = 0; time < 2; ++time) SendCommand(settings.m_fineLock == 0 ? "$DFLCK1" : "$DFLCK0");
-  if (!ReceiveReply(reply, 3000ms, "$S00", "$S00", 3)) return false;
+  for (int time = 0; time < 2; ++time) send(settings.m_fineLock == 0 ? "$DFLCK1" : "$DFLCK0");
+  if (!ReceiveReply(reply, 3000ms, "$S00", "$S00", 3)) return written && IsPortOpen() ? false : lost();
   SendTrackMode();
   SendDistanceTracking(distance);
   return true;
