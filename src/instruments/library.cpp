@@ -4,6 +4,7 @@
 
 #include "branding/branding_info.h"
 #include "framework/comm/com_provider.h"
+#include "framework/settings/ini_file.h"
 #include "framework/system/usage_log.h"
 #include "framework/text/locale_settings.h"
 #include "framework/version.h"
@@ -29,6 +30,12 @@ constexpr auto kLineSettleTime = 100ms;
 
 /// The cable port, at the settings in which an instrument that connects by itself expects to find it free.
 const Connection kCablePort{.m_port = 1};
+
+/// An instrument lives in its section of the settings file, which holds no name with a bracket or a line break: one
+/// registered under such a name would be gone on the next start.
+bool IsKeptByTheFile(const QString& name) {
+  return IsValidSectionName(CInstHeader::SectionName(name));
+}
 
 bool SameName(const QString& first, const QString& second) {
   return first.compare(second, Qt::CaseInsensitive) == 0;
@@ -113,6 +120,7 @@ bool CHvnInstrumentsApp::SaveInstrumentSettings() {
 
 bool CHvnInstrumentsApp::RegisterInstrument(const QString& name, int brand, int model, const Connection& connection) {
   if (FindRegisteredInstrument(name)) return IsDefaultName(name);
+  if (!IsKeptByTheFile(name)) return false;
   // The built-in instrument is the one for keyed-in observations; the file keeps no other of its brand.
   if (brand == brand::kManual && name != CManual::Name()) return false;
 
@@ -154,7 +162,7 @@ bool CHvnInstrumentsApp::EditRegisteredInstrument(const QString& name, int brand
 
 bool CHvnInstrumentsApp::RenameRegisteredInstrument(const QString& oldName, const QString& newName) {
   CInstrument* instrument = FindRegisteredInstrument(oldName);
-  if (!instrument) return false;
+  if (!instrument || !IsKeptByTheFile(newName)) return false;
 
   m_settingsFile.RenameSection(CInstHeader::SectionName(instrument->GetUserAssignedName()),
                                CInstHeader::SectionName(newName));

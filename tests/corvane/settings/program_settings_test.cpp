@@ -175,23 +175,29 @@ TEST_F(ProgramSettings, AnExportedProfileIsImportedAgainOnlyWithTheSurveyorsCons
   });
 }
 
-// Only the built-in instrument is one for keyed-in observations, and only it comes back on the next start; a profile
-// of that brand under another name is refused, not listed until the program restarts without it.
-TEST_F(ProgramSettings, AProfileOfTheManualBrandUnderAnotherNameIsRefused) {
-  CInstHeader keyed = *iGetRegisteredInstrumentHeader(iGetDefaultInstrumentName());
-  ASSERT_EQ(keyed.GetInstBrand(), brand::kManual);
-  keyed.SetUserAssignedName("Keyed in");
-  const QString path = JobFolder() + "keyed.cvi";
-  ASSERT_TRUE(iSaveInstrumentToFile(iGetDefaultInstrumentName(), path, keyed.SaveInstHeaderToFile(path).value()));
-  OpenDeviceSettings(surveyor, [&] {
-    ThroughFile(kImport, "keyed.cvi", kProfileNotTaken);
-    EXPECT_FALSE(InstrumentsPage().GetList().FindBarByText("Keyed in"));
-    surveyor.Ok();
-  });
-  EXPECT_EQ(iGetRegisteredInstrumentHeader("Keyed in"), nullptr);
+// A profile that the next start would lose is refused, where it was listed until the program restarted without it:
+// one of the manual brand, of which only the built-in instrument is kept, and one whose name the file cannot keep.
+TEST_F(ProgramSettings, AProfileTheNextStartWouldLoseIsRefused) {
+  ASSERT_TRUE(iRegisterInstrument("Station 1", test::ScriptedInstrument::kOwnBrand, 0, {}));
+  const struct {
+    QString source;
+    QString name;
+  } profiles[] = {{iGetDefaultInstrumentName(), "Keyed in"}, {"Station 1", "Station [2]"}};
+  for (const auto& profile : profiles) {
+    CInstHeader header = *iGetRegisteredInstrumentHeader(profile.source);
+    header.SetUserAssignedName(profile.name);
+    const QString path = JobFolder() + "refused.cvi";
+    ASSERT_TRUE(iSaveInstrumentToFile(profile.source, path, header.SaveInstHeaderToFile(path).value()));
+    OpenDeviceSettings(surveyor, [&] {
+      ThroughFile(kImport, "refused.cvi", kProfileNotTaken);
+      EXPECT_FALSE(InstrumentsPage().GetList().FindBarByText(profile.name)) << profile.name.toStdString();
+      surveyor.Ok();
+    });
+    EXPECT_EQ(iGetRegisteredInstrumentHeader(profile.name), nullptr) << profile.name.toStdString();
+  }
   instrument.Library().Restart();
-  EXPECT_EQ(iGetRegisteredInstrumentHeader("Keyed in"), nullptr);
   EXPECT_NE(iGetRegisteredInstrumentHeader(iGetDefaultInstrumentName()), nullptr);
+  EXPECT_NE(iGetRegisteredInstrumentHeader("Station 1"), nullptr);
 }
 
 // A profile file holds no Bluetooth PIN: taken in over the instrument it came from, the instrument keeps the PIN it

@@ -10,6 +10,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/smart_target_store.h"
 #include "framework/bluetooth/known_devices.h"
+#include "framework/text/resource_strings.h"
 #include "instruments/brands.h"
 #include "instruments/instruments.h"
 #include "jobfile/records/level_records.h"
@@ -31,6 +32,10 @@ constexpr ControlId kBrand{493};
 constexpr ControlId kModel{497};
 constexpr ControlId kConnect{637};
 constexpr TextId kAbandonNew{4921};
+constexpr ControlId kRename{1231};
+constexpr TextId kCannotRename{7284};
+constexpr DialogId kPrompter{20702};
+constexpr ControlId kPromptValue{3394};
 
 class InstrumentList : public testing::Test {
  protected:
@@ -107,6 +112,29 @@ TEST_F(InstrumentList, AnAddedInstrumentIsRegisteredUnderItsNameAndMadeActive) {
   EXPECT_EQ(iGetRegisteredInstrumentHeader("Temp"), nullptr);
   EXPECT_EQ(iGetActiveInstrumentName(), "Station 1");
   EXPECT_EQ(GetSettings().m_instrumentName, "Station 1");
+}
+
+// The settings file keeps no section whose name holds a bracket or a line break: such a name is refused, where the
+// instrument took it and then vanished, with all its settings, on the next start.
+TEST_F(InstrumentList, ARenameToANameTheFileCannotKeepIsRefused) {
+  ASSERT_TRUE(iRegisterInstrument("Station 1", test::ScriptedInstrument::kOwnBrand, 0, {}));
+  OnTheInstrumentsPage([&](COpticalInstrumentsControl& list) {
+    const auto position = list.FindBarByText("Station 1");
+    ASSERT_TRUE(position);
+    surveyor.Expect(kPrompter, [&] {
+      surveyor.Type(kPromptValue, "Station [2]");
+      surveyor.Ok();
+    });
+    surveyor.ExpectMessage(FormatResourceStringValue(kCannotRename, "Station [2]"));
+    surveyor.ExpectMenu(kRename);
+    CInfoBar* row = list.GetBarAt(position);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, {4, 4}, row->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(row, &event);
+    test::Surveyor::Settle();
+    EXPECT_TRUE(list.FindBarByText("Station 1"));
+  });
+  instrument.Library().Restart();
+  EXPECT_NE(iGetRegisteredInstrumentHeader("Station 1"), nullptr) << "on the next start";
 }
 
 TEST_F(InstrumentList, ABluetoothPortTakesOneOfTheRememberedDevices) {

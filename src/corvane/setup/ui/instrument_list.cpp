@@ -7,6 +7,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/ui/instrument_setup.h"
 #include "corvane/setup/ui/level_manual_settings.h"
+#include "framework/settings/ini_file.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -220,7 +221,8 @@ void COpticalInstrumentsControl::RenameInstrument(const QString& name) {
     PlayFeedbackSound(FeedbackSound::Success);
     return;
   }
-  if (renamed.isEmpty() || (!iIsValidInstrumentName(renamed) && renamed.compare(name, Qt::CaseInsensitive) != 0)) {
+  if (renamed.isEmpty() || !IsValidSectionName(renamed) ||
+      (!iIsValidInstrumentName(renamed) && renamed.compare(name, Qt::CaseInsensitive) != 0)) {
     refuse(renamed);
     return;
   }
