@@ -4,6 +4,7 @@
 #include <array>
 #include <map>
 
+#include "framework/settings/ini_file.h"
 #include "framework/settings/registry_trees.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -154,11 +155,12 @@ bool CHvnInstrumentsApp::ConvertRegistryToIni() {
   }
   LoadRegisteredInstruments();
 
-  // The registry holds the only lasting copy until the file is on disk.
+  // The registry holds the only lasting copy until the file is on disk, and of a name that the file cannot keep.
   if (!SaveInstrumentSettings()) return false;
   return std::ranges::all_of(names, [&](const QString& name) {
     const QString key = kInstrumentsKey + '\\' + name;
-    return !registry.SubKeys(key).isEmpty() || registry.DeleteKey(key);
+    const bool kept = IsValidSectionName(CInstHeader::SectionName(name));
+    return !kept || !registry.SubKeys(key).isEmpty() || registry.DeleteKey(key);
   });
 }
 

@@ -310,10 +310,15 @@ TEST_F(Registration, TheRegistryIsEmptiedOnlyOnceItsInstrumentsAreOnDisk) {
   }
   EXPECT_TRUE(registry.HasKey(key));
 
+  // The file keeps no section of a name with a bracket: the registry keeps that instrument.
+  const QString unkept = kProfileKey + "UserInstrument\\Mine [2]";
+  ASSERT_TRUE(registry.Set(unkept, "Name", QString("Mine [2]")) && registry.Set(unkept, "Brand", kExampleBrand));
+
   EXPECT_TRUE(iConvertRegistryToIni());
   EXPECT_FALSE(registry.HasKey(key));
   EXPECT_EQ(iGetInstrumentHeader("Mine")->GetBaudRate(), 4800);
   EXPECT_EQ(Stored("Mine", "HColl"), "1.5");
+  EXPECT_TRUE(registry.HasKey(unkept));
 }
 
 }  // namespace
