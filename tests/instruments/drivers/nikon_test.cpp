@@ -483,6 +483,35 @@ TEST_F(NikonTest, ThePointerSwitchedFromTheSettingsOfAnUnconnectedInstrumentGive
   EXPECT_FALSE(iIsPortInUse(1));
 }
 
+// A pointer whose cable is pulled cannot be switched: it is shown as it still is, where it was shown switched and the
+// switch reported done.
+TEST_F(NikonTest, APointerThatCannotBeSwitchedIsShownAsItStillIs) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kLaserPointer{5146};
+  constexpr ControlId kTarget{1071};
+
+  NikonWire wire(CNikon::kNivo, {"Target=2"});
+  wire.On(kLaserOn, kOk);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iLaserPointer(wire, ICLaserPointer::On));
+  EXPECT_TRUE(iIsLaserPointerOn(wire));
+  wire.Unplug();
+  EXPECT_FALSE(iLaserPointer(wire, ICLaserPointer::Off));
+  EXPECT_TRUE(iIsLaserPointerOn(wire));
+
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    ASSERT_TRUE(surveyor.IsChecked(kLaserPointer));
+    surveyor.Check(kLaserPointer, false);
+    EXPECT_TRUE(surveyor.IsChecked(kLaserPointer)) << "the pointer is still on";
+    surveyor.Choose(kTarget, "Prism");
+    EXPECT_TRUE(surveyor.IsChecked(kLaserPointer)) << "a prism chosen cannot switch it off either";
+    surveyor.Cancel();
+  });
+  std::ignore = iShowUserSettings(wire, true, true);
+  EXPECT_EQ(wire.Driver().GetLaserPointerState(), ICLaserPointer::On);
+}
+
 TEST_F(NikonTest, EachModelShowsTheControlsItHasAndAPrismSwitchesThePointerOff) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kGuideLight{1189};

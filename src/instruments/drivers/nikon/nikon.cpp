@@ -456,7 +456,8 @@ bool CNikon::ZeroStakeoutData() {
 bool CNikon::LaserPointer(ICLaserPointer state) {
   if (!ModelHasLaserPointer()) return false;
   const bool on = state == ICLaserPointer::On;
-  SendNikonCommand(on ? "$LPT1" : "$LPT0");
+  // A pointer whose command was not acknowledged, its cable pulled, stays as it was, and is shown so.
+  if (!SendNikonCommand(on ? "$LPT1" : "$LPT0")) return false;
   m_laserPointerOn = on;
   if (GetInstModel() == kNivo) {
     m_status.Update([on](CStatusData& status) { status.m_laserPointer = on ? SwitchState::On : SwitchState::Off; });

@@ -104,19 +104,27 @@ void CSettingsNikon::OnTargetChosen() {
   UpdateDataWithMode(false);
   const bool prism = m_settings.m_target == NikonTarget::Prism;
   if (prism && m_laserPointer) {
-    m_laserPointer = false;
-    SwitchLaserPointer(false);
+    std::ignore = SwitchLaserPointer(false);
+    m_laserPointer = m_instrument.IsLaserPointerOn();
     LoadControls();
   }
   EnableDlgItem(kLaserPointer, !prism);
 }
 
 void CSettingsNikon::OnLaserPointerClicked() {
-  SwitchLaserPointer(IsDlgButtonChecked(kLaserPointer));
+  const bool on = IsDlgButtonChecked(kLaserPointer);
+  // A pointer that could not be switched is shown as it still is.
+  if (!SwitchLaserPointer(on)) {
+    m_laserPointer = m_instrument.IsLaserPointerOn();
+    CheckDlgButton(kLaserPointer, m_laserPointer);
+  }
 }
 
-void CSettingsNikon::SwitchLaserPointer(bool on) {
-  RunWithPortOpen(m_instrument, [&] { m_instrument.LaserPointer(on ? ICLaserPointer::On : ICLaserPointer::Off); });
+bool CSettingsNikon::SwitchLaserPointer(bool on) {
+  bool switched = false;
+  RunWithPortOpen(m_instrument,
+                  [&] { switched = m_instrument.LaserPointer(on ? ICLaserPointer::On : ICLaserPointer::Off); });
+  return switched;
 }
 
 void CSettingsNikon::Save() {

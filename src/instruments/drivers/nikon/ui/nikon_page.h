@@ -22,7 +22,8 @@ class CSettingsNikon : public InstrumentSettingsPage {
   void ShowShotAverage();
   void OnTargetChosen();
   void OnLaserPointerClicked();
-  void SwitchLaserPointer(bool on);
+  /// Whether the instrument took the command.
+  bool SwitchLaserPointer(bool on);
 
   CNikon& m_instrument;
   NikonSettings m_settings;
