@@ -1891,6 +1891,52 @@ TEST_F(QSeriesLinkTest, AFaceChangeTheInstrumentRefusesLeavesTheLaserPointerOnAs
   Server().SetInstrument(nullptr);
 }
 
+TEST_F(QSeriesLinkTest, ATargetTypeTheInstrumentDidNotTakeIsSentAgainWhenItIsAskedForAgain) {
+  ASSERT_TRUE(BecomesConnected());
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  // The instrument works with the target mode that it was last set to, and says so in its records.
+  const auto targetMode = std::make_shared<std::atomic<std::uint8_t>>(TM_IM_PRISM);
+  const auto stops = std::make_shared<std::atomic<bool>>(false);
+  Server().SetInstrument([targetMode, stops](FakeServer& server, const FIMessage& request) {
+    if (request.GetIdentifier() == F_STOP && !*stops) {
+      server.Answer(request, TS_FAIL);
+      return true;
+    }
+    if (request.GetIdentifier() == F_SET_INSTRUMENT_MODE) {
+      *targetMode = static_cast<std::uint8_t>(request.GetPayload().at(2));
+    }
+    return false;
+  });
+  std::jthread records([this, targetMode](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      Server().Event(EV_DATA, DataEvent{.m_targetMode = *targetMode}.Payload());
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  ASSERT_TRUE(test::Eventually([&] { return !Driver().GetLatestDataRecord().m_noData; }));
+
+  // The instrument will not stop what it does, so the reflectorless type is kept but not taken.
+  Server().Forget();
+  EXPECT_FALSE(iSetEdmType(instrument, TargetTypes::Reflectorless));
+  EXPECT_EQ(std::ranges::count(Server().Requests(), F_SET_INSTRUMENT_MODE), 0);
+
+  // Asked for again, it goes to the instrument, where before it was answered as set at once.
+  *stops = true;
+  Server().Forget();
+  EXPECT_TRUE(iSetEdmType(instrument, TargetTypes::Reflectorless));
+  EXPECT_EQ(std::ranges::count(Server().Requests(), F_SET_INSTRUMENT_MODE), 1);
+  EXPECT_EQ(Server().PayloadOf(F_SET_INSTRUMENT_MODE).at(2), TM_IM_DR);
+
+  // Once the instrument works with it, asking again sends nothing.
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetLatestDataRecord().m_targetMode == TM_IM_DR; }));
+  Server().Forget();
+  EXPECT_TRUE(iSetEdmType(instrument, TargetTypes::Reflectorless));
+  EXPECT_TRUE(Server().Requests().empty());
+  records.request_stop();
+  records.join();
+  Server().SetInstrument(nullptr);
+}
+
 TEST_F(QSeriesLinkTest, ASearchForAnActiveTargetAsksForItsIdentityInAWideWindowWithoutARangeTheInstrumentCannotTake) {
   ASSERT_TRUE(BecomesConnected());
   const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);

@@ -83,11 +83,18 @@ void CMorwickQx::ResetCancelWait() {
 bool CMorwickQx::SetEdmType(TargetTypes type) {
   const int targetType = static_cast<int>(type);
   if (targetType < 0 || targetType > kLastTargetType) return false;
-  if (Settings().m_edm.m_targetType == targetType) return true;
+  // A type that the instrument did not take, as when it would not stop, is sent again when it is asked for again.
+  if (Settings().m_edm.m_targetType == targetType && InstrumentRunsTargetType(targetType)) return true;
 
   m_settings.Update([targetType](QSeriesSettings& settings) { settings.m_edm.m_targetType = targetType; });
   if (!IsConnected()) return true;
   return m_commands.qxStop() && ApplyInstrumentModes();
+}
+
+bool CMorwickQx::InstrumentRunsTargetType(int targetType) const {
+  if (!IsConnected()) return true;
+  const RoboticDataRecord record = GetLatestDataRecord();
+  return record.m_noData || TargetTypeOfMode(record.m_targetMode) == targetType;
 }
 
 std::optional<TargetTypes> CMorwickQx::GetEdmType() {

@@ -282,6 +282,8 @@ class CMorwickQx : public CRoboticInstrument {
 
   /// Sends the instrument mode that the settings make, with the lights and target settings.
   bool ApplyInstrumentModes();
+  /// Whether the instrument's latest record shows it working with this target type; true when no record tells.
+  [[nodiscard]] bool InstrumentRunsTargetType(int targetType) const;
 
   // What the shared robotic operations take of this driver.
 
@@ -296,6 +298,9 @@ class CMorwickQx : public CRoboticInstrument {
   void HoldLostSoundFor(std::chrono::milliseconds time) override;
   /// The target mode that the target type, the identity and split vision make.
   [[nodiscard]] int TargetModeOfSettings() const;
+  /// The target type of an instrument that runs this target mode: 1 direct reflex, 2 the second reflectorless mode,
+  /// 0 a prism of any kind.
+  [[nodiscard]] static int TargetTypeOfMode(int targetMode);
   [[nodiscard]] int TrackLightMode() const;
   /// Switches the track light to a mode from 1 (off) to 4, and shows its state once the instrument took it. An
   /// instrument with its own light control is left alone.

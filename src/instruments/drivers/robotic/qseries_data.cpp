@@ -538,8 +538,9 @@ void CMorwickQx::ProcessDataRecord(RoboticDataRecord record) {
   }
   ShowPower(record, previous);
   if (record.m_targetMode != previous.m_targetMode) {
-    const int mapped = record.m_targetMode == 1 ? 1 : record.m_targetMode == 5 ? 2 : 0;
-    if (!IsConnecting()) PostInstrumentMessage(InstrumentEvent::EdmTypeChanged, Param(mapped));
+    if (!IsConnecting()) {
+      PostInstrumentMessage(InstrumentEvent::EdmTypeChanged, Param(TargetTypeOfMode(record.m_targetMode)));
+    }
   }
 
   record.m_noData = false;

@@ -136,6 +136,12 @@ int CMorwickQx::TargetModeOfSettings() const {
   }
 }
 
+int CMorwickQx::TargetTypeOfMode(int targetMode) {
+  if (targetMode == TM_IM_DR) return 1;
+  if (targetMode == kSecondReflectorless) return 2;
+  return 0;
+}
+
 int CMorwickQx::TrackLightMode() const {
   const QSeriesEdmSettings edm = Settings().m_edm;
   if (!edm.m_trackLightOn) return kTrackLightOff;
