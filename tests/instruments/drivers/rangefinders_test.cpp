@@ -404,7 +404,12 @@ TEST_F(Rangefinders, TheRieglPageSetsUpTheRangefinder) {
     surveyor.Picture("riegl_general");
     for (const bool dropped : {false, true}) {
       // A link that dropped closed the port under the driver: the button opens it again.
-      if (dropped) std::ignore = iGetInstrument()->Port()->Close();
+      if (dropped) {
+        ASSERT_TRUE(iGetInstrument()->CheckOpenCom());
+        std::ignore = iGetInstrument()->Port()->Close();
+      } else {
+        ASSERT_FALSE(iIsPortInUse(1));
+      }
       wire.ClearReceived();
       surveyor.ExpectMessage("9600,N,8,1", DialogResult::Yes);
       surveyor.ExpectMessage(TextId{1302});
@@ -413,6 +418,7 @@ TEST_F(Rangefinders, TheRieglPageSetsUpTheRangefinder) {
           wire.Received().contains("\x10"
                                    "F17\rCB6\rCP0\rU0\rW\rQ\r"))
           << dropped;
+      EXPECT_FALSE(iIsPortInUse(1)) << dropped << ": a port opened for the configuration alone is given back after it";
     }
     surveyor.Cancel();
   });

@@ -5,6 +5,7 @@
 #include "framework/ui/message_box.h"
 #include "instruments/drivers/riegl/riegl.h"
 #include "instruments/library_settings.h"
+#include "instruments/ui/driver_settings_page.h"
 #include "platform/text/format.h"
 
 namespace instruments {
@@ -46,11 +47,7 @@ void CSettingsRiegl::OnConfigure() {
   if (MessageBoxTextType(question, MessageStyle::YesNo) != DialogResult::Yes) return;
 
   bool answered = false;
-  {
-    const CInstrumentLock lock(m_riegl);
-    m_riegl.ClearCancel();
-    answered = (m_riegl.IsPortOpen() || m_riegl.CheckOpenCom()) && m_riegl.Configure();
-  }
+  RunWithPortOpen(m_riegl, [&] { answered = m_riegl.Configure(); });
   if (answered) {
     PlayFeedbackSound(FeedbackSound::Success);
     MessageBoxById(kConfigured);
