@@ -374,12 +374,18 @@ TEST_F(ZeissTest, TheRadioPageClampsTheChannelAndAddressAndAsksBeforeItSetsUpThe
 
     for (const bool dropped : {false, true}) {
       // A link that dropped closed the port under the driver: the button opens it again.
-      if (dropped) std::ignore = iGetInstrument()->Port()->Close();
+      if (dropped) {
+        ASSERT_TRUE(iGetInstrument()->CheckOpenCom());
+        std::ignore = iGetInstrument()->Port()->Close();
+      } else {
+        ASSERT_FALSE(iIsPortInUse(1));
+      }
       wire.ClearReceived();
       surveyor.ExpectMessage("Set up the radio modem on channel 12?", DialogResult::Ok);
       surveyor.Click(kConfigure);
       EXPECT_TRUE(wire.Received().contains("ATS119=12\rATS217=254\r")) << dropped;
       EXPECT_TRUE(wire.Received().endsWith("AT$$W\rATZ\r")) << dropped;
+      EXPECT_FALSE(iIsPortInUse(1)) << dropped << ": a port opened for the set-up alone is given back after it";
     }
     surveyor.Cancel();
   });

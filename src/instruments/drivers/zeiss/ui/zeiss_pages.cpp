@@ -7,6 +7,7 @@
 #include "framework/ui/wait_cursor.h"
 #include "instruments/drivers/zeiss/zeiss.h"
 #include "instruments/library_settings.h"
+#include "instruments/ui/driver_settings_page.h"
 #include "instruments/ui/field_exchange.h"
 #include "platform/text/format.h"
 
@@ -121,13 +122,9 @@ void CSettingsZeissRadio::OnConfigureRadio() {
 
   const CWaitDialog wait(kConfiguring);
   CZeiss::RadioSetup outcome = CZeiss::RadioSetup::Failed;
-  {
-    const CInstrumentLock lock(m_instrument);
-    m_instrument.ClearCancel();
-    ZeissSettings settings = m_settings;
-    settings.m_radioPassword = m_instrument.Settings().m_radioPassword;
-    if (m_instrument.IsPortOpen() || m_instrument.CheckOpenCom()) outcome = m_instrument.ConfigureRadio(settings);
-  }
+  ZeissSettings settings = m_settings;
+  settings.m_radioPassword = m_instrument.Settings().m_radioPassword;
+  RunWithPortOpen(m_instrument, [&] { outcome = m_instrument.ConfigureRadio(settings); });
   switch (outcome) {
     case CZeiss::RadioSetup::Configured:
       PlayFeedbackSound(FeedbackSound::Success);
