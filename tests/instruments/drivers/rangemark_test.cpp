@@ -451,6 +451,37 @@ TEST_F(RangemarkTest, AFaceTwoRecheckWaitsForTheLockToComeBack) {
   iSetRepStatus(InstRepetition::None);
 }
 
+// A recheck that never finds the prism again, or that the surveyor cancels, turns the instrument back to where it
+// measured, and the shot fails.
+class RangemarkRecheckWithoutPrism : public RangemarkTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(RangemarkRecheckWithoutPrism, TurnsBack) {
+  RangemarkWire wire;
+  wire.On(Command("RG"), "7=100.0 8=300.0 9=50.0\x04");
+  wire.On(Command("RG,32"), "32=0\r\x04");
+  const double offset = 0.117 / 50 / kRadiansPerGon;
+  const QByteArray away = Format("PV,7=100.00000#%.5lf", 300 - offset).toLatin1();
+  const QByteArray kept = "PV,7=100.00000#300.00000";
+  wire.On(Command(away), "0\r\n240\r\n");
+  wire.On(Command(kept), "0\r\n240\r\n");
+  iSetUsingRMT(wire, true);
+  iSetRepStatus(InstRepetition::ChangingFace);
+
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  ASSERT_TRUE(wire.WaitFor(Command(away)));
+  if (GetParam()) iCancelWait(wire);
+  test::FinishAsyncOperation(wire);
+  CShotData shot;
+  EXPECT_FALSE(iGetShotData(wire, shot));
+  ASSERT_TRUE(wire.WaitFor(Command(kept))) << "the instrument was left off the prism";
+  const QList<QByteArray> commands = wire.Commands();
+  EXPECT_EQ(commands.count(away), 1);
+  EXPECT_GT(commands.lastIndexOf(kept), commands.indexOf(away));
+  iSetRepStatus(InstRepetition::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(NotFoundOrCancelled, RangemarkRecheckWithoutPrism, testing::Bool());
+
 // The shot ends as the cable comes out during the recheck, and the surveyor hears that the instrument has gone, where
 // the recheck's ten passes ran out on the closed port, some 19 s, and the shot then failed as a missed target.
 TEST_F(RangemarkTest, AFaceTwoRecheckWhoseCableIsPulledEndsAtOnce) {
