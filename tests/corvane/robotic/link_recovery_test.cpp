@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "corvane/namespace.h"
+#include "corvane/setup/ui/repetition_dialogs.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/cancel_dialog.h"
 #include "instruments/instruments.h"
@@ -114,6 +115,32 @@ TEST_F(LinkRecovery, TheWaitIsNamedForItsLinkAndItsEndIsHeard) {
     EXPECT_THAT(heard.sounds, testing::ElementsAre(FeedbackSound::Warning, row.end));
   }
   EXPECT_EQ(instrument.Count("SmartConnect"), 1) << "only the instrument that ended up disconnected";
+}
+
+// The progress of automatic sets looks at the link every half second, also while it waits for the link to come back:
+// it waits once, and the surveyor who gives up ends the sets at once.
+TEST_F(LinkRecovery, TheProgressOfAutomaticSetsWaitsForTheLinkOnceAndEndsWhenTheSurveyorGivesUp) {
+  constexpr int kBacksightSets = 8;
+  CRepetitionShotsProgress progress;
+  ASSERT_TRUE(progress.OpenProgress(kBacksightSets, 1, 0x3));
+  FailWith(InstError::LinkLost);
+  instrument.Change([](test::ScriptedState& state) { state.m_holding = true; });
+  std::size_t boxes = 0;
+  QTimer giveUp;
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, [&] {
+    boxes = std::ranges::count_if(CDialogCEShared::GetDialogStack(),
+                                  [](const auto* open) { return dynamic_cast<const CCancelDialog*>(open) != nullptr; });
+    surveyor.Cancel();
+  });
+  // Three looks at the link go by before the surveyor gives up.
+  OnceTheWaitShows([&] { giveUp.start(std::chrono::milliseconds(1600)); });
+  const test::SoundRecorder heard;
+  progress.SetAutomatic(true);
+  EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return progress.HasEnded(); }, std::chrono::seconds(5)));
+  EXPECT_EQ(boxes, 1U) << "a wait was begun over the wait";
+  EXPECT_EQ(instrument.Count("RadioWait"), 1);
+  EXPECT_EQ(heard.Count(FeedbackSound::Error), 1);
 }
 
 }  // namespace
