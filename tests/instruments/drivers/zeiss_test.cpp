@@ -678,6 +678,25 @@ TEST_F(ZeissTest, ARemoteInstrumentOutOfLevelSaysSoWithItsLockAndASearchThatFind
   EXPECT_TRUE(wire.Received().endsWith(Frame(ZeissChecksumLine("$DTRKON").toLatin1()))) << "and tracked";
 }
 
+// A lock read before the cable came out is not the instrument's lock once nothing can be read from it.
+TEST_F(ZeissTest, ALockReadBeforeTheCableIsPulledIsNoLongerTakenAsHeld) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  iEnableRemoteControl(true);
+  wire.On(Frame("$GLEVSTAT 174\r\n"), Frame("$LevStat1\r\n"));
+  wire.On(Frame("$GTRKSTATUS 096\r\n"), Frame("$S11\r\n"));
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  test::FinishAsyncOperation(wire);
+  ASSERT_TRUE(iGetAutoLockStatus(wire));
+
+  wire.Unplug();
+  ASSERT_TRUE(iShotAsync(wire, kShotAngles));
+  test::FinishAsyncOperation(wire);
+  ASSERT_FALSE(wire.Driver().IsPortOpen()) << "the failed shot found the port closed";
+  (void)iGetStatus(wire);
+  EXPECT_FALSE(iGetAutoLockStatus(wire));
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined);
+}
+
 // The lock wait asks until the prism is locked; the radio wait until three answers in a row come back.
 TEST_F(ZeissTest, TheLockAndRadioWaitsEndOnTheInstrumentsAnswers) {
   ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
