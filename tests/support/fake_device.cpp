@@ -118,6 +118,7 @@ class FakeDevice::Line {
   }
 
   [[nodiscard]] const QString& Path() const { return m_path; }
+  [[nodiscard]] int PortNumber() const { return m_portNumber; }
 
   /// Recursive, so that a responder may call the device.
   std::recursive_mutex mutex;
@@ -250,6 +251,23 @@ int FakeDevice::ModemLineReads() const {
 
 void FakeDevice::Unplug() {
   m_line->Unplug();
+}
+
+void FakeDevice::PlugBackIn() {
+  m_line->Unplug();
+  std::vector<Rule> rules;
+  Responder responder;
+  {
+    const std::scoped_lock lock(m_line->mutex);
+    rules = m_line->rules;
+    responder = m_line->responder;
+  }
+  const int portNumber = m_line->PortNumber();
+  m_line.reset();
+  m_line = std::make_unique<Line>(portNumber);
+  const std::scoped_lock lock(m_line->mutex);
+  m_line->rules = std::move(rules);
+  m_line->responder = std::move(responder);
 }
 
 void FakeDevice::UnplugAfter(const QByteArray& command) {

@@ -53,6 +53,8 @@ class FakeDevice {
   void Unplug();
   /// Pulls the cable as soon as these bytes have come, after answering them: for a failure in the middle of a command.
   void UnplugAfter(const QByteArray& command);
+  /// Puts a pulled cable back in: a new line under the same COM number, answering by the same rules.
+  void PlugBackIn();
 
  private:
   class Line;

@@ -615,14 +615,23 @@ TEST_F(AspectTest, TurningInStepsGoesOnFromWhereItStarted) {
   EXPECT_FALSE(iTurn(wire, InstTurn::DecreaseHorizontal, 1, InstTurnStep::Default)) << "no such step";
 }
 
-// The instrument answers neither a step nor a circle, so only the failed write tells.
-TEST_F(AspectTest, ALabelStepThatCannotBeSentFails) {
+// The instrument answers neither a step nor a circle, so only the failed write tells. Once the cable is back in, the
+// step that never went out is not counted, where the next press turned two steps from the start.
+TEST_F(AspectTest, ALabelStepThatCannotBeSentFailsAndIsNotCounted) {
   Aspect10Wire wire;
   wire.Labels("7=10.0000 8=80.0000");
   ASSERT_TRUE(iCheckOpenCom(wire));
   ASSERT_TRUE(iTurn(wire, InstTurn::IncreaseHorizontal, 1, InstTurnStep{2}));
   wire.Unplug();
   EXPECT_FALSE(iTurn(wire, InstTurn::IncreaseHorizontal, 1, InstTurnStep{2}));
+
+  wire.PlugBackIn();
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.ClearReceived();
+  ASSERT_TRUE(iTurn(wire, InstTurn::IncreaseHorizontal, 1, InstTurnStep{2}));
+  const QList<QByteArray> commands = wire.Commands();
+  EXPECT_EQ(commands.count("RG"), 1) << "the start is measured again";
+  EXPECT_TRUE(commands.contains("WG,27=55.0000")) << commands.join(' ').toStdString();
 }
 
 TEST_F(AspectTest, ALabelCircleThatCannotBeSentIsNotSet) {

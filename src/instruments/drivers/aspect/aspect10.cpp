@@ -324,8 +324,11 @@ bool CAspect10::Turn(InstTurn direction, int /*speed*/, InstTurnStep step) {
       zenith = mod2PI(zenith + offset);
       break;
   }
-  // The turn's replies are not checked, so it fails only when it could not be sent.
-  return TurnTo(horizontal, zenith, 0);
+  // The turn's replies are not checked, so it fails only when it could not be sent. The instrument then points where
+  // it did, or nobody knows where, and the next step starts again from what it measures.
+  if (TurnTo(horizontal, zenith, 0)) return true;
+  m_stepTurn.Set({});
+  return false;
 }
 
 bool CAspect10::FlipScope() {
