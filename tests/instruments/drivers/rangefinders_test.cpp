@@ -181,6 +181,29 @@ TEST_F(Rangefinders, ATruPulseShotWhoseCableIsPulledEndsAtOnceAndReportsTheInstr
   EXPECT_DOUBLE_EQ(shot.m_slopeDistance, 10.1);
 }
 
+// The set-up that the pulled cable cut off goes to the device plugged in again, where the next shots went without it
+// and the device measured on in the modes it had.
+TEST_F(Rangefinders, ATruPulseWhoseCableIsPulledDuringItsSetUpIsSetUpWhenPluggedInAgain) {
+  const test::FastClock clock{20};
+  test::WiredInstrument wire(brand::kLaserTech);
+  wire.On("$MM,2\r\n", "$OK\r\n");
+  wire.UnplugAfter("$MM,2\r\n");
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  EXPECT_LT(test::TimeFailingShot(wire, kShotEverything), 5000ms);
+  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+
+  test::FakeDevice pluggedInAgain;
+  pluggedInAgain.On("$MM,2\r\n", "$OK\r\n");
+  pluggedInAgain.On("$TM,0\r\n", "$OK\r\n");
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  ASSERT_TRUE(pluggedInAgain.WaitFor("$MM,2\r\n$TM,0\r\n"));
+  pluggedInAgain.Send("$PLTIT,HV,10.0,M,270.0,D,5.0,D,10.1,M*66\r\n");
+  test::FinishAsyncOperation(wire);
+  CShotData shot;
+  ASSERT_TRUE(iGetShotData(wire, shot)) << "error " << static_cast<int>(iGetLastError(wire));
+  EXPECT_DOUBLE_EQ(shot.m_slopeDistance, 10.1);
+}
+
 // A link over a Bluetooth virtual COM port that drops, the rangefinder out of range, ends the shot and tells the
 // surveyor that the instrument has gone, where the port answered "nothing yet" at once and the shot asked it again and
 // again until its 30 s were out. In range again, the next shot connects it.

@@ -38,14 +38,21 @@ bool CLaserTech::ParseRecord(const QString& text, CShotData& shot) {
 QString CLaserTech::SetUp() {
   // A device that does not know a command leaves it unanswered; a measurement fired meanwhile stays for the shot, also
   // when the other command is acknowledged after it. Only the acknowledgements are dropped.
+  // A command that could not leave the port, its cable pulled, has not set the device up: it is sent again before the
+  // next shot.
   QString received;
+  bool written = true;
   for (const char* command : {"$MM,2\r\n", "$TM,0\r\n"}) {
-    if (!WriteToPort(*this, command)) continue;
+    if (!WriteToPort(*this, command)) {
+      written = false;
+      continue;
+    }
     QString answer;
     const bool answered = ReadRecord(answer, 3000ms, '\n');
     if (answered && answer.contains(kAcknowledgement)) continue;
     received += answer;
   }
+  if (written) m_firstShot = false;
   return received;
 }
 
@@ -57,13 +64,17 @@ void CLaserTech::ReadMore(QString& buffer) {
 }
 
 bool CLaserTech::Shoot(CShotData& shot) {
-  QString buffer = std::exchange(m_firstShot, false) ? SetUp() : QString();
+  QString buffer = m_firstShot ? SetUp() : QString();
 
   const Stopwatch started;
   m_missing = 0;
   while (!IsCancelled()) {
-    // A port that has closed, its cable pulled, brings no record however long the shot waits for one.
-    if (!IsPortOpen()) return false;
+    // A port that has closed, its cable pulled, brings no record however long the shot waits for one; and the device
+    // plugged in again, perhaps after the set-up was cut off, perhaps another, is set up again.
+    if (!IsPortOpen()) {
+      m_firstShot = true;
+      return false;
+    }
     if (started.Elapsed() > kShotTimeout) {
       SetLastError(InstError::NoDistance);
       return false;

@@ -19,7 +19,8 @@ class CLaserTech : public CLaserRangefinder {
   bool ShootRecordMode(CShotData& shot) override;
 
  private:
-  /// Sends the two set-up commands. What came that is not their acknowledgement is given back for the shot.
+  /// Sends the two set-up commands, which are sent again only when one could not leave the port or the port was lost.
+  /// What came that is not their acknowledgement is given back for the shot.
   QString SetUp();
   /// Appends what the next wait for a line brings, whole or not.
   void ReadMore(QString& buffer);
