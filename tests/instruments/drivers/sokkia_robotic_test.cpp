@@ -684,6 +684,21 @@ TEST_F(SokkiaRoboticTest, ALockWaitWhoseCableIsPulledEndsAtOnceAndReportsTheInst
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
 }
 
+// A lock read before the cable came out is not the instrument's lock once nothing can be read from it.
+TEST_F(SokkiaRoboticTest, ALockReadBeforeTheCableIsPulledIsNoLongerTakenAsHeld) {
+  Connect();
+  wire.Send(kAngleStatus);
+  ASSERT_TRUE(test::Eventually([&] { return iGetAutoLockStatus(wire); }));
+
+  wire.Unplug();
+  ASSERT_TRUE(iShotAsync(wire, kShotAngles));
+  test::FinishAsyncOperation(wire);
+  ASSERT_FALSE(iGetInstrument()->IsPortOpen()) << "the failed shot found the port closed";
+  (void)iGetStatus(wire);
+  EXPECT_FALSE(iGetAutoLockStatus(wire));
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined);
+}
+
 /// Starts an operation whose command the instrument answers with `answer`, its cable pulled as it does, so that its
 /// reply never comes.
 void ExpectAPulledCableEndsAtOnce(RoboticWire& wire, const QByteArray& command, const QByteArray& answer,

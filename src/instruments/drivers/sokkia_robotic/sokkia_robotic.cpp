@@ -314,7 +314,9 @@ bool CSokkiaRobotic::SendPendingSettings() {
 }
 
 void CSokkiaRobotic::RefreshStatus() {
-  // The reader keeps the status text and the battery as the instrument streams them.
+  // The reader keeps the status text and the battery as the instrument streams them. Nothing streams through a port
+  // that has closed, its cable pulled: the lock last read is no longer known.
+  if (!IsPortOpen()) m_status.Update([](CStatusData& status) { status.m_lockState = LockState::Undetermined; });
 }
 
 QString CSokkiaRobotic::GetBatteryStatus() {
