@@ -196,9 +196,19 @@ TEST_F(ZeissTest, ATurnOfAJobInOtherUnitsFollowsThem) {
 // again on a new connection, so its distances in its own units were read as the job's.
 TEST_P(ZeissUnits, SettingsCutOffByAPulledCableGoWithTheFirstShotOnceItIsBack) {
   ZeissWire wire(GetParam());
-  wire.UnplugAfter("$DPOSLT0 074\r\n");
+  // The link check's distance-meter command is answered; the settings' own, which waits for its answer, is not, and
+  // the cable is pulled while it waits, so what follows it cannot leave the port.
+  wire.Once(kCoarse, kAnswer);
+  wire.On(kCoarse, {});
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  const auto asked = std::chrono::steady_clock::now();
+  while (wire.Received().count(kCoarse) < 2 && std::chrono::steady_clock::now() - asked < std::chrono::seconds(5))
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_EQ(wire.Received().count(kCoarse), 2) << wire.Received().toStdString();
+  wire.Unplug();
+  test::FinishAsyncOperation(wire);
   CShotData cut;
-  EXPECT_FALSE(iTakeShot(wire, cut));
+  EXPECT_FALSE(iGetShotData(wire, cut));
   ASSERT_FALSE(wire.Received().contains("$SDDUM 193\r\n"));
 
   test::FakeDevice pluggedInAgain;
