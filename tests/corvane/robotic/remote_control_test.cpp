@@ -539,6 +539,27 @@ TEST_F(RemoteControlTest, ATapOnTheMapTurnsTheInstrumentTowardsTheTappedPlaceKee
   EXPECT_NEAR(instrument.State().m_pointing.m_zenith, job.Sight(mark).m_zenithAngle, 1e-9);
 }
 
+// A tap on the map after a search that held the live values back is the next command: the live values come again, so
+// that the next tap finds where the prism is, where it waited for a place that no reading would bring and did nothing.
+TEST_F(RemoteControlTest, ATapOnTheMapAfterASearchThatHeldTheLiveValuesBackBringsThemBack) {
+  instrument.SetCaps(InstCaps::PowerSearch);
+  instrument.SetCaps(InstCaps::UpdatesAfterSearch, 0);
+  std::ignore = LockOnWithoutRetracking({1030, 1040, 12.5});
+  std::ignore = TakeShot([&](CRemoteControl& dialog) {
+    surveyor.Choose(kTabs, "Map");
+    auto& map = PageAt<CRemoteControlMap>(1);
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return map.GetTargetLocation().HasPosition(); }));
+    surveyor.Click(kSearchLeft);
+    ASSERT_FALSE(dialog.GetCycle().IsRunning());
+    map.TurnToTappedPoint({1100, 1000});
+    EXPECT_NEAR(instrument.State().m_pointing.m_circle, job.Sight({1100, 1000, 10}).m_horizontalAngle, 1e-9);
+    EXPECT_TRUE(dialog.GetCycle().IsRunning()) << "the live values stayed held after the turn";
+    map.TurnToTappedPoint({1000, 1100});
+    EXPECT_NEAR(instrument.State().m_pointing.m_circle, job.Sight({1000, 1100, 10}).m_horizontalAngle, 1e-9);
+    surveyor.Cancel();
+  });
+}
+
 // After the turn an instrument that does not track on by itself is told to follow the prism again; one that cannot
 // turn is not told to, and the surveyor hears that the tap failed.
 TEST_F(RemoteControlTest, ATapTurnTracksThePrismAgainOnlyWhenTheTurnStarted) {
@@ -736,6 +757,26 @@ TEST_F(RemoteControlTest, TheAimPadTurnsFromWhereTheTelescopeNowPointsAndNotFrom
     EXPECT_NEAR(instrument.State().m_pointing.m_circle, mod2PI(circle + 1 + kPi / 6), 1e-9);
     surveyor.Cancel();
   });
+}
+
+// After an instrument search the live values wait for the next command; a tap on the aim pad is one: it turns from
+// where the telescope points, where it waited for a live reading that never came, sounded as failed and left the
+// instrument standing off the prism it had just found.
+TEST_F(RemoteControlTest, TheAimPadTurnsAfterASearchThatHeldTheLiveValuesBack) {
+  instrument.SetCaps(InstCaps::PowerSearch);
+  instrument.SetCaps(InstCaps::UpdatesAfterSearch, 0);
+  const double circle = LockOnWithoutRetracking({1030, 1040, 12.5});
+  const test::SoundRecorder heard;
+  std::ignore = TakeShot([&](CRemoteControl& dialog) {
+    surveyor.Click(kSearchLeft);
+    ASSERT_FALSE(dialog.GetCycle().IsRunning());
+    surveyor.Choose(kTabs, "Aim");
+    PageAt<CRemoteControlAim>(2).AimByOffsets(kPi / 6, 0);
+    EXPECT_NEAR(instrument.State().m_pointing.m_circle, circle + kPi / 6, 1e-9);
+    EXPECT_TRUE(dialog.GetCycle().IsRunning()) << "the live values stayed held after the turn";
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(heard.Count(FeedbackSound::Error), 0);
 }
 
 TEST_F(RemoteControlTest, ADisconnectedInstrumentIsConnectedAgainOrTheDialogCloses) {

@@ -389,6 +389,8 @@ void CRemoteControlAim::AimByOffsets(double horizontal, double vertical) {
   if (std::abs(horizontal) < kOneArcSecond && std::abs(vertical) < kOneArcSecond) return;
   const std::optional<QString> message = DescribeTurn(horizontal, vertical);
   if (!message || !WaitForInstrument()) return;
+  // The tap is the surveyor's next command: live readings held back after a search come again, as the turn needs one.
+  m_dialog.ResumeUpdates(false);
 
   const InstrumentHandle instrument = iGetInstrument();
   const CWaitDialog wait(*message);

@@ -115,13 +115,20 @@ void CRemoteControlMap::OnMapTapped() {
 
 bool CRemoteControlMap::WaitForLineOfSight() {
   const InstrumentHandle instrument = iGetInstrument();
-  if (!iWaitingForAsyncOp(instrument) && m_target.HasPosition()) return true;
+  // The tap is the surveyor's next command: live readings held back after a search come again, as the place of the
+  // prism, which a turn forgets, is found again only from them.
+  const auto takeUpReadings = [this] { m_dialog.ResumeUpdates(false); };
+  if (!iWaitingForAsyncOp(instrument) && m_target.HasPosition()) {
+    takeUpReadings();
+    return true;
+  }
   CCancelDialog progress;
   progress.Create(LoadResourceString(kWaitingTitle), LoadResourceString(kWaitingText), false, 0, kProgressRange);
   while (iWaitingForAsyncOp(instrument)) {
     if (progress.PumpAndCheckClosed()) return false;
     Clock::Sleep(kPoll);
   }
+  takeUpReadings();
   const Deadline deadline(kSightWait);
   while (!m_target.HasPosition() && !deadline.HasPassed()) {
     if (progress.PumpAndCheckClosed()) return false;
