@@ -165,6 +165,34 @@ TEST_F(RemoteControlTurnTest, APointThatGivesNoDirectionTurnsNothingSoundsAsFail
   }
 }
 
+// A turn that the instrument refuses before it moves, as one too near the zenith, leaves it where it was: the stop
+// before the turn must not leave one that followed the prism standing still.
+TEST_F(RemoteControlTurnTest, ATurnToAPointRefusedBeforeItBeginsKeepsTheTracking) {
+  constexpr TextId kTooNearZenith{4922};
+  job.AddPoint("P", {1030, 1040, 12.5});
+  instrument.SetCaps(InstCaps::AutoLock);
+  for (const bool locked : {false, true}) {
+    instrument.Change([&](test::ScriptedState& state) {
+      state.m_minimumZenith = 100 * kRadiansPerDegree;  // beyond the point's zenith
+      state.m_target = test::Sighting{1.0, 1.4, 50};
+      state.m_pointing = {1.0, 1.4};
+      state.m_locked = locked;
+      state.m_commands.clear();
+    });
+    const test::SoundRecorder heard;
+    TurnFromTheMenu([&] {
+      surveyor.Type(kPoint, "P");
+      surveyor.ExpectMessage(kTooNearZenith);
+      surveyor.Click(kTurnToPoint);
+    });
+    EXPECT_EQ(instrument.Count("TurnTo"), 0);
+    EXPECT_EQ(instrument.Count("Track"), locked ? 1 : 0) << (locked ? "locked" : "not locked");
+    EXPECT_EQ(instrument.State().m_locked, locked);
+    EXPECT_EQ(heard.Count(FeedbackSound::Error), 1);
+    EXPECT_NEAR(Pointing().m_circle, 1.0, 1e-9);
+  }
+}
+
 TEST_F(RemoteControlTurnTest, ATurnTooNearTheZenithIsRefusedWithItsReason) {
   constexpr TextId kTooNearZenith{4922};
   instrument.Change([](test::ScriptedState& state) { state.m_minimumZenith = 5 * kRadiansPerDegree; });

@@ -94,7 +94,7 @@ bool CRemoteControlTurn::TurnAndWait(double horizontalAngle, double zenith, bool
   if (turned && resumeTracking) std::ignore = iTrack(instrument);
   PlayFeedbackSound(turned ? FeedbackSound::Success : FeedbackSound::Error);
   if (!started) ExplainRefusal();
-  return turned;
+  return started;
 }
 
 void CRemoteControlTurn::OnTurnToAngles() {
@@ -117,14 +117,12 @@ void CRemoteControlTurn::OnTurnToPoint() {
   CActionDialog progress;
   std::ignore = progress.RunAction(InstrumentAction::Turning, false);
   std::ignore = iStop(iGetInstrument());
-  if (const std::optional<std::pair<double, double>> angles = AnglesToPoint()) {
-    std::ignore = TurnAndWait(angles->first, angles->second, locked);
-  } else {
-    // No direction leads there (the station's own point, or one without a position): the instrument stays where it
-    // was, and one that followed the prism before the stop follows it again.
-    if (locked) std::ignore = iTrack(iGetInstrument());
-    PlayFeedbackSound(FeedbackSound::Error);
-  }
+  const std::optional<std::pair<double, double>> angles = AnglesToPoint();
+  if (!angles) PlayFeedbackSound(FeedbackSound::Error);
+  const bool turnTaken = angles && TurnAndWait(angles->first, angles->second, locked);
+  // No direction leads there (the station's own point, or one without a position), or the instrument refused the turn
+  // before it began: it stays where it was, and one that followed the prism before the stop follows it again.
+  if (locked && !turnTaken) std::ignore = iTrack(iGetInstrument());
   progress.Close();
   EndDialog(DialogResult::Ok);
 }

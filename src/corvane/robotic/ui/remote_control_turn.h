@@ -15,7 +15,8 @@ class CRemoteControlTurn : public CDialogCE {
   /// In backsight mode only the angles and the backsight are offered.
   CRemoteControlTurn(const JobHandle& job, const CShotData& shot, bool backsightMode = false, Window* parent = nullptr);
 
-  /// Turns and waits until the instrument stands; true when it got there.
+  /// Turns and waits until the instrument stands, with the sound of how it went; true when the instrument took the
+  /// turn, false when it refused it before moving.
   static bool TurnAndWait(double horizontalAngle, double zenith, bool resumeTracking);
   void FlipFace();
 
