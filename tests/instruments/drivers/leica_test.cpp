@@ -766,6 +766,41 @@ TEST_F(LeicaTest, ARoboticInstrumentIsSentItsSettingsOnceOnEachOccasion) {
   EXPECT_EQ(test::SendingsOverADay(wire, "%R1Q,5035:\r\n"), (std::vector<qsizetype>{1, 1, 0, 1, 0}));
 }
 
+// A lock read before the cable came out is not the instrument's lock once nothing can be read from it: the status says
+// the lock is not known, where it went on showing the prism locked.
+class LeicaLockUnplugged : public LeicaTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(LeicaLockUnplugged, ALockReadBeforeTheCableIsPulledIsNoLongerShownHeld) {
+  const bool gsi = GetParam();
+  iEnableRemoteControl(true);
+  LeicaWire wire(gsi ? QStringList{"TurnMotor=1", "Remote=1"} : kRoboticGeoCom);
+  if (gsi) {
+    PlayGsi(wire);
+    for (const char* command : {"QUORBANT\r\n", "SET/178/1\r\n", "SET/179/1\r\n"}) wire.On(command, "?\r\n");
+    wire.On("CONF/177\r\n", "177/0001\r\n");
+  } else {
+    PlayRoboticGeoCom(wire);
+    wire.On("%R1Q,6021:\r\n", "%R1P,0,0:0,1\r\n");
+  }
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  test::FinishAsyncOperation(wire);
+  ASSERT_TRUE(iGetAutoLockStatus(wire));
+
+  wire.Unplug();
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  test::FinishAsyncOperation(wire);
+  ASSERT_FALSE(iGetInstrument()->IsPortOpen()) << "the failed shot found the port closed";
+  (void)iGetStatus(wire);
+  EXPECT_FALSE(iGetAutoLockStatus(wire));
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined);
+  EXPECT_EQ(iGetStatus(wire), LoadResourceString(TextId{1240}));
+  iEnableRemoteControl(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Protocols, LeicaLockUnplugged, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Gsi" : "GeoCom"; });
+
 // GSI reads the lock by its configuration word 177: the wait asks again until the word says locked. A value that the
 // instrument should not give leaves the lock undetermined, and a measurement in its place is no lock at all.
 TEST_F(LeicaTest, AGsiLockWaitReadsTheLockWordUntilThePrismIsLocked) {
