@@ -705,6 +705,15 @@ TEST_F(ZeissTest, ALockReadBeforeTheCableIsPulledIsNoLongerTakenAsHeld) {
   (void)iGetStatus(wire);
   EXPECT_FALSE(iGetAutoLockStatus(wire));
   EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined);
+
+  // Nor is it the lock that a search, once the cable is back, finds held without searching.
+  wire.PlugBackIn();
+  wire.ClearReceived();
+  ASSERT_TRUE(iSearch(wire, 0));
+  EXPECT_TRUE(wire.WaitFor(Frame(ZeissChecksumLine("$DQLK0").toLatin1()))) << "the search is sent";
+  iCancelWait(wire);
+  test::FinishAsyncOperation(wire);
+  iEnableRemoteControl(false);
 }
 
 // The lock wait asks until the prism is locked; the radio wait until three answers in a row come back.

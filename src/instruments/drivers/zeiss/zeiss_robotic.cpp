@@ -124,8 +124,12 @@ QString CZeiss::QueryStatus() {
 void CZeiss::RefreshStatus() {
   // The status has been handed out; a message waiting for it is not shown again.
   m_pendingMessage.Set({});
-  // Nothing can be read through a port that has closed, its cable pulled: the lock last read is no longer known.
-  if (!IsPortOpen()) m_status.Update([](CStatusData& status) { status.m_lockState = LockState::Undetermined; });
+  // Nothing can be read through a port that has closed, its cable pulled: the lock last read is no longer known, nor
+  // may a search take it as held once the cable is back.
+  if (!IsPortOpen()) {
+    SetTrackState(-1);
+    m_lastStatusText.clear();
+  }
 }
 
 QString CZeiss::GetBatteryStatus() {
