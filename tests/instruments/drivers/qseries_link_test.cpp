@@ -1937,6 +1937,49 @@ TEST_F(QSeriesLinkTest, ATargetTypeTheInstrumentDidNotTakeIsSentAgainWhenItIsAsk
   Server().SetInstrument(nullptr);
 }
 
+// Split vision is a target mode of the instrument's: one that it would not take is not reported on, nor searched with.
+TEST_F(QSeriesLinkTest, SplitVisionTheInstrumentRefusesIsNeitherReportedNorSearchedWith) {
+  constexpr std::uint32_t kSplitVisionCapability = 0x800;
+  constexpr std::uint8_t kActiveTarget = 3;
+  constexpr std::uint8_t kSplitVisionTarget = 6;
+  ASSERT_TRUE(BecomesConnected());
+  Server().m_capabilities.m_capabilityFlags |= kSplitVisionCapability;
+  ASSERT_TRUE(NodeGoesAndIsFoundAgain());
+  ASSERT_TRUE(BecomesConnected());
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ASSERT_EQ(iGetCaps(instrument, InstCaps::SplitVision), 1u);
+  const std::jthread records = StreamRecords();
+  ASSERT_TRUE(iSetTargetID(instrument, 4));
+
+  for (const std::uint16_t refused : {F_STOP, F_SET_INSTRUMENT_MODE}) {
+    SCOPED_TRACE(refused == F_STOP ? "the stop refused" : "the mode refused");
+    Server().SetInstrument([refused](FakeServer& server, const FIMessage& request) {
+      if (request.GetIdentifier() != refused) return false;
+      server.Answer(request, TS_FAIL);
+      return true;
+    });
+    EXPECT_FALSE(iSetSplitVision(instrument, true, PrismTypes::Prism360));
+    EXPECT_EQ(iGetSplitVision(instrument), false) << "split vision reported on";
+
+    // The next search looks for the active target alone, as the instrument still works.
+    Server().SetInstrument(nullptr);
+    Server().Forget();
+    ASSERT_TRUE(iSearch(instrument));
+    test::FinishAsyncOperation(instrument);
+    const QByteArray mode = Server().PayloadOf(F_SET_INSTRUMENT_MODE);
+    ASSERT_EQ(mode.size(), 4);
+    EXPECT_EQ(mode[2], kActiveTarget) << "searched with split vision";
+  }
+
+  // Taken, it is reported and searched with.
+  EXPECT_TRUE(iSetSplitVision(instrument, true, PrismTypes::Prism360));
+  EXPECT_EQ(iGetSplitVision(instrument), true);
+  Server().Forget();
+  ASSERT_TRUE(iSearch(instrument));
+  test::FinishAsyncOperation(instrument);
+  EXPECT_EQ(Server().PayloadOf(F_SET_INSTRUMENT_MODE).at(2), kSplitVisionTarget);
+}
+
 TEST_F(QSeriesLinkTest, ASearchForAnActiveTargetAsksForItsIdentityInAWideWindowWithoutARangeTheInstrumentCannotTake) {
   ASSERT_TRUE(BecomesConnected());
   const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);

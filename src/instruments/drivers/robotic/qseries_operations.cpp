@@ -327,13 +327,19 @@ std::optional<int> CMorwickQx::GetCurrentLockedTargetID() {
 bool CMorwickQx::SetSplitVision(bool on, PrismTypes kind) {
   if (!IsConnected() || !Has(InstCaps::SplitVision) || GetEdmType() == TargetTypes::Reflectorless) return false;
   if (on && !HasTargetId()) return false;
-  m_splitVision = on;
+  // The flag stands for the target mode that the instrument runs: one that it did not take leaves the one before,
+  // which the searches and tracking go on using.
+  const bool before = m_splitVision.exchange(on);
   int target = SearchTargetMode();
   if (on) target = kind == PrismTypes::Tracking ? kTrackingPrismTarget : kSplitVisionTarget;
   const RoboticDataRecord record = GetLatestDataRecord();
-  if (!m_commands.qxStop()) return false;
+  if (!m_commands.qxStop()) {
+    m_splitVision = before;
+    return false;
+  }
   if (!qxSetInstrumentMode(record.m_workingMode, record.m_measurementMode, target)) {
     WriteTrafficLog("[CMorwickQx::SetSplitVision] Failed to qxSetInstrumentMode.");
+    m_splitVision = before;
     return false;
   }
   return true;
