@@ -468,6 +468,58 @@ TEST_F(QSeriesRadioTest, ARadioNodeLostForAWhileIsReconnectedWithoutANewRegistra
   EXPECT_EQ(Server().Requests(), std::vector<std::uint16_t>{F_STOP});
 }
 
+// A target type chosen while the radio link is away is kept for the instrument, which is known already when the link
+// comes back: it is given the type then, where it measured on to the prism while the program took the reflectorless
+// target. Nothing chosen meanwhile, nothing more goes.
+TEST_F(QSeriesRadioTest, ATargetTypeChosenWhileTheRadioIsAwayGoesToTheInstrumentWhenItIsBack) {
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ASSERT_TRUE(BecomesConnected());
+  const std::jthread records = StreamRecords();
+  for (const bool chosen : {true, false}) {
+    SCOPED_TRACE(chosen ? "a type chosen while away" : "nothing chosen while away");
+    Server().Notify(19, Server().NodeText());
+    ASSERT_EQ(Driver().GetConnectionState(), State::MQX_CON_RADIO_DISCONNECTED);
+    if (chosen) EXPECT_TRUE(iSetEdmType(instrument, TargetTypes::Reflectorless));
+    EXPECT_EQ(iGetEdmType(instrument), TargetTypes::Reflectorless);
+
+    Server().Forget();
+    Server().Notify(18, Server().NodeText());
+    ASSERT_TRUE(BecomesConnected());
+    const std::vector<std::uint16_t> requests = Server().Requests();
+    EXPECT_EQ(std::ranges::count(requests, F_GET_CAPABILITIES), 0) << "the instrument is known already";
+    if (chosen) {
+      ASSERT_EQ(std::ranges::count(requests, F_SET_INSTRUMENT_MODE), 1) << "the type never reached the instrument";
+      EXPECT_EQ(Server().PayloadOf(F_SET_INSTRUMENT_MODE).at(2), TM_IM_DR);
+    } else {
+      EXPECT_EQ(requests, std::vector<std::uint16_t>{F_STOP});
+    }
+  }
+}
+
+// So do the settings that the settings screen keeps while the radio link is away.
+TEST_F(QSeriesRadioTest, SettingsKeptWhileTheRadioIsAwayGoToTheInstrumentWhenItIsBack) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTracking{5164};
+  constexpr std::uint8_t kTrackingMeasurement = 2;
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ASSERT_TRUE(BecomesConnected());
+  const std::jthread records = StreamRecords();
+  Server().Notify(19, Server().NodeText());
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(ControlId{1066}, LoadResourceString(TextId{1539}));
+    surveyor.Check(kTracking);
+    surveyor.Ok();
+  });
+  EXPECT_TRUE(iShowUserSettings(instrument, true, true));
+
+  Server().Forget();
+  Server().Notify(18, Server().NodeText());
+  ASSERT_TRUE(BecomesConnected());
+  ASSERT_EQ(std::ranges::count(Server().Requests(), F_SET_INSTRUMENT_MODE), 1) << "the settings never went";
+  EXPECT_EQ(Server().PayloadOf(F_SET_INSTRUMENT_MODE).at(1), kTrackingMeasurement);
+}
+
 // The radio link drops while the instrument is being read for the first time: when it comes back the instrument is
 // read and set up in full and its connection announced, where it was taken as known already.
 TEST_F(QSeriesRadioTest, ANodeLostBeforeItsFirstConnectionEndedIsReadInFullWhenItComesBack) {

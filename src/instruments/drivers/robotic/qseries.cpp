@@ -87,7 +87,10 @@ bool CMorwickQx::SetEdmType(TargetTypes type) {
   if (Settings().m_edm.m_targetType == targetType && InstrumentRunsTargetType(targetType)) return true;
 
   m_settings.Update([targetType](QSeriesSettings& settings) { settings.m_edm.m_targetType = targetType; });
-  if (!IsConnected()) return true;
+  if (!IsConnected()) {
+    m_modesPending = true;
+    return true;
+  }
   return m_commands.qxStop() && ApplyInstrumentModes();
 }
 

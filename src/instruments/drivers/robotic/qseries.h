@@ -259,6 +259,8 @@ class CMorwickQx : public CRoboticInstrument {
   bool StartWaitingForConnection();
   void ResetConnection(QSeriesConnectionState state);
   bool FinalInitialization(bool skipUnlock);
+  /// Gives an instrument connected again the settings kept while its link was away; false when the link went again.
+  bool SendPendingModes();
 
   // The data events.
 
@@ -383,6 +385,9 @@ class CMorwickQx : public CRoboticInstrument {
   std::atomic<bool> m_nodeThreadRunning = false;
   /// The instrument on the active node was read and set up whole: only then is the node known when it comes back.
   std::atomic<bool> m_nodeSetUp = false;
+  /// Instrument settings were kept while its link was away: an instrument known already when it comes back is given
+  /// them then, as it is not set up again.
+  std::atomic<bool> m_modesPending = false;
   bool m_nodeThreadWanted = false;  ///< Under m_threadLock.
   std::jthread m_displayThread;
   ManualEvent m_startWatchingEvent;

@@ -479,7 +479,7 @@ bool CMorwickQx::FinalInitialization(bool skipUnlock) {
     if (skipUnlock) WriteTrafficLog("Skip the Unlock instrument...");
   }
   if (!m_commands.qxStop()) return false;
-  if (reconnecting) return IsConnecting();
+  if (reconnecting) return SendPendingModes();
 
   FICapabilities capabilities;
   FIConfiguration configuration;
@@ -503,9 +503,21 @@ bool CMorwickQx::FinalInitialization(bool skipUnlock) {
   if (interfaceVersion >= 2) return refuse(kNewerInterface);
 
   if (!m_commands.qxSetDataEventRate(kDataEventRate)) return false;
+  // The instrument is set up whole here, with whatever was kept while it was away.
+  m_modesPending = false;
   if (!ApplyInstrumentModes()) WriteTrafficLog("Error setting the instrument settings during final initialization.");
   QueryServiceTime();
   return IsConnecting();
+}
+
+bool CMorwickQx::SendPendingModes() {
+  if (!m_modesPending.exchange(false)) return IsConnecting();
+  WriteTrafficLog("Sending the instrument settings kept while the link was away.");
+  (void)ApplyInstrumentModes();
+  // A link that went again while they went has not given them to the instrument: they go when it is back.
+  if (IsConnecting()) return true;
+  m_modesPending = true;
+  return false;
 }
 
 void CMorwickQx::ResetConnection(QSeriesConnectionState state) {
