@@ -650,6 +650,38 @@ TEST_F(ZeissTest, ARemoteShotOfAnglesSendsTheSettingsWithDistanceTrackingOff) {
   EXPECT_FALSE(wire.Received().contains(Frame("$STDISTON 188\r\n")));
 }
 
+// By radio the settings leave the modem whether or not the instrument hears them: one whose link dropped as they went,
+// so that nothing answered them, is sent them again with the next shot, where they were taken for sent and its units
+// and track mode never reached it. One that answers them, even with a refusal, has heard them.
+TEST_F(ZeissTest, RemoteSettingsThatNothingAnsweredGoAgainWithTheNextShot) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  iEnableRemoteControl(true);
+  const QByteArray fineLock = Frame("$DFLCK0 216\r\n");
+  const QByteArray units = Frame("$SDDUM 193\r\n");
+  wire.On(Frame(kCoarse), Frame(kAnswer));
+  for (const char* command : {"$DTRK1", "$STDISTOFF"})
+    wire.On(Frame(ZeissChecksumLine(command).toLatin1()), Frame(kAnswer));
+  wire.On(Frame("$GLEVSTAT 174\r\n"), Frame("$LevStat1\r\n"));
+  wire.On(Frame("$GTRKSTATUS 096\r\n"), Frame("$S10\r\n"));
+  wire.On(Frame("$GBATT0 230\r\n"), Frame("$Battery 75\r\n"));
+  wire.On(Frame(kAskAngles), Frame(kAngles));
+  const auto nextShotSendsTheSettings = [&] {
+    wire.ClearReceived();
+    CShotData angles(kShotAngles);
+    EXPECT_TRUE(iTakeShot(wire, angles));
+    return wire.Received().contains(units);
+  };
+
+  ASSERT_TRUE(nextShotSendsTheSettings());
+  ASSERT_FALSE(wire.Received().contains(Frame("$DTRK1 170\r\n"))) << "the fine lock went unanswered";
+  EXPECT_TRUE(nextShotSendsTheSettings()) << "unanswered, they go again";
+
+  wire.On(fineLock, Frame(ZeissChecksumLine("$E01").toLatin1()));
+  EXPECT_TRUE(nextShotSendsTheSettings());
+  EXPECT_FALSE(nextShotSendsTheSettings()) << "a refusal is an answer";
+  iEnableRemoteControl(false);
+}
+
 TEST_F(ZeissTest, ARemoteInstrumentOutOfLevelSaysSoWithItsLockAndASearchThatFindsThePrismStartsTracking) {
   ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
   iEnableRemoteControl(true);

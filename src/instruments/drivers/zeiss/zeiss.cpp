@@ -239,7 +239,13 @@ bool CZeiss::SendInstrumentSettings(bool onlyWhenPending, bool distance) {
   if (model != kRobotic) return true;
 
   for (int time = 0; time < 2; ++time) send(settings.m_fineLock == 0 ? "$DFLCK1" : "$DFLCK0");
-  if (!ReceiveReply(reply, 3000ms, "$S00", "$S00", 3)) return written && IsPortOpen() ? false : lost();
+  if (!ReceiveReply(reply, 3000ms, "$S00", "$S00", 3)) {
+    // By radio the commands leave the modem whether or not the instrument hears them: where nothing answered, the
+    // link having dropped, they have still to go. An instrument that answered, if only to refuse, has heard them; on
+    // a cable the port itself tells of one that was pulled.
+    const bool unheard = Form() == LinkForm::Radio && reply.isEmpty();
+    return written && IsPortOpen() && !unheard ? false : lost();
+  }
   SendTrackMode();
   SendDistanceTracking(distance);
   return true;
