@@ -561,6 +561,44 @@ TEST_F(RangemarkTest, ALockReadBeforeTheCableIsPulledIsNoLongerTakenAsHeld) {
   EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined);
 }
 
+// A lock that the instrument did not confirm again, its status unanswered or its cable pulled and plugged back in, is
+// no lock to end the wait for one: the wait asks the instrument, where it answered locked at once from the last word
+// it had read and the surveyor measured off the prism.
+class RangemarkLockNotConfirmed : public RangemarkTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(RangemarkLockNotConfirmed, IsWaitedForAgain) {
+  const bool pulled = GetParam();
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG,32"), "32=5\r");
+  (void)iGetStatus(wire);
+  ASSERT_TRUE(iGetAutoLockStatus(wire));
+
+  if (pulled) {
+    wire.Unplug();
+    ASSERT_TRUE(iShotAsync(wire, kShotAngles));
+    test::FinishAsyncOperation(wire);
+    ASSERT_FALSE(wire.Driver().IsPortOpen()) << "the failed shot found the port closed";
+    (void)iGetStatus(wire);
+    wire.PlugBackIn();
+    ASSERT_TRUE(iCheckOpenCom(wire));
+  } else {
+    wire.On(Command("RG,32"), {});
+    (void)iGetStatus(wire);
+  }
+
+  wire.On(Command("RG,32"), "32=0\r");
+  wire.ClearReceived();
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  EXPECT_TRUE(wire.WaitFor(Command("RG,32") + Command("RG,32"))) << "it asks while the prism is not locked";
+  EXPECT_TRUE(iWaitingForAsyncOp(wire));
+  iCancelWait(wire);
+  test::FinishAsyncOperation(wire);
+  EXPECT_FALSE(iGetAutoLockStatus(wire));
+}
+
+INSTANTIATE_TEST_SUITE_P(UnansweredOrCablePulled, RangemarkLockNotConfirmed, testing::Bool());
+
 // Nothing else asks for the status meanwhile: the wait itself has to see the lock come.
 TEST_F(RangemarkTest, TheLockWaitReadsTheStatusUntilThePrismIsLocked) {
   RangemarkWire wire;

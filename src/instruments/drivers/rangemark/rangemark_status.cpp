@@ -53,6 +53,7 @@ void CRangemark::RefreshStatus() {
     // as after a status query that went unanswered.
     const auto port = Port();
     if (!port || !port->IsPortOpen()) {
+      m_statusWord = -1;
       m_status.Update([](CStatusData& status) { status.m_lockState = LockState::Undetermined; });
       return;
     }
@@ -63,6 +64,9 @@ void CRangemark::RefreshStatus() {
 }
 
 bool CRangemark::ReadStatusWord(int& word) {
+  // The word is none while it is read: one that does not come, or comes damaged, leaves no lock that the instrument
+  // did not confirm for the lock wait and the recheck to go on.
+  m_statusWord = -1;
   m_status.Update([](CStatusData& status) { status.m_lockState = LockState::Undetermined; });
   QString query = QString("RG,32") + QChar(kEot);
   if (rang600_cmd(query, kCr, 3000ms) == -1) return false;
