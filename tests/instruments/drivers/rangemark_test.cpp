@@ -1280,6 +1280,35 @@ TEST_F(RangemarkTest, TheLightButtonsSendOneCommandEach) {
   EXPECT_EQ(sounds.Count(FeedbackSound::Error), 1) << "nothing answered the second";
 }
 
+// The light stays as it was when its command cannot leave the port, its cable pulled: the light left on is still
+// switched off as the instrument is put away, where the page took it for off and it stayed on.
+TEST_F(RangemarkTest, ALightCommandThatCannotBeSentLeavesTheLightAsItWas) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTabs{1066};
+  constexpr ControlId kFlashing{5065};
+  constexpr ControlId kOff{5049};
+
+  RangemarkWire wire;
+  wire.On(Command("PV,8=9"), "240\r\n\x04");
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kTabs, LoadResourceString(TextId{1316}));
+    surveyor.Click(kFlashing);
+    ASSERT_EQ(wire.Driver().DrState(), 2);
+    wire.Unplug();
+    surveyor.Click(kOff);
+    EXPECT_EQ(wire.Driver().DrState(), 2);
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(iShowUserSettings(wire, true, true));
+
+  wire.PlugBackIn();
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.ClearReceived();
+  ASSERT_TRUE(iDeactivateInstrument(wire));
+  EXPECT_TRUE(wire.Commands().contains("PV,8=10"));
+}
+
 TEST_F(RangemarkTest, AShotThatGoesUnansweredLeavesTheLinkLost) {
   RangemarkWire wire(CRangemark::kParameterModel);
   CShotData shot(kShotAngles);

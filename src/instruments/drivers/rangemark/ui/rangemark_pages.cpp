@@ -318,11 +318,13 @@ void CSettingsRangemarkDR::DoDataExchange(CDataExchange& dx) {
 }
 
 void CSettingsRangemarkDR::SendLightCommand(const char* command, int state) {
-  if (state >= 0) m_instrument.SetDrState(state);
-  RunWithPortOpen(
-      m_instrument,
-      // The command reports itself by its sound.
-      [&] { std::ignore = m_instrument.SettingsSendCommand(QString::fromLatin1(command) + QChar(0x04), true); });
+  bool sent = false;
+  RunWithPortOpen(m_instrument,
+                  // The command reports itself by its sound.
+                  [&] { sent = m_instrument.SettingsSendCommand(QString::fromLatin1(command) + QChar(0x04), true); });
+  // A command that never left the port, its cable pulled, left the light as it was, which is the state kept: a light
+  // still on is switched off as the instrument is put away.
+  if (sent && state >= 0) m_instrument.SetDrState(state);
 }
 
 void CSettingsRangemarkDR::TakeValues(RangemarkSettings& settings) const {
