@@ -1255,21 +1255,24 @@ TEST_F(RangemarkTest, TheSendButtonUsesWhatEveryPageShows) {
   EXPECT_EQ(wire.Driver().Section().GetInt("StationAddress2", 0), 0) << "nothing stored without OK";
 }
 
-TEST_F(RangemarkTest, TheLightButtonsSendOneCommandEach) {
-  constexpr DialogId kSettingsScreen{148};
-  constexpr ControlId kTabs{1066};
-  constexpr ControlId kFlashing{5065};
-  constexpr ControlId kOff{5049};
+/// The settings screen and the direct-reflex page's light buttons.
+namespace light {
+constexpr DialogId kSettingsScreen{148};
+constexpr ControlId kTabs{1066};
+constexpr ControlId kFlashing{5065};
+constexpr ControlId kOff{5049};
+}  // namespace light
 
+TEST_F(RangemarkTest, TheLightButtonsSendOneCommandEach) {
   RangemarkWire wire;
   wire.On(Command("PV,8=9"), "240\r\n\x04");
   const test::SoundRecorder sounds;
   test::Surveyor surveyor;
-  surveyor.Expect(kSettingsScreen, [&] {
-    surveyor.Choose(kTabs, LoadResourceString(TextId{1316}));
-    surveyor.Click(kFlashing);
+  surveyor.Expect(light::kSettingsScreen, [&] {
+    surveyor.Choose(light::kTabs, LoadResourceString(TextId{1316}));
+    surveyor.Click(light::kFlashing);
     EXPECT_EQ(wire.Driver().DrState(), 2);
-    surveyor.Click(kOff);
+    surveyor.Click(light::kOff);
     EXPECT_EQ(wire.Driver().DrState(), 0);
     surveyor.Cancel();
   });
@@ -1283,20 +1286,15 @@ TEST_F(RangemarkTest, TheLightButtonsSendOneCommandEach) {
 // The light stays as it was when its command cannot leave the port, its cable pulled: the light left on is still
 // switched off as the instrument is put away, where the page took it for off and it stayed on.
 TEST_F(RangemarkTest, ALightCommandThatCannotBeSentLeavesTheLightAsItWas) {
-  constexpr DialogId kSettingsScreen{148};
-  constexpr ControlId kTabs{1066};
-  constexpr ControlId kFlashing{5065};
-  constexpr ControlId kOff{5049};
-
   RangemarkWire wire;
   wire.On(Command("PV,8=9"), "240\r\n\x04");
   test::Surveyor surveyor;
-  surveyor.Expect(kSettingsScreen, [&] {
-    surveyor.Choose(kTabs, LoadResourceString(TextId{1316}));
-    surveyor.Click(kFlashing);
+  surveyor.Expect(light::kSettingsScreen, [&] {
+    surveyor.Choose(light::kTabs, LoadResourceString(TextId{1316}));
+    surveyor.Click(light::kFlashing);
     ASSERT_EQ(wire.Driver().DrState(), 2);
     wire.Unplug();
-    surveyor.Click(kOff);
+    surveyor.Click(light::kOff);
     EXPECT_EQ(wire.Driver().DrState(), 2);
     surveyor.Cancel();
   });
