@@ -581,6 +581,33 @@ TEST_F(SokkiaRoboticTest, ALostRadioLinkIsRecoveredOnceTheInstrumentAnswersAgain
   EXPECT_TRUE(wire.Received().contains("*ST1\r\n")) << "the status stream runs again";
 }
 
+// The radio drops while the telescope turns by the joystick, so its stop never arrives. Once the instrument answers
+// again, the radio wait stops the turn and the status stream runs: the wait ends and the shots go on, where the wait
+// asked on until the surveyor cancelled it and the instrument turned on meanwhile.
+TEST_F(SokkiaRoboticTest, ARadioWaitAfterAJoystickTurnWhoseStopWasLostStopsTheTurn) {
+  Connect();
+  wire.Driver().Section().WriteInt("TurnSpeed", 7);
+  wire.Driver().LoadSettings();
+  wire.On(Framed("*JH-07V+00"), kAck);
+  ASSERT_TRUE(iTurn(wire, InstTurn::DecreaseHorizontal));
+  wire.On("*R\r\n", {});
+  wire.On("A\r\n", {});
+  EXPECT_FALSE(iStop(wire)) << "the stop went unanswered";
+
+  wire.On("*R\r\n", kAck);
+  wire.On("A\r\n", "A,SRX,1.0,ABC,42,D5\r\n");
+  wire.ClearReceived();
+  ASSERT_TRUE(iRadioWait(wire));
+  ASSERT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(wire); })) << "the wait never ended";
+  CShotData outcome;
+  EXPECT_TRUE(iGetShotData(wire, outcome)) << "the radio wait succeeded";
+  const QByteArray sent = wire.Received();
+  ASSERT_TRUE(sent.contains("*R\r\n")) << sent.toStdString();
+  EXPECT_LT(sent.indexOf("*R\r\n"), sent.lastIndexOf("*ST1\r\n")) << "the stream runs after the stop";
+  CShotData shot;
+  EXPECT_TRUE(iTakeShot(wire, shot));
+}
+
 // Replies that keep coming damaged are dropped; once more than five have come in a row the radio wait tells the
 // surveyor, once, and goes on asking while the message is up.
 TEST_F(SokkiaRoboticTest, DamagedRepliesThatPileUpInTheRadioWaitAreToldOnce) {

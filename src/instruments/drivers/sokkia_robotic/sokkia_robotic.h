@@ -136,6 +136,8 @@ class CSokkiaRobotic : public CInstrument {
 
   // Motion.
   bool SearchAfterTurn();
+  /// Stops a joystick turn; false when the instrument did not acknowledge the stop.
+  bool StopJoystickTurn();
   bool SearchWith(const QString& command);
   bool TurnToAngles(double horizontalAngle, double zenithAngle, bool wasLocked);
 

@@ -205,6 +205,12 @@ bool CSokkiaRobotic::RadioWait() {
       Note("...Lost connection!.");
       return false;
     }
+    // A joystick turn whose stop was lost with the link turns on, and holds the status stream stopped: it is stopped
+    // as soon as the instrument answers again.
+    if (m_joystickTurning && !StopJoystickTurn()) {
+      WarnChecksumErrors();
+      continue;
+    }
     if (!StopStatusStream(kStreamStopTimeout) || !Identify(kIdentifyTimeout)) {
       WarnChecksumErrors();
       continue;

@@ -134,6 +134,14 @@ bool CSokkiaRobotic::Stop() {
   return !restart || StartStatusStream(false);
 }
 
+bool CSokkiaRobotic::StopJoystickTurn() {
+  if (!SendCommand("*R", false, false, true, 5000ms, 0)) return false;
+  // The telescope comes to rest before the stream reports where it points.
+  Clock::Sleep(1000ms);
+  m_joystickTurning = false;
+  return true;
+}
+
 bool CSokkiaRobotic::Turn(InstTurn direction, int /*speed*/, InstTurnStep /*step*/) {
   if (!IsLinkAvailable()) return false;
   if (m_joystickTurning) return true;
