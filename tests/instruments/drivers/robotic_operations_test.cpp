@@ -452,6 +452,31 @@ TEST_F(RoboticOperationsTest, TheLevelScreenShowsTheMarlinsTiltsAndKeepsItOpenUn
   EXPECT_THAT(sent, testing::Contains(compensatorOff)) << "the compensator box was cleared";
 }
 
+// The level screen that closes itself on a port lost under it still ends the Marlin's levelling mode, which holds its
+// face-two display still; nothing else goes over the lost port.
+TEST_F(RoboticOperationsTest, TheLevelScreenClosedByALostPortEndsTheMarlinsLevellingMode) {
+  constexpr DialogId kLevelScreen{5070};
+  constexpr ControlId kTrunnionTilt{1112};
+  Driver().SetLastError(InstError::None);
+  CompactEvent level = Idle();
+  level.m_tilts = {0, 0, 0, 0};
+  m_feeder.Stand(level);
+  test::Surveyor surveyor;
+  surveyor.Expect(kLevelScreen, [&] {
+    surveyor.WaitUntil([&] { return surveyor.Text(kTrunnionTilt) == "0°00'00\""; });
+    Driver().SetLastError(InstError::PortNotOpen);
+    surveyor.WaitUntil([&] { return !surveyor.IsOpen(kLevelScreen); });
+  });
+  ASSERT_TRUE(iStartCompensator(iGetInstrument(test::WiredInstrument::kName)));
+  const auto sent = Driver().Sent();
+  const auto sentOf = [&](std::uint16_t function) {
+    return std::ranges::count(sent, function, &std::pair<std::uint16_t, QByteArray>::first);
+  };
+  EXPECT_THAT(sent, testing::Contains(
+                        std::pair<std::uint16_t, QByteArray>{F_GSET_COMPENSATOR_LEVELLING_MODE, QByteArray(1, 0)}));
+  EXPECT_EQ(sentOf(F_SET_COMPENSATOR_ON_OFF), 0);
+}
+
 /// The instrument's side of the horizontal and vertical collimation: it starts with its old errors, measures each
 /// pointing, and after the second gives the new errors.
 void AnswerCollimation(FakeMarlin& driver, int& pointings) {
