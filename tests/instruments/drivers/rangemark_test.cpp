@@ -451,6 +451,47 @@ TEST_F(RangemarkTest, AFaceTwoRecheckWaitsForTheLockToComeBack) {
   iSetRepStatus(InstRepetition::None);
 }
 
+// The prism was locked before the recheck turned off it, as read by the status or as the shot's own reply told: the
+// recheck waits for the lock that the turn lost, where it took the lock from before the turn and turned back at once,
+// measuring no other side of the target.
+class RangemarkRecheckOfALockedPrism : public RangemarkTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(RangemarkRecheckOfALockedPrism, WaitsForTheLockItsTurnLost) {
+  RangemarkWire wire;
+  wire.On(Command("RG"), GetParam());
+  wire.On(Command("RG,32"), "32=5\r\x04");
+  // Off the target at 50 m by its width in face two, and on its other side.
+  QByteArray turns[2];
+  for (const int side : {-1, 1}) {
+    QByteArray& turn = turns[(side + 1) / 2];
+    turn = Format("PV,7=100.00000#%.5lf", 300 + side * 0.117 / 50 / kRadiansPerGon).toLatin1();
+    wire.On(Command(turn), "0\r\n240\r\n");
+  }
+  const auto& [away, back] = turns;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  (void)iGetStatus(wire);
+  ASSERT_TRUE(iGetAutoLockStatus(wire));
+  iSetUsingRMT(wire, true);
+  iSetRepStatus(InstRepetition::ChangingFace);
+
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  ASSERT_TRUE(wire.WaitFor(Command(away)));
+  wire.Once(Command("RG,32"), "32=0\r\x04");
+  test::FinishAsyncOperation(wire);
+  CShotData shot;
+  EXPECT_TRUE(iGetShotData(wire, shot));
+  const QList<QByteArray> commands = wire.Commands();
+  const qsizetype turnedAway = commands.indexOf(away);
+  const qsizetype turnedBack = commands.indexOf(back);
+  ASSERT_GT(turnedBack, turnedAway);
+  EXPECT_GE(commands.mid(turnedAway, turnedBack - turnedAway).count("RG,32"), 2)
+      << "the lock lost in the turn and the lock found again";
+  iSetRepStatus(InstRepetition::None);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rangemark, RangemarkRecheckOfALockedPrism,
+                         testing::Values("7=100.0 8=300.0 9=50.0\x04", "7=100.0 8=300.0 9=50.0 32=5\x04"));
+
 // A recheck that never finds the prism again, or that the surveyor cancels, turns the instrument back to where it
 // measured, and the shot fails.
 class RangemarkRecheckWithoutPrism : public RangemarkTest, public testing::WithParamInterface<bool> {};
@@ -561,20 +602,21 @@ TEST_F(RangemarkTest, ALockReadBeforeTheCableIsPulledIsNoLongerTakenAsHeld) {
   EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined);
 }
 
-// A lock that the instrument did not confirm again, its status unanswered or its cable pulled and plugged back in, is
-// no lock to end the wait for one: the wait asks the instrument, where it answered locked at once from the last word
-// it had read and the surveyor measured off the prism.
-class RangemarkLockNotConfirmed : public RangemarkTest, public testing::WithParamInterface<bool> {};
+// A lock that the instrument did not confirm again, its status unanswered, its cable pulled and plugged back in, or
+// the instrument turned off its prism to the other face, is no lock to end the wait for one: the wait asks the
+// instrument, where it answered locked at once from the last word it had read and the surveyor measured off the prism.
+enum class LockSince { Unanswered, CablePulled, Turned };
+class RangemarkLockNotConfirmed : public RangemarkTest, public testing::WithParamInterface<LockSince> {};
 
 TEST_P(RangemarkLockNotConfirmed, IsWaitedForAgain) {
-  const bool pulled = GetParam();
+  const LockSince since = GetParam();
   RangemarkWire wire;
   ASSERT_TRUE(iCheckOpenCom(wire));
   wire.On(Command("RG,32"), "32=5\r");
   (void)iGetStatus(wire);
   ASSERT_TRUE(iGetAutoLockStatus(wire));
 
-  if (pulled) {
+  if (since == LockSince::CablePulled) {
     wire.Unplug();
     ASSERT_TRUE(iShotAsync(wire, kShotAngles));
     test::FinishAsyncOperation(wire);
@@ -582,9 +624,16 @@ TEST_P(RangemarkLockNotConfirmed, IsWaitedForAgain) {
     (void)iGetStatus(wire);
     wire.PlugBackIn();
     ASSERT_TRUE(iCheckOpenCom(wire));
-  } else {
+  } else if (since == LockSince::Unanswered) {
     wire.On(Command("RG,32"), {});
     (void)iGetStatus(wire);
+  } else {
+    const QByteArray turn = "PV,7=300.00000#300.00000";
+    wire.On(Command(turn), "0\r\n240\r\n");
+    ASSERT_TRUE(iTurnTo(wire, Gons(300), Gons(300), 0));
+    test::FinishAsyncOperation(wire);
+    ASSERT_TRUE(wire.Commands().contains(turn));
+    ASSERT_TRUE(iTrack(wire));
   }
 
   wire.On(Command("RG,32"), "32=0\r");
@@ -597,7 +646,8 @@ TEST_P(RangemarkLockNotConfirmed, IsWaitedForAgain) {
   EXPECT_FALSE(iGetAutoLockStatus(wire));
 }
 
-INSTANTIATE_TEST_SUITE_P(UnansweredOrCablePulled, RangemarkLockNotConfirmed, testing::Bool());
+INSTANTIATE_TEST_SUITE_P(UnansweredCablePulledOrTurned, RangemarkLockNotConfirmed,
+                         testing::Values(LockSince::Unanswered, LockSince::CablePulled, LockSince::Turned));
 
 // Nothing else asks for the status meanwhile: the wait itself has to see the lock come.
 TEST_F(RangemarkTest, TheLockWaitReadsTheStatusUntilThePrismIsLocked) {

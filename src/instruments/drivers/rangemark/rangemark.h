@@ -147,6 +147,8 @@ class CRangemark : public CInstrument {
   bool SendDrSettings();
   void SetResultTimeout();
   [[nodiscard]] bool IsLocked() const;
+  /// Whether a status read at or after `since` reported the prism locked.
+  [[nodiscard]] bool IsLockReportedSince(TimePoint since) const;
   void AutoSearchIfDue();
   bool ShootNow();
   bool ShootWithParameters();

@@ -264,6 +264,10 @@ bool CRangemark::IsLocked() const {
   return word == 4 || word == 5 || word == 12 || word == 13;
 }
 
+bool CRangemark::IsLockReportedSince(TimePoint since) const {
+  return IsLocked() && m_lastStatusQuery >= since;
+}
+
 void CRangemark::AutoSearchIfDue() {
   const RangemarkSettings settings = Settings();
   const auto lostFor = std::chrono::duration_cast<std::chrono::seconds>(m_unlockTime - m_lockTime);
@@ -408,19 +412,21 @@ bool CRangemark::RecheckFaceTwo() {
   const double zenith = m_shot.m_zenithAngle;
   const double offset = kRecheckOffset / m_shot.m_slopeDistance;
   std::ignore = TurnTo(horizontal, zenith - offset, 0);
+  const TimePoint turnedAway = Clock::now();
   // A port that has closed, its cable pulled, brings the lock back on no pass: the pauses end with it.
   std::ignore = PauseWhilePortOpen(*this, 1000ms);
   std::ignore = Track();
   std::ignore = PauseWhilePortOpen(*this, 3000ms);
   const CWaitCursor waiting;
 
+  // The turn took the instrument off the target: only a lock reported since then is the target found again.
   constexpr int kPasses = 10;
   constexpr int kTrackAgainPass = 4;
   for (int pass = 0; pass < kPasses && !IsCancelled() && IsPortOpen(); ++pass) {
-    if (!IsLocked()) {
+    if (!IsLockReportedSince(turnedAway)) {
       PassStatusToMessage();
     }
-    if (IsLocked()) {
+    if (IsLockReportedSince(turnedAway)) {
       QString reply;
       std::ignore = RequestResults(reply);
       if (ParseAngles(reply, kShotAngles)) {

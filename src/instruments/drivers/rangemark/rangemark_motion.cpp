@@ -89,7 +89,11 @@ bool CRangemark::Stop() {
 }
 
 bool CRangemark::StartAutoLocAndWait() {
-  while (!IsLocked()) {
+  // A lock read before the wait may be one that the instrument has lost since, as a turn takes it off its prism: the
+  // wait takes only a lock that the instrument reports to it.
+  m_cachedStatusWord = -1;
+  const TimePoint asked = Clock::now();
+  while (!IsLockReportedSince(asked)) {
     // A port that has closed, as when the cable comes out, brings no lock however long it is waited for.
     if (!IsPortOpen()) return false;
     PassStatusToMessage();
@@ -182,6 +186,8 @@ bool CRangemark::Turn(InstTurn direction, int /*speed*/, InstTurnStep /*step*/) 
 
 bool CRangemark::TurnToWithParameters(double horizontalAngle, double zenithAngle) {
   const bool wasLocked = m_locked;
+  // A status that came with the last reply tells of the pointing before the turn, not of the one it leads to.
+  m_cachedStatusWord = -1;
   QString command = ParameterCommand(Format("PV,7=%.5lf#%.5lf", RadiansToGonsOfOneTurn(horizontalAngle, kTurnDecimals),
                                             RadiansToGonsOfOneTurn(zenithAngle, kTurnDecimals)));
   // The instrument comes out of a turn with its distance meter reset; a mode is chosen again only if one was chosen.
