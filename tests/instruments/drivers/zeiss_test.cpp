@@ -1157,6 +1157,32 @@ TEST_F(ZeissTest, ACancelDuringTheFineLockStartsNoMeasurement) {
   EXPECT_FALSE(wire.Received().contains("$DMSR")) << wire.Received().toStdString();
 }
 
+// A lock read before the radio link fell silent is not the instrument's lock once the link is lost: it is not shown
+// held, and a search is sent, where it answered found without searching.
+TEST_F(ZeissTest, ALockReadBeforeTheRadioLinkIsLostIsNoLongerTakenAsHeld) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  iEnableRemoteControl(true);
+  wire.On(Frame("$GLEVSTAT 174\r\n"), Frame("$LevStat1\r\n"));
+  wire.On(Frame("$GTRKSTATUS 096\r\n"), Frame("$S11\r\n"));
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  test::FinishAsyncOperation(wire);
+  ASSERT_TRUE(iGetAutoLockStatus(wire));
+
+  wire.On(Frame("$GTRKSTATUS 096\r\n"), {});
+  CShotData shot;
+  EXPECT_FALSE(iTakeShot(wire, shot));
+  ASSERT_EQ(iGetLastError(wire), InstError::LinkLost);
+  EXPECT_FALSE(iGetAutoLockStatus(wire));
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined);
+
+  wire.ClearReceived();
+  ASSERT_TRUE(iSearch(wire, 0));
+  EXPECT_TRUE(wire.WaitFor(Frame(ZeissChecksumLine("$DQLK0").toLatin1()))) << "the search is sent";
+  iCancelWait(wire);
+  test::FinishAsyncOperation(wire);
+  iEnableRemoteControl(false);
+}
+
 TEST_F(ZeissTest, ARemoteShotThatGoesUnansweredLeavesTheLinkLost) {
   ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
   iEnableRemoteControl(true);

@@ -163,6 +163,8 @@ void CZeiss::NoteDataReceived() {
 
 void CZeiss::NoteNoData() {
   m_silence.NoteSilence(*this, "CZeiss::no comm data for 30 secs\n");
+  // Over a link that is lost the lock last read is no longer known, nor may a search take it as held.
+  if (GetLastErrorCode() == InstError::LinkLost) SetTrackState(-1);
 }
 
 }  // namespace instruments
