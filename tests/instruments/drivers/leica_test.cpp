@@ -1050,6 +1050,29 @@ TEST_F(LeicaTest, ARoboticShotThatGoesUnansweredLeavesTheLinkLost) {
   EXPECT_EQ(iGetLastError(wire), InstError::LinkLost) << "the program offers to restore the link by this error";
 }
 
+// A lock read before the link fell silent is not the instrument's lock once the link is lost: the status says the lock
+// is not known, where it went on showing the prism locked.
+TEST_F(LeicaTest, ALockReadBeforeTheLinkIsLostIsNoLongerShownHeld) {
+  iEnableRemoteControl(true);
+  LeicaWire wire(kRoboticGeoCom);
+  PlayRoboticGeoCom(wire);
+  wire.On("%R1Q,6021:\r\n", "%R1P,0,0:0,1\r\n");
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  test::FinishAsyncOperation(wire);
+  ASSERT_TRUE(iGetAutoLockStatus(wire));
+
+  for (const char* command : {"%R1Q,6021:\r\n", "%R1Q,17017:1\r\n", "%R1Q,17017:2\r\n", "%R1Q,2008:3\r\n"}) {
+    wire.On(command, "");
+  }
+  CShotData shot;
+  EXPECT_FALSE(iTakeShot(wire, shot));
+  ASSERT_EQ(iGetLastError(wire), InstError::LinkLost);
+  EXPECT_FALSE(iGetAutoLockStatus(wire));
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined);
+  iEnableRemoteControl(false);
+}
+
 // A lost link ends with the instrument's next answer, even one that finds no target: it is talking again.
 TEST_F(LeicaTest, ARefusalEndsALostLink) {
   LeicaWire wire({"Protocol1=0", "TurnMotor=1", "Remote=1", "PowerSearch=1"});

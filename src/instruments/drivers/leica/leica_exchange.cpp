@@ -189,6 +189,8 @@ void CLeica::NoteNoData() {
   if (SilentFor(kNoDataAfter) && GetLastErrorCode() != InstError::LinkLost) {
     SetPendingMessage(LoadResourceString(kNoData));
     SetLastError(InstError::LinkLost);
+    // Over a link that is lost the lock last read is no longer known.
+    SetLockStatus(Lock::Unknown, LockState::Undetermined);
     LogCommTraffic(IsCommLogging(), "CLeica::no comm data for 30 secs\n", LogKind::Note);
   }
 }
