@@ -139,57 +139,41 @@ TEST_F(RemoteControlTurnTest, ATurnThatTheInstrumentNeverMadeSoundsAsFailedAndRe
   }
 }
 
-// The station's own point gives no direction to turn to: the stop before the turn must not leave an instrument that
-// followed the prism standing still, and the surveyor hears that nothing turned.
-TEST_F(RemoteControlTurnTest, APointThatGivesNoDirectionTurnsNothingSoundsAsFailedAndKeepsTheTracking) {
-  instrument.SetCaps(InstCaps::AutoLock);
-  for (const bool locked : {false, true}) {
-    instrument.Change([&](test::ScriptedState& state) {
-      state.m_target = test::Sighting{1.0, 1.4, 50};
-      state.m_pointing = {1.0, 1.4};
-      state.m_locked = locked;
-      state.m_commands.clear();
-    });
-    const test::SoundRecorder heard;
-    TurnFromTheMenu([&] {
-      surveyor.Type(kPoint, "1");
-      surveyor.Click(kTurnToPoint);
-    });
-    EXPECT_EQ(instrument.Count("TurnTo"), 0);
-    EXPECT_EQ(instrument.Count("Stop"), 1);
-    EXPECT_EQ(instrument.Count("Track"), locked ? 1 : 0) << (locked ? "locked" : "not locked");
-    EXPECT_EQ(instrument.State().m_locked, locked);
-    EXPECT_EQ(heard.Count(FeedbackSound::Error), 1);
-    EXPECT_EQ(heard.Count(FeedbackSound::Success), 0);
-    EXPECT_NEAR(Pointing().m_circle, 1.0, 1e-9);
-  }
-}
-
-// A turn that the instrument refuses before it moves, as one too near the zenith, leaves it where it was: the stop
-// before the turn must not leave one that followed the prism standing still.
-TEST_F(RemoteControlTurnTest, ATurnToAPointRefusedBeforeItBeginsKeepsTheTracking) {
+// A turn to a point that turns nothing leaves the instrument where it was: the station's own point gives no direction,
+// and the instrument refuses one too near the zenith before it moves. The stop before the turn must not leave an
+// instrument that followed the prism standing still, and the surveyor hears that nothing turned.
+TEST_F(RemoteControlTurnTest, ATurnToAPointThatTurnsNothingSoundsAsFailedAndKeepsTheTracking) {
   constexpr TextId kTooNearZenith{4922};
+  struct Case {
+    const char* point;
+    std::optional<double> minimumZenith;
+  };
   job.AddPoint("P", {1030, 1040, 12.5});
   instrument.SetCaps(InstCaps::AutoLock);
-  for (const bool locked : {false, true}) {
-    instrument.Change([&](test::ScriptedState& state) {
-      state.m_minimumZenith = 100 * kRadiansPerDegree;  // beyond the point's zenith
-      state.m_target = test::Sighting{1.0, 1.4, 50};
-      state.m_pointing = {1.0, 1.4};
-      state.m_locked = locked;
-      state.m_commands.clear();
-    });
-    const test::SoundRecorder heard;
-    TurnFromTheMenu([&] {
-      surveyor.Type(kPoint, "P");
-      surveyor.ExpectMessage(kTooNearZenith);
-      surveyor.Click(kTurnToPoint);
-    });
-    EXPECT_EQ(instrument.Count("TurnTo"), 0);
-    EXPECT_EQ(instrument.Count("Track"), locked ? 1 : 0) << (locked ? "locked" : "not locked");
-    EXPECT_EQ(instrument.State().m_locked, locked);
-    EXPECT_EQ(heard.Count(FeedbackSound::Error), 1);
-    EXPECT_NEAR(Pointing().m_circle, 1.0, 1e-9);
+  for (const Case& nothing : {Case{"1", std::nullopt}, Case{"P", 100 * kRadiansPerDegree}}) {  // beyond P's zenith
+    for (const bool locked : {false, true}) {
+      instrument.Change([&](test::ScriptedState& state) {
+        state.m_minimumZenith = nothing.minimumZenith;
+        state.m_target = test::Sighting{1.0, 1.4, 50};
+        state.m_pointing = {1.0, 1.4};
+        state.m_locked = locked;
+        state.m_commands.clear();
+      });
+      const test::SoundRecorder heard;
+      TurnFromTheMenu([&] {
+        surveyor.Type(kPoint, nothing.point);
+        if (nothing.minimumZenith) surveyor.ExpectMessage(kTooNearZenith);
+        surveyor.Click(kTurnToPoint);
+      });
+      const std::string which = std::string(nothing.point) + (locked ? " locked" : " not locked");
+      EXPECT_EQ(instrument.Count("TurnTo"), 0) << which;
+      EXPECT_EQ(instrument.Count("Stop"), 1) << which;
+      EXPECT_EQ(instrument.Count("Track"), locked ? 1 : 0) << which;
+      EXPECT_EQ(instrument.State().m_locked, locked) << which;
+      EXPECT_EQ(heard.Count(FeedbackSound::Error), 1) << which;
+      EXPECT_EQ(heard.Count(FeedbackSound::Success), 0) << which;
+      EXPECT_NEAR(Pointing().m_circle, 1.0, 1e-9) << which;
+    }
   }
 }
 
