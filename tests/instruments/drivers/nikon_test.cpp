@@ -512,6 +512,27 @@ TEST_F(NikonTest, APointerThatCannotBeSwitchedIsShownAsItStillIs) {
   EXPECT_EQ(wire.Driver().GetLaserPointerState(), ICLaserPointer::On);
 }
 
+// A prism chosen while the pointer cannot be switched off leaves it on, as it is; the shot with the cable back in
+// switches it off for the prism, where it switched the pointer on again and measured the prism with it.
+TEST_F(NikonTest, APrismChosenWhileThePointerCannotBeSwitchedOffHasItOffForTheNextShot) {
+  NikonWire wire(CNikon::kNivo, {"Target=2"});
+  wire.On(kLaserOn, kOk);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iLaserPointer(wire, ICLaserPointer::On));
+  wire.Unplug();
+  ASSERT_TRUE(iSetEdmType(wire, TargetTypes::Prism));
+  EXPECT_TRUE(iIsLaserPointerOn(wire)) << "the pointer could not be switched off";
+
+  wire.PlugBackIn();
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.ClearReceived();
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_TRUE(wire.Received().startsWith(kLaserOff)) << wire.Received().toStdString();
+  EXPECT_FALSE(wire.Received().contains(kLaserOn));
+  EXPECT_FALSE(iIsLaserPointerOn(wire));
+}
+
 TEST_F(NikonTest, EachModelShowsTheControlsItHasAndAPrismSwitchesThePointerOff) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kGuideLight{1189};

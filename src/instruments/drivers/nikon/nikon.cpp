@@ -304,7 +304,7 @@ void CNikon::SwitchGuideLightOn() {
 
 bool CNikon::Shoot(CShotData& shot) {
   PurgePort(*this);
-  if (ModelHasLaserPointer()) LaserPointer(m_laserPointerOn ? ICLaserPointer::On : ICLaserPointer::Off);
+  if (ModelHasLaserPointer()) LaserPointer(PointerForShot());
 
   std::uint32_t wanted = shot.m_flags;
   int averaged = 1;
@@ -451,6 +451,13 @@ InstStakeout CNikon::SendStakeoutData(const CStakeoutData& data) {
 bool CNikon::ZeroStakeoutData() {
   PurgePort(*this);
   return SendNikonCommand("!S-O00000000");
+}
+
+ICLaserPointer CNikon::PointerForShot() const {
+  // The model that keeps its pointer off a prism has it off for one, also when the switch that the prism asked for
+  // could not reach the instrument: the pointer is then shown on, as it still is, until this shot switches it off.
+  const bool offForPrism = Has(InstCaps::LaserPointer) && Settings().m_target == NikonTarget::Prism;
+  return m_laserPointerOn && !offForPrism ? ICLaserPointer::On : ICLaserPointer::Off;
 }
 
 bool CNikon::LaserPointer(ICLaserPointer state) {

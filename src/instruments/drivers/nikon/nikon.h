@@ -80,6 +80,8 @@ class CNikon : public CInstrument {
   bool MeasureDistance(CShotData& shot, std::uint32_t& wanted, int& averaged);
   bool AskAngle(const QByteArray& request, const QString& key, CShotData& shot, std::uint32_t& wanted);
   void SwitchGuideLightOn();
+  /// The pointer state that goes out again before a shot.
+  [[nodiscard]] ICLaserPointer PointerForShot() const;
   [[nodiscard]] bool GuideLightOn() const { return Has(InstCaps::GuideLightOnShots); }
 
   Guarded<NikonSettings> m_settings;
