@@ -1129,12 +1129,19 @@ TEST_F(LeicaTest, TheLaserPointerButtonsSwitchItInEitherProtocol) {
   test::SoundRecorder sounds;
   test::Surveyor surveyor;
   surveyor.Expect(kSettingsScreen, [&] {
+    // The settings of an instrument that is not connected: the port opened for the button is given back after it,
+    // where it stayed in use and no other instrument could be moved onto it.
+    ASSERT_FALSE(iIsPortInUse(1));
     wire.ClearReceived();
     surveyor.Click(kLaserOn);
     EXPECT_EQ(wire.Received(), "%R1Q,1004:1\r\nSET/36/1\r\n");
+    EXPECT_FALSE(iIsPortInUse(1)) << "a port opened for the pointer alone is given back after it";
+
+    ASSERT_TRUE(iCheckOpenCom(wire));
     wire.ClearReceived();
     surveyor.Click(kLaserOff);
     EXPECT_EQ(wire.Received(), "%R1Q,1004:0\r\nSET/36/0\r\n");
+    EXPECT_TRUE(iIsPortInUse(1)) << "a connected instrument keeps its port";
 
     // A link that dropped closed the port under the driver: the button opens it again before it sends.
     std::ignore = iGetInstrument()->Port()->Close();

@@ -3,6 +3,7 @@
 #include "framework/ui/controls/combo_box.h"
 #include "instruments/drivers/leica/leica.h"
 #include "instruments/library_settings.h"
+#include "instruments/ui/driver_settings_page.h"
 #include "instruments/ui/field_exchange.h"
 
 namespace instruments {
@@ -91,9 +92,7 @@ void CSettingsLeica::Save() {
 }
 
 void CSettingsLeica::SwitchLaserPointer(bool on) {
-  const CInstrumentLock lock(m_instrument);
-  m_instrument.ClearCancel();
-  m_instrument.SwitchLaserPointer(on);
+  RunWithPortOpen(m_instrument, [&] { m_instrument.SwitchLaserPointer(on); });
 }
 
 CSettingsLeicaSearch::CSettingsLeicaSearch(CLeica& instrument)
