@@ -184,5 +184,35 @@ TEST(RecordMode, ARunWhoseCableIsPulledEndsAndReportsTheInstrumentDisconnected) 
   }
 }
 
+// A TruPulse set up before record mode and plugged in again after its cable came out during the run is set up again
+// before its next shot, where the shots went without the set-up and the device measured on in its own modes.
+TEST(RecordMode, ATruPulseWhoseCableIsPulledDuringARunIsSetUpAgainWhenPluggedIn) {
+  const test::FastClock clock{20};
+  test::WiredInstrument wire(brand::kLaserTech);
+  // A shot that the device is set up for before it measures, as it is before its first.
+  const auto shootSetUp = [&](test::FakeDevice& device) {
+    device.On("$MM,2\r\n", "$OK\r\n");
+    device.On("$TM,0\r\n", "$OK\r\n");
+    ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+    EXPECT_TRUE(device.WaitFor("$MM,2\r\n$TM,0\r\n")) << "set up";
+    device.Send("$PLTIT,HV,10.0,M,270.0,D,5.0,D,10.1,M*66\r\n");
+    test::FinishAsyncOperation(wire);
+    CShotData shot;
+    ASSERT_TRUE(iGetShotData(wire, shot)) << "error " << static_cast<int>(iGetLastError(wire));
+    EXPECT_DOUBLE_EQ(shot.m_slopeDistance, 10.1);
+  };
+  shootSetUp(wire);
+
+  ShotReceiver window;
+  ASSERT_TRUE(iStartRecordMode(wire, window.GetHandle()));
+  ASSERT_TRUE(test::Eventually([&] { return iGetInstrument()->IsPortOpen(); }));
+  wire.Unplug();
+  ASSERT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(wire); })) << "the run is still waiting";
+  std::ignore = iStopRecordMode(wire);
+
+  test::FakeDevice pluggedInAgain;
+  shootSetUp(pluggedInAgain);
+}
+
 }  // namespace
 }  // namespace instruments

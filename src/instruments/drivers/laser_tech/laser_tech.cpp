@@ -69,12 +69,8 @@ bool CLaserTech::Shoot(CShotData& shot) {
   const Stopwatch started;
   m_missing = 0;
   while (!IsCancelled()) {
-    // A port that has closed, its cable pulled, brings no record however long the shot waits for one; and the device
-    // plugged in again, perhaps after the set-up was cut off, perhaps another, is set up again.
-    if (!IsPortOpen()) {
-      m_firstShot = true;
-      return false;
-    }
+    // A port that has closed, its cable pulled, brings no record however long the shot waits for one.
+    if (PortLost()) return false;
     if (started.Elapsed() > kShotTimeout) {
       SetLastError(InstError::NoDistance);
       return false;
@@ -107,7 +103,16 @@ bool CLaserTech::Shoot(CShotData& shot) {
 
 bool CLaserTech::ShootRecordMode(CShotData& shot) {
   QString line;
-  return ReadRecord(line, kShotTimeout, '\n') && ParseRecord(line, shot);
+  if (ReadRecord(line, kShotTimeout, '\n') && ParseRecord(line, shot)) return true;
+  std::ignore = PortLost();
+  return false;
+}
+
+bool CLaserTech::PortLost() {
+  if (IsPortOpen()) return false;
+  // The device plugged in again, perhaps after the set-up was cut off, perhaps another, is set up again.
+  m_firstShot = true;
+  return true;
 }
 
 }  // namespace instruments

@@ -24,6 +24,8 @@ class CLaserTech : public CLaserRangefinder {
   QString SetUp();
   /// Appends what the next wait for a line brings, whole or not.
   void ReadMore(QString& buffer);
+  /// Whether the port has closed, its cable pulled; the set-up is then due again.
+  bool PortLost();
 
   bool m_firstShot = true;
 };
