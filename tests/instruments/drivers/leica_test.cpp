@@ -835,6 +835,31 @@ TEST_F(LeicaTest, AGsiLockWaitReadsTheLockWordUntilThePrismIsLocked) {
   EXPECT_TRUE(statusText(TextId{1236}));
 }
 
+// A lock read before the cable came out is not the instrument's lock once nothing can be read from it: a lock wait
+// ends without it, where the wait reported the prism locked at once and the status stood at locked.
+TEST_F(LeicaTest, ALockWaitWhoseCableIsPulledEndsWithoutTheLockReadBefore) {
+  iEnableRemoteControl(true);
+  LeicaWire wire({"TurnMotor=1", "Remote=1"});
+  PlayGsi(wire);
+  for (const char* command : {"QUORBANT\r\n", "SET/178/1\r\n", "SET/179/1\r\n"}) wire.On(command, "?\r\n");
+  wire.On("CONF/177\r\n", "177/0001\r\n");
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  test::FinishAsyncOperation(wire);
+  ASSERT_TRUE(iGetAutoLockStatus(wire));
+
+  wire.Unplug();
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_FALSE(iGetShotData(wire, outcome)) << "no lock comes through a pulled cable";
+  ASSERT_FALSE(iGetInstrument()->IsPortOpen()) << "the wait found the port closed";
+  (void)iGetStatus(wire);
+  EXPECT_FALSE(iGetAutoLockStatus(wire));
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined);
+  EXPECT_EQ(iGetStatus(wire), LoadResourceString(TextId{1240}));
+}
+
 // GSI turns to angles in the library's unit: packed degrees, minutes and seconds, or gons, each to four places.
 TEST_F(LeicaTest, AGsiMotorTurnsToAnglesInTheProgramsUnitAndChangesFace) {
   struct Case {

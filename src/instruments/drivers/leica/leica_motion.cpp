@@ -154,6 +154,8 @@ bool CLeica::StartAutoLocAndWait() {
     // A port that has closed, as when the cable comes out, brings no lock however long it is waited for.
     if (!IsPortOpen()) break;
     ReadLockStatus();
+    // The lock kept from before is no answer: a read that found the port closed has read nothing.
+    if (!IsPortOpen()) break;
     if (m_lock == Lock::Locked) {
       LogCommTraffic(IsCommLogging(), "************************************* Lock... ************", LogKind::Note);
       return true;
