@@ -140,20 +140,24 @@ TEST_F(RemoteControlTurnTest, ATurnThatTheInstrumentNeverMadeSoundsAsFailedAndRe
 }
 
 // A turn to a point that turns nothing leaves the instrument where it was: the station's own point gives no direction,
-// and the instrument refuses one too near the zenith before it moves. The stop before the turn must not leave an
-// instrument that followed the prism standing still, and the surveyor hears that nothing turned.
+// the instrument refuses one too near the zenith before it moves, or it takes the turn and answers it with an error.
+// The stop before the turn must not leave an instrument that followed the prism standing still, and the surveyor
+// hears that nothing turned.
 TEST_F(RemoteControlTurnTest, ATurnToAPointThatTurnsNothingSoundsAsFailedAndKeepsTheTracking) {
   constexpr TextId kTooNearZenith{4922};
   struct Case {
     const char* point;
     std::optional<double> minimumZenith;
+    bool refusesAsItRuns = false;
   };
   job.AddPoint("P", {1030, 1040, 12.5});
   instrument.SetCaps(InstCaps::AutoLock);
-  for (const Case& nothing : {Case{"1", std::nullopt}, Case{"P", 100 * kRadiansPerDegree}}) {  // beyond P's zenith
+  for (const Case& nothing : {Case{"1", std::nullopt}, Case{"P", 100 * kRadiansPerDegree},  // beyond P's zenith
+                              Case{"P", std::nullopt, true}}) {
     for (const bool locked : {false, true}) {
       instrument.Change([&](test::ScriptedState& state) {
         state.m_minimumZenith = nothing.minimumZenith;
+        state.m_refusesTurns = nothing.refusesAsItRuns;
         state.m_target = test::Sighting{1.0, 1.4, 50};
         state.m_pointing = {1.0, 1.4};
         state.m_locked = locked;
@@ -165,8 +169,9 @@ TEST_F(RemoteControlTurnTest, ATurnToAPointThatTurnsNothingSoundsAsFailedAndKeep
         if (nothing.minimumZenith) surveyor.ExpectMessage(kTooNearZenith);
         surveyor.Click(kTurnToPoint);
       });
-      const std::string which = std::string(nothing.point) + (locked ? " locked" : " not locked");
-      EXPECT_EQ(instrument.Count("TurnTo"), 0) << which;
+      const std::string which = std::string(nothing.point) + (nothing.refusesAsItRuns ? " refused as it ran" : "") +
+                                (locked ? " locked" : " not locked");
+      EXPECT_EQ(instrument.Count("TurnTo"), nothing.refusesAsItRuns ? 1 : 0) << which;
       EXPECT_EQ(instrument.Count("Stop"), 1) << which;
       EXPECT_EQ(instrument.Count("Track"), locked ? 1 : 0) << which;
       EXPECT_EQ(instrument.State().m_locked, locked) << which;

@@ -91,7 +91,10 @@ bool CRemoteControlTurn::TurnAndWait(double horizontalAngle, double zenith, bool
   // pulled or a turn the instrument refused leaves it where it was.
   CShotData outcome;
   const bool turned = started && iGetShotData(instrument, outcome);
-  if (turned && resumeTracking) std::ignore = iTrack(instrument);
+  // A turn the instrument took and then refused, or whose search at its end failed, leaves it near where it was,
+  // stopped by the turn: one that followed the prism follows it again. One that can no longer be reached is not asked.
+  const bool reachable = turned || iGetLastError(instrument) != InstError::PortNotOpen;
+  if (started && resumeTracking && reachable) std::ignore = iTrack(instrument);
   PlayFeedbackSound(turned ? FeedbackSound::Success : FeedbackSound::Error);
   if (!started) ExplainRefusal();
   return started;
