@@ -613,6 +613,35 @@ TEST_F(MarlinLinkTest, ARenameWhoseLinkGoesBeforeOkIsToldNotSentAndTheScreenStay
   EXPECT_THAT(Driver().m_sent, testing::Not(Contains(F_SET_INSTR_NAME)));
 }
 
+// The settings go as the screen closes: an instrument whose link goes while they go has not been given those that
+// follow, and OK says so, keeping the screen open, where it closed as if they had all gone.
+TEST_F(MarlinLinkTest, SettingsWhoseLinkGoesWhileTheyGoAreToldNotSentAndTheScreenStaysOpen) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTracking{5164};
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  Driver().SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
+  Driver().OnFIEvent(CompactEvent{}.Message());
+  // The link goes as the instrument mode is asked for, which is never answered.
+  Driver().m_instrument = [](FakeMarlin& driver, const FIMessage& request) {
+    if (request.GetIdentifier() == F_SET_INSTRUMENT_MODE) return driver.OnLyraDisconnected();
+    driver.OnFIResponse(Response(request.GetIdentifier(), TS_OK));
+  };
+
+  test::Surveyor surveyor;
+  bool stayedOpen = false;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(ControlId{1066}, LoadResourceString(TextId{1539}));
+    surveyor.Check(kTracking);
+    surveyor.ExpectMessage(TextId{1139});
+    surveyor.Ok();
+    stayedOpen = surveyor.IsChecked(kTracking);
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(iShowUserSettings(instrument, true, true));
+  EXPECT_TRUE(stayedOpen) << "OK over the lost link closed the screen";
+  EXPECT_EQ(surveyor.Messages().size(), 1U);
+}
+
 TEST_F(MarlinLinkTest, TheGeneralPageShowsTheNextServiceAndAWarningThatItIsDue) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kServiceDate{5300};

@@ -1601,6 +1601,36 @@ TEST_F(QSeriesLinkTest, ARenameWhoseInstrumentGoesBeforeOkIsToldNotSentAndTheScr
   EXPECT_TRUE(Server().PayloadOf(F_SET_INSTR_NAME).isEmpty());
 }
 
+// The settings go as the screen closes: an instrument whose link goes while they go has not been given those that
+// follow, and OK says so, keeping the screen open, where it closed as if they had all gone.
+TEST_F(QSeriesLinkTest, SettingsWhoseInstrumentGoesWhileTheyGoAreToldNotSentAndTheScreenStaysOpen) {
+  ASSERT_TRUE(BecomesConnected());
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTracking{5164};
+  const std::jthread records = StreamRecords();
+  // The node goes as the instrument mode is asked for, which it never answers.
+  Server().SetInstrument([](FakeServer& server, const FIMessage& request) {
+    if (request.GetIdentifier() != F_SET_INSTRUMENT_MODE) return false;
+    server.m_present = false;
+    server.Notify(16, server.NodeText());
+    return true;
+  });
+  bool stayedOpen = false;
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(ControlId{1066}, LoadResourceString(TextId{1539}));
+    surveyor.Check(kTracking);
+    surveyor.ExpectMessage(TextId{1139});
+    surveyor.Ok();
+    stayedOpen = surveyor.IsChecked(kTracking);
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(iShowUserSettings(iGetInstrument(test::WiredInstrument::kName), true, true));
+  EXPECT_TRUE(stayedOpen) << "OK over the lost link closed the screen";
+  EXPECT_EQ(surveyor.Messages().size(), 1U);
+  Server().SetInstrument(nullptr);
+}
+
 class QSeriesSpeedsTest : public QSeriesLinkTest {
  protected:
   QSeriesSpeedsTest() : QSeriesLinkTest({"TrackLightSpeed=2", "ServoKnobSpeed=1"}) {}

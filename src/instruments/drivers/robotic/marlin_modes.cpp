@@ -230,7 +230,9 @@ bool CCvMarlin::ApplyUserSettings(const QString& instrumentName) {
   }
   // The precision page keeps its own values when the settings screen takes them.
   StoreSettings(Settings());
-  return true;
+  // Each setting that the instrument does not take is only logged; but a link that went while they went has given
+  // it none of those that followed, and the settings were not sent.
+  return IsConnected();
 }
 
 std::vector<CEdmMode> CCvMarlin::GetEdmModes() {

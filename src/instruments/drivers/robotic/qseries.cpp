@@ -127,7 +127,11 @@ bool CMorwickQx::ApplyUserSettings(const QString& instrumentName) {
   }
   if (!ApplyInstrumentModes()) return false;
   Settings().Save(Section());
-  return true;
+  // Each setting that the instrument does not take is only logged; but a link that went while they went has given
+  // it none of those that followed. They go when the link is back, and the settings were not sent now.
+  if (IsConnected()) return true;
+  m_modesPending = true;
+  return false;
 }
 
 }  // namespace instruments
