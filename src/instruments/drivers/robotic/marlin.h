@@ -399,6 +399,8 @@ class CCvMarlin : public CRoboticInstrument,
   ManualEvent m_stopDisplayEvent;
   std::atomic<double> m_lastTargetDistance = kUnset;
   std::atomic<bool> m_levellingDisplay = false;
+  /// The levelling mode could not be ended, its link gone: the instrument is told as it is connected again.
+  std::atomic<bool> m_levellingEndPending = false;
   std::jthread m_displayThread;
 
   // The connection threads: the waiting thread watches the link layers, the connect-to-node thread finishes one
@@ -421,6 +423,8 @@ class CCvMarlin : public CRoboticInstrument,
   /// The reason, as a text, why the instrument of this capability record cannot be worked; nothing when it can.
   [[nodiscard]] std::optional<QString> UnsupportedReason(const FICapabilities& capabilities) const;
   void QueryServiceTime();
+  /// Ends the levelling mode that a lost link kept the instrument in, unless it is levelling again.
+  void EndPendingLevellingMode();
 
   std::atomic<bool> m_shuttingDown = false;
   /// From the start of a connect step until the connect-to-node thread has been made.

@@ -57,8 +57,14 @@ bool CCvMarlin::StartLevelingData() {
 
 bool CCvMarlin::StopLevelingData() {
   m_levellingDisplay = false;
-  if (!m_commands.IsMorwickModel()) (void)m_commands.qxSetLevellingMode(0);
+  // An instrument that keeps its power through a pulled cable would stay in its levelling mode.
+  if (!m_commands.IsMorwickModel()) m_levellingEndPending = !m_commands.qxSetLevellingMode(0);
   return true;
+}
+
+void CCvMarlin::EndPendingLevellingMode() {
+  if (!m_levellingEndPending || m_levellingDisplay || m_commands.IsMorwickModel()) return;
+  if (m_commands.qxSetLevellingMode(0)) m_levellingEndPending = false;
 }
 
 bool CCvMarlin::CompensatorCollimationHelper() {

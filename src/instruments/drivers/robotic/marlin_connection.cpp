@@ -474,6 +474,7 @@ bool CCvMarlin::FinalInitialization() {
     return false;
   }
   if (!ApplyInstrumentModes()) WriteTrafficLog("Error setting the instrument settings during final initialization.");
+  EndPendingLevellingMode();
   QueryServiceTime();
   if (!m_commands.qxSetDataEventRate(rate)) return false;
   return IsConnecting();
