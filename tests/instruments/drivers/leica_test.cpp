@@ -1098,6 +1098,46 @@ TEST_F(LeicaTest, ALockReadBeforeTheLinkIsLostIsNoLongerShownHeld) {
   iEnableRemoteControl(false);
 }
 
+// Nor is the prism measured before the link was lost, or the cable pulled, the one it holds: a search, the link back,
+// searches the area, where it only tracked again, as though the prism had just been measured, and answered found.
+class LeicaSearchAfterLoss : public LeicaTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(LeicaSearchAfterLoss, ASearchOnceTheLinkIsBackSearchesTheArea) {
+  const bool unplugged = GetParam();
+  iEnableRemoteControl(true);
+  LeicaWire wire(kRoboticGeoCom);
+  PlayRoboticGeoCom(wire);
+  wire.On("%R1Q,9018:1\r\n", "%R1P,0,0:0\r\n");
+  CShotData measured;
+  ASSERT_TRUE(iTakeShot(wire, measured));
+  ASSERT_NEAR(measured.m_slopeDistance, kSlope, 1e-9);
+
+  if (unplugged) {
+    wire.Unplug();
+    ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+    test::FinishAsyncOperation(wire);
+    (void)iGetStatus(wire);
+    wire.PlugBackIn();
+  } else {
+    for (const char* command : {"%R1Q,6021:\r\n", "%R1Q,17017:1\r\n", "%R1Q,17017:2\r\n", "%R1Q,2008:3\r\n"}) {
+      wire.On(command, "");
+    }
+    CShotData lost;
+    EXPECT_FALSE(iTakeShot(wire, lost));
+    ASSERT_EQ(iGetLastError(wire), InstError::LinkLost);
+    PlayRoboticGeoCom(wire);
+  }
+  wire.ClearReceived();
+  ASSERT_TRUE(iSearch(wire, 0));
+  EXPECT_TRUE(wire.WaitFor("%R1Q,9029:")) << wire.Received().toStdString();
+  iCancelWait(wire);
+  test::FinishAsyncOperation(wire);
+  iEnableRemoteControl(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, LeicaSearchAfterLoss, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Unplugged" : "Silent"; });
+
 // A lost link ends with the instrument's next answer, even one that finds no target: it is talking again.
 TEST_F(LeicaTest, ARefusalEndsALostLink) {
   LeicaWire wire({"Protocol1=0", "TurnMotor=1", "Remote=1", "PowerSearch=1"});

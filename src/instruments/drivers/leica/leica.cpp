@@ -454,8 +454,12 @@ void CLeica::SetLockStatus(Lock lock, LockState shown) {
 
 void CLeica::RefreshStatus() {
   m_lastStatusQuery = Clock::now();
-  // Nothing can be read through a port that has closed, its cable pulled: the lock last read is no longer known.
-  if (!IsPortOpen() && m_lock != Lock::Unknown) SetLockStatus(Lock::Unknown, LockState::Undetermined);
+  // Nothing can be read through a port that has closed, its cable pulled: the lock last read is no longer known, nor
+  // is the prism last measured where a search may take it to be.
+  if (!IsPortOpen()) {
+    if (m_lock != Lock::Unknown) SetLockStatus(Lock::Unknown, LockState::Undetermined);
+    m_lastDistanceValid = false;
+  }
   const QString pending = m_pendingMessage.Update([](QString& message) { return std::exchange(message, {}); });
   if (!pending.isEmpty()) {
     m_status.Update([&](CStatusData& status) { status.SetStatusData_Status(pending); });

@@ -189,8 +189,10 @@ void CLeica::NoteNoData() {
   if (SilentFor(kNoDataAfter) && GetLastErrorCode() != InstError::LinkLost) {
     SetPendingMessage(LoadResourceString(kNoData));
     SetLastError(InstError::LinkLost);
-    // Over a link that is lost the lock last read is no longer known.
+    // Over a link that is lost the lock last read is no longer known, nor is the prism last measured where a search
+    // may take it to be.
     SetLockStatus(Lock::Unknown, LockState::Undetermined);
+    m_lastDistanceValid = false;
     LogCommTraffic(IsCommLogging(), "CLeica::no comm data for 30 secs\n", LogKind::Note);
   }
 }
