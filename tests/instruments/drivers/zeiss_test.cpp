@@ -720,9 +720,9 @@ TEST_F(ZeissTest, ARemoteInstrumentOutOfLevelSaysSoWithItsLockAndASearchThatFind
   EXPECT_TRUE(wire.Received().endsWith(Frame(ZeissChecksumLine("$DTRKON").toLatin1()))) << "and tracked";
 }
 
-// A lock read before the cable came out is not the instrument's lock once nothing can be read from it.
-TEST_F(ZeissTest, ALockReadBeforeTheCableIsPulledIsNoLongerTakenAsHeld) {
-  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+/// A robotic instrument by remote control that holds the prism, and whose cable is pulled: the next shot fails and
+/// finds the port closed.
+void HoldThePrismAndPullTheCable(ZeissWire& wire) {
   iEnableRemoteControl(true);
   wire.On(Frame("$GLEVSTAT 174\r\n"), Frame("$LevStat1\r\n"));
   wire.On(Frame("$GTRKSTATUS 096\r\n"), Frame("$S11\r\n"));
@@ -734,11 +734,10 @@ TEST_F(ZeissTest, ALockReadBeforeTheCableIsPulledIsNoLongerTakenAsHeld) {
   ASSERT_TRUE(iShotAsync(wire, kShotAngles));
   test::FinishAsyncOperation(wire);
   ASSERT_FALSE(wire.Driver().IsPortOpen()) << "the failed shot found the port closed";
-  (void)iGetStatus(wire);
-  EXPECT_FALSE(iGetAutoLockStatus(wire));
-  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined);
+}
 
-  // Nor is it the lock that a search, once the cable is back, finds held without searching.
+/// Once the cable is back in, a search goes to the instrument.
+void ExpectTheSearchSentOnceTheCableIsBack(ZeissWire& wire) {
   wire.PlugBackIn();
   wire.ClearReceived();
   ASSERT_TRUE(iSearch(wire, 0));
@@ -746,6 +745,25 @@ TEST_F(ZeissTest, ALockReadBeforeTheCableIsPulledIsNoLongerTakenAsHeld) {
   iCancelWait(wire);
   test::FinishAsyncOperation(wire);
   iEnableRemoteControl(false);
+}
+
+// A lock read before the cable came out is not the instrument's lock once nothing can be read from it, nor the lock
+// that a search, once the cable is back, finds held without searching: the prism may have moved meanwhile.
+TEST_F(ZeissTest, ALockReadBeforeTheCableIsPulledIsNoLongerTakenAsHeld) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  HoldThePrismAndPullTheCable(wire);
+  (void)iGetStatus(wire);
+  EXPECT_FALSE(iGetAutoLockStatus(wire));
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined);
+  ExpectTheSearchSentOnceTheCableIsBack(wire);
+}
+
+// So also where no status was read while the cable was out, as when a routine's shot failed and the surveyor searches
+// at once.
+TEST_F(ZeissTest, ASearchOnceTheCableIsBackInIsSentThoughNoStatusWasReadMeanwhile) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  HoldThePrismAndPullTheCable(wire);
+  ExpectTheSearchSentOnceTheCableIsBack(wire);
 }
 
 // The lock wait asks until the prism is locked; the radio wait until three answers in a row come back.

@@ -1,5 +1,6 @@
 #include "instruments/drivers/zeiss/zeiss.h"
 
+#include "framework/comm/com_provider.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/library_settings.h"
 #include "instruments/model_names.h"
@@ -173,6 +174,16 @@ bool CZeiss::ApplyConnectionSettings() {
     SetTrackState(-1);
     m_settingsPending = true;
   }
+  return true;
+}
+
+bool CZeiss::CheckOpenCom() {
+  const auto port = Port();
+  const bool lost = port && !port->IsPortOpen();
+  if (!CInstrument::CheckOpenCom()) return false;
+  // A port that closed under the driver, its cable pulled, opens on an instrument whose lock nobody has read since:
+  // the prism may have moved meanwhile, and a search or lock wait must ask rather than take the old lock.
+  if (lost && GetInstModel() == kRobotic) SetTrackState(-1);
   return true;
 }
 

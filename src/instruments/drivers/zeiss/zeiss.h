@@ -38,6 +38,7 @@ class CZeiss : public CInstrument {
   }
   /// Put away, the instrument is taken up again on a new link, which starts its settings afresh.
   void OnDeactivate() override { m_settingsJustSent = false; }
+  bool CheckOpenCom() override;
   bool CheckCommunication() override;
   bool SendSettingsToInstrument() override;
   [[nodiscard]] ZeissSettings Settings() const { return m_settings.Get(); }
