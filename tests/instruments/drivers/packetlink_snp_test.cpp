@@ -13,6 +13,7 @@
 #include "instruments/drivers/packetlink/snp_comm.h"
 #include "instruments/drivers/packetlink/snp_serial.h"
 #include "instruments/drivers/packetlink_fakes.h"
+#include "instruments/logs.h"
 #include "platform/files/bytes.h"
 #include "platform/ports/bluetooth.h"
 #include "support/fake_device.h"
@@ -214,6 +215,30 @@ TEST_F(SNPTest, OtherMessagesGoToTheDriver) {
   instrument.Deliver(SlipEncoder().Encode(Bytes({0xFE})));
   ASSERT_EQ(screen.Messages().size(), 1);
   EXPECT_EQ(screen.Messages()[0], "FI");
+}
+
+// A link message of the link's own with no data says nothing: it is passed over without a word in the traffic log, and
+// the reply awaited still ends the wait.
+TEST_F(SNPTest, AnInternalMessageWithoutDataIsPassedOver) {
+  ASSERT_TRUE(link.Connect(0, instrument));
+  instrument.FinishReplying();
+  SNPMsg awaited;
+  awaited.SetData(Bytes({10}));
+  SetTrafficLogging(true);
+  WriteTrafficLog("Before the messages\n");
+  std::thread instrumentSide([this] {
+    std::this_thread::sleep_for(50ms);
+    instrument.Deliver(SlipEncoder().Encode(Message(0x0B, {}).Write()));
+    instrument.Deliver(SlipEncoder().Encode(Message(0x0B, Bytes({10, 5})).Write()));
+  });
+  const bool answered = link.WaitForResponse(awaited, 3000ms);
+  instrumentSide.join();
+  SetTrafficLogging(false);
+  ASSERT_TRUE(answered);
+  EXPECT_EQ(awaited.GetData(), Bytes({10, 5}));
+  const QString log = QString::fromLatin1(test::ReadFile("Logs/CVTraffic.log"));
+  EXPECT_FALSE(log.contains("Unexpected msg")) << log.toStdString();
+  EXPECT_FALSE(log.contains("UNEXPECTED")) << log.toStdString();
 }
 
 TEST_F(SNPTest, AnAbortEndsEveryWaitAtOnce) {

@@ -277,6 +277,8 @@ void SNP::OnPacketData(QByteArrayView packet) {
     if (SNPMessageConsumer* consumer = m_messageConsumer) consumer->OnSNPMessage(message);
     return;
   }
+  // A link message without a command byte asks nothing and answers nothing.
+  if (message.GetDataLength() == 0) return;
   switch (MatchingResponse(message)) {
     case 1:
       m_pendingResponse = message;
