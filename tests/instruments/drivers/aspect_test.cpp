@@ -612,7 +612,22 @@ TEST_F(AspectTest, TurningInStepsGoesOnFromWhereItStarted) {
   ASSERT_TRUE(iStop(wire));
   EXPECT_TRUE(iTurn(wire, InstTurn::DecreaseHorizontal, 1, InstTurnStep{3}));
   EXPECT_TRUE(wire.Commands().contains("WG,27=280.0000"));
-  EXPECT_FALSE(iTurn(wire, InstTurn::DecreaseHorizontal, 1, InstTurnStep::Default)) << "no such step";
+  EXPECT_FALSE(iTurn(wire, InstTurn::DecreaseHorizontal, 1, InstTurnStep{4})) << "no such step";
+}
+
+// The remote control's arrow keys ask for the default step, with 1 as the speed: they turn the instrument by the
+// smallest step, 18 degrees, held or pressed again, where every press was refused and the instrument never turned.
+TEST_F(AspectTest, TheRemoteControlsArrowKeysTurnByTheSmallestStep) {
+  Aspect10Wire wire;
+  wire.Labels("7=10.0000 8=80.0000");
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iStop(wire));
+  ASSERT_TRUE(iTurn(wire, InstTurn::IncreaseZenith, 1, InstTurnStep::Default));
+  ASSERT_TRUE(iTurn(wire, InstTurn::IncreaseZenith, 1, InstTurnStep::Default));
+  const QList<QByteArray> commands = wire.Commands();
+  EXPECT_TRUE(commands.contains("WG,26=98.0000")) << commands.join(' ').toStdString();
+  EXPECT_TRUE(commands.contains("WG,26=116.0000")) << commands.join(' ').toStdString();
+  EXPECT_EQ(commands.count("WG,27=10.0000"), 2);
 }
 
 // The instrument answers neither a step nor a circle, so only the failed write tells. Once the cable is back in, the

@@ -38,9 +38,11 @@ constexpr double kPi = std::numbers::pi;
 /// Queries that the instrument answers yes to, which the program asks but no driver here gives a name yet.
 constexpr std::array kUnnamedQueries{InstCaps{60}, InstCaps{62}, InstCaps{74}};
 
-/// The angle of one step of a turn, by the step's number.
+/// The angle of one step of a turn, by the step's number. The program's joystick turns by the default step, which is
+/// the smallest: without it the instrument could not be turned from the remote control at all.
 std::optional<double> StepAngle(InstTurnStep step) {
   switch (static_cast<int>(step)) {
+    case static_cast<int>(InstTurnStep::Default):
     case 1:
       return 0.1 * kPi;
     case 2:
