@@ -93,7 +93,9 @@ QString CSmartTargetStore::GetLastUsedName(TargetTypes type) const {
 }
 
 bool CSmartTargetStore::SelectTarget(CSmartTarget* target, bool force) {
-  if (target && target == m_pCurrent && !force) return true;
+  // The current target is taken as it stands, unless the instrument refused its set-up: picked again, it is sent again,
+  // or the instrument would go on measuring to the target it had.
+  if (target && target == m_pCurrent && !force && !target->m_bApplyPending) return true;
   if (!target) target = m_pCurrent;
   if (!target || !target->IsValid()) return false;
 
@@ -102,7 +104,8 @@ bool CSmartTargetStore::SelectTarget(CSmartTarget* target, bool force) {
     PostInstrumentMessage(InstrumentEvent::TargetChanged, target->m_nType);
   }
   if (m_pCurrent) {
-    m_pCurrent->m_bApplyPending = true;
+    // A target that stays current keeps the set-up it has: marked, every later pick of it would send it all again.
+    if (m_pCurrent != target) m_pCurrent->m_bApplyPending = true;
     if (!m_pCurrent->IsSecondKeyTarget()) SetLastUsedName(m_pCurrent->m_nType, m_pCurrent->m_strName);
   }
   m_pCurrent = target;

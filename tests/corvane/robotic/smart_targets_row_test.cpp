@@ -3,9 +3,12 @@
 #include "corvane/controls/row_screen.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/text/resource_strings.h"
+#include "instruments/drivers/sokkia_robotic/sokkia_robotic_lines.h"
 #include "support/instruments/event_listener.h"
+#include "support/instruments/instrument_kit.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/job_builder.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -128,6 +131,61 @@ TEST_F(SmartTargetsRow, TheBacksightsTargetShowsItsOwnHeightAsTextWhetherPickedO
     screen.UpdateData(false);
     EXPECT_FALSE(surveyor.IsVisible({kRow, kRowEdit}));
     EXPECT_EQ(surveyor.Text({kRow, kRowLabel}), fixedHeight + "1.800 m");
+    surveyor.Cancel();
+  });
+}
+
+// A prism whose set-up the instrument refused is still made current, its set-up pending: picked again from the row, it
+// is sent again, where the pick was taken for done and the instrument went on measuring without a prism.
+TEST(SmartTargetsRowOnARobot, APrismWhoseSetUpWasRefusedIsSentAgainWhenPickedAgain) {
+  const test::FastClock clock{20};
+  test::WiredInstrument wire(brand::kSokkiaRobotic);
+  const QByteArray ack("\x06");
+  const auto framed = [](const char* command) {
+    return instruments::FrameRoboticCommand(command, true, true).toLatin1();
+  };
+  iSetSurveyUnits(DistanceUnit::Metres);
+  iSetAngleUnits(AngleUnit::Degrees);
+  for (const char* command :
+       {"*R\r\n", "*ST0\r\n", "Xa\r\n", "Xe\r\n", "*/PA 0,1,6.0000,6.0000,63,\r\n", "*/PA 2,1,6.0000,6.0000,65,\r\n"}) {
+    wire.On(command, ack);
+  }
+  wire.On("*SJ000000,13,\r\n", ack + "OK\r\n");
+  wire.On(framed("/C 0"), ack);
+  wire.On(framed("/C 2"), ack);
+  wire.On("A\r\n", "A,SRX,1.0,ABC,42,D5\r\n");
+  wire.On("*ST1\r\n", "*ST1,5,80,245.2810,90.1530,6F\r\n");
+  ASSERT_TRUE(test::Eventually([&] { return iSmartDetect(wire); })) << "the instrument never connected";
+
+  JobBuilder job;
+  job.GetCurrentSetup().Initialise();
+  CSmartTargetStore& store = job.GetCurrentSetup().GetTargetStore();
+  ASSERT_TRUE(store.SelectTargetOfType(TargetTypes::Reflectorless));
+  const QString prism = store.FindByName(store.GetLastUsedName(TargetTypes::Prism))->m_strName;
+  int index = 0;
+  for (const CSmartTarget* target : store.Targets()) {
+    if (target->m_strName == prism) break;
+    ++index;
+  }
+  const ControlId pickPrism{kFirstTargetCommand + index};
+
+  test::Surveyor surveyor;
+  CCompoundSmartTargetsCtrl row;
+  RowScreen screen({"Target"}, [&](CDataExchange& dx) { DDX_CompoundControl(dx, kRow, row); });
+  const auto pick = [&] {
+    wire.ClearReceived();
+    surveyor.ExpectMenu(pickPrism);
+    surveyor.Click({kRow, kRowMenuButton});
+    return wire.Received().contains(framed("/C 0"));
+  };
+  surveyor.Run(screen, [&] {
+    wire.On(framed("/C 0"), "\x15");
+    ASSERT_TRUE(pick()) << "the prism is asked for";
+    ASSERT_EQ(store.GetCurrent()->m_strName, prism) << "a prism is made current even when refused";
+
+    wire.On(framed("/C 0"), ack);
+    EXPECT_TRUE(pick()) << "refused before, the prism is asked for again";
+    EXPECT_FALSE(pick()) << "taken, it is not sent again";
     surveyor.Cancel();
   });
 }
