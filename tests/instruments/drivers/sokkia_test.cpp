@@ -190,6 +190,25 @@ TEST_F(SokkiaTest, QuickShotsWhileTrackingReuseTheLastDistance) {
   EXPECT_EQ(wire.Received(), "") << "within the same period the last values serve";
 }
 
+// A quick shot whose angles came damaged is not answered, by the next quick shot of the same period, from the values
+// that it could not refresh: that one asks again, where it delivered the older angles as measured.
+TEST_F(SokkiaTest, AQuickShotThatFailedLeavesNoValuesForTheNext) {
+  SokkiaWire wire(CSokkia::kMotorised, {"SokkiaEdmMode=2", "UpdateRate=10"});
+  wire.On("Xe\r\n", kAck);
+  wire.On("Ea\r\n", kEaReply);
+  wire.On(kNul, "0123457 0901530 2452810\r\n");  // without the checksum that the motorised link carries
+  CShotData full;
+  ASSERT_TRUE(iTakeShot(wire, full));
+  const test::HeldClock held;
+  held.Advance(2000ms);
+  wire.ClearReceived();
+  for (int shot = 1; shot <= 2; ++shot) {
+    CShotData quick(kShotEverything | kShotDistanceOptional);
+    EXPECT_FALSE(iTakeShot(wire, quick)) << "quick shot " << shot;
+  }
+  EXPECT_EQ(wire.Received(), kNul + kNul);
+}
+
 // A tracking stream that has stopped, as when the instrument was switched off and on, brings no distance: the shot
 // stops the tracking and measures anew, where it asked for nothing and failed after waiting out the reply's time.
 TEST_F(SokkiaTest, ADistanceFromATrackingStreamThatHasStoppedIsMeasuredAnew) {

@@ -22,6 +22,8 @@ constexpr char kNul = 0x00;
 constexpr char kAck = 0x06;
 constexpr char kDc1 = 0x11;
 constexpr auto kQuickPeriod = 1500ms;
+/// A period index that no shot has: the values in hand serve no period.
+constexpr long long kNoQuickPeriod = -1;
 constexpr int kWarnEvery = 3;
 
 constexpr TextId kChecksumsFail{1356};
@@ -165,7 +167,9 @@ std::optional<bool> CSokkia::TakeQuickShot(CShotData& shot, Clock::time_point st
     if (distance) shot.m_slopeDistance = m_cached.m_slopeDistance;
     return true;
   }
-  m_quickPeriod = period;
+  // The values serve the rest of the period only once they have come: a shot of the period after a failed one asks
+  // again.
+  m_quickPeriod = kNoQuickPeriod;
   if (!m_tracking && !WritePortChar(*this, kNul)) return false;
 
   QString reply;
@@ -178,6 +182,7 @@ std::optional<bool> CSokkia::TakeQuickShot(CShotData& shot, Clock::time_point st
     ParseEaReply(reply, shot);
     return false;
   }
+  m_quickPeriod = period;
   m_cached.m_horizontalAngle = shot.m_horizontalAngle;
   m_cached.m_zenithAngle = shot.m_zenithAngle;
   if (distance) shot.m_slopeDistance = m_cached.m_slopeDistance;
