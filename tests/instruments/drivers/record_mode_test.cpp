@@ -1,5 +1,6 @@
 #include "instruments/drivers/aspect/aspect_common.h"
 #include "instruments/drivers/leica/leica.h"
+#include "instruments/drivers/nikon/nikon_frames.h"
 #include "instruments/drivers/rangemark/rangemark.h"
 #include "instruments/drivers/sokkia/sokkia.h"
 #include "instruments/library.h"
@@ -212,6 +213,26 @@ TEST(RecordMode, ATruPulseWhoseCableIsPulledDuringARunIsSetUpAgainWhenPluggedIn)
 
   test::FakeDevice pluggedInAgain;
   shootSetUp(pluggedInAgain);
+}
+
+// The instruments that light their guide light for each recorded shot have it put out as the surveyor ends record
+// mode, as after any other shot, where it stayed lit.
+TEST(RecordMode, EndingItPutsOutTheGuideLightItsShotsLit) {
+  const test::FastClock clock{20};
+  const QByteArray ok = NikonFrame("\x06");
+  const std::vector<RecordedLine> devices = RecordedLines();
+  for (const RecordedLine& device : devices) {
+    if (device.brand != brand::kNikon && device.brand != brand::kAspect4) continue;
+    SCOPED_TRACE(device.name);
+    const int model = device.brand == brand::kAspect4 ? aspect::kAspect7 : device.model;
+    test::WiredInstrument wire(device.brand, model, {"LumiGuide=1"});
+    for (const char* command : {"$CON", "$COF", "$DNX", "$DOF", "$LPT0"}) wire.On(NikonFrame(command), ok);
+    ShotReceiver window;
+    RecordFirstShot(wire, window, device.line);
+    ASSERT_TRUE(wire.WaitFor(NikonFrame("$CON")));
+    StopRecording(wire);
+    EXPECT_TRUE(wire.Received().endsWith(NikonFrame("$DOF") + NikonFrame("$COF")));
+  }
 }
 
 }  // namespace

@@ -540,7 +540,8 @@ bool CAspect4::Shoot(CShotData& shot) {
 bool CAspect4::ShootRecordMode(CShotData& shot) {
   std::uint32_t flags = shot.m_flags;
   PurgePort(*this);
-  if (Has(InstCaps::GuideLightOnShots)) StartGuideLight();
+  const bool guideLight = Has(InstCaps::GuideLightOnShots);
+  if (guideLight) StartGuideLight();
   // The measurement comes from the surveyor's key; its reply decides.
   std::ignore = SendPacket("$DNX", kCommandTimeout);
 
@@ -550,7 +551,13 @@ bool CAspect4::ShootRecordMode(CShotData& shot) {
   const bool parsed = read && !IsCancelled() && ParseReply(reply, flags, shot);
   // The shot is in hand; a closed port fails the next command.
   std::ignore = SendPacket("$DOF", kCommandTimeout);
-  return parsed && !IsCancelled();
+  const bool recorded = parsed && !IsCancelled();
+  // The light stays lit from one recorded shot to the next, and goes out with the shot that ends record mode.
+  if (guideLight && !recorded) {
+    Clock::Sleep(kGuideLightSettle);
+    std::ignore = SendPacket("$COF", kCommandTimeout);  // As above.
+  }
+  return recorded;
 }
 
 // The circle, the laser pointer and stake-out.

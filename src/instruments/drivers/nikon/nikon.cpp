@@ -393,7 +393,13 @@ bool CNikon::ShootRecordMode(CShotData& shot) {
   std::uint32_t wanted = shot.m_flags;
   const bool parsed = reply && !IsCancelled() && ParseMeasurement(*reply, shot, wanted);
   SendNikonCommand("$DOF");
-  return parsed && !IsCancelled();
+  const bool recorded = parsed && !IsCancelled();
+  // The light stays lit from one recorded shot to the next, and goes out with the shot that ends record mode.
+  if (guideLight && !recorded) {
+    Clock::Sleep(250ms);
+    SendNikonCommand("$COF");
+  }
+  return recorded;
 }
 
 bool CNikon::SetCircle(double horizontalAngle) {
