@@ -293,6 +293,28 @@ TEST_F(SokkiaRoboticTest, AStreamThatWillNotStopWhileLockedFindsThePrismAgain) {
   }
 }
 
+// Settings sent from the settings screen stop the instrument locked on its prism; whether they all went or one was
+// refused, it finds the prism again, where it was left standing, no longer tracking.
+TEST_F(SokkiaRoboticTest, SettingsSentWhileLockedFindThePrismAgain) {
+  constexpr DialogId kSettingsScreen{148};
+  Connect();
+  test::Surveyor surveyor;
+  for (const bool refused : {false, true}) {
+    if (refused) wire.On("*/PA 0,1,6.0000,6.0000,63,\r\n", "\x15");
+    wire.ClearReceived();
+    surveyor.Expect(kSettingsScreen, [&] {
+      if (refused) surveyor.ExpectMessage(TextId{1476});
+      surveyor.Ok();
+      if (refused) surveyor.Cancel();
+    });
+    iShowUserSettings(wire, true, true);
+    const QByteArray sent = wire.Received();
+    EXPECT_TRUE(sent.startsWith("*R\r\n")) << refused << ": " << sent.toStdString();
+    EXPECT_TRUE(sent.endsWith("*/PA 2,1,6.0000,6.0000,65,\r\n*SJ000000,13,\r\n*ST1\r\n"))
+        << refused << ": " << sent.toStdString();
+  }
+}
+
 QByteArray TargetTypeReply(int code) {
   return FrameRoboticCommand(Format("C,%d,", code), true, false).toLatin1();
 }

@@ -300,11 +300,16 @@ bool CSokkiaRobotic::SwitchGuideLight(bool on) {
 bool CSokkiaRobotic::SendPendingSettings() {
   if (!m_settingsPending) return true;
   Note("Sending Settings to Instrument");
-  if (!IsLinkAvailable() || !Stop()) return false;
+  if (!IsLinkAvailable()) return false;
+  // Stopped for its settings, an instrument that was locked on its prism finds it again, as after a turn, whether or
+  // not they all went; one that is still connecting holds no lock yet.
+  const bool wasLocked = m_connectionThread.load() != std::this_thread::get_id() && IsLocked();
+  if (!Stop()) return false;
   // A type that a query left unknown is none to send: the instrument keeps the one it has.
   const TargetTypes type = m_edmType;
   const bool sent = StopStatusStream(kStreamStopTimeout) && SendEdmModeSetting() &&
                     (type == TargetTypes::Unknown || SendEdmType(type)) && SendSearchParameters(0);
+  if (wasLocked) SearchAfterTurn();
   if (!sent) {
     StartStatusStream(false);
     return false;
