@@ -682,6 +682,31 @@ TEST_F(ZeissTest, RemoteSettingsThatNothingAnsweredGoAgainWithTheNextShot) {
   iEnableRemoteControl(false);
 }
 
+// A change of distance tracking that could not leave the port, its cable pulled, is sent with the next shot once the
+// cable is back, where the instrument was taken to track as asked and went on measuring distances for angle shots.
+TEST_F(ZeissTest, ADistanceTrackingChangeCutOffByAPulledCableIsSentOnceTheCableIsBack) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  iEnableRemoteControl(true);
+  AnswerTheFirstShotsQuestions(wire);
+  wire.On(Frame("$GTRKSTATUS 096\r\n"), Frame("$S10\r\n"));
+  wire.On(Frame(kMeasure), Frame(kShot));
+  const QByteArray trackingOff = Frame(ZeissChecksumLine("$STDISTOFF").toLatin1());
+  wire.On(trackingOff, Frame(kAnswer));
+  wire.On(Frame(kAskAngles), Frame(kAngles));
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+
+  wire.Unplug();
+  CShotData cut(kShotAngles);
+  EXPECT_FALSE(iTakeShot(wire, cut));
+  wire.PlugBackIn();
+  wire.ClearReceived();
+  CShotData angles(kShotAngles);
+  ASSERT_TRUE(iTakeShot(wire, angles));
+  EXPECT_EQ(wire.Received().count(trackingOff), 1) << wire.Received().toStdString();
+  iEnableRemoteControl(false);
+}
+
 TEST_F(ZeissTest, ARemoteInstrumentOutOfLevelSaysSoWithItsLockAndASearchThatFindsThePrismStartsTracking) {
   ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
   iEnableRemoteControl(true);

@@ -272,7 +272,12 @@ void CZeiss::SendTrackMode() {
 
 void CZeiss::SendDistanceTracking(bool distance) {
   if (GetInstModel() == kManualStation) return;
-  SendCommand(distance ? "$STDISTON" : "$STDISTOFF");
+  // A change that never left the port, its cable pulled, leaves the instrument as it was, whatever that is: the
+  // next shot that asks sends it again.
+  if (!SendCommand(distance ? "$STDISTON" : "$STDISTOFF")) {
+    m_distanceTracking = -1;
+    return;
+  }
   QString reply;
   ReceiveReply(reply, 3000ms, "$S", "$E", 3);
   m_distanceTracking = distance ? 1 : 0;
