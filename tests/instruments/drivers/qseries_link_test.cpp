@@ -520,6 +520,28 @@ TEST_F(QSeriesRadioTest, SettingsKeptWhileTheRadioIsAwayGoToTheInstrumentWhenItI
   EXPECT_EQ(Server().PayloadOf(F_SET_INSTRUMENT_MODE).at(1), kTrackingMeasurement);
 }
 
+// The radio link drops as a new target type goes to the instrument: the type is kept as one chosen while the link was
+// away, and goes when it is back, where it was taken as sent and the instrument measured on to the prism while the
+// program took the reflectorless target.
+TEST_F(QSeriesRadioTest, ATargetTypeCutOffByTheRadioGoingGoesToTheInstrumentWhenItIsBack) {
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ASSERT_TRUE(BecomesConnected());
+  const std::jthread records = StreamRecords();
+  Server().SetInstrument([lost = std::make_shared<std::atomic<bool>>()](FakeServer& server, const FIMessage& request) {
+    if (request.GetIdentifier() != F_SET_INSTRUMENT_MODE || lost->exchange(true)) return false;
+    server.Notify(19, server.NodeText());
+    return true;
+  });
+  EXPECT_TRUE(iSetEdmType(instrument, TargetTypes::Reflectorless));
+  ASSERT_EQ(Driver().GetConnectionState(), State::MQX_CON_RADIO_DISCONNECTED);
+
+  Server().Forget();
+  Server().Notify(18, Server().NodeText());
+  ASSERT_TRUE(BecomesConnected());
+  ASSERT_EQ(std::ranges::count(Server().Requests(), F_SET_INSTRUMENT_MODE), 1) << "the type never went";
+  EXPECT_EQ(Server().PayloadOf(F_SET_INSTRUMENT_MODE).at(2), TM_IM_DR);
+}
+
 // The radio link drops while the instrument is being read for the first time: when it comes back the instrument is
 // read and set up in full and its connection announced, where it was taken as known already.
 TEST_F(QSeriesRadioTest, ANodeLostBeforeItsFirstConnectionEndedIsReadInFullWhenItComesBack) {

@@ -91,7 +91,13 @@ bool CMorwickQx::SetEdmType(TargetTypes type) {
     m_modesPending = true;
     return true;
   }
-  return m_commands.qxStop() && ApplyInstrumentModes();
+  const bool sent = m_commands.qxStop() && ApplyInstrumentModes();
+  if (IsConnected()) return sent;
+  // A link that went while the type went is like one that was away when it was chosen: the type goes when it is
+  // back.
+  WriteTrafficLog("The link went while the target type went; it goes again when the link is back.");
+  m_modesPending = true;
+  return true;
 }
 
 bool CMorwickQx::InstrumentRunsTargetType(int targetType) const {
