@@ -1,6 +1,8 @@
 #include <thread>
 
+#include "framework/text/resource_strings.h"
 #include "instruments/drivers/marlin_fakes.h"
+#include "support/surveyor.h"
 
 namespace instruments {
 namespace {
@@ -237,6 +239,50 @@ TEST_F(MarlinLinkTest, ARadioLinkLostBeforeItsFirstConnectionEndedIsConnectedInF
   EXPECT_THAT(Functions(Driver()), Contains(F_GET_CAPABILITIES)) << "the instrument is read";
   EXPECT_TRUE(test::Eventually([&] { return std::ranges::count(Messages(), 15) > 0; })) << "and announced";
   EXPECT_EQ(LastError(), InstError::None);
+}
+
+// A target type chosen while the radio link is away is kept for the instrument, which is known already when the link
+// is back: it is given the type then, where it measured on in its old modes while the program took the new ones. So
+// are the settings that the settings screen keeps meanwhile.
+TEST_F(MarlinLinkTest, ModesKeptWhileTheRadioIsAwayGoToTheInstrumentWhenItIsBack) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTracking{5164};
+  const InstrumentHandle handle = iGetInstrument(test::WiredInstrument::kName);
+  MarlinSettings settings = Driver().Settings();
+  settings.m_link.m_iLinkType = static_cast<int>(MarlinLinkType::Radio);
+  Driver().StoreSettings(settings);
+  AnswerAsInstrument(Driver());
+  Driver().m_startingLayer = FakeMarlin::LinkLayer::Radio;
+  ASSERT_TRUE(Driver().Initialize());
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTING; }));
+  Driver().OnSNPMessage(LinkMessage(kInstrumentReady));
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTED; }));
+  Driver().OnFIEvent(CompactEvent{}.Message());  // the instrument's first record
+  for (const bool fromScreen : {false, true}) {
+    SCOPED_TRACE(fromScreen ? "the settings screen" : "a target type");
+    Driver().OnLyraTempDisconnected();
+    if (fromScreen) {
+      test::Surveyor surveyor;
+      surveyor.Expect(kSettingsScreen, [&] {
+        surveyor.Choose(ControlId{1066}, LoadResourceString(TextId{1539}));
+        surveyor.Click(kTracking);
+        surveyor.Ok();
+      });
+      EXPECT_TRUE(iShowUserSettings(handle, true, true));
+    } else {
+      EXPECT_TRUE(iSetEdmType(handle, TargetTypes::Reflectorless));
+    }
+
+    Driver().ClearSent();
+    Driver().OnLyraReconnected(0);
+    ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTED; }));
+    EXPECT_THAT(Functions(Driver()), Not(Contains(F_GET_CAPABILITIES))) << "the instrument is known already";
+    EXPECT_THAT(Functions(Driver()), Contains(F_SET_INSTRUMENT_MODE)) << "the modes never reached the instrument";
+    const MarlinInstrumentModes sent = Driver().LastSentModes();
+    EXPECT_EQ(sent.m_target, TM_IM_DR);
+    if (fromScreen) EXPECT_EQ(sent.m_measurement, MM_TRACKING);
+    EXPECT_EQ(LastError(), InstError::None);
+  }
 }
 
 // A search waits for the instrument's word that it has ended, however long it takes. A link lost meanwhile, for good

@@ -130,6 +130,9 @@ bool CCvMarlin::SetEdmType(TargetTypes type) {
   if (IsConnected()) {
     if (m_commands.IsMorwickModel() && !m_commands.qxStop()) return false;
     if (!ApplyInstrumentModes()) return false;
+  } else {
+    // An instrument whose radio link is away for now, and known already when it comes back, is given it then.
+    m_modesPending = true;
   }
   PostInstrumentMessage(InstrumentEvent::EdmTypeChanged, Param(static_cast<int>(type)));
   WriteTrafficLog("CCvMarlin::SetEdmType       new type=%d   message posted.", static_cast<int>(type));

@@ -256,6 +256,8 @@ class CCvMarlin : public CRoboticInstrument,
   virtual bool ConnectLinkLayer(LinkLayer layer);
   /// Done once a link came up: the data rate, the instrument's records and whether it is supported, its modes.
   bool FinalInitialization();
+  /// Gives an instrument connected again the settings kept while its link was away; false when the link went again.
+  bool SendPendingModes();
   bool StartWaitingForConnection();
   /// Lets the packet link go.
   bool CleanupSNP();
@@ -352,6 +354,9 @@ class CCvMarlin : public CRoboticInstrument,
   std::atomic<bool> m_resumePending = false;
   std::mutex m_powerLock;
   Guarded<MarlinInstrumentModes> m_lastSentModes;
+  /// Instrument settings were kept while its link was away: an instrument known already when it comes back is given
+  /// them then, as it is not set up again.
+  std::atomic<bool> m_modesPending = false;
   /// Set as the instrument is identified, read by the data thread as records come.
   Guarded<FICapabilities> m_capabilities;
   Guarded<FIConfiguration> m_configuration;

@@ -9,6 +9,7 @@
 #include "framework/ui/wait_cursor.h"
 #include "instruments/drivers/packetlink/snp_comm.h"
 #include "instruments/drivers/packetlink/usb_devices.h"
+#include "instruments/drivers/robotic/kept_modes.h"
 #include "instruments/drivers/robotic/marlin.h"
 #include "instruments/logs.h"
 #include "instruments/messages.h"
@@ -461,7 +462,7 @@ bool CCvMarlin::FinalInitialization() {
                          state == CVM_CON_BLUETOOTH_CONNECTED;
   const int rate = bluetooth ? kBluetoothDataEventRate : kDataEventRate;
   if (!m_commands.qxSetDataEventRate(rate) || !m_commands.qxStop()) return false;
-  if (IsReConnecting()) return IsConnecting();
+  if (IsReConnecting()) return SendPendingModes();
 
   FICapabilities capabilities;
   FIConfiguration configuration;
@@ -473,11 +474,18 @@ bool CCvMarlin::FinalInitialization() {
     SetConnectionState(CVM_CON_INSTR_NOT_SUPPORTED);
     return false;
   }
+  // The instrument is set up whole here, with whatever was kept while it was away.
+  m_modesPending = false;
   if (!ApplyInstrumentModes()) WriteTrafficLog("Error setting the instrument settings during final initialization.");
   EndPendingLevellingMode();
   QueryServiceTime();
   if (!m_commands.qxSetDataEventRate(rate)) return false;
   return IsConnecting();
+}
+
+bool CCvMarlin::SendPendingModes() {
+  return SendKeptModes(
+      m_modesPending, [this] { (void)ApplyInstrumentModes(); }, [this] { return IsConnecting(); });
 }
 
 std::optional<QString> CCvMarlin::UnsupportedReason(const FICapabilities& capabilities) const {

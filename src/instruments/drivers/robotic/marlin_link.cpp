@@ -170,6 +170,14 @@ void CCvMarlin::OnLyraReconnected(int /*code*/) {
     m_connectRequestEvent.set();
     return;
   }
+  if (m_modesPending) {
+    // Settings kept while the link was away go first, from the connection's thread: this one carries the replies.
+    WriteTrafficLog("Reconnected with settings to send ***********");
+    SetConnectionState(MarlinConnectionState::CVM_CON_RADIO_RECONNECTING);
+    m_connectThreadFlag = true;
+    m_connectRequestEvent.set();
+    return;
+  }
   SetLastError(InstError::None);
   SetConnectionState(MarlinConnectionState::CVM_CON_RADIO_CONNECTED);
   WriteTrafficLog("Reconnected ***********");

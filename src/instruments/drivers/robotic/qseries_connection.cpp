@@ -10,6 +10,7 @@
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/wait_cursor.h"
+#include "instruments/drivers/robotic/kept_modes.h"
 #include "instruments/drivers/robotic/qseries.h"
 #include "instruments/library_settings.h"
 #include "instruments/logs.h"
@@ -511,13 +512,8 @@ bool CMorwickQx::FinalInitialization(bool skipUnlock) {
 }
 
 bool CMorwickQx::SendPendingModes() {
-  if (!m_modesPending.exchange(false)) return IsConnecting();
-  WriteTrafficLog("Sending the instrument settings kept while the link was away.");
-  (void)ApplyInstrumentModes();
-  // A link that went again while they went has not given them to the instrument: they go when it is back.
-  if (IsConnecting()) return true;
-  m_modesPending = true;
-  return false;
+  return SendKeptModes(
+      m_modesPending, [this] { (void)ApplyInstrumentModes(); }, [this] { return IsConnecting(); });
 }
 
 void CMorwickQx::ResetConnection(QSeriesConnectionState state) {

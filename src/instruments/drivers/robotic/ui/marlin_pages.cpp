@@ -382,7 +382,11 @@ bool CCvMarlin::SaveSettingsPages() {
   // The pages have stored their values; a connected instrument is given them now. One whose link went while the
   // screen was open is not given them, above all not its new name, which goes nowhere else: OK says so, and the
   // screen stays open.
-  if (!IsConnected() && !m_settingsForInstrument) return true;
+  if (!IsConnected() && !m_settingsForInstrument) {
+    // An instrument whose radio link is away for now, and known already when it comes back, is given them then.
+    m_modesPending = true;
+    return true;
+  }
   const CWaitCursor wait;
   bool applied = false;
   {
