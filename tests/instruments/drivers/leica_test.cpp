@@ -1099,44 +1099,103 @@ TEST_F(LeicaTest, ALockReadBeforeTheLinkIsLostIsNoLongerShownHeld) {
 }
 
 // Nor is the prism measured before the link was lost, or the cable pulled, the one it holds: a search, the link back,
-// searches the area, where it only tracked again, as though the prism had just been measured, and answered found.
-class LeicaSearchAfterLoss : public LeicaTest, public testing::WithParamInterface<bool> {};
+// searches the area, where it only tracked again, as though the prism had just been measured, and answered found. So
+// also where no status was read while the cable was out, as when a routine's shot failed and the surveyor searches at
+// once, in either protocol.
+enum class Loss { UnpluggedStatusRead, UnpluggedGeoCom, UnpluggedGsi, Silent };
+
+class LeicaSearchAfterLoss : public LeicaTest, public testing::WithParamInterface<Loss> {};
 
 TEST_P(LeicaSearchAfterLoss, ASearchOnceTheLinkIsBackSearchesTheArea) {
-  const bool unplugged = GetParam();
+  const Loss loss = GetParam();
+  const bool gsi = loss == Loss::UnpluggedGsi;
   iEnableRemoteControl(true);
-  LeicaWire wire(kRoboticGeoCom);
-  PlayRoboticGeoCom(wire);
-  wire.On("%R1Q,9018:1\r\n", "%R1P,0,0:0\r\n");
+  LeicaWire wire(gsi ? QStringList{"TurnMotor=1", "Remote=1"} : kRoboticGeoCom);
+  const auto play = [&] {
+    if (gsi) {
+      PlayGsi(wire);
+      for (const char* command : {"QUORBANT\r\n", "SET/178/1\r\n", "SET/179/1\r\n"}) wire.On(command, "?\r\n");
+      wire.On("CONF/177\r\n", "177/0001\r\n");
+    } else {
+      PlayRoboticGeoCom(wire);
+      wire.On("%R1Q,9018:1\r\n", "%R1P,0,0:0\r\n");
+    }
+  };
+  play();
   CShotData measured;
   ASSERT_TRUE(iTakeShot(wire, measured));
   ASSERT_NEAR(measured.m_slopeDistance, kSlope, 1e-9);
 
-  if (unplugged) {
-    wire.Unplug();
-    ASSERT_TRUE(iShotAsync(wire, kShotEverything));
-    test::FinishAsyncOperation(wire);
-    (void)iGetStatus(wire);
-    wire.PlugBackIn();
-  } else {
+  if (loss == Loss::Silent) {
     for (const char* command : {"%R1Q,6021:\r\n", "%R1Q,17017:1\r\n", "%R1Q,17017:2\r\n", "%R1Q,2008:3\r\n"}) {
       wire.On(command, "");
     }
     CShotData lost;
     EXPECT_FALSE(iTakeShot(wire, lost));
     ASSERT_EQ(iGetLastError(wire), InstError::LinkLost);
-    PlayRoboticGeoCom(wire);
+    play();
+  } else {
+    wire.Unplug();
+    ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+    test::FinishAsyncOperation(wire);
+    if (loss == Loss::UnpluggedStatusRead) (void)iGetStatus(wire);
+    wire.PlugBackIn();
   }
   wire.ClearReceived();
   ASSERT_TRUE(iSearch(wire, 0));
-  EXPECT_TRUE(wire.WaitFor("%R1Q,9029:")) << wire.Received().toStdString();
+  EXPECT_TRUE(wire.WaitFor(gsi ? "POSIT/S/" : "%R1Q,9029:")) << wire.Received().toStdString();
   iCancelWait(wire);
   test::FinishAsyncOperation(wire);
   iEnableRemoteControl(false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Losses, LeicaSearchAfterLoss, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) { return info.param ? "Unplugged" : "Silent"; });
+INSTANTIATE_TEST_SUITE_P(Losses, LeicaSearchAfterLoss,
+                         testing::Values(Loss::UnpluggedStatusRead, Loss::UnpluggedGeoCom, Loss::UnpluggedGsi,
+                                         Loss::Silent),
+                         [](const testing::TestParamInfo<Loss>& info) {
+                           switch (info.param) {
+                             case Loss::UnpluggedStatusRead:
+                               return "UnpluggedStatusRead";
+                             case Loss::UnpluggedGeoCom:
+                               return "UnpluggedGeoCom";
+                             case Loss::UnpluggedGsi:
+                               return "UnpluggedGsi";
+                             case Loss::Silent:
+                               return "Silent";
+                           }
+                           return "";
+                         });
+
+// A tracking instrument that held the prism reads the running distance meter at once; once its cable was pulled and put
+// back, a lock read that goes unanswered leaves the lock unknown, and the shot measures afresh, where it took the lock
+// read before the pull and read the running distance of a meter that may have lost the prism.
+TEST_F(LeicaTest, ATrackingShotOnceTheCableIsBackTakesNoLockReadBeforeThePull) {
+  constexpr auto kInstant = "%R1Q,17017:1\r\n";
+  constexpr auto kMeasure = "%R1Q,17017:2\r\n";
+  iEnableRemoteControl(true);
+  LeicaWire wire({"Protocol1=0", "TurnMotor=1", "Remote=1", "LeicaEdmMode=2"});
+  PlayRoboticGeoCom(wire);
+  wire.On("%R1Q,17019:4\r\n", "%R1P,0,0:0\r\n");
+  wire.On("%R1Q,5039:\r\n", "%R1P,0,0:0,80,0,1\r\n");
+  wire.On("%R1Q,6021:\r\n", "%R1P,0,0:0,1\r\n");
+  wire.On(kInstant, kGeoComReply);
+  CShotData locked;
+  ASSERT_TRUE(iTakeShot(wire, locked));
+  ASSERT_TRUE(iGetAutoLockStatus(wire));
+
+  wire.Unplug();
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  test::FinishAsyncOperation(wire);
+  wire.PlugBackIn();
+  wire.On("%R1Q,6021:\r\n", "");
+  wire.ClearReceived();
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  const QString sent = wire.Received();
+  ASSERT_TRUE(sent.contains(kMeasure)) << sent.toStdString();
+  EXPECT_FALSE(sent.contains(kInstant) && sent.indexOf(kInstant) < sent.indexOf(kMeasure)) << sent.toStdString();
+  iEnableRemoteControl(false);
+}
 
 // A lost link ends with the instrument's next answer, even one that finds no target: it is talking again.
 TEST_F(LeicaTest, ARefusalEndsALostLink) {

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "framework/comm/com_provider.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/wait_cursor.h"
@@ -452,14 +453,26 @@ void CLeica::SetLockStatus(Lock lock, LockState shown) {
   m_status.Update([shown](CStatusData& status) { status.m_lockState = shown; });
 }
 
+void CLeica::ForgetThePrism() {
+  if (m_lock != Lock::Unknown) SetLockStatus(Lock::Unknown, LockState::Undetermined);
+  m_lastDistanceValid = false;
+}
+
+bool CLeica::CheckOpenCom() {
+  const auto port = Port();
+  const bool lost = port && !port->IsPortOpen();
+  if (!CInstrument::CheckOpenCom()) return false;
+  // A port that closed under the driver, its cable pulled, opens on an instrument that nobody has read since, also
+  // where no status was asked meanwhile: the prism may have moved, and a shot, search or lock wait must ask.
+  if (lost) ForgetThePrism();
+  return true;
+}
+
 void CLeica::RefreshStatus() {
   m_lastStatusQuery = Clock::now();
   // Nothing can be read through a port that has closed, its cable pulled: the lock last read is no longer known, nor
   // is the prism last measured where a search may take it to be.
-  if (!IsPortOpen()) {
-    if (m_lock != Lock::Unknown) SetLockStatus(Lock::Unknown, LockState::Undetermined);
-    m_lastDistanceValid = false;
-  }
+  if (!IsPortOpen()) ForgetThePrism();
   const QString pending = m_pendingMessage.Update([](QString& message) { return std::exchange(message, {}); });
   if (!pending.isEmpty()) {
     m_status.Update([&](CStatusData& status) { status.SetStatusData_Status(pending); });

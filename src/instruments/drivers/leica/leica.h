@@ -38,6 +38,7 @@ class CLeica : public CInstrument {
   }
   /// Put away, the instrument is taken up again on a new link, which starts its settings afresh.
   void OnDeactivate() override { m_settingsJustSent = false; }
+  bool CheckOpenCom() override;
   bool CheckCommunication() override;
   [[nodiscard]] LeicaSettings Settings() const { return m_settings.Get(); }
   /// Takes the values of the settings page and stores them.
@@ -119,6 +120,8 @@ class CLeica : public CInstrument {
   void SetPendingMessage(const QString& text) { m_pendingMessage.Set(text); }
   void SetStatusText(TextId text);
   void SetLockStatus(Lock lock, LockState shown);
+  /// Neither the lock nor the prism last measured is known any more, as nothing could be read from the instrument.
+  void ForgetThePrism();
 
   // Settings and modes.
   bool SendSettings(bool onlyWhenPending);
