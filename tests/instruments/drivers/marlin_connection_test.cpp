@@ -1,3 +1,6 @@
+#include <cmath>
+#include <future>
+#include <numbers>
 #include <thread>
 
 #include "framework/text/resource_strings.h"
@@ -81,6 +84,59 @@ TEST_F(MarlinLinkTest, TheLockHeldBeforeALostLinkDoesNotComeBackWithTheLink) {
     EXPECT_FALSE(iGetAutoLockStatus(handle)) << "state " << int{state};
     EXPECT_NE(iGetStatusMsgData(handle).m_lockState, LockState::Locked) << "state " << int{state};
   }
+}
+
+// The cable is pulled and the instrument restarted, its battery changed, and turned before it is plugged in again.
+// Its laser pointer, on before, is off: the connection switches it on as the settings ask; and the circle is oriented
+// from the angle that it reads now. The record from before the pull was taken for what the instrument runs: the
+// pointer was taken to be on already, and the circle was oriented from the angle read before the instrument turned.
+TEST_F(MarlinLinkTest, AnInstrumentConnectedAgainIsSetUpFromItsOwnStateNotFromItsRecordBeforeTheLinkWent) {
+  constexpr std::uint8_t kLaserPointerOn = 0x10;
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  MarlinSettings settings = Driver().Settings();
+  settings.m_edm.m_targetType = 1;  // without a prism
+  settings.m_edm.m_laserPointer = true;
+  Driver().StoreSettings(settings);
+  ConnectByCable(Driver());
+  CompactEvent before{.m_packed = kLaserPointerOn, .m_targetMode = CCvMarlin::kReflectorlessTargetMode};
+  before.m_angles = {1'000'000, 1'000'000, 1'000'000, 1'000'000};  // of 4,000,000 to the circle
+  Driver().OnSNPMessage(LinkMessage(before.Message()));
+  ASSERT_TRUE(Driver().GetLatestDataRecord().m_laserPointerOn);
+  const double angleBefore = Driver().GetLatestDataRecord().m_idleHorizontalAngle;
+
+  Driver().OnLyraDisconnected();
+  Driver().ClearSent();
+  // The surveyor's next command connects again.
+  std::future connected = std::async(std::launch::async, [&] { return Driver().SmartConnect(); });
+  const bool connecting =
+      test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_SERIAL_CONNECTING; });
+  if (connecting) Driver().OnSNPMessage(LinkMessage(kInstrumentReady));
+  const bool ended = connected.wait_for(30s) == std::future_status::ready;
+  if (!ended) Driver().CancelWait();
+  ASSERT_TRUE(connecting && ended && connected.get());
+
+  const auto sent = Driver().Sent();
+  const auto laser = std::ranges::find(sent, F_SET_LASER_POINTER, &std::pair<std::uint16_t, QByteArray>::first);
+  ASSERT_NE(laser, sent.end()) << "the laser pointer was not sent";
+  EXPECT_EQ(laser->second, QByteArray(1, 1));
+
+  const double adjustment = Driver().Settings().m_link.m_circleAdjustment;
+  std::future oriented = std::async(std::launch::async, [instrument] { return iSetCircle(instrument, 1.0); });
+  platform::Clock::Sleep(500ms);
+  const bool waited = oriented.wait_for(0s) == std::future_status::timeout;
+  CompactEvent now = before;
+  now.m_packed = 0;
+  now.m_angles = {3'000'000, 1'000'000, 3'000'000, 1'000'000};
+  Driver().OnSNPMessage(LinkMessage(now.Message()));
+  ASSERT_EQ(oriented.wait_for(10s), std::future_status::ready);
+  ASSERT_TRUE(oriented.get());
+  EXPECT_TRUE(waited) << "the instrument's angle since the connection is awaited";
+  const double angleNow = Driver().GetLatestDataRecord().m_idleHorizontalAngle;
+  ASSERT_GT(std::abs(angleNow - angleBefore), 0.1);
+  // The raw reading, worked to 0..2 pi, is what the adjustment turns into the circle asked for.
+  const double turn = 2 * std::numbers::pi;
+  const double raw = angleNow - adjustment - turn * std::floor((angleNow - adjustment) / turn);
+  EXPECT_NEAR(Driver().Settings().m_link.m_circleAdjustment, 1.0 - raw, 1e-9);
 }
 
 TEST_F(MarlinLinkTest, AnInstrumentThatThisDriverCannotWorkSaysWhyAndStays) {

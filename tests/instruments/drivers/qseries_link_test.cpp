@@ -882,6 +882,29 @@ TEST_F(QSeriesCircleTest, ADataRecordWithANewDistanceHandsOverTheMeasuredValuesT
   EXPECT_FALSE(IsSet(Driver().GetShotMsgData().m_slopeDistance));
 }
 
+// The instrument's cable is pulled and the instrument turned before it is plugged in again: the circle is not
+// oriented from the angle read before the link went, which the instrument no longer points at, but from the first it
+// sends once it is back, where it was oriented from the old angle as soon as the connection stood.
+TEST_F(QSeriesCircleTest, ACircleIsOrientedFromWhatTheInstrumentReadsSinceItWasConnectedAgain) {
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ASSERT_TRUE(BecomesConnected());
+  Server().Event(EV_DATA, DataEvent{.m_flags = kNewIdleAngles, .m_angles = {0, 0, 1'000'000, 1'000'000}}.Payload());
+  ASSERT_NEAR(Driver().GetLatestDataRecord().m_idleHorizontalAngle, std::numbers::pi, 1e-9);
+  ASSERT_TRUE(NodeGoesAndIsFoundAgain());
+  ASSERT_TRUE(BecomesConnected());
+
+  const double adjustment = Driver().Settings().m_link.m_circleAdjustment;
+  EXPECT_FALSE(iSetCircle(instrument, 1.0)) << "nothing read since the link came back";
+  EXPECT_EQ(Driver().Settings().m_link.m_circleAdjustment, adjustment);
+
+  // A quarter circle turned from where it pointed before the link went.
+  Server().Event(EV_DATA, DataEvent{.m_flags = kNewIdleAngles, .m_angles = {0, 0, 2'000'000, 1'000'000}}.Payload());
+  ASSERT_TRUE(iSetCircle(instrument, 1.0));
+  // Raw 0.5 of the circle with the quarter circle's adjustment on it reads 0.75 of the circle; set to 1 radian, the
+  // adjustment becomes 1 - (0.75 - 0.25) of the circle.
+  EXPECT_NEAR(Driver().Settings().m_link.m_circleAdjustment, 1.0 - std::numbers::pi, 1e-9);
+}
+
 TEST_F(QSeriesLinkTest, ADataEventCutShortHandsOverNoShot) {
   ASSERT_TRUE(BecomesConnected());
   const double before = Driver().GetLatestDataRecord().m_slopeDistance;

@@ -456,6 +456,11 @@ bool CCvMarlin::FinalInitialization() {
     m_serviceText.Set({});
     m_batteryWarningLevel = 0;
     m_lastSentModes.Set({});
+    // Nor does the record that came before the link went say what runs now: the instrument may have been restarted,
+    // or be another. Its switches are sent, not taken as set, and its angles are waited for. While the link was down
+    // its last values stayed readable.
+    const std::scoped_lock lock(m_dataLock);
+    m_currentRecord.m_noData = true;
   }
   const MarlinConnectionState state = m_ConnectionState;
   const bool bluetooth = state == CVM_CON_BLUETOOTH_CONNECTING || state == CVM_CON_BLUETOOTH_RECONNECTING ||

@@ -478,6 +478,10 @@ bool CMorwickQx::FinalInitialization(bool skipUnlock) {
     // The unlock handshake's selector and key function belong to the instrument's own protocol, which this program
     // does not have; the instrument is worked without it.
     if (skipUnlock) WriteTrafficLog("Skip the Unlock instrument...");
+    // The record that came before the link went does not say what runs now: the instrument may have been restarted,
+    // turned or changed for another. While the link was down its last values stayed readable.
+    const std::scoped_lock lock(m_dataLock);
+    m_currentRecord.m_noData = true;
   }
   if (!m_commands.qxStop()) return false;
   if (reconnecting) return SendPendingModes();
