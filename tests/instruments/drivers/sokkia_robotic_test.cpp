@@ -748,6 +748,24 @@ TEST_F(SokkiaRoboticTest, ALockReadBeforeTheCableIsPulledIsNoLongerTakenAsHeld) 
   EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined);
 }
 
+// The instrument setup screen shows the connection as it is: with the cable pulled, whether or not anything has been
+// asked of the instrument since, it is no longer "Connected to" the instrument last identified, where that stayed
+// shown until the instrument was connected again.
+TEST_F(SokkiaRoboticTest, AConnectionWhoseCableIsPulledIsNoLongerShownConnected) {
+  Connect();
+  const QString notConnected = LoadResourceString(TextId{1503});
+  ASSERT_EQ(iGetConnectionStatus(wire), "Connected to SRX 1.0");
+
+  wire.Unplug();
+  ASSERT_TRUE(test::Eventually([&] { return !wire.Driver().IsPortOpen(); })) << "the reader never found the line gone";
+  EXPECT_EQ(iGetConnectionStatus(wire), notConnected) << "idle, the cable out";
+
+  ASSERT_TRUE(iShotAsync(wire, kShotAngles));
+  test::FinishAsyncOperation(wire);
+  ASSERT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  EXPECT_EQ(iGetConnectionStatus(wire), notConnected) << "after a shot that found it gone";
+}
+
 /// Starts an operation whose command the instrument answers with `answer`, its cable pulled as it does, so that its
 /// reply never comes.
 void ExpectAPulledCableEndsAtOnce(RoboticWire& wire, const QByteArray& command, const QByteArray& answer,

@@ -133,6 +133,12 @@ QString CSokkiaRobotic::GetConnectionStatus() {
     case kConnectingState:
       return LoadResourceString(kConnecting);
     case kConnectedState: {
+      // Connected once, the instrument is not connected still once its port has closed, its cable pulled, or a command
+      // has found it gone: the connection is told as it is, not as it was. The connecting that has just succeeded
+      // says so as it ends.
+      if (!IsPortOpen() || (!m_connecting && GetLastErrorCode() == InstError::PortNotOpen)) {
+        return LoadResourceString(kIdle);
+      }
       const CSokkiaRoboticInstrumentId id = Identification();
       return Format(LoadResourceString(kConnected), id.m_texts[0], id.m_texts[1]);
     }
