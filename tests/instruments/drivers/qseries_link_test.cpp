@@ -496,7 +496,8 @@ TEST_F(QSeriesRadioTest, ATargetTypeChosenWhileTheRadioIsAwayGoesToTheInstrument
   }
 }
 
-// So do the settings that the settings screen keeps while the radio link is away.
+// So do the settings that the settings screen keeps while the radio link is away, also where it was opened on the
+// connected instrument and the link went before OK, which then says that they were not sent.
 TEST_F(QSeriesRadioTest, SettingsKeptWhileTheRadioIsAwayGoToTheInstrumentWhenItIsBack) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kTracking{5164};
@@ -504,20 +505,29 @@ TEST_F(QSeriesRadioTest, SettingsKeptWhileTheRadioIsAwayGoToTheInstrumentWhenItI
   const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
   ASSERT_TRUE(BecomesConnected());
   const std::jthread records = StreamRecords();
-  Server().Notify(19, Server().NodeText());
-  test::Surveyor surveyor;
-  surveyor.Expect(kSettingsScreen, [&] {
-    surveyor.Choose(ControlId{1066}, LoadResourceString(TextId{1539}));
-    surveyor.Check(kTracking);
-    surveyor.Ok();
-  });
-  EXPECT_TRUE(iShowUserSettings(instrument, true, true));
+  for (const bool lostWhileOpen : {false, true}) {
+    SCOPED_TRACE(lostWhileOpen ? "lost while the screen was open" : "away as the screen opened");
+    if (!lostWhileOpen) Server().Notify(19, Server().NodeText());
+    test::Surveyor surveyor;
+    surveyor.Expect(kSettingsScreen, [&] {
+      surveyor.Choose(ControlId{1066}, LoadResourceString(TextId{1539}));
+      surveyor.Check(kTracking);
+      if (lostWhileOpen) {
+        Server().Notify(19, Server().NodeText());
+        surveyor.ExpectMessage(TextId{1139});
+      }
+      surveyor.Ok();
+      if (lostWhileOpen) surveyor.Cancel();
+    });
+    EXPECT_EQ(iShowUserSettings(instrument, true, true), !lostWhileOpen);
+    ASSERT_EQ(Driver().GetConnectionState(), State::MQX_CON_RADIO_DISCONNECTED);
 
-  Server().Forget();
-  Server().Notify(18, Server().NodeText());
-  ASSERT_TRUE(BecomesConnected());
-  ASSERT_EQ(std::ranges::count(Server().Requests(), F_SET_INSTRUMENT_MODE), 1) << "the settings never went";
-  EXPECT_EQ(Server().PayloadOf(F_SET_INSTRUMENT_MODE).at(1), kTrackingMeasurement);
+    Server().Forget();
+    Server().Notify(18, Server().NodeText());
+    ASSERT_TRUE(BecomesConnected());
+    ASSERT_EQ(std::ranges::count(Server().Requests(), F_SET_INSTRUMENT_MODE), 1) << "the settings never went";
+    EXPECT_EQ(Server().PayloadOf(F_SET_INSTRUMENT_MODE).at(1), kTrackingMeasurement);
+  }
 }
 
 // The radio link drops as a new target type goes to the instrument: the type is kept as one chosen while the link was

@@ -124,6 +124,14 @@ bool CMorwickQx::CheckOnDRData(const CShotData& shot) {
 }
 
 bool CMorwickQx::ApplyUserSettings(const QString& instrumentName) {
+  if (SendUserSettings(instrumentName)) return true;
+  // The pages have kept their values: an instrument whose link went, before they went or while they went, is given
+  // them when the link is back. Its new name is not: the surveyor, told that nothing went, gives it again.
+  if (!IsConnected()) m_modesPending = true;
+  return false;
+}
+
+bool CMorwickQx::SendUserSettings(const QString& instrumentName) {
   if (!IsConnected()) return false;
   const CWaitDialog wait(kApplyingSettings);
   if (!m_commands.qxStop()) return false;
@@ -134,10 +142,8 @@ bool CMorwickQx::ApplyUserSettings(const QString& instrumentName) {
   if (!ApplyInstrumentModes()) return false;
   Settings().Save(Section());
   // Each setting that the instrument does not take is only logged; but a link that went while they went has given
-  // it none of those that followed. They go when the link is back, and the settings were not sent now.
-  if (IsConnected()) return true;
-  m_modesPending = true;
-  return false;
+  // it none of those that followed, and the settings were not sent.
+  return IsConnected();
 }
 
 }  // namespace instruments

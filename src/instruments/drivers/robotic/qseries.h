@@ -68,7 +68,7 @@ class CMorwickQx : public CRoboticInstrument {
   void StoreSettings(const QSeriesSettings& settings);
   bool SendSettingsToInstrument() override { return true; }
   /// Sends the instrument's new name when it differs from the one it gave, then the instrument settings, and keeps
-  /// the settings. False when not connected or a request fails.
+  /// the settings. False when not connected or a request fails; the settings then go when a lost link is back.
   bool ApplyUserSettings(const QString& instrumentName);
   bool AddSettingsPages(CSettings& screen) override;
   /// The collimation page, its buttons at work.
@@ -284,6 +284,8 @@ class CMorwickQx : public CRoboticInstrument {
 
   /// Sends the instrument mode that the settings make, with the lights and target settings.
   bool ApplyInstrumentModes();
+  /// ApplyUserSettings without keeping them for a link that is back.
+  bool SendUserSettings(const QString& instrumentName);
   /// Whether the instrument's latest record shows it working with this target type; true when no record tells.
   [[nodiscard]] bool InstrumentRunsTargetType(int targetType) const;
 
