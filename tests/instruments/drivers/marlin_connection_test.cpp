@@ -314,20 +314,37 @@ TEST_F(MarlinLinkTest, ModesKeptWhileTheRadioIsAwayGoToTheInstrumentWhenItIsBack
   Driver().OnSNPMessage(LinkMessage(kInstrumentReady));
   ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTED; }));
   Driver().OnFIEvent(CompactEvent{}.Message());  // the instrument's first record
-  for (const bool fromScreen : {false, true}) {
-    SCOPED_TRACE(fromScreen ? "the settings screen" : "a target type");
-    Driver().OnLyraTempDisconnected();
-    if (fromScreen) {
+  enum class Kept { TargetType, ByTheScreen, ByTheScreenAfterTheLinkWent };
+  for (const Kept kept : {Kept::TargetType, Kept::ByTheScreen, Kept::ByTheScreenAfterTheLinkWent}) {
+    SCOPED_TRACE(static_cast<int>(kept));
+    const bool fromScreen = kept == Kept::ByTheScreen || kept == Kept::ByTheScreenAfterTheLinkWent;
+    if (kept == Kept::ByTheScreenAfterTheLinkWent) {
+      // The screen opened on the connected instrument says, on OK, that nothing went.
       test::Surveyor surveyor;
       surveyor.Expect(kSettingsScreen, [&] {
         surveyor.Choose(ControlId{1066}, LoadResourceString(TextId{1539}));
         surveyor.Click(kTracking);
+        Driver().OnLyraTempDisconnected();
+        surveyor.ExpectMessage(TextId{1139});
         surveyor.Ok();
+        surveyor.Cancel();
       });
-      EXPECT_TRUE(iShowUserSettings(handle, true, true));
+      EXPECT_FALSE(iShowUserSettings(handle, true, true));
     } else {
-      EXPECT_TRUE(iSetEdmType(handle, TargetTypes::Reflectorless));
+      Driver().OnLyraTempDisconnected();
+      if (fromScreen) {
+        test::Surveyor surveyor;
+        surveyor.Expect(kSettingsScreen, [&] {
+          surveyor.Choose(ControlId{1066}, LoadResourceString(TextId{1539}));
+          surveyor.Click(kTracking);
+          surveyor.Ok();
+        });
+        EXPECT_TRUE(iShowUserSettings(handle, true, true));
+      } else {
+        EXPECT_TRUE(iSetEdmType(handle, TargetTypes::Reflectorless));
+      }
     }
+    ASSERT_EQ(Driver().GetConnectionState(), State::CVM_CON_RADIO_DISCONNECTED);
 
     Driver().ClearSent();
     Driver().OnLyraReconnected(0);
@@ -335,7 +352,8 @@ TEST_F(MarlinLinkTest, ModesKeptWhileTheRadioIsAwayGoToTheInstrumentWhenItIsBack
     EXPECT_THAT(Functions(Driver()), Not(Contains(F_GET_CAPABILITIES))) << "the instrument is known already";
     EXPECT_THAT(Functions(Driver()), Contains(F_SET_INSTRUMENT_MODE)) << "the modes never reached the instrument";
     const MarlinInstrumentModes sent = Driver().LastSentModes();
-    EXPECT_EQ(sent.m_target, TM_IM_DR);
+    // The screen opened on the connected instrument took its target from the instrument's record: the prism.
+    EXPECT_EQ(sent.m_target, kept == Kept::ByTheScreenAfterTheLinkWent ? TM_IM_PRISM : TM_IM_DR);
     if (fromScreen) EXPECT_EQ(sent.m_measurement, MM_TRACKING);
     EXPECT_EQ(LastError(), InstError::None);
   }

@@ -114,7 +114,7 @@ class CCvMarlin : public CRoboticInstrument,
   bool SendSettingsToInstrument() override { return true; }
   /// Sends what the settings screen changed: the instrument's name when it differs, then the instrument modes, or
   /// only the lights when the modes are those already sent; then keeps the settings. False when not connected or a
-  /// request fails.
+  /// request fails; the settings then go when a lost link is back.
   bool ApplyUserSettings(const QString& instrumentName);
   bool AddSettingsPages(CSettings& screen) override;
   /// The collimation page, its buttons at work.
@@ -323,6 +323,8 @@ class CCvMarlin : public CRoboticInstrument,
   bool ApplyInstrumentModes();
   /// The lights and the target settings alone.
   bool ApplyLightSettings();
+  /// ApplyUserSettings without keeping them for a link that is back.
+  bool SendUserSettings(const QString& instrumentName);
   void SendLights();
   void SendTargetSettings(int targetMode);
   void SetTargetLostScanTime();

@@ -211,6 +211,14 @@ bool CCvMarlin::ApplyLightSettings() {
 }
 
 bool CCvMarlin::ApplyUserSettings(const QString& instrumentName) {
+  if (SendUserSettings(instrumentName)) return true;
+  // The pages have kept their values: an instrument whose link went, before they went or while they went, is given
+  // them when the link is back. Its new name is not: the surveyor, told that nothing went, gives it again.
+  if (!IsConnected()) m_modesPending = true;
+  return false;
+}
+
+bool CCvMarlin::SendUserSettings(const QString& instrumentName) {
   if (!IsConnected()) return false;
   const CWaitDialog wait(kApplyingSettings);
   if (instrumentName != m_configuration.Get().texts[kConfigurationName]) {
