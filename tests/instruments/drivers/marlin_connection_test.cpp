@@ -314,11 +314,21 @@ TEST_F(MarlinLinkTest, ModesKeptWhileTheRadioIsAwayGoToTheInstrumentWhenItIsBack
   Driver().OnSNPMessage(LinkMessage(kInstrumentReady));
   ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTED; }));
   Driver().OnFIEvent(CompactEvent{}.Message());  // the instrument's first record
-  enum class Kept { TargetType, ByTheScreen, ByTheScreenAfterTheLinkWent };
-  for (const Kept kept : {Kept::TargetType, Kept::ByTheScreen, Kept::ByTheScreenAfterTheLinkWent}) {
+  enum class Kept { TargetTypeAsTheLinkWent, TargetType, ByTheScreen, ByTheScreenAfterTheLinkWent };
+  for (const Kept kept :
+       {Kept::TargetTypeAsTheLinkWent, Kept::TargetType, Kept::ByTheScreen, Kept::ByTheScreenAfterTheLinkWent}) {
     SCOPED_TRACE(static_cast<int>(kept));
     const bool fromScreen = kept == Kept::ByTheScreen || kept == Kept::ByTheScreenAfterTheLinkWent;
-    if (kept == Kept::ByTheScreenAfterTheLinkWent) {
+    if (kept == Kept::TargetTypeAsTheLinkWent) {
+      // The link goes as the type is sent: the instrument never took it.
+      Driver().m_instrument = [answer = Driver().m_instrument](FakeMarlin& marlin, const FIMessage& request) {
+        if (request.GetIdentifier() != F_SET_INSTRUMENT_MODE) return answer(marlin, request);
+        marlin.OnFIResponse(Response(F_SET_INSTRUMENT_MODE, TS_FAIL));
+        marlin.OnLyraTempDisconnected();
+      };
+      EXPECT_TRUE(iSetEdmType(handle, TargetTypes::Reflectorless));
+      AnswerAsInstrument(Driver());
+    } else if (kept == Kept::ByTheScreenAfterTheLinkWent) {
       // The screen opened on the connected instrument says, on OK, that nothing went.
       test::Surveyor surveyor;
       surveyor.Expect(kSettingsScreen, [&] {

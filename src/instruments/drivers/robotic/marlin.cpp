@@ -128,8 +128,11 @@ bool CCvMarlin::SetEdmType(TargetTypes type) {
     if (type == TargetTypes::Prism) settings.m_edm.m_laserPointer = false;
   });
   if (IsConnected()) {
-    if (m_commands.IsMorwickModel() && !m_commands.qxStop()) return false;
-    if (!ApplyInstrumentModes()) return false;
+    const bool stopped = !m_commands.IsMorwickModel() || m_commands.qxStop();
+    if (stopped) (void)ApplyInstrumentModes();
+    // A type that the link cut off, before it went or as it went, is given to the instrument when the link is back.
+    if (!IsConnected()) m_modesPending = true;
+    if (!stopped) return false;
   } else {
     // An instrument whose radio link is away for now, and known already when it comes back, is given it then.
     m_modesPending = true;
