@@ -70,6 +70,16 @@ void PlayRoboticGeoCom(test::WiredInstrument& wire) {
   wire.On("%R1Q,6021:\r\n", "%R1P,0,0:0,0\r\n");
 }
 
+/// A robotic GeoCOM total station that has waited for the prism and holds it.
+void HoldThePrism(test::WiredInstrument& wire) {
+  PlayRoboticGeoCom(wire);
+  wire.On("%R1Q,6021:\r\n", "%R1P,0,0:0,1\r\n");
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  test::FinishAsyncOperation(wire);
+  ASSERT_TRUE(iGetAutoLockStatus(wire));
+}
+
 void ExpectBenchShot(const CShotData& shot) {
   EXPECT_NEAR(shot.m_horizontalAngle, kHorizontal, 1e-12);
   EXPECT_NEAR(shot.m_zenithAngle, kZenith, 1e-12);
@@ -835,6 +845,26 @@ TEST_F(LeicaTest, AGsiLockWaitReadsTheLockWordUntilThePrismIsLocked) {
   EXPECT_TRUE(statusText(TextId{1236}));
 }
 
+// A lock wait is answered by the instrument: a lock read that goes unanswered, as when the radio drops, is no lock,
+// where the wait took the lock read before and reported the prism locked. The wait asks on until it is cancelled.
+TEST_F(LeicaTest, ALockWaitWhoseReadGoesUnansweredAsksOn) {
+  iEnableRemoteControl(true);
+  LeicaWire wire(kRoboticGeoCom);
+  HoldThePrism(wire);
+
+  wire.On("%R1Q,6021:\r\n", "");
+  wire.ClearReceived();
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  ASSERT_TRUE(test::Eventually([&] { return wire.Received().count("%R1Q,6021:\r\n") >= 4; }))
+      << "a whole lock read went unanswered, and the wait asked again";
+  EXPECT_TRUE(iWaitingForAsyncOp(wire));
+  iCancelWait(wire);
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_FALSE(iGetShotData(wire, outcome)) << "no lock was read";
+  iEnableRemoteControl(false);
+}
+
 // A lock read before the cable came out is not the instrument's lock once nothing can be read from it: a lock wait
 // ends without it, where the wait reported the prism locked at once and the status stood at locked.
 TEST_F(LeicaTest, ALockWaitWhoseCableIsPulledEndsWithoutTheLockReadBefore) {
@@ -1080,12 +1110,7 @@ TEST_F(LeicaTest, ARoboticShotThatGoesUnansweredLeavesTheLinkLost) {
 TEST_F(LeicaTest, ALockReadBeforeTheLinkIsLostIsNoLongerShownHeld) {
   iEnableRemoteControl(true);
   LeicaWire wire(kRoboticGeoCom);
-  PlayRoboticGeoCom(wire);
-  wire.On("%R1Q,6021:\r\n", "%R1P,0,0:0,1\r\n");
-  ASSERT_TRUE(iCheckOpenCom(wire));
-  ASSERT_TRUE(iStartAutoLocAndWait(wire));
-  test::FinishAsyncOperation(wire);
-  ASSERT_TRUE(iGetAutoLockStatus(wire));
+  HoldThePrism(wire);
 
   for (const char* command : {"%R1Q,6021:\r\n", "%R1Q,17017:1\r\n", "%R1Q,17017:2\r\n", "%R1Q,2008:3\r\n"}) {
     wire.On(command, "");

@@ -819,6 +819,33 @@ TEST_F(ZeissTest, TheLockAndRadioWaitsEndOnTheInstrumentsAnswers) {
   EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::NotLocked);
 }
 
+// A lock read that goes unanswered, as when the radio drops, is no lock: a lock wait asks on until it is cancelled,
+// where it took the lock read before and reported the prism locked.
+TEST_F(ZeissTest, ALockWaitWhoseReadGoesUnansweredAsksOn) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  iEnableRemoteControl(true);
+  const QByteArray askTracking = Frame("$GTRKSTATUS 096\r\n");
+  wire.On(Frame("$GLEVSTAT 174\r\n"), Frame("$LevStat1\r\n"));
+  wire.On(askTracking, Frame("$S11\r\n"));
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  test::FinishAsyncOperation(wire);
+  ASSERT_TRUE(iGetAutoLockStatus(wire));
+
+  // Past the time for which a status read stands, the instrument falls silent.
+  Clock::Sleep(std::chrono::seconds(6));
+  wire.On(askTracking, {});
+  wire.ClearReceived();
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  ASSERT_TRUE(test::Eventually([&] { return wire.Received().count(askTracking) >= 2; }))
+      << "the lock read went unanswered, and the wait asked again";
+  EXPECT_TRUE(iWaitingForAsyncOp(wire));
+  iCancelWait(wire);
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_FALSE(iGetShotData(wire, outcome)) << "no lock was read";
+  iEnableRemoteControl(false);
+}
+
 // The lock shown is the one the driver goes by, also where tracking learns it or stopping ends it.
 TEST_F(ZeissTest, TheLockShownFollowsWhatTrackingLearnsAndWhatStoppingEnds) {
   ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});

@@ -153,10 +153,11 @@ bool CLeica::StartAutoLocAndWait() {
   while (!IsCancelled()) {
     // A port that has closed, as when the cable comes out, brings no lock however long it is waited for.
     if (!IsPortOpen()) break;
-    ReadLockStatus();
+    const LockRead read = ReadLockStatus();
     // The lock kept from before is no answer: a read that found the port closed has read nothing.
     if (!IsPortOpen()) break;
-    if (m_lock == Lock::Locked) {
+    // Nor is it where the read went unanswered, as over a radio that has dropped: only the instrument says locked.
+    if (read == LockRead::Read && m_lock == Lock::Locked) {
       LogCommTraffic(IsCommLogging(), "************************************* Lock... ************", LogKind::Note);
       return true;
     }

@@ -287,7 +287,9 @@ bool CZeiss::StartAutoLocAndWait() {
     // A port that has closed, as when the cable comes out, brings no lock however long it is waited for.
     if (!IsPortOpen()) return false;
     QueryStatus();
-    if (m_trackState == kLocked) return true;
+    // Only a lock that the instrument reported lately counts: one whose read went unanswered, as over a radio that has
+    // dropped, is the lock of before.
+    if (m_trackState == kLocked && Clock::now() - m_lastTrackQuery < kTrackQueryInterval) return true;
     Clock::Sleep(1000ms);
     if (const auto now = Clock::now().time_since_epoch() / kTrackPeriod; now != period) {
       period = now;
