@@ -585,7 +585,7 @@ TEST_F(RangemarkTest, TheStatusWordTellsTheLock) {
   EXPECT_FALSE(iGetAutoLockStatus(wire));
 }
 
-// A lock read before the cable came out is not the instrument's lock once nothing can be read from it.
+// A lock read before the cable came out is not the instrument's lock once nothing can be read from it, nor is it shown.
 TEST_F(RangemarkTest, ALockReadBeforeTheCableIsPulledIsNoLongerTakenAsHeld) {
   RangemarkWire wire;
   ASSERT_TRUE(iCheckOpenCom(wire));
@@ -600,6 +600,7 @@ TEST_F(RangemarkTest, ALockReadBeforeTheCableIsPulledIsNoLongerTakenAsHeld) {
   (void)iGetStatus(wire);
   EXPECT_FALSE(iGetAutoLockStatus(wire));
   EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined);
+  EXPECT_EQ(iGetStatus(wire), "") << "the screens went on showing the prism locked";
 }
 
 // A lock that the instrument did not confirm again, its status unanswered, its cable pulled and plugged back in, or

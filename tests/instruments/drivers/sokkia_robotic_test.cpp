@@ -733,7 +733,7 @@ TEST_F(SokkiaRoboticTest, ALockWaitWhoseCableIsPulledEndsAtOnceAndReportsTheInst
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
 }
 
-// A lock read before the cable came out is not the instrument's lock once nothing can be read from it.
+// A lock read before the cable came out is not the instrument's lock once nothing can be read from it, nor is it shown.
 TEST_F(SokkiaRoboticTest, ALockReadBeforeTheCableIsPulledIsNoLongerTakenAsHeld) {
   Connect();
   wire.Send(kAngleStatus);
@@ -746,6 +746,7 @@ TEST_F(SokkiaRoboticTest, ALockReadBeforeTheCableIsPulledIsNoLongerTakenAsHeld) 
   (void)iGetStatus(wire);
   EXPECT_FALSE(iGetAutoLockStatus(wire));
   EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined);
+  EXPECT_EQ(iGetStatus(wire), "") << "the screens went on showing the prism locked";
 }
 
 // The instrument setup screen shows the connection as it is: with the cable pulled, whether or not anything has been

@@ -50,11 +50,14 @@ void CRangemark::RefreshStatus() {
     // command of its own thread that a message box keeps waiting.
     if (IsLockHeld() || Worker().IsAsyncBusy() || Worker().IsShootingContinuously()) return;
     // Nothing can be read through a port that has closed, its cable pulled: the lock last read is no longer known,
-    // as after a status query that went unanswered.
+    // as after a status query that went unanswered, nor shown.
     const auto port = Port();
     if (!port || !port->IsPortOpen()) {
       m_statusWord = -1;
-      m_status.Update([](CStatusData& status) { status.m_lockState = LockState::Undetermined; });
+      m_status.Update([](CStatusData& status) {
+        status.m_lockState = LockState::Undetermined;
+        status.SetStatusData_Status({});
+      });
       return;
     }
     const CInstrumentLock lock(*this);

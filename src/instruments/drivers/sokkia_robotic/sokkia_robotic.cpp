@@ -320,8 +320,13 @@ bool CSokkiaRobotic::SendPendingSettings() {
 
 void CSokkiaRobotic::RefreshStatus() {
   // The reader keeps the status text and the battery as the instrument streams them. Nothing streams through a port
-  // that has closed, its cable pulled: the lock last read is no longer known.
-  if (!IsPortOpen()) m_status.Update([](CStatusData& status) { status.m_lockState = LockState::Undetermined; });
+  // that has closed, its cable pulled: the lock last read is no longer known, nor shown.
+  if (!IsPortOpen()) {
+    m_status.Update([](CStatusData& status) {
+      status.m_lockState = LockState::Undetermined;
+      status.SetStatusData_Status({});
+    });
+  }
 }
 
 QString CSokkiaRobotic::GetBatteryStatus() {
