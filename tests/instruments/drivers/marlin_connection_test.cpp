@@ -369,6 +369,57 @@ TEST_F(MarlinLinkTest, ModesKeptWhileTheRadioIsAwayGoToTheInstrumentWhenItIsBack
   }
 }
 
+// A Marlin of the family that is stopped before its modes change may lose its radio link at that stop: the new type
+// went nowhere, and the instrument is given it when the link is back. The program takes the type as set, as one
+// chosen while the link is away, where it kept its old target while the instrument was then given the new one.
+TEST_F(MarlinLinkTest, ATargetTypeWhoseStopTheLinkCutsOffGoesWhenTheLinkIsBack) {
+  const InstrumentHandle handle = iGetInstrument(test::WiredInstrument::kName);
+  MarlinSettings settings = Driver().Settings();
+  settings.m_link.m_iLinkType = static_cast<int>(MarlinLinkType::Radio);
+  Driver().StoreSettings(settings);
+  InstrumentRecords records;
+  records.m_maker = "Morwick";
+  AnswerAsInstrument(Driver(), records);
+  Driver().m_startingLayer = FakeMarlin::LinkLayer::Radio;
+  ASSERT_TRUE(Driver().Initialize());
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTING; }));
+  Driver().OnSNPMessage(LinkMessage(kInstrumentReady));
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTED; }));
+  Driver().OnFIEvent(CompactEvent{}.Message());  // the instrument's first record
+
+  Driver().m_instrument = [answer = Driver().m_instrument](FakeMarlin& marlin, const FIMessage& request) {
+    if (request.GetIdentifier() != F_STOP) return answer(marlin, request);
+    marlin.OnLyraTempDisconnected();
+    marlin.OnFIResponse(Response(F_STOP, TS_FAIL));
+  };
+  Driver().ClearSent();
+  EXPECT_TRUE(iSetEdmType(handle, TargetTypes::Reflectorless));
+  EXPECT_THAT(Functions(Driver()), Not(Contains(F_SET_INSTRUMENT_MODE)));
+  ASSERT_EQ(Driver().GetConnectionState(), State::CVM_CON_RADIO_DISCONNECTED);
+
+  AnswerAsInstrument(Driver(), records);
+  Driver().ClearSent();
+  Driver().OnLyraReconnected(0);
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTED; }));
+  EXPECT_THAT(Functions(Driver()), Contains(F_SET_INSTRUMENT_MODE));
+  EXPECT_EQ(Driver().LastSentModes().m_target, TM_IM_DR);
+
+  // An instrument still there that will not stop has refused the type: the program is told.
+  Driver().OnFIEvent(CompactEvent{}.Message());
+  InstrumentRecords refusing = records;
+  refusing.m_refused = F_STOP;
+  AnswerAsInstrument(Driver(), refusing);
+  Driver().ClearSent();
+  EXPECT_FALSE(iSetEdmType(handle, TargetTypes::Prism));
+  EXPECT_THAT(Functions(Driver()), Not(Contains(F_SET_INSTRUMENT_MODE)));
+  Driver().OnLyraTempDisconnected();
+  AnswerAsInstrument(Driver(), records);
+  Driver().ClearSent();
+  Driver().OnLyraReconnected(0);
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTED; }));
+  EXPECT_THAT(Functions(Driver()), Not(Contains(F_SET_INSTRUMENT_MODE))) << "nothing was kept";
+}
+
 // A search waits for the instrument's word that it has ended, however long it takes. A link lost meanwhile, for good
 // or a second time over radio, brings no such word: the search ends with it, and the instrument is not connected.
 TEST_F(MarlinLinkTest, ASearchWhoseLinkIsLostEndsWithTheLink) {

@@ -130,9 +130,14 @@ bool CCvMarlin::SetEdmType(TargetTypes type) {
   if (IsConnected()) {
     const bool stopped = !m_commands.IsMorwickModel() || m_commands.qxStop();
     if (stopped) (void)ApplyInstrumentModes();
-    // A type that the link cut off, before it went or as it went, is given to the instrument when the link is back.
-    if (!IsConnected()) m_modesPending = true;
-    if (!stopped) return false;
+    // A type that the link cut off, before it went or as it went, even at the stop before it, is given to the
+    // instrument when the link is back, as one chosen while the link is away: the program takes it as set. Only an
+    // instrument still there that would not stop has refused it.
+    if (!IsConnected()) {
+      m_modesPending = true;
+    } else if (!stopped) {
+      return false;
+    }
   } else {
     // An instrument whose radio link is away for now, and known already when it comes back, is given it then.
     m_modesPending = true;
