@@ -13,6 +13,7 @@ namespace {
 using namespace marlin_fakes;
 using testing::Contains;
 using testing::ElementsAre;
+using testing::IsEmpty;
 using testing::Not;
 
 /// The functions that went out, in order.
@@ -418,6 +419,47 @@ TEST_F(MarlinLinkTest, ATargetTypeWhoseStopTheLinkCutsOffGoesWhenTheLinkIsBack) 
   Driver().OnLyraReconnected(0);
   ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTED; }));
   EXPECT_THAT(Functions(Driver()), Not(Contains(F_SET_INSTRUMENT_MODE))) << "nothing was kept";
+}
+
+// The levelling screen closed while the radio link is away cannot end the instrument's levelling mode: it is ended
+// as the link is back, where the instrument, known already and not set up again, stayed in it.
+TEST_F(MarlinLinkTest, ALevellingModeEndedWhileTheRadioIsAwayIsEndedWhenItIsBack) {
+  MarlinSettings settings = Driver().Settings();
+  settings.m_link.m_iLinkType = static_cast<int>(MarlinLinkType::Radio);
+  Driver().StoreSettings(settings);
+  AnswerAsInstrument(Driver());
+  Driver().m_startingLayer = FakeMarlin::LinkLayer::Radio;
+  ASSERT_TRUE(Driver().Initialize());
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTING; }));
+  Driver().OnSNPMessage(LinkMessage(kInstrumentReady));
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTED; }));
+  Driver().OnFIEvent(CompactEvent{}.Message());
+
+  const auto levellingModes = [&] {
+    std::vector<QByteArray> modes;
+    for (const auto& [function, payload] : Driver().Sent()) {
+      if (function == F_GSET_COMPENSATOR_LEVELLING_MODE) modes.push_back(payload);
+    }
+    return modes;
+  };
+  for (const bool levellingAgain : {false, true}) {
+    SCOPED_TRACE(levellingAgain ? "levelling again" : "levelling ended");
+    ASSERT_TRUE(iStartLevelingData(&Driver()));
+    Driver().OnLyraTempDisconnected();
+    EXPECT_TRUE(iStopLevelingData(&Driver()));
+    if (levellingAgain) ASSERT_TRUE(iStartLevelingData(&Driver()));
+
+    Driver().ClearSent();
+    Driver().OnLyraReconnected(0);
+    ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTED; }));
+    EXPECT_THAT(Functions(Driver()), Not(Contains(F_GET_CAPABILITIES))) << "the instrument is known already";
+    if (levellingAgain) {
+      EXPECT_THAT(levellingModes(), IsEmpty()) << "the screen open again keeps the mode";
+      EXPECT_TRUE(iStopLevelingData(&Driver()));
+    } else {
+      EXPECT_THAT(levellingModes(), ElementsAre(QByteArray(1, '\0'))) << "the levelling mode stayed on";
+    }
+  }
 }
 
 // A search waits for the instrument's word that it has ended, however long it takes. A link lost meanwhile, for good

@@ -467,7 +467,10 @@ bool CCvMarlin::FinalInitialization() {
                          state == CVM_CON_BLUETOOTH_CONNECTED;
   const int rate = bluetooth ? kBluetoothDataEventRate : kDataEventRate;
   if (!m_commands.qxSetDataEventRate(rate) || !m_commands.qxStop()) return false;
-  if (IsReConnecting()) return SendPendingModes();
+  if (IsReConnecting()) {
+    EndPendingLevellingMode();
+    return SendPendingModes();
+  }
 
   FICapabilities capabilities;
   FIConfiguration configuration;

@@ -170,8 +170,9 @@ void CCvMarlin::OnLyraReconnected(int /*code*/) {
     m_connectRequestEvent.set();
     return;
   }
-  if (m_modesPending) {
-    // Settings kept while the link was away go first, from the connection's thread: this one carries the replies.
+  if (m_modesPending || m_levellingEndPending) {
+    // Settings kept while the link was away, or the end of a levelling mode that could not go, go first, from the
+    // connection's thread: this one carries the replies.
     WriteTrafficLog("Reconnected with settings to send ***********");
     SetConnectionState(MarlinConnectionState::CVM_CON_RADIO_RECONNECTING);
     m_connectThreadFlag = true;
