@@ -421,6 +421,38 @@ TEST_F(MarlinLinkTest, ATargetTypeWhoseStopTheLinkCutsOffGoesWhenTheLinkIsBack) 
   EXPECT_THAT(Functions(Driver()), Not(Contains(F_SET_INSTRUMENT_MODE))) << "nothing was kept";
 }
 
+// A target type chosen as the link is back, while the instrument is given what was kept for it, is not yet
+// connected to: it is kept too, and goes before the connection is told made, where it waited for the link to go
+// again and the instrument measured on to the type chosen before it.
+TEST_F(MarlinLinkTest, ATargetTypeChosenAsTheKeptModesGoIsGivenToo) {
+  const InstrumentHandle handle = iGetInstrument(test::WiredInstrument::kName);
+  MarlinSettings settings = Driver().Settings();
+  settings.m_link.m_iLinkType = static_cast<int>(MarlinLinkType::Radio);
+  Driver().StoreSettings(settings);
+  AnswerAsInstrument(Driver());
+  Driver().m_startingLayer = FakeMarlin::LinkLayer::Radio;
+  ASSERT_TRUE(Driver().Initialize());
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTING; }));
+  Driver().OnSNPMessage(LinkMessage(kInstrumentReady));
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTED; }));
+  Driver().OnFIEvent(CompactEvent{}.Message());
+
+  Driver().OnLyraTempDisconnected();
+  ASSERT_TRUE(iSetEdmType(handle, TargetTypes::Reflectorless));
+  // The surveyor picks the prism once the kept reflectorless type has gone, as the target settings follow it.
+  Driver().m_instrument = [answer = Driver().m_instrument, handle, modeSent = false, picked = false](
+                              FakeMarlin& marlin, const FIMessage& request) mutable {
+    answer(marlin, request);
+    if (modeSent && !std::exchange(picked, true)) EXPECT_TRUE(iSetEdmType(handle, TargetTypes::Prism));
+    if (request.GetIdentifier() == F_SET_INSTRUMENT_MODE) modeSent = true;
+  };
+  Driver().ClearSent();
+  Driver().OnLyraReconnected(0);
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTED; }));
+  EXPECT_EQ(std::ranges::count(Functions(Driver()), F_SET_INSTRUMENT_MODE), 2);
+  EXPECT_EQ(Driver().LastSentModes().m_target, TM_IM_PRISM) << "the instrument measures to the prism picked";
+}
+
 // The levelling screen closed while the radio link is away cannot end the instrument's levelling mode: it is ended
 // as the link is back, where the instrument, known already and not set up again, stayed in it.
 TEST_F(MarlinLinkTest, ALevellingModeEndedWhileTheRadioIsAwayIsEndedWhenItIsBack) {
