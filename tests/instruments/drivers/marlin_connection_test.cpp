@@ -305,16 +305,7 @@ TEST_F(MarlinLinkTest, ModesKeptWhileTheRadioIsAwayGoToTheInstrumentWhenItIsBack
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kTracking{5164};
   const InstrumentHandle handle = iGetInstrument(test::WiredInstrument::kName);
-  MarlinSettings settings = Driver().Settings();
-  settings.m_link.m_iLinkType = static_cast<int>(MarlinLinkType::Radio);
-  Driver().StoreSettings(settings);
-  AnswerAsInstrument(Driver());
-  Driver().m_startingLayer = FakeMarlin::LinkLayer::Radio;
-  ASSERT_TRUE(Driver().Initialize());
-  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTING; }));
-  Driver().OnSNPMessage(LinkMessage(kInstrumentReady));
-  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTED; }));
-  Driver().OnFIEvent(CompactEvent{}.Message());  // the instrument's first record
+  ConnectByRadio(Driver());
   enum class Kept { TargetTypeAsTheLinkWent, TargetType, ByTheScreen, ByTheScreenAfterTheLinkWent };
   for (const Kept kept :
        {Kept::TargetTypeAsTheLinkWent, Kept::TargetType, Kept::ByTheScreen, Kept::ByTheScreenAfterTheLinkWent}) {
@@ -375,18 +366,9 @@ TEST_F(MarlinLinkTest, ModesKeptWhileTheRadioIsAwayGoToTheInstrumentWhenItIsBack
 // chosen while the link is away, where it kept its old target while the instrument was then given the new one.
 TEST_F(MarlinLinkTest, ATargetTypeWhoseStopTheLinkCutsOffGoesWhenTheLinkIsBack) {
   const InstrumentHandle handle = iGetInstrument(test::WiredInstrument::kName);
-  MarlinSettings settings = Driver().Settings();
-  settings.m_link.m_iLinkType = static_cast<int>(MarlinLinkType::Radio);
-  Driver().StoreSettings(settings);
   InstrumentRecords records;
   records.m_maker = "Morwick";
-  AnswerAsInstrument(Driver(), records);
-  Driver().m_startingLayer = FakeMarlin::LinkLayer::Radio;
-  ASSERT_TRUE(Driver().Initialize());
-  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTING; }));
-  Driver().OnSNPMessage(LinkMessage(kInstrumentReady));
-  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTED; }));
-  Driver().OnFIEvent(CompactEvent{}.Message());  // the instrument's first record
+  ConnectByRadio(Driver(), records);
 
   Driver().m_instrument = [answer = Driver().m_instrument](FakeMarlin& marlin, const FIMessage& request) {
     if (request.GetIdentifier() != F_STOP) return answer(marlin, request);
@@ -426,16 +408,7 @@ TEST_F(MarlinLinkTest, ATargetTypeWhoseStopTheLinkCutsOffGoesWhenTheLinkIsBack) 
 // again and the instrument measured on to the type chosen before it.
 TEST_F(MarlinLinkTest, ATargetTypeChosenAsTheKeptModesGoIsGivenToo) {
   const InstrumentHandle handle = iGetInstrument(test::WiredInstrument::kName);
-  MarlinSettings settings = Driver().Settings();
-  settings.m_link.m_iLinkType = static_cast<int>(MarlinLinkType::Radio);
-  Driver().StoreSettings(settings);
-  AnswerAsInstrument(Driver());
-  Driver().m_startingLayer = FakeMarlin::LinkLayer::Radio;
-  ASSERT_TRUE(Driver().Initialize());
-  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTING; }));
-  Driver().OnSNPMessage(LinkMessage(kInstrumentReady));
-  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTED; }));
-  Driver().OnFIEvent(CompactEvent{}.Message());
+  ConnectByRadio(Driver());
 
   Driver().OnLyraTempDisconnected();
   ASSERT_TRUE(iSetEdmType(handle, TargetTypes::Reflectorless));
@@ -456,16 +429,7 @@ TEST_F(MarlinLinkTest, ATargetTypeChosenAsTheKeptModesGoIsGivenToo) {
 // The levelling screen closed while the radio link is away cannot end the instrument's levelling mode: it is ended
 // as the link is back, where the instrument, known already and not set up again, stayed in it.
 TEST_F(MarlinLinkTest, ALevellingModeEndedWhileTheRadioIsAwayIsEndedWhenItIsBack) {
-  MarlinSettings settings = Driver().Settings();
-  settings.m_link.m_iLinkType = static_cast<int>(MarlinLinkType::Radio);
-  Driver().StoreSettings(settings);
-  AnswerAsInstrument(Driver());
-  Driver().m_startingLayer = FakeMarlin::LinkLayer::Radio;
-  ASSERT_TRUE(Driver().Initialize());
-  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTING; }));
-  Driver().OnSNPMessage(LinkMessage(kInstrumentReady));
-  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTED; }));
-  Driver().OnFIEvent(CompactEvent{}.Message());
+  ConnectByRadio(Driver());
 
   const auto levellingModes = [&] {
     std::vector<QByteArray> modes;

@@ -281,4 +281,18 @@ inline void ConnectByCable(FakeMarlin& driver, const InstrumentRecords& records 
   ASSERT_TRUE(test::Eventually([&] { return driver.GetConnectionState() == connected; }));
 }
 
+/// Connects over radio, the link type set, and hands the driver the instrument's first record.
+inline void ConnectByRadio(FakeMarlin& driver, const InstrumentRecords& records = {}) {
+  MarlinSettings settings = driver.Settings();
+  settings.m_link.m_iLinkType = static_cast<int>(MarlinLinkType::Radio);
+  driver.StoreSettings(settings);
+  AnswerAsInstrument(driver, records);
+  driver.m_startingLayer = FakeMarlin::LinkLayer::Radio;
+  ASSERT_TRUE(driver.Initialize());
+  ASSERT_TRUE(test::Eventually([&] { return driver.GetConnectionState() == State::CVM_CON_RADIO_CONNECTING; }));
+  driver.OnSNPMessage(LinkMessage(kInstrumentReady));
+  ASSERT_TRUE(test::Eventually([&] { return driver.GetConnectionState() == State::CVM_CON_RADIO_CONNECTED; }));
+  driver.OnFIEvent(CompactEvent{}.Message());
+}
+
 }  // namespace instruments::marlin_fakes
