@@ -426,6 +426,41 @@ TEST_F(MarlinLinkTest, ATargetTypeChosenAsTheKeptModesGoIsGivenToo) {
   EXPECT_EQ(Driver().LastSentModes().m_target, TM_IM_PRISM) << "the instrument measures to the prism picked";
 }
 
+// A Bluetooth link that went and came back is counted as a radio link; the target type kept meanwhile goes with the
+// Bluetooth data rate the connection gave, where the radio's was sent.
+TEST_F(MarlinLinkTest, ABluetoothLinkBackWithKeptModesKeepsItsDataRate) {
+  const InstrumentHandle handle = iGetInstrument(test::WiredInstrument::kName);
+  MarlinSettings settings = Driver().Settings();
+  settings.m_link.m_iLinkType = static_cast<int>(MarlinLinkType::Bluetooth);
+  Driver().StoreSettings(settings);
+  iSetMarlinBluetoothAddress("Marlin (00A1B2C3D4E5)", "1234");
+  AnswerAsInstrument(Driver());
+  Driver().m_startingLayer = FakeMarlin::LinkLayer::Bluetooth;
+  ASSERT_TRUE(Driver().Initialize());
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_BLUETOOTH_CONNECTING; }));
+  Driver().OnSNPMessage(LinkMessage(kInstrumentReady));
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_BLUETOOTH_CONNECTED; }));
+  Driver().OnFIEvent(CompactEvent{}.Message());
+  const auto rates = [&] {
+    std::vector<QByteArray> sent;
+    for (const auto& [function, payload] : Driver().Sent()) {
+      if (function == F_SET_DATA_EVENT_RATE) sent.push_back(payload);
+    }
+    return sent;
+  };
+  const std::vector<QByteArray> connected = rates();
+  ASSERT_FALSE(connected.empty());
+
+  Driver().OnLyraTempDisconnected();
+  ASSERT_TRUE(iSetEdmType(handle, TargetTypes::Reflectorless));
+  Driver().ClearSent();
+  Driver().OnLyraReconnected(0);
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTED; }));
+  EXPECT_EQ(Driver().LastSentModes().m_target, TM_IM_DR);
+  EXPECT_THAT(rates(), ElementsAre(connected.front()));
+  iSetMarlinBluetoothAddress({}, {});
+}
+
 // The levelling screen closed while the radio link is away cannot end the instrument's levelling mode: it is ended
 // as the link is back, where the instrument, known already and not set up again, stayed in it.
 TEST_F(MarlinLinkTest, ALevellingModeEndedWhileTheRadioIsAwayIsEndedWhenItIsBack) {

@@ -463,8 +463,11 @@ bool CCvMarlin::FinalInitialization() {
     m_currentRecord.m_noData = true;
   }
   const MarlinConnectionState state = m_ConnectionState;
-  const bool bluetooth = state == CVM_CON_BLUETOOTH_CONNECTING || state == CVM_CON_BLUETOOTH_RECONNECTING ||
-                         state == CVM_CON_BLUETOOTH_CONNECTED;
+  // A link that comes back is counted as radio, Bluetooth too; the link type tells which it is.
+  const bool bluetooth =
+      state == CVM_CON_BLUETOOTH_CONNECTING || state == CVM_CON_BLUETOOTH_RECONNECTING ||
+      state == CVM_CON_BLUETOOTH_CONNECTED ||
+      (IsReConnecting() && Settings().m_link.m_iLinkType == static_cast<int>(MarlinLinkType::Bluetooth));
   const int rate = bluetooth ? kBluetoothDataEventRate : kDataEventRate;
   if (!m_commands.qxSetDataEventRate(rate) || !m_commands.qxStop()) return false;
   if (IsReConnecting()) {
