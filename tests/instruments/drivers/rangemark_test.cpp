@@ -1306,6 +1306,65 @@ TEST_F(RangemarkTest, TheSendButtonUsesWhatEveryPageShows) {
   EXPECT_EQ(wire.Driver().Section().GetInt("StationAddress2", 0), 0) << "nothing stored without OK";
 }
 
+class RangemarkOk : public RangemarkTest, public testing::WithParamInterface<bool> {};
+
+// OK on the settings screen gives an instrument that answers the settings accepted, the direct-reflex values among
+// them, and one that does not answer is given them before its next shot; either way they go once.
+TEST_P(RangemarkOk, SendsTheSettingsBeforeTheNextShot) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTabs{1066};
+  constexpr ControlId kDeviation{5056};
+  const bool answers = GetParam();
+
+  RangemarkWire wire;
+  wire.On(Command("RG"), "7=123.45 8=98.76 9=10.5\x04");
+  if (!answers) wire.On(Command("RG,32"), {});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kTabs, LoadResourceString(TextId{1316}));
+    surveyor.Type(kDeviation, "0.007");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  const QList<QByteArray> settings{"PV,4=2", "PV,3=0", "PV,8=0", "PV,4=4#0.007", "PV,4=5#2#200"};
+  QList<QByteArray> commands = wire.Commands();
+  for (const QByteArray& command : settings) EXPECT_EQ(commands.contains(command), answers) << command.data();
+
+  wire.On(Command("RG,32"), "32=0\r\x04");
+  wire.ClearReceived();
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  commands = wire.Commands();
+  for (const QByteArray& command : settings) {
+    EXPECT_EQ(commands.contains(command), !answers) << command.data();
+    if (!answers) EXPECT_LT(commands.indexOf(command), commands.indexOf("RG")) << command.data();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(InstrumentAnswering, RangemarkOk, testing::Bool());
+
+// Settings that a pulled cable cut off reach the instrument, all of them, before its next shot once the cable is back,
+// also when the settings of before had all gone with an earlier shot.
+TEST_F(RangemarkTest, SettingsCutOffByAPulledCableAreSentBeforeTheNextShot) {
+  RangemarkWire wire;
+  wire.On(Command("RG"), "7=123.45 8=98.76 9=10.5\x04");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  wire.ClearReceived();
+  wire.UnplugAfter(Command("PV,3=0"));
+  iSendSettingsToInstrument(wire);
+  EXPECT_EQ(iGetLastError(wire), InstError::SettingsNotSent);
+
+  wire.PlugBackIn();
+  wire.ClearReceived();
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  const QList<QByteArray> commands = wire.Commands();
+  for (const char* command : {"PV,4=2", "PV,3=0", "PV,8=0", "PV,4=4#0.003", "PV,4=5#2#200"}) {
+    ASSERT_TRUE(commands.contains(command)) << command;
+    EXPECT_LT(commands.indexOf(command), commands.indexOf("RG")) << command;
+  }
+}
+
 /// The settings screen and the direct-reflex page's light buttons.
 namespace light {
 constexpr DialogId kSettingsScreen{148};

@@ -166,6 +166,11 @@ bool CRangemark::ReadProfile(ByteReader& in) {
 }
 
 bool CRangemark::SaveSettingsPages() {
+  // The direct-reflex values accepted here reach the instrument with the settings sent next, or before the next shot.
+  if (Model() == kDirectReflexModel) {
+    m_drSettingsDue = true;
+    m_settingsDirty = true;
+  }
   if (const std::optional<TargetTypes> type = GetEdmType()) {
     PostInstrumentMessage(InstrumentEvent::EdmTypeChanged, Param(static_cast<int>(*type)));
   }

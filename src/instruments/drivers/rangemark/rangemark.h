@@ -36,6 +36,8 @@ class CRangemark : public CInstrument {
   bool SaveSettingsPages() override;
   bool SendSettingsToInstrument() override;
   bool ApplyConnectionSettings() override;
+  /// Whether the instrument answers, on the models whose settings are sent to it.
+  bool CheckCommunication() override;
   /// The port is opened before every exchange: connecting again only has the settings sent before the next shot.
   bool SmartConnect() override { return ApplyConnectionSettings(); }
   void OnDeactivate() override;
@@ -143,6 +145,12 @@ class CRangemark : public CInstrument {
   bool ChooseEdmMode(int code);
   bool SelectEdmMode(int code);
   bool ApplyEdmAndLightSettings();
+  /// Sends the settings that have still to reach the instrument; what does not stays due for the next command.
+  bool SendDueSettings();
+  /// The same before a command, which itself tells of a port that has gone.
+  void SendSettingsDueBeforeCommand();
+  /// Whether the instrument answers a status request.
+  bool AnswersStatusRequest();
   bool SendTargetType();
   bool SendDrSettings();
   void SetResultTimeout();
@@ -178,6 +186,8 @@ class CRangemark : public CInstrument {
   std::array<CEdmMode, kEdmModeCount> m_edmModes;
   std::atomic<int> m_modeCode = 999;
   std::atomic<bool> m_settingsDirty = false;
+  /// The direct-reflex values, which only a sending of all the settings gives the instrument, have still to go.
+  std::atomic<bool> m_drSettingsDue = false;
   bool m_firmwareRefused = false;
   /// How long a shot waits for its reply; until a mode is chosen, as long as it takes.
   Milliseconds m_resultTimeout = std::chrono::hours(24 * 365);

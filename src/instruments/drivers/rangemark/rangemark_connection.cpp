@@ -56,8 +56,7 @@ QString ParameterCommand(const char* command) {
 
 }  // namespace
 
-bool CRangemark::TestPowerOn() {
-  m_firmwareRefused = false;
+bool CRangemark::AnswersStatusRequest() {
   const QString request = ParameterCommand("RG,32");
   Trace(Format("TestPowerOn::%s\n", request), LogKind::Out);
   const CWaitCursor waiting;
@@ -67,13 +66,26 @@ bool CRangemark::TestPowerOn() {
     SetPortTimeout(*this, kPortTimeout);
     const PortReply reply = ReadMarkedReply(*this, kEotText, "32=");
     Trace(Format("TestPowerOn:: [%s]", reply.m_text), LogKind::In);
-    if (reply && reply.m_text.contains("32=")) {
-      Trace("TestPowerOn::on", LogKind::Note);
-      return CheckFirmware();
-    }
+    if (reply && reply.m_text.contains("32=")) return true;
   }
-  Trace("TestPowerOn::off", LogKind::Note);
   return false;
+}
+
+bool CRangemark::TestPowerOn() {
+  m_firmwareRefused = false;
+  if (!AnswersStatusRequest()) {
+    Trace("TestPowerOn::off", LogKind::Note);
+    return false;
+  }
+  Trace("TestPowerOn::on", LogKind::Note);
+  return CheckFirmware();
+}
+
+// The settings accepted on the settings screen go to an instrument that answers; one that does not is given them
+// before its next shot.
+bool CRangemark::CheckCommunication() {
+  if (!IsParameterModel()) return CInstrument::CheckCommunication();
+  return AnswersStatusRequest();
 }
 
 bool CRangemark::CheckFirmware() {
@@ -256,10 +268,12 @@ void CRangemark::RunCompensatorProcedure() {
 
 bool CRangemark::ConnectAndSendSettings(bool interactive) {
   if (!IsParameterModel()) return true;
+  // Settings that a pulled cable cuts off, here or in the connection before, go once it is back in.
+  m_settingsDirty = true;
+  if (Model() == kDirectReflexModel) m_drSettingsDue = true;
   if (!TurnOn()) return false;
   Clock::Sleep(2000ms);
-  bool sent = ApplyEdmAndLightSettings();
-  if (Model() == kDirectReflexModel) sent = SendDrSettings() && sent;
+  const bool sent = SendDueSettings();
   if (Settings().m_compensator && interactive) RunCompensatorProcedure();
   return sent;
 }

@@ -85,16 +85,15 @@ std::vector<CEdmMode> CRangemark::GetEdmModes() {
   return modes;
 }
 
-// Settings that could not be sent stay due and go again with the next call; the shot itself fails on a closed port.
 std::optional<CEdmMode> CRangemark::GetEdmMode() {
-  if (m_settingsDirty) std::ignore = ApplyEdmAndLightSettings();
+  SendSettingsDueBeforeCommand();
   const int code = m_modeCode;
   if (EdmModeIndex(code) < 0 && code != kLabelStandardCode && code != kLabelTrackingCode) return {};
   return ModeOfCode(code);
 }
 
 bool CRangemark::SetEdmMode(const CEdmMode& mode) {
-  if (m_settingsDirty) std::ignore = ApplyEdmAndLightSettings();
+  SendSettingsDueBeforeCommand();
   if (!IsParameterModel()) {
     if (mode == m_edmModes[kFirstLabelModeIndex]) m_modeCode = kLabelStandardCode;
     if (mode == m_edmModes[kFirstLabelModeIndex + 1]) m_modeCode = kLabelTrackingCode;
@@ -106,7 +105,7 @@ bool CRangemark::SetEdmMode(const CEdmMode& mode) {
 }
 
 bool CRangemark::SetToFastEdmMode() {
-  if (m_settingsDirty) std::ignore = ApplyEdmAndLightSettings();
+  SendSettingsDueBeforeCommand();
   if (!IsParameterModel()) {
     m_modeCode = kLabelTrackingCode;
     return true;
@@ -160,6 +159,23 @@ bool CRangemark::ApplyEdmAndLightSettings() {
   }
   m_settingsDirty = false;
   return true;
+}
+
+void CRangemark::SendSettingsDueBeforeCommand() {
+  // Settings that could not be sent stay due and go again with the next call; the command itself fails on a closed
+  // port.
+  if (m_settingsDirty) std::ignore = SendDueSettings();
+}
+
+bool CRangemark::SendDueSettings() {
+  bool sent = ApplyEdmAndLightSettings();
+  if (m_drSettingsDue) {
+    const bool drSent = IsPortOpen() && SendDrSettings();
+    if (drSent) m_drSettingsDue = false;
+    sent = drSent && sent;
+  }
+  if (!sent) m_settingsDirty = true;
+  return sent;
 }
 
 bool CRangemark::SendTargetType() {
@@ -289,7 +305,7 @@ bool CRangemark::RequestOnceMore(Milliseconds pause) {
 }
 
 bool CRangemark::ShootNow() {
-  if (m_settingsDirty) std::ignore = ApplyEdmAndLightSettings();
+  SendSettingsDueBeforeCommand();
   if (Model() == kLabelModel) return ShootWithLabels(m_shot);
   if (IsCancelled()) return false;
 
