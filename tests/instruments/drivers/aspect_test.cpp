@@ -365,6 +365,48 @@ TEST_F(AspectTest, ALaserPointerThatCannotBeSwitchedOffIsStillShownOn) {
   EXPECT_TRUE(iIsLaserPointerOn(wire));
 }
 
+// A pointer asked to go off while the cable is out stays shown on, as it is; the shot with the cable back in switches
+// it off, where it switched it on again and measured the prism with it.
+void ExpectTheNextShotSwitchesThePointerOff(AspectWire& wire) {
+  EXPECT_TRUE(iIsLaserPointerOn(wire)) << "the pointer could not be switched off";
+  wire.PlugBackIn();
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.ClearReceived();
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_EQ(wire.Commands().value(0), "$LPT0");
+  EXPECT_FALSE(wire.Commands().contains("$LPT1"));
+  EXPECT_TRUE(wire.Commands().contains("!TGTP"));
+  EXPECT_FALSE(iIsLaserPointerOn(wire));
+}
+
+TEST_F(AspectTest, APrismChosenWhileTheCableIsOutHasThePointerOffForTheNextShot) {
+  AspectWire wire(aspect::kAspect9, {"Target=1"});
+  wire.Answer("$MSR", {Reply("SD 1234570 HA 24528100 VA 09015300")});
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iLaserPointer(wire, ICLaserPointer::On));
+  wire.Unplug();
+  ASSERT_TRUE(iSetEdmType(wire, TargetTypes::Prism));
+  ExpectTheNextShotSwitchesThePointerOff(wire);
+}
+
+TEST_F(AspectTest, APrismChosenOnTheSettingsPageWhileTheCableIsOutHasThePointerOffForTheNextShot) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTarget{1071};
+  AspectWire wire(aspect::kAspect9, {"Target=1"});
+  wire.Answer("$MSR", {Reply("SD 1234570 HA 24528100 VA 09015300")});
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iLaserPointer(wire, ICLaserPointer::On));
+  wire.Unplug();
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kTarget, 0);
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  ExpectTheNextShotSwitchesThePointerOff(wire);
+}
+
 // The cable pulled once the command has gone out: its acknowledgement cannot come over the closed port, and is not
 // waited for, where the screen was held its 10 s. The pointer follows the command that reached it.
 TEST_F(AspectTest, ACommandWhoseCableIsPulledBeforeItIsAcknowledgedIsNotWaitedFor) {

@@ -510,9 +510,12 @@ bool CAspect4::Shoot(CShotData& shot) {
   shot.m_slopeDistance = 0;
 
   if (Model() == aspect::kAspect3) m_settings.Update([](Aspect4Settings& settings) { settings.m_distAverage = 0; });
-  // The state is sent again only in case the instrument lost it; the shot's own replies decide.
+  // The state is sent again only in case the instrument lost it; the shot's own replies decide. A pointer that was
+  // asked to go off, for a prism or from the settings, while its cable was out is still shown on until this switches
+  // it off: sending what is shown would switch it on again for the shot.
   if (Has(InstCaps::LaserPointer)) {
-    std::ignore = LaserPointer(m_laserPointerOn ? ICLaserPointer::On : ICLaserPointer::Off);
+    const bool on = m_laserPointerOn && !m_laserPointerOffOwed;
+    std::ignore = LaserPointer(on ? ICLaserPointer::On : ICLaserPointer::Off);
   }
 
   const bool averaged = Settings().m_distAverage == 1;
@@ -613,8 +616,13 @@ bool CAspect4::LaserPointer(ICLaserPointer state) {
   if (!Has(InstCaps::LaserPointer)) return false;
   const bool on = state == ICLaserPointer::On;
   const QByteArray command = Format("$LPT%d", on ? 1 : 0).toLatin1();
-  // A laser that was never told stays as it is, and is shown so.
-  if (!WritePacket(command)) return false;
+  // A laser that was never told stays as it is, and is shown so; one asked to go off is switched off with the next
+  // shot.
+  if (!WritePacket(command)) {
+    m_laserPointerOffOwed = !on;
+    return false;
+  }
+  m_laserPointerOffOwed = false;
   // The instrument's acknowledgement is not needed: the laser follows the command.
   std::ignore = AwaitAcknowledgement(command, kCommandTimeout);
   m_laserPointerOn = on;

@@ -91,6 +91,8 @@ class CAspect4 : public CInstrument {
 
   Guarded<Aspect4Settings> m_settings;
   std::atomic<bool> m_laserPointerOn = false;
+  /// A pointer asked to go off that the instrument was never told of: the next shot tells it.
+  std::atomic<bool> m_laserPointerOffOwed = false;
 };
 
 }  // namespace instruments
