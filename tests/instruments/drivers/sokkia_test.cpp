@@ -819,6 +819,24 @@ TEST_F(SokkiaTest, AJoystickTurnOrStopOverAPortThatClosedFails) {
   EXPECT_FALSE(iStop(wire));
 }
 
+// The stop of a turn that cannot reach the instrument, its cable pulled, leaves it turning; the stop with the cable
+// back in ends the turn, where it only stopped a tracking the instrument was not doing.
+TEST_F(SokkiaTest, AJoystickStopCutOffByAPulledCableIsSentAgainByTheNextStop) {
+  SokkiaWire wire(CSokkia::kBasic, {"HorzSpeed=4"});
+  wire.On("*R\r\n", kAck + "\r\n");
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iTurn(wire, InstTurn::DecreaseHorizontal, 0, InstTurnStep::Default));
+  EXPECT_TRUE(wire.WaitFor("*JH-15V+00,5C\r\n"));
+  wire.Unplug();
+  EXPECT_FALSE(iStop(wire));
+
+  wire.PlugBackIn();
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.ClearReceived();
+  EXPECT_TRUE(iStop(wire));
+  EXPECT_EQ(wire.Received(), "*R\r\n");
+}
+
 TEST_F(SokkiaTest, TurningToAnglesWaitsForOk) {
   SokkiaWire wire(CSokkia::kMotorised);
   const QByteArray command = "*DHA2452810VA0901530,";

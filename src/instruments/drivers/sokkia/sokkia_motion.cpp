@@ -82,8 +82,10 @@ bool CSokkia::Turn(InstTurn direction, int /*speed*/, InstTurnStep /*step*/) {
 }
 
 bool CSokkia::Stop() {
-  if (std::exchange(m_joystick, false)) {
+  if (m_joystick) {
     SendCommand("*R", false, false, "\r\n", {}, true, 5000ms, 0);
+    // A stop that never reached the instrument, its cable pulled, leaves it turning: the next stop stops the turn.
+    m_joystick = !IsPortOpen();
   } else {
     StopTracking();
   }
