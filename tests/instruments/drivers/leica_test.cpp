@@ -954,6 +954,28 @@ TEST_F(LeicaTest, TheJoystickSpeedsUpStepByStepUpToTheTopSpeed) {
   EXPECT_EQ(sent, expected) << "the top speed twice, then nothing";
 }
 
+// The stop of a joystick turn cut off by a pulled cable leaves the motors turning; the stop with the cable back in
+// stops the motor controller, where it only ended a lock the instrument did not hold.
+TEST_F(LeicaTest, AJoystickStopCutOffByAPulledCableStopsTheMotorsOnceTheCableIsBack) {
+  LeicaWire wire({"Protocol1=0", "TurnMotor=1"});
+  constexpr auto kDone = "%R1P,0,0:0\r\n";
+  wire.On("%R1Q,6021:\r\n", "%R1P,0,0:0,0\r\n");
+  wire.On("%R1Q,6002:0\r\n", kDone);
+  wire.On("%R1Q,6001:1\r\n", kDone);
+  wire.On("%R1Q,6004:0.04,0\r\n", kDone);
+  wire.On("%R1Q,9018:0\r\n", kDone);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iTurn(wire, InstTurn::IncreaseHorizontal, 0, InstTurnStep::Default));
+  wire.Unplug();
+  EXPECT_FALSE(iStop(wire));
+
+  wire.PlugBackIn();
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.ClearReceived();
+  EXPECT_TRUE(iStop(wire));
+  EXPECT_EQ(wire.Received(), "%R1Q,6002:0\r\n");
+}
+
 TEST_F(LeicaTest, ARoboticShotReadsTheLockTheBatteryAndTheMeasurement) {
   LeicaWire wire({"Protocol1=0", "TurnMotor=1", "Remote=1"});
   iEnableRemoteControl(true);

@@ -266,7 +266,8 @@ bool CLeica::Stop() {
   SetLockStatus(Lock::NotLocked, LockState::NotLocked);
   if (m_motorControllerRunning) {
     SendCommand(ReadMode::UntilMarker, "%R1Q,6002:0", 3000ms, nullptr, "%R1P,0,0:0\r", 3);
-    m_motorControllerRunning = false;
+    // A stop that never reached the instrument, its cable pulled, leaves the motors turning: the next stop stops them.
+    m_motorControllerRunning = !CommandsCouldGo();
   } else if (UsesGsi()) {
     SendCommand(ReadMode::UntilMarker, "c", 5000ms, nullptr, "?", 3);
     SendAccessWord(ReadMode::UntilMarker, 5000ms, 3);
