@@ -682,30 +682,41 @@ TEST_F(ZeissTest, RemoteSettingsThatNothingAnsweredGoAgainWithTheNextShot) {
   iEnableRemoteControl(false);
 }
 
-// A change of distance tracking that could not leave the port, its cable pulled, is sent with the next shot once the
-// cable is back, where the instrument was taken to track as asked and went on measuring distances for angle shots.
-TEST_F(ZeissTest, ADistanceTrackingChangeCutOffByAPulledCableIsSentOnceTheCableIsBack) {
+// A change of distance tracking cut off on its way is sent with the next shot once the link is back, where the
+// instrument was taken to track as asked and went on measuring distances for angle shots: one that could not leave
+// the port, its cable pulled, and one that left the modem as the radio link dropped, so that nothing answered it.
+class ZeissTrackingChangeCut : public ZeissTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ZeissTrackingChangeCut, ADistanceTrackingChangeCutOffOnItsWayIsSentOnceTheLinkIsBack) {
+  const bool unplugged = GetParam();
   ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
   iEnableRemoteControl(true);
   AnswerTheFirstShotsQuestions(wire);
   wire.On(Frame("$GTRKSTATUS 096\r\n"), Frame("$S10\r\n"));
   wire.On(Frame(kMeasure), Frame(kShot));
   const QByteArray trackingOff = Frame(ZeissChecksumLine("$STDISTOFF").toLatin1());
-  wire.On(trackingOff, Frame(kAnswer));
-  wire.On(Frame(kAskAngles), Frame(kAngles));
+  const auto answer = [&](bool answered) {
+    wire.On(trackingOff, answered ? Frame(kAnswer) : QByteArray());
+    wire.On(Frame(kAskAngles), answered ? Frame(kAngles) : QByteArray());
+  };
+  answer(true);
   CShotData shot;
   ASSERT_TRUE(iTakeShot(wire, shot));
 
-  wire.Unplug();
+  unplugged ? wire.Unplug() : answer(false);
   CShotData cut(kShotAngles);
   EXPECT_FALSE(iTakeShot(wire, cut));
-  wire.PlugBackIn();
+  unplugged ? wire.PlugBackIn() : answer(true);
   wire.ClearReceived();
   CShotData angles(kShotAngles);
   ASSERT_TRUE(iTakeShot(wire, angles));
   EXPECT_EQ(wire.Received().count(trackingOff), 1) << wire.Received().toStdString();
   iEnableRemoteControl(false);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cuts, ZeissTrackingChangeCut, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+  return info.param ? "CablePulled" : "RadioDropped";
+});
 
 TEST_F(ZeissTest, ARemoteInstrumentOutOfLevelSaysSoWithItsLockAndASearchThatFindsThePrismStartsTracking) {
   ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});

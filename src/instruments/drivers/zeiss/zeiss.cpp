@@ -279,7 +279,11 @@ void CZeiss::SendDistanceTracking(bool distance) {
     return;
   }
   QString reply;
-  ReceiveReply(reply, 3000ms, "$S", "$E", 3);
+  // By radio, as with the settings, a change that nothing answered may never have reached the instrument.
+  if (!ReceiveReply(reply, 3000ms, "$S", "$E", 3) && Form() == LinkForm::Radio && reply.isEmpty()) {
+    m_distanceTracking = -1;
+    return;
+  }
   m_distanceTracking = distance ? 1 : 0;
 }
 
