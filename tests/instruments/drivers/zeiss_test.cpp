@@ -791,6 +791,7 @@ TEST_F(ZeissTest, ALockReadBeforeTheCableIsPulledIsNoLongerTakenAsHeld) {
   (void)iGetStatus(wire);
   EXPECT_FALSE(iGetAutoLockStatus(wire));
   EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined);
+  EXPECT_EQ(iGetStatus(wire), QString()) << "nor does the status still say it is locked";
   ExpectTheSearchSentOnceTheCableIsBack(wire);
 }
 
@@ -800,6 +801,16 @@ TEST_F(ZeissTest, ASearchOnceTheCableIsBackInIsSentThoughNoStatusWasReadMeanwhil
   ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
   HoldThePrismAndPullTheCable(wire);
   ExpectTheSearchSentOnceTheCableIsBack(wire);
+}
+
+// Nor does the status still say locked once the cable is back in, before the instrument was read again.
+TEST_F(ZeissTest, TheStatusOnceTheCableIsBackInNoLongerSaysLocked) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  HoldThePrismAndPullTheCable(wire);
+  wire.PlugBackIn();
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  EXPECT_EQ(iGetStatus(wire), QString());
+  iEnableRemoteControl(false);
 }
 
 // The lock wait asks until the prism is locked; the radio wait until three answers in a row come back.

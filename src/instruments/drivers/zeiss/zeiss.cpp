@@ -183,7 +183,7 @@ bool CZeiss::CheckOpenCom() {
   if (!CInstrument::CheckOpenCom()) return false;
   // A port that closed under the driver, its cable pulled, opens on an instrument whose lock nobody has read since:
   // the prism may have moved meanwhile, and a search or lock wait must ask rather than take the old lock.
-  if (lost && GetInstModel() == kRobotic) SetTrackState(-1);
+  if (lost && GetInstModel() == kRobotic) ForgetTheLock();
   return true;
 }
 

@@ -116,6 +116,8 @@ class CZeiss : public CInstrument {
   QString QueryStatus();
   bool SetTrackStateFrom(const QString& reply, bool sounds);
   void SetTrackState(int state);
+  /// The lock last read, and the status that told it, are no longer the instrument's: nothing could be read from it.
+  void ForgetTheLock();
 
   // Measuring.
   bool SendMeasureCommand();

@@ -124,12 +124,15 @@ QString CZeiss::QueryStatus() {
 void CZeiss::RefreshStatus() {
   // The status has been handed out; a message waiting for it is not shown again.
   m_pendingMessage.Set({});
-  // Nothing can be read through a port that has closed, its cable pulled: the lock last read is no longer known, nor
-  // may a search take it as held once the cable is back.
-  if (!IsPortOpen()) {
-    SetTrackState(-1);
-    m_lastStatusText.clear();
-  }
+  // Nothing can be read through a port that has closed, its cable pulled: the lock last read is no longer known.
+  if (!IsPortOpen()) ForgetTheLock();
+}
+
+void CZeiss::ForgetTheLock() {
+  SetTrackState(-1);
+  // Nor may a search take it as held once the cable is back, nor the status say it: no text says a lock not known.
+  m_lastStatusText.clear();
+  m_status.Update([](CStatusData& status) { status.SetStatusData_Status({}); });
 }
 
 QString CZeiss::GetBatteryStatus() {
