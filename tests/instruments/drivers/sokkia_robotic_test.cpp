@@ -733,6 +733,24 @@ TEST_F(SokkiaRoboticTest, ALockWaitWhoseCableIsPulledEndsAtOnceAndReportsTheInst
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
 }
 
+// A stream that stops, as when the radio drops, leaves the lock it streamed last, which is no lock: the wait goes on
+// until the instrument streams it again, where it ended at once and reported the prism locked.
+TEST_F(SokkiaRoboticTest, ALockWaitWhoseStreamHasStoppedWaitsForTheInstrument) {
+  Connect();
+  wire.Send(kAngleStatus);
+  ASSERT_TRUE(test::Eventually([&] { return iGetAutoLockStatus(wire); }));
+
+  Clock::Sleep(std::chrono::seconds(2));
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  Clock::Sleep(std::chrono::milliseconds(500));
+  EXPECT_TRUE(iWaitingForAsyncOp(wire)) << "the lock streamed before the stream stopped ended the wait";
+
+  wire.Send(kAngleStatus);
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_TRUE(iGetShotData(wire, outcome)) << "the wait ends with the lock the instrument streams";
+}
+
 // A lock read before the cable came out is not the instrument's lock once nothing can be read from it, nor is it shown.
 TEST_F(SokkiaRoboticTest, ALockReadBeforeTheCableIsPulledIsNoLongerTakenAsHeld) {
   Connect();

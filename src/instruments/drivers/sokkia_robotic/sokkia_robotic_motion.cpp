@@ -211,7 +211,12 @@ bool CSokkiaRobotic::SetCircle(double horizontalAngle) {
 
 bool CSokkiaRobotic::StartAutoLocAndWait() {
   while (!IsCancelled()) {
-    if (IsLocked()) return true;
+    // The lock is the stream's latest word on it: a stream that has stopped, as when the radio drops, leaves the lock
+    // of before, which is no answer. The wait goes on until the instrument streams again.
+    if (const auto [values, stamp] = m_stream.Get();
+        values.m_tracking == kLockedState && Clock::now() - stamp < kFreshLock) {
+      return true;
+    }
     // A port that has closed, as when the cable comes out, streams no lock however long it is waited for.
     if (!IsPortOpen()) return false;
     Clock::Sleep(1ms);
