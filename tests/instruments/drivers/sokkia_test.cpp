@@ -209,6 +209,32 @@ TEST_F(SokkiaTest, AQuickShotThatFailedLeavesNoValuesForTheNext) {
   EXPECT_EQ(wire.Received(), kNul + kNul);
 }
 
+// A full measurement starts the quick periods afresh: a quick shot seconds after it, in a period whose number a quick
+// shot after the measurement before had read, asks the instrument, where it asked nothing and delivered the full
+// measurement's angles, seconds old, as measured.
+TEST_F(SokkiaTest, AFullMeasurementStartsTheQuickPeriodsAfresh) {
+  SokkiaWire wire(CSokkia::kMotorised, {"SokkiaEdmMode=2", "UpdateRate=10"});
+  wire.On("Xe\r\n", kAck);
+  wire.On("Ea\r\n", kEaReply);
+  wire.On(kNul, "0123457 0901530 2452810 8E\r\n");
+  const test::HeldClock held;
+  constexpr auto kThirdPeriod = 4600ms;
+  const auto quickShot = [&] {
+    wire.ClearReceived();
+    CShotData quick(kShotEverything | kShotDistanceOptional);
+    EXPECT_TRUE(iTakeShot(wire, quick));
+    return wire.Received();
+  };
+  CShotData full;
+  ASSERT_TRUE(iTakeShot(wire, full));
+  held.Advance(kThirdPeriod);
+  EXPECT_EQ(quickShot(), kNul) << "the first quick shot of a period asks";
+  ASSERT_TRUE(iTakeShot(wire, full));
+  held.Advance(kThirdPeriod);
+  EXPECT_EQ(quickShot(), kNul) << "the same period under the newer measurement";
+  EXPECT_EQ(quickShot(), "") << "within the period the values just read serve";
+}
+
 // A tracking stream that has stopped, as when the instrument was switched off and on, brings no distance: the shot
 // stops the tracking and measures anew, where it asked for nothing and failed after waiting out the reply's time.
 TEST_F(SokkiaTest, ADistanceFromATrackingStreamThatHasStoppedIsMeasuredAnew) {

@@ -24,6 +24,8 @@ constexpr char kDc1 = 0x11;
 constexpr auto kQuickPeriod = 1500ms;
 /// A period index that no shot has: the values in hand serve no period.
 constexpr long long kNoQuickPeriod = -1;
+/// The period that begins with a full measurement, whose values serve it.
+constexpr long long kFirstQuickPeriod = 0;
 constexpr int kWarnEvery = 3;
 
 constexpr TextId kChecksumsFail{1356};
@@ -148,6 +150,8 @@ bool CSokkia::Shoot(CShotData& shot) {
 
   m_lastFullMeasurement = start;
   m_cached = {shot.m_slopeDistance, shot.m_zenithAngle, shot.m_horizontalAngle};
+  // The periods count from this measurement: what a quick shot read under the one before serves none of them.
+  m_quickPeriod = kFirstQuickPeriod;
   if (distance && IsMotorisedLink() && settings.m_updateRateSeconds > 9 && m_tracking) StopTracking();
   return true;
 }
