@@ -603,6 +603,29 @@ TEST_F(RangemarkTest, ALockReadBeforeTheCableIsPulledIsNoLongerTakenAsHeld) {
   EXPECT_EQ(iGetStatus(wire), "") << "the screens went on showing the prism locked";
 }
 
+// The status word that came with the last measured values before the cable came out tells of the instrument before
+// the pull: plugged back in, the status is asked afresh, where the screens showed the prism locked from that word.
+TEST_F(RangemarkTest, AStatusWordThatCameWithTheValuesBeforeAPulledCableIsNotShownOnceItIsBack) {
+  RangemarkWire wire;
+  wire.On(Command("RG"), "7=123.45 8=98.76 9=10.5 32=5\x04");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  (void)iGetStatus(wire);  // The shot's own status query.
+
+  wire.Unplug();
+  ASSERT_TRUE(iShotAsync(wire, kShotAngles));
+  test::FinishAsyncOperation(wire);
+  ASSERT_FALSE(wire.Driver().IsPortOpen()) << "the failed shot found the port closed";
+  wire.PlugBackIn();
+  ASSERT_TRUE(iCheckOpenCom(wire));
+
+  wire.ClearReceived();
+  (void)iGetStatus(wire);
+  EXPECT_TRUE(wire.Commands().contains("RG,32")) << "the status is read from the instrument";
+  EXPECT_FALSE(iGetAutoLockStatus(wire));
+  EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_Status(), LoadResourceString(TextId{1134}));
+}
+
 // A lock that the instrument did not confirm again, its status unanswered, its cable pulled and plugged back in, or
 // the instrument turned off its prism to the other face, is no lock to end the wait for one: the wait asks the
 // instrument, where it answered locked at once from the last word it had read and the surveyor measured off the prism.

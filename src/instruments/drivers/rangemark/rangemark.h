@@ -40,6 +40,8 @@ class CRangemark : public CInstrument {
   bool CheckCommunication() override;
   /// The port is opened before every exchange: connecting again only has the settings sent before the next shot.
   bool SmartConnect() override { return ApplyConnectionSettings(); }
+  /// Opens the port; one that had closed under the driver, its cable pulled, forgets the status read before.
+  bool CheckOpenCom() override;
   void OnDeactivate() override;
   bool RadioWait() override;
   [[nodiscard]] RangemarkSettings Settings() const { return m_settings.Get(); }

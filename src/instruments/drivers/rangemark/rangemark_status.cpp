@@ -66,6 +66,19 @@ void CRangemark::RefreshStatus() {
   m_status.Update([&](CStatusData& status) { status.SetStatusData_Status(text); });
 }
 
+bool CRangemark::CheckOpenCom() {
+  const auto port = Port();
+  const bool lost = port && !port->IsPortOpen();
+  if (!CInstrument::CheckOpenCom()) return false;
+  // The status word that came with the last measured values before the pull tells of the instrument as it was then:
+  // the prism may have moved meanwhile, and the next status read asks the instrument.
+  if (lost) {
+    m_cachedStatusWord = -1;
+    m_statusWord = -1;
+  }
+  return true;
+}
+
 bool CRangemark::ReadStatusWord(int& word) {
   // The word is none while it is read: one that does not come, or comes damaged, leaves no lock that the instrument
   // did not confirm for the lock wait and the recheck to go on.
