@@ -508,6 +508,40 @@ TEST_F(RemoteControlTest, AHeldArrowOfTheAimPageTurnsUntilItIsLetGo) {
   });
 }
 
+// An instrument that turns by steps holds the live values back while it turns, and the cycle that laid the page out
+// with them: the held arrow and the knob held out gave it one step, where a held arrow key goes on turning it.
+TEST_F(RemoteControlTest, AHeldArrowOrKnobOfTheAimPageGoesOnTurningAnInstrumentThatTurnsBySteps) {
+  const test::FastClock clock{20};
+  PrismAt({1030, 1040, 12.5});
+  std::ignore = TakeShot([&](CRemoteControl& dialog) {
+    surveyor.Choose(kTabs, "Aim");
+    ASSERT_EQ(iGetCaps(instrument, InstCaps::TurnsInShortSteps), 0u);
+    QWidget& arrow = surveyor.Find(ControlId{3961})->Widget();
+    QWidget& knob = surveyor.Find(ControlId{3958})->Widget();
+    const QPoint middle(knob.width() / 2, knob.height() / 2);
+    const auto hold = [&](QWidget& widget, const std::function<void()>& pull) {
+      const double circle = instrument.State().m_pointing.m_circle;
+      const int turns = instrument.Count("Turn");
+      QTest::mousePress(&widget, Qt::LeftButton, {}, middle);
+      pull();
+      EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return instrument.Count("Turn") >= turns + 3; }))
+          << "the instrument took " << instrument.Count("Turn") - turns << " step(s)";
+      EXPECT_FALSE(dialog.GetCycle().IsRunning()) << "the live values run while it turns";
+      QTest::mouseRelease(&widget, Qt::LeftButton, {}, middle);
+      test::Surveyor::Settle();
+      const int afterRelease = instrument.Count("Turn");
+      QTest::qWait(2 * RemoteControlCycle::kPeriod.count());
+      EXPECT_EQ(instrument.Count("Turn"), afterRelease) << "it turned on after it was let go";
+      EXPECT_TRUE(dialog.GetCycle().IsRunning());
+      // Operated from the pole, the left arrow turns the circle up, step by step.
+      EXPECT_GT(mod2PI(instrument.State().m_pointing.m_circle - circle), 0);
+    };
+    hold(arrow, [] {});
+    hold(knob, [&] { QTest::mouseMove(&knob, middle + QPoint(-3 * CRemoteControlAim::kKnobDeadZone / 2, 0)); });
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RemoteControlTest, TheKnobDrivesOnlyBeyondItsDeadZoneAndAlongTheAxisItIsPulledMost) {
   struct Drag {
     int dx;

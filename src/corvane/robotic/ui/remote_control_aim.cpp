@@ -59,6 +59,7 @@ constexpr auto kPoll = 10ms;
 constexpr auto kShotPoll = 100ms;
 constexpr auto kShotLimit = 5000ms;
 constexpr int kProgressRange = 100;
+constexpr int kHeldKeyTimer = 1;
 constexpr double kGradsPerRadian = 200 / kPi;
 /// Keeps tracking after a turn by itself.
 constexpr InstCaps kTracksAfterTurn{82};
@@ -308,12 +309,14 @@ std::optional<VirtualKey> CRemoteControlAim::KnobKey(int dx, int dy) {
 void CRemoteControlAim::PressArrow(VirtualKey key) {
   m_press = Press::Pressed;
   m_currentKey = key;
+  SetTimer(kHeldKeyTimer, RemoteControlCycle::kPeriod, [this] { RepeatHeldKey(); });
   DriveKnob();
 }
 
 void CRemoteControlAim::PressKnob() {
   m_press = Press::Pressed;
   m_currentKey.reset();
+  SetTimer(kHeldKeyTimer, RemoteControlCycle::kPeriod, [this] { RepeatHeldKey(); });
 }
 
 void CRemoteControlAim::DragKnob(int dx, int dy) {
@@ -327,6 +330,7 @@ void CRemoteControlAim::DragKnob(int dx, int dy) {
 }
 
 void CRemoteControlAim::EndPress() {
+  KillTimer(kHeldKeyTimer);
   if (m_press == Press::None) return;
   m_press = Press::None;
   m_currentKey.reset();
@@ -345,6 +349,14 @@ void CRemoteControlAim::DriveKnob() {
   if (m_lastKeySent && *m_lastKeySent != *m_currentKey) std::ignore = m_dialog.HandleJoystickKey(false, *m_lastKeySent);
   std::ignore = m_dialog.HandleJoystickKey(true, *m_currentKey);
   m_lastKeySent = m_currentKey;
+}
+
+void CRemoteControlAim::RepeatHeldKey() {
+  // A turn of an instrument that turns in steps holds the live values back, and with them the cycle that lays the page
+  // out: the held arrow or knob goes on as a held arrow key repeats, or the instrument would take only its first step.
+  // While the cycle runs it drives the turn itself, and a held turn repeats its own steps.
+  if (m_dialog.GetCycle().IsRunning() || m_dialog.IsRunningCommand()) return;
+  DriveKnob();
 }
 
 std::optional<QString> CRemoteControlAim::DescribeTurn(double& horizontal, double& vertical) const {

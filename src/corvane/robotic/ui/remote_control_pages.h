@@ -197,6 +197,7 @@ class CRemoteControlAim : public CEasyTabPage {
   void DragKnob(int dx, int dy);
   void EndPress();
   void DriveKnob();
+  void RepeatHeldKey();
 
   CRemoteControl& m_dialog;
   CSimpleScrollButton m_unitButton;
