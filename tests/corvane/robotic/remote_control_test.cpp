@@ -1,6 +1,7 @@
 #include "corvane/robotic/ui/remote_control.h"
 
 #include <QTest>
+#include <QTimer>
 
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
@@ -538,6 +539,53 @@ TEST_F(RemoteControlTest, AHeldArrowOrKnobOfTheAimPageGoesOnTurningAnInstrumentT
     };
     hold(arrow, [] {});
     hold(knob, [&] { QTest::mouseMove(&knob, middle + QPoint(-3 * CRemoteControlAim::kKnobDeadZone / 2, 0)); });
+    surveyor.Cancel();
+  });
+}
+
+// On an instrument that turns while the key is held, the knob dragged on while its turn is up gave the instrument a
+// new turn, and a new box over the first, at every move of the finger.
+TEST_F(RemoteControlTest, AKnobDraggedOnWhileAHeldTurnIsUpStartsNoOtherTurn) {
+  instrument.SetCaps(InstCaps::TurnsWhileKeyHeld);
+  PrismAt({1030, 1040, 12.5});
+  std::ignore = TakeShot([&](CRemoteControl&) {
+    surveyor.Choose(kTabs, "Aim");
+    QWidget& knob = surveyor.Find(ControlId{3958})->Widget();
+    const QPoint middle(knob.width() / 2, knob.height() / 2);
+    const auto boxes = [] {
+      const auto& open = CDialogCEShared::GetDialogStack();
+      return std::ranges::count_if(open, [](const auto* box) { return dynamic_cast<const CCancelDialog*>(box); });
+    };
+    const auto top = []() -> CCancelDialog* {
+      const auto& open = CDialogCEShared::GetDialogStack();
+      return open.empty() ? nullptr : dynamic_cast<CCancelDialog*>(open.back());
+    };
+    // The finger moves on once the turn's box is up; the surveyor lets go and closes the box after.
+    bool moved = false;
+    std::ptrdiff_t mostBoxes = 0;
+    QTimer finger;
+    QObject::connect(&finger, &QTimer::timeout, [&] {
+      if (moved || !top()) return;
+      moved = true;
+      QTest::mouseMove(&knob, middle + QPoint(-20, 1));
+      QTest::mouseMove(&knob, middle + QPoint(-25, 2));
+    });
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+      CCancelDialog* box = top();
+      if (!moved || !box) return;
+      mostBoxes = std::max(mostBoxes, boxes());
+      if (boxes() == 1) QTest::mouseRelease(&knob, Qt::LeftButton, {}, middle + QPoint(-25, 2));
+      box->OnClose();
+    });
+    finger.start(50);
+    closer.start(50);
+    const int turns = instrument.Count("Turn");
+    QTest::mousePress(&knob, Qt::LeftButton, {}, middle);
+    QTest::mouseMove(&knob, middle + QPoint(-15, 0));
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return moved && !top(); }));
+    EXPECT_EQ(mostBoxes, 1) << "a turn was started inside the turn";
+    EXPECT_EQ(instrument.Count("Turn") - turns, 1);
     surveyor.Cancel();
   });
 }

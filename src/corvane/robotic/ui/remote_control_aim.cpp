@@ -339,6 +339,9 @@ void CRemoteControlAim::EndPress() {
 }
 
 void CRemoteControlAim::DriveKnob() {
+  // A command has the instrument, as a held turn does until its box is closed: a key now would start another one
+  // inside it, at every move of the knob.
+  if (m_dialog.IsRunningCommand()) return;
   if (m_press == Press::Pressed && m_currentKey) m_press = Press::Driving;
   if (m_press != Press::Driving) return;
   if (!m_currentKey) {
@@ -354,9 +357,8 @@ void CRemoteControlAim::DriveKnob() {
 void CRemoteControlAim::RepeatHeldKey() {
   // A turn of an instrument that turns in steps holds the live values back, and with them the cycle that lays the page
   // out: the held arrow or knob goes on as a held arrow key repeats, or the instrument would take only its first step.
-  // While the cycle runs it drives the turn itself, and a held turn repeats its own steps.
-  if (m_dialog.GetCycle().IsRunning() || m_dialog.IsRunningCommand()) return;
-  DriveKnob();
+  // While the cycle runs it drives the turn itself.
+  if (!m_dialog.GetCycle().IsRunning()) DriveKnob();
 }
 
 std::optional<QString> CRemoteControlAim::DescribeTurn(double& horizontal, double& vertical) const {
