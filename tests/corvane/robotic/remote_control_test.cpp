@@ -18,8 +18,10 @@
 #include "framework/system/tick_count.h"
 #include "framework/ui/cancel_dialog.h"
 #include "framework/ui/easy_tab.h"
+#include "instruments/drivers/rangemark/rangemark.h"
 #include "instruments/library_settings.h"
 #include "instruments/messages.h"
+#include "support/instruments/instrument_kit.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/sound_recorder.h"
@@ -543,13 +545,32 @@ TEST_F(RemoteControlTest, AHeldArrowOrKnobOfTheAimPageGoesOnTurningAnInstrumentT
   });
 }
 
-// On an instrument that turns while the key is held, the knob dragged on while its turn is up gave the instrument a
-// new turn, and a new box over the first, at every move of the finger.
-TEST_F(RemoteControlTest, AKnobDraggedOnWhileAHeldTurnIsUpStartsNoOtherTurn) {
-  instrument.SetCaps(InstCaps::TurnsWhileKeyHeld);
-  PrismAt({1030, 1040, 12.5});
-  std::ignore = TakeShot([&](CRemoteControl&) {
-    surveyor.Choose(kTabs, "Aim");
+// A Rangemark turns while the key is held: the aim knob dragged on while its turn's box was up started a new turn at
+// every move of the finger, stopping the instrument and turning it again under another box.
+TEST(RemoteControlOnARangemark, AKnobDraggedOnWhileAHeldTurnIsUpStartsNoOtherTurn) {
+  const test::FastClock clock{20};
+  test::WiredInstrument wire(brand::kRangemark, CRangemark::kDirectReflexModel);
+  iSetSurveyUnits(DistanceUnit::Metres);
+  iSetAngleUnits(AngleUnit::Degrees);
+  const auto command = [](const char* text) { return QByteArray(text) + '\x04'; };
+  wire.On(command("RG,32"), "32=5\r\x04");
+  wire.On(command("RG,13"), "13=80\r");
+  wire.On(command("RG,201"), "628\r");
+  for (const char* text : {"PV,4=1", "PV,4=2", "PV,4=3", "PV,3=0", "PV,3=1", "PV,3=2", "PV,3=3", "PV,3=7", "PV,8=0",
+                           "PV,8=1", "PV,0", "PV,15=0", "PV,15=1", "PV,15=3", "PV,17=3"}) {
+    wire.On(command(text), "240\r\n\x04");
+  }
+  wire.On(command("RG"), "7=50.0 8=100.0 9=25.0\x04");
+  StationJob job;
+  job.AddPoint("1", {1000, 1000, 10});
+  job.Occupy("1");
+  ASSERT_TRUE(job.SelectPoleAsTarget());
+  test::Surveyor surveyor;
+  bool opened = false;
+  surveyor.Expect(DialogId{1887}, [&] {
+    opened = true;
+    auto& dialog = dynamic_cast<CRemoteControl&>(surveyor.Front());
+    surveyor.Choose(ControlId{489}, "Aim");
     QWidget& knob = surveyor.Find(ControlId{3958})->Widget();
     const QPoint middle(knob.width() / 2, knob.height() / 2);
     const auto boxes = [] {
@@ -560,7 +581,6 @@ TEST_F(RemoteControlTest, AKnobDraggedOnWhileAHeldTurnIsUpStartsNoOtherTurn) {
       const auto& open = CDialogCEShared::GetDialogStack();
       return open.empty() ? nullptr : dynamic_cast<CCancelDialog*>(open.back());
     };
-    // The finger moves on once the turn's box is up; the surveyor lets go and closes the box after.
     bool moved = false;
     std::ptrdiff_t mostBoxes = 0;
     QTimer finger;
@@ -578,16 +598,22 @@ TEST_F(RemoteControlTest, AKnobDraggedOnWhileAHeldTurnIsUpStartsNoOtherTurn) {
       if (boxes() == 1) QTest::mouseRelease(&knob, Qt::LeftButton, {}, middle + QPoint(-25, 2));
       box->OnClose();
     });
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return dialog.GetCycle().IsRunning(); }));
     finger.start(50);
     closer.start(50);
-    const int turns = instrument.Count("Turn");
+    wire.ClearReceived();
     QTest::mousePress(&knob, Qt::LeftButton, {}, middle);
     QTest::mouseMove(&knob, middle + QPoint(-15, 0));
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return moved && !top(); }));
     EXPECT_EQ(mostBoxes, 1) << "a turn was started inside the turn";
-    EXPECT_EQ(instrument.Count("Turn") - turns, 1);
+    const QByteArray sent = wire.Received();
+    EXPECT_EQ(sent.count("PV,7="), 1) << sent.toStdString();
+    EXPECT_EQ(sent.count(command("PV,0")), 2) << "a stop before the turn and one when its box closed";
     surveyor.Cancel();
   });
+  CShotData shot(kShotEverything);
+  std::ignore = CCorvaneApp::TakeShot(shot, false, true, false, true, "10");
+  EXPECT_TRUE(opened);
 }
 
 TEST_F(RemoteControlTest, TheKnobDrivesOnlyBeyondItsDeadZoneAndAlongTheAxisItIsPulledMost) {
