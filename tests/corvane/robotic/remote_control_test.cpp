@@ -545,6 +545,26 @@ TEST_F(RemoteControlTest, AHeldArrowOrKnobOfTheAimPageGoesOnTurningAnInstrumentT
   });
 }
 
+/// Opens the remote control on the active instrument as a routine's shot does, on a station with the pole as the
+/// target, and runs the script on its aim page before it is closed.
+void OnTheAimPage(const std::function<void(CRemoteControl&, test::Surveyor&)>& script) {
+  StationJob job;
+  job.AddPoint("1", {1000, 1000, 10});
+  job.Occupy("1");
+  ASSERT_TRUE(job.SelectPoleAsTarget());
+  test::Surveyor surveyor;
+  bool opened = false;
+  surveyor.Expect(kRemoteControl, [&] {
+    opened = true;
+    surveyor.Choose(kTabs, "Aim");
+    script(dynamic_cast<CRemoteControl&>(surveyor.Front()), surveyor);
+    surveyor.Cancel();
+  });
+  CShotData shot(kShotEverything);
+  std::ignore = CCorvaneApp::TakeShot(shot, false, true, false, true, "10");
+  EXPECT_TRUE(opened);
+}
+
 // A Rangemark turns while the key is held: the aim knob dragged on while its turn's box was up started a new turn at
 // every move of the finger, stopping the instrument and turning it again under another box.
 TEST(RemoteControlOnARangemark, AKnobDraggedOnWhileAHeldTurnIsUpStartsNoOtherTurn) {
@@ -561,16 +581,7 @@ TEST(RemoteControlOnARangemark, AKnobDraggedOnWhileAHeldTurnIsUpStartsNoOtherTur
     wire.On(command(text), "240\r\n\x04");
   }
   wire.On(command("RG"), "7=50.0 8=100.0 9=25.0\x04");
-  StationJob job;
-  job.AddPoint("1", {1000, 1000, 10});
-  job.Occupy("1");
-  ASSERT_TRUE(job.SelectPoleAsTarget());
-  test::Surveyor surveyor;
-  bool opened = false;
-  surveyor.Expect(DialogId{1887}, [&] {
-    opened = true;
-    auto& dialog = dynamic_cast<CRemoteControl&>(surveyor.Front());
-    surveyor.Choose(ControlId{489}, "Aim");
+  OnTheAimPage([&](CRemoteControl& dialog, test::Surveyor& surveyor) {
     QWidget& knob = surveyor.Find(ControlId{3958})->Widget();
     const QPoint middle(knob.width() / 2, knob.height() / 2);
     const auto boxes = [] {
@@ -609,11 +620,37 @@ TEST(RemoteControlOnARangemark, AKnobDraggedOnWhileAHeldTurnIsUpStartsNoOtherTur
     const QByteArray sent = wire.Received();
     EXPECT_EQ(sent.count("PV,7="), 1) << sent.toStdString();
     EXPECT_EQ(sent.count(command("PV,0")), 2) << "a stop before the turn and one when its box closed";
-    surveyor.Cancel();
   });
-  CShotData shot(kShotEverything);
-  std::ignore = CCorvaneApp::TakeShot(shot, false, true, false, true, "10");
-  EXPECT_TRUE(opened);
+}
+
+// A Leica set to turn by relative steps takes a step each second the arrow is held: from the aim page's arrow it took
+// the first only.
+TEST(RemoteControlOnALeica, AHeldArrowOfTheAimPageStepsItUntilItIsLetGo) {
+  const test::FastClock clock{20};
+  test::WiredInstrument wire(brand::kLeica, 0, {"Protocol1=1", "TurnMotor=1", "TurnType1=0", "Remote=1"});
+  iSetSurveyUnits(DistanceUnit::Metres);
+  iSetAngleUnits(AngleUnit::Degrees);
+  for (const char* text : {"c\r\n", "SET/161/0\r\n", "SET/40/2\r\n", "SET/40/0\r\n", "SET/41/0\r\n", "SET/41/1\r\n",
+                           "SET/160/0\r\n", "SET/179/0\r\n", "BEEP/0\r\n"}) {
+    wire.On(text, "?\r\n");
+  }
+  wire.On("%R1Q,9018:0\r\n", "%R1P,0,0:0\r\n");
+  wire.On("GET//WI13\r\n", "13....+00000000 \r\n");
+  wire.On("GET/M/WI21/WI22\r\n", "21.324+24528100 22.324+09015300 \r\n");
+  wire.On("GET/M/WI21/WI22/WI31\r\n", "21.324+24528100 22.324+09015300 31..00+00123457 \r\n");
+  OnTheAimPage([&](CRemoteControl&, test::Surveyor& surveyor) {
+    QWidget& arrow = surveyor.Find(ControlId{3961})->Widget();
+    test::Surveyor::Settle();
+    wire.ClearReceived();
+    QTest::mousePress(&arrow, Qt::LeftButton);
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return wire.Received().count("POSIT/R/") >= 3; }))
+        << wire.Received().toStdString();
+    QTest::mouseRelease(&arrow, Qt::LeftButton);
+    test::Surveyor::Settle();
+    const qsizetype steps = wire.Received().count("POSIT/R/");
+    QTest::qWait(3 * RemoteControlCycle::kPeriod.count());
+    EXPECT_EQ(wire.Received().count("POSIT/R/"), steps) << "it stepped on after it was let go";
+  });
 }
 
 TEST_F(RemoteControlTest, TheKnobDrivesOnlyBeyondItsDeadZoneAndAlongTheAxisItIsPulledMost) {
