@@ -8,6 +8,8 @@
 #include "corvane/robotic/ui/remote_control.h"
 #include "corvane/settings/ui/instrument_selection_page.h"
 #include "corvane/settings/ui/program_settings.h"
+#include "corvane/setup/current_setup.h"
+#include "corvane/setup/smart_target_store.h"
 #include "instruments/drivers/marlin_usb_fakes.h"
 #include "platform/system/clock.h"
 #include "platform/ui/controls.h"
@@ -352,6 +354,76 @@ TEST(Instruments, TheSimpleShotScreensLaserButtonSwitchesOffAPointerSwitchedOnAt
     program.CloseWindow();
   });
   program.RunCommand(kSimpleShot);
+}
+
+// A reflectorless target picked for a Marlin on the target list becomes the program's target, as the instrument is
+// set up for it: where the instrument was set up and the program, told that the prism kind went nowhere, stayed on
+// the prism. Picked while the radio link is away, it stays too, and goes to the instrument once the link is back:
+// the record of before the link went, which told of the prism, no longer answers the notice of the change.
+TEST(Instruments, AReflectorlessTargetPickedForAMarlinIsTheOneItMeasuresToAlsoWhenTheRadioLinkIsAway) {
+  using namespace instruments::marlin_fakes;
+  using instruments::TargetTypes;
+  constexpr ControlId kTargetsCommand{33152};
+  constexpr DialogId kTargetManager{20712};
+  constexpr ControlId kTargets{1127};
+  constexpr ControlId kUse{2955};
+
+  test::RunningProgram program;
+  program.StartWithNewJob("Out of radio range");
+  const test::TestDriver radioDriver(instruments::brand::kMarlin, instruments::MakeDriver<FakeMarlin>);
+  test::WiredInstrument radio(instruments::brand::kMarlin, instruments::aspect::kMarlinModel);
+  auto& marlin = dynamic_cast<FakeMarlin&>(*instruments::iGetInstrument(test::WiredInstrument::kName));
+  bool levelled = false;
+  program.Expect(instruments::DialogId{5070}, [&] {
+    program.Check(ControlId{5095}, false);
+    program.Cancel();
+    levelled = true;
+  });
+  ConnectByRadio(marlin);
+  ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return levelled; }));
+  // The instrument reports the target mode that it is set to in its next data.
+  marlin.m_instrument = [answer = marlin.m_instrument](FakeMarlin& instrument, const FIMessage& request) {
+    const bool setsModes = request.GetIdentifier() == instruments::F_SET_INSTRUMENT_MODE;
+    const QByteArray modes = request.GetPayload().toByteArray();
+    answer(instrument, request);
+    if (!setsModes) return;
+    instrument.OnFIEvent(CompactEvent{.m_workingMode = static_cast<std::uint8_t>(modes[0]),
+                                      .m_targetMode = static_cast<std::uint8_t>(modes[2])}
+                             .Message());
+  };
+
+  CSmartTargetStore& targets = GetJobDocument()->GetCurrentSetup().GetTargetStore();
+  const auto rowOf = [&](TargetTypes type) {
+    int row = 0;
+    for (const CSmartTarget* target : targets.Targets()) {
+      if (target->m_nType == type) return row;
+      if (!target->IsSecondKeyTarget()) ++row;
+    }
+    return -1;
+  };
+  const auto use = [&](TargetTypes type) {
+    program.Expect(kTargetManager, [&] {
+      program.Choose(kTargets, rowOf(type));
+      program.Click(kUse);
+      program.Cancel();
+    });
+    program.RunCommand(kTargetsCommand);
+    test::Surveyor::Settle();
+    return targets.GetCurrent() ? targets.GetCurrent()->m_nType : TargetTypes::Unknown;
+  };
+  ASSERT_NE(rowOf(TargetTypes::Reflectorless), -1);
+  EXPECT_EQ(use(TargetTypes::Reflectorless), TargetTypes::Reflectorless) << "the program stayed on the prism";
+  EXPECT_EQ(marlin.LastSentModes().m_target, instruments::TM_IM_DR);
+  ASSERT_EQ(use(TargetTypes::Prism), TargetTypes::Prism);
+  ASSERT_EQ(marlin.LastSentModes().m_target, instruments::TM_IM_PRISM);
+
+  marlin.OnLyraTempDisconnected();
+  ASSERT_EQ(marlin.GetConnectionState(), State::CVM_CON_RADIO_DISCONNECTED);
+  EXPECT_EQ(use(TargetTypes::Reflectorless), TargetTypes::Reflectorless) << "the program went back to the prism";
+  marlin.OnLyraReconnected(0);
+  ASSERT_TRUE(test::Eventually([&] { return marlin.GetConnectionState() == State::CVM_CON_RADIO_CONNECTED; }));
+  EXPECT_EQ(marlin.LastSentModes().m_target, instruments::TM_IM_DR) << "the instrument was given the prism";
+  EXPECT_EQ(targets.GetCurrent()->m_nType, TargetTypes::Reflectorless);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <thread>
 
 #include "instruments/drivers/marlin_fakes.h"
@@ -27,9 +28,17 @@ inline QByteArray Transfer(const FIMessage& message) {
   return packetlink_fakes::Message(kFunctionFlags, message.GetData()).Write();
 }
 
+/// The target mode that the instrument on the cable was last set to, which its data events report.
+inline std::atomic<std::uint8_t>& UsbTargetMode() {
+  static std::atomic<std::uint8_t> mode = CompactEvent{}.m_targetMode;
+  return mode;
+}
+
 /// A Marlin on its USB cable: its link layer answers the link commands and says it is ready once the link is up; its
 /// function interface answers as the instrument does while the driver connects, and every other request with TS_OK.
+/// It measures to the target mode that it is set to, and to a prism before that.
 inline test::ScriptedUsbDevice UsbInstrument() {
+  UsbTargetMode() = CompactEvent{}.m_targetMode;
   return {.m_vendor = kMakerUsbVendorId, .m_product = 0x0203, .m_answer = [](const QByteArray& transfer) {
             SNPMsg request;
             QList<QByteArray> replies;
@@ -54,6 +63,11 @@ inline test::ScriptedUsbDevice UsbInstrument() {
               replies << Transfer(
                   Incoming(function | kResponseKind, QByteArray("\x00\xEB\x07\x06\x1E\x10\x00\x00\x00", 9)));
             } else {
+              constexpr qsizetype kTargetModeByte = 2;
+              const QByteArrayView modes = fi.GetPayload();
+              if (function == F_SET_INSTRUMENT_MODE && modes.size() > kTargetModeByte) {
+                UsbTargetMode() = static_cast<std::uint8_t>(modes[kTargetModeByte]);
+              }
               replies << Transfer(Response(function, TS_OK));
             }
             return replies;
@@ -77,6 +91,7 @@ class DataEvents {
           event.m_slope = slope;
           event.m_angles = {kQuarterCircle, kQuarterCircle, kQuarterCircle, kQuarterCircle};
           while (!stop.stop_requested()) {
+            event.m_targetMode = UsbTargetMode();
             bus.Send(device, Transfer(event.Message()));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
           }

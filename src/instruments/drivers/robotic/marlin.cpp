@@ -148,8 +148,10 @@ bool CCvMarlin::SetEdmType(TargetTypes type) {
 }
 
 std::optional<TargetTypes> CCvMarlin::GetEdmType() {
+  // The record tells what the instrument measures to only while it is linked and has been given what was chosen: the
+  // record kept while its link is away is of before, and the type chosen meanwhile is the one it is to be given.
   const RoboticDataRecord record = GetLatestDataRecord();
-  if (!record.m_noData) return TargetFromMode(record.m_targetMode);
+  if (!record.m_noData && IsConnected() && !m_modesPending) return TargetFromMode(record.m_targetMode);
   return TargetFromType(Settings().m_edm.m_targetType);
 }
 

@@ -110,6 +110,9 @@ class CCvMarlin : public CRoboticInstrument,
   std::optional<ICLaserPointer> GetLaserPointerState() override;
   bool SetEdmType(TargetTypes type) override;
   std::optional<TargetTypes> GetEdmType() override;
+  /// The prism's kind, which the program chooses among, tells only the program's reductions: the instrument measures
+  /// alike to each, and there is nothing to send.
+  bool SetPrismType(PrismTypes) override { return true; }
   bool CheckOnDRData(const CShotData& shot) override;
   bool SendSettingsToInstrument() override { return true; }
   /// Sends what the settings screen changed: the instrument's name when it differs, then the instrument modes, or
