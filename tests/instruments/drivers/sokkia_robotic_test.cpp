@@ -767,6 +767,24 @@ TEST_F(SokkiaRoboticTest, ALockReadBeforeTheCableIsPulledIsNoLongerTakenAsHeld) 
   EXPECT_EQ(iGetStatus(wire), "") << "the screens went on showing the prism locked";
 }
 
+// A lock streamed before the radio dropped is not the instrument's lock once its stream has stopped and the link is
+// told lost, nor is it shown, where the screens went on taking the prism as held; the stream that comes back tells it.
+TEST_F(SokkiaRoboticTest, ALockStreamedBeforeTheLinkIsLostIsNoLongerTakenAsHeld) {
+  Connect();
+  const test::HeldClock held;
+  wire.Send(kAngleStatus);
+  ASSERT_TRUE(test::Eventually([&] { return iGetAutoLockStatus(wire); }));
+
+  held.Advance(5100ms);
+  ASSERT_EQ(iGetLinkStatus(wire), "0%");
+  EXPECT_FALSE(iGetAutoLockStatus(wire));
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined);
+  EXPECT_EQ(iGetStatus(wire), "");
+
+  wire.Send(kAngleStatus);
+  EXPECT_TRUE(test::Eventually([&] { return iGetAutoLockStatus(wire); })) << "the stream is back";
+}
+
 // The instrument setup screen shows the connection as it is: with the cable pulled, whether or not anything has been
 // asked of the instrument since, it is no longer "Connected to" the instrument last identified, where that stayed
 // shown until the instrument was connected again.

@@ -321,12 +321,14 @@ bool CSokkiaRobotic::SendPendingSettings() {
 void CSokkiaRobotic::RefreshStatus() {
   // The reader keeps the status text and the battery as the instrument streams them. Nothing streams through a port
   // that has closed, its cable pulled: the lock last read is no longer known, nor shown.
-  if (!IsPortOpen()) {
-    m_status.Update([](CStatusData& status) {
-      status.m_lockState = LockState::Undetermined;
-      status.SetStatusData_Status({});
-    });
-  }
+  if (!IsPortOpen()) ForgetTheLock();
+}
+
+void CSokkiaRobotic::ForgetTheLock() {
+  m_status.Update([](CStatusData& status) {
+    status.m_lockState = LockState::Undetermined;
+    status.SetStatusData_Status({});
+  });
 }
 
 QString CSokkiaRobotic::GetBatteryStatus() {

@@ -113,6 +113,8 @@ class CSokkiaRobotic : public CInstrument {
   void ReaderStep();
   std::optional<QString> ReadLine(Milliseconds timeout);
   void TakeStatus(const QString& line);
+  /// The lock last streamed, and the status that told it, are no longer the instrument's: nothing comes from it.
+  void ForgetTheLock();
   void RecordLinkResult(bool ok);
 
   // Settings.

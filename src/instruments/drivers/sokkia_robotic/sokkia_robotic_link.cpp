@@ -307,6 +307,9 @@ QString CSokkiaRobotic::GetLinkStatus() {
   const LinkHistory history = m_linkHistory.Get();
   if (history.Known() == 0 || (m_streamRunning && !IsStatusFresh())) {
     SetLastError(InstError::LinkLost);
+    // Over a link that is lost, as when the radio drops, the lock last streamed is no longer known, nor shown: the
+    // screens would take the prism as held until the stream came back.
+    ForgetTheLock();
     return "0%";
   }
   return Format("%d%%", history.Answered() * 100 / history.Known());
