@@ -682,6 +682,35 @@ TEST_F(ZeissTest, RemoteSettingsThatNothingAnsweredGoAgainWithTheNextShot) {
   iEnableRemoteControl(false);
 }
 
+// The track mode goes after the fine lock, sent twice, was answered once: the radio link dropping then, nothing answers
+// the rest, and the track mode goes again with the next shot, where it was taken for sent and the instrument tracked
+// as before.
+TEST_F(ZeissTest, ARemoteTrackModeThatNothingAnsweredGoesAgainWithTheNextShot) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  iEnableRemoteControl(true);
+  AnswerTheFirstShotsQuestions(wire);
+  wire.On(Frame(ZeissChecksumLine("$STDISTOFF").toLatin1()), Frame(kAnswer));
+  wire.On(Frame(kAskAngles), Frame(kAngles));
+  const QByteArray fineLock = Frame("$DFLCK0 216\r\n");
+  const QByteArray trackMode = Frame("$DTRK1 170\r\n");
+  wire.On(fineLock, QByteArray());
+  wire.Once(fineLock, Frame(kAnswer));
+  const auto nextShotSendsTheTrackMode = [&] {
+    wire.ClearReceived();
+    CShotData angles(kShotAngles);
+    EXPECT_TRUE(iTakeShot(wire, angles));
+    return wire.Received().contains(trackMode);
+  };
+
+  wire.On(trackMode, QByteArray());
+  ASSERT_TRUE(nextShotSendsTheTrackMode());
+  wire.On(fineLock, Frame(kAnswer));
+  wire.On(trackMode, Frame(kAnswer));
+  EXPECT_TRUE(nextShotSendsTheTrackMode()) << "unanswered, it goes again";
+  EXPECT_FALSE(nextShotSendsTheTrackMode()) << "answered, it has gone";
+  iEnableRemoteControl(false);
+}
+
 // A change of distance tracking cut off on its way is sent with the next shot once the link is back, where the
 // instrument was taken to track as asked and went on measuring distances for angle shots: one that could not leave
 // the port, its cable pulled, and one that left the modem as the radio link dropped, so that nothing answered it.

@@ -265,9 +265,12 @@ bool CZeiss::SendInstrumentSettings(bool onlyWhenPending, bool distance) {
 void CZeiss::SendTrackMode() {
   if (GetInstModel() == kManualStation) return;
   const int trackMode = Settings().m_trackMode;
-  SendCommand(Format("$DTRK%d", trackMode == 0 ? 1 : trackMode == 1 ? 0 : 2));
+  const bool sent = SendCommand(Format("$DTRK%d", trackMode == 0 ? 1 : trackMode == 1 ? 0 : 2));
   QString reply;
-  ReceiveReply(reply, 3000ms, "$S", "$E", 3);
+  const bool answered = ReceiveReply(reply, 3000ms, "$S", "$E", 3);
+  // A track mode that never left the port, its cable pulled, or that nothing answered by radio, the link having
+  // dropped, may never have reached the instrument: the settings go again with the next shot.
+  if (!sent || (!answered && Form() == LinkForm::Radio && reply.isEmpty())) m_settingsPending = true;
 }
 
 void CZeiss::SendDistanceTracking(bool distance) {
