@@ -240,6 +240,45 @@ TEST_F(AspectTest, TheGuideLightBracketsTheDistance) {
   EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"$LPT0", "$LPT0", "$CON", "$DNX", "!TGTP", "$MSR", "$DOF", "$COF"}));
 }
 
+// Continuous and tracking shots may go without their distance, as while the beam is off the prism: the angles
+// still come. A shot that must have its distance fails without one.
+TEST_F(AspectTest, AShotThatMayGoWithoutItsDistanceStillBringsTheAngles) {
+  // The instrument that falls silent comes last, as it stays so.
+  const struct {
+    bool answered;
+    std::uint32_t flags;
+    bool taken;
+  } cases[] = {
+      {true, kShotEverything | kShotDistanceOptional, true},
+      {true, kShotEverything, false},
+      {false, kShotEverything | kShotDistanceOptional, true},
+  };
+  AspectWire wire(aspect::kAspect7);
+  wire.Answer("?HAN", {Reply("HA 24528100")});
+  wire.Answer("?VAN", {Reply("VA 09015300")});
+  for (const auto& c : cases) {
+    if (c.answered) {
+      wire.Answer("$MSR", {Reply("E112 NO SIGNAL")});
+    } else {
+      wire.Silence("$MSR");
+    }
+    wire.ClearReceived();
+    CShotData shot(c.flags);
+    shot.m_slopeDistance = 7;
+    ASSERT_EQ(iTakeShot(wire, shot), c.taken) << c.answered << " " << c.flags;
+    if (!c.taken) {
+      EXPECT_EQ(shot.m_slopeDistance, 7);
+      EXPECT_EQ(iGetLastError(wire), InstError::NoValues);
+      continue;
+    }
+    EXPECT_TRUE(shot.IsValid());
+    EXPECT_EQ(shot.m_slopeDistance, 0) << "no distance";
+    EXPECT_NEAR(shot.m_horizontalAngle, Degrees(245, 28, 10), 1e-9);
+    EXPECT_NEAR(shot.m_zenithAngle, Degrees(90, 15, 30), 1e-9);
+    EXPECT_EQ(wire.Commands(), (QList<QByteArray>{"$LPT0", "$DNX", "!TGTP", "$MSR", "$DOF", "?HAN", "?VAN"}));
+  }
+}
+
 TEST_F(AspectTest, AnAveragingCountTheInstrumentRefusesSwitchesTheDistanceMeterAndGuideLightOff) {
   AspectWire wire(aspect::kAspect9, {"DistAverage=1", "ShotAverage=3", "LumiGuide=1"});
   wire.Silence("!AVE03");

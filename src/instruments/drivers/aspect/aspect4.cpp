@@ -520,8 +520,12 @@ bool CAspect4::Shoot(CShotData& shot) {
 
   const bool averaged = Settings().m_distAverage == 1;
   if ((flags & kShotSlopeDistance) && !MeasureDistance(flags, shot)) {
-    SetMissingValueError(requested & (kShotSlopeDistance | kShotAngles));
-    return false;
+    // A shot that may go without its distance, as while the beam is off the prism, still brings the angles.
+    if (!shot.Wants(kShotDistanceOptional) || IsCancelled()) {
+      SetMissingValueError(requested & (kShotSlopeDistance | kShotAngles));
+      return false;
+    }
+    shot.m_slopeDistance = 0;
   }
   if (flags & kShotHorizontalAngle) {
     if ((requested & kShotSlopeDistance) && averaged) Clock::Sleep(kSettle);
