@@ -140,6 +140,31 @@ TEST_F(MarlinLinkTest, AnInstrumentConnectedAgainIsSetUpFromItsOwnStateNotFromIt
   EXPECT_NEAR(Driver().Settings().m_link.m_circleAdjustment, 1.0 - raw, 1e-9);
 }
 
+// The cable is pulled while the instrument measures, and it is restarted before it is plugged in again. Its pointer,
+// on before, is switched off as the settings of a prism ask; the measurement that was stopped for that was the old
+// instrument's, and no measurement is started for the new one, which the driver had taken to be measuring still.
+TEST_F(MarlinLinkTest, AnInstrumentConnectedAgainIsNotStartedMeasuringForAMeasurementBeforeTheLinkWent) {
+  constexpr std::uint8_t kLaserPointerOn = 0x10;
+  ConnectByCable(Driver());
+  const CompactEvent before{.m_packed = kLaserPointerOn, .m_state = IMSTATE_MEASURE};
+  Driver().OnSNPMessage(LinkMessage(before.Message()));
+  ASSERT_EQ(Driver().GetLatestDataRecord().m_instrumentState, IMSTATE_MEASURE);
+
+  Driver().OnLyraDisconnected();
+  Driver().ClearSent();
+  std::future connected = std::async(std::launch::async, [&] { return Driver().SmartConnect(); });
+  const bool connecting =
+      test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_SERIAL_CONNECTING; });
+  if (connecting) Driver().OnSNPMessage(LinkMessage(kInstrumentReady));
+  const bool ended = connected.wait_for(30s) == std::future_status::ready;
+  if (!ended) Driver().CancelWait();
+  ASSERT_TRUE(connecting && ended && connected.get());
+
+  const std::vector<std::uint16_t> sent = Functions(Driver());
+  EXPECT_THAT(sent, Contains(F_SET_LASER_POINTER));
+  EXPECT_THAT(sent, Not(Contains(F_START_MEASURE)));
+}
+
 TEST_F(MarlinLinkTest, AnInstrumentThatThisDriverCannotWorkSaysWhyAndStays) {
   struct Case {
     InstrumentRecords m_records;

@@ -915,6 +915,21 @@ TEST_F(QSeriesCircleTest, ACircleIsOrientedFromWhatTheInstrumentReadsSinceItWasC
   EXPECT_NEAR(Driver().Settings().m_link.m_circleAdjustment, 1.0 - std::numbers::pi, 1e-9);
 }
 
+// The instrument's cable is pulled in the middle of a collimation, and the instrument restarted before it is plugged
+// in again: the connection stops whatever the new instrument does, where the stop was held back for the collimation
+// that the old one ran.
+TEST_F(QSeriesLinkTest, AnInstrumentConnectedAgainAfterACollimationIsStoppedAsItConnects) {
+  ASSERT_TRUE(BecomesConnected());
+  Server().Event(EV_DATA, DataEvent{.m_state = IMSTATE_CORRECTION}.Payload());
+  ASSERT_EQ(Driver().GetLatestDataRecord().m_instrumentState, IMSTATE_CORRECTION);
+  ASSERT_TRUE(NodeGoesAndIsFoundAgain());
+  ASSERT_TRUE(BecomesConnected());
+
+  const std::vector<std::uint16_t> requests = Server().Requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.front(), F_STOP);
+}
+
 TEST_F(QSeriesLinkTest, ADataEventCutShortHandsOverNoShot) {
   ASSERT_TRUE(BecomesConnected());
   const double before = Driver().GetLatestDataRecord().m_slopeDistance;

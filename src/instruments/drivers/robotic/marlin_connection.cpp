@@ -458,9 +458,12 @@ bool CCvMarlin::FinalInitialization() {
     m_lastSentModes.Set({});
     // Nor does the record that came before the link went say what runs now: the instrument may have been restarted,
     // or be another. Its switches are sent, not taken as set, and its angles are waited for. While the link was down
-    // its last values stayed readable.
+    // its last values stayed readable. Nor is it known to be measuring, stopped or collimating, which the commands
+    // would otherwise take for so: a measurement stopped for its pointer would be started on an instrument that ran
+    // none.
     const std::scoped_lock lock(m_dataLock);
     m_currentRecord.m_noData = true;
+    m_instrumentState = IMSTATE_STANDBY;
   }
   const MarlinConnectionState state = m_ConnectionState;
   // A link that comes back is counted as radio, Bluetooth too; the link type tells which it is.

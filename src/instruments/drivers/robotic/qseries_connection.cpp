@@ -479,9 +479,11 @@ bool CMorwickQx::FinalInitialization(bool skipUnlock) {
     // does not have; the instrument is worked without it.
     if (skipUnlock) WriteTrafficLog("Skip the Unlock instrument...");
     // The record that came before the link went does not say what runs now: the instrument may have been restarted,
-    // turned or changed for another. While the link was down its last values stayed readable.
+    // turned or changed for another. While the link was down its last values stayed readable. Nor is it known to be
+    // collimating, in which case a stop would not be sent.
     const std::scoped_lock lock(m_dataLock);
     m_currentRecord.m_noData = true;
+    m_instrumentState = IMSTATE_STANDBY;
   }
   if (!m_commands.qxStop()) return false;
   if (reconnecting) return SendPendingModes();
