@@ -954,6 +954,32 @@ TEST_F(LeicaTest, TheJoystickSpeedsUpStepByStepUpToTheTopSpeed) {
   EXPECT_EQ(sent, expected) << "the top speed twice, then nothing";
 }
 
+// Set to turn by steps, a GeoCOM instrument still turns by speed, and the program spaces the turns itself: each turn it
+// sends raises the speed, right away, and the top speed goes on being sent.
+TEST_F(LeicaTest, AGeoComInstrumentSetToStepsSpeedsUpWithEveryTurnTheProgramSends) {
+  LeicaWire wire({"Protocol1=0", "TurnMotor=1", "TurnType1=0"});
+  constexpr auto kDone = "%R1P,0,0:0\r\n";
+  wire.On("%R1Q,6021:\r\n", "%R1P,0,0:0,0\r\n");
+  wire.On("%R1Q,6002:0\r\n", kDone);
+  wire.On("%R1Q,6001:1\r\n", kDone);
+  const QStringList speeds = {"0.04", "0.11", "0.18", "0.29", "0.36", "0.54", "0.72", "1.08", "1.44", "2.70", "3.24"};
+  for (const QString& speed : speeds) wire.On(QString("%R1Q,6004:%1,0\r\n").arg(speed).toLatin1(), kDone);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iForeStopBeforeJoystickTurn(wire));
+  wire.ClearReceived();
+
+  QStringList sent;
+  for (int call = 1; call <= 13; ++call) {
+    wire.ClearReceived();
+    EXPECT_TRUE(iTurn(wire, InstTurn::IncreaseHorizontal, 1, InstTurnStep::Default));
+    sent << QString::fromLatin1(wire.Received()).remove("%R1Q,6021:\r\n%R1Q,6002:0\r\n%R1Q,6001:1\r\n");
+  }
+  QStringList expected;
+  for (const QString& speed : speeds) expected << QString("%R1Q,6004:%1,0\r\n").arg(speed);
+  expected << QString("%R1Q,6004:3.24,0\r\n") << QString("%R1Q,6004:3.24,0\r\n");
+  EXPECT_EQ(sent, expected);
+}
+
 // The stop of a joystick turn cut off by a pulled cable leaves the motors turning; the stop with the cable back in
 // stops the motor controller, where it only ended a lock the instrument did not hold.
 TEST_F(LeicaTest, AJoystickStopCutOffByAPulledCableStopsTheMotorsOnceTheCableIsBack) {

@@ -285,7 +285,12 @@ bool CLeica::Stop() {
 bool CLeica::Turn(InstTurn direction, int /*speed*/, InstTurnStep /*step*/) {
   SetLockStatus(Lock::Turning, LockState::NotLocked);
   const bool gsi = UsesGsi();
-  const bool relativeSteps = gsi && Settings().m_turnType == LeicaTurnType::RelativeSteps;
+  const LeicaTurnType turnType = Settings().m_turnType;
+  const bool relativeSteps = gsi && turnType == LeicaTurnType::RelativeSteps;
+  // Set to motor speed, the program sends a turn with every repeat of the key, so the speed rises at most every two
+  // seconds and stays at the top; a GeoCOM instrument set to steps turns by speed too, with each turn the program
+  // sends, as the program spaces them itself.
+  const bool heldBySpeed = turnType == LeicaTurnType::MotorSpeed;
   TurnSpeed speed = m_turnSpeed.Get();
 
   if (relativeSteps) {
@@ -306,12 +311,12 @@ bool CLeica::Turn(InstTurn direction, int /*speed*/, InstTurnStep /*step*/) {
       SendCommand(ReadMode::UntilMarker, "%R1Q,6001:1", 3000ms, nullptr, "\r", 3);
     }
     const std::uint32_t now = GetTickCountNoWrap();
-    if (speed.m_step > 0 && now - speed.m_lastTick < kJoystickRepeatMs) return true;
+    if (heldBySpeed && speed.m_step > 0 && now - speed.m_lastTick < kJoystickRepeatMs) return true;
   }
 
   constexpr int kTopStep = static_cast<int>(kJoystickSteps.size()) - 1;
   const int step = kJoystickSteps[std::min(speed.m_step, kTopStep)];
-  if (!relativeSteps && speed.m_step > kTopStep + 1) return true;
+  if (heldBySpeed && speed.m_step > kTopStep + 1) return true;
 
   QString command;
   if (relativeSteps) {
