@@ -924,18 +924,32 @@ TEST_F(LeicaTest, AGsiMotorTurnsToAnglesInTheProgramsUnitAndChangesFace) {
   EXPECT_TRUE(wire.Received().contains("POSIT/A/0.0000/95.4930\r\n")) << wire.Received().toStdString();
 }
 
-// The joystick's speed grows by the steps 1, 3, 5 ... 90 at 0.036 each, a step every two seconds at the most.
-TEST_F(LeicaTest, TheJoystickSpeedsUpStepByStepUpToTheTopSpeed) {
-  LeicaWire wire({"Protocol1=0", "TurnMotor=1"});
+/// The speed commands of the joystick's steps 1, 3, 5 ... 90 at 0.036 each.
+QStringList JoystickSpeedCommands() {
+  QStringList commands;
+  for (const char* speed : {"0.04", "0.11", "0.18", "0.29", "0.36", "0.54", "0.72", "1.08", "1.44", "2.70", "3.24"}) {
+    commands << QString("%R1Q,6004:%1,0\r\n").arg(speed);
+  }
+  return commands;
+}
+
+/// Answers an unlocked GeoCOM instrument's motor commands, and begins a joystick turn as the remote control does.
+void BeginJoystickTurns(LeicaWire& wire) {
   constexpr auto kDone = "%R1P,0,0:0\r\n";
   wire.On("%R1Q,6021:\r\n", "%R1P,0,0:0,0\r\n");
   wire.On("%R1Q,6002:0\r\n", kDone);
   wire.On("%R1Q,6001:1\r\n", kDone);
-  const QStringList speeds = {"0.04", "0.11", "0.18", "0.29", "0.36", "0.54", "0.72", "1.08", "1.44", "2.70", "3.24"};
-  for (const QString& speed : speeds) wire.On(QString("%R1Q,6004:%1,0\r\n").arg(speed).toLatin1(), kDone);
+  for (const QString& command : JoystickSpeedCommands()) wire.On(command.toLatin1(), kDone);
   ASSERT_TRUE(iCheckOpenCom(wire));
   ASSERT_TRUE(iForeStopBeforeJoystickTurn(wire));
   wire.ClearReceived();
+}
+
+// The joystick's speed grows by the steps 1, 3, 5 ... 90 at 0.036 each, a step every two seconds at the most.
+TEST_F(LeicaTest, TheJoystickSpeedsUpStepByStepUpToTheTopSpeed) {
+  LeicaWire wire({"Protocol1=0", "TurnMotor=1"});
+  BeginJoystickTurns(wire);
+  if (HasFatalFailure()) return;
 
   EXPECT_TRUE(iTurn(wire, InstTurn::IncreaseHorizontal, 0, InstTurnStep::Default));
   EXPECT_EQ(wire.Received(), "%R1Q,6021:\r\n%R1Q,6002:0\r\n%R1Q,6001:1\r\n%R1Q,6004:0.04,0\r\n")
@@ -948,9 +962,8 @@ TEST_F(LeicaTest, TheJoystickSpeedsUpStepByStepUpToTheTopSpeed) {
     EXPECT_TRUE(iTurn(wire, InstTurn::IncreaseHorizontal, 0, InstTurnStep::Default));
     sent << QString::fromLatin1(wire.Received());
   }
-  QStringList expected;
-  for (const QString& speed : speeds.mid(1)) expected << QString("%R1Q,6004:%1,0\r\n").arg(speed);
-  expected << QString("%R1Q,6004:3.24,0\r\n") << QString();
+  QStringList expected = JoystickSpeedCommands().mid(1);
+  expected << expected.back() << QString();
   EXPECT_EQ(sent, expected) << "the top speed twice, then nothing";
 }
 
@@ -958,15 +971,8 @@ TEST_F(LeicaTest, TheJoystickSpeedsUpStepByStepUpToTheTopSpeed) {
 // sends raises the speed, right away, and the top speed goes on being sent.
 TEST_F(LeicaTest, AGeoComInstrumentSetToStepsSpeedsUpWithEveryTurnTheProgramSends) {
   LeicaWire wire({"Protocol1=0", "TurnMotor=1", "TurnType1=0"});
-  constexpr auto kDone = "%R1P,0,0:0\r\n";
-  wire.On("%R1Q,6021:\r\n", "%R1P,0,0:0,0\r\n");
-  wire.On("%R1Q,6002:0\r\n", kDone);
-  wire.On("%R1Q,6001:1\r\n", kDone);
-  const QStringList speeds = {"0.04", "0.11", "0.18", "0.29", "0.36", "0.54", "0.72", "1.08", "1.44", "2.70", "3.24"};
-  for (const QString& speed : speeds) wire.On(QString("%R1Q,6004:%1,0\r\n").arg(speed).toLatin1(), kDone);
-  ASSERT_TRUE(iCheckOpenCom(wire));
-  ASSERT_TRUE(iForeStopBeforeJoystickTurn(wire));
-  wire.ClearReceived();
+  BeginJoystickTurns(wire);
+  if (HasFatalFailure()) return;
 
   QStringList sent;
   for (int call = 1; call <= 13; ++call) {
@@ -974,9 +980,8 @@ TEST_F(LeicaTest, AGeoComInstrumentSetToStepsSpeedsUpWithEveryTurnTheProgramSend
     EXPECT_TRUE(iTurn(wire, InstTurn::IncreaseHorizontal, 1, InstTurnStep::Default));
     sent << QString::fromLatin1(wire.Received()).remove("%R1Q,6021:\r\n%R1Q,6002:0\r\n%R1Q,6001:1\r\n");
   }
-  QStringList expected;
-  for (const QString& speed : speeds) expected << QString("%R1Q,6004:%1,0\r\n").arg(speed);
-  expected << QString("%R1Q,6004:3.24,0\r\n") << QString("%R1Q,6004:3.24,0\r\n");
+  QStringList expected = JoystickSpeedCommands();
+  expected << expected.back() << expected.back();
   EXPECT_EQ(sent, expected);
 }
 
