@@ -9,7 +9,10 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/result_texts.h"
 #include "corvane/setup/ui/setup_commands.h"
+#include "instruments/drivers/aspect/aspect_common.h"
 #include "simple_screens.h"
+#include "support/instruments/instrument_kit.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -183,6 +186,48 @@ TEST_F(SimpleShot, NeitherSimpleScreenOpensUntilAnInstrumentThatConnectsByItself
     surveyor.Expect(layout, [&] { surveyor.CloseWindow(); });
     std::ignore = commands.Run(command);
   }
+}
+
+// The live angles between a measurement and its storing are shots of angles alone. A motorised Aspect asked for them
+// with a distance that may be missing gave one of 0 where its reply had none, which replaced the measured distance:
+// storing then said there was no distance, however soon after the measurement.
+TEST(SimpleShotWithAnAspect, LiveAnglesKeepTheMeasuredDistanceUntilItIsStored) {
+  const test::FastClock clock{20};
+  test::WiredInstrument wire(instruments::brand::kAspect10, instruments::aspect::kMotorised, {"TurnMotor=0"});
+  instruments::iSetSurveyUnits(DistanceUnit::Metres);
+  instruments::iSetAngleUnits(AngleUnit::Degrees);
+  StationJob job;
+  job.AddPoint("1", {1000, 1000, 10});
+  job.Occupy("1");
+  ASSERT_TRUE(job.SelectPoleAsTarget());
+  GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
+
+  const CLocation rod{1030, 1040, 12.5};
+  const CShotData sight = job.Sight(rod);
+  const QByteArray angles = QString("7=%1 8=%2")
+                                .arg(instruments::AspectLabelAngle(sight.m_horizontalAngle),
+                                     instruments::AspectLabelAngle(sight.m_zenithAngle))
+                                .toLatin1();
+  wire.On("RG\r\n", angles + QString(" 9=%1").arg(sight.m_slopeDistance, 0, 'f', 4).toLatin1() + '\x04');
+
+  CommandTable commands;
+  RegisterSetupCommands(commands);
+  test::Surveyor surveyor;
+  surveyor.Expect(kShotLayout, [&] {
+    surveyor.Type(kPoint, "10");
+    surveyor.Click(kMeasure);
+    ASSERT_EQ(surveyor.Text({kResults, kSlopeDistance}), "50.076");
+    // The instrument has no distance to give with the angles that follow.
+    wire.On("RG\r\n", angles + '\x04');
+    wire.ClearReceived();
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return wire.Received().count("RG") >= 3; }));
+    test::Surveyor::Settle();
+    EXPECT_EQ(surveyor.Text({kResults, kSlopeDistance}), "50.076");
+    surveyor.Click(kStoreButton);
+    surveyor.CloseWindow();
+  });
+  EXPECT_TRUE(commands.Run(kSimpleShotCommand));
+  EXPECT_THAT(job.Point("10").GetGridLocation(), IsAt(rod, 0.001));
 }
 
 TEST_F(SimpleShot, StationSetupAndCheckDoNothingWithoutATotalStation) {

@@ -51,8 +51,9 @@ constexpr auto kLiveTick = std::chrono::milliseconds(250);
 constexpr auto kBlinkPeriod = std::chrono::milliseconds(1500);
 /// The periods of the angles' quick update that the settings offer, in their order.
 constexpr std::array kAngleUpdatePeriods{5000U, 10000U, 30000U, 60000U};
-/// The continuous measurement asks for angles, and for distances when the mode measures them continuously.
-constexpr std::uint32_t kContinuousAngles = kShotAngles | kShotDistanceOptional;
+/// The continuous measurement asks for angles, and for distances when the mode measures them continuously. Angles
+/// alone ask for no distance at all: one that came with them would replace the distance measured and held.
+constexpr std::uint32_t kContinuousAngles = kShotAngles;
 
 }  // namespace
 
