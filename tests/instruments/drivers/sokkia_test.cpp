@@ -1,5 +1,6 @@
 #include "instruments/drivers/sokkia/sokkia.h"
 
+#include <atomic>
 #include <thread>
 
 #include <QCoreApplication>
@@ -525,6 +526,47 @@ TEST_F(SokkiaTest, InRecordModeAPausedLineIsWholeAndALineWhoseEndNeverCameIsNotT
     iDeactivateInstrument(wire);
     iDeleteRegisteredInstrument(test::WiredInstrument::kName);
   }
+}
+
+// A motorised Sokkia left streaming its tracking distances by the last shot records only the lines of the surveyor's
+// measure key: record mode stops the stream first, where it took the streamed lines for measurements, or ended at the
+// first line that the emptying of the port had cut.
+TEST_F(SokkiaTest, RecordModeStopsTheTrackingStreamThatTheLastShotLeftRunning) {
+  SokkiaWire wire(CSokkia::kMotorised, {"SokkiaEdmMode=2", "UpdateRate=5"});
+  // The instrument streams a whole line every tenth of a second, from its "Ea" until it is told to stop.
+  std::atomic<bool> streaming = false;
+  wire.SetResponder([&streaming](QByteArray& input) {
+    QByteArray reply;
+    if (input.contains("Xe\r\n")) reply = kAck;
+    if (input.contains("Ea\r\n")) streaming = true;
+    if (input.contains(kDc2)) streaming = false;
+    input.clear();
+    return reply;
+  });
+  const std::jthread stream([&](const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
+      if (streaming) wire.Send(kEaReply);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  CShotData full;
+  ASSERT_TRUE(iTakeShot(wire, full));
+  ExpectBenchShot(full);
+
+  RecordedShots window;
+  ASSERT_TRUE(iStartRecordMode(wire, window.GetHandle()));
+  // Ten lines' worth of real time.
+  const auto recording = std::chrono::steady_clock::now();
+  ASSERT_TRUE(
+      test::Eventually([&] { return std::chrono::steady_clock::now() - recording > 1s || !window.shots.empty(); }));
+  EXPECT_TRUE(window.shots.empty()) << window.shots.size() << " streamed lines were recorded";
+  EXPECT_TRUE(wire.Received().contains(kDc2 + kDc2 + kDc2));
+
+  window.shots.clear();
+  wire.Send(kEaReply);
+  ASSERT_TRUE(test::Eventually([&] { return !window.shots.empty(); }));
+  ExpectBenchShot(window.shots[0]);
+  EXPECT_TRUE(iStopRecordMode(wire));
 }
 
 TEST_F(SokkiaTest, LinesBetweenTheAnswersArePassedOver) {

@@ -270,6 +270,9 @@ bool CSokkia::CheckEaReply(const QString& reply) {
 }
 
 bool CSokkia::ShootRecordMode(CShotData& shot) {
+  // A tracking stream that the last shot left running would be read as the surveyor's measurements, or cut into
+  // lines that end the recording: only the lines of the instrument's measure key are recorded.
+  if (m_tracking) StopTracking();
   PurgePort(*this);
   QString reply;
   // The line ends in CR LF: reading to the LF leaves nothing of it in front of the next one.
