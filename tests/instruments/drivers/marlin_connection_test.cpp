@@ -518,6 +518,26 @@ TEST_F(MarlinLinkTest, ALevellingModeEndedWhileTheRadioIsAwayIsEndedWhenItIsBack
   }
 }
 
+// A Marlin back on its radio with a target type chosen while it was away is stopped before the type goes: the distance
+// meter that the screens start again then goes, before the instrument's next record has said that it stopped.
+TEST_F(MarlinLinkTest, AnInstrumentMeasuringAsTheRadioWentHasItsDistanceMeterStartedOnceItIsBack) {
+  const InstrumentHandle handle = iGetInstrument(test::WiredInstrument::kName);
+  ConnectByRadio(Driver());
+  Driver().OnFIEvent(CompactEvent{.m_state = IMSTATE_MEASURE}.Message());
+  ASSERT_TRUE(iIsDistanceMeterOn(handle));
+
+  Driver().OnLyraTempDisconnected();
+  ASSERT_TRUE(iSetEdmType(handle, TargetTypes::Reflectorless));
+  Driver().ClearSent();
+  Driver().OnLyraReconnected(0);
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTED; }));
+  ASSERT_THAT(Functions(Driver()), Contains(F_STOP));
+  EXPECT_FALSE(iIsDistanceMeterOn(handle)) << "the reconnection stopped it";
+  Driver().ClearSent();
+  EXPECT_TRUE(iStartDistanceMeter(handle));
+  EXPECT_THAT(Functions(Driver()), ElementsAre(F_START_MEASURE)) << "taken as measuring still";
+}
+
 // A search waits for the instrument's word that it has ended, however long it takes. A link lost meanwhile, for good
 // or a second time over radio, brings no such word: the search ends with it, and the instrument is not connected.
 TEST_F(MarlinLinkTest, ASearchWhoseLinkIsLostEndsWithTheLink) {

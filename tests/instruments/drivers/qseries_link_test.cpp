@@ -669,6 +669,25 @@ TEST_F(QSeriesRadioTest, ALostNodeShowsNoStatusLockOrBatteryUntilItIsBackAndSend
   EXPECT_TRUE(iGetAutoLockStatus(handle));
 }
 
+// An instrument that measured as its radio went is stopped when it is back: the distance meter that the screens start
+// again then goes, before the instrument's next record has said that it stopped.
+TEST_F(QSeriesRadioTest, AnInstrumentMeasuringAsTheRadioWentHasItsDistanceMeterStartedOnceItIsBack) {
+  const InstrumentHandle handle = iGetInstrument(test::WiredInstrument::kName);
+  ASSERT_TRUE(BecomesConnected());
+  Server().Event(EV_DATA, DataEvent{.m_state = IMSTATE_MEASURE}.Payload());
+  ASSERT_TRUE(test::Eventually([&] { return iIsDistanceMeterOn(handle); }));
+
+  Server().Notify(19, Server().NodeText());
+  Server().Forget();
+  Server().Notify(18, Server().NodeText());
+  ASSERT_TRUE(BecomesConnected());
+  ASSERT_EQ(Server().Requests(), std::vector<std::uint16_t>{F_STOP});
+  EXPECT_FALSE(iIsDistanceMeterOn(handle)) << "the reconnection stopped it";
+  EXPECT_TRUE(iStartDistanceMeter(handle));
+  ASSERT_EQ(std::ranges::count(Server().Requests(), F_START_MEASURE), 1) << "taken as measuring still";
+  EXPECT_EQ(Server().PayloadOf(F_START_MEASURE), QByteArray(1, FICommands::MT_BOTH));
+}
+
 // The trace of a collimation cancelled on a Q-Series speaks of the Q-Series driver.
 TEST_F(QSeriesLinkTest, ACancelledCollimationIsTracedAsTheQSeriesDrivers) {
   ASSERT_TRUE(BecomesConnected());

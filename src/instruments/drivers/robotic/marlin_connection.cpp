@@ -472,7 +472,7 @@ bool CCvMarlin::FinalInitialization() {
       state == CVM_CON_BLUETOOTH_CONNECTED ||
       (IsReConnecting() && Settings().m_link.m_iLinkType == static_cast<int>(MarlinLinkType::Bluetooth));
   const int rate = bluetooth ? kBluetoothDataEventRate : kDataEventRate;
-  if (!m_commands.qxSetDataEventRate(rate) || !m_commands.qxStop()) return false;
+  if (!m_commands.qxSetDataEventRate(rate) || !StopOnConnecting(m_instrumentState)) return false;
   if (IsReConnecting()) {
     EndPendingLevellingMode();
     return SendPendingModes();

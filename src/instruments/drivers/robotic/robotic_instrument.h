@@ -184,6 +184,10 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   virtual void NoteShotStarted() { m_lastShotTick = GetTickCountNoWrap(); }
 
   [[nodiscard]] bool IsMarlinDriver() const { return m_driver == FIDriver::Marlin; }
+  /// The stop that a connection begins with: taken, it leaves the instrument measuring, turning and searching no
+  /// longer, whatever the record kept from before the link went says, until its next record tells more. A collimation,
+  /// which the stop leaves alone, goes on.
+  [[nodiscard]] bool StopOnConnecting(std::atomic<int>& instrumentState);
   /// Runs one exchange of a procedure that asks the surveyor between its exchanges under the instrument lock, which
   /// its messages leave free: held while a box is up, it would stop the worker and the screens' commands behind it.
   template <class Exchange>

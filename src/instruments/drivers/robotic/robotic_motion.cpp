@@ -125,6 +125,13 @@ bool CRoboticInstrument::Stop() {
   return true;
 }
 
+bool CRoboticInstrument::StopOnConnecting(std::atomic<int>& instrumentState) {
+  if (!m_commands.qxStop()) return false;
+  int kept = instrumentState;
+  if (kept != IMSTATE_CORRECTION) instrumentState.compare_exchange_strong(kept, IMSTATE_IDLE);
+  return true;
+}
+
 bool CRoboticInstrument::ForeStopBeforeJoystickTurn() {
   m_joystickStopRequested = true;
   return Stop();
