@@ -51,10 +51,6 @@ constexpr auto kLiveTick = std::chrono::milliseconds(250);
 constexpr auto kBlinkPeriod = std::chrono::milliseconds(1500);
 /// The periods of the angles' quick update that the settings offer, in their order.
 constexpr std::array kAngleUpdatePeriods{5000U, 10000U, 30000U, 60000U};
-/// The continuous measurement asks for angles, and for distances when the mode measures them continuously. Angles
-/// alone ask for no distance at all: one that came with them would replace the distance measured and held.
-constexpr std::uint32_t kContinuousAngles = kShotAngles;
-
 }  // namespace
 
 CDistanceReadout::CDistanceReadout(ControlId id) : m_id(id) {
@@ -245,9 +241,15 @@ void CSimpleInstrumentScreen::StopLiveUpdates() {
 
 void CSimpleInstrumentScreen::StartContinuousMeasuring() {
   if (IsManualInstrument() || IsPaused()) return;
-  std::uint32_t flags = m_edmMode.m_fast ? kShotEverything | kShotDistanceOptional : kContinuousAngles;
+  // The continuous measurement asks for angles, and for distances when the mode measures them continuously.
+  std::uint32_t flags = m_edmMode.m_fast ? kShotEverything | kShotDistanceOptional : LiveAnglesWanted();
   if (!Can(InstCaps::RemoteControl)) flags &= ~kShotDistances;
   std::ignore = CCorvaneApp::StartContinuousShot(flags, 0, true);
+}
+
+// Angles alone ask for no distance at all: one that came with them would replace the distance measured and held.
+std::uint32_t CSimpleInstrumentScreen::LiveAnglesWanted() const {
+  return kShotAngles;
 }
 
 // Continuous shots do not count as an operation that is waited for, so the run is ended, and its end acknowledged,

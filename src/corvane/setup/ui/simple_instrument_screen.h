@@ -102,6 +102,8 @@ class CSimpleInstrumentScreen : public CDialogCE {
 
   /// A shot that the instrument delivered by itself or on a tick, not yet reduced.
   virtual void OnDeliveredShot(const CShotData& shot) = 0;
+  /// What the continuous measurement asks for while the distance-meter mode measures once: the two angles.
+  [[nodiscard]] virtual std::uint32_t LiveAnglesWanted() const;
   virtual void RefreshStatusIcons();
 
   // Commands shared by both screens.

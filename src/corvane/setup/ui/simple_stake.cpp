@@ -447,6 +447,11 @@ void CSimpleStakeDlg::RefreshStatusIcons() {
   m_guidance.FadeWhenStale();
 }
 
+// The live angles may come with a distance, which the guidance takes only as OnDeliveredShot lets it.
+std::uint32_t CSimpleStakeDlg::LiveAnglesWanted() const {
+  return kShotAngles | kShotDistanceOptional;
+}
+
 void CSimpleStakeDlg::OnDeliveredShot(const CShotData& delivered) {
   CShotData shot = delivered;
   // A distance that comes right after a new stake point is chosen was measured to the old one.

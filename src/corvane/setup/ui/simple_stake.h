@@ -80,6 +80,7 @@ class CSimpleStakeDlg : public CSimpleInstrumentScreen {
   void OnInitDialog() override;
   void OnDestroy() override;
   void OnDeliveredShot(const CShotData& shot) override;
+  [[nodiscard]] std::uint32_t LiveAnglesWanted() const override;
   void RefreshStatusIcons() override;
 
  private:
