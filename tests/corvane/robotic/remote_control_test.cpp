@@ -705,6 +705,28 @@ TEST_F(RemoteControlTest, ATapOnTheMapAfterASearchThatHeldTheLiveValuesBackBring
   });
 }
 
+// Live values that stopped coming take the line of sight off the plan: a tap then turns the instrument nowhere, where
+// it turned it from the angles of a shot that was no longer there, to no zenith angle at all.
+TEST_F(RemoteControlTest, ATapAfterTheLiveValuesStoppedComingDoesNotTurnTheInstrument) {
+  const test::FastClock clock{10};
+  std::ignore = LockOnWithoutRetracking({1030, 1040, 12.5});
+  std::ignore = TakeShot([&](CRemoteControl&) {
+    surveyor.Choose(kTabs, "Map");
+    auto& map = PageAt<CRemoteControlMap>(1);
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return map.GetTargetLocation().HasPosition(); }));
+    constexpr int kFailingShots = 200;
+    instrument.Change([](test::ScriptedState& state) { state.m_script.assign(kFailingShots, InstError::NoValues); });
+    const Stopwatch stopped;
+    ASSERT_TRUE(test::Surveyor::WaitUntil(
+        [&] { return stopped.Elapsed() > RemoteControlCycle::kShotLifetime + std::chrono::seconds(1); }));
+    const int turns = instrument.Count("TurnTo");
+    map.TurnToTappedPoint({1100, 1000});
+    EXPECT_EQ(instrument.Count("TurnTo"), turns) << "turned from the angles of a shot that had gone";
+    instrument.Change([](test::ScriptedState& state) { state.m_script.clear(); });
+    surveyor.Cancel();
+  });
+}
+
 // After the turn an instrument that does not track on by itself is told to follow the prism again; one that cannot
 // turn is not told to, and the surveyor hears that the tap failed.
 TEST_F(RemoteControlTest, ATapTurnTracksThePrismAgainOnlyWhenTheTurnStarted) {

@@ -83,6 +83,9 @@ void CRemoteControlMap::AddLineOfSight(const CLocation& station, double directio
 
 void CRemoteControlMap::ShowShot(const CShotData& shot) {
   m_shot = shot;
+  // The line of sight goes with the drawing: a shot without angles, as when the live values stopped coming, leaves
+  // nothing that a tap could turn from.
+  m_target = CLocation::InitNull();
   if (!m_map.IsWindow()) return;
   m_map.ClearPreviewAndRedraw(false);
   const CurrentSetup& setup = m_dialog.Job().Setup();
