@@ -532,9 +532,9 @@ TEST_F(SokkiaTest, InRecordModeAPausedLineIsWholeAndALineWhoseEndNeverCameIsNotT
 // measure key: record mode stops the stream first, where it took the streamed lines for measurements, or ended at the
 // first line that the emptying of the port had cut.
 TEST_F(SokkiaTest, RecordModeStopsTheTrackingStreamThatTheLastShotLeftRunning) {
-  SokkiaWire wire(CSokkia::kMotorised, {"SokkiaEdmMode=2", "UpdateRate=5"});
   // The instrument streams a whole line every tenth of a second, from its "Ea" until it is told to stop.
   std::atomic<bool> streaming = false;
+  SokkiaWire wire(CSokkia::kMotorised, {"SokkiaEdmMode=2", "UpdateRate=5"});
   wire.SetResponder([&streaming](QByteArray& input) {
     QByteArray reply;
     if (input.contains("Xe\r\n")) reply = kAck;
