@@ -711,6 +711,27 @@ TEST_F(SokkiaTest, AConnectionAgainSendsTheModeChosenWithTheNextShot) {
   EXPECT_EQ(wire.Received(), kDc2 + kDc2 + kDc2 + "Xe\r\nEa\r\n");
 }
 
+// The instrument connected again, perhaps switched off and on, moved or another one on the cable, has its distance
+// measured by the next quick shot, where that shot gave the distance measured before the connection with its new
+// angles.
+TEST_F(SokkiaTest, AQuickShotAfterAConnectionAgainMeasuresItsDistance) {
+  SokkiaWire wire(CSokkia::kMotorised, {"SokkiaEdmMode=2", "UpdateRate=30"});
+  wire.On("Xe\r\n", kAck);
+  wire.On("Ea\r\n", kEaReply);
+  wire.On(kNul, "0123457 0901530 2452810 8E\r\n");
+  const test::HeldClock held;
+  CShotData full;
+  ASSERT_TRUE(iTakeShot(wire, full));
+  ExpectBenchShot(full);
+
+  held.Advance(2000ms);
+  ASSERT_TRUE(iSmartConnect(wire, true));
+  wire.On("Ea\r\n", "Ea 0000,0,1.500,0,50.000,90.1530,245.2810,25\r\n");
+  CShotData quick(kShotEverything | kShotDistanceOptional);
+  ASSERT_TRUE(iTakeShot(wire, quick));
+  EXPECT_NEAR(quick.m_slopeDistance, 50, 1e-9);
+}
+
 // Before any mode has reached the instrument, the one chosen stands and goes with the next shot.
 TEST_F(SokkiaTest, AModeChosenBeforeTheFirstShotGoesWithIt) {
   SokkiaWire wire;

@@ -158,6 +158,8 @@ bool CSokkia::ApplyConnectionSettings() {
   // The instrument connected now, perhaps switched off and on since or another one on the cable, may measure in
   // another mode than the one last sent: the mode chosen goes with the next measurement again.
   m_lastEdmSent = -1;
+  // Nor does the distance measured before say where its prism stands now: quick shots wait for a new measurement.
+  m_lastFullMeasurement = {};
   // The first battery reading waits a minute, so that connecting and the first shots stay short.
   m_lastBatteryRead = Clock::now();
   return true;
