@@ -60,6 +60,17 @@ class TrackingSokkiaWire : public SokkiaWire {
   }
 };
 
+/// A motorised Sokkia in its tracking mode whose quick shots ask for the angles alone, answered with their checksum.
+class QuickSokkiaWire : public SokkiaWire {
+ public:
+  explicit QuickSokkiaWire(int updateRateSeconds)
+      : SokkiaWire(CSokkia::kMotorised, {"SokkiaEdmMode=2", QStringLiteral("UpdateRate=%1").arg(updateRateSeconds)}) {
+    On("Xe\r\n", kAck);
+    On("Ea\r\n", kEaReply);
+    On(kNul, "0123457 0901530 2452810 8E\r\n");
+  }
+};
+
 class SokkiaTest : public testing::Test {
  protected:
   const test::FastClock clock{20};
@@ -214,10 +225,7 @@ TEST_F(SokkiaTest, AQuickShotThatFailedLeavesNoValuesForTheNext) {
 // shot after the measurement before had read, asks the instrument, where it asked nothing and delivered the full
 // measurement's angles, seconds old, as measured.
 TEST_F(SokkiaTest, AFullMeasurementStartsTheQuickPeriodsAfresh) {
-  SokkiaWire wire(CSokkia::kMotorised, {"SokkiaEdmMode=2", "UpdateRate=10"});
-  wire.On("Xe\r\n", kAck);
-  wire.On("Ea\r\n", kEaReply);
-  wire.On(kNul, "0123457 0901530 2452810 8E\r\n");
+  QuickSokkiaWire wire(10);
   const test::HeldClock held;
   constexpr auto kThirdPeriod = 4600ms;
   const auto quickShot = [&] {
@@ -715,10 +723,7 @@ TEST_F(SokkiaTest, AConnectionAgainSendsTheModeChosenWithTheNextShot) {
 // measured by the next quick shot, where that shot gave the distance measured before the connection with its new
 // angles.
 TEST_F(SokkiaTest, AQuickShotAfterAConnectionAgainMeasuresItsDistance) {
-  SokkiaWire wire(CSokkia::kMotorised, {"SokkiaEdmMode=2", "UpdateRate=30"});
-  wire.On("Xe\r\n", kAck);
-  wire.On("Ea\r\n", kEaReply);
-  wire.On(kNul, "0123457 0901530 2452810 8E\r\n");
+  QuickSokkiaWire wire(30);
   const test::HeldClock held;
   CShotData full;
   ASSERT_TRUE(iTakeShot(wire, full));
