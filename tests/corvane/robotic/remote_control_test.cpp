@@ -623,21 +623,26 @@ TEST(RemoteControlOnARangemark, AKnobDraggedOnWhileAHeldTurnIsUpStartsNoOtherTur
   });
 }
 
-// A Leica set to turn by relative steps takes a step each second the arrow is held: from the aim page's arrow it took
-// the first only.
-TEST(RemoteControlOnALeica, AHeldArrowOfTheAimPageStepsItUntilItIsLetGo) {
-  const test::FastClock clock{20};
-  test::WiredInstrument wire(brand::kLeica, 0, {"Protocol1=1", "TurnMotor=1", "TurnType1=0", "Remote=1"});
+/// A robotic Leica speaking GSI on its cable, in metres and degrees, answering its settings, its stops and its shots.
+void AnswerAsARoboticGsiLeica(test::WiredInstrument& wire) {
   iSetSurveyUnits(DistanceUnit::Metres);
   iSetAngleUnits(AngleUnit::Degrees);
   for (const char* text : {"c\r\n", "SET/161/0\r\n", "SET/40/2\r\n", "SET/40/0\r\n", "SET/41/0\r\n", "SET/41/1\r\n",
                            "SET/160/0\r\n", "SET/179/0\r\n", "BEEP/0\r\n"}) {
     wire.On(text, "?\r\n");
   }
-  wire.On("%R1Q,9018:0\r\n", "%R1P,0,0:0\r\n");
+  for (const char* text : {"%R1Q,9018:0\r\n", "%R1Q,6002:0\r\n", "%R1Q,6001:1\r\n"}) wire.On(text, "%R1P,0,0:0\r\n");
   wire.On("GET//WI13\r\n", "13....+00000000 \r\n");
   wire.On("GET/M/WI21/WI22\r\n", "21.324+24528100 22.324+09015300 \r\n");
   wire.On("GET/M/WI21/WI22/WI31\r\n", "21.324+24528100 22.324+09015300 31..00+00123457 \r\n");
+}
+
+// A Leica set to turn by relative steps takes a step each second the arrow is held: from the aim page's arrow it took
+// the first only.
+TEST(RemoteControlOnALeica, AHeldArrowOfTheAimPageStepsItUntilItIsLetGo) {
+  const test::FastClock clock{20};
+  test::WiredInstrument wire(brand::kLeica, 0, {"Protocol1=1", "TurnMotor=1", "TurnType1=0", "Remote=1"});
+  AnswerAsARoboticGsiLeica(wire);
   OnTheAimPage([&](CRemoteControl&, test::Surveyor& surveyor) {
     QWidget& arrow = surveyor.Find(ControlId{3961})->Widget();
     test::Surveyor::Settle();
@@ -650,6 +655,36 @@ TEST(RemoteControlOnALeica, AHeldArrowOfTheAimPageStepsItUntilItIsLetGo) {
     const qsizetype steps = wire.Received().count("POSIT/R/");
     QTest::qWait(3 * RemoteControlCycle::kPeriod.count());
     EXPECT_EQ(wire.Received().count("POSIT/R/"), steps) << "it stepped on after it was let go";
+  });
+}
+
+// A held arrow key repeats as a release and a press, both marked as repeats: the instrument goes on turning until the
+// key is let go, where it was stopped and turned again with every repeat.
+TEST(RemoteControlOnALeica, AHeldArrowKeyTurnsItOnThroughTheKeyboardsRepeatsUntilItIsLetGo) {
+  const test::FastClock clock{20};
+  test::WiredInstrument wire(brand::kLeica, 0, {"Protocol1=1", "TurnMotor=1", "TurnType1=0", "Remote=1"});
+  AnswerAsARoboticGsiLeica(wire);
+  OnTheAimPage([&](CRemoteControl&, test::Surveyor& surveyor) {
+    test::Surveyor::Settle();
+    QWidget* window = surveyor.Front().Widget().window();
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    const auto key = [&](QEvent::Type type, bool repeated) {
+      QKeyEvent event(type, Qt::Key_Left, Qt::NoModifier, QString(), repeated);
+      QApplication::sendEvent(target, &event);
+    };
+    key(QEvent::KeyPress, false);
+    test::Surveyor::Settle();
+    ASSERT_TRUE(wire.Received().contains("POSIT/R/")) << wire.Received().toStdString();
+    wire.ClearReceived();
+    for (int repeat = 0; repeat < 5; ++repeat) {
+      key(QEvent::KeyRelease, true);
+      key(QEvent::KeyPress, true);
+      test::Surveyor::Settle();
+    }
+    EXPECT_EQ(wire.Received().count("SET/179/0"), 0) << "stopped while held: " << wire.Received().toStdString();
+    key(QEvent::KeyRelease, false);
+    test::Surveyor::Settle();
+    EXPECT_EQ(wire.Received().count("SET/179/0"), 1) << "not stopped when let go";
   });
 }
 

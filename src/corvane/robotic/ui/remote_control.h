@@ -60,6 +60,8 @@ class CRemoteControl : public CDialogCE, private RemoteControlScreen {
   void UpdateButtons();
   /// True when the key was taken for a turn of the instrument.
   bool HandleJoystickKey(bool keyDown, VirtualKey key);
+  /// The same for a key of the keyboard, whose repeats of a held key are no release.
+  bool HandleJoystickKey(const KeyEvent& key);
   /// A command, such as a held turn, is talking to the instrument.
   [[nodiscard]] bool IsRunningCommand() const { return m_commandDepth > 0; }
   void Measure();

@@ -266,7 +266,7 @@ void CRemoteControlAim::BindArrow(ControlId arrow, VirtualKey key) {
 }
 
 bool CRemoteControlAim::PreTranslateMessage(const KeyEvent& key) {
-  return m_dialog.HandleJoystickKey(key.down, key.key) || CEasyTabPage::PreTranslateMessage(key);
+  return m_dialog.HandleJoystickKey(key) || CEasyTabPage::PreTranslateMessage(key);
 }
 
 CRemoteControlAim::Unit CRemoteControlAim::GetUnit() const {

@@ -62,7 +62,13 @@ MovingTextPhase g_movingText;
 }  // namespace
 
 bool CRemoteControl::PreTranslateMessage(const KeyEvent& key) {
-  return HandleJoystickKey(key.down, key.key) || CDialogCE::PreTranslateMessage(key);
+  return HandleJoystickKey(key) || CDialogCE::PreTranslateMessage(key);
+}
+
+bool CRemoteControl::HandleJoystickKey(const KeyEvent& key) {
+  // A held key repeats as a release and a press, both marked as repeats: the key is still held and the turn goes on.
+  if (!key.down && key.repeated) return m_joystickMoving;
+  return HandleJoystickKey(key.down, key.key);
 }
 
 bool CRemoteControl::HandleJoystickKey(bool keyDown, VirtualKey key) {

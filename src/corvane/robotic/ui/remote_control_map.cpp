@@ -69,7 +69,7 @@ void CRemoteControlMap::DoDataExchange(CDataExchange& dx) {
 }
 
 bool CRemoteControlMap::PreTranslateMessage(const KeyEvent& key) {
-  return m_dialog.HandleJoystickKey(key.down, key.key) || CEasyTabPage::PreTranslateMessage(key);
+  return m_dialog.HandleJoystickKey(key) || CEasyTabPage::PreTranslateMessage(key);
 }
 
 void CRemoteControlMap::AddLineOfSight(const CLocation& station, double direction, double length, bool measured) {

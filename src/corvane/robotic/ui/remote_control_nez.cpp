@@ -98,7 +98,7 @@ void CRemoteControlNEZ::OnDialogShown() {
 }
 
 bool CRemoteControlNEZ::PreTranslateMessage(const KeyEvent& key) {
-  return m_dialog.HandleJoystickKey(key.down, key.key) || CEasyTabPage::PreTranslateMessage(key);
+  return m_dialog.HandleJoystickKey(key) || CEasyTabPage::PreTranslateMessage(key);
 }
 
 TextId CRemoteControlNEZ::LiveCaption() const {

@@ -95,7 +95,7 @@ void CRemoteControlResults::OnInitDialog() {
 }
 
 bool CRemoteControlResults::PreTranslateMessage(const KeyEvent& key) {
-  return m_dialog.HandleJoystickKey(key.down, key.key) || CEasyTabPage::PreTranslateMessage(key);
+  return m_dialog.HandleJoystickKey(key) || CEasyTabPage::PreTranslateMessage(key);
 }
 
 bool CRemoteControlResults::ValidateTarget() {
