@@ -688,6 +688,26 @@ TEST(RemoteControlOnALeica, AHeldArrowKeyTurnsItOnThroughTheKeyboardsRepeatsUnti
   });
 }
 
+// A Leica turning by motor speed goes on until it is stopped: the remote control closed while an arrow key is held
+// stops it, where no release came for the turn and the instrument went on turning.
+TEST(RemoteControlOnALeica, ClosedWhileAnArrowKeyIsHeldItStopsTheInstrument) {
+  const test::FastClock clock{20};
+  test::WiredInstrument wire(brand::kLeica, 0, {"Protocol1=1", "TurnMotor=1", "TurnType1=1", "Remote=1"});
+  AnswerAsARoboticGsiLeica(wire);
+  wire.On("%R1Q,6004:0.04,0\r\n", "%R1P,0,0:0\r\n");
+  OnTheAimPage([&](CRemoteControl&, test::Surveyor& surveyor) {
+    test::Surveyor::Settle();
+    QWidget* window = surveyor.Front().Widget().window();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QApplication::sendEvent(window->focusWidget() ? window->focusWidget() : window, &press);
+    test::Surveyor::Settle();
+    ASSERT_TRUE(wire.Received().contains("%R1Q,6004:0.04,0")) << wire.Received().toStdString();
+    wire.ClearReceived();
+  });
+  EXPECT_TRUE(wire.Received().contains("%R1Q,6002:0"))
+      << "the motors were left turning: " << wire.Received().toStdString();
+}
+
 TEST_F(RemoteControlTest, TheKnobDrivesOnlyBeyondItsDeadZoneAndAlongTheAxisItIsPulledMost) {
   struct Drag {
     int dx;

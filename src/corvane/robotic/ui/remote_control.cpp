@@ -187,6 +187,8 @@ void CRemoteControl::OpenReceiverForGnssSurvey() {
 }
 
 void CRemoteControl::OnDestroy() {
+  // A turn whose key is still held gets no release once the dialog has gone: it stops with the dialog.
+  if (std::exchange(m_joystickMoving, false)) std::ignore = iStop(iGetInstrument());
   // However it closes, the instrument stops measuring for it.
   if (m_cycle.IsRunning()) SuspendUpdates(false);
   GetMeasureKeyHandler().UnregisterDialog(*this);
