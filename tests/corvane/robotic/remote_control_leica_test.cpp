@@ -13,6 +13,7 @@
 #include "instruments/messages.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/program/station_job.h"
+#include "support/sound_recorder.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
 
@@ -80,6 +81,7 @@ TEST(RemoteControlWithALeica, APrismPickedWhileTheLeicaMeasuresWithoutOnePutsItI
     auto& tabs = dynamic_cast<CEasyTab&>(*surveyor.Find(kTabs));
     auto& results = dynamic_cast<CRemoteControlResults&>(*tabs.GetPage(0));
     wire.ClearReceived();
+    const test::SoundRecorder sounds;
     surveyor.ExpectMenu(ControlId{kFirstTargetCommand + index});
     surveyor.Click({ControlId{2953}, kRowMenuButton});
     ASSERT_EQ(store.GetCurrent()->m_strName, prism);
@@ -89,6 +91,7 @@ TEST(RemoteControlWithALeica, APrismPickedWhileTheLeicaMeasuresWithoutOnePutsItI
     EXPECT_EQ(iGetEdmType(wire), TargetTypes::Prism);
     EXPECT_TRUE(wire.Received().contains("%R1Q,17019:0\r\n")) << "the prism's program was not sent";
     EXPECT_EQ(surveyor.Text(kEdmModeButton), LoadResourceString(instruments::TextId{1275}));
+    EXPECT_EQ(sounds.Count(framework::FeedbackSound::Error), 0) << "an error sound for a prism picked";
     surveyor.Cancel();
   });
   std::ignore = dialog.DoModal();

@@ -168,6 +168,10 @@ void CRemoteControlResults::OnTargetChanged(TargetTypes type) {
   const InstrumentHandle instrument = iGetInstrument();
   CEdmModeButton& button = m_dialog.GetEdmModeButton();
   button.RefreshModes();
+  // An instrument that changes its mode with the target, as a Leica does for a prism, no longer measures in the mode
+  // the button showed: the rule for a prism starts from the one it measures in, or it would sound an error for a mode
+  // left.
+  if (const std::optional<CEdmMode> own = iGetEdmMode(instrument)) button.SetMode(*own);
   std::ignore = TakeStandardModeForPrism(button, m_dialog.Job().Setup().GetCurrentTargetType(), m_dialog.GetEdmMode());
   const CInstHeader* header = iGetInstrumentHeader();
   if (header && header->GetInstBrand() == kBrandWithOwnMode) {
