@@ -71,41 +71,51 @@ TEST_F(MarlinOnUsb, ConnectsOverTheCableMeasuresIsLostWhenItIsPulledAndIsFoundAg
 
 // The levelling screen ends the instrument's levelling mode as it closes; closed for a cable pulled meanwhile, the
 // end cannot go, and an instrument that kept its power stays in the mode. It is ended as the cable is back, where the
-// instrument stayed in it until levelled again.
-TEST_F(MarlinOnUsb, ALevellingModeEndedWhileTheCableIsOutIsEndedWhenItIsBack) {
-  const QString cable = "/dev/bus/usb/003/005";
-  m_bus.Plug(cable, UsbInstrument());
-  (void)Driver().Initialize();
-  ASSERT_TRUE(test::Eventually([&] { return ConnectedByUsb(); }));
-  ASSERT_TRUE(iStartLevelingData(&Driver()));
-  m_bus.Unplug(cable);
-  ASSERT_TRUE(test::Eventually([&] { return !Driver().IsConnected(); }));
-  EXPECT_TRUE(iStopLevelingData(&Driver()));
+// instrument stayed in it until levelled again. A screen still open as the cable is back puts an instrument that may
+// have been restarted meanwhile in the mode again, where its bubble went without it.
+TEST_F(MarlinOnUsb, ALevellingModeChangedOrLostWhileTheCableIsOutIsSentWhenItIsBack) {
+  for (const bool screenOpen : {false, true}) {
+    SCOPED_TRACE(screenOpen ? "the levelling screen still open" : "the levelling screen closed");
+    const QString cable = screenOpen ? "/dev/bus/usb/003/007" : "/dev/bus/usb/003/005";
+    m_bus.Plug(cable, UsbInstrument());
+    (void)Driver().Initialize();
+    ASSERT_TRUE(Driver().SmartConnect());
+    ASSERT_TRUE(iStartLevelingData(&Driver()));
+    m_bus.Unplug(cable);
+    ASSERT_TRUE(test::Eventually([&] { return !Driver().IsConnected(); }));
+    if (!screenOpen) EXPECT_TRUE(iStopLevelingData(&Driver()));
 
-  // The instrument plugged in again notes the levelling modes it is given.
-  struct Noted {
-    std::mutex mutex;
-    std::vector<QByteArray> levellingModes;
-  };
-  const auto noted = std::make_shared<Noted>();
-  test::ScriptedUsbDevice instrument = UsbInstrument();
-  instrument.m_answer = [answer = instrument.m_answer, noted](const QByteArray& transfer) {
-    SNPMsg request;
-    if (request.ReadMessage(transfer) && request.GetFlags() == kFunctionFlags) {
-      FIMessage fi;
-      fi.SetBytes(request.GetData());
-      if (fi.GetIdentifier() == F_GSET_COMPENSATOR_LEVELLING_MODE) {
-        const std::scoped_lock lock(noted->mutex);
-        noted->levellingModes.push_back(fi.GetPayload().toByteArray());
+    // The instrument plugged in again notes the levelling modes it is given.
+    struct Noted {
+      std::mutex mutex;
+      std::vector<QByteArray> levellingModes;
+    };
+    const auto noted = std::make_shared<Noted>();
+    test::ScriptedUsbDevice instrument = UsbInstrument();
+    instrument.m_answer = [answer = instrument.m_answer, noted](const QByteArray& transfer) {
+      SNPMsg request;
+      if (request.ReadMessage(transfer) && request.GetFlags() == kFunctionFlags) {
+        FIMessage fi;
+        fi.SetBytes(request.GetData());
+        if (fi.GetIdentifier() == F_GSET_COMPENSATOR_LEVELLING_MODE) {
+          const std::scoped_lock lock(noted->mutex);
+          noted->levellingModes.push_back(fi.GetPayload().toByteArray());
+        }
       }
+      return answer(transfer);
+    };
+    const QString again = screenOpen ? "/dev/bus/usb/003/008" : "/dev/bus/usb/003/006";
+    m_bus.Plug(again, instrument);
+    ASSERT_TRUE(Driver().SmartConnect());
+    ASSERT_TRUE(ConnectedByUsb());
+    {
+      const std::scoped_lock lock(noted->mutex);
+      EXPECT_THAT(noted->levellingModes, testing::ElementsAre(QByteArray(1, screenOpen ? '\1' : '\0')));
     }
-    return answer(transfer);
-  };
-  m_bus.Plug("/dev/bus/usb/003/006", instrument);
-  ASSERT_TRUE(Driver().SmartConnect());
-  ASSERT_TRUE(ConnectedByUsb());
-  const std::scoped_lock lock(noted->mutex);
-  EXPECT_THAT(noted->levellingModes, testing::ElementsAre(QByteArray(1, '\0'))) << "the levelling mode stayed on";
+    if (screenOpen) EXPECT_TRUE(iStopLevelingData(&Driver()));
+    m_bus.Unplug(again);
+    ASSERT_TRUE(test::Eventually([&] { return !Driver().IsConnected(); }));
+  }
 }
 
 // A pipe can fail, as one stalled, while the instrument stays on the bus: nothing announces a removal, and the

@@ -409,8 +409,10 @@ class CCvMarlin : public CRoboticInstrument,
   ManualEvent m_stopDisplayEvent;
   std::atomic<double> m_lastTargetDistance = kUnset;
   std::atomic<bool> m_levellingDisplay = false;
-  /// The levelling mode could not be ended, its link gone: the instrument is told as it is connected again.
-  std::atomic<bool> m_levellingEndPending = false;
+  /// The levelling mode that the instrument was last known to take: 1 on, 0 off, -1 not known, as after a new
+  /// connection, perhaps to an instrument restarted. Where it is not the one the screens ask for, a link gone when it
+  /// was asked, it is sent as the link is back.
+  std::atomic<int> m_levellingModeTaken = 0;
   std::jthread m_displayThread;
 
   // The connection threads: the waiting thread watches the link layers, the connect-to-node thread finishes one
@@ -433,8 +435,10 @@ class CCvMarlin : public CRoboticInstrument,
   /// The reason, as a text, why the instrument of this capability record cannot be worked; nothing when it can.
   [[nodiscard]] std::optional<QString> UnsupportedReason(const FICapabilities& capabilities) const;
   void QueryServiceTime();
-  /// Ends the levelling mode that a lost link kept the instrument in, unless it is levelling again.
-  void EndPendingLevellingMode();
+  /// Whether the levelling mode asked for has not reached the instrument.
+  [[nodiscard]] bool IsLevellingModePending() const;
+  /// Sends the levelling mode asked for where the instrument is not known to have it.
+  void SendPendingLevellingMode();
 
   std::atomic<bool> m_shuttingDown = false;
   /// From the start of a connect step until the connect-to-node thread has been made.

@@ -51,20 +51,26 @@ QString AngleText(double radians) {
 
 bool CCvMarlin::StartLevelingData() {
   m_levellingDisplay = true;
-  if (!m_commands.IsMorwickModel()) (void)m_commands.qxSetLevellingMode(1);
+  // A mode that cannot go, its link gone, is sent as the link is back.
+  if (!m_commands.IsMorwickModel() && m_commands.qxSetLevellingMode(1)) m_levellingModeTaken = 1;
   return true;
 }
 
 bool CCvMarlin::StopLevelingData() {
   m_levellingDisplay = false;
   // An instrument that keeps its power through a pulled cable would stay in its levelling mode.
-  if (!m_commands.IsMorwickModel()) m_levellingEndPending = !m_commands.qxSetLevellingMode(0);
+  if (!m_commands.IsMorwickModel() && m_commands.qxSetLevellingMode(0)) m_levellingModeTaken = 0;
   return true;
 }
 
-void CCvMarlin::EndPendingLevellingMode() {
-  if (!m_levellingEndPending || m_levellingDisplay || m_commands.IsMorwickModel()) return;
-  if (m_commands.qxSetLevellingMode(0)) m_levellingEndPending = false;
+bool CCvMarlin::IsLevellingModePending() const {
+  return !m_commands.IsMorwickModel() && m_levellingModeTaken != (m_levellingDisplay ? 1 : 0);
+}
+
+void CCvMarlin::SendPendingLevellingMode() {
+  if (!IsLevellingModePending()) return;
+  const int wanted = m_levellingDisplay ? 1 : 0;
+  if (m_commands.qxSetLevellingMode(static_cast<std::uint8_t>(wanted))) m_levellingModeTaken = wanted;
 }
 
 bool CCvMarlin::CompensatorCollimationHelper() {

@@ -474,7 +474,7 @@ bool CCvMarlin::FinalInitialization() {
   const int rate = bluetooth ? kBluetoothDataEventRate : kDataEventRate;
   if (!m_commands.qxSetDataEventRate(rate) || !StopOnConnecting(m_instrumentState)) return false;
   if (IsReConnecting()) {
-    EndPendingLevellingMode();
+    SendPendingLevellingMode();
     return SendPendingModes();
   }
 
@@ -491,7 +491,9 @@ bool CCvMarlin::FinalInitialization() {
   // The instrument is set up whole here, with whatever was kept while it was away.
   m_modesPending = false;
   if (!ApplyInstrumentModes()) WriteTrafficLog("Error setting the instrument settings during final initialization.");
-  EndPendingLevellingMode();
+  // A levelling screen still open asks the mode of an instrument that may have been restarted while it was away.
+  if (m_levellingDisplay) m_levellingModeTaken = -1;
+  SendPendingLevellingMode();
   QueryServiceTime();
   if (!m_commands.qxSetDataEventRate(rate)) return false;
   return IsConnecting();

@@ -170,8 +170,8 @@ void CCvMarlin::OnLyraReconnected(int /*code*/) {
     m_connectRequestEvent.set();
     return;
   }
-  if (m_modesPending || m_levellingEndPending) {
-    // Settings kept while the link was away, or the end of a levelling mode that could not go, go first, from the
+  if (m_modesPending || IsLevellingModePending()) {
+    // Settings kept while the link was away, or a levelling mode that could not go, go first, from the
     // connection's thread: this one carries the replies.
     WriteTrafficLog("Reconnected with settings to send ***********");
     SetConnectionState(MarlinConnectionState::CVM_CON_RADIO_RECONNECTING);
