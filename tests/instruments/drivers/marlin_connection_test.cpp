@@ -538,6 +538,36 @@ TEST_F(MarlinLinkTest, AnInstrumentMeasuringAsTheRadioWentHasItsDistanceMeterSta
   EXPECT_THAT(Functions(Driver()), ElementsAre(F_START_MEASURE)) << "taken as measuring still";
 }
 
+// The levelling screen reads the tilts on and on; an instrument that falls silent over radio, as one restarted, is
+// dropped after ten seconds and connected afresh from within the reading, the screen still open. The instrument so
+// connected is put in its levelling mode again, where its bubble went on without it.
+TEST_F(MarlinLinkTest, ALevellingScreenThatOutwaitsASilentRadioHasTheInstrumentConnectedAgainLevelling) {
+  ConnectByRadio(Driver());
+  ASSERT_TRUE(iStartLevelingData(&Driver()));
+  Driver().ClearSent();
+
+  std::atomic<bool> reconnected = false;
+  std::future reading = std::async(std::launch::async, [&] {
+    while (!reconnected) std::ignore = iGetLevelingData(&Driver());
+  });
+  const bool connecting =
+      test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTING; });
+  if (connecting) Driver().OnSNPMessage(LinkMessage(kInstrumentReady));
+  const bool connected =
+      test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_RADIO_CONNECTED; });
+  reconnected = true;
+  if (reading.wait_for(30s) != std::future_status::ready) Driver().CancelWait();
+  ASSERT_TRUE(connecting && connected);
+
+  EXPECT_THAT(Functions(Driver()), Contains(F_GET_CAPABILITIES)) << "the instrument is connected afresh";
+  std::vector<QByteArray> modes;
+  for (const auto& [function, payload] : Driver().Sent()) {
+    if (function == F_GSET_COMPENSATOR_LEVELLING_MODE) modes.push_back(payload);
+  }
+  EXPECT_THAT(modes, ElementsAre(QByteArray(1, 1))) << "the instrument connected again is not levelling";
+  EXPECT_TRUE(iStopLevelingData(&Driver()));
+}
+
 // A search waits for the instrument's word that it has ended, however long it takes. A link lost meanwhile, for good
 // or a second time over radio, brings no such word: the search ends with it, and the instrument is not connected.
 TEST_F(MarlinLinkTest, ASearchWhoseLinkIsLostEndsWithTheLink) {
