@@ -516,6 +516,24 @@ TEST_F(SokkiaRoboticTest, ADistanceMeterModeThatIsNotAcknowledgedIsRefused) {
   EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[CSokkiaRobotic::kFastEdmMode]));
 }
 
+// A mode whose acknowledgement never came may be the one the instrument took: the mode chosen next goes out, even the
+// one confirmed before, where it was taken as in force and the instrument measured on in the mode left unanswered.
+TEST_F(SokkiaRoboticTest, AModeLeftUnansweredLeavesTheNextModeChosenToBeSent) {
+  Connect();
+  const std::vector<CEdmMode> modes = iGetEdmModes(wire);
+  ASSERT_EQ(modes.size(), 5U);
+  wire.On("Xc\r\n", "");  // taken, but the acknowledgement is lost on the way back
+  EXPECT_FALSE(iSetEdmMode(wire, modes[2]));
+  wire.ClearReceived();
+  EXPECT_TRUE(iSetEdmMode(wire, modes[0]));
+  EXPECT_TRUE(wire.Received().contains("Xa\r\n")) << wire.Received().toStdString();
+  EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[0]));
+
+  wire.ClearReceived();
+  EXPECT_TRUE(iSetEdmMode(wire, modes[0]));
+  EXPECT_FALSE(wire.Received().contains("Xa")) << "a mode acknowledged is in force and not sent again";
+}
+
 // Before the instrument is connected, a mode chosen is taken without the error sound and goes with the settings on
 // connecting; once one is in force, a mode refused sounds so.
 TEST_F(SokkiaRoboticTest, AModeChosenBeforeConnectingGoesWithTheSettings) {

@@ -666,7 +666,8 @@ TEST_F(SokkiaTest, AModeThatWasNotAcknowledgedIsSentAgain) {
 }
 
 // A mode chosen is in force once the instrument has acknowledged it; one it did not is refused, and the instrument is
-// known to measure on in the mode it had, which the next shot leaves as it is.
+// taken to measure on in the mode it had, which the next shot leaves as it is. As the unanswered mode may have reached
+// it all the same, the mode chosen next is sent, even the one in force.
 TEST_F(SokkiaTest, ADistanceMeterModeThatIsNotAcknowledgedIsRefused) {
   SokkiaWire wire;
   wire.On("Xc\r\n", kAck);
@@ -683,10 +684,10 @@ TEST_F(SokkiaTest, ADistanceMeterModeThatIsNotAcknowledgedIsRefused) {
     const char* sent;
   };
   const Case cases[] = {
-      {1, true, 1, "Xc\r\n"},
-      {2, false, 1, "Xe\r\n"},  // unanswered
-      {1, true, 1, ""},         // already in force: nothing to send
-      {0, true, 0, "Xa\r\n"},
+      {1, true, 1, "Xc\r\n"},  {1, true, 1, ""},  // already in force: nothing to send
+      {2, false, 1, "Xe\r\n"},                    // unanswered
+      {1, true, 1, "Xc\r\n"},                     // in force, or not if the unanswered one was taken
+      {1, true, 1, ""},        {0, true, 0, "Xa\r\n"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.mode);

@@ -219,14 +219,17 @@ bool CSokkia::SetToFastEdmMode() {
 bool CSokkia::ApplyEdmMode() {
   if (Model() != kBasic && Model() != kMotorised) return true;
   const int index = Settings().m_edmMode;
-  if (index == m_lastEdmSent) return true;
+  if (index == m_lastEdmSent && !m_edmModeInDoubt) return true;
   if (index < 0 || index >= std::ssize(kEdmModes)) return false;
   if (m_tracking) StopTracking();
-  // Until the instrument acknowledges the mode, the next measurement sends it again.
+  // Until the instrument acknowledges the mode, the next measurement sends it again. The command may have reached it
+  // with only its acknowledgement lost, so the mode chosen next goes out even when it is the one last acknowledged.
   if (!SendCommand(kEdmModes[index].m_command, false, false, "\r\n", QString(QChar(kAck)), true, 3000ms, 3)) {
+    m_edmModeInDoubt = true;
     return false;
   }
   m_lastEdmSent = index;
+  m_edmModeInDoubt = false;
   return true;
 }
 

@@ -123,6 +123,8 @@ class CSokkia : public CInstrument {
   int m_shortReplies = 0;
 
   int m_lastEdmSent = -1;
+  /// A mode command went unanswered: the instrument may have taken it, so the mode in force is no longer known.
+  bool m_edmModeInDoubt = false;
   bool m_settingsPending = false;
   Clock::time_point m_lastBatteryRead{};
   Clock::time_point m_lastFullMeasurement{};

@@ -191,16 +191,20 @@ bool CSokkiaRobotic::IsTrackingEdmMode() const {
 bool CSokkiaRobotic::SendEdmModeSetting() {
   if (!IsLinkAvailable()) return false;
   int index = Settings().m_edmMode;
-  if (index == m_confirmedEdmMode) return true;
+  if (index == m_confirmedEdmMode && !m_edmModeInDoubt) return true;
   if (index < 0 || index >= kEdmModeCount) {
     index = 0;
     m_settings.Update([](SokkiaRoboticSettings& settings) { settings.m_edmMode = 0; });
   }
   if (!SendCommand(kEdmModeCommands[index], false, false, true, 3000ms, 3)) {
+    // The command may have reached the instrument with only its acknowledgement lost on the way back, so the mode
+    // chosen next goes out even when it is the one last confirmed.
+    m_edmModeInDoubt = true;
     StartStatusStream(false);
     return false;
   }
   m_confirmedEdmMode = index;
+  m_edmModeInDoubt = false;
   return true;
 }
 

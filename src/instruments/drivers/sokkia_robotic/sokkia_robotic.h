@@ -146,6 +146,8 @@ class CSokkiaRobotic : public CInstrument {
   Guarded<SokkiaRoboticSettings> m_settings;
   std::array<CEdmMode, kEdmModeCount> m_edmModes;
   std::atomic<int> m_confirmedEdmMode = -1;
+  /// A mode command went unanswered: the instrument may have taken it, so the mode in force is no longer known.
+  std::atomic<bool> m_edmModeInDoubt = false;
   std::atomic<TargetTypes> m_edmType = TargetTypes::Prism;
   std::atomic<bool> m_settingsPending = false;
   std::atomic<bool> m_joystickTurning = false;
