@@ -1,6 +1,7 @@
 #include "instruments/drivers/sokkia/sokkia.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include <QCoreApplication>
@@ -737,6 +738,45 @@ TEST_F(SokkiaTest, AQuickShotAfterAConnectionAgainMeasuresItsDistance) {
   ASSERT_TRUE(iTakeShot(wire, quick));
   EXPECT_NEAR(quick.m_slopeDistance, 50, 1e-9);
 }
+
+// An instrument turned, or its circle set, points elsewhere than the values last measured say: the next quick shot
+// measures its distance, where it gave the distance of the target before the turn, with its new angles.
+struct SokkiaMotion {
+  const char* m_name;
+  std::function<bool(InstrumentHandle)> m_move;
+};
+
+class SokkiaMotionTest : public SokkiaTest, public testing::WithParamInterface<SokkiaMotion> {};
+
+TEST_P(SokkiaMotionTest, AQuickShotAfterItMeasuresItsDistance) {
+  QuickSokkiaWire wire(30);
+  const QByteArray turnTo = "*DHA2452810VA0901530,";
+  wire.On(turnTo + SokkiaChecksum(QString::fromLatin1(turnTo)).toLatin1() + "\r\n", "OK\r\n");
+  wire.On("*R\r\n", "\r\n");
+  CShotData full;
+  ASSERT_TRUE(iTakeShot(wire, full));
+  ExpectBenchShot(full);
+
+  ASSERT_TRUE(GetParam().m_move(wire));
+  wire.On("Ea\r\n", "Ea 0000,0,1.500,0,50.000,90.1530,245.2810,25\r\n");
+  CShotData quick(kShotEverything | kShotDistanceOptional);
+  ASSERT_TRUE(iTakeShot(wire, quick));
+  EXPECT_NEAR(quick.m_slopeDistance, 50, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TurnsAndCircle, SokkiaMotionTest,
+    testing::Values(SokkiaMotion{"CircleSet", [](InstrumentHandle wire) { return iSetCircle(wire, 0); }},
+                    SokkiaMotion{
+                        "JoystickTurn",
+                        [](InstrumentHandle wire) { return iTurn(wire, InstTurn::IncreaseHorizontal) && iStop(wire); }},
+                    SokkiaMotion{"TurnTo",
+                                 [](InstrumentHandle wire) {
+                                   const bool started = iTurnTo(wire, kHorizontal, kZenith);
+                                   test::FinishAsyncOperation(wire);
+                                   return started;
+                                 }}),
+    [](const testing::TestParamInfo<SokkiaMotion>& info) { return std::string(info.param.m_name); });
 
 // Before any mode has reached the instrument, the one chosen stands and goes with the next shot.
 TEST_F(SokkiaTest, AModeChosenBeforeTheFirstShotGoesWithIt) {

@@ -159,7 +159,7 @@ bool CSokkia::ApplyConnectionSettings() {
   // another mode than the one last sent: the mode chosen goes with the next measurement again.
   m_lastEdmSent = -1;
   // Nor does the distance measured before say where its prism stands now: quick shots wait for a new measurement.
-  m_lastFullMeasurement = {};
+  ForgetQuickShotValues();
   // The first battery reading waits a minute, so that connecting and the first shots stay short.
   m_lastBatteryRead = Clock::now();
   return true;

@@ -104,6 +104,9 @@ class CSokkia : public CInstrument {
 
   // Measuring.
   std::optional<bool> TakeQuickShot(CShotData& shot, Clock::time_point start);
+  /// The instrument turned, or its circle was set: the values last measured no longer say where it points, nor the
+  /// distance where its target stands, and quick shots wait for a new measurement.
+  void ForgetQuickShotValues() { m_lastFullMeasurement = {}; }
   bool ParseBasicReply(const QString& reply, CShotData& shot);
   bool ParseEaReply(const QString& reply, CShotData& shot);
   bool CheckEaReply(const QString& reply);

@@ -37,6 +37,7 @@ QString CSokkia::PositionCommand(double horizontalAngle, double zenithAngle) con
 bool CSokkia::SetCircle(double horizontalAngle) {
   if (Model() < kBasic || Model() > kEa) return false;
   const auto value = AngleValue(horizontalAngle);
+  ForgetQuickShotValues();
   if (value && SendCommand(Format("/Dc %.4lf", *value), true, true, "\r\n", QString(QChar(kAck)), true, 3000ms, 2)) {
     return true;
   }
@@ -49,6 +50,7 @@ bool CSokkia::SetCircle(double horizontalAngle) {
 bool CSokkia::TurnTo(double horizontalAngle, double zenithAngle, int /*option*/) {
   if ((Model() != kBasic && Model() != kMotorised) || Settings().m_motors == SokkiaMotors::Off) return false;
   const CWaitCursor wait;
+  ForgetQuickShotValues();
   Clock::Sleep(1000ms);
   StopTracking();
   return SendPositionCommand(PositionCommand(horizontalAngle, zenithAngle), 20'000ms);
@@ -63,6 +65,7 @@ bool CSokkia::FlipScope() {
   }
   CShotData pointing(kShotAngles);
   if (!TakeShot(pointing)) return false;
+  ForgetQuickShotValues();
   const double horizontal = mod2PI(pointing.m_horizontalAngle + kPi);
   const double zenith = mod2PI(kTwoPi - pointing.m_zenithAngle);
   const CWaitCursor wait;
@@ -71,6 +74,7 @@ bool CSokkia::FlipScope() {
 
 bool CSokkia::Turn(InstTurn direction, int /*speed*/, InstTurnStep /*step*/) {
   if (!Has(InstCaps::CanTurn)) return false;
+  ForgetQuickShotValues();
   StopTracking();
   const SokkiaSettings settings = Settings();
   const int horizontal = settings.m_horizontalSpeed + kSpeedCodeOffset;
@@ -96,6 +100,7 @@ bool CSokkia::Stop() {
 
 bool CSokkia::Search(int /*option*/) {
   if (!IsMotorisedLink()) return false;
+  ForgetQuickShotValues();
   StopTracking();
   Clock::Sleep(1000ms);
   const CWaitCursor wait;
@@ -107,6 +112,7 @@ bool CSokkia::Search(int /*option*/) {
 
 bool CSokkia::Track() {
   if (!IsMotorisedLink()) return false;
+  ForgetQuickShotValues();
   StopTracking();
   Clock::Sleep(1000ms);
   const CWaitCursor wait;
