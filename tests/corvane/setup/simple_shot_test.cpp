@@ -25,7 +25,6 @@ constexpr ControlId kMeasureAndStore{57320};
 constexpr ControlId kSwitchToStake{57321};
 
 constexpr ControlId kPoint{446};
-constexpr double kDegree = std::numbers::pi / 180;
 constexpr ControlId kSimpleShotCommand{33268};
 constexpr DialogId kShotLayout{20907};
 
@@ -189,38 +188,19 @@ TEST_F(SimpleShot, NeitherSimpleScreenOpensUntilAnInstrumentThatConnectsByItself
   }
 }
 
-/// In metres and degrees, the pole on point 1 at (1000, 1000, 10), nothing asked as a point is stored.
-[[nodiscard]] bool OccupyPointOne(StationJob& job) {
-  instruments::iSetSurveyUnits(DistanceUnit::Metres);
-  instruments::iSetAngleUnits(AngleUnit::Degrees);
-  job.AddPoint("1", {1000, 1000, 10});
-  job.Occupy("1");
-  GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
-  return job.SelectPoleAsTarget();
-}
-
-/// Opens the screen from its command, measures point 10, and closes the screen once `script` has run.
-void MeasurePointTen(const std::function<void(test::Surveyor&)>& script) {
-  CommandTable commands;
-  RegisterSetupCommands(commands);
-  test::Surveyor surveyor;
-  surveyor.Expect(kShotLayout, [&] {
-    surveyor.Type(kPoint, "10");
-    surveyor.Click(kMeasure);
-    script(surveyor);
-    surveyor.CloseWindow();
-  });
-  EXPECT_TRUE(commands.Run(kSimpleShotCommand));
-}
-
 // The live angles between a measurement and its storing are shots of angles alone. A motorised Aspect asked for them
 // with a distance that may be missing gave one of 0 where its reply had none, which replaced the measured distance:
 // storing then said there was no distance, however soon after the measurement.
 TEST(SimpleShotWithAnAspect, LiveAnglesKeepTheMeasuredDistanceUntilItIsStored) {
   const test::FastClock clock{20};
   test::WiredInstrument wire(instruments::brand::kAspect10, instruments::aspect::kMotorised, {"TurnMotor=0"});
+  instruments::iSetSurveyUnits(DistanceUnit::Metres);
+  instruments::iSetAngleUnits(AngleUnit::Degrees);
   StationJob job;
-  ASSERT_TRUE(OccupyPointOne(job));
+  job.AddPoint("1", {1000, 1000, 10});
+  job.Occupy("1");
+  ASSERT_TRUE(job.SelectPoleAsTarget());
+  GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
 
   const CLocation rod{1030, 1040, 12.5};
   const CShotData sight = job.Sight(rod);
@@ -230,7 +210,12 @@ TEST(SimpleShotWithAnAspect, LiveAnglesKeepTheMeasuredDistanceUntilItIsStored) {
                                 .toLatin1();
   wire.On("RG\r\n", angles + QString(" 9=%1").arg(sight.m_slopeDistance, 0, 'f', 4).toLatin1() + '\x04');
 
-  MeasurePointTen([&](test::Surveyor& surveyor) {
+  CommandTable commands;
+  RegisterSetupCommands(commands);
+  test::Surveyor surveyor;
+  surveyor.Expect(kShotLayout, [&] {
+    surveyor.Type(kPoint, "10");
+    surveyor.Click(kMeasure);
     ASSERT_EQ(surveyor.Text({kResults, kSlopeDistance}), "50.076");
     // The instrument has no distance to give with the angles that follow.
     wire.On("RG\r\n", angles + '\x04');
@@ -239,41 +224,10 @@ TEST(SimpleShotWithAnAspect, LiveAnglesKeepTheMeasuredDistanceUntilItIsStored) {
     test::Surveyor::Settle();
     EXPECT_EQ(surveyor.Text({kResults, kSlopeDistance}), "50.076");
     surveyor.Click(kStoreButton);
+    surveyor.CloseWindow();
   });
+  EXPECT_TRUE(commands.Run(kSimpleShotCommand));
   EXPECT_THAT(job.Point("10").GetGridLocation(), IsAt(rod, 0.001));
-}
-
-// A rangefinder measures when it is fired, and sends its record by itself. A live-angle shot of the screen, waiting for
-// a record, took the one the surveyor fired for its angles alone, and the measurement that followed waited for another.
-TEST(SimpleShotWithARangefinder, TheRecordFiredBeforeMeasuringIsTheMeasurement) {
-  const test::FastClock clock{20};
-  test::WiredInstrument wire(instruments::brand::kLaserTech);
-  // The first measurement is fired as the set-up ends: 10.1 m at 5 degrees up.
-  wire.On("$MM,2\r\n", "$OK\r\n");
-  wire.On("$TM,0\r\n", "$OK\r\n$PLTIT,HV,10.0,M,270.0,D,5.0,D,10.1,M*66\r\n");
-  StationJob job;
-  ASSERT_TRUE(OccupyPointOne(job));
-
-  MeasurePointTen([&](test::Surveyor& surveyor) {
-    ASSERT_EQ(surveyor.Text({kResults, kSlopeDistance}), "10.070") << "with the pole's prism constant";
-    surveyor.Click(kStoreButton);
-    // The second is fired before Measure is pressed: 12.1 m at 5 degrees up.
-    wire.Send("$PLTIT,HV,12.0,M,90.0,D,5.0,D,12.1,M*5A\r\n");
-    for (const platform::Deadline pause(std::chrono::milliseconds(300)); !pause.HasPassed();) test::Surveyor::Settle();
-    surveyor.Click(kMeasure);
-    EXPECT_EQ(surveyor.Text({kResults, kSlopeDistance}), "12.070");
-    surveyor.Click(kStoreButton);
-  });
-  // From the instrument 1.55 m over the station to the pole's 1.8 m.
-  const auto expectShot = [&](const QString& point, double measured) {
-    const double slopeDistance = measured + StationJob::kPrismConstant;
-    const CLocation stored = job.Point(point).GetGridLocation();
-    EXPECT_NEAR(std::hypot(stored.x - 1000, stored.y - 1000), slopeDistance * std::cos(5 * kDegree), 0.001)
-        << point.toStdString();
-    EXPECT_NEAR(stored.z, 10 + 1.55 + slopeDistance * std::sin(5 * kDegree) - 1.8, 0.001) << point.toStdString();
-  };
-  expectShot("10", 10.1);
-  expectShot("11", 12.1);
 }
 
 TEST_F(SimpleShot, StationSetupAndCheckDoNothingWithoutATotalStation) {

@@ -226,7 +226,7 @@ CSimpleInstrumentScreen::CommandGroup CSimpleInstrumentScreen::SearchGroup(Contr
 
 void CSimpleInstrumentScreen::StartLiveUpdates() {
   if (m_liveTimer.IsRunning() || IsPaused()) return;
-  if (HasLiveAngles()) {
+  if (!IsManualInstrument()) {
     const int choice = std::clamp(GetSettings().m_simpleShot.anglesUpdate, 0, int{kAngleUpdatePeriods.size()} - 1);
     iSetQuickUpdateRate(iGetInstrument(), Can(InstCaps::RemoteControl) ? 0 : kAngleUpdatePeriods[choice]);
   }
@@ -240,7 +240,7 @@ void CSimpleInstrumentScreen::StopLiveUpdates() {
 }
 
 void CSimpleInstrumentScreen::StartContinuousMeasuring() {
-  if (!HasLiveAngles() || IsPaused()) return;
+  if (IsManualInstrument() || IsPaused()) return;
   // The continuous measurement asks for angles, and for distances when the mode measures them continuously.
   std::uint32_t flags = m_edmMode.m_fast ? kShotEverything | kShotDistanceOptional : LiveAnglesWanted();
   if (!Can(InstCaps::RemoteControl)) flags &= ~kShotDistances;
@@ -405,13 +405,6 @@ void CSimpleInstrumentScreen::OpenInstrumentSettings() {
 
 bool CSimpleInstrumentScreen::IsManualInstrument() const {
   return Can(InstCaps::KeyedIn);
-}
-
-// A laser rangefinder measures only when it is fired, and sends its record by itself: a shot for live angles would wait
-// for the record the surveyor fires and keep only its angles, so that the measurement asked for next waits for another.
-bool CSimpleInstrumentScreen::HasLiveAngles() const {
-  const CInstHeader* header = iGetInstrumentHeader();
-  return !IsManualInstrument() && !(header && header->GetType() == InstType::LaserRangefinder);
 }
 
 bool CSimpleInstrumentScreen::Can(InstCaps capability) const {

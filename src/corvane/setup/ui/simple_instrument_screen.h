@@ -117,8 +117,6 @@ class CSimpleInstrumentScreen : public CDialogCE {
   void ReadEdmMode();
 
   [[nodiscard]] bool IsManualInstrument() const;
-  /// Whether angles can be asked of the instrument between measurements.
-  [[nodiscard]] bool HasLiveAngles() const;
   [[nodiscard]] bool Can(InstCaps capability) const;
 
   std::mutex m_shotLock;  ///< Guards `m_held`.
