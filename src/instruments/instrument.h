@@ -302,7 +302,9 @@ class CInstrument : public CInstHeader {
   virtual bool CancelWait();
   /// Also true, whatever clears the flag, while the worker is being stopped.
   [[nodiscard]] bool IsCancelled() const;
-  void ClearCancel() { m_cancelled = false; }
+  /// Lets the next command run: a cancel meant for one before it, as when live values were paused for it, does not
+  /// end it. Drivers that wait on a cancel of their own clear that too.
+  virtual void ClearCancel() { m_cancelled = false; }
   /// Whether a command holds the instrument lock now, on any thread.
   [[nodiscard]] bool IsLockHeld() const { return m_locked; }
   /// Tells the surveyor, from inside an exchange, once the command has let the instrument go: a message shown under

@@ -267,7 +267,11 @@ void CHvnInstrumentsApp::Deactivate(CInstrument& instrument) {
   if (&instrument != m_active) return;
   instrument.Worker().Cancel();
   instrument.Worker().WaitUntilIdle();
-  Run(&instrument, &CInstrument::StopDistanceMeter);
+  // The cancel sent to the worker holds for the stop too, whose waits it ends at once: an instrument that is let go
+  // while it sends nothing must not hold the program. Only the flag of the commands is cleared.
+  const CInstrumentLock lock(instrument);
+  instrument.CInstrument::ClearCancel();
+  (void)instrument.StopDistanceMeter();
   ChangeState(instrument, InstStates::Attached);
   m_active = nullptr;
 }

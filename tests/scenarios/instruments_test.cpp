@@ -1,5 +1,7 @@
 #include "instruments/instruments.h"
 
+#include <optional>
+
 #include <QTest>
 
 #include "corvane/document/job_document.h"
@@ -33,6 +35,32 @@ constexpr ControlId kName{559};
 constexpr ControlId kBrand{493};
 constexpr ControlId kPort{1227};
 constexpr ControlId kModel{497};
+
+/// Leaves the level screen that the program opens once a Marlin is connected, with its compensator off; false when
+/// the screen never came.
+bool LeaveTheLevelScreen(test::RunningProgram& program) {
+  bool levelled = false;
+  program.Expect(instruments::DialogId{5070}, [&] {
+    program.Check(ControlId{5095}, false);
+    program.Cancel();
+    levelled = true;
+  });
+  return test::Surveyor::WaitUntil([&] { return levelled; });
+}
+
+/// How many requests of `function` the Marlin on `device` was sent, only those with `payload` when one is given.
+int RequestsSent(test::ScriptedUsbHost& bus, const QString& device, std::uint16_t function,
+                 const std::optional<QByteArray>& payload = {}) {
+  int count = 0;
+  for (const QByteArray& transfer : bus.Received(device)) {
+    instruments::SNPMsg message;
+    if (!message.ReadMessage(transfer) || message.GetFlags() != instruments::marlin_fakes::kFunctionFlags) continue;
+    instruments::FIMessage request;
+    request.SetBytes(message.GetData());
+    if (request.GetIdentifier() == function && (!payload || request.GetPayload() == *payload)) ++count;
+  }
+  return count;
+}
 
 // As the instruments guide leads a newcomer: from the home screen's settings to a registered, active instrument.
 TEST(Instruments, AnInstrumentIsRegisteredFromTheSettingsAndBecomesTheActiveOne) {
@@ -318,13 +346,7 @@ TEST(Instruments, TheSimpleShotScreensLaserButtonSwitchesOffAPointerSwitchedOnAt
   const DataEvents events(bus, device, 0, false, IMSTATE_IDLE, true);
   test::WiredInstrument cable(instruments::brand::kMarlin, instruments::aspect::kMarlinModel);
   ASSERT_TRUE(test::Eventually([&] { return instruments::iSmartDetect(cable); })) << "never connected";
-  bool levelled = false;
-  program.Expect(instruments::DialogId{5070}, [&] {
-    program.Check(ControlId{5095}, false);
-    program.Cancel();
-    levelled = true;
-  });
-  ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return levelled; }));
+  ASSERT_TRUE(LeaveTheLevelScreen(program));
 
   const auto shows = [&](IconId icon) {
     const auto* laser = dynamic_cast<const PushButton*>(program.Find(kLaserIcon));
@@ -332,17 +354,7 @@ TEST(Instruments, TheSimpleShotScreensLaserButtonSwitchesOffAPointerSwitchedOnAt
   };
   // How often the instrument was told to switch its pointer off.
   const auto switchedOff = [&] {
-    int count = 0;
-    for (const QByteArray& transfer : bus.Received(device)) {
-      instruments::SNPMsg message;
-      if (!message.ReadMessage(transfer) || message.GetFlags() != kFunctionFlags) continue;
-      instruments::FIMessage request;
-      request.SetBytes(message.GetData());
-      if (request.GetIdentifier() == instruments::F_SET_LASER_POINTER && request.GetPayload() == QByteArray(1, 0)) {
-        ++count;
-      }
-    }
-    return count;
+    return RequestsSent(bus, device, instruments::F_SET_LASER_POINTER, QByteArray(1, 0));
   };
   program.Expect(kSimpleShotLayout, [&] {
     program.Click(kLaserIcon);
@@ -351,6 +363,35 @@ TEST(Instruments, TheSimpleShotScreensLaserButtonSwitchesOffAPointerSwitchedOnAt
     program.Click(kLaserIcon);
     EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return switchedOff() > before; })) << "never switched off";
     EXPECT_TRUE(shows(kLaserOff));
+    program.CloseWindow();
+  });
+  program.RunCommand(kSimpleShot);
+}
+
+// The simple shot screen's face change on a Marlin: the screen holds its live angles back for it, and the cancel that
+// ends them was taken by the driver as cancelling the face change too, which then never went.
+TEST(Instruments, TheSimpleShotScreenChangesTheFaceOfAMarlinWhoseLiveAnglesItHeldBack) {
+  using namespace instruments::marlin_fakes;
+  constexpr ControlId kSimpleShot{33268};
+  constexpr DialogId kSimpleShotLayout{20907};
+  constexpr ControlId kFaceFlyout{3507};
+  constexpr ControlId kChangeFace{57328};
+  const QString device = "/dev/bus/usb/001/009";
+
+  test::RunningProgram program;
+  program.StartWithNewJob("The other face");
+  test::ScriptedUsbHost bus;
+  bus.Plug(device, UsbInstrument());
+  const DataEvents events(bus, device, 0, false, IMSTATE_IDLE);
+  test::WiredInstrument cable(instruments::brand::kMarlin, instruments::aspect::kMarlinModel);
+  ASSERT_TRUE(test::Eventually([&] { return instruments::iSmartDetect(cable); })) << "never connected";
+  ASSERT_TRUE(LeaveTheLevelScreen(program));
+
+  program.Expect(kSimpleShotLayout, [&] {
+    program.ExpectMenu(kChangeFace);
+    program.Click(kFaceFlyout);
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return RequestsSent(bus, device, instruments::F_SWITCH_FACE) == 1; }))
+        << "the face never changed";
     program.CloseWindow();
   });
   program.RunCommand(kSimpleShot);

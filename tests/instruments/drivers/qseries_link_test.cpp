@@ -2062,6 +2062,30 @@ TEST_F(QSeriesLinkTest, AFaceChangeTheInstrumentRefusesLeavesTheLaserPointerOnAs
   Server().SetInstrument(nullptr);
 }
 
+// The screens hold their live values back for a command; the cancel that ends them does not end the command.
+TEST_F(QSeriesLinkTest, AFaceChangeAfterTheLiveValuesWerePausedReachesTheInstrument) {
+  ASSERT_TRUE(BecomesConnected());
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  constexpr std::uint32_t kQuarterTurn = 1'000'000;
+  std::jthread records([this](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      const DataEvent level{
+          .m_workingMode = 1, .m_flags = kNewIdleAngles, .m_angles = {0, 0, kQuarterTurn, kQuarterTurn}};
+      Server().Event(EV_DATA, level.Payload());
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  ASSERT_TRUE(iTakeAsyncShotContinuous(instrument, kShotAngles));
+  ASSERT_TRUE(iCancelWait(instrument));
+  test::FinishAsyncOperation(instrument);
+  iAsyncOpStopped(instrument);
+  Server().Forget();
+  EXPECT_TRUE(iFlipScope(instrument));
+  EXPECT_EQ(std::ranges::count(Server().Requests(), F_SWITCH_FACE), 1);
+  records.request_stop();
+  records.join();
+}
+
 TEST_F(QSeriesLinkTest, ATargetTypeTheInstrumentDidNotTakeIsSentAgainWhenItIsAskedForAgain) {
   ASSERT_TRUE(BecomesConnected());
   const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);

@@ -24,6 +24,7 @@ using testing::ElementsAre;
 constexpr double kPi = std::numbers::pi;
 constexpr std::uint32_t kQuarterCircle = 1'000'000;
 constexpr std::uint8_t kComplete = 0x01;
+constexpr std::uint8_t kNewIdleAngles = 0x02;
 constexpr std::uint8_t kNewAngles = 0x04;
 constexpr std::uint8_t kNewDistance = 0x08;
 
@@ -1285,6 +1286,38 @@ TEST_F(RoboticOperationsTest, APrismThatWasLockedOnDuringAShotIsNotReportedLostA
 TEST_F(RoboticOperationsTest, WaitingForTheLockNeedsAConnection) {
   Driver().SetConnectionState(State::CVM_CON_WAITING);
   EXPECT_FALSE(Driver().StartAutoLocAndWait());
+}
+
+// A screen pauses its live values before each command: the cancel that ends them must not end the command too.
+TEST_F(RoboticOperationsTest, CommandsAfterTheLiveValuesWerePausedReachTheInstrument) {
+  FICapabilities motorised;
+  motorised.bytes = {0, 0, 0x2};
+  Driver().SetCapabilities(motorised);
+  CompactEvent standing = Idle();
+  standing.m_flags = kNewIdleAngles;
+  m_feeder.Stand(standing);
+  AwaitStandingRecord();
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  const auto pauseLiveValues = [&] {
+    ASSERT_TRUE(iTakeAsyncShotContinuous(instrument, kShotAngles));
+    ASSERT_TRUE(iCancelWait(instrument));
+    while (iWaitingForAsyncOp(instrument)) {
+    }
+    iAsyncOpStopped(instrument);
+    Driver().ClearSent();
+  };
+
+  pauseLiveValues();
+  EXPECT_TRUE(iFlipScope(instrument));
+  EXPECT_EQ(Words(Driver(), F_SWITCH_FACE).size(), 1u);
+
+  // Tracking without snapping on to the prism is a search.
+  MarlinSettings settings = Driver().Settings();
+  settings.m_search.m_snapToTarget = false;
+  Driver().StoreSettings(settings);
+  pauseLiveValues();
+  EXPECT_TRUE(iTrack(instrument));
+  EXPECT_EQ(Words(Driver(), F_SEARCH).size(), 1u);
 }
 
 }  // namespace

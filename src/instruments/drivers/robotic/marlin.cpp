@@ -97,9 +97,11 @@ bool CCvMarlin::CancelWait() {
   return CInstrument::CancelWait();
 }
 
-void CCvMarlin::ResetCancelWait() {
+// The cancel event outlives the command that it ended: without this, every wait of the next command, on data or on a
+// long command's result, would end at once.
+void CCvMarlin::ClearCancel() {
   m_cancelEvent.reset();
-  ClearCancel();
+  CInstrument::ClearCancel();
 }
 
 bool CCvMarlin::SetEdmType(TargetTypes type) {

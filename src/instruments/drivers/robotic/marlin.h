@@ -70,7 +70,8 @@ class CCvMarlin : public CRoboticInstrument,
   bool SafeShutdown();
   bool CheckOpenCom() override;
   bool CancelWait() override;
-  void ResetCancelWait();
+  void ClearCancel() override;
+  void ResetCancelWait() { ClearCancel(); }
   bool SmartDetect() override { return IsConnected(); }
   QString GetConnectionStatus() override;
   bool RadioWait() override { return WaitForRadio(); }

@@ -75,9 +75,11 @@ bool CMorwickQx::CancelWait() {
   return CInstrument::CancelWait();
 }
 
-void CMorwickQx::ResetCancelWait() {
+// The cancel event outlives the command that it ended: without this, every wait of the next command, on data or on a
+// long command's result, would end at once.
+void CMorwickQx::ClearCancel() {
   m_cancelEvent.reset();
-  ClearCancel();
+  CInstrument::ClearCancel();
 }
 
 bool CMorwickQx::SetEdmType(TargetTypes type) {

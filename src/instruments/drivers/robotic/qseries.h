@@ -103,7 +103,8 @@ class CMorwickQx : public CRoboticInstrument {
   void OnPowerEventSuspend() override;
   void OnPowerEventResume() override;
   bool CancelWait() override;
-  void ResetCancelWait();
+  void ClearCancel() override;
+  void ResetCancelWait() { ClearCancel(); }
   [[nodiscard]] bool IsWaitCancelled() const override { return m_cancelEvent.isSet(); }
   void StopConnectionThread() override { (void)SafeShutdown(); }
 
