@@ -532,6 +532,18 @@ TEST_F(SokkiaRoboticTest, AModeLeftUnansweredLeavesTheNextModeChosenToBeSent) {
   wire.ClearReceived();
   EXPECT_TRUE(iSetEdmMode(wire, modes[0]));
   EXPECT_FALSE(wire.Received().contains("Xa")) << "a mode acknowledged is in force and not sent again";
+
+  // Nor does the shot that follows an unanswered mode measure in whichever mode the instrument may have taken: the
+  // mode shown goes first, once.
+  EXPECT_FALSE(iSetEdmMode(wire, modes[2]));
+  wire.ClearReceived();
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_TRUE(wire.Received().contains("Xa\r\n")) << wire.Received().toStdString();
+  EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[0]));
+  wire.ClearReceived();
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_FALSE(wire.Received().contains("Xa")) << wire.Received().toStdString();
 }
 
 // Before the instrument is connected, a mode chosen is taken without the error sound and goes with the settings on

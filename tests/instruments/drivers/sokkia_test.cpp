@@ -667,8 +667,8 @@ TEST_F(SokkiaTest, AModeThatWasNotAcknowledgedIsSentAgain) {
 }
 
 // A mode chosen is in force once the instrument has acknowledged it; one it did not is refused, and the instrument is
-// taken to measure on in the mode it had, which the next shot leaves as it is. As the unanswered mode may have reached
-// it all the same, the mode chosen next is sent, even the one in force.
+// taken to measure on in the mode it had. As the unanswered mode may have reached it all the same, the next shot sends
+// the mode in force again, and so does choosing it before a shot.
 TEST_F(SokkiaTest, ADistanceMeterModeThatIsNotAcknowledgedIsRefused) {
   SokkiaWire wire;
   wire.On("Xc\r\n", kAck);
@@ -683,12 +683,17 @@ TEST_F(SokkiaTest, ADistanceMeterModeThatIsNotAcknowledgedIsRefused) {
     bool accepted;
     int inForce;
     const char* sent;
+    bool shoot;  // a shot after the choice
+    const char* shotSends;
   };
   const Case cases[] = {
-      {1, true, 1, "Xc\r\n"},  {1, true, 1, ""},  // already in force: nothing to send
-      {2, false, 1, "Xe\r\n"},                    // unanswered
-      {1, true, 1, "Xc\r\n"},                     // in force, or not if the unanswered one was taken
-      {1, true, 1, ""},        {0, true, 0, "Xa\r\n"},
+      {1, true, 1, "Xc\r\n", true, ""},
+      {1, true, 1, "", true, ""},               // already in force: nothing to send
+      {2, false, 1, "Xe\r\n", false, ""},       // unanswered
+      {1, true, 1, "Xc\r\n", true, ""},         // in force, or not if the unanswered one was taken
+      {2, false, 1, "Xe\r\n", true, "Xc\r\n"},  // the shot sends the mode in force, once
+      {1, true, 1, "", true, ""},
+      {0, true, 0, "Xa\r\n", true, ""},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.mode);
@@ -697,10 +702,14 @@ TEST_F(SokkiaTest, ADistanceMeterModeThatIsNotAcknowledgedIsRefused) {
     EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[test.inForce]));
     EXPECT_EQ(wire.Received().left(qstrlen(test.sent)), QByteArray(test.sent));
     if (qstrlen(test.sent) == 0) EXPECT_FALSE(wire.Received().contains('X'));
+    if (!test.shoot) continue;
     wire.ClearReceived();
     ASSERT_TRUE(iTakeShot(wire, shot));
     ASSERT_TRUE(wire.WaitFor(kDc1 + kDc2));
-    EXPECT_FALSE(wire.Received().contains('X')) << "the shot changed the mode";
+    const QByteArray shotSent = wire.Received();
+    EXPECT_EQ(shotSent.left(qstrlen(test.shotSends)), QByteArray(test.shotSends));
+    if (qstrlen(test.shotSends) == 0) EXPECT_FALSE(shotSent.contains('X')) << "the shot changed the mode";
+    EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[test.inForce]));
   }
 }
 

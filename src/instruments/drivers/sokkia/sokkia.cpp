@@ -205,9 +205,11 @@ bool CSokkia::SetEdmMode(const CEdmMode& mode) {
     m_settingsPending = true;
     return true;
   }
-  // One that the instrument did not acknowledge leaves it measuring in the mode it had.
+  // One that the instrument did not acknowledge is taken to leave it measuring in the mode it had; as it may have
+  // taken the unanswered one all the same, the next measurement sends the mode it had again.
   const int inForce = m_lastEdmSent;
   m_settings.Update([inForce](SokkiaSettings& settings) { settings.m_edmMode = inForce; });
+  if (m_edmModeInDoubt) m_settingsPending = true;
   return false;
 }
 

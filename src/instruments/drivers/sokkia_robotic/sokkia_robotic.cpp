@@ -176,10 +176,12 @@ bool CSokkiaRobotic::ChooseEdmMode(int index, bool sounds) {
     m_settingsPending = true;
     return true;
   }
-  // One that did not reach it leaves it measuring in the mode it had.
+  // One that did not reach it leaves it measuring in the mode it had. One left unanswered may have reached it all the
+  // same: the mode it had goes again with the settings before the next shot.
   if (stopped && sounds) PlayFeedbackSound(FeedbackSound::Error);
   const int inForce = m_confirmedEdmMode;
   m_settings.Update([inForce](SokkiaRoboticSettings& settings) { settings.m_edmMode = inForce; });
+  if (m_edmModeInDoubt) m_settingsPending = true;
   return false;
 }
 
