@@ -464,6 +464,35 @@ TEST(SNPConnectionManager, APortThatGoesIsALostLinkToldOnceThoughTheDriverResets
   }
 }
 
+// The cable pulled while a request is on its way: the driver tears the link down from its connection thread as the
+// request is being sent. The link is deleted only once the send has let it go. The request is a long one, so that it
+// is still being built as the link goes, as a sending thread held back by the system would be.
+TEST(SNPConnectionManager, ALinkTornDownWhileARequestIsSentIsDeletedOnlyOnceTheSendIsDone) {
+  const test::InstrumentLibrary library;
+  constexpr qsizetype kLongRequest = qsizetype{1} << 26;
+  test::FakeDevice device(1);
+  device.SetResponder(AnswerLinkCommands);
+  SNPComm manager;
+  Housekeeping housekeeping;
+  manager.SetConsumers(nullptr, nullptr, nullptr, &housekeeping);
+  ASSERT_TRUE(manager.Connect(LinkType::SNP_SERIAL, "COM1", {}));
+  device.Unplug();
+  ASSERT_TRUE(test::Eventually([&] { return housekeeping.disconnected == 1; }));
+
+  const QByteArray request(kLongRequest, 'F');
+  std::atomic<bool> sending = false;
+  std::thread sender([&] {
+    sending = true;
+    std::ignore = manager.SendData(3, 1, 2, request);
+  });
+  ASSERT_TRUE(test::Eventually([&] { return sending.load(); }));
+  std::this_thread::sleep_for(2ms);
+  manager.ResetActiveConnection();
+  manager.DeleteAll();
+  sender.join();
+  EXPECT_FALSE(manager.SendData(3, 1, 2, "FI")) << "no link until the next connect";
+}
+
 /// One instrument in Bluetooth range, paired with the PIN 1234, that answers the link's commands and counts the
 /// link's keep-alives.
 class BluetoothInstrument {

@@ -1,6 +1,7 @@
 #include "instruments/drivers/packetlink/snp_comm.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "instruments/drivers/packetlink/snp_bt_serial.h"
 #include "instruments/drivers/packetlink/snp_bt_socket.h"
@@ -14,6 +15,8 @@ namespace {
 
 constexpr qsizetype kAddressDigits = 12;
 constexpr int kHexadecimal = 16;
+/// How often a send looks again whether the link it waits for is still connected.
+constexpr std::chrono::milliseconds kLinksBusyRetry{5};
 
 }  // namespace
 
@@ -175,6 +178,14 @@ QString SNPComm::UsbDeviceName() const {
 
 bool SNPComm::SendData(std::uint8_t priority, std::uint8_t addressee, std::uint8_t sender,
                        const QByteArray& fiMessage) {
+  if (!m_connected) return false;
+  // The link may be torn down from another thread while this sends, a pulled cable's reset deleting its transport:
+  // the send holds the links for as long as it uses one. A link that is no longer connected is not waited for, as
+  // its teardown may be waiting on the thread that sends.
+  std::unique_lock lock(m_lock, std::defer_lock);
+  while (!lock.try_lock_for(kLinksBusyRetry)) {
+    if (!m_connected) return false;
+  }
   if (!m_connected) return false;
   LyraCommsLayer* transport = ActiveTransport();
   if (!transport) return false;

@@ -87,7 +87,8 @@ class SNPComm {
   /// Made with the manager and kept for its whole life: each USB connect uses it again.
   std::unique_ptr<SNPUSB> m_usb;
   QString m_connectionText;
-  std::recursive_mutex m_lock;
+  /// Held while a transport is made, used to send or deleted.
+  std::recursive_timed_mutex m_lock;
   SNPMessageConsumer* m_messageConsumer = nullptr;
   ConnectMessageConsumer* m_connectConsumer = nullptr;
   SNPHousekeepingEventConsumer* m_housekeepingConsumer = nullptr;
