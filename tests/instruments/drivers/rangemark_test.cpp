@@ -626,6 +626,44 @@ TEST_F(RangemarkTest, AStatusWordThatCameWithTheValuesBeforeAPulledCableIsNotSho
   EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_Status(), LoadResourceString(TextId{1134}));
 }
 
+// The prism held before the cable came out tells nothing of the instrument once it is plugged back in, which may have
+// been turned off meanwhile: a prism not held then is not a lock lost while the instrument goes on predicting it, with
+// its warning, and a prism held then is greeted as newly locked.
+TEST_F(RangemarkTest, APrismHeldBeforeAPulledCableIsNotTakenAsLostOrHeldOnceItIsBack) {
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG"), "7=10.0 8=100.0 9=12.3\x04");
+  const test::HeldClock clock;
+  const auto pullAndPlugBackIn = [&] {
+    wire.On(Command("RG,32"), "32=5\r");
+    (void)iGetStatus(wire);
+    EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Locked);
+    wire.Unplug();
+    ASSERT_TRUE(iShotAsync(wire, kShotAngles));
+    test::FinishAsyncOperation(wire);
+    ASSERT_FALSE(wire.Driver().IsPortOpen()) << "the failed shot found the port closed";
+    clock.Advance(std::chrono::minutes(5));
+    wire.PlugBackIn();
+    ASSERT_TRUE(iCheckOpenCom(wire));
+  };
+
+  pullAndPlugBackIn();
+  wire.On(Command("RG,32"), "32=0\r");
+  {
+    const test::SoundRecorder sounds;
+    (void)iGetStatus(wire);
+    EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::NotLocked);
+    EXPECT_EQ(sounds.Count(FeedbackSound::Warning), 0);
+  }
+
+  pullAndPlugBackIn();
+  wire.On(Command("RG,32"), "32=5\r");
+  const test::SoundRecorder sounds;
+  (void)iGetStatus(wire);
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Locked);
+  EXPECT_EQ(sounds.Count(FeedbackSound::Success), 1);
+}
+
 // A lock that the instrument did not confirm again, its status unanswered, its cable pulled and plugged back in, or
 // the instrument turned off its prism to the other face, is no lock to end the wait for one: the wait asks the
 // instrument, where it answered locked at once from the last word it had read and the surveyor measured off the prism.
