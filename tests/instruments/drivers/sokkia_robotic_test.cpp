@@ -815,6 +815,22 @@ TEST_F(SokkiaRoboticTest, ALockStreamedBeforeTheLinkIsLostIsNoLongerTakenAsHeld)
   EXPECT_TRUE(test::Eventually([&] { return iGetAutoLockStatus(wire); })) << "the stream is back";
 }
 
+// The same on the screens that ask no link status, as the remote staking screen shows its rod locked and the status
+// it reads: the lock streamed before the radio dropped is not taken as held once the stream has stopped coming.
+TEST_F(SokkiaRoboticTest, ALockStreamedBeforeTheRadioDroppedIsNotHeldOnScreensThatAskNoLinkStatus) {
+  Connect();
+  const test::HeldClock held;
+  wire.Send(kAngleStatus);
+  ASSERT_TRUE(test::Eventually([&] { return iGetAutoLockStatus(wire); }));
+
+  held.Advance(5100ms);
+  EXPECT_FALSE(iGetAutoLockStatus(wire));
+  EXPECT_EQ(iGetStatus(wire), "");
+
+  wire.Send(kAngleStatus);
+  EXPECT_TRUE(test::Eventually([&] { return iGetAutoLockStatus(wire); })) << "the stream is back";
+}
+
 // The instrument setup screen shows the connection as it is: with the cable pulled, whether or not anything has been
 // asked of the instrument since, it is no longer "Connected to" the instrument last identified, where that stayed
 // shown until the instrument was connected again.

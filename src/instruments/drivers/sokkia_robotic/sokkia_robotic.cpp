@@ -330,6 +330,15 @@ void CSokkiaRobotic::RefreshStatus() {
   if (!IsPortOpen()) ForgetTheLock();
 }
 
+CStatusData CSokkiaRobotic::GetStatusMsgData() const {
+  CStatusData status = CInstrument::GetStatusMsgData();
+  if (m_streamRunning && !IsStatusFresh()) {
+    status.m_lockState = LockState::Undetermined;
+    status.SetStatusData_Status({});
+  }
+  return status;
+}
+
 void CSokkiaRobotic::ForgetTheLock() {
   m_status.Update([](CStatusData& status) {
     status.m_lockState = LockState::Undetermined;

@@ -55,6 +55,9 @@ class CSokkiaRobotic : public CInstrument {
   bool RadioWait() override;
   QString GetLinkStatus() override;
   void RefreshStatus() override;
+  /// The status as last streamed; while a stream that runs has stopped coming, as when the radio drops, it tells no
+  /// lock and no status text, whichever screen asks.
+  [[nodiscard]] CStatusData GetStatusMsgData() const override;
   /// Starts the status stream and answers the battery of the first line it brings.
   QString GetBatteryStatus() override;
 
