@@ -797,38 +797,27 @@ TEST_F(SokkiaRoboticTest, ALockReadBeforeTheCableIsPulledIsNoLongerTakenAsHeld) 
   EXPECT_EQ(iGetStatus(wire), "") << "the screens went on showing the prism locked";
 }
 
-// A lock streamed before the radio dropped is not the instrument's lock once its stream has stopped and the link is
-// told lost, nor is it shown, where the screens went on taking the prism as held; the stream that comes back tells it.
+// A lock streamed before the radio dropped is not the instrument's lock once its stream has stopped, nor is it shown,
+// where the screens went on taking the prism as held; the stream that comes back tells it. So it is whether the link
+// was told lost or not: the remote staking screen shows its rod locked and the status it reads, and asks no link
+// status.
 TEST_F(SokkiaRoboticTest, ALockStreamedBeforeTheLinkIsLostIsNoLongerTakenAsHeld) {
   Connect();
-  const test::HeldClock held;
-  wire.Send(kAngleStatus);
-  ASSERT_TRUE(test::Eventually([&] { return iGetAutoLockStatus(wire); }));
+  for (const bool linkStatusAsked : {false, true}) {
+    SCOPED_TRACE(linkStatusAsked ? "link status asked" : "no link status asked");
+    const test::HeldClock held;
+    wire.Send(kAngleStatus);
+    ASSERT_TRUE(test::Eventually([&] { return iGetAutoLockStatus(wire); }));
 
-  held.Advance(5100ms);
-  ASSERT_EQ(iGetLinkStatus(wire), "0%");
-  EXPECT_FALSE(iGetAutoLockStatus(wire));
-  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined);
-  EXPECT_EQ(iGetStatus(wire), "");
+    held.Advance(5100ms);
+    if (linkStatusAsked) ASSERT_EQ(iGetLinkStatus(wire), "0%");
+    EXPECT_FALSE(iGetAutoLockStatus(wire));
+    EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined);
+    EXPECT_EQ(iGetStatus(wire), "");
 
-  wire.Send(kAngleStatus);
-  EXPECT_TRUE(test::Eventually([&] { return iGetAutoLockStatus(wire); })) << "the stream is back";
-}
-
-// The same on the screens that ask no link status, as the remote staking screen shows its rod locked and the status
-// it reads: the lock streamed before the radio dropped is not taken as held once the stream has stopped coming.
-TEST_F(SokkiaRoboticTest, ALockStreamedBeforeTheRadioDroppedIsNotHeldOnScreensThatAskNoLinkStatus) {
-  Connect();
-  const test::HeldClock held;
-  wire.Send(kAngleStatus);
-  ASSERT_TRUE(test::Eventually([&] { return iGetAutoLockStatus(wire); }));
-
-  held.Advance(5100ms);
-  EXPECT_FALSE(iGetAutoLockStatus(wire));
-  EXPECT_EQ(iGetStatus(wire), "");
-
-  wire.Send(kAngleStatus);
-  EXPECT_TRUE(test::Eventually([&] { return iGetAutoLockStatus(wire); })) << "the stream is back";
+    wire.Send(kAngleStatus);
+    EXPECT_TRUE(test::Eventually([&] { return iGetAutoLockStatus(wire); })) << "the stream is back";
+  }
 }
 
 // The instrument setup screen shows the connection as it is: with the cable pulled, whether or not anything has been
