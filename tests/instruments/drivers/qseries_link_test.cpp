@@ -949,6 +949,25 @@ TEST_F(QSeriesLinkTest, AnInstrumentConnectedAgainAfterACollimationIsStoppedAsIt
   EXPECT_EQ(requests.front(), F_STOP);
 }
 
+// The surveyor picks the tracking mode on a measuring screen, and the cable is pulled and plugged in again: the
+// instrument connected again is given the mode picked, where the connection put it back in the mode of the settings.
+TEST_F(QSeriesLinkTest, AnEdmModePickedOnAScreenIsTheOneGivenWhenTheCableIsBack) {
+  constexpr std::uint8_t kTrackingMeasurement = 2;
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ASSERT_TRUE(BecomesConnected());
+  const std::jthread records = StreamRecords();
+  const std::vector<CEdmMode> modes = iGetEdmModes(instrument);
+  ASSERT_FALSE(modes.empty());
+  // The list ends with the tracking mode.
+  ASSERT_TRUE(iSetEdmMode(instrument, modes.back()));
+  ASSERT_EQ(Server().PayloadOf(F_SET_INSTRUMENT_MODE).at(1), kTrackingMeasurement);
+
+  ASSERT_TRUE(NodeGoesAndIsFoundAgain());
+  ASSERT_TRUE(BecomesConnected());
+  ASSERT_EQ(std::ranges::count(Server().Requests(), F_SET_INSTRUMENT_MODE), 1);
+  EXPECT_EQ(Server().PayloadOf(F_SET_INSTRUMENT_MODE).at(1), kTrackingMeasurement);
+}
+
 TEST_F(QSeriesLinkTest, ADataEventCutShortHandsOverNoShot) {
   ASSERT_TRUE(BecomesConnected());
   const double before = Driver().GetLatestDataRecord().m_slopeDistance;

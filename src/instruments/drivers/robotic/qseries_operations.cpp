@@ -56,6 +56,20 @@ bool IsReflectorless(int target) {
   return target == TM_IM_DR || target == kSecondReflectorless;
 }
 
+/// The EDM page's choice for a measurement mode; the scan modes are none of its choices.
+std::optional<int> EdmModeIndexOf(int measurement) {
+  switch (measurement) {
+    case kStandardMeasurement:
+      return static_cast<int>(kStandardMode);
+    case kPreciseMeasurement:
+      return static_cast<int>(kPreciseMode);
+    case kTrackingMeasurement:
+      return static_cast<int>(kTrackingMode);
+    default:
+      return {};
+  }
+}
+
 }  // namespace
 
 bool CMorwickQx::qxSetInstrumentMode(int working, int measurement, int target) {
@@ -267,7 +281,15 @@ bool CMorwickQx::SetEdmMode(const CEdmMode& mode) {
   }
   const RoboticDataRecord record = GetLatestDataRecord();
   if (record.m_measurementMode == measurement) return true;
-  return m_commands.qxStop() && qxSetInstrumentMode(record.m_workingMode, measurement, record.m_targetMode);
+  if (!m_commands.qxStop() || !qxSetInstrumentMode(record.m_workingMode, measurement, record.m_targetMode)) {
+    return false;
+  }
+  // The mode taken is the one the instrument is given when it is connected again, as the EDM page would show it:
+  // a cable pulled and plugged in again would otherwise put it back in the mode of the settings.
+  m_settings.Update([index = EdmModeIndexOf(measurement)](QSeriesSettings& settings) {
+    if (index) settings.m_edm.m_edmMode = *index;
+  });
+  return true;
 }
 
 bool CMorwickQx::SetToFastEdmMode() {
