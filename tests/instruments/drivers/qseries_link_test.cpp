@@ -2221,6 +2221,53 @@ TEST_F(QSeriesLinkTest, ASearchForAnActiveTargetAsksForItsIdentityInAWideWindowW
   EXPECT_TRUE(iGetAutoLockStateSupposedToBe(instrument));
 }
 
+// The search range follows the distance last measured, as the face-two display took it from the program's shot: a
+// target beyond 250 m is searched for with the far range, a nearer one, or none measured, with the near range.
+TEST_F(QSeriesLinkTest, ASearchTakesItsRangeFromTheDistanceTheDisplayLastShowedAsNew) {
+  constexpr std::uint32_t kTakesSearchRange = 0x40;
+  constexpr std::uint8_t kNewDistance = 0x08;
+  ASSERT_TRUE(BecomesConnected());
+  Server().m_capabilities.m_capabilityFlags |= kTakesSearchRange;
+  ASSERT_TRUE(NodeGoesAndIsFoundAgain());
+  ASSERT_TRUE(BecomesConnected());
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  const auto drawings = [this] { return std::ranges::count(Server().Requests(), F_UPDATE_DISPLAY); };
+  // Two drawings begun after the record was first sent: the second shows that record.
+  const auto drawnTwiceWith = [&](DataEvent event) {
+    Server().Forget();
+    return test::Eventually([&] {
+      Server().Event(EV_DATA, event.Payload());
+      return drawings() >= 2;
+    });
+  };
+  const auto searchRange = [&] {
+    const std::jthread records = StreamRecords();
+    Server().Forget();
+    if (!iSearch(instrument)) return QByteArray();
+    test::FinishAsyncOperation(instrument);
+    return Server().PayloadOf(F_SEARCH);
+  };
+
+  struct Case {
+    double slope;
+    std::uint8_t flags;
+    const char* range;
+    const char* why;
+  };
+  const Case cases[] = {
+      {600, 0, "020201", "no distance measured yet"},
+      {600, kNewDistance, "020203", "a new distance of 600 m"},
+      {120, 0, "020203", "a drawing without a new distance keeps the last one"},
+      {120, kNewDistance, "020201", "a new distance of 120 m"},
+      {250.5, kNewDistance, "020203", "a new distance just beyond 250 m"},
+  };
+  for (const Case& c : cases) {
+    iSetDisplayMode_Shotdata(1.0, 1.5, c.slope - 1, 2, c.slope);
+    ASSERT_TRUE(drawnTwiceWith({.m_flags = c.flags})) << c.why;
+    EXPECT_EQ(searchRange().toHex(), QByteArray(c.range)) << c.why;
+  }
+}
+
 // A search waits for the instrument's word that it has ended, however long it takes; an instrument that goes meanwhile
 // gives no such word, and the search ends with the connection, the instrument not connected.
 TEST_F(QSeriesLinkTest, ASearchWhoseInstrumentGoesEndsWithTheConnection) {

@@ -123,6 +123,8 @@ void CMorwickQx::DrawFace2Display(bool newDistance, int extraWord) {
 
   const LibrarySettings library = GetLibrarySettings();
   const DisplayedShot& shown = library.m_displayedShot;
+  // A new distance is the program's shot's slope distance, which the next search takes its range from.
+  if (newDistance) m_lastSearchDistance = shown.m_slopeDistance;
   // Without a new distance, the last one stays aligned as new for a while only when the record's extra word is set.
   const bool distanceShown = newDistance || (extraWord != 0 && Now() - m_lastDistanceTick < kDistanceShown.count());
   if (!IsSet(shown.m_horizontalAngle) || !IsSet(shown.m_zenithAngle)) return;
