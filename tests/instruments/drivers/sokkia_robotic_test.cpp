@@ -540,6 +540,7 @@ TEST_F(SokkiaRoboticTest, AModeLeftUnansweredLeavesTheNextModeChosenToBeSent) {
   CShotData shot;
   ASSERT_TRUE(iTakeShot(wire, shot));
   EXPECT_TRUE(wire.Received().contains("Xa\r\n")) << wire.Received().toStdString();
+  EXPECT_FALSE(wire.Received().contains("*R\r\n")) << "the instrument was stopped for its mode";
   EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[0]));
   wire.ClearReceived();
   ASSERT_TRUE(iTakeShot(wire, shot));

@@ -176,13 +176,19 @@ bool CSokkiaRobotic::ChooseEdmMode(int index, bool sounds) {
     m_settingsPending = true;
     return true;
   }
-  // One that did not reach it leaves it measuring in the mode it had. One left unanswered may have reached it all the
-  // same: the mode it had goes again with the settings before the next shot.
+  // One that did not reach it leaves it measuring in the mode it had; one left unanswered, which may have reached it
+  // all the same, has that mode sent again before the next shot.
   if (stopped && sounds) PlayFeedbackSound(FeedbackSound::Error);
   const int inForce = m_confirmedEdmMode;
   m_settings.Update([inForce](SokkiaRoboticSettings& settings) { settings.m_edmMode = inForce; });
-  if (m_edmModeInDoubt) m_settingsPending = true;
   return false;
+}
+
+void CSokkiaRobotic::ConfirmEdmModeInDoubt() {
+  if (!m_edmModeInDoubt || !IsLinkAvailable()) return;
+  // Sent alone, without the other settings, so that an instrument holding its prism is not stopped for it. Should it
+  // go unanswered again, the shot goes on and the next one sends it.
+  if (StopStatusStream(kStreamStopTimeout) && SendEdmModeSetting()) StartStatusStream(false);
 }
 
 bool CSokkiaRobotic::IsTrackingEdmMode() const {

@@ -124,6 +124,8 @@ class CSokkiaRobotic : public CInstrument {
   /// Chooses the mode of the index; true when it is the one in force or, before any was, the one to send.
   bool ChooseEdmMode(int index, bool sounds);
   bool SendEdmModeSetting();
+  /// Sends the mode shown again where one left unanswered may have been taken in its place.
+  void ConfirmEdmModeInDoubt();
   bool SendEdmType(TargetTypes type);
   bool QueryEdmType();
   bool SendSearchParameters(int first);

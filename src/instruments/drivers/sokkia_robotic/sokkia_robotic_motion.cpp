@@ -28,6 +28,7 @@ bool CSokkiaRobotic::Shoot(CShotData& shot) {
   if (m_joystickTurning) return false;
   if (!IsLinkAvailable() && !SmartConnect()) return false;
   if (!SendPendingSettings()) return false;
+  ConfirmEdmModeInDoubt();
 
   const bool distance = shot.Wants(kShotSlopeDistance) && !shot.Wants(kShotDistanceOptional);
   bool switched = false;
