@@ -664,6 +664,26 @@ TEST_F(RangemarkTest, APrismHeldBeforeAPulledCableIsNotTakenAsLostOrHeldOnceItIs
   EXPECT_EQ(sounds.Count(FeedbackSound::Success), 1);
 }
 
+// The same when the instrument falls silent, as a radio out of reach, long enough for the link to be lost.
+TEST_F(RangemarkTest, APrismFoundUnlockedAfterTheLinkWasLostIsNotPredicted) {
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG,32"), "32=5\r");
+  (void)iGetStatus(wire);
+  ASSERT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Locked);
+
+  wire.On(Command("RG"), {});
+  wire.On(Command("RG,32"), {});
+  CShotData shot(kShotAngles);
+  ASSERT_FALSE(iTakeShot(wire, shot));
+  ASSERT_EQ(iGetLastError(wire), InstError::LinkLost);
+
+  wire.On(Command("RG,32"), "32=0\r");
+  (void)iGetStatus(wire);
+  (void)iGetStatus(wire);
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::NotLocked);
+}
+
 // A lock that the instrument did not confirm again, its status unanswered, its cable pulled and plugged back in, or
 // the instrument turned off its prism to the other face, is no lock to end the wait for one: the wait asks the
 // instrument, where it answered locked at once from the last word it had read and the surveyor measured off the prism.

@@ -371,7 +371,11 @@ void CRangemark::NoteDataReceived() {
 void CRangemark::CheckNoData() {
   const bool wasLost = GetLastErrorCode() == InstError::LinkLost;
   m_silence.NoteSilence(*this, "CRangemark::no comm data for 30 secs\n");
-  if (!wasLost && GetLastErrorCode() == InstError::LinkLost) SetMessageText(GetInstErrorText());
+  if (wasLost || GetLastErrorCode() != InstError::LinkLost) return;
+  SetMessageText(GetInstErrorText());
+  // A lock read before the instrument fell silent is no lock that has lasted since: a prism found unlocked once the
+  // link is back was not lost while tracked.
+  m_locked = false;
 }
 
 }  // namespace instruments
