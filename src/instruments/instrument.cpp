@@ -246,6 +246,10 @@ bool CInstrument::IsCancelled() const {
   return m_cancelled || m_worker->IsStopping();
 }
 
+bool CInstrument::IsWorkerBusyElsewhere() const {
+  return m_worker->IsAsyncBusy() && !m_worker->IsCurrentThread();
+}
+
 namespace {
 
 void TakeLock(std::atomic<bool>& locked) {

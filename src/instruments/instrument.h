@@ -305,6 +305,9 @@ class CInstrument : public CInstHeader {
   /// Lets the next command run: a cancel meant for one before it, as when live values were paused for it, does not
   /// end it. Drivers that wait on a cancel of their own clear that too.
   virtual void ClearCancel() { m_cancelled = false; }
+  /// Whether the worker is carrying out a request, or has one waiting, while another thread asks: a cancel standing
+  /// now may be meant for that request, and nothing asked for on this thread may forget it.
+  [[nodiscard]] bool IsWorkerBusyElsewhere() const;
   /// Whether a command holds the instrument lock now, on any thread.
   [[nodiscard]] bool IsLockHeld() const { return m_locked; }
   /// Tells the surveyor, from inside an exchange, once the command has let the instrument go: a message shown under

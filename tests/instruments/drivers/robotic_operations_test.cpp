@@ -1320,5 +1320,40 @@ TEST_F(RoboticOperationsTest, CommandsAfterTheLiveValuesWerePausedReachTheInstru
   EXPECT_EQ(Words(Driver(), F_SEARCH).size(), 1u);
 }
 
+// The traverse screen asks on a timer whether the instrument is connected: that asking starts no command, so a cancel
+// the surveyor gave a search under way still ends it.
+TEST_F(RoboticOperationsTest, ACancelGivenToASearchUnderWayHoldsThoughTheConnectionIsAskedAfterIt) {
+  FICapabilities motorised;
+  motorised.bytes = {0, 0, 0x2};
+  Driver().SetCapabilities(motorised);
+  CompactEvent searching = Idle();
+  searching.m_requestStatus = TS_IN_PROGRESS;
+  m_feeder.Stand(searching);
+  AwaitStandingRecord();
+  std::promise<void> sent;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  Driver().m_instrument = [&sent, released](FakeMarlin& driver, const FIMessage& request) {
+    if (request.GetIdentifier() == F_SEARCH) {
+      sent.set_value();
+      released.wait();
+    }
+    driver.OnFIResponse(Response(request.GetIdentifier(), TS_OK));
+  };
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+
+  ASSERT_TRUE(iSearch(instrument, 0));
+  sent.get_future().wait();
+  EXPECT_TRUE(iCancelWait(instrument));
+  EXPECT_TRUE(iSmartDetect(instrument));
+  release.set_value();
+  EXPECT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(instrument); })) << "the search went on";
+
+  // Ends the search that went on, where it did.
+  m_feeder.Stand(Idle());
+  test::FinishAsyncOperation(instrument);
+  AnswerWith(TS_OK);
+}
+
 }  // namespace
 }  // namespace instruments

@@ -76,9 +76,10 @@ bool CMorwickQx::CancelWait() {
 }
 
 // The cancel event outlives the command that it ended: without this, every wait of the next command, on data or on a
-// long command's result, would end at once.
+// long command's result, would end at once. One asked for beside a request that the worker carries out, as whether the
+// instrument is connected, leaves it to that request.
 void CMorwickQx::ClearCancel() {
-  m_cancelEvent.reset();
+  if (!IsWorkerBusyElsewhere()) m_cancelEvent.reset();
   CInstrument::ClearCancel();
 }
 
