@@ -842,6 +842,31 @@ TEST_F(ZeissTest, TheStatusOnceTheCableIsBackInNoLongerSaysLocked) {
   iEnableRemoteControl(false);
 }
 
+// Nor is a level read before the cable came out still believed once it is back: the instrument, levelled while it
+// was away, is asked again, where its status said out of level for up to a minute.
+TEST_F(ZeissTest, TheLevelOnceTheCableIsBackInIsAskedAgain) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  iEnableRemoteControl(true);
+  wire.On(Frame("$GLEVSTAT 174\r\n"), Frame("$LevStat0\r\n"));
+  wire.On(Frame("$GTRKSTATUS 096\r\n"), Frame("$S11\r\n"));
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  test::FinishAsyncOperation(wire);
+  ASSERT_EQ(iGetStatusMsgData(wire).GetStatusData_Status(), "Out of level, locked");
+
+  wire.Unplug();
+  ASSERT_TRUE(iShotAsync(wire, kShotAngles));
+  test::FinishAsyncOperation(wire);
+  ASSERT_FALSE(wire.Driver().IsPortOpen());
+  wire.On(Frame("$GLEVSTAT 174\r\n"), Frame("$LevStat1\r\n"));
+  wire.ClearReceived();
+  wire.PlugBackIn();
+  ASSERT_TRUE(iStartAutoLocAndWait(wire));
+  test::FinishAsyncOperation(wire);
+  EXPECT_TRUE(wire.Received().contains(Frame("$GLEVSTAT 174\r\n")));
+  EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_Status(), "Locked");
+  iEnableRemoteControl(false);
+}
+
 // The lock wait asks until the prism is locked; the radio wait until three answers in a row come back.
 TEST_F(ZeissTest, TheLockAndRadioWaitsEndOnTheInstrumentsAnswers) {
   ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});

@@ -171,7 +171,8 @@ bool CZeiss::ApplyConnectionSettings() {
   m_pendingMessage.Set({});
   if (GetInstModel() == kRobotic) {
     m_distanceTracking = -1;
-    SetTrackState(-1);
+    // The instrument connected now, perhaps switched off and on since or another one, is asked for its lock and level.
+    ForgetTheLock();
     m_settingsPending = true;
   }
   return true;

@@ -132,6 +132,10 @@ void CZeiss::ForgetTheLock() {
   SetTrackState(-1);
   // Nor may a search take it as held once the cable is back, nor the status say it: no text says a lock not known.
   m_lastStatusText.clear();
+  // Nor is the level known: the instrument may have been levelled, or knocked, while nothing could be read from it.
+  // The next status asks for it again.
+  m_levelState = kLevelUnknown;
+  m_lastLevelQuery = {};
   m_status.Update([](CStatusData& status) { status.SetStatusData_Status({}); });
 }
 
