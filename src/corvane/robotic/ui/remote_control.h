@@ -69,6 +69,8 @@ class CRemoteControl : public CDialogCE, private RemoteControlScreen {
   [[nodiscard]] bool IsBacksightMode() const { return m_backsightMode; }
   [[nodiscard]] const CEdmMode& GetEdmMode() const { return m_edmMode; }
   [[nodiscard]] CEdmModeButton& GetEdmModeButton() { return m_edmModeButton; }
+  /// Measures on in the mode that the button shows, as a page set it there for the instrument.
+  void TakeEdmModeOfButton();
 
   // The GNSS assist (remote_control_assist.cpp).
 

@@ -134,6 +134,14 @@ void CRemoteControl::OnInstrumentSettings() {
   LoadControls();
 }
 
+void CRemoteControl::TakeEdmModeOfButton() {
+  // A button without modes, for an instrument that lists none, shows no mode to take.
+  const CEdmMode shown = m_edmModeButton.GetMode();
+  if (shown.m_name.isEmpty()) return;
+  m_edmMode = shown;
+  m_cycle.SetDistanceMode(m_edmMode.m_fast);
+}
+
 void CRemoteControl::OnEdmModeChosen(const CEdmMode& mode) {
   const CWaitCursor wait;
   const CommandScope command(*this);

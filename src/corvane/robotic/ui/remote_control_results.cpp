@@ -177,6 +177,8 @@ void CRemoteControlResults::OnTargetChanged(TargetTypes type) {
   if (header && header->GetInstBrand() == kBrandWithOwnMode) {
     if (const std::optional<CEdmMode> own = iGetEdmMode(instrument)) button.SetMode(*own);
   }
+  // The mode shown is the one the instrument measures in now: continuous measuring asks for what it delivers.
+  m_dialog.TakeEdmModeOfButton();
   if (Can(InstCaps::ExchangesSettings) && type != m_rememberedTargetType) {
     const CWaitCursor wait;
     iSendSettingsToInstrument(instrument);
