@@ -1,16 +1,13 @@
 #include "rtk/datalink/dial_up.h"
 
-#include <thread>
-
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusInterface>
 #include <QDBusMetaType>
 #include <QDBusReply>
-#include <QProcess>
 
 #include "platform/system/network_manager.h"
 #include "rtk/datalink/collector_modems.h"
+#include "support/message_bus.h"
 #include "support/test_kit.h"
 
 // Dial-up through the system's network manager, against the network manager of python-dbusmock on a private bus
@@ -18,7 +15,6 @@
 namespace rtk::test {
 namespace {
 
-using namespace std::chrono_literals;
 using Feature = enumRtkDataModemFeature;
 using Settings = QMap<QString, QVariantMap>;
 
@@ -26,45 +22,12 @@ constexpr auto kManager = "org.freedesktop.NetworkManager";
 constexpr auto kManagerPath = "/org/freedesktop/NetworkManager";
 constexpr auto kTestBus = "dial-up-test";
 
-/// A message bus of the test's own, ended with the test. Its daemon is an outside program, whose fork the thread
-/// sanitizer cannot follow, so the sanitize-threads preset leaves out the tests that start one.
-class PrivateBus {
- public:
-  PrivateBus() {
-    m_daemon.start("dbus-daemon", {"--session", "--nofork", "--print-address"});
-    EXPECT_TRUE(m_daemon.waitForStarted());
-    while (m_address.isEmpty() && m_daemon.waitForReadyRead(10000)) m_address = m_daemon.readLine().trimmed();
-    EXPECT_FALSE(m_address.isEmpty()) << "dbus-daemon gave no address";
-  }
-  ~PrivateBus() {
-    m_daemon.terminate();
-    m_daemon.waitForFinished();
-  }
-  PrivateBus(const PrivateBus&) = delete;
-  PrivateBus& operator=(const PrivateBus&) = delete;
-
-  [[nodiscard]] const QString& Address() const { return m_address; }
-
- private:
-  QProcess m_daemon;
-  QString m_address;
-};
-
 /// python-dbusmock's network manager on the bus, with a device and the connections of a field computer: two of
 /// mobile broadband, one of dial-up over Bluetooth, and two that are no dial-up.
 class MockNetworkManager {
  public:
-  explicit MockNetworkManager(const QString& address) : m_bus(QDBusConnection::connectToBus(address, kTestBus)) {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("DBUS_SESSION_BUS_ADDRESS", address);
-    m_mock.setProcessEnvironment(environment);
-    m_mock.start("/usr/bin/python3", {"-m", "dbusmock", "--session", "--template", "networkmanager"});
-    EXPECT_TRUE(m_mock.waitForStarted());
-    const auto end = std::chrono::steady_clock::now() + 20s;
-    while (!m_bus.interface()->isServiceRegistered(kManager).value() && std::chrono::steady_clock::now() < end) {
-      std::this_thread::sleep_for(50ms);
-    }
-    EXPECT_TRUE(m_bus.interface()->isServiceRegistered(kManager).value()) << m_mock.readAllStandardError().data();
+  explicit MockNetworkManager(const QString& address)
+      : m_mock(address, "networkmanager", kManager), m_bus(QDBusConnection::connectToBus(address, kTestBus)) {
     qDBusRegisterMetaType<Settings>();
     QDBusInterface mock(kManager, kManagerPath, "org.freedesktop.DBus.Mock", m_bus);
     const QDBusMessage device = mock.call("AddEthernetDevice", "mock_Modem", "wwan0", 30);
@@ -75,11 +38,7 @@ class MockNetworkManager {
     Add("Phone PAN", "bluetooth", {{"bluetooth", QVariantMap{{"type", "panu"}}}});
     Add("CDMA card", "cdma", {{"cdma", QVariantMap{{"number", "#777"}}}});
   }
-  ~MockNetworkManager() {
-    QDBusConnection::disconnectFromBus(kTestBus);
-    m_mock.terminate();
-    m_mock.waitForFinished();
-  }
+  ~MockNetworkManager() { QDBusConnection::disconnectFromBus(kTestBus); }
   MockNetworkManager(const MockNetworkManager&) = delete;
   MockNetworkManager& operator=(const MockNetworkManager&) = delete;
 
@@ -105,8 +64,8 @@ class MockNetworkManager {
     EXPECT_NE(added.type(), QDBusMessage::ErrorMessage) << added.errorMessage().toStdString();
   }
 
+  ::test::MockService m_mock;
   QDBusConnection m_bus;
-  QProcess m_mock;
 };
 
 /// The data collector's network link, set to dial the entry.
@@ -121,7 +80,7 @@ class NetworkManagerDialUp : public testing::Test {
  protected:
   ~NetworkManagerDialUp() override { platform::network_manager::UseBus({}); }
 
-  PrivateBus m_bus;
+  ::test::PrivateBus m_bus;
 };
 
 TEST_F(NetworkManagerDialUp, TheNetworkManagersMobileAndBluetoothConnectionsAreThePhoneBookAndAreDialledAndHungUp) {

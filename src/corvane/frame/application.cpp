@@ -19,6 +19,7 @@
 #include "framework/ui/dialog_hooks.h"
 #include "framework/ui/message_box.h"
 #include "instruments/codes.h"
+#include "platform/system/sleep_watch.h"
 
 namespace corvane {
 namespace {

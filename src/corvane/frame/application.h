@@ -20,6 +20,10 @@ class DialogHooks;
 struct CVersionNumber;
 }  // namespace framework
 
+namespace platform {
+class SleepWatch;
+}  // namespace platform
+
 namespace corvane {
 
 class CCorvaneDoc;
@@ -150,6 +154,8 @@ class CCorvaneApp : public CWinAppCE, public MessageTarget {
   std::unique_ptr<CCorvaneDoc> m_document;
   std::unique_ptr<CMainFrame> m_frame;
   std::unique_ptr<IdleWatch> m_idleWatch;
+  /// Tells the instruments that the computer goes to sleep and has woken, while their library runs.
+  std::unique_ptr<platform::SleepWatch> m_sleepWatch;
   CTumblerEvent* m_usageEvent = nullptr;
   bool m_isOpening = false;
   bool m_isLeavingWithoutJob = false;

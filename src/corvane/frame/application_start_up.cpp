@@ -33,6 +33,7 @@
 #include "platform/files/home.h"
 #include "platform/files/paths.h"
 #include "platform/system/registry.h"
+#include "platform/system/sleep_watch.h"
 #include "rtk/rtk.h"
 
 namespace corvane {
@@ -141,6 +142,9 @@ bool CCorvaneApp::InitInstance() {
   LoadSettings();
 
   StartLibraries(GetHandle());
+  // A robotic instrument's link does not outlast the computer's sleep: its driver lets it go before, and looks for the
+  // instrument again after.
+  m_sleepWatch = std::make_unique<platform::SleepWatch>(iOnPowerEventSuspend, iOnPowerEventResume);
   RepairSavedDeviceNames();
   CreateDocumentAndFrame();
   if (!OpenFirstJob()) return false;
@@ -187,6 +191,7 @@ int CCorvaneApp::ExitInstance() {
   if (!m_frame) return CWinAppCE::ExitInstance();
 
   m_idleWatch.reset();
+  m_sleepWatch.reset();
   ShutDownLibraries();
   CExternalDataOut::DestroyInstance();
   m_document->OnCloseDocument();
