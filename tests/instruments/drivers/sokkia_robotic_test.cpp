@@ -717,6 +717,43 @@ TEST_F(SokkiaRoboticTest, AStatusLineThatPausesOnItsWayIsReadWhole) {
   EXPECT_NEAR(shot.m_zenithAngle, (90 + 15 / 60.0 + 40 / 3600.0) * std::numbers::pi / 180, 1e-12);
 }
 
+// The radio drops in the middle of a status line, so its end never comes. Once the instrument answers again, the
+// acknowledgement of the first stop is taken, where it was read onto the line cut off and lost, and the radio wait
+// asked again and again until ten such reads had thrown that line away.
+TEST_F(SokkiaRoboticTest, ALineCutOffByTheRadioDroppingLosesNoAcknowledgementAfterIt) {
+  Connect();
+  wire.Send("*ST1,5,80,245.28");
+  // Time for the reader to take the start of the line and find its end missing.
+  std::this_thread::sleep_for(100ms);
+  wire.ClearReceived();
+  ASSERT_TRUE(iRadioWait(wire));
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_TRUE(iGetShotData(wire, outcome)) << "the radio wait succeeded";
+  EXPECT_TRUE(wire.Received().startsWith("*ST0\r\nA\r\n")) << wire.Received().toStdString();
+}
+
+// The cable is pulled in the middle of a status line, and the instrument plugged in then is identified by its own
+// answer, where that answer was read onto the line cut off before, failed its check, and the instrument was shown
+// connected under the name of the one before.
+TEST_F(SokkiaRoboticTest, AnInstrumentConnectedAgainIsIdentifiedByItsOwnAnswer) {
+  Connect();
+  wire.Send("*ST1,5,80,245.28");
+  // Time for the reader to take the start of the line and find its end missing.
+  std::this_thread::sleep_for(100ms);
+  wire.Unplug();
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  test::FinishAsyncOperation(wire);
+  ASSERT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+
+  test::FakeDevice pluggedInAgain;
+  AnswerAsRobotic(pluggedInAgain);
+  pluggedInAgain.On("A\r\n", FrameRoboticCommand("A,SRX,2.0,ABC,42,", true, false).toLatin1());
+  ASSERT_TRUE(iSmartConnect(wire, true));
+  EXPECT_EQ(wire.Driver().Identification().m_texts[1], "2.0");
+  EXPECT_EQ(iGetConnectionStatus(wire), "Connected to SRX 2.0");
+}
+
 // A port that is gone while the link is being recovered ends the recovery, and the instrument is no longer connected.
 TEST_F(SokkiaRoboticTest, APortThatIsGoneEndsTheRadioWaitAndTheConnection) {
   Connect();

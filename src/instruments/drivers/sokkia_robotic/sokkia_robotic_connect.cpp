@@ -173,6 +173,11 @@ void CSokkiaRobotic::ResetLink() {
     m_ack.reset();
   }
   m_replies.Reset();
+  {
+    // A line cut off by a pulled cable is none that the instrument connected next will finish.
+    const std::scoped_lock lock(m_portLock);
+    m_partialLine.clear();
+  }
   // The target type is the surveyor's choice, not the link's: it goes with the settings on connecting again.
   SetLastError(InstError::PortNotOpen);
 }

@@ -257,15 +257,15 @@ std::optional<QString> CSokkiaRobotic::ReadLine(Milliseconds timeout) {
   if (PortBytesAvailable(*this) == 0) return {};
   SetPortTimeout(*this, timeout);
 
-  QString line;
-  if (m_partialLine.isEmpty()) {
-    const std::optional<char> first = ReadPortByte(*this);
-    if (!first) return {};
-    if (*first == kAck || *first == kNak) return QString(QChar::fromLatin1(*first));
-    line = QChar::fromLatin1(*first);
-  } else {
-    line = std::exchange(m_partialLine, {});
+  const std::optional<char> first = ReadPortByte(*this);
+  if (!first) return {};
+  // An acknowledgement never comes inside a line: one that comes after the start of a line means that the line's end
+  // was lost, as when the radio dropped, and the line is dropped rather than the acknowledgement read onto it.
+  if (*first == kAck || *first == kNak) {
+    m_partialLine.clear();
+    return QString(QChar::fromLatin1(*first));
   }
+  QString line = std::exchange(m_partialLine, {}) + QChar::fromLatin1(*first);
   if (!line.endsWith('\n')) {
     const PortReply rest = ReadFromPort(*this, "\n", timeout);
     line += rest.m_text;
