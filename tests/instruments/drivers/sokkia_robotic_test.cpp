@@ -68,6 +68,14 @@ class SokkiaRoboticTest : public testing::Test {
     EXPECT_EQ(iGetLastError(wire), InstError::None);
   }
 
+  /// The cable comes out, and a shot finds the instrument gone.
+  void PullTheCableUnderAShot() {
+    wire.Unplug();
+    ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+    test::FinishAsyncOperation(wire);
+    ASSERT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  }
+
   /// On its cable again but switched off: the port opens, and the instrument is still not connected while nothing
   /// answers, so nothing else is sent into the connecting.
   void ExpectNotConnectedWhileConnectingAgain() {
@@ -741,10 +749,7 @@ TEST_F(SokkiaRoboticTest, AnInstrumentConnectedAgainIsIdentifiedByItsOwnAnswer) 
   wire.Send("*ST1,5,80,245.28");
   // Time for the reader to take the start of the line and find its end missing.
   std::this_thread::sleep_for(100ms);
-  wire.Unplug();
-  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
-  test::FinishAsyncOperation(wire);
-  ASSERT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  ASSERT_NO_FATAL_FAILURE(PullTheCableUnderAShot());
 
   test::FakeDevice pluggedInAgain;
   AnswerAsRobotic(pluggedInAgain);
@@ -985,10 +990,7 @@ TEST_F(SokkiaRoboticTest, AnInstrumentLostInAShotAndLetGoIsConnectedOnlyByConnec
 // already, so that nothing was sent and the screens went on with an instrument that could not answer.
 TEST_F(SokkiaRoboticTest, AnInstrumentWhoseCableWasPulledIsConnectedAgainOnceItIsBack) {
   Connect();
-  wire.Unplug();
-  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
-  test::FinishAsyncOperation(wire);
-  ASSERT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  ASSERT_NO_FATAL_FAILURE(PullTheCableUnderAShot());
   EXPECT_FALSE(iSmartDetect(wire)) << "shown connected over a pulled cable";
 
   test::FakeDevice pluggedInAgain;
@@ -1007,10 +1009,7 @@ TEST_F(SokkiaRoboticTest, AnInstrumentConnectedAgainIsSentItsDistanceMeterModeAg
   wire.On("Xc\r\n", kAck);
   ASSERT_TRUE(iSetEdmMode(wire, iGetEdmModes(wire)[2]));
 
-  wire.Unplug();
-  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
-  test::FinishAsyncOperation(wire);
-  ASSERT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  ASSERT_NO_FATAL_FAILURE(PullTheCableUnderAShot());
 
   test::FakeDevice pluggedInAgain;
   AnswerAsRobotic(pluggedInAgain);
@@ -1027,10 +1026,7 @@ TEST_F(SokkiaRoboticTest, AnInstrumentConnectedAgainIsSentTheTargetTypeChosen) {
   wire.On(Framed("/C 2"), kAck);
   ASSERT_TRUE(iSetEdmType(wire, TargetTypes::Reflectorless));
 
-  wire.Unplug();
-  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
-  test::FinishAsyncOperation(wire);
-  ASSERT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  ASSERT_NO_FATAL_FAILURE(PullTheCableUnderAShot());
 
   test::FakeDevice pluggedInAgain;
   AnswerAsRobotic(pluggedInAgain);
