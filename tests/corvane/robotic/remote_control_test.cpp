@@ -350,7 +350,8 @@ TEST_F(RemoteControlTest, TheInstrumentsNoticesOnADialogThatOnlyWatches) {
 }
 
 // An instrument whose distance meter stops of itself, back from a suspend, measures once again with its laser off:
-// the first mode it lists that does not track, not merely the first.
+// the first mode it lists that does not track, not merely the first. The mode button and the live values go with it,
+// where the button went on showing tracking and the live values waited for tracked distances.
 TEST_F(RemoteControlTest, AnInstrumentBackFromASuspendMeasuresOnceWithItsLaserOff) {
   instrument.SetCaps(InstCaps::QuickDistanceMeterStop);
   instrument.Change([](test::ScriptedState& state) {
@@ -360,7 +361,12 @@ TEST_F(RemoteControlTest, AnInstrumentBackFromASuspendMeasuresOnceWithItsLaserOf
   });
   PrismAt({1030, 1040, 12.5});
   std::ignore = TakeShot([&](CRemoteControl& dialog) {
+    ASSERT_TRUE(dialog.GetCycle().IsDistanceMode());
     std::ignore = platform::SendMessage(dialog.GetHandle(), InstrumentAutoMessage(), InstrumentEvent::Resumed);
+    EXPECT_EQ(dialog.GetEdmModeButton().GetMode().m_name, "Fine");
+    EXPECT_EQ(dialog.GetEdmMode().m_name, "Fine");
+    EXPECT_FALSE(dialog.GetCycle().IsDistanceMode());
+    EXPECT_TRUE(dialog.GetCycle().IsRunning()) << "the live values go on, in the new mode";
     surveyor.Cancel();
   });
   EXPECT_EQ(instrument.State().m_edmMode.m_name, "Fine");

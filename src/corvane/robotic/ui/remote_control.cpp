@@ -1,5 +1,6 @@
 #include "corvane/robotic/ui/remote_control.h"
 
+#include <optional>
 #include <utility>
 
 #include <QScopedValueRollback>
@@ -394,16 +395,7 @@ bool CRemoteControl::OnInstrumentMessage(Param code, Param /*lParam*/) {
       OnCriticalError();
       return true;
     case InstrumentEvent::Resumed:
-      // The instrument left its tracking mode by itself: back to a mode that measures once, with its laser off.
-      if (Can(InstCaps::QuickDistanceMeterStop)) {
-        for (const CEdmMode& mode : iGetEdmModes(instrument)) {
-          if (mode.m_fast) continue;
-          // Should it refuse, the instrument keeps the mode it chose, which the mode button still changes.
-          std::ignore = iSetEdmMode(instrument, mode);
-          break;
-        }
-        std::ignore = iLaserPointer(instrument, ICLaserPointer::Off);
-      }
+      if (Can(InstCaps::QuickDistanceMeterStop)) MeasureOnceAfterResume();
       return true;
     case InstrumentEvent::ShotDelivered:
       if (IsSet(iGetShotMsgData(instrument).m_slopeDistance))
@@ -412,6 +404,20 @@ bool CRemoteControl::OnInstrumentMessage(Param code, Param /*lParam*/) {
     default:
       return false;
   }
+}
+
+void CRemoteControl::MeasureOnceAfterResume() {
+  // The live values start again in the mode that measures once; a command under way starts them itself when it ends.
+  std::optional<CommandScope> command;
+  if (!IsRunningCommand()) command.emplace(*this);
+  const InstrumentHandle instrument = iGetInstrument();
+  for (const CEdmMode& mode : iGetEdmModes(instrument)) {
+    if (mode.m_fast) continue;
+    // Should it refuse, the instrument keeps the mode it chose, which the mode button still changes.
+    if (iSetEdmMode(instrument, mode)) TakeEdmMode(mode);
+    break;
+  }
+  std::ignore = iLaserPointer(instrument, ICLaserPointer::Off);
 }
 
 void CRemoteControl::OnCriticalError() {

@@ -134,12 +134,16 @@ class CRemoteControl : public CDialogCE, private RemoteControlScreen {
   void OnFaceOrTurn();
   void OnInstrumentSettings();
   void OnEdmModeChosen(const CEdmMode& mode);
+  /// The instrument measures in this mode now: the button shows it and the live values follow it.
+  void TakeEdmMode(const CEdmMode& mode);
   void SelectPrismTarget();
   [[nodiscard]] bool MeasureAnew();
   void NudgeOnFaceTwo();
   void HandOver();
   void FinishMeasurement();
   void OnCriticalError();
+  /// Back from a suspend, an instrument whose distance meter stops of itself measures once, with its laser off.
+  void MeasureOnceAfterResume();
 
   // The GNSS assist commands.
   [[nodiscard]] bool IsGpsAssistAvailable(bool showMessage) const;

@@ -150,7 +150,12 @@ void CRemoteControl::OnEdmModeChosen(const CEdmMode& mode) {
     m_edmModeButton.SetMode(m_edmMode);
     return;
   }
+  TakeEdmMode(mode);
+}
+
+void CRemoteControl::TakeEdmMode(const CEdmMode& mode) {
   m_edmMode = mode;
+  m_edmModeButton.SetMode(mode);
   m_cycle.SetDistanceMode(mode.m_fast);
   if (m_coordinates) m_coordinates->ClearRefreshTime();
   m_cycle.ClearContinuousDistances();
