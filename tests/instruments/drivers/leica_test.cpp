@@ -776,6 +776,36 @@ TEST_F(LeicaTest, ARoboticInstrumentIsSentItsSettingsOnceOnEachOccasion) {
   EXPECT_EQ(test::SendingsOverADay(wire, "%R1Q,5035:\r\n"), (std::vector<qsizetype>{1, 1, 0, 1, 0}));
 }
 
+// A measurement is given the time of the model that answers the model line at this connection: an instrument
+// connected again in place of a quicker model waits as long for its distance as that model needs, where it kept the
+// quicker one's shorter wait.
+TEST(LeicaMeasurementTime, FollowsTheModelConnectedNow) {
+  using namespace std::chrono_literals;
+  const test::FastClock clock{5};
+  iEnableRemoteControl(true);
+  LeicaWire wire(kRoboticGeoCom);
+  PlayRoboticGeoCom(wire);
+  wire.On("%R1Q,5039:\r\n", "%R1P,0,0:0,0,75,1\r\n");
+  const auto shotTime = [&] {
+    const platform::Clock::time_point start = platform::Clock::now();
+    CShotData shot;
+    EXPECT_TRUE(iTakeShot(wire, shot));
+    return platform::Clock::now() - start;
+  };
+
+  wire.On("%R1Q,5035:\r\n", "%R1P,0,0:0,103,0\r\n");
+  iSendSettingsToInstrument(wire);
+  std::ignore = shotTime();  // the first also reads the battery
+  const auto quicker = shotTime();
+
+  wire.On("%R1Q,5035:\r\n", "%R1P,0,0:0,0,0\r\n");
+  ASSERT_TRUE(iSmartConnect(wire, true));
+  iSendSettingsToInstrument(wire);
+  // The pause before its distance is read: half a second for the quicker models, one and a half for the others.
+  EXPECT_GT(shotTime() - quicker, 500ms) << "another model connected in its place";
+  iEnableRemoteControl(false);
+}
+
 // A lock read before the cable came out is not the instrument's lock once nothing can be read from it: the status says
 // the lock is not known, where it went on showing the prism locked.
 class LeicaLockUnplugged : public LeicaTest, public testing::WithParamInterface<bool> {};

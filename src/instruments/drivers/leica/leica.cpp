@@ -40,7 +40,6 @@ constexpr std::uint32_t kStatusIntervalMs = 1000;
 constexpr std::uint32_t kBatteryIntervalMs = 60'000;
 constexpr auto kBatteryRereadAfter = 120'000ms;
 constexpr auto kSilenceAllowingOneTry = 30'000ms;
-constexpr auto kShortMeasurementTimeout = 6500ms;
 
 /// A distance-meter mode, and how each protocol selects it. No program is sent for the last one.
 struct EdmModeEntry {
@@ -252,19 +251,19 @@ bool CLeica::SendSettings(bool onlyWhenPending) {
   };
 
   QString model;
+  bool quickModel = false;
   if (gsi) {
     SendCommand(ReadMode::UntilCr, "GET//WI13", 5000ms, &model);
-    if (model.contains("1101") || model.contains("1102") || model.contains("1103") || model.contains("1105")) {
-      m_measurementTimeout = kShortMeasurementTimeout;
-    }
+    quickModel = model.contains("1101") || model.contains("1102") || model.contains("1103") || model.contains("1105");
   } else {
     if (!SendCommand(ReadMode::UntilMarker, "%R1Q,5035:", 5000ms, &model, "%R1P,0,0:0", 2) && !IsCancelled()) {
       return failStopped();
     }
-    if (model.contains(",101,") || model.contains(",102,") || model.contains(",103,") || model.contains("1105")) {
-      m_measurementTimeout = kShortMeasurementTimeout;
-    }
+    quickModel =
+        model.contains(",101,") || model.contains(",102,") || model.contains(",103,") || model.contains("1105");
   }
+  // The model that answers now decides: the instrument connected may be another than the quicker one before it.
+  m_measurementTimeout = quickModel ? kShortMeasurementTimeout : kLongMeasurementTimeout;
 
   if (IsRobotic()) {
     const bool light = Settings().m_guideLight;

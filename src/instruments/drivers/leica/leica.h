@@ -100,6 +100,9 @@ class CLeica : public CInstrument {
   enum class LockRead { Read, Measurement, NotRobotic, Refused, NoAnswer, Cancelled };
   /// The distance-meter mode for which no measure program is sent.
   static constexpr int kNoProgramMode = 10;
+  /// What a measurement reply is given; the quicker models, told by their model line, are given less.
+  static constexpr std::chrono::milliseconds kLongMeasurementTimeout{8250};
+  static constexpr std::chrono::milliseconds kShortMeasurementTimeout{6500};
 
   [[nodiscard]] bool IsTotalStation() const { return GetInstModel() == kTotalStation; }
   [[nodiscard]] bool IsRetiredModel() const;
@@ -166,7 +169,7 @@ class CLeica : public CInstrument {
   bool m_settingsJustSent = false;
   int m_lastProgram = -1;
   int m_lastShotEdmIndex = -1;
-  std::chrono::milliseconds m_measurementTimeout{8250};
+  std::chrono::milliseconds m_measurementTimeout = kLongMeasurementTimeout;
   bool m_motorControllerRunning = false;
   QString m_batteryText = "?";
   Clock::time_point m_lastBatteryRead{};

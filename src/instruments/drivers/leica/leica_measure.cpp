@@ -33,7 +33,6 @@ constexpr auto kAnglesReplyTimeout = 5000ms;
 constexpr auto kSilenceForOneAttempt = 30'000ms;
 constexpr auto kRecentLockRead = 5000ms;
 constexpr auto kLevelReplyTimeout = 45'000ms;
-constexpr auto kLongMeasurementTimeout = 8250ms;
 constexpr double kShortestRoboticDistance = 0.01;
 constexpr int kMissesBeforeMeasuring = 3;
 
