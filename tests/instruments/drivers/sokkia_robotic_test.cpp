@@ -759,6 +759,27 @@ TEST_F(SokkiaRoboticTest, AnInstrumentConnectedAgainIsIdentifiedByItsOwnAnswer) 
   EXPECT_EQ(iGetConnectionStatus(wire), "Connected to SRX 2.0");
 }
 
+// The instrument let go, as when another was chosen for a while, and switched off meanwhile: while it is being
+// connected again it is shown neither locked on its prism nor under its name from before, and once connected without
+// telling who it is, it is shown under no name, where the lock and the name of before stood.
+TEST_F(SokkiaRoboticTest, AnInstrumentLetGoAndConnectedAgainShowsNoLockOrNameFromBefore) {
+  Connect();
+  ASSERT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Locked);
+  ASSERT_TRUE(iDeactivateInstrument(wire));
+  wire.On("A\r\n", {});
+  wire.On("*R\r\n", {});
+  wire.ClearReceived();
+  ASSERT_TRUE(iSetActiveInstrument(test::WiredInstrument::kName, false));
+  ASSERT_TRUE(wire.WaitFor("*R\r\n")) << "the instrument is not being connected";
+  const CStatusData connecting = iGetStatusMsgData(wire);
+  EXPECT_NE(connecting.m_lockState, LockState::Locked);
+  EXPECT_EQ(connecting.GetStatusData_Status(), "");
+
+  wire.On("*R\r\n", kAck);
+  ASSERT_TRUE(test::Eventually([&] { return iSmartDetect(wire); })) << "the instrument never connected";
+  EXPECT_EQ(wire.Driver().Identification().m_texts[0], "");
+}
+
 // A port that is gone while the link is being recovered ends the recovery, and the instrument is no longer connected.
 TEST_F(SokkiaRoboticTest, APortThatIsGoneEndsTheRadioWaitAndTheConnection) {
   Connect();

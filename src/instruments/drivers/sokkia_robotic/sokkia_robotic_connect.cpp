@@ -59,6 +59,8 @@ void CSokkiaRobotic::StartConnect() {
   // back keeps it, as the instrument never went.
   m_confirmedEdmMode = -1;
   m_settingsPending = true;
+  // It may be another instrument too: the name answered before is not its name until it answers so again.
+  m_identification.Set({});
   ClearCancel();
   m_connecting = true;
   m_connection = std::jthread([this](const std::stop_token& stop) {
@@ -168,6 +170,8 @@ void CSokkiaRobotic::ResetLink() {
   m_lastChecksumWarning = Clock::time_point{};
   m_stream.Set({});
   m_streamRunning = false;
+  // Nothing streams from an instrument that is let go: the lock it last told is no longer known until it tells again.
+  ForgetTheLock();
   {
     const std::scoped_lock lock(m_ackLock);
     m_ack.reset();
