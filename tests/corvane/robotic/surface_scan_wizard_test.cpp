@@ -253,10 +253,13 @@ TEST_F(SurfaceScanWizard, AScanAgainAfterAFinishedOneIsPreviewedNodeByNode) {
 // Cancelling the preview keeps the surveyor on the statistics page; the next Next scans without a preview.
 TEST_F(SurfaceScanWizard, ACancelledPreviewStaysOnItsPageAndTheNextNextScansWithoutIt) {
   constexpr DialogId kStatisticsPage{20736};
+  constexpr TextId kPreviewTitle{5230};
   bool cancelled = false;
+  QString previewTitle;
   std::function<void()> cancelPreview = [&] {
     const auto& open = CDialogCEShared::GetDialogStack();
     if (auto* progress = open.empty() ? nullptr : dynamic_cast<CCancelDialog*>(open.back())) {
+      previewTitle = progress->GetWindowText();
       progress->OnClose();
       cancelled = true;
     } else {
@@ -269,6 +272,8 @@ TEST_F(SurfaceScanWizard, ACancelledPreviewStaysOnItsPageAndTheNextNextScansWith
     QMetaObject::invokeMethod(qApp, cancelPreview, Qt::QueuedConnection);
     surveyor.Next();
     ASSERT_TRUE(cancelled);
+    // The marking of the points is told apart from the wizard, whose title is the scan's.
+    EXPECT_EQ(previewTitle, LoadResourceString(kPreviewTitle));
     EXPECT_EQ(Wizard().GetCurrentPageId(), kStatisticsPage);
     EXPECT_EQ(instrument.Count("Shoot"), 0);
     instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = true; });

@@ -28,7 +28,7 @@ namespace {
 constexpr TextId kShotFailed{2515};
 constexpr TextId kFaceNotChanged{1943};
 constexpr TextId kCancellingTurn{2516};
-constexpr TextId kTurnToFace2{5230};
+constexpr TextId kPleaseWait{5230};
 constexpr TextId kThenMeasure{5159};
 constexpr TextId kOnWrongFace{6438};
 constexpr TextId kMeasureBacksightFace2{6436};
@@ -98,7 +98,7 @@ ShotOutcome MeasureByItself(CurrentSetup& setup, CRepetitionShotsProgress* progr
   InstrumentHandle instrument = iGetInstrument();
   iDisplayFace2TextMultiLinesEraseAll(instrument);
   if (request.face == Face::Two) {
-    WriteFace2(1, 2, kTurnToFace2);
+    WriteFace2(1, 2, kPleaseWait);
     WriteFace2(1, 22, kThenMeasure);
   }
   // The distance meter is left to its switch-off timer however the shot ends.

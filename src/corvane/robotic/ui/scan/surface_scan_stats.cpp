@@ -32,7 +32,7 @@ constexpr ControlId kTime{3039};
 constexpr ControlId kInstrumentStatus{663};
 constexpr ControlId kStorePoint{490};
 
-constexpr TextId kPreviewTitle{5372};
+constexpr TextId kPreviewTitle{5230};
 constexpr TextId kPreviewStatus{5292};
 constexpr TextId kPreviewProgress{5404};
 constexpr TextId kPlaneNote{5139};
