@@ -1,5 +1,10 @@
 #include "corvane/setup/ui/simple_shot.h"
 
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <thread>
+
 #include "corvane/controls/buttons/flyout_buttons.h"
 #include "corvane/document/derivation_report.h"
 #include "corvane/format/angle_format.h"
@@ -10,6 +15,8 @@
 #include "corvane/setup/result_texts.h"
 #include "corvane/setup/ui/setup_commands.h"
 #include "instruments/drivers/aspect/aspect_common.h"
+#include "instruments/instrument.h"
+#include "instruments/worker.h"
 #include "simple_screens.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/test_kit.h"
@@ -20,11 +27,13 @@ namespace {
 constexpr ControlId kMeasure{2569};
 constexpr ControlId kStoreButton{308};  // A total station that cannot turn has the store commands there.
 constexpr ControlId kSlopeDistance{556};
+constexpr ControlId kHorizontalAngle{564};
 constexpr ControlId kResults{3510};
 constexpr ControlId kMeasureAndStore{57320};
 constexpr ControlId kSwitchToStake{57321};
 
 constexpr ControlId kPoint{446};
+constexpr double kDegree = std::numbers::pi / 180;
 constexpr ControlId kSimpleShotCommand{33268};
 constexpr DialogId kShotLayout{20907};
 
@@ -188,19 +197,24 @@ TEST_F(SimpleShot, NeitherSimpleScreenOpensUntilAnInstrumentThatConnectsByItself
   }
 }
 
+/// In metres and degrees, the pole on point 1 at (1000, 1000, 10), nothing asked as a point is stored.
+[[nodiscard]] bool OccupyPointOne(StationJob& job) {
+  instruments::iSetSurveyUnits(DistanceUnit::Metres);
+  instruments::iSetAngleUnits(AngleUnit::Degrees);
+  job.AddPoint("1", {1000, 1000, 10});
+  job.Occupy("1");
+  GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
+  return job.SelectPoleAsTarget();
+}
+
 // The live angles between a measurement and its storing are shots of angles alone. A motorised Aspect asked for them
 // with a distance that may be missing gave one of 0 where its reply had none, which replaced the measured distance:
 // storing then said there was no distance, however soon after the measurement.
 TEST(SimpleShotWithAnAspect, LiveAnglesKeepTheMeasuredDistanceUntilItIsStored) {
   const test::FastClock clock{20};
   test::WiredInstrument wire(instruments::brand::kAspect10, instruments::aspect::kMotorised, {"TurnMotor=0"});
-  instruments::iSetSurveyUnits(DistanceUnit::Metres);
-  instruments::iSetAngleUnits(AngleUnit::Degrees);
   StationJob job;
-  job.AddPoint("1", {1000, 1000, 10});
-  job.Occupy("1");
-  ASSERT_TRUE(job.SelectPoleAsTarget());
-  GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
+  ASSERT_TRUE(OccupyPointOne(job));
 
   const CLocation rod{1030, 1040, 12.5};
   const CShotData sight = job.Sight(rod);
@@ -228,6 +242,59 @@ TEST(SimpleShotWithAnAspect, LiveAnglesKeepTheMeasuredDistanceUntilItIsStored) {
   });
   EXPECT_TRUE(commands.Run(kSimpleShotCommand));
   EXPECT_THAT(job.Point("10").GetGridLocation(), IsAt(rod, 0.001));
+}
+
+// A rangefinder sends a record each time the surveyor fires it; the live angles take those fired while nothing is
+// measured, and the measurement is the record fired after Measure. One fired soon after a record that the live angles
+// took waited in the port, no live shot being due yet, and Measure took it at once: the point was stored where the
+// rangefinder had pointed before, and the record fired after Measure went to the live angles.
+TEST(SimpleShotWithARangefinder, TheMeasurementIsTheRecordFiredAfterMeasure) {
+  test::WiredInstrument wire(instruments::brand::kLaserTech);
+  wire.On("$MM,2\r\n", "$OK\r\n");
+  wire.On("$TM,0\r\n", "$OK\r\n");
+  StationJob job;
+  ASSERT_TRUE(OccupyPointOne(job));
+  const auto settleFor = [](std::chrono::milliseconds time) {
+    for (const auto until = std::chrono::steady_clock::now() + time; std::chrono::steady_clock::now() < until;) {
+      test::Surveyor::Settle();
+    }
+  };
+
+  CommandTable commands;
+  RegisterSetupCommands(commands);
+  test::Surveyor surveyor;
+  surveyor.Expect(kShotLayout, [&] {
+    surveyor.Type(kPoint, "10");
+    ASSERT_TRUE(wire.WaitFor("$MM,2\r\n$TM,0\r\n")) << "the live angles are under way";
+    wire.Send("$PLTIT,HV,10.0,M,270.0,D,5.0,D,10.1,M*66\r\n");
+    ASSERT_TRUE(test::Eventually([&] {
+      test::Surveyor::Settle();
+      return surveyor.Text({kResults, kHorizontalAngle}) == FormatAngleDefault(270 * kDegree);
+    })) << "the live angles took the record";
+    // Fired again at once, before Measure, at another target.
+    wire.Send("$PLTIT,HV,20.0,M,90.0,D,5.0,D,20.1,M*5A\r\n");
+    settleFor(std::chrono::milliseconds(300));
+
+    // Fired once the measurement waits for it.
+    const instruments::InstrumentHandle instrument = wire;
+    const std::jthread fire([&](const std::stop_token& stop) {
+      while (!stop.stop_requested() && !instrument->Worker().IsAsyncBusy()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (!stop.stop_requested()) wire.Send("$PLTIT,HV,30.0,M,180.0,D,5.0,D,30.1,M*6A\r\n");
+    });
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text({kResults, kSlopeDistance}), "30.070") << "with the pole's prism constant";
+    EXPECT_EQ(surveyor.Text({kResults, kHorizontalAngle}), FormatAngleDefault(180 * kDegree));
+    surveyor.Click(kStoreButton);
+    surveyor.CloseWindow();
+  });
+  EXPECT_TRUE(commands.Run(kSimpleShotCommand));
+  // 30.1 m at 5 degrees up, from the instrument 1.55 m over the station to the pole's 1.8 m.
+  const double slopeDistance = 30.1 + StationJob::kPrismConstant;
+  const CLocation stored = job.Point("10").GetGridLocation();
+  EXPECT_NEAR(std::hypot(stored.x - 1000, stored.y - 1000), slopeDistance * std::cos(5 * kDegree), 0.001);
+  EXPECT_NEAR(stored.z, 10 + 1.55 + slopeDistance * std::sin(5 * kDegree) - 1.8, 0.001);
 }
 
 TEST_F(SimpleShot, StationSetupAndCheckDoNothingWithoutATotalStation) {

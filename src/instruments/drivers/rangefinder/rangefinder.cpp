@@ -117,6 +117,10 @@ std::uint32_t CLaserRangefinder::GetCaps(InstCaps query) const {
     case InstCaps::ExplainsShotErrors:
       return m_missing;
     case InstCaps::ContinuousShotIntervalMs:
+      // Live shots of a device fired by hand follow one another without a pause, each waiting for the next record: one
+      // fired while nothing is measured goes to the live values, and a measurement is the record fired after it was
+      // asked for. Paused, they left such a record waiting in the port, and the measurement asked for next took it.
+      return MeasuresWhenFired() ? 0 : kOneHourMs;
     case InstCaps::KeepAliveIntervalMs:
     case InstCaps::BatteryCheckIntervalMs:
       return kOneHourMs;

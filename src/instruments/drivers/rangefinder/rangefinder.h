@@ -60,6 +60,8 @@ class CLaserRangefinder : public CInstrument {
  protected:
   CLaserRangefinder(int brand, const QString& name, QStringList modelNames, InstType type);
 
+  /// Whether the device measures only when the surveyor fires it, so that every shot waits for the record that follows.
+  [[nodiscard]] virtual bool MeasuresWhenFired() const { return true; }
   /// Waits for a line; in record mode for as long as it takes.
   bool ReadRecord(QString& text, std::chrono::milliseconds timeout, char terminator);
   /// Takes the reading into the shot, and remembers what was missing for the capability query.

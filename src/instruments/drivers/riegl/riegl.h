@@ -28,6 +28,8 @@ class CRiegl : public CLaserRangefinder {
  protected:
   bool Shoot(CShotData& shot) override;
   bool ShootRecordMode(CShotData& shot) override;
+  /// With its automatic trigger, the driver has it measure for every shot.
+  [[nodiscard]] bool MeasuresWhenFired() const override { return !Settings().m_autoTrigger; }
 
  private:
   bool ReadReplyLine(QString& reply, std::chrono::milliseconds timeout);
