@@ -1210,7 +1210,9 @@ TEST_F(LeicaTest, ALockReadBeforeTheLinkIsLostIsNoLongerShownHeld) {
 // searches the area, where it only tracked again, as though the prism had just been measured, and answered found. So
 // also where no status was read while the cable was out, as when a routine's shot failed and the surveyor searches at
 // once, in either protocol.
-enum class Loss { UnpluggedStatusRead, UnpluggedGeoCom, UnpluggedGsi, Silent };
+/// How the link went: the cable pulled, with the status read while it was out or not, or with a second shot tried
+/// while it was out, which found no port to open; or the instrument fell silent.
+enum class Loss { UnpluggedStatusRead, UnpluggedGeoCom, UnpluggedGsi, UnpluggedTwoShots, Silent };
 
 class LeicaSearchAfterLoss : public LeicaTest, public testing::WithParamInterface<Loss> {};
 
@@ -1244,8 +1246,10 @@ TEST_P(LeicaSearchAfterLoss, ASearchOnceTheLinkIsBackSearchesTheArea) {
     play();
   } else {
     wire.Unplug();
-    ASSERT_TRUE(iShotAsync(wire, kShotEverything));
-    test::FinishAsyncOperation(wire);
+    for (int shot = 0; shot < (loss == Loss::UnpluggedTwoShots ? 2 : 1); ++shot) {
+      ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+      test::FinishAsyncOperation(wire);
+    }
     if (loss == Loss::UnpluggedStatusRead) (void)iGetStatus(wire);
     wire.PlugBackIn();
   }
@@ -1259,7 +1263,7 @@ TEST_P(LeicaSearchAfterLoss, ASearchOnceTheLinkIsBackSearchesTheArea) {
 
 INSTANTIATE_TEST_SUITE_P(Losses, LeicaSearchAfterLoss,
                          testing::Values(Loss::UnpluggedStatusRead, Loss::UnpluggedGeoCom, Loss::UnpluggedGsi,
-                                         Loss::Silent),
+                                         Loss::UnpluggedTwoShots, Loss::Silent),
                          [](const testing::TestParamInfo<Loss>& info) {
                            switch (info.param) {
                              case Loss::UnpluggedStatusRead:
@@ -1268,6 +1272,8 @@ INSTANTIATE_TEST_SUITE_P(Losses, LeicaSearchAfterLoss,
                                return "UnpluggedGeoCom";
                              case Loss::UnpluggedGsi:
                                return "UnpluggedGsi";
+                             case Loss::UnpluggedTwoShots:
+                               return "UnpluggedTwoShots";
                              case Loss::Silent:
                                return "Silent";
                            }

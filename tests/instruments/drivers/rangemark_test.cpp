@@ -628,26 +628,29 @@ TEST_F(RangemarkTest, AStatusWordThatCameWithTheValuesBeforeAPulledCableIsNotSho
 
 // The prism held before the cable came out tells nothing of the instrument once it is plugged back in, which may have
 // been turned off meanwhile: a prism not held then is not a lock lost while the instrument goes on predicting it, with
-// its warning, and a prism held then is greeted as newly locked.
+// its warning, and a prism held then is greeted as newly locked, also after a second shot tried while the cable was
+// still out, which found no port to open and so left none closed to be found once the cable was back.
 TEST_F(RangemarkTest, APrismHeldBeforeAPulledCableIsNotTakenAsLostOrHeldOnceItIsBack) {
   RangemarkWire wire;
   ASSERT_TRUE(iCheckOpenCom(wire));
   wire.On(Command("RG"), "7=10.0 8=100.0 9=12.3\x04");
   const test::HeldClock clock;
-  const auto pullAndPlugBackIn = [&] {
+  const auto pullAndPlugBackIn = [&](int shotsWhileOut) {
     wire.On(Command("RG,32"), "32=5\r");
     (void)iGetStatus(wire);
     EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Locked);
     wire.Unplug();
-    ASSERT_TRUE(iShotAsync(wire, kShotAngles));
-    test::FinishAsyncOperation(wire);
-    ASSERT_FALSE(wire.Driver().IsPortOpen()) << "the failed shot found the port closed";
+    for (int shot = 0; shot < shotsWhileOut; ++shot) {
+      ASSERT_TRUE(iShotAsync(wire, kShotAngles));
+      test::FinishAsyncOperation(wire);
+      ASSERT_FALSE(wire.Driver().IsPortOpen()) << "the failed shot found the port closed";
+    }
     clock.Advance(std::chrono::minutes(5));
     wire.PlugBackIn();
     ASSERT_TRUE(iCheckOpenCom(wire));
   };
 
-  pullAndPlugBackIn();
+  pullAndPlugBackIn(1);
   wire.On(Command("RG,32"), "32=0\r");
   {
     const test::SoundRecorder sounds;
@@ -656,7 +659,7 @@ TEST_F(RangemarkTest, APrismHeldBeforeAPulledCableIsNotTakenAsLostOrHeldOnceItIs
     EXPECT_EQ(sounds.Count(FeedbackSound::Warning), 0);
   }
 
-  pullAndPlugBackIn();
+  pullAndPlugBackIn(2);
   wire.On(Command("RG,32"), "32=5\r");
   const test::SoundRecorder sounds;
   (void)iGetStatus(wire);

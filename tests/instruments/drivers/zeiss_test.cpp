@@ -842,9 +842,9 @@ TEST_F(ZeissTest, TheStatusOnceTheCableIsBackInNoLongerSaysLocked) {
   iEnableRemoteControl(false);
 }
 
-// Nor is a level read before the cable came out still believed once it is back: the instrument, levelled while it
-// was away, is asked again, where its status said out of level for up to a minute.
-TEST_F(ZeissTest, TheLevelOnceTheCableIsBackInIsAskedAgain) {
+/// Tries `shotsWhileOut` shots while the cable is out, plugs it back in, and waits for the lock: the level, read as
+/// out of level before, is asked again.
+void ExpectTheLevelAskedAgainOnceTheCableIsBack(int shotsWhileOut) {
   ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
   iEnableRemoteControl(true);
   wire.On(Frame("$GLEVSTAT 174\r\n"), Frame("$LevStat0\r\n"));
@@ -854,9 +854,11 @@ TEST_F(ZeissTest, TheLevelOnceTheCableIsBackInIsAskedAgain) {
   ASSERT_EQ(iGetStatusMsgData(wire).GetStatusData_Status(), "Out of level, locked");
 
   wire.Unplug();
-  ASSERT_TRUE(iShotAsync(wire, kShotAngles));
-  test::FinishAsyncOperation(wire);
-  ASSERT_FALSE(wire.Driver().IsPortOpen());
+  for (int shot = 0; shot < shotsWhileOut; ++shot) {
+    ASSERT_TRUE(iShotAsync(wire, kShotAngles));
+    test::FinishAsyncOperation(wire);
+    ASSERT_FALSE(wire.Driver().IsPortOpen());
+  }
   wire.On(Frame("$GLEVSTAT 174\r\n"), Frame("$LevStat1\r\n"));
   wire.ClearReceived();
   wire.PlugBackIn();
@@ -865,6 +867,18 @@ TEST_F(ZeissTest, TheLevelOnceTheCableIsBackInIsAskedAgain) {
   EXPECT_TRUE(wire.Received().contains(Frame("$GLEVSTAT 174\r\n")));
   EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_Status(), "Locked");
   iEnableRemoteControl(false);
+}
+
+// Nor is a level read before the cable came out still believed once it is back: the instrument, levelled while it
+// was away, is asked again, where its status said out of level for up to a minute.
+TEST_F(ZeissTest, TheLevelOnceTheCableIsBackInIsAskedAgain) {
+  ExpectTheLevelAskedAgainOnceTheCableIsBack(1);
+}
+
+// So also after a second shot tried while the cable was still out, which found no port to open, and so none that had
+// closed once the cable was back.
+TEST_F(ZeissTest, TheLevelIsAskedAgainThoughAShotWasTriedTwiceWhileTheCableWasOut) {
+  ExpectTheLevelAskedAgainOnceTheCableIsBack(2);
 }
 
 // The lock wait asks until the prism is locked; the radio wait until three answers in a row come back.

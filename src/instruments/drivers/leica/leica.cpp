@@ -459,12 +459,11 @@ void CLeica::ForgetThePrism() {
 
 bool CLeica::CheckOpenCom() {
   const auto port = Port();
-  const bool lost = port && !port->IsPortOpen();
-  if (!CInstrument::CheckOpenCom()) return false;
   // A port that closed under the driver, its cable pulled, opens on an instrument that nobody has read since, also
-  // where no status was asked meanwhile: the prism may have moved, and a shot, search or lock wait must ask.
-  if (lost) ForgetThePrism();
-  return true;
+  // where no status was asked meanwhile: the prism may have moved, and a shot, search or lock wait must ask. It is
+  // forgotten also where the port does not open now, the cable still out: no closed port is left to tell it later.
+  if (port && !port->IsPortOpen()) ForgetThePrism();
+  return CInstrument::CheckOpenCom();
 }
 
 void CLeica::RefreshStatus() {

@@ -68,17 +68,16 @@ void CRangemark::RefreshStatus() {
 
 bool CRangemark::CheckOpenCom() {
   const auto port = Port();
-  const bool lost = port && !port->IsPortOpen();
-  if (!CInstrument::CheckOpenCom()) return false;
   // The status word that came with the last measured values before the pull tells of the instrument as it was then:
   // the prism may have moved meanwhile, and the next status read asks the instrument. Nor is a prism held then still
   // held, or lost since while the instrument goes on predicting it: the instrument may have been turned off meanwhile.
-  if (lost) {
+  // Both are forgotten also where the port does not open now, the cable still out: no closed port is left to tell it.
+  if (port && !port->IsPortOpen()) {
     m_cachedStatusWord = -1;
     m_statusWord = -1;
     m_locked = false;
   }
-  return true;
+  return CInstrument::CheckOpenCom();
 }
 
 bool CRangemark::ReadStatusWord(int& word) {

@@ -180,12 +180,11 @@ bool CZeiss::ApplyConnectionSettings() {
 
 bool CZeiss::CheckOpenCom() {
   const auto port = Port();
-  const bool lost = port && !port->IsPortOpen();
-  if (!CInstrument::CheckOpenCom()) return false;
   // A port that closed under the driver, its cable pulled, opens on an instrument whose lock nobody has read since:
-  // the prism may have moved meanwhile, and a search or lock wait must ask rather than take the old lock.
-  if (lost && GetInstModel() == kRobotic) ForgetTheLock();
-  return true;
+  // the prism may have moved meanwhile, and a search or lock wait must ask rather than take the old lock. It is
+  // forgotten also where the port does not open now, the cable still out: no closed port is left to tell it later.
+  if (port && !port->IsPortOpen() && GetInstModel() == kRobotic) ForgetTheLock();
+  return CInstrument::CheckOpenCom();
 }
 
 bool CZeiss::CheckCommunication() {
