@@ -745,6 +745,25 @@ TEST_F(QSeriesLinkTest, TheTrafficLogNamesEachEventAndLeavesTheDisplayOut) {
   EXPECT_FALSE(log.contains(QRegularExpression(R"(SNP [TR]x \[ (?:[0-9A-F]{2} ){5}82 [48]0 )")));
 }
 
+// The request status that the records carry is traced as a response's is: a refusal is written down, the usual
+// statuses are not.
+TEST_F(QSeriesLinkTest, ARefusalThatTheRecordsCarryIsTracedAndAUsualStatusIsNot) {
+  constexpr auto kSerious = "SERIOUS COMMAND FAILURE DETECTED:";
+  constexpr auto kAccessDenied = "CV does not have access to use the function.";
+  ASSERT_TRUE(BecomesConnected());
+  const auto traced = [this](std::uint8_t status) {
+    test::WriteFile("Logs/CVTraffic.log", {});
+    SetTrafficLogging(true);
+    Server().Event(EV_DATA, DataEvent{.m_requestStatus = status}.Payload());
+    SetTrafficLogging(false);
+    return QString::fromLatin1(test::ReadFile("Logs/CVTraffic.log"));
+  };
+  const QString refused = traced(TS_ACCESS_DENIED);
+  EXPECT_TRUE(refused.contains(kSerious)) << refused.toStdString();
+  EXPECT_TRUE(refused.contains(kAccessDenied)) << refused.toStdString();
+  for (const std::uint8_t usual : {TS_OK, TS_IN_PROGRESS}) EXPECT_FALSE(traced(usual).contains(kSerious)) << usual;
+}
+
 TEST_F(QSeriesLinkTest, AnInstrumentWithoutTheNeededCapabilitiesOrOfANewerInterfaceIsNotWorked) {
   ASSERT_TRUE(BecomesConnected());
   const struct {

@@ -223,7 +223,7 @@ void CCvMarlin::TraceDataEvent(const FIMessage& message, const RoboticDataRecord
 }
 
 void CCvMarlin::OnDataEvent(const FIMessage& message) {
-  const std::optional<RoboticDataRecord> record = ReadDataEvent(message, GetCircleAdjustment());
+  const std::optional<RoboticDataRecord> record = ReadDataEvent(message, GetCircleAdjustment(), FIDriver::Marlin);
   if (!record) return;
   if (record->m_lockState == RoboticDataRecord::kNoLock) NoteLockLost();
   TraceDataEvent(message, *record);
@@ -231,7 +231,8 @@ void CCvMarlin::OnDataEvent(const FIMessage& message) {
 }
 
 void CCvMarlin::OnCompactDataEvent(const FIMessage& message) {
-  const std::optional<RoboticDataRecord> record = ReadCompactDataEvent(message, GetCircleAdjustment());
+  const std::optional<RoboticDataRecord> record =
+      ReadCompactDataEvent(message, GetCircleAdjustment(), FIDriver::Marlin);
   if (!record) return;
   if (record->m_lockState != RoboticDataRecord::kLockedFine) NoteLockLost();
   TraceDataEvent(message, *record);

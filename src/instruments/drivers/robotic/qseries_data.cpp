@@ -285,7 +285,7 @@ void CMorwickQx::OnInstrumentErrorEvent() {
 }
 
 void CMorwickQx::DecodeDataEvent(const FIMessage& message) {
-  std::optional<RoboticDataRecord> read = ReadDataEvent(message, GetCircleAdjustment());
+  std::optional<RoboticDataRecord> read = ReadDataEvent(message, GetCircleAdjustment(), FIDriver::QSeries);
   if (!read) return;
   RoboticDataRecord& record = *read;
   // Bit 6 of the flags marks angles of high resolution here, which nothing reads; these instruments predict nothing.

@@ -43,9 +43,11 @@ double Angle(std::uint32_t count, const char* warning) {
   return 0;
 }
 
-void ReadStateBytes(FIMessage& in, RoboticDataRecord& record) {
+void ReadStateBytes(FIMessage& in, FIDriver driver, RoboticDataRecord& record) {
   record.m_instrumentState = in.ReadU8();
   record.m_requestStatus = in.ReadU8();
+  // The status of the last long command is traced as a response's is, for as long as the records carry it.
+  for (const QString& line : StatusTrace(driver, record.m_requestStatus)) WriteTrafficLog(line + QLatin1Char('\n'));
   record.m_measurementMode = in.ReadU8();
   record.m_workingMode = in.ReadU8();
   record.m_targetMode = in.ReadU8();
@@ -85,7 +87,7 @@ FIMessage AtPayload(const FIMessage& message) {
 
 }  // namespace
 
-std::optional<RoboticDataRecord> ReadDataEvent(const FIMessage& message, double circleAdjustment) {
+std::optional<RoboticDataRecord> ReadDataEvent(const FIMessage& message, double circleAdjustment, FIDriver driver) {
   FIMessage in = AtPayload(message);
   RoboticDataRecord record;
   record.m_leadingByte = in.ReadU8();
@@ -93,7 +95,7 @@ std::optional<RoboticDataRecord> ReadDataEvent(const FIMessage& message, double 
   record.m_extraWord = in.ReadU16();
   record.m_laserPointerOn = in.ReadU8() == kLaserPointerOn;
   record.m_tiltLevel = in.ReadU8();
-  ReadStateBytes(in, record);
+  ReadStateBytes(in, driver, record);
   ReadAngles(in, record, circleAdjustment);
   for (double& tilt : record.m_tilts) tilt = static_cast<std::int32_t>(in.ReadU32()) * kRadiansPerCount;
   record.m_slopeDistance = in.ReadU32() * kMetresPerCount;
@@ -106,14 +108,15 @@ std::optional<RoboticDataRecord> ReadDataEvent(const FIMessage& message, double 
   return Complete(in, record);
 }
 
-std::optional<RoboticDataRecord> ReadCompactDataEvent(const FIMessage& message, double circleAdjustment) {
+std::optional<RoboticDataRecord> ReadCompactDataEvent(const FIMessage& message, double circleAdjustment,
+                                                      FIDriver driver) {
   FIMessage in = AtPayload(message);
   RoboticDataRecord record;
   const std::uint8_t packed = in.ReadU8();
   record.m_lockState = (packed >> kPackedLockShift) & kPackedLockMask;
   record.m_laserPointerOn = (packed & kPackedLaserPointer) != 0;
   record.m_tiltLevel = packed & kPackedTiltMask;
-  ReadStateBytes(in, record);
+  ReadStateBytes(in, driver, record);
   ReadAngles(in, record, circleAdjustment);
   for (double& tilt : record.m_tilts) tilt = static_cast<std::int16_t>(in.ReadU16()) * kRadiansPerCount;
   record.m_slopeDistance = in.ReadU32() * kMetresPerCount;

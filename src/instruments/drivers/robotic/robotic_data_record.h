@@ -8,6 +8,7 @@
 namespace instruments {
 
 class FIMessage;
+enum class FIDriver;
 
 /// The instrument's picture of itself, from one of its data events. Angles are radians with the circle adjustment
 /// applied to the horizontal ones, distances metres.
@@ -57,9 +58,12 @@ struct RoboticDataRecord {
 
 /// The full data event (EV_DATA) and the compact one. Each angle beyond a full circle is read as 0, with a warning
 /// in the trace; `circleAdjustment` (radians) is added to both horizontal angles. An event shorter than its layout is
-/// refused with a warning, since the zeros that stand for its missing bytes would read as angles and a distance.
-[[nodiscard]] std::optional<RoboticDataRecord> ReadDataEvent(const FIMessage& message, double circleAdjustment);
-[[nodiscard]] std::optional<RoboticDataRecord> ReadCompactDataEvent(const FIMessage& message, double circleAdjustment);
+/// refused with a warning, since the zeros that stand for its missing bytes would read as angles and a distance. An
+/// unusual request status is traced in the words of `driver`.
+[[nodiscard]] std::optional<RoboticDataRecord> ReadDataEvent(const FIMessage& message, double circleAdjustment,
+                                                             FIDriver driver);
+[[nodiscard]] std::optional<RoboticDataRecord> ReadCompactDataEvent(const FIMessage& message, double circleAdjustment,
+                                                                    FIDriver driver);
 
 /// Whether the record says something that the previous one did not, and so is worth a line in the trace.
 [[nodiscard]] bool DiffersFrom(const RoboticDataRecord& record, const RoboticDataRecord& previous);
