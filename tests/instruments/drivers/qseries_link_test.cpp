@@ -2170,11 +2170,12 @@ TEST_F(QSeriesLinkTest, ATargetTypeTheInstrumentDidNotTakeIsSentAgainWhenItIsAsk
   Server().SetInstrument(nullptr);
 }
 
+constexpr std::uint32_t kSplitVisionCapability = 0x800;
+constexpr std::uint8_t kActiveTarget = 3;
+constexpr std::uint8_t kSplitVisionTarget = 6;
+
 // Split vision is a target mode of the instrument's: one that it would not take is not reported on, nor searched with.
 TEST_F(QSeriesLinkTest, SplitVisionTheInstrumentRefusesIsNeitherReportedNorSearchedWith) {
-  constexpr std::uint32_t kSplitVisionCapability = 0x800;
-  constexpr std::uint8_t kActiveTarget = 3;
-  constexpr std::uint8_t kSplitVisionTarget = 6;
   ASSERT_TRUE(BecomesConnected());
   Server().m_capabilities.m_capabilityFlags |= kSplitVisionCapability;
   ASSERT_TRUE(NodeGoesAndIsFoundAgain());
@@ -2211,6 +2212,58 @@ TEST_F(QSeriesLinkTest, SplitVisionTheInstrumentRefusesIsNeitherReportedNorSearc
   ASSERT_TRUE(iSearch(instrument));
   test::FinishAsyncOperation(instrument);
   EXPECT_EQ(Server().PayloadOf(F_SET_INSTRUMENT_MODE).at(2), kSplitVisionTarget);
+}
+
+// Split vision chosen while the radio link is away, switched on or off, is kept for the instrument and goes with the
+// modes it is given when the link is back, where the choice was refused and the smart target that asked for it stood
+// as current without it.
+TEST_F(QSeriesRadioTest, SplitVisionChosenWhileTheRadioIsAwayGoesToTheInstrumentWhenItIsBack) {
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ASSERT_TRUE(BecomesConnected());
+  Server().m_capabilities.m_capabilityFlags |= kSplitVisionCapability;
+  ASSERT_TRUE(NodeGoesAndIsFoundAgain());
+  ASSERT_TRUE(BecomesConnected());
+  const std::jthread records = StreamRecords();
+  ASSERT_TRUE(iSetTargetID(instrument, 4));
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "switched on while away" : "switched off while away");
+    Server().Notify(19, Server().NodeText());
+    ASSERT_EQ(Driver().GetConnectionState(), State::MQX_CON_RADIO_DISCONNECTED);
+    EXPECT_TRUE(iSetSplitVision(instrument, on, PrismTypes::Prism360));
+    EXPECT_EQ(iGetSplitVision(instrument), on);
+
+    Server().Forget();
+    Server().Notify(18, Server().NodeText());
+    ASSERT_TRUE(BecomesConnected());
+    ASSERT_EQ(std::ranges::count(Server().Requests(), F_SET_INSTRUMENT_MODE), 1) << "the choice never went";
+    EXPECT_EQ(Server().PayloadOf(F_SET_INSTRUMENT_MODE).at(2), on ? kSplitVisionTarget : kActiveTarget);
+  }
+}
+
+// So does split vision chosen before the instrument is reached, as the program sets its target up when it makes the
+// instrument active: the instrument is given it with its modes as it connects. One without split vision is not.
+TEST_F(QSeriesLinkTest, SplitVisionChosenBeforeTheInstrumentIsReachedIsInTheModesItIsGivenAsItConnects) {
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ASSERT_TRUE(BecomesConnected());
+  for (const bool offered : {true, false}) {
+    SCOPED_TRACE(offered ? "an instrument with split vision" : "an instrument without it");
+    if (offered) {
+      Server().m_capabilities.m_capabilityFlags |= kSplitVisionCapability;
+    } else {
+      Server().m_capabilities.m_capabilityFlags &= ~kSplitVisionCapability;
+    }
+    Server().m_present = false;
+    Server().Notify(16, Server().NodeText());
+    ASSERT_TRUE(test::Eventually([this] { return Driver().GetConnectionState() == State::MQX_CON_WAITING; }));
+    ASSERT_TRUE(iSetTargetID(instrument, 4));
+    EXPECT_TRUE(iSetSplitVision(instrument, true, PrismTypes::Prism360));
+
+    Server().Forget();
+    Server().Notify(15, Server().NodeText());
+    ASSERT_TRUE(BecomesConnected());
+    EXPECT_EQ(Server().PayloadOf(F_SET_INSTRUMENT_MODE).at(2), offered ? kSplitVisionTarget : kActiveTarget);
+    EXPECT_EQ(iGetSplitVision(instrument), offered);
+  }
 }
 
 TEST_F(QSeriesLinkTest, ASearchForAnActiveTargetAsksForItsIdentityInAWideWindowWithoutARangeTheInstrumentCannotTake) {

@@ -230,6 +230,8 @@ class CMorwickQx : public CRoboticInstrument {
   // Target identity; used by the lock bookkeeping of the data events.
 
   [[nodiscard]] bool HasTargetId() const;
+  /// Whether the instrument last read offers split vision.
+  [[nodiscard]] bool OffersSplitVision() const;
 
  protected:
   void WriteProfile(ByteWriter& out) const override;
@@ -307,6 +309,8 @@ class CMorwickQx : public CRoboticInstrument {
   /// 0 a prism of any kind.
   [[nodiscard]] static int TargetTypeOfMode(int targetMode);
   [[nodiscard]] int TrackLightMode() const;
+  /// Keeps split vision for an instrument that is not connected: it goes with the modes it is given.
+  bool KeepSplitVision(bool on);
   /// Switches the track light to a mode from 1 (off) to 4, and shows its state once the instrument took it. An
   /// instrument with its own light control is left alone.
   bool qxSetTracklightMode(int mode);

@@ -64,6 +64,10 @@ constexpr int kLastServiceYear = 2100;
 
 }  // namespace
 
+bool CMorwickQx::OffersSplitVision() const {
+  return (m_capabilities.Get().capabilityFlags & kSplitVisionFlag) != 0;
+}
+
 std::uint32_t CMorwickQx::GetCaps(InstCaps query) const {
   const bool connected = IsConnected();
   const FICapabilities caps = m_capabilities.Get();
@@ -96,7 +100,7 @@ std::uint32_t CMorwickQx::GetCaps(InstCaps query) const {
       return whenConnected(caps.Has(kAutoLockByte) && (caps.bytes[kFirstByteAfterWordB] & kTargetIdBit) != 0 &&
                            caps.bytes[kSecondByteAfterWordB] > 0);
     case InstCaps::SplitVision:
-      return whenConnected((caps.capabilityFlags & kSplitVisionFlag) != 0);
+      return whenConnected(OffersSplitVision());
     case InstCaps::SecondPrismKind:
       return whenConnected((caps.capabilityFlags & kSecondPrismKindFlag) != 0);
     case InstCaps::NoticeAfterLevelling:

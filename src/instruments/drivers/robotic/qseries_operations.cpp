@@ -125,7 +125,8 @@ void CMorwickQx::StoreCircleAdjustment(double adjustment) {
 int CMorwickQx::SearchTargetMode() const {
   if (!HasTargetId()) return TM_IM_PRISM;
   if (m_prismType == static_cast<int>(PrismTypes::Tracking)) return kTrackingPrismTarget;
-  return m_splitVision ? kSplitVisionTarget : kActiveTarget;
+  // Split vision kept while the instrument was away goes only to one that offers it.
+  return m_splitVision && OffersSplitVision() ? kSplitVisionTarget : kActiveTarget;
 }
 
 bool CMorwickQx::HasRecentDistance() const {
@@ -347,8 +348,9 @@ std::optional<int> CMorwickQx::GetCurrentLockedTargetID() {
 }
 
 bool CMorwickQx::SetSplitVision(bool on, PrismTypes kind) {
-  if (!IsConnected() || !Has(InstCaps::SplitVision) || GetEdmType() == TargetTypes::Reflectorless) return false;
-  if (on && !HasTargetId()) return false;
+  if (GetEdmType() == TargetTypes::Reflectorless || (on && !HasTargetId())) return false;
+  if (!IsConnected()) return KeepSplitVision(on);
+  if (!Has(InstCaps::SplitVision)) return false;
   // The flag stands for the target mode that the instrument runs: one that it did not take leaves the one before,
   // which the searches and tracking go on using.
   const bool before = m_splitVision.exchange(on);
@@ -364,6 +366,14 @@ bool CMorwickQx::SetSplitVision(bool on, PrismTypes kind) {
     m_splitVision = before;
     return false;
   }
+  return true;
+}
+
+bool CMorwickQx::KeepSplitVision(bool on) {
+  // Chosen while the radio link is away, or before the instrument is reached, split vision goes with the modes that
+  // the instrument is given as it connects or comes back; the smart target that chose it would stand without it.
+  m_splitVision = on;
+  m_modesPending = true;
   return true;
 }
 
