@@ -327,6 +327,26 @@ QByteArray TargetTypeReply(int code) {
   return FrameRoboticCommand(Format("C,%d,", code), true, false).toLatin1();
 }
 
+// An answer that comes after its wait has ended, as over a slow radio, is not taken for the answer to the next
+// question: the target type is the answer to its own query, and the name the answer to its own request, where each
+// took the line left over from before.
+TEST_F(SokkiaRoboticTest, AnAnswerThatCameTooLateIsNotTakenForTheNextOne) {
+  Connect();
+  // Time for the reader to take each late answer off the port.
+  const auto answerTooLate = [&](const QByteArray& line) {
+    wire.Send(line);
+    std::this_thread::sleep_for(100ms);
+  };
+  answerTooLate("A,SRX,1.0,ABC,42,D5\r\n");
+  wire.On("C\r\n", TargetTypeReply(2));
+  EXPECT_EQ(iGetEdmType(wire), TargetTypes::Reflectorless);
+
+  answerTooLate(TargetTypeReply(0));
+  ASSERT_TRUE(iRadioWait(wire));
+  test::FinishAsyncOperation(wire);
+  EXPECT_EQ(wire.Driver().Identification().m_texts[0], "SRX");
+}
+
 // The instrument's answer gives the target type; one that the driver does not know of is unknown. A query that goes
 // unanswered says nothing of the instrument, which keeps the type last sent: a search still looks for the prism.
 TEST_F(SokkiaRoboticTest, TheTargetTypeIsTheInstrumentsAnswerAndAnUnansweredQueryChangesNothing) {

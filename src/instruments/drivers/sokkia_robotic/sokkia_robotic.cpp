@@ -233,8 +233,7 @@ bool CSokkiaRobotic::QueryEdmType() {
   // Only an answer changes the type the driver knows. A query that went unanswered leaves the instrument with the one
   // last sent to it, and taking that for unknown would refuse every search until the target was chosen again.
   if (!IsLinkAvailable()) return false;
-  SendCommand("C", false, false, false, 0ms, 0);
-  const std::optional<QString> reply = WaitQueuedLine(1000ms);
+  const std::optional<QString> reply = AskForLine("C", 1000ms);
   if (!reply) return false;
   const QStringList fields = reply->trimmed().split(QRegularExpression("[ ,]"), Qt::SkipEmptyParts);
   if (fields.size() < 2 || fields[0] != "C") return false;

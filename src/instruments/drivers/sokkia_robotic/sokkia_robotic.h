@@ -104,6 +104,8 @@ class CSokkiaRobotic : public CInstrument {
   std::optional<bool> WaitReply(Milliseconds timeout);
   std::optional<QString> WaitQueuedLine(Milliseconds timeout);
   std::optional<QString> PopQueuedLine();
+  /// Sends a request that the instrument answers with one line, and waits for the line that comes after it.
+  std::optional<QString> AskForLine(const QString& request, Milliseconds timeout);
   bool StopStatusStream(Milliseconds ackTimeout);
   bool StartStatusStream(bool anglesOnly);
   [[nodiscard]] bool IsStatusFresh() const;

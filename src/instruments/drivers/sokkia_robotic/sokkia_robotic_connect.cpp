@@ -104,8 +104,7 @@ bool CSokkiaRobotic::ConnectSequence() {
 }
 
 bool CSokkiaRobotic::Identify(Milliseconds timeout) {
-  if (!SendCommand("A", false, false, false, 0ms, 0)) return false;
-  const std::optional<QString> reply = WaitQueuedLine(timeout);
+  const std::optional<QString> reply = AskForLine("A", timeout);
   if (!reply) return false;
   const QStringList fields = reply->trimmed().split(QRegularExpression("[ ,]"), Qt::SkipEmptyParts);
   CSokkiaRoboticInstrumentId id;

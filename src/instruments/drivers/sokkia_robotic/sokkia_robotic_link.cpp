@@ -133,6 +133,13 @@ std::optional<QString> CSokkiaRobotic::WaitQueuedLine(Milliseconds timeout) {
   return PopQueuedLine();
 }
 
+std::optional<QString> CSokkiaRobotic::AskForLine(const QString& request, Milliseconds timeout) {
+  // A line left over, as an answer that came after its wait had ended, answers an earlier request, not this one.
+  m_replies.Reset();
+  if (!SendCommand(request, false, false, false, 0ms, 0)) return {};
+  return WaitQueuedLine(timeout);
+}
+
 bool CSokkiaRobotic::StopStatusStream(Milliseconds ackTimeout) {
   if (!m_streamRunning && !IsStatusFresh()) return true;
   if (m_joystickTurning) return false;
