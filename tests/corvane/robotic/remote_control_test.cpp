@@ -373,6 +373,31 @@ TEST_F(RemoteControlTest, AnInstrumentBackFromASuspendMeasuresOnceWithItsLaserOf
   EXPECT_EQ(instrument.State().m_status.m_laserPointer, SwitchState::Off);
 }
 
+// Back from a suspend while a screen over the dialog holds the live values back, they stay held until it closes, and
+// come back in the new mode.
+TEST_F(RemoteControlTest, AnInstrumentBackFromASuspendUnderAScreenTakesItsNewModeWhenTheScreenCloses) {
+  constexpr DialogId kTurnDialog{1892};
+  instrument.SetCaps(InstCaps::QuickDistanceMeterStop);
+  instrument.Change([](test::ScriptedState& state) {
+    state.m_edmModes = {{"Tracking", true}, {"Standard", false}};
+    state.m_edmMode = {"Tracking", true};
+  });
+  PrismAt({1030, 1040, 12.5});
+  std::ignore = TakeShot([&](CRemoteControl& dialog) {
+    surveyor.Expect(kTurnDialog, [&] {
+      std::ignore = platform::SendMessage(dialog.GetHandle(), InstrumentAutoMessage(), InstrumentEvent::Resumed);
+      EXPECT_FALSE(dialog.GetCycle().IsRunning()) << "the live values started under the screen";
+      EXPECT_EQ(dialog.GetEdmMode().m_name, "Standard");
+      surveyor.Cancel();
+    });
+    CRemoteControlTurn turn(dialog.Job(), dialog.GetCycle().GetContinuousShot(), false, &dialog);
+    EXPECT_EQ(turn.DoModalChecked(), DialogResult::Cancel);
+    EXPECT_TRUE(dialog.GetCycle().IsRunning());
+    EXPECT_FALSE(dialog.GetCycle().IsDistanceMode());
+    surveyor.Cancel();
+  });
+}
+
 TEST_F(RemoteControlTest, TheDistanceLeftByTheSetupIsTakenByOneDialogOnly) {
   SetExpectedTargetDistance(42.5);
   for (const double expected : {42.5, kUnset}) {

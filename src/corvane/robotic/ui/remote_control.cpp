@@ -407,9 +407,10 @@ bool CRemoteControl::OnInstrumentMessage(Param code, Param /*lParam*/) {
 }
 
 void CRemoteControl::MeasureOnceAfterResume() {
-  // The live values start again in the mode that measures once; a command under way starts them itself when it ends.
+  // Running live values start again in the mode that measures once. Held back, by a command, a search or a screen
+  // over the dialog, they start in it when they come back.
   std::optional<CommandScope> command;
-  if (!IsRunningCommand()) command.emplace(*this);
+  if (!IsRunningCommand() && m_cycle.IsRunning()) command.emplace(*this);
   const InstrumentHandle instrument = iGetInstrument();
   for (const CEdmMode& mode : iGetEdmModes(instrument)) {
     if (mode.m_fast) continue;
