@@ -124,6 +124,9 @@ class CInstrument : public CInstHeader {
 
   /// One shot with the collimation corrections applied. A failure leaves the values of `shot` as they were.
   virtual bool TakeShot(CShotData& shot, bool recordMode = false);
+  /// Undoes, once record mode is over, what its shots left switched on for the next shot of the run: the run ends
+  /// between two shots as often as within one.
+  virtual void EndRecordMode() {}
   /// As TakeShot, after the instrument has turned to the given angles by itself.
   bool TakeCorrectedBackSightShot(double horizontalAngle, double zenithAngle, CShotData& shot);
   virtual bool StartRecordMode() { return false; }

@@ -295,6 +295,7 @@ void InstrumentWorker::RunRecordMode(const CAsyncRequest& request) {
     const CInstrumentLockRelease handingOver(m_instrument);
     request.m_onRecordedShot(shot);
   }
+  m_instrument.EndRecordMode();
 }
 
 bool InstrumentWorker::IsContinuousShotDue() const {

@@ -1,3 +1,6 @@
+#include <functional>
+#include <string>
+
 #include "instruments/drivers/aspect/aspect_common.h"
 #include "instruments/drivers/leica/leica.h"
 #include "instruments/drivers/nikon/nikon_frames.h"
@@ -18,10 +21,13 @@ struct ShotReceiver : MessageTarget {
   Param WindowProc(const Message& message) override {
     if (message.id != RecordShotMessage()) return {};
     shots.push_back(*message.wParam.As<const CShotData*>());
+    if (onShot) onShot();
     return {};
   }
 
   std::vector<CShotData> shots;
+  /// What the screen does as each shot reaches it.
+  std::function<void()> onShot;
 };
 
 /// Starts record mode on the wired instrument, and presses its key until the first shot has come.
@@ -35,6 +41,13 @@ void RecordFirstShot(test::WiredInstrument& wire, ShotReceiver& window, const QB
     if (polls++ % 100 == 0 && iGetInstrument()->Port()) wire.Send(line);
     return !window.shots.empty();
   }));
+}
+
+/// Whether the last that the program told the light of a Nikon or Aspect was to go out, as the device has read it on
+/// its own thread.
+bool GuideLightPutOut(const test::WiredInstrument& wire) {
+  const QByteArray received = wire.Received();
+  return received.lastIndexOf(NikonFrame("$COF")) > received.lastIndexOf(NikonFrame("$CON"));
 }
 
 /// Ends record mode and takes the wired instrument out of the list.
@@ -216,22 +229,26 @@ TEST(RecordMode, ATruPulseWhoseCableIsPulledDuringARunIsSetUpAgainWhenPluggedIn)
 }
 
 // The instruments that light their guide light for each recorded shot have it put out as the surveyor ends record
-// mode, as after any other shot, where it stayed lit.
+// mode, as after any other shot, where it stayed lit: whether the stop comes while the run waits for the instrument's
+// key or while a recorded shot is on its way to the job, between two shots.
 TEST(RecordMode, EndingItPutsOutTheGuideLightItsShotsLit) {
   const test::FastClock clock{20};
   const QByteArray ok = NikonFrame("\x06");
-  const std::vector<RecordedLine> devices = RecordedLines();
-  for (const RecordedLine& device : devices) {
-    if (device.brand != brand::kNikon && device.brand != brand::kAspect4) continue;
-    SCOPED_TRACE(device.name);
-    const int model = device.brand == brand::kAspect4 ? aspect::kAspect7 : device.model;
-    test::WiredInstrument wire(device.brand, model, {"LumiGuide=1"});
-    for (const char* command : {"$CON", "$COF", "$DNX", "$DOF", "$LPT0"}) wire.On(NikonFrame(command), ok);
-    ShotReceiver window;
-    RecordFirstShot(wire, window, device.line);
-    ASSERT_TRUE(wire.WaitFor(NikonFrame("$CON")));
-    StopRecording(wire);
-    EXPECT_TRUE(wire.Received().endsWith(NikonFrame("$DOF") + NikonFrame("$COF")));
+  for (const bool betweenShots : {false, true}) {
+    for (const RecordedLine& device : RecordedLines()) {
+      if (device.brand != brand::kNikon && device.brand != brand::kAspect4) continue;
+      SCOPED_TRACE(std::string(device.name) + (betweenShots ? ", stopped between shots" : ", stopped in the wait"));
+      const int model = device.brand == brand::kAspect4 ? aspect::kAspect7 : device.model;
+      test::WiredInstrument wire(device.brand, model, {"LumiGuide=1"});
+      for (const char* command : {"$CON", "$COF", "$DNX", "$DOF", "$LPT0"}) wire.On(NikonFrame(command), ok);
+      ShotReceiver window;
+      // The surveyor's stop begins with the cancel, given here as the shot reaches the screen.
+      if (betweenShots) window.onShot = [] { iGetInstrument()->CancelWait(); };
+      RecordFirstShot(wire, window, device.line);
+      ASSERT_TRUE(wire.WaitFor(NikonFrame("$CON")));
+      StopRecording(wire);
+      EXPECT_TRUE(test::Eventually([&] { return GuideLightPutOut(wire); })) << wire.Received().toHex().toStdString();
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "instruments/drivers/aspect/aspect4.h"
 
 #include <cmath>
+#include <utility>
 
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -564,7 +565,13 @@ bool CAspect4::ShootRecordMode(CShotData& shot) {
     Clock::Sleep(kGuideLightSettle);
     std::ignore = SendPacket("$COF", kCommandTimeout);  // As above.
   }
+  m_recordLightLit = guideLight && recorded;
   return recorded;
+}
+
+void CAspect4::EndRecordMode() {
+  // The run was ended between two shots, the light still lit by the last.
+  if (std::exchange(m_recordLightLit, false)) std::ignore = SendPacket("$COF", kCommandTimeout);
 }
 
 // The circle, the laser pointer and stake-out.

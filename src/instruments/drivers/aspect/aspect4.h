@@ -48,6 +48,7 @@ class CAspect4 : public CInstrument {
  protected:
   bool Shoot(CShotData& shot) override;
   bool ShootRecordMode(CShotData& shot) override;
+  void EndRecordMode() override;
   void WriteProfile(ByteWriter& out) const override;
   bool ReadProfile(ByteReader& in) override;
 
@@ -93,6 +94,8 @@ class CAspect4 : public CInstrument {
   std::atomic<bool> m_laserPointerOn = false;
   /// A pointer asked to go off that the instrument was never told of: the next shot tells it.
   std::atomic<bool> m_laserPointerOffOwed = false;
+  /// The guide light that a recorded shot left lit for the next.
+  bool m_recordLightLit = false;
 };
 
 }  // namespace instruments

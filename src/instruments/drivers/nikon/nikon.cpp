@@ -1,6 +1,7 @@
 #include "instruments/drivers/nikon/nikon.h"
 
 #include <array>
+#include <utility>
 
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -399,7 +400,13 @@ bool CNikon::ShootRecordMode(CShotData& shot) {
     Clock::Sleep(250ms);
     SendNikonCommand("$COF");
   }
+  m_recordLightLit = guideLight && recorded;
   return recorded;
+}
+
+void CNikon::EndRecordMode() {
+  // The run was ended between two shots, the light still lit by the last.
+  if (std::exchange(m_recordLightLit, false)) SendNikonCommand("$COF");
 }
 
 bool CNikon::SetCircle(double horizontalAngle) {

@@ -61,6 +61,7 @@ class CNikon : public CInstrument {
  protected:
   bool Shoot(CShotData& shot) override;
   bool ShootRecordMode(CShotData& shot) override;
+  void EndRecordMode() override;
   void WriteProfile(ByteWriter& out) const override;
   bool ReadProfile(ByteReader& in) override;
 
@@ -86,6 +87,8 @@ class CNikon : public CInstrument {
 
   Guarded<NikonSettings> m_settings;
   std::atomic<bool> m_laserPointerOn = false;
+  /// The guide light that a recorded shot left lit for the next.
+  bool m_recordLightLit = false;
 };
 
 }  // namespace instruments
