@@ -276,6 +276,36 @@ TEST_F(SokkiaTest, AShotWhoseTrackingStreamWasCutByAPulledCableEndsAtOnce) {
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
 }
 
+// The instrument on a cable pulled and plugged back in may have been switched off and on meanwhile, or be another one,
+// and measure in a mode of its own: the next shot sends the mode chosen again, also where a second shot was tried while
+// the cable was out and found no port to open.
+TEST_F(SokkiaTest, ACablePulledAndPluggedBackInHasTheDistanceMeterModeSentWithTheNextShot) {
+  SokkiaWire wire(CSokkia::kBasic, {"SokkiaEdmMode=1"});
+  wire.On("Xc\r\n", kAck);
+  const auto shootAndReceive = [&] {
+    wire.ClearReceived();
+    CShotData shot;
+    EXPECT_TRUE(iTakeShot(wire, shot));
+    ExpectBenchShot(shot);
+    EXPECT_TRUE(wire.WaitFor(kDc2));
+    return wire.Received();
+  };
+  ASSERT_TRUE(shootAndReceive().startsWith("Xc\r\n"));
+  ASSERT_FALSE(shootAndReceive().contains("Xc")) << "a mode in force is sent once";
+
+  for (const int shotsWhileOut : {1, 2}) {
+    wire.Unplug();
+    for (int shot = 0; shot < shotsWhileOut; ++shot) {
+      CShotData lost;
+      EXPECT_FALSE(iTakeShot(wire, lost));
+    }
+    wire.PlugBackIn();
+    const QByteArray received = shootAndReceive();
+    EXPECT_TRUE(received.startsWith("Xc\r\n")) << shotsWhileOut << ": " << received.toStdString();
+    EXPECT_FALSE(shootAndReceive().contains("Xc")) << shotsWhileOut;
+  }
+}
+
 TEST_F(SokkiaTest, TheLaserModuleGivesItsTwoDistancesAndItsErrors) {
   SokkiaWire wire(CSokkia::kLaserModule);
   wire.On("LM\r\n", "LM 1.234,5.678\r\n");

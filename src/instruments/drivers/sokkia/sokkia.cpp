@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "framework/comm/com_provider.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/wait_cursor.h"
@@ -153,16 +154,28 @@ bool CSokkia::ReadProfile(ByteReader& in) {
                              [this](const SokkiaSettings& settings) { StoreSettings(settings); });
 }
 
-bool CSokkia::ApplyConnectionSettings() {
+void CSokkia::ForgetWhatWasSent() {
   m_settingsPending = true;
   // The instrument connected now, perhaps switched off and on since or another one on the cable, may measure in
   // another mode than the one last sent: the mode chosen goes with the next measurement again.
   m_lastEdmSent = -1;
   // Nor does the distance measured before say where its prism stands now: quick shots wait for a new measurement.
   ForgetQuickShotValues();
+}
+
+bool CSokkia::ApplyConnectionSettings() {
+  ForgetWhatWasSent();
   // The first battery reading waits a minute, so that connecting and the first shots stay short.
   m_lastBatteryRead = Clock::now();
   return true;
+}
+
+bool CSokkia::CheckOpenCom() {
+  // Nothing connects the instrument again once its cable is back: the port only opens. It is forgotten also where the
+  // port does not open now, the cable still out, as no closed port is left then to tell it later.
+  const auto port = Port();
+  if (port && !port->IsPortOpen()) ForgetWhatWasSent();
+  return CInstrument::CheckOpenCom();
 }
 
 bool CSokkia::ApplyPendingSettings() {

@@ -30,6 +30,8 @@ class CSokkia : public CInstrument {
   void LoadSettings() override;
   bool AddSettingsPages(CSettings& screen) override;
   bool ApplyConnectionSettings() override;
+  /// A port that closed under the driver, its cable pulled, opens on an instrument that may measure in another mode.
+  bool CheckOpenCom() override;
   /// The port is opened before every exchange: connecting again only has the settings sent before the next shot.
   bool SmartConnect() override { return ApplyConnectionSettings(); }
   [[nodiscard]] SokkiaSettings Settings() const { return m_settings.Get(); }
@@ -99,6 +101,8 @@ class CSokkia : public CInstrument {
   [[nodiscard]] bool InRecordMode() const;
 
   // Modes and status.
+  /// What the instrument was sent may not be in force with the one connected now.
+  void ForgetWhatWasSent();
   bool ApplyPendingSettings();
   bool ApplyEdmMode();
 
