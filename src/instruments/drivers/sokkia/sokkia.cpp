@@ -171,10 +171,11 @@ bool CSokkia::ApplyConnectionSettings() {
 }
 
 bool CSokkia::CheckOpenCom() {
-  // Nothing connects the instrument again once its cable is back: the port only opens. It is forgotten also where the
-  // port does not open now, the cable still out, as no closed port is left then to tell it later.
+  // Nothing connects the instrument again once its cable is back: the port only opens, and the next shot sends what
+  // the instrument was sent before. That is noted also where the port does not open now, the cable still out, as no
+  // closed port is left then to tell it later.
   const auto port = Port();
-  if (port && !port->IsPortOpen()) ForgetWhatWasSent();
+  if (port && !port->IsPortOpen()) m_portReopened = true;
   return CInstrument::CheckOpenCom();
 }
 

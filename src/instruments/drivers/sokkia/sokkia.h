@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 
 #include "instruments/drivers/link_history.h"
@@ -133,6 +134,9 @@ class CSokkia : public CInstrument {
   /// A mode command went unanswered: the instrument may have taken it, so the mode in force is no longer known.
   bool m_edmModeInDoubt = false;
   bool m_settingsPending = false;
+  /// The port closed under the driver and was opened again, as for a cable pulled and plugged back in. Set without the
+  /// instrument lock, and taken by the next shot under it.
+  std::atomic<bool> m_portReopened = false;
   Clock::time_point m_lastBatteryRead{};
   Clock::time_point m_lastFullMeasurement{};
   SokkiaValues m_cached;
