@@ -881,6 +881,41 @@ TEST_F(ZeissTest, TheLevelIsAskedAgainThoughAShotWasTriedTwiceWhileTheCableWasOu
   ExpectTheLevelAskedAgainOnceTheCableIsBack(2);
 }
 
+// Nor is a battery read before the instrument was connected again, or before its cable was pulled, the battery it has
+// now: another may have been put in meanwhile. The next shot asks for it, where the old reading stood for up to a
+// minute.
+class ZeissBatteryComeBack : public ZeissTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(ZeissBatteryComeBack, TheNextShotAsksForTheBatteryAgain) {
+  const bool cablePulled = GetParam();
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  iEnableRemoteControl(true);
+  AnswerTheFirstShotsQuestions(wire);
+  wire.On(Frame(kMeasure), Frame(kShot));
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ASSERT_EQ(iGetBatteryStatus(wire), "Battery:  75 %");
+
+  wire.On(Frame("$GBATT0 230\r\n"), Frame("$Battery 40\r\n"));
+  if (cablePulled) {
+    wire.Unplug();
+    ASSERT_FALSE(iTakeShot(wire, shot));
+    wire.PlugBackIn();
+  } else {
+    ASSERT_TRUE(iSmartConnect(wire, true));
+  }
+  wire.ClearReceived();
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_TRUE(wire.Received().contains(Frame("$GBATT0 230\r\n")));
+  EXPECT_EQ(iGetBatteryStatus(wire), "Battery:  40 %");
+  iEnableRemoteControl(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Occasions, ZeissBatteryComeBack, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "CablePulled" : "ConnectedAgain";
+                         });
+
 // The lock wait asks until the prism is locked; the radio wait until three answers in a row come back.
 TEST_F(ZeissTest, TheLockAndRadioWaitsEndOnTheInstrumentsAnswers) {
   ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});

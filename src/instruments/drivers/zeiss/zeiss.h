@@ -116,7 +116,8 @@ class CZeiss : public CInstrument {
   QString QueryStatus();
   bool SetTrackStateFrom(const QString& reply, bool sounds);
   void SetTrackState(int state);
-  /// The lock last read, and the status that told it, are no longer the instrument's: nothing could be read from it.
+  /// The lock, level and battery last read, and the status that told them, are no longer the instrument's: nothing
+  /// could be read from it.
   void ForgetTheLock();
 
   // Measuring.

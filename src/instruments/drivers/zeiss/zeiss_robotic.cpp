@@ -136,6 +136,10 @@ void CZeiss::ForgetTheLock() {
   // The next status asks for it again.
   m_levelState = kLevelUnknown;
   m_lastLevelQuery = {};
+  // Nor is the battery read before: another may have been put in meanwhile. The next shot asks for it again.
+  m_batteryText.clear();
+  m_lastBatteryQuery = {};
+  m_lastBatteryCheck = {};
   m_status.Update([](CStatusData& status) { status.SetStatusData_Status({}); });
 }
 
