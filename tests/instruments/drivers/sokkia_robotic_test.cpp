@@ -761,6 +761,34 @@ TEST_F(SokkiaRoboticTest, ALineCutOffByTheRadioDroppingLosesNoAcknowledgementAft
   EXPECT_TRUE(wire.Received().startsWith("*ST0\r\nA\r\n")) << wire.Received().toStdString();
 }
 
+// A radio that loses the end of a line, with the instrument's acknowledgement right behind it: the acknowledgement,
+// and the reply that comes with it, are taken, where they were read onto the line cut off and lost, so that the stop
+// of the stream was sent again and the search ended as unanswered.
+TEST_F(SokkiaRoboticTest, AnAcknowledgementRightBehindALineCutOffIsTakenWithTheReplyAfterIt) {
+  wire.On("*ST1\r\n", "*ST1,0,80,245.2810,90.1540,6B\r\n");
+  Connect();
+  const QByteArray cutOff("*ST1,0,80,245.28");
+  const struct {
+    const char* exchange;
+    QByteArray command;
+    QByteArray answer;
+    std::function<bool()> start;
+  } cases[] = {
+      {"the radio wait", "*ST0\r\n", cutOff + kAck, [&] { return iRadioWait(wire); }},
+      {"a search", "*SJ000000,13,\r\n", cutOff + kAck + "OK\r\n", [&] { return iSearch(wire); }},
+  };
+  for (const auto& [exchange, command, answer, start] : cases) {
+    SCOPED_TRACE(exchange);
+    wire.Once(command, answer);
+    wire.ClearReceived();
+    ASSERT_TRUE(start());
+    test::FinishAsyncOperation(wire);
+    CShotData outcome;
+    EXPECT_TRUE(iGetShotData(wire, outcome)) << "the instrument's answer was lost";
+    EXPECT_EQ(wire.Received().count(command), 1) << wire.Received().toStdString();
+  }
+}
+
 // The cable is pulled in the middle of a status line, and the instrument plugged in then is identified by its own
 // answer, where that answer was read onto the line cut off before, failed its check, and the instrument was shown
 // connected under the name of the one before.

@@ -40,6 +40,22 @@ constexpr auto kIdleText = "Idle...";
 /// Partial reads in a row, counted for all instruments of this kind.
 std::atomic<int> g_partialReads = 0;
 
+bool IsAcknowledgement(QChar character) {
+  return character == QChar::fromLatin1(kAck) || character == QChar::fromLatin1(kNak);
+}
+
+/// The length of the first line in `text`: up to its line feed, or up to an acknowledgement byte, which ends the line
+/// before it; 0 while none has ended.
+qsizetype LineEnd(const QString& text) {
+  const auto end =
+      std::ranges::find_if(text, [](QChar character) { return character == '\n' || IsAcknowledgement(character); });
+  return end == text.end() ? 0 : end - text.begin() + 1;
+}
+
+bool HoldsLineEnd(const QString& text) {
+  return LineEnd(text) > 0;
+}
+
 }  // namespace
 
 bool CSokkiaRobotic::WriteCommandLine(const QString& text, bool checksum, bool commas) {
@@ -261,30 +277,30 @@ void CSokkiaRobotic::TakeStatus(const QString& line) {
 
 std::optional<QString> CSokkiaRobotic::ReadLine(Milliseconds timeout) {
   const std::scoped_lock lock(m_portLock);
-  if (PortBytesAvailable(*this) == 0) return {};
-  SetPortTimeout(*this, timeout);
-
-  const std::optional<char> first = ReadPortByte(*this);
-  if (!first) return {};
-  // An acknowledgement never comes inside a line: one that comes after the start of a line means that the line's end
-  // was lost, as when the radio dropped, and the line is dropped rather than the acknowledgement read onto it.
-  if (*first == kAck || *first == kNak) {
-    m_partialLine.clear();
-    return QString(QChar::fromLatin1(*first));
-  }
-  QString line = std::exchange(m_partialLine, {}) + QChar::fromLatin1(*first);
-  if (!line.endsWith('\n')) {
-    const PortReply rest = ReadFromPort(*this, "\n", timeout);
-    line += rest.m_text;
-    if (!rest) {
-      if (++g_partialReads < kMostPartialReads) {
-        m_partialLine = line;
-      } else {
+  // What came behind an acknowledgement in the same read may be a whole line already, which no later byte completes.
+  if (!HoldsLineEnd(m_partialLine)) {
+    if (PortBytesAvailable(*this) == 0) return {};
+    SetPortTimeout(*this, timeout);
+    const std::optional<char> first = ReadPortByte(*this);
+    if (!first) return {};
+    m_partialLine += QChar::fromLatin1(*first);
+    if (!HoldsLineEnd(m_partialLine)) m_partialLine += ReadFromPort(*this, "\n", timeout).m_text;
+    if (!HoldsLineEnd(m_partialLine)) {
+      // The line's end has not come yet: the next reads complete it, unless it never comes.
+      if (++g_partialReads >= kMostPartialReads) {
         g_partialReads = 0;
+        m_partialLine.clear();
       }
       return {};
     }
   }
+  const qsizetype end = LineEnd(m_partialLine);
+  const QString line = m_partialLine.left(end);
+  m_partialLine.remove(0, end);
+  // An acknowledgement never comes inside a line: one that comes after the start of a line, at once or after a pause,
+  // means that the line's end was lost, as when the radio dropped, and the line is dropped rather than the
+  // acknowledgement read onto it.
+  if (const QChar last = line.back(); IsAcknowledgement(last)) return QString(last);
 
   const RoboticLine kind = ClassifyRoboticLine(line);
   const bool unchecked = kind == RoboticLine::Ok || kind == RoboticLine::Error || kind == RoboticLine::Notice;
