@@ -2214,10 +2214,16 @@ TEST_F(QSeriesLinkTest, SplitVisionTheInstrumentRefusesIsNeitherReportedNorSearc
   EXPECT_EQ(Server().PayloadOf(F_SET_INSTRUMENT_MODE).at(2), kSplitVisionTarget);
 }
 
-// Split vision chosen while the radio link is away, switched on or off, is kept for the instrument and goes with the
-// modes it is given when the link is back, where the choice was refused and the smart target that asked for it stood
-// as current without it.
+// Split vision chosen while the radio link is away, switched on or off, or as the link drops while it goes to the
+// instrument, as it stops or as it is given the mode, is kept for the instrument and goes with the modes it is given
+// when the link is back, where the choice was refused and the smart target that asked for it stood as current without
+// it.
 TEST_F(QSeriesRadioTest, SplitVisionChosenWhileTheRadioIsAwayGoesToTheInstrumentWhenItIsBack) {
+  struct Choice {
+    const char* how;
+    bool on;
+    std::uint16_t cutOff;  ///< The request as which the link drops; 0 where it was away before.
+  };
   const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
   ASSERT_TRUE(BecomesConnected());
   Server().m_capabilities.m_capabilityFlags |= kSplitVisionCapability;
@@ -2225,18 +2231,30 @@ TEST_F(QSeriesRadioTest, SplitVisionChosenWhileTheRadioIsAwayGoesToTheInstrument
   ASSERT_TRUE(BecomesConnected());
   const std::jthread records = StreamRecords();
   ASSERT_TRUE(iSetTargetID(instrument, 4));
-  for (const bool on : {true, false}) {
-    SCOPED_TRACE(on ? "switched on while away" : "switched off while away");
-    Server().Notify(19, Server().NodeText());
+  for (const Choice& choice :
+       {Choice{"switched on while away", true, 0}, Choice{"switched off while away", false, 0},
+        Choice{"switched on as the link drops while it stops", true, F_STOP},
+        Choice{"switched off as the link drops while it is given the mode", false, F_SET_INSTRUMENT_MODE}}) {
+    SCOPED_TRACE(choice.how);
+    if (choice.cutOff == 0) {
+      Server().Notify(19, Server().NodeText());
+    } else {
+      Server().SetInstrument([cutOff = choice.cutOff](FakeServer& server, const FIMessage& request) {
+        if (request.GetIdentifier() != cutOff) return false;
+        server.Notify(19, server.NodeText());
+        return true;
+      });
+    }
+    EXPECT_TRUE(iSetSplitVision(instrument, choice.on, PrismTypes::Prism360));
     ASSERT_EQ(Driver().GetConnectionState(), State::MQX_CON_RADIO_DISCONNECTED);
-    EXPECT_TRUE(iSetSplitVision(instrument, on, PrismTypes::Prism360));
-    EXPECT_EQ(iGetSplitVision(instrument), on);
+    EXPECT_EQ(iGetSplitVision(instrument), choice.on);
 
+    Server().SetInstrument(nullptr);
     Server().Forget();
     Server().Notify(18, Server().NodeText());
     ASSERT_TRUE(BecomesConnected());
     ASSERT_EQ(std::ranges::count(Server().Requests(), F_SET_INSTRUMENT_MODE), 1) << "the choice never went";
-    EXPECT_EQ(Server().PayloadOf(F_SET_INSTRUMENT_MODE).at(2), on ? kSplitVisionTarget : kActiveTarget);
+    EXPECT_EQ(Server().PayloadOf(F_SET_INSTRUMENT_MODE).at(2), choice.on ? kSplitVisionTarget : kActiveTarget);
   }
 }
 

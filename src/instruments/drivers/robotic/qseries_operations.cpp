@@ -357,14 +357,16 @@ bool CMorwickQx::SetSplitVision(bool on, PrismTypes kind) {
   int target = SearchTargetMode();
   if (on) target = kind == PrismTypes::Tracking ? kTrackingPrismTarget : kSplitVisionTarget;
   const RoboticDataRecord record = GetLatestDataRecord();
-  if (!m_commands.qxStop()) {
+  const auto notTaken = [&] {
+    // A link that went while the choice went is like one that was away when it was made: it goes when it is back.
+    if (!IsConnected()) return KeepSplitVision(on);
     m_splitVision = before;
     return false;
-  }
+  };
+  if (!m_commands.qxStop()) return notTaken();
   if (!qxSetInstrumentMode(record.m_workingMode, record.m_measurementMode, target)) {
     WriteTrafficLog("[CMorwickQx::SetSplitVision] Failed to qxSetInstrumentMode.");
-    m_splitVision = before;
-    return false;
+    return notTaken();
   }
   return true;
 }
