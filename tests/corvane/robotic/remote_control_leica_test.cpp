@@ -110,8 +110,9 @@ TEST(RemoteControlWithALeica, APrismPickedWhileTheLeicaMeasuresWithoutOnePutsItI
 
 // A long-range target without a prism, picked on the remote control while the Leica tracks the prism, puts the Leica
 // in its long-range mode, which measures once and does not track, as the mode button then shows: the dialog measures
-// in that mode too. It went on in the tracking mode it had before, the button alone telling of the change, and so
-// waited for tracked distances that never came.
+// in that mode too, and asks the Leica for its live angles alone. It went on in the tracking mode it had before, the
+// button alone telling of the change, and so waited for tracked distances that never came, and then, still asking for
+// distances, had the Leica measure one anew at every tick.
 TEST(RemoteControlWithALeica, AModeTheLeicaTakesForANewTargetIsTheModeTheRemoteControlMeasuresIn) {
   const test::FastClock clock{20};
   test::WiredInstrument wire(instruments::brand::kLeica, instruments::CLeica::kTotalStation,
@@ -150,6 +151,9 @@ TEST(RemoteControlWithALeica, AModeTheLeicaTakesForANewTargetIsTheModeTheRemoteC
     EXPECT_EQ(surveyor.Text(kEdmModeButton), longRangeMode);
     EXPECT_EQ(dialog.GetEdmMode().m_name, longRangeMode);
     EXPECT_FALSE(dialog.GetCycle().IsDistanceMode()) << "the remote control waits for tracked distances";
+    wire.ClearReceived();
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return wire.Received().count("%R1Q,17017:") >= 3; }));
+    EXPECT_FALSE(wire.Received().contains("%R1Q,17017:2")) << "the live values measure a distance at every tick";
     surveyor.Cancel();
   });
   std::ignore = dialog.DoModal();

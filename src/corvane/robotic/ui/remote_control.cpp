@@ -407,18 +407,22 @@ bool CRemoteControl::OnInstrumentMessage(Param code, Param /*lParam*/) {
 }
 
 void CRemoteControl::MeasureOnceAfterResume() {
-  // Running live values start again in the mode that measures once. Held back, by a command, a search or a screen
-  // over the dialog, they start in it when they come back.
+  ChangeModeOfLiveValues([this] {
+    const InstrumentHandle instrument = iGetInstrument();
+    for (const CEdmMode& mode : iGetEdmModes(instrument)) {
+      if (mode.m_fast) continue;
+      // Should it refuse, the instrument keeps the mode it chose, which the mode button still changes.
+      if (iSetEdmMode(instrument, mode)) TakeEdmMode(mode);
+      break;
+    }
+    std::ignore = iLaserPointer(instrument, ICLaserPointer::Off);
+  });
+}
+
+void CRemoteControl::ChangeModeOfLiveValues(const std::function<void()>& change) {
   std::optional<CommandScope> command;
   if (!IsRunningCommand() && m_cycle.IsRunning()) command.emplace(*this);
-  const InstrumentHandle instrument = iGetInstrument();
-  for (const CEdmMode& mode : iGetEdmModes(instrument)) {
-    if (mode.m_fast) continue;
-    // Should it refuse, the instrument keeps the mode it chose, which the mode button still changes.
-    if (iSetEdmMode(instrument, mode)) TakeEdmMode(mode);
-    break;
-  }
-  std::ignore = iLaserPointer(instrument, ICLaserPointer::Off);
+  change();
 }
 
 void CRemoteControl::OnCriticalError() {

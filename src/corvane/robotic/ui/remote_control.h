@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "corvane/controls/buttons/edm_mode_button.h"
@@ -144,6 +145,10 @@ class CRemoteControl : public CDialogCE, private RemoteControlScreen {
   void OnCriticalError();
   /// Back from a suspend, an instrument whose distance meter stops of itself measures once, with its laser off.
   void MeasureOnceAfterResume();
+  /// Runs a change of the instrument's distance-meter mode. Running live values stop for it and start again after,
+  /// asking for what the instrument delivers in its new mode; held back, by a command, a search or a screen over the
+  /// dialog, they start in it when they come back.
+  void ChangeModeOfLiveValues(const std::function<void()>& change);
 
   // The GNSS assist commands.
   [[nodiscard]] bool IsGpsAssistAvailable(bool showMessage) const;

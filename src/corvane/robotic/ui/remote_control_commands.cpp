@@ -137,9 +137,8 @@ void CRemoteControl::OnInstrumentSettings() {
 void CRemoteControl::TakeEdmModeOfButton() {
   // A button without modes, for an instrument that lists none, shows no mode to take.
   const CEdmMode shown = m_edmModeButton.GetMode();
-  if (shown.m_name.isEmpty()) return;
-  m_edmMode = shown;
-  m_cycle.SetDistanceMode(m_edmMode.m_fast);
+  if (shown.m_name.isEmpty() || (shown == m_edmMode && shown.m_fast == m_edmMode.m_fast)) return;
+  ChangeModeOfLiveValues([&] { TakeEdmMode(shown); });
 }
 
 void CRemoteControl::OnEdmModeChosen(const CEdmMode& mode) {
