@@ -1082,6 +1082,9 @@ void PrintTo(const SentMotion& motion, std::ostream* out) {
 class SokkiaPulledAfterMotion : public SokkiaTest, public testing::WithParamInterface<SentMotion> {};
 
 TEST_P(SokkiaPulledAfterMotion, EndsAtOnce) {
+  // Sped up less than the others, so that the second between the soonest and the wrongful end is not lost to a busy
+  // machine's delays.
+  const test::FastClock clock{5};
   const QByteArray line =
       GetParam().command + SokkiaChecksum(QString::fromLatin1(GetParam().command)).toLatin1() + "\r\n";
   SokkiaWire wire(CSokkia::kMotorised);
