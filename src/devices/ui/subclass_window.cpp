@@ -1,9 +1,6 @@
 #include "devices/ui/subclass_window.h"
 
-#include <algorithm>
-#include <array>
-
-#include "framework/text/locale_settings.h"
+#include "framework/ui/painting/text_fitting.h"
 #include "platform/ui/controls.h"
 
 namespace devices {
@@ -15,8 +12,7 @@ void CSubclassWnd::HookWindow(QWidget* widget) {
 }
 
 void CCeStaticInstaller::Install(const Window& dialog) {
-  constexpr std::array kHookedCodePages{932, 936, 949, 1251};
-  if (std::ranges::count(kHookedCodePages, GetCodePage()) == 0) return;
+  if (!IsCjkOrCyrillicCodePage()) return;
 
   for (Window* child : dialog.Children()) {
     auto* text = dynamic_cast<StaticText*>(child);
