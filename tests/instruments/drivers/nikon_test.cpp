@@ -462,6 +462,25 @@ TEST_F(NikonTest, TheShotAverageCountIsCheckedOnlyWhileTheNivoAverages) {
   EXPECT_EQ(wire.Driver().Settings().m_shotAverage, 99);
 }
 
+// Averaging that was kept is shown as it stands when the settings are opened again, and kept by an OK.
+TEST_F(NikonTest, KeptAveragingIsShownAndKeptWhenTheSettingsAreOpenedAgain) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kAveraging{1136};
+  constexpr ControlId kShotAverage{5285};
+
+  NikonWire wire(CNikon::kNivo, {"DistAverage=1", "ShotAverage=3"});
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    EXPECT_EQ(surveyor.Text(kAveraging), "Averaged");
+    EXPECT_TRUE(surveyor.IsVisible(kShotAverage));
+    EXPECT_EQ(surveyor.Text(kShotAverage), "3");
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  EXPECT_TRUE(wire.Driver().Settings().m_averageDistances);
+  EXPECT_EQ(wire.Driver().Section().GetInt("DistAverage", 0), 1);
+}
+
 TEST_F(NikonTest, ThePointerSwitchedFromTheSettingsOfAnUnconnectedInstrumentGivesItsPortBack) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kLaserPointer{5146};

@@ -36,15 +36,18 @@ CSettingsNikon::CSettingsNikon(CNikon& instrument)
     : InstrumentSettingsPage(kLayout),
       m_instrument(instrument),
       m_settings(instrument.Settings()),
-      m_laserPointer(instrument.IsLaserPointerOn()) {
+      m_laserPointer(instrument.IsLaserPointerOn()),
+      m_averaging(m_settings.m_averageDistances ? 1 : 0) {
   OnSelect(kAveraging, [this] { ShowShotAverage(); });
   OnSelect(kTarget, [this] { OnTargetChosen(); });
   OnClick(kLaserPointer, [this] { OnLaserPointerClicked(); });
 }
 
 void CSettingsNikon::DoDataExchange(CDataExchange& dx) {
+  // The controls are filled once before their entries exist: only the choice read back from the combo changes the
+  // averaging.
   DDX_ComboIndex(dx, kAveraging, m_averaging);
-  m_settings.m_averageDistances = m_averaging == 1;
+  if (dx.IsSaving()) m_settings.m_averageDistances = m_averaging == 1;
   DDX_ComboIndex(dx, kEdmMode, m_settings.m_edmMode);
   DDX_Check(dx, kGuideLight, m_settings.m_guideLight);
   // A target that the model has no entry for is shown, and kept, as the first entry: the prism.
@@ -90,7 +93,6 @@ void CSettingsNikon::OnInitDialog() {
     EnableDlgItem(kLaserPointer, m_settings.m_target != NikonTarget::Prism);
   }
   ShowDlgItem(kShotAverage, model == CNikon::kNivo && m_settings.m_averageDistances);
-  m_averaging = m_settings.m_averageDistances ? 1 : 0;
   LoadControls();
 }
 
