@@ -266,6 +266,44 @@ TEST_F(LeicaTest, QuickShotsInATrackingModeReadTheRunningDistanceAndABadReplyIsM
   EXPECT_TRUE(switched.endsWith(QByteArray(kMeasure) + kInstant)) << switched.toStdString();
 }
 
+// The instrument on a cable pulled and plugged back in may have been switched off and on meanwhile: its distance
+// meter neither runs nor measures in the program chosen. The next shot sends the settings again and measures anew,
+// where it read a running distance that was no longer there.
+TEST_F(LeicaTest, ACablePulledAndPluggedBackInHasTheProgramSentAndANewDistanceMeasured) {
+  constexpr std::uint32_t kQuick = kShotEverything | kShotDistanceOptional;
+  constexpr auto kMeasure = "GET/M/WI21/WI22/WI31\r\n";
+  constexpr auto kInstant = "GET/I/WI21/WI22/WI31\r\n";
+  constexpr auto kTrackingProgram = "SET/161/4\r\n";
+  LeicaWire wire({"LeicaEdmMode=2"});
+  PlayGsi(wire);
+  wire.On(kTrackingProgram, "?\r\n");
+  wire.On(kInstant, kGsiReply);
+  const auto shoot = [&] {
+    wire.ClearReceived();
+    CShotData shot(kQuick);
+    EXPECT_TRUE(iTakeShot(wire, shot));
+    ExpectBenchShot(shot);
+    return wire.Received();
+  };
+  ASSERT_TRUE(shoot().contains(kTrackingProgram));
+  ASSERT_TRUE(shoot().endsWith(kInstant)) << "a running distance is read";
+
+  for (const int shotsWhileOut : {1, 2}) {
+    wire.Unplug();
+    for (int shot = 0; shot < shotsWhileOut; ++shot) {
+      CShotData lost(kQuick);
+      EXPECT_FALSE(iTakeShot(wire, lost));
+    }
+    wire.PlugBackIn();
+    const QByteArray again = shoot();
+    EXPECT_TRUE(again.contains(kTrackingProgram)) << shotsWhileOut << ": " << again.toStdString();
+    EXPECT_TRUE(again.endsWith(kMeasure)) << shotsWhileOut << ": " << again.toStdString();
+    const QByteArray next = shoot();
+    EXPECT_FALSE(next.contains(kTrackingProgram)) << shotsWhileOut;
+    EXPECT_TRUE(next.endsWith(kInstant)) << shotsWhileOut;
+  }
+}
+
 TEST_F(LeicaTest, BadRepliesDeliverNoShot) {
   struct Case {
     const char* name;
@@ -1305,9 +1343,11 @@ TEST_F(LeicaTest, ATrackingShotOnceTheCableIsBackTakesNoLockReadBeforeThePull) {
   wire.ClearReceived();
   CShotData shot;
   ASSERT_TRUE(iTakeShot(wire, shot));
-  const QString sent = wire.Received();
-  ASSERT_TRUE(sent.contains(kMeasure)) << sent.toStdString();
-  EXPECT_FALSE(sent.contains(kInstant) && sent.indexOf(kInstant) < sent.indexOf(kMeasure)) << sent.toStdString();
+  // The settings go first, as the instrument may have been switched off and on; the shot follows its program.
+  const QString received = wire.Received();
+  const QString sent = received.mid(received.lastIndexOf("%R1Q,17019:4\r\n"));
+  ASSERT_TRUE(sent.contains(kMeasure)) << received.toStdString();
+  EXPECT_FALSE(sent.contains(kInstant) && sent.indexOf(kInstant) < sent.indexOf(kMeasure)) << received.toStdString();
   iEnableRemoteControl(false);
 }
 

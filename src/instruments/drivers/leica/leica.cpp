@@ -462,7 +462,10 @@ bool CLeica::CheckOpenCom() {
   // A port that closed under the driver, its cable pulled, opens on an instrument that nobody has read since, also
   // where no status was asked meanwhile: the prism may have moved, and a shot, search or lock wait must ask. It is
   // forgotten also where the port does not open now, the cable still out: no closed port is left to tell it later.
-  if (port && !port->IsPortOpen()) ForgetThePrism();
+  if (port && !port->IsPortOpen()) {
+    ForgetThePrism();
+    m_portReopened = true;
+  }
   return CInstrument::CheckOpenCom();
 }
 

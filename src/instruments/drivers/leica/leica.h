@@ -169,6 +169,9 @@ class CLeica : public CInstrument {
   bool m_settingsJustSent = false;
   int m_lastProgram = -1;
   int m_lastShotEdmIndex = -1;
+  /// The port closed under the driver and was opened again, as for a cable pulled and plugged back in. Set without the
+  /// instrument lock, and taken by the next shot under it.
+  std::atomic<bool> m_portReopened = false;
   std::chrono::milliseconds m_measurementTimeout = kLongMeasurementTimeout;
   bool m_motorControllerRunning = false;
   QString m_batteryText = "?";

@@ -125,6 +125,12 @@ bool CLeica::Shoot(CShotData& shot) {
 }
 
 bool CLeica::ShootTotalStation(CShotData& shot) {
+  if (m_portReopened.exchange(false)) {
+    // Switched off and on meanwhile, the instrument may measure in a program of its own, and its distance meter no
+    // longer runs: the settings go with this shot, which measures anew.
+    m_settingsPending = true;
+    m_lastShotEdmIndex = -1;
+  }
   SendSettings(/*onlyWhenPending=*/true);
   SetMeasureProgram(/*forced=*/false);
 
