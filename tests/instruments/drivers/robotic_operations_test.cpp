@@ -287,6 +287,21 @@ TEST_F(RoboticOperationsTest, TheCircleIsSetToReadTheGivenAngle) {
   EXPECT_NEAR(Driver().GetLatestDataRecord().m_idleHorizontalAngle, 0.5, 1e-12);
 }
 
+// The present horizontal angle is the latest record's, on the circle as set, and is never taken for a shot; without a
+// link nothing is written.
+TEST_F(RoboticOperationsTest, ThePresentHorizontalAngleIsTheLatestRecordsAndNoShot) {
+  ASSERT_TRUE(Driver().SetCircle(0.5));
+  AwaitStandingRecord();
+  double angle = 0;
+  EXPECT_FALSE(Driver().GetCurrentHorizontalAngle(angle));
+  EXPECT_NEAR(angle, 0.5, 1e-12);
+
+  Driver().SetConnectionState(State::CVM_CON_UNKNOWN);
+  angle = 2;
+  EXPECT_FALSE(Driver().GetCurrentHorizontalAngle(angle));
+  EXPECT_EQ(angle, 2);
+}
+
 // The circle is the program's, not the instrument's: set through the brand, as the station setup sets it, it is on
 // disk at once, and so still read by the program that starts after a computer that stopped without closing it.
 TEST_F(RoboticOperationsTest, TheCircleSetThroughTheBrandIsOnDiskAtOnce) {

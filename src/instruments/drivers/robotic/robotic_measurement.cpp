@@ -295,4 +295,9 @@ bool CRoboticInstrument::IsDistanceMeterOn() {
   return IsConnected() && GetInstrumentState() == IMSTATE_MEASURE;
 }
 
+bool CRoboticInstrument::GetCurrentHorizontalAngle(double& horizontalAngle) {
+  if (IsConnected()) horizontalAngle = GetLatestDataRecord().m_horizontalAngle;
+  return false;
+}
+
 }  // namespace instruments
