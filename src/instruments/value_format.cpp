@@ -94,6 +94,13 @@ QString FormatDirection(double radians, TextStyle style, Localize localize) {
   return FormatAngleValue(RadiansToAngleUnit(radians), style, kMinuteAndSecondDigits, localize);
 }
 
+QString FormatWholeDegrees(double radians) {
+  constexpr long kFullCircle = 360;
+  if (!IsSet(radians)) return UnsetText(TextStyle::Display);
+  const long degrees = std::lround(RadiansToDegrees(mod2PI(radians))) % kFullCircle;
+  return QString::number(degrees) + LoadResourceString(kDegreeSymbol).left(1);
+}
+
 QString FormatAngleCompact(double radians, bool tenths, Localize localize) {
   if (!IsSet(radians)) return "-.----";
   const int decimals = kMinuteAndSecondDigits + (tenths ? 1 : 0);

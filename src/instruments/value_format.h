@@ -22,6 +22,9 @@ enum class Localize { No, Yes };
 [[nodiscard]] QString FormatAngleHalfSeconds(double angle, TextStyle style, Localize localize);
 [[nodiscard]] QString FormatDirection(double radians, TextStyle style, Localize localize);
 
+/// A direction in radians as the nearest whole degree with the degree sign, from 0° to 359°: 124° for 123°30'.
+[[nodiscard]] QString FormatWholeDegrees(double radians);
+
 /// A small signed angle without its leading zeros: 5'30" for 0°05'30".
 [[nodiscard]] QString FormatAngleCompact(double radians, bool tenths, Localize localize);
 [[nodiscard]] QString CompactAngleText(const QString& text);

@@ -50,6 +50,10 @@ TEST_F(Values, NumbersAndAnglesInDegrees) {
       {FormatAngleCompact(-330 * kArcSecond, false, Localize::No), "-5'30\""},
       {FormatAngleCompact(0.5 * kArcSecond, true, Localize::No), "0.5\""},
       {FormatAngleCompact(0, false, Localize::No), "0\""},
+      {FormatWholeDegrees((123 + 30 / 60.0) * kRadiansPerDegree), "124°"},
+      {FormatWholeDegrees((123 + 29 / 60.0) * kRadiansPerDegree), "123°"},
+      {FormatWholeDegrees(359.6 * kRadiansPerDegree), "0°"},
+      {FormatWholeDegrees(-kHalfPi), "270°"},
       {FormatVersionWord(0x41FF0064), "A255.0.100"},
       {FormatVersionWord(0xFFFFFFFF), "Version mismatch"},
   };

@@ -199,6 +199,7 @@ struct InstrumentRecords {
   int m_minorVersion = 0;
   std::uint32_t m_capabilityFlags = 0x4 | 0x8;
   std::uint32_t m_wordA = 0x1;
+  std::uint32_t m_wordB = 0;
   /// The word after the interface version that names the instrument's family.
   std::uint32_t m_familyWord = 0x1;
   QByteArray m_maker = "Marlin";
@@ -216,7 +217,7 @@ inline QByteArray CapabilityReply(const InstrumentRecords& records) {
   out.Write<std::uint32_t>(0);
   out.Write<std::uint16_t>(0);
   out.Write<std::uint32_t>(records.m_wordA);
-  out.Write<std::uint32_t>(0);
+  out.Write<std::uint32_t>(records.m_wordB);
   for (const std::uint8_t byte : {0, 0, 0x2}) out.Write<std::uint8_t>(byte);
   out.Write<std::uint32_t>(records.m_capabilityFlags);
   for (int word = 0; word < 3; ++word) out.Write<std::uint32_t>(0);

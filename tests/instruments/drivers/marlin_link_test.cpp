@@ -7,6 +7,7 @@
 #include <QThread>
 
 #include "instruments/drivers/marlin_fakes.h"
+#include "instruments/drivers/robotic/marlin_display_icons.h"
 #include "instruments/logs.h"
 #include "support/surveyor.h"
 
@@ -880,6 +881,40 @@ TEST_F(MarlinLinkTest, TheProgramsOwnLinesStandOneBelowTheOtherAndSkipTheEmptyOn
   EXPECT_EQ(bitmaps[0][1], 9);
   EXPECT_EQ(bitmaps[1][0], 3);
   EXPECT_EQ(bitmaps[1][1], 9 + bitmaps[0][3]);
+}
+
+/// The first value drawn on the display, the horizontal angle, as it was drawn after the instrument's next record.
+QByteArray DrawnHorizontalAngle(FakeMarlin& driver) {
+  driver.ClearSent();
+  std::vector<QByteArray> bitmaps;
+  const bool drawn = test::Eventually([&] {
+    driver.OnFIEvent(CompactEvent{}.Message());
+    bitmaps.clear();
+    for (const auto& [function, payload] : driver.Sent()) {
+      if (function == F_DRAW_BITMAP) bitmaps.push_back(payload);
+    }
+    return bitmaps.size() > 1;
+  });
+  constexpr qsizetype kPackedStart = 8;  // display, x, y, width, height, mode and the length come first
+  return drawn ? bitmaps[1].mid(kPackedStart) : QByteArray();
+}
+
+TEST_F(MarlinLinkTest, TheDisplayShowsDegreesMinutesAndSecondsOnlyOnAnInstrumentThatSaysItShowsThem) {
+  constexpr double kRadiansPerDegree = kPi / 180;
+  AnswerWith(TS_OK);
+  iSetAngleUnits(AngleUnit::Degrees);
+  iSetDisplayMode(0);
+  iSetDisplayMode_Shotdata((123 + 27 / 60.0 + 36 / 3600.0) * kRadiansPerDegree, 90 * kRadiansPerDegree, 10, 0.5, 10);
+  struct Case {
+    std::uint32_t m_wordB;
+    QString m_shown;
+  };
+  for (const Case& test : {Case{0x8, "123\u00B027'36\""}, Case{0, "123\u00B0"}}) {
+    SCOPED_TRACE(test.m_shown.toStdString());
+    ConnectByCable(Driver(), {.m_wordB = test.m_wordB});
+    EXPECT_EQ(DrawnHorizontalAngle(Driver()), FaceTwoText(test.m_shown, 2).m_packed);
+    Driver().OnDeactivate();
+  }
 }
 
 TEST_F(MarlinLinkTest, TheDisplayIsDrawnAfterNewDataOverACableButNeverOverRadio) {

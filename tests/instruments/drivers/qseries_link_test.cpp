@@ -1244,8 +1244,9 @@ TEST_F(QSeriesLinkTest, TheFaceTwoAnglesAreThoseOfTheProgramsShotInTheLibrarysAn
   iSetDisplayMode_Shotdata(kQuarterCircle, kHundredDegrees, 12.345, 3.21, 4);
 
   iSetAngleUnits(AngleUnit::Degrees);
-  EXPECT_TRUE(shows(QString::fromUtf8("90°00'00\""))) << "the circle reading";
-  EXPECT_TRUE(shows(QString::fromUtf8("100°00'00\""))) << "the zenith";
+  // The Q-Series shows no minutes and seconds there.
+  EXPECT_TRUE(shows(QString::fromUtf8("90°"))) << "the circle reading";
+  EXPECT_TRUE(shows(QString::fromUtf8("100°"))) << "the zenith";
   iSetAngleUnits(AngleUnit::Gons);
   EXPECT_TRUE(shows("100.00000"));
   EXPECT_TRUE(shows("111.11111"));

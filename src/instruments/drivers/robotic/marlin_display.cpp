@@ -127,6 +127,8 @@ void CCvMarlin::DrawFace2Display(bool newDistance, int targetMode) {
   if (!IsSet(shown.m_horizontalAngle) || !IsSet(shown.m_zenithAngle)) return;
 
   const bool modeZero = library.m_displayMode == 0;
+  // Some instruments show the angles in degrees, minutes and seconds on their second face; the others whole degrees.
+  const bool sexagesimal = Has(InstCaps::Face2Sexagesimal);
   const bool laserOn = GetStatusMsgData().m_laserPointer == SwitchState::On;
   const IconLayout layout = laserOn ? kLayoutWithLaser : kLayoutWithoutLaser;
 
@@ -141,12 +143,12 @@ void CCvMarlin::DrawFace2Display(bool newDistance, int targetMode) {
 
   if (!PaceDisplayCommand()) return;
   (void)DrawDisplayText(LoadResourceString(kHorizontalLabel), 0, 0, kSkippedRows);
-  int y = drawValue(FaceTwoAngleText(shown.m_horizontalAngle), 0, true) - 1;
+  int y = drawValue(FaceTwoAngleText(shown.m_horizontalAngle, sexagesimal), 0, true) - 1;
 
   if (!PaceDisplayCommand()) return;
   if (modeZero) {
     (void)DrawDisplayText(LoadResourceString(kVerticalLabel), 0, y, kSkippedRows);
-    y += drawValue(FaceTwoAngleText(shown.m_zenithAngle), y, true) - 1;
+    y += drawValue(FaceTwoAngleText(shown.m_zenithAngle, sexagesimal), y, true) - 1;
   } else {
     (void)DrawDisplayText(LoadResourceString(kHorizontalDistanceLabel), 0, y, kSkippedRows);
     y += drawValue(FormatFeetInches(shown.m_horizontalDistance), y, distanceShown) - 1;

@@ -125,10 +125,13 @@ TextBitmap FaceTwoText(const QString& text, int skippedRows) {
   return bitmap;
 }
 
-QString FaceTwoAngleText(double radians) {
+QString FaceTwoAngleText(double radians, bool sexagesimal) {
+  constexpr int kGonDecimals = 4;
+  constexpr int kWholeSeconds = 0;
   const bool gons = GetLibrarySettings().m_angleUnit == AngleUnit::Gons;
+  if (!gons && !sexagesimal) return FormatWholeDegrees(radians);
   const double angle = IsSet(radians) ? RadiansToAngleUnit(radians) : radians;
-  return FormatAngleValue(angle, TextStyle::Display, gons ? 4 : 0, Localize::Yes);
+  return FormatAngleValue(angle, TextStyle::Display, gons ? kGonDecimals : kWholeSeconds, Localize::Yes);
 }
 
 DisplayIcon MarlinDisplayIcon(MarlinIcon icon, int width) {

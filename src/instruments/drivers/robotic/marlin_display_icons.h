@@ -37,8 +37,9 @@ enum class MarlinIcon {
 /// A text as the face-two display takes it, in the display's font and no wider than the display; the first
 /// `skippedRows` rows of pixels are left out.
 [[nodiscard]] TextBitmap FaceTwoText(const QString& text, int skippedRows);
-/// An angle of the program's shot, in radians, as the face-two display shows it in the library's angle unit.
-[[nodiscard]] QString FaceTwoAngleText(double radians);
+/// An angle of the program's shot, in radians, as the face-two display shows it in the library's angle unit: four
+/// decimals of a gon; in degrees the whole degree, or whole seconds on an instrument that shows them there.
+[[nodiscard]] QString FaceTwoAngleText(double radians, bool sexagesimal);
 
 /// Packs the dark pixels of a picture held as rows of booleans.
 [[nodiscard]] QByteArray PackDisplayRows(int width, int height, const auto& dark) {

@@ -130,6 +130,7 @@ void CMorwickQx::DrawFace2Display(bool newDistance, int extraWord) {
   if (!IsSet(shown.m_horizontalAngle) || !IsSet(shown.m_zenithAngle)) return;
 
   const bool modeZero = library.m_displayMode == 0;
+  const bool sexagesimal = Has(InstCaps::Face2Sexagesimal);
   const auto drawValue = [&](const QString& text, int y, bool rightAligned) {
     const TextBitmap value = FaceTwoText(text, 0);
     const int x = rightAligned ? kDisplayWidth - value.m_width : value.m_width;
@@ -139,10 +140,10 @@ void CMorwickQx::DrawFace2Display(bool newDistance, int extraWord) {
 
   (void)m_commands.qxClearDisplay(kDisplay);
   (void)DrawDisplayText(LoadResourceString(kHorizontalLabel), 0, 0);
-  int y = drawValue(FaceTwoAngleText(shown.m_horizontalAngle), 0, true);
+  int y = drawValue(FaceTwoAngleText(shown.m_horizontalAngle, sexagesimal), 0, true);
   if (modeZero) {
     (void)DrawDisplayText(LoadResourceString(kVerticalLabel), 0, y);
-    y += drawValue(FaceTwoAngleText(shown.m_zenithAngle), y, true);
+    y += drawValue(FaceTwoAngleText(shown.m_zenithAngle, sexagesimal), y, true);
   } else {
     (void)DrawDisplayText(LoadResourceString(kHorizontalDistanceLabel), 0, y);
     y += drawValue(FormatFeetInches(shown.m_horizontalDistance), y, distanceShown);
