@@ -140,6 +140,7 @@ struct CompactEvent {
   std::uint8_t m_packed = 0;
   std::uint8_t m_state = IMSTATE_IDLE;
   std::uint8_t m_requestStatus = TS_OK;
+  std::uint8_t m_measurementMode = MM_SINGLE;
   std::uint8_t m_workingMode = 2;
   std::uint8_t m_targetMode = 2;
   std::uint8_t m_externalPower = 0;
@@ -152,7 +153,7 @@ struct CompactEvent {
 
   [[nodiscard]] FIMessage Message() const {
     ByteWriter out;
-    for (const std::uint8_t byte : {m_packed, m_state, m_requestStatus, std::uint8_t{1}, m_workingMode, m_targetMode,
+    for (const std::uint8_t byte : {m_packed, m_state, m_requestStatus, m_measurementMode, m_workingMode, m_targetMode,
                                     std::uint8_t{0}, m_externalPower, m_battery, m_flags}) {
       out.Write<std::uint8_t>(byte);
     }

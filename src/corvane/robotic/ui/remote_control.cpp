@@ -395,7 +395,11 @@ bool CRemoteControl::OnInstrumentMessage(Param code, Param /*lParam*/) {
       OnCriticalError();
       return true;
     case InstrumentEvent::Resumed:
-      if (Can(InstCaps::QuickDistanceMeterStop)) MeasureOnceAfterResume();
+      if (Can(InstCaps::QuickDistanceMeterStop)) {
+        MeasureOnceAfterResume();
+      } else {
+        KeepEdmModeAfterResume();
+      }
       return true;
     case InstrumentEvent::ShotDelivered:
       if (IsSet(iGetShotMsgData(instrument).m_slopeDistance))
@@ -416,6 +420,20 @@ void CRemoteControl::MeasureOnceAfterResume() {
       break;
     }
     std::ignore = iLaserPointer(instrument, ICLaserPointer::Off);
+  });
+}
+
+void CRemoteControl::KeepEdmModeAfterResume() {
+  // A button without modes, for an instrument that lists none, has no mode to keep.
+  if (m_edmMode.m_name.isEmpty()) return;
+  ChangeModeOfLiveValues([this] {
+    const InstrumentHandle instrument = iGetInstrument();
+    if (iSetEdmMode(instrument, m_edmMode)) {
+      TakeEdmMode(m_edmMode);
+    } else if (const std::optional<CEdmMode> running = iGetEdmMode(instrument)) {
+      // Should it refuse, the dialog shows and measures in the mode the instrument came back in.
+      TakeEdmMode(*running);
+    }
   });
 }
 

@@ -145,6 +145,8 @@ class CRemoteControl : public CDialogCE, private RemoteControlScreen {
   void OnCriticalError();
   /// Back from a suspend, an instrument whose distance meter stops of itself measures once, with its laser off.
   void MeasureOnceAfterResume();
+  /// Back from a suspend, any other instrument, which may come back in a mode of its own, is put back in the dialog's.
+  void KeepEdmModeAfterResume();
   /// Runs a change of the instrument's distance-meter mode. Running live values stop for it and start again after,
   /// asking for what the instrument delivers in its new mode; held back, by a command, a search or a screen over the
   /// dialog, they start in it when they come back.
