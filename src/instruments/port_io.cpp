@@ -119,6 +119,14 @@ qsizetype PortBytesAvailable(const CInstrument& instrument) {
   return port ? port->GetBytesAvailable() : 0;
 }
 
+bool PortClosedUnder(const CInstrument& instrument) {
+  const auto port = instrument.Port();
+  if (!port) return false;
+  // Asking what has come is what finds a hung-up line and closes its port.
+  std::ignore = PortBytesAvailable(instrument);
+  return !port->IsPortOpen();
+}
+
 bool PauseWhilePortOpen(const CInstrument& instrument, std::chrono::milliseconds pause) {
   const Deadline deadline(pause);
   while (!deadline.HasPassed()) {

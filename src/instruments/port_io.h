@@ -44,6 +44,9 @@ bool PurgePort(const CInstrument& instrument);
                                         const QString& marker, const QString& otherMarker = {});
 /// How many bytes have arrived and wait to be read; 0 without a port.
 [[nodiscard]] qsizetype PortBytesAvailable(const CInstrument& instrument);
+/// Whether the port has closed under the instrument, as a pulled cable closes it. A line that hung up while nothing
+/// read it is found so here and closed, so that opening the port again reaches the instrument plugged back in.
+[[nodiscard]] bool PortClosedUnder(const CInstrument& instrument);
 /// Pauses while the instrument works, but ends as soon as its port is found closed, its cable pulled: false then.
 bool PauseWhilePortOpen(const CInstrument& instrument, std::chrono::milliseconds pause);
 /// Whatever comes within the port's time-out.

@@ -268,7 +268,8 @@ TEST_F(LeicaTest, QuickShotsInATrackingModeReadTheRunningDistanceAndABadReplyIsM
 
 // The instrument on a cable pulled and plugged back in may have been switched off and on meanwhile: its distance
 // meter neither runs nor measures in the program chosen. The next shot sends the settings again and measures anew,
-// where it read a running distance that was no longer there.
+// where it read a running distance that was no longer there; also where the cable went back in before any shot was
+// tried, and the port that hung up meanwhile was still taken as open.
 TEST_F(LeicaTest, ACablePulledAndPluggedBackInHasTheProgramSentAndANewDistanceMeasured) {
   constexpr std::uint32_t kQuick = kShotEverything | kShotDistanceOptional;
   constexpr auto kMeasure = "GET/M/WI21/WI22/WI31\r\n";
@@ -288,7 +289,7 @@ TEST_F(LeicaTest, ACablePulledAndPluggedBackInHasTheProgramSentAndANewDistanceMe
   ASSERT_TRUE(shoot().contains(kTrackingProgram));
   ASSERT_TRUE(shoot().endsWith(kInstant)) << "a running distance is read";
 
-  for (const int shotsWhileOut : {1, 2}) {
+  for (const int shotsWhileOut : {0, 1, 2}) {
     wire.Unplug();
     for (int shot = 0; shot < shotsWhileOut; ++shot) {
       CShotData lost(kQuick);

@@ -629,7 +629,8 @@ TEST_F(RangemarkTest, AStatusWordThatCameWithTheValuesBeforeAPulledCableIsNotSho
 // The prism held before the cable came out tells nothing of the instrument once it is plugged back in, which may have
 // been turned off meanwhile: a prism not held then is not a lock lost while the instrument goes on predicting it, with
 // its warning, and a prism held then is greeted as newly locked, also after a second shot tried while the cable was
-// still out, which found no port to open and so left none closed to be found once the cable was back.
+// still out, which found no port to open and so left none closed to be found once the cable was back, and where none
+// was tried, the port that hung up meanwhile still taken as open.
 TEST_F(RangemarkTest, APrismHeldBeforeAPulledCableIsNotTakenAsLostOrHeldOnceItIsBack) {
   RangemarkWire wire;
   ASSERT_TRUE(iCheckOpenCom(wire));
@@ -661,10 +662,19 @@ TEST_F(RangemarkTest, APrismHeldBeforeAPulledCableIsNotTakenAsLostOrHeldOnceItIs
 
   pullAndPlugBackIn(2);
   wire.On(Command("RG,32"), "32=5\r");
+  {
+    const test::SoundRecorder sounds;
+    (void)iGetStatus(wire);
+    EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Locked);
+    EXPECT_EQ(sounds.Count(FeedbackSound::Success), 1);
+  }
+
+  pullAndPlugBackIn(0);
+  wire.On(Command("RG,32"), "32=0\r");
   const test::SoundRecorder sounds;
   (void)iGetStatus(wire);
-  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Locked);
-  EXPECT_EQ(sounds.Count(FeedbackSound::Success), 1);
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::NotLocked);
+  EXPECT_EQ(sounds.Count(FeedbackSound::Warning), 0);
 }
 
 // The same when the instrument falls silent, as a radio out of reach, long enough for the link to be lost.

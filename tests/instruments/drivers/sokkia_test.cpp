@@ -278,7 +278,7 @@ TEST_F(SokkiaTest, AShotWhoseTrackingStreamWasCutByAPulledCableEndsAtOnce) {
 
 // The instrument on a cable pulled and plugged back in may have been switched off and on meanwhile, or be another one,
 // and measure in a mode of its own: the next shot sends the mode chosen again, also where a second shot was tried while
-// the cable was out and found no port to open.
+// the cable was out and found no port to open, and where none was tried, the port that hung up meanwhile still open.
 TEST_F(SokkiaTest, ACablePulledAndPluggedBackInHasTheDistanceMeterModeSentWithTheNextShot) {
   SokkiaWire wire(CSokkia::kBasic, {"SokkiaEdmMode=1"});
   wire.On("Xc\r\n", kAck);
@@ -293,7 +293,7 @@ TEST_F(SokkiaTest, ACablePulledAndPluggedBackInHasTheDistanceMeterModeSentWithTh
   ASSERT_TRUE(shootAndReceive().startsWith("Xc\r\n"));
   ASSERT_FALSE(shootAndReceive().contains("Xc")) << "a mode in force is sent once";
 
-  for (const int shotsWhileOut : {1, 2}) {
+  for (const int shotsWhileOut : {0, 1, 2}) {
     wire.Unplug();
     for (int shot = 0; shot < shotsWhileOut; ++shot) {
       CShotData lost;

@@ -882,6 +882,11 @@ TEST_F(ZeissTest, TheLevelIsAskedAgainThoughAShotWasTriedTwiceWhileTheCableWasOu
   ExpectTheLevelAskedAgainOnceTheCableIsBack(2);
 }
 
+// And where no shot was tried while the cable was out, the port that hung up meanwhile still taken as open.
+TEST_F(ZeissTest, TheLevelIsAskedAgainThoughNoShotWasTriedWhileTheCableWasOut) {
+  ExpectTheLevelAskedAgainOnceTheCableIsBack(0);
+}
+
 // Nor is a battery read before the instrument was connected again, or before its cable was pulled, the battery it has
 // now: another may have been put in meanwhile. The next shot asks for it, where the old reading stood for up to a
 // minute.

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "framework/comm/com_provider.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/wait_cursor.h"
@@ -458,11 +457,11 @@ void CLeica::ForgetThePrism() {
 }
 
 bool CLeica::CheckOpenCom() {
-  const auto port = Port();
   // A port that closed under the driver, its cable pulled, opens on an instrument that nobody has read since, also
   // where no status was asked meanwhile: the prism may have moved, and a shot, search or lock wait must ask. It is
-  // forgotten also where the port does not open now, the cable still out: no closed port is left to tell it later.
-  if (port && !port->IsPortOpen()) {
+  // forgotten also where the port does not open now, the cable still out: no closed port is left to tell it later. A
+  // level keeps nothing of its instrument between readings, and its reading itself tells of a cable still out.
+  if (GetInstModel() != kLevel && PortClosedUnder(*this)) {
     ForgetThePrism();
     m_portReopened = true;
   }

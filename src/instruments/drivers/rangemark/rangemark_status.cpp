@@ -4,6 +4,7 @@
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/drivers/rangemark/rangemark.h"
+#include "instruments/port_io.h"
 #include "instruments/worker.h"
 #include "platform/text/format.h"
 #include "platform/text/numbers.h"
@@ -67,12 +68,11 @@ void CRangemark::RefreshStatus() {
 }
 
 bool CRangemark::CheckOpenCom() {
-  const auto port = Port();
   // The status word that came with the last measured values before the pull tells of the instrument as it was then:
   // the prism may have moved meanwhile, and the next status read asks the instrument. Nor is a prism held then still
   // held, or lost since while the instrument goes on predicting it: the instrument may have been turned off meanwhile.
   // Both are forgotten also where the port does not open now, the cable still out: no closed port is left to tell it.
-  if (port && !port->IsPortOpen()) {
+  if (PortClosedUnder(*this)) {
     m_cachedStatusWord = -1;
     m_statusWord = -1;
     m_locked = false;

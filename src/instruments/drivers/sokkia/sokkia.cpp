@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "framework/comm/com_provider.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/wait_cursor.h"
@@ -174,8 +173,7 @@ bool CSokkia::CheckOpenCom() {
   // Nothing connects the instrument again once its cable is back: the port only opens, and the next shot sends what
   // the instrument was sent before. That is noted also where the port does not open now, the cable still out, as no
   // closed port is left then to tell it later.
-  const auto port = Port();
-  if (port && !port->IsPortOpen()) m_portReopened = true;
+  if (PortClosedUnder(*this)) m_portReopened = true;
   return CInstrument::CheckOpenCom();
 }
 

@@ -1,6 +1,5 @@
 #include "instruments/drivers/zeiss/zeiss.h"
 
-#include "framework/comm/com_provider.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/library_settings.h"
 #include "instruments/model_names.h"
@@ -179,11 +178,10 @@ bool CZeiss::ApplyConnectionSettings() {
 }
 
 bool CZeiss::CheckOpenCom() {
-  const auto port = Port();
   // A port that closed under the driver, its cable pulled, opens on an instrument whose lock nobody has read since:
   // the prism may have moved meanwhile, and a search or lock wait must ask rather than take the old lock. It is
   // forgotten also where the port does not open now, the cable still out: no closed port is left to tell it later.
-  if (port && !port->IsPortOpen() && GetInstModel() == kRobotic) ForgetTheLock();
+  if (GetInstModel() == kRobotic && PortClosedUnder(*this)) ForgetTheLock();
   return CInstrument::CheckOpenCom();
 }
 
