@@ -930,6 +930,19 @@ TEST_F(QSeriesCircleTest, ADataRecordWithANewDistanceHandsOverTheMeasuredValuesT
   EXPECT_FALSE(IsSet(Driver().GetShotMsgData().m_slopeDistance));
 }
 
+// Before the instrument's first record the present horizontal angle is not known, and none is written; then it is the
+// record's measured angle, not its idle one, turned by the circle adjustment, and never a shot.
+TEST_F(QSeriesCircleTest, ThePresentHorizontalAngleIsTheLatestRecordsOnceOneCame) {
+  ASSERT_TRUE(BecomesConnected());
+  double angle = 2;
+  EXPECT_FALSE(Driver().GetCurrentHorizontalAngle(angle));
+  EXPECT_EQ(angle, 2);
+
+  Server().Event(EV_DATA, DataEvent{.m_flags = kNewAngles, .m_angles = {3'500'000, 1'000'000, 10, 20}}.Payload());
+  EXPECT_FALSE(Driver().GetCurrentHorizontalAngle(angle));
+  EXPECT_NEAR(angle, std::numbers::pi / 4, 1e-9);  // 315 degrees and a quarter circle
+}
+
 // The instrument's cable is pulled and the instrument turned before it is plugged in again: the circle is not
 // oriented from the angle read before the link went, which the instrument no longer points at, but from the first it
 // sends once it is back, where it was oriented from the old angle as soon as the connection stood.

@@ -43,8 +43,8 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   bool StopDistanceMeter() override;
   /// While the instrument measures.
   bool IsDistanceMeterOn() override;
-  /// Writes the horizontal angle of the latest data record (radians, the circle adjustment applied) while connected,
-  /// and nothing otherwise. The answer is always false: the record's angle is no measured shot.
+  /// Writes the horizontal angle of the latest data record (radians, the circle adjustment applied) while connected
+  /// and a record is held, and nothing otherwise. The answer is always false: the record's angle is no measured shot.
   bool GetCurrentHorizontalAngle(double& horizontalAngle);
   /// Makes the instrument's present horizontal angle read `horizontalAngle` (radians).
   bool SetCircle(double horizontalAngle) override;

@@ -296,7 +296,11 @@ bool CRoboticInstrument::IsDistanceMeterOn() {
 }
 
 bool CRoboticInstrument::GetCurrentHorizontalAngle(double& horizontalAngle) {
-  if (IsConnected()) horizontalAngle = GetLatestDataRecord().m_horizontalAngle;
+  if (!IsConnected()) return false;
+  // A record that holds no data yet, before the instrument's first or after a cancelled wait for it, reads no angle.
+  if (const RoboticDataRecord record = GetLatestDataRecord(); !record.m_noData) {
+    horizontalAngle = record.m_horizontalAngle;
+  }
   return false;
 }
 
