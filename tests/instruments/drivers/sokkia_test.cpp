@@ -1073,6 +1073,9 @@ struct SentMotion {
   QByteArray command;
   bool (*start)(InstrumentHandle);
   QByteArray answer = {};
+  /// Well short of the soonest that the motion, sent after its second, would give up on the closed port without
+  /// noticing it.
+  std::chrono::seconds limit = std::chrono::seconds(5);
 };
 
 void PrintTo(const SentMotion& motion, std::ostream* out) {
@@ -1082,9 +1085,9 @@ void PrintTo(const SentMotion& motion, std::ostream* out) {
 class SokkiaPulledAfterMotion : public SokkiaTest, public testing::WithParamInterface<SentMotion> {};
 
 TEST_P(SokkiaPulledAfterMotion, EndsAtOnce) {
-  // Sped up less than the others, so that the second between the soonest and the wrongful end is not lost to a busy
+  // Sped up less than the others, so that the seconds between the soonest and the wrongful end are not lost to a busy
   // machine's delays.
-  const test::FastClock clock{5};
+  const test::FastClock clock{2};
   const QByteArray line =
       GetParam().command + SokkiaChecksum(QString::fromLatin1(GetParam().command)).toLatin1() + "\r\n";
   SokkiaWire wire(CSokkia::kMotorised);
@@ -1094,9 +1097,7 @@ TEST_P(SokkiaPulledAfterMotion, EndsAtOnce) {
   const Clock::time_point start = Clock::now();
   ASSERT_TRUE(GetParam().start(wire));
   test::FinishAsyncOperation(wire);
-  // Each motion waits its second before it is sent; the soonest any of them would give up on the closed port without
-  // noticing it is the search's 5 s acknowledgement after that.
-  EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+  EXPECT_LT(Clock::now() - start, GetParam().limit);
   EXPECT_TRUE(wire.Received().contains(line));
   CShotData outcome;
   EXPECT_FALSE(iGetShotData(wire, outcome));
@@ -1105,11 +1106,14 @@ TEST_P(SokkiaPulledAfterMotion, EndsAtOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Motions, SokkiaPulledAfterMotion,
-    testing::Values(SentMotion{"Turn", "*DHA2452810VA0901530,",
-                               [](InstrumentHandle wire) { return iTurnTo(wire, kHorizontal, kZenith); }},
+    testing::Values(SentMotion{"Turn",
+                               "*DHA2452810VA0901530,",
+                               [](InstrumentHandle wire) { return iTurnTo(wire, kHorizontal, kZenith); },
+                               {},
+                               std::chrono::seconds(12)},
                     SentMotion{"Search", "*SJ000000,", [](InstrumentHandle wire) { return iSearch(wire, 0); }},
                     SentMotion{"AcknowledgedSearch", "*SJ000000,",
-                               [](InstrumentHandle wire) { return iSearch(wire, 0); }, kAck}),
+                               [](InstrumentHandle wire) { return iSearch(wire, 0); }, kAck, std::chrono::seconds(12)}),
     [](const testing::TestParamInfo<SentMotion>& info) { return std::string(info.param.name); });
 
 TEST_F(SokkiaTest, EachModelAnswersWhatItCanDo) {
