@@ -222,6 +222,25 @@ TEST_P(ZeissUnits, SettingsCutOffByAPulledCableGoWithTheFirstShotOnceItIsBack) {
       << pluggedInAgain.Received().toStdString();
 }
 
+// A cable pulled between shots and plugged back in: the instrument may have been switched off and on meanwhile and
+// measure in a mode and units of its own, and the next shot sends the settings again, where those sent before the pull
+// were taken as still in force and its distances in its own units were read as the job's.
+TEST_P(ZeissUnits, SettingsGoAgainWithTheFirstShotOnceACablePulledBetweenShotsIsBack) {
+  ZeissWire wire(GetParam());
+  ASSERT_TRUE(NextShotSendsTheSettings(wire));
+  ASSERT_FALSE(NextShotSendsTheSettings(wire)) << "settings in force are sent once";
+  for (const int shotsWhileOut : {1, 2}) {
+    wire.Unplug();
+    for (int shot = 0; shot < shotsWhileOut; ++shot) {
+      CShotData lost;
+      EXPECT_FALSE(iTakeShot(wire, lost));
+    }
+    wire.PlugBackIn();
+    EXPECT_TRUE(NextShotSendsTheSettings(wire)) << shotsWhileOut;
+    EXPECT_FALSE(NextShotSendsTheSettings(wire)) << shotsWhileOut;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, ZeissUnits, testing::Values(CZeiss::kManualStation, CZeiss::kRobotic));
 
 TEST_F(ZeissTest, ADamagedOrShortReplyDeliversNoShot) {

@@ -181,7 +181,12 @@ bool CZeiss::CheckOpenCom() {
   // A port that closed under the driver, its cable pulled, opens on an instrument whose lock nobody has read since:
   // the prism may have moved meanwhile, and a search or lock wait must ask rather than take the old lock. It is
   // forgotten also where the port does not open now, the cable still out: no closed port is left to tell it later.
-  if (GetInstModel() == kRobotic && PortClosedUnder(*this)) ForgetTheLock();
+  // Nor need the instrument measure in the mode and units sent before: it may have been switched off and on meanwhile.
+  // The next shot, under the instrument lock, sends the settings again.
+  if (PortClosedUnder(*this)) {
+    m_portReopened = true;
+    if (GetInstModel() == kRobotic) ForgetTheLock();
+  }
   return CInstrument::CheckOpenCom();
 }
 

@@ -140,6 +140,9 @@ class CZeiss : public CInstrument {
   Clock::time_point m_lastData{};
 
   bool m_settingsPending = true;
+  /// The port closed under the driver and was opened again, as for a cable pulled and plugged back in. Set without the
+  /// instrument lock, and taken by the next shot under it.
+  std::atomic<bool> m_portReopened = false;
   bool m_settingsJustSent = false;
   std::optional<Units> m_unitsSent;
   int m_distanceTracking = -1;
