@@ -975,6 +975,38 @@ TEST_F(RangemarkTest, AFailedTurnHasTheDistanceMetersModeChosenAgainBeforeTheNex
   }
 }
 
+// A cable pulled between shots and plugged back in: the instrument may have been switched off and on meanwhile and
+// measure in a mode of its own, and the next shot sends the mode chosen again, where the mode sent before the pull was
+// taken as still in force.
+TEST_F(RangemarkTest, ACablePulledBetweenShotsHasTheDistanceMetersModeSentWithTheNextShot) {
+  RangemarkWire wire;
+  iSendSettingsToInstrument(wire);
+  ASSERT_TRUE(wire.Commands().contains("PV,3=0"));
+  wire.On(Command("RG"), "7=133.33333 8=311.11111 9=10.5\x04");
+  const auto nextShotSendsTheMode = [&] {
+    wire.ClearReceived();
+    EXPECT_TRUE(iShotAsync(wire, kShotEverything));
+    test::FinishAsyncOperation(wire);
+    CShotData shot;
+    EXPECT_TRUE(iGetShotData(wire, shot));
+    const QList<QByteArray> commands = wire.Commands();
+    return commands.mid(0, commands.indexOf("RG")).contains("PV,3=0");
+  };
+  ASSERT_FALSE(nextShotSendsTheMode()) << "a mode in force is sent once";
+  for (const int shotsWhileOut : {1, 2}) {
+    wire.Unplug();
+    for (int shot = 0; shot < shotsWhileOut; ++shot) {
+      ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+      test::FinishAsyncOperation(wire);
+      CShotData lost;
+      EXPECT_FALSE(iGetShotData(wire, lost));
+    }
+    wire.PlugBackIn();
+    EXPECT_TRUE(nextShotSendsTheMode()) << shotsWhileOut;
+    EXPECT_FALSE(nextShotSendsTheMode()) << shotsWhileOut;
+  }
+}
+
 TEST_F(RangemarkTest, WithoutTheMotorsNothingTurns) {
   RangemarkWire wire(CRangemark::kLabelModel, {"TurnMotor=0"});
   ASSERT_TRUE(iCheckOpenCom(wire));

@@ -76,6 +76,9 @@ bool CRangemark::CheckOpenCom() {
     m_cachedStatusWord = -1;
     m_statusWord = -1;
     m_locked = false;
+    // Nor need the instrument measure in the mode sent before, switched off and on meanwhile: the settings go again.
+    m_settingsDirty = true;
+    if (Model() == kDirectReflexModel) m_drSettingsDue = true;
   }
   return CInstrument::CheckOpenCom();
 }
