@@ -993,15 +993,8 @@ TEST_F(RangemarkTest, ACablePulledBetweenShotsHasTheDistanceMetersModeSentWithTh
     return commands.mid(0, commands.indexOf("RG")).contains("PV,3=0");
   };
   ASSERT_FALSE(nextShotSendsTheMode()) << "a mode in force is sent once";
-  for (const int shotsWhileOut : {1, 2}) {
-    wire.Unplug();
-    for (int shot = 0; shot < shotsWhileOut; ++shot) {
-      ASSERT_TRUE(iShotAsync(wire, kShotEverything));
-      test::FinishAsyncOperation(wire);
-      CShotData lost;
-      EXPECT_FALSE(iGetShotData(wire, lost));
-    }
-    wire.PlugBackIn();
+  for (const int shotsWhileOut : {0, 1, 2}) {
+    test::PullTheCableForShots(wire, shotsWhileOut);
     EXPECT_TRUE(nextShotSendsTheMode()) << shotsWhileOut;
     EXPECT_FALSE(nextShotSendsTheMode()) << shotsWhileOut;
   }

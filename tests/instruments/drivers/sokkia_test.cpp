@@ -294,12 +294,7 @@ TEST_F(SokkiaTest, ACablePulledAndPluggedBackInHasTheDistanceMeterModeSentWithTh
   ASSERT_FALSE(shootAndReceive().contains("Xc")) << "a mode in force is sent once";
 
   for (const int shotsWhileOut : {0, 1, 2}) {
-    wire.Unplug();
-    for (int shot = 0; shot < shotsWhileOut; ++shot) {
-      CShotData lost;
-      EXPECT_FALSE(iTakeShot(wire, lost));
-    }
-    wire.PlugBackIn();
+    test::PullTheCableForShots(wire, shotsWhileOut);
     const QByteArray received = shootAndReceive();
     EXPECT_TRUE(received.startsWith("Xc\r\n")) << shotsWhileOut << ": " << received.toStdString();
     EXPECT_FALSE(shootAndReceive().contains("Xc")) << shotsWhileOut;

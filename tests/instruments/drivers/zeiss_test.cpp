@@ -229,13 +229,8 @@ TEST_P(ZeissUnits, SettingsGoAgainWithTheFirstShotOnceACablePulledBetweenShotsIs
   ZeissWire wire(GetParam());
   ASSERT_TRUE(NextShotSendsTheSettings(wire));
   ASSERT_FALSE(NextShotSendsTheSettings(wire)) << "settings in force are sent once";
-  for (const int shotsWhileOut : {1, 2}) {
-    wire.Unplug();
-    for (int shot = 0; shot < shotsWhileOut; ++shot) {
-      CShotData lost;
-      EXPECT_FALSE(iTakeShot(wire, lost));
-    }
-    wire.PlugBackIn();
+  for (const int shotsWhileOut : {0, 1, 2}) {
+    test::PullTheCableForShots(wire, shotsWhileOut);
     EXPECT_TRUE(NextShotSendsTheSettings(wire)) << shotsWhileOut;
     EXPECT_FALSE(NextShotSendsTheSettings(wire)) << shotsWhileOut;
   }

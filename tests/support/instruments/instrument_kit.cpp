@@ -66,6 +66,15 @@ void FinishAsyncOperation(InstrumentHandle instrument) {
   EXPECT_TRUE(Eventually([&] { return !iWaitingForAsyncOp(instrument); })) << "the instrument is still busy";
 }
 
+void PullTheCableForShots(WiredInstrument& wire, int shots) {
+  wire.Unplug();
+  for (int shot = 0; shot < shots; ++shot) {
+    CShotData lost;
+    EXPECT_FALSE(iTakeShot(wire, lost)) << "the cable is out";
+  }
+  wire.PlugBackIn();
+}
+
 std::chrono::milliseconds TimeFailingShot(InstrumentHandle instrument, std::uint32_t flags) {
   return TimeFailingOperation(instrument, [&] { return iShotAsync(instrument, flags); });
 }

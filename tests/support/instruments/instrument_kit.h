@@ -55,6 +55,9 @@ class WiredInstrument : public FakeDevice {
 /// Waits for the end of the instrument's long operation; fails the test after ten real seconds.
 void FinishAsyncOperation(instruments::InstrumentHandle instrument);
 
+/// Pulls the instrument's cable, tries `shots` shots, each of which must fail, while it is out, and plugs it back in.
+void PullTheCableForShots(WiredInstrument& wire, int shots);
+
 /// Takes a shot through the instrument's worker, as the screens do, over a port whose cable is out, and answers how
 /// long it went on, by the program's clock, once the port had closed: the port's own tries at the write that found the
 /// cable out are mostly left out, so that what is counted is the driver's waiting. The shot must fail.
