@@ -62,11 +62,18 @@ void FlipScope(InstrumentHandle instrument) {
   progress.Close();
 }
 
-/// The instrument's own answer wins over the type that the notice carries.
+/// One of the four kinds of target, where an instrument that was never given one tells none.
+bool IsTargetKind(TargetTypes type) {
+  return type >= TargetTypes::Prism && type <= TargetTypes::LongRangeReflectorless;
+}
+
+/// The instrument's own answer wins over the type that the notice carries. No kind of target leaves the targets as they
+/// are: there is no stored target to follow it with, and one made up for it could not be set up.
 void FollowTargetType(InstrumentHandle instrument, TargetTypes announced) {
   if (!instrument) return;
   TargetTypes type = announced;
-  if (const std::optional<TargetTypes> own = iGetEdmType(instrument)) type = *own;
+  if (const std::optional<TargetTypes> own = iGetEdmType(instrument); own && IsTargetKind(*own)) type = *own;
+  if (!IsTargetKind(type)) return;
   CCorvaneDoc* document = GetJobDocument();
   if (!document) return;
   CSmartTargetStore& targets = document->GetCurrentSetup().GetTargetStore();

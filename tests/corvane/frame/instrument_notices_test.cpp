@@ -1,14 +1,18 @@
 #include <QTimer>
 
+#include "corvane/controls/instrument_hot_keys.h"
 #include "corvane/document/job_document.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/smart_target_store.h"
+#include "instruments/brands.h"
+#include "instruments/drivers/aspect/aspect_common.h"
 #include "instruments/messages.h"
 #include "platform/system/clock.h"
 #include "rtk/datalink/collector_modems.h"
 #include "rtk/datalink/socket_port.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/library/receiver_messages.h"
+#include "support/instruments/instrument_kit.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/running_program.h"
 #include "support/rtk/loopback.h"
@@ -72,6 +76,27 @@ TEST_F(InstrumentNotices, TheInstrumentsOwnTargetTypeWins) {
   Notice(InstrumentEvent::EdmTypeChanged, Param(TargetTypes::Reflectorless));
   ASSERT_TRUE(targets.GetCurrent());
   EXPECT_EQ(targets.GetCurrent()->m_nType, TargetTypes::Prism);
+}
+
+// A motorised Aspect tells the type it was last given when its settings are confirmed; before any target was set up
+// for it that is no type at all, which made the program add a target of no type to the surveyor's list.
+TEST(InstrumentNoticesOfAnAspect, SettingsConfirmedBeforeItWasGivenATargetLeaveTheTargetsAsTheyWere) {
+  constexpr instruments::DialogId kSettingsScreen{148};
+  ::test::RunningProgram program;
+  program.StartWithNewJob("North Road");
+  const ::test::WiredInstrument wire(instruments::brand::kAspect10, instruments::aspect::kMotorised);
+  const CSmartTargetStore& targets = GetJobDocument()->GetCurrentSetup().GetTargetStore();
+  const CSmartTarget* current = targets.GetCurrent();
+  const auto count = std::ranges::distance(targets.Targets());
+
+  program.Expect(kSettingsScreen, [&] { program.Ok(); });
+  RunHotKeyAction(HotKeyAction::InstrumentSettings);
+  ::test::Surveyor::Settle();
+
+  EXPECT_EQ(std::ranges::distance(targets.Targets()), count);
+  EXPECT_TRUE(std::ranges::none_of(targets.Targets(),
+                                   [](const CSmartTarget* target) { return target->m_nType == TargetTypes::Unknown; }));
+  EXPECT_EQ(targets.GetCurrent(), current);
 }
 
 TEST_F(InstrumentNotices, TheReceiversWarningsAreToldAndADroppedLinkMayBeDialledAgain) {
