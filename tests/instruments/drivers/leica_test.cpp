@@ -551,8 +551,9 @@ TEST_F(LeicaTest, AGsiFaceChangeCutMidExchangeEndsWhenThePortCloses) {
   EXPECT_TRUE(wire.Received().contains("CFACE\r\n"));
 }
 
-// A level that was reading a moment ago and whose cable is then pulled says at once that no reading came, where it
-// waited most of a minute on the closed port first.
+// A level that was reading a moment ago and whose cable is then pulled says at once that no reading came, through
+// the worker as the levelling screens take it or to the caller, where it waited most of a minute on the closed port
+// first; the line that hung up is not taken for a cable plugged back in.
 TEST_F(LeicaTest, ALevelWhoseCableIsPulledSaysSoAtOnce) {
   const test::FastClock slower{5};
   test::WiredInstrument wire(brand::kLeica, CLeica::kLevel);
@@ -561,10 +562,50 @@ TEST_F(LeicaTest, ALevelWhoseCableIsPulledSaysSoAtOnce) {
   CShotData reading;
   ASSERT_TRUE(iTakeShot(wire, reading));
   wire.Unplug();
+  {
+    test::Surveyor surveyor;
+    surveyor.ExpectMessage(TextId{1398});
+    EXPECT_LT(test::TimeFailingShot(wire, kShotEverything), std::chrono::milliseconds(3500));
+    EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  }
+
+  wire.PlugBackIn();
+  ASSERT_TRUE(iTakeShot(wire, reading));
+  wire.Unplug();
   test::Surveyor surveyor;
   surveyor.ExpectMessage(TextId{1398});
-  EXPECT_LT(test::TimeFailingShot(wire, kShotEverything), std::chrono::milliseconds(3500));
-  EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  const platform::Stopwatch failing;
+  EXPECT_FALSE(iTakeShot(wire, reading));
+  EXPECT_LT(failing.Elapsed(), std::chrono::milliseconds(3500));
+}
+
+// A level whose cable was pulled and plugged back in before the next reading was asked gives that reading, taken by
+// the caller or, as the levelling screens take it, through the worker: the line that hung up meanwhile is opened again
+// before the level is asked, where the reading went to the line that had hung up and said that no reading came.
+TEST_F(LeicaTest, ALevelWhoseCableIsPluggedBackInGivesTheNextReading) {
+  test::WiredInstrument wire(brand::kLeica, CLeica::kLevel);
+  iSetSurveyUnits(DistanceUnit::Metres);
+  wire.On("GET/M/WI32/WI330\r\n", "32..00+00025000 330.08+00123456 \r\n");
+  const auto readByCaller = [&](CShotData& reading) { return iTakeShot(wire, reading); };
+  const auto readThroughWorker = [&](CShotData& reading) {
+    if (!iShotAsync(wire, kShotEverything)) return false;
+    test::FinishAsyncOperation(wire);
+    return iGetShotData(wire, reading);
+  };
+  CShotData first;
+  ASSERT_TRUE(iTakeShot(wire, first));
+
+  for (const auto& read : {std::function<bool(CShotData&)>(readByCaller), std::function(readThroughWorker)}) {
+    wire.Unplug();
+    wire.PlugBackIn();
+    wire.ClearReceived();
+    CShotData reading;
+    ASSERT_TRUE(read(reading)) << "the level is back";
+    EXPECT_NEAR(reading.m_horizontalDistance, 25, 1e-12);
+    EXPECT_NEAR(reading.m_verticalDistance, 1.23456, 1e-12);
+    EXPECT_TRUE(wire.WaitFor("GET/M/WI32/WI330\r\n?\r\n")) << "asked once and acknowledged";
+    EXPECT_EQ(iGetLastError(wire), InstError::None);
+  }
 }
 
 // The surveyor learns at once that the instrument is gone, where the wait asked a closed port for the lock until the

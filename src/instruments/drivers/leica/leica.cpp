@@ -460,7 +460,8 @@ bool CLeica::CheckOpenCom() {
   // A port that closed under the driver, its cable pulled, opens on an instrument that nobody has read since, also
   // where no status was asked meanwhile: the prism may have moved, and a shot, search or lock wait must ask. It is
   // forgotten also where the port does not open now, the cable still out: no closed port is left to tell it later. A
-  // level keeps nothing of its instrument between readings, and its reading itself tells of a cable still out.
+  // level keeps nothing of its instrument between readings: its reading finds the line that hung up, opens it again
+  // once the cable is back, and tells of a cable still out.
   if (GetInstModel() != kLevel && PortClosedUnder(*this)) {
     ForgetThePrism();
     m_portReopened = true;

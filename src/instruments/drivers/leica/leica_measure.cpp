@@ -358,6 +358,13 @@ bool CLeica::ShootRecordMode(CShotData& shot) {
 }
 
 bool CLeica::MeasureLevel(CShotData& shot) {
+  // A line that hung up while nothing read it, its cable pulled, is found before the level is asked. Plugged back in,
+  // it is opened again and the reading asked over it; a level is sent nothing else at a connection. Still out, the
+  // reading fails at once with its message.
+  if (PortClosedUnder(*this) && !CheckOpenCom()) {
+    if (!IsCancelled()) LevelFailure(*this, kLevelNoReply);
+    return false;
+  }
   PurgePort(*this);
   SendCommand(ReadMode::SendOnly, "GET/M/WI32/WI330", 0ms);
   QString reply;
