@@ -1,5 +1,6 @@
 #include "instruments/drivers/zeiss/zeiss.h"
 
+#include <functional>
 #include <thread>
 
 #include <QRegularExpression>
@@ -236,7 +237,43 @@ TEST_P(ZeissUnits, SettingsGoAgainWithTheFirstShotOnceACablePulledBetweenShotsIs
   }
 }
 
+// A circle set, or a turn made, once a cable pulled between shots is back, as a setup sets the backsight's circle
+// before it measures, goes to an instrument that may have been switched off and on meanwhile and read the angle in
+// units of its own: the settings go first, where the circle was set and the turn made in those units, and the shot
+// after does not send them again.
+void ExpectTheSettingsBeforeTheAngleOnceTheCableIsBack(ZeissWire& wire, const std::function<bool()>& giveAngle,
+                                                       const QByteArray& angleSent) {
+  ASSERT_TRUE(NextShotSendsTheSettings(wire));
+  test::PullTheCableForShots(wire, 0);
+  wire.ClearReceived();
+  ASSERT_TRUE(giveAngle());
+  ASSERT_TRUE(wire.WaitFor(angleSent)) << wire.Received().toStdString();
+  const qsizetype told = wire.Received().indexOf("$SDAUD2 231\r\n");
+  EXPECT_TRUE(told >= 0 && told < wire.Received().indexOf(angleSent)) << wire.Received().toStdString();
+  EXPECT_FALSE(NextShotSendsTheSettings(wire));
+}
+
+TEST_P(ZeissUnits, ACircleSetOnceACablePulledBetweenShotsIsBackFollowsTheSettingsSentAgain) {
+  ZeissWire wire(GetParam());
+  ExpectTheSettingsBeforeTheAngleOnceTheCableIsBack(
+      wire, [&] { return iSetCircle(wire, std::numbers::pi / 2); }, ZeissChecksumLine("$SHZA Hz+090.00000").toLatin1());
+}
+
 INSTANTIATE_TEST_SUITE_P(Models, ZeissUnits, testing::Values(CZeiss::kManualStation, CZeiss::kRobotic));
+
+TEST_F(ZeissTest, ATurnOnceACablePulledBetweenShotsIsBackFollowsTheSettingsSentAgain) {
+  const QByteArray turn = ZeissChecksumLine("$MHVA Hz+090.00000 V1+045.00000").toLatin1();
+  ZeissWire wire(CZeiss::kRobotic, {"EnableMotorTurning=1"});
+  wire.On(turn, kAnswer);
+  ExpectTheSettingsBeforeTheAngleOnceTheCableIsBack(
+      wire,
+      [&] {
+        const bool started = iTurnTo(wire, std::numbers::pi / 2, std::numbers::pi / 4);
+        test::FinishAsyncOperation(wire);
+        return started;
+      },
+      turn);
+}
 
 TEST_F(ZeissTest, ADamagedOrShortReplyDeliversNoShot) {
   ZeissWire wire;

@@ -215,8 +215,18 @@ bool CZeiss::UnitsChanged() const {
   return m_unitsSent && *m_unitsSent != LibraryUnits();
 }
 
+bool CZeiss::TakeUpReopenedPort() {
+  if (!m_portReopened.exchange(false)) return false;
+  m_settingsPending = true;
+  m_distanceTracking = -1;
+  return true;
+}
+
 void CZeiss::TellChangedUnits() {
-  if (UnitsChanged()) std::ignore = SendInstrumentSettings(/*onlyWhenPending=*/true, m_distanceTracking == 1);
+  // An instrument on a cable plugged back in may read angles in units of its own, switched off and on meanwhile.
+  if (TakeUpReopenedPort() || UnitsChanged()) {
+    std::ignore = SendInstrumentSettings(/*onlyWhenPending=*/true, m_distanceTracking == 1);
+  }
 }
 
 bool CZeiss::SendInstrumentSettings(bool onlyWhenPending, bool distance) {

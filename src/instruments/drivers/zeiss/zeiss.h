@@ -95,8 +95,12 @@ class CZeiss : public CInstrument {
   [[nodiscard]] static Units LibraryUnits();
   /// The library's units are no longer those the instrument was told, so its replies would be misread.
   [[nodiscard]] bool UnitsChanged() const;
-  /// Angles go to the instrument in the library's unit: one told other units is first told the library's.
+  /// Angles go to the instrument in the library's unit: one told other units, or whose cable was plugged back in, is
+  /// first told the library's.
   void TellChangedUnits();
+  /// A port found closed under the driver and opened again leaves the settings, and the distance tracking, to be sent
+  /// again: true when it was so.
+  bool TakeUpReopenedPort();
 
   // The link.
   int ReceiveRadioFrame(QString& payload);

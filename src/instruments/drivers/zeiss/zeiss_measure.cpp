@@ -56,10 +56,7 @@ bool CZeiss::Shoot(CShotData& shot) {
   const int model = GetInstModel();
   if (model == kLevel) return MeasureLevel(shot);
   ForgetEarlierShotReason();
-  if (m_portReopened.exchange(false)) {
-    m_settingsPending = true;
-    m_distanceTracking = -1;
-  }
+  TakeUpReopenedPort();
   SendInstrumentSettings(/*onlyWhenPending=*/true, shot.Wants(kShotSlopeDistance));
   if (!m_silence.IsSilent()) {
     if (Clock::now() - m_lastStatusQuery > std::chrono::milliseconds(GetCaps(InstCaps::KeepAliveIntervalMs))) {
