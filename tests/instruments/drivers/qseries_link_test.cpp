@@ -1709,6 +1709,21 @@ TEST_F(QSeriesLinkTest, TheGeneralPageRenamesTheConnectedInstrumentWhenTheScreen
   // The instrument takes the name in the program's code page, where the euro sign is 0x80.
   EXPECT_TRUE(Server().PayloadOf(F_SET_INSTR_NAME).contains("North pillar \x80"));
   EXPECT_EQ(Driver().InstrumentName(), "North pillar €");
+
+  // Opened again, the page shows the name the instrument now has, and an OK leaves it as it is.
+  QString shownAgain;
+  test::Surveyor again;
+  again.Expect(kSettingsScreen, [&] {
+    again.Choose(ControlId{1066}, LoadResourceString(TextId{1551}));
+    shownAgain = again.Text(kName);
+    again.Ok();
+  });
+  Server().Forget();
+  const std::jthread moreRecords = StreamRecords();
+  EXPECT_TRUE(iShowUserSettings(iGetInstrument(test::WiredInstrument::kName), true, true));
+  EXPECT_EQ(shownAgain, "North pillar €");
+  EXPECT_TRUE(Server().PayloadOf(F_SET_INSTR_NAME).isEmpty()) << "the old name was sent back";
+  EXPECT_EQ(Driver().InstrumentName(), "North pillar €");
 }
 
 // The new name goes only as the screen closes: an instrument whose link went while the screen was open is not given

@@ -22,6 +22,8 @@ constexpr int kModelNumber = 0;
 /// Less than this is no distance at all.
 constexpr double kShortestDistance = 0.001;
 constexpr int kLastTargetType = 2;
+/// The instrument's own name among the texts of its configuration record.
+constexpr std::size_t kConfigurationName = 2;
 
 }  // namespace
 
@@ -141,6 +143,9 @@ bool CMorwickQx::SendUserSettings(const QString& instrumentName) {
   if (instrumentName != InstrumentName()) {
     if (!m_commands.qxSetInstrumentName(instrumentName)) return false;
     m_instrumentName.Set(instrumentName);
+    // The general page shows the name from the record: opened again, it would show the old one and send it back.
+    m_configuration.Update(
+        [&](FIConfiguration& configuration) { configuration.texts[kConfigurationName] = instrumentName; });
   }
   if (!ApplyInstrumentModes()) return false;
   Settings().Save(Section());
