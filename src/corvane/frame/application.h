@@ -99,6 +99,11 @@ class CCorvaneApp : public CWinAppCE, public MessageTarget {
   static void ShowInstrumentError();
   /// Whether the shot has what the operating mode needs, and the surveyor keeps a doubtful reflectorless one.
   [[nodiscard]] static bool CheckShotForMode(CShotData shot);
+  /// The first half of that check: whether the shot has what the operating mode needs; the surveyor is told when not.
+  [[nodiscard]] static bool HasValuesForMode(const CShotData& shot);
+  /// Whether a finished shot is kept: a reflectorless distance outside the instrument's range is kept only when the
+  /// surveyor says so.
+  [[nodiscard]] static bool AcceptShot(const CShotData& shot);
 
   // The instrument's motion and its distance meter (instrument_motion.cpp). The distance meter is switched on for a
   // measurement that needs it and off again a while after the last one, by one program-wide timer.

@@ -194,6 +194,7 @@ bool WaitForShot(InstrumentHandle instrument, CShotData& shot, const ShotOptions
 bool CCorvaneApp::TakeShotCore(CShotData& shot, const ShotOptions& options) {
   const InstrumentHandle instrument = iGetInstrument();
   AutoStopEdmByDestruct distanceMeter;
+  bool keptOnRemoteControl = false;
   if (!SmartConnectActiveInstrument()) return false;
   if (iGetCaps(instrument, InstCaps::KeyedIn) && IsLevelling()) {
     if (!KeyInLevelReading(shot, options.caption) || !RunCallersPart(options)) return false;
@@ -204,6 +205,7 @@ bool CCorvaneApp::TakeShotCore(CShotData& shot, const ShotOptions& options) {
     if (!MeasureByRemoteControl(shot, options) || !RunCallersPart(options)) return false;
     // A level run measured from the pole books its reading as any other measured one.
     if (IsLevelling()) RecordLevelReading(shot);
+    keptOnRemoteControl = true;
   } else {
     if (shot.Wants(kShotDistances)) {
       StartDistanceMeter();
@@ -226,7 +228,8 @@ bool CCorvaneApp::TakeShotCore(CShotData& shot, const ShotOptions& options) {
     MessageBoxByIdType(kValueMissing, MessageStyle::Error);
     return false;
   }
-  return CheckShotForMode(shot);
+  // The remote control hands over only a shot that the surveyor kept there: he is not asked about it again.
+  return keptOnRemoteControl ? HasValuesForMode(shot) : CheckShotForMode(shot);
 }
 
 bool CCorvaneApp::TakeShot(CShotData& shot, bool variant, bool showErrors, bool noRemote, bool remoteOption,
@@ -299,6 +302,10 @@ void CCorvaneApp::ShowInstrumentError() {
 }
 
 bool CCorvaneApp::CheckShotForMode(CShotData shot) {
+  return HasValuesForMode(shot) && AcceptShot(shot);
+}
+
+bool CCorvaneApp::HasValuesForMode(const CShotData& shot) {
   const InstrumentHandle instrument = iGetInstrument();
   if (IsSurveyingWithInstrument()) {
     const bool keyedIn = iGetCaps(instrument, InstCaps::KeyedIn) != 0;
@@ -316,6 +323,11 @@ bool CCorvaneApp::CheckShotForMode(CShotData shot) {
       return false;
     }
   }
+  return true;
+}
+
+bool CCorvaneApp::AcceptShot(const CShotData& shot) {
+  const InstrumentHandle instrument = iGetInstrument();
   return iCheckOnDRData(instrument, shot) || iPromptToKeepDRShot(instrument, shot);
 }
 

@@ -201,6 +201,28 @@ TEST_F(RemoteControlTest, AMeasurementStoresTheLockedTrackingShotUnlessTheCaller
   }
 }
 
+// The locked tracking shot lies beyond the reflectorless range that the instrument is set to: the surveyor is asked,
+// and a shot that he does not keep is not handed to the routine, which the dialog then leaves to him.
+TEST_F(RemoteControlTest, AShotOutsideTheReflectorlessRangeIsHandedOverOnlyWhenTheSurveyorKeepsIt) {
+  PrismAt({1030, 1040, 12.5});
+  instrument.Change([](test::ScriptedState& state) {
+    state.m_edmMode = {"Tracking", true};
+    state.m_reflectorlessRange = instruments::ReflectorlessRange{3, 30};
+  });
+  for (const DialogResult answer : {DialogResult::No, DialogResult::Yes}) {
+    const bool kept = answer == DialogResult::Yes;
+    SCOPED_TRACE(kept ? "kept" : "dropped");
+    const std::optional<CShotData> shot = TakeShot([&](CRemoteControl& dialog) {
+      EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return dialog.GetCycle().IsShotComplete(); }));
+      surveyor.ExpectMessage("is outside the range set on the instrument", answer);
+      surveyor.Click(kMeasure);
+      if (!kept) surveyor.Cancel();
+    });
+    ASSERT_EQ(shot.has_value(), kept);
+    if (kept) EXPECT_NEAR(shot->m_horizontalDistance, 50.0, 1e-6);
+  }
+}
+
 TEST_F(RemoteControlTest, APresetCircleIsRefusedOnFaceTwoBeforeTheInstrumentIsAsked) {
   for (const bool faceTwo : {true, false}) {
     const CShotData sight = job.Sight({1030, 1040, 12.5});

@@ -263,8 +263,7 @@ void CRemoteControl::NudgeOnFaceTwo() {
 }
 
 void CRemoteControl::HandOver() {
-  const InstrumentHandle instrument = iGetInstrument();
-  if (!iCheckOnDRData(instrument, m_resultShot) && !iPromptToKeepDRShot(instrument, m_resultShot)) return;
+  if (!CCorvaneApp::AcceptShot(m_resultShot)) return;
   CollectGpsAssistPair(m_resultShot, true);
   UpdateGpsAssistState();
   FinishMeasurement();
