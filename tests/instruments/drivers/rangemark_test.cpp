@@ -291,6 +291,27 @@ TEST_F(RangemarkTest, AnUnansweredBatteryReadingIsAskedAgainOnlyWhenTheNextIsDue
   EXPECT_TRUE(wire.Commands().contains("RG,13")) << "not asked again once due";
 }
 
+// Nor is a battery read before the cable came out the battery the instrument has once it is plugged back in: another
+// may have been put in meanwhile. The next shot asks for it, where the old reading stood until the next was due.
+TEST_F(RangemarkTest, TheBatteryIsAskedAgainWithTheFirstShotAfterAPulledCable) {
+  RangemarkWire wire;
+  wire.On(Command("RG"), "7=123.45 8=98.76 9=10.5 32=5\x04");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ASSERT_EQ(iGetBatteryStatus(wire), FormatResourceStringValue(TextId{1169}, 80));
+
+  wire.Unplug();
+  ASSERT_TRUE(iShotAsync(wire, kShotAngles));
+  test::FinishAsyncOperation(wire);
+  ASSERT_FALSE(wire.Driver().IsPortOpen()) << "the failed shot found the port closed";
+  wire.PlugBackIn();
+  wire.On(Command("RG,13"), "13=40\r");
+  wire.ClearReceived();
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_TRUE(wire.Commands().contains("RG,13")) << "the battery read before the pull was taken as still in";
+  EXPECT_EQ(iGetBatteryStatus(wire), FormatResourceStringValue(TextId{1169}, 40));
+}
+
 TEST_F(RangemarkTest, GonsAreReducedToOneTurnAndAZenithBeyondHalfATurnIsFaceTwo) {
   const struct {
     QByteArray reply;

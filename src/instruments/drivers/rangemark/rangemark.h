@@ -211,7 +211,8 @@ class CRangemark : public CInstrument {
   bool m_lockTimeSet = false;
   TimePoint m_lastSearch{};
   TimePoint m_lastStatusQuery{};
-  TimePoint m_lastBatteryQuery{};
+  /// Also forgotten as the port opens again after a pull, without the instrument lock.
+  std::atomic<TimePoint> m_lastBatteryQuery{};
   struct Reading {
     double m_value = 0;
     TimePoint m_time{};

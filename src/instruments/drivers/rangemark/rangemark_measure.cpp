@@ -314,7 +314,7 @@ bool CRangemark::ShootNow() {
     if (now - m_lastStatusQuery >= std::chrono::milliseconds(GetCaps(InstCaps::KeepAliveIntervalMs))) {
       PassStatusToMessage();
     }
-    if (now - m_lastBatteryQuery >= std::chrono::milliseconds(GetCaps(InstCaps::BatteryCheckIntervalMs))) {
+    if (now - m_lastBatteryQuery.load() >= std::chrono::milliseconds(GetCaps(InstCaps::BatteryCheckIntervalMs))) {
       std::ignore = GetBatteryStatus();
     }
   }

@@ -79,6 +79,12 @@ bool CRangemark::CheckOpenCom() {
     // Nor need the instrument measure in the mode sent before, switched off and on meanwhile: the settings go again.
     m_settingsDirty = true;
     if (Model() == kDirectReflexModel) m_drSettingsDue = true;
+    // Nor is the battery read before the one in it now: another may have been put in. The next shot asks for it.
+    m_lastBatteryQuery = TimePoint{};
+    m_status.Update([](CStatusData& status) {
+      status.SetStatusData_BatteryStatus({});
+      status.m_batteryLevel = CStatusData::kNoLevel;
+    });
   }
   return CInstrument::CheckOpenCom();
 }
