@@ -1,6 +1,8 @@
 #include "corvane/robotic/ui/smart_target_manager.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "corvane/frame/command_table.h"
 #include "corvane/robotic/ui/robotic_commands.h"
@@ -9,6 +11,8 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "instruments/instruments.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/icons.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/job_builder.h"
 #include "support/program/station_setup_screen.h"
@@ -388,6 +392,48 @@ QString Name360Kind(int brand) {
     surveyor.Cancel();
   });
   return name;
+}
+
+/// The pictures that the new-target dialog shows for a 360° prism and for a tracking prism without and with its
+/// identifier, on an instrument of that brand that offers both kinds and identifiers.
+std::vector<IconId> PrismKindPictures(int brand) {
+  constexpr ControlId kUseTargetId{2962};
+  constexpr ControlId kPicture{3238};
+  test::ScriptedInstrument instrument(test::ScriptedInstrument::Kind::Robotic, brand);
+  for (const InstCaps capability : {InstCaps::PrismKinds, InstCaps::SecondPrismKind, InstCaps::TargetIds})
+    instrument.SetCaps(capability);
+  JobBuilder job;
+  job.GetCurrentSetup().Initialise();
+  test::Surveyor surveyor;
+  const std::vector<IconId> candidates{IconId{20719}, IconId{20721}, IconId{20722}, IconId{20723}};
+  std::vector<IconId> shown;
+  const auto picture = [&] {
+    const auto* icon = dynamic_cast<const platform::StaticIcon*>(surveyor.Find(kPicture));
+    const auto found = std::ranges::find_if(
+        candidates, [&](IconId id) { return icon && platform::LoadIcon(id).cacheKey() == icon->GetIcon().cacheKey(); });
+    shown.push_back(found == candidates.end() ? IconId{} : *found);
+  };
+  ManageTargets(surveyor, [&] {
+    surveyor.Expect(kTargetDialog, [&] {
+      surveyor.Choose(kPrismKind, 1);
+      picture();
+      surveyor.Choose(kPrismKind, 2);
+      picture();
+      surveyor.Check(kUseTargetId);
+      picture();
+      surveyor.Cancel();
+    });
+    surveyor.Click(kNew);
+    surveyor.Cancel();
+  });
+  return shown;
+}
+
+TEST(TargetKinds, EachPrismKindShowsItsOwnPicture) {
+  constexpr int kOtherRoboticBrand = 22;
+  EXPECT_EQ(PrismKindPictures(test::ScriptedInstrument::kOwnBrand),
+            (std::vector{IconId{20723}, IconId{20721}, IconId{20722}}));
+  EXPECT_EQ(PrismKindPictures(kOtherRoboticBrand).front(), IconId{20719}) << "the make's own 360° prism";
 }
 
 TEST(TargetKinds, The360DegreePrismIsNamedForWhatItIs) {

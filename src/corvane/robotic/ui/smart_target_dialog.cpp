@@ -14,6 +14,7 @@
 #include "instruments/instruments.h"
 #include "jobfile/records/job_records.h"
 #include "platform/text/format.h"
+#include "platform/ui/controls.h"
 #include "platform/ui/menu.h"
 
 namespace corvane {
@@ -51,6 +52,12 @@ constexpr TextId k360Kind{4733};
 constexpr TextId kOwn360Kind{7238};
 constexpr TextId kTrackingKind{4734};
 constexpr TextId kSlantCommand{1948};
+
+// The pictures of the prism kinds.
+constexpr IconId k360Picture{20723};
+constexpr IconId kOwn360Picture{20719};
+constexpr IconId kTrackingPicture{20721};
+constexpr IconId kTrackingWithIdPicture{20722};
 constexpr TextId kSlantNote{5377};
 
 constexpr int kNameLength = 32;
@@ -179,6 +186,12 @@ void CSmartTargetDialog::ArrangeControls() {
   const PrismTypes kind = kinds ? m_values.m_nPrismType : PrismTypes::Custom;
   ShowDlgItems({kPrismKind, kPrismKindLabel}, kinds);
   ShowDlgItem(kPrismKindPicture, kinds && kind != PrismTypes::Custom);
+  if (kind == PrismTypes::Prism360) {
+    Item<platform::StaticIcon>(kPrismKindPicture).SetIcon(InstrumentTakesSlantHeights() ? kOwn360Picture : k360Picture);
+  } else if (kind == PrismTypes::Tracking) {
+    Item<platform::StaticIcon>(kPrismKindPicture)
+        .SetIcon(m_values.m_bUseTargetId ? kTrackingWithIdPicture : kTrackingPicture);
+  }
   ShowDlgItem(kRemoteTarget, isPrism && Can(InstCaps::RemoteTarget));
   ShowDlgItems({kUseTargetId, kTargetId}, ids && (!kinds || kind != PrismTypes::Custom));
   const bool radios = kinds && kind == PrismTypes::Prism360 && Can(InstCaps::SplitVision);
