@@ -938,6 +938,50 @@ TEST_F(ZeissTest, TheLevelIsAskedAgainThoughNoShotWasTriedWhileTheCableWasOut) {
   ExpectTheLevelAskedAgainOnceTheCableIsBack(0);
 }
 
+// A reconnection made on the surveyor's side, as a routine connecting or the settings screen's OK makes it, beside
+// the shots that another thread takes, as a scan takes them: what it leaves in doubt, the lock, level, battery and
+// status read before and the settings sent, is forgotten by the next shot under the instrument lock, not beside the
+// one under way, and the shots go on with the settings sent again and the status and battery then read.
+TEST_F(ZeissTest, AReconnectionBesideShotsOnAnotherThreadIsTakenUpByTheNextShot) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  iEnableRemoteControl(true);
+  AnswerTheFirstShotsQuestions(wire);
+  wire.On(Frame(kMeasure), Frame(kShot));
+  std::atomic<int> taken = 0;
+  std::atomic<int> failed = 0;
+  std::jthread scan([&](const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
+      CShotData shot;
+      iTakeShot(wire, shot) ? ++taken : ++failed;
+    }
+  });
+  // Waits, for ten real seconds at most, without asking anything of the instrument.
+  const auto shotsGo = [&](int count) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (taken < count && failed == 0 && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return taken >= count;
+  };
+  ASSERT_TRUE(shotsGo(1));
+  // Each reconnection is left alone while a few shots go, with nothing else asked of the instrument meanwhile that
+  // would order the two threads' steps.
+  for (const bool showProgress : {false, true, false}) {
+    wire.ClearReceived();
+    ASSERT_TRUE(iSmartConnect(wire, showProgress));
+    ASSERT_TRUE(shotsGo(taken + 3));
+    EXPECT_TRUE(wire.Received().contains(Frame("$DPOSLT0 074\r\n"))) << "the settings go again";
+    EXPECT_TRUE(wire.Received().contains(Frame("$GBATT0 230\r\n"))) << "the battery is asked again";
+  }
+  // The status is read at its own interval, and says the lock again once it has been.
+  EXPECT_TRUE(test::Eventually([&] { return iGetStatusMsgData(wire).GetStatusData_Status() == "Locked"; }));
+  scan.request_stop();
+  scan.join();
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_BatteryStatus(), "Battery:  75 %");
+  iEnableRemoteControl(false);
+}
+
 // Nor is a battery read before the instrument was connected again, or before its cable was pulled, the battery it has
 // now: another may have been put in meanwhile. The next shot asks for it, where the old reading stood for up to a
 // minute.

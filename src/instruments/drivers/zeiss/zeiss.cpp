@@ -165,14 +165,15 @@ QString CZeiss::EdmCommand() const {
 }
 
 bool CZeiss::ApplyConnectionSettings() {
-  if (std::exchange(m_settingsJustSent, false)) return true;
+  if (m_settingsJustSent.exchange(false)) return true;
   SetPortTimeout(*this, 0ms);
   m_pendingMessage.Set({});
   if (GetInstModel() == kRobotic) {
-    m_distanceTracking = -1;
-    // The instrument connected now, perhaps switched off and on since or another one, is asked for its lock and level.
+    // The instrument connected now, perhaps switched off and on since or another one, is asked for its lock and level,
+    // and sent its settings again. A routine connects without the instrument lock, perhaps beside an exchange under
+    // way: what that exchange uses is forgotten by the next one.
     ForgetTheLock();
-    m_settingsPending = true;
+    m_portReopened = true;
   }
   return true;
 }
@@ -201,6 +202,7 @@ bool CZeiss::CheckCommunication() {
 
 bool CZeiss::SendSettingsToInstrument() {
   ApplyConnectionSettings();
+  TakeUpReopenedPort();
   // Without a shot to follow, the instrument stands ready to track distances.
   if (!SendInstrumentSettings(/*onlyWhenPending=*/true, /*distance=*/true)) return false;
   m_settingsJustSent = true;

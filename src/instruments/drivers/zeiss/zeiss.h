@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 
 #include "instruments/drivers/link_history.h"
 #include "instruments/drivers/zeiss/zeiss_frames.h"
@@ -98,8 +99,8 @@ class CZeiss : public CInstrument {
   /// Angles go to the instrument in the library's unit: one told other units, or whose cable was plugged back in, is
   /// first told the library's.
   void TellChangedUnits();
-  /// A port found closed under the driver and opened again leaves the settings, and the distance tracking, to be sent
-  /// again: true when it was so.
+  /// A port found closed under the driver and opened again, or a robotic instrument connected again, leaves the
+  /// settings, and the distance tracking, to be sent again: true when it was so.
   bool TakeUpReopenedPort();
 
   // The link.
@@ -118,11 +119,15 @@ class CZeiss : public CInstrument {
   void SendTrackMode();
   void SendDistanceTracking(bool distance);
   QString QueryStatus();
-  bool SetTrackStateFrom(const QString& reply, bool sounds);
+  /// The track state that the reply reports, now the driver's; none when it reports none.
+  std::optional<int> SetTrackStateFrom(const QString& reply, bool sounds);
   void SetTrackState(int state);
   /// The lock, level and battery last read, and the status that told them, are no longer the instrument's: nothing
-  /// could be read from it.
+  /// could be read from it. From any thread: the lock shown goes at once, the readings with the next step under the
+  /// instrument lock.
   void ForgetTheLock();
+  /// Under the instrument lock, before the readings are used: forgets those that a reconnection left in doubt.
+  void TakeUpForgottenReadings();
 
   // Measuring.
   bool SendMeasureCommand();
@@ -144,13 +149,17 @@ class CZeiss : public CInstrument {
   Clock::time_point m_lastData{};
 
   bool m_settingsPending = true;
-  /// The port closed under the driver and was opened again, as for a cable pulled and plugged back in. Set without the
-  /// instrument lock, and taken by the next shot under it.
+  /// The port closed under the driver and was opened again, as for a cable pulled and plugged back in, or the robotic
+  /// instrument was connected again: it may not be the one last sent the settings. Set without the instrument lock,
+  /// and taken under it by the next step that sends them.
   std::atomic<bool> m_portReopened = false;
-  bool m_settingsJustSent = false;
+  std::atomic<bool> m_settingsJustSent = false;
   std::optional<Units> m_unitsSent;
   int m_distanceTracking = -1;
   std::atomic<int> m_trackState = -1;
+  /// The lock was forgotten, on whichever thread: the level, status and battery read below are forgotten by the next
+  /// step under the instrument lock.
+  std::atomic<bool> m_readingsForgotten = false;
   int m_levelState = 0;
   Clock::time_point m_lastLevelQuery{};
   Guarded<QString> m_pendingMessage;

@@ -58,6 +58,7 @@ bool CZeiss::Shoot(CShotData& shot) {
   ForgetEarlierShotReason();
   TakeUpReopenedPort();
   SendInstrumentSettings(/*onlyWhenPending=*/true, shot.Wants(kShotSlopeDistance));
+  TakeUpForgottenReadings();
   if (!m_silence.IsSilent()) {
     if (Clock::now() - m_lastStatusQuery > std::chrono::milliseconds(GetCaps(InstCaps::KeepAliveIntervalMs))) {
       QueryStatus();

@@ -55,7 +55,7 @@ LockState ToLockState(int trackState) {
 
 }  // namespace
 
-bool CZeiss::SetTrackStateFrom(const QString& reply, bool sounds) {
+std::optional<int> CZeiss::SetTrackStateFrom(const QString& reply, bool sounds) {
   int state = -1;
   if (reply.contains("E10")) {
     state = kTracking;
@@ -66,10 +66,10 @@ bool CZeiss::SetTrackStateFrom(const QString& reply, bool sounds) {
   } else if (reply.contains("S10")) {
     state = kNotTracking;
   } else {
-    return false;
+    return {};
   }
   SetTrackState(state);
-  return true;
+  return state;
 }
 
 // The lock shown is the one the driver works by, whichever command learnt or changed it.
@@ -79,6 +79,7 @@ void CZeiss::SetTrackState(int state) {
 }
 
 QString CZeiss::QueryStatus() {
+  TakeUpForgottenReadings();
   m_lastStatusQuery = Clock::now();
   const auto setStatus = [this](const QString& text) {
     m_status.Update([&](CStatusData& status) { status.SetStatusData_Status(text); });
@@ -109,11 +110,15 @@ QString CZeiss::QueryStatus() {
   }
 
   SendCommand("$GTRKSTATUS");
-  if (!ReceiveReply(reply, 3000ms, "$S", "$E", 3) || !SetTrackStateFrom(reply, true)) {
+  // The text goes by the state that the instrument reported, which a reconnection beside this read may already have
+  // forgotten again.
+  const std::optional<int> trackState =
+      ReceiveReply(reply, 3000ms, "$S", "$E", 3) ? SetTrackStateFrom(reply, true) : std::nullopt;
+  if (!trackState) {
     m_pendingMessage.Set({});
     return setStatus({});
   }
-  const QString text = LoadResourceString(kStatusTexts[m_levelState == kOutOfLevel ? 0 : 1][m_trackState]);
+  const QString text = LoadResourceString(kStatusTexts[m_levelState == kOutOfLevel ? 0 : 1][*trackState]);
   m_pendingMessage.Set(text);
   m_lastStatusText = text;
   m_lastTrackQuery = Clock::now();
@@ -129,8 +134,18 @@ void CZeiss::RefreshStatus() {
 }
 
 void CZeiss::ForgetTheLock() {
+  // What the screens show of the lock goes at once: the status no longer says it, as no text says a lock not known,
+  // nor may a search take it as held once the cable is back.
   SetTrackState(-1);
-  // Nor may a search take it as held once the cable is back, nor the status say it: no text says a lock not known.
+  m_status.Update([](CStatusData& status) { status.SetStatusData_Status({}); });
+  // The readings behind the status and the battery belong to the steps under the instrument lock, and a reconnection
+  // may be made on another thread beside one of them: the next of them forgets them.
+  m_readingsForgotten = true;
+}
+
+void CZeiss::TakeUpForgottenReadings() {
+  if (!m_readingsForgotten.exchange(false)) return;
+  // Nor may the status say the lock read before.
   m_lastStatusText.clear();
   // Nor is the level known: the instrument may have been levelled, or knocked, while nothing could be read from it.
   // The next status asks for it again.
@@ -140,10 +155,10 @@ void CZeiss::ForgetTheLock() {
   m_batteryText.clear();
   m_lastBatteryQuery = {};
   m_lastBatteryCheck = {};
-  m_status.Update([](CStatusData& status) { status.SetStatusData_Status({}); });
 }
 
 QString CZeiss::GetBatteryStatus() {
+  TakeUpForgottenReadings();
   m_lastBatteryCheck = Clock::now();
   // A model that reports no battery says it is connected, where the surveyor looks for the battery.
   if (!IsElta()) m_batteryText = LoadResourceString(kNoBattery);
