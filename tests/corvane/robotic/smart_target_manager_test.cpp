@@ -354,6 +354,33 @@ TEST_F(TargetManager, AnEditOfTheCurrentTargetThatTheInstrumentRefusesLeavesTheT
 }
 
 // An instrument that measures to remote targets tells them apart by the even identifiers alone.
+// A prism kind or an identifier chosen while the height holds what it cannot keep takes, and leaves the height as
+// typed for the surveyor to mend, where the kind went back to the one before and the height to its old value.
+TEST_F(TargetManager, APrismKindAndAnIdentifierTakeWhileTheHeightIsStillWrong) {
+  constexpr ControlId kUseTargetId{2962};
+  constexpr ControlId kTargetId{2963};
+  for (const InstCaps capability : {InstCaps::PrismKinds, InstCaps::SecondPrismKind, InstCaps::TargetIds})
+    instrument.SetCaps(capability);
+  NewTarget([&] {
+    surveyor.Type(kName, "Tracker");
+    surveyor.Type(kHeight, "150");
+    surveyor.Choose(kPrismKind, 2);
+    EXPECT_EQ(surveyor.Text(kHeight), "150");
+    EXPECT_EQ(surveyor.Text(kConstant), "10.0");
+    surveyor.Check(kUseTargetId);
+    EXPECT_TRUE(surveyor.IsEnabled(kTargetId));
+    surveyor.Type(kHeight, "1.5");
+    surveyor.Ok();
+  });
+  const CSmartTarget* tracker = Store().FindByName("Tracker");
+  ASSERT_NE(tracker, nullptr);
+  EXPECT_EQ(tracker->m_nPrismType, PrismTypes::Tracking);
+  EXPECT_DOUBLE_EQ(tracker->m_dPrismConstant, 10);
+  EXPECT_TRUE(tracker->m_bUseTargetId);
+  EXPECT_EQ(tracker->m_nTargetId, 4);
+  EXPECT_DOUBLE_EQ(tracker->m_dHeight, 1.5);
+}
+
 TEST_F(TargetManager, TheCurrentTargetOfARemoteTargetInstrumentTakesOnlyAnEvenIdentifier) {
   constexpr ControlId kUseTargetId{2962};
   constexpr ControlId kTargetId{2963};

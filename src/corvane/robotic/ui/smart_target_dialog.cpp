@@ -87,10 +87,7 @@ CSmartTargetDialog::CSmartTargetDialog(const JobHandle& job, CSmartTarget* targe
   if (!target) m_values.m_nTargetId = kNewTargetId;
   OnSelect(kType, [this] { OnTypeChanged(); });
   OnSelect(kPrismKind, [this] { OnPrismKindChanged(); });
-  OnClick(kUseTargetId, [this] {
-    UpdateDataWithMode(false);
-    ArrangeControls();
-  });
+  OnClick(kUseTargetId, [this] { OnUseTargetIdClicked(); });
   OnClick(kUseVerticalOffset, [this] {
     if (!UpdateData()) return;
     EnableDlgItem(kVerticalOffset, m_values.m_bUseVerticalOffset);
@@ -206,6 +203,9 @@ void CSmartTargetDialog::ArrangeControls() {
 
 void CSmartTargetDialog::OnTypeChanged() {
   UpdateDataWithMode(false);
+  // The type chosen counts, even where a field before it holds what is not yet a value.
+  CDataExchange read(*this, true);
+  DDX_Choice(read, kType, m_values.m_nType);
   EnableDlgItem(kRemoteTarget, m_values.m_nType == TargetTypes::Prism);
   if (!CheckTargetTypeSupported(m_values.m_nType)) {
     m_values.m_nType = TargetTypes::Prism;
@@ -216,7 +216,9 @@ void CSmartTargetDialog::OnTypeChanged() {
 
 void CSmartTargetDialog::OnPrismKindChanged() {
   if (!Can(InstCaps::PrismKinds)) return;
-  UpdateDataWithMode(false);
+  // Only the kind and the constant that goes with it change: the other fields keep what the surveyor typed.
+  CDataExchange read(*this, true);
+  DDX_Choice(read, kPrismKind, m_values.m_nPrismType);
   switch (m_values.m_nPrismType) {
     case PrismTypes::Custom:
       m_values.m_dPrismConstant = 0;
@@ -228,7 +230,16 @@ void CSmartTargetDialog::OnPrismKindChanged() {
       m_values.m_dPrismConstant = kTrackingConstant;
       break;
   }
-  LoadControls();
+  CDataExchange show(*this, false);
+  DDX_Millimetres(show, kPrismConstant, m_values.m_dPrismConstant);
+  ArrangeControls();
+}
+
+void CSmartTargetDialog::OnUseTargetIdClicked() {
+  CDataExchange read(*this, true);
+  DDX_Check(read, kUseTargetId, m_values.m_bUseTargetId);
+  CDataExchange show(*this, false);
+  DDX_ComboIndex(show, kTargetId, m_values.m_nTargetId);
   ArrangeControls();
 }
 

@@ -26,6 +26,7 @@ class CSmartTargetDialog : public CDialogCE {
   void ArrangeControls();
   void OnTypeChanged();
   void OnPrismKindChanged();
+  void OnUseTargetIdClicked();
   /// The height was measured slant to the prism holder: it becomes vertical when the surveyor agrees.
   void OnSlantHeight();
   [[nodiscard]] CSmartTargetStore& Store() const;
