@@ -381,6 +381,23 @@ TEST_F(TargetManager, APrismKindAndAnIdentifierTakeWhileTheHeightIsStillWrong) {
   EXPECT_DOUBLE_EQ(tracker->m_dHeight, 1.5);
 }
 
+// The same for a type that the instrument cannot measure to: it is refused, where it was taken unchecked.
+TEST_F(TargetManager, ATypeTheInstrumentLacksIsRefusedWhileTheHeightIsStillWrong) {
+  constexpr ControlId kType{2961};
+  constexpr TextId kTypeNotSupported{2844};
+  NewTarget([&] {
+    surveyor.Type(kName, "Wall");
+    surveyor.Type(kHeight, "150");
+    surveyor.ExpectMessage(kTypeNotSupported);
+    surveyor.Choose(kType, 2);
+    surveyor.Type(kHeight, "0");
+    surveyor.Ok();
+  });
+  const CSmartTarget* wall = Store().FindByName("Wall");
+  ASSERT_NE(wall, nullptr);
+  EXPECT_EQ(wall->m_nType, TargetTypes::Prism);
+}
+
 TEST_F(TargetManager, TheCurrentTargetOfARemoteTargetInstrumentTakesOnlyAnEvenIdentifier) {
   constexpr ControlId kUseTargetId{2962};
   constexpr ControlId kTargetId{2963};
