@@ -647,6 +647,24 @@ TEST_F(RangemarkTest, AStatusWordThatCameWithTheValuesBeforeAPulledCableIsNotSho
   EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_Status(), LoadResourceString(TextId{1134}));
 }
 
+// The same for an instrument put away and taken up again, as when the surveyor works with another one in between.
+TEST_F(RangemarkTest, AStatusWordThatCameWithTheValuesBeforeTheInstrumentWasPutAwayIsNotShownOnceItIsBack) {
+  RangemarkWire wire;
+  wire.On(Command("RG"), "7=123.45 8=98.76 9=10.5 32=5\x04");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  (void)iGetStatus(wire);  // The shot's own status query.
+
+  ASSERT_TRUE(iDeactivateInstrument(test::WiredInstrument::kName));
+  ASSERT_TRUE(iSetActiveInstrument(test::WiredInstrument::kName, false));
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.ClearReceived();
+  (void)iGetStatus(wire);
+  EXPECT_TRUE(wire.Commands().contains("RG,32")) << "the status is read from the instrument";
+  EXPECT_FALSE(iGetAutoLockStatus(wire));
+  EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_Status(), LoadResourceString(TextId{1134}));
+}
+
 // The prism held before the cable came out tells nothing of the instrument once it is plugged back in, which may have
 // been turned off meanwhile: a prism not held then is not a lock lost while the instrument goes on predicting it, with
 // its warning, and a prism held then is greeted as newly locked, also after a second shot tried while the cable was

@@ -201,6 +201,12 @@ void CRangemark::OnDeactivate() {
     // Nobody is left to tell as the instrument is put away.
     std::ignore = SettingsSendCommand(QString("PV,8=10") + QChar(0x04), false);
   }
+  // Taken up again, perhaps on another cable or after being switched off, it tells its status and battery anew.
+  ForgetWhatTheInstrumentTold();
+  m_status.Update([](CStatusData& status) {
+    status.SetStatusData_Status({});
+    status.m_lockState = LockState::Undetermined;
+  });
 }
 
 std::optional<QString> CRangemark::GetMessage(InstMsg message) {

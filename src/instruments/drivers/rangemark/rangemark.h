@@ -177,6 +177,9 @@ class CRangemark : public CInstrument {
   [[nodiscard]] static std::optional<int> NumberAfter(const QString& reply, const QString& mark);
   bool ReadStatusWord(int& word);
   void NoteStatus(int word);
+  /// The status, lock and battery last read are no longer the instrument's: it may have been switched off and on, or
+  /// its battery changed, since. The next reads ask it again.
+  void ForgetWhatTheInstrumentTold();
 
   // Motion.
   void AutomaticTrackLight();

@@ -73,20 +73,24 @@ bool CRangemark::CheckOpenCom() {
   // held, or lost since while the instrument goes on predicting it: the instrument may have been turned off meanwhile.
   // Both are forgotten also where the port does not open now, the cable still out: no closed port is left to tell it.
   if (PortClosedUnder(*this)) {
-    m_cachedStatusWord = -1;
-    m_statusWord = -1;
-    m_locked = false;
+    ForgetWhatTheInstrumentTold();
     // Nor need the instrument measure in the mode sent before, switched off and on meanwhile: the settings go again.
     m_settingsDirty = true;
     if (Model() == kDirectReflexModel) m_drSettingsDue = true;
-    // Nor is the battery read before the one in it now: another may have been put in. The next shot asks for it.
-    m_lastBatteryQuery = TimePoint{};
-    m_status.Update([](CStatusData& status) {
-      status.SetStatusData_BatteryStatus({});
-      status.m_batteryLevel = CStatusData::kNoLevel;
-    });
   }
   return CInstrument::CheckOpenCom();
+}
+
+void CRangemark::ForgetWhatTheInstrumentTold() {
+  m_cachedStatusWord = -1;
+  m_statusWord = -1;
+  m_locked = false;
+  // Nor is the battery read before the one in it now: another may have been put in. The next shot asks for it.
+  m_lastBatteryQuery = TimePoint{};
+  m_status.Update([](CStatusData& status) {
+    status.SetStatusData_BatteryStatus({});
+    status.m_batteryLevel = CStatusData::kNoLevel;
+  });
 }
 
 bool CRangemark::ReadStatusWord(int& word) {
