@@ -116,6 +116,19 @@ TEST_F(TargetManager, ANewTargetIsAddedUsedAndDeletedAgain) {
   EXPECT_EQ(Store().GetCurrent()->m_nType, TargetTypes::Prism);
 }
 
+// The list is for looking at: Enter on a row is not the Use button, and the manager stays open.
+TEST_F(TargetManager, EnterInTheListNeitherUsesTheChosenTargetNorClosesTheManager) {
+  Store().AddTarget({"Other", TargetTypes::Prism});
+  const QString current = Store().GetCurrent()->m_strName;
+  ManageTargets(surveyor, [&] {
+    surveyor.Choose(kTargets, RowOf("Other"));
+    surveyor.Press(Qt::Key_Return);
+    EXPECT_TRUE(surveyor.IsOpen(kManager));
+    EXPECT_EQ(Store().GetCurrent()->m_strName, current);
+    surveyor.Cancel();
+  });
+}
+
 // A screen opened over the manager, as a hardware key opens one, may add a target or bring an instrument that answers
 // for target identifiers: the list is drawn again as the manager comes back into view.
 TEST_F(TargetManager, TheListIsDrawnAgainWhenAScreenOverTheManagerCloses) {
