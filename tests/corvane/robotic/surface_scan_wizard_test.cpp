@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 
+#include "corvane/controls/action_dialog.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/remembered_layers.h"
 #include "corvane/jobdata/layer_database.h"
@@ -445,6 +448,36 @@ TEST_F(SurfaceScanWizard, ACornerWithoutADistanceStillGivesItsDirection) {
   });
   // The second try asked for the angles alone.
   EXPECT_EQ(instrument.Count("Shoot"), 2);
+}
+
+// Cancel on the measuring notice gives up the corner: no shot of the angles alone follows, and its angles are cleared.
+TEST_F(SurfaceScanWizard, ACornerShotCancelledLeavesTheCornersAnglesUnset) {
+  instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = true; });
+  QTimer cancel;
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    if (instrument.Count("Shoot") == 0) return;
+    for (QWidget* widget : QApplication::allWidgets()) {
+      if (auto* progress = dynamic_cast<CActionDialog*>(Window::FromWidget(widget)); progress && progress->IsWindow()) {
+        progress->PostCommand(kIdCancel);
+        cancel.stop();
+        return;
+      }
+    }
+  });
+  ScanFromTheMenu([&] {
+    surveyor.Choose(kMethod, "By angles");
+    surveyor.Type(kCorner1Horizontal, "20");
+    surveyor.Type(kCorner1Zenith, "85");
+    cancel.start(5);
+    surveyor.Click(kMeasureCorner1);
+    cancel.stop();
+    const ScanCorner& corner = Wizard().GetSetupPage().GetAngleTab().m_area.corners[0];
+    EXPECT_FALSE(IsSet(corner.horizontal));
+    EXPECT_FALSE(IsSet(corner.zenith));
+    EXPECT_EQ(surveyor.Text(kCorner1Horizontal), "");
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(instrument.Count("Shoot"), 1);
 }
 
 TEST_F(SurfaceScanWizard, TheCornersCheckTurnsRoundThePlaneWithTheLaserOnAndBackToTheStart) {
