@@ -2441,6 +2441,46 @@ TEST_F(QSeriesLinkTest, ALockWaitWhoseInstrumentGoesEndsWithTheConnection) {
   EXPECT_EQ(iGetLastError(instrument), InstError::PortNotOpen);
 }
 
+class QSeriesAutosearchTest : public QSeriesLinkTest {
+ protected:
+  QSeriesAutosearchTest() : QSeriesLinkTest({"AutosearchOn=1"}) {}
+};
+
+// With the automatic search on, a prism that the tracking instrument has lost while a shot waits has the program asked
+// to search for it, once for each time the prism is lost.
+TEST_F(QSeriesAutosearchTest, APrismLostWhileAShotWaitsIsSearchedForEachTimeItIsLost) {
+  constexpr std::uint8_t kLocked = 3;
+  constexpr std::uint8_t kNoLock = 0;
+  ASSERT_TRUE(BecomesConnected());
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  auto lock = std::make_shared<std::atomic<std::uint8_t>>(kLocked);
+  std::jthread records([this, lock](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      Server().Event(EV_DATA, DataEvent{.m_lockState = *lock}.Payload());
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetLatestDataRecord().m_locked; }));
+  ASSERT_TRUE(iTrack(instrument));
+  const auto searchAskedFor = [this] {
+    return std::ranges::count(Messages(), static_cast<int>(InstrumentEvent::TargetLost)) > 0;
+  };
+  for (const int loss : {1, 2}) {
+    SCOPED_TRACE(loss);
+    *lock = kLocked;
+    ASSERT_TRUE(test::Eventually([&] { return Driver().GetLatestDataRecord().m_locked; }));
+    Messages();
+    *lock = kNoLock;
+    ASSERT_TRUE(iShotAsync(instrument, kShotEverything));
+    EXPECT_TRUE(test::Eventually(searchAskedFor)) << "the program was not asked to search";
+    std::this_thread::sleep_for(200ms);  // ten seconds on the program's clock
+    EXPECT_TRUE(iWaitingForAsyncOp(instrument));
+    EXPECT_FALSE(searchAskedFor()) << "asked again while the prism is still lost";
+    std::ignore = iCancelWait(instrument);
+    test::FinishAsyncOperation(instrument);
+  }
+}
+
 // The instrument is stopped to name the channel of the target it is locked on. One that refuses to, or names none in
 // time, tracks its target again, where it was left stopped.
 TEST_F(QSeriesLinkTest, TheLockedTargetAskedOfAnInstrumentThatNamesNoneIsTrackedAgain) {

@@ -303,6 +303,9 @@ class CMorwickQx : public CRoboticInstrument {
   [[nodiscard]] bool HasRecentDistance() const override;
   [[nodiscard]] double LastKnownTargetDistance() const override { return m_lastSearchDistance; }
   void HoldLostSoundFor(std::chrono::milliseconds time) override;
+  /// The loss is the lock-lost time of the bookkeeping.
+  [[nodiscard]] bool IsLockLost() const override;
+  void ForgetLockLoss() override;
   /// The target mode that the target type, the identity and split vision make.
   [[nodiscard]] int TargetModeOfSettings() const;
   /// The target type of an instrument that runs this target mode: 1 direct reflex, 2 the second reflectorless mode,
@@ -461,9 +464,10 @@ class CMorwickQx : public CRoboticInstrument {
     bool m_lostSoundGiven = false;
     bool m_noteLockOnLockedNotice = false;
     bool m_noteLockOnSearch = false;
-    bool m_noticeGiven = false;
+    /// The loss, by its lost time, that the target-lost notice was given for.
+    long long m_noticeGivenFor = 0;
   };
-  std::mutex m_lockBookkeepingMutex;
+  mutable std::mutex m_lockBookkeepingMutex;
   LockBookkeeping m_lock;
   std::atomic<long long> m_lastDistanceTick = 0;
 };

@@ -657,17 +657,30 @@ void CMorwickQx::OnTargetLost(int lockState, int measurementMode) {
 void CMorwickQx::PromptRelock() {
   {
     const std::scoped_lock lock(m_lockBookkeepingMutex);
-    if (m_lock.m_noticeTime != 0 || m_lock.m_acquiredTime != 0 || m_lock.m_noticeGiven || m_lock.m_lostTime == 0 ||
-        !OlderThan(m_lock.m_lostTime, kRelockAfter - 1ms) || !OlderThan(m_lock.m_lastShotTime, kRelockAfter - 1ms)) {
+    // One notice for each loss of the lock, and none while the last one is held: a prism that is locked on and lost
+    // again is searched for again, as it was the first time.
+    if (Now() < m_lock.m_noticeTime || m_lock.m_acquiredTime != 0 || m_lock.m_lostTime == 0 ||
+        m_lock.m_noticeGivenFor == m_lock.m_lostTime || !OlderThan(m_lock.m_lostTime, kRelockAfter - 1ms) ||
+        !OlderThan(m_lock.m_lastShotTime, kRelockAfter - 1ms)) {
       return;
     }
-    m_lock.m_noticeGiven = true;
+    m_lock.m_noticeGivenFor = m_lock.m_lostTime;
     m_lock.m_noteLockOnSearch = false;
     m_lock.m_noticeTime = Now() + kRelockNoticeHold.count();
   }
   PlayFeedbackSound(FeedbackSound::Warning);
   PostInstrumentMessage(InstrumentEvent::TargetLost, Param(0));
   Clock::Sleep(kRelockPause);
+}
+
+bool CMorwickQx::IsLockLost() const {
+  const std::scoped_lock lock(m_lockBookkeepingMutex);
+  return m_lock.m_lostTime != 0;
+}
+
+void CMorwickQx::ForgetLockLoss() {
+  const std::scoped_lock lock(m_lockBookkeepingMutex);
+  m_lock.m_lostTime = 0;
 }
 
 void CMorwickQx::NoteShotStarted() {

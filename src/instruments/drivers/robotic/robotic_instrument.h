@@ -183,6 +183,10 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   [[nodiscard]] virtual const ManualEvent& LinkGoneEvent() const = 0;
   /// Asks the program to search for a prism that stays lost.
   virtual void PromptRelock() = 0;
+  /// Whether the lock on the prism was lost and has not come back; each driver notes the loss in its own way.
+  [[nodiscard]] virtual bool IsLockLost() const { return m_lockLostStamp != 0; }
+  /// Forgets the loss of the lock, as a tracking that starts afresh does.
+  virtual void ForgetLockLoss() { m_lockLostStamp = 0; }
   /// Notes when a shot began, which keeps a search from being asked for at once.
   virtual void NoteShotStarted() { m_lastShotTick = GetTickCountNoWrap(); }
 

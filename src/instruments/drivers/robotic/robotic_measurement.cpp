@@ -240,10 +240,10 @@ void CRoboticInstrument::KeepSearchBookkeeping(const RoboticDataRecord& record) 
     m_firstSearchStarted = false;
     m_secondSearchStarted = false;
     m_searchTime = 0;
-    m_lockLostStamp = 0;
+    ForgetLockLoss();
     return;
   }
-  if (SearchSettings().m_autoSearch && m_autolockExpected && m_lockLostStamp != 0 && !record.m_locked &&
+  if (SearchSettings().m_autoSearch && m_autolockExpected && IsLockLost() && !record.m_locked &&
       record.m_targetMode != TM_IM_DR) {
     PromptRelock();
   }

@@ -391,7 +391,7 @@ bool CRoboticInstrument::Track() {
     return false;
   }
   m_autolockExpected = true;
-  m_lockLostStamp = 0;
+  ForgetLockLoss();
   m_searchTime = GetTickCountNoWrap();
   return true;
 }
