@@ -95,6 +95,8 @@ void RemoteControlCycle::UpdateStatus() {
   if (!m_showingParked) m_texts.status = m_parkedStatus;
   m_parkedStatus.clear();
   m_showingParked = true;
+  // The assist matters most while the prism is lost, when the live values may have stopped coming.
+  m_screen.RefreshAssist();
   CShotData shot;
   const bool haveShot = m_screen.FetchContinuousShot(shot);
   if (haveShot) {

@@ -34,6 +34,8 @@ class RemoteControlScreen {
   virtual void CancelAsyncOperation(bool scheduleDistanceMeterStop) = 0;
   /// The newest continuous shot, reduced with the current setup; false when there is none.
   [[nodiscard]] virtual bool FetchContinuousShot(CShotData& shot) = 0;
+  /// Brings the GNSS assist's state up to date; once a cycle, whether or not a shot came.
+  virtual void RefreshAssist() {}
   /// A new shot, or an invalid one, for the page that is shown.
   virtual void UpdatePages(const CShotData& shot) = 0;
   /// A live shot with a distance, measured in a distance mode.

@@ -162,7 +162,7 @@ TEST_F(GnssAssistFeed, AStoredMeasurementShowsTheAssistAsItThenStands) {
   constexpr DialogId kRoutineScreen{1898};
   constexpr ControlId kRemoteControlButton{648};
   constexpr ControlId kMeasure{606};
-  // One tracked shot, after which tracking goes quiet: no later cycle refreshes the assist.
+  // One tracked shot, after which tracking goes quiet.
   instrument.SetCaps(InstCaps::ContinuousShotIntervalMs, 3'600'000);
   instrument.SetCaps(InstCaps::RemoteControl);
   std::ignore = TrackedShot({1030, 1040, 12.5});
@@ -192,6 +192,31 @@ TEST_F(GnssAssistFeed, AStoredMeasurementShowsTheAssistAsItThenStands) {
   const CLocation stored = job.Point("3").GetGridLocation();
   EXPECT_NEAR(stored.x, 1030, 1e-6) << "the routine stored the measurement";
   EXPECT_NEAR(stored.y, 1040, 1e-6);
+}
+
+// The assist is wanted most once the prism is lost, when the live values may stop coming: each cycle shows it as it
+// stands, not only those that bring a shot.
+TEST_F(GnssAssistFeed, TheRemoteControlShowsTheAssistAsItStandsWhileTheLiveValuesHaveStopped) {
+  const ::test::HeldClock clock;
+  // One tracked shot, after which tracking goes quiet.
+  instrument.SetCaps(InstCaps::ContinuousShotIntervalMs, 3'600'000);
+  instrument.SetCaps(InstCaps::RemoteControl);
+  instrument.SetCaps(InstCaps::OperatedFromRod);
+  instrument.Change([](::test::ScriptedState& state) { state.m_edmMode = {"Tracking", true}; });
+  std::ignore = TrackedShot({1030, 1040, 12.5});
+  RemoteControlFromTheMenu([&](CRemoteControl& dialog) {
+    ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return dialog.GetCycle().IsShotComplete(); }));
+    ASSERT_NE(dialog.GetGpsAssistState(), static_cast<int>(AssistStatus::NoGnssSurvey));
+    // The shot is no longer live, yet not so old that the pages are cleared of it.
+    clock.Advance(std::chrono::milliseconds(3000));
+    // The surveyor ends the GNSS survey.
+    GetSettings().m_gnssAssistOn = false;
+    dialog.OnPreciseTimer();
+    EXPECT_FALSE(dialog.GetCycle().IsShotComplete()) << "no live shot came";
+    EXPECT_EQ(dialog.GetGpsAssistState(), static_cast<int>(AssistStatus::NoGnssSurvey));
+    EXPECT_FALSE(surveyor.IsEnabled(kAssistLock));
+    surveyor.Cancel();
+  });
 }
 
 // A routine before may have closed the receiver's port; the assist needs its positions.

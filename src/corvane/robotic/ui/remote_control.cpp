@@ -276,8 +276,11 @@ void CRemoteControl::OnDistanceShot(const CShotData& shot) {
   m_aim->SetLastShot(shot);
 }
 
-void CRemoteControl::UpdatePages(const CShotData& shot) {
+void CRemoteControl::RefreshAssist() {
   UpdateGpsAssistState();
+}
+
+void CRemoteControl::UpdatePages(const CShotData& shot) {
   CollectGpsAssistPair(shot, false);
   UpdatePages(m_pointName, shot);
 }

@@ -177,6 +177,7 @@ class CRemoteControl : public CDialogCE, private RemoteControlScreen {
   bool StartContinuousShot(std::uint32_t wantedValues, bool restart) override;
   void CancelAsyncOperation(bool scheduleDistanceMeterStop) override;
   bool FetchContinuousShot(CShotData& shot) override;
+  void RefreshAssist() override;
   void UpdatePages(const CShotData& shot) override;
   void OnDistanceShot(const CShotData& shot) override;
   void ShowTexts(const RemoteControlTexts& texts) override;
