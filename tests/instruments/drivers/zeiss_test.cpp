@@ -947,38 +947,47 @@ TEST_F(ZeissTest, AReconnectionBesideShotsOnAnotherThreadIsTakenUpByTheNextShot)
   iEnableRemoteControl(true);
   AnswerTheFirstShotsQuestions(wire);
   wire.On(Frame(kMeasure), Frame(kShot));
-  std::atomic<int> taken = 0;
-  std::atomic<int> failed = 0;
-  std::jthread scan([&](const std::stop_token& stop) {
-    while (!stop.stop_requested()) {
-      CShotData shot;
-      iTakeShot(wire, shot) ? ++taken : ++failed;
-    }
-  });
-  // Waits, for ten real seconds at most, without asking anything of the instrument.
-  const auto shotsGo = [&](int count) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (taken < count && failed == 0 && std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return taken >= count;
-  };
-  ASSERT_TRUE(shotsGo(1));
+  test::ShotsOnAnotherThread scan(wire);
+  ASSERT_TRUE(scan.Go(1));
   // Each reconnection is left alone while a few shots go, with nothing else asked of the instrument meanwhile that
   // would order the two threads' steps.
   for (const bool showProgress : {false, true, false}) {
     wire.ClearReceived();
     ASSERT_TRUE(iSmartConnect(wire, showProgress));
-    ASSERT_TRUE(shotsGo(taken + 3));
+    ASSERT_TRUE(scan.Go(3));
     EXPECT_TRUE(wire.Received().contains(Frame("$DPOSLT0 074\r\n"))) << "the settings go again";
     EXPECT_TRUE(wire.Received().contains(Frame("$GBATT0 230\r\n"))) << "the battery is asked again";
   }
   // The status is read at its own interval, and says the lock again once it has been.
   EXPECT_TRUE(test::Eventually([&] { return iGetStatusMsgData(wire).GetStatusData_Status() == "Locked"; }));
-  scan.request_stop();
-  scan.join();
-  EXPECT_EQ(failed, 0);
+  scan.Stop();
+  EXPECT_EQ(scan.Failed(), 0);
   EXPECT_EQ(iGetStatusMsgData(wire).GetStatusData_BatteryStatus(), "Battery:  75 %");
+  iEnableRemoteControl(false);
+}
+
+// A setting stored beside the shots that another thread takes, as the settings screen's OK stores it while a scan
+// goes on, is taken up by the next shot under the instrument lock, not marked beside a shot that may be sending the
+// settings before: the fine lock chosen each time reaches the instrument with the shots that follow.
+TEST_F(ZeissTest, ASettingStoredBesideShotsOnAnotherThreadGoesWithTheNextShot) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  iEnableRemoteControl(true);
+  AnswerTheFirstShotsQuestions(wire);
+  wire.On(Frame(ZeissChecksumLine("$DFLCK1").toLatin1()), Frame(kAnswer));
+  wire.On(Frame(kMeasure), Frame(kShot));
+  test::ShotsOnAnotherThread scan(wire);
+  ASSERT_TRUE(scan.Go(1));
+  // The first entry, 0, switches the fine lock on.
+  for (const int fineLock : {0, 1, 0}) {
+    wire.ClearReceived();
+    ZeissSettings settings = wire.Driver().Settings();
+    settings.m_fineLock = fineLock;
+    wire.Driver().StoreSettings(settings);
+    ASSERT_TRUE(scan.Go(3));
+    EXPECT_TRUE(wire.Received().contains(Frame(ZeissChecksumLine(fineLock == 0 ? "$DFLCK1" : "$DFLCK0").toLatin1())))
+        << fineLock;
+  }
+  scan.Stop();
   iEnableRemoteControl(false);
 }
 

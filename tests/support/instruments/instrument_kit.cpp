@@ -66,6 +66,28 @@ void FinishAsyncOperation(InstrumentHandle instrument) {
   EXPECT_TRUE(Eventually([&] { return !iWaitingForAsyncOp(instrument); })) << "the instrument is still busy";
 }
 
+ShotsOnAnotherThread::ShotsOnAnotherThread(InstrumentHandle instrument, std::uint32_t flags)
+    : m_thread([this, instrument, flags](const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+          CShotData shot(flags);
+          iTakeShot(instrument, shot) ? ++m_taken : ++m_failed;
+        }
+      }) {}
+
+bool ShotsOnAnotherThread::Go(int count) {
+  const int until = m_taken + count;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (m_taken < until && m_failed == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return m_taken >= until && m_failed == 0;
+}
+
+void ShotsOnAnotherThread::Stop() {
+  m_thread.request_stop();
+  if (m_thread.joinable()) m_thread.join();
+}
+
 void PullTheCableForShots(WiredInstrument& wire, int shots) {
   wire.Unplug();
   for (int shot = 0; shot < shots; ++shot) {

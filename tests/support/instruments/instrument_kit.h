@@ -1,7 +1,9 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "instruments/brands.h"
@@ -69,6 +71,29 @@ void PullTheCableForShots(WiredInstrument& wire, int shots);
 /// Waits for the radio link through the instrument's worker, as the screens do, over a port whose cable is out: whether
 /// the wait ended by itself, within ten real seconds, and failed. One that does not is cancelled.
 [[nodiscard]] bool RadioWaitEndsByItself(instruments::InstrumentHandle instrument);
+
+/// Shots of `flags` taken one after another on a thread of their own, as a scan takes them, while the test does what
+/// the surveyor does beside them. A plain thread, not the instrument's worker: the thread sanitizer's report of what
+/// the two threads share unguarded then names both.
+class ShotsOnAnotherThread {
+ public:
+  explicit ShotsOnAnotherThread(instruments::InstrumentHandle instrument,
+                                std::uint32_t flags = instruments::kShotEverything);
+  ~ShotsOnAnotherThread() { Stop(); }
+  ShotsOnAnotherThread(const ShotsOnAnotherThread&) = delete;
+  ShotsOnAnotherThread& operator=(const ShotsOnAnotherThread&) = delete;
+
+  /// Waits, for ten real seconds at most and without asking anything of the instrument, until `count` more shots
+  /// were taken; false also as soon as one fails.
+  [[nodiscard]] bool Go(int count);
+  void Stop();
+  [[nodiscard]] int Failed() const { return m_failed; }
+
+ private:
+  std::atomic<int> m_taken = 0;
+  std::atomic<int> m_failed = 0;
+  std::jthread m_thread;
+};
 
 /// Polls, serving workers' calls, until the condition holds; false after ten real seconds.
 [[nodiscard]] bool Eventually(const std::function<bool()>& condition);

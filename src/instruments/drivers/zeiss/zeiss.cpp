@@ -110,8 +110,10 @@ void CZeiss::LoadSettings() {
 void CZeiss::StoreSettings(const ZeissSettings& settings) {
   m_settings.Set(settings);
   settings.Save(Section());
-  // Changed where the robotic instrument could not be reached, they still go to it before the next shot.
-  if (GetInstModel() == kRobotic) m_settingsPending = true;
+  // Changed where the robotic instrument could not be reached, they still go to it before the next shot. The settings
+  // screen stores them without the instrument lock, perhaps beside a shot sending the settings before: the next send
+  // under the lock takes them up.
+  if (GetInstModel() == kRobotic) m_settingsStored = true;
 }
 
 void CZeiss::WriteProfile(ByteWriter& out) const {
@@ -233,6 +235,7 @@ void CZeiss::TellChangedUnits() {
 
 bool CZeiss::SendInstrumentSettings(bool onlyWhenPending, bool distance) {
   // Sent once, the settings go again when the job's units changed: another job may have been opened since.
+  if (m_settingsStored.exchange(false)) m_settingsPending = true;
   if (onlyWhenPending && !m_settingsPending && !UnitsChanged()) return true;
   if (!CheckCommunication()) return false;
   m_settingsPending = false;

@@ -149,6 +149,8 @@ class CZeiss : public CInstrument {
   Clock::time_point m_lastData{};
 
   bool m_settingsPending = true;
+  /// Settings were stored, without the instrument lock, that the next send under it takes up as pending.
+  std::atomic<bool> m_settingsStored = false;
   /// The port closed under the driver and was opened again, as for a cable pulled and plugged back in, or the robotic
   /// instrument was connected again: it may not be the one last sent the settings. Set without the instrument lock,
   /// and taken under it by the next step that sends them.
