@@ -1,5 +1,8 @@
 #include "instruments/drivers/leica/leica.h"
 
+#include <atomic>
+#include <thread>
+
 #include "framework/comm/com_provider.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/drivers/leica/leica_replies.h"
@@ -129,6 +132,57 @@ TEST_F(LeicaTest, AnInstrumentConnectedAgainIsSentItsSettingsBeforeTheNextShot) 
   ASSERT_EQ(iGetLastError(wire), InstError::None) << "the settings went on their own";
   ASSERT_TRUE(iSmartConnect(wire, true));
   EXPECT_TRUE(NextShotSendsTheSettings(wire));
+}
+
+// Connected again, as a routine connects, or its settings stored, as the settings screen's OK stores them, beside the
+// shots that another thread takes, as a scan takes them: what that leaves in doubt is taken up by the next shot under
+// the instrument lock, not changed beside the one under way, and the shots go on with the settings sent again.
+TEST_F(LeicaTest, AConnectionOrSettingsBesideShotsOnAnotherThreadAreTakenUpByTheNextShot) {
+  LeicaWire wire;
+  PlayGsi(wire);
+  auto& driver = dynamic_cast<CLeica&>(*iGetInstrument());
+  const std::function<void()> besideTheShots[] = {
+      [&] { ASSERT_TRUE(iSmartConnect(wire, false)); },
+      [&] { ASSERT_TRUE(iSmartConnect(wire, true)); },
+      [&] { driver.StoreSettings(driver.Settings()); },
+  };
+  test::ShotsOnAnotherThread scan(wire);
+  ASSERT_TRUE(scan.Go(1));
+  for (const auto& step : besideTheShots) {
+    wire.ClearReceived();
+    step();
+    ASSERT_TRUE(scan.Go(3));
+    EXPECT_TRUE(wire.Received().contains("GET//WI13\r\n")) << "the settings go again";
+  }
+  scan.Stop();
+}
+
+// The status read, as the screens read it, while the cable is out beside the shots that another thread tries, as a scan
+// tries them: the prism is forgotten beside those shots without changing what they read, and once the cable is back
+// the shots measure again.
+TEST_F(LeicaTest, TheStatusReadWithTheCableOutBesideShotsOnAnotherThreadLeavesThemToMeasureOnceItIsBack) {
+  LeicaWire wire(kRoboticGeoCom);
+  PlayRoboticGeoCom(wire);
+  std::atomic<bool> stop = false;
+  std::thread scan([&] {
+    while (!stop) {
+      CShotData shot;
+      std::ignore = iTakeShot(wire, shot);
+    }
+  });
+  for (int pull = 0; pull < 3; ++pull) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    wire.Unplug();
+    for (int read = 0; read < 20; ++read) {
+      std::ignore = iGetStatus(wire);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    wire.PlugBackIn();
+  }
+  stop = true;
+  scan.join();
+  CShotData shot;
+  EXPECT_TRUE(iTakeShot(wire, shot));
 }
 
 // Put away and taken up again, as when the surveyor works with another instrument in between, the instrument is

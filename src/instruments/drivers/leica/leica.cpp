@@ -155,8 +155,10 @@ void CLeica::LoadSettings() {
 void CLeica::StoreSettings(const LeicaSettings& settings) {
   m_settings.Set(settings);
   settings.Save(Section());
-  // Changed where the instrument could not be reached, they still go to it before the next shot.
-  m_settingsPending = true;
+  // Changed where the instrument could not be reached, they still go to it before the next shot. The settings screen
+  // stores them without the instrument lock, perhaps beside a shot sending the settings before: the next step under
+  // the lock takes them up.
+  m_settingsStored = true;
 }
 
 bool CLeica::SaveSettingsPages() {
@@ -180,14 +182,23 @@ bool CLeica::ReadProfile(ByteReader& in) {
 }
 
 bool CLeica::ApplyConnectionSettings() {
-  if (std::exchange(m_settingsJustSent, false)) return true;
+  if (m_settingsJustSent.exchange(false)) return true;
+  // The lock shown goes at once. A routine connects without the instrument lock, perhaps beside an exchange under way:
+  // what that exchange uses, the settings sent, the motors and the angles and distance last measured, is forgotten by
+  // the next one.
   SetLockStatus(Lock::Unknown, LockState::Undetermined);
-  m_settingsPending = true;
   SetPendingMessage({});
+  m_connectedAgain = true;
+  return true;
+}
+
+void CLeica::TakeUpConnection() {
+  if (m_settingsStored.exchange(false)) m_settingsPending = true;
+  if (!m_connectedAgain.exchange(false)) return;
+  m_settingsPending = true;
   m_motorControllerRunning = false;
   m_lastHorizontalAngle = m_lastZenithAngle = m_lastSlopeDistance = -1;
   m_lastDistanceValid = false;
-  return true;
 }
 
 bool CLeica::CheckCommunication() {
@@ -209,6 +220,7 @@ bool CLeica::SendAccessWord(ReadMode mode, std::chrono::milliseconds timeout, in
 }
 
 bool CLeica::SendSettings(bool onlyWhenPending) {
+  TakeUpConnection();
   if (onlyWhenPending && !m_settingsPending) return true;
   if (!CheckCommunication()) return false;
 

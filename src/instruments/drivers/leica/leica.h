@@ -127,6 +127,9 @@ class CLeica : public CInstrument {
   void ForgetThePrism();
 
   // Settings and modes.
+  /// Under the instrument lock, before the settings, the motors or the last measurement are used: takes up a
+  /// connection made, or settings stored, beside it on another thread.
+  void TakeUpConnection();
   bool SendSettings(bool onlyWhenPending);
   bool SetMeasureProgram(bool forced);
   void PostEdmType();
@@ -161,12 +164,17 @@ class CLeica : public CInstrument {
   double m_lastHorizontalAngle = -1;
   double m_lastZenithAngle = -1;
   double m_lastSlopeDistance = -1;
-  bool m_lastDistanceValid = false;
+  /// Also forgotten without the instrument lock, where a port is found closed under the driver.
+  std::atomic<bool> m_lastDistanceValid = false;
 
   std::atomic<Lock> m_lock = Lock::Unknown;
   int m_laserPointer = -1;
   bool m_settingsPending = true;
-  bool m_settingsJustSent = false;
+  /// Set without the instrument lock, and taken up under it by TakeUpConnection: settings were stored, or the
+  /// instrument connected again.
+  std::atomic<bool> m_settingsStored = false;
+  std::atomic<bool> m_connectedAgain = false;
+  std::atomic<bool> m_settingsJustSent = false;
   int m_lastProgram = -1;
   int m_lastShotEdmIndex = -1;
   /// The port closed under the driver and was opened again, as for a cable pulled and plugged back in. Set without the

@@ -339,6 +339,7 @@ void CLeica::NoteRoboticMiss() {
 }
 
 bool CLeica::ShootRecordMode(CShotData& shot) {
+  TakeUpConnection();
   PurgePort(*this);
   for (;;) {
     QString line;

@@ -184,6 +184,7 @@ bool CLeica::RadioWait() {
 }
 
 bool CLeica::Search(int direction) {
+  TakeUpConnection();
   const bool gsi = UsesGsi();
   const LeicaSettings settings = Settings();
   if (IsTotalStation() && settings.m_powerSearch) {
@@ -263,6 +264,7 @@ bool CLeica::Track() {
 }
 
 bool CLeica::Stop() {
+  TakeUpConnection();
   SetLockStatus(Lock::NotLocked, LockState::NotLocked);
   if (m_motorControllerRunning) {
     SendCommand(ReadMode::UntilMarker, "%R1Q,6002:0", 3000ms, nullptr, "%R1P,0,0:0\r", 3);
@@ -283,6 +285,7 @@ bool CLeica::Stop() {
 }
 
 bool CLeica::Turn(InstTurn direction, int /*speed*/, InstTurnStep /*step*/) {
+  TakeUpConnection();
   SetLockStatus(Lock::Turning, LockState::NotLocked);
   const bool gsi = UsesGsi();
   const LeicaTurnType turnType = Settings().m_turnType;
