@@ -755,6 +755,22 @@ TEST_F(SokkiaTest, AConnectionAgainSendsTheModeChosenWithTheNextShot) {
   EXPECT_EQ(wire.Received(), kDc2 + kDc2 + kDc2 + "Xe\r\nEa\r\n");
 }
 
+// So also when it is connected again, as a routine connects, beside the shots that another thread takes, as a scan
+// takes them: the next shot under the instrument lock forgets the mode sent, not the routine beside the shot under way,
+// and the shots go on with the mode sent again.
+TEST_F(SokkiaTest, AConnectionBesideShotsOnAnotherThreadSendsTheModeWithTheNextShot) {
+  TrackingSokkiaWire wire;
+  test::ShotsOnAnotherThread scan(wire);
+  ASSERT_TRUE(scan.Go(1));
+  for (const bool showProgress : {false, true}) {
+    wire.ClearReceived();
+    ASSERT_TRUE(iSmartConnect(wire, showProgress));
+    ASSERT_TRUE(scan.Go(3));
+    EXPECT_TRUE(wire.Received().contains("Xe\r\n")) << "the mode goes again";
+  }
+  scan.Stop();
+}
+
 // The instrument connected again, perhaps switched off and on, moved or another one on the cable, has its distance
 // measured by the next quick shot, where that shot gave the distance measured before the connection with its new
 // angles.

@@ -163,10 +163,16 @@ void CSokkia::ForgetWhatWasSent() {
 }
 
 bool CSokkia::ApplyConnectionSettings() {
-  ForgetWhatWasSent();
+  // A routine connects without the instrument lock, perhaps beside a shot under way: what that shot sends is
+  // forgotten by the next step under the lock.
+  m_portReopened = true;
   // The first battery reading waits a minute, so that connecting and the first shots stay short.
   m_lastBatteryRead = Clock::now();
   return true;
+}
+
+void CSokkia::TakeUpReopenedPort() {
+  if (m_portReopened.exchange(false)) ForgetWhatWasSent();
 }
 
 bool CSokkia::CheckOpenCom() {
@@ -232,6 +238,7 @@ bool CSokkia::SetToFastEdmMode() {
 
 bool CSokkia::ApplyEdmMode() {
   if (Model() != kBasic && Model() != kMotorised) return true;
+  TakeUpReopenedPort();
   const int index = Settings().m_edmMode;
   if (index == m_lastEdmSent && !m_edmModeInDoubt) return true;
   if (index < 0 || index >= std::ssize(kEdmModes)) return false;
@@ -254,7 +261,8 @@ void CSokkia::RefreshStatus() {
 
 QString CSokkia::GetBatteryStatus() {
   if (!HasStatus()) return LoadResourceString(kNoStatus);
-  if (Clock::now() - m_lastBatteryRead < kBatteryInterval) return GetStatusMsgData().GetStatusData_BatteryStatus();
+  if (Clock::now() - m_lastBatteryRead.load() < kBatteryInterval)
+    return GetStatusMsgData().GetStatusData_BatteryStatus();
 
   // At most one reading a minute, answered or not: one that does not come would otherwise hold up every shot by the
   // ten seconds of its reads.

@@ -104,6 +104,9 @@ class CSokkia : public CInstrument {
   // Modes and status.
   /// What the instrument was sent may not be in force with the one connected now.
   void ForgetWhatWasSent();
+  /// Under the instrument lock, before the mode in force is used: forgets what was sent where the port was found
+  /// closed and opened again, or the instrument connected again, since.
+  void TakeUpReopenedPort();
   bool ApplyPendingSettings();
   bool ApplyEdmMode();
 
@@ -134,10 +137,11 @@ class CSokkia : public CInstrument {
   /// A mode command went unanswered: the instrument may have taken it, so the mode in force is no longer known.
   bool m_edmModeInDoubt = false;
   bool m_settingsPending = false;
-  /// The port closed under the driver and was opened again, as for a cable pulled and plugged back in. Set without the
-  /// instrument lock, and taken by the next shot under it.
+  /// The port closed under the driver and was opened again, as for a cable pulled and plugged back in, or the
+  /// instrument was connected again. Set without the instrument lock, and taken by the next step under it.
   std::atomic<bool> m_portReopened = false;
-  Clock::time_point m_lastBatteryRead{};
+  /// Also set on connecting, without the instrument lock.
+  std::atomic<Clock::time_point> m_lastBatteryRead{};
   Clock::time_point m_lastFullMeasurement{};
   SokkiaValues m_cached;
   enum class Request { None, Angles, Distance } m_lastRequest = Request::None;

@@ -46,7 +46,7 @@ constexpr TextId kLaserOtherError{1402};
 
 bool CSokkia::Shoot(CShotData& shot) {
   if (Model() == kLaserModule) return MeasureWithLaserModule(shot);
-  if (m_portReopened.exchange(false)) ForgetWhatWasSent();
+  TakeUpReopenedPort();
   ApplyPendingSettings();
   // Only the "*" protocol reports the battery; the reading is taken at most once a minute.
   if (IsMotorisedLink()) GetBatteryStatus();
