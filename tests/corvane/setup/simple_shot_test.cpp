@@ -87,6 +87,31 @@ TEST_F(SimpleShot, StoresTheHeldShotWhereThePolarComputationPutsItOnEitherFace) 
                                      QString("Target height|1.800|m"), QString("Occupied point|1|")}));
 }
 
+// A reflectorless distance outside the range set on the instrument is put to the surveyor as it is measured; the
+// shot he kept is stored without his being asked again, where a second No dropped it. One measured afresh by the
+// store is asked about once, and a No there stores nothing.
+TEST_F(SimpleShot, AShotOutsideTheReflectorlessRangeIsQuestionedOnceBeforeItIsStored) {
+  constexpr auto kOutsideRange = "is outside the range set on the instrument";
+  instrument.Change([](test::ScriptedState& state) {
+    state.m_reflectorlessRange = instruments::ReflectorlessRange{3, 30};
+  });
+  const CLocation first{1030, 1040, 12.5};
+  AimAt(first);
+  Open([&] {
+    surveyor.ExpectMessage(kOutsideRange, DialogResult::Yes);
+    surveyor.Click(kMeasure);
+    ASSERT_TRUE(Screen().IsDistanceCurrent());
+    surveyor.Click(kStoreButton);
+    EXPECT_FALSE(Screen().IsDistanceCurrent()) << "stored";
+    // Nothing held: the store measures afresh, and that shot is questioned once.
+    surveyor.ExpectMessage(kOutsideRange, DialogResult::No);
+    surveyor.Click(kStoreButton);
+    surveyor.CloseWindow();
+  });
+  EXPECT_THAT(job.Point("10").GetGridLocation(), IsAt(first, 0.001));
+  EXPECT_EQ(job.GetPointDatabase().FindPointByName("11"), nullptr);
+}
+
 TEST_F(SimpleShot, InAFeetAndInchesJobTheDistanceIsDrawnAsFeetInchesAndAFraction) {
   const FeetAndInchesJob feet;
   AimAt(CLocation{1030, 1040, 12.5});

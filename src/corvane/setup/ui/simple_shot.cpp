@@ -336,6 +336,7 @@ void CSimpleShotDlg::OnNewShot(const CShotData& shot) {
     if (m_edmMode.m_fast) m_distanceCurrent = true;
     kept = shot;
     m_lastDistance = Clock::now();
+    m_heldDistanceKept = false;
   } else if ((m_edmMode.m_fast || IsNoJobMode(m_job)) && Clock::now() - m_lastDistance > kDistanceLifetime) {
     m_distanceCurrent = false;
   }
@@ -366,6 +367,7 @@ void CSimpleShotDlg::ForgetHeldDistance() {
   const std::scoped_lock lock(m_shotLock);
   m_held.m_slopeDistance = kUnset;
   m_distanceCurrent = false;
+  m_heldDistanceKept = false;
 }
 
 bool CSimpleShotDlg::MeasureAndHold() {
@@ -377,6 +379,9 @@ bool CSimpleShotDlg::MeasureAndHold() {
   m_secondTarget = false;
   m_distanceCurrent = true;
   OnNewShot(shot);
+  // The shared shot command put a doubtful distance to the surveyor, who kept it.
+  const std::scoped_lock lock(m_shotLock);
+  m_heldDistanceKept = true;
   return true;
 }
 
@@ -442,6 +447,10 @@ void CSimpleShotDlg::OnTraverse() {
 
 bool CSimpleShotDlg::StoreHeldShot(bool traverse) {
   CShotData shot = GetHeldShot();
+  const bool keptAsMeasured = [this] {
+    const std::scoped_lock lock(m_shotLock);
+    return m_heldDistanceKept;
+  }();
   shot.m_flags = kShotEverything;
   const CSmartTarget* target = m_job.Setup().GetCurrentTarget();
   // The shot is reduced again, as the target or the setup may have changed since it was measured.
@@ -455,7 +464,8 @@ bool CSimpleShotDlg::StoreHeldShot(bool traverse) {
     MessageBoxById(kNoCurrentDistance);
     return false;
   }
-  if (!CCorvaneApp::CheckShotForMode(shot)) return false;
+  // A distance that the surveyor kept as it was measured is not put to him again, where a second No dropped it.
+  if (!(keptAsMeasured ? CCorvaneApp::HasValuesForMode(shot) : CCorvaneApp::CheckShotForMode(shot))) return false;
 
   CNewTrssPoint point(m_job.Document(), m_pointName, m_description, shot);
   point.m_target = target;

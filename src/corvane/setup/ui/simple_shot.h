@@ -98,6 +98,9 @@ class CSimpleShotDlg : public CSimpleInstrumentScreen {
   bool m_distanceCurrent = false;
   /// The held shot was measured to the second target with the second measure key.
   bool m_secondTarget = false;
+  /// The held distance is the one the surveyor kept as it was measured, after any question about it: storing it asks
+  /// nothing again. Guarded by the shot lock.
+  bool m_heldDistanceKept = false;
   Clock::time_point m_lastDistance = Clock::now();
 };
 
