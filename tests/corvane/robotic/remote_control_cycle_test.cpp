@@ -25,12 +25,14 @@ class RecordingScreen : public RemoteControlScreen {
   }
   void CancelAsyncOperation(bool stopDistanceMeter) override { CCorvaneApp::CancelAsyncOperation(stopDistanceMeter); }
   bool FetchContinuousShot(CShotData& shot) override { return CCorvaneApp::GetShotDataContinuous(shot); }
+  void RefreshAssist() override { ++assistRefreshes; }
   void UpdatePages(const CShotData& shot) override { pages.push_back(shot); }
   void OnDistanceShot(const CShotData& shot) override { distanceShots.push_back(shot); }
   void ShowTexts(const RemoteControlTexts& shown) override { texts.push_back(shown); }
   void ShowLiveIcon(bool lit) override { icons.push_back(lit); }
 
   int starts = 0;
+  int assistRefreshes = 0;
   std::vector<CShotData> pages;
   std::vector<CShotData> distanceShots;
   std::vector<RemoteControlTexts> texts;
@@ -132,6 +134,7 @@ TEST_F(RemoteControlCycleTest, DuringAnOperationOnlyTheLinkAndTheBlinkingStatusC
   const QString status = cycle.GetTexts().status;
   CCorvaneApp::CancelAsyncOperation(false);
   screen.pages.clear();
+  const int assistRefreshes = screen.assistRefreshes;
 
   instrument.Change([](test::ScriptedState& state) { state.m_holding = true; });
   ASSERT_TRUE(iTurnTo(instrument, 1.0, 1.5));
@@ -146,6 +149,7 @@ TEST_F(RemoteControlCycleTest, DuringAnOperationOnlyTheLinkAndTheBlinkingStatusC
   test::Surveyor::WaitUntil([&] { return !iWaitingForAsyncOp(instrument); });
 
   EXPECT_TRUE(screen.pages.empty()) << "no shot is fetched meanwhile";
+  EXPECT_EQ(screen.assistRefreshes, assistRefreshes) << "nor is the assist refreshed";
   // The busy text at once, then the status again no sooner than half a second later.
   EXPECT_EQ(shown, QStringList({busy, busy, busy, status, status, status}));
 }
