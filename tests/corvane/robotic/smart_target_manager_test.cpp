@@ -366,7 +366,6 @@ TEST_F(TargetManager, AnEditOfTheCurrentTargetThatTheInstrumentRefusesLeavesTheT
   EXPECT_EQ(Store().FindByName("Wall"), nullptr);
 }
 
-// An instrument that measures to remote targets tells them apart by the even identifiers alone.
 // A prism kind or an identifier chosen while the height holds what it cannot keep takes, and leaves the height as
 // typed for the surveyor to mend, where the kind went back to the one before and the height to its old value.
 TEST_F(TargetManager, APrismKindAndAnIdentifierTakeWhileTheHeightIsStillWrong) {
@@ -382,6 +381,12 @@ TEST_F(TargetManager, APrismKindAndAnIdentifierTakeWhileTheHeightIsStillWrong) {
     EXPECT_EQ(surveyor.Text(kConstant), "10.0");
     surveyor.Check(kUseTargetId);
     EXPECT_TRUE(surveyor.IsEnabled(kTargetId));
+    // The identifier chosen outlasts the box taken off and ticked again.
+    surveyor.Choose(kTargetId, "6");
+    surveyor.Check(kUseTargetId, false);
+    EXPECT_FALSE(surveyor.IsEnabled(kTargetId));
+    surveyor.Check(kUseTargetId);
+    EXPECT_EQ(surveyor.Text(kTargetId), "6");
     surveyor.Type(kHeight, "1.5");
     surveyor.Ok();
   });
@@ -390,7 +395,7 @@ TEST_F(TargetManager, APrismKindAndAnIdentifierTakeWhileTheHeightIsStillWrong) {
   EXPECT_EQ(tracker->m_nPrismType, PrismTypes::Tracking);
   EXPECT_DOUBLE_EQ(tracker->m_dPrismConstant, 10);
   EXPECT_TRUE(tracker->m_bUseTargetId);
-  EXPECT_EQ(tracker->m_nTargetId, 4);
+  EXPECT_EQ(tracker->m_nTargetId, 6);
   EXPECT_DOUBLE_EQ(tracker->m_dHeight, 1.5);
 }
 
@@ -411,6 +416,7 @@ TEST_F(TargetManager, ATypeTheInstrumentLacksIsRefusedWhileTheHeightIsStillWrong
   EXPECT_EQ(wall->m_nType, TargetTypes::Prism);
 }
 
+// An instrument that measures to remote targets tells them apart by the even identifiers alone.
 TEST_F(TargetManager, TheCurrentTargetOfARemoteTargetInstrumentTakesOnlyAnEvenIdentifier) {
   constexpr ControlId kUseTargetId{2962};
   constexpr ControlId kTargetId{2963};

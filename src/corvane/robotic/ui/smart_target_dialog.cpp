@@ -236,10 +236,9 @@ void CSmartTargetDialog::OnPrismKindChanged() {
 }
 
 void CSmartTargetDialog::OnUseTargetIdClicked() {
+  // The identifier list keeps what the surveyor chose in it, for when the box is ticked again.
   CDataExchange read(*this, true);
   DDX_Check(read, kUseTargetId, m_values.m_bUseTargetId);
-  CDataExchange show(*this, false);
-  DDX_ComboIndex(show, kTargetId, m_values.m_nTargetId);
   ArrangeControls();
 }
 
