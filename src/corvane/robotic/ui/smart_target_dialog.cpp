@@ -236,9 +236,12 @@ void CSmartTargetDialog::OnPrismKindChanged() {
 }
 
 void CSmartTargetDialog::OnUseTargetIdClicked() {
-  // The identifier list keeps what the surveyor chose in it, for when the box is ticked again.
+  // The identifier chosen while the box was on is the one shown when it is ticked again.
   CDataExchange read(*this, true);
+  if (m_values.m_bUseTargetId) DDX_ComboIndex(read, kTargetId, m_values.m_nTargetId);
   DDX_Check(read, kUseTargetId, m_values.m_bUseTargetId);
+  CDataExchange show(*this, false);
+  DDX_ComboIndex(show, kTargetId, m_values.m_nTargetId);
   ArrangeControls();
 }
 
