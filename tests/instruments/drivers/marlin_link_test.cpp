@@ -710,6 +710,24 @@ TEST_F(MarlinLinkTest, ALowBatteryIsToldForTheInstrumentConnectedNext) {
   EXPECT_EQ(lowBatteryNotices(4), 0);
 }
 
+// An instrument that the program set tracking, put away and taken up again, perhaps restarted meanwhile, measures in
+// the manual mode: it is shown measuring, where the tracking started on it before was taken as running still and it
+// was shown predicting the prism that it follows.
+TEST_F(MarlinLinkTest, AnInstrumentConnectedAgainIsNotTakenAsTrackingAsTheOneBefore) {
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ConnectByCable(Driver());
+  Driver().OnSNPMessage(LinkMessage(CompactEvent{.m_workingMode = WM_MANUAL}.Message()));
+  ASSERT_TRUE(iTrack(instrument));
+  EXPECT_TRUE(Driver().SafeShutdown());
+  ConnectByCable(Driver());
+
+  const CompactEvent measuring{.m_state = IMSTATE_MEASURE, .m_workingMode = WM_MANUAL};
+  Driver().OnSNPMessage(LinkMessage(measuring.Message()));
+  const CStatusData status = iGetStatusMsgData(instrument);
+  EXPECT_NE(status.m_lockState, LockState::Predicting);
+  EXPECT_EQ(status.GetStatusData_Status(), LoadResourceString(TextId{1513}));
+}
+
 // An instrument connected after another is not taken to run the modes sent to that one: where it refused its own
 // at the connection, it is not taken for one measuring without a prism, and OK on the settings screen sends it the
 // modes, where only the lights went, the earlier instrument's modes being taken for its own.

@@ -2481,6 +2481,48 @@ TEST_F(QSeriesAutosearchTest, APrismLostWhileAShotWaitsIsSearchedForEachTimeItIs
   }
 }
 
+// The instrument loses its prism while it tracks, and is restarted before its node is found again: it stands in the
+// manual mode, and is neither shown as tracking a prism it has lost nor searched with for that prism at the next shot,
+// where the tracking that the program started on the instrument before was taken as running still.
+TEST_F(QSeriesAutosearchTest, AnInstrumentConnectedAgainIsNotTakenAsTrackingAsTheOneBefore) {
+  constexpr std::uint8_t kLocked = 3;
+  constexpr std::uint8_t kNoLock = 0;
+  constexpr std::uint8_t kManual = 1;
+  constexpr std::uint8_t kAutolock = 2;
+  ASSERT_TRUE(BecomesConnected());
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  auto lock = std::make_shared<std::atomic<std::uint8_t>>(kLocked);
+  auto working = std::make_shared<std::atomic<std::uint8_t>>(kAutolock);
+  std::jthread records([this, lock, working](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      Server().Event(EV_DATA, DataEvent{.m_lockState = *lock, .m_workingMode = *working}.Payload());
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetLatestDataRecord().m_locked; }));
+  ASSERT_TRUE(iTrack(instrument));
+  *lock = kNoLock;
+  ASSERT_TRUE(test::Eventually([&] { return iGetStatusMsgData(instrument).m_lockState == LockState::Predicting; }));
+
+  *working = kManual;
+  ASSERT_TRUE(NodeGoesAndIsFoundAgain());
+  ASSERT_TRUE(BecomesConnected());
+  ASSERT_TRUE(test::Eventually([&] {
+    const RoboticDataRecord record = Driver().GetLatestDataRecord();
+    return !record.m_noData && record.m_workingMode == kManual;
+  }));
+  std::this_thread::sleep_for(50ms);  // a few records more
+  EXPECT_EQ(iGetStatusMsgData(instrument).m_lockState, LockState::NotLocked);
+
+  Messages();
+  ASSERT_TRUE(iShotAsync(instrument, kShotEverything));
+  std::this_thread::sleep_for(200ms);  // ten seconds on the program's clock
+  EXPECT_EQ(std::ranges::count(Messages(), static_cast<int>(InstrumentEvent::TargetLost)), 0)
+      << "the program was asked to search with an instrument that does not track";
+  if (iWaitingForAsyncOp(instrument)) std::ignore = iCancelWait(instrument);
+  test::FinishAsyncOperation(instrument);
+}
+
 // The instrument is stopped to name the channel of the target it is locked on. One that refuses to, or names none in
 // time, tracks its target again, where it was left stopped.
 TEST_F(QSeriesLinkTest, TheLockedTargetAskedOfAnInstrumentThatNamesNoneIsTrackedAgain) {

@@ -461,9 +461,12 @@ bool CCvMarlin::FinalInitialization() {
     // its last values stayed readable. Nor is it known to be measuring, stopped or collimating, which the commands
     // would otherwise take for so: a measurement stopped for its pointer would be started on an instrument that ran
     // none.
-    const std::scoped_lock lock(m_dataLock);
-    m_currentRecord.m_noData = true;
-    m_instrumentState = IMSTATE_STANDBY;
+    {
+      const std::scoped_lock lock(m_dataLock);
+      m_currentRecord.m_noData = true;
+      m_instrumentState = IMSTATE_STANDBY;
+    }
+    ForgetTracking();
   }
   const MarlinConnectionState state = m_ConnectionState;
   // A link that comes back is counted as radio, Bluetooth too; the link type tells which it is.

@@ -485,6 +485,7 @@ bool CMorwickQx::FinalInitialization(bool skipUnlock) {
     m_currentRecord.m_noData = true;
     m_instrumentState = IMSTATE_STANDBY;
   }
+  if (!reconnecting) ForgetTracking();
   if (!StopOnConnecting(m_instrumentState)) return false;
   if (reconnecting) return SendPendingModes();
 

@@ -187,6 +187,12 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
   [[nodiscard]] virtual bool IsLockLost() const { return m_lockLostStamp != 0; }
   /// Forgets the loss of the lock, as a tracking that starts afresh does.
   virtual void ForgetLockLoss() { m_lockLostStamp = 0; }
+  /// Forgets a tracking that the program started and the loss of its lock, as a new connection does: the instrument
+  /// now at the end of the link may have been restarted, or be another, and tracks only when it is told to again.
+  void ForgetTracking() {
+    m_autolockExpected = false;
+    ForgetLockLoss();
+  }
   /// Notes when a shot began, which keeps a search from being asked for at once.
   virtual void NoteShotStarted() { m_lastShotTick = GetTickCountNoWrap(); }
 
