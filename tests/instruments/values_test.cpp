@@ -56,6 +56,7 @@ TEST_F(Values, NumbersAndAnglesInDegrees) {
       {FormatWholeDegrees(-kHalfPi), "270°"},
       {FormatVersionWord(0x41FF0064), "A255.0.100"},
       {FormatVersionWord(0xFFFFFFFF), "Version mismatch"},
+      {FormatVersionWord(0xFFFFFFFE), QString(QChar(0xFF)) + "255.255.254"},
   };
   for (const auto& [actual, expected] : cases) EXPECT_EQ(actual, expected);
 }
