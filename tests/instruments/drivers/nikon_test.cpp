@@ -619,6 +619,16 @@ TEST_F(NikonTest, ThePointerOfTheModelThatDoesNotReportItIsFreeOfTheTarget) {
   ASSERT_TRUE(iShowUserSettings(wire, true, true));
   EXPECT_FALSE(wire.Received().contains(kLaserOff));
   EXPECT_EQ(wire.Driver().GetLaserPointerState(), ICLaserPointer::On);
+
+  // A prism chosen in the program, as with a target of the job, leaves it on alike, and the next shot keeps it on.
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.ClearReceived();
+  ASSERT_TRUE(iSetEdmType(wire, TargetTypes::Prism));
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_FALSE(wire.Received().contains(kLaserOff)) << wire.Received().toStdString();
+  EXPECT_TRUE(wire.Received().startsWith(kLaserOn)) << wire.Received().toStdString();
+  EXPECT_EQ(wire.Driver().GetLaserPointerState(), ICLaserPointer::On);
 }
 
 // A target that the model has no entry for (the reflective target of the model that the instrument was before) shows

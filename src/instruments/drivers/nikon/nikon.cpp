@@ -156,7 +156,9 @@ bool CNikon::SetEdmType(TargetTypes type) {
   const int model = GetInstModel();
   if (type == TargetTypes::Prism) {
     m_settings.Update([](NikonSettings& settings) { settings.m_target = NikonTarget::Prism; });
-    if (m_laserPointerOn && ModelHasLaserPointer()) LaserPointer(ICLaserPointer::Off);
+    // Only the model that reports its pointer keeps it off a prism; the other model with a pointer has it for any
+    // target, as its settings page has it.
+    if (m_laserPointerOn && Has(InstCaps::LaserPointer)) LaserPointer(ICLaserPointer::Off);
     return true;
   }
   if (type != TargetTypes::Reflectorless || model < kReflectiveTarget || model > kNivo) return false;
