@@ -45,6 +45,12 @@ QString GonText(double gons, TextStyle style, int decimals) {
   return number.left(number.indexOf('.') + 1 + decimals + 1);
 }
 
+/// The decimals of a second that an angle in degrees shows: the first four of its decimals are the minutes and the
+/// whole seconds.
+int ShownSecondDecimals(int decimals) {
+  return std::max(decimals - kMinuteAndSecondDigits, 0);
+}
+
 QString DegreeText(double roundedPacked, TextStyle style, int decimals, Localize localize) {
   const QString number = WithDecimalsAtLeast(FormatNumber(roundedPacked, decimals + 4, style), kMinuteAndSecondDigits);
   if (style == TextStyle::Plain) return Localized(number, localize);
@@ -79,8 +85,10 @@ QString FormatNumber(double value, int decimals, TextStyle style, Localize local
 QString FormatAngleValue(double angle, TextStyle style, int decimals, Localize localize) {
   if (!IsSet(angle)) return UnsetText(style);
   if (UsesGons()) return Localized(GonText(angle, style, decimals), localize);
-  return DegreeText(RoundPackedDms(angle, style == TextStyle::Plain ? decimals + 2 : decimals), style, decimals,
-                    localize);
+  // Shown with its symbols, the angle is rounded to the seconds that the text shows, which are then taken as they
+  // stand: 45'06.99" shows as 45'07", not 45'06".
+  const int rounding = style == TextStyle::Plain ? decimals + 2 : ShownSecondDecimals(decimals);
+  return DegreeText(RoundPackedDms(angle, rounding), style, decimals, localize);
 }
 
 QString FormatAngleHalfSeconds(double angle, TextStyle style, Localize localize) {

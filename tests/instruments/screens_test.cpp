@@ -155,6 +155,19 @@ TEST_F(Screens, TheLevelStaysOpenWhileTiltedUnlessTheCompensatorIsLeftOff) {
   EXPECT_FALSE(iStartCompensator(station)) << "it has only just closed";
 }
 
+TEST_F(Screens, TheLevelShowsEachTiltToTheNearestSecond) {
+  station.SetCaps(InstCaps::LevelBubble);
+  // 49.896" and -81.648": the seconds are rounded, not cut off.
+  station.Change([](ScriptedState& state) { state.m_tilts = Tilts{0.0154, -0.0252}; });
+  surveyor.Expect(kLevelScreen, [&] {
+    surveyor.WaitUntil([&] { return surveyor.Text(kTrunnionTilt) != "-.----"; });
+    EXPECT_EQ(surveyor.Text(kTrunnionTilt), "0°00'50\"");
+    EXPECT_EQ(surveyor.Text(kSightingTilt), "-0°01'22\"");
+    surveyor.Cancel();
+  });
+  iStartCompensator(station);
+}
+
 TEST_F(Screens, TheLevelClosesItselfWhenTheLinkIsLostAndEndsTheLevellingDataItAskedFor) {
   station.SetCaps(InstCaps::LevelBubble);
   const auto given = [&](const QString& command) { return station.State().m_commands.contains(command); };

@@ -43,6 +43,11 @@ TEST_F(Values, NumbersAndAnglesInDegrees) {
       {FormatNumber(kUnset, 3), "---"},
       {FormatAngleValue(123.4506, TextStyle::Display, 4, Localize::No), "123°45'06\""},
       {FormatAngleValue(123.45065, TextStyle::Display, 5, Localize::No), "123°45'06.5\""},
+      // The seconds shown are rounded, and carry into the minutes and degrees.
+      {FormatAngleValue(123.450699, TextStyle::Display, 4, Localize::No), "123°45'07\""},
+      {FormatAngleValue(123.595970, TextStyle::Display, 4, Localize::No), "124°00'00\""},
+      {FormatAngleValue(10.203496, TextStyle::Display, 5, Localize::No), "10°20'35.0\""},
+      {FormatAngleCompact(12.7 * kArcSecond, false, Localize::No), "13\""},
       {FormatAngleValue(90, TextStyle::Plain, 4, Localize::No), "90.0000"},
       {FormatAngleHalfSeconds(1.02034, TextStyle::Display, Localize::No), "1°02'03.5\""},
       {FormatDirection(-kHalfPi, TextStyle::Display, Localize::No), "270°00'00\""},

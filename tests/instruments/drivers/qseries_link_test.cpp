@@ -1330,8 +1330,8 @@ TEST_F(QSeriesLinkTest, TheTelescopeIsCollimatedInBothFacesAndItsNewErrorsStored
   (void)iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true);
   EXPECT_FALSE(surveyor.IsOpen(kCollimations));
   // The old and new errors: 100, -200, 10 and -20 centesimal seconds are 32.4, -64.8, 3.24 and -6.48 seconds of
-  // arc, shown to the whole second with the fraction cut off.
-  const QString result = QString::fromUtf8("0°00'32\" and -0°01'04\", now 0°00'03\" and -0°00'06\"");
+  // arc, shown to the nearest whole second.
+  const QString result = QString::fromUtf8("0°00'32\" and -0°01'05\", now 0°00'03\" and -0°00'06\"");
   EXPECT_TRUE(std::ranges::any_of(surveyor.Messages(), [&](const QString& shown) { return shown.contains(result); }))
       << surveyor.Messages().join('\n').toStdString();
   const std::vector<std::uint16_t> requests = Server().Requests();
