@@ -1190,6 +1190,42 @@ TEST_F(LeicaTest, ARoboticShotReadsTheLockTheBatteryAndTheMeasurement) {
   EXPECT_EQ(iGetLinkStatus(wire), "Radio link good");
 }
 
+// Nor is a battery read before the instrument was connected again, or before its cable was pulled, the battery it has
+// now: another may have been put in meanwhile. The next shot asks for it, where the old reading stood for up to two
+// minutes.
+class LeicaBatteryComeBack : public LeicaTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(LeicaBatteryComeBack, TheNextShotAsksForTheBatteryAgain) {
+  constexpr auto kBattery = "%R1Q,5039:\r\n";
+  const bool cablePulled = GetParam();
+  iEnableRemoteControl(true);
+  LeicaWire wire(kRoboticGeoCom);
+  PlayRoboticGeoCom(wire);
+  wire.On("%R1Q,6021:\r\n", "%R1P,0,0:0,1\r\n");
+  wire.On(kBattery, "%R1P,0,0:0,80,0,1\r\n");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ASSERT_EQ(iGetBatteryStatus(wire), "Battery: 80");
+
+  wire.On(kBattery, "%R1P,0,0:0,40,0,1\r\n");
+  if (cablePulled) {
+    test::PullTheCableForShots(wire, 1);
+  } else {
+    ASSERT_TRUE(iSmartConnect(wire, true));
+  }
+  wire.ClearReceived();
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ExpectBenchShot(shot);
+  EXPECT_TRUE(wire.Received().contains(kBattery)) << wire.Received().toStdString();
+  EXPECT_EQ(iGetBatteryStatus(wire), "Battery: 40");
+  iEnableRemoteControl(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Occasions, LeicaBatteryComeBack, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "CablePulled" : "ConnectedAgain";
+                         });
+
 TEST_F(LeicaTest, TheLevelReadsItsStaffAndRefusesAnotherUnit) {
   test::WiredInstrument wire(brand::kLeica, CLeica::kLevel);
   iSetSurveyUnits(DistanceUnit::Metres);

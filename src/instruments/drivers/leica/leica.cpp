@@ -199,6 +199,13 @@ void CLeica::TakeUpConnection() {
   m_motorControllerRunning = false;
   m_lastHorizontalAngle = m_lastZenithAngle = m_lastSlopeDistance = -1;
   m_lastDistanceValid = false;
+  ForgetTheBattery();
+}
+
+void CLeica::ForgetTheBattery() {
+  // Another battery may have been put in meanwhile: the next shot asks for it, as for one never read.
+  m_batteryText = "?";
+  m_lastBatteryQuery = {};
 }
 
 bool CLeica::CheckCommunication() {

@@ -134,6 +134,8 @@ class CLeica : public CInstrument {
   bool SetMeasureProgram(bool forced);
   void PostEdmType();
   bool ReadBatteryStatus();
+  /// Under the instrument lock: the battery last read may not be the one in the instrument now.
+  void ForgetTheBattery();
 
   // Measuring.
   bool ClearDistance();

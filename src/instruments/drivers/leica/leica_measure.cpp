@@ -126,10 +126,12 @@ bool CLeica::Shoot(CShotData& shot) {
 
 bool CLeica::ShootTotalStation(CShotData& shot) {
   if (m_portReopened.exchange(false)) {
-    // Switched off and on meanwhile, the instrument may measure in a program of its own, and its distance meter no
-    // longer runs: the settings go with this shot, which measures anew.
+    // Switched off and on meanwhile, the instrument may measure in a program of its own, its distance meter no longer
+    // runs, and its battery may have been changed: the settings go with this shot, which measures anew and asks for
+    // the battery.
     m_settingsPending = true;
     m_lastShotEdmIndex = -1;
+    ForgetTheBattery();
   }
   SendSettings(/*onlyWhenPending=*/true);
   SetMeasureProgram(/*forced=*/false);
