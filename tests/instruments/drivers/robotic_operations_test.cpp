@@ -1,5 +1,6 @@
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <future>
 #include <numbers>
 #include <thread>
@@ -166,6 +167,37 @@ class RoboticOperationsTest : public MarlinLinkTest {
     while (Driver().m_dataWaits == waits && read.wait_for(0s) != std::future_status::ready) std::this_thread::yield();
     Driver().OnFIEvent(event.Message());
     return read.get();
+  }
+
+  /// An instrument that turns over when told to, reports the errors it holds as a collimation step starts (in
+  /// centesimal seconds: 100, -200 and 300) where `reportsStart` says so of the start, and its new ones (10, -20 and
+  /// 30) once a pointing has been measured in each face.
+  void CollimateWith(std::function<bool(const FIMessage& start)> reportsStart) {
+    Driver().m_instrument = [this, reportsStart = std::move(reportsStart), faceTwo = false, pointings = 0](
+                                FakeMarlin& marlin, const FIMessage& request) mutable {
+      const std::uint16_t function = request.GetIdentifier();
+      // The reply is written over the request.
+      const bool reported = function == F_START_CORRECTION && reportsStart(request);
+      marlin.OnFIResponse(Response(function, TS_OK));
+      const auto event = [&marlin](std::uint16_t id, std::initializer_list<std::uint8_t> bytes,
+                                   std::initializer_list<std::int32_t> values) {
+        ByteWriter out;
+        for (const std::uint8_t byte : bytes) out.Write<std::uint8_t>(byte);
+        for (const std::int32_t value : values) out.Write<std::int32_t>(value);
+        marlin.OnFIEvent(Incoming(id | kEventKind, out.Bytes()));
+      };
+      if (function == F_SWITCH_FACE) {
+        faceTwo = !faceTwo;
+        CompactEvent pointing = Idle();
+        if (faceTwo) pointing.m_angles[3] = 3 * kQuarterCircle;
+        m_feeder.Stand(pointing);
+      } else if (reported) {
+        event(EV_START_CORRECTION, {TS_OK}, {100, -200, 300});
+      } else if (function == F_MEASURE_CORRECTION) {
+        event(EV_MEASURE_CORRECTION, {TS_OK, 0}, {15'000'000});
+        if (++pointings % 2 == 0) event(EV_CORRECTION, {TS_OK, 0}, {10, -20, 30});
+      }
+    };
   }
 
   DataFeeder m_feeder{Driver()};
@@ -1082,34 +1114,12 @@ TEST_F(RoboticOperationsTest, TheTelescopeIsCollimatedFromTheCollimationPageAndE
   motorised.bytes = {0, 0, 0x2};
   Driver().SetCapabilities(motorised);
 
-  // The instrument reports its errors when a step starts (in centesimal seconds: 100, -200 and 300), and its new ones
-  // (10, -20 and 30) once a pointing has been measured in each face. It turns over when told to. Each step's start is
-  // waited for with the wait cursor shown.
+  // Each step's start is waited for with the wait cursor shown.
   std::vector<int> waitCursorsAtStart;
-  Driver().m_instrument = [this, &waitCursorsAtStart, faceTwo = false, pointings = 0](
-                              FakeMarlin& marlin, const FIMessage& request) mutable {
-    const std::uint16_t function = request.GetIdentifier();
-    marlin.OnFIResponse(Response(function, TS_OK));
-    const auto event = [&marlin](std::uint16_t id, std::initializer_list<std::uint8_t> bytes,
-                                 std::initializer_list<std::int32_t> values) {
-      ByteWriter out;
-      for (const std::uint8_t byte : bytes) out.Write<std::uint8_t>(byte);
-      for (const std::int32_t value : values) out.Write<std::int32_t>(value);
-      marlin.OnFIEvent(Incoming(id | kEventKind, out.Bytes()));
-    };
-    if (function == F_SWITCH_FACE) {
-      faceTwo = !faceTwo;
-      CompactEvent pointing = Idle();
-      if (faceTwo) pointing.m_angles[3] = 3 * kQuarterCircle;
-      m_feeder.Stand(pointing);
-    } else if (function == F_START_CORRECTION) {
-      waitCursorsAtStart.push_back(platform::GetWaitCursorCount());
-      event(EV_START_CORRECTION, {TS_OK}, {100, -200, 300});
-    } else if (function == F_MEASURE_CORRECTION) {
-      event(EV_MEASURE_CORRECTION, {TS_OK, 0}, {15'000'000});
-      if (++pointings % 2 == 0) event(EV_CORRECTION, {TS_OK, 0}, {10, -20, 30});
-    }
-  };
+  CollimateWith([&](const FIMessage&) {
+    waitCursorsAtStart.push_back(platform::GetWaitCursorCount());
+    return true;
+  });
 
   test::Surveyor surveyor;
   surveyor.Expect(kCollimationScreen, [&] {
@@ -1147,6 +1157,49 @@ TEST_F(RoboticOperationsTest, TheTelescopeIsCollimatedFromTheCollimationPageAndE
   EXPECT_THAT(waitCursorsAtStart, testing::Each(testing::Gt(0)));
   EXPECT_EQ(std::ranges::count(Driver().Sent(), F_STORE_CORRECTION, &std::pair<std::uint16_t, QByteArray>::first), 1)
       << "the Marlin keeps the first step's result before it goes on";
+}
+
+// The first step's result is stored, and the trunnion axis begins without the instrument reporting its errors, as when
+// its report is lost on the way: the errors shown as the instrument's own are not those it held before the store.
+TEST_F(RoboticOperationsTest, ACollimationStepWhoseStartIsNotReportedShowsNoErrorsOfAnEarlierStep) {
+  constexpr DialogId kCollimationScreen{148};
+  constexpr DialogId kCollimations{20193};
+  constexpr ControlId kOptical{5172};
+  constexpr ControlId kMeasure{5095};
+  constexpr ControlId kChangeFace{5096};
+  constexpr std::array kCurrentErrors{ControlId{5097}, ControlId{5100}, ControlId{5174}};
+  const struct Units {
+    Units() { iSetAngleUnits(AngleUnit::Gons); }
+    ~Units() { SharedLibrarySettings().Set({}); }
+  } units;
+  FICapabilities motorised;
+  motorised.bytes = {0, 0, 0x2};
+  Driver().SetCapabilities(motorised);
+
+  constexpr std::uint8_t kTelescope = 1;
+  CollimateWith([](const FIMessage& start) { return start.GetPayload() == QByteArray(1, kTelescope); });
+
+  test::Surveyor surveyor;
+  QStringList trunnionErrors;
+  surveyor.Expect(kCollimationScreen, [&] {
+    surveyor.ExpectMessage(TextId{1433});
+    surveyor.Expect(kCollimations, [&] {
+      EXPECT_EQ(surveyor.Text(kCurrentErrors[0]), "0.010000");
+      surveyor.Click(kMeasure);
+      surveyor.Click(kChangeFace);
+      AwaitStandingRecord();
+      surveyor.ExpectMessage(TextId{1448}, DialogResult::Yes);
+      surveyor.Click(kMeasure);
+    });
+    surveyor.Expect(kCollimations, [&] {
+      for (const ControlId error : kCurrentErrors) trunnionErrors << surveyor.Text(error);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kOptical);
+    surveyor.Cancel();
+  });
+  ASSERT_TRUE(iShowSettingsCollimationDlg(iGetInstrument(test::WiredInstrument::kName), true));
+  EXPECT_THAT(trunnionErrors, ElementsAre("0.000000", "0.000000", "0.000000"));
 }
 
 // The cable pulled while the instrument measures a collimation pointing: the wait for its measurement ends at once

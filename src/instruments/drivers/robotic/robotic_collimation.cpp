@@ -69,6 +69,14 @@ bool TakeEvent(ManualEvent& event, const ManualEvent& linkGone, std::chrono::mil
   return true;
 }
 
+/// The errors that the instrument reports as a step starts are its own only once it has reported them for that step:
+/// those of an earlier step, perhaps since replaced by its stored result, must not be shown as the ones it holds.
+void ForgetStartErrors(CRoboticInstrument::CollimationValues& values) {
+  values.m_BeginCollErrorH = kUnset;
+  values.m_BeginCollErrorV = kUnset;
+  values.m_BeginTrunnionErr = kUnset;
+}
+
 bool UsesFeet() {
   return GetLibrarySettings().m_distanceUnit != DistanceUnit::Metres;
 }
@@ -221,6 +229,7 @@ bool CRoboticInstrument::StartHVCollimation() {
   }
   m_distanceWarningPending = IsMarlinDriver();
   m_collimation.Update([](CollimationValues& values) {
+    ForgetStartErrors(values);
     values.m_FinalCollErrorH = kUnset;
     values.m_FinalCollErrorV = kUnset;
   });
@@ -279,7 +288,10 @@ bool CRoboticInstrument::WaitHVCollimationResult() {
 
 bool CRoboticInstrument::StartTrunnionCollimation() {
   if (!IsConnected()) return false;
-  m_collimation.Update([](CollimationValues& values) { values.m_FinalTrunnionErr = kUnset; });
+  m_collimation.Update([](CollimationValues& values) {
+    ForgetStartErrors(values);
+    values.m_FinalTrunnionErr = kUnset;
+  });
   m_collimationKind = CollimationKind::Optical;
   SetLastError(InstError::None);
   (void)qxStartCollimation(IsMarlinDriver() ? kMarlinTrunnionCorrection : kQSeriesOpticalCorrection);
