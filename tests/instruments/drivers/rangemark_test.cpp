@@ -58,6 +58,16 @@ class RangemarkWire : public test::WiredInstrument {
   CRangemark& Driver() const { return dynamic_cast<CRangemark&>(*iGetInstrument()); }
 };
 
+/// Pulls the cable, lets a shot find the port closed, and plugs the cable back in.
+void PullTheCableAndPlugItBackIn(RangemarkWire& wire) {
+  wire.Unplug();
+  ASSERT_TRUE(iShotAsync(wire, kShotAngles));
+  test::FinishAsyncOperation(wire);
+  ASSERT_FALSE(wire.Driver().IsPortOpen()) << "the failed shot found the port closed";
+  wire.PlugBackIn();
+  ASSERT_TRUE(iCheckOpenCom(wire));
+}
+
 /// The channel and the two addresses as the radio modem is told them.
 struct ModemRadio {
   int channel;
@@ -633,13 +643,7 @@ TEST_F(RangemarkTest, AStatusWordThatCameWithTheValuesBeforeAPulledCableIsNotSho
   ASSERT_TRUE(iTakeShot(wire, shot));
   (void)iGetStatus(wire);  // The shot's own status query.
 
-  wire.Unplug();
-  ASSERT_TRUE(iShotAsync(wire, kShotAngles));
-  test::FinishAsyncOperation(wire);
-  ASSERT_FALSE(wire.Driver().IsPortOpen()) << "the failed shot found the port closed";
-  wire.PlugBackIn();
-  ASSERT_TRUE(iCheckOpenCom(wire));
-
+  ASSERT_NO_FATAL_FAILURE(PullTheCableAndPlugItBackIn(wire));
   wire.ClearReceived();
   (void)iGetStatus(wire);
   EXPECT_TRUE(wire.Commands().contains("RG,32")) << "the status is read from the instrument";
@@ -902,6 +906,47 @@ TEST_F(RangemarkTest, ACancelledSearchStopsTheInstrumentAndTurnsItBackToWhereItS
   EXPECT_EQ(commands.mid(search + 1), (QList<QByteArray>{"PV,0", turnBack}))
       << "stopped, then turned back, and not tracking";
 }
+
+// The program set the instrument tracking, and its prism was lost: a shot searches for it. Put away and taken up
+// again, or plugged back in after its cable was pulled, the instrument may have been switched off and on meanwhile and
+// tracks only once it is told to again: the next shot does not search for the prism lost before, where the tracking
+// started before was taken as running still and the instrument set off searching as the surveyor measured.
+enum class Meanwhile { Nothing, PutAway, CablePulled };
+class RangemarkAutomaticSearch : public RangemarkTest, public testing::WithParamInterface<Meanwhile> {};
+
+TEST_P(RangemarkAutomaticSearch, IsForThePrismLostWhileTheInstrumentTracks) {
+  const Meanwhile meanwhile = GetParam();
+  RangemarkWire wire(CRangemark::kDirectReflexModel,
+                     {"SearchAfter0=1", "SearchAfter1=2", "HorzRange=10", "VertRange=5"});
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG"), "7=10.0 8=100.0\x04");
+  wire.On(Command("PV,15=L4.4444R15.5556T97.2222B102.7778"), "240\r\n");
+  wire.On(Command("PV,13"), "0\r\n159\r\n240\r\n");
+  wire.On(Command("RG,32"), "32=5\r");
+  (void)iGetStatus(wire);
+  ASSERT_TRUE(iTrack(wire));
+  ASSERT_TRUE(wire.Commands().contains("PV,15=1")) << "tracking in face one";
+  wire.On(Command("RG,32"), "32=0\r");
+  Clock::Sleep(std::chrono::seconds(3));  // lost for longer than the two seconds before a search
+  (void)iGetStatus(wire);
+
+  if (meanwhile == Meanwhile::PutAway) {
+    ASSERT_TRUE(iDeactivateInstrument(test::WiredInstrument::kName));
+    ASSERT_TRUE(iSetActiveInstrument(test::WiredInstrument::kName, false));
+    ASSERT_TRUE(iCheckOpenCom(wire));
+  } else if (meanwhile == Meanwhile::CablePulled) {
+    ASSERT_NO_FATAL_FAILURE(PullTheCableAndPlugItBackIn(wire));
+  }
+  Clock::Sleep(std::chrono::seconds(6));  // the shot reads the status again
+  wire.ClearReceived();
+  CShotData shot(kShotAngles);
+  EXPECT_TRUE(iTakeShot(wire, shot));
+  EXPECT_TRUE(wire.Commands().contains("RG,32")) << "the shot reads the status";
+  EXPECT_EQ(wire.Commands().contains("PV,13"), meanwhile == Meanwhile::Nothing);
+}
+
+INSTANTIATE_TEST_SUITE_P(NothingPutAwayOrCablePulled, RangemarkAutomaticSearch,
+                         testing::Values(Meanwhile::Nothing, Meanwhile::PutAway, Meanwhile::CablePulled));
 
 TEST_F(RangemarkTest, TurningInStepsKeepsTheNextTarget) {
   RangemarkWire wire(CRangemark::kDirectReflexModel, {"TurnStep=5"});

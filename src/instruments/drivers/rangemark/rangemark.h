@@ -178,7 +178,7 @@ class CRangemark : public CInstrument {
   bool ReadStatusWord(int& word);
   void NoteStatus(int word);
   /// The status, lock and battery last read are no longer the instrument's: it may have been switched off and on, or
-  /// its battery changed, since. The next reads ask it again.
+  /// its battery changed, since. The next reads ask it again, and it tracks only once it is told to again.
   void ForgetWhatTheInstrumentTold();
 
   // Motion.

@@ -85,6 +85,10 @@ void CRangemark::ForgetWhatTheInstrumentTold() {
   m_cachedStatusWord = -1;
   m_statusWord = -1;
   m_locked = false;
+  // Nor does it track as the program set it before, switched off and on meanwhile: it tracks once it is told to
+  // again, and a prism lost before is no prism lost while it tracks, to be searched for at the next shot.
+  m_autoSearch = false;
+  m_lockTimeSet = false;
   // Nor is the battery read before the one in it now: another may have been put in. The next shot asks for it.
   m_lastBatteryQuery = TimePoint{};
   m_status.Update([](CStatusData& status) {
