@@ -399,6 +399,44 @@ TEST_F(TargetManager, APrismKindAndAnIdentifierTakeWhileTheHeightIsStillWrong) {
   EXPECT_DOUBLE_EQ(tracker->m_dHeight, 1.5);
 }
 
+// A vertical offset typed and an identifier chosen, their boxes taken off, and the fields shown again, as a slant
+// height made vertical shows them, come back as the surveyor left them when the boxes are ticked again, and the target
+// is stored and read back with them, where the offset came back as the target had it when the dialog opened.
+TEST_F(TargetManager, AnOffsetAndAnIdentifierUnderBoxesTakenOffOutlastTheFieldsShownAgain) {
+  constexpr ControlId kUseVerticalOffset{2976};
+  constexpr ControlId kVerticalOffset{669};
+  constexpr ControlId kUseTargetId{2962};
+  constexpr ControlId kTargetId{2963};
+  instrument.SetCaps(InstCaps::TargetIds);
+  Store().AddTarget({"Pole", TargetTypes::Prism});
+  EditTarget("Pole", [&] {
+    surveyor.Check(kUseVerticalOffset);
+    surveyor.Type(kVerticalOffset, "0.25");
+    surveyor.Check(kUseTargetId);
+    surveyor.Choose(kTargetId, "6");
+    surveyor.Check(kUseTargetId, false);
+    surveyor.Check(kUseVerticalOffset, false);
+    surveyor.Type(kHeight, "0.5");
+    surveyor.ExpectMenu(kSlantHeight);
+    surveyor.ExpectMessage(kSlantQuestion, DialogResult::Yes);
+    surveyor.Click(kHeightMenu);
+    surveyor.Check(kUseVerticalOffset);
+    surveyor.Check(kUseTargetId);
+    EXPECT_TRUE(surveyor.IsEnabled(kVerticalOffset));
+    EXPECT_EQ(surveyor.Text(kVerticalOffset), "0.25");
+    EXPECT_EQ(surveyor.Text(kTargetId), "6");
+    surveyor.Ok();
+  });
+  CSmartTargetStore reopened;
+  reopened.Load();
+  const CSmartTarget* pole = reopened.FindByName("Pole");
+  ASSERT_NE(pole, nullptr);
+  EXPECT_TRUE(pole->m_bUseVerticalOffset);
+  EXPECT_NEAR(pole->m_dVerticalOffset, 0.25, 1e-9);
+  EXPECT_TRUE(pole->m_bUseTargetId);
+  EXPECT_EQ(pole->m_nTargetId, 6);
+}
+
 // The same for a type that the instrument cannot measure to: it is refused, where it was taken unchecked.
 TEST_F(TargetManager, ATypeTheInstrumentLacksIsRefusedWhileTheHeightIsStillWrong) {
   constexpr ControlId kType{2961};

@@ -108,10 +108,8 @@ void CSmartTargetDialog::DoDataExchange(CDataExchange& dx) {
   // A prism hung below the mark has a negative height.
   DDX_TargetHeight(dx, kHeight, m_values.m_dHeight);
   DDX_Check(dx, kUseVerticalOffset, m_values.m_bUseVerticalOffset);
-  if (m_values.m_bUseVerticalOffset || dx.IsLoading()) {
-    DDX_SignedDistance(dx, kVerticalOffset, m_values.m_dVerticalOffset);
-    if (dx.IsSaving()) DDV_HeightRange(dx, m_values.m_dVerticalOffset);
-  }
+  // The offset under a box taken off keeps what the surveyor typed, for when the box is ticked again.
+  if (m_values.m_bUseVerticalOffset) ExchangeVerticalOffset(dx);
   DDX_Millimetres(dx, kPrismConstant, m_values.m_dPrismConstant);
   if (dx.IsSaving()) DDV_MinMaxValue(dx, m_values.m_dPrismConstant, -kLargestConstant, kLargestConstant);
   DDX_Choice(dx, kType, m_values.m_nType);
@@ -122,6 +120,11 @@ void CSmartTargetDialog::DoDataExchange(CDataExchange& dx) {
   int always = m_values.m_bAlwaysUseId ? 1 : 0;
   DDX_Radio(dx, kIdOnce, always);
   m_values.m_bAlwaysUseId = always == 1;
+}
+
+void CSmartTargetDialog::ExchangeVerticalOffset(CDataExchange& dx) {
+  DDX_SignedDistance(dx, kVerticalOffset, m_values.m_dVerticalOffset);
+  if (dx.IsSaving()) DDV_HeightRange(dx, m_values.m_dVerticalOffset);
 }
 
 void CSmartTargetDialog::OnInitDialog() {
@@ -155,6 +158,9 @@ void CSmartTargetDialog::OnInitDialog() {
   if (m_target) EnableDlgItem(kName, iGetRepStatus() == InstRepetition::None && !CRadialSideshots::IsAnyRunOpen());
   ArrangeControls();
   LoadControls();
+  // The target's offset is shown also under a box that is off.
+  CDataExchange show(*this, false);
+  ExchangeVerticalOffset(show);
   EnableDlgItem(kVerticalOffset, m_values.m_bUseVerticalOffset);
 }
 

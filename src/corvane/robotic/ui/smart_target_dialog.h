@@ -24,6 +24,7 @@ class CSmartTargetDialog : public CDialogCE {
 
  private:
   void ArrangeControls();
+  void ExchangeVerticalOffset(CDataExchange& dx);
   void OnTypeChanged();
   void OnPrismKindChanged();
   void OnUseTargetIdClicked();
