@@ -237,10 +237,10 @@ class QSeriesLinkTest : public testing::Test {
     return test::Eventually([this] { return Driver().IsConnected(); });
   }
   /// The instrument sends a record every 5 ms while the thread lives, as it ends a long command with its next record.
-  [[nodiscard]] std::jthread StreamRecords() const {
-    return std::jthread([this](std::stop_token stop) {
+  [[nodiscard]] std::jthread StreamRecords(std::function<DataEvent()> next = [] { return DataEvent{}; }) const {
+    return std::jthread([this, next = std::move(next)](std::stop_token stop) {
       while (!stop.stop_requested()) {
-        Server().Event(EV_DATA, DataEvent{}.Payload());
+        Server().Event(EV_DATA, next().Payload());
         std::this_thread::sleep_for(5ms);
       }
     });
@@ -2521,6 +2521,32 @@ TEST_F(QSeriesAutosearchTest, AnInstrumentConnectedAgainIsNotTakenAsTrackingAsTh
       << "the program was asked to search with an instrument that does not track";
   if (iWaitingForAsyncOp(instrument)) std::ignore = iCancelWait(instrument);
   test::FinishAsyncOperation(instrument);
+}
+
+// The radio link goes while the instrument tracks, and its node comes back still registered: it is the instrument known
+// already, tracking as the program set it, so that a prism it loses once the link is back is shown as predicted, not
+// as a prism never tracked.
+TEST_F(QSeriesRadioTest, TrackingSetBeforeTheRadioWentIsKeptWhenItComesBack) {
+  constexpr std::uint8_t kLocked = 3;
+  constexpr std::uint8_t kNoLock = 0;
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ASSERT_TRUE(BecomesConnected());
+  auto lock = std::make_shared<std::atomic<std::uint8_t>>(kLocked);
+  const std::jthread records =
+      StreamRecords([lock] { return DataEvent{.m_lockState = *lock, .m_workingMode = WM_AUTOLOCK}; });
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetLatestDataRecord().m_locked; }));
+  ASSERT_TRUE(iTrack(instrument));
+
+  Server().Notify(19, Server().NodeText());
+  ASSERT_EQ(Driver().GetConnectionState(), State::MQX_CON_RADIO_DISCONNECTED);
+  Server().Forget();
+  Server().Notify(18, Server().NodeText());
+  ASSERT_TRUE(BecomesConnected());
+  ASSERT_EQ(std::ranges::count(Server().Requests(), F_GET_CAPABILITIES), 0) << "the instrument is known already";
+  EXPECT_TRUE(iGetAutoLockStateSupposedToBe(instrument));
+  *lock = kNoLock;
+  EXPECT_TRUE(test::Eventually([&] { return iGetStatusMsgData(instrument).m_lockState == LockState::Predicting; }))
+      << "a prism lost by the tracking instrument is not shown as predicted";
 }
 
 // The instrument is stopped to name the channel of the target it is locked on. One that refuses to, or names none in
