@@ -437,21 +437,33 @@ TEST_F(TargetManager, AnOffsetAndAnIdentifierUnderBoxesTakenOffOutlastTheFieldsS
   EXPECT_EQ(pole->m_nTargetId, 6);
 }
 
-// The same for a type that the instrument cannot measure to: it is refused, where it was taken unchecked.
+// The same for a type that the instrument cannot measure to: it is refused, where it was taken unchecked, and the
+// fields keep what the surveyor typed and chose, where the identifier and the constant went back to the target's own
+// and the target was stored with them.
 TEST_F(TargetManager, ATypeTheInstrumentLacksIsRefusedWhileTheHeightIsStillWrong) {
   constexpr ControlId kType{2961};
+  constexpr ControlId kUseTargetId{2962};
+  constexpr ControlId kTargetId{2963};
   constexpr TextId kTypeNotSupported{2844};
+  instrument.SetCaps(InstCaps::TargetIds);
   NewTarget([&] {
     surveyor.Type(kName, "Wall");
+    surveyor.Check(kUseTargetId);
+    surveyor.Choose(kTargetId, "6");
+    surveyor.Type(kConstant, "-17.5");
     surveyor.Type(kHeight, "150");
     surveyor.ExpectMessage(kTypeNotSupported);
     surveyor.Choose(kType, 2);
+    EXPECT_EQ(surveyor.Text(kTargetId), "6");
+    EXPECT_EQ(surveyor.Text(kConstant), "-17.5");
     surveyor.Type(kHeight, "0");
     surveyor.Ok();
   });
   const CSmartTarget* wall = Store().FindByName("Wall");
   ASSERT_NE(wall, nullptr);
   EXPECT_EQ(wall->m_nType, TargetTypes::Prism);
+  EXPECT_EQ(wall->m_nTargetId, 6);
+  EXPECT_DOUBLE_EQ(wall->m_dPrismConstant, -17.5);
 }
 
 // An instrument that measures to remote targets tells them apart by the even identifiers alone.

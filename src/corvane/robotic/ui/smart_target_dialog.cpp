@@ -214,8 +214,10 @@ void CSmartTargetDialog::OnTypeChanged() {
   DDX_Choice(read, kType, m_values.m_nType);
   EnableDlgItem(kRemoteTarget, m_values.m_nType == TargetTypes::Prism);
   if (!CheckTargetTypeSupported(m_values.m_nType)) {
+    // Only the type goes back: a field that the read above did not reach keeps what the surveyor typed or chose.
     m_values.m_nType = TargetTypes::Prism;
-    LoadControls();
+    CDataExchange show(*this, false);
+    DDX_Choice(show, kType, m_values.m_nType);
   }
   ArrangeControls();
 }
