@@ -172,6 +172,42 @@ TEST_F(InstrumentList, ANewInstrumentThatIsCancelledLeavesNoRegistration) {
   EXPECT_EQ(iGetActiveInstrumentName(), active);
 }
 
+// A new instrument made active for its settings chooses the current target by the kind of target it is set to. Its
+// setup cancelled, the instrument active before chooses it again and is set up for it: the prism target that the new
+// one chose was left current, and the shots of an instrument measuring without a reflector taken with its constant.
+TEST_F(InstrumentList, ANewInstrumentCancelledAfterItsSettingsLeavesTheTargetToTheInstrumentActiveAgain) {
+  constexpr ControlId kInstrumentSettings{651};
+  constexpr instruments::DialogId kSettingsScreen{148};
+  constexpr int kReflectorlessId = 7;
+  instrument.SetCaps(InstCaps::Reflectorless);
+  instrument.SetCaps(InstCaps::TargetIds);
+  CSmartTargetStore& targets = GetJobDocument()->GetCurrentSetup().GetTargetStore();
+  ASSERT_TRUE(targets.SelectTargetOfType(TargetTypes::Prism));
+  CSmartTarget& reflectorless = targets.AddTarget({"Mini", TargetTypes::Reflectorless});
+  reflectorless.m_bUseTargetId = true;
+  reflectorless.m_nTargetId = kReflectorlessId;
+  ASSERT_TRUE(targets.SelectTarget(&reflectorless, false));
+  ASSERT_EQ(instrument.State().m_targetType, TargetTypes::Reflectorless);
+
+  OnTheInstrumentsPage([&](COpticalInstrumentsControl& list) {
+    surveyor.Expect(kInstrumentSetup, [&] {
+      surveyor.Choose(kBrand, iGetBrandName(instruments::brand::kLeica));
+      surveyor.Type(kName, "Leica 1");
+      surveyor.Expect(kSettingsScreen, [&] { surveyor.Cancel(); });
+      surveyor.Click(kInstrumentSettings);
+      EXPECT_EQ(iGetActiveInstrumentName(), "Leica 1");
+      EXPECT_EQ(targets.GetCurrent()->m_nType, TargetTypes::Prism) << "the Leica is set to measure to a prism";
+      surveyor.Cancel();
+    });
+    Tap(list, "Add Instrument...");
+  });
+  EXPECT_EQ(iGetRegisteredInstrumentHeader("Leica 1"), nullptr);
+  EXPECT_EQ(iGetActiveInstrumentName(), test::ScriptedInstrument::kName);
+  EXPECT_EQ(targets.GetCurrent(), &reflectorless);
+  EXPECT_EQ(instrument.State().m_targetType, TargetTypes::Reflectorless);
+  EXPECT_EQ(instrument.State().m_targetId, kReflectorlessId);
+}
+
 TEST_F(InstrumentList, TheManualLevelsSettingsAreItsLevellingMethod) {
   GetSettings().m_general.operatingMode = OperatingMode::Levelling;
   GetSettings().m_level.method = LevelMethod::ThreeWire;

@@ -72,6 +72,15 @@ QString ModelLabel(const QString& driverName) {
   return driverName == kRetiredModelName ? LoadResourceString(kRetiredModel) : driverName;
 }
 
+/// As when the surveyor switches to it: the kind of target the active instrument is set to chooses the current target
+/// before that target is sent to it. The store tells the surveyor when the instrument does not measure to the target's
+/// kind, and nothing more is owed.
+void TakeTargetOfActiveInstrument() {
+  CSmartTargetStore& targets = GetJobDocument()->GetCurrentSetup().GetTargetStore();
+  std::ignore = targets.SyncWithInstrument();
+  std::ignore = targets.ApplyCurrentTarget();
+}
+
 QString& RememberedName() {
   return GetSettings().m_general.operatingMode == OperatingMode::Levelling ? GetSettings().m_level.name
                                                                            : GetSettings().m_instrumentName;
@@ -368,11 +377,7 @@ void CInstrumentSetup::OnOK() {
     }
     if (activates) RememberedName() = m_name;
   }
-  CSmartTargetStore& targets = GetJobDocument()->GetCurrentSetup().GetTargetStore();
-  // The kind of target the instrument is now set to chooses the current target before that target is sent to it; the
-  // store tells the surveyor when the instrument does not measure to the target's kind, and nothing more is owed.
-  std::ignore = targets.SyncWithInstrument();
-  std::ignore = targets.ApplyCurrentTarget();
+  TakeTargetOfActiveInstrument();
   EndDialog(DialogResult::Ok);
 }
 
@@ -392,7 +397,12 @@ void CInstrumentSetup::OnCancel() {
       MessageBoxByIdType(kAbandonNew, MessageStyle::YesNo | MessageStyle::SecondIsDefault) != DialogResult::Yes)
     return;
   QueryCancel();
+  // Made active for its settings or its connection, the new instrument chose the current target by the kind of target
+  // it is set to; the instrument that is active again chooses it anew, or its shots would be reduced with the constant
+  // and height of a target that it does not measure to.
+  const bool switchedBack = iGetActiveInstrumentName().compare(m_previousInstrument, Qt::CaseInsensitive) != 0;
   iSetActiveInstrument(m_previousInstrument, m_previousLogging);
+  if (switchedBack) TakeTargetOfActiveInstrument();
   iDeleteRegisteredInstrument(m_registeredName);
   EndDialog(DialogResult::Cancel);
 }
