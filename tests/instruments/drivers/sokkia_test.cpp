@@ -72,6 +72,17 @@ class QuickSokkiaWire : public SokkiaWire {
   }
 };
 
+/// A motorised Sokkia that answers a battery reading with `statusLine` in its status mode, and ends that mode.
+class BatterySokkiaWire : public SokkiaWire {
+ public:
+  explicit BatterySokkiaWire(const QByteArray& statusLine = "*ST1 2,75,0,0,0,0,0,0,0,0,0,0,B0\r\n")
+      : SokkiaWire(CSokkia::kMotorised) {
+    On("Ea\r\n", kEaReply);
+    On("*ST1\r\n", statusLine);
+    On("*ST0\r\n", kAck);
+  }
+};
+
 class SokkiaTest : public testing::Test {
  protected:
   const test::FastClock clock{20};
@@ -325,10 +336,7 @@ TEST_F(SokkiaTest, TheLaserModuleGivesItsTwoDistancesAndItsErrors) {
 }
 
 TEST_F(SokkiaTest, TheMotorisedModelReadsItsBatteryOnceAMinute) {
-  SokkiaWire wire(CSokkia::kMotorised);
-  wire.On("Ea\r\n", kEaReply);
-  wire.On("*ST1\r\n", "*ST1 2,75,0,0,0,0,0,0,0,0,0,0,B0\r\n");
-  wire.On("*ST0\r\n", kAck);
+  BatterySokkiaWire wire;
   CShotData shot;
   ASSERT_TRUE(iTakeShot(wire, shot));
   EXPECT_FALSE(wire.Received().contains("*ST1")) << "not in the first minute";
@@ -341,6 +349,57 @@ TEST_F(SokkiaTest, TheMotorisedModelReadsItsBatteryOnceAMinute) {
   EXPECT_EQ(iGetBatteryStatus(wire), "Battery: 75");
   EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, 75);
 }
+
+// Nor is a battery read before the instrument was connected again, put away and taken up, or before its cable was
+// pulled, the battery it has now: another may have been put in meanwhile. It is no longer shown once that is found, and
+// the next shot asks for it, where the old reading stood for a minute after the connection, or until a minute had
+// passed since it was read. The parameter is the occasion, or the shots tried while the cable was out.
+class SokkiaBatteryComeBack : public SokkiaTest, public testing::WithParamInterface<int> {};
+constexpr int kConnectedAgain = -1;
+constexpr int kPutAway = -2;
+
+TEST_P(SokkiaBatteryComeBack, TheNextShotAsksForTheBatteryAgain) {
+  const int shotsWhileOut = GetParam();
+  BatterySokkiaWire wire;
+  const test::HeldClock held;
+  held.Advance(std::chrono::seconds(61));
+  CShotData shot;
+  {
+    const test::FastClock fast;
+    ASSERT_TRUE(iTakeShot(wire, shot));
+  }
+  ASSERT_EQ(iGetBatteryStatus(wire), "Battery: 75");
+
+  held.Advance(std::chrono::seconds(5));
+  const QByteArray changed = "*ST1 2,40,0,0,0,0,0,0,0,0,0,0,";
+  wire.On("*ST1\r\n", changed + SokkiaChecksum(QString::fromLatin1(changed)).toLatin1() + "\r\n");
+  if (shotsWhileOut == kConnectedAgain) {
+    ASSERT_TRUE(iSmartConnect(wire, true));
+  } else if (shotsWhileOut == kPutAway) {
+    ASSERT_TRUE(iDeactivateInstrument(test::WiredInstrument::kName));
+    ASSERT_TRUE(iSetActiveInstrument(test::WiredInstrument::kName, false));
+  } else {
+    const test::FastClock fast;
+    test::PullTheCableForShots(wire, shotsWhileOut);
+  }
+  if (shotsWhileOut != 0) EXPECT_EQ(iGetBatteryStatus(wire), "") << "the battery read before is still shown";
+  wire.ClearReceived();
+  {
+    const test::FastClock fast;
+    ASSERT_TRUE(iTakeShot(wire, shot));
+  }
+  ExpectBenchShot(shot);
+  EXPECT_TRUE(wire.Received().contains("*ST1\r\n")) << wire.Received().toStdString();
+  EXPECT_EQ(iGetBatteryStatus(wire), "Battery: 40");
+  EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, 40);
+}
+
+INSTANTIATE_TEST_SUITE_P(Occasions, SokkiaBatteryComeBack, testing::Values(kConnectedAgain, kPutAway, 0, 1),
+                         [](const testing::TestParamInfo<int>& info) {
+                           if (info.param == kConnectedAgain) return std::string("ConnectedAgain");
+                           if (info.param == kPutAway) return std::string("PutAwayAndTakenUp");
+                           return "CablePulledFor" + std::to_string(info.param) + "Shots";
+                         });
 
 // A status request that the instrument refused, as one damaged on the line, is sent again whole, with its line end:
 // without it the instrument waits for the rest of the line and the reading is lost.
@@ -364,10 +423,7 @@ TEST_F(SokkiaTest, ARefusedBatteryReadingIsAskedAgainAsALine) {
 
 // A damaged status line still leaves the instrument in its status mode, which it is told to end.
 TEST_F(SokkiaTest, ADamagedBatteryReadingEndsTheStatusModeAndIsNotShown) {
-  SokkiaWire wire(CSokkia::kMotorised);
-  wire.On("Ea\r\n", kEaReply);
-  wire.On("*ST1\r\n", "*ST1 2,75,0,0,0,0,0,0,0,0,0,0,B1\r\n");
-  wire.On("*ST0\r\n", kAck);
+  BatterySokkiaWire wire("*ST1 2,75,0,0,0,0,0,0,0,0,0,0,B1\r\n");
   {
     const test::HeldClock held;
     held.Advance(std::chrono::seconds(61));

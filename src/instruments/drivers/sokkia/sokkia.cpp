@@ -166,8 +166,9 @@ bool CSokkia::ApplyConnectionSettings() {
   // A routine connects without the instrument lock, perhaps beside a shot under way: what that shot sends is
   // forgotten by the next step under the lock.
   m_portReopened = true;
-  // The first battery reading waits a minute, so that connecting and the first shots stay short.
-  m_lastBatteryRead = Clock::now();
+  // The first battery reading waits a minute, so that connecting and the first shots stay short; a battery read
+  // before is asked for again with the next shot.
+  if (!ForgetTheBattery()) m_lastBatteryRead = Clock::now();
   return true;
 }
 
@@ -175,11 +176,29 @@ void CSokkia::TakeUpReopenedPort() {
   if (m_portReopened.exchange(false)) ForgetWhatWasSent();
 }
 
+bool CSokkia::ForgetTheBattery() {
+  if (!HasStatus()) return false;
+  // Another battery may have been put in meanwhile: the one read before is no longer shown, and the next shot asks
+  // for it.
+  const bool shown = m_status.Update([](CStatusData& status) {
+    if (status.GetStatusData_BatteryStatus().isEmpty()) return false;
+    status.m_batteryLevel = CStatusData::kNoLevel;
+    status.m_externalPowerLevel = CStatusData::kNoLevel;
+    status.SetStatusData_BatteryStatus({});
+    return true;
+  });
+  if (shown) m_lastBatteryRead = Clock::time_point{};
+  return shown;
+}
+
 bool CSokkia::CheckOpenCom() {
   // Nothing connects the instrument again once its cable is back: the port only opens, and the next shot sends what
   // the instrument was sent before. That is noted also where the port does not open now, the cable still out, as no
   // closed port is left then to tell it later.
-  if (PortClosedUnder(*this)) m_portReopened = true;
+  if (PortClosedUnder(*this)) {
+    m_portReopened = true;
+    ForgetTheBattery();
+  }
   return CInstrument::CheckOpenCom();
 }
 

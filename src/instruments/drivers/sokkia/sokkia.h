@@ -107,6 +107,9 @@ class CSokkia : public CInstrument {
   /// Under the instrument lock, before the mode in force is used: forgets what was sent where the port was found
   /// closed and opened again, or the instrument connected again, since.
   void TakeUpReopenedPort();
+  /// The battery last read may not be the one in the instrument now: whether one was shown. Also without the
+  /// instrument lock, as a routine connects.
+  bool ForgetTheBattery();
   bool ApplyPendingSettings();
   bool ApplyEdmMode();
 
