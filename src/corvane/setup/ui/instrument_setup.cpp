@@ -73,10 +73,11 @@ QString ModelLabel(const QString& driverName) {
 }
 
 /// As when the surveyor switches to it: the kind of target the active instrument is set to chooses the current target
-/// before that target is sent to it. The store tells the surveyor when the instrument does not measure to the target's
-/// kind, and nothing more is owed.
+/// before that target is sent to it.
 void TakeTargetOfActiveInstrument() {
   CSmartTargetStore& targets = GetJobDocument()->GetCurrentSetup().GetTargetStore();
+  // One that cannot say what it is set to keeps the current target, and the store tells the surveyor when the
+  // instrument does not measure to the target's kind: nothing more is owed.
   std::ignore = targets.SyncWithInstrument();
   std::ignore = targets.ApplyCurrentTarget();
 }
