@@ -1499,31 +1499,67 @@ TEST_F(LeicaTest, ARefusalEndsALostLink) {
   EXPECT_EQ(iGetLastError(wire), InstError::None);
 }
 
+constexpr auto kAreaSearch = "%R1Q,9029:0.174533,0.087266,0\r\n";  // 10° by 5°, in radians
+constexpr auto kNoDistance = "%R1P,0,0:0,4.284250018596858,1.575305094029215,0.0,1\r\n";
+
+/// A tracking GeoCOM instrument whose search-after time has run out at its first miss, and which searches 10° by 5°.
+class SearchingLeicaWire : public LeicaWire {
+ public:
+  SearchingLeicaWire()
+      : LeicaWire({"Protocol1=0", "TurnMotor=1", "Remote=1", "LeicaEdmMode=2", "SearchAfter=0", "HorzRange=10",
+                   "VertRange=5"}) {
+    PlayRoboticGeoCom(*this);
+    On("%R1Q,17019:4\r\n", "%R1P,0,0:0\r\n");
+    On("%R1Q,5039:\r\n", "%R1P,0,0:0,80,0,1\r\n");
+    On(kAreaSearch, "%R1P,0,0:0\r\n");
+  }
+
+  /// How many searches the shot set off whose measurement the instrument answered with `reply`.
+  qsizetype SearchesAfterAShot(const char* reply) {
+    On("%R1Q,17017:2\r\n", reply);
+    ClearReceived();
+    CShotData shot;
+    std::ignore = iTakeShot(*this, shot);
+    return Received().count(kAreaSearch);
+  }
+};
+
 // A tracking instrument that keeps measuring without a distance searches for the prism once, when the search-after time
 // has run out after its first miss, and again only once a distance has been measured in between.
 TEST_F(LeicaTest, ATrackingInstrumentThatKeepsMissingSearchesOnceUntilItMeasuresAgain) {
-  constexpr auto kAreaSearch = "%R1Q,9029:0.174533,0.087266,0\r\n";  // 10° by 5°, in radians
-  constexpr auto kNoDistance = "%R1P,0,0:0,4.284250018596858,1.575305094029215,0.0,1\r\n";
-  LeicaWire wire(
-      {"Protocol1=0", "TurnMotor=1", "Remote=1", "LeicaEdmMode=2", "SearchAfter=0", "HorzRange=10", "VertRange=5"});
+  SearchingLeicaWire wire;
   iEnableRemoteControl(true);
-  PlayRoboticGeoCom(wire);
-  wire.On("%R1Q,17019:4\r\n", "%R1P,0,0:0\r\n");
-  wire.On("%R1Q,6021:\r\n", "%R1P,0,0:0,0\r\n");
-  wire.On("%R1Q,5039:\r\n", "%R1P,0,0:0,80,0,1\r\n");
-  wire.On(kAreaSearch, "%R1P,0,0:0\r\n");
-  const auto searchesAfterAShot = [&](const char* reply) {
-    wire.On("%R1Q,17017:2\r\n", reply);
-    wire.ClearReceived();
-    CShotData shot;
-    std::ignore = iTakeShot(wire, shot);
-    return wire.Received().count(kAreaSearch);
-  };
-  EXPECT_EQ(searchesAfterAShot(kNoDistance), 1);
-  EXPECT_EQ(searchesAfterAShot(kNoDistance), 0) << "one search while the prism stays lost";
-  EXPECT_EQ(searchesAfterAShot(kGeoComReply), 0);
-  EXPECT_EQ(searchesAfterAShot(kNoDistance), 1) << "lost again after a distance";
+  EXPECT_EQ(wire.SearchesAfterAShot(kNoDistance), 1);
+  EXPECT_EQ(wire.SearchesAfterAShot(kNoDistance), 0) << "one search while the prism stays lost";
+  EXPECT_EQ(wire.SearchesAfterAShot(kGeoComReply), 0);
+  EXPECT_EQ(wire.SearchesAfterAShot(kNoDistance), 1) << "lost again after a distance";
+  iEnableRemoteControl(false);
 }
+
+// The instrument searched once for the prism it kept missing, and is then connected again, put away and taken up, or
+// plugged back in after its cable was pulled: it may have been switched off and on meanwhile, and the shots that miss
+// now count afresh, searching once the search-after time has run out after the first of them, where the search made
+// before was taken as made for them and the instrument never searched again until it measured a distance.
+class LeicaMissesAfter : public LeicaTest, public testing::WithParamInterface<std::optional<test::ComeBack>> {};
+
+TEST_P(LeicaMissesAfter, ASearchIsMadeOnceForEachConnection) {
+  const std::optional<test::ComeBack> meanwhile = GetParam();
+  SearchingLeicaWire wire;
+  iEnableRemoteControl(true);
+  ASSERT_EQ(wire.SearchesAfterAShot(kNoDistance), 1);
+
+  if (meanwhile) ASSERT_NO_FATAL_FAILURE(test::GoAndComeBack(wire, *meanwhile));
+  EXPECT_EQ(wire.SearchesAfterAShot(kNoDistance), meanwhile ? 1 : 0);
+  EXPECT_EQ(wire.SearchesAfterAShot(kNoDistance), 0) << "one search while the prism stays lost";
+  iEnableRemoteControl(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Occasions, LeicaMissesAfter,
+                         testing::Values(std::nullopt, test::ComeBack::ConnectedAgain, test::ComeBack::PutAway,
+                                         test::ComeBack::CablePulled),
+                         [](const testing::TestParamInfo<std::optional<test::ComeBack>>& info) {
+                           return info.param ? test::ComeBackName(*info.param) : "Nothing";
+                         });
 
 }  // namespace
 // The buttons do not know which protocol the instrument speaks, so they send both forms.

@@ -97,6 +97,33 @@ void PullTheCableForShots(WiredInstrument& wire, int shots) {
   wire.PlugBackIn();
 }
 
+void GoAndComeBack(WiredInstrument& wire, ComeBack how) {
+  switch (how) {
+    case ComeBack::ConnectedAgain:
+      ASSERT_TRUE(instruments::iSmartConnect(wire, true));
+      break;
+    case ComeBack::PutAway:
+      ASSERT_TRUE(instruments::iDeactivateInstrument(WiredInstrument::kName));
+      ASSERT_TRUE(instruments::iSetActiveInstrument(WiredInstrument::kName, false));
+      break;
+    case ComeBack::CablePulled:
+      PullTheCableForShots(wire, 1);
+      break;
+  }
+}
+
+std::string ComeBackName(ComeBack how) {
+  switch (how) {
+    case ComeBack::ConnectedAgain:
+      return "ConnectedAgain";
+    case ComeBack::PutAway:
+      return "PutAway";
+    case ComeBack::CablePulled:
+      return "CablePulled";
+  }
+  return {};
+}
+
 std::chrono::milliseconds TimeFailingShot(InstrumentHandle instrument, std::uint32_t flags) {
   return TimeFailingOperation(instrument, [&] { return iShotAsync(instrument, flags); });
 }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -59,6 +60,14 @@ void FinishAsyncOperation(instruments::InstrumentHandle instrument);
 
 /// Pulls the instrument's cable, tries `shots` shots, each of which must fail, while it is out, and plugs it back in.
 void PullTheCableForShots(WiredInstrument& wire, int shots);
+
+/// How an instrument goes and comes back, perhaps switched off and on meanwhile: connected again as a routine connects
+/// it, put away and taken up again, or its cable pulled, a shot tried while it is out, and plugged back in.
+enum class ComeBack { ConnectedAgain, PutAway, CablePulled };
+/// Lets the instrument go and come back as `how` says.
+void GoAndComeBack(WiredInstrument& wire, ComeBack how);
+/// The occasion's name, for the names of the tests that it runs.
+[[nodiscard]] std::string ComeBackName(ComeBack how);
 
 /// Takes a shot through the instrument's worker, as the screens do, over a port whose cable is out, and answers how
 /// long it went on, by the program's clock, once the port had closed: the port's own tries at the write that found the

@@ -200,6 +200,7 @@ void CLeica::TakeUpConnection() {
   m_lastHorizontalAngle = m_lastZenithAngle = m_lastSlopeDistance = -1;
   m_lastDistanceValid = false;
   ForgetTheBattery();
+  ForgetTheMisses();
 }
 
 void CLeica::ForgetTheBattery() {

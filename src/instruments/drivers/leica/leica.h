@@ -144,6 +144,9 @@ class CLeica : public CInstrument {
   bool ShootRobotic(CShotData& shot);
   [[nodiscard]] std::chrono::milliseconds GetRoboticShotTimeout() const;
   void NoteRoboticMiss();
+  /// Under the instrument lock: the shots missed before the instrument was connected again, or its cable pulled, and
+  /// the search made for them, are none of the instrument's now, which may have been switched off and on meanwhile.
+  void ForgetTheMisses();
   bool MeasureLevel(CShotData& shot);
   [[nodiscard]] QString MeasureCommand(bool angles, bool instant) const;
 

@@ -127,11 +127,12 @@ bool CLeica::Shoot(CShotData& shot) {
 bool CLeica::ShootTotalStation(CShotData& shot) {
   if (m_portReopened.exchange(false)) {
     // Switched off and on meanwhile, the instrument may measure in a program of its own, its distance meter no longer
-    // runs, and its battery may have been changed: the settings go with this shot, which measures anew and asks for
-    // the battery.
+    // runs, and its battery may have been changed: the settings go with this shot, which measures anew, asks for
+    // the battery and counts its misses afresh.
     m_settingsPending = true;
     m_lastShotEdmIndex = -1;
     ForgetTheBattery();
+    ForgetTheMisses();
   }
   SendSettings(/*onlyWhenPending=*/true);
   SetMeasureProgram(/*forced=*/false);
@@ -325,6 +326,14 @@ bool CLeica::ShootRobotic(CShotData& shot) {
 
   if (!IsCancelled()) NoteRoboticMiss();
   return false;
+}
+
+void CLeica::ForgetTheMisses() {
+  // Shots that miss from now on count afresh: the search-after time runs from the first of them, and a search made
+  // for the prism lost before keeps none from being made for them.
+  m_misses = m_instantReads = 0;
+  m_firstMiss = {};
+  m_automaticSearchStarted = false;
 }
 
 void CLeica::NoteRoboticMiss() {
