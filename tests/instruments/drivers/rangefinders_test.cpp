@@ -90,6 +90,14 @@ TEST_F(Rangefinders, LaserCraftTakesBothItsRecords) {
   EXPECT_EQ(driver.GetCaps(InstCaps::DefaultBaudRate), 19'200u);
 }
 
+/// A TruPulse that acknowledges its set-up: the first shot is started, and has set it up.
+void StartTheFirstTruPulseShot(test::WiredInstrument& wire) {
+  wire.On("$MM,2\r\n", "$OK\r\n");
+  wire.On("$TM,0\r\n", "$OK\r\n");
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  ASSERT_TRUE(wire.WaitFor("$MM,2\r\n$TM,0\r\n"));
+}
+
 TEST_F(Rangefinders, ATruPulseIsSetUpOnceAndGivesItsInclinationAsAZenith) {
   const test::FastClock clock{20};
   test::WiredInstrument wire(brand::kLaserTech);
@@ -141,10 +149,7 @@ TEST_F(Rangefinders, AMeasurementThatComesBeforeTheSetUpIsAcknowledgedIsTaken) {
 TEST_F(Rangefinders, ATruPulseRecordThatPausesAcrossTheWaitForALineIsTaken) {
   const test::FastClock clock{20};
   test::WiredInstrument wire(brand::kLaserTech);
-  wire.On("$MM,2\r\n", "$OK\r\n");
-  wire.On("$TM,0\r\n", "$OK\r\n");
-  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
-  ASSERT_TRUE(wire.WaitFor("$MM,2\r\n$TM,0\r\n"));
+  ASSERT_NO_FATAL_FAILURE(StartTheFirstTruPulseShot(wire));
   Clock::Sleep(7s);
   wire.Send("$PLTIT,HV,10.0,M,270.0,D,");
   Clock::Sleep(5s);
@@ -203,6 +208,42 @@ TEST_F(Rangefinders, ATruPulseWhoseCableIsPulledDuringItsSetUpIsSetUpWhenPlugged
   ASSERT_TRUE(iGetShotData(wire, shot)) << "error " << static_cast<int>(iGetLastError(wire));
   EXPECT_DOUBLE_EQ(shot.m_slopeDistance, 10.1);
 }
+
+// A TruPulse whose cable was pulled between shots and plugged back in, with a shot tried while it was out or not, or
+// that was put away and taken up again, may have been switched off and on meanwhile, or be another: it is set up again
+// before its next shot, where the shots went without the set-up and the device measured on in the modes it had.
+class TruPulseSetUpAgain : public Rangefinders, public testing::WithParamInterface<int> {};
+
+TEST_P(TruPulseSetUpAgain, AfterAPulledCableOrAPutAway) {
+  constexpr int kPutAway = -1;
+  const int shotsWhileOut = GetParam();
+  const test::FastClock clock{20};
+  test::WiredInstrument wire(brand::kLaserTech);
+  ASSERT_NO_FATAL_FAILURE(StartTheFirstTruPulseShot(wire));
+  wire.Send("$PLTIT,HV,10.0,M,270.0,D,5.0,D,10.1,M*66\r\n");
+  test::FinishAsyncOperation(wire);
+
+  if (shotsWhileOut == kPutAway) {
+    ASSERT_TRUE(iDeactivateInstrument(test::WiredInstrument::kName));
+    ASSERT_TRUE(iSetActiveInstrument(test::WiredInstrument::kName, false));
+  } else {
+    test::PullTheCableForShots(wire, shotsWhileOut);
+  }
+  wire.ClearReceived();
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  EXPECT_TRUE(wire.WaitFor("$MM,2\r\n$TM,0\r\n")) << wire.Received().toStdString();
+  wire.Send("$PLTIT,HV,10.0,M,270.0,D,5.0,D,10.1,M*66\r\n");
+  test::FinishAsyncOperation(wire);
+  CShotData shot;
+  ASSERT_TRUE(iGetShotData(wire, shot)) << "error " << static_cast<int>(iGetLastError(wire));
+  EXPECT_DOUBLE_EQ(shot.m_slopeDistance, 10.1);
+}
+
+INSTANTIATE_TEST_SUITE_P(PulledOrPutAway, TruPulseSetUpAgain, testing::Values(0, 1, -1),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return info.param < 0 ? std::string("PutAway")
+                                                 : "CablePulledShotsWhileOut" + std::to_string(info.param);
+                         });
 
 // A link over a Bluetooth virtual COM port that drops, the rangefinder out of range, ends the shot and tells the
 // surveyor that the instrument has gone, where the port answered "nothing yet" at once and the shot asked it again and

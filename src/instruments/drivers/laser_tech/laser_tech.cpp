@@ -20,6 +20,17 @@ constexpr auto kLineWait = 10'000ms;
 CLaserTech::CLaserTech(int brand, const QString& name)
     : CLaserRangefinder(brand, name, {"TruPulse/Impulse"}, InstType::LaserRangefinder) {}
 
+bool CLaserTech::ApplyConnectionSettings() {
+  m_firstShot = true;
+  return true;
+}
+
+bool CLaserTech::CheckOpenCom() {
+  // Noted also where the port does not open now, the cable still out: no closed port is left to tell it later.
+  if (PortClosedUnder(*this)) m_firstShot = true;
+  return CLaserRangefinder::CheckOpenCom();
+}
+
 bool CLaserTech::ParseRecord(const QString& text, CShotData& shot) {
   const qsizetype tag = text.indexOf(kTag);
   if (tag < 0) {
@@ -52,7 +63,7 @@ QString CLaserTech::SetUp() {
     if (answered && answer.contains(kAcknowledgement)) continue;
     received += answer;
   }
-  if (written) m_firstShot = false;
+  if (!written) m_firstShot = true;
   return received;
 }
 
@@ -64,7 +75,7 @@ void CLaserTech::ReadMore(QString& buffer) {
 }
 
 bool CLaserTech::Shoot(CShotData& shot) {
-  QString buffer = m_firstShot ? SetUp() : QString();
+  QString buffer = m_firstShot.exchange(false) ? SetUp() : QString();
 
   const Stopwatch started;
   m_missing = 0;
