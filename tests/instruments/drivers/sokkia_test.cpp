@@ -200,6 +200,36 @@ TEST_F(SokkiaTest, TheMotorisedModelChecksItsReplies) {
   EXPECT_NEAR(shot.m_zenithAngle, kZenith, 1e-12);
 }
 
+// An instrument that said it was busy and is then connected again, put away and taken up, or plugged back in after its
+// cable was pulled, may have been switched off and on meanwhile, or be another: the status says nothing of it until it
+// answers, where the instrument was still shown busy.
+/// The status as a screen that asks for it again and again shows it: each answer is the one that the last asking read.
+QString ShownStatus(InstrumentHandle instrument) {
+  std::ignore = iGetStatus(instrument);
+  return iGetStatus(instrument);
+}
+
+class SokkiaBusy : public SokkiaTest, public testing::WithParamInterface<test::ComeBack> {};
+
+TEST_P(SokkiaBusy, IsNotShownOfTheInstrumentConnectedAgain) {
+  const QString busy = LoadResourceString(TextId{1359});
+  SokkiaWire wire(CSokkia::kMotorised);
+  wire.On("Ea\r\n", "Ea E200\r\n");
+  CShotData refused;
+  ASSERT_FALSE(iTakeShot(wire, refused));
+  ASSERT_EQ(ShownStatus(wire), busy);
+
+  ASSERT_NO_FATAL_FAILURE(test::GoAndComeBack(wire, GetParam()));
+  EXPECT_EQ(ShownStatus(wire), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Occasions, SokkiaBusy,
+                         testing::Values(test::ComeBack::ConnectedAgain, test::ComeBack::PutAway,
+                                         test::ComeBack::CablePulled),
+                         [](const testing::TestParamInfo<test::ComeBack>& info) {
+                           return test::ComeBackName(info.param);
+                         });
+
 TEST_F(SokkiaTest, QuickShotsWhileTrackingReuseTheLastDistance) {
   TrackingSokkiaWire wire;
   CShotData full;

@@ -169,7 +169,14 @@ bool CSokkia::ApplyConnectionSettings() {
   // The first battery reading waits a minute, so that connecting and the first shots stay short; a battery read
   // before is asked for again with the next shot.
   if (!ForgetTheBattery()) m_lastBatteryRead = Clock::now();
+  ForgetTheStatus();
   return true;
+}
+
+void CSokkia::ForgetTheStatus() {
+  // The instrument, perhaps switched off and on meanwhile or another one, is not known to be busy until it says so.
+  m_statusText.Set({});
+  m_status.Update([](CStatusData& status) { status.SetStatusData_Status({}); });
 }
 
 void CSokkia::TakeUpReopenedPort() {
@@ -198,6 +205,7 @@ bool CSokkia::CheckOpenCom() {
   if (PortClosedUnder(*this)) {
     m_portReopened = true;
     ForgetTheBattery();
+    ForgetTheStatus();
   }
   return CInstrument::CheckOpenCom();
 }

@@ -110,6 +110,8 @@ class CSokkia : public CInstrument {
   /// The battery last read may not be the one in the instrument now: whether one was shown. Also without the
   /// instrument lock, as a routine connects.
   bool ForgetTheBattery();
+  /// From any thread: the status last told was the instrument's before it was connected again or its cable pulled.
+  void ForgetTheStatus();
   bool ApplyPendingSettings();
   bool ApplyEdmMode();
 
