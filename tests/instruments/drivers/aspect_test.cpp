@@ -492,6 +492,17 @@ TEST_F(AspectTest, TheTwoDistanceModes) {
   EXPECT_TRUE(wire.Commands().contains("$TRK"));
 }
 
+// The screens that show an instrument's battery read it beside its status, as the sets' progress does: an Aspect,
+// which reports none, says so, and gives no level.
+TEST_F(AspectTest, TheBatteryIsShownAsNotReportedBesideTheStatus) {
+  AspectWire wire(aspect::kAspect7);
+  std::ignore = iGetStatus(wire);
+  EXPECT_EQ(iGetStatus(wire), LoadResourceString(TextId{1182}));
+  EXPECT_EQ(iGetBatteryStatus(wire), LoadResourceString(TextId{1168}));
+  EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, CStatusData::kNoLevel);
+  EXPECT_TRUE(wire.Commands().isEmpty());
+}
+
 TEST_F(AspectTest, AProfileCarriesTheSettings) {
   AspectWire wire(aspect::kAspect9, {"DistAverage=1", "Target=1", "LumiGuide=1", "ShotAverage=7"});
   const QString path = test::WriteFile("aspect.ins", {});

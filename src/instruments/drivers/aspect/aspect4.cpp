@@ -229,6 +229,8 @@ std::optional<QString> CAspect4::GetReflectorlessName() {
 void CAspect4::RefreshStatus() {
   const QString text = LoadResourceString(kConnected);
   m_status.Update([&](CStatusData& status) { status.SetStatusData_Status(text); });
+  // The instrument reports no battery, which the screens that show one say as they show its status.
+  std::ignore = GetBatteryStatus();
 }
 
 QString CAspect4::GetBatteryStatus() {
