@@ -1,6 +1,7 @@
 #include "instruments/drivers/leica/leica.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "framework/comm/com_provider.h"
@@ -320,11 +321,12 @@ TEST_F(LeicaTest, QuickShotsInATrackingModeReadTheRunningDistanceAndABadReplyIsM
   EXPECT_TRUE(switched.endsWith(QByteArray(kMeasure) + kInstant)) << switched.toStdString();
 }
 
-// The instrument on a cable pulled and plugged back in may have been switched off and on meanwhile: its distance
-// meter neither runs nor measures in the program chosen. The next shot sends the settings again and measures anew,
-// where it read a running distance that was no longer there; also where the cable went back in before any shot was
-// tried, and the port that hung up meanwhile was still taken as open.
-TEST_F(LeicaTest, ACablePulledAndPluggedBackInHasTheProgramSentAndANewDistanceMeasured) {
+// The instrument on a cable pulled and plugged back in, connected again as a routine connects, or put away and taken up
+// again may have been switched off and on meanwhile: its distance meter neither runs nor measures in the program
+// chosen. The next shot sends the settings again and measures anew, where it read a running distance that was no
+// longer there; also where the cable went back in before any shot was tried, and the port that hung up meanwhile was
+// still taken as open.
+TEST_F(LeicaTest, AnInstrumentWithItsCableBackOrConnectedAgainHasTheProgramSentAndANewDistanceMeasured) {
   constexpr std::uint32_t kQuick = kShotEverything | kShotDistanceOptional;
   constexpr auto kMeasure = "GET/M/WI21/WI22/WI31\r\n";
   constexpr auto kInstant = "GET/I/WI21/WI22/WI31\r\n";
@@ -343,19 +345,36 @@ TEST_F(LeicaTest, ACablePulledAndPluggedBackInHasTheProgramSentAndANewDistanceMe
   ASSERT_TRUE(shoot().contains(kTrackingProgram));
   ASSERT_TRUE(shoot().endsWith(kInstant)) << "a running distance is read";
 
-  for (const int shotsWhileOut : {0, 1, 2}) {
-    wire.Unplug();
-    for (int shot = 0; shot < shotsWhileOut; ++shot) {
-      CShotData lost(kQuick);
-      EXPECT_FALSE(iTakeShot(wire, lost));
-    }
-    wire.PlugBackIn();
+  const auto unplugged = [&](int shotsWhileOut) {
+    return [&wire, shotsWhileOut] {
+      wire.Unplug();
+      for (int shot = 0; shot < shotsWhileOut; ++shot) {
+        CShotData lost(kQuick);
+        EXPECT_FALSE(iTakeShot(wire, lost));
+      }
+      wire.PlugBackIn();
+    };
+  };
+  const std::pair<const char*, std::function<void()>> links[] = {
+      {"plugged back in before a shot", unplugged(0)},
+      {"plugged back in after a shot", unplugged(1)},
+      {"plugged back in after two shots", unplugged(2)},
+      {"connected again", [&] { ASSERT_TRUE(iSmartConnect(wire, false)); }},
+      {"connected again with progress", [&] { ASSERT_TRUE(iSmartConnect(wire, true)); }},
+      {"put away and taken up",
+       [&] {
+         ASSERT_TRUE(iDeactivateInstrument(test::WiredInstrument::kName));
+         ASSERT_TRUE(iSetActiveInstrument(test::WiredInstrument::kName, false));
+       }},
+  };
+  for (const auto& [link, goAndComeBack] : links) {
+    goAndComeBack();
     const QByteArray again = shoot();
-    EXPECT_TRUE(again.contains(kTrackingProgram)) << shotsWhileOut << ": " << again.toStdString();
-    EXPECT_TRUE(again.endsWith(kMeasure)) << shotsWhileOut << ": " << again.toStdString();
+    EXPECT_TRUE(again.contains(kTrackingProgram)) << link << ": " << again.toStdString();
+    EXPECT_TRUE(again.endsWith(kMeasure)) << link << ": " << again.toStdString();
     const QByteArray next = shoot();
-    EXPECT_FALSE(next.contains(kTrackingProgram)) << shotsWhileOut;
-    EXPECT_TRUE(next.endsWith(kInstant)) << shotsWhileOut;
+    EXPECT_FALSE(next.contains(kTrackingProgram)) << link;
+    EXPECT_TRUE(next.endsWith(kInstant)) << link;
   }
 }
 

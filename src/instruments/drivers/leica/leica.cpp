@@ -196,6 +196,8 @@ void CLeica::TakeUpConnection() {
   if (m_settingsStored.exchange(false)) m_settingsPending = true;
   if (!m_connectedAgain.exchange(false)) return;
   m_settingsPending = true;
+  // Switched off and on meanwhile, its distance meter may no longer run: a quick shot in a tracking mode measures anew.
+  m_lastShotEdmIndex = -1;
   m_motorControllerRunning = false;
   m_lastHorizontalAngle = m_lastZenithAngle = m_lastSlopeDistance = -1;
   m_lastDistanceValid = false;
