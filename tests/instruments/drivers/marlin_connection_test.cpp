@@ -27,6 +27,18 @@ InstError LastError() {
   return iGetLastError(iGetInstrument(test::WiredInstrument::kName));
 }
 
+/// The surveyor's next command connects the instrument again by cable, as the program asks for it; true once it is.
+[[nodiscard]] bool ConnectsAgainByCable(FakeMarlin& driver) {
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  std::future connected = std::async(std::launch::async, [instrument] { return iSmartConnect(instrument, true); });
+  const bool connecting =
+      test::Eventually([&] { return driver.GetConnectionState() == State::CVM_CON_SERIAL_CONNECTING; });
+  if (connecting) driver.OnSNPMessage(LinkMessage(kInstrumentReady));
+  const bool ended = connected.wait_for(30s) == std::future_status::ready;
+  if (!ended) driver.CancelWait();
+  return connecting && ended && connected.get();
+}
+
 TEST_F(MarlinLinkTest, ACableInstrumentIsFoundInitialisedAndAnnounced) {
   ConnectByCable(Driver());
   // The cable is tried after USB, and the instrument is initialised once it speaks.
@@ -107,14 +119,7 @@ TEST_F(MarlinLinkTest, AnInstrumentConnectedAgainIsSetUpFromItsOwnStateNotFromIt
 
   Driver().OnLyraDisconnected();
   Driver().ClearSent();
-  // The surveyor's next command connects again.
-  std::future connected = std::async(std::launch::async, [&] { return Driver().SmartConnect(); });
-  const bool connecting =
-      test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_SERIAL_CONNECTING; });
-  if (connecting) Driver().OnSNPMessage(LinkMessage(kInstrumentReady));
-  const bool ended = connected.wait_for(30s) == std::future_status::ready;
-  if (!ended) Driver().CancelWait();
-  ASSERT_TRUE(connecting && ended && connected.get());
+  ASSERT_TRUE(ConnectsAgainByCable(Driver()));
 
   const auto sent = Driver().Sent();
   const auto laser = std::ranges::find(sent, F_SET_LASER_POINTER, &std::pair<std::uint16_t, QByteArray>::first);
@@ -152,17 +157,31 @@ TEST_F(MarlinLinkTest, AnInstrumentConnectedAgainIsNotStartedMeasuringForAMeasur
 
   Driver().OnLyraDisconnected();
   Driver().ClearSent();
-  std::future connected = std::async(std::launch::async, [&] { return Driver().SmartConnect(); });
-  const bool connecting =
-      test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_SERIAL_CONNECTING; });
-  if (connecting) Driver().OnSNPMessage(LinkMessage(kInstrumentReady));
-  const bool ended = connected.wait_for(30s) == std::future_status::ready;
-  if (!ended) Driver().CancelWait();
-  ASSERT_TRUE(connecting && ended && connected.get());
+  ASSERT_TRUE(ConnectsAgainByCable(Driver()));
 
   const std::vector<std::uint16_t> sent = Functions(Driver());
   EXPECT_THAT(sent, Contains(F_SET_LASER_POINTER));
   EXPECT_THAT(sent, Not(Contains(F_START_MEASURE)));
+}
+
+// The cable is pulled while the instrument tracks, and it is restarted before it is plugged in again: it has sent no
+// record by the time the connection gives it its modes. It is set up in the manual mode, as the program, which tracks
+// only once told to again, takes it to be; the automatic lock of the record before the pull was sent to it, and the
+// restarted instrument began to follow a prism that the program did not know it followed.
+TEST_F(MarlinLinkTest, AnInstrumentConnectedAgainIsNotGivenTheWorkingModeOfItsRecordBeforeTheLinkWent) {
+  ConnectByCable(Driver());
+  Driver().OnSNPMessage(LinkMessage(CompactEvent{.m_workingMode = WM_AUTOLOCK}.Message()));
+  ASSERT_EQ(Driver().GetLatestDataRecord().m_workingMode, WM_AUTOLOCK);
+
+  Driver().OnLyraDisconnected();
+  Driver().ClearSent();
+  ASSERT_TRUE(ConnectsAgainByCable(Driver()));
+
+  const auto sent = Driver().Sent();
+  const auto mode = std::ranges::find(sent, F_SET_INSTRUMENT_MODE, &std::pair<std::uint16_t, QByteArray>::first);
+  ASSERT_NE(mode, sent.end()) << "the modes were not sent";
+  EXPECT_EQ(mode->second.at(0), WM_MANUAL);
+  EXPECT_EQ(mode->second.at(2), TM_IM_PRISM);
 }
 
 TEST_F(MarlinLinkTest, AnInstrumentThatThisDriverCannotWorkSaysWhyAndStays) {

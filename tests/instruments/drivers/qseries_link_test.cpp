@@ -410,6 +410,24 @@ TEST_F(QSeriesLinkTest, AServiceWarningIsNotToldForTheInstrumentConnectedNext) {
   EXPECT_EQ(iGetCaps(instrument, InstCaps::NoticeAfterLevelling), 0u);
 }
 
+// The node goes while the instrument tracks, and the instrument is restarted before its node is found again: it has
+// sent no record by the time the connection gives it its modes. It is set up in the manual mode, where the automatic
+// lock of the record before was sent to it, and the restarted instrument followed a prism that the program, which
+// tracks only once told to again, did not take it to follow. At its first connection it was given working mode 0.
+TEST_F(QSeriesLinkTest, AnInstrumentThatSentNoRecordIsGivenTheManualWorkingModeNotThatOfTheRecordBefore) {
+  ASSERT_TRUE(BecomesConnected());
+  EXPECT_EQ(Server().PayloadOf(F_SET_INSTRUMENT_MODE).at(0), WM_MANUAL) << "the first connection";
+  Server().Event(EV_DATA, DataEvent{.m_workingMode = WM_AUTOLOCK}.Payload());
+  ASSERT_TRUE(test::Eventually([this] { return Driver().GetLatestDataRecord().m_workingMode == WM_AUTOLOCK; }));
+
+  ASSERT_TRUE(NodeGoesAndIsFoundAgain());
+  ASSERT_TRUE(BecomesConnected());
+  const QByteArray modes = Server().PayloadOf(F_SET_INSTRUMENT_MODE);
+  ASSERT_FALSE(modes.isEmpty()) << "the modes were not sent";
+  EXPECT_EQ(modes.at(0), WM_MANUAL);
+  EXPECT_EQ(modes.at(2), TM_IM_PRISM);
+}
+
 // An instrument connected after one whose battery ran low is told of its own low battery, where the warning given
 // for the earlier instrument kept it silent.
 TEST_F(QSeriesLinkTest, ALowBatteryIsToldForTheInstrumentConnectedNext) {

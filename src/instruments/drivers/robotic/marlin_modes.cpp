@@ -189,8 +189,10 @@ bool CCvMarlin::ApplyInstrumentModes() {
     });
   }
 
-  // A direct-reflex target is measured without tracking.
-  int working = record.m_workingMode;
+  // A direct-reflex target is measured without tracking. An instrument that has sent no record since it was
+  // connected is set up as at its first connection: the working mode of the record before, perhaps of an instrument
+  // since restarted, would set it following a prism that the program does not take it to follow.
+  int working = record.m_noData ? WM_MANUAL : record.m_workingMode;
   if (target == TM_IM_DR) {
     working = WM_MANUAL;
     m_autolockExpected = false;

@@ -205,7 +205,9 @@ bool CMorwickQx::ApplyInstrumentModes() {
   if (settings.m_edm.m_edmMode == 1) measurement = kPreciseMeasurement;
   if (settings.m_edm.m_edmMode == 2) measurement = kTrackingMeasurement;
 
-  int working = record.m_workingMode;
+  // An instrument that has sent no record since it was connected runs no working mode known here: it is set up in
+  // the manual one, not in that of the record before, perhaps of an instrument since restarted.
+  int working = record.m_noData ? WM_MANUAL : record.m_workingMode;
   if (IsReflectorless(target)) {
     working = WM_MANUAL;
     m_autolockExpected = false;
