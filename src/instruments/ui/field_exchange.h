@@ -15,7 +15,7 @@ void ExchangeDoubleInRange(CDataExchange& dx, ControlId id, double& value, doubl
 /// An edit with a whole number from `least` to `most`.
 void ExchangeWholeNumber(CDataExchange& dx, ControlId id, int& value, int least, int most);
 
-/// A combo box whose entries are numbers.
+/// A combo box whose entries are numbers. With no entry chosen, the value is kept.
 void ExchangeIntField(CDataExchange& dx, ControlId id, int& value);
 
 }  // namespace instruments
