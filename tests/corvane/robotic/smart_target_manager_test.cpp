@@ -439,13 +439,16 @@ TEST_F(TargetManager, AnOffsetAndAnIdentifierUnderBoxesTakenOffOutlastTheFieldsS
 
 // The same for a type that the instrument cannot measure to: it is refused, where it was taken unchecked, and the
 // fields keep what the surveyor typed and chose, where the identifier and the constant went back to the target's own
-// and the target was stored with them.
+// and the target was stored with them. The prism it goes back to can be a remote target again, where that box stayed
+// disabled as for the type refused.
 TEST_F(TargetManager, ATypeTheInstrumentLacksIsRefusedWhileTheHeightIsStillWrong) {
   constexpr ControlId kType{2961};
   constexpr ControlId kUseTargetId{2962};
   constexpr ControlId kTargetId{2963};
+  constexpr ControlId kRemoteTarget{2995};
   constexpr TextId kTypeNotSupported{2844};
   instrument.SetCaps(InstCaps::TargetIds);
+  instrument.SetCaps(InstCaps::RemoteTarget);
   NewTarget([&] {
     surveyor.Type(kName, "Wall");
     surveyor.Check(kUseTargetId);
@@ -456,6 +459,8 @@ TEST_F(TargetManager, ATypeTheInstrumentLacksIsRefusedWhileTheHeightIsStillWrong
     surveyor.Choose(kType, 2);
     EXPECT_EQ(surveyor.Text(kTargetId), "6");
     EXPECT_EQ(surveyor.Text(kConstant), "-17.5");
+    EXPECT_TRUE(surveyor.IsEnabled(kRemoteTarget));
+    surveyor.Check(kRemoteTarget);
     surveyor.Type(kHeight, "0");
     surveyor.Ok();
   });
@@ -464,6 +469,7 @@ TEST_F(TargetManager, ATypeTheInstrumentLacksIsRefusedWhileTheHeightIsStillWrong
   EXPECT_EQ(wall->m_nType, TargetTypes::Prism);
   EXPECT_EQ(wall->m_nTargetId, 6);
   EXPECT_DOUBLE_EQ(wall->m_dPrismConstant, -17.5);
+  EXPECT_TRUE(wall->m_bRemoteTarget);
 }
 
 // An instrument that measures to remote targets tells them apart by the even identifiers alone.

@@ -212,13 +212,14 @@ void CSmartTargetDialog::OnTypeChanged() {
   // The type chosen counts, even where a field before it holds what is not yet a value.
   CDataExchange read(*this, true);
   DDX_Choice(read, kType, m_values.m_nType);
-  EnableDlgItem(kRemoteTarget, m_values.m_nType == TargetTypes::Prism);
   if (!CheckTargetTypeSupported(m_values.m_nType)) {
     // Only the type goes back: a field that the read above did not reach keeps what the surveyor typed or chose.
     m_values.m_nType = TargetTypes::Prism;
     CDataExchange show(*this, false);
     DDX_Choice(show, kType, m_values.m_nType);
   }
+  // Only after a refusal has put the prism back, so that its box can be ticked again.
+  EnableDlgItem(kRemoteTarget, m_values.m_nType == TargetTypes::Prism);
   ArrangeControls();
 }
 
