@@ -38,6 +38,8 @@ class SilenceWatch {
   /// `logLine` goes to the communication log when the error is raised.
   void NoteSilence(CInstrument& instrument, const QString& logLine);
   [[nodiscard]] bool IsSilent() const { return m_silent; }
+  /// The link watched is gone: the next silence starts afresh.
+  void Reset() { *this = {}; }
 
  private:
   bool m_silent = false;

@@ -37,8 +37,12 @@ class CZeiss : public CInstrument {
     m_settingsJustSent = false;
     return ApplyConnectionSettings();
   }
-  /// Put away, the instrument is taken up again on a new link, which starts its settings afresh.
-  void OnDeactivate() override { m_settingsJustSent = false; }
+  /// Put away, the instrument is taken up again on a new link, which starts its settings afresh and has not kept
+  /// silent yet: a silence that began before must not count towards the lost link.
+  void OnDeactivate() override {
+    m_settingsJustSent = false;
+    m_silence.Reset();
+  }
   bool CheckOpenCom() override;
   bool CheckCommunication() override;
   bool SendSettingsToInstrument() override;
