@@ -154,6 +154,22 @@ TEST_F(SokkiaRoboticTest, AStreamLeftStoppedIsStartedAgainByTheNextShot) {
   EXPECT_EQ(wire.Received(), "") << "a running stream is not asked again";
 }
 
+// A distance streamed before the status stream stopped, here as starting it again after a distance shot went
+// unanswered, is none that a line will bring: the next distance shot asks for one rather than waiting for a line.
+TEST_F(SokkiaRoboticTest, ADistanceStreamedBeforeTheStreamStoppedIsAskedForAgain) {
+  Connect();
+  wire.On("*ST1\r\n", {});
+  CShotData first;
+  ASSERT_FALSE(iTakeShot(wire, first)) << "the stream started again";
+
+  wire.On("*ST1\r\n", kAngleStatus);
+  wire.ClearReceived();
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot)) << "no distance came for the shot: " << wire.Received().toStdString();
+  EXPECT_NEAR(shot.m_slopeDistance, 123.457, 1e-9);
+  EXPECT_TRUE(wire.Received().endsWith("*ST3\r\n*ST1\r\n")) << wire.Received().toStdString();
+}
+
 TEST_F(SokkiaRoboticTest, AStatusLineWithoutADistanceFailsADistanceShot) {
   Connect();
   wire.On("*ST3\r\n", "*ST3,5,80,245.2810,90.1530,0.000,8B\r\n");

@@ -186,6 +186,9 @@ bool CSokkiaRobotic::IsStatusFresh() const {
 }
 
 bool CSokkiaRobotic::HasFreshDistance() const {
+  // A stream that has stopped, as when starting it again failed, brings no line: the distance of its last one is
+  // no longer fresh, and a shot that took it so would wait for a line that never comes.
+  if (!m_streamRunning) return false;
   return (IsStatusFresh() && IsTrackingEdmMode()) || IsSet(m_stream.Get().m_values.m_slopeDistance);
 }
 
