@@ -503,6 +503,34 @@ TEST_F(AspectTest, TheBatteryIsShownAsNotReportedBesideTheStatus) {
   EXPECT_TRUE(wire.Commands().isEmpty());
 }
 
+// The sets' progress reads the battery before the status as it first shows: an instrument that reports no battery says
+// so from the moment it is taken up, and again taken up after it was put away, not only once its status was read.
+struct NoBatteryReading {
+  int brand;
+  int model;
+};
+
+class AnInstrumentThatReportsNoBattery : public testing::TestWithParam<NoBatteryReading> {
+ protected:
+  const test::FastClock clock{20};
+};
+
+TEST_P(AnInstrumentThatReportsNoBattery, SaysSoAsItIsTakenUp) {
+  test::WiredInstrument wire(GetParam().brand, GetParam().model);
+  for (int takenUp = 0; takenUp < 2; ++takenUp) {
+    EXPECT_EQ(iGetBatteryStatus(wire), LoadResourceString(TextId{1168})) << "taken up " << takenUp;
+    EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, CStatusData::kNoLevel) << "taken up " << takenUp;
+    EXPECT_EQ(iGetStatus(wire), LoadResourceString(TextId{1182})) << "taken up " << takenUp;
+    ASSERT_TRUE(iDeactivateInstrument(test::WiredInstrument::kName));
+    ASSERT_TRUE(iSetActiveInstrument(test::WiredInstrument::kName, false));
+  }
+  EXPECT_TRUE(wire.Received().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Drivers, AnInstrumentThatReportsNoBattery,
+                         testing::Values(NoBatteryReading{brand::kAspect4, aspect::kAspect7},
+                                         NoBatteryReading{brand::kNikon, 0}, NoBatteryReading{brand::kPentax, 0}));
+
 TEST_F(AspectTest, AProfileCarriesTheSettings) {
   AspectWire wire(aspect::kAspect9, {"DistAverage=1", "Target=1", "LumiGuide=1", "ShotAverage=7"});
   const QString path = test::WriteFile("aspect.ins", {});

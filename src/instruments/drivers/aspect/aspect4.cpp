@@ -226,6 +226,11 @@ std::optional<QString> CAspect4::GetReflectorlessName() {
   return LoadResourceString(kReflectorless);
 }
 
+bool CAspect4::ApplyConnectionSettings() {
+  RefreshStatus();
+  return true;
+}
+
 void CAspect4::RefreshStatus() {
   const QString text = LoadResourceString(kConnected);
   m_status.Update([&](CStatusData& status) { status.SetStatusData_Status(text); });

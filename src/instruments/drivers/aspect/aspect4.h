@@ -41,6 +41,8 @@ class CAspect4 : public CInstrument {
   std::optional<ICLaserPointer> GetLaserPointerState() override;
   bool SmartDetect() override { return true; }
 
+  /// Taken up, it shows its fixed status and battery texts at once, also to a screen that reads the battery first.
+  bool ApplyConnectionSettings() override;
   void RefreshStatus() override;
   QString GetBatteryStatus() override;
   void OnDeactivate() override;

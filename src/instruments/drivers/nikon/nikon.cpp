@@ -173,6 +173,11 @@ std::optional<TargetTypes> CNikon::GetEdmType() {
   return Settings().m_target == NikonTarget::Prism ? TargetTypes::Prism : TargetTypes::Reflectorless;
 }
 
+bool CNikon::ApplyConnectionSettings() {
+  RefreshStatus();
+  return true;
+}
+
 void CNikon::RefreshStatus() {
   m_status.Update([](CStatusData& status) {
     status.SetStatusData_Status(LoadResourceString(kStatus));

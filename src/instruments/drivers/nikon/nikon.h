@@ -42,6 +42,8 @@ class CNikon : public CInstrument {
   bool SetToFastEdmMode() override;
   bool SetEdmType(TargetTypes type) override;
   std::optional<TargetTypes> GetEdmType() override;
+  /// Taken up, it shows its fixed status and battery texts at once, also to a screen that reads the battery first.
+  bool ApplyConnectionSettings() override;
   void RefreshStatus() override;
 
   bool SetCircle(double horizontalAngle) override;

@@ -168,6 +168,11 @@ bool CPentax::SetToFastEdmMode() {
   return true;
 }
 
+bool CPentax::ApplyConnectionSettings() {
+  RefreshStatus();
+  return true;
+}
+
 void CPentax::RefreshStatus() {
   m_status.Update([](CStatusData& status) {
     status.SetStatusData_Status(LoadResourceString(kStatus));

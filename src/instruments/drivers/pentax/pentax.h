@@ -43,6 +43,8 @@ class CPentax : public CInstrument {
   std::optional<CEdmMode> GetEdmMode() override;
   bool SetEdmMode(const CEdmMode& mode) override;
   bool SetToFastEdmMode() override;
+  /// Taken up, it shows its fixed status and battery texts at once, also to a screen that reads the battery first.
+  bool ApplyConnectionSettings() override;
   void RefreshStatus() override;
   bool SetCircle(double horizontalAngle) override;
 
