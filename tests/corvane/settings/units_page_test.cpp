@@ -2,6 +2,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/format/axis_labels.h"
+#include "corvane/format/feet_inches.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/level_records.h"
@@ -95,6 +96,23 @@ TEST_F(UnitsPage, FeetOfferInchesAndFixedFractions) {
     EXPECT_FALSE(surveyor.IsVisible(kFractionBase));
     surveyor.Cancel();
   });
+}
+
+TEST_F(UnitsPage, AFractionBaseThatTheListDoesNotOfferIsKeptWhenTheSettingsAreAcceptedUntouched) {
+  // A hand-edited settings file holds tenths of an inch; 10.3 feet is 10 feet 3.6 inches.
+  constexpr double kLength = 10.3;
+  GetSettings().SetSurveyUnits(DistanceUnit::UsSurveyFeet);
+  UnitSettings& units = GetSettings().m_units;
+  units.displayFeetInches = true;
+  units.fixedFractionalInches = true;
+  units.fractionalInchesBase = 10;
+  ASSERT_EQ(FormatFeetInches(kLength), "10' 3 3/5\"");
+  Run([&] {
+    EXPECT_EQ(surveyor.Text(kFractionBase), "");
+    surveyor.Ok();
+  });
+  EXPECT_EQ(GetSettings().m_units.fractionalInchesBase, 10);
+  EXPECT_EQ(FormatFeetInches(kLength), "10' 3 3/5\"");
 }
 
 TEST_F(UnitsPage, AProjectionFixesTheOrientationAndLevelLoopsAskBeforeAUnitChange) {

@@ -127,6 +127,12 @@ void DDX_PaddedUShort(CDataExchange& dx, ControlId id, std::uint16_t& value, int
 }
 
 void DDX_ComboInt(CDataExchange& dx, ControlId id, int& value) {
+  if (dx.IsSaving()) {
+    // A stored value that the list does not offer shows nothing chosen; it stays as it was rather than becoming 0.
+    int chosen = -1;
+    DDX_ComboIndex(dx, id, chosen);
+    if (chosen < 0) return;
+  }
   QString text = QString::number(value);
   DDX_ComboStringExact(dx, id, text);
   value = ToInt(text);

@@ -22,7 +22,7 @@ void DDX_TextDouble(CDataExchange& dx, ControlId id, double& value);
 /// Filled with zeros to `width` digits, as the parts of a date or time are.
 void DDX_PaddedUShort(CDataExchange& dx, ControlId id, std::uint16_t& value, int minimum, int maximum, int width);
 
-/// A combo box whose entries are numbers; 0 without a selection.
+/// A combo box whose entries are numbers. With no entry chosen, the value is kept.
 void DDX_ComboInt(CDataExchange& dx, ControlId id, int& value);
 
 // These skip a disabled control when saving.
