@@ -1573,6 +1573,27 @@ TEST_P(LeicaMissesAfter, ASearchIsMadeOnceForEachConnection) {
   iEnableRemoteControl(false);
 }
 
+// A radio that drops and comes back on the same connection leaves the instrument as it was, switched on throughout: the
+// search made for the prism it kept missing still stands, and the shots that miss once the link is back set off none.
+TEST_F(LeicaTest, ARadioThatDropsAndComesBackKeepsTheSearchMadeForTheMisses) {
+  SearchingLeicaWire wire;
+  iEnableRemoteControl(true);
+  ASSERT_EQ(wire.SearchesAfterAShot(kNoDistance), 1);
+
+  for (const char* command : {"%R1Q,6021:\r\n", "%R1Q,17017:1\r\n", "%R1Q,17017:2\r\n", "%R1Q,2008:3\r\n"}) {
+    wire.On(command, "");
+  }
+  CShotData silent;
+  EXPECT_FALSE(iTakeShot(wire, silent));
+  ASSERT_EQ(iGetLastError(wire), InstError::LinkLost);
+  PlayRoboticGeoCom(wire);
+  ASSERT_TRUE(iRadioWait(wire));
+  test::FinishAsyncOperation(wire);
+
+  EXPECT_EQ(wire.SearchesAfterAShot(kNoDistance), 0) << "one search while the prism stays lost";
+  iEnableRemoteControl(false);
+}
+
 INSTANTIATE_TEST_SUITE_P(Occasions, LeicaMissesAfter,
                          testing::Values(std::nullopt, test::ComeBack::ConnectedAgain, test::ComeBack::PutAway,
                                          test::ComeBack::CablePulled),

@@ -910,8 +910,23 @@ TEST_F(RangemarkTest, ACancelledSearchStopsTheInstrumentAndTurnsItBackToWhereItS
 // The program set the instrument tracking, and its prism was lost: a shot searches for it. Put away and taken up
 // again, or plugged back in after its cable was pulled, the instrument may have been switched off and on meanwhile and
 // tracks only once it is told to again: the next shot does not search for the prism lost before, where the tracking
-// started before was taken as running still and the instrument set off searching as the surveyor measured.
-enum class Meanwhile { Nothing, PutAway, CablePulled };
+// started before was taken as running still and the instrument set off searching as the surveyor measured. A radio
+// that drops and comes back leaves the instrument tracking on the same connection: the next shot still searches.
+enum class Meanwhile { Nothing, PutAway, CablePulled, RadioDropped };
+
+/// The radio goes out of reach for long enough that a shot finds the link lost, and the wait for it ends once the
+/// instrument answers again.
+void DropTheRadioAndLetItComeBack(RangemarkWire& wire) {
+  wire.On(Command("RG"), {});
+  wire.On(Command("RG,32"), {});
+  CShotData silent(kShotAngles);
+  ASSERT_FALSE(iTakeShot(wire, silent));
+  ASSERT_EQ(iGetLastError(wire), InstError::LinkLost);
+  wire.On(Command("RG"), "7=10.0 8=100.0\x04");
+  wire.On(Command("RG,32"), "32=0\r");
+  ASSERT_TRUE(iRadioWait(wire));
+  test::FinishAsyncOperation(wire);
+}
 class RangemarkAutomaticSearch : public RangemarkTest, public testing::WithParamInterface<Meanwhile> {};
 
 TEST_P(RangemarkAutomaticSearch, IsForThePrismLostWhileTheInstrumentTracks) {
@@ -936,17 +951,24 @@ TEST_P(RangemarkAutomaticSearch, IsForThePrismLostWhileTheInstrumentTracks) {
     ASSERT_TRUE(iCheckOpenCom(wire));
   } else if (meanwhile == Meanwhile::CablePulled) {
     ASSERT_NO_FATAL_FAILURE(PullTheCableAndPlugItBackIn(wire));
+  } else if (meanwhile == Meanwhile::RadioDropped) {
+    ASSERT_NO_FATAL_FAILURE(DropTheRadioAndLetItComeBack(wire));
   }
   Clock::Sleep(std::chrono::seconds(6));  // the shot reads the status again
   wire.ClearReceived();
   CShotData shot(kShotAngles);
   EXPECT_TRUE(iTakeShot(wire, shot));
-  EXPECT_TRUE(wire.Commands().contains("RG,32")) << "the shot reads the status";
-  EXPECT_EQ(wire.Commands().contains("PV,13"), meanwhile == Meanwhile::Nothing);
+  // Once the radio is back, the message of the lost link stands in for the shot's status read.
+  if (meanwhile != Meanwhile::RadioDropped) {
+    EXPECT_TRUE(wire.Commands().contains("RG,32")) << "the shot reads the status";
+  }
+  const bool sameConnection = meanwhile == Meanwhile::Nothing || meanwhile == Meanwhile::RadioDropped;
+  EXPECT_EQ(wire.Commands().contains("PV,13"), sameConnection);
 }
 
-INSTANTIATE_TEST_SUITE_P(NothingPutAwayOrCablePulled, RangemarkAutomaticSearch,
-                         testing::Values(Meanwhile::Nothing, Meanwhile::PutAway, Meanwhile::CablePulled));
+INSTANTIATE_TEST_SUITE_P(Occasions, RangemarkAutomaticSearch,
+                         testing::Values(Meanwhile::Nothing, Meanwhile::PutAway, Meanwhile::CablePulled,
+                                         Meanwhile::RadioDropped));
 
 TEST_F(RangemarkTest, TurningInStepsKeepsTheNextTarget) {
   RangemarkWire wire(CRangemark::kDirectReflexModel, {"TurnStep=5"});
