@@ -1697,4 +1697,43 @@ TEST_F(RangemarkTest, ALabelModelsTurnWhoseCableIsPulledAsTheMotorsStartReportsT
 }
 
 }  // namespace
+
+// A mode chosen in the connection settings while a scan's shot is still sending the one chosen before is the one the
+// instrument measures in next and the one kept: the shot sending the earlier mode neither forgets the later one nor
+// writes the earlier one back over it.
+TEST_F(RangemarkTest, AModeAppliedWhileAShotSendsTheOneBeforeGoesWithTheNextShot) {
+  RangemarkWire wire;
+  wire.On(Command("RG"), "7=123.45 8=98.76 9=10.5 32=5\x04");
+  test::ShotsOnAnotherThread scan(wire);
+  ASSERT_TRUE(scan.Go(1));
+  const auto apply = [&](int mode) {
+    RangemarkSettings settings = wire.Driver().Settings();
+    settings.m_edmMode2 = mode;
+    wire.Driver().StoreSettings(settings);
+    ASSERT_TRUE(iSmartConnect(wire, false));
+  };
+  // The mode applied first, whose command the shot is sending when the second is applied, and the commands of both.
+  struct Change {
+    int first;
+    int second;
+    const char* firstSent;
+    const char* secondSent;
+  };
+  for (const Change& change : {Change{0, 2, "PV,3=0", "PV,3=2"}, Change{3, 1, "PV,3=3", "PV,3=1"}}) {
+    wire.ClearReceived();
+    apply(change.first);
+    ASSERT_TRUE(wire.WaitFor(Command(change.firstSent)));
+    apply(change.second);
+    ASSERT_TRUE(scan.Go(3));
+    QByteArray lastMode;
+    for (const QByteArray& sent : wire.Commands()) {
+      if (sent.startsWith("PV,3=")) lastMode = sent;
+    }
+    EXPECT_EQ(lastMode, QByteArray(change.secondSent)) << change.second;
+    EXPECT_EQ(wire.Driver().Settings().m_edmMode2, change.second);
+  }
+  scan.Stop();
+  EXPECT_EQ(scan.Failed(), 0);
+}
+
 }  // namespace instruments

@@ -130,6 +130,7 @@ bool CRangemark::ChooseEdmMode(int code) {
 }
 
 bool CRangemark::SelectEdmMode(int code) {
+  const int settingBefore = Settings().m_edmMode2;
   const bool targetSent = Model() != kDirectReflexModel || SendTargetType();
   const int index = EdmModeIndex(code);
   if (index < 0) code = kTrackingCode;
@@ -139,7 +140,11 @@ bool CRangemark::SelectEdmMode(int code) {
   const bool modeSent = m_commandSent;
   Clock::Sleep(100ms);
   m_modeCode = code;
-  m_settings.Update([code](RangemarkSettings& settings) { settings.m_edmMode2 = EdmModeIndex(code); });
+  // A mode stored meanwhile, as the connection settings are applied on another thread beside a shot, is kept: it
+  // marked the settings due, and goes with the next command.
+  m_settings.Update([code, settingBefore](RangemarkSettings& settings) {
+    if (settings.m_edmMode2 == settingBefore) settings.m_edmMode2 = EdmModeIndex(code);
+  });
   return targetSent && modeSent;
 }
 
@@ -157,7 +162,6 @@ bool CRangemark::ApplyEdmAndLightSettings() {
     // Settings that did not all reach the instrument are sent again before the next shot.
     if (!sent) return false;
   }
-  m_settingsDirty = false;
   return true;
 }
 
@@ -168,6 +172,9 @@ void CRangemark::SendSettingsDueBeforeCommand() {
 }
 
 bool CRangemark::SendDueSettings() {
+  // The mark is taken before the settings are read: settings applied on another thread while these go, without the
+  // instrument lock, mark them due again rather than being forgotten when these have gone.
+  m_settingsDirty = false;
   bool sent = ApplyEdmAndLightSettings();
   if (m_drSettingsDue) {
     const bool drSent = IsPortOpen() && SendDrSettings();
