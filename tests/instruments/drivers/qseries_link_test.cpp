@@ -428,6 +428,28 @@ TEST_F(QSeriesLinkTest, AnInstrumentThatSentNoRecordIsGivenTheManualWorkingModeN
   EXPECT_EQ(modes.at(2), TM_IM_PRISM);
 }
 
+// The node goes while the instrument tracks, and it is found again and set up in the manual mode: a search asked for
+// before its first record sets it locking on the prism found, where the automatic lock of the record before was taken
+// as running, no mode was sent, and the program took to be tracking an instrument that searched in the manual mode.
+TEST_F(QSeriesLinkTest, ASearchBeforeTheFirstRecordOfAnInstrumentConnectedAgainSetsItLocking) {
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ASSERT_TRUE(BecomesConnected());
+  Server().Event(EV_DATA, DataEvent{.m_workingMode = WM_AUTOLOCK}.Payload());
+  ASSERT_TRUE(test::Eventually([this] { return Driver().GetLatestDataRecord().m_workingMode == WM_AUTOLOCK; }));
+
+  ASSERT_TRUE(NodeGoesAndIsFoundAgain());
+  ASSERT_TRUE(BecomesConnected());
+  ASSERT_TRUE(Driver().GetLatestDataRecord().m_noData);
+  Server().Forget();
+  ASSERT_TRUE(iSearch(instrument));
+  EXPECT_TRUE(test::Eventually([this] { return !Server().PayloadOf(F_SET_INSTRUMENT_MODE).isEmpty(); }));
+  const QByteArray mode = Server().PayloadOf(F_SET_INSTRUMENT_MODE);
+  if (iWaitingForAsyncOp(instrument)) std::ignore = iCancelWait(instrument);
+  test::FinishAsyncOperation(instrument);
+  ASSERT_FALSE(mode.isEmpty()) << "the instrument was not set locking";
+  EXPECT_EQ(mode.at(0), WM_AUTOLOCK);
+}
+
 // An instrument connected after one whose battery ran low is told of its own low battery, where the warning given
 // for the earlier instrument kept it silent.
 TEST_F(QSeriesLinkTest, ALowBatteryIsToldForTheInstrumentConnectedNext) {

@@ -480,9 +480,12 @@ bool CMorwickQx::FinalInitialization(bool skipUnlock) {
     if (skipUnlock) WriteTrafficLog("Skip the Unlock instrument...");
     // The record that came before the link went does not say what runs now: the instrument may have been restarted,
     // turned or changed for another. While the link was down its last values stayed readable. Nor is it known to be
-    // collimating, in which case a stop would not be sent.
+    // collimating, in which case a stop would not be sent. Until its first record it is taken to stand in the manual
+    // mode that it is set up in: a search or an EDM mode asked for meanwhile would otherwise go by the automatic lock
+    // of the record before, leaving it searching unlocked or sending that lock to a restarted instrument.
     const std::scoped_lock lock(m_dataLock);
     m_currentRecord.m_noData = true;
+    m_currentRecord.m_workingMode = WM_MANUAL;
     m_instrumentState = IMSTATE_STANDBY;
   }
   if (!reconnecting) ForgetTracking();
