@@ -823,12 +823,14 @@ TEST_F(SokkiaRoboticTest, AnInstrumentConnectedAgainIsIdentifiedByItsOwnAnswer) 
   EXPECT_EQ(iGetConnectionStatus(wire), "Connected to SRX 2.0");
 }
 
-// The instrument let go, as when another was chosen for a while, and switched off meanwhile: while it is being
-// connected again it is shown neither locked on its prism nor under its name from before, and once connected without
-// telling who it is, it is shown under no name, where the lock and the name of before stood.
-TEST_F(SokkiaRoboticTest, AnInstrumentLetGoAndConnectedAgainShowsNoLockOrNameFromBefore) {
+// The instrument let go, as when another was chosen for a while, and switched off meanwhile, perhaps its battery
+// changed: while it is being connected again it is shown neither locked on its prism nor with the battery or under
+// the name from before, and once connected without telling who it is, it is shown under no name, with the battery its
+// first line tells, where the lock, the battery and the name of before stood.
+TEST_F(SokkiaRoboticTest, AnInstrumentLetGoAndConnectedAgainShowsNoLockBatteryOrNameFromBefore) {
   Connect();
   ASSERT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Locked);
+  ASSERT_FALSE(iGetBatteryStatus(wire).isEmpty());
   ASSERT_TRUE(iDeactivateInstrument(wire));
   wire.On("A\r\n", {});
   wire.On("*R\r\n", {});
@@ -838,10 +840,14 @@ TEST_F(SokkiaRoboticTest, AnInstrumentLetGoAndConnectedAgainShowsNoLockOrNameFro
   const CStatusData connecting = iGetStatusMsgData(wire);
   EXPECT_NE(connecting.m_lockState, LockState::Locked);
   EXPECT_EQ(connecting.GetStatusData_Status(), "");
+  EXPECT_EQ(connecting.GetStatusData_BatteryStatus(), "");
+  EXPECT_EQ(connecting.m_batteryLevel, CStatusData::kNoLevel);
 
   wire.On("*R\r\n", kAck);
+  wire.On("*ST1\r\n", "*ST1,5,40,245.2810,90.1530,6B\r\n");
   ASSERT_TRUE(test::Eventually([&] { return iSmartDetect(wire); })) << "the instrument never connected";
   EXPECT_EQ(wire.Driver().Identification().m_texts[0], "");
+  EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, 40);
 }
 
 // A port that is gone while the link is being recovered ends the recovery, and the instrument is no longer connected.

@@ -171,6 +171,11 @@ void CSokkiaRobotic::ResetLink() {
   m_streamRunning = false;
   // Nothing streams from an instrument that is let go: the lock it last told is no longer known until it tells again.
   ForgetTheLock();
+  // Nor is its battery, perhaps changed meanwhile, or the instrument another: the next status line tells it.
+  m_status.Update([](CStatusData& status) {
+    status.m_batteryLevel = CStatusData::kNoLevel;
+    status.SetStatusData_BatteryStatus({});
+  });
   {
     const std::scoped_lock lock(m_ackLock);
     m_ack.reset();
