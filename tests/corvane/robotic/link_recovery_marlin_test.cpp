@@ -1,0 +1,95 @@
+// The link recovery with a real driver: a Marlin on the radio, through the packet link that the test plays.
+
+#include <QTimer>
+
+#include "corvane/namespace.h"
+#include "corvane/robotic/ui/link_recovery.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/cancel_dialog.h"
+#include "instruments/drivers/marlin_fakes.h"
+#include "instruments/instruments.h"
+#include "support/sound_recorder.h"
+#include "support/surveyor.h"
+
+namespace corvane {
+namespace {
+
+using namespace instruments::marlin_fakes;
+using instruments::InstError;
+
+/// A Marlin of the family's brand, registered and active, connected over the radio, whose radio has just gone quiet.
+class MarlinLinkRecovery : public testing::Test {
+ protected:
+  MarlinLinkRecovery() {
+    ConnectByRadio(marlin);
+    marlin.OnLyraTempDisconnected();
+  }
+
+  /// Does `then` once the wait's box is up, and notes its title.
+  void OnceTheWaitShows(std::function<void()> then) {
+    QObject::connect(&m_look, &QTimer::timeout, [this, then = std::move(then)] {
+      const auto& open = CDialogCEShared::GetDialogStack();
+      if (open.empty() || !dynamic_cast<const CCancelDialog*>(open.back())) return;
+      m_look.stop();
+      shownTitle = surveyor.Title();
+      then();
+    });
+    m_look.start(std::chrono::milliseconds(10));
+  }
+
+  const test::FastClock clock{50};
+  const test::TestDriver driver{instruments::brand::kMarlin, instruments::MakeDriver<FakeMarlin>};
+  const test::WiredInstrument wire{instruments::brand::kMarlin, instruments::aspect::kMarlinModel};
+  FakeMarlin& marlin = dynamic_cast<FakeMarlin&>(*instruments::iGetInstrument(test::WiredInstrument::kName));
+  test::Surveyor surveyor;
+  QString shownTitle;
+
+ private:
+  QTimer m_look;
+};
+
+TEST_F(MarlinLinkRecovery, ARadioThatComesBackLetsTheScreenGoOnOverTheSameConnection) {
+  ASSERT_EQ(instruments::iGetLastError(wire), InstError::LinkLost);
+  OnceTheWaitShows([&] { marlin.OnLyraReconnected(0); });
+  const test::SoundRecorder heard;
+  EXPECT_TRUE(ReconnectRoboticInstrument());
+  EXPECT_EQ(shownTitle, LoadResourceString(TextId{3790}));
+  EXPECT_THAT(heard.sounds, testing::ElementsAre(FeedbackSound::Warning, FeedbackSound::SecondError));
+  EXPECT_EQ(instruments::iGetLastError(wire), InstError::None);
+  EXPECT_EQ(marlin.GetConnectionState(), State::CVM_CON_RADIO_CONNECTED);
+}
+
+// The radio goes altogether while the screen waits: the instrument is connected again, and the screen goes on once it
+// has answered, or ends when the surveyor gives up before it does.
+TEST_F(MarlinLinkRecovery, ARadioThatGoesAltogetherIsConnectedAgainUnlessTheSurveyorGivesUp) {
+  for (const bool instrumentAnswers : {true, false}) {
+    // The second time round, the instrument connected again the first time goes quiet as before.
+    if (!instrumentAnswers) {
+      ASSERT_EQ(marlin.GetConnectionState(), State::CVM_CON_RADIO_CONNECTED);
+      marlin.OnLyraTempDisconnected();
+    }
+    QTimer answer;
+    answer.setSingleShot(true);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+      if (instrumentAnswers) {
+        marlin.OnSNPMessage(LinkMessage(kInstrumentReady));
+      } else {
+        surveyor.Cancel();
+      }
+    });
+    OnceTheWaitShows([&] {
+      marlin.OnLyraDisconnected();
+      answer.start(std::chrono::milliseconds(500));
+    });
+    const test::SoundRecorder heard;
+    EXPECT_EQ(ReconnectRoboticInstrument(), instrumentAnswers);
+    ASSERT_GE(heard.sounds.size(), 2U);
+    EXPECT_EQ(heard.sounds[0], FeedbackSound::Warning);
+    EXPECT_EQ(heard.sounds[1], FeedbackSound::Error) << "the link was not regained";
+    EXPECT_EQ(instruments::iGetLastError(wire), instrumentAnswers ? InstError::None : InstError::PortNotOpen);
+    EXPECT_EQ(marlin.IsConnected(), instrumentAnswers);
+  }
+}
+
+}  // namespace
+}  // namespace corvane
