@@ -10,9 +10,11 @@
 #include "corvane/routines/sets/radial_sideshots.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "instruments/drivers/aspect/aspect_common.h"
 #include "instruments/instruments.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/icons.h"
+#include "support/instruments/instrument_kit.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/job_builder.h"
 #include "support/program/station_setup_screen.h"
@@ -557,6 +559,33 @@ TEST(TargetKinds, EachPrismKindShowsItsOwnPicture) {
 
 TEST(TargetKinds, The360DegreePrismIsNamedForWhatItIs) {
   EXPECT_EQ(Name360Kind(test::ScriptedInstrument::kOwnBrand), QString::fromUtf8("360° prism"));
+}
+
+// The family's robotic model, as the library's brand gives it: its own 360° prism, neither a tracking prism nor an
+// identifier nor a remote target, no slant height, and only the target types that it measures to.
+TEST(TargetKinds, TheFamilysRoboticModelOffersWhatItMeasuresTo) {
+  constexpr ControlId kType{2961};
+  constexpr ControlId kUseTargetId{2962};
+  constexpr ControlId kRemoteTarget{2995};
+  constexpr int kLongRangeReflectorless = 3;
+  const test::WiredInstrument wire(instruments::brand::kMarlin, instruments::aspect::kMarlinModel);
+  JobBuilder job;
+  job.GetCurrentSetup().Initialise();
+  test::Surveyor surveyor;
+  ManageTargets(surveyor, [&] {
+    surveyor.Expect(kTargetDialog, [&] {
+      EXPECT_EQ(surveyor.Entries(kPrismKind),
+                QStringList({"Ordinary prism", QString::fromUtf8("360° prism of the instrument's own make")}));
+      EXPECT_FALSE(surveyor.IsVisible(kHeightMenu));
+      EXPECT_FALSE(surveyor.IsVisible(kUseTargetId));
+      EXPECT_FALSE(surveyor.IsVisible(kRemoteTarget));
+      surveyor.ExpectMessage(TextId{2844});
+      surveyor.Choose(kType, kLongRangeReflectorless);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kNew);
+    surveyor.Cancel();
+  });
 }
 
 TEST(TargetKinds, TheMakersOwnRoboticInstrumentsNameTheirOwn360DegreePrism) {
