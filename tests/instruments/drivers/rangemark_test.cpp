@@ -1649,6 +1649,38 @@ TEST_F(RangemarkTest, AShotThatGoesUnansweredLeavesTheLinkLost) {
   EXPECT_EQ(iGetLastError(wire), InstError::LinkLost) << "the program offers to restore the link by this error";
 }
 
+// The silence is watched on the link it was heard over: put away while it kept silent and taken up again later, or
+// its cable pulled and plugged back in, the instrument is not taken to have lost its link, with the note of silence
+// shown as its status, at the first request that goes unanswered, but only once it has kept silent for eight seconds
+// on the new link.
+class RangemarkSilence : public RangemarkTest, public testing::WithParamInterface<test::ComeBack> {};
+
+TEST_P(RangemarkSilence, BeforeTheLinkWentDoesNotCountOnTheNewOne) {
+  RangemarkWire wire(CRangemark::kParameterModel);
+  wire.On(Command("RG,32"), {});
+  const auto unansweredStatus = [&] {
+    wire.ClearReceived();
+    std::ignore = iGetStatus(wire);
+    EXPECT_EQ(wire.Commands(), QList<QByteArray>{"RG,32"});
+    return iGetLastError(wire);
+  };
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_NE(unansweredStatus(), InstError::LinkLost);
+  platform::Clock::Sleep(std::chrono::seconds(20));
+  ASSERT_NO_FATAL_FAILURE(test::GoAndComeBack(wire, GetParam()));
+  ASSERT_TRUE(iCheckOpenCom(wire));
+
+  EXPECT_NE(unansweredStatus(), InstError::LinkLost) << "the silence before counted on the new link";
+  for (int request = 0; request < 2; ++request) std::ignore = unansweredStatus();
+  EXPECT_EQ(iGetLastError(wire), InstError::LinkLost) << "a link silent for more than eight seconds is lost";
+}
+
+INSTANTIATE_TEST_SUITE_P(Occasions, RangemarkSilence,
+                         testing::Values(test::ComeBack::PutAway, test::ComeBack::CablePulled),
+                         [](const testing::TestParamInfo<test::ComeBack>& info) {
+                           return test::ComeBackName(info.param);
+                         });
+
 /// Starts an operation that the instrument acknowledges and whose end never comes, as its cable is pulled meanwhile.
 void ExpectAPulledCableEndsAtOnce(const QByteArray& command, const std::function<bool(InstrumentHandle)>& start) {
   RangemarkWire wire(CRangemark::kDirectReflexModel, {"HorzRange=90", "VertRange=90"});

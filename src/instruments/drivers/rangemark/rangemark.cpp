@@ -203,6 +203,7 @@ void CRangemark::OnDeactivate() {
   }
   // Taken up again, perhaps on another cable or after being switched off, it tells its status and battery anew.
   ForgetWhatTheInstrumentTold();
+  m_newLink = true;
   m_status.Update([](CStatusData& status) {
     status.SetStatusData_Status({});
     status.m_lockState = LockState::Undetermined;

@@ -126,6 +126,8 @@ class CRangemark : public CInstrument {
   [[nodiscard]] double ReceivedAngle(double value) const;
   void NoteDataReceived();
   void CheckNoData();
+  /// Whether the instrument has kept silent on the link in use since it last sent data.
+  [[nodiscard]] bool IsSilenceInProgress() const { return !m_newLink && m_silence.IsSilent(); }
   void RecordLinkResult(bool ok) { m_linkHistory.Record(ok); }
   [[nodiscard]] bool InRecordMode() const;
 
@@ -203,6 +205,10 @@ class CRangemark : public CInstrument {
   // The link.
   LinkHistory m_linkHistory;
   SilenceWatch m_silence;
+  /// The link watched is a new one, the instrument put away and taken up or its port opened again after a pull: a
+  /// silence that began on the link before does not count towards a lost link on this one. Set on any thread; the next
+  /// silence, under the instrument lock, starts afresh.
+  std::atomic<bool> m_newLink = false;
   TimePoint m_lastData{};
 
   // What the last replies and status said.

@@ -316,7 +316,7 @@ bool CRangemark::ShootNow() {
   if (Model() == kLabelModel) return ShootWithLabels(m_shot);
   if (IsCancelled()) return false;
 
-  if (!m_silence.IsSilent()) {
+  if (!IsSilenceInProgress()) {
     const auto now = Clock::now();
     if (now - m_lastStatusQuery >= std::chrono::milliseconds(GetCaps(InstCaps::KeepAliveIntervalMs))) {
       PassStatusToMessage();

@@ -370,6 +370,7 @@ void CRangemark::NoteDataReceived() {
 
 void CRangemark::CheckNoData() {
   const bool wasLost = GetLastErrorCode() == InstError::LinkLost;
+  if (m_newLink.exchange(false)) m_silence.Reset();
   m_silence.NoteSilence(*this, "CRangemark::no comm data for 30 secs\n");
   if (wasLost || GetLastErrorCode() != InstError::LinkLost) return;
   SetMessageText(GetInstErrorText());

@@ -74,6 +74,7 @@ bool CRangemark::CheckOpenCom() {
   // Both are forgotten also where the port does not open now, the cable still out: no closed port is left to tell it.
   if (PortClosedUnder(*this)) {
     ForgetWhatTheInstrumentTold();
+    m_newLink = true;
     // Nor need the instrument measure in the mode sent before, switched off and on meanwhile: the settings go again.
     m_settingsDirty = true;
     if (Model() == kDirectReflexModel) m_drSettingsDue = true;
