@@ -1,13 +1,20 @@
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "corvane/document/job_screens.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
+#include "instruments/drivers/riegl/riegl.h"
+#include "instruments/instrument.h"
+#include "instruments/worker.h"
+#include "support/instruments/instrument_kit.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -18,6 +25,8 @@ constexpr ControlId kDistance{354};
 constexpr ControlId kHorizontal{564};
 constexpr TextId kReplyTooShort{3457};
 constexpr TextId kShotFailed{3540};
+constexpr TextId kNoDistance{3458};
+constexpr TextId kNoZenith{1223};
 
 class SharedShot : public testing::Test {
  protected:
@@ -144,6 +153,61 @@ TEST_F(BacksightPointShot, NeedsARemoteLinkOrKeyedInReadings) {
   ASSERT_TRUE(CCorvaneApp::TakeBacksightPointShot(backsight.m_circle, backsight.m_zenith, shot));
   EXPECT_NEAR(shot.m_horizontalDistance, 25, 0.01);
 }
+
+// A rangefinder tells why a shot failed by the values its record lacked. A shot for which the surveyor fires nothing
+// has no record to lack them: it failed plainly, where the values that the record of the shot before lacked were told.
+struct RecordLacking {
+  const char* name;
+  int brand;
+  int model;
+  const char* record;
+  TextId message;
+};
+
+void PrintTo(const RecordLacking& lacking, std::ostream* out) {
+  *out << lacking.name;
+}
+
+class RangefinderShot : public testing::TestWithParam<RecordLacking> {};
+
+TEST_P(RangefinderShot, OneThatGetsNoRecordIsNotExplainedByTheRecordBefore) {
+  test::WiredInstrument wire(GetParam().brand, GetParam().model);
+  StationJob job;
+  job.AddPoint("1", {1000, 1000, 10});
+  job.GetCurrentSetup().Initialise();
+  job.Occupy("1");
+  test::Surveyor surveyor;
+  const test::FastClock fast(50);
+
+  {
+    // Fired once the shot waits for it.
+    const instruments::InstrumentHandle instrument = wire;
+    const std::jthread fire([&](const std::stop_token& stop) {
+      while (!stop.stop_requested() && !(instrument->Worker().IsAsyncBusy() && instrument->Port())) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      if (!stop.stop_requested()) wire.Send(GetParam().record);
+    });
+    CShotData shot;
+    surveyor.ExpectMessage(GetParam().message);
+    EXPECT_FALSE(CCorvaneApp::TakeShot(shot));
+  }
+
+  CShotData shot;
+  surveyor.ExpectMessage(kShotFailed);
+  EXPECT_FALSE(CCorvaneApp::TakeShot(shot));
+}
+
+INSTANTIATE_TEST_SUITE_P(, RangefinderShot,
+                         testing::Values(RecordLacking{"LaserAtlanta", instruments::brand::kLaserAtlanta, 0,
+                                                       "$LA1KA,,M,45.0,D,,80.0,D,*72\r\n", kNoDistance},
+                                         RecordLacking{"LaserCraft", instruments::brand::kLaserCraft, 0,
+                                                       "$PLCI,,M,45.0,D,,80.0,D*7E\r\n", kNoDistance},
+                                         RecordLacking{"Riegl", instruments::brand::kRiegl,
+                                                       instruments::CRiegl::kDistanceOnly, "r123.457\r", kNoZenith}),
+                         [](const testing::TestParamInfo<RecordLacking>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace corvane

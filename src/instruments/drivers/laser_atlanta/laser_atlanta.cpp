@@ -37,9 +37,9 @@ bool CLaserAtlanta::ParseRecord(const QString& line, CShotData& shot) {
 }
 
 bool CLaserAtlanta::Shoot(CShotData& shot) {
+  m_missing = 0;
   QString line;
   if (!ReadRecord(line, 30'000ms, '\n')) return false;
-  m_missing = 0;
   if (ParseRecord(line, shot)) return true;
   SetMissingValueError(m_missing);
   return false;

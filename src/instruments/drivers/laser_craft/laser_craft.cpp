@@ -40,9 +40,9 @@ bool CLaserCraft::ParseRecord(const QString& line, CShotData& shot) {
 }
 
 bool CLaserCraft::Shoot(CShotData& shot) {
+  m_missing = 0;
   QString line;
   if (!ReadRecord(line, 30'000ms, '\n')) return false;
-  m_missing = 0;
   if (ParseRecord(line, shot)) return true;
   SetMissingValueError(m_missing);
   return false;

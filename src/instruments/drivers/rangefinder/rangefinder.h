@@ -71,6 +71,8 @@ class CLaserRangefinder : public CInstrument {
   void WriteProfile(ByteWriter& out) const override;
   bool ReadProfile(ByteReader& in) override;
 
+  /// What the record of the shot under way lacked. Every shot starts with nothing missing, so that one that gets no
+  /// record is not explained by the values that the record of a shot before it lacked.
   std::atomic<std::uint32_t> m_missing = 0;
 
  private:

@@ -77,6 +77,7 @@ bool CRiegl::ReadReplyLine(QString& reply, std::chrono::milliseconds timeout) {
 }
 
 bool CRiegl::Shoot(CShotData& shot) {
+  m_missing = 0;
   if (Settings().m_autoTrigger) {
     if (!WritePortChar(*this, shot.Wants(kShotSlopeDistance) ? kCan : kEm)) return false;
     Clock::Sleep(kCommandPause);
