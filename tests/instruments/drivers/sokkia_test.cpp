@@ -1066,6 +1066,32 @@ TEST_F(SokkiaTest, ALostLinkEndsWithTheNextAnswer) {
   EXPECT_NE(iGetLastError(wire), InstError::LinkLost) << "one reply missed after twenty seconds of answers";
 }
 
+// The silence is watched on the link the instrument was heard over: a robotic Sokkia put away while it kept silent
+// and taken up again later is not taken to have lost its link at the first request that goes unanswered, only once it
+// has kept silent for eight seconds on the new one.
+TEST_F(SokkiaTest, ASilenceBeforeThePutAwayDoesNotCountOnTheNewLink) {
+  const test::FastClock faster{50};
+  SokkiaWire wire(CSokkia::kMotorised);
+  wire.On("Ea\r\n", kEaReply);
+  CShotData answered;
+  ASSERT_TRUE(iTakeShot(wire, answered));
+  for (const QByteArray& request : {kNul, QByteArray("Ea\r\n"), QByteArray("Xa\r\n"), QByteArray("*ST1\r\n")}) {
+    wire.On(request, {});
+  }
+  const auto unansweredShot = [&wire] {
+    CShotData shot(kShotAngles);
+    EXPECT_FALSE(iTakeShot(wire, shot));
+    return iGetLastError(wire);
+  };
+  ASSERT_NE(unansweredShot(), InstError::LinkLost);
+  ASSERT_TRUE(iDeactivateInstrument(test::WiredInstrument::kName));
+  platform::Clock::Sleep(std::chrono::seconds(20));
+  ASSERT_TRUE(iSetActiveInstrument(test::WiredInstrument::kName, false));
+  EXPECT_NE(unansweredShot(), InstError::LinkLost) << "the silence before the put-away counted on the new link";
+  EXPECT_EQ(unansweredShot(), InstError::LinkLost)
+      << "a link silent for longer than eight seconds was not taken as lost";
+}
+
 TEST_F(SokkiaTest, TheJoystickTurnsAtTheSpeedSetAndStopsOnce) {
   SokkiaWire wire(CSokkia::kBasic, {"HorzSpeed=4"});
   wire.On("*R\r\n", kAck + "\r\n");

@@ -35,6 +35,9 @@ class CSokkia : public CInstrument {
   bool CheckOpenCom() override;
   /// The port is opened before every exchange: connecting again only has the settings sent before the next shot.
   bool SmartConnect() override { return ApplyConnectionSettings(); }
+  /// Put away, the instrument is taken up again on a new link, which has not kept silent yet: a silence that began
+  /// before must not count towards the lost link.
+  void OnDeactivate() override { m_silence.Reset(); }
   [[nodiscard]] SokkiaSettings Settings() const { return m_settings.Get(); }
   void StoreSettings(const SokkiaSettings& settings);
 
