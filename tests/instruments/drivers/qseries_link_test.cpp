@@ -450,6 +450,64 @@ TEST_F(QSeriesLinkTest, ASearchBeforeTheFirstRecordOfAnInstrumentConnectedAgainS
   EXPECT_EQ(mode.at(0), WM_AUTOLOCK);
 }
 
+// The node goes, and it is found again and set up with the modes of its settings, which its record before does not
+// show: a mode switched on the instrument itself, or a reflectorless target chosen while it was away. Until its first
+// record it is taken to run the modes it was set up in: an EDM mode chosen meanwhile is sent, with the target set up,
+// where the record before was taken as running still, the mode it showed answered as set without a word to the
+// instrument, and another sent with the prism of that record.
+struct ModesSetUpAgain {
+  const char* name;
+  QStringList settings;
+  bool reflectorlessChosenWhileAway;
+  /// In the list of EDM modes: 0 standard, 1 precise, 2 tracking.
+  std::size_t setUp;
+  std::size_t chosen;
+  /// The working, measurement and target modes that the choice sends.
+  std::array<int, 3> sent;
+
+  friend void PrintTo(const ModesSetUpAgain& modes, std::ostream* out) { *out << modes.name; }
+};
+
+class QSeriesModesSetUpAgain : public QSeriesLinkTest, public testing::WithParamInterface<ModesSetUpAgain> {
+ protected:
+  QSeriesModesSetUpAgain() : QSeriesLinkTest(GetParam().settings) {}
+};
+
+TEST_P(QSeriesModesSetUpAgain, AreTakenAsRunningUntilTheFirstRecord) {
+  const ModesSetUpAgain& modes = GetParam();
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ASSERT_TRUE(BecomesConnected());
+  // The instrument's record: standard measurement, to a prism.
+  Server().Event(EV_DATA, DataEvent{}.Payload());
+  ASSERT_TRUE(test::Eventually([this] { return !Driver().GetLatestDataRecord().m_noData; }));
+
+  Server().m_present = false;
+  Server().Notify(16, Server().NodeText());
+  ASSERT_TRUE(test::Eventually([this] { return Driver().GetConnectionState() == State::MQX_CON_WAITING; }));
+  if (modes.reflectorlessChosenWhileAway) ASSERT_TRUE(iSetEdmType(instrument, TargetTypes::Reflectorless));
+  Server().m_present = true;
+  Server().Notify(15, Server().NodeText());
+  ASSERT_TRUE(BecomesConnected());
+  ASSERT_TRUE(Driver().GetLatestDataRecord().m_noData);
+
+  const std::vector<CEdmMode> edmModes = iGetEdmModes(instrument);
+  ASSERT_EQ(edmModes.size(), 3u);
+  EXPECT_EQ(iGetEdmMode(instrument), edmModes.at(modes.setUp)) << "the mode shown is not the one set up";
+  Server().Forget();
+  // No record comes, and with it no result: the choice fails, but only once it has gone.
+  std::ignore = iSetEdmMode(instrument, edmModes.at(modes.chosen));
+  const QByteArray sent = Server().PayloadOf(F_SET_INSTRUMENT_MODE);
+  ASSERT_EQ(sent.size(), 4) << "no mode was sent";
+  EXPECT_EQ((std::array<int, 3>{sent.at(0), sent.at(1), sent.at(2)}), modes.sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NodeFoundAgain, QSeriesModesSetUpAgain,
+    testing::Values(
+        ModesSetUpAgain{"ModeSwitchedOnTheInstrument", {"EdmMode=2"}, false, 2, 0, {WM_MANUAL, 1, TM_IM_PRISM}},
+        ModesSetUpAgain{"ReflectorlessChosenWhileAway", {}, true, 0, 2, {WM_MANUAL, 2, TM_IM_DR}}),
+    [](const testing::TestParamInfo<ModesSetUpAgain>& info) { return std::string(info.param.name); });
+
 // An instrument connected after one whose battery ran low is told of its own low battery, where the warning given
 // for the earlier instrument kept it silent.
 TEST_F(QSeriesLinkTest, ALowBatteryIsToldForTheInstrumentConnectedNext) {

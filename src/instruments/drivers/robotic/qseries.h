@@ -291,6 +291,8 @@ class CMorwickQx : public CRoboticInstrument {
   bool SendUserSettings(const QString& instrumentName);
   /// Whether the instrument's latest record shows it working with this target type; true when no record tells.
   [[nodiscard]] bool InstrumentRunsTargetType(int targetType) const;
+  /// Before the first record of a connection, the modes just sent stand in the record for those the instrument runs.
+  void TakeModesUntilTheFirstRecord(int working, int measurement, int target);
 
   // What the shared robotic operations take of this driver.
 

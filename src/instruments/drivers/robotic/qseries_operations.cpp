@@ -85,9 +85,21 @@ bool CMorwickQx::qxSetInstrumentMode(int working, int measurement, int target) {
     WriteTrafficLog("Failed to set the instrument mode.");
     return false;
   }
+  TakeModesUntilTheFirstRecord(working, measurement, target);
   if (WaitForLongCommandResult(kInstrumentModeTimeout, false) == TS_OK) return true;
   (void)m_commands.qxStop();
   return false;
+}
+
+void CMorwickQx::TakeModesUntilTheFirstRecord(int working, int measurement, int target) {
+  // An instrument connected anew is taken to run the modes it was given, as it is taken to stand in the manual mode
+  // until it is set up: the modes of the record before, perhaps of an instrument since restarted or switched by hand,
+  // would have an EDM mode chosen meanwhile taken as running already, or sent beside a target it was not set up with.
+  const std::scoped_lock lock(m_dataLock);
+  if (!m_currentRecord.m_noData) return;
+  m_currentRecord.m_workingMode = working;
+  m_currentRecord.m_measurementMode = measurement;
+  m_currentRecord.m_targetMode = target;
 }
 
 bool CMorwickQx::qxSetLaserPointer(bool on) {
