@@ -3,6 +3,7 @@
 #include <functional>
 #include <future>
 #include <numbers>
+#include <optional>
 #include <thread>
 
 #include "framework/text/resource_strings.h"
@@ -1588,6 +1589,36 @@ TEST_F(RangemarkTest, SettingsCutOffByAPulledCableAreSentBeforeTheNextShot) {
     ASSERT_TRUE(commands.contains(command)) << command;
     EXPECT_LT(commands.indexOf(command), commands.indexOf("RG")) << command;
   }
+}
+
+// Direct-reflex values accepted on the settings screen while a scan's shot is still sending those of before, to an
+// instrument that does not answer the status request that would have them sent at once, go before the next shot,
+// where the shot cleared the mark beside them once its own had gone, and the instrument kept the values of before.
+TEST_F(RangemarkTest, DirectReflexValuesAcceptedWhileAShotSendsThoseBeforeGoWithTheNextShot) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTabs{1066};
+  constexpr ControlId kDeviation{5056};
+
+  RangemarkWire wire;
+  wire.On(Command("RG"), "7=123.45 8=98.76 9=10.5 32=5\x04");
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  // Plugged back in, the instrument is given its direct-reflex values again with the next shot.
+  ASSERT_NO_FATAL_FAILURE(PullTheCableAndPlugItBackIn(wire));
+  wire.On(Command("RG,32"), {});
+  wire.ClearReceived();
+  std::optional<test::ShotsOnAnotherThread> scan;
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kTabs, LoadResourceString(TextId{1316}));
+    surveyor.Type(kDeviation, "0.007");
+    scan.emplace(wire);
+    ASSERT_TRUE(wire.WaitFor(Command("PV,4=4#0.003")));
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  ASSERT_TRUE(scan && scan->Go(2));
+  scan->Stop();
+  EXPECT_TRUE(wire.Commands().contains("PV,4=4#0.007")) << "the values accepted never reached the instrument";
 }
 
 /// The settings screen and the direct-reflex page's light buttons.

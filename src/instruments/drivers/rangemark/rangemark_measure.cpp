@@ -176,9 +176,10 @@ bool CRangemark::SendDueSettings() {
   // instrument lock, mark them due again rather than being forgotten when these have gone.
   m_settingsDirty = false;
   bool sent = ApplyEdmAndLightSettings();
-  if (m_drSettingsDue) {
+  // So is the mark of the direct-reflex values, which take seconds to go: values accepted meanwhile go again.
+  if (m_drSettingsDue.exchange(false)) {
     const bool drSent = IsPortOpen() && SendDrSettings();
-    if (drSent) m_drSettingsDue = false;
+    if (!drSent) m_drSettingsDue = true;
     sent = drSent && sent;
   }
   if (!sent) m_settingsDirty = true;
