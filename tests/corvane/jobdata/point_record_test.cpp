@@ -73,6 +73,50 @@ TEST_F(StoredPoint, TellsHowItsPositionWasObtained) {
   EXPECT_TRUE(point.IsAutonomousGnss());
 }
 
+// The codes that a job holds, as other programs write them: the ones that share a text, and those that have none.
+TEST(SourceTexts, EachCodeHasItsWordsAndAnUnknownCodeSaysSo) {
+  CSurveyFileRecordKeyinPoint keyin;
+  EXPECT_EQ(GetKeyinClassificationText(&keyin), "Unknown") << "a record not yet classified";
+  for (const auto& [code, text] : {std::pair{0, "Control"},
+                                   {1, "Averaged"},
+                                   {2, "Network adjusted"},
+                                   {3, "Normal"},
+                                   {4, "Construction"},
+                                   {5, "Normal"},
+                                   {6, "Unknown"}}) {
+    keyin.m_classification = PointClassification(code);
+    EXPECT_EQ(GetKeyinClassificationText(&keyin), text) << "keyed-in point of class " << code;
+  }
+  CSurveyFileRecordConventionalObservation observation;
+  for (const auto& [code, text] : {std::pair{0, "Mean turned angle"},
+                                   {1, "Normal"},
+                                   {2, "Stakeout"},
+                                   {3, "Unknown"},
+                                   {4, "Check"},
+                                   {5, "Shoot from Two Ends"},
+                                   {6, "Unknown"},
+                                   {-1, "Unknown"}}) {
+    observation.m_classification = ObservationClassification(code);
+    EXPECT_EQ(GetObservationClassificationText(&observation), text) << "observation of class " << code;
+  }
+  for (const auto& [code, text] : {std::pair{0, "Autonomous"},
+                                   {1, "RTK float"},
+                                   {2, "RTK fixed"},
+                                   {3, "Code differential"},
+                                   {4, "Unknown"},
+                                   {5, "Network float"},
+                                   {6, "Network fixed"},
+                                   {7, "Autonomous"},
+                                   {8, "NVQ"},
+                                   {9, "Unknown"},
+                                   {-1, "Unknown"}}) {
+    EXPECT_EQ(GetSurveyMethodText(GnssSurveyMethod(code)), text) << "survey method " << code;
+  }
+  EXPECT_EQ(GetKeyinClassificationText(nullptr), "");
+  EXPECT_EQ(GetObservationClassificationText(nullptr), "");
+  EXPECT_EQ(GetAngleOffsetKindText(nullptr), "");
+}
+
 TEST_F(StoredPoint, TellsHowItsElevationWasObtained) {
   EXPECT_EQ(point.GetVerticalMethodText(), "");
   LevelBy<CSurveyFileRecordLevelingReduced>().m_eShotType = LevelShotType::ControlBenchMark;
