@@ -10,6 +10,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/robotic/ui/robotic_commands.h"
 #include "corvane/robotic/ui/scan/surface_scan_wizard.h"
+#include "corvane/robotic/wall_scan.h"
 #include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/angles.h"
@@ -25,13 +26,8 @@
 namespace corvane {
 namespace {
 
-constexpr ControlId kSurfaceScan{33164};
-constexpr DialogId kSetupPage{20731};
-constexpr ControlId kMethod{3015};
-constexpr ControlId kPlanePoints[]{ControlId{3047}, ControlId{3048}, ControlId{3049}};
-constexpr ControlId kAcross{3017};
-constexpr ControlId kUp{3018};
-constexpr ControlId kStorePoint{490};
+using namespace wall_scan;
+
 constexpr ControlId kMeasurePoint[]{ControlId{3016}, ControlId{3026}, ControlId{288}};
 constexpr ControlId kCornerModes[]{ControlId{3030}, ControlId{3031}};
 constexpr ControlId kMeasureCorner1{3016};
@@ -41,9 +37,6 @@ constexpr ControlId kAngleAcross{3011};
 constexpr DialogId kPointPrompt{1858};
 constexpr TextId kEndNote{5516};
 constexpr TextId kPlanePointDescriptions[]{TextId{5491}, TextId{5168}, TextId{5167}};
-
-constexpr auto kPatience = std::chrono::seconds(30);
-constexpr double kWallNorth = 10;  ///< Metres north of the station.
 
 /// The Leica's side of the cable: it turns where it is told and measures to the wall without a reflector.
 class LeicaAtAWall {
@@ -100,33 +93,7 @@ class SurfaceScanWithALeica : public testing::Test {
     instruments::iSetSurveyUnits(DistanceUnit::Metres);
     instruments::iSetAngleUnits(AngleUnit::Degrees);
     leica.PlugInto(cable);
-    job.AddPoint("1", {5000, 5000, 100});
-    job.AddPoint("W1", {4998, 5000 + kWallNorth, 100});
-    job.AddPoint("W2", {5002, 5000 + kWallNorth, 100});
-    job.AddPoint("W3", {4998, 5000 + kWallNorth, 101});
-    job.GetCurrentSetup().Initialise();
-    job.Occupy("1");
-    RememberedLayerNames().surfaceScan = "Wall";
-    RegisterRoboticCommands(commands);
-  }
-
-  /// Runs the scan of the wall from its command, storing its points from "100" on; `whileScanning` runs meanwhile.
-  void ScanTheWall(const std::function<void(CSurfaceScanDataManager&)>& whileScanning) {
-    surveyor.Expect(kSetupPage, [&] {
-      auto& wizard = dynamic_cast<CSurfaceScanWizard&>(surveyor.Front());
-      surveyor.Choose(kMethod, "By distances");
-      for (int i = 0; i < 3; ++i) surveyor.Type(kPlanePoints[i], QString("W%1").arg(i + 1));
-      surveyor.Type(kAcross, "2");
-      surveyor.Type(kUp, "1");
-      surveyor.Next();
-      surveyor.Check({kStorePoint, kRowCheckBox});
-      surveyor.Type(kStorePoint, "100");
-      surveyor.Next();
-      whileScanning(wizard.GetState());
-      EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return !wizard.GetState().m_workerRunning; }, kPatience));
-      surveyor.Finish();
-    });
-    commands.Run(kSurfaceScan);
+    SetUpBeforeTheWall(job, commands);
   }
 
   /// Turns the instrument as the surveyor would by hand, to a circle reading and a zenith angle.
@@ -155,7 +122,7 @@ class SurfaceScanWithALeica : public testing::Test {
 };
 
 TEST_F(SurfaceScanWithALeica, MeasuresAndStoresEachNodeOfTheWall) {
-  ScanTheWall([](CSurfaceScanDataManager&) {});
+  ScanTheWall(surveyor, commands, [](CSurfaceScanDataManager&) {});
   ExpectTheWholeWall();
   EXPECT_EQ(job.Notes().last(), FormatResourceStringValue(kEndNote, 0, 0, 6));
 }
@@ -164,7 +131,7 @@ TEST_F(SurfaceScanWithALeica, MeasuresAndStoresEachNodeOfTheWall) {
 // on where it stood once the instrument is on its cable again.
 TEST_F(SurfaceScanWithALeica, APulledCableHoldsTheScanUntilItIsPluggedInAgain) {
   std::optional<test::FakeDevice> pluggedInAgain;
-  ScanTheWall([&](CSurfaceScanDataManager& state) {
+  ScanTheWall(surveyor, commands, [&](CSurfaceScanDataManager& state) {
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return state.m_stored >= 2; }, kPatience));
     cable.Unplug();
     const auto outUntil = std::chrono::steady_clock::now() + std::chrono::seconds(1);
