@@ -1209,14 +1209,13 @@ TEST_F(LeicaTest, ARoboticShotReadsTheLockTheBatteryAndTheMeasurement) {
   EXPECT_EQ(iGetLinkStatus(wire), "Radio link good");
 }
 
-// Nor is a battery read before the instrument was connected again, or before its cable was pulled, the battery it has
-// now: another may have been put in meanwhile. The next shot asks for it, where the old reading stood for up to two
-// minutes.
-class LeicaBatteryComeBack : public LeicaTest, public testing::WithParamInterface<bool> {};
+// Nor is a battery read before the instrument was connected again, put away and taken up, or before its cable was
+// pulled, the battery it has now: another may have been put in meanwhile. It is no longer shown once that is found,
+// and the next shot asks for it, where the old reading stood until then, or for up to two minutes.
+class LeicaBatteryComeBack : public LeicaTest, public testing::WithParamInterface<test::ComeBack> {};
 
 TEST_P(LeicaBatteryComeBack, TheNextShotAsksForTheBatteryAgain) {
   constexpr auto kBattery = "%R1Q,5039:\r\n";
-  const bool cablePulled = GetParam();
   iEnableRemoteControl(true);
   LeicaWire wire(kRoboticGeoCom);
   PlayRoboticGeoCom(wire);
@@ -1225,24 +1224,26 @@ TEST_P(LeicaBatteryComeBack, TheNextShotAsksForTheBatteryAgain) {
   CShotData shot;
   ASSERT_TRUE(iTakeShot(wire, shot));
   ASSERT_EQ(iGetBatteryStatus(wire), "Battery: 80");
+  ASSERT_EQ(iGetStatusMsgData(wire).m_batteryLevel, 80);
 
   wire.On(kBattery, "%R1P,0,0:0,40,0,1\r\n");
-  if (cablePulled) {
-    test::PullTheCableForShots(wire, 1);
-  } else {
-    ASSERT_TRUE(iSmartConnect(wire, true));
-  }
+  ASSERT_NO_FATAL_FAILURE(test::GoAndComeBack(wire, GetParam()));
+  EXPECT_EQ(iGetBatteryStatus(wire), "") << "the battery read before is still shown";
+  EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, CStatusData::kNoLevel);
   wire.ClearReceived();
   ASSERT_TRUE(iTakeShot(wire, shot));
   ExpectBenchShot(shot);
   EXPECT_TRUE(wire.Received().contains(kBattery)) << wire.Received().toStdString();
   EXPECT_EQ(iGetBatteryStatus(wire), "Battery: 40");
+  EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, 40);
   iEnableRemoteControl(false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Occasions, LeicaBatteryComeBack, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return info.param ? "CablePulled" : "ConnectedAgain";
+INSTANTIATE_TEST_SUITE_P(Occasions, LeicaBatteryComeBack,
+                         testing::Values(test::ComeBack::ConnectedAgain, test::ComeBack::PutAway,
+                                         test::ComeBack::CablePulled),
+                         [](const testing::TestParamInfo<test::ComeBack>& info) {
+                           return test::ComeBackName(info.param);
                          });
 
 TEST_F(LeicaTest, TheLevelReadsItsStaffAndRefusesAnotherUnit) {

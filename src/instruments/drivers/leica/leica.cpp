@@ -188,6 +188,7 @@ bool CLeica::ApplyConnectionSettings() {
   // the next one.
   SetLockStatus(Lock::Unknown, LockState::Undetermined);
   SetPendingMessage({});
+  HideTheBattery();
   m_connectedAgain = true;
   return true;
 }
@@ -209,6 +210,16 @@ void CLeica::ForgetTheBattery() {
   // Another battery may have been put in meanwhile: the next shot asks for it, as for one never read.
   m_batteryText = "?";
   m_lastBatteryQuery = {};
+}
+
+void CLeica::HideTheBattery() {
+  // Until the next shot reads it, no battery is shown: the one read before may have been changed meanwhile, or be
+  // another instrument's.
+  if (!IsRobotic()) return;
+  m_status.Update([](CStatusData& status) {
+    status.m_batteryLevel = CStatusData::kNoLevel;
+    status.SetStatusData_BatteryStatus({});
+  });
 }
 
 bool CLeica::CheckCommunication() {
@@ -480,12 +491,14 @@ void CLeica::ForgetThePrism() {
 
 bool CLeica::CheckOpenCom() {
   // A port that closed under the driver, its cable pulled, opens on an instrument that nobody has read since, also
-  // where no status was asked meanwhile: the prism may have moved, and a shot, search or lock wait must ask. It is
+  // where no status was asked meanwhile: the prism may have moved, and a shot, search or lock wait must ask; nor is its
+  // battery known, perhaps changed meanwhile. It is
   // forgotten also where the port does not open now, the cable still out: no closed port is left to tell it later. A
   // level keeps nothing of its instrument between readings: its reading finds the line that hung up, opens it again
   // once the cable is back, and tells of a cable still out.
   if (GetInstModel() != kLevel && PortClosedUnder(*this)) {
     ForgetThePrism();
+    HideTheBattery();
     m_portReopened = true;
   }
   return CInstrument::CheckOpenCom();

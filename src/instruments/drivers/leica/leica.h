@@ -136,6 +136,8 @@ class CLeica : public CInstrument {
   bool ReadBatteryStatus();
   /// Under the instrument lock: the battery last read may not be the one in the instrument now.
   void ForgetTheBattery();
+  /// Also without the instrument lock: the screens no longer show the battery last read.
+  void HideTheBattery();
 
   // Measuring.
   bool ClearDistance();
