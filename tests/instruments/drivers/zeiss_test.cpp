@@ -1011,40 +1011,55 @@ TEST_F(ZeissTest, ASettingStoredBesideShotsOnAnotherThreadGoesWithTheNextShot) {
   iEnableRemoteControl(false);
 }
 
-// Nor is a battery read before the instrument was connected again, or before its cable was pulled, the battery it has
-// now: another may have been put in meanwhile. The next shot asks for it, where the old reading stood for up to a
-// minute.
-class ZeissBatteryComeBack : public ZeissTest, public testing::WithParamInterface<bool> {};
+// Nor is a battery read before the instrument was connected again, put away and taken up, or before its cable was
+// pulled, the battery it has now: another may have been put in meanwhile. It is no longer shown once that is found, and
+// the next shot asks for it, where the old reading stood until then, or for up to an hour on the manual station.
+struct ZeissBatteryModel {
+  const char* name;
+  int model;
+  QStringList settings;
+  bool byRadio;
+};
+
+void PrintTo(const ZeissBatteryModel& kind, std::ostream* out) {
+  *out << kind.name;
+}
+
+class ZeissBatteryComeBack : public ZeissTest,
+                             public testing::WithParamInterface<std::tuple<ZeissBatteryModel, test::ComeBack>> {};
 
 TEST_P(ZeissBatteryComeBack, TheNextShotAsksForTheBatteryAgain) {
-  const bool cablePulled = GetParam();
-  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
-  iEnableRemoteControl(true);
-  AnswerTheFirstShotsQuestions(wire);
-  wire.On(Frame(kMeasure), Frame(kShot));
+  const auto& [kind, occasion] = GetParam();
+  const auto framed = [&](const QByteArray& line) { return kind.byRadio ? Frame(line) : line; };
+  const QByteArray battery = framed("$GBATT0 230\r\n");
+  ZeissWire wire(kind.model, kind.settings);
+  iEnableRemoteControl(kind.byRadio);
+  if (kind.byRadio) {
+    AnswerTheFirstShotsQuestions(wire);
+    wire.On(Frame(kMeasure), Frame(kShot));
+  }
+  wire.On(battery, framed("$Battery 75\r\n"));
   CShotData shot;
   ASSERT_TRUE(iTakeShot(wire, shot));
   ASSERT_EQ(iGetBatteryStatus(wire), "Battery:  75 %");
 
-  wire.On(Frame("$GBATT0 230\r\n"), Frame("$Battery 40\r\n"));
-  if (cablePulled) {
-    wire.Unplug();
-    ASSERT_FALSE(iTakeShot(wire, shot));
-    wire.PlugBackIn();
-  } else {
-    ASSERT_TRUE(iSmartConnect(wire, true));
-  }
+  wire.On(battery, framed("$Battery 40\r\n"));
+  ASSERT_NO_FATAL_FAILURE(test::GoAndComeBack(wire, occasion));
+  EXPECT_EQ(iGetBatteryStatus(wire), "") << "the battery read before is still shown";
   wire.ClearReceived();
   ASSERT_TRUE(iTakeShot(wire, shot));
-  EXPECT_TRUE(wire.Received().contains(Frame("$GBATT0 230\r\n")));
+  EXPECT_TRUE(wire.Received().contains(battery));
   EXPECT_EQ(iGetBatteryStatus(wire), "Battery:  40 %");
   iEnableRemoteControl(false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Occasions, ZeissBatteryComeBack, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                           return info.param ? "CablePulled" : "ConnectedAgain";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Occasions, ZeissBatteryComeBack,
+    testing::Combine(testing::Values(ZeissBatteryModel{"Robotic", CZeiss::kRobotic, {"RemoteControl=1"}, true},
+                                     ZeissBatteryModel{"ManualStation", CZeiss::kManualStation, {}, false}),
+                     testing::Values(test::ComeBack::ConnectedAgain, test::ComeBack::PutAway,
+                                     test::ComeBack::CablePulled)),
+    [](const auto& info) { return std::get<0>(info.param).name + test::ComeBackName(std::get<1>(info.param)); });
 
 // The lock wait asks until the prism is locked; the radio wait until three answers in a row come back.
 TEST_F(ZeissTest, TheLockAndRadioWaitsEndOnTheInstrumentsAnswers) {

@@ -176,6 +176,9 @@ bool CZeiss::ApplyConnectionSettings() {
     // way: what that exchange uses is forgotten by the next one.
     ForgetTheLock();
     m_portReopened = true;
+  } else {
+    // Nor is the battery of the instrument connected now the one read before.
+    ForgetTheBattery();
   }
   return true;
 }
@@ -185,10 +188,10 @@ bool CZeiss::CheckOpenCom() {
   // the prism may have moved meanwhile, and a search or lock wait must ask rather than take the old lock. It is
   // forgotten also where the port does not open now, the cable still out: no closed port is left to tell it later.
   // Nor need the instrument measure in the mode and units sent before: it may have been switched off and on meanwhile.
-  // The next shot, under the instrument lock, sends the settings again.
+  // The next shot, under the instrument lock, sends the settings again. Nor is its battery known, perhaps changed.
   if (PortClosedUnder(*this)) {
     m_portReopened = true;
-    if (GetInstModel() == kRobotic) ForgetTheLock();
+    GetInstModel() == kRobotic ? ForgetTheLock() : ForgetTheBattery();
   }
   return CInstrument::CheckOpenCom();
 }

@@ -130,6 +130,9 @@ class CZeiss : public CInstrument {
   /// could be read from it. From any thread: the lock shown goes at once, the readings with the next step under the
   /// instrument lock.
   void ForgetTheLock();
+  /// The battery last read may not be the one in the instrument now. From any thread: it is no longer shown at once,
+  /// and the next step under the instrument lock reads it again.
+  void ForgetTheBattery();
   /// Under the instrument lock, before the readings are used: forgets those that a reconnection left in doubt.
   void TakeUpForgottenReadings();
 
@@ -163,9 +166,11 @@ class CZeiss : public CInstrument {
   std::optional<Units> m_unitsSent;
   int m_distanceTracking = -1;
   std::atomic<int> m_trackState = -1;
-  /// The lock was forgotten, on whichever thread: the level, status and battery read below are forgotten by the next
-  /// step under the instrument lock.
+  /// The lock was forgotten, on whichever thread: the level and status read below are forgotten by the next step
+  /// under the instrument lock.
   std::atomic<bool> m_readingsForgotten = false;
+  /// The same for the battery read below.
+  std::atomic<bool> m_batteryForgotten = false;
   int m_levelState = 0;
   Clock::time_point m_lastLevelQuery{};
   Guarded<QString> m_pendingMessage;

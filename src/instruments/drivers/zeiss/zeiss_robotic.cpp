@@ -141,20 +141,31 @@ void CZeiss::ForgetTheLock() {
   // The readings behind the status and the battery belong to the steps under the instrument lock, and a reconnection
   // may be made on another thread beside one of them: the next of them forgets them.
   m_readingsForgotten = true;
+  ForgetTheBattery();
+}
+
+void CZeiss::ForgetTheBattery() {
+  if (!IsElta()) return;
+  // Another battery may have been put in meanwhile, or the instrument be another: the one read before is shown no
+  // longer, and the next shot asks for it again.
+  m_status.Update([](CStatusData& status) { status.SetStatusData_BatteryStatus({}); });
+  m_batteryForgotten = true;
 }
 
 void CZeiss::TakeUpForgottenReadings() {
-  if (!m_readingsForgotten.exchange(false)) return;
-  // Nor may the status say the lock read before.
-  m_lastStatusText.clear();
-  // Nor is the level known: the instrument may have been levelled, or knocked, while nothing could be read from it.
-  // The next status asks for it again.
-  m_levelState = kLevelUnknown;
-  m_lastLevelQuery = {};
-  // Nor is the battery read before: another may have been put in meanwhile. The next shot asks for it again.
-  m_batteryText.clear();
-  m_lastBatteryQuery = {};
-  m_lastBatteryCheck = {};
+  if (m_readingsForgotten.exchange(false)) {
+    // Nor may the status say the lock read before.
+    m_lastStatusText.clear();
+    // Nor is the level known: the instrument may have been levelled, or knocked, while nothing could be read from
+    // it. The next status asks for it again.
+    m_levelState = kLevelUnknown;
+    m_lastLevelQuery = {};
+  }
+  if (m_batteryForgotten.exchange(false)) {
+    m_batteryText.clear();
+    m_lastBatteryQuery = {};
+    m_lastBatteryCheck = {};
+  }
 }
 
 QString CZeiss::GetBatteryStatus() {
