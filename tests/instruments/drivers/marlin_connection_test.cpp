@@ -78,6 +78,25 @@ TEST_F(MarlinLinkTest, ALostLinkTakesTheStatusAndBatteryTextsWithIt) {
   EXPECT_EQ(iGetStatusMsgData(handle).m_batteryLevel, CStatusData::kNoLevel);
 }
 
+// Connected again after its cable was pulled, perhaps with another battery put in meanwhile or another instrument on
+// the cable, the instrument shows no battery until its first record tells its own, where the battery of the records
+// before the pull stood.
+TEST_F(MarlinLinkTest, AnInstrumentConnectedAgainShowsNoBatteryFromBeforeTheLinkWent) {
+  const InstrumentHandle handle = iGetInstrument(test::WiredInstrument::kName);
+  ConnectByCable(Driver());
+  Driver().OnSNPMessage(LinkMessage(CompactEvent{.m_battery = 80}.Message()));
+  ASSERT_EQ(iGetStatusMsgData(handle).m_batteryLevel, 80);
+
+  Driver().OnLyraDisconnected();
+  ASSERT_TRUE(ConnectsAgainByCable(Driver()));
+  EXPECT_EQ(iGetBatteryStatus(handle), "") << "the battery read before is still shown";
+  EXPECT_EQ(iGetStatusMsgData(handle).m_batteryLevel, CStatusData::kNoLevel);
+
+  Driver().OnSNPMessage(LinkMessage(CompactEvent{.m_battery = 40}.Message()));
+  EXPECT_EQ(iGetStatusMsgData(handle).m_batteryLevel, 40);
+  EXPECT_EQ(iGetBatteryStatus(handle), FormatResourceStringValue(TextId{1543}, 40));
+}
+
 // The lock the instrument held when its link was lost is not known once it is back: a record that leaves the lock as
 // it stands (levelling, or measuring without tracking) does not bring the old one back.
 TEST_F(MarlinLinkTest, TheLockHeldBeforeALostLinkDoesNotComeBackWithTheLink) {

@@ -523,6 +523,26 @@ TEST_F(QSeriesLinkTest, ALowBatteryIsToldForTheInstrumentConnectedNext) {
   EXPECT_EQ(lowBatteryNotices(4), 0);
 }
 
+// The node goes, and the instrument, perhaps with another battery put in or another instrument on the node, is
+// connected when the node is found again: it shows no battery until its first record tells its own, where the
+// battery of the records before stood.
+TEST_F(QSeriesLinkTest, AnInstrumentConnectedAgainShowsNoBatteryFromBeforeTheNodeWent) {
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ASSERT_TRUE(BecomesConnected());
+  Server().Event(EV_DATA, DataEvent{.m_battery = 80}.Payload());
+  ASSERT_TRUE(test::Eventually([&] { return iGetStatusMsgData(instrument).m_batteryLevel == 80; }));
+
+  ASSERT_TRUE(NodeGoesAndIsFoundAgain());
+  ASSERT_TRUE(BecomesConnected());
+  ASSERT_TRUE(Driver().GetLatestDataRecord().m_noData);
+  EXPECT_EQ(iGetBatteryStatus(instrument), "") << "the battery read before is still shown";
+  EXPECT_EQ(iGetStatusMsgData(instrument).m_batteryLevel, CStatusData::kNoLevel);
+
+  Server().Event(EV_DATA, DataEvent{.m_battery = 40}.Payload());
+  EXPECT_TRUE(test::Eventually([&] { return iGetStatusMsgData(instrument).m_batteryLevel == 40; }));
+  EXPECT_EQ(iGetBatteryStatus(instrument), FormatResourceStringValue(TextId{1543}, 40));
+}
+
 class QSeriesAbsentTest : public QSeriesLinkTest {
  protected:
   QSeriesAbsentTest() : QSeriesLinkTest({}, LL_RADIO) {}

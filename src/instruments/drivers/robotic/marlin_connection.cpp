@@ -451,10 +451,11 @@ bool CCvMarlin::FinalInitialization() {
   if (!IsReConnecting()) {
     WriteTrafficLog("Skip the Unlock instrument...");
     // A service warning given before this connection, perhaps by another instrument, is not this one's, nor is a
-    // low battery already told; nor are the modes sent before: until this instrument takes its own, none is known
-    // to run here.
+    // low battery already told, nor the battery shown; nor are the modes sent before: until this instrument takes its
+    // own, none is known to run here.
     m_serviceText.Set({});
     m_batteryWarningLevel = 0;
+    ForgetThePower();
     m_lastSentModes.Set({});
     // Nor does the record that came before the link went say what runs now: the instrument may have been restarted,
     // or be another. Its switches are sent, not taken as set, and its angles are waited for. While the link was down

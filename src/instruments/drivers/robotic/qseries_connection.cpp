@@ -438,11 +438,12 @@ bool CMorwickQx::ConnectToNode() {
   // A node that went before its instrument was set up whole comes back as new.
   const bool setUp = m_nodeSetUp;
   // A service warning given before this connection, perhaps by another instrument, is not this one's, nor is a low
-  // battery already told; both are let go before the instrument's interface can report again.
+  // battery already told, nor the battery shown; all are let go before the instrument's interface can report again.
   const QSeriesConnectionState before = m_ConnectionState;
   if (!setUp || !IsIn(before, {MQX_CON_RADIO_RECONNECTING, MQX_CON_BLUETOOTH_RECONNECTING})) {
     m_serviceWarning = false;
     m_batteryWarningLevel = 0;
+    ForgetThePower();
   }
   if (!RegisterFIOnNode()) {
     WriteTrafficLog("FI registration failed.");

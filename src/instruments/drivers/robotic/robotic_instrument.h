@@ -193,6 +193,15 @@ class CRoboticInstrument : public CInstrument, public FIRequestExchange {
     m_autolockExpected = false;
     ForgetLockLoss();
   }
+  /// Forgets the battery and power that the records before a new connection told, perhaps of a battery since changed
+  /// or of another instrument: none is shown until the instrument's first record tells its own.
+  void ForgetThePower() {
+    m_status.Update([](CStatusData& status) {
+      status.m_batteryLevel = CStatusData::kNoLevel;
+      status.m_externalPowerLevel = CStatusData::kNoLevel;
+      status.SetStatusData_BatteryStatus({});
+    });
+  }
   /// Notes when a shot began, which keeps a search from being asked for at once.
   virtual void NoteShotStarted() { m_lastShotTick = GetTickCountNoWrap(); }
 
