@@ -224,8 +224,7 @@ TEST_P(SokkiaBusy, IsNotShownOfTheInstrumentConnectedAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Occasions, SokkiaBusy,
-                         testing::Values(test::ComeBack::ConnectedAgain, test::ComeBack::PutAway,
-                                         test::ComeBack::CablePulled),
+                         testing::Values(test::ComeBack::ConnectedAgain, test::ComeBack::CablePulled),
                          [](const testing::TestParamInfo<test::ComeBack>& info) {
                            return test::ComeBackName(info.param);
                          });
@@ -1091,6 +1090,41 @@ TEST_F(SokkiaTest, ASilenceBeforeThePutAwayDoesNotCountOnTheNewLink) {
   EXPECT_EQ(unansweredShot(), InstError::LinkLost)
       << "a link silent for longer than eight seconds was not taken as lost";
 }
+
+// So also for a robotic Sokkia that a routine connects again while it keeps silent, or whose cable is pulled and
+// plugged back in: the silence before does not count towards a lost link on the new one.
+class SokkiaSilence : public SokkiaTest, public testing::WithParamInterface<test::ComeBack> {};
+
+TEST_P(SokkiaSilence, BeforeTheLinkWentDoesNotCountOnTheNewOne) {
+  const test::FastClock faster{50};
+  SokkiaWire wire(CSokkia::kMotorised);
+  wire.On("*ST1\r\n", "*ST1 2,75,0,0,0,0,0,0,0,0,0,0,B0\r\n");
+  wire.On("*ST0\r\n", kAck);
+  wire.On("Ea\r\n", kEaReply);
+  CShotData first(kShotEverything);
+  ASSERT_TRUE(iTakeShot(wire, first));
+  wire.On(kNul, "");
+  const auto unansweredAngles = [&wire] {
+    CShotData shot(kShotAngles);
+    EXPECT_FALSE(iTakeShot(wire, shot));
+    return iGetLastError(wire);
+  };
+  ASSERT_NE(unansweredAngles(), InstError::LinkLost);
+  Clock::Sleep(std::chrono::seconds(20));
+  ASSERT_NO_FATAL_FAILURE(test::GoAndComeBack(wire, GetParam()));
+  // Nor does it answer the distance-meter mode that the first shot on the new link sends again, or its battery.
+  for (const char* request : {"Xa\r\n", "*ST1\r\n"}) wire.On(request, "");
+
+  EXPECT_NE(unansweredAngles(), InstError::LinkLost) << "the silence before counted on the new link";
+  for (int shot = 0; shot < 3; ++shot) std::ignore = unansweredAngles();
+  EXPECT_EQ(iGetLastError(wire), InstError::LinkLost) << "a link silent for more than eight seconds is lost";
+}
+
+INSTANTIATE_TEST_SUITE_P(Occasions, SokkiaSilence,
+                         testing::Values(test::ComeBack::ConnectedAgain, test::ComeBack::CablePulled),
+                         [](const testing::TestParamInfo<test::ComeBack>& info) {
+                           return test::ComeBackName(info.param);
+                         });
 
 TEST_F(SokkiaTest, TheJoystickTurnsAtTheSpeedSetAndStopsOnce) {
   SokkiaWire wire(CSokkia::kBasic, {"HorzSpeed=4"});

@@ -166,6 +166,7 @@ bool CSokkia::ApplyConnectionSettings() {
   // A routine connects without the instrument lock, perhaps beside a shot under way: what that shot sends is
   // forgotten by the next step under the lock.
   m_portReopened = true;
+  m_newLink = true;
   // The first battery reading waits a minute, so that connecting and the first shots stay short; a battery read
   // before is asked for again with the next shot.
   if (!ForgetTheBattery()) m_lastBatteryRead = Clock::now();
@@ -204,6 +205,7 @@ bool CSokkia::CheckOpenCom() {
   // closed port is left then to tell it later.
   if (PortClosedUnder(*this)) {
     m_portReopened = true;
+    m_newLink = true;
     ForgetTheBattery();
     ForgetTheStatus();
   }

@@ -35,9 +35,6 @@ class CSokkia : public CInstrument {
   bool CheckOpenCom() override;
   /// The port is opened before every exchange: connecting again only has the settings sent before the next shot.
   bool SmartConnect() override { return ApplyConnectionSettings(); }
-  /// Put away, the instrument is taken up again on a new link, which has not kept silent yet: a silence that began
-  /// before must not count towards the lost link.
-  void OnDeactivate() override { m_silence.Reset(); }
   [[nodiscard]] SokkiaSettings Settings() const { return m_settings.Get(); }
   void StoreSettings(const SokkiaSettings& settings);
 
@@ -137,6 +134,10 @@ class CSokkia : public CInstrument {
   bool m_joystick = false;
   Clock::time_point m_unansweredSince{};
   SilenceWatch m_silence;
+  /// The link watched is a new one, the instrument connected again, put away and taken up, or its port opened again
+  /// after a pull: a silence that began on the link before does not count towards a lost link on this one. Set on any
+  /// thread; the next silence, under the instrument lock, starts afresh.
+  std::atomic<bool> m_newLink = false;
   Clock::time_point m_lastData{};
   int m_checksumFailures = 0;
   int m_shortReplies = 0;

@@ -383,6 +383,7 @@ void CSokkia::NoteDataReceived() {
 }
 
 void CSokkia::NoteNoData() {
+  if (m_newLink.exchange(false)) m_silence.Reset();
   m_silence.NoteSilence(*this, "CSokkia::no comm data for 30 secs\n");
 }
 
