@@ -267,6 +267,27 @@ TEST_F(SokkiaRoboticTest, TheLinkFigureCountsDamagedLinesAndAStreamThatStoppedIs
   EXPECT_EQ(iGetLastError(wire), InstError::LinkLost);
 }
 
+// The radio drops while a distance shot has the status stream stopped, so that the stream asked for again never comes:
+// the link is told lost, and the lock streamed before no longer shown, as when a running stream stops coming, where
+// the link figure stayed at the one last measured and no screen waited for the link, however many shots failed.
+TEST_F(SokkiaRoboticTest, ARadioThatDropsWhileAShotHasStoppedTheStreamIsALostLink) {
+  Connect();
+  ASSERT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Locked);
+  // The instrument takes the stop of its stream, and nothing more reaches it.
+  std::atomic<bool> stopped = false;
+  wire.SetResponder([&](QByteArray& input) {
+    const bool stopsNow = !stopped && input.contains("*ST0\r\n");
+    if (stopsNow) stopped = true;
+    input.clear();
+    return stopsNow ? kAck : QByteArray();
+  });
+  CShotData shot;
+  ASSERT_FALSE(iTakeShot(wire, shot));
+  EXPECT_EQ(iGetLinkStatus(wire), "0%");
+  EXPECT_EQ(iGetLastError(wire), InstError::LinkLost);
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined);
+}
+
 // A target type that the instrument leaves unanswered or refuses leaves the status stream running.
 TEST_F(SokkiaRoboticTest, AFailedTargetTypeExchangeRestartsTheStatusStream) {
   Connect();

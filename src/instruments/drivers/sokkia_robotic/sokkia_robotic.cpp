@@ -337,7 +337,7 @@ void CSokkiaRobotic::RefreshStatus() {
 
 CStatusData CSokkiaRobotic::GetStatusMsgData() const {
   CStatusData status = CInstrument::GetStatusMsgData();
-  if (m_streamRunning && !IsStatusFresh()) {
+  if (HasStreamStopped()) {
     status.m_lockState = LockState::Undetermined;
     status.SetStatusData_Status({});
   }

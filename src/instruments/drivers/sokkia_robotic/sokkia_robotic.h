@@ -55,8 +55,8 @@ class CSokkiaRobotic : public CInstrument {
   bool RadioWait() override;
   QString GetLinkStatus() override;
   void RefreshStatus() override;
-  /// The status as last streamed; while a stream that runs has stopped coming, as when the radio drops, it tells no
-  /// lock and no status text, whichever screen asks.
+  /// The status as last streamed; while a stream that runs, or that was asked for, has stopped coming, as when the
+  /// radio drops, it tells no lock and no status text, whichever screen asks.
   [[nodiscard]] CStatusData GetStatusMsgData() const override;
   /// Starts the status stream and answers the battery of the first line it brings.
   QString GetBatteryStatus() override;
@@ -109,6 +109,11 @@ class CSokkiaRobotic : public CInstrument {
   bool StopStatusStream(Milliseconds ackTimeout);
   bool StartStatusStream(bool anglesOnly);
   [[nodiscard]] bool IsStatusFresh() const;
+  /// How long the status stream may keep silent: a line of the kind that fits the distance-meter mode comes within it.
+  [[nodiscard]] Milliseconds StatusWindow() const;
+  /// The stream that runs, or that was asked for and has had its time to come, has brought no fitting line for as
+  /// long as it may keep silent: nothing comes from the instrument, as when its radio has dropped.
+  [[nodiscard]] bool HasStreamStopped() const;
   [[nodiscard]] bool HasFreshDistance() const;
   [[nodiscard]] bool IsTrackingEdmMode() const;
   [[nodiscard]] bool IsLocked() const;
@@ -174,6 +179,8 @@ class CSokkiaRobotic : public CInstrument {
   std::atomic<Clock::time_point> m_lastLine{};
   std::atomic<Clock::time_point> m_lastValidStatus{};
   std::atomic<bool> m_streamRunning = false;
+  /// When the stream was last asked for, with no acknowledged stop since; the epoch when it was not.
+  std::atomic<Clock::time_point> m_streamAsked{};
   std::atomic<Clock::time_point> m_lastBatteryQuery{};
   Guarded<LinkHistory> m_linkHistory;
   std::atomic<int> m_checksumErrors = 0;

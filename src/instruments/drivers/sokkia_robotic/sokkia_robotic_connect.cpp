@@ -169,6 +169,7 @@ void CSokkiaRobotic::ResetLink() {
   m_lastChecksumWarning = Clock::time_point{};
   m_stream.Set({});
   m_streamRunning = false;
+  m_streamAsked = Clock::time_point{};
   // Nothing streams from an instrument that is let go: the lock it last told is no longer known until it tells again.
   ForgetTheLock();
   // Nor is its battery, perhaps changed meanwhile, or the instrument another: the next status line tells it.

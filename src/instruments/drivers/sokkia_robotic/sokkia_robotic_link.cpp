@@ -161,6 +161,7 @@ bool CSokkiaRobotic::StopStatusStream(Milliseconds ackTimeout) {
   if (m_joystickTurning) return false;
   const bool stopped = SendCommand("*ST0", false, false, true, ackTimeout, 0);
   m_streamRunning = !stopped;
+  if (stopped) m_streamAsked = Clock::time_point{};
   return stopped;
 }
 
@@ -169,8 +170,11 @@ bool CSokkiaRobotic::StartStatusStream(bool anglesOnly) {
   const bool withDistance = IsTrackingEdmMode() && !anglesOnly;
   const Clock::time_point asked = Clock::now();
   if (!SendCommand(withDistance ? "*ST3" : "*ST1", false, false, false, 0ms, 0)) return false;
+  // Asked for, the stream is due whether or not its first line comes: one that never does, as when the radio dropped
+  // while the stream was stopped for a command, tells a lost link as a stream that stops coming does.
+  m_streamAsked = asked;
 
-  const Deadline deadline(IsTrackingEdmMode() ? kTrackingFreshness : kFreshness);
+  const Deadline deadline(StatusWindow());
   while (m_stream.Get().m_stamp < asked) {
     // A port that has closed, as when the cable comes out, streams no line however long it is waited for.
     if (IsCancelled() || deadline.HasPassed() || !IsPortOpen()) return false;
@@ -182,7 +186,18 @@ bool CSokkiaRobotic::StartStatusStream(bool anglesOnly) {
 }
 
 bool CSokkiaRobotic::IsStatusFresh() const {
-  return Clock::now() - m_lastValidStatus.load() < (IsTrackingEdmMode() ? kTrackingFreshness : kFreshness);
+  return Clock::now() - m_lastValidStatus.load() < StatusWindow();
+}
+
+std::chrono::milliseconds CSokkiaRobotic::StatusWindow() const {
+  return IsTrackingEdmMode() ? kTrackingFreshness : kFreshness;
+}
+
+bool CSokkiaRobotic::HasStreamStopped() const {
+  if (IsStatusFresh()) return false;
+  if (m_streamRunning) return true;
+  const Clock::time_point asked = m_streamAsked;
+  return asked != Clock::time_point{} && Clock::now() - asked >= StatusWindow();
 }
 
 bool CSokkiaRobotic::HasFreshDistance() const {
@@ -331,7 +346,7 @@ void CSokkiaRobotic::RecordLinkResult(bool ok) {
 
 QString CSokkiaRobotic::GetLinkStatus() {
   const LinkHistory history = m_linkHistory.Get();
-  if (history.Known() == 0 || (m_streamRunning && !IsStatusFresh())) {
+  if (history.Known() == 0 || HasStreamStopped()) {
     SetLastError(InstError::LinkLost);
     // Over a link that is lost, as when the radio drops, the lock last streamed is no longer known, nor shown: the
     // screens would take the prism as held until the stream came back.
