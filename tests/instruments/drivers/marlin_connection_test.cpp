@@ -97,6 +97,23 @@ TEST_F(MarlinLinkTest, AnInstrumentConnectedAgainShowsNoBatteryFromBeforeTheLink
   EXPECT_EQ(iGetBatteryStatus(handle), FormatResourceStringValue(TextId{1543}, 40));
 }
 
+// The PPM page reads the temperature of an instrument that it has just connected: before the instrument's first
+// record there is none, where the 0 °C of an empty record was read, or after the cable was pulled the temperature of
+// the records before, perhaps of another instrument.
+TEST_F(MarlinLinkTest, AnInstrumentJustConnectedTellsNoTemperatureUntilItsFirstRecord) {
+  const InstrumentHandle handle = iGetInstrument(test::WiredInstrument::kName);
+  ConnectByCable(Driver());
+  EXPECT_FALSE(IsSet(iGetInstrumentsTemperature(handle))) << "the 0 °C of an empty record";
+  Driver().OnSNPMessage(LinkMessage(CompactEvent{}.Message()));
+  ASSERT_DOUBLE_EQ(iGetInstrumentsTemperature(handle), -5.5);
+
+  Driver().OnLyraDisconnected();
+  ASSERT_TRUE(ConnectsAgainByCable(Driver()));
+  EXPECT_FALSE(IsSet(iGetInstrumentsTemperature(handle))) << "the temperature of the records before the link went";
+  Driver().OnSNPMessage(LinkMessage(CompactEvent{}.Message()));
+  EXPECT_DOUBLE_EQ(iGetInstrumentsTemperature(handle), -5.5);
+}
+
 // The lock the instrument held when its link was lost is not known once it is back: a record that leaves the lock as
 // it stands (levelling, or measuring without tracking) does not bring the old one back.
 TEST_F(MarlinLinkTest, TheLockHeldBeforeALostLinkDoesNotComeBackWithTheLink) {

@@ -543,6 +543,25 @@ TEST_F(QSeriesLinkTest, AnInstrumentConnectedAgainShowsNoBatteryFromBeforeTheNod
   EXPECT_EQ(iGetBatteryStatus(instrument), FormatResourceStringValue(TextId{1543}, 40));
 }
 
+// The PPM page reads the air pressure of an instrument that has just connected: before the instrument's first record
+// there is none, where the 0 hPa of an empty record was read, or after the node went the pressure of the records
+// before, perhaps of another instrument.
+TEST_F(QSeriesLinkTest, AnInstrumentJustConnectedTellsNoAirPressureUntilItsFirstRecord) {
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ASSERT_TRUE(BecomesConnected());
+  ASSERT_TRUE(Driver().GetLatestDataRecord().m_noData);
+  EXPECT_FALSE(IsSet(iGetInstrumentsAirPressure(instrument))) << "the 0 hPa of an empty record";
+  Server().Event(EV_DATA, DataEvent{}.Payload());
+  ASSERT_TRUE(test::Eventually([&] { return std::abs(iGetInstrumentsAirPressure(instrument) - 1013.2) < 1e-9; }));
+
+  ASSERT_TRUE(NodeGoesAndIsFoundAgain());
+  ASSERT_TRUE(BecomesConnected());
+  ASSERT_TRUE(Driver().GetLatestDataRecord().m_noData);
+  EXPECT_FALSE(IsSet(iGetInstrumentsAirPressure(instrument))) << "the pressure of the records before the node went";
+  Server().Event(EV_DATA, DataEvent{}.Payload());
+  EXPECT_TRUE(test::Eventually([&] { return std::abs(iGetInstrumentsAirPressure(instrument) - 1013.2) < 1e-9; }));
+}
+
 class QSeriesAbsentTest : public QSeriesLinkTest {
  protected:
   QSeriesAbsentTest() : QSeriesLinkTest({}, LL_RADIO) {}

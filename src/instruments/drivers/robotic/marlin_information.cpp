@@ -101,7 +101,10 @@ std::uint32_t CCvMarlin::GetCaps(InstCaps query) const {
 
 double CCvMarlin::GetInstrumentsTemperature() {
   if (!IsConnected() || !m_capabilities.Get().Has(kTemperatureByte)) return kUnset;
-  return CurrentRecord().m_temperature;
+  // Before the first record of this connection there is none to read: not the 0 °C of an empty record, nor the
+  // temperature of the records before, perhaps of another instrument.
+  const RoboticDataRecord record = CurrentRecord();
+  return record.m_noData ? kUnset : record.m_temperature;
 }
 
 double CCvMarlin::CalculatePpm(double celsius, double millibars) {

@@ -123,7 +123,10 @@ std::uint32_t CMorwickQx::GetCaps(InstCaps query) const {
 
 double CMorwickQx::GetInstrumentsAirPressure() {
   if (!IsConnected() || !m_capabilities.Get().Has(kAirPressureByte)) return kUnset;
-  return GetLatestDataRecord().m_pressure;
+  // Before the first record of this connection there is none to read: not the 0 hPa of an empty record, nor the
+  // pressure of the records before, perhaps of another instrument.
+  const RoboticDataRecord record = GetLatestDataRecord();
+  return record.m_noData ? kUnset : record.m_pressure;
 }
 
 double CMorwickQx::CalculatePpm(double celsius, double millibars) {
