@@ -10,12 +10,17 @@
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
+#include "corvane/setup/smart_target_store.h"
 #include "corvane/setup/ui/setup_commands.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/angles.h"
+#include "framework/system/device_messages.h"
 #include "framework/text/resource_strings.h"
+#include "instruments/messages.h"
+#include "platform/system/messages.h"
 #include "simple_screens.h"
 #include "support/sound_recorder.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -178,6 +183,90 @@ TEST_F(SimpleStake, TheTurnToThePointSoundsAsMadeOnlyWhenTheInstrumentGotThere) 
       surveyor.CloseWindow();
     });
   }
+}
+
+/// While it lives, hands the instrument's events to the screen, as the program's application offers them to its
+/// screens.
+struct EventsToScreen : platform::MessageTarget {
+  explicit EventsToScreen(WindowHandle screen) : screen(screen), claim((OpenHandle(), GetHandle())) {}
+  platform::Param WindowProc(const platform::Message& message) override {
+    if (message.id != InstrumentAutoMessage()) return {};
+    return platform::SendMessage(screen, message.id, message.wParam, message.lParam);
+  }
+
+  WindowHandle screen;
+  instruments::InstrumentEventClaim claim;
+};
+
+/// Beside the pole, 1.8 m high, a wall for shots without a prism and a mini prism on a pole of the same height.
+class SimpleStakeTargets : public SimpleStake {
+ protected:
+  SimpleStakeTargets() {
+    CSmartTargetStore& store = job.GetCurrentSetup().GetTargetStore();
+    store.SetTargetHeight(job.m_target.m_strName, 1.8);
+    store.AddTarget({"Wall", TargetTypes::Reflectorless});
+    CSmartTarget mini{"Mini", TargetTypes::Prism};
+    mini.m_dHeight = 1.8;
+    mini.m_dPrismConstant = -17.5;
+    store.AddTarget(mini);
+    instrument.SetCaps(InstCaps::LaserPointer);
+    AimAt(CLocation{1020.4, 1029.1, 11.3});
+  }
+
+  /// Picks the target in the row's menu.
+  void Pick(const QString& name) const {
+    int index = 0;
+    for (const CSmartTarget* target : job.GetCurrentSetup().GetTargetStore().Targets()) {
+      if (target->m_strName == name) break;
+      ++index;
+    }
+    surveyor.Find(kTargetRow)->SendCommand(ControlId{kFirstTargetCommand + index});
+  }
+
+  QString ShownHeight() const { return surveyor.Text({kTargetRow, kRowEdit}); }
+
+  static constexpr ControlId kTargetRow{2953};
+  static constexpr ControlId kRowEdit{288};
+  static constexpr ControlId kLaserIcon{3504};
+  static constexpr int kFirstTargetCommand = 7777;
+};
+
+TEST_F(SimpleStakeTargets, TheTargetRowShowsTheTargetThatTheLaserPointerChose) {
+  Open([&] {
+    EXPECT_EQ(ShownHeight(), "1.800 m");
+    const EventsToScreen events(Screen().GetHandle());
+    surveyor.Click(kLaserIcon);
+    ASSERT_EQ(job.GetCurrentSetup().GetCurrentTarget()->m_strName, "Wall");
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return ShownHeight() == "0.000 m"; })) << ShownHeight().toStdString();
+    surveyor.CloseWindow();
+  });
+}
+
+TEST_F(SimpleStakeTargets, AHeightBeingTypedInTheRowStaysWhileTheTargetChangesElsewhere) {
+  Open([&] {
+    surveyor.Type({kTargetRow, kRowEdit}, "2.1");
+    std::ignore = platform::SendMessage(Screen().GetHandle(), InstrumentAutoMessage(), InstrumentEvent::TargetChanged,
+                                        TargetTypes::Prism);
+    EXPECT_EQ(ShownHeight(), "2.1");
+    surveyor.CloseWindow();
+  });
+}
+
+TEST_F(SimpleStakeTargets, ADistanceMeasuredToTheTargetBeforeIsNotStoredWithTheNext) {
+  const test::FastClock clock{20};
+  Open([&] {
+    surveyor.Click(kMeasure);
+    ASSERT_EQ(Screen().GetGuidance().GetState(), State::Move);
+    Clock::Sleep(std::chrono::seconds(6));  // twice as long as a distance stands for its target
+    const EventsToScreen events(Screen().GetHandle());
+    Pick("Mini");
+    ASSERT_EQ(job.GetCurrentSetup().GetCurrentTarget()->m_strName, "Mini");
+    test::Surveyor::Settle();
+    surveyor.ExpectMessage(kNoDistanceToStore);
+    surveyor.Click(kStoreButton);
+    surveyor.CloseWindow();
+  });
+  EXPECT_EQ(job.GetPointDatabase().GetCount(), 3);
 }
 
 TEST_F(SimpleStake, TheOccupiedPointGivesNoGuidance) {

@@ -84,7 +84,7 @@ CSimpleInstrumentScreen::PauseScope::~PauseScope() {
 }
 
 CSimpleInstrumentScreen::CSimpleInstrumentScreen(const JobHandle& job, DialogId layout)
-    : CDialogCE(layout), m_job(job) {
+    : CDialogCE(layout), m_job(job), m_lastTargetType(m_job.Setup().GetCurrentTargetType()) {
   ShowSettingsButton();
   for (int button = 0; button < static_cast<int>(kCommandButtons.size()); ++button) {
     OnClick(kCommandButtons[button], [this, button] { OnCommandButton(button); });
@@ -344,6 +344,21 @@ void CSimpleInstrumentScreen::ReadEdmMode() {
   if (const std::optional<CEdmMode> mode = iGetEdmMode(iGetInstrument())) m_edmMode = *mode;
   m_edmButton.RefreshModes();
   m_edmButton.SetMode(m_edmMode);
+}
+
+void CSimpleInstrumentScreen::FollowTargetType(TargetTypes type) {
+  ReadEdmMode();
+  // What the instrument measures in stays shown when it refuses the standard mode.
+  m_edmMode = TakeStandardModeForPrism(m_edmButton, m_job.Setup().GetCurrentTargetType(), m_edmMode);
+  if (Can(InstCaps::ExchangesSettings) && type != m_lastTargetType) iSendSettingsToInstrument(iGetInstrument());
+  m_lastTargetType = type;
+}
+
+bool CSimpleInstrumentScreen::ForgetHeldDistanceSince(Clock::time_point lastDistance) {
+  if (Clock::now() - lastDistance <= kHeldDistanceLifetime) return false;
+  m_held.m_reducedSlopeDistance = m_held.m_horizontalDistance = m_held.m_verticalDistance = kUnset;
+  m_held.m_slopeDistance = kUnset;
+  return true;
 }
 
 void CSimpleInstrumentScreen::ChangeFace() {

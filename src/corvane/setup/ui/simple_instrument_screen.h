@@ -115,6 +115,15 @@ class CSimpleInstrumentScreen : public CDialogCE {
   void OpenInstrumentSettings();
   /// The current mode of the distance meter, read again from the instrument.
   void ReadEdmMode();
+  /// After the current target changed: the distance-meter mode read again, the standard mode for a prism, and the
+  /// settings sent again to an instrument that keeps them apart for each target type.
+  void FollowTargetType(TargetTypes type);
+
+  /// A distance that has not come again for this long no longer stands for the target in use.
+  static constexpr std::chrono::milliseconds kHeldDistanceLifetime{3000};
+  /// Unsets the held shot's distances when the last came longer ago than that; whether it did. The caller holds the
+  /// shot lock.
+  bool ForgetHeldDistanceSince(Clock::time_point lastDistance);
 
   [[nodiscard]] bool IsManualInstrument() const;
   [[nodiscard]] bool Can(InstCaps capability) const;
@@ -138,6 +147,8 @@ class CSimpleInstrumentScreen : public CDialogCE {
 
   std::array<CFlyoutButton, 4> m_flyouts;
   std::array<ControlId, 4> m_buttonCommands{};
+  /// The target type that the settings were last sent for.
+  TargetTypes m_lastTargetType;
   CPreciseTimer m_liveTimer;
   int m_pauseDepth = 0;
   bool m_blinkPhase = false;

@@ -125,8 +125,6 @@ constexpr TextId kTraverseWhileModal{2053};
 constexpr TextId kNoCurrentDistance{6183};
 constexpr TextId kForesightDescription{3599};
 
-/// A distance that has not come again for this long may no longer be stored in a continuous mode.
-constexpr auto kDistanceLifetime = std::chrono::milliseconds(3000);
 constexpr auto kSecondTargetMark = "*";
 
 /// Only one simple shot screen is open at a time.
@@ -211,8 +209,7 @@ CSimpleShotDlg::CSimpleShotDlg(const JobHandle& job, const QString& pointName)
       m_pointName(pointName),
       m_description(job.Document().NextNames().lastDescription),
       m_pointRow(pointName),
-      m_descriptionRow(pointName),
-      m_lastTargetType(m_job.Setup().GetCurrentTargetType()) {
+      m_descriptionRow(pointName) {
   if (IsNoJobMode(m_job)) ShowCancelButton();
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnClick(kMeasureKey, [this] { OnMeasureKey(); });
@@ -337,7 +334,7 @@ void CSimpleShotDlg::OnNewShot(const CShotData& shot) {
     kept = shot;
     m_lastDistance = Clock::now();
     m_heldDistanceKept = false;
-  } else if ((m_edmMode.m_fast || IsNoJobMode(m_job)) && Clock::now() - m_lastDistance > kDistanceLifetime) {
+  } else if ((m_edmMode.m_fast || IsNoJobMode(m_job)) && Clock::now() - m_lastDistance > kHeldDistanceLifetime) {
     m_distanceCurrent = false;
   }
   const double rawDistance = m_held.m_slopeDistance;
@@ -624,18 +621,10 @@ void CSimpleShotDlg::RunInstrumentCommand(ControlId command) {
 void CSimpleShotDlg::OnTargetChanged(TargetTypes type) {
   {
     const std::scoped_lock lock(m_shotLock);
-    if (Clock::now() - m_lastDistance > kDistanceLifetime) {
-      m_held.m_reducedSlopeDistance = m_held.m_horizontalDistance = m_held.m_verticalDistance = kUnset;
-      m_held.m_slopeDistance = kUnset;
-      m_distanceCurrent = false;
-    }
+    if (ForgetHeldDistanceSince(m_lastDistance)) m_distanceCurrent = false;
   }
   m_targetRow.UpdateData(false);
-  ReadEdmMode();
-  // What the instrument measures in stays shown when it refuses the standard mode.
-  m_edmMode = TakeStandardModeForPrism(m_edmButton, m_job.Setup().GetCurrentTargetType(), m_edmMode);
-  if (Can(InstCaps::ExchangesSettings) && type != m_lastTargetType) iSendSettingsToInstrument(iGetInstrument());
-  m_lastTargetType = type;
+  FollowTargetType(type);
 }
 
 void RunSimpleShot(const JobHandle& job) {

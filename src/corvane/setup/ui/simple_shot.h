@@ -93,7 +93,6 @@ class CSimpleShotDlg : public CSimpleInstrumentScreen {
   CCompoundSmartDescCtrl_Mid m_descriptionRow;
   CCompoundSmartTargetsCtrl m_targetRow;
   CSimpleShotResults m_results;
-  TargetTypes m_lastTargetType = TargetTypes::Unknown;
   /// The held shot's distance may be stored: it was measured, or came lately in a continuous mode.
   bool m_distanceCurrent = false;
   /// The held shot was measured to the second target with the second measure key.

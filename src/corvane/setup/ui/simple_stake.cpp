@@ -432,6 +432,30 @@ void CSimpleStakeDlg::ClearStakePoint() {
   SetDlgItemText(kDescription, m_description);
 }
 
+void CSimpleStakeDlg::HoldShot(const CShotData& shot) {
+  m_held = shot;
+  if (IsSet(shot.m_slopeDistance)) m_lastDistance = Clock::now();
+}
+
+bool CSimpleStakeDlg::OnInstrumentMessage(Param code, Param value) {
+  if (static_cast<InstrumentEvent>(code.As<int>()) != InstrumentEvent::TargetChanged) {
+    return CSimpleInstrumentScreen::OnInstrumentMessage(code, value);
+  }
+  OnTargetChanged(static_cast<TargetTypes>(value.As<int>()));
+  return false;
+}
+
+void CSimpleStakeDlg::OnTargetChanged(TargetTypes type) {
+  {
+    // A distance measured a while ago went to the target before, whose constant and height it was reduced with.
+    const std::scoped_lock lock(m_shotLock);
+    std::ignore = ForgetHeldDistanceSince(m_lastDistance);
+  }
+  // A height that the surveyor is typing in the row is left to be taken as it is.
+  if (!m_targetRow.Contains(Window::GetFocus())) m_targetRow.UpdateData(false);
+  FollowTargetType(type);
+}
+
 void CSimpleStakeDlg::ForgetHeldDistance() {
   const std::scoped_lock lock(m_shotLock);
   m_held.m_slopeDistance = kUnset;
@@ -467,7 +491,7 @@ void CSimpleStakeDlg::OnDeliveredShot(const CShotData& delivered) {
   {
     const std::scoped_lock lock(m_shotLock);
     const double distance = m_held.m_slopeDistance;
-    m_held = shot;
+    HoldShot(shot);
     if (!IsSet(shot.m_slopeDistance)) m_held.m_slopeDistance = distance;
   }
   m_guidance.UpdateGuidance(shot);
@@ -502,7 +526,7 @@ void CSimpleStakeDlg::OnMeasured(const CShotData& shot) {
   m_waitingForFirstShot = false;
   {
     const std::scoped_lock lock(m_shotLock);
-    m_held = shot;
+    HoldShot(shot);
   }
   m_guidance.SetState(CSimpleStakeResults::State::Move);
   m_guidance.UpdateGuidance(shot);

@@ -79,6 +79,7 @@ class CSimpleStakeDlg : public CSimpleInstrumentScreen {
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   void OnDestroy() override;
+  bool OnInstrumentMessage(Param code, Param value) override;
   void OnDeliveredShot(const CShotData& shot) override;
   [[nodiscard]] std::uint32_t LiveAnglesWanted() const override;
   void RefreshStatusIcons() override;
@@ -103,6 +104,9 @@ class CSimpleStakeDlg : public CSimpleInstrumentScreen {
   void StoreStakedPoint();
   void StoreAsSideshot();
   void OnSettings();
+  void OnTargetChanged(TargetTypes type);
+  /// Holds the shot, and notes when its distance came. The caller holds the shot lock.
+  void HoldShot(const CShotData& shot);
   void ForgetHeldDistance();
   [[nodiscard]] CShotData GetHeldShotCopy();
 
@@ -121,6 +125,8 @@ class CSimpleStakeDlg : public CSimpleInstrumentScreen {
   bool m_askedToReorient = false;
   /// The track light was switched to staking.
   bool m_stakingLight = false;
+  /// When the held shot's distance came. Guarded by the shot lock.
+  Clock::time_point m_lastDistance = Clock::now();
   QString m_lastStoredName;
 };
 
