@@ -680,25 +680,34 @@ TEST_F(ZeissTest, ARemoteWaitEndsInTimeWhileOtherFramesKeepComing) {
   EXPECT_FALSE(iGetShotData(wire, shot));
 }
 
-// The radio's silence is watched on the link it was heard over: put away while it kept silent and taken up again
-// later, the instrument is not taken to have lost its link at the first unanswered request, only once it has kept
-// silent for eight seconds on the new one.
-TEST_F(ZeissTest, ASilenceBeforeThePutAwayDoesNotCountOnTheNewLink) {
+// The silence is watched on the link it was heard over: a Zeiss worked by radio that is put away while its radio keeps
+// silent and taken up again, connected again by a routine, or whose radio's cable is pulled and plugged back in, is
+// not taken to have lost its link at the first request that goes unanswered, only once it has kept silent for eight
+// seconds on the new link.
+class ZeissSilence : public ZeissTest, public testing::WithParamInterface<test::ComeBack> {};
+
+TEST_P(ZeissSilence, BeforeTheLinkWentDoesNotCountOnTheNewOne) {
   ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
   iEnableRemoteControl(true);
-  // The settings, as a change of target sends them, go once the instrument answers, which it does not.
   const auto unansweredRequest = [&] {
     iSendSettingsToInstrument(wire);
     return iGetLastError(wire);
   };
   ASSERT_NE(unansweredRequest(), InstError::LinkLost);
-  ASSERT_TRUE(iDeactivateInstrument(test::WiredInstrument::kName));
   Clock::Sleep(std::chrono::seconds(20));
-  ASSERT_TRUE(iSetActiveInstrument(test::WiredInstrument::kName, false));
-  EXPECT_NE(unansweredRequest(), InstError::LinkLost) << "the silence before the put-away counted on the new link";
+  ASSERT_NO_FATAL_FAILURE(test::GoAndComeBack(wire, GetParam()));
+  EXPECT_NE(unansweredRequest(), InstError::LinkLost) << "the silence before counted on the new link";
   EXPECT_EQ(unansweredRequest(), InstError::LinkLost)
       << "a link silent for longer than eight seconds was not taken as lost";
+  iEnableRemoteControl(false);
 }
+
+INSTANTIATE_TEST_SUITE_P(Occasions, ZeissSilence,
+                         testing::Values(test::ComeBack::ConnectedAgain, test::ComeBack::PutAway,
+                                         test::ComeBack::CablePulled),
+                         [](const testing::TestParamInfo<test::ComeBack>& info) {
+                           return test::ComeBackName(info.param);
+                         });
 
 // The settings that the first shot sends set distance tracking as that shot wants it: off for angles, without
 // switching it on first.

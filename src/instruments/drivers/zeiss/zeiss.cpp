@@ -191,6 +191,7 @@ bool CZeiss::CheckOpenCom() {
   // The next shot, under the instrument lock, sends the settings again. Nor is its battery known, perhaps changed.
   if (PortClosedUnder(*this)) {
     m_portReopened = true;
+    m_newLink = true;
     GetInstModel() == kRobotic ? ForgetTheLock() : ForgetTheBattery();
   }
   return CInstrument::CheckOpenCom();

@@ -35,13 +35,13 @@ class CZeiss : public CInstrument {
   /// also right after the settings were sent, as the instrument may have lost them with its link.
   bool SmartConnect() override {
     m_settingsJustSent = false;
+    m_newLink = true;
     return ApplyConnectionSettings();
   }
-  /// Put away, the instrument is taken up again on a new link, which starts its settings afresh and has not kept
-  /// silent yet: a silence that began before must not count towards the lost link.
+  /// Put away, the instrument is taken up again on a new link, which starts its settings afresh.
   void OnDeactivate() override {
     m_settingsJustSent = false;
-    m_silence.Reset();
+    m_newLink = true;
   }
   bool CheckOpenCom() override;
   bool CheckCommunication() override;
@@ -153,6 +153,10 @@ class CZeiss : public CInstrument {
   Guarded<ZeissSettings> m_settings;
   LinkHistory m_linkHistory;
   SilenceWatch m_silence;
+  /// The link watched is a new one, the instrument connected again, put away and taken up, or its port opened again
+  /// after a pull: a silence that began on the link before does not count towards a lost link on this one. Set on any
+  /// thread; the next silence, under the instrument lock, starts afresh.
+  std::atomic<bool> m_newLink = false;
   Clock::time_point m_lastData{};
 
   bool m_settingsPending = true;

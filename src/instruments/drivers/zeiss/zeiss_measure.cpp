@@ -59,7 +59,8 @@ bool CZeiss::Shoot(CShotData& shot) {
   TakeUpReopenedPort();
   SendInstrumentSettings(/*onlyWhenPending=*/true, shot.Wants(kShotSlopeDistance));
   TakeUpForgottenReadings();
-  if (!m_silence.IsSilent()) {
+  // A silence on the link before, the instrument connected again since, keeps no status from being asked for.
+  if (m_newLink || !m_silence.IsSilent()) {
     if (Clock::now() - m_lastStatusQuery > std::chrono::milliseconds(GetCaps(InstCaps::KeepAliveIntervalMs))) {
       QueryStatus();
     }
