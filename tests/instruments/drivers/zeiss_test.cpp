@@ -1,6 +1,7 @@
 #include "instruments/drivers/zeiss/zeiss.h"
 
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include <QRegularExpression>
@@ -618,11 +619,16 @@ void AnswerTheFirstShotsQuestions(test::WiredInstrument& wire) {
   wire.On(Frame("$GBATT0 230\r\n"), Frame("$Battery 75\r\n"));
 }
 
-TEST_F(ZeissTest, ARemoteShotGoesByRadio) {
-  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+/// The same instrument worked by remote control, which measures when asked.
+void AnswerRemoteShots(test::WiredInstrument& wire) {
   iEnableRemoteControl(true);
   AnswerTheFirstShotsQuestions(wire);
   wire.On(Frame(kMeasure), Frame(kShot));
+}
+
+TEST_F(ZeissTest, ARemoteShotGoesByRadio) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  AnswerRemoteShots(wire);
 
   CShotData shot;
   ASSERT_TRUE(iTakeShot(wire, shot));
@@ -1069,6 +1075,48 @@ INSTANTIATE_TEST_SUITE_P(
                      testing::Values(test::ComeBack::ConnectedAgain, test::ComeBack::PutAway,
                                      test::ComeBack::CablePulled)),
     [](const auto& info) { return std::get<0>(info.param).name + test::ComeBackName(std::get<1>(info.param)); });
+
+// The live screens, as the remote control, read the status without taking it, so that the status read last waits to
+// be shown again. Once the instrument has gone and come back, or its radio link was lost and found again, that is its
+// status from before, perhaps with the prism lost since: the next status read says what it says now. Without an
+// occasion the radio link is lost.
+class ZeissStatusComeBack : public ZeissTest, public testing::WithParamInterface<std::optional<test::ComeBack>> {};
+
+TEST_P(ZeissStatusComeBack, TheNextShotShowsTheStatusAskedAgain) {
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  AnswerRemoteShots(wire);
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ASSERT_EQ(iGetStatusContinuous(wire).m_status, "Locked");
+
+  const QByteArray askTracking = Frame("$GTRKSTATUS 096\r\n");
+  wire.On(askTracking, Frame("$S10\r\n"));
+  if (const std::optional<test::ComeBack> occasion = GetParam()) {
+    ASSERT_NO_FATAL_FAILURE(test::GoAndComeBack(wire, *occasion));
+  } else {
+    wire.On(Frame(kMeasure), {});
+    ASSERT_FALSE(iTakeShot(wire, shot));
+    ASSERT_EQ(iGetLastError(wire), InstError::LinkLost);
+    ASSERT_TRUE(iRadioWait(wire));
+    test::FinishAsyncOperation(wire);
+    wire.On(Frame(kMeasure), Frame(kShot));
+  }
+  // Past the time for which a status read stands.
+  Clock::Sleep(std::chrono::seconds(6));
+  wire.ClearReceived();
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_TRUE(wire.Received().contains(askTracking));
+  EXPECT_EQ(iGetStatusContinuous(wire).m_status, "Not tracking");
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::NotLocked);
+  iEnableRemoteControl(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Occasions, ZeissStatusComeBack,
+                         testing::Values(test::ComeBack::ConnectedAgain, test::ComeBack::PutAway,
+                                         test::ComeBack::CablePulled, std::nullopt),
+                         [](const auto& info) {
+                           return info.param ? test::ComeBackName(*info.param) : std::string("RadioLinkLost");
+                         });
 
 // The lock wait asks until the prism is locked; the radio wait until three answers in a row come back.
 TEST_F(ZeissTest, TheLockAndRadioWaitsEndOnTheInstrumentsAnswers) {

@@ -135,6 +135,9 @@ class CZeiss : public CInstrument {
   void ForgetTheBattery();
   /// Under the instrument lock, before the readings are used: forgets those that a reconnection left in doubt.
   void TakeUpForgottenReadings();
+  /// Under the instrument lock: the lock last read, and the status that told it, shown or still to be shown, are no
+  /// longer the instrument's, as over a radio link that is lost. The level and the battery stand.
+  void ForgetTheStatus();
 
   // Measuring.
   bool SendMeasureCommand();

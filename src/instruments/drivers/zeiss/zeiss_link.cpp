@@ -164,8 +164,9 @@ void CZeiss::NoteDataReceived() {
 void CZeiss::NoteNoData() {
   if (m_newLink.exchange(false)) m_silence.Reset();
   m_silence.NoteSilence(*this, "CZeiss::no comm data for 30 secs\n");
-  // Over a link that is lost the lock last read is no longer known, nor may a search take it as held.
-  if (GetLastErrorCode() == InstError::LinkLost) SetTrackState(-1);
+  // Over a link that is lost the lock last read is no longer known, nor may a search take it as held, nor the status
+  // say it once the link is back.
+  if (GetLastErrorCode() == InstError::LinkLost) ForgetTheStatus();
 }
 
 }  // namespace instruments

@@ -154,8 +154,11 @@ void CZeiss::ForgetTheBattery() {
 
 void CZeiss::TakeUpForgottenReadings() {
   if (m_readingsForgotten.exchange(false)) {
-    // Nor may the status say the lock read before.
+    // Nor may the status say the lock read before: neither the text kept for the next reads, nor the one still
+    // waiting to be shown, which a screen that reads the status without taking it, as the remote control, leaves
+    // waiting.
     m_lastStatusText.clear();
+    m_pendingMessage.Set({});
     // Nor is the level known: the instrument may have been levelled, or knocked, while nothing could be read from
     // it. The next status asks for it again.
     m_levelState = kLevelUnknown;
@@ -166,6 +169,13 @@ void CZeiss::TakeUpForgottenReadings() {
     m_lastBatteryQuery = {};
     m_lastBatteryCheck = {};
   }
+}
+
+void CZeiss::ForgetTheStatus() {
+  SetTrackState(-1);
+  m_lastStatusText.clear();
+  m_pendingMessage.Set({});
+  m_status.Update([](CStatusData& status) { status.SetStatusData_Status({}); });
 }
 
 QString CZeiss::GetBatteryStatus() {
