@@ -328,6 +328,47 @@ TEST_F(MarlinLinkTest, AfterASuspendTheNextConnectionIsAnnouncedAsResumed) {
   EXPECT_THAT(connection, ElementsAre(20, 15));
 }
 
+/// The measurement types of the measurements started, as F_START_MEASURE sends them: 1 angles only, 2 with a distance.
+std::vector<int> MeasurementsStarted(FakeMarlin& driver) {
+  std::vector<int> types;
+  for (const auto& [function, payload] : driver.Sent()) {
+    if (function == F_START_MEASURE && !payload.isEmpty()) types.push_back(payload.front());
+  }
+  return types;
+}
+
+// Just after the computer resumes, a Marlin set for reflectorless shots starts its distance meter for the angles only,
+// so that its laser does not fire before the surveyor sees the screen again; three seconds later it measures as before.
+TEST_F(MarlinLinkTest, AReflectorlessDistanceMeterStartedJustAfterAResumeMeasuresAnglesOnly) {
+  const InstrumentHandle handle = iGetInstrument(test::WiredInstrument::kName);
+  ConnectByCable(Driver());
+  const FIMessage reflectorless = CompactEvent{.m_targetMode = TM_IM_DR}.Message();
+  Driver().OnFIEvent(reflectorless);
+  ASSERT_EQ(iGetEdmType(handle), TargetTypes::Reflectorless);
+  Driver().ClearSent();
+  ASSERT_TRUE(iStartDistanceMeter(handle));
+  EXPECT_THAT(MeasurementsStarted(Driver()), ElementsAre(2)) << "no resume yet";
+
+  Driver().OnPowerEventSuspend();
+  Driver().OnPowerEventResume();
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_SERIAL_CONNECTING; }));
+  Driver().OnSNPMessage(LinkMessage(reflectorless));
+  ASSERT_TRUE(test::Eventually([&] { return Driver().GetConnectionState() == State::CVM_CON_SERIAL_CONNECTED; }));
+  // From here the time is the test's: the resume is at most a moment ago.
+  const test::HeldClock held;
+  Driver().OnFIEvent(reflectorless);
+  ASSERT_EQ(iGetEdmType(handle), TargetTypes::Reflectorless);
+  Driver().ClearSent();
+  ASSERT_TRUE(iStartDistanceMeter(handle));
+  EXPECT_THAT(MeasurementsStarted(Driver()), ElementsAre(1));
+
+  held.Advance(3s);
+  Driver().OnFIEvent(reflectorless);
+  Driver().ClearSent();
+  ASSERT_TRUE(iStartDistanceMeter(handle));
+  EXPECT_THAT(MeasurementsStarted(Driver()), ElementsAre(2));
+}
+
 TEST_F(MarlinLinkTest, ARadioLinkLostForAWhileIsWaitedForAndLostTwiceIsGone) {
   Driver().SetConnectionState(State::CVM_CON_RADIO_CONNECTED);
   Driver().SetLastError(InstError::None);  // as a completed connection leaves it
