@@ -11,6 +11,7 @@
 #include "instruments/drivers/aspect/aspect_common.h"
 #include "instruments/drivers/aspect/label_protocol.h"
 #include "instruments/drivers/nikon/nikon_frames.h"
+#include "instruments/drivers/sokkia/sokkia.h"
 #include "platform/files/bytes.h"
 #include "platform/system/clock.h"
 #include "support/instruments/instrument_kit.h"
@@ -508,6 +509,8 @@ TEST_F(AspectTest, TheBatteryIsShownAsNotReportedBesideTheStatus) {
 struct NoBatteryReading {
   int brand;
   int model;
+  /// The status that it shows in place of one that it reports.
+  TextId status{1182};
 };
 
 class AnInstrumentThatReportsNoBattery : public testing::TestWithParam<NoBatteryReading> {
@@ -520,7 +523,7 @@ TEST_P(AnInstrumentThatReportsNoBattery, SaysSoAsItIsTakenUp) {
   for (int takenUp = 0; takenUp < 2; ++takenUp) {
     EXPECT_EQ(iGetBatteryStatus(wire), LoadResourceString(TextId{1168})) << "taken up " << takenUp;
     EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, CStatusData::kNoLevel) << "taken up " << takenUp;
-    EXPECT_EQ(iGetStatus(wire), LoadResourceString(TextId{1182})) << "taken up " << takenUp;
+    EXPECT_EQ(iGetStatus(wire), LoadResourceString(GetParam().status)) << "taken up " << takenUp;
     ASSERT_TRUE(iDeactivateInstrument(test::WiredInstrument::kName));
     ASSERT_TRUE(iSetActiveInstrument(test::WiredInstrument::kName, false));
   }
@@ -529,7 +532,8 @@ TEST_P(AnInstrumentThatReportsNoBattery, SaysSoAsItIsTakenUp) {
 
 INSTANTIATE_TEST_SUITE_P(Drivers, AnInstrumentThatReportsNoBattery,
                          testing::Values(NoBatteryReading{brand::kAspect4, aspect::kAspect7},
-                                         NoBatteryReading{brand::kNikon, 0}, NoBatteryReading{brand::kPentax, 0}));
+                                         NoBatteryReading{brand::kNikon, 0}, NoBatteryReading{brand::kPentax, 0},
+                                         NoBatteryReading{brand::kSokkia, CSokkia::kSet, TextId{1168}}));
 
 TEST_F(AspectTest, AProfileCarriesTheSettings) {
   AspectWire wire(aspect::kAspect9, {"DistAverage=1", "Target=1", "LumiGuide=1", "ShotAverage=7"});

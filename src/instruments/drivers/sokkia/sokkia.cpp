@@ -171,6 +171,11 @@ bool CSokkia::ApplyConnectionSettings() {
   // before is asked for again with the next shot.
   if (!ForgetTheBattery()) m_lastBatteryRead = Clock::now();
   ForgetTheStatus();
+  // One that reports neither says so from the moment it is taken up, also to a screen that reads the battery first.
+  if (!HasStatus()) {
+    RefreshStatus();
+    std::ignore = GetBatteryStatus();
+  }
   return true;
 }
 
@@ -289,7 +294,16 @@ void CSokkia::RefreshStatus() {
 }
 
 QString CSokkia::GetBatteryStatus() {
-  if (!HasStatus()) return LoadResourceString(kNoStatus);
+  if (!HasStatus()) {
+    // The screens read the battery as it is kept: one that the instrument does not report is kept as none.
+    const QString text = LoadResourceString(kNoStatus);
+    m_status.Update([&](CStatusData& status) {
+      status.m_batteryLevel = CStatusData::kNoLevel;
+      status.m_externalPowerLevel = CStatusData::kNoLevel;
+      status.SetStatusData_BatteryStatus(text);
+    });
+    return text;
+  }
   if (Clock::now() - m_lastBatteryRead.load() < kBatteryInterval)
     return GetStatusMsgData().GetStatusData_BatteryStatus();
 
