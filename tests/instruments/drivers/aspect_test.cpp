@@ -2,6 +2,7 @@
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <thread>
 
 #include "framework/angles.h"
@@ -12,6 +13,7 @@
 #include "instruments/drivers/aspect/label_protocol.h"
 #include "instruments/drivers/nikon/nikon_frames.h"
 #include "instruments/drivers/sokkia/sokkia.h"
+#include "instruments/drivers/zeiss/zeiss.h"
 #include "platform/files/bytes.h"
 #include "platform/system/clock.h"
 #include "support/instruments/instrument_kit.h"
@@ -509,8 +511,9 @@ TEST_F(AspectTest, TheBatteryIsShownAsNotReportedBesideTheStatus) {
 struct NoBatteryReading {
   int brand;
   int model;
-  /// The status that it shows in place of one that it reports.
-  TextId status{1182};
+  /// The texts that it shows in place of a battery and a status that it reports; no text for a status left empty.
+  TextId battery{1168};
+  std::optional<TextId> status = TextId{1182};
 };
 
 class AnInstrumentThatReportsNoBattery : public testing::TestWithParam<NoBatteryReading> {
@@ -521,9 +524,10 @@ class AnInstrumentThatReportsNoBattery : public testing::TestWithParam<NoBattery
 TEST_P(AnInstrumentThatReportsNoBattery, SaysSoAsItIsTakenUp) {
   test::WiredInstrument wire(GetParam().brand, GetParam().model);
   for (int takenUp = 0; takenUp < 2; ++takenUp) {
-    EXPECT_EQ(iGetBatteryStatus(wire), LoadResourceString(TextId{1168})) << "taken up " << takenUp;
+    EXPECT_EQ(iGetBatteryStatus(wire), LoadResourceString(GetParam().battery)) << "taken up " << takenUp;
     EXPECT_EQ(iGetStatusMsgData(wire).m_batteryLevel, CStatusData::kNoLevel) << "taken up " << takenUp;
-    EXPECT_EQ(iGetStatus(wire), LoadResourceString(GetParam().status)) << "taken up " << takenUp;
+    const std::optional<TextId> status = GetParam().status;
+    EXPECT_EQ(iGetStatus(wire), status ? LoadResourceString(*status) : QString()) << "taken up " << takenUp;
     ASSERT_TRUE(iDeactivateInstrument(test::WiredInstrument::kName));
     ASSERT_TRUE(iSetActiveInstrument(test::WiredInstrument::kName, false));
   }
@@ -533,7 +537,8 @@ TEST_P(AnInstrumentThatReportsNoBattery, SaysSoAsItIsTakenUp) {
 INSTANTIATE_TEST_SUITE_P(Drivers, AnInstrumentThatReportsNoBattery,
                          testing::Values(NoBatteryReading{brand::kAspect4, aspect::kAspect7},
                                          NoBatteryReading{brand::kNikon, 0}, NoBatteryReading{brand::kPentax, 0},
-                                         NoBatteryReading{brand::kSokkia, CSokkia::kSet, TextId{1168}}));
+                                         NoBatteryReading{brand::kSokkia, CSokkia::kSet, TextId{1168}, TextId{1168}},
+                                         NoBatteryReading{brand::kZeiss, CZeiss::kSimple, TextId{1182}, {}}));
 
 TEST_F(AspectTest, AProfileCarriesTheSettings) {
   AspectWire wire(aspect::kAspect9, {"DistAverage=1", "Target=1", "LumiGuide=1", "ShotAverage=7"});

@@ -167,6 +167,7 @@ QString CZeiss::EdmCommand() const {
 }
 
 bool CZeiss::ApplyConnectionSettings() {
+  if (!IsElta()) ShowBatteryNotReported();
   if (m_settingsJustSent.exchange(false)) return true;
   SetPortTimeout(*this, 0ms);
   m_pendingMessage.Set({});

@@ -138,6 +138,8 @@ class CZeiss : public CInstrument {
   /// Under the instrument lock: the lock last read, and the status that told it, shown or still to be shown, are no
   /// longer the instrument's, as over a radio link that is lost. The level and the battery stand.
   void ForgetTheStatus();
+  /// A model that reports no battery shows so, also to a screen that reads the battery before any shot.
+  void ShowBatteryNotReported();
 
   // Measuring.
   bool SendMeasureCommand();

@@ -178,6 +178,14 @@ void CZeiss::ForgetTheStatus() {
   m_status.Update([](CStatusData& status) { status.SetStatusData_Status({}); });
 }
 
+void CZeiss::ShowBatteryNotReported() {
+  m_status.Update([](CStatusData& status) {
+    status.m_batteryLevel = CStatusData::kNoLevel;
+    status.m_externalPowerLevel = CStatusData::kNoLevel;
+    status.SetStatusData_BatteryStatus(LoadResourceString(kNoBattery));
+  });
+}
+
 QString CZeiss::GetBatteryStatus() {
   TakeUpForgottenReadings();
   m_lastBatteryCheck = Clock::now();
