@@ -26,6 +26,12 @@ class CStatusData {
   void SetStatusData_Status(const QString& text) { m_status = text; }
   void SetStatusData_BatteryStatus(const QString& text) { m_batteryStatus = text; }
   void SetStatusData_RadioLinkStatus(const QString& text) { m_radioLinkStatus = text; }
+  /// For an instrument that reports no battery: `text` says so where its battery is shown, and there are no levels.
+  void SetBatteryNotReported(const QString& text) {
+    m_batteryLevel = kNoLevel;
+    m_externalPowerLevel = kNoLevel;
+    m_batteryStatus = text;
+  }
 
   LockState m_lockState = LockState::NotLocked;
   TiltState m_tiltState = TiltState::NotReported;

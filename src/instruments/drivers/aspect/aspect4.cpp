@@ -240,11 +240,7 @@ void CAspect4::RefreshStatus() {
 
 QString CAspect4::GetBatteryStatus() {
   const QString text = LoadResourceString(kNoBattery);
-  m_status.Update([&](CStatusData& status) {
-    status.m_batteryLevel = CStatusData::kNoLevel;
-    status.m_externalPowerLevel = CStatusData::kNoLevel;
-    status.SetStatusData_BatteryStatus(text);
-  });
+  m_status.Update([&](CStatusData& status) { status.SetBatteryNotReported(text); });
   return text;
 }
 

@@ -181,9 +181,7 @@ bool CNikon::ApplyConnectionSettings() {
 void CNikon::RefreshStatus() {
   m_status.Update([](CStatusData& status) {
     status.SetStatusData_Status(LoadResourceString(kStatus));
-    status.m_batteryLevel = -1;
-    status.m_externalPowerLevel = -1;
-    status.SetStatusData_BatteryStatus(LoadResourceString(kNoBattery));
+    status.SetBatteryNotReported(LoadResourceString(kNoBattery));
   });
 }
 

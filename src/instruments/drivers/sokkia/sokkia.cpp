@@ -297,11 +297,7 @@ QString CSokkia::GetBatteryStatus() {
   if (!HasStatus()) {
     // The screens read the battery as it is kept: one that the instrument does not report is kept as none.
     const QString text = LoadResourceString(kNoStatus);
-    m_status.Update([&](CStatusData& status) {
-      status.m_batteryLevel = CStatusData::kNoLevel;
-      status.m_externalPowerLevel = CStatusData::kNoLevel;
-      status.SetStatusData_BatteryStatus(text);
-    });
+    m_status.Update([&](CStatusData& status) { status.SetBatteryNotReported(text); });
     return text;
   }
   if (Clock::now() - m_lastBatteryRead.load() < kBatteryInterval)

@@ -179,11 +179,8 @@ void CZeiss::ForgetTheStatus() {
 }
 
 void CZeiss::ShowBatteryNotReported() {
-  m_status.Update([](CStatusData& status) {
-    status.m_batteryLevel = CStatusData::kNoLevel;
-    status.m_externalPowerLevel = CStatusData::kNoLevel;
-    status.SetStatusData_BatteryStatus(LoadResourceString(kNoBattery));
-  });
+  const QString text = LoadResourceString(kNoBattery);
+  m_status.Update([&](CStatusData& status) { status.SetBatteryNotReported(text); });
 }
 
 QString CZeiss::GetBatteryStatus() {
