@@ -904,6 +904,34 @@ TEST_P(StationSetupWizardTest, StoringABacksightWithATargetOfItsOwnTellsTheScree
   });
 }
 
+// A target made current another way while a page of the setup shows the target, as the laser pointer or the
+// instrument switching to reflectorless makes it, reaches the page's target row as the program offers the event to
+// the screens, so that the row no longer shows the height of the target of before.
+TEST_P(StationSetupWizardTest, ThePagesThatShowTheTargetShowOneMadeCurrentAnotherWay) {
+  CSmartTarget& tripod = setup.GetTargetStore().AddTarget(IdealStation::Prism());
+  tripod.m_strName = "Tripod";
+  tripod.m_dHeight = 2.345;
+  const std::pair<const char*, std::function<void()>> pages[] = {
+      {"backsight", [&] { OccupySAndGiveBacksight(CCompoundBacksightControl::kChoosePoint, kBacksight, "A"); }},
+      {"resection", [&] { ChooseResection(1); }},
+  };
+  AimAt("A");
+  for (const auto& [page, open] : pages) {
+    ASSERT_TRUE(setup.GetTargetStore().SelectTargetOfType(TargetTypes::Prism));
+    ASSERT_NE(setup.GetCurrentTarget(), &tripod);
+    SetUpFromTheMenu([&] {
+      open();
+      ASSERT_TRUE(setup.GetTargetStore().SelectTarget(&tripod, false));
+      for (const WindowHandle window : CDialogCE::GetAppWindows()) {
+        std::ignore = platform::SendMessage(window, InstrumentAutoMessage(), InstrumentEvent::TargetChanged,
+                                            setup.GetCurrentTargetType());
+      }
+      EXPECT_THAT(surveyor.Text({kTargetRow, kRowEdit}).toStdString(), testing::HasSubstr("2.345")) << page;
+      surveyor.Cancel();
+    });
+  }
+}
+
 // The target row of the check page shows only where the check measures to a target the surveyor may choose.
 TEST_P(StationSetupWizardTest, TheCheckPageShowsTheTargetOnlyForAChecksOwnTarget) {
   CSmartTarget& tripod = setup.GetTargetStore().AddTarget(IdealStation::Prism());

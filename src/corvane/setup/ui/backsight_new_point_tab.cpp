@@ -69,6 +69,13 @@ void CBacksightNewPointTab::DoDataExchange(CDataExchange& dx) {
   if (dx.IsSaving()) LastAzimuth() = m_wizard.m_backsightAzimuth = m_azimuth;
 }
 
+// A target made current by another way than the row, as the laser pointer or the instrument switching its target
+// does, is shown in the row; the setup is measured with it.
+bool CBacksightNewPointTab::OnInstrumentMessage(Param code, Param /*value*/) {
+  if (code.As<InstrumentEvent>() == InstrumentEvent::TargetChanged) m_targetRow.UpdateData(false);
+  return false;
+}
+
 void CBacksightNewPointTab::Refresh() {
   SetDlgItemText(kInstruction, kNewPointInstruction);
   const bool trueAzimuth = UsesTrueAzimuth();

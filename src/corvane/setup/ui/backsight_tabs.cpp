@@ -92,6 +92,8 @@ void BacksightTab::DoDataExchange(CDataExchange& dx) {
 }
 
 void BacksightTab::OnInitDialog() {
+  // The tabs with a target row follow the target as the instrument's events tell it.
+  SetAppWindow();
   CEasyTabPage::OnInitDialog();
   if (!GetDlgItem(kTargetChoice)) return;
   m_targetChoice.AddItem(kOwnTarget, LoadResourceString(kOwnTargetTitle), LoadResourceString(kOwnTargetDescription));
@@ -139,6 +141,13 @@ CBacksightPointTab::CBacksightPointTab(CStationSetupWizard& wizard) : BacksightT
 void CBacksightPointTab::DoDataExchange(CDataExchange& dx) {
   BacksightTab::DoDataExchange(dx);
   DDX_CompoundControl(dx, kTargetRow, m_targetRow);
+}
+
+// A target made current by another way than the row, as the laser pointer or the instrument switching its target
+// does, is shown in the row; the setup is measured with it.
+bool CBacksightPointTab::OnInstrumentMessage(Param code, Param /*value*/) {
+  if (code.As<InstrumentEvent>() == InstrumentEvent::TargetChanged) m_targetRow.UpdateData(false);
+  return false;
 }
 
 void CBacksightPointTab::Refresh() {

@@ -64,6 +64,7 @@ class CBacksightPointTab : public BacksightTab {
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
+  bool OnInstrumentMessage(Param code, Param value) override;
 
  private:
   CCompoundSmartTargetsCtrl m_targetRow;
@@ -103,6 +104,7 @@ class CBacksightNewPointTab : public BacksightTab {
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
+  bool OnInstrumentMessage(Param code, Param value) override;
 
  private:
   /// The shot to the new point, with the circle oriented on the azimuth as it is taken.

@@ -74,6 +74,13 @@ void CStationSetupBacksightCheck::OnInitDialog() {
   ChooseMode(BacksightCheckMode::Angle);
 }
 
+// A target made current by another way than the row, as the laser pointer or the instrument switching its target
+// does, is shown in the row; the setup is measured with it.
+bool CStationSetupBacksightCheck::OnInstrumentMessage(Param code, Param /*value*/) {
+  if (code.As<InstrumentEvent>() == InstrumentEvent::TargetChanged) m_targetRow.UpdateData(false);
+  return false;
+}
+
 bool CStationSetupBacksightCheck::IsPageAvailable(bool forward) {
   m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   if (m_job.Setup().BacksightRecordExists()) ChooseMode(BacksightCheckMode::Full);

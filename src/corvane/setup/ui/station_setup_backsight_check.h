@@ -37,6 +37,7 @@ class CStationSetupBacksightCheck : public CWizardCEPage {
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   void OnDestroy() override;
+  bool OnInstrumentMessage(Param code, Param value) override;
 
   // Each is true when a measurement was taken and reported.
   [[nodiscard]] virtual bool MeasureAngleCheck();

@@ -28,6 +28,7 @@ class CStationSetupResectionObs : public CWizardCEPage {
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  bool OnInstrumentMessage(Param code, Param value) override;
 
  private:
   /// False while the current setup holds no solver.

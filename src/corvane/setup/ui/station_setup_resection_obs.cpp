@@ -191,6 +191,13 @@ void CStationSetupResectionObs::OnInitDialog() {
   EnableDlgItem(kTurn, false);
 }
 
+// A target made current by another way than the row, as the laser pointer or the instrument switching its target
+// does, is shown in the row; the setup is measured with it.
+bool CStationSetupResectionObs::OnInstrumentMessage(Param code, Param /*value*/) {
+  if (code.As<InstrumentEvent>() == InstrumentEvent::TargetChanged) m_targetRow.UpdateData(false);
+  return false;
+}
+
 bool CStationSetupResectionObs::UpdateMode() {
   const CurrentSetup& setup = m_wizard.Job().Setup();
   m_mode = setup.GetResectionEngine()        ? Mode::Resection
