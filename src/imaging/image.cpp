@@ -241,9 +241,11 @@ bool CImage::ReadWorldFile(CAffine& affine) const {
 
 bool CImage::WriteWorldFile(const QString& path, const CAffine& affine) {
   if (path.isEmpty()) return false;
+  // The y scale goes as it stands, negative for an image whose rows run south: negated, the file would turn the map
+  // about its top edge for whatever reads it, this plug-in included.
   QByteArray text;
   for (const double value :
-       {affine.GetScaleX(), 0.0, 0.0, -affine.GetScaleY(), affine.GetOffsetX(), affine.GetOffsetY()}) {
+       {affine.GetScaleX(), 0.0, 0.0, affine.GetScaleY(), affine.GetOffsetX(), affine.GetOffsetY()}) {
     text += QString::asprintf("%f\r\n", value).toLatin1();
   }
   return platform::ReplaceFile(path, text);

@@ -251,12 +251,23 @@ INSTANTIATE_TEST_SUITE_P(Georeference, MapUnits,
                                          Unit{LINEAR_UNITS::Millimeters, 0.001}, Unit{LINEAR_UNITS::Yards, 0.9144}));
 
 TEST(Georeference, AWorldFileWrittenIsReadBack) {
+  const QString original = test::TiffBuilder(200, 100).Write("placed.tif");
+  test::WriteWorldFileBeside(original, "tfw", "0.5\n0\n0\n-0.5\n1000\n2000\n");
+  imaging::TIFFImage placed;
+  ASSERT_TRUE(placed.Open(original, false));
   imaging::CAffine affine;
-  ASSERT_TRUE(affine.SetScaleAndOffset(0.25, 0.5, 1234.5, 6789.25));
-  const QString image = test::TiffBuilder(8, 8).Write("written.tif");
-  ASSERT_TRUE(imaging::CImage::WriteWorldFile(QFileInfo(image).absolutePath() + "/written.tfw", affine));
+  ASSERT_TRUE(placed.GetImageToMapAffine(affine));
+
+  const QString copy = test::TiffBuilder(200, 100).Write("written.tif");
+  ASSERT_TRUE(imaging::CImage::WriteWorldFile(QFileInfo(copy).absolutePath() + "/written.tfw", affine));
   EXPECT_EQ(test::ReadFile("written.tfw"),
-            "0.250000\r\n0.000000\r\n0.000000\r\n-0.500000\r\n1234.500000\r\n6789.250000\r\n");
+            "0.500000\r\n0.000000\r\n0.000000\r\n-0.500000\r\n1000.000000\r\n2000.000000\r\n");
+  imaging::TIFFImage reopened;
+  ASSERT_TRUE(reopened.Open(copy, false));
+  imaging::CAffine readBack;
+  ASSERT_TRUE(reopened.GetImageToMapAffine(readBack));
+  EXPECT_EQ(*readBack.ForwardTransform(imaging::CPoint2D(0, 0)), imaging::CPoint2D(1000, 2000));
+  EXPECT_EQ(*readBack.ForwardTransform(imaging::CPoint2D(200, 100)), imaging::CPoint2D(1100, 1950));
   EXPECT_FALSE(imaging::CImage::WriteWorldFile({}, affine));
 }
 
