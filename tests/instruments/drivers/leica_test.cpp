@@ -1396,6 +1396,38 @@ TEST_F(LeicaTest, ALockReadBeforeTheLinkIsLostIsNoLongerShownHeld) {
   iEnableRemoteControl(false);
 }
 
+// The silence is watched on the link the instrument was heard over: a robotic Leica put away while it kept silent and
+// taken up again later, connected again, or its cable pulled and plugged back in, is not taken to have lost its link at
+// the first shot that goes unanswered, with the link recovery offered, but only once it has kept silent for eight
+// seconds on the new link.
+class LeicaSilence : public LeicaTest, public testing::WithParamInterface<test::ComeBack> {};
+
+TEST_P(LeicaSilence, BeforeTheLinkWentDoesNotCountOnTheNewOne) {
+  const test::FastClock faster{100};
+  iEnableRemoteControl(true);
+  LeicaWire wire({"TurnMotor=1", "Remote=1"});
+  const auto unansweredShot = [&wire] {
+    CShotData shot(kShotAngles);
+    EXPECT_FALSE(iTakeShot(wire, shot));
+    return iGetLastError(wire);
+  };
+  ASSERT_NE(unansweredShot(), InstError::LinkLost);
+  platform::Clock::Sleep(std::chrono::seconds(20));
+  ASSERT_NO_FATAL_FAILURE(test::GoAndComeBack(wire, GetParam()));
+
+  EXPECT_NE(unansweredShot(), InstError::LinkLost) << "the silence before counted on the new link";
+  EXPECT_EQ(unansweredShot(), InstError::LinkLost)
+      << "a link silent for longer than eight seconds was not taken as lost";
+  iEnableRemoteControl(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Occasions, LeicaSilence,
+                         testing::Values(test::ComeBack::ConnectedAgain, test::ComeBack::PutAway,
+                                         test::ComeBack::CablePulled),
+                         [](const testing::TestParamInfo<test::ComeBack>& info) {
+                           return test::ComeBackName(info.param);
+                         });
+
 // Nor is the prism measured before the link was lost, or the cable pulled, the one it holds: a search, the link back,
 // searches the area, where it only tracked again, as though the prism had just been measured, and answered found. So
 // also where no status was read while the cable was out, as when a routine's shot failed and the surveyor searches at

@@ -500,6 +500,7 @@ bool CLeica::CheckOpenCom() {
     ForgetThePrism();
     HideTheBattery();
     m_portReopened = true;
+    m_newLink = true;
   }
   return CInstrument::CheckOpenCom();
 }

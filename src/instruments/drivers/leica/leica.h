@@ -30,14 +30,20 @@ class CLeica : public CInstrument {
   bool SaveSettingsPages() override;
   bool SendSettingsToInstrument() override;
   bool ApplyConnectionSettings() override;
-  /// The port is opened before every exchange: connecting again only starts the robotic state and its settings afresh,
-  /// also right after the settings were sent, as the instrument may have lost them with its link.
+  /// The port is opened before every exchange: connecting again only starts the robotic state, its settings and the
+  /// watch on its silence afresh, also right after the settings were sent, as the instrument may have lost them with
+  /// its link.
   bool SmartConnect() override {
     m_settingsJustSent = false;
+    m_newLink = true;
     return ApplyConnectionSettings();
   }
-  /// Put away, the instrument is taken up again on a new link, which starts its settings afresh.
-  void OnDeactivate() override { m_settingsJustSent = false; }
+  /// Put away, the instrument is taken up again on a new link, which starts its settings afresh and has not kept
+  /// silent yet: a silence that began before must not count towards the lost link.
+  void OnDeactivate() override {
+    m_settingsJustSent = false;
+    m_newLink = true;
+  }
   bool CheckOpenCom() override;
   bool CheckCommunication() override;
   [[nodiscard]] LeicaSettings Settings() const { return m_settings.Get(); }
@@ -118,6 +124,8 @@ class CLeica : public CInstrument {
   void NoteNoData();
   void RecordLinkResult(bool answered);
   [[nodiscard]] bool SilentFor(std::chrono::milliseconds time) const;
+  /// Whether the instrument has kept silent on the link in use since it last sent data.
+  [[nodiscard]] bool IsSilenceInProgress() const { return !m_newLink && m_noData; }
   [[nodiscard]] bool InRecordMode() const;
   bool SendAccessWord(ReadMode mode, std::chrono::milliseconds timeout, int attempts);
   void SetPendingMessage(const QString& text) { m_pendingMessage.Set(text); }
@@ -167,6 +175,10 @@ class CLeica : public CInstrument {
   LinkHistory m_linkHistory;
   Clock::time_point m_lastGoodExchange{};
   bool m_noData = false;
+  /// The link watched is a new one, the instrument connected again, put away and taken up, or its port opened again
+  /// after a pull: a silence that began on the link before does not count towards a lost link on this one. Set on any
+  /// thread; the next silence, under the instrument lock, starts afresh.
+  std::atomic<bool> m_newLink = false;
 
   double m_lastHorizontalAngle = -1;
   double m_lastZenithAngle = -1;

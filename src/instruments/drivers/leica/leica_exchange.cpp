@@ -182,6 +182,7 @@ void CLeica::NoteDataReceived() {
 }
 
 void CLeica::NoteNoData() {
+  if (m_newLink.exchange(false)) m_noData = false;
   if (!m_noData) {
     m_noData = true;
     m_lastGoodExchange = Clock::now();

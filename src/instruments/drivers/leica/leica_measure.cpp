@@ -137,7 +137,7 @@ bool CLeica::ShootTotalStation(CShotData& shot) {
   SendSettings(/*onlyWhenPending=*/true);
   SetMeasureProgram(/*forced=*/false);
 
-  if (IsRobotic() && !m_noData) {
+  if (IsRobotic() && !IsSilenceInProgress()) {
     if (Clock::now() - m_lastStatusQuery.load() > std::chrono::milliseconds(GetCaps(InstCaps::KeepAliveIntervalMs))) {
       RefreshStatus();
     }
