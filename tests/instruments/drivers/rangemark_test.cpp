@@ -1680,10 +1680,10 @@ TEST_F(RangemarkTest, AShotThatGoesUnansweredLeavesTheLinkLost) {
   EXPECT_EQ(iGetLastError(wire), InstError::LinkLost) << "the program offers to restore the link by this error";
 }
 
-// The silence is watched on the link it was heard over: put away while it kept silent and taken up again later, or
-// its cable pulled and plugged back in, the instrument is not taken to have lost its link, with the note of silence
-// shown as its status, at the first request that goes unanswered, but only once it has kept silent for eight seconds
-// on the new link.
+// The silence is watched on the link it was heard over: put away while it kept silent and taken up again later,
+// connected again, or its cable pulled and plugged back in, the instrument is not taken to have lost its link, with the
+// note of silence shown as its status, at the first request that goes unanswered, but only once it has kept silent for
+// eight seconds on the new link.
 class RangemarkSilence : public RangemarkTest, public testing::WithParamInterface<test::ComeBack> {};
 
 TEST_P(RangemarkSilence, BeforeTheLinkWentDoesNotCountOnTheNewOne) {
@@ -1707,7 +1707,8 @@ TEST_P(RangemarkSilence, BeforeTheLinkWentDoesNotCountOnTheNewOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Occasions, RangemarkSilence,
-                         testing::Values(test::ComeBack::PutAway, test::ComeBack::CablePulled),
+                         testing::Values(test::ComeBack::ConnectedAgain, test::ComeBack::PutAway,
+                                         test::ComeBack::CablePulled),
                          [](const testing::TestParamInfo<test::ComeBack>& info) {
                            return test::ComeBackName(info.param);
                          });

@@ -184,6 +184,8 @@ bool CRangemark::ApplyConnectionSettings() {
     if (mode == 1) m_modeCode = 801;
   }
   m_settingsDirty = true;
+  // Nor has the link connected now kept silent yet.
+  m_newLink = true;
   return true;
 }
 

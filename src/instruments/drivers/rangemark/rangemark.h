@@ -205,9 +205,9 @@ class CRangemark : public CInstrument {
   // The link.
   LinkHistory m_linkHistory;
   SilenceWatch m_silence;
-  /// The link watched is a new one, the instrument put away and taken up or its port opened again after a pull: a
-  /// silence that began on the link before does not count towards a lost link on this one. Set on any thread; the next
-  /// silence, under the instrument lock, starts afresh.
+  /// The link watched is a new one, the instrument connected again, put away and taken up, or its port opened again
+  /// after a pull: a silence that began on the link before does not count towards a lost link on this one. Set on any
+  /// thread; the next silence, under the instrument lock, starts afresh.
   std::atomic<bool> m_newLink = false;
   TimePoint m_lastData{};
 
