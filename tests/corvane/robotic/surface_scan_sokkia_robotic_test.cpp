@@ -2,14 +2,12 @@
 
 #include <atomic>
 
-#include <QTimer>
-
 #include "corvane/robotic/wall_scan.h"
 #include "framework/text/resource_strings.h"
-#include "framework/ui/cancel_dialog.h"
 #include "instruments/drivers/sokkia_robotic/sokkia_robotic_lines.h"
 #include "instruments/instruments.h"
 #include "support/instruments/instrument_kit.h"
+#include "support/instruments/link_wait.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -114,15 +112,7 @@ class SurfaceScanWithARoboticSokkia : public testing::Test {
 TEST_F(SurfaceScanWithARoboticSokkia, ARadioThatDropsHoldsTheScanWhileItsLinkIsWaitedFor) {
   ASSERT_TRUE(test::Eventually([&] { return instruments::iSmartDetect(radio); })) << "the instrument never connected";
 
-  QString waitedWith;
-  QTimer look;
-  QObject::connect(&look, &QTimer::timeout, [&] {
-    const auto& open = CDialogCEShared::GetDialogStack();
-    if (open.empty() || !dynamic_cast<const CCancelDialog*>(open.back()) || !sokkia.HasDropped()) return;
-    waitedWith = surveyor.Title();
-    sokkia.ComeBack();
-  });
-  look.start(std::chrono::milliseconds(10));
+  const test::LinkWaitAnswer answer([&] { return sokkia.HasDropped(); }, [&] { sokkia.ComeBack(); });
 
   ScanTheWall(surveyor, commands, [&](CSurfaceScanDataManager& state) {
     EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return sokkia.HasDropped(); }, kPatience)) << "the radio never dropped";
@@ -133,7 +123,7 @@ TEST_F(SurfaceScanWithARoboticSokkia, ARadioThatDropsHoldsTheScanWhileItsLinkIsW
     }
   });
 
-  EXPECT_EQ(waitedWith, LoadResourceString(kRadioWaitTitle));
+  EXPECT_EQ(answer.WaitedWith(), LoadResourceString(kRadioWaitTitle));
   EXPECT_EQ(job.PointNames(), "1 100 101 102 103 104 105 W1 W2 W3");
 }
 

@@ -1,13 +1,28 @@
 #pragma once
 
 #include "corvane/frame/command_table.h"
+#include "corvane/jobdata/layer_database.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/ui/stakeout_commands.h"
+#include "corvane/surfaces/dtm.h"
+#include "corvane/surfaces/job_surfaces.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
 namespace corvane {
+
+/// The surface "Level", at elevation 10 over the square 990..1040, 990..1060, from its four corners.
+inline void AddLevelSurface(StationJob& job) {
+  for (const double e : {990.0, 1040.0}) {
+    for (const double n : {990.0, 1060.0}) job.AddPoint(QString("S%1_%2").arg(e).arg(n), {e, n, 10});
+  }
+  auto surface = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
+  surface->SetName("Level");
+  QString error;
+  EXPECT_TRUE(surface->BuildFromLayer(job, job.GetLayerDatabase().GetDefaultLayerId(), error));
+  EXPECT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
+}
 
 /// A robotic instrument that is operated from the rod and follows the prism, on a station at 1000, 1000, 10 oriented
 /// on grid north, with the job's pole as the target, and the stake commands.

@@ -339,16 +339,7 @@ namespace {
 /// The same surface with a robotic instrument that follows the prism, so that the page tracks it once a second.
 class TrackedSurfaceStaking : public RoboticStakeTest {
  protected:
-  TrackedSurfaceStaking() {
-    for (const double e : {990.0, 1040.0}) {
-      for (const double n : {990.0, 1060.0}) job.AddPoint(QString("S%1_%2").arg(e).arg(n), {e, n, 10});
-    }
-    auto surface = std::make_unique<CDtm>(job.GetLayerDatabase().GetZeroLayerId());
-    surface->SetName("Level");
-    QString error;
-    EXPECT_TRUE(surface->BuildFromLayer(job, job.GetLayerDatabase().GetDefaultLayerId(), error));
-    EXPECT_TRUE(GetJobSurfaces(job).Add(std::move(surface)));
-  }
+  TrackedSurfaceStaking() { AddLevelSurface(job); }
 };
 
 TEST_F(TrackedSurfaceStaking, ATrackedPositionOnTheSurfaceMayBeStoredAndOneOffItMayNot) {

@@ -1,6 +1,7 @@
 #include "corvane/robotic/ui/link_recovery.h"
 
 #include "corvane/namespace.h"
+#include "corvane/robotic/scan/surface_scan_worker.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/cancel_dialog.h"
@@ -44,6 +45,11 @@ bool WaitForLink(InstrumentHandle instrument) {
 }
 
 }  // namespace
+
+bool HasLostRoboticLink(InstrumentHandle instrument) {
+  if (iGetCaps(instrument, InstCaps::LinkStatus) != 0) std::ignore = iGetLinkStatus(instrument);
+  return IsLinkDown(iGetLastError(instrument));
+}
 
 bool ReconnectRoboticInstrument() {
   InstrumentHandle instrument = iGetInstrument();

@@ -244,8 +244,7 @@ bool CRemoteControl::CanCloseAll(bool opening) {
 void CRemoteControl::OnPreciseTimer() {
   // A tick that was queued before the dialog ended would try the lost link once more and sound the error again.
   if (HasEnded()) return;
-  const InstError error = iGetLastError(iGetInstrument());
-  if (error == InstError::LinkLost || error == InstError::PortNotOpen) {
+  if (HasLostRoboticLink(iGetInstrument())) {
     SuspendUpdates(false);
     if (!ReconnectRoboticInstrument()) {
       EndDialog(DialogResult::Cancel);

@@ -222,12 +222,7 @@ void CSurfaceScanResults::WatchLink() {
     m_linkDueAfterQuestion = false;
     m_state.ResetEvent(Event::Suspend);
   }
-  const InstrumentHandle instrument = iGetInstrument();
-  // An instrument that tells a lost link only by its link figure, as a robotic Sokkia whose status stream stopped
-  // coming when its radio dropped, is asked for the figure, as the other robotic screens ask: otherwise the scan
-  // would go on failing its nodes for as long as the radio is away, and the link would never be waited for.
-  if (iGetCaps(instrument, InstCaps::LinkStatus) != 0) std::ignore = iGetLinkStatus(instrument);
-  if (!IsLinkDown(iGetLastError(instrument)) || m_state.IsSet(Event::Suspend)) return;
+  if (!HasLostRoboticLink(iGetInstrument()) || m_state.IsSet(Event::Suspend)) return;
   m_state.SetEvent(Event::Suspend);
   if (m_state.IsSet(Event::StopRequest)) {
     // The surveyor is being asked whether to stop already; the link is tried should he go on.

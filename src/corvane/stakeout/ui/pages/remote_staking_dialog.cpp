@@ -304,8 +304,7 @@ void CRemoteStakingDlg::OnTick() {
   if (!Can(InstCaps::ManagesRemoteStaking) && iWaitingForAsyncOp(instrument)) return;
   m_strStatus = StatusOrNone(instrument, [](InstrumentHandle active) { return iGetStatusContinuous(active).m_status; });
   UpdateStatusLine();
-  if (const InstError error = iGetLastError(instrument);
-      error == InstError::LinkLost || error == InstError::PortNotOpen) {
+  if (HasLostRoboticLink(instrument)) {
     StopMeasuring();
     if (!ReconnectRoboticInstrument()) {
       EndDialog(DialogResult::Cancel);

@@ -425,8 +425,7 @@ void CStakeDTMCLShotDlg::OnTick() {
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count() % 1000 > 499;
   ShowTrackingIcon(firstHalf ? kTrackingOff : kTrackingOn);
   BuildTexts();
-  const InstError error = iGetLastError(instrument);
-  if (error != InstError::LinkLost && error != InstError::PortNotOpen) return;
+  if (!HasLostRoboticLink(instrument)) return;
   StopTracking();
   if (ReconnectRoboticInstrument()) return StartTracking();
   PlayFeedbackSound(FeedbackSound::Error);

@@ -99,8 +99,7 @@ void PrismTracking::Tick() {
     ShowLight(received);
     if (m_onNoShot) m_onNoShot();
   }
-  const InstError error = iGetLastError(instrument);
-  if (error != InstError::LinkLost && error != InstError::PortNotOpen) return;
+  if (!HasLostRoboticLink(instrument)) return;
   Stop();
   if (ReconnectRoboticInstrument()) return Start();
   PlayFeedbackSound(FeedbackSound::Error);
