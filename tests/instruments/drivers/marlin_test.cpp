@@ -225,6 +225,13 @@ TEST_F(MarlinTest, ShotsWithoutADistanceOrWithAPrismNeedNoReflectorlessCheck) {
   EXPECT_TRUE(Driver().CheckOnDRData(distance));
 }
 
+TEST_F(MarlinTest, SendingTheSettingsWhileUnconnectedLeavesNoSettingsError) {
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ASSERT_EQ(iGetLastError(instrument), InstError::PortNotOpen);
+  iSendSettingsToInstrument(instrument);
+  EXPECT_EQ(iGetLastError(instrument), InstError::None);
+}
+
 TEST_F(MarlinTest, OpeningTheConnectionClearsACancelAndOpensNoPort) {
   ASSERT_TRUE(Driver().CancelWait());
   EXPECT_TRUE(Driver().IsCancelled());

@@ -54,6 +54,13 @@ TEST_F(QSeriesTest, ANewInstrumentHasTheDefaultsAndWaitsUnconnectedForTheInstrum
   EXPECT_EQ(Driver().GetCaps(InstCaps::QuickDistanceMeterStop), 0u);
 }
 
+TEST_F(QSeriesTest, SendingTheSettingsWhileUnconnectedLeavesNoSettingsError) {
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ASSERT_EQ(iGetLastError(instrument), InstError::PortNotOpen);
+  iSendSettingsToInstrument(instrument);
+  EXPECT_EQ(iGetLastError(instrument), InstError::None);
+}
+
 class QSeriesSectionTest : public QSeriesTest {
  protected:
   QSeriesSectionTest()
