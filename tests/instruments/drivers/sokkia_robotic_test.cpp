@@ -1,6 +1,7 @@
 #include "instruments/drivers/sokkia_robotic/sokkia_robotic.h"
 
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include <QTimer>
@@ -658,6 +659,42 @@ TEST_F(SokkiaRoboticTest, TheSettingsPagesAreSentOnOk) {
   ASSERT_TRUE(iShowUserSettings(wire, true, true));
   EXPECT_TRUE(wire.Received().contains("Xe\r\n"));
   EXPECT_EQ(wire.Driver().Section().GetInt("HorizSearchRange", 0), 20);
+}
+
+// Search ranges accepted on the settings screen while a scan's shot is still sending the settings of before, to an
+// instrument slow to acknowledge them, reach it, where the shot cleared the mark beside them once its own had gone and
+// the screen closed as though they had been sent.
+TEST_F(SokkiaRoboticTest, SettingsAcceptedWhileAShotSendsThoseBeforeReachTheInstrument) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kTabs{1066};
+  constexpr ControlId kHorizontalRange{5226};
+  const QByteArray before = "*/PA 0,1,6.0000,6.0000,63,\r\n";
+  Connect();
+  // Refused once, the settings of before go with the next shot.
+  wire.On(before, "\x15");
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.ExpectMessage(TextId{1476});
+    surveyor.Ok();
+    surveyor.Cancel();
+  });
+  iShowUserSettings(wire, true, true);
+  // That shot's first try goes unanswered over the radio, and its second is acknowledged.
+  wire.On(before, kAck);
+  wire.Once(before, {});
+  wire.ClearReceived();
+  std::optional<test::ShotsOnAnotherThread> scan;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.Choose(kTabs, "Search");
+    surveyor.Type(kHorizontalRange, "20");
+    scan.emplace(wire);
+    ASSERT_TRUE(wire.WaitFor(before));
+    surveyor.Ok();
+  });
+  ASSERT_TRUE(iShowUserSettings(wire, true, true));
+  ASSERT_TRUE(scan && scan->Go(2));
+  scan->Stop();
+  EXPECT_TRUE(wire.Received().contains("*/PA 0,1,20.0000,6.0000,8F,\r\n")) << "the ranges never reached the instrument";
 }
 
 // The message that the instrument did not take the settings is shown with the instrument free: a shot asked meanwhile,

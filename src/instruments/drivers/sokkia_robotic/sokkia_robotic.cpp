@@ -309,7 +309,15 @@ bool CSokkiaRobotic::SwitchGuideLight(bool on) {
 }
 
 bool CSokkiaRobotic::SendPendingSettings() {
-  if (!m_settingsPending) return true;
+  // The mark is taken before the values are read: values that the settings screen stores while these go, which takes
+  // seconds over a slow radio, leave it set again and go with the next download instead of being taken as sent.
+  if (!m_settingsPending.exchange(false)) return true;
+  if (SendSettings()) return StartStatusStream(false);
+  m_settingsPending = true;
+  return false;
+}
+
+bool CSokkiaRobotic::SendSettings() {
   Note("Sending Settings to Instrument");
   if (!IsLinkAvailable()) return false;
   // Stopped for its settings, an instrument that was locked on its prism finds it again, as after a turn, whether or
@@ -321,12 +329,8 @@ bool CSokkiaRobotic::SendPendingSettings() {
   const bool sent = StopStatusStream(kStreamStopTimeout) && SendEdmModeSetting() &&
                     (type == TargetTypes::Unknown || SendEdmType(type)) && SendSearchParameters(0);
   if (wasLocked) SearchAfterTurn();
-  if (!sent) {
-    StartStatusStream(false);
-    return false;
-  }
-  m_settingsPending = false;
-  return StartStatusStream(false);
+  if (!sent) StartStatusStream(false);
+  return sent;
 }
 
 void CSokkiaRobotic::RefreshStatus() {

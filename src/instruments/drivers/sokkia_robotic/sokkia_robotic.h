@@ -137,6 +137,8 @@ class CSokkiaRobotic : public CInstrument {
   bool QueryEdmType();
   bool SendSearchParameters(int first);
   bool SendPendingSettings();
+  /// Sends the settings of the pages; the status stream is left stopped when they all went.
+  bool SendSettings();
 
   // The connection.
   void StartConnect();
