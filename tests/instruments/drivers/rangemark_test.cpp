@@ -395,6 +395,29 @@ TEST_F(RangemarkTest, TrackingModesAreNotTriggered) {
   EXPECT_TRUE(wire.Commands().contains("PV,3=7"));
 }
 
+// The label model is sent no settings: its distance meter's mode is the one the program chose, which a cable pulled and
+// plugged back in leaves as it was, where it went back to the mode of the settings page and a shot meant to track
+// waited for a triggered measurement.
+TEST_F(RangemarkTest, TheLabelModelKeepsTheModeChosenThroughAPulledCable) {
+  RangemarkWire wire(CRangemark::kLabelModel);
+  wire.On("RG\r\n", "7=10.0000 8=90.0000 9=25.0\x04");
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  const std::vector<CEdmMode> modes = iGetEdmModes(wire);
+  ASSERT_EQ(modes.size(), 2u);
+  ASSERT_TRUE(modes[1].m_fast) << "the second mode tracks";
+
+  for (const CEdmMode& chosen : {modes[1], modes[0]}) {
+    SCOPED_TRACE(chosen.m_name.toStdString());
+    ASSERT_TRUE(iSetEdmMode(wire, chosen));
+    ASSERT_NO_FATAL_FAILURE(test::PullTheCableForShots(wire, 1));
+    EXPECT_EQ(iGetEdmMode(wire).value_or(CEdmMode()).m_name, chosen.m_name);
+    wire.ClearReceived();
+    CShotData shot;
+    ASSERT_TRUE(iTakeShot(wire, shot));
+    EXPECT_EQ(wire.Received().contains("TG>"), !chosen.m_fast) << "only the standard mode triggers the distance";
+  }
+}
+
 TEST_F(RangemarkTest, ADistanceShotWithoutADistanceFailsAfterItsTries) {
   RangemarkWire wire;
   wire.On(Command("RG"), "7=1.0 8=100.0\x04");

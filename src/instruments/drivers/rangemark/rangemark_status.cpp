@@ -76,7 +76,8 @@ bool CRangemark::CheckOpenCom() {
     ForgetWhatTheInstrumentTold();
     m_newLink = true;
     // Nor need the instrument measure in the mode sent before, switched off and on meanwhile: the settings go again.
-    m_settingsDirty = true;
+    // The label model is sent no settings, and its mode is the program's, which the pull leaves as it was chosen.
+    if (IsParameterModel()) m_settingsDirty = true;
     if (Model() == kDirectReflexModel) m_drSettingsDue = true;
   }
   return CInstrument::CheckOpenCom();
