@@ -665,6 +665,28 @@ TEST_F(SurfaceScanWizard, CancelWhileScanningAsksAndNoCarriesOn) {
   EXPECT_EQ(job.Notes(), notesBefore);
 }
 
+// The set-up page measures corners and turns the instrument round the area itself, so a scan cannot go on behind it:
+// Back ends the scan, where its worker went on shooting the nodes while the set-up page drove the instrument too.
+TEST_F(SurfaceScanWizard, BackWhileScanningEndsTheScanBeforeTheSetUpPageIsShown) {
+  instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = true; });
+  ScanFromTheMenu([&] {
+    ASSERT_TRUE(StartScanOnItsFirstShot());
+    surveyor.Back();
+    EXPECT_TRUE(surveyor.IsOpen(kSetupPage));
+    EXPECT_FALSE(IsScanning());
+    const int shots = instrument.Count("Shoot");
+    instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = false; });
+    QTest::qWait(1000);
+    EXPECT_EQ(instrument.Count("Shoot"), shots) << "a node was measured behind the set-up page";
+    // The area is still there, and is scanned anew from its first node.
+    surveyor.Next();
+    surveyor.Next();
+    WaitForScan();
+    EXPECT_EQ(Wizard().GetState().m_measured, 6);
+    surveyor.Finish();
+  });
+}
+
 // An instrument that cannot be connected again asks whether to stop; a surveyor who answers No, the instrument within
 // reach again, sees the link tried once more and the scan go on to its end, where it stayed held for good.
 TEST_F(SurfaceScanWizard, NoToStoppingAfterAFailedReconnectionTriesTheLinkAgainAndTheScanGoesOn) {

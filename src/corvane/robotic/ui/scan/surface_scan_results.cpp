@@ -195,6 +195,9 @@ void CSurfaceScanResults::OnDestroy() {
 }
 
 PageChoice CSurfaceScanResults::OnWizardBack() {
+  // The set-up page measures and turns the instrument itself, which the worker may not share: the scan ends here, with
+  // the points stored so far, as it does on Finish.
+  m_wizard.GetStatsPage().StopWorker();
   return PageChoice(kSetupPage);
 }
 
