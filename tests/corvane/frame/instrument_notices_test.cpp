@@ -6,6 +6,7 @@
 #include "corvane/setup/smart_target_store.h"
 #include "instruments/brands.h"
 #include "instruments/drivers/aspect/aspect_common.h"
+#include "instruments/drivers/sokkia_robotic/sokkia_robotic_lines.h"
 #include "instruments/messages.h"
 #include "platform/system/clock.h"
 #include "rtk/datalink/collector_modems.h"
@@ -97,6 +98,48 @@ TEST(InstrumentNoticesOfAnAspect, SettingsConfirmedBeforeItWasGivenATargetLeaveT
   EXPECT_TRUE(std::ranges::none_of(targets.Targets(),
                                    [](const CSmartTarget* target) { return target->m_nType == TargetTypes::Unknown; }));
   EXPECT_EQ(targets.GetCurrent(), current);
+}
+
+// A robotic Sokkia tells of the target type it was sent while it searches for its prism. The program's question for
+// the type the instrument holds went out in the middle of the search, and the two could take each other's answers: the
+// search failing though the prism was found, or the target changing to one that the instrument was not set to.
+TEST(InstrumentNoticesOfASokkiaRobotic, ATargetTypeToldDuringASearchKeepsThePrismAndLetsTheSearchFindIt) {
+  const ::test::FastClock clock{20};
+  ::test::RunningProgram program;
+  program.StartWithNewJob("North Road");
+  ::test::WiredInstrument wire(instruments::brand::kSokkiaRobotic);
+  iSetSurveyUnits(DistanceUnit::Metres);
+  iSetAngleUnits(AngleUnit::Degrees);
+  const QByteArray ack("\x06");
+  const auto framed = [](const char* command) {
+    return instruments::FrameRoboticCommand(command, true, true).toLatin1();
+  };
+  for (const QByteArray& command : {QByteArray("*R\r\n"), QByteArray("*ST0\r\n"), QByteArray("Xa\r\n"), framed("/C 0"),
+                                    QByteArray("*/PA 0,1,6.0000,6.0000,63,\r\n"), framed("*/PA 2,1,6.0000,6.0000")}) {
+    wire.On(command, ack);
+  }
+  wire.On("A\r\n", "A,SRX,1.0,ABC,42,D5\r\n");
+  wire.On("*ST1\r\n", "*ST1,0,80,245.2810,90.1540,6B\r\n");
+  wire.On("C\r\n", instruments::FrameRoboticCommand("C,2,", true, false).toLatin1());
+  // The instrument takes the search at once and tells when it has found the prism.
+  wire.On(framed("*SJ000000"), ack);
+  ASSERT_TRUE(::test::Eventually([&] { return iSmartDetect(wire); })) << "the instrument never connected";
+  CSmartTargetStore& targets = GetJobDocument()->GetCurrentSetup().GetTargetStore();
+  ASSERT_TRUE(targets.SelectTargetOfType(TargetTypes::Prism));
+
+  ASSERT_TRUE(iSearch(wire));
+  ASSERT_TRUE(wire.WaitFor(framed("*SJ000000"))) << "the search never started";
+  PostInstrumentMessage(InstrumentEvent::EdmTypeChanged, Param(TargetTypes::Prism));
+  ::test::Surveyor::Settle();
+  const QByteArray sent = wire.Received();
+  EXPECT_TRUE(sent.endsWith(framed("*SJ000000"))) << "only the search went to the instrument: " << sent.toStdString();
+  ASSERT_TRUE(targets.GetCurrent());
+  EXPECT_EQ(targets.GetCurrent()->m_nType, TargetTypes::Prism);
+
+  wire.Send("OK\r\n");
+  ::test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_TRUE(iGetShotData(wire, outcome)) << "the prism was found";
 }
 
 TEST_F(InstrumentNotices, TheReceiversWarningsAreToldAndADroppedLinkMayBeDialledAgain) {

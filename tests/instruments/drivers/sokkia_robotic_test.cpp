@@ -406,6 +406,31 @@ TEST_F(SokkiaRoboticTest, TheTargetTypeIsTheInstrumentsAnswerAndAnUnansweredQuer
   EXPECT_TRUE(wire.Received().contains(Framed("*SJ000000"))) << wire.Received().toStdString();
 }
 
+// The program asks what the instrument measures to whenever it may have changed, as when the instrument's set-up closes
+// or a new target type has been sent, also while a command holds the instrument. Asked then, the query went out in the
+// middle of that command, a search waiting for the instrument to find its prism, and the two took each other's
+// acknowledgements and answers: meanwhile the type last known is the answer, and the instrument is asked once it is
+// free.
+TEST_F(SokkiaRoboticTest, TheTargetTypeAskedDuringASearchIsTheOneKnownAndLeavesTheSearchAlone) {
+  wire.On("*ST1\r\n", "*ST1,0,80,245.2810,90.1540,6B\r\n");
+  Connect();
+  wire.On(Framed("*SJ000000"), kAck);
+  wire.On("C\r\n", TargetTypeReply(2));
+  wire.ClearReceived();
+  ASSERT_TRUE(iSearch(wire));
+  ASSERT_TRUE(wire.WaitFor(Framed("*SJ000000"))) << "the search never started";
+
+  EXPECT_EQ(iGetEdmType(wire), TargetTypes::Prism);
+  const QByteArray sentDuringTheSearch = wire.Received();
+  EXPECT_TRUE(sentDuringTheSearch.endsWith(Framed("*SJ000000"))) << sentDuringTheSearch.toStdString();
+
+  wire.Send("OK\r\n");
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_TRUE(iGetShotData(wire, outcome)) << "the prism was found";
+  EXPECT_EQ(iGetEdmType(wire), TargetTypes::Reflectorless) << "the instrument, free again, is asked";
+}
+
 // A target type that the instrument answers with one the driver does not know is none to send: the settings keyed
 // afterwards reach the instrument all the same, and the shots go on.
 TEST_F(SokkiaRoboticTest, SettingsAfterAnUnknownTargetTypeAreSentWithoutIt) {

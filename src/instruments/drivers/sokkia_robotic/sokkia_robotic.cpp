@@ -280,7 +280,11 @@ bool CSokkiaRobotic::SetEdmType(TargetTypes type) {
 }
 
 std::optional<TargetTypes> CSokkiaRobotic::GetEdmType() {
-  if (!IsLinkAvailable()) return m_edmType.load();
+  // The program asks without the instrument lock. A query sent while a command holds the instrument, as a search
+  // waiting for its prism, would go out in the middle of that command, and each would take the other's acknowledgement
+  // or answer: meanwhile the type last sent or read is the answer.
+  if (!IsLinkAvailable() || IsLockHeld()) return m_edmType.load();
+  const CInstrumentLock lock(*this);
   if (!StopStatusStream(kStreamStopTimeout)) return {};
   // A query left unanswered stops nothing else: the angles keep coming.
   const bool read = QueryEdmType();
