@@ -203,6 +203,28 @@ TEST(RangemarkSlowLine, AReplyThatPausesOnItsWayIsReadWhole) {
   EXPECT_EQ(wire.Commands().count("RG"), 1) << "the reply was whole the first time";
 }
 
+// So is the answer to a query, as the orientation that setting the circle reads, where the part before the pause was
+// dropped and the circle was not set.
+TEST(RangemarkSlowLine, AnAnswerThatPausesOnItsWayIsReadWhole) {
+  const test::FastClock clock{2};
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG,102"), "102=1");
+  wire.On(Command("RG,7"), "7=250.0\r");
+  auto set = std::async(std::launch::async, [&] { return iSetCircle(wire, Gons(100)); });
+  ASSERT_TRUE(wire.WaitFor(Command("RG,102")));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  wire.Send("0.0\r");
+  ASSERT_TRUE(set.get());
+  EXPECT_TRUE(wire.WaitFor(Command("WG,102=260.0000")));
+
+  // A reply whose end never comes within the exchange's time is no answer, however it began.
+  wire.On(Command("RG,102"), "102=1");
+  wire.ClearReceived();
+  EXPECT_FALSE(iSetCircle(wire, Gons(100)));
+  EXPECT_FALSE(wire.Received().contains("WG,102=")) << wire.Received().toStdString();
+}
+
 // A reply whose end never comes, as a radio that drops the rest leaves it, gives no shot: its last value may be cut
 // short. The next request's whole reply gives it.
 TEST_F(RangemarkTest, AReplyCutShortIsNoShot) {

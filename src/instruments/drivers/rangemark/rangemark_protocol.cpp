@@ -95,6 +95,12 @@ double CRangemark::Exchange(Exchanger exchanger, QString& command, char terminat
     const PortReply pass = ReadPass(terminator);
     const bool data = pass && !IsEmOnly(pass.m_text);
     if (!data) {
+      // What came before a pause in the reply has left the port: it is the start of the reply.
+      if (!pass.m_text.isEmpty() && !IsEmOnly(pass.m_text)) {
+        NoteDataReceived();
+        reply += pass.m_text;
+        seen = true;
+      }
       if (!seen) CheckNoData();
       // A port that has closed, its cable pulled, fails every pass at once and brings no reply however long it waits.
       if (started.Elapsed() > timeout || !IsPortOpen()) {
