@@ -47,7 +47,18 @@ CSmartTarget* CSmartTargetStore::FirstOfType(TargetTypes type) const {
 
 CSmartTarget& CSmartTargetStore::FirstOrNewOfType(TargetTypes type) {
   if (CSmartTarget* first = FirstOfType(type)) return *first;
-  return AddTarget({LoadResourceString(DefaultNameOf(type)), type});
+  // A target of another type may bear the default name already; under the same name the new one would share its section
+  // of the file and overwrite that target's height and constant at the next save.
+  return AddTarget({FreeName(LoadResourceString(DefaultNameOf(type))), type});
+}
+
+QString CSmartTargetStore::FreeName(const QString& name) const {
+  if (!NameExists(name)) return name;
+  for (int number = 2;; ++number) {
+    const QString suffix = ' ' + QString::number(number);
+    const QString numbered = name.left(CSmartTarget::kMaxNameLength - suffix.size()) + suffix;
+    if (!NameExists(numbered)) return numbered;
+  }
 }
 
 CSmartTarget& CSmartTargetStore::AddTarget(CSmartTarget target) {

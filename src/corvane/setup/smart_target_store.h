@@ -75,6 +75,8 @@ class CSmartTargetStore {
   void ReadTargets(CIniFile& file);
   [[nodiscard]] CSmartTarget* FirstOfType(TargetTypes type) const;
   CSmartTarget& FirstOrNewOfType(TargetTypes type);
+  /// The name itself while no target has it, else the name with the lowest number after it that none has.
+  [[nodiscard]] QString FreeName(const QString& name) const;
 
   Owner m_owner;
   std::vector<std::unique_ptr<CSmartTarget>> m_targets;

@@ -201,6 +201,41 @@ TEST_F(TargetManager, ADeletedCurrentTargetGivesWayToAnotherOfItsTypeAndTheLastO
   EXPECT_EQ(reflectorless(), 1);
 }
 
+// A target that the surveyor named as the store names its default target of another type keeps its height and
+// constant when the store adds that default once the type is asked for, and in the runs after.
+TEST_F(TargetManager, ATargetNamedLikeADefaultOfAnotherTypeKeepsItsSettingsWhenThatDefaultIsAdded) {
+  const QString named = "My Long-Range Prism";
+  const auto expectKept = [&](const CSmartTargetStore& store) {
+    const CSmartTarget* target = store.FindByName(named);
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->m_nType, TargetTypes::Prism);
+    EXPECT_DOUBLE_EQ(target->m_dHeight, 2.25);
+    EXPECT_DOUBLE_EQ(target->m_dPrismConstant, -17.5);
+    QStringList names;
+    for (const CSmartTarget* each : store.Targets()) names.append(each->m_strName.toLower());
+    EXPECT_EQ(names.removeDuplicates(), 0) << names.join(u',').toStdString();
+  };
+  NewTarget([&] {
+    surveyor.Type(kName, named);
+    surveyor.Type(kHeight, "2.25");
+    surveyor.Type(kConstant, "-17.5");
+    surveyor.Ok();
+  });
+  instrument.SetCaps(InstCaps::LongRangePrism);
+  ASSERT_TRUE(job.GetCurrentSetup().SelectStoredTarget(TargetTypes::LongRangePrism));
+  EXPECT_EQ(Store().GetCurrent()->m_nType, TargetTypes::LongRangePrism);
+  EXPECT_NE(Store().GetCurrent()->m_strName, named);
+  expectKept(Store());
+
+  ASSERT_TRUE(Store().Save());  // as the program closes
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    CSmartTargetStore next;
+    next.Load();
+    expectKept(next);
+  }
+}
+
 // The list calls a prism a target, and a type that this program does not know unknown rather than nothing.
 TEST_F(TargetManager, TheListNamesEachTargetsType) {
   Store().AddTarget({"Scan", TargetTypes::Reflectorless});
