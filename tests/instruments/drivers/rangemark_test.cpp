@@ -1506,6 +1506,33 @@ TEST_F(RangemarkTest, TheSendButtonConnectsAndRunsTheCompensatorsProcedure) {
   EXPECT_TRUE(commands.contains("PV,3=0"));
 }
 
+// The switch-off button asks first: No leaves the instrument on, Yes switches it off and the button with it.
+TEST_F(RangemarkTest, TheSwitchOffButtonAsksBeforeItSwitchesTheInstrumentOff) {
+  constexpr DialogId kSettingsScreen{148};
+  constexpr ControlId kSwitchOff{1085};
+  constexpr TextId kSwitchOffQuestion{1135};
+
+  RangemarkWire wire(CRangemark::kParameterModel);
+  wire.On(Command("PV,21=1"), "240\r\n\x04");
+  const test::SoundRecorder sounds;
+  test::Surveyor surveyor;
+  surveyor.Expect(kSettingsScreen, [&] {
+    surveyor.ExpectMessage(kSwitchOffQuestion, DialogResult::No);
+    surveyor.Click(kSwitchOff);
+    EXPECT_FALSE(wire.Commands().contains("PV,21=1"));
+    EXPECT_TRUE(surveyor.IsEnabled(kSwitchOff));
+
+    surveyor.ExpectMessage(kSwitchOffQuestion, DialogResult::Yes);
+    surveyor.Click(kSwitchOff);
+    EXPECT_TRUE(wire.Commands().contains("PV,21=1"));
+    EXPECT_FALSE(surveyor.IsEnabled(kSwitchOff));
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(iShowUserSettings(wire, true, true));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(sounds.Count(FeedbackSound::SecondError), 2) << "the question's sound, each time it is asked";
+}
+
 // A cable pulled while an instrument that was off is given its time to power on ends the connection then, where the
 // ten seconds ran out on the closed port first.
 TEST_F(RangemarkTest, AnInstrumentWhoseCableIsPulledWhileItPowersOnIsGivenUpAtOnce) {
