@@ -224,7 +224,8 @@ TEST_P(SokkiaBusy, IsNotShownOfTheInstrumentConnectedAgain) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Occasions, SokkiaBusy,
-                         testing::Values(test::ComeBack::ConnectedAgain, test::ComeBack::CablePulled),
+                         testing::Values(test::ComeBack::ConnectedAgain, test::ComeBack::PutAway,
+                                         test::ComeBack::CablePulled),
                          [](const testing::TestParamInfo<test::ComeBack>& info) {
                            return test::ComeBackName(info.param);
                          });
