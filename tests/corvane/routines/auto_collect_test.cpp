@@ -1,5 +1,8 @@
+#include "corvane/routines/ui/auto_collect.h"
+
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 #include "corvane/frame/command_table.h"
@@ -7,9 +10,12 @@
 #include "corvane/routines/routine_fixture.h"
 #include "corvane/routines/ui/routine_commands.h"
 #include "corvane/settings/settings.h"
+#include "framework/text/resource_strings.h"
 #include "instruments/drivers/zeiss/zeiss.h"
 #include "instruments/drivers/zeiss/zeiss_frames.h"
 #include "support/instruments/instrument_kit.h"
+#include "support/instruments/link_wait.h"
+#include "support/instruments/robotic_sokkia_by_radio.h"
 #include "support/program/job_builder.h"
 #include "support/test_kit.h"
 
@@ -241,6 +247,71 @@ TEST_F(AutoCollectWithAZeiss, ACableThatIsPulledAndPluggedInAgainLeavesTheCollec
   commands.Run(kAutomaticCollection);
   ASSERT_TRUE(Has("4"));
   EXPECT_NEAR(job.Point("4").GetGridLocation().HorizontalDistanceTo({5000, 5000}), 100, 0.1);
+}
+
+/// The collection's page with a real driver: a robotic Sokkia by radio, which tells a lost link only by its link
+/// figure, locked on a prism that stands on the routines' station's sight.
+class AutoCollectWithARoboticSokkia : public testing::Test {
+ protected:
+  AutoCollectWithARoboticSokkia() {
+    GetSettings().m_surveying.promptDesc = false;
+    instruments::iSetSurveyUnits(DistanceUnit::Metres);
+    instruments::iSetAngleUnits(AngleUnit::Degrees);
+    job.SetScreens(&screens);
+    OccupyStation(job);
+    RegisterRoutineCommands(commands);
+    sokkia.emplace(radio, job.Sight({5030, 5040, 101}));
+  }
+  ~AutoCollectWithARoboticSokkia() override {
+    job.SetScreens(nullptr);
+    GetSettings().m_surveying = m_surveying;
+  }
+
+  [[nodiscard]] bool Has(const QString& name) const { return job.GetPointDatabase().FindPointByName(name) != nullptr; }
+
+  SurveyingSettings m_surveying = GetSettings().m_surveying;
+  const test::FastClock clock{5};
+  test::WiredInstrument radio{instruments::brand::kSokkiaRobotic, 0};
+  StationJob job;
+  PromptScreens screens;
+  std::optional<test::RoboticSokkiaByRadio> sokkia;
+  test::Surveyor surveyor;
+  CommandTable commands;
+};
+
+// The radio drops in the middle of the collection: the page waits for the link once the status stream has kept
+// silent for its time, and collects again once the instrument answers, where it learnt of the lost link only when it
+// next read the link figure for its display, up to a minute on, its shots failing meanwhile.
+TEST_F(AutoCollectWithARoboticSokkia, ARadioThatDropsIsWaitedForWithoutWaitingForTheLinkFigure) {
+  // The stream's silence of fifteen seconds tells the lost link; the figure for the display is read once a minute.
+  constexpr auto kPromptly = std::chrono::seconds(30);
+  ASSERT_TRUE(test::Eventually([&] { return instruments::iSmartDetect(radio); })) << "the instrument never connected";
+  platform::Clock::time_point dropped{};
+  std::optional<platform::Clock::duration> waitedAfter;
+  const test::LinkWaitAnswer answer([&] { return sokkia->HasDropped(); },
+                                    [&] {
+                                      waitedAfter = platform::Clock::now() - dropped;
+                                      sokkia->ComeBack();
+                                    });
+  surveyor.Expect(kSetupPage, [&] {
+    surveyor.Choose(kTrigger, static_cast<int>(AutoCollectTrigger::Distance));
+    surveyor.Type(kAmount, "10");
+    surveyor.Next();
+    surveyor.Click(kStartStop);
+    ASSERT_TRUE(Has("3"));
+
+    dropped = platform::Clock::now();
+    sokkia->Drop();
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return waitedAfter.has_value(); }, std::chrono::seconds(60)))
+        << "the link was never waited for";
+    EXPECT_LT(*waitedAfter, kPromptly) << "the lost link was waited for only once the page read the link figure";
+    sokkia->MoveTo(job.Sight({5036, 5052, 101.5}));
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return Has("4"); })) << "not collecting once the link is back";
+    surveyor.Click(kStartStop);
+    surveyor.Cancel();
+  });
+  commands.Run(kAutomaticCollection);
+  EXPECT_EQ(answer.WaitedWith(), LoadResourceString(TextId{3790}));
 }
 
 }  // namespace

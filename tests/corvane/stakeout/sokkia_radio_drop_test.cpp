@@ -1,11 +1,6 @@
 // The robotic screens with a real driver: a robotic Sokkia by radio, which tells a lost link only by its link figure,
 // drops its radio while the screen follows the prism.
 
-#include <atomic>
-#include <cmath>
-#include <mutex>
-#include <numbers>
-
 #include <QTest>
 
 #include "corvane/frame/command_ids.h"
@@ -19,11 +14,11 @@
 #include "corvane/stakeout/ui/wizard/point_list_wizard.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
-#include "instruments/drivers/sokkia_robotic/sokkia_robotic_lines.h"
 #include "instruments/instruments.h"
 #include "robotic_stake_fixture.h"
 #include "support/instruments/instrument_kit.h"
 #include "support/instruments/link_wait.h"
+#include "support/instruments/robotic_sokkia_by_radio.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 #include "support/test_kit.h"
@@ -35,73 +30,6 @@ constexpr TextId kRadioWaitTitle{3790};
 constexpr auto kPatience = std::chrono::seconds(30);
 /// Long enough for a screen to have followed the prism for a few of its ticks.
 constexpr int kSettlingMs = 800;
-
-/// An angle as the instrument streams it: degrees, minutes and seconds packed as DDD.MMSS.
-QString Packed(double radians) {
-  const int seconds = static_cast<int>(std::lround(radians * 180 / std::numbers::pi * 3600));
-  return QString("%1.%2%3")
-      .arg(seconds / 3600)
-      .arg(seconds / 60 % 60, 2, 10, QChar('0'))
-      .arg(seconds % 60, 2, 10, QChar('0'));
-}
-
-/// The robotic Sokkia's side of the radio, locked on a prism that stands still: it streams its status while it is
-/// asked to, with the distance in the stream that has one, and acknowledges everything else. Once dropped, its radio
-/// keeps silent until it comes back.
-class RoboticSokkiaByRadio {
- public:
-  RoboticSokkiaByRadio(test::FakeDevice& radio, const CShotData& prism) : m_radio(radio), m_prism(prism) {
-    radio.SetResponder([this](QByteArray& input) { return Answer(input); });
-  }
-
-  void Drop() {
-    const std::scoped_lock lock(m_mutex);
-    m_silent = true;
-    m_radio.Stream({});
-  }
-  void ComeBack() { m_silent = false; }
-  [[nodiscard]] bool HasDropped() const { return m_silent; }
-
- private:
-  /// On the device's thread.
-  QByteArray Answer(QByteArray& input) {
-    const std::scoped_lock lock(m_mutex);
-    QByteArray replies;
-    for (qsizetype end; (end = input.indexOf("\r\n")) >= 0; input.remove(0, end + 2)) {
-      if (m_silent) continue;
-      replies += Reply(input.left(end));
-    }
-    return replies;
-  }
-
-  QByteArray Reply(const QByteArray& line) {
-    static const QByteArray kAck("\x06");
-    if (line == "*ST0") {
-      m_radio.Stream({});
-      return kAck;
-    }
-    if (line == "*ST1" || line == "*ST3") {
-      m_radio.Stream(StatusLine(line == "*ST3"));
-      return {};
-    }
-    if (line == "A") return "A,SRX,1.0,ABC,42,D5\r\n";
-    if (line.startsWith("*SJ") || line.startsWith("*DHA")) return kAck + "OK\r\n";
-    return kAck;
-  }
-
-  [[nodiscard]] QByteArray StatusLine(bool distance) const {
-    QString text =
-        QString("%1,5,80,%2,%3,")
-            .arg(distance ? "*ST3" : "*ST1", Packed(m_prism.m_horizontalAngle), Packed(m_prism.m_zenithAngle));
-    if (distance) text += QString::number(m_prism.m_slopeDistance, 'f', 3) + ',';
-    return instruments::FrameRoboticCommand(text, true, false).toLatin1();
-  }
-
-  test::FakeDevice& m_radio;
-  const CShotData m_prism;
-  std::mutex m_mutex;
-  std::atomic<bool> m_silent = false;
-};
 
 /// A robotic screen, reached from its command as the surveyor reaches it; `openThenRun` works the way there and runs
 /// the script on the screen, which it leaves open, and closes what is left after it.
@@ -179,7 +107,7 @@ class RoboticScreensWithASokkia : public testing::Test {
   const test::FastClock clock{5};
   test::WiredInstrument radio{instruments::brand::kSokkiaRobotic, 0};
   StationJob job;
-  RoboticSokkiaByRadio sokkia{radio, job.Sight({1010, 1022, 10.5})};
+  test::RoboticSokkiaByRadio sokkia{radio, job.Sight({1010, 1022, 10.5})};
   test::Surveyor surveyor;
   CommandTable commands;
 };

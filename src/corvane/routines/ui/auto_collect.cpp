@@ -304,8 +304,7 @@ void CAutoCollectCollect::OnTick() {
   UpdateLiveDisplay();
   if (m_collecting && TriggerHasPassed()) StoreNow();
   const InstrumentHandle instrument = iGetInstrument();
-  const InstError error = iGetLastError(instrument);
-  if (iWaitingForAsyncOp(instrument) || (error != InstError::LinkLost && error != InstError::PortNotOpen)) return;
+  if (iWaitingForAsyncOp(instrument) || !HasLostRoboticLink(instrument)) return;
   // The collection goes on where it was once the link is back.
   StopLiveUpdates();
   if (ReconnectRoboticInstrument()) return StartLiveUpdates();
