@@ -119,6 +119,13 @@ constexpr std::pair<LevelShotType, TextId> kLevelShotTypes[] = {
     {LevelShotType::SideShot, TextId{4322}},     {LevelShotType::PegTest, TextId{7247}},
     {LevelShotType::Stakeout, TextId{4323}},     {LevelShotType::ControlBenchMark, TextId{4320}},
 };
+/// The report's own names of an observation's classification, apart from those of the point's method: a mean of sets
+/// is named for its repetitions, and a matched pair has no name here.
+constexpr std::pair<ObservationClassification, TextId> kObservationClassifications[] = {
+    {ObservationClassification::MeanTurnedAngle, TextId{2709}}, {ObservationClassification::Normal, kNormal},
+    {ObservationClassification::Stakeout, TextId{6499}},        {ObservationClassification::Check, TextId{2850}},
+    {ObservationClassification::MeanOfTwoEnds, TextId{2232}},
+};
 
 /// The text of a code, or an empty one for a code that the table lacks.
 template <class Code, std::size_t N>
@@ -336,7 +343,8 @@ void AddConventionalObservationSourceLines(const CCorvaneDoc& job, ResultLines& 
                                            const CSurveyFileRecordConventionalObservation* observation) {
   if (!observation) return;
   lines.AddLine(kPosition, LoadResourceString(kObservation));
-  lines.AddLine(kClassification, GetObservationClassificationText(observation));
+  // The line stands even for a classification without a name.
+  lines.AddLine(kClassification, TextOf(kObservationClassifications, observation->m_classification));
   AddObservationLines(job, lines, observation->m_setupRecord, observation->m_targetRecord, observation->m_angleRight,
                       observation->m_zenithAngle, observation->m_slopeDistance);
 }

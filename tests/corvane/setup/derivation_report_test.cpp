@@ -88,6 +88,36 @@ TEST_F(ConventionalSource, AnObservationIsShownAsTheInstrumentShowedItOnEitherFa
               IsSupersetOf({"Horizontal angle|231°11'38\"|", "Zenith angle|273°08'53\"|", "Slope distance|50.076|m"}));
 }
 
+// The report names a classification as it names it alone, not as the point's method does: a mean of sets by its
+// repetitions, and a matched pair not at all, though its line stands.
+TEST_F(ConventionalSource, AnObservationsClassificationIsNamedAsTheReportNamesIt) {
+  const std::pair<ObservationClassification, QString> cases[] = {
+      {ObservationClassification::MeanTurnedAngle, "Classification|Repetition|"},
+      {ObservationClassification::MatchedPair, "Classification||"},
+      {ObservationClassification::MeanOfTwoEnds, "Classification|Shoot from Two Ends|"},
+  };
+  for (int index = 0; const auto& [classification, line] : cases) {
+    const QString name = QString::number(2 + index++);
+    job.Shoot(name, {5030.0 + index, 2040, 102.5});
+    auto* observation =
+        dynamic_cast<CSurveyFileRecordConventionalObservation*>(job.Point(name).GetHorizontalSourceRecord());
+    ASSERT_NE(observation, nullptr) << name.toStdString();
+    observation->m_classification = classification;
+    ASSERT_TRUE(job.WriteRecords({observation}));
+  }
+  job.Reopen();
+
+  for (int index = 0; const auto& [classification, line] : cases) {
+    AddPointDerivationReport(job, lines, &job.Point(QString::number(2 + index++)));
+    const QStringList report = Take(lines);
+    const qsizetype observationLine = report.indexOf("Position|Observation|");
+    ASSERT_GE(observationLine, 0) << line.toStdString();
+    ASSERT_LT(observationLine + 1, report.size());
+    EXPECT_EQ(report[observationLine + 1], line);
+    EXPECT_TRUE(report.contains("Target|Prism|")) << line.toStdString();
+  }
+}
+
 TEST_F(ConventionalSource, TapesAreNamedByTheirSides) {
   job.Shoot("2", {5030, 2040, 102.5});
   const auto& observation = Observation("2");
