@@ -911,23 +911,41 @@ TEST_P(StationSetupWizardTest, ThePagesThatShowTheTargetShowOneMadeCurrentAnothe
   CSmartTarget& tripod = setup.GetTargetStore().AddTarget(IdealStation::Prism());
   tripod.m_strName = "Tripod";
   tripod.m_dHeight = 2.345;
-  const std::pair<const char*, std::function<void()>> pages[] = {
+  struct Page {
+    const char* name;
+    std::function<void()> open;
+    /// The check page follows a setup already stored, which is kept.
+    bool finish = false;
+  };
+  const Page pages[] = {
       {"backsight", [&] { OccupySAndGiveBacksight(CCompoundBacksightControl::kChoosePoint, kBacksight, "A"); }},
+      {"new backsight point",
+       [&] {
+         OccupySAndGiveBacksight(CCompoundBacksightControl::kChooseNewPoint, {kNewPointAzimuth, kRowEdit}, "0");
+       }},
+      {"check",
+       [&] {
+         OccupySAndGiveBacksight(CCompoundBacksightControl::kChoosePoint, kBacksight, "A");
+         surveyor.Next();
+         surveyor.ExpectMenu(kCheckPoint);
+         surveyor.Click(kCheckMode);
+       },
+       true},
       {"resection", [&] { ChooseResection(1); }},
   };
   AimAt("A");
-  for (const auto& [page, open] : pages) {
+  for (const Page& page : pages) {
     ASSERT_TRUE(setup.GetTargetStore().SelectTargetOfType(TargetTypes::Prism));
     ASSERT_NE(setup.GetCurrentTarget(), &tripod);
     SetUpFromTheMenu([&] {
-      open();
+      page.open();
       ASSERT_TRUE(setup.GetTargetStore().SelectTarget(&tripod, false));
       for (const WindowHandle window : CDialogCE::GetAppWindows()) {
         std::ignore = platform::SendMessage(window, InstrumentAutoMessage(), InstrumentEvent::TargetChanged,
                                             setup.GetCurrentTargetType());
       }
-      EXPECT_THAT(surveyor.Text({kTargetRow, kRowEdit}).toStdString(), testing::HasSubstr("2.345")) << page;
-      surveyor.Cancel();
+      EXPECT_THAT(surveyor.Text({kTargetRow, kRowEdit}).toStdString(), testing::HasSubstr("2.345")) << page.name;
+      page.finish ? surveyor.Finish() : surveyor.Cancel();
     });
   }
 }
