@@ -901,6 +901,58 @@ TEST_F(RangemarkTest, ASearchSendsItsWindowAndTracksWhenItFindsThePrism) {
   EXPECT_EQ(iGetLastError(wire), InstError::SearchFailed);
 }
 
+// The screens ask which mode the distance meter measures in whenever they show it, also while a command holds the
+// instrument. Asked while a search waited for the instrument to find its prism, with a mode chosen and not yet sent,
+// the mode went out in the middle of the search, and the two took each other's answers: meanwhile the mode chosen is
+// the answer, and it is sent once the instrument is free.
+TEST_F(RangemarkTest, TheModeAskedDuringASearchIsTheOneChosenAndLeavesTheSearchAlone) {
+  RangemarkWire wire(CRangemark::kDirectReflexModel, {"HorzRange=10", "VertRange=5"});
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG"), "7=398.88889 8=100.0\x04");
+  wire.On(Command("PV,15=L393.3333R4.4444T97.2222B102.7778"), "240\r\n");
+  wire.On(Command("PV,13"), "0\r\n");  // acknowledged, and the instrument tells what it found once it has searched
+  ASSERT_TRUE(iSearch(wire));
+  ASSERT_TRUE(wire.WaitFor(Command("PV,13"))) << "the search never started";
+  RangemarkSettings settings = wire.Driver().Settings();
+  settings.m_edmMode2 = 1;
+  wire.Driver().StoreSettings(settings);
+  ASSERT_TRUE(iSmartConnect(wire, false));
+
+  const std::optional<CEdmMode> shown = iGetEdmMode(wire);
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(shown->m_fast) << "the tracking mode chosen";
+  EXPECT_TRUE(wire.Commands().endsWith("PV,13"))
+      << "only the search went to the instrument: " << wire.Received().toStdString();
+
+  wire.Send("159\r\n240\r\n");
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_TRUE(iGetShotData(wire, outcome)) << "the prism was found";
+  EXPECT_EQ(iGetLastError(wire), InstError::None);
+
+  wire.ClearReceived();
+  EXPECT_EQ(iGetEdmMode(wire), shown);
+  EXPECT_TRUE(wire.Commands().contains("PV,3=1")) << "the instrument, free again, is sent the mode chosen";
+}
+
+// The fast toggle asks for the mode while it holds the instrument: a mode chosen and not yet sent is the one it comes
+// back to, not the one the instrument measured in before.
+TEST_F(RangemarkTest, TheFastToggleComesBackToTheModeChosenBeforeItWasSent) {
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  RangemarkSettings settings = wire.Driver().Settings();
+  settings.m_edmMode2 = 2;
+  wire.Driver().StoreSettings(settings);
+  ASSERT_TRUE(iSmartConnect(wire, false));
+  const CEdmMode chosen = iGetEdmModes(wire).at(2);
+
+  EXPECT_EQ(iToggleFastEdmMode(wire, false), TOGGLE_STATE::Fast);
+  EXPECT_TRUE(wire.Commands().endsWith("PV,3=1"));
+  EXPECT_EQ(iToggleFastEdmMode(wire, false), TOGGLE_STATE::Normal);
+  EXPECT_TRUE(wire.Commands().endsWith("PV,3=2"));
+  EXPECT_EQ(iGetEdmMode(wire), chosen);
+}
+
 TEST_F(RangemarkTest, ASearchThatFindsNothingOrRunsOutOfTimeTracksAgainAndOtherEndsDoNot) {
   struct Case {
     const char* name;

@@ -144,6 +144,8 @@ class CRangemark : public CInstrument {
   [[nodiscard]] bool IsTrackingMode() const;
   [[nodiscard]] int EdmModeCode(int index) const;
   [[nodiscard]] CEdmMode ModeOfCode(int code) const;
+  /// The code that the settings due put in force once they are sent.
+  [[nodiscard]] int ChosenModeCode() const;
   bool TriggerEdm();
   /// Chooses the mode of the code; false when it did not reach the instrument.
   bool ChooseEdmMode(int code);

@@ -86,10 +86,34 @@ std::vector<CEdmMode> CRangemark::GetEdmModes() {
 }
 
 std::optional<CEdmMode> CRangemark::GetEdmMode() {
-  SendSettingsDueBeforeCommand();
-  const int code = m_modeCode;
+  // The screens ask without the instrument lock, also while a command holds the instrument, as a search waiting for its
+  // prism: settings sent then would go out in the middle of that command, and each would take the other's answers.
+  // Meanwhile the mode chosen is the answer, and the settings go with the next command or question once it is free.
+  int code = m_modeCode;
+  if (m_settingsDirty) {
+    if (IsLockHeld()) {
+      code = ChosenModeCode();
+    } else {
+      const CInstrumentLock lock(*this);
+      SendSettingsDueBeforeCommand();
+      code = m_modeCode;
+    }
+  }
   if (EdmModeIndex(code) < 0 && code != kLabelStandardCode && code != kLabelTrackingCode) return {};
   return ModeOfCode(code);
+}
+
+int CRangemark::ChosenModeCode() const {
+  const int setting = Settings().m_edmMode2;
+  if (Model() == kLabelModel) {
+    if (setting == 0) return kLabelStandardCode;
+    if (setting == 1) return kLabelTrackingCode;
+    return m_modeCode;
+  }
+  if (!IsParameterModel()) return m_modeCode;
+  // A mode that the model does not have is sent as tracking.
+  const int code = EdmModeCode(setting);
+  return EdmModeIndex(code) < 0 ? kTrackingCode : code;
 }
 
 bool CRangemark::SetEdmMode(const CEdmMode& mode) {
