@@ -1,6 +1,7 @@
 #include "instruments/ui/level_screen.h"
 
 #include <cmath>
+#include <tuple>
 
 #include "framework/system/main_window.h"
 #include "framework/system/tick_count.h"
@@ -91,6 +92,9 @@ void CLevelBubble::OnDialogShown() {
   const CWaitCursor waitCursor;
   PaintNow();
   m_levelling = iSmartDetect(m_instrument);
+  // Whether a tilt is beyond the compensator's range depends on whether the compensator is on, which the driver knows
+  // only once it has asked, and which may have changed since it last did, as across a reconnection.
+  std::ignore = iIsCompensatorEnabled(m_instrument);
   if (m_levelling) {
     m_levellingStarted = true;
     iStartLevelingData(m_instrument);

@@ -500,6 +500,41 @@ TEST_F(RoboticOperationsTest, TheLevelScreenShowsTheMarlinsTiltsAndKeepsItOpenUn
   EXPECT_THAT(sent, testing::Contains(compensatorOff)) << "the compensator box was cleared";
 }
 
+// A tilt that the instrument reports at level 2 is beyond the compensator's range only while the compensator is on,
+// which the driver knows once it has asked: the level screen asks as it opens, so that a Marlin just connected, or
+// connected again, tells the tilt out of range there and keeps the screen open, where it took the tilt to be in range
+// and let the surveyor close the screen with the compensator on.
+TEST_F(RoboticOperationsTest, TheLevelScreenAsksWhetherTheCompensatorIsOnBeforeItJudgesTheTilt) {
+  constexpr DialogId kLevelScreen{5070};
+  constexpr ControlId kTrunnionTilt{1112};
+  constexpr ControlId kTiltStatus{5188};
+  constexpr ControlId kUseCompensator{5095};
+  constexpr std::uint8_t kBeyondTheCompensator = 2;
+  Driver().m_instrument = [](FakeMarlin& marlin, const FIMessage& request) {
+    const QByteArray compensatorOn("\x00\x01", 2);
+    if (request.GetIdentifier() == F_GET_COMPENSATOR_ON_OFF) {
+      marlin.OnFIResponse(Incoming(F_GET_COMPENSATOR_ON_OFF | kResponseKind, compensatorOn));
+    } else {
+      marlin.OnFIResponse(Response(request.GetIdentifier(), TS_OK));
+    }
+  };
+  Driver().SetLastError(InstError::None);
+  CompactEvent tilted = Idle();
+  tilted.m_packed = kBeyondTheCompensator;
+  tilted.m_tilts = {0, 0, 0, 1000};  // 0.1 gon, well within the bubble
+  m_feeder.Stand(tilted);
+  test::Surveyor surveyor;
+  surveyor.Expect(kLevelScreen, [&] {
+    surveyor.WaitUntil([&] { return surveyor.Text(kTrunnionTilt) == "0°05'24\""; });
+    EXPECT_TRUE(surveyor.WaitUntil([&] { return surveyor.Text(kTiltStatus) == LoadResourceString(TextId{1355}); }));
+    surveyor.Cancel();
+    ASSERT_TRUE(surveyor.IsOpen(kLevelScreen)) << "tilted beyond the compensator";
+    surveyor.Check(kUseCompensator, false);
+    surveyor.Cancel();
+  });
+  ASSERT_TRUE(iStartCompensator(iGetInstrument(test::WiredInstrument::kName)));
+}
+
 // The level screen that closes itself on a port lost under it still ends the Marlin's levelling mode, which holds its
 // face-two display still; nothing else goes over the lost port.
 TEST_F(RoboticOperationsTest, TheLevelScreenClosedByALostPortEndsTheMarlinsLevellingMode) {
