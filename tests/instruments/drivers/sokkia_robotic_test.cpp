@@ -761,6 +761,20 @@ TEST_F(SokkiaRoboticTest, ALostRadioLinkIsRecoveredOnceTheInstrumentAnswersAgain
   EXPECT_TRUE(wire.Received().contains("*ST1\r\n")) << "the status stream runs again";
 }
 
+// The surveyor gives up the wait for an instrument that keeps quiet: the wait ends at once, with no recovery told, and
+// the worker is free for the next screen.
+TEST_F(SokkiaRoboticTest, ARadioWaitThatTheSurveyorGivesUpEnds) {
+  Connect();
+  wire.On("A\r\n", {});
+  wire.ClearReceived();
+  ASSERT_TRUE(iRadioWait(wire));
+  ASSERT_TRUE(test::Eventually([&] { return wire.Received().count("A\r\n") >= 2; })) << "asked again";
+  EXPECT_TRUE(iCancelWait(wire));
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_FALSE(iGetShotData(wire, outcome)) << "the wait given up was told as a recovery";
+}
+
 // The radio drops while the telescope turns by the joystick, so its stop never arrives. Once the instrument answers
 // again, the radio wait stops the turn and the status stream runs: the wait ends and the shots go on, where the wait
 // asked on until the surveyor cancelled it and the instrument turned on meanwhile.
