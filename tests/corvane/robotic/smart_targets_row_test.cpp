@@ -67,6 +67,8 @@ TEST_F(SmartTargetsRow, APickMakesTheTargetCurrentAndTheHeightIsItsOwn) {
 TEST_F(SmartTargetsRow, AChangedHeightTellsTheScreensThatShowTheTargetOnce) {
   CSmartTarget& current = *Store().GetCurrent();
   current.m_nType = TargetTypes::Reflectorless;
+  // As the instrument's activation does, so that the screen that opens owes the instrument nothing.
+  ASSERT_TRUE(Store().ApplyCurrentTarget());
   test::InstrumentEventListener listener;
   RowScreen screen({"Target"}, [&](CDataExchange& dx) { DDX_CompoundControl(dx, kRow, row); });
   surveyor.Run(screen, [&] {
@@ -135,59 +137,102 @@ TEST_F(SmartTargetsRow, TheBacksightsTargetShowsItsOwnHeightAsTextWhetherPickedO
   });
 }
 
+/// A robotic Sokkia on its wire, connected, with the reflectorless target current and the prism's entry of the row's
+/// menu at hand.
+class SmartTargetsRowOnARobot : public testing::Test {
+ protected:
+  SmartTargetsRowOnARobot() {
+    iSetSurveyUnits(DistanceUnit::Metres);
+    iSetAngleUnits(AngleUnit::Degrees);
+    for (const char* command : {"*R\r\n", "*ST0\r\n", "Xa\r\n", "Xe\r\n", "*/PA 0,1,6.0000,6.0000,63,\r\n",
+                                "*/PA 2,1,6.0000,6.0000,65,\r\n"}) {
+      wire.On(command, kAck);
+    }
+    wire.On("*SJ000000,13,\r\n", kAck + "OK\r\n");
+    wire.On(kAskPrism, kAck);
+    wire.On(Framed("/C 2"), kAck);
+    wire.On("A\r\n", "A,SRX,1.0,ABC,42,D5\r\n");
+    wire.On("*ST1\r\n", "*ST1,5,80,245.2810,90.1530,6F\r\n");
+    EXPECT_TRUE(test::Eventually([&] { return iSmartDetect(wire); })) << "the instrument never connected";
+
+    job.GetCurrentSetup().Initialise();
+    EXPECT_TRUE(Store().SelectTargetOfType(TargetTypes::Reflectorless));
+    prism = Store().FindByName(Store().GetLastUsedName(TargetTypes::Prism));
+    int index = 0;
+    for (const CSmartTarget* target : Store().Targets()) {
+      if (target == prism) break;
+      ++index;
+    }
+    pickPrism = ControlId{kFirstTargetCommand + index};
+  }
+
+  static QByteArray Framed(const char* command) {
+    return instruments::FrameRoboticCommand(command, true, true).toLatin1();
+  }
+
+  CSmartTargetStore& Store() { return job.GetCurrentSetup().GetTargetStore(); }
+
+  /// Whether the prism was asked for while `during` ran.
+  bool AsksForThePrism(const std::function<void()>& during) {
+    wire.ClearReceived();
+    during();
+    return wire.Received().contains(kAskPrism);
+  }
+
+  const QByteArray kAck{"\x06"};
+  const QByteArray kAskPrism = Framed("/C 0");
+  const test::FastClock clock{20};
+  test::WiredInstrument wire{brand::kSokkiaRobotic};
+  JobBuilder job;
+  CSmartTarget* prism = nullptr;
+  ControlId pickPrism{};
+  test::Surveyor surveyor;
+};
+
 // A prism whose set-up the instrument refused is still made current, its set-up pending: picked again from the row, it
 // is sent again, where the pick was taken for done and the instrument went on measuring without a prism.
-TEST(SmartTargetsRowOnARobot, APrismWhoseSetUpWasRefusedIsSentAgainWhenPickedAgain) {
-  const test::FastClock clock{20};
-  test::WiredInstrument wire(brand::kSokkiaRobotic);
-  const QByteArray ack("\x06");
-  const auto framed = [](const char* command) {
-    return instruments::FrameRoboticCommand(command, true, true).toLatin1();
-  };
-  iSetSurveyUnits(DistanceUnit::Metres);
-  iSetAngleUnits(AngleUnit::Degrees);
-  for (const char* command :
-       {"*R\r\n", "*ST0\r\n", "Xa\r\n", "Xe\r\n", "*/PA 0,1,6.0000,6.0000,63,\r\n", "*/PA 2,1,6.0000,6.0000,65,\r\n"}) {
-    wire.On(command, ack);
-  }
-  wire.On("*SJ000000,13,\r\n", ack + "OK\r\n");
-  wire.On(framed("/C 0"), ack);
-  wire.On(framed("/C 2"), ack);
-  wire.On("A\r\n", "A,SRX,1.0,ABC,42,D5\r\n");
-  wire.On("*ST1\r\n", "*ST1,5,80,245.2810,90.1530,6F\r\n");
-  ASSERT_TRUE(test::Eventually([&] { return iSmartDetect(wire); })) << "the instrument never connected";
-
-  JobBuilder job;
-  job.GetCurrentSetup().Initialise();
-  CSmartTargetStore& store = job.GetCurrentSetup().GetTargetStore();
-  ASSERT_TRUE(store.SelectTargetOfType(TargetTypes::Reflectorless));
-  const QString prism = store.FindByName(store.GetLastUsedName(TargetTypes::Prism))->m_strName;
-  int index = 0;
-  for (const CSmartTarget* target : store.Targets()) {
-    if (target->m_strName == prism) break;
-    ++index;
-  }
-  const ControlId pickPrism{kFirstTargetCommand + index};
-
-  test::Surveyor surveyor;
+TEST_F(SmartTargetsRowOnARobot, APrismWhoseSetUpWasRefusedIsSentAgainWhenPickedAgain) {
   CCompoundSmartTargetsCtrl row;
   RowScreen screen({"Target"}, [&](CDataExchange& dx) { DDX_CompoundControl(dx, kRow, row); });
   const auto pick = [&] {
-    wire.ClearReceived();
-    surveyor.ExpectMenu(pickPrism);
-    surveyor.Click({kRow, kRowMenuButton});
-    return wire.Received().contains(framed("/C 0"));
+    return AsksForThePrism([&] {
+      surveyor.ExpectMenu(pickPrism);
+      surveyor.Click({kRow, kRowMenuButton});
+    });
   };
   surveyor.Run(screen, [&] {
-    wire.On(framed("/C 0"), "\x15");
+    wire.On(kAskPrism, "\x15");
     ASSERT_TRUE(pick()) << "the prism is asked for";
-    ASSERT_EQ(store.GetCurrent()->m_strName, prism) << "a prism is made current even when refused";
+    ASSERT_EQ(Store().GetCurrent(), prism) << "a prism is made current even when refused";
 
-    wire.On(framed("/C 0"), ack);
+    wire.On(kAskPrism, kAck);
     EXPECT_TRUE(pick()) << "refused before, the prism is asked for again";
     EXPECT_FALSE(pick()) << "taken, it is not sent again";
     surveyor.Cancel();
   });
+}
+
+// The measuring screen that opens next takes the target up as the row shows it, where it measured to the target that
+// the instrument had before, without a prism, until the surveyor happened to pick the prism once more.
+TEST_F(SmartTargetsRowOnARobot, AScreenThatOpensWithAPrismStillOwedToTheInstrumentSendsIt) {
+  wire.On(kAskPrism, "\x15");
+  ASSERT_TRUE(AsksForThePrism([&] { ASSERT_TRUE(Store().SelectTarget(prism, false)); }));
+  ASSERT_EQ(Store().GetCurrent(), prism) << "a prism is made current even when refused";
+  wire.On(kAskPrism, kAck);
+
+  const auto openScreen = [&] {
+    return AsksForThePrism([&] {
+      CCompoundSmartTargetsCtrl row;
+      RowScreen screen({"Target"}, [&](CDataExchange& dx) { DDX_CompoundControl(dx, kRow, row); });
+      surveyor.Run(screen, [&] {
+        EXPECT_EQ(surveyor.Text({kRow, kRowLabel}), LoadResourceString(TextId{5409}));
+        surveyor.Cancel();
+      });
+    });
+  };
+  EXPECT_TRUE(openScreen()) << "the prism owed to the instrument is sent as the screen opens";
+  EXPECT_FALSE(openScreen()) << "taken, it is not sent again by the next screen";
+  EXPECT_EQ(Store().GetCurrent(), prism);
 }
 
 }  // namespace

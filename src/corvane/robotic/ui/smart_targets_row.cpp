@@ -111,7 +111,18 @@ void CCompoundSmartTargetsCtrl::OnInitDialog() {
 void CCompoundSmartTargetsCtrl::OnDialogShown() {
   CCompoundControl::OnDialogShown();
   Layout(Setup().IsHorizontalOnlySetup() || GetSettings().m_general.operatingMode == OperatingMode::Levelling);
+  TakeUpCurrentTarget();
   ShowHeightOrText(!m_bBacksightControl && ShowsBacksightTarget());
+}
+
+void CCompoundSmartTargetsCtrl::TakeUpCurrentTarget() {
+  if (IsGnssMode()) return;
+  CSmartTargetStore& store = Store();
+  CSmartTarget* current = store.GetCurrent();
+  // As a pick of it would: a target whose set-up the instrument has not taken yet, refused or never sent while the
+  // instrument could not be reached, is sent now, before the screen measures to it. One that it has taken goes nowhere.
+  if (!current || !store.SelectTarget(current, false)) return;
+  LoadControls();
 }
 
 void CCompoundSmartTargetsCtrl::PrepareMenu(Menu& menu) {

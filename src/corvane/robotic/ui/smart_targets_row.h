@@ -31,6 +31,8 @@ class CCompoundSmartTargetsCtrl : public CCompoundControl {
 
  private:
   void PickTarget(int index);
+  /// Selects the current target again, which sets the instrument up for it where that is still owed.
+  void TakeUpCurrentTarget();
   void OnManageTargets();
   void OnSlantHeight();
   /// In the place of the edit: the height as text, while the setup's backsight target is the one shown.
