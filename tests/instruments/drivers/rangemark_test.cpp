@@ -4,7 +4,9 @@
 #include <future>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "framework/text/resource_strings.h"
 #include "instruments/worker.h"
@@ -418,9 +420,9 @@ TEST_F(RangemarkTest, TrackingModesAreNotTriggered) {
 }
 
 // The label model is sent no settings: its distance meter's mode is the one the program chose, which a cable pulled and
-// plugged back in leaves as it was, where it went back to the mode of the settings page and a shot meant to track
-// waited for a triggered measurement.
-TEST_F(RangemarkTest, TheLabelModelKeepsTheModeChosenThroughAPulledCable) {
+// plugged back in, or a target of another type, leaves as it was, where it went back to the mode of the settings page
+// and a shot meant to track waited for a triggered measurement.
+TEST_F(RangemarkTest, TheLabelModelKeepsTheModeChosenThroughAPulledCableOrAnotherTargetType) {
   RangemarkWire wire(CRangemark::kLabelModel);
   wire.On("RG\r\n", "7=10.0000 8=90.0000 9=25.0\x04");
   ASSERT_TRUE(iCheckOpenCom(wire));
@@ -428,15 +430,22 @@ TEST_F(RangemarkTest, TheLabelModelKeepsTheModeChosenThroughAPulledCable) {
   ASSERT_EQ(modes.size(), 2u);
   ASSERT_TRUE(modes[1].m_fast) << "the second mode tracks";
 
-  for (const CEdmMode& chosen : {modes[1], modes[0]}) {
-    SCOPED_TRACE(chosen.m_name.toStdString());
-    ASSERT_TRUE(iSetEdmMode(wire, chosen));
-    ASSERT_NO_FATAL_FAILURE(test::PullTheCableForShots(wire, 1));
-    EXPECT_EQ(iGetEdmMode(wire).value_or(CEdmMode()).m_name, chosen.m_name);
-    wire.ClearReceived();
-    CShotData shot;
-    ASSERT_TRUE(iTakeShot(wire, shot));
-    EXPECT_EQ(wire.Received().contains("TG>"), !chosen.m_fast) << "only the standard mode triggers the distance";
+  const std::pair<const char*, std::function<void()>> occasions[] = {
+      {"a pulled cable", [&] { ASSERT_NO_FATAL_FAILURE(test::PullTheCableForShots(wire, 1)); }},
+      {"a target without a prism", [&] { ASSERT_TRUE(iSetEdmType(wire, TargetTypes::Reflectorless)); }},
+      {"a prism", [&] { ASSERT_TRUE(iSetEdmType(wire, TargetTypes::Prism)); }},
+  };
+  for (const auto& [occasion, meanwhile] : occasions) {
+    for (const CEdmMode& chosen : {modes[1], modes[0]}) {
+      SCOPED_TRACE(std::string(occasion) + ", " + chosen.m_name.toStdString());
+      ASSERT_TRUE(iSetEdmMode(wire, chosen));
+      ASSERT_NO_FATAL_FAILURE(meanwhile());
+      EXPECT_EQ(iGetEdmMode(wire).value_or(CEdmMode()).m_name, chosen.m_name);
+      wire.ClearReceived();
+      CShotData shot;
+      ASSERT_TRUE(iTakeShot(wire, shot));
+      EXPECT_EQ(wire.Received().contains("TG>"), !chosen.m_fast) << "only the standard mode triggers the distance";
+    }
   }
 }
 

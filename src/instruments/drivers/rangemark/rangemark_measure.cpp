@@ -250,7 +250,8 @@ bool CRangemark::SetEdmType(TargetTypes type) {
   const int mode = type == TargetTypes::Reflectorless ? 1 : 0;
   m_settings.Update([mode](RangemarkSettings& settings) { settings.m_prismDRMode2 = mode; });
   if (type != TargetTypes::Prism && type != TargetTypes::Reflectorless) return false;
-  m_settingsDirty = true;
+  // The label model is sent no target type, and its mode is the program's, which the type leaves as it was chosen.
+  if (IsParameterModel()) m_settingsDirty = true;
   return true;
 }
 
