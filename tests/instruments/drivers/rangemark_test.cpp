@@ -962,6 +962,27 @@ TEST_F(RangemarkTest, TheFastToggleComesBackToTheModeChosenBeforeItWasSent) {
   EXPECT_EQ(iGetEdmMode(wire), chosen);
 }
 
+// The instrument may tell that it found the prism a while before it reports the search done, as through the radio
+// modems: what came before the pause is part of the answer, where the search was taken to have found nothing and the
+// instrument was not set tracking.
+TEST(RangemarkSlowLine, ASearchWhoseAnswerPausesOnItsWayFindsThePrism) {
+  RangemarkWire wire(CRangemark::kDirectReflexModel, {"HorzRange=10", "VertRange=5"});
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG"), "7=398.88889 8=100.0\x04");
+  wire.On(Command("PV,15=L393.3333R4.4444T97.2222B102.7778"), "240\r\n");
+  wire.On(Command("PV,13"), "0\r\n159\r\n");
+  ASSERT_TRUE(iSearch(wire));
+  ASSERT_TRUE(wire.WaitFor(Command("PV,13")));
+  // Longer than a read waits for its next byte, and within the three seconds allowed for the acknowledgement.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  wire.Send("240\r\n");
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_TRUE(iGetShotData(wire, outcome));
+  EXPECT_EQ(iGetLastError(wire), InstError::None);
+  EXPECT_TRUE(wire.Commands().endsWith("PV,15=1")) << "tracking the prism found";
+}
+
 TEST_F(RangemarkTest, ASearchThatFindsNothingOrRunsOutOfTimeTracksAgainAndOtherEndsDoNot) {
   struct Case {
     const char* name;

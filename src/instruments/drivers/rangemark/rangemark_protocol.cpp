@@ -178,8 +178,11 @@ int CRangemark::cmd5600_with_error_handling(QString& command, const QString& ack
     const PortReply pass = ReadPortText(*this, acknowledgement);
     const auto elapsed = started.Elapsed();
     const bool failed = !pass || IsEmOnly(pass.m_text);
+    // What came before a pause has left the port: it is part of the reply, as the outcome of a search that comes a
+    // while before its end.
+    const bool partial = failed && !pass.m_text.isEmpty() && !IsEmOnly(pass.m_text);
     if (failed) {
-      if (!seen) CheckNoData();
+      if (!seen && !partial) CheckNoData();
       // A search or turn whose cable is pulled meanwhile never reports that it is done.
       if (!IsPortOpen()) {
         Trace("cmd5600_with_error_handling::the port has closed.\n", LogKind::Note);
@@ -190,11 +193,10 @@ int CRangemark::cmd5600_with_error_handling(QString& command, const QString& ack
         RecordLinkResult(false);
         return kTimedOut;
       }
-      if (elapsed <= wait) continue;
-      if (!command.contains(acknowledgement)) return kNotAcknowledged;
-    } else {
-      NoteDataReceived();
+      if (elapsed <= wait && !partial) continue;
+      if (elapsed > wait && !command.contains(acknowledgement)) return kNotAcknowledged;
     }
+    if (!failed || partial) NoteDataReceived();
     if (!IsEmOnly(pass.m_text)) command += pass.m_text;
     seen = seen || !pass.m_text.isEmpty();
     acknowledged = command.contains(acknowledgement);
