@@ -871,6 +871,27 @@ TEST_F(LeicaTest, ARoboticInstrumentReadsItsLockAndTurnsWithAPointInTheNumbers) 
   EXPECT_FALSE(iGetShotData(wire, outcome)) << "the instrument refused the turn";
 }
 
+// The answer to a turn may pause on its way, as through a radio: what came before the pause is its start, where it was
+// dropped, the rest taken for no answer, and the turn waited for a minute and was then reported refused.
+TEST(LeicaSlowLine, ATurnWhoseAnswerPausesOnItsWayArrives) {
+  const test::FastClock clock{5};
+  LeicaWire wire({"Protocol1=0", "TurnMotor=1"});
+  PlayGeoCom(wire);
+  const QByteArray turn = "%R1Q,9027:1.000000000000000,1.500000000000000,0,0,0\r\n";
+  wire.On(turn, "%R1P,0,");
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  ASSERT_TRUE(iTurnTo(wire, 1.0, 1.5));
+  ASSERT_TRUE(wire.WaitFor(turn));
+  // Ten seconds of the driver's clock: longer than a read waits for its next byte, within the time a turn is given.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  wire.Send("0:0\r\n");
+  const platform::Stopwatch answered;
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_TRUE(iGetShotData(wire, outcome)) << "the turn arrived";
+  EXPECT_LT(answered.Elapsed(), std::chrono::seconds(20)) << "within the turn's time";
+}
+
 // A locked instrument is stopped for its settings; one that refuses the model line or the guide light is put back on
 // its prism, where it stayed stopped and, found unlocked by the next attempt, was never tracked again.
 class LeicaSettingsRefused : public LeicaTest, public testing::WithParamInterface<const char*> {};

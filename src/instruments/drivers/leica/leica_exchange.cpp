@@ -1,3 +1,5 @@
+#include <utility>
+
 #include <QStringList>
 
 #include "framework/system/main_window.h"
@@ -50,6 +52,9 @@ bool CLeica::SendCommandLoggedAs(ReadMode mode, const QString& command, const QS
     const Stopwatch started;
     const auto wholeRead = timeout * attempts;
     QString text;
+    // What came before a pause in a line has left the port: it is the line's start, which goes with the rest once that
+    // comes. A line whose end never comes is no part of the reply.
+    QString lineStart;
     bool done = false;
     while (!done && !IsCancelled()) {
       if (started.Elapsed() > wholeRead) {
@@ -60,6 +65,7 @@ bool CLeica::SendCommandLoggedAs(ReadMode mode, const QString& command, const QS
       const auto readBegan = started.Elapsed();
       const PortReply read = ReadFromPort(*this, "\n", kLineTimeout);
       if (!read) {
+        lineStart += read.m_text;
         // A port that has closed, its cable pulled, brings no more of the reply however long it is read.
         if (!IsPortOpen()) {
           if (reply) *reply += text;
@@ -69,7 +75,7 @@ bool CLeica::SendCommandLoggedAs(ReadMode mode, const QString& command, const QS
         if (readBegan > timeout) break;
         continue;
       }
-      text += read.m_text;
+      text += std::exchange(lineStart, {}) + read.m_text;
       if (mode == ReadMode::UntilCr) {
         done = read.m_text.contains('\r');
       } else {
