@@ -115,6 +115,15 @@ class SurfaceScanWizard : public testing::Test {
     surveyor.Next();
   }
 
+  /// Starts a scan that stores its points, and holds the instrument's shots once `points` are stored; false when they
+  /// are not.
+  [[nodiscard]] bool StoreAndHold(int points) {
+    StartStoringScan();
+    const bool stored = test::Surveyor::WaitUntil([&] { return Wizard().GetState().m_stored >= points; }, kPatience);
+    instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = true; });
+    return stored;
+  }
+
   /// Defines the wall and starts its scan; false when its first shot does not begin.
   [[nodiscard]] bool StartScanOnItsFirstShot() {
     DefineWall();
@@ -687,6 +696,32 @@ TEST_F(SurfaceScanWizard, BackWhileScanningEndsTheScanBeforeTheSetUpPageIsShown)
   });
 }
 
+// A scan that Back ends is summed up there, so that one started anew from the set-up page has notes of its own, where
+// the first scan's end note was never written and the job held two start notes and one end note.
+TEST_F(SurfaceScanWizard, AScanEndedByBackAndStartedAnewHasNotesOfItsOwn) {
+  const QStringList notesBefore = job.Notes();
+  int stored = 0;
+  ScanFromTheMenu([&] {
+    ASSERT_TRUE(StoreAndHold(2));
+    surveyor.Back();
+    ASSERT_TRUE(surveyor.IsOpen(kSetupPage));
+    stored = Wizard().GetState().m_stored;
+    instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = false; });
+    surveyor.Next();
+    surveyor.Next();
+    WaitForScan();
+    surveyor.Finish();
+  });
+  ASSERT_GE(stored, 2);
+  ASSERT_LT(stored, 6);
+  const QStringList notes = job.Notes().mid(notesBefore.size());
+  ASSERT_EQ(notes.size(), 4) << notes.join('\n').toStdString();
+  EXPECT_TRUE(notes[0].startsWith("Surface scan over points W1, W2 and W3"));
+  EXPECT_EQ(notes[1], QString("Surface scan ended: 0 points failed, 0 out of range, %1 stored.").arg(stored));
+  EXPECT_TRUE(notes[2].startsWith("Surface scan over points W1, W2 and W3"));
+  EXPECT_EQ(notes[3], "Surface scan ended: 0 points failed, 0 out of range, 6 stored.");
+}
+
 // An instrument that cannot be connected again asks whether to stop; a surveyor who answers No, the instrument within
 // reach again, sees the link tried once more and the scan go on to its end, where it stayed held for good.
 TEST_F(SurfaceScanWizard, NoToStoppingAfterAFailedReconnectionTriesTheLinkAgainAndTheScanGoesOn) {
@@ -747,9 +782,7 @@ TEST_F(SurfaceScanWizard, AScanStoppedHalfWayKeepsThePointsStoredSoFarAndCountsT
   const QStringList notesBefore = job.Notes();
   int stored = 0;
   ScanFromTheMenu([&] {
-    StartStoringScan();
-    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return Wizard().GetState().m_stored >= 3; }, kPatience));
-    instrument.Change([](test::ScriptedState& scripted) { scripted.m_holdingShots = true; });
+    ASSERT_TRUE(StoreAndHold(3));
     surveyor.ExpectMessage(kStopScan, DialogResult::Yes);
     surveyor.Cancel();
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return !IsScanning() && Wizard().HasEnded(); }, kPatience));

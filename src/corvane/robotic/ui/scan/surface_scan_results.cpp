@@ -196,8 +196,9 @@ void CSurfaceScanResults::OnDestroy() {
 
 PageChoice CSurfaceScanResults::OnWizardBack() {
   // The set-up page measures and turns the instrument itself, which the worker may not share: the scan ends here, with
-  // the points stored so far, as it does on Finish.
+  // the points stored so far and its end note, as it does on Finish, so that a scan started anew has notes of its own.
   m_wizard.GetStatsPage().StopWorker();
+  m_wizard.AddEndNote();
   return PageChoice(kSetupPage);
 }
 

@@ -68,7 +68,7 @@ class CSurfaceScanResults : public CWizardCEPage, public ScanPreview {
   CSurfaceScanResults(CSurfaceScanWizard& wizard, CSurfaceScanDataManager& state);
   ~CSurfaceScanResults() override;
 
-  /// Ends a scan that still runs, and goes straight to the set-up page.
+  /// Ends a scan that still runs, sums it up in the job, and goes straight to the set-up page.
   PageChoice OnWizardBack() override;
   bool OnInstrumentMessage(Param code, Param value) override;
   /// The figures rest while another screen covers the page; the scan goes on.

@@ -48,13 +48,14 @@ class CSurfaceScanWizard : public CWizardCE {
   [[nodiscard]] CSurfaceScanResults& GetResultsPage() { return m_resultsPage; }
   /// A start note is in the job, and the end note is still due.
   void SetScanNoteDue() { m_scanNoteDue = true; }
+  /// Sums up the scan that has ended in the job, once, where its start note is there.
+  void AddEndNote();
 
  protected:
   void OnFinish() override;
 
  private:
   void PrepareScanLayer();
-  void AddEndNote();
 
   JobHandle m_job;
   CSurfaceScanDataManager m_state;
