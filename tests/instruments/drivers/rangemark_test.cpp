@@ -795,6 +795,32 @@ TEST_F(RangemarkTest, APrismFoundUnlockedAfterTheLinkWasLostIsNotPredicted) {
   EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::NotLocked);
 }
 
+// Nor is the status word that came with the values measured before the instrument fell silent its status once the link
+// is lost: the screens show the lock as not known, and the status read once the link is back asks the instrument, where
+// that word said the prism locked while nothing could be read and once the link was back, though it may have been lost
+// meanwhile.
+TEST_F(RangemarkTest, AStatusMeasuredBeforeTheLinkWasLostIsAskedAgain) {
+  RangemarkWire wire;
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  wire.On(Command("RG,32"), "32=5\r");
+  wire.On(Command("RG"), "7=10.0 8=100.0 32=5\x04");
+  CShotData shot(kShotAngles);
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  ASSERT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Locked);
+
+  wire.On(Command("RG"), {});
+  wire.On(Command("RG,32"), {});
+  ASSERT_FALSE(iTakeShot(wire, shot));
+  ASSERT_EQ(iGetLastError(wire), InstError::LinkLost);
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Undetermined) << "while the link is lost";
+
+  wire.On(Command("RG,32"), "32=0\r");
+  wire.ClearReceived();
+  for (int read = 0; read < 2; ++read) (void)iGetStatus(wire);
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::NotLocked) << "once the link is back";
+  EXPECT_EQ(wire.Commands().count("RG,32"), 1) << "the instrument was asked for its status";
+}
+
 // A lock that the instrument did not confirm again, its status unanswered, its cable pulled and plugged back in, or
 // the instrument turned off its prism to the other face, is no lock to end the wait for one: the wait asks the
 // instrument, where it answered locked at once from the last word it had read and the surveyor measured off the prism.

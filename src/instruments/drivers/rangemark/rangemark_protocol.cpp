@@ -383,8 +383,12 @@ void CRangemark::CheckNoData() {
   if (wasLost || GetLastErrorCode() != InstError::LinkLost) return;
   SetMessageText(GetInstErrorText());
   // A lock read before the instrument fell silent is no lock that has lasted since: a prism found unlocked once the
-  // link is back was not lost while tracked.
+  // link is back was not lost while tracked. Nor is the status word that came with the values measured before the
+  // silence the instrument's now, nor is any lock known while nothing can be read: the next status read asks.
   m_locked = false;
+  m_cachedStatusWord = -1;
+  m_statusWord = -1;
+  m_status.Update([](CStatusData& status) { status.m_lockState = LockState::Undetermined; });
 }
 
 }  // namespace instruments
