@@ -638,6 +638,24 @@ TEST_F(RoboticOperationsTest, ACollimationPointingOnANearTargetIsNotMeasuredWhen
   EXPECT_EQ(Driver().MeasureHVCollimation(), Face::One);
 }
 
+TEST_F(RoboticOperationsTest, ACollimationPointingWithoutADistanceLeavesTheNearTargetWarningToTheNext) {
+  CompactEvent noDistance = Idle();
+  m_feeder.Stand(noDistance);
+  AwaitStandingRecord();
+  int pointings = 0;
+  AnswerCollimation(Driver(), pointings);
+  ASSERT_TRUE(Driver().StartHVCollimation());
+  test::Surveyor surveyor;
+  EXPECT_EQ(Driver().MeasureHVCollimation(), Face::One);
+
+  CompactEvent near = Idle();
+  near.m_slope = 5'000'000;  // 50 m
+  m_feeder.Stand(near);
+  AwaitStandingRecord();
+  surveyor.ExpectMessage(TextId{1641}, DialogResult::No);
+  EXPECT_FALSE(Driver().MeasureHVCollimation());
+}
+
 TEST_F(RoboticOperationsTest, TheCompensatorCalibrationsVerdictIsToldAndDecidesWhetherItGoesOn) {
   struct Case {
     int m_error;

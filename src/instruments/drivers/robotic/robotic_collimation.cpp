@@ -262,12 +262,12 @@ std::optional<Face> CRoboticInstrument::MeasurePointing(bool warnOfNearTarget, T
     return {};
   }
   const RoboticDataRecord record = GetLatestDataRecord();
-  if (warnOfNearTarget && m_distanceWarningPending) {
-    const double distance = record.m_slopeDistance;
-    if (distance > kShortestDistance && distance < kNearestSureTarget &&
-        MessageBoxTextType(Format(LoadResourceString(kNearTarget), NearTargetText()),
-                           MessageStyle::YesNo | MessageStyle::Warning | MessageStyle::SecondIsDefault) !=
-            DialogResult::Yes) {
+  // Only a pointing that measured a distance settles the warning: one without leaves it for the next pointing.
+  const double distance = record.m_slopeDistance;
+  if (warnOfNearTarget && m_distanceWarningPending && distance > kShortestDistance) {
+    const auto style = MessageStyle::YesNo | MessageStyle::Warning | MessageStyle::SecondIsDefault;
+    if (distance < kNearestSureTarget &&
+        MessageBoxTextType(Format(LoadResourceString(kNearTarget), NearTargetText()), style) != DialogResult::Yes) {
       return {};
     }
     m_distanceWarningPending = false;
