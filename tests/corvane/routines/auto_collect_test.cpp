@@ -7,6 +7,7 @@
 
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/routines/robotic_sokkia_station.h"
 #include "corvane/routines/routine_fixture.h"
 #include "corvane/routines/ui/routine_commands.h"
 #include "corvane/settings/settings.h"
@@ -249,34 +250,10 @@ TEST_F(AutoCollectWithAZeiss, ACableThatIsPulledAndPluggedInAgainLeavesTheCollec
   EXPECT_NEAR(job.Point("4").GetGridLocation().HorizontalDistanceTo({5000, 5000}), 100, 0.1);
 }
 
-/// The collection's page with a real driver: a robotic Sokkia by radio, which tells a lost link only by its link
-/// figure, locked on a prism that stands on the routines' station's sight.
-class AutoCollectWithARoboticSokkia : public testing::Test {
+/// The collection's page with a real driver.
+class AutoCollectWithARoboticSokkia : public RoutinesWithARoboticSokkia {
  protected:
-  AutoCollectWithARoboticSokkia() {
-    GetSettings().m_surveying.promptDesc = false;
-    instruments::iSetSurveyUnits(DistanceUnit::Metres);
-    instruments::iSetAngleUnits(AngleUnit::Degrees);
-    job.SetScreens(&screens);
-    OccupyStation(job);
-    RegisterRoutineCommands(commands);
-    sokkia.emplace(radio, job.Sight({5030, 5040, 101}));
-  }
-  ~AutoCollectWithARoboticSokkia() override {
-    job.SetScreens(nullptr);
-    GetSettings().m_surveying = m_surveying;
-  }
-
   [[nodiscard]] bool Has(const QString& name) const { return job.GetPointDatabase().FindPointByName(name) != nullptr; }
-
-  SurveyingSettings m_surveying = GetSettings().m_surveying;
-  const test::FastClock clock{5};
-  test::WiredInstrument radio{instruments::brand::kSokkiaRobotic, 0};
-  StationJob job;
-  PromptScreens screens;
-  std::optional<test::RoboticSokkiaByRadio> sokkia;
-  test::Surveyor surveyor;
-  CommandTable commands;
 };
 
 // The radio drops in the middle of the collection: the page waits for the link once the status stream has kept

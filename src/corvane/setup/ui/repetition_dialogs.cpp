@@ -233,8 +233,7 @@ void CRepetitionShotsProgress::SetAutomatic(bool on) {
   }
   SetTimer(kBlinkTimer, kBlinkPeriod, [this] {
     ShowDlgItem(kAutomaticIndicator, !Item(kAutomaticIndicator).IsShown());
-    const InstError error = iGetLastError(iGetInstrument());
-    if ((error == InstError::LinkLost || error == InstError::PortNotOpen) && !ReconnectRoboticInstrument()) {
+    if (HasLostRoboticLink(iGetInstrument()) && !ReconnectRoboticInstrument()) {
       PlayFeedbackSound(FeedbackSound::Error);
       EndDialog(DialogResult::Cancel);
       return;

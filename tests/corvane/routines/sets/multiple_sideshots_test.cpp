@@ -3,13 +3,17 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "corvane/routines/robotic_sokkia_station.h"
 #include "corvane/routines/sets/set_routine_fixture.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/ui/repetition_dialogs.h"
 #include "framework/angles.h"
+#include "framework/text/resource_strings.h"
 #include "jobfile/records/observation_records.h"
+#include "support/instruments/link_wait.h"
 #include "support/program/job_builder.h"
 
 namespace corvane {
@@ -105,6 +109,87 @@ TEST_F(MultipleSideshots, BacksightSetsOfAnotherSetupAreDropped) {
   });
   RunRoutine(kMultipleSideshotsCommand, "3");
   EXPECT_TRUE(All<CSurveyFileRecordRepetitionRadial>().empty());
+}
+
+/// The routine with a real driver, pointing and measuring by itself once it has been shown the target.
+class MultipleSideshotsWithARoboticSokkia : public RoutinesWithARoboticSokkia {
+ protected:
+  MultipleSideshotsWithARoboticSokkia() {
+    GetSettings().m_surveying.promptHR = false;
+    GetSettings().m_repetition.automatic = true;
+    // Face 2 is read for its angles alone, as the settings allow.
+    GetSettings().m_repetition.reverseDistance = false;
+    BacksightSets& sets = job.GetCurrentSetup().GetBacksightSets();
+    sets.setupId = job.GetCurrentSetup().GetStationSetupRecordId();
+    sets.sets.push_back(job.MeasureSet(job.Sight({5000, 5100, 100})));
+  }
+  ~MultipleSideshotsWithARoboticSokkia() override { GetSettings().m_repetition = m_repetition; }
+
+  /// The sets' progress shows that they measure by themselves.
+  static bool MeasuresByItself() {
+    constexpr ControlId kAutomaticIndicator{581};
+    for (QWidget* widget : QApplication::allWidgets()) {
+      const auto* progress = dynamic_cast<CRepetitionShotsProgress*>(Window::FromWidget(widget));
+      if (progress && !progress->HasEnded() && progress->GetDlgItem(kAutomaticIndicator)->IsWindowVisible()) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  const RepetitionSettings m_repetition = GetSettings().m_repetition;
+};
+
+// The radio drops while the sets measure by themselves and their shot fails: their progress waits for the link once
+// the status stream has kept silent for its time, while the failed shot's question is still open, so that the shot
+// measured again finds the link back, where the progress learnt of the lost link only at its next step and every shot
+// measured again failed for as long as the radio was away.
+TEST_F(MultipleSideshotsWithARoboticSokkia, ARadioThatDropsIsWaitedForWhileTheFailedShotIsAsked) {
+  constexpr DialogId kSolutionDialog{1898};
+  constexpr DialogId kRemoteControl{1887};
+  constexpr DialogId kShotFailed{1874};
+  constexpr ControlId kMeasureAgain{598};
+  // The stream's silence tells the lost link within fifteen seconds.
+  constexpr auto kPromptly = std::chrono::seconds(20);
+  // Angles are read to the second, at the mark's fifty metres.
+  constexpr double kAngleReadings = 0.0005;
+  ASSERT_TRUE(test::Eventually([&] { return instruments::iSmartDetect(radio); })) << "the instrument never connected";
+  std::optional<platform::Clock::time_point> waited;
+  const auto comeBackOnFace2 = [&] {
+    sokkia->ComeBack();
+    sokkia->MoveTo(StationJob::OnFace2(job.Sight(kMark)));
+  };
+  const test::LinkWaitAnswer answer([&] { return sokkia->HasDropped(); },
+                                    [&] {
+                                      waited = platform::Clock::now();
+                                      comeBackOnFace2();
+                                    });
+  QTimer drop;
+  QObject::connect(&drop, &QTimer::timeout, [&] {
+    if (!MeasuresByItself()) return;
+    drop.stop();
+    sokkia->Drop();
+  });
+  drop.start(std::chrono::milliseconds(10));
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Expect(kRemoteControl, [&] { surveyor.Click(kMeasure); });
+    surveyor.Expect(kShotFailed, [&] {
+      const platform::Clock::time_point asked = platform::Clock::now();
+      if (test::Surveyor::WaitUntil([&] { return waited.has_value(); }, std::chrono::seconds(30))) {
+        EXPECT_LT(*waited - asked, kPromptly);
+      } else {
+        ADD_FAILURE() << "the link was not waited for while the failed shot was asked";
+        comeBackOnFace2();
+      }
+      surveyor.Click(kMeasureAgain);
+    });
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kPoint), "4") << "the point was not measured once the link was back";
+    surveyor.Cancel();
+  });
+  commands.Run(kMultipleSideshotsCommand);
+  EXPECT_EQ(answer.WaitedWith(), LoadResourceString(TextId{3790}));
+  EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(kMark, kAngleReadings));
 }
 
 }  // namespace
