@@ -101,8 +101,10 @@ bool CInstrument::IsPortOpen() const {
 }
 
 bool CInstrument::CheckOpenCom() {
-  // A cancel that arrives while the worker is still opening the port is meant for the request that it is about to run.
-  if (!m_worker->IsCurrentThread()) ClearCancel();
+  // The cancel is left alone, on every thread: a check made beside a running command, as a screen makes before it
+  // sends a target type or a stakeout, would wipe the surveyor's cancel of a search or turn, which then went on. Each
+  // command clears it as it starts, under the lock or as its request is posted; a cancel that arrives while the worker
+  // is opening the port is meant for the request that it is about to run.
   if (Has(InstCaps::KeyedIn)) return true;
 
   SetPort(Library().Ports().OpenPort(GetConnection()));

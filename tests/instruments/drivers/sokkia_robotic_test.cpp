@@ -431,6 +431,44 @@ TEST_F(SokkiaRoboticTest, TheTargetTypeAskedDuringASearchIsTheOneKnownAndLeavesT
   EXPECT_EQ(iGetEdmType(wire), TargetTypes::Reflectorless) << "the instrument, free again, is asked";
 }
 
+// A screen sends a target type or a stakeout while a search runs, and the surveyor has just cancelled the search:
+// the port check that the screen's command makes before it waits for the instrument wiped the cancel, and the search
+// waited out its whole time for the instrument to find the prism. The cancel now ends it at once, and the next search
+// runs as asked.
+TEST_F(SokkiaRoboticTest, ACancelledSearchEndsAtOnceThoughAScreenSendsSomethingBesideIt) {
+  const std::pair<const char*, std::function<void(InstrumentHandle)>> besideTheSearch[] = {
+      {"a target type", [](InstrumentHandle wire) { std::ignore = iSetEdmType(wire, TargetTypes::Prism); }},
+      {"a stakeout", [](InstrumentHandle wire) { std::ignore = iSendStakeoutData(wire, CStakeoutData()); }},
+  };
+  wire.On("*ST1\r\n", "*ST1,0,80,245.2810,90.1540,6B\r\n");
+  Connect();
+  // Slow enough that the acknowledgement can be held back while the screen's command is made.
+  const test::FastClock clockForTheWait(4);
+  for (const auto& [name, send] : besideTheSearch) {
+    wire.On(Framed("*SJ000000"), {});  // acknowledged only when the test says
+    wire.ClearReceived();
+    ASSERT_TRUE(iSearch(wire)) << name;
+    ASSERT_TRUE(wire.WaitFor(Framed("*SJ000000"))) << name << ": the search never started";
+    std::ignore = iCancelWait(wire);
+    std::jthread screen([&send, this] { send(wire); });
+    // The screen's port check comes at once; its command then waits for the instrument that the search holds.
+    std::this_thread::sleep_for(100ms);
+    wire.Send(kAck);
+    const Clock::time_point acknowledged = Clock::now();
+    test::FinishAsyncOperation(wire);
+    EXPECT_LT(Clock::now() - acknowledged, 10s) << name << ": the search waited out its time, 75 s";
+    screen.join();
+    CShotData outcome;
+    EXPECT_FALSE(iGetShotData(wire, outcome)) << name;
+  }
+
+  wire.On(Framed("*SJ000000"), kAck + "OK\r\n");
+  ASSERT_TRUE(iSearch(wire));
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_TRUE(iGetShotData(wire, outcome)) << "the search after the cancelled ones found the prism";
+}
+
 // A target type that the instrument answers with one the driver does not know is none to send: the settings keyed
 // afterwards reach the instrument all the same, and the shots go on.
 TEST_F(SokkiaRoboticTest, SettingsAfterAnUnknownTargetTypeAreSentWithoutIt) {

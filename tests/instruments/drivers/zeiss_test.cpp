@@ -871,6 +871,56 @@ TEST_F(ZeissTest, ARemoteInstrumentOutOfLevelSaysSoWithItsLockAndASearchThatFind
   EXPECT_TRUE(wire.Received().endsWith(Frame(ZeissChecksumLine("$DTRKON").toLatin1()))) << "and tracked";
 }
 
+// A screen sends a target type or a stakeout while a search runs, and the surveyor has just cancelled the search: the
+// port check that the screen's command made before it waited for the instrument wiped the cancel, and the search
+// waited out its 30 s for the instrument to say what it found. The cancel now ends it, and the next search runs.
+TEST_F(ZeissTest, ACancelledSearchEndsAtOnceThoughAScreenSendsSomethingBesideIt) {
+  const std::pair<const char*, std::function<void(InstrumentHandle)>> besideTheSearch[] = {
+      {"a target type", [](InstrumentHandle wire) { std::ignore = iSetEdmType(wire, TargetTypes::Prism); }},
+      {"a stakeout", [](InstrumentHandle wire) { std::ignore = iSendStakeoutData(wire, CStakeoutData()); }},
+  };
+  ZeissWire wire(CZeiss::kRobotic, {"RemoteControl=1"});
+  AnswerRemoteShots(wire);
+  wire.On(Frame("$GTRKSTATUS 096\r\n"), Frame("$S10\r\n"));  // not locked, so a search searches
+  const QByteArray search = Frame(ZeissChecksumLine("$DQLK0").toLatin1());
+  std::optional<test::FastClock> clockForTheWait;
+  for (const auto& [name, send] : besideTheSearch) {
+    // The search looks for a cancel every 50 ms of the program's clock: in real time, so that the screen's command
+    // comes between two looks.
+    clockForTheWait.emplace(1);
+    wire.ClearReceived();
+    ASSERT_TRUE(iSearch(wire, 0)) << name;
+    ASSERT_TRUE(wire.WaitFor(search)) << name << ": the search never started";
+    const Clock::time_point cancelled = Clock::now();
+    std::ignore = iCancelWait(wire);
+    std::jthread screen([&send, &wire] { send(wire); });
+    test::FinishAsyncOperation(wire);
+    EXPECT_LT(Clock::now() - cancelled, std::chrono::seconds(5)) << name << ": the search waited out its time";
+    clockForTheWait.emplace(20);
+    screen.join();
+    CShotData outcome;
+    EXPECT_FALSE(iGetShotData(wire, outcome)) << name;
+  }
+
+  const QByteArray fineLock = Frame(ZeissChecksumLine("$DFLCK").toLatin1());
+  wire.On(fineLock, Frame(kAnswer));
+  wire.On(Frame(ZeissChecksumLine("$DTRKON").toLatin1()), Frame(kAnswer));
+  wire.ClearReceived();
+  ASSERT_TRUE(iSearch(wire, 0));
+  ASSERT_TRUE(wire.WaitFor(search));
+  // The instrument says what it found once it is done; it is said until the driver acts on it.
+  EXPECT_TRUE(test::Eventually([&] {
+    if (wire.Received().contains(fineLock)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    wire.Send(Frame(ZeissChecksumLine("$S05").toLatin1()));
+    return false;
+  })) << "the search after the cancelled ones was not carried out";
+  test::FinishAsyncOperation(wire);
+  CShotData outcome;
+  EXPECT_TRUE(iGetShotData(wire, outcome)) << "the search after the cancelled ones found the prism";
+  iEnableRemoteControl(false);
+}
+
 /// A robotic instrument by remote control that holds the prism, and whose cable is pulled: the next shot fails and
 /// finds the port closed.
 void HoldThePrismAndPullTheCable(ZeissWire& wire) {

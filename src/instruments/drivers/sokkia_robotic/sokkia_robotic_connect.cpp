@@ -33,7 +33,7 @@ enum ConnectionState { kIdleState = 0, kOpening = 1, kConnectingState = 2, kConn
 }  // namespace
 
 bool CSokkiaRobotic::CheckOpenCom() {
-  ClearCancel();
+  // The cancel is left alone, as the base class leaves it: a command that runs meanwhile is the one it is meant for.
   const auto port = Port();
   if (port && port->IsPortOpen()) return true;
   Note(Format("Opening COM%d...", GetComPort()));
@@ -71,6 +71,9 @@ void CSokkiaRobotic::StartConnect() {
     while (!connected && !stop.stop_requested()) {
       Clock::Sleep(1ms);
       m_connectionState = kOpening;
+      // Each attempt starts clean: a cancel given meanwhile, while no command could reach the instrument, would
+      // otherwise fail every attempt after it.
+      ClearCancel();
       if (!CheckOpenCom()) continue;
       // The link is reconnected in the background while the surveyor works, where a wait cursor would only be in the
       // way.
