@@ -120,6 +120,21 @@ TEST_F(SurfaceScan, MeasuresEachNodeOnceAndEnds) {
   EXPECT_NEAR(instrument.State().m_pointing.m_zenith, 1.55, 1e-12);
 }
 
+TEST_F(SurfaceScan, ANewScanShowsItsFirstNodeBeforeTheFirstShotNotWhereTheScanBeforeStopped) {
+  state.m_currentColumn = 2;
+  state.m_currentRow = 1;
+  // Slowed down, the worker's first wait for an event lasts far longer than this test.
+  platform::Clock::SetSpeed(0.001);
+  SurfaceScanWorker worker(state, Window(3, 2), host, {});
+  worker.Start();
+
+  EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return state.m_currentColumn == 0 && state.m_currentRow == 0; },
+                                        std::chrono::seconds(5)));
+  EXPECT_EQ(instrument.Count("TurnTo"), 0);
+  state.SetEvent(Event::Stop);
+  worker.Join();
+}
+
 TEST_F(SurfaceScan, APauseDuringAShotStopsTheInstrumentAndMeasuresTheSameNodeAgainFromRest) {
   instrument.SetCaps(InstCaps::LaserPointer);
   Hold(true);

@@ -93,6 +93,9 @@ void SurfaceScanWorker::Join() {
 void SurfaceScanWorker::Run() {
   m_state.m_workerRunning = true;
   m_state.ResetCounts();
+  // The progress shown before the first node is aimed at is this scan's, not where the one before stopped.
+  m_state.m_currentColumn = 0;
+  m_state.m_currentRow = 0;
   m_state.m_columns = m_sequence.Columns();
   m_state.m_rows = m_sequence.Rows();
   m_state.ResetAllEvents();
