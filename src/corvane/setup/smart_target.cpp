@@ -56,7 +56,9 @@ bool ActiveInstrumentHas(InstCaps capability) {
   return iGetCaps(iGetInstrument(), capability) != 0;
 }
 
-bool IsSupported(TargetTypes type) {
+}  // namespace
+
+bool IsTargetTypeSupported(TargetTypes type) {
   switch (type) {
     case TargetTypes::Prism:
       return true;
@@ -70,8 +72,6 @@ bool IsSupported(TargetTypes type) {
       return false;
   }
 }
-
-}  // namespace
 
 CSmartTarget::CSmartTarget(const CSurveyFileRecordConventionalTarget& record)
     : m_dHeight(record.m_userHeightOfRod),
@@ -124,7 +124,7 @@ QString GetTargetTypeText(TargetTypes type) {
 }
 
 bool CheckTargetTypeSupported(TargetTypes type) {
-  if (IsSupported(type)) return true;
+  if (IsTargetTypeSupported(type)) return true;
   MessageBoxText(FormatResourceStringValue(kTypeNotSupported, GetTargetTypeText(type)));
   return false;
 }

@@ -62,6 +62,8 @@ class CSmartTarget {
 
 /// Empty for an unknown type.
 [[nodiscard]] QString GetTargetTypeText(TargetTypes type);
+/// Whether the active instrument measures to this type, without a word to the surveyor.
+[[nodiscard]] bool IsTargetTypeSupported(TargetTypes type);
 /// Whether the active instrument measures to this type; tells the surveyor when it does not.
 [[nodiscard]] bool CheckTargetTypeSupported(TargetTypes type);
 

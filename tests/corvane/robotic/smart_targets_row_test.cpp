@@ -2,6 +2,7 @@
 
 #include "corvane/controls/row_screen.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/settings/ini_file.h"
 #include "framework/text/resource_strings.h"
 #include "instruments/drivers/sokkia_robotic/sokkia_robotic_lines.h"
 #include "support/instruments/event_listener.h"
@@ -233,6 +234,35 @@ TEST_F(SmartTargetsRowOnARobot, AScreenThatOpensWithAPrismStillOwedToTheInstrume
   EXPECT_TRUE(openScreen()) << "the prism owed to the instrument is sent as the screen opens";
   EXPECT_FALSE(openScreen()) << "taken, it is not sent again by the next screen";
   EXPECT_EQ(Store().GetCurrent(), prism);
+}
+
+// A long-range prism left current from a run with another instrument: this one does not measure to it, which its
+// activation tells the surveyor once. The screens that open next leave it be, where each of them told it again.
+TEST_F(SmartTargetsRowOnARobot, ATargetOfAKindTheInstrumentCannotMeasureToIsToldOfOnceNotAtEveryScreen) {
+  Store().AddTarget({"Far", TargetTypes::LongRangePrism});
+  ASSERT_TRUE(Store().Save());
+  {
+    CIniFile file("SmartTargets_V2.ini");
+    ASSERT_TRUE(file.Open());
+    file.WriteString("CV CURRENT TARGETS", "Current FS", "Far");
+    ASSERT_TRUE(file.Close());
+  }
+  job.GetCurrentSetup().Initialise();
+  ASSERT_EQ(Store().GetCurrent()->m_strName, "Far");
+
+  surveyor.ExpectMessage(TextId{2844});
+  EXPECT_FALSE(Store().ApplyCurrentTarget()) << "as the instrument's activation does";
+  ASSERT_EQ(surveyor.Messages().size(), 1);
+
+  for (int opening = 0; opening < 2; ++opening) {
+    CCompoundSmartTargetsCtrl row;
+    RowScreen screen({"Target"}, [&](CDataExchange& dx) { DDX_CompoundControl(dx, kRow, row); });
+    wire.ClearReceived();
+    surveyor.Run(screen, [&] { surveyor.Cancel(); });
+    EXPECT_FALSE(wire.Received().contains("/C")) << "opening " << opening << " set up the distance meter";
+  }
+  EXPECT_EQ(surveyor.Messages().size(), 1) << "told once";
+  EXPECT_EQ(Store().GetCurrent()->m_strName, "Far");
 }
 
 }  // namespace
