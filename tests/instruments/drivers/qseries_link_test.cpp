@@ -2559,6 +2559,42 @@ TEST_F(QSeriesLinkTest, ASearchWhoseInstrumentGoesEndsWithTheConnection) {
   Server().SetInstrument(nullptr);
 }
 
+// A search asked for while a live distance shot is still being started is taken up once that shot has ended. The
+// surveyor's cancel given meanwhile is meant for the search, which ends at once instead of searching on.
+TEST_F(QSeriesLinkTest, ACancelGivenBeforeTheWorkerTakesUpASearchEndsIt) {
+  ASSERT_TRUE(BecomesConnected());
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  const auto searching = std::make_shared<std::atomic<bool>>(false);
+  const auto measureHeld = std::make_shared<std::atomic<bool>>(false);
+  std::promise<void> measuring;
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  Server().SetInstrument([&measuring, released, searching, measureHeld](FakeServer&, const FIMessage& request) {
+    if (request.GetIdentifier() == F_START_MEASURE && !measureHeld->exchange(true)) {
+      measuring.set_value();
+      released.wait();
+    }
+    if (request.GetIdentifier() == F_SEARCH) *searching = true;
+    return false;
+  });
+  std::jthread records = StreamRecords([searching] {
+    return DataEvent{.m_requestStatus = static_cast<std::uint8_t>(*searching ? TS_IN_PROGRESS : TS_OK)};
+  });
+
+  ASSERT_TRUE(iTakeAsyncShotContinuous(instrument, kShotSlopeDistance));
+  measuring.get_future().wait();
+  ASSERT_TRUE(iSearch(instrument));
+  std::thread cancelling([instrument] { EXPECT_TRUE(iCancelWait(instrument)); });
+  EXPECT_TRUE(test::Eventually([&] { return Driver().IsCancelled(); }));
+  release.set_value();
+  cancelling.join();
+  EXPECT_TRUE(test::AsyncOperationEnds(instrument)) << "the search went on after the cancel";
+  iAsyncOpStopped(instrument);
+  records.request_stop();
+  records.join();
+  Server().SetInstrument(nullptr);
+}
+
 // A wait for the lock has no limit of its own; an instrument that goes meanwhile brings no lock, and the wait ends
 // with the connection, the instrument not connected.
 TEST_F(QSeriesLinkTest, ALockWaitWhoseInstrumentGoesEndsWithTheConnection) {

@@ -58,6 +58,14 @@ class DataFeeder {
     m_held = true;
     m_changed.wait(lock, [this] { return !m_delivering; });
   }
+  /// Sends again after a hold.
+  void Release() {
+    {
+      const std::scoped_lock lock(m_mutex);
+      m_held = false;
+    }
+    m_changed.notify_all();
+  }
 
   /// How many records of the standing event the driver has been handed whole, news and all. Once one has, any news is
   /// of it, not of one that was on its way when it was made to stand.
@@ -148,6 +156,21 @@ class RoboticOperationsTest : public MarlinLinkTest {
   std::thread ShootOnWorker(std::uint32_t flags, std::atomic<int>& result, CShotData& shot) {
     shot = CShotData(flags);
     return std::thread([this, &result, &shot] { result = Driver().TakeShot(shot) ? 1 : 0; });
+  }
+
+  /// A motorised instrument that sends the given record.
+  void StandMotorised(const CompactEvent& event) {
+    FICapabilities motorised;
+    motorised.bytes = {0, 0, 0x2};
+    Driver().SetCapabilities(motorised);
+    m_feeder.Stand(event);
+    AwaitStandingRecord();
+  }
+  /// A motorised instrument whose records say that its search goes on.
+  void StandSearching() {
+    CompactEvent searching = Idle();
+    searching.m_requestStatus = TS_IN_PROGRESS;
+    StandMotorised(searching);
   }
 
   /// Until the record that was made to stand is the current one. The one on its way may be older, and the news of it
@@ -1411,13 +1434,9 @@ TEST_F(RoboticOperationsTest, WaitingForTheLockNeedsAConnection) {
 
 // A screen pauses its live values before each command: the cancel that ends them must not end the command too.
 TEST_F(RoboticOperationsTest, CommandsAfterTheLiveValuesWerePausedReachTheInstrument) {
-  FICapabilities motorised;
-  motorised.bytes = {0, 0, 0x2};
-  Driver().SetCapabilities(motorised);
   CompactEvent standing = Idle();
   standing.m_flags = kNewIdleAngles;
-  m_feeder.Stand(standing);
-  AwaitStandingRecord();
+  StandMotorised(standing);
   const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
   const auto pauseLiveValues = [&] {
     ASSERT_TRUE(iTakeAsyncShotContinuous(instrument, kShotAngles));
@@ -1444,13 +1463,7 @@ TEST_F(RoboticOperationsTest, CommandsAfterTheLiveValuesWerePausedReachTheInstru
 // The traverse screen asks on a timer whether the instrument is connected: that asking starts no command, so a cancel
 // the surveyor gave a search under way still ends it.
 TEST_F(RoboticOperationsTest, ACancelGivenToASearchUnderWayHoldsThoughTheConnectionIsAskedAfterIt) {
-  FICapabilities motorised;
-  motorised.bytes = {0, 0, 0x2};
-  Driver().SetCapabilities(motorised);
-  CompactEvent searching = Idle();
-  searching.m_requestStatus = TS_IN_PROGRESS;
-  m_feeder.Stand(searching);
-  AwaitStandingRecord();
+  StandSearching();
   std::promise<void> sent;
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
@@ -1474,6 +1487,24 @@ TEST_F(RoboticOperationsTest, ACancelGivenToASearchUnderWayHoldsThoughTheConnect
   m_feeder.Stand(Idle());
   test::FinishAsyncOperation(instrument);
   AnswerWith(TS_OK);
+}
+
+// A search asked for while a live shot still waits for its data is taken up once that shot has ended. The surveyor's
+// cancel given meanwhile is meant for the search: the worker's look at the connection before it starts the search
+// leaves the cancel alone, and the search ends at once instead of searching on.
+TEST_F(RoboticOperationsTest, ACancelGivenBeforeTheWorkerTakesUpASearchEndsIt) {
+  StandSearching();
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+
+  m_feeder.Hold();
+  const int waits = Driver().m_dataWaits;
+  ASSERT_TRUE(iTakeAsyncShotContinuous(instrument, kShotAngles));
+  ASSERT_TRUE(test::Eventually([&] { return Driver().m_dataWaits > waits; })) << "the live shot waits for its data";
+  ASSERT_TRUE(iSearch(instrument, 0));
+  EXPECT_TRUE(iCancelWait(instrument));
+  m_feeder.Release();
+  EXPECT_TRUE(test::AsyncOperationEnds(instrument)) << "the search went on after the cancel";
+  iAsyncOpStopped(instrument);
 }
 
 }  // namespace

@@ -143,13 +143,18 @@ std::chrono::milliseconds TimeFailingOperation(InstrumentHandle instrument, cons
   return std::chrono::duration_cast<std::chrono::milliseconds>(end - closed.value_or(end));
 }
 
-bool RadioWaitEndsByItself(InstrumentHandle instrument) {
-  EXPECT_TRUE(iRadioWait(instrument));
+bool AsyncOperationEnds(InstrumentHandle instrument) {
   const bool ended = Eventually([&] { return !iWaitingForAsyncOp(instrument); });
   if (!ended) {
     iCancelWait(instrument);
     FinishAsyncOperation(instrument);
   }
+  return ended;
+}
+
+bool RadioWaitEndsByItself(InstrumentHandle instrument) {
+  EXPECT_TRUE(iRadioWait(instrument));
+  const bool ended = AsyncOperationEnds(instrument);
   CShotData outcome;
   EXPECT_FALSE(iGetShotData(instrument, outcome)) << "the radio wait failed";
   return ended;

@@ -57,6 +57,9 @@ class WiredInstrument : public FakeDevice {
 
 /// Waits for the end of the instrument's long operation; fails the test after ten real seconds.
 void FinishAsyncOperation(instruments::InstrumentHandle instrument);
+/// Whether the instrument's long operation ends within ten real seconds. One that does not is cancelled and waited
+/// for, so that the test goes on with the instrument free.
+[[nodiscard]] bool AsyncOperationEnds(instruments::InstrumentHandle instrument);
 
 /// Pulls the instrument's cable, tries `shots` shots, each of which must fail, while it is out, and plugs it back in.
 void PullTheCableForShots(WiredInstrument& wire, int shots);

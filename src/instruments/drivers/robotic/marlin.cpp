@@ -7,6 +7,7 @@
 #include "instruments/library_settings.h"
 #include "instruments/logs.h"
 #include "instruments/messages.h"
+#include "instruments/worker.h"
 #include "platform/files/bytes.h"
 
 namespace instruments {
@@ -87,8 +88,9 @@ bool CCvMarlin::ReadProfile(ByteReader& in) {
 }
 
 bool CCvMarlin::CheckOpenCom() {
-  // The packet link is the connection; there is no port to open here.
-  ResetCancelWait();
+  // The packet link is the connection; there is no port to open here. The worker looks before it takes up a request,
+  // which was posted with the cancel cleared: a cancel given since is the surveyor's for that request.
+  if (!Worker().IsCurrentThread()) ResetCancelWait();
   return true;
 }
 

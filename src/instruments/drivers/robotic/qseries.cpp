@@ -4,6 +4,7 @@
 #include "framework/ui/wait_cursor.h"
 #include "instruments/drivers/driver_settings.h"
 #include "instruments/logs.h"
+#include "instruments/worker.h"
 #include "platform/files/bytes.h"
 #include "platform/system/clock.h"
 
@@ -67,8 +68,9 @@ bool CMorwickQx::ReadProfile(ByteReader& in) {
 }
 
 bool CMorwickQx::CheckOpenCom() {
-  // The packet-link server is the connection; there is no port to open here.
-  ResetCancelWait();
+  // The packet-link server is the connection; there is no port to open here. The worker looks before it takes up a
+  // request, which was posted with the cancel cleared: a cancel given since is the surveyor's for that request.
+  if (!Worker().IsCurrentThread()) ResetCancelWait();
   return true;
 }
 
