@@ -1325,18 +1325,24 @@ TEST(SokkiaRoboticConnecting, ClosingTheBoxLeavesTheInstrumentConnectingInTheBac
   EXPECT_EQ(iGetConnectionStatus(wire), "Connected to SRX 1.0");
 }
 
-// A shot asked of an instrument that is still connecting waits for the connection; the cable coming out meanwhile
-// ends the shot at once and reports the instrument disconnected, where the shot waited on until cancelled, the
-// connecting trying the port again and again in the background.
-TEST(SokkiaRoboticConnecting, AShotWaitingForTheConnectionWhoseCableIsPulledEndsAtOnce) {
-  const test::FastClock clock{20};
-  RoboticWire wire(false);
+/// Starts connecting an instrument that never acknowledges its settings, and asks a shot of it, which waits for the
+/// connection.
+void AskAShotWhileConnecting(RoboticWire& wire) {
   ASSERT_TRUE(iSmartConnect(wire, false));
   ASSERT_TRUE(wire.WaitFor("*R\r\n")) << "the instrument is not being connected";
   ASSERT_TRUE(iShotAsync(wire, kShotEverything));
   // Real time for the worker to take the shot up and wait for the connection.
   std::this_thread::sleep_for(100ms);
   ASSERT_TRUE(iWaitingForAsyncOp(wire));
+}
+
+// A shot asked of an instrument that is still connecting waits for the connection; the cable coming out meanwhile
+// ends the shot at once and reports the instrument disconnected, where the shot waited on until cancelled, the
+// connecting trying the port again and again in the background.
+TEST(SokkiaRoboticConnecting, AShotWaitingForTheConnectionWhoseCableIsPulledEndsAtOnce) {
+  const test::FastClock clock{20};
+  RoboticWire wire(false);
+  AskAShotWhileConnecting(wire);
   wire.Unplug();
   const auto pulled = std::chrono::steady_clock::now();
   ASSERT_TRUE(test::Eventually([&] { return !iWaitingForAsyncOp(wire); })) << "the shot waited on";
@@ -1345,6 +1351,21 @@ TEST(SokkiaRoboticConnecting, AShotWaitingForTheConnectionWhoseCableIsPulledEnds
   EXPECT_FALSE(iGetShotData(wire, shot));
   EXPECT_EQ(iGetLastError(wire), InstError::PortNotOpen);
   EXPECT_FALSE(iSmartDetect(wire));
+  iStopConnectionThread(wire);
+}
+
+// A shot asked of an instrument that is still connecting waits for the connection, and the surveyor who gives up ends
+// it: the attempts at connecting go on in the background, and none of them takes the cancel for its own.
+TEST(SokkiaRoboticConnecting, AShotWaitingForTheConnectionThatTheSurveyorCancelsEnds) {
+  const test::FastClock clock{20};
+  RoboticWire wire(false);
+  AskAShotWhileConnecting(wire);
+  std::ignore = iCancelWait(wire);
+  EXPECT_TRUE(test::AsyncOperationEnds(wire)) << "the shot waited on after the cancel";
+  CShotData shot;
+  EXPECT_FALSE(iGetShotData(wire, shot));
+  wire.On("*R\r\n", kAck);
+  EXPECT_TRUE(test::Eventually([&] { return iSmartDetect(wire); })) << "the connecting went on";
   iStopConnectionThread(wire);
 }
 
