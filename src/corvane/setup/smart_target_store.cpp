@@ -24,6 +24,13 @@ TextId DefaultNameOf(TargetTypes type) {
   }
 }
 
+/// Whether the instrument has yet to take this target's set-up. One of a kind that it does not measure to has nothing
+/// to send: the surveyor was told so when the instrument was taken up, and is not told again by every screen that takes
+/// the target as it stands.
+bool IsOwedToInstrument(const CSmartTarget& target) {
+  return target.m_bApplyPending && IsTargetTypeSupported(target.m_nType);
+}
+
 auto ListedAs(TargetTypes type) {
   return [type](const auto& target) { return target->m_nType == type && !target->IsSecondKeyTarget(); };
 }
@@ -106,7 +113,7 @@ QString CSmartTargetStore::GetLastUsedName(TargetTypes type) const {
 bool CSmartTargetStore::SelectTarget(CSmartTarget* target, bool force) {
   // The current target is taken as it stands, unless the instrument refused its set-up: picked again, it is sent again,
   // or the instrument would go on measuring to the target it had.
-  if (target && target == m_pCurrent && !force && !target->m_bApplyPending) return true;
+  if (target && target == m_pCurrent && !force && !IsOwedToInstrument(*target)) return true;
   if (!target) target = m_pCurrent;
   if (!target || !target->IsValid()) return false;
 

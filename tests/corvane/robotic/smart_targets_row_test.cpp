@@ -1,6 +1,7 @@
 #include "corvane/robotic/ui/smart_targets_row.h"
 
 #include "corvane/controls/row_screen.h"
+#include "corvane/routines/ui/sets/both_ends.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/settings/ini_file.h"
 #include "framework/text/resource_strings.h"
@@ -236,33 +237,58 @@ TEST_F(SmartTargetsRowOnARobot, AScreenThatOpensWithAPrismStillOwedToTheInstrume
   EXPECT_EQ(Store().GetCurrent(), prism);
 }
 
-// A long-range prism left current from a run with another instrument: this one does not measure to it, which its
-// activation tells the surveyor once. The screens that open next leave it be, where each of them told it again.
-TEST_F(SmartTargetsRowOnARobot, ATargetOfAKindTheInstrumentCannotMeasureToIsToldOfOnceNotAtEveryScreen) {
-  Store().AddTarget({"Far", TargetTypes::LongRangePrism});
-  ASSERT_TRUE(Store().Save());
-  {
-    CIniFile file("SmartTargets_V2.ini");
-    ASSERT_TRUE(file.Open());
-    file.WriteString("CV CURRENT TARGETS", "Current FS", "Far");
-    ASSERT_TRUE(file.Close());
+/// A long-range prism left current from a run with another instrument: this one does not measure to it, which its
+/// activation tells the surveyor once.
+class TargetTheRobotCannotMeasureTo : public SmartTargetsRowOnARobot {
+ protected:
+  TargetTheRobotCannotMeasureTo() {
+    Store().AddTarget({"Far", TargetTypes::LongRangePrism});
+    EXPECT_TRUE(Store().Save());
+    {
+      CIniFile file("SmartTargets_V2.ini");
+      EXPECT_TRUE(file.Open());
+      file.WriteString("CV CURRENT TARGETS", "Current FS", "Far");
+      EXPECT_TRUE(file.Close());
+    }
+    job.GetCurrentSetup().Initialise();
+    EXPECT_EQ(Store().GetCurrent()->m_strName, "Far");
+
+    surveyor.ExpectMessage(TextId{2844});
+    EXPECT_FALSE(Store().ApplyCurrentTarget()) << "as the instrument's activation does";
+    EXPECT_EQ(surveyor.Messages().size(), 1);
+    wire.ClearReceived();
   }
-  job.GetCurrentSetup().Initialise();
-  ASSERT_EQ(Store().GetCurrent()->m_strName, "Far");
 
-  surveyor.ExpectMessage(TextId{2844});
-  EXPECT_FALSE(Store().ApplyCurrentTarget()) << "as the instrument's activation does";
-  ASSERT_EQ(surveyor.Messages().size(), 1);
+  void ExpectToldOnceAndLeftBe() {
+    EXPECT_FALSE(wire.Received().contains("/C")) << "the distance meter was set up";
+    EXPECT_EQ(surveyor.Messages().size(), 1) << "told once";
+    EXPECT_EQ(Store().GetCurrent()->m_strName, "Far");
+  }
+};
 
+// The screens that open next leave it be, where each of them told it again.
+TEST_F(TargetTheRobotCannotMeasureTo, IsToldOfOnceNotAtEveryScreen) {
   for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
     CCompoundSmartTargetsCtrl row;
     RowScreen screen({"Target"}, [&](CDataExchange& dx) { DDX_CompoundControl(dx, kRow, row); });
-    wire.ClearReceived();
     surveyor.Run(screen, [&] { surveyor.Cancel(); });
-    EXPECT_FALSE(wire.Received().contains("/C")) << "opening " << opening << " set up the distance meter";
   }
-  EXPECT_EQ(surveyor.Messages().size(), 1) << "told once";
-  EXPECT_EQ(Store().GetCurrent()->m_strName, "Far");
+  ExpectToldOnceAndLeftBe();
+}
+
+// A screen that the surveyor leaves with the target it showed, as the move between the two ends of a shot from both
+// ends, keeps it as it is, where its OK told the surveyor again that the instrument cannot measure to it.
+TEST_F(TargetTheRobotCannotMeasureTo, IsKeptWithoutAWordByAScreenThatTakesItAsItStands) {
+  constexpr ControlId kInstrumentHeight{2960};
+  CShootFromBothEndsMove move(job.GetCurrentSetup());
+  EXPECT_EQ(surveyor.Run(move,
+                         [&] {
+                           surveyor.Type(kInstrumentHeight, "1.6");
+                           surveyor.Ok();
+                         }),
+            DialogResult::Ok);
+  ExpectToldOnceAndLeftBe();
 }
 
 }  // namespace

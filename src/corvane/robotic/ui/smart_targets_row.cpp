@@ -121,9 +121,8 @@ void CCompoundSmartTargetsCtrl::TakeUpCurrentTarget() {
   CSmartTarget* current = store.GetCurrent();
   // As a pick of it would: a target whose set-up the instrument has not taken yet, refused or never sent while the
   // instrument could not be reached, is sent now, before the screen measures to it. One that it has taken goes nowhere,
-  // and nor does one of a kind that the instrument does not measure to: the surveyor was told so as it became current,
-  // and sending it again could only repeat that at every screen.
-  if (!current || !IsTargetTypeSupported(current->m_nType) || !store.SelectTarget(current, false)) return;
+  // and nor does one of a kind that the instrument does not measure to.
+  if (!current || !store.SelectTarget(current, false)) return;
   LoadControls();
 }
 
