@@ -1369,6 +1369,25 @@ TEST(SokkiaRoboticConnecting, AShotWaitingForTheConnectionThatTheSurveyorCancels
   iStopConnectionThread(wire);
 }
 
+// An instrument that takes its settings but whose status stream never comes stays in the connecting, which tries again
+// and again in the background. A shot asked of it meanwhile waits for the connection, and the surveyor's cancel ends
+// the shot: the connecting, whose wait for the stream the cancel may end first, takes it for no attempt of its own.
+TEST(SokkiaRoboticConnecting, AShotWaitingForAConnectionThatNeverStreamsEndsWhenTheSurveyorCancelsIt) {
+  const test::FastClock clock{20};
+  RoboticWire wire;
+  wire.On("*ST1\r\n", {});
+  ASSERT_TRUE(iSmartConnect(wire, false));
+  ASSERT_TRUE(wire.WaitFor("*ST1\r\n")) << "the instrument is not being connected";
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  // Real time for the worker to take the shot up and wait for the connection.
+  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(iWaitingForAsyncOp(wire));
+  std::ignore = iCancelWait(wire);
+  EXPECT_TRUE(test::AsyncOperationEnds(wire)) << "the shot waited on after the cancel";
+  EXPECT_FALSE(iSmartDetect(wire));
+  iStopConnectionThread(wire);
+}
+
 // A link over a Bluetooth virtual COM port reconnects by itself, in the background while the instrument is driven: it
 // shows no wait cursor then, whatever the port's last user left. Once the instrument lets the port go it shows one
 // again.

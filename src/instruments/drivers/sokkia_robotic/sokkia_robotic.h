@@ -94,6 +94,10 @@ class CSokkiaRobotic : public CInstrument {
  private:
   using Milliseconds = std::chrono::milliseconds;
 
+  /// Whether a wait for the instrument is to give up: the surveyor's cancel for a command, or for the connecting in the
+  /// background only its own stop.
+  [[nodiscard]] bool IsWaitCancelled() const;
+
   // The line protocol.
   bool WriteCommandLine(const QString& text, bool checksum, bool commas);
   bool SendCommand(const QString& text, bool checksum, bool commas, bool waitForAck, Milliseconds ackTimeout,
@@ -193,6 +197,8 @@ class CSokkiaRobotic : public CInstrument {
   std::jthread m_connection;
   std::atomic<bool> m_connecting = false;
   std::atomic<std::thread::id> m_connectionThread{};
+  /// The stop of the connecting; read only on its own thread.
+  std::stop_token m_connectionStop;
   std::atomic<int> m_connectionState = 0;
   Guarded<CSokkiaRoboticInstrumentId> m_identification;
 };

@@ -61,9 +61,10 @@ void CSokkiaRobotic::StartConnect() {
   m_settingsPending = true;
   // It may be another instrument too: the name answered before is not its name until it answers so again.
   m_identification.Set({});
-  ClearCancel();
+  // The cancel is left alone: the connecting takes none for its own, and a command that waits for it may have one.
   m_connecting = true;
   m_connection = std::jthread([this](const std::stop_token& stop) {
+    m_connectionStop = stop;
     m_connectionThread = std::this_thread::get_id();
     Note("Connecting to instrument...");
     SetLastError(InstError::PortNotOpen);
@@ -71,9 +72,6 @@ void CSokkiaRobotic::StartConnect() {
     while (!connected && !stop.stop_requested()) {
       Clock::Sleep(1ms);
       m_connectionState = kOpening;
-      // Each attempt starts clean: a cancel given meanwhile, while no command could reach the instrument, would
-      // otherwise fail every attempt after it.
-      ClearCancel();
       if (!CheckOpenCom()) continue;
       // The link is reconnected in the background while the surveyor works, where a wait cursor would only be in the
       // way.
@@ -119,6 +117,13 @@ bool CSokkiaRobotic::Identify(Milliseconds timeout) {
   return true;
 }
 
+bool CSokkiaRobotic::IsWaitCancelled() const {
+  // A cancel is the surveyor's, for a command that may itself be waiting for this connection. Taken by an attempt at
+  // connecting, it would end that attempt, which starts again at once, and never reach the command.
+  if (m_connectionThread.load() == std::this_thread::get_id()) return m_connectionStop.stop_requested();
+  return IsCancelled();
+}
+
 bool CSokkiaRobotic::SmartDetect() {
   // The reader goes on running over a port that has been found gone, its cable pulled; the instrument is not
   // connected then, and connecting again must connect it.
@@ -153,8 +158,8 @@ QString CSokkiaRobotic::GetConnectionStatus() {
 
 void CSokkiaRobotic::StopConnectionThread() {
   if (!m_connection.joinable()) return;
+  // Its waits end on the stop: the surveyor's cancel, which a command under way may be given, is not the connecting's.
   m_connection.request_stop();
-  CancelWait();
   m_connection.join();
   m_connection = {};
   StopReader();

@@ -111,7 +111,7 @@ std::optional<bool> CSokkiaRobotic::WaitReply(Milliseconds timeout) {
   const Deadline deadline(timeout);
   std::optional<bool> ok;
   while (!ok && !deadline.HasPassed()) {
-    if (IsCancelled()) return {};
+    if (IsWaitCancelled()) return {};
     Clock::Sleep(kPoll);
     if (m_replies.GetCount() == 0) {
       // A port that has closed, its cable pulled, brings no reply: the wait fails as one unanswered.
@@ -142,7 +142,7 @@ std::optional<QString> CSokkiaRobotic::PopQueuedLine() {
 std::optional<QString> CSokkiaRobotic::WaitQueuedLine(Milliseconds timeout) {
   const Deadline deadline(timeout);
   while (m_replies.GetCount() == 0) {
-    if (deadline.HasPassed() || IsCancelled()) return {};
+    if (deadline.HasPassed() || IsWaitCancelled()) return {};
     Clock::Sleep(kPoll);
   }
   // A line is queued whole, so once its first bytes are there the rest is too.
@@ -177,7 +177,7 @@ bool CSokkiaRobotic::StartStatusStream(bool anglesOnly) {
   const Deadline deadline(StatusWindow());
   while (m_stream.Get().m_stamp < asked) {
     // A port that has closed, as when the cable comes out, streams no line however long it is waited for.
-    if (IsCancelled() || deadline.HasPassed() || !IsPortOpen()) return false;
+    if (IsWaitCancelled() || deadline.HasPassed() || !IsPortOpen()) return false;
     WarnChecksumErrors();
     Clock::Sleep(kPoll);
   }
