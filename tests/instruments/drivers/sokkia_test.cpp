@@ -1066,6 +1066,27 @@ TEST_F(SokkiaTest, ALostLinkEndsWithTheNextAnswer) {
   EXPECT_NE(iGetLastError(wire), InstError::LinkLost) << "one reply missed after twenty seconds of answers";
 }
 
+// The first shot on a new link sends the distance-meter mode again before anything else, and the link's silence is
+// counted from the moment that mode went unanswered. The link is judged then, as the shot sends its next request:
+// what that request waits for decides how long the rest of the shot keeps the link silent, four seconds for the
+// angles alone but ten for the battery, read for the first time a minute after connecting (a minute that a pulled
+// cable does not start again), and a loaded machine carries the shot past that minute or not. The shot goes through
+// the worker, as the screens take it, and must fail.
+InstError LinkErrorOnceTheModeWentUnanswered(SokkiaWire& wire) {
+  wire.ClearReceived();
+  EXPECT_TRUE(iShotAsync(wire, kShotAngles));
+  const bool askedOn = test::Eventually([&wire] {
+    const QByteArray sent = wire.Received();
+    return sent.contains("*ST1\r\n") || sent.contains(kNul);
+  });
+  const InstError error = iGetLastError(wire);
+  EXPECT_TRUE(askedOn) << "the shot asked for nothing after the distance-meter mode: " << wire.Received().toStdString();
+  test::FinishAsyncOperation(wire);
+  CShotData shot;
+  EXPECT_FALSE(iGetShotData(wire, shot));
+  return error;
+}
+
 // The silence is watched on the link the instrument was heard over: a robotic Sokkia put away while it kept silent
 // and taken up again later is not taken to have lost its link at the first request that goes unanswered, only once it
 // has kept silent for eight seconds on the new one.
@@ -1087,7 +1108,8 @@ TEST_F(SokkiaTest, ASilenceBeforeThePutAwayDoesNotCountOnTheNewLink) {
   ASSERT_TRUE(iDeactivateInstrument(test::WiredInstrument::kName));
   platform::Clock::Sleep(std::chrono::seconds(20));
   ASSERT_TRUE(iSetActiveInstrument(test::WiredInstrument::kName, false));
-  EXPECT_NE(unansweredShot(), InstError::LinkLost) << "the silence before the put-away counted on the new link";
+  EXPECT_NE(LinkErrorOnceTheModeWentUnanswered(wire), InstError::LinkLost)
+      << "the silence before the put-away counted on the new link";
   EXPECT_EQ(unansweredShot(), InstError::LinkLost)
       << "a link silent for longer than eight seconds was not taken as lost";
 }
@@ -1116,7 +1138,8 @@ TEST_P(SokkiaSilence, BeforeTheLinkWentDoesNotCountOnTheNewOne) {
   // Nor does it answer the distance-meter mode that the first shot on the new link sends again, or its battery.
   for (const char* request : {"Xa\r\n", "*ST1\r\n"}) wire.On(request, "");
 
-  EXPECT_NE(unansweredAngles(), InstError::LinkLost) << "the silence before counted on the new link";
+  EXPECT_NE(LinkErrorOnceTheModeWentUnanswered(wire), InstError::LinkLost)
+      << "the silence before counted on the new link";
   for (int shot = 0; shot < 3; ++shot) std::ignore = unansweredAngles();
   EXPECT_EQ(iGetLastError(wire), InstError::LinkLost) << "a link silent for more than eight seconds is lost";
 }
