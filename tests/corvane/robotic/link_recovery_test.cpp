@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QTimer>
 
@@ -9,7 +11,10 @@
 #include "corvane/setup/ui/repetition_dialogs.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/cancel_dialog.h"
+#include "instruments/drivers/aspect/aspect_common.h"
+#include "instruments/drivers/rangemark/rangemark.h"
 #include "instruments/instruments.h"
+#include "support/instruments/instrument_kit.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/sound_recorder.h"
 #include "support/surveyor.h"
@@ -142,6 +147,46 @@ TEST_F(LinkRecovery, TheProgressOfAutomaticSetsWaitsForTheLinkOnceAndEndsWhenThe
   EXPECT_EQ(instrument.Count("RadioWait"), 1);
   EXPECT_EQ(heard.Count(FeedbackSound::Error), 1);
 }
+
+/// An instrument of the label protocol, which is sent no settings and measures in the mode that the program chose.
+struct LabelInstrument {
+  const char* name;
+  int brand;
+  int model;
+};
+
+class LinkRecoveryOfALabelInstrument : public testing::TestWithParam<LabelInstrument> {};
+
+// A screen that connects the instrument again once its cable is plugged back in leaves it tracking, where the
+// connection gave it the mode of its settings page and every shot meant to track waited for a triggered measurement.
+TEST_P(LinkRecoveryOfALabelInstrument, ConnectedAgainItKeepsTheModeChosen) {
+  test::WiredInstrument wire(GetParam().brand, GetParam().model, {"TurnMotor=1"});
+  wire.On("RG\r\n", "7=10.0000 8=90.0000 9=25.0\x04");
+  const std::vector<CEdmMode> modes = iGetEdmModes(wire);
+  ASSERT_EQ(modes.size(), 2U);
+  ASSERT_TRUE(modes[1].m_fast) << "the second mode tracks";
+  ASSERT_TRUE(iSetEdmMode(wire, modes[1]));
+
+  // The screen's shot finds the cable out.
+  wire.Unplug();
+  ASSERT_TRUE(iShotAsync(wire, kShotEverything));
+  test::FinishAsyncOperation(wire);
+  ASSERT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  wire.PlugBackIn();
+  ASSERT_TRUE(ReconnectRoboticInstrument());
+
+  EXPECT_EQ(iGetEdmMode(wire).value_or(CEdmMode()).m_name, modes[1].m_name);
+  wire.ClearReceived();
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_FALSE(wire.Received().contains("TG>")) << "the shot meant to track was triggered";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, LinkRecoveryOfALabelInstrument,
+    testing::Values(LabelInstrument{"Rangemark", instruments::brand::kRangemark, instruments::CRangemark::kLabelModel},
+                    LabelInstrument{"MotorisedAspect", instruments::brand::kAspect10, instruments::aspect::kMotorised}),
+    [](const testing::TestParamInfo<LabelInstrument>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace corvane

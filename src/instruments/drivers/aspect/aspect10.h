@@ -25,8 +25,9 @@ class CAspect10 : public CInstrument {
   bool SaveSettingsPages() override;
   bool SendSettingsToInstrument() override;
   bool ApplyConnectionSettings() override;
-  /// The port is opened before every exchange: connecting again only takes the distance meter's mode afresh.
-  bool SmartConnect() override { return ApplyConnectionSettings(); }
+  /// The port is opened before every exchange, and the distance meter's mode is the program's: connecting again, as a
+  /// screen does after a pulled cable, leaves it as it was chosen.
+  bool SmartConnect() override { return true; }
   [[nodiscard]] Aspect10Settings Settings() const { return m_settings.Get(); }
   void StoreSettings(const Aspect10Settings& settings);
 

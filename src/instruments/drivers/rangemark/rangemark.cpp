@@ -189,6 +189,14 @@ bool CRangemark::ApplyConnectionSettings() {
   return true;
 }
 
+bool CRangemark::SmartConnect() {
+  if (IsParameterModel()) return ApplyConnectionSettings();
+  // The label model is sent no settings, and its mode is the program's: a screen that connects it again, as after a
+  // pulled cable, leaves the mode as it was chosen. Taking the instrument up, or its settings page, gives it theirs.
+  m_newLink = true;
+  return true;
+}
+
 bool CRangemark::SendSettingsToInstrument() {
   if (Model() == kLabelModel) {
     m_settingsDirty = true;

@@ -39,7 +39,7 @@ class CRangemark : public CInstrument {
   /// Whether the instrument answers, on the models whose settings are sent to it.
   bool CheckCommunication() override;
   /// The port is opened before every exchange: connecting again only has the settings sent before the next shot.
-  bool SmartConnect() override { return ApplyConnectionSettings(); }
+  bool SmartConnect() override;
   /// Opens the port; one that had closed under the driver, its cable pulled, forgets the status read before.
   bool CheckOpenCom() override;
   void OnDeactivate() override;
