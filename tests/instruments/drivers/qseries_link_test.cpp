@@ -562,6 +562,31 @@ TEST_F(QSeriesLinkTest, AnInstrumentJustConnectedTellsNoAirPressureUntilItsFirst
   EXPECT_TRUE(test::Eventually([&] { return std::abs(iGetInstrumentsAirPressure(instrument) - 1013.2) < 1e-9; }));
 }
 
+// The level screen reads the tilts of an instrument that has just connected, as it opens after the connection: before
+// the instrument's first record it has told none, where the zero tilts of an empty record showed it level, or after
+// the node went the tilts of the records before, perhaps of another instrument.
+TEST_F(QSeriesLinkTest, AnInstrumentJustConnectedTellsNoTiltUntilItsFirstRecord) {
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  constexpr double kGonsPerCount = 400.0 / 4'000'000;
+  const auto readsItsRecord = [&] {
+    const std::optional<Tilts> tilts = iGetLevelingData(instrument);
+    return tilts && std::abs(tilts->m_trunnion + 3 * kGonsPerCount) < 1e-9 &&
+           std::abs(tilts->m_sighting + 2 * kGonsPerCount) < 1e-9;
+  };
+  ASSERT_TRUE(BecomesConnected());
+  ASSERT_TRUE(Driver().GetLatestDataRecord().m_noData);
+  EXPECT_FALSE(iGetLevelingData(instrument).has_value()) << "the level tilts of an empty record";
+  Server().Event(EV_DATA, DataEvent{}.Payload());
+  ASSERT_TRUE(test::Eventually(readsItsRecord));
+
+  ASSERT_TRUE(NodeGoesAndIsFoundAgain());
+  ASSERT_TRUE(BecomesConnected());
+  ASSERT_TRUE(Driver().GetLatestDataRecord().m_noData);
+  EXPECT_FALSE(iGetLevelingData(instrument).has_value()) << "the tilts of the records before the node went";
+  Server().Event(EV_DATA, DataEvent{}.Payload());
+  EXPECT_TRUE(test::Eventually(readsItsRecord));
+}
+
 class QSeriesAbsentTest : public QSeriesLinkTest {
  protected:
   QSeriesAbsentTest() : QSeriesLinkTest({}, LL_RADIO) {}

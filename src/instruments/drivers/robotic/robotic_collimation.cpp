@@ -145,6 +145,9 @@ std::optional<Tilts> CRoboticInstrument::GetLevelingData() {
     if (!record) return {};
   } else {
     record = GetLatestDataRecord();
+    // An instrument that has sent no record since it was connected has told no tilt: the zeros of an empty record, or
+    // the tilts read before its node went, would show it level.
+    if (record->m_noData) return {};
   }
   const auto setOverTilt = [this](bool overTilt) {
     m_status.Update([overTilt](CStatusData& status) {
