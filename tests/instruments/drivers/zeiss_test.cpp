@@ -1238,8 +1238,15 @@ TEST_F(ZeissTest, TheLockShownFollowsWhatTrackingLearnsAndWhatStoppingEnds) {
   ASSERT_TRUE(iStop(wire));
   EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::NotLocked) << "stopped";
 
+  // Refused, tracking is reported failed and the lock stays as it was, where the instrument's refusal was taken for
+  // tracking started.
   wire.On(askTracking, Frame("$S10\r\n"));
-  wire.On(Frame(ZeissChecksumLine("$DTRKON").toLatin1()), Frame(kAnswer));
+  const QByteArray startTracking = Frame(ZeissChecksumLine("$DTRKON").toLatin1());
+  wire.On(startTracking, Frame(ZeissChecksumLine("$E01").toLatin1()));
+  EXPECT_FALSE(iTrack(wire));
+  EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::NotLocked) << "refused, it does not track";
+
+  wire.On(startTracking, Frame(kAnswer));
   ASSERT_TRUE(iTrack(wire));
   EXPECT_EQ(iGetStatusMsgData(wire).m_lockState, LockState::Predicting) << "tracking, and not locked yet";
 }

@@ -238,12 +238,13 @@ bool CZeiss::Track() {
   }
   SendCommand("$DTRKON");
   if (!ReceiveReply(reply, 3000ms, "$S00", "$E01", 3)) return false;
-  SetTrackState(kTracking);
-  if (reply.contains("$S00")) {
-    m_pendingMessage.Set(LoadResourceString(kTrackingStarted));
-  } else if (reply.contains("$E01")) {
+  if (!reply.contains("$S00")) {
+    // Refused, the instrument does not track: the lock stays as it was read, and the caller is told.
     m_pendingMessage.Set(LoadResourceString(kTrackingRefused));
+    return false;
   }
+  SetTrackState(kTracking);
+  m_pendingMessage.Set(LoadResourceString(kTrackingStarted));
   return true;
 }
 
