@@ -125,6 +125,8 @@ class FakeDevice::Line {
   std::condition_variable_any arrived;
   QByteArray received;
   QByteArray stream;
+  std::chrono::milliseconds streamPeriod{};
+  std::chrono::steady_clock::time_point streamDue;
   std::vector<Rule> rules;
   Responder responder;
   QByteArray cutAfter;
@@ -132,7 +134,7 @@ class FakeDevice::Line {
  private:
   void Serve() {
     std::unique_lock lock(mutex);
-    const bool hasOutput = !m_outgoing.isEmpty() || !stream.isEmpty();
+    const bool hasOutput = !m_outgoing.isEmpty() || IsStreamDue();
     pollfd watched{.fd = m_deviceEnd, .events = static_cast<short>(hasOutput ? POLLIN | POLLOUT : POLLIN)};
     lock.unlock();
     ::poll(&watched, 1, kPollMilliseconds);
@@ -146,8 +148,15 @@ class FakeDevice::Line {
       arrived.notify_all();
       if (!cutAfter.isEmpty() && received.contains(cutAfter)) Cut();
     }
-    Send(m_outgoing.isEmpty() ? stream : QByteArray());
+    if (!m_outgoing.isEmpty() || !IsStreamDue()) {
+      Send({});
+      return;
+    }
+    Send(stream);
+    streamDue = std::chrono::steady_clock::now() + streamPeriod;
   }
+
+  [[nodiscard]] bool IsStreamDue() const { return !stream.isEmpty() && std::chrono::steady_clock::now() >= streamDue; }
 
   void Answer() {
     qsizetype sizeBefore = 0;
@@ -204,9 +213,11 @@ void FakeDevice::Send(const QByteArray& bytes) {
   m_line->Send(bytes);
 }
 
-void FakeDevice::Stream(const QByteArray& bytes) {
+void FakeDevice::Stream(const QByteArray& bytes, std::chrono::milliseconds period) {
   const std::scoped_lock lock(m_line->mutex);
   m_line->stream = bytes;
+  m_line->streamPeriod = period;
+  m_line->streamDue = {};
 }
 
 QByteArray FakeDevice::Received() const {

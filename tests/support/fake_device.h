@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,8 +30,9 @@ class FakeDevice {
   void SetResponder(Responder responder);
 
   void Send(const QByteArray& bytes);
-  /// Sends the bytes over and over, as fast as they are read. Empty bytes end the stream.
-  void Stream(const QByteArray& bytes);
+  /// Sends the bytes over and over, as fast as they are read, or once in each period, as an instrument that streams
+  /// at its own pace does. Empty bytes end the stream.
+  void Stream(const QByteArray& bytes, std::chrono::milliseconds period = {});
 
   /// Everything that the program has sent so far. Use WaitFor first where no reply shows that it has arrived.
   QByteArray Received() const;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <numbers>
@@ -35,7 +36,7 @@ class RoboticSokkiaByRadio {
   void MoveTo(const corvane::CShotData& prism) {
     const std::scoped_lock lock(m_mutex);
     m_prism = prism;
-    if (m_stream && !m_silent) m_radio.Stream(StatusLine(*m_stream == Stream::WithDistance));
+    if (m_stream && !m_silent) m_radio.Stream(StatusLine(*m_stream == Stream::WithDistance), kStreamPeriod);
   }
   [[nodiscard]] bool HasDropped() const { return m_silent; }
 
@@ -69,7 +70,7 @@ class RoboticSokkiaByRadio {
     }
     if (line == "*ST1" || line == "*ST3") {
       m_stream = line == "*ST3" ? Stream::WithDistance : Stream::AnglesOnly;
-      m_radio.Stream(StatusLine(line == "*ST3"));
+      m_radio.Stream(StatusLine(line == "*ST3"), kStreamPeriod);
       return {};
     }
     if (line == "A") return "A,SRX,1.0,ABC,42,D5\r\n";
@@ -86,6 +87,11 @@ class RoboticSokkiaByRadio {
   }
 
   enum class Stream { AnglesOnly, WithDistance };
+
+  /// The instrument streams a status line at a time, as the radio carries them, well within the driver's windows for
+  /// a fresh lock and a fresh status. Streamed as fast as the port takes them, hundreds of lines would queue ahead of
+  /// each acknowledgement, and a slow build would miss the acknowledgement's time.
+  static constexpr std::chrono::milliseconds kStreamPeriod{20};
 
   FakeDevice& m_radio;
   corvane::CShotData m_prism;

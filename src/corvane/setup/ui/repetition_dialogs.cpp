@@ -1,6 +1,7 @@
 #include "corvane/setup/ui/repetition_dialogs.h"
 
 #include <array>
+#include <utility>
 
 #include "corvane/robotic/ui/link_recovery.h"
 #include "corvane/routines/ui/measure_key_handler.h"
@@ -233,19 +234,28 @@ void CRepetitionShotsProgress::SetAutomatic(bool on) {
   }
   SetTimer(kBlinkTimer, kBlinkPeriod, [this] {
     ShowDlgItem(kAutomaticIndicator, !Item(kAutomaticIndicator).IsShown());
-    if (HasLostRoboticLink(iGetInstrument()) && !ReconnectRoboticInstrument()) {
+    // The link is waited for while the run asks the surveyor, as about a failed shot, not from the run's own waits on
+    // the instrument: a wait begun in the middle of a shot or a turn, or once it has ended and before the run has
+    // taken its outcome, would hold the screen until that operation had ended and then leave its own outcome to be
+    // taken for the operation's, as a shot that failed for one measured with no angles.
+    InstrumentHandle instrument = iGetInstrument();
+    const bool betweenOperations = !HasEnded() && !m_runPumping && !iWaitingForAsyncOp(instrument);
+    if (betweenOperations && HasLostRoboticLink(instrument) && !ReconnectRoboticInstrument()) {
       PlayFeedbackSound(FeedbackSound::Error);
       EndDialog(DialogResult::Cancel);
       return;
     }
-    const StatusTexts texts = iGetStatusContinuous(iGetInstrument());
+    const StatusTexts texts = iGetStatusContinuous(instrument);
     SetDlgItemText(kStatus, texts.m_status);
     SetDlgItemText(kBattery, texts.m_battery);
   });
 }
 
 bool CRepetitionShotsProgress::PumpAndCheckClosed() {
-  if (CDialogCE::PumpAndCheckClosed()) return true;
+  const bool nested = std::exchange(m_runPumping, true);
+  const bool closed = CDialogCE::PumpAndCheckClosed();
+  m_runPumping = nested;
+  if (closed) return true;
   static Clock::time_point s_lastCheck;
   if (Clock::now() - s_lastCheck > kLinkRefresh) ShowLinkText();
   s_lastCheck = Clock::now();

@@ -88,6 +88,8 @@ class CRepetitionShotsProgress : public CDialogCE {
   int m_setCount = 0;
   QString m_targetName;
   bool m_automatic = false;
+  /// The run is pumping through PumpAndCheckClosed, as it does while it waits for the instrument and between steps.
+  bool m_runPumping = false;
   CFlipGun m_flipGun;
 };
 
