@@ -32,6 +32,12 @@ constexpr double kZenith = 1.575305094029215;      // 90°15'30"
 const QByteArray kAck("\x06");
 constexpr auto kAngleStatus = "*ST1,5,80,245.2810,90.1530,6F\r\n";
 constexpr auto kDistanceStatus = "*ST3,5,80,245.2810,90.1530,123.457,01\r\n";
+constexpr double kFixtureSpeed = 20;
+/// Longer than an angle stream may keep silent: a status line read before it is no longer fresh.
+constexpr auto kStatusSilence = 6000ms;
+/// A clock that runs five times as fast as real time: the five seconds that the instrument has to acknowledge a stop
+/// then last a whole second, long enough for a test to act in them whatever the machine's load.
+constexpr double kSlowerClock = 5;
 
 /// Acknowledges the set-up of a robotic instrument and starts its status stream when asked; one that never
 /// acknowledges its settings stays in the connecting stage, trying again and again.
@@ -61,7 +67,9 @@ class RoboticWire : public test::WiredInstrument {
 
 class SokkiaRoboticTest : public testing::Test {
  protected:
-  const test::FastClock clock{20};
+  const test::FastClock clock{kFixtureSpeed};
+  /// The usual speed again after a test has slowed or held the clock.
+  std::optional<test::FastClock> fastAgain;
   RoboticWire wire;
 
   void Connect() {
@@ -75,6 +83,40 @@ class SokkiaRoboticTest : public testing::Test {
     ASSERT_TRUE(iShotAsync(wire, kShotEverything));
     test::FinishAsyncOperation(wire);
     ASSERT_EQ(iGetLastError(wire), InstError::PortNotOpen);
+  }
+
+  /// Connects the instrument afresh and holds the connecting on `command`, whose acknowledgement the instrument keeps
+  /// back while the clock stands still but for that wait, to do `meanwhile` in the middle of the connecting. The
+  /// instrument then acknowledges it, the status of before stale, and the connecting goes on at the usual speed.
+  void InTheMiddleOfConnecting(const QByteArray& command, const std::function<void()>& meanwhile) {
+    ASSERT_NO_FATAL_FAILURE(StopConnecting());
+    {
+      const test::FastClock slower{kSlowerClock};
+      const test::HeldClock held;
+      wire.On(command, {});
+      ASSERT_TRUE(iSmartConnect(wire, false));
+      ASSERT_TRUE(wire.WaitFor(command)) << "the instrument is not being connected";
+      held.Advance(kStatusSilence);
+      meanwhile();
+      held.Advance(kStatusSilence);
+      wire.On(command, kAck);
+      wire.Send(kAck);
+    }
+    fastAgain.emplace(kFixtureSpeed);
+  }
+
+  /// Stops the connecting that taking the instrument up began, and waits until all that it sent has arrived, so that
+  /// what arrives from then on is what the test does.
+  void StopConnecting() {
+    iStopConnectionThread(wire);
+    if (const auto port = wire.Driver().Port(); port && port->IsPortOpen()) {
+      // The port is the instrument's alone now: written after the last of the connecting's lines, this arrives after
+      // them.
+      constexpr auto kLast = "(the connecting's last)";
+      ASSERT_EQ(port->Write(kLast), framework::ComResult::Ok);
+      ASSERT_TRUE(wire.WaitFor(kLast));
+    }
+    wire.ClearReceived();
   }
 
   /// On its cable again but switched off: the port opens, and the instrument is still not connected while nothing
@@ -677,18 +719,32 @@ TEST_F(SokkiaRoboticTest, AModeLeftUnansweredLeavesTheNextModeChosenToBeSent) {
 }
 
 // Before the instrument is connected, a mode chosen is taken without the error sound and goes with the settings on
-// connecting; once one is in force, a mode refused sounds so.
+// connecting, and nothing is sent for it meanwhile: only the connecting talks to the instrument then. A stream that the
+// choice stopped or started beside it, as it did whether or not the instrument was streaming its status, ran through
+// the connecting's exchanges, and each took the other's acknowledgements. Once a mode is in force, a mode refused
+// sounds so.
 TEST_F(SokkiaRoboticTest, AModeChosenBeforeConnectingGoesWithTheSettings) {
   const test::SoundRecorder sounds;
   const std::vector<CEdmMode> modes = iGetEdmModes(wire);
   ASSERT_EQ(modes.size(), 5U);
-  EXPECT_TRUE(iSetEdmMode(wire, modes[2]));
-  EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[2]));
-  EXPECT_EQ(sounds.Count(FeedbackSound::Error), 0) << "a mode taken sounded as refused";
   wire.On("Xc\r\n", kAck);
-  Connect();
-  EXPECT_TRUE(wire.Received().startsWith("A\r\n*R\r\nXc\r\n")) << wire.Received().toStdString();
-  EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[2]));
+  for (const bool streaming : {false, true}) {
+    SCOPED_TRACE(streaming ? "the instrument streams its status" : "the instrument keeps silent");
+    ASSERT_NO_FATAL_FAILURE(InTheMiddleOfConnecting("*R\r\n", [&] {
+      if (streaming) {
+        wire.Send(kAngleStatus);
+        ASSERT_TRUE(test::Eventually([&] { return !iGetStatusMsgData(wire).GetStatusData_Status().isEmpty(); }));
+      }
+      wire.ClearReceived();
+      EXPECT_TRUE(iSetEdmMode(wire, modes[2]));
+      EXPECT_EQ(wire.Received(), "") << "sent beside the connecting";
+      EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[2]));
+      EXPECT_EQ(sounds.Count(FeedbackSound::Error), 0) << "a mode taken sounded as refused";
+    }));
+    Connect();
+    EXPECT_TRUE(wire.Received().startsWith("Xc\r\n/C 0,EE,\r\n")) << wire.Received().toStdString();
+    EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[2]));
+  }
 
   wire.On("Xa\r\n", "");
   EXPECT_FALSE(iSetEdmMode(wire, modes[0]));

@@ -158,7 +158,7 @@ std::optional<QString> CSokkiaRobotic::AskForLine(const QString& request, Millis
 
 bool CSokkiaRobotic::StopStatusStream(Milliseconds ackTimeout) {
   if (!m_streamRunning && !IsStatusFresh()) return true;
-  if (m_joystickTurning) return false;
+  if (m_joystickTurning || !IsLinkAvailable()) return false;
   const bool stopped = SendCommand("*ST0", false, false, true, ackTimeout, 0);
   m_streamRunning = !stopped;
   if (stopped) m_streamAsked = Clock::time_point{};
@@ -166,7 +166,10 @@ bool CSokkiaRobotic::StopStatusStream(Milliseconds ackTimeout) {
 }
 
 bool CSokkiaRobotic::StartStatusStream(bool anglesOnly) {
-  if (m_joystickTurning) return false;
+  // Until the instrument is connected only the connecting talks to it. A stream asked for from another thread, as by a
+  // mode chosen meanwhile, would run through the connecting's exchanges, and each would take the other's
+  // acknowledgements.
+  if (m_joystickTurning || !IsLinkAvailable()) return false;
   const bool withDistance = IsTrackingEdmMode() && !anglesOnly;
   const Clock::time_point asked = Clock::now();
   if (!SendCommand(withDistance ? "*ST3" : "*ST1", false, false, false, 0ms, 0)) return false;
