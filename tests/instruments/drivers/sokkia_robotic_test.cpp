@@ -752,6 +752,30 @@ TEST_F(SokkiaRoboticTest, AModeChosenBeforeConnectingGoesWithTheSettings) {
   EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[2]));
 }
 
+// A mode chosen while the instrument is still connecting, once the connecting has sent the mode it had, is no mode
+// refused: it is taken without the error sound and goes before the next shot, where it sounded as refused and the mode
+// of before was shown again, the surveyor's choice lost.
+TEST_F(SokkiaRoboticTest, AModeChosenAfterTheConnectingSentTheModeOfBeforeGoesBeforeTheNextShot) {
+  const test::SoundRecorder sounds;
+  const std::vector<CEdmMode> modes = iGetEdmModes(wire);
+  ASSERT_EQ(modes.size(), 5U);
+  wire.On("Xc\r\n", kAck);
+  ASSERT_NO_FATAL_FAILURE(InTheMiddleOfConnecting("*/PA 0,1,6.0000,6.0000,63,\r\n", [&] {
+    ASSERT_TRUE(wire.Received().contains("Xa\r\n")) << "the connecting has not sent the mode of before";
+    wire.ClearReceived();
+    EXPECT_TRUE(iSetEdmMode(wire, modes[2]));
+    EXPECT_EQ(wire.Received(), "") << "sent beside the connecting";
+    EXPECT_EQ(sounds.Count(FeedbackSound::Error), 0) << "a mode taken sounded as refused";
+    EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[2]));
+  }));
+  Connect();
+  wire.ClearReceived();
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_TRUE(wire.Received().contains("Xc\r\n")) << wire.Received().toStdString();
+  EXPECT_EQ(iGetEdmMode(wire), std::optional(modes[2]));
+}
+
 TEST_F(SokkiaRoboticTest, TheSettingsPagesAreSentOnOk) {
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kTabs{1066};

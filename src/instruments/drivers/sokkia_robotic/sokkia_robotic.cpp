@@ -171,8 +171,9 @@ bool CSokkiaRobotic::ChooseEdmMode(int index, bool sounds) {
     return true;
   }
   if (stopped) StartStatusStream(false);
-  // Before any mode reached the instrument, the one chosen goes with the settings when it connects.
-  if (m_confirmedEdmMode < 0) {
+  // Before any mode reached the instrument, or while it is still connecting, the one chosen goes with the settings:
+  // with those of the connecting or, where they have gone already, before the next shot. Nothing was refused.
+  if (m_confirmedEdmMode < 0 || !IsLinkAvailable()) {
     m_settingsPending = true;
     return true;
   }
