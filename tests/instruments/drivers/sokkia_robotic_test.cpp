@@ -538,8 +538,9 @@ TEST_F(SokkiaRoboticTest, SettingsAfterAnUnknownTargetTypeAreSentWithoutIt) {
 // A target type chosen before the instrument is connected is taken, and goes to the instrument with the settings it is
 // sent on connecting.
 TEST_F(SokkiaRoboticTest, ATargetTypeChosenBeforeConnectingGoesWithTheSettings) {
-  EXPECT_TRUE(iSetEdmType(wire, TargetTypes::Reflectorless));
   wire.On(Framed("/C 2"), kAck);
+  ASSERT_NO_FATAL_FAILURE(
+      InTheMiddleOfConnecting("*R\r\n", [&] { EXPECT_TRUE(iSetEdmType(wire, TargetTypes::Reflectorless)); }));
   Connect();
   const QByteArray sent = wire.Received();
   EXPECT_TRUE(sent.contains("Xa\r\n" + Framed("/C 2") + "*/PA 0,1,6.0000,6.0000,63,\r\n")) << sent.toStdString();
