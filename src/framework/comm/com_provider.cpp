@@ -361,8 +361,10 @@ ComResult CComProvider::ReadResponse(QString& text, const QString& terminators, 
   const MarkedReply reply{terminators, marker, otherMarker};
   const Stopwatch watch;
   do {
-    if (const auto byte = NextByte()) {
-      text += QChar(*byte);
+    // A byte is read only once it has come: the method's own read would block for a whole port time-out, and the
+    // reply is allowed only the time-out and its allowance in all.
+    if (GetBytesAvailable() > 0) {
+      if (const auto byte = NextByte()) text += QChar(*byte);
     } else if (!IsPortOpen()) {
       break;  // its line hung up: the rest of the reply cannot come
     } else {

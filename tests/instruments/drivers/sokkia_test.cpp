@@ -1016,6 +1016,52 @@ TEST_F(SokkiaTest, SilenceAndACancelDeliverNoShot) {
   EXPECT_FALSE(iGetShotData(wire, shot));
 }
 
+// A Sokkia that keeps silent is given up at each read once the port time-out and its half second have passed: the
+// angles of a motorised one, read within two seconds, after two and a half, and the distance-meter mode, sent four
+// times with a second's pause after each, within three seconds, and the last within the five that stopping the
+// tracking before the last two left, after some twenty-one. Each read blocked for a whole time-out more than that:
+// four seconds and some thirty-three.
+struct SilentRead {
+  const char* what;
+  int model;
+  QStringList settings;
+  QByteArray unanswered;
+  qsizetype attempts;
+  std::chrono::milliseconds bound;
+};
+
+class SokkiaSilentRead : public SokkiaTest, public testing::WithParamInterface<SilentRead> {};
+
+TEST_P(SokkiaSilentRead, EndsWithinTheTimeOutAndHalfASecond) {
+  const SilentRead& read = GetParam();
+  SokkiaWire wire(read.model, read.settings);
+  wire.On("Ea\r\n", kEaReply);
+  if (read.unanswered == kNul) {
+    CShotData first;
+    ASSERT_TRUE(iTakeShot(wire, first));
+  }
+  wire.On(read.unanswered, {});
+  wire.ClearReceived();
+
+  const Clock::time_point start = Clock::now();
+  CShotData shot(kShotAngles);
+  std::ignore = iTakeShot(wire, shot);
+  const auto took = Clock::now() - start;
+  EXPECT_EQ(wire.Received().count(read.unanswered), read.attempts) << wire.Received().toHex(' ').toStdString();
+  EXPECT_GE(took, read.bound - 500ms) << "it gave up before the port time-out";
+  EXPECT_LE(took, read.bound + 300ms) << "it waited beyond the time-out and its allowance";
+}
+
+INSTANTIATE_TEST_SUITE_P(Reads, SokkiaSilentRead,
+                         testing::Values(SilentRead{"angles", CSokkia::kMotorised, {}, kNul, 1, 2500ms},
+                                         SilentRead{"mode",
+                                                    CSokkia::kBasic,
+                                                    {"SokkiaEdmMode=1"},
+                                                    "Xc\r\n",
+                                                    4,
+                                                    3 * 3500ms + 5500ms + 4 * (50ms + 1000ms) + 2 * 500ms}),
+                         [](const testing::TestParamInfo<SilentRead>& info) { return std::string(info.param.what); });
+
 // The link text judges the last ten exchanges: an unanswered shot is one of them, however it is noticed.
 TEST_F(SokkiaTest, AShotLeftUnansweredCountsOnceInTheLinkStatus) {
   SokkiaWire wire;
@@ -1052,9 +1098,9 @@ TEST_F(SokkiaTest, ALostLinkEndsWithTheNextAnswer) {
     return iTakeShot(wire, shot);
   };
   ASSERT_TRUE(shoot(kShotEverything, kEaReply));
-  // Four unanswered requests for angles, some four seconds each, keep it silent for twelve seconds from the first
-  // time-out: well past eight, where three came within a tenth of a second of it.
-  for (int shot = 0; shot < 4; ++shot) EXPECT_FALSE(shoot(kShotAngles, ""));
+  // Five unanswered requests for angles, two and a half seconds each, keep it silent for ten seconds from the first
+  // time-out: well past eight, where four came half a second short of it.
+  for (int shot = 0; shot < 5; ++shot) EXPECT_FALSE(shoot(kShotAngles, ""));
   ASSERT_EQ(iGetLastError(wire), InstError::LinkLost);
   ASSERT_TRUE(shoot(kShotEverything, kEaReply));
   EXPECT_EQ(iGetLastError(wire), InstError::None);
@@ -1068,10 +1114,10 @@ TEST_F(SokkiaTest, ALostLinkEndsWithTheNextAnswer) {
 
 // The first shot on a new link sends the distance-meter mode again before anything else, and the link's silence is
 // counted from the moment that mode went unanswered. The link is judged then, as the shot sends its next request:
-// what that request waits for decides how long the rest of the shot keeps the link silent, four seconds for the
-// angles alone but ten for the battery, read for the first time a minute after connecting (a minute that a pulled
-// cable does not start again), and a loaded machine carries the shot past that minute or not. The shot goes through
-// the worker, as the screens take it, and must fail.
+// what that request waits for decides how long the rest of the shot keeps the link silent, two and a half seconds
+// for the angles alone but ten for the battery, read for the first time a minute after connecting (a minute that a
+// pulled cable does not start again), and a loaded machine carries the shot past that minute or not. The shot goes
+// through the worker, as the screens take it, and must fail.
 InstError LinkErrorOnceTheModeWentUnanswered(SokkiaWire& wire) {
   wire.ClearReceived();
   EXPECT_TRUE(iShotAsync(wire, kShotAngles));
