@@ -1,5 +1,6 @@
 #include "instruments/drivers/leica/leica.h"
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -1654,6 +1655,66 @@ INSTANTIATE_TEST_SUITE_P(Occasions, LeicaMissesAfter,
                          [](const testing::TestParamInfo<std::optional<test::ComeBack>>& info) {
                            return info.param ? test::ComeBackName(*info.param) : "Nothing";
                          });
+
+// The link quality is that of the link in use: once the radio is back, the instrument connected again, put away and
+// taken up, or its cable plugged back in, the remote control shows neither a lost nor a weak link for the exchanges
+// that went unanswered before, where it said "Radio link lost" for three answered exchanges on the new link and "Radio
+// link weak" until the seventh. The new link is judged once ten exchanges have been made on it.
+enum class LinkBack { RadioWait, ConnectedAgain, PutAway, CablePulled };
+
+std::string LinkBackName(LinkBack how) {
+  constexpr std::array kNames{"RadioWait", "ConnectedAgain", "PutAway", "CablePulled"};
+  return kNames[static_cast<std::size_t>(how)];
+}
+
+class LeicaLinkQuality : public LeicaTest, public testing::WithParamInterface<LinkBack> {};
+
+TEST_P(LeicaLinkQuality, IsJudgedAfreshOnTheLinkThatIsBack) {
+  const QString lost = LoadResourceString(TextId{1377});
+  iEnableRemoteControl(true);
+  LeicaWire wire(kRoboticGeoCom);
+  PlayRoboticGeoCom(wire);
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  for (const char* command : {"%R1Q,6021:\r\n", "%R1Q,17017:1\r\n", "%R1Q,17017:2\r\n", "%R1Q,2008:3\r\n"}) {
+    wire.On(command, "");
+  }
+  for (int shot = 0; shot < 10 && iGetLinkStatus(wire) != lost; ++shot) {
+    CShotData silent;
+    EXPECT_FALSE(iTakeShot(wire, silent));
+  }
+  ASSERT_EQ(iGetLinkStatus(wire), lost);
+
+  PlayRoboticGeoCom(wire);
+  switch (GetParam()) {
+    case LinkBack::RadioWait:
+      ASSERT_TRUE(iRadioWait(wire));
+      test::FinishAsyncOperation(wire);
+      break;
+    case LinkBack::ConnectedAgain:
+      ASSERT_NO_FATAL_FAILURE(test::GoAndComeBack(wire, test::ComeBack::ConnectedAgain));
+      break;
+    case LinkBack::PutAway:
+      ASSERT_NO_FATAL_FAILURE(test::GoAndComeBack(wire, test::ComeBack::PutAway));
+      break;
+    case LinkBack::CablePulled:
+      ASSERT_NO_FATAL_FAILURE(test::GoAndComeBack(wire, test::ComeBack::CablePulled));
+      break;
+  }
+  ASSERT_TRUE(iCheckOpenCom(wire));
+  EXPECT_EQ(iGetLinkStatus(wire), "") << "the exchanges of the link before were judged";
+
+  for (int shot = 0; shot < 10 && iGetLinkStatus(wire).isEmpty(); ++shot) {
+    CShotData answered;
+    EXPECT_TRUE(iTakeShot(wire, answered));
+  }
+  EXPECT_EQ(iGetLinkStatus(wire), LoadResourceString(TextId{1030}));
+  iEnableRemoteControl(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(Occasions, LeicaLinkQuality,
+                         testing::Values(LinkBack::RadioWait, LinkBack::ConnectedAgain, LinkBack::PutAway,
+                                         LinkBack::CablePulled),
+                         [](const testing::TestParamInfo<LinkBack>& info) { return LinkBackName(info.param); });
 
 }  // namespace
 // The buttons do not know which protocol the instrument speaks, so they send both forms.

@@ -500,7 +500,7 @@ bool CLeica::CheckOpenCom() {
     ForgetThePrism();
     HideTheBattery();
     m_portReopened = true;
-    m_newLink = true;
+    StartOnANewLink();
   }
   return CInstrument::CheckOpenCom();
 }
@@ -578,7 +578,7 @@ bool CLeica::ReadBatteryStatus() {
 }
 
 QString CLeica::GetLinkStatus() {
-  return m_linkHistory.StatusText();
+  return m_linkHistory.Get().StatusText();
 }
 
 void CLeica::SwitchLaserPointer(bool on) {

@@ -35,14 +35,14 @@ class CLeica : public CInstrument {
   /// its link.
   bool SmartConnect() override {
     m_settingsJustSent = false;
-    m_newLink = true;
+    StartOnANewLink();
     return ApplyConnectionSettings();
   }
   /// Put away, the instrument is taken up again on a new link, which starts its settings afresh and has not kept
   /// silent yet: a silence that began before must not count towards the lost link.
   void OnDeactivate() override {
     m_settingsJustSent = false;
-    m_newLink = true;
+    StartOnANewLink();
   }
   bool CheckOpenCom() override;
   bool CheckCommunication() override;
@@ -123,6 +123,8 @@ class CLeica : public CInstrument {
   void NoteDataReceived();
   void NoteNoData();
   void RecordLinkResult(bool answered);
+  /// The link in use is a new one: its silence and its quality are watched afresh, not judged by the link before.
+  void StartOnANewLink();
   [[nodiscard]] bool SilentFor(std::chrono::milliseconds time) const;
   /// Whether the instrument has kept silent on the link in use since it last sent data.
   [[nodiscard]] bool IsSilenceInProgress() const { return !m_newLink && m_noData; }
@@ -172,7 +174,8 @@ class CLeica : public CInstrument {
 
   Guarded<LeicaSettings> m_settings;
   Guarded<QString> m_pendingMessage;
-  LinkHistory m_linkHistory;
+  /// Recorded on the thread that calls the driver, read by the screens on theirs.
+  Guarded<LinkHistory> m_linkHistory;
   Clock::time_point m_lastGoodExchange{};
   bool m_noData = false;
   /// The link watched is a new one, the instrument connected again, put away and taken up, or its port opened again

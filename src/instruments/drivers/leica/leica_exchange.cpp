@@ -205,7 +205,12 @@ void CLeica::NoteNoData() {
 }
 
 void CLeica::RecordLinkResult(bool answered) {
-  m_linkHistory.Record(answered);
+  m_linkHistory.Update([answered](LinkHistory& history) { history.Record(answered); });
+}
+
+void CLeica::StartOnANewLink() {
+  m_newLink = true;
+  m_linkHistory.Update([](LinkHistory& history) { history.Reset(); });
 }
 
 bool CLeica::SilentFor(std::chrono::milliseconds time) const {

@@ -180,6 +180,8 @@ bool CLeica::RadioWait() {
   const bool back = AwaitThreeAnswers(
       *this, ask, [this](bool answered) { RecordLinkResult(answered); }, 500ms);
   NoteDataReceived();
+  // The link that is back is judged by its own exchanges, not by those that went unanswered while it was away.
+  if (back) m_linkHistory.Update([](LinkHistory& history) { history.Reset(); });
   return back;
 }
 
