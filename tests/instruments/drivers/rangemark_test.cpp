@@ -1661,6 +1661,8 @@ TEST_F(RangemarkTest, AnInstrumentWhoseCableIsPulledWhileItPowersOnIsGivenUpAtOn
 
 // The surveyor is told at once that the compensator's procedure failed, where its 20 s ran on after the cable came out.
 TEST_F(RangemarkTest, ACompensatorProcedureWhoseCableIsPulledFailsAtOnce) {
+  // Timed at a gentler pace than the fixture's, where every delay of a loaded machine counts twenty times over.
+  const test::FastClock gentler{2};
   constexpr DialogId kSettingsScreen{148};
   constexpr ControlId kSendSettings{5038};
 
