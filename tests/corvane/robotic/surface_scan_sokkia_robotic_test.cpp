@@ -1,6 +1,9 @@
 // A surface scan with a real driver: a robotic Sokkia by radio, which streams its status, in front of a wall.
 
 #include <atomic>
+#include <cmath>
+#include <set>
+#include <utility>
 
 #include "corvane/robotic/wall_scan.h"
 #include "framework/text/resource_strings.h"
@@ -20,11 +23,13 @@ using namespace wall_scan;
 constexpr TextId kRadioWaitTitle{3790};
 
 /// The robotic Sokkia's side of the radio. It streams its status while it is asked to, pointing where it was last
-/// turned and, in the stream with distances, measuring to the wall. Its radio drops as the stream is to stop after the
-/// given number of turns, so that the stream was running, and stays silent until it comes back.
+/// turned and, in the stream with distances, measuring to the wall. Its radio drops after the given number of turns as
+/// the command that starts with `droppedAt` comes, by default as the stream is to stop, so that the stream was running,
+/// and stays silent until it comes back.
 class RoboticSokkiaByRadio {
  public:
-  explicit RoboticSokkiaByRadio(int turnsBeforeTheDrop) : m_turnsBeforeTheDrop(turnsBeforeTheDrop) {}
+  explicit RoboticSokkiaByRadio(int turnsBeforeTheDrop, QByteArray droppedAt = "*ST0")
+      : m_turnsBeforeTheDrop(turnsBeforeTheDrop), m_droppedAt(std::move(droppedAt)) {}
 
   void PlugInto(test::FakeDevice& radio) {
     m_radio = &radio;
@@ -39,7 +44,7 @@ class RoboticSokkiaByRadio {
     QByteArray replies;
     for (qsizetype end; (end = input.indexOf("\r\n")) >= 0; input.remove(0, end + 2)) {
       const QByteArray line = input.left(end);
-      if (m_turns == m_turnsBeforeTheDrop && !m_dropped && line == "*ST0") {
+      if (m_turns == m_turnsBeforeTheDrop && !m_dropped && line.startsWith(m_droppedAt)) {
         m_dropped = true;
         m_silent = true;
       }
@@ -83,6 +88,7 @@ class RoboticSokkiaByRadio {
 
   test::FakeDevice* m_radio = nullptr;
   const int m_turnsBeforeTheDrop;
+  const QByteArray m_droppedAt;
   int m_turns = 0;
   bool m_dropped = false;
   std::atomic<bool> m_silent = false;
@@ -92,16 +98,32 @@ class RoboticSokkiaByRadio {
 
 class SurfaceScanWithARoboticSokkia : public testing::Test {
  protected:
-  SurfaceScanWithARoboticSokkia() {
+  explicit SurfaceScanWithARoboticSokkia(QByteArray droppedAt = "*ST0") : sokkia(3, std::move(droppedAt)) {
     instruments::iSetSurveyUnits(DistanceUnit::Metres);
     instruments::iSetAngleUnits(AngleUnit::Degrees);
     sokkia.PlugInto(radio);
     SetUpBeforeTheWall(job, commands);
   }
 
+  /// Scans the wall while the radio drops, and brings it back once the scan waits for its link.
+  void ScanWhileTheRadioDrops() {
+    ASSERT_TRUE(test::Eventually([&] { return instruments::iSmartDetect(radio); })) << "the instrument never connected";
+    const test::LinkWaitAnswer answer([&] { return sokkia.HasDropped(); }, [&] { sokkia.ComeBack(); });
+    ScanTheWall(surveyor, commands, [&](CSurfaceScanDataManager& state) {
+      EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return sokkia.HasDropped(); }, kPatience))
+          << "the radio never dropped";
+      // Without the wait, the scan fails its nodes for as long as the radio is away; the test ends that.
+      if (!test::Surveyor::WaitUntil([&] { return !sokkia.HasDropped(); }, kPatience)) {
+        ADD_FAILURE() << "the link was never waited for; nodes failed meanwhile: " << state.m_failed;
+        sokkia.ComeBack();
+      }
+    });
+    EXPECT_EQ(answer.WaitedWith(), LoadResourceString(kRadioWaitTitle));
+  }
+
   const test::FastClock clock{5};
   test::WiredInstrument radio{instruments::brand::kSokkiaRobotic, 0};
-  RoboticSokkiaByRadio sokkia{3};
+  RoboticSokkiaByRadio sokkia;
   StationJob job;
   test::Surveyor surveyor;
   CommandTable commands;
@@ -110,21 +132,27 @@ class SurfaceScanWithARoboticSokkia : public testing::Test {
 // The radio drops between two nodes and comes back once the scan waits for it: the scan is held meanwhile, and goes
 // on where it stood, every node of the wall measured and stored.
 TEST_F(SurfaceScanWithARoboticSokkia, ARadioThatDropsHoldsTheScanWhileItsLinkIsWaitedFor) {
-  ASSERT_TRUE(test::Eventually([&] { return instruments::iSmartDetect(radio); })) << "the instrument never connected";
-
-  const test::LinkWaitAnswer answer([&] { return sokkia.HasDropped(); }, [&] { sokkia.ComeBack(); });
-
-  ScanTheWall(surveyor, commands, [&](CSurfaceScanDataManager& state) {
-    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return sokkia.HasDropped(); }, kPatience)) << "the radio never dropped";
-    // Without the wait, the scan fails its nodes for as long as the radio is away; the test ends that.
-    if (!test::Surveyor::WaitUntil([&] { return !sokkia.HasDropped(); }, kPatience)) {
-      ADD_FAILURE() << "the link was never waited for; nodes failed meanwhile: " << state.m_failed;
-      sokkia.ComeBack();
-    }
-  });
-
-  EXPECT_EQ(answer.WaitedWith(), LoadResourceString(kRadioWaitTitle));
+  ScanWhileTheRadioDrops();
   EXPECT_EQ(job.PointNames(), "1 100 101 102 103 104 105 W1 W2 W3");
+}
+
+class SurfaceScanWithARoboticSokkiaWhoseRadioDropsInATurn : public SurfaceScanWithARoboticSokkia {
+ protected:
+  SurfaceScanWithARoboticSokkiaWhoseRadioDropsInATurn() : SurfaceScanWithARoboticSokkia("*DHA") {}
+};
+
+// The radio drops as a turn to a node is sent, so that the turn fails while the screen finds the link lost: the node is
+// measured once the link is back and the instrument has turned to it, where the link's return was taken for the turn's
+// and the node measured where the instrument still pointed, on the node before.
+TEST_F(SurfaceScanWithARoboticSokkiaWhoseRadioDropsInATurn, MeasuresTheNodeOnlyOnceTurnedToIt) {
+  ScanWhileTheRadioDrops();
+  ASSERT_EQ(job.PointNames(), "1 100 101 102 103 104 105 W1 W2 W3");
+  std::set<std::pair<long, long>> places;
+  for (int name = 100; name <= 105; ++name) {
+    const CLocation stored = job.Point(QString::number(name)).GetGridLocation();
+    places.emplace(std::lround(stored.x * 100), std::lround(stored.z * 100));
+  }
+  EXPECT_EQ(places.size(), 6U) << "two nodes were measured at one place";
 }
 
 }  // namespace

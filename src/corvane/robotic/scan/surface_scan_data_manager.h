@@ -42,6 +42,9 @@ class CSurfaceScanDataManager {
   void ResetCounts();
 
   std::atomic<bool> m_workerRunning = false;
+  /// The worker is at a node, from the turn to it until its shot is taken in: the instrument's outcome is read as this
+  /// node's, so that no other operation may be asked of it meanwhile.
+  std::atomic<bool> m_atNode = false;
   std::atomic<platform::Clock::time_point> m_startTime{};
   std::atomic<platform::Clock::time_point> m_interruptionTime{};
   std::atomic<int> m_rejected = 0;  ///< Outside the distance range.

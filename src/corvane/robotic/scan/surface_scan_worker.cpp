@@ -1,5 +1,7 @@
 #include "corvane/robotic/scan/surface_scan_worker.h"
 
+#include <QScopeGuard>
+
 #include "corvane/format/size_format.h"
 #include "corvane/robotic/scan/scan_timing.h"
 #include "framework/text/resource_strings.h"
@@ -192,6 +194,10 @@ SurfaceScanWorker::Step SurfaceScanWorker::MeasureNextNode() {
   while (m_state.IsSet(Event::Suspend) && !m_state.IsSet(Event::Stop) && !m_state.IsSet(Event::StopRequest)) {
     Clock::Sleep(kSuspendedNap);
   }
+  if (m_state.IsSet(Event::Suspend)) return Step::Wait;
+  m_state.m_atNode = true;
+  const auto leaveNode = qScopeGuard([this] { m_state.m_atNode = false; });
+  // The link may have been found lost as the worker came here; the node waits for it.
   if (m_state.IsSet(Event::Suspend)) return Step::Wait;
 
   const std::optional<ScanNode> node = m_sequence.Next(m_pointIndex);

@@ -226,13 +226,24 @@ void CSurfaceScanResults::WatchLink() {
     m_linkDueAfterQuestion = false;
     m_state.ResetEvent(Event::Suspend);
   }
-  if (!HasLostRoboticLink(iGetInstrument()) || m_state.IsSet(Event::Suspend)) return;
-  m_state.SetEvent(Event::Suspend);
+  if (!m_linkWaitDue) {
+    if (!HasLostRoboticLink(iGetInstrument()) || m_state.IsSet(Event::Suspend)) return;
+    // Held from now on, the worker starts nothing more; a worker already at its node is seen there by the next tick.
+    m_state.SetEvent(Event::Suspend);
+    m_linkWaitDue = true;
+    return;
+  }
   if (m_state.IsSet(Event::StopRequest)) {
     // The surveyor is being asked whether to stop already; the link is tried should he go on.
+    m_linkWaitDue = false;
     m_linkDueAfterQuestion = true;
     return;
   }
+  // The hold lets the worker end the turn or the shot at its node first, and a later tick waits. A wait begun
+  // meanwhile would leave its own outcome to be read as that operation's: a turn that failed for one that reached the
+  // node, whose shot then went where the instrument still pointed.
+  if (m_state.m_atNode) return;
+  m_linkWaitDue = false;
   if (ReconnectRoboticInstrument()) {
     m_state.ResetEvent(Event::Suspend);
   } else {

@@ -104,6 +104,8 @@ class CSurfaceScanResults : public CWizardCEPage, public ScanPreview {
   ScanFaceView m_faceView;
   /// The link is down and the surveyor is asked whether to stop: a No has the link tried again.
   bool m_linkDueAfterQuestion = false;
+  /// The link is down and the scan held: it is waited for once the worker has left its node.
+  bool m_linkWaitDue = false;
 };
 
 }  // namespace corvane
