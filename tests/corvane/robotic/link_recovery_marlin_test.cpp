@@ -68,9 +68,15 @@ TEST_F(MarlinLinkRecovery, ARadioThatGoesAltogetherIsConnectedAgainUnlessTheSurv
       ASSERT_EQ(marlin.GetConnectionState(), State::CVM_CON_RADIO_CONNECTED);
       marlin.OnLyraTempDisconnected();
     }
+    // The answer, or the giving up, comes once the instrument is being connected again under its own box, never
+    // while the wait for the radio is still up, however long a loaded machine takes to get there.
     QTimer answer;
-    answer.setSingleShot(true);
     QObject::connect(&answer, &QTimer::timeout, [&] {
+      const auto& open = CDialogCEShared::GetDialogStack();
+      if (marlin.GetConnectionState() != State::CVM_CON_RADIO_CONNECTING || open.empty() ||
+          !dynamic_cast<const CCancelDialog*>(open.back()))
+        return;
+      answer.stop();
       if (instrumentAnswers) {
         marlin.OnSNPMessage(LinkMessage(kInstrumentReady));
       } else {
@@ -79,7 +85,7 @@ TEST_F(MarlinLinkRecovery, ARadioThatGoesAltogetherIsConnectedAgainUnlessTheSurv
     });
     OnceTheWaitShows([&] {
       marlin.OnLyraDisconnected();
-      answer.start(std::chrono::milliseconds(500));
+      answer.start(std::chrono::milliseconds(10));
     });
     const test::SoundRecorder heard;
     EXPECT_EQ(ReconnectRoboticInstrument(), instrumentAnswers);
