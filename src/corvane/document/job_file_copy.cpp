@@ -91,6 +91,13 @@ void RemoveLeftoverCopies(const QString& folder) {
     // A leftover that cannot go costs only its space, and is tried again next time.
     if (copy.Open(entry.filePath(), OpenMode::ReadWrite) && copy.TryLock()) std::ignore = RemoveFile(entry.filePath());
   }
+  // Restores once wrote each file through a second temporary beside the first; a kill left that one, under the
+  // number of its process, which is removed here once that process has ended.
+  static const QRegularExpression kWrittenBeside("^(temp[0-9]+)\\.[0-9]+-[0-9]+\\.tmp$");
+  for (const QFileInfo& entry : QDir(ResolvePath(folder)).entryInfoList({"temp*.tmp"}, plainFiles)) {
+    const QRegularExpressionMatch match = kWrittenBeside.match(entry.fileName());
+    if (match.hasMatch()) RemoveLeftoversBeside(entry.dir().filePath(match.captured(1)));
+  }
 }
 
 }  // namespace corvane

@@ -57,7 +57,8 @@ class JobFileCopy {
 [[nodiscard]] bool IsJobFileInUse(const QString& path);
 
 /// Removes from the folder the copies that a compaction or a new job left behind when the program was stopped: job
-/// files of the temporary names that no job, of this program or another, has open.
+/// files of the temporary names that no job, of this program or another, has open, and the files that a stopped
+/// restore was writing.
 void RemoveLeftoverCopies(const QString& folder);
 
 }  // namespace corvane

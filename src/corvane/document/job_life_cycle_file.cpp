@@ -28,6 +28,7 @@
 #include "jobfile/record_xml.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/setup_records.h"
+#include "platform/files/file.h"
 #include "platform/text/code_pages.h"
 
 namespace corvane {
@@ -168,6 +169,7 @@ bool JobLifeCycle::OpenJobFile(const QString& path) {
   CSurveyFile& file = m_job.GetJobFile();
   if (file.IsOpen() || !EnsureWritable(path) || !file.Open(path, JobFileMode::ReadWrite)) return false;
   RemoveLeftoverCopies(GetFolderFromPath(file.GetFilePath()));
+  RemoveLeftoversBeside(file.GetFilePath());
   const bool isUpgraded = file.GetVersion() < CSurveyFile::kCurrentVersion;
   m_job.m_isCompactionDue = isUpgraded;
   if (!AcceptVersion(file) || !LoadJobRecords()) {

@@ -13,6 +13,7 @@
 #include "jobfile/records/job_records.h"
 #include "jobfile/survey_file.h"
 #include "jobfile/survey_file_reader.h"
+#include "platform/files/file.h"
 #include "platform/files/paths.h"
 
 namespace corvane {
@@ -29,12 +30,15 @@ constexpr TextId kCannotPackSnapshot{1349};
 constexpr TextId kSnapshotName{1882};
 constexpr TextId kBackupNote{2189};
 constexpr TextId kRestoreNote{2188};
+constexpr TextId kRestoreReplacesFiles{3085};
 constexpr TextId kBackingUp{2792};
 constexpr TextId kPacking{2191};
 constexpr TextId kRestoring{7990};
 constexpr TextId kCannotReadBackup{7991};
 constexpr TextId kCannotUnpack{7992};
 constexpr TextId kCannotReplace{7993};
+constexpr TextId kNotABackupFile{7975};
+constexpr TextId kReplacedFiles{7976};
 
 constexpr std::int64_t kSpaceAllowanceBytes = 32768;
 constexpr QStringView kRawExtension = u".RAW";
@@ -73,16 +77,60 @@ QString PackSnapshot(const BackupSnapshot& snapshot, CBackupArchive& archive, Pr
   return {};
 }
 
-/// Where the record of a restore goes: the first is the job, whatever its name was.
-QString RestoreDestination(std::size_t index, const QString& storedName, const QString& jobPath) {
+bool IsSameName(const QString& first, const QString& second) {
+  return first.compare(second, Qt::CaseInsensitive) == 0;
+}
+
+/// The types that a backup holds after its job.
+bool IsCompanionType(BackupRecordType type) {
+  return type == BackupRecordType::Road || type == BackupRecordType::Template ||
+         type == BackupRecordType::FeatureLibrary;
+}
+
+/// Where the record of a restore goes, or nothing for a record that no backup of this job holds. The first is the job,
+/// whatever its name was. Every later one is a road, template or feature library named for its type, which takes the
+/// place of neither the job nor the backup file, since the records come from a file that may have been damaged or made
+/// by hand.
+QString RestoreDestination(std::size_t index, const CBackupFileRecord& record, const QString& jobPath) {
   const QFileInfo job(jobPath);
-  if (index == 0) return jobPath;
-  const QString name = PlainFileName(storedName);
-  if (name.isEmpty()) return {};
+  if (index == 0) return record.type == BackupRecordType::Job ? jobPath : QString();
+  const QString name = PlainFileName(record.name);
+  if (name.isEmpty() || !IsCompanionType(record.type)) return {};
   if (index == 1 && name.endsWith(kRawExtension, Qt::CaseInsensitive)) {
     return job.dir().filePath(job.completeBaseName() + kRawExtension.toString());
   }
+  const QString backupName = job.completeBaseName() + CBackupFile::GetExtension();
+  if (BackupRecordTypeOf(name) != record.type || IsSameName(name, job.fileName()) || IsSameName(name, backupName)) {
+    return {};
+  }
   return job.dir().filePath(name);
+}
+
+bool IsFileRecord(const CBackupFileRecord& record) {
+  return record.type != BackupRecordType::Snapshot;
+}
+
+/// The file records of a restore with their destinations, in the order of the archive.
+struct RestorePlan {
+  std::vector<std::pair<const CBackupFileRecord*, QString>> files;
+  QString refusal;  ///< Names the first record that cannot be restored; empty when all can.
+};
+
+RestorePlan PlanRestore(const CBackupArchive& archive, const QString& jobPath) {
+  RestorePlan plan;
+  for (const CBackupFileRecord& record : archive) {
+    if (!IsFileRecord(record)) continue;
+    const QString destination = RestoreDestination(plan.files.size(), record, jobPath);
+    const bool isTwice = std::ranges::any_of(
+        plan.files, [&destination](const auto& planned) { return IsSameName(planned.second, destination); });
+    if (destination.isEmpty() || isTwice) {
+      plan.refusal = FormatResourceStringValue(kNotABackupFile, record.name);
+      return plan;
+    }
+    plan.files.emplace_back(&record, destination);
+  }
+  if (plan.files.empty()) plan.refusal = FormatResourceStringValue(kNotABackupFile, QString());
+  return plan;
 }
 
 /// The packed bytes carry no check of their own, and a changed bit can decode into other bytes of the right length:
@@ -97,10 +145,6 @@ bool IsWholeJobFile(const QString& path) {
   return isWhole;
 }
 
-bool IsFileRecord(const CBackupFileRecord& record) {
-  return record.type != BackupRecordType::Snapshot;
-}
-
 /// The unpacked files, waiting beside the job, which are removed unless they are moved into place.
 class UnpackedFiles {
  public:
@@ -110,8 +154,13 @@ class UnpackedFiles {
   }
 
   [[nodiscard]] bool Add(const QByteArray& bytes, const QString& destination) {
-    const QString temporary = MakeTempFileName(QFileInfo(destination).path());
-    if (temporary.isEmpty() || !ReplaceFile(temporary, bytes)) return false;
+    // Named beside its destination, so that what a kill leaves there is removed by the next restore.
+    const QString temporary = UniqueNameBeside(destination);
+    File file;
+    if (!file.Open(temporary, OpenMode::CreateNew) || !file.Write(bytes) || !file.Sync() || !file.Close()) {
+      std::ignore = RemoveFile(temporary);  // what there is of it
+      return false;
+    }
     m_files.emplace_back(temporary, destination);
     return true;
   }
@@ -132,22 +181,20 @@ class UnpackedFiles {
   std::vector<std::pair<QString, QString>> m_files;
 };
 
-QString UnpackArchive(const CBackupArchive& archive, const QString& jobPath, UnpackedFiles& files) {
+/// Unpacks every file beside its destination; nothing is put in place here.
+QString UnpackArchive(const RestorePlan& plan, UnpackedFiles& files) {
   ProgressScope progress;
   progress.Show(LoadResourceString(kRestoring));
-  int index = 0;
-  const auto count = std::ranges::count_if(archive, IsFileRecord);
-  for (const CBackupFileRecord& record : archive) {
-    if (!IsFileRecord(record)) continue;
-    const QString destination = RestoreDestination(index, record.name, jobPath);
-    const int first = ScaleToPercent(100, index, static_cast<int>(count));
-    const int last = ScaleToPercent(100, index + 1, static_cast<int>(count));
+  const int count = static_cast<int>(plan.files.size());
+  for (int index = 0; index < count; ++index) {
+    const auto& [record, destination] = plan.files[index];
+    const int first = ScaleToPercent(100, index, count);
+    const int last = ScaleToPercent(100, index + 1, count);
     const std::optional<QByteArray> bytes =
-        CArithmeticPacker::Unpack(record.packed, ProgressBetween(progress, first, last));
-    if (destination.isEmpty() || !bytes) return FormatResourceStringValue(kCannotUnpack, record.name);
+        CArithmeticPacker::Unpack(record->packed, ProgressBetween(progress, first, last));
+    if (!bytes) return FormatResourceStringValue(kCannotUnpack, record->name);
     if (!files.Add(*bytes, destination)) return FormatResourceStringValue(kCannotReplace, FileNameOf(destination));
-    if (index == 0 && !IsWholeJobFile(files.LastAdded())) return FormatResourceStringValue(kCannotUnpack, record.name);
-    ++index;
+    if (index == 0 && !IsWholeJobFile(files.LastAdded())) return FormatResourceStringValue(kCannotUnpack, record->name);
   }
   return {};
 }
@@ -235,12 +282,18 @@ QString BackUpJobIntoEntry(CCorvaneDoc& document, CBackupFile& file, std::size_t
 
 QStringList FindFilesThatRestoreReplaces(const CBackupArchive& archive, const QString& jobPath) {
   QStringList names;
-  const QDir folder = QFileInfo(jobPath).dir();
-  for (const CBackupFileRecord& record : archive) {
-    const QString name = PlainFileName(record.name);
-    if (IsFileRecord(record) && !name.isEmpty() && folder.exists(name)) names.append(name);
+  for (const auto& [record, destination] : PlanRestore(archive, jobPath).files) {
+    if (QFileInfo::exists(ResolvePath(destination))) names.append(FileNameOf(destination));
   }
   return names;
+}
+
+QString DescribeRestore(const CBackupArchive& archive, const QString& jobPath) {
+  if (QString refusal = PlanRestore(archive, jobPath).refusal; !refusal.isEmpty()) return refusal;
+  const QStringList replaced = FindFilesThatRestoreReplaces(archive, jobPath);
+  if (replaced.isEmpty()) return {};
+  return LoadResourceString(kRestoreReplacesFiles) + u' ' +
+         FormatResourceStringValue(kReplacedFiles, replaced.join(QStringLiteral(", ")));
 }
 
 QString RestoreJobFromEntry(CCorvaneDoc& document, CBackupFile& file, std::size_t index) {
@@ -250,9 +303,13 @@ QString RestoreJobFromEntry(CCorvaneDoc& document, CBackupFile& file, std::size_
   if (!archive || archive->empty() || !IsFileRecord(archive->front())) {
     return FormatResourceStringValue(kCannotReadBackup, entry.name);
   }
+  const RestorePlan plan = PlanRestore(*archive, jobPath);
+  if (!plan.refusal.isEmpty()) return plan.refusal;
+
+  for (const auto& [record, destination] : plan.files) RemoveLeftoversBeside(destination);
 
   UnpackedFiles files;
-  if (QString error = UnpackArchive(*archive, jobPath, files); !error.isEmpty()) return error;
+  if (QString error = UnpackArchive(plan, files); !error.isEmpty()) return error;
   document.DeleteContents();
   const bool isReplaced = files.MoveIntoPlace();
   if (!JobLifeCycle(document).OpenOrOfferAnother(jobPath))

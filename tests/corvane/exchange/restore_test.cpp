@@ -72,5 +72,87 @@ TEST_F(JobBackups, LeaveTheJobAloneWhenABackupCannotBeUnpacked) {
   EXPECT_EQ(QDir(QFileInfo(job.GetJobFilePath()).path()).entryList({"temp[0-9]*"}, QDir::Files), QStringList());
 }
 
+/// A backup of the job followed by one more record, as a damaged or hand-made backup file may hold it.
+CBackupArchive WithRecord(const CBackupArchive& backup, CBackupFileRecord record) {
+  CBackupArchive archive;
+  for (const CBackupFileRecord& kept : backup) archive.AddRecord(kept);
+  archive.AddRecord(std::move(record));
+  return archive;
+}
+
+TEST_F(JobBackups, RefuseARecordThatNoBackupOfTheJobKeeps) {
+  ASSERT_EQ(BackUpJobIntoEntry(job, file, 0), "");
+  const CBackupArchive backup = file.ReadArchive(file.Entries().at(0)).value();
+  const QFileInfo jobFile(job.GetJobFilePath());
+  const QString backupName = QFileInfo(GetJobBackupPath(job)).fileName();
+  const QDir folder = jobFile.dir();
+  test::WriteFile(folder.filePath("Other.job"), "another job");
+  test::WriteFile(folder.filePath("Settings.ini"), "[Job]");
+  job.AddPoint("2", {4, 5, 6});
+
+  const QByteArray twenty = CArithmeticPacker::Pack("twenty bytes of junk").value();
+  const CBackupFileRecord records[] = {
+      {BackupRecordType::Job, jobFile.fileName(), twenty},
+      {BackupRecordType::FeatureLibrary, jobFile.fileName().toUpper(), twenty},
+      {BackupRecordType::Road, backupName, twenty},
+      {BackupRecordType::Job, "Other.job", twenty},
+      {BackupRecordType::FeatureLibrary, "Settings.ini", twenty},
+      {static_cast<BackupRecordType>(9), "Codes.kdl", twenty},
+      {BackupRecordType::FeatureLibrary, "Codes.kdl", twenty},  // twice, after the job's own library below
+  };
+  ASSERT_TRUE(file.AddEntry("Crafted"));
+  for (const CBackupFileRecord& record : records) {
+    SCOPED_TRACE(record.name.toStdString());
+    CBackupArchive archive = WithRecord(backup, record);
+    if (record.name == "Codes.kdl" && record.type == BackupRecordType::FeatureLibrary) {
+      archive = WithRecord(WithRecord(backup, record), record);
+    }
+    ASSERT_TRUE(file.WriteArchive(1, archive));
+    const QByteArray backupBytes = test::ReadFile(GetJobBackupPath(job));
+    const QString refusal = RestoreJobFromEntry(job, file, 1);
+    EXPECT_THAT(refusal.toStdString(), testing::HasSubstr("holds " + record.name.toStdString()));
+    EXPECT_THAT(refusal.toStdString(), testing::HasSubstr("the job and the backup are as they were"));
+    EXPECT_EQ(DescribeRestore(file.ReadArchive(file.Entries().at(1)).value(), job.GetJobFilePath()), refusal);
+    EXPECT_EQ(job.PointNames(), "1 2");
+    EXPECT_EQ(test::ReadFile(GetJobBackupPath(job)), backupBytes);
+    EXPECT_EQ(test::ReadFile(folder.filePath("Other.job")), "another job");
+    EXPECT_EQ(test::ReadFile(folder.filePath("Settings.ini")), "[Job]");
+    EXPECT_FALSE(folder.exists("Codes.kdl"));
+  }
+  // The backup itself still restores.
+  ASSERT_EQ(RestoreJobFromEntry(job, file, 0), "");
+  EXPECT_EQ(job.PointNames(), "1");
+}
+
+TEST_F(JobBackups, NameTheFilesThatARestoreReplaces) {
+  const QDir folder = QFileInfo(job.GetJobFilePath()).dir();
+  const QByteArray jobBytes = ReadWholeFile(job.GetJobFilePath()).value();
+  ASSERT_TRUE(
+      file.WriteArchive(0, {{BackupRecordType::Job, "Elsewhere.job", CArithmeticPacker::Pack(jobBytes).value()},
+                            {BackupRecordType::FeatureLibrary, "Codes.kdl", CArithmeticPacker::Pack("a").value()},
+                            {BackupRecordType::Road, "Main.RD5", CArithmeticPacker::Pack("b").value()}}));
+  test::WriteFile(folder.filePath("Codes.kdl"), "codes");
+  const CBackupArchive archive = file.ReadArchive(file.Entries().at(0)).value();
+  const QString jobName = QFileInfo(job.GetJobFilePath()).fileName();
+  EXPECT_EQ(FindFilesThatRestoreReplaces(archive, job.GetJobFilePath()), QStringList({jobName, "Codes.kdl"}));
+  EXPECT_EQ(DescribeRestore(archive, job.GetJobFilePath()),
+            "Files of the job will be replaced by those of the backup. Replaced: " + jobName + ", Codes.kdl.");
+}
+
+TEST_F(JobBackups, RemoveWhatAStoppedRestoreLeft) {
+  ASSERT_EQ(BackUpJobIntoEntry(job, file, 0), "");
+  const QDir folder = QFileInfo(job.GetJobFilePath()).dir();
+  // Left by a process that has ended: as restores once wrote them, and as they write them now.
+  constexpr const char* kEndedProcess = "2147483646";
+  const QString before = folder.filePath(QString("temp8812.%1-1.tmp").arg(kEndedProcess));
+  const QString now = QString("%1.%2-1.tmp").arg(job.GetJobFilePath(), kEndedProcess);
+  test::WriteFile(before, "half a job");
+  test::WriteFile(now, "half a job");
+  ASSERT_EQ(RestoreJobFromEntry(job, file, 0), "");
+  EXPECT_FALSE(QFileInfo::exists(before));
+  EXPECT_FALSE(QFileInfo::exists(now));
+  EXPECT_EQ(folder.entryList({"*.tmp", "temp[0-9]*"}, QDir::Files), QStringList());
+}
+
 }  // namespace
 }  // namespace corvane

@@ -64,7 +64,6 @@ constexpr TextId kRestoreFrom{3441};
 constexpr TextId kBackUpInto{1526};
 constexpr TextId kRestoreButton{1915};
 constexpr TextId kBackupButton{2192};
-constexpr TextId kRestoreReplacesFiles{3085};
 constexpr TextId kBackupReplacesBackup{3440};
 constexpr TextId kCannotOpenBackupFile{1347};
 constexpr TextId kOpening{2928};
@@ -319,7 +318,7 @@ bool CBackupRestorePage2::IsPageAvailable(bool) {
     for (const CBackupFileRecord& record : archive) {
       if (record.type != BackupRecordType::Snapshot) files.AddRow({record.name}, {}, static_cast<int>(record.type));
     }
-    if (!FindFilesThatRestoreReplaces(archive, jobPath).isEmpty()) warning = LoadResourceString(kRestoreReplacesFiles);
+    warning = DescribeRestore(archive, jobPath);
   } else {
     for (const JobBackupSource& source : GetJobBackupSources(m_wizard.Job().Document())) {
       files.AddRow({source.path}, {}, static_cast<int>(source.type));
