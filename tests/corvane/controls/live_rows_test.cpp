@@ -19,21 +19,26 @@ class LiveRows : public testing::Test, public LiveMeasuring {
   ~LiveRows() override { CLiveFieldsManager::Instance().SetMeasuring(nullptr); }
 
   bool CanShowLiveReading() const override { return true; }
-  bool CanShowLiveCoordinates() const override { return job.GetCurrentSetup().IsBacksightKnown(); }
+  bool CanShowLiveCoordinates() const override {
+    return coordinatesOffered || job.GetCurrentSetup().IsBacksightKnown();
+  }
   void StartLiveMeasuring(std::uint32_t, Window&) override { ++measuring; }
   void StopLiveMeasuring(Window&) override { --measuring; }
   void TakeFullShot() override { ++fullShots; }
 
   /// A shot due east, 40 m along and 30 m up, announced to every window that asked for the instrument's messages.
-  void DeliverShot(double slopeDistance = 50) {
+  /// True when one of them took it.
+  bool DeliverShot(double slopeDistance = 50) {
     CShotData shot;
     shot.m_horizontalAngle = kHalfPi;
     shot.m_zenithAngle = std::atan2(40, 30);
     shot.m_slopeDistance = slopeDistance;
     iDemoShotMsgData(instrument, shot);
+    bool taken = false;
     for (const WindowHandle window : CDialogCE::GetAppWindows()) {
-      platform::SendMessage(window, InstrumentAutoMessage(), InstrumentEvent::ShotDelivered);
+      taken |= platform::SendMessage(window, InstrumentAutoMessage(), InstrumentEvent::ShotDelivered) != 0;
     }
+    return taken;
   }
 
   test::ScriptedInstrument instrument{test::ScriptedInstrument::Kind::Mechanical, brand::kMorwickQx};
@@ -41,6 +46,7 @@ class LiveRows : public testing::Test, public LiveMeasuring {
   test::Surveyor surveyor;
   int measuring = 0;
   int fullShots = 0;
+  bool coordinatesOffered = false;
 };
 
 TEST_F(LiveRows, OneRowAtATimeShowsWhatIsMeasured) {
@@ -69,14 +75,15 @@ TEST_F(LiveRows, OneRowAtATimeShowsWhatIsMeasured) {
     DeliverShot();
     EXPECT_EQ(surveyor.Text(kRow), "90°00'00\"");
     EXPECT_EQ(distance.m_dValue, 0);
-    direction.SendCommand(kLiveMeasureKey);
-    EXPECT_EQ(fullShots, 0);
+    surveyor.Press(Qt::Key_F3);
+    EXPECT_EQ(fullShots, 0) << "the measure key takes no shot for an angle";
 
     surveyor.Click({kSecondRow, kRowLiveButton});
     EXPECT_FALSE(direction.IsLive() || direction.GetEdit()->isReadOnly());
     DeliverShot();
     surveyor.Picture("live_rows");
     EXPECT_THAT(location.m_location, IsAt({1040, 2000, 50 + 1.5 + 30 - 2}));
+    EXPECT_FALSE(surveyor.IsEnabled({kSecondRow, kRowMapButton})) << "a picked point would be overwritten";
     surveyor.Click({kSecondRow, kRowOptionButton});
     EXPECT_EQ(measuring, 0);
 
@@ -91,11 +98,31 @@ TEST_F(LiveRows, OneRowAtATimeShowsWhatIsMeasured) {
       DeliverShot(none);
       EXPECT_NEAR(distance.m_dValue, 40, 1e-4) << "a shot without a distance leaves it: " << none;
     }
-    distance.SendCommand(kLiveMeasureKey);
-    EXPECT_EQ(std::pair(fullShots, measuring), std::pair(1, 1));
+    surveyor.Press(Qt::Key_F3);
+    EXPECT_EQ(std::pair(fullShots, measuring), std::pair(1, 1)) << "one shot, and measuring again";
     surveyor.Cancel();
   });
   EXPECT_EQ(measuring, 0) << "closing the screen stops the instrument";
+}
+
+// Without a backsight a location cannot be worked out: the screen may take the reading, an elevation row keeps it.
+TEST_F(LiveRows, ALocationWithoutABacksightLeavesTheReadingToTheScreen) {
+  coordinatesOffered = true;
+  CCompoundLocationControl location;
+  CCompoundElevationControl elevation;
+  RowScreen screen({"Target", "Elevation"}, [&](CDataExchange& dx) {
+    DDX_CompoundControl(dx, kRow, location);
+    DDX_CompoundControl(dx, kSecondRow, elevation);
+  });
+  surveyor.Run(screen, [&] {
+    surveyor.Click({kRow, kRowLiveButton});
+    EXPECT_FALSE(DeliverShot());
+    const QString before = surveyor.Text(kSecondRow);
+    surveyor.Click({kSecondRow, kRowLiveButton});
+    EXPECT_TRUE(DeliverShot());
+    EXPECT_EQ(surveyor.Text(kSecondRow), before);
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(LiveRows, AHeightTapedToTheNotchIsCorrectedAndNoted) {

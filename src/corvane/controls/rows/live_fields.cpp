@@ -4,6 +4,7 @@
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/core/units.h"
 #include "corvane/document/job_document.h"
+#include "corvane/routines/ui/measure_key_handler.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/station_readings.h"
 #include "framework/angles.h"
@@ -58,11 +59,13 @@ double CircleReadingToDirection(double reading) {
   return IsSet(reading) ? mod2PI(DisplayAzimuthToDirection(0) - reading) : kUnset;
 }
 
-/// A shot without the value that the row holds leaves the row as it is.
-void ShowLiveShot(CCompoundControl& row, const CShotData& shot, const CurrentSetup& setup) {
+/// A shot without the value that the row holds leaves the row as it is. False when the row takes nothing from a shot
+/// (a location without a backsight), so that the screen may.
+bool ShowLiveShot(CCompoundControl& row, const CShotData& shot, const CurrentSetup& setup) {
   using enum ScrollItemType;
   const auto show = [&row](void (CCompoundControl::*set)(double), double value) {
     if (IsSet(value)) (row.*set)(value);
+    return true;
   };
   switch (row.GetValueKind()) {
     case Direction:
@@ -80,11 +83,17 @@ void ShowLiveShot(CCompoundControl& row, const CShotData& shot, const CurrentSet
       return show(&CCompoundControl::SetDistance, shot.m_horizontalDistance);
     case VerticalDistance:
       return show(&CCompoundControl::SetDistance, shot.m_verticalDistance);
-    default:
-      if (!setup.IsBacksightKnown() || !IsSet(shot.m_horizontalDistance)) return;
+    case Coordinates:
+    case Elevation: {
+      const bool located = setup.IsBacksightKnown() && IsSet(shot.m_horizontalDistance);
+      if (!located) return row.GetValueKind() == Elevation;
       row.m_location = setup.GetShotLocation(shot);
       show(&CCompoundControl::SetElevation, row.m_location.z);
       row.LoadControls();
+      return true;
+    }
+    default:
+      return false;
   }
 }
 
@@ -124,6 +133,7 @@ void CCompoundControl::StartLiveUpdate() {
   m_bLive = true;
   ShowLiveState();
   Measuring()->StartLiveMeasuring(WantedValues(GetValueKind()), *this);
+  GetMeasureKeyHandler().RegisterDialog(*this, kLiveMeasureKey, MeasureKey::First);
 }
 
 void CCompoundControl::StopLiveUpdate() {
@@ -131,6 +141,7 @@ void CCompoundControl::StopLiveUpdate() {
   CLiveFieldsManager::Instance().Forget(*this);
   ShowLiveState();
   if (Measuring()) Measuring()->StopLiveMeasuring(*this);
+  GetMeasureKeyHandler().UnregisterDialog(*this);
 }
 
 void CCompoundControl::ShowLiveState() {
@@ -142,6 +153,8 @@ void CCompoundControl::ShowLiveState() {
     if (auto* edit = dynamic_cast<CEasyEdit*>(part)) edit->SetReadOnly(m_bLive);
   }
   EnableDlgItem(kRowMenuButton, !m_bLive);
+  // A point picked on the map would be overwritten by the next reading.
+  EnableDlgItem(kRowMapButton, !m_bLive);
 }
 
 void CCompoundControl::TakeShotWhileLive() {
@@ -160,8 +173,7 @@ bool CCompoundControl::OnInstrumentMessage(Param code, Param) {
   CShotData shot = iGetShotMsgData(iGetInstrument());
   std::ignore = ReduceShotForDisplay(GetJobDocument()->GetCurrentSetup(), shot);
   std::ignore = setup.ReduceShot(shot);
-  ShowLiveShot(*this, shot, setup);
-  return true;
+  return ShowLiveShot(*this, shot, setup);
 }
 
 }  // namespace corvane

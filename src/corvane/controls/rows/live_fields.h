@@ -20,7 +20,7 @@ class LiveMeasuring {
   [[nodiscard]] virtual bool CanShowLiveReading() const = 0;
   /// The same, and the station setup knows its backsight.
   [[nodiscard]] virtual bool CanShowLiveCoordinates() const = 0;
-  /// Measures the values of these ShotFlags again and again, and sends the row kLiveMeasureKey for the measure key.
+  /// Measures the values of these ShotFlags again and again for the row, which takes the measure key meanwhile.
   virtual void StartLiveMeasuring(std::uint32_t wantedValues, Window& row) = 0;
   /// Returns when the instrument has stopped.
   virtual void StopLiveMeasuring(Window& row) = 0;
