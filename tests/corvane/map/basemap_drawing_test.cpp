@@ -315,5 +315,62 @@ TEST_F(BasemapPicking, SnappingGivesTheNearestVertexOfALine) {
   EXPECT_EQ(sounds.Count(FeedbackSound::KeyClick), 1);
 }
 
+// A job point only within the doubled square does not bring a base-map vertex that lies under the tap into a choice.
+TEST_F(BasemapPicking, AVertexUnderTheTapIsPickedBeforeAJobPointFartherOff) {
+  MapHost<CMapCtrl> host;
+  host.m_map.ZoomToExtents({1000, 1100, 2100, 2000});
+  WaitUntilDrawn(host.m_map);
+  const CMapCtrl::SearchSquare first = host.m_map.SearchSquareAt(host.PixelOf(1020, 2020), 1);
+  const double halfSide = (first.right - first.left) / 2;
+  m_job.AddPoint("7", {1020 + 1.5 * halfSide, 2020, 0});
+  host.m_map.SetPickMask(map_pick::kPoints | map_pick::kBasemapPoints);
+  test::Surveyor surveyor;  // a choice between the two would fail the test
+  host.Tap(1020, 2020);
+  ASSERT_EQ(host.m_told.size(), 1u);
+  const CPointRecord* picked = AsPoint(host.m_told[0].record);
+  ASSERT_NE(picked, nullptr);
+  EXPECT_EQ(picked->GetName(), "$1");
+
+  host.Tap(1020 + 1.5 * halfSide, 2020);
+  ASSERT_EQ(host.m_told.size(), 2u);
+  EXPECT_EQ(AsPoint(host.m_told[1].record)->GetName(), "7") << "alone in the doubled square";
+}
+
+TEST_F(BasemapPicking, ALineThatTwoBaseMapsDrawIsOfferedOnce) {
+  BasemapStatus status;
+  ASSERT_NE(GetBasemapSet(m_job).LoadBasemap(test::WriteFile("copy.dxf", kSite), 1, status), 0);
+  MapHost<CMapCtrl> host;
+  host.m_map.ZoomToExtents({1000, 1100, 2100, 2000});
+  WaitUntilDrawn(host.m_map);
+  host.m_map.SetPickMask(map_pick::kBasemapLines);
+  test::Surveyor surveyor;  // a choice between the two would fail the test
+  host.Tap(1059, 2040);
+  ASSERT_EQ(host.m_told.size(), 1u);
+  EXPECT_EQ(m_job.GetRecordDatabase().GetRecordCount(RecordKind::Polyline), 1);
+}
+
+// As the main map picks them, base-map points are what the menu of the map offers to work on.
+TEST_F(BasemapPicking, TheMenuOverABaseMapVertexAddsAPointOnIt) {
+  constexpr DialogId kPointEditor{1857};
+  MapHost<CMapCtrl> host;
+  host.m_map.ZoomToExtents({1000, 1100, 2100, 2000});
+  WaitUntilDrawn(host.m_map);
+  host.m_map.SetContextMenu(true);
+  host.m_map.SetPickMask(map_pick::kPoints | map_pick::kPolylines | map_pick::kBasemapPoints | map_pick::kBasemapLines);
+  test::Surveyor surveyor;
+  surveyor.Expect(kPointEditor, [&] { surveyor.Ok(); });
+  const MenuChooser chooser(11);  // add a point here
+  host.m_map.ShowContextMenu(host.PixelOf(1021, 2021));
+  ASSERT_EQ(chooser.m_offered.size(), 1u);
+  EXPECT_THAT(chooser.m_offered[0], testing::IsSupersetOf({11, 14, 15, 2, 3, 5, 7, 8})) << "the menu of one point";
+  const CPointRecord* added = nullptr;
+  for (const CPointRecord* point : m_job.GetPointDatabase().Points()) {
+    if (!point->IsTemporary()) added = point;
+  }
+  ASSERT_NE(added, nullptr);
+  EXPECT_DOUBLE_EQ(added->GetEasting(), 1020) << "on the tree, not where the finger was";
+  EXPECT_DOUBLE_EQ(added->GetNorthing(), 2020);
+}
+
 }  // namespace
 }  // namespace corvane::test_map

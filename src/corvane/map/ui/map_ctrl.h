@@ -221,6 +221,14 @@ class CMapCtrl : public QWidget, public Window {
   [[nodiscard]] CRecord* PickAnyRecord(QPoint pixel);
   [[nodiscard]] CPointRecord* PickPoint(QPoint pixel);
   [[nodiscard]] CPolyRecord* PickLine(QPoint pixel, std::uint32_t mask);
+  /// The job points and the base-map points that the mask lets in, in the smallest square round the pixel that
+  /// holds any. Base-map points join the job as temporary points until a choice discards them.
+  [[nodiscard]] std::vector<CRecord*> CollectPointCandidates(QPoint pixel, std::uint32_t mask);
+  /// The same for lines; a base-map line that another base map draws too is offered once.
+  [[nodiscard]] std::vector<CRecord*> CollectLineCandidates(QPoint pixel, std::uint32_t mask);
+  /// One of them, asking the surveyor when there are several; the temporary ones not chosen are discarded.
+  CPointRecord* ChoosePointCandidate(const std::vector<CRecord*>& candidates);
+  CPolyRecord* ChooseLineCandidate(const std::vector<CRecord*>& candidates);
   [[nodiscard]] CRoadRecord* PickRoad(QPoint pixel);
   /// The segment of the line nearest the pixel, and whether the tap was on one of its ends.
   [[nodiscard]] std::pair<int, HitPart> HitTestLineSegment(QPoint pixel, const CPolyRecord& line) const;
@@ -477,8 +485,14 @@ class CMapCtrl : public QWidget, public Window {
   [[nodiscard]] IconId SnapSymbolOf(const CPointRecord& point) const;
   void DrawSnapMarks(QPainter& painter);
   bool RunMapCommandTap(QPoint pixel);
-  void RunMenuEntry(int entry, QPoint pixel, CPointRecord* point, const CPolyRecord* line, int pointCount,
-                    int lineCount);
+  /// What lies under the pointer where the menu opened, and the point and line that an entry settled on.
+  struct MenuCandidates {
+    std::vector<CRecord*> points;
+    std::vector<CRecord*> lines;
+    CPointRecord* point = nullptr;
+    CPolyRecord* line = nullptr;
+  };
+  void RunMenuEntry(int entry, QPoint pixel, MenuCandidates& candidates);
   [[nodiscard]] CPointRecord* FindNamedPoint(const QString& name) const;
   [[nodiscard]] CLocation WorldAt(QPoint pixel) const;
   void AddCommandLine(const CLocation& from, const CLocation& to);
@@ -495,7 +509,7 @@ class CMapCtrl : public QWidget, public Window {
   void OnTapStakeLineSecondPoint(QPoint pixel);
   // Staking from the menu hands the object over and posts the stake-out command to the main window.
   void StakePoint(const CPointRecord& point);
-  void StakeLine(QPoint pixel, CPointRecord* point, const CPolyRecord* line, int pointCount, int lineCount);
+  void StakeLine(MenuCandidates& candidates);
   void StakeLocation(const CLocation& here);
   void AddPointHere(QPoint pixel, CPointRecord* point);
   void EditPoint(CPointRecord& point);

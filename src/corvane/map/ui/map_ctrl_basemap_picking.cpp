@@ -119,6 +119,12 @@ void CMapCtrl::AddBasemapLineCandidates(QPoint pixel, int pass, std::vector<CRec
     if (!element || !IsLineFeature(element->GetType())) continue;
     std::unique_ptr<CPolyRecord> line = MakeBasemapLine(*element, *pair.basemap);
     if (!line || !line->IsInsideRect(area.left, area.top, area.right, area.bottom, true)) continue;
+    // Two base maps that draw the same line offer it once.
+    const auto isTwin = [&line](const CRecord* other) {
+      const auto* made = dynamic_cast<const CPolyRecord*>(other);
+      return made && made->IsTemporaryRecord() && made->IsEqual(*line);
+    };
+    if (std::ranges::any_of(candidates, isTwin)) continue;
     if (CPolyRecord* filed = job->GetRecordDatabase().AddRecord(std::move(line))) {
       m_basemapTempLines.push_back(filed);
       candidates.push_back(filed);

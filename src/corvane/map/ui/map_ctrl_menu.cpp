@@ -247,27 +247,11 @@ void CMapCtrl::ShowContextMenu(QPoint pixel) {
   if (!m_bContextMenu || !job) return;
   m_bButtonDown = false;
   const CLiveUpdatePauseGuard pause(OwnerDialog());
-  CSelection pointCandidates(&job->GetRecordDatabase());
-  CSelection lineCandidates(&job->GetRecordDatabase());
-  for (int pass = 1; pass <= 2 && pointCandidates.GetCount() + lineCandidates.GetCount() == 0; ++pass) {
-    const SearchSquare square = SearchSquareAt(pixel, pass);
-    if (m_pickMask & map_pick::kPoints) {
-      pointCandidates.SelectInRect(RecordKind::Point, square.left, square.top, square.right, square.bottom, true);
-    }
-    if (m_pickMask & (map_pick::kPolylines | map_pick::kAlignments)) {
-      lineCandidates.SelectInRect(RecordKind::Polyline, square.left, square.top, square.right, square.bottom, true);
-    }
-  }
-  std::vector<CRecord*> points;
-  std::vector<CRecord*> lines;
-  for (CRecord* record : pointCandidates.GetRecords()) {
-    if (IsRecordPickable(*record)) points.push_back(record);
-  }
-  for (CRecord* record : lineCandidates.GetRecords()) {
-    if (IsRecordPickable(*record)) lines.push_back(record);
-  }
-  CPointRecord* point = nullptr;
-  const CPolyRecord* line = nullptr;
+  // Base-map points and lines are offered as the job's are, as temporary records for as long as the menu needs them.
+  MenuCandidates candidates{.points = CollectPointCandidates(pixel, m_pickMask),
+                            .lines = CollectLineCandidates(pixel, m_pickMask)};
+  const std::vector<CRecord*>& points = candidates.points;
+  const std::vector<CRecord*>& lines = candidates.lines;
   const bool nearSnapPoint = [&] {
     const CPointRecord* snap = GetSnapPoint();
     constexpr int kNearSnap = 20;
@@ -276,9 +260,11 @@ void CMapCtrl::ShowContextMenu(QPoint pixel) {
     return std::abs(drawn.x() - pixel.x()) <= kNearSnap && std::abs(drawn.y() - pixel.y()) <= kNearSnap;
   }();
   if (!nearSnapPoint) {
-    if (points.size() == 1 && lines.empty()) point = AsPoint(points.front());
-    if (points.empty() && lines.size() == 1) line = dynamic_cast<const CPolyRecord*>(lines.front());
+    if (points.size() == 1 && lines.empty()) candidates.point = AsPoint(points.front());
+    if (points.empty() && lines.size() == 1) candidates.line = dynamic_cast<CPolyRecord*>(lines.front());
   }
+  const CPointRecord* point = candidates.point;
+  const CPolyRecord* line = candidates.line;
 
   Menu menu;
   const auto add = [&](int entry, TextId text) { menu.AppendItem(ControlId{entry}, Text(text)); };
@@ -338,18 +324,27 @@ void CMapCtrl::ShowContextMenu(QPoint pixel) {
   if (!m_messageLines.isEmpty()) add(kClearMarks, kClearMarksText);
 
   const std::optional<ControlId> chosen = menu.Choose(mapToGlobal(pixel));
-  if (chosen) {
-    RunMenuEntry(static_cast<int>(*chosen), pixel, point, line, static_cast<int>(points.size()),
-                 static_cast<int>(lines.size()));
-  }
+  if (chosen) RunMenuEntry(static_cast<int>(*chosen), pixel, candidates);
+  // What the entry took stays, selected, until the idle clean-up finds it unselected.
+  DiscardBasemapPoints(candidates.point);
+  DiscardBasemapLines(candidates.line);
   update();
 }
 
-void CMapCtrl::RunMenuEntry(int entry, QPoint pixel, CPointRecord* point, const CPolyRecord* line, int pointCount,
-                            int lineCount) {
+void CMapCtrl::RunMenuEntry(int entry, QPoint pixel, MenuCandidates& candidates) {
   const CLocation here = WorldAt(pixel);
-  const auto resolvePoint = [&]() -> CPointRecord* { return point ? point : PickPoint(pixel); };
-  const auto resolveLine = [&]() -> const CPolyRecord* { return line ? line : PickLine(pixel, m_pickMask); };
+  const CPointRecord* point = candidates.point;
+  const CPolyRecord* line = candidates.line;
+  const auto pointCount = candidates.points.size();
+  const auto lineCount = candidates.lines.size();
+  const auto resolvePoint = [&]() -> CPointRecord* {
+    if (!candidates.point) candidates.point = ChoosePointCandidate(candidates.points);
+    return candidates.point;
+  };
+  const auto resolveLine = [&]() -> const CPolyRecord* {
+    if (!candidates.line) candidates.line = ChooseLineCandidate(candidates.lines);
+    return candidates.line;
+  };
   const auto startAtLocation = [&](MapCommand command, TextId prompt, std::uint32_t mask) {
     ResetMapCommand(command, true);
     m_locationA = here;
@@ -422,13 +417,13 @@ void CMapCtrl::RunMenuEntry(int entry, QPoint pixel, CPointRecord* point, const 
       }
       break;
     case kStakeLine:
-      if (MainWindowRuns(kStakeToLineCommand)) StakeLine(pixel, point, line, pointCount, lineCount);
+      if (MainWindowRuns(kStakeToLineCommand)) StakeLine(candidates);
       break;
     case kStakeLocation:
       if (MainWindowRuns(kDefineLocationCommand)) StakeLocation(here);
       break;
     case kAddPoint:
-      AddPointHere(pixel, point ? point : (pointCount > 0 ? PickPoint(pixel) : nullptr));
+      AddPointHere(pixel, pointCount > 0 ? resolvePoint() : nullptr);
       break;
     case kShowResults: {
       CGenericResultsDlg results(this);
@@ -475,9 +470,14 @@ void CMapCtrl::StakePoint(const CPointRecord& point) {
   PostStakeCommand(kStakePointsCommand);
 }
 
-void CMapCtrl::StakeLine(QPoint pixel, CPointRecord* point, const CPolyRecord* line, int pointCount, int lineCount) {
-  if (!line && lineCount > 0) line = PickLine(pixel, m_pickMask);
-  if (!line && !point) point = pointCount > 0 ? PickPoint(pixel) : nullptr;
+void CMapCtrl::StakeLine(MenuCandidates& candidates) {
+  if (!candidates.line && !candidates.lines.empty()) {
+    candidates.line = ChooseLineCandidate(candidates.lines);
+    if (!candidates.line) return;
+  }
+  if (!candidates.line && !candidates.point) candidates.point = ChoosePointCandidate(candidates.points);
+  const CPolyRecord* line = candidates.line;
+  CPointRecord* point = candidates.point;
   if (!line && !point) return;
   if (!InstrumentReadyToStake()) return RedrawRecordsAndPreview();
   ResetMapCommand(MapCommand::None, true);

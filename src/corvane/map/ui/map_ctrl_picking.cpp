@@ -31,8 +31,16 @@ QString DescribeCandidate(const CRecord& record) {
   return {};
 }
 
-/// Selects the candidates of the kind in the smallest square that holds any, and lets go of those that cannot be
-/// picked.
+/// Selects the candidates of the kind in the square, and lets go of those that cannot be picked.
+void SelectCandidates(const CMapCtrl& map, CSelection& candidates, RecordKind kind, const CMapCtrl::SearchSquare& area,
+                      std::vector<CRecord*>& found) {
+  candidates.SelectInRect(kind, area.left, area.top, area.right, area.bottom, true);
+  for (CRecord* record : candidates.GetRecords()) {
+    if (map.IsRecordPickable(*record)) found.push_back(record);
+  }
+}
+
+/// The same in the smallest square that holds any.
 std::vector<CRecord*> CollectCandidates(const CMapCtrl& map, CSelection& candidates, RecordKind kind,
                                         const std::function<CMapCtrl::SearchSquare(int)>& square) {
   for (int pass = 1; pass <= kPasses; ++pass) {
@@ -102,48 +110,58 @@ CRecord* CMapCtrl::PickAnyRecord(QPoint pixel) {
   return found.size() == 1 ? found.front() : nullptr;
 }
 
-CPointRecord* CMapCtrl::PickPoint(QPoint pixel) {
-  CJobFileDoc* job = GetJob();
-  if (!job || !HasAny(m_pickMask, map_pick::kPoints | map_pick::kBasemapPoints)) return nullptr;
-  CSelection candidates(&job->GetRecordDatabase());
+std::vector<CRecord*> CMapCtrl::CollectPointCandidates(QPoint pixel, std::uint32_t mask) {
   std::vector<CRecord*> found;
-  int pass = 1;
-  if (HasAny(m_pickMask, map_pick::kPoints)) {
-    found = CollectCandidates(*this, candidates, RecordKind::Point, [&](int tried) {
-      pass = tried;
-      return SearchSquareAt(pixel, tried);
-    });
+  CJobFileDoc* job = GetJob();
+  if (!job) return found;
+  // Job points and base-map points are looked for together in each square, so that a base-map vertex near the tap is
+  // not passed over for a job point farther off.
+  for (int pass = 1; pass <= kPasses && found.empty(); ++pass) {
+    if (HasAny(mask, map_pick::kPoints)) {
+      CSelection candidates(&job->GetRecordDatabase());
+      SelectCandidates(*this, candidates, RecordKind::Point, SearchSquareAt(pixel, pass), found);
+    }
+    if (HasAny(mask, map_pick::kBasemapPoints)) AddBasemapPointCandidates(pixel, pass, found);
   }
-  if (HasAny(m_pickMask, map_pick::kBasemapPoints)) {
-    AddBasemapPointCandidates(pixel, pass, found);
-    if (found.empty() && pass < kPasses) AddBasemapPointCandidates(pixel, kPasses, found);
+  return found;
+}
+
+std::vector<CRecord*> CMapCtrl::CollectLineCandidates(QPoint pixel, std::uint32_t mask) {
+  std::vector<CRecord*> found;
+  CJobFileDoc* job = GetJob();
+  if (!job) return found;
+  for (int pass = 1; pass <= kPasses && found.empty(); ++pass) {
+    if (HasAny(mask, map_pick::kPolylines | map_pick::kAlignments)) {
+      CSelection candidates(&job->GetRecordDatabase());
+      SelectCandidates(*this, candidates, RecordKind::Polyline, SearchSquareAt(pixel, pass), found);
+    }
+    if (HasAny(mask, map_pick::kBasemapLines)) AddBasemapLineCandidates(pixel, pass, found);
   }
+  return found;
+}
+
+CPointRecord* CMapCtrl::ChoosePointCandidate(const std::vector<CRecord*>& candidates) {
   const CLiveUpdatePauseGuard pause(OwnerDialog());
-  CPointRecord* chosen = AsPoint(ChooseCandidate(found));
+  CPointRecord* chosen = AsPoint(ChooseCandidate(candidates));
   DiscardBasemapPoints(chosen);
   return chosen;
 }
 
-CPolyRecord* CMapCtrl::PickLine(QPoint pixel, std::uint32_t mask) {
-  CJobFileDoc* job = GetJob();
-  if (!job || !HasAny(mask, map_pick::kPolylines | map_pick::kAlignments | map_pick::kBasemapLines)) return nullptr;
-  CSelection candidates(&job->GetRecordDatabase());
-  std::vector<CRecord*> found;
-  int pass = 1;
-  if (HasAny(mask, map_pick::kPolylines | map_pick::kAlignments)) {
-    found = CollectCandidates(*this, candidates, RecordKind::Polyline, [&](int tried) {
-      pass = tried;
-      return SearchSquareAt(pixel, tried);
-    });
-  }
-  if (HasAny(mask, map_pick::kBasemapLines)) {
-    AddBasemapLineCandidates(pixel, pass, found);
-    if (found.empty() && pass < kPasses) AddBasemapLineCandidates(pixel, kPasses, found);
-  }
+CPolyRecord* CMapCtrl::ChooseLineCandidate(const std::vector<CRecord*>& candidates) {
   const CLiveUpdatePauseGuard pause(OwnerDialog());
-  auto* chosen = dynamic_cast<CPolyRecord*>(ChooseCandidate(found));
+  auto* chosen = dynamic_cast<CPolyRecord*>(ChooseCandidate(candidates));
   DiscardBasemapLines(chosen);
   return chosen;
+}
+
+CPointRecord* CMapCtrl::PickPoint(QPoint pixel) {
+  if (!HasAny(m_pickMask, map_pick::kPoints | map_pick::kBasemapPoints)) return nullptr;
+  return ChoosePointCandidate(CollectPointCandidates(pixel, m_pickMask));
+}
+
+CPolyRecord* CMapCtrl::PickLine(QPoint pixel, std::uint32_t mask) {
+  if (!HasAny(mask, map_pick::kPolylines | map_pick::kAlignments | map_pick::kBasemapLines)) return nullptr;
+  return ChooseLineCandidate(CollectLineCandidates(pixel, mask));
 }
 
 std::pair<int, CMapCtrl::HitPart> CMapCtrl::HitTestLineSegment(QPoint pixel, const CPolyRecord& line) const {
