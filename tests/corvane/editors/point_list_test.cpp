@@ -6,6 +6,8 @@
 #include "corvane/document/job_point_store.h"
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/layer_database.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "jobfile/records/point_records.h"
 #include "platform/ui/theme.h"
@@ -266,21 +268,30 @@ TEST_F(PointListScreen, ThePointsMenuDeletesAPointAndRestoresIt) {
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("2"), &two);
 }
 
-TEST_F(PointListScreen, TheControlColumnNamesTheCalibrationsKnownPoints) {
+// The column tells the points of the control layer; neither a calibration's known point nor a point keyed in as
+// control lies there by itself.
+TEST_F(PointListScreen, TheControlColumnTellsThePointsOnTheControlLayer) {
   constexpr int kControlColumn = 6;
+  const CDbId control = job.FindOrCreateLayer("CONTROL", /*shown=*/true, /*isDefault=*/false);
+  ASSERT_EQ(control, job.GetLayerDatabase().GetControlLayerId());
+  CNewKeyinPoint onControlLayer(job, "B1", "", {5020, 2000, 100});
+  onControlLayer.m_layerId = control;
+  ASSERT_TRUE(JobPointStore(job).StorePoint(onControlLayer));
+  CNewKeyinPoint keyedAsControl(job, "B2", "", {5030, 2000, 100});
+  keyedAsControl.m_classification = PointClassification::Control;
+  ASSERT_TRUE(JobPointStore(job).StorePoint(keyedAsControl));
   job.AddPoint("C1", {5000, 2000, 100});
   job.AddGeodeticPoint("C1_GNSS", {0.7, -1.5, 50});
-  job.AddPoint("5", {5010, 2000, 100});
   job.PairForCalibration("C1", "C1_GNSS", true, true);
   Open(false, [&] {
     surveyor.Resize(kUsualWindow);
     surveyor.Picture("point_list_control_column");
     surveyor.Resize(kSmallestWindow);
     surveyor.Picture("point_list_control_column_small");
-    ASSERT_EQ(Names(), QStringList({"5", "C1", "C1_GNSS"}));
-    QStringList control;
-    for (int row = 0; row < List().GetItemCount(); ++row) control.append(List().GetItemText(row, kControlColumn));
-    EXPECT_EQ(control, QStringList({"No", "Yes", "No"})) << "the known point is control, its measurement is not";
+    ASSERT_EQ(Names(), QStringList({"B1", "B2", "C1", "C1_GNSS"}));
+    QStringList column;
+    for (int row = 0; row < List().GetItemCount(); ++row) column.append(List().GetItemText(row, kControlColumn));
+    EXPECT_EQ(column, QStringList({"Yes", "No", "No", "No"}));
     surveyor.Cancel();
   });
 }

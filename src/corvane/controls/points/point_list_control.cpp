@@ -26,8 +26,6 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
-#include "jobfile/records/gnss_records.h"
-#include "jobfile/records/point_records.h"
 #include "platform/ui/menu.h"
 
 namespace corvane {
@@ -59,19 +57,6 @@ constexpr TextId kRawDataEntry{7283};
 constexpr TextId kMapEntry{2131};
 
 enum class Command { Delete = 1, DeleteRange = 2, RawData = 3, Map = 4, Restore = 5, Details = 6 };
-
-/// A point that the surveyor counts as control: on the control layer, keyed in as control, or the known point of a
-/// pair in the site calibration (its GNSS partner is a measurement of it, not control).
-bool IsControlPoint(const CPointRecord& point) {
-  if (point.IsOnControlLayer()) return true;
-  const auto* keyin = RecordCast<CSurveyFileRecordKeyinPoint>(point.GetHorizontalSourceRecord());
-  if (keyin && keyin->m_classification == PointClassification::Control) return true;
-  if (!point.IsCalibrationPoint()) return false;
-  const CJobFileDoc* document = point.GetOwnerDocument();
-  const auto* pair =
-      document->FindRecord<CSurveyFileRecordGpsControl>(document->FindCalibrationControl(point.GetName()));
-  return pair && pair->m_GridPoint == point.GetMetaDataId();
-}
 
 enum Column { kName, kDescription, kFirstCoordinate, kSecondCoordinate, kElevation, kLayer, kControl, kColumns };
 
@@ -181,7 +166,7 @@ QString CPointListControl::GetItemText(int row, int column) const {
       return layer ? layer->GetName() : QString();
     }
     case kControl:
-      return LoadResourceString(IsControlPoint(*point) ? kYes : kNo);
+      return LoadResourceString(point->IsOnControlLayer() ? kYes : kNo);
     default:
       return {};
   }
