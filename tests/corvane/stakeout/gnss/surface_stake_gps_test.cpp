@@ -2,6 +2,7 @@
 
 #include "corvane/document/job_polylines.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/jobdata/layer_database.h"
@@ -118,6 +119,42 @@ TEST_F(GnssSurfaceStaking, ShowsTheCutAgainstTheSurfaceAndStoresTheStakedPoint) 
   const CPointRecord* staked = job.GetPointDatabase().FindPointByName(stored.front());
   ASSERT_NE(staked, nullptr);
   EXPECT_THAT(staked->GetGridLocation(), IsAt(here, 1e-3));
+}
+
+// The measured position stands under the names of its own coordinates, in the order that the surveyor reads them.
+TEST_F(GnssSurfaceStaking, TheMeasuredPositionIsLabelledInTheSurveyorsOrderOfCoordinates) {
+  constexpr ControlId kFirstAxis{3399};
+  constexpr ControlId kSecondAxis{3400};
+  constexpr ControlId kElevationAxis{3401};
+  constexpr ControlId kFirstValue{380};
+  constexpr ControlId kSecondValue{1108};
+  const QString north = FormatCoordinate(here.y);
+  const QString east = FormatCoordinate(here.x);
+  ASSERT_NE(north, east);
+  struct Case {
+    CoordinateDisplayOrder order;
+    QStringList axes;
+    QStringList values;
+  };
+  const Case cases[]{
+      {CoordinateDisplayOrder::NorthEast, {"North", "East", "Elevation"}, {north, east}},
+      {CoordinateDisplayOrder::EastNorth, {"East", "North", "Elevation"}, {east, north}},
+      {CoordinateDisplayOrder::EastNorthByAxis, {"Y", "X", "Z"}, {east, north}},
+      {CoordinateDisplayOrder::NorthEastByAxis, {"X", "Y", "Z"}, {north, east}},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(static_cast<int>(each.order));
+    SetCoordinateDisplayOrder(each.order);
+    StakeFromTheTile([&] {
+      surveyor.Next();
+      ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
+      EXPECT_EQ(QStringList({surveyor.Text(kFirstAxis), surveyor.Text(kSecondAxis), surveyor.Text(kElevationAxis)}),
+                each.axes);
+      EXPECT_EQ(QStringList({surveyor.Text(kFirstValue), surveyor.Text(kSecondValue)}), each.values);
+      surveyor.Cancel();
+    });
+  }
+  SetCoordinateDisplayOrder(CoordinateDisplayOrder::NorthEast);
 }
 
 TEST_F(GnssSurfaceStaking, CollectingForAPointWithAReceiverThatCannotSurveyUsesTheFixedName) {

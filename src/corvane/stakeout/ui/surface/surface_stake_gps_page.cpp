@@ -18,6 +18,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
+#include "corvane/setup/results/coordinate_order.h"
 #include "corvane/setup/results/result_lines.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "corvane/stakeout/ui/surface/surface_drawing.h"
@@ -35,8 +36,8 @@ constexpr ControlId kPosition{662};
 constexpr ControlId kMeasureMode{1175};
 constexpr ControlId kStore{478};
 constexpr ControlId kMap{578};
-constexpr ControlId kNorthLabel{3399};
-constexpr ControlId kEastLabel{3400};
+constexpr ControlId kFirstAxisLabel{3399};
+constexpr ControlId kSecondAxisLabel{3400};
 constexpr ControlId kElevationLabel{3401};
 constexpr ControlId kFirstCoordinate{380};
 constexpr ControlId kSecondCoordinate{1108};
@@ -50,6 +51,7 @@ constexpr ControlId kOffset{668};
 constexpr ControlId kOffsetLabel{906};
 
 constexpr TextId kElevationName{5929};
+constexpr TextId kElevationAxisName{5799};
 constexpr auto kCollectionName = "STAK";
 
 /// A position that moves less than this keeps the map as it is.
@@ -96,9 +98,13 @@ void CStakeDTMCLGpsDlg::DoDataExchange(CDataExchange& dx) {
 
 void CStakeDTMCLGpsDlg::OnInitDialog() {
   CGpsMeasurementWizardBaseClass::OnInitDialog();
-  SetDlgItemText(kNorthLabel, GetNorthAxisName());
-  SetDlgItemText(kEastLabel, GetEastAxisName());
-  SetDlgItemText(kElevationLabel, kElevationName);
+  // The labels go with the values, which the solution gives in the surveyor's order of coordinates.
+  const auto [first, second] = InDisplayOrder({GetNorthAxisName, 0}, {GetEastAxisName, 0});
+  SetDlgItemText(kFirstAxisLabel, first.name(false));
+  SetDlgItemText(kSecondAxisLabel, second.name(false));
+  SetDlgItemText(kElevationLabel, NamesCoordinatesByAxis()
+                                      ? LoadResourceString(kElevationAxisName).remove(u':').trimmed()
+                                      : LoadResourceString(kElevationName));
 }
 
 const CPolyRecord* CStakeDTMCLGpsDlg::CentreLineInUse() const {
