@@ -52,9 +52,11 @@ TEST(MakeStakeoutData, AMissingElevationIsTheOtherGroundSoThatOnlyTheHeightsDiff
   }
 }
 
-// What the surveyor is shown: the circle reading and the true plan distance, and the height of the prism over the
-// axis where both ends have elevations (worked by hand as above); a point straight over the station is turned to 0.
-TEST(ComputeSetOutValues, ShowsTheTrueSightAndNoHeightWithoutElevations) {
+// What the surveyor is shown: the circle reading and the sight from mark to mark as the instrument reads it. Worked by
+// hand: 50 across and 12.5 − 10 = 2.5 up are √2506.25 = 50.062461 along the slope; with a constant of −30 mm the
+// instrument reads 50.092461, which is 50 × 50.092461 / 50.062461 = 50.029963 across and 2.501498 up. Without
+// elevations the sight is level: 50.030 across and no height. A point straight over the station is turned to 0.
+TEST(ComputeSetOutValues, ShowsTheSightFromMarkToMarkAsTheInstrumentReadsIt) {
   struct Case {
     const char* what;
     StakeStation station;
@@ -65,21 +67,40 @@ TEST(ComputeSetOutValues, ShowsTheTrueSightAndNoHeightWithoutElevations) {
   };
   const double towards = std::fmod(0.25 + kHalfPi - std::atan2(40, 30), 2 * kPi);
   for (const Case& c :
-       {Case{"both ends with elevations", Station(), {1030, 1040, 12.5}, towards, 50, 3},
-        Case{"the setup without elevations", Station({1000, 1000, 10}, true), {1030, 1040, 12.5}, towards, 50, kUnset},
-        Case{"the design without an elevation", Station(), {1030, 1040}, towards, 50, kUnset},
-        Case{"straight over the station", Station(), {1000, 1000.0004, 14}, 0, 0.0004, 4.5}}) {
+       {Case{"both ends with elevations", Station(), {1030, 1040, 12.5}, towards, 50.029963, 2.501498},
+        Case{"the setup without elevations",
+             Station({1000, 1000, 10}, true),
+             {1030, 1040, 12.5},
+             towards,
+             50.03,
+             kUnset},
+        Case{"the design without an elevation", Station(), {1030, 1040}, towards, 50.03, kUnset},
+        Case{"straight over the station", Station(), {1000, 1000.0004, 14}, 0, 0.0004 * 4.03 / 4, 4.03}}) {
     SCOPED_TRACE(c.what);
-    const SetOutValues values = ComputeSetOutValues(c.station, c.design);
+    const SetOutValues values = ComputeSetOutValues(c.station, c.design, -0.030);
     EXPECT_NEAR(values.horizontalAngle, c.angle, 1e-9);
-    EXPECT_NEAR(values.horizontalDistance, c.horizontal, 1e-9);
+    EXPECT_NEAR(values.horizontalDistance, c.horizontal, 1e-6);
     if (IsSet(c.vertical)) {
-      EXPECT_NEAR(values.verticalDistance, c.vertical, 1e-9);
+      EXPECT_NEAR(values.verticalDistance, c.vertical, 1e-6);
     } else {
       EXPECT_FALSE(IsSet(values.verticalDistance));
     }
   }
-  EXPECT_FALSE(IsSet(ComputeSetOutValues(Station(), CLocation::InitNull()).horizontalDistance));
+  EXPECT_FALSE(IsSet(ComputeSetOutValues(Station(), CLocation::InitNull(), 0).horizontalDistance));
+}
+
+// The screen and the record take the constant the same way, so that the distance shown is the one the instrument is
+// sent: they differ only by the constant's share of the two slopes (here under 0.02 mm), never by twice the constant.
+TEST(ComputeSetOutValues, ShowsTheHorizontalDistanceTheInstrumentIsSent) {
+  const auto toGround = [](double horizontal, double) -> std::optional<double> { return horizontal / 0.9996; };
+  for (const double constant : {-0.030, 0.0, 0.0344}) {
+    SCOPED_TRACE(constant);
+    const CLocation design{1030, 1040, 12.5};
+    const SetOutValues shown = ComputeSetOutValues(Station(), design, constant, toGround);
+    const CStakeoutData sent = MakeStakeoutData(Station(), design, constant, toGround);
+    EXPECT_NEAR(shown.horizontalDistance, sent.m_horizontalDistance, 2e-5);
+    EXPECT_NEAR(shown.horizontalAngle, sent.m_horizontalAngle, 1e-12);
+  }
 }
 
 TEST(MakeStakeoutData, TheSetupsDistanceReductionChangesTheHorizontalDistanceAlone) {

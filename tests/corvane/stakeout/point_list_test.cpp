@@ -113,6 +113,7 @@ TEST_F(PointList, AfterAStakeTheNextPointsSolutionTellsWhereToTurnInAJobInFeet) 
   constexpr ControlId kHorizontalDistance{401};
   constexpr ControlId kVerticalDistance{557};
   constexpr ControlId kTurnAngleCaption{3793};
+  constexpr ControlId kVerticalDistanceCaption{298};
   constexpr ControlId kFromTheRod{1481};
   constexpr ControlId kRodClock{1484};
   constexpr ControlId kRodDistance{1485};
@@ -144,6 +145,8 @@ TEST_F(PointList, AfterAStakeTheNextPointsSolutionTellsWhereToTurnInAJobInFeet) 
     EXPECT_EQ(surveyor.Text(kZenith), "88°28'55\"");
     EXPECT_EQ(surveyor.Text(kHorizontalDistance), "154.757 usft");
     EXPECT_EQ(surveyor.Text(kVerticalDistance), "3.281 usft");
+    EXPECT_EQ(surveyor.Text(kVerticalDistanceCaption), "Vertical distance from the station mark")
+        << "from mark to mark, which the zenith to the pole is not";
     for (const QSize size : {platform::kUsualWindow, platform::kSmallestWindow}) {
       surveyor.Resize(size);
       surveyor.Picture(QString("turn_to_the_next_point_%1").arg(size.width()));

@@ -300,11 +300,12 @@ TEST_F(StakeGunTest, AnInstrumentThatShowsTheStakeoutIsSentTheDesignPointBeforeT
   // Measuring starts by itself as the page opens.
   const auto instrumentStaking = [&] {
     surveyor.Expect(DialogId{20725}, [&] {
-      // 30 m north; the prism on it 2.25 + 1.8 up from the mark, the axis 1.55: 2.5 up. The surveyor is shown the
-      // true distances, whatever the pole's constant; 0.25 rad.
+      // 30 m north and 2.25 up from mark to mark, √905.0625 = 30.084 along the slope; the pole's constant of −30 mm
+      // makes the instrument read 30.114, which is 30 × 30.114 / 30.084 = 30.030 across and 2.252 up; 0.25 rad.
       EXPECT_EQ(surveyor.Text(ControlId{2980}), "20: N 1,030.000, E 1,000.000, elevation 12.250");
       EXPECT_EQ(surveyor.Text(ControlId{2981}),
-                "Horizontal angle 14°19'26\", horizontal distance 30.000, vertical distance 2.500");
+                "Horizontal angle 14°19'26\", horizontal distance 30.030, vertical distance from the station mark "
+                "2.252");
       surveyor.Picture("instrument_staking");
       KeyInShotTo({1000, 1030.5, 12.25});
       surveyor.Click(ControlId{2979});
@@ -336,7 +337,7 @@ TEST_F(StakeGunTest, WithoutElevationsTheInstrumentStakingScreenShowsThePlanDist
   const auto instrumentStaking = [&] {
     surveyor.Expect(DialogId{20725}, [&] {
       EXPECT_EQ(surveyor.Text(ControlId{2981}),
-                "Horizontal angle 14°19'26\", horizontal distance 30.000, vertical distance ---");
+                "Horizontal angle 14°19'26\", horizontal distance 30.030, vertical distance from the station mark ---");
       surveyor.Cancel();
     });
   };
@@ -360,9 +361,11 @@ TEST_F(StakeGunTest, AnotherTargetHeightIsSentAgainAndShownBeforeTheShot) {
       surveyor.Click(kAccept);
       ASSERT_TRUE(surveyor.IsOpen(DialogId{20725})) << "the instrument still shows the old height";
       surveyor.Click(kResend);
-      // The prism now 2.25 + 2.3 up from the mark, the axis 1.55: 3.0 up.
+      // The screen goes from mark to mark, which the target's height leaves as it was; the instrument is sent the
+      // sight to the prism, now 2.25 + 2.3 up from the mark, with the axis 1.55: 3.0 up.
       EXPECT_EQ(surveyor.Text(kSetOut),
-                "Horizontal angle 14°19'26\", horizontal distance 30.000, vertical distance 3.000");
+                "Horizontal angle 14°19'26\", horizontal distance 30.030, vertical distance from the station mark "
+                "2.252");
       const std::optional<CStakeoutData> sent = instrument.State().m_stakeout;
       ASSERT_TRUE(sent);
       EXPECT_NEAR(sent->m_verticalDistance, 3 + 0.03 * 3 / std::hypot(30, 3), 1e-9);
@@ -383,12 +386,14 @@ TEST_F(StakeGunTest, OnAScaledGridTheInstrumentStakingScreenShowsTheDistanceTheI
   instrument.SetCaps(InstCaps::ShowsStakeout);
   job.AddPoint("20", {1000, 1030, 12.25});
   StakeMemoryOfTheRun().lastStakeTargetName = "20";
-  // 30 m on the grid are 30 / 0.9996 = 30.0120 m on the ground, which the instrument measures.
+  // 30 m on the grid are 30 / 0.9996 = 30.0120 m on the ground; with the constant's share 30.0299 / 0.9996 = 30.0419,
+  // which the instrument is sent and will measure.
   job.GetCurrentSetup().SetScaleMode(ScaleMode::Fixed, 0.9996, kUnset, kUnset, kUnset);
   const auto instrumentStaking = [&] {
     surveyor.Expect(DialogId{20725}, [&] {
       EXPECT_EQ(surveyor.Text(ControlId{2981}),
-                "Horizontal angle 14°19'26\", horizontal distance 30.012, vertical distance 2.500");
+                "Horizontal angle 14°19'26\", horizontal distance 30.042, vertical distance from the station mark "
+                "2.252");
       surveyor.Cancel();
     });
   };

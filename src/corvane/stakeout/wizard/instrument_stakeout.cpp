@@ -31,36 +31,53 @@ SightToPrism SightFrom(const StakeStation& station, const CLocation& target) {
           .vertical = prism - axis};
 }
 
+/// A sight as the instrument reads it: the program adds the prism constant to what the instrument measures, so the
+/// instrument reads the slope short of the true one by the constant, and the horizontal and vertical parts shrink with
+/// it; then the setup's reduction of the horizontal part to the ground.
+struct ReadSight {
+  double horizontal = 0;
+  double vertical = 0;
+};
+
+ReadSight AsTheInstrumentReads(double horizontal, double vertical, double prismConstant,
+                               const StakeDistanceAdjustment& adjust) {
+  const double trueSlope = std::hypot(horizontal, vertical);
+  const double ratio = trueSlope > 0 ? (trueSlope - prismConstant) / trueSlope : 1;
+  ReadSight read{.horizontal = horizontal * ratio, .vertical = vertical * ratio};
+  if (adjust) read.horizontal = adjust(read.horizontal, read.vertical).value_or(read.horizontal);
+  return read;
+}
+
 }  // namespace
 
-SetOutValues ComputeSetOutValues(const StakeStation& station, const CLocation& design,
+SetOutValues ComputeSetOutValues(const StakeStation& station, const CLocation& design, double prismConstant,
                                  const StakeDistanceAdjustment& adjust) {
   SetOutValues values;
   if (!design.HasPosition()) return values;
-  const SightToPrism sight = SightFrom(station, design);
-  values.horizontalDistance =
-      adjust ? adjust(sight.horizontal, sight.vertical).value_or(sight.horizontal) : sight.horizontal;
-  if (GivesElevations(station) && design.HasElevation()) values.verticalDistance = sight.vertical;
-  values.horizontalAngle = std::abs(sight.horizontal) < kOnStation ? 0 : sight.horizontalAngle;
+  const Inverse inverse = station.occupied.InverseTo(design);
+  const bool threeDimensional = GivesElevations(station) && design.HasElevation();
+  // From mark to mark: the heights of the instrument and of the prism stay out, the prism constant does not.
+  const ReadSight read = AsTheInstrumentReads(inverse.distance, threeDimensional ? design.z - station.occupied.z : 0,
+                                              prismConstant, adjust);
+  values.horizontalDistance = read.horizontal;
+  if (threeDimensional) values.verticalDistance = read.vertical;
+  values.horizontalAngle = std::abs(inverse.distance) < kOnStation
+                               ? 0
+                               : mod2PI(station.backsightCircle + station.backsightAzimuth - inverse.direction);
   return values;
 }
 
 CStakeoutData MakeStakeoutData(const StakeStation& station, const CLocation& target, double prismConstant,
                                const StakeDistanceAdjustment& adjust) {
   const SightToPrism sight = SightFrom(station, target);
-  // The instrument reads the slope distance short of the true one by the constant, which the program adds back.
-  const double trueSlope = std::hypot(sight.horizontal, sight.vertical);
-  const double ratio = trueSlope > 0 ? (trueSlope - prismConstant) / trueSlope : 1;
-  double horizontal = sight.horizontal * ratio;
-  const double height = sight.vertical * ratio;
-  if (adjust) horizontal = adjust(horizontal, height).value_or(horizontal);
+  const ReadSight read = AsTheInstrumentReads(sight.horizontal, sight.vertical, prismConstant, adjust);
 
   CStakeoutData data;
   data.m_instrumentHeight = 0;
   data.m_reflectorHeight = 0;
   data.m_horizontalAngle = sight.horizontalAngle;
-  data.m_horizontalDistance = horizontal;
-  data.m_verticalDistance = height;
+  data.m_horizontalDistance = read.horizontal;
+  data.m_verticalDistance = read.vertical;
   data.m_stationEasting = station.occupied.x;
   data.m_stationNorthing = station.occupied.y;
   data.m_stationElevation = station.occupied.z;

@@ -20,11 +20,11 @@ struct SetOutValues {
 /// height difference; nothing leaves the distance as it is.
 using StakeDistanceAdjustment = std::function<std::optional<double>(double horizontal, double vertical)>;
 
-/// What the surveyor is shown: the true horizontal distance to the design point, reduced as the instrument measures
-/// it, and, with elevations, the height of the prism set on it above the instrument's axis. The prism's constant is
-/// the instrument's business, not the point's, so it changes nothing here.
+/// What the surveyor is shown: the sight from the station's mark to the design point's, the instrument's and the
+/// prism's heights left out, as the instrument reads it: the slope short by the prism constant, as in the record, and
+/// the horizontal part reduced to the ground. Without elevations the sight is level and there is no vertical distance.
 [[nodiscard]] SetOutValues ComputeSetOutValues(const StakeStation& station, const CLocation& design,
-                                               const StakeDistanceAdjustment& adjust = {});
+                                               double prismConstant, const StakeDistanceAdjustment& adjust = {});
 
 /// The instrument's stakeout record of the target: no heights of its own (they are in the vertical distance), the
 /// circle reading to the target, and the same sight to the prism as the surveyor is shown, less the prism constant

@@ -87,10 +87,15 @@ void CInstrumentStakingDlg::FillTexts() {
   const QString north = FormatCoordinate(m_designLocation.y);
   m_designLine = FormatResourceToString(format, m_designName, EastingFirst() ? east : north,
                                         EastingFirst() ? north : east, FormatElevation(m_designLocation.z));
-  const SetOutValues values = ComputeSetOutValues(*station, m_designLocation, GroundReduction());
+  const SetOutValues values = ComputeSetOutValues(*station, m_designLocation, PrismConstant(), GroundReduction());
   m_setOutLine = FormatResourceToString(
       kSetOutFormat, FormatAngleDefault(values.horizontalAngle), FormatDistance(values.horizontalDistance),
       IsSet(values.verticalDistance) ? FormatVerticalDistance(values.verticalDistance) : kNoValue);
+}
+
+double CInstrumentStakingDlg::PrismConstant() const {
+  const CSmartTarget* target = Setup().GetCurrentTarget();
+  return target ? ZeroIfUnset(target->m_dPrismConstant) / kMillimetresPerMetre : 0;
 }
 
 StakeDistanceAdjustment CInstrumentStakingDlg::GroundReduction() const {
@@ -100,11 +105,9 @@ StakeDistanceAdjustment CInstrumentStakingDlg::GroundReduction() const {
 
 void CInstrumentStakingDlg::Send() {
   if (const std::optional<StakeStation> station = GetStakeStation(m_job.Setup())) {
-    const CSmartTarget* target = Setup().GetCurrentTarget();
-    const double constant = target ? target->m_dPrismConstant / kMillimetresPerMetre : 0;
     // Unheard, the instrument shows no point to set out, and the surveyor sends it again.
-    std::ignore =
-        iSendStakeoutData(iGetInstrument(), MakeStakeoutData(*station, m_designLocation, constant, GroundReduction()));
+    std::ignore = iSendStakeoutData(iGetInstrument(),
+                                    MakeStakeoutData(*station, m_designLocation, PrismConstant(), GroundReduction()));
   }
   m_targetHeightAtSend = Setup().GetTargetHeight();
 }

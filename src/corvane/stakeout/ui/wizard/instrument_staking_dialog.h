@@ -24,6 +24,8 @@ class CInstrumentStakingDlg : public CDialogCE {
   void OnResend();
   void Send();
   void FillTexts();
+  /// The current target's constant, in metres.
+  [[nodiscard]] double PrismConstant() const;
   /// How the setup turns a grid distance from the station into the one the instrument measures.
   [[nodiscard]] StakeDistanceAdjustment GroundReduction() const;
   [[nodiscard]] CurrentSetup& Setup() const { return m_job.Setup(); }
