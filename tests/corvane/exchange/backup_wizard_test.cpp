@@ -1,6 +1,7 @@
 #include <QAbstractScrollArea>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QScrollBar>
 
 #include "corvane/controls/prompters/prompter.h"
@@ -8,9 +9,12 @@
 #include "corvane/document/job_point_store.h"
 #include "corvane/exchange/backup_file.h"
 #include "corvane/exchange/job_backup.h"
+#include "corvane/exchange/ui/backup_snapshot_dialog.h"
 #include "corvane/frame/command_ids.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/map/ui/map_ctrl.h"
+#include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
 #include "platform/ui/theme.h"
 #include "support/job_file_records.h"
@@ -244,18 +248,36 @@ TEST_F(BackupWizard, RefusesNamesThatAreTakenAndDeletesEntries) {
   EXPECT_FALSE(QFileInfo::exists(GetJobBackupPath(*GetJobDocument())));
 }
 
+// The picture is of the map's drawing area, without its strip of tools, and as wide as a whole number of bytes of
+// eight pixels; the contents list heads the kind of each file as its type.
 TEST_F(BackupWizard, KeepsAPictureOfTheMapWithABackup) {
+  constexpr ControlId kPicture{536};
+  QRect drawingArea;
+  int mapWidth = 0;
   RunWizard([&] {
     AddEntry("Pictured");
     program.Check(kBackupMode);
     program.Next();
     program.Check(kWithSnapshot);
-    program.Expect(DialogId{2145}, [&] { program.Ok(); });
+    program.Expect(DialogId{2145}, [&] {
+      const auto* map = dynamic_cast<const CMapCtrl*>(program.Front().GetDlgItem(kPicture));
+      ASSERT_NE(map, nullptr);
+      drawingArea = map->GetMapRect();
+      mapWidth = map->width();
+      program.Ok();
+    });
     program.Finish();
   });
+  ASSERT_LT(drawingArea.width(), mapWidth) << "the map shows its tools";
   RunWizard([&] {
     program.Expect(kBackupContents, [&] {
+      const auto* header = dynamic_cast<QWidget&>(program.Front()).findChild<QHeaderView*>();
+      ASSERT_NE(header, nullptr);
+      EXPECT_EQ(header->model()->headerData(1, Qt::Horizontal).toString(), LoadResourceString(TextId{4648}));
       program.Expect(DialogId{2145}, [&] {
+        const auto* shown = dynamic_cast<const CSnapshot*>(program.Front().GetDlgItem(kPicture));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->minimumSize(), QSize(drawingArea.width() / 8 * 8, drawingArea.height()));
         program.Picture("backup_snapshot");
         program.Cancel();
       });

@@ -54,7 +54,8 @@ void CBackupSnapshot::OnOK() {
 }
 
 void CBackupSnapshot::CapturePicture() {
-  const BackupSnapshot picture = MakeBackupSnapshot(m_map->grab().toImage());
+  // The drawing area alone, without the map's strip of tools.
+  const BackupSnapshot picture = MakeBackupSnapshot(m_map->grab(m_map->GetMapRect()).toImage());
   m_taken = ReduceToPalette(picture).value_or(picture);
 }
 
