@@ -7,6 +7,7 @@
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/core/job_context.h"
 #include "corvane/document/job_document.h"
+#include "corvane/format/progress_scope.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -14,13 +15,16 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "platform/system/clock.h"
+#include "platform/system/ui_thread.h"
 #include "platform/text/format.h"
 #include "platform/unset.h"
 
 namespace corvane {
 namespace {
 
+constexpr TextId kDataOutput{6420};
 constexpr TextId kCannotOpenPort{6422};
+constexpr TextId kOpeningBluetoothPort{6423};
 constexpr TextId kPortIsOpen{6424};
 constexpr TextId kCannotOpenFile{6425};
 constexpr TextId kCannotSend{6446};
@@ -166,7 +170,7 @@ bool CExternalDataOut::OpenPort() {
     std::ignore = m_port.ConfigureSerial(settings.comPort, settings.baud, static_cast<Parity>(settings.parity));
   }
   m_port.SetTimeout(std::chrono::milliseconds::zero());
-  if (m_port.Open() != ComResult::Ok) {
+  if (OpenProvider(settings.comPort == kBluetoothPort) != ComResult::Ok) {
     MessageBoxTextType(LoadResourceString(kCannotOpenPort), MessageStyle::Error);
     return false;
   }
@@ -174,6 +178,19 @@ bool CExternalDataOut::OpenPort() {
   m_jobSettingsPending = true;
   Start(kPollInterval);
   return SendCurrentSetup();
+}
+
+ComResult CExternalDataOut::OpenProvider(bool bluetooth) {
+  // A Bluetooth link takes seconds to make, and must be let make it.
+  ProgressScope progress;
+  if (bluetooth) {
+    progress.SetNoCancel();
+    progress.SetTitle(LoadResourceString(kDataOutput));
+    progress.ShowById(kOpeningBluetoothPort);
+  }
+  ComResult result = ComResult::CannotOpen;
+  platform::RunOffUiThread([&] { result = m_port.Open(); });
+  return result;
 }
 
 bool CExternalDataOut::OpenFile(const QString& path) {

@@ -96,6 +96,8 @@ class CExternalDataOut : public CExternalDataMonitor {
 
   class Record;
   void ResetIds();
+  /// Opens the port off the user-interface thread; a Bluetooth port under a progress dialog that cannot be cancelled.
+  [[nodiscard]] framework::ComResult OpenProvider(bool bluetooth);
   [[nodiscard]] bool WriteLine(const QString& element);
   [[nodiscard]] bool SendPendingJobSettings();
   [[nodiscard]] QString OpeningElement(const char* code, const QDateTime& time);

@@ -1,5 +1,6 @@
 #include "corvane/exchange/external_data_out.h"
 
+#include <QApplication>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -10,6 +11,10 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/cancel_dialog.h"
+#include "platform/ports/bluetooth.h"
+#include "platform/system/ui_thread.h"
 #include "rtk/records/output_data.h"
 #include "support/fake_device.h"
 #include "support/program/station_job.h"
@@ -174,6 +179,61 @@ TEST_F(ExternalDataOut, AnswersTimeRequestsOnAPort) {
   ASSERT_TRUE(device.WaitFor("</NT>"));
   EXPECT_FALSE(device.Received().contains("<TI"));
   output.Close();
+}
+
+/// A Bluetooth stack whose one device is bound to a port, and which notes what the surveyor sees while the link is
+/// made.
+class BluetoothWatched : public platform::BluetoothStack {
+ public:
+  explicit BluetoothWatched(int port) : m_port(port) { platform::ReplaceBluetooth(this); }
+  ~BluetoothWatched() override { platform::ReplaceBluetooth(nullptr); }
+  BluetoothWatched(const BluetoothWatched&) = delete;
+  BluetoothWatched& operator=(const BluetoothWatched&) = delete;
+
+  bool IsRadioAvailable() override { return true; }
+  std::optional<int> ConnectSerialService(platform::BluetoothAddress /*address*/) override { return {}; }
+  std::optional<int> BoundPort(platform::BluetoothAddress /*address*/) override {
+    std::ignore = platform::CallOnUiThread([this] {
+      for (QWidget* window : QApplication::allWidgets()) {
+        const auto* dialog = dynamic_cast<const framework::CCancelDialog*>(window);
+        if (!dialog || !dialog->isVisible()) continue;
+        m_seen = {dialog->GetWindowText(), dialog->GetStatusText(), dialog->IsNoCancel()};
+      }
+    });
+    return m_port;
+  }
+
+  struct Progress {
+    QString title;
+    QString text;
+    bool noCancel = false;
+  };
+  std::optional<Progress> m_seen;
+
+ private:
+  int m_port;
+};
+
+// A Bluetooth port takes its time to open, which a dialog that cannot be cancelled says meanwhile.
+TEST_F(ExternalDataOut, ABluetoothPortOpensUnderAProgressDialog) {
+  test::FakeDevice device(5);
+  BluetoothWatched bluetooth(5);
+  GetSettings().m_dataOut = {.enabled = true,
+                             .destination = DataOutDestination::Port,
+                             .comPort = 99,
+                             .baud = 9600,
+                             .bluetoothAddress = "Logger (0012A1B2C3D4):1",
+                             .sendCoordinates = true};
+  ASSERT_TRUE(CExternalDataOut::GetInstance().Open());
+  ASSERT_TRUE(bluetooth.m_seen) << "nothing was shown while the port opened";
+  EXPECT_EQ(bluetooth.m_seen->title, LoadResourceString(TextId{6420}));
+  EXPECT_EQ(bluetooth.m_seen->text, LoadResourceString(TextId{6423}));
+  EXPECT_TRUE(bluetooth.m_seen->noCancel);
+  for (QWidget* window : QApplication::allWidgets()) {
+    EXPECT_FALSE(dynamic_cast<framework::CCancelDialog*>(window) && window->isVisible()) << "the dialog stays open";
+  }
+  ASSERT_TRUE(CExternalDataOut::GetInstance().SendNote("n"));
+  EXPECT_TRUE(device.WaitFor("</NT>"));
 }
 
 TEST_F(ExternalDataOut, EchoesSetupsShotsAndNotesAsTheyAreStored) {
