@@ -57,8 +57,8 @@ bool CRawWriter::WriteAdjustment(const CSurveyFileRecordAdjustments& adjustment)
       const auto* reduction = point ? LookupRecord<CSurveyFileRecordPointReduction>(point->m_reduction) : nullptr;
       if (!reduction) continue;
       const QString line = Format("AP,PN%s,N %s,E %s,EL%s,--", GetRawPointName(point),
-                                  m_format.FormatDistance6(reduction->m_currentNorth),
-                                  m_format.FormatDistance6(reduction->m_currentEast),
+                                  m_format.FormatCoordinate6(reduction->m_currentNorth),
+                                  m_format.FormatCoordinate6(reduction->m_currentEast),
                                   m_format.FormatDistance(reduction->m_currentElevation, 3));
       if (!WritePointLine(*point, line, QStringLiteral("--"))) return false;
     }
@@ -72,7 +72,7 @@ bool CRawWriter::WriteOffsetPointLine(const Record& offset, const CSurveyFileRec
   const QString prefix = offset.IsDeleted() || point.IsDeleted() ? QStringLiteral("--") : QString();
   return WriteLine(
       Format("%sSP,PN%s,N %s,E %s,EL%s,--%s\n", prefix, GetRawPointName(&point),
-             m_format.FormatDistance6(reduction.m_currentNorth), m_format.FormatDistance6(reduction.m_currentEast),
+             m_format.FormatCoordinate6(reduction.m_currentNorth), m_format.FormatCoordinate6(reduction.m_currentEast),
              m_format.FormatDistance(reduction.m_currentElevation, 3), CommentText(point.m_pointDescription)));
 }
 

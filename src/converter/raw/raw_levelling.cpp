@@ -226,10 +226,10 @@ bool CRawWriter::WriteLevelStakeout(const CSurveyFileRecordStakeoutLevelPoint& s
   const double designElevation = stakeout.m_DesignElevation;
   const double delta = stakeout.m_DeltaElevation;
   const double cut = IsSet(designElevation) && IsSet(delta) ? designElevation - delta : kUnset;
-  QString lines =
-      Format("%sSP,PN%s,N %s,E %s,EL%s,--%s\n", prefix, GetRawPointName(point),
-             m_format.FormatDistance6(reduction->m_currentNorth), m_format.FormatDistance6(reduction->m_currentEast),
-             m_format.FormatDistance6(reduction->m_currentElevation), CommentText(point->m_pointDescription));
+  QString lines = Format(
+      "%sSP,PN%s,N %s,E %s,EL%s,--%s\n", prefix, GetRawPointName(point),
+      m_format.FormatCoordinate6(reduction->m_currentNorth), m_format.FormatCoordinate6(reduction->m_currentEast),
+      m_format.FormatDistance6(reduction->m_currentElevation), CommentText(point->m_pointDescription));
   lines +=
       Format("%sCF,EL%s,GD%s\n", prefix, m_format.FormatDistance6(cut), m_format.FormatDistance(designElevation, 3));
   // The design is an elevation alone. Its north and east are written as zeros, as every DE line gives numbers there

@@ -181,6 +181,10 @@ QString RawUnits::FormatDistance(double metres, int decimals) const {
   return FormatFixed(ToJobDistanceUnit(metres, m_distances), decimals);
 }
 
+QString RawUnits::FormatCoordinate6(double metres) const {
+  return FormatDistance6(IsSet(metres) ? metres : 0);
+}
+
 QString RawUnits::FormatAngle(double radians, int decimals) const {
   if (!IsSet(radians)) return {};
   return FormatAngleValue(m_angles, ToAngleUnit(m_angles, radians), decimals);

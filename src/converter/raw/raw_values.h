@@ -76,6 +76,8 @@ class RawUnits {
   /// Metres in the job's unit; empty when unset.
   [[nodiscard]] QString FormatDistance(double metres, int decimals) const;
   [[nodiscard]] QString FormatDistance6(double metres) const { return FormatDistance(metres, 6); }
+  /// A coordinate of a point line, which readers take as a number: 0 when unset.
+  [[nodiscard]] QString FormatCoordinate6(double metres) const;
   /// An angle of an observation, in [0, 360) packed, or in gons with its sign; empty when unset.
   [[nodiscard]] QString FormatAngle(double radians, int decimals) const;
   /// A math direction as an azimuth with 5 decimals; empty when unset.

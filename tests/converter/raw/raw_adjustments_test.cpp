@@ -51,7 +51,7 @@ TEST(RawAdjustments, AdjustmentsNameThePointsTheyMovedAndLevellingGivesAdjustedP
               ElementsAre("--Adjustment: Traverse", "--Closed to 4 mm", "--Point(s) adjusted: A, B_2, C",
                           "--Point(s) replaced: A", "SP,PNBM,N ,E ,EL98.500,--",  //
                           "--Adjustment: Leveling", "AP,PNC,N 5002.000000,E 1002.000000,EL102.000,--BM", "FC,PNC,FNBM",
-                          "--Nail", "AP,PNBM,N ,E ,EL98.500,--", "--Point(s) adjusted: C, BM",  //
+                          "--Nail", "AP,PNBM,N 0.000000,E 0.000000,EL98.500,--", "--Point(s) adjusted: C, BM",  //
                           "--"));
 }
 
@@ -88,6 +88,13 @@ TEST(RawAdjustments, DualPrismOffsetsGiveTheirShotsInTheFlaggedOrder) {
   superseded.m_PrismBObservation = b;
   superseded.m_PointMetaData = moved.Id();
   job.Add(superseded);
+  // A point with an elevation alone still gives its north and east as numbers.
+  const JobPoint level = job.AddPoint("D5", kUnset, kUnset, 99.5, "Corner");
+  CSurveyFileRecordConventionalDualPrismOffset levelOnly;
+  levelOnly.m_PrismAObservation = a;
+  levelOnly.m_PrismBObservation = b;
+  levelOnly.m_PointMetaData = level.Id();
+  ExchangeJob::SetSource(level, job.Add(levelOnly));
   job.Save();
 
   RawExport exported;
@@ -101,7 +108,8 @@ TEST(RawAdjustments, DualPrismOffsetsGiveTheirShotsInTheFlaggedOrder) {
                           "--Dual Prism - Prism A:AR0.000000,ZE90.000000,SD20.000000",
                           "SP,PND2,N 5020.000000,E 1000.000000,EL99.500,--Corner",
                           "SP,PND3,N 5020.000000,E 1000.000000,EL99.500,--Corner",
-                          "SP,PND4,N 5020.000000,E 1000.000000,EL99.500,--"));
+                          "SP,PND4,N 5020.000000,E 1000.000000,EL99.500,--",
+                          "SP,PND5,N 0.000000,E 0.000000,EL99.500,--Corner"));
 }
 
 }  // namespace

@@ -117,7 +117,7 @@ TEST(RawLevelling, AStakedElevationGivesNoPosition) {
   ExportRaw(job, exported);
   ASSERT_TRUE(exported.written) << exported.messages.join('\n').toStdString();
   const QStringList lines = exported.RecordLines();
-  EXPECT_TRUE(lines.contains("SP,PNS1,N ,E ,EL100.095000,--")) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.contains("SP,PNS1,N 0.000000,E 0.000000,EL100.095000,--")) << lines.join('\n').toStdString();
   EXPECT_TRUE(lines.contains("DE,PND1,N 0.000000,E 0.000000,EL100.100,--Slab")) << lines.join('\n').toStdString();
 }
 
