@@ -61,7 +61,9 @@ struct Rule {
 
 class FakeDevice::Line {
  public:
-  explicit Line(int portNumber) : m_portNumber(portNumber) {
+  /// A line that answers by `rules` and `responder` from its first byte on.
+  explicit Line(int portNumber, std::vector<Rule> rules = {}, Responder responder = {})
+      : rules(std::move(rules)), responder(std::move(responder)), m_portNumber(portNumber) {
     m_deviceEnd = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     EXPECT_EQ(::unlockpt(m_deviceEnd), 0) << "no pseudo-terminal";
     const char* path = ::ptsname(m_deviceEnd);
@@ -275,10 +277,7 @@ void FakeDevice::PlugBackIn() {
   }
   const int portNumber = m_line->PortNumber();
   m_line.reset();
-  m_line = std::make_unique<Line>(portNumber);
-  const std::scoped_lock lock(m_line->mutex);
-  m_line->rules = std::move(rules);
-  m_line->responder = std::move(responder);
+  m_line = std::make_unique<Line>(portNumber, std::move(rules), std::move(responder));
 }
 
 void FakeDevice::UnplugAfter(const QByteArray& command) {

@@ -130,15 +130,13 @@ TEST_F(SurfaceScanWithALeica, MeasuresAndStoresEachNodeOfTheWall) {
 // While the cable is out, the scan waits for it: the node in hand is neither failed nor passed over, and the scan goes
 // on where it stood once the instrument is on its cable again.
 TEST_F(SurfaceScanWithALeica, APulledCableHoldsTheScanUntilItIsPluggedInAgain) {
-  std::optional<test::FakeDevice> pluggedInAgain;
   ScanTheWall(surveyor, commands, [&](CSurfaceScanDataManager& state) {
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return state.m_stored >= 2; }, kPatience));
     cable.Unplug();
     const auto outUntil = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return std::chrono::steady_clock::now() > outUntil; }));
     EXPECT_EQ(state.m_failed, 0) << "the nodes were counted as failed while the cable was out";
-    pluggedInAgain.emplace(1);
-    leica.PlugInto(*pluggedInAgain);
+    cable.PlugBackIn();
   });
   ExpectTheWholeWall();
   EXPECT_EQ(job.Notes().last(), FormatResourceStringValue(kEndNote, 0, 0, 6));

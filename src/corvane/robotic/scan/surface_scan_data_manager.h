@@ -45,6 +45,8 @@ class CSurfaceScanDataManager {
   /// The worker is at a node, from the turn to it until its shot is taken in: the instrument's outcome is read as this
   /// node's, so that no other operation may be asked of it meanwhile.
   std::atomic<bool> m_atNode = false;
+  /// How often the worker has gone to a node and begun its turn, held neither before nor at it.
+  std::atomic<int> m_nodeVisits = 0;
   std::atomic<platform::Clock::time_point> m_startTime{};
   std::atomic<platform::Clock::time_point> m_interruptionTime{};
   std::atomic<int> m_rejected = 0;  ///< Outside the distance range.

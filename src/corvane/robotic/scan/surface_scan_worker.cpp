@@ -199,6 +199,7 @@ SurfaceScanWorker::Step SurfaceScanWorker::MeasureNextNode() {
   const auto leaveNode = qScopeGuard([this] { m_state.m_atNode = false; });
   // The link may have been found lost as the worker came here; the node waits for it.
   if (m_state.IsSet(Event::Suspend)) return Step::Wait;
+  ++m_state.m_nodeVisits;
 
   const std::optional<ScanNode> node = m_sequence.Next(m_pointIndex);
   if (!node) {

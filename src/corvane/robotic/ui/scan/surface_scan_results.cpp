@@ -227,6 +227,7 @@ void CSurfaceScanResults::WatchLink() {
     m_state.ResetEvent(Event::Suspend);
   }
   if (!m_linkWaitDue) {
+    if (AwaitsTheTrialOfTheLink()) return;
     if (!HasLostRoboticLink(iGetInstrument()) || m_state.IsSet(Event::Suspend)) return;
     // Held from now on, the worker starts nothing more; a worker already at its node is seen there by the next tick.
     m_state.SetEvent(Event::Suspend);
@@ -245,12 +246,22 @@ void CSurfaceScanResults::WatchLink() {
   if (m_state.m_atNode) return;
   m_linkWaitDue = false;
   if (ReconnectRoboticInstrument()) {
+    m_trialAfterVisits = m_state.m_nodeVisits.load();
     m_state.ResetEvent(Event::Suspend);
   } else {
     // The worker asks whether to stop.
     m_state.SetEvent(Event::StopRequest);
     m_linkDueAfterQuestion = true;
   }
+}
+
+bool CSurfaceScanResults::AwaitsTheTrialOfTheLink() {
+  // Held again before the worker went to its node, the scan would never try the link that is back: on a busy tablet
+  // the worker could miss every moment between one tick and the next.
+  if (!m_trialAfterVisits) return false;
+  if (m_state.m_nodeVisits == *m_trialAfterVisits || m_state.m_atNode) return true;
+  m_trialAfterVisits.reset();
+  return false;
 }
 
 void CSurfaceScanResults::BeginScan(const ScanFaceView& view) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include "corvane/controls/scroll_button.h"
 #include "corvane/robotic/scan/scan_face_view.h"
@@ -94,6 +95,7 @@ class CSurfaceScanResults : public CWizardCEPage, public ScanPreview {
  private:
   void OnTick();
   void WatchLink();
+  [[nodiscard]] bool AwaitsTheTrialOfTheLink();
 
   CSurfaceScanWizard& m_wizard;
   CSurfaceScanDataManager& m_state;
@@ -106,6 +108,10 @@ class CSurfaceScanResults : public CWizardCEPage, public ScanPreview {
   bool m_linkDueAfterQuestion = false;
   /// The link is down and the scan held: it is waited for once the worker has left its node.
   bool m_linkWaitDue = false;
+  /// The link was taken back on the instrument's word, as a cable instrument opens its port only for its next
+  /// exchange: the node visit after this many is the link's trial, and until it has ended the link is not judged lost
+  /// on what it did before.
+  std::optional<int> m_trialAfterVisits;
 };
 
 }  // namespace corvane
