@@ -24,6 +24,7 @@ namespace {
 constexpr TextId kCannotReverse{7215};
 constexpr TextId kNoLineGiven{2023};
 constexpr TextId kNothingToPick{2457};
+constexpr TextId kConfirmClear{1901};
 constexpr ControlId kMapButton{433};
 constexpr DialogId kPicker{1861};
 constexpr ControlId kPickerMap{469};
@@ -183,6 +184,11 @@ TEST_F(LineRows, TheMapButtonOffersTheLinesOfABaseMapWhenTheJobHasNone) {
     surveyor.Click({kRow, kMapButton});
     EXPECT_EQ(Vertices(row.GetLine()), "0,50 100,50");
     EXPECT_TRUE(row.GetLine().GetName().startsWith("ROADS")) << row.GetLine().GetName().toStdString();
+
+    surveyor.ExpectMenu(ControlId{32838});  // clear
+    surveyor.ExpectMessage(kConfirmClear, DialogResult::Yes);
+    surveyor.Click({kRow, kRowMenuButton});
+    EXPECT_TRUE(row.GetLine().IsEmpty());
     surveyor.Cancel();
   });
 }

@@ -241,8 +241,12 @@ TEST_F(MapTest, ABaseMapCircleIsOneArcShortOfItsStartAndALineThatClimbsKeepsItsG
   ASSERT_EQ(circle->HorizontalSegments().size(), 1u);
   const double arcSecond = std::numbers::pi / (180 * 3600);
   EXPECT_NEAR(circle->GetLength(), 10 * (2 * std::numbers::pi - arcSecond), 1e-7);
-  EXPECT_NEAR(circle->GetStartLocation().y, 2050, 1e-9) << "from north";
-  EXPECT_NEAR(circle->GetEndLocation().x, 1030 - 10 * std::sin(arcSecond), 1e-9) << "round to a second short of it";
+  EXPECT_NEAR(circle->GetStartLocation().x, 1040, 1e-9) << "from east";
+  EXPECT_NEAR(circle->GetStartLocation().y, 2040, 1e-9);
+  EXPECT_NEAR(circle->GetEndLocation().y, 2040 - 10 * std::sin(arcSecond), 1e-9) << "round to a second short of it";
+  const auto* arc = dynamic_cast<const CArcSegment*>(circle->GetFirstSegment());
+  ASSERT_NE(arc, nullptr);
+  EXPECT_EQ(arc->GetTurn(), Turn::Left) << "counter-clockwise";
   EXPECT_TRUE(circle->HasNoVerticalSegments()) << "a flat drawing gives no profile";
 
   host.Tap(1060, 2040);

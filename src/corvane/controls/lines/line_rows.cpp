@@ -73,7 +73,7 @@ constexpr TextId kTooFewPoints{1177};
 constexpr TextId kTooFewPolylinePoints{3431};
 constexpr TextId kUsesReferencePoints{7753};
 constexpr TextId kCannotReverse{7215};
-constexpr TextId kConfirmClear{3445};
+constexpr TextId kConfirmClear{1901};
 constexpr TextId kNoPolylineGiven{2179};
 constexpr TextId kNoLineGiven{2023};
 

@@ -110,11 +110,10 @@ std::unique_ptr<CPolyRecord> MakeBasemapLine(const geometry::CCADElement& elemen
     if (circle.m_dRadius < kShortest) return nullptr;
     const CPoint2D centre = circle.m_ptCenter;
     const double z = circle.m_ptCenter.z();
-    // From north round to one second of arc short of it, clockwise as an azimuth runs.
-    const CPoint2D start = OnCircle(centre, circle.m_dRadius, std::numbers::pi / 2);
+    // From due east counter-clockwise round to one second of arc short of it.
+    const CPoint2D start = OnCircle(centre, circle.m_dRadius, 0);
     line->SetStartLocation(OnGrid(basemap, start, z));
-    AddArc(*line, basemap, start, centre, OnCircle(centre, circle.m_dRadius, std::numbers::pi / 2 + kCircleGap),
-           Turn::Right, z);
+    AddArc(*line, basemap, start, centre, OnCircle(centre, circle.m_dRadius, -kCircleGap), Turn::Left, z);
     return line;
   }
   if (type == CAD_TYPE::CAD_ARC) {
