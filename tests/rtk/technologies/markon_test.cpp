@@ -1,3 +1,4 @@
+#include <cmath>
 #include <map>
 #include <numbers>
 #include <set>
@@ -424,6 +425,87 @@ TEST_F(MarkonTest, ARoverTakesCorrectionsAndABaseSendsItsMessages) {
       << "without GLONASS";
   EXPECT_EQ(Technology().GetSetupState(), CMarkonTechnology::SetupState::Base);
   EXPECT_EQ(Technology().SendCorrectionData(block), rtkReceiverError::Failed);
+}
+
+// Heights, as the program reckons them once the receiver is the active one.
+
+constexpr char kMarkedAntennaFile[] = R"([AntennaGroup]
+Group1=Field
+
+[Field]
+Ant1=Zephyr
+
+[Zephyr]
+Manufacturer=Markon
+CharCode=ZP
+Type=12
+PctOffset=0.10
+IniOffset=0.02
+MeasMethod0=0.0,0.300,0,"Bottom of antenna mount"
+MeasMethod1=0.0,0.050,0,"Bottom of notch"
+MeasMethod2=0.1,0.350,0,"Slant measure mark"
+)";
+
+class MarkonHeightsTest : public ReceiverLibraryTest {
+ protected:
+  static constexpr int kNotch = 1;
+  static constexpr int kSlantMark = 2;
+
+  MarkonHeightsTest() : m_board(kPort) {
+    ::test::WriteFile("Antenna.ini", kMarkedAntennaFile);
+    Restart();
+    JoinMarkonModels();
+    EXPECT_TRUE(Add("Base", COrvalisPrecisionBrand::kBrand, kFlexon500Model, kPort));
+    m_handle = rtkSetActiveInstrument("Base");
+  }
+  ~MarkonHeightsTest() override { rtkCloseCom(m_handle); }
+
+  static CAntenna Zephyr(int mark, double height) {
+    CAntenna antenna;
+    antenna.m_name = "Zephyr";
+    antenna.m_measureToIndex = mark;
+    antenna.m_measuredHeight = height;
+    EXPECT_EQ(ReceiverLibrary().AntennaFile().LookupAntenna(antenna), rtkReceiverError::Ok);
+    return antenna;
+  }
+
+  MarkonBoard m_board;
+  ReceiverHandle m_handle = nullptr;
+};
+
+TEST_F(MarkonHeightsTest, ThePhaseCentreLiesEachOffsetAboveTheMarkOnce) {
+  ASSERT_NE(m_handle, nullptr);
+  // 2.000 to the notch, 0.050 from the notch to the reference, 0.020 of the file's second offset, 0.100 to the
+  // phase centre.
+  const CAntenna notch = Zephyr(kNotch, 2.0);
+  EXPECT_NEAR(notch.AntennaHeightReferencePc(), 2.07, 1e-9);
+  EXPECT_NEAR(notch.AntennaHeightApc(), 2.17, 1e-9);
+  EXPECT_NEAR(notch.AntennaHeightRoverUsedPc(), 2.07, 1e-9) << "a format that carries no antenna";
+
+  // A slant of 2.000 at 0.100 from the axis stands sqrt(4 - 0.01) high.
+  const CAntenna slant = Zephyr(kSlantMark, 2.0);
+  EXPECT_NEAR(slant.AntennaHeightApc(), std::sqrt(3.99) + 0.35 + 0.02 + 0.10, 1e-9);
+}
+
+TEST_F(MarkonHeightsTest, ASlantMeasuredBaseSendsItsOffsetFromTheFirstMark) {
+  ASSERT_EQ(rtkOpenCom(m_handle), rtkReceiverError::Ok);
+  CSurveySettingsBlock settings;
+  ASSERT_EQ(rtkGetSurveySettings(m_handle, settings), rtkReceiverError::Ok);
+  settings.m_setupType = rtkSetupType::Base;
+  settings.m_correctionFormat = CorrectionFormat::Rtcm30;
+  ASSERT_EQ(rtkSetSurveySettings(m_handle, settings), rtkReceiverError::Ok);
+  m_board.ClearCommands();
+
+  CRtkInputData input;
+  input.m_elevationCutoffDegrees = 10;
+  input.m_baseAntenna = Zephyr(kSlantMark, 2.0);
+  input.m_collectionAntenna = input.m_baseAntenna;
+  input.m_basePosition = {45.5 * kDegree, 10.25 * kDegree, 100};
+  CRtkPositionOutputData position;
+  ASSERT_EQ(rtkReceiverSet(m_handle, rtkReceiverMode::Base, input, position), rtkReceiverError::Ok);
+  // The slant mark lies 0.350 - 0.300 below the first mark; the file's second offset adds 0.020.
+  EXPECT_TRUE(m_board.Commands().contains("$PVTXS,ANT,2.0000,0.1000,0.0700,0.0,0.0"))
+      << m_board.Commands().join(' ').toStdString();
 }
 
 TEST_F(MarkonTest, SatelliteTrackingNeedsGpsOrGlonass) {

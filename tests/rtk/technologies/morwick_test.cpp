@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 #include <future>
 #include <mutex>
@@ -465,6 +466,39 @@ TEST_F(MorwickTest, LongStationIdsAndAntennaTypesTakeTheirWideFields) {
   EXPECT_EQ(rtcm.mid(19, 2).toHex(), "07d0");
   EXPECT_EQ(rtcm.mid(21, 2).toHex(), "012c");
   EXPECT_EQ(technology.SetupBase(CorrectionFormat::Rtcm2Fkp, input), rtkReceiverError::NotSupported);
+  std::ignore = m_receiver.CloseCom();
+}
+
+TEST_F(MorwickTest, ABaseBroadcastsThePhaseCentreWithoutTheFilesSecondOffset) {
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  SetActiveAntennaHeightRules(&m_receiver);
+  const auto restore = qScopeGuard([] { SetActiveAntennaHeightRules(nullptr); });
+  // 2.000 to the mark, 0.050 from the mark to the reference, 0.100 from the reference to the phase centre; the
+  // file's 0.020 belongs to the reference height alone.
+  CAntenna antenna;
+  antenna.m_name = "Zephyr";
+  antenna.m_typeIndex = 12;
+  antenna.m_measuredHeight = 2.0;
+  antenna.m_verticalOffset = 0.05;
+  antenna.m_phaseCentreOffset = 0.10;
+  antenna.m_fileOffset = 0.02;
+  EXPECT_NEAR(antenna.AntennaHeightApc(), 2.15, 1e-9);
+  EXPECT_NEAR(antenna.AntennaHeightBroadcastPc(), 2.07, 1e-9);
+  antenna.m_slantRadius = 0.1;
+  EXPECT_NEAR(antenna.AntennaHeightApc(), std::sqrt(3.99) + 0.15, 1e-9);
+
+  antenna.m_slantRadius = kUnset;
+  std::ignore = Technology().SetModemPort(0);
+  CRtkInputData input;
+  input.m_stationIndex = 40;
+  input.m_basePosition = {0.5, 0.25, 100};
+  input.m_baseAntenna = antenna;
+  ASSERT_EQ(Technology().SetupBase(CorrectionFormat::Rtcm30, input), rtkReceiverError::Ok);
+  platform::ByteReader reader(m_board.RequestsOf(78).back(), std::endian::big);
+  reader.Skip(9);
+  EXPECT_NEAR(reader.Read<double>(), 2.15, 1e-9) << "the RTCM set-up's antenna height";
   std::ignore = m_receiver.CloseCom();
 }
 

@@ -621,8 +621,11 @@ rtkReceiverError CMarkonTechnology::SendAntennaHeights(const CAntenna& antenna) 
     if (!platform::IsSet(verticalOffset)) return Error::Failed;
   } else if (antenna.HasRadius()) {
     radius = antenna.m_slantRadius;
+    // The board takes the offset from the first mark of the antenna's entry, not from its phase centre.
+    constexpr int kFirstMark = 0;
     CAntenna reference;
     reference.m_name = antenna.m_name;
+    reference.m_measureToIndex = kFirstMark;
     // An antenna that the file does not know is reduced by its own vertical offset alone.
     const double referenceOffset = ReceiverLibrary().AntennaFile().LookupAntenna(reference) == Error::Ok &&
                                            platform::IsSet(reference.m_verticalOffset)
@@ -646,13 +649,11 @@ rtkReceiverError CMarkonTechnology::SetAntenna(CAntenna antenna) {
   return SendAntennaHeights(antenna);
 }
 
+// The reference height already holds the file's second offset; the phase centre lies its own offset above that.
 double CMarkonTechnology::AntennaHeightApc(const CAntenna& antenna) const {
   const double reference = antenna.AntennaHeightReferencePc();
   if (!platform::IsSet(reference)) return kUnset;
-  double height = reference;
-  if (platform::IsSet(antenna.m_phaseCentreOffset)) height += antenna.m_phaseCentreOffset;
-  if (platform::IsSet(antenna.m_fileOffset)) height += antenna.m_fileOffset;
-  return height;
+  return reference + (platform::IsSet(antenna.m_phaseCentreOffset) ? antenna.m_phaseCentreOffset : 0);
 }
 
 double CMarkonTechnology::AntennaHeightBroadcastPc(const CAntenna& antenna) const {

@@ -1278,10 +1278,14 @@ rtkReceiverError CMorwickTechnology::Reset(std::uint8_t option) {
   return option == kFactoryResetOption ? StartStreamingOutputs() : rtkReceiverError::Ok;
 }
 
+// The parent maker's boards take the phase-centre offset from the antenna's reference point itself: the file's second
+// offset belongs to the reference height that a base broadcasts, not to the phase centre.
 double CMorwickTechnology::AntennaHeightApc(const CAntenna& antenna) const {
   const double reference = antenna.AntennaHeightReferencePc();
   if (!platform::IsSet(reference)) return kUnset;
-  return reference + (platform::IsSet(antenna.m_phaseCentreOffset) ? antenna.m_phaseCentreOffset : 0);
+  const double fileOffset = platform::IsSet(antenna.m_fileOffset) ? antenna.m_fileOffset : 0;
+  const double phaseCentre = platform::IsSet(antenna.m_phaseCentreOffset) ? antenna.m_phaseCentreOffset : 0;
+  return reference - fileOffset + phaseCentre;
 }
 
 // Ports and their functions.
