@@ -35,6 +35,9 @@ struct CRtkInputData {
   int m_elevationCutoffDegrees = -1;
   int m_stationIndex = -1;
   RoverNetworkMode m_networkMode = RoverNetworkMode::SingleBase;
+  /// The rover's corrections come from a network server of the parent maker's, which names the real base only after
+  /// it has sent some.
+  bool m_networkServer = false;
 
   bool m_outputLocalCoordinates = false;
   bool m_useRtcmTransformation = false;

@@ -8,6 +8,7 @@
 #include "platform/ui/wait_cursor.h"
 #include "rtk/datalink/collector_modems.h"
 #include "rtk/library/receiver_library.h"
+#include "rtk/records/ntrip_service.h"
 #include "rtk/technologies/rtk_brand.h"
 
 // The brand-level receiver's setup sequences: a receiver set up as base, rover or off, the rover's preparation,
@@ -30,6 +31,8 @@ constexpr TextId kStopLoggingNo{1427};
 constexpr auto kNoNewSetup = static_cast<rtkReceiverMode>(4);
 constexpr auto kRoverWithoutModem = static_cast<rtkReceiverMode>(6);
 constexpr int kNetworkBaseMode = 3;
+/// The "GPS Mode" of a rover on a correction network.
+constexpr int kNetworkRoverMode = 6;
 constexpr auto kRoverSettleTime = 1000ms;
 /// The types of data modem that are marked in use while they carry corrections.
 constexpr std::array kMarkedModemTypes{11, 13, 14, 19, 28, 29, 31, 33, 34, 38, 40, 41, 43, 45, 46, 47, 48, 60, 63, 64};
@@ -39,6 +42,12 @@ constexpr unsigned kRoverCapabilities = 0x1 | 0x8 | 0x20;
 
 bool IsMarkedModemType(int type) {
   return std::ranges::find(kMarkedModemTypes, type) != kMarkedModemTypes.end();
+}
+
+/// A link that reaches a caster carries its service, which says whether the caster is one of the parent maker's.
+bool ReachesMakersNetworkServer(const CRtkDataModem& modem) {
+  const CNTRIPServiceData* service = modem.GetNTRIPServiceData();
+  return service && service->IsMorwickServer();
 }
 
 bool AsksForLogging(const CRtkInputData& input) {
@@ -176,7 +185,6 @@ rtkReceiverError CRtkBrand::InitializeRover() {
     PrepareCurrentModemPort(true);
   }
   if (const rtkReceiverError error = m_technology->ResetToRover(); error != rtkReceiverError::Ok) return error;
-  constexpr int kNetworkRoverMode = 6;
   const bool keepDatum = m_technology->GetCaps(technology_caps::kResetsDatumOnService) != 0 &&
                          GetSettings().m_gpsMode == kNetworkRoverMode;
   if (!keepDatum) ResetRtcmDatumData();
@@ -209,6 +217,7 @@ rtkReceiverError CRtkBrand::PresetRover() {
         error != rtkReceiverError::Ok) {
       return error;
     }
+    input.m_networkServer = GetSettings().m_gpsMode == kNetworkRoverMode && ReachesMakersNetworkServer(*modem);
   }
   if (const rtkReceiverError error = m_technology->SetupRover(GetSettings().m_correctionFormat, input);
       error != rtkReceiverError::Ok) {

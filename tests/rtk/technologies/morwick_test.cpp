@@ -14,12 +14,14 @@
 #include "platform/files/file.h"
 #include "platform/files/paths.h"
 #include "platform/system/messages.h"
+#include "rtk/datalink/collector_modems.h"
 #include "rtk/datalink/external_ip_modem.h"
 #include "rtk/earth_centred.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/technologies/morwick/morwick_models.h"
 #include "rtk/technologies/orvalis_precision_brand.h"
 #include "support/fake_device.h"
+#include "support/rtk/casters.h"
 #include "support/rtk/morwick_board.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
@@ -91,6 +93,14 @@ class MorwickTest : public ReceiverLibraryTest {
 
   [[nodiscard]] CMorwickTechnology& Technology() const {
     return dynamic_cast<CMorwickTechnology&>(*m_receiver.GetTechnology());
+  }
+
+  /// The name of the base whose position the rover has taken over; empty while it has none.
+  [[nodiscard]] QString BaseName() const {
+    CRtkParameterContainer value;
+    if (Technology().GetParameter(RtkParameters::BasePosition, value) != rtkReceiverError::Ok) return {};
+    return Technology().GetParameter(RtkParameters::BaseName, value) == rtkReceiverError::Ok ? *value.Get<QString>()
+                                                                                             : QString();
   }
 
   MorwickBoard m_board{kPort};
@@ -694,6 +704,48 @@ TEST_F(MorwickTest, TheBaseThatTheBoardReportsIsGivenOnce) {
 
   Technology().ResetCachedData();
   EXPECT_EQ(Technology().GetParameter(RtkParameters::BaseName, value), rtkReceiverError::Failed);
+  std::ignore = m_receiver.CloseCom();
+}
+
+// A network server of the parent maker's names the real base only after it has sent corrections for a while: a
+// rover on one waits for that base rather than take the one the corrections first report.
+TEST_F(MorwickTest, ANetworkRoverOnTheMakersServerWaitsForTheRealBase) {
+  m_board.Change([](MorwickBoard& board) { board.m_options[21] = 0x18; });
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  const DigestCaster caster({}, /*md5Only=*/false, "RTCM 3.0");
+  ASSERT_EQ(m_receiver.ChangeCurrentModem(CWindowsNetwork::kType), rtkReceiverError::Ok);
+  CSurveySettingsBlock block;
+  m_receiver.GetSurveySettings(block);
+  block.m_setupType = rtkSetupType::NetworkRover;
+  block.m_gpsMode = 6;
+  block.m_correctionFormat = CorrectionFormat::Rtcm30;
+  block.m_linkText = "127.0.0.1";
+  block.m_linkValue = caster.Port();
+  block.m_casterUser = DigestCaster::kUser;
+  block.m_casterPassword = DigestCaster::kPassword;
+  ASSERT_EQ(m_receiver.SetSurveySettings(block), rtkReceiverError::Ok);
+  CNTRIPServiceList services;
+  ASSERT_EQ(m_receiver.GetDataModem()->GetNTRIPServices(services), rtkReceiverError::Ok);
+  ASSERT_EQ(services.GetServiceCount(), 1);
+
+  const auto basePositionAfterPreset = [&](bool makersServer) {
+    CNTRIPServiceData service = services.GetServiceAt(services.GetHeadServicePosition());
+    service.SetNetworkMode(RoverNetworkMode::Vrs);
+    service.SetIsMorwickServer(makersServer);
+    EXPECT_EQ(rtkSetNTRIPService(&m_receiver, &service, RTKMODEM_SELECTION::Primary), rtkReceiverError::Ok);
+    EXPECT_EQ(m_receiver.InitializeRover(), rtkReceiverError::Ok);
+    Technology().ResetCachedData();
+    m_board.Send(Packet(9, "status", 0x20));
+    for (int i = 0; i < 100 && !Technology().Link().m_newBasePosition; ++i) platform::Clock::Sleep(10ms);
+    return BaseName();
+  };
+  EXPECT_EQ(basePositionAfterPreset(false), "REF1") << "another caster's first base is the base";
+  EXPECT_EQ(basePositionAfterPreset(true), "") << "the first base the maker's server reports is not yet the real one";
+  m_board.Change([](MorwickBoard& board) { board.m_realBaseName = "REAL7"; });
+  EXPECT_EQ(BaseName(), "REAL7");
+  std::ignore = m_receiver.HangUpCurrentModem(RTKMODEM_SELECTION::Primary);
   std::ignore = m_receiver.CloseCom();
 }
 

@@ -90,10 +90,18 @@ QByteArray MorwickBoard::Answer(std::uint8_t type, const QByteArray& data) const
       base.Write<std::uint8_t>(1);
       base.WriteBytes(QByteArray("REF1").leftJustified(8, '\0'));
       base.WriteBytes(QByteArray(50 + 16, '\0'));
-      base.Write<std::uint8_t>(0);
+      constexpr std::uint8_t kRealBaseFollows = 0x2;
+      base.Write<std::uint8_t>(m_realBaseName.isEmpty() ? 0 : kRealBaseFollows);
       for (const double coordinate : m_baseEcef) base.Write<double>(coordinate);
       for (const float value : {0.0F, 0.0F, 1.5F}) base.Write<float>(value);
       base.WriteBytes(QByteArray(3, '\0'));
+      if (!m_realBaseName.isEmpty()) {
+        base.WriteBytes(QByteArray(2, '\0'));
+        base.WriteBytes(m_realBaseName.leftJustified(16, '\0', true));
+        base.Write<double>(m_baseEcef[0]);
+        base.Write<double>(m_baseEcef[1] + 10);
+        base.Write<double>(m_baseEcef[2]);
+      }
       return Packet(53, base.Bytes());
     }
     case 133: {

@@ -66,6 +66,9 @@ class MorwickBoard {
   QByteArray m_companionProduct = "Markon700";
   /// Where the base that the rover hears stands, earth-centred, in metres.
   std::array<double, 3> m_baseEcef{4000000.0, 500000.0, 4900000.0};
+  /// The name of the real base that a network server has told the rover of, which stands 10 m off the one above;
+  /// empty while it has told none.
+  QByteArray m_realBaseName;
   /// The one file that the receiver holds, and the size it states for it when that is another.
   QByteArray m_file;
   std::optional<int> m_statedSize;

@@ -1470,7 +1470,7 @@ rtkReceiverError CMorwickTechnology::SetupRover(CorrectionFormat format, CRtkInp
   const int stationId = input.m_stationIndex;
   const int mode = static_cast<int>(input.m_networkMode);
   m_roverCorrectionMode = mode;
-  m_roverNetwork = false;
+  m_roverNetwork = input.m_networkServer;
   if (IsQtr(format)) {
     CKpatPacket setup(kQtrSetup);
     const bool idUsed = stationId >= 0 && stationId <= kLastQtrStationId;
