@@ -368,6 +368,26 @@ TEST_F(PostProcessOccupation, AnExistingPointFarAwayIsOccupiedOnlyAfterAskingAnd
   EXPECT_EQ(job.Notes(), notesBefore);
 }
 
+// An existing point takes the description given for its occupation, as the receiver logs it, before the receiver
+// is told anything.
+TEST_F(PostProcessOccupation, AnExistingPointNearbyTakesTheOccupationsDescription) {
+  constexpr ControlId kDescription{456};
+  LogStatically();
+  job.AddGeodeticPoint("BM4", {LoggingReceiver::kHere.latitude, LoggingReceiver::kHere.longitude, 120});
+  ASSERT_EQ(job.Point("BM4").GetDescription(), "");
+  OccupyStatically([&] {
+    surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
+    surveyor.Type(kPoint, "BM4");
+    surveyor.Type(kDescription, "Pillar");
+    ExpectTheLoggingShown();
+    surveyor.Click(kStart);
+  });
+  ASSERT_EQ(Started(), 1u);
+  EXPECT_EQ(LoggingReceiver::s_started.front().m_description, "Pillar");
+  EXPECT_EQ(job.Point("BM4").GetDescription(), "Pillar") << "the job holds what the receiver logs";
+  EXPECT_TRUE(job.Notes().join('\n').contains("BM4"));
+}
+
 TEST_F(PostProcessOccupation, ANameTheReceiverRefusesIsCorrectedAndStartsOnlyWhenPressedAgain) {
   LogStatically();
   OccupyStatically([&] {

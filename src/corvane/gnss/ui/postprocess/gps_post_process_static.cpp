@@ -193,9 +193,13 @@ bool CGpsPostProcessStatic::StartOccupation() {
     if (codeChanged) m_descriptionRow.m_featureCodeInfos.clear();
     if (!m_descriptionRow.ApplyCodeToLinework() && codeChanged) return false;
   }
-  // A new point is asked for before the receiver starts, so that a cancelled prompt leaves the receiver as it was.
+  // The point is asked for, or an existing one changed, before the receiver starts, so that a cancelled prompt or a
+  // change the job refuses leaves the receiver as it was, and never logging an occupation that the job does not hold.
   std::optional<CNewGpsPoint> point;
-  if (!existing) {
+  if (existing) {
+    existing = ResolveOccupiedPoint(*existing, codeChanged);
+    if (!existing) return false;
+  } else {
     point = PrepareOccupiedPoint(status);
     if (!point || !TakePromptedPoint(*point)) return false;
   }
@@ -203,7 +207,7 @@ bool CGpsPostProcessStatic::StartOccupation() {
 
   GetPostProcessOccupationDefaults() = {.lastPointName = m_pointName, .lastDescription = m_description};
   if (existing) {
-    if (!TakeExistingPoint(*existing, codeChanged)) return false;
+    NoteExistingPoint(*existing);
   } else {
     const CPointRecord* stored = StoreOccupiedPoint(*point, status);
     if (!stored) return false;
@@ -284,19 +288,19 @@ void CGpsPostProcessStatic::NoteNewPoint(const CPointRecord& point) {
   std::ignore = Job().Document().AddNote(NoteType::Program, note, point.GetMetaDataId());
 }
 
-bool CGpsPostProcessStatic::TakeExistingPoint(CPointRecord& point, bool codeChanged) {
-  if (codeChanged) {
-    CNewKeyinPoint update(Job().Document(), m_pointName, DescriptionFromControl(), point.GetGeodeticPosition(),
-                          CoordinateKind::Geodetic);
-    TakeRowCodes(update, m_descriptionRow);
-    if (!JobPointStore(Job().Document()).ResolveExistingPoint(point, update, true, false)) return false;
-  }
+CPointRecord* CGpsPostProcessStatic::ResolveOccupiedPoint(CPointRecord& point, bool codeChanged) {
+  CNewKeyinPoint update(Job().Document(), m_pointName, DescriptionFromControl(), point.GetGeodeticPosition(),
+                        CoordinateKind::Geodetic);
+  if (codeChanged) TakeRowCodes(update, m_descriptionRow);
+  return JobPointStore(Job().Document()).ResolveExistingPoint(point, update, true, false);
+}
+
+void CGpsPostProcessStatic::NoteExistingPoint(const CPointRecord& point) {
   PlayFeedbackSound(FeedbackSound::Success);
   // The point is kept; the note only describes its occupation.
   std::ignore = Job().Document().AddNote(NoteType::Program,
                                          NoteArguments(IsCodeMode() ? kExistingPointCodeNote : kExistingPointNote),
                                          point.GetMetaDataId());
-  return true;
 }
 
 void CGpsPostProcessStatic::EndStaticSurvey() {

@@ -40,7 +40,10 @@ class CGpsPostProcessStatic : public GpsPostProcessScreen {
   /// another form of the name, which the screen then shows.
   [[nodiscard]] bool TakePromptedPoint(const CNewGpsPoint& point);
   void NoteNewPoint(const CPointRecord& point);
-  [[nodiscard]] bool TakeExistingPoint(CPointRecord& point, bool codeChanged);
+  /// Writes the point's description, and its codes when they changed, before the receiver is told anything. Gives
+  /// the point, or null when the job cannot take the change.
+  [[nodiscard]] CPointRecord* ResolveOccupiedPoint(CPointRecord& point, bool codeChanged);
+  void NoteExistingPoint(const CPointRecord& point);
   [[nodiscard]] QString NoteArguments(TextId text, const QString& attributes = {}) const;
 
   void EndStaticSurvey();
