@@ -59,7 +59,9 @@ class AddedReceiver : public rtk::test::TestReceiver {
       case 3:
         return 2;  // its own cable port
       case 1:
-        return 38400;
+        return s_overBluetooth ? kBluetoothBaudRate : 38400;
+      case 2:
+        return s_overBluetooth ? static_cast<std::uint32_t>(Parity::Odd) : 0;
       case 72:
         return s_positionsOnly ? 1 : 0;
       default:
@@ -70,11 +72,17 @@ class AddedReceiver : public rtk::test::TestReceiver {
     const rtkReceiverError result = TestReceiver::GetReceiverInfo(info);
     info.m_serialNumber = "SN001234";
     info.m_capabilities = 0x01;
-    // Over Bluetooth there is no port here to open, and the receiver answers all the same.
-    if (s_overBluetooth) return rtkReceiverError::Ok;
+    // Over Bluetooth there is no port here to open, and the receiver answers all the same, as the model that it
+    // says it is.
+    if (s_overBluetooth) {
+      SetInstModel(kIdentifiedModel);
+      return rtkReceiverError::Ok;
+    }
     return s_answers ? result : rtkReceiverError::Failed;
   }
 
+  static constexpr std::uint32_t kBluetoothBaudRate = 115200;
+  static constexpr int kIdentifiedModel = 2;
   static inline bool s_positionsOnly = false;
   static inline bool s_answers = true;
   static inline bool s_overBluetooth = false;
@@ -337,7 +345,12 @@ TEST_F(AddReceiverWizardTest, TheSearchFindsTheMakersReceiversAndRegistersOneFor
   EXPECT_EQ(rtkGetActiveInstrumentName(), "Old rover") << "a scanned receiver does not become the active one";
   QList<ReceiverHandle> onDevice;
   rtkGetInstrumentsUsingBluetoothAddress("MERIDIA35 1234 (00A0F5B6C7D8):1", onDevice);
-  EXPECT_EQ(onDevice.size(), 1);
+  ASSERT_EQ(onDevice.size(), 1);
+  CRxSettingsBlock registered;
+  rtkGetRxSettingsBlock(onDevice.front(), registered);
+  EXPECT_EQ(registered.m_model, AddedReceiver::kIdentifiedModel) << "the model the receiver said, not its name's";
+  EXPECT_EQ(registered.m_baudRate, static_cast<int>(AddedReceiver::kBluetoothBaudRate));
+  EXPECT_EQ(registered.m_parity, Parity::Odd);
 }
 
 }  // namespace

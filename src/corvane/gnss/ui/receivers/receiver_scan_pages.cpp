@@ -61,6 +61,9 @@ int ProfileImage(rtkSetupType setupType) {
 /// A scanned receiver talks over the serial-port profile on this channel.
 constexpr int kSerialChannel = 1;
 constexpr int kScanBaudRate = 38400;
+/// The receiver library's capability queries for the line settings that a receiver's own link takes.
+constexpr auto kLinkBaudRate = static_cast<rtkReceiverCaps>(1);
+constexpr auto kLinkParity = static_cast<rtkReceiverCaps>(2);
 
 CEasyListCtrl& ListOf(CWizardCEPage& page, ControlId id) {
   return page.Item<CEasyListCtrl>(id);
@@ -255,6 +258,12 @@ std::unique_ptr<ScannedReceiver> CAddReceiverWizardOrvalisScanPage2::IdentifySca
   if (identified) {
     block.m_serialNumber = identity.m_serialNumber;
     block.m_capabilities = identity.m_capabilities;
+    // The name only hints at the model; the receiver, once it has said what it is, knows its model and its line.
+    CRxSettingsBlock header;
+    rtkGetRxSettingsBlock(handle, header);
+    block.m_model = header.m_model;
+    block.m_baudRate = static_cast<int>(rtkGetCaps(handle, kLinkBaudRate));
+    block.m_parity = static_cast<Parity>(rtkGetCaps(handle, kLinkParity));
     for (const rtkSetupType type : {rtkSetupType::Base, rtkSetupType::Rover, rtkSetupType::NetworkRover,
                                     rtkSetupType::CorrectionServiceRover, rtkSetupType::NetworkBase}) {
       receiver->defaultModems.emplace_back(type, rtkGetDefaultModem(handle, type));
