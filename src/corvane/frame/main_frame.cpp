@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QCloseEvent>
+#include <QThread>
 
 #include "branding/branding_info.h"
 #include "corvane/document/job_document.h"
@@ -233,8 +234,24 @@ void CMainFrame::UpdateBackupReminderTimer() {
 }
 
 void CMainFrame::OnTick(int timerId) {
-  for (Reminder* reminder : {&m_timeStamps, &m_backups}) reminder->isDue |= reminder->timer.GetId() == timerId;
+  if (m_timeStamps.timer.GetId() == timerId) {
+    // A note stamps the time it falls due, whatever screens are open; only a job at work waits for a pause.
+    if (CanStampNow()) {
+      GetJobDocument()->AddTimeStampNote();
+    } else {
+      m_timeStamps.isDue = true;
+    }
+  }
+  m_backups.isDue |= m_backups.timer.GetId() == timerId;
   m_app.RequestIdleWork();
+}
+
+bool CMainFrame::CanStampNow() {
+  const CCorvaneDoc* job = GetJobDocument();
+  if (!job || !job->HasJob() || job->IsBusy()) return false;
+  // The open screens each run an event loop of their own; one more is a wait in the middle of their work.
+  const auto screenLoops = static_cast<int>(CDialogCEShared::GetDialogStack().size());
+  return QThread::currentThread()->loopLevel() <= 1 + screenLoops;
 }
 
 void CMainFrame::DoDueHousekeeping() {

@@ -53,6 +53,8 @@ class CMainFrame : public QWidget, public Window {
   void RegisterModeCommands();
   void BindMessages();
   void OnTick(int timerId);
+  /// Whether a time-stamp note may be written at once.
+  [[nodiscard]] static bool CanStampNow();
   void ShowModeMenu();
   void ShowQuickPickMenu();
 

@@ -10,6 +10,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/system/profile.h"
+#include "jobfile/records/job_records.h"
 #include "platform/files/file.h"
 #include "platform/files/home.h"
 #include "platform/files/paths.h"
@@ -188,6 +189,25 @@ TEST_F(StartUp, OnlyANewTimeStampIntervalAddsANoteAtOnce) {
   EXPECT_TRUE(addsNote(30));
   EXPECT_FALSE(addsNote(30));
   EXPECT_TRUE(addsNote(15));
+}
+
+// A long session on one screen gets a note for each interval, each stamped as it falls due, not one at its end.
+TEST_F(StartUp, TimeStampNotesFallDueWhileAScreenIsOpen) {
+  constexpr DialogId kAbout{144};
+  program.StartWithNewJob();
+  const test::FastClock fast(600);  // a minute in a tenth of a second
+  const auto notes = [] { return GetJobDocument()->GetRecordIndex().FindAll<CSurveyFileRecordNote>().size(); };
+  GetGlobals().m_housekeeping.autoTimeStamp = true;
+  GetGlobals().m_housekeeping.timeStampInterval = 1;
+  program.Frame().UpdateTimeStampNoteTimer();
+  const std::size_t before = notes();
+  program.Expect(kAbout, [&] {
+    EXPECT_TRUE(program.WaitUntil([&] { return notes() >= before + 2; }));
+    program.Cancel();
+  });
+  program.RunCommand(commands::kAbout);
+  GetGlobals().m_housekeeping.autoTimeStamp = false;
+  program.Frame().UpdateTimeStampNoteTimer();
 }
 
 TEST_F(StartUp, APauseRemovesTemporaryPointsButNotThoseOfAReferenceFile) {
