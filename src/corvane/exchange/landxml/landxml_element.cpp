@@ -181,11 +181,13 @@ bool CLandXMLPointType::Read(const CXMLElement& node, CLandXML* document) {
   if (!Load(node, document)) return false;
   const QString text = GetText();
   const std::optional<CLocation> own = ParseCoordinateText(text);
-  // A file that is refused for one point says which.
-  if (!own && !text.trimmed().isEmpty())
-    Fail(FormatResourceStringValue(kUnreadableCoordinates, PointLabel(node), text.simplified()));
   const QString pntRef = GetPntRef().trimmed();
-  if (pntRef.isEmpty()) return own.has_value();
+  if (pntRef.isEmpty()) {
+    // A file that is refused for one point says which. A point that names another takes that one's coordinates instead.
+    if (!own && !text.trimmed().isEmpty())
+      Fail(FormatResourceStringValue(kUnreadableCoordinates, PointLabel(node), text.simplified()));
+    return own.has_value();
+  }
 
   CLandXMLCgPoint* referenced = document ? document->FindCgPoint(pntRef, true) : nullptr;
   if (!referenced) Fail(FormatResourceStringValue(kNoSuchPoint, pntRef));

@@ -195,6 +195,17 @@ TEST(LandXmlDocument, AFileRefusedForOnePointSaysWhichPoint) {
     EXPECT_FALSE(loaded.read);
     EXPECT_EQ(loaded.message, message);
   }
+  // A point that names another takes that one's coordinates in place of its own that are not two or three numbers.
+  for (const QByteArray coordinates : {"5000abc 4000", "1 2 3 4", "7"}) {
+    SCOPED_TRACE(coordinates.toStdString());
+    const Loaded referring = Load(LandXml(R"(<CgPoints><CgPoint name="1">5000 4000 12.5</CgPoint>)"
+                                          R"(<CgPoint name="7" pntRef="1">)" +
+                                          coordinates + "</CgPoint></CgPoints>"));
+    ASSERT_TRUE(referring.read) << referring.message.toStdString();
+    const CLandXMLCgPoint& seven = *referring.document->GetCgPointGroups()[0]->GetPoints()[1];
+    EXPECT_TRUE(seven.HasReference());
+    ExpectLocation(seven.GetCoordinates(), 4000.0, 5000.0, 12.5);
+  }
   // White space around the numbers is no fault.
   const Loaded spaced = Load(LandXml("<CgPoints><CgPoint name=\"7\">\n  5000 4000\n</CgPoint></CgPoints>"));
   ASSERT_TRUE(spaced.read) << spaced.message.toStdString();
