@@ -301,7 +301,8 @@ TEST_F(ImportWizard, ACancelledImportSaysNothingOfAFailure) {
   EXPECT_EQ(Point("1")->GetGridLocation().y, before.y);
 }
 
-// A file that cannot be read leaves the chooser open for another; one that is read leaves the job compacted.
+// A file that cannot be read is said so and the chooser closes, as after any import; one that is read leaves the job
+// compacted.
 TEST_F(ImportWizard, ReadsALegacyCoordinateFileAndCompactsTheJobAfterIt) {
   CCorvaneDoc& job = *GetJobDocument();
   ASSERT_TRUE(job.PurgeRecord(job.AddNoteRecord(NoteType::User, QString(500, u'x'))));
@@ -327,29 +328,32 @@ TEST_F(ImportWizard, ReadsALegacyCoordinateFileAndCompactsTheJobAfterIt) {
   test::WriteFile(Folder() + "stops.cr5", stops);
 
   const auto importFile = [&](const QString& name, const test::Surveyor::Script& after) {
-    program.Expect(kFileChooser, [&] {
-      program.Type(kFileName, name);
-      program.Ok();
+    bool chooserOpen = true;
+    program.Expect(kChooser, [&] {
+      program.Choose(kMethods, "Legacy coordinate file (*.cr5)");
+      program.Expect(kFileChooser, [&] {
+        program.Type(kFileName, name);
+        program.Ok();
+      });
+      program.Expect(kLayerDialog, [&] { program.Ok(); });
+      program.Expect(DialogId{1954}, [&] { program.Ok(); });
+      after();
+      program.Click(kChooseFile);
+      chooserOpen = program.IsOpen(kChooser);
+      if (chooserOpen) program.Cancel();
     });
-    program.Expect(kLayerDialog, [&] { program.Ok(); });
-    program.Expect(DialogId{1954}, [&] { program.Ok(); });
-    after();
-    program.Click(kChooseFile);
+    program.RunCommand(kImport);
+    EXPECT_FALSE(chooserOpen) << name.toStdString();
   };
-  program.Expect(kChooser, [&] {
-    program.Choose(kMethods, "Legacy coordinate file (*.cr5)");
-    importFile("bad.cr5", [&] { program.ExpectMessage(TextId{1974}); });
-    EXPECT_TRUE(program.IsOpen(kChooser));
-    importFile("stops.cr5", [&] {
-      program.ExpectMessage(TextId{3430});
-      program.ExpectMessage(TextId{1974});
-    });
-    // The point before the stop stays, and the job is brought in line after it as after any import.
-    EXPECT_TRUE(Point("5"));
-    EXPECT_EQ(GetJobFileStats(job).deadBytes, 0);
-    importFile("good.cr5", [&] { program.Expect(kSummary, [&] { program.Cancel(); }); });
+  importFile("bad.cr5", [&] { program.ExpectMessage(TextId{1974}); });
+  importFile("stops.cr5", [&] {
+    program.ExpectMessage(TextId{3430});
+    program.ExpectMessage(TextId{1974});
   });
-  program.RunCommand(kImport);
+  // The point before the stop stays, and the job is brought in line after it as after any import.
+  EXPECT_TRUE(Point("5"));
+  EXPECT_EQ(GetJobFileStats(job).deadBytes, 0);
+  importFile("good.cr5", [&] { program.Expect(kSummary, [&] { program.Cancel(); }); });
 
   ASSERT_TRUE(Point("7"));
   EXPECT_EQ(Point("7")->GetNorthing(), 3000);

@@ -165,11 +165,11 @@ bool RunCr5Import(const JobHandle& job, const QString& path, const CDbId& layer)
   if (units.DoModal() != DialogResult::Ok) return false;
   CCR5File file(job.Document(), units.m_unit);
   file.SetExistingPointQuestion(AskAboutExistingAsciiPoint);
-  if (!ImportCr5File(job.Document(), file, path, layer, static_cast<DistanceUnit>(units.m_unit))) {
+  if (ImportCr5File(job.Document(), file, path, layer, static_cast<DistanceUnit>(units.m_unit))) {
+    ShowImportSummary(file.GetSummary(), kCr5SummaryTitle);
+  } else {
     MessageBoxTextType(LoadResourceString(kCr5Failed) + path, MessageStyle::Error);
-    return false;
   }
-  ShowImportSummary(file.GetSummary(), kCr5SummaryTitle);
   return true;
 }
 

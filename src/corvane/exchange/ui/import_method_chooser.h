@@ -68,8 +68,8 @@ class CImportCr5 : public CDialogCE {
 /// Runs the ASCII import of the file onto the job's layer, then shows what it did and notes it in the job. False when
 /// the file could not be read or its points could not be stored; a wizard that the surveyor cancels is no failure.
 [[nodiscard]] bool RunAsciiImport(const JobHandle& job, const QString& path, const CDbId& layer);
-/// Asks for the file's unit, imports the legacy coordinate file onto the job's layer and shows what it did. False when
-/// the surveyor cancels.
+/// Asks for the file's unit, imports the legacy coordinate file onto the job's layer and shows what it did, or that it
+/// failed. False when the surveyor cancels the question of the unit.
 [[nodiscard]] bool RunCr5Import(const JobHandle& job, const QString& path, const CDbId& layer);
 
 }  // namespace corvane
