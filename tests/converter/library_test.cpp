@@ -16,7 +16,7 @@ TEST(ConverterPaths, AcceptBothSeparatorsAndBareNames) {
   EXPECT_EQ(GetFileName("C:\\Jobs\\Lot 7.qwf"), "Lot 7.qwf");
   EXPECT_EQ(GetFileName("/home/jobs/Lot 7.qwf"), "Lot 7.qwf");
   EXPECT_EQ(GetFolder("C:\\Jobs/Sub\\Lot 7.qwf"), "C:\\Jobs/Sub\\");
-  EXPECT_EQ(GetFolder("Lot 7.qwf"), "./");
+  EXPECT_EQ(GetFolder("Lot 7.qwf"), "Lot 7.qwf");
   EXPECT_EQ(GetFolderOrEmpty("Lot 7.qwf"), "");
 
   // The last dot counts even where it lies in a folder's name.

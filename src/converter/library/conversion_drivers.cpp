@@ -42,8 +42,9 @@ void SayWhatWasLeftOut(const CSurveyFileDocument& document, const QString& input
 }  // namespace
 
 bool MakeOutputFolder(const QString& outputPath, QStringList& messages) {
-  const QString folder = GetFolder(outputPath);
-  if (FolderExists(folder) || QDir().mkdir(folder)) return true;
+  // A bare file name goes into the current folder, which is there.
+  const QString folder = GetFolderOrEmpty(outputPath);
+  if (folder.isEmpty() || FolderExists(folder) || QDir().mkdir(folder)) return true;
   Say(messages, kCannotCreateFolder, folder);
   return false;
 }

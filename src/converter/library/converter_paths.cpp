@@ -19,7 +19,7 @@ QString GetFileName(const QString& path) {
 
 QString GetFolder(const QString& path) {
   const qsizetype separator = LastSeparator(path);
-  return separator < 0 ? QStringLiteral("./") : path.left(separator + 1);
+  return separator < 0 ? path : path.left(separator + 1);
 }
 
 QString GetFolderOrEmpty(const QString& path) {

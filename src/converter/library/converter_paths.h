@@ -10,7 +10,7 @@ namespace converter {
 
 /// The text after the last separator; the whole text when there is none.
 [[nodiscard]] QString GetFileName(const QString& path);
-/// Up to and including the last separator; "./" for a bare name.
+/// Up to and including the last separator; the whole text for a bare name.
 [[nodiscard]] QString GetFolder(const QString& path);
 /// Up to and including the last separator; empty for a bare name.
 [[nodiscard]] QString GetFolderOrEmpty(const QString& path);

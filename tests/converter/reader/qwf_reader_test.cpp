@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <QDir>
 #include <QStringEncoder>
 
 #include "converter/cvqwf.h"
@@ -713,6 +714,14 @@ TEST(QwfReader, RefusesWhatItDoesNotConvert) {
   ASSERT_EQ(noParent.messages.size(), 1);
   EXPECT_TRUE(noParent.messages[0].startsWith("Conversion error:  Unable to create path "));
   EXPECT_TRUE(noParent.messages[0].endsWith("missing/deeper/!"));
+
+  // A bare name is written into the current folder.
+  const QString current = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(GetFolder(input)));
+  const Conversion bare = Convert(input, "bare.survey");
+  QDir::setCurrent(current);
+  EXPECT_TRUE(bare.converted) << bare.messages.join('\n').toStdString();
+  EXPECT_TRUE(FileExists(GetFolder(input) + "bare.survey"));
 
   const QString old = test::WriteFile("in/old.survey", {});
   CSurveyFile oldJob;
