@@ -7,6 +7,7 @@
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
 #include "corvane/exchange/text_file_reader.h"
+#include "corvane/exchange/ui/text_file_view_dialog.h"
 #include "corvane/frame/command_table.h"
 #include "framework/ui/controls/list_ctrl.h"
 #include "jobfile/records/job_records.h"
@@ -28,6 +29,26 @@ TEST(TextFileViewer, SplitsCsvFilesIntoTheirWidestRow) {
   EXPECT_EQ(text.GetColumnCount(), 1);
   EXPECT_EQ(text.Rows().at(0), QStringList({"a,b"}));
   EXPECT_FALSE(text.ReadFile(test::WriteFile("x", "") + "/missing"));
+}
+
+// A header row that names fewer columns than the widest row, or leaves one untitled, keeps every column in its place.
+TEST(TextFileViewer, TitlesTheColumnsFromTheHeaderRow) {
+  CTextFileReader csv;
+  csv.m_headerRow = true;
+  ASSERT_TRUE(csv.ReadFile(test::WriteFile("titled.csv", "Name,,E\r\n1,2,3,4\r\n")));
+  test::Surveyor surveyor;
+  surveyor.Expect(DialogId{21329}, [&] {
+    const auto* list = dynamic_cast<const CEasyListCtrl*>(surveyor.Find(ControlId{3892}));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->GetColumnCount(), 4);
+    EXPECT_EQ(list->GetColumnHeading(0), "Name");
+    EXPECT_EQ(list->GetColumnHeading(2), "E");
+    EXPECT_EQ(list->GetItemCount(), 1);
+    EXPECT_EQ(list->GetItemText(0, 2), "3") << "under its own title";
+    EXPECT_EQ(list->GetItemText(0, 3), "4");
+    surveyor.Cancel();
+  });
+  CTextFileViewDlg(csv).DoModal();
 }
 
 TEST(TextFileViewer, ShowsACsvResultsFileOfTheRawDataInColumnsOfItsWidestRow) {

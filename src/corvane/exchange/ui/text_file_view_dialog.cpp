@@ -18,8 +18,10 @@ void CTextFileViewDlg::OnInitDialog() {
   auto& list = Item<CEasyListCtrl>(kLines);
   const auto& rows = m_reader.Rows();
   const bool hasHeader = m_reader.m_headerRow && !rows.empty();
+  // A column keeps its place under a blank title where the header row has no title for it.
   for (int column = 0; column < m_reader.GetColumnCount(); ++column) {
-    list.AddColumn(hasHeader ? rows.front().value(column) : QStringLiteral("  "));
+    const QString title = hasHeader ? rows.front().value(column) : QString();
+    list.AddColumn(title.isEmpty() ? QStringLiteral("  ") : title);
   }
   const int skipped = hasHeader ? 1 : 0;
   list.SetTextSource([&rows, skipped](int row, int column) -> QString {
