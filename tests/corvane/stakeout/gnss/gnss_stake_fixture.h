@@ -16,6 +16,7 @@
 #include "corvane/document/job_screens.h"
 #include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
+#include "corvane/settings/coordinate_display_order.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -30,6 +31,21 @@
 namespace corvane {
 
 /// A rover whose position a test places, with a fixed solution; data collection always works.
+/// What a page that shows a measured position gives under each order of coordinates: the three axis names and the two
+/// values, from the northing and the easting as the page formats them.
+struct CoordinateOrderCase {
+  CoordinateDisplayOrder order;
+  QStringList axes;
+  QStringList values;
+};
+
+inline std::array<CoordinateOrderCase, 4> CoordinateOrderCases(const QString& north, const QString& east) {
+  return {{{CoordinateDisplayOrder::NorthEast, {"North", "East", "Elevation"}, {north, east}},
+           {CoordinateDisplayOrder::EastNorth, {"East", "North", "Elevation"}, {east, north}},
+           {CoordinateDisplayOrder::EastNorthByAxis, {"Y", "X", "Z"}, {east, north}},
+           {CoordinateDisplayOrder::NorthEastByAxis, {"X", "Y", "Z"}, {north, east}}}};
+}
+
 class PlacedRover : public rtk::test::TestReceiver {
  public:
   using TestReceiver::TestReceiver;

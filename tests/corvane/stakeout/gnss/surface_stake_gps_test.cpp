@@ -131,18 +131,7 @@ TEST_F(GnssSurfaceStaking, TheMeasuredPositionIsLabelledInTheSurveyorsOrderOfCoo
   const QString north = FormatCoordinate(here.y);
   const QString east = FormatCoordinate(here.x);
   ASSERT_NE(north, east);
-  struct Case {
-    CoordinateDisplayOrder order;
-    QStringList axes;
-    QStringList values;
-  };
-  const Case cases[]{
-      {CoordinateDisplayOrder::NorthEast, {"North", "East", "Elevation"}, {north, east}},
-      {CoordinateDisplayOrder::EastNorth, {"East", "North", "Elevation"}, {east, north}},
-      {CoordinateDisplayOrder::EastNorthByAxis, {"Y", "X", "Z"}, {east, north}},
-      {CoordinateDisplayOrder::NorthEastByAxis, {"X", "Y", "Z"}, {north, east}},
-  };
-  for (const Case& each : cases) {
+  for (const CoordinateOrderCase& each : CoordinateOrderCases(north, east)) {
     SCOPED_TRACE(static_cast<int>(each.order));
     SetCoordinateDisplayOrder(each.order);
     StakeFromTheTile([&] {
