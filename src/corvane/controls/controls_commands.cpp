@@ -27,7 +27,7 @@ constexpr TextId kNeedsTotalStation{5562};
 constexpr HotKey kHotKeys[] = {
     {ControlId{32946}, HotKeyAction::InstrumentSettings, TextId{3023}},
     {ControlId{33153}, HotKeyAction::Compensator, kNeedsTotalStation},
-    {ControlId{33162}, HotKeyAction::Compensator, TextId{}},
+    {ControlId{33162}, HotKeyAction::CompensatorOnCall, TextId{}},
     {ControlId{33163}, HotKeyAction::Search, kNeedsTotalStation},
     {ControlId{33141}, HotKeyAction::SearchWhenIdle, kNeedsTotalStation},
     {ControlId{33140}, HotKeyAction::Stop, kNeedsTotalStation},

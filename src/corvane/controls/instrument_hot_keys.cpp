@@ -6,6 +6,7 @@
 #include "framework/ui/message_box.h"
 #include "framework/ui/wait_cursor.h"
 #include "instruments/instruments.h"
+#include "instruments/messages.h"
 
 namespace corvane {
 namespace {
@@ -61,6 +62,13 @@ void RunHotKeyAction(HotKeyAction action) {
       return;
     case HotKeyAction::Compensator:
       if (instrument && SmartConnectActiveInstrument()) std::ignore = iStartCompensator(instrument);
+      return;
+    case HotKeyAction::CompensatorOnCall:
+      // The level refuses to open again for a second after it closed, while a still tilted instrument calls at once.
+      if (instrument && SmartConnectActiveInstrument() && !iStartCompensator(instrument)) {
+        instruments::CancelDelayedInstrumentMessages(InstrumentEvent::Connected);
+        instruments::PostDelayedInstrumentMessage(InstrumentEvent::Connected);
+      }
       return;
     case HotKeyAction::Search:
       return CCorvaneApp::SearchTarget();

@@ -14,6 +14,8 @@ enum class HotKeyAction {
   Stop = 4,
   TrackLightOn = 5,
   TrackLightOff = 6,
+  /// The compensator at the instrument's own call: when the level cannot open, the call is made again a second later.
+  CompensatorOnCall = 7,
 };
 
 /// Runs the action at once, with the messages and sounds that tell the surveyor how it went.

@@ -1,10 +1,13 @@
 #include "corvane/controls/instrument_hot_keys.h"
 
+#include <QTest>
+
 #include "corvane/controls/controls_commands.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/settings/settings.h"
 #include "instruments/capabilities.h"
 #include "instruments/instruments.h"
+#include "instruments/messages.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/sound_recorder.h"
 #include "support/surveyor.h"
@@ -84,6 +87,40 @@ TEST(InstrumentHotKeys, TheSearchKeyWaitsForWhatTheInstrumentIsDoing) {
   EXPECT_EQ(robotic.Count("Search"), 0);
   std::ignore = instruments::iCancelWait(robotic);
   while (instruments::iWaitingForAsyncOp(robotic)) test::Surveyor::Settle();
+}
+
+/// Stands in for the application, to which the instrument's events go.
+struct EventTarget : platform::MessageTarget {
+  EventTarget() {
+    OpenHandle();
+    instruments::SetInstrumentEventTarget(GetHandle());
+  }
+  ~EventTarget() override { instruments::SetInstrumentEventTarget(WindowHandle::None); }
+  platform::Param WindowProc(const platform::Message& message) override {
+    if (message.id == InstrumentAutoMessage()) events.push_back(message.wParam.As<InstrumentEvent>());
+    return {};
+  }
+  std::vector<InstrumentEvent> events;
+};
+
+// An instrument that asks to be levelled when the level cannot open asks again a second later; the surveyor's key
+// does not.
+TEST(InstrumentHotKeys, TheInstrumentsCallToLevelComesBackASecondAfterTheLevelCouldNotOpen) {
+  test::ScriptedInstrument station(Kind::Servo);
+  station.SetCaps(instruments::InstCaps::LevelBubble);
+  station.Change([](test::ScriptedState& state) { state.m_reachable = false; });
+  test::Surveyor surveyor;
+  CommandTable commands;
+  RegisterControlCommands(commands);
+  EventTarget application;
+  const auto calls = [&] { return std::ranges::count(application.events, InstrumentEvent::Connected); };
+
+  EXPECT_TRUE(commands.Run(ControlId{33153}));
+  EXPECT_TRUE(commands.Run(ControlId{33162}));
+  EXPECT_TRUE(commands.Run(ControlId{33162})) << "one call waits at a time";
+  EXPECT_TRUE(surveyor.WaitUntil([&] { return calls() > 0; }, std::chrono::seconds(5)));
+  QTest::qWait(1500);
+  EXPECT_EQ(calls(), 1);
 }
 
 }  // namespace
