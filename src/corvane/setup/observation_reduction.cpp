@@ -21,6 +21,8 @@ struct Sight {
   double circle;
   double zenith;
   double distance;
+  /// Half the angle that the sight subtends at the earth's centre, once the zenith has been corrected by it.
+  double curvature = 0;
 };
 
 struct Quadratic {
@@ -47,11 +49,64 @@ double PpmFactor(const ObservationReduction& reduction) {
   return 1 + ZeroIfUnset(reduction.m_ppm) * kPerMillion;
 }
 
-/// What to add to a zenith angle, read on either face, for curvature and refraction.
+bool CorrectsCurvature(const ObservationReduction& reduction, const Sight& sight) {
+  return reduction.m_applyCurvature && IsSet(sight.zenith) && sight.distance >= 0;
+}
+
+double StationRadius(const ObservationReduction& reduction) {
+  return kCurvatureRadius + ZeroIfUnset(reduction.m_station.z);
+}
+
+/// Half the angle at the earth's centre between the station and the target, on a sphere through the station. It is
+/// the horizontal part of the sight that bends the horizon away; a steep sight of the same length bends it less.
+double HalfCentralAngle(const ObservationReduction& reduction, double zenith, double distance) {
+  const double horizontal = std::abs(std::sin(zenith)) * distance;
+  const double rise = std::cos(zenith) * distance;
+  return CurvatureAngle(horizontal, ZeroIfUnset(reduction.m_station.z) + rise);
+}
+
+/// How far refraction lifts the line of sight at the station: the ray bends with the part of the density gradient
+/// across it, that is by its coefficient's share of the earth's curvature times the sight's horizontal part.
+double RefractionAngle(const ObservationReduction& reduction, double zenith, double distance) {
+  const double horizontal = std::abs(std::sin(zenith)) * distance;
+  return ZeroIfUnset(reduction.m_refractionCoefficient) * horizontal / (2 * StationRadius(reduction));
+}
+
+/// The corrections of a zenith read on either face.
+struct EarthCorrection {
+  double curvature;  ///< Half the central angle, to the target along the straight line.
+  double zenith;     ///< What to add to the zenith as read.
+};
+
+EarthCorrection CorrectionOf(const ObservationReduction& reduction, const Sight& sight) {
+  if (!CorrectsCurvature(reduction, sight)) return {0, 0};
+  // Face 1 readings grow towards the horizon, face 2 readings shrink.
+  const double towardsHorizon = sight.zenith > kPi ? -1 : 1;
+  double lift = RefractionAngle(reduction, sight.zenith, sight.distance);
+  // Once more along the lifted line: over a long steep sight that shifts the split into horizontal and vertical.
+  lift = RefractionAngle(reduction, sight.zenith + towardsHorizon * lift, sight.distance);
+  const double chordZenith = sight.zenith + towardsHorizon * lift;
+  const double curvature = HalfCentralAngle(reduction, chordZenith, sight.distance);
+  return {curvature, towardsHorizon * (lift - curvature)};
+}
+
 double ZenithCorrection(const ObservationReduction& reduction, const Sight& sight) {
-  if (!reduction.m_applyCurvature || !IsSet(sight.zenith) || sight.distance < 0) return 0;
-  const double angle = CurvatureAngle(sight.distance) * (1 - ZeroIfUnset(reduction.m_refractionCoefficient));
-  return sight.zenith > kPi ? angle : -angle;
+  return CorrectionOf(reduction, sight).zenith;
+}
+
+void CorrectCurvature(const ObservationReduction& reduction, Sight& sight) {
+  const EarthCorrection correction = CorrectionOf(reduction, sight);
+  sight.curvature = correction.curvature;
+  sight.zenith += correction.zenith;
+}
+
+/// The sight's chord ends above the station's level surface, not above its horizon: the height difference is the
+/// chord's component across the chord to the target's foot, and the horizontal distance is the arc at mean height.
+double VerticalOverChord(const Sight& sight) {
+  return 1 / std::cos(sight.curvature);
+}
+double ArcOverChord(const Sight& sight) {
+  return sight.curvature == 0 ? 1 : sight.curvature / std::sin(sight.curvature);
 }
 
 void BringToFace1(Sight& sight) {
@@ -98,7 +153,7 @@ Sight CorrectedSight(const ObservationReduction& reduction, const CShotData& sho
   // Some instruments report "no distance" as zero, which the prism constant must not turn into one.
   if (shot.m_slopeDistance > 0 && IsSet(reduction.m_prismConstant))
     sight.distance = shot.m_slopeDistance * PpmFactor(reduction) + reduction.m_prismConstant;
-  sight.zenith += ZenithCorrection(reduction, sight);
+  CorrectCurvature(reduction, sight);
   BringToFace1(sight);
   if (IsSet(sight.zenith) && sight.distance > 0) CorrectForPrismKind(sight, reduction);
   if (sight.distance < kLengthTolerance) sight.distance = kUnset;
@@ -123,10 +178,19 @@ void SetReducedSight(CShotData& shot, const Sight& sight) {
   shot.m_horizontalDistance = shot.m_verticalDistance = shot.m_groundHorizontalDistance = kUnset;
 }
 
+/// The zenith whose correction gives the reduced one. The correction hardly changes with the zenith, so a few rounds
+/// settle it far below a nanoradian.
+double RawZenith(const ObservationReduction& reduction, const Sight& reduced) {
+  constexpr int kRounds = 3;
+  Sight raw = reduced;
+  for (int round = 0; round < kRounds; ++round) raw.zenith = reduced.zenith - ZenithCorrection(reduction, raw);
+  return raw.zenith;
+}
+
 }  // namespace
 
-double CurvatureAngle(double slopeDistance) {
-  return slopeDistance / (2 * kCurvatureRadius);
+double CurvatureAngle(double horizontalDistance, double heightAboveSphere) {
+  return std::atan2(horizontalDistance, kCurvatureRadius + heightAboveSphere) / 2;
 }
 
 void ObservationReduction::SetObservationTarget(const CSmartTarget* target) {
@@ -146,14 +210,14 @@ bool ObservationReduction::ReduceObservation(CShotData& shot) const {
   SetReducedSight(shot, sight);
   if (!IsSet(sight.zenith) || !IsSet(sight.distance)) return true;
 
-  const double vertical = std::cos(sight.zenith) * sight.distance;
+  const double vertical = std::cos(sight.zenith) * sight.distance * VerticalOverChord(sight);
   const std::optional<double> factor = GroundToGridFactor(*this, vertical);
   if (!factor) {
     SetReducedSight(shot, {kUnset, kUnset, kUnset});
     return false;
   }
   shot.m_verticalDistance = vertical;
-  shot.m_groundHorizontalDistance = std::sin(sight.zenith) * sight.distance;
+  shot.m_groundHorizontalDistance = std::sin(sight.zenith) * sight.distance * ArcOverChord(sight);
   shot.m_horizontalDistance = shot.m_groundHorizontalDistance * *factor;
   return true;
 }
@@ -161,7 +225,7 @@ bool ObservationReduction::ReduceObservation(CShotData& shot) const {
 void ObservationReduction::UnreduceObservation(CShotData& shot) const {
   const Sight sight{shot.m_reducedHorizontalAngle, shot.m_reducedZenithAngle, shot.m_reducedSlopeDistance};
   shot.m_horizontalAngle = sight.circle;
-  shot.m_zenithAngle = sight.zenith - ZenithCorrection(*this, sight);
+  shot.m_zenithAngle = RawZenith(*this, sight);
   const bool hasDistance = IsSet(sight.distance) && IsSet(m_prismConstant);
   shot.m_slopeDistance = hasDistance ? (sight.distance - m_prismConstant) / PpmFactor(*this) : kUnset;
 }

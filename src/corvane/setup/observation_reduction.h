@@ -33,8 +33,9 @@ struct ObservationReduction {
   CLocation m_station = CLocation::InitNull();
 };
 
-/// The angle by which the horizon falls away over a sight: half of what the sight subtends at the earth's centre.
-/// Refraction gives back its coefficient's share of it.
-[[nodiscard]] double CurvatureAngle(double slopeDistance);
+/// The angle by which the horizon falls away over a sight: half of what the sight subtends at the earth's centre, from
+/// its horizontal distance and the target's height above the sphere through the earth's mean radius. Refraction gives
+/// back its coefficient's share of it. Exact on the sphere.
+[[nodiscard]] double CurvatureAngle(double horizontalDistance, double heightAboveSphere = 0);
 
 }  // namespace corvane

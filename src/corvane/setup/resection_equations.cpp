@@ -152,7 +152,8 @@ std::optional<ResectionRow> ResectionEquations::ZenithRow(const Sight& sight, do
   double distance = sight.line.distance;
   if (m_scaling) distance = m_scaling->GridToGroundDistance(sight.station, distance, rise).value_or(distance);
 
-  const double curvature = CurvatureAngle(std::hypot(distance, rise));
+  // The distance is taken at the sight's mean height.
+  const double curvature = CurvatureAngle(distance, ZeroIfUnset(sight.station.z) + rise / 2);
   double computed = std::atan2(rise, distance);
   if (m_setup.m_flags.testFlag(SetupFlag::EarthCurvature)) computed -= curvature;
   if (m_setup.m_flags.testFlag(SetupFlag::Refraction))

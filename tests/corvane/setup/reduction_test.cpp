@@ -1,3 +1,5 @@
+#include <random>
+
 #include "corvane/settings/settings.h"
 #include "corvane/setup/backsight_set_summary.h"
 #include "corvane/setup/field_work.h"
@@ -32,6 +34,54 @@ TEST(Reduction, CorrectsForCurvatureAtmosphereAndPrismConstant) {
 
   const ObservationReduction measured{.m_prismConstant = -0.030, .m_ppm = 10};
   EXPECT_NEAR(Reduced(measured, RawShot(0, 90 * kDegree, 1000)).m_horizontalDistance, 999.980, 1e-9);
+}
+
+/// A sight worked on a sphere: the station on the level surface through its elevation, the target at a central angle
+/// and height from it, and a line of sight that bends with the horizontal part of the atmosphere's density gradient.
+struct SphereSight {
+  SphereSight(double stationElevation, double centralAngle, double rise, double refraction) {
+    // WGS 84's radius of curvature in the prime vertical at 30 degrees, from the ellipsoid itself.
+    constexpr double kMajorAxis = 6378137.0;
+    constexpr double kFlattening = 1 / 298.257223563;
+    const double eccentricitySquared = kFlattening * (2 - kFlattening);
+    const double radius = kMajorAxis / std::sqrt(1 - eccentricitySquared * 0.25) + stationElevation;
+    const double east = (radius + rise) * std::sin(centralAngle);
+    const double up = (radius + rise) * std::cos(centralAngle) - radius;
+    slope = std::hypot(east, up);
+    const double geometricZenith = std::atan2(east, up);
+    const double rayCurvature = refraction * std::sin(geometricZenith) / radius;
+    zenith = geometricZenith - rayCurvature * slope / 2;
+    horizontal = (radius + rise / 2) * centralAngle;
+  }
+
+  double slope;
+  double zenith;      ///< As read, lifted by refraction.
+  double horizontal;  ///< The arc at mean height.
+};
+
+TEST(Reduction, GivesHeightsAndDistancesOnTheSphereOverLongAndSteepSights) {
+  std::mt19937 random(115);
+  std::uniform_real_distribution<double> length(50, 12000), steepness(-0.35, 0.35), elevation(0, 2500),
+      coefficient(0, 0.2);
+  double worstHeight = 0, worstDistance = 0;
+  for (int run = 0; run < 20000; ++run) {
+    const double stationElevation = elevation(random), refraction = coefficient(random);
+    const double distance = length(random), rise = distance * std::tan(steepness(random));
+    const SphereSight sight(stationElevation, distance / 6.4e6, rise, refraction);
+    ObservationReduction reduction{
+        .m_prismConstant = 0, .m_applyCurvature = true, .m_refractionCoefficient = refraction};
+    reduction.m_station = {100, 200, stationElevation};
+    const bool face2 = run % 2 == 1;
+    const double zenith = face2 ? 2 * kHalfTurn - sight.zenith : sight.zenith;
+    CShotData shot = Reduced(reduction, RawShot(face2 ? kHalfTurn : 0, zenith, sight.slope));
+    worstHeight = std::max(worstHeight, std::abs(shot.m_verticalDistance - rise));
+    worstDistance = std::max(worstDistance, std::abs(shot.m_groundHorizontalDistance - sight.horizontal));
+
+    reduction.UnreduceObservation(shot);
+    ASSERT_NEAR(shot.m_zenithAngle, sight.zenith, 1e-12);  // brought to face 1
+  }
+  EXPECT_LT(worstHeight, 0.0002);
+  EXPECT_LT(worstDistance, 0.0002);
 }
 
 TEST(Reduction, TreatsBothFacesAlikeAndCanBeUndone) {
