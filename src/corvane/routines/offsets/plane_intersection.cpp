@@ -35,13 +35,11 @@ PlaneVector RayVector(double azimuth, double elevation, double distance) {
 }
 
 bool AreParallel(const PlaneVector& first, const PlaneVector& second) {
-  const double firstLength = Length(first);
-  const double secondLength = Length(second);
-  if (firstLength == 0 || secondLength == 0) return true;
-  const auto agree = [](double a, double b) { return std::abs(std::abs(a) - std::abs(b)) <= kParallelTolerance; };
-  return agree(first.east / firstLength, second.east / secondLength) &&
-         agree(first.north / firstLength, second.north / secondLength) &&
-         agree(first.up / firstLength, second.up / secondLength);
+  const double lengths = Length(first) * Length(second);
+  if (lengths == 0) return true;
+  // The sine of the angle between them: a vector mirrored across an axis agrees with the other in every component's
+  // size and still points another way.
+  return Length(Cross(first, second)) / lengths <= kParallelTolerance;
 }
 
 PlaneIntersection IntersectRayWithPlane(const PlaneVector& p1, const PlaneVector& p2, const PlaneVector& p3,

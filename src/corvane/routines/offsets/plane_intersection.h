@@ -15,8 +15,8 @@ struct PlaneVector {
 /// The sight of length `distance` along `azimuth` (radians clockwise from north) at `elevation` above the horizon.
 [[nodiscard]] PlaneVector RayVector(double azimuth, double elevation, double distance);
 
-/// Whether the two point the same way or opposite ways, within 0.001 in each normalised component. A vector of no
-/// length is parallel to any.
+/// Whether the two point the same way or opposite ways, within an angle whose sine is 0.001. A vector of no length is
+/// parallel to any.
 [[nodiscard]] bool AreParallel(const PlaneVector& first, const PlaneVector& second);
 
 enum class PlaneIntersection {

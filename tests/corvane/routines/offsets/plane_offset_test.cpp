@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <random>
 
 #include "corvane/routines/offsets/plane_intersection.h"
 #include "corvane/routines/routine_fixture.h"
@@ -42,6 +43,8 @@ TEST(PlaneIntersection, ASightMeetsAPlaneHoweverObliquelyAndIsRefusedOnlyAlongOr
   // Level ground 10 m below the instrument.
   const std::array ground{PlaneVector{0, 0, -10}, PlaneVector{10, 0, -10}, PlaneVector{0, 10, -10}};
   const std::array wall{p1, p2, p3};
+  // A ceiling 5 m above the instrument, whose two edges from the first point mirror each other across the east axis.
+  const std::array ceiling{PlaneVector{0, 0, 5}, PlaneVector{10, 10, 5}, PlaneVector{10, -10, 5}};
   struct Case {
     const char* what;
     std::array<PlaneVector, 3> plane;
@@ -58,6 +61,7 @@ TEST(PlaneIntersection, ASightMeetsAPlaneHoweverObliquelyAndIsRefusedOnlyAlongOr
       {"level, along a wall at 10 degrees", skewWall(10), 90, 0, PlaneIntersection::Found, 100},
       {"level, along a wall at 0.01 degrees", skewWall(0.01), 90, 0, PlaneIntersection::Found, 100},
       {"45 degrees down to the ground", ground, 0, -45, PlaneIntersection::Found, 10 * std::sqrt(2)},
+      {"60 degrees up to a ceiling", ceiling, 90, 60, PlaneIntersection::Found, 5 / std::sin(Degrees(60))},
       {"along the wall", wall, 0, 0, PlaneIntersection::NoConvergence, 0},
       {"straight up the wall", wall, 90, 90, PlaneIntersection::NoConvergence, 0},
       {"away from the wall", wall, 270, 10, PlaneIntersection::NoConvergence, 0},
@@ -73,6 +77,47 @@ TEST(PlaneIntersection, ASightMeetsAPlaneHoweverObliquelyAndIsRefusedOnlyAlongOr
   }
   double distance = 100;
   EXPECT_EQ(IntersectRayWithPlane(p1, p2, {100, 15, 0}, Degrees(90), 0, distance), PlaneIntersection::NoPlane);
+}
+
+TEST(PlaneIntersection, AnyThreePointsNotInLineDefineThePlaneASightMeets) {
+  std::mt19937 random(115);
+  std::uniform_real_distribution<double> coordinate(-50, 50), angle(-180, 180);
+  double worst = 0;
+  int found = 0;
+  for (int run = 0; run < 20000; ++run) {
+    const PlaneVector target = RayVector(Degrees(angle(random)), Degrees(angle(random) / 2.1), 5 + (run % 40));
+    // Three points of a plane through the target, half of them with edges that mirror each other across axes.
+    const PlaneVector toFirst{coordinate(random), coordinate(random), coordinate(random)};
+    const PlaneVector edge1{coordinate(random), coordinate(random), coordinate(random)};
+    const int mirror = run % 2 ? 1 + run / 2 % 6 : 0;  // which components of the first edge the second negates
+    const auto flip = [&](int bit, double value) { return mirror & (1 << bit) ? -value : value; };
+    const PlaneVector edge2 =
+        mirror ? PlaneVector{flip(0, edge1.east) * 0.7, flip(1, edge1.north) * 0.7, flip(2, edge1.up) * 0.7}
+               : PlaneVector{coordinate(random), coordinate(random), coordinate(random)};
+    const PlaneVector p1{target.east + toFirst.east, target.north + toFirst.north, target.up + toFirst.up};
+    const PlaneVector p2{p1.east + edge1.east, p1.north + edge1.north, p1.up + edge1.up};
+    const PlaneVector p3{p1.east + edge2.east, p1.north + edge2.north, p1.up + edge2.up};
+    // The normal by its own reckoning: the cofactors of the two edges.
+    const double ne = edge1.north * edge2.up - edge1.up * edge2.north;
+    const double nn = edge1.up * edge2.east - edge1.east * edge2.up;
+    const double nu = edge1.east * edge2.north - edge1.north * edge2.east;
+    const double sine = std::sqrt(ne * ne + nn * nn + nu * nu) /
+                        (std::hypot(edge1.east, edge1.north, edge1.up) * std::hypot(edge2.east, edge2.north, edge2.up));
+    if (sine < std::sin(Degrees(1))) continue;
+    // The sight to the point of the plane that the target's direction meets, by Cramer on n.(s r) = n.p1.
+    const double length = std::hypot(target.east, target.north, target.up);
+    const PlaneVector r{target.east / length, target.north / length, target.up / length};
+    const double cosine = ne * r.east + nn * r.north + nu * r.up;
+    const double reach = (ne * p1.east + nn * p1.north + nu * p1.up) / cosine;
+    if (!(reach > 0) || std::abs(cosine) < 1e-3 * std::hypot(ne, nn, nu)) continue;
+    double distance = 0;
+    const double azimuth = std::atan2(r.east, r.north), elevation = std::asin(r.up);
+    ASSERT_EQ(IntersectRayWithPlane(p1, p2, p3, azimuth, elevation, distance), PlaneIntersection::Found) << run;
+    worst = std::max(worst, std::abs(distance - reach));
+    ++found;
+  }
+  EXPECT_GT(found, 5000);
+  EXPECT_LT(worst, 1e-6);
 }
 
 /// A wall 30 m east of the fixture's station, running north and south.
