@@ -11,6 +11,9 @@ namespace {
 
 /// Below this a cross product is taken as zero.
 constexpr double kCollinearCross = 1e-11;
+/// Circles whose centres lie within this of touching touch: centres at grid coordinates carry rounding of a nanometre
+/// or so, which the tangent's length, the square root of a difference of squares, would make a millimetre.
+constexpr double kTouchingTolerance = 1e-8;  // metres
 
 double DirectionTo(const CLocation& from, const CLocation& to) {
   return from.InverseTo(to).direction;
@@ -164,8 +167,9 @@ std::optional<CircleTangent> TangentToCircles(const CLocation& firstCentre, doub
   const double across = crossing ? firstRadius + secondRadius : std::abs(firstRadius - secondRadius);
   const double scale = std::max(apart, across);
   if (scale == 0) return std::nullopt;
-  const double squares = (apart / scale) * (apart / scale) - (across / scale) * (across / scale);
-  if (squares < 0) return std::nullopt;
+  if (across - apart > kTouchingTolerance) return std::nullopt;
+  const bool touching = std::abs(apart - across) <= kTouchingTolerance;
+  const double squares = touching ? 0.0 : (apart / scale) * (apart / scale) - (across / scale) * (across / scale);
 
   double g = std::atan2(scale * std::sqrt(squares), across);
   double h = crossing ? g : kPi - g;

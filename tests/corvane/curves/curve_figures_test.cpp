@@ -1,6 +1,7 @@
 #include "corvane/curves/curve_figures.h"
 
 #include <cmath>
+#include <random>
 
 #include "corvane/core/geometry_matchers.h"
 
@@ -202,6 +203,47 @@ TEST(CurveFigures, TangentsToTwoCircles) {
   EXPECT_FALSE(TangentToCircles({5, 5}, 10, {5, 5}, 10, CircleTangentKind::OuterRight));
   EXPECT_FALSE(TangentToCircles({5, 5}, 10, {5, 5}, 10, CircleTangentKind::CrossingLeftRight));
   EXPECT_FALSE(TangentToCircles({0, 0}, 50, {10, 0}, 5, CircleTangentKind::OuterLeft));
+}
+
+TEST(CurveFigures, CirclesThatTouchAtGridCoordinatesHaveTheirTangents) {
+  std::mt19937 random(115);
+  std::uniform_real_distribution<double> unit(0, 1);
+  constexpr CircleTangentKind kKinds[]{CircleTangentKind::OuterRight, CircleTangentKind::CrossingLeftRight,
+                                       CircleTangentKind::CrossingRightLeft, CircleTangentKind::OuterLeft};
+  int touching = 0;
+  for (int run = 0; run < 20000; ++run) {
+    const CLocation first{300000 + unit(random) * 500000, 4000000 + unit(random) * 2000000};
+    const double firstRadius = 1 + unit(random) * 800, secondRadius = 1 + unit(random) * 800;
+    const CircleTangentKind kind = kKinds[run % 4];
+    const bool crossing = kind == CircleTangentKind::CrossingLeftRight || kind == CircleTangentKind::CrossingRightLeft;
+    // Centres exactly as far apart as touching asks, or farther, as rounding leaves them.
+    const double across = crossing ? firstRadius + secondRadius : std::abs(firstRadius - secondRadius);
+    const double apart = across + (run % 3 == 0 ? unit(random) * 500 : 0);
+    if (apart < 0.01) continue;
+    const double direction = unit(random) * 2 * kPi;
+    const CLocation second{first.x + apart * std::cos(direction), first.y + apart * std::sin(direction)};
+    const auto found = TangentToCircles(first, firstRadius, second, secondRadius, kind);
+    ASSERT_TRUE(found) << run;
+    const CLocation& a = found->onFirst;
+    const CLocation& b = found->onSecond;
+    EXPECT_NEAR(a.HorizontalDistanceTo(first), firstRadius, 1e-6);
+    EXPECT_NEAR(b.HorizontalDistanceTo(second), secondRadius, 1e-6);
+    const double length = std::sqrt(std::max(0.0, apart * apart - across * across));
+    EXPECT_NEAR(a.HorizontalDistanceTo(b), length, 1e-3) << run;
+    if (length == 0) {
+      // Both ends where the circles touch.
+      const CLocation contact = first.PointAtDirectionDistance(
+          direction, crossing || firstRadius > secondRadius ? firstRadius : -firstRadius, false);
+      EXPECT_LT(a.HorizontalDistanceTo(contact), 1e-3) << run;
+      EXPECT_LT(b.HorizontalDistanceTo(contact), 1e-3) << run;
+      ++touching;
+      continue;
+    }
+    // Square to both radii.
+    EXPECT_NEAR(((b.x - a.x) * (a.x - first.x) + (b.y - a.y) * (a.y - first.y)) / length, 0, 1e-3) << run;
+    EXPECT_NEAR(((b.x - a.x) * (b.x - second.x) + (b.y - a.y) * (b.y - second.y)) / length, 0, 1e-3) << run;
+  }
+  EXPECT_GT(touching, 5000);
 }
 
 }  // namespace
