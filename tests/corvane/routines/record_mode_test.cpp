@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "corvane/features/job_features.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/routines/routine_fixture.h"
 #include "corvane/routines/ui/solution_dialog.h"
@@ -11,6 +12,7 @@
 #include "instruments/instrument.h"
 #include "instruments/messages.h"
 #include "support/instruments/instrument_kit.h"
+#include "support/program/coded_screens.h"
 #include "support/program/job_builder.h"
 #include "support/test_kit.h"
 
@@ -86,6 +88,43 @@ TEST_F(RecordMode, AShotRecordedWhileThePointPromptIsOpenWaitsForItsOwnName) {
   RunRoutine(kRecordModeCommand, "3");
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(first));
   EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt(second));
+}
+
+TEST_F(RecordMode, ALineCodeInTheDescriptionRowIsStoredWithItsAttributesAndDrawsTheLine) {
+  constexpr ControlId kDescription{456};
+  ASSERT_TRUE(LoadFenceLibrary(job));
+  CodedScreens<PromptScreens> coded;
+  job.SetScreens(&coded);
+  GetSettings().m_surveying.promptLayer = GetSettings().m_surveying.promptStillPicture = false;
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kDescription, "FENCE");
+    surveyor.Click(kStartStop);
+    // A code that draws lines brings up the point prompt, though nothing else is prompted.
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+    Press(first);
+    EXPECT_TRUE(Stored("3"));
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+    Press(second);
+    EXPECT_TRUE(Stored("4"));
+    EXPECT_EQ(surveyor.Text(kDescription), "FENCE") << "the row keeps the code for the next point";
+    surveyor.Click(kStartStop);
+    surveyor.Cancel();
+  });
+  RunRoutine(kRecordModeCommand, "3");
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
+  job.SetScreens(&screens);
+
+  for (const char* name : {"3", "4"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(job.Point(name).GetCodesText(), "FENCE");
+    CKdlAttributeBuffer stored;
+    EXPECT_EQ(job.FeatureRecords().LoadFeatureAttributes(name, "FENCE", stored), 1);
+    EXPECT_EQ(stored, coded.answer);
+    EXPECT_TRUE(job.Features().OpenLines().LineworkPointListContains(job.Point(name).GetMetaDataId()))
+        << "the point draws the fence";
+  }
+  EXPECT_THAT(coded.edited, testing::ElementsAre("FENCE FENCE")) << "a line's attributes are asked at its first point";
 }
 
 /// The record mode's page with a real driver: a Leica on its cable, on the routines' station.

@@ -18,6 +18,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "corvane/setup/station_readings.h"
+#include "corvane/setup/ui/point_description.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 #include "instruments/instruments.h"
@@ -205,14 +206,16 @@ bool CRecordMode::StoreShot(CShotData shot) {
   if (CPreviewMapCtrl* map = GetMapCtrl()) map->ClearPreviewAndRedraw(true);
 
   const bool promptDescription = GetSettings().m_surveying.promptDesc;
-  if (m_descriptionRow.IsFeatureCodeMode() && !promptDescription) m_description.clear();
+  // A code in the row is the point's code, not its description, unless the surveyor is to describe it.
+  const bool codesOnly = m_descriptionRow.IsFeatureCodeMode() && !promptDescription;
+  if (codesOnly) m_description.clear();
   m_job.Document().NextNames().lastDescription = m_description;
   CNewTrssPoint point(m_job.Document(), m_pointName, m_description, shot);
   point.m_target = m_job.Setup().GetCurrentTarget();
   point.m_prompts = {};
   point.m_prompts.description = promptDescription;
-  point.m_prompts.attributes = m_job.Document().ShouldPromptForAttributes();
-  TakeRowCodes(point, m_descriptionRow);
+  m_descriptionRow.SetPointName(m_pointName);
+  TakeDescriptionRow(point, m_descriptionRow, PromptGroup::Surveying);
   if ((point.m_prompts.description || point.m_prompts.attributes) &&
       !JobPointStore(m_job.Document()).PromptForPointData(point))
     return false;
@@ -222,7 +225,8 @@ bool CRecordMode::StoreShot(CShotData shot) {
     return false;
   }
 
-  m_descriptionRow.SetDescriptionText(m_description);
+  BlankRowAttributes(m_descriptionRow);
+  if (!codesOnly) m_descriptionRow.SetDescriptionText(m_description);
   std::ignore = m_job.Setup().ReduceShot(shot);
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
     m_job.Document().GetDescriptionDatabase().AddDescription(stored->GetDescription());
