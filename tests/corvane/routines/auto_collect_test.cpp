@@ -17,6 +17,7 @@
 #include "support/instruments/instrument_kit.h"
 #include "support/instruments/link_wait.h"
 #include "support/instruments/robotic_sokkia_by_radio.h"
+#include "support/program/coded_screens.h"
 #include "support/program/job_builder.h"
 #include "support/test_kit.h"
 
@@ -98,6 +99,43 @@ TEST_F(AutoCollect, APointIsStoredAtTheStartAndOnceThePrismIsFarEnoughFromTheLas
   });
   EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt(start));
   EXPECT_THAT(job.Point("4").GetGridLocation(), IsAt(far));
+}
+
+TEST_F(AutoCollect, ALineCodesAttributesAreAskedAtTheFirstPointAndLaterPointsTakeTheirNames) {
+  constexpr ControlId kDescription{456};
+  constexpr DialogId kPointPrompt{1858};
+  ASSERT_TRUE(LoadFenceLibrary(job));
+  CodedScreens<PromptScreens> coded;
+  job.SetScreens(&coded);
+  GetSettings().m_surveying.promptHR = GetSettings().m_surveying.promptLayer = false;
+  GetSettings().m_surveying.promptStillPicture = false;
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+  const CLocation start{5030, 5040, 101};
+  const CLocation far{5036, 5052, 101.5};
+  CollectFromTheMenu([&] {
+    surveyor.Choose(kTrigger, 1);
+    surveyor.Type(kAmount, "10");
+    surveyor.Type(kDescription, "FENCE");
+    surveyor.Next();
+    WalkTo(start);
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+    surveyor.Click(kStartStop);
+    EXPECT_TRUE(Has("3"));
+    WalkTo(far);
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return Has("4"); }));
+    surveyor.Click(kStartStop);
+    surveyor.Cancel();
+  });
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
+  job.SetScreens(&screens);
+
+  EXPECT_EQ(coded.edited.size(), 1) << "the attributes are asked once, at the first point";
+  CKdlAttributeBuffer first, later;
+  EXPECT_EQ(job.FeatureRecords().LoadFeatureAttributes("3", "FENCE", first), 1);
+  EXPECT_EQ(first, coded.answer);
+  EXPECT_EQ(job.Point("4").GetCodesText(), "FENCE");
+  std::ignore = job.FeatureRecords().LoadFeatureAttributes("4", "FENCE", later);
+  EXPECT_NE(later, coded.answer) << "a later point is not given the first one's values";
 }
 
 TEST_F(AutoCollect, ALostInstrumentIsConnectedAgainAndTheCollectionGoesOnOrEnds) {

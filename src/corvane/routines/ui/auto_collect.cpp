@@ -14,6 +14,7 @@
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/description_database.h"
+#include "corvane/jobdata/feature_code_info.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/map_button.h"
@@ -27,6 +28,7 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/results/ui/result_list.h"
 #include "corvane/setup/station_readings.h"
+#include "corvane/setup/ui/point_description.h"
 #include "framework/angles.h"
 #include "framework/run_memory.h"
 #include "framework/system/main_window.h"
@@ -590,8 +592,13 @@ void CAutoCollectCollect::StorePoint(const CShotData& shot) {
   CNewTrssPoint point(m_setup.Job().Document(), m_pointName, m_setup.m_description, shot);
   point.m_target = m_setup.Job().Setup().GetCurrentTarget();
   point.m_prompts = {};
-  point.m_prompts.attributes = first && m_setup.Job().Document().ShouldPromptForAttributes();
-  TakeRowCodes(point, descriptionRow);
+  if (first) {
+    // The codes are readied at the first point only: the line's attributes are asked once for the collection.
+    descriptionRow.SetPointName(m_pointName);
+    TakeDescriptionRow(point, descriptionRow, PromptGroup::Surveying);
+  } else {
+    TakeRowCodes(point, descriptionRow);
+  }
   // The shot stored, which may be a fresh one taken because tracking had gone quiet, not the last tracked one.
   FeedGpsAssistFromTracking(m_setup.Job().Setup(), shot, /*isShot=*/false, /*countUnusable=*/true);
   if (!first) {
@@ -610,7 +617,12 @@ void CAutoCollectCollect::StorePoint(const CShotData& shot) {
     m_setup.Job().Document().GetDescriptionDatabase().AddDescription(stored->GetDescription());
   m_pointName = m_setup.Job().Document().IncrementPointName(stored->GetName(), /*untilFree=*/true);
   m_setup.m_pointName = m_pointName;
-  if (first) m_attributes = point.m_attributes;
+  if (first) {
+    // Later points carry the codes on, not the values the surveyor gave the first.
+    m_attributes.clear();
+    CopyKdlAttributeNames(m_attributes, point.m_attributes);
+    BlankRowAttributes(descriptionRow);
+  }
   m_collected.push_back(stored);
   m_lastStoredPosition = stored->GetGridLocation();
   m_lastStoreTime = Clock::now();
