@@ -25,6 +25,8 @@ constexpr TextId kIsGnssBase{4831};
 constexpr TextId kClearGnssSetup{4451};
 constexpr TextId kIsStationOrBacksight{6626};
 constexpr TextId kClearStationSetup{6648};
+constexpr TextId kIsLevelBenchmark{6627};
+constexpr TextId kChangeElevation{6646};
 constexpr TextId kIsInUse{6647};
 constexpr TextId kChangeAnyway{15030};
 constexpr TextId kMoveOffControlLayer{4267};
@@ -34,9 +36,9 @@ constexpr TextId kMove{4012};
 constexpr double kSameCoordinate = 0.001;   // metres
 constexpr double kSameGeodetic = 2.42e-11;  // radians, about 0.15 mm on the ground
 
-const PointUses kStrongUses = PointUse::OccupiedStation | PointUse::Backsight | PointUse::GnssBase | PointUse::NotInJob;
-const PointUses kWeakUses = PointUse::ControlLayer | PointUse::CalibrationHorizontal | PointUse::CalibrationVertical |
-                            PointUse::CalibrationPoint;
+/// Every use of a point that its coordinates change: those of the setups and of what was measured from it, and those of
+/// the calibration and the job's control.
+const PointUses kUsesInTheWay = kSetupCriticalUses | kCalibrationCriticalUses;
 
 QString Text(TextId id) {
   return LoadResourceString(id);
@@ -246,7 +248,7 @@ std::optional<SetupsToClear> ConfirmCoordinateChange(const CPointRecord& point, 
   SetupsToClear setups;
   if (!edit.access.horizontal && !edit.access.vertical) return setups;
   const bool moves = edit.fieldsEdited || edit.kind != point.GetSourceCode() || edit.access.unlocked;
-  if (!moves || !(uses & (kStrongUses | kWeakUses))) return setups;
+  if (!moves || !(uses & kUsesInTheWay)) return setups;
 
   const QString name = point.GetName();
   if (uses.testFlag(PointUse::GnssBase)) {
@@ -257,7 +259,9 @@ std::optional<SetupsToClear> ConfirmCoordinateChange(const CPointRecord& point, 
     if (KeepsPoint(kIsStationOrBacksight, name, kClearStationSetup)) return std::nullopt;
     setups.station = true;
   }
-  const bool askedAlready = setups.gnss || setups.station;
+  const bool benchmark = edit.access.vertical && uses.testFlag(PointUse::ElevationFromLevelBenchmark);
+  if (benchmark && KeepsPoint(kIsLevelBenchmark, name, kChangeElevation)) return std::nullopt;
+  const bool askedAlready = setups.gnss || setups.station || benchmark;
   if (!askedAlready) {
     const QString question = FormatResourceStringValue(kIsInUse, GetPointUsageText(name, uses));
     if (AskYesNo(question, Text(kCancel), Text(kChangeAnyway))) return std::nullopt;

@@ -19,6 +19,8 @@ constexpr TextId kIsGnssBase{4831};
 constexpr TextId kClearGnssSetup{4451};
 constexpr TextId kIsStationOrBacksight{6626};
 constexpr TextId kClearStationSetup{6648};
+constexpr TextId kIsLevelBenchmark{6627};
+constexpr TextId kChangeElevation{6646};
 constexpr TextId kIsInUse{6647};
 constexpr TextId kMoveOffControlLayer{4267};
 constexpr TextId kMoveOntoControlLayer{4268};
@@ -80,8 +82,8 @@ bool CanChangeElevations(const std::vector<CPointRecord*>& points) {
 std::optional<SetupsToClear> ConfirmElevationChanges(const std::vector<CPointRecord*>& points) {
   SetupsToClear setups;
   bool asksOtherUses = true;
-  const PointUses otherUses = PointUse::NotInJob | PointUse::ControlLayer | PointUse::CalibrationHorizontal |
-                              PointUse::CalibrationVertical | PointUse::CalibrationPoint;
+  const PointUses otherUses =
+      PointUse::LevelLoopPoint | PointUse::HasDependents | PointUse::NotInJob | kCalibrationCriticalUses;
   for (const CPointRecord* point : points) {
     const PointUses uses = GetPointDisplayFlags(*point);
     const QString name = point->GetName();
@@ -91,6 +93,8 @@ std::optional<SetupsToClear> ConfirmElevationChanges(const std::vector<CPointRec
     } else if (uses & (PointUse::OccupiedStation | PointUse::Backsight)) {
       if (KeepsPoint(kIsStationOrBacksight, name, kClearStationSetup)) return std::nullopt;
       setups.station = true;
+    } else if (uses.testFlag(PointUse::ElevationFromLevelBenchmark)) {
+      if (KeepsPoint(kIsLevelBenchmark, name, kChangeElevation)) return std::nullopt;
     } else if (asksOtherUses && (uses & otherUses)) {
       const DialogResult answer = AskForEach(FormatResourceStringValue(kIsInUse, GetPointUsageText(name, uses)));
       if (answer == DialogResult::Cancel) return std::nullopt;

@@ -308,6 +308,33 @@ TEST_F(PointEditor, MovingTheStationAsksFirstAndEndsTheSetupOnlyOnceStored) {
   EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({5000, 2000, 105}));
 }
 
+// A point that others were measured from moves them all when it moves.
+TEST_F(PointEditor, MovingAPointThatOthersWereMeasuredFromAsksFirst) {
+  constexpr TextId kInUse{6647};
+  job.AddPoint("1", {5000, 2000, 100});
+  job.Occupy("1");
+  job.Shoot("2", {5030, 2040, 101});
+  job.GetCurrentSetup().ClearStationSetup();
+
+  Edit(job.Point("1"), [&] {
+    surveyor.Choose(kTabs, "Location");
+    surveyor.Type(kNorthing, "5001");
+    surveyor.ExpectMessage(kInUse, DialogResult::Yes);
+    surveyor.Ok();
+    surveyor.Cancel();
+  });
+  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({5000, 2000, 100})) << "declined, the point stays";
+
+  Edit(job.Point("1"), [&] {
+    surveyor.Choose(kTabs, "Location");
+    surveyor.Type(kNorthing, "5001");
+    surveyor.ExpectMessage(kInUse, DialogResult::No);
+    surveyor.Ok();
+  });
+  job.Reopen();
+  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({5000, 5001, 100}));
+}
+
 TEST_F(PointEditor, MovingAPointOffTheControlLayerNeedsConsent) {
   // Imported data names the control layer so.
   const CDbId control = job.FindOrCreateLayer("CONTROL", /*shown=*/true, /*isDefault=*/false);
