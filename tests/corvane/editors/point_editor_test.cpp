@@ -8,6 +8,7 @@
 #include "corvane/document/job_point_store.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/editors/ui/editor_commands.h"
+#include "corvane/format/axis_labels.h"
 #include "corvane/format/format_settings.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
@@ -15,8 +16,10 @@
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
+#include "corvane/settings/coordinate_display_order.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
 #include "jobfile/records/job_records.h"
 #include "jobfile/records/point_records.h"
@@ -235,6 +238,40 @@ TEST_F(PointEditor, AMeasuredPointIsLockedUntilTheSurveyorOpensIt) {
   job.Reopen();
   EXPECT_TRUE(job.Point("2").IsKeyedIn());
   EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({5030, 2040, 99}, 1e-3));
+}
+
+TEST_F(PointEditor, TheLocationPromptNamesTheCoordinatesInTheSurveyorsOrder) {
+  constexpr ControlId kUnlockSecond{3964};
+  job.AddPoint("1", {5000, 2000, 100});
+  job.Occupy("1");
+  const CPointRecord& shot = job.Shoot("2", {5030, 2040, 101});
+  const CoordinateDisplayOrder kept = GetCoordinateDisplayOrder();
+  struct Case {
+    CoordinateDisplayOrder order;
+    QString all;
+    QString elevation;
+  };
+  const QString open = LoadResourceString(TextId{4242}) + ' ';
+  const QString northing = GetNorthingLabel(), easting = GetEastingLabel();
+  const QString x = GetFirstCoordinateName(), y = GetSecondCoordinateName();
+  for (const Case& test :
+       {Case{CoordinateDisplayOrder::NorthEast, northing + ", " + easting + ", Elevation", "Elevation"},
+        Case{CoordinateDisplayOrder::EastNorth, easting + ", " + northing + ", Elevation", "Elevation"},
+        Case{CoordinateDisplayOrder::EastNorthByAxis, y + ", " + x + ", Z", "Z"},
+        Case{CoordinateDisplayOrder::NorthEastByAxis, x + ", " + y + ", Z", "Z"}}) {
+    SetCoordinateDisplayOrder(test.order);
+    Edit(shot, [&] {
+      surveyor.Choose(kTabs, "Location");
+      surveyor.Expect(kLocationPrompt, [&] {
+        EXPECT_EQ(surveyor.Text(kUnlockFirst), open + test.all);
+        EXPECT_EQ(surveyor.Text(kUnlockSecond), open + test.elevation);
+        surveyor.Cancel();
+      });
+      surveyor.Click(kChangeLocation);
+      surveyor.Cancel();
+    });
+  }
+  SetCoordinateDisplayOrder(kept);
 }
 
 TEST_F(PointEditor, ANewHeightOfAGnssPointBecomesItsElevationThroughTheGeoid) {

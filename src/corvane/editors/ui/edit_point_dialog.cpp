@@ -23,6 +23,7 @@
 #include "corvane/format/ui/point_name_fields.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/settings/coordinate_display_order.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/main_window.h"
@@ -78,6 +79,9 @@ constexpr TextId kDerivationTab{4511};
 constexpr TextId kNotesTab{4047};
 constexpr TextId kNoPosition{3574};
 constexpr TextId kElevation{5929};
+constexpr TextId kElevationName{4045};
+constexpr TextId kElevationAlone{5928};
+constexpr TextId kZName{5785};
 constexpr TextId kLatitude{2197};
 constexpr TextId kLongitude{2937};
 constexpr TextId kHeight{2475};
@@ -113,16 +117,33 @@ bool IsGnssBasePoint(const CCorvaneDoc& job, const CPointRecord& point) {
   return std::ranges::find(bases, point.GetMetaDataId()) != bases.end();
 }
 
-/// The coordinates that the part opens, as the location prompt names them.
+/// The coordinates that the part opens, as the location prompt names them, in the surveyor's order and by the axes'
+/// names where the coordinates are called so.
 QString NamesOf(LocationPart part) {
-  const QString horizontal = GetNorthingLabel() + ", " + GetEastingLabel();
+  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
+  const bool byAxis =
+      order == CoordinateDisplayOrder::EastNorthByAxis || order == CoordinateDisplayOrder::NorthEastByAxis;
+  QString horizontal;
+  switch (order) {
+    case CoordinateDisplayOrder::EastNorth:
+      horizontal = GetEastingLabel() + ", " + GetNorthingLabel();
+      break;
+    case CoordinateDisplayOrder::EastNorthByAxis:
+      horizontal = GetSecondCoordinateName() + ", " + GetFirstCoordinateName();
+      break;
+    case CoordinateDisplayOrder::NorthEastByAxis:
+      horizontal = GetFirstCoordinateName() + ", " + GetSecondCoordinateName();
+      break;
+    default:
+      horizontal = GetNorthingLabel() + ", " + GetEastingLabel();
+  }
   switch (part) {
     case LocationPart::All:
-      return horizontal + ", " + Text(kElevation);
+      return horizontal + ", " + Text(byAxis ? kZName : kElevationName);
     case LocationPart::Horizontal:
       return horizontal;
     case LocationPart::Vertical:
-      return Text(kElevation);
+      return Text(byAxis ? kZName : kElevationAlone);
     case LocationPart::None:
       break;
   }
