@@ -128,9 +128,11 @@ TEST_P(ShotReductions, ASideshotRisesByTheCurvatureAndRefractionOfItsChoice) {
   program.RunCommand(kPoints);
   const CPointRecord* recomputed = GetJobDocument()->GetPointDatabase().FindPointByName("P1");
   ASSERT_TRUE(recomputed);
-  EXPECT_NEAR(recomputed->GetNorthing(), before.y, 1e-9);
-  EXPECT_NEAR(recomputed->GetEasting(), before.x, 1e-9);
-  EXPECT_NEAR(recomputed->GetElevation(), before.z + 1, 1e-9);
+  // The level surface through the station rises by the metre too, which moves the shot by some nanometres.
+  constexpr double kHigherSphere = 1e-8;
+  EXPECT_NEAR(recomputed->GetNorthing(), before.y, kHigherSphere);
+  EXPECT_NEAR(recomputed->GetEasting(), before.x, kHigherSphere);
+  EXPECT_NEAR(recomputed->GetElevation(), before.z + 1, kHigherSphere);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachChoice, ShotReductions,
