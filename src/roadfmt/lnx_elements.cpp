@@ -1,13 +1,9 @@
 #include "roadfmt/lnx_elements.h"
 
-#include <cmath>
-
 #include "roadfmt/xml_file.h"
 
 namespace roadfmt {
 namespace {
-
-constexpr double kPerCent = 100.0;
 
 /// Reads a station-elevation child; a failure inside it is reported under the child's name.
 bool ReadElevationPoint(const pugi::xml_node& parent, const char* name, LnxReport& report, CLnxElevationPoint& point) {
@@ -117,60 +113,25 @@ bool CLnxVerticalPoint::Read(const pugi::xml_node& element, const QString& name,
 }
 
 bool CLnxVerticalParabola::Read(const pugi::xml_node& element, const QString& name, LnxReport& report) {
-  // The document reader needs the grades; the import layer takes them empty. The ends, the high or low point and the
-  // K factor follow from the intersection, the length and the grades, so the document reader works them out where the
-  // file leaves them out.
-  const bool strict = report.IsStrict();
-  const auto readGrade = [strict](const pugi::xml_node& parent, const char* child, LnxReport& into, double& value) {
+  // The document reader needs the grades and the K factor; the import layer takes them empty.
+  const auto readNumber = [strict = report.IsStrict()](const pugi::xml_node& parent, const char* child, LnxReport& into,
+                                                       double& value) {
     return strict ? LnxReadNumber(parent, child, into, value) : LnxReadRequiredNumber(parent, child, into, value);
-  };
-  const auto readEnd = [&](const char* child, CLnxElevationPoint& point) {
-    return (!strict && !element.child(child)) || ReadElevationPoint(element, child, report, point);
   };
   if (!LnxReadKeyinMethod(element, report, m_keyin) ||
       !ReadElevationPoint(element, "IntersectionPoint", report, m_intersection) ||
-      !LnxReadRequiredNumber(element, "Length", report, m_length) || !readEnd("StartPoint", m_start) ||
-      !readEnd("EndPoint", m_end))
+      !LnxReadRequiredNumber(element, "Length", report, m_length) ||
+      !ReadElevationPoint(element, "StartPoint", report, m_start) ||
+      !ReadElevationPoint(element, "EndPoint", report, m_end))
     return report.InElement(name);
-  // A missing high or low point is no problem to list: the document reader works it out below, and the import layer
-  // has no use for it.
-  if (element.child("SagSummitPoint") && !ReadElevationPoint(element, "SagSummitPoint", report, m_sagSummit))
+  if (!element.child("SagSummitPoint"))
+    report.NoteMissing(QStringLiteral("SagSummitPoint"));
+  else if (!ReadElevationPoint(element, "SagSummitPoint", report, m_sagSummit))
     return report.InElement(name);
-  if (!readGrade(element, "GradeIn", report, m_gradeIn) || !readGrade(element, "GradeOut", report, m_gradeOut))
+  if (!readNumber(element, "GradeIn", report, m_gradeIn) || !readNumber(element, "GradeOut", report, m_gradeOut) ||
+      !readNumber(element, "KFactor", report, m_kFactor))
     return report.InElement(name);
-  const bool readK = strict ? LnxReadNumber(element, "KFactor", report, m_kFactor)
-                            : LnxReadOptionalNumber(element, "KFactor", report, m_kFactor, kUnset);
-  if (!readK) return report.InElement(name);
-  if (!strict) CompleteFromGrades();
   return true;
-}
-
-void CLnxVerticalParabola::CompleteFromGrades() {
-  using platform::IsSet;
-  if (!IsSet(m_gradeIn) || !IsSet(m_gradeOut) || !IsSet(m_length) || m_length <= 0) return;
-  // Each end lies half the length from the intersection, along the grade on its side.
-  const auto completeEnd = [this](CLnxElevationPoint& end, double side, double grade) {
-    if ((IsSet(end.m_station) && IsSet(end.m_elevation)) || !IsSet(m_intersection.m_station) ||
-        !IsSet(m_intersection.m_elevation))
-      return;
-    end.m_station = m_intersection.m_station + side * m_length / 2;
-    end.m_elevation = m_intersection.m_elevation + side * grade / kPerCent * m_length / 2;
-  };
-  completeEnd(m_start, -1, m_gradeIn);
-  completeEnd(m_end, +1, m_gradeOut);
-  const double change = m_gradeOut - m_gradeIn;  // per cent
-  if (change == 0) return;
-  // The length of curve over the change of grade in per cent.
-  if (!IsSet(m_kFactor)) m_kFactor = m_length / std::abs(change);
-  if (IsSet(m_sagSummit.m_station)) return;
-  // Where the grade g1 + (g2 - g1) x / L comes to naught, when that is within the curve.
-  const double along = -m_gradeIn * m_length / change;
-  if (along <= 0 || along >= m_length) return;
-  const CLnxElevationPoint& start = m_start;
-  if (!IsSet(start.m_station) || !IsSet(start.m_elevation)) return;
-  m_sagSummit.m_station = start.m_station + along;
-  m_sagSummit.m_elevation =
-      start.m_elevation + m_gradeIn / kPerCent * along + change / kPerCent / (2 * m_length) * along * along;
 }
 
 bool CLnxVerticalArc::Read(const pugi::xml_node& element, const QString& name, LnxReport& report) {

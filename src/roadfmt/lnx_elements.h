@@ -94,11 +94,6 @@ struct CLnxVerticalParabola {
   double m_gradeOut = kUnset;
   double m_gradeIn = kUnset;
   double m_kFactor = kUnset;
-
- private:
-  /// The ends, the K factor and the high or low point where the file left them out, from the intersection, the length
-  /// and the grades.
-  void CompleteFromGrades();
 };
 
 struct CLnxVerticalArc {

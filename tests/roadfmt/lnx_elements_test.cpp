@@ -49,41 +49,39 @@ Modes<Record> ReadBoth(const QByteArray& xml, const QString& name) {
 }
 
 TEST(LnxElements, TheTwoModesReportAlikeAndDifferWhereTheFormatSays) {
-  // An empty K factor and no high point: the document reader works both out from the length and the grades, the
-  // import layer takes them as they are.
-  for (const char* k : {"<KFactor/>", ""}) {
-    const auto parabola = ReadBoth<CLnxVerticalParabola>(
-        QByteArray("<VerticalParabola><KeyinMethod>vpi</KeyinMethod>") + kPoint +
-            "<Length>40</Length><GradeIn>1</GradeIn><GradeOut>-1</GradeOut>" + k + "</VerticalParabola>",
-        "VerticalParabola");
-    EXPECT_TRUE(parabola.list) << parabola.lines.join("\n").toStdString();
-    EXPECT_THAT(parabola.lines, testing::IsEmpty());
-    // K = 40 / |-1 - 1| = 20. The grade 1 - 2 x / 40 per cent is level 20 m on from the start at 80 and 49, which it
-    // reaches at 49 + 0.01 x 20 - 0.02 / 80 x 20^2 = 49.1.
-    EXPECT_DOUBLE_EQ(parabola.listed.m_kFactor, 20);
-    EXPECT_DOUBLE_EQ(parabola.listed.m_sagSummit.m_station, 100);
-    EXPECT_DOUBLE_EQ(parabola.listed.m_sagSummit.m_elevation, 49.1);
-    EXPECT_EQ(parabola.strict, *k != 0) << parabola.error.toStdString();
-    EXPECT_EQ(parabola.strictly.m_keyin, LnxKeyinCode::Vpi);
-    EXPECT_EQ(parabola.strictly.m_kFactor, kUnset);
-  }
+  // An empty K factor: the document reader needs it and refuses the parabola, the import layer does not. A missing
+  // high or low point is said in the list, and refuses nothing.
+  const auto parabola = ReadBoth<CLnxVerticalParabola>(
+      QByteArray("<VerticalParabola><KeyinMethod>vpi</KeyinMethod>") + kPoint +
+          "<Length>40</Length><GradeIn>1</GradeIn><GradeOut>-1</GradeOut><KFactor/></VerticalParabola>",
+      "VerticalParabola");
+  EXPECT_FALSE(parabola.list);
+  EXPECT_EQ(parabola.lines, (QStringList{"Error getting element: SagSummitPoint", "KFactor element is null",
+                                         "Error getting element: VerticalParabola"}));
+  EXPECT_TRUE(parabola.strict) << parabola.error.toStdString();
+  EXPECT_EQ(parabola.strictly.m_keyin, LnxKeyinCode::Vpi);
+  EXPECT_EQ(parabola.strictly.m_kFactor, kUnset);
 
-  // No ends either, as a parabola is written by hand: they lie half the length either side of the intersection, along
-  // the grades. The import layer wants them.
-  const auto byHand = ReadBoth<CLnxVerticalParabola>(
+  // With its K factor it is read in both modes, the missing high or low point still said in the list.
+  const auto withK = ReadBoth<CLnxVerticalParabola>(
+      QByteArray("<VerticalParabola><KeyinMethod>VPI</KeyinMethod>") + kPoint +
+          "<Length>40</Length><GradeIn>1</GradeIn><GradeOut>-1</GradeOut><KFactor>20</KFactor></VerticalParabola>",
+      "VerticalParabola");
+  EXPECT_TRUE(withK.list);
+  EXPECT_EQ(withK.lines, QStringList{"Error getting element: SagSummitPoint"});
+  EXPECT_EQ(withK.listed.m_kFactor, 20);
+  EXPECT_TRUE(withK.strict);
+
+  // Without its ends the parabola is refused in both modes; the reader makes up no part of the file.
+  const auto noEnds = ReadBoth<CLnxVerticalParabola>(
       "<VerticalParabola><KeyinMethod>VPI</KeyinMethod><IntersectionPoint><Station>100</Station><Elevation>50"
       "</Elevation></IntersectionPoint><Length>40</Length><GradeIn>1</GradeIn><GradeOut>-3</GradeOut>"
-      "</VerticalParabola>",
+      "<KFactor>10</KFactor></VerticalParabola>",
       "VerticalParabola");
-  EXPECT_TRUE(byHand.list) << byHand.lines.join("\n").toStdString();
-  EXPECT_DOUBLE_EQ(byHand.listed.m_start.m_station, 80);
-  EXPECT_DOUBLE_EQ(byHand.listed.m_start.m_elevation, 49.8);
-  EXPECT_DOUBLE_EQ(byHand.listed.m_end.m_station, 120);
-  EXPECT_DOUBLE_EQ(byHand.listed.m_end.m_elevation, 49.4);
-  // Level 10 on from the start: 49.8 + 0.01 x 10 - 0.04 / 80 x 10^2 = 49.85.
-  EXPECT_DOUBLE_EQ(byHand.listed.m_sagSummit.m_station, 90);
-  EXPECT_DOUBLE_EQ(byHand.listed.m_sagSummit.m_elevation, 49.85);
-  EXPECT_FALSE(byHand.strict);
+  EXPECT_FALSE(noEnds.list);
+  EXPECT_EQ(noEnds.lines,
+            (QStringList{"Error getting element: StartPoint", "Error getting element: VerticalParabola"}));
+  EXPECT_FALSE(noEnds.strict);
 
   // The sag point may be missing from an arc, but not from an asymmetric parabola.
   const auto asymmetric = ReadBoth<CLnxAsymmetricParabola>(

@@ -294,38 +294,64 @@ TEST_F(RoadScreens, InAJobInFeetTheSurveyorSaysInWhichUnitARoadFileIs) {
   EXPECT_NEAR(metres->m_StationInterval, 25, 1e-9);
 }
 
-TEST_F(RoadScreens, AParabolaWrittenByHandAsItsIntersectionLengthAndGradesIsRead) {
+// A parabola needs its ends and its K factor: one given by no more than its intersection, length and grades is
+// refused and the surveyor told where; given them, it is read whether or not it names its high point.
+TEST_F(RoadScreens, AParabolaIsReadWithItsEndsAndKFactorAndRefusedWithoutThem) {
   constexpr TextId kAskFileUnit{7605};
   constexpr double kMetresPerUsFoot = 1200.0 / 3937.0;
   // Stations 10+00 to 16+00 in feet: 2 % up to the intersection at 13+00 and 5204, then 1 % down, through a
-  // parabola 200 long that the file gives by no more than that.
+  // parabola 200 long from 12+00 and 5202 to 14+00 and 5203, K = 200 / 3.
   const QString path = QFileInfo(job.GetJobFilePath()).dir().filePath("Main.lnx");
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(
-      R"(<?xml version="1.0"?><MorwickRoad><Name>Main</Name><StationInterval>50</StationInterval><Type>Road</Type>)"
-      R"(<HorizontalAlignment><StartStation>1000</StartStation><EndStation>1600</EndStation><StartPoint>)"
-      R"(<KeyinMethod>UserDefinedCoordinates</KeyinMethod><StartStation>1000</StartStation><StartCoordinate>)"
-      R"(<North>1300050</North><East>3100050</East></StartCoordinate></StartPoint><Straight><KeyinMethod>)"
-      R"(AzimuthAndLength</KeyinMethod><StartStation>1000</StartStation><StartAzimuth>90</StartAzimuth>)"
-      R"(<StartCoordinate><North>1300050</North><East>3100050</East></StartCoordinate><Length>600</Length>)"
-      R"(<EndStation>1600</EndStation><EndAzimuth>90</EndAzimuth><EndCoordinate><North>1300050</North>)"
-      R"(<East>3100650</East></EndCoordinate></Straight></HorizontalAlignment><VerticalAlignment>)"
-      R"(<StartStation>1000</StartStation><EndStation>1600</EndStation><VerticalPoint><KeyinMethod>VPI</KeyinMethod>)"
-      R"(<IntersectionPoint><Station>1000</Station><Elevation>5198</Elevation></IntersectionPoint><GradeIn/>)"
-      R"(<GradeOut>2</GradeOut></VerticalPoint><VerticalParabola><KeyinMethod>VPI</KeyinMethod><IntersectionPoint>)"
-      R"(<Station>1300</Station><Elevation>5204</Elevation></IntersectionPoint><Length>200</Length>)"
-      R"(<GradeIn>2</GradeIn><GradeOut>-1</GradeOut></VerticalParabola><VerticalPoint><KeyinMethod>VPI</KeyinMethod>)"
-      R"(<IntersectionPoint><Station>1600</Station><Elevation>5201</Elevation></IntersectionPoint>)"
-      R"(<GradeIn>-1</GradeIn><GradeOut/></VerticalPoint></VerticalAlignment></MorwickRoad>)");
-  file.close();
+  const auto writeRoad = [&path](const QByteArray& parabolaEnds, const QByteArray& kFactor) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        QByteArray(
+            R"(<?xml version="1.0"?><MorwickRoad><Name>Main</Name><StationInterval>50</StationInterval><Type>Road</Type>)"
+            R"(<HorizontalAlignment><StartStation>1000</StartStation><EndStation>1600</EndStation><StartPoint>)"
+            R"(<KeyinMethod>UserDefinedCoordinates</KeyinMethod><StartStation>1000</StartStation><StartCoordinate>)"
+            R"(<North>1300050</North><East>3100050</East></StartCoordinate></StartPoint><Straight><KeyinMethod>)"
+            R"(AzimuthAndLength</KeyinMethod><StartStation>1000</StartStation><StartAzimuth>90</StartAzimuth>)"
+            R"(<StartCoordinate><North>1300050</North><East>3100050</East></StartCoordinate><Length>600</Length>)"
+            R"(<EndStation>1600</EndStation><EndAzimuth>90</EndAzimuth><EndCoordinate><North>1300050</North>)"
+            R"(<East>3100650</East></EndCoordinate></Straight></HorizontalAlignment><VerticalAlignment>)"
+            R"(<StartStation>1000</StartStation><EndStation>1600</EndStation><VerticalPoint><KeyinMethod>VPI)"
+            R"(</KeyinMethod><IntersectionPoint><Station>1000</Station><Elevation>5198</Elevation></IntersectionPoint>)"
+            R"(<GradeIn/><GradeOut>2</GradeOut></VerticalPoint><VerticalParabola><KeyinMethod>VPI</KeyinMethod>)"
+            R"(<IntersectionPoint><Station>1300</Station><Elevation>5204</Elevation></IntersectionPoint>)"
+            R"(<Length>200</Length>)") +
+        parabolaEnds + "<GradeIn>2</GradeIn><GradeOut>-1</GradeOut>" + kFactor +
+        R"(</VerticalParabola><VerticalPoint><KeyinMethod>VPI</KeyinMethod><IntersectionPoint><Station>1600)"
+        R"(</Station><Elevation>5201</Elevation></IntersectionPoint><GradeIn>-1</GradeIn><GradeOut/></VerticalPoint>)"
+        R"(</VerticalAlignment></MorwickRoad>)");
+  };
+  const auto import = [&] {
+    RunManager([&] {
+      ChooseFile(path);
+      surveyor.ExpectMessage(kAskFileUnit, DialogResult::Yes);
+      surveyor.Click(kImport);
+      surveyor.Cancel();
+    });
+  };
   job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+
+  writeRoad({}, {});
   RunManager([&] {
     ChooseFile(path);
-    surveyor.ExpectMessage(kAskFileUnit, DialogResult::Yes);
     surveyor.Click(kImport);
     surveyor.Cancel();
   });
+  EXPECT_FALSE(GetJobRoads(job).FindNamed("Main"));
+  ASSERT_EQ(screens.shown.size(), 1U);
+  EXPECT_TRUE(screens.shown.front().second.contains("Error getting element: StartPoint"))
+      << screens.shown.front().second.join('\n').toStdString();
+
+  writeRoad(
+      "<StartPoint><Station>1200</Station><Elevation>5202</Elevation></StartPoint>"
+      "<EndPoint><Station>1400</Station><Elevation>5203</Elevation></EndPoint>",
+      "<KFactor>66.666666666667</KFactor>");
+  import();
+  EXPECT_EQ(screens.shown.size(), 1U) << "a road that is read shows no problems";
   const CRoadRecord* road = GetJobRoads(job).FindNamed("Main");
   ASSERT_TRUE(road);
   const auto elevationAt = [&](double feet) {
