@@ -264,6 +264,7 @@ TEST_F(BackupWizard, KeepsAPictureOfTheMapWithABackup) {
       ASSERT_NE(map, nullptr);
       drawingArea = map->GetMapRect();
       mapWidth = map->width();
+      program.Picture("backup_snapshot_capture");
       program.Ok();
     });
     program.Finish();
@@ -279,6 +280,8 @@ TEST_F(BackupWizard, KeepsAPictureOfTheMapWithABackup) {
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(shown->minimumSize(), QSize(drawingArea.width() / 8 * 8, drawingArea.height()));
         program.Picture("backup_snapshot");
+        program.Resize({480, 560});
+        program.Picture("backup_snapshot_480");
         program.Cancel();
       });
       program.Click(ControlId{1566});
