@@ -92,12 +92,10 @@ QString Text(TextId id) {
   return framework::LoadResourceString(id);
 }
 
-/// Elevations as the report shows them, at the job's decimals; the notes keep them at full precision.
+/// Elevations as the report shows them: at full precision, since corrections are often below the job's decimals.
 QString Elev(double metres) {
-  return FormatElevation(metres);
-}
-QString ElevWithUnit(double metres) {
-  return FormatElevation(metres, {.withUnit = true});
+  if (ShowsAsUnset(metres)) return FormatElevation(metres);
+  return FormatElevation(metres, kEditForm);
 }
 QString ElevNote(double metres) {
   return FormatElevation(metres, {.edit = true, .regional = false});
@@ -107,9 +105,6 @@ QString ElevAtJobDecimals(double metres) {
 }
 QString Dist(double metres, bool regional) {
   return FormatDistanceValue(metres, {.edit = true, .regional = regional});
-}
-QString DistShown(double metres) {
-  return FormatDistanceValue(metres, {.withUnit = true});
 }
 
 void AddTo(double& sum, double distance) {
@@ -271,16 +266,16 @@ class LoopAdjustment {
   }
 
   void ReportTotals() {
-    Line(Text(kKnownElevation), ElevWithUnit(m_known));
-    Line(Text(kComputedElevation), ElevWithUnit(m_computed));
-    Line(Text(kMisclosure), ElevWithUnit(m_misclosure));
+    Line(Text(kKnownElevation), Elev(m_known));
+    Line(Text(kComputedElevation), Elev(m_computed));
+    Line(Text(kMisclosure), Elev(m_misclosure));
     Note(framework::FormatResourceStringValue(kKnownElevationNote, ElevNote(m_known)));
     Note(framework::FormatResourceStringValue(kComputedElevationNote, ElevNote(m_computed)));
     Note(framework::FormatResourceStringValue(kMisclosureNote, ElevNote(m_misclosure)));
     if (m_byDistance) {
-      Line(Text(kBacksightDistances), DistShown(m_backsights));
-      Line(Text(kForesightDistances), DistShown(m_foresights));
-      Line(Text(kAllDistances), DistShown(m_backsights + m_foresights));
+      Line(Text(kBacksightDistances), Dist(m_backsights, /*regional=*/true));
+      Line(Text(kForesightDistances), Dist(m_foresights, /*regional=*/true));
+      Line(Text(kAllDistances), Dist(m_backsights + m_foresights, /*regional=*/true));
       Note(framework::FormatResourceStringValue(kBacksightDistancesNote, Dist(m_backsights, false)));
       Note(framework::FormatResourceStringValue(kForesightDistancesNote, Dist(m_foresights, false)));
       Note(framework::FormatResourceStringValue(kAllDistancesNote, Dist(m_backsights + m_foresights, false)));
@@ -288,7 +283,7 @@ class LoopAdjustment {
       const QString count = QString::number(m_foresightCount);
       Line(Text(kForesightCount), count);
       Note(framework::FormatResourceStringValue(kForesightCountNote, count));
-      Line(Text(kShare), ElevWithUnit(m_misclosure / m_foresightCount));
+      Line(Text(kShare), Elev(m_misclosure / m_foresightCount));
       Note(framework::FormatResourceStringValue(kShareNote, ElevNote(m_misclosure / m_foresightCount)));
     }
   }
@@ -399,10 +394,12 @@ class LoopAdjustment {
       return 0;
     }
     // The point hangs on its own setup's height of instrument, which carries that setup's backsight: it takes the
-    // share of the foresight that closes the setup, or that of the sight run up to and with its backsight.
+    // share of the foresight that closes the setup, or that of the sights run up to and with its backsight and its own.
     const int setup = std::min(m_foresightsSoFar + 1, m_foresightCount);
-    const double correction = m_byDistance ? (m_backsightsSoFar + m_foresightDistanceSoFar) / run * m_misclosure
-                                           : static_cast<double>(setup) / m_foresightCount * m_misclosure;
+    const double ownSight = IsSet(shot.distance) ? shot.distance : 0;
+    const double correction = m_byDistance
+                                  ? (m_backsightsSoFar + m_foresightDistanceSoFar + ownSight) / run * m_misclosure
+                                  : static_cast<double>(setup) / m_foresightCount * m_misclosure;
     const double elevation = shot.height;
     const double adjusted = elevation + correction;
     const QString label = Text(stakeout ? kStakeoutLabel : kSideshotLabel);

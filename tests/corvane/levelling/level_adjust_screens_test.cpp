@@ -54,10 +54,10 @@ TEST_F(LevelAdjustScreens, TheMisclosureIsSharedOutAndStored) {
     QStringList rows;
     for (int row = 0; row < report.GetItemCount(); ++row)
       rows << report.GetItemText(row, 0) + ' ' + report.GetItemText(row, 1);
-    EXPECT_TRUE(rows.contains("Known less computed -0.004 m")) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains("Known less computed -0.004")) << rows.join('\n').toStdString();
     // The turning point is no point of the job, but its share is shown: half of the misclosure, after one of two
-    // setups, at the job's decimals.
-    EXPECT_TRUE(rows.contains("'$TP1' 100.300 -0.002")) << rows.join('\n').toStdString();
+    // setups, at full precision.
+    EXPECT_TRUE(rows.contains("'$TP1' 100.3 -0.002")) << rows.join('\n').toStdString();
     EXPECT_FALSE(rows.join('\n').contains("not in the job")) << rows.join('\n').toStdString();
     surveyor.Expect(kAdjustDone, [&] { surveyor.Cancel(); });
     surveyor.Finish();

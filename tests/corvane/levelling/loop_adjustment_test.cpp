@@ -114,10 +114,17 @@ TEST_F(LevelAdjustment, SharesBySightDistance) {
   Observe({{"BM1", 60, "TP1", 59, {"S1"}}, {"TP1", 60, "BM2", 59, {"S2"}}}, -0.0238);
   ASSERT_EQ(Adjust("BM1", LevelAdjustmentMethod::ByDistance), 1) << Report().toStdString();
   // B = 120, F = 118: the run is 238 m.
-  EXPECT_NEAR(Adjusted("S1"), 100 + 60.0 / 238 * -0.0238, 1e-9);  // after the first backsight
+  // A sideshot's reading is off by its own sight's share as well: the one after the first backsight is read over 15 m.
+  EXPECT_NEAR(Adjusted("S1"), 100 + 75.0 / 238 * -0.0238, 1e-9);  // 60 + 15
   EXPECT_NEAR(Adjusted("TP1"), 100 + 119.0 / 238 * -0.0238, 1e-9);
-  EXPECT_NEAR(Adjusted("S2"), 100 + 179.0 / 238 * -0.0238, 1e-9);  // 60 + 59 + 60
+  EXPECT_NEAR(Adjusted("S2"), 100 + 194.0 / 238 * -0.0238, 1e-9);  // 60 + 59 + 60 + 15
   EXPECT_NEAR(Adjusted("BM2"), 100 - 0.0238, 1e-9);
+}
+
+TEST_F(LevelAdjustment, TheReportShowsCorrectionsBelowTheJobsDecimals) {
+  Observe({{"BM1", 20, "TP1", 20}, {"TP1", 20, "BM2", 20}}, 0.0004);
+  ASSERT_EQ(Adjust("BM1", LevelAdjustmentMethod::EqualShares), 1) << Report().toStdString();
+  EXPECT_THAT(Report().toStdString(), testing::HasSubstr("'TP1' 100.0 | 0.0002 | 100.0002"));
 }
 
 TEST_F(LevelAdjustment, StartingLaterLeavesThePointsBeforeAlone) {
