@@ -1,6 +1,7 @@
 #include "corvane/document/level_replay.h"
 
 #include <deque>
+#include <optional>
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/peg_test.h"
@@ -51,6 +52,12 @@ constexpr TextId kPegTestsOpen{4560};
 constexpr TextId kPegTestStillOpen{4564};
 constexpr TextId kPegHolders{4568};
 constexpr TextId kPegHolderWithOpen{4575};
+constexpr TextId kLoopNameOfPegTest{4565};
+constexpr TextId kCloseAfterTooLittle{4583};
+constexpr TextId kAfterNothing{4579};
+constexpr TextId kAfterPegTestSet{4580};
+constexpr TextId kAfterRawReading{4581};
+constexpr TextId kAfterPegTestReading{4582};
 constexpr TextId kPegHolderEmpty{4576};
 constexpr TextId kNoPendingPegTest{4577};
 
@@ -287,16 +294,49 @@ class LevelReplay {
       ReplayPegTestSet(reduced);
       return;
     }
+    // Each raw reading finds its loop itself, and the set after them, whatever became of the readings.
+    for (const CDbId& id : reduced.m_ObservationList) {
+      const auto* reading = m_job.FindRecord<ReadingRecord>(id);
+      if (!reading) continue;
+      if (CLevelLoopObject* loop = FindLoopOfRawReading(*name)) ReplayLevelObservation(*loop, reduced, *reading);
+    }
+    if (m_pegTestPending) {
+      // A loop's set while a peg test's readings wait for its figures.
+      Push(*name, framework::LoadResourceString(kPegHolderWithOpen), true, true);
+      return;
+    }
     CLevelLoopObject* loop = FindLoop(*name, true, kClosedLoop);
     if (!loop) return;
     if (loop->Entries().empty()) {
       Push(*name, framework::FormatResourceStringValue(kEmptyLoop, *name), true, true);
       return;
     }
-    for (const CDbId& id : reduced.m_ObservationList) {
-      if (const auto* reading = m_job.FindRecord<ReadingRecord>(id)) ReplayLevelObservation(*loop, reduced, *reading);
-    }
     ReplayLevelReducedObservation(*loop, reduced);
+  }
+
+  /// The loop that a raw reading of that name goes into. A closed loop or a peg test's readings under the name take
+  /// no reading, which is told but does not end the replay.
+  CLevelLoopObject* FindLoopOfRawReading(const QString& name) {
+    CLevelLoopObject* found = nullptr;
+    int matches = 0;
+    for (const auto& loop : m_run.Loops()) {
+      if (!loop || !loop->m_open || !SameName(loop->GetLoopName(), name)) continue;
+      if (loop->m_pegTest) {
+        Push(name, framework::FormatResourceStringValue(kLoopNameOfPegTest, name), true, false);
+        return nullptr;
+      }
+      if (loop->m_closed) {
+        Push(name, framework::FormatResourceStringValue(kReadingOfClosedLoop, name), true, false);
+        return nullptr;
+      }
+      ++matches;
+      found = loop.get();
+    }
+    if (matches != 1) {
+      Push(name, framework::FormatResourceStringValue(kAmbiguous, name, matches), true, true);
+      return nullptr;
+    }
+    return found;
   }
 
   void ReplayLevelObservation(CLevelLoopObject& loop, const ReducedRecord& reduced, const ReadingRecord& reading,
@@ -398,7 +438,28 @@ class LevelReplay {
     loop->m_benchmarks.RemoveLevelName(closingName);
     m_run.m_currentLoopName.clear();
     loop->m_replayStadiaFactor = platform::kUnset;
+    if (const std::optional<TextId> before = TooLittleBeforeClose()) {
+      Push(*name, framework::FormatResourceStringValue(kCloseAfterTooLittle, framework::LoadResourceString(*before)),
+           true, false);
+      return;
+    }
     m_lastCode = 9;
+  }
+
+  /// What a close should not follow straight away: nothing at all, or a reading without its set.
+  [[nodiscard]] std::optional<TextId> TooLittleBeforeClose() const {
+    switch (m_lastCode) {
+      case -1:
+        return kAfterNothing;
+      case 1:
+        return kAfterRawReading;
+      case 6:
+        return kAfterPegTestReading;
+      case 7:
+        return kAfterPegTestSet;
+      default:
+        return std::nullopt;
+    }
   }
 
   /// The peg-test holders that wait for their LevelPegTest record.

@@ -10,6 +10,7 @@
 #include "corvane/setup/level_run.h"
 #include "corvane/setup/loop_totals.h"
 #include "corvane/setup/reading_reduction.h"
+#include "framework/text/resource_strings.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -71,6 +72,32 @@ class LevelReplayTest : public testing::Test {
     Store(LevelSight::Foresight, "BM2", LevelShotType::BenchMark, {1.808}, 31);
   }
 
+  /// Writes a reading and its reduced set of the loop, or of no loop, without entering them in the run.
+  void StoreOnlyInTheJob(const CDbId& loop, LevelShotType type) {
+    CSurveyFileRecordLevelingObservation reading;
+    reading.m_eMethod = LevelMethod::ElectronicLevel;
+    reading.SetElectronicReading(1.5, 20);
+    const CDbId id = JobLevelRecords(job).StoreLevelingObservation(reading, nullptr, false);
+    ASSERT_TRUE(id);
+    CSurveyFileRecordLevelingReduced reduced;
+    reduced.m_LoopIdObserved = loop;
+    reduced.m_eBacksightOrForesight = LevelSight::Backsight;
+    reduced.m_PointObserved = job.Point("TP1").GetMetaDataId();
+    reduced.m_eShotType = type;
+    reduced.m_ObservationList.push_back(id);
+    ASSERT_TRUE(JobLevelRecords(job).StoreLevelingReduced(reduced));
+  }
+
+  /// The texts that the rebuild of the reopened job keeps for the surveyor.
+  QStringList ReplayedMessages() {
+    job.Reopen();
+    LevelRun rebuilt;
+    ReplayLevelRuns(job, rebuilt);
+    QStringList texts;
+    for (const LEV_ParseRawPushedMessages& message : rebuilt.Messages().Messages()) texts << message.text;
+    return texts;
+  }
+
   /// What a loop holds, in a form to compare: its entries' kinds, their points and heights.
   static QStringList Book(const CLevelLoopObject& loop) {
     QStringList rows;
@@ -126,6 +153,26 @@ TEST_F(LevelReplayTest, ReopenedJobRebuildsTheLoopsAsStored) {
   EXPECT_NEAR(summary.computedClosingElevation, liveSummary.computedClosingElevation, 1e-7);
   EXPECT_EQ(summary.knownClosingElevation, liveSummary.knownClosingElevation);
   EXPECT_EQ(summary.largestSightDifference, -6);
+}
+
+TEST_F(LevelReplayTest, ReadingsOfAClosedLoopAreToldEachAndTheirSetEndsTheRebuild) {
+  ObserveFieldBook();
+  CDbId closeId;
+  ASSERT_EQ(JobLevelRecords(job).CloseLevelLoop(run, "Loop1", {}, closeId), 1);
+  StoreOnlyInTheJob(run.FindLevelLoopByName("Loop1")->m_loopId, LevelShotType::TurningPoint);
+  const QStringList messages = ReplayedMessages();
+  EXPECT_EQ(messages, (QStringList{framework::FormatResourceStringValue(TextId{4566}, "Loop1"),
+                                   framework::FormatResourceStringValue(TextId{4545}, "Loop1")}));
+}
+
+TEST_F(LevelReplayTest, ACloseStraightAfterAPegTestsReadingsIsTold) {
+  ObserveFieldBook();
+  StoreOnlyInTheJob({}, LevelShotType::PegTest);
+  CDbId closeId;
+  ASSERT_EQ(JobLevelRecords(job).CloseLevelLoop(run, "Loop1", {}, closeId), 1);
+  const QStringList messages = ReplayedMessages();
+  EXPECT_THAT(messages, testing::Contains(framework::FormatResourceStringValue(
+                            TextId{4583}, framework::LoadResourceString(TextId{4580}))));
 }
 
 TEST_F(LevelReplayTest, OpenLoopIsRebuiltOpenAndCurrent) {
