@@ -167,6 +167,14 @@ TEST_F(PegTestScreens, ARebuiltTestWarnsOfAFigureItsSetsDoNotGive) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages.front().severity, LevelSeverity::Warning);
   EXPECT_TRUE(messages.front().text.contains("1.246")) << messages.front().text.toStdString();
+
+  // The surveyor is told once the peg test is started again, and only once.
+  const QString warning = messages.front().text;
+  surveyor.ExpectMessage(warning);
+  surveyor.Expect(kStepA1, [&] { surveyor.Cancel(); });
+  RunPegTest({job, GetSettings()}, 3);
+  surveyor.Expect(kStepA1, [&] { surveyor.Cancel(); });
+  RunPegTest({job, GetSettings()}, 3);
 }
 
 TEST_F(PegTestScreens, CancellingTheLastStepWritesNothing) {

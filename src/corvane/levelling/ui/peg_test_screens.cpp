@@ -11,7 +11,10 @@
 #include "corvane/levelling/level_deviation_texts.h"
 #include "corvane/levelling/reading_order_texts.h"
 #include "corvane/levelling/ui/level_manual_shot.h"
+#include "corvane/levelling/ui/level_screen_support.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/level_messages.h"
+#include "corvane/setup/level_run.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/statics.h"
@@ -465,7 +468,9 @@ int RunPegTest(const JobHandle& job, int readingsPerSet) {
     framework::MessageBoxByIdType(kNotWithTotalStation, MessageStyle::Error);
     return 0;
   }
-  LEV_PegTest_Set set(QStringLiteral("HvnPegTest"));
+  // What the job's rebuild found wrong with the peg tests it holds is told before another is measured.
+  std::ignore = LevelRunOf(job).Messages().ShowLevelMessages(kPegTestSource);
+  LEV_PegTest_Set set(kPegTestSource);
   LevelReadingPosition() = 0;
   LevelShotMethod() = LevelMethod::Trigonometric;
   const auto step = [&](CPegTestStep&& screen, PegSet index, int nextPosition) {
