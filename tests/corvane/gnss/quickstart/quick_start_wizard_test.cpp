@@ -1894,6 +1894,34 @@ TEST_F(QuickStartSurvey, ABaseThatChangesUnderTheProjectionPagesIsNamedAgain) {
   RunGpsDataCollection(Job());
 }
 
+// The surveyor ends the job's base in the status shown over a page: the wizard goes back as from a changed base, and
+// asks to name the base it hears again or give the setup up.
+TEST_F(QuickStartSurvey, ABaseEndedInTheStatusOverAPageIsNamedAgainOrTheSetupCleared) {
+  const ::test::FastClock fast;
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.Reset();
+  ASSERT_TRUE(job.DeletePoint(&job.Point("99")));
+  HearBase();
+  AnswerForALocalSystem();
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kProjectionStatusPage));
+    ASSERT_NE(Gnss().GetGnssBasePoint(), nullptr);
+    surveyor.Expect(kGnssStatus, [&] {
+      Gnss().ClearGnssSetup();
+      surveyor.Cancel();
+    });
+    surveyor.ExpectMessage(kNameTheNewBase, DialogResult::No);
+    surveyor.Click(kStatusButton);
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !surveyor.IsOpen(kProjectionStatusPage); }))
+        << "the wizard ends";
+  });
+  RunGpsDataCollection(Job());
+  EXPECT_FALSE(Gnss().HasGnssBase());
+}
+
 /// The base moves under the projection status page of a survey in a local system.
 class BaseChangeUnderTheProjectionPages : public QuickStartSurvey {
  protected:

@@ -160,7 +160,7 @@ void CGpsEasyStartSurveyWizardPage::OnStatusButton() {
     }
   }
   if (hadBase && !hasBase()) {
-    m_wizard.m_baseChanged = true;
+    MarkBaseChanged();
     if (m_wizard.IsPastFirstPage()) {
       m_wizard.OnBack();
     } else {
@@ -169,6 +169,11 @@ void CGpsEasyStartSurveyWizardPage::OnStatusButton() {
     }
   }
   std::ignore = m_wizard.StartStatusTimer();
+}
+
+void CGpsEasyStartSurveyWizardPage::MarkBaseChanged() {
+  m_baseChanged = true;
+  m_wizard.m_baseChanged = true;
 }
 
 bool CGpsEasyStartSurveyWizardPage::IsPageAvailable(bool /*forward*/) {

@@ -20,6 +20,10 @@ class CGpsEasyStartSurveyWizardPage : public CWizardCEPage {
  public:
   CGpsEasyStartSurveyWizardPage(CGpsEasyStartSurveyWizard& wizard, DialogId layout);
 
+  /// The base changed under this page: its Back reads the base again and asks the surveyor to name it, and the
+  /// wizard knows it too.
+  void MarkBaseChanged();
+
   /// The wizard's job.
   [[nodiscard]] const JobHandle& Job() const;
 

@@ -1,6 +1,7 @@
 #include "corvane/gnss/ui/quickstart/easy_start_scopes.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/gnss/ui/quickstart/easy_start_pages.h"
 #include "corvane/gnss/ui/quickstart/gps_easy_start_survey_wizard.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
@@ -27,7 +28,11 @@ CLeaveEasySetup_HandleDetectChangeOfBase::CLeaveEasySetup_HandleDetectChangeOfBa
 
 CLeaveEasySetup_HandleDetectChangeOfBase::~CLeaveEasySetup_HandleDetectChangeOfBase() {
   if (!BaseLost()) return;
-  m_wizard.m_baseChanged = true;
+  if (CGpsEasyStartSurveyWizardPage* page = m_wizard.CurrentPage()) {
+    page->MarkBaseChanged();
+  } else {
+    m_wizard.m_baseChanged = true;
+  }
   if (m_wizard.IsPastFirstPage()) {
     m_wizard.OnBack();
   } else {

@@ -164,6 +164,7 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   /// True when the settings stored a calibration that settles the job's coordinate system.
   [[nodiscard]] bool ApplySettingsOfPage();
   [[nodiscard]] CGpsEasyStartSurveyWizardPage* CurrentPage() const;
+  friend class CLeaveEasySetup_HandleDetectChangeOfBase;
 
   // Receiver set-up steps.
   [[nodiscard]] bool SetUpBase();
