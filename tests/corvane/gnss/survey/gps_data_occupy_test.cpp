@@ -1,5 +1,8 @@
 #include "corvane/gnss/ui/survey/gps_data_occupy.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+
 #include "corvane/controls/electronic_level_bubble.h"
 #include "corvane/document/gnss_observation.h"
 #include "corvane/document/job_document.h"
@@ -8,6 +11,8 @@
 #include "corvane/gnss/survey/remembered_gnss_values.h"
 #include "corvane/gnss/ui/gnss_commands.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/map/map_view_state.h"
+#include "corvane/map/ui/map_ctrl.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
@@ -107,6 +112,30 @@ TEST_F(Occupation, APositionAtTheOriginIsNone) {
     surveyor.Cancel();
   });
   EXPECT_FALSE(job.GetPointDatabase().FindPointByName("1"));
+}
+
+// The map that every GNSS point is measured on is the job map's own: its menu on a held finger, its snapping tool,
+// and on leaving it the view it was left at.
+TEST_F(Occupation, TheMapOffersItsMenuItsSnappingToolAndKeepsItsView) {
+  constexpr ControlId kMap{536};
+  constexpr ControlId kSnappingTool{33098};
+  constexpr ControlId kInverseLocations{4};
+  GetMapViewState().rememberedView = {0.0, 0.0, 0.0, 0.0};
+  Measure("1", "Post", [&] {
+    WaitForReads(1);
+    ASSERT_NE(surveyor.Find({kMap, kSnappingTool}), nullptr);
+    auto* map = dynamic_cast<CMapCtrl*>(surveyor.Find(kMap));
+    ASSERT_NE(map, nullptr);
+    const QPoint at = map->rect().center();
+    surveyor.ExpectMenu(kInverseLocations);
+    QContextMenuEvent held(QContextMenuEvent::Mouse, at, map->mapToGlobal(at));
+    QApplication::sendEvent(map, &held);
+    ::test::Surveyor::Settle();
+    EXPECT_EQ(map->GetMapCommand(), CMapCtrl::MapCommand::InverseLocations);
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(GetMapViewState().HasRememberedView()) << "the next map opens where this one was left";
+  GetMapViewState().rememberedView = {0.0, 0.0, 0.0, 0.0};
 }
 
 TEST_F(Occupation, TheCriteriaAcceptByThemselvesOnceTheOccupationHasRunItsTime) {

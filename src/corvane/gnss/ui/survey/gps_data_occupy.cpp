@@ -193,6 +193,10 @@ CGpsDataOccupy::CGpsDataOccupy(const JobHandle& job, bool requireLevel, const QS
     return true;
   });
   m_map->SetPickMask(map_pick::kNotifyOnly | map_pick::kPoints);
+  // The map of every GNSS point has the job map's menu, its snapping tool and the view the surveyor left it at.
+  m_map->SetContextMenu(true);
+  m_map->SetOfferSnapping(true);
+  m_map->SetRememberView(true);
   OnMessage(CMapCtrl::kMsgMapNotify, [this](Param notify, Param) {
     const auto* picked = notify.As<const CMapCtrl::MapNotify*>();
     if (!picked || picked->code != CMapCtrl::PickCode::Point) return false;
