@@ -56,6 +56,24 @@ TEST_F(GnssQuickCodes, TheHintComesOverThePageOnceItIsShown) {
   EXPECT_TRUE(pageShown);
 }
 
+TEST_F(GnssQuickCodes, TheSettingsButtonOffersTheDescriptionsThatTheCodesFollow) {
+  constexpr ControlId kSettingsButton{57343};
+  constexpr DialogId kProgramSettings{158};
+  constexpr ControlId kPageTabs{489};
+  surveyor.ExpectMessage(kDescriptionsHint);
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Expect(kProgramSettings, [&] {
+      const QStringList pages = surveyor.Entries(kPageTabs);
+      EXPECT_TRUE(pages.contains("Feature library")) << pages.join(", ").toStdString();
+      EXPECT_TRUE(pages.contains("Descriptions")) << pages.join(", ").toStdString();
+      surveyor.Cancel();
+    });
+    surveyor.Click(kSettingsButton);
+    surveyor.Cancel();
+  });
+  RunFromTheMenu(kGnssQuickCodes, "10");
+}
+
 TEST_F(GnssQuickCodes, ThePageRowAddsAPageAndTheKeypadShowsThePageChosen) {
   const ::test::ControlPath pages{ControlId{3499}, ControlId{1136}};
   surveyor.ExpectMessage(kDescriptionsHint);

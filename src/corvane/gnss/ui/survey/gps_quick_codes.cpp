@@ -277,7 +277,9 @@ void CGpsQuickCodes::OnAntennaHeight() {
 void CGpsQuickCodes::OnProgramSettings() {
   StopUpdates();
   ShowWaiting(1);
-  CProgramSettings(m_job, settings_pages::kGpsMode | settings_pages::kSurveying | settings_pages::kCompass).DoModal();
+  CProgramSettings(m_job, settings_pages::kFiles | settings_pages::kSurveying | settings_pages::kGpsMode |
+                              settings_pages::kDescriptions | settings_pages::kCompass)
+      .DoModal();
   StartUpdates();
 }
 
