@@ -111,6 +111,7 @@ TEST_F(MorwickTest, AMeridia25IsIdentifiedAndStartsItsOutputs) {
   ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
   CRtkReceiverInfo info;
   ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  EXPECT_EQ(m_board.RequestsOf(8).size(), 1U) << "the receiver's status is read with its identity";
   EXPECT_EQ(info.m_serialNumber, "5012345");
   EXPECT_EQ(info.m_firmware, "00410");
   EXPECT_EQ(m_receiver.GetSerialNumber(), "5012345");

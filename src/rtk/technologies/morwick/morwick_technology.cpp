@@ -768,17 +768,22 @@ rtkReceiverError CMorwickTechnology::RefreshBasePosition() {
   return rtkReceiverError::Ok;
 }
 
-rtkReceiverError CMorwickTechnology::ReadBatteryPercent(int& percent) {
+rtkReceiverError CMorwickTechnology::EnsureReceiverStatus() {
   constexpr std::uint8_t kStatusQuery = 8;
   constexpr std::uint8_t kStatusReply = 9;
   const std::lock_guard lock(m_receiverStatus.Lock());
-  if (!m_receiverStatus.IsCurrent()) {
-    m_receiverStatus.Clear();
-    CKpatPacket request(kStatusQuery);
-    CKpatPacket reply;
-    if (const rtkReceiverError error = Query(request, kStatusReply, reply); error != rtkReceiverError::Ok) return error;
-    m_receiverStatus.Parse(reply.Data());
-  }
+  if (m_receiverStatus.IsCurrent()) return rtkReceiverError::Ok;
+  m_receiverStatus.Clear();
+  CKpatPacket request(kStatusQuery);
+  CKpatPacket reply;
+  if (const rtkReceiverError error = Query(request, kStatusReply, reply); error != rtkReceiverError::Ok) return error;
+  m_receiverStatus.Parse(reply.Data());
+  return rtkReceiverError::Ok;
+}
+
+rtkReceiverError CMorwickTechnology::ReadBatteryPercent(int& percent) {
+  if (const rtkReceiverError error = EnsureReceiverStatus(); error != rtkReceiverError::Ok) return error;
+  const std::lock_guard lock(m_receiverStatus.Lock());
   percent = m_receiverStatus.m_batteryPercent;
   return rtkReceiverError::Ok;
 }
@@ -1162,6 +1167,7 @@ rtkReceiverError CMorwickTechnology::RefreshIdentity() {
   if (const rtkReceiverError error = EnsureIdentity(); error != rtkReceiverError::Ok) return error;
   if (const rtkReceiverError error = EnsureOptions(); error != rtkReceiverError::Ok) return error;
   if (const rtkReceiverError error = EnsureRtkStatus(); error != rtkReceiverError::Ok) return error;
+  if (const rtkReceiverError error = EnsureReceiverStatus(); error != rtkReceiverError::Ok) return error;
   // A board whose options stop the refresh is not switched to streaming.
   if (m_options.StopsRefresh()) return rtkReceiverError::Failed;
   unsigned tracked = 0;

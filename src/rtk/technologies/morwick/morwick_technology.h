@@ -236,6 +236,8 @@ class CMorwickTechnology : public CRtkTechnology {
   rtkReceiverError EnsureSerial();
   rtkReceiverError QuerySerial(CRserial& record);
   rtkReceiverError EnsureRtkStatus();
+  /// The receiver-status record, asked again once it is no longer current.
+  rtkReceiverError EnsureReceiverStatus();
   rtkReceiverError StartStreamingOutputs();
   [[nodiscard]] bool NeedsStreamingOutputs() const;
   rtkReceiverError SetPortSettings(int port, int baudRate, int parity);
