@@ -44,6 +44,16 @@ TEST(RxFileList, FilesSortByTheirColumnAndKeepTheReceiversOrderOtherwise) {
   EXPECT_EQ(NamesOf(SortRxFiles(files, RxFileColumn::Name, false)), (QStringList{"C", "B", "A"}));
 }
 
+// Dates that cannot be read follow those that can, in the order in which the receiver listed them.
+TEST(RxFileList, FilesWhoseDatesCannotBeReadFollowTheOthersInTheReceiversOrder) {
+  const std::vector<CRxReceiverFileInfo> files{
+      CRxReceiverFileInfo(File("X", "sometime", 1)), CRxReceiverFileInfo(File("A", "2026-01-05T10:00:00", 1)),
+      CRxReceiverFileInfo(File("Y", "later", 1)),    CRxReceiverFileInfo(File("B", "2026-03-01T10:00:00", 1)),
+      CRxReceiverFileInfo(File("Z", "", 1)),         CRxReceiverFileInfo(File("C", "2026-02-11T10:00:00", 1))};
+  EXPECT_EQ(NamesOf(SortRxFiles(files, RxFileColumn::Date, true)), (QStringList{"A", "C", "B", "X", "Y", "Z"}));
+  EXPECT_EQ(NamesOf(SortRxFiles(files, RxFileColumn::Date, false)), (QStringList{"X", "Y", "Z", "B", "C", "A"}));
+}
+
 /// A receiver with three files, the second of which does not come down.
 class FileReceiver : public rtk::test::TestReceiver {
  public:

@@ -34,12 +34,12 @@ Order Compare(const CRxReceiverFileInfo& a, const CRxReceiverFileInfo& b, RxFile
       if (a.m_name == b.m_name) return Order::Same;
       return a.m_name < b.m_name ? Order::Before : Order::After;
     case RxFileColumn::Date:
-      if ((a.m_dateTime.isValid() && b.m_dateTime.isValid() && a.m_dateTime == b.m_dateTime) ||
-          (a.m_strDate.isEmpty() && b.m_strDate.isEmpty())) {
-        return Order::Same;
-      }
-      return a.m_dateTime.isValid() && b.m_dateTime.isValid() && a.m_dateTime < b.m_dateTime ? Order::Before
-                                                                                             : Order::After;
+      // Files whose dates cannot be read keep the receiver's order among themselves, so that the order is one that a
+      // sort can keep: either way round, two such files would otherwise each follow the other.
+      if (a.m_dateTime.isValid() != b.m_dateTime.isValid())
+        return a.m_dateTime.isValid() ? Order::Before : Order::After;
+      if (!a.m_dateTime.isValid() || a.m_dateTime == b.m_dateTime) return Order::Same;
+      return a.m_dateTime < b.m_dateTime ? Order::Before : Order::After;
     case RxFileColumn::Size:
       if (a.m_dwSize == b.m_dwSize) return Order::Same;
       return a.m_dwSize < b.m_dwSize ? Order::Before : Order::After;
