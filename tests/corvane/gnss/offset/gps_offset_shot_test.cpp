@@ -2,6 +2,7 @@
 
 #include <GeographicLib/TransverseMercator.hpp>
 
+#include <atomic>
 #include <cmath>
 
 #include "../survey/gnss_survey_fixture.h"
@@ -112,8 +113,15 @@ class OffsetReceiver : public rtk::CDemoReceiver {
     if (s_held) position.m_timeStamp = *s_held;
     return result;
   }
+  rtkReceiverError ReturnReceiverStatus(CRtkStatusOutputData& status) override {
+    if (!s_busy) return CDemoReceiver::ReturnReceiverStatus(status);
+    status.InitData();
+    status.m_error = rtkReceiverError::Busy;
+    return rtkReceiverError::Busy;
+  }
 
   static inline std::optional<std::uint32_t> s_held;
+  static inline std::atomic<bool> s_busy = false;
 };
 
 class GnssOffsetOnASurveyingReceiver : public GnssOffset {
@@ -132,8 +140,28 @@ class GnssOffsetOnASurveyingReceiver : public GnssOffset {
     EXPECT_EQ(rtkOpenCom(receiver), rtkReceiverError::Ok);
     RecordGnssSetup();
   }
-  ~GnssOffsetOnASurveyingReceiver() override { OffsetReceiver::s_held.reset(); }
+  ~GnssOffsetOnASurveyingReceiver() override {
+    OffsetReceiver::s_held.reset();
+    OffsetReceiver::s_busy = false;
+  }
 };
+
+// A receiver too busy to tell its status is borne with, the seconds without one counted on the status button, until
+// it has told none for more than 15 s; then the routine ends without a message.
+TEST_F(GnssOffsetOnASurveyingReceiver, ABusyReceiverEndsTheRoutineOnlyAfterFifteenSecondsWithoutAStatus) {
+  const ::test::FastClock fast;
+  platform::Clock::time_point silentFrom{};
+  surveyor.Expect(kSolutionDialog, [&] {
+    silentFrom = platform::Clock::now();
+    OffsetReceiver::s_busy = true;
+    EXPECT_TRUE(
+        ::test::Surveyor::WaitUntil([&] { return !surveyor.IsOpen(kSolutionDialog); }, std::chrono::seconds(60)))
+        << "the routine ends itself";
+  });
+  RunFromTheMenu(kGnssOffset, "99");
+  EXPECT_GT(platform::Clock::now() - silentFrom, std::chrono::seconds(15));
+  EXPECT_TRUE(surveyor.Messages().isEmpty()) << surveyor.Messages().join('|').toStdString();
+}
 
 // A quick reference is where the rover stands once the surveyor pressed: a solution that the receiver had before
 // does not do, and the reference stays unmeasured.

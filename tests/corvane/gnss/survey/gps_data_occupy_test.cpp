@@ -132,6 +132,9 @@ TEST_F(Occupation, TheMapOffersItsMenuItsSnappingToolAndKeepsItsView) {
     QApplication::sendEvent(map, &held);
     ::test::Surveyor::Settle();
     EXPECT_EQ(map->GetMapCommand(), CMapCtrl::MapCommand::InverseLocations);
+    surveyor.Picture("gnss_occupation");
+    surveyor.Resize({480, 560});
+    surveyor.Picture("gnss_occupation_small");
     surveyor.Cancel();
   });
   EXPECT_TRUE(GetMapViewState().HasRememberedView()) << "the next map opens where this one was left";

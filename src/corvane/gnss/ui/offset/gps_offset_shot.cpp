@@ -98,6 +98,8 @@ CGpsDataOffsetShot::CGpsDataOffsetShot(const JobHandle& job, Window* owner)
       m_twoPointPage(std::make_unique<CGpsOffset2PointPage>(*this)),
       m_distanceDistancePage(std::make_unique<CGpsOffsetDistDistPage>(*this)),
       m_monitor(m_position, m_measurementKind) {
+  // The offset routine bears with a busy or silent receiver until it has had no status for a while.
+  SetGiveUpRule(GiveUpRule::AfterSilence);
   ShowSettingsButton();
   OnSelect(kMethodChoice, [this] {
     const int chosen = std::max(0, Item<CCustomComboBox>(kMethodChoice).GetCurSel());

@@ -31,6 +31,10 @@ constexpr int kStatusReadsAfterAntenna = 3;
 constexpr double kAntennaTakenTolerance = 0.001;
 /// What the page asks the receiver's update thread for while it is shown.
 constexpr int kStatusUpdates = 2;
+/// Under the silence rule: the status button counts the seconds without a status from this many on, and the routine
+/// ends once there has been none for longer than the last.
+constexpr std::chrono::seconds kSilenceShown{3};
+constexpr std::chrono::seconds kLongestSilence{15};
 
 }  // namespace
 
@@ -63,6 +67,7 @@ void CGpsRoutinePage::StartUpdates() {
     return;
   }
   rtkChangeAsyncUpdateDataToUpdate(ActiveReceiver(), kStatusUpdates);
+  m_lastStatusAt = platform::Clock::now();
   PollReceiverStatus();
   m_timer.Start(this, kStatusEvery);
 }
@@ -89,8 +94,24 @@ void CGpsRoutinePage::PollReceiverStatus() {
   if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
   if (CheckRtkResult(code, true)) {
     m_readPolicy.Succeeded();
+    m_lastStatusAt = platform::Clock::now();
     return ShowStatus();
   }
+  if (m_giveUpRule == GiveUpRule::AfterSilence) return JudgeSilence();
+  JudgeFailedRead(code);
+}
+
+void CGpsRoutinePage::JudgeSilence() {
+  const auto silent = std::chrono::duration_cast<std::chrono::seconds>(platform::Clock::now() - m_lastStatusAt);
+  if (silent > kLongestSilence) {
+    StopUpdates();
+    return CloseRoutine(DialogResult::Cancel);
+  }
+  // A status that is a moment late leaves the last one shown.
+  if (silent >= kSilenceShown) ShowWaiting(static_cast<int>(silent.count()));
+}
+
+void CGpsRoutinePage::JudgeFailedRead(rtkReceiverError code) {
   const int busy = m_readPolicy.BusyCount();
   const int failures = m_readPolicy.FailureCount();
   switch (m_readPolicy.JudgeFailure(code)) {

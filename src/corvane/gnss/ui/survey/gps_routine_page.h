@@ -4,6 +4,7 @@
 #include "corvane/gnss/survey/gnss_read_policy.h"
 #include "corvane/routines/ui/solution_input.h"
 #include "framework/ui/precise_timer.h"
+#include "platform/system/clock.h"
 #include "rtk/antennas/antenna.h"
 #include "rtk/records/output_data.h"
 
@@ -26,6 +27,11 @@ class CGpsRoutinePage : public CSolutionInput {
  protected:
   void OnInitDialog() override;
   void OnDestroy() override;
+
+  /// How the page gives up on a receiver that stops answering: after so many busy or failed reads in a row, or only
+  /// once it has had no status for a while.
+  enum class GiveUpRule { AfterFailedReads, AfterSilence };
+  void SetGiveUpRule(GiveUpRule rule) { m_giveUpRule = rule; }
 
   /// The last status read, in the page's own form.
   virtual void ShowStatus() = 0;
@@ -54,8 +60,14 @@ class CGpsRoutinePage : public CSolutionInput {
   CRtkStatusOutputData m_status;
 
  private:
+  /// A read that failed, judged by the page's rule.
+  void JudgeFailedRead(rtkReceiverError code);
+  void JudgeSilence();
+
   CPreciseTimer m_timer;
   GnssReadPolicy m_readPolicy;
+  GiveUpRule m_giveUpRule = GiveUpRule::AfterFailedReads;
+  platform::Clock::time_point m_lastStatusAt{};
   bool m_polling = false;
   bool m_hadBase = false;
 };
