@@ -593,6 +593,32 @@ TEST_F(CasterLink, ADirectNetworkSendsTheCorrectionsOutOnTheDataCollectorsSerial
   EXPECT_TRUE(receiver.Received().isEmpty()) << "nothing through the receiver's own link";
 }
 
+// The data collector's line to the receiver may be a Bluetooth serial line, which drops now and then: once it is back,
+// the corrections go on reaching the receiver.
+TEST_F(CasterLink, ADirectNetworksSerialLineThatDropsIsConnectedAgain) {
+  const QByteArray frames = SampleRtcm3Stream();
+  Str2StrCaster caster;
+  CollectingReceiver receiver;
+  CNTRIPServiceData service;
+  service.SetServiceName(Str2StrCaster::kMountPoint);
+  ::test::FakeDevice cable(CDirectWindowNetwork::kOutputPort);
+  const auto link =
+      LinkTo<CDirectWindowNetwork>(receiver, caster.Port(), Str2StrCaster::kUser, Str2StrCaster::kPassword);
+  ASSERT_EQ(link->SetNTRIPService(service), rtkReceiverError::Ok);
+  caster.Feed(frames);
+  ASSERT_TRUE(cable.WaitFor(frames));
+
+  cable.Unplug();
+  cable.PlugBackIn();
+  cable.ClearReceived();
+  // The first bytes after the drop may be lost with it; those that follow reach the receiver.
+  EXPECT_TRUE(WaitFor([&] {
+    caster.Feed(frames);
+    return cable.Received().contains(frames);
+  })) << "after the line came back";
+  std::ignore = link->Disconnect();
+}
+
 TEST_F(CasterLink, APlainCorrectionServersFormatIsToldAndItsStreamReachesTheBoardWhole) {
   const ::test::FastClock fast;
   const QByteArray frames = SampleRtcm3Stream();

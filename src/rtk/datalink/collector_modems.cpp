@@ -294,6 +294,8 @@ void CWindowsNetwork::OnStreamEnded() {
 CDirectWindowNetwork::CDirectWindowNetwork(CRtkReceiver* receiver) : CatalogueModem(receiver) {
   m_output.SetPortNumber(kOutputPort);
   m_output.SetBaudRate(kOutputBaudRate);
+  // The corrections are written from the link's reader, which has no cursor to show.
+  m_output.SetShowWaitCursor(false);
 }
 
 CDirectWindowNetwork::~CDirectWindowNetwork() {
@@ -313,7 +315,8 @@ rtkReceiverError CDirectWindowNetwork::Disconnect() {
 }
 
 void CDirectWindowNetwork::Deliver(QByteArrayView bytes) {
-  // A port that takes nothing loses these bytes; the next ones are tried again, as a radio would send them.
+  // A line that has dropped is connected again once; a port that still takes nothing loses these bytes, and the next
+  // ones are tried again, as a radio would send them.
   std::ignore = m_output.Write(bytes);
 }
 

@@ -10,6 +10,7 @@
 #include "rtk/datalink/dial_up.h"
 #include "rtk/datalink/ntrip_client.h"
 #include "rtk/datalink/socket_port.h"
+#include "rtk/ports/bluetooth_or_serial_port.h"
 
 // The links that the data collector runs itself rather than the receiver: a radio on one of its ports, a radio it
 // reaches by Bluetooth, its network connection, and corrections that come by satellite.
@@ -166,7 +167,8 @@ class CDirectWindowNetwork : public CatalogueModem<CWindowsNetwork, 34> {
   void Deliver(QByteArrayView bytes) override;
 
  private:
-  framework::CSerialPort m_output;
+  /// A cable or a Bluetooth serial line: it opens with several attempts and, when a write fails, reconnects once.
+  CBluetoothOrSerialPort m_output;
 };
 
 /// The parent maker's GPRS connection of the data collector.
