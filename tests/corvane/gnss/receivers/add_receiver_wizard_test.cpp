@@ -147,7 +147,10 @@ TEST_F(AddReceiverWizardTest, ACableReceiverIsIdentifiedSetUpAndNamed) {
         EXPECT_EQ(surveyor.Text(kConnections), "Cable") << "no Bluetooth for this receiver";
         EXPECT_FALSE(surveyor.IsEnabled(kConnections));
         surveyor.Picture("add-receiver-wizard");
-        surveyor.Expect(kReceiverSettings, [&] { surveyor.Ok(); });
+        surveyor.Expect(kReceiverSettings, [&] {
+          EXPECT_EQ(surveyor.Title(), "Receiver settings") << "the wizard's own title, not the scratch name";
+          surveyor.Ok();
+        });
         surveyor.Next();
         EXPECT_EQ(surveyor.Text(kName), "A1 1234 Rover") << "short model, serial number and setup type";
         surveyor.Type(kName, "Old rover");

@@ -292,8 +292,10 @@ PageChoice CAddReceiverWizardManualPage2::OnWizardNext() {
 
 void CAddReceiverWizardManualPage2::ShowSettings() {
   bool changed = false;
-  const rtkReceiverError result = rtkShowUserSettings(rtkGetInstrument(CAddReceiverWizard::kTemporaryReceiver), false,
-                                                      UserSettingsPage::Survey, changed);
+  // In the wizard's own form: its title, and no change to tell, as everything about the receiver is new.
+  constexpr bool kFromTheWizard = true;
+  const rtkReceiverError result = rtkShowUserSettings(rtkGetInstrument(CAddReceiverWizard::kTemporaryReceiver),
+                                                      kFromTheWizard, UserSettingsPage::Survey, changed);
   if (result == rtkReceiverError::Ok) {
     m_wizard.OnNext();
   } else {
