@@ -1,4 +1,5 @@
-"""The drop check names each write whose failure is dropped without a comment, and passes what a comment speaks for.
+"""The drop check names each dropped result that no comment of its own answers for, in every form of drop, and passes
+what a comment saying who reports the failure speaks for.
 
 Runs tools/check-drops on a small tree of one source file."""
 import os
@@ -11,32 +12,36 @@ ROOT = os.path.realpath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 SOURCE = """\
 void Remember() {
-  // Remembered for convenience only.
-  std::ignore = WriteProfileInt(kSection, "A", 1);
-  std::ignore = WriteProfileString(kSection, "B", text);
-  (void)batch.Commit();  // the next start writes it again
+  std::ignore = WriteProfileInt(kSection, "A", 1);  // remembered for convenience only
+  // The next start writes it again.
+  (void)batch.Commit();
   std::ignore =
-      m_file.Save();  // a broken line, its comment on the call
+      m_file.Save();  // a broken line, its comment on the call; the caller reports the close
+  const bool saved = m_file.Save();
+  if (!saved) Tell(kNotSaved);
+  std::ignore = std::move(batch).Commit();  // the job's own save reports a failure
 }
 
 void Forget() {
   Prepare();
+  std::ignore = ComputeMeans();
+  // Each of these may fail unseen: the job is closing.
   std::ignore = WriteProfileInt(kSection, "A", 1);
-  if (open) (void)m_file->Flush();
-  static_cast<void>(RemoveFile(path));
-  std::ignore = AddNote(NoteType::Program, text);
-  (void)file.Create(path);
+  std::ignore = WriteProfileInt(kSection, "B", 2);
+  static_cast<void>(RemoveFile(path));  // best effort
+  (void)file.Create(path);  // as above
   [[maybe_unused]] const bool compacted = job.CompactJob();
+  std::ignore = std::move(batch).Commit();
+  std::move(batch).Commit();
+  const bool stored = job.StoreShot(shot);
   std::ignore =
       registry.DeleteKey(key);
-  std::ignore = MessageBoxById(kAsked);
-  (void)UpdateDataWithMode(true);
-  [[maybe_unused]] const int count = CountPoints();
-  std::ignore = ComputeMeans();
 }
 """
-# The lines of Forget() that drop a write: every one but the last four, which write nothing.
-UNEXPLAINED = [12, 13, 14, 15, 16, 17, 18]
+# The drops of Forget() that no comment of their own answers for: a bare one, the second of a run under one comment,
+# two whose comments name no one, a marked binding, a moved one in both forms, a bound one that nothing reads, and one
+# broken after its `=`.
+UNEXPLAINED = [14, 17, 18, 19, 20, 21, 22, 23, 24]
 
 
 class DropCheck(unittest.TestCase):
@@ -48,17 +53,18 @@ class DropCheck(unittest.TestCase):
             return subprocess.run([os.path.join(ROOT, "tools", "check-drops"), str(tree)], capture_output=True,
                                   text=True)
 
-    def test_names_each_unexplained_drop_of_a_write_and_nothing_else(self):
+    def test_names_each_drop_that_no_comment_of_its_own_answers_for(self):
         check = self.run_check(SOURCE)
         self.assertEqual(check.returncode, 1, check.stdout + check.stderr)
         named = [int(line.split(":")[1]) for line in check.stdout.splitlines() if line.startswith("  ")]
         self.assertEqual(named, UNEXPLAINED, check.stdout)
-        self.assertIn("11 dropped results of writes, 7 of them", check.stdout)
+        self.assertIn("14 dropped results, 5 answered for, 0 listed as owed, 9 without", check.stdout)
 
-    def test_passes_once_a_comment_heads_the_run(self):
-        lines = SOURCE.splitlines(keepends=True)
-        lines.insert(11, "  // Each of these may fail unseen: the job is closing.\n")
-        check = self.run_check("".join(lines))
+    def test_passes_once_each_drop_says_who_reports_its_failure(self):
+        lines = SOURCE.splitlines()
+        for number in UNEXPLAINED:
+            lines[number - 1] += "  // the caller reports the failure"
+        check = self.run_check("\n".join(lines) + "\n")
         self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
 
 
