@@ -64,7 +64,7 @@ class RoboticSokkiaByRadio {
       return kAck;
     }
     if (line == "*ST1" || line == "*ST3") {
-      m_radio->Stream(StatusLine(line == "*ST3"));
+      m_radio->Stream(StatusLine(line == "*ST3"), kStreamPeriod);
       return {};
     }
     if (line == "A") return "A,SRX,1.0,ABC,42,D5\r\n";
@@ -85,6 +85,10 @@ class RoboticSokkiaByRadio {
     if (distance) text += QString::number(kWallNorth, 'f', 3) + ',';
     return instruments::FrameRoboticCommand(text, true, false).toLatin1();
   }
+
+  /// At an instrument's pace: a stream sent as fast as it is read piles up ahead of the acknowledgements, which a
+  /// loaded machine then reads after the driver has given them up.
+  static constexpr std::chrono::milliseconds kStreamPeriod{20};
 
   test::FakeDevice* m_radio = nullptr;
   const int m_turnsBeforeTheDrop;

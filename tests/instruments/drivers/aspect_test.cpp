@@ -789,6 +789,8 @@ TEST_F(AspectTest, ALabelCircleThatCannotBeSentIsNotSet) {
 // port, and the turn ends at once and reports the instrument gone, where it waited 10 s for that answer first and
 // then, after the motors' settling time, reported the turn done.
 TEST_F(AspectTest, ATurnWhoseCableIsPulledAfterTheMotorCommandIsNotWaitedFor) {
+  // At the real pace, so that a loaded machine's delays do not count twenty times over against the bound.
+  const test::FastClock realPace{1};
   Aspect10Wire wire;
   wire.On("WG,27=10.0000\r\n", QByteArray(1, kEot));
   wire.On("WG,26=90.0000\r\n", QByteArray(1, kEot));

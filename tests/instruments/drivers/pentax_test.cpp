@@ -113,6 +113,8 @@ TEST_F(PentaxTest, ADistanceRequestThatNeverLeavesThePortFailsTheShotAtOnce) {
 class PentaxPulledAfterRequest : public PentaxTest, public testing::WithParamInterface<std::uint32_t> {};
 
 TEST_P(PentaxPulledAfterRequest, EndsTheShotAtOnce) {
+  // At the real pace, so that a loaded machine's delays do not count twenty times over against the bound.
+  const test::FastClock realPace{1};
   const QByteArray request = GetParam() == kShotAngles ? "e" : "a";
   PentaxWire wire;
   wire.On(request, "");

@@ -299,8 +299,13 @@ TEST_F(SokkiaRoboticTest, TheLinkFigureCountsDamagedLinesAndAStreamThatStoppedIs
   Connect();
   const test::HeldClock held;
   wire.Send("C,2,cd\r\n");
-  for (int line = 0; line < 9; ++line) wire.Send(kAngleStatus);
-  EXPECT_TRUE(test::Eventually([&] { return iGetLinkStatus(wire) == "90%"; })) << iGetLinkStatus(wire).toStdString();
+  for (int line = 0; line < 8; ++line) wire.Send(kAngleStatus);
+  // The last line's battery shows once the reader has taken that line in whole, its time with it: a figure of 90%
+  // alone is counted before the line's time is kept, which the clock advanced meanwhile would then make fresh.
+  wire.Send("*ST1,5,70,245.2810,90.1530,6E\r\n");
+  EXPECT_TRUE(test::Eventually([&] {
+    return iGetStatusMsgData(wire).m_batteryLevel == 70 && iGetLinkStatus(wire) == "90%";
+  })) << iGetLinkStatus(wire).toStdString();
   EXPECT_EQ(iGetLastError(wire), InstError::None);
 
   held.Advance(4900ms);

@@ -1049,7 +1049,9 @@ TEST_P(SokkiaSilentRead, EndsWithinTheTimeOutAndHalfASecond) {
   const auto took = Clock::now() - start;
   EXPECT_EQ(wire.Received().count(read.unanswered), read.attempts) << wire.Received().toHex(' ').toStdString();
   EXPECT_GE(took, read.bound - 500ms) << "it gave up before the port time-out";
-  EXPECT_LE(took, read.bound + 300ms) << "it waited beyond the time-out and its allowance";
+  // A whole time-out more is a second and a half more at the least; the second allowed is the pace of a loaded
+  // machine, whose every delay the fast clock counts twenty times over.
+  EXPECT_LE(took, read.bound + 1000ms) << "it waited beyond the time-out and its allowance";
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, SokkiaSilentRead,
