@@ -9,6 +9,7 @@
 #include "instruments/drivers/packetlink/snp_serial.h"
 #include "instruments/drivers/packetlink/snp_usb.h"
 #include "instruments/logs.h"
+#include "platform/system/clock.h"
 
 namespace instruments {
 namespace {
@@ -183,8 +184,9 @@ bool SNPComm::SendData(std::uint8_t priority, std::uint8_t addressee, std::uint8
   // the send holds the links for as long as it uses one. A link that is no longer connected is not waited for, as
   // its teardown may be waiting on the thread that sends.
   std::unique_lock lock(m_lock, std::defer_lock);
-  while (!lock.try_lock_for(kLinksBusyRetry)) {
+  while (!lock.try_lock()) {
     if (!m_connected) return false;
+    Clock::Sleep(kLinksBusyRetry);
   }
   if (!m_connected) return false;
   LyraCommsLayer* transport = ActiveTransport();

@@ -87,8 +87,9 @@ class SNPComm {
   /// Made with the manager and kept for its whole life: each USB connect uses it again.
   std::unique_ptr<SNPUSB> m_usb;
   QString m_connectionText;
-  /// Held while a transport is made, used to send or deleted.
-  std::recursive_timed_mutex m_lock;
+  /// Held while a transport is made, used to send or deleted. Not a timed mutex: the thread sanitizer does not see a
+  /// timed lock taken, and would take every later unlock for one of a mutex not held.
+  std::recursive_mutex m_lock;
   SNPMessageConsumer* m_messageConsumer = nullptr;
   ConnectMessageConsumer* m_connectConsumer = nullptr;
   SNPHousekeepingEventConsumer* m_housekeepingConsumer = nullptr;
