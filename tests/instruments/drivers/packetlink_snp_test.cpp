@@ -451,8 +451,9 @@ TEST(SNPConnectionManager, APortThatGoesIsALostLinkToldOnceThoughTheDriverResets
     SCOPED_TRACE(static_cast<int>(type));
     test::FakeDevice device(1);
     device.SetResponder(AnswerLinkCommands);
-    SNPComm manager;
+    // Before the manager, so that it outlives the link's threads, which tell it of the loss.
     Housekeeping housekeeping;
+    SNPComm manager;
     manager.SetConsumers(iGetInstrument(iGetDefaultInstrumentName()), nullptr, nullptr, &housekeeping);
     ASSERT_TRUE(manager.Connect(type, "COM1", {}));
     housekeeping.whenLost = [] { std::this_thread::sleep_for(200ms); };

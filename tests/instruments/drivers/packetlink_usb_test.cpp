@@ -64,16 +64,25 @@ struct Driver : SNPMessageConsumer, SNPHousekeepingEventConsumer {
   }
   void OnLyraDisconnected() override {
     ++disconnected;
-    if (whenLost) whenLost();
+    if (const std::function<void()> lost = WhenLost()) lost();
   }
   void OnLyraTempDisconnected() override {}
   void OnLyraReconnected(int) override {}
+  /// Runs `lost` on the thread that tells the loss, before it goes on. A loss being told meanwhile runs what it took.
+  void SetWhenLost(std::function<void()> lost) {
+    const std::scoped_lock lock(m_lock);
+    m_whenLost = std::move(lost);
+  }
   std::atomic<int> disconnected = 0;
-  /// Run on the thread that tells the loss, before it goes on.
-  std::function<void()> whenLost;
 
  private:
+  std::function<void()> WhenLost() {
+    const std::scoped_lock lock(m_lock);
+    return m_whenLost;
+  }
+
   std::mutex m_lock;
+  std::function<void()> m_whenLost;
   QList<QByteArray> m_messages;
 };
 
@@ -133,7 +142,7 @@ TEST_F(UsbLinkTest, APulledCableIsALostLinkAtOnceAndTheInstrumentIsFoundAgainWhe
 TEST_F(UsbLinkTest, APipeThatFailsIsALostLinkToldOnceThoughTheDriverResetsTheLinkAtOnce) {
   bus.Plug(kInstrument, Instrument());
   ASSERT_TRUE(ConnectUsb());
-  driver.whenLost = [] { std::this_thread::sleep_for(200ms); };
+  driver.SetWhenLost([] { std::this_thread::sleep_for(200ms); });
 
   bus.FailPipes(kInstrument);
   ASSERT_TRUE(test::Eventually([&] { return driver.disconnected == 1; }));
@@ -141,7 +150,7 @@ TEST_F(UsbLinkTest, APipeThatFailsIsALostLinkToldOnceThoughTheDriverResetsTheLin
   EXPECT_EQ(driver.disconnected, 1);
 
   // The instrument is still there: the link connects to it again.
-  driver.whenLost = nullptr;
+  driver.SetWhenLost(nullptr);
   EXPECT_TRUE(ConnectUsb());
 }
 

@@ -38,9 +38,10 @@ using namespace test::qseries;
 /// layer is enabled; requests are answered at once by `m_instrument`, on the calling thread.
 class FakeServer : public ISNPSlave {
  public:
-  int m_nodeLayer = LL_USB;
-  bool m_present = true;
-  bool m_confirmsRegistration = true;
+  // The test changes these while the driver's threads call the server.
+  std::atomic<int> m_nodeLayer = LL_USB;
+  std::atomic<bool> m_present = true;
+  std::atomic<bool> m_confirmsRegistration = true;
   /// Whether the instrument's interface is reported ready once the interfaces are enumerated.
   std::atomic<bool> m_reportsInstrumentFI = true;
   std::atomic<bool> m_registered = false;
@@ -84,7 +85,7 @@ class FakeServer : public ISNPSlave {
     }
     // An interface that is still registered, as after a node came back, is registered again.
     Notify(m_registered ? 8 : 6, m_confirmsRegistration ? "<FI>2</FI>" : "<FI>3</FI>");
-    m_registered = m_confirmsRegistration;
+    m_registered = m_confirmsRegistration.load();
     return 0;
   }
   SNPResult UnregisterFI(int localFI, std::uint32_t /*serial*/) override {
@@ -153,7 +154,7 @@ class FakeServer : public ISNPSlave {
     Deliver(ResponseMessage(request.GetIdentifier(), status, payload));
   }
   void Event(std::uint16_t event, const QByteArray& payload) { Deliver(EventMessage(event, payload)); }
-  [[nodiscard]] QString NodeText() const { return QStringLiteral("<N>QX-1</N><LL>%1</LL>").arg(m_nodeLayer); }
+  [[nodiscard]] QString NodeText() const { return QStringLiteral("<N>QX-1</N><LL>%1</LL>").arg(m_nodeLayer.load()); }
 
   /// A list of its own, not a shared copy: Qt reads the count of a list's copies without ordering before it appends
   /// in place, so the test's reads of a copy would not be ordered before the driver's thread's next call.

@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 
 #include "platform/ports/tcp_socket.h"
+#include "support/child_process.h"
 #include "support/rtk/correction_frames.h"
 #include "support/rtk/loopback.h"
 #include "support/test_kit.h"
@@ -180,6 +181,7 @@ bool WaitForLoopback(const std::function<bool()>& condition) {
 
 Str2StrCaster::Str2StrCaster() : m_port(FreeLoopbackPort()) {
   const QString out = QString("ntripc://%1:%2@:%3/%4:%5").arg(kUser, kPassword).arg(m_port).arg(kMountPoint, kRecord);
+  ::test::EndWithThisTestProgram(m_process);
   m_process.start("str2str", {"-out", out});
   EXPECT_TRUE(m_process.waitForStarted()) << "str2str, of the rtklib package, is needed";
   platform::TcpSocket probe;
