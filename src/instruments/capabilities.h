@@ -34,6 +34,7 @@ enum class InstCaps {
   ExplainsShotErrors = 31,           ///< Its error code tells why a shot failed.
   RecordModeThirdInstructions = 32,  ///< The record-mode screen gives the third of its instructions.
   PreparesRecordMode = 33,           ///< StartRecordMode is called before record mode begins.
+  LockedOnTarget = 35,               ///< Holds on to the target at the moment.
   TrackLight = 37,
   SearchesAsynchronously = 38,
   RemoteLink = 39,  ///< With CanTurn: the link is checked before settings are sent.

@@ -91,6 +91,52 @@ TEST_F(RepetitionRun, FaceTwoIsMeasuredWithTheDistanceThatFaceOneOfTheSetFound) 
   EXPECT_NEAR(handedOver[1], faceOne.m_slopeDistance, 1e-9);
 }
 
+// An instrument whose face-2 zenith is no reading of its own: the means and the face difference take face 1's.
+TEST_F(RepetitionRun, AFace2ZenithThatTheInstrumentDoesNotReadIsLeftOut) {
+  instrument.SetCaps(InstCaps::ZenithNotCompared);
+  const CShotData faceOne = station.Sight(job.Point("C").GetGridLocation(), false);
+  for (const bool face2 : {false, true}) {
+    surveyor.Expect(kShotPrompt, [&, face2] {
+      const CShotData sight = station.Sight(job.Point("C").GetGridLocation(), face2);
+      // Face 2 reads 30 seconds off, as such an instrument's copied zenith may.
+      instrument.AimAt(
+          {sight.m_horizontalAngle, sight.m_zenithAngle + (face2 ? 30 * kSecond : 0), sight.m_slopeDistance});
+      surveyor.Click(kMeasure);
+    });
+  }
+  surveyor.ExpectMessage(kNotBackOnFace1);
+  CRepSetList sets;
+  const RepetitionFlags angles = RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles;
+  ASSERT_TRUE(MeasureRepetitionSetsMaskOrder(job, sets, 1, angles, kForesightOnBothFaces, "C"));
+  ASSERT_EQ(sets.size(), 1u);
+  EXPECT_FALSE(IsSet(sets[0].m_foresightFace2.m_zenithAngle));
+  EXPECT_NEAR(sets[0].m_meanZenith, faceOne.m_zenithAngle, kSecond / 10);
+  EXPECT_EQ(sets[0].m_zenithDifference, 0);
+}
+
+// Automatic sets end with the instrument following the target again, unless it keeps to the target by itself; such an
+// instrument finds face 2 by itself too.
+TEST(RepetitionRobotic, AutomaticSetsEndFollowingTheTargetUnlessTheInstrumentHoldsIt) {
+  struct Case {
+    bool zenithNotCompared;
+    bool locked;
+    int tracks;
+    int locksOnFace2;
+  };
+  GetSettings().m_repetition.automatic = true;
+  for (const Case& test : {Case{false, false, 1, 1}, Case{true, false, 1, 0}, Case{true, true, 0, 0}}) {
+    SCOPED_TRACE(testing::Message() << test.zenithNotCompared << test.locked);
+    test::ScriptedInstrument robotic(test::ScriptedInstrument::Kind::Robotic);
+    robotic.SetCaps(InstCaps::ZenithNotCompared, test.zenithNotCompared);
+    robotic.SetCaps(InstCaps::LockedOnTarget, test.locked);
+    FollowTarget();
+    EXPECT_EQ(robotic.Count("Track"), test.tracks);
+    EXPECT_TRUE(LockOnTarget(nullptr, Face::Two, 1));
+    EXPECT_EQ(robotic.Count("Track"), test.tracks + test.locksOnFace2);
+  }
+  GetSettings().m_repetition.automatic = false;
+}
+
 TEST_F(RepetitionRun, AManualInstrumentsShotIsKeyedInAfterThePrompt) {
   instrument.SetCaps(InstCaps::KeyedIn);
   surveyor.Expect(kShotPrompt, [&] { surveyor.Click(kMeasure); });

@@ -47,6 +47,9 @@ constexpr TextId kNotBackOnFace1{2836};
 
 /// A pointing that strays this far from the first to the same target is put to the surveyor.
 constexpr double kLargestAngleChange = std::numbers::pi / 180;
+/// The orders that measure one target on both faces before the other: the backsight first, or the foresight first.
+constexpr int kBacksightOnBothFacesFirst = 2;
+constexpr int kForesightOnBothFacesFirst = 3;
 /// The order in which a set is measured on the second face.
 constexpr int kBothFacesAfterEachOther = 6;
 
@@ -69,6 +72,7 @@ struct Run {
   Reference backsight;
   Reference foresight;
   Face face = Face::One;
+  int orderType = 0;
   bool stopped = false;
 
   [[nodiscard]] bool IsClosed() const { return progress && progress->PumpAndCheckClosed(); }
@@ -115,6 +119,19 @@ void HandOverFaceOneDistance(const CShotData& faceOne) {
   if (IsSet(faceOne.m_slopeDistance)) SetExpectedTargetDistance(faceOne.m_slopeDistance);
 }
 
+/// What the instrument is told of the shot to come. In the first set, the target that an order measures on both
+/// faces before the other is found on face 2 again by the instrument; the other is pointed at by the surveyor.
+InstRepetition RepetitionStatus(const Run& run, int setIndex, bool backsight, bool automatic) {
+  if (!automatic) return InstRepetition::Running;
+  if (setIndex == 0 && run.face == Face::Two) {
+    if (run.orderType == kForesightOnBothFacesFirst)
+      return backsight ? InstRepetition::Running : InstRepetition::Automatic;
+    if (run.orderType == kBacksightOnBothFacesFirst || run.orderType == kBothFacesAfterEachOther)
+      return backsight ? InstRepetition::Automatic : InstRepetition::Running;
+  }
+  return InstRepetition::Automatic;
+}
+
 /// One shot of a set; false when the run is to stop.
 bool MeasureShot(CCorvaneDoc& job, Run& run, CRepSet& set, int setIndex, int count, bool backsight, bool faceChange,
                  RepetitionFlags measured, const QString& targetName) {
@@ -151,7 +168,7 @@ bool MeasureShot(CCorvaneDoc& job, Run& run, CRepSet& set, int setIndex, int cou
   const bool automatic = GetSettings().m_repetition.automatic;
   for (;;) {
     if (run.IsClosed()) return false;
-    iSetRepStatus(automatic ? InstRepetition::Automatic : InstRepetition::Running);
+    iSetRepStatus(RepetitionStatus(run, setIndex, backsight, automatic));
     LockOnTarget(run.progress.get(), run.face, setIndex);
     if (!automatic && run.face == Face::Two) HandOverFaceOneDistance(Slot(set, backsight, Face::One));
     request.automatic = automatic && reference.measured && Can(InstCaps::CanTurn) && Can(InstCaps::AutoLock);
@@ -182,6 +199,8 @@ bool MeasureShot(CCorvaneDoc& job, Run& run, CRepSet& set, int setIndex, int cou
         TurnToFace(run.progress.get(), run.face, reference.circle, reference.zenith);
       continue;
     }
+    // Such an instrument's face-2 zenith is no reading of its own, and would only repeat face 1 in the means.
+    if (run.face == Face::Two && Can(InstCaps::ZenithNotCompared)) shot.m_zenithAngle = kUnset;
     Slot(set, backsight, run.face) = shot;
     set.m_observationIds.push_back(JobRepetitionRecords(job).StoreRepetitionObservation(
         shot, SlotType(backsight, run.face), *setup.GetCurrentTarget()));
@@ -212,6 +231,7 @@ bool RepetitionMeasure(CCorvaneDoc& job, CRepSetList& sets, int count, Repetitio
                        const QString& targetName, const CRepSetList* earlier) {
   if (!measured) return true;
   Run run;
+  run.orderType = orderType;
   run.progress = std::make_unique<CRepetitionShotsProgress>();
   if (!run.progress->OpenProgress(orderType, count, measured.toInt())) run.progress.reset();
   const std::vector<RepSetOp> order =
@@ -321,13 +341,7 @@ bool RepetitionMeasure(CCorvaneDoc& job, CRepSetList& sets, int count, Repetitio
   const bool automatic = GetSettings().m_repetition.automatic;
   run.progress.reset();
   if (automatic && completedAll) PlayFeedbackSound(FeedbackSound::Success);
-  if (Can(InstCaps::AutoLock) && automatic) {
-    if (Can(InstCaps::SearchesAfterTurn)) {
-      iSearch(iGetInstrument(), 0);
-    } else {
-      iTrack(iGetInstrument());
-    }
-  }
+  FollowTarget();
   return keep;
 }
 

@@ -250,6 +250,8 @@ bool TurnToFace(CRepetitionShotsProgress* progress, Face face, double circle, do
 
 bool LockOnTarget(CRepetitionShotsProgress* progress, Face face, int setIndex) {
   if (!Can(InstCaps::AutoLock) || !GetSettings().m_repetition.automatic) return true;
+  // Such an instrument finds face 2 by itself where face 1 was measured.
+  if (face == Face::Two && Can(InstCaps::ZenithNotCompared)) return true;
   InstrumentHandle instrument = iGetInstrument();
   if (Can(InstCaps::SearchesAfterTurn)) {
     iSearch(instrument, 0);
@@ -267,6 +269,22 @@ bool LockOnTarget(CRepetitionShotsProgress* progress, Face face, int setIndex) {
     return false;
   }
   return true;
+}
+
+void FollowTarget() {
+  if (!GetSettings().m_repetition.automatic) return;
+  InstrumentHandle instrument = iGetInstrument();
+  if (Can(InstCaps::ZenithNotCompared)) {
+    // It keeps to the target by itself, unless it has let go of it.
+    if (!Can(InstCaps::LockedOnTarget)) iTrack(instrument);
+    return;
+  }
+  if (!Can(InstCaps::AutoLock)) return;
+  if (Can(InstCaps::SearchesAfterTurn)) {
+    iSearch(instrument, 0);
+  } else {
+    iTrack(instrument);
+  }
 }
 
 }  // namespace corvane

@@ -41,6 +41,9 @@ bool TurnToFace(CRepetitionShotsProgress* progress, Face face, double circle, do
 /// Locks a robotic instrument on to its prism, when the settings measure automatically. False only when the lock was
 /// cancelled or took too long.
 bool LockOnTarget(CRepetitionShotsProgress* progress, Face face, int setIndex);
+/// Sets the instrument following the target again once sets end or a turn has brought it back, as "Automatic" asks:
+/// one that keeps to its target by itself only when it has let go of it.
+void FollowTarget();
 
 /// Puts a set whose faces disagree to the surveyor, who may accept it, measure it again or stop.
 [[nodiscard]] RepSetVerdict AskAboutSet(const QString& text);

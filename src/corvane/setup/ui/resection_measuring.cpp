@@ -223,13 +223,11 @@ bool CStationSetupResectionObs::MeasureFace(CRepetitionShotsProgress* progress, 
     const bool turns = m_wizard.m_reverseOption == 0 || setIndex == 0;
     if (turns && TurnToFace(progress, face, lastShot.m_horizontalAngle, lastShot.m_zenithAngle)) {
       turnByHand = false;
-      if (Can(InstCaps::AutoLock) && automatic) {
+      const bool follows = Can(InstCaps::ZenithNotCompared) ? !Can(InstCaps::LockedOnTarget) && face == Face::One
+                                                            : Can(InstCaps::AutoLock);
+      if (follows && automatic) {
         if (progress) progress->SetState(CRepetitionShotsProgress::State::Locking);
-        if (Can(InstCaps::SearchesAfterTurn)) {
-          iSearch(iGetInstrument(), 0);
-        } else {
-          iTrack(iGetInstrument());
-        }
+        FollowTarget();
       }
       if (progress) progress->SetState(CRepetitionShotsProgress::State::Measuring);
     }
@@ -270,7 +268,11 @@ bool CStationSetupResectionObs::MeasureFace(CRepetitionShotsProgress* progress, 
 
 void CStationSetupResectionObs::HandOver(const CPointRecord& point, CRepSetList sets) {
   ResectionEngineDataV2 observation{.m_point = &point, .m_useHorizontal = true, .m_useVertical = true};
-  if (const CSmartTarget* target = m_wizard.Job().Setup().GetCurrentTarget()) observation.m_target = *target;
+  if (const CSmartTarget* target = m_wizard.Job().Setup().GetCurrentTarget()) {
+    observation.m_target = *target;
+    // The target sighted stays the current one when the setup is done.
+    m_wizard.m_foresightTargetName = target->m_strName;
+  }
   observation.m_sets = std::move(sets);
   KnownPointSolver& solver = *GetSolver();
   const double firstReading = observation.m_sets.front().m_foresightFace1.m_horizontalAngle;
