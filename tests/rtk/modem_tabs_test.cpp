@@ -1,6 +1,7 @@
 #include "framework/settings/ini_file.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
+#include "framework/ui/message_box_dialog.h"
 #include "rtk/datalink/data_modem.h"
 #include "rtk/datalink/radio_modems.h"
 #include "rtk/ui/radio/radio_values.h"
@@ -38,7 +39,7 @@ class ChannelledMorwickRadio : public CMorwickInternalModem {
   }
 };
 
-/// A receiver with a Javad radio, a Markon GSM modem, a Satel radio and the parent maker's radio.
+/// A receiver with a Javad radio, a Markon GSM modem, a Satel radio, the parent maker's radio and a Seacliff radio.
 class TabsReceiver : public TestReceiver {
  public:
   static constexpr int kBrand = 55;
@@ -46,8 +47,8 @@ class TabsReceiver : public TestReceiver {
   using TestReceiver::TestReceiver;
 
   void FillModemTypeList(std::vector<CRtkOptionPair>& types) const override {
-    types = {{"FH915 radio", "26"}, {"FH915+ radio", "27"}, {"GSM modem", "60"},
-             {"Satel radio", "24"}, {"GPRS modem", "63"},   {"Receiver's radio", "4"}};
+    types = {{"FH915 radio", "26"}, {"FH915+ radio", "27"},    {"GSM modem", "60"},    {"Satel radio", "24"},
+             {"GPRS modem", "63"},  {"Receiver's radio", "4"}, {"Seacliff radio", "5"}};
   }
   [[nodiscard]] unsigned GetModemCaps(int /*type*/) const override { return 0x3; }
   [[nodiscard]] int GetDefaultModem(rtkSetupType /*setupType*/) const override { return 26; }
@@ -64,11 +65,12 @@ class TabsReceiver : public TestReceiver {
     if (type == CMorwickInternalModem::kType) return std::make_unique<ChannelledMorwickRadio>(this);
     return TestReceiver::CreateDataModem(type);
   }
-  rtkReceiverError BeginRadioConfiguration(bool /*ask*/) override { return rtkReceiverError::Ok; }
+  rtkReceiverError BeginRadioConfiguration(bool /*ask*/) override { return m_radioSessionBegin; }
   rtkReceiverError EndRadioConfiguration() override { return m_radioSessionEnd; }
 
   QStringList m_boardSentences;
   QStringList m_refusedSentences;
+  rtkReceiverError m_radioSessionBegin = rtkReceiverError::Ok;
   rtkReceiverError m_radioSessionEnd = rtkReceiverError::Ok;
 };
 
@@ -214,6 +216,24 @@ TEST_F(ModemTabs, TheReceiversOwnRadioSaysSoOnlyWhenItsConfigurationCannotBeEnde
     m_rover->m_radioSessionEnd = rtkReceiverError::ModemNotConfigured;
     surveyor.Expect(kRadioOptions, [&] { surveyor.Ok(); });
     surveyor.ExpectMessage(rtkGetErrorString(rtkReceiverError::ModemSessionNotEnded));
+    surveyor.Click(kRadioButton);
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(Show(), rtkReceiverError::Failed);
+}
+
+// A radio that cannot be opened for its settings is an error, and is shown as one.
+TEST_F(ModemTabs, ARadioThatCannotBeSetUpSaysSoAsAnError) {
+  constexpr ControlId kRadioButton{1132};
+  constexpr TextId kRadioNotSetUp{1324};
+  m_rover->m_radioSessionBegin = rtkReceiverError::Failed;
+  surveyor.Expect(kSettings, [&] {
+    surveyor.Choose(kModemType, "Seacliff radio");
+    surveyor.ExpectMessage(LoadResourceString(kRadioNotSetUp), [&] {
+      const auto& message = dynamic_cast<const framework::CMessageBoxCE&>(surveyor.Front());
+      EXPECT_EQ(framework::IconOf(message.GetStyle()), framework::MessageStyle::Error);
+      surveyor.Answer(DialogResult::Ok);
+    });
     surveyor.Click(kRadioButton);
     surveyor.Cancel();
   });

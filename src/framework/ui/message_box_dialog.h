@@ -15,6 +15,7 @@ class CMessageBoxCE : public CDialogCEShared {
   void OfferDoNotShow() { m_offerDoNotShow = true; }
   [[nodiscard]] bool IsDoNotShowTicked() const { return m_doNotShow; }
   [[nodiscard]] const QString& GetText() const { return m_text; }
+  [[nodiscard]] MessageStyle GetStyle() const { return m_style; }
   /// The button that gives the answer, or null.
   [[nodiscard]] Window* GetButtonFor(DialogResult answer) const;
   [[nodiscard]] Window& GetDoNotShowBox() const;
