@@ -1442,6 +1442,50 @@ TEST_F(QuickStartSurvey, ABaseOnAGridPointGetsACompanionThatTheLocalSystemStarts
   ExpectTheRoverBesideTheKnownPoint(180);
 }
 
+// In the local site that the first start set up, a grid point's geodetic position is only worked out from the site:
+// a base set up on it again gets a companion with a position from GNSS, rather than stand on a position of its own
+// site.
+TEST_F(QuickStartSurvey, ABaseOnAGridPointOfTheLocalSiteGetsACompanionAgain) {
+  const PointPromptScreens prompts(job, screens);
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.Reset();
+  ASSERT_TRUE(job.DeletePoint(&job.Point("99")));
+  job.AddPoint("KNOWN", {2000, 1000, 180});
+  HearBase();
+  AnswerForALocalSystem();
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    ExpectTheCompanionNamed();
+    surveyor.Next();
+    surveyor.Click(kProjectionFinish);
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection(Job());
+  ASSERT_TRUE(engine.IsSiteRecord());
+
+  job.AddPoint("GRID2", {2010, 1000, 180});
+  ASSERT_TRUE(job.Point("GRID2").HasGeodeticPosition()) << "worked out from the site";
+  Gnss().ClearGnssSetup();
+  QuickStartReceiver::MoveHeardBaseHundredMetresEast();  // away from the first base's mark
+  StartThroughTheQuestions();
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
+    surveyor.Click(kKnownPoint);
+    surveyor.Type(kKnownPointName, "GRID2");
+    surveyor.ExpectMessage("GRID2 lies more than", DialogResult::Ok);
+    ExpectTheCompanionNamed();
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection(Job());
+  const CPointRecord* base = Gnss().GetGnssBasePoint();
+  ASSERT_NE(base, nullptr);
+  EXPECT_EQ(base->GetName(), "GRID2_GNSS") << "the base stands on a point with a GNSS position";
+}
+
 // A one-point start that the job cannot keep, as on a full card, leaves the job's coordinate system in force as the job
 // keeps it, and the surveyor on the page: no rover position is reduced in a site that the job does not hold.
 TEST_F(QuickStartSurvey, AOnePointStartThatTheJobCannotKeepLeavesItsCoordinateSystemAsItWas) {

@@ -1123,7 +1123,9 @@ bool CGpsEasyStartSurveyWizard::StoreBasePoint(bool withReceiver) {
     const CPointRecord* point = FindPoint(m_job, m_basePointName);
     if (!point) return false;
     if (IsCalibrationBase()) {
-      if (!point->HasGeodeticPosition()) {
+      // A grid point whose geodetic position the job's own site works out is no mark for the site's base: only a
+      // position from GNSS, or one keyed in as geodetic, is.
+      if (!point->HasReduction() && !point->IsKeyedInGeodetic()) {
         point = TakeIntoJobForPairing(*point);
         if (!point) return false;
         const CPointRecord* companion = StoreGnssCompanion(*point);
