@@ -541,6 +541,17 @@ class QuickStartSurvey : public GnssSurvey {
     });
   }
 
+  /// A job without a coordinate system whose only point, KNOWN, is the mark that the base is heard on; the questions
+  /// before the wizard are answered for a local system.
+  void StartOnTheKnownPointOfAJobWithoutASystem() {
+    job.GetCurrentSetup().GetProjectionEngine().Reset();
+    ASSERT_TRUE(job.DeletePoint(&job.Point("99")));
+    // The known point's elevation is far from the heights that the receivers give.
+    job.AddPoint("KNOWN", {2000, 1000, 180});
+    HearBase();
+    AnswerForALocalSystem();
+  }
+
   /// The simulated rover, 40 m south of the base's known point KNOWN at north 1000, east 2000 and `elevation`, is put
   /// there on the job's grid, as far above the point as it stands above the base's mark.
   void ExpectTheRoverBesideTheKnownPoint(double elevation) {
@@ -1414,13 +1425,7 @@ TEST_F(QuickStartSurvey, ABaseWithoutGridCoordinatesFinishesWithALocalSiteAtTheB
 
 TEST_F(QuickStartSurvey, ABaseOnAGridPointGetsACompanionThatTheLocalSystemStartsFrom) {
   const PointPromptScreens prompts(job, screens);
-  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
-  engine.Reset();
-  ASSERT_TRUE(job.DeletePoint(&job.Point("99")));
-  // The known point's elevation is far from the heights that the receivers give.
-  job.AddPoint("KNOWN", {2000, 1000, 180});
-  HearBase();
-  AnswerForALocalSystem();
+  StartOnTheKnownPointOfAJobWithoutASystem();
   surveyor.Expect(kRoverPage, [&] {
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
     surveyor.Next();
@@ -1447,12 +1452,8 @@ TEST_F(QuickStartSurvey, ABaseOnAGridPointGetsACompanionThatTheLocalSystemStarts
 // site.
 TEST_F(QuickStartSurvey, ABaseOnAGridPointOfTheLocalSiteGetsACompanionAgain) {
   const PointPromptScreens prompts(job, screens);
-  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
-  engine.Reset();
-  ASSERT_TRUE(job.DeletePoint(&job.Point("99")));
-  job.AddPoint("KNOWN", {2000, 1000, 180});
-  HearBase();
-  AnswerForALocalSystem();
+  const CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  StartOnTheKnownPointOfAJobWithoutASystem();
   surveyor.Expect(kRoverPage, [&] {
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
     surveyor.Next();
