@@ -19,6 +19,7 @@ constexpr TextId kBaseChanged{4385};
 constexpr TextId kSetUpAgain{4393};
 constexpr TextId kTryAgain{3591};
 constexpr TextId kClearSetup{4451};
+constexpr TextId kDatumNotApplied{4479};
 
 NewBaseSurvey* g_newBaseSurvey = nullptr;
 
@@ -51,7 +52,7 @@ rtkReceiverError GuardedRead(ReceiverHandle receiver, Output& output, Read read,
     rtkResetAfterDcob(rtkGetInstrument({}));
   } else if (result == rtkReceiverError::Ok) {
     // After a change of base the transformation waits for a read that comes from the new one.
-    std::ignore = ApplyRtcmDatumParameters(receiver);
+    ApplyRtcmDatumParametersOrTell(receiver);
   }
   reading = false;
   return result;
@@ -88,6 +89,11 @@ rtkReceiverError ApplyRtcmDatumParameters(ReceiverHandle receiver) {
       return result;
   }
   return engine.ApplyRtcmTransformation(parameters, residuals) ? rtkReceiverError::Ok : rtkReceiverError::Failed;
+}
+
+void ApplyRtcmDatumParametersOrTell(ReceiverHandle receiver) {
+  if (ApplyRtcmDatumParameters(receiver) != rtkReceiverError::Ok)
+    MessageBoxByIdType(kDatumNotApplied, MessageStyle::Warning);
 }
 
 BaseChange CheckBaseChange(const LatLngHt& base, const CAntenna& antenna) {

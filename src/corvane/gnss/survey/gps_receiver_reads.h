@@ -30,6 +30,9 @@ rtkReceiverError ReadReceiverStatusWithin(ReceiverHandle receiver, CRtkStatusOut
 /// Hands a datum transformation that the correction stream brought since the last call to the job's coordinate system,
 /// when that takes its datum from the stream. Ok also when there was nothing to hand on.
 rtkReceiverError ApplyRtcmDatumParameters(ReceiverHandle receiver);
+/// As ApplyRtcmDatumParameters, and tells the surveyor of a transformation that the job could not put in force: it is
+/// taken with the read, and comes again only once the network changes it.
+void ApplyRtcmDatumParametersOrTell(ReceiverHandle receiver);
 
 /// The quick-start survey for a base that the rover hears in place of the job's, which the GNSS screens provide.
 class NewBaseSurvey {

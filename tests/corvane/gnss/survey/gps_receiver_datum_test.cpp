@@ -17,6 +17,7 @@ namespace {
 constexpr TextId kTransformationChanged{7297};
 constexpr TextId kSystemChanged{6541};
 constexpr TextId kBaseChanged{4385};
+constexpr TextId kDatumNotApplied{4479};
 
 /// A rover whose correction stream carries the network's datum transformation.
 class DatumRover : public rtk::CDemoReceiver {
@@ -91,6 +92,23 @@ TEST_F(BroadcastDatum, AChangedTransformationInTheStreamBecomesTheJobsDatumAtThe
   EXPECT_EQ(ReadGpsPosition(receiver, position), rtkReceiverError::Ok);
   EXPECT_GT(ProjectionRecords(), before) << "the job's coordinate system was written again";
   EXPECT_FALSE(rtkNewRTCMDatumParameters(receiver)) << "taken";
+}
+
+// A transformation that the job cannot put in force, its area out of all reason, is told once: it is taken with the
+// read, and the positions go on in the job's coordinate system as it was.
+TEST_F(BroadcastDatum, ATransformationThatCannotBePutInForceIsToldOnce) {
+  surveyor.ExpectMessage(kSystemChanged, DialogResult::Yes);
+  ASSERT_TRUE(engine.ApplyRtcmTransformation(NetworkTransformation(), {}));
+  const std::size_t before = ProjectionRecords();
+
+  DatumRover::s_parameters.m_latitudeExtension = 100;
+  Broadcast();
+  surveyor.ExpectMessage(kDatumNotApplied);
+  CRtkPositionOutputData position;
+  EXPECT_EQ(ReadGpsPosition(receiver, position), rtkReceiverError::Ok);
+  EXPECT_EQ(ProjectionRecords(), before);
+  EXPECT_FALSE(rtkNewRTCMDatumParameters(receiver)) << "taken";
+  EXPECT_EQ(ReadGpsPosition(receiver, position), rtkReceiverError::Ok) << "and told no more";
 }
 
 /// A new base survey that the surveyor completes at once.

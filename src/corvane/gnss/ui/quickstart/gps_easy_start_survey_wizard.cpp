@@ -466,7 +466,7 @@ bool CGpsEasyStartSurveyWizard::PollReceiverStatus() {
     if (m_status.m_error == rtkReceiverError::Ok || Now() - start > kStatusPatience.count()) break;
     std::this_thread::sleep_for(kStatusRetry);
   }
-  std::ignore = ApplyRtcmDatumParameters(receiver);
+  ApplyRtcmDatumParametersOrTell(receiver);
   return m_status.m_error == rtkReceiverError::Ok;
 }
 
