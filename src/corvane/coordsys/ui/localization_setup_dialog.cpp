@@ -245,6 +245,7 @@ void CProjectionLocalizationSetup::StoreLocalisation() {
   if (engine.HasMapProjection() || engine.HasLocalization()) {
     // On the engine in memory, before the site below is made from it.
     if (m_useGeoid) {
+      // Cannot fail: with a zone or a site in force the system has a place for the geoid.
       (void)engine.SetGeoid(geoidName, {});
     } else {
       // In memory only, as above.

@@ -356,6 +356,8 @@ void CSimpleShotDlg::OnNewShot(const CShotData& shot) {
 void CSimpleShotDlg::OnDeliveredShot(const CShotData& delivered) {
   CShotData shot = delivered;
   if (!IsSet(shot.m_horizontalAngle) || !IsSet(shot.m_zenithAngle)) return;
+  // For the display: a shot that cannot come down on the grid is left without its reduced values, and the store,
+  // which reduces it again, refuses it.
   if (IsSet(shot.m_slopeDistance)) std::ignore = m_job.Setup().ReduceShot(shot, m_job.Setup().GetCurrentTarget());
   OnNewShot(shot);
 }
@@ -452,6 +454,8 @@ bool CSimpleShotDlg::StoreHeldShot(bool traverse) {
   const CSmartTarget* target = m_job.Setup().GetCurrentTarget();
   // The shot is reduced again, as the target or the setup may have changed since it was measured.
   if (IsSet(shot.m_horizontalAngle) && IsSet(shot.m_zenithAngle) && IsSet(shot.m_slopeDistance)) {
+    // One that cannot come down on the grid, its station's scale factor unknown, loses its reduced values, and the
+    // check below refuses to store it.
     std::ignore = m_job.Setup().ReduceShot(shot, target);
   }
   const bool complete = IsSet(shot.m_reducedSlopeDistance) && IsSet(shot.m_slopeDistance) &&
