@@ -4,7 +4,7 @@ FUZZ_SECONDS ?= 600
 
 build_preset = cmake --preset $(1) && cmake --build --preset $(1) -- -l $$(($(JOBS) * 2)) $(2)
 
-.PHONY: build run test bench sanitize sanitize-threads fuzz format clean
+.PHONY: build run test bench sanitize sanitize-threads sanitize-threads-instruments fuzz format clean
 
 build:
 	@tools/install-packages build test
@@ -31,6 +31,14 @@ sanitize-threads:
 	@tools/install-packages build test sanitize
 	$(call build_preset,sanitize-threads)
 	ctest --preset sanitize-threads -j $(JOBS)
+
+# The programs whose drivers, links and screens run threads of their own: instruments, receivers, robotic work and the
+# whole working days. What CI runs under the thread sanitizer, in the time it has.
+THREADED_TESTS = instruments_tests rtk_tests robotic_tests scenarios_tests
+sanitize-threads-instruments:
+	@tools/install-packages build test sanitize
+	$(call build_preset,sanitize-threads,$(THREADED_TESTS))
+	ctest --preset sanitize-threads -j $(JOBS) -L '^(instruments|rtk|robotic|scenarios)$$'
 
 fuzz:
 	@tools/install-packages build test sanitize
