@@ -91,7 +91,7 @@ void CGpsModemTabSeacliff::ShowBeginFailure(rtkReceiverError result) const {
   } else if (result == kShowCodeText) {
     std::ignore = MessageBoxTextType(rtkGetErrorString(result), MessageStyle::Error);
   } else {
-    std::ignore = MessageBoxByIdType(kRadioNotSetUp, MessageStyle::Error);
+    std::ignore = MessageBoxByIdType(kRadioNotSetUp, MessageStyle::Error);  // the message itself tells it; OK only
   }
 }
 
