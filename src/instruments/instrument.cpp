@@ -18,6 +18,7 @@
 #include "platform/files/bytes.h"
 #include "platform/files/file.h"
 #include "platform/system/ui_thread.h"
+#include "platform/text/format.h"
 
 namespace instruments {
 namespace {
@@ -118,6 +119,12 @@ bool CInstrument::TakeShot(CShotData& shot, bool recordMode) {
 
   CShotData measured = WithZenithForDistance(shot);
   if (!(recordMode ? ShootRecordMode(measured) : Shoot(measured))) return false;
+  // What a driver read without a check of its own is held to what an instrument measures here.
+  if (!measured.HoldsMeasurableValues()) {
+    RefuseReply(Format("horizontal %1 rad, zenith %2 rad, slope %3 m", measured.m_horizontalAngle,
+                       measured.m_zenithAngle, measured.m_slopeDistance));
+    return false;
+  }
 
   if (GetType() != InstType::Level) ApplyCollimationCorrections(measured);
   shot = measured;
@@ -193,13 +200,20 @@ namespace {
 
 // The reasons a shot gives for failing, which the values it lacks do not replace. A lost link is one of them, but it
 // belongs to the link rather than to one shot: the next data that arrives clears it.
-constexpr std::array kShotReasons{InstError::MeasurementRefused, InstError::NeedsRemoteTarget};
+constexpr std::array kShotReasons{InstError::MeasurementRefused, InstError::NeedsRemoteTarget,
+                                  InstError::NoUsableValue};
 
 bool IsShotReason(InstError error) {
   return error == InstError::LinkLost || std::ranges::find(kShotReasons, error) != kShotReasons.end();
 }
 
 }  // namespace
+
+void CInstrument::RefuseReply(const QString& reply) {
+  LogCommTraffic(IsCommLogging(), Format("Reply refused, it holds a value that no instrument measures: %1\n", reply),
+                 LogKind::Note);
+  SetLastError(InstError::NoUsableValue);
+}
 
 void CInstrument::ForgetEarlierShotReason() {
   if (std::ranges::find(kShotReasons, GetLastErrorCode()) != kShotReasons.end()) SetLastError(InstError::None);

@@ -242,6 +242,10 @@ class CInstrument : public CInstHeader {
   /// After a shot that failed: the error of the values it lacks, unless the shot has said why already. A lost link
   /// in particular stays, as the program offers to restore a link only while the error says it is lost.
   void SetFailedShotError(std::uint32_t missing);
+  /// A reply that holds a value that no instrument measures, a distance outside the distance meter's range or an
+  /// angle outside the circle: it is named in the communications log, and the shot fails with
+  /// InstError::NoUsableValue.
+  void RefuseReply(const QString& reply);
   /// Before a shot: a reason that an earlier shot or run gave for failing is not this shot's.
   void ForgetEarlierShotReason();
   /// Before a search: what an earlier search failed to find is not this search's answer.

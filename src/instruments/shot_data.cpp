@@ -1,6 +1,7 @@
 #include "instruments/shot_data.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace instruments {
 namespace {
@@ -8,6 +9,14 @@ namespace {
 constexpr double kShortestDistanceMetres = 0.001;
 
 }  // namespace
+
+bool IsMeasurableDistance(double metres) {
+  return std::isfinite(metres) && metres >= 0 && metres <= kLongestDistanceMetres;
+}
+
+bool IsCircleReading(double radians) {
+  return std::isfinite(radians) && radians >= 0 && radians <= 2 * std::numbers::pi;
+}
 
 void CShotData::Invalidate() {
   *this = CShotData();
@@ -19,7 +28,17 @@ bool CShotData::IsValid() const {
   if (lacksAngle && !Wants(kShotAnglesOptional)) return false;
 
   const bool needsDistance = Wants(kShotSlopeDistance) && !Wants(kShotDistanceOptional);
-  return !needsDistance || (IsSet(m_slopeDistance) && std::abs(m_slopeDistance) >= kShortestDistanceMetres);
+  if (needsDistance && (!IsSet(m_slopeDistance) || m_slopeDistance < kShortestDistanceMetres)) return false;
+  return HoldsMeasurableValues();
+}
+
+bool CShotData::HoldsMeasurableValues() const {
+  // Not a number is no value at all, and not the unset one either.
+  const auto isUnsetOr = [](double value, bool (*isGood)(double)) {
+    return !std::isnan(value) && (!IsSet(value) || isGood(value));
+  };
+  return isUnsetOr(m_horizontalAngle, IsCircleReading) && isUnsetOr(m_zenithAngle, IsCircleReading) &&
+         isUnsetOr(m_slopeDistance, IsMeasurableDistance);
 }
 
 }  // namespace instruments

@@ -7,6 +7,15 @@
 
 namespace instruments {
 
+/// The longest distance that the distance meter of any instrument that the library drives measures; a longer one is a
+/// damaged reply.
+inline constexpr double kLongestDistanceMetres = 20'000;
+
+/// Whether a distance, in metres, is one that an instrument measures: from 0 to kLongestDistanceMetres.
+[[nodiscard]] bool IsMeasurableDistance(double metres);
+/// Whether an angle, in radians, is a reading within one turn of the circle: from 0 to 2π.
+[[nodiscard]] bool IsCircleReading(double radians);
+
 /// The bits of CShotData::m_flags: which values a measurement must deliver, and its options.
 enum ShotFlags : std::uint32_t {
   kShotHorizontalAngle = 0x1,
@@ -33,8 +42,11 @@ struct CShotData {
   /// Unsets every value and asks for everything again.
   void Invalidate();
 
-  /// Whether the record holds the raw values that its flags ask for. Less than a millimetre is no distance.
+  /// Whether the record holds the raw values that its flags ask for, and no raw value that an instrument cannot give.
+  /// Less than a millimetre is no distance.
   [[nodiscard]] bool IsValid() const;
+  /// Whether every raw value that is set is one that an instrument gives: a circle reading and a measurable distance.
+  [[nodiscard]] bool HoldsMeasurableValues() const;
 
   /// Whether any of the given ShotFlags is set.
   [[nodiscard]] bool Wants(std::uint32_t flags) const { return (m_flags & flags) != 0; }

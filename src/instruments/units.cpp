@@ -1,6 +1,7 @@
 #include "instruments/units.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "framework/angles.h"
 #include "framework/lengths.h"
@@ -25,7 +26,66 @@ double MetresPerDistanceUnit() {
   }
 }
 
+constexpr double kDegreesPerTurn = 360;
+constexpr double kMilsPerTurn = 6400;
+constexpr double kPackedSecondSteps = 10'000;  // DDD.MMSS
+constexpr std::int64_t kSixty = 60;
+constexpr std::int64_t kHundred = 100;
+
+/// The value of the steps when it lies from 0 up to a whole turn, the turn itself excluded.
+std::optional<double> WithinTurn(double steps, double stepsPerUnit, double unitsPerTurn) {
+  const double value = steps / stepsPerUnit;
+  if (!std::isfinite(value) || value < 0 || value >= unitsPerTurn) return {};
+  return value;
+}
+
 }  // namespace
+
+std::optional<double> PackedDmsStepsToRadians(double steps, double stepsPerUnit) {
+  if (!WithinTurn(steps, stepsPerUnit, kDegreesPerTurn) || steps != std::trunc(steps)) return {};
+  const auto whole = static_cast<std::int64_t>(steps);
+  const auto secondSteps = static_cast<std::int64_t>(std::llround(stepsPerUnit / kPackedSecondSteps));
+  if (secondSteps < 1) return {};
+  const std::int64_t seconds = whole % (kHundred * secondSteps);
+  const std::int64_t minutes = whole / (kHundred * secondSteps) % kHundred;
+  if (seconds >= kSixty * secondSteps || minutes >= kSixty) return {};
+  return DmsToRadians(steps / stepsPerUnit);
+}
+
+std::optional<double> GonStepsToRadians(double steps, double stepsPerUnit) {
+  const std::optional<double> gons = WithinTurn(steps, stepsPerUnit, kGonsPerTurn);
+  return gons ? std::optional(GradsToRadians(*gons)) : std::nullopt;
+}
+
+std::optional<double> DegreeStepsToRadians(double steps, double stepsPerUnit) {
+  const std::optional<double> degrees = WithinTurn(steps, stepsPerUnit, kDegreesPerTurn);
+  return degrees ? std::optional(DegreesToRadians(*degrees)) : std::nullopt;
+}
+
+std::optional<double> MilStepsToRadians(double steps, double stepsPerUnit) {
+  const std::optional<double> mils = WithinTurn(steps, stepsPerUnit, kMilsPerTurn);
+  return mils ? std::optional(MilsToRadians(*mils)) : std::nullopt;
+}
+
+std::optional<double> AngleStepsToRadians(double steps, double stepsPerUnit) {
+  return UsesGons() ? GonStepsToRadians(steps, stepsPerUnit) : PackedDmsStepsToRadians(steps, stepsPerUnit);
+}
+
+std::optional<double> AngleReadingToRadians(double angle) {
+  if (UsesGons()) return GonStepsToRadians(angle, 1);
+  // Packed degrees are split at the decimal places that the number has, up to a thousandth of a second.
+  constexpr int kFewestDecimals = 4;
+  constexpr int kMostDecimals = 7;
+  constexpr double kDigitTolerance = 1e-6;
+  for (int decimals = kFewestDecimals; decimals <= kMostDecimals; ++decimals) {
+    const double stepsPerUnit = std::pow(10, decimals);
+    const double steps = angle * stepsPerUnit;
+    if (std::abs(steps - std::round(steps)) < kDigitTolerance * stepsPerUnit / kPackedSecondSteps) {
+      return PackedDmsStepsToRadians(std::round(steps), stepsPerUnit);
+    }
+  }
+  return {};
+}
 
 bool UsesGons() {
   return GetLibrarySettings().m_angleUnit == AngleUnit::Gons;

@@ -4,6 +4,7 @@
 // instruments also speak. A packed angle is DDD.MMSSsss.
 
 #include <numbers>
+#include <optional>
 
 #include <QString>
 
@@ -22,6 +23,18 @@ inline constexpr double kRadiansPerGon = std::numbers::pi / 200;
 /// below the full turn rounds to the full turn, which instruments read as 0, as the carries of packed degrees make it.
 [[nodiscard]] double GonsOfOneTurn(double gons, int decimals);
 [[nodiscard]] double RadiansToGonsOfOneTurn(double radians, int decimals);
+
+/// A circle reading that an instrument sent as a whole number of steps of an angle unit, in radians, or nothing when it
+/// is not one: within one turn, and in packed degrees with minutes and seconds below 60. `stepsPerUnit` is a power of
+/// ten, and for packed degrees at least 10,000, so that the steps hold whole seconds.
+[[nodiscard]] std::optional<double> PackedDmsStepsToRadians(double steps, double stepsPerUnit);
+[[nodiscard]] std::optional<double> GonStepsToRadians(double steps, double stepsPerUnit);
+[[nodiscard]] std::optional<double> DegreeStepsToRadians(double steps, double stepsPerUnit);
+[[nodiscard]] std::optional<double> MilStepsToRadians(double steps, double stepsPerUnit);
+/// As those, in the library's angle unit.
+[[nodiscard]] std::optional<double> AngleStepsToRadians(double steps, double stepsPerUnit);
+/// A circle reading sent as a decimal number of the library's angle unit, checked as those are.
+[[nodiscard]] std::optional<double> AngleReadingToRadians(double angle);
 
 [[nodiscard]] double DistanceToMetres(double distance);
 [[nodiscard]] double MetresToDistanceUnit(double metres);

@@ -1,5 +1,8 @@
 #include "instruments/records.h"
 
+#include <limits>
+#include <numbers>
+
 #include "framework/angles.h"
 #include "instruments/shot_data.h"
 #include "support/test_kit.h"
@@ -23,6 +26,20 @@ TEST(ShotData, IsValidWhenItHoldsWhatItsFlagsAskFor) {
       {kShotSlopeDistance, kUnset, kUnset, 0.0005, false},
       {kShotSlopeDistance | kShotDistanceOptional, kUnset, kUnset, 0.0005, true},
       {kShotHorizontalDistance | kShotVerticalDistance, kUnset, kUnset, kUnset, true},
+      // Values that no instrument gives, whether they are asked for or not.
+      {kShotEverything, 0, 1.5, -12, false},
+      {kShotEverything, 0, 1.5, 1e308, false},
+      {kShotEverything, 0, 1.5, kLongestDistanceMetres + 1, false},
+      {kShotEverything, 0, 1.5, kLongestDistanceMetres, true},
+      {kShotAngles, 0, 1.5, -123.457, false},
+      {kShotEverything | kShotDistanceOptional, 0, 1.5, -0.0005, false},
+      {kShotEverything, 1e308, 1.5, 12, false},
+      {kShotEverything, 7, 1.5, 12, false},
+      {kShotEverything, 0, -0.1, 12, false},
+      {kShotEverything, 0, 2 * std::numbers::pi + 1e-9, 12, false},
+      {kShotEverything, 2 * std::numbers::pi, 6.28, 12, true},
+      {kShotEverything, 0, std::numeric_limits<double>::quiet_NaN(), 12, false},
+      {kShotAngles | kShotAnglesOptional, kUnset, kUnset, std::numeric_limits<double>::quiet_NaN(), false},
   };
   for (const auto& row : cases) {
     CShotData shot(row.flags);

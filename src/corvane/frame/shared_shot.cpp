@@ -80,6 +80,10 @@ void ReportRefusal(InstrumentHandle instrument, bool showErrors,
     case InstError::MeasurementRefused:
       MessageBoxByIdType(kMeasurementRefused, MessageStyle::Error);
       break;
+    case InstError::NoUsableValue:
+      // A reply with a value outside what the instrument measures, named in the communications log.
+      MessageBoxByIdType(kErrorTexts[static_cast<std::size_t>(error)], MessageStyle::Error);
+      break;
     default:
       MessageBoxByIdType(kShotFailed, MessageStyle::Error);
       break;

@@ -66,16 +66,27 @@ TEST_F(CheckPoint, ShowsHowFarTheShotMissesAndNotesItWithThePoint) {
 }
 
 TEST_F(CheckPoint, OpensOnTheFirstPointAndMeasuresNothingWithoutAShot) {
-  instrument.QueueFailure(InstError::MeasurementRefused);
-  surveyor.Expect(kSolutionDialog, [&] {
-    EXPECT_EQ(surveyor.Text(kPoint), "1");
-    surveyor.ExpectMessage("refused");
-    surveyor.Click(kMeasure);
-    surveyor.Cancel();
-  });
-  const qsizetype notesBefore = job.Notes().size();
-  RunRoutine(kCheckPointCommand);
-  EXPECT_EQ(job.Notes().size(), notesBefore);
+  const struct {
+    InstError failure;
+    const char* message;
+  } cases[] = {
+      {InstError::MeasurementRefused, "refused"},
+      // A reply with a value that the instrument cannot have measured.
+      {InstError::NoUsableValue, "values could not be used"},
+  };
+  for (const auto& [failure, message] : cases) {
+    SCOPED_TRACE(message);
+    instrument.QueueFailure(failure);
+    surveyor.Expect(kSolutionDialog, [&] {
+      EXPECT_EQ(surveyor.Text(kPoint), "1");
+      surveyor.ExpectMessage(message);
+      surveyor.Click(kMeasure);
+      surveyor.Cancel();
+    });
+    const qsizetype notesBefore = job.Notes().size();
+    RunRoutine(kCheckPointCommand);
+    EXPECT_EQ(job.Notes().size(), notesBefore);
+  }
 }
 
 TEST_F(CheckPoint, AShotThatIsNotStoredLeavesNoCheck) {

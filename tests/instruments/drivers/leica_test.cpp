@@ -404,15 +404,59 @@ TEST_F(LeicaTest, BadRepliesDeliverNoShot) {
   }
 }
 
+TEST_F(LeicaTest, AGsiValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
+  const char* gsi[] = {
+      "21.324+24528100 22.324+09015300 31..00-00123457 \r\n",  // a negative distance
+      "21.324+44528100 22.324+09015300 31..00+00123457 \r\n",  // 445 degrees
+      "21.324+24599900 22.324+09015300 31..00+00123457 \r\n",  // 99 minutes and 99 seconds
+      "21.324+24560000 22.324+09015300 31..00+00123457 \r\n",  // 60 minutes
+      "21.324+24528100 22.324+09015600 31..00+00123457 \r\n",  // 60 seconds
+      "21.324+245281 22.324+09015300 31..00+00123457 \r\n",    // a word of six digits
+      "21.322+40000000 22.324+09015300 31..00+00123457 \r\n",  // 400 gons
+  };
+  LeicaWire wire;
+  PlayGsi(wire);
+  for (const char* reply : gsi) {
+    SCOPED_TRACE(reply);
+    wire.On("GET/M/WI21/WI22/WI31\r\n", reply);
+    wire.On("GET/I/WI21/WI22/WI31\r\n", reply);
+    std::ignore = test::ExpectRefusedShot(wire, QString(reply).trimmed());
+  }
+}
+
+TEST_F(LeicaTest, AGeoComValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
+  const char* geoCom[] = {
+      "%R1P,0,0:0,4.284250018596858,1.575305094029215,1e308,2\r\n",
+      "%R1P,0,0:0,4.284250018596858,1.575305094029215,-12.5,2\r\n",
+      "%R1P,0,0:0,4.284250018596858,1e308,123.457,2\r\n",
+      "%R1P,0,0:0,4.284250018596858,-0.1,123.457,2\r\n",
+      "%R1P,0,0:0,1e308,1.575305094029215,123.457,2\r\n",
+      "%R1P,0,0:0,4.284250018596858,1.575305094029215,25000,2\r\n",
+  };
+  LeicaWire geoComWire({"Protocol1=0"});
+  PlayGeoCom(geoComWire);
+  for (const char* reply : geoCom) {
+    SCOPED_TRACE(reply);
+    geoComWire.On("%R1Q,17017:2\r\n", reply);
+    geoComWire.On("%R1Q,17017:1\r\n", reply);
+    std::ignore = test::ExpectRefusedShot(geoComWire, QString(reply).trimmed());
+  }
+  // The bench shot still measures.
+  geoComWire.On("%R1Q,17017:2\r\n", kGeoComReply);
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(geoComWire, shot));
+  ExpectBenchShot(shot);
+}
+
 TEST_F(LeicaTest, AWordInAnUnknownUnitKeepsItsNumber) {
   LeicaWire wire;
   PlayGsi(wire);
-  const QByteArray reply = "21.324+24528100 22.324+09015300 31..09+00123457 \r\n";
+  const QByteArray reply = "21.324+24528100 22.324+09015300 31..09+00001234 \r\n";
   wire.On("GET/M/WI21/WI22/WI31\r\n", reply);
   wire.On("GET/I/WI21/WI22/WI31\r\n", reply);
   CShotData shot;
   ASSERT_TRUE(iTakeShot(wire, shot)) << "the shot is not refused for the distance word's unit";
-  EXPECT_EQ(shot.m_slopeDistance, 123457);
+  EXPECT_EQ(shot.m_slopeDistance, 1234);
 }
 
 TEST_F(LeicaTest, ASilentInstrumentFailsTheShot) {
@@ -1362,13 +1406,15 @@ TEST(LeicaReplies, GsiWordsCarryTheirUnits) {
   EXPECT_NEAR(*DecodeGsiDistance("31..01+00000527 ", "31."), 0.527 * 1200 / 3937, 1e-12);
   iSetSurveyUnits(DistanceUnit::Metres);
   EXPECT_EQ(DecodeGsiDistance("31..05+00000527 ", "31."), 527) << "an unknown unit: the number as it came";
-  EXPECT_EQ(DecodeGsiDistance("31..09-00000527 ", "31."), -527);
+  EXPECT_FALSE(DecodeGsiDistance("31..09-00000527 ", "31.")) << "no distance meter measures backwards";
   EXPECT_FALSE(DecodeGsiDistance("31..0", "31."));
 
   EXPECT_NEAR(*DecodeGsiAngle("21.322+00187639 ", "21."), 1.87639 * std::numbers::pi / 200, 1e-12);
-  EXPECT_NEAR(*DecodeGsiAngle("21.324+00187639 ", "21."), (1 + 87.0 / 60 + 63.9 / 3600) * std::numbers::pi / 180,
+  EXPECT_NEAR(*DecodeGsiAngle("21.324+00145239 ", "21."), (1 + 45.0 / 60 + 23.9 / 3600) * std::numbers::pi / 180,
               1e-12);
-  EXPECT_EQ(DecodeGsiAngle("21.329+00187639 ", "21."), 187639) << "an unknown unit: the number as it came";
+  EXPECT_FALSE(DecodeGsiAngle("21.324+00187639 ", "21.")) << "87 minutes and 63.9 seconds";
+  EXPECT_EQ(DecodeGsiAngle("21.329+00000003 ", "21."), 3) << "an unknown unit: the number as it came";
+  EXPECT_FALSE(DecodeGsiAngle("21.329+00187639 ", "21.")) << "but only within the circle";
   EXPECT_FALSE(DecodeGsiAngle("21.324+ ", "21."));
 }
 

@@ -167,6 +167,22 @@ TEST_F(NikonTest, ADamagedFrameBehindAnotherIsRefusedAllTheSame) {
   EXPECT_TRUE(wire.Received().contains(kMeasure + kNakFrame + kAckFrame));
 }
 
+TEST_F(NikonTest, AValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
+  const char* values[] = {
+      "SD:-01234570 HA:24528100 VA:09015300",  // -123.457 m
+      "SD:3.05e304 HA:24528100 VA:09015300",
+      "SD:001234570 HA:44528100 VA:09015300",  // 445 degrees
+      "SD:001234570 HA:24599900 VA:09015300",  // 99 minutes and 99 seconds
+      "SD:001234570 HA:24528100 VA:09060000",  // 60 minutes
+  };
+  NikonWire wire;
+  for (const char* frame : values) {
+    SCOPED_TRACE(frame);
+    wire.On(kMeasure, kOk + NikonFrame(frame));
+    std::ignore = test::ExpectRefusedShot(wire, frame);
+  }
+}
+
 TEST_F(NikonTest, AFrameWithoutAllThreeValuesFailsTheShot) {
   NikonWire wire;
   wire.On(kMeasure, kOk + QByteArray("\x01"

@@ -185,6 +185,37 @@ TEST_F(SokkiaTest, ADamagedOrRefusedReplyDeliversNoShot) {
   ExpectNoShot(wire, cases);
 }
 
+TEST_F(SokkiaTest, AValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
+  const char* basic[] = {
+      "-012345 0901530 2452810",  // a negative distance
+      "0123457 0909930 2452810",  // 99 minutes
+      "0123457 0906030 2452810",  // 60 minutes
+      "0123457 0901560 2452810",  // 60 seconds
+      "0123457 0901530 3652810",  // 365 degrees
+  };
+  SokkiaWire wire;
+  for (const char* reply : basic) {
+    SCOPED_TRACE(reply);
+    wire.On(kDc1, QByteArray(reply) + "\r\n");
+    std::ignore = test::ExpectRefusedShot(wire, reply);
+  }
+  // A field with a blank inside is no number at all.
+  const BadReply blank[] = {{"a blank inside the angle", kDc1, "0123457 0901530 245 810\r\n", kShotEverything}};
+  ExpectNoShot(wire, blank);
+}
+
+TEST_F(SokkiaTest, AnEaValueThatNoInstrumentMeasuresIsRefusedAndLogged) {
+  const char* fields[] = {"-123.457,90.1530,245.2810", "123.457,90.9930,245.2810", "123.457,90.1530,245.6010",
+                          "1e308,90.1530,245.2810"};
+  SokkiaWire wire(CSokkia::kMotorised);
+  for (const char* values : fields) {
+    SCOPED_TRACE(values);
+    const QString checked = QString("Ea 0000,0,1.500,0,%1,").arg(values);
+    wire.On("Ea\r\n", (checked + SokkiaChecksum(checked) + "\r\n").toLatin1());
+    std::ignore = test::ExpectRefusedShot(wire, checked);
+  }
+}
+
 TEST_F(SokkiaTest, TheMotorisedModelChecksItsReplies) {
   const BadReply cases[] = {
       {"a changed byte", "Ea\r\n", "Ea 0000,0,1.500,0,123.457,90.1530,245.2811,66\r\n", kShotEverything},

@@ -2,7 +2,12 @@
 
 #include <optional>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include "instruments/library.h"
+#include "platform/files/file.h"
+#include "platform/files/home.h"
 #include "platform/system/clock.h"
 #include "platform/system/ui_thread.h"
 #include "support/surveyor.h"
@@ -169,6 +174,37 @@ bool Eventually(const std::function<bool()>& condition) {
     return holds || RealClock::now() > limit;
   });
   return holds;
+}
+
+namespace {
+
+QString CommLogPath() {
+  return QDir(platform::HomeFolder()).filePath("Logs/HVN-log.txt");
+}
+
+}  // namespace
+
+CommLogWatch::CommLogWatch() : m_start(QFileInfo(CommLogPath()).size()) {}
+
+QString CommLogWatch::Written() const {
+  return QString::fromLatin1(platform::ReadWholeFile(CommLogPath()).value_or(QByteArray()).mid(m_start));
+}
+
+QString ExpectRefusedShot(instruments::InstrumentHandle instrument, const QString& reply, std::uint32_t flags) {
+  const CommLogWatch log;
+  instruments::iStartCommLogging(instrument);
+  instruments::CShotData shot(flags);
+  EXPECT_FALSE(instruments::iTakeShot(instrument, shot));
+  instruments::iEndCommLogging(instrument);
+  EXPECT_FALSE(IsSet(shot.m_slopeDistance));
+  EXPECT_FALSE(IsSet(shot.m_horizontalAngle));
+  EXPECT_FALSE(IsSet(shot.m_zenithAngle));
+  EXPECT_EQ(instruments::iGetLastError(instrument), instruments::InstError::NoUsableValue);
+  const QString written = log.Written();
+  EXPECT_TRUE(written.contains("Reply refused, it holds a value that no instrument measures: "))
+      << written.toStdString();
+  EXPECT_TRUE(written.contains(reply)) << written.toStdString();
+  return written;
 }
 
 }  // namespace test

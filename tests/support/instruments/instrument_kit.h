@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include <QString>
+
 #include "instruments/brands.h"
 #include "instruments/instruments.h"
 #include "support/fake_device.h"
@@ -109,5 +111,21 @@ class ShotsOnAnotherThread {
 
 /// Polls, serving workers' calls, until the condition holds; false after ten real seconds.
 [[nodiscard]] bool Eventually(const std::function<bool()>& condition);
+
+/// What the instrument library writes to its communications log while it lives.
+class CommLogWatch {
+ public:
+  CommLogWatch();
+  [[nodiscard]] QString Written() const;
+
+ private:
+  qint64 m_start = 0;
+};
+
+/// Takes a shot, with the communications log on, that the instrument's reply must refuse: no value is delivered, the
+/// error says the values cannot be used, and the log names the reply, whose printable part is `reply`. Gives the log's
+/// lines.
+QString ExpectRefusedShot(instruments::InstrumentHandle instrument, const QString& reply,
+                          std::uint32_t flags = instruments::kShotEverything);
 
 }  // namespace test

@@ -163,6 +163,7 @@ int CLeica::ParseMeasurement(const QString& reply, CShotData& shot) {
     CheckReplyError(reply);
     return decoded.m_error.m_code;
   }
+  if (decoded.m_result == kLeicaValueOutOfRange) RefuseReply(reply);
   if (!decoded.m_hasValues) return decoded.m_result;
 
   if (shot.Wants(kShotHorizontalAngle)) {

@@ -83,6 +83,10 @@ std::optional<double> GeoComValue(const std::optional<QStringList>& values, int 
   return ReadWholeDouble(values->at(index));
 }
 
+std::optional<double> MeasurableOrNothing(double metres) {
+  return IsMeasurableDistance(metres) ? std::optional(metres) : std::nullopt;
+}
+
 /// The unit digit and the signed number of a GSI word: "21.324+24528100" gives '4' and 24528100.
 struct GsiWord {
   QChar m_unit;
@@ -98,9 +102,13 @@ std::optional<GsiWord> ReadGsiWord(const QString& reply, const QString& word) {
   const QChar sign = reply[start + kNumberOffset];
   if (sign != '+' && sign != '-') return {};
 
+  // A word holds eight digits, or sixteen in the long format.
+  constexpr qsizetype kShortWordDigits = 8;
+  constexpr qsizetype kLongWordDigits = 16;
   const QString digits = TokenAt(reply, " \r\n", start + kNumberOffset + 1);
+  if (digits.size() != kShortWordDigits && digits.size() != kLongWordDigits) return {};
   const std::optional<std::int64_t> number = ReadWholeInteger(digits);
-  if (digits.isEmpty() || !digits.front().isDigit() || !number) return {};
+  if (!digits.front().isDigit() || !number) return {};
   return GsiWord{reply[start + kUnitOffset], static_cast<double>(sign == '-' ? -*number : *number)};
 }
 
@@ -121,18 +129,20 @@ LeicaReplyError FindReplyError(const QString& reply) {
 std::optional<double> DecodeGsiAngle(const QString& reply, const QString& word) {
   const std::optional<GsiWord> read = ReadGsiWord(reply, word);
   if (!read) return {};
+  constexpr double kStepsPerUnit = 100'000;
+  constexpr double kStepsPerMil = 10'000;
   switch (read->m_unit.toLatin1()) {
     case '2':
-      return mod2PI(GradsToRadians(read->m_number / 100'000));
+      return GonStepsToRadians(read->m_number, kStepsPerUnit);
     case '3':
-      return mod2PI(DegreesToRadians(read->m_number / 100'000));
+      return DegreeStepsToRadians(read->m_number, kStepsPerUnit);
     case '4':
-      return DmsToRadians(read->m_number / 100'000);
+      return PackedDmsStepsToRadians(read->m_number, kStepsPerUnit);
     case '5':
-      return mod2PI(MilsToRadians(read->m_number / 10'000));
+      return MilStepsToRadians(read->m_number, kStepsPerMil);
     default:
-      // A unit that this program does not know: the instrument's number is passed on as it came.
-      return read->m_number;
+      // A unit that this program does not know: the instrument's number is passed on as it came, if it can be one.
+      return IsCircleReading(read->m_number) ? std::optional(read->m_number) : std::nullopt;
   }
 }
 
@@ -160,14 +170,16 @@ std::optional<double> DecodeGsiDistance(const QString& reply, const QString& wor
       break;
     default:
       // A unit that this program does not know: the instrument's number is passed on as it came.
-      return read->m_number;
+      return MeasurableOrNothing(read->m_number);
   }
-  const double distance = read->m_number / divisor;
-  if (!feet) return distance;
-  // An instrument in record mode keeps its own unit. It does not say which foot it means: the library's own, or else
-  // the international foot.
-  const bool libraryInMetres = GetLibrarySettings().m_distanceUnit == DistanceUnit::Metres;
-  return libraryInMetres ? distance * kMetresPerInternationalFoot : DistanceToMetres(distance);
+  double distance = read->m_number / divisor;
+  if (feet) {
+    // An instrument in record mode keeps its own unit. It does not say which foot it means: the library's own, or
+    // else the international foot.
+    const bool libraryInMetres = GetLibrarySettings().m_distanceUnit == DistanceUnit::Metres;
+    distance = libraryInMetres ? distance * kMetresPerInternationalFoot : DistanceToMetres(distance);
+  }
+  return MeasurableOrNothing(distance);
 }
 
 LeicaMeasurement DecodeLeicaMeasurement(const QString& reply, std::uint32_t shotFlags) {
@@ -191,20 +203,29 @@ LeicaMeasurement DecodeLeicaMeasurement(const QString& reply, std::uint32_t shot
   const bool wantsDistance = request.Wants(kShotSlopeDistance);
   const bool quick = request.Wants(kShotDistanceOptional);
 
+  // A value that is there but lies outside what an instrument measures refuses the reply, rather than counting as
+  // missing: a GeoCOM number out of range, or a GSI word that is sent but cannot be one.
+  const auto read = [&](int field, const char* word, bool (*isGood)(double), auto decodeGsi) {
+    std::optional<double> value = geoCom ? GeoComValue(values, field) : decodeGsi(reply, QString(word));
+    const bool isThere = geoCom ? value.has_value() : reply.contains(QLatin1StringView(word));
+    if (value && !isGood(*value)) value.reset();
+    return std::pair(value, isThere && !value);
+  };
+  const auto fault = [&](bool refused, int missing) { return fail(refused ? kLeicaValueOutOfRange : missing); };
   if (wantsDistance) {
-    const auto distance = geoCom ? GeoComValue(values, 2) : DecodeGsiDistance(reply, "31.");
-    if (!distance) return fail(kLeicaNoDistance);
+    const auto [distance, refused] = read(2, "31.", IsMeasurableDistance, DecodeGsiDistance);
+    if (!distance) return fault(refused, kLeicaNoDistance);
     decoded.m_slopeDistance = *distance == 0 ? kUnset : *distance;
   }
   if (request.Wants(kShotZenithAngle)) {
-    const auto zenith = geoCom ? GeoComValue(values, 1) : DecodeGsiAngle(reply, "22.");
-    if (!zenith) return fail(kLeicaNoZenithAngle);
+    const auto [zenith, refused] = read(1, "22.", IsCircleReading, DecodeGsiAngle);
+    if (!zenith) return fault(refused, kLeicaNoZenithAngle);
     decoded.m_zenithAngle = *zenith;
   }
   if (request.Wants(kShotHorizontalAngle)) {
-    const auto horizontal = geoCom ? GeoComValue(values, 0) : DecodeGsiAngle(reply, "21.");
-    if (!horizontal) return fail(kLeicaNoHorizontalAngle);
-    decoded.m_horizontalAngle = geoCom ? mod2PI(*horizontal) : *horizontal;
+    const auto [horizontal, refused] = read(0, "21.", IsCircleReading, DecodeGsiAngle);
+    if (!horizontal) return fault(refused, kLeicaNoHorizontalAngle);
+    decoded.m_horizontalAngle = mod2PI(*horizontal);
   }
 
   decoded.m_hasValues = true;

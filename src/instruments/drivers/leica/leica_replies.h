@@ -34,6 +34,7 @@ enum LeicaDecodeResult : int {
   kLeicaNoDistance = -4,
   kLeicaEmptyReply = -5,
   kLeicaReplyTooShort = -6,
+  kLeicaValueOutOfRange = -7,  ///< A value that no instrument measures: a damaged reply.
 };
 
 /// The values of one measurement reply, in radians and metres, and the outcome.
@@ -52,9 +53,10 @@ struct LeicaMeasurement {
 /// Decodes a GeoCOM or GSI measurement reply for the values that the shot flags ask for.
 [[nodiscard]] LeicaMeasurement DecodeLeicaMeasurement(const QString& reply, std::uint32_t shotFlags);
 
-/// A GSI angle word ("21." or "22.") of the reply, in radians; nothing when it is absent or cannot be read.
+/// A GSI angle word ("21." or "22.") of the reply, in radians; nothing when it is absent, cannot be read or is no
+/// reading within one turn of the circle.
 [[nodiscard]] std::optional<double> DecodeGsiAngle(const QString& reply, const QString& word);
-/// A GSI distance word ("31." or "32."), in metres.
+/// A GSI distance word ("31." or "32."), in metres; nothing when it is no distance that an instrument measures.
 [[nodiscard]] std::optional<double> DecodeGsiDistance(const QString& reply, const QString& word);
 
 }  // namespace instruments

@@ -264,6 +264,10 @@ std::optional<QString> CNikon::ReadGoodReply(const QString& key, std::chrono::mi
 
 bool CNikon::ParseMeasurement(const QString& reply, CShotData& shot, std::uint32_t& wanted) {
   const NikonValues values = ReadNikonValues(reply);
+  if (values.m_refused) {
+    RefuseReply(reply);
+    return false;
+  }
   if (wanted & kShotSlopeDistance) {
     if (!IsSet(values.m_slopeDistance)) return false;
     shot.m_slopeDistance = values.m_slopeDistance;

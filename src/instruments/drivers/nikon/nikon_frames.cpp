@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "instruments/library_settings.h"
+#include "instruments/shot_data.h"
 #include "instruments/units.h"
 #include "platform/text/format.h"
 #include "platform/text/numbers.h"
@@ -61,11 +62,18 @@ NikonValues ReadNikonValues(const QString& reply) {
 
   NikonValues values;
   if (const auto distance = ValueAfter(reply, "SD")) {
-    values.m_slopeDistance = DistanceToMetres(*distance / (metres ? kTenthsOfMillimetres : kThousandthsOfFeet));
+    const double slope = DistanceToMetres(*distance / (metres ? kTenthsOfMillimetres : kThousandthsOfFeet));
+    if (IsMeasurableDistance(slope)) values.m_slopeDistance = slope;
+    values.m_refused |= !IsMeasurableDistance(slope);
   }
-  const auto horizontal = reply.contains("HA") ? ValueAfter(reply, "HA") : ValueAfter(reply, "HR");
-  if (horizontal) values.m_horizontalAngle = AngleToRadians(*horizontal / kAngleScale);
-  if (const auto zenith = ValueAfter(reply, "VA")) values.m_zenithAngle = AngleToRadians(*zenith / kAngleScale);
+  const auto circle = [&values](std::optional<double> steps, double& angle) {
+    if (!steps) return;
+    const std::optional<double> radians = AngleStepsToRadians(*steps, kAngleScale);
+    if (radians) angle = *radians;
+    values.m_refused |= !radians;
+  };
+  circle(reply.contains("HA") ? ValueAfter(reply, "HA") : ValueAfter(reply, "HR"), values.m_horizontalAngle);
+  circle(ValueAfter(reply, "VA"), values.m_zenithAngle);
   return values;
 }
 

@@ -27,6 +27,8 @@ struct NikonValues {
   double m_slopeDistance = kUnset;
   double m_horizontalAngle = kUnset;
   double m_zenithAngle = kUnset;
+  /// A value is there that no instrument measures; it is left unset.
+  bool m_refused = false;
 };
 
 /// Distances are tenths of millimetres, or thousandths of feet when the library works in feet; angles are the

@@ -212,6 +212,10 @@ bool CSokkia::ParseBasicReply(const QString& reply, CShotData& shot) {
   }
   const std::optional<SokkiaValues> values = ParseSokkiaBasicReply(reply, shot.m_flags, Model());
   if (!values) return false;
+  if (values->m_refused) {
+    RefuseReply(reply);
+    return false;
+  }
   m_shortReplies = 0;
   if (shot.Wants(kShotSlopeDistance)) shot.m_slopeDistance = values->m_slopeDistance;
   if (shot.Wants(kShotZenithAngle) || Model() == 8) shot.m_zenithAngle = values->m_zenithAngle;
@@ -222,6 +226,10 @@ bool CSokkia::ParseBasicReply(const QString& reply, CShotData& shot) {
 bool CSokkia::ParseEaReply(const QString& reply, CShotData& shot) {
   const std::optional<SokkiaValues> values = ParseSokkiaEaReply(reply, shot.m_flags);
   if (!values) return false;
+  if (values->m_refused) {
+    RefuseReply(reply);
+    return false;
+  }
   if (shot.Wants(kShotSlopeDistance)) shot.m_slopeDistance = values->m_slopeDistance;
   if (shot.Wants(kShotZenithAngle)) shot.m_zenithAngle = values->m_zenithAngle;
   if (shot.Wants(kShotHorizontalAngle)) shot.m_horizontalAngle = values->m_horizontalAngle;

@@ -89,7 +89,15 @@ std::optional<SokkiaValues> ParseSokkiaBasicReply(const QString& reply, std::uin
     const auto distance = firstSpace == kFieldWidth ? Field(reply.left(kFieldWidth)) : std::nullopt;
     if (!distance) return {};
     values.m_slopeDistance = DistanceToMetres(*distance / 1000);
+    values.m_refused = !IsMeasurableDistance(values.m_slopeDistance);
   }
+  // Each angle field holds ten-thousandths of the library's unit.
+  constexpr double kAngleSteps = 10'000;
+  const auto angle = [&values](double steps) {
+    const std::optional<double> radians = AngleStepsToRadians(steps, kAngleSteps);
+    values.m_refused |= !radians;
+    return radians.value_or(0);
+  };
 
   const QString rest = reply.mid(firstSpace + 1);
   const qsizetype secondSpace = rest.indexOf(' ');
@@ -100,7 +108,7 @@ std::optional<SokkiaValues> ParseSokkiaBasicReply(const QString& reply, std::uin
     if (!noZenith) {
       const auto field = secondSpace == kFieldWidth ? Field(rest.left(kFieldWidth)) : std::nullopt;
       if (!field) return {};
-      zenith = AngleToRadians(*field / 10'000);
+      zenith = angle(*field);
     } else {
       zenith = AngleToRadians(0);
     }
@@ -116,9 +124,10 @@ std::optional<SokkiaValues> ParseSokkiaBasicReply(const QString& reply, std::uin
   if (request.Wants(kShotHorizontalAngle) && model < 4) {
     if (secondSpace != kFieldWidth) return {};
     const QString tail = rest.mid(secondSpace + 1);
-    const auto horizontal = Field(TokenAt(tail, " \r\n", 0));
+    const QString field = TokenAt(tail, " \r\n", 0);
+    const auto horizontal = field.size() == kFieldWidth ? Field(field) : std::nullopt;
     if (!horizontal) return {};
-    values.m_horizontalAngle = AngleToRadians(*horizontal / 10'000);
+    values.m_horizontalAngle = angle(*horizontal);
   }
   return values;
 }
@@ -139,7 +148,11 @@ std::optional<SokkiaValues> ParseSokkiaEaReply(const QString& reply, std::uint32
   const auto zenith = value(kDistanceField + 1, kShotZenithAngle);
   const auto horizontal = value(kDistanceField + 2, kShotHorizontalAngle);
   if (!distance || !zenith || !horizontal) return {};
-  return SokkiaValues{DistanceToMetres(*distance), AngleToRadians(*zenith), AngleToRadians(*horizontal)};
+  const std::optional<double> zenithRadians = AngleReadingToRadians(*zenith);
+  const std::optional<double> horizontalRadians = AngleReadingToRadians(*horizontal);
+  SokkiaValues values{DistanceToMetres(*distance), zenithRadians.value_or(0), horizontalRadians.value_or(0)};
+  values.m_refused = !IsMeasurableDistance(values.m_slopeDistance) || !zenithRadians || !horizontalRadians;
+  return values;
 }
 
 QString SokkiaJoystickCommand(InstTurn direction, int horizontalSpeed, int verticalSpeed) {

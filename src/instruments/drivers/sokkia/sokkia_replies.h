@@ -35,6 +35,9 @@ struct SokkiaValues {
   double m_slopeDistance = 0;
   double m_zenithAngle = 0;
   double m_horizontalAngle = 0;
+  /// The reply holds a value that no instrument measures: a distance outside the distance meter's range or an angle
+  /// outside the circle or with minutes or seconds of 60 or more.
+  bool m_refused = false;
 };
 
 /// The fixed-width reply of the basic models: distance, zenith angle and horizontal angle, each seven characters, in
