@@ -72,9 +72,10 @@ TEST_F(MarlinLinkRecovery, ARadioThatGoesAltogetherIsConnectedAgainUnlessTheSurv
     // while the wait for the radio is still up, however long a loaded machine takes to get there.
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
+      // The wait for the radio stays up a moment after the connecting has begun, until it sees its wait end.
       const auto& open = CDialogCEShared::GetDialogStack();
       if (marlin.GetConnectionState() != State::CVM_CON_RADIO_CONNECTING || open.empty() ||
-          !dynamic_cast<const CCancelDialog*>(open.back()))
+          !dynamic_cast<const CCancelDialog*>(open.back()) || surveyor.Title() == shownTitle)
         return;
       answer.stop();
       if (instrumentAnswers) {
