@@ -1,8 +1,16 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/features/job_features.h"
+#include "corvane/features/ui/description_rows.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
+#include "corvane/settings/settings.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -14,6 +22,8 @@ constexpr ControlId kName{538};
 constexpr ControlId kDescription{456};
 constexpr ControlId kLayer{1467};
 constexpr ControlId kPictures{1473};
+constexpr ControlId kCodes{3741};
+constexpr ControlId kFirstRecentCode{3728};
 
 /// The frame's part: the builder's prompt opens the real screen.
 class PromptingScreens : public JobScreens {
@@ -143,6 +153,58 @@ TEST(CogoPrompt, AStakedLevelPointIsAskedForItsNameAloneWhateverElseItsPromptsAs
   });
   ASSERT_TRUE(JobPointStore(job).PromptForPointData(point));
   EXPECT_EQ(point.m_name, "7B");
+  job.SetScreens(nullptr);
+}
+
+// "Ask for their feature attributes" of computed and of staked points gives their prompts the row of feature codes,
+// which starts with the code typed and gives the point the codes added there.
+TEST(CogoPrompt, AComputedOrStakedPointIsAskedForItsCodesAsTheSettingsSay) {
+  JobBuilder job;
+  QFile file(QFileInfo(job.GetJobFilePath()).dir().filePath("codes.kdl"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"(<FeatureLibrary><Features><Feature code="FENCE" type="Line"/><Feature code="TREE" type="Point"/>)"
+             R"(</Features></FeatureLibrary>)");
+  file.close();
+  ASSERT_TRUE(job.FeatureRecords().LoadFeatureLibrary("codes.kdl"));
+  job.Features().RecentCodes().latest = {"FENCE", "TREE", ""};
+  PromptingScreens screens;
+  job.SetScreens(&screens);
+  test::Surveyor surveyor;
+  CSettings& settings = GetSettings();
+  settings.m_features.useKdlInsteadOfDesc = true;
+  const auto codesOf = [](const CNewRecordData& point) {
+    QStringList codes;
+    for (const CFeatureCodeInfoItem& item : point.m_attributes) codes << item.userCode;
+    return codes;
+  };
+  const auto answer = [&](bool asked) {
+    surveyor.Expect(kPrompt, [&, asked] {
+      EXPECT_EQ(surveyor.IsVisible(kCodes), asked);
+      if (asked) surveyor.Click({kCodes, kFirstRecentCode});
+      if (asked) surveyor.Picture("cogo_prompt_codes");
+      surveyor.Ok();
+    });
+  };
+
+  for (const bool asked : {true, false}) {
+    settings.m_general.promptAttr = settings.m_stake.promptAttr = asked;
+    settings.m_general.promptLayer = true;  // the prompt opens either way
+    CurrentFeatureCodeText() = "TREE";
+    CNewCogoPointPromptAll computed(job, "5");
+    answer(asked);
+    ASSERT_TRUE(JobPointStore(job).PromptForPointData(computed));
+    EXPECT_EQ(codesOf(computed), asked ? QStringList({"TREE", "FENCE"}) : QStringList()) << asked;
+
+    CNewStakeoutPoint staked(job, "S1");
+    staked.m_prompts.name = true;
+    staked.m_prompts.layer = true;
+    answer(asked);
+    ASSERT_TRUE(JobPointStore(job).PromptForPointData(staked));
+    EXPECT_EQ(codesOf(staked), asked ? QStringList({"TREE", "FENCE"}) : QStringList()) << asked;
+  }
+  CurrentFeatureCodeText().clear();
+  settings.m_features.useKdlInsteadOfDesc = settings.m_general.promptAttr = settings.m_stake.promptAttr = false;
+  settings.m_general.promptLayer = false;
   job.SetScreens(nullptr);
 }
 

@@ -1,8 +1,11 @@
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
 
+#include "corvane/document/job_document.h"
+#include "corvane/features/job_features.h"
 #include "corvane/jobdata/builders/new_cogo_point.h"
 #include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/builders/new_stakeout_point.h"
+#include "corvane/settings/settings.h"
 #include "framework/ui/message_box.h"
 
 namespace corvane {
@@ -13,7 +16,10 @@ constexpr ControlId kName{538};
 constexpr ControlId kDescription{456};
 constexpr ControlId kLayer{1467};
 constexpr ControlId kPictures{1473};
+constexpr ControlId kAttributes{3741};
 constexpr TextId kDropNewPictures{5117};
+/// The layer that the library gives a code of the feature-code row; lParam points to its name.
+constexpr MessageId kMsgCodeLayer{0x800D};
 
 }  // namespace
 
@@ -22,9 +28,16 @@ CCogoPromptAll::CCogoPromptAll(QString proposedName, QString title, bool optiona
       m_pointName(std::move(proposedName)),
       m_nameRow(m_pointName),
       m_title(std::move(title)),
-      m_optionalInputs(optionalInputs) {
+      m_optionalInputs(optionalInputs),
+      m_attributeRow(m_pointName, /*loadFromPoint=*/false) {
   m_prompts.name = true;
   ShowOkCancelButtons();
+  OnMessage(kMsgCodeLayer, [this](Param, Param name) {
+    // Without a layer row the layer of a code is not the surveyor's to see, and stays as it was.
+    if (const auto* layer = name.As<const QString*>(); layer && m_prompts.layer)
+      m_layerRow.SelectLayerByName(layer->trimmed(), m_layerId);
+    return true;
+  });
 }
 
 void CCogoPromptAll::DoDataExchange(CDataExchange& dx) {
@@ -33,6 +46,7 @@ void CCogoPromptAll::DoDataExchange(CDataExchange& dx) {
   const bool loading = dx.IsLoading();
   if (m_prompts.description || loading) DDX_CompoundText(dx, kDescription, m_descriptionRow, m_description);
   if (m_prompts.layer || loading) DDX_CompoundDbId(dx, kLayer, m_layerRow, m_layerId);
+  if (m_prompts.attributes || loading) DDX_CompoundAttributes(dx, kAttributes, m_attributeRow, m_attributes);
   if (m_prompts.picture || loading) DDX_CompoundStillPicture(dx, kPictures, m_picturesRow, m_pictures);
 }
 
@@ -45,9 +59,16 @@ void CCogoPromptAll::OnInitDialog() {
   ShowRows();
 }
 
+void CCogoPromptAll::OnDialogShown() {
+  // The codes the point came with are entered in the row, their attributes asked where remembered values will not do.
+  if (m_prompts.attributes) std::ignore = m_attributeRow.ApplyInitialCodes();
+}
+
 void CCogoPromptAll::ShowRows() {
-  const std::pair<ControlId, bool> rows[] = {
-      {kDescription, m_prompts.description}, {kLayer, m_prompts.layer}, {kPictures, m_prompts.picture}};
+  const std::pair<ControlId, bool> rows[] = {{kDescription, m_prompts.description},
+                                             {kLayer, m_prompts.layer},
+                                             {kAttributes, m_prompts.attributes},
+                                             {kPictures, m_prompts.picture}};
   for (const auto& [row, shown] : rows) {
     ShowDlgItem(row, shown);
     EnableDlgItem(row, shown);
@@ -81,12 +102,19 @@ bool RunPrompt(CCogoPromptAll& prompt, CNewRecordData& point) {
   prompt.m_prompts.name = true;
   prompt.m_description = point.m_description;
   prompt.m_layerId = point.m_layerId;
+  prompt.m_attributes = point.m_attributes;
+  const QString code = CurrentFeatureCodeText().trimmed();
+  if (GetSettings().m_features.useKdlInsteadOfDesc && (!code.isEmpty() || !point.m_attributes.empty()))
+    prompt.HoldCodes(code);
   prompt.m_pictures = point.m_pictures;
   if (prompt.DoModal() != DialogResult::Ok) return false;
   point.m_name = prompt.m_pointName;
   point.m_description = prompt.m_description;
   point.m_layerId = prompt.m_layerId;
   point.m_pictures = prompt.m_pictures;
+  if (!prompt.m_prompts.attributes) return true;
+  point.m_attributes = prompt.m_attributes;
+  if (CCorvaneDoc* job = GetJobDocument()) job->Features().AddRecentCodes(UserCodesOf(point.m_attributes));
   return true;
 }
 

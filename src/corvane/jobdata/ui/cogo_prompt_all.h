@@ -1,5 +1,6 @@
 #pragma once
 
+#include "corvane/controls/features/attribute_rows.h"
 #include "corvane/controls/pictures/still_picture_row.h"
 #include "corvane/controls/rows/layer_row.h"
 #include "corvane/controls/rows/point_rows.h"
@@ -14,8 +15,8 @@ class CNewRecordData;
 class CNewStakeoutPoint;
 
 /// Asks for the name of a computed point before it is stored and, unless they are switched off, for its description,
-/// layer and pictures as the prompt switches say. The caller copies the values in before, and reads them back after
-/// OK.
+/// layer, feature codes and pictures as the prompt switches say. The caller copies the values in before, and reads them
+/// back after OK.
 class CCogoPromptAll : public CDialogCE {
  public:
   CCogoPromptAll(QString proposedName, QString title, bool optionalInputs = true);
@@ -24,11 +25,16 @@ class CCogoPromptAll : public CDialogCE {
   QString m_pointName;
   QString m_description;
   CDbId m_layerId;
+  KdlFeatureCodeInfoList m_attributes;
   CStillPictureBuffer m_pictures;
+
+  /// Enters the code, or the codes of `m_attributes`, in the feature-code row when it opens.
+  void HoldCodes(const QString& code) { m_attributeRow.SetSourceCodes(&m_attributes, code); }
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
+  void OnDialogShown() override;
   void OnCancel() override;
 
  protected:
@@ -41,6 +47,7 @@ class CCogoPromptAll : public CDialogCE {
   bool m_optionalInputs;
   CCompoundDescriptionControl m_descriptionRow;
   CCompoundLayerControl m_layerRow;
+  CCompoundKdlAttributeControl m_attributeRow;
   CCompoundStillPictureControl m_picturesRow;
 };
 
