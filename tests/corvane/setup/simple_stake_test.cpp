@@ -278,6 +278,68 @@ TEST_F(SimpleStake, TheOccupiedPointGivesNoGuidance) {
   });
 }
 
+// The second measure key measures in the fast mode, and pressed again goes back without measuring; choosing another
+// point, the first key and closing the screen end the fast mode too.
+TEST_F(SimpleStake, TheSecondKeyMeasuresInTheFastModeUntilItIsPressedAgain) {
+  constexpr ControlId kStakePoint{610};
+  AimAt(CLocation{1020.4, 1029.1, 11.3});
+  const auto mode = [&] { return instrument.State().m_edmMode.m_name; };
+  Open([&] {
+    surveyor.Press(Qt::Key_F4);
+    EXPECT_EQ(mode(), "Tracking");
+    EXPECT_EQ(Screen().GetGuidance().GetState(), State::Move) << "measured";
+    surveyor.Type(kStakePoint, "3");
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return Screen().GetGuidance().GetStakePoint()->GetName() == "3"; }));
+    EXPECT_EQ(mode(), "Standard") << "a new point";
+
+    surveyor.Press(Qt::Key_F4);
+    EXPECT_EQ(mode(), "Tracking");
+    const int shots = instrument.Count("Shoot");
+    surveyor.Press(Qt::Key_F4);
+    EXPECT_EQ(mode(), "Standard");
+    EXPECT_EQ(instrument.Count("Shoot"), shots) << "back without measuring";
+    surveyor.Press(Qt::Key_F4);
+    surveyor.Press(Qt::Key_F3);
+    EXPECT_EQ(mode(), "Standard") << "the first key";
+    surveyor.Press(Qt::Key_F4);
+    surveyor.CloseWindow();
+  });
+  EXPECT_EQ(mode(), "Standard") << "closing the screen";
+}
+
+TEST_F(SimpleStake, TheStationIsRefusedWhenTheScreenIsReadAndAStoredStakeIsTheLastStakedPoint) {
+  constexpr ControlId kStakePoint{610};
+  AimAt(CLocation{990.2, 1025.1, 9});
+  StakeMemoryOfTheRun().lastStakedPointName = "3";  // the last point of the job: nothing follows it
+  Open([&] {
+    surveyor.Click(kMeasure);
+    surveyor.Click(kStoreButton);
+    surveyor.Type(kStakePoint, "1");
+    EXPECT_EQ(Screen().GetGuidance().GetState(), State::NoPoint);
+    surveyor.ExpectMessage(TextId{2222});
+    surveyor.Click(kStoreButton);
+    surveyor.CloseWindow();
+  });
+  EXPECT_NE(StakeMemoryOfTheRun().lastStakedPointName, "3") << "the stored point's name, not the design's";
+  EXPECT_EQ(StakeMemoryOfTheRun().lastStakedPointName, job.m_lastPointName);
+}
+
+TEST_F(SimpleStake, AFailedMeasurementLeavesTheMovesPlainAndNothingToStore) {
+  AimAt(CLocation{1020.4, 1029.1, 11.3});
+  Open([&] {
+    surveyor.Click(kMeasure);
+    EXPECT_TRUE(Screen().GetGuidance().GetInOutDistance().IsBold()) << "fresh";
+    instrument.Change([](test::ScriptedState& state) { state.m_script.push_back(instruments::InstError::NoDistance); });
+    surveyor.ExpectMessage(QString());
+    surveyor.Click(kMeasure);
+    EXPECT_FALSE(Screen().GetGuidance().GetInOutDistance().IsBold()) << "no measurement of now";
+    surveyor.ExpectMessage(kNoDistanceToStore);
+    surveyor.Click(kStoreButton);
+    surveyor.CloseWindow();
+  });
+  EXPECT_EQ(job.GetPointDatabase().GetCount(), 3);
+}
+
 TEST_F(SimpleStake, PickingTheNextPointOpensWhereItLiesFromThePointStored) {
   constexpr DialogId kSolvedPage{1995};
   constexpr ControlId kClock{583};

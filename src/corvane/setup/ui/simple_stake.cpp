@@ -147,6 +147,11 @@ QString DistanceLine(double distance) {
          (FootUnits() ? FormatDistanceDecimals(distance, 1) : FormatDistanceDecimals(distance, 3));
 }
 
+/// Back from the fast distance mode, which only the second measure key switches on.
+void ForceNormalDistanceMode() {
+  std::ignore = iToggleFastEdmMode(iGetInstrument(), /*forceBack=*/true);
+}
+
 /// Why the point cannot be staked from this setup, or no text when it can.
 TextId StakeRefusal(const CurrentSetup& setup, const CPointRecord& point) {
   const CPointRecord* station = setup.GetOccupiedPoint();
@@ -290,6 +295,11 @@ void CSimpleStakeResults::FadeWhenStale() {
   }
 }
 
+void CSimpleStakeResults::ShowStale() {
+  m_freshSince.reset();
+  Emphasise(false);
+}
+
 void CSimpleStakeResults::ShowOnTrackLight(const StakeMove& move) {
   // The rod holder reads from the light on which side of the design point the rod stands.
   const InstrumentHandle instrument = iGetInstrument();
@@ -344,6 +354,14 @@ CSimpleStakeDlg::CSimpleStakeDlg(const JobHandle& job)
 void CSimpleStakeDlg::DoDataExchange(CDataExchange& dx) {
   CSimpleInstrumentScreen::DoDataExchange(dx);
   DDX_CompoundText(dx, kStakePoint, m_pointRow, m_stakeName);
+  // The station cannot be staked from itself; a quiet read, as the row is typed in, only gives no guidance.
+  if (dx.IsSaving() && !dx.IsQuiet() && !m_stakeName.isEmpty()) {
+    const CPointRecord* station = m_job.Setup().GetOccupiedPoint();
+    if (station && station == m_job.Document().GetPointDatabase().FindPointByName(m_stakeName)) {
+      MessageBoxById(kOccupiedPoint);
+      dx.Fail();
+    }
+  }
   DDX_Text(dx, kDescription, m_description);
   DDX_Dialog(dx, kGuidance, m_guidance);
   DDX_Text(dx, kSetupText, m_setupText);
@@ -362,6 +380,7 @@ void CSimpleStakeDlg::OnInitDialog() {
 
 void CSimpleStakeDlg::OnDestroy() {
   GetMeasureKeyHandler().UnregisterDialog(*this);
+  ForceNormalDistanceMode();
   // A circle set on the stake point holds only for staking from this screen.
   if (m_circleReoriented) m_job.Setup().ClearStationSetup();
   if (m_stakingLight) std::ignore = iTrackLight(iGetInstrument(), false);
@@ -412,6 +431,7 @@ void CSimpleStakeDlg::ChooseStakePoint(const QString& name) {
   m_guidance.SetState(CSimpleStakeResults::State::Turn);
   const InstrumentHandle instrument = iGetInstrument();
   std::ignore = iMakeHappenNowAsyncShot(instrument);
+  ForceNormalDistanceMode();
   if (Can(InstCaps::StakingTrackLight)) m_stakingLight = iStakingTracklight(instrument, TrackLightStates::NoGuidance);
   ShowTurnGuidance();
 }
@@ -508,7 +528,7 @@ void CSimpleStakeDlg::OnMeasure() {
   }
   const PauseScope pause(*this);
   CShotData shot(kShotEverything);
-  if (!CCorvaneApp::TakeShot(shot, false, true, true, true, m_stakeName)) return ForgetHeldDistance();
+  if (!CCorvaneApp::TakeShot(shot, false, true, true, true, m_stakeName)) return OnMeasureFailed();
   OnMeasured(shot);
 }
 
@@ -516,9 +536,21 @@ void CSimpleStakeDlg::OnMeasureKey() {
   if (m_guidance.GetState() == CSimpleStakeResults::State::NoPoint) return OnMeasure();
   const PauseScope pause(*this);
   m_targetRow.UpdateData();
+  // The second key switches the fast distance mode on, and a second press off again without measuring; the first
+  // measures in the mode of the surveyor's choice.
+  if (GetMeasureKeyHandler().IsSecondKeyActive()) {
+    if (iToggleFastEdmMode(iGetInstrument(), false) == TOGGLE_STATE::Normal) return;
+  } else {
+    ForceNormalDistanceMode();
+  }
   CShotData shot(kShotEverything);
-  if (!CCorvaneApp::TakeShot(shot, false, false, true, true, m_stakeName)) return ForgetHeldDistance();
+  if (!CCorvaneApp::TakeShot(shot, false, false, true, true, m_stakeName)) return OnMeasureFailed();
   OnMeasured(shot);
+}
+
+void CSimpleStakeDlg::OnMeasureFailed() {
+  ForgetHeldDistance();
+  m_guidance.ShowStale();
 }
 
 void CSimpleStakeDlg::OnMeasured(const CShotData& shot) {
@@ -673,7 +705,8 @@ void CSimpleStakeDlg::StoreStakedPoint() {
   if (!JobPointStore(m_job.Document()).StorePoint(stake)) return stake.ReportIfNotWritten();
   if (!m_job.Setup().IsBacksightKnown()) return;
   m_lastStoredName = stake.m_name;
-  StakeMemoryOfTheRun().lastStakedPointName = designName;
+  m_job.Document().m_lastPointName = stake.m_name;
+  StakeMemoryOfTheRun().lastStakedPointName = stake.m_name;
   m_measured = false;
   ForgetHeldDistance();
   // On to the next point of the job, when there is one.

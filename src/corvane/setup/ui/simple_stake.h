@@ -39,6 +39,8 @@ class CSimpleStakeResults : public CDialogCE {
   [[nodiscard]] bool IsViewReversed() const;
   /// The moves turn plain once their measurement is a few seconds old.
   void FadeWhenStale();
+  /// The moves turn plain at once, as their measurement no longer holds.
+  void ShowStale();
   /// The distance to move in or out.
   [[nodiscard]] const CDistanceTextCtrl& GetInOutDistance() const { return m_inOut.Control(); }
 
@@ -94,6 +96,8 @@ class CSimpleStakeDlg : public CSimpleInstrumentScreen {
   void OnMeasure();
   void OnMeasureKey();
   void OnMeasured(const CShotData& shot);
+  /// The held shot has lost its distance: the moves shown are no measurement of now.
+  void OnMeasureFailed();
   void PickStakePoint();
   void Restake();
   void OnStationCheck();
