@@ -104,6 +104,37 @@ TEST_F(BacksightSets, EachPointingIsAskedForUnderItsSetAndFaceAndTheSecondFaceTa
   GetSettings().m_repetition.reverseDistance = before;
 }
 
+// After each turn of automatic sets a robotic instrument finds the prism again; one that keeps its face-2 zeniths apart
+// only tracks, on face 2, and only when it has lost the prism.
+TEST(BacksightSetsLockOn, AfterATurnTheInstrumentLocksOnAsItsCapabilitiesSay) {
+  const struct {
+    bool keepsZenithsApart;
+    bool locked;
+    int tracks;
+  } cases[] = {{false, false, 3}, {true, false, 2}, {true, true, 0}};
+  GetSettings().m_repetition.automatic = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.keepsZenithsApart << c.locked);
+    test::ScriptedInstrument robotic(test::ScriptedInstrument::Kind::Robotic);
+    robotic.SetCaps(InstCaps::ZenithNotCompared, c.keepsZenithsApart);
+    robotic.SetCaps(InstCaps::LockedOnTarget, c.locked);
+    test::Surveyor surveyor;
+    JobBuilder job;
+    IdealStation station;
+    ASSERT_TRUE(SetUpOnIdealStation(job, station));
+    const CShotData sight = station.Sight(job.Point("A").GetGridLocation());
+    robotic.MovePrismTo({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
+    robotic.AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
+    // The first pointing is the surveyor's; the instrument turns and measures the others by itself.
+    surveyor.Expect(kShotPrompt, [&] { surveyor.Click(kMeasure); });
+    CRepSetList sets;
+    std::ignore = MeasureBacksightSetList(JobHandle(job, GetSettings()), sets, 2, kBacksightToPoint, "A");
+    EXPECT_EQ(robotic.Count("Track"), c.tracks);
+    EXPECT_EQ(robotic.Count("Search"), 0);
+  }
+  GetSettings().m_repetition.automatic = false;
+}
+
 // A set whose records the job cannot take must not count as stored: the surveyor hears of it and the run fails.
 TEST_F(BacksightSets, ASetTheJobRefusesIsToldAndFailsTheRun) {
   std::optional<test::FullDisk> full;

@@ -56,6 +56,20 @@ bool IsClosed(const SetRun& run) {
   return run.progress && run.progress->PumpAndCheckClosed();
 }
 
+/// Finds the target again after a turn. An instrument that keeps its face-2 zeniths apart only tracks, on face 2, and
+/// only when it has lost its lock; it never searches.
+void LockOnAfterTurn(SetRun& run, Face face) {
+  const bool keepsZenithsApart = Can(InstCaps::ZenithNotCompared);
+  if (keepsZenithsApart && (face != Face::Two || Can(InstCaps::LockedOnTarget))) return;
+  if (!keepsZenithsApart && !Can(InstCaps::AutoLock)) return;
+  if (run.progress) run.progress->SetState(CRepetitionShotsProgress::State::Locking);
+  if (!keepsZenithsApart && Can(InstCaps::SearchesAfterTurn)) {
+    iSearch(iGetInstrument(), 0);
+  } else {
+    iTrack(iGetInstrument());
+  }
+}
+
 /// One face of one set: a motorised instrument turns to where the previous pointing was, on this face.
 bool MeasureSetPointing(SetRun& run, int setIndex, Face face, CShotData& pointing) {
   if (IsClosed(run)) return false;
@@ -66,14 +80,7 @@ bool MeasureSetPointing(SetRun& run, int setIndex, Face face, CShotData& pointin
     if (IsClosed(run)) return false;
     if (TurnToFace(run.progress, face, run.previous.m_horizontalAngle, run.previous.m_zenithAngle)) {
       turnByHand = false;
-      if (Can(InstCaps::AutoLock) && automatic) {
-        if (run.progress) run.progress->SetState(CRepetitionShotsProgress::State::Locking);
-        if (Can(InstCaps::SearchesAfterTurn)) {
-          iSearch(iGetInstrument(), 0);
-        } else {
-          iTrack(iGetInstrument());
-        }
-      }
+      if (automatic) LockOnAfterTurn(run, face);
       if (run.progress) run.progress->SetState(CRepetitionShotsProgress::State::Measuring);
     }
     if (automatic) Clock::Sleep(kSettle);
