@@ -1,6 +1,7 @@
 #include <functional>
 #include <numbers>
 
+#include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/segments/arc_segment.h"
 #include "corvane/jobdata/segments/line_segment.h"
@@ -94,6 +95,35 @@ TEST_F(MapRendering, KeepsALayerDirtyWhenItsRenderWasCancelled) {
   EXPECT_TRUE(keptDirty) << "the records are still to be drawn";
   test_map::WaitUntilDrawn(map);
   EXPECT_TRUE(HasInk(map.grab().toImage(), QRect(map.GetView().WorldToDevice(199, 24) - QPoint(1, 1), QSize(3, 3))));
+}
+
+TEST_F(MapRendering, ADrawingThatTakesLongShowsTheBusyIndicatorUntilItEnds) {
+  {
+    const CSurveyFileDelayWriteHelper oneWrite(m_job);
+    for (int number = 1; number <= 40000; ++number) {
+      m_job.AddPoint(QString::number(number), {1.0 * (number % 200), 1.0 * (number / 200), 0});
+    }
+  }
+  CMapCtrl map;
+  Show(map);
+  test_map::WaitUntilDrawn(map);
+  EXPECT_FALSE(map.ShowsBusy());
+  const test::FastClock fast(200);  // the progress tick comes long before the drawing ends
+  bool seen = false;
+  for (int attempt = 0; attempt < 20 && !seen; ++attempt) {
+    map.RedrawAll();
+    map.repaint();
+    while (map.IsRendering() && !map.ShowsBusy()) QTest::qWait(1);
+    seen = map.ShowsBusy();
+    if (seen) test_map::PictureOf(map, "map_busy");
+  }
+  EXPECT_TRUE(seen);
+  test_map::WaitUntilDrawn(map);
+  EXPECT_FALSE(map.ShowsBusy()) << "gone once the drawing has ended";
+  map.RedrawAll();
+  map.repaint();
+  map.StopRender();
+  EXPECT_FALSE(map.ShowsBusy()) << "and when it is stopped";
 }
 
 TEST_F(MapRendering, DrawsPreviewsThatChangedWhileARenderRanOnceItEnds) {

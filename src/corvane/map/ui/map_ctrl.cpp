@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QRubberBand>
 
+#include "corvane/controls/small_controls.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/point_uses.h"
 #include "corvane/jobdata/point_database.h"
@@ -31,6 +32,9 @@ namespace {
 constexpr MessageId kMsgRenderTick{42802};
 constexpr int kProgressTimer = 1;
 constexpr auto kProgressInterval = std::chrono::milliseconds(350);
+constexpr ControlId kBusyIndicator{-1};
+/// Between the busy indicator and the map's top right corner, in pixels of the reference screen.
+constexpr int kBusyInset = 4;
 
 QFont LabelFont(QFont::Weight weight) {
   return framework::CreateFontByName("Tahoma", weight, framework::FontSize::Small).value_or(QFont());
@@ -89,7 +93,36 @@ void CMapCtrl::StopRender() {
   m_previewLayer = layers.preview;
   m_renderSerial = 0;  // a tick that the render posted before it stopped no longer counts
   KillTimer(kProgressTimer);
+  ShowBusy(false);
   m_bRenderCancelled = true;
+}
+
+bool CMapCtrl::ShowsBusy() const {
+  return m_busy && m_busy->isVisible();
+}
+
+void CMapCtrl::ShowBusy(bool busy) {
+  if (busy && !m_busy) {
+    m_busy = new CSmallBusyIndicator;
+    m_busy->Attach(*this, kBusyIndicator);
+    m_busy->hide();
+    PlaceBusyIndicator();
+  }
+  if (!m_busy || m_busy->isVisible() == busy) return;
+  m_busy->setVisible(busy);
+  if (busy) {
+    m_busy->raise();
+    m_busy->StartBusy();
+  } else {
+    m_busy->StopBusy();
+  }
+}
+
+void CMapCtrl::PlaceBusyIndicator() {
+  if (!m_busy) return;
+  const QSize icon = framework::GetSmallIconSize();
+  const auto inset = static_cast<int>(kBusyInset * framework::ScreenScaleFactor());
+  m_busy->setGeometry(QRect(QPoint(m_mapRect.right() - icon.width() - inset, m_mapRect.top() + inset), icon));
 }
 
 void CMapCtrl::RedrawAll() {
@@ -141,6 +174,9 @@ void CMapCtrl::StartRenderIfDirty() {
   m_renderSerial = m_worker->Start(MakeScene(), [handle] { platform::PostMessage(handle, kMsgRenderTick); });
   if (IsWindow()) {
     SetTimer(kProgressTimer, kProgressInterval, [this] {
+      if (!IsRendering()) return;
+      // A drawing that takes longer than a tick says that it is still at work.
+      ShowBusy(true);
       const RenderedLayers layers = m_worker->Snapshot();
       if (layers.serial != m_renderSerial) return;
       m_recordsLayer = layers.records;
@@ -208,6 +244,7 @@ void CMapCtrl::OnRenderFinished() {
   const RenderedLayers layers = m_worker->Snapshot();
   if (layers.serial != m_renderSerial || m_renderSerial == 0) return;
   KillTimer(kProgressTimer);
+  ShowBusy(false);
   m_recordsLayer = layers.records;
   m_previewLayer = layers.preview;
   // A layer stays dirty until its pass has run to its end.
@@ -250,6 +287,7 @@ void CMapCtrl::UpdateLayout() {
   }
   if (mapRect == m_mapRect && m_bLaidOut) return;
   m_mapRect = mapRect;
+  PlaceBusyIndicator();
   const platform::CRect device = platform::CRect::FromQRect(m_mapRect);
   if (!m_bLaidOut) {
     m_bLaidOut = true;

@@ -66,6 +66,8 @@ class CMapCtrl : public QWidget, public Window {
 
   // Redrawing.
   [[nodiscard]] bool IsRendering() const;
+  /// Whether the busy indicator shows that a long drawing is still at work.
+  [[nodiscard]] bool ShowsBusy() const;
   /// Whether every layer has been drawn for the view and the data as they are.
   [[nodiscard]] bool IsUpToDate() const {
     return !m_bRedrawRecords && !m_bRedrawPreview && !m_bRedrawBasemaps && !IsRendering();
@@ -444,6 +446,9 @@ class CMapCtrl : public QWidget, public Window {
 
   void BindCommands();
   void StartRenderIfDirty();
+  /// The busy indicator at the map's top right, made when a drawing first takes long.
+  void ShowBusy(bool busy);
+  void PlaceBusyIndicator();
   [[nodiscard]] std::shared_ptr<MapScene> MakeScene();
   void OnRenderFinished();
   void ComposeLayers(QPainter& painter, QPoint offset);
