@@ -197,6 +197,23 @@ TEST_F(MapScreenSurvey, MeasuresAndStoresThePointNamedInItsSurveyRow) {
   EXPECT_NEAR(stored->GetGridLocation().HorizontalDistanceTo({1000, 1000}), 20, 0.05);
 }
 
+TEST_F(MapScreenSurvey, InTheConventionalOnlyModeTheScreenMeasuresToo) {
+  RememberedMapSurveyMode() = false;
+  GetSettings().m_general.operatingMode = OperatingMode::ConventionalOnly;
+  instrument.QueueShot({.m_circle = 0, .m_zenith = 1.5707963267948966, .m_distance = 20});
+  GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
+  test::Surveyor surveyor;
+  OnTheMapScreen(surveyor, [&] {
+    surveyor.ExpectMessage(TextId{6971});
+    surveyor.Check(ControlId{3819});
+    surveyor.Type(kSurveyName, "10");
+    surveyor.Click(ControlId{606});
+    surveyor.CloseWindow();
+  });
+  GetSettings().m_general.operatingMode = OperatingMode::Conventional;
+  EXPECT_NE(job.GetPointDatabase().FindPointByName("10"), nullptr);
+}
+
 /// Whether the instrument is in a tracking mode, in which the map keeps it while it tracks.
 bool FastMeasuring() {
   const std::optional<instruments::CEdmMode> mode = instruments::iGetEdmMode(instruments::iGetInstrument());

@@ -221,7 +221,8 @@ void CViewMap::DoDataExchange(CDataExchange& dx) {
 
 void CViewMap::ApplySurveyMode() {
   const OperatingMode mode = GetSettings().m_general.operatingMode;
-  const bool measures = mode == OperatingMode::Conventional || mode == OperatingMode::Gnss;
+  // Every mode but levelling measures from the map.
+  const bool measures = mode != OperatingMode::Levelling;
   EnableDlgItem(kSurveyMode, measures);
   ShowDlgItem(kSurveyRow, m_surveyMode && measures);
   ShowDlgItem(kMeasure, m_surveyMode && measures);
