@@ -99,6 +99,9 @@ TEST_F(LineworkManager, SettingsThatDrawTheLinesAnewFillTheListAgain) {
     const auto& list = dynamic_cast<CEasyListCtrl&>(*m_surveyor.Find(kLines));
     ASSERT_EQ(list.GetItemCount(), 1);
     EXPECT_EQ(list.GetItemText(0, 0), "Fence");
+    constexpr int kLineImage = 1;
+    constexpr int kUnknownImage = 3;  // the last of the four icons
+    EXPECT_EQ(list.GetItemImage(0), kLineImage);
     // Without a library the job's lines are drawn again, as lines of codes that no library knows.
     m_surveyor.Expect(kSettings, [&] {
       m_surveyor.Click(kNoLibrary);
@@ -107,6 +110,7 @@ TEST_F(LineworkManager, SettingsThatDrawTheLinesAnewFillTheListAgain) {
     m_surveyor.Click(kIdSettings);
     ASSERT_EQ(list.GetItemCount(), 1);
     EXPECT_EQ(list.GetItemText(0, 0), "---");
+    EXPECT_EQ(list.GetItemImage(0), kUnknownImage) << "the unknown feature's icon";
     m_surveyor.Cancel();
   });
 }

@@ -109,12 +109,13 @@ void CKdlAutoLineworkMgr::OnInitDialog() {
   m_hasLibraryFile = m_job.Document().HasFeatureLibrary();
   auto& list = Item<CEasyListCtrl>(kLines);
   if (m_hasLibraryFile) {
-    list.AddIcon(GetFeatureKindIcon(nullptr));
+    // In the order of Image.
     for (const FeatureType type : {FeatureType::Point, FeatureType::Line, FeatureType::Polygon}) {
       CKdlFeatureDefinition kind;
       kind.type = type;
       list.AddIcon(GetFeatureKindIcon(&kind));
     }
+    list.AddIcon(GetFeatureKindIcon(nullptr));
   }
   FillList();
   UpdateViewButton();
@@ -143,7 +144,7 @@ void CKdlAutoLineworkMgr::AddLineRow(const CKdlFeatureOnMap& feature, const Node
     if (node->code == JoinToPoint) points += u'-' + node->target;
   }
   auto& list = Item<CEasyListCtrl>(kLines);
-  const int row = list.InsertItem(0, FeatureName(definition), m_hasLibraryFile ? ImageOf(definition) + 1 : -1);
+  const int row = list.InsertItem(0, FeatureName(definition), m_hasLibraryFile ? ImageOf(definition) : -1);
   list.SetItemText(row, 1, feature.GetKey());
   list.SetItemText(row, 2, LineState(start));
   list.SetItemText(row, 3, points);
@@ -153,7 +154,7 @@ void CKdlAutoLineworkMgr::AddLineRow(const CKdlFeatureOnMap& feature, const Node
 void CKdlAutoLineworkMgr::AddStartRow(const CKdlFeatureOnMap& feature, const Node& start) {
   const CKdlFeatureDefinition* definition = DefinitionOf(m_job.Features(), feature);
   auto& list = Item<CEasyListCtrl>(kLines);
-  const int row = list.InsertItem(0, FeatureName(definition), m_hasLibraryFile ? ImageOf(definition) + 1 : -1);
+  const int row = list.InsertItem(0, FeatureName(definition), m_hasLibraryFile ? ImageOf(definition) : -1);
   list.SetItemText(row, 1, feature.GetKey());
   list.SetItemText(row, 2, UndrawnState(start, definition));
   list.SetItemText(row, 3, PointOf(m_job.Document(), start)->GetName());
