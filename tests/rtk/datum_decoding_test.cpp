@@ -9,31 +9,12 @@
 namespace rtk {
 namespace {
 
+using test::Area;
+using test::Axes;
 using test::BitWriter;
+using test::Parameters;
 
 constexpr double kArcSecond = std::numbers::pi / 648000;
-
-struct Axes {
-  std::int64_t sourceMajor = 8137000;  // Above 6,370,000 m, in millimetres.
-  std::int64_t sourceMinor = 6752314;  // Above 6,350,000 m.
-  std::int64_t targetMajor = 8388000;
-  std::int64_t targetMinor = 6911946;
-};
-
-BitWriter Parameters(int number, int computation = 0, int transformationMessages = 1, Axes axes = {},
-                     std::int64_t originLongitude = 1000) {
-  BitWriter w;
-  w.Put(number, 12).Put(3, 5).Text("SRC").Put(4, 5).Text("LOCL");
-  w.Put(7, 8).Put(transformationMessages, 10).Put(3, 5).Put(computation, 4).Put(1, 2);
-  w.Put(-2000, 19).Put(originLongitude, 20).Put(600, 14).Put(700, 14);
-  w.Put(-123456, 23).Put(234567, 23).Put(-345, 23);
-  w.Put(-1000000, 32).Put(2000000, 32).Put(-3000000, 32);
-  w.Put(-123456, 25);
-  if (number == kMolodenskiBadekasMessage) w.Put(-3987654321LL, 35).Put(123456789, 35).Put(4987654321LL, 35);
-  w.Put(axes.sourceMajor, 24).Put(axes.sourceMinor, 25).Put(axes.targetMajor, 24).Put(axes.targetMinor, 25);
-  w.Put(5, 3).Put(2, 3);
-  return w;
-}
 
 bool Decode(const BitWriter& w, CDatumRTCMParameters& p, std::size_t dropBits = 0) {
   BitParser parser;
@@ -87,6 +68,17 @@ TEST(DatumDecoding, UnsoundParametersAreRefused) {
       {"source axis 0.05 m off", Parameters(kHelmertMessage, 0, 1, Axes{.sourceMajor = 8137050}), true},
       {"computation indicator 4", Parameters(kHelmertMessage, 4), false},
       {"no parameters message", Parameters(kHelmertMessage, 0, 0), false},
+      // 6,356,911.946 m against 6,378,388 m; a polar axis longer than the equator's is no datum's ellipsoid.
+      {"target minor axis above the major", Parameters(kHelmertMessage, 0, 1, Axes{.targetMinor = 29000000}), false},
+      {"target axes equal", Parameters(kHelmertMessage, 0, 1, Axes{.targetMajor = 8388000, .targetMinor = 28388000}),
+       false},
+      {"an area of 0 by 0",
+       Parameters(kHelmertMessage, 0, 1, {}, 1000, Area{.latitudeExtension = 0, .longitudeExtension = 0}), false},
+      {"an area of no width", Parameters(kHelmertMessage, 0, 1, {}, 1000, Area{.longitudeExtension = 0}), false},
+      {"origin at the north pole", Parameters(kHelmertMessage, 0, 1, {}, 1000, Area{.latitude = 162000}), true},
+      {"origin at the south pole", Parameters(kHelmertMessage, 0, 1, {}, 1000, Area{.latitude = -162000}), true},
+      {"origin at 100 degrees north", Parameters(kHelmertMessage, 0, 1, {}, 1000, Area{.latitude = 180000}), false},
+      {"origin at 100 degrees south", Parameters(kHelmertMessage, 0, 1, {}, 1000, Area{.latitude = -180000}), false},
   };
   for (const Case& c : cases) {
     CDatumRTCMParameters p;
@@ -108,7 +100,12 @@ TEST(DatumDecoding, IndicatorsAndAnglesAreBroughtIntoRange) {
   EXPECT_NEAR(p.m_originLongitude, longitude * 2 * kArcSecond - 2 * std::numbers::pi, 1e-12);
   EXPECT_DOUBLE_EQ(NormalizeAngle(-std::numbers::pi), -std::numbers::pi);
   EXPECT_NEAR(NormalizeAngle(std::numbers::pi), -std::numbers::pi, 1e-15);
-  EXPECT_NEAR(NormalizeLatitude(2.0), 2.0 - std::numbers::pi, 1e-15);
+}
+
+TEST(DatumDecoding, AnOriginAtAPoleStaysThere) {
+  CDatumRTCMParameters p;
+  ASSERT_TRUE(Decode(Parameters(kHelmertMessage, 0, 1, {}, 1000, Area{.latitude = 162000}), p));
+  EXPECT_DOUBLE_EQ(p.m_originLatitude, std::numbers::pi / 2);
 }
 
 TEST(DatumDecoding, AMessageShortOfItsFieldsIsRefused) {
@@ -119,10 +116,11 @@ TEST(DatumDecoding, AMessageShortOfItsFieldsIsRefused) {
   EXPECT_FALSE(p.IsValid());
 }
 
-BitWriter Grid(std::int64_t firstResidual) {
+BitWriter Grid(std::int64_t firstResidual, std::int64_t originLatitude = -100000, std::int64_t latitudeSpacing = 120,
+               std::int64_t longitudeSpacing = 240) {
   BitWriter w;
   w.Put(kResidualGridMessage, 12).Put(9, 8).Put(1, 1).Put(0, 1);
-  w.Put(-100000, 21).Put(200000, 22).Put(120, 12).Put(240, 12);
+  w.Put(originLatitude, 21).Put(200000, 22).Put(latitudeSpacing, 12).Put(longitudeSpacing, 12);
   w.Put(-50, 8).Put(60, 8).Put(-1234, 15);
   for (int i = 0; i < 16; ++i) w.Put(i == 0 ? firstResidual : i, 9).Put(-i, 9).Put(2 * i, 9);
   w.Put(1, 2).Put(2, 2).Put(3, 3).Put(4, 3).Put(60000, 16);
@@ -147,6 +145,27 @@ TEST(DatumDecoding, ResidualsCarryTheirMeanAndAShortGridIsRefused) {
   parser.SetData(Grid(0).Bytes(16));
   EXPECT_FALSE(DecodeRtcmResidualGrid(parser, grid));
   EXPECT_FALSE(grid.IsValid());
+}
+
+TEST(DatumDecoding, AGridOfNoSizeOrOffTheEarthIsRefused) {
+  // In units of half an arc-second: 100 degrees is 720,000.
+  const struct {
+    const char* what;
+    BitWriter message;
+  } cases[] = {
+      {"no spacing", Grid(0, -100000, 0, 0)},
+      {"no spacing in latitude", Grid(0, -100000, 0, 240)},
+      {"no spacing in longitude", Grid(0, -100000, 120, 0)},
+      {"origin at 100 degrees north", Grid(0, 720000)},
+      {"origin at 100 degrees south", Grid(0, -720000)},
+  };
+  for (const auto& [what, message] : cases) {
+    BitParser parser;
+    parser.SetData(message.Bytes());
+    CDatumRTCMResGrid grid;
+    EXPECT_FALSE(DecodeRtcmResidualGrid(parser, grid)) << what;
+    EXPECT_FALSE(grid.IsValid()) << what;
+  }
 }
 
 TEST(BitParser, ReadsSignedFieldsAndNeverPastTheEnd) {

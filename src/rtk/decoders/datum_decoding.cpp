@@ -56,11 +56,15 @@ bool ReadEllipsoids(BitParser& parser, CDatumRTCMParameters& p) {
   p.m_sourceSemiMinorAxis = sourceMinor + kSemiMinorBase;
   p.m_targetSemiMajorAxis = targetMajor + kSemiMajorBase;
   p.m_targetSemiMinorAxis = targetMinor + kSemiMinorBase;
-  return true;
+  // An ellipsoid is flattened at its poles; one longer through them than across is no ellipsoid of a datum.
+  return p.m_targetSemiMinorAxis < p.m_targetSemiMajorAxis;
 }
 
 bool IsSound(const CDatumRTCMParameters& p) {
-  return p.m_computationIndicator <= kMaxComputationIndicator && p.m_heightIndicator <= kMaxHeightIndicator &&
+  // The area of validity must be a place on the earth that has a size.
+  const bool hasArea = IsLatitude(p.m_originLatitude) && p.m_latitudeExtension > 0 && p.m_longitudeExtension > 0;
+  return hasArea && p.m_computationIndicator <= kMaxComputationIndicator &&
+         p.m_heightIndicator <= kMaxHeightIndicator &&
          (p.m_computationIndicator == kComputationByParameters || (p.m_transformationMessages & 1) != 0) &&
          std::abs(p.m_sourceSemiMajorAxis - kGrs80SemiMajor) <= kSourceAxisTolerance &&
          std::abs(p.m_sourceSemiMinorAxis - kGrs80SemiMinor) <= kSourceAxisTolerance;
@@ -72,8 +76,8 @@ double NormalizeAngle(double angle) {
   return Wrap(angle, 2 * std::numbers::pi);
 }
 
-double NormalizeLatitude(double latitude) {
-  return Wrap(latitude, std::numbers::pi);
+bool IsLatitude(double latitude) {
+  return std::abs(latitude) <= std::numbers::pi / 2;
 }
 
 int GetRtcmMessageNumber(BitParser& parser) {
@@ -107,7 +111,6 @@ bool DecodeRtcmDatumParameters(BitParser& parser, CDatumRTCMParameters& p, bool 
   if (parser.Overrun()) return false;
   p.m_rotation = {NormalizeAngle(p.m_rotation.x), NormalizeAngle(p.m_rotation.y), NormalizeAngle(p.m_rotation.z)};
   p.m_originLongitude = NormalizeAngle(p.m_originLongitude);
-  p.m_originLatitude = NormalizeLatitude(p.m_originLatitude);
   p.m_receiptTick = GetTickCountNoWrap();
   return true;
 }
@@ -137,12 +140,12 @@ bool DecodeRtcmResidualGrid(BitParser& parser, CDatumRTCMResGrid& grid) {
   grid.m_horizontalQuality = static_cast<std::uint8_t>(parser.ReadUnsigned(3));
   grid.m_verticalQuality = static_cast<std::uint8_t>(parser.ReadUnsigned(3));
   grid.m_modifiedJulianDay = static_cast<std::uint16_t>(parser.ReadUnsigned(16));
-  // A short grid would give a wrong transformation.
-  if (parser.Overrun()) {
+  // A short grid, or one of no size or off the earth, would give a wrong transformation.
+  if (parser.Overrun() || !IsLatitude(grid.m_originLatitude) || grid.m_latitudeSpacing <= 0 ||
+      grid.m_longitudeSpacing <= 0) {
     grid.InitData();
     return false;
   }
-  grid.m_originLatitude = NormalizeLatitude(grid.m_originLatitude);
   grid.m_originLongitude = NormalizeAngle(grid.m_originLongitude);
   grid.m_receiptTick = GetTickCountNoWrap();
   return true;

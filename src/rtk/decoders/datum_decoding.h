@@ -29,7 +29,7 @@ enum class DatumMessage { None, Parameters, ResidualGrid };
 
 /// Into [-pi, pi).
 [[nodiscard]] double NormalizeAngle(double angle);
-/// Into [-pi/2, pi/2), with pi for the period.
-[[nodiscard]] double NormalizeLatitude(double latitude);
+/// Whether a latitude, in radians, lies from the south pole to the north pole.
+[[nodiscard]] bool IsLatitude(double latitude);
 
 }  // namespace rtk

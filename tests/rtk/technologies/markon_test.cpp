@@ -6,9 +6,11 @@
 #include "framework/system/tick_count.h"
 #include "platform/system/clock.h"
 #include "rtk/datalink/cell_modems.h"
+#include "rtk/decoders/datum_decoding.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/technologies/markon/markon_models.h"
 #include "rtk/technologies/orvalis_precision_brand.h"
+#include "support/rtk/correction_frames.h"
 #include "support/rtk/markon_board.h"
 #include "support/rtk/test_receiver.h"
 #include "support/surveyor.h"
@@ -425,6 +427,32 @@ TEST_F(MarkonTest, ARoverTakesCorrectionsAndABaseSendsItsMessages) {
       << "without GLONASS";
   EXPECT_EQ(Technology().GetSetupState(), CMarkonTechnology::SetupState::Base);
   EXPECT_EQ(Technology().SendCorrectionData(block), rtkReceiverError::Failed);
+}
+
+TEST_F(MarkonTest, ADatumMessageIsTakenOnlyWholeAndAsItsFrameChecksIt) {
+  Open();
+  std::atomic<int> datums = 0;
+  Technology().SetNotifier([&](TechnologyNotice notice) {
+    if (notice == TechnologyNotice::DatumParameters) ++datums;
+  });
+  const auto relay = [&](const QByteArray& frame) {
+    const char length[] = {static_cast<char>(frame.size() >> 8), static_cast<char>(frame.size() & 0xFF)};
+    m_board.Send(QString::fromLatin1("$PVTXR,VST," + QByteArray(length, 2) + frame));
+  };
+  const std::vector<std::uint8_t> bytes = Parameters(kHelmertMessage).Bytes();
+  const QByteArray message(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+
+  // Read on into the CRC, a message a byte short would have its last fields from the CRC's bits.
+  relay(Rtcm3Frame(message.chopped(1)));
+  QByteArray damaged = Rtcm3Frame(message);
+  damaged[20] = static_cast<char>(damaged[20] ^ 0x10);
+  relay(damaged);
+  relay(Rtcm3Frame(message).chopped(1));
+  // The payloads are read in turn: once the whole one has come, those before it were refused.
+  relay(Rtcm3Frame(message));
+  const platform::Deadline deadline(5s);
+  while (datums == 0 && !deadline.HasPassed()) platform::Clock::Sleep(10ms);
+  EXPECT_EQ(datums, 1);
 }
 
 // Heights, as the program reckons them once the receiver is the active one.

@@ -30,6 +30,25 @@ class BitWriter {
   std::vector<bool> m_bits;
 };
 
+/// The ellipsoid axes of a datum message, in millimetres above 6,370,000 m and 6,350,000 m.
+struct Axes {
+  std::int64_t sourceMajor = 8137000;
+  std::int64_t sourceMinor = 6752314;
+  std::int64_t targetMajor = 8388000;
+  std::int64_t targetMinor = 6911946;
+};
+
+/// The origin and extent of a datum message's area of validity, in units of 2 arc-seconds.
+struct Area {
+  std::int64_t latitude = -2000;
+  std::int64_t latitudeExtension = 600;
+  std::int64_t longitudeExtension = 700;
+};
+
+/// A message 1021 or 1022 of datum parameters, without its frame.
+BitWriter Parameters(int number, int computation = 0, int transformationMessages = 1, Axes axes = {},
+                     std::int64_t originLongitude = 1000, Area area = {});
+
 /// An RTCM 3 frame around a message, with its CRC-24Q.
 QByteArray Rtcm3Frame(const QByteArray& message);
 /// A maker packet with its length, checksum and ETX. Type 0x95 takes two length bytes.

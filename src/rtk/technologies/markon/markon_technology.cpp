@@ -11,6 +11,7 @@
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
 #include "platform/unset.h"
+#include "rtk/decoders/correction_decoders.h"
 #include "rtk/decoders/datum_decoding.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/library/receiver_messages.h"
@@ -495,9 +496,21 @@ void CMarkonTechnology::SolutionCompleteCheck() {
 }
 
 void CMarkonTechnology::DecodeDatumPayload(const QByteArray& payload) {
+  // The payload is one RTCM 3 frame: preamble, 10-bit length, message and CRC. Only the message, as its length gives
+  // it, goes to the decoder, and only when the CRC holds: read on into the CRC, a message short of a byte or three
+  // would be taken with the CRC's bits as its last fields.
   constexpr qsizetype kFrameHeader = 3;
-  if (payload.size() <= kFrameHeader) return;
-  const QByteArrayView body = QByteArrayView(payload).sliced(kFrameHeader);
+  constexpr qsizetype kCrcBytes = 3;
+  constexpr unsigned kLengthHighBits = 0x03;
+  if (payload.size() <= kFrameHeader + kCrcBytes) return;
+  const auto byteAt = [&payload](qsizetype at) { return static_cast<std::uint8_t>(payload[at]); };
+  const qsizetype length = static_cast<qsizetype>((byteAt(1) & kLengthHighBits) << 8 | byteAt(2));
+  if (byteAt(0) != CRtcm3Decoder::kPreamble || payload.size() != kFrameHeader + length + kCrcBytes) return;
+  const qsizetype crcAt = kFrameHeader + length;
+  const std::uint32_t crc = static_cast<std::uint32_t>(byteAt(crcAt)) << 16 |
+                            static_cast<std::uint32_t>(byteAt(crcAt + 1)) << 8 | byteAt(crcAt + 2);
+  if (ComputeCrc24q(QByteArrayView(payload).first(crcAt)) != crc) return;
+  const QByteArrayView body = QByteArrayView(payload).sliced(kFrameHeader, length);
   const std::span message(reinterpret_cast<const std::uint8_t*>(body.data()), static_cast<std::size_t>(body.size()));
   DatumMessage decoded = DatumMessage::None;
   {
