@@ -179,6 +179,20 @@ TEST(NtripAnswers, AreToldApartByTheirHeads) {
       {"SSH-2.0-OpenSSH_9.2\r\n", CasterAnswer::NotACaster, false},
       {"ICY 20", CasterAnswer::Incomplete, false},
       {"HTTP/1.1 200 OK\r\nContent-Type: gnss/data\r\n", CasterAnswer::Incomplete, false},
+      {"HTTP/1.1 200 OK\r\nContent-Type: Gnss/Data; x=1\r\n\r\n", CasterAnswer::Stream, false},
+      {"HTTP/1.1 200 OK\r\nServer: Caster\r\n\r\n\xD3", CasterAnswer::Stream, false},
+      // A 200 that is no caster's: a web page, a hotspot's login page, an error in JSON.
+      {"HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n\r\n<html>", CasterAnswer::NotACaster, false},
+      {"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n{\"error\":1}", CasterAnswer::NotACaster, false},
+      // Chunks in a coding that cannot be read, or said twice: their sizes must not pass as corrections.
+      {"HTTP/1.1 200 OK\r\nContent-Type: gnss/data\r\nTransfer-Encoding: gzip, chunked\r\n\r\n",
+       CasterAnswer::NotACaster, false},
+      {"HTTP/1.1 200 OK\r\nContent-Type: gnss/data\r\nTransfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n\r\n",
+       CasterAnswer::NotACaster, false},
+      {"HTTP/1.1 200 OK\r\nContent-Type: gnss/data\r\nTransfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n",
+       CasterAnswer::NotACaster, false},
+      {"HTTP/1.1 200 OK\r\nContent-Type: gnss/sourcetable\r\nTransfer-Encoding:  Chunked \r\n\r\n",
+       CasterAnswer::SourceTable, true},
   };
   for (const auto& [text, answer, chunked] : answers) {
     const CasterReply reply = ReadCasterReply(text);
@@ -254,6 +268,18 @@ TEST(NtripSourceTable, GivesEachMountPointWithWhatItsRecordSays) {
   EXPECT_EQ(list[2].GetAuthType(), rtkNTRIPAuthTypes::Digest);
   EXPECT_EQ(list[3].GetCorrectionType(), CorrectionFormat::Unset) << "a format the library does not know";
   EXPECT_FALSE(list[3].IsValid());
+}
+
+TEST(NtripSourceTable, EndsOnlyAtItsOwnLine) {
+  const std::pair<const char*, bool> tables[] = {
+      {"STR;A;ENDSOURCETABLE;RTCM 3.2\r\n", false},
+      {"STR;A;B\r\nENDSOURCETABLES\r\n", false},
+      {"STR;A;B\r\nENDSOURCETABLE\r\n", true},
+      {"STR;A;B\nENDSOURCETABLE\n", true},
+      {"STR;A;ENDSOURCETABLE;x\r\nENDSOURCETABLE", true},
+      {"ENDSOURCETABLE\r\n", true},
+  };
+  for (const auto& [table, complete] : tables) EXPECT_EQ(IsSourceTableComplete(table), complete) << table;
 }
 
 TEST(NtripSourceTable, NamesTheFormatsInTheirUsualSpellings) {
@@ -457,6 +483,8 @@ TEST_F(CasterLink, EachRefusalOfAVersion2CasterOrOfNoCasterIsToldInItsOwnWords) 
       {"HTTP/1.1 200 OK\r\nContent-Type: gnss/sourcetable\r\n\r\nSTR;OTHER;\r\nENDSOURCETABLE\r\n",
        "has no mount point VRS32"},
       {"SSH-2.0-OpenSSH_9.2\r\n", "did not answer as an NTRIP caster does"},
+      {"HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n<html><body>Log in to the hotspot</body></html>",
+       "did not answer as an NTRIP caster does"},
   };
   CollectingReceiver receiver;
   CNTRIPServiceData service;

@@ -1,7 +1,9 @@
 #include "rtk/datalink/ntrip_protocol.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <optional>
 
 #include <QCryptographicHash>
 #include <QList>
@@ -21,6 +23,9 @@ constexpr auto kVersion1Stream = "ICY 200 OK";
 constexpr auto kVersion1Table = "SOURCETABLE 200 OK";
 constexpr auto kHttp = "HTTP/1.";
 constexpr auto kTableContent = "gnss/sourcetable";
+/// The types under which casters send a stream; a caster that sends none is taken at its status.
+constexpr std::array<QByteArrayView, 2> kStreamContent{"gnss/data", "application/octet-stream"};
+constexpr auto kChunked = "chunked";
 /// Version 1 casters that refuse say so in a line of their own.
 constexpr auto kBadPassword = "ERROR - Bad Password";
 constexpr auto kBadMountPoint = "ERROR - Bad Mountpoint";
@@ -110,6 +115,26 @@ QList<QByteArray> HeaderValues(QByteArrayView head, QByteArrayView name) {
       values.append(line.sliced(colon + 1).trimmed().toByteArray());
   }
   return values;
+}
+
+/// The type and subtype of a Content-Type, without its parameters, in lower case.
+QByteArray MediaType(const QByteArray& value) {
+  return value.split(';').front().trimmed().toLower();
+}
+
+/// Whether the body comes in chunks, from every Transfer-Encoding header's list of codings, of which chunked must be
+/// the last. Nothing for a body in a coding that no caster uses and that cannot be read here, such as gzip.
+std::optional<bool> IsChunked(QByteArrayView head) {
+  QList<QByteArray> codings;
+  for (const QByteArray& value : HeaderValues(head, "Transfer-Encoding")) {
+    for (const QByteArray& coding : value.split(',')) {
+      const QByteArray name = coding.trimmed().toLower();
+      if (!name.isEmpty() && name != "identity") codings.append(name);
+    }
+  }
+  if (codings.isEmpty()) return false;
+  if (codings.size() == 1 && codings.front() == kChunked) return true;
+  return std::nullopt;
 }
 
 /// The parameters of a challenge, "name=value" or "name=\"quoted value\"", separated by commas.
@@ -296,13 +321,25 @@ CasterReply ReadCasterReply(QByteArrayView received) {
   const qsizetype headEnd = received.indexOf(kHeadEnd);
   if (headEnd < 0) return {};
   const QByteArrayView head = received.first(headEnd + 2);
-  const bool chunked = HeaderValue(head, "Transfer-Encoding").compare("chunked", Qt::CaseInsensitive) == 0;
-  const bool tableContent = table || HeaderValue(head, "Content-Type").startsWith(kTableContent);
-  return {tableContent ? CasterAnswer::SourceTable : CasterAnswer::Stream, headEnd + 4, chunked};
+  const std::optional<bool> chunked = IsChunked(head);
+  const QByteArray content = MediaType(HeaderValue(head, "Content-Type"));
+  if (!chunked) return {CasterAnswer::NotACaster, headEnd + 4};
+  if (table || content == kTableContent) return {CasterAnswer::SourceTable, headEnd + 4, *chunked};
+  // A web page, a hotspot's login page or an error in JSON also answers 200: only a stream's type is one.
+  const bool streamContent = content.isEmpty() || std::ranges::find(kStreamContent, content) != kStreamContent.end();
+  return {streamContent ? CasterAnswer::Stream : CasterAnswer::NotACaster, headEnd + 4, *chunked};
 }
 
 bool IsSourceTableComplete(QByteArrayView table) {
-  return table.contains(kEndOfTable);
+  // On a line of its own: a record may hold the word in one of its fields.
+  const qsizetype size = QByteArrayView(kEndOfTable).size();
+  for (qsizetype at = table.indexOf(kEndOfTable); at >= 0; at = table.indexOf(kEndOfTable, at + 1)) {
+    const bool startsLine = at == 0 || table[at - 1] == '\n';
+    const qsizetype end = at + size;
+    const bool endsLine = end == table.size() || table[end] == '\r' || table[end] == '\n';
+    if (startsLine && endsLine) return true;
+  }
+  return false;
 }
 
 CorrectionFormat SourceTableFormat(const QString& format, bool networkSolution) {
