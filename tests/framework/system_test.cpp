@@ -1,4 +1,5 @@
 #include <future>
+#include <limits>
 
 #include <QCoreApplication>
 
@@ -90,6 +91,27 @@ TEST(Profile, ADoubleIsItsEightBytes) {
             QByteArray::fromHex("0000000000000440"));
   EXPECT_EQ(GetProfileDouble("Setup", "Height", -1), 2.5);
   EXPECT_EQ(GetProfileDouble("Setup", "Short", -1), -1);
+}
+
+TEST(Profile, AValueThatNoSettingHoldsGivesTheDefault) {
+  test::WriteFile("UserRegistry.json", R"({"Software\\Halvor Data Systems\\Corvane\\Export": {
+      "Delimiter": 9223372036854775808, "Columns": 4294967296, "Half": 2.5, "Rows": 12,
+      "Scale": {"hex": "000000000000f87f"}, "Offset": {"hex": "000000000000f07f"}}})");
+  Registry::User().Reload();
+  EXPECT_EQ(GetProfileInt("Export", "Delimiter", 44), 44) << "2^63 is not read as 0";
+  EXPECT_EQ(GetProfileInt("Export", "Columns", 3), 3);
+  EXPECT_EQ(GetProfileInt("Export", "Half", 7), 7);
+  EXPECT_EQ(GetProfileInt("Export", "Rows", 7), 12);
+  EXPECT_EQ(GetProfileDouble("Export", "Scale", 1), 1) << "not a number";
+  EXPECT_EQ(GetProfileDouble("Export", "Offset", 0), 0) << "infinity";
+
+  for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+    EXPECT_FALSE(WriteProfileDouble("Export", "Scale", bad));
+  }
+  Registry::User().Reload();
+  EXPECT_EQ(Registry::User().GetBinary("Software\\Halvor Data Systems\\Corvane\\Export", "Scale"),
+            QByteArray::fromHex("000000000000f87f"))
+      << "nothing written";
 }
 
 TEST(MapLink, GivesDegreesToEightPlaces) {

@@ -1,5 +1,8 @@
 #include "framework/system/profile.h"
 
+#include <cmath>
+#include <utility>
+
 #include <QtEndian>
 
 #include "branding/branding_info.h"
@@ -14,7 +17,9 @@ QString GetProfileKey(const QString& section) {
 }
 
 int GetProfileInt(const QString& section, const QString& entry, int fallback) {
-  return static_cast<int>(Registry::User().GetNumber(GetProfileKey(section), entry).value_or(fallback));
+  const std::optional<std::int64_t> number = Registry::User().GetNumber(GetProfileKey(section), entry);
+  // One that an int cannot hold was never written as one.
+  return number && std::in_range<int>(*number) ? static_cast<int>(*number) : fallback;
 }
 
 QString GetProfileString(const QString& section, const QString& entry, const QString& fallback) {
@@ -23,7 +28,10 @@ QString GetProfileString(const QString& section, const QString& entry, const QSt
 
 double GetProfileDouble(const QString& section, const QString& entry, double fallback) {
   const auto bytes = GetProfileBinary(section, entry);
-  return bytes && bytes->size() == sizeof(double) ? qFromLittleEndian<double>(bytes->constData()) : fallback;
+  if (!bytes || bytes->size() != sizeof(double)) return fallback;
+  // Not a number or an infinity is no setting's value.
+  const double value = qFromLittleEndian<double>(bytes->constData());
+  return std::isfinite(value) ? value : fallback;
 }
 
 std::optional<QByteArray> GetProfileBinary(const QString& section, const QString& entry) {
@@ -39,6 +47,7 @@ bool WriteProfileString(const QString& section, const QString& entry, const QStr
 }
 
 bool WriteProfileDouble(const QString& section, const QString& entry, double value) {
+  if (!std::isfinite(value)) return false;
   QByteArray bytes(sizeof value, '\0');
   qToLittleEndian(value, bytes.data());
   return WriteProfileBinary(section, entry, bytes);

@@ -1,5 +1,7 @@
 #include "platform/system/registry.h"
 
+#include <limits>
+#include <optional>
 #include <utility>
 
 #include <QJsonDocument>
@@ -29,8 +31,15 @@ QJsonValue ToJson(const RegistryValue& value) {
   return QJsonObject{{kBinaryTag.toString(), QString::fromLatin1(std::get<QByteArray>(value).toHex())}};
 }
 
-RegistryValue FromJson(const QJsonValue& value) {
-  if (value.isDouble()) return std::int64_t{value.toInteger()};
+/// Nothing for a number that is not a whole one that a value holds, such as 2^63, which would otherwise read as 0: the
+/// caller's default then stands, as for a value that is not there.
+std::optional<RegistryValue> FromJson(const QJsonValue& value) {
+  if (value.isDouble()) {
+    constexpr qint64 kNotWhole = std::numeric_limits<qint64>::min();
+    const qint64 number = value.toInteger(kNotWhole);
+    if (number == kNotWhole) return std::nullopt;
+    return std::int64_t{number};
+  }
   if (value.isObject()) return QByteArray::fromHex(value[kBinaryTag].toString().toLatin1());
   return value.toString();
 }
@@ -159,7 +168,9 @@ void Registry::Load() {
   for (auto key = keys.begin(); key != keys.end(); ++key) {
     Values& values = MakeKey(Canonical(key.key()));
     const QJsonObject stored = key->toObject();
-    for (auto value = stored.begin(); value != stored.end(); ++value) values[value.key()] = FromJson(*value);
+    for (auto value = stored.begin(); value != stored.end(); ++value) {
+      if (std::optional<RegistryValue> read = FromJson(*value)) values[value.key()] = std::move(*read);
+    }
   }
   m_changed = false;
 }
