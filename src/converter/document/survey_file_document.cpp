@@ -97,10 +97,16 @@ bool CSurveyFileDocument::Load(const QString& path) {
 /// whole. The point's key-ins and features go with it, and so do those whose name record is not there. A point placed
 /// at NaN or infinity, which no file can hold, is left out too, so that no writer gives it an empty coordinate.
 void CSurveyFileDocument::DropIncompletePoints() {
+  // Taking out one point's records can take the record that placed another: until no more goes.
   std::set<std::uint32_t> dropped;
+  while (DropIncompletePointsOnce(dropped)) {
+  }
+}
+
+bool CSurveyFileDocument::DropIncompletePointsOnce(std::set<std::uint32_t>& dropped) {
   for (const CSurveyFileRecord& record : m_records) {
     const auto* point = RecordCast<CSurveyFileRecordPointMetaData>(&record);
-    if (!point) continue;
+    if (!point || dropped.contains(point->GetId().GetNumber())) continue;
     const auto* reduction = m_records.Find<CSurveyFileRecordPointReduction>(point->m_reduction);
     const bool hasLostSource = reduction && !m_records.Find(reduction->m_horizontalSource) &&
                                !m_records.Find(reduction->m_verticalSource) &&
@@ -150,6 +156,7 @@ void CSurveyFileDocument::DropIncompletePoints() {
   }
   // Each id was taken from the list just now, so its node is there to remove.
   for (const CDbId& id : removed) std::ignore = m_records.RemoveNode(m_records.FindNode(id));
+  return !removed.empty();
 }
 
 bool CSurveyFileDocument::NamesNoPoint(const CSurveyFileRecord& record) const {
@@ -162,12 +169,17 @@ bool CSurveyFileDocument::NamesNoPoint(const CSurveyFileRecord& record) const {
 }
 
 bool CSurveyFileDocument::HasNonFinitePosition(const CSurveyFileRecordPointReduction& reduction) const {
+  // A value is a number, or the unset value itself; one below the set values that is not the unset one, such as
+  // -1e308, is neither, and would be written as an empty coordinate.
   const auto finite = [](std::initializer_list<double> values) {
-    return std::all_of(values.begin(), values.end(), [](double value) { return std::isfinite(value); });
+    return std::all_of(values.begin(), values.end(),
+                       [](double value) { return std::isfinite(value) && (IsSet(value) || value == kUnset); });
   };
   if (!finite({reduction.m_currentNorth, reduction.m_currentEast, reduction.m_currentElevation,
                reduction.m_currentLatitude, reduction.m_currentLongitude, reduction.m_currentHeight}))
     return true;
+  // A grid position has its north and its east, or neither.
+  if (IsSet(reduction.m_currentNorth) != IsSet(reduction.m_currentEast)) return true;
   const auto* keyin = LookupRecord<CSurveyFileRecordKeyinPoint>(reduction.m_horizontalSource);
   return keyin && !finite({keyin->m_sourceA, keyin->m_sourceB, keyin->m_sourceC});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 
 #include <QString>
 #include <QStringList>
@@ -62,6 +63,8 @@ class CSurveyFileDocument {
  private:
   void Clear();
   void DropIncompletePoints();
+  /// One pass over the points not yet dropped; whether it took any record out.
+  bool DropIncompletePointsOnce(std::set<std::uint32_t>& dropped);
   [[nodiscard]] bool IsLost(const CDbId& id) const { return !id.IsNone() && !m_records.Find(id); }
   /// A key-in, vertical key-in or feature whose point record is not there.
   [[nodiscard]] bool NamesNoPoint(const CSurveyFileRecord& record) const;

@@ -229,7 +229,12 @@ bool CQwfJobWriter::WriteReductionPoint(const Element& reductions, const CSurvey
   if (!reduction) return ReportRecordError("Failed to get point reduction record for Reduction", point);
   const Record* source = Lookup(reduction->m_horizontalSource);
   if (!source) source = Lookup(reduction->m_verticalSource);
-  if (!source) return ReportRecordError("Failed to get source record for Reduction", *reduction);
+  if (!source) {
+    // What placed the point was lost, or a reference to it damaged: the point alone is left out, and named.
+    constexpr TextId kIncompletePoint{3012};
+    m_messages.append(Format(LoadResourceText(kIncompletePoint), point.m_pointName));
+    return true;
+  }
   const std::optional<std::uint32_t> id = m_tables.m_recordExchangeIds.Get(point.GetId().GetNumber());
   if (!id) return true;
 
