@@ -9,6 +9,9 @@ namespace geodesy {
 namespace {
 
 constexpr int kMaxShiftRounds = 10;
+/// Of the derivatives of a shifted position, which are near 1 for any shift on earth.
+constexpr double kSingularDeterminant = 1e-6;
+constexpr double kSmallestStepShare = 1.0 / 64;
 constexpr int kMaxRegressionPower = 9;
 
 using NewDatum = Result<std::unique_ptr<Datum>>;
@@ -221,22 +224,72 @@ Result<std::unique_ptr<Datum>> Datum::Create(const DatumParameters& parameters, 
   }
 }
 
+namespace {
+
+/// How far the shift lands from the target, the longitude folded.
+struct Miss {
+  double latitude = 0;
+  double longitude = 0;
+};
+
+Miss MissOf(const tGeodeticPosition& reached, const tGeodeticPosition& target) {
+  return {reached.latitude - target.latitude, std::remainder(reached.longitude - target.longitude, kTwoPi)};
+}
+
+/// The step in latitude and longitude that Newton's method takes, the shift's derivatives taken by differences. Near a
+/// pole the longitude's shift changes with the longitude itself by a good part of itself, where the plain fixed point
+/// (the step equal to the miss) needs more than ten rounds within 0.2 degrees; Newton's needs three or four. The plain
+/// step is kept where the derivatives cannot be had, as on the last row or column of a grid.
+Miss NewtonStep(const std::function<Result<tGeodeticPosition>(const tGeodeticPosition&)>& shift,
+                const tGeodeticPosition& estimate, const tGeodeticPosition& reached, const Miss& miss) {
+  constexpr double kDifferenceStep = 1e-7;
+  tGeodeticPosition north = estimate;
+  north.latitude += kDifferenceStep;
+  tGeodeticPosition east = estimate;
+  east.longitude += kDifferenceStep;
+  const auto northReached = shift(north);
+  const auto eastReached = northReached ? shift(east) : northReached;
+  if (!eastReached) return miss;
+  const Miss byLatitude = MissOf(*northReached, reached);
+  const Miss byLongitude = MissOf(*eastReached, reached);
+  const double a = byLatitude.latitude / kDifferenceStep, c = byLatitude.longitude / kDifferenceStep;
+  const double b = byLongitude.latitude / kDifferenceStep, d = byLongitude.longitude / kDifferenceStep;
+  const double determinant = a * d - b * c;
+  if (!std::isfinite(determinant) || std::abs(determinant) < kSingularDeterminant) return miss;
+  return Miss{(d * miss.latitude - b * miss.longitude) / determinant,
+              (a * miss.longitude - c * miss.latitude) / determinant};
+}
+
+}  // namespace
+
 Result<tGeodeticPosition> UndoShift(const std::function<Result<tGeodeticPosition>(const tGeodeticPosition&)>& shift,
                                     const tGeodeticPosition& target, Status noConvergence) {
+  // The longitude counts by the distance it makes along the parallel, which vanishes at the poles.
+  const double parallel = std::cos(target.latitude);
+  const auto size = [parallel](const Miss& miss) { return std::hypot(miss.latitude, miss.longitude * parallel); };
   tGeodeticPosition estimate = target;
+  auto reached = shift(estimate);
   for (int round = 0; round < kMaxShiftRounds; ++round) {
-    const auto reached = shift(estimate);
     if (!reached) return reached;
-    const double latitudeMiss = reached->latitude - target.latitude;
-    const double longitudeMiss = FoldLongitude(reached->longitude - target.longitude);
+    const Miss miss = MissOf(*reached, target);
     const double heightMiss = target.height ? *reached->height - *target.height : 0;
-    estimate.latitude -= latitudeMiss;
-    estimate.longitude -= longitudeMiss;
-    if (estimate.height) *estimate.height -= heightMiss;
-    if (std::abs(latitudeMiss) < kAngleToleranceRadians && std::abs(longitudeMiss) < kAngleToleranceRadians &&
-        std::abs(heightMiss) < kLengthToleranceMetres) {
+    if (std::abs(miss.latitude) < kAngleToleranceRadians &&
+        std::abs(miss.longitude * parallel) < kAngleToleranceRadians && std::abs(heightMiss) < kLengthToleranceMetres) {
       return estimate;
     }
+    const Miss step = NewtonStep(shift, estimate, *reached, miss);
+    // Within a few shifts of a pole the shift turns longitudes by much of a turn, and a whole step can overshoot:
+    // it is halved until it comes closer.
+    tGeodeticPosition next;
+    for (double share = 1; share >= kSmallestStepShare; share /= 2) {
+      next = estimate;
+      next.latitude -= share * step.latitude;
+      next.longitude = std::remainder(estimate.longitude - share * step.longitude, kTwoPi);
+      if (next.height) *next.height -= heightMiss;
+      reached = shift(next);
+      if (!reached || size(MissOf(*reached, target)) < size(miss)) break;
+    }
+    estimate = next;
   }
   return noConvergence;
 }

@@ -1,5 +1,7 @@
 #include "geodesy/datum.h"
 
+#include <random>
+
 #include "geodesy/geoid.h"
 #include "support/geodesy/geodesy_kit.h"
 
@@ -37,6 +39,29 @@ TEST(Datum, MolodenskyAgreesWithProjInFullAndAbridged) {
   ExpectTakes(parameters, kLocal, test::ProjReference(reference).Forward(start));
   ExpectTakes(parameters, {kLocal.latitude, kLocal.longitude},
               test::ProjReference(reference + " +abridged").Forward(start));
+}
+
+// The way back to the local datum is the position whose shift lands on the given one, near the poles as well, where
+// the longitude's shift grows as the parallel shrinks.
+TEST(Datum, MolodenskyFindsTheLocalPositionUpToThePoles) {
+  const auto datum = Make({DatumMethod::Molodensky, {{582, 105, 414}}});
+  ASSERT_TRUE(datum);
+  std::mt19937 random(117);
+  std::uniform_real_distribution<double> nearPole(89.5, 89.98), latitudes(-90, 90), longitudes(-180, 180),
+      heights(-100, 4000);
+  for (int trial = 0; trial < 6000; ++trial) {
+    const double sign = trial % 2 ? 1 : -1;
+    const double latitude = trial % 3 ? sign * nearPole(random) : latitudes(random);
+    tGeodeticPosition wgs84{ToRadians(std::min(latitude, 90 - 1e-9)), ToRadians(longitudes(random))};
+    if (trial % 5) wgs84.height = heights(random);
+    SCOPED_TRACE(testing::Message() << std::setprecision(12) << latitude << " " << ToDegrees(wgs84.longitude));
+    const auto local = (*datum)->ToLocal(wgs84);
+    ASSERT_TRUE(local) << static_cast<int>(local.GetStatus());
+    const auto back = (*datum)->ToWgs84(*local);
+    ASSERT_TRUE(back);
+    EXPECT_LT(Apart(back->Place(), wgs84.Place()), 1e-3);
+    if (wgs84.height) EXPECT_NEAR(*back->height, *wgs84.height, 1e-3);
+  }
 }
 
 TEST(Datum, SevenParametersAgreeWithProjAndInvertExactly) {
