@@ -144,6 +144,19 @@ ResultCode CoordinateTransformer::GetCombinedScaleFactor(double latitude, double
   return Deliver(scale, factor);
 }
 
+ResultCode CoordinateTransformer::GetRadiusOfCurvature(double latitude, double azimuth, double& radius) const {
+  if (!m_system) return ResultCode::NoCoordinateSystem;
+  if (!IsPlace(latitude, 0)) return ResultCode::InvalidCoordinates;
+  const geodesy::Ellipsoid& ellipsoid = m_system->LocalEllipsoid();
+  if (std::isnan(azimuth)) return Deliver<double>(ellipsoid.MeanRadius(latitude), radius);
+  // Euler's theorem: 1/R = cos²α/M + sin²α/N.
+  const double cosine = std::cos(azimuth);
+  const double sine = std::sin(azimuth);
+  return Deliver<double>(1 / (cosine * cosine / ellipsoid.MeridianRadius(latitude) +
+                              sine * sine / ellipsoid.PrimeVerticalRadius(latitude)),
+                         radius);
+}
+
 ResultCode CoordinateTransformer::GetConvergence(double latitude, double longitude, double& convergence) const {
   if (!m_system) return ResultCode::NoCoordinateSystem;
   if (!IsPlace(latitude, longitude)) return ResultCode::InvalidCoordinates;

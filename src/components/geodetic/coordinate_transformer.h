@@ -56,6 +56,9 @@ class CoordinateTransformer {
   [[nodiscard]] ResultCode GetGridScaleFactor(double latitude, double longitude, double& factor) const;
   [[nodiscard]] ResultCode GetCombinedScaleFactor(double latitude, double longitude, double height,
                                                   double& factor) const;
+  /// The local ellipsoid's radius of curvature in a geodetic azimuth, or without one (NaN) the mean of all azimuths,
+  /// the geometric mean of the meridian and prime-vertical radii.
+  [[nodiscard]] ResultCode GetRadiusOfCurvature(double latitude, double azimuth, double& radius) const;
   /// The geodetic azimuth of the calibrated grid's north, from -π to π.
   [[nodiscard]] ResultCode GetConvergence(double latitude, double longitude, double& convergence) const;
 

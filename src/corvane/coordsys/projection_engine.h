@@ -20,10 +20,13 @@ class CPointRecord;
 class ProjectionJob;
 class CTemporaryPointRecord;
 
+/// Whether a scale factor or reduction that cannot be had tells the surveyor why.
+enum class FailureNotice { Quiet, Show };
+
 /// The coordinate system in force for the open job: its database record, the transformers built from it, the job's
 /// scale setting and the grid orientation that holds while no record is held. Every operation that fails leaves the
-/// reason in GetError(); none shows a message, so callers show GetErrorText(). Radians and metres; grid triples are
-/// northing, easting, elevation.
+/// reason in GetError(); only the scale factors and reductions given `FailureNotice::Show` show it themselves,
+/// elsewhere callers show GetErrorText(). Radians and metres; grid triples are northing, easting, elevation.
 class CProjectionEngine {
  public:
   /// An engine of no job, whose operations on the job's records and points act as without a job.
@@ -179,22 +182,41 @@ class CProjectionEngine {
   [[nodiscard]] std::optional<double> GetScaleFactor(const std::optional<CLocation>& location = std::nullopt);
   [[nodiscard]] std::optional<double> GetFixedScaleFactor() const;
   /// At a grid location, or at the project point. On a ground setup it is 1 at the ground's project point.
-  [[nodiscard]] std::optional<double> GetGridScaleFactor(const std::optional<CLocation>& location = std::nullopt);
+  [[nodiscard]] std::optional<double> GetGridScaleFactor(const std::optional<CLocation>& location = std::nullopt,
+                                                         FailureNotice notice = FailureNotice::Quiet);
   /// The height above the ellipsoid at which the ground's grid factor and the elevation factor cancel.
-  [[nodiscard]] std::optional<double> GetGroundHeightOffset();
-  /// A height difference along a measured line, when set, moves the factor to the line's mean height.
+  [[nodiscard]] std::optional<double> GetGroundHeightOffset(FailureNotice notice = FailureNotice::Quiet);
+  /// At a point: a height difference along a measured line, when set, moves the factor to the line's mean height. In
+  /// mode 3 the elevation factor takes the local ellipsoid's mean radius at the point and its height above that
+  /// ellipsoid, as the point factors do.
   [[nodiscard]] std::optional<double> GetCombinedScaleFactor(const std::optional<CLocation>& location = std::nullopt,
-                                                             double heightDifference = kUnset);
+                                                             double heightDifference = kUnset,
+                                                             FailureNotice notice = FailureNotice::Quiet);
+  /// Of the line between two grid locations. In mode 3 the grid factor is the mean along the line by Simpson's rule
+  /// from its ends and middle, and the elevation factor takes the ellipsoid's radius in the line's azimuth at the
+  /// line's mean height (the ends' mean, or the start's height and half the height difference when an end has no
+  /// elevation). Within 0.1 ppm of the exact factor for lines of 20 km; other modes as at the start.
+  [[nodiscard]] std::optional<double> GetLineCombinedScaleFactor(const CLocation& start, const CLocation& end,
+                                                                 double heightDifference = kUnset,
+                                                                 FailureNotice notice = FailureNotice::Quiet);
+  /// The factor of a horizontal ground distance measured from `start` in a grid direction (counter-clockwise from
+  /// east), whose far end is found with the factor itself; at the start alone without a direction.
+  [[nodiscard]] std::optional<double> GetMeasuredLineScaleFactor(const CLocation& start, double direction,
+                                                                 double groundDistance, double heightDifference,
+                                                                 FailureNotice notice = FailureNotice::Quiet);
   /// Leave the distance as it was when no factor can be had.
   bool GroundToGridDistance(double& distance, const std::optional<CLocation>& location = std::nullopt,
-                            double heightDifference = kUnset);
+                            double heightDifference = kUnset, FailureNotice notice = FailureNotice::Quiet);
   bool GridToGroundDistance(double& distance, const std::optional<CLocation>& location = std::nullopt,
-                            double heightDifference = kUnset);
+                            double heightDifference = kUnset, FailureNotice notice = FailureNotice::Quiet);
   /// The height at which the elevation factor of a grid point is taken; unset in modes without one.
   [[nodiscard]] std::optional<double> GetReductionHeight(const CLocation& grid);
   [[nodiscard]] CLocation GroundToGrid(const CLocation& ground) const;
   [[nodiscard]] CLocation GridToGround(const CLocation& grid) const;
   [[nodiscard]] bool CanConvertGridToLocal(const CLocation& grid);
+
+  /// Text 1946 on ground coordinates, 2523 on the grid.
+  [[nodiscard]] static QString GetGroundGridText(bool ground);
 
   /// On WGS 1984.
   [[nodiscard]] static geodesy::Vector3 GeodeticToEarthCentred(double latitude, double longitude, double height);
@@ -247,8 +269,17 @@ class CProjectionEngine {
   [[nodiscard]] std::optional<Coordinates> ConvertThrough(CProjectionTransformer& transformer,
                                                           components::CoordinateKind from, const Coordinates& position,
                                                           components::CoordinateKind to);
-  [[nodiscard]] std::optional<double> GetElevationFactorHeight(const std::optional<CLocation>& location,
-                                                               double heightDifference);
+  /// The height above the local ellipsoid that the elevation factor of mode 3 takes, and the place.
+  [[nodiscard]] std::optional<Coordinates> GetElevationFactorPlace(const std::optional<CLocation>& location,
+                                                                   double heightDifference, FailureNotice notice);
+  [[nodiscard]] std::optional<double> GetElevationFactor(const Coordinates& place, std::optional<double> azimuth,
+                                                         FailureNotice notice);
+  /// Clockwise from north on the local ellipsoid; `kNoAzimuth` for a line without length.
+  [[nodiscard]] std::optional<double> GetLineAzimuth(const CLocation& start, const CLocation& end,
+                                                     FailureNotice notice);
+  static constexpr double kNoAzimuth = 1e308;
+  /// Shows the error, after text 5057 when the ground definition failed, unless quiet; gives nothing.
+  std::nullopt_t Told(FailureNotice notice, bool groundFailed = false) const;
 
   std::unique_ptr<ProjectionJob> m_job;
   int m_horizontalMode = 0;

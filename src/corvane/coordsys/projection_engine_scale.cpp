@@ -1,6 +1,9 @@
 #include <cmath>
+#include <numbers>
 
 #include "corvane/coordsys/projection_engine.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/message_box.h"
 
 namespace corvane {
 
@@ -16,6 +19,15 @@ constexpr double kEarthCentredSemiMinorAxis = 6356752.314140356;
 constexpr double kEarthCentredEccentricitySquared = 0.006694380022900787;
 constexpr double kSecondEccentricitySquared = 0.006739496775478957;
 constexpr double kEccentricitySquaredTimesAxis = 42697.67291612436;
+constexpr int kEarthCentredRounds = 8;
+constexpr double kEarthCentredLatitudeTolerance = 1e-15;
+
+constexpr int kMeasuredLineRounds = 2;
+constexpr double kSimpsonWeights = 6;
+
+constexpr TextId kGroundDefinitionUnreadable{5057};
+constexpr TextId kGroundCoordinatesInUse{1946};
+constexpr TextId kGridCoordinatesInUse{2523};
 
 double PrimeVerticalRadius(double latitude) {
   return PrimeVerticalRadiusWgs84(std::sin(latitude));
@@ -65,61 +77,79 @@ std::optional<geodesy::LatLon> CProjectionEngine::GetGroundReferencePlace() cons
   return origin->place;
 }
 
-std::optional<double> CProjectionEngine::GetGridScaleFactor(const std::optional<CLocation>& location) {
+std::optional<double> CProjectionEngine::GetGridScaleFactor(const std::optional<CLocation>& location,
+                                                            FailureNotice notice) {
   geodesy::LatLon place{m_origin.first, m_origin.second};
   if (location && location->HasPosition()) {
     const auto local = Convert(CoordinateKind::Grid, ToGridTriple(*location), CoordinateKind::LocalGeodetic);
-    if (!local) return std::nullopt;
+    if (!local) return Told(notice);
     place = {local->first, local->second};
   }
   const auto atPlace = GetGridScaleFactorAt(place.latitude, place.longitude);
-  if (!atPlace) return std::nullopt;
+  if (!atPlace) return Told(notice);
   if (!UsesGroundCoordinates()) return atPlace->scale;
 
   const auto reference = GetGroundReferencePlace();
   if (!reference) {
     Fail();
-    return std::nullopt;
+    return Told(notice, true);
   }
   const auto atReference = GetGridScaleFactorAt(reference->latitude, reference->longitude);
-  if (!atReference) return std::nullopt;
+  if (!atReference) return Told(notice, true);
   // Only the change of grid scale from the project point, where the ground scale makes the factor 1.
   return 1 - (atReference->scale - atPlace->scale);
 }
 
-std::optional<double> CProjectionEngine::GetGroundHeightOffset() {
+std::optional<double> CProjectionEngine::GetGroundHeightOffset(FailureNotice notice) {
   const auto reference = GetGroundReferencePlace();
   if (!reference) {
     Fail();
-    return std::nullopt;
+    return Told(notice, true);
   }
   const auto atReference = GetGridScaleFactorAt(reference->latitude, reference->longitude);
-  if (!atReference) return std::nullopt;
+  if (!atReference) return Told(notice, true);
   const double radius = PrimeVerticalRadius(reference->latitude);
   return radius * atReference->scale - radius;
 }
 
-std::optional<double> CProjectionEngine::GetElevationFactorHeight(const std::optional<CLocation>& location,
-                                                                  double heightDifference) {
-  std::optional<Coordinates> wgs84;
+std::optional<Coordinates> CProjectionEngine::GetElevationFactorPlace(const std::optional<CLocation>& location,
+                                                                      double heightDifference, FailureNotice notice) {
+  // The height above the ellipsoid that the projection maps, which is the local one.
+  std::optional<Coordinates> place = m_origin;
   if (location && location->HasPosition3D()) {
-    wgs84 = Convert(CoordinateKind::Grid, ToGridTriple(*location), CoordinateKind::Wgs84);
-  } else {
-    wgs84 = Convert(CoordinateKind::LocalGeodetic, m_origin, CoordinateKind::Wgs84);
+    place = Convert(CoordinateKind::Grid, ToGridTriple(*location), CoordinateKind::LocalGeodetic);
+    if (!place || !IsSet(place->third)) return Told(notice);
   }
-  if (!wgs84) return std::nullopt;
-  double height = wgs84->third;
   if (UsesGroundCoordinates()) {
-    const auto offset = GetGroundHeightOffset();
+    const auto offset = GetGroundHeightOffset(notice);
     if (!offset) return std::nullopt;
-    height -= *offset;
+    place->third -= *offset;
   }
-  if (IsSet(heightDifference)) height += heightDifference / 2;
-  return height;
+  if (IsSet(heightDifference)) place->third += heightDifference / 2;
+  return place;
+}
+
+std::optional<double> CProjectionEngine::GetElevationFactor(const Coordinates& place, std::optional<double> azimuth,
+                                                            FailureNotice notice) {
+  if (!m_primaryTransformer.HasTransformer()) {
+    Fail(ProjectionErrorKind::TransformerNotSetUp);
+    return Told(notice);
+  }
+  const auto radius = m_primaryTransformer.GetRadiusOfCurvature(place.first, azimuth);
+  if (!radius) {
+    FailFrom(m_primaryTransformer);
+    return Told(notice);
+  }
+  // A height at or below the centre of the earth gives no factor that a distance can be divided by.
+  if (*radius + place.third <= 0) {
+    Fail();
+    return Told(notice);
+  }
+  return *radius / (*radius + place.third);
 }
 
 std::optional<double> CProjectionEngine::GetCombinedScaleFactor(const std::optional<CLocation>& location,
-                                                                double heightDifference) {
+                                                                double heightDifference, FailureNotice notice) {
   switch (static_cast<ScaleMode>(m_scaleMode)) {
     case ScaleMode::Fixed:
       return GetScaleFactor(location);
@@ -132,31 +162,108 @@ std::optional<double> CProjectionEngine::GetCombinedScaleFactor(const std::optio
     }
     case ScaleMode::Projection: {
       if (!HasProjection()) return std::nullopt;
-      const auto height = GetElevationFactorHeight(location, heightDifference);
-      if (!height) return std::nullopt;
-      const auto scale = GetGridScaleFactor(location);
+      const auto place = GetElevationFactorPlace(location, heightDifference, notice);
+      if (!place) return std::nullopt;
+      const auto scale = GetGridScaleFactor(location, notice);
       if (!scale) return std::nullopt;
-      return *scale * ElevationFactor(*height);
+      const auto elevation = GetElevationFactor(*place, std::nullopt, notice);
+      if (!elevation) return std::nullopt;
+      return *scale * *elevation;
     }
     default:
       return 1.0;
   }
 }
 
+std::optional<double> CProjectionEngine::GetLineAzimuth(const CLocation& start, const CLocation& end,
+                                                        FailureNotice notice) {
+  const auto from = Convert(CoordinateKind::Grid, ToGridTriple(start), CoordinateKind::LocalGeodetic);
+  const auto to = from ? Convert(CoordinateKind::Grid, ToGridTriple(end), CoordinateKind::LocalGeodetic) : std::nullopt;
+  if (!to) return Told(notice);
+  const double latitudeChange = to->first - from->first;
+  const double longitudeChange = geodesy::FoldLongitude(to->second - from->second);
+  if (latitudeChange == 0 && longitudeChange == 0) return kNoAzimuth;
+  const double middle = (from->first + to->first) / 2;
+  const auto meridian = m_primaryTransformer.GetRadiusOfCurvature(middle, 0.0);
+  const auto primeVertical =
+      meridian ? m_primaryTransformer.GetRadiusOfCurvature(middle, std::numbers::pi / 2) : std::nullopt;
+  if (!primeVertical) {
+    FailFrom(m_primaryTransformer);
+    return Told(notice);
+  }
+  // The mid-latitude azimuth, within some seconds of the geodesic's over 20 km, which moves the radius by less than
+  // a part in ten million.
+  return std::atan2(longitudeChange * std::cos(middle) * *primeVertical, latitudeChange * *meridian);
+}
+
+std::optional<double> CProjectionEngine::GetLineCombinedScaleFactor(const CLocation& start, const CLocation& end,
+                                                                    double heightDifference, FailureNotice notice) {
+  if (m_scaleMode != static_cast<int>(ScaleMode::Projection) || !start.HasPosition() || !end.HasPosition()) {
+    return GetCombinedScaleFactor(start, heightDifference, notice);
+  }
+  if (!HasProjection()) return std::nullopt;
+  const bool bothHeights = start.HasElevation() && end.HasElevation();
+  const CLocation middle((start.x + end.x) / 2, (start.y + end.y) / 2, bothHeights ? (start.z + end.z) / 2 : start.z);
+  const auto place = bothHeights ? GetElevationFactorPlace(middle, kUnset, notice)
+                                 : GetElevationFactorPlace(start, heightDifference, notice);
+  if (!place) return std::nullopt;
+
+  // Simpson's rule of the grid scale along the line, exact for a scale quadratic in the distance from the meridian.
+  double weightedScale = 0;
+  for (const auto& [at, weight] : {std::pair{start, 1.0}, std::pair{middle, 4.0}, std::pair{end, 1.0}}) {
+    const auto scale = GetGridScaleFactor(at, notice);
+    if (!scale) return std::nullopt;
+    weightedScale += weight * *scale;
+  }
+  const auto azimuth = GetLineAzimuth(start, end, notice);
+  if (!azimuth) return std::nullopt;
+  const auto elevation =
+      GetElevationFactor(*place, *azimuth == kNoAzimuth ? std::nullopt : std::optional(*azimuth), notice);
+  if (!elevation) return std::nullopt;
+  return weightedScale / kSimpsonWeights * *elevation;
+}
+
+std::optional<double> CProjectionEngine::GetMeasuredLineScaleFactor(const CLocation& start, double direction,
+                                                                    double groundDistance, double heightDifference,
+                                                                    FailureNotice notice) {
+  auto factor = GetCombinedScaleFactor(start, heightDifference, notice);
+  if (!factor || !IsSet(direction) || !IsSet(groundDistance) || !start.HasPosition()) return factor;
+  // The far end found with the factor at the station is within some decimetres on 10 km, which changes the line's
+  // factor by parts in a thousand million; a second round settles it.
+  for (int round = 0; round < kMeasuredLineRounds && factor; ++round) {
+    CLocation end = start.PointAtDirectionDistance(direction, groundDistance * *factor, false);
+    end.z = start.HasElevation() && IsSet(heightDifference) ? start.z + heightDifference : kUnset;
+    factor = GetLineCombinedScaleFactor(start, end, heightDifference, notice);
+  }
+  return factor;
+}
+
 bool CProjectionEngine::GroundToGridDistance(double& distance, const std::optional<CLocation>& location,
-                                             double heightDifference) {
-  const auto factor = GetCombinedScaleFactor(location, heightDifference);
+                                             double heightDifference, FailureNotice notice) {
+  const auto factor = GetCombinedScaleFactor(location, heightDifference, notice);
   if (!factor) return false;
   distance *= *factor;
   return true;
 }
 
 bool CProjectionEngine::GridToGroundDistance(double& distance, const std::optional<CLocation>& location,
-                                             double heightDifference) {
-  const auto factor = GetCombinedScaleFactor(location, heightDifference);
+                                             double heightDifference, FailureNotice notice) {
+  const auto factor = GetCombinedScaleFactor(location, heightDifference, notice);
   if (!factor || *factor == 0) return false;
   distance /= *factor;
   return true;
+}
+
+std::nullopt_t CProjectionEngine::Told(FailureNotice notice, bool groundFailed) const {
+  if (notice == FailureNotice::Quiet) return std::nullopt;
+  const QString text = GetErrorText();
+  MessageBoxTextType(groundFailed ? LoadResourceString(kGroundDefinitionUnreadable) + "\n" + text : text,
+                     MessageStyle::Error);
+  return std::nullopt;
+}
+
+QString CProjectionEngine::GetGroundGridText(bool ground) {
+  return LoadResourceString(ground ? kGroundCoordinatesInUse : kGridCoordinatesInUse);
 }
 
 std::optional<double> CProjectionEngine::GetReductionHeight(const CLocation& grid) {
@@ -220,16 +327,30 @@ geodesy::Vector3 CProjectionEngine::GeodeticToEarthCentred(double latitude, doub
 }
 
 Coordinates CProjectionEngine::EarthCentredToGeodetic(const geodesy::Vector3& point) {
-  // Bowring's single step.
   const double p = std::hypot(point.x, point.y);
-  const double theta = std::atan(point.z * kEarthCentredSemiMajorAxis / (p * kEarthCentredSemiMinorAxis));
+  // Bowring's step, in atan2 so that it holds on the axis, starts within 1e-9 rad of the latitude for heights up to
+  // some hundred kilometres; the fixed point of tan φ = (Z + e²·N·sin φ) / p, which the conversion the other way
+  // satisfies exactly, then takes it to the last bit at a rate of e² a round.
+  const double theta = std::atan2(point.z * kEarthCentredSemiMajorAxis, p * kEarthCentredSemiMinorAxis);
   const double sinTheta = std::sin(theta);
   const double cosTheta = std::cos(theta);
-  const double latitude =
-      std::atan((point.z + kSecondEccentricitySquared * kEarthCentredSemiMinorAxis * sinTheta * sinTheta * sinTheta) /
-                (p - kEccentricitySquaredTimesAxis * cosTheta * cosTheta * cosTheta));
-  const double longitude = 2 * std::atan(point.y / (point.x + p));
-  return {latitude, longitude, p / std::cos(latitude) - PrimeVerticalRadius(latitude)};
+  double latitude =
+      std::atan2(point.z + kSecondEccentricitySquared * kEarthCentredSemiMinorAxis * sinTheta * sinTheta * sinTheta,
+                 p - kEccentricitySquaredTimesAxis * cosTheta * cosTheta * cosTheta);
+  for (int round = 0; round < kEarthCentredRounds; ++round) {
+    const double next =
+        std::atan2(point.z + kEarthCentredEccentricitySquared * PrimeVerticalRadius(latitude) * std::sin(latitude), p);
+    const bool settled = std::abs(next - latitude) < kEarthCentredLatitudeTolerance;
+    latitude = next;
+    if (settled) break;
+  }
+  // Along the normal, which is as well conditioned at the poles as at the equator, where p / cos φ is not.
+  const double sine = std::sin(latitude);
+  const double height = p * std::cos(latitude) + point.z * sine -
+                        PrimeVerticalRadius(latitude) * (1 - kEarthCentredEccentricitySquared * sine * sine);
+  // On the axis every longitude is the same place; 0 is the one that is given.
+  const double longitude = p == 0 ? 0 : std::atan2(point.y, point.x);
+  return {latitude, longitude, height};
 }
 
 }  // namespace corvane

@@ -1,5 +1,7 @@
 #include "corvane/coordsys/projection_transformer.h"
 
+#include <cmath>
+
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/files/geodata_files.h"
 #include "corvane/coordsys/files/grid_files.h"
@@ -164,6 +166,12 @@ std::optional<double> CProjectionTransformer::GetElevationFactor(double latitude
   const auto combined = grid ? GetCombinedScaleFactor(latitude, longitude, height) : std::nullopt;
   if (!combined) return std::nullopt;
   return *combined / *grid;
+}
+
+std::optional<double> CProjectionTransformer::GetRadiusOfCurvature(double latitude, std::optional<double> azimuth) {
+  return Compute<double>([&](double& radius) {
+    return m_pTransformer->GetRadiusOfCurvature(latitude, azimuth.value_or(std::nan("")), radius);
+  });
 }
 
 std::optional<components::Inverse3D> CProjectionTransformer::ComputeInverse3D(const Coordinates& from,

@@ -39,6 +39,9 @@ class CProjectionTransformer {
   [[nodiscard]] std::optional<ScaleAndConvergence> GetGridScaleAndConvergence(double latitude, double longitude);
   [[nodiscard]] std::optional<double> GetCombinedScaleFactor(double latitude, double longitude, double height);
   [[nodiscard]] std::optional<double> GetElevationFactor(double latitude, double longitude, double height);
+  /// The local ellipsoid's radius in a geodetic azimuth, or without one the mean radius that the combined factor uses.
+  [[nodiscard]] std::optional<double> GetRadiusOfCurvature(double latitude,
+                                                           std::optional<double> azimuth = std::nullopt);
 
   [[nodiscard]] std::optional<components::Inverse3D> ComputeInverse3D(const Coordinates& from, const Coordinates& to);
   /// The component's line, with its forward angle taken from 3π/2.

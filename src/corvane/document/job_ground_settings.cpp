@@ -5,14 +5,10 @@
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
 #include "corvane/setup/current_setup.h"
-#include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
 
 namespace corvane {
 namespace {
-
-constexpr TextId kGroundSetUp{1946};
-constexpr TextId kGroundRemoved{2523};
 
 /// A ground site made from a plain zone is named after the job and kept in this group.
 constexpr auto kSiteGroupName = "Site";
@@ -65,7 +61,8 @@ bool JobCoordinateSystem::ApplyGroundSettings(const GroundDefinition& ground) {
   if (HasAdjustment(current) && Failed(working.AdoptSiteAdjustment(current))) return false;
   if (Failed(working.SetZoneGroupName(name, group))) return false;
   return StoreWithProjectionScale(*this, m_job.GetCurrentSetup(), working,
-                                  {ground.latitude, ground.longitude, ground.height}, LoadResourceString(kGroundSetUp));
+                                  {ground.latitude, ground.longitude, ground.height},
+                                  CHvnProjection::GetGroundGridText(true));
 }
 
 bool JobCoordinateSystem::RemoveGroundSettings() {
@@ -80,7 +77,7 @@ bool JobCoordinateSystem::RemoveGroundSettings() {
   if (HasAdjustment(current) && Failed(working.AdoptSiteAdjustment(current))) return false;
   if (Failed(working.SetZoneGroupName(name, group))) return false;
   return StoreWithProjectionScale(*this, m_job.GetCurrentSetup(), working, engine.GetScaleOrigin(),
-                                  LoadResourceString(kGroundRemoved));
+                                  CHvnProjection::GetGroundGridText(false));
 }
 
 }  // namespace corvane

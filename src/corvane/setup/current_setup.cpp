@@ -263,6 +263,7 @@ ObservationReduction CurrentSetup::MakeReduction(const CSmartTarget* target) con
     reduction.m_refractionCoefficient = GetRefractionCoefficient();
     reduction.m_ppm = GetSetupPpm();
     reduction.m_scaling = GetGridScaling();
+    reduction.m_circleZeroDirection = GetDirectionOfCircle(0);
   }
   return reduction;
 }

@@ -11,11 +11,12 @@ class GridScaling {
  public:
   virtual ~GridScaling() = default;
 
-  /// Unset when it cannot be computed.
-  [[nodiscard]] virtual double GetScaleFactorAt(const CLocation& station) const = 0;
-  /// The station's height above the surface that distances are reduced to: unset when the scale takes no account of
-  /// height, and nothing when it cannot be computed.
-  [[nodiscard]] virtual std::optional<double> GetReductionHeight(const CLocation& station) const = 0;
+  /// What turns a horizontal ground distance measured from the station, rising by `heightDifference`, into a grid
+  /// distance: the factor of the line in that grid direction (counter-clockwise from east), or with the direction unset
+  /// the factor at the station at the line's mean height. Nothing when it cannot be computed.
+  [[nodiscard]] virtual std::optional<double> GetGroundToGridFactor(const CLocation& station, double direction,
+                                                                    double groundDistance,
+                                                                    double heightDifference) const = 0;
   /// The length on the ground of a line from the station that rises by `heightDifference`.
   [[nodiscard]] virtual std::optional<double> GridToGroundDistance(const CLocation& station, double gridDistance,
                                                                    double heightDifference) const = 0;

@@ -12,8 +12,6 @@ namespace {
 
 /// WGS 84 in the prime vertical at 30 degrees of latitude: within 0.8 % of every radius of curvature on earth.
 constexpr double kCurvatureRadius = 6383480.92;
-/// The conventional mean radius of the elevation factor R / (R + h).
-constexpr double kElevationFactorRadius = 6372000.0;
 constexpr double kPerMillion = 1e-6;
 
 /// A line of sight while it is being corrected.
@@ -160,15 +158,14 @@ Sight CorrectedSight(const ObservationReduction& reduction, const CShotData& sho
   return sight;
 }
 
-/// The grid's scale times the elevation factor at the middle of the line.
-std::optional<double> GroundToGridFactor(const ObservationReduction& reduction, double verticalDistance) {
+/// The grid's scale along the line times the elevation factor at the middle of the line.
+std::optional<double> GroundToGridFactor(const ObservationReduction& reduction, const Sight& sight,
+                                         double horizontalDistance, double verticalDistance) {
   if (!reduction.m_scaling) return 1.0;
-  const double scale = reduction.m_scaling->GetScaleFactorAt(reduction.m_station);
-  if (!IsSet(scale)) return std::nullopt;
-  const std::optional<double> height = reduction.m_scaling->GetReductionHeight(reduction.m_station);
-  if (!height) return std::nullopt;
-  if (!IsSet(*height)) return scale;
-  return scale * kElevationFactorRadius / (kElevationFactorRadius + *height + verticalDistance / 2);
+  const bool oriented = IsSet(reduction.m_circleZeroDirection) && IsSet(sight.circle);
+  const double direction = oriented ? mod2PI(reduction.m_circleZeroDirection - sight.circle) : kUnset;
+  return reduction.m_scaling->GetGroundToGridFactor(reduction.m_station, direction, horizontalDistance,
+                                                    verticalDistance);
 }
 
 void SetReducedSight(CShotData& shot, const Sight& sight) {
@@ -211,14 +208,15 @@ bool ObservationReduction::ReduceObservation(CShotData& shot) const {
   if (!IsSet(sight.zenith) || !IsSet(sight.distance)) return true;
 
   const double vertical = std::cos(sight.zenith) * sight.distance * VerticalOverChord(sight);
-  const std::optional<double> factor = GroundToGridFactor(*this, vertical);
+  const double horizontal = std::sin(sight.zenith) * sight.distance * ArcOverChord(sight);
+  const std::optional<double> factor = GroundToGridFactor(*this, sight, horizontal, vertical);
   if (!factor) {
     SetReducedSight(shot, {kUnset, kUnset, kUnset});
     return false;
   }
   shot.m_verticalDistance = vertical;
-  shot.m_groundHorizontalDistance = std::sin(sight.zenith) * sight.distance * ArcOverChord(sight);
-  shot.m_horizontalDistance = shot.m_groundHorizontalDistance * *factor;
+  shot.m_groundHorizontalDistance = horizontal;
+  shot.m_horizontalDistance = horizontal * *factor;
   return true;
 }
 

@@ -31,6 +31,9 @@ struct ObservationReduction {
   double m_ppm = kUnset;
   const GridScaling* m_scaling = nullptr;  ///< Borrowed; null leaves distances on the ground.
   CLocation m_station = CLocation::InitNull();
+  /// The grid direction of the circle's zero while the station is oriented, so that a long line is scaled along its
+  /// own course; unset scales at the station.
+  double m_circleZeroDirection = kUnset;
 };
 
 /// The angle by which the horizon falls away over a sight: half of what the sight subtends at the earth's centre, from

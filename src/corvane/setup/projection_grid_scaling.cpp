@@ -4,13 +4,12 @@
 
 namespace corvane {
 
-double ProjectionGridScaling::GetScaleFactorAt(const CLocation& station) const {
-  return m_engine.GetScaleFactor(station).value_or(kUnset);
-}
-
-std::optional<double> ProjectionGridScaling::GetReductionHeight(const CLocation& station) const {
-  if (!m_engine.AppliesElevationFactor()) return kUnset;
-  return m_engine.GetReductionHeight(station);
+std::optional<double> ProjectionGridScaling::GetGroundToGridFactor(const CLocation& station, double direction,
+                                                                   double groundDistance,
+                                                                   double heightDifference) const {
+  // A projection's scale reduces to the ellipsoid of a map projection only; a localization has none to reduce to.
+  if (m_engine.AppliesElevationFactor() && !m_engine.GetReductionHeight(station)) return std::nullopt;
+  return m_engine.GetMeasuredLineScaleFactor(station, direction, groundDistance, heightDifference);
 }
 
 std::optional<double> ProjectionGridScaling::GridToGroundDistance(const CLocation& station, double gridDistance,

@@ -11,8 +11,9 @@ class ProjectionGridScaling final : public GridScaling {
  public:
   explicit ProjectionGridScaling(CProjectionEngine& engine) : m_engine(engine) {}
 
-  [[nodiscard]] double GetScaleFactorAt(const CLocation& station) const override;
-  [[nodiscard]] std::optional<double> GetReductionHeight(const CLocation& station) const override;
+  [[nodiscard]] std::optional<double> GetGroundToGridFactor(const CLocation& station, double direction,
+                                                            double groundDistance,
+                                                            double heightDifference) const override;
   [[nodiscard]] std::optional<double> GridToGroundDistance(const CLocation& station, double gridDistance,
                                                            double heightDifference) const override;
 

@@ -534,14 +534,35 @@ class ScreenWithAPlace : public RowScreen {
  public:
   using RowScreen::RowScreen;
   bool answers = true;
+  CLocation place{10, 20, 1000};
 
  protected:
   Param OnChildRequest(Param wParam, Param) override {
     if (!answers) return 0;
-    wParam.As<CCpdCtrlScaleParams*>()->location = {10, 20, 1000};
+    wParam.As<CCpdCtrlScaleParams*>()->location = place;
     return 1;
   }
 };
+
+TEST_F(ChooseFromMap, GroundToGridThatCannotBeHadSaysWhyAndKeepsTheDistance) {
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  engine.SetScaleMode(static_cast<int>(ScaleMode::Projection), 1, {0.8, 0.15, 0});
+  CCompoundHorizontalDistanceControl row(/*groundToGrid=*/true);
+  row.m_bPersist = false;
+  double distance = 100;
+  ScreenWithAPlace screen({"Distance"}, [&](CDataExchange& dx) { DDX_CompoundDouble(dx, kRow, row, distance); });
+  // Far beyond any place that the zone maps.
+  screen.place = {500000, 1e9, 1000};
+  surveyor.Run(screen, [&] {
+    surveyor.ExpectMenu(ControlId{32893});
+    surveyor.ExpectMessage("The coordinates could not be converted.\nThe point is too far from the zone.");
+    surveyor.Click({kRow, kRowMenuButton});
+    surveyor.Ok();
+  });
+  EXPECT_EQ(distance, 100);
+}
 
 TEST_F(ChooseFromMap, GroundToGridAtSeaLevelTakesTheHeightThatTheScreenGives) {
   job.GetCurrentSetup().GetProjectionEngine().SetScaleMode(static_cast<int>(ScaleMode::FixedWithElevation), 1.0,

@@ -1,6 +1,13 @@
 #include "corvane/coordsys/projection_engine.h"
 
+#include <GeographicLib/Geocentric.hpp>
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/TransverseMercatorExact.hpp>
+
+#include <random>
+
 #include "corvane/coordsys/files/rtd_file.h"
+#include "corvane/coordsys/point_factors.h"
 #include "corvane/coordsys/records/job_record_conversion.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "rtk/records/datum_messages.h"
@@ -20,6 +27,31 @@ constexpr Coordinates kPlace{ToRadians(50), ToRadians(10), 400};
 /// That place in UTM zone 32, from `proj -V`.
 constexpr geodesy::GridPoint kOnUtm{5539109.8153, 571666.4475};
 constexpr double kScaleOnUtm = 0.99966308;
+
+/// The ellipsoid of the test's zone, for GeographicLib.
+constexpr double kFlattening = 1 / kWgs84InverseFlattening;
+
+struct Radii {
+  double meridian;
+  double primeVertical;
+};
+
+Radii RadiiAt(double latitude) {
+  const double e2 = kFlattening * (2 - kFlattening);
+  const double w2 = 1 - e2 * std::sin(latitude) * std::sin(latitude);
+  return {kWgs84SemiMajorAxis * (1 - e2) / std::pow(w2, 1.5), kWgs84SemiMajorAxis / std::sqrt(w2)};
+}
+
+/// The Gaussian mean radius, and Euler's radius in an azimuth.
+double MeanRadius(double latitude) {
+  const Radii radii = RadiiAt(latitude);
+  return std::sqrt(radii.meridian * radii.primeVertical);
+}
+
+double RadiusInAzimuth(double latitude, double azimuth) {
+  const Radii radii = RadiiAt(latitude);
+  return 1 / (std::pow(std::cos(azimuth), 2) / radii.meridian + std::pow(std::sin(azimuth), 2) / radii.primeVertical);
+}
 
 void MakeMapProjection(CProjectionEngine& engine, const CMorwickProjectionRecord& record) {
   engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
@@ -166,8 +198,76 @@ TEST(ProjectionEngine, TakesTheScaleFromTheProjection) {
   const CLocation elsewhere(kOnUtm.easting + 50'000, kOnUtm.northing, 400);
   EXPECT_GT(engine.GetScaleFactor(elsewhere).value(), kScaleOnUtm + 1e-4);
   EXPECT_EQ(engine.GetReductionHeight(CLocation(kOnUtm.easting, kOnUtm.northing)), kPlace.third);
-  const double combined = engine.GetCombinedScaleFactor().value();
-  EXPECT_NEAR(combined, kScaleOnUtm * 6372000 / (6372000 + kPlace.third), 1e-8);
+  // The elevation factor takes the ellipsoid's own mean radius there, not a fixed one.
+  const double radius = MeanRadius(kPlace.first);
+  EXPECT_NEAR(engine.GetCombinedScaleFactor().value(), kScaleOnUtm * radius / (radius + kPlace.third), 1e-8);
+}
+
+// A line's factor from first principles: GeographicLib's geodesic between its ends and their exact transverse Mercator
+// places. The ground distance at the line's mean height is the geodesic's length times (R + h) / R, R being Euler's
+// radius in the line's azimuth at its middle.
+TEST(ProjectionEngine, AMeasuredLineIsReducedWithItsOwnFactor) {
+  CProjectionEngine engine;
+  engine.SetScaleMode(static_cast<int>(ScaleMode::Projection), 1, kPlace);
+  MakeMapProjection(engine, RecordsOf(Utm32()));
+  const GeographicLib::Geodesic geodesic(kWgs84SemiMajorAxis, kFlattening);
+  const GeographicLib::TransverseMercatorExact utm(kWgs84SemiMajorAxis, kFlattening, 0.9996);
+  constexpr double kCentralMeridian = 9;
+  const auto gridOf = [&](double latitude, double longitude, double height) {
+    double x = 0, y = 0;
+    utm.Forward(kCentralMeridian, latitude, longitude, x, y);
+    return CLocation(500000 + x, y, height);
+  };
+  constexpr double kPpm = 1e-6;
+
+  std::mt19937 random(117);
+  std::uniform_real_distribution<double> latitudes(-70, 70), longitudes(kCentralMeridian - 4, kCentralMeridian + 4),
+      azimuths(-180, 180), lengths(10, 12000), heights(-100, 3500), rises(-800, 800);
+  double worstAtStation = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    const double latitude = latitudes(random), longitude = longitudes(random), azimuth = azimuths(random);
+    const double length = lengths(random), height = heights(random), rise = rises(random);
+    double endLatitude = 0, endLongitude = 0, midLatitude = 0, midLongitude = 0, midAzimuth = 0;
+    geodesic.Direct(latitude, longitude, azimuth, length, endLatitude, endLongitude);
+    geodesic.Direct(latitude, longitude, azimuth, length / 2, midLatitude, midLongitude, midAzimuth);
+    const CLocation start = gridOf(latitude, longitude, height);
+    const CLocation end = gridOf(endLatitude, endLongitude, height + rise);
+    const double radius = RadiusInAzimuth(ToRadians(midLatitude), ToRadians(midAzimuth));
+    const double ground = length * (radius + height + rise / 2) / radius;
+    const double expected = start.HorizontalDistanceTo(end) / ground;
+    SCOPED_TRACE(testing::Message() << latitude << " " << longitude << " " << azimuth << " " << length);
+
+    EXPECT_NEAR(engine.GetLineCombinedScaleFactor(start, end).value(), expected, 0.1 * kPpm);
+    const double direction = std::atan2(end.y - start.y, end.x - start.x);
+    EXPECT_NEAR(engine.GetMeasuredLineScaleFactor(start, direction, ground, rise).value(), expected, 0.1 * kPpm);
+    worstAtStation = std::max(worstAtStation, std::abs(engine.GetCombinedScaleFactor(start, rise).value() - expected));
+  }
+  // What the station's factor alone would have made of the long lines far from the meridian.
+  EXPECT_GT(worstAtStation, 20 * kPpm);
+
+  // A line without length, or without a direction, has the factor of its start.
+  const CLocation station = gridOf(47, 11, 800);
+  const double atStation = engine.GetCombinedScaleFactor(station).value();
+  EXPECT_NEAR(engine.GetLineCombinedScaleFactor(station, station).value(), atStation, 1e-12);
+  EXPECT_NEAR(engine.GetMeasuredLineScaleFactor(station, kUnset, 5000, kUnset).value(), atStation, 1e-12);
+}
+
+// The point factors that the coordinate-system screens show are the ones that reduce distances.
+TEST(ProjectionEngine, TheStationsFactorIsThePointFactorsScreens) {
+  CProjectionEngine engine;
+  engine.SetScaleMode(static_cast<int>(ScaleMode::Projection), 1, kPlace);
+  MakeMapProjection(engine, RecordsOf(Utm32()));
+  CProjectionTransformer transformer;
+  ASSERT_EQ(transformer.Initialize(RecordsOf(Utm32())), ResultCode::Ok);
+  for (const Coordinates& place :
+       {kPlace, Coordinates{ToRadians(-35), ToRadians(6), 2900}, Coordinates{ToRadians(68), ToRadians(12.5), -30}}) {
+    const auto grid = engine.Convert(LocalGeodetic, place, Grid).value();
+    const CLocation station(grid.second, grid.first, grid.third);
+    const auto screen = ComputeScaleFactors(transformer, place, place.third).value();
+    EXPECT_NEAR(engine.GetCombinedScaleFactor(station).value(), screen.combined, 1e-12);
+    const double radius = MeanRadius(place.first);
+    EXPECT_NEAR(screen.elevation, radius / (radius + place.third), 1e-12);
+  }
 }
 
 TEST(ProjectionEngine, GroundCoordinatesAreTrueAtTheProjectPoint) {
@@ -318,6 +418,56 @@ TEST(ProjectionEngine, KeepsReceivedTransformationsInTheGeodataFolder) {
   later.SetRecord(RecordsOf(Utm32()));
   ASSERT_TRUE(later.AttachRtdFile(loaded));
   EXPECT_TRUE(later.ListGridFiles().contains(later.GetRecord().GetRtdFileName()));
+}
+
+// GeographicLib's conversion on the ellipsoid of the earth-centred conversions, whose b is GRS 1980's; the prime
+// vertical of the way there uses an e² that differs by 2e-11, which moves a height by some 0.06 mm.
+TEST(ProjectionEngine, EarthCentredPositionsAgreeWithGeographicLibEverywhere) {
+  constexpr double kA = 6378137.0;
+  constexpr double kB = 6356752.314140356;
+  const GeographicLib::Geocentric earth(kA, (kA - kB) / kA);
+  const auto check = [&](const geodesy::Vector3& point) {
+    double latitude = 0, longitude = 0, height = 0;
+    earth.Reverse(point.x, point.y, point.z, latitude, longitude, height);
+    const Coordinates found = CProjectionEngine::EarthCentredToGeodetic(point);
+    SCOPED_TRACE(testing::Message() << std::setprecision(17) << point.x << " " << point.y << " " << point.z);
+    ASSERT_TRUE(std::isfinite(found.first) && std::isfinite(found.second) && std::isfinite(found.third));
+    EXPECT_NEAR(found.first, ToRadians(latitude), 2e-11);
+    EXPECT_NEAR(found.third, height, 1e-4);
+    // The longitude counts by the distance it moves the point along its parallel.
+    const double fromAxis = std::hypot(point.x, point.y);
+    EXPECT_NEAR(geodesy::FoldLongitude(found.second - ToRadians(longitude)) * fromAxis, 0, 1e-4);
+    EXPECT_GE(found.second, -kPi);
+    EXPECT_LE(found.second, kPi);
+  };
+  // On the axis, within a metre of it, and on the antimeridian.
+  for (const geodesy::Vector3& point : std::initializer_list<geodesy::Vector3>{{0, 0, kB},
+                                                                               {0, 0, -kB},
+                                                                               {0, 0, kB + 1200},
+                                                                               {0, 0, -kB - 35},
+                                                                               {0.3, -0.7, kB + 15},
+                                                                               {-0.9, 0.2, -kB + 3},
+                                                                               {-kA, 0, 0},
+                                                                               {-kA - 500, -0.0, 1000},
+                                                                               {-4e6, 1e-9, 4.9e6},
+                                                                               {kA, 0, 0}}) {
+    check(point);
+  }
+  EXPECT_EQ(CProjectionEngine::EarthCentredToGeodetic({0, 0, kB}).second, 0);
+  EXPECT_NEAR(CProjectionEngine::EarthCentredToGeodetic({0, 0, kB}).first, ToRadians(90), 1e-15);
+  EXPECT_NEAR(CProjectionEngine::EarthCentredToGeodetic({0, 0, -kB - 35}).third, 35, 1e-4);
+  EXPECT_NEAR(CProjectionEngine::EarthCentredToGeodetic({-kA, 0, 0}).second, kPi, 1e-15);
+
+  // Near the poles and everywhere, from 500 m below the ellipsoid to 20 km above it.
+  std::mt19937 random(117);
+  std::uniform_real_distribution<double> anywhere(-90, 90), nearPole(89.99, 90), longitudes(-180, 180),
+      heights(-500, 20000);
+  for (int trial = 0; trial < 4000; ++trial) {
+    const double latitude = trial % 2 ? anywhere(random) : (trial % 4 ? 1 : -1) * nearPole(random);
+    double x = 0, y = 0, z = 0;
+    earth.Forward(latitude, longitudes(random), heights(random), x, y, z);
+    check({x, y, z});
+  }
 }
 
 TEST(ProjectionEngine, EarthCentredCoordinatesComeBackAsTheyWent) {

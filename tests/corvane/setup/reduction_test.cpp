@@ -17,15 +17,19 @@ CShotData Reduced(const ObservationReduction& reduction, CShotData shot) {
   return shot;
 }
 
+/// Remembers how it was asked, and answers with its factor.
 struct FixedScale : GridScaling {
-  double GetScaleFactorAt(const CLocation&) const override { return factor; }
-  std::optional<double> GetReductionHeight(const CLocation&) const override { return height; }
+  std::optional<double> GetGroundToGridFactor(const CLocation&, double direction, double groundDistance,
+                                              double heightDifference) const override {
+    asked = {direction, groundDistance, heightDifference};
+    return factor;
+  }
   std::optional<double> GridToGroundDistance(const CLocation&, double grid, double) const override {
-    return grid / factor;
+    return grid / *factor;
   }
 
-  double factor = 0.9996;
-  std::optional<double> height = kUnset;
+  std::optional<double> factor = 0.9996;
+  mutable std::array<double, 3> asked{};
 };
 
 TEST(Reduction, CorrectsForCurvatureAtmosphereAndPrismConstant) {
@@ -128,17 +132,24 @@ TEST(Reduction, AppliesEachPrismsOwnCorrection) {
   }
 }
 
-TEST(Reduction, ScalesOnlyTheHorizontalDistanceAndFailsWithoutAScale) {
+TEST(Reduction, ScalesOnlyTheHorizontalDistanceAlongItsCourseAndFailsWithoutAScale) {
   FixedScale scale;
-  const ObservationReduction reduction{.m_prismConstant = 0, .m_scaling = &scale};
-  CShotData shot = RawShot(0, std::atan2(1000, 10), std::hypot(1000, 10));
-  EXPECT_NEAR(Reduced(reduction, shot).m_horizontalDistance, 999.6, 1e-9);
-  scale.height = 100;
+  ObservationReduction reduction{.m_prismConstant = 0, .m_scaling = &scale};
+  CShotData shot = RawShot(30 * kDegree, std::atan2(1000, 10), std::hypot(1000, 10));
   shot = Reduced(reduction, shot);
-  EXPECT_NEAR(shot.m_horizontalDistance, 999.6 * 6372000 / 6372105, 1e-9);
+  EXPECT_NEAR(shot.m_horizontalDistance, 999.6, 1e-9);
   EXPECT_NEAR(shot.m_groundHorizontalDistance, 1000, 1e-9);
+  // Not oriented: the factor at the station, at the line's mean height.
+  EXPECT_FALSE(IsSet(scale.asked[0]));
+  EXPECT_NEAR(scale.asked[1], 1000, 1e-9);
+  EXPECT_NEAR(scale.asked[2], 10, 1e-9);
 
-  scale.height.reset();
+  // Oriented with circle zero due north, a reading of 30 degrees runs 60 degrees from east.
+  reduction.m_circleZeroDirection = 90 * kDegree;
+  shot = Reduced(reduction, shot);
+  EXPECT_NEAR(scale.asked[0], 60 * kDegree, 1e-12);
+
+  scale.factor.reset();
   EXPECT_FALSE(reduction.ReduceObservation(shot));
   EXPECT_FALSE(IsSet(shot.m_horizontalDistance) || IsSet(shot.m_reducedZenithAngle));
 }

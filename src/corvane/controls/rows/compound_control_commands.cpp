@@ -415,7 +415,8 @@ void CCompoundControl::ScaleGroundToGrid() {
   const std::optional<std::optional<CLocation>> place =
       ScalePlace(*this, static_cast<ScaleMode>(engine.GetScaleMode()));
   if (!place) return;
-  std::ignore = engine.GroundToGridDistance(m_dValue, *place);
+  // The engine says why a factor cannot be had, and the distance stays as it was keyed in.
+  if (!engine.GroundToGridDistance(m_dValue, *place, kUnset, FailureNotice::Show)) return;
   LoadControls();
 }
 
