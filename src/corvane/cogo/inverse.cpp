@@ -54,7 +54,7 @@ void ReportPointToPoint(ResultLines& lines, const CPointRecord& from, const CPoi
   // worked out at the line's place and height otherwise.
   const GroundValues& ground = lines.GetGroundValues();
   if (ground.GetScaleMode() == ScaleMode::None || inverse.distance < kShortestLine) return;
-  if (const auto groundDistance = ground.GridToGroundDistance(inverse.distance, start, inverse.dElevation)) {
+  if (const auto groundDistance = ground.GridToGroundLineDistance(inverse.distance, start, end)) {
     lines.AddLine(kScaleFactor, QString::number(inverse.distance / *groundDistance, 'f', 8));
   }
 }

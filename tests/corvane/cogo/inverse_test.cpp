@@ -4,7 +4,10 @@
 #include "cogo_screens.h"
 #include "corvane/controls/rows/compound_control.h"
 #include "corvane/controls/rows/location_row.h"
+#include "corvane/coordsys/job_projection.h"
+#include "corvane/document/job_coordinate_system.h"
 #include "corvane/setup/current_setup.h"
+#include "support/program/coordinate_systems.h"
 
 namespace corvane {
 namespace {
@@ -67,6 +70,34 @@ TEST_F(Inverse, BetweenPointsGivesTheGroundDistanceOfAFixedScale) {
   EXPECT_THAT(report, HasSubstr("Horizontal distance 50.000 m"));
   EXPECT_THAT(report, HasSubstr("Horizontal distance Ground 50.020 m"));
   EXPECT_THAT(report, HasSubstr("Scale factor 0.99960000"));
+}
+
+TEST_F(Inverse, BetweenFarPointsOnAProjectionGivesTheFactorOfTheirLine) {
+  CHvnProjection& engine = job.GetCurrentSetup().GetProjectionEngine();
+  engine.SetHorizontalMode(static_cast<int>(HorizontalProjectionMode::MapProjection));
+  ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32()), {}));
+  job.GetCurrentSetup().SetScaleMode(ScaleMode::Projection, kUnset, 0.87, 0.21, 600);
+  // 9 km eastwards, some 240 km east of the meridian, where the grid's scale grows by 7 ppm a kilometre.
+  const CLocation start(740000, 5540000, 600);
+  const CLocation end(749000, 5540000, 640);
+  job.AddPoint("E1", start);
+  job.AddPoint("E2", end);
+  const double line = engine.GetLineCombinedScaleFactor(start, end, 40).value();
+  const double atStart = engine.GetCombinedScaleFactor(start, 40).value();
+  ASSERT_GT(line - atStart, 2e-5);
+  std::string report;
+  Run(kBetweenPoints, [&] {
+    surveyor.Type({kFrom, kRowEdit}, "E1");
+    surveyor.Type({kTo, kRowEdit}, "E2");
+    surveyor.Click(kSolve);
+    report = Results();
+    surveyor.Cancel();
+  });
+  EXPECT_THAT(report, HasSubstr(QString("Scale factor %1").arg(line, 0, 'f', 8).toStdString()));
+  // The ground lines of the same report take the same factor.
+  const QString ground = QLocale(QLocale::English).toString(9000 / line, 'f', 3);
+  EXPECT_THAT(report, HasSubstr(QString("Horizontal distance Ground %1 m").arg(ground).toStdString()));
+  EXPECT_THAT(report, HasSubstr(QString("East Ground %1 m").arg(ground).toStdString()));
 }
 
 }  // namespace

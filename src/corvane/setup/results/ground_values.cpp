@@ -23,6 +23,15 @@ class EngineGroundValues final : public GroundValues {
     return distance;
   }
 
+  [[nodiscard]] std::optional<double> GridToGroundLineDistance(double distance, const CLocation& start,
+                                                               const CLocation& end) const override {
+    CHvnProjection* engine = Engine();
+    const double rise = start.HasElevation() && end.HasElevation() ? end.z - start.z : kUnset;
+    const auto factor = engine ? engine->GetLineCombinedScaleFactor(start, end, rise) : std::nullopt;
+    if (!factor || *factor == 0) return std::nullopt;
+    return distance / *factor;
+  }
+
   [[nodiscard]] bool UsesGroundCoordinates() const override {
     CHvnProjection* engine = Engine();
     return engine && engine->UsesGroundCoordinates();

@@ -27,6 +27,11 @@ class GroundValues {
                                                                    double /*heightDifference*/) const {
     return std::nullopt;
   }
+  /// Of the line between two known points, with the factor of the whole line.
+  [[nodiscard]] virtual std::optional<double> GridToGroundLineDistance(double distance, const CLocation& start,
+                                                                       const CLocation& end) const {
+    return GridToGroundDistance(distance, start, start.HasElevation() && end.HasElevation() ? end.z - start.z : kUnset);
+  }
   [[nodiscard]] virtual bool UsesGroundCoordinates() const { return false; }
   [[nodiscard]] virtual std::optional<CLocation> GridToGround(const CLocation& /*grid*/) const { return std::nullopt; }
   [[nodiscard]] virtual std::optional<components::Inverse3D> Inverse(const CPointRecord& /*from*/,

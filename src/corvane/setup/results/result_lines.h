@@ -188,6 +188,8 @@ class ResultLines {
 
   CResultsCache m_cache;
   const GroundValues* m_ground;
+  /// While the lines of one line between two known points are added: its far end, whose factor scales them.
+  std::optional<CLocation> m_lineEnd;
   bool m_recordPastResults = true;
 };
 

@@ -42,8 +42,11 @@ bool ResultLines::HasScale() const {
 
 std::optional<double> ResultLines::ToGround(const QString& label, double distance, const CLocation& start,
                                             double heightDifference) {
-  const auto ground =
-      IsSet(distance) ? m_ground->GridToGroundDistance(distance, start, heightDifference) : std::nullopt;
+  std::optional<double> ground;
+  if (IsSet(distance)) {
+    ground = m_lineEnd ? m_ground->GridToGroundLineDistance(distance, start, *m_lineEnd)
+                       : m_ground->GridToGroundDistance(distance, start, heightDifference);
+  }
   if (!ground) AddLine(GroundLabel(label), FormatUnset());
   return ground;
 }

@@ -61,10 +61,13 @@ void ResultLines::AddInverseLines(const CPointRecord& from, const CPointRecord& 
   AddLine(FormatResourceToString(kFromPointTo, from.GetName()), to.GetName());
   AddAzimuthBearingLines(inverse.direction);
   AddBlankLine();
+  // Both ends are known, so the ground values take the factor of the whole line.
+  m_lineEnd = end;
   AddGridGroundDistanceLine(kHorizontalDistance, inverse.distance, start, inverse.dElevation);
   AddDistanceLine(kVerticalDistance, inverse.dElevation);
   AddSlopeDistanceWithGroundLines(kSlopeDistance, start.SlopeDistanceTo(end), start, inverse.dElevation);
   AddCoordinateDifferences(start, inverse);
+  m_lineEnd.reset();
   if (start.HasPosition3D() && end.HasPosition3D()) {
     AddBlankLine();
     AddPercentLine(kGrade, inverse.distance >= kShortestGradedLine ? (end.z - start.z) / inverse.distance : kUnset);
@@ -114,7 +117,9 @@ void ResultLines::AddAngleBetweenLinesReport(const AngleBetweenLines& angle) {
 
 void ResultLines::AddLeg(TextId label, const Inverse& leg, const CLocation& start, const CLocation& end) {
   AddBlankLine();
+  m_lineEnd = end;
   AddGridGroundDistanceLine(label, leg.distance, start, start.HeightDifferenceTo(end));
+  m_lineEnd.reset();
   AddAzimuthBearingLines(leg.direction);
 }
 

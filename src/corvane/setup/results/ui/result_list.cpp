@@ -64,6 +64,10 @@ class OpenJobGroundValues final : public GroundValues {
                                                            double heightDifference) const override {
     return Values().GridToGroundDistance(distance, start, heightDifference);
   }
+  [[nodiscard]] std::optional<double> GridToGroundLineDistance(double distance, const CLocation& start,
+                                                               const CLocation& end) const override {
+    return Values().GridToGroundLineDistance(distance, start, end);
+  }
   [[nodiscard]] bool UsesGroundCoordinates() const override { return Values().UsesGroundCoordinates(); }
   [[nodiscard]] std::optional<CLocation> GridToGround(const CLocation& grid) const override {
     return Values().GridToGround(grid);
