@@ -23,8 +23,6 @@ constexpr TextId kCorrectedMean{1921};
 /// Below this rise over the day the almanac's hour angle at 24 h has wrapped through a full turn.
 constexpr double kWrappedHourAngle = 0.08744099552491591;
 constexpr double kHoursPerDay = 24;
-constexpr double kSecondsPerHour = 3600;
-constexpr double kMsPerHour = 3'600'000;
 /// The sine term that bends the declination between the two almanac values, with its period of two days.
 constexpr double kCurvatureAmplitude = 3.9458e-5;
 constexpr double kCurvatureDegreesPerHour = 7.5;
@@ -96,8 +94,7 @@ class CircularMean {
 }  // namespace
 
 double UniversalHours(const SolarObservation& observation, const SolarShotEntry& shot) {
-  return shot.time.hour() + observation.hourOffset + shot.time.minute() / 60.0 + shot.time.second() / kSecondsPerHour +
-         observation.secondsOffset / kSecondsPerHour + shot.time.msec() / kMsPerHour;
+  return shot.time.GetCorrectedHours(observation.hourOffset, observation.secondsOffset);
 }
 
 double SunAzimuth(const SolarObservation& observation, double hours) {

@@ -2,9 +2,7 @@
 
 #include <vector>
 
-#include <QDate>
-#include <QTime>
-
+#include "corvane/coordsys/observation_time.h"
 #include "corvane/namespace.h"
 #include "platform/unset.h"
 
@@ -48,8 +46,7 @@ struct SolarObservation {
 
 /// One line of the shots list: a timed reading to the sun, or a reading to the backsight.
 struct SolarShotEntry {
-  QDate date;
-  QTime time;  ///< The clock's, as entered or taken.
+  CObservationTime time;  ///< The clock's, as entered or taken, with its date.
   bool failed = false;
   bool measured = false;
   bool used = true;

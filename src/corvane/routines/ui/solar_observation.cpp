@@ -166,12 +166,22 @@ QString FaceWord(const SolarShotEntry& shot) {
 
 /// The moment as the surveyor reads it: the clock corrected, in the zone's hours.
 QString ShownTime(const SolarShotEntry& shot) {
-  const int correctedMs = shot.time.msecsSinceStartOfDay() + static_cast<int>(std::lround(ClockCorrection() * 1000));
-  const QTime corrected = QTime::fromMSecsSinceStartOfDay((correctedMs + 86'400'000) % 86'400'000);
-  int hour = corrected.hour() + ZoneOffset();
-  if (hour >= 24) hour -= 24;
-  if (hour < 0) hour += 24;
-  return Format("%02d:%02d:%02d.%03d", hour, corrected.minute(), corrected.second(), corrected.msec());
+  return shot.time.FormatCorrectedTime(ZoneOffset(), ClockCorrection());
+}
+
+/// The platform's local time now, to the millisecond.
+CObservationTime LocalTimeNow() {
+  const QDateTime now = QDateTime::currentDateTime();
+  CObservationTime stamp;
+  stamp.year = static_cast<std::uint16_t>(now.date().year());
+  stamp.month = static_cast<std::uint16_t>(now.date().month());
+  stamp.dayOfWeek = static_cast<std::uint16_t>(now.date().dayOfWeek() % 7);
+  stamp.day = static_cast<std::uint16_t>(now.date().day());
+  stamp.hour = static_cast<std::uint16_t>(now.time().hour());
+  stamp.minute = static_cast<std::uint16_t>(now.time().minute());
+  stamp.second = static_cast<std::uint16_t>(now.time().second());
+  stamp.millisecond = static_cast<std::uint16_t>(now.time().msec());
+  return stamp;
 }
 
 double& BacksightOf(SolarObservation& observation, int face) {
@@ -493,8 +503,10 @@ void CSolarObservationShots::WriteNotes() {
               Text(edges[static_cast<int>(observation.edge)])));
   const SolarShotEntry& firstLine = m_run.shots.front();
   if (firstLine.measured && !firstLine.failed) {
-    note(Format("%s,%s: %02d-%02d-%04d", title, Text(kDateLabel), firstLine.date.month(), firstLine.date.day(),
-                firstLine.date.year()));
+    double year = 0, month = 0, day = 0;
+    firstLine.time.GetDateParts(year, month, day);
+    note(Format("%s,%s: %02d-%02d-%04d", title, Text(kDateLabel), static_cast<int>(month), static_cast<int>(day),
+                static_cast<int>(year)));
   }
   for (const SolarShotEntry& shot : m_run.shots) {
     if (!shot.measured || shot.failed) continue;
@@ -530,10 +542,8 @@ CSolarObservationShotDlg::CSolarObservationShotDlg(const CCorvaneDoc& job, Solar
       m_copy(entry),
       m_mayMeasure(mayMeasure) {
   ShowOkCancelButtons();
-  // The surveyor reads the sun at the moment announced: the next whole minute but one.
-  QDateTime announced = QDateTime::currentDateTime().addSecs(60);
-  announced.setTime(QTime(announced.time().hour(), announced.time().minute(), 0));
-  TakeMoment(announced);
+  // The surveyor reads the sun at the moment announced: the start of the next minute.
+  TakeMoment(LocalTimeNow().AddMinutes(1));
   m_zoneIndex = ZoneOffset() + kZoneOfUniversalTime;
   const TextId caption = entry.backsight ? (entry.face == 1 ? kBacksightFace2Caption : kBacksightFace1Caption)
                                          : (entry.face == 1 ? kSunFace2Caption : kSunFace1Caption);
@@ -542,14 +552,15 @@ CSolarObservationShotDlg::CSolarObservationShotDlg(const CCorvaneDoc& job, Solar
   OnClick(kNow, [this] { OnNow(); });
 }
 
-void CSolarObservationShotDlg::TakeMoment(const QDateTime& moment) {
-  m_month = moment.date().month();
-  m_day = moment.date().day();
-  m_year = moment.date().year();
-  m_hour = moment.time().hour();
-  m_minute = moment.time().minute();
-  m_second = moment.time().second();
-  m_millisecond = moment.time().msec();
+void CSolarObservationShotDlg::TakeMoment(const CObservationTime& moment) {
+  m_copy.time = moment;
+  m_month = moment.month;
+  m_day = moment.day;
+  m_year = moment.year;
+  m_hour = moment.hour;
+  m_minute = moment.minute;
+  m_second = moment.second;
+  m_millisecond = moment.millisecond;
 }
 
 void CSolarObservationShotDlg::DoDataExchange(CDataExchange& dx) {
@@ -569,8 +580,15 @@ void CSolarObservationShotDlg::DoDataExchange(CDataExchange& dx) {
   if (!dx.IsSaving() || !m_angleFromShot) DDX_Angle(dx, kHorizontalAngle, m_copy.horizontalAngle);
   DDX_ComboIndex(dx, kZone, m_zoneIndex);
   if (dx.IsSaving()) {
-    m_copy.date = QDate(m_year, m_month, m_day);
-    m_copy.time = QTime(m_hour, m_minute, m_second, m_millisecond);
+    // The fields were checked against their ranges above.
+    CObservationTime& time = m_copy.time;
+    time.year = static_cast<std::uint16_t>(m_year);
+    time.month = static_cast<std::uint16_t>(m_month);
+    time.day = static_cast<std::uint16_t>(m_day);
+    time.hour = static_cast<std::uint16_t>(m_hour);
+    time.minute = static_cast<std::uint16_t>(m_minute);
+    time.second = static_cast<std::uint16_t>(m_second);
+    time.millisecond = static_cast<std::uint16_t>(m_millisecond);
   }
 }
 
@@ -606,7 +624,7 @@ void CSolarObservationShotDlg::OnMeasure() {
 
 void CSolarObservationShotDlg::OnNow() {
   if (!UpdateData()) return;
-  TakeMoment(QDateTime::currentDateTime());
+  TakeMoment(LocalTimeNow());
   LoadControls();
 }
 

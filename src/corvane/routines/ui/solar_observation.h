@@ -108,7 +108,7 @@ class CSolarObservationShotDlg : public CDialogCE {
  private:
   void OnMeasure();
   void OnNow();
-  void TakeMoment(const QDateTime& moment);
+  void TakeMoment(const CObservationTime& moment);
 
   const CCorvaneDoc& m_job;
   SolarShotEntry& m_entry;

@@ -12,6 +12,7 @@
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/settings.h"
 #include "framework/angles.h"
+#include "framework/ui/controls/list_ctrl.h"
 #include "jobfile/records/job_records.h"
 
 namespace corvane {
@@ -128,6 +129,32 @@ TEST_F(SolarObservationRoutine, AShotIsTimedWithTheClockCorrectionOfTheSettingsA
   });
   RunSolutionShotsPages(input, again);
   EXPECT_EQ(RememberedSunShot().hoursToGmt, -2);
+}
+
+// The list shows the clock corrected to the whole millisecond toward zero, as the computation takes it, and a new shot
+// starts at the beginning of the next minute.
+TEST_F(SolarObservationRoutine, TheListShowsTheShotsTimeWithTheCorrectionCutToTheMillisecond) {
+  RememberedSunShot().dut = -0.0015;
+  RememberedSunShot().hoursToGmt = 0;
+  CSolarObservationInput input(run);
+  CSolarObservationShots shots({job, GetSettings()}, run);
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kLatitude, "47 30 00");
+    surveyor.Choose(kTabs, "Shots");
+    MeasureLine(DegreesToRadians(10), false, {}, [&] {
+      EXPECT_EQ(surveyor.Text(kSecond), "0") << "the dialog opened on a whole minute";
+      EXPECT_EQ(surveyor.Text(kMillisecond), "0");
+    });
+    MeasureLine(DegreesToRadians(100), true, {"7", "30", "0", "200"});
+    auto* list = dynamic_cast<CEasyListCtrl*>(surveyor.Find(kShots));
+    ASSERT_NE(list, nullptr);
+    constexpr int kTimeColumn = 3;
+    // In the regional time format, which may drop the hour's leading zero.
+    EXPECT_TRUE(list->GetItemText(1, kTimeColumn).endsWith("7:30:00.199"))
+        << list->GetItemText(1, kTimeColumn).toStdString();
+    surveyor.Cancel();
+  });
+  RunSolutionShotsPages(input, shots);
 }
 
 TEST_F(SolarObservationRoutine, LeavingWithNothingMeasuredLeavesTheJobUnchanged) {

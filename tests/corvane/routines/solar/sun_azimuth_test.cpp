@@ -81,8 +81,12 @@ SolarObservation ObservationOf(const SunCase& sun) {
 
 SolarShotEntry ShotAt(const SunCase& sun, int face, double reading) {
   SolarShotEntry shot;
-  shot.date = QDate(sun.date[0], sun.date[1], sun.date[2]);
-  shot.time = QTime(sun.time[0] + 1, sun.time[1], sun.time[2]);
+  shot.time.year = static_cast<std::uint16_t>(sun.date[0]);
+  shot.time.month = static_cast<std::uint16_t>(sun.date[1]);
+  shot.time.day = static_cast<std::uint16_t>(sun.date[2]);
+  shot.time.hour = static_cast<std::uint16_t>(sun.time[0] + 1);
+  shot.time.minute = static_cast<std::uint16_t>(sun.time[1]);
+  shot.time.second = static_cast<std::uint16_t>(sun.time[2]);
   shot.measured = true;
   shot.face = face;
   shot.horizontalAngle = reading;
