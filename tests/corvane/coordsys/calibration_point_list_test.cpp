@@ -26,14 +26,16 @@ class CalibrationListScreen : public CDialogCE {
   CalibrationListScreen(CCorvaneDoc& job, CHvnLocalizer& calibration) : CDialogCE(kLayout), m_list(job, calibration) {
     DefineResource(kLayout, R"(<dialog id="60003" title="Calibration points"><list id="1187"/></dialog>)");
     ShowOkCancelButtons();
-    OnMessage(kMsgCalibrationListChanged, [this](Param, Param) {
+    OnMessage(kMsgCalibrationListChanged, [this](Param what, Param) {
       ++notices;
+      if (what.As<int>() == static_cast<int>(kList)) ++selections;
       return 0;
     });
   }
 
   CLocalizationListCtrl m_list;
   int notices = 0;
+  int selections = 0;  ///< Notices of a row the surveyor selected, which name the list.
 
  protected:
   void DoDataExchange(CDataExchange& dx) override { DDX_LocalizationList(dx, kList, m_list); }
@@ -145,6 +147,11 @@ TEST_F(CalibrationPointList, TicksOnlyPointsThatHaveTheCoordinates) {
     EXPECT_EQ(Column(list, 1), QStringList({"", "", "", ""}));
     list.Refill();
     EXPECT_FALSE(list.IsModified());
+
+    // A row the surveyor taps is told to the screen as a selection; a refill is not.
+    EXPECT_EQ(screen.selections, 0);
+    TapCell(list, 2, 0);
+    EXPECT_EQ(screen.selections, 1);
 
     // The surveyor drops point 2 horizontally and keeps the rest; OK writes it into the calibration.
     list.SelectItem(1);

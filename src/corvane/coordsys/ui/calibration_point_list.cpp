@@ -270,6 +270,13 @@ void CLocalizationListCtrl::keyPressEvent(QKeyEvent* event) {
   CEasyListCtrl::keyPressEvent(event);
 }
 
+void CLocalizationListCtrl::selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) {
+  CEasyListCtrl::selectionChanged(selected, deselected);
+  if (IsProgramActing() || selected.isEmpty()) return;
+  m_lastSelected = selected.front().top();
+  NotifyParent(static_cast<int>(GetDlgCtrlID()));
+}
+
 void CLocalizationListCtrl::NotifyParent(Param what) {
   if (Window* parent = GetParent()) parent->PostMessage(kMsgCalibrationListChanged, what);
 }

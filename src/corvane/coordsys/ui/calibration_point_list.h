@@ -48,6 +48,8 @@ class CLocalizationListCtrl : public CEasyListCtrl {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  /// The row that the surveyor selects is the one a tap beside the rows selects again; the parent hears of it.
+  void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
 
  private:
   friend void DDX_LocalizationList(CDataExchange& dx, ControlId id, CLocalizationListCtrl& list);

@@ -123,6 +123,8 @@ class CEasyListCtrl : public QTableView, public Window {
   QSize sizeHint() const override;
 
  protected:
+  /// While the program, not the surveyor, fills or selects rows.
+  [[nodiscard]] bool IsProgramActing() const { return m_programActing; }
   void ApplyLayout(const LayoutNode& node) override;
   void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override;
   void resizeEvent(QResizeEvent* event) override;

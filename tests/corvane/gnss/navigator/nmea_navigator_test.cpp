@@ -279,6 +279,8 @@ TEST_F(NmeaNavigatorControl, UntickingANavigatorPairInThePromptSolvesWithoutItAn
       auto* list = dynamic_cast<CLocalizationListCtrl*>(surveyor.Find(kControlPairs));
       ASSERT_NE(list, nullptr);
       ASSERT_EQ(list->GetItemCount(), 2);
+      EXPECT_EQ(list->GetColumnHeading(0), "Point name");
+      EXPECT_EQ(list->GetColumnHeading(1), "Use");
       // The reference pair comes first.
       list->SelectItem(1);
       list->setFocus();

@@ -100,6 +100,7 @@ CNmeaGpsControlPrompt::CNmeaGpsControlPrompt(const JobHandle& job, CHvnLocalizer
   ShowCancelButton();
   m_list.SetShowHorizontal(true);
   m_list.SetHorizontalActive(true);
+  m_list.SetAlternativeCaptions(true);
   OnMessage(kMsgCalibrationListChanged, [this] {
     if (ShowsList()) ShowDlgItem(kPairList, true);
   });
