@@ -56,13 +56,7 @@ void CMeasuredPointInput::OnInitDialog() {
 }
 
 bool CMeasuredPointInput::CanCloseAll(bool opening) {
-  if (!opening) {
-    const QString next = m_job.Document().GetNextPointName(m_pointName);
-    if (next != m_pointName) {
-      m_pointName = next;
-      m_pointRow.SetPointName(next);
-    }
-  }
+  if (!opening) TakeNextFreeName(m_job, m_pointName, m_pointRow);
   return true;
 }
 

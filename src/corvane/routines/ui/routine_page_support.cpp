@@ -1,5 +1,7 @@
 #include "corvane/routines/ui/routine_page_support.h"
 
+#include "corvane/controls/rows/point_rows.h"
+#include "corvane/document/job_document.h"
 #include "corvane/document/job_handle.h"
 #include "corvane/document/traverse.h"
 #include "corvane/format/distance_format.h"
@@ -22,6 +24,13 @@ bool IsTargetChangedMessage(Param code) {
 QString CurrentTargetText(const CurrentSetup& setup) {
   const CSmartTarget* target = setup.GetCurrentTarget();
   return target ? target->m_strName + "  " + FormatDistance(target->m_dHeight) : QString();
+}
+
+void TakeNextFreeName(const JobHandle& job, QString& name, CCompoundStorePointNoOptionControl& row) {
+  const QString next = job.Document().GetNextPointName(name);
+  if (next == name) return;
+  name = next;
+  row.SetPointName(next);
 }
 
 void RedrawCurrentTraverse(const JobHandle& job, CPreviewMapCtrl* map) {

@@ -8,6 +8,7 @@
 
 namespace corvane {
 
+class CCompoundStorePointNoOptionControl;
 class CPointRecord;
 class CPreviewMapCtrl;
 class CurrentSetup;
@@ -33,6 +34,10 @@ inline constexpr TextId kSlopeDistance{2063};
 /// The lines of a stored point in a routine's results: its name, its description and codes when it has them, and
 /// its coordinates.
 void AddStoredPointLines(ResultLines& lines, const CPointRecord& point, TextId descriptionLabel);
+
+/// A screen that covered the routine may have stored points: the name moves on to the next free one after it, in the
+/// row as well.
+void TakeNextFreeName(const JobHandle& job, QString& name, CCompoundStorePointNoOptionControl& row);
 
 /// Draws the setup and the current traverse on the routine's map, when it has one.
 void RedrawCurrentTraverse(const JobHandle& job, CPreviewMapCtrl* map);

@@ -299,4 +299,9 @@ void COffsetShotAngle::OnStationSetup() {
   RedrawTraverse();
 }
 
+bool COffsetShotAngle::CanCloseAll(bool opening) {
+  if (!opening) TakeNextFreeName(m_job, m_pointName, m_pointRow);
+  return true;
+}
+
 }  // namespace corvane

@@ -18,6 +18,8 @@ class CResultListControl;
 /// gives the height above or below the prism, and one distance shot serves any number of angle shots.
 class COffsetShotAngle : public CSolutionInput {
  public:
+  /// A screen opened over this one may have stored points: the name moves on past them.
+  bool CanCloseAll(bool opening) override;
   COffsetShotAngle(const JobHandle& job, const QString& pointName, bool vertical);
   ~COffsetShotAngle() override;
 

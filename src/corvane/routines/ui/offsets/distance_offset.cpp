@@ -235,4 +235,9 @@ void COffsetShotDistance::OnStationSetup() {
   RedrawTraverse();
 }
 
+bool COffsetShotDistance::CanCloseAll(bool opening) {
+  if (!opening) TakeNextFreeName(m_job, m_pointName, m_pointRow);
+  return true;
+}
+
 }  // namespace corvane

@@ -15,6 +15,8 @@ class CNewOffsetDistancePoint;
 /// the point: along the sight, at right angles to it and in height.
 class COffsetShotDistance : public CSolutionInput {
  public:
+  /// A screen opened over this one may have stored points: the name moves on past them.
+  bool CanCloseAll(bool opening) override;
   COffsetShotDistance(const JobHandle& job, const QString& pointName);
 
   [[nodiscard]] QString GetTitle() const override;

@@ -265,4 +265,9 @@ void CDualPrismOffset::OnStationSetup() {
   RedrawTraverse();
 }
 
+bool CDualPrismOffset::CanCloseAll(bool opening) {
+  if (!opening) TakeNextFreeName(m_job, m_pointName, m_pointRow);
+  return true;
+}
+
 }  // namespace corvane

@@ -17,6 +17,8 @@ class CResultListControl;
 /// height is its distance from the tip, until a pair cannot be solved.
 class CDualPrismOffset : public CSolutionInput {
  public:
+  /// A screen opened over this one may have stored points: the name moves on past them.
+  bool CanCloseAll(bool opening) override;
   enum class Prism { A, B };
 
   CDualPrismOffset(const JobHandle& job, const QString& pointName);

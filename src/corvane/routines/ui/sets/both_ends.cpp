@@ -296,4 +296,9 @@ void RunShootFromBothEnds(const JobHandle& job) {
   RunSolutionPage(new CShootFromBothEnds(job, document.GetNextPointName(document.NextNames().currentPoint)));
 }
 
+bool CShootFromBothEnds::CanCloseAll(bool opening) {
+  if (!opening) TakeNextFreeName(m_job, m_pointName, m_pointRow);
+  return true;
+}
+
 }  // namespace corvane

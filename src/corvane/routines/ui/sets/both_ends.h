@@ -21,6 +21,8 @@ class CurrentSetup;
 /// the mean of both ends and becomes the next station of the traverse.
 class CShootFromBothEnds : public CSolutionInput {
  public:
+  /// A screen opened over this one may have stored points: the name moves on past them.
+  bool CanCloseAll(bool opening) override;
   CShootFromBothEnds(const JobHandle& job, const QString& pointName);
   ~CShootFromBothEnds() override;
 

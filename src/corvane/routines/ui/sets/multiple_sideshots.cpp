@@ -12,6 +12,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/ui/measure_key_handler.h"
+#include "corvane/routines/ui/routine_page_support.h"
 #include "corvane/routines/ui/station_setup_command.h"
 #include "corvane/routines/ui/traverse_drawing.h"
 #include "corvane/settings/globals.h"
@@ -307,6 +308,17 @@ void CMultipleSideshots::OnAddBacksightSet() {
   addSet.DoModal();
   m_backsightSets.clear();
   Refresh();
+}
+
+bool CMultipleSideshots::CanCloseAll(bool opening) {
+  if (!opening) {
+    TakeNextFreeName(m_job, m_pointName, m_pointRow);
+    m_pointRow.m_action = m_entryMode;
+    // The screen over this one may have set the station up anew.
+    RefreshSetupText();
+    std::ignore = CheckBacksightSets();
+  }
+  return CSolutionInput::CanCloseAll(opening);
 }
 
 }  // namespace corvane

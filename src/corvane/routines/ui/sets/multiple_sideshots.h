@@ -18,6 +18,8 @@ class CResultListControl;
 /// tied together by one radial record.
 class CMultipleSideshots : public CSolutionInput {
  public:
+  /// A screen opened over this one may have stored points: the name moves on past them.
+  bool CanCloseAll(bool opening) override;
   CMultipleSideshots(const JobHandle& job, const QString& pointName);
   ~CMultipleSideshots() override;
   CMultipleSideshots(const CMultipleSideshots&) = delete;
