@@ -48,6 +48,39 @@ TEST_F(LevelScreensTest, ATotalStationLevelsThroughBothFaces) {
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordLevelingObservation>().size(), 2u);
 }
 
+// A servo total station that takes a reading on the wrong face is turned over and reads again, where one without a
+// servo leaves that to the surveyor.
+TEST_F(LevelScreensTest, AServoTotalStationReadingOnTheWrongFaceIsTurnedOver) {
+  test::ScriptedInstrument totalStation(test::ScriptedInstrument::Kind::Servo);
+  GetSettings().m_level.levelSequence = false;
+  OpenLoop();
+  const double up = DegreesToRadians(1);
+  const auto measure = [&](double circle, double zenith) {
+    totalStation.AimAt({.m_circle = circle, .m_zenith = zenith, .m_distance = 30});
+    surveyor.Click(kMeasure);
+  };
+  ObserveTheOpenLoop([&] {
+    surveyor.Expect(kShotsPrompt, [&] {
+      // The backsight's face 1 is found on face 1, but the telescope has been turned over when it is read.
+      totalStation.QueueShot({.m_circle = 0, .m_zenith = kHalfPi - up, .m_distance = 30});
+      totalStation.QueueShot({.m_circle = kPi, .m_zenith = 3 * kHalfPi + up, .m_distance = 30});
+      measure(0, kHalfPi - up);
+      measure(kPi, 3 * kHalfPi + up);
+      measure(kPi, kHalfPi + up);
+      measure(0, 3 * kHalfPi - up);
+    });
+    surveyor.Expect(kResultWithBacksight, [&] {
+      EXPECT_EQ(surveyor.Text(kHeightOfInstrument), "99.476");
+      surveyor.Click(kStore);
+    });
+    surveyor.Click(kTurnToTurningPoint);
+    surveyor.Cancel();
+  });
+  // A turn over after each of the four readings, and one for the reading on the wrong face.
+  EXPECT_EQ(totalStation.Count("FlipScope"), 5);
+  EXPECT_NEAR(Loop().m_currentElevation, 100 - 60 * std::sin(up), 1e-6);
+}
+
 // In the alternating order (backsight, foresight, foresight, backsight) a servo total station found pointing elsewhere
 // for the backsight's face 2 is turned to it: once it got there the surveyor is asked to aim at the target, and when
 // it did not, warned to aim at the backsight.

@@ -107,6 +107,19 @@ void ShowInstrumentError() {
   framework::MessageBoxTextType(iGetLastErrorString(instrument), MessageStyle::Error);
 }
 
+/// Turns the instrument over while the surveyor waits; says so when it could not. False then.
+bool FlipToFace(InstrumentHandle instrument, bool face2Wanted) {
+  bool flipped = false;
+  {
+    framework::CWaitDialog wait(kChangingFace);
+    flipped = iFlipScope(instrument);
+  }
+  if (!flipped) {
+    framework::PlayFeedbackSound(FeedbackSound::Error);
+    framework::MessageBoxByIdType(face2Wanted ? kChangeFaceFailed2 : kChangeFaceFailed1, MessageStyle::Error);
+  }
+  return flipped;
+}
 }  // namespace
 
 CLevelShotsPromptBaseClass::CLevelShotsPromptBaseClass(const CCorvaneDoc& job, const LevelShotsPromptParams& params,
@@ -382,8 +395,14 @@ CLevelShotsPromptBaseClass::Reading CLevelShotsPromptBaseClass::TakeReading(bool
     if (trigonometric && !keyedIn) {
       const bool face2Wanted = IsFace2Position(facePosition);
       if (IsFace1(shot.m_zenithAngle) == face2Wanted) {
-        framework::PlayFeedbackSound(FeedbackSound::Error);
-        framework::MessageBoxByIdType(face2Wanted ? kFace2Wanted : kFace1Wanted, MessageStyle::Error);
+        // A servo instrument is turned over to the face wanted; another is left to the surveyor.
+        if (iGetCaps(instrument, InstCaps::CanTurn)) {
+          framework::PlayFeedbackSound(kNoticeSound);
+          std::ignore = FlipToFace(instrument, face2Wanted);
+        } else {
+          framework::PlayFeedbackSound(FeedbackSound::Error);
+          framework::MessageBoxByIdType(face2Wanted ? kFace2Wanted : kFace1Wanted, MessageStyle::Error);
+        }
         continue;
       }
       if (firstReading && facePosition == 0) {
@@ -439,15 +458,8 @@ void CLevelShotsPromptBaseClass::PrepareReading(int position, bool firstReading)
         if (!servo) {
           framework::MessageBoxByIdType(face2Wanted ? kFace2Wanted : kFace1Wanted, MessageStyle::Information);
         } else {
-          bool flipped = false;
-          {
-            framework::CWaitDialog wait(kChangingFace);
-            flipped = iFlipScope(instrument);
-          }
-          if (!flipped) {
-            framework::PlayFeedbackSound(FeedbackSound::Error);
-            framework::MessageBoxByIdType(face2Wanted ? kChangeFaceFailed2 : kChangeFaceFailed1, MessageStyle::Error);
-          } else if (!aimsItself) {
+          const bool flipped = FlipToFace(instrument, face2Wanted);
+          if (flipped && !aimsItself) {
             framework::PlayFeedbackSound(kNoticeSound);
             framework::MessageBoxByIdType(kAimAtTarget, MessageStyle::Information);
           }
