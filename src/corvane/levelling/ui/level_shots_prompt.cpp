@@ -398,7 +398,7 @@ CLevelShotsPromptBaseClass::Reading CLevelShotsPromptBaseClass::TakeReading(bool
         // A servo instrument is turned over to the face wanted; another is left to the surveyor.
         if (iGetCaps(instrument, InstCaps::CanTurn)) {
           framework::PlayFeedbackSound(kNoticeSound);
-          std::ignore = FlipToFace(instrument, face2Wanted);
+          std::ignore = FlipToFace(instrument, face2Wanted);  // it says so itself; the reading is taken again
         } else {
           framework::PlayFeedbackSound(FeedbackSound::Error);
           framework::MessageBoxByIdType(face2Wanted ? kFace2Wanted : kFace1Wanted, MessageStyle::Error);

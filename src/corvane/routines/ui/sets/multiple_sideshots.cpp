@@ -316,7 +316,7 @@ bool CMultipleSideshots::CanCloseAll(bool opening) {
     m_pointRow.m_action = m_entryMode;
     // The screen over this one may have set the station up anew.
     RefreshSetupText();
-    std::ignore = CheckBacksightSets();
+    std::ignore = CheckBacksightSets();  // it says so itself, and Measure checks again
   }
   return CSolutionInput::CanCloseAll(opening);
 }
