@@ -148,11 +148,15 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
       JobLayers(*this).LoadLayerRecord(record);
   }
   if (m_RecordIndex.HoldsAny<KeyedIn, VerticalKeyedIn, RemoteElevation, CSurveyFileRecordLevelingReduced>()) {
+    // A level run is worked out again as it goes, from the benchmarks' elevations as the key-ins before it now give
+    // them.
+    LevelWalk levels;
     for (CSurveyFileRecord& record :
          m_RecordIndex.From<KeyedIn, VerticalKeyedIn, RemoteElevation, CSurveyFileRecordLevelingReduced>(start)) {
-      if (Reduction result;
-          ReduceKeyedInRecord(record, result) || JobLevelRecords(*this).ReduceLevelingReduced(record, result)) {
+      if (Reduction result; ReduceKeyedInRecord(record, result)) {
         ApplyPointReduction(record, result);
+      } else if (const CSurveyFileRecord* sight = JobLevelRecords(*this).ReduceLevelingReduced(record, levels, result)) {
+        ApplyPointReduction(*sight, result);
       }
     }
   }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 #include <utility>
 
 #include "corvane/document/job_document.h"
@@ -50,12 +49,39 @@ std::unique_ptr<Reduced> NextVersionOf(const Reduced& sight) {
   return copy;
 }
 
-/// Whether the heights that the sight passes on are the same, within a micrometre.
-bool PassesOnTheSame(const Reduced& sight, const Reduced& other) {
-  constexpr double kSame = 1e-6;  // metres
-  const auto same = [](double a, double b) { return IsSet(a) == IsSet(b) && (!IsSet(a) || std::abs(a - b) < kSame); };
-  return same(sight.m_ComputedHeightOfInstrument, other.m_ComputedHeightOfInstrument) &&
-         same(sight.m_FSEL, other.m_FSEL) && same(sight.m_BSEL, other.m_BSEL);
+/// A benchmark's elevation edited by less than this leaves the run that opens on it as it was measured.
+constexpr double kBenchmarkEdit = 0.001;  // metres
+
+/// Whether the line of levels goes on from a foresight of the type: a turn, or a benchmark read on the way.
+bool CarriesTheLine(LevelShotType type) {
+  return type == LevelShotType::TurningPoint || type == LevelShotType::BenchMark ||
+         type == LevelShotType::ControlBenchMark;
+}
+
+/// A sideshot, a stake and a benchmark read on the way take their elevation from the run; a turning point is only a
+/// step of it, and a loop that closes on a control benchmark leaves the benchmark its known elevation.
+bool GivesItsPointAnElevation(LevelShotType type) {
+  return type == LevelShotType::BenchMark || type == LevelShotType::SideShot || type == LevelShotType::Stakeout;
+}
+
+/// Carries the sight's heights on to the sights of its loop that follow.
+void PassOn(LevelLoopHeights& carried, const Reduced& sight) {
+  if (sight.m_eBacksightOrForesight == LevelSight::Backsight) {
+    carried.heightOfInstrument = sight.m_ComputedHeightOfInstrument;
+  } else if (sight.m_eBacksightOrForesight == LevelSight::Foresight && CarriesTheLine(sight.m_eShotType)) {
+    carried.elevation = sight.m_FSEL;
+  }
+}
+
+/// The current elevation of the control benchmark on which the sight's loop opens, when the sight is the loop's
+/// opening backsight on it.
+std::optional<double> OpeningBenchmarkElevation(const CCorvaneDoc& job, const Reduced& sight) {
+  if (sight.m_eShotType != LevelShotType::ControlBenchMark) return std::nullopt;
+  const auto* loop = job.FindRecord<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(sight.m_LoopIdObserved);
+  if (!loop || !loop->m_PN_LoopOpen_CBM_Id || loop->m_PN_LoopOpen_CBM_Id != sight.m_PointObserved) return std::nullopt;
+  const CPointRecord* benchmark = job.GetPointDatabase().FindPointById(loop->m_PN_LoopOpen_CBM_Id);
+  if (!benchmark || !benchmark->HasElevation()) return std::nullopt;
+  return benchmark->GetElevation();
 }
 
 }  // namespace
@@ -188,67 +214,94 @@ bool JobLevelRecords::DeleteLevelLoopOfReduced(const CDbId& reducedId, bool reca
   return true;
 }
 
-bool JobLevelRecords::RecomputeReducedLevel(const Reduced& record) {
-  // The record may be the index's, which its new version replaces.
-  const Reduced sight = record;
+LevelLoopHeights JobLevelRecords::HeightsBefore(const Reduced& sight) const {
+  LevelLoopHeights carried;
+  for (const Reduced* each : m_job.GetRecordIndex().FindAll<Reduced>()) {
+    if (each->GetId() == sight.GetId()) break;
+    if (each->m_LoopIdObserved == sight.m_LoopIdObserved && !each->IsDeleted()) PassOn(carried, *each);
+  }
+  return carried;
+}
+
+std::optional<Reduced> JobLevelRecords::WorkOut(const Reduced& sight, const LevelLoopHeights& carried) const {
   std::vector<const CSurveyFileRecordLevelingObservation*> readings;
   for (const CDbId& id : sight.m_ObservationList)
     readings.push_back(m_job.FindRecord<CSurveyFileRecordLevelingObservation>(id));
-  const std::optional<SightFigures> figures = ReduceSightReadings(sight.m_eBacksightOrForesight, readings);
-  if (!figures) return false;
-  // The loops' order of observations says which sights build on which.
-  RebuildLevelLoops();
-  LevelLoopBook& loops = m_job.GetCurrentSetup().GetLevelLoops();
+  const std::optional<SightFigures> figures =
+      ReduceSightReadings(sight.m_eBacksightOrForesight, readings, LevelTargetsOf(m_job));
+  if (!figures) return std::nullopt;
 
-  CSurveyFileDelayWriteHelper writes(m_job);
-  std::unique_ptr<Reduced> recomputed = NextVersionOf(sight);
-  ApplySightFigures(*recomputed, *figures);
-  if (!m_job.StoreRecord(std::move(recomputed))) return false;
-
-  // Each sight that builds on a changed one takes its new height, as far as the heights passed on change.
-  std::vector<std::pair<CDbId, CDbId>> pending;  // a sight, and the changed one it builds on
-  std::unordered_set<CDbId> visited{sight.GetId()};
-  const auto followersOf = [&](const CDbId& id) {
-    for (const CDbId& next : loops.GetFollowingLevelObservations(id)) pending.emplace_back(next, id);
-  };
-  followersOf(sight.GetId());
-  bool written = true;
-  while (!pending.empty()) {
-    const auto [id, previousId] = pending.back();
-    pending.pop_back();
-    const auto* next = m_job.FindRecord<Reduced>(id);
-    const auto* previous = m_job.FindRecord<Reduced>(previousId);
-    if (!next || !previous || next->IsDeleted() || !visited.insert(id).second) continue;
-    std::unique_ptr<Reduced> carried = NextVersionOf(*next);
-    if (!TakePreviousSight(*carried, *previous) || PassesOnTheSame(*carried, *next)) continue;
-    // `next` goes with the version that replaces it.
-    if (!m_job.StoreRecord(std::move(carried))) {
-      written = false;
-      break;
+  Reduced worked = sight;
+  if (sight.m_eBacksightOrForesight == LevelSight::Backsight) {
+    if (IsSet(carried.elevation)) {
+      worked.m_BSEL = carried.elevation;
+    } else if (const std::optional<double> benchmark = OpeningBenchmarkElevation(m_job, sight);
+               benchmark && !(std::abs(*benchmark - sight.m_BSEL) < kBenchmarkEdit)) {
+      worked.m_BSEL = *benchmark;
     }
-    followersOf(id);
+  } else if (IsSet(carried.heightOfInstrument)) {
+    worked.m_ComputedHeightOfInstrument = carried.heightOfInstrument;
   }
-  written = writes.Finish() && written;
-  // The loops in memory hold the old heights until they are built again.
-  loops.m_rebuildRequested = true;
-  m_job.RecalculateFrom(sight.GetId());
-  return written;
+  ApplySightFigures(worked, *figures);
+  return worked;
 }
 
-bool JobLevelRecords::ReduceLevelingReduced(const CSurveyFileRecord& record,
-                                            CSurveyFileRecordPointReduction& result) const {
-  const auto* sight = RecordCast<Reduced>(&record);
-  if (!sight || sight->IsDeleted() || sight->m_eBacksightOrForesight != LevelSight::Foresight) return false;
-  // A loop that closes on a benchmark leaves the benchmark its stored elevation.
-  const LevelShotType type = sight->m_eShotType;
-  if (type != LevelShotType::BenchMark && type != LevelShotType::SideShot && type != LevelShotType::Stakeout) {
-    return false;
+std::optional<Reduced> JobLevelRecords::RecomputeLevelingReduced(const Reduced& sight, const LevelLoopHeights& carried,
+                                                                 bool& stored) {
+  const LevelSight side = sight.m_eBacksightOrForesight;
+  if (side != LevelSight::Backsight && side != LevelSight::Foresight) return sight;
+  std::optional<Reduced> worked = WorkOut(sight, carried);
+  if (!worked || IsSameSight(*worked, sight)) return worked ? std::optional(sight) : std::nullopt;
+  // The loops in memory hold the old heights until they are built again.
+  m_job.GetCurrentSetup().GetLevelLoops().m_rebuildRequested = true;
+  // `sight` may be the index's, which its new version replaces.
+  if (!m_job.StoreRecord(NextVersionOf(*worked))) stored = false;
+  return worked;
+}
+
+bool JobLevelRecords::RecomputeReducedLevel(const Reduced& record) {
+  const Reduced sight = record;
+  LevelLoopHeights carried = HeightsBefore(sight);
+  bool stored = true;
+  {
+    CSurveyFileDelayWriteHelper writes(m_job);
+    // The sights of the loop from this one on, each from the heights that the one before now passes on.
+    bool reached = false;
+    for (const Reduced* each : m_job.GetRecordIndex().FindAll<Reduced>()) {
+      reached = reached || each->GetId() == sight.GetId();
+      if (!reached || each->m_LoopIdObserved != sight.m_LoopIdObserved || each->IsDeleted()) continue;
+      const std::optional<Reduced> now = RecomputeLevelingReduced(*each, carried, stored);
+      if (!now && each->GetId() == sight.GetId()) return false;
+      PassOn(carried, now ? *now : *each);
+      if (!stored) break;
+    }
+    stored = writes.Finish() && stored;
   }
-  if (!sight->m_PointObserved || !IsSet(sight->m_FSEL)) return false;
+  m_job.RecalculateFrom(sight.GetId());
+  return stored;
+}
+
+const CSurveyFileRecord* JobLevelRecords::ReduceLevelingReduced(const CSurveyFileRecord& record, LevelWalk& walk,
+                                                                CSurveyFileRecordPointReduction& result) {
+  const auto* sight = RecordCast<Reduced>(&record);
+  if (!sight || sight->IsDeleted() || sight->m_eShotType == LevelShotType::PegTest) return nullptr;
+  const auto* loop = m_job.FindRecord<CSurveyFileRecordLeveling_LL_LevelOpenLoop>(sight->m_LoopIdObserved);
+  if (!loop || loop->IsDeleted()) return nullptr;
+
+  const auto [entry, isFirst] = walk.try_emplace(sight->m_LoopIdObserved);
+  if (isFirst) entry->second = HeightsBefore(*sight);
+  bool stored = true;
+  const std::optional<Reduced> now = RecomputeLevelingReduced(*sight, entry->second, stored);
+  // Readings that give no figures leave the sight, and the point, as they were.
+  PassOn(entry->second, now ? *now : *sight);
+  if (!now || now->m_eBacksightOrForesight != LevelSight::Foresight || !GivesItsPointAnElevation(now->m_eShotType) ||
+      !now->m_PointObserved || !IsSet(now->m_FSEL)) {
+    return nullptr;
+  }
   result = {};
-  result.m_verticalSource = sight->GetId();
-  result.m_currentElevation = sight->m_FSEL;
-  return true;
+  result.m_verticalSource = now->GetId();
+  result.m_currentElevation = now->m_FSEL;
+  return m_job.FindRecord(now->GetId());
 }
 
 void JobLevelRecords::RebuildLevelLoops() {

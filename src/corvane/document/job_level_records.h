@@ -1,11 +1,13 @@
 #pragma once
 
 #include <optional>
+#include <unordered_map>
 
 #include <QString>
 
 #include "corvane/namespace.h"
 #include "jobfile/db_id.h"
+#include "platform/unset.h"
 
 namespace jobfile {
 class CSurveyFileRecord;
@@ -22,6 +24,15 @@ class CLevelLoopObject;
 class CPointRecord;
 class CSmartTarget;
 class LevelRun;
+
+/// What a walk through a loop's sights in the job's order has carried so far. Metres.
+struct LevelLoopHeights {
+  double heightOfInstrument = platform::kUnset;  ///< Of the loop's last backsight.
+  double elevation = platform::kUnset;           ///< Of its last foresight on which the line goes on.
+};
+
+/// The heights that a recalculation's walk has carried through each loop, by the loop's opening record.
+using LevelWalk = std::unordered_map<CDbId, LevelLoopHeights>;
 
 /// The job's levelling records: the loops opened and closed, the readings and the sights reduced from them, and the
 /// level loops that the current setup builds from them in memory. Made with the job for the calls at hand; it keeps
@@ -61,13 +72,27 @@ class JobLevelRecords {
   [[nodiscard]] bool DeleteLevelLoopOfReduced(const CDbId& reducedId, bool recalculate);
   /// Works the sight out again from its readings, and carries the change on through the sights of its loop that build
   /// on it, each stored as a new version; the job is then worked out again from the sight. False when its readings
-  /// cannot give it figures (trigonometric ones, or none left), or a version could not be stored.
+  /// cannot give it figures (of mixed methods, or none left), or a version could not be stored.
   [[nodiscard]] bool RecomputeReducedLevel(const CSurveyFileRecordLevelingReduced& sight);
-  /// True when the record is a levelling foresight that gives its point an elevation, and `result` holds it.
-  [[nodiscard]] bool ReduceLevelingReduced(const CSurveyFileRecord& record,
-                                           CSurveyFileRecordPointReduction& result) const;
+  /// The sight worked out again from its readings and from the heights that its loop carries to it, the loop's opening
+  /// backsight from the benchmark's elevation as it now stands; a sight that changes is stored as its next version.
+  /// The figures that now stand for the sight, or none when its readings give none; `stored` turns false when a
+  /// changed version could not be written.
+  [[nodiscard]] std::optional<CSurveyFileRecordLevelingReduced> RecomputeLevelingReduced(
+      const CSurveyFileRecordLevelingReduced& sight, const LevelLoopHeights& carried, bool& stored);
+  /// The recalculation's step for a levelling sight: works it out again as its loop now carries it, and passes its
+  /// heights on. The record that stands for a foresight that gives its point an elevation, with the elevation in
+  /// `result`; null for any other record.
+  [[nodiscard]] const CSurveyFileRecord* ReduceLevelingReduced(const CSurveyFileRecord& record, LevelWalk& walk,
+                                                               CSurveyFileRecordPointReduction& result);
 
  private:
+  /// What the sights of the loop before this one carry to it, as the job holds them.
+  [[nodiscard]] LevelLoopHeights HeightsBefore(const CSurveyFileRecordLevelingReduced& sight) const;
+  /// The sight's figures from its readings and the heights carried to it; none when its readings give none.
+  [[nodiscard]] std::optional<CSurveyFileRecordLevelingReduced> WorkOut(const CSurveyFileRecordLevelingReduced& sight,
+                                                                       const LevelLoopHeights& carried) const;
+
   CCorvaneDoc& m_job;
 };
 

@@ -89,15 +89,6 @@ LevelNameList* NamesOf(CLevelLoopObject& loop, LevelShotType type) {
   }
 }
 
-/// Targets of trigonometric readings, made from their records as the readings ask for them.
-LevelTargetLookup TargetsOf(const CCorvaneDoc& job) {
-  auto made = std::make_shared<std::deque<CSmartTarget>>();
-  return [&job, made](const CDbId& id) -> const CSmartTarget* {
-    const auto* record = id ? job.FindRecord<CSurveyFileRecordConventionalTarget>(id) : nullptr;
-    return record ? &made->emplace_back(*record) : nullptr;
-  };
-}
-
 QDateTime TimeOf(const CSurveyFileRecord& record) {
   return QDateTime::fromSecsSinceEpoch(record.GetTimeStamp());
 }
@@ -384,7 +375,7 @@ class LevelReplay {
     const LevelComplaints complaints = m_run.Complaints(true, name);
     LEV_Records_Other_Than_LL_node* set = MakeReadingSet(
         complaints, loop, reduced.GetId(), reduced.m_eBacksightOrForesight, PointNameOf(reduced.m_PointObserved),
-        reduced.m_eShotType, reduced.m_Description, loop.m_replayStadiaFactor, TargetsOf(m_job));
+        reduced.m_eShotType, reduced.m_Description, loop.m_replayStadiaFactor, LevelTargetsOf(m_job));
     if (!set) return;
     const EntryRules rules{true, [&](TextId text, bool error, bool stop) {
                              Push(name, framework::LoadResourceString(text), error, stop);
@@ -505,7 +496,7 @@ class LevelReplay {
     }
     const LevelComplaints complaints = m_run.Complaints(true, kPegTestSource);
     if (MakeReadingSet(complaints, *holder, reduced.GetId(), reduced.m_eBacksightOrForesight, peg,
-                       LevelShotType::PegTest, reduced.m_Description, holder->m_replayStadiaFactor, TargetsOf(m_job))) {
+                       LevelShotType::PegTest, reduced.m_Description, holder->m_replayStadiaFactor, LevelTargetsOf(m_job))) {
       m_lastCode = 7;
     }
   }
@@ -571,10 +562,18 @@ const LEV_Shot_Record* AddReducedObservationToLoop(CCorvaneDoc& job, LevelRun& r
 
   const LevelComplaints complaints = run.Complaints(false, loopName);
   LEV_Records_Other_Than_LL_node* set = MakeReadingSet(complaints, *loop, recordId, sight, pointName, shotType,
-                                                       description, loop->m_replayStadiaFactor, TargetsOf(job));
+                                                       description, loop->m_replayStadiaFactor, LevelTargetsOf(job));
   if (!set) return nullptr;
   const EntryRules rules{false, [&](TextId text, bool, bool) { fail(framework::LoadResourceString(text)); }};
   return EnterShot(job, complaints, *loop, *set, recordId, rules);
+}
+
+LevelTargetLookup LevelTargetsOf(const CCorvaneDoc& job) {
+  auto made = std::make_shared<std::deque<CSmartTarget>>();
+  return [&job, made](const CDbId& id) -> const CSmartTarget* {
+    const auto* record = id ? job.FindRecord<CSurveyFileRecordConventionalTarget>(id) : nullptr;
+    return record ? &made->emplace_back(*record) : nullptr;
+  };
 }
 
 void ReplayLevelRuns(CCorvaneDoc& job, LevelRun& run) {

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "corvane/namespace.h"
+#include "corvane/setup/reading_reduction.h"
 #include "jobfile/records/level_records.h"
 
 namespace corvane {
@@ -15,10 +16,16 @@ struct SightFigures {
   double worstResidual = kUnset;
 };
 
-/// The figures of a sight from its readings that were not withdrawn (deleted ones are). None when a reading is
-/// trigonometric, which needs its target to be reduced, or when no reading is left.
+/// The figures of a sight from its readings that were not withdrawn (deleted ones are). A trigonometric reading is
+/// reduced with the target that `targets` finds for it. None when the readings differ in method or target, when a
+/// reading is trigonometric and there is no lookup, or when no reading is left.
 [[nodiscard]] std::optional<SightFigures> ReduceSightReadings(
-    LevelSight sight, std::span<const CSurveyFileRecordLevelingObservation* const> readings);
+    LevelSight sight, std::span<const CSurveyFileRecordLevelingObservation* const> readings,
+    const LevelTargetLookup& targets = {});
+
+/// Whether two versions of a sight say the same, to the resolution that the levelling core works in.
+[[nodiscard]] bool IsSameSight(const CSurveyFileRecordLevelingReduced& sight,
+                               const CSurveyFileRecordLevelingReduced& other);
 
 /// Gives the sight its new figures: a backsight's height of instrument and a foresight's elevation follow from them.
 void ApplySightFigures(CSurveyFileRecordLevelingReduced& sight, const SightFigures& figures);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "corvane/document/job_level_records.h"
+#include "corvane/document/job_point_store.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/document/point_uses.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
@@ -27,7 +29,10 @@ class LevelReplayTest : public testing::Test {
     job.AddPoint("BM1", {5000, 2000, 100.000});
     job.AddPoint("TP1", {5100, 2000, 100.300});
     job.AddPoint("S1", {5050, 2010, 99.234});
-    job.AddPoint("BM2", {5200, 2000, 100.000});
+    // BM2 is known by its elevation, which a run read onto it does not replace.
+    CNewVerticalKeyinPoint known(job, "BM2", {}, 100.000);
+    known.m_classification = PointClassification::Control;
+    EXPECT_TRUE(JobPointStore(job).AddVerticalKeyinSource(job.AddPoint("BM2", {5200, 2000, kUnset}), known));
   }
 
   void Store(LevelSight sight, const QString& point, LevelShotType type, std::initializer_list<double> readings,
