@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/document/job_screens.h"
@@ -13,6 +14,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/main_window.h"
+#include "jobfile/records/level_records.h"
 #include "jobfile/records/point_records.h"
 #include "jobfile/records/stakeout_records.h"
 
@@ -31,6 +33,28 @@ CDbId LevelledPointId(CCorvaneDoc& job, CNewRecordData& data, bool isNew) {
   }
   const auto [reduction, metaData] = JobPointStore(job).AddPointRecords(data);
   return job.WriteRecords({&reduction, &metaData}) ? metaData.GetId() : CDbId();
+}
+
+/// An existing point levelled to replace its elevation gives up the elevation-only record that governed it. One that
+/// a level run gave keeps its run, which the new sight only outranks: its loop may be the one being observed.
+bool ReleaseElevationForLevel(CCorvaneDoc& job, const CDbId& pointId) {
+  const CPointRecord* point = job.GetPointDatabase().FindPointById(pointId);
+  const CSurveyFileRecord* source = point ? point->GetVerticalSourceRecord() : nullptr;
+  if (!source || RecordCast<CSurveyFileRecordLevelingReduced>(source)) return true;
+  return JobPointStore(job).RemovePointVerticalSource(pointId, /*recalculate=*/false);
+}
+
+/// Makes the reduced level the record that governs the point's elevation.
+bool GiveElevationToLevel(CCorvaneDoc& job, const CDbId& pointId, const CDbId& levelId) {
+  CPointRecord* point = job.GetPointDatabase().FindPointById(pointId);
+  CSurveyFileRecordPointReduction* reduction = point ? point->GetReductionRecord() : nullptr;
+  if (!reduction || !job.FindRecord<CSurveyFileRecordLevelingReduced>(levelId)) return false;
+  CSurveyFileRecordPointReduction changed = *reduction;
+  changed.m_verticalSource = levelId;
+  if (!job.GetJobFile().WriteRecord(changed)) return false;
+  *reduction = changed;
+  point->SetVerticalSourceId(levelId);
+  return true;
 }
 
 }  // namespace
@@ -60,16 +84,22 @@ bool JobPointStore::StoreLevelShotPoint(CNewLevelShotPoint& data) {
   if (!pointId) return false;
   if (isNew) data.m_storedRecordId = pointId;
 
+  const bool takesElevation = data.m_pointKind == ExistingPointAction::LevelToExisting;
+  if (takesElevation && !ReleaseElevationForLevel(m_job, pointId)) return false;
+
   CDbId backsightId;
   CDbId foresightId;
   if (!(*screen)->StoreLevelRecords(data, pointId, backsightId, foresightId) && isTurn) return false;
   if (isNew) StorePointAttachments(data, pointId);
+  if (takesElevation && !GiveElevationToLevel(m_job, pointId, foresightId)) return false;
   m_job.RecalculateFrom(pointId);
   if (!writes.Finish()) return false;
 
   PlayFeedbackSound(FeedbackSound::PointStored);
   m_job.NextNames().currentPoint = data.m_name;
   if (data.m_rememberDescription) m_job.NextNames().lastDescription = data.m_description;
+  if (data.m_pointKind != ExistingPointAction::CloseLevelLoop)
+    m_job.FeatureRecords().ApplyFeatureCodesToLinework(data.m_attributes, data.m_name);
   return true;
 }
 

@@ -8,7 +8,10 @@
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/jobdata/polylines/poly_record.h"
+#include "corvane/jobdata/record_database.h"
 #include "support/program/job_builder.h"
 
 namespace corvane {
@@ -40,7 +43,7 @@ Reading Pointing() {
 /// turn on TP1 of 1.200 (100.300), the backsight 1.400 from there (HI 101.700), benchmark B2 read 0.900 (100.800) and
 /// a sideshot S3 taken with a total station, which stands 30 cos 1.5 = 2.122 m above the instrument's axis.
 class LevelRecords : public testing::Test {
- protected:
+ public:
   LevelRecords() {
     job.AddPoint("BM1", {5000, 2000, 100});
     for (const char* name : {"TP1", "B2", "S3"}) job.AddPoint(name, {5100, 2000, kUnset});
@@ -128,6 +131,85 @@ TEST_F(LevelRecords, ASightOfMixedReadingsLeavesItsPointAsItWas) {
   job.ReduceAllRecords();
   EXPECT_FALSE(IsSet(Elevation("S4"))) << "a sight that cannot be worked out gives no elevation";
   EXPECT_NEAR(job.FindRecord<Reduced>(mixed)->m_FSEL, 101.2, kHeights) << "and is left as stored";
+}
+
+/// The sideshot screen as the document sees it: it writes a reading and the foresight that reduces from it on the
+/// point, from the height of instrument of the run's last backsight, 101.700.
+class SideshotScreen final : public CLevelObservationScreen {
+ public:
+  SideshotScreen(LevelRecords& run, double reading) : m_run(run), m_reading(reading) {}
+
+  bool StoreLevelRecords(CNewLevelShotPoint& /*point*/, const CDbId& pointId, CDbId& backsightId,
+                         CDbId& foresightId) override {
+    Reduced sight;
+    sight.m_LoopIdObserved = m_run.loopId;
+    sight.m_eBacksightOrForesight = LevelSight::Foresight;
+    sight.m_PointObserved = pointId;
+    sight.m_eShotType = LevelShotType::SideShot;
+    sight.m_ObservationList = {
+        JobLevelRecords(m_run.job).StoreLevelingObservation(MiddleWire(m_reading), nullptr, false)};
+    sight.m_VD = m_reading;
+    sight.m_ComputedHeightOfInstrument = 101.7;
+    sight.m_FSEL = 101.7 - m_reading;
+    backsightId = {};
+    foresightId = JobLevelRecords(m_run.job).StoreLevelingReduced(sight);
+    return static_cast<bool>(foresightId);
+  }
+
+ private:
+  LevelRecords& m_run;
+  double m_reading;
+};
+
+/// Levels the named point as the sideshot screen stores it, with a code.
+bool LevelPoint(LevelRecords& run, const QString& name, ExistingPointAction kind, double reading,
+                const QString& code = {}, const QString& command = {}) {
+  SideshotScreen screen(run, reading);
+  CNewLevelShotPoint point(run.job, name);
+  point.m_pointKind = kind;
+  point.m_levelScreens[CNewLevelShotPoint::kSideshot] = &screen;
+  if (!code.isEmpty()) point.m_attributes.push_back({.userCode = code, .lineworkCommand = command});
+  return JobPointStore(run.job).StoreLevelShotPoint(point);
+}
+
+/// A point keyed in at 95.000, by its whole position or by its elevation alone, levelled to 99.700 by a sideshot that
+/// is to give it its elevation.
+TEST_F(LevelRecords, ALevelToAnExistingPointGivesItTheLevelledElevation) {
+  job.AddPoint("P1", {5200, 2000, 95});
+  CNewVerticalKeyinPoint keyed(job, "P2", {}, 95);
+  ASSERT_TRUE(JobPointStore(job).AddVerticalKeyinSource(job.AddPoint("P2", {5300, 2000, kUnset}), keyed));
+  const CDbId keyedElevation = job.Point("P2").GetVerticalSourceRecord()->GetId();
+
+  ASSERT_TRUE(LevelPoint(*this, "P1", ExistingPointAction::LevelToExisting, 2.0));
+  ASSERT_TRUE(LevelPoint(*this, "P2", ExistingPointAction::LevelToExisting, 2.0));
+  for (const bool reopened : {false, true}) {
+    if (reopened) job.Reopen();
+    SCOPED_TRACE(reopened ? "reopened" : "as stored");
+    for (const char* name : {"P1", "P2"}) {
+      EXPECT_NEAR(Elevation(name), 99.7, kHeights) << name;
+      const CSurveyFileRecord* source = job.Point(name).GetVerticalSourceRecord();
+      ASSERT_TRUE(source) << name;
+      EXPECT_EQ(source->GetTypeId(), RecordType::LevelingReduced) << name;
+    }
+    EXPECT_TRUE(job.FindRecord(keyedElevation)->IsDeleted()) << "the keyed elevation it replaced";
+  }
+}
+
+TEST_F(LevelRecords, ALevelToAnExistingPointTakesItsCodesToTheLinework) {
+  job.AddPoint("W1", {5200, 2000, 95});
+  job.AddPoint("W2", {5200, 2010, 95});
+  ASSERT_TRUE(LevelPoint(*this, "W1", ExistingPointAction::LevelToExisting, 2.0, "WALL", "st"));
+  ASSERT_TRUE(LevelPoint(*this, "W2", ExistingPointAction::LevelToExisting, 2.1, "WALL"));
+  std::vector<const CPolyRecord*> lines;
+  for (CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline))
+    lines.push_back(static_cast<const CPolyRecord*>(record));
+  ASSERT_EQ(lines.size(), 1u) << "the two walls join";
+  const CPolyRecord& wall = *lines.front();
+  EXPECT_EQ(wall.GetName(), "WALL");
+  int position = 0;
+  QStringList vertices;
+  while (const CPointRecord* point = wall.GetNextPoint(position)) vertices << point->GetName();
+  EXPECT_EQ(vertices, QStringList({"W1", "W2"}));
 }
 
 }  // namespace
