@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include "corvane/jobdata/pictures/picture_database.h"
 #include "corvane/jobdata/pictures/still_picture_buffer.h"
 #include "corvane/settings/settings_groups.h"
 #include "framework/system/main_window.h"
@@ -20,6 +21,10 @@ constexpr QStringView kForbiddenCharacters = u"\\/:*?'<>!\"|";
 constexpr auto kExtension = ".jpg";
 constexpr auto kMarker = "PIC_";
 constexpr TextId kPictureFileMissing{5084};
+constexpr TextId kDeleteOfPoint{5093};
+constexpr TextId kDeletePicture{5094};
+constexpr TextId kTakeSharedOffPoint{5095};
+constexpr TextId kTakeSharedOut{5096};
 constexpr TextId kCameraNotSupported{7536};
 constexpr TextId kNoCamera{7559};
 constexpr TextId kCameraFailed{7560};
@@ -184,6 +189,21 @@ bool CheckPictureFileExists(const QString& path) {
   MessageBoxTextType(FormatResourceStringValue(kPictureFileMissing, file.absolutePath(), file.fileName()),
                      MessageStyle::Warning);
   return false;
+}
+
+std::optional<PictureState> ConfirmAttachPicture(const CPictureDatabase& pictures, const QString& pictureName,
+                                                 const QString& fileName, const QString& pointName) {
+  const bool shared = pictures.IsNameUsedByOtherPoint(pictureName, pointName);
+  const bool ofPoint = !pointName.isEmpty();
+  const TextId question =
+      shared ? (ofPoint ? kTakeSharedOffPoint : kTakeSharedOut) : (ofPoint ? kDeleteOfPoint : kDeletePicture);
+  const QString text = ofPoint ? FormatResourceStringValue(question, fileName, pointName)
+                               : FormatResourceStringValue(question, fileName);
+  if (MessageBoxTextType(text, MessageStyle::YesNo | MessageStyle::Question | MessageStyle::SecondIsDefault) !=
+      DialogResult::Yes) {
+    return std::nullopt;
+  }
+  return shared ? PictureState::RemoveKeepFile : PictureState::RemoveDeleteFile;
 }
 
 }  // namespace corvane

@@ -9,9 +9,11 @@
 
 namespace corvane {
 
+class CPictureDatabase;
 class CStillPictureBuffer;
 struct StillPictureSettings;
 enum class PictureNamingKind;
+enum class PictureState;
 
 /// Where the base name of a new picture comes from (the picture manager's choice).
 enum class PictureNameSource {
@@ -54,5 +56,12 @@ void SetPictureCounter(int counter);
 
 /// Whether the picture's file is there; when it is not, the surveyor is told which file is missing from which folder.
 bool CheckPictureFileExists(const QString& path);
+
+/// Asks the surveyor before the picture of that name is taken off the point (out of the job, without a point name),
+/// saying whether its file stays because another point of the job has the same picture. No is the default. What then
+/// becomes of the picture, `RemoveKeepFile` or `RemoveDeleteFile`, when the surveyor agrees; none when not.
+[[nodiscard]] std::optional<PictureState> ConfirmAttachPicture(const CPictureDatabase& pictures,
+                                                               const QString& pictureName, const QString& fileName,
+                                                               const QString& pointName);
 
 }  // namespace corvane

@@ -72,6 +72,29 @@ TEST_F(Pictures, TheIndexTakesTheNamesApartAsTheyWereMade) {
   EXPECT_EQ(job.GetPictureNotes("1", "Kerb.jpg").description, "Hinge side");
 }
 
+// A picture is deleted only on a plain Yes: the Enter key, which a finger in the rain may find first, answers No.
+TEST_F(Pictures, EnterAtTheDeletionQuestionKeepsThePicture) {
+  job.AddPoint("1", {1, 2, 3});
+  job.AddPoint("2", {1, 2, 3});
+  const QString gate = AddPicture("Site_PIC_Gate.jpg", "1");
+  AddPicture("Kerb.jpg", "1");
+  AddPicture("Kerb.jpg", "2");
+  job.Reopen();
+
+  ManagePictures([&] {
+    for (const int row : {0, 1}) {
+      surveyor.Choose(kList, row);
+      surveyor.ExpectMessage(row == 0 ? "Its file is deleted too" : "Another point has the same picture",
+                             [&] { surveyor.Press(Qt::Key_Return); });
+      surveyor.Click(kDelete);
+    }
+    EXPECT_EQ(surveyor.Entries(kList), (QStringList{"Gate", "Kerb", "Kerb"}));
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(QFileInfo::exists(gate));
+  EXPECT_EQ(job.GetPictureDatabase().Pictures().size(), 3U);
+}
+
 TEST_F(Pictures, DeletingAPictureDeletesItsFileUnlessAnotherPointHasIt) {
   job.AddPoint("1", {1, 2, 3});
   job.AddPoint("2", {1, 2, 3});

@@ -27,24 +27,9 @@ constexpr ControlId kFreeSpace{3382};
 constexpr ControlId kNaming{3386};
 
 constexpr TextId kFreeSpaceLabel{5101};
-constexpr TextId kRemoveFileOfPoint{5093};
-constexpr TextId kRemoveFile{5094};
-constexpr TextId kRemoveSharedOfPoint{5095};
-constexpr TextId kRemoveShared{5096};
 constexpr TextId kFileNotDeleted{8997};
 
 constexpr int kNamingSchemes = 4;
-
-bool ConfirmRemoval(const CCorvaneDoc& document, const StillPictureRow& row) {
-  const QString fileName = QFileInfo(row.path).fileName();
-  const bool shared = IsFileShared(document, row.picture);
-  const bool ofPoint = !row.picture.pointName.isEmpty();
-  const TextId question =
-      shared ? (ofPoint ? kRemoveSharedOfPoint : kRemoveShared) : (ofPoint ? kRemoveFileOfPoint : kRemoveFile);
-  const QString text = ofPoint ? FormatResourceStringValue(question, fileName, row.picture.pointName)
-                               : FormatResourceStringValue(question, fileName);
-  return MessageBoxTextType(text, MessageStyle::YesNo | MessageStyle::Question) == DialogResult::Yes;
-}
 
 }  // namespace
 
@@ -146,7 +131,10 @@ void CStillPicturesManageDlg::OnDelete() {
   const int row = list.GetSelectedItem();
   if (row < 0 || row >= static_cast<int>(m_rows.size())) return;
   const StillPictureRow& chosen = m_rows[row];
-  if (!CheckPictureFileExists(chosen.path) || !ConfirmRemoval(m_job.Document(), chosen)) return;
+  if (!CheckPictureFileExists(chosen.path) ||
+      !ConfirmAttachPicture(m_job.Document().GetPictureDatabase(), chosen.picture.pictureName,
+                            QFileInfo(chosen.path).fileName(), chosen.picture.pointName))
+    return;
   if (!RemovePicture(m_job.Document(), chosen.picture)) MessageBoxByIdType(kFileNotDeleted, MessageStyle::Error);
   Fill();
   // The next row takes the place of the removed one; after the last, the one above.
