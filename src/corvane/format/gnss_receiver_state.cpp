@@ -108,11 +108,14 @@ QString GetAntennaMeasureText(const CAntenna& antenna, bool withName) {
 }
 
 bool GetAntennaOffsetText(const CAntenna& antenna, QString& text) {
+  // The offset that heights are reduced with: the mark's, and the antenna file's own values for the type.
+  const double offset = antenna.VerticalOffsetForRaw() +
+                        (platform::IsSet(antenna.m_phaseCentreOffset) ? antenna.m_phaseCentreOffset : 0);
   const bool slant = antenna.IsTypeUnknown() ? antenna.m_measureToIndex > 0 : antenna.HasRadius();
   if (slant) {
     const bool known = antenna.HasOffset() && antenna.HasRadius();
     text = known ? FormatResourceStringValue(kSlantOffsets, FormatAntennaLength(antenna.m_slantRadius),
-                                             FormatAntennaLength(antenna.m_verticalOffset))
+                                             FormatAntennaLength(offset))
                  : LoadResourceString(kSlantOffsetsUnknown);
     return known;
   }
@@ -120,7 +123,7 @@ bool GetAntennaOffsetText(const CAntenna& antenna, QString& text) {
     text = LoadResourceString(kVerticalOffsetUnknown);
     return false;
   }
-  text = FormatResourceStringValue(kVerticalOffset, FormatAntennaLength(antenna.m_verticalOffset));
+  text = FormatResourceStringValue(kVerticalOffset, FormatAntennaLength(offset));
   return true;
 }
 

@@ -83,6 +83,15 @@ TEST(GnssAntennaTexts, TellHowTheHeightIsMeasured) {
   antenna.m_slantRadius = 0.09;
   EXPECT_TRUE(GetAntennaOffsetText(antenna, text));
   EXPECT_EQ(text, "Measured slant: radius 0.090, offset 0.035.");
+  // The antenna file's values for the type are part of the offset that heights are reduced with.
+  antenna.m_phaseCentreOffset = 0.06;
+  antenna.m_fileOffset = 0.0105;
+  EXPECT_TRUE(GetAntennaOffsetText(antenna, text));
+  EXPECT_EQ(text, "Measured slant: radius 0.090, offset 0.105.");
+  antenna.m_slantRadius = kUnset;
+  EXPECT_TRUE(GetAntennaOffsetText(antenna, text));
+  EXPECT_EQ(text, "Measured vertically, 0.105 to the antenna's phase centre.");
+  antenna.m_slantRadius = 0.09;
   antenna.m_verticalOffset = kUnset;
   EXPECT_FALSE(GetAntennaOffsetText(antenna, text));
   EXPECT_EQ(text, "Slant height: the antenna's radius and offset are not known.");
