@@ -4,6 +4,7 @@
 
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/calibrated_site.h"
 #include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
@@ -114,9 +115,6 @@ bool GpsControlImport::Apply(CCorvaneDoc& document, ControlImportAction action) 
 
 bool GpsControlImport::Calibrate(CCorvaneDoc& document) {
   CHvnProjection& engine = document.GetCurrentSetup().GetProjectionEngine();
-  CMorwickProjectionRecord first;
-  CMorwickProjectionRecord record;
-  if (!engine.GetZoneRecords(first, record)) return false;
   CHvnLocalizer calibration;
   std::ignore = engine.ReadLocalizerRecord(calibration);
   calibration.SetHorizontalEnabled(true);
@@ -126,13 +124,7 @@ bool GpsControlImport::Calibrate(CCorvaneDoc& document) {
     framework::MessageBoxTextType(calibration.GetErrorText(), framework::MessageStyle::Error);
     return false;
   }
-  const auto horizontal = calibration.GetHorizontalAdjustment();
-  const auto vertical = calibration.GetVerticalAdjustment();
-  if (!horizontal || !vertical || Failed(record.SetHorizontalAdjustment(*horizontal)) ||
-      Failed(record.SetVerticalAdjustment(*vertical))) {
-    return false;
-  }
-  return document.CoordinateSystem().StoreCalibration(record, {}, calibration);
+  return StoreCalibratedSite(document, calibration);
 }
 
 }  // namespace corvane

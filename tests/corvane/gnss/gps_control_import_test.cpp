@@ -128,6 +128,10 @@ TEST_F(ControlImport, RecomputesTheSiteCalibrationFromTheImportedControl) {
   EXPECT_NEAR(onJob.northing, 20, 0.01);
   EXPECT_NEAR(onJob.easting, 500010, 0.01);
   EXPECT_NEAR(vertical->constant, -0.25, 0.01);
+  // The zone becomes a site of the job's own, which the job's history tells of.
+  EXPECT_EQ(record.GetName(), "Test");
+  EXPECT_EQ(record.GetZoneGroupName(), "Site");
+  EXPECT_THAT(job.Notes(), testing::Contains("Site calibrated from its control points"));
 }
 
 TEST_F(ControlImport, StopsAtAJobPointThatHasGoneAndKeepsWhatWasStored) {

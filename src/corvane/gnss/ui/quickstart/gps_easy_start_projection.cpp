@@ -4,6 +4,7 @@
 #include "branding/branding_info.h"
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
+#include "corvane/document/calibrated_site.h"
 #include "corvane/document/job_calibration_pairs.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
@@ -146,21 +147,14 @@ bool CGpsEasyStartSurveyWizard::SolveCalibration() {
 }
 
 bool CGpsEasyStartSurveyWizard::BuildCalibrationRecord(CMorwickProjectionRecord& record) const {
-  CMorwickProjectionRecord first;
-  if (!Engine(m_job).GetZoneRecords(first, record)) return false;
-  const auto horizontal = m_calibration.IsHorizontalEnabled() ? m_calibration.GetHorizontalAdjustment() : std::nullopt;
-  const auto vertical = m_calibration.IsVerticalEnabled() ? m_calibration.GetVerticalAdjustment() : std::nullopt;
-  if (horizontal && Failed(record.SetHorizontalAdjustment(*horizontal))) return false;
-  return !vertical || Succeeded(record.SetVerticalAdjustment(*vertical));
+  std::optional<CMorwickProjectionRecord> site = MakeCalibratedSite(m_job.Document(), m_calibration);
+  if (!site) return false;
+  record = std::move(*site);
+  return true;
 }
 
 bool CGpsEasyStartSurveyWizard::StoreCalibration() {
-  CMorwickProjectionRecord record;
-  if (!BuildCalibrationRecord(record) || !m_job.CoordinateSystem().StoreCalibration(record, {}, m_calibration)) {
-    ShowEngineError(m_job);
-    return false;
-  }
-  return true;
+  return StoreCalibratedSite(m_job.Document(), m_calibration);
 }
 
 bool CGpsEasyStartSurveyWizard::FinishCalibrationCheck() {
