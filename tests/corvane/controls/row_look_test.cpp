@@ -6,8 +6,11 @@
 #include "corvane/controls/rows/point_or_direction_row.h"
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/controls/rows/station_rows.h"
+#include "corvane/controls/rows/string_row.h"
+#include "framework/ui/control_logger.h"
 #include "platform/ui/theme.h"
 #include "row_screen.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -46,6 +49,32 @@ TEST_F(RowLook, EditsLineUpInAnyWindow) {
   ExpectAligned<CCompoundStationControl, CCompoundLocationControl, CCompoundOffsetControl, CCompoundVOffsetGradeControl,
                 CCompoundTangentOrChordDirectionControlWTurns, CCompoundSpiralDirectionControl>(
       "tall_rows", {"Station", "Start", "Offset", "", "", "Spiral"});
+}
+
+// With the control trace on, a row that shows its value cut is written to the trace each time the screen shows it.
+TEST_F(RowLook, TheControlTraceListsARowWhoseValueIsCut) {
+  framework::GetControlLogger()->Start("APP");
+  CCompoundStringControl row;
+  QString text = "Fence";
+  RowScreen screen({"Note"}, [&](CDataExchange& dx) { DDX_CompoundText(dx, kRow, row, text); });
+  surveyor.Run(screen, [&] {
+    surveyor.Resize(kSmallestWindow);
+    ASSERT_TRUE(screen.UpdateData(false)) << "a value that fits";
+    text = QString("Fence along the north side of the drainage ditch, ").repeated(4);
+    ASSERT_TRUE(screen.UpdateData(false));
+    surveyor.Cancel();
+  });
+  framework::DestroyControlLogger();
+  const QString trace = test::ReadFile("Jobs/ControlLogger.txt");
+  const QStringList rows = trace.split("\r\n").filter("Compound Control");
+  ASSERT_EQ(rows.size(), 1) << trace.toStdString();
+  const QStringList fields = rows.front().split('\t');
+  ASSERT_EQ(fields.size(), 11);
+  EXPECT_EQ(fields[2], "APP");
+  EXPECT_EQ(fields[3], "60001") << "the screen's layout";
+  EXPECT_EQ(fields[4], QString::number(static_cast<int>(kRow)));
+  EXPECT_EQ(fields[6], text);
+  EXPECT_GT(fields[8].toInt(), 0) << "the width that the value lacks";
 }
 
 }  // namespace

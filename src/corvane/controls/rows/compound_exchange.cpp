@@ -1,6 +1,44 @@
 #include "corvane/controls/rows/compound_exchange.h"
 
+#include <QLineEdit>
+#include <QStyle>
+
+#include "framework/ui/control_logger.h"
+#include "framework/ui/controls/easy_edit.h"
+#include "framework/ui/dialog_shared.h"
+
 namespace corvane {
+namespace {
+
+/// The size that a visible edit needs to show all of its text, if it has less.
+std::optional<QSize> EditSizeNeededIfCut(const CEasyEdit& edit) {
+  const auto* line = qobject_cast<const QLineEdit*>(&edit.Widget());
+  if (!line || !line->isVisible() || line->text().isEmpty()) return std::nullopt;
+  // A line edit keeps its frame and a margin of two pixels either side of its text.
+  constexpr int kTextMargin = 2;
+  const int frame = line->hasFrame() ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, line) : 0;
+  const QMargins margins = line->textMargins();
+  const int around = 2 * (frame + kTextMargin) + margins.left() + margins.right();
+  const QSize needed(line->fontMetrics().horizontalAdvance(line->text()) + around, line->height());
+  return needed.width() > line->width() ? std::optional(needed) : std::nullopt;
+}
+
+}  // namespace
+
+void TraceRowTexts(const CDataExchange& dx, ControlId id, const CCompoundControl& row) {
+  framework::CControlLogger& trace = *framework::GetControlLogger();
+  if (!trace.IsStarted()) return;
+  const auto* dialog = dynamic_cast<const framework::CDialogCEShared*>(&dx.Dialog());
+  const unsigned screen = dialog ? dialog->GetLayoutId().number : 0;
+  if (const Window* label = row.GetDlgItem(kRowLabel)) {
+    if (const auto needed = framework::SizeNeededIfCut(*label))
+      trace.LogCompoundControl(screen, id, label->Widget().size(), *needed, label->GetWindowText());
+  }
+  if (const CEasyEdit* edit = row.GetEdit()) {
+    if (const auto needed = EditSizeNeededIfCut(*edit))
+      trace.LogCompoundControl(screen, id, edit->Widget().size(), *needed, edit->GetWindowText());
+  }
+}
 
 void AttachCompoundControl(CDataExchange& dx, ControlId id, CCompoundControl& row) {
   if (!row.IsWindow() && !row.CreateInPlace(id, dx.Dialog())) dx.Fail();
@@ -9,6 +47,7 @@ void AttachCompoundControl(CDataExchange& dx, ControlId id, CCompoundControl& ro
 
 void DDX_CompoundControl(CDataExchange& dx, ControlId id, CCompoundControl& row) {
   DDX_Dialog(dx, id, row);
+  if (dx.IsLoading()) TraceRowTexts(dx, id, row);
 }
 
 void DDX_CompoundDouble(CDataExchange& dx, ControlId id, CCompoundControl& row, double& value) {

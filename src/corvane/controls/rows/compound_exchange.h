@@ -18,6 +18,9 @@ void DDX_CompoundTextIfGiven(CDataExchange& dx, ControlId id, CCompoundControl& 
 void DDX_CompoundLocation(CDataExchange& dx, ControlId id, CCompoundControl& row, CLocation& location);
 void DDX_CompoundFlag(CDataExchange& dx, ControlId id, CCompoundControl& row, bool& flag);
 
+/// With the control trace on, writes the row's caption and value to it where the row shows either cut.
+void TraceRowTexts(const CDataExchange& dx, ControlId id, const CCompoundControl& row);
+
 /// What all of them come to: moves a value between a member of the row and a variable of the screen.
 template <typename Value>
 void ExchangeRowMember(CDataExchange& dx, ControlId id, CCompoundControl& row, Value& member, Value& variable) {
@@ -25,6 +28,7 @@ void ExchangeRowMember(CDataExchange& dx, ControlId id, CCompoundControl& row, V
   if (dx.IsLoading()) member = variable;
   row.ExchangeWithin(dx);
   if (dx.IsSaving()) variable = member;
+  if (dx.IsLoading()) TraceRowTexts(dx, id, row);
 }
 
 /// For a row whose option a flag of the screen stands for. Call it before the row's values are exchanged.
