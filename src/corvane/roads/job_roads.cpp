@@ -55,11 +55,8 @@ bool JobRoads::Store(std::unique_ptr<CSurveyFileRecordLnxRoad> record, bool show
   if (!record) return false;
   const CSurveyFileRecordLnxRoad& stored = *record;
   if (!m_job.StoreRecord(std::move(record))) return false;
-  if (Load(stored, showMessages)) return true;
-  // A road that was never in the job is not kept half made. A record that the purge leaves fails to load again at the
-  // next opening, which says why; the caller reports this road.
-  std::ignore = m_job.PurgeRecord(m_job.FindRecord(stored.GetId()));
-  return false;
+  // A road that does not build leaves with its record; the caller reports this road.
+  return Load(stored, showMessages);
 }
 
 bool JobRoads::Load(const CSurveyFileRecordLnxRoad& record, bool showMessages) {
@@ -69,6 +66,8 @@ bool JobRoads::Load(const CSurveyFileRecordLnxRoad& record, bool showMessages) {
   if (!road->BuildFromLnxRecord(record, messages)) {
     messages.removeAll(QString());
     if (showMessages && !messages.isEmpty()) m_job.GetScreens().ShowRoadProblems(messages);
+    // A road that does not build is no road of the job: it would stand in the job's files without a road to show.
+    std::ignore = m_job.PurgeRecord(m_job.FindRecord(record.GetId()));
     return false;
   }
   road->SetName(framework::RemoveFileExtension(record.m_Name));
@@ -144,6 +143,38 @@ bool JobRoads::Delete(CRoadRecord*& road) {
   std::ignore = database.DeleteRecordAt(database.FindRecord(road));
   road = nullptr;
   return true;
+}
+
+bool JobRoads::SaveRoad(CRoadRecord& road, const CPolyRecord& centreLine) {
+  if (road.GetFileKind() != RoadFileKind::Legacy || road.GetRecordDbId().IsNone()) return false;
+  const auto* stored = m_job.FindRecord<CSurveyFileRecordRoad>(road.GetRecordDbId());
+  if (!stored) return false;
+  auto record = std::make_unique<CSurveyFileRecordRoad>(*stored);
+  record->SetTimeStamp(0);
+  record->SetPreviousVersion(nullptr);
+  record->m_Centerline = centreLine.GetRecordDbId();
+  record->m_StartStation = centreLine.GetStartStation();
+  const CPointRecord* start = centreLine.GetStartPoint();
+  record->m_Pob = start ? start->GetMetaDataId() : CDbId();
+  const CLocation place = start ? CLocation::InitNull() : centreLine.GetStartLocation();
+  record->m_PobNorthing = place.y;
+  record->m_PobEasting = place.x;
+  record->m_PobElevation = place.z;
+  if (!m_job.StoreRecord(std::move(record))) return false;
+  road.GetAlignment().SetStartLocation(start ? start->GetGridLocation() : place);
+  road.GetAlignment().SetStartStation(centreLine.GetStartStation());
+  return true;
+}
+
+bool JobRoads::SaveRoadsUsingAlignment(const CPolyRecord& alignment) {
+  const CDbId id = alignment.GetRecordDbId();
+  if (id.IsNone()) return true;
+  bool saved = true;
+  for (CRoadRecord* road : Roads()) {
+    const auto* record = m_job.FindRecord<CSurveyFileRecordRoad>(road->GetRecordDbId());
+    if (record && record->m_Centerline == id) saved = SaveRoad(*road, alignment) && saved;
+  }
+  return saved;
 }
 
 std::vector<CRoadRecord*> JobRoads::Roads() const {

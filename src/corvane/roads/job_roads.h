@@ -35,7 +35,7 @@ class JobRoads final : public JobCompanion {
   /// and with `showMessages` the surveyor is told why.
   [[nodiscard]] bool Store(std::unique_ptr<CSurveyFileRecordLnxRoad> record, bool showMessages);
   /// Builds the road of a record that the index holds and files it with its centre line. A record that does not build
-  /// stays in the job, so as not to be lost; with `showMessages` the surveyor is told why.
+  /// is purged from the job; with `showMessages` the surveyor is told why.
   bool Load(const CSurveyFileRecordLnxRoad& record, bool showMessages);
   /// Reads the road file that a road record of an older job names, and files the road. False, with the record kept,
   /// when the file is missing or cannot be read; with `showMessages` the surveyor is told why.
@@ -43,6 +43,13 @@ class JobRoads final : public JobCompanion {
   /// Takes the road and its record out of the job, destroys it and clears the reference; false, with the road kept,
   /// when its record cannot be purged.
   [[nodiscard]] bool Delete(CRoadRecord*& road);
+  /// Writes the road record of an older job's road again from its centre line, the job's alignment: the alignment, its
+  /// start station and its point of beginning, a point of the job or else a place. The road begins there from now on.
+  /// False for a road of a road-XML file, which its record holds whole, for one without a record of its own, and when
+  /// the record cannot be written.
+  [[nodiscard]] bool SaveRoad(CRoadRecord& road, const CPolyRecord& centreLine);
+  /// The roads whose centre line is the alignment, which has just been changed, are written again with it.
+  [[nodiscard]] bool SaveRoadsUsingAlignment(const CPolyRecord& alignment);
 
   /// In the order in which they were added.
   [[nodiscard]] std::vector<CRoadRecord*> Roads() const;

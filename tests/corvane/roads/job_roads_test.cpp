@@ -2,14 +2,22 @@
 
 #include <algorithm>
 
+#include "corvane/curves/ui/curve_commands.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/frame/command_table.h"
+#include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/record_database.h"
+#include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/roads/road_record.h"
 #include "corvane/roads/sample_roads.h"
+#include "framework/files/path_names.h"
+#include "jobfile/records/job_records.h"
+#include "jobfile/records/road_records.h"
 #include "support/program/job_builder.h"
 #include "support/sound_recorder.h"
 #include "support/surveyor.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -84,14 +92,77 @@ TEST_F(JobRoads, ARecordThatBuildsNoRoadIsRefusedAndPurgedWithTheReasonShownWhen
   EXPECT_EQ(RoadRecordCount(), 0);
 }
 
-TEST_F(JobRoads, ARecordThatNoLongerBuildsStaysInTheJobWithoutARoad) {
+TEST_F(JobRoads, ARecordThatNoLongerBuildsIsPurgedAsTheJobOpens) {
   CSurveyFileRecordLnxRoad broken = sample::StraightRoad("Old");
   broken.m_horizontalElements.front().m_Type = LnxHorizontalType::Arc;
   job.Add(broken);
   job.Reopen();
   EXPECT_TRUE(GetJobRoads(job).Roads().empty());
-  EXPECT_TRUE(screens.shown.empty());
-  EXPECT_EQ(RoadRecordCount(), 1);
+  EXPECT_TRUE(screens.shown.empty()) << "the opening asks for no messages";
+  EXPECT_EQ(RoadRecordCount(), 0);
+  job.Reopen();
+  EXPECT_EQ(RoadRecordCount(), 0) << "and the job file no longer holds it";
+}
+
+// An older job's road follows an alignment of the job: edited in the alignment list to start at station 500 at another
+// place, the road begins there, also once the job is opened again.
+TEST_F(JobRoads, AnEditedCentreLineIsWrittenIntoTheRoadOfAnOlderJob) {
+  constexpr ControlId kAlignmentListCommand{32777};
+  constexpr DialogId kListLayout{2050};
+  constexpr DialogId kEditorLayout{2044};
+  constexpr ControlId kList{1247};
+  constexpr ControlId kListEdit{1249};
+  constexpr ControlId kTabs{601};
+  constexpr ControlId kStartStation{511};
+  constexpr int kStartTab = 2;
+
+  const QString plus(50, u'+');
+  test::WriteFile(GetFolderFromPath(job.GetJobFilePath()).mid(GetProgramFolder().size()) + "Old.RD5",
+                  QString("HR%1\r\nHL,0.0000,100\r\n").arg(plus).toLatin1());
+  CPolyRecord centreLine(PolyKind::Alignment);
+  centreLine.SetStartLocation({1000, 6000, 50});
+  centreLine.AppendAlignmentSegment(std::make_unique<CLineSegment>(CLocation{1000, 6000}, CLocation{1000, 6100}));
+  centreLine.SetName("Centre");
+  ASSERT_TRUE(job.Polylines().SavePolyline(centreLine));
+  CSurveyFileRecordRoad record;
+  record.m_Centerline = centreLine.GetRecordDbId();
+  record.m_StartStation = 0;
+  record.m_PobEasting = 1000;
+  record.m_PobNorthing = 6000;
+  record.m_PobElevation = 50;
+  record.m_RoadFile = job.AddExternalFileRecord("Old.RD5", ExternalFileType::Road);
+  const CDbId roadId = job.Add(record).GetId();
+  job.Reopen();
+  ASSERT_TRUE(GetJobRoads(job).FindNamed("Old"));
+
+  test::Surveyor surveyor;
+  surveyor.Expect(kListLayout, [&] {
+    surveyor.Choose(kList, "Centre");
+    surveyor.Expect(kEditorLayout, [&] {
+      surveyor.Choose(kTabs, kStartTab);
+      surveyor.Type(kStartStation, "500");
+      surveyor.Ok();
+    });
+    surveyor.Click(kListEdit);
+    surveyor.Cancel();
+  });
+  CommandTable commands;
+  RegisterCurveCommands(commands);
+  ASSERT_TRUE(commands.Run(kAlignmentListCommand));
+
+  for (const bool reopened : {false, true}) {
+    if (reopened) job.Reopen();
+    SCOPED_TRACE(reopened ? "reopened" : "as edited");
+    const CRoadRecord* road = GetJobRoads(job).FindNamed("Old");
+    ASSERT_TRUE(road);
+    EXPECT_DOUBLE_EQ(road->GetAlignment().GetStartStation(), 500);
+    const auto* stored = job.FindRecord<CSurveyFileRecordRoad>(roadId);
+    ASSERT_TRUE(stored);
+    EXPECT_DOUBLE_EQ(stored->m_StartStation, 500);
+    EXPECT_EQ(stored->m_Centerline, centreLine.GetRecordDbId());
+    EXPECT_DOUBLE_EQ(stored->m_PobNorthing, 6000);
+    EXPECT_DOUBLE_EQ(stored->m_PobEasting, 1000);
+  }
 }
 
 TEST_F(JobRoads, AnElementOfAKindNotKnownHereIsPassedOverWhenTheJobOpens) {

@@ -5,6 +5,7 @@
 #include "corvane/curves/ui/alignment_list.h"
 #include "corvane/curves/ui/alignment_segment.h"
 #include "corvane/document/job_document.h"
+#include "corvane/roads/job_roads.h"
 #include "corvane/document/job_polylines.h"
 #include "corvane/features/ui/set_editor.h"
 #include "corvane/format/angle_format.h"
@@ -483,8 +484,9 @@ bool EditJobAlignment(const JobHandle& job, CPolyRecord& alignment, Window* pare
   if (editor.DoModal() != DialogResult::Ok || !editor.CanEdit()) return false;
   editor.CopyInto(alignment);
   CCorvaneDoc& document = job.Document();
-  return alignment.IsEmpty() ? document.Polylines().DeletePolyline(alignment)
-                             : document.Polylines().SavePolyline(alignment);
+  if (alignment.IsEmpty()) return document.Polylines().DeletePolyline(alignment);
+  // A road of an older job that follows the alignment begins where the alignment now does.
+  return document.Polylines().SavePolyline(alignment) && GetJobRoads(document).SaveRoadsUsingAlignment(alignment);
 }
 
 bool OpenTappedLine(CRecord* record, Window* parent) {
