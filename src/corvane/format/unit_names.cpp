@@ -36,6 +36,11 @@ QString NameOf(const NamesByUnit& names, DistanceUnit unit = GetJobUnits().dista
   return {};
 }
 
+/// For the names that tell only metres from feet: every code but that of metres is some foot.
+QString MetresOrFeetNameOf(const NamesByUnit& names) {
+  return LoadResourceString(GetJobUnits().distance == DistanceUnit::Metres ? names.metres : names.internationalFeet);
+}
+
 QString AsSuffix(const QString& name) {
   return name.isEmpty() ? name : u' ' + name;
 }
@@ -51,7 +56,7 @@ QString GetDistanceUnitSuffix() {
 }
 
 QString GetShortDistanceUnitSuffix() {
-  return AsSuffix(NameOf(kShortSymbols));
+  return AsSuffix(MetresOrFeetNameOf(kShortSymbols));
 }
 
 QString GetDistanceUnitName() {
@@ -67,7 +72,7 @@ QString GetSmallAreaUnitName() {
 }
 
 QString GetLargeAreaUnitName() {
-  return NameOf(kLargeAreas);
+  return MetresOrFeetNameOf(kLargeAreas);
 }
 
 QString GetJobVolumeUnitName() {
@@ -79,7 +84,7 @@ QString GetVolumeUnitName() {
 }
 
 QString GetLargeVolumeUnitName() {
-  return NameOf(kLargeVolumes);
+  return MetresOrFeetNameOf(kLargeVolumes);
 }
 
 QString GetAngleUnitName(bool leaveOutDegrees) {

@@ -9,6 +9,7 @@
 #include "corvane/format/unit_names.h"
 #include "corvane/settings/settings.h"
 #include "framework/angles.h"
+#include "framework/text/resource_strings.h"
 #include "support/program/job_units.h"
 #include "support/test_kit.h"
 
@@ -106,6 +107,11 @@ TEST_F(Formatting, EachFootHasItsOwnLengthsAreasAndVolumes) {
   job.units.distance = DistanceUnit{7};
   EXPECT_DOUBLE_EQ(MetersPerSecondToDisplaySpeed(1), 1) << "an unknown unit converts nothing";
   EXPECT_DOUBLE_EQ(VolumeToDisplayCubicYards(10), 10);
+  // The names that tell only metres from feet take any other code for feet; the others give none.
+  EXPECT_EQ(GetLargeAreaUnitName(), "acres");
+  EXPECT_EQ(GetLargeVolumeUnitName(), framework::LoadResourceString(TextId{5749}));
+  EXPECT_EQ(GetShortDistanceUnitSuffix(), u' ' + framework::LoadResourceString(TextId{3590}));
+  EXPECT_EQ(GetSmallAreaUnitName(), "");
 }
 
 TEST_F(Formatting, LongDistancesAndSpeedsChangeUnit) {
