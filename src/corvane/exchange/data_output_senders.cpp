@@ -96,10 +96,13 @@ void SendGnssPointToDataOutput(DataOutputShot kind, const CRtkPositionOutputData
   if (!IsOn()) return;
   CExternalDataOut& output = CExternalDataOut::GetInstance();
   const QDateTime now = QDateTime::currentDateTime();
-  if (Settings().sendObservations && position.m_baseline.IsBaselineValid()) {
+  // The job keeps a vector only from a base that the GNSS setup has complete; a point it placed by its position alone
+  // goes out as a position.
+  const CurrentSetup& setup = GetJobDocument()->GetCurrentSetup();
+  const bool storedVector = position.m_baseline.IsBaselineValid() && setup.GetGnssSetup().IsGnssSetupComplete();
+  if (Settings().sendObservations && storedVector) {
     const Vector3& delta = position.m_baseline.m_delta;
-    const double antennaHeight =
-        GetJobDocument()->GetCurrentSetup().GetGnssSetup().m_roverAntenna.AntennaHeightReferencePc();
+    const double antennaHeight = setup.GetGnssSetup().m_roverAntenna.AntennaHeightReferencePc();
     const bool sent =
         output.SendBaseline(now, TypeOf(kind), point ? point->GetName() : QString(),
                             point ? point->GetDescription() : QString(), delta.x, delta.y, delta.z, antennaHeight);

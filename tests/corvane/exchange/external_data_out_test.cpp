@@ -332,6 +332,7 @@ TEST_F(ExternalDataOut, TheGnssBaseInForceAndEachBaselineFromItAreEchoed) {
               gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("BASE", {}, false));
   antenna.SetUnknownAntenna(2);
   gnss.m_roverAntenna = antenna;
+  ASSERT_TRUE(gnss.SetGnssRoverReceiver({.name = "Rover"}, {}));
   DataOutSettings& settings = GetSettings().m_dataOut;
   settings = {
       .enabled = true, .destination = DataOutDestination::File, .sendCoordinates = true, .sendObservations = true};
@@ -351,6 +352,25 @@ TEST_F(ExternalDataOut, TheGnssBaseInForceAndEachBaselineFromItAreEchoed) {
       << text.toStdString();
   EXPECT_FALSE(text.contains("<PT ")) << "a check gives no point of its own";
   EXPECT_TRUE(PassesXmllint(settings.fileName));
+}
+
+// Without a base the job stores the receiver's position, not a vector, and so the output has no vector to echo.
+TEST_F(ExternalDataOut, APointPlacedByItsPositionAloneGoesOutWithoutAVector) {
+  DataOutSettings& settings = GetSettings().m_dataOut;
+  settings = {
+      .enabled = true, .destination = DataOutDestination::File, .sendCoordinates = true, .sendObservations = true};
+  settings.fileName = test::WriteFile("gnss.xml", {});
+  QFile::remove(settings.fileName);
+  ASSERT_TRUE(CExternalDataOut::GetInstance().Open());
+  CRtkPositionOutputData position;
+  position.m_position = {0.9001, 0.15, 58};
+  position.m_baseline.m_delta = {10, -20, 30.5};
+  SendGnssPointToDataOutput(DataOutputShot::Sideshot, position, &job.AddPoint("8", {5000, 2000, 100}));
+  CExternalDataOut::DestroyInstance();
+
+  const QString text = QString::fromUtf8(test::ReadFile(settings.fileName));
+  EXPECT_TRUE(text.contains("<PN>8</PN>")) << text.toStdString();
+  EXPECT_FALSE(text.contains("<DX>")) << text.toStdString();
 }
 
 TEST(ExternalDataText, EscapesTheFiveCharacters) {
