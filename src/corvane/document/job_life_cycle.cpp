@@ -91,7 +91,8 @@ bool ImportControlFile(CCorvaneDoc& document, const NewJobOptions& options) {
       return LegacyJobImport(document).StartNewJob(path, /*fullCheck=*/!options.selectProjection, /*takeOver=*/false,
                                                    name);
     case JobFileKind::Job:
-      return JobFileMerge(document, {.mode = ImportMode::NewJob, .offerSystem = true, .report = true})
+      // The new-job wizard asked already whether the job takes the control file's coordinate system.
+      return JobFileMerge(document, {.mode = ImportMode::NewJob, .offerSystem = false, .report = true})
           .Merge(path, name);
     case JobFileKind::DcFile:
       return DcFileImport(document, {.mode = ImportMode::NewJob, .offerSystem = true, .report = true}).Import(path);

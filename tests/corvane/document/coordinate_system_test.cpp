@@ -322,6 +322,27 @@ TEST_F(JobCoordinateSystem, ANewJobTakesTheSystemOfItsLegacyControlFileWithoutAQ
   EXPECT_THAT(job.Notes(), Contains("Coordinate system taken over from the legacy job old.job"));
 }
 
+// The surveyor chose in the new-job wizard to take the control file's coordinate system, so a job file of this
+// program is not asked about again.
+TEST_F(JobCoordinateSystem, ANewJobTakesTheSystemOfItsJobControlFileWithoutAQuestion) {
+  struct NewJobScreens : JobScreens {
+    std::optional<NewJobOptions> AskForNewJob() override { return options; }
+    std::optional<NewJobOptions> options;
+  } screens;
+  StoreZone();
+  job.AddPoint("CP1", {5000, 2000, 100});
+  const QString control = job.GetJobFilePath();
+  job.SetScreens(&screens);
+  screens.options = NewJobOptions{
+      .jobPath = JobBuilder::PathOf("New"), .controlFileUse = ControlFileUse::Import, .controlFile = control};
+  ASSERT_TRUE(JobLifeCycle(job).NewJob());
+  job.SetScreens(nullptr);
+
+  EXPECT_EQ(job.GetJobFilePath(), JobBuilder::PathOf("New"));
+  EXPECT_EQ(engine.GetZoneName(), "Zone 32");
+  EXPECT_TRUE(job.GetPointDatabase().FindPointByName("CP1"));
+}
+
 TEST_F(JobCoordinateSystem, ALegacySystemThatCannotBeUsedLeavesTheJobWithoutOneAndANote) {
   CCvanProjectionRecord broken = test::Utm32();
   broken.m_wHvnProjectionH = HorizontalProjectionMode::MapProjection;
