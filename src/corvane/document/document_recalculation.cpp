@@ -155,7 +155,8 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
          m_RecordIndex.From<KeyedIn, VerticalKeyedIn, RemoteElevation, CSurveyFileRecordLevelingReduced>(start)) {
       if (Reduction result; ReduceKeyedInRecord(record, result)) {
         ApplyPointReduction(record, result);
-      } else if (const CSurveyFileRecord* sight = JobLevelRecords(*this).ReduceLevelingReduced(record, levels, result)) {
+      } else if (const CSurveyFileRecord* sight =
+                     JobLevelRecords(*this).ReduceLevelingReduced(record, levels, result)) {
         ApplyPointReduction(*sight, result);
       }
     }

@@ -91,7 +91,7 @@ class JobLevelRecords {
   [[nodiscard]] LevelLoopHeights HeightsBefore(const CSurveyFileRecordLevelingReduced& sight) const;
   /// The sight's figures from its readings and the heights carried to it; none when its readings give none.
   [[nodiscard]] std::optional<CSurveyFileRecordLevelingReduced> WorkOut(const CSurveyFileRecordLevelingReduced& sight,
-                                                                       const LevelLoopHeights& carried) const;
+                                                                        const LevelLoopHeights& carried) const;
 
   CCorvaneDoc& m_job;
 };

@@ -496,7 +496,8 @@ class LevelReplay {
     }
     const LevelComplaints complaints = m_run.Complaints(true, kPegTestSource);
     if (MakeReadingSet(complaints, *holder, reduced.GetId(), reduced.m_eBacksightOrForesight, peg,
-                       LevelShotType::PegTest, reduced.m_Description, holder->m_replayStadiaFactor, LevelTargetsOf(m_job))) {
+                       LevelShotType::PegTest, reduced.m_Description, holder->m_replayStadiaFactor,
+                       LevelTargetsOf(m_job))) {
       m_lastCode = 7;
     }
   }

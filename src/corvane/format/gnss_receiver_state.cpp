@@ -109,8 +109,8 @@ QString GetAntennaMeasureText(const CAntenna& antenna, bool withName) {
 
 bool GetAntennaOffsetText(const CAntenna& antenna, QString& text) {
   // The offset that heights are reduced with: the mark's, and the antenna file's own values for the type.
-  const double offset = antenna.VerticalOffsetForRaw() +
-                        (platform::IsSet(antenna.m_phaseCentreOffset) ? antenna.m_phaseCentreOffset : 0);
+  const double offset =
+      antenna.VerticalOffsetForRaw() + (platform::IsSet(antenna.m_phaseCentreOffset) ? antenna.m_phaseCentreOffset : 0);
   const bool slant = antenna.IsTypeUnknown() ? antenna.m_measureToIndex > 0 : antenna.HasRadius();
   if (slant) {
     const bool known = antenna.HasOffset() && antenna.HasRadius();

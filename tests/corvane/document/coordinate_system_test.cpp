@@ -302,19 +302,25 @@ TEST_F(JobCoordinateSystem, ALegacyJobCarriesTheSystemToAJobWithoutOne) {
   EXPECT_EQ(engine.GetDatumName(), "Potsdam");
 }
 
-TEST_F(JobCoordinateSystem, ANewJobTakesTheSystemOfItsLegacyControlFileWithoutAQuestion) {
+/// Starts the job "New" with the control file's data, as the new-job wizard hands them over.
+bool StartNewJobFrom(CCorvaneDoc& job, const QString& control) {
   struct NewJobScreens : JobScreens {
     std::optional<NewJobOptions> AskForNewJob() override { return options; }
     std::optional<NewJobOptions> options;
   } screens;
+  screens.options = NewJobOptions{
+      .jobPath = JobBuilder::PathOf("New"), .controlFileUse = ControlFileUse::Import, .controlFile = control};
+  job.SetScreens(&screens);
+  const bool started = JobLifeCycle(job).NewJob();
+  job.SetScreens(nullptr);
+  return started;
+}
+
+TEST_F(JobCoordinateSystem, ANewJobTakesTheSystemOfItsLegacyControlFileWithoutAQuestion) {
   StoreZone();
   const QString legacy = GetFolderFromPath(JobBuilder::PathOf("New")) + "old.job";
   ASSERT_TRUE(SelectionExport(job).ToLegacyJob(legacy, CSelection()));
-  job.SetScreens(&screens);
-  screens.options = NewJobOptions{
-      .jobPath = JobBuilder::PathOf("New"), .controlFileUse = ControlFileUse::Import, .controlFile = legacy};
-  ASSERT_TRUE(JobLifeCycle(job).NewJob());
-  job.SetScreens(nullptr);
+  ASSERT_TRUE(StartNewJobFrom(job, legacy));
 
   EXPECT_EQ(job.GetJobFilePath(), JobBuilder::PathOf("New"));
   EXPECT_TRUE(engine.IsTransformerReady());
@@ -325,18 +331,9 @@ TEST_F(JobCoordinateSystem, ANewJobTakesTheSystemOfItsLegacyControlFileWithoutAQ
 // The surveyor chose in the new-job wizard to take the control file's coordinate system, so a job file of this
 // program is not asked about again.
 TEST_F(JobCoordinateSystem, ANewJobTakesTheSystemOfItsJobControlFileWithoutAQuestion) {
-  struct NewJobScreens : JobScreens {
-    std::optional<NewJobOptions> AskForNewJob() override { return options; }
-    std::optional<NewJobOptions> options;
-  } screens;
   StoreZone();
   job.AddPoint("CP1", {5000, 2000, 100});
-  const QString control = job.GetJobFilePath();
-  job.SetScreens(&screens);
-  screens.options = NewJobOptions{
-      .jobPath = JobBuilder::PathOf("New"), .controlFileUse = ControlFileUse::Import, .controlFile = control};
-  ASSERT_TRUE(JobLifeCycle(job).NewJob());
-  job.SetScreens(nullptr);
+  ASSERT_TRUE(StartNewJobFrom(job, job.GetJobFilePath()));
 
   EXPECT_EQ(job.GetJobFilePath(), JobBuilder::PathOf("New"));
   EXPECT_EQ(engine.GetZoneName(), "Zone 32");

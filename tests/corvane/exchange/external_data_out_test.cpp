@@ -35,6 +35,25 @@ class ExternalDataOut : public testing::Test {
  protected:
   void TearDown() override { CExternalDataOut::DestroyInstance(); }
 
+  /// Sends coordinates and observations into a new file of that name; its path.
+  static QString OpenFileSendingAll(const QString& name) {
+    DataOutSettings& settings = GetSettings().m_dataOut;
+    settings = {
+        .enabled = true, .destination = DataOutDestination::File, .sendCoordinates = true, .sendObservations = true};
+    settings.fileName = test::WriteFile(name, {});
+    QFile::remove(settings.fileName);
+    EXPECT_TRUE(CExternalDataOut::GetInstance().Open());
+    return settings.fileName;
+  }
+
+  /// A fixed position a baseline of (10, -20, 30.5) from the base.
+  static CRtkPositionOutputData FixedPosition() {
+    CRtkPositionOutputData position;
+    position.m_position = {0.9001, 0.15, 58};
+    position.m_baseline.m_delta = {10, -20, 30.5};
+    return position;
+  }
+
   /// Sends coordinates, and observations when asked, to the port at 9600 baud.
   static bool OpenOnPort(int port, bool sendObservations) {
     GetSettings().m_dataOut = {.enabled = true,
@@ -333,42 +352,26 @@ TEST_F(ExternalDataOut, TheGnssBaseInForceAndEachBaselineFromItAreEchoed) {
   antenna.SetUnknownAntenna(2);
   gnss.m_roverAntenna = antenna;
   ASSERT_TRUE(gnss.SetGnssRoverReceiver({.name = "Rover"}, {}));
-  DataOutSettings& settings = GetSettings().m_dataOut;
-  settings = {
-      .enabled = true, .destination = DataOutDestination::File, .sendCoordinates = true, .sendObservations = true};
-  settings.fileName = test::WriteFile("gnss.xml", {});
-  QFile::remove(settings.fileName);
-  ASSERT_TRUE(CExternalDataOut::GetInstance().Open());
+  const QString file = OpenFileSendingAll("gnss.xml");
   ASSERT_TRUE(CExternalDataOut::GetInstance().SendCurrentSetup());
-  CRtkPositionOutputData position;
-  position.m_position = {0.9001, 0.15, 58};
-  position.m_baseline.m_delta = {10, -20, 30.5};
-  SendGnssPointToDataOutput(DataOutputShot::Observation, position, &job.AddPoint("7", {5000, 2000, 100}));
+  SendGnssPointToDataOutput(DataOutputShot::Observation, FixedPosition(), &job.AddPoint("7", {5000, 2000, 100}));
   CExternalDataOut::DestroyInstance();
 
-  const QString text = QString::fromUtf8(test::ReadFile(settings.fileName));
+  const QString text = QString::fromUtf8(test::ReadFile(file));
   EXPECT_TRUE(text.contains("<PN>BASE</PN>\r\n<HI>1.5000</HI>\r\n<LA>0.90000000000</LA>")) << text.toStdString();
   EXPECT_TRUE(text.contains("<TY>OB</TY>\r\n<PN>7</PN>\r\n<DE></DE>\r\n<HR>2.0000</HR>\r\n<DX>10.0000</DX>"))
       << text.toStdString();
   EXPECT_FALSE(text.contains("<PT ")) << "a check gives no point of its own";
-  EXPECT_TRUE(PassesXmllint(settings.fileName));
+  EXPECT_TRUE(PassesXmllint(file));
 }
 
 // Without a base the job stores the receiver's position, not a vector, and so the output has no vector to echo.
 TEST_F(ExternalDataOut, APointPlacedByItsPositionAloneGoesOutWithoutAVector) {
-  DataOutSettings& settings = GetSettings().m_dataOut;
-  settings = {
-      .enabled = true, .destination = DataOutDestination::File, .sendCoordinates = true, .sendObservations = true};
-  settings.fileName = test::WriteFile("gnss.xml", {});
-  QFile::remove(settings.fileName);
-  ASSERT_TRUE(CExternalDataOut::GetInstance().Open());
-  CRtkPositionOutputData position;
-  position.m_position = {0.9001, 0.15, 58};
-  position.m_baseline.m_delta = {10, -20, 30.5};
-  SendGnssPointToDataOutput(DataOutputShot::Sideshot, position, &job.AddPoint("8", {5000, 2000, 100}));
+  const QString file = OpenFileSendingAll("gnss.xml");
+  SendGnssPointToDataOutput(DataOutputShot::Sideshot, FixedPosition(), &job.AddPoint("8", {5000, 2000, 100}));
   CExternalDataOut::DestroyInstance();
 
-  const QString text = QString::fromUtf8(test::ReadFile(settings.fileName));
+  const QString text = QString::fromUtf8(test::ReadFile(file));
   EXPECT_TRUE(text.contains("<PN>8</PN>")) << text.toStdString();
   EXPECT_FALSE(text.contains("<DX>")) << text.toStdString();
 }

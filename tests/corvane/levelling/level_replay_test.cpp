@@ -4,8 +4,8 @@
 
 #include "corvane/document/job_level_records.h"
 #include "corvane/document/job_point_store.h"
-#include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/document/point_uses.h"
+#include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/level_loop_book.h"
