@@ -1,8 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <random>
-
-#include "framework/containers/red_black_tree.h"
 #include "framework/files/buffered_file.h"
 #include "framework/xml/xml_writer.h"
 #include "platform/files/home.h"
@@ -37,21 +34,5 @@ void WriteXmlPoints(benchmark::State& state) {
   }
 }
 BENCHMARK(WriteXmlPoints)->Arg(100'000)->Unit(benchmark::kMillisecond);
-
-void InsertAndFindRandomKeys(benchmark::State& state) {
-  std::vector<unsigned> keys(state.range());
-  std::ranges::generate(keys, std::mt19937(1));
-  for (auto iteration : state) {
-    CRedBlackTree<unsigned, unsigned> tree;
-    for (const unsigned key : keys) tree.Insert(key, key);
-    for (const unsigned key : keys) benchmark::DoNotOptimize(tree.FindTreeNode(key));
-  }
-  state.SetComplexityN(state.range());
-}
-BENCHMARK(InsertAndFindRandomKeys)
-    ->RangeMultiplier(10)
-    ->Range(10'000, 1'000'000)
-    ->Complexity(benchmark::oNLogN)
-    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include <memory>
 
-#include "framework/containers/red_black_tree.h"
 #include "framework/containers/shared_memory_array.h"
 #include "framework/containers/shared_memory_list.h"
 #include "support/test_kit.h"
@@ -63,38 +62,6 @@ TEST(Array, GrowsWithZerosAndRefusesBadRanges) {
   EXPECT_THROW(array.SetAtGrow(-1, 0), std::invalid_argument);
   EXPECT_THROW(array[5], std::invalid_argument);
   EXPECT_THAT(Items(array), ElementsAre(0, 9, 0, 7, 8));
-}
-
-TEST(Tree, FindsExactlyOrTheNextKey) {
-  CRedBlackTree<unsigned, char> tree;
-  EXPECT_FALSE(tree.FindTreeNode(1, false));
-  tree.Insert(5, 'c');
-  tree.Insert(1, 'a');
-  tree.Insert(3, 'b');
-
-  EXPECT_FALSE(tree.FindTreeNode(4));
-  EXPECT_EQ(tree.ValueOfNode(tree.FindTreeNode(2, false)), 'b');
-  EXPECT_EQ(tree.ValueOfNode(tree.FindTreeNode(6, false)), 'c');
-  EXPECT_EQ(tree.RemoveAt(tree.FindTreeNode(3)), 'b');
-
-  auto position = tree.GetTailPosition();
-  EXPECT_EQ(tree.GetPrev(position), 'c');
-  EXPECT_EQ(tree.GetPrev(position), 'a');
-  EXPECT_FALSE(position);
-}
-
-TEST(Tree, TheComparisonDecidesOrderAndDuplicates) {
-  CRedBlackTree<QString, int> tree;
-  tree.Insert("B", 2);
-  tree.Insert("a", 1);
-  EXPECT_EQ(tree.KeyOfNode(tree.GetHeadPosition()), "B");
-
-  tree.SetCompareFunction([](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive); });
-  EXPECT_EQ(tree.KeyOfNode(tree.GetHeadPosition()), "a");
-  EXPECT_FALSE(tree.Insert("b", 9));
-  int value = 0;
-  EXPECT_TRUE(tree.Lookup("b", value));
-  EXPECT_EQ(value, 2);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -279,11 +281,15 @@ TEST(LayoutItems, WeightsShareWhatFixedItemsLeave) {
   EXPECT_EQ(icon.GetRect(), QRect(5, 5, 20, 30));
   EXPECT_EQ(narrow.GetRect(), QRect(25, 5, 20, 30));
 
-  CMemoryDC picture;
-  ASSERT_TRUE(picture.Begin({110, 40}, 2));
-  row.DrawAll(picture.Painter());
-  EXPECT_EQ(picture.Image().pixelColor(89, 40), Qt::white);
-  EXPECT_EQ(picture.Image().pixelColor(90, 40), Qt::red);
+  QImage picture(QSize(110, 40) * 2, QImage::Format_RGB32);
+  picture.setDevicePixelRatio(2);
+  picture.fill(Qt::white);
+  {
+    QPainter painter(&picture);
+    row.DrawAll(painter);
+  }
+  EXPECT_EQ(picture.pixelColor(89, 40), Qt::white);
+  EXPECT_EQ(picture.pixelColor(90, 40), Qt::red);
 }
 
 TEST(TextFitting, BreaksBetweenWordsAndNeverBeforeAFullStop) {

@@ -2,30 +2,8 @@
 
 #include "framework/ui/controls/buttons.h"
 #include "framework/ui/painting/layout_items.h"
-#include "framework/ui/painting/memory_dc.h"
 
 namespace framework {
-
-/// A static control whose face is a tree of layout items. It draws the tree again only when it is resized or asked to.
-class CStaticLayout : public QWidget, public Window {
- public:
-  CStaticLayout() : Window(this, WindowKind::Static) {}
-
-  [[nodiscard]] CSolidRectItem& Root() { return m_root; }
-  /// After a change to an item.
-  void RequestLayout();
-  QSize sizeHint() const override { return m_root.GetSize(); }
-
- protected:
-  /// Fills the root, when the control takes its place in a dialog.
-  virtual void BuildLayout() {}
-  void ApplyLayout(const LayoutNode& node) override;
-  void paintEvent(QPaintEvent* event) override;
-
- private:
-  CSolidRectItem m_root;
-  CMemoryDC m_face;
-};
 
 /// A push button whose face is a tree of layout items, laid out anew at every paint.
 class CLayoutButton : public CCustomButton {
