@@ -140,6 +140,8 @@ constexpr TextId kCheckPointPrompt{5537};
 constexpr ControlId kAntennaButton{363};
 constexpr DialogId kAntennaDialog{1974};
 constexpr ControlId kAntennaHeight{1450};
+constexpr ControlId kAntennaBrandChoice{1029};
+constexpr ControlId kAntennaModelChoice{1131};
 constexpr ControlId kPageAntennaButton{1473};
 constexpr ControlId kPageAntennaLine{772};
 constexpr DialogId kCheckMeasurement{1955};
@@ -687,6 +689,65 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAnUnknownBaseStoresItAndLandsInTheDataCo
       << "a later change of base can be seen";
   EXPECT_NEAR(QuickStartReceiver::s_roverInput.m_basePosition.height, rover.height, 0.001);
   EXPECT_EQ(QuickStartReceiver::s_presets, 0) << "a rover on a fixed correction format is not preset";
+}
+
+// An RTCM base of another maker's family broadcasts its height to the antenna's reference point, the antenna file's
+// extra offset included: naming its antenna, measured to the phase centre, must not count that offset again. Heard
+// 1.500 m above the mark; the antenna named with an extra offset of 0.020 m and 1.500 m typed: 1.480 m is kept, whose
+// reference height 1.480 + 0 + 0.020 = 1.500 m puts the mark where the rover's own height says, not 0.020 m lower.
+TEST_F(QuickStartSurvey, AnRtcmBasesAntennaNamedOnTheBasePointPageCountsItsExtraOffsetOnce) {
+  // The library keeps the file open, so it is closed before it is written and read again.
+  CAntennaIniFile& antennas = rtk::ReceiverLibrary().AntennaFile();
+  std::ignore = antennas.Close();
+  ::test::WriteFile("Antenna.ini", R"([AntennaBrand]
+Brand1=Quellin
+
+[AntennaGroup]
+Group1=Quellin
+
+[Quellin]
+Ant1=Q50
+
+[Q50]
+Manufacturer=Quellin
+CharCode=Q5
+Type=41
+IniOffset=0.02
+MeasMethod0=0.0,0.05,0,"Bottom of antenna mount"
+)");
+  ASSERT_TRUE(antennas.Load());
+  const ::test::FastClock fast;
+  HearBase();
+  surveyor.Expect(kBaseOrRover, [&] { surveyor.Click(kNewBase); });
+  surveyor.Expect(kConnectionPrompt, [&] {
+    surveyor.Click(kConnect);
+    CSurveySettingsBlock settings;
+    rtkGetSurveySettings(receiver, settings);
+    settings.m_correctionFormat = CorrectionFormat::Automatic;
+    ASSERT_EQ(rtkSetSurveySettings(receiver, settings), rtkReceiverError::Ok);
+    rtk::ReceiverLibrary().FindReceiver("Field")->SetNetworkCorrectionFormat(CorrectionFormat::Rtcm30);
+  });
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
+    surveyor.Expect(kAntennaDialog, [&] {
+      surveyor.Choose(kAntennaBrandChoice, "Quellin");
+      EXPECT_EQ(surveyor.Text(kAntennaModelChoice), "Q50");
+      surveyor.Type(kAntennaHeight, "1.5");
+      surveyor.Ok();
+    });
+    surveyor.Click(kPageAntennaButton);
+    const QString line = surveyor.Text(kPageAntennaLine);
+    EXPECT_TRUE(line.endsWith(", 1.480 m high")) << line.toStdString();
+    EXPECT_TRUE(line.contains(FormatDistanceDecimals(0.0, 3))) << "with the mark's offset: " << line.toStdString();
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection(Job());
+  const LatLngHt rover = rtk::CDemoReceiver::SimulatedPosition();
+  EXPECT_NEAR(job.Point("BASE_1").GetGeodeticPosition().z, rover.height, 0.0005);
+  EXPECT_NEAR(QuickStartReceiver::s_roverInput.m_baseAntenna.m_measuredHeight, 1.48, 1e-9);
 }
 
 /// The rover's page, once the rover hears its base, polled while the receiver gives `answers`, one to a poll.

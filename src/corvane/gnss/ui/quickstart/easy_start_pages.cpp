@@ -121,8 +121,10 @@ ReceiverHandle ActiveReceiver() {
 
 QString DescribeAntenna(const CAntenna& antenna) {
   if (!antenna.IsSet()) return {};
+  QString offset;
+  std::ignore = GetAntennaOffsetText(antenna, offset);  // an unknown offset is told as such
   return FormatResourceStringValue(
-      kBaseAntennaLine, GetAntennaMeasureText(antenna, true),
+      kBaseAntennaLine, GetAntennaMeasureText(antenna, true), offset,
       FormatDistanceDecimalsWithUnit(antenna.m_measuredHeight, kAntennaDecimals, UnitText::JobUnit));
 }
 
@@ -867,11 +869,30 @@ void CGpsEasyStartSurveySetRoverSelectBasePointPage::ShowBaseAntenna() {
   SetDlgItemText(kAntennaLine, DescribeAntenna(m_baseAntenna));
 }
 
+// A base heard without its antenna type broadcasts a height that already reaches past the antenna's mounting: an
+// RTCM base of another maker's family to the antenna's reference point with the antenna file's extra offset in it.
+// Naming the antenna, without a mark to measure to, must not count that offset a second time.
+double CGpsEasyStartSurveySetRoverSelectBasePointPage::HeardHeightCorrection(const CAntenna& heard,
+                                                                             const CAntenna& edited) {
+  if (!heard.IsTypeUnknown() || edited.IsTypeUnknown() || edited.m_measureToIndex >= 0) return 0;
+  const ReceiverHandle receiver = ActiveReceiver();
+  if (rtkIsMorwick(receiver)) return 0;
+  bool rtcm = false;
+  if (rtkGetIsRtcmCorrections(receiver, rtcm) != rtkReceiverError::Ok || !rtcm) return 0;
+  return IsSet(edited.m_fileOffset) ? edited.m_fileOffset : 0;
+}
+
 void CGpsEasyStartSurveySetRoverSelectBasePointPage::OnBaseAntennaButton() {
   m_wizard.StopStatusTimer();
   CGpsAntennaHtDlg dialog(AntennaHeightMode::OtherAntenna, this);
   dialog.SetAntenna(m_baseAntenna);
-  if (dialog.DoModal() == DialogResult::Ok) dialog.GetAntenna(m_baseAntenna);
+  if (dialog.DoModal() == DialogResult::Ok) {
+    CAntenna edited;
+    dialog.GetAntenna(edited);
+    const double correction = HeardHeightCorrection(m_baseAntenna, edited);
+    m_baseAntenna = edited;
+    if (correction != 0 && m_baseAntenna.HasMeasured()) m_baseAntenna.m_measuredHeight -= correction;
+  }
   ShowBaseAntenna();
   std::ignore = m_wizard.StartStatusTimer();
 }

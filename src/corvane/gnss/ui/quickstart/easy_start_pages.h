@@ -230,6 +230,8 @@ class CGpsEasyStartSurveySetRoverSelectBasePointPage : public CGpsEasyStartSurve
   [[nodiscard]] CAntenna StationAntennaAtFoundPoint() const;
   void ShowBaseAntenna();
   void OnBaseAntennaButton();
+  /// What the surveyor's naming of a heard base's antenna takes off its height, in metres.
+  [[nodiscard]] static double HeardHeightCorrection(const CAntenna& heard, const CAntenna& edited);
 };
 
 }  // namespace corvane
