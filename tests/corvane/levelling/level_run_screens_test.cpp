@@ -250,6 +250,30 @@ TEST_F(LevelRunScreens, FourSetupsAreCountedAsFourAndTheKnownPointIsOfferedToClo
   EXPECT_TRUE(Loop().m_closed);
 }
 
+// The staff cannot stand on the benchmark the instrument was set up from: its name, in any letter case, is refused.
+TEST_F(LevelRunScreens, ATurnOntoTheOccupiedBenchmarkIsRefused) {
+  constexpr TextId kSamePoint{4554};
+  OpenLoop();
+  ObserveTheOpenLoop([&] {
+    ExpectPrompt({{"1.512", "20"}, {"1.808", "20"}});
+    surveyor.Expect(kResultWithBacksight, [&] {
+      surveyor.Expect(kPointPrompt, [&] {
+        surveyor.Type(kPointName, "bm1");
+        surveyor.Expect(kPointExists, [&] { surveyor.Click(kCloseLoopOnPoint); });
+        surveyor.Ok();
+      });
+      surveyor.ExpectMessage(kSamePoint);
+      surveyor.Click(kStore);
+      EXPECT_TRUE(surveyor.IsOpen(kResultWithBacksight)) << "nothing is stored";
+      surveyor.ExpectMessage(TextId{4096}, DialogResult::Yes);  // the readings are given up
+      surveyor.Cancel();
+    });
+    surveyor.Click(kTurnToBenchmark);
+    surveyor.Cancel();
+  });
+  EXPECT_FALSE(Loop().m_closed);
+}
+
 // The loop closes 0.004 high where 0.003 is allowed: with the misclosure checked, Close asks first.
 TEST_F(LevelRunScreens, ClosingOutOfToleranceAsksWhileTheMisclosureIsChecked) {
   constexpr TextId kCloseOutOfTolerance{4461};
