@@ -6,6 +6,8 @@
 #include "corvane/levelling/ui/levelling_commands.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/loop_totals.h"
+#include "framework/text/resource_strings.h"
+#include "framework/ui/controls/list_ctrl.h"
 #include "jobfile/records/level_records.h"
 #include "level_screens_kit.h"
 #include "platform/ui/theme.h"
@@ -274,25 +276,24 @@ TEST_F(LevelRunScreens, ATurnOntoTheOccupiedBenchmarkIsRefused) {
   EXPECT_FALSE(Loop().m_closed);
 }
 
-// The loop closes 0.004 high where 0.003 is allowed: with the misclosure checked, Close asks first.
-TEST_F(LevelRunScreens, ClosingOutOfToleranceAsksWhileTheMisclosureIsChecked) {
-  constexpr TextId kCloseOutOfTolerance{4461};
+// The loop closes 0.004 high where 0.003 is allowed: the close dialog marks the misclosure, and Close closes, whether
+// or not the misclosure is checked.
+TEST_F(LevelRunScreens, ClosingOutOfToleranceMarksTheMisclosureAndCloses) {
+  constexpr ControlId kClosingList{695};
   GetSettings().m_level.checkMaxLoopMisclosure = true;
   OpenLoop();
   ObserveTheOpenLoop([&] {
     ExpectTurn(kTurnToTurningPoint, {{"1.234", "20"}, {"0.934", "20"}});
     ExpectTurn(kTurnToBenchmark, {{"1.512", "20"}, {"1.808", "20"}}, "BM2", true, [&] {
-      surveyor.ExpectMessage(kCloseOutOfTolerance, DialogResult::No);
-      surveyor.Click(kCloseLoopButton);
-      EXPECT_TRUE(surveyor.IsOpen(kCloseLoop)) << "the loop stays open";
-      EXPECT_FALSE(Loop().m_closed);
-      surveyor.ExpectMessage(kCloseOutOfTolerance, DialogResult::Yes);
+      const auto& list = dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kClosingList));
+      QStringList rows;
+      for (int row = 0; row < list.GetItemCount(); ++row) rows << list.GetItemText(row, 0);
+      EXPECT_TRUE(rows.join('\n').contains(framework::LoadResourceString(TextId{7348})))
+          << rows.join('\n').toStdString();
     });
     surveyor.Cancel();
   });
   EXPECT_TRUE(Loop().m_closed);
-  EXPECT_TRUE(surveyor.Messages().join('\n').contains("0.004 m is more than the 0.003 m allowed"))
-      << surveyor.Messages().join('\n').toStdString();
 }
 
 }  // namespace

@@ -43,7 +43,6 @@ constexpr TextId kLoopLength{4424};
 constexpr TextId kAllowedMisclosure{4425};
 constexpr TextId kMisclosure{4426};
 constexpr TextId kOutOfTolerance{7348};
-constexpr TextId kCloseOutOfTolerance{4461};
 
 QString Marked(TextId label, bool marked) {
   const QString text = framework::LoadResourceString(label);
@@ -59,13 +58,8 @@ CLevelCloseLoopDlg::CLevelCloseLoopDlg(const CCorvaneDoc& job, QString loopName,
   OnClick(kCloseLoop, [this] { OnCloseLoop(); });
 }
 
-// A loop closed out of tolerance is closed only once the surveyor has agreed to it, while the level settings check
-// the misclosure; the list marks it either way.
+// The list marks a misclosure out of tolerance; closing is the surveyor's call.
 void CLevelCloseLoopDlg::OnCloseLoop() {
-  if (!m_misclosureOverAllowed.isEmpty() && GetSettings().m_level.checkMaxLoopMisclosure &&
-      !framework::AskYesNo(m_misclosureOverAllowed)) {
-    return;
-  }
   CloseDialog(DialogResult::Ok);
 }
 
@@ -133,11 +127,6 @@ void CLevelCloseLoopDlg::FillClosingList() {
     // Marked whatever the switch of the misclosure check: closing the loop is the moment to see it.
     const bool exceeds = ExceedsAllowedMisclosure(misclosure, allowance.allowed);
     m_results.AddLine(Marked(kMisclosure, exceeds), allowance.misclosureText, GetDistanceUnitName());
-    if (exceeds) {
-      const auto withUnit = [](double length) { return FormatDistance(length) + u' ' + GetDistanceUnitName(); };
-      m_misclosureOverAllowed =
-          framework::FormatResourceStringValue(kCloseOutOfTolerance, withUnit(misclosure), withUnit(allowance.allowed));
-    }
   }
   m_results.AutoSizeColumns();
   LoadControls();

@@ -28,7 +28,6 @@ class CLevelCloseLoopDlg : public CDialogCE {
   const CCorvaneDoc& m_job;
   CResultListControl m_results;
   /// The misclosure and its allowance, as shown, when the one is more than the other.
-  QString m_misclosureOverAllowed;
   QString m_loopName;
   LevelLoopTotals& m_totals;
 };
