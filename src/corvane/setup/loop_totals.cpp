@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/settings/coordinate_display_order.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
@@ -20,7 +22,12 @@ constexpr TextId kNoEntries{4515};
 constexpr TextId kBenchmarkNotInJob{4049};
 constexpr TextId kBenchmarkWithoutElevation{4050};
 constexpr TextId kBenchmarkElevationChanged{4523};
-constexpr TextId kBenchmarkMoved{5826};
+constexpr TextId kBenchmarkMovedNorthEast{5826};
+constexpr TextId kBenchmarkMovedEastNorth{5827};
+constexpr TextId kBenchmarkMovedByAxis{5828};
+constexpr TextId kBenchmarkMovedByAxisReversed{5829};
+constexpr TextId kBenchmarkMovedSouthWest{5999};
+constexpr TextId kBenchmarkMovedWestSouth{6000};
 constexpr TextId kNoLoopOpenData{4525};
 constexpr TextId kHeightOfInstrumentDiffers{4526};
 constexpr TextId kShotWithoutSet{4527};
@@ -33,7 +40,6 @@ constexpr TextId kStartWithoutElevation{4533};
 constexpr TextId kCloseOutOfOrder{4534};
 
 constexpr double kHeightTolerance = 1e-7;
-constexpr double kPositionTolerance = 0.001;
 
 /// Sums and extremes of one direction's sight distances.
 struct SightDistances {
@@ -73,6 +79,19 @@ const QString& ShotPointName(const LEV_Records_Other_Than_LL_node& entry) {
   return set ? set->pointName : kNone;
 }
 
+/// That the benchmark a loop opened on has moved since, its positions in the surveyor's coordinate order.
+QString BenchmarkMovedText(const QString& name, const CLocation& before, const CLocation& now) {
+  const bool reversed = IsGridReversed();
+  const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
+  TextId text = reversed ? kBenchmarkMovedSouthWest : kBenchmarkMovedNorthEast;
+  if (order == CoordinateDisplayOrder::EastNorth) text = reversed ? kBenchmarkMovedWestSouth : kBenchmarkMovedEastNorth;
+  if (order == CoordinateDisplayOrder::EastNorthByAxis || order == CoordinateDisplayOrder::NorthEastByAxis)
+    text = reversed ? kBenchmarkMovedByAxisReversed : kBenchmarkMovedByAxis;
+  const bool eastFirst = order == CoordinateDisplayOrder::EastNorth || order == CoordinateDisplayOrder::EastNorthByAxis;
+  const auto first = [&](const CLocation& at) { return FormatCoordinate(eastFirst ? at.x : at.y); };
+  const auto second = [&](const CLocation& at) { return FormatCoordinate(eastFirst ? at.y : at.x); };
+  return framework::FormatResourceStringValue(text, name, first(before), second(before), first(now), second(now));
+}
 }  // namespace
 
 LevelTotalsResult ComputeLoopTotals(const CLevelLoopObject& loop, const CPointDatabase& points, LevelLoopTotals& totals,
@@ -249,11 +268,9 @@ class SummaryWalk {
                                                                 FormatElevation(open.elevation), benchmark->GetName(),
                                                                 FormatElevation(benchmark->GetElevation())));
     }
-    if (std::abs(benchmark->GetEasting() - open.easting) > kPositionTolerance ||
-        std::abs(benchmark->GetNorthing() - open.northing) > kPositionTolerance) {
-      m_complaints.Warning(framework::FormatResourceStringValue(
-          kBenchmarkMoved, benchmark->GetName(), FormatDistance(open.northing), FormatDistance(open.easting),
-          FormatDistance(benchmark->GetNorthing()), FormatDistance(benchmark->GetEasting())));
+    const CLocation opened{open.easting, open.northing};
+    if (!benchmark->GetGridLocation().HorizontalEquals(opened)) {
+      m_complaints.Warning(BenchmarkMovedText(benchmark->GetName(), opened, benchmark->GetGridLocation()));
     }
     m_startName = benchmark->GetName();
     m_state = RunState::Opened;

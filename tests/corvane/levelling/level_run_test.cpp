@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "corvane/document/job_level_records.h"
+#include "corvane/format/distance_format.h"
+#include "corvane/settings/coordinate_display_order.h"
 #include "corvane/setup/loop_totals.h"
 #include "corvane/setup/reading_reduction.h"
+#include "framework/text/resource_strings.h"
 #include "support/program/job_builder.h"
 #include "support/surveyor.h"
 
@@ -112,6 +115,21 @@ TEST_F(LevelRunTest, TotalsGiveMisclosureAndSightBalance) {
   EXPECT_EQ(totals.longestForesight, 31);
   EXPECT_EQ(totals.largestSightDifference, -6);
   EXPECT_EQ(totals.closingPoint, job.Point("BM2").GetMetaDataId());
+}
+
+// The benchmark has moved 1.1 mm since the loop opened on it, less than a millimetre along either axis.
+TEST_F(LevelRunTest, TheSummaryTellsOfABenchmarkMovedSinceTheLoopOpenedInTheSurveyorsOrder) {
+  CLevelLoopObject& loop = FieldBook();
+  loop.m_open->easting -= 0.0008;
+  loop.m_open->northing -= 0.0008;
+  const CoordinateDisplayOrder kept = GetCoordinateDisplayOrder();
+  SetCoordinateDisplayOrder(CoordinateDisplayOrder::EastNorth);
+  std::ignore = MakeLoopSummaryRecord(Quiet(), loop, job.GetPointDatabase(), {});
+  SetCoordinateDisplayOrder(kept);
+  const QString expected =
+      framework::FormatResourceStringValue(TextId{5827}, "BM1", FormatCoordinate(4999.9992),
+                                           FormatCoordinate(1999.9992), FormatCoordinate(5000), FormatCoordinate(2000));
+  EXPECT_THAT(Logged(), testing::Contains(expected)) << Logged().join('\n').toStdString();
 }
 
 TEST_F(LevelRunTest, TotalsWithAPendingSetup) {
