@@ -4,7 +4,7 @@
 #   share/corvane/help/        the guides of docs/, which Help shows
 set(share "${PROJECT_BINARY_DIR}/share/corvane")
 
-file(GLOB_RECURSE resources CONFIGURE_DEPENDS src/*.xml src/*.txt src/*.svg src/*.qss)
+file(GLOB_RECURSE resources CONFIGURE_DEPENDS src/*.xml src/*.txt src/*.svg src/*.qss src/*.wav)
 add_custom_command(
   OUTPUT "${PROJECT_BINARY_DIR}/resources.stamp"
   COMMAND "${PROJECT_SOURCE_DIR}/tools/pack-resources" $<TARGET_FILE:Qt6::rcc> "${share}/resources"

@@ -59,8 +59,8 @@ def resources(module):
 
 
 def loose_files(module):
-    """The (name inside the module, file) of every drawing and style sheet."""
+    """The (name inside the module, file) of every drawing, style sheet and sound."""
     for folder in files(module, "resources"):
         for path in sorted(folder.rglob("*")):
-            if path.suffix in (".svg", ".qss"):
+            if path.suffix in (".svg", ".qss", ".wav"):
                 yield path.relative_to(folder).as_posix(), path

@@ -14,7 +14,7 @@ class FeedbackSounds {
  public:
   using Speaker = std::function<void(FeedbackSound)>;
 
-  /// By default every sound is the system's beep.
+  /// By default each kind plays its own sound, or the system's beep where it cannot be heard.
   FeedbackSounds();
   explicit FeedbackSounds(Speaker speaker) : m_speaker(std::move(speaker)) {}
 
@@ -25,5 +25,8 @@ class FeedbackSounds {
   Clock::time_point m_soundEnd;
   Clock::time_point m_clickEnd;
 };
+
+/// The program's sound of that kind, a wave file in its resource module.
+[[nodiscard]] QString FeedbackSoundFile(FeedbackSound sound);
 
 }  // namespace corvane

@@ -1,3 +1,6 @@
+#include <set>
+
+#include <QFile>
 #include <QFileInfo>
 
 #include "corvane/document/job_document.h"
@@ -10,6 +13,7 @@
 #include "corvane/map/ui/map_ctrl.h"
 #include "corvane/map/ui/map_tools.h"
 #include "corvane/settings/settings.h"
+#include "platform/devices/speaker.h"
 #include "support/program/job_builder.h"
 #include "support/program/running_program.h"
 #include "support/surveyor.h"
@@ -130,6 +134,28 @@ TEST(FeedbackSounds, ASoundWaitsForTheOneBeforeAndAKeyClickGivesWay) {
   sounds.Play(FeedbackSound::KeyClick);
   EXPECT_GE(watch.Elapsed(), 690ms);
   EXPECT_EQ(heard, (std::vector{FeedbackSound::Success, FeedbackSound::Error}));
+}
+
+// Each kind of sound is a wave of its own in the program's resources; where nothing can be heard, as on a computer
+// without a sound output, the program's sounds beep instead and go on at once.
+TEST(FeedbackSounds, EachKindHasASoundOfItsOwnAndBeepsWhereNoneCanBeHeard) {
+  std::set<QString> waves;
+  for (int kind = 0; kind <= static_cast<int>(FeedbackSound::SecondError); ++kind) {
+    QFile file(FeedbackSoundFile(static_cast<FeedbackSound>(kind)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << kind << file.fileName().toStdString();
+    const QByteArray wave = file.readAll();
+    EXPECT_TRUE(wave.startsWith("RIFF") && wave.mid(8, 4) == "WAVE") << kind;
+    waves.insert(QString::fromLatin1(wave.toHex()));
+  }
+  EXPECT_EQ(waves.size(), 6U) << "one sound a kind";
+  EXPECT_FALSE(platform::PlayWaveFile(":/no/such/sound.wav"));
+
+  const test::FastClock fast(20);
+  FeedbackSounds sounds;
+  const Stopwatch watch;
+  sounds.Play(FeedbackSound::Success);
+  sounds.Play(FeedbackSound::Error);
+  EXPECT_LT(watch.Elapsed(), 10s) << "whether or not it is heard";
 }
 
 }  // namespace
