@@ -1,6 +1,7 @@
 #include "corvane/map/tracking.h"
 
 #include <deque>
+#include <set>
 
 #include <QTimer>
 
@@ -215,6 +216,20 @@ TEST(TrackingInstrument, FollowsThePrismAndTurnsToATap) {
   EXPECT_NEAR(map.GetPositions().current.x, 1050, 0.1) << "a quarter turn clockwise from the backsight to the north";
   EXPECT_NEAR(map.GetPositions().current.y, 1000, 0.1);
   EXPECT_EQ(map.GetGuidanceText({}), "Standing") << "no survey buttons";
+  const auto symbols = [&] {
+    std::set<int> shown;
+    for (int paint = 0; paint < 4; ++paint) {
+      map.repaint();
+      if (map.GetPositionIcon()) shown.insert(map.GetPositionIcon()->number);
+    }
+    return shown;
+  };
+  EXPECT_EQ(symbols(), (std::set<int>{20687, 20688})) << "standing, blinking, with a prism";
+  ASSERT_TRUE(job.GetCurrentSetup().SelectStoredTarget(TargetTypes::Reflectorless) ||
+              job.GetCurrentSetup().GetTargetStore().SelectTarget(
+                  &job.GetCurrentSetup().GetTargetStore().AddTarget({"Wall", TargetTypes::Reflectorless}), true));
+  EXPECT_EQ(symbols(), (std::set<int>{20980, 20955})) << "without a reflector a symbol of its own";
+  ASSERT_TRUE(job.GetCurrentSetup().SelectStoredTarget(TargetTypes::Prism));
   map.SetSurveyButtons(true);
   const CShotData& shot = map.GetCurrentShot();
   EXPECT_EQ(map.GetGuidanceText({}), FormatAngleDefault(shot.m_reducedHorizontalAngle) + " " +

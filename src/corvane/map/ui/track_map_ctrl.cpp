@@ -50,6 +50,11 @@ constexpr int kVectorHeadLength = 4;
 constexpr int kVectorHeadHalfWidth = 2;
 constexpr int kShortestVector = 8;
 constexpr TextId kNoPosition{4505};
+constexpr TextId kNoReceiverPosition{2286};
+constexpr TextId kSolutionLine{7632};
+constexpr TextId kPrecisionLine{7633};
+/// Between the baselines of the guidance text's two lines, in pixels of the reference screen.
+constexpr int kLineStep = 10;
 constexpr TextId kStanding{4507};
 constexpr TextId kToTarget{6972};
 constexpr TextId kCompassHeading{7452};
@@ -76,6 +81,8 @@ struct SymbolIcons {
 constexpr SymbolIcons kInstrumentIcons{{IconId{20688}, IconId{20687}}, IconId{20656}};
 constexpr SymbolIcons kReceiverIcons{{IconId{20689}, IconId{20690}}, IconId{20654}};
 constexpr SymbolIcons kPositionReceiverIcons{{IconId{20877}, IconId{20878}}, IconId{20879}};
+/// A total station that measures without a reflector: blinking the same whether its position is fresh or not.
+constexpr IconId kReflectorlessIcons[2]{IconId{20980}, IconId{20955}};
 
 int RoundHalfDown(double value) {
   return static_cast<int>(std::ceil(value - 0.5));
@@ -295,11 +302,14 @@ bool CTrackMapCtrl::UpdatePosition() {
 }
 
 QString CTrackMapCtrl::GetReceiverReadingsText() const {
-  const CRtkPositionOutputData& position = *m_receiverPosition;
-  if (position.m_error != rtkReceiverError::Ok) return framework::LoadResourceString(kNoPosition);
-  return Format("%1   H %2   V %3", GetSolutionTypeText(position.m_solutionType),
-                FormatDistance(position.m_horizontalPrecision, kWithUnit),
-                FormatDistance(position.m_verticalPrecision, kWithUnit));
+  return ReceiverReadingsText(*m_receiverPosition);
+}
+
+QString ReceiverReadingsText(const CRtkPositionOutputData& position) {
+  if (position.m_error != rtkReceiverError::Ok) return framework::LoadResourceString(kNoReceiverPosition);
+  return framework::FormatResourceToString(kSolutionLine, GetSolutionTypeText(position.m_solutionType)) + u'\n' +
+         framework::FormatResourceToString(kPrecisionLine, FormatDistance(position.m_horizontalPrecision, kWithUnit),
+                                           FormatDistance(position.m_verticalPrecision, kWithUnit));
 }
 
 void CTrackMapCtrl::OnDestroy() {
@@ -502,9 +512,12 @@ void CTrackMapCtrl::DrawTrackingOverlay(QPainter& painter) {
   std::optional<IconId> icon;
   const bool darkPhase = stale && (m_blink & 1) == 0;
   if (!motion.IsMoving() || stale) {
-    icon = stale ? (darkPhase ? IconId{} : icons.stale) : icons.fresh[m_blink & 1];
+    icon = IsReflectorless() ? kReflectorlessIcons[m_blink & 1]
+           : stale           ? (darkPhase ? IconId{} : icons.stale)
+                             : icons.fresh[m_blink & 1];
     ++m_blink;
   }
+  m_positionIcon = icon;
   const CLocation& shown = m_positions.Shown();
   if (!shown.HasPosition()) return;
   const QPoint at = m_view.WorldToDevice(shown.x, shown.y);
@@ -619,18 +632,27 @@ QString CTrackMapCtrl::GetGuidanceText(const Motion& motion) const {
   return framework::LoadResourceString(kStanding);
 }
 
+bool CTrackMapCtrl::IsReflectorless() const {
+  const CurrentSetup* setup = Setup();
+  return m_source == TrackSource::Instrument && setup && setup->GetCurrentTargetType() == TargetTypes::Reflectorless;
+}
+
 void CTrackMapCtrl::DrawGuidanceText(QPainter& painter, const Motion& motion) {
-  const QString text = GetGuidanceText(motion);
   const CJobFileDoc* job = GetJob();
   const bool scaleBar = m_bShowScaleBar && job && job->GetRecordDatabase().GetRecordCount() > 0;
   constexpr int kAboveScaleBar = 16;
-  const int bottom = m_mapRect.top() + m_mapRect.height() - kOverlayInset - (scaleBar ? kAboveScaleBar : 0);
+  int bottom = m_mapRect.top() + m_mapRect.height() - kOverlayInset - (scaleBar ? kAboveScaleBar : 0);
   painter.setFont(framework::CreateFontByName("Tahoma", QFont::Normal, framework::FontSize::Standard).value_or(font()));
-  const QSize size = painter.fontMetrics().size(Qt::TextSingleLine, text);
-  const QRect place(m_mapRect.left() + kOverlayInset, bottom - size.height(), size.width(), size.height());
-  painter.fillRect(place, Qt::white);
   painter.setPen(Qt::black);
-  painter.drawText(place, Qt::TextSingleLine, text);
+  // The last line lies lowest; a line above it keeps clear of it however large the type.
+  const QStringList lines = GetGuidanceText(motion).split(u'\n');
+  const int step = std::max(kLineStep, painter.fontMetrics().height());
+  for (auto line = lines.crbegin(); line != lines.crend(); ++line, bottom -= step) {
+    const QSize size = painter.fontMetrics().size(Qt::TextSingleLine, *line);
+    const QRect place(m_mapRect.left() + kOverlayInset, bottom - size.height(), size.width(), size.height());
+    painter.fillRect(place, Qt::white);
+    painter.drawText(place, Qt::TextSingleLine, *line);
+  }
 }
 
 }  // namespace corvane

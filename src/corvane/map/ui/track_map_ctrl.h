@@ -44,7 +44,10 @@ class CTrackMapCtrl : public CMapCtrl {
   bool TurnToTappedPoint(QPoint pixel);
   /// The line at the foot of the map: with the survey buttons, what the instrument reads; otherwise how far the
   /// target lies, or how the surveyor moves.
+  /// One line, or two, one below the other.
   [[nodiscard]] QString GetGuidanceText(const Motion& motion) const;
+  /// The symbol of the position as last drawn; none for the arrow of a moving position.
+  [[nodiscard]] std::optional<IconId> GetPositionIcon() const { return m_positionIcon; }
 
  protected:
   void DrawMap(QPainter& painter) override;
@@ -79,6 +82,8 @@ class CTrackMapCtrl : public CMapCtrl {
   void DrawLineToTarget(QPainter& painter);
   void DrawOffScreenMarker(QPainter& painter, QPoint at);
   void DrawGuidanceText(QPainter& painter, const Motion& motion);
+  /// An instrument measuring without a reflector has a symbol of its own.
+  [[nodiscard]] bool IsReflectorless() const;
   /// The angles and the distance of the latest shot, for a tracking instrument.
   [[nodiscard]] QString GetInstrumentReadingsText() const;
 
@@ -90,11 +95,15 @@ class CTrackMapCtrl : public CMapCtrl {
   CShotData m_currentShot;
   CShotData m_previousShot;
   std::unique_ptr<rtk::CRtkPositionOutputData> m_receiverPosition;
+  std::optional<IconId> m_positionIcon;
   const CPointRecord* m_basePoint = nullptr;
   double m_assumedDistance = kUnset;
   int m_blink = 0;
   bool m_tracking = false;
   bool m_compassOnly = false;  ///< tracking started without a source, for the compass heading alone
 };
+
+/// What the map reads of a receiver in its survey mode: the solution above, the precisions below.
+[[nodiscard]] QString ReceiverReadingsText(const rtk::CRtkPositionOutputData& position);
 
 }  // namespace corvane
