@@ -210,6 +210,11 @@ void FakeDevice::SetResponder(Responder responder) {
   m_line->responder = std::move(responder);
 }
 
+void FakeDevice::Hold(const std::function<void()>& work) {
+  const std::scoped_lock lock(m_line->mutex);
+  work();
+}
+
 void FakeDevice::Send(const QByteArray& bytes) {
   const std::scoped_lock lock(m_line->mutex);
   m_line->Send(bytes);

@@ -28,6 +28,9 @@ class FakeDevice {
   void Once(const QByteArray& command, const QByteArray& reply);
   /// For a device that a table of replies cannot play; takes the place of the rules.
   void SetResponder(Responder responder);
+  /// Runs `work` with the line held, as the responder runs. A stand-in whose responder takes a lock of its own takes
+  /// it here too, so that both threads take the two locks in one order.
+  void Hold(const std::function<void()>& work);
 
   void Send(const QByteArray& bytes);
   /// Sends the bytes over and over, as fast as they are read, or once in each period, as an instrument that streams

@@ -113,9 +113,10 @@ class SurfaceScanWithALeica : public testing::Test {
   }
 
   const test::FastClock clock{20};
+  // Before the cable, so that the cable's thread, which it answers on, has ended before it goes.
+  LeicaAtAWall leica;
   test::WiredInstrument cable{
       instruments::brand::kLeica, instruments::CLeica::kTotalStation, {"Protocol1=0", "TurnMotor=1", "Remote=1"}};
-  LeicaAtAWall leica;
   StationJob job;
   test::Surveyor surveyor;
   CommandTable commands;

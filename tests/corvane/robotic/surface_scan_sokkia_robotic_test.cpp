@@ -126,8 +126,9 @@ class SurfaceScanWithARoboticSokkia : public testing::Test {
   }
 
   const test::FastClock clock{5};
-  test::WiredInstrument radio{instruments::brand::kSokkiaRobotic, 0};
+  // Before the radio, so that the radio's thread, which it answers on, has ended before it goes.
   RoboticSokkiaByRadio sokkia;
+  test::WiredInstrument radio{instruments::brand::kSokkiaRobotic, 0};
   StationJob job;
   test::Surveyor surveyor;
   CommandTable commands;

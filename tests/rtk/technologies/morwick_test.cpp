@@ -507,7 +507,10 @@ TEST_F(MorwickTest, ABaseBroadcastsThePhaseCentreWithoutTheFilesSecondOffset) {
   input.m_basePosition = {0.5, 0.25, 100};
   input.m_baseAntenna = antenna;
   ASSERT_EQ(Technology().SetupBase(CorrectionFormat::Rtcm30, input), rtkReceiverError::Ok);
-  platform::ByteReader reader(m_board.RequestsOf(78).back(), std::endian::big);
+  const std::vector<QByteArray> setups = m_board.RequestsOf(78);
+  ASSERT_FALSE(setups.empty());
+  // The reader reads the bytes where they lie, so they are kept for as long as it reads.
+  platform::ByteReader reader(setups.back(), std::endian::big);
   reader.Skip(9);
   EXPECT_NEAR(reader.Read<double>(), 2.15, 1e-9) << "the RTCM set-up's antenna height";
   std::ignore = m_receiver.CloseCom();

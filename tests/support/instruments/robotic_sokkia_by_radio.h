@@ -27,16 +27,20 @@ class RoboticSokkiaByRadio {
   }
 
   void Drop() {
-    const std::scoped_lock lock(m_mutex);
-    m_silent = true;
-    m_radio.Stream({});
+    m_radio.Hold([this] {
+      const std::scoped_lock lock(m_mutex);
+      m_silent = true;
+      m_radio.Stream({});
+    });
   }
   void ComeBack() { m_silent = false; }
   /// The prism stands here from now on.
   void MoveTo(const corvane::CShotData& prism) {
-    const std::scoped_lock lock(m_mutex);
-    m_prism = prism;
-    if (m_stream && !m_silent) m_radio.Stream(StatusLine(*m_stream == Stream::WithDistance), kStreamPeriod);
+    m_radio.Hold([&] {
+      const std::scoped_lock lock(m_mutex);
+      m_prism = prism;
+      if (m_stream && !m_silent) m_radio.Stream(StatusLine(*m_stream == Stream::WithDistance), kStreamPeriod);
+    });
   }
   [[nodiscard]] bool HasDropped() const { return m_silent; }
 

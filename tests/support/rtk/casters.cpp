@@ -181,8 +181,7 @@ bool WaitForLoopback(const std::function<bool()>& condition) {
 
 Str2StrCaster::Str2StrCaster() : m_port(FreeLoopbackPort()) {
   const QString out = QString("ntripc://%1:%2@:%3/%4:%5").arg(kUser, kPassword).arg(m_port).arg(kMountPoint, kRecord);
-  ::test::EndWithThisTestProgram(m_process);
-  m_process.start("str2str", {"-out", out});
+  ::test::StartEndingWithThisTestProgram(m_process, "str2str", {"-out", out});
   EXPECT_TRUE(m_process.waitForStarted()) << "str2str, of the rtklib package, is needed";
   platform::TcpSocket probe;
   EXPECT_TRUE(WaitForLoopback([&] { return probe.Connect("127.0.0.1", m_port); })) << "str2str does not listen";
