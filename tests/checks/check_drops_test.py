@@ -20,6 +20,8 @@ void Remember() {
   const bool saved = m_file.Save();
   if (!saved) Tell(kNotSaved);
   std::ignore = std::move(batch).Commit();  // the job's own save reports a failure
+  // The next shot reads the mode it has; the argument's name below is no comment on the drop.
+  std::ignore = ToggleFastMode(/*forceBack=*/true);
 }
 
 void Forget() {
@@ -41,7 +43,7 @@ void Forget() {
 # The drops of Forget() that no comment of their own answers for: a bare one, the second of a run under one comment,
 # two whose comments name no one, a marked binding, a moved one in both forms, a bound one that nothing reads, and one
 # broken after its `=`.
-UNEXPLAINED = [14, 17, 18, 19, 20, 21, 22, 23, 24]
+UNEXPLAINED = [16, 19, 20, 21, 22, 23, 24, 25, 26]
 
 
 class DropCheck(unittest.TestCase):
@@ -58,7 +60,7 @@ class DropCheck(unittest.TestCase):
         self.assertEqual(check.returncode, 1, check.stdout + check.stderr)
         named = [int(line.split(":")[1]) for line in check.stdout.splitlines() if line.startswith("  ")]
         self.assertEqual(named, UNEXPLAINED, check.stdout)
-        self.assertIn("14 dropped results, 5 answered for, 0 listed as owed, 9 without", check.stdout)
+        self.assertIn("15 dropped results, 6 answered for, 0 listed as owed, 9 without", check.stdout)
 
     def test_passes_once_each_drop_says_who_reports_its_failure(self):
         lines = SOURCE.splitlines()

@@ -42,6 +42,7 @@ bool PlayWaveFile(const QString& path) {
   player->play();
   return true;
 #else
+  // Only looked at: without the sound module nothing plays, and the false below tells the caller so.
   std::ignore = IsWaveFile(path);
   return false;
 #endif

@@ -149,6 +149,7 @@ QString DistanceLine(double distance) {
 
 /// Back from the fast distance mode, which only the second measure key switches on.
 void ForceNormalDistanceMode() {
+  // The instrument keeps whatever mode it can; the next shot reads the mode it has.
   std::ignore = iToggleFastEdmMode(iGetInstrument(), /*forceBack=*/true);
 }
 
