@@ -109,6 +109,21 @@ TEST_F(ProjectionCalculator, APageWithoutNextKeepsItsButtonsAtTheRightEdge) {
   });
 }
 
+// A job calibrated to a localization has its lists of localizations back once the calculator, which offers zones and
+// sites, is closed.
+TEST_F(ProjectionCalculator, ALocalizationJobKeepsItsListsAfterTheCalculator) {
+  job.GetCurrentSetup().GetProjectionEngine().SetHorizontalMode(
+      static_cast<int>(HorizontalProjectionMode::Localization));
+  CCoordinateSystemSelect& database = CCoordinateSystemSelect::Instance();
+  ASSERT_TRUE(database.IsLocalizationMode());
+  RunFromTheMenu([&] {
+    EXPECT_FALSE(database.IsLocalizationMode());
+    EXPECT_EQ(surveyor.Text(kZones), "Zone 32");
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(database.IsLocalizationMode());
+}
+
 TEST_F(ProjectionCalculator, TheRotationIsTheConvergenceAtThePoint) {
   job.AddPoint("P", {500'000, 5'540'000, 0});
   job.AddPoint("E", {600'000, 5'540'000, 0});

@@ -44,6 +44,7 @@ class CCoordinateSystemSelect {
   void SetDatabaseFile(const QString& path) { m_databaseFile = path; }
   /// In localization mode the lists offer only localizations, and otherwise everything else.
   void SetLocalizationMode(bool on) { m_localizationMode = on; }
+  [[nodiscard]] bool IsLocalizationMode() const { return m_localizationMode; }
   void SetSkipDatumFiles(bool hide) { m_hideRtdFiles = hide; }
 
   [[nodiscard]] bool IsDatabaseOpen() const { return m_database != nullptr; }

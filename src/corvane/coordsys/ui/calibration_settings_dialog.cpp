@@ -14,6 +14,7 @@
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
+#include "corvane/format/unit_names.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/ui/survey/gps_control_occupy.h"
 #include "corvane/gnss/ui/survey/gps_easy_setup_control_prompt.h"
@@ -59,6 +60,9 @@ constexpr ControlId kFirstTranslationLabel{3414};
 constexpr ControlId kSecondTranslationLabel{3415};
 
 constexpr ControlId kConstant{1668};
+constexpr ControlId kFirstOriginUnit{1707};
+constexpr ControlId kSecondOriginUnit{1709};
+constexpr ControlId kConstantUnit{1710};
 constexpr ControlId kFirstSlope{1666};
 constexpr ControlId kSecondSlope{1667};
 constexpr ControlId kFirstVerticalOriginLabel{3407};
@@ -93,6 +97,8 @@ constexpr TextId kCalculatorTitle{2386};
 constexpr TextId kNoGnssBasePoint{1950};
 constexpr TextId kNoGnssSetup{7002};
 constexpr TextId kBaseIsNotControl{3495};
+constexpr TextId kCalibrateAllTheSame{1594};
+constexpr TextId kNotNow{3080};
 
 constexpr int kScaleDecimals = 9;
 constexpr int kRotationDecimals = 5;
@@ -261,6 +267,9 @@ void CCalibrationSettingsManualVTab::OnInitDialog() {
   ShowLabels(*this, kFirstSlopeLabel, kSecondSlopeLabel,
              axes ? LabelPair{GetProjectionFirstLabel(), GetProjectionSecondLabel()}
                   : LabelPair{GetProjectionNorthLabel(), GetProjectionEastLabel()});
+  for (const ControlId unit : {kFirstOriginUnit, kSecondOriginUnit, kConstantUnit}) {
+    SetDlgItemText(unit, GetDistanceUnitName());
+  }
 }
 
 void CCalibrationSettingsManualVTab::DoDataExchange(CDataExchange& dx) {
@@ -334,7 +343,10 @@ void CCalibrationSettingsCalculatorHTab::OnSolveFromControlPoint() {
     return;
   }
   const bool baseIsControl = base->IsOnControlLayer() || base->IsCalibrationPoint();
-  if (!baseIsControl && !AskYesNo(LoadResourceString(kBaseIsNotControl))) return;
+  if (!baseIsControl && !AskYesNo(LoadResourceString(kBaseIsNotControl), LoadResourceString(kCalibrateAllTheSame),
+                                  LoadResourceString(kNotNow))) {
+    return;
+  }
   // Only the rotation is kept from what the page holds; the point gives the position.
   UpdateDataWithMode(true);
 

@@ -388,13 +388,17 @@ DialogResult CProjectionCalculatorWizard::DoModal() {
     return DialogResult::Cancel;
   }
   TakeJobProjection();
+  CCoordinateSystemSelect& database = CCoordinateSystemSelect::Instance();
+  // The zone page offers zones and sites, not localizations; the job's own lists come back afterwards.
+  const bool localizationLists = database.IsLocalizationMode();
   if (m_inJobSystem) {
     SetStartPage(m_firstPage);
   } else {
-    CCoordinateSystemSelect::Instance().SetLocalizationMode(false);
+    database.SetLocalizationMode(false);
   }
   m_finished = false;
   const DialogResult result = CWizardCE::DoModal();
+  database.SetLocalizationMode(localizationLists);
   m_transformer.Reset();
   return result;
 }
