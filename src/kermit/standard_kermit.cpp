@@ -1,5 +1,7 @@
 #include "kermit/standard_kermit.h"
 
+#include <string_view>
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -291,13 +293,19 @@ std::optional<QByteArray> StandardKermit::ReadLine() {
   }
 }
 
+bool StandardKermit::HasWholeQuoting(const Packet& packet) const {
+  // The file's header, its data and a text header carry quoted bytes; the parameters of an initialisation do not.
+  constexpr std::string_view kQuotedTypes = "DFX";
+  return kQuotedTypes.find(packet.type) == std::string_view::npos || IsWhollyQuoted(packet.data, m_peer.quote);
+}
+
 char StandardKermit::ReadPacket() {
   m_receivedValid = false;
   const auto line = ReadLine();
   if (!line) return kCancelledRead;
   if (line->isEmpty()) return kTimedOut;
   const auto packet = ParsePacket(*line);
-  if (!packet || !packet->checkValid) return kDamaged;
+  if (!packet || !packet->checkValid || !HasWholeQuoting(*packet)) return kDamaged;
   m_received = *packet;
   m_receivedValid = true;
   m_run.bytesDone += packet->data.size();

@@ -65,6 +65,8 @@ class StandardKermit {
   void Reset();
   [[nodiscard]] std::optional<QByteArray> ReadLine();
   [[nodiscard]] char ReadPacket();
+  /// Whether a packet that carries quoted bytes has every prefix followed by what it quotes.
+  [[nodiscard]] bool HasWholeQuoting(const Packet& packet) const;
   [[nodiscard]] char NextEvent();
   void SendPacket(char type, QByteArrayView data, int checkOffset = 0);
   void Resend();

@@ -10,6 +10,8 @@ constexpr int kLengthOverhead = 3;  // SEQ, TYPE and CHECK
 constexpr std::uint8_t kControlFlip = 0x40;
 constexpr std::uint8_t kSevenBits = 0x7F;
 constexpr std::uint8_t kDelete = 0x7F;
+constexpr int kShortestTimeoutSeconds = 1;
+constexpr int kLongestTimeoutSeconds = 94;
 
 bool IsControl(std::uint8_t byte) {
   const std::uint8_t low = byte & kSevenBits;
@@ -43,7 +45,9 @@ QByteArray BuildPacket(char type, int seq, QByteArrayView data, char eol, int ch
 }
 
 std::optional<Packet> ParsePacket(QByteArrayView line) {
-  const qsizetype start = line.indexOf(kSoh);
+  // A packet's bytes hold no control character, so a start of header begins a new packet: the last one is the
+  // packet, and one before it is noise or a packet cut short.
+  const qsizetype start = line.lastIndexOf(kSoh);
   if (start < 0) return std::nullopt;
   const QByteArrayView body = line.sliced(start + 1);
   if (body.isEmpty()) return std::nullopt;
@@ -68,7 +72,10 @@ PeerParams ParsePeerParams(QByteArrayView data) {
     // One length character cannot describe more than 94, whatever the peer says.
     if (maxLength >= kSmallestPacket) params.maxLength = std::min(maxLength, kLargestPacket);
   }
-  if (data.size() >= 2 && UnChar(data[1]) >= 0) params.timeoutSeconds = UnChar(data[1]);
+  // A time-out of 0, or one beyond what a printable character carries, is no time-out to keep to: the default stays.
+  if (data.size() >= 2 && UnChar(data[1]) >= kShortestTimeoutSeconds && UnChar(data[1]) <= kLongestTimeoutSeconds) {
+    params.timeoutSeconds = UnChar(data[1]);
+  }
   if (data.size() >= 5) {
     const int eol = UnChar(data[4]);
     if (eol >= 2 && eol <= 31) params.eol = static_cast<char>(eol);
@@ -93,6 +100,15 @@ QByteArray EncodeByte(std::uint8_t byte) {
   if (IsControl(byte)) return encoded.append(kControlPrefix).append(static_cast<char>(byte ^ kControlFlip));
   if ((byte & kSevenBits) == kControlPrefix) encoded.append(kControlPrefix);
   return encoded.append(static_cast<char>(byte));
+}
+
+bool IsWhollyQuoted(QByteArrayView data, char quote) {
+  for (qsizetype i = 0; i < data.size(); ++i) {
+    if (data[i] != quote) continue;
+    if (i + 1 == data.size()) return false;
+    ++i;
+  }
+  return true;
 }
 
 QByteArray DecodeData(QByteArrayView data, char quote) {

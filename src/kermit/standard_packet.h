@@ -58,5 +58,7 @@ struct PeerParams {
 [[nodiscard]] QByteArray EncodeByte(std::uint8_t byte);
 /// Undoes the quoting with the prefix that the peer announced.
 [[nodiscard]] QByteArray DecodeData(QByteArrayView data, char quote);
+/// Whether every prefix in the data has the character it quotes: one alone at the end is a packet damaged on the way.
+[[nodiscard]] bool IsWhollyQuoted(QByteArrayView data, char quote);
 
 }  // namespace kermit

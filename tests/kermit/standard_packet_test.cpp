@@ -32,6 +32,9 @@ TEST(StandardPacketTest, ParsesOnlyLinesWhoseLengthAgreesWithTheirPacket) {
       {"nothing after the start", QByteArray("\x01")},
   };
   for (const Case& test : damaged) EXPECT_FALSE(ParsePacket(test.line)) << test.what;
+  // Two starts of header in a row: the second starts the packet.
+  EXPECT_EQ(ParsePacket("\x01" + good)->data, "abc");
+  EXPECT_EQ(ParsePacket("\x01\x01" + good)->data, "abc");
 
   QByteArray corrupted = good;
   corrupted[5] = 'X';
@@ -43,6 +46,10 @@ TEST(StandardPacketTest, QuotesControlCharactersAndThePrefix) {
   for (const char byte : QByteArray("AB\r\n#\x7F\xE9\x8D")) encoded += EncodeByte(static_cast<std::uint8_t>(byte));
   EXPECT_EQ(encoded, QByteArray("AB#M#J###?\xE9#\xCD"));
   EXPECT_EQ(DecodeData(encoded, '#'), QByteArray("AB\r\n#\x7F\xE9\x8D"));
+  EXPECT_TRUE(IsWhollyQuoted(encoded, '#'));
+  EXPECT_TRUE(IsWhollyQuoted("AB##", '#'));
+  EXPECT_FALSE(IsWhollyQuoted("AB#", '#'));
+  EXPECT_FALSE(IsWhollyQuoted("AB###", '#'));
 }
 
 TEST(StandardPacketTest, TakesThePeersParametersWithinTheirLimits) {
@@ -58,6 +65,9 @@ TEST(StandardPacketTest, TakesThePeersParametersWithinTheirLimits) {
       {"\x7F* @-#", 94, 10, '\r', '#'},  // a length that one character cannot carry
       {"** @&@", 10, 10, '\x06', '#'},   // QCTL 64 is refused
       {"#* @!&", 80, 10, '\r', '&'},     // MAXL below 10, EOL below 2
+      {"~  @-#", 94, 40, '\r', '#'},     // a time-out of 0 s
+      {"~\xFF @-#", 94, 40, '\r', '#'},  // 223 s, beyond what a printable character carries
+      {"~~ @-#", 94, 94, '\r', '#'},
   };
   for (const Case& test : cases) {
     const PeerParams params = ParsePeerParams(test.data);

@@ -61,6 +61,22 @@ TEST_F(StandardServeTest, RefusesACommandThatFailsWithAnErrorPacket) {
   EXPECT_TRUE(QFile::exists(m_folder + "/OLD.TXT"));
 }
 
+// A data packet whose last byte is a lone prefix was damaged on the way, though its check holds: it is refused and
+// sent again, not stored with the prefix as data. A packet behind a stray start of header is the packet.
+TEST_F(StandardServeTest, ADamagedQuotingIsSentAgainAndAStrayStartOfHeaderIsPassedOver) {
+  test::FakeDevice peer(kPort);
+  peer.Once(Packet('Y', 0, OwnParams()), Packet('F', 1, "SITE.NEW"));
+  peer.Once(Packet('Y', 1), Packet('D', 2, "ab#"));
+  peer.Once(Packet('N', 2), "\x01" + Packet('D', 2, "ab#M#J"));
+  peer.Once(Packet('Y', 2), Packet('Z', 3));
+  peer.Once(Packet('Y', 3), Packet('B', 4));
+
+  End end(kPort, m_folder);
+  peer.Send(Packet('S', 0, kPeerParams));
+  EXPECT_EQ(StandardKermit(end.run).ReceiveFiles({}), TransferCode::Success);
+  EXPECT_EQ(test::ReadFile(m_folder + "/SITE.NEW"), "ab\n") << "a text file, stored with the line ends of this system";
+}
+
 TEST(ServerReply, TwoServersAtOnceEachSendTheirOwnAndALaterReplyReplacesTheEarlierWhole) {
   const QString folder = qEnvironmentVariable("CORVANE_HOME");
   RemoteFolder first(folder);
