@@ -199,7 +199,8 @@ std::optional<int> iGetTargetID(InstrumentHandle instrument);
 std::optional<int> iGetCurrentLockedTargetID(InstrumentHandle instrument);
 bool iGetAutoLockStatus(InstrumentHandle instrument);
 bool iGetAutoLockStateSupposedToBe(InstrumentHandle instrument);
-void iSetUsingRMT(InstrumentHandle instrument, bool usingRemoteTarget);
+/// False without an instrument.
+bool iSetUsingRMT(InstrumentHandle instrument, bool usingRemoteTarget);
 void iSetSearchWindow(InstrumentHandle instrument, SearchWindow window);
 SearchWindow iGetSearchWindow(InstrumentHandle instrument);
 bool iSetSplitVision(InstrumentHandle instrument, bool on, PrismTypes prism);

@@ -22,7 +22,7 @@ bool SendTargetId(InstrumentHandle instrument, const CSmartTarget& target) {
 }
 
 bool SendPrismSettings(InstrumentHandle instrument, const CSmartTarget& target) {
-  if (iGetCaps(instrument, InstCaps::RemoteTarget)) iSetUsingRMT(instrument, target.m_bRemoteTarget);
+  if (iGetCaps(instrument, InstCaps::RemoteTarget) && !iSetUsingRMT(instrument, target.m_bRemoteTarget)) return false;
   return !iGetCaps(instrument, InstCaps::PrismKinds) || iSetPrismType(instrument, target.m_nPrismType);
 }
 

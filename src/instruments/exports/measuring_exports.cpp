@@ -109,8 +109,10 @@ bool iGetAutoLockStateSupposedToBe(InstrumentHandle instrument) {
   return Ask(instrument, &CInstrument::GetAutoLockStateSupposedToBe);
 }
 
-void iSetUsingRMT(InstrumentHandle instrument, bool usingRemoteTarget) {
+bool iSetUsingRMT(InstrumentHandle instrument, bool usingRemoteTarget) {
+  if (!instrument) return false;
   Ask(instrument, &CInstrument::SetUsingRemoteTarget, usingRemoteTarget);
+  return true;
 }
 
 void iSetSearchWindow(InstrumentHandle instrument, SearchWindow window) {
