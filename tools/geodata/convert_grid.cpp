@@ -1,8 +1,11 @@
 // Converts a geoid in NOAA's GTX format, or datum shifts in the NTv2 format, to our grid files.
 //   convert_grid <file.gtx> <name> <geoid grid>
 //   convert_grid <file.gsb> <name> <latitude grid> <longitude grid>
+#include <algorithm>
 #include <cmath>
 #include <iostream>
+
+#include <QFileInfo>
 
 #include "geodesy/grid_header.h"
 #include "platform/files/bytes.h"
@@ -17,6 +20,34 @@ struct Grid {
   GridHeader header;
   std::vector<float> values;
 };
+
+constexpr double kLargestGeoidMetres = 1000;   // the geoid lies within some 110 m of the ellipsoid
+constexpr double kLargestShiftSeconds = 3600;  // no datum moves a point by a degree
+constexpr qint64 kLargestSourceBytes = 1LL << 31;
+constexpr double kPole = 90;
+constexpr double kLongestLongitude = 360;
+
+/// Spacings that are numbers above 0, and a south and a west that are numbers on the earth.
+bool HasSoundSpacing(const GridHeader& header) {
+  const auto isNumber = [](double value) { return std::isfinite(value); };
+  return isNumber(header.south) && isNumber(header.west) && isNumber(header.rowSpacing) &&
+         isNumber(header.columnSpacing) && header.rowSpacing > 0 && header.columnSpacing > 0 &&
+         header.south >= -kPole && std::abs(header.west) <= kLongestLongitude;
+}
+
+/// Its north within the pole and its east within a turn, once they are known.
+bool LiesOnTheEarth(const GridHeader& header) {
+  return std::isfinite(header.north) && std::isfinite(header.east) && header.north <= kPole &&
+         header.north > header.south && std::abs(header.east) <= kLongestLongitude;
+}
+
+/// Every node a number within the largest value that such a grid holds, or the grid's null value.
+bool HasSoundNodes(const Grid& grid, double largest) {
+  const bool hasNulls = (grid.header.valueFlags & GridHeader::kHasNulls) != 0;
+  return std::ranges::all_of(grid.values, [&](float value) {
+    return (hasNulls && value == grid.header.nullValue) || (std::isfinite(value) && std::abs(value) <= largest);
+  });
+}
 
 bool HoldsNodes(ByteReader& reader, const GridHeader& header, qsizetype nodeSize) {
   return header.rows > 1 && header.rows <= GridHeader::kMaxRows && header.columns > 1 &&
@@ -34,7 +65,7 @@ std::vector<Grid> ReadGtx(const QByteArray& contents) {
   header.columnSpacing = reader.Read<double>();
   header.rows = reader.Read<std::int32_t>();
   header.columns = reader.Read<std::int32_t>();
-  if (!HoldsNodes(reader, header, sizeof(float))) return {};
+  if (!HasSoundSpacing(header) || !HoldsNodes(reader, header, sizeof(float))) return {};
 
   const bool circlesEarth = std::abs(header.columns * header.columnSpacing - 360) < header.columnSpacing / 2;
   std::vector<float> values;
@@ -49,7 +80,9 @@ std::vector<Grid> ReadGtx(const QByteArray& contents) {
   }
   header.north = header.south + (header.rows - 1) * header.rowSpacing;
   header.east = header.west + (header.columns - 1) * header.columnSpacing;
-  return {{header, values}};
+  const Grid grid{header, values};
+  if (!LiesOnTheEarth(header) || !HasSoundNodes(grid, kLargestGeoidMetres)) return {};
+  return {grid};
 }
 
 /// Files of one sub-grid in arc-seconds. Their longitudes count to the west, and so rows begin in the east.
@@ -88,6 +121,7 @@ std::vector<Grid> ReadNtv2(const QByteArray& contents) {
                     .rowSpacing = degrees(kRowStep),
                     .columnSpacing = degrees(kColumnStep),
                     .coordinateFlags = GridHeader::kWestPositive};
+  if (!HasSoundSpacing(header) || !LiesOnTheEarth(header)) return {};
   header.rows = static_cast<std::int32_t>(std::lround((header.north - header.south) / header.rowSpacing)) + 1;
   header.columns = static_cast<std::int32_t>(std::lround((header.east - header.west) / header.columnSpacing)) + 1;
   reader.Seek(kFirstNode * kRecordSize);
@@ -98,6 +132,8 @@ std::vector<Grid> ReadNtv2(const QByteArray& contents) {
     for (Grid& grid : shifts) grid.values.push_back(reader.Read<float>());
     reader.Skip(2 * sizeof(float));  // their accuracies
   }
+  const auto isSound = [](const Grid& grid) { return HasSoundNodes(grid, kLargestShiftSeconds); };
+  if (!std::ranges::all_of(shifts, isSound)) return {};
   return shifts;
 }
 
@@ -114,10 +150,21 @@ int main(int argc, char** argv) {
   const QString& source = arguments[0];
   const QStringList targets = arguments.mid(2);
 
+  // A device or a pipe would be read without end.
+  const QFileInfo sourceFile(source);
+  if (!sourceFile.isFile() || sourceFile.size() > kLargestSourceBytes) return Fail(source + " is no grid file");
+  for (const QString& target : targets) {
+    if (QFileInfo(target).exists() && QFileInfo(target).canonicalFilePath() == sourceFile.canonicalFilePath())
+      return Fail(target + " is the source itself");
+  }
   const auto contents = platform::ReadWholeFile(source);
   if (!contents) return Fail("cannot read " + source);
   std::vector<Grid> grids = source.endsWith(".gtx", Qt::CaseInsensitive) ? ReadGtx(*contents) : ReadNtv2(*contents);
-  if (grids.empty()) return Fail(source + " is neither a GTX file nor an NTv2 file of one sub-grid");
+  if (grids.empty()) {
+    return Fail(source +
+                " is neither a GTX file nor an NTv2 file of one sub-grid, or its spacing, extent or nodes are no "
+                "grid's");
+  }
   if (std::ssize(grids) != targets.size())
     return Fail(QString("%1 needs %2 files to write").arg(source).arg(grids.size()));
 

@@ -1,0 +1,132 @@
+// The build's grid converter, run as the build runs it, on sources made by hand.
+#include <cmath>
+#include <limits>
+
+#include <QDir>
+#include <QProcess>
+#include <QtEndian>
+
+#include "platform/files/home.h"
+#include "support/test_kit.h"
+
+namespace geodesy {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+struct Outcome {
+  int exitCode = -1;
+  QString errors;
+};
+
+Outcome ConvertGrid(const QStringList& arguments) {
+  QProcess process;
+  process.start(platform::LibraryFolder() + "/../bin/convert_grid", arguments);
+  EXPECT_TRUE(process.waitForFinished(20'000));
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+template <typename T>
+void AppendBigEndian(QByteArray& bytes, T value) {
+  char field[sizeof(T)];
+  qToBigEndian(value, field);
+  bytes.append(field, sizeof(T));
+}
+
+struct Gtx {
+  double south = 45;
+  double west = 5;
+  double rowSpacing = 0.25;
+  double columnSpacing = 0.25;
+  std::int32_t rows = 3;
+  std::int32_t columns = 3;
+  float node = 47.5F;
+};
+
+QByteArray GtxBytes(const Gtx& gtx) {
+  QByteArray bytes;
+  for (const double field : {gtx.south, gtx.west, gtx.rowSpacing, gtx.columnSpacing}) AppendBigEndian(bytes, field);
+  AppendBigEndian(bytes, gtx.rows);
+  AppendBigEndian(bytes, gtx.columns);
+  for (int node = 0; node < gtx.rows * gtx.columns; ++node) AppendBigEndian(bytes, node == 4 ? gtx.node : 47.0F);
+  return bytes;
+}
+
+/// One sub-grid of 3 by 3 nodes in arc-seconds, little-endian, its corners in degrees.
+QByteArray Ntv2Bytes(double southDegrees, double northDegrees) {
+  constexpr int kRecordSize = 16;
+  QByteArray bytes(22 * kRecordSize, '\0');
+  const auto put = [&bytes](int record, auto value) {
+    qToLittleEndian(value, bytes.data() + record * kRecordSize + 8);
+  };
+  put(0, std::int32_t{11});
+  put(2, std::int32_t{1});
+  bytes.replace(3 * kRecordSize + 8, 8, "SECONDS ");
+  const double step = (northDegrees - southDegrees) / 2 * 3600;
+  put(15, southDegrees * 3600);
+  put(16, northDegrees * 3600);
+  put(17, -5.0 * 3600);
+  put(18, -5.0 * 3600 + 2 * step);
+  put(19, step);
+  put(20, step);
+  for (int node = 0; node < 9; ++node) {
+    for (const float value : {1.5F, -2.5F, 0.01F, 0.01F}) {
+      char field[sizeof(float)];
+      qToLittleEndian(value, field);
+      bytes.append(field, sizeof(float));
+    }
+  }
+  return bytes;
+}
+
+TEST(ConvertGrid, WritesASoundGridAndRefusesOneOfNoSpacingExtentOrNumbers) {
+  const QString target = QDir(platform::HomeFolder()).filePath("GEOID.GGF");
+  ASSERT_EQ(ConvertGrid({test::WriteFile("good.gtx", GtxBytes({})), "Good", target}).exitCode, 0);
+  EXPECT_TRUE(QFile::remove(target));
+
+  const struct {
+    const char* what;
+    Gtx gtx;
+  } cases[] = {
+      {"a row spacing of 0", {.rowSpacing = 0}},
+      {"a negative column spacing", {.columnSpacing = -0.25}},
+      {"a spacing of NaN", {.rowSpacing = kNaN}},
+      {"an infinite spacing", {.columnSpacing = kInfinity}},
+      {"a south of NaN", {.south = kNaN}},
+      {"a north past the pole", {.south = 89.75}},
+      {"a node of NaN", {.node = std::numeric_limits<float>::quiet_NaN()}},
+      {"a node of 3e38", {.node = 3e38F}},
+  };
+  for (const auto& [what, gtx] : cases) {
+    SCOPED_TRACE(what);
+    const Outcome run = ConvertGrid({test::WriteFile("bad.gtx", GtxBytes(gtx)), "Bad", target});
+    EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.contains("convert_grid: ")) << run.errors.toStdString();
+    EXPECT_FALSE(QFile::exists(target));
+  }
+
+  const QString latitudes = QDir(platform::HomeFolder()).filePath("LAT.DGF");
+  const QString longitudes = QDir(platform::HomeFolder()).filePath("LON.DGF");
+  EXPECT_EQ(ConvertGrid({test::WriteFile("good.gsb", Ntv2Bytes(45, 46)), "Good", latitudes, longitudes}).exitCode, 0);
+  EXPECT_TRUE(QFile::remove(latitudes) && QFile::remove(longitudes));
+  EXPECT_EQ(ConvertGrid({test::WriteFile("bad.gsb", Ntv2Bytes(89, 91)), "Bad", latitudes, longitudes}).exitCode, 1);
+  EXPECT_FALSE(QFile::exists(latitudes));
+}
+
+TEST(ConvertGrid, RefusesADeviceAndASourceThatIsItsOwnTarget) {
+  const Outcome device = ConvertGrid({"/dev/zero", "Zero", QDir(platform::HomeFolder()).filePath("ZERO.GGF")});
+  EXPECT_EQ(device.exitCode, 1) << "no abort for want of memory";
+  EXPECT_TRUE(device.errors.contains("is no grid file")) << device.errors.toStdString();
+
+  const QByteArray bytes = GtxBytes({});
+  const QString source = test::WriteFile("self.gtx", bytes);
+  const Outcome self = ConvertGrid({source, "Self", source});
+  EXPECT_EQ(self.exitCode, 1);
+  EXPECT_TRUE(self.errors.contains("is the source itself")) << self.errors.toStdString();
+  EXPECT_EQ(test::ReadFile(source), bytes);
+}
+
+}  // namespace
+}  // namespace geodesy
