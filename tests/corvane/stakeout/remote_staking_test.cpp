@@ -11,6 +11,7 @@
 #include "corvane/stakeout/ui/wizard/point_list_wizard.h"
 #include "corvane/stakeout/wizard/stake_memory.h"
 #include "framework/text/resource_strings.h"
+#include "platform/ui/theme.h"
 #include "robotic_stake_fixture.h"
 #include "shot_prompt_screens.h"
 #include "support/sound_recorder.h"
@@ -67,16 +68,19 @@ TEST_F(RemoteStaking, TheRodIsGuidedFromEachContinuousShotAndOkHandsTheLastOneBa
     const auto& staking = dynamic_cast<const CRemoteStakingDlg&>(surveyor.Front());
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kInOut) != "---"; }));
     EXPECT_EQ(surveyor.Text(kInOutLabel), "Out");
-    EXPECT_EQ(surveyor.Text(kInOut), "0.507");
+    EXPECT_EQ(surveyor.Text(kInOut), "0.507 m");
     EXPECT_EQ(surveyor.Text(kLeftRightLabel), "Left");
-    EXPECT_EQ(surveyor.Text(kLeftRight), "0.844");
+    EXPECT_EQ(surveyor.Text(kLeftRight), "0.844 m");
     EXPECT_EQ(surveyor.Text(kCutFillLabel), "Cut");
-    EXPECT_EQ(surveyor.Text(kCutFill), "0.300");
+    EXPECT_EQ(surveyor.Text(kCutFill), "0.300 m");
     surveyor.Picture("remote_staking_arrow");
+    surveyor.Resize(platform::kSmallestWindow);
+    surveyor.Picture("remote_staking_arrow_480");
+    EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
     // The rod moves onto the design point.
     WalkTo({1020, 1030, 11});
-    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kCutFill) == "0.000"; }));
-    EXPECT_EQ(surveyor.Text(kInOut), "0.000");
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kCutFill) == "0.000 m"; }));
+    EXPECT_EQ(surveyor.Text(kInOut), "0.000 m");
     surveyor.Click(kView);
     EXPECT_EQ(RememberedStakingValues().mapMode, 2);
     const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{584}));
@@ -216,9 +220,9 @@ TEST_F(RemoteStaking, WithManualUpdatingTheRodIsMeasuredOnDemandAndACancelledMea
 
     surveyor.Click(kMeasureNow);
     EXPECT_EQ(surveyor.Text(kInOutLabel), "Out");
-    EXPECT_EQ(surveyor.Text(kInOut), "0.507");
-    EXPECT_EQ(surveyor.Text(kLeftRight), "0.844");
-    EXPECT_EQ(surveyor.Text(kCutFill), "0.300");
+    EXPECT_EQ(surveyor.Text(kInOut), "0.507 m");
+    EXPECT_EQ(surveyor.Text(kLeftRight), "0.844 m");
+    EXPECT_EQ(surveyor.Text(kCutFill), "0.300 m");
     surveyor.Ok();
     ASSERT_TRUE(staking.HasShot());
     EXPECT_NEAR(staking.GetShot().m_horizontalDistance, std::hypot(20.4, 29.1), 0.001);
@@ -248,7 +252,7 @@ TEST_F(RemoteStaking, ALostPrismIsToldOnce) {
   StakePoint20([&] {
     const auto& staking = dynamic_cast<const CRemoteStakingDlg&>(surveyor.Front());
     EXPECT_EQ(RememberedStakingValues().mapMode, 1) << "an unknown view becomes the arrow";
-    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kInOut) == "0.000"; }));
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kInOut) == "0.000 m"; }));
     instrument.Change([](test::ScriptedState& state) { state.m_target.reset(); });
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kStatus) == LoadResourceString(kPrismLost); }));
     const auto later = std::chrono::steady_clock::now() + 500ms;

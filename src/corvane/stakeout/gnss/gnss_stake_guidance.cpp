@@ -6,6 +6,7 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/axis_labels.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/number_format.h"
 #include "corvane/settings/settings.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
@@ -39,7 +40,7 @@ GnssGuidanceRows DirectionAndDistance(const Inverse& toDesign) {
   GnssGuidanceRows rows;
   rows.first = UsesAzimuths() ? GuidanceRow{LoadResourceString(kAzimuth), FormatAzimuth(toDesign.direction)}
                               : GuidanceRow{LoadResourceString(kBearing), FormatBearing(toDesign.direction)};
-  rows.second = {LoadResourceString(kDistance), FormatDistance(toDesign.distance)};
+  rows.second = {LoadResourceString(kDistance), FormatDistance(toDesign.distance, kWithUnit)};
   return rows;
 }
 
@@ -47,16 +48,17 @@ GnssGuidanceRows NorthEast(const CLocation& rover, const CLocation& design) {
   const double dn = design.y - rover.y;
   const double de = design.x - rover.x;
   GnssGuidanceRows rows;
-  rows.first = {dn >= 0 ? GetNorthwardLabel() : GetSouthwardLabel(), FormatDistance(std::abs(dn))};
-  rows.second = {de >= 0 ? GetEastwardLabel() : GetWestwardLabel(), FormatDistance(std::abs(de))};
+  rows.first = {dn >= 0 ? GetNorthwardLabel() : GetSouthwardLabel(), FormatDistance(std::abs(dn), kWithUnit)};
+  rows.second = {de >= 0 ? GetEastwardLabel() : GetWestwardLabel(), FormatDistance(std::abs(de), kWithUnit)};
   return rows;
 }
 
 GnssGuidanceRows AlongTravel(const CLocation& rover, const CLocation& design, double direction) {
   const TravelOffsets offsets = ComputeTravelOffsets(rover, design, direction);
   GnssGuidanceRows rows;
-  rows.first = {LoadResourceString(offsets.along < 0 ? kBack : kAhead), FormatDistance(std::abs(offsets.along))};
-  rows.second = {LoadResourceString(offsets.left ? kLeft : kRight), FormatDistance(offsets.across)};
+  rows.first = {LoadResourceString(offsets.along < 0 ? kBack : kAhead),
+                FormatDistance(std::abs(offsets.along), kWithUnit)};
+  rows.second = {LoadResourceString(offsets.left ? kLeft : kRight), FormatDistance(offsets.across, kWithUnit)};
   return rows;
 }
 
@@ -66,7 +68,7 @@ void SetCutFill(GnssGuidanceRows& rows, const CLocation& rover, const CLocation&
     return;
   }
   rows.dz = design.z - rover.z;
-  rows.cutFill = {LoadResourceString(rows.dz > 0 ? kFill : kCut), FormatVerticalDistance(std::abs(rows.dz))};
+  rows.cutFill = {LoadResourceString(rows.dz > 0 ? kFill : kCut), FormatVerticalDistance(std::abs(rows.dz), kWithUnit)};
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "corvane/core/units.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/number_format.h"
 #include "corvane/settings/settings.h"
 #include "framework/angles.h"
 #include "support/program/job_builder.h"
@@ -44,18 +45,18 @@ TEST_F(GnssStakeGuidance, NorthAndEastDifferencesAreDesignMinusRover) {
   // The rover stands 3 m north and 4 m west of the design point, 0.25 below it: go south 3, east 4, fill 0.25.
   const GnssGuidanceRows rows = ComputeGnssGuidance({996, 2003, 49.75}, design, GnssGuidanceMode::NorthEast, kUnset);
   EXPECT_EQ(rows.first.label, "Go south");
-  EXPECT_EQ(rows.first.value, FormatDistance(3));
+  EXPECT_EQ(rows.first.value, FormatDistance(3, kWithUnit));
   EXPECT_EQ(rows.second.label, "Go east");
-  EXPECT_EQ(rows.second.value, FormatDistance(4));
+  EXPECT_EQ(rows.second.value, FormatDistance(4, kWithUnit));
   EXPECT_EQ(rows.cutFill.label, "Fill");
-  EXPECT_EQ(rows.cutFill.value, FormatVerticalDistance(0.25));
+  EXPECT_EQ(rows.cutFill.value, FormatVerticalDistance(0.25, kWithUnit));
 
   // On the point and at its elevation: north and east with 0, and cut 0.
   const GnssGuidanceRows on = ComputeGnssGuidance(design, design, GnssGuidanceMode::NorthEast, kUnset);
   EXPECT_EQ(on.first.label, "Go north");
   EXPECT_EQ(on.second.label, "Go east");
   EXPECT_EQ(on.cutFill.label, "Cut");
-  EXPECT_EQ(on.cutFill.value, FormatVerticalDistance(0));
+  EXPECT_EQ(on.cutFill.value, FormatVerticalDistance(0, kWithUnit));
 }
 
 TEST_F(GnssStakeGuidance, AlongTravelTakesOverAtTheNearDistance) {
@@ -64,9 +65,9 @@ TEST_F(GnssStakeGuidance, AlongTravelTakesOverAtTheNearDistance) {
   const CLocation atNear{1000, 2000 - 3, kUnset};
   const GnssGuidanceRows near = ComputeGnssGuidance(atNear, design, GnssGuidanceMode::AlongTravel, kPi / 4);
   EXPECT_EQ(near.first.label, "Go ahead");
-  EXPECT_EQ(near.first.value, FormatDistance(3 * std::sqrt(0.5)));
+  EXPECT_EQ(near.first.value, FormatDistance(3 * std::sqrt(0.5), kWithUnit));
   EXPECT_EQ(near.second.label, "Go left");
-  EXPECT_EQ(near.second.value, FormatDistance(3 * std::sqrt(0.5)));
+  EXPECT_EQ(near.second.value, FormatDistance(3 * std::sqrt(0.5), kWithUnit));
   // Without the rover's elevation there is no cut or fill.
   EXPECT_EQ(near.cutFill.label, "Cut");
   EXPECT_EQ(near.cutFill.value, "---");
@@ -76,7 +77,7 @@ TEST_F(GnssStakeGuidance, AlongTravelTakesOverAtTheNearDistance) {
       ComputeGnssGuidance({1000 - 1.81, 2000 - 2.41, 50}, design, GnssGuidanceMode::AlongTravel, kHalfPi);
   EXPECT_EQ(far.first.label, "Azimuth");
   EXPECT_EQ(far.second.label, "Distance");
-  EXPECT_EQ(far.second.value, FormatDistance(std::hypot(1.81, 2.41)));
+  EXPECT_EQ(far.second.value, FormatDistance(std::hypot(1.81, 2.41), kWithUnit));
 }
 
 TEST_F(GnssStakeGuidance, AFeetJobIsNearWithinTenFeet) {

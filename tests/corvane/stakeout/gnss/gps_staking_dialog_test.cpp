@@ -6,6 +6,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/number_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/record_database.h"
@@ -119,27 +120,27 @@ TEST_F(GpsStakingScreen, LeadsToTheDesignPointAndHandsBackTheAcceptedPosition) {
       {0,
        {-4, 3, 0.25},
        "Go north",
-       FormatDistance(3),
+       FormatDistance(3, kWithUnit),
        "Go west",
-       FormatDistance(4),
+       FormatDistance(4, kWithUnit),
        "Fill",
-       FormatVerticalDistance(0.25)},
+       FormatVerticalDistance(0.25, kWithUnit)},
       {1,
        {-4, 3, -0.5},
        "Azimuth",
        FormatAzimuth(std::atan2(3.0, -4.0)),
        "Distance",
-       FormatDistance(5),
+       FormatDistance(5, kWithUnit),
        "Cut",
-       FormatVerticalDistance(0.5)},
+       FormatVerticalDistance(0.5, kWithUnit)},
       {2,
        {2, 0, -0.4},
        "Go ahead",
-       FormatDistance(0),
+       FormatDistance(0, kWithUnit),
        "Go right",
-       FormatDistance(2),
+       FormatDistance(2, kWithUnit),
        "Cut",
-       FormatVerticalDistance(0.4)},
+       FormatVerticalDistance(0.4, kWithUnit)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
@@ -411,6 +412,24 @@ TEST_F(GpsStakingScreen, TheIndicatorAndTheDistancesAreInSightAtEverySize) {
       // The usual window keeps the indicator below the distances.
       EXPECT_EQ(indicatorTop >= cutFillFoot, size == platform::kUsualWindow);
     }
+    EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+    surveyor.Cancel();
+  });
+}
+
+// A feet job's moves, a few hundred feet each, are read whole with their unit on the smallest screen, beside the
+// indicator, without scrolling sideways.
+TEST_F(GpsStakingScreen, MovesInFeetAreReadWholeWithTheirUnitOnTheSmallestScreen) {
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  job.AddPoint("D1", RoverGrid().Add({-304.8, 243.84, -30.48}));
+  StakeDesignPoint("D1", [&] {
+    WaitForGuidance();
+    surveyor.Resize(platform::kSmallestWindow);
+    surveyor.Picture("gps_staking_feet_480");
+    EXPECT_TRUE(surveyor.Text(kFirstValue).endsWith(" usft")) << surveyor.Text(kFirstValue).toStdString();
+    EXPECT_TRUE(surveyor.Text(kCutFillValue).endsWith(" usft")) << surveyor.Text(kCutFillValue).toStdString();
+    for (const ControlId control : {kFirstValue, kSecondValue, kCutFillValue, kIndicator})
+      EXPECT_TRUE(InSight(surveyor.Find(control)->Widget())) << static_cast<int>(control);
     EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
     surveyor.Cancel();
   });

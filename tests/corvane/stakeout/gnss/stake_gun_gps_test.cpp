@@ -4,6 +4,7 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/format/number_format.h"
 #include "corvane/format/point_naming.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
@@ -80,11 +81,11 @@ TEST_F(GnssStakePage, ShowsTheAcceptedPositionWithTheMovesLeftAndStoresTheStaked
   StakeFromTheTile([&] {
     StakeDesignPoint("P7");
     EXPECT_EQ(surveyor.Text(kFirstLabel), "Go south");
-    EXPECT_EQ(surveyor.Text(kFirstValue), FormatDistance(1.5));
+    EXPECT_EQ(surveyor.Text(kFirstValue), FormatDistance(1.5, kWithUnit));
     EXPECT_EQ(surveyor.Text(kSecondLabel), "Go east");
-    EXPECT_EQ(surveyor.Text(kSecondValue), FormatDistance(0.5));
+    EXPECT_EQ(surveyor.Text(kSecondValue), FormatDistance(0.5, kWithUnit));
     EXPECT_EQ(surveyor.Text(kCutFillLabel), "Cut");
-    EXPECT_EQ(surveyor.Text(kCutFillValue), FormatVerticalDistance(0.3));
+    EXPECT_EQ(surveyor.Text(kCutFillValue), FormatVerticalDistance(0.3, kWithUnit));
     EXPECT_EQ(surveyor.Text(kNorth), FormatCoordinate(here.y));
     EXPECT_EQ(surveyor.Text(kEast), FormatCoordinate(here.x));
     EXPECT_EQ(surveyor.Text(kAntennaHeight), FormatDistanceDecimals(2, 3, {.withUnit = true}));
@@ -177,7 +178,7 @@ TEST_F(GnssStakePage, TheGuidanceChosenInTheSettingsIsShownAtOnce) {
     });
     surveyor.Click(kIdSettings);
     EXPECT_EQ(surveyor.Text(kFirstValue), FormatAzimuth(std::atan2(-1.5, 0.5) + 2 * std::numbers::pi));
-    EXPECT_EQ(surveyor.Text(kSecondValue), FormatDistance(std::hypot(1.5, 0.5)));
+    EXPECT_EQ(surveyor.Text(kSecondValue), FormatDistance(std::hypot(1.5, 0.5), kWithUnit));
     EXPECT_EQ(surveyor.Text(kFirstLabel), "Azimuth");
     EXPECT_EQ(surveyor.Text(kSecondLabel), "Distance");
     surveyor.Cancel();
@@ -209,8 +210,9 @@ TEST_F(GnssStakePage, NearThePointThePageGuidesAlongTheWalkAsTheStakingScreenDid
           return screen.m_currentLocation.HasPosition() && screen.m_currentLocation.HorizontalDistanceTo(step) < 1e-3;
         })) << east;
       }
-      EXPECT_TRUE(::test::Surveyor::WaitUntil(
-          [&] { return IsSet(screen.m_travelDirection) && surveyor.Text(kScreenFirstValue) == FormatDistance(2.0); }));
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+        return IsSet(screen.m_travelDirection) && surveyor.Text(kScreenFirstValue) == FormatDistance(2.0, kWithUnit);
+      }));
       onTheScreen = {surveyor.Text(kScreenFirstLabel), surveyor.Text(kScreenFirstValue),
                      surveyor.Text(kScreenSecondLabel), surveyor.Text(kScreenSecondValue)};
       EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(platform::kIdOk); }));
@@ -220,8 +222,8 @@ TEST_F(GnssStakePage, NearThePointThePageGuidesAlongTheWalkAsTheStakingScreenDid
     // From 1 m east of where it started: 2 m on along the walk, and 0.5 m to its left.
     const QStringList onThePage{surveyor.Text(kFirstLabel), surveyor.Text(kFirstValue), surveyor.Text(kSecondLabel),
                                 surveyor.Text(kSecondValue)};
-    EXPECT_EQ(onThePage, QStringList({LoadResourceString(TextId{5509}), FormatDistance(2.0),
-                                      LoadResourceString(TextId{5238}), FormatDistance(0.5)}));
+    EXPECT_EQ(onThePage, QStringList({LoadResourceString(TextId{5509}), FormatDistance(2.0, kWithUnit),
+                                      LoadResourceString(TextId{5238}), FormatDistance(0.5, kWithUnit)}));
     EXPECT_EQ(onThePage, onTheScreen);
     surveyor.Cancel();
   });
@@ -281,7 +283,7 @@ TEST_F(GnssStakePage, APointListIsStakedPointAfterPointInTheGnssMode) {
       surveyor.Type(kJobPoint, name);
       AcceptOnStakingScreen();
       surveyor.Next();
-      EXPECT_EQ(surveyor.Text(kSecondValue), FormatDistance(name == QString("20") ? 2 : 0));
+      EXPECT_EQ(surveyor.Text(kSecondValue), FormatDistance(name == QString("20") ? 2 : 0, kWithUnit));
       surveyor.Expect(kStakedPointPrompt, [&] { surveyor.Ok(); });
       // After 21 only stakes follow in name order, which are never offered to stake.
       if (name == QString("21")) surveyor.ExpectMessage(kLastPointOfJob);
@@ -312,7 +314,7 @@ TEST_F(GnssStakePage, FromTheTileThePointListNamesTheDesignPointItsElevationCanC
     ASSERT_TRUE(surveyor.IsOpen(kDesignPointPage));
     EXPECT_EQ(surveyor.Text(kDesignPointName), "20");
     EXPECT_EQ(surveyor.Text(kCutFillLabel), "Cut");
-    EXPECT_EQ(surveyor.Text(kCutFillValue), FormatVerticalDistance(0.3));
+    EXPECT_EQ(surveyor.Text(kCutFillValue), FormatVerticalDistance(0.3, kWithUnit));
     // Half a metre above the rover, the design is in fill.
     surveyor.Expect(kElevationPrompt, [&] {
       surveyor.Type(kPromptValue, QString::number(here.z + 0.5, 'f', 3));
@@ -320,7 +322,7 @@ TEST_F(GnssStakePage, FromTheTileThePointListNamesTheDesignPointItsElevationCanC
     });
     surveyor.Click(kEditDesignElevation);
     EXPECT_EQ(surveyor.Text(kCutFillLabel), "Fill");
-    EXPECT_EQ(surveyor.Text(kCutFillValue), FormatVerticalDistance(0.5));
+    EXPECT_EQ(surveyor.Text(kCutFillValue), FormatVerticalDistance(0.5, kWithUnit));
     for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
       surveyor.Resize(size);
       surveyor.Picture(QString("gnss_stake_design_point_%1").arg(size.width()));

@@ -2,6 +2,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/number_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/record_database.h"
 #include "corvane/map/preview_objects.h"
@@ -76,9 +77,9 @@ TEST_F(GnssPolylineStaking, TheRoversStationOffsetAndCutAreShownAndItsStakeKeeps
     EXPECT_EQ(surveyor.Text(kCutFill), FormatVerticalDistance(0.5, kWithUnit));
     // The line point lies due south.
     EXPECT_EQ(surveyor.Text(kFirstDirectionLabel), "Go south");
-    EXPECT_EQ(surveyor.Text(kFirstDirection), FormatDistance(2));
+    EXPECT_EQ(surveyor.Text(kFirstDirection), FormatDistance(2, kWithUnit));
     EXPECT_EQ(surveyor.Text(kSecondDirectionLabel), "Go east");
-    EXPECT_EQ(surveyor.Text(kSecondDirection), FormatDistance(0));
+    EXPECT_EQ(surveyor.Text(kSecondDirection), FormatDistance(0, kWithUnit));
     surveyor.Picture("stake_to_polyline_gps");
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
     surveyor.Expect(kStakedPointPrompt, [&] {

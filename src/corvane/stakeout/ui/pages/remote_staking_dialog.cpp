@@ -5,6 +5,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/number_format.h"
 #include "corvane/frame/application.h"
 #include "corvane/jobdata/builders/new_trss_point.h"
 #include "corvane/jobdata/point_record.h"
@@ -379,11 +380,11 @@ void CRemoteStakingDlg::ComputeGuidance() {
 
 void CRemoteStakingDlg::ShowGuidance(const RemoteStakeGuidance& guidance) {
   const PointStakeGuidance& moves = guidance.moves;
-  m_strInOut = FormatDistance(std::abs(moves.inOut));
+  m_strInOut = FormatDistance(std::abs(moves.inOut), kWithUnit);
   m_strInOutLabel = LoadResourceString(guidance.inOutLabel);
-  m_strLeftRight = FormatDistance(moves.leftRight);
+  m_strLeftRight = FormatDistance(moves.leftRight, kWithUnit);
   m_strLeftRightLabel = LoadResourceString(guidance.leftRightLabel);
-  m_strCutFill = IsSet(moves.cutFill) ? FormatVerticalDistance(std::abs(moves.cutFill)) : FormatUnset();
+  m_strCutFill = IsSet(moves.cutFill) ? FormatVerticalDistance(std::abs(moves.cutFill), kWithUnit) : FormatUnset();
   m_strCutFillLabel = LoadResourceString(guidance.cutFillLabel);
   m_ctlDirection.SetDirections(guidance.arrowAngle, 0);
   m_ctlDirection.SetDistances(m_shot.m_horizontalDistance, guidance.rodToDesign);
