@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "corvane/core/units.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/format_settings.h"
 #include "corvane/format/number_format.h"
 #include "corvane/settings/settings_groups.h"
 #include "corvane/setup/level_loop.h"
@@ -37,7 +39,6 @@ constexpr double kClearanceSlack = 1e-5;
 constexpr double kRounding = 1e-9;
 constexpr double kTargetHeightTolerance = 0.001;
 constexpr double kMillimetresPerMetre = 1000;
-constexpr double kMetresPerKilometre = 1000;
 
 bool IsTrigonometric(LevelMethod method) {
   return method == LevelMethod::Trigonometric || method == LevelMethod::TrigonometricAlternating;
@@ -90,6 +91,18 @@ SideDistances DistancesOf(const LEV_Residual_Set& set) {
     }
   }
   return sides;
+}
+
+/// A distance as the screens show it: in the display unit, rounded to the shown decimals.
+double AsDisplayed(double metres) {
+  const double scale = std::pow(10.0, GetFormatSettings().m_distance);
+  return std::round(MetersToDisplayDistance(metres) * scale) / scale;
+}
+
+/// Whether a sight difference is over its tolerance as the surveyor reads both, so that a difference shown equal to
+/// the tolerance passes whatever the last binary digit of the distances.
+bool OverBalanceTolerance(double difference, double tolerance) {
+  return AsDisplayed(std::abs(difference)) > AsDisplayed(tolerance);
 }
 
 bool CheckTargetHeights(double first, double second, TextId warning) {
@@ -155,7 +168,7 @@ LevelCheckResult CheckLevelSightBalance(const LevelSettings& level, int position
   constexpr MessageStyle kBalanceStyle = MessageStyle::YesNoCancel | MessageStyle::Warning;
 
   if (perSetup) {
-    if (std::abs(setupDifference) <= level.sightBalancePerSetup) return LevelCheckResult::Passed;
+    if (!OverBalanceTolerance(setupDifference, level.sightBalancePerSetup)) return LevelCheckResult::Passed;
     const QString text = framework::FormatResourceStringValue(kSetupUnbalanced, FormatDistance(setupBacksight),
                                                               FormatDistance(foresightMean)) +
                          " " +
@@ -166,7 +179,7 @@ LevelCheckResult CheckLevelSightBalance(const LevelSettings& level, int position
   const double totalBacksight = (IsSet(backsight) ? backsight : 0) + loop->m_backsightDistanceSum;
   const double totalForesight = foresightMean + loop->m_foresightDistanceSum;
   const double loopDifference = totalBacksight - totalForesight;
-  if (std::abs(loopDifference) <= level.sightBalancePerLoop) return LevelCheckResult::Passed;
+  if (!OverBalanceTolerance(loopDifference, level.sightBalancePerLoop)) return LevelCheckResult::Passed;
   // How long the rest of the setup's sight could be to win the balance back within the setup's tolerance.
   const double remedy =
       loopDifference < 0 ? level.sightBalancePerSetup - setupDifference : level.sightBalancePerSetup + setupDifference;

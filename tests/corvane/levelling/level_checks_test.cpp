@@ -31,10 +31,11 @@ class LevelChecks : public testing::Test {
   }
   ~LevelChecks() override { GetSettings().m_level = {}; }
 
-  void AddBacksight(double distance) {
+  void AddBacksight(double distance) { AddBacksightTo(set, distance); }
+  static void AddBacksightTo(LEV_Residual_Set& setup, double distance) {
     auto node = std::make_unique<LEV_Residual_B_Node>();
     node->reading = std::make_unique<Reading>(Reading::Electronic(1.5, distance));
-    ASSERT_TRUE(set.AddBNode(std::move(node)));
+    ASSERT_TRUE(setup.AddBNode(std::move(node)));
   }
 
   LEV_Residual_Set set{"Loop1"};
@@ -94,6 +95,37 @@ TEST_F(LevelChecks, SightsMustBalanceAtTheSetup) {
   surveyor.ExpectMessage(kSetupUnbalanced, DialogResult::Yes);
   EXPECT_EQ(CheckLevelSightBalance(GetSettings().m_level, kBacksight, &set, 30, true, &loop),
             LevelCheckResult::TakeAgain);
+}
+
+// Sights read off the staff in hundredths, times the stadia constant of 100, carry binary noise: 0.28 × 100 is
+// 28.000000000000004. A difference shown as the 1.000 tolerance passes however it lands; one shown as 1.001 is over.
+TEST_F(LevelChecks, ASightDifferenceAtTheToleranceAsShownPasses) {
+  struct Case {
+    double backsight;
+    double foresight;
+    bool warned;
+  };
+  constexpr double kStadiaConstant = 100;
+  const Case cases[] = {
+      {0.27 * kStadiaConstant, 0.28 * kStadiaConstant, false},
+      {0.30 * kStadiaConstant, 0.31 * kStadiaConstant, false},
+      {0.28 * kStadiaConstant, 0.27 * kStadiaConstant, false},
+      {27, 28.001, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.foresight);
+    LEV_Residual_Set setup{"Loop1"};
+    AddBacksightTo(setup, c.backsight);
+    if (c.warned) surveyor.ExpectMessage(kSetupUnbalanced, DialogResult::Yes);
+    EXPECT_EQ(CheckLevelSightBalance(GetSettings().m_level, kForesight, &setup, c.foresight, true, &loop),
+              c.warned ? LevelCheckResult::TakeAgain : LevelCheckResult::Passed);
+  }
+  // Over the loop, 10 m as shown is the tolerance itself.
+  loop.m_backsightDistanceSum = 0.27 * kStadiaConstant * 10;
+  loop.m_foresightDistanceSum = 0.28 * kStadiaConstant * 10;
+  AddBacksight(0.27 * kStadiaConstant);
+  EXPECT_EQ(CheckLevelSightBalance(GetSettings().m_level, kForesight, &set, 0.27 * kStadiaConstant, false, &loop),
+            LevelCheckResult::Passed);
 }
 
 TEST_F(LevelChecks, SightsMustBalanceOverTheLoop) {
