@@ -18,6 +18,7 @@
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/temporary_point_record.h"
 #include "corvane/jobdata/ui/cogo_prompt_all.h"
+#include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -121,6 +122,9 @@ QStringList TraverseStations(const CCorvaneDoc& job) {
 struct ComputedPointScreens : JobScreens {
   bool AskForPointDetails(CNewCogoPoint& point, const QString& title) override {
     return corvane::AskForPointDetails(point, title);
+  }
+  bool AskForShotDetails(CNewTrssPoint& point, TextId title) override {
+    return corvane::AskForShotDetails(point, title);
   }
 };
 
@@ -832,6 +836,42 @@ TEST_P(StationSetupWizardTest, ANewBacksightPointIsMeasuredOnItsAzimuthAndBecome
   EXPECT_THAT(backsight->GetGridLocation(), IsAt(north, 0.001));
   NoteCircleSetOn(backsight->GetName());
   EXPECT_THAT(Sideshot("B", "106"), IsAt(job.Point("B").GetGridLocation(), 0.001));
+}
+
+// Measured in sets, the new backsight point is asked for as a shot's point would be: the surveyor describes it.
+TEST_P(StationSetupWizardTest, ANewBacksightPointMeasuredInSetsIsDescribedByTheSurveyor) {
+  constexpr DialogId kPointPrompt{1858};
+  constexpr ControlId kPromptDescription{456};
+  const CLocation north{5000, 2100, 100};
+  const CShotData face1 = station.Sight(north), face2 = station.Sight(north, true);
+  const SurveyingSettings kept = GetSettings().m_surveying;
+  GetSettings().m_surveying.promptDesc = true;
+  SetUpFromTheMenu([&] {
+    OccupySAndGiveBacksight(CCompoundBacksightControl::kChooseNewPoint, {kNewPointAzimuth, kRowEdit}, "0");
+    surveyor.Check(kMeasureSets);
+    surveyor.Expect(kShotPrompt, [&] {
+      instrument.AimAt({face1.m_horizontalAngle, face1.m_zenithAngle, face1.m_slopeDistance});
+      surveyor.Click(kMeasurePoint);
+    });
+    surveyor.Expect(kShotPrompt, [&] {
+      // The circle was set on the point as face 1 was read.
+      const double shift = instrument.State().m_pointing.m_circle - face1.m_horizontalAngle;
+      instrument.AimAt({WithinTurn(face2.m_horizontalAngle + shift), face2.m_zenithAngle, face2.m_slopeDistance});
+      surveyor.Click(kMeasurePoint);
+    });
+    surveyor.ExpectMessage(kNotBackOnFace1);
+    surveyor.Expect(kPointPrompt, [&] {
+      surveyor.Type(kPromptDescription, "Spike in post");
+      surveyor.Ok();
+    });
+    surveyor.Next();
+    surveyor.Finish();
+  });
+  GetSettings().m_surveying = kept;
+  ASSERT_TRUE(setup.IsBacksightKnown());
+  const CPointRecord* backsight = setup.GetBacksightPoint();
+  ASSERT_NE(backsight, nullptr);
+  EXPECT_EQ(backsight->GetDescription(), "Spike in post");
 }
 
 TEST_P(StationSetupWizardTest, TheBacksightKeepsATargetOfItsOwnAndTheForesightsComesBack) {

@@ -112,7 +112,7 @@ bool CBacksightNewPointTab::TakeBacksightShot(CShotData& shot) {
   return m_wizard.Job().Setup().ReduceShot(shot);
 }
 
-bool CBacksightNewPointTab::StoreBacksightPoint(const CShotData& shot) {
+bool CBacksightNewPointTab::StoreBacksightPoint(const CShotData& shot, bool asked) {
   if (shot.m_zenithAngle >= std::numbers::pi) {
     PlayFeedbackSound(FeedbackSound::Error);
     MessageBoxByIdType(kShotOnFace2, MessageStyle::Error);
@@ -123,6 +123,7 @@ bool CBacksightNewPointTab::StoreBacksightPoint(const CShotData& shot) {
   CNewTrssPoint point(job, job.GetNextPointName(job.NextNames().currentPoint), LoadResourceString(kNewPointDescription),
                       shot);
   point.m_target = setup.GetCurrentTarget();
+  if (asked && !JobPointStore(m_wizard.Job().Document()).PromptForPointData(point)) return false;
   const CPointRecord* stored = JobPointStore(m_wizard.Job().Document()).StorePoint(point);
   if (!stored) {
     point.ReportIfNotWritten();
@@ -160,7 +161,8 @@ bool CBacksightNewPointTab::MeasureSets() {
                                &circle))
     return false;
   CShotData first = sets.front().m_backsightFace1;
-  if (!m_wizard.Job().Setup().ReduceShot(first) || !StoreBacksightPoint(first)) return false;
+  // Sets are no shot that a point prompt follows, so the surveyor describes the point here.
+  if (!m_wizard.Job().Setup().ReduceShot(first) || !StoreBacksightPoint(first, /*asked=*/true)) return false;
   BacksightSets& remembered = m_wizard.Job().Setup().GetBacksightSets();
   for (CRepSet& set : sets) remembered.sets.push_back(std::move(set));
   remembered.setupId = m_wizard.Job().Setup().GetStationSetupRecordId();

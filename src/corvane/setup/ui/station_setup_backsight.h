@@ -110,7 +110,7 @@ class CBacksightNewPointTab : public BacksightTab {
   /// The shot to the new point, with the circle oriented on the azimuth as it is taken.
   [[nodiscard]] bool TakeBacksightShot(CShotData& shot);
   /// Stores the measured point and makes it the setup's backsight.
-  [[nodiscard]] bool StoreBacksightPoint(const CShotData& shot);
+  [[nodiscard]] bool StoreBacksightPoint(const CShotData& shot, bool asked = false);
 
   CCompoundDirectionControl m_azimuthRow;
   CCompoundSmartTargetsCtrl m_targetRow;
