@@ -143,15 +143,15 @@ TEST_F(ThreePoints, APointLiesAgainstTheLineThroughTwoOthers) {
   job.AddPoint("Q", {1120, 990, 120});
   const std::string left = Solve(kByLine, "P", "S", "E", {}, /*pictures=*/true);
   for (const char* line :
-       {"Station 0+40.000", "Offset 10.000 m", "Side Left", "Azimuth 180°00'00\"", "Horizontal distance 10.000 m",
+       {"Station 0+40.000", "Offset 10.000 m", "Side Left", "Azimuth 180°00'00\"", "Horizontal distance -10.000 m",
         "Vertical distance -16.000 m", "Foot Northing 1,000.000 m", "Foot Easting 1,040.000 m",
         "Foot Elevation 104.000 m", "Along from the start 40.000 m", "Back from the end 60.000 m"}) {
     EXPECT_THAT(left, HasSubstr(line));
   }
   // Beyond the end and to the right.
   const std::string beyond = Solve(kByLine, "Q", "S", "E");
-  for (const char* line :
-       {"Offset 10.000 m", "Side Right", "Along from the start 120.000 m", "Back from the end -20.000 m"}) {
+  for (const char* line : {"Offset 10.000 m", "Side Right", "Horizontal distance 10.000 m",
+                           "Along from the start 120.000 m", "Back from the end -20.000 m"}) {
     EXPECT_THAT(beyond, HasSubstr(line));
   }
   // A line of no length.

@@ -96,8 +96,8 @@ void ResultLines::AddInverseToLineLines(const CLocation& point, double station, 
   AddLine(kPointToLine);
   AddAzimuthBearingLines(toFoot.direction);
   AddBlankLine();
-  // The offset carries the side; the distance to the line has none.
-  AddGridGroundDistanceLine(kHorizontalDistance, IsSet(offset) ? std::abs(offset) : kUnset, point, toFoot.dElevation);
+  // The distance to the line is the offset with its sign, negative on the left.
+  AddGridGroundDistanceLine(kHorizontalDistance, offset, point, toFoot.dElevation);
   AddDistanceLine(kVerticalDistance, toFoot.dElevation);
   AddSlopeDistanceWithGroundLines(kSlopeDistance, slopeDistance, point, toFoot.dElevation);
   AddCoordinateDifferences(point, toFoot);
