@@ -116,6 +116,11 @@ TEST(NmeaSentences, ValuesOutsideTheirRangesAreNotTaken) {
   ReadMotion(Parsed("$GPRMC,123519,A,4807.038,N,01131.000,E,-22.4,400.0,230394,003.1,W"), position);
   EXPECT_EQ(position.m_speed, kUnset);
   EXPECT_EQ(position.m_heading, kUnset);
+  ReadMotion(Parsed("$GPRMC,123519,A,4807.038,N,01131.000,E,1e308,084.4,230394,003.1,W"), position);
+  EXPECT_EQ(position.m_speed, kUnset) << "faster than any receiver gives a position";
+  ReadGst(Parsed("$GPGST,172814.0,0.006,0.023,0.020,273.6,1e308,1e308,1e308"), position);
+  EXPECT_EQ(position.m_horizontalPrecision, -1);
+  EXPECT_EQ(position.m_verticalPrecision, -1);
 
   const GsvPart part = ReadGsv(Parsed("$GPGSV,1,1,03,04,95,180,40,05,10,361,130,06,10,90,x"));
   ASSERT_EQ(part.satellites.size(), 3U);

@@ -410,6 +410,12 @@ TEST_F(NovatelOemvTest, APositionLogWithACoordinateThatIsNoNumberOrOutOfRangeGiv
   CRtkParameterContainer value;
   ASSERT_EQ(m_board.GetParameter(RtkParameters::HorizontalPrecision, value), Error::Ok);
   EXPECT_EQ(*value.Get<double>(), kUnset) << "a negative deviation";
+
+  ASSERT_TRUE(positionAfter(
+      AsciiLog("BESTPOSA,COM1,0,60.0,FINESTEERING,1500,2.000,00000000,0,4000;SOL_COMPUTED,NARROW_INT,51.5,-0.125,45.25,"
+               "-17.0,WGS84,0.030,0.040,1e308,\"12\",1.500,0.000,14,12,12,12")));
+  ASSERT_EQ(m_board.GetParameter(RtkParameters::VerticalPrecision, value), Error::Ok);
+  EXPECT_EQ(*value.Get<double>(), kUnset) << "a height deviation of 1e308 m";
 }
 
 TEST_F(NovatelOemvTest, EveryPositionTypeGivesItsSolutionKindAndReceiverMode) {

@@ -52,6 +52,11 @@ constexpr auto kHeights = platform::NumberRange::Between(-kFurthestHeight, kFurt
 constexpr auto kElevations = platform::NumberRange::Between(-90, 90);
 constexpr auto kAzimuths = platform::NumberRange::Between(0, 360);
 constexpr auto kSignals = platform::NumberRange::Between(0, kHighestSignal);
+/// A receiver sold for surveying stops giving positions above 1,000 knots, under the export rules.
+constexpr double kFastestKnots = 1000;
+constexpr auto kSpeeds = platform::NumberRange::Between(0, kFastestKnots);
+/// A deviation as far as any height reaches tells nothing of where the receiver is.
+constexpr auto kDeviations = platform::NumberRange::Between(0, kFurthestHeight);
 
 /// The field as a number in its range; none when it is empty, absent or not wholly such a number.
 std::optional<double> Number(const QStringList& fields, int index, const platform::NumberRange& range = {}) {
@@ -161,17 +166,17 @@ void ReadGsa(const NmeaSentence& gsa, CRtkPositionOutputData& position, std::vec
 void ReadGst(const NmeaSentence& gst, CRtkPositionOutputData& position) {
   constexpr int kLatitudeError = 5;
   const QStringList& f = gst.fields;
-  const std::optional<double> latitude = Number(f, kLatitudeError, kNonNegative);
-  const std::optional<double> longitude = Number(f, kLatitudeError + 1, kNonNegative);
+  const std::optional<double> latitude = Number(f, kLatitudeError, kDeviations);
+  const std::optional<double> longitude = Number(f, kLatitudeError + 1, kDeviations);
   if (latitude && longitude) position.m_horizontalPrecision = std::hypot(*latitude, *longitude);
-  position.m_verticalPrecision = Number(f, kLatitudeError + 2, kNonNegative).value_or(position.m_verticalPrecision);
+  position.m_verticalPrecision = Number(f, kLatitudeError + 2, kDeviations).value_or(position.m_verticalPrecision);
 }
 
 void ReadMotion(const NmeaSentence& sentence, CRtkPositionOutputData& position) {
   const bool rmc = sentence.kind == NmeaSentenceKind::Rmc;
   constexpr int kRmcStatus = 1;
   if (rmc && sentence.fields.value(kRmcStatus) != u"A") return;
-  const std::optional<double> knots = Number(sentence.fields, rmc ? 6 : 4, kNonNegative);
+  const std::optional<double> knots = Number(sentence.fields, rmc ? 6 : 4, kSpeeds);
   const std::optional<double> course = Number(sentence.fields, rmc ? 7 : 0, kAzimuths);
   if (knots) position.m_speed = *knots * kMetresPerSecondPerKnot;
   if (course) position.m_heading = *course * kDegree;

@@ -141,6 +141,8 @@ constexpr double kFurthestHeight = 1e5;
 constexpr auto kLatitudes = platform::NumberRange::Between(-90, 90);
 constexpr auto kLongitudes = platform::NumberRange::Between(-180, 180);
 constexpr auto kHeights = platform::NumberRange::Between(-kFurthestHeight, kFurthestHeight);
+/// A deviation as far as any height reaches tells nothing of where the board is.
+constexpr auto kSigmas = platform::NumberRange::Between(0, kFurthestHeight);
 
 double InRange(double value, const platform::NumberRange& range) {
   return IsSet(value) && range.Contains(value) ? value : kUnset;
@@ -218,7 +220,7 @@ void COemvBestpos::KeepOnlyAWholePosition() {
   m_undulation = InRange(m_undulation, kHeights);
   if (!IsSet(m_latitude) || !IsSet(m_longitude) || !IsSet(m_height)) m_latitude = m_longitude = m_height = kUnset;
   for (double* sigma : {&m_latitudeSigma, &m_longitudeSigma, &m_heightSigma}) {
-    *sigma = InRange(*sigma, platform::NumberRange::AtLeast(0));
+    *sigma = InRange(*sigma, kSigmas);
   }
 }
 
