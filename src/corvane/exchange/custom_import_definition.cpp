@@ -21,6 +21,7 @@ constexpr TextId kNoStartPoint{7505};
 constexpr TextId kNameFieldMissing{7506};
 constexpr TextId kBadKind{7507};
 constexpr TextId kBadChoice{7513};
+constexpr TextId kFieldTwice{7977};
 
 constexpr char kMissingElement[] = "Error finding %s element";
 constexpr char kRuleReused[] = "Match being reused";
@@ -236,6 +237,11 @@ bool CIXLCustomImporter::LoadDefinition(const QString& path, QString& error) {
 
 bool CIXLCustomImporter::LoadFields(const CXMLElement& fields, QString& error) {
   for (std::size_t slot = 0; slot < kIxlFieldCount; ++slot) {
+    // Two definitions of one field leave it open which the file's author meant.
+    if (fields.SelectNodes(kFieldNames[slot]).size() > 1) {
+      error = FormatResourceStringValue(kFieldTwice, Format("<%s>", kFieldNames[slot]));
+      return false;
+    }
     const CXMLElement element = fields.SelectSingleElement(kFieldNames[slot]);
     if (!element) continue;
     auto field = std::make_shared<CIXLMatch>();

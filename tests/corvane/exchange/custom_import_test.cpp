@@ -85,6 +85,11 @@ TEST(CustomImportDefinition, TakesDefaultsAndRefusesWhatIsMissing) {
       Load(Definition("<FormatType>CSV</FormatType><EntityType>Line</EntityType>", "<LineName/>")).GetEntityType() ==
       IxlEntity::Line);
   EXPECT_TRUE(LoadError("<ImportFormat>").startsWith("The import definition is not well formed (line 1): "));
+  EXPECT_EQ(LoadError(Definition("<FormatType>CSV</FormatType>",
+                                 "<PointName><CSVField>1</CSVField></PointName>"
+                                 "<Northing><CSVField>2</CSVField></Northing><Easting><CSVField>3</CSVField></Easting>"
+                                 "<Northing><CSVField>4</CSVField></Northing>")),
+            "The import definition gives the field <Northing> twice. Keep the one that is meant and delete the other.");
 
   const QString folder = test::WriteFile("IXL/good.ixl", Definition("<FormatType>CSV</FormatType>").toUtf8());
   test::WriteFile("IXL/bad.ixl", "<ImportFormat/>");
