@@ -23,6 +23,7 @@ constexpr TextId kUnknownKind{30907};
 constexpr TextId kUnknownAction{30908};
 constexpr TextId kNotANumber{30909};
 constexpr TextId kEmptyRange{30910};
+constexpr TextId kUnknownEntry{30915};
 constexpr TextId kUnknownDefaultItem{30911};
 constexpr TextId kOutOfRange{30912};
 constexpr TextId kNotAWholeNumber{30913};
@@ -135,6 +136,9 @@ class LibraryReader {
     }
     attribute.kind = *kind;
     attribute.entryMethod = element.GetAttributeText(QStringLiteral("entry")).value_or(QStringLiteral("Optional"));
+    if (!IsKnownEntryMethod(attribute.entryMethod)) {
+      m_messages << framework::FormatResourceStringValue(kUnknownEntry, place, attribute.entryMethod);
+    }
     attribute.minimum = ReadNumber(element, QStringLiteral("minimum"), place);
     attribute.maximum = ReadNumber(element, QStringLiteral("maximum"), place);
     if (attribute.minimum && attribute.maximum && *attribute.minimum > *attribute.maximum) {
@@ -222,9 +226,21 @@ class LibraryReader {
     }
   }
 
+  // "Optional" and "OfficeUseOnly" are told without regard to case, the others exactly, as the screens tell them.
+  static bool IsKnownEntryMethod(const QString& method) {
+    const auto is = [&method](QStringView word, Qt::CaseSensitivity sensitivity) {
+      return method.compare(word, sensitivity) == 0;
+    };
+    return is(u"Optional", Qt::CaseInsensitive) || is(u"OfficeUseOnly", Qt::CaseInsensitive) ||
+           is(u"Required", Qt::CaseInsensitive) || is(u"AutoGenerate", Qt::CaseSensitive) ||
+           is(u"AutoGenerateAndReadOnly", Qt::CaseSensitive);
+  }
+
   // Colours are written as the web writes them, RRGGBB, or "ByLayer".
   std::optional<unsigned> ReadColour(const CXMLElement& element, const QString& place) {
     std::optional<QString> text = element.GetAttributeText(QStringLiteral("colour"));
+    // An empty colour is none that the author meant, and not black.
+    if (!text && element.ContainsAttribute(QStringLiteral("colour"))) text = QString();
     if (!text) return std::nullopt;
     QString digits = text->trimmed();
     if (digits.compare(u"ByLayer", Qt::CaseInsensitive) == 0) return kColourByLayer;

@@ -111,6 +111,10 @@ std::optional<QString> CXMLElement::GetAttributeText(const QString& name) const 
   return text;
 }
 
+bool CXMLElement::ContainsAttribute(const QString& name) const {
+  return !pugi::xml_node(m_node).attribute(name.toUtf8().constData()).empty();
+}
+
 std::optional<double> CXMLElement::GetAttributeDouble(const QString& name) const {
   return CStringTokenizer(GetAttributeText(name).value_or(QString()), {}).GetNextTokenDouble();
 }

@@ -46,7 +46,10 @@ class CXMLElement {
   [[nodiscard]] QString GetText() const;
 
   /// Nothing for an attribute that is missing or empty, or does not begin with a number of that kind.
+  /// Nothing for an attribute that is absent or empty.
   [[nodiscard]] std::optional<QString> GetAttributeText(const QString& name) const;
+  /// Whether the element has the attribute, empty or not.
+  [[nodiscard]] bool ContainsAttribute(const QString& name) const;
   [[nodiscard]] std::optional<double> GetAttributeDouble(const QString& name) const;
   [[nodiscard]] std::optional<int> GetAttributeInt(const QString& name) const;
   [[nodiscard]] std::optional<unsigned> GetAttributeHex(const QString& name) const;

@@ -148,6 +148,13 @@ TEST(FeatureLibrary, ANumberPastItsRangeIsToldAsSuchAndACodeSharedByTwoActionsNa
       ElementsAre(
           u"The control codes of Start and End are both \"End\", so the one cannot be told from the other. Give "
           u"each its own code."));
+  EXPECT_THAT(
+      messagesOf(
+          R"(<FeatureLibrary><Features><Feature code="A"><Attribute name="X" kind="Real" entry="Sometimes"/></Feature></Features></FeatureLibrary>)"),
+      ElementsAre(u"The attribute A.X has the entry \"Sometimes\". Use Required, Optional, AutoGenerate, "
+                  u"AutoGenerateAndReadOnly or OfficeUseOnly."));
+  EXPECT_THAT(messagesOf(R"(<FeatureLibrary><Features><Feature code="A" colour=""/></Features></FeatureLibrary>)"),
+              ElementsAre(u"The colour of A is \"\", which is not a number. Write it with digits."));
 }
 
 TEST(FeatureLibrary, EmptyLibraryStartsLinesWithSt) {
