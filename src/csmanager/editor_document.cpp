@@ -185,6 +185,7 @@ bool CVARNUDoc2::OnOpenDocument(const QString& path) {
   const bool opened = CVARNUDoc::OnOpenDocument(path);
   if (opened) {
     SetPathName(path);
+    if (m_Window) m_Window->NoteRecentFile(path);
     CVARNUDoc::SetModifiedFlag(false);
     SyncListMode();
     if (m_Window) m_Window->OnDocumentLoaded();
@@ -206,7 +207,10 @@ bool CVARNUDoc2::OnOpenDocument(const QString& path) {
 bool CVARNUDoc2::OnSaveDocument(const QString& path) {
   ShowStatus(kSavingDatabase, path);
   const bool saved = CVARNUDoc::OnSaveDocument(path);
-  if (saved) SetPathName(path);
+  if (saved) {
+    SetPathName(path);
+    if (m_Window) m_Window->NoteRecentFile(path);
+  }
   ShowIdleStatus();
   if (m_Window) m_Window->UpdateCaption();
   return saved;

@@ -29,6 +29,8 @@ class tEditorWindow {
   /// An empty text shows the idle message.
   virtual void SetStatusText(const QString& text) = 0;
   virtual void UpdateCaption() = 0;
+  /// A database was opened or saved under that name: it heads the File menu's recent files.
+  virtual void NoteRecentFile(const QString& path) = 0;
   virtual int GetSelectedTab() const = 0;
   /// With `refill` the pane lists again in that mode; without, only the mode changes.
   virtual void SetLeftPaneMode(tListMode mode, bool refill) = 0;

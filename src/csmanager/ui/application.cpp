@@ -58,7 +58,13 @@ bool CVARNUApp::InitInstance() {
 }
 
 int CVARNUApp::ExitInstance() {
+  if (m_ExitCode == 0) m_ExitCode = m_LoopResult;
   return m_ExitCode;
+}
+
+int CVARNUApp::Run() {
+  if (InitInstance()) m_LoopResult = QApplication::exec();
+  return ExitInstance();
 }
 
 bool CVARNUApp::ApplyDataDirectory(const QString& directory) {
@@ -180,8 +186,7 @@ void CVARNUApp::OnToolsOptions() {
 int RunManager(int argc, char** argv) {
   const QApplication qt(argc, argv);
   CVARNUApp manager(QApplication::arguments().mid(1));
-  if (manager.InitInstance()) QApplication::exec();
-  return manager.ExitInstance();
+  return manager.Run();
 }
 
 }  // namespace csmanager

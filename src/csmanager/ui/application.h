@@ -28,7 +28,10 @@ class CVARNUApp : public framework::CWinAppCE {
   ~CVARNUApp() override;
 
   [[nodiscard]] bool InitInstance() override;
+  /// The code that a DATA= switch stored, or else the one the message loop ended with.
   int ExitInstance() override;
+  /// The whole run: the start, the message loop when the start succeeded, and the exit. The process's exit code.
+  int Run();
   /// DATA=, SETUP and UPGRADE, then a new document or the named file. False ends the program.
   bool ProcessShellCommand(const CVarnuCommandLineInfo& info);
   /// What follows the window's appearance: its layout, and the Options sheet when no resource directory is set.
@@ -69,6 +72,7 @@ class CVARNUApp : public framework::CWinAppCE {
   bool m_UpgradeMode = false;
   bool m_StartedAsEditor = false;
   int m_ExitCode = 0;
+  int m_LoopResult = 0;
   std::unique_ptr<CManagerPrompts> m_Prompts;
   std::unique_ptr<CVARNUDoc2> m_Document;
   std::unique_ptr<CMainFrame> m_Frame;

@@ -1,6 +1,7 @@
 #include "csmanager/ui/main_frame.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QToolBar>
 
 #include "cscore/entries/group_entries.h"
+#include "csmanager/recent_files.h"
 #include "csmanager/ui/application.h"
 #include "csmanager/ui/export_dialogs.h"
 #include "csmanager/ui/group_selection.h"
@@ -58,6 +60,9 @@ constexpr ControlId kAddGeoidModel{32835};
 constexpr ControlId kAddZoneGroup{32836};
 
 constexpr int kItemMenuPosition = 3;
+constexpr int kFileMenuPosition = 0;
+/// The commands of the File menu's recent files, one after another.
+constexpr int kFirstRecentFile = 57616;
 constexpr int kCoordinateSystemsTabIndex = 0;
 constexpr int kSitesTabIndex = 1;
 constexpr int kDatumTransformationsTabIndex = 2;
@@ -186,12 +191,56 @@ void CMainFrame::BuildMenus() {
     if (position == kItemMenuPosition) {
       m_ItemMenu = submenu;
     }
+    if (position == kFileMenuPosition) m_FileMenu = submenu;
     menuBar()->addMenu(submenu);
     QObject::connect(submenu, &QMenu::aboutToShow, submenu, [this, submenu] { UpdateMenu(*submenu); });
     ++position;
   }
   ConnectItems(m_MenuBarItems);
   SetItemMenu(MenuId{});
+  ShowRecentFiles();
+}
+
+void CMainFrame::ShowRecentFiles() {
+  if (!m_FileMenu) return;
+  for (QAction* item : m_RecentFileItems) {
+    m_FileMenu->removeAction(item);
+    item->deleteLater();
+  }
+  m_RecentFileItems.clear();
+  m_RecentFiles = tRecentFileList::Load();
+  if (m_RecentFiles.isEmpty()) return;
+  // Above the separator that stands before Exit.
+  const QList<QAction*> items = m_FileMenu->actions();
+  const auto exit = std::ranges::find_if(
+      items, [](const QAction* item) { return platform::Menu::CommandOf(*item) == kExit && item->data().isValid(); });
+  QAction* before = exit == items.end() || exit == items.begin() ? nullptr : *std::prev(exit);
+  m_RecentFileItems.push_back(m_FileMenu->insertSeparator(before));
+  for (int position = 0; position < m_RecentFiles.size(); ++position) {
+    auto* item = new QAction(
+        QStringLiteral("%1 %2").arg(position + 1).arg(QDir::toNativeSeparators(m_RecentFiles[position])), m_FileMenu);
+    const ControlId command{kFirstRecentFile + position};
+    item->setData(static_cast<int>(command));
+    m_FileMenu->insertAction(before, item);
+    QObject::connect(item, &QAction::triggered, item, [this, command] { SendCommand(command); });
+    m_RecentFileItems.push_back(item);
+  }
+}
+
+void CMainFrame::NoteRecentFile(const QString& path) {
+  // A profile that cannot be written loses only the list.
+  (void)tRecentFileList::Add(path);
+  ShowRecentFiles();
+}
+
+void CMainFrame::OnOpenRecentFile(int position) {
+  if (position < 0 || position >= m_RecentFiles.size() || !QueryClose()) return;
+  const QString file = m_RecentFiles[position];
+  // The document says why the file would not open; then it is no longer offered.
+  if (m_Document.OnOpenDocument(file)) return;
+  // A profile that cannot be written keeps offering the file, which then fails again with its reason.
+  (void)tRecentFileList::Remove(file);
+  ShowRecentFiles();
 }
 
 void CMainFrame::ConnectItems(const platform::Menu& menu) {
@@ -278,7 +327,8 @@ void CMainFrame::SetActiveView(CVARNUListView* view) {
 
 bool CMainFrame::IsFrameCommand(ControlId command) const {
   const int id = static_cast<int>(command);
-  return command == kFileNew || command == kFileOpen || command == kFileSave || command == kFileSaveAs ||
+  const bool recentFile = id >= kFirstRecentFile && id < kFirstRecentFile + tRecentFileList::kSize;
+  return recentFile || command == kFileNew || command == kFileOpen || command == kFileSave || command == kFileSaveAs ||
          command == kOptions || command == kAbout || command == kExit || command == kUpgrade || command == kExport ||
          command == kAddEllipsoid || command == kAddSite || command == kAddGeoidModel || command == kAddZoneGroup ||
          (id >= 32831 && id <= 32834) || (id >= 32838 && id <= 32855) || (id >= 32867 && id <= 32869) || id == 32873;
@@ -316,6 +366,8 @@ bool CMainFrame::OnCommand(const Command& command) {
     OnFileNew();
   } else if (id == kFileOpen) {
     OnFileOpen();
+  } else if (number >= kFirstRecentFile && number < kFirstRecentFile + tRecentFileList::kSize) {
+    OnOpenRecentFile(number - kFirstRecentFile);
   } else if (id == kFileSave) {
     // The document tells the surveyor why a save failed.
     if (m_Document.OnUpdateFileSave()) (void)SaveDocument(false);

@@ -81,6 +81,7 @@ class CMainFrame : public QMainWindow, public Window, public tEditorWindow {
   void UpdateAllViews(const void* sender, tViewHint hint, CVARNURecord* entry) override;
   void SetStatusText(const QString& text) override;
   void UpdateCaption() override;
+  void NoteRecentFile(const QString& path) override;
   int GetSelectedTab() const override;
   void SetLeftPaneMode(tListMode mode, bool refill) override;
   void SendToLeftPane(int commandId) override;
@@ -120,6 +121,9 @@ class CMainFrame : public QMainWindow, public Window, public tEditorWindow {
   void OnAddCoordinateSystem(ControlId command);
   void OnFileNew();
   void OnFileOpen();
+  /// The File menu's entries of the recent files, between Upgrade and Exit, from the profile.
+  void ShowRecentFiles();
+  void OnOpenRecentFile(int position);
   bool IsFrameCommand(ControlId command) const;
 
   CVARNUApp& m_App;
@@ -135,6 +139,9 @@ class CMainFrame : public QMainWindow, public Window, public tEditorWindow {
   platform::Menu m_ToolBarItems;
   platform::Menu m_MenuBarItems;
   QMenu* m_ItemMenu = nullptr;
+  QMenu* m_FileMenu = nullptr;
+  QStringList m_RecentFiles;
+  std::vector<QAction*> m_RecentFileItems;
   std::unique_ptr<platform::Menu> m_ItemMenuContents;
   MenuId m_ItemMenuId{};
 };

@@ -2,12 +2,17 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <QStatusBar>
+#include <QTimer>
+#include <QXmlStreamReader>
 
 #include "cscore/document/app_manager.h"
 #include "csmanager/manager_kit.h"
 #include "csmanager/ui/list_view.h"
 #include "csmanager/ui/main_frame.h"
+#include "platform/files/home.h"
 #include "platform/resources.h"
 #include "support/surveyor.h"
 
@@ -146,6 +151,100 @@ TEST_F(ApplicationTest, YesToTheOfferedUpgradeUpgradesOnceTheFileIsOpen) {
   EXPECT_TRUE(NamesOf(document.GetSites()).contains("Quarry"));
   // The panes list the upgraded database.
   EXPECT_EQ(app.GetMainFrame()->GetLeftPane().GetItemCount(), document.GetZoneGroups().GetSize());
+}
+
+// The program ends with the code that its message loop ended with.
+TEST_F(ApplicationTest, TheExitCodeIsTheMessageLoops) {
+  CVARNUApp app({});
+  constexpr int kLoopCode = 3;
+  QTimer::singleShot(0, [] { QCoreApplication::exit(kLoopCode); });
+  EXPECT_EQ(app.Run(), kLoopCode);
+}
+
+// The File menu offers the four databases last opened or saved, newest first, from one run to the next; one that no
+// longer opens is taken off.
+TEST_F(ApplicationTest, TheFileMenuOffersTheFourRecentDatabases) {
+  ManagerDatabase current;
+  current.database.SetUpgradeLevel(kNewLevel);
+  QStringList files;
+  for (const char* name : {"a.zcf", "b.zcf", "c.zcf", "d.zcf", "e.zcf"}) {
+    files << SaveDatabaseFile(current.database, name);
+  }
+  const auto recentEntries = [](const CMainFrame& frame) {
+    QStringList entries;
+    for (QAction* item : frame.menuBar()->actions().front()->menu()->actions()) {
+      const int command = item->data().toInt();
+      if (command >= 57616 && command <= 57619) entries << item->text();
+    }
+    return entries;
+  };
+  {
+    CVARNUApp app({files[0]});
+    ASSERT_TRUE(app.InitInstance());
+    for (int file = 1; file < files.size(); ++file) ASSERT_TRUE(app.GetDocument()->OnOpenDocument(files[file]));
+    EXPECT_EQ(recentEntries(*app.GetMainFrame()),
+              QStringList({"1 " + QDir::toNativeSeparators(files[4]), "2 " + QDir::toNativeSeparators(files[3]),
+                           "3 " + QDir::toNativeSeparators(files[2]), "4 " + QDir::toNativeSeparators(files[1])}));
+  }
+  ASSERT_TRUE(QFile::remove(files[3]));
+  CVARNUApp next({});
+  ASSERT_TRUE(next.InitInstance());
+  EXPECT_EQ(recentEntries(*next.GetMainFrame()).size(), 4);
+  next.GetMainFrame()->SendCommand(ControlId{57618});
+  EXPECT_EQ(next.GetDocument()->GetPathName(), files[2]) << "the third entry opens";
+  EXPECT_TRUE(recentEntries(*next.GetMainFrame()).front().endsWith("c.zcf")) << "and comes to the top";
+  // Now c, e, d, b: d is gone.
+  surveyor.ExpectMessage(QString("Failed to open document."));
+  next.GetMainFrame()->SendCommand(ControlId{57618});
+  EXPECT_EQ(recentEntries(*next.GetMainFrame()).size(), 3) << "the missing file is taken off";
+}
+
+// The desktop entry that is installed with the manager takes the file type of databases, and the file manager hands
+// the file to the program, which opens it.
+TEST_F(ApplicationTest, ADatabaseOpensFromTheFileManager) {
+  QFile desktop(test::FixturePath("../src/csmanager/resources/desktop/varnu-manager.desktop"));
+  ASSERT_TRUE(desktop.open(QIODevice::ReadOnly | QIODevice::Text));
+  QMap<QString, QString> entry;
+  for (const QString& line : QString::fromUtf8(desktop.readAll()).split('\n')) {
+    const qsizetype equals = line.indexOf('=');
+    if (equals > 0) entry[line.left(equals)] = line.mid(equals + 1);
+  }
+  const QStringList command = entry.value("Exec").split(' ');
+  ASSERT_EQ(command.size(), 2);
+  // The program as the build puts it beside its libraries, and the install puts it on the path.
+  EXPECT_TRUE(QFileInfo::exists(platform::LibraryFolder() + "/../bin/" + command[0])) << command[0].toStdString();
+  EXPECT_EQ(command[1], "%f");
+  const QString mimeType = entry.value("MimeType").section(';', 0, 0);
+
+  QFile types(test::FixturePath("../src/csmanager/resources/desktop/varnu-manager.xml"));
+  ASSERT_TRUE(types.open(QIODevice::ReadOnly));
+  QXmlStreamReader xml(&types);
+  QString type;
+  QString glob;
+  QString caseSensitive;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+    if (xml.name() == u"mime-type") type = xml.attributes().value("type").toString();
+    if (xml.name() == u"glob") {
+      glob = xml.attributes().value("pattern").toString();
+      caseSensitive = xml.attributes().value("case-sensitive").toString();
+    }
+  }
+  ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  EXPECT_EQ(type, mimeType);
+  // Globs are matched without regard to case unless they say otherwise.
+  EXPECT_NE(caseSensitive, "true");
+  const QRegularExpression matches(QRegularExpression::wildcardToRegularExpression(glob),
+                                   QRegularExpression::CaseInsensitiveOption);
+  EXPECT_TRUE(matches.match("Survey.ZCF").hasMatch());
+  EXPECT_FALSE(matches.match("Survey.zcf.bak").hasMatch());
+
+  ManagerDatabase current;
+  current.database.SetUpgradeLevel(kNewLevel);
+  const QString file = SaveDatabaseFile(current.database, "Survey.ZCF");
+  CVARNUApp app({file});
+  ASSERT_TRUE(app.InitInstance());
+  EXPECT_EQ(app.GetDocument()->GetPathName(), file);
 }
 
 TEST_F(ApplicationTest, ADatabaseAsNewAsTheSystemDatabaseIsOfferedNoUpgrade) {
