@@ -1,5 +1,6 @@
 #include "corvane/setup/ui/backsight_add_set.h"
 
+#include "corvane/controls/action_dialog.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/ui/field_checks.h"
@@ -7,6 +8,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "corvane/robotic/ui/remote_control_launch.h"
 #include "corvane/settings/globals.h"
+#include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/backsight_set_summary.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/station_readings.h"
@@ -75,6 +77,7 @@ QString DistanceText(double distance) {
 CStationSetupBacksight_AddSet::CStationSetupBacksight_AddSet(const JobHandle& job, QString backsightName, int mode)
     : CDialogCE(kLayout), m_job(job), m_backsightName(std::move(backsightName)), m_mode(mode) {
   ShowCloseButton();
+  ShowSettingsButton();
   m_setCount = std::max(1, RememberedSetupChoices().repetitionSets);
   OnClick(kMeasure, [this] { OnMeasure(); });
   OnClick(kDelete, [this] { OnDelete(); });
@@ -82,6 +85,7 @@ CStationSetupBacksight_AddSet::CStationSetupBacksight_AddSet(const JobHandle& jo
   OnNotify(kSets, Notification::ItemClick, [this](const Command& click) { OnListClick(click.row, click.column); });
   OnNotify(kSets, Notification::DoubleClick, [this](const Command& click) { OnListClick(click.row, click.column); });
   OnClick(kRemoteControl, [this] { RunBacksightRemoteControl(m_job, m_job.Setup().HasBacksightTarget(), m_title); });
+  OnClick(kIdSettings, [] { OpenProgramSettings(settings_pages::kRepetition); });
 }
 
 BacksightSets& CStationSetupBacksight_AddSet::Remembered() const {
@@ -188,6 +192,9 @@ void CStationSetupBacksight_AddSet::OnTurnToBacksight() {
     MessageBoxById(kNoStationSetup);
     return;
   }
+  // The surveyor sees what the instrument does while it reads where it points and starts the turn.
+  CActionDialog progress;
+  std::ignore = progress.RunAction(InstrumentAction::Turning, false);
   CShotData pointing(kShotAngles);
   if (!iTakeShot(iGetInstrument(), pointing)) return;
   const std::optional<CircleAndZenith> readings = GetBacksightReadingsOrCircle(m_job.Setup());

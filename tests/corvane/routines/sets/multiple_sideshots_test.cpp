@@ -12,6 +12,7 @@
 #include "corvane/setup/ui/repetition_dialogs.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
+#include "framework/ui/dialog_messages.h"
 #include "jobfile/records/observation_records.h"
 #include "support/instruments/link_wait.h"
 #include "support/program/job_builder.h"
@@ -82,6 +83,26 @@ TEST_F(MultipleSideshots, PointsOfARunAreStoredFromTheirSetsUnderOneRadialRecord
   const auto stores = All<CSurveyFileRecordRepetitionStore>();
   ASSERT_EQ(stores.size(), 2u);
   EXPECT_EQ(radials[0]->m_storeList, (DbIdList{stores[0]->GetId(), stores[1]->GetId()}));
+}
+
+// The backsight sets dialog has the settings of repetition sets at hand.
+TEST_F(MultipleSideshots, TheBacksightSetsDialogOpensTheRepetitionSettings) {
+  constexpr ControlId kAddBacksightSet{334};
+  constexpr DialogId kBacksightSets{21462};
+  constexpr DialogId kProgramSettings{158};
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Expect(kBacksightSets, [&] {
+      surveyor.Expect(kProgramSettings, [&] {
+        EXPECT_EQ(surveyor.Entries(ControlId{489}).size(), 1);
+        surveyor.Cancel();
+      });
+      surveyor.Click(kIdSettings);
+      surveyor.Cancel();
+    });
+    surveyor.Click(kAddBacksightSet);
+    surveyor.Cancel();
+  });
+  RunRoutine(kMultipleSideshotsCommand);
 }
 
 TEST_F(MultipleSideshots, TheSetCountIsThatOfTheBacksight) {
