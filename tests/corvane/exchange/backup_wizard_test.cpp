@@ -204,6 +204,59 @@ TEST_F(BackupWizard, RefusesABackupThatIsCutShortOrDamaged) {
   EXPECT_EQ(PointNames(), "1 2");
 }
 
+// A backup whose second record would take the job's place is refused on the page, before the surveyor finishes, and
+// again when the surveyor finishes anyway; the job and the backup stay as they were.
+TEST_F(BackupWizard, SaysWhichFilesARestoreReplacesAndRefusesOneThatWouldOverwriteTheJob) {
+  RunWizard([&] {
+    AddEntry("Morning");
+    program.Check(kBackupMode);
+    program.Next();
+    program.Check(kWithSnapshot, false);
+    program.Finish();
+  });
+  const QString jobName = QFileInfo(GetJobDocument()->GetJobFilePath()).fileName();
+  RunWizard([&] {
+    program.Check(kRestoreMode);
+    program.Next();
+    EXPECT_EQ(program.Text(kWarning),
+              "Files of the job will be replaced by those of the backup. Replaced: " + jobName + ".");
+    program.Cancel();
+  });
+
+  CBackupArchive archive;
+  {
+    CBackupFile file;
+    ASSERT_TRUE(file.OpenExisting(GetJobBackupPath(*GetJobDocument())));
+    const CBackupArchive backup = file.ReadArchive(file.Entries().at(0)).value();
+    for (const CBackupFileRecord& record : backup) archive.AddRecord(record);
+    archive.AddRecord({BackupRecordType::FeatureLibrary, jobName, archive.front().packed});
+    ASSERT_TRUE(file.WriteArchive(0, archive));
+    ASSERT_TRUE(file.Close());
+  }
+  CNewKeyinPoint later(*GetJobDocument(), "2", {}, {1, 2, 3});
+  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(later));
+  const QByteArray jobBefore = test::ReadFile(GetJobDocument()->GetJobFilePath());
+  const QByteArray backupBefore = test::ReadFile(GetJobBackupPath(*GetJobDocument()));
+  RunWizard([&] {
+    program.Check(kRestoreMode);
+    program.Next();
+    EXPECT_TRUE(program.Text(kWarning).startsWith("The backup holds " + jobName + ", which is not a file"))
+        << program.Text(kWarning).toStdString();
+    for (const QSize size : {platform::kUsualWindow, platform::kSmallestWindow}) {
+      program.Resize(size);
+      program.Picture(QString("backup_refused_restore_%1").arg(size.width()));
+      EXPECT_EQ(program.CutTexts(), QStringList()) << size.width();
+    }
+    program.Resize(platform::kUsualWindow);
+    program.ExpectMessage(TextId{7975});
+    program.Finish();
+    program.Cancel();
+  });
+  EXPECT_EQ(PointNames(), "1 2");
+  EXPECT_EQ(test::ReadFile(GetJobDocument()->GetJobFilePath()), jobBefore);
+  EXPECT_EQ(test::ReadFile(GetJobBackupPath(*GetJobDocument())), backupBefore);
+}
+
 TEST_F(BackupWizard, TheEntriesFitTheWindowAtEachSize) {
   RunWizard([&] {
     program.Check(kBackupMode);

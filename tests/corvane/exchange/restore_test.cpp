@@ -111,7 +111,8 @@ TEST_F(JobBackups, RefuseARecordThatNoBackupOfTheJobKeeps) {
     const QByteArray backupBytes = test::ReadFile(GetJobBackupPath(job));
     const QString refusal = RestoreJobFromEntry(job, file, 1);
     EXPECT_THAT(refusal.toStdString(), testing::HasSubstr("holds " + record.name.toStdString()));
-    EXPECT_THAT(refusal.toStdString(), testing::HasSubstr("the job and the backup are as they were"));
+    EXPECT_THAT(refusal.toStdString(),
+                testing::HasSubstr("It cannot be restored: the job and the backup stay as they are."));
     EXPECT_EQ(DescribeRestore(file.ReadArchive(file.Entries().at(1)).value(), job.GetJobFilePath()), refusal);
     EXPECT_EQ(job.PointNames(), "1 2");
     EXPECT_EQ(test::ReadFile(GetJobBackupPath(job)), backupBytes);
