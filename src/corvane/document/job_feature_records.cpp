@@ -220,6 +220,18 @@ bool JobFeatureRecords::StoreFeatureRecords(const CDbId& metaDataId, const KdlFe
   return true;
 }
 
+bool JobFeatureRecords::ReplacePointFeatureRecords(const CPointRecord& point, KdlFeatureCodeInfoList items) {
+  CUserCodeAndLineworkCommandStringsPair pairs;
+  CFeatureRecordDbIdArrayObj old;
+  std::ignore = GetPointFeatureCodes(point.GetName(), pairs, &old);  // false: the point had no codes
+  for (CFeatureCodeInfoItem& item : items) item.recordId = {};
+  if (!StoreFeatureRecords(point.GetMetaDataId(), items)) return false;
+  const bool purged = std::ranges::all_of(
+      old, [&](const CFeatureRecordDbId& record) { return m_job.PurgeRecord(m_job.FindRecord(record.recordId)); });
+  RefreshLinework();
+  return purged;
+}
+
 bool JobFeatureRecords::GetPointFeatureCodes(const QString& pointName, CUserCodeAndLineworkCommandStringsPair& pairs,
                                              CFeatureRecordDbIdArrayObj* ids) {
   return GetPointFeatureCodes(m_job.CollectLinkedRecords(RecordType::Feature), pointName, pairs, ids);

@@ -20,6 +20,7 @@ namespace corvane {
 class CCorvaneDoc;
 class CKdlAttributeBuffer;
 class CNewRecordData;
+class CPointRecord;
 class FeatureCodeBar;
 class OngoingFeaturesList;
 class QuickAccessMap;
@@ -57,6 +58,9 @@ class JobFeatureRecords {
   // The points' feature records (job_feature_records.cpp).
 
   bool StoreFeatureRecords(const CDbId& metaDataId, const KdlFeatureCodeInfoList& items);
+  /// Gives a stored point these codes in place of those it had, and draws the job's linework again. The new records
+  /// are written before the old go, so that a job that cannot take them keeps the codes it had.
+  bool ReplacePointFeatureRecords(const CPointRecord& point, KdlFeatureCodeInfoList items);
   /// False when the point does not exist or has no feature records.
   bool GetPointFeatureCodes(const QString& pointName, CUserCodeAndLineworkCommandStringsPair& pairs,
                             CFeatureRecordDbIdArrayObj* ids = nullptr);

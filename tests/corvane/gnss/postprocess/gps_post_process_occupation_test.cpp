@@ -1,6 +1,7 @@
 #include <map>
 #include <mutex>
 
+#include "corvane/document/job_feature_records.h"
 #include "corvane/format/raw_logging_interval.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/postprocess/gps_post_process_sessions.h"
@@ -386,6 +387,30 @@ TEST_F(PostProcessOccupation, AnExistingPointNearbyTakesTheOccupationsDescriptio
   EXPECT_EQ(LoggingReceiver::s_started.front().m_description, "Pillar");
   EXPECT_EQ(job.Point("BM4").GetDescription(), "Pillar") << "the job holds what the receiver logs";
   EXPECT_TRUE(job.Notes().join('\n').contains("BM4"));
+}
+
+// A code given for an existing point takes the place of the codes it had, in the job's feature records and linework.
+TEST_F(PostProcessOccupation, AnExistingPointOccupiedUnderANewCodeHasItsCodesReplaced) {
+  constexpr ControlId kDescription{456};
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+  LogStatically();
+  job.AddGeodeticPoint("BM4", {LoggingReceiver::kHere.latitude, LoggingReceiver::kHere.longitude, 120});
+  JobFeatureRecords& records = job.FeatureRecords();
+  ASSERT_TRUE(
+      records.StoreFeatureRecords(job.Point("BM4").GetMetaDataId(), {{.definedName = "FENCE", .userCode = "FENCE"}}));
+  OccupyStatically([&] {
+    surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
+    surveyor.Type(kPoint, "BM4");
+    surveyor.Type(kDescription, "TREE");
+    ExpectTheLoggingShown();
+    surveyor.Click(kStart);
+  });
+  ASSERT_EQ(Started(), 1u);
+  CUserCodeAndLineworkCommandStringsPair codes;
+  ASSERT_TRUE(records.GetPointFeatureCodes("BM4", codes));
+  ASSERT_EQ(codes.size(), 1u);
+  EXPECT_EQ(codes.front().code, "TREE") << "the old code FENCE is no longer the point's";
+  EXPECT_EQ(job.Point("BM4").GetDescription(), "TREE");
 }
 
 TEST_F(PostProcessOccupation, ANameTheReceiverRefusesIsCorrectedAndStartsOnlyWhenPressedAgain) {

@@ -740,7 +740,8 @@ MeasMethod0=0.0,0.05,0,"Bottom of antenna mount"
     surveyor.Click(kPageAntennaButton);
     const QString line = surveyor.Text(kPageAntennaLine);
     EXPECT_TRUE(line.endsWith(", 1.480 m high")) << line.toStdString();
-    EXPECT_TRUE(line.contains(FormatDistanceDecimals(0.0, 3))) << "with the mark's offset: " << line.toStdString();
+    EXPECT_TRUE(line.contains(LoadResourceString(TextId{1698}).section('%', 0, 0)))
+        << "with the antenna's offset: " << line.toStdString();
     surveyor.Finish();
   });
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });

@@ -1,6 +1,7 @@
 #include "corvane/gnss/ui/postprocess/gps_post_process_static.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_feature_records.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/raw_logging_interval.h"
@@ -54,6 +55,7 @@ constexpr TextId kDownloadLabel{5130};
 constexpr TextId kLaterLabel{4722};
 constexpr TextId kAntennaChangedNote{3142};
 constexpr TextId kAntennaChangedCodeNote{7435};
+constexpr TextId kCodesNotStored{8984};
 
 ReceiverHandle Receiver() {
   return rtkGetInstrument({});
@@ -292,7 +294,13 @@ CPointRecord* CGpsPostProcessStatic::ResolveOccupiedPoint(CPointRecord& point, b
   CNewKeyinPoint update(Job().Document(), m_pointName, DescriptionFromControl(), point.GetGeodeticPosition(),
                         CoordinateKind::Geodetic);
   if (codeChanged) TakeRowCodes(update, m_descriptionRow);
-  return JobPointStore(Job().Document()).ResolveExistingPoint(point, update, true, false);
+  CPointRecord* resolved = JobPointStore(Job().Document()).ResolveExistingPoint(point, update, true, false);
+  if (!resolved || !codeChanged) return resolved;
+  if (!Job().Document().FeatureRecords().ReplacePointFeatureRecords(*resolved, update.m_attributes)) {
+    MessageBoxByIdType(kCodesNotStored, MessageStyle::Error);
+    return nullptr;
+  }
+  return resolved;
 }
 
 void CGpsPostProcessStatic::NoteExistingPoint(const CPointRecord& point) {
