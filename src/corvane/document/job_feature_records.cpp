@@ -223,7 +223,8 @@ bool JobFeatureRecords::StoreFeatureRecords(const CDbId& metaDataId, const KdlFe
 bool JobFeatureRecords::ReplacePointFeatureRecords(const CPointRecord& point, KdlFeatureCodeInfoList items) {
   CUserCodeAndLineworkCommandStringsPair pairs;
   CFeatureRecordDbIdArrayObj old;
-  std::ignore = GetPointFeatureCodes(point.GetName(), pairs, &old);  // false: the point had no codes
+  std::ignore =
+      GetPointFeatureCodes(point.GetName(), pairs, &old);  // false only when it had none: nothing to take away
   for (CFeatureCodeInfoItem& item : items) item.recordId = {};
   if (!StoreFeatureRecords(point.GetMetaDataId(), items)) return false;
   const bool purged = std::ranges::all_of(
