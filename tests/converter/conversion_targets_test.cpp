@@ -251,6 +251,14 @@ TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone)
   const auto at = [](double north, double east, double elevation) {
     return [=](test::ExchangeJob& job) { job.AddKeyinPoint("2", north, east, elevation); };
   };
+  // A point placed by the key-in of a point that is left out goes too, and is named: the exchange file had refused
+  // the whole job for it.
+  const auto placedByOneLeftOut = [](test::ExchangeJob& job) {
+    const test::JobPoint two = job.AddKeyinPoint("2", 5002, 1000, 100);
+    const test::JobPoint four = job.AddKeyinPoint("4", 5004, 1000, 100);
+    four.metadata->m_reduction = CDbId(9999);
+    two.reduction->m_horizontalSource = four.reduction->m_horizontalSource;
+  };
   const auto reducedAt = [](double north, double east) {
     return [=](test::ExchangeJob& job) {
       const test::JobPoint point = job.AddKeyinPoint("2", 5002, 1000, 100);
@@ -263,16 +271,19 @@ TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone)
   const struct {
     const char* damage;
     std::function<void(test::ExchangeJob&)> make;
-    QString message;
+    QStringList messages;
   } cases[] = {
-      {"a key-in naming no point", strayKeyin, lost},
-      {"a north of NaN", at(std::nan(""), 1000, 100), noNumber},
-      {"an east of infinity", at(5002, kInfinity, 100), noNumber},
-      {"an elevation of minus infinity", at(5002, 1000, -kInfinity), noNumber},
-      {"a north of -1e308", reducedAt(-1e308, 1000), noNumber},
-      {"a north unset beside its east", reducedAt(kUnset, 1000), noNumber},
+      {"a key-in naming no point", strayKeyin, {lost}},
+      {"a north of NaN", at(std::nan(""), 1000, 100), {noNumber}},
+      {"an east of infinity", at(5002, kInfinity, 100), {noNumber}},
+      {"an elevation of minus infinity", at(5002, 1000, -kInfinity), {noNumber}},
+      {"a north of -1e308", reducedAt(-1e308, 1000), {noNumber}},
+      {"a north unset beside its east", reducedAt(kUnset, 1000), {noNumber}},
+      {"placed by the key-in of a point left out",
+       placedByOneLeftOut,
+       {"Point 4 is left out: part of it was lost from the survey file.", lost}},
   };
-  for (const auto& [damage, make, message] : cases) {
+  for (const auto& [damage, make, messages] : cases) {
     SCOPED_TRACE(damage);
     test::ExchangeJob job;
     job.AddUnits();
@@ -285,34 +296,10 @@ TEST(DamagedJob, AReferenceToNothingOrAPositionOfNoNumberLeavesOutItsPointAlone)
                                           std::pair<QString, Export>{"out/Lot 7.raw", ToRaw}}) {
       const Outcome outcome = Convert(convert, job.Path(), ::test::WriteFile(target, {}));
       ASSERT_TRUE(outcome.converted) << outcome.messages.join('\n').toStdString();
-      EXPECT_EQ(outcome.messages, QStringList{message}) << target.toStdString();
+      EXPECT_EQ(outcome.messages, messages) << target.toStdString();
       const QByteArray written = ::test::ReadFile(target);
       EXPECT_TRUE(written.contains("5001") && written.contains("5003")) << target.toStdString();
       EXPECT_FALSE(written.contains("5002")) << target.toStdString();
-    }
-  }
-
-  // A point placed by the key-in of a point that is left out goes too, and is named: the exchange file had refused the
-  // whole job for it.
-  {
-    test::ExchangeJob job;
-    job.AddUnits();
-    job.AddProjection();
-    job.AddKeyinPoint("1", 5001, 1000, 100);
-    const test::JobPoint two = job.AddKeyinPoint("2", 5002, 1000, 100);
-    const test::JobPoint four = job.AddKeyinPoint("4", 5004, 1000, 100);
-    four.metadata->m_reduction = CDbId(9999);
-    two.reduction->m_horizontalSource = four.reduction->m_horizontalSource;
-    job.AddKeyinPoint("3", 5003, 1000, 100);
-    job.Save();
-    for (const auto& [target, convert] : {std::pair<QString, Export>{"out/Lot 7.qwf", cvqwfConvertFiles},
-                                          std::pair<QString, Export>{"out/Lot 7.raw", ToRaw}}) {
-      const Outcome outcome = Convert(convert, job.Path(), ::test::WriteFile(target, {}));
-      ASSERT_TRUE(outcome.converted) << outcome.messages.join('\n').toStdString();
-      EXPECT_EQ(outcome.messages, QStringList({"Point 4 is left out: part of it was lost from the survey file.", lost}))
-          << target.toStdString();
-      const QByteArray written = ::test::ReadFile(target);
-      EXPECT_TRUE(written.contains("5001") && written.contains("5003")) << target.toStdString();
     }
   }
 

@@ -52,6 +52,19 @@ class BackupWizard : public testing::Test {
     program.Click(kNewEntry);
   }
 
+  /// A backup "Morning" of the job as it is, without a picture, and then a point more.
+  void BackUpAndMeasureOn() {
+    RunWizard([&] {
+      AddEntry("Morning");
+      program.Check(kBackupMode);
+      program.Next();
+      program.Check(kWithSnapshot, false);
+      program.Finish();
+    });
+    CNewKeyinPoint later(*GetJobDocument(), "2", {}, {1, 2, 3});
+    ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(later));
+  }
+
   static QString PointNames() {
     QStringList names;
     for (const CPointRecord* point : GetJobDocument()->GetPointDatabase().Points()) names.append(point->GetName());
@@ -148,15 +161,7 @@ TEST_F(BackupWizard, ARestoredJobHoldsEveryRecordItWasBackedUpWith) {
 
 // A backup that lost its end, or whose bytes changed on the card, is refused, and the job stays as it is.
 TEST_F(BackupWizard, RefusesABackupThatIsCutShortOrDamaged) {
-  RunWizard([&] {
-    AddEntry("Morning");
-    program.Check(kBackupMode);
-    program.Next();
-    program.Check(kWithSnapshot, false);
-    program.Finish();
-  });
-  CNewKeyinPoint later(*GetJobDocument(), "2", {}, {1, 2, 3});
-  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(later));
+  BackUpAndMeasureOn();
   const QByteArray jobBefore = test::ReadFile(GetJobDocument()->GetJobFilePath());
   const QByteArray backup = test::ReadFile(GetJobBackupPath(*GetJobDocument()));
   CBackupFile::Entry entry;
@@ -207,13 +212,7 @@ TEST_F(BackupWizard, RefusesABackupThatIsCutShortOrDamaged) {
 // A backup whose second record would take the job's place is refused on the page, before the surveyor finishes, and
 // again when the surveyor finishes anyway; the job and the backup stay as they were.
 TEST_F(BackupWizard, SaysWhichFilesARestoreReplacesAndRefusesOneThatWouldOverwriteTheJob) {
-  RunWizard([&] {
-    AddEntry("Morning");
-    program.Check(kBackupMode);
-    program.Next();
-    program.Check(kWithSnapshot, false);
-    program.Finish();
-  });
+  BackUpAndMeasureOn();
   const QString jobName = QFileInfo(GetJobDocument()->GetJobFilePath()).fileName();
   RunWizard([&] {
     program.Check(kRestoreMode);
@@ -233,8 +232,6 @@ TEST_F(BackupWizard, SaysWhichFilesARestoreReplacesAndRefusesOneThatWouldOverwri
     ASSERT_TRUE(file.WriteArchive(0, archive));
     ASSERT_TRUE(file.Close());
   }
-  CNewKeyinPoint later(*GetJobDocument(), "2", {}, {1, 2, 3});
-  ASSERT_TRUE(JobPointStore(*GetJobDocument()).StoreKeyinPoint(later));
   const QByteArray jobBefore = test::ReadFile(GetJobDocument()->GetJobFilePath());
   const QByteArray backupBefore = test::ReadFile(GetJobBackupPath(*GetJobDocument()));
   RunWizard([&] {
