@@ -257,7 +257,7 @@ TEST_F(SimpleStakeTargets, ADistanceMeasuredToTheTargetBeforeIsNotStoredWithTheN
   Open([&] {
     surveyor.Click(kMeasure);
     ASSERT_EQ(Screen().GetGuidance().GetState(), State::Move);
-    Clock::Sleep(std::chrono::seconds(6));  // twice as long as a distance stands for its target
+    Clock::Sleep(std::chrono::milliseconds(2750));  // longer than a distance stands for its target
     const EventsToScreen events(Screen().GetHandle());
     Pick("Mini");
     ASSERT_EQ(job.GetCurrentSetup().GetCurrentTarget()->m_strName, "Mini");

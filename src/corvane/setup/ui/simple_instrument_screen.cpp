@@ -354,8 +354,9 @@ void CSimpleInstrumentScreen::FollowTargetType(TargetTypes type) {
   m_lastTargetType = type;
 }
 
-bool CSimpleInstrumentScreen::ForgetHeldDistanceSince(Clock::time_point lastDistance) {
-  if (Clock::now() - lastDistance <= kHeldDistanceLifetime) return false;
+bool CSimpleInstrumentScreen::ForgetHeldDistanceSince(Clock::time_point lastDistance,
+                                                      std::chrono::milliseconds lifetime) {
+  if (Clock::now() - lastDistance <= lifetime) return false;
   m_held.m_reducedSlopeDistance = m_held.m_horizontalDistance = m_held.m_verticalDistance = kUnset;
   m_held.m_slopeDistance = kUnset;
   return true;

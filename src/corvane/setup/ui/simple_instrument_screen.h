@@ -121,9 +121,12 @@ class CSimpleInstrumentScreen : public CDialogCE {
 
   /// A distance that has not come again for this long no longer stands for the target in use.
   static constexpr std::chrono::milliseconds kHeldDistanceLifetime{3000};
+  /// A distance measured longer ago than this went to the target before a change of target.
+  static constexpr std::chrono::milliseconds kDistanceBeforeTargetChange{2500};
   /// Unsets the held shot's distances when the last came longer ago than that; whether it did. The caller holds the
   /// shot lock.
-  bool ForgetHeldDistanceSince(Clock::time_point lastDistance);
+  bool ForgetHeldDistanceSince(Clock::time_point lastDistance,
+                               std::chrono::milliseconds lifetime = kHeldDistanceLifetime);
 
   [[nodiscard]] bool IsManualInstrument() const;
   [[nodiscard]] bool Can(InstCaps capability) const;

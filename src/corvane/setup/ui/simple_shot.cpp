@@ -625,7 +625,7 @@ void CSimpleShotDlg::RunInstrumentCommand(ControlId command) {
 void CSimpleShotDlg::OnTargetChanged(TargetTypes type) {
   {
     const std::scoped_lock lock(m_shotLock);
-    if (ForgetHeldDistanceSince(m_lastDistance)) m_distanceCurrent = false;
+    if (ForgetHeldDistanceSince(m_lastDistance, kDistanceBeforeTargetChange)) m_distanceCurrent = false;
   }
   m_targetRow.UpdateData(false);
   FollowTargetType(type);

@@ -470,7 +470,7 @@ void CSimpleStakeDlg::OnTargetChanged(TargetTypes type) {
   {
     // A distance measured a while ago went to the target before, whose constant and height it was reduced with.
     const std::scoped_lock lock(m_shotLock);
-    std::ignore = ForgetHeldDistanceSince(m_lastDistance);
+    std::ignore = ForgetHeldDistanceSince(m_lastDistance, kDistanceBeforeTargetChange);
   }
   // A height that the surveyor is typing in the row is left to be taken as it is.
   if (!m_targetRow.Contains(Window::GetFocus())) m_targetRow.UpdateData(false);
