@@ -282,5 +282,12 @@ TEST_F(CodeEntry, PointEditorGivesANewPointItsCodes) {
   EXPECT_THAT(stored, ElementsAre(UserCodeAndCommand{"FENCE", "st"}));
 }
 
+// A code bar without a job, and so without a point to name, still lists the commands.
+TEST(LineworkCommands, TheListOpensWithoutAJob) {
+  std::vector<UserCodeAndLineworkCommandPair> entries;
+  const CKdlLineworkCommandsByList chooser(nullptr, false, "FENCE", {}, entries, nullptr, nullptr);
+  EXPECT_EQ(chooser.GetLayoutId(), DialogId{21080}) << "made, without a point to name";
+}
+
 }  // namespace
 }  // namespace corvane

@@ -58,9 +58,9 @@ CKdlLineworkCommandsByList::CKdlLineworkCommandsByList(const CCorvaneDoc* job, b
       m_entries(entries),
       m_library(library) {
   ShowOkCancelButtons();
-  if (m_pointName.isEmpty()) m_pointName = m_job->GetNextPointName(m_job->NextNames().currentPoint);
   FillCommands();
   if (m_job) {
+    if (m_pointName.isEmpty()) m_pointName = m_job->GetNextPointName(m_job->NextNames().currentPoint);
     FeatureLineState state;
     if (GetFeatureLineState(m_job->Features().OpenLines(), m_job->GetPointDatabase(), m_featureKey, m_pointName,
                             state)) {
