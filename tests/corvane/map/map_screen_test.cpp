@@ -204,8 +204,12 @@ TEST_F(MapScreenSurvey, InTheConventionalOnlyModeTheScreenMeasuresToo) {
   GetSettings().m_surveying.promptDesc = GetSettings().m_surveying.promptHR = false;
   test::Surveyor surveyor;
   OnTheMapScreen(surveyor, [&] {
+    constexpr ControlId kMapOptions{33105};
+    EXPECT_NE(surveyor.Find({ControlId{536}, kMapOptions}), nullptr);
     surveyor.ExpectMessage(TextId{6971});
     surveyor.Check(ControlId{3819});
+    EXPECT_EQ(surveyor.Find({ControlId{536}, kMapOptions}), nullptr) << "the map's tools end at the select tool";
+    EXPECT_EQ(surveyor.Find({ControlId{536}, ControlId{33260}}), nullptr) << "and have no survey buttons";
     surveyor.Type(kSurveyName, "10");
     surveyor.Click(ControlId{606});
     surveyor.CloseWindow();

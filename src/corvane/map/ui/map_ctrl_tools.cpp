@@ -89,8 +89,10 @@ void CMapCtrl::AddToolbarButtons() {
   if (m_bShowSelectTool) AddToolbarButton(kSelectTool, kSelectToolIcon, kSelectToolTip);
   if (m_bSurveyButtons) {
     switch (GetSettings().m_general.operatingMode) {
-      case OperatingMode::Conventional:
       case OperatingMode::ConventionalOnly:
+        // Measuring from the map in this mode goes by the screen's own row and button, and the tools end here.
+        return;
+      case OperatingMode::Conventional:
         AddToolbarButton(kStorePosition, kStorePositionIcon, kStorePositionTip);
         AddToolbarButton(kSurveyMeasure, kSurveyMeasureIcon, kSurveyMeasureTip);
         AddToolbarButton(kSurveySetup, kSurveySetupIcon, kSurveySetupTip);
