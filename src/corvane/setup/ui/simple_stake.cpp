@@ -470,6 +470,7 @@ void CSimpleStakeDlg::OnTargetChanged(TargetTypes type) {
   {
     // A distance measured a while ago went to the target before, whose constant and height it was reduced with.
     const std::scoped_lock lock(m_shotLock);
+    // Whether one was forgotten need not be told: storing refuses a shot whose distance is gone.
     std::ignore = ForgetHeldDistanceSince(m_lastDistance, kDistanceBeforeTargetChange);
   }
   // A height that the surveyor is typing in the row is left to be taken as it is.
