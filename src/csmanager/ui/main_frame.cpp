@@ -63,6 +63,8 @@ constexpr int kItemMenuPosition = 3;
 constexpr int kFileMenuPosition = 0;
 /// The commands of the File menu's recent files, one after another.
 constexpr int kFirstRecentFile = 57616;
+constexpr int kNextPane = 57680;
+constexpr int kPreviousPane = 57681;
 constexpr int kCoordinateSystemsTabIndex = 0;
 constexpr int kSitesTabIndex = 1;
 constexpr int kDatumTransformationsTabIndex = 2;
@@ -227,6 +229,14 @@ void CMainFrame::ShowRecentFiles() {
   }
 }
 
+void CMainFrame::FocusOtherPane() {
+  // With two panes the next and the previous are the same; a hidden one is passed over.
+  CVARNUListView* other = m_ActiveView == m_Left ? m_Right : m_Left;
+  if (!other->isVisible()) return;
+  other->setFocus();
+  SetActiveView(other);
+}
+
 void CMainFrame::NoteRecentFile(const QString& path) {
   // A profile that cannot be written loses only the list.
   (void)tRecentFileList::Add(path);
@@ -265,6 +275,8 @@ void CMainFrame::BuildAccelerators() {
       {QKeySequence(Qt::SHIFT | Qt::Key_Insert), 57637},
       {QKeySequence(Qt::Key_Delete), 32778},
       {QKeySequence(Qt::Key_F5), 32777},
+      {QKeySequence(Qt::Key_F6), kNextPane},
+      {QKeySequence(Qt::SHIFT | Qt::Key_F6), kPreviousPane},
   };
   for (const tAccelerator& accelerator : accelerators) {
     auto* shortcut = new QShortcut(accelerator.m_Keys, this);
@@ -328,10 +340,11 @@ void CMainFrame::SetActiveView(CVARNUListView* view) {
 bool CMainFrame::IsFrameCommand(ControlId command) const {
   const int id = static_cast<int>(command);
   const bool recentFile = id >= kFirstRecentFile && id < kFirstRecentFile + tRecentFileList::kSize;
-  return recentFile || command == kFileNew || command == kFileOpen || command == kFileSave || command == kFileSaveAs ||
-         command == kOptions || command == kAbout || command == kExit || command == kUpgrade || command == kExport ||
-         command == kAddEllipsoid || command == kAddSite || command == kAddGeoidModel || command == kAddZoneGroup ||
-         (id >= 32831 && id <= 32834) || (id >= 32838 && id <= 32855) || (id >= 32867 && id <= 32869) || id == 32873;
+  return recentFile || id == kNextPane || id == kPreviousPane || command == kFileNew || command == kFileOpen ||
+         command == kFileSave || command == kFileSaveAs || command == kOptions || command == kAbout ||
+         command == kExit || command == kUpgrade || command == kExport || command == kAddEllipsoid ||
+         command == kAddSite || command == kAddGeoidModel || command == kAddZoneGroup || (id >= 32831 && id <= 32834) ||
+         (id >= 32838 && id <= 32855) || (id >= 32867 && id <= 32869) || id == 32873;
 }
 
 void CMainFrame::UpdateFrameCommands(platform::Menu& menu) const {
@@ -366,6 +379,8 @@ bool CMainFrame::OnCommand(const Command& command) {
     OnFileNew();
   } else if (id == kFileOpen) {
     OnFileOpen();
+  } else if (number == kNextPane || number == kPreviousPane) {
+    FocusOtherPane();
   } else if (number >= kFirstRecentFile && number < kFirstRecentFile + tRecentFileList::kSize) {
     OnOpenRecentFile(number - kFirstRecentFile);
   } else if (id == kFileSave) {

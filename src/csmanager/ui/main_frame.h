@@ -124,6 +124,8 @@ class CMainFrame : public QMainWindow, public Window, public tEditorWindow {
   /// The File menu's entries of the recent files, between Upgrade and Exit, from the profile.
   void ShowRecentFiles();
   void OnOpenRecentFile(int position);
+  /// F6 and Shift+F6: the focus goes to the pane that does not have it.
+  void FocusOtherPane();
   bool IsFrameCommand(ControlId command) const;
 
   CVARNUApp& m_App;

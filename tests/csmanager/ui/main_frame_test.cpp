@@ -215,6 +215,19 @@ TEST_F(MainFrameTest, TheEditMenuAddsARecordOnItsTabAndTheKeysReachTheirCommands
   surveyor.Press(Qt::Key_Delete);
 }
 
+TEST_F(MainFrameTest, FSixAndShiftFSixMoveTheFocusToTheOtherPane) {
+  frame->show();
+  Left().setFocus();
+  frame->SetActiveView(&Left());
+  test::Surveyor::Settle();
+  surveyor.Press(Qt::Key_F6);
+  EXPECT_EQ(frame->GetActiveView(), &Right());
+  EXPECT_TRUE(Right().hasFocus());
+  surveyor.Press(Qt::Key_F6, Qt::ShiftModifier);
+  EXPECT_EQ(frame->GetActiveView(), &Left());
+  EXPECT_TRUE(Left().hasFocus());
+}
+
 TEST_F(MainFrameTest, ARemoteEditEndsWithTheWindowOutOfSightAndASecondOneIsRefusedMeanwhile) {
   constexpr std::int32_t kInUse = static_cast<std::int32_t>(0x80030100);
   EXPECT_EQ(document->EditFile(nullptr), 0);
