@@ -82,6 +82,19 @@ TEST_F(DatabaseSelection, AnotherFileBecomesCurrentAndTheJobNotesIt) {
   EXPECT_EQ(GetSettings().m_files.geodeticDbFile, "other.zcf");
 }
 
+// A database folder that is gone and cannot be made again leaves nothing to choose; the surveyor is told.
+TEST_F(DatabaseSelection, AMissingFolderThatCannotBeMadeIsSaid) {
+  const QString blocked = test::WriteFile("plain.txt", "x");
+  database.SetDatabaseFile(blocked + "/databases/current.zcf");
+  test::OpenFromTheCoordinateSystemScreen(surveyor, test::kChooseZone, kWizard, [&] {
+    surveyor.ExpectMessage(TextId{2117});
+    surveyor.Click(kDatabase);
+    EXPECT_FALSE(surveyor.IsOpen(kDatabaseSelection));
+    surveyor.Cancel();
+  });
+  database.SetDatabaseFile(GetGeodataFolder() + "current.zcf");
+}
+
 TEST_F(DatabaseSelection, TheCurrentFileChosenAgainChangesNothing) {
   ChooseDatabase([&] { surveyor.Ok(); });
   EXPECT_EQ(GetFileNameFromPath(database.GetDatabaseFile()), "current.zcf");

@@ -1,5 +1,7 @@
 #include "corvane/coordsys/ui/database_selection_dialog.h"
 
+#include <QDir>
+
 #include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/files/geodata_files.h"
 #include "corvane/document/job_coordinate_system.h"
@@ -9,6 +11,7 @@
 #include "framework/ui/controls/list_box.h"
 #include "framework/ui/message_box.h"
 #include "jobfile/records/job_records.h"
+#include "platform/files/paths.h"
 
 namespace corvane {
 namespace {
@@ -21,6 +24,7 @@ constexpr TextId kAskToSwitch{1554};
 constexpr TextId kSwitchNote{1774};
 constexpr TextId kNoteNotStored{8984};
 constexpr TextId kNoFileChosen{17241};
+constexpr TextId kNoDatabaseFolder{2117};
 
 constexpr auto kDatabaseFiles = "*.zcf";
 
@@ -52,6 +56,12 @@ void CDatabaseSelectionDialog::DoDataExchange(CDataExchange& dx) {
 void CDatabaseSelectionDialog::OnInitDialog() {
   CDialogCE::OnInitDialog();
   const QString folder = DatabaseFolder();
+  // Only a home whose folders have gone has none; there is then nothing to choose from.
+  if (!FolderExists(folder) && !QDir().mkpath(folder)) {
+    MessageBoxById(kNoDatabaseFolder);
+    EndDialog(DialogResult::Cancel);
+    return;
+  }
   const QStringList files = ListFilesInFolder(folder, kDatabaseFiles);
   m_currentName = GetFileNameFromPath(Database().GetDatabaseFile());
   // With its own file gone, the only one there is current.
