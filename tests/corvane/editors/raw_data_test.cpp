@@ -13,6 +13,7 @@
 #include "corvane/format/progress_scope.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/cancel_dialog.h"
 #include "jobfile/record_codec.h"
 #include "jobfile/records/gnss_records.h"
@@ -472,6 +473,25 @@ TEST(ResultsFile, IsLookedForInTheJobsFolderOnly) {
   EXPECT_EQ(ResultsFilePath("/jobs/North/Road.survey", record), "/jobs/North/Traverse.txt");
   record.m_fileName = "..";
   EXPECT_EQ(ResultsFilePath("/jobs/North/Road.survey", record), "");
+}
+
+// A point record that no point of the job stands for, such as one left by an import that stopped part way, is named
+// when its point is asked for, rather than nothing happening.
+TEST_F(RawDataViewer, APointRecordWithoutItsPointSaysSo) {
+  constexpr ControlId kShowPoint{101};
+  CSurveyFileRecordPointMetaData orphan;
+  orphan.m_pointName = "P9";
+  const CDbId id = job.Add(orphan).GetId();
+  ASSERT_EQ(job.GetPointDatabase().FindPointById(id), nullptr);
+  OpenViewer([&](CRawDataViewer& viewer) {
+    CRawDataTreeCtrl& tree = viewer.GetTree();
+    RawDataNode link{.kind = RawDataNodeKind::Link, .record = id};
+    for (const ControlId command : {kShowPoint, kEditPoint}) {
+      surveyor.ExpectMessage(FormatResourceStringValue(TextId{6822}, "P9"));
+      tree.RunCommand(link, command);
+    }
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(RawDataViewer, ShowsAResultsFileAndRemembersItsResults) {

@@ -81,6 +81,7 @@ constexpr ControlId kEditRepetition{116};
 constexpr TextId kAddNoteText{6827};
 constexpr TextId kPointDetailsText{4970};
 constexpr TextId kEditPointText{6256};
+constexpr TextId kNoPointForRecord{6822};
 constexpr TextId kGoToText{6983};
 constexpr TextId kEditSetupText{6980};
 constexpr TextId kEditTargetText{6979};
@@ -113,6 +114,13 @@ CPointRecord* LinkedPoint(CCorvaneDoc& document, const RawDataNode& node) {
   if (!document.FindRecord<CSurveyFileRecordPointMetaData>(node.record)) return nullptr;
   if (CPointRecord* point = document.GetPointDatabase().FindPointById(node.record)) return point;
   return document.FindDeletedPoint(node.record);
+}
+
+/// A point record that no point of the job stands for any more is named, so that the surveyor sees why nothing opens.
+void TellNoPointFor(CCorvaneDoc& document, const RawDataNode& node) {
+  if (node.kind != RawDataNodeKind::Link) return;
+  if (const auto* record = document.FindRecord<CSurveyFileRecordPointMetaData>(node.record))
+    MessageBoxText(FormatResourceStringValue(kNoPointForRecord, record->m_pointName));
 }
 
 /// The description of a level run's opening, closing or reduced level; null for other records and deleted ones.
@@ -444,7 +452,7 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
   } else if (command == kGoToRecord) {
     if (const auto row = m_tree.FindTopNode(node.record)) SelectTopNode(*row, /*expand=*/true);
   } else if (command == kPointDetails) {
-    if (CPointRecord* point = LinkedPoint(m_job.Document(), node)) CPointDetails(m_job, point, this).DoModal();
+    ShowPointDetails(node);
   } else if (command == kEditSetup) {
     const auto* setup = m_job.Document().FindRecord<CSurveyFileRecordStationSetup>(node.record);
     if (setup && CEditStationSetupRecordDlg(m_job, *setup, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
@@ -469,17 +477,13 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
   } else if (command == kEditRepetition) {
     EditRepetitionObservation(node);
   } else if (command == kEditPoint) {
-    CPointRecord* point = LinkedPoint(m_job.Document(), node);
-    if (point &&
-        CEditPointDlg(m_job, *point, /*existing=*/true, /*locationLocked=*/false, this).DoModal() == DialogResult::Ok) {
-      AppendAndRefresh();
-    }
+    EditPoint(node);
   }
 }
 
 void CRawDataTreeCtrl::ShowPointDetails(const RawDataNode& node) {
   CPointRecord* point = LinkedPoint(m_job.Document(), node);
-  if (!point) return;
+  if (!point) return TellNoPointFor(m_job.Document(), node);
   CPointDetails details(m_job, point, this);
   // The raw data of a deleted point is not to be opened from it again.
   details.SetShowRawData(!point->IsDeleted());
@@ -488,8 +492,8 @@ void CRawDataTreeCtrl::ShowPointDetails(const RawDataNode& node) {
 
 void CRawDataTreeCtrl::EditPoint(const RawDataNode& node) {
   CPointRecord* point = LinkedPoint(m_job.Document(), node);
-  if (point &&
-      CEditPointDlg(m_job, *point, /*existing=*/true, /*locationLocked=*/false, this).DoModal() == DialogResult::Ok) {
+  if (!point) return TellNoPointFor(m_job.Document(), node);
+  if (CEditPointDlg(m_job, *point, /*existing=*/true, /*locationLocked=*/false, this).DoModal() == DialogResult::Ok) {
     AppendAndRefresh();
   }
 }
