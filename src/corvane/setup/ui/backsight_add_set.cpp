@@ -194,7 +194,7 @@ void CStationSetupBacksight_AddSet::OnTurnToBacksight() {
   }
   // The surveyor sees what the instrument does while it reads where it points and starts the turn.
   CActionDialog progress;
-  std::ignore = progress.RunAction(InstrumentAction::Turning, false);
+  std::ignore = progress.RunAction(InstrumentAction::Turning, false);  // only a picture; the turn goes on without
   CShotData pointing(kShotAngles);
   if (!iTakeShot(iGetInstrument(), pointing)) return;
   const std::optional<CircleAndZenith> readings = GetBacksightReadingsOrCircle(m_job.Setup());
