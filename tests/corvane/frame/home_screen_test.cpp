@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "corvane/document/job_document.h"
@@ -137,6 +139,38 @@ TEST_F(HomeScreen, APagesMarkTurnsToThePageAndATapBesideTheMarksClicksAsWell) {
   QTest::mouseClick(selector, Qt::LeftButton, {}, {1, 1});
   program.Settle();
   EXPECT_EQ(sounds.Count(FeedbackSound::KeyClick), 2) << "a tap beside the marks clicks too";
+}
+
+// The marks lie evenly across the selector, each at its share of the width; a pressed mark shows as pressed until the
+// finger leaves it, and a finger lifted off every mark turns no page.
+TEST_F(HomeScreen, ThePagesMarksLieEvenlyAcrossAndShowWhileTheyArePressed) {
+  program.EditTile(0, HomeEdit::InsertPageBefore);
+  CGridPageSelector* selector = nullptr;
+  for (QWidget* widget : program.Grid().Widget().findChildren<QWidget*>()) {
+    if (auto* found = dynamic_cast<CGridPageSelector*>(widget)) selector = found;
+  }
+  ASSERT_NE(selector, nullptr);
+  const int pages = 2;
+  for (const QSize size : {kUsualWindow, kSmallestWindow}) {
+    program.Resize(size);
+    const int cell = selector->width() / (pages + 1);
+    for (int page = 0; page < pages; ++page) {
+      EXPECT_NEAR(selector->GetDotRect(page).center().x(), (page + 1) * cell, 1) << page;
+    }
+  }
+  program.Picture("home_page_marks_small");
+  const QStringList firstPage = program.Tiles();
+  const QPoint second = selector->GetDotRect(1).center();
+  QTest::mousePress(selector, Qt::LeftButton, {}, second);
+  EXPECT_EQ(selector->GetPressedPage(), 1);
+  QMouseEvent away(QEvent::MouseMove, QPointF(1, 1), selector->mapToGlobal(QPointF(1, 1)), Qt::NoButton, Qt::LeftButton,
+                   {});
+  QApplication::sendEvent(selector, &away);
+  EXPECT_EQ(selector->GetPressedPage(), -1) << "the finger has left the mark";
+  QTest::mouseRelease(selector, Qt::LeftButton, {}, {1, 1});
+  program.Settle();
+  EXPECT_EQ(program.Tiles(), firstPage) << "lifted beside the marks";
+  program.Resize(kUsualWindow);
 }
 
 TEST(HomeTitle, AJobNameTooLongForTheTitleLineEndsInThreeFullStops) {

@@ -6,6 +6,7 @@
 
 #include "framework/system/main_window.h"
 #include "framework/ui/painting/text_fitting.h"
+#include "framework/ui/screen_metrics.h"
 #include "platform/ui/theme.h"
 
 namespace corvane {
@@ -22,8 +23,8 @@ constexpr int kStripHeight = 72;
 constexpr int kButtonWidth = 88;
 constexpr int kTitleSize = 23;
 constexpr int kDotsHeight = 26;
-constexpr int kDotPitch = 56;
-constexpr int kDotRadius = 6;
+constexpr IconId kCurrentPageIcon{21131};
+constexpr IconId kOtherPageIcon{21134};
 
 }  // namespace
 
@@ -35,39 +36,63 @@ void CGridPageSelector::SetState(int page, int pageCount, const QString& title) 
 }
 
 QRect CGridPageSelector::GetDotRect(int page) const {
-  return {(width() - m_pageCount * kDotPitch) / 2 + page * kDotPitch, 0, kDotPitch, height()};
+  const int cell = CellWidth();
+  return {page * cell + cell / 2, 0, cell, height()};
+}
+
+int CGridPageSelector::HitTest(QPoint point) const {
+  for (int page = 0; page < m_pageCount; ++page) {
+    if (GetDotRect(page).contains(point)) return page;
+  }
+  return -1;
 }
 
 void CGridPageSelector::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
   QFont bold = font();
   bold.setWeight(QFont::DemiBold);
   bold.setPixelSize(kTitleSize);
   painter.setFont(bold);
-  painter.setPen(QPen(Qt::white, 1.5));
+  painter.setPen(Qt::white);
 
   const bool hasDots = m_pageCount > 1;
   const QRect titleLine = rect().adjusted(0, 0, 0, hasDots ? -kDotsHeight : 0);
   QString title = GetWindowText();
   FitTextWithEllipsis(title, QFontMetrics(bold), titleLine);
   painter.drawText(titleLine, Qt::AlignCenter, title);
+  const QSize icon = framework::GetSmallIconSize();
   for (int page = 0; hasDots && page < m_pageCount; ++page) {
-    painter.setBrush(page == m_page ? QBrush(Qt::white) : QBrush());
-    painter.drawEllipse(QPoint(GetDotRect(page).center().x(), height() - kDotsHeight + kDotRadius), kDotRadius,
-                        kDotRadius);
+    const QRect mark = GetDotRect(page).adjusted(0, titleLine.height(), 0, 0);
+    if (page == GetPressedPage()) painter.fillRect(mark, Qt::black);
+    const QPixmap picture = framework::LoadSmallIcon(page == m_page ? kCurrentPageIcon : kOtherPageIcon);
+    painter.drawPixmap(QRect(QPoint(mark.center().x() - icon.width() / 2, mark.center().y() - icon.height() / 2), icon),
+                       picture);
   }
 }
 
+void CGridPageSelector::mousePressEvent(QMouseEvent* event) {
+  m_pressed = true;
+  m_pointer = event->pos();
+  update();
+}
+
+void CGridPageSelector::mouseMoveEvent(QMouseEvent* event) {
+  if (!m_pressed) return;
+  const int before = GetPressedPage();
+  m_pointer = event->pos();
+  if (GetPressedPage() != before) update();
+}
+
 void CGridPageSelector::mouseReleaseEvent(QMouseEvent* event) {
-  for (int page = 0; page < m_pageCount; ++page) {
-    if (GetDotRect(page).contains(event->pos())) {
-      Notify(Notification::Select, page);
-      return;
-    }
-  }
+  if (!std::exchange(m_pressed, false)) return;
+  const int page = HitTest(event->pos());
+  update();
   // The page chosen clicks as the menu turns to it; a tap beside the marks is heard too.
-  PlayFeedbackSound(FeedbackSound::KeyClick);
+  if (page >= 0) {
+    Notify(Notification::Select, page);
+  } else {
+    PlayFeedbackSound(FeedbackSound::KeyClick);
+  }
 }
 
 CGridNavigator::CGridNavigator()

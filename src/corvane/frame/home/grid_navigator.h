@@ -14,16 +14,27 @@ class CGridPageSelector : public QWidget, public Window {
   CGridPageSelector() : Window(this) {}
 
   void SetState(int page, int pageCount, const QString& title);
+  /// The page's mark, the full height of the selector: the marks lie evenly across it, mark i at (i + 1) / (n + 1) of
+  /// its width.
   [[nodiscard]] QRect GetDotRect(int page) const;
+  /// The page whose mark lies under the point, or -1.
+  [[nodiscard]] int HitTest(QPoint point) const;
+  /// The mark being pressed, which shows filled; -1 for none.
+  [[nodiscard]] int GetPressedPage() const { return m_pressed ? HitTest(m_pointer) : -1; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void mousePressEvent(QMouseEvent* /*event*/) override {}
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  [[nodiscard]] int CellWidth() const { return width() / (m_pageCount + 1); }
+
   int m_page = 0;
   int m_pageCount = 1;
+  bool m_pressed = false;
+  QPoint m_pointer;
 };
 
 /// The strip across the top of the grid menu. It passes the commands of its three parts on to its parent.
