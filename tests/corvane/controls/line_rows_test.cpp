@@ -15,6 +15,8 @@
 #include "corvane/map/basemaps/job_basemap_store.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "platform/ui/icons.h"
+#include "platform/ui/menu.h"
 #include "row_screen.h"
 #include "support/program/job_builder.h"
 
@@ -26,12 +28,26 @@ constexpr TextId kNoLineGiven{2023};
 constexpr TextId kNothingToPick{2457};
 constexpr TextId kConfirmClear{1901};
 constexpr ControlId kMapButton{433};
+constexpr ControlId kStoreOrDelete{32770};
 constexpr DialogId kPicker{1861};
 constexpr ControlId kPickerMap{469};
 
 class LineRows : public MapRowTest {
  protected:
   void Choose(ControlId command) { ChooseFromMenu(kRow, command); }
+  /// Chooses the command from the row's menu as `Choose` does, and gives the icon that the menu shows beside it. The
+  /// surveyor's own menu script is replaced for the rest of the test.
+  qint64 ChooseNotingIcon(ControlId command) {
+    qint64 icon = 0;
+    platform::SetMenuDriver([&icon, command](platform::Menu& menu) -> std::optional<ControlId> {
+      const QAction* item = menu.FindItem(command);
+      if (!item || !item->isEnabled()) return std::nullopt;
+      icon = item->icon().cacheKey();
+      return command;
+    });
+    surveyor.Click({kRow, kRowMenuButton});
+    return icon;
+  }
   static QString Vertices(const CPolyRecord& line) {
     QStringList names;
     for (int i = 0; i < line.GetPointCount(); ++i) {
@@ -208,12 +224,13 @@ TEST_F(LineRows, ALineBuiltFromAListIsStoredAndDeletedAgain) {
       surveyor.Type(ControlId{336}, "Fence");
       surveyor.Ok();
     });
-    Choose(ControlId{32770});
+    EXPECT_EQ(ChooseNotingIcon(kStoreOrDelete), platform::GlyphIcon("save").cacheKey());
     EXPECT_TRUE(row.IsStored());
     EXPECT_EQ(job.GetRecordDatabase().GetRecordCount(RecordKind::Polyline), 1);
     EXPECT_TRUE(surveyor.IsVisible({kRow, ControlId{1258}}));
 
-    Choose(ControlId{32770});
+    // The same entry now deletes, and shows so.
+    EXPECT_EQ(ChooseNotingIcon(kStoreOrDelete), platform::GlyphIcon("delete").cacheKey());
     EXPECT_FALSE(row.IsStored());
     EXPECT_EQ(job.GetRecordDatabase().GetRecordCount(RecordKind::Polyline), 0);
     EXPECT_TRUE(row.GetLine().IsEmpty()) << "deleting from the job empties the row";

@@ -102,6 +102,7 @@ TEST_F(LevelRunScreens, ALoopIsOpenedObservedAndClosedOnABenchmark) {
 
         ExpectPrompt({{"1.512", "25"}, {"1.808", "31"}});
         surveyor.Expect(kResultWithBacksight, [&] {
+          EXPECT_EQ(surveyor.Text(ControlId{2705}), "New benchmark");  // a heading, not words within a prompt
           EXPECT_EQ(surveyor.Text(kElevationText), "100.004 m");
           surveyor.Expect(kPointPrompt, [&] {
             surveyor.Type(kPointName, "BM2");

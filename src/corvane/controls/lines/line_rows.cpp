@@ -27,6 +27,7 @@
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
 #include "framework/ui/message_box.h"
+#include "platform/ui/icons.h"
 #include "platform/ui/menu.h"
 
 namespace corvane {
@@ -58,6 +59,9 @@ constexpr ControlId kEditAsSet{32906};
 constexpr ControlId kEditAlignment{32907};
 constexpr ControlId kChoosePolyline{32910};
 constexpr ControlId kChooseAlignment{32911};
+
+constexpr auto kStoreGlyph = "save";
+constexpr auto kDeleteGlyph = "delete";
 
 constexpr TextId kDeleteLine{1902};
 constexpr TextId kStoreLine{2458};
@@ -232,6 +236,9 @@ void CCompoundLineControl::PrepareMenu(Menu& menu) {
   const bool polyline = IsPolylineRow();
   menu.SetItemText(kStoreOrDelete, LoadResourceString(stored ? (polyline ? kDeletePolyline : kDeleteLine)
                                                              : (polyline ? kStorePolyline : kStoreLine)));
+  if (QAction* storeOrDelete = menu.FindItem(kStoreOrDelete)) {
+    storeOrDelete->setIcon(platform::GlyphIcon(stored ? kDeleteGlyph : kStoreGlyph));
+  }
   menu.EnableItem(kStoreOrDelete, hasLine || stored);
   menu.EnableItem(kReverse, hasLine);
   menu.EnableItem(kClear, hasLine);

@@ -126,7 +126,9 @@ void CLevelTurn2TPResult::OnStore() {
 CLevelTurn2BMResult::CLevelTurn2BMResult(const Setup& setup, bool withBacksight)
     : CLevelResultsBaseClass(setup, withBacksight, CLevelShotsPromptBaseClass::kTurnToBenchmark) {
   m_foresightShotType = LevelShotType::BenchMark;
+  // The text names the benchmark within the shot prompt's sentence too; as a heading it starts a line.
   m_heading = framework::LoadResourceString(kBenchmarkHeading);
+  if (!m_heading.isEmpty()) m_heading[0] = m_heading[0].toUpper();
   SetWindowText(framework::LoadResourceString(kBenchmarkTitle));
 }
 
