@@ -4,6 +4,7 @@
 
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/number_format.h"
 #include "framework/text/resource_strings.h"
 
 namespace corvane {
@@ -78,11 +79,11 @@ QString WordHorizontal(const CHvnLocalizer& calibration, Fit& fit) {
         fit = Fit::ScaleOutOfTolerance;
         return LoadResourceString(kScaleOutOfTolerance);
       }
-      return FormatResourceStringValue(kHorizontalGood, FormatCoordinate(calibration.GetHorizontalRms()));
+      return FormatResourceStringValue(kHorizontalGood, FormatCoordinate(calibration.GetHorizontalRms(), kWithUnit));
     case Fit::Suspect:
       if (const CCalibrationPoint* largest = calibration.FindLargestHorizontalResidual()) {
-        return FormatResourceStringValue(kHorizontalSuspect, FormatCoordinate(largest->GetHorizontalResidual()),
-                                         largest->name);
+        return FormatResourceStringValue(kHorizontalSuspect,
+                                         FormatCoordinate(largest->GetHorizontalResidual(), kWithUnit), largest->name);
       }
       return LoadResourceString(kHorizontalSuspectUnnamed);
     case Fit::Blunder:
@@ -99,10 +100,11 @@ QString WordVertical(const CHvnLocalizer& calibration, Fit& fit) {
       fit = Fit::Good;
       return LoadResourceString(kVerticalNotUsed);
     case Fit::Good:
-      return FormatResourceStringValue(kVerticalGood, FormatElevation(calibration.GetVerticalRms()));
+      return FormatResourceStringValue(kVerticalGood, FormatElevation(calibration.GetVerticalRms(), kWithUnit));
     case Fit::Suspect:
       if (const CCalibrationPoint* largest = calibration.FindLargestVerticalResidual()) {
-        return FormatResourceStringValue(kVerticalSuspect, FormatElevation(largest->residualVertical), largest->name);
+        return FormatResourceStringValue(kVerticalSuspect, FormatElevation(largest->residualVertical, kWithUnit),
+                                         largest->name);
       }
       return LoadResourceString(kVerticalSuspectUnnamed);
     case Fit::Blunder:

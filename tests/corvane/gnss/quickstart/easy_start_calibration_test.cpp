@@ -5,6 +5,7 @@
 #include "corvane/coordsys/calibration/site_calibration.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/number_format.h"
 #include "corvane/gnss/quickstart/calibration_verdict.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
@@ -66,7 +67,7 @@ TEST(CalibrationVerdict, NamesTheSuspectPointAndItsResidual) {
   const CalibrationVerdict verdict =
       SummariseResiduals(HorizontalCalibration({0.005, 0.04, 0.005}), Fit::Suspect, Fit::NotJudged);
   EXPECT_EQ(verdict.icon, VerdictIcon::Suspect);
-  EXPECT_TRUE(verdict.text.startsWith(FormatResourceStringValue(kHorizontalSuspect, FormatCoordinate(0.04), "B")))
+  EXPECT_TRUE(verdict.text.startsWith(FormatResourceStringValue(kHorizontalSuspect, "0.040 m", "B")))
       << verdict.text.toStdString();
 }
 
@@ -81,8 +82,9 @@ TEST(CalibrationVerdict, AGoodFitWithAScaleOutOfToleranceIsAWarning) {
   const CalibrationVerdict good = SummariseResiduals(withinScale, Fit::Good, Fit::NotJudged);
   EXPECT_EQ(good.horizontal, Fit::Good);
   EXPECT_EQ(good.icon, VerdictIcon::Good) << "heights are not calibrated, so nothing more is asked";
-  EXPECT_EQ(good.text, FormatResourceStringValue(kHorizontalGood, FormatCoordinate(withinScale.GetHorizontalRms())) +
-                           '\n' + LoadResourceString(kVerticalNotUsed));
+  EXPECT_EQ(good.text,
+            FormatResourceStringValue(kHorizontalGood, FormatCoordinate(withinScale.GetHorizontalRms(), kWithUnit)) +
+                '\n' + LoadResourceString(kVerticalNotUsed));
 }
 
 TEST(CalibrationVerdict, ADirectionNotCalibratedCountsAsGood) {
