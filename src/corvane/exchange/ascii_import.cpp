@@ -142,8 +142,10 @@ struct PointFields {
   QString description;
   CLocation grid = CLocation::InitNull();
   CLocation geodetic = CLocation::InitNull();
-  /// The first field of a number that held something else.
+  /// The first field of a number that held something else, its column and what the column is read as.
   QString notANumber;
+  int notANumberColumn = 0;
+  std::optional<AsciiField> notANumberReadAs;
 };
 
 /// The whole field as a number, white space aside: a number followed by text is none, and its text is noted.
@@ -260,8 +262,9 @@ bool ReadField(AsciiField field, QStringView text, const AsciiImportOptions& opt
 QStringList DescribeLinesWithText(const std::vector<AsciiLineWithText>& lines) {
   QStringList described;
   for (const AsciiLineWithText& line : lines | std::views::take(kMostLinesNamed)) {
-    described.append(line.field.isEmpty() ? FormatResourceStringValue(kLineWithoutValue, line.line)
-                                          : FormatResourceStringValue(kLineWithText, line.line, line.field));
+    described.append(line.field.isEmpty()
+                         ? FormatResourceStringValue(kLineWithoutValue, line.line)
+                         : FormatResourceStringValue(kLineWithText, line.line, line.column, line.readAs, line.field));
   }
   if (std::ssize(lines) > kMostLinesNamed) {
     const auto rest = lines | std::views::drop(kMostLinesNamed);
@@ -276,8 +279,10 @@ bool MayBeMissing(std::optional<AsciiField> field) {
   return field == AsciiField::Description || field == AsciiField::Height || field == AsciiField::Elevation;
 }
 
-/// The fields of a point that a line gives, or nothing for a line that counts as bad.
-std::optional<PointFields> ReadAsciiFields(QStringView line, const AsciiImportOptions& options, QString* notANumber) {
+/// The fields of a point that a line gives, or nothing for a line that counts as bad, whose refused field, if any,
+/// goes to `refused`.
+std::optional<PointFields> ReadAsciiFields(QStringView line, const AsciiImportOptions& options,
+                                           AsciiLineWithText* refused) {
   const auto wanted = std::ranges::count_if(options.columns, [](int column) { return column > 0; });
   QStringList unquoted;
   const auto fields = SplitAsciiFields(line, options.separator, unquoted);
@@ -285,14 +290,24 @@ std::optional<PointFields> ReadAsciiFields(QStringView line, const AsciiImportOp
   int found = 0;
   for (int column = 1; column <= options.columnCount && column <= fields.size() && found < wanted; ++column) {
     const std::optional<AsciiField> field = FieldInColumn(options.columns, column);
-    if (field && ReadField(*field, fields[column - 1], options, point)) ++found;
+    if (!field) continue;
+    const bool noneRefusedYet = point.notANumber.isEmpty();
+    if (ReadField(*field, fields[column - 1], options, point)) ++found;
+    if (noneRefusedYet && !point.notANumber.isEmpty()) {
+      point.notANumberColumn = column;
+      point.notANumberReadAs = field;
+    }
   }
 
   // A line may end before a last column of the description, the elevation or the height, which then stays empty.
   const bool endsEarly =
       found + 1 == wanted && MayBeMissing(FieldInColumn(options.columns, static_cast<int>(fields.size()) + 1));
   if (found != wanted && !endsEarly) {
-    if (notANumber) *notANumber = point.notANumber;
+    if (refused) {
+      refused->field = point.notANumber;
+      refused->column = point.notANumberColumn;
+      refused->readAs = point.notANumberReadAs ? AsciiFieldHeading(*point.notANumberReadAs) : QString();
+    }
     return std::nullopt;
   }
   return point;
@@ -332,8 +347,12 @@ std::optional<AsciiColumnScan> ScanAsciiColumns(const QString& path, QChar separ
 
 std::unique_ptr<CTemporaryPointRecord> ReadAsciiPoint(QStringView line, const AsciiImportOptions& options,
                                                       QString* notANumber) {
-  std::optional<PointFields> point = ReadAsciiFields(line, options, notANumber);
-  if (!point) return nullptr;
+  AsciiLineWithText refused{};
+  std::optional<PointFields> point = ReadAsciiFields(line, options, &refused);
+  if (!point) {
+    if (notANumber) *notANumber = refused.field;
+    return nullptr;
+  }
   auto record = std::make_unique<CTemporaryPointRecord>(point->name, point->description, point->grid, point->geodetic);
   record->SetPositionGeodetic(IsGeodetic(options.coordinates));
   return record;
@@ -363,12 +382,12 @@ std::vector<Point> AsciiPointReader::ReadLines(int limit, MakePoint makePoint) {
     m_lineNumber += 1 + static_cast<int>(line->count(u'\n'));
     m_charactersRead += length;
     if (line->isEmpty()) continue;
-    QString notANumber;
-    if (std::optional<PointFields> fields = ReadAsciiFields(*line, m_options, &notANumber)) {
+    AsciiLineWithText refused{.line = firstLine};
+    if (std::optional<PointFields> fields = ReadAsciiFields(*line, m_options, &refused)) {
       points.push_back(makePoint(std::move(*fields)));
     } else {
       ++m_badLines;
-      m_linesWithText.push_back({firstLine, notANumber});
+      m_linesWithText.push_back(std::move(refused));
     }
   }
   return points;

@@ -352,17 +352,35 @@ TEST(AsciiImport, ALineWithTextWhereANumberBelongsIsSkippedAndNamedInTheSummary)
   ASSERT_TRUE(ImportAsciiPoints(job, path, GridColumns(), job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
   EXPECT_EQ(job.PointNames(), "1 4");
   EXPECT_EQ(counts.skipped, 8);
-  EXPECT_EQ(counts.Describe("text.csv"), (QStringList{
-                                             "File: text.csv",
-                                             "Points stored: 2",
-                                             "Points skipped: 8",
-                                             "Line 2 is skipped: \"5000abc\" is not a number that the field can hold.",
-                                             "Line 4 is skipped: \"100.5.1\" is not a number that the field can hold.",
-                                             "Line 6 is skipped: \"nan\" is not a number that the field can hold.",
-                                             "Line 7 is skipped: \"nan\" is not a number that the field can hold.",
-                                             "Line 8 is skipped: \"nan\" is not a number that the field can hold.",
-                                             "3 more lines are skipped for a text where a number belongs.",
-                                         }));
+  EXPECT_EQ(
+      counts.Describe("text.csv"),
+      (QStringList{
+          "File: text.csv",
+          "Points stored: 2",
+          "Points skipped: 8",
+          "Line 2 is skipped: column 2, read as North, holds \"5000abc\", which is not a number that the field can "
+          "hold.",
+          "Line 4 is skipped: column 4, read as Elevation, holds \"100.5.1\", which is not a number that the field can "
+          "hold.",
+          "Line 6 is skipped: column 2, read as North, holds \"nan\", which is not a number that the field can hold.",
+          "Line 7 is skipped: column 2, read as North, holds \"nan\", which is not a number that the field can hold.",
+          "Line 8 is skipped: column 2, read as North, holds \"nan\", which is not a number that the field can hold.",
+          "3 more lines are skipped for a text where a number belongs.",
+      }));
+}
+
+// A grid file read with the columns of a decimal-degree import left from the last one: the summary says which column
+// is read as what, so that the surveyor sees that the columns, not the file, are wrong.
+TEST(AsciiImport, AGridFileReadAsLatitudesSaysWhichColumnIsReadAsWhat) {
+  JobBuilder job;
+  const QString path = test::WriteFile("grid.csv", "1,5373000.000,512000.000,100,kerb\n");
+  ImportCounts counts;
+  ASSERT_TRUE(ImportAsciiPoints(job, path, GeodeticColumns(AsciiCoordinates::GeodeticDegrees),
+                                job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+  EXPECT_EQ(counts.stored, 0);
+  EXPECT_THAT(counts.Describe("grid.csv"), testing::Contains("Line 1 is skipped: column 2, read as Latitude, holds "
+                                                             "\"5373000.000\", which is not a number that the field "
+                                                             "can hold."));
 }
 
 TEST(AsciiImport, ACoordinateFarBeyondTheEarthIsSkippedAndNamedWhileTheUnsetValueStaysNoElevation) {
@@ -373,15 +391,18 @@ TEST(AsciiImport, ACoordinateFarBeyondTheEarthIsSkippedAndNamedWhileTheUnsetValu
   ASSERT_TRUE(ImportAsciiPoints(job, path, GridColumns(), job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
   EXPECT_EQ(job.PointNames(), "3 4");
   EXPECT_FALSE(IsSet(job.Point("3").GetGridLocation().z));
-  EXPECT_EQ(counts.Describe("far.csv"),
-            (QStringList{
-                "File: far.csv",
-                "Points stored: 2",
-                "Points skipped: 3",
-                "Line 1 is skipped: \"-100000000\" is not a number that the field can hold.",
-                "Line 2 is skipped: \"-1e308\" is not a number that the field can hold.",
-                "Line 5 is skipped: \"1e11\" is not a number that the field can hold.",
-            }));
+  EXPECT_EQ(
+      counts.Describe("far.csv"),
+      (QStringList{
+          "File: far.csv",
+          "Points stored: 2",
+          "Points skipped: 3",
+          "Line 1 is skipped: column 4, read as Elevation, holds \"-100000000\", which is not a number that the field "
+          "can hold.",
+          "Line 2 is skipped: column 2, read as North, holds \"-1e308\", which is not a number that the field can "
+          "hold.",
+          "Line 5 is skipped: column 2, read as North, holds \"1e11\", which is not a number that the field can hold.",
+      }));
 }
 
 TEST(AsciiImport, ALineThatLacksAColumnIsNamedInTheSummaryToo) {
@@ -391,13 +412,15 @@ TEST(AsciiImport, ALineThatLacksAColumnIsNamedInTheSummaryToo) {
   ImportCounts counts;
   ASSERT_TRUE(ImportAsciiPoints(job, path, GridColumns(), job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
   EXPECT_EQ(job.PointNames(), "1");
-  EXPECT_THAT(counts.Describe("short.csv"),
-              testing::IsSupersetOf({"Points skipped: 3",
-                                     "Line 2 is skipped: it lacks one of the columns that the import "
-                                     "reads. Check the separator and the columns chosen.",
-                                     "Line 3 is skipped: \"x\" is not a number that the field can hold.",
-                                     "Line 4 is skipped: it lacks one of the columns that the import "
-                                     "reads. Check the separator and the columns chosen."}));
+  EXPECT_THAT(
+      counts.Describe("short.csv"),
+      testing::IsSupersetOf(
+          {"Points skipped: 3",
+           "Line 2 is skipped: it lacks one of the columns that the import "
+           "reads. Check the separator and the columns chosen.",
+           "Line 3 is skipped: column 2, read as North, holds \"x\", which is not a number that the field can hold.",
+           "Line 4 is skipped: it lacks one of the columns that the import "
+           "reads. Check the separator and the columns chosen."}));
 }
 
 TEST(AsciiImport, NamesPointsFromTheStartName) {
