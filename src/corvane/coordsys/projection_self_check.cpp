@@ -1,4 +1,5 @@
 #include <cmath>
+#include <span>
 #include <variant>
 
 #include "components/database/csib.h"
@@ -182,8 +183,10 @@ bool CProjectionEngine::CheckProjectionAgainstTransformer(CCvanProjectionRecord 
       (void)CopyToJobRecord(m_primary, filled);  // a copy in memory, which the comparison below reports on
       if (static_cast<int>(given.m_wHvnProjectionH) != m_horizontalMode) lines << Bust("m_wHvnProjectionH");
       if (static_cast<int>(given.m_wHvnProjectionV) != m_verticalMode) lines << Bust("m_wHvnProjectionV");
+      // The record's kind comes before its option, as the report has always listed them.
+      CompareFields(std::span(kRecordFields).first(1), given, filled, lines);
       if (given.GetOptionLowByte() != (GetRecordOption() & 0xFF)) lines << Bust("m_wOption");
-      CompareFields(kRecordFields, given, filled, lines);
+      CompareFields(std::span(kRecordFields).subspan(1), given, filled, lines);
     }
     if (m_primary.HasGeoid() && given.m_strGeoidName != m_primary.GetGeoidName()) lines << Bust("m_strGeoidName");
   } else {

@@ -39,6 +39,13 @@ TEST(ProjectionSelfCheck, TheRecordInForceAgreesWithItsTransformerAndWithItsOwnJ
     given.m_dOriginEast += 1e-9;
     EXPECT_FALSE(engine.CheckProjectionAgainstTransformer(given, lines));
     EXPECT_THAT(lines.mid(6), ElementsAre("! m_strDatumName bust", "! m_dOriginEast bust"));
+
+    // The record's kind is listed before its option.
+    ASSERT_TRUE(engine.FillJobProjectionRecord(given));
+    given.m_wProjectionRecordType = static_cast<std::uint16_t>(given.m_wProjectionRecordType + 1);
+    given.m_wOption = static_cast<decltype(given.m_wOption)>(given.m_wOption ^ 0x40);
+    EXPECT_FALSE(engine.CheckProjectionAgainstTransformer(given, lines));
+    EXPECT_THAT(lines.mid(6), ElementsAre("! m_wProjectionRecordType bust", "! m_wOption bust"));
   }
 }
 
