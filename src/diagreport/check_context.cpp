@@ -205,7 +205,8 @@ QString CCheckContext::CheckLocalServerProgId(const QString& title, const QStrin
   const QString classLine = ClassLine(progId, classIdText);
   QString value;
   QString serverPath;
-  if (!ReadServerPath(classLine, ClassKey(classIdText, kLocalServerKey), value, serverPath, text)) return text;
+  // A registration that cannot be read is said, and the version step then says that there is no file to read.
+  if (!ReadServerPath(classLine, ClassKey(classIdText, kLocalServerKey), value, serverPath, text)) serverPath = value;
 
   QString version;
   text += ReadServerVersion(classLine, value, serverPath, m_verbose ? classLine : QString(), version);

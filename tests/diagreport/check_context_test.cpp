@@ -104,6 +104,13 @@ TEST(CheckContextTest, AServerProgramIsCheckedByItsFileAndNotStarted) {
                 "\r\n Version: 6.0.0.0   (Product Version: 6.0.0.0)\r\n Maker.Editor = " + kFirstClass + "\r\n");
   EXPECT_EQ(check.ExpectedServerPath(), Server("libHvnBranding.so"));
 
+  // A class without its server's registration is said so, and then that there is no server file to read.
+  ASSERT_TRUE(machine.DeleteKey(QString("Software\\Classes\\CLSID\\") + kFirstClass + "\\LocalServer32"));
+  const std::string unregistered = check.CheckLocalServerProgId("Manager", "Maker.Editor").toStdString();
+  EXPECT_THAT(unregistered, testing::HasSubstr("LocalServer32"));
+  EXPECT_THAT(unregistered, testing::HasSubstr("Failed to extract version info from file"));
+  EXPECT_THAT(unregistered, testing::Not(testing::HasSubstr("Failed to create CLSID")));
+
   // A file that may not be run cannot serve.
   const QString notRunnable = ::test::WriteFile("editor.so.2.0", "x");
   ASSERT_TRUE(
