@@ -1,3 +1,5 @@
+#include "framework/text/resource_strings.h"
+#include "rtk/ui/radio/modem_settings_dialog.h"
 #include "support/fake_device.h"
 #include "support/rtk/test_receiver.h"
 #include "support/rtk/wired_receiver.h"
@@ -82,6 +84,30 @@ TEST_F(Radio, QueriesKeepTheValuesThatTheRadioGivesWithinTheirRanges) {
   EXPECT_FALSE(rate);
   EXPECT_FALSE(mode);
   EXPECT_EQ(receiver->GetModemSettings().m_radioLinkRate, 2400);
+}
+
+// The radio tells its channel, rate and parity but not its sensitivity: the dialog says the sensitivity is not known
+// rather than show the one that the receiver is given in its place.
+TEST_F(Radio, TheRadioSettingsShowASensitivityTheRadioDidNotTellAsNotKnown) {
+  constexpr DialogId kSeacliffRadio{1031};
+  constexpr ControlId kCurrentChannel{1057};
+  constexpr ControlId kCurrentSensitivity{1058};
+  constexpr TextId kNotAvailable{1482};
+  RadioOnPort radio;
+  radio.Answer(4, QByteArray::fromHex("02840576"));
+  radio.Answer(2, QByteArray::fromHex("0282037a"));
+  radio.Answer(23, QByteArray::fromHex("02970167"));
+  const auto receiver = ReceiverWithRadio();
+  ::test::FastClock fast(2);
+  ::test::Surveyor surveyor;
+  surveyor.Expect(kSeacliffRadio, [&] {
+    EXPECT_EQ(surveyor.Text(kCurrentChannel), "5");
+    EXPECT_EQ(surveyor.Text(kCurrentSensitivity), LoadResourceString(kNotAvailable));
+    surveyor.Cancel();
+  });
+  CSeacliffRadioSettingsDlg dialog(receiver.get(), true);
+  std::ignore = dialog.DoModal();
+  EXPECT_EQ(receiver->GetRadioSensitivity(), 1) << "the receiver is given sensitivity 1 in its place";
 }
 
 TEST_F(Radio, ProgrammingSendsCheckedFramesAndSaysWhyAChannelIsRefused) {

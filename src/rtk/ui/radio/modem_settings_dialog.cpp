@@ -200,6 +200,7 @@ void CSeacliffRadioSettingsDlg::ReadRadio() {
   }
   if (!sensitivityRead) m_receiver->SetRadioSensitivity(kUnreadSensitivity);
   m_sensitivity = m_receiver->GetRadioSensitivity();
+  m_sensitivityKnown = sensitivityRead;
   StoreRadioValue(*m_receiver, "Sens", m_sensitivity);
   SetDlgItemText(kRadioBaud,
                  rateRead ? QString::number(m_receiver->GetRadioLinkRate()) : LoadResourceString(kNotAvailable));
@@ -211,7 +212,9 @@ void CSeacliffRadioSettingsDlg::ReadRadio() {
 
 void CSeacliffRadioSettingsDlg::ShowCurrent() {
   SetDlgItemText(kCurrentChannel, QString::number(m_channel));
-  SetDlgItemText(kCurrentSensitivity, radio_tables::SensitivityName(m_sensitivity));
+  // A sensitivity that the radio did not tell is not shown as if it had.
+  SetDlgItemText(kCurrentSensitivity,
+                 m_sensitivityKnown ? radio_tables::SensitivityName(m_sensitivity) : LoadResourceString(kNotAvailable));
 }
 
 void CSeacliffRadioSettingsDlg::ProgramRadio() {
@@ -219,6 +222,7 @@ void CSeacliffRadioSettingsDlg::ProgramRadio() {
   const RadioChoice kept = WriteRadioChoice(
       *m_receiver, {m_channel, m_sensitivity}, true,
       [this](bool& channel, bool& sensitivity) { return m_receiver->ProgramRadio(channel, sensitivity); });
+  m_sensitivityKnown = m_sensitivityKnown || kept.sensitivity == m_sensitivity;
   m_channel = kept.channel;
   m_sensitivity = kept.sensitivity;
   ShowCurrent();

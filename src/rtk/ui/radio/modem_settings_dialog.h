@@ -68,6 +68,8 @@ class CSeacliffRadioSettingsDlg : public CDialogCEShared {
   bool m_connected;
   int m_channel = 1;
   int m_sensitivity = 0;
+  /// Offline the sensitivity shown is the program's own.
+  bool m_sensitivityKnown = true;
   bool m_failed = false;
 };
 
