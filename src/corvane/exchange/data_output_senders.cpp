@@ -6,6 +6,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/exchange/external_data_out.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/routines/manual_shot_forms.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
@@ -53,11 +54,13 @@ double Pick(double reduced, double raw) {
 
 constexpr double kFullTurn = 2 * std::numbers::pi;
 
-/// The horizontal angle turned clockwise from the backsight.
-double AngleRight(const CShotData& shot) {
-  const double circle = Pick(shot.m_reducedHorizontalAngle, shot.m_horizontalAngle);
-  const double angle = circle - GetJobDocument()->GetCurrentSetup().GetBacksightCircle();
-  return std::fmod(angle + kFullTurn, kFullTurn);
+/// The shot's horizontal circle reading; the backsight record that precedes it gives the circle at the backsight.
+/// Under true azimuths, and for a reading keyed in as an azimuth, it goes out within one turn; otherwise as it stands.
+double HorizontalToSend(const CShotData& shot) {
+  const double reading = Pick(shot.m_reducedHorizontalAngle, shot.m_horizontalAngle);
+  const bool keyedIn = iGetCaps(iGetInstrument(), InstCaps::KeyedIn) != 0;
+  const bool withinOneTurn = keyedIn ? LastManualShotKeyedAsAzimuth() : GetSettings().m_surveying.trueAz;
+  return withinOneTurn ? mod2PI(reading) : reading;
 }
 
 /// Where directions are true azimuths, the zenith angle goes out as the instrument reads it on face 1. A keyed-in
@@ -82,7 +85,7 @@ void SendShotToDataOutput(DataOutputShot kind, const CShotData& shot, const CPoi
   if (Settings().sendObservations) {
     const bool sent = output.SendObservation(
         TypeOf(kind), point ? point->GetName() : QString(), point ? point->GetDescription() : QString(),
-        AngleRight(shot), ZenithToSend(shot), Pick(shot.m_reducedSlopeDistance, shot.m_slopeDistance));
+        HorizontalToSend(shot), ZenithToSend(shot), Pick(shot.m_reducedSlopeDistance, shot.m_slopeDistance));
     // The surveyor is told, and the point still goes out.
     std::ignore = Report(sent);
   }

@@ -8,6 +8,7 @@
 #include "corvane/document/job_point_store.h"
 #include "corvane/exchange/data_output_senders.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/routines/ui/manual_shot.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
@@ -17,6 +18,7 @@
 #include "platform/system/ui_thread.h"
 #include "rtk/records/output_data.h"
 #include "support/fake_device.h"
+#include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
 
@@ -276,8 +278,8 @@ TEST_F(ExternalDataOut, EchoesSetupsShotsAndNotesAsTheyAreStored) {
 
 // On a port the elements follow one another without line ends, each as it is stored. From station 1 (instrument
 // 1.55 m) oriented on point 2 due north with the circle at 0.25 rad, point 3 lies 30 m east and 40 m north, 1 m higher:
-// 0.6435011 rad right of the backsight, at a zenith angle of 1.5458015 rad and 50.0156 m, which a prism constant of
-// -30 mm makes the instrument read as 50.0456 m.
+// 0.6435011 rad right of the backsight, so the circle reads 0.8935011 there, at a zenith angle of 1.5458015 rad
+// and 50.0156 m, which a prism constant of -30 mm makes the instrument read as 50.0456 m.
 TEST_F(ExternalDataOut, APortIsSentEachSetupShotPointAndNoteAsItIsStored) {
   job.AddPoint("1", {5000, 2000, 100});
   job.AddPoint("2", {5000, 2100, 100});
@@ -303,7 +305,7 @@ TEST_F(ExternalDataOut, APortIsSentEachSetupShotPointAndNoteAsItIsStored) {
   static const QRegularExpression kTargetHeight("<HR>[^<]*</HR>");
   EXPECT_EQ(received("</PT>").replace(kTargetHeight, "<HR/>"),
             "<OB ID=\"00000004\"><BKID>00000003</BKID><TY>SS</TY><PN>3</PN><DE></DE><HR/>"
-            "<AR>0.6435011</AR><ZE>1.5458015</ZE><SD>50.0456</SD></OB>"
+            "<AR>0.8935011</AR><ZE>1.5458015</ZE><SD>50.0456</SD></OB>"
             "<PT ID=\"00000005\"><PN>3</PN><DE></DE><Y>2040.0000</Y><X>5030.0000</X><Z>101.0000</Z></PT>");
   SendNoteToDataOutput("pegs & nails");
   EXPECT_EQ(received("</NT>"), "<NT ID=\"00000006\">pegs &amp; nails</NT>");
@@ -340,6 +342,47 @@ TEST_F(ExternalDataOut, AFace2ZenithGoesOutOnFace1UnderTrueAzimuthsAndARefusedSh
   GetSettings().m_surveying.trueAz = false;
   storeOnFace2("5");
   EXPECT_TRUE(device.Received().contains("<ZE>4.7373838</ZE>")) << "as read: " << device.Received().toStdString();
+}
+
+// A keyed-in shot goes out with the circle reading that the surveyor's value gives, in the form it was keyed in: with
+// the circle at 0.25 rad on the backsight, 30 degrees right or 330 degrees left of the circle's zero go out as 30
+// degrees.
+TEST_F(ExternalDataOut, AKeyedInShotGoesOutWithTheCircleReadingOfTheFormItWasKeyedIn) {
+  constexpr ControlId kHorizontalButton{565};
+  constexpr ControlId kHorizontal{564};
+  test::ScriptedInstrument instrument;
+  instrument.SetCaps(InstCaps::KeyedIn);
+  job.AddPoint("1", {5000, 2000, 100});
+  job.AddPoint("2", {5000, 2100, 100});
+  job.Occupy("1", "2");
+  test::FakeDevice device(4);
+  ASSERT_TRUE(OpenOnPort(4, /*sendObservations=*/true));
+  test::Surveyor surveyor;
+  struct Case {
+    const char* name;
+    int clicks;  ///< On the horizontal form's button, from angle right.
+    const char* typed;
+    const char* sent;
+  };
+  for (const Case& form : {Case{"3", 0, "30", "<AR>0.5235988</AR>"}, Case{"4", 1, "330", "<AR>0.5235988</AR>"}}) {
+    SCOPED_TRACE(form.name);
+    device.ClearReceived();
+    CManualShot dialog;
+    surveyor.Expect(DialogId{1859}, [&] {
+      while (surveyor.Text(kHorizontalButton) != "Horizontal angle right") surveyor.Click(kHorizontalButton);
+      for (int click = 0; click < form.clicks; ++click) surveyor.Click(kHorizontalButton);
+      surveyor.Type(kHorizontal, form.typed);
+      surveyor.Type(ControlId{344}, "90");
+      surveyor.Type(ControlId{354}, "10");
+      surveyor.Ok();
+    });
+    ASSERT_EQ(dialog.DoModal(), DialogResult::Ok);
+    CNewTrssPoint builder = job.Aim(form.name, {5000, 2000, 100});
+    builder.m_shot = dialog.m_shot;
+    ASSERT_TRUE(JobPointStore(job).StorePoint(builder));
+    ASSERT_TRUE(device.WaitFor("</PT>"));
+    EXPECT_TRUE(device.Received().contains(form.sent)) << device.Received().toStdString();
+  }
 }
 
 TEST_F(ExternalDataOut, TheGnssBaseInForceAndEachBaselineFromItAreEchoed) {

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 
 #include "corvane/document/job_document.h"
+#include "corvane/routines/manual_shot_forms.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/run_memory.h"
 #include "instruments/instruments.h"
@@ -45,6 +46,7 @@ void CManualShot::DoDataExchange(CDataExchange& dx) {
   DDX_ShotVertical(dx, kVertical, kDistance, m_verticalButton, m_zenith, m_slopeDistance);
   if (dx.IsSaving()) {
     LastForms() = {m_horizontalButton.GetCurrentItemId(), m_verticalButton.GetCurrentItemId()};
+    LastManualShotKeyedAsAzimuth() = LastForms().horizontal == ScrollItemType::Direction;
   }
 }
 
