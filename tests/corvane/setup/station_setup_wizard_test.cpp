@@ -838,14 +838,18 @@ TEST_P(StationSetupWizardTest, ANewBacksightPointIsMeasuredOnItsAzimuthAndBecome
   EXPECT_THAT(Sideshot("B", "106"), IsAt(job.Point("B").GetGridLocation(), 0.001));
 }
 
-// Measured in sets, the new backsight point is asked for as a shot's point would be: the surveyor describes it.
+// Measured in sets, the new backsight point is asked for as a shot's point would be: the surveyor describes it. It
+// lands where the first face-1 sight puts it, 100 m north of S on the azimuth 0, though the settings measure no
+// distance to a backsight: without one there would be no point to store.
 TEST_P(StationSetupWizardTest, ANewBacksightPointMeasuredInSetsIsDescribedByTheSurveyor) {
   constexpr DialogId kPointPrompt{1858};
   constexpr ControlId kPromptDescription{456};
   const CLocation north{5000, 2100, 100};
   const CShotData face1 = station.Sight(north), face2 = station.Sight(north, true);
   const SurveyingSettings kept = GetSettings().m_surveying;
+  const RepetitionSettings keptSets = GetSettings().m_repetition;
   GetSettings().m_surveying.promptDesc = true;
+  GetSettings().m_repetition.backsightDistance = false;
   SetUpFromTheMenu([&] {
     OccupySAndGiveBacksight(CCompoundBacksightControl::kChooseNewPoint, {kNewPointAzimuth, kRowEdit}, "0");
     surveyor.Check(kMeasureSets);
@@ -868,10 +872,12 @@ TEST_P(StationSetupWizardTest, ANewBacksightPointMeasuredInSetsIsDescribedByTheS
     surveyor.Finish();
   });
   GetSettings().m_surveying = kept;
+  GetSettings().m_repetition = keptSets;
   ASSERT_TRUE(setup.IsBacksightKnown());
   const CPointRecord* backsight = setup.GetBacksightPoint();
   ASSERT_NE(backsight, nullptr);
   EXPECT_EQ(backsight->GetDescription(), "Spike in post");
+  EXPECT_THAT(backsight->GetGridLocation(), IsAt(north, 0.001));
 }
 
 TEST_P(StationSetupWizardTest, TheBacksightKeepsATargetOfItsOwnAndTheForesightsComesBack) {

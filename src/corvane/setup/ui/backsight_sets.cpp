@@ -48,6 +48,8 @@ struct SetRun {
   int count = 0;
   CStationSetupWizard* wizard = nullptr;
   double* circle = nullptr;
+  /// The first face-1 pointing locates the new point that becomes the backsight.
+  bool newPoint = false;
   bool firstPointing = true;
   CShotData previous{kShotEverything};
 };
@@ -98,7 +100,10 @@ bool MeasureSetPointing(SetRun& run, int setIndex, Face face, CShotData& pointin
   request.automatic =
       automatic && Can(InstCaps::CanTurn) && Can(InstCaps::AutoLock) && (setIndex > 0 || face == Face::Two);
   if (face == Face::One) request.wizard = run.wizard;
-  if (face == Face::One && setIndex == 0) request.backsightCircle = run.circle;
+  if (face == Face::One && setIndex == 0) {
+    request.backsightCircle = run.circle;
+    request.locatesPoint = run.newPoint;
+  }
   if (IsClosed(run) || !TakeRepetitionShot(run.job->Setup(), run.progress, pointing, request) || IsClosed(run))
     return false;
   run.previous = pointing;
@@ -137,7 +142,12 @@ void EnsureFaceOne() {
 bool MeasureBacksightSetList(const JobHandle& job, CRepSetList& sets, int count, int distanceKind, const QString& name,
                              CStationSetupWizard* wizard, double* circle) {
   const BacksightTargetScope target(job.Setup());
-  SetRun run{.job = &job, .name = name, .count = count, .wizard = wizard, .circle = circle};
+  SetRun run{.job = &job,
+             .name = name,
+             .count = count,
+             .wizard = wizard,
+             .circle = circle,
+             .newPoint = distanceKind == static_cast<int>(BacksightType::NewPoint)};
   std::unique_ptr<CRepetitionShotsProgress> progress;
   const bool withDistances = distanceKind != 0;
   if (Can(InstCaps::AutoLock) && GetSettings().m_repetition.automatic) {

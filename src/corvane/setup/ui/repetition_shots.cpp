@@ -86,9 +86,9 @@ DialogResult AskRetry(TextId text, bool showFlipGun) {
 /// The wanted values of the shot, less the distances that the settings leave out.
 std::uint32_t WantedValues(std::uint32_t flags, const RepetitionShotRequest& request) {
   const RepetitionSettings& repetition = GetSettings().m_repetition;
-  if ((request.backsight && !repetition.backsightDistance) ||
-      (request.face == Face::Two && !repetition.reverseDistance))
-    flags &= ~kShotDistances;
+  const bool distanceLeftOut = (request.backsight && !repetition.backsightDistance) ||
+                               (request.face == Face::Two && !repetition.reverseDistance);
+  if (distanceLeftOut && !request.locatesPoint) flags &= ~kShotDistances;
   if (!(flags & kShotDistances)) flags |= kShotNewMeasurement;
   return flags | kShotAngles;
 }

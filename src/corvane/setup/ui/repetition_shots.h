@@ -22,6 +22,8 @@ struct RepetitionShotRequest {
   bool faceChange = false;  ///< The surveyor must turn the telescope over first.
   QString targetName;
   bool automatic = false;  ///< A motorised instrument measures without asking.
+  /// The shot locates a new point, so its distance is measured whatever the settings leave out.
+  bool locatesPoint = false;
   /// For the first backsight shot of a setup: the circle is set to this value, or read, as the shot is taken.
   double* backsightCircle = nullptr;
   CStationSetupWizard* wizard = nullptr;
