@@ -346,6 +346,7 @@ TEST_F(ExternalDataOut, AFace2ZenithGoesOutOnFace1UnderTrueAzimuthsAndARefusedSh
 
 // A keyed-in shot goes out with the circle reading that the surveyor's value gives, in the form it was keyed in: with
 // the circle at 0.25 rad on the backsight, 30 degrees right or 330 degrees left of the circle's zero go out as 30
+// degrees, and an azimuth of 90 degrees, a right angle clockwise from the backsight due north, as 0.25 rad + 90
 // degrees.
 TEST_F(ExternalDataOut, AKeyedInShotGoesOutWithTheCircleReadingOfTheFormItWasKeyedIn) {
   constexpr ControlId kHorizontalButton{565};
@@ -364,7 +365,8 @@ TEST_F(ExternalDataOut, AKeyedInShotGoesOutWithTheCircleReadingOfTheFormItWasKey
     const char* typed;
     const char* sent;
   };
-  for (const Case& form : {Case{"3", 0, "30", "<AR>0.5235988</AR>"}, Case{"4", 1, "330", "<AR>0.5235988</AR>"}}) {
+  for (const Case& form : {Case{"3", 0, "30", "<AR>0.5235988</AR>"}, Case{"4", 1, "330", "<AR>0.5235988</AR>"},
+                           Case{"5", 2, "90", "<AR>1.8207963</AR>"}}) {
     SCOPED_TRACE(form.name);
     device.ClearReceived();
     CManualShot dialog;
