@@ -489,6 +489,20 @@ class QuickStartSurvey : public GnssSurvey {
     QuickStartReceiver::s_heardBase = {rover.latitude + kBaseNorth, rover.longitude, rover.height + kBaseAntennaHeight};
   }
 
+  /// Answers the two questions before the wizard as StartThroughTheQuestions does, with the rover set to find its
+  /// correction format on the link, where it finds `found`.
+  void StartAsANewBaseThatFindsItsCorrections(CorrectionFormat found) {
+    surveyor.Expect(kBaseOrRover, [&] { surveyor.Click(kNewBase); });
+    surveyor.Expect(kConnectionPrompt, [&, found] {
+      surveyor.Click(kConnect);
+      CSurveySettingsBlock settings;
+      rtkGetSurveySettings(receiver, settings);
+      settings.m_correctionFormat = CorrectionFormat::Automatic;
+      ASSERT_EQ(rtkSetSurveySettings(receiver, settings), rtkReceiverError::Ok);
+      rtk::ReceiverLibrary().FindReceiver("Field")->SetNetworkCorrectionFormat(found);
+    });
+  }
+
   /// Answers the two questions before the wizard: a new base, and the receiver connected as it is.
   void StartThroughTheQuestions() {
     surveyor.Expect(kBaseOrRover, [&] { surveyor.Click(kNewBase); });
@@ -718,15 +732,7 @@ MeasMethod0=0.0,0.05,0,"Bottom of antenna mount"
   ASSERT_TRUE(antennas.Load());
   const ::test::FastClock fast;
   HearBase();
-  surveyor.Expect(kBaseOrRover, [&] { surveyor.Click(kNewBase); });
-  surveyor.Expect(kConnectionPrompt, [&] {
-    surveyor.Click(kConnect);
-    CSurveySettingsBlock settings;
-    rtkGetSurveySettings(receiver, settings);
-    settings.m_correctionFormat = CorrectionFormat::Automatic;
-    ASSERT_EQ(rtkSetSurveySettings(receiver, settings), rtkReceiverError::Ok);
-    rtk::ReceiverLibrary().FindReceiver("Field")->SetNetworkCorrectionFormat(CorrectionFormat::Rtcm30);
-  });
+  StartAsANewBaseThatFindsItsCorrections(CorrectionFormat::Rtcm30);
   surveyor.Expect(kRoverPage, [&] {
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
     surveyor.Next();
@@ -799,15 +805,7 @@ TEST_F(QuickStartPolls, TheEleventhBusyAnswerInARowEndsTheWizard) {
 TEST_F(QuickStartSurvey, ARoverThatFindsItsCorrectionFormatIsPresetOnceOnItsPage) {
   const ::test::FastClock fast;
   HearBase();
-  surveyor.Expect(kBaseOrRover, [&] { surveyor.Click(kNewBase); });
-  surveyor.Expect(kConnectionPrompt, [&] {
-    surveyor.Click(kConnect);
-    CSurveySettingsBlock settings;
-    rtkGetSurveySettings(receiver, settings);
-    settings.m_correctionFormat = CorrectionFormat::Automatic;
-    ASSERT_EQ(rtkSetSurveySettings(receiver, settings), rtkReceiverError::Ok);
-    rtk::ReceiverLibrary().FindReceiver("Field")->SetNetworkCorrectionFormat(CorrectionFormat::QtrPlus);
-  });
+  StartAsANewBaseThatFindsItsCorrections(CorrectionFormat::QtrPlus);
   surveyor.Expect(kRoverPage, [&] {
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
     const int polled = QuickStartReceiver::s_statusReads;
