@@ -264,9 +264,8 @@ bool CQwfJobWriter::WriteGnssPointRecord(const Element& fieldBook, const GnssObs
                       IsAutonomous(observation));
   }
   WritePrecision(element, observation);
-  // A block whose values are missing is left out; the point is written all the same. A receiver that gives the
-  // horizontal and vertical dilutions without the position dilution still has its quality written.
-  (void)WriteQualityControl1(element, observation);
+  // A block whose values are missing is left out; the point is written all the same.
+  if (vector || IsSet(observation.m_MaximumPdop)) (void)WriteQualityControl1(element, observation);
   if (vector) (void)WriteQualityControl2(element, *vector);
   if (antennaId != 0) WriteExchangeId(element, "AntennaID", antennaId);
   if (vector && !vector->m_GpsBase.IsNone()) WriteText(element, "RTK_Base", baseName);

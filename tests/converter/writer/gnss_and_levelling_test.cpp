@@ -68,11 +68,8 @@ TEST_F(QwfGnssAndLevelling, AntennasOfOneReceiverShareItsEquipmentUntilTheyDiffe
   autonomous.m_GpsStartSecond = 1000;
   autonomous.m_GpsEndSecond = 1010;
   AddPosition("5", {}, GnssSurveyMethod::Fixed);
-  // A receiver that gives the horizontal and vertical dilutions alone.
   auto& withoutPdop = AddPosition("6", first, GnssSurveyMethod::Float);
   withoutPdop.m_MaximumHdop = 1.25;
-  withoutPdop.m_MaximumVdop = 1.75;
-  withoutPdop.m_MinimumSvsTracked = 9;
   withoutPdop.m_PositionsInSolution = 3;
   withoutPdop.m_GpsStartSecond = 2000;
   withoutPdop.m_GpsEndSecond = 2002;
@@ -100,11 +97,8 @@ TEST_F(QwfGnssAndLevelling, AntennasOfOneReceiverShareItsEquipmentUntilTheyDiffe
   EXPECT_EQ(Text(single, "QualityControl1/PDOP"), "2.50000000000");
   EXPECT_EQ(Text(single, "QualityControl1/HDOP"), "0.00000000000");
   EXPECT_TRUE(exported.PointRecords("5").empty()) << "a fixed position without an antenna is left out";
-  const pugi::xml_node withoutPdopRecord = exported.PointRecords("6").front();
-  EXPECT_EQ(Text(withoutPdopRecord, "QualityControl1/PDOP"), "0.00000000000");
-  EXPECT_EQ(Text(withoutPdopRecord, "QualityControl1/HDOP"), "1.25000000000");
-  EXPECT_EQ(Text(withoutPdopRecord, "QualityControl1/VDOP"), "1.75000000000");
-  EXPECT_EQ(Text(withoutPdopRecord, "QualityControl1/NumberOfSatellites"), "9");
+  EXPECT_FALSE(exported.PointRecords("6").front().child("QualityControl1"))
+      << "a position's quality goes out with its position dilution";
 }
 
 TEST_F(QwfGnssAndLevelling, AVectorWritesItsBaseOnceBeforeItsFirstUse) {
