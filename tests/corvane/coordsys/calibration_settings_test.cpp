@@ -164,8 +164,6 @@ TEST_F(CalibrationSettings, AConstantKeyedInASurveyFeetJobIsInFeet) {
         surveyor.Check(kUseVertical);
         surveyor.Choose(kMethod, 1);
         ShowVerticalPage();
-        // The origin and the constant say their unit.
-        for (const int unit : {1707, 1709, 1710}) EXPECT_EQ(surveyor.Text(ControlId{unit}), "usft") << unit;
         surveyor.Type(kConstant, "-3.937");
         surveyor.Ok();
       },

@@ -14,7 +14,6 @@
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/format/ui/field_checks.h"
 #include "corvane/format/ui/plain_fields.h"
-#include "corvane/format/unit_names.h"
 #include "corvane/gnss/survey/gps_receiver_helpers.h"
 #include "corvane/gnss/ui/survey/gps_control_occupy.h"
 #include "corvane/gnss/ui/survey/gps_easy_setup_control_prompt.h"
@@ -60,9 +59,6 @@ constexpr ControlId kFirstTranslationLabel{3414};
 constexpr ControlId kSecondTranslationLabel{3415};
 
 constexpr ControlId kConstant{1668};
-constexpr ControlId kFirstOriginUnit{1707};
-constexpr ControlId kSecondOriginUnit{1709};
-constexpr ControlId kConstantUnit{1710};
 constexpr ControlId kFirstSlope{1666};
 constexpr ControlId kSecondSlope{1667};
 constexpr ControlId kFirstVerticalOriginLabel{3407};
@@ -267,9 +263,6 @@ void CCalibrationSettingsManualVTab::OnInitDialog() {
   ShowLabels(*this, kFirstSlopeLabel, kSecondSlopeLabel,
              axes ? LabelPair{GetProjectionFirstLabel(), GetProjectionSecondLabel()}
                   : LabelPair{GetProjectionNorthLabel(), GetProjectionEastLabel()});
-  for (const ControlId unit : {kFirstOriginUnit, kSecondOriginUnit, kConstantUnit}) {
-    SetDlgItemText(unit, GetDistanceUnitName());
-  }
 }
 
 void CCalibrationSettingsManualVTab::DoDataExchange(CDataExchange& dx) {
