@@ -215,6 +215,9 @@ class CProjectionEngine {
   [[nodiscard]] CLocation GridToGround(const CLocation& grid) const;
   [[nodiscard]] bool CanConvertGridToLocal(const CLocation& grid);
 
+  /// The note of how the coordinate system was chosen: a zone with its datum (0), one whose datum comes from the
+  /// reference network (1), a site (2); empty for any other.
+  [[nodiscard]] static QString GetVerticalModeText(int mode);
   /// Text 1946 on ground coordinates, 2523 on the grid.
   [[nodiscard]] static QString GetGroundGridText(bool ground);
 

@@ -28,6 +28,9 @@ constexpr double kSimpsonWeights = 6;
 constexpr TextId kGroundDefinitionUnreadable{5057};
 constexpr TextId kGroundCoordinatesInUse{1946};
 constexpr TextId kGridCoordinatesInUse{2523};
+constexpr TextId kZoneWithDatumChosen{3356};
+constexpr TextId kZoneWithNetworkDatumChosen{7299};
+constexpr TextId kSiteChosen{3143};
 
 double PrimeVerticalRadius(double latitude) {
   return PrimeVerticalRadiusWgs84(std::sin(latitude));
@@ -260,6 +263,19 @@ std::nullopt_t CProjectionEngine::Told(FailureNotice notice, bool groundFailed) 
   MessageBoxTextType(groundFailed ? LoadResourceString(kGroundDefinitionUnreadable) + "\n" + text : text,
                      MessageStyle::Error);
   return std::nullopt;
+}
+
+QString CProjectionEngine::GetVerticalModeText(int mode) {
+  switch (mode) {
+    case 0:
+      return LoadResourceString(kZoneWithDatumChosen);
+    case 1:
+      return LoadResourceString(kZoneWithNetworkDatumChosen);
+    case 2:
+      return LoadResourceString(kSiteChosen);
+    default:
+      return {};
+  }
 }
 
 QString CProjectionEngine::GetGroundGridText(bool ground) {

@@ -69,19 +69,6 @@ QString SelectedText(const CCustomComboBox& list) {
   return list.GetCurSel() < 0 ? QString() : list.GetLBText(list.GetCurSel());
 }
 
-/// The note that says how the coordinate system was chosen.
-TextId SelectionKindText(SelectionMode mode) {
-  switch (mode) {
-    case SelectionMode::ZoneWithDatum:
-      return TextId{3356};
-    case SelectionMode::ZoneWithoutDatum:
-      return TextId{7299};
-    case SelectionMode::Site:
-      return TextId{3143};
-  }
-  return TextId{3356};
-}
-
 /// Both wizards leave the job without a transformer while they run, and put its projection in force again when the
 /// surveyor cancels.
 template <class Run>
@@ -157,7 +144,8 @@ bool CProjectionWizardPlaneSelection::StoreAsJobSystem() {
   }
   document.GetCurrentSetup().SetScaleMode(ScaleMode::Projection, kUnset, reference.first, reference.second,
                                           reference.third);
-  if (document.CoordinateSystem().StoreProjection(m_record, {LoadResourceString(SelectionKindText(m_mode))}))
+  if (document.CoordinateSystem().StoreProjection(m_record,
+                                                  {CHvnProjection::GetVerticalModeText(static_cast<int>(m_mode))}))
     return true;
   MessageBoxTextType(engine.GetStoreFailureText(), MessageStyle::Error);
   return false;
