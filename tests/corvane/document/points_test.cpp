@@ -88,6 +88,14 @@ TEST_F(JobPoints, AComputedPointReplacesItsNamesakeAsAConstructionPoint) {
   EXPECT_EQ(GetJobDocument()->NextNames().currentPoint, "5");
 }
 
+// A code typed in one job is not offered to the first point of the next: the feet job's EOP1 is no code of the metric
+// job opened after it.
+TEST_F(JobPoints, OpeningAJobForgetsTheDescriptionOfTheJobBefore) {
+  GetJobDocument()->NextNames().lastDescription = "EOP1";
+  job.Reopen();
+  EXPECT_EQ(GetJobDocument()->NextNames().lastDescription, "");
+}
+
 TEST_F(JobPoints, ARefusedComputedPointGivesNoPoint) {
   const test::FullDisk disk(GetJobFileStats(job).size);
   EXPECT_EQ(JobPointStore(job).StorePoint(CNewCogoPoint(job, "Q1", "", {0, 0})), nullptr);
