@@ -145,7 +145,7 @@ TEST_F(PointList, AfterAStakeTheNextPointsSolutionTellsWhereToTurnInAJobInFeet) 
     EXPECT_EQ(surveyor.Text(kZenith), "88°28'55\"");
     EXPECT_EQ(surveyor.Text(kHorizontalDistance), "154.757 usft");
     EXPECT_EQ(surveyor.Text(kVerticalDistance), "3.281 usft");
-    EXPECT_EQ(surveyor.Text(kVerticalDistanceCaption), "Vertical distance from the station mark")
+    EXPECT_EQ(surveyor.Text(kVerticalDistanceCaption), "Design point above the station mark")
         << "from mark to mark, which the zenith to the pole is not";
     for (const QSize size : {platform::kUsualWindow, platform::kSmallestWindow}) {
       surveyor.Resize(size);
