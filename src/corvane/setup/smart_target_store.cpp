@@ -145,4 +145,9 @@ void CSmartTargetStore::ReturnToPrismTarget() {
   if (CSmartTarget* prism = FindByName(GetLastUsedName(TargetTypes::Prism))) m_pCurrent = prism;
 }
 
+bool& SmartTargetEditingFlag() {
+  static bool editable = true;
+  return editable;
+}
+
 }  // namespace corvane

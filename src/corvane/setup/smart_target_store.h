@@ -85,4 +85,17 @@ class CSmartTargetStore {
   bool m_loaded = false;
 };
 
+/// Program-wide: whether a target already in the store may be changed. The pages of an angle-set run clear it while
+/// they are open, so that the target a pointing is measured with is the one its point was begun with.
+[[nodiscard]] bool& SmartTargetEditingFlag();
+
+/// Clears the target-editing flag for as long as it lives, and sets it again as it goes.
+class SmartTargetEditingHold {
+ public:
+  SmartTargetEditingHold() { SmartTargetEditingFlag() = false; }
+  ~SmartTargetEditingHold() { SmartTargetEditingFlag() = true; }
+  SmartTargetEditingHold(const SmartTargetEditingHold&) = delete;
+  SmartTargetEditingHold& operator=(const SmartTargetEditingHold&) = delete;
+};
+
 }  // namespace corvane

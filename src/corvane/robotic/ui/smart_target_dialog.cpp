@@ -155,13 +155,23 @@ void CSmartTargetDialog::OnInitDialog() {
   EnableDlgItem(kType, !m_target);
   if (Can(InstCaps::RemoteTarget)) SetDlgItemText(kUseTargetId, kIdForRemoteTarget);
   // Sets measured to a target know it by name, so it keeps its name while any run holds sets.
-  if (m_target) EnableDlgItem(kName, iGetRepStatus() == InstRepetition::None && !CRadialSideshots::IsAnyRunOpen());
+  const bool noSetsRun = iGetRepStatus() == InstRepetition::None;
+  if (m_target) EnableDlgItem(kName, noSetsRun && !CRadialSideshots::IsAnyRunOpen());
+  // While sets are measured, or a page of an angle-set run is open, the targets they use stay as they are.
+  m_held = m_target && !(noSetsRun && SmartTargetEditingFlag());
   ArrangeControls();
   LoadControls();
   // The target's offset is shown also under a box that is off.
   CDataExchange show(*this, false);
   ExchangeVerticalOffset(show);
   EnableDlgItem(kVerticalOffset, m_values.m_bUseVerticalOffset);
+  if (m_held) HoldValues();
+}
+
+void CSmartTargetDialog::HoldValues() {
+  EnableDlgItems({kName, kHeight, kHeightMenu, kVerticalOffset, kUseVerticalOffset, kPrismConstant, kType, kPrismKind,
+                  kUseTargetId, kTargetId, kIdOnce, kIdAlways, kRemoteTarget},
+                 false);
 }
 
 void CSmartTargetDialog::OnSlantHeight() {
@@ -298,6 +308,10 @@ bool CSmartTargetDialog::StoreEditedTarget() {
 }
 
 void CSmartTargetDialog::OnOK() {
+  if (m_held) {
+    EndDialog(DialogResult::Cancel);
+    return;
+  }
   if (!UpdateData()) return;
   if (m_values.m_bUseTargetId && m_values.m_nTargetId < 0) {
     MessageBoxById(kNoTargetId);

@@ -33,11 +33,14 @@ class CSmartTargetDialog : public CDialogCE {
   [[nodiscard]] CSmartTargetStore& Store() const;
   [[nodiscard]] bool RefuseTakenName();
   [[nodiscard]] bool StoreEditedTarget();
+  /// An existing target held by a run is shown with its values and cannot be changed.
+  void HoldValues();
 
   JobHandle m_job;
   CSmartTarget* m_target;
   CSmartTarget m_values;
   CMenuButton m_heightMenu;
+  bool m_held = false;
 };
 
 }  // namespace corvane

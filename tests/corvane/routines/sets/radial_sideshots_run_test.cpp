@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "corvane/controls/rows/compound_control.h"
 #include "corvane/document/job_screens.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/point_database.h"
+#include "corvane/robotic/ui/smart_target_dialog.h"
 #include "corvane/routines/sets/radial_sideshots.h"
 #include "corvane/routines/sets/set_routine_fixture.h"
 #include "corvane/routines/ui/routine_commands.h"
@@ -167,6 +169,50 @@ TEST_F(AngleSetRun, ANameTakenInTheRunIsRefusedAndACancelInTheFirstSetStoresNoth
   RunRadialSideshots({job, GetSettings()});
   EXPECT_EQ(job.GetPointDatabase().FindPointByName("3"), nullptr);
   EXPECT_TRUE(All<CSurveyFileRecordRepetitionRadial>().empty());
+}
+
+// While a page of the run is open, the target row's manager shows a target's values and changes none of them; once
+// the run has ended the same edit takes.
+TEST_F(AngleSetRun, ThePagesOfTheRunHoldTheTargetsTheyMeasureWith) {
+  static constexpr ControlId kTargetRow{2953};
+  static constexpr ControlId kManageTargets{777};
+  static constexpr DialogId kManager{20712};
+  static constexpr ControlId kEditTarget{2954};
+  static constexpr DialogId kTargetDialog{20710};
+  static constexpr ControlId kHeight{2956};
+  CSmartTarget& pole = *job.GetCurrentSetup().GetCurrentTarget();
+  const double height = pole.m_dHeight;
+  const auto editHeight = [this](bool held) {
+    surveyor.Expect(kManager, [this, held] {
+      surveyor.Expect(kTargetDialog, [this, held] {
+        EXPECT_EQ(surveyor.IsEnabled(kHeight), !held);
+        if (!held) surveyor.Type(kHeight, "2.5");
+        surveyor.Ok();
+      });
+      surveyor.Click(kEditTarget);
+      surveyor.Cancel();
+    });
+  };
+  Backsight(0);
+  surveyor.Expect(kSolutionDialog, [&] {
+    editHeight(true);
+    surveyor.ExpectMenu(kManageTargets);
+    surveyor.Click({kTargetRow, kRowMenuButton});
+    EXPECT_DOUBLE_EQ(pole.m_dHeight, height);
+    surveyor.Cancel();
+  });
+  RunRadialSideshots({job, GetSettings()});
+  EXPECT_DOUBLE_EQ(pole.m_dHeight, height);
+
+  CSmartTargetDialog afterwards(JobHandle{job, GetSettings()}, &pole);
+  EXPECT_EQ(surveyor.Run(afterwards,
+                         [this] {
+                           EXPECT_TRUE(surveyor.IsEnabled(kHeight));
+                           surveyor.Type(kHeight, "2.5");
+                           surveyor.Ok();
+                         }),
+            DialogResult::Ok);
+  EXPECT_DOUBLE_EQ(pole.m_dHeight, 2.5);
 }
 
 TEST_F(AngleSetRun, ACancelThatKeepsTheCompleteSetsStoresFromThemAlone) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "corvane/routines/ui/solution_input.h"
+#include "corvane/setup/smart_target_store.h"
 #include "instruments/shot_data.h"
 
 namespace corvane {
@@ -57,6 +58,7 @@ class CRadialSideshots_BS : public CSolutionInput {
   int* m_distanceModeVariable;
   int m_distanceMode;
   const CSmartTarget* m_target;
+  SmartTargetEditingHold m_targetsHeld;
   CRadialSideshots* m_routine;
   QString m_title;
   QString m_setupText;

@@ -8,6 +8,7 @@
 #include "corvane/features/ui/description_rows.h"
 #include "corvane/robotic/ui/smart_targets_row.h"
 #include "corvane/routines/ui/solution_input.h"
+#include "corvane/setup/smart_target_store.h"
 #include "instruments/shot_data.h"
 
 namespace corvane {
@@ -86,6 +87,7 @@ class CRadialSideshots_SS : public CSolutionInput {
   CCompoundForesightControl m_pointRow;
   CCompoundSmartDescCtrl_Long m_descriptionRow;
   CCompoundSmartTargetsCtrl m_targetRow;
+  SmartTargetEditingHold m_targetsHeld;
   bool m_observationStored = false;
   bool m_measured = false;
   std::unique_ptr<CResultListControl> m_pointingList;
