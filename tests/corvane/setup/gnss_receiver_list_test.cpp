@@ -354,5 +354,29 @@ TEST_F(GnssReceiverList, TheSettingsButtonOfARowOpensTheReceiversSettingsOnItsSu
   EXPECT_EQ(rtkGetElevationCutoffAngle(rtkGetInstrument("Base B")), 20);
 }
 
+// The connection settings may make their receiver the active one, as setting its port or finding its baud rate does;
+// the list then shows that one selected.
+TEST_F(GnssReceiverList, TheReceiverMadeActiveByItsConnectionSettingsIsTheOneSelected) {
+  constexpr DialogId kCommSettings{20954};
+  ReceiversScreen screen;
+  surveyor.Run(screen, [&] {
+    Tap(screen.list, "Rover A");
+    ASSERT_EQ(screen.list.GetSelectedText(), "Rover A");
+    CInfoBar* row = screen.list.GetBarAt(screen.list.FindBarByText("Base B"));
+    ASSERT_NE(row, nullptr);
+    const auto buttons = row->findChildren<QAbstractButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    surveyor.Expect(kCommSettings, [&] {
+      // As the connection settings do once the port is set.
+      EXPECT_NE(rtkSetActiveInstrument("Base B"), nullptr);
+      surveyor.Cancel();
+    });
+    QTest::mouseClick(buttons.front(), Qt::LeftButton);
+    ::test::Surveyor::Settle();
+    EXPECT_EQ(screen.list.GetSelectedText(), "Base B");
+    surveyor.Cancel();
+  });
+}
+
 }  // namespace
 }  // namespace corvane

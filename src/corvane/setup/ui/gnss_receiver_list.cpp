@@ -209,7 +209,10 @@ std::unique_ptr<CInfoBar> CGnssReceiversControl::MakeAddRow() {
 
 void CGnssReceiversControl::EditConnection(const QString& name) {
   CGnssCommSettingsDialog dialog(GetParent(), name);
-  if (dialog.DoModal() == DialogResult::Ok) std::ignore = ReplaceRow(name, FindBarByText(name));
+  const DialogResult result = dialog.DoModal();
+  // Setting the port or finding the baud rate makes the receiver the active one, even when the dialog is cancelled.
+  SyncActiveSelection();
+  if (result == DialogResult::Ok) std::ignore = ReplaceRow(name, FindBarByText(name));
 }
 
 void CGnssReceiversControl::AddReceiver() {
