@@ -212,6 +212,7 @@ void CGnssReceiversControl::EditConnection(const QString& name) {
   const DialogResult result = dialog.DoModal();
   // Setting the port or finding the baud rate makes the receiver the active one, even when the dialog is cancelled.
   SyncActiveSelection();
+  // A row that cannot be replaced still shows the receiver by its name, whose settings are stored: no report is owed.
   if (result == DialogResult::Ok) std::ignore = ReplaceRow(name, FindBarByText(name));
 }
 
