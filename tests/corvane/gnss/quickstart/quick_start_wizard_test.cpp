@@ -353,10 +353,14 @@ class QuickStartReceiver : public rtk::CDemoReceiver {
   }
 
   static CAntenna HeardAntenna() {
+    if (s_heardAntenna) return *s_heardAntenna;
     CAntenna antenna;
     antenna.SetUnknownAntenna(kBaseAntennaHeight);
     return antenna;
   }
+
+  /// The antenna that the base broadcasts, when not the unknown one 1.5 m high.
+  static inline std::optional<CAntenna> s_heardAntenna;
 
   static inline rtkReceiverMode s_mode = rtkReceiverMode::Unknown;
   static inline LatLngHt s_heardBase;
@@ -412,6 +416,7 @@ class QuickStartSurvey : public GnssSurvey {
     Restart();
     QuickStartReceiver::s_mode = rtkReceiverMode::Unknown;
     QuickStartReceiver::s_heardBase = {};
+    QuickStartReceiver::s_heardAntenna.reset();
     QuickStartReceiver::s_roverEast = 0;
     QuickStartReceiver::s_roverNorth = 0;
     QuickStartReceiver::s_logsToCollector = false;
@@ -487,6 +492,45 @@ class QuickStartSurvey : public GnssSurvey {
   static void HearBase() {
     const LatLngHt rover = rtk::CDemoReceiver::SimulatedPosition();
     QuickStartReceiver::s_heardBase = {rover.latitude + kBaseNorth, rover.longitude, rover.height + kBaseAntennaHeight};
+  }
+
+  /// An antenna file with one antenna, the Q50 of the maker Quellin: its mount mark lies 0.050 m below its reference
+  /// point, and the file's extra offset is 0.020 m.
+  static void WriteTheQuellinAntennaFile() {
+    // The library keeps the file open, so it is closed before it is written and read again.
+    CAntennaIniFile& antennas = rtk::ReceiverLibrary().AntennaFile();
+    std::ignore = antennas.Close();
+    ::test::WriteFile("Antenna.ini", R"([AntennaBrand]
+Brand1=Quellin
+
+[AntennaGroup]
+Group1=Quellin
+
+[Quellin]
+Ant1=Q50
+
+[Q50]
+Manufacturer=Quellin
+CharCode=Q5
+Type=41
+IniOffset=0.02
+MeasMethod0=0.0,0.05,0,"Bottom of antenna mount"
+)");
+    EXPECT_TRUE(antennas.Load());
+  }
+
+  /// A quick start of a rover that hears its base, finished as the rover's base point page proposes, into the data
+  /// collection, which is left at once.
+  void FinishOnTheRoversBasePointPage() {
+    StartThroughTheQuestions();
+    surveyor.Expect(kRoverPage, [&] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+      surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
+      surveyor.Finish();
+    });
+    surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+    RunGpsDataCollection(Job());
   }
 
   /// Answers the two questions before the wizard as StartThroughTheQuestions does, with the rover set to find its
@@ -710,26 +754,7 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAnUnknownBaseStoresItAndLandsInTheDataCo
 // 1.500 m above the mark; the antenna named with an extra offset of 0.020 m and 1.500 m typed: 1.480 m is kept, whose
 // reference height 1.480 + 0 + 0.020 = 1.500 m puts the mark where the rover's own height says, not 0.020 m lower.
 TEST_F(QuickStartSurvey, AnRtcmBasesAntennaNamedOnTheBasePointPageCountsItsExtraOffsetOnce) {
-  // The library keeps the file open, so it is closed before it is written and read again.
-  CAntennaIniFile& antennas = rtk::ReceiverLibrary().AntennaFile();
-  std::ignore = antennas.Close();
-  ::test::WriteFile("Antenna.ini", R"([AntennaBrand]
-Brand1=Quellin
-
-[AntennaGroup]
-Group1=Quellin
-
-[Quellin]
-Ant1=Q50
-
-[Q50]
-Manufacturer=Quellin
-CharCode=Q5
-Type=41
-IniOffset=0.02
-MeasMethod0=0.0,0.05,0,"Bottom of antenna mount"
-)");
-  ASSERT_TRUE(antennas.Load());
+  WriteTheQuellinAntennaFile();
   const ::test::FastClock fast;
   HearBase();
   StartAsANewBaseThatFindsItsCorrections(CorrectionFormat::Rtcm30);
@@ -755,6 +780,25 @@ MeasMethod0=0.0,0.05,0,"Bottom of antenna mount"
   const LatLngHt rover = rtk::CDemoReceiver::SimulatedPosition();
   EXPECT_NEAR(job.Point("BASE_1").GetGeodeticPosition().z, rover.height, 0.0005);
   EXPECT_NEAR(QuickStartReceiver::s_roverInput.m_baseAntenna.m_measuredHeight, 1.48, 1e-9);
+}
+
+// A base that names its antenna and the mark measured to, but not their offsets, takes them from the antenna file when
+// the rover's base point page is passed. Heard 1.500 m above the Q50's mount: 1.500 + 0.050 + 0.020 = 1.570 m to its
+// reference point, so the mark lies 0.070 m below the rover's own height, where the base was refused as having no
+// antenna.
+TEST_F(QuickStartSurvey, ABaseThatNamesItsAntennaOnlyTakesItsOffsetsFromTheAntennaFile) {
+  WriteTheQuellinAntennaFile();
+  const ::test::FastClock fast;
+  HearBase();
+  CAntenna named;
+  named.m_manufacturer = "Quellin";
+  named.m_name = "Q50";
+  named.m_measureToIndex = 0;
+  named.m_measuredHeight = kBaseAntennaHeight;
+  QuickStartReceiver::s_heardAntenna = named;
+  FinishOnTheRoversBasePointPage();
+  const LatLngHt rover = rtk::CDemoReceiver::SimulatedPosition();
+  EXPECT_NEAR(job.Point("BASE_1").GetGeodeticPosition().z, rover.height - 0.07, 0.0005);
 }
 
 /// The rover's page, once the rover hears its base, polled while the receiver gives `answers`, one to a poll.
@@ -2509,15 +2553,7 @@ TEST_F(QuickStartSurvey, ARoverTooBusyToTellItsBaseIsAskedAgainOrLeft) {
 TEST_F(QuickStartSurvey, ABaseThatTheReceiverCallsVirtualIsRecordedAsOne) {
   HearBase();
   QuickStartReceiver::s_baseType = rtkBaseType::VirtualReference;
-  StartThroughTheQuestions();
-  surveyor.Expect(kRoverPage, [&] {
-    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
-    surveyor.Next();
-    ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
-    surveyor.Finish();
-  });
-  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
-  RunGpsDataCollection(Job());
+  FinishOnTheRoversBasePointPage();
   const CSurveyFileRecordGpsBase* base = Gnss().GetBaseRecord();
   ASSERT_NE(base, nullptr);
   EXPECT_TRUE(base->m_BaseFlags.testFlag(GpsBaseFlag::VirtualBase));

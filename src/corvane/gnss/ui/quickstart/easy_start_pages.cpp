@@ -787,6 +787,12 @@ CGpsEasyStartSurveySetRoverSelectBasePointPage::CGpsEasyStartSurveySetRoverSelec
     CGpsEasyStartSurveyWizard& wizard)
     : CGpsEasyStartSurveySelectBasePointPage(wizard, kRoverBasePointPage) {}
 
+// A base that names its antenna but not its offsets takes them from the antenna file, as the surveyor's own would.
+void CGpsEasyStartSurveySetRoverSelectBasePointPage::DoDataExchange(CDataExchange& dx) {
+  CGpsEasyStartSurveySelectBasePointPage::DoDataExchange(dx);
+  if (dx.IsSaving()) rtkGetAntennaParameters(m_baseAntenna);
+}
+
 void CGpsEasyStartSurveySetRoverSelectBasePointPage::OnInitDialog() {
   CGpsEasyStartSurveySelectBasePointPage::OnInitDialog();
   OnClick(kAntennaButton, [this] { OnBaseAntennaButton(); });

@@ -221,6 +221,7 @@ class CGpsEasyStartSurveySetRoverSelectBasePointPage : public CGpsEasyStartSurve
   CAntenna m_baseAntenna;
 
  protected:
+  void DoDataExchange(CDataExchange& dx) override;
   void OnInitDialog() override;
   void UpdateNavigationButtons() override;
 
