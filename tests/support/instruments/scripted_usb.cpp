@@ -192,7 +192,13 @@ void ScriptedUsbHost::Send(const QString& name, const QByteArray& transfer) {
 QList<QByteArray> ScriptedUsbHost::Received(const QString& name) const {
   const std::scoped_lock lock(m_lock);
   const auto found = m_devices.find(name);
-  return found == m_devices.end() ? QList<QByteArray>{} : found->second->m_received;
+  if (found == m_devices.end()) return {};
+  // A copy that shares nothing with the list that the driver's thread goes on adding to: Qt's shared data counts its
+  // users with atomics that order nothing for the thread sanitizer.
+  QList<QByteArray> copy;
+  for (const QByteArray& transfer : found->second->m_received)
+    copy << QByteArray(transfer.constData(), transfer.size());
+  return copy;
 }
 
 std::vector<QString> ScriptedUsbHost::PresentDevices() {
