@@ -1,6 +1,5 @@
 #include "corvane/setup/ui/backsight_add_set.h"
 
-#include "corvane/controls/action_dialog.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/ui/field_checks.h"
@@ -192,14 +191,13 @@ void CStationSetupBacksight_AddSet::OnTurnToBacksight() {
     MessageBoxById(kNoStationSetup);
     return;
   }
-  // The surveyor sees what the instrument does while it reads where it points and starts the turn.
-  CActionDialog progress;
-  std::ignore = progress.RunAction(InstrumentAction::Turning, false);  // only a picture; the turn goes on without
   CShotData pointing(kShotAngles);
   if (!iTakeShot(iGetInstrument(), pointing)) return;
   const std::optional<CircleAndZenith> readings = GetBacksightReadingsOrCircle(m_job.Setup());
   if (!readings) return;
-  iTurnTo(iGetInstrument(), readings->circle, IsSet(readings->zenith) ? readings->zenith : pointing.m_zenithAngle);
+  // The surveyor sees what the instrument does until the turn has ended; one that stops short is seen to point
+  // elsewhere, and is turned again from here.
+  std::ignore = TurnInstrumentTo(readings->circle, IsSet(readings->zenith) ? readings->zenith : pointing.m_zenithAngle);
 }
 
 }  // namespace corvane

@@ -3,12 +3,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <QApplication>
+#include <QTimer>
+
+#include "corvane/controls/action_dialog.h"
 #include "corvane/routines/robotic_sokkia_station.h"
 #include "corvane/routines/sets/set_routine_fixture.h"
 #include "corvane/routines/ui/solution_dialog.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/known_point_solver.h"
 #include "corvane/setup/ui/repetition_dialogs.h"
 #include "framework/angles.h"
 #include "framework/text/resource_strings.h"
@@ -103,6 +110,47 @@ TEST_F(MultipleSideshots, TheBacksightSetsDialogOpensTheRepetitionSettings) {
     surveyor.Cancel();
   });
   RunRoutine(kMultipleSideshotsCommand);
+}
+
+// A robotic instrument turned to the backsight from the sets dialog shows the action dialog for as long as it turns.
+TEST_F(MultipleSideshots, TheTurnToTheBacksightFromTheSetsDialogShowsWhatTheInstrumentDoes) {
+  constexpr ControlId kAddBacksightSet{334};
+  constexpr DialogId kBacksightSets{21462};
+  constexpr ControlId kTurnToBacksight{627};
+  const auto actionDialogIsOpen = [] {
+    return std::ranges::any_of(QApplication::allWidgets(), [](QWidget* widget) {
+      const auto* dialog = dynamic_cast<CActionDialog*>(Window::FromWidget(widget));
+      return dialog && dialog->IsWindow();
+    });
+  };
+  instrument.Change([](test::ScriptedState& state) {
+    state.m_caps[InstCaps::CanTurn] = 1;
+    state.m_caps[InstCaps::RemoteControl] = 1;
+    state.m_holdingTurns = true;
+  });
+  bool shownWhileTurning = false;
+  QTimer release;
+  QObject::connect(&release, &QTimer::timeout, [&] {
+    if (instrument.Count("TurnTo") == 0) return;
+    shownWhileTurning = actionDialogIsOpen();
+    instrument.Change([](test::ScriptedState& state) { state.m_holdingTurns = false; });
+    release.stop();
+  });
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Expect(kBacksightSets, [&] {
+      release.start(5);
+      surveyor.Click(kTurnToBacksight);
+      EXPECT_FALSE(actionDialogIsOpen());
+      surveyor.Cancel();
+    });
+    surveyor.Click(kAddBacksightSet);
+    surveyor.Cancel();
+  });
+  RunRoutine(kMultipleSideshotsCommand);
+  EXPECT_TRUE(shownWhileTurning);
+  EXPECT_EQ(instrument.Count("TurnTo"), 1);
+  EXPECT_NEAR(SignedAngle(instrument.State().m_pointing.m_circle - job.GetCurrentSetup().GetBacksightCircle()), 0,
+              1e-9);
 }
 
 TEST_F(MultipleSideshots, TheSetCountIsThatOfTheBacksight) {
