@@ -35,5 +35,23 @@ TEST_F(CoveredRoutines, OfferTheNextFreeNameOnceTheScreenOverThemCloses) {
   }
 }
 
+// A screen over the sideshot pages may set the station up anew; once it has closed, the pages show the new setup.
+TEST_F(CoveredRoutines, TheSideshotPagesShowTheSetupMadeWhileTheyWereCovered) {
+  constexpr ControlId kSetupText{465};
+  job.AddPoint("STN9", {5200, 5300, 101});
+  for (const auto& [what, command] : {std::pair{"multiple sideshots", 32826}, std::pair{"angles only", 33278}}) {
+    SCOPED_TRACE(what);
+    job.Occupy("1", "2");
+    surveyor.Expect(kSolutionDialog, [&] {
+      EXPECT_FALSE(surveyor.Text(kSetupText).contains("STN9"));
+      job.Occupy("STN9", "2");
+      std::ignore = SendMessage(InputPage().GetHandle(), framework::kMsgUncovered);
+      EXPECT_TRUE(surveyor.Text(kSetupText).contains("STN9")) << surveyor.Text(kSetupText).toStdString();
+      surveyor.Cancel();
+    });
+    RunRoutine(ControlId{command});
+  }
+}
+
 }  // namespace
 }  // namespace corvane
