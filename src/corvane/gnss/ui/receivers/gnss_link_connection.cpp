@@ -1,5 +1,7 @@
 #include "corvane/gnss/ui/receivers/gnss_link_connection.h"
 
+#include <optional>
+
 #include "corvane/document/job_document.h"
 #include "corvane/format/ui/gnss_position_wait.h"
 #include "corvane/gnss/receivers/caster_requests.h"
@@ -47,17 +49,29 @@ void KeepService(const CNTRIPServiceData& service) {
 }
 
 /// Whether the network at that address streams plain corrections, detecting it through the receiver when that is
-/// still unknown and the receiver can tell.
-DetectedNetworkType NetworkKind(ReceiverHandle receiver, const CGnssNetworkData& network, RTKMODEM_SELECTION link) {
-  if (network.m_mode == GnssNetworkMode::RoverStream) return DetectedNetworkType::Stream;
-  if (network.m_mode == GnssNetworkMode::RoverCaster) return DetectedNetworkType::Caster;
-  if (network.m_detectedNetworkType != DetectedNetworkType::NotDetected) return network.m_detectedNetworkType;
-  rtkNetworkType decoded = rtkNetworkType::NotYetKnown;
-  if (rtkSupportsNetworkConnectionDecoding(receiver) &&
-      DecodeNetworkKind(receiver, decoded, link) == rtkReceiverError::Ok && decoded == rtkNetworkType::Streaming) {
-    return DetectedNetworkType::Stream;
+/// still unknown and the receiver can tell. None, when the receiver's detection failed (which it has told the
+/// surveyor of) or the network is not one that a rover connects to.
+std::optional<DetectedNetworkType> NetworkKind(ReceiverHandle receiver, const QString& name,
+                                               const CGnssNetworkData& network, RTKMODEM_SELECTION link) {
+  switch (network.m_mode) {
+    case GnssNetworkMode::RoverStream:
+      return DetectedNetworkType::Stream;
+    case GnssNetworkMode::RoverCaster:
+      return DetectedNetworkType::Caster;
+    case GnssNetworkMode::RoverDetect:
+    case GnssNetworkMode::ServiceRover:
+      break;
+    default:
+      return std::nullopt;
   }
-  return DetectedNetworkType::Caster;
+  if (network.m_detectedNetworkType != DetectedNetworkType::NotDetected) return network.m_detectedNetworkType;
+  if (!rtkSupportsNetworkConnectionDecoding(receiver)) return DetectedNetworkType::Caster;
+  rtkNetworkType decoded = rtkNetworkType::NotYetKnown;
+  if (!CheckRtkResult(DecodeNetworkKind(receiver, decoded, link))) return std::nullopt;
+  if (decoded != rtkNetworkType::Streaming) return DetectedNetworkType::Caster;
+  // The receiver has found the stream's format; the network keeps it for its next connection.
+  GetGnssNetworksManager().SetCorrectionFormat(name, rtkGetCorrectionFormat(receiver));
+  return DetectedNetworkType::Stream;
 }
 
 bool SetLinkMode(ReceiverHandle receiver, RTKMODEM_SELECTION link, int gpsMode) {
@@ -94,15 +108,20 @@ bool ConnectNetworkRover(bool useLastService, RTKMODEM_SELECTION link) {
   CGnssNetworkData network;
   if (!networks.ReadNetwork(current, network)) return false;
 
-  DetectedNetworkType kind = NetworkKind(receiver, network, link);
+  DetectedNetworkType kind = DetectedNetworkType::Caster;
   if (useLastService) {
     CNTRIPServiceData service;
     if (!CheckRtkResult(rtkGetLastNTRIPService(network.m_address, network.m_port, service))) return false;
     if (!CheckRtkLinkResult(OpenCasterService(receiver, &service, link), link)) return false;
     KeepService(service);
-    kind = DetectedNetworkType::Caster;
-  } else if (kind == DetectedNetworkType::Stream) {
+  } else if (const auto found = NetworkKind(receiver, current, network, link); !found) {
+    return false;
+  } else if (kind = *found; kind == DetectedNetworkType::Stream) {
     if (!SetLinkMode(receiver, link, kStreamGpsMode)) return false;
+    CorrectionFormat format = CorrectionFormat::Automatic;
+    // Nothing is lost without one: a network that keeps no format is decoded automatically.
+    std::ignore = networks.GetCorrectionFormat(current, format);
+    if (!CheckRtkResult(rtkSetDecodedNetworkCorrectionType(receiver, format))) return false;
   } else {
     if (!SetLinkMode(receiver, link, kCasterGpsMode)) return false;
     CGpsNtripServicesPrompt prompt(link);
