@@ -1051,6 +1051,46 @@ TEST_F(MarlinLinkTest, AFaceChangeTheInstrumentRefusesSwitchesTheLaserPointerOnA
   EXPECT_TRUE(iIsLaserPointerOn(instrument));
 }
 
+// The records that come meanwhile left the instrument before it took the pointer's switch in, and all show it on: the
+// pointer switched off for the face change is switched on again all the same, where a record was taken for the pointer
+// being on already and it stayed off.
+TEST_F(MarlinLinkTest, AFaceChangeRefusedWhileTheRecordsStillShowThePointerOnSwitchesItOnAgain) {
+  constexpr std::uint8_t kLaserPointerOn = 0x10;
+  constexpr std::uint8_t kNewAngles = 0x04;
+  constexpr std::uint32_t kQuarterCircle = 1'000'000;
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  CompactEvent record = ConnectAimingWithoutPrism(Driver(), kLaserPointerOn);
+  Driver().SetCapabilities(FullCapabilities());
+  ASSERT_NE(iGetCaps(instrument, InstCaps::CanTurn), 0u);
+  record.m_flags = kNewAngles;
+  record.m_angles.fill(kQuarterCircle);
+  // The instrument's records, several a second, follow its pointer; it refuses to change face.
+  const std::uint8_t pointer = kLaserPointerOn;
+  std::jthread records([&](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      CompactEvent now = record;
+      now.m_packed = pointer;
+      Driver().OnFIEvent(now.Message());
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  Driver().m_instrument = [](FakeMarlin& marlin, const FIMessage& request) {
+    const std::uint16_t function = request.GetIdentifier();
+    marlin.OnFIResponse(Response(function, function == F_SWITCH_FACE ? TS_FAIL : TS_OK));
+  };
+  EXPECT_FALSE(iFlipScope(instrument));
+  records.request_stop();
+  records.join();
+  std::vector<QByteArray> switched;
+  const auto sent = Driver().Sent();
+  for (const auto& [function, payload] : sent) {
+    if (function == F_SET_LASER_POINTER) switched.push_back(payload);
+  }
+  EXPECT_EQ(std::ranges::count(sent, F_SWITCH_FACE, &std::pair<std::uint16_t, QByteArray>::first), 1);
+  EXPECT_EQ(switched, (std::vector<QByteArray>{QByteArray(1, 0), QByteArray(1, 1)}))
+      << "off for the face change, on again";
+}
+
 TEST_F(MarlinLinkTest, TheAtmosphericCorrectionAndPrecisionsComeFromTheCapabilityRecord) {
   Driver().SetCapabilities(FullCapabilities());
   EXPECT_EQ(Driver().CalculatePpm(30, 900), 0);

@@ -360,6 +360,8 @@ class CCvMarlin : public CRoboticInstrument,
   std::atomic<bool> m_resumePending = false;
   std::mutex m_powerLock;
   Guarded<MarlinInstrumentModes> m_lastSentModes;
+  /// The pointer state last sent, 1 on and 0 off, -1 before any.
+  std::atomic<int> m_pointerSent = -1;
   /// Instrument settings were kept while its link was away: an instrument known already when it comes back is given
   /// them then, as it is not set up again.
   std::atomic<bool> m_modesPending = false;

@@ -71,7 +71,11 @@ bool CCvMarlin::qxSetInstrumentMode(int working, int measurement, int target) {
 
 bool CCvMarlin::qxSetLaserPointer(bool on) {
   const RoboticDataRecord record = GetLatestDataRecord();
-  if (!record.m_noData && record.m_laserPointerOn == on) {
+  // A record that shows the state asked for answers it, unless the pointer was last sent the other way: the records
+  // that left the instrument before it took that command in still show the state from before it, and the pointer
+  // switched off for a face change would stay off.
+  const int sent = m_pointerSent;
+  if (!record.m_noData && record.m_laserPointerOn == on && (sent < 0 || (sent == 1) == on)) {
     WriteTrafficLog(
         "CCvMarlin::qxSetLaserPointer...  just return true because the laser ptr is already in the state to be set to "
         "on/off.");
@@ -109,6 +113,7 @@ bool CCvMarlin::qxSetLaserPointer(bool on) {
     restartMeasurement();
     return false;
   }
+  m_pointerSent = on ? 1 : 0;
   Clock::Sleep(on ? kAfterLaserOn : kAfterLaserOff);
   m_status.Update([on](CStatusData& status) { status.m_laserPointer = on ? SwitchState::On : SwitchState::Off; });
   finish(true);
