@@ -389,28 +389,62 @@ TEST_F(PostProcessOccupation, AnExistingPointNearbyTakesTheOccupationsDescriptio
   EXPECT_TRUE(job.Notes().join('\n').contains("BM4"));
 }
 
+/// Codes in place of descriptions, the receiver logging statically, and the job's BM4 where it stands, coded FENCE.
+class ExistingCodedPoint : public PostProcessOccupation {
+ protected:
+  static constexpr ControlId kDescription{456};
+
+  ExistingCodedPoint() {
+    GetSettings().m_features.useKdlInsteadOfDesc = true;
+    LogStatically();
+    job.AddGeodeticPoint("BM4", {LoggingReceiver::kHere.latitude, LoggingReceiver::kHere.longitude, 120});
+    EXPECT_TRUE(job.FeatureRecords().StoreFeatureRecords(job.Point("BM4").GetMetaDataId(),
+                                                         {{.definedName = "FENCE", .userCode = "FENCE"}}));
+  }
+  /// The surveyor occupies BM4 under the code TREE.
+  void OccupyUnderANewCode(const std::function<void()>& onStart) {
+    OccupyStatically([&] {
+      surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
+      surveyor.Type(kPoint, "BM4");
+      surveyor.Type(kDescription, "TREE");
+      onStart();
+    });
+  }
+  /// The one code that BM4 has in the job's feature records; empty when it has none or several.
+  QString CodeOfBm4() {
+    CUserCodeAndLineworkCommandStringsPair codes;
+    if (!job.FeatureRecords().GetPointFeatureCodes("BM4", codes) || codes.size() != 1) return {};
+    return codes.front().code;
+  }
+};
+
 // A code given for an existing point takes the place of the codes it had, in the job's feature records and linework.
-TEST_F(PostProcessOccupation, AnExistingPointOccupiedUnderANewCodeHasItsCodesReplaced) {
-  constexpr ControlId kDescription{456};
-  GetSettings().m_features.useKdlInsteadOfDesc = true;
-  LogStatically();
-  job.AddGeodeticPoint("BM4", {LoggingReceiver::kHere.latitude, LoggingReceiver::kHere.longitude, 120});
-  JobFeatureRecords& records = job.FeatureRecords();
-  ASSERT_TRUE(
-      records.StoreFeatureRecords(job.Point("BM4").GetMetaDataId(), {{.definedName = "FENCE", .userCode = "FENCE"}}));
-  OccupyStatically([&] {
-    surveyor.WaitUntil([&] { return surveyor.IsEnabled(kStart); });
-    surveyor.Type(kPoint, "BM4");
-    surveyor.Type(kDescription, "TREE");
+TEST_F(ExistingCodedPoint, OccupiedUnderANewCodeItHasItsCodesReplaced) {
+  OccupyUnderANewCode([&] {
     ExpectTheLoggingShown();
     surveyor.Click(kStart);
   });
   ASSERT_EQ(Started(), 1u);
-  CUserCodeAndLineworkCommandStringsPair codes;
-  ASSERT_TRUE(records.GetPointFeatureCodes("BM4", codes));
-  ASSERT_EQ(codes.size(), 1u);
-  EXPECT_EQ(codes.front().code, "TREE") << "the old code FENCE is no longer the point's";
+  EXPECT_EQ(CodeOfBm4(), "TREE") << "the old code FENCE is no longer the point's";
   EXPECT_EQ(job.Point("BM4").GetDescription(), "TREE");
+}
+
+// A new code on a point of the job is asked for before anything changes: a cancelled prompt leaves the point's codes
+// and the receiver as they were.
+TEST_F(ExistingCodedPoint, ItsNewCodeIsAskedForFirstAndACancelChangesNothing) {
+  constexpr DialogId kPointPrompt{2030};
+  GnssPromptScreens screens;
+  job.SetScreens(&screens);
+  GetSettings().m_surveying.promptDesc = true;
+  OccupyUnderANewCode([&] {
+    surveyor.Expect(kPointPrompt, [&] { surveyor.Cancel(); });
+    surveyor.Click(kStart);
+    surveyor.Cancel();
+  });
+  job.SetScreens(nullptr);
+  EXPECT_EQ(Started(), 0u);
+  EXPECT_EQ(CodeOfBm4(), "FENCE");
+  EXPECT_EQ(job.Point("BM4").GetDescription(), "");
 }
 
 TEST_F(PostProcessOccupation, ANameTheReceiverRefusesIsCorrectedAndStartsOnlyWhenPressedAgain) {

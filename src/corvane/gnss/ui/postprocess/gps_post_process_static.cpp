@@ -199,6 +199,8 @@ bool CGpsPostProcessStatic::StartOccupation() {
   // change the job refuses leaves the receiver as it was, and never logging an occupation that the job does not hold.
   std::optional<CNewGpsPoint> point;
   if (existing) {
+    // A new code on a point of the job is asked for as a new point's is.
+    if (codeChanged && !TakePromptedDescription(PrepareOccupiedPoint(status))) return false;
     existing = ResolveOccupiedPoint(*existing, codeChanged);
     if (!existing) return false;
   } else {
@@ -260,11 +262,17 @@ bool CGpsPostProcessStatic::StartInReceiver(const CAntenna& before, CGpsPostProc
   return true;
 }
 
-bool CGpsPostProcessStatic::TakePromptedPoint(const CNewGpsPoint& point) {
-  if (point.m_description != DescriptionFromControl()) {
-    m_description = point.m_description;
+bool CGpsPostProcessStatic::TakePromptedDescription(const std::optional<CNewGpsPoint>& point) {
+  if (!point) return false;
+  if (point->m_description != DescriptionFromControl()) {
+    m_description = point->m_description;
     LoadControls();
   }
+  return true;
+}
+
+bool CGpsPostProcessStatic::TakePromptedPoint(const CNewGpsPoint& point) {
+  std::ignore = TakePromptedDescription(point);  // a point that is there always gives its description
   if (point.m_name == m_pointName) return true;
   // The receiver logs the site under the name that the point is stored with.
   m_pointName = point.m_name;

@@ -43,6 +43,8 @@ class CGpsPostProcessStatic : public GpsPostProcessScreen {
   /// Writes the point's description, and its codes when they changed, before the receiver is told anything. Gives
   /// the point, or null when the job cannot take the change.
   [[nodiscard]] CPointRecord* ResolveOccupiedPoint(CPointRecord& point, bool codeChanged);
+  /// The description that the surveyor confirmed for the point asked for; false when the surveyor refused it.
+  [[nodiscard]] bool TakePromptedDescription(const std::optional<CNewGpsPoint>& point);
   void NoteExistingPoint(const CPointRecord& point);
   [[nodiscard]] QString NoteArguments(TextId text, const QString& attributes = {}) const;
 
