@@ -125,8 +125,11 @@ bool IsValidLayerName(QStringView name) {
 }
 
 QString StepPointName(QStringView name, int step) {
+  // An empty name counts as 1, and a name ending in a letter gets the number 1 (at full length it becomes 1 itself);
+  // the step then counts on from that 1, so that after A comes A2 and after an empty name 2.
   if (name.isEmpty() || name.back().isLetter()) {
-    return (name.size() < kMaxPointNameLength ? name.toString() : QString()) + u'1';
+    const bool keepsText = !name.isEmpty() && name.size() < kMaxPointNameLength;
+    return StepPointName((keepsText ? name.toString() : QString()) + u'1', step);
   }
   const QStringView digits = TrailingDigits(name);
   NameNumber number(digits);

@@ -46,8 +46,8 @@ struct PointNameEqual {
 [[nodiscard]] bool IsValidLayerName(QStringView name);
 
 /// Adds `step` to the number at the end of the name, cutting the text before it to keep within 32 characters.
-/// A name that is empty or ends in a letter starts counting at 1, as does a number that leaves the range 1 to 10^32
-/// - 1.
+/// A name that is empty or ends in a letter counts as having the number 1, so that the first step from A gives A2; a
+/// number that leaves the range 1 to 10^32 - 1 starts again at 1.
 [[nodiscard]] QString StepPointName(QStringView name, int step);
 
 }  // namespace corvane

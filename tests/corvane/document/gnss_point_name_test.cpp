@@ -45,7 +45,7 @@ TEST_F(GnssPointName, FollowsTheJobsNamingAndAsksOnlyWhenTheNameIsTaken) {
   job.AddPoint("12_GNSS", {100, 200, 10});
   surveyor.Expect(kPrompt, [&] {
     EXPECT_EQ(surveyor.Title(), "Name of the GNSS Point");
-    EXPECT_EQ(surveyor.Text(kName), "12_GNSS1");
+    EXPECT_EQ(surveyor.Text(kName), "12_GNSS2");
     EXPECT_FALSE(surveyor.IsVisible(kDescription)) << "the name alone is asked for";
     surveyor.Picture("gnss_point_name");
     surveyor.Type(kName, "G12");
@@ -71,10 +71,10 @@ TEST_F(GnssPointName, ACalibrationPointKeepsItsPartnerUnlessThePartnerIsTheBase)
   ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) && gnss.SetGnssBaseAntenna({}, AntennaMeasureType::Raw) &&
               gnss.SetGnssBase("5G", {}, false));
   surveyor.Expect(kPrompt, [&] {
-    EXPECT_EQ(surveyor.Text(kName), "5G1");
+    EXPECT_EQ(surveyor.Text(kName), "5G2");
     surveyor.Ok();
   });
-  EXPECT_EQ(GetGnssMeasurePointName(job, "5"), "5G1");
+  EXPECT_EQ(GetGnssMeasurePointName(job, "5"), "5G2");
 }
 
 TEST_F(GnssPointName, OnlyAGridPointThatIsNotTheBaseIsMeasuredAsControl) {

@@ -129,9 +129,9 @@ TEST_F(JobMergeTest, AReferenceLinkShowsThePointsUnderFreeNamesAndStoresNothing)
 
   ASSERT_TRUE(Merge(ImportMode::Reference));
 
-  EXPECT_EQ(job.PointNames(), "P1 P1_REF P2 P2_REF P2_REF1 P3");
+  EXPECT_EQ(job.PointNames(), "P1 P1_REF P2 P2_REF P2_REF2 P3");
   EXPECT_TRUE(job.Point("P1_REF").IsExternalReference());
-  EXPECT_THAT(job.Point("P2_REF1").GetGridLocation(), IsAt({40, 50, 60}));
+  EXPECT_THAT(job.Point("P2_REF2").GetGridLocation(), IsAt({40, 50, 60}));
   EXPECT_FALSE(job.Point("P3").IsExternalReference());
   EXPECT_EQ(job.Notes().size(), notes);
   ASSERT_EQ(screens.results.size(), 1U);

@@ -620,7 +620,7 @@ TEST_F(PointEditor, ANewPointFromACalibrationPointIsNoCalibrationPoint) {
         surveyor.Ok();
       },
       [&] { surveyor.Choose(kList, "C2G"); });
-  const CPointRecord& stored = job.Point("C2G1");
+  const CPointRecord& stored = job.Point("C2G2");
   EXPECT_FALSE(stored.IsCalibrationPoint());
   EXPECT_NEAR(stored.GetGridLocation().y, 5539109.8153, 0.003);
   EXPECT_EQ(job.Point("C2").GetCalibrationPartnerText(), "C2G");

@@ -67,8 +67,9 @@ TEST(PointNames, CountOn) {
     QString expected;
   } cases[] = {
       {"9", 1, "10"},
-      {"", 1, "1"},
-      {"A", 1, "A1"},
+      {"", 1, "2"},
+      {"A", 1, "A2"},
+      {"A", 2, "A3"},
       {"A-", 1, "A-1"},
       {"CP099", 1, "CP100"},
       {"100", 1000, "1100"},
@@ -78,7 +79,8 @@ TEST(PointNames, CountOn) {
       {"19999999999999998", 5, "20000000000000003"},
       {"10000000000000000", -1, "9999999999999999"},
       {QString(32, u'9'), 1, "1"},
-      {QString(32, u'x'), 1, "1"},
+      {QString(32, u'x'), 1, "2"},
+      {QString(31, u'x'), 1, QString(31, u'x') + "2"},
       {QString(31, u'x') + "9", 1, QString(30, u'x') + "10"},
   };
   for (const auto& [name, step, expected] : cases) EXPECT_EQ(StepPointName(name, step), expected) << qPrintable(name);

@@ -1689,7 +1689,7 @@ TEST_F(QuickStartSurvey, ABaseOnAKeyedInGridPointGetsACompanionThatTheSurveyorNa
     surveyor.ExpectMessage(kGnssCompanionStored);
     surveyor.Expect(kPointPrompt, [&] {
       EXPECT_EQ(surveyor.Title(), LoadResourceString(kNameTakenTitle));
-      EXPECT_EQ(surveyor.Text(kPromptedName), "KNOWN_GNSS1") << "the next free name";
+      EXPECT_EQ(surveyor.Text(kPromptedName), "KNOWN_GNSS2") << "the next free name";
       surveyor.Picture("quick_start_base_companion_prompt");
       surveyor.Ok();
     });
@@ -1698,7 +1698,7 @@ TEST_F(QuickStartSurvey, ABaseOnAKeyedInGridPointGetsACompanionThatTheSurveyorNa
   surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
   RunGpsDataCollection(Job());
 
-  const CPointRecord& companion = job.Point("KNOWN_GNSS1");
+  const CPointRecord& companion = job.Point("KNOWN_GNSS2");
   EXPECT_EQ(Gnss().GetGnssBasePoint(), &companion) << "the base stands on a point with a geodetic position";
   EXPECT_TRUE(companion.IsKeyedInGeodetic());
   EXPECT_NEAR(companion.GetGeodeticPosition().x, heard.latitude, 1e-10);

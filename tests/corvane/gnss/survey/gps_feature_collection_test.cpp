@@ -29,7 +29,7 @@ class GnssFeatureCollection : public GnssSurvey {
 TEST_F(GnssFeatureCollection, LogsPointsByTimeAndShowsThemAfterwards) {
   RememberFeatureCollection({});
   surveyor.Expect(kSolutionDialog, [&] {
-    EXPECT_EQ(surveyor.Text(kPoint), "ab1") << "the start name keeps the case of the last";
+    EXPECT_EQ(surveyor.Text(kPoint), "ab2") << "the start name keeps the case of the last";
     EXPECT_EQ(surveyor.Entries(kMethod).size(), 7U) << "a receiver without a level bubble has no level logging";
     surveyor.Type(kDescription, "Kerb");  // the first point asks for a description that is missing
     surveyor.Choose(kMethod, "Time interval");
@@ -40,7 +40,7 @@ TEST_F(GnssFeatureCollection, LogsPointsByTimeAndShowsThemAfterwards) {
     surveyor.Expect(kOccupation, [&] {
       WaitForPosition();
       surveyor.Click(kOccupationAccept);
-      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return job.GetPointDatabase().FindPointByName("ab2"); }));
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return job.GetPointDatabase().FindPointByName("ab3"); }));
       surveyor.Picture("gnss_feature_logging");
       surveyor.Cancel();
     });
@@ -51,7 +51,7 @@ TEST_F(GnssFeatureCollection, LogsPointsByTimeAndShowsThemAfterwards) {
     surveyor.Cancel();
   });
   RunGpsFeatureCollection(Job());
-  for (const QString name : {"ab1", "ab2"})
+  for (const QString name : {"ab2", "ab3"})
     EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(job.Point(name).GetHorizontalSourceRecord()), nullptr);
   EXPECT_EQ(RememberedFeatureCollection().timeInterval, 1) << "the interval is remembered";
 }
@@ -64,7 +64,7 @@ TEST_F(GnssFeatureCollection, RefusesToStartWhileAnotherScreenLogs) {
     surveyor.Cancel();
   });
   RunGpsFeatureCollection(Job());
-  EXPECT_FALSE(job.GetPointDatabase().FindPointByName("ab1"));
+  EXPECT_FALSE(job.GetPointDatabase().FindPointByName("ab2"));
 }
 
 TEST_F(GnssFeatureCollection, AStartNameOfABaseGivesWayToTheFirstFreeNumber) {
