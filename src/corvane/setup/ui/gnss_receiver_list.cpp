@@ -222,7 +222,10 @@ void CGnssReceiversControl::AddReceiver() {
   if (wizard.DoModal() != DialogResult::Ok) return;
   if (wizard.GetResultKind() == 1) {
     FillList();
-  } else {
+    // A receiver that took over a registration listed already takes that row's place; a new one goes before the
+    // add row.
+  } else if (!wizard.ReplacedReceiver() ||
+             !ReplaceRow(wizard.GetReceiverName(), FindBarByText(wizard.GetStartName()))) {
     InsertBarBefore(MakeReceiverRow(wizard.GetReceiverName()), GetBarCount() - 1);
   }
   SyncActiveSelection();

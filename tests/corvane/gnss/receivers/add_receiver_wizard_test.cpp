@@ -9,7 +9,9 @@
 #include "corvane/setup/ui/gnss_receiver_list.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/list_ctrl.h"
+#include "framework/ui/dialog.h"
 #include "platform/ports/bluetooth_search.h"
+#include "platform/resources.h"
 #include "rtk/library/receiver_library.h"
 #include "support/program/job_builder.h"
 #include "support/rtk/markon_board.h"
@@ -170,6 +172,54 @@ TEST_F(AddReceiverWizardTest, ACableReceiverIsIdentifiedSetUpAndNamed) {
   ASSERT_NE(header, nullptr);
   EXPECT_EQ(header->GetComPort(), 2) << "the receiver's own cable port";
   EXPECT_EQ(header->GetBaudRate(), 38400);
+}
+
+/// A screen that holds only the list of receivers, which nothing but the list itself refills.
+class ReceiversScreen : public CDialogCE {
+ public:
+  static constexpr DialogId kLayout{60013};
+  static constexpr ControlId kPlace{1000};
+
+  ReceiversScreen() : CDialogCE(kLayout) {
+    DefineResource(kLayout, R"(<dialog id="60013" title="Receivers"><view id="1000"/></dialog>)");
+    ShowCloseButton();
+  }
+
+  CGnssReceiversControl list{*this};
+
+ protected:
+  void OnInitDialog() override {
+    CDialogCE::OnInitDialog();
+    EXPECT_TRUE(list.CreateInPlaceOf(kPlace, 24));
+    list.FillList();
+  }
+};
+
+TEST_F(AddReceiverWizardTest, AScratchRegistrationLeftByAnEarlierRunBecomesTheNewReceiversRow) {
+  ASSERT_TRUE(Add(kTemporary));
+  ReceiversScreen screen;
+  surveyor.Run(screen, [&] {
+    const int rows = screen.list.GetBarCount();
+    ASSERT_TRUE(screen.list.FindBarByText(kTemporary));
+    surveyor.Expect(kPage1, [&] {
+      m_wizard = &dynamic_cast<CAddReceiverWizard&>(surveyor.Front());
+      ChooseAddedBrand();
+      surveyor.Expect(kReceiverSettings, [&] { surveyor.Ok(); });
+      surveyor.Next();
+      surveyor.Type(kName, "New rover");
+      surveyor.Finish();
+      EXPECT_TRUE(m_wizard->ReplacedReceiver());
+    });
+    QTest::mouseClick(screen.list.GetBarAt(screen.list.FindBarByText(LoadResourceString(kAddReceiverRow))),
+                      Qt::LeftButton);
+    ::test::Surveyor::Settle();
+    EXPECT_FALSE(screen.list.FindBarByText(kTemporary)) << "no row for a registration that is gone";
+    EXPECT_TRUE(screen.list.FindBarByText("New rover"));
+    EXPECT_EQ(screen.list.GetBarCount(), rows);
+    EXPECT_EQ(screen.list.GetSelectedText(), "New rover") << "the receiver added is the active one";
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(rtkGetInstrument(kTemporary), nullptr);
 }
 
 TEST_F(AddReceiverWizardTest, AReceiverThatItsSettingsFileCannotTakeIsNotAddedAndTheWizardStays) {

@@ -370,6 +370,7 @@ CAddReceiverWizard::CAddReceiverWizard(Window* owner)
   m_previousReceiver = rtkGetActiveInstrumentName();
   m_block.m_name = kTemporaryReceiver;
   m_block.m_type = InstType::GnssReceiver;
+  m_replacedReceiver = rtkGetInstrument(kTemporaryReceiver) != nullptr;
 }
 
 unsigned CAddReceiverWizard::Caps(int query) const {

@@ -112,6 +112,11 @@ class CAddReceiverWizard : public CWizardCE {
   /// 0 when one receiver was added by hand.
   [[nodiscard]] int GetResultKind() const { return m_resultKind; }
   [[nodiscard]] const QString& GetReceiverName() const { return m_block.m_name; }
+  /// Whether the wizard took over a registration of its starting name left by an earlier run, which the finished
+  /// receiver now replaces.
+  [[nodiscard]] bool ReplacedReceiver() const { return m_replacedReceiver; }
+  /// The name the registration had when the wizard began.
+  [[nodiscard]] QString GetStartName() const { return kTemporaryReceiver; }
 
   void OnCancel() override;
   void OnActivateDialog(bool active) override;
@@ -143,6 +148,7 @@ class CAddReceiverWizard : public CWizardCE {
   ReceiverHandle m_handle = nullptr;
   QString m_previousReceiver;
   int m_resultKind = 0;
+  bool m_replacedReceiver = false;
 };
 
 }  // namespace corvane
