@@ -35,6 +35,8 @@ struct Item {
   Point* point = nullptr;
   /// None for a reference point of a linked file.
   CDbId record;
+  /// For a point in a direction, the computed point at the line's far end, whose factors the line's scale takes too.
+  const Point* farEnd = nullptr;
 };
 
 /// The five flags that the rules read of a job point. The current layer is the control layer.
@@ -75,12 +77,12 @@ class JobReprojection {
   void OfferFailures() const;
 
  private:
-  void AddItem(std::unique_ptr<Point> point, const QString& name, const CDbId& record);
+  Item& AddItem(std::unique_ptr<Point> point, const QString& name, const CDbId& record);
   void CollectKeyin(const CSurveyFileRecordKeyinPoint& keyin);
   void CollectPointInDirection(const CSurveyFileRecordPointInDirection& computed);
   void NoteFailure(const Item& item);
   void AddKeyin(const CSurveyFileRecordKeyinPoint& keyin, const Point& point);
-  void AddPointInDirection(const CSurveyFileRecordPointInDirection& computed, const Point& point);
+  void AddPointInDirection(const CSurveyFileRecordPointInDirection& computed, const Item& item);
   void AddNote(TextId text, const Point& point, const CDbId& record);
   [[nodiscard]] QString NoteText(TextId text, const Point& point) const;
 
@@ -104,10 +106,10 @@ bool JobReprojection::Prepare() {
   return true;
 }
 
-void JobReprojection::AddItem(std::unique_ptr<Point> point, const QString& name, const CDbId& record) {
+Item& JobReprojection::AddItem(std::unique_ptr<Point> point, const QString& name, const CDbId& record) {
   point->m_strName = name;
   Point& added = m_readjust.AddPoint(std::move(point));
-  m_items.push_back({&added, record});
+  return m_items.emplace_back(Item{&added, record});
 }
 
 void JobReprojection::CollectKeyin(const CSurveyFileRecordKeyinPoint& keyin) {
@@ -143,8 +145,15 @@ void JobReprojection::CollectPointInDirection(const CSurveyFileRecordPointInDire
   const CPointRecord* source = points.FindPointById(computed.m_Source);
   if (!point || !source) return;
   const CLocation from = source->GetGridLocation();
-  AddItem(std::make_unique<Point>(computed.GetId(), from.x, from.y, from.z, Point::kGrid, Point::kGrid, FlagsOf(point)),
-          point->GetName(), computed.GetId());
+  Item& item = AddItem(
+      std::make_unique<Point>(computed.GetId(), from.x, from.y, from.z, Point::kGrid, Point::kGrid, FlagsOf(point)),
+      point->GetName(), computed.GetId());
+  // The far end goes with the second list, which is readjusted the same way but whose results nothing writes.
+  const CLocation to = point->GetGridLocation();
+  if (!IsSet(to.x) || !IsSet(to.y)) return;
+  auto farEnd = std::make_unique<Point>(CDbId{}, to.x, to.y, to.z, Point::kGrid, Point::kGrid, FlagsOf(point));
+  farEnd->m_strName = point->GetName();
+  item.farEnd = m_readjust.GetMorePoints().emplace_back(std::move(farEnd)).get();
 }
 
 void JobReprojection::CollectRecords() {
@@ -205,10 +214,10 @@ void JobReprojection::MoveReferencePoints() const {
     if (!reference || !reference->IsExternalReference()) continue;
     CLocation location = reference->GetGridLocation();
     if (point->HorizontalChanged()) {
-      location.x = point->m_dNewX;
-      location.y = point->m_dNewY;
+      location.x = point->GetNewEast();
+      location.y = point->GetNewNorth();
     }
-    if (point->VerticalChanged()) location.z = point->m_dNewZ;
+    if (point->VerticalChanged()) location.z = point->GetNewElevation();
     reference->SetLocation(location);
   }
 }
@@ -218,10 +227,10 @@ void JobReprojection::AddKeyin(const CSurveyFileRecordKeyinPoint& keyin, const P
   if (point.Changed()) {
     if (keyin.m_sourceType == KeyinSourceType::Grid) {
       if (point.HorizontalChanged()) {
-        copy->m_sourceA = point.m_dNewY;
-        copy->m_sourceB = point.m_dNewX;
+        copy->m_sourceA = point.GetGridNorthAfterChange();
+        copy->m_sourceB = point.GetGridEastAfterChange();
       }
-      if (point.VerticalChanged()) copy->m_sourceC = point.m_dNewZ;
+      if (point.VerticalChanged()) copy->m_sourceC = point.GetGridElevationAfterChange();
     } else {
       copy->m_sourceA = point.GetResultX();
       copy->m_sourceB = point.GetResultY();
@@ -234,13 +243,19 @@ void JobReprojection::AddKeyin(const CSurveyFileRecordKeyinPoint& keyin, const P
   m_batch.push_back(std::move(copy));
 }
 
-void JobReprojection::AddPointInDirection(const CSurveyFileRecordPointInDirection& computed, const Point& point) {
+void JobReprojection::AddPointInDirection(const CSurveyFileRecordPointInDirection& computed, const Item& item) {
   if (m_sameProjection) return;
+  const Point& point = *item.point;
   auto copy = std::make_unique<CSurveyFileRecordPointInDirection>(computed);
   double ratio = 1;
   double rotation = 0;
   TextId note = kDirectionKept;
   if (point.GetScaleAndRotationChange(ratio, rotation) && IsSet(copy->m_Hd) && IsSet(copy->m_Azimuth)) {
+    // The scale changes along a long line, so it takes the mean of both ends where the far end could be readjusted.
+    if (double lineRatio = 1;
+        item.farEnd && !item.farEnd->m_bError && Point::GetMeanScaleRatio(point, *item.farEnd, lineRatio)) {
+      ratio = lineRatio;
+    }
     // The grid distance follows the scale, and the grid azimuth the turn of the grid, so that the line keeps its length
     // and direction on the ground.
     copy->m_Hd *= ratio;
@@ -263,7 +278,7 @@ void JobReprojection::AddResults() {
     } else if (const auto* keyin = m_document.FindRecord<CSurveyFileRecordKeyinPoint>(item.record)) {
       AddKeyin(*keyin, point);
     } else if (const auto* computed = m_document.FindRecord<CSurveyFileRecordPointInDirection>(item.record)) {
-      AddPointInDirection(*computed, point);
+      AddPointInDirection(*computed, item);
     }
   }
 }

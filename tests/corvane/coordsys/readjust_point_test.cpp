@@ -80,6 +80,10 @@ TEST(ReadjustPoint, FactorsMessagesAndReversal) {
   point.AddMessage("one");
   point.AddMessage("two");
   EXPECT_EQ(point.GetMessagesText(), "one  | two");
+  Point emptyFirst = GridPoint(1, 2, 3, {});
+  emptyFirst.AddMessage("");
+  emptyFirst.AddMessage("held");
+  EXPECT_EQ(emptyFirst.GetMessagesText(), "  | held");
   point.SetError("failed");
   EXPECT_EQ(point.m_astrMessages, QStringList{"failed"});
   EXPECT_FALSE(IsSet(point.GetResultX()));
@@ -100,6 +104,62 @@ TEST(ReadjustPoint, FactorsMessagesAndReversal) {
   EXPECT_EQ(point.m_dNewY, 2000);
   EXPECT_EQ(point.m_dOldCombinedScale, 1.0002);
   EXPECT_EQ(point.m_dOldConvergence, 0.01);
+}
+
+TEST(ReadjustPoint, GridResultsAfterTheChange) {
+  struct Case {
+    const char* description;
+    ReadjustFlags flags;
+    int targetKind;
+    bool failed;
+    // Northing and elevation after the change, and the new values alone.
+    double north;
+    double elevation;
+    double newNorth;
+    double newElevation;
+  };
+  constexpr ReadjustFlag kHorizontal = ReadjustFlag::HorizontalReadjust;
+  constexpr ReadjustFlag kVertical = ReadjustFlag::VerticalReadjust;
+  for (const Case& c : {
+           Case{"both readjusted", kHorizontal | kVertical, Point::kGrid, false, 2000.5, 31, 2000.5, 31},
+           Case{"horizontally only", kHorizontal, Point::kGrid, false, 2000.5, 30, 2000.5, kUnset},
+           Case{"vertically only", kVertical, Point::kGrid, false, 2000, 31, kUnset, 31},
+           Case{"held", {}, Point::kGrid, false, 2000, 30, kUnset, kUnset},
+           Case{"failed", kHorizontal | kVertical, Point::kGrid, true, 2000, 30, kUnset, kUnset},
+           Case{"wanted geodetic", kHorizontal | kVertical, Point::kWgs84, false, kUnset, kUnset, 2000.5, 31},
+       }) {
+    SCOPED_TRACE(c.description);
+    Point point(CDbId{}, 1000, 2000, 30, Point::kGrid, c.targetKind, c.flags);
+    point.m_dNewX = 1000.25;
+    point.m_dNewY = 2000.5;
+    point.m_dNewZ = 31;
+    point.m_bError = c.failed;
+    EXPECT_EQ(point.GetGridNorthAfterChange(), c.north);
+    EXPECT_EQ(point.GetGridEastAfterChange(), c.north == 2000.5 ? 1000.25 : IsSet(c.north) ? 1000 : kUnset);
+    EXPECT_EQ(point.GetGridElevationAfterChange(), c.elevation);
+    EXPECT_EQ(point.GetNewNorth(), c.newNorth);
+    EXPECT_EQ(point.GetNewEast(), IsSet(c.newNorth) ? 1000.25 : kUnset);
+    EXPECT_EQ(point.GetNewElevation(), c.newElevation);
+  }
+}
+
+TEST(ReadjustPoint, ALinesScaleChangesWithTheMeanOfItsEnds) {
+  Point start = GridPoint(1000, 2000, 30, ReadjustFlag::HorizontalReadjust);
+  Point end = GridPoint(9000, 2000, 30, ReadjustFlag::HorizontalReadjust);
+  double ratio = 0;
+  EXPECT_FALSE(Point::GetMeanScaleRatio(start, end, ratio));
+  EXPECT_EQ(ratio, 1);
+  start.ResetFactors();
+  end.ResetFactors();
+  start.m_dOldCombinedScale = 0.9996;
+  start.m_dNewCombinedScale = 1.0001;
+  end.m_dOldCombinedScale = 0.9998;
+  end.m_dNewCombinedScale = 1.0005;
+  ASSERT_TRUE(Point::GetMeanScaleRatio(start, end, ratio));
+  EXPECT_DOUBLE_EQ(ratio, 1.0003 / 0.9997);
+  end.m_dOldCombinedScale = kUnset;
+  EXPECT_FALSE(Point::GetMeanScaleRatio(start, end, ratio));
+  EXPECT_EQ(ratio, 1);
 }
 
 }  // namespace

@@ -108,6 +108,24 @@ TEST_F(Reprojection, APointInADirectionKeepsItsPlaceOnTheEarth) {
   EXPECT_NEAR(after.y, before.y, 2e-9);
 }
 
+TEST_F(Reprojection, ALongLineInADirectionIsScaledWithTheFactorsOfBothEnds) {
+  Store(test::Utm32());
+  const CLocation start{570000, 5540000, 300};
+  job.AddPoint("1", start);
+  // 8 km east, 350 km west of zone 33's meridian: against zone 32 its scale falls by 80 ppm along the line.
+  AddPointInDirection("2", "1", ToRadians(10), 8000);  // 10 degrees north of east
+  const CLocation end = job.Point("2").GetGridLocation();
+
+  Store(Utm33());
+  const CLocation startAfter = Regridded(test::Utm32(), Utm33(), start);
+  const CLocation endAfter = Regridded(test::Utm32(), Utm33(), end);
+  const auto length = [](const CLocation& a, const CLocation& b) { return std::hypot(b.x - a.x, b.y - a.y); };
+  EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt(startAfter, kMillimetre));
+  // The factor at the start alone makes the line 0.34 m too long.
+  EXPECT_NEAR(length(job.Point("1").GetGridLocation(), job.Point("2").GetGridLocation()), length(startAfter, endAfter),
+              3 * kMillimetre);
+}
+
 TEST_F(Reprojection, WithoutAProjectionBeforeNothingIsConverted) {
   const CLocation grid{2000, 3000, 100};
   job.AddPoint("1", grid);

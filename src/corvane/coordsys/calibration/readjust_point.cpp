@@ -1,5 +1,6 @@
 #include "corvane/coordsys/calibration/readjust_point.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -117,6 +118,18 @@ bool CGeoCalcConvertPoint::GetScaleAndRotationChange(double& ratio, double& chan
   return scale && rotation;
 }
 
+bool CGeoCalcConvertPoint::GetMeanScaleRatio(const CGeoCalcConvertPoint& first, const CGeoCalcConvertPoint& second,
+                                             double& ratio) {
+  ratio = 1;
+  const double factors[] = {first.m_dOldCombinedScale, first.m_dNewCombinedScale, second.m_dOldCombinedScale,
+                            second.m_dNewCombinedScale};
+  if (!std::ranges::all_of(factors, [](double factor) { return IsSet(factor); })) return false;
+  // The halves of the two means cancel.
+  ratio = (first.m_dNewCombinedScale + second.m_dNewCombinedScale) /
+          (first.m_dOldCombinedScale + second.m_dOldCombinedScale);
+  return true;
+}
+
 double CGeoCalcConvertPoint::Result(double value, ReadjustFlag flag, double stored) const {
   if (m_bError) return kUnset;
   return HasFlag(flag) ? value : stored;
@@ -132,6 +145,35 @@ double CGeoCalcConvertPoint::GetResultZ() const {
   return Result(m_dNewZ, ReadjustFlag::VerticalReadjust, GetZ());
 }
 
+double CGeoCalcConvertPoint::GridAfterChange(double value, ReadjustFlag flag, double stored) const {
+  if (m_nTargetKind != kGrid) return kUnset;
+  return HasFlag(flag) && !m_bError ? value : stored;
+}
+
+double CGeoCalcConvertPoint::GetGridNorthAfterChange() const {
+  return GridAfterChange(m_dNewY, ReadjustFlag::HorizontalReadjust, m_dNorth);
+}
+double CGeoCalcConvertPoint::GetGridEastAfterChange() const {
+  return GridAfterChange(m_dNewX, ReadjustFlag::HorizontalReadjust, m_dEast);
+}
+double CGeoCalcConvertPoint::GetGridElevationAfterChange() const {
+  return GridAfterChange(m_dNewZ, ReadjustFlag::VerticalReadjust, m_dElevation);
+}
+
+double CGeoCalcConvertPoint::NewValue(double value, ReadjustFlag flag) const {
+  return HasFlag(flag) && !m_bError ? value : kUnset;
+}
+
+double CGeoCalcConvertPoint::GetNewNorth() const {
+  return NewValue(m_dNewY, ReadjustFlag::HorizontalReadjust);
+}
+double CGeoCalcConvertPoint::GetNewEast() const {
+  return NewValue(m_dNewX, ReadjustFlag::HorizontalReadjust);
+}
+double CGeoCalcConvertPoint::GetNewElevation() const {
+  return NewValue(m_dNewZ, ReadjustFlag::VerticalReadjust);
+}
+
 void CGeoCalcConvertPoint::ClearMessages() {
   m_astrMessages.clear();
   m_bError = false;
@@ -143,9 +185,7 @@ void CGeoCalcConvertPoint::SetError(const QString& text) {
 }
 
 QString CGeoCalcConvertPoint::GetMessagesText() const {
-  QString text;
-  for (const QString& message : m_astrMessages) text = text.isEmpty() ? message : text + "  | " + message;
-  return text;
+  return m_astrMessages.join("  | ");
 }
 
 void CGeoCalcConvertPoint::ResetFactors() {

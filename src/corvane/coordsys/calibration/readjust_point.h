@@ -65,11 +65,24 @@ class CGeoCalcConvertPoint {
   /// New less old convergence; 0 and false while either is unset.
   [[nodiscard]] bool GetRotationChange(double& change) const;
   [[nodiscard]] bool GetScaleAndRotationChange(double& ratio, double& change) const;
+  /// The change of scale along a line between two points: the mean of their new combined factors over the mean of
+  /// their old ones; 1 and false while any of the four is unset.
+  [[nodiscard]] static bool GetMeanScaleRatio(const CGeoCalcConvertPoint& first, const CGeoCalcConvertPoint& second,
+                                              double& ratio);
 
   /// In the target kind after the change: the new value where the point was readjusted, else the stored one.
   [[nodiscard]] double GetResultX() const;
   [[nodiscard]] double GetResultY() const;
   [[nodiscard]] double GetResultZ() const;
+  /// On the grid after the change, for a point wanted on the grid: the new value where the point was readjusted and
+  /// did not fail, else the stored one; unset for a point wanted in another kind.
+  [[nodiscard]] double GetGridNorthAfterChange() const;
+  [[nodiscard]] double GetGridEastAfterChange() const;
+  [[nodiscard]] double GetGridElevationAfterChange() const;
+  /// Only what the readjust computed: unset where the point was not readjusted that way, or failed.
+  [[nodiscard]] double GetNewNorth() const;
+  [[nodiscard]] double GetNewEast() const;
+  [[nodiscard]] double GetNewElevation() const;
 
   void AddMessage(const QString& text) { m_astrMessages.append(text); }
   void ClearMessages();
@@ -110,6 +123,8 @@ class CGeoCalcConvertPoint {
   [[nodiscard]] static bool IsGeodetic(int kind) { return kind == kWgs84 || kind == kLocalGeodetic; }
   void Place(double first, double second, double third);
   [[nodiscard]] double Result(double value, ReadjustFlag flag, double stored) const;
+  [[nodiscard]] double GridAfterChange(double value, ReadjustFlag flag, double stored) const;
+  [[nodiscard]] double NewValue(double value, ReadjustFlag flag) const;
 };
 
 }  // namespace corvane
