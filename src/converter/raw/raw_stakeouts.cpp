@@ -36,15 +36,17 @@ StakedPosition GetStakedCoordinates(const StakeoutRecord& stakeout) {
   StakedPosition staked;
   if (const auto* position = RecordCast<PositionStakeoutRecord>(&stakeout)) {
     const bool isPoint = stakeout.GetTypeId() == RecordType::StakeoutPoint;
+    // A staked point is written even before its deltas are known; its position is then unknown, not the design
+    // less the unset value.
     if (isPoint || (IsSet(position->m_DesignNorthing) && IsSet(position->m_DesignEasting))) {
-      staked.north = position->m_DesignNorthing - position->m_DeltaNorthing;
-      staked.east = position->m_DesignEasting - position->m_DeltaEasting;
+      staked.north = Difference(position->m_DesignNorthing, position->m_DeltaNorthing);
+      staked.east = Difference(position->m_DesignEasting, position->m_DeltaEasting);
     }
     staked.elevation = Difference(position->m_DesignElevation, position->m_DeltaElevation);
   } else if (const auto* slope = RecordCast<SlopeStakeoutRecord>(&stakeout)) {
     if (IsSet(slope->m_ReferenceOffset)) {
-      staked.north = slope->m_ReferenceDesignNorth - slope->m_ReferenceDeltaNorth;
-      staked.east = slope->m_ReferenceDesignEast - slope->m_ReferenceDeltaEast;
+      staked.north = Difference(slope->m_ReferenceDesignNorth, slope->m_ReferenceDeltaNorth);
+      staked.east = Difference(slope->m_ReferenceDesignEast, slope->m_ReferenceDeltaEast);
       staked.elevation = Difference(slope->m_ReferenceDesignElevation, slope->m_ReferenceDeltaElevation);
     } else {
       staked = {slope->m_ReferenceDesignNorth, slope->m_ReferenceDesignEast, slope->m_ReferenceDesignElevation};

@@ -173,5 +173,23 @@ TEST(RawGnss, AStakeMeasuredWithGnssGivesItsVectorThenTheStakeLines) {
                   "SD,ND0.010000,ED-0.020000,LD0.005000", "GK,PNS1,N 5009.990000,E 1000.020000,EL100.095000,--"));
 }
 
+TEST(RawGnss, AStakeStillWithoutDeltasLeavesTheStakedPositionEmpty) {
+  GnssJob gnss;
+  const JobPoint staked = gnss.job.AddPoint("S1", 5009.99, 1000.02, 100.095);
+  auto& vector = gnss.AddVector(staked);
+  vector.m_Classification = GnssClassification::Stakeout;
+  CSurveyFileRecordStakeoutPoint point = StakedDesignPoint(vector.GetId());
+  point.m_DeltaNorthing = kUnset;
+  point.m_DeltaEasting = kUnset;
+  point.m_DeltaElevation = kUnset;
+  point.m_DeltaFlags = StakeoutDeltaFlag::Pending;
+  gnss.job.Add(point);
+  gnss.job.Save();
+  RawExport exported;
+  ExportRaw(gnss.job, exported);
+  ASSERT_TRUE(exported.written) << exported.messages.join('\n').toStdString();
+  EXPECT_EQ(exported.RecordLines().last(), "GK,PNS1,N ,E ,EL,--");
+}
+
 }  // namespace
 }  // namespace converter::test

@@ -36,6 +36,28 @@ TEST(RawStakeouts, AStakedPointGivesTheStakeTheDesignTheDeltasAndTheShot) {
   EXPECT_THAT(lines.last().toStdString(), testing::MatchesRegex("SK,OP1,FPS1,AR[0-9.]+,ZE[0-9.]+,SD[0-9.]+,--Stake"));
 }
 
+// A stake whose shot could not yet be reduced keeps no deltas: where it was staked is not known.
+TEST(RawStakeouts, AStakeStillWithoutDeltasLeavesTheStakedPositionEmpty) {
+  StationJob stake;
+  const JobPoint staked = stake.job.AddPoint("S1", 5009.99, 1000.02, 100.095, "Stake");
+  const auto& shot = AddStakeShot(stake, staked);
+  CSurveyFileRecordStakeoutPoint point = StakedDesignPoint(shot.GetId());
+  point.m_DeltaNorthing = kUnset;
+  point.m_DeltaEasting = kUnset;
+  point.m_DeltaElevation = kUnset;
+  point.m_DeltaFlags = StakeoutDeltaFlag::Pending;
+  stake.job.Add(point);
+  stake.job.Save();
+
+  RawExport exported;
+  ExportRaw(stake.job, exported);
+  ASSERT_TRUE(exported.written) << exported.messages.join('\n').toStdString();
+  const QStringList lines = exported.RecordLines();
+  EXPECT_THAT(
+      lines.filter(QRegularExpression("^(SP,PNS1|CF|DE|SD),")),
+      ElementsAre("SP,PNS1,N ,E ,EL,--Stake", "CF,EL,GD100.100", "DE,PN,N 5010.000000,E 1000.000000,EL100.100,--"));
+}
+
 TEST(RawStakeouts, SlopesArePlainNumbersAndAzimuthsFollowTheJob) {
   StationJob stake;
   stake.units.m_distanceUnit = DistanceUnit::InternationalFeet;
