@@ -70,6 +70,8 @@ class CSettings {
   CompassSettings m_compass;
   QString m_instrumentName;  ///< Of the active total station.
   bool m_useLastNtripService = false;
+  /// The caster of the global correction service that a correction-service rover is sent to.
+  QString m_correctionServiceHost = "corrections.stravik.net";
 
   // For this run only.
   bool m_logInstrumentCommunication = false;

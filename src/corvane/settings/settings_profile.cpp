@@ -327,6 +327,7 @@ void CSettings::LoadSave(bool save) {
   profile.Section("Receiver").Exchange("Name", m_receiverName);
   profile.Section("UserReceiver").Exchange("Name", m_userReceiverName);
   profile.Section("GnssConnectionPrompt").Exchange("UseLastNripService", m_useLastNtripService);
+  profile.Section("CorrectionService").Exchange("Host", m_correctionServiceHost);
 }
 
 }  // namespace corvane

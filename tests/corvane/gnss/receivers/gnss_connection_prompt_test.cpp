@@ -1,5 +1,7 @@
 #include "corvane/gnss/ui/receivers/gnss_connection_prompt.h"
 
+#include <optional>
+
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
@@ -71,8 +73,20 @@ class ConnectingReceiver : public rtk::test::TestReceiver {
     m_corrections.Append(block);
     return rtkReceiverError::Ok;
   }
+  /// The global correction service's caster, whose port is fixed, cannot be served by a test: the receiver takes
+  /// its service as told. Any other caster is reached through the link.
+  rtkReceiverError SetNTRIPService(const CNTRIPServiceData* service, RTKMODEM_SELECTION link) override {
+    if (!service || !service->IsMorwickServer()) return TestReceiver::SetNTRIPService(service, link);
+    m_globalService = *service;
+    return rtkReceiverError::Ok;
+  }
+  rtkReceiverError NvqSubscriptionDaysLeft(int& days) override {
+    days = 30;
+    return rtkReceiverError::Ok;
+  }
 
   bool m_takesEveryFormat = true;
+  std::optional<CNTRIPServiceData> m_globalService;
   rtk::test::CollectedCorrections m_corrections;
 };
 
@@ -81,6 +95,7 @@ constexpr int kCanBeRover = 0x01;
 constexpr int kCanBeNetworkRover = 0x08;
 constexpr int kCanBeNetworkBase = 0x40;
 constexpr int kLogsForPostProcessing = 0x04;
+constexpr int kCanUseCorrectionService = 0x20;
 
 class GnssConnectionPromptTest : public rtk::test::ReceiverLibraryTest {
  protected:
@@ -235,6 +250,38 @@ TEST_F(GnssConnectionPromptTest, APostProcessedSurveyConnectsWithoutChecks) {
   });
   EXPECT_TRUE(PromptGnssConnection(GnssConnectionKind::PostProcessed));
   EXPECT_EQ(GetSettings().GetActiveReceiverName(), "Logger G");
+}
+
+// The link of a correction-service rover keeps the server that the receiver is sent to, as the service names it.
+TEST_F(GnssConnectionPromptTest, ACorrectionServiceRoverIsSentToTheServiceWhoseHostIsASetting) {
+  constexpr int kServiceLinkKind = 7;
+  GetSettings().m_correctionServiceHost = "global.example";
+  ConnectingReceiver* rover = Register("Service P", rtkSetupType::CorrectionServiceRover, kCanUseCorrectionService);
+  ASSERT_NE(rtkSetActiveInstrument("Service P"), nullptr);
+  ASSERT_EQ(rover->ChangeCurrentModem(rtk::CWindowsNetwork::kType), rtkReceiverError::Ok);
+  surveyor.Expect(kPrompt, [&] {
+    Tap("Service P");
+    surveyor.Click(kConnect);
+  });
+  ASSERT_TRUE(PromptGnssConnection(GnssConnectionKind::RtkSurvey));
+
+  ASSERT_TRUE(rover->m_globalService);
+  const CNTRIPServiceData& service = *rover->m_globalService;
+  EXPECT_EQ(service.GetServiceName(), "NORV");
+  EXPECT_EQ(service.GetIPAddress(), "global.example");
+  EXPECT_EQ(service.GetPort(), 2101);
+  EXPECT_EQ(service.GetCorrectionType(), CorrectionFormat::Nvq);
+  EXPECT_EQ(service.GetSolutionType(), rtk::rtkNTRIPSolutionTypes::SingleBase);
+  EXPECT_EQ(service.GetAuthType(), rtk::rtkNTRIPAuthTypes::None);
+  EXPECT_EQ(service.GetGenerator(), "Morwick Global");
+  EXPECT_FALSE(service.GetPasswordRequired() || service.GetGGARequired() || service.GetPayService());
+
+  CSurveySettingsBlock settings;
+  rtkGetSurveySettings(rtkGetInstrument("Service P"), settings);
+  EXPECT_EQ(settings.m_gpsMode, kServiceLinkKind);
+  EXPECT_EQ(settings.m_correctionFormat, CorrectionFormat::Nvq);
+  EXPECT_EQ(settings.m_linkText, "global.example") << "the link is sent to the service's server";
+  EXPECT_EQ(settings.m_linkValue, 2101);
 }
 
 TEST_F(GnssConnectionPromptTest, ANetworkRoverLogsInToAMountPointOfTheCasterAndItsCorrectionsReachTheBoard) {

@@ -28,8 +28,9 @@ constexpr int kStreamGpsMode = 2;
 constexpr int kCasterGpsMode = 6;
 constexpr int kServiceGpsMode = 7;
 
-constexpr auto kServiceName = "Stravik";
-constexpr auto kServiceHost = "corrections.stravik.net";
+// The global correction service's mount point; its caster's host is a setting.
+constexpr auto kServiceName = "NORV";
+constexpr auto kServiceGenerator = "Morwick Global";
 constexpr int kServicePort = 2101;
 
 bool IsNetworkRoverOn(ReceiverHandle receiver, RTKMODEM_SELECTION link) {
@@ -72,6 +73,29 @@ std::optional<DetectedNetworkType> NetworkKind(ReceiverHandle receiver, const QS
   // The receiver has found the stream's format; the network keeps it for its next connection.
   GetGnssNetworksManager().SetCorrectionFormat(name, rtkGetCorrectionFormat(receiver));
   return DetectedNetworkType::Stream;
+}
+
+/// The global correction service's one mount point, open to any rover with a subscription.
+CNTRIPServiceData CorrectionService() {
+  CNTRIPServiceData service;
+  service.SetServiceName(kServiceName);
+  service.SetIPAddress(GetSettings().m_correctionServiceHost);
+  service.SetPort(kServicePort);
+  service.SetPasswordRequired(false);
+  service.SetSavePassword(false);
+  service.SetGGARequired(false);
+  service.SetPayService(false);
+  service.SetSolutionType(rtkNTRIPSolutionTypes::SingleBase);
+  service.SetCorrectionType(CorrectionFormat::Nvq);
+  service.SetAuthType(rtkNTRIPAuthTypes::None);
+  service.SetSystemType("---");
+  service.SetNetworkDescription({});
+  service.SetGenerator(kServiceGenerator);
+  service.SetNetworkMode(RoverNetworkMode::SingleBase);
+  service.SetIsMorwickServer(true);
+  service.SetUserName({});
+  service.SetPassword({});
+  return service;
 }
 
 bool SetLinkMode(ReceiverHandle receiver, RTKMODEM_SELECTION link, int gpsMode) {
@@ -137,19 +161,14 @@ bool ConnectNetworkRover(bool useLastService, RTKMODEM_SELECTION link) {
 bool ConnectNvqCorrectionService(RTKMODEM_SELECTION link) {
   const ReceiverHandle receiver = rtkGetInstrument({});
   if (!receiver) return false;
-  CNTRIPServiceData service;
-  service.SetServiceName(kServiceName);
-  service.SetIPAddress(kServiceHost);
-  service.SetPort(kServicePort);
-  service.SetPasswordRequired(false);
-  service.SetGGARequired(false);
-  service.SetCorrectionType(CorrectionFormat::Nvq);
-  service.SetIsMorwickServer(true);
+  const CNTRIPServiceData service = CorrectionService();
   CSurveySettingsBlock block;
   rtkGetSurveySettings(receiver, block, link);
   block.m_gpsMode = kServiceGpsMode;
   block.m_correctionFormat = CorrectionFormat::Nvq;
   block.m_sendRoverGga = service.GetGGARequired();
+  block.m_linkText = service.GetIPAddress();
+  block.m_linkValue = service.GetPort();
   if (!CheckRtkResult(rtkSetSurveySettings(receiver, block, link))) return false;
   if (!CheckRtkResult(OpenCasterService(receiver, &service, link))) return false;
   KeepService(service);
