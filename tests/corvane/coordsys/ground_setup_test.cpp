@@ -5,6 +5,7 @@
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/setup/current_setup.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
 #include "jobfile/records/projection_record.h"
 #include "support/program/coordinate_system_screen.h"
@@ -151,7 +152,16 @@ TEST_F(GroundSetup, WithoutAnOriginTheScaleAndOffsetsAreKeyedIn) {
 }
 
 TEST_F(GroundSetup, GroundOffRemovesTheGroundAndEndsTheWizard) {
+  constexpr TextId kGroundNeedsProjectionScale{5108};
   constexpr TextId kScaleFollowsProjection{5109};
+  // A plain zone has no ground to take off, and keeps its scale without a word.
+  job.GetCurrentSetup().SetScaleMode(ScaleMode::Fixed, 0.9999, kUnset, kUnset, kUnset);
+  OpenGroundSetup([&] {
+    EXPECT_TRUE(surveyor.IsChecked(kGroundOff));
+    surveyor.Next();
+  });
+  EXPECT_EQ(Engine().GetScaleMode(), static_cast<int>(ScaleMode::Fixed));
+
   SetUpGroundAtPoint();
   // A job read from elsewhere may hold ground with another scale.
   job.GetCurrentSetup().SetScaleMode(ScaleMode::Fixed, 0.9999, kUnset, kUnset, kUnset);
@@ -160,7 +170,8 @@ TEST_F(GroundSetup, GroundOffRemovesTheGroundAndEndsTheWizard) {
     surveyor.Click(kGroundOff);
     EXPECT_FALSE(surveyor.IsEnabled(kOriginAtPoint));
     EXPECT_EQ(surveyor.Text(framework::kIdWizardNext), "Accept");
-    surveyor.ExpectMessage(kScaleFollowsProjection);
+    surveyor.ExpectMessage(LoadResourceString(kGroundNeedsProjectionScale) + ' ' +
+                           LoadResourceString(kScaleFollowsProjection));
     surveyor.Next();
   });
   EXPECT_FALSE(Engine().UsesGroundCoordinates());

@@ -90,6 +90,11 @@ constexpr int kScaleDecimals = 9;
 /// In the display unit: a ground origin far enough from zero that no coordinate of the site turns negative.
 constexpr double kDefaultWantedCoordinate = 5000;
 
+/// Why the job's scale was put on the projection's, and that it was.
+void ShowScaleFollowsProjection() {
+  MessageBoxText(LoadResourceString(kGroundNeedsProjectionScale) + ' ' + LoadResourceString(kScaleFollowsProjection));
+}
+
 bool ShowTransformerError(const CProjectionTransformer& transformer) {
   MessageBoxTextType(transformer.GetErrorText(), MessageStyle::Error);
   return false;
@@ -230,10 +235,11 @@ PageChoice CProjectionGroundFirstPage::OnWizardNext() {
 }
 
 PageChoice CProjectionGroundFirstPage::SwitchGroundOff() {
-  // Removing the ground from a site puts the job's scale on its projection; a plain zone has none to remove.
+  // Removing the ground from a site puts the job's scale on its projection. A plain zone has no ground to remove and
+  // keeps its scale, so saying that the scale now follows the projection would be untrue there.
   const CHvnProjection& engine = m_wizard.Engine();
   if (engine.IsSiteRecord() && engine.GetScaleMode() != static_cast<int>(ScaleMode::Projection)) {
-    MessageBoxById(kScaleFollowsProjection);
+    ShowScaleFollowsProjection();
   }
   if (m_wizard.Job().CoordinateSystem().RemoveGroundSettings()) m_wizard.CloseDialog(DialogResult::Ok);
   return kStayOnPage;
@@ -441,9 +447,7 @@ bool CProjectionGroundSetupFinish::IsPageAvailable(bool) {
 bool CProjectionGroundSetupFinish::OnWizardFinish() {
   if (!UpdateData()) return false;
   if (!m_wizard.Job().CoordinateSystem().ApplyGroundSettings(m_wizard.m_ground)) return false;
-  if (m_wizard.Engine().GetScaleMode() != static_cast<int>(ScaleMode::Projection)) {
-    MessageBoxText(LoadResourceString(kGroundNeedsProjectionScale) + ' ' + LoadResourceString(kScaleFollowsProjection));
-  }
+  if (m_wizard.Engine().GetScaleMode() != static_cast<int>(ScaleMode::Projection)) ShowScaleFollowsProjection();
   return true;
 }
 
