@@ -3,6 +3,7 @@
 #include "platform/files/bytes.h"
 #include "platform/files/file.h"
 #include "platform/files/home.h"
+#include "platform/files/native_names.h"
 #include "platform/files/paths.h"
 #include "support/test_kit.h"
 
@@ -133,6 +134,16 @@ TEST(Bytes, ReaderStaysFailedOnceACountExceedsTheBytesLeft) {
     EXPECT_EQ(reader.Read<std::uint8_t>(), 0);
     EXPECT_FALSE(reader.Ok());
   }
+}
+
+TEST(FileNames, KeepEveryLetterForTheFileSystemOrFail) {
+  // The file system's names are UTF-8 here, so a letter outside the Western code page is kept as it is.
+  EXPECT_EQ(EncodeFileName(u"/home/jürgen/Дом"), QByteArray("/home/j\xC3\xBCrgen/\xD0\x94\xD0\xBE\xD0\xBC"));
+  EXPECT_EQ(EncodeFileName(u""), QByteArray());
+  // Half of a surrogate pair is no character at all.
+  const QChar broken[] = {u'a', QChar(0xD800), u'b'};
+  EXPECT_FALSE(EncodeFileName(QStringView(broken, 3)));
+  EXPECT_FALSE(EncodeFileName(QStringView(broken, 2))) << "at the end too";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "cscore/records/record_keys.h"
 #include "cscore/records/zone_based_site_record.h"
 #include "cscore/records/zone_kinds.h"
+#include "platform/files/native_names.h"
 #include "platform/text/code_pages.h"
 
 namespace cscore {
@@ -39,7 +40,7 @@ bool IsUnsetOrigin(const tVector3& origin) {
 
 tCsibBuilder::tCsibBuilder(const tGeolibDatabaseRecord* system, const tDatumConversionRecord* datum,
                            const tGeoidConversionRecord* geoid, double separation, const QString& searchDirectory)
-    : m_SearchDirectory(Narrow(searchDirectory)) {
+    : m_SearchDirectory(platform::EncodeFileName(searchDirectory).value_or(QByteArray()).toStdString()) {
   if (!system) return;
   const auto* zone = RecordAs<tZoneRecord>(system);
   const auto* site = RecordAs<tSiteRecord>(system);

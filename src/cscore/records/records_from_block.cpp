@@ -5,7 +5,7 @@
 #include "cscore/records/zone_based_site_record.h"
 #include "cscore/records/zone_kinds.h"
 #include "geodesy/csib.h"
-#include "platform/text/code_pages.h"
+#include "platform/files/native_names.h"
 
 namespace cscore {
 namespace {
@@ -515,9 +515,9 @@ tBlockMatch FindRecord(const BlockReader& reader, tGeolibDatabase& database, tBl
 
 tBlockMatch FindOrAddRecordFromBlock(QByteArrayView block, const QString& searchDirectory, tGeolibDatabase& database,
                                      tBlockRecordKind kind, bool strict, QByteArray& key) {
-  const QByteArray directory = platform::EncodeText(searchDirectory);
-  if (directory.isEmpty()) return tBlockMatch::Unsupported;
-  geodesy::csibSetSearchDirectories({std::filesystem::path(directory.toStdString())});
+  const std::optional<QByteArray> directory = platform::EncodeFileName(searchDirectory);
+  if (!directory || directory->isEmpty()) return tBlockMatch::Unsupported;
+  geodesy::csibSetSearchDirectories({std::filesystem::path(directory->toStdString())});
   const auto handle = geodesy::csibOpenBlock(
       std::span(reinterpret_cast<const std::uint8_t*>(block.data()), static_cast<std::size_t>(block.size())));
   if (!handle) return tBlockMatch::CannotOpen;

@@ -1,8 +1,15 @@
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include "cscore/records/csib_builder.h"
 #include "cscore/records/record_keys.h"
 #include "cscore/records/records_from_block.h"
 #include "cscore/records/records_kit.h"
 #include "geodesy/definition.h"
+#include "geodesy/grid_header.h"
 
 namespace cscore {
 namespace {
@@ -139,6 +146,40 @@ TEST(RecordsFromBlockTest, ABlockFindsTheRecordsItWasMadeFrom) {
             tBlockMatch::Found);
   EXPECT_TRUE(key.isEmpty());
   EXPECT_EQ(small.database.GetRecordCount(), 5);
+}
+
+TEST(RecordsFromBlockTest, AFolderNamedWithLettersBeyondWesternFindsItsGridFiles) {
+  const QTemporaryDir home;
+  const QString folder = home.path() + "/jürgen/geodata";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  geodesy::GridHeader header{.south = 0.5,
+                             .north = 1.5,
+                             .west = -0.5,
+                             .east = 0.5,
+                             .rowSpacing = 1,
+                             .columnSpacing = 1,
+                             .rows = 2,
+                             .columns = 2};
+  header.SetName("Geoid");
+  const std::vector<float> separations(4, 40);
+  const auto image = geodesy::MakeGridImage(header, separations);
+  QFile grid(folder + "/geoid.ggf");
+  ASSERT_TRUE(grid.open(QIODevice::WriteOnly));
+  ASSERT_EQ(grid.write(reinterpret_cast<const char*>(image.data()), static_cast<qint64>(image.size())),
+            static_cast<qint64>(image.size()));
+  grid.close();
+
+  SmallDatabase small;
+  const auto block = tCsibBuilder(small.zone, nullptr, nullptr, kUnset, folder).CreateSystemBlock();
+  ASSERT_TRUE(block);
+  QByteArray key;
+  EXPECT_EQ(FindOrAddRecordFromBlock(*block, folder, small.database, tBlockRecordKind::Geoid, true, key),
+            tBlockMatch::Found);
+  EXPECT_EQ(key, small.geoid->GetKey());
+  // A folder name that the file system cannot hold is refused, not looked for under another name.
+  const QString broken = folder + QChar(0xD800);
+  EXPECT_EQ(FindOrAddRecordFromBlock(*block, broken, small.database, tBlockRecordKind::Geoid, true, key),
+            tBlockMatch::Unsupported);
 }
 
 TEST(RecordsFromBlockTest, ZonesOfOtherValuesOrUnknownGroupsAreRefused) {
