@@ -1,6 +1,10 @@
+#include <algorithm>
 #include <functional>
 #include <numbers>
 
+#include <QApplication>
+
+#include "corvane/controls/small_controls.h"
 #include "corvane/document/job_scopes.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/segments/arc_segment.h"
@@ -104,7 +108,8 @@ TEST_F(MapRendering, ADrawingThatTakesLongShowsTheBusyIndicatorUntilItEnds) {
       m_job.AddPoint(QString::number(number), {1.0 * (number % 200), 1.0 * (number / 200), 0});
     }
   }
-  CMapCtrl map;
+  auto owned = std::make_unique<CMapCtrl>();
+  CMapCtrl& map = *owned;
   Show(map);
   test_map::WaitUntilDrawn(map);
   EXPECT_FALSE(map.ShowsBusy());
@@ -124,6 +129,10 @@ TEST_F(MapRendering, ADrawingThatTakesLongShowsTheBusyIndicatorUntilItEnds) {
   map.repaint();
   map.StopRender();
   EXPECT_FALSE(map.ShowsBusy()) << "and when it is stopped";
+  owned.reset();
+  const auto widgets = QApplication::allWidgets();
+  EXPECT_FALSE(std::ranges::any_of(widgets, [](QWidget* widget) { return dynamic_cast<CSmallBusyIndicator*>(widget); }))
+      << "the indicator goes with its map";
 }
 
 TEST_F(MapRendering, DrawsPreviewsThatChangedWhileARenderRanOnceItEnds) {

@@ -103,7 +103,7 @@ bool CMapCtrl::ShowsBusy() const {
 
 void CMapCtrl::ShowBusy(bool busy) {
   if (busy && !m_busy) {
-    m_busy = new CSmallBusyIndicator;
+    m_busy = std::make_unique<CSmallBusyIndicator>();
     m_busy->Attach(*this, kBusyIndicator);
     m_busy->hide();
     PlaceBusyIndicator();

@@ -547,7 +547,7 @@ class CMapCtrl : public QWidget, public Window {
   std::vector<ToolButton> m_tools;
   framework::CCustomIconButton* m_moreTools = nullptr;  ///< owned by the tool strip
   QWidget* m_toolbar = nullptr;
-  CSmallBusyIndicator* m_busy = nullptr;
+  std::unique_ptr<CSmallBusyIndicator> m_busy;  ///< a control of no layout: the map owns it
 
   bool m_bButtonDown = false;
   bool m_bDragging = false;
