@@ -1,5 +1,6 @@
 #include "cscore/records/records_from_block.h"
 
+#include "cscore/records/csib_system.h"
 #include "cscore/records/database.h"
 #include "cscore/records/record_keys.h"
 #include "cscore/records/zone_based_site_record.h"
@@ -517,19 +518,13 @@ tBlockMatch FindOrAddRecordFromBlock(QByteArrayView block, const QString& search
                                      tBlockRecordKind kind, bool strict, QByteArray& key) {
   const std::optional<QByteArray> directory = platform::EncodeFileName(searchDirectory);
   if (!directory || directory->isEmpty()) return tBlockMatch::Unsupported;
-  geodesy::csibSetSearchDirectories({std::filesystem::path(directory->toStdString())});
-  const auto handle = geodesy::csibOpenBlock(
-      std::span(reinterpret_cast<const std::uint8_t*>(block.data()), static_cast<std::size_t>(block.size())));
-  if (!handle) return tBlockMatch::CannotOpen;
-  const auto context = geodesy::csibGetContext(*handle);
-  const auto extent = geodesy::csibGetExtent(*handle);
-  tBlockMatch result = tBlockMatch::CannotOpen;
-  if (context && extent) {
-    const BlockReader reader((*context)->Definition(), *extent, database, strict);
-    result = FindRecord(reader, database, kind, key);
-  }
-  static_cast<void>(geodesy::csibClose(*handle));
-  return result;
+  const tCsibSystem system(block, searchDirectory);
+  const geodesy::tCsibDefinition* definition = system.GetDefinition();
+  if (!definition) return tBlockMatch::CannotOpen;
+  const auto extent = geodesy::csibGetExtent(*system.GetHandle());
+  if (!extent) return tBlockMatch::CannotOpen;
+  const BlockReader reader(*definition, *extent, database, strict);
+  return FindRecord(reader, database, kind, key);
 }
 
 }  // namespace cscore
