@@ -1,5 +1,7 @@
 #include "corvane/roads/ui/plan_zoom.h"
 
+#include <cmath>
+
 #include "corvane/map/map_fixture.h"
 #include "corvane/map/ui/map_ctrl.h"
 
@@ -29,6 +31,26 @@ TEST_F(PlanZoom, KeepsTheViewWhileTheMidpointStaysWithinItsMarginOfHalfTheView) 
     const WorldWindow now = host.m_map.GetViewExtents();
     EXPECT_EQ(now.west == shown.west && now.east == shown.east, c.keeps) << now.west << " " << now.east;
   }
+}
+
+// A first zoom (no distance remembered) is not made when the view already shows the two with their margin within a
+// tenth of the size: 10 m apart across a 20 m view, whose 17 m box grows by an eighth to 21.25 m.
+TEST_F(PlanZoom, AFirstZoomLeavesAViewThatAlreadyShowsThePairAtAboutTheirSize) {
+  MapHost host;
+  host.m_map.ZoomToExtents({90, 110, 210, 190});
+  double last = 0;
+  ZoomPlanToFoot(host.m_map, {95, 195}, {105, 205}, 0.35, last);
+  const WorldWindow now = host.m_map.GetViewExtents();
+  EXPECT_DOUBLE_EQ(now.west, 90);
+  EXPECT_DOUBLE_EQ(now.east, 110);
+  EXPECT_DOUBLE_EQ(now.north, 210);
+  EXPECT_DOUBLE_EQ(now.south, 190);
+  EXPECT_DOUBLE_EQ(last, std::hypot(10, 10));
+
+  // Half the distance wants half the view: it zooms, to the box and its eighth.
+  last = 0;
+  ZoomPlanToFoot(host.m_map, {97.5, 197.5}, {102.5, 202.5}, 0.35, last);
+  EXPECT_NEAR(host.m_map.GetViewExtents().Width(), 8.5 * 1.25, 1e-6);
 }
 
 }  // namespace

@@ -296,6 +296,35 @@ TEST_F(RoadStationOffset, ShowStationAndOffsetMeasuresAgainstALineAndStoresTheSt
   EXPECT_NEAR(stakes.front()->m_DesignOffset, -1.5, 1e-3);
 }
 
+// The plan shows the position and its foot with a fifth of their box and an eighth more to spare on each side, and
+// keeps that view for a position a few centimetres away.
+TEST_F(RoadStationOffset, ShowStationAndOffsetZoomsThePlanWithRoomAndKeepsItForASmallMove) {
+  ASSERT_NO_FATAL_FAILURE(PickFence());
+
+  RunFromTheTile(kShowStationOffset, kLinePage, [&] {
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kShowPage));
+    const auto* plan = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{578}));
+    ASSERT_NE(plan, nullptr);
+    KeyInShotTo({1008.5, 5030, 100.2});
+    surveyor.Click(kMeasure);
+    const WorldWindow first = plan->GetViewExtents();
+    // 1.5 m across: 0.3 m on each side, and an eighth of the 2.1 m that makes.
+    EXPECT_NEAR(first.west, 1008.5 - 0.3 - 2.1 / 8, 1e-3);
+    EXPECT_NEAR(first.east, 1010 + 0.3 + 2.1 / 8, 1e-3);
+
+    KeyInShotTo({1008.45, 5030.02, 100.2});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kOffset), FormatDistance(1.55));
+    const WorldWindow second = plan->GetViewExtents();
+    EXPECT_DOUBLE_EQ(second.west, first.west);
+    EXPECT_DOUBLE_EQ(second.east, first.east);
+    EXPECT_DOUBLE_EQ(second.north, first.north);
+    EXPECT_DOUBLE_EQ(second.south, first.south);
+    surveyor.Cancel();
+  });
+}
+
 // The start station keyed for the line restations it for this run and the next, which opens on the same line.
 TEST_F(RoadStationOffset, ShowStationAndOffsetKeepsTheKeyedStartStationForTheNextRun) {
   ASSERT_NO_FATAL_FAILURE(PickFence());

@@ -101,10 +101,11 @@ TEST_F(GnssShowStationOffset, TheRoversStationAndOffsetAreShownAndStoredAgainstT
     EXPECT_EQ(surveyor.Text(kSide), LoadResourceString(TextId{3417}));
     EXPECT_EQ(surveyor.Text(kElevation), FormatElevation(RoverGrid().z)) << "the rover's elevation as elevations show";
     EXPECT_EQ(surveyor.Text(kElevationLabel), "Elevation") << "the rover's, not the line's";
-    // The plan shows the rover and its foot on the fence, 2 m apart, with 35 % of that beyond each.
+    // The plan shows the rover and its foot on the fence, 2 m apart, with 35 % of that beyond each, and an eighth of
+    // the whole more on each side.
     const auto* plan = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{578}));
     ASSERT_NE(plan, nullptr);
-    EXPECT_NEAR(plan->GetViewExtents().Width(), 2 * 1.7, 0.01);
+    EXPECT_NEAR(plan->GetViewExtents().Width(), 2 * 1.7 * 1.25, 0.01);
     surveyor.Picture("show_station_offset_gps");
     // The coordinates view shows where the rover stands.
     surveyor.Click(kView);

@@ -47,10 +47,12 @@ void ZoomPlanToFoot(CMapCtrl& map, const CLocation& measured, const CLocation& f
   const double north = std::max(measured.y, foot.y);
   const double width = east - west;
   const double height = north - south;
+  // A view that already shows the two at about that size is left as it is, rather than redrawn at each position.
   map.ZoomToExtents({.west = west - margin * width,
                      .east = east + margin * width,
                      .north = north + margin * height,
-                     .south = south - margin * height});
+                     .south = south - margin * height},
+                    true);
   lastDistance = distance;
 }
 
