@@ -27,6 +27,11 @@ NATIONAL, STATE = 1, 2
 RIVER_LEVELS = {1, 2, 3}
 # The shores come from the low resolution, thinned to within this distance (radians, about 10 km) of the full line.
 SHORE_TOLERANCE = 0.0016
+# National borders come from the intermediate resolution and rivers from the low one, thinned to within these
+# (radians, about 1.3 km and 5 km) of the full line, for some 21,000 border points and 27,000 river points; state
+# borders stay at the low resolution.
+BORDER_TOLERANCE = 0.0002
+RIVER_TOLERANCE = 0.0008
 # Islands and lakes smaller than these, in square kilometres, are left out.
 SMALLEST_ISLAND = 250.0
 SMALLEST_LAKE = 1500.0
@@ -207,6 +212,11 @@ def shores(lines, smallest):
     return [thinned_ring(ring, SHORE_TOLERANCE) for ring in rings if len(ring) >= 3 and ring_area_km2(ring) >= smallest]
 
 
+def thinned_lines(joined, tolerance):
+    """Open lines, thinned."""
+    return [thinned(points, tolerance) for points in joined]
+
+
 def section(lines, closed):
     records = []
     for points in lines:
@@ -226,17 +236,20 @@ def section(lines, closed):
 
 def main(folder, output):
     shore = read_pieces(f"{folder}/binned_GSHHS_l.nc", shore_fields)
-    borders = read_pieces(f"{folder}/binned_border_l.nc", line_fields)
-    rivers = read_pieces(f"{folder}/binned_river_c.nc", line_fields)
+    borders = read_pieces(f"{folder}/binned_border_i.nc", line_fields)
+    state_borders = read_pieces(f"{folder}/binned_border_l.nc", line_fields)
+    rivers = read_pieces(f"{folder}/binned_river_l.nc", line_fields)
     # Antarctica comes twice, by its ice front and by its grounding line (level 6); the ice front is the coast.
     land = [points for level, _, points in shore if level == LAND]
     lakes = [points for level, _, points in shore if level == LAKE]
     sections = [
         section(shores(join(land, True), SMALLEST_ISLAND), True),
         section(shores(join(lakes, True), SMALLEST_LAKE), True),
-        section(join([p for level, _, p in borders if level == NATIONAL], False), False),
-        section(join([p for level, _, p in borders if level == STATE], False), False),
-        section(join([p for level, _, p in rivers if level in RIVER_LEVELS], False), False),
+        section(thinned_lines(join([p for level, _, p in borders if level == NATIONAL], False), BORDER_TOLERANCE),
+                False),
+        section(join([p for level, _, p in state_borders if level == STATE], False), False),
+        section(thinned_lines(join([p for level, _, p in rivers if level in RIVER_LEVELS], False), RIVER_TOLERANCE),
+                False),
     ]
     table, firsts = [], []
     for values, _, _ in sections:

@@ -31,8 +31,8 @@ function(corvane_add_world_outline target)
   endif()
   set(script "${PROJECT_SOURCE_DIR}/cmake/make_world_outline.py")
   set(output "${PROJECT_BINARY_DIR}/generated/globe/world_outline_table.cpp")
-  set(inputs "${CORVANE_GSHHG}/binned_GSHHS_l.nc" "${CORVANE_GSHHG}/binned_border_l.nc"
-             "${CORVANE_GSHHG}/binned_river_c.nc")
+  set(inputs "${CORVANE_GSHHG}/binned_GSHHS_l.nc" "${CORVANE_GSHHG}/binned_border_i.nc"
+             "${CORVANE_GSHHG}/binned_border_l.nc" "${CORVANE_GSHHG}/binned_river_l.nc")
   add_custom_command(OUTPUT "${output}"
                      COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/generated/globe"
                      COMMAND "${python}" "${script}" "${CORVANE_GSHHG}" "${output}"

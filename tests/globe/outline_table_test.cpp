@@ -125,5 +125,19 @@ TEST(GlobeOutlineTest, TheGeneratedLandCoversTheEarthsLandAndTheCaspianIsTheLarg
   EXPECT_NEAR(*std::max_element(lakes.begin(), lakes.end()), 380e3, 30e3);
 }
 
+TEST(GlobeOutlineTest, TheGeneratedBordersAndRiversAreDrawnAtTheDensityOfTheShores) {
+  if (!IsWorldOutlineGenerated()) GTEST_SKIP() << "built without the world data set";
+  const OutlineTable& world = WorldOutline();
+  const auto points = [&](OutlineTable::Section section) {
+    int count = 0;
+    ForEachPolyline(world.Get(section), [&](const OutlineRecord& line) { count += line.size(); });
+    return count;
+  };
+  // The outline's layout has 22,359 border points, 28,194 river points and 213,420 values in all.
+  EXPECT_NEAR(points(OutlineTable::Section::NationalBorders), 22'000, 4'000);
+  EXPECT_NEAR(points(OutlineTable::Section::Rivers), 28'000, 5'000);
+  EXPECT_NEAR(static_cast<double>(world.Values().size()), 213'000, 30'000);
+}
+
 }  // namespace
 }  // namespace globe
