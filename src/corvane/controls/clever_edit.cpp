@@ -1,15 +1,15 @@
 #include "corvane/controls/clever_edit.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QRegularExpression>
 #include <QScopedValueRollback>
-#include <QScrollBar>
+#include <QStringList>
 
-#include "corvane/controls/completions.h"
 #include "corvane/jobdata/description_database.h"
 #include "corvane/jobdata/job_file_doc.h"
 #include "corvane/jobdata/point_database.h"
@@ -23,9 +23,8 @@ namespace {
 
 constexpr TextId kListHeading{1445};
 constexpr int kMostRowsShown = 5;
+/// A text that ends in it has the entry chosen added, after a blank, in place of the mark.
 constexpr QChar kAppendMark = u'+';
-/// The entries taken from the job at a time: a few pages of the list, so that scrolling finds the next ones waiting.
-constexpr int kEntriesTaken = 8 * kMostRowsShown;
 
 /// The row of a form that holds the edit: the widget that a column of rows lays out.
 struct FormPlace {
@@ -49,49 +48,44 @@ FormPlace FindFormRow(QWidget& edit) {
 /// screen. Either way the edit keeps the keyboard.
 class CCleverListCtrl : public CEasyListCtrl {
  public:
-  CCleverListCtrl(CCleverEdit& edit, const QStringList& entries) : m_edit(edit), m_place(FindFormRow(edit)) {
+  CCleverListCtrl(CCleverEdit& edit, CompletionEntries& entries)
+      : m_edit(edit), m_entries(entries), m_place(FindFormRow(edit)) {
     setParent(m_place.column ? m_place.column->parentWidget() : edit.window());
     if (m_place.column) m_place.column->insertWidget(m_place.index + 1, this, 0, Qt::AlignRight);
     setObjectName(kObjectName);
     setFocusPolicy(Qt::NoFocus);
+    setSelectionMode(QAbstractItemView::SingleSelection);
     SetExtendedStyle(ListStyle::NoHeadings);
     AddColumn(LoadResource(kListHeading));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Show(entries);
+    SetTextSource([this](int row, int) { return m_entries.At(row).value_or(QString()); });
+    Fit(m_entries.Count());
     show();
     qApp->installEventFilter(this);
-    // Scrolled to its end, the list takes the next entries from the job.
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
-      if (!m_filling && value == verticalScrollBar()->maximum()) m_edit.TakeEntriesThrough(GetItemCount());
-    });
   }
 
-  /// The entries that the typing has left, in as many rows as they need, the first selected.
-  void Show(const QStringList& entries) {
-    Fill(entries);
+  /// As many rows as the job has entries now, which a point stored meanwhile may have changed.
+  void Fit(int count) {
+    if (count != GetItemCount()) SetItemCount(count);
     if (m_place.column) {
       FitUnderEdit();
     } else {
       PlaceAtEdit();
     }
-    SetColumnWidth(0, width());
-    SelectItem(0);
+    SetColumnWidth(0, viewport()->width());
   }
 
-  /// The same entries and more after them, where the list was scrolled and with its selection as it was.
-  void Extend(const QStringList& entries) {
-    const int selected = GetSelectedItem();
-    const int scrolled = verticalScrollBar()->value();
-    Fill(entries);
-    if (selected >= 0) SelectItem(selected);
-    verticalScrollBar()->setValue(scrolled);
+  /// The row is the current one, to which Up and Down move on, without being selected.
+  void FocusItem(int row) {
+    ClearSelection();
+    selectionModel()->setCurrentIndex(model()->index(row, 0), QItemSelectionModel::NoUpdate);
+    EnsureVisible(row);
   }
+
+  [[nodiscard]] int GetFocusedItem() const { return currentIndex().isValid() ? currentIndex().row() : -1; }
 
   /// By which the list may be found among the screen's widgets.
   static constexpr const char* kObjectName = "completions";
-
-  /// Opened by the typing rather than asked for.
-  bool m_byTyping = false;
 
  protected:
   /// A tap elsewhere, or a change of the window's size, closes the list.
@@ -106,12 +100,6 @@ class CCleverListCtrl : public CEasyListCtrl {
   }
 
  private:
-  void Fill(const QStringList& entries) {
-    const QScopedValueRollback filling(m_filling, true);
-    SetTextSource([entries](int row, int) { return entries.value(row); });
-    SetItemCount(static_cast<int>(entries.size()));
-  }
-
   [[nodiscard]] int WantedHeight() {
     ensurePolished();
     return std::min(GetItemCount(), kMostRowsShown) * rowHeight(0) + 2 * frameWidth();
@@ -132,8 +120,8 @@ class CCleverListCtrl : public CEasyListCtrl {
   }
 
   CCleverEdit& m_edit;
+  CompletionEntries& m_entries;
   FormPlace m_place;
-  bool m_filling = false;  ///< While the rows are replaced, a move of the scroll bar is none of the surveyor's.
 };
 
 CCleverEdit::~CCleverEdit() {
@@ -145,60 +133,50 @@ const CJobFileDoc* CCleverEdit::Job() const {
 }
 
 void CCleverEdit::ShowList() {
-  SetFocus();
-  OpenList();
+  if (IsListOpen()) return;
+  if (OpenList()) SetFocus();
 }
 
 bool CCleverEdit::OpenList() {
-  if (IsListOpen() || !IsWindowVisible() || !Job() || !FindEntries()) return false;
-  m_list = new CCleverListCtrl(*this, m_entries);
-  connect(m_list, &QAbstractItemView::clicked, this, &CCleverEdit::AcceptSelection);
-  return true;
-}
-
-bool CCleverEdit::FindEntries() {
-  m_more = FindCompletions(text());
-  m_entries = m_more->Take(kEntriesTaken);
-  if (m_entries.isEmpty()) m_more.reset();
-  return m_more != nullptr;
-}
-
-void CCleverEdit::TakeEntriesThrough(int row) {
-  if (!m_more || row < m_entries.size()) return;
-  const QStringList more = m_more->Take(std::max<int>(kEntriesTaken, row + 1 - static_cast<int>(m_entries.size())));
-  if (more.isEmpty()) {
-    m_more.reset();
-    return;
+  if (IsListOpen() || !IsWindowVisible() || !Job()) return false;
+  m_entries = Entries();
+  if (m_entries->Count() == 0) {
+    m_entries.reset();
+    return false;
   }
-  m_entries += more;
-  if (IsListOpen()) m_list->Extend(m_entries);
-}
-
-bool CCleverEdit::IsTypedInFull() const {
-  return !text().isEmpty() && IsEntry(text());
+  m_list = new CCleverListCtrl(*this, *m_entries);
+  connect(m_list, &QAbstractItemView::doubleClicked, this, &CCleverEdit::AcceptSelection);
+  UpdateListSelection();
+  return true;
 }
 
 void CCleverEdit::CloseList() {
   if (!IsListOpen()) return;
-  m_dismissed = true;
-  m_entries.clear();
-  m_more.reset();
+  m_bAutoShowSuppressed = true;
   m_list->hide();
   std::exchange(m_list, nullptr)->deleteLater();  // It may be in the middle of the tap that closes it.
+  m_entries.reset();
 }
 
 QString CCleverEdit::GetSelectedEntry() const {
-  return IsListOpen() ? m_entries.value(m_list->GetSelectedItem()) : QString();
+  return IsListOpen() ? m_entries->At(m_list->GetSelectedItem()).value_or(QString()) : QString();
+}
+
+QString CCleverEdit::GetFocusedEntry() const {
+  return IsListOpen() ? m_entries->At(m_list->GetFocusedItem()).value_or(QString()) : QString();
 }
 
 void CCleverEdit::UpdateListSelection() {
-  if (!FindEntries() || (m_list->m_byTyping && IsTypedInFull())) {
-    // Closed for now: taking the typing back opens it again.
-    CloseList();
-    m_dismissed = false;
-    return;
+  if (!IsListOpen()) return;
+  m_list->Fit(m_entries->Count());
+  const int row = m_entries->RowAtOrAfter(text());
+  if (row < 0) return;
+  const std::optional<QString> entry = m_entries->At(row);
+  if (entry && Completes(*entry, text())) {
+    m_list->SelectItem(row);
+  } else {
+    m_list->FocusItem(row);
   }
-  m_list->Show(m_entries);
 }
 
 void CCleverEdit::AcceptSelection() {
@@ -206,43 +184,63 @@ void CCleverEdit::AcceptSelection() {
   CloseList();
   if (entry.isEmpty()) return;
 
-  if (text().size() > 1 && text().endsWith(kAppendMark)) entry.prepend(text().chopped(1) + u' ');
+  if (text().endsWith(kAppendMark)) {
+    const QString before = text().chopped(1);
+    if (!before.isEmpty()) entry.prepend(before + u' ');
+  }
   selectAll();
   insert(entry);
 }
 
+void CCleverEdit::MoveSelection(int step) {
+  // The first press takes the entry to which typing moved the list.
+  const int from = m_list->GetFocusedItem();
+  const int to = m_list->GetSelectedItem() < 0 && from >= 0 ? from : from + step;
+  m_list->SelectItem(std::clamp(to, 0, m_list->GetItemCount() - 1));
+}
+
 void CCleverEdit::OnTextChanged() {
-  if (IsListOpen()) {
+  if (m_bAutoShowSuppressed || !GetSettings().m_descriptions.autoShowList || IsListOpen()) {
     UpdateListSelection();
-  } else if (OpensByItself() && !m_dismissed && GetSettings().m_descriptions.autoShowList && !IsTypedInFull() &&
-             OpenList()) {
-    m_list->m_byTyping = true;
+  } else {
+    OpenList();
   }
   CEasyEdit::OnTextChanged();
 }
 
+void CCleverEdit::SetWindowText(const QString& text) {
+  const QScopedValueRollback suppressed(m_bAutoShowSuppressed, true);
+  CEasyEdit::SetWindowText(text);
+  UpdateListSelection();
+}
+
 bool CCleverEdit::PreTranslateMessage(const KeyEvent& key) {
   const bool down = key.IsPress(VirtualKey::Down) && !key.control;
-  if (!IsListOpen()) return (down && OpensByItself() && OpenList()) || CEasyEdit::PreTranslateMessage(key);
+  if (!IsListOpen()) return (down && !m_bAutoShowSuppressed && OpenList()) || CEasyEdit::PreTranslateMessage(key);
 
   if (key.IsPress(VirtualKey::Enter)) {
     AcceptSelection();
   } else if (key.IsPress(VirtualKey::Escape)) {
     CloseList();
   } else if (down || key.IsPress(VirtualKey::Up)) {
-    // The first press selects the entry at which typing has left the list.
-    const int step = m_list->GetSelectedItem() < 0 ? 0 : (down ? 1 : -1);
-    const int wanted = m_list->currentIndex().row() + step;
-    TakeEntriesThrough(wanted);
-    m_list->SelectItem(std::clamp(wanted, 0, m_list->GetItemCount() - 1));
+    MoveSelection(down ? 1 : -1);
   } else {
     return false;
   }
   return true;
 }
 
+void CCleverEdit::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && !IsListOpen()) {
+    ResetAutoShow();
+    if (!m_bAutoShowSuppressed && OpenList()) return;
+  }
+  CEasyEdit::keyPressEvent(event);
+}
+
 void CCleverEdit::focusInEvent(QFocusEvent* event) {
-  m_dismissed = false;
+  // The edit's own menu hands the focus back; anything else is coming to the edit anew.
+  if (event->reason() != Qt::PopupFocusReason) ResetAutoShow();
   CEasyEdit::focusInEvent(event);
 }
 
@@ -256,12 +254,8 @@ void CCleverEdit::hideEvent(QHideEvent* event) {
   CEasyEdit::hideEvent(event);
 }
 
-std::unique_ptr<Completions> CCleverEditPointName::FindCompletions(const QString& typed) const {
-  return CompletePointName(Job()->GetPointDatabase(), typed);
-}
-
-bool CCleverEditPointName::IsEntry(const QString& typed) const {
-  return Job()->GetPointDatabase().FindPointByName(typed) != nullptr;
+std::unique_ptr<CompletionEntries> CCleverEditPointName::Entries() const {
+  return PointNameEntries(Job()->GetPointDatabase());
 }
 
 void CCleverEditPointName::keyPressEvent(QKeyEvent* event) {
@@ -269,12 +263,8 @@ void CCleverEditPointName::keyPressEvent(QKeyEvent* event) {
   if (std::ranges::none_of(event->text(), isRefused)) CCleverEdit::keyPressEvent(event);
 }
 
-std::unique_ptr<Completions> CCleverEditDescription::FindCompletions(const QString& typed) const {
-  return CompleteDescription(Job()->GetDescriptionDatabase(), typed);
-}
-
-bool CCleverEditDescription::IsEntry(const QString& typed) const {
-  return static_cast<bool>(Job()->GetDescriptionDatabase().Find(typed));
+std::unique_ptr<CompletionEntries> CCleverEditDescription::Entries() const {
+  return DescriptionEntries(Job()->GetDescriptionDatabase());
 }
 
 void CCleverEditDescription::ExpandDescriptionCodes() {

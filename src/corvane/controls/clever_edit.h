@@ -3,7 +3,6 @@
 #include <memory>
 
 #include <QPointer>
-#include <QStringList>
 
 #include "corvane/controls/completions.h"
 #include "corvane/namespace.h"
@@ -14,10 +13,10 @@ namespace corvane {
 class CCleverListCtrl;
 class CJobFileDoc;
 
-/// An edit that can drop a list of what the job holds of its kind. The edit keeps the focus: the list shows the entries
-/// that begin with the typed text, the first selected, and closes while none is left to complete it; the arrow keys
-/// move its selection, and Enter or a tap takes the entry. The list holds a few pages of entries, and takes more from
-/// the job as it is scrolled to its end.
+/// An edit with a drop-down list of everything the job holds of its kind: all its point names, or all its
+/// descriptions, in the job's order. While the list is open, typing moves it to the first entry at or after the text
+/// and selects that entry when it begins with the text; Up and Down move the selection, and Enter or a double tap
+/// puts the selected entry into the edit. The edit keeps the keyboard throughout.
 class CCleverEdit : public CEasyEdit {
  public:
   ~CCleverEdit() override;
@@ -25,63 +24,64 @@ class CCleverEdit : public CEasyEdit {
   /// The job whose entries the list offers, which outlives the edit. Until one is handed, the job open in the program.
   void SetJob(const CJobFileDoc& job) { m_job = &job; }
 
-  /// Opens the list, and gives the edit the focus.
+  /// Opens the list unless it is open, and then gives the edit the focus.
   void ShowList();
-  /// False when it is open already, or no entry would complete the text.
+  /// False when it is open already, the edit is not shown, or the job holds nothing of the kind.
   bool OpenList();
   void CloseList();
   [[nodiscard]] bool IsListOpen() const { return !m_list.isNull(); }
-  /// Empty when the list is closed, or no entry begins with the typed text.
+  /// Empty when the list is closed, or no entry is selected.
   [[nodiscard]] QString GetSelectedEntry() const;
+  /// The entry to which typing moved the list, selected or not; empty when it is closed.
+  [[nodiscard]] QString GetFocusedEntry() const;
 
   bool PreTranslateMessage(const KeyEvent& key) override;
+  /// A text set by the screen moves an open list, and opens none.
+  void SetWindowText(const QString& text) override;
 
  protected:
   /// The job handed to the edit, or else the one open in the program; null while there is none.
   [[nodiscard]] const CJobFileDoc* Job() const;
 
-  /// The entries that complete the text, in the list's order.
-  [[nodiscard]] virtual std::unique_ptr<Completions> FindCompletions(const QString& typed) const = 0;
-  /// Whether the text is one of the entries in full, ignoring case.
-  [[nodiscard]] virtual bool IsEntry(const QString& typed) const = 0;
-  /// Whether typing and the Down key open the list.
-  [[nodiscard]] virtual bool OpensByItself() const = 0;
+  /// The job's entries of the edit's kind.
+  [[nodiscard]] virtual std::unique_ptr<CompletionEntries> Entries() const = 0;
+  /// On coming to the edit from elsewhere, and before the Down key opens the list: decides whether typing opens it.
+  virtual void ResetAutoShow() { m_bAutoShowSuppressed = false; }
 
   void OnTextChanged() override;
   void OnDestroy() override { CloseList(); }
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+  /// While set, a change of the text does not open the list. Set when the list closes, so that typing on after
+  /// Escape leaves it closed until the edit is entered again or Down is pressed.
+  bool m_bAutoShowSuppressed = false;
 
  private:
   friend class CCleverListCtrl;
 
+  /// Moves the open list to the entry for the text.
   void UpdateListSelection();
   void AcceptSelection();
-  /// Starts the entries for the text afresh: false when none completes it.
-  bool FindEntries();
-  /// Takes further entries from the job until the list holds the row, or the job has no more.
-  void TakeEntriesThrough(int row);
-  /// Whether the typing has left the list nothing more to offer: the text is one of its entries in full.
-  [[nodiscard]] bool IsTypedInFull() const;
+  void MoveSelection(int step);
 
   const CJobFileDoc* m_job = nullptr;
-  QStringList m_entries;  // Taken so far, while the list is open. They share their characters with the job's.
-  std::unique_ptr<Completions> m_more;  // Those not yet taken.
+  std::unique_ptr<CompletionEntries> m_entries;  // while the list is open
   QPointer<CCleverListCtrl> m_list;
-  bool m_dismissed = false;
 };
 
-/// For the name of a point of the job. Only letters, digits and "_" can be typed.
+/// For the name of a point of the job. Only letters, digits and "_" can be typed, and the list opens only when asked
+/// for.
 class CCleverEditPointName : public CCleverEdit {
  protected:
-  std::unique_ptr<Completions> FindCompletions(const QString& typed) const override;
-  bool IsEntry(const QString& typed) const override;
-  bool OpensByItself() const override { return false; }
+  std::unique_ptr<CompletionEntries> Entries() const override;
+  void ResetAutoShow() override { m_bAutoShowSuppressed = true; }
   void keyPressEvent(QKeyEvent* event) override;
 };
 
-/// For a point's description.
+/// For a point's description. The list opens as the surveyor types, when the program is set to, and with Down.
 class CCleverEditDescription : public CCleverEdit {
  public:
   /// Replaces the codes of the description file by their descriptions, as happens on leaving the edit. "&" and "*"
@@ -89,9 +89,7 @@ class CCleverEditDescription : public CCleverEdit {
   void ExpandDescriptionCodes();
 
  protected:
-  std::unique_ptr<Completions> FindCompletions(const QString& typed) const override;
-  bool IsEntry(const QString& typed) const override;
-  bool OpensByItself() const override { return true; }
+  std::unique_ptr<CompletionEntries> Entries() const override;
   void focusOutEvent(QFocusEvent* event) override;
 };
 

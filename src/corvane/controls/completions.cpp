@@ -1,148 +1,124 @@
 #include "corvane/controls/completions.h"
 
-#include <algorithm>
-#include <optional>
+#include <cstdlib>
 
 #include "corvane/jobdata/description_database.h"
 #include "corvane/jobdata/point_database.h"
-#include "corvane/jobdata/point_names.h"
 #include "corvane/jobdata/point_record.h"
 
 namespace corvane {
 namespace {
 
-constexpr QChar kAppendMark = u'+';
+/// How a walk steps through the point names.
+struct PointNameWalk {
+  using Database = CPointDatabase;
+  using Position = CPointDatabase::Position;
 
-bool IsDigit(QChar character) {
-  return character >= u'0' && character <= u'9';
-}
-
-qsizetype DigitsFrom(const QString& text, qsizetype from) {
-  const auto end = std::find_if_not(text.begin() + from, text.end(), IsDigit);
-  return end - (text.begin() + from);
-}
-
-/// Point names in natural order, where a run of digits sorts by its length first. The names that begin with a text
-/// ending in the digits D are those whose run there is D followed by no more digits, then by one, and so on: one block
-/// of the index for each length of the run, one after the other. A text that ends in anything else begins one block.
-/// Each batch is looked up again after the last name taken, so that a change to the job in between harms nothing.
-class PointNameCompletions final : public Completions {
- public:
-  PointNameCompletions(const CPointDatabase& points, const QString& typed)
-      : m_points(points), m_typed(typed), m_all(CompletesEverything(typed)) {
-    const qsizetype trailing = std::find_if_not(typed.rbegin(), typed.rend(), IsDigit) - typed.rbegin();
-    m_runStart = typed.size() - trailing;
-    m_runLength = trailing;
+  static int Count(const Database& points) { return points.GetCount(); }
+  static Position First(const Database& points) { return points.GetFirstPosition(); }
+  static Position Last(const Database& points) { return points.GetLastPosition(); }
+  static Position Find(const Database& points, const QString& name, bool exact) {
+    return points.FindNodeByName(name, exact);
   }
-
-  QStringList Take(int count) override {
-    QStringList taken;
-    CPointDatabase::Position at = Resume();
-    while (taken.size() < count && at) {
-      const QString& name = CPointDatabase::GetPointAt(at)->GetName();
-      if (m_all || IsInBlock(name)) {
-        taken.append(name);
-        std::ignore = m_points.GetNext(at);
-      } else if (NextBlock()) {
-        at = Resume();
-      } else {
-        at = nullptr;
-      }
-    }
-    m_last = taken.isEmpty() ? m_last : taken.back();
-    if (!at) m_done = true;
-    return taken;
-  }
-
- private:
-  [[nodiscard]] bool EndsInDigits() const { return m_runLength > 0; }
-
-  /// The first name not yet taken.
-  [[nodiscard]] CPointDatabase::Position Resume() const {
-    if (m_done) return nullptr;
-    if (!m_last) return m_all ? m_points.GetFirstPosition() : m_points.FindNodeByName(BlockStart(), /*exact=*/false);
-    CPointDatabase::Position at = m_points.FindNodeByName(*m_last, /*exact=*/false);
-    if (at && ComparePointNames(CPointDatabase::GetPointAt(at)->GetName(), *m_last) == 0)
-      std::ignore = m_points.GetNext(at);
-    return at;
-  }
-
-  /// The least name of the block: the run filled up with zeros to its length.
-  [[nodiscard]] QString BlockStart() const {
-    return m_typed + QString(m_runLength - (m_typed.size() - m_runStart), u'0');
-  }
-
-  [[nodiscard]] bool IsInBlock(const QString& name) const {
-    if (!name.startsWith(m_typed, Qt::CaseInsensitive)) return false;
-    return !EndsInDigits() || DigitsFrom(name, m_runStart) == m_runLength;
-  }
-
-  bool NextBlock() {
-    if (!EndsInDigits() || m_runStart + m_runLength >= kMaxPointNameLength) return false;
-    ++m_runLength;
-    m_last.reset();
-    return true;
-  }
-
-  const CPointDatabase& m_points;
-  const QString m_typed;
-  const bool m_all;
-  qsizetype m_runStart = 0;       ///< Where the typed text's last run of digits begins.
-  qsizetype m_runLength = 0;      ///< The length of that run in the names of the block taken now.
-  std::optional<QString> m_last;  ///< The last name taken from the block.
-  bool m_done = false;
+  static QString Text(const Position& at) { return CPointDatabase::GetPointAt(at)->GetName(); }
+  // The point stepped past needs no reading: the walk reads the one where it ends.
+  static void Next(const Database& points, Position& at) { std::ignore = points.GetNext(at); }
+  // The point stepped past needs no reading: the walk reads the one where it ends.
+  static void Previous(const Database& points, Position& at) { std::ignore = points.GetPrev(at); }
 };
 
-/// Descriptions sort ignoring case, so those that begin with a text lie together from the first at or after it.
-class DescriptionCompletions final : public Completions {
- public:
-  DescriptionCompletions(const CDescriptionDatabase& descriptions, const QString& typed)
-      : m_descriptions(descriptions), m_typed(typed), m_all(CompletesEverything(typed)) {}
+/// How a walk steps through the descriptions.
+struct DescriptionWalk {
+  using Database = CDescriptionDatabase;
+  using Position = CDescriptionDatabase::Position;
 
-  QStringList Take(int count) override {
-    QStringList taken;
-    CDescriptionDatabase::Position at = Resume();
-    while (taken.size() < count && at) {
-      if (!m_all && !CDescriptionDatabase::GetAt(at).startsWith(m_typed, Qt::CaseInsensitive)) {
-        at = nullptr;
-        break;
-      }
-      taken.append(m_descriptions.GetNext(at));
-    }
-    m_last = taken.isEmpty() ? m_last : taken.back();
-    if (!at) m_done = true;
-    return taken;
+  static int Count(const Database& descriptions) { return descriptions.GetCount(); }
+  static Position First(const Database& descriptions) { return descriptions.GetFirst(); }
+  static Position Last(const Database& descriptions) { return descriptions.GetLast(); }
+  static Position Find(const Database& descriptions, const QString& text, bool exact) {
+    return descriptions.Find(text, exact);
+  }
+  static QString Text(const Position& at) { return CDescriptionDatabase::GetAt(at); }
+  // The description stepped past needs no reading: the walk reads the one where it ends.
+  static void Next(const Database& descriptions, Position& at) { std::ignore = descriptions.GetNext(at); }
+  // The description stepped past needs no reading: the walk reads the one where it ends.
+  static void Previous(const Database& descriptions, Position& at) { std::ignore = descriptions.GetPrev(at); }
+};
+
+template <class Index>
+class WalkedEntries final : public CompletionEntries {
+  using Position = typename Index::Position;
+
+ public:
+  explicit WalkedEntries(const typename Index::Database& database) : m_database(database) {}
+
+  [[nodiscard]] int Count() const override { return Index::Count(m_database); }
+
+  std::optional<QString> At(int row) override {
+    const int count = Count();
+    if (row < 0 || row >= count) return std::nullopt;
+    auto [from, at] = Start(row, count);
+    for (; at && from < row; ++from) Index::Next(m_database, at);
+    for (; at && from > row; --from) Index::Previous(m_database, at);
+    if (!at) return std::nullopt;
+    m_last = Read{row, Index::Text(at), count};
+    return m_last->text;
+  }
+
+  [[nodiscard]] int RowAtOrAfter(const QString& text) const override {
+    const int count = Count();
+    if (count == 0) return -1;
+    if (text.isEmpty()) return 0;
+    const Position found = Index::Find(m_database, text, /*exact=*/false);
+    if (!found) return count - 1;
+    int row = 0;
+    for (Position at = Index::First(m_database); at && at != found; Index::Next(m_database, at)) ++row;
+    return row;
   }
 
  private:
-  [[nodiscard]] CDescriptionDatabase::Position Resume() const {
-    if (m_done) return nullptr;
-    if (!m_last) return m_all ? m_descriptions.GetFirst() : m_descriptions.Find(m_typed, /*exact=*/false);
-    CDescriptionDatabase::Position at = m_descriptions.Find(*m_last, /*exact=*/false);
-    if (at && CDescriptionDatabase::GetAt(at).compare(*m_last, Qt::CaseInsensitive) == 0)
-      std::ignore = m_descriptions.GetNext(at);
-    return at;
+  /// The row read last, and how many entries the job had then.
+  struct Read {
+    int row = 0;
+    QString text;
+    int count = 0;
+  };
+
+  /// Where the walk to the row starts: the first entry, unless the row read last or the last entry is nearer; ties
+  /// go to the first entry, then to the row read last.
+  [[nodiscard]] std::pair<int, Position> Start(int row, int count) const {
+    std::pair<int, Position> start{0, Index::First(m_database)};
+    int distance = row;
+    if (const std::optional<Position> last = FindLastRead(count); last && std::abs(m_last->row - row) < distance) {
+      start = {m_last->row, *last};
+      distance = std::abs(m_last->row - row);
+    }
+    if (count - 1 - row < distance) start = {count - 1, Index::Last(m_database)};
+    return start;
   }
 
-  const CDescriptionDatabase& m_descriptions;
-  const QString m_typed;
-  const bool m_all;
-  std::optional<QString> m_last;
-  bool m_done = false;
+  [[nodiscard]] std::optional<Position> FindLastRead(int count) const {
+    if (!m_last || m_last->count != count) return std::nullopt;
+    const Position at = Index::Find(m_database, m_last->text, /*exact=*/true);
+    return at ? std::optional(at) : std::nullopt;
+  }
+
+  const typename Index::Database& m_database;
+  std::optional<Read> m_last;
 };
 
 }  // namespace
 
-bool CompletesEverything(const QString& typed) {
-  return typed.isEmpty() || typed.endsWith(kAppendMark);
+std::unique_ptr<CompletionEntries> PointNameEntries(const CPointDatabase& points) {
+  return std::make_unique<WalkedEntries<PointNameWalk>>(points);
 }
 
-std::unique_ptr<Completions> CompletePointName(const CPointDatabase& points, const QString& typed) {
-  return std::make_unique<PointNameCompletions>(points, typed);
+std::unique_ptr<CompletionEntries> DescriptionEntries(const CDescriptionDatabase& descriptions) {
+  return std::make_unique<WalkedEntries<DescriptionWalk>>(descriptions);
 }
 
-std::unique_ptr<Completions> CompleteDescription(const CDescriptionDatabase& descriptions, const QString& typed) {
-  return std::make_unique<DescriptionCompletions>(descriptions, typed);
+bool Completes(const QString& entry, const QString& typed) {
+  return entry.startsWith(typed, Qt::CaseInsensitive);
 }
 
 }  // namespace corvane

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QString>
-#include <QStringList>
 
 #include "corvane/namespace.h"
 
@@ -12,24 +12,30 @@ namespace corvane {
 class CDescriptionDatabase;
 class CPointDatabase;
 
-/// The entries of the job that complete a typed text: those that begin with it, ignoring case, and every one for an
-/// empty text or one that ends in "+". They are read where they lie in the job's own index, in its order, as many at a
-/// time as a list is about to show, so that a key typed in a job of 100,000 points costs what it costs in one of 100.
-class Completions {
+/// Every entry the job holds of one kind, in the job's own order, as a list of rows that copies none of them: a row's
+/// text is read where it lies, by walking the job's index from the nearest of its first entry, its last entry and the
+/// row read last, so that drawing and scrolling a list of 100,000 points costs a step or two a row.
+///
+/// A change to the job while the list is open harms nothing: the row read last is found again by its text, and a
+/// change in the number of entries forgets it.
+class CompletionEntries {
  public:
-  virtual ~Completions() = default;
+  virtual ~CompletionEntries() = default;
 
-  /// The next `count` entries; fewer, or none, once the last is taken.
-  [[nodiscard]] virtual QStringList Take(int count) = 0;
+  [[nodiscard]] virtual int Count() const = 0;
+  /// Nothing outside the rows, or where the job has fewer entries than the row needs.
+  [[nodiscard]] virtual std::optional<QString> At(int row) = 0;
+  /// The row of the first entry at or after the text in the job's order; the last row when the text sorts after every
+  /// entry, and -1 when there is none.
+  [[nodiscard]] virtual int RowAtOrAfter(const QString& text) const = 0;
 };
 
-/// The job's point names that complete `typed`, in natural order.
-[[nodiscard]] std::unique_ptr<Completions> CompletePointName(const CPointDatabase& points, const QString& typed);
-/// The job's descriptions that complete `typed`, in the order of the description list.
-[[nodiscard]] std::unique_ptr<Completions> CompleteDescription(const CDescriptionDatabase& descriptions,
-                                                               const QString& typed);
+/// The job's point names, in natural order.
+[[nodiscard]] std::unique_ptr<CompletionEntries> PointNameEntries(const CPointDatabase& points);
+/// The job's descriptions, in the order of its description list.
+[[nodiscard]] std::unique_ptr<CompletionEntries> DescriptionEntries(const CDescriptionDatabase& descriptions);
 
-/// Whether every entry completes the text: it is empty, or ends in the "+" that appends an entry to what is typed.
-[[nodiscard]] bool CompletesEverything(const QString& typed);
+/// Whether the entry completes the typed text: it begins with it, capitals or not.
+[[nodiscard]] bool Completes(const QString& entry, const QString& typed);
 
 }  // namespace corvane

@@ -33,17 +33,36 @@ TEST_F(PointRows, AnExistingPointIsCompletedFromTheListAndReportedOnce) {
     auto& edit = dynamic_cast<CCleverEdit&>(*row.GetEdit());
     surveyor.ExpectMessage(kNoNameGiven);
     surveyor.Ok();
+    // The list holds every point of the job, in its order, and typing moves it: to the first name at or after the
+    // text, selected when it begins with the text.
     ChooseFromMenu(kRow, row_command::kPointFromList);
     surveyor.Picture("point_list");
     EXPECT_EQ(edit.GetSelectedEntry(), "1");
-    // No point begins with 3: the list has nothing to offer, and closes.
-    surveyor.TypeText("-3");
-    EXPECT_EQ(surveyor.Text(kRow), "3");
+    surveyor.TypeText("-1_");
+    EXPECT_EQ(surveyor.Text(kRow), "1_") << "a hyphen is dropped";
+    surveyor.Press(Qt::Key_Backspace);
+    surveyor.TypeText("0");
+    EXPECT_EQ(edit.GetSelectedEntry(), "10");
+    surveyor.Type(kRow, "3");
+    ASSERT_TRUE(edit.IsListOpen());
+    EXPECT_EQ(edit.GetFocusedEntry(), "10") << "the first name after 3";
+    EXPECT_EQ(edit.GetSelectedEntry(), "") << "10 does not begin with 3";
+    surveyor.TypeText("ZZ");
+    EXPECT_EQ(edit.GetFocusedEntry(), "10") << "the last name, after which 3ZZ sorts";
+    // Enter with nothing selected takes nothing.
+    surveyor.Press(Qt::Key_Return);
+    EXPECT_EQ(surveyor.Text(kRow), "3ZZ");
     EXPECT_FALSE(edit.IsListOpen());
-    // It shows the points that begin with 1, in their order.
+    // Typing a point's name opens no list: it is asked for.
     surveyor.Type(kRow, "1");
+    EXPECT_FALSE(edit.IsListOpen());
+    surveyor.Press(Qt::Key_Down);
+    EXPECT_FALSE(edit.IsListOpen());
     ChooseFromMenu(kRow, row_command::kPointFromList);
     EXPECT_EQ(edit.GetSelectedEntry(), "1");
+    surveyor.Press(Qt::Key_Down);
+    EXPECT_EQ(edit.GetSelectedEntry(), "2");
+    surveyor.Press(Qt::Key_Down);
     surveyor.Press(Qt::Key_Down);
     surveyor.Press(Qt::Key_Return);
     EXPECT_EQ(surveyor.Text(kRow), "10");

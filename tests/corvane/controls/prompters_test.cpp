@@ -159,9 +159,8 @@ TEST_F(JobPrompters, ASearchForTextIgnoresThePointAndTakesADescriptionFromTheLis
   answer = search(
       [&] {
         EXPECT_EQ(surveyor.Text(CExistingPointAndStringPrompter::kText), "ke") << "kept for the program's run";
-        // The list shows the descriptions that begin with the text.
+        // The list opens at the first description that begins with the text.
         ChooseFromMenu(CExistingPointAndStringPrompter::kText, row_command::kPointFromList);
-        surveyor.Press(Qt::Key_Down);
         surveyor.Press(Qt::Key_Return);
         surveyor.Ok();
       },

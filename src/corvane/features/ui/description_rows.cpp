@@ -80,7 +80,7 @@ void CCompoundSmartDescCtrl::OnInitDialog() {
 }
 
 void CCompoundSmartDescCtrl::ShowMode(ScrollItemType mode) {
-  m_edit.m_bFeatureCodes = mode == ScrollItemType::FeatureCode;
+  m_edit.SetFeatureCodes(mode == ScrollItemType::FeatureCode);
   SetMenu(mode == ScrollItemType::FeatureCode ? kFeatureCodeMenu : MenuId{});
 }
 

@@ -13,11 +13,22 @@ class CNewRecordData;
 /// takes feature codes, whose texts are to stay as typed.
 class CSmartDescriptionEdit : public CCleverEditDescription {
  public:
-  bool m_bFeatureCodes = false;
+  /// Feature codes open no list of descriptions as they are typed.
+  void SetFeatureCodes(bool featureCodes) {
+    m_bFeatureCodes = featureCodes;
+    ResetAutoShow();
+  }
+  [[nodiscard]] bool IsFeatureCodes() const { return m_bFeatureCodes; }
 
  protected:
-  bool OpensByItself() const override { return !m_bFeatureCodes; }
+  void ResetAutoShow() override {
+    CCleverEditDescription::ResetAutoShow();
+    if (m_bFeatureCodes) m_bAutoShowSuppressed = true;
+  }
   void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  bool m_bFeatureCodes = false;
 };
 
 /// A free description with the completion of the job's descriptions, whose menu opens the description list. Exchange it
