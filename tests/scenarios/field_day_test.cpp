@@ -98,7 +98,7 @@ constexpr ControlId kReport{1187};
 constexpr DialogId kAdjustmentStart{2148};
 constexpr TextId kStoreNow{1115};
 constexpr TextId kBackupStored{7015};
-constexpr TextId kStationMoved{6661};
+constexpr DialogId kPointsInUse{2029};
 
 constexpr double kMillimetre = 0.001;
 
@@ -387,13 +387,14 @@ TEST_F(FieldDay, ATraverseAroundTheBlockIsAdjustedByTheCompassRule) {
     });
     program.Click(kPick);
     program.Check(kAdjustByCompass);
+    // The stations carry the setup on 4 and the points measured from them: moving them ends that setup.
+    program.Expect(kPointsInUse, [&] { program.Ok(); });
     program.Next();
     program.Next();
     EXPECT_THAT(program.Entries(kReport), testing::Contains("Preview: nothing has been stored yet."));
     program.Picture("traverse_preview");
     program.ExpectMessage(kStoreNow, DialogResult::Yes);
     program.ExpectMessage(kBackupStored);
-    program.ExpectMessage(kStationMoved);
     program.Finish();
     program.Finish();
   });

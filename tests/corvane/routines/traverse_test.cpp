@@ -2,13 +2,16 @@
 
 #include <cmath>
 
+#include "corvane/controls/lines/line_rows.h"
 #include "corvane/core/plane_geometry.h"
 #include "corvane/document/job_point_store.h"
+#include "corvane/document/job_polylines.h"
 #include "corvane/exchange/backup_file.h"
 #include "corvane/exchange/job_backup.h"
 #include "corvane/exchange/job_backups.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
+#include "corvane/jobdata/record_database.h"
 #include "corvane/routines/result_rows.h"
 #include "corvane/routines/traverse_adjustment.h"
 #include "corvane/routines/traverse_detection.h"
@@ -19,6 +22,7 @@
 #include "framework/text/locale_settings.h"
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/job_records.h"
+#include "platform/ui/theme.h"
 #include "support/program/running_program.h"
 #include "support/program/station_job.h"
 #include "support/surveyor.h"
@@ -37,6 +41,40 @@ constexpr ControlId kElevationsNeedCompass{3991};
 constexpr ControlId kReport{1187};
 constexpr ControlId kAdjustTraverse{32937};
 constexpr DialogId kAdjustmentStart{2148};
+constexpr DialogId kPointList{1896};
+constexpr ControlId kPointListText{539};
+constexpr ControlId kTypePoints{649};
+constexpr ControlId kChooseStoredPolyline{32910};
+constexpr DialogId kPolylineChooser{2008};
+constexpr ControlId kPolylines{539};
+constexpr DialogId kPointsInUse{2029};
+
+/// Types the stations into the point list that the traverse row's menu opens.
+void TypeTraverse(test::Surveyor& surveyor, const QString& points) {
+  surveyor.Expect(kPointList, [&surveyor, points] {
+    surveyor.Type(kPointListText, points);
+    surveyor.Ok();
+  });
+  surveyor.ExpectMenu(kTypePoints);
+  surveyor.Click({kPoints, kRowMenuButton});
+}
+
+/// The names of the stations that the traverse row holds, as a point list.
+QString TraverseInRow(const test::Surveyor& surveyor) {
+  const auto* row = dynamic_cast<const CCompoundPolyLineControl*>(surveyor.Find(kPoints));
+  if (!row) return "no polyline row";
+  QStringList names;
+  int position = 0;
+  while (const CPointRecord* point = row->GetLine().GetNextPoint(position)) names += point->GetName();
+  return names.join(',');
+}
+
+/// Leaves the first page. Every station of a traverse has points measured from it, so the surveyor is asked first
+/// whether they may move.
+void NextMovingStations(test::Surveyor& surveyor) {
+  surveyor.Expect(kPointsInUse, [&surveyor] { surveyor.Ok(); });
+  surveyor.Next();
+}
 
 /// A loop of 100 by 80 m from point 1 to point 5, which misses by 0.0403 m and is 0.036 m too high.
 class Traverse : public testing::Test {
@@ -259,6 +297,7 @@ constexpr TextId kStoreNow{1115};
 constexpr TextId kTooFewLegsForAngles{2641};
 constexpr TextId kCannotComputeAngles{2810};
 constexpr TextId kCannotAdjust{2957};
+constexpr TextId kNoPolylineGiven{2179};
 
 TEST_F(Traverse, TheWizardPreviewsAndThenStoresTheCompassRule) {
   AdjustFromTheMenu([&] {
@@ -268,10 +307,10 @@ TEST_F(Traverse, TheWizardPreviewsAndThenStoresTheCompassRule) {
       surveyor.Ok();
     });
     surveyor.Click(kPick);
-    EXPECT_EQ(surveyor.Text(kPoints), "1,2,3,4,5");
+    EXPECT_EQ(TraverseInRow(surveyor), "1,2,3,4,5");
     EXPECT_FALSE(surveyor.IsEnabled(kAdjustElevations));
     surveyor.Check(kAdjustByCompass);
-    surveyor.Next();  // onto the compass page, which closes on the first point
+    NextMovingStations(surveyor);  // onto the compass page, which closes on the first point
     surveyor.Next();
     const QStringList report = surveyor.Entries(kReport);
     EXPECT_THAT(report, testing::Contains("Preview: nothing has been stored yet."));
@@ -297,7 +336,7 @@ TEST_F(Traverse, TheReportSurvivesScrollingWhileTheWizardRebuildsIt) {
     surveyor.Expect(kPickTraverse, [&] { surveyor.Ok(); });
     surveyor.Click(kPick);
     surveyor.Check(kAdjustByCompass);
-    surveyor.Next();
+    NextMovingStations(surveyor);
     surveyor.Next();
     ExpectTheRebuiltListFromTheTop(surveyor, kReport);
     ScrollWhileTheWizardRebuilds(surveyor, kReport, 8);
@@ -321,9 +360,9 @@ TEST(TraverseAdjustment, SaysWhyElevationsAreOfferedOnlyWithTheCompassRule) {
 
 TEST_F(Traverse, TheAngleReportGivesSecondsWithoutADegreeUnitAndKeepsEachParenthesisInOneColumn) {
   AdjustFromTheMenu([&] {
-    surveyor.Type(kPoints, "1,2,3,4,5");
+    TypeTraverse(surveyor, "1,2,3,4,5");
     surveyor.Check(kAdjustAngles);
-    surveyor.Next();
+    NextMovingStations(surveyor);
     surveyor.Type(ControlId{690}, "90");  // the closing angle
     surveyor.Next();
     const QStringList rows = ResultRows(surveyor, kReport);
@@ -340,9 +379,9 @@ TEST_F(Traverse, TheAngleReportGivesSecondsWithoutADegreeUnitAndKeepsEachParenth
 
 TEST_F(Traverse, APreviewThatFailsAfterAGoodOneShowsOnlyWhyItFailed) {
   AdjustFromTheMenu([&] {
-    surveyor.Type(kPoints, "1,2,3,4,5");
+    TypeTraverse(surveyor, "1,2,3,4,5");
     surveyor.Check(kAdjustByCompass);
-    surveyor.Next();
+    NextMovingStations(surveyor);
     surveyor.Next();
     EXPECT_THAT(surveyor.Entries(kReport), testing::Contains("Precision"));
 
@@ -352,7 +391,7 @@ TEST_F(Traverse, APreviewThatFailsAfterAGoodOneShowsOnlyWhyItFailed) {
     auto* reduction = job.Point("3").GetReductionRecord();
     reduction->m_currentNorth = kUnset;
     reduction->m_currentEast = kUnset;
-    surveyor.Next();
+    NextMovingStations(surveyor);
     surveyor.ExpectMessage(kCannotComputeAngles);
     surveyor.Next();
     const QStringList report = surveyor.Entries(kReport);
@@ -365,15 +404,76 @@ TEST_F(Traverse, APreviewThatFailsAfterAGoodOneShowsOnlyWhyItFailed) {
 TEST_F(Traverse, TheWizardRefusesATraverseThatCannotBeAdjusted) {
   AdjustFromTheMenu([&] {
     surveyor.Check(kAdjustAngles);
-    surveyor.Type(kPoints, "1,2,3");
+    surveyor.ExpectMessage(kNoPolylineGiven);
+    surveyor.Next();
+    TypeTraverse(surveyor, "1,2,3");
+    surveyor.Expect(kPointsInUse, [&] { surveyor.Ok(); });
     surveyor.ExpectMessage(kTooFewLegsForAngles);
     surveyor.Next();
     // The sideshot was never occupied, and only the last point may be such a one.
-    surveyor.Type(kPoints, "1,2,Side,4,5");
+    TypeTraverse(surveyor, "1,2,Side,4,5");
+    surveyor.Expect(kPointsInUse, [&] { surveyor.Ok(); });
     surveyor.ExpectMessage("were never occupied, but every station of a traverse must be: Side.");
     surveyor.Next();
+    EXPECT_TRUE(surveyor.IsOpen(kAdjustmentStart));
     surveyor.Cancel();
   });
+}
+
+// A traverse stored as a polyline is chosen in the row; a traverse picked from those found afterwards replaces the
+// page's line, not the points of the stored polyline that it held.
+TEST_F(Traverse, IsChosenAsAStoredPolylineWhichAPickLeavesAsItWas) {
+  const auto storePolyline = [&](const QString& points, const QString& name) {
+    CPolyRecord polyline(PolyKind::Polyline);
+    EXPECT_EQ(polyline.BuildFromText(job, points), PointListResult::Built);
+    polyline.SetName(name);
+    EXPECT_TRUE(job.Polylines().SavePolyline(polyline));
+  };
+  storePolyline("1,2,3", "First legs");
+  storePolyline("1,2,3,4,5", "Block");
+  const auto pointsOf = [&](const QString& name) {
+    for (const CRecord* record : job.GetRecordDatabase().Records(RecordKind::Polyline)) {
+      const auto* polyline = dynamic_cast<const CPolyRecord*>(record);
+      if (polyline && polyline->GetName() == name) return polyline->GetPointCount();
+    }
+    return -1;
+  };
+  const auto chooseStored = [&](int row) {
+    surveyor.Expect(kPolylineChooser, [&, row] {
+      surveyor.Choose(kPolylines, row);
+      surveyor.Ok();
+    });
+    surveyor.ExpectMenu(kChooseStoredPolyline);
+    surveyor.Click({kPoints, kRowMenuButton});
+  };
+  AdjustFromTheMenu([&] {
+    chooseStored(1);
+    EXPECT_EQ(TraverseInRow(surveyor), "1,2,3,4,5");
+    surveyor.Check(kAdjustByCompass);
+    surveyor.Picture("traverse_setup");
+    surveyor.Resize(platform::kSmallestWindow);
+    surveyor.Picture("traverse_setup_small");
+    EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+    surveyor.Resize(platform::kUsualWindow);
+    NextMovingStations(surveyor);
+    surveyor.Next();
+    EXPECT_THAT(surveyor.Entries(kReport), testing::Contains("Precision"));
+
+    surveyor.Back();
+    surveyor.Back();
+    chooseStored(0);
+    EXPECT_EQ(TraverseInRow(surveyor), "1,2,3");
+    NextMovingStations(surveyor);
+    surveyor.Next();
+    surveyor.Back();
+    surveyor.Back();
+    surveyor.Expect(kPickTraverse, [&] { surveyor.Ok(); });
+    surveyor.Click(kPick);
+    EXPECT_EQ(TraverseInRow(surveyor), "1,2,3,4,5");
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(pointsOf("First legs"), 3);
+  EXPECT_EQ(pointsOf("Block"), 5);
 }
 
 QString NamesOf(const CDetectedTraverse& traverse) {
@@ -456,11 +556,11 @@ TEST_F(LoopTraverse, IsAdjustedFromTheMenuAndItsStartStaysWhereItWasKeyedIn) {
       surveyor.Ok();
     });
     surveyor.Click(kPick);
-    EXPECT_EQ(surveyor.Text(kPoints), "100,200,201,202,203,100");
+    EXPECT_EQ(TraverseInRow(surveyor), "100,200,201,202,203,100");
     surveyor.Check(kAdjustAngles);
     surveyor.Check(kAdjustByCompass);
-    surveyor.Next();  // the closing angle, as measured
-    surveyor.Next();  // the compass rule, which closes on the first point
+    NextMovingStations(surveyor);  // the closing angle, as measured
+    surveyor.Next();               // the compass rule, which closes on the first point
     surveyor.Next();
     const QStringList report = ResultRows(surveyor, kReport);
     EXPECT_THAT(report, testing::Contains("Angular misclosure|4.00\"|"));

@@ -7,9 +7,7 @@
 #include "corvane/document/job_record_links.h"
 #include "corvane/document/point_uses.h"
 #include "corvane/format/ui/angle_fields.h"
-#include "corvane/format/ui/point_name_fields.h"
 #include "corvane/jobdata/point_database.h"
-#include "corvane/jobdata/point_list_iterator.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/ui/preview_map_ctrl.h"
 #include "corvane/routines/traverse_detection.h"
@@ -133,7 +131,7 @@ CTraverseAdjustSetup::CTraverseAdjustSetup(CTraverseAdjustWizard& wizard)
 }
 
 void CTraverseAdjustSetup::DoDataExchange(CDataExchange& dx) {
-  DDX_PointListText(dx, kPoints, m_pointList);
+  DDX_CompoundLine(dx, kPoints, m_traverseRow, m_traverse);
   DDX_Check(dx, kAdjustAngles, m_adjustAngles);
   DDX_Check(dx, kAdjustByCompass, m_adjustByCompass);
   DDX_Check(dx, kAdjustElevations, m_adjustElevations);
@@ -153,34 +151,27 @@ void CTraverseAdjustSetup::OfferElevations() {
 
 void CTraverseAdjustSetup::PickDetectedTraverse() {
   CTraverseAdjustPickTraverse pick(m_wizard.m_job);
-  if (pick.DoModal() != DialogResult::Ok || pick.GetChosenPoints().isEmpty()) return;
-  m_pointList = pick.GetChosenPoints();
-  SetDlgItemText(kPoints, m_pointList);
+  if (pick.DoModal() != DialogResult::Ok || !pick.GetChosenPolyline()) return;
+  // A copy of its own: the line the page held may be a stored polyline, which the pick must not overwrite.
+  CPolyRecord copy(PolyStorage::Temporary);
+  copy.CopySegmentsFrom(*pick.GetChosenPolyline(), /*copyIdentity=*/false);
+  m_traverse.ShareData(copy);
+  m_traverseRow.SetLine(m_traverse);
 }
 
 PageChoice CTraverseAdjustSetup::OnWizardNext() {
-  if (!UpdateData()) return kStayOnPage;
-  CPolyRecord traverse(PolyStorage::Temporary);
-  if (!ReadTraverse(traverse) || !ValidateTraversePoints(traverse)) return kStayOnPage;
+  if (!UpdateData() || !ValidateTraversePoints(m_traverse)) return kStayOnPage;
   if (!m_adjustAngles && !m_adjustByCompass) {
     MessageBoxById(kNoAdjustment);
     FocusDlgItem(kAdjustAngles);
     return kStayOnPage;
   }
-  if (!CheckTraverseShape(traverse)) return kStayOnPage;
-  m_wizard.m_traverse.RemoveAllSegments();
-  int position = 0;
-  while (CPointRecord* point = traverse.GetNextPoint(position)) m_wizard.m_traverse.AppendPoint(*point);
+  if (!CheckTraverseShape(m_traverse)) return kStayOnPage;
+  m_wizard.m_traverse.ShareData(m_traverse);
   m_wizard.m_adjustElevations = m_adjustElevations;
   m_wizard.m_adjustAngles = m_adjustAngles;
   m_wizard.m_adjustByCompass = m_adjustByCompass;
   return kAdjacentPage;
-}
-
-bool CTraverseAdjustSetup::ReadTraverse(CPolyRecord& traverse) {
-  CPointListIterator points(m_wizard.m_job.Document().GetPointDatabase(), m_pointList);
-  while (CPointRecord* point = points.NextPoint()) traverse.AppendPoint(*point);
-  return traverse.GetPointCount() > 0;
 }
 
 bool CTraverseAdjustSetup::ValidateTraversePoints(const CPolyRecord& traverse) {
@@ -417,7 +408,7 @@ void CTraverseAdjustPickTraverse::OnOK() {
     MessageBoxById(kChooseTraverse);
     return;
   }
-  m_chosen = PointNames(*m_traverses[row].m_polyline);
+  m_chosen = m_traverses[row].m_polyline.get();
   EndDialog(DialogResult::Ok);
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "corvane/controls/lines/line_rows.h"
 #include "corvane/controls/rows/angle_rows.h"
 #include "corvane/controls/rows/location_row.h"
 #include "corvane/document/job_handle.h"
@@ -16,7 +17,8 @@ namespace corvane {
 class CMiniPreviewMapCtrl;
 class CTraverseAdjustWizard;
 
-/// The traverse and the adjustments to make: the points are typed, or picked from the traverses found in the job.
+/// The traverse and the adjustments to make: the traverse is a polyline through its stations, given in the row's ways
+/// or picked from the traverses found in the job.
 class CTraverseAdjustSetup : public CWizardCEPage {
  public:
   explicit CTraverseAdjustSetup(CTraverseAdjustWizard& wizard);
@@ -24,7 +26,8 @@ class CTraverseAdjustSetup : public CWizardCEPage {
   bool IsPageAvailable(bool forward) override;
   PageChoice OnWizardNext() override;
 
-  QString m_pointList;
+  /// The page's own line, which the row shares until the page is left.
+  CPolyRecord m_traverse{PolyStorage::Temporary};
   bool m_adjustAngles = false;
   bool m_adjustByCompass = false;
   bool m_adjustElevations = false;
@@ -35,11 +38,11 @@ class CTraverseAdjustSetup : public CWizardCEPage {
  private:
   void PickDetectedTraverse();
   void OfferElevations();
-  [[nodiscard]] bool ReadTraverse(CPolyRecord& traverse);
   [[nodiscard]] bool ValidateTraversePoints(const CPolyRecord& traverse);
   [[nodiscard]] bool CheckTraverseShape(const CPolyRecord& traverse);
 
   CTraverseAdjustWizard& m_wizard;
+  CCompoundPolyLineControl m_traverseRow;
 };
 
 /// The angle at the closing point, for the angle adjustment.
@@ -129,8 +132,8 @@ class CTraverseAdjustPickTraverse : public CDialogCE {
   explicit CTraverseAdjustPickTraverse(const JobHandle& job);
   ~CTraverseAdjustPickTraverse() override;
 
-  /// The chosen traverse's points, as a list of names.
-  [[nodiscard]] const QString& GetChosenPoints() const { return m_chosen; }
+  /// The chosen traverse's polyline, which lives as long as the dialog; none until OK.
+  [[nodiscard]] const CPolyRecord* GetChosenPolyline() const { return m_chosen; }
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;
@@ -142,7 +145,7 @@ class CTraverseAdjustPickTraverse : public CDialogCE {
 
   JobHandle m_job;
   std::vector<CDetectedTraverse> m_traverses;
-  QString m_chosen;
+  const CPolyRecord* m_chosen = nullptr;
   std::unique_ptr<CMiniPreviewMapCtrl> m_planMap;
   std::unique_ptr<CMiniPreviewMapCtrl> m_profileMap;
 };
