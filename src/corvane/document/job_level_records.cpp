@@ -28,6 +28,7 @@ using Reduced = CSurveyFileRecordLevelingReduced;
 
 constexpr TextId kBenchmarkNotInJob{4049};
 constexpr TextId kBenchmarkNotKeyed{4050};
+constexpr TextId kLoopNotStored{8984};
 
 void ShowLevelError(const QString& text) {
   framework::PlayFeedbackSound(framework::FeedbackSound::Error);
@@ -99,13 +100,19 @@ CLevelLoopObject* JobLevelRecords::CreateLevelLoop(LevelRun& run, const QString&
     return nullptr;
   }
 
+  // A loop is known by its open record, which its readings name: one the job could not take is not opened at all.
+  const CDbId openId = StoreLevelOpenLoop(loopName, benchmark->GetMetaDataId(), description);
+  if (!openId) {
+    ShowLevelError(framework::LoadResourceString(kLoopNotStored));
+    return nullptr;
+  }
   auto made = std::make_unique<CLevelLoopObject>();
   made->m_open = std::make_unique<LEV_LL_Loop_Open_Record>(
       LEV_LL_Loop_Open_Record{loopName, benchmark->GetMetaDataId(), benchmark->GetNorthing(), benchmark->GetEasting(),
                               benchmark->GetElevation(), QDateTime::currentDateTime(), description});
   CLevelLoopObject& loop = run.AddLoop(std::move(made));
   loop.m_loopNumber = run.CountLiveLevelLoops();
-  loop.m_loopId = StoreLevelOpenLoop(loopName, benchmark->GetMetaDataId(), description);
+  loop.m_loopId = openId;
   run.m_currentLoopName = loopName;
 
   MakeLoopOpenEntry(loop, benchmark->GetName());

@@ -12,6 +12,7 @@
 #include "level_screens_kit.h"
 #include "platform/ui/theme.h"
 #include "support/sound_recorder.h"
+#include "support/test_kit.h"
 
 namespace corvane::test_levelling {
 namespace {
@@ -23,6 +24,7 @@ constexpr ControlId kBenchmark{2753};
 constexpr ControlId kLoopNotes{2698};
 constexpr TextId kLoopStarted{4319};
 constexpr TextId kLoopClosed{4066};
+constexpr TextId kNotStored{8984};
 constexpr ControlId kSideshot{2710};
 constexpr ControlId kTurnToBenchmark{2712};
 constexpr ControlId kTurnToTurningPoint{2713};
@@ -140,6 +142,29 @@ TEST_F(LevelRunScreens, ALoopIsOpenedObservedAndClosedOnABenchmark) {
   EXPECT_EQ(reduced[4]->m_eShotType, LevelShotType::ControlBenchMark);
   EXPECT_NEAR(reduced[3]->m_ComputedHeightOfInstrument, 101.812, kHeights);
   EXPECT_EQ(job.GetRecordIndex().FindAll<CSurveyFileRecordLeveling_LC_LevelCloseLoop>().size(), 1u);
+}
+
+// A loop whose open record the job cannot take is not opened: its readings would name no loop. The surveyor is told,
+// and the wizard stays open to try again.
+TEST_F(LevelRunScreens, ALoopThatTheJobCannotTakeIsNotOpened) {
+  ChooseALoop([&] {
+    surveyor.Expect(kNewSetup, [&] {
+      surveyor.Type(kLoopName, "Loop1");
+      surveyor.Type(kBenchmark, "BM1");
+      surveyor.Next();
+      const test::FullDisk disk(0);
+      surveyor.ExpectMessage(kNotStored);
+      surveyor.Finish();
+      surveyor.Cancel();
+    });
+    surveyor.Click(kNew);
+    EXPECT_FALSE(Run().FindLevelLoopByName("Loop1"));
+    EXPECT_TRUE(Run().m_currentLoopName.isEmpty());
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(job.GetRecordIndex().FindAll<CSurveyFileRecordLeveling_LL_LevelOpenLoop>().empty());
+  JobLevelRecords(job).RebuildLevelLoops();
+  EXPECT_EQ(Run().CountLiveLevelLoops(), 0);
 }
 
 // Read backsight, foresight, foresight, backsight: the prompt shows the order with the reading to take next in bold,
