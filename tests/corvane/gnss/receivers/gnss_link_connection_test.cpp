@@ -79,7 +79,7 @@ class NetworkRoverLink : public rtk::test::ReceiverLibraryTest {
 
 TEST_F(NetworkRoverLink, AStreamFoundByTheReceiverKeepsItsFormatForTheNetworkAndTheReceiverDecodesIt) {
   ChooseNetwork(GnssNetworkMode::RoverDetect);
-  ASSERT_TRUE(ConnectNetworkRover(false, RTKMODEM_SELECTION::Primary));
+  ASSERT_TRUE(ConnectNetworkCorrections(false, RTKMODEM_SELECTION::Primary));
   EXPECT_EQ(rover->m_decodings, 1);
   EXPECT_EQ(Stored().m_detectedNetworkType, DetectedNetworkType::Stream);
   EXPECT_EQ(Stored().m_correctionFormat, CorrectionFormat::Rtcm30);
@@ -90,7 +90,7 @@ TEST_F(NetworkRoverLink, AStreamFoundByTheReceiverKeepsItsFormatForTheNetworkAnd
   // Known to stream, the network is not detected again; the receiver gets the format the network keeps.
   rover->m_formatFound = CorrectionFormat::Automatic;
   rover->SetNetworkCorrectionFormat(CorrectionFormat::Unset);
-  ASSERT_TRUE(ConnectNetworkRover(false, RTKMODEM_SELECTION::Primary));
+  ASSERT_TRUE(ConnectNetworkCorrections(false, RTKMODEM_SELECTION::Primary));
   EXPECT_EQ(rover->m_decodings, 1);
   EXPECT_EQ(rover->GetNetworkCorrectionFormat(), CorrectionFormat::Rtcm30);
   EXPECT_TRUE(surveyor.Messages().isEmpty());
@@ -98,14 +98,14 @@ TEST_F(NetworkRoverLink, AStreamFoundByTheReceiverKeepsItsFormatForTheNetworkAnd
 
 TEST_F(NetworkRoverLink, IsRefusedWhenTheReceiverCannotTellTheNetworkOrItIsNoRoversNetwork) {
   ChooseNetwork(GnssNetworkMode::BaseAddress);
-  EXPECT_FALSE(ConnectNetworkRover(false, RTKMODEM_SELECTION::Primary));
+  EXPECT_FALSE(ConnectNetworkCorrections(false, RTKMODEM_SELECTION::Primary));
   EXPECT_TRUE(surveyor.Messages().isEmpty());
   EXPECT_EQ(rover->m_decodings, 0);
 
   ChooseNetwork(GnssNetworkMode::RoverDetect);
   rover->m_decodeAnswer = rtkReceiverError::Failed;
   surveyor.ExpectMessage(QString());  // the receiver library's own words
-  EXPECT_FALSE(ConnectNetworkRover(false, RTKMODEM_SELECTION::Primary));
+  EXPECT_FALSE(ConnectNetworkCorrections(false, RTKMODEM_SELECTION::Primary));
   EXPECT_EQ(Stored().m_detectedNetworkType, DetectedNetworkType::NotDetected);
   EXPECT_TRUE(GetGnssConnectionChoices().lastRoverNetwork.isEmpty());
 }

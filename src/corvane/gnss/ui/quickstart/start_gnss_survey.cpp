@@ -72,7 +72,7 @@ bool ResumeRecordedRover(const JobHandle& job) {
   if (!base || !base->HasGeodeticPosition()) return tellWhatToSetAgain();
   // A network rover's caster is named again first, with the service that the job last used.
   if (rtkGetSetupType(receiver) == rtkSetupType::NetworkRover &&
-      !ConnectNetworkRover(true, RTKMODEM_SELECTION::Primary)) {
+      !ConnectNetworkCorrections(true, RTKMODEM_SELECTION::Primary)) {
     return tellWhatToSetAgain();
   }
   rtkSetUseRTCM3Transform(receiver, job.Setup().GetProjectionEngine().UsesRtdDatum());

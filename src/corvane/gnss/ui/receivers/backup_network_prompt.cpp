@@ -89,7 +89,7 @@ void CBackupRTKNetworkPrompt::OnConnect() {
   std::ignore = rtkSetBackupRtkSettings(receiver, block);  // the connection below reports
   GetGnssConnectionChoices().lastRoverNetwork = networks.GetCurrentNetwork();
   const bool useLastService = !m_serviceCaption.isEmpty() && m_useLastService;
-  if (ConnectNetworkRover(useLastService, RTKMODEM_SELECTION::Backup)) CloseDialog(DialogResult::Ok);
+  if (ConnectNetworkCorrections(useLastService, RTKMODEM_SELECTION::Backup)) CloseDialog(DialogResult::Ok);
 }
 
 }  // namespace corvane

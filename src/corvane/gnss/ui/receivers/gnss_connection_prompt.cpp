@@ -288,7 +288,7 @@ bool CGnssConnectionPrompt::SetUpPrimaryLink(rtkSetupType setupType) {
     case rtkSetupType::NetworkRover:
       if (!ApplyNetworkSettings()) return false;
       choices.lastRoverNetwork = GetGnssNetworksManager().GetCurrentNetwork();
-      return ConnectNetworkRover(m_networkPage.UseLastNtripService(), RTKMODEM_SELECTION::Primary);
+      return ConnectNetworkCorrections(m_networkPage.UseLastNtripService(), RTKMODEM_SELECTION::Primary);
     case rtkSetupType::NetworkBase: {
       if (!ApplyNetworkSettings()) return false;
       choices.lastBaseNetwork = GetGnssNetworksManager().GetCurrentNetwork();
@@ -338,7 +338,7 @@ bool CGnssConnectionPrompt::CheckCorrectionService(RTKMODEM_SELECTION link) {
     Refuse(LoadResourceString(kSubscriptionExpired));
     return false;
   }
-  return ConnectNvqCorrectionService(link);
+  return UseGlobalCorrectionService(link);
 }
 
 bool CGnssConnectionPrompt::ConfirmSetupChange(rtkSetupType setupType) {

@@ -119,7 +119,7 @@ bool OpenActiveReceiverPort(bool messages) {
   return true;
 }
 
-bool ConnectNetworkRover(bool useLastService, RTKMODEM_SELECTION link) {
+bool ConnectNetworkCorrections(bool useLastService, RTKMODEM_SELECTION link) {
   const ReceiverHandle receiver = rtkGetInstrument({});
   if (!IsNetworkRoverOn(receiver, link)) return false;
   CRtkPositionOutputData position;
@@ -158,7 +158,7 @@ bool ConnectNetworkRover(bool useLastService, RTKMODEM_SELECTION link) {
   return true;
 }
 
-bool ConnectNvqCorrectionService(RTKMODEM_SELECTION link) {
+bool UseGlobalCorrectionService(RTKMODEM_SELECTION link) {
   const ReceiverHandle receiver = rtkGetInstrument({});
   if (!receiver) return false;
   const CNTRIPServiceData service = CorrectionService();

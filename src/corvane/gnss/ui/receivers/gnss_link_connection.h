@@ -12,9 +12,9 @@ bool OpenActiveReceiverPort(bool messages);
 
 /// Connects the link of the active network rover to the current network: the caster's last service, a plain stream,
 /// or a service that the surveyor chooses. On success the network becomes the last rover network.
-bool ConnectNetworkRover(bool useLastService, RTKMODEM_SELECTION link);
+bool ConnectNetworkCorrections(bool useLastService, RTKMODEM_SELECTION link);
 
-/// Connects the link to the correction service.
-bool ConnectNvqCorrectionService(RTKMODEM_SELECTION link);
+/// Sets the link up for the global correction service, with the service's server, and hands the receiver the service.
+bool UseGlobalCorrectionService(RTKMODEM_SELECTION link);
 
 }  // namespace corvane
