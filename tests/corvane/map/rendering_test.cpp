@@ -1,8 +1,11 @@
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <numbers>
+#include <thread>
 
-#include <QApplication>
+#include <QPointer>
 
 #include "corvane/controls/small_controls.h"
 #include "corvane/document/job_scopes.h"
@@ -108,31 +111,88 @@ TEST_F(MapRendering, ADrawingThatTakesLongShowsTheBusyIndicatorUntilItEnds) {
       m_job.AddPoint(QString::number(number), {1.0 * (number % 200), 1.0 * (number / 200), 0});
     }
   }
-  auto owned = std::make_unique<CMapCtrl>();
-  CMapCtrl& map = *owned;
-  Show(map);
-  test_map::WaitUntilDrawn(map);
-  EXPECT_FALSE(map.ShowsBusy());
+  auto map = std::make_unique<CMapCtrl>();
+  Show(*map);
+  test_map::WaitUntilDrawn(*map);
+  EXPECT_FALSE(map->ShowsBusy());
   const test::FastClock fast(200);  // the progress tick comes long before the drawing ends
   bool seen = false;
   for (int attempt = 0; attempt < 20 && !seen; ++attempt) {
-    map.RedrawAll();
-    map.repaint();
-    while (map.IsRendering() && !map.ShowsBusy()) QTest::qWait(1);
-    seen = map.ShowsBusy();
-    if (seen) test_map::PictureOf(map, "map_busy");
+    map->RedrawAll();
+    map->repaint();
+    while (map->IsRendering() && !map->ShowsBusy()) QTest::qWait(1);
+    seen = map->ShowsBusy();
+    if (seen) test_map::PictureOf(*map, "map_busy");
   }
-  EXPECT_TRUE(seen);
+  ASSERT_TRUE(seen);
+  // On the map at its top right, and not a window of its own.
+  const auto children = map->findChildren<QWidget*>();
+  const auto indicator = std::ranges::find_if(
+      children, [](const QWidget* child) { return dynamic_cast<const CSmallBusyIndicator*>(child) != nullptr; });
+  ASSERT_NE(indicator, children.end());
+  const QPointer<QWidget> busy = *indicator;
+  EXPECT_TRUE(map->rect().contains(busy->geometry()));
+  EXPECT_GT(busy->geometry().left(), map->width() / 2);
+  EXPECT_LT(busy->geometry().top(), map->height() / 2);
+  test_map::WaitUntilDrawn(*map);
+  EXPECT_FALSE(map->ShowsBusy()) << "gone once the drawing has ended";
+  map->RedrawAll();
+  map->repaint();
+  map->StopRender();
+  EXPECT_FALSE(map->ShowsBusy()) << "and when it is stopped";
+  map.reset();
+  EXPECT_TRUE(busy.isNull()) << "and deleted with the map";
+}
+
+// The map learns that a drawing has ended from a message that the drawing's thread posts; a paint or a change that
+// comes first must not start the whole drawing again nor have its change taken for drawn.
+TEST_F(MapRendering, ADrawingThatHasEndedIsTakenByWhatComesBeforeItsEndIsTold) {
+  for (int number = 1; number <= 2000; ++number) {
+    m_job.AddPoint(QString::number(number), {1.0 * (number % 200), 1.0 * (number / 200), 0});
+  }
+  CMapCtrl map;
+  Show(map);
+  map.ZoomToExtents({-10, 210, 110, -110});
   test_map::WaitUntilDrawn(map);
-  EXPECT_FALSE(map.ShowsBusy()) << "gone once the drawing has ended";
-  map.RedrawAll();
+  // Draws the records again and waits for the drawing's thread to end, with the message of its end left unread.
+  const auto drawWithoutTellingTheEnd = [&] {
+    map.RedrawRecordsAndPreview();
+    map.repaint();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (map.IsRendering() && std::chrono::steady_clock::now() < limit) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(map.IsRendering());
+  };
+
+  drawWithoutTellingTheEnd();
   map.repaint();
-  map.StopRender();
-  EXPECT_FALSE(map.ShowsBusy()) << "and when it is stopped";
-  owned.reset();
-  const auto widgets = QApplication::allWidgets();
-  EXPECT_FALSE(std::ranges::any_of(widgets, [](QWidget* widget) { return dynamic_cast<CSmallBusyIndicator*>(widget); }))
-      << "the indicator goes with its map";
+  EXPECT_TRUE(map.IsUpToDate()) << "a paint takes what was drawn and starts nothing";
+
+  // As a guidance screen does with each new position: the line drawn with the records moves before their end is told.
+  const auto previewAt = [&](double north) {
+    map.ClearPreviewItems();
+    map.AddPreviewLine(std::make_unique<CLineSegment>(CLocation(0, north), CLocation(200, north)), MakeColor(255, 0, 0),
+                       3);
+  };
+  constexpr double kFirstNorth = 40;
+  constexpr double kMovedNorth = 60;
+  previewAt(kFirstNorth);
+  drawWithoutTellingTheEnd();
+  previewAt(kMovedNorth);
+  map.RedrawPreviewLayer();
+  test_map::WaitUntilDrawn(map);
+  EXPECT_EQ(QColor(map.grab().toImage().pixel(map.GetView().WorldToDevice(100, kMovedNorth))), QColor(255, 0, 0))
+      << "the preview moved meanwhile is drawn where it went";
+
+  drawWithoutTellingTheEnd();
+  constexpr CLocation kStoredMeanwhile{100, 80, 0};
+  m_job.AddPoint("NEW", kStoredMeanwhile);
+  map.RedrawAll();  // as the screens do when the job changes
+  test_map::WaitUntilDrawn(map);
+  const QPoint stored = map.GetView().WorldToDevice(kStoredMeanwhile.x, kStoredMeanwhile.y);
+  EXPECT_TRUE(HasInk(map.grab().toImage(), QRect(stored - QPoint(2, 2), QSize(5, 5))))
+      << "a point stored meanwhile is drawn";
 }
 
 TEST_F(MapRendering, DrawsPreviewsThatChangedWhileARenderRanOnceItEnds) {

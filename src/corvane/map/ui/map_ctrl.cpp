@@ -84,8 +84,13 @@ bool CMapCtrl::IsRendering() const {
   return m_worker->IsRendering();
 }
 
+void CMapCtrl::TakeEndedRender() {
+  if (m_renderSerial != 0 && !IsRendering()) OnRenderFinished();
+}
+
 void CMapCtrl::StopRender() {
   StopBasemapPass();
+  TakeEndedRender();
   if (!m_worker->IsRendering()) return;
   m_worker->Cancel();
   const RenderedLayers layers = m_worker->Snapshot();
@@ -104,6 +109,8 @@ bool CMapCtrl::ShowsBusy() const {
 void CMapCtrl::ShowBusy(bool busy) {
   if (busy && !m_busy) {
     m_busy = std::make_unique<CSmallBusyIndicator>();
+    // Drawn over the map, not as a window of its own.
+    m_busy->setParent(this);
     m_busy->Attach(*this, kBusyIndicator);
     m_busy->hide();
     PlaceBusyIndicator();
@@ -138,6 +145,7 @@ void CMapCtrl::RedrawRecordsAndPreview() {
 }
 
 void CMapCtrl::RedrawPreviewLayer() {
+  TakeEndedRender();
   m_bRedrawPreview = true;
   // The running render draws the previews as they were when it started; the layer is drawn again after it.
   if (IsRendering()) {
@@ -160,6 +168,7 @@ bool CMapCtrl::IsViewUnchangedSinceHold() const {
 }
 
 void CMapCtrl::StartRenderIfDirty() {
+  TakeEndedRender();
   if (!m_bRedrawRecords && !m_bRedrawPreview) return;
   if (IsRendering() || m_mapRect.isEmpty() || !m_view.IsSet()) return;
   if (m_bHoldRender && !m_bHoldRelease && !IsViewUnchangedSinceHold()) m_bHoldRelease = true;
@@ -251,6 +260,7 @@ void CMapCtrl::OnRenderFinished() {
   if (layers.recordsDone) m_bRedrawRecords = false;
   if (layers.previewDone && !m_bPreviewChangedInRender) m_bRedrawPreview = false;
   if (!m_bShowJobData) m_bRedrawRecords = false;
+  m_renderSerial = 0;  // taken: its tick, if still to come, no longer counts
   update();
 }
 

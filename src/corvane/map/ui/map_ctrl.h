@@ -451,6 +451,10 @@ class CMapCtrl : public QWidget, public Window {
   void PlaceBusyIndicator();
   [[nodiscard]] std::shared_ptr<MapScene> MakeScene();
   void OnRenderFinished();
+  /// The end of a render is told by a posted message, which a paint or a change may come before: what the render drew
+  /// is taken first, or a paint in between would start the whole drawing again and a layer marked dirty meanwhile
+  /// would be taken for drawn.
+  void TakeEndedRender();
   void ComposeLayers(QPainter& painter, QPoint offset);
   void DrawSelection(QPainter& painter);
   void DrawPolylineEndMarks(QPainter& painter, const CPolyRecord& polyline, ColorRef colour, int width);
