@@ -10,6 +10,7 @@
 #include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_point_store.h"
 #include "corvane/document/job_units_record.h"
 #include "corvane/exchange/external_data_out.h"
 #include "corvane/format/distance_format.h"
@@ -28,6 +29,7 @@
 #include "corvane/gnss/ui/status/gps_status.h"
 #include "corvane/gnss/ui/status/gps_status_buttons.h"
 #include "corvane/gnss/ui/survey/gps_data_collection.h"
+#include "corvane/jobdata/builders/new_gps_point.h"
 #include "corvane/jobdata/layer_database.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/jobdata/temporary_point_record.h"
@@ -44,6 +46,7 @@
 #include "support/file_size_limit.h"
 #include "support/program/coordinate_systems.h"
 #include "support/rtk/morwick_board.h"
+#include "support/sound_recorder.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -747,6 +750,52 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAnUnknownBaseStoresItAndLandsInTheDataCo
       << "a later change of base can be seen";
   EXPECT_NEAR(QuickStartReceiver::s_roverInput.m_basePosition.height, rover.height, 0.001);
   EXPECT_EQ(QuickStartReceiver::s_presets, 0) << "a rover on a fixed correction format is not preset";
+}
+
+// The rover's base point page says where the way on lies when the surveyor presses the other button, having named a
+// point after the buttons were shown: an autonomous GNSS point puts no rover on the grid, a grid point does. Each
+// time the information sound plays, the text names the job's calibration, and the buttons follow.
+TEST_F(QuickStartSurvey, TheRoversBasePointPageSaysWhichButtonLeadsOnForThePointNamed) {
+  constexpr double kOneKilometre = 1000 / 6'378'137.0;
+  CNewGpsPoint autonomous(job, "AUTO1", "GNSS");
+  auto measurement = std::make_shared<CRtkPositionOutputData>();
+  const LatLngHt rover = rtk::CDemoReceiver::SimulatedPosition();
+  // About a kilometre south, far from the base that the rover hears.
+  measurement->m_position = {rover.latitude - kOneKilometre, rover.longitude, rover.height};
+  measurement->m_solutionType = SolutionType::Autonomous;
+  autonomous.m_position = measurement;
+  ASSERT_TRUE(JobPointStore(job).StoreGnssObservation(autonomous));
+  ASSERT_TRUE(job.Point("AUTO1").IsAutonomousGnss());
+  const QString calibration = CHvnProjection::GetLocalizationWord(false);
+  HearBase();
+  StartThroughTheQuestions();
+  surveyor.Expect(kRoverPage, [&] {
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsVisible(kIdWizardNext); }));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
+    surveyor.Click(kKnownPoint);
+    ASSERT_TRUE(surveyor.IsVisible(kIdWizardFinish));
+    const ::test::SoundRecorder sounds;
+    surveyor.Type(kKnownPointName, "AUTO1");
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{5571}, calibration));
+    surveyor.Finish();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage)) << "the page stays";
+    EXPECT_TRUE(surveyor.IsVisible(kIdWizardNext));
+    EXPECT_FALSE(surveyor.IsVisible(kIdWizardFinish));
+    surveyor.Type(kKnownPointName, "99");
+    surveyor.ExpectMessage(FormatResourceStringValue(TextId{5286}, calibration));
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
+    EXPECT_TRUE(surveyor.IsVisible(kIdWizardFinish));
+    EXPECT_EQ(sounds.Count(FeedbackSound::Warning), 2) << "the information sound, each time";
+    surveyor.Click(kNewPoint);
+    EXPECT_EQ(surveyor.Text(kNewPointName), "99") << "the one name of the tab";
+    surveyor.Type(kNewPointName, "BASE_1");
+    surveyor.Finish();
+  });
+  surveyor.Expect(kSolutionDialog, [&] { surveyor.Cancel(); });
+  RunGpsDataCollection(Job());
+  EXPECT_EQ(Gnss().GetGnssBasePoint(), job.GetPointDatabase().FindPointByName("BASE_1"));
 }
 
 // An RTCM base of another maker's family broadcasts its height to the antenna's reference point, the antenna file's

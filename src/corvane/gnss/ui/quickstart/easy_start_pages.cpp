@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/gnss_receiver_state.h"
@@ -614,12 +615,15 @@ int& CGpsEasyStartSurveySelectBasePointPage::BasePointKind() {
 }
 
 QString CGpsEasyStartSurveySelectBasePointPage::GetBasePointName() {
+  if (m_tabs.GetCurSel() != kNewOrKnownTab) BasePointKind() = 1;
+  return ChosenBasePointName();
+}
+
+QString CGpsEasyStartSurveySelectBasePointPage::ChosenBasePointName() const {
   switch (m_tabs.GetCurSel()) {
     case kFoundOneTab:
-      BasePointKind() = 1;
       return m_foundOneTab.m_name;
     case kFoundManyTab:
-      BasePointKind() = 1;
       return m_foundManyTab.m_name;
     default:
       return m_newOrKnownTab.m_name;
@@ -857,7 +861,7 @@ PageChoice CGpsEasyStartSurveySetRoverSelectBasePointPage::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
   if (!m_wizard.IsGridAvailable()) return CGpsEasyStartSurveyWizardPage::OnWizardNext();
   PlayFeedbackSound(FeedbackSound::Warning);
-  MessageBoxById(kUseFinish);
+  MessageBoxText(FormatResourceStringValue(kUseFinish, CHvnProjection::GetLocalizationWord(false)));
   UpdateNavigationButtons();
   return kStayOnPage;
 }
@@ -866,7 +870,7 @@ bool CGpsEasyStartSurveySetRoverSelectBasePointPage::OnWizardFinish() {
   if (!UpdateData()) return false;
   if (m_wizard.IsGridAvailable()) return CGpsEasyStartSurveyWizardPage::OnWizardFinish();
   PlayFeedbackSound(FeedbackSound::Warning);
-  MessageBoxById(kUseNext);
+  MessageBoxText(FormatResourceStringValue(kUseNext, CHvnProjection::GetLocalizationWord(false)));
   UpdateNavigationButtons();
   return false;
 }

@@ -159,6 +159,8 @@ class CGpsEasyStartSurveySelectBasePointPage : public CGpsEasyStartSurveyWizardP
 
   /// The name that the tab shown holds; a found point is a known job point.
   [[nodiscard]] QString GetBasePointName();
+  /// The name that the tab shown holds, as the controls were last read, without taking it.
+  [[nodiscard]] QString ChosenBasePointName() const;
   void SetBasePointName(const QString& name);
   void ShowTab(int index);
   /// From a found point to the new-or-known tab, where the surveyor names another.

@@ -506,8 +506,12 @@ bool CGpsEasyStartSurveyWizard::IsSettingUpBase() const {
 bool CGpsEasyStartSurveyWizard::IsGridAvailable() const {
   const DialogId page = GetCurrentPageId();
   const bool localMode = m_job.Setup().GetProjectionEngine().HasLocalization();
+  // On a base point page the point is the one chosen there, which the wizard takes only when the page is left.
+  const QString name = page == kBasePointPageId        ? m_basePointPage.ChosenBasePointName()
+                       : page == kRoverBasePointPageId ? m_roverBasePointPage.ChosenBasePointName()
+                                                       : m_basePointName;
   const auto withPoint = [&](bool transformable) {
-    const CPointRecord* point = FindPoint(m_job, m_basePointName);
+    const CPointRecord* point = FindPoint(m_job, name);
     if (localMode) return CanTransform(m_job);
     if (!point || !point->HasGeodeticPosition()) return transformable;
     return transformable && !point->IsAutonomousGnss();
