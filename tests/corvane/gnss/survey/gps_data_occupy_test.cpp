@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 
 #include "corvane/controls/electronic_level_bubble.h"
 #include "corvane/document/gnss_observation.h"
@@ -17,6 +18,7 @@
 #include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
 #include "placed_receiver.h"
+#include "support/file_size_limit.h"
 
 namespace corvane {
 namespace {
@@ -219,6 +221,45 @@ TEST_F(Occupation, LoggingByDistanceAlongAWalkStoresAPointEachTimeTheLastIsPasse
     EXPECT_NEAR(job.Point(from).GetGridLocation().HorizontalDistanceTo(job.Point(to).GetGridLocation()), 6, 0.02)
         << from << " to " << to;
   }
+}
+
+// A logged point that the job cannot take stops the updates, and the screen stays for the surveyor to go on or close
+// it: the rover goes from its map, which would otherwise show it live where it was last heard.
+TEST_F(Occupation, ALoggedPointThatTheJobCannotTakeStopsTheUpdatesAndTakesTheRoverFromTheMap) {
+  constexpr ControlId kMap{536};
+  constexpr TextId kPointNotStored{8931};
+  RememberFeatureCollection({});
+  const double sevenMetres = 7 / 6378137.0;
+  const auto stored = [&](const char* name) { return job.GetPointDatabase().FindPointByName(name) != nullptr; };
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kPoint, "20");
+    surveyor.Type(kDescription, "Kerb");
+    surveyor.Choose(kMethod, "Horizontal distance");
+    surveyor.Type(kParameter, "5");
+    surveyor.Expect(kOccupation, [&] {
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
+      surveyor.Click(kAccept);
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return stored("20"); }));
+      const auto& screen = dynamic_cast<const CGpsDataOccupy&>(surveyor.Front());
+      const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kMap));
+      ASSERT_NE(map, nullptr);
+      const auto roverShown = [&] { return map->GetPreviewItems().locations.size() == 1; };
+      EXPECT_TRUE(::test::Surveyor::WaitUntil(roverShown)) << "the rover is tracked";
+      {
+        const ::test::FileSizeLimit full(QFileInfo(job.GetJobFilePath()).size());
+        surveyor.ExpectMessage(kPointNotStored);
+        rover->m_position.latitude += sevenMetres;
+        EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !screen.IsUpdating(); }));
+      }
+      EXPECT_FALSE(stored("21"));
+      EXPECT_TRUE(surveyor.IsOpen(kOccupation)) << "the screen stays";
+      EXPECT_FALSE(roverShown()) << "no rover is shown live while nothing is heard of it";
+      surveyor.Cancel();
+    });
+    surveyor.Click(kStart);
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kFeatureCollection));
 }
 
 TEST_F(Occupation, LoggingWhileLevelCountsOnlyWhileThePoleIsLevel) {

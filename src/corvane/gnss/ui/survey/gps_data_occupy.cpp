@@ -309,6 +309,15 @@ void CGpsDataOccupy::OnUpdateTick() {
   TestAutomaticStore();
 }
 
+void CGpsDataOccupy::StopUpdates() {
+  const bool wasUpdating = IsUpdating();
+  CGpsMeasurementBaseClass::StopUpdates();
+  if (wasUpdating && !IsUpdating() && m_map->IsWindow()) {
+    m_map->ClearPreviewItems();
+    m_map->RedrawPreviewLayer();
+  }
+}
+
 void CGpsDataOccupy::TrackOnMap() {
   if (!m_map->IsWindow()) return;
   m_map->ClearPreviewItems();

@@ -54,6 +54,8 @@ class CGpsDataOccupy : public CGpsMeasurementBaseClass {
   [[nodiscard]] bool IsMeasuring() const override;
   void CloseWithResult(DialogResult result) override;
   void OnUpdateTick() override;
+  /// With the updates the rover goes from the map, which would otherwise show it live where it was last heard.
+  void StopUpdates() override;
 
   /// Named for the next point, and the point stored last; read by the callers after the screen.
   QString m_pointName;
