@@ -613,6 +613,19 @@ TEST_F(MarkonTest, PowerAndMemoryAreGivenOnlyWhenTheReceiverTells) {
   EXPECT_EQ(*value.Get<std::int64_t>(), 100 * 1024);
 }
 
+// A memory card of some gigabytes is told in full, where its kilobytes times 1024 passed what a 32-bit count of bytes
+// holds and the status showed a memory that was less than empty.
+TEST_F(MarkonTest, AMemoryCardOfSomeGigabytesIsToldInFull) {
+  Open();
+  m_board.SetReply("PWR", "$PVTXR,PWR,1,2,3,4,80");
+  m_board.SetReply("FLS,0", "$PVTXR,FLS,3000000");
+  ASSERT_TRUE(WaitForParameter(Technology(), RtkParameters::FreeMemory, true));
+  // The value that the brand gives the receiver's status as its free memory.
+  CRtkParameterContainer value;
+  ASSERT_EQ(Technology().GetParameter(RtkParameters::FreeMemory, value), rtkReceiverError::Ok);
+  EXPECT_EQ(*value.Get<std::int64_t>(), std::int64_t{3'000'000} * 1024);
+}
+
 // The links, started through the brand as a survey's set-up starts them.
 
 struct LinkSetUp {

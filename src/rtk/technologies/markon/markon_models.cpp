@@ -152,14 +152,15 @@ int CMarkonOnBoardModel::GetPowerStatus() {
   return reply.section(u',', 6, 6).toInt();
 }
 
-int CMarkonOnBoardModel::GetFreeMemory(int memory) {
-  constexpr int kBytesPerKilobyte = 1024;
+std::int64_t CMarkonOnBoardModel::GetFreeMemory(int memory) {
+  // A memory card holds more kilobytes than a 32-bit count of bytes reaches.
+  constexpr std::int64_t kBytesPerKilobyte = 1024;
   QString reply;
   if (SendQuery(QStringLiteral("FLS,%1").arg(memory), "$PVTXR,FLS", reply) != Error::Ok ||
       !RepliesWith(reply, u"$PVTXR", u"FLS")) {
     return kUnknownStatus;
   }
-  return reply.section(u',', 2, 2).toInt() * kBytesPerKilobyte;
+  return reply.section(u',', 2, 2).toLongLong() * kBytesPerKilobyte;
 }
 
 rtkReceiverError CMarkonOnBoardModel::SelectMemory(int memory) {
@@ -440,7 +441,7 @@ rtkReceiverError CMarkon200::StopCommunication() {
   return Error::Ok;
 }
 
-int CMarkon200::GetFreeMemory(int memory) {
+std::int64_t CMarkon200::GetFreeMemory(int memory) {
   // The handheld's storage profiles name the folder of each memory.
   static constexpr std::array kStorageKeys{"System\\StorageManager\\Profiles\\iNAND",
                                            "System\\StorageManager\\Profiles\\SDMemory"};
@@ -458,7 +459,7 @@ int CMarkon200::GetFreeMemory(int memory) {
   const std::optional<std::int64_t> onRoot = freeBytes("/");
   // A folder on the root volume is no memory of its own.
   if (!inFolder || !onRoot || *inFolder == *onRoot) return 0;
-  return static_cast<int>(*inFolder);
+  return *inFolder;
 }
 
 rtkReceiverError CMarkon200::SelectMemory(int memory) {

@@ -17,7 +17,7 @@ class CMarkonOnBoardModel : public CMarkonTechnology {
   rtkReceiverError GetListOfRxFiles(std::vector<CRxFileInfo>& files) override;
   rtkReceiverError DeleteFile(const QString& name) override;
   [[nodiscard]] int GetPowerStatus() override;
-  [[nodiscard]] int GetFreeMemory(int memory) override;
+  [[nodiscard]] std::int64_t GetFreeMemory(int memory) override;
   rtkReceiverError SelectMemory(int memory) override;
 
   /// One line of the file list; nothing for a line that is not one, or a deleted file.
@@ -115,7 +115,7 @@ class CMarkon200 : public CMarkonTechnology {
   rtkReceiverError SetPortBaudRate(int receiverPort, int& baudRate, int& parity) override;
   rtkReceiverError StopCommunication() override;
   [[nodiscard]] int GetPowerStatus() override { return 100; }
-  [[nodiscard]] int GetFreeMemory(int memory) override;
+  [[nodiscard]] std::int64_t GetFreeMemory(int memory) override;
   rtkReceiverError SelectMemory(int memory) override;
   rtkReceiverError GetSupportedSvTracking(unsigned& mask) override;
   rtkReceiverError GetSvTracking(unsigned& mask) override;

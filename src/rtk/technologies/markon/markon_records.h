@@ -137,7 +137,7 @@ struct CMarkonStatus : CMarkonData {
   [[nodiscard]] bool IsValid() const override { return CMarkonData::IsValid() && m_powerStatus >= 0; }
 
   int m_powerStatus = -1;
-  int m_freeMemory = 0;
+  std::int64_t m_freeMemory = 0;
 };
 
 /// Whether the receiver records and occupies, from "$PVTXR,REC", "OCC" and "DRI".

@@ -1436,7 +1436,7 @@ std::optional<CRtkParameter> CMarkonTechnology::GetParameterValue(RtkParameters 
       return m_status.m_powerStatus;
     case Key::FreeMemory:
       if (RefreshStatus() != Error::Ok) return std::nullopt;
-      return static_cast<std::int64_t>(m_status.m_freeMemory);
+      return m_status.m_freeMemory;
     case Key::LinkQuality:
       return HasCurrentCorrections() ? 100 : 0;
     case Key::CorrectionAge:

@@ -192,7 +192,7 @@ class CMarkonTechnology : public CRtkTechnology {
   /// A status code of the receiver's power; 0 here; kUnknownStatus when the receiver does not tell.
   [[nodiscard]] virtual int GetPowerStatus() { return 0; }
   /// Bytes free in a recording memory; 0 here; kUnknownStatus when the receiver does not tell.
-  [[nodiscard]] virtual int GetFreeMemory(int /*memory*/) { return 0; }
+  [[nodiscard]] virtual std::int64_t GetFreeMemory(int /*memory*/) { return 0; }
   /// The memory the receiver records in, as it answers; 0 when it does not.
   [[nodiscard]] int GetMemoryLocation();
   virtual rtkReceiverError SelectMemory(int /*memory*/) { return rtkReceiverError::Failed; }
