@@ -75,6 +75,29 @@ class Occupation : public PlacedReceiverTest {
     EXPECT_TRUE(commands.Run(kDataCollection));
   }
 
+  /// Logs points 20 on from feature collection, one each time the rover is more than 5 m from the last: `logging` runs
+  /// on the occupation once point 20 is stored, `afterwards` in the routine once the occupation is closed.
+  void LogByDistance(const ::test::Surveyor::Script& logging, const ::test::Surveyor::Script& afterwards = {}) {
+    RememberFeatureCollection({});
+    surveyor.Expect(kSolutionDialog, [&] {
+      surveyor.Type(kPoint, "20");
+      surveyor.Type(kDescription, "Kerb");
+      surveyor.Choose(kMethod, "Horizontal distance");
+      surveyor.Type(kParameter, "5");
+      surveyor.Expect(kOccupation, [&] {
+        EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
+        surveyor.Click(kAccept);
+        EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return job.GetPointDatabase().FindPointByName("20"); }));
+        logging();
+        surveyor.Cancel();
+      });
+      surveyor.Click(kStart);
+      if (afterwards) afterwards();
+      surveyor.Cancel();
+    });
+    EXPECT_TRUE(commands.Run(kFeatureCollection));
+  }
+
   /// Waits until the occupation in front has taken more than `count` positions.
   void WaitForReads(int count) {
     const auto& screen = dynamic_cast<const CGpsDataOccupy&>(surveyor.Front());
@@ -157,63 +180,36 @@ TEST_F(Occupation, TheCriteriaAcceptByThemselvesOnceTheOccupationHasRunItsTime) 
 }
 
 TEST_F(Occupation, LoggingByDistanceStoresAPointOnceTheRoverHasMovedFarEnough) {
-  RememberFeatureCollection({});
   // About 7 m north at the rover's latitude.
   const double sevenMetres = 7 / 6378137.0;
   const auto stored = [&](const char* name) { return job.GetPointDatabase().FindPointByName(name) != nullptr; };
-  surveyor.Expect(kSolutionDialog, [&] {
-    surveyor.Type(kPoint, "20");
-    surveyor.Type(kDescription, "Kerb");
-    surveyor.Choose(kMethod, "Horizontal distance");
-    surveyor.Type(kParameter, "5");
-    surveyor.Expect(kOccupation, [&] {
-      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
-      surveyor.Click(kAccept);
-      EXPECT_TRUE(GetGnssOccupationState().logging);
-      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return stored("20"); }));
-      WaitForReads(2);
-      EXPECT_FALSE(stored("21")) << "the rover has not moved";
-      rover->m_position.latitude += sevenMetres;
-      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return stored("21"); }));
-      surveyor.Cancel();
-    });
-    surveyor.Click(kStart);
-    EXPECT_FALSE(GetGnssOccupationState().logging) << "closing the screen ends the logging";
-    surveyor.Cancel();
-  });
-  EXPECT_TRUE(commands.Run(kFeatureCollection));
+  LogByDistance(
+      [&] {
+        EXPECT_TRUE(GetGnssOccupationState().logging);
+        WaitForReads(2);
+        EXPECT_FALSE(stored("21")) << "the rover has not moved";
+        rover->m_position.latitude += sevenMetres;
+        EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return stored("21"); }));
+      },
+      [&] { EXPECT_FALSE(GetGnssOccupationState().logging) << "closing the screen ends the logging"; });
   EXPECT_FALSE(stored("22"));
   const double moved = job.Point("20").GetGridLocation().HorizontalDistanceTo(job.Point("21").GetGridLocation());
   EXPECT_NEAR(moved, 7, 0.1);
 }
 
 TEST_F(Occupation, LoggingByDistanceAlongAWalkStoresAPointEachTimeTheLastIsPassedByMoreThanTheDistance) {
-  RememberFeatureCollection({});
   // Steps of 2 m north, as the meridian's radius of curvature at 52° (6 375 km) makes them: a 5 m distance is passed
   // on the third step after each stored point, 6 m on.
   constexpr double kStep = 2 / 6'375'000.0;
   constexpr int kSteps = 7;
-  surveyor.Expect(kSolutionDialog, [&] {
-    surveyor.Type(kPoint, "20");
-    surveyor.Type(kDescription, "Kerb");
-    surveyor.Choose(kMethod, "Horizontal distance");
-    surveyor.Type(kParameter, "5");
-    surveyor.Expect(kOccupation, [&] {
-      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
-      surveyor.Click(kAccept);
-      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return job.GetPointDatabase().FindPointByName("20"); }));
-      const auto& screen = dynamic_cast<const CGpsDataOccupy&>(surveyor.Front());
-      for (int step = 0; step < kSteps; ++step) {
-        rover->m_position.latitude += kStep;
-        const int reads = screen.GetReadCount();
-        WaitForReads(reads + 1);
-      }
-      surveyor.Cancel();
-    });
-    surveyor.Click(kStart);
-    surveyor.Cancel();
+  LogByDistance([&] {
+    const auto& screen = dynamic_cast<const CGpsDataOccupy&>(surveyor.Front());
+    for (int step = 0; step < kSteps; ++step) {
+      rover->m_position.latitude += kStep;
+      const int reads = screen.GetReadCount();
+      WaitForReads(reads + 1);
+    }
   });
-  EXPECT_TRUE(commands.Run(kFeatureCollection));
   const CPointDatabase& points = job.GetPointDatabase();
   ASSERT_TRUE(points.FindPointByName("21") && points.FindPointByName("22"));
   EXPECT_FALSE(points.FindPointByName("23")) << "14 m walked is 2 m past the last point";
@@ -228,38 +224,23 @@ TEST_F(Occupation, LoggingByDistanceAlongAWalkStoresAPointEachTimeTheLastIsPasse
 TEST_F(Occupation, ALoggedPointThatTheJobCannotTakeStopsTheUpdatesAndTakesTheRoverFromTheMap) {
   constexpr ControlId kMap{536};
   constexpr TextId kPointNotStored{8931};
-  RememberFeatureCollection({});
   const double sevenMetres = 7 / 6378137.0;
-  const auto stored = [&](const char* name) { return job.GetPointDatabase().FindPointByName(name) != nullptr; };
-  surveyor.Expect(kSolutionDialog, [&] {
-    surveyor.Type(kPoint, "20");
-    surveyor.Type(kDescription, "Kerb");
-    surveyor.Choose(kMethod, "Horizontal distance");
-    surveyor.Type(kParameter, "5");
-    surveyor.Expect(kOccupation, [&] {
-      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kAccept); }));
-      surveyor.Click(kAccept);
-      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return stored("20"); }));
-      const auto& screen = dynamic_cast<const CGpsDataOccupy&>(surveyor.Front());
-      const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kMap));
-      ASSERT_NE(map, nullptr);
-      const auto roverShown = [&] { return map->GetPreviewItems().locations.size() == 1; };
-      EXPECT_TRUE(::test::Surveyor::WaitUntil(roverShown)) << "the rover is tracked";
-      {
-        const ::test::FileSizeLimit full(QFileInfo(job.GetJobFilePath()).size());
-        surveyor.ExpectMessage(kPointNotStored);
-        rover->m_position.latitude += sevenMetres;
-        EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !screen.IsUpdating(); }));
-      }
-      EXPECT_FALSE(stored("21"));
-      EXPECT_TRUE(surveyor.IsOpen(kOccupation)) << "the screen stays";
-      EXPECT_FALSE(roverShown()) << "no rover is shown live while nothing is heard of it";
-      surveyor.Cancel();
-    });
-    surveyor.Click(kStart);
-    surveyor.Cancel();
+  LogByDistance([&] {
+    const auto& screen = dynamic_cast<const CGpsDataOccupy&>(surveyor.Front());
+    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kMap));
+    ASSERT_NE(map, nullptr);
+    const auto roverShown = [&] { return map->GetPreviewItems().locations.size() == 1; };
+    EXPECT_TRUE(::test::Surveyor::WaitUntil(roverShown)) << "the rover is tracked";
+    {
+      const ::test::FileSizeLimit full(QFileInfo(job.GetJobFilePath()).size());
+      surveyor.ExpectMessage(kPointNotStored);
+      rover->m_position.latitude += sevenMetres;
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !screen.IsUpdating(); }));
+    }
+    EXPECT_FALSE(job.GetPointDatabase().FindPointByName("21"));
+    EXPECT_TRUE(surveyor.IsOpen(kOccupation)) << "the screen stays";
+    EXPECT_FALSE(roverShown()) << "no rover is shown live while nothing is heard of it";
   });
-  EXPECT_TRUE(commands.Run(kFeatureCollection));
 }
 
 TEST_F(Occupation, LoggingWhileLevelCountsOnlyWhileThePoleIsLevel) {
