@@ -226,6 +226,48 @@ TEST_F(MapRendering, DrawsPreviewsThatChangedWhileARenderRanOnceItEnds) {
   EXPECT_GT(changedWhileRendering, 0);
 }
 
+// Held for a change of view, as a routine's small plan is: each new position's previews are drawn, while the job is
+// drawn again only for another view.
+TEST_F(MapRendering, HeldForAChangeOfViewDrawsThePreviewsAtOnceAndTheJobForTheNextView) {
+  m_job.AddPoint("1", {0, 0, 0});
+  CMapCtrl map;
+  Show(map);
+  map.ZoomToExtents({-10, 10, 10, -10});
+  const QColor red(255, 0, 0);
+  const auto lineAt = [&](double north) {
+    map.ClearPreviewAndRedraw(true);
+    map.AddPreviewLine(std::make_unique<CLineSegment>(CLocation(-5, north), CLocation(5, north)), MakeColor(255, 0, 0),
+                       2);
+  };
+  lineAt(5);
+  map.SetRenderOnViewChange();
+  test_map::WaitUntilDrawn(map);
+  EXPECT_TRUE(map.HoldsJobLayers());
+  const auto isRed = [&](double east, double north) {
+    return QColor(map.grab().toImage().pixel(map.GetView().WorldToDevice(east, north))) == red;
+  };
+  EXPECT_TRUE(isRed(0, 5));
+
+  // A point the job gained is left for the next view; the line moves at once.
+  m_job.AddPoint("2", {5, -5, 0});
+  lineAt(-2);
+  test_map::WaitUntilDrawn(map);
+  EXPECT_TRUE(isRed(0, -2));
+  EXPECT_FALSE(isRed(0, 5));
+  const auto inkAt = [&](double east, double north) {
+    return HasInk(map.grab().toImage(), QRect(map.GetView().WorldToDevice(east, north) - QPoint(1, 1), QSize(3, 3)));
+  };
+  EXPECT_TRUE(inkAt(0, 0));
+  EXPECT_FALSE(inkAt(5, -5));
+
+  map.ZoomToExtents({-11, 11, 11, -11});
+  test_map::WaitUntilDrawn(map);
+  EXPECT_TRUE(inkAt(5, -5));
+  EXPECT_TRUE(isRed(0, -2));
+  EXPECT_TRUE(map.HoldsJobLayers());
+  map.ClearRenderOnViewChange();
+}
+
 TEST_F(MapRendering, DrawsPolylinesInTheirOwnColourAndTheSelectionOnTop) {
   CPointRecord& a = m_job.AddPoint("1", {0, 0, 0});
   CPointRecord& b = m_job.AddPoint("2", {100, 0, 0});

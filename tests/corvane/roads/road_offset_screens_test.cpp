@@ -109,6 +109,12 @@ TEST_F(RoadStationOffset, APointMeasuredBesideTheRoadGetsItsStationAndOffsetAndI
     EXPECT_EQ(surveyor.Text(kTemplate), "Lane");
     EXPECT_EQ(surveyor.Text(kElement), "EP");
     EXPECT_TRUE(surveyor.Text(kAdditionalPoint).startsWith("'MH'"));
+    // The plan holds what it drew of the job for its view; the previews follow each shot.
+    auto* plan = dynamic_cast<CMapCtrl*>(surveyor.Find(ControlId{578}));
+    ASSERT_NE(plan, nullptr);
+    plan->update();
+    ASSERT_TRUE(test::Surveyor::WaitUntil([plan] { return plan->IsUpToDate(); }));
+    EXPECT_TRUE(plan->HoldsJobLayers());
     for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
       surveyor.Resize(size);
       surveyor.Picture(QString("road_station_offset_%1").arg(size.width()));
@@ -321,6 +327,43 @@ TEST_F(RoadStationOffset, ShowStationAndOffsetZoomsThePlanWithRoomAndKeepsItForA
     EXPECT_DOUBLE_EQ(second.east, first.east);
     EXPECT_DOUBLE_EQ(second.north, first.north);
     EXPECT_DOUBLE_EQ(second.south, first.south);
+    surveyor.Cancel();
+  });
+}
+
+// The plan holds what it drew of the job for the view it first shows, while the way from the position to its foot
+// follows each shot.
+TEST_F(RoadStationOffset, ShowStationAndOffsetHoldsThePlansViewAndDrawsThePositionAtEachShot) {
+  ASSERT_NO_FATAL_FAILURE(PickFence());
+
+  RunFromTheTile(kShowStationOffset, kLinePage, [&] {
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kShowPage));
+    auto* plan = dynamic_cast<CMapCtrl*>(surveyor.Find(ControlId{578}));
+    ASSERT_NE(plan, nullptr);
+    const auto drawn = [plan] {
+      plan->update();
+      ASSERT_TRUE(test::Surveyor::WaitUntil([plan] { return plan->IsUpToDate(); }));
+    };
+    const auto colourAt = [plan](double east, double north) {
+      return QColor(plan->grab().toImage().pixel(plan->GetView().WorldToDevice(east, north)));
+    };
+    const QColor red(255, 0, 0);
+    KeyInShotTo({1008.5, 5030, 100.2});
+    surveyor.Click(kMeasure);
+    ASSERT_NO_FATAL_FAILURE(drawn());
+    EXPECT_TRUE(plan->HoldsJobLayers());
+    EXPECT_EQ(colourAt(1009.25, 5030), red);
+    const WorldWindow view = plan->GetViewExtents();
+
+    // 0.3 m further north and 0.1 m nearer: the view stays, and the red way moves with the rod.
+    KeyInShotTo({1008.6, 5030.3, 100.2});
+    surveyor.Click(kMeasure);
+    ASSERT_NO_FATAL_FAILURE(drawn());
+    EXPECT_DOUBLE_EQ(plan->GetViewExtents().west, view.west);
+    EXPECT_EQ(colourAt(1009.3, 5030.3), red);
+    EXPECT_NE(colourAt(1009.25, 5030), red);
+
     surveyor.Cancel();
   });
 }

@@ -167,20 +167,26 @@ bool CMapCtrl::IsViewUnchangedSinceHold() const {
   return m_lastRenderedView.IsSet() && m_view.Compare(m_lastRenderedView);
 }
 
+bool CMapCtrl::HoldsJobLayers() const {
+  return m_bHoldRender && !m_bHoldRelease && IsViewUnchangedSinceHold();
+}
+
 void CMapCtrl::StartRenderIfDirty() {
   TakeEndedRender();
   if (!m_bRedrawRecords && !m_bRedrawPreview) return;
   if (IsRendering() || m_mapRect.isEmpty() || !m_view.IsSet()) return;
   if (m_bHoldRender && !m_bHoldRelease && !IsViewUnchangedSinceHold()) m_bHoldRelease = true;
-  if (m_bHoldRender && !m_bHoldRelease) return;
-  if (m_bHoldRender) {
+  // Held, the records wait for another view; the previews, which follow the position, are drawn all the same.
+  const bool held = m_bHoldRender && !m_bHoldRelease;
+  if (held && !m_bRedrawPreview) return;
+  if (m_bHoldRender && !held) {
     m_bHoldRelease = false;
     m_lastRenderedView = m_view;
   }
   m_bRenderCancelled = false;
   m_bPreviewChangedInRender = false;
   const WindowHandle handle = GetHandle();
-  m_renderSerial = m_worker->Start(MakeScene(), [handle] { platform::PostMessage(handle, kMsgRenderTick); });
+  m_renderSerial = m_worker->Start(MakeScene(!held), [handle] { platform::PostMessage(handle, kMsgRenderTick); });
   if (IsWindow()) {
     SetTimer(kProgressTimer, kProgressInterval, [this] {
       if (!IsRendering()) return;
@@ -205,7 +211,7 @@ void CMapCtrl::SetCompareSurface(const CDtm* surface) {
   RedrawRecordsAndPreview();
 }
 
-std::shared_ptr<MapScene> CMapCtrl::MakeScene() {
+std::shared_ptr<MapScene> CMapCtrl::MakeScene(bool withRecords) {
   auto scene = std::make_shared<MapScene>();
   scene->size = size();
   scene->pixelRatio = devicePixelRatioF();
@@ -213,7 +219,7 @@ std::shared_ptr<MapScene> CMapCtrl::MakeScene() {
   scene->smartLabels = m_options.smartPointLabels;
   scene->labelFont = LabelFont(QFont::Normal);
   scene->boldLabelFont = LabelFont(QFont::Bold);
-  scene->drawRecords = m_bRedrawRecords;
+  scene->drawRecords = m_bRedrawRecords && withRecords;
   scene->drawPreview = m_bRedrawPreview;
 
   SceneRules rules{.isShown = [this](const CRecord& record) { return IsRecordShown(record); },

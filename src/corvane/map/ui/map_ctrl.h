@@ -68,9 +68,11 @@ class CMapCtrl : public QWidget, public Window {
   [[nodiscard]] bool IsRendering() const;
   /// Whether the busy indicator shows that a long drawing is still at work.
   [[nodiscard]] bool ShowsBusy() const;
-  /// Whether every layer has been drawn for the view and the data as they are.
+  /// Whether every layer has been drawn for the view and the data as they are, a layer held for a change of view
+  /// counting as drawn.
   [[nodiscard]] bool IsUpToDate() const {
-    return !m_bRedrawRecords && !m_bRedrawPreview && !m_bRedrawBasemaps && !IsRendering();
+    const bool held = HoldsJobLayers();
+    return (!m_bRedrawRecords || held) && !m_bRedrawPreview && (!m_bRedrawBasemaps || held) && !IsRendering();
   }
   /// Returns once a running render has stopped; what it drew so far stays.
   void StopRender();
@@ -78,9 +80,13 @@ class CMapCtrl : public QWidget, public Window {
   void RedrawRecordsAndPreview();
   /// While a render runs, which draws the previews as they were when it started, the layer is drawn again after it.
   void RedrawPreviewLayer();
-  /// Hold mode: dirty layers wait for a change of view.
+  /// Hold mode, for a small plan that a routine draws anew at each position: the job's records and base maps are drawn
+  /// at the next paint for the view it then shows, and after that only once the view has been zoomed or panned away
+  /// from the one they were drawn for. The previews are drawn at each change, so that the position keeps up.
   void SetRenderOnViewChange();
   void ClearRenderOnViewChange();
+  /// Whether hold mode keeps the job's layers as they are drawn: the view is the one they were drawn for.
+  [[nodiscard]] bool HoldsJobLayers() const;
 
   // Preview objects (see preview_objects.h). An object given by unique_ptr belongs to the map from then on; one given
   // by reference must outlive its preview.
@@ -449,7 +455,7 @@ class CMapCtrl : public QWidget, public Window {
   /// The busy indicator at the map's top right, made when a drawing first takes long.
   void ShowBusy(bool busy);
   void PlaceBusyIndicator();
-  [[nodiscard]] std::shared_ptr<MapScene> MakeScene();
+  [[nodiscard]] std::shared_ptr<MapScene> MakeScene(bool withRecords);
   void OnRenderFinished();
   /// The end of a render is told by a posted message, which a paint or a change may come before: what the render drew
   /// is taken first, or a paint in between would start the whole drawing again and a layer marked dirty meanwhile

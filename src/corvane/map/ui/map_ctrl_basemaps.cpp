@@ -85,7 +85,7 @@ bool CMapCtrl::ShowsBasemaps() const {
 }
 
 void CMapCtrl::StartBasemapPassIfDirty() {
-  if (!m_bRedrawBasemaps || m_mapRect.isEmpty() || !m_view.IsSet()) return;
+  if (!m_bRedrawBasemaps || m_mapRect.isEmpty() || !m_view.IsSet() || HoldsJobLayers()) return;
   if (m_basemapSerial != 0 && m_pBasemaps && m_pBasemaps->IsDrawingPass(m_basemapSerial)) return;
   m_basemapSerial = 0;
   const CCorvaneDoc* document = GetJob();

@@ -220,6 +220,7 @@ void CRoadGpsBaseClass::StorePoint() {
   m_point.m_kind = GnssPointKind::Stakeout;
   FillStakePoint(m_point);
   if (!StoreStakeOrSaySo(job, m_point)) return;
+  OnPointStored();
   job.m_lastPointName = m_point.m_name;
   job.NextNames().currentPoint = m_point.m_name;
   StakeMemoryOfTheRun().lastStakedPointName = m_point.m_name;

@@ -40,6 +40,8 @@ class CRoadGpsBaseClass : public CGpsStakingWizardPage {
   virtual void ResetResults() {}
   /// Gives the builder the page's station, offset and line; the base stores it.
   virtual void FillStakePoint(CNewGpsStakeoutLinePoint& point) = 0;
+  /// After a point was stored: the plan draws the job afresh with the next position.
+  virtual void OnPointStored() {}
 
   JobHandle m_job;
   /// The staked point, which keeps its prompts from one point to the next.

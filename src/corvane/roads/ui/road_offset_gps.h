@@ -34,6 +34,7 @@ class CRoadStationOffsetGps : public CRoadGpsBaseClass {
   /// Without a usable position the previews show nothing, not the last position's foot and section.
   void ClearPosition(bool reset) override;
   void FillStakePoint(CNewGpsStakeoutLinePoint& point) override;
+  void OnPointStored() override { m_view.m_previewStarted = false; }
 
  private:
   [[nodiscard]] CRoadRecord* Road() const { return m_roadSlot ? *m_roadSlot : nullptr; }

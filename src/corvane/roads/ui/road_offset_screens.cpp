@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/core/plan_extents.h"
@@ -389,7 +390,9 @@ void RoadOffsetView::UpdatePlanPreview() {
   if (m_flavour == StationOffsetFlavour::Instrument) DrawStationSetupOnMap(plan, true);
   const CRoadRecord* road = m_road ? m_road() : nullptr;
   if (road) plan.AddPreviewSet(road->GetAlignment(), kBlack, 3);
-  m_previewStarted = true;
+  // The first drawing after the page was entered or a point stored draws the job for the view it then shows; the
+  // plan draws it again only when it is zoomed or panned, while the previews follow each position.
+  if (!std::exchange(m_previewStarted, true)) plan.SetRenderOnViewChange();
   if (m_measured.HasPosition()) plan.AddPreviewLocation(m_measured, kMeasuredIcon);
   if (!m_measured.HasPosition() || !m_result.foot.HasPosition()) {
     plan.ResetView();

@@ -1,6 +1,7 @@
 #include "corvane/roads/ui/show_station_offset.h"
 
 #include <cmath>
+#include <utility>
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_point_store.h"
@@ -162,6 +163,7 @@ void CShowStationOffsetGun::ResetResults() {
   m_shot.Invalidate();
   m_position = CLocation::InitNull();
   m_lastZoomDistance = 0.0;
+  m_firstDrawDone = false;
 }
 
 bool CShowStationOffsetGun::IsPageAvailable(bool forward) {
@@ -257,8 +259,9 @@ void CShowStationOffsetGun::ComputePositionFromShot() {
 }
 
 void DrawStationOffsetPlan(CMiniPreviewMapCtrl& map, const CPolyRecord* line, const CLocation& position,
-                           const LineStationOffset& result, PlanRoom room, double& lastZoomDistance) {
+                           const LineStationOffset& result, PlanRoom room, double& lastZoomDistance, bool& drawn) {
   if (line && !line->IsEmpty()) map.AddPreviewSet(*line, kBlue, 2);
+  if (!std::exchange(drawn, true)) map.SetRenderOnViewChange();
   if (position.HasPosition()) map.AddPreviewLocation(position, kPositionIcon);
   if (!position.HasPosition() || !result.foot.HasPosition() || !line) {
     map.ResetView();
@@ -283,7 +286,8 @@ void CShowStationOffsetGun::UpdatePreviews() {
   if (!IsWindow()) return;
   m_map.ClearPreviewAndRedraw(true);
   DrawStationSetupOnMap(m_map, true);
-  DrawStationOffsetPlan(m_map, m_pLine, m_position, m_result, PlanRoom::Instrument, m_lastZoomDistance);
+  DrawStationOffsetPlan(m_map, m_pLine, m_position, m_result, PlanRoom::Instrument, m_lastZoomDistance,
+                        m_firstDrawDone);
 }
 
 void CShowStationOffsetGun::StoreResult() {

@@ -82,6 +82,7 @@ class CShowStationOffsetGun : public CWizardCEPage {
   QString m_horizontalAngle, m_zenith, m_slopeDistance;
   double m_shotTargetHeight = kUnset;
   double m_lastZoomDistance = 0.0;
+  bool m_firstDrawDone = false;
   bool m_measureKeyRegistered = false;
   QStringList m_pendingNotes;
 };
@@ -107,9 +108,10 @@ class CShowStationOffsetRemote : public RoboticOffsetPage<CShowStationOffsetGun>
 enum class PlanRoom { Instrument, Gnss };
 
 /// The line, the position with its own icon and the way from it to its foot on the line, zoomed to the foot. It adds
-/// to what the map shows.
+/// to what the map shows. The first drawing (`drawn` false, and then set) draws the job for the view it shows; after
+/// that the job is drawn again only when the view changes.
 void DrawStationOffsetPlan(CMiniPreviewMapCtrl& map, const CPolyRecord* line, const CLocation& position,
-                           const LineStationOffset& result, PlanRoom room, double& lastZoomDistance);
+                           const LineStationOffset& result, PlanRoom room, double& lastZoomDistance, bool& drawn);
 
 /// What the show-station-and-offset wizards share: the line page first, and the line, which the next run starts from.
 class ShowStationOffsetWizardBase : public CWizardCE {

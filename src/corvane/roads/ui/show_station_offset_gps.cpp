@@ -78,6 +78,7 @@ bool CShowStationOffsetGps::IsPageAvailable(bool forward) {
                       platform::Format(LoadResourceString(kLineNote), m_pLine ? m_pLine->GetName() : QString())};
   }
   m_lastZoomDistance = 0.0;
+  m_firstDrawDone = false;
   if (!CRoadGpsBaseClass::IsPageAvailable(forward)) return false;
   ShowView(m_view);
   return true;
@@ -106,7 +107,8 @@ void CShowStationOffsetGps::ComputeAndShow() {
 void CShowStationOffsetGps::UpdatePreviews() {
   if (!IsWindow()) return;
   m_map.ClearPreviewAndRedraw(true);
-  DrawStationOffsetPlan(m_map, m_pLine, m_currentLocation, m_result, PlanRoom::Gnss, m_lastZoomDistance);
+  DrawStationOffsetPlan(m_map, m_pLine, m_currentLocation, m_result, PlanRoom::Gnss, m_lastZoomDistance,
+                        m_firstDrawDone);
 }
 
 void CShowStationOffsetGps::ShowTexts() {

@@ -35,6 +35,7 @@ class CShowStationOffsetGps : public CRoadGpsBaseClass {
   /// Without a usable position the plan shows the line alone, not the last position's rover and foot.
   void ClearPosition(bool reset) override;
   void FillStakePoint(CNewGpsStakeoutLinePoint& point) override;
+  void OnPointStored() override { m_firstDrawDone = false; }
 
  private:
   enum class View { StationOffset = 0, Coordinates = 1 };
@@ -47,6 +48,7 @@ class CShowStationOffsetGps : public CRoadGpsBaseClass {
   QString m_bubbleText;
   LineStationOffset m_result;
   double m_lastZoomDistance = 0.0;
+  bool m_firstDrawDone = false;
   View m_view = View::StationOffset;
   bool m_controlsReady = false;
 };
