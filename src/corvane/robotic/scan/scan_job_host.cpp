@@ -52,6 +52,7 @@ bool ScanJobHost::FetchShot(CShotData& shot) {
   bool fetched = false;
   platform::CallOnUiThread([&] {
     fetched = iGetShotData(iGetInstrument(), shot);
+    // The scan checks the raw distance only, and the job reduces the shot that it stores itself.
     if (fetched && m_job.HasJob()) std::ignore = m_job.GetCurrentSetup().ReduceShot(shot);
   });
   return fetched;

@@ -227,6 +227,7 @@ bool CRecordMode::StoreShot(CShotData shot) {
 
   BlankRowAttributes(m_descriptionRow);
   if (!codesOnly) m_descriptionRow.SetDescriptionText(m_description);
+  // For the results only: the point is stored from the raw shot, and one that the setup cannot reduce shows no values.
   std::ignore = m_job.Setup().ReduceShot(shot);
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
     m_job.Document().GetDescriptionDatabase().AddDescription(stored->GetDescription());

@@ -520,6 +520,7 @@ void CTraverseSideshot::OnTape() {
   const CRepSet* entry = ChooseDistancePointing(kTooManyForTape, kNoneForTape);
   if (!entry) return;
   CShotData shot = entry->m_foresightFace1;
+  // The tape's offset point is stored from the raw shot; one that the setup cannot reduce shows no values.
   std::ignore = m_job.Setup().ReduceShot(shot);
   TrSs_TapeIn tape(m_job, *this, shot, m_pointName);
   if (tape.DoModal() != DialogResult::Ok) return;

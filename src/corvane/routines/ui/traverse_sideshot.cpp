@@ -268,6 +268,7 @@ CPointRecord* CTraverseSideshot::StoreBuiltPoint(CNewTrssPoint& point) {
     point.ReportIfNotWritten();
     return nullptr;
   }
+  // For the results only: the point is stored from the raw shot, and one that the setup cannot reduce shows no values.
   std::ignore = m_job.Setup().ReduceShot(point.m_shot, point.m_target);
   BlankRowAttributes(m_descriptionRow);
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty()) {

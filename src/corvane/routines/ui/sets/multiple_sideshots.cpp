@@ -244,6 +244,7 @@ bool CMultipleSideshots::StoreFromSets() {
   StoreRadialRecord(point.m_setRecordId);
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty())
     m_job.Document().GetDescriptionDatabase().AddDescription(stored->GetDescription());
+  // For the results only: the point is stored from the raw shot, and one that the setup cannot reduce shows no values.
   std::ignore = m_job.Setup().ReduceShot(point.m_shot);
   ShowStoredPoint(*stored, point.m_shot);
   return true;

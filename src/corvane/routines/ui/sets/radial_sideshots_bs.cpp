@@ -224,6 +224,7 @@ bool CRadialSideshots_BS::MeasurePointing(CShotData& raw, CShotData& mean) {
   }
   mean = CShotData(kShotEverything);
   if (!MeanOfRepSets(AcceptedSets(*m_sets), mean)) return false;
+  // The mean is shown only; the sets keep the raw pointings, and a mean the setup cannot reduce shows no values.
   std::ignore = setup.ReduceShot(mean);
   if (!m_target) return true;
   // The pointing stays in the set, so that measuring again on this page replaces it.

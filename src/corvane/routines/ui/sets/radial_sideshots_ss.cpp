@@ -292,6 +292,7 @@ CShotData CRadialSideshots_SS::MakePreviewShot(const CShotData& raw) const {
   preview.m_zenithAngle = raw.m_zenithAngle;
   preview.m_slopeDistance = raw.m_slopeDistance;
   if (IsSet(raw.m_slopeDistance)) {
+    // A preview only: a shot that the setup cannot reduce shows no values, and nothing is stored from it.
     std::ignore = setup.ReduceShot(preview);
   } else {
     preview.m_reducedHorizontalAngle = raw.m_reducedHorizontalAngle;

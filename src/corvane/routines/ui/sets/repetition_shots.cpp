@@ -429,6 +429,7 @@ bool CRepetitionShots::StorePoint(bool traverse) {
     point.ReportIfNotWritten();
     return false;
   }
+  // For the results only: the point is stored from the raw shot, and one that the setup cannot reduce shows no values.
   std::ignore = m_job.Setup().ReduceShot(point.m_shot);
   // The point is in the job; without this record it no longer tells that it was measured in sets.
   if (JobRepetitionRecords(m_job.Document())
