@@ -147,6 +147,33 @@ TEST_F(RoadStationOffset, APointMeasuredBesideTheRoadGetsItsStationAndOffsetAndI
   EXPECT_EQ(GetJobRoads(job).CurrentRoad(), GetJobRoads(job).FindNamed("Main"));
 }
 
+// The section shows the template round the rod with room to spare, and keeps its view while the next rod, two
+// centimetres higher, stays within it at about the same size.
+TEST_F(RoadStationOffset, TheSectionKeepsAViewThatAlreadyShowsTheNextRod) {
+  RunFromTheTile(kRoadStationOffset, kPickRoadPage, [&] {
+    surveyor.Choose({kRoadChoice, kRoadList}, "Main");
+    surveyor.Next();
+    ASSERT_TRUE(surveyor.IsOpen(kMeasurePage));
+    KeyInShotTo({1002, 5050, 100.5});
+    surveyor.Click(kMeasure);
+    surveyor.Choose(kTabs, Text(2509));
+    const auto* section = dynamic_cast<const CMapCtrl*>(surveyor.Find(ControlId{578}));
+    ASSERT_NE(section, nullptr);
+    const WorldWindow first = section->GetViewExtents();
+    EXPECT_GT(first.north, 0.5) << "room above the rod, half a metre above the design";
+
+    KeyInShotTo({1002, 5050, 100.52});
+    surveyor.Click(kMeasure);
+    EXPECT_EQ(surveyor.Text(kDesignDifference), FormatVerticalDistance(0.52));
+    const WorldWindow second = section->GetViewExtents();
+    EXPECT_DOUBLE_EQ(second.west, first.west);
+    EXPECT_DOUBLE_EQ(second.east, first.east);
+    EXPECT_DOUBLE_EQ(second.north, first.north);
+    EXPECT_DOUBLE_EQ(second.south, first.south);
+    surveyor.Cancel();
+  });
+}
+
 // A point in cut beyond the lanes is measured against the cut ditch, which the section shows apart, in green.
 TEST_F(RoadStationOffset, InCutBeyondTheTemplateTheSectionShowsTheDitch) {
   CSurveyFileRecordLnxRoad ditched = sample::StraightRoad("Ditched");

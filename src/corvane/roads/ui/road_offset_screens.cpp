@@ -449,7 +449,8 @@ void RoadOffsetView::UpdateSectionPreview() {
     section.ZoomToExtents({.west = m_result.viewBox.left,
                            .east = m_result.viewBox.right,
                            .north = m_result.viewBox.top,
-                           .south = m_result.viewBox.bottom});
+                           .south = m_result.viewBox.bottom},
+                          true);
   }
 }
 
