@@ -11,6 +11,8 @@ namespace globe {
 namespace {
 
 constexpr double kArcStep = 0.05;  // radians between the points that stand for the disc's outline
+// Below this squared sine of their angle, two directions are taken for one line.
+constexpr double kSameDirection = 1e-18;
 
 ViewVector Project(const Projection& view, const OutlinePoint& point) {
   return view.ToView(point.x * kOutlineScale, point.y * kOutlineScale, point.z * kOutlineScale);
@@ -18,6 +20,14 @@ ViewVector Project(const Projection& view, const OutlinePoint& point) {
 
 QPointF Plane(const ViewVector& v) {
   return {v.x, v.y};
+}
+
+double Dot(const ViewVector& a, const ViewVector& b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+ViewVector Cross(const ViewVector& a, const ViewVector& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
 }  // namespace
@@ -32,9 +42,10 @@ void RingFiller::FillRings(OutlineSection section, std::uint8_t value) {
 void RingFiller::FillRing(const OutlineRecord& ring, std::uint8_t value) {
   firstRow_ = image_.Height();
   lastRow_ = -1;
-  ViewVector previous = Project(view_, ring[ring.size() - 1]);
-  for (int k = 0; k < ring.size(); ++k) {
-    const ViewVector current = Project(view_, ring[k]);
+  ring_.clear();
+  for (int k = 0; k < ring.size(); ++k) ring_.push_back(Project(view_, ring[k]));
+  ViewVector previous = ring_.back();
+  for (const ViewVector& current : ring_) {
     const bool previousNear = previous.z > 0.0;
     const bool currentNear = current.z > 0.0;
     if (previousNear && currentNear) {
@@ -63,35 +74,77 @@ void RingFiller::AddCrossing(const ViewVector& p1, const ViewVector& p2, Horizon
 void RingFiller::CloseAlongHorizon() {
   std::sort(crossings_.begin(), crossings_.end(),
             [](const HorizonCrossing& a, const HorizonCrossing& b) { return a.angle < b.angle; });
-  const std::size_t pairs = crossings_.size() / 2;
+  const std::size_t count = crossings_.size();
+  const std::size_t pairs = count / 2;
   if (pairs > 0) {
-    // Every arc runs counter-clockwise from an exit to the next entry, which lies inside a counter-clockwise ring.
-    std::size_t first = 0;
-    std::size_t arcs = pairs;
-    if (crossings_.front().kind == HorizonCrossing::Kind::Entry) {
-      const HorizonCrossing& last = crossings_.back();
-      AddArc(last, crossings_.front(), crossings_.front().angle + 2 * std::numbers::pi);
-      first = 1;
-      arcs = pairs - 1;
-    }
-    for (std::size_t k = 0; k < arcs; ++k) {
-      const HorizonCrossing& exit = crossings_[first + 2 * k];
-      const HorizonCrossing& entry = crossings_[first + 2 * k + 1];
-      AddArc(exit, entry, entry.angle);
+    // Each arc runs counter-clockwise from one crossing to the next; the last may wrap past the angle of pi.
+    const std::size_t first = FirstArcStart();
+    for (std::size_t k = 0; k < pairs; ++k) {
+      const std::size_t from = first + 2 * k;
+      const HorizonCrossing& start = crossings_[from % count];
+      const HorizonCrossing& end = crossings_[(from + 1) % count];
+      AddArc(start, end, from + 1 < count ? end.angle : end.angle + 2 * std::numbers::pi);
     }
   }
   crossings_.clear();
 }
 
-void RingFiller::AddArc(const HorizonCrossing& exit, const HorizonCrossing& entry, double endAngle) {
-  QPointF previous(exit.x, exit.y);
+std::size_t RingFiller::FirstArcStart() const {
+  // An arc runs from an exit to the next entry, which lies inside a counter-clockwise ring. But a ring thinned so
+  // that it folds over itself at the horizon can give its crossings in the other order, and those arcs would fill the
+  // disc outside it. So the arcs are told by the widest gap between crossings, whose middle lies inside the ring
+  // exactly when that gap is an arc. A closed ring crosses the horizon an even number of times.
+  const std::size_t count = crossings_.size();
+  std::size_t widest = count - 1;
+  double widestGap = crossings_.front().angle + 2 * std::numbers::pi - crossings_.back().angle;
+  for (std::size_t k = 0; k + 1 < count; ++k) {
+    if (const double gap = crossings_[k + 1].angle - crossings_[k].angle; gap > widestGap) {
+      widest = k;
+      widestGap = gap;
+    }
+  }
+  const double middle = crossings_[widest].angle + widestGap / 2;
+  const bool widestIsArc = RingContains({std::cos(middle), std::sin(middle), 0.0});
+  return widestIsArc ? widest % 2 : (widest + 1) % 2;
+}
+
+bool RingFiller::RingContains(const ViewVector& point) const {
+  // The point is inside when the arc of great circle from it to a point outside the ring crosses the ring an odd
+  // number of times. A ring of the outline is smaller than a hemisphere, so the point opposite its centre is outside.
+  ViewVector outside;
+  for (const ViewVector& p : ring_) outside = {outside.x - p.x, outside.y - p.y, outside.z - p.z};
+  const double length = std::sqrt(Dot(outside, outside));
+  if (!(length > 0.0)) return false;
+  outside = {outside.x / length, outside.y / length, outside.z / length};
+  const ViewVector across = Cross(point, outside);
+  // At the ring's centre, or opposite it.
+  if (Dot(across, across) < kSameDirection) return Dot(point, outside) < 0.0;
+  bool inside = false;
+  ViewVector a = ring_.back();
+  for (const ViewVector& b : ring_) {
+    const double sideA = Dot(across, a);
+    const double sideB = Dot(across, b);
+    if ((sideA > 0.0) != (sideB > 0.0)) {
+      // Where the edge meets the great circle through the two points, on the edge's side of the sphere.
+      const double sense = sideB > sideA ? 1.0 : -1.0;
+      const ViewVector meet{sense * (sideB * a.x - sideA * b.x), sense * (sideB * a.y - sideA * b.y),
+                            sense * (sideB * a.z - sideA * b.z)};
+      if (Dot(Cross(point, meet), across) > 0.0 && Dot(Cross(meet, outside), across) > 0.0) inside = !inside;
+    }
+    a = b;
+  }
+  return inside;
+}
+
+void RingFiller::AddArc(const HorizonCrossing& start, const HorizonCrossing& end, double endAngle) {
+  QPointF previous(start.x, start.y);
   const auto last = static_cast<long>(std::ceil(endAngle / kArcStep));
-  for (auto i = static_cast<long>(std::ceil(exit.angle / kArcStep)); i <= last; ++i) {
+  for (auto i = static_cast<long>(std::ceil(start.angle / kArcStep)); i <= last; ++i) {
     const QPointF sample(std::cos(i * kArcStep), std::sin(i * kArcStep));
     AddEdge(previous, sample);
     previous = sample;
   }
-  AddEdge(previous, {entry.x, entry.y});
+  AddEdge(previous, {end.x, end.y});
 }
 
 void RingFiller::AddEdge(QPointF from, QPointF to) {

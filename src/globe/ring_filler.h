@@ -6,12 +6,11 @@
 #include <QPointF>
 
 #include "globe/outline_table.h"
+#include "globe/projection.h"
 
 namespace globe {
 
 class GlobeImage;
-class Projection;
-struct ViewVector;
 
 /// Where a ring's edge crosses the horizon: the point on the unit circle and its angle.
 struct HorizonCrossing {
@@ -23,8 +22,10 @@ struct HorizonCrossing {
 };
 
 /// Fills the rings of an outline section into the globe image with a scan-line fill. A ring that crosses the
-/// horizon is closed along the disc's outline, which counter-clockwise rings need; each ring is filled alone, so
-/// rings never cut holes in each other. The row lists are kept for the life of the filler and reused across rings.
+/// horizon is closed along the disc's outline, each arc running counter-clockwise from an exit to the next entry, as
+/// counter-clockwise rings need; where a thinned ring folds over itself at the horizon and its crossings come in the
+/// other order, the arcs are those that lie inside the ring. Each ring is filled alone, so rings never cut holes in
+/// each other. The row lists are kept for the life of the filler and reused across rings.
 class RingFiller {
  public:
   RingFiller(const Projection& view, GlobeImage& image);
@@ -37,13 +38,17 @@ class RingFiller {
   void AddEdge(QPointF from, QPointF to);
   void AddCrossing(const ViewVector& p1, const ViewVector& p2, HorizonCrossing::Kind kind);
   void CloseAlongHorizon();
-  void AddArc(const HorizonCrossing& exit, const HorizonCrossing& entry, double endAngle);
+  [[nodiscard]] std::size_t FirstArcStart() const;
+  [[nodiscard]] bool RingContains(const ViewVector& point) const;
+  void AddArc(const HorizonCrossing& start, const HorizonCrossing& end, double endAngle);
   void FillScanLines(std::uint8_t value);
 
   const Projection& view_;
   GlobeImage& image_;
   std::vector<std::vector<double>> rows_;
   std::vector<HorizonCrossing> crossings_;
+  // The ring's points in the view frame, for telling which arcs of the disc's outline lie inside it.
+  std::vector<ViewVector> ring_;
   int firstRow_ = 0;
   int lastRow_ = -1;
 };

@@ -100,6 +100,25 @@ TEST(GlobeImageTest, ARingAcrossTheHorizonIsClosedAlongTheDisc) {
   EXPECT_EQ(image.At(99, 20), 0);
 }
 
+TEST(GlobeImageTest, ARingWhoseCrossingsComeInTheOtherOrderFillsOnlyItsOwnPart) {
+  const Projection view(0, 0, 1.0, 101, 101);
+  GlobeImage image;
+  ASSERT_TRUE(image.Allocate(101, 101));
+  RingFiller filler(view, image);
+  // Goes behind the eastern horizon on the equator, up and down again behind it, and comes back 10 degrees south of
+  // where it went, as a thinned ring that folds over itself there gives its crossings.
+  const auto section = RingSection({{70, 0}, {110, 0}, {110, 20}, {110, -10}, {70, -10}});
+  filler.FillRings(OutlineSection(section), kMark);
+  // Between 70 degrees east and the rim, from the equator 10 degrees south; not the rest of the disc.
+  const int row = 50 + static_cast<int>(std::lround(std::sin(5 * kPi / 180) * 50.5));
+  const int nearEdge = 50 + static_cast<int>(std::lround(std::sin(70 * kPi / 180) * 50.5));
+  EXPECT_EQ(image.At(nearEdge + 2, row), kMark);
+  EXPECT_EQ(image.At(99, row), kMark);
+  EXPECT_EQ(image.At(50, 50), 0);
+  EXPECT_EQ(image.At(2, 50), 0);
+  EXPECT_LT(Count(image, kMark), 60);
+}
+
 TEST(GlobeImageTest, ShadingMapsLayersToPaletteShades) {
   const Projection view(0, 0, 1.0, 41, 41);
   GlobeImage flat;

@@ -217,6 +217,20 @@ TEST(GlobeViewTest, TheDefaultViewFillsASquareAreaWithTheDisc) {
   EXPECT_GT(qGreen(image.pixel(110, sahel)), 0);
 }
 
+TEST(GlobeViewTest, AViewWithALakeOnItsHorizonStillShowsTheLand) {
+  // From above the Sahara, the horizon runs through lakes of Argentina and Canada.
+  GlobeView view;
+  ASSERT_EQ(view.SetCentralLatitude(20 * kDegree), Result::Ok);
+  ASSERT_EQ(view.SetCentralLongitude(17 * kDegree), Result::Ok);
+  const QImage image = Render(view, 240, 240);
+  SavePicture(image, "globe-sahara");
+  EXPECT_GT(qGreen(image.pixel(120, 120)), 0);
+  EXPECT_EQ(qBlue(image.pixel(120, 120)), 0);
+  // The Atlantic west of Africa stays water.
+  const int atlantic = 120 - static_cast<int>(std::lround(std::sin(47 * kDegree) * 120));
+  EXPECT_EQ(qGreen(image.pixel(atlantic, 120)), 0);
+}
+
 TEST(GlobeViewTest, FlatShadingUsesTheFullColourOfEachLayer) {
   GlobeView view;
   ASSERT_EQ(view.SetAppearance(glbFlat), Result::Ok);
