@@ -137,6 +137,49 @@ TEST(RepetitionRobotic, AutomaticSetsEndFollowingTheTargetUnlessTheInstrumentHol
   GetSettings().m_repetition.automatic = false;
 }
 
+// Automatic sets tell the instrument of each shot whether it finds the target by itself (3) or is pointed by the
+// surveyor (1). In the first set, the target that the order measures on both faces first is found again on face 2 by
+// the instrument, while the other target's face-2 pointing is the surveyor's; every shot of a later set is the
+// instrument's own. A prompted pointing on face 1 is preceded by the angles-only look at which face the telescope is
+// on.
+TEST(RepetitionRobotic, TheFirstSetLeavesTheFace2PointingOfTheOtherTargetToTheSurveyor) {
+  const struct {
+    int order;
+    const char* firstSet;
+  } cases[] = {
+      {0, "333333"},  // backsight and foresight on face 1, then foresight and backsight on face 2
+      {2, "33313"},   // backsight on face 1 and 2, then foresight on face 2 and 1
+      {3, "33313"},   // foresight on face 1 and 2, then backsight on face 2 and 1
+      {6, "333331"},  // backsight on face 1 and 2, then foresight on face 1 and 2
+  };
+  GetSettings().m_repetition.automatic = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.order);
+    test::ScriptedInstrument robotic(test::ScriptedInstrument::Kind::Robotic);
+    test::Surveyor surveyor;
+    JobBuilder job;
+    IdealStation station;
+    ASSERT_TRUE(SetUpOnIdealStation(job, station));
+    // No prism to lock on to: every pointing reads where the turns to the two targets leave the telescope.
+    const CShotData sight = station.Sight(job.Point("C").GetGridLocation());
+    robotic.AimAt({sight.m_horizontalAngle, sight.m_zenithAngle, sight.m_slopeDistance});
+    // The first pointing to each target is the surveyor's, at the prompt.
+    for (int prompt = 0; prompt < 2; ++prompt) surveyor.Expect(kShotPrompt, [&] { surveyor.Click(kMeasure); });
+    robotic.Change([](test::ScriptedState& state) { state.m_repetitionAtShots.clear(); });
+    CRepSetList sets;
+    const RepetitionFlags angles = RepetitionFlag::HorizontalAngles | RepetitionFlag::ZenithAngles;
+    ASSERT_TRUE(MeasureRepetitionSetsMaskOrder(job, sets, 2, angles, c.order, "C"));
+    ASSERT_EQ(sets.size(), 2u);
+    std::string told;
+    for (const InstRepetition status : robotic.State().m_repetitionAtShots) told += std::to_string(int(status));
+    ASSERT_FALSE(told.empty());
+    // The pointing that the run starts from comes before any set.
+    EXPECT_EQ(told.substr(1), std::string(c.firstSet) + "3333");
+    EXPECT_EQ(iGetRepStatus(), InstRepetition::None) << "the run ends with no set under way";
+  }
+  GetSettings().m_repetition.automatic = false;
+}
+
 TEST_F(RepetitionRun, AManualInstrumentsShotIsKeyedInAfterThePrompt) {
   instrument.SetCaps(InstCaps::KeyedIn);
   surveyor.Expect(kShotPrompt, [&] { surveyor.Click(kMeasure); });

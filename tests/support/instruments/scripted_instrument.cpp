@@ -197,7 +197,9 @@ class ScriptedDriver : public CInstrument {
     WaitServingWorkers([&] { return IsCancelled() || !State().m_holdingShots; });
     if (IsCancelled()) return false;
 
-    const InstError error = m_state->Update([](ScriptedState& state) {
+    const InstRepetition repetition = iGetRepStatus();
+    const InstError error = m_state->Update([repetition](ScriptedState& state) {
+      state.m_repetitionAtShots.push_back(repetition);
       if (state.m_script.empty()) return InstError::None;
       const auto next = state.m_script.front();
       state.m_script.pop_front();

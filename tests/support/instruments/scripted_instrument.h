@@ -62,7 +62,9 @@ struct ScriptedState {
   std::optional<int> m_linkType;  ///< Of an instrument that can be reached over several kinds of link.
   int m_refusedLinkType = -1;
 
-  QStringList m_commands;        ///< The names of the operations that it has been given, in order.
+  QStringList m_commands;  ///< The names of the operations that it has been given, in order.
+  /// What the program had told it of the place of each measurement in a set, as the measurement was taken.
+  std::vector<instruments::InstRepetition> m_repetitionAtShots;
   std::vector<int> m_turnModes;  ///< Of each TurnTo, in order.
 };
 
