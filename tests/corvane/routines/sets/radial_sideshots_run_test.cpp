@@ -16,6 +16,7 @@
 #include "framework/text/resource_strings.h"
 #include "jobfile/records/observation_records.h"
 #include "support/program/job_builder.h"
+#include "support/sound_recorder.h"
 
 namespace corvane {
 namespace {
@@ -222,8 +223,12 @@ TEST_F(AngleSetRun, ACancelThatKeepsTheCompleteSetsStoresFromThemAlone) {
   Sideshot(first, 0);
   Sideshot(first, 1);
   surveyor.Expect(kSolutionDialog, [this] {
+    // The question is a warning, not a fault.
+    const test::SoundRecorder sounds;
     surveyor.ExpectMessage(kStopWithCompleteSets, DialogResult::No);
     surveyor.Cancel();
+    EXPECT_EQ(sounds.Count(FeedbackSound::Warning), 1);
+    EXPECT_EQ(sounds.Count(FeedbackSound::Error), 0);
   });
   RunRadialSideshots({job, GetSettings()});
 

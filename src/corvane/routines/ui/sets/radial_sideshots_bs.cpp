@@ -340,7 +340,7 @@ bool CRadialSideshots_BS::QueryCancel() {
   const int points = m_routine->GetPointCount();
   const int complete = m_routine->CountCompleteBacksightSets();
   if (points <= 0) return true;
-  PlayFeedbackSound(FeedbackSound::Error);
+  PlayFeedbackSound(FeedbackSound::Warning);
   if (complete == 0) {
     return MessageBoxTextType(FormatResourceStringValue(kStopWithoutCompleteSets, points),
                               MessageStyle::YesNo | MessageStyle::Warning | MessageStyle::SecondIsDefault) ==
