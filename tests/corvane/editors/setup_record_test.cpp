@@ -2,6 +2,7 @@
 #include <numbers>
 
 #include "corvane/controls/rows/compound_control.h"
+#include "corvane/controls/rows/row_commands.h"
 #include "corvane/editors/raw_data/setup_record_edit.h"
 #include "corvane/setup/current_setup.h"
 #include "jobfile/records/setup_records.h"
@@ -24,6 +25,36 @@ constexpr TextId kSetupWillEnd{6974};
 constexpr TextId kPointsWillMove{7103};
 
 constexpr double kDegree = std::numbers::pi / 180;
+
+/// Opens the record's editor from the raw data viewer, keys in a new point through the editor's point row and cancels
+/// the editor: the viewer lists the point at once, while the editor is still open, and keeps it.
+void KeyInThroughTheEditorAndCancel(test::Surveyor& surveyor, const RawDataEntry& entry, DialogId editor,
+                                    ControlId row) {
+  constexpr ControlId kRawDataCommand{32894};
+  constexpr DialogId kViewer{21086};
+  constexpr DialogId kPointEditor{1857};
+  CommandTable commands;
+  RegisterEditorCommands(commands);
+  surveyor.Expect(kViewer, [&] {
+    CRawDataTreeCtrl& tree = dynamic_cast<CRawDataViewer&>(surveyor.Front().GetTopLevel()).GetTree();
+    const RawDataTree& model = tree.GetModel();
+    const std::optional<std::size_t> top = model.FindTopNode(entry.record);
+    ASSERT_TRUE(top);
+    const std::size_t entries = model.TopNodes().size();
+    surveyor.Expect(editor, [&] {
+      surveyor.Type(row, "");
+      surveyor.Expect(kPointEditor, [&] { surveyor.Ok(); });
+      surveyor.ExpectMenu(row_command::kNewPoint);
+      surveyor.Click({row, kRowMenuButton});
+      EXPECT_EQ(model.TopNodes().size(), entries + 1) << "the keyed-in point, while the editor is open";
+      surveyor.Cancel();
+    });
+    tree.RunCommand(*model.TopNodes()[*top], entry.command);
+    EXPECT_EQ(model.TopNodes().size(), entries + 1);
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kRawDataCommand));
+}
 
 class SetupRecordEditor : public testing::Test {
  protected:
@@ -50,6 +81,13 @@ class SetupRecordEditor : public testing::Test {
   StationJob job;
   test::Surveyor surveyor;
 };
+
+TEST_F(SetupRecordEditor, APointKeyedInThroughTheStationRowIsListedAtOnce) {
+  const CDbId setupId = StoredSetup().GetId();
+  KeyInThroughTheEditorAndCancel(surveyor, {.record = setupId, .command = kEditSetupCommand}, kSetupEditor,
+                                 ControlId{427});
+  EXPECT_EQ(job.GetCurrentSetup().GetStationSetupRecordId(), setupId) << "the setup stays";
+}
 
 TEST_F(SetupRecordEditor, AHigherInstrumentAndATurnedBacksightMoveEveryShot) {
   const CDbId setupId = StoredSetup().GetId();
@@ -264,6 +302,18 @@ TEST(GnssBaseRecord, MovesTheBaseOntoAnotherKeyedInPoint) {
   });
   job.Reopen();
   EXPECT_EQ(job.FindRecord<CSurveyFileRecordGpsBase>(id)->m_BasePoint, job.Point("B2").GetMetaDataId());
+}
+
+// A point that the surveyor keys in through the base row has its entry in the raw data at once, and keeps it when the
+// move is then cancelled.
+TEST(GnssBaseRecord, APointKeyedInThroughTheBaseRowIsListedAtOnce) {
+  JobBuilder job;
+  test::Surveyor surveyor;
+  CSurveyFileRecordGpsBase base;
+  base.m_BasePoint = job.AddGeodeticPoint("B1", {0.8, 0.2, 100}).GetMetaDataId();
+  const CDbId id = job.Add(base).GetId();
+  KeyInThroughTheEditorAndCancel(surveyor, {.record = id, .command = ControlId{107}}, DialogId{21135}, ControlId{3216});
+  EXPECT_EQ(job.FindRecord<CSurveyFileRecordGpsBase>(id)->m_BasePoint, base.m_BasePoint) << "the base stays";
 }
 
 }  // namespace

@@ -34,6 +34,9 @@ CEditGpsBaseRecordDlg::CEditGpsBaseRecordDlg(const JobHandle& job, const CSurvey
   m_pointMissing = point == nullptr;
   if (point) m_pointName = point->GetName();
   m_pointNameAtOpening = m_pointName;
+  OnMessage(kMsgRowPointCreated, [this] {
+    if (m_onPointStored) m_onPointStored();
+  });
 }
 
 DialogResult CEditGpsBaseRecordDlg::DoModal() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "corvane/controls/rows/point_rows.h"
 #include "corvane/document/job_handle.h"
 #include "framework/ui/dialog.h"
@@ -13,6 +15,10 @@ class CEditGpsBaseRecordDlg : public CDialogCE {
   CEditGpsBaseRecordDlg(const JobHandle& job, const CSurveyFileRecordGpsBase& record, Window* owner = nullptr);
 
   DialogResult DoModal() override;
+
+  /// Told at once of a point that the surveyor stores through the base row, whether or not the dialog then ends
+  /// with OK.
+  std::function<void()> m_onPointStored;
 
  protected:
   void DoDataExchange(CDataExchange& dx) override;

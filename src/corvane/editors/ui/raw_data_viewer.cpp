@@ -454,8 +454,11 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
   } else if (command == kPointDetails) {
     ShowPointDetails(node);
   } else if (command == kEditSetup) {
-    const auto* setup = m_job.Document().FindRecord<CSurveyFileRecordStationSetup>(node.record);
-    if (setup && CEditStationSetupRecordDlg(m_job, *setup, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
+    if (const auto* setup = m_job.Document().FindRecord<CSurveyFileRecordStationSetup>(node.record)) {
+      CEditStationSetupRecordDlg editor(m_job, *setup, this);
+      editor.m_onPointStored = [this] { AppendAndRefresh(); };
+      if (editor.DoModal() == DialogResult::Ok) AppendAndRefresh();
+    }
   } else if (command == kViewResults) {
     if (const auto* file = m_job.Document().FindRecord<CSurveyFileRecordExternalFile>(node.record))
       ShowResultsFile(*file);
@@ -468,8 +471,12 @@ void CRawDataTreeCtrl::RunCommand(RawDataNode& node, ControlId command) {
   } else if (command == kEditAntenna) {
     EditAntenna(node);
   } else if (command == kEditBase) {
-    const auto* base = m_job.Document().FindRecord<CSurveyFileRecordGpsBase>(node.record);
-    if (base && CEditGpsBaseRecordDlg(m_job, *base, this).DoModal() == DialogResult::Ok) AppendAndRefresh();
+    if (const auto* base = m_job.Document().FindRecord<CSurveyFileRecordGpsBase>(node.record)) {
+      CEditGpsBaseRecordDlg editor(m_job, *base, this);
+      // A point stored through the editor's row has its entry at once, even when the editor is then cancelled.
+      editor.m_onPointStored = [this] { AppendAndRefresh(); };
+      if (editor.DoModal() == DialogResult::Ok) AppendAndRefresh();
+    }
   } else if (command == kEditTarget) {
     EditTarget(node);
   } else if (command == kEditObservation) {

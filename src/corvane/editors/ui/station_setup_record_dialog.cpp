@@ -53,6 +53,9 @@ CEditStationSetupRecordDlg::CEditStationSetupRecordDlg(const JobHandle& job,
   if (m_before) m_values = *m_before;
   OnClick(kUserPpm, [this] { EnableDlgItems({kPpm, kCalculator}, IsDlgButtonChecked(kUserPpm)); });
   OnClick(kCalculator, [this] { OnCalculator(); });
+  OnMessage(kMsgRowPointCreated, [this] {
+    if (m_onPointStored) m_onPointStored();
+  });
 }
 
 DialogResult CEditStationSetupRecordDlg::DoModal() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "corvane/controls/rows/distance_rows.h"
 #include "corvane/controls/rows/point_or_direction_row.h"
 #include "corvane/controls/rows/point_rows.h"
@@ -19,6 +21,10 @@ class CEditStationSetupRecordDlg : public CDialogCE {
   /// False, after telling the surveyor, when the record names a point that the job no longer has.
   [[nodiscard]] bool CanEdit() const { return m_before.has_value(); }
   DialogResult DoModal() override;
+
+  /// Told at once of a point that the surveyor stores through the station or backsight row, whether or not the
+  /// dialog then ends with OK.
+  std::function<void()> m_onPointStored;
 
  protected:
   void OnInitDialog() override;
