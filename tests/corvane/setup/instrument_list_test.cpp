@@ -208,15 +208,21 @@ TEST_F(InstrumentList, ANewInstrumentCancelledAfterItsSettingsLeavesTheTargetToT
   EXPECT_EQ(instrument.State().m_targetId, kReflectorlessId);
 }
 
+// Opening them makes the manual level the active instrument, and its row the chosen one.
 TEST_F(InstrumentList, TheManualLevelsSettingsAreItsLevellingMethod) {
   GetSettings().m_general.operatingMode = OperatingMode::Levelling;
   GetSettings().m_level.method = LevelMethod::ThreeWire;
   OnTheInstrumentsPage([&](COpticalInstrumentsControl& list) {
+    ASSERT_EQ(iGetActiveInstrumentName(), test::ScriptedInstrument::kName);
     surveyor.Expect(DialogId{20690}, [&] {
       surveyor.Check(ControlId{2739});
       surveyor.Ok();
     });
     test::OpenSettingsOf(list, iGetDefaultInstrumentName());
+    EXPECT_EQ(iGetActiveInstrumentName(), iGetDefaultInstrumentName());
+    const CInfoBar* chosen = list.GetSelectedBar();
+    ASSERT_NE(chosen, nullptr);
+    EXPECT_EQ(chosen->GetText(), iGetDefaultInstrumentName());
   });
   EXPECT_EQ(GetSettings().m_level.method, LevelMethod::SingleWire);
 }

@@ -146,6 +146,12 @@ void COpticalInstrumentsControl::FallBackOnDefault(const QString& name) {
   SelectBarByText(GetSettings().m_instrumentName);
 }
 
+void COpticalInstrumentsControl::SyncActiveSelection() {
+  const QString active = iGetActiveInstrumentName();
+  if (const CInfoBar* chosen = GetSelectedBar(); chosen && chosen->GetText() == active) return;
+  SelectBarByText(active);
+}
+
 void COpticalInstrumentsControl::SelectInstrument(const QString& name) {
   const CInstHeader* instrument = iGetInstrumentHeader(name);
   if (IsConventionalMode() && instrument && instrument->GetType() == InstType::Level) {
@@ -172,6 +178,7 @@ void COpticalInstrumentsControl::EditInstrument(const QString& name) {
     FallBackOnDefault(name);
     return;
   }
+  SyncActiveSelection();
   RememberedName() = name;
   if (IsDefault(name)) {
     CLevelManualSettings method;

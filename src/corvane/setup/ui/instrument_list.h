@@ -30,6 +30,8 @@ class COpticalInstrumentsControl : public CInfoBarControl {
   void DeleteInstrument(const QString& name);
   void ReplaceRow(const QString& name, Position position);
   void FallBackOnDefault(const QString& name);
+  /// Chooses the active instrument's row, unless it is chosen already.
+  void SyncActiveSelection();
 };
 
 }  // namespace corvane
