@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "corvane/editors/raw_data/raw_data_tree.h"
 #include "corvane/editors/ui/editor_commands.h"
 #include "corvane/editors/ui/raw_data_viewer.h"
@@ -18,16 +20,24 @@ struct RawDataEntry {
   CDbId under = {};
 };
 
-/// Opens the raw data viewer from its command and chooses the entry's command from its menu; `script` runs on the
-/// screen that the command opens, and must close it.
-inline void EditFromTheRawData(test::Surveyor& surveyor, const RawDataEntry& entry, DialogId screen,
-                               const test::Surveyor::Script& script) {
+/// Opens the raw data viewer from its command and runs the script with its tree; the viewer is then closed.
+inline void InTheRawDataViewer(test::Surveyor& surveyor, const std::function<void(CRawDataTreeCtrl&)>& script) {
   constexpr ControlId kRawDataCommand{32894};
   constexpr DialogId kViewer{21086};
   CommandTable commands;
   RegisterEditorCommands(commands);
   surveyor.Expect(kViewer, [&] {
-    CRawDataTreeCtrl& tree = dynamic_cast<CRawDataViewer&>(surveyor.Front().GetTopLevel()).GetTree();
+    script(dynamic_cast<CRawDataViewer&>(surveyor.Front().GetTopLevel()).GetTree());
+    surveyor.Cancel();
+  });
+  EXPECT_TRUE(commands.Run(kRawDataCommand));
+}
+
+/// Opens the raw data viewer from its command and chooses the entry's command from its menu; `script` runs on the
+/// screen that the command opens, and must close it.
+inline void EditFromTheRawData(test::Surveyor& surveyor, const RawDataEntry& entry, DialogId screen,
+                               const test::Surveyor::Script& script) {
+  InTheRawDataViewer(surveyor, [&](CRawDataTreeCtrl& tree) {
     RawDataTree& model = tree.GetModel();
     const std::optional<std::size_t> top = model.FindTopNode(entry.under ? entry.under : entry.record);
     RawDataNode* node = top ? model.TopNodes()[*top].get() : nullptr;
@@ -43,9 +53,7 @@ inline void EditFromTheRawData(test::Surveyor& surveyor, const RawDataEntry& ent
       surveyor.Expect(screen, script);
       tree.RunCommand(*node, entry.command);
     }
-    surveyor.Cancel();
   });
-  EXPECT_TRUE(commands.Run(kRawDataCommand));
 }
 
 }  // namespace corvane

@@ -30,13 +30,8 @@ constexpr double kDegree = std::numbers::pi / 180;
 /// the editor: the viewer lists the point at once, while the editor is still open, and keeps it.
 void KeyInThroughTheEditorAndCancel(test::Surveyor& surveyor, const RawDataEntry& entry, DialogId editor,
                                     ControlId row) {
-  constexpr ControlId kRawDataCommand{32894};
-  constexpr DialogId kViewer{21086};
   constexpr DialogId kPointEditor{1857};
-  CommandTable commands;
-  RegisterEditorCommands(commands);
-  surveyor.Expect(kViewer, [&] {
-    CRawDataTreeCtrl& tree = dynamic_cast<CRawDataViewer&>(surveyor.Front().GetTopLevel()).GetTree();
+  InTheRawDataViewer(surveyor, [&](CRawDataTreeCtrl& tree) {
     const RawDataTree& model = tree.GetModel();
     const std::optional<std::size_t> top = model.FindTopNode(entry.record);
     ASSERT_TRUE(top);
@@ -51,9 +46,7 @@ void KeyInThroughTheEditorAndCancel(test::Surveyor& surveyor, const RawDataEntry
     });
     tree.RunCommand(*model.TopNodes()[*top], entry.command);
     EXPECT_EQ(model.TopNodes().size(), entries + 1);
-    surveyor.Cancel();
   });
-  EXPECT_TRUE(commands.Run(kRawDataCommand));
 }
 
 class SetupRecordEditor : public testing::Test {
