@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "corvane/coordsys/calibration/readjust_transformer.h"
@@ -29,6 +31,18 @@ constexpr TextId kDirectionKept{7052};
 constexpr TextId kDirectionTurnedAndScaled{7053};
 constexpr TextId kShowFailures{5439};
 constexpr TextId kFailuresTitle{6540};
+
+/// How far the line between two readjusted points turned on the grid, counter-clockwise; none unless both were
+/// readjusted horizontally.
+std::optional<double> ChordTurn(const Point& start, const Point& end) {
+  const double values[] = {start.GetNewEast(), start.GetNewNorth(), end.GetNewEast(), end.GetNewNorth()};
+  if (!std::ranges::all_of(values, [](double value) { return IsSet(value); })) return std::nullopt;
+  const double oldEast = end.m_dEast - start.m_dEast;
+  const double oldNorth = end.m_dNorth - start.m_dNorth;
+  const double newEast = values[2] - values[0];
+  const double newNorth = values[3] - values[1];
+  return std::atan2(oldEast * newNorth - oldNorth * newEast, oldEast * newEast + oldNorth * newNorth);
+}
 
 /// How a point of the job took part.
 struct Item {
@@ -251,10 +265,12 @@ void JobReprojection::AddPointInDirection(const CSurveyFileRecordPointInDirectio
   double rotation = 0;
   TextId note = kDirectionKept;
   if (point.GetScaleAndRotationChange(ratio, rotation) && IsSet(copy->m_Hd) && IsSet(copy->m_Azimuth)) {
-    // The scale changes along a long line, so it takes the mean of both ends where the far end could be readjusted.
-    if (double lineRatio = 1;
-        item.farEnd && !item.farEnd->m_bError && Point::GetMeanScaleRatio(point, *item.farEnd, lineRatio)) {
-      ratio = lineRatio;
+    // The scale changes along a long line, so it takes the mean of both ends where the far end could be readjusted;
+    // and the line turns with the grid at its start and with the change of its curve against the chord, which the
+    // two ends give.
+    if (item.farEnd && !item.farEnd->m_bError) {
+      if (double lineRatio = 1; Point::GetMeanScaleRatio(point, *item.farEnd, lineRatio)) ratio = lineRatio;
+      if (const std::optional<double> turn = ChordTurn(point, *item.farEnd)) rotation = *turn;
     }
     // The grid distance follows the scale, and the grid azimuth the turn of the grid, so that the line keeps its length
     // and direction on the ground.

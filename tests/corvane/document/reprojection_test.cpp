@@ -108,7 +108,7 @@ TEST_F(Reprojection, APointInADirectionKeepsItsPlaceOnTheEarth) {
   EXPECT_NEAR(after.y, before.y, 2e-9);
 }
 
-TEST_F(Reprojection, ALongLineInADirectionIsScaledWithTheFactorsOfBothEnds) {
+TEST_F(Reprojection, ALongLineInADirectionIsScaledAndTurnedWithBothItsEnds) {
   Store(test::Utm32());
   const CLocation start{570000, 5540000, 300};
   job.AddPoint("1", start);
@@ -124,6 +124,9 @@ TEST_F(Reprojection, ALongLineInADirectionIsScaledWithTheFactorsOfBothEnds) {
   // The factor at the start alone makes the line 0.34 m too long.
   EXPECT_NEAR(length(job.Point("1").GetGridLocation(), job.Point("2").GetGridLocation()), length(startAfter, endAfter),
               3 * kMillimetre);
+  // The turn of the grid at the start alone, without the line's curve against its chord, puts the end 36 mm aside.
+  const CLocation endNow = job.Point("2").GetGridLocation();
+  EXPECT_NEAR(std::hypot(endNow.x - endAfter.x, endNow.y - endAfter.y), 0, 3 * kMillimetre);
 }
 
 TEST_F(Reprojection, WithoutAProjectionBeforeNothingIsConverted) {
