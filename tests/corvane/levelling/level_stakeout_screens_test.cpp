@@ -1,6 +1,7 @@
 #include "corvane/jobdata/point_record.h"
 #include "jobfile/records/stakeout_records.h"
 #include "level_screens_kit.h"
+#include "platform/ui/theme.h"
 
 namespace corvane::test_levelling {
 namespace {
@@ -42,6 +43,11 @@ TEST_P(LevelStakeCutFill, ShowsTheDifferenceToTheDesign) {
         EXPECT_EQ(surveyor.Text(kCutFillAmount), GetParam().amount);
         EXPECT_EQ(surveyor.Text(kCutFillLabel), GetParam().label);
         surveyor.Picture("level-stake");
+        // The amount and its unit stay whole in a small window.
+        surveyor.Resize(platform::kSmallestWindow);
+        EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+        surveyor.Picture("level-stake-480");
+        surveyor.Resize(platform::kUsualWindow);
         surveyor.ExpectMessage(TextId{4096}, DialogResult::Yes);
         surveyor.Cancel();
       });
@@ -54,9 +60,9 @@ TEST_P(LevelStakeCutFill, ShowsTheDifferenceToTheDesign) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levelling, LevelStakeCutFill,
-                         testing::Values(CutOrFill{"D1", "1.234", "0.250", "Fill:"},   // ground 100.000
-                                         CutOrFill{"D2", "1.234", "0.200", "Cut:"},    // design below
-                                         CutOrFill{"D1", "0.984", "0.000", "Cut:"}));  // on grade
+                         testing::Values(CutOrFill{"D1", "1.234", "0.250 m", "Fill:"},   // ground 100.000
+                                         CutOrFill{"D2", "1.234", "0.200 m", "Cut:"},    // design below
+                                         CutOrFill{"D1", "0.984", "0.000 m", "Cut:"}));  // on grade
 
 TEST_F(LevelStakeoutScreens, AStakedPointIsStoredWithItsStakeRecord) {
   OpenLoop();

@@ -85,7 +85,7 @@ bool CLevelStakeoutResult::UpdateResultFields() {
   }
   const double ground = ComputeElevation();
   const double difference = m_designElevation - ground;
-  m_cutFillAmount = FormatVerticalDistance(std::abs(difference));
+  m_cutFillAmount = FormatVerticalDistance(std::abs(difference), kWithUnit);
   // The design above the ground is a fill; at the ground or below it a cut.
   m_cutFillLabel = framework::LoadResourceString(difference > 0 ? kFill : kCut) + ":";
   return updated;
