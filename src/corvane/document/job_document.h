@@ -81,9 +81,10 @@ enum class KnownPointUse { Possible, None };
 /// What the screens offer the next point, as the last stores left it. It is kept for the program's run, from one job to
 /// the next; opening a job proposes its next point.
 struct NextPointNames {
-  QString currentPoint;  ///< Offered for the next stored point, or the first free name after it.
-  QString lastDescription;
-  QString lastGnssPoint;  ///< From which GNSS screens number on.
+  QString currentPoint;         ///< Offered for the next stored point, or the first free name after it.
+  QString lastDescription;      ///< Of the last point measured with an instrument or keyed in.
+  QString lastGnssPoint;        ///< From which GNSS screens number on.
+  QString lastGnssDescription;  ///< Of the last GNSS point, which the GNSS screens offer apart from the other.
 };
 
 /// The program's one open job, and the only way in which screens and routines change a job. Every change is appended

@@ -197,6 +197,7 @@ void ProposeNextPointNames(CCorvaneDoc& document) {
   document.NextNames().currentPoint = document.GetNextPointName(kFirstPointName.toString());
   // A code or description belongs to the job it was typed in: the next job's first point starts without one.
   document.NextNames().lastDescription.clear();
+  document.NextNames().lastGnssDescription.clear();
   const CPointRecord* last = document.GetPointBefore({});
   document.m_lastPointName = last ? document.IncrementPointName(last->GetName(), true) : kFirstPointName.toString();
 }

@@ -249,7 +249,7 @@ void CCompoundControl::BindMenuCommands() {
     const QString after = GetPointName();
     const QString measured = MeasureGnssPointForControl(
         JobHandle::OpenJob(), after.isEmpty() ? QString{} : GetJobDocument()->GetNextPointName(after),
-        GetJobDocument()->NextNames().lastDescription);
+        GetJobDocument()->NextNames().lastGnssDescription);
     CJobFileDoc* job = GetJobDocumentSettings();
     if (CPointRecord* point = measured.isEmpty() || !job ? nullptr : job->GetPointDatabase().FindPointByName(measured))
       TakeNewPoint(*point);

@@ -85,6 +85,27 @@ TEST_F(GnssDataCollection, AMeasuredPointLandsInTheJobWithItsObservation) {
   EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(job.Point("100").GetHorizontalSourceRecord()), nullptr);
 }
 
+// The description of a traverse station or a sideshot stays with the instrument's screens: the GNSS row offers the
+// description of the last GNSS point, and measuring one leaves the instrument's description as it was.
+TEST_F(GnssDataCollection, TheRowOffersTheLastGnssPointsDescriptionNotTheInstruments) {
+  GetJobDocument()->NextNames().lastDescription = "Traverse station";
+  for (const char* typed : {"Fence", ""}) {
+    surveyor.Expect(kSolutionDialog, [&] {
+      EXPECT_EQ(surveyor.Text(kDescription), typed == QString("Fence") ? "" : "Fence");
+      if (QString(typed).isEmpty()) return surveyor.Cancel();
+      surveyor.Type(kDescription, typed);
+      surveyor.Expect(kOccupation, [&] {
+        WaitForPosition();
+        surveyor.Click(kAccept);
+      });
+      surveyor.Click(kMeasure);
+      surveyor.Cancel();
+    });
+    RunGpsDataCollection(Job());
+  }
+  EXPECT_EQ(GetJobDocument()->NextNames().lastDescription, "Traverse station");
+}
+
 // A job opened again numbers its GNSS points on from its last one, not from the design points keyed in after them
 // nor from the last point of another job.
 TEST_F(GnssDataCollection, AJobOpenedAgainNumbersOnFromItsLastGnssPoint) {

@@ -23,7 +23,7 @@ class MeasureForRow : public GnssSurvey {
     GetSettings().m_general.operatingMode = OperatingMode::Conventional;
     job.AddPoint("7", {500100, 5760100, 41});
     job.AddPoint("8", {500200, 5760200, 42});
-    GetJobDocument()->NextNames().lastDescription = "Mark";
+    GetJobDocument()->NextNames().lastGnssDescription = "Mark";
     RegisterSetupCommands(commands);
   }
 

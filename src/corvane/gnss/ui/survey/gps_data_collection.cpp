@@ -68,7 +68,7 @@ bool MeasuresExistingPoint(ExistingPointAction action) {
 
 CGpsDataCollection::CGpsDataCollection(const JobHandle& job, const QString& pointName, Window* owner)
     : CGpsRoutinePage(job, kLayout, owner),
-      m_description(job.Document().NextNames().lastDescription),
+      m_description(job.Document().NextNames().lastGnssDescription),
       m_pointRow(pointName),
       m_pointName(pointName),
       m_monitor(m_position, m_measurementKind),
@@ -299,7 +299,7 @@ void CGpsDataCollection::OnStoreCurrentPosition() {
 
   NextPointNames& names = m_job.Document().NextNames();
   names.lastGnssPoint = m_pointName;
-  names.lastDescription = m_description;
+  names.lastGnssDescription = m_description;
   // The next offset point is offered the code of the point just stored.
   GetOffsetPointCode() = m_description;
   m_pointName = m_job.Document().GetNextPointName(m_pointName);

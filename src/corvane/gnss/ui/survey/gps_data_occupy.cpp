@@ -613,7 +613,7 @@ bool CGpsDataOccupy::StorePosition() {
   NextPointNames& names = m_job.Document().NextNames();
   names.lastGnssPoint = m_pointName;
   m_pointName = m_job.Document().GetNextPointName(m_pointName);
-  if (m_occupationKind != OccupationKind::MeasureAndStoreQuickCode) names.lastDescription = m_description;
+  if (m_occupationKind != OccupationKind::MeasureAndStoreQuickCode) names.lastGnssDescription = m_description;
   CloseWithResult(DialogResult::Ok);
   return false;
 }
@@ -698,7 +698,7 @@ bool CGpsDataOccupy::StoreAndContinue() {
   if (m_storedNames) m_storedNames->append(m_pointName);
   NextPointNames& names = m_job.Document().NextNames();
   names.lastGnssPoint = m_pointName;
-  names.lastDescription = m_description;
+  names.lastGnssDescription = m_description;
   m_pointName = m_job.Document().GetNextPointName(m_pointName);
   ClearPosition(true);
   m_map->RedrawAll();

@@ -255,13 +255,13 @@ bool StoreGnssPointAtCurrentPosition(const CurrentPositionStoreParts& parts, con
   builder.m_location = *grid;
   NextPointNames& names = parts.job.NextNames();
   builder.m_name = GetGnssCollectionNameAfter(parts.job, names.lastGnssPoint);
-  builder.m_description = names.lastDescription;
+  builder.m_description = names.lastGnssDescription;
   if (!JobPointStore(parts.job).StoreGnssPosition(builder, parts.storedPosition, true, nullptr)) {
     builder.ReportIfNotWritten();
     return false;
   }
   names.lastGnssPoint = builder.m_name;
-  names.lastDescription = builder.m_description;
+  names.lastGnssDescription = builder.m_description;
   builder.m_name = parts.job.GetNextPointName(builder.m_name);
   return true;
 }

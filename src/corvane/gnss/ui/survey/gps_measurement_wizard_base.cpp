@@ -24,7 +24,7 @@ CGpsMeasurementWizardBaseClass::CGpsMeasurementWizardBaseClass(DialogId layout)
       m_monitor(m_position, m_measurementKind),
       m_link(m_monitor),
       m_newPoint(*GetJobDocument(), GetJobDocument()->GetNextPointName(GetJobDocument()->NextNames().lastGnssPoint),
-                 GetJobDocument()->NextNames().lastDescription) {
+                 GetJobDocument()->NextNames().lastGnssDescription) {
   OnMessage(kMsgPreciseTick, [this] { OnUpdateTick(); });
   OnClick(kGpsStatusCommand, [this] { OnGpsStatus(); });
 }

@@ -66,7 +66,7 @@ QString MeasureGnssPointForControl(const JobHandle& job, const QString& name, co
   if (!StoreGnssPoint(job.Document(), point, position)) return {};
   NextPointNames& names = job.Document().NextNames();
   names.lastGnssPoint = point.m_name;
-  names.lastDescription = point.m_description;
+  names.lastGnssDescription = point.m_description;
   return point.m_name;
 }
 
