@@ -78,8 +78,7 @@ TEST_F(CodedTraverseSideshots, TheLayerOfACodeBecomesNeitherTheDescriptionNorThe
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.Type(kDescription, "EOP1 st");
     StoreShot({5030, 5040, 101}, "EOP1 st");
-    EXPECT_EQ(surveyor.Text(kDescription), "EOP1 st") << "the code row keeps the code";
-    surveyor.Type(kDescription, "EOP1");
+    EXPECT_EQ(surveyor.Text(kDescription), "EOP1") << "the code row keeps the code, and the start was for one point";
     StoreShot({5050, 5045, 101}, "EOP1");
     EXPECT_EQ(surveyor.Text(kDescription), "EOP1");
     surveyor.Cancel();
@@ -94,6 +93,29 @@ TEST_F(CodedTraverseSideshots, TheLayerOfACodeBecomesNeitherTheDescriptionNorThe
     EXPECT_EQ(FormatPointFeatureCodes(job, "4"), "EOP1");
     EXPECT_THAT(DrawnLines(job), testing::ElementsAre(testing::EndsWith(": 3 4")));
   }
+}
+
+// A description typed at the point's prompt is that point's: the code row goes on with its code, which draws on.
+TEST_F(CodedTraverseSideshots, ADescriptionTypedAtThePromptStaysWithItsPoint) {
+  ASSERT_TRUE(LoadLibrary(job));
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kDescription, "EOP1 st");
+    Sight({5030, 5040, 101});
+    surveyor.Expect(kPointPrompt, [&] {
+      surveyor.Type(kDescription, "Manhole");
+      surveyor.Ok();
+    });
+    surveyor.Click(kStore);
+    EXPECT_EQ(surveyor.Text(kDescription), "EOP1");
+    StoreShot({5050, 5045, 101}, "EOP1");
+    surveyor.Cancel();
+  });
+  RunRoutine(kTraverseSideshotCommand);
+
+  EXPECT_EQ(job.Point("3").GetDescription(), "Manhole");
+  EXPECT_EQ(job.Point("4").GetDescription(), "EOP1");
+  EXPECT_EQ(FormatPointFeatureCodes(job, "4"), "EOP1");
+  EXPECT_THAT(DrawnLines(job), testing::ElementsAre(testing::EndsWith(": 3 4")));
 }
 
 TEST_F(CodedTraverseSideshots, ABuildingsAttributesAreAskedAtItsFirstCornerOnly) {

@@ -291,7 +291,8 @@ TEST_F(TraverseSideshot, ALineCodeInTheDescriptionRowAsksForItsAttributesOnce) {
     // A code that draws lines brings up the point prompt, though nothing else is prompted.
     surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
     surveyor.Click(kStore);
-    EXPECT_EQ(surveyor.Text(kDescription), "FENCE st") << "the row keeps the code for the next point";
+    EXPECT_EQ(surveyor.Text(kDescription), "FENCE")
+        << "the row keeps the code for the next point, without the start of this one";
     surveyor.Cancel();
   });
   RunRoutine(kTraverseSideshotCommand);
@@ -386,7 +387,9 @@ TEST(TraverseSideshotRobotic, FeatureCodesKeyedInOnTheRemoteControlsCoordinatesG
         if (surveyor.IsOpen(DialogId{1887})) surveyor.Cancel();
       });
       surveyor.Click(ControlId{648});
-      EXPECT_EQ(surveyor.Text(kDescription), typed) << "the routine's row shows what was keyed in on the page";
+      // The start was for the point stored; a word that is no linework command stays.
+      EXPECT_EQ(surveyor.Text(kDescription), overwrite ? typed : "FENCE")
+          << "the routine's row shows what was keyed in on the page";
       surveyor.Cancel();
     });
     commands.Run(kTraverseSideshotCommand);

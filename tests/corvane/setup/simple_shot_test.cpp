@@ -7,9 +7,13 @@
 
 #include "corvane/controls/buttons/flyout_buttons.h"
 #include "corvane/document/derivation_report.h"
+#include "corvane/document/job_screens.h"
+#include "corvane/features/drawn_lines.h"
+#include "corvane/features/point_code_summaries.h"
 #include "corvane/format/angle_format.h"
 #include "corvane/format/ui/distance_text_ctrl.h"
 #include "corvane/frame/command_table.h"
+#include "corvane/routines/ui/traverse_sideshot_prompt.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/result_texts.h"
@@ -19,6 +23,7 @@
 #include "instruments/worker.h"
 #include "simple_screens.h"
 #include "support/instruments/instrument_kit.h"
+#include "support/program/coded_screens.h"
 #include "support/test_kit.h"
 
 namespace corvane {
@@ -85,6 +90,47 @@ TEST_F(SimpleShot, StoresTheHeldShotWhereThePolarComputationPutsItOnEitherFace) 
               testing::IsSupersetOf({"Horizontal angle|" + FormatAngleDefault(face2.m_horizontalAngle) + "|",
                                      "Zenith angle|" + FormatAngleDefault(face2.m_zenithAngle) + "|",
                                      QString("Target height|1.800|m"), QString("Occupied point|1|")}));
+}
+
+// A code row goes on with its code: the start was typed for the first shot, the description given at its prompt is
+// that point's, and the second shot continues the line of the first.
+TEST_F(SimpleShot, TheCodeRowGoesOnWithItsCodeAndNotThePromptsDescription) {
+  constexpr ControlId kDescription{456};
+  constexpr DialogId kPointPrompt{1858};
+  // The program's prompt of a measured point, as the frame hands it to the document.
+  struct ShotPromptScreens : JobScreens {
+    bool AskForShotDetails(CNewTrssPoint& point, TextId title) override {
+      return corvane::AskForShotDetails(point, title);
+    }
+  } screens;
+  job.SetScreens(&screens);
+  ASSERT_TRUE(LoadRoadEdgeLibrary(job));
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+  GetSettings().m_surveying.promptDesc = true;
+  const auto store = [&](const CLocation& rod, const QString& prompted) {
+    AimAt(rod);
+    surveyor.Click(kMeasure);
+    surveyor.Expect(kPointPrompt, [&] {
+      if (!prompted.isEmpty()) surveyor.Type(kDescription, prompted);
+      surveyor.Ok();
+    });
+    surveyor.Click(kStoreButton);
+  };
+  Open([&] {
+    surveyor.Type(kDescription, "EOP1 st");
+    store({1030, 1040, 12.5}, "Manhole");
+    EXPECT_EQ(surveyor.Text(kDescription), "EOP1");
+    store({1050, 1045, 12.5}, {});
+    EXPECT_EQ(surveyor.Text(kDescription), "EOP1");
+    surveyor.CloseWindow();
+  });
+  GetSettings().m_features.useKdlInsteadOfDesc = GetSettings().m_surveying.promptDesc = false;
+  job.SetScreens(nullptr);
+
+  EXPECT_EQ(job.Point("10").GetDescription(), "Manhole");
+  EXPECT_EQ(FormatPointFeatureCodes(job, "10"), "EOP1");
+  EXPECT_EQ(FormatPointFeatureCodes(job, "11"), "EOP1");
+  EXPECT_THAT(DrawnLines(job), testing::ElementsAre(testing::EndsWith(": 10 11")));
 }
 
 // A reflectorless distance outside the range set on the instrument is put to the surveyor as it is measured; the

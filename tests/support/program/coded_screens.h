@@ -12,14 +12,25 @@
 
 namespace corvane {
 
-/// Gives the job a feature library beside it with one line code, FENCE, which has one attribute, Height.
-[[nodiscard]] inline bool LoadFenceLibrary(JobBuilder& job) {
+/// Gives the job the feature library of the text, in a file beside it.
+[[nodiscard]] inline bool LoadFeatureLibrary(JobBuilder& job, const char* text) {
   QFile file(QFileInfo(job.GetJobFilePath()).dir().filePath("codes.kdl"));
-  if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(R"(<FeatureLibrary><Features><Feature code="FENCE" type="Line">)"
-             R"(<Attribute name="Height" kind="Real" decimals="2"/></Feature></Features></FeatureLibrary>)");
+  if (!file.open(QIODevice::WriteOnly) || file.write(text) < 0) return false;
   file.close();
   return static_cast<bool>(job.FeatureRecords().LoadFeatureLibrary("codes.kdl"));
+}
+
+/// Gives the job a feature library beside it with one line code, FENCE, which has one attribute, Height.
+[[nodiscard]] inline bool LoadFenceLibrary(JobBuilder& job) {
+  return LoadFeatureLibrary(
+      job, R"(<FeatureLibrary><Features><Feature code="FENCE" type="Line">)"
+           R"(<Attribute name="Height" kind="Real" decimals="2"/></Feature></Features></FeatureLibrary>)");
+}
+
+/// Gives the job a feature library beside it with one line code, EOP1, which has no attributes.
+[[nodiscard]] inline bool LoadRoadEdgeLibrary(JobBuilder& job) {
+  return LoadFeatureLibrary(
+      job, R"(<FeatureLibrary><Features><Feature code="EOP1" type="Line"/></Features></FeatureLibrary>)");
 }
 
 /// Screens whose attribute screen is answered from the script, by default with a fence 1.2 high, and that keep the

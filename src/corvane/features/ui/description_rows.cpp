@@ -9,6 +9,7 @@
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_feature_records.h"
 #include "corvane/editors/ui/description_list_dialog.h"
+#include "corvane/features/feature_library.h"
 #include "corvane/features/job_features.h"
 #include "corvane/features/ui/pick_feature_code.h"
 #include "corvane/format/ui/plain_fields.h"
@@ -145,6 +146,18 @@ void CCompoundSmartDescCtrl::OnOptionChanged(ScrollItemType option) {
   for (CCompoundSmartDescCtrl* other : LiveRows()) {
     if (other != this && other->IsWindow()) other->SelectOption(option);
   }
+}
+
+QString CCompoundSmartDescCtrl::TextForNextPoint(const QString& stored) const {
+  if (!IsFeatureCodeMode()) return stored;
+  const QString typed = m_strText.trimmed();
+  CCorvaneDoc* job = GetJobDocument();
+  const CKdlData* library = job ? job->Features().Library() : nullptr;
+  QString code;
+  QString command;
+  if (!library || !CKdlData::SplitCode(typed, code, command)) return typed;
+  // A word that is no linework command is part of what the surveyor typed, and stays.
+  return ParseLineworkCommand(library, command).action == LineworkAction::None ? typed : code;
 }
 
 void CCompoundSmartDescCtrl::SetDescriptionText(const QString& text) {

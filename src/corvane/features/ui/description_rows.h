@@ -66,6 +66,10 @@ class CCompoundSmartDescCtrl : public CCompoundControl {
     mode = GetValueKind();
     return m_strText;
   }
+  /// What the row offers the point after one stored with `stored` as its description. A description row offers that
+  /// description. A code row offers its own code, whatever description the point was given at its prompt, and without
+  /// the linework command typed after it, which was for that point alone: the next point continues the line.
+  [[nodiscard]] QString TextForNextPoint(const QString& stored) const;
   /// Readies the codes of the row's text, with their attributes, for the point: the surveyor is asked for the
   /// attributes where they must be entered. True when the point gets codes, false in description mode and when the
   /// surveyor cancels.

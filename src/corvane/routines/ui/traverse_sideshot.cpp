@@ -289,6 +289,7 @@ void CTraverseSideshot::ShowStoredPoint(const CPointRecord& point, const CNewTrs
 }
 
 void CTraverseSideshot::RefreshAfterStore() {
+  m_descriptionText = m_descriptionRow.TextForNextPoint(m_descriptionText);
   LoadControls();
   m_pointRow.ProposeNextFreeName();
   m_pointName = m_pointRow.GetPointName();

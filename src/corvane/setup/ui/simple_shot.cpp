@@ -486,7 +486,9 @@ bool CSimpleShotDlg::StoreHeldShot(bool traverse) {
   }
   BlankRowAttributes(m_descriptionRow);
   if (!traverse) {
-    m_description = stored->GetDescription();
+    m_description = m_descriptionRow.TextForNextPoint(stored->GetDescription());
+    // The row keeps what was typed in it, but for a code's linework command, which was for this point alone.
+    if (m_descriptionRow.IsFeatureCodeMode()) m_descriptionRow.SetDescriptionText(m_description);
     m_job.Document().NextNames().lastDescription = m_description;
   }
   if (GetSettings().m_descriptions.addNewDescription && !stored->GetDescription().isEmpty()) {

@@ -9,6 +9,8 @@
 #include "corvane/document/gnss_observation.h"
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_screens.h"
+#include "corvane/features/drawn_lines.h"
+#include "corvane/features/point_code_summaries.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/gnss/ui/offset/gps_offset_pages.h"
 #include "corvane/gnss/ui/survey/gps_data_occupy.h"
@@ -20,6 +22,7 @@
 #include "corvane/setup/current_setup.h"
 #include "gnss_survey_fixture.h"
 #include "rtk/drivers/demo/demo_receiver.h"
+#include "support/program/coded_screens.h"
 #include "support/program/coordinate_systems.h"
 #include "support/program/job_builder.h"
 #include "support/rtk/test_receiver.h"
@@ -105,6 +108,58 @@ TEST_F(GnssDataCollection, TheRowOffersTheLastGnssPointsDescriptionNotTheInstrum
   }
   EXPECT_EQ(GetJobDocument()->NextNames().lastDescription, "Traverse station");
 }
+
+// A code row goes on with its code: without the start typed for the first point, so that the next one continues the
+// line, and without the description given at the first point's prompt, which is that point's. Measured, or stored
+// at once from the position in hand.
+class GnssCodeRow : public GnssSurvey, public testing::WithParamInterface<bool> {};
+
+TEST_P(GnssCodeRow, GoesOnWithItsCodeAndNotThePromptsDescription) {
+  const bool atOnce = GetParam();
+  ASSERT_TRUE(LoadRoadEdgeLibrary(job));
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+  GetSettings().m_surveying.promptDesc = true;
+  GetSettings().m_surveying.activeMapEnterButtonTopoShot = atOnce;
+  const auto store = [&](const QString& prompted) {
+    const auto prompt = [&] {
+      surveyor.Expect(kPointPrompt, [&] {
+        if (!prompted.isEmpty()) surveyor.Type(kPromptDescription, prompted);
+        surveyor.Ok();
+      });
+    };
+    if (atOnce) {
+      prompt();
+      return surveyor.Click(kStoreNow);
+    }
+    surveyor.Expect(kOccupation, [&] {
+      WaitForPosition();
+      prompt();
+      surveyor.Click(kAccept);
+    });
+    surveyor.Click(kMeasure);
+  };
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kPoint, "100");
+    surveyor.Type(kDescription, "EOP1 st");
+    store("Manhole");
+    EXPECT_EQ(surveyor.Text(kDescription), "EOP1");
+    store({});
+    EXPECT_EQ(surveyor.Text(kDescription), "EOP1");
+    surveyor.Cancel();
+  });
+  RunGpsDataCollection(Job());
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
+
+  EXPECT_EQ(job.Point("100").GetDescription(), "Manhole");
+  EXPECT_EQ(FormatPointFeatureCodes(job, "100"), "EOP1") << "the description given at the prompt is no code";
+  EXPECT_EQ(job.Point("101").GetDescription(), "EOP1");
+  EXPECT_EQ(FormatPointFeatureCodes(job, "101"), "EOP1");
+  EXPECT_EQ(GetJobDocument()->NextNames().lastGnssDescription, "EOP1");
+  EXPECT_THAT(DrawnLines(job), testing::ElementsAre(testing::EndsWith(": 100 101")))
+      << "the second point continues the line of the first";
+}
+
+INSTANTIATE_TEST_SUITE_P(MeasuredOrAtOnce, GnssCodeRow, testing::Bool());
 
 // A job opened again numbers its GNSS points on from its last one, not from the design points keyed in after them
 // nor from the last point of another job.

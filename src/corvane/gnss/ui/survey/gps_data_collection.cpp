@@ -216,9 +216,10 @@ void CGpsDataCollection::OnMeasure() {
   if (occupation.DoModal() == DialogResult::Ok) {
     ShowStoredPoint(occupation.GetStoredPoint(), occupation.GetPosition(), existing);
     m_pointName = occupation.m_pointName;
-    m_description = occupation.m_description;
     if (m_job.Settings().m_descriptions.addNewDescription)
-      m_job.Document().GetDescriptionDatabase().AddDescription(m_description);
+      m_job.Document().GetDescriptionDatabase().AddDescription(occupation.m_description);
+    m_description = m_descriptionRow.TextForNextPoint(occupation.m_description);
+    m_job.Document().NextNames().lastGnssDescription = m_description;
   }
   ResumeAfterScreen();
 }
@@ -279,8 +280,10 @@ void CGpsDataCollection::OnStoreCurrentPosition() {
   m_builder.m_pictures.Clear();
   m_builder.m_prompts = PointPrompts{};
   m_builder.m_prompts.description = settings.promptDesc;
-  m_builder.m_prompts.attributes =
-      m_descriptionRow.ApplyCodeToLinework() || m_job.Document().ShouldPromptForAttributes();
+  const bool drawsLines = m_descriptionRow.ApplyCodeToLinework();
+  // The row's codes are the point's, whatever description its prompt gives it.
+  TakeRowCodes(m_builder, m_descriptionRow);
+  m_builder.m_prompts.attributes = drawsLines || m_job.Document().ShouldPromptForAttributes();
   m_builder.m_prompts.picture = settings.promptStillPicture;
   m_builder.m_prompts.layer = settings.promptLayer;
   m_builder.m_existingPointAction = m_pointEntryMode;
@@ -291,9 +294,9 @@ void CGpsDataCollection::OnStoreCurrentPosition() {
     if (CPreviewMapCtrl* map = GetMapCtrl()) std::ignore = map->RemovePreviewPoint(*existing);  // the preview only
   }
   m_storedPoint = m_job.Document().GetPointDatabase().FindPointByName(m_builder.m_name);
-  m_description = m_builder.m_description;
   if (m_job.Settings().m_descriptions.addNewDescription)
-    m_job.Document().GetDescriptionDatabase().AddDescription(m_description);
+    m_job.Document().GetDescriptionDatabase().AddDescription(m_builder.m_description);
+  m_description = m_descriptionRow.TextForNextPoint(m_builder.m_description);
   StartUpdates();
   ShowStoredPoint(m_storedPoint, m_position, nullptr);
 

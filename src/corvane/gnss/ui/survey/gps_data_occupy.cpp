@@ -618,6 +618,14 @@ bool CGpsDataOccupy::StorePosition() {
   return false;
 }
 
+bool CGpsDataOccupy::TakeCodesOfRow() {
+  const bool drawsLines = m_descriptionControl->ApplyCodeToLinework();
+  // The point takes the row's codes as they were typed there, so that a description given at its prompt stays its
+  // description and becomes no code.
+  TakeRowCodes(m_newPoint, *m_descriptionControl);
+  return drawsLines || m_job.Document().ShouldPromptForAttributes();
+}
+
 QString CGpsDataOccupy::DescriptionForStore() const {
   if (!m_descriptionControl) return m_description;
   ScrollItemType mode{};
@@ -632,9 +640,7 @@ PointPrompts CGpsDataOccupy::PromptsForStore() {
     case OccupationKind::MeasureAndStore:
       prompts.description = settings.promptDesc;
       m_newPoint.m_attributes.clear();
-      prompts.attributes = m_descriptionControl ? m_descriptionControl->ApplyCodeToLinework() ||
-                                                      m_job.Document().ShouldPromptForAttributes()
-                                                : settings.promptAttr;
+      prompts.attributes = m_descriptionControl ? TakeCodesOfRow() : settings.promptAttr;
       m_newPoint.m_pictures.Clear();
       prompts.picture = settings.promptStillPicture;
       prompts.layer = settings.promptLayer;

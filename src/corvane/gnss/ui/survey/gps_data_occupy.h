@@ -114,6 +114,8 @@ class CGpsDataOccupy : public CGpsMeasurementBaseClass {
   void CopyAttributesToBuilder();
   void KeepAttributesOfFirstPoint();
   [[nodiscard]] QString DescriptionForStore() const;
+  /// Gives the point the codes of the description row; whether their attributes are to be asked for.
+  bool TakeCodesOfRow();
   [[nodiscard]] bool RequiresLevel() const { return m_occupationKind == OccupationKind::LogByTimeWhileLevel; }
   [[nodiscard]] double SecondsSince(Clock::time_point start) const;
 
