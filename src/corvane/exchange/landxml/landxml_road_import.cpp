@@ -379,10 +379,13 @@ bool LandXmlRoadBuilder::BuildRoadVertical(const CLandXMLAlignment& alignment,
         element.m_Type = LnxVerticalType::Point;
         break;
       case ProfAlignKind::ParaCurve:
+        // A curve joins two grades: one that ends the profile has none beyond it.
+        if (!previous || !next) return false;
         element.m_Type = LnxVerticalType::Parabola;
         FillParabola(element, pvi, g1, g2, component.GetLength() * m_factor);
         break;
       case ProfAlignKind::UnsymParaCurve:
+        if (!previous || !next) return false;
         element.m_Type = LnxVerticalType::AsymmetricParabola;
         FillAsymmetricParabola(element, pvi, g1, g2, component.GetLength() * m_factor,
                                component.GetLengthOutOrRadius() * m_factor);

@@ -267,6 +267,27 @@ TEST_F(LandXmlRoadImport, ASpiralIntoACurveGivesTheRoadItsKindAndAnEntryElement)
   EXPECT_NEAR(spiral.m_EndRadius, 250, 1e-9);
 }
 
+// A vertical curve joins two grades: one that ends the profile has a grade on one side only, and no road is made of
+// it, where its far end would lie at the unset elevation.
+TEST_F(LandXmlRoadImport, AVerticalCurveAtAnEndOfTheProfileKeepsTheRoadOut) {
+  const auto road = [](const QByteArray& profile) {
+    return LandXml(R"(<Alignments name="Roads"><Alignment name="Main" length="200" staStart="0">)"
+                   R"(<CoordGeom><Line><Start>0 0</Start><End>0 200</End></Line></CoordGeom>)"
+                   R"(<Profile><ProfAlign name="P">)" +
+                   profile + R"(</ProfAlign></Profile><CrossSects>)" + Section("0", "Finished", kCrowned) +
+                   "</CrossSects></Alignment></Alignments>");
+  };
+  for (const char* curve : {R"(<ParaCurve length="40">200 104</ParaCurve>)",
+                            R"(<UnsymParaCurve lengthIn="20" lengthOut="30">200 104</UnsymParaCurve>)",
+                            R"(<CircCurve length="40" radius="2000">200 104</CircCurve>)"}) {
+    const QByteArray profile = QByteArray(R"(<PVI>0 100</PVI>)") + curve;
+    SCOPED_TRACE(curve);
+    // The import's summary tells the surveyor what it stored; here the job is what is looked at.
+    std::ignore = Import(road(profile));
+    EXPECT_TRUE(Roads().empty());
+  }
+}
+
 TEST_F(LandXmlRoadImport, UnsymmetricAndCircularVerticalCurvesTurnLevelWhereTheirGradesSay) {
   // A road due east over 200 m, +2 % to a PVI at station 100, elevation 102, then -1 %.
   const auto road = [](const QByteArray& curve) {
