@@ -92,8 +92,10 @@ TEST_F(JobPoints, AComputedPointReplacesItsNamesakeAsAConstructionPoint) {
 // job opened after it.
 TEST_F(JobPoints, OpeningAJobForgetsTheDescriptionOfTheJobBefore) {
   GetJobDocument()->NextNames().lastDescription = "EOP1";
+  GetJobDocument()->NextNames().lastGnssDescription = "EOP1";
   job.Reopen();
   EXPECT_EQ(GetJobDocument()->NextNames().lastDescription, "");
+  EXPECT_EQ(GetJobDocument()->NextNames().lastGnssDescription, "") << "nor to the first GNSS point";
 }
 
 TEST_F(JobPoints, ARefusedComputedPointGivesNoPoint) {
