@@ -106,8 +106,8 @@ bool ImportControlFile(CCorvaneDoc& document, const NewJobOptions& options) {
 }
 
 bool LinkControlFile(CCorvaneDoc& document, const NewJobOptions& options) {
-  if (!JobReferenceFile(document).Link(options.controlFile, /*quiet=*/true,
-                                       /*checkSystem=*/!options.selectProjection)) {
+  if (!JobReferenceFile(document).LinkReferenceFile(options.controlFile, /*quiet=*/true,
+                                                    /*checkSystem=*/!options.selectProjection)) {
     return false;
   }
   const QString name = GetFileNameFromPath(options.controlFile);

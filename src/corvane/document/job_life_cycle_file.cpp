@@ -120,9 +120,9 @@ void TellOfUnfinishedChange(CCorvaneDoc& document) {
 /// A reference file whose points were shown is linked again; one that cannot be is left unloaded.
 void RestoreReferenceFile(CCorvaneDoc& document) {
   JobReferenceFile reference(document);
-  const CSurveyFileRecordExternalFile* link = reference.LinkRecord();
+  const CSurveyFileRecordExternalFile* link = reference.GetReferenceLinkRecord();
   if (!link || !link->m_fileFlags.testFlag(ExternalFileFlag::InUse)) return;
-  if (!reference.Relink()) reference.Unload();
+  if (!reference.RelinkReferenceFile()) reference.UnloadReferencePoints();
 }
 
 CurvatureRefraction CurvatureOf(const CSurveyFileRecordStationSetup& setup) {

@@ -29,7 +29,7 @@ QString LinkedFileName(const QString& stored) {
 
 }  // namespace
 
-CSurveyFileRecordExternalFile* JobReferenceFile::LinkRecord() const {
+CSurveyFileRecordExternalFile* JobReferenceFile::GetReferenceLinkRecord() const {
   CSurveyFileRecordExternalFile* link = nullptr;
   for (CSurveyFileRecordExternalFile* file : m_job.GetRecordIndex().FindAll<CSurveyFileRecordExternalFile>()) {
     if (IsLinkRecord(*file)) link = file;
@@ -37,7 +37,7 @@ CSurveyFileRecordExternalFile* JobReferenceFile::LinkRecord() const {
   return link;
 }
 
-bool JobReferenceFile::Link(const QString& path, bool quiet, bool checkSystem) {
+bool JobReferenceFile::LinkReferenceFile(const QString& path, bool quiet, bool checkSystem) {
   const bool report = !quiet;
   // A name without a folder is the job's own reference file, beside it.
   const QString located = GetFolderFromPath(path).isEmpty() ? GetFolderFromPath(m_job.GetJobFilePath()) + path : path;
@@ -58,34 +58,34 @@ bool JobReferenceFile::Link(const QString& path, bool quiet, bool checkSystem) {
   return false;
 }
 
-bool JobReferenceFile::Relink() {
-  const CSurveyFileRecordExternalFile* link = LinkRecord();
+bool JobReferenceFile::RelinkReferenceFile() {
+  const CSurveyFileRecordExternalFile* link = GetReferenceLinkRecord();
   if (!link) return false;
   const QString name = LinkedFileName(link->m_fileName);
   if (name.compare(link->m_fileName, Qt::CaseInsensitive) != 0) {
     // A job that cannot drop the old link would take a second one beside it.
-    if (!Unlink()) return false;
+    if (!UnlinkReferenceFile()) return false;
     if (m_job.AddExternalFileRecord(name, ExternalFileType::ReferenceLink)) {
       // A history note; the new link stands whether or not it is written.
       std::ignore = m_job.AddNote(NoteType::Program, FormatResourceStringValue(kRelinkedNote, name));
     }
   }
-  return LinkRecord() && Link(name, /*quiet=*/true, /*checkSystem=*/false);
+  return GetReferenceLinkRecord() && LinkReferenceFile(name, /*quiet=*/true, /*checkSystem=*/false);
 }
 
-bool JobReferenceFile::Reload() {
-  const CSurveyFileRecordExternalFile* link = LinkRecord();
+bool JobReferenceFile::ReloadReferenceFile() {
+  const CSurveyFileRecordExternalFile* link = GetReferenceLinkRecord();
   if (!link || link->m_fileFlags.testFlag(ExternalFileFlag::InUse)) return false;
-  if (!Relink()) {
-    Unload();
+  if (!RelinkReferenceFile()) {
+    UnloadReferencePoints();
     return false;
   }
-  CSurveyFileRecordExternalFile* relinked = LinkRecord();
+  CSurveyFileRecordExternalFile* relinked = GetReferenceLinkRecord();
   return relinked && m_job.GetJobFile().MarkExternalFileInUse(*relinked, true);
 }
 
-void JobReferenceFile::Unload() {
-  if (CSurveyFileRecordExternalFile* link = LinkRecord()) {
+void JobReferenceFile::UnloadReferencePoints() {
+  if (CSurveyFileRecordExternalFile* link = GetReferenceLinkRecord()) {
     // The points go all the same; the mark is set again when they are loaded.
     std::ignore = m_job.GetJobFile().MarkExternalFileInUse(*link, false);
   }
@@ -99,9 +99,9 @@ void JobReferenceFile::Unload() {
   }
 }
 
-bool JobReferenceFile::Unlink() {
+bool JobReferenceFile::UnlinkReferenceFile() {
   const CWaitCursor wait;
-  Unload();
+  UnloadReferencePoints();
   bool isUnlinked = true;
   for (CSurveyFileRecordExternalFile* file : m_job.GetRecordIndex().FindAll<CSurveyFileRecordExternalFile>()) {
     // A link left behind is marked unused above, so the next opening loads no points through it.

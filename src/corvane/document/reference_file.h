@@ -20,18 +20,18 @@ class JobReferenceFile {
   explicit JobReferenceFile(CCorvaneDoc& job) : m_job(job) {}
 
   /// The last live link record, if there are several; null when there is none.
-  [[nodiscard]] CSurveyFileRecordExternalFile* LinkRecord() const;
+  [[nodiscard]] CSurveyFileRecordExternalFile* GetReferenceLinkRecord() const;
   /// Shows the points of the file. A name without a folder is looked for beside the job. With `checkSystem` the
   /// file's coordinate system is offered to a job without one. False, without a word, for a kind of file that cannot
   /// be linked.
-  [[nodiscard]] bool Link(const QString& path, bool quiet, bool checkSystem);
+  [[nodiscard]] bool LinkReferenceFile(const QString& path, bool quiet, bool checkSystem);
   /// Links the file again by its name alone, beside the job; a record that named a folder is replaced.
-  [[nodiscard]] bool Relink();
+  [[nodiscard]] bool RelinkReferenceFile();
   /// False also when the points are loaded already.
-  [[nodiscard]] bool Reload();
-  void Unload();
+  [[nodiscard]] bool ReloadReferenceFile();
+  void UnloadReferencePoints();
   /// Unloads the points and forgets the link; false when a link record could not be removed from the job.
-  [[nodiscard]] bool Unlink();
+  [[nodiscard]] bool UnlinkReferenceFile();
 
  private:
   CCorvaneDoc& m_job;

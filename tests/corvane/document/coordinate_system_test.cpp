@@ -293,12 +293,12 @@ TEST_F(JobCoordinateSystem, ALegacyJobCarriesTheSystemToAJobWithoutOne) {
   ExpectPositionsOnTheZone();
 
   // The same system again passes; another is warned of, and the surveyor may stop.
-  ASSERT_TRUE(JobReferenceFile(job).Link(legacy, /*quiet=*/false, /*checkSystem=*/true));
+  ASSERT_TRUE(JobReferenceFile(job).LinkReferenceFile(legacy, /*quiet=*/false, /*checkSystem=*/true));
   ASSERT_TRUE(job.CoordinateSystem().StoreProjection(test::RecordsOf(test::Utm32OnBessel()), {}));
   surveyor.ExpectMessage("The coordinate system of the control file differs", DialogResult::Cancel);
   EXPECT_FALSE(LegacyJobImport(job).StartNewJob(legacy, /*fullCheck=*/false, /*takeOver=*/false, legacy));
   surveyor.ExpectMessage("The coordinate system of the reference file differs", DialogResult::Ok);
-  EXPECT_TRUE(JobReferenceFile(job).Link(legacy, /*quiet=*/false, /*checkSystem=*/true));
+  EXPECT_TRUE(JobReferenceFile(job).LinkReferenceFile(legacy, /*quiet=*/false, /*checkSystem=*/true));
   EXPECT_EQ(engine.GetDatumName(), "Potsdam");
 }
 

@@ -93,12 +93,14 @@ class JobImports : public testing::Test {
 
   /// The job remembers the reference file as the new-job code leaves it.
   void LinkOtherJob(const QString& storedName) {
-    ASSERT_TRUE(JobReferenceFile(job).Link(JobBuilder::PathOf("Other"), true, false));
+    ASSERT_TRUE(JobReferenceFile(job).LinkReferenceFile(JobBuilder::PathOf("Other"), true, false));
     ASSERT_TRUE(job.AddExternalFileRecord(storedName, ExternalFileType::ReferenceLink));
   }
 
   int ReferencePoints() const { return job.GetPointDatabase().CountExternalReferencePoints(); }
-  bool IsLoaded() { return JobReferenceFile(job).LinkRecord()->m_fileFlags.testFlag(ExternalFileFlag::InUse); }
+  bool IsLoaded() {
+    return JobReferenceFile(job).GetReferenceLinkRecord()->m_fileFlags.testFlag(ExternalFileFlag::InUse);
+  }
 
   JobBuilder job;
   SummaryScreens screens;
@@ -112,7 +114,7 @@ TEST_F(JobImports, AReferenceFileIsLinkedAgainByItsNameAloneWhenTheJobIsOpened) 
   job.Reopen();
 
   EXPECT_EQ(ReferencePoints(), 1);
-  EXPECT_EQ(JobReferenceFile(job).LinkRecord()->m_fileName, "Other.survey");
+  EXPECT_EQ(JobReferenceFile(job).GetReferenceLinkRecord()->m_fileName, "Other.survey");
   EXPECT_TRUE(job.Notes().contains("Linked to reference file Other.survey"));
   const qsizetype notes = job.Notes().size();
   job.Reopen();
@@ -124,15 +126,15 @@ TEST_F(JobImports, UnloadedReferencePointsStayUnloadedUntilTheyAreReloaded) {
   MakeOtherJob([&] { job.AddPoint("R1", {10, 20, 30}); });
   LinkOtherJob("Other.survey");
 
-  JobReferenceFile(job).Unload();
+  JobReferenceFile(job).UnloadReferencePoints();
   EXPECT_EQ(ReferencePoints(), 0);
   EXPECT_FALSE(IsLoaded());
   job.Reopen();
   EXPECT_EQ(ReferencePoints(), 0);
 
-  ASSERT_TRUE(JobReferenceFile(job).Reload());
+  ASSERT_TRUE(JobReferenceFile(job).ReloadReferenceFile());
   EXPECT_EQ(ReferencePoints(), 1);
-  EXPECT_FALSE(JobReferenceFile(job).Reload());
+  EXPECT_FALSE(JobReferenceFile(job).ReloadReferenceFile());
   EXPECT_EQ(ReferencePoints(), 1);
   job.Reopen();
   EXPECT_TRUE(IsLoaded());
@@ -143,15 +145,15 @@ TEST_F(JobImports, TheLastOfTwoLinksCountsAndUnlinkingForgetsBoth) {
   MakeOtherJob([&] { job.AddPoint("R1", {10, 20, 30}); });
   ASSERT_TRUE(job.AddExternalFileRecord("First.survey", ExternalFileType::ReferenceLink));
   LinkOtherJob("Other.survey");
-  EXPECT_EQ(JobReferenceFile(job).LinkRecord()->m_fileName, "Other.survey");
+  EXPECT_EQ(JobReferenceFile(job).GetReferenceLinkRecord()->m_fileName, "Other.survey");
 
-  EXPECT_TRUE(JobReferenceFile(job).Unlink());
+  EXPECT_TRUE(JobReferenceFile(job).UnlinkReferenceFile());
 
-  EXPECT_EQ(JobReferenceFile(job).LinkRecord(), nullptr);
+  EXPECT_EQ(JobReferenceFile(job).GetReferenceLinkRecord(), nullptr);
   EXPECT_EQ(ReferencePoints(), 0);
   job.Reopen();
-  EXPECT_EQ(JobReferenceFile(job).LinkRecord(), nullptr);
-  EXPECT_FALSE(JobReferenceFile(job).Relink());
+  EXPECT_EQ(JobReferenceFile(job).GetReferenceLinkRecord(), nullptr);
+  EXPECT_FALSE(JobReferenceFile(job).RelinkReferenceFile());
 }
 
 TEST_F(JobImports, AnUnlinkThatTheJobCannotWriteIsNoSuccess) {
@@ -159,18 +161,18 @@ TEST_F(JobImports, AnUnlinkThatTheJobCannotWriteIsNoSuccess) {
   LinkOtherJob("Other.survey");
   {
     const test::FullDisk disk(0);
-    EXPECT_FALSE(JobReferenceFile(job).Unlink());
+    EXPECT_FALSE(JobReferenceFile(job).UnlinkReferenceFile());
   }
   EXPECT_EQ(ReferencePoints(), 0) << "the points go all the same";
   job.Reopen();
-  ASSERT_NE(JobReferenceFile(job).LinkRecord(), nullptr);
-  EXPECT_EQ(JobReferenceFile(job).LinkRecord()->m_fileName, "Other.survey");
+  ASSERT_NE(JobReferenceFile(job).GetReferenceLinkRecord(), nullptr);
+  EXPECT_EQ(JobReferenceFile(job).GetReferenceLinkRecord()->m_fileName, "Other.survey");
 }
 
 TEST_F(JobImports, OnlyFilesOfTheKindsThatCanBeLinkedAreLinked) {
   test::WriteFile("Other.xml", "<x/>");
-  EXPECT_FALSE(JobReferenceFile(job).Link(GetProgramFolder() + "Other.xml", false, true));
-  EXPECT_FALSE(JobReferenceFile(job).Link(GetProgramFolder() + "Missing.SURVEY", true, false));
+  EXPECT_FALSE(JobReferenceFile(job).LinkReferenceFile(GetProgramFolder() + "Other.xml", false, true));
+  EXPECT_FALSE(JobReferenceFile(job).LinkReferenceFile(GetProgramFolder() + "Missing.SURVEY", true, false));
   EXPECT_THAT(screens.results, IsEmpty());
 }
 
@@ -179,7 +181,7 @@ TEST_F(JobImports, ADcFileLinkedAsReferenceWritesNothingToTheJob) {
   job.AddPoint("10", {1, 1, 1});
   const qsizetype notes = job.Notes().size();
 
-  ASSERT_TRUE(JobReferenceFile(job).Link(path, false, false));
+  ASSERT_TRUE(JobReferenceFile(job).LinkReferenceFile(path, false, false));
 
   EXPECT_EQ(job.PointNames(), "10 10_REF 11");
   EXPECT_THAT(job.Point("10_REF").GetGridLocation(), IsAt({200, 100, 5}));

@@ -70,7 +70,7 @@ TEST_F(ReferenceFileDialog, LinksAJobBesideThisOneAndShowsOrHidesItsPoints) {
     program.Cancel();
   });
   program.RunCommand(kReferenceFileCommand);
-  EXPECT_TRUE(JobReferenceFile(Document()).LinkRecord());
+  EXPECT_TRUE(JobReferenceFile(Document()).GetReferenceLinkRecord());
 
   program.Expect(kLayout, [&] {
     program.Click(kRemove);
@@ -79,7 +79,7 @@ TEST_F(ReferenceFileDialog, LinksAJobBesideThisOneAndShowsOrHidesItsPoints) {
   });
   program.RunCommand(kReferenceFileCommand);
   EXPECT_FALSE(Reference());
-  EXPECT_FALSE(JobReferenceFile(Document()).LinkRecord());
+  EXPECT_FALSE(JobReferenceFile(Document()).GetReferenceLinkRecord());
 }
 
 TEST_F(ReferenceFileDialog, ALinkThatTheJobCannotDropIsSaidSoAndStillShown) {
@@ -95,7 +95,7 @@ TEST_F(ReferenceFileDialog, ALinkThatTheJobCannotDropIsSaidSoAndStillShown) {
     program.Cancel();
   });
   program.RunCommand(kReferenceFileCommand);
-  EXPECT_TRUE(JobReferenceFile(Document()).LinkRecord());
+  EXPECT_TRUE(JobReferenceFile(Document()).GetReferenceLinkRecord());
 }
 
 TEST_F(ReferenceFileDialog, AFileThatCannotBeLinkedLeavesNoLink) {
@@ -114,7 +114,7 @@ TEST_F(ReferenceFileDialog, AFileThatCannotBeLinkedLeavesNoLink) {
     program.Cancel();
   });
   program.RunCommand(kReferenceFileCommand);
-  EXPECT_FALSE(JobReferenceFile(Document()).LinkRecord());
+  EXPECT_FALSE(JobReferenceFile(Document()).GetReferenceLinkRecord());
 }
 
 }  // namespace

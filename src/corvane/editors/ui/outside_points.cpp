@@ -4,6 +4,7 @@
 
 #include "corvane/document/job_document.h"
 #include "corvane/document/job_point_store.h"
+#include "corvane/document/reference_file.h"
 #include "corvane/editors/ui/edit_point_dialog.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -22,18 +23,10 @@ constexpr TextId kTemporaryPointStored{1755};
 constexpr TextId kReferencePointTaken{3031};
 constexpr TextId kTakenFromReferenceFile{7767};
 
-const CSurveyFileRecordExternalFile* FindReferenceFileRecord(const CCorvaneDoc& document) {
-  const auto files = document.GetRecordIndex().FindAll<CSurveyFileRecordExternalFile>();
-  for (auto file = files.rbegin(); file != files.rend(); ++file) {
-    if ((*file)->m_type == ExternalFileType::ReferenceLink && !(*file)->IsDeleted()) return *file;
-  }
-  return nullptr;
-}
-
 /// A note on the new point that says which file it came from.
 void NoteTheReferenceFile(CCorvaneDoc& document, const QString& name) {
   const CPointRecord* stored = document.GetPointDatabase().FindPointByName(name);
-  const CSurveyFileRecordExternalFile* file = FindReferenceFileRecord(document);
+  const CSurveyFileRecordExternalFile* file = JobReferenceFile(document).GetReferenceLinkRecord();
   if (!stored || !file) return;
   const QString text = FormatResourceStringValue(kTakenFromReferenceFile, PlainFileName(file->m_fileName));
   // The point is stored; the note only names the file it came from.

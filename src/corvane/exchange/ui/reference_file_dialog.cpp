@@ -80,7 +80,7 @@ void CExtReferenceFileDlg::DoDataExchange(CDataExchange& dx) {
 }
 
 void CExtReferenceFileDlg::UpdateControls() {
-  const CSurveyFileRecordExternalFile* link = JobReferenceFile(m_job.Document()).LinkRecord();
+  const CSurveyFileRecordExternalFile* link = JobReferenceFile(m_job.Document()).GetReferenceLinkRecord();
   SetDlgItemText(kFileName, link ? GetFileNameFromPath(link->m_fileName) : LoadResourceString(kNoFile));
   m_showPoints = link && link->m_fileFlags.testFlag(ExternalFileFlag::InUse);
   EnableDlgItems({kShowPoints, kRemove}, link != nullptr);
@@ -96,19 +96,19 @@ void CExtReferenceFileDlg::OnBrowse() {
 
   const QString name = GetFileNameFromPath(*path);
   JobReferenceFile reference(document);
-  if (!reference.Unlink()) {
+  if (!reference.UnlinkReferenceFile()) {
     MessageBoxByIdType(kNotUnlinked, MessageStyle::Error);
     UpdateControls();
     return;
   }
-  if (reference.Link(name, /*quiet=*/false, /*checkSystem=*/true)) {
+  if (reference.LinkReferenceFile(name, /*quiet=*/false, /*checkSystem=*/true)) {
     if (document.AddExternalFileRecord(name, ExternalFileType::ReferenceLink)) {
       // A history note; the link stands whether or not it is written.
       std::ignore = document.AddNote(NoteType::Program, FormatResourceStringValue(kLinkedNote, name));
     }
   } else {
     // Only unloads what was read: the file was never recorded, as the message below says.
-    std::ignore = reference.Unlink();
+    std::ignore = reference.UnlinkReferenceFile();
     MessageBoxTextType(FormatResourceStringValue(kNotLinked, name), MessageStyle::Error);
   }
   UpdateControls();
@@ -116,18 +116,18 @@ void CExtReferenceFileDlg::OnBrowse() {
 
 void CExtReferenceFileDlg::OnRemove() {
   const CWaitCursor wait;
-  if (!JobReferenceFile(m_job.Document()).Unlink()) MessageBoxByIdType(kNotUnlinked, MessageStyle::Error);
+  if (!JobReferenceFile(m_job.Document()).UnlinkReferenceFile()) MessageBoxByIdType(kNotUnlinked, MessageStyle::Error);
   UpdateControls();
 }
 
 void CExtReferenceFileDlg::OnShowPoints() {
   if (!UpdateData()) return;
   JobReferenceFile reference(m_job.Document());
-  if (!reference.LinkRecord()) return;
+  if (!reference.GetReferenceLinkRecord()) return;
   if (m_showPoints) {
-    if (!reference.Reload()) UpdateControls();
+    if (!reference.ReloadReferenceFile()) UpdateControls();
   } else {
-    reference.Unload();
+    reference.UnloadReferencePoints();
   }
 }
 
