@@ -294,10 +294,14 @@ TEST_F(SimpleStake, TheSecondKeyMeasuresInTheFastModeUntilItIsPressedAgain) {
 
     surveyor.Press(Qt::Key_F4);
     EXPECT_EQ(mode(), "Tracking");
-    const int shots = instrument.Count("Shoot");
-    surveyor.Press(Qt::Key_F4);
-    EXPECT_EQ(mode(), "Standard");
-    EXPECT_EQ(instrument.Count("Shoot"), shots) << "back without measuring";
+    {
+      // The live angles rest, as for the screen's own commands, so that a shot counted is one that the key took.
+      const CSimpleInstrumentScreen::PauseScope liveAnglesRest(Screen());
+      const int shots = instrument.Count("Shoot");
+      surveyor.Press(Qt::Key_F4);
+      EXPECT_EQ(mode(), "Standard");
+      EXPECT_EQ(instrument.Count("Shoot"), shots) << "back without measuring";
+    }
     surveyor.Press(Qt::Key_F4);
     surveyor.Press(Qt::Key_F3);
     EXPECT_EQ(mode(), "Standard") << "the first key";
@@ -329,9 +333,14 @@ TEST_F(SimpleStake, AFailedMeasurementLeavesTheMovesPlainAndNothingToStore) {
   Open([&] {
     surveyor.Click(kMeasure);
     EXPECT_TRUE(Screen().GetGuidance().GetInOutDistance().IsBold()) << "fresh";
-    instrument.Change([](test::ScriptedState& state) { state.m_script.push_back(instruments::InstError::NoDistance); });
-    surveyor.ExpectMessage(QString());
-    surveyor.Click(kMeasure);
+    {
+      // The live angles rest, as for the screen's own commands, so that the failure scripted is the measure key's.
+      const CSimpleInstrumentScreen::PauseScope liveAnglesRest(Screen());
+      instrument.Change(
+          [](test::ScriptedState& state) { state.m_script.push_back(instruments::InstError::NoDistance); });
+      surveyor.ExpectMessage(QString());
+      surveyor.Click(kMeasure);
+    }
     EXPECT_FALSE(Screen().GetGuidance().GetInOutDistance().IsBold()) << "no measurement of now";
     surveyor.ExpectMessage(kNoDistanceToStore);
     surveyor.Click(kStoreButton);
