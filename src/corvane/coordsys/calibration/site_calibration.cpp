@@ -336,6 +336,8 @@ bool CHvnLocalizer::SolveHorizontal() {
   const bool solved = pairs.size() == 1 ? SolveHorizontalFromOnePair(*pairs.front()) : SolveSimilarity(pairs);
   if (!solved) return false;
 
+  // The adjustment is its values, which the caller sets on the job's record and checks there; a rebuild that fails
+  // keeps its error here and leaves no transformer for the next conversion.
   (void)ApplyHorizontal();
   return ComputeHorizontalResiduals(static_cast<int>(pairs.size()));
 }
@@ -438,6 +440,7 @@ bool CHvnLocalizer::ComputeHorizontalResiduals(int horizontalCount) {
 
 bool CHvnLocalizer::SolveVertical() {
   ClearVertical();
+  // A rebuild that fails leaves no transformer, which the check below reports.
   (void)ApplyHorizontal();
   if (!m_transformer.HasTransformer()) return FailFromTransformer();
 
@@ -447,6 +450,8 @@ bool CHvnLocalizer::SolveVertical() {
   const bool solved = constantOnly ? SolveVerticalConstant(pairs) : SolveInclinedPlane(pairs);
   if (!solved) return false;
 
+  // The adjustment is its values, which the caller sets on the job's record and checks there; a rebuild that fails
+  // keeps its error here and leaves no transformer for the next conversion.
   (void)ApplyAdjustments();
   return ComputeVerticalResiduals(static_cast<int>(pairs.size()));
 }

@@ -49,6 +49,8 @@ void CHvnLocalizer::SetHorizontalAdjustment(double originNorth, double originEas
                   .translationEast = translationEast,
                   .rotation = rotation,
                   .scale = scale};
+  // The adjustment is its values, which the caller sets on the job's record and checks there; a rebuild that fails
+  // keeps its error here and leaves no transformer for the next conversion.
   (void)ApplyHorizontal();
 }
 
@@ -60,6 +62,8 @@ void CHvnLocalizer::SetVerticalAdjustment(double originNorth, double originEast,
                 .slopeNorth = slopeNorth,
                 .slopeEast = slopeEast,
                 .constant = constant};
+  // The adjustment is its values, which the caller sets on the job's record and checks there; a rebuild that fails
+  // keeps its error here and leaves no transformer for the next conversion.
   (void)ApplyAdjustments();
 }
 
@@ -91,6 +95,8 @@ bool CHvnLocalizer::SetHorizontalFromBasePoint(double north, double east, double
                   .translationEast = east - baseEast,
                   .rotation = rotation,
                   .scale = scale};
+  // The adjustment is its values, which the caller sets on the job's record and checks there; a rebuild that fails
+  // keeps its error here and leaves no transformer for the next conversion.
   (void)ApplyHorizontal();
   return true;
 }
@@ -115,6 +121,7 @@ bool CHvnLocalizer::SetHorizontalFromPoint(double north, double east, double lat
                   .translationEast = east - falseEast - c * e0 - s * n0,
                   .rotation = rotation,
                   .scale = scale};
+  // A rebuild that fails leaves no transformer, whose conversion below reports it.
   (void)ApplyHorizontal();
   const auto base = Project(baseLatitude, baseLongitude, baseHeight, CoordinateKind::GridHorizontal);
   if (!base) {
@@ -139,6 +146,8 @@ bool CHvnLocalizer::SetVerticalFromPoint(double elevation, double latitude, doub
                 .slopeNorth = 0,
                 .slopeEast = 0,
                 .constant = elevation - grid->third};
+  // The adjustment is its values, which the caller sets on the job's record and checks there; a rebuild that fails
+  // keeps its error here and leaves no transformer for the next conversion.
   (void)ApplyAdjustments();
   return true;
 }
@@ -152,6 +161,8 @@ bool CHvnLocalizer::SetVerticalFromBasePoint(double elevation) {
   if (!grid) return false;
   m_vertical.constant = IsSet(elevation) ? elevation - grid->third : 0.0;
   m_vertical.slopeNorth = m_vertical.slopeEast = 0;
+  // The adjustment is its values, which the caller sets on the job's record and checks there; a rebuild that fails
+  // keeps its error here and leaves no transformer for the next conversion.
   (void)ApplyAdjustments();
   return true;
 }

@@ -415,10 +415,11 @@ bool CProjectionRecordSelection::ApplyGeoidSelection() {
   const bool adjusted = m_record.IsZoneBasedSite() && m_record.HasVerticalAdjustment();
   if (m_useGeoid) {
     if (adjusted && otherGeoid && !ConfirmRemovingVerticalAdjustment()) return false;
+    // Cannot fail: the record is a zone's or a site's here, which holds the geoid.
     if (auto geoid = Database().GetGeoidRecord(m_strGeoidName)) (void)m_record.SetGeoidObject(std::move(geoid));
   } else if (hadGeoid) {
     if (adjusted && !ConfirmRemovingVerticalAdjustment()) return false;
-    (void)m_record.SetGeoidObject(nullptr);
+    (void)m_record.SetGeoidObject(nullptr);  // cannot fail: the record is a zone's or a site's here
   }
   (void)AttachExistingDatumAndEllipsoid(Database(), m_record);
   return true;
@@ -450,6 +451,7 @@ bool CProjectionRecordSelection::CheckGridFiles() {
   if (!m_record.CheckGeoidFile(folder) &&
       CCoordinateSystemSelect::FindGeoidFiles(folder, m_record.GetGeoidName()).empty()) {
     if (MessageBoxByIdType(kNoGeoidFile, MessageStyle::OkCancel) != DialogResult::Ok) return false;
+    // Cannot fail: a record with a geoid and a datum is a zone's or a site's, which holds the geoid.
     (void)m_record.SetGeoidObject(nullptr);
     m_useGeoid = false;
   }
