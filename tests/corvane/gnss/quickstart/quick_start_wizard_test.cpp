@@ -850,6 +850,33 @@ TEST_F(QuickStartSurvey, ABaseThatNamesItsAntennaOnlyTakesItsOffsetsFromTheAnten
   EXPECT_NEAR(job.Point("BASE_1").GetGeodeticPosition().z, rover.height - 0.07, 0.0005);
 }
 
+// The receiver keeps its antenna's name, mark and height between starts, not the antenna file's offsets, so the rover's
+// page completes it from the file when it is passed. The Q50 measured 2.000 m to its mount, read back at the next
+// start: 2.000 + 0.050 + 0.020 = 2.070 m to its phase centre, where the rover was set up 0.020 m short without the
+// file's extra offset.
+TEST_F(QuickStartSurvey, TheRoversAntennaReadAtTheNextStartIsSetUpWithTheAntennaFilesOffsets) {
+  WriteTheQuellinAntennaFile();
+  const ::test::FastClock fast;
+  CAntenna q50;
+  q50.m_name = "Q50";
+  q50.m_measureToIndex = 0;
+  q50.m_measuredHeight = 2.0;
+  rtkGetAntennaParameters(q50);
+  q50.m_brand = rtkGetSerialNumber(receiver);
+  ASSERT_EQ(rtkSetReceiverAntenna(receiver, q50), rtkReceiverError::Ok);
+  ASSERT_EQ(rtkLoadGpsAntennaFromRegistry(receiver), rtkReceiverError::Ok);
+  CAntenna stored;
+  ASSERT_EQ(rtkGetReceiverAntenna(receiver, stored), rtkReceiverError::Ok);
+  ASSERT_EQ(stored.m_name, "Q50");
+  ASSERT_FALSE(IsSet(stored.m_fileOffset)) << "the offset is the file's, not kept with the receiver";
+  HearBase();
+  FinishOnTheRoversBasePointPage();
+  const CAntenna& used = QuickStartReceiver::s_roverInput.m_collectionAntenna;
+  EXPECT_EQ(used.m_name, "Q50");
+  EXPECT_NEAR(used.m_measuredHeight, 2.0, 1e-9);
+  EXPECT_NEAR(used.AntennaHeightApc(), 2.07, 1e-9);
+}
+
 /// The rover's page, once the rover hears its base, polled while the receiver gives `answers`, one to a poll.
 class QuickStartPolls : public QuickStartSurvey {
  protected:

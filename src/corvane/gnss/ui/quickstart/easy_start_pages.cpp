@@ -301,7 +301,17 @@ void CGpsEasyStartSurveySetReceiverPage::OnInitDialog() {
 void CGpsEasyStartSurveySetReceiverPage::DoDataExchange(CDataExchange& dx) {
   CGpsEasyStartSurveyWizardPage::DoDataExchange(dx);
   DDX_ComboItemData(dx, kLoggingInterval, m_loggingInterval);
-  if (!dx.IsSaving()) ShowAntenna();
+  if (!dx.IsSaving()) {
+    ShowAntenna();
+    return;
+  }
+  // The receiver keeps its antenna's name, mark and height between starts, not the offsets of its type: those are
+  // the antenna file's, as it stands now.
+  if (!m_antenna.IsManual()) rtkGetAntennaParameters(m_antenna);
+  if (!dx.IsQuiet() && !m_antenna.IsSet()) {
+    std::ignore = CheckRtkResult(m_antenna.GetLastError());  // the check shows the library's reason
+    dx.Fail();
+  }
 }
 
 void CGpsEasyStartSurveySetReceiverPage::ChooseLoggingInterval() {
