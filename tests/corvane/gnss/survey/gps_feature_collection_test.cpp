@@ -1,10 +1,13 @@
 #include "corvane/gnss/ui/survey/gps_feature_collection.h"
 
 #include "corvane/document/gnss_observation.h"
+#include "corvane/features/drawn_lines.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/gnss/survey/remembered_gnss_values.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/settings/settings.h"
 #include "gnss_survey_fixture.h"
+#include "support/program/coded_screens.h"
 
 namespace corvane {
 namespace {
@@ -54,6 +57,32 @@ TEST_F(GnssFeatureCollection, LogsPointsByTimeAndShowsThemAfterwards) {
   for (const QString name : {"ab2", "ab3"})
     EXPECT_NE(dynamic_cast<const GnssObservationRecord*>(job.Point(name).GetHorizontalSourceRecord()), nullptr);
   EXPECT_EQ(RememberedFeatureCollection().timeInterval, 1) << "the interval is remembered";
+}
+
+// A line logged from a code that starts it is started at its first point alone, and its later points continue it.
+TEST_F(GnssFeatureCollection, ALineLoggedWithItsStartIsOneLine) {
+  constexpr DialogId kPointPrompt{2030};
+  ASSERT_TRUE(LoadRoadEdgeLibrary(job));
+  GetSettings().m_features.useKdlInsteadOfDesc = true;
+  RememberFeatureCollection({});
+  surveyor.Expect(kSolutionDialog, [&] {
+    surveyor.Type(kDescription, "EOP1 st");
+    surveyor.Choose(kMethod, "Time interval");
+    surveyor.Type(kParameter, "1");
+    surveyor.Expect(kOccupation, [&] {
+      WaitForPosition();
+      // A code that draws lines brings up the prompt of the first point.
+      surveyor.Expect(kPointPrompt, [&] { surveyor.Ok(); });
+      surveyor.Click(kOccupationAccept);
+      EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return job.GetPointDatabase().FindPointByName("ab4"); }));
+      surveyor.Cancel();
+    });
+    surveyor.Click(kStart);
+    surveyor.Cancel();
+  });
+  RunGpsFeatureCollection(Job());
+  GetSettings().m_features.useKdlInsteadOfDesc = false;
+  EXPECT_THAT(DrawnLines(job), testing::ElementsAre(testing::HasSubstr(": ab2 ab3 ab4")));
 }
 
 TEST_F(GnssFeatureCollection, RefusesToStartWhileAnotherScreenLogs) {

@@ -691,8 +691,15 @@ bool CGpsDataOccupy::StorePoint() {
   m_storedPoint = m_job.Document().GetPointDatabase().FindPointByName(m_newPoint.m_name);
   m_description = m_newPoint.m_description;
   m_pointName = m_newPoint.m_name;
+  if (IsLogging(m_occupationKind)) ContinueLoggedLine();
   ResetCounts();
   return true;
+}
+
+void CGpsDataOccupy::ContinueLoggedLine() {
+  // The codes of the first point are carried to the points logged after it, but the linework command typed with a
+  // code, such as a start, was for that point alone: the others go on along its line.
+  for (CFeatureCodeInfoItem& item : m_newPoint.m_attributes) item.lineworkCommand.clear();
 }
 
 bool CGpsDataOccupy::StoreAndContinue() {

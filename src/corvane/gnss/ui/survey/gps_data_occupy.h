@@ -116,6 +116,8 @@ class CGpsDataOccupy : public CGpsMeasurementBaseClass {
   [[nodiscard]] QString DescriptionForStore() const;
   /// Gives the point the codes of the description row; whether their attributes are to be asked for.
   bool TakeCodesOfRow();
+  /// After a logged point: the next one continues its line.
+  void ContinueLoggedLine();
   [[nodiscard]] bool RequiresLevel() const { return m_occupationKind == OccupationKind::LogByTimeWhileLevel; }
   [[nodiscard]] double SecondsSince(Clock::time_point start) const;
 
