@@ -142,8 +142,8 @@ void CMessageBoxCE::ShowButtons() {
   const std::vector<Choice> choices = ChoicesOf(m_style);
   for (const Choice& choice : choices) ShowDlgItem(choice.button);
 
-  const bool secondIsDefault = (m_style | MessageStyle::SecondIsDefault) == m_style && choices.size() == 2;
-  const ControlId defaultButton = choices[secondIsDefault ? 1 : 0].button;
+  const bool secondIsDefault = (m_style | MessageStyle::SecondIsDefault) == m_style;
+  const ControlId defaultButton = choices[secondIsDefault && choices.size() > 1 ? 1 : 0].button;
   SetDefaultButton(defaultButton);
   SetStartControl(defaultButton);
   StackButtonsIfTooWide();

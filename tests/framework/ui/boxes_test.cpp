@@ -36,6 +36,7 @@ TEST_F(DialogTest, EnterEscapeAndClosingAnswerAMessage) {
       {OkCancel, DialogResult::Ok, DialogResult::Cancel},
       {OkCancel | SecondIsDefault, DialogResult::Cancel, DialogResult::Cancel},
       {YesNoCancel, DialogResult::Yes, DialogResult::Cancel},
+      {YesNoCancel | Warning | SecondIsDefault, DialogResult::No, DialogResult::Cancel},
       {YesNo | Warning | SecondIsDefault, DialogResult::No, DialogResult::No},
       {RetryCancel | Error, DialogResult::Retry, DialogResult::Cancel},
   };

@@ -35,6 +35,7 @@ constexpr TextId kStopRoutine{5042};
 constexpr TextId kStopOrDropPoint{5040};
 constexpr TextId kLastPointFace2{5036};
 constexpr TextId kNextPointFace2{5038};
+constexpr ControlId kWarningIcon{15015};
 
 /// Runs the angle-set routine from the fixture's station with a collimation error, as a surveyor would.
 class AngleSetRun : public SetRoutineFixture {
@@ -223,9 +224,12 @@ TEST_F(AngleSetRun, ACancelThatKeepsTheCompleteSetsStoresFromThemAlone) {
   Sideshot(first, 0);
   Sideshot(first, 1);
   surveyor.Expect(kSolutionDialog, [this] {
-    // The question is a warning, not a fault.
+    // The question is a warning, not a fault, and Enter keeps the complete sets.
     const test::SoundRecorder sounds;
-    surveyor.ExpectMessage(kStopWithCompleteSets, DialogResult::No);
+    surveyor.ExpectMessage(FormatResourceStringValue(kStopWithCompleteSets, "1", "1"), [this] {
+      EXPECT_TRUE(surveyor.IsVisible(kWarningIcon));
+      surveyor.Press(Qt::Key_Return);
+    });
     surveyor.Cancel();
     EXPECT_EQ(sounds.Count(FeedbackSound::Warning), 1);
     EXPECT_EQ(sounds.Count(FeedbackSound::Error), 0);
@@ -264,7 +268,11 @@ TEST_F(AngleSetRun, WithTheFace2OrderReversedAPointDroppedInALaterSetLeavesTheOt
   // Set 2: the first point is left out of every set.
   Backsight(0);
   surveyor.Expect(kSolutionDialog, [this] {
-    surveyor.ExpectMessage(kStopOrDropPoint, DialogResult::No);
+    // Enter drops the point alone.
+    surveyor.ExpectMessage(FormatResourceStringValue(kStopOrDropPoint, "2", "1", "3"), [this] {
+      EXPECT_TRUE(surveyor.IsVisible(kWarningIcon));
+      surveyor.Press(Qt::Key_Return);
+    });
     surveyor.Cancel();
   });
   Sideshot(second, 0);

@@ -348,7 +348,8 @@ bool CRadialSideshots_BS::QueryCancel() {
   }
   const DialogResult answer = MessageBoxTextWithLabels(
       FormatResourceStringValue(kStopWithCompleteSets, QString::number(points), QString::number(complete)),
-      MessageStyle::YesNoCancel | MessageStyle::Question, Text(kDiscardSets), Text(kStoreCompleteSets));
+      MessageStyle::YesNoCancel | MessageStyle::Warning | MessageStyle::SecondIsDefault, Text(kDiscardSets),
+      Text(kStoreCompleteSets));
   if (answer == DialogResult::Cancel) return false;
   if (answer == DialogResult::No) m_routine->m_keepCompleteSets = true;
   return true;

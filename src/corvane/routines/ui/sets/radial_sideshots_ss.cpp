@@ -413,9 +413,9 @@ bool CRadialSideshots_SS::QueryCancel() {
     const QString text =
         FormatResourceStringValue(kStopOrDropPoint, QString::number(points),
                                   QString::number(m_routine->CountCompleteSetsOfPoint(m_pointName)), m_pointName);
-    const DialogResult answer =
-        MessageBoxTextWithLabels(text, MessageStyle::YesNoCancel | MessageStyle::Question, Text(kDiscardSets),
-                                 FormatResourceStringValue(kDropPoint, m_pointName));
+    const DialogResult answer = MessageBoxTextWithLabels(
+        text, MessageStyle::YesNoCancel | MessageStyle::Warning | MessageStyle::SecondIsDefault, Text(kDiscardSets),
+        FormatResourceStringValue(kDropPoint, m_pointName));
     if (answer == DialogResult::Cancel) return false;
     if (answer == DialogResult::No) *m_resultOverride = AngleSetState::DropPoint;
     return true;
