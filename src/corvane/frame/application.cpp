@@ -31,10 +31,16 @@ constexpr TextId kNotAJob{7072};
 CCorvaneApp* g_app = nullptr;
 
 /// True when one of the screens that listen to the devices has taken the message.
-bool OfferToScreens(const Message& message) {
-  return std::ranges::any_of(CDialogCE::GetAppWindows(), [&](WindowHandle window) {
-    return static_cast<bool>(platform::SendMessage(window, message.id, message.wParam, message.lParam));
-  });
+bool Offer(WindowHandle window, const Message& message) {
+  return platform::IsWindow(window) &&
+         static_cast<bool>(platform::SendMessage(window, message.id, message.wParam, message.lParam));
+}
+
+/// The first window that takes the message has it; the window offered it first is not asked again.
+bool OfferToScreens(const Message& message, WindowHandle offeredFirst) {
+  if (Offer(offeredFirst, message)) return true;
+  return std::ranges::any_of(CDialogCE::GetAppWindows(),
+                             [&](WindowHandle window) { return window != offeredFirst && Offer(window, message); });
 }
 
 }  // namespace
@@ -166,7 +172,8 @@ Param CCorvaneApp::WindowProc(const Message& message) {
   if (!m_frame || (!isFromInstrument && message.id != ReceiverAutoMessage())) return {};
 
   if (isFromInstrument && message.wParam == InstrumentEvent::StatusChanged) m_frame->GetView().UpdateLaserPointerMark();
-  if (OfferToScreens(message)) return true;
+  // The instrument's notices go first to the window that it measures for.
+  if (OfferToScreens(message, isFromInstrument ? m_measuredFor : WindowHandle::None)) return true;
   if (isFromInstrument) {
     OnInstrumentAutoMessage(message.wParam.As<InstrumentEvent>(), message.lParam);
   } else {

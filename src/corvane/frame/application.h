@@ -112,7 +112,11 @@ class CCorvaneApp : public CWinAppCE, public MessageTarget {
   static void ScheduleDistanceMeterStop();
   /// Of ShotFlags; the measuring mode is taken and not used.
   [[nodiscard]] static bool StartContinuousShot(std::uint32_t wantedValues, int measuringMode, bool startDistanceMeter);
-  /// Returns once the instrument has stopped.
+  /// The same for the window, which is offered the instrument's notices before any other until the measuring is
+  /// cancelled: a live row takes the shots measured for it, whatever screen is open beside it.
+  [[nodiscard]] static bool StartContinuousShot(std::uint32_t wantedValues, WindowHandle notified,
+                                                bool startDistanceMeter);
+  /// Returns once the instrument has stopped, and forgets the window that measuring was for.
   static void CancelAsyncOperation(bool scheduleDistanceMeterStop);
   /// Makes an instrument that can search look for the target, behind a progress window that cancels the search.
   static void SearchTarget();
@@ -162,6 +166,8 @@ class CCorvaneApp : public CWinAppCE, public MessageTarget {
   /// Tells the instruments that the computer goes to sleep and has woken, while their library runs.
   std::unique_ptr<platform::SleepWatch> m_sleepWatch;
   CTumblerEvent* m_usageEvent = nullptr;
+  /// The window for which the instrument measures continuously; none when no one asked.
+  WindowHandle m_measuredFor = WindowHandle::None;
   bool m_isOpening = false;
   bool m_isLeavingWithoutJob = false;
   bool m_isNoticePending = true;

@@ -168,8 +168,9 @@ class FrameLiveMeasuring : public LiveMeasuring {
   bool CanShowLiveReading() const override { return CCorvaneApp::CanShowLiveReading(); }
   bool CanShowLiveCoordinates() const override { return CCorvaneApp::CanShowLiveCoordinates(); }
 
-  void StartLiveMeasuring(std::uint32_t wantedValues, Window& /*row*/) override {
-    std::ignore = CCorvaneApp::StartContinuousShot(wantedValues, 0, true);
+  void StartLiveMeasuring(std::uint32_t wantedValues, Window& row) override {
+    // An instrument that refuses leaves the row as it stands: no reading reaches it, and the surveyor sees it stay.
+    std::ignore = CCorvaneApp::StartContinuousShot(wantedValues, row.GetHandle(), true);
   }
 
   void StopLiveMeasuring(Window& /*row*/) override { CCorvaneApp::CancelAsyncOperation(true); }

@@ -157,7 +157,17 @@ bool CCorvaneApp::StartContinuousShot(std::uint32_t wantedValues, int /*measurin
   return iTakeAsyncShotContinuous(iGetInstrument(), wantedValues);
 }
 
+bool CCorvaneApp::StartContinuousShot(std::uint32_t wantedValues, WindowHandle notified, bool startDistanceMeter) {
+  CCorvaneApp* app = GetApp();
+  // Named first, so that the first shot already reaches it.
+  if (app) app->m_measuredFor = notified;
+  const bool started = StartContinuousShot(wantedValues, 0, startDistanceMeter);
+  if (app && !started) app->m_measuredFor = WindowHandle::None;
+  return started;
+}
+
 void CCorvaneApp::CancelAsyncOperation(bool scheduleDistanceMeterStop) {
+  if (CCorvaneApp* app = GetApp()) app->m_measuredFor = WindowHandle::None;
   const InstrumentHandle instrument = iGetInstrument();
   iCancelWait(instrument);
   WaitUntilStopped(instrument);

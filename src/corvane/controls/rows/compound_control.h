@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <span>
@@ -205,6 +206,8 @@ class CCompoundControl : public CDialogCE {
   void ShowPointOnMap();
   void PreviewLocation();
 
+  /// Measuring these ShotFlags.
+  void StartLiveUpdate(std::uint32_t wantedValues);
   void ShowLiveState();
   void TakeShotWhileLive();
 

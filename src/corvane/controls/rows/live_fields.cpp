@@ -44,6 +44,13 @@ std::uint32_t WantedValues(ScrollItemType kind) {
   }
 }
 
+/// Whether the measure key takes a full shot while a row of the kind is live; the others ignore the key.
+bool TakesFullShotOnKey(ScrollItemType kind) {
+  using enum ScrollItemType;
+  return kind == HorizontalDistance || kind == VerticalDistance || kind == SlopeDistance || kind == Coordinates ||
+         kind == Elevation;
+}
+
 LiveMeasuring* Measuring() {
   return CLiveFieldsManager::Instance().GetMeasuring();
 }
@@ -128,11 +135,15 @@ void CCompoundControl::UpdateLiveButton() {
 }
 
 void CCompoundControl::StartLiveUpdate() {
+  StartLiveUpdate(WantedValues(GetValueKind()));
+}
+
+void CCompoundControl::StartLiveUpdate(std::uint32_t wantedValues) {
   if (m_bLive || !IsWindow() || !CanMeasureLive(GetValueKind())) return;
   CLiveFieldsManager::Instance().SetLiveControl(*this);
   m_bLive = true;
   ShowLiveState();
-  Measuring()->StartLiveMeasuring(WantedValues(GetValueKind()), *this);
+  Measuring()->StartLiveMeasuring(wantedValues, *this);
   GetMeasureKeyHandler().RegisterDialog(*this, kLiveMeasureKey, MeasureKey::First);
 }
 
@@ -158,11 +169,18 @@ void CCompoundControl::ShowLiveState() {
 }
 
 void CCompoundControl::TakeShotWhileLive() {
-  if (!m_bLive || (WantedValues(GetValueKind()) & kShotSlopeDistance) == 0) return;
+  if (!m_bLive || !TakesFullShotOnKey(GetValueKind())) return;
   const WindowHandle row = GetHandle();
-  StopLiveUpdate();
+  Measuring()->StopLiveMeasuring(*this);
   Measuring()->TakeFullShot();
-  if (platform::IsWindow(row)) StartLiveUpdate();
+  if (!platform::IsWindow(row)) return;
+  // Measuring goes on for every value. The shot's own screens may have ended live mode meanwhile, which then starts
+  // again: the surveyor took a shot, and did not switch the row off.
+  if (m_bLive) {
+    Measuring()->StartLiveMeasuring(kWantsEverything, *this);
+  } else {
+    StartLiveUpdate(kWantsEverything);
+  }
 }
 
 bool CCompoundControl::OnInstrumentMessage(Param code, Param) {
