@@ -117,9 +117,15 @@ double CLocation::HorizontalDistanceTo(const CLocation& other) const {
   return std::sqrt(dEast * dEast + dNorth * dNorth);
 }
 
+Inverse DistanceAndDirection(double x1, double y1, double x2, double y2) {
+  const double dx = x2 - x1;
+  const double dy = y2 - y1;
+  return {std::sqrt(dx * dx + dy * dy), ArcTangent2(dy, dx)};
+}
+
 Inverse CLocation::InverseTo(const CLocation& other) const {
   if (!HasPosition() || !other.HasPosition()) return {};
-  return {HorizontalDistanceTo(other), ArcTangent2(other.y - y, other.x - x)};
+  return DistanceAndDirection(x, y, other.x, other.y);
 }
 
 Inverse3D CLocation::InverseTo3D(const CLocation& other) const {

@@ -14,6 +14,10 @@ struct Inverse {
   double direction = kUnset;
 };
 
+/// From the first plane point to the second: the distance, and the direction counter-clockwise from the x axis in
+/// [-pi, pi), -pi straight along the negative x axis. The same point twice has a distance of 0 and no direction.
+[[nodiscard]] Inverse DistanceAndDirection(double x1, double y1, double x2, double y2);
+
 /// An inverse with the coordinate differences, "to" minus "from".
 struct Inverse3D {
   double distance = kUnset;

@@ -137,13 +137,21 @@ std::vector<CLocation> ClipPolygonLeftOf(std::span<const CLocation> polygon, con
   return kept;
 }
 
+std::optional<VertexAngle> AngleAtVertex(double ax, double ay, double vx, double vy, double bx, double by) {
+  const Inverse toA = DistanceAndDirection(vx, vy, ax, ay);
+  const Inverse toB = DistanceAndDirection(vx, vy, bx, by);
+  if (toA.distance == 0 || toB.distance == 0) return std::nullopt;
+  const double turned = mod2PI(toB.direction) - mod2PI(toA.direction);
+  const double angle = turned > 0 ? turned : turned + kTwoPi;
+  return VertexAngle{angle, kTwoPi - angle};
+}
+
 std::optional<CornerAngles> ComputeAnglesBetweenLines(const CLocation& first, const CLocation& vertex,
                                                       const CLocation& third) {
-  const double toFirst = vertex.InverseTo(first).direction;
-  const double toThird = vertex.InverseTo(third).direction;
-  if (!IsSet(toFirst) || !IsSet(toThird)) return std::nullopt;
-  const double clockwise = ClockwiseAngle(toFirst, toThird);
-  return CornerAngles{kTwoPi - clockwise, clockwise, mod2PI(3 * kPi - clockwise)};
+  if (!first.HasPosition() || !vertex.HasPosition() || !third.HasPosition()) return std::nullopt;
+  const std::optional<VertexAngle> corner = AngleAtVertex(first.x, first.y, vertex.x, vertex.y, third.x, third.y);
+  if (!corner) return std::nullopt;
+  return CornerAngles{corner->angle, corner->explement, mod2PI(3 * kPi - corner->explement)};
 }
 
 std::optional<double> AngleAtVertex(const CLocation& first, const CLocation& vertex, const CLocation& third) {

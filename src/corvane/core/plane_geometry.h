@@ -53,6 +53,16 @@ struct LineCrossing {
 [[nodiscard]] std::vector<CLocation> ClipPolygonLeftOf(std::span<const CLocation> polygon, const CLocation& from,
                                                        const CLocation& to);
 
+/// The angle at a vertex, turned counter-clockwise from the direction to one point to the direction to another.
+struct VertexAngle {
+  double angle = 0.0;      ///< In (0, 2 pi]: 2 pi where both points lie in the same direction.
+  double explement = 0.0;  ///< 2 pi less the angle, in [0, 2 pi).
+};
+
+/// From the vertex v, the angle from point a counter-clockwise to point b; nothing when either lies on the vertex.
+[[nodiscard]] std::optional<VertexAngle> AngleAtVertex(double ax, double ay, double vx, double vy, double bx,
+                                                       double by);
+
 /// The angles at a vertex, from the line to the first point to the line to the third.
 struct CornerAngles {
   double counterClockwise = 0.0;  ///< The angle left, in (0, 2 pi].

@@ -1,5 +1,6 @@
 #include "corvane/core/plane_geometry.h"
 
+#include <complex>
 #include <random>
 
 #include "corvane/core/curve_completion.h"
@@ -108,6 +109,57 @@ TEST(Intersections, OfRandomCirclesLieOnBothAndLeftOfTheBaseFirst) {
     EXPECT_THAT(found[1], LiesAt(first.x + r1 * std::cos(base - firstSide), first.y + r1 * std::sin(base - firstSide)));
   }
   EXPECT_GT(crossings, 1000);
+}
+
+TEST(Angles, DistanceAndDirectionBetweenPlanePoints) {
+  const struct {
+    double x1, y1, x2, y2, distance, direction;
+  } cases[] = {
+      {0, 0, 0, 1, 1, kHalfPi},
+      {0, 0, -1, 0, 1, -kPi},  // straight back along the x axis is -pi, never pi
+      {0, 0, 3, -4, 5, -std::atan2(4, 3)},
+      {2, 2, -1, 6, 5, kPi - std::atan2(4, 3)},
+      {1e6, 5e6, 1e6 + 3, 5e6 + 4, 5, std::atan2(4, 3)},
+  };
+  for (const auto& c : cases) {
+    const Inverse inverse = DistanceAndDirection(c.x1, c.y1, c.x2, c.y2);
+    EXPECT_NEAR(inverse.distance, c.distance, 1e-9) << c.x2 << " " << c.y2;
+    EXPECT_NEAR(inverse.direction, c.direction, 1e-12) << c.x2 << " " << c.y2;
+  }
+  const Inverse same = DistanceAndDirection(7, 8, 7, 8);
+  EXPECT_EQ(same.distance, 0);
+  EXPECT_FALSE(IsSet(same.direction));
+}
+
+TEST(Angles, AtAVertexCounterClockwiseFromTheFirstPointWithItsExplement) {
+  const auto right = AngleAtVertex(1, 0, 0, 0, 0, 1);
+  ASSERT_TRUE(right);
+  EXPECT_NEAR(right->angle, kHalfPi, 1e-12);
+  EXPECT_NEAR(right->explement, 3 * kHalfPi, 1e-12);
+  const auto back = AngleAtVertex(0, 1, 0, 0, 1, 0);
+  ASSERT_TRUE(back);
+  EXPECT_NEAR(back->angle, 3 * kHalfPi, 1e-12) << "the other way round is the rest of the turn";
+  const auto same = AngleAtVertex(2, 2, 1, 1, 5, 5);
+  ASSERT_TRUE(same);
+  EXPECT_DOUBLE_EQ(same->angle, kTwoPi);
+  EXPECT_DOUBLE_EQ(same->explement, 0);
+  EXPECT_FALSE(AngleAtVertex(0, 0, 0, 0, 1, 1));
+  EXPECT_FALSE(AngleAtVertex(1, 1, 0, 0, 0, 0));
+
+  // Against the argument of the quotient of the two legs as complex numbers.
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> coordinate(-100, 100);
+  for (int trial = 0; trial < 2000; ++trial) {
+    const std::complex<double> a(coordinate(random), coordinate(random));
+    const std::complex<double> v(coordinate(random), coordinate(random));
+    const std::complex<double> b(coordinate(random), coordinate(random));
+    double expected = std::arg((b - v) / (a - v));
+    if (expected <= 0) expected += kTwoPi;
+    const auto found = AngleAtVertex(a.real(), a.imag(), v.real(), v.imag(), b.real(), b.imag());
+    ASSERT_TRUE(found);
+    EXPECT_NEAR(found->angle, expected, 1e-9) << "trial " << trial;
+    EXPECT_NEAR(found->angle + found->explement, kTwoPi, 1e-12);
+  }
 }
 
 TEST(Angles, AtACornerAndAcrossTheSeam) {

@@ -100,7 +100,7 @@ TEST(CoordinateKeyIn, GivesTheInverseItsLocationNameAndDescription) {
   surveyor.Expect(kSolutionDialog, [&] {
     surveyor.Expect(kKeyIn, [&] {
       EXPECT_EQ(surveyor.Text({kPointName, kRowEdit}), "Start");
-      EXPECT_EQ(surveyor.Text(kDescription), "Keyed in 1");
+      EXPECT_EQ(surveyor.Text(kDescription), "Keyed in 0") << "the first of the program's run";
       surveyor.Type({kLocation, CCompoundLocationControl::kNorthing}, "5000");
       surveyor.Type({kLocation, CCompoundLocationControl::kEasting}, "2000");
       surveyor.Type({kLocation, CCompoundLocationControl::kElevation}, "12.5");
@@ -113,7 +113,7 @@ TEST(CoordinateKeyIn, GivesTheInverseItsLocationNameAndDescription) {
     EXPECT_EQ(surveyor.Text({kFrom, CCompoundLocationControl::kElevation}), "12.500 m");
     surveyor.Expect(kKeyIn, [&] {
       EXPECT_EQ(surveyor.Text({kPointName, kRowEdit}), "End");
-      EXPECT_EQ(surveyor.Text(kDescription), "Keyed in 2") << "each key-in is numbered on";
+      EXPECT_EQ(surveyor.Text(kDescription), "Keyed in 1") << "each key-in is numbered on";
       surveyor.Cancel();
     });
     surveyor.Click(kKeyInTo);

@@ -12,7 +12,7 @@ constexpr ControlId kPointName{728};
 constexpr ControlId kDescription{336};
 constexpr TextId kDefaultDescription{3234};
 
-/// Counts the dialogs of this run, so that each proposes a description of its own.
+/// Counts the dialogs of this run, from 0, so that each proposes a description of its own.
 int g_dialogCount = 0;
 
 }  // namespace
@@ -20,7 +20,7 @@ int g_dialogCount = 0;
 CCoordinate::CCoordinate(const QString& proposedName, Window* owner)
     : CDialogCE(kLayout, owner),
       m_pointName(proposedName),
-      m_description(FormatResourceStringValue(kDefaultDescription, ++g_dialogCount)),
+      m_description(FormatResourceStringValue(kDefaultDescription, g_dialogCount++)),
       m_nameRow(proposedName) {
   ShowOkCancelButtons();
 }

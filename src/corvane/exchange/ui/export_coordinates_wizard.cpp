@@ -665,9 +665,9 @@ CExportCoordinatesWizard::CExportCoordinatesWizard(const JobHandle& job)
   ShowCancelButtonOnly();
   AddPage(m_formatPage);
   AddPage(m_xmlPage);
+  AddPage(m_cr5Page);
   AddPage(m_asciiSettings);
   AddPage(m_asciiColumns);
-  AddPage(m_cr5Page);
   AddPage(m_rawPage);
   AddPage(m_dxfPage);
 }

@@ -177,9 +177,9 @@ class CExportCoordinatesWizard : public CWizardCE {
   CSelection m_selection;
   CExportCoordinates m_formatPage{*this};
   CXMLExportSetting m_xmlPage{*this};
+  CExportCoordinatesCr5 m_cr5Page{*this};
   CAsciiExportSetting m_asciiSettings{*this};
   CAsciiExportColumnSetting m_asciiColumns{*this};
-  CExportCoordinatesCr5 m_cr5Page{*this};
   CExportCoordinatesJobRawSettings m_rawPage{*this};
   CExportCoordinatesDxf m_dxfPage{*this};
 };
