@@ -105,8 +105,12 @@ class CCleverListCtrl : public CEasyListCtrl {
     return std::min(GetItemCount(), kMostRowsShown) * rowHeight(0) + 2 * frameWidth();
   }
 
-  /// As wide as the edit, at its right, as the fields of a form are.
-  void FitUnderEdit() { setFixedSize(m_edit.width(), WantedHeight()); }
+  /// From the edit's left edge to the right end of its row, where the row's buttons end.
+  void FitUnderEdit() {
+    const int left = m_edit.mapTo(parentWidget(), QPoint()).x();
+    const int right = m_place.column->geometry().right();
+    setFixedSize(std::max(m_edit.width(), right - left + 1), WantedHeight());
+  }
 
   /// Below the edit or, where there is more room, above it.
   void PlaceAtEdit() {
