@@ -1,6 +1,7 @@
 #include "corvane/controls/rows/point_rows.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "corvane/controls/rows/backsight_row.h"
@@ -172,17 +173,20 @@ TEST_F(PointRows, ADesignPointIsReportedWhenTheTypingPausesAndAtOnceWhenTheEditI
   EXPECT_EQ(design, "2");
 }
 
-/// A screen with a list of remembered values of its own.
+/// A screen with a list of remembered values of its own, which the test that made it forgets as it ends.
 class ElevationScreen : public RowScreen {
  public:
   using RowScreen::RowScreen;
-  PersistentValueList& GetPersistentValueList() override {
+  PersistentValueList& GetPersistentValueList() override { return Remembered(); }
+
+  static PersistentValueList& Remembered() {
     static PersistentValueList values;
     return values;
   }
 };
 
 TEST_F(PointRows, AnElevationIsKeyedOrTakenFromAPointAndComesBackInItsMode) {
+  const auto forget = qScopeGuard([] { ElevationScreen::Remembered().clear(); });
   job.AddPoint("20", {50, 50, kUnset});
   const auto run = [&](const std::function<void()>& script) {
     CCompoundElevationPointControl row;
