@@ -191,5 +191,31 @@ TEST(RawGnss, AStakeStillWithoutDeltasLeavesTheStakedPositionEmpty) {
   EXPECT_EQ(exported.RecordLines().last(), "GK,PNS1,N ,E ,EL,--");
 }
 
+// A slope stake with a reference point whose deltas are not yet known: its line gives the reference values empty, and
+// so does the staked position, which is not the reference design less the unset deltas.
+TEST(RawGnss, ASlopeStakeWithoutReferenceDeltasLeavesTheStakedPositionEmpty) {
+  GnssJob gnss;
+  const JobPoint staked = gnss.job.AddPoint("S1", 5009.99, 1000.02, 100.095);
+  auto& vector = gnss.AddVector(staked);
+  vector.m_Classification = GnssClassification::Stakeout;
+  CSurveyFileRecordStakeoutSlopeStake slope;
+  slope.m_AsStakedObservation = vector.GetId();
+  slope.m_DesignStation = 40;
+  slope.m_ReferenceOffset = 2;
+  slope.m_ReferenceDesignNorth = 5010;
+  slope.m_ReferenceDesignEast = 1000;
+  slope.m_ReferenceDesignElevation = 100.1;
+  gnss.job.Add(slope);
+  gnss.job.Save();
+  RawExport exported;
+  ExportRaw(gnss.job, exported);
+  ASSERT_TRUE(exported.written) << exported.messages.join('\n').toStdString();
+  const QStringList lines = exported.RecordLines();
+  const QStringList slopes = lines.filter(QRegularExpression("^SR,"));
+  ASSERT_EQ(slopes.size(), 1);
+  EXPECT_THAT(slopes[0].toStdString(), MatchesRegex("SR,ST40\\.000000,.*,OL2\\.0"));
+  EXPECT_EQ(lines.last(), "GK,PNS1,N ,E ,EL,--");
+}
+
 }  // namespace
 }  // namespace converter::test
