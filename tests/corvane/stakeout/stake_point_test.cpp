@@ -103,6 +103,10 @@ TEST_F(StakePoint, InAJobInFeetTheDistanceToTurnToAndTheMovesNameTheirUnit) {
   // The distances of the point above in US survey feet: 36.0555 m is 118.292 ft, the rod 0.5073 m (1.664 ft) short
   // and 0.8442 m (2.770 ft) to the right, 0.3 m (0.984 ft) over the peg at 11 m, 36.089 ft.
   job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  // The manual instrument's one mode, whose long name must not push the moves out of sight.
+  instrument.Change([](test::ScriptedState& state) {
+    state.m_edmModes = {state.m_edmMode = instruments::CEdmMode{"As set on the instrument"}};
+  });
   CStakePointWizard wizard(JobHandle(job, GetSettings()));
   surveyor.Run(wizard, [&] {
     surveyor.Type({kPoint, kRowEdit}, "20");
@@ -119,7 +123,7 @@ TEST_F(StakePoint, InAJobInFeetTheDistanceToTurnToAndTheMovesNameTheirUnit) {
     for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
       surveyor.Resize(size);
       surveyor.Picture(QString("stake_in_feet_%1").arg(size.width()));
-      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty());
+      EXPECT_THAT(surveyor.CutTexts(), testing::IsEmpty()) << size.width();
     }
     surveyor.Cancel();
   });
