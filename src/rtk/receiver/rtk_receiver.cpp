@@ -406,6 +406,10 @@ rtkReceiverError CRtkReceiver::LoadGpsAntennaFromRegistry() {
   a.m_characterCode = file.GetString(section, key::kAntennaCharacterCode, {});
   a.m_typeIndex = file.GetInt(section, key::kAntennaIniIndex, 0);
   a.m_serialNumber = file.GetString(section, key::kAntennaSerialNumber, {});
+  // The settings keep the antenna's name, mark and height, not the offsets of its type: those are the antenna file's,
+  // without which every height would be off by them. A type that the file no longer holds keeps what was stored, and
+  // a manual antenna its own offset.
+  if (!a.m_name.isEmpty() && !a.IsManual()) std::ignore = ReceiverLibrary().AntennaFile().LookupAntenna(a);
   m_antenna = (a.m_name.isEmpty() || !a.IsValidToReduce()) ? GetDefaultAntennaParameters() : a;
   return rtkReceiverError::Ok;
 }

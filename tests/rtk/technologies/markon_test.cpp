@@ -515,6 +515,31 @@ TEST_F(MarkonHeightsTest, ThePhaseCentreLiesEachOffsetAboveTheMarkOnce) {
   EXPECT_NEAR(slant.AntennaHeightApc(), std::sqrt(3.99) + 0.35 + 0.02 + 0.10, 1e-9);
 }
 
+// The receiver's settings keep its antenna's name, mark and height; read back at the next start, the antenna takes the
+// offsets of its type from the antenna file again: 2.000 + 0.050 + 0.020 + 0.100 = 2.170 m to the phase centre, where
+// it came back 2.050 m high, short of the file's offset and the phase centre's.
+TEST_F(MarkonHeightsTest, TheReceiversAntennaReadAtTheNextStartHasTheOffsetsOfItsType) {
+  ASSERT_NE(m_handle, nullptr);
+  ASSERT_EQ(rtkSetReceiverAntenna(m_handle, Zephyr(kNotch, 2.0)), rtkReceiverError::Ok);
+  ASSERT_EQ(rtkLoadGpsAntennaFromRegistry(m_handle), rtkReceiverError::Ok);
+  CAntenna stored;
+  ASSERT_EQ(rtkGetReceiverAntenna(m_handle, stored), rtkReceiverError::Ok);
+  EXPECT_EQ(stored.m_name, "Zephyr");
+  EXPECT_EQ(stored.m_measureToIndex, kNotch);
+  EXPECT_NEAR(rtkGetGpsAntennaHt(m_handle), 2.17, 1e-9);
+
+  // A manual antenna keeps the offset that was typed for it.
+  CAntenna manual;
+  manual.m_name = "Manual";
+  manual.m_measureToIndex = 0;
+  manual.m_measuredHeight = 1.5;
+  ASSERT_EQ(ReceiverLibrary().AntennaFile().LookupAntenna(manual), rtkReceiverError::Ok);
+  manual.m_verticalOffset = 0.25;
+  ASSERT_EQ(rtkSetReceiverAntenna(m_handle, manual), rtkReceiverError::Ok);
+  ASSERT_EQ(rtkLoadGpsAntennaFromRegistry(m_handle), rtkReceiverError::Ok);
+  EXPECT_NEAR(rtkGetGpsAntennaHt(m_handle), 1.75, 1e-9);
+}
+
 TEST_F(MarkonHeightsTest, ASlantMeasuredBaseSendsItsOffsetFromTheFirstMark) {
   ASSERT_EQ(rtkOpenCom(m_handle), rtkReceiverError::Ok);
   CSurveySettingsBlock settings;
