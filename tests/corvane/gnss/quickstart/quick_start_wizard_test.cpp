@@ -850,13 +850,26 @@ TEST_F(QuickStartSurvey, ABaseThatNamesItsAntennaOnlyTakesItsOffsetsFromTheAnten
   EXPECT_NEAR(job.Point("BASE_1").GetGeodeticPosition().z, rover.height - 0.07, 0.0005);
 }
 
-// The receiver keeps its antenna's name, mark and height between starts, not the antenna file's offsets, so the rover's
-// page completes it from the file when it is passed. The Q50 measured 2.000 m to its mount, read back at the next
-// start: 2.000 + 0.050 + 0.020 = 2.070 m to its phase centre, where the rover was set up 0.020 m short without the
-// file's extra offset.
-TEST_F(QuickStartSurvey, TheRoversAntennaReadAtTheNextStartIsSetUpWithTheAntennaFilesOffsets) {
-  WriteTheQuellinAntennaFile();
-  const ::test::FastClock fast;
+// The rover's page takes its antenna's offsets from the antenna file as it stands when the page is passed, not as the
+// receiver kept them: the Q50's entry has gained its extra offset of 0.020 m since the receiver took the antenna, so
+// 2.000 m to its mount is 2.000 + 0.050 + 0.020 = 2.070 m to its phase centre, where the rover was set up with the
+// offsets of the old entry, 0.020 m short.
+TEST_F(QuickStartSurvey, TheRoversPageTakesItsAntennasOffsetsFromTheAntennaFileAsItStands) {
+  CAntennaIniFile& antennas = rtk::ReceiverLibrary().AntennaFile();
+  std::ignore = antennas.Close();
+  ::test::WriteFile("Antenna.ini", R"([AntennaGroup]
+Group1=Quellin
+
+[Quellin]
+Ant1=Q50
+
+[Q50]
+Manufacturer=Quellin
+CharCode=Q5
+Type=41
+MeasMethod0=0.0,0.05,0,"Bottom of antenna mount"
+)");
+  ASSERT_TRUE(antennas.Load());
   CAntenna q50;
   q50.m_name = "Q50";
   q50.m_measureToIndex = 0;
@@ -864,11 +877,8 @@ TEST_F(QuickStartSurvey, TheRoversAntennaReadAtTheNextStartIsSetUpWithTheAntenna
   rtkGetAntennaParameters(q50);
   q50.m_brand = rtkGetSerialNumber(receiver);
   ASSERT_EQ(rtkSetReceiverAntenna(receiver, q50), rtkReceiverError::Ok);
-  ASSERT_EQ(rtkLoadGpsAntennaFromRegistry(receiver), rtkReceiverError::Ok);
-  CAntenna stored;
-  ASSERT_EQ(rtkGetReceiverAntenna(receiver, stored), rtkReceiverError::Ok);
-  ASSERT_EQ(stored.m_name, "Q50");
-  ASSERT_FALSE(IsSet(stored.m_fileOffset)) << "the offset is the file's, not kept with the receiver";
+  WriteTheQuellinAntennaFile();
+  const ::test::FastClock fast;
   HearBase();
   FinishOnTheRoversBasePointPage();
   const CAntenna& used = QuickStartReceiver::s_roverInput.m_collectionAntenna;
