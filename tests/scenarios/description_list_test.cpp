@@ -112,7 +112,7 @@ TEST_F(DescriptionList, TypingMovesTheListOfTheJobsDescriptionsAndEnterTakesTheE
   program.RunCommand(kSideshot);
 }
 
-TEST_F(DescriptionList, ADoubleTapTakesAnEntryAndTheTapOnTheNextFieldReachesIt) {
+TEST_F(DescriptionList, ADoubleTapTakesAnEntry) {
   program.Expect(kRoutineScreen, [&] {
     program.Type(kPoint, "10");
     program.Type(kDescription, "+");
@@ -124,40 +124,43 @@ TEST_F(DescriptionList, ADoubleTapTakesAnEntryAndTheTapOnTheNextFieldReachesIt) 
     test::Surveyor::Settle();
     EXPECT_EQ(program.Text(kDescription), "Gate") << "a lone + is replaced";
     EXPECT_THAT(ShownCompletions(program), testing::IsEmpty());
-
-    program.Type(kTarget, "1.500");
-    program.Type(kDescription, "Ga");
-    EXPECT_THAT(ShownCompletions(program), testing::Not(testing::IsEmpty()));
-    TapWhereShown(program, kTarget);
-    program.TypeText("1.800");
-    EXPECT_EQ(program.Text(kDescription), "Ga");
-    EXPECT_EQ(program.Text(kTarget).section(' ', 0, 0), "1.800");
     program.Cancel();
   });
   program.RunCommand(kSideshot);
 }
 
-TEST_F(DescriptionList, AHalfTypedWordPushesTheRowsDownAndATapElsewhereReachesItsField) {
-  const auto topOf = [&](ControlId id) {
-    return program.Find(id)->Widget().mapTo(program.Front().Widget().window(), QPoint()).y();
+TEST_F(DescriptionList, AHalfTypedWordOpensTheListOverTheRowsBelowAndATapElsewhereReachesItsField) {
+  const auto placeOf = [&](const QWidget& widget) {
+    const QWidget* top = program.Front().Widget().window();
+    return QRect(widget.mapTo(top, QPoint()), widget.size());
   };
-  // On the small screen the list pushes the target height out of view, and the point is the field in view.
-  for (const auto& [size, tapped, typed] :
-       {std::tuple(QSize(900, 700), kTarget, "1.800"), std::tuple(QSize(480, 560), kPoint, "11")}) {
+  const auto editOf = [&](ControlId row) -> const QWidget& {
+    for (platform::Window* part : program.Find(row)->Descendants())
+      if (dynamic_cast<platform::EditControl*>(part)) return part->Widget();
+    return program.Find(row)->Widget();
+  };
+  for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
     program.Resize(size);
     program.Expect(kRoutineScreen, [&] {
       program.Type(kPoint, "10");
-      const int targetTop = topOf(kTarget);
+      const QRect target = placeOf(program.Find(kTarget)->Widget());
       program.Type(kDescription, "fe");
-      ASSERT_THAT(ShownCompletions(program), testing::Not(testing::IsEmpty()));
-      EXPECT_GT(topOf(kTarget), targetTop) << "the list opens as a row of its own, above the target height";
+      const QAbstractItemView* list = ShownList(program);
+      ASSERT_TRUE(list);
+      const QRect shown = placeOf(*list);
+      const QRect edit = placeOf(editOf(kDescription));
+      EXPECT_EQ(placeOf(program.Find(kTarget)->Widget()), target) << "the rows below stay where they are";
+      EXPECT_TRUE(QRect(QPoint(), program.Front().Widget().window()->size()).contains(shown)) << size.width();
+      EXPECT_EQ(shown.left(), edit.left());
+      EXPECT_TRUE(shown.top() == edit.bottom() + 1 || shown.bottom() == edit.top() - 1) << "just below or above";
+      EXPECT_EQ(program.Front().Widget().window()->childAt(shown.center()), list->viewport()) << "it lies on top";
       program.Picture(QString("description-list-half-typed-%1").arg(size.width()));
-      TapWhereShown(program, tapped);
+      TapWhereShown(program, kPoint);
       EXPECT_THAT(ShownCompletions(program), testing::IsEmpty());
       program.Press(Qt::Key_A, Qt::ControlModifier);
-      program.TypeText(typed);
+      program.TypeText("11");
       EXPECT_EQ(program.Text(kDescription), "fe");
-      EXPECT_EQ(program.Text(tapped).section(' ', 0, 0), typed);
+      EXPECT_EQ(program.Text(kPoint), "11");
       program.Cancel();
     });
     program.RunCommand(kSideshot);

@@ -26,32 +26,28 @@ constexpr int kMostRowsShown = 5;
 /// A text that ends in it has the entry chosen added, after a blank, in place of the mark.
 constexpr QChar kAppendMark = u'+';
 
-/// The row of a form that holds the edit: the widget that a column of rows lays out.
-struct FormPlace {
-  QBoxLayout* column = nullptr;
-  int index = -1;
-};
-
-FormPlace FindFormRow(QWidget& edit) {
+/// The right end, in the window, of the form row that holds the edit, where the row's buttons end; the edit's own
+/// right end when it stands in no row of a form.
+int RowRightEnd(QWidget& edit) {
+  QWidget* top = edit.window();
   for (QWidget* row = &edit; row->parentWidget() && !row->isWindow(); row = row->parentWidget()) {
-    auto* column = qobject_cast<QBoxLayout*>(row->parentWidget()->layout());
+    QWidget* form = row->parentWidget();
+    auto* column = qobject_cast<QBoxLayout*>(form->layout());
     const bool vertical = column && (column->direction() == QBoxLayout::TopToBottom);
-    if (vertical && column->indexOf(row) >= 0) return {column, column->indexOf(row)};
+    if (vertical && column->indexOf(row) >= 0) return form->mapTo(top, column->geometry().topRight()).x();
   }
-  return {};
+  return edit.mapTo(top, QPoint(edit.width() - 1, 0)).x();
 }
 
 }  // namespace
 
-/// The list of a CCleverEdit. In a form it opens as a row of its own under the edit's row, pushing the rows below it
-/// down, so that it never lies over another field and a tap meant for one reaches it; elsewhere it lies over the
-/// screen. Either way the edit keeps the keyboard.
+/// The list of a CCleverEdit. It lies over the window, from the edit's left edge to the end of its row, just below
+/// the edit, or just above it when there is no room below, moved left to stay inside the window; the rows of the form
+/// stay where they are. The edit keeps the keyboard throughout.
 class CCleverListCtrl : public CEasyListCtrl {
  public:
-  CCleverListCtrl(CCleverEdit& edit, CompletionEntries& entries)
-      : m_edit(edit), m_entries(entries), m_place(FindFormRow(edit)) {
-    setParent(m_place.column ? m_place.column->parentWidget() : edit.window());
-    if (m_place.column) m_place.column->insertWidget(m_place.index + 1, this, 0, Qt::AlignRight);
+  CCleverListCtrl(CCleverEdit& edit, CompletionEntries& entries) : m_edit(edit), m_entries(entries) {
+    setParent(edit.window());
     setObjectName(kObjectName);
     setFocusPolicy(Qt::NoFocus);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -59,20 +55,23 @@ class CCleverListCtrl : public CEasyListCtrl {
     AddColumn(LoadResource(kListHeading));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SetTextSource([this](int row, int) { return m_entries.At(row).value_or(QString()); });
-    Fit(m_entries.Count());
-    show();
     qApp->installEventFilter(this);
   }
 
-  /// As many rows as the job has entries now, which a point stored meanwhile may have changed.
-  void Fit(int count) {
+  /// As many rows as the job has entries now, which a point stored meanwhile may have changed, placed at the edit
+  /// and shown. False, and hidden, when the window has no room for it above or below the edit.
+  bool Fit(int count) {
     if (count != GetItemCount()) SetItemCount(count);
-    if (m_place.column) {
-      FitUnderEdit();
-    } else {
-      PlaceAtEdit();
+    const std::optional<QRect> place = PlaceAtEdit();
+    if (!place) {
+      hide();
+      return false;
     }
+    setGeometry(*place);
     SetColumnWidth(0, viewport()->width());
+    raise();
+    show();
+    return true;
   }
 
   /// The row is the current one, to which Up and Down move on, without being selected.
@@ -105,27 +104,21 @@ class CCleverListCtrl : public CEasyListCtrl {
     return std::min(GetItemCount(), kMostRowsShown) * rowHeight(0) + 2 * frameWidth();
   }
 
-  /// From the edit's left edge to the right end of its row, where the row's buttons end.
-  void FitUnderEdit() {
-    const int left = m_edit.mapTo(parentWidget(), QPoint()).x();
-    const int right = m_place.column->geometry().right();
-    setFixedSize(std::max(m_edit.width(), right - left + 1), WantedHeight());
-  }
-
-  /// Below the edit or, where there is more room, above it.
-  void PlaceAtEdit() {
+  /// Just below the edit at its left edge; just above it when its bottom would pass the window's; moved left so as to
+  /// end at the window's right edge. None when it would then start left of or above the window.
+  [[nodiscard]] std::optional<QRect> PlaceAtEdit() {
+    const QSize room = parentWidget()->size();
     const QRect edit(m_edit.mapTo(parentWidget(), QPoint()), m_edit.size());
-    const int wanted = WantedHeight();
-    const int roomBelow = parentWidget()->height() - edit.bottom() - 1;
-    const bool below = wanted <= roomBelow || roomBelow >= edit.top();
-    const int height = std::min(wanted, below ? roomBelow : edit.top());
-    setMinimumHeight(0);
-    setGeometry(edit.left(), below ? edit.bottom() + 1 : edit.top() - height, edit.width(), height);
+    QRect place(edit.left(), edit.bottom() + 1, std::max(edit.width(), RowRightEnd(m_edit) - edit.left() + 1),
+                WantedHeight());
+    if (place.bottom() >= room.height()) place.moveBottom(edit.top() - 1);
+    if (place.right() >= room.width()) place.moveRight(room.width() - 1);
+    if (place.left() < 0 || place.top() < 0) return std::nullopt;
+    return place;
   }
 
   CCleverEdit& m_edit;
   CompletionEntries& m_entries;
-  FormPlace m_place;
 };
 
 CCleverEdit::~CCleverEdit() {
@@ -151,7 +144,7 @@ bool CCleverEdit::OpenList() {
   m_list = new CCleverListCtrl(*this, *m_entries);
   connect(m_list, &QAbstractItemView::doubleClicked, this, &CCleverEdit::AcceptSelection);
   UpdateListSelection();
-  return true;
+  return IsListOpen();
 }
 
 void CCleverEdit::CloseList() {
@@ -172,7 +165,10 @@ QString CCleverEdit::GetFocusedEntry() const {
 
 void CCleverEdit::UpdateListSelection() {
   if (!IsListOpen()) return;
-  m_list->Fit(m_entries->Count());
+  if (!m_list->Fit(m_entries->Count())) {
+    CloseList();
+    return;
+  }
   const int row = m_entries->RowAtOrAfter(text());
   if (row < 0) return;
   const std::optional<QString> entry = m_entries->At(row);

@@ -1,5 +1,8 @@
 #include "corvane/controls/rows/point_rows.h"
 
+#include <array>
+
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QScopeGuard>
 #include <QTest>
@@ -105,6 +108,41 @@ TEST_F(PointRows, AnEditHandedAJobCompletesFromThatJobAndTheOthersFromTheOpenOne
     ChooseFromMenu(kSecondRow, row_command::kPointFromList);
     surveyor.Press(Qt::Key_Down);
     EXPECT_EQ(openEdit.GetSelectedEntry(), "50");
+    surveyor.Press(Qt::Key_Escape);
+    surveyor.Cancel();
+  });
+}
+
+TEST_F(PointRows, TheListLiesOverTheScreenBelowTheNameOrAboveItWhenThereIsNoRoomBelow) {
+  constexpr int kRows = 11;
+  constexpr ControlId kLastRow{static_cast<int>(kRow) + kRows - 1};
+  std::array<CCompoundExistingPointControl, kRows> rows;
+  std::array<QString, kRows> names;
+  RowScreen screen(QStringList(kRows, "Point"), [&](CDataExchange& dx) {
+    for (int row = 0; row < kRows; ++row)
+      DDX_CompoundText(dx, ControlId{static_cast<int>(kRow) + row}, rows[row], names[row]);
+  });
+  surveyor.Run(screen, [&] {
+    QWidget* window = rows[0].GetEdit()->window();
+    const auto placeOf = [&](const QWidget& widget) { return QRect(widget.mapTo(window, QPoint()), widget.size()); };
+    const auto shownList = [&]() -> QRect {
+      const auto lists = window->findChildren<QAbstractItemView*>("completions");
+      const auto shown = std::ranges::find_if(lists, &QWidget::isVisible);
+      if (shown == lists.end()) return {};
+      const QAbstractItemView* list = *shown;
+      EXPECT_EQ(window->childAt(placeOf(*list).center()), list->viewport()) << "it lies over the screen";
+      return placeOf(*list);
+    };
+
+    ChooseFromMenu(kRow, row_command::kPointFromList);
+    const QRect first = placeOf(*rows.front().GetEdit());
+    EXPECT_EQ(shownList().topLeft(), QPoint(first.left(), first.bottom() + 1));
+    surveyor.Press(Qt::Key_Escape);
+
+    ChooseFromMenu(kLastRow, row_command::kPointFromList);
+    const QRect last = placeOf(*rows.back().GetEdit());
+    ASSERT_GT(last.bottom() + shownList().height(), window->height()) << "the last name lies near the bottom";
+    EXPECT_EQ(shownList().bottomLeft(), QPoint(last.left(), last.top() - 1));
     surveyor.Press(Qt::Key_Escape);
     surveyor.Cancel();
   });
