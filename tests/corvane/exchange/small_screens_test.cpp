@@ -101,6 +101,10 @@ TEST(CoordinateKeyIn, GivesTheInverseItsLocationNameAndDescription) {
     surveyor.Expect(kKeyIn, [&] {
       EXPECT_EQ(surveyor.Text({kPointName, kRowEdit}), "Start");
       EXPECT_EQ(surveyor.Text(kDescription), "Keyed in 0") << "the first of the program's run";
+      // The first key-in starts at the grid origin, without an elevation.
+      EXPECT_EQ(surveyor.Text({kLocation, CCompoundLocationControl::kNorthing}), "0.000 m");
+      EXPECT_EQ(surveyor.Text({kLocation, CCompoundLocationControl::kEasting}), "0.000 m");
+      EXPECT_EQ(surveyor.Text({kLocation, CCompoundLocationControl::kElevation}), "");
       surveyor.Type({kLocation, CCompoundLocationControl::kNorthing}, "5000");
       surveyor.Type({kLocation, CCompoundLocationControl::kEasting}, "2000");
       surveyor.Type({kLocation, CCompoundLocationControl::kElevation}, "12.5");

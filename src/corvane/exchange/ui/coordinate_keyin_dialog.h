@@ -12,7 +12,8 @@ class CCoordinate : public CDialogCE {
  public:
   explicit CCoordinate(const QString& proposedName, Window* owner = nullptr);
 
-  CLocation m_location = CLocation::InitNull();
+  /// The grid origin, without an elevation, until a location is keyed in.
+  CLocation m_location;
   QString m_locationText;
   bool m_locationMode = true;
   QString m_pointName;
