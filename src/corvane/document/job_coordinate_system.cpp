@@ -1,6 +1,7 @@
 #include "corvane/document/job_coordinate_system.h"
 
 #include <cmath>
+#include <tuple>
 
 #include <QScopeGuard>
 
@@ -331,6 +332,16 @@ bool JobCoordinateSystem::ApplyProjection(QByteArrayView block) {
   return applied;
 }
 
+void JobCoordinateSystem::StoreDefaultProjectionRecord() {
+  // A job from before coordinate systems were kept takes the projection's defaults as its own, heights through the
+  // geoid or the calibration, so that its system is the same wherever it is opened next.
+  m_job.GetCurrentSetup().GetProjectionEngine().SetVerticalMode(
+      static_cast<int>(VerticalProjectionMode::GeoidOrCalibration));
+  // Nothing to tell while the job is worked out: a job file that cannot take it is given it at the next whole
+  // recalculation, and its points stand as they would with it.
+  std::ignore = WriteFreshProjectionRecord();
+}
+
 bool JobCoordinateSystem::RebuildSiteCalibration() {
   CHvnProjection& engine = m_job.GetCurrentSetup().GetProjectionEngine();
   if (!engine.HasNoProjection()) return false;
@@ -363,7 +374,10 @@ void JobCoordinateSystem::ApplyProjectionRecord() {
     if (!record->IsDeleted()) newest = record;
   }
   engine.ResetRecords();
-  if (!newest) return;
+  if (!newest) {
+    StoreDefaultProjectionRecord();
+    return;
+  }
   CSurveyFileRecordProjection copy = *newest;
   if (newest != m_refusedProjection && engine.SetFromJobFileRecord(copy) && engine.ReapplyCurrentRecord()) return;
 

@@ -69,7 +69,8 @@ class JobCoordinateSystem {
   /// Whether azimuths count from south (any mode but 0), with the grid's orientation kept; the projection's answer.
   [[nodiscard]] bool SetAzimuthMode(int mode);
   /// Puts the job's newest projection record in force. One that cannot be had leaves the job without a coordinate
-  /// system until it is opened again, and the record as it is.
+  /// system until it is opened again, and the record as it is. A job without one is given the projection's defaults
+  /// as its projection record.
   void ApplyProjectionRecord();
   /// Puts the coordinate system of a legacy job's block in force, and remembers its modes. Reports its own failure.
   [[nodiscard]] bool ApplyProjection(QByteArrayView block);
@@ -100,6 +101,8 @@ class JobCoordinateSystem {
   /// were, when the projection refused the record or the job could not take all that the change writes.
   [[nodiscard]] std::optional<CDbId> StoreNewProjectionRecord(const CMorwickProjectionRecord& record, QStringList notes,
                                                               const CHvnLocalizer* calibration = nullptr);
+  /// Writes the projection's defaults as the job's projection record.
+  void StoreDefaultProjectionRecord();
   /// The residuals of the calibration's pairs, linked to the projection record; none without an adjustment in use.
   [[nodiscard]] std::unique_ptr<CSurveyFileRecordGpsCalibrationResiduals> MakeCalibrationResiduals(
       const CDbId& projection, const CHvnLocalizer& calibration) const;

@@ -132,6 +132,32 @@ TEST_F(JobCoordinateSystem, AProjectionThatLostItsRecordWritesANewOne) {
   EXPECT_EQ(engine.GetRecordId(), after.back()->GetId());
 }
 
+// A job written before coordinate systems were kept takes the projection's defaults as its own record when it is
+// opened, once: the next opening finds that record and writes no other.
+TEST_F(JobCoordinateSystem, AJobWithoutAProjectionRecordIsGivenTheDefaultsOnce) {
+  const QString path = JobBuilder::PathOf("Older");
+  {
+    CSurveyFile file;
+    ASSERT_TRUE(file.Create(path));
+    CSurveyFileRecordNote note(NoteType::Program, CDbId(), "Before coordinate systems");
+    ASSERT_TRUE(file.WriteRecord(note) && file.Close());
+  }
+  engine.SetVerticalMode(static_cast<int>(VerticalProjectionMode::EllipsoidHeights));
+  const auto projections = [&] { return job.GetRecordIndex().FindAll<CSurveyFileRecordProjection>(); };
+
+  ASSERT_TRUE(JobLifeCycle(job).OpenJob(path));
+  ASSERT_EQ(projections().size(), 1);
+  const CDbId given = projections().front()->GetId();
+  EXPECT_EQ(projections().front()->m_verticalProjectionMode, VerticalProjectionMode::GeoidOrCalibration);
+  EXPECT_EQ(engine.GetRecordId(), given);
+  EXPECT_EQ(engine.GetVerticalMode(), static_cast<int>(VerticalProjectionMode::GeoidOrCalibration));
+
+  job.Reopen();
+  ASSERT_EQ(projections().size(), 1) << "the defaults were not kept in the file, or were written again";
+  EXPECT_EQ(projections().front()->GetId(), given);
+  EXPECT_TRUE(job.Notes().contains("Before coordinate systems"));
+}
+
 TEST_F(JobCoordinateSystem, ACalibrationStartsAtOnceOnlyFromAMeasuredPosition) {
   job.AddPoint("A", {1000, 2000, 10});
   EXPECT_EQ(engine.GetCalibrationStartHint(), 2);
