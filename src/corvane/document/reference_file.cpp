@@ -81,7 +81,12 @@ bool JobReferenceFile::ReloadReferenceFile() {
     return false;
   }
   CSurveyFileRecordExternalFile* relinked = GetReferenceLinkRecord();
-  return relinked && m_job.GetJobFile().MarkExternalFileInUse(*relinked, true);
+  if (relinked && !m_job.GetJobFile().MarkExternalFileInUse(*relinked, true)) {
+    // The points are shown all the same, and the link says so while the job is open; only the next opening, which
+    // finds no mark in the file, leaves them out.
+    relinked->m_fileFlags.setFlag(ExternalFileFlag::InUse);
+  }
+  return true;
 }
 
 void JobReferenceFile::UnloadReferencePoints() {

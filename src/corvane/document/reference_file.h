@@ -27,7 +27,8 @@ class JobReferenceFile {
   [[nodiscard]] bool LinkReferenceFile(const QString& path, bool quiet, bool checkSystem);
   /// Links the file again by its name alone, beside the job; a record that named a folder is replaced.
   [[nodiscard]] bool RelinkReferenceFile();
-  /// False also when the points are loaded already.
+  /// Whether the points were loaded: false also when they are loaded already. Points loaded into a job file that
+  /// cannot take the mark are loaded all the same, until the job is opened again.
   [[nodiscard]] bool ReloadReferenceFile();
   void UnloadReferencePoints();
   /// Unloads the points and forgets the link; false when a link record could not be removed from the job.

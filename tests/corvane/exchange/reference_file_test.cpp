@@ -98,6 +98,32 @@ TEST_F(ReferenceFileDialog, ALinkThatTheJobCannotDropIsSaidSoAndStillShown) {
   EXPECT_TRUE(JobReferenceFile(Document()).GetReferenceLinkRecord());
 }
 
+// Points shown from a job file that cannot take the mark are shown all the same, and the box says so: only the next
+// opening of the job, which finds no mark, leaves them out.
+TEST_F(ReferenceFileDialog, PointsShownWhereTheJobCannotMarkThemKeepTheBoxTicked) {
+  program.Expect(kLayout, [&] {
+    ChooseOtherJob();
+    program.Click(kShowPoints);
+    ASSERT_FALSE(Reference());
+    {
+      const test::FullDisk disk(0);
+      program.Click(kShowPoints);
+    }
+    EXPECT_TRUE(Reference());
+    EXPECT_TRUE(program.IsChecked(kShowPoints));
+    program.Cancel();
+  });
+  program.RunCommand(kReferenceFileCommand);
+
+  program.Expect(kLayout, [&] {
+    EXPECT_TRUE(program.IsChecked(kShowPoints)) << "the box does not say what the map shows";
+    program.Click(kShowPoints);
+    EXPECT_FALSE(Reference());
+    program.Cancel();
+  });
+  program.RunCommand(kReferenceFileCommand);
+}
+
 TEST_F(ReferenceFileDialog, AFileThatCannotBeLinkedLeavesNoLink) {
   QFile broken(JobFolder() + "Broken.survey");
   ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
