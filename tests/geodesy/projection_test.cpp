@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ProjectionAgainstProj, testing::ValuesIn(kCases)
 TEST(Projection, FailsRatherThanGiveNumbersForImpossiblePlaces) {
   EXPECT_EQ(Make(At(Mercator, 0, 0))->Forward({kHalfPi, 0}).GetStatus(), Status::ValueOutOfRange);
   EXPECT_EQ(Make(At(Lambert, 0, 0))->Forward({0.1, 0.1}).GetStatus(), Status::ValueOutOfRange);
-  EXPECT_EQ(Make(At(TransverseMercator, 0, 0))->Inverse({1.1e7, 0}).GetStatus(), Status::TransverseMercatorLatitude);
+  EXPECT_EQ(Make(At(TransverseMercator, 0, 0))->Inverse({2.1e7, 0}).GetStatus(), Status::TransverseMercatorLatitude);
   EXPECT_EQ(Make(Cone(Albers, 50, 0, 65, 55))->Inverse({-9e7, 0}).GetStatus(), Status::AlbersLatitude);
   EXPECT_EQ(Make(At(Cassini, 50, 0))->PointScaleFactor({}).GetStatus(), Status::NoScaleFactor);
 }

@@ -192,10 +192,11 @@ class CProjectionEngine {
   [[nodiscard]] std::optional<double> GetCombinedScaleFactor(const std::optional<CLocation>& location = std::nullopt,
                                                              double heightDifference = kUnset,
                                                              FailureNotice notice = FailureNotice::Quiet);
-  /// Of the line between two grid locations. In mode 3 the grid factor is the mean along the line by Simpson's rule
-  /// from its ends and middle, and the elevation factor takes the ellipsoid's radius in the line's azimuth at the
-  /// line's mean height (the ends' mean, or the start's height and half the height difference when an end has no
-  /// elevation). Within 0.1 ppm of the exact factor for lines of 20 km; other modes as at the start.
+  /// Of the line between two grid locations. In mode 3 the grid factor is the line's grid length over the geodesic
+  /// between its ends (on ground coordinates, and below a metre, the mean by Simpson's rule from its ends and middle),
+  /// and the elevation factor takes the ellipsoid's radius in the line's azimuth at the line's mean height (the ends'
+  /// mean, or the start's height and half the height difference when an end has no elevation). Within 0.1 ppm of the
+  /// exact factor for lines of 30 km on every projection; other modes as at the start.
   [[nodiscard]] std::optional<double> GetLineCombinedScaleFactor(const CLocation& start, const CLocation& end,
                                                                  double heightDifference = kUnset,
                                                                  FailureNotice notice = FailureNotice::Quiet);
@@ -282,6 +283,10 @@ class CProjectionEngine {
                                                      FailureNotice notice);
   static constexpr double kNoAzimuth = 1e308;
   /// Shows the error, after text 5057 when the ground definition failed, unless quiet; gives nothing.
+  /// The grid scale of a line: exactly its grid length over its geodesic, or by Simpson's rule from its ends and
+  /// middle.
+  std::optional<double> GetLineGridScaleFactor(const CLocation& start, const CLocation& middle, const CLocation& end,
+                                               FailureNotice notice);
   std::nullopt_t Told(FailureNotice notice, bool groundFailed = false) const;
 
   std::unique_ptr<ProjectionJob> m_job;

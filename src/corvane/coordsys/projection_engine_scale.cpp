@@ -22,8 +22,12 @@ constexpr double kEccentricitySquaredTimesAxis = 42697.67291612436;
 constexpr int kEarthCentredRounds = 8;
 constexpr double kEarthCentredLatitudeTolerance = 1e-15;
 
-constexpr int kMeasuredLineRounds = 2;
+constexpr int kMeasuredLineRounds = 8;
+/// The far end is settled when a round moves it by less than this.
+constexpr double kMeasuredLineEndTolerance = 1e-5;
 constexpr double kSimpsonWeights = 6;
+/// Below this a line's factor by Simpson's rule is exact to parts in 10^12 on every projection.
+constexpr double kShortestGeodesicLine = 1.0;
 
 constexpr TextId kGroundDefinitionUnreadable{5057};
 constexpr TextId kGroundCoordinatesInUse{1946};
@@ -211,19 +215,42 @@ std::optional<double> CProjectionEngine::GetLineCombinedScaleFactor(const CLocat
                                  : GetElevationFactorPlace(start, heightDifference, notice);
   if (!place) return std::nullopt;
 
-  // Simpson's rule of the grid scale along the line, exact for a scale quadratic in the distance from the meridian.
+  const auto scale = GetLineGridScaleFactor(start, middle, end, notice);
+  if (!scale) return std::nullopt;
+  const auto azimuth = GetLineAzimuth(start, end, notice);
+  if (!azimuth) return std::nullopt;
+  const auto elevation =
+      GetElevationFactor(*place, *azimuth == kNoAzimuth ? std::nullopt : std::optional(*azimuth), notice);
+  if (!elevation) return std::nullopt;
+  return *scale * *elevation;
+}
+
+std::optional<double> CProjectionEngine::GetLineGridScaleFactor(const CLocation& start, const CLocation& middle,
+                                                                const CLocation& end, FailureNotice notice) {
+  // A grid line is its grid length over the geodesic between its ends, exact on every projection and length. Simpson's
+  // rule of the point factor along the chord holds only where the factor changes slowly along the line: on 30 km of
+  // Mercator at 60° it is 11 ppm out, as the factor changes by 1 % and the geodesic bows away from the chord. Ground
+  // coordinates keep their own factor, which counts from the project point's; a short line needs no more than Simpson.
+  if (!UsesGroundCoordinates() && start.HorizontalDistanceTo(end) >= kShortestGeodesicLine) {
+    const auto from = Convert(CoordinateKind::Grid, ToGridTriple(start), CoordinateKind::LocalGeodetic);
+    const auto to =
+        from ? Convert(CoordinateKind::Grid, ToGridTriple(end), CoordinateKind::LocalGeodetic) : std::nullopt;
+    if (!to) return Told(notice);
+    const auto geodesic =
+        m_primaryTransformer.ComputeGeodesicAzimuth({from->first, from->second}, {to->first, to->second}, 0);
+    if (!geodesic) {
+      FailFrom(m_primaryTransformer);
+      return Told(notice);
+    }
+    if (geodesic->distance > 0) return start.HorizontalDistanceTo(end) / geodesic->distance;
+  }
   double weightedScale = 0;
   for (const auto& [at, weight] : {std::pair{start, 1.0}, std::pair{middle, 4.0}, std::pair{end, 1.0}}) {
     const auto scale = GetGridScaleFactor(at, notice);
     if (!scale) return std::nullopt;
     weightedScale += weight * *scale;
   }
-  const auto azimuth = GetLineAzimuth(start, end, notice);
-  if (!azimuth) return std::nullopt;
-  const auto elevation =
-      GetElevationFactor(*place, *azimuth == kNoAzimuth ? std::nullopt : std::optional(*azimuth), notice);
-  if (!elevation) return std::nullopt;
-  return weightedScale / kSimpsonWeights * *elevation;
+  return weightedScale / kSimpsonWeights;
 }
 
 std::optional<double> CProjectionEngine::GetMeasuredLineScaleFactor(const CLocation& start, double direction,
@@ -231,12 +258,14 @@ std::optional<double> CProjectionEngine::GetMeasuredLineScaleFactor(const CLocat
                                                                     FailureNotice notice) {
   auto factor = GetCombinedScaleFactor(start, heightDifference, notice);
   if (!factor || !IsSet(direction) || !IsSet(groundDistance) || !start.HasPosition()) return factor;
-  // The far end found with the factor at the station is within some decimetres on 10 km, which changes the line's
-  // factor by parts in a thousand million; a second round settles it.
+  // The far end found with the factor at the station is some decimetres out on 10 km of transverse Mercator, and
+  // hundreds of metres on 30 km of Mercator at 60°; each round takes the line's change of factor along that error.
   for (int round = 0; round < kMeasuredLineRounds && factor; ++round) {
     CLocation end = start.PointAtDirectionDistance(direction, groundDistance * *factor, false);
     end.z = start.HasElevation() && IsSet(heightDifference) ? start.z + heightDifference : kUnset;
+    const double previous = *factor;
     factor = GetLineCombinedScaleFactor(start, end, heightDifference, notice);
+    if (factor && std::abs(*factor - previous) * groundDistance < kMeasuredLineEndTolerance) break;
   }
   return factor;
 }

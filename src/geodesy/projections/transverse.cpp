@@ -295,8 +295,9 @@ class TransverseMercator : public MapProjection {
 
   Result<tGeodeticPosition> Inverse(const tGridPosition& position) const final {
     const double along = position.northing * m_inverseScale + m_originRectifying;
-    // The zone's half of the earth lies within a quarter of a circle of the equator, by ξ; beyond it lies the pole.
-    if (std::abs(along) > kHalfPi) return Status::TransverseMercatorLatitude;
+    // The zone's half of the earth lies within a quarter of a circle of the equator, by ξ, and the other half, which
+    // the forward reaches past the pole, within a half; beyond that the grid repeats itself.
+    if (std::abs(along) > kPi) return Status::TransverseMercatorLatitude;
     const SineCosine alongOnEllipsoid = SineCosine::Of(along);
     const HyperbolicSineCosine acrossOnEllipsoid = HyperbolicSineCosine::Of(position.easting * m_inverseScale);
     const DoubledComplex doubled(alongOnEllipsoid.Doubled(), acrossOnEllipsoid.Doubled());
