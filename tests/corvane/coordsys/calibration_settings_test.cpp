@@ -11,6 +11,8 @@
 #include "corvane/format/format_settings.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/gnss_setup.h"
+#include "framework/text/resource_strings.h"
 #include "framework/ui/dialog_messages.h"
 #include "framework/ui/easy_tab.h"
 #include "support/program/coordinate_system_screen.h"
@@ -323,6 +325,38 @@ TEST_F(CalibrationSettings, OnePointFromAControlPointNeedsTheGnssBase) {
       [&] {
         surveyor.Choose(kMethod, 2);
         surveyor.ExpectMessage(kNoGnssBasePoint);
+        surveyor.Click(kFromControlPoint);
+        surveyor.Cancel();
+      },
+      [&] { Leave(); });
+  EXPECT_FALSE(JobsHorizontal());
+}
+
+// A base that stands on no control point may still be calibrated on, and the question's buttons say so in words.
+TEST_F(CalibrationSettings, OnePointFromABaseOnNoControlPointAsksWithTheChoicesWords) {
+  constexpr TextId kBaseIsNotControl{3495};
+  constexpr ControlId kFirstButton{15011};
+  constexpr ControlId kSecondButton{15012};
+  UseLocalisation();
+  job.AddGeodeticPoint("Base", {geodesy::ToRadians(kLatitude), geodesy::ToRadians(kLongitude), 300});
+  GnssSetup& gnss = job.GetCurrentSetup().GetGnssSetup();
+  CAntenna antenna;
+  antenna.SetUnknownAntenna(1.5);
+  ASSERT_TRUE(gnss.SetGnssBaseReceiver({.name = "Base"}, {}) &&
+              gnss.SetGnssBaseAntenna(antenna, AntennaMeasureType::Raw) && gnss.SetGnssBase("Base", {}, false) &&
+              gnss.SetGnssRoverReceiver({.name = "Rover"}, {}));
+  gnss.m_roverAntenna = antenna;
+  ASSERT_TRUE(gnss.IsGnssSetupComplete());
+
+  OpenSettings(
+      kCalibrateTheLocalisation,
+      [&] {
+        surveyor.Choose(kMethod, 2);
+        surveyor.ExpectMessage(LoadResourceString(kBaseIsNotControl), [&] {
+          EXPECT_EQ(surveyor.Text(kFirstButton), "Calibrate all the same");
+          EXPECT_EQ(surveyor.Text(kSecondButton), "Not now");
+          surveyor.Answer(DialogResult::No);
+        });
         surveyor.Click(kFromControlPoint);
         surveyor.Cancel();
       },
