@@ -29,8 +29,9 @@ bool HasCapability(rtkReceiverCaps capability) {
   return rtkGetCaps(ActiveReceiver(), capability) != 0;
 }
 
+/// With its unit: the antenna's lengths are read beside heights that may be in feet.
 QString FormatAntennaLength(double metres) {
-  return FormatDistanceDecimals(metres, kAntennaDecimals);
+  return FormatDistanceDecimalsWithUnit(metres, kAntennaDecimals, UnitText::JobUnit);
 }
 
 }  // namespace

@@ -77,20 +77,20 @@ TEST(GnssAntennaTexts, TellHowTheHeightIsMeasured) {
   EXPECT_EQ(text, "Measured vertically; the antenna's offset is not known.");
   antenna.m_verticalOffset = 0.0345;
   EXPECT_TRUE(GetAntennaOffsetText(antenna, text));
-  EXPECT_EQ(text, "Measured vertically, 0.035 to the antenna's phase centre.");
+  EXPECT_EQ(text, "Measured vertically, 0.035 m to the antenna's phase centre.");
 
   antenna.m_typeIndex = 1;
   antenna.m_slantRadius = 0.09;
   EXPECT_TRUE(GetAntennaOffsetText(antenna, text));
-  EXPECT_EQ(text, "Measured slant: radius 0.090, offset 0.035.");
+  EXPECT_EQ(text, "Measured slant: radius 0.090 m, offset 0.035 m.");
   // The antenna file's values for the type are part of the offset that heights are reduced with.
   antenna.m_phaseCentreOffset = 0.06;
   antenna.m_fileOffset = 0.0105;
   EXPECT_TRUE(GetAntennaOffsetText(antenna, text));
-  EXPECT_EQ(text, "Measured slant: radius 0.090, offset 0.105.");
+  EXPECT_EQ(text, "Measured slant: radius 0.090 m, offset 0.105 m.");
   antenna.m_slantRadius = kUnset;
   EXPECT_TRUE(GetAntennaOffsetText(antenna, text));
-  EXPECT_EQ(text, "Measured vertically, 0.105 to the antenna's phase centre.");
+  EXPECT_EQ(text, "Measured vertically, 0.105 m to the antenna's phase centre.");
   antenna.m_slantRadius = 0.09;
   antenna.m_verticalOffset = kUnset;
   EXPECT_FALSE(GetAntennaOffsetText(antenna, text));
