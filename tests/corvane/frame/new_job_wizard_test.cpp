@@ -12,6 +12,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
 #include "framework/system/profile.h"
+#include "framework/ui/controls/list_ctrl.h"
 #include "support/program/running_program.h"
 #include "support/test_kit.h"
 
@@ -160,6 +161,12 @@ TEST_F(NewJobWizard, FinishingAtOnceInUsSurveyFeetGivesTheirOwnFirstPoint) {
     program.Next();
     program.Choose(kDistanceUnit, "US survey feet");
     program.Back();
+    // The summary has no column of units, and the open job is in metres: its first point's values name theirs.
+    const auto* summary = dynamic_cast<const CEasyListCtrl*>(program.Find(ControlId{1187}));
+    ASSERT_NE(summary, nullptr);
+    QStringList values;
+    for (int row = 0; row < summary->GetItemCount(); ++row) values += summary->GetItemText(row, 1);
+    EXPECT_THAT(values, testing::IsSupersetOf({"5,000.000 usft", "5,000.000 usft", "100.000 usft"}));
     program.Click(kFinishNow);
   });
   const QString path = GetJobDocument()->GetJobFilePath();

@@ -53,9 +53,10 @@ void AddFirstPoint(ResultLines& summary, NewJobAnswers& answers) {
   const CoordinateLabels labels = GetCoordinateLabels(answers.southWestGrid);
   const CLocation& point = answers.FirstPoint();
   summary.AddLine(kFirstPoint, answers.firstPointName);
-  summary.AddLine(labels.first, FormatDistance(labels.eastingFirst ? point.x : point.y));
-  summary.AddLine(labels.second, FormatDistance(labels.eastingFirst ? point.y : point.x));
-  summary.AddLine(labels.elevation, FormatElevation(point.z));
+  // The summary has no column of units, and the new job's unit may not be the open job's: each value names its own.
+  summary.AddLine(labels.first, FormatDistance(labels.eastingFirst ? point.x : point.y, kWithUnit));
+  summary.AddLine(labels.second, FormatDistance(labels.eastingFirst ? point.y : point.x, kWithUnit));
+  summary.AddLine(labels.elevation, FormatElevation(point.z, kWithUnit));
   summary.AddLine(kDescription, answers.firstPointDescription);
 }
 
