@@ -6,6 +6,7 @@
 
 #include "corvane/surfaces/dtm.h"
 #include "framework/text/resource_strings.h"
+#include "platform/text/numbers.h"
 
 namespace corvane {
 namespace {
@@ -47,23 +48,23 @@ class DxfLines {
   qsizetype m_next = 0;
 };
 
-/// A value of a group; text that is no number is 0.
-double Value(const QString& line) {
-  return line.trimmed().toDouble();
-}
-
-/// The first three corners of a face, from the line after its first group code 10; none when the file ends first.
+/// The first three corners of a face, from the line after its first group code 10; none when the file ends first or
+/// a coordinate is no number, which read as 0 would put the corner at the origin.
 std::optional<DTM_TRIANGLE> ReadDxfFace(DxfLines& lines) {
   std::array<double, 1 + kValuesAfterFirst> values{};
   const std::optional<QString> first = lines.Next();
   if (!first) return std::nullopt;
-  values[0] = Value(*first);
+  const std::optional<double> firstValue = platform::ReadWholeDouble(*first);
+  if (!firstValue) return std::nullopt;
+  values[0] = *firstValue;
   for (int k = 1; k <= kValuesAfterFirst; ++k) {
     // A group code that is not looked at, then its value.
     const std::optional<QString> code = lines.Next();
     const std::optional<QString> value = lines.Next();
     if (!code || !value) return std::nullopt;
-    values[static_cast<std::size_t>(k)] = Value(*value);
+    const std::optional<double> number = platform::ReadWholeDouble(*value);
+    if (!number) return std::nullopt;
+    values[static_cast<std::size_t>(k)] = *number;
   }
   DTM_TRIANGLE triangle;
   for (std::size_t corner = 0; corner < triangle.vertices.size(); ++corner) {
@@ -97,7 +98,7 @@ bool CDtm::ImportDxf(const QString& path, SurfaceFileUnit unit, QString& error) 
   while (lines.SkipPast(u"3DFACE") && lines.SkipPastCode(u"10")) {
     std::optional<DTM_TRIANGLE> triangle = ReadDxfFace(lines);
     if (!triangle) {
-      // A face cut off by the end of the file would stand at the origin.
+      // A face cut off by the end of the file, or with a damaged coordinate, would stand at the origin.
       error = FormatResourceStringValue(kCutShort, path);
       return false;
     }

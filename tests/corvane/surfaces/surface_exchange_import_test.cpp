@@ -182,12 +182,24 @@ TEST(SurfaceDxfImport, RefusesDrawingsWithoutWholeFaces) {
   const QString noFaces = test::WriteFile("empty.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n 10\n1.0\n  0\nEOF\n");
   const QString cutShort = test::WriteFile("cut.dxf", "  0\nSECTION\n  2\nENTITIES\n  0\n3DFACE\n 10\n1.0\n 20\n2.0\n");
   const QString missing = test::WriteFile("gone.dxf", "") + "-not-there";
+  // A corner's easting written with a decimal comma, left empty or spelled as infinity, which read leniently would be
+  // a corner at the origin or past any ground.
+  const auto damagedCorner = [](const char* easting) {
+    QByteArray drawing(kDrawing);
+    drawing.replace(" 10\n0.0\n", QByteArray(" 10\n") + easting + "\n");
+    return test::WriteFile(QString("corner-%1.dxf").arg(QString(easting).size()), drawing);
+  };
+  const QString comma = damagedCorner("0,5");
+  const QString blank = damagedCorner("");
+  const QString infinite = damagedCorner("+inf");
   struct Case {
     QString path;
     QString message;
   };
-  for (const Case& test : {Case{noEntities, Text(3421)}, Case{noFaces, Text(1657, noFaces)},
-                           Case{cutShort, Text(2445, cutShort)}, Case{missing, Text(2761, missing)}}) {
+  for (const Case& test :
+       {Case{noEntities, Text(3421)}, Case{noFaces, Text(1657, noFaces)}, Case{cutShort, Text(2445, cutShort)},
+        Case{missing, Text(2761, missing)}, Case{comma, Text(2445, comma)}, Case{blank, Text(2445, blank)},
+        Case{infinite, Text(2445, infinite)}}) {
     CDtm surface{CDbId(1)};
     QString error;
     EXPECT_FALSE(surface.ImportDxf(test.path, SurfaceFileUnit::Metres, error)) << test.path.toStdString();

@@ -912,5 +912,20 @@ TEST_F(Markon800Test, AReferencePositionWithADamagedCoordinateIsNeverGivenOut) {
   }
 }
 
+TEST_F(Markon800Test, AReferenceAntennaHeightThatIsNoNumberKeepsTheReferenceBack) {
+  // Read as numbers leniently, "1.2x" would be an antenna on its mark and "inf" a height past any base.
+  for (const char* damaged : {"$PVTXR,CPD,ANT,0,0,1.2x", "$PVTXR,CPD,ANT,0,0,inf", "$PVTXR,CPD,ANT,0,0,0x1p0"}) {
+    m_board.SetReply("CPD,ANT", damaged);
+    Open();
+    CRtkInputData input;
+    ASSERT_EQ(Technology().SetupRover(CorrectionFormat::Rtcm30, input), rtkReceiverError::Ok);
+    m_board.Send("$PVTXR,DDS,1,X,6,Y,RT3,0,0");
+    std::this_thread::sleep_for(1100ms);
+    EXPECT_FALSE(Parameter(RtkParameters::BaseAntenna)) << damaged;
+    EXPECT_FALSE(Parameter(RtkParameters::BasePosition)) << damaged;
+    std::ignore = m_receiver.CloseCom();
+  }
+}
+
 }  // namespace
 }  // namespace rtk::test

@@ -174,7 +174,13 @@ rtkReceiverError CMarkonTechnology::RefreshReferenceAntenna(bool& changed) {
   if (const Error error = SendQuery("CPD,ANT", "$PVTXR,CPD,ANT", reply); error != Error::Ok) return error;
   if (!RepliesWith(reply, u"$PVTXR", u"CPD", u"ANT")) return Error::BadReply;
   const QString field = reply.section(u',', 5, 5);
-  double height = field.isEmpty() ? kUnset : field.toDouble();
+  double height = kUnset;
+  if (!field.isEmpty()) {
+    // As the position: a damaged height read as 0 would put the base's antenna on its mark.
+    const std::optional<double> read = platform::ReadWholeDouble(field);
+    if (!read) return Error::BadReply;
+    height = *read;
+  }
   if (!platform::IsSet(height)) {
     const bool settled = framework::GetTickCountNoWrap() - m_referenceChangeTick > kAntennaHeightWait &&
                          m_roverCorrectionFormat == CorrectionFormat::Rtcm30 && IsReferencePositionUsable();
@@ -243,9 +249,8 @@ rtkReceiverError CMarkonTechnology::ReadAntennaOffsets() {
   const QStringList fields = reply.split(u',');
   m_antenna.m_name = fields.value(3);
   for (std::size_t index = 0; index < m_antenna.m_values.size(); ++index) {
-    bool number = false;
-    const double value = fields.value(4 + static_cast<int>(index)).toDouble(&number);
-    if (number) m_antenna.m_values[index] = value;
+    if (const std::optional<double> value = platform::ReadWholeDouble(fields.value(4 + static_cast<int>(index))))
+      m_antenna.m_values[index] = *value;
   }
   m_antenna.MarkFilled();
   return Error::Ok;
