@@ -3,11 +3,14 @@
 
 #include <GeographicLib/Geocentric.hpp>
 #include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/LambertConformalConic.hpp>
 #include <GeographicLib/PolarStereographic.hpp>
 #include <GeographicLib/TransverseMercatorExact.hpp>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "corvane/coordsys/projection_engine.h"
 #include "support/program/coordinate_systems.h"
@@ -33,6 +36,8 @@ struct Reference {
   double scale;
   std::function<geodesy::GridPoint(double, double)> grid;
   std::function<double(double, double)> factor;
+  /// Of a conic, in degrees.
+  std::optional<std::pair<double, double>> parallels = {};
 };
 
 /// Easting from the meridian, northing and point factor at a place in degrees.
@@ -75,6 +80,22 @@ Reference PolarStereographic(const char* name, bool north, double scale) {
                });
 }
 
+/// Lambert's conic on two parallels, with its northings counted from the origin's parallel.
+Reference Lambert(const char* name, double originLatitude, double centralMeridian, double first, double second) {
+  const auto exact =
+      std::make_shared<GeographicLib::LambertConformalConic>(kWgs84SemiMajorAxis, kFlattening, first, second, 1);
+  double originX = 0, originY = 0, gamma = 0, k = 0;
+  exact->Forward(centralMeridian, originLatitude, centralMeridian, originX, originY, gamma, k);
+  Reference reference = Exact(name, ZoneType::Lambert2Parallel, originLatitude, centralMeridian, 1,
+                              [=](double latitude, double longitude, double& x, double& y, double& k) {
+                                double gamma = 0;
+                                exact->Forward(centralMeridian, latitude, longitude, x, y, gamma, k);
+                                y -= originY;
+                              });
+  reference.parallels = {first, second};
+  return reference;
+}
+
 /// Mercator in closed form: y = k0·a·ψ with the isometric latitude ψ, and k = k0·√(1 − e²sin²φ) / cos φ.
 Reference Mercator(const char* name, double scale) {
   const double e = std::sqrt(kFlattening * (2 - kFlattening));
@@ -103,6 +124,10 @@ CMorwickProjectionRecord ZoneOf(const Reference& reference, CCvanProjectionRecor
   job.m_dOriginNorth = 0;
   job.m_dOriginEast = kFalseEasting;
   job.m_dScaleFactor = reference.scale;
+  if (reference.parallels) {
+    job.m_dOrientationOne = ToRadians(reference.parallels->first);
+    job.m_dOrientationTwo = ToRadians(reference.parallels->second);
+  }
   return test::RecordsOf(job);
 }
 
@@ -118,7 +143,7 @@ void MakeEngine(CProjectionEngine& engine, const CMorwickProjectionRecord& recor
 // grid ends, and the factor of a distance measured from the station in a grid direction. The mean of the point factor
 // along the geodesic is the length of the geodesic's image, which bows away from the chord between the ends: by
 // 5.5 ppm on 30 km of Mercator at 60°, where the mean along the chord by Simpson's rule was 11 ppm out.
-TEST(ProjectionEngineReference, ALongLinesFactorIsTheMeanOfThePointFactorAlongIt) {
+TEST(ProjectionEngineReference, ALongLinesFactorIsItsGridLengthOverItsGeodesicInEveryZone) {
   const GeographicLib::Geodesic geodesic(kWgs84SemiMajorAxis, kFlattening);
   struct Line {
     double latitude;
@@ -132,6 +157,7 @@ TEST(ProjectionEngineReference, ALongLinesFactorIsTheMeanOfThePointFactorAlongIt
       {TransverseMercator("a state plane", -117, 0.9999), {{34, -117}, {34, -110}, {-10, -125}}},
       {PolarStereographic("polar north", true, 0.994), {{89.8, 40}, {85, -120}, {75, 10}}},
       {PolarStereographic("polar south", false, 0.994), {{-89.9, 170}, {-80, 60}}},
+      {Lambert("Lambert", 40, -100, 33, 45), {{40, -100}, {25, -100}, {55, -88}, {38, -115}}},
       {Mercator("Mercator", 0.997), {{0, 3}, {60, 10}, {-45, -170}}},
   };
   double worst = 0;
