@@ -41,6 +41,37 @@ TEST(Datum, MolodenskyAgreesWithProjInFullAndAbridged) {
               test::ProjReference(reference + " +abridged").Forward(start));
 }
 
+// Held against an independent implementation of the same formulas over the whole earth: every latitude band up to a
+// few kilometres from the poles, both sides of the antimeridian, and heights from below the sea to high mountains.
+TEST(Datum, MolodenskyAgreesWithProjOverTheWholeEarth) {
+  const std::string reference =
+      "+proj=molodensky +ellps=bessel +dx=582 +dy=105 +dz=414 +da=739.845 +df=1.0037482572e-5";
+  const test::ProjReference full(reference);
+  const test::ProjReference abridged(reference + " +abridged");
+  const auto datum = Make({DatumMethod::Molodensky, {{582, 105, 414}}});
+  ASSERT_TRUE(datum);
+  constexpr double kMillimetre = 1e-3 * 1e-5;
+  for (const double latitude : {-89.95, -75.0, -45.0, -10.0, 0.0, 30.0, 60.0, 85.0, 89.95}) {
+    for (const double longitude : {-180.0, -179.5, -90.0, 0.0, 16.4, 120.0, 179.5}) {
+      for (const double height : {-100.0, 0.0, 250.0, 5000.0}) {
+        SCOPED_TRACE(testing::Message() << latitude << " " << longitude << " " << height);
+        const tGeodeticPosition withHeight{ToRadians(latitude), ToRadians(longitude), height};
+        const Vector3 start{withHeight.longitude, withHeight.latitude, height};
+        const auto shifted = (*datum)->ToWgs84(withHeight);
+        ASSERT_TRUE(shifted);
+        const Vector3 expected = full.Forward(start);
+        EXPECT_LT(Apart(shifted->Place(), {expected.y, expected.x}), kMillimetre);
+        EXPECT_NEAR(shifted->height.value_or(0), expected.z, kMillimetre);
+
+        const auto plain = (*datum)->ToWgs84({withHeight.latitude, withHeight.longitude});
+        ASSERT_TRUE(plain);
+        const Vector3 expectedPlain = abridged.Forward(start);
+        EXPECT_LT(Apart(plain->Place(), {expectedPlain.y, expectedPlain.x}), kMillimetre);
+      }
+    }
+  }
+}
+
 // The way back to the local datum is the position whose shift lands on the given one, near the poles as well, where
 // the longitude's shift grows as the parallel shrinks.
 TEST(Datum, MolodenskyFindsTheLocalPositionUpToThePoles) {
