@@ -191,6 +191,17 @@ TEST_F(DisplayControls, BarsReportTapsAndMayBeRemovedWhileTheyDo) {
   list.ScrollToBar(2);
   surveyor.Settle();
   EXPECT_EQ(list.verticalScrollBar()->value(), 2 * list.GetBarAt(0)->height());
+  // The arrows move by a bar, the page steps by three quarters of the view.
+  QScrollBar& scroll = *list.verticalScrollBar();
+  const int bar = list.GetBarAt(0)->height();
+  const int page = scroll.pageStep() * 3 / 4;
+  for (const auto& [action, moved] :
+       {std::pair(QAbstractSlider::SliderSingleStepAdd, bar), std::pair(QAbstractSlider::SliderPageStepAdd, page),
+        std::pair(QAbstractSlider::SliderPageStepSub, -page), std::pair(QAbstractSlider::SliderSingleStepSub, -bar)}) {
+    const int from = scroll.value();
+    scroll.triggerAction(action);
+    EXPECT_EQ(scroll.value() - from, moved) << action;
+  }
 
   QTest::mouseClick(list.GetBarAt(3), Qt::LeftButton);
   QTest::mousePress(list.GetBarAt(4), Qt::LeftButton);

@@ -22,6 +22,7 @@ CInfoBarControl::CInfoBarControl(Window& parent, const QString& text) : Window(t
   setWidgetResizable(true);
   setFocusPolicy(Qt::NoFocus);
   QScroller::grabGesture(viewport(), QScroller::TouchGesture);
+  connect(verticalScrollBar(), &QAbstractSlider::actionTriggered, this, &CInfoBarControl::StepScroll);
 
   OnMessage(kMsgBarNotify, [this](Param handle, Param command) {
     if (auto* bar = dynamic_cast<CInfoBar*>(FromHandle(handle.As<WindowHandle>())))
@@ -31,6 +32,30 @@ CInfoBarControl::CInfoBarControl(Window& parent, const QString& text) : Window(t
 }
 
 CInfoBarControl::~CInfoBarControl() = default;
+
+// The scroll bar's arrows move by the first bar's height, and its page steps by three quarters of what is in view.
+void CInfoBarControl::StepScroll(int action) {
+  QScrollBar& bar = *verticalScrollBar();
+  const int line = m_bars.empty() ? bar.singleStep() : m_bars.front()->height();
+  const int page = bar.pageStep() * 3 / 4;
+  const int from = bar.value();
+  switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+      bar.setSliderPosition(from + line);
+      break;
+    case QAbstractSlider::SliderSingleStepSub:
+      bar.setSliderPosition(from - line);
+      break;
+    case QAbstractSlider::SliderPageStepAdd:
+      bar.setSliderPosition(from + page);
+      break;
+    case QAbstractSlider::SliderPageStepSub:
+      bar.setSliderPosition(from - page);
+      break;
+    default:
+      break;
+  }
+}
 
 void CInfoBarControl::Create(int rowHeight) {
   m_rowHeight = std::max(rowHeight, kTouchHeight);

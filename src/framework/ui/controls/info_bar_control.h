@@ -52,6 +52,8 @@ class CInfoBarControl : public QScrollArea, public Window {
   virtual void OnBarNotify(CInfoBar& /*bar*/, int /*command*/) {}
 
  private:
+  /// Called as an action of the scroll bar is taken, before its value follows.
+  void StepScroll(int action);
   [[nodiscard]] Position FindBar(const std::function<bool(const CInfoBar&)>& matches) const;
   CInfoBar& Insert(std::unique_ptr<CInfoBar> bar, int index);
 
