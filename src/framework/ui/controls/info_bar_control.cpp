@@ -1,5 +1,7 @@
 #include "framework/ui/controls/info_bar_control.h"
 
+#include <map>
+
 #include <QBoxLayout>
 #include <QScrollBar>
 #include <QScroller>
@@ -38,23 +40,11 @@ void CInfoBarControl::StepScroll(int action) {
   QScrollBar& bar = *verticalScrollBar();
   const int line = m_bars.empty() ? bar.singleStep() : m_bars.front()->height();
   const int page = bar.pageStep() * 3 / 4;
-  const int from = bar.value();
-  switch (action) {
-    case QAbstractSlider::SliderSingleStepAdd:
-      bar.setSliderPosition(from + line);
-      break;
-    case QAbstractSlider::SliderSingleStepSub:
-      bar.setSliderPosition(from - line);
-      break;
-    case QAbstractSlider::SliderPageStepAdd:
-      bar.setSliderPosition(from + page);
-      break;
-    case QAbstractSlider::SliderPageStepSub:
-      bar.setSliderPosition(from - page);
-      break;
-    default:
-      break;
-  }
+  const std::map<int, int> steps{{QAbstractSlider::SliderSingleStepAdd, line},
+                                 {QAbstractSlider::SliderSingleStepSub, -line},
+                                 {QAbstractSlider::SliderPageStepAdd, page},
+                                 {QAbstractSlider::SliderPageStepSub, -page}};
+  if (const auto step = steps.find(action); step != steps.end()) bar.setSliderPosition(bar.value() + step->second);
 }
 
 void CInfoBarControl::Create(int rowHeight) {
