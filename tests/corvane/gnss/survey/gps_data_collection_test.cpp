@@ -297,7 +297,7 @@ TEST_F(GnssDataCollection, StoringAtOnceAfterANewAntennaHeightStoresThePointOnTh
 TEST_F(GnssDataCollection, TheAntennaLineSaysHowItsHeightWasMeasured) {
   constexpr double kSlantRadius = 0.1;
   for (const auto& [radius, said] :
-       {std::pair{kUnset, QString(": Vertical")}, std::pair{kSlantRadius, QString(": Slant")}}) {
+       {std::pair{kUnset, QString("Vertical")}, std::pair{kSlantRadius, QString("Slant")}}) {
     CAntenna antenna;
     ASSERT_EQ(rtkGetReceiverAntenna(receiver, antenna), rtkReceiverError::Ok);
     antenna.m_slantRadius = radius;

@@ -155,7 +155,8 @@ void CGpsDataCollection::OnGpsStatus() {
 }
 
 void CGpsDataCollection::SetAntennaText() {
-  m_antennaText = Format(": %s", LoadResourceString(m_antenna.IsSlant() ? kSlantHeight : kVerticalHeight));
+  // Shown right of the height itself, so the method stands alone: a leading colon read as a stray mark.
+  m_antennaText = LoadResourceString(m_antenna.IsSlant() ? kSlantHeight : kVerticalHeight);
 }
 
 void CGpsDataCollection::RefreshAntenna() {
