@@ -1,6 +1,7 @@
 #include <deque>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 #include <QThread>
@@ -10,6 +11,7 @@
 #include "corvane/coordsys/ui/coordsys_commands.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_document.h"
+#include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
 #include "corvane/document/job_units_record.h"
 #include "corvane/exchange/external_data_out.h"
@@ -1611,6 +1613,13 @@ TEST_F(QuickStartSurvey, ABaseWithoutGridCoordinatesFinishesWithALocalSiteAtTheB
   ASSERT_TRUE(grid);
   EXPECT_NEAR(grid->first, -40, 0.2);
   EXPECT_NEAR(grid->second, 0, 0.01);
+
+  // The site is on the card once it is chosen: the file as a flat battery leaves it, never closed, opens in the site.
+  const QString killed = QFileInfo(job.GetJobFilePath()).absolutePath() + "/Killed.survey";
+  ASSERT_TRUE(QFile::copy(job.GetJobFilePath(), killed));
+  ASSERT_TRUE(JobLifeCycle(job).OpenJob(killed));
+  EXPECT_TRUE(engine.HasHorizontalAdjustment());
+  EXPECT_NEAR(job.Point("BASE_1").GetNorthing(), 0, 0.001) << "still the site at the base";
 }
 
 TEST_F(QuickStartSurvey, ABaseOnAGridPointGetsACompanionThatTheLocalSystemStartsFrom) {
