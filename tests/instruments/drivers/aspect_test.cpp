@@ -188,6 +188,19 @@ TEST_F(AspectTest, RepliesAreReadInTheLibrarysUnits) {
   }
 }
 
+// A field of dashes, which an instrument sends when it has no value, or one that no digit starts, gives no shot, where
+// it was read as a distance or zenith of 0.
+TEST_F(AspectTest, AFieldThatHoldsNoNumberGivesNoShot) {
+  AspectWire wire(aspect::kAspect7);
+  for (const char* reply : {"SD ------- HA 24528100 VA 09015300", "SD x1234570 HA 24528100 VA 09015300",
+                            "SD 1234570 HA 24528100 VA --------"}) {
+    wire.Answer("$MSR", {Reply(reply)});
+    wire.Answer("?VAN", {Reply("VA --------")});
+    CShotData shot;
+    EXPECT_FALSE(iTakeShot(wire, shot)) << reply;
+  }
+}
+
 TEST_F(AspectTest, AReplyInTwoPiecesIsReadWhole) {
   AspectWire wire(aspect::kAspect7);
   const QByteArray reply = Reply("SD 1234570 HA 24528100 VA 09015300");

@@ -192,9 +192,35 @@ TEST_F(PentaxTest, TheSettingsPageKeepsItsChoices) {
 }
 
 TEST(PentaxReplies, DottedAngles) {
-  EXPECT_DOUBLE_EQ(ParseDottedAngle("123.45.06"), 123.4506);
-  EXPECT_DOUBLE_EQ(ParseDottedAngle("0.00.5"), 0.0005) << "five seconds";
-  EXPECT_EQ(ParseDottedAngle("123.45"), 0);
+  EXPECT_DOUBLE_EQ(ParseDottedAngle("123.45.06").value(), 123.4506);
+  EXPECT_DOUBLE_EQ(ParseDottedAngle("0.00.5").value(), 0.0005) << "five seconds";
+  EXPECT_DOUBLE_EQ(ParseDottedAngle("10.20.30.5").value(), 10.20305) << "with tenths of a second";
+  EXPECT_DOUBLE_EQ(ParseDottedAngle("399.99.99", 100).value(), 399.9999) << "centesimal parts of a grad";
+  for (const char* damaged : {"123.45", "123.60.00", "123.45.60", "123.4.06", "12x.45.06", "-12.45.06", ".45.06",
+                              "123.45.", "123.45.+6", "123.45.6x", "123.45.nan"}) {
+    EXPECT_FALSE(ParseDottedAngle(damaged)) << damaged;
+  }
+}
+
+// A reading that is damaged, beyond a circle or with minutes or seconds of 60 gives no shot, where the dotted angle
+// without its seconds was a zenith of 0 and 999 degrees wrapped to 279.
+TEST_F(PentaxTest, AnAngleThatNoInstrumentReadsGivesNoShot) {
+  PentaxWire wire;
+  for (const char* reply : {"SAF 10.000 VVD 90.00 HHD 123.45.06\n", "SAF 10.000 VVD 90.00.00 HHD 999.00.00\n",
+                            "SAF 10.000 VVD 90.60.00 HHD 123.45.06\n", "SAF 10.000 VVD 90.00.00 HHD 123.45.60\n",
+                            "SAF 10.000 VVD 9x.00.00 HHD 123.45.06\n", "SAF 10.000 VVC 1e308 HHD 123.45.06\n",
+                            "SAF 10.000 VVD 90.00.00 HHG 400.00.01\n", "SAF 10.000 VVD 90.00.00 HHM 6400.5\n",
+                            "SAF 10.000 VVC -0.1 HHD 123.45.06\n"}) {
+    wire.On("a", reply);
+    CShotData shot;
+    EXPECT_FALSE(iTakeShot(wire, shot)) << reply;
+    EXPECT_FALSE(IsSet(shot.m_zenithAngle)) << reply;
+  }
+  wire.On("a", "SAF 10.000 VVG 100.00.00 HHM 3200\n");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_zenithAngle, std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(shot.m_horizontalAngle, std::numbers::pi, 1e-12);
 }
 
 }  // namespace

@@ -62,9 +62,13 @@ constexpr qsizetype kConditionStart = 4;
 constexpr qsizetype kConditionLength = 20;
 constexpr double kAngleDivisor = 100'000;
 
-/// The number after a two-letter tag and its separator.
-double ValueAt(const QString& reply, qsizetype tag) {
-  return ToDouble(QStringView(reply).mid(tag + kValueOffset));
+/// The number after a two-letter tag and its separator, or none when no digit starts it: an instrument that has no
+/// value to give fills the field with dashes, which are no reading of 0.
+std::optional<double> ValueAt(const QString& reply, qsizetype tag) {
+  QStringView field = QStringView(reply).mid(tag + kValueOffset);
+  const QStringView digits = field.startsWith(u'-') || field.startsWith(u'+') ? field.mid(1) : field;
+  if (digits.isEmpty() || !digits.front().isDigit()) return {};
+  return ToDouble(field);
 }
 
 bool IsAck(const QByteArray& text) {
@@ -340,7 +344,9 @@ bool CAspect4::ParseDistance(const QString& reply, CShotData& shot) const {
       GetLibrarySettings().m_distanceUnit == DistanceUnit::Metres || Model() == aspect::kAspect3;
   constexpr double kTenths = 10'000;
   constexpr double kThousandths = 1000;
-  shot.m_slopeDistance = DistanceToMetres(ValueAt(reply, tag) / (tenthsOfMillimetre ? kTenths : kThousandths));
+  const std::optional<double> value = ValueAt(reply, tag);
+  if (!value) return false;
+  shot.m_slopeDistance = DistanceToMetres(*value / (tenthsOfMillimetre ? kTenths : kThousandths));
   return true;
 }
 
@@ -349,8 +355,9 @@ bool CAspect4::ParseAngles(const QString& reply, std::uint32_t& flags, CShotData
   if (flags & kShotHorizontalAngle) {
     qsizetype tag = reply.indexOf("HA");
     if (tag < 0) tag = reply.indexOf("HR");
-    if (tag >= 0) {
-      shot.m_horizontalAngle = AngleToRadians(ValueAt(reply, tag) / kAngleDivisor);
+    const std::optional<double> value = tag < 0 ? std::nullopt : ValueAt(reply, tag);
+    if (value) {
+      shot.m_horizontalAngle = AngleToRadians(*value / kAngleDivisor);
       flags &= ~kShotHorizontalAngle;
     } else {
       parsed = false;
@@ -358,8 +365,9 @@ bool CAspect4::ParseAngles(const QString& reply, std::uint32_t& flags, CShotData
   }
   if (flags & kShotZenithAngle) {
     const qsizetype tag = reply.indexOf("VA");
-    if (tag < 0) return false;
-    shot.m_zenithAngle = AngleToRadians(ValueAt(reply, tag) / kAngleDivisor);
+    const std::optional<double> value = tag < 0 ? std::nullopt : ValueAt(reply, tag);
+    if (!value) return false;
+    shot.m_zenithAngle = AngleToRadians(*value / kAngleDivisor);
     flags &= ~kShotZenithAngle;
   }
   return parsed;

@@ -1,5 +1,8 @@
 #include "instruments/drivers/pentax/pentax.h"
 
+#include <algorithm>
+#include <numbers>
+
 #include <QRegularExpression>
 
 #include "framework/angles.h"
@@ -38,6 +41,12 @@ constexpr TextId kTrackingFailed{1229};
 constexpr TextId kInstrumentError{1230};
 
 constexpr qsizetype kUnitOffset = 2;
+constexpr int kMinutesPerDegree = 60;
+constexpr double kDegreesPerCircle = 360;
+constexpr double kGradsPerCircle = 400;
+constexpr double kMilsPerCircle = 6400;
+/// Centesimal minutes and seconds of a grad.
+constexpr int kCentesimalParts = 100;
 constexpr qsizetype kValueOffset = 4;
 
 /// The unit letter and value text of a tagged field: "SAF 10.000" gives 'F' and "10.000".
@@ -47,36 +56,58 @@ std::optional<std::pair<QChar, QString>> TaggedField(const QString& reply, const
   return std::pair(reply[at + kUnitOffset], reply.mid(at + kValueOffset).section(QRegularExpression("[ \r\n]"), 0, 0));
 }
 
+/// The reading in radians of a tagged angle field, or none for a unit that is not known, a damaged value or one
+/// beyond a circle, which no instrument reads and which wrapped would stand for another direction.
 std::optional<double> TaggedAngle(const QString& reply, const QString& tag) {
   const auto field = TaggedField(reply, tag);
   if (!field) return {};
   const auto& [unit, text] = *field;
+  // The reading in its unit, and the unit's circle.
+  std::optional<double> reading;
+  double circle = kDegreesPerCircle;
   switch (unit.toLatin1()) {
     case 'C':
-      if (const auto degrees = ReadWholeDouble(text)) return mod2PI(DegreesToRadians(*degrees));
-      return {};
+      reading = ReadWholeDouble(text);
+      break;
     case 'D':
-      return DmsToRadians(ParseDottedAngle(text));
+      if (const auto packed = ParseDottedAngle(text, kMinutesPerDegree)) reading = DmsToDegreesUnreduced(*packed);
+      break;
     case 'G':
-      return mod2PI(GradsToRadians(ParseDottedAngle(text)));
+      reading = ParseDottedAngle(text, kCentesimalParts);
+      circle = kGradsPerCircle;
+      break;
     case 'M':
-      if (const auto mils = ReadWholeDouble(text)) return mod2PI(MilsToRadians(*mils));
-      return {};
+      reading = ReadWholeDouble(text);
+      circle = kMilsPerCircle;
+      break;
     default:
-      return {};
+      break;
   }
+  if (!reading || !(*reading >= 0 && *reading <= circle)) return {};
+  return mod2PI(*reading / circle * 2 * std::numbers::pi);
+}
+
+bool IsDigits(QStringView text) {
+  return !text.isEmpty() && std::ranges::all_of(text, [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 }  // namespace
 
-double ParseDottedAngle(const QString& text) {
-  const qsizetype first = text.indexOf('.');
-  const qsizetype second = first < 0 ? -1 : text.indexOf('.', first + 1);
-  if (second < 0) return 0;
+std::optional<double> ParseDottedAngle(const QString& text, int partsPerUnit) {
   constexpr qsizetype kMinuteDigits = 2;
-  const double head = ToDouble(text.left(first + 1 + kMinuteDigits));
-  const double tail = ToDouble(text.mid(second + 1)) / 10'000;
-  return head + tail;
+  constexpr double kMinuteScale = 100;
+  constexpr double kSecondScale = 10'000;
+  const qsizetype first = text.indexOf(u'.');
+  if (first < 0 || text.indexOf(u'.', first + 1) != first + 1 + kMinuteDigits) return {};
+  const QStringView whole = QStringView(text).first(first);
+  const QStringView minutes = QStringView(text).sliced(first + 1, kMinuteDigits);
+  const QStringView seconds = QStringView(text).sliced(first + 2 + kMinuteDigits);
+  if (!IsDigits(whole) || !IsDigits(minutes) || seconds.isEmpty() || !IsDigits(seconds.first(1))) return {};
+  const std::optional<double> units = ReadWholeDouble(whole);
+  const std::optional<double> minuteValue = ReadWholeDouble(minutes);
+  const std::optional<double> secondValue = ReadWholeDouble(seconds);
+  if (!units || !minuteValue || !secondValue || *minuteValue >= partsPerUnit || *secondValue >= partsPerUnit) return {};
+  return *units + *minuteValue / kMinuteScale + *secondValue / kSecondScale;
 }
 
 std::optional<PentaxValues> ParsePentaxReply(const QString& reply, std::uint32_t shotFlags) {

@@ -7,9 +7,10 @@
 
 namespace instruments {
 
-/// The circle reading or zenith angle of a tagged Pentax field such as "123.45.06": packed D.MMSS, or 0 when the
-/// text has not both dots.
-[[nodiscard]] double ParseDottedAngle(const QString& text);
+/// The circle reading or zenith angle of a tagged Pentax field such as "123.45.06": packed D.MMSS, or for grads
+/// G.MMSS of centesimal parts. None unless the whole units and the two digits of minutes are digits, and the minutes
+/// and the seconds, which may hold a fraction, are below `partsPerUnit`.
+[[nodiscard]] std::optional<double> ParseDottedAngle(const QString& text, int partsPerUnit = 60);
 
 /// The values of a Pentax reply in radians and metres, or nothing when a value that is asked for is missing or has
 /// a unit that is not known.
