@@ -912,6 +912,20 @@ TEST_F(Markon800Test, AReferencePositionWithADamagedCoordinateIsNeverGivenOut) {
   }
 }
 
+TEST_F(Markon800Test, ALoggingIntervalThatIsNoNumberGivesNoRecordingStatus) {
+  m_board.SetReply("REC", "$PVTXR,REC,Y");
+  m_board.SetReply("OCC", "$PVTXR,OCC,X,0,OCC1");
+  Open();
+  for (const char* damaged : {"$PVTXR,DRI,nan", "$PVTXR,DRI,inf", "$PVTXR,DRI,-1", "$PVTXR,DRI,1.5x"}) {
+    m_board.SetReply("DRI", damaged);
+    EXPECT_FALSE(Parameter(RtkParameters::LoggingInterval)) << damaged;
+  }
+  m_board.SetReply("DRI", "$PVTXR,DRI,1.5");
+  const std::optional<CRtkParameterContainer> interval = Parameter(RtkParameters::LoggingInterval);
+  ASSERT_TRUE(interval);
+  EXPECT_EQ(*interval->Get<double>(), 1.5);
+}
+
 TEST_F(Markon800Test, AReferenceAntennaHeightThatIsNoNumberKeepsTheReferenceBack) {
   // Read as numbers leniently, "1.2x" would be an antenna on its mark and "inf" a height past any base.
   for (const char* damaged : {"$PVTXR,CPD,ANT,0,0,1.2x", "$PVTXR,CPD,ANT,0,0,inf", "$PVTXR,CPD,ANT,0,0,0x1p0"}) {

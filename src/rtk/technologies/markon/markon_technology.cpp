@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "framework/comm/com_provider.h"
@@ -10,6 +11,7 @@
 #include "framework/ui/message_box.h"
 #include "platform/system/clock.h"
 #include "platform/text/format.h"
+#include "platform/text/numbers.h"
 #include "platform/unset.h"
 #include "rtk/decoders/correction_decoders.h"
 #include "rtk/decoders/datum_decoding.h"
@@ -1307,12 +1309,16 @@ rtkReceiverError CMarkonTechnology::RefreshRecordingStatus() {
   m_recordingStatus.m_occupationName = reply.section(u',', 4, 4);
   if (const Error error = SendQuery("DRI", "$PVTXR,DRI", reply); error != Error::Ok) return error;
   if (!RepliesWith(reply, u"$PVTXR", u"DRI")) return Error::BadReply;
-  m_recordingStatus.m_interval = reply.section(u',', 2, 2).toDouble();
+  // An interval left empty is none; a damaged one is no status, as a sliver of a second would give any count.
+  const QString intervalField = reply.section(u',', 2, 2);
+  const std::optional<double> interval =
+      intervalField.trimmed().isEmpty() ? std::optional(0.0) : platform::ReadWholeDouble(intervalField);
+  if (!interval || *interval < 0) return Error::BadReply;
+  m_recordingStatus.m_interval = *interval;
   constexpr std::uint32_t kMillisecondsPerSecond = 1000;
   const std::uint32_t seconds = (framework::GetTickCountNoWrap() - m_occupationStart) / kMillisecondsPerSecond;
-  m_recordingStatus.m_epochCount = m_recordingStatus.m_interval > 0
-                                       ? static_cast<int>(seconds / m_recordingStatus.m_interval)
-                                       : static_cast<int>(seconds);
+  const double epochs = *interval > 0 ? seconds / *interval : seconds;
+  m_recordingStatus.m_epochCount = static_cast<int>(std::min(epochs, double{std::numeric_limits<int>::max()}));
   m_recordingStatus.MarkFilled();
   return Error::Ok;
 }
