@@ -287,6 +287,12 @@ TEST(CompanionLinesTest, FieldsAreReadWithTheirQuotesAndTheLastLosesItsLeadingBl
   EXPECT_TRUE(status.m_flag4);
   EXPECT_EQ(status.m_count4, 9);
   EXPECT_TRUE(status.m_flag5);
+
+  // Voltages that are no finite number are none, where infinity gave an empty battery.
+  ReadStatusReply("STATUS,inf,nan,0,,7,,0,3,,9,1\r\n", status);
+  EXPECT_FALSE(platform::IsSet(status.m_voltage1));
+  EXPECT_FALSE(platform::IsSet(status.m_voltage2));
+  EXPECT_EQ(CompanionPowerLevel(status), -1);
 }
 
 using Meridia35Version10Test = MeridiaTest<CMeridia35_1_0>;

@@ -251,6 +251,13 @@ TEST_F(NovatelOemvTest, SatelliteSystemsAndMasksFollowTheTrackingFlags) {
                                      "RTKELEVMASK USER 15.000000", "SBASCONTROL ENABLE AUTO"}));
 
   const QByteArray header = ",COM1,0,70.0,FINESTEERING,1500,1.000,00000000,0,4000;";
+  // A cut-off that is no elevation is never written back as the receiver's mask.
+  for (const char* damaged : {"nan", "inf", "1e9", "15.0x"}) {
+    m_script.Clear();
+    m_script.Reply("LOG COM1 ECUTOFFA ONCE 0.00", "<OK\r\n" + AsciiLog("ECUTOFFA" + header + damaged));
+    EXPECT_NE(m_board.SetSvTracking(CNovatelOEMV::kGpsBit), Error::Ok) << damaged;
+    EXPECT_EQ(m_script.Lines(), std::vector<QByteArray>{"LOG COM1 ECUTOFFA ONCE 0.00"}) << damaged;
+  }
   m_script.Reply("LOG COM1 GLOECUTOFFA ONCE 0.00", "<OK\r\n" + AsciiLog("GLOECUTOFFA" + header + "90.0"));
   m_script.Reply("LOG COM1 SBASCONTROLA ONCE 0.00", "<OK\r\n" + AsciiLog("SBASCONTROLA" + header + "ENABLE,0,NONE,0"));
   unsigned mask = 0;

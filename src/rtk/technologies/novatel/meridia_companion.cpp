@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "platform/text/numbers.h"
+
 namespace rtk {
 namespace {
 
@@ -16,10 +18,9 @@ constexpr double kFirstSupplySpan = 8.5;
 constexpr double kSecondSupplySpan = 1.5;
 constexpr int kFullPercent = 100;
 
+/// Unset for an empty field or one that is no finite number.
 double DecimalField(const QStringList& fields, qsizetype index) {
-  bool ok = false;
-  const double value = fields.value(index).toDouble(&ok);
-  return ok ? value : kUnset;
+  return platform::ReadWholeDouble(fields.value(index)).value_or(kUnset);
 }
 
 /// -1 for an empty field or one that is no number.

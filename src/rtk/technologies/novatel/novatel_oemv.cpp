@@ -10,6 +10,7 @@
 
 #include "framework/text/resource_strings.h"
 #include "framework/ui/message_box.h"
+#include "platform/text/numbers.h"
 #include "platform/unset.h"
 #include "rtk/library/receiver_library.h"
 #include "rtk/library/receiver_messages.h"
@@ -406,9 +407,13 @@ rtkReceiverError CNovatelOEMV::QuerySbasControl(bool& enabled) {
 rtkReceiverError CNovatelOEMV::QueryCutoff(const QString& logName, double& degrees) {
   QStringList fields;
   if (const Error error = RequestLog(logName, fields); error != Error::Ok) return error;
-  bool ok = false;
-  const double value = fields.value(0).toDouble(&ok);
-  degrees = ok ? value : kUnset;
+  // A cut-off that is no elevation is a damaged log: written back as it was read, it would set the receiver's mask
+  // to nonsense.
+  constexpr double kHighestElevation = 90;
+  const platform::NumberReading<double> cutoff =
+      platform::ReadNumber(fields.value(0), platform::NumberRange::Between(-kHighestElevation, kHighestElevation));
+  if (!cutoff.value) return Error::BadReply;
+  degrees = *cutoff.value;
   return Error::Ok;
 }
 
