@@ -83,8 +83,9 @@ struct CurvatureCase {
 class ShotReductions : public testing::TestWithParam<CurvatureCase> {};
 
 // A 600 m sight 5 degrees above the horizon, worked by hand: the level surface falls away below the line of sight by
-// (1 - k) D² / 2R over the horizontal distance D, and the distance along the level surface at the line's mean height,
-// whose elevation factor a grid applies, is the sight's run less (1 - k) rise run / 2R.
+// (1 - k) D² / 2R over the horizontal distance D, and the distance along the level surface at the marks' mean height,
+// where a grid applies its elevation factor and where the job's inverses lie, is the sight's run less
+// ((1 - k) rise + instrument height + target height) run / 2R.
 TEST_P(ShotReductions, ASideshotRisesByTheCurvatureAndRefractionOfItsChoice) {
   const CurvatureCase reduction = GetParam();
   test::RunningProgram program;
@@ -101,7 +102,8 @@ TEST_P(ShotReductions, ASideshotRisesByTheCurvatureAndRefractionOfItsChoice) {
   const double plainRise = kSlope * std::cos(kZenith);
   const double k = reduction.coefficient;
   const double drop = k < 0 ? 0 : (1 - k) * plainRun * plainRun / (2 * kEarthRadius);
-  const double shortening = k < 0 ? 0 : (1 - k) * plainRise * plainRun / (2 * kEarthRadius);
+  const double shortening =
+      k < 0 ? 0 : ((1 - k) * plainRise + kHeightOfInstrument + kHeightOfTarget) * plainRun / (2 * kEarthRadius);
   const double run = plainRun - shortening;
   const double rise = plainRise + drop;
 

@@ -98,7 +98,9 @@ ObservationReduction OrientedStation::GetCorrections(const Target* target) const
           .m_refractionCoefficient = setup.m_earthRefractionCorrectionFactor,
           .m_ppm = PpmCorrection(setup).GetAppliedPpm(),
           .m_scaling = scaling,
-          .m_station = location};
+          .m_station = location,
+          .m_instrumentHeight = GetInstrumentHeight(),
+          .m_targetHeight = GetTargetHeightOrZero(target)};
 }
 
 CLocation OrientedStation::Locate(const CShotData& reduced, double targetHeight) const {

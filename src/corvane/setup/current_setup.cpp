@@ -256,9 +256,12 @@ bool CurrentSetup::IsHorizontalOnlySetup() const {
 
 ObservationReduction CurrentSetup::MakeReduction(const CSmartTarget* target) const {
   ObservationReduction reduction;
-  reduction.SetObservationTarget(target ? target : GetCurrentTarget());
+  const CSmartTarget* sighted = target ? target : GetCurrentTarget();
+  reduction.SetObservationTarget(sighted);
   if (const CPointRecord* station = GetOccupiedPoint()) {
     reduction.m_station = station->GetGridLocation();
+    reduction.m_instrumentHeight = ZeroIfUnset(GetInstrumentHeight());
+    reduction.m_targetHeight = ZeroIfUnset(HeightOfTarget(sighted).GetHeight());
     reduction.m_applyCurvature = IsCurvatureCorrectionOn();
     reduction.m_refractionCoefficient = GetRefractionCoefficient();
     reduction.m_ppm = GetSetupPpm();

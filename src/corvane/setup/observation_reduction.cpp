@@ -107,6 +107,12 @@ double ArcOverChord(const Sight& sight) {
   return sight.curvature == 0 ? 1 : sight.curvature / std::sin(sight.curvature);
 }
 
+/// The arc at the sight's mean height, lowered to the marks' mean height: the central angle is twice the curvature.
+double ArcBetweenMarks(const ObservationReduction& reduction, const Sight& sight) {
+  const double alongSight = std::sin(sight.zenith) * sight.distance * ArcOverChord(sight);
+  return alongSight - sight.curvature * (reduction.m_instrumentHeight + reduction.m_targetHeight);
+}
+
 void BringToFace1(Sight& sight) {
   if (sight.zenith <= kPi) return;
   if (IsSet(sight.circle)) sight.circle = mod2PI(sight.circle + kPi);
@@ -208,8 +214,9 @@ bool ObservationReduction::ReduceObservation(CShotData& shot) const {
   if (!IsSet(sight.zenith) || !IsSet(sight.distance)) return true;
 
   const double vertical = std::cos(sight.zenith) * sight.distance * VerticalOverChord(sight);
-  const double horizontal = std::sin(sight.zenith) * sight.distance * ArcOverChord(sight);
-  const std::optional<double> factor = GroundToGridFactor(*this, sight, horizontal, vertical);
+  const double horizontal = ArcBetweenMarks(*this, sight);
+  const std::optional<double> factor =
+      GroundToGridFactor(*this, sight, horizontal, vertical + m_instrumentHeight - m_targetHeight);
   if (!factor) {
     SetReducedSight(shot, {kUnset, kUnset, kUnset});
     return false;

@@ -34,6 +34,10 @@ struct ObservationReduction {
   /// The grid direction of the circle's zero while the station is oriented, so that a long line is scaled along its
   /// own course; unset scales at the station.
   double m_circleZeroDirection = kUnset;
+  /// The instrument's height over the station and the target's over its mark. The horizontal distance is the one
+  /// between the marks, along the arc at their mean height, and the grid scales it there.
+  double m_instrumentHeight = 0;
+  double m_targetHeight = 0;
 };
 
 /// The angle by which the horizon falls away over a sight: half of what the sight subtends at the earth's centre, from

@@ -21,6 +21,7 @@
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
+#include "corvane/setup/grid_scaling.h"
 #include "framework/angles.h"
 #include "framework/files/path_names.h"
 #include "jobfile/record_codec.h"
@@ -137,6 +138,101 @@ TEST_F(Shots, TakeTheCorrectionsOfTheirSetup) {
   EXPECT_THAT(LocateObservation(station, level, nullptr), IsAt({0, 1000.02}));
   level.m_slopeDistance = kUnset;
   EXPECT_THAT(LocateObservation(station, level, nullptr), IsAt(CLocation::InitNull()));
+}
+
+/// A sight traced in earth-centred coordinates in its vertical plane: the instrument above a sphere whose radius is
+/// WGS 84's in the prime vertical at 30 degrees, and a ray that leaves it at the zenith read and bends along a circle
+/// whose curvature is the refraction coefficient's share of the earth's, times the sine of the zenith.
+struct TracedSight {
+  static constexpr double kMajorAxis = 6378137.0;
+  static constexpr double kFlattening = 1 / 298.257223563;
+
+  static double Radius() {
+    const double eccentricitySquared = kFlattening * (2 - kFlattening);
+    return kMajorAxis / std::sqrt(1 - eccentricitySquared / 4);
+  }
+
+  TracedSight(double stationElevation, double instrumentHeight, double zenith, double pathLength, double refraction,
+              double targetHeight) {
+    const double sphere = Radius();
+    const double instrument = sphere + stationElevation + instrumentHeight;
+    const double curvature = refraction * std::sin(zenith) / (sphere + stationElevation);
+    // The chord of the bent ray falls below the direction it left in by half the angle it turns through.
+    const double turned = curvature * pathLength;
+    const double chord = turned == 0 ? pathLength : 2 * std::sin(turned / 2) / curvature;
+    const double chordZenith = zenith + turned / 2;
+    const double across = chord * std::sin(chordZenith);
+    const double outward = instrument + chord * std::cos(chordZenith);
+    const double centralAngle = std::atan2(across, outward);
+    markElevation = std::hypot(across, outward) - sphere - targetHeight;
+    horizontal = centralAngle * (sphere + (stationElevation + markElevation) / 2);
+  }
+
+  double markElevation;
+  double horizontal;  ///< Between the marks, along the arc at their mean height.
+};
+
+TEST_F(Shots, GiveTheMarkThatASightTracedAroundTheEarthReaches) {
+  constexpr double kInstrumentHeight = 1.6, kRodHeight = 2.0;
+  CSurveyFileRecordStationSetup setup;
+  setup.m_instrumentCircle = 0;
+  setup.m_heightOfInstrumentMeasured = kInstrumentHeight;
+  setup.m_setupFlags = SetupFlag::EarthCurvature;
+  CSurveyFileRecordConventionalTarget rod;
+  rod.m_userHeightOfRod = kRodHeight;
+  constexpr double kDegree = kHalfPi / 90;
+
+  double worstHeight = 0, worstDistance = 0;
+  for (const double stationElevation : {0.0, 2500.0}) {
+    const OrientedStation station{setup, {5000, 2000, stationElevation}, kHalfPi};
+    for (const double refraction : {0.0, 0.13, 0.2}) {
+      setup.m_earthRefractionCorrectionFactor = refraction;
+      for (const double distance : {10.0, 100.0, 1000.0, 2700.0, 5000.0}) {
+        for (const double degrees : {45.0, 60.0, 74.0, 80.0, 89.0, 90.0, 91.0, 100.0, 120.0, 135.0}) {
+          const TracedSight sight(stationElevation, kInstrumentHeight, degrees * kDegree, distance, refraction,
+                                  kRodHeight);
+          for (const bool face2 : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "H " << stationElevation << " k " << refraction << " d " << distance
+                                            << " z " << degrees << (face2 ? " face 2" : " face 1"));
+            Observation shot;
+            shot.m_angleRight = face2 ? kPi : 0;
+            shot.m_zenithAngle = face2 ? 4 * kHalfPi - degrees * kDegree : degrees * kDegree;
+            shot.m_slopeDistance = distance;
+            const CLocation mark = LocateObservation(station, shot, &rod);
+            ASSERT_TRUE(mark.HasElevation());
+            EXPECT_NEAR(mark.x, 5000, 1e-9);  // due north, as the circle was read on north
+            worstHeight = std::max(worstHeight, std::abs(mark.z - sight.markElevation));
+            worstDistance = std::max(worstDistance, std::abs(mark.y - 2000 - sight.horizontal));
+          }
+        }
+      }
+    }
+  }
+  EXPECT_LT(worstHeight, 0.0001);
+  EXPECT_LT(worstDistance, 0.0001);
+
+  // The grid scales the line at the marks' mean height, where the distance lies.
+  struct AskedHeight : GridScaling {
+    std::optional<double> GetGroundToGridFactor(const CLocation&, double, double,
+                                                double heightDifference) const override {
+      asked = heightDifference;
+      return 1.0;
+    }
+    std::optional<double> GridToGroundDistance(const CLocation&, double grid, double) const override { return grid; }
+    mutable double asked = kUnset;
+  } scaling;
+  const OrientedStation scaled{setup, {5000, 2000, 0}, kHalfPi, &scaling};
+  Observation uphill;
+  uphill.m_zenithAngle = 80 * kDegree;
+  uphill.m_slopeDistance = 5000;
+  const CLocation far = LocateObservation(scaled, uphill, &rod);
+  EXPECT_NEAR(scaling.asked, far.z, 1e-9);
+
+  // A reading of no distance places nothing, whatever the corrections.
+  Observation unmeasured;
+  unmeasured.m_zenithAngle = kHalfPi;
+  unmeasured.m_slopeDistance = 0;
+  EXPECT_THAT(LocateObservation({setup, {5000, 2000, 0}, kHalfPi}, unmeasured, &rod), IsAt(CLocation::InitNull()));
 }
 
 TEST_F(Shots, StandOnARodWhoseTargetCameWithoutAnOffset) {
