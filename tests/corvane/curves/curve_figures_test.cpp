@@ -4,6 +4,7 @@
 #include <random>
 
 #include "corvane/core/geometry_matchers.h"
+#include "corvane/jobdata/segments/arc_segment.h"
 
 namespace corvane {
 namespace {
@@ -244,6 +245,114 @@ TEST(CurveFigures, CirclesThatTouchAtGridCoordinatesHaveTheirTangents) {
     EXPECT_NEAR(((b.x - a.x) * (b.x - second.x) + (b.y - a.y) * (b.y - second.y)) / length, 0, 1e-3) << run;
   }
   EXPECT_GT(touching, 5000);
+}
+
+/// The points where the tangents from an outside point touch a circle: the radius to each stands at acos(r / d) from
+/// the line to the point.
+std::array<CLocation, 2> TangentPointsFrom(const CLocation& point, const CLocation& centre, double radius) {
+  const double towards = std::atan2(point.y - centre.y, point.x - centre.x);
+  const double turn = std::acos(std::min(1.0, radius / std::hypot(point.x - centre.x, point.y - centre.y)));
+  return {CLocation{centre.x + radius * std::cos(towards + turn), centre.y + radius * std::sin(towards + turn)},
+          CLocation{centre.x + radius * std::cos(towards - turn), centre.y + radius * std::sin(towards - turn)}};
+}
+
+/// The two tangents common to two circles of unequal radii, outer or crossing, through the centre of similitude on
+/// the line of centres, from which each is a tangent to both circles. The pairs match by side.
+std::array<std::pair<CLocation, CLocation>, 2> CommonTangents(const CLocation& first, double firstRadius,
+                                                              const CLocation& second, double secondRadius,
+                                                              bool crossing) {
+  const double sign = crossing ? 1 : -1;
+  const double weight = secondRadius + sign * firstRadius;
+  const CLocation similitude{(secondRadius * first.x + sign * firstRadius * second.x) / weight,
+                             (secondRadius * first.y + sign * firstRadius * second.y) / weight};
+  const auto onFirst = TangentPointsFrom(similitude, first, firstRadius);
+  auto onSecond = TangentPointsFrom(similitude, second, secondRadius);
+  // Each tangent through the centre of similitude touches both circles on one line.
+  const auto side = [&](const CLocation& p) {
+    return (p.x - similitude.x) * (second.y - first.y) - (p.y - similitude.y) * (second.x - first.x);
+  };
+  const bool sameSide = (side(onFirst[0]) > 0) == (side(onSecond[0]) > 0);
+  if (sameSide == crossing) std::swap(onSecond[0], onSecond[1]);
+  return {std::pair{onFirst[0], onSecond[0]}, std::pair{onFirst[1], onSecond[1]}};
+}
+
+double PairError(const CircleTangent& found, const std::pair<CLocation, CLocation>& expected) {
+  return std::max(found.onFirst.HorizontalDistanceTo(expected.first),
+                  found.onSecond.HorizontalDistanceTo(expected.second));
+}
+
+TEST(CurveFigures, TangentsAgreeWithTheirConstructionByCentresOfSimilitude) {
+  constexpr CircleTangentKind kKinds[]{CircleTangentKind::OuterRight, CircleTangentKind::CrossingLeftRight,
+                                       CircleTangentKind::CrossingRightLeft, CircleTangentKind::OuterLeft};
+  const CLocation first{512345.678, 4123456.789};
+  const struct {
+    double apart, direction, firstRadius, secondRadius;
+  } cases[] = {
+      {100, 0.3, 30, 10},    {100, 2.0, 10, 30}, {5000, -1.2, 800, 0.5}, {40.001, 4.0, 30, 10},
+      {20.001, 1.0, 30, 10}, {100, 0.7, 30, 0},  {30.0005, 5.5, 30, 0},  {1e5, 0.1, 1, 2},
+  };
+  double worst = 0;
+  for (const auto& [apart, direction, firstRadius, secondRadius] : cases) {
+    const CLocation second{first.x + apart * std::cos(direction), first.y + apart * std::sin(direction)};
+    for (const CircleTangentKind kind : kKinds) {
+      const bool crossing =
+          kind == CircleTangentKind::CrossingLeftRight || kind == CircleTangentKind::CrossingRightLeft;
+      SCOPED_TRACE(testing::Message() << apart << " apart, radii " << firstRadius << " and " << secondRadius << " kind "
+                                      << static_cast<int>(kind));
+      const auto found = TangentToCircles(first, firstRadius, second, secondRadius, kind);
+      if (crossing && apart < firstRadius + secondRadius) {
+        EXPECT_FALSE(found);
+        continue;
+      }
+      ASSERT_TRUE(found);
+      const auto expected = CommonTangents(first, firstRadius, second, secondRadius, crossing);
+      worst = std::max(worst, std::min(PairError(*found, expected[0]), PairError(*found, expected[1])));
+    }
+    // The two sides give the two tangents, not one twice.
+    const auto right = TangentToCircles(first, firstRadius, second, secondRadius, CircleTangentKind::OuterRight);
+    const auto left = TangentToCircles(first, firstRadius, second, secondRadius, CircleTangentKind::OuterLeft);
+    EXPECT_GT(right->onFirst.HorizontalDistanceTo(left->onFirst), 0.01);
+  }
+  EXPECT_LT(worst, 1e-4);
+
+  // Equal circles: the outer tangents run parallel to the line of centres, a radius either side.
+  const auto outer = TangentToCircles(first, 25, first.Add({0, 100}), 25, CircleTangentKind::OuterRight);
+  ASSERT_TRUE(outer);
+  EXPECT_THAT(outer->onFirst, LiesAt(first.x + 25, first.y));
+  EXPECT_THAT(outer->onSecond, LiesAt(first.x + 25, first.y + 100));
+  // From a point on the circle, the tangent touches there; from inside, and between nested circles, there is none.
+  const CLocation onCircle = first.PointAtDirectionDistance(1.0, 30, false);
+  for (const CircleTangentKind kind : kKinds) {
+    const auto touching = TangentToCircles(first, 30, onCircle, 0, kind);
+    ASSERT_TRUE(touching);
+    EXPECT_LT(touching->onFirst.HorizontalDistanceTo(onCircle), 1e-6);
+    EXPECT_FALSE(TangentToCircles(first, 30, first.Add({10, 0}), 0, kind));
+    EXPECT_FALSE(TangentToCircles(first, 30, first.Add({10, 0}), 15, kind));
+  }
+}
+
+TEST(CurveFigures, ATangentArcEndsWhereItsCentreTurnsItTo) {
+  const CLocation start{512345.678, 4123456.789};
+  double worst = 0;
+  for (const double direction : {0.0, 1.0, 4.0}) {
+    for (const Turn turn : {Turn::Left, Turn::Right}) {
+      for (const auto& [radius, delta] :
+           {std::pair{150.0, 1.2}, std::pair{150.0, 1e-6}, std::pair{20000.0, 0.01}, std::pair{10.0, 6.0}}) {
+        const CArcSegment arc(start, direction, radius, delta, turn, true);
+        const double sign = turn == Turn::Left ? 1 : -1;
+        // The centre stands a radius square to the course, on the side it turns to; the end is turned delta about it.
+        const double toStart = direction - sign * kHalfPi;
+        const CLocation centre{start.x - radius * std::cos(toStart), start.y - radius * std::sin(toStart)};
+        const double toEnd = toStart + sign * delta;
+        const CLocation end{centre.x + radius * std::cos(toEnd), centre.y + radius * std::sin(toEnd)};
+        SCOPED_TRACE(testing::Message() << direction << " " << radius << " " << delta);
+        worst = std::max(worst, arc.GetEndLocation().HorizontalDistanceTo(end));
+        EXPECT_NEAR(std::remainder(arc.GetEndDirection() - (direction + sign * delta), kTwoPi), 0, 1e-9);
+        EXPECT_NEAR(arc.GetLength(), radius * delta, 1e-6);
+      }
+    }
+  }
+  EXPECT_LT(worst, 1e-4);
 }
 
 }  // namespace
