@@ -206,6 +206,26 @@ TEST_F(LevelDialogs, AMisclosureEqualToItsAllowanceIsWithinIt) {
   });
 }
 
+// In a job in feet the benchmark's figures on the last page of a new loop name their unit.
+TEST_F(LevelDialogs, TheNewLoopsBenchmarkLineGivesItsFiguresWithTheirUnit) {
+  constexpr DialogId kNewCommit{20636};
+  constexpr ControlId kBenchmarkLine{2727};
+  job.SetUnits({DistanceUnit::UsSurveyFeet, AngleUnit::Degrees});
+  ChooseALoop([&] {
+    surveyor.Expect(kNewSetup, [&] {
+      surveyor.Type(kLoopName, "Loop2");
+      surveyor.Type(kBenchmark, "BM1");
+      surveyor.Next();
+      ASSERT_TRUE(surveyor.IsOpen(kNewCommit));
+      EXPECT_EQ(surveyor.Text(kBenchmarkLine),
+                "BM1 (Pin in kerb): elevation 328.083 usft, north 6,561.667 usft, east 16,404.167 usft, layer 0 ");
+      surveyor.Cancel();
+    });
+    surveyor.Click(kNew);
+    surveyor.Cancel();
+  });
+}
+
 struct Refusal {
   const char* loopName;
   const char* benchmark;

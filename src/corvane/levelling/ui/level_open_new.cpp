@@ -359,8 +359,9 @@ bool CLevelNewCommit::IsPageAvailable(bool /*forward*/) {
     return false;
   }
   const QString layer = job.GetLayerDatabase().GetLayerName(point->GetLayerId());
-  const QString northing = FormatDistance(point->GetNorthing());
-  const QString easting = FormatDistance(point->GetEasting());
+  // Each figure with its unit: the benchmark may be in feet while the last job was in metres.
+  const QString northing = FormatDistance(point->GetNorthing(), kWithUnit);
+  const QString easting = FormatDistance(point->GetEasting(), kWithUnit);
   const bool southWest = IsGridReversed();
   bool eastingFirst = false;
   TextId format = southWest ? kBenchmarkNorthingFirstSouthWest : kBenchmarkNorthingFirst;
@@ -380,7 +381,7 @@ bool CLevelNewCommit::IsPageAvailable(bool /*forward*/) {
       break;
   }
   m_benchmarkText = framework::FormatResourceStringValue(
-      format, point->GetName(), point->GetDescription(), FormatElevation(point->GetElevation()),
+      format, point->GetName(), point->GetDescription(), FormatElevation(point->GetElevation(), kWithUnit),
       eastingFirst ? easting : northing, eastingFirst ? northing : easting, layer, point->GetCodesText());
   if (IsWindow()) LoadControls();
   return true;
