@@ -67,6 +67,8 @@ void CSelection::SelectAllOfKind(RecordKind kinds) {
 }
 
 void CSelection::SelectInRect(RecordKind kind, double left, double top, double right, double bottom, bool flag) {
+  // A rectangle is tested against one kind of record at a time: a mixture of kinds selects nothing.
+  if (kind != RecordKind::Point && kind != RecordKind::Polyline && kind != RecordKind::Road) return;
   for (CRecord* record : Candidates(kind)) {
     if (record->IsInsideRect(left, top, right, bottom, flag)) SetSelected(*record, true);
   }

@@ -287,6 +287,10 @@ TEST_F(JobDatabases, SelectionsAreIndependentUnlessCopied) {
   job.SelectMarkedDesignPoints(design);
   EXPECT_EQ(NamesOf(stored.GetRecords()), "1 2");
   EXPECT_EQ(NamesOf(near.GetRecords()), "1 T");
+  CSelection mixed(&records);
+  mixed.SelectInRect(RecordKind::Point | RecordKind::Polyline, 0, 1, 1, 0, false);
+  EXPECT_EQ(mixed.GetCount(), 0) << "a rectangle takes one kind of record";
+  mixed.Detach();
   EXPECT_EQ(NamesOf(design.GetRecords()), "2");
 
   CSelection copy = stored;
