@@ -6,6 +6,7 @@
 #include "corvane/core/plane_geometry.h"
 #include "corvane/jobdata/point_names.h"
 #include "corvane/jobdata/point_record.h"
+#include "corvane/setup/setup_values.h"
 #include "instruments/instruments.h"
 
 namespace corvane {
@@ -22,6 +23,7 @@ ObservationPrecisions KnownOrDefault(const ObservationPrecisions& given) {
 
 bool ReduceShots(ResectionEngineDataV2& observation, ObservationReduction reduction) {
   reduction.SetObservationTarget(&observation.m_target);
+  reduction.m_targetHeight = ZeroIfUnset(HeightOfTarget(&observation.m_target).GetHeight());
   bool reduced = true;
   for (CRepSet& set : observation.m_sets) {
     reduced &= reduction.ReduceObservation(set.m_foresightFace1);
@@ -110,7 +112,10 @@ void KnownPointSolver::ResetParameters() {
 
 bool KnownPointSolver::ReduceObservations(const CLocation& station, const GridScaling* scaling) {
   ObservationReduction reduction{.m_scaling = scaling, .m_station = station};
-  if (m_block) reduction.SetSetupCorrections(*m_block);
+  if (m_block) {
+    reduction.SetSetupCorrections(*m_block);
+    reduction.m_instrumentHeight = ZeroIfUnset(m_block->m_instrumentHeight.GetHeight());
+  }
   bool reduced = true;
   for (ResectionEngineDataV2& observation : m_observations) reduced &= ReduceShots(observation, reduction);
   ComputeResiduals(station);

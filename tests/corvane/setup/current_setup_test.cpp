@@ -239,6 +239,32 @@ TEST_F(StationSetup, AStoredResectionFollowsItsKnownPoints) {
   EXPECT_EQ(job.GetJobFile().GetSize(), size);
 }
 
+TEST_F(StationSetup, AResectionMeasuresALongSightBetweenTheMarks) {
+  // A level sight of 5 km from the instrument, 1.5 m over its mark, to a prism 1.8 m over the far mark, traced on
+  // the sphere the reduction uses: the far mark lies along the arc at the marks' mean height.
+  constexpr double kSphere = 6383480.92, kSight = 5000, kPrismHeight = 1.8;
+  const double stationRadius = kSphere + station.mark.z;
+  const double instrument = stationRadius + IdealStation::kInstrumentHeight;
+  const double markRise = std::hypot(instrument, kSight) - stationRadius - kPrismHeight;
+  const double arc = std::atan2(kSight, instrument) * (stationRadius + markRise / 2);
+  job.AddPoint("F", {station.mark.x, station.mark.y + arc, station.mark.z + markRise});
+
+  ResectionEngineV2& solver = setup.EnsureResectionEngine();
+  Measure(solver, "ABC");
+  StationSetupParameterBlock curved = IdealStation::Block({}, SetupFlag::EarthCurvature);
+  curved.m_refractionCoefficient = 0;
+  solver.SetParameterBlock(curved);
+  ResectionEngineDataV2 far = station.Observe(job.Point("F"));
+  far.m_sets.front().m_foresightFace1 = RawShot(station.circleOnNorth, 90 * kDegree, kSight + 0.030);
+  far.m_sets.front().ReduceForesightSet();
+  solver.AddObservation(far);
+  solver.m_stationName = "E";
+  ASSERT_EQ(solver.Solve(), ResectionResult::Solved);
+  const double residual = solver.Observations().back().m_distanceResidual;
+  ASSERT_TRUE(IsSet(residual));
+  EXPECT_LT(std::abs(residual), 0.0002) << "1.4 mm long at the sight's mean height";
+}
+
 TEST_F(StationSetup, AStationThatCannotBeStoredLeavesItsNamesake) {
   ResectionEngineV2& solver = Resect("E");
   const test::FullDisk full(job.GetJobFile().GetSize());

@@ -192,8 +192,12 @@ RepSetVerdict CStationSetupResectionObs::CheckDistance(const CRepSet& set, const
   mean.m_slopeDistance = set.m_meanDistance;
   ObservationReduction reduction{.m_scaling = m_wizard.Job().Setup().GetGridScaling(),
                                  .m_station = station->GetGridLocation()};
-  reduction.SetSetupCorrections(m_wizard.MakeParameterBlock());
-  reduction.SetObservationTarget(m_wizard.Job().Setup().GetCurrentTarget());
+  const StationSetupParameterBlock block = m_wizard.MakeParameterBlock();
+  reduction.SetSetupCorrections(block);
+  reduction.m_instrumentHeight = ZeroIfUnset(block.m_instrumentHeight.GetHeight());
+  const CSmartTarget* target = m_wizard.Job().Setup().GetCurrentTarget();
+  reduction.SetObservationTarget(target);
+  reduction.m_targetHeight = ZeroIfUnset(HeightOfTarget(target).GetHeight());
   if (!reduction.ReduceObservation(mean) || !IsSet(mean.m_horizontalDistance)) return RepSetVerdict::Accept;
   const double error =
       std::abs(mean.m_horizontalDistance - station->GetGridLocation().HorizontalDistanceTo(point.GetGridLocation()));
