@@ -39,6 +39,7 @@ constexpr TextId kCannotUnpack{7992};
 constexpr TextId kCannotReplace{7993};
 constexpr TextId kNotABackupFile{7975};
 constexpr TextId kReplacedFiles{7976};
+constexpr TextId kNotAFileToReplace{7986};
 
 constexpr std::int64_t kSpaceAllowanceBytes = 32768;
 constexpr QStringView kRawExtension = u".RAW";
@@ -106,6 +107,13 @@ QString RestoreDestination(std::size_t index, const CBackupFileRecord& record, c
   return job.dir().filePath(name);
 }
 
+/// Whether something other than a file stands where a restored file goes, such as a folder, which no file can be
+/// moved over: found only once the job had been put in place, it would leave the job restored and the rest not.
+bool IsInTheWay(const QString& destination) {
+  const QFileInfo found(ResolvePath(destination));
+  return found.exists() && !found.isFile() && !found.isSymLink();
+}
+
 bool IsFileRecord(const CBackupFileRecord& record) {
   return record.type != BackupRecordType::Snapshot;
 }
@@ -125,6 +133,10 @@ RestorePlan PlanRestore(const CBackupArchive& archive, const QString& jobPath) {
         plan.files, [&destination](const auto& planned) { return IsSameName(planned.second, destination); });
     if (destination.isEmpty() || isTwice) {
       plan.refusal = FormatResourceStringValue(kNotABackupFile, record.name);
+      return plan;
+    }
+    if (IsInTheWay(destination)) {
+      plan.refusal = FormatResourceStringValue(kNotAFileToReplace, FileNameOf(destination));
       return plan;
     }
     plan.files.emplace_back(&record, destination);
@@ -167,14 +179,14 @@ class UnpackedFiles {
 
   [[nodiscard]] const QString& LastAdded() const { return m_files.back().first; }
 
-  /// Stops at the first that cannot be moved.
-  [[nodiscard]] bool MoveIntoPlace() {
+  /// Stops at the first that cannot be moved, and gives its destination; empty when all were moved.
+  [[nodiscard]] QString MoveIntoPlace() {
     while (!m_files.empty()) {
       const auto& [temporary, destination] = m_files.front();
-      if (!MoveFileOver(temporary, destination)) return false;
+      if (!MoveFileOver(temporary, destination)) return destination;
       m_files.erase(m_files.begin());
     }
-    return true;
+    return {};
   }
 
  private:
@@ -311,10 +323,10 @@ QString RestoreJobFromEntry(CCorvaneDoc& document, CBackupFile& file, std::size_
   UnpackedFiles files;
   if (QString error = UnpackArchive(plan, files); !error.isEmpty()) return error;
   document.DeleteContents();
-  const bool isReplaced = files.MoveIntoPlace();
+  const QString notReplaced = files.MoveIntoPlace();
   if (!JobLifeCycle(document).OpenOrOfferAnother(jobPath))
     return FormatResourceStringValue(kCannotReplace, FileNameOf(jobPath));
-  if (!isReplaced) return FormatResourceStringValue(kCannotReplace, FileNameOf(jobPath));
+  if (!notReplaced.isEmpty()) return FormatResourceStringValue(kCannotReplace, FileNameOf(notReplaced));
   // A history note; the job has been restored.
   std::ignore =
       document.AddNote(NoteType::Program, DescribeBackupEvent(kRestoreNote, entry.name, QDateTime::currentDateTime()));

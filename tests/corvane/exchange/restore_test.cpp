@@ -125,6 +125,29 @@ TEST_F(JobBackups, RefuseARecordThatNoBackupOfTheJobKeeps) {
   EXPECT_EQ(job.PointNames(), "1");
 }
 
+TEST_F(JobBackups, RefuseToRestoreOverAFolder) {
+  ASSERT_EQ(BackUpJobIntoEntry(job, file, 0), "");
+  const QDir folder = QFileInfo(job.GetJobFilePath()).dir();
+  ASSERT_TRUE(folder.mkdir("Codes.kdl"));
+  ASSERT_TRUE(file.AddEntry("With codes"));
+  ASSERT_TRUE(file.WriteArchive(
+      1, WithRecord(file.ReadArchive(file.Entries().at(0)).value(),
+                    {BackupRecordType::FeatureLibrary, "Codes.kdl", CArithmeticPacker::Pack("codes").value()})));
+  job.AddPoint("2", {4, 5, 6});
+  const QByteArray backupBytes = test::ReadFile(GetJobBackupPath(job));
+
+  const QString refusal = RestoreJobFromEntry(job, file, 1);
+  EXPECT_EQ(refusal.toStdString(),
+            "Codes.kdl beside the job is a folder or a device, not a file, so the backup cannot put its file there. It "
+            "cannot be restored: the job and the backup stay as they are.");
+  // Told before the restore is begun.
+  EXPECT_EQ(DescribeRestore(file.ReadArchive(file.Entries().at(1)).value(), job.GetJobFilePath()), refusal);
+  EXPECT_EQ(job.PointNames(), "1 2");
+  EXPECT_EQ(test::ReadFile(GetJobBackupPath(job)), backupBytes);
+  EXPECT_TRUE(QFileInfo(folder.filePath("Codes.kdl")).isDir());
+  EXPECT_EQ(folder.entryList({"*.tmp"}, QDir::Files), QStringList());
+}
+
 TEST_F(JobBackups, NameTheFilesThatARestoreReplaces) {
   const QDir folder = QFileInfo(job.GetJobFilePath()).dir();
   const QByteArray jobBytes = ReadWholeFile(job.GetJobFilePath()).value();
