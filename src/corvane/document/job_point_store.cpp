@@ -440,8 +440,8 @@ bool JobPointStore::AddVerticalKeyinSource(const CPointRecord& point, CNewVertic
   const CDbId formerId = former ? former->GetId() : CDbId();
   if (point.IsFromVerticalKeyin() || !StoreFurtherKeyin<VerticalKeyin>(m_job, &point, data)) return false;
   if (former && RecordCast<CSurveyFileRecordLevelingReduced>(former))
-    std::ignore = JobLevelRecords(m_job).DeleteLevelLoopOfReduced(
-        formerId, true);  // the key-in now governs; a loop left over is unused
+    // The key-in now governs the elevation: a loop that could not be deleted is left over, unused.
+    std::ignore = JobLevelRecords(m_job).DeleteLevelLoopOfReduced(formerId, true);
   m_job.RecalculateFrom(point.GetMetaDataId());
   return true;
 }

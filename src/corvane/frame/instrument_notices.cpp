@@ -131,6 +131,7 @@ void CCorvaneApp::OnInstrumentAutoMessage(InstrumentEvent code, Param value) {
       // The instrument's display shows what it measured, reduced with the current setup.
       CShotData shot = iGetShotMsgData(instrument);
       shot.m_flags = kShotEverything;
+      // A shot that the grid cannot scale leaves the display showing what it showed; nothing is stored from it.
       std::ignore = ReduceShotForDisplay(GetJobDocument()->GetCurrentSetup(), shot);
       return;
     }

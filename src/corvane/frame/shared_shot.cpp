@@ -279,6 +279,8 @@ bool CCorvaneApp::TakeBacksightPointShot(double horizontalAngle, double zenithAn
     ReportRefusal(instrument, showErrors, DriverAnnouncement::AsAnyFailure);
     return false;
   }
+  // A shot that the grid cannot scale is left without its reduced values, which the backsight check shows unset; the
+  // check shot it stores is reduced again from the raw one.
   std::ignore = ReduceWithCurrentSetup(shot);
   return true;
 }
@@ -287,6 +289,8 @@ bool CCorvaneApp::GetShotData(CShotData& shot) {
   const InstrumentHandle instrument = iGetInstrument();
   if (!iGetShotData(instrument, shot)) return false;
   const CInstHeader* header = iGetInstrumentHeader(-1);
+  // A shot that the grid cannot scale is left without its reduced values: the callers that take a shot refuse one
+  // without a reduced distance with their message, and what is stored is reduced again from the raw shot.
   if (!header || header->GetType() != InstType::Level) std::ignore = ReduceWithCurrentSetup(shot);
   return true;
 }
@@ -295,6 +299,8 @@ bool CCorvaneApp::GetShotDataContinuous(CShotData& shot) {
   const InstrumentHandle instrument = iGetInstrument();
   if (!iGetShotDataContinuous(instrument, shot)) return false;
   const CInstHeader* header = iGetInstrumentHeader(-1);
+  // As for a single shot: one that the grid cannot scale has no reduced values, the live screens show it unset, and the
+  // store reduces the raw shot again.
   if (!header || header->GetType() != InstType::Level) std::ignore = ReduceWithCurrentSetup(shot);
   return true;
 }

@@ -189,7 +189,10 @@ bool CCompoundControl::OnInstrumentMessage(Param code, Param) {
 
   const CurrentSetup& setup = document->GetCurrentSetup();
   CShotData shot = iGetShotMsgData(iGetInstrument());
+  // The instrument's own display only: a shot that the grid cannot scale leaves it showing what it showed.
   std::ignore = ReduceShotForDisplay(GetJobDocument()->GetCurrentSetup(), shot);
+  // A shot that the grid cannot scale has no reduced values, and the row keeps what it showed: the live row only
+  // follows the instrument.
   std::ignore = setup.ReduceShot(shot);
   return ShowLiveShot(*this, shot, setup);
 }

@@ -311,6 +311,7 @@ void CRemoteControl::UpdatePages(const QString& pointName, const CShotData& shot
     m_coordinates->ShowShot(pointName, shot);
   }
   // The results page shows the shot on the instrument's display itself.
+  // The instrument's own display only: a shot that the grid cannot scale leaves it showing what it showed.
   std::ignore = ReduceShotForDisplay(m_job.Setup(), shot);
 }
 
@@ -390,6 +391,7 @@ bool CRemoteControl::OnInstrumentMessage(Param code, Param /*lParam*/) {
       UpdatePages(m_pointName, m_cycle.GetContinuousShot());
       if (GetTickCountNoWrap() - iGetDisplayMode_ClockTickDistanceAcquired() >
           static_cast<std::uint32_t>(kDisplayDistanceAge.count())) {
+        // The instrument's own display only: a shot that the grid cannot scale leaves it showing what it showed.
         std::ignore = ReduceShotForDisplay(m_job.Setup(), m_cycle.GetContinuousShot());
       }
       return false;  // the results page follows the target too

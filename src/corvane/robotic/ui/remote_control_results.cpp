@@ -132,6 +132,8 @@ void CRemoteControlResults::ShowShot(const CShotData& shot) {
     SetDlgItemText(kZenith, FormatLiveAngle(shot.m_zenithAngle));
     const bool hasDistance = IsSet(shot.m_reducedSlopeDistance) && shot.m_reducedSlopeDistance > 0;
     if (m_dialog.GetEdmMode().m_fast && hasDistance) {
+      // The instrument's own display only: a shot that the grid cannot scale leaves it showing what it showed, and the
+      // page shows the distances below.
       std::ignore = ReduceShotForDisplay(m_dialog.Job().Setup(), shot);
     } else {
       iSetDisplayMode_Shotdata(shot.m_horizontalAngle, shot.m_zenithAngle, m_lastValues[1], m_lastValues[2],

@@ -93,6 +93,9 @@ void CManualShot::OnOK() {
   if (m_isNewShot || distanceTyped)
     m_shot.m_slopeDistance = m_shot.Wants(kShotSlopeDistance) ? m_slopeDistance : kUnset;
   if (m_isNewShot) {
+    // A keyed shot that the grid cannot scale is left without its reduced distances, which the taking of the shot
+    // refuses with its message (HasValuesForMode) and the backsight check shows unset; a stored shot is reduced again
+    // from these raw values.
     if (const CCorvaneDoc* document = GetJobDocument()) std::ignore = document->GetCurrentSetup().ReduceShot(m_shot);
     const InstrumentHandle instrument = iGetInstrument();
     if (iGetCaps(instrument, InstCaps::KeyedIn)) iDemoShotMsgData(instrument, m_shot);

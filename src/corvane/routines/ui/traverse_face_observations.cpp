@@ -158,6 +158,7 @@ bool CTraverseSideshot::AddObservation(const CShotData& pointing) {
   }
   entry.m_backsightCircle = m_job.Setup().GetBacksightCircle();
   entry.m_orderType = kFaceObservationOrder;
+  // Without tolerances to hold it to, a set is always accepted: only its means are wanted here.
   std::ignore = entry.ReduceForesightSet();
   return true;
 }
@@ -471,6 +472,7 @@ void CTraverseSideshot::StoreRounds() {
                                   round.m_foresightFace2, RepetitionShotType::ForesightFace2, *target),
                               firstOfType(*backsightFace1[index], RepetitionShotType::BacksightFace1),
                               firstOfType(*backsightFace2[index], RepetitionShotType::BacksightFace2)};
+    // Without tolerances to hold it to, a set is always accepted: only its means are wanted for the stored set.
     std::ignore = round.ReduceForesightSet();
     round.m_setNumber = static_cast<int>(index + 1);
     round.m_status = RepSetStatus::Accepted;

@@ -350,6 +350,8 @@ void CSimpleShotDlg::OnNewShot(const CShotData& shot) {
   const CSmartTarget* second =
       m_secondTarget ? m_job.Setup().GetTargetStore().FindByName(QString::fromLatin1(CSmartTarget::kSecondKeyName))
                      : nullptr;
+  // The instrument's own display only: a shot that the grid cannot scale leaves it showing what it showed, and the
+  // results show the held shot.
   std::ignore = ReduceShotForDisplay(m_job.Setup(), m_held, second);
 }
 

@@ -517,6 +517,8 @@ void CSimpleStakeDlg::OnDeliveredShot(const CShotData& delivered) {
     if (!IsSet(shot.m_slopeDistance)) m_held.m_slopeDistance = distance;
   }
   m_guidance.UpdateGuidance(shot);
+  // The instrument's own display only: a shot that the grid cannot scale leaves it showing what it showed; the guidance
+  // is worked from the shot itself.
   std::ignore = ReduceShotForDisplay(m_job.Setup(), shot);
 }
 
@@ -564,6 +566,8 @@ void CSimpleStakeDlg::OnMeasured(const CShotData& shot) {
   }
   m_guidance.SetState(CSimpleStakeResults::State::Move);
   m_guidance.UpdateGuidance(shot);
+  // The instrument's own display only: a shot that the grid cannot scale leaves it showing what it showed; the guidance
+  // is worked from the shot itself.
   std::ignore = ReduceShotForDisplay(m_job.Setup(), shot);
 }
 
