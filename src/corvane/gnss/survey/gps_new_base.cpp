@@ -115,6 +115,8 @@ bool TakeReferenceStation(CCorvaneDoc& document, const LatLngHt& base, const CAn
 
   const std::optional<GnssReceiverIdentity> rover = RoverIdentity();
   CAntenna roverAntenna;
+  // Fails only when no receiver is active, when the rover's identity above has failed and been reported, and nothing is
+  // set up.
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), roverAntenna);
   if (!RecordRover(document, rover, roverAntenna)) return false;
   CRtkInputData input;
@@ -167,6 +169,8 @@ bool TakeVirtualBase(CCorvaneDoc& document, const LatLngHt& base, const CAntenna
   const std::optional<GnssReceiverIdentity> rover = RoverIdentity();
   if (!rover) return false;
   CAntenna roverAntenna;
+  // Fails only when no receiver is active, when the rover's identity above has failed and been reported, and nothing is
+  // set up.
   std::ignore = rtkGetReceiverAntenna(receiver, roverAntenna);
   CRtkInputData input;
   input.m_baseAntenna = antenna;

@@ -440,6 +440,7 @@ void CViewMap::MeasureGnss() {
   CRtkInputData input;
   input.m_siteName = m_surveyRow.m_strPointName;
   input.m_description = description;
+  // Fails only when no receiver is active, and then the collection started with it fails too and is reported.
   std::ignore = rtkGetReceiverAntenna(rtkGetInstrument({}), input.m_collectionAntenna);
   ShowVentrixReceiverNotice();
   if (!CheckRtkResult(occupation.StartDataCollection(input))) return;

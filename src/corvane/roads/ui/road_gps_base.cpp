@@ -119,6 +119,7 @@ void CRoadGpsBaseClass::ClearPosition(bool reset) {
 bool CRoadGpsBaseClass::StartOccupation() {
   CRtkInputData input;
   input.m_siteName = kOccupationName;
+  // Fails only when no receiver is active, and then the collection started with it fails too and is reported.
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   if (ReceiverSupportsSurvey()) {
     m_point.m_name = MakeGnssStakePointName(m_job.Document(), {});

@@ -218,6 +218,7 @@ CPointRecord* CGpsDataOffsetShot::MeasureAndStoreReference(const QString& code) 
   CRtkInputData input;
   input.m_siteName = name;
   input.m_description = code;
+  // Fails only when no receiver is active, and then the collection started with it fails too and is reported.
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   if (!CheckRtkResult(occupation.StartDataCollection(input))) return resume(nullptr);
   if (occupation.DoModal() != DialogResult::Ok) return resume(nullptr);

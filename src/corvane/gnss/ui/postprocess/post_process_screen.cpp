@@ -247,6 +247,8 @@ bool GpsPostProcessScreen::ReadStartPosition(CRtkStatusOutputData& status) {
 void GpsPostProcessScreen::ExchangeAntennaAndDescription(CDataExchange& dx) {
   CDialogCE::DoDataExchange(dx);
   DDX_Control(dx, kStatus, m_statusButton);
+  // The result says only whether the field was enabled and checked: a height out of range, or an antenna without its
+  // offset, fails the exchange with its message.
   std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
   DDX_SmartDescription(dx, kDescription, m_descriptionRow, m_description);
 }
@@ -283,6 +285,8 @@ void GpsPostProcessScreen::ShowAntenna() {
   SetDlgItemText(kAntennaButton, FormatResourceStringValue(kAntennaName, m_antenna.m_name));
   if (m_antenna.IsSet()) ShowModelName();
   CDataExchange dx(*this, false);
+  // The result says only whether the field was enabled and checked: a height out of range, or an antenna without its
+  // offset, fails the exchange with its message.
   std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
 }
 

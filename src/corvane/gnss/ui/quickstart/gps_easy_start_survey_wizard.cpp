@@ -234,9 +234,13 @@ CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard(const JobHandle& job, EasyS
 
   const ReceiverHandle receiver = ActiveReceiver();
   if (m_mode == EasyStartSetupMode::BaseAndRover) {
+    // Fails only when no receiver is active: the antenna stays unset, and the receiver's set-up after the pages reports
+    // the missing receiver.
     std::ignore = rtkGetReceiverAntenna(receiver, m_baseAntenna);
     AddPage(m_basePage);
   } else {
+    // Fails only when no receiver is active: the antenna stays unset, and the receiver's set-up after the pages reports
+    // the missing receiver.
     std::ignore = rtkGetReceiverAntenna(receiver, m_roverAntenna);
   }
   if (m_mode == EasyStartSetupMode::CorrectionServiceRover) {
@@ -301,6 +305,8 @@ CGpsEasyStartSurveyWizard::CGpsEasyStartSurveyWizard(const JobHandle& job, const
   m_baseChanged = true;
   m_knownBaseAntenna = baseAntenna;
   m_receivedBasePosition = basePosition;
+  // Fails only when no receiver is active: the antenna stays unset, and the receiver's set-up after the pages reports
+  // the missing receiver.
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), m_roverAntenna);
   AddPage(m_roverBasePointPage);
   AddProjectionPages();
@@ -782,6 +788,7 @@ bool CGpsEasyStartSurveyWizard::ConnectRoverAfterBase() {
       if (!PromptGnssConnection(GnssConnectionKind::RoverForJobBase)) break;
       if (InitializeRover()) {
         m_job.Settings().SetActiveReceiverName(rtkGetActiveInstrumentName());
+        // The rover has just been started, so the receiver whose antenna is read is there and the read cannot fail.
         std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), m_roverAntenna);
         std::ignore = StartStatusTimer();
         return true;
@@ -836,6 +843,7 @@ bool CGpsEasyStartSurveyWizard::ReturnToBaseReceiver() {
       return false;
     }
   }
+  // A receiver's port has just been opened, so the receiver whose antenna is read is there and the read cannot fail.
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), m_baseAntenna);
   std::ignore = StartStatusTimer();
   return true;

@@ -118,6 +118,8 @@ void CNvqQuickStartDlg::DoDataExchange(CDataExchange& dx) {
   }
   DDX_ComboItemData(dx, kMeasureTo, m_antenna.m_measureToIndex);
   if (!dx.IsSaving()) {
+    // The result says only whether the field was enabled and checked: a height out of range, or an antenna without its
+    // offset, fails the exchange with its message.
     std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
     return;
   }
@@ -128,6 +130,8 @@ void CNvqQuickStartDlg::DoDataExchange(CDataExchange& dx) {
     dx.Fail();
   }
   if (!m_antenna.IsManual()) rtkGetAntennaParameters(m_antenna);
+  // The result says only whether the field was enabled and checked: a height out of range, or an antenna without its
+  // offset, fails the exchange with its message.
   std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
   if (!dx.IsQuiet() && !m_antenna.IsSet()) {
     std::ignore = CheckRtkResult(rtkReceiverError::AntennaNotSet);

@@ -78,6 +78,8 @@ void CGpsAntennaHtDlg::OnInitDialog() {
       break;
     case AntennaHeightMode::Rover:
       SetWindowText(LoadResourceString(kRoverTitle));
+      // Fails only when no receiver is active: the reference is then the empty antenna, against which the antenna
+      // entered reads as changed.
       std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), m_reference);
       rtkGetAntennaParameters(m_reference);
       break;
@@ -89,6 +91,8 @@ void CGpsAntennaHtDlg::OnInitDialog() {
     case AntennaHeightMode::ReceiverStored: {
       SetWindowText(LoadResourceString(kLoggingTitle));
       CAntenna receiver;
+      // Fails only when no receiver is active, leaving the antenna unset, which the test below takes as none stored in
+      // the receiver.
       std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), receiver);
       if (receiver.IsSet()) {
         m_reference = receiver;
@@ -193,8 +197,12 @@ void CGpsAntennaHtDlg::DoDataExchange(CDataExchange& dx) {
     if (dx.IsSaving()) DDV_MinMaxInt(dx, m_antenna.m_notch, kFirstNotch, kLastNotch);
   }
   if (m_mode == AntennaHeightMode::Limited) {
+    // The result says only whether the field was enabled and checked: a height out of range, or an antenna without its
+    // offset, fails the exchange with its message.
     std::ignore = DDX_AntennaHeightLimited(dx, kHeight, m_antenna);
   } else {
+    // The result says only whether the field was enabled and checked: a height out of range, or an antenna without its
+    // offset, fails the exchange with its message.
     std::ignore = DDX_AntennaHeight(dx, kHeight, m_antenna);
   }
   if (!dx.IsSaving()) return;

@@ -84,6 +84,7 @@ constexpr auto kLastPointKey = "Last Point";
 CRtkInputData CollectionFor(CCorvaneDoc& document, const QString& siteName) {
   CRtkInputData input;
   input.m_siteName = GetValidSiteId(document, siteName, false);
+  // Fails only when no receiver is active, and then the collection started with it fails too and is reported.
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   return input;
 }
@@ -177,6 +178,8 @@ void CGpsControlCollection::SaveLastControlPoint() const {
 void CGpsControlCollection::DoDataExchange(CDataExchange& dx) {
   CGpsRoutinePage::DoDataExchange(dx);
   DDX_Control(dx, kStatus, m_statusButton);
+  // The result says only whether the field was enabled and checked: a height out of range, or an antenna without its
+  // offset, fails the exchange with its message.
   std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
   DDX_Text(dx, kAntennaText, m_antennaText);
   DDX_CompoundText(dx, kControlPoint, m_pointRow, m_controlPointName);
@@ -226,6 +229,8 @@ void CGpsControlCollection::RefreshAntenna() {
   m_antennaText = ReadReceiverAntenna() ? FormatResourceStringValue(kAntennaName, m_antenna.m_name)
                                         : LoadResourceString(kNoAntenna);
   CDataExchange dx(*this, false);
+  // The result says only whether the field was enabled and checked: a height out of range, or an antenna without its
+  // offset, fails the exchange with its message.
   std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
   DDX_Text(dx, kAntennaText, m_antennaText);
 }

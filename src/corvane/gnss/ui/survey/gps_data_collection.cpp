@@ -98,6 +98,8 @@ void CGpsDataCollection::DoDataExchange(CDataExchange& dx) {
     DDX_CompoundTextMode(dx, kPoint, m_pointRow, m_pointName, m_pointEntryMode);
     m_measurementKind = static_cast<int>(m_pointEntryMode);
   }
+  // The result says only whether the field was enabled and checked: a height out of range, or an antenna without its
+  // offset, fails the exchange with its message.
   std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
 }
 
@@ -166,6 +168,8 @@ void CGpsDataCollection::RefreshAntenna() {
     SetAntennaText();
   }
   CDataExchange dx(*this, false);
+  // The result says only whether the field was enabled and checked: a height out of range, or an antenna without its
+  // offset, fails the exchange with its message.
   std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
   DDX_Text(dx, kAntennaText, m_antennaText);
 }
@@ -210,6 +214,7 @@ void CGpsDataCollection::OnMeasure() {
   input.m_description = m_description;
   CPointRecord* existing = m_job.Document().GetPointDatabase().FindPointByName(m_pointName);
   if (existing && MeasuresExistingPoint(m_pointEntryMode)) input.m_description = existing->GetDescription();
+  // Fails only when no receiver is active, and then the collection started with it fails too and is reported.
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   ShowVentrixReceiverNotice();
   if (!CheckRtkResult(occupation.StartDataCollection(input))) return StartUpdates();

@@ -47,6 +47,7 @@ constexpr TextId kNoElevation{1476};
 CRtkInputData CollectionFor(CCorvaneDoc& document, const QString& siteName) {
   CRtkInputData input;
   input.m_siteName = GetValidSiteId(document, siteName, false);
+  // Fails only when no receiver is active, and then the collection started with it fails too and is reported.
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   return input;
 }
@@ -71,6 +72,8 @@ void CGpsEasySetupControlPrompt::SetCheckMode(CProjectionTransformer* transforme
 
 void CGpsEasySetupControlPrompt::DoDataExchange(CDataExchange& dx) {
   CDialogCE::DoDataExchange(dx);
+  // The result says only whether the field was enabled and checked: a height out of range, or an antenna without its
+  // offset, fails the exchange with its message.
   std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
   DDX_CompoundText(dx, kControlPoint, m_pointRow, m_controlPointName);
   DDX_Check(dx, kHorizontal, m_useHorizontal);
@@ -97,6 +100,8 @@ void CGpsEasySetupControlPrompt::RefreshAntenna() {
     ShowAntennaName();
   }
   CDataExchange dx(*this, false);
+  // The result says only whether the field was enabled and checked: a height out of range, or an antenna without its
+  // offset, fails the exchange with its message.
   std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
 }
 

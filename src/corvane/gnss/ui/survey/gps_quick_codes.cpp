@@ -83,6 +83,8 @@ void CGpsQuickCodes::DoDataExchange(CDataExchange& dx) {
   DDX_Control(dx, kStatus, m_statusButton);
   DDX_CompoundTextMode(dx, kPoint, m_pointRow, m_pointName, m_entryMode);
   m_measurementKind = static_cast<int>(m_entryMode);
+  // The result says only whether the field was enabled and checked: a height out of range, or an antenna without its
+  // offset, fails the exchange with its message.
   std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
   m_keypad.Exchange(dx);
 }
@@ -140,6 +142,8 @@ void CGpsQuickCodes::RefreshAntenna() {
   m_antennaText = ReadReceiverAntenna() ? FormatResourceStringValue(kAntennaName, m_antenna.m_name)
                                         : LoadResourceString(kNoAntenna);
   CDataExchange dx(*this, false);
+  // The result says only whether the field was enabled and checked: a height out of range, or an antenna without its
+  // offset, fails the exchange with its message.
   std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
   DDX_Text(dx, kAntennaText, m_antennaText);
 }
@@ -228,6 +232,7 @@ void CGpsQuickCodes::Occupy(const QString& code) {
   CRtkInputData input;
   input.m_siteName = m_pointName;
   input.m_description = description;
+  // Fails only when no receiver is active, and then the collection started with it fails too and is reported.
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   ShowVentrixReceiverNotice();
   if (!CheckRtkResult(occupation.StartDataCollection(input))) return StartUpdates();

@@ -128,6 +128,8 @@ void CGpsRemoteElevation::DoDataExchange(CDataExchange& dx) {
 }
 
 void CGpsRemoteElevation::ExchangeAntenna(CDataExchange& dx) {
+  // The result says only whether the field was enabled and checked: a height out of range, or an antenna without its
+  // offset, fails the exchange with its message.
   std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
   DDX_Text(dx, kAntennaText, m_antennaText);
 }
@@ -323,6 +325,7 @@ void CGpsRemoteElevation::OnMeasure() {
   occupation.m_measurementKind = m_pairMode;
   CRtkInputData input;
   input.m_siteName = GetValidSiteId(m_job.Document(), m_gnssName, false);
+  // Fails only when no receiver is active, and then the collection started with it fails too and is reported.
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   ShowVentrixReceiverNotice();
   if (!CheckRtkResult(occupation.StartDataCollection(input))) return resume();

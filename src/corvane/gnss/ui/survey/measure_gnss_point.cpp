@@ -56,6 +56,7 @@ QString MeasureGnssPointForControl(const JobHandle& job, const QString& name, co
   CRtkInputData input;
   input.m_siteName = point.m_name;
   input.m_description = point.m_description;
+  // Fails only when no receiver is active, and then the collection started with it fails too and is reported.
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   if (!CheckRtkResult(occupation.StartDataCollection(input))) return {};
   if (occupation.DoModal() != DialogResult::Ok) return {};

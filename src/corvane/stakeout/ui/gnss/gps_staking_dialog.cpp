@@ -576,6 +576,7 @@ bool CGpsStakingDlg::StopCollectionOrClose() {
 bool CGpsStakingDlg::StartOccupation() {
   CRtkInputData input;
   input.m_siteName = kOccupationName;
+  // Fails only when no receiver is active, and then the collection started with it fails too and is reported.
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   if (ReceiverSupportsSurvey()) {
     m_stakePoint.m_name = m_stakePointName;

@@ -339,6 +339,7 @@ QString CStakeToPolylineGps::StakeDescription() const {
 bool CStakeToPolylineGps::StartOccupation() {
   CRtkInputData input;
   input.m_siteName = kOccupationName;
+  // Fails only when no receiver is active, and then the collection started with it fails too and is reported.
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   CNewGpsStakeoutLinePoint& stake = m_stakeWizard.m_stakePoint;
   stake = CNewGpsStakeoutLinePoint(stake.GetJob());

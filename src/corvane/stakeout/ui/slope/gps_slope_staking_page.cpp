@@ -102,6 +102,7 @@ CGpsSlopeStakingPage::OccupationEnd CGpsSlopeStakingPage::RunOccupation() {
   occupation.SetOccupationKind(OccupationKind::MeasureForStaking);
   CRtkInputData input;
   input.m_siteName = kOccupationName;
+  // Fails only when no receiver is active, and then the collection started with it fails too and is reported.
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   if (ReceiverSupportsSurvey()) {
     CNewGpsStakeoutPoint& point = ProposeOccupiedPoint();

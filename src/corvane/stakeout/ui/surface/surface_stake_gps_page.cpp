@@ -258,6 +258,7 @@ bool CStakeDTMCLGpsDlg::StopCollecting() {
 bool CStakeDTMCLGpsDlg::StartCollecting() {
   CRtkInputData input;
   input.m_siteName = kCollectionName;
+  // Fails only when no receiver is active, and then the collection started with it fails too and is reported.
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), input.m_collectionAntenna);
   if (ReceiverSupportsSurvey()) {
     CNewGpsStakeoutPoint point(m_wizard.Job().Document(), m_pointName, m_description);
