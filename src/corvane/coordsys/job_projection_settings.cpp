@@ -87,11 +87,13 @@ RememberedGround CHvnProjection::LoadGroundSettings() {
 
 void CHvnProjection::SaveGroundSettings(const RememberedGround& ground) const {
   const Registry::Batch batch(Registry::User());
-  // Remembered for convenience only; a failure costs the surveyor nothing but choosing again.
+  // Remembered for convenience only, under the batch, whose commit logs a failure to save: the surveyor loses
+  // nothing but choosing again.
   std::ignore = WriteProfileInt(kGroundSection, "Computed Scale", ground.computedScale ? 1 : 0);
+  // Under the batch, which logs a failure.
   for (const auto& [key, value] : kGroundDoubles) std::ignore = WriteProfileDouble(kGroundSection, key, ground.*value);
-  std::ignore = WriteProfileString(kGroundSection, "Ground Job Name", JobFileName(*this));
-  std::ignore = WriteProfileString(kGroundSection, "Ground Zone Record", GetRecordName());
+  std::ignore = WriteProfileString(kGroundSection, "Ground Job Name", JobFileName(*this));  // the batch logs a failure
+  std::ignore = WriteProfileString(kGroundSection, "Ground Zone Record", GetRecordName());  // the batch logs a failure
 }
 
 bool CHvnProjection::GroundSettingsMatchJob() const {
@@ -175,15 +177,18 @@ void CHvnProjection::WriteCoordinateSystemSettings() {
   const CoordinateSystemChoices& choices = GetCoordinateSystemChoices();
   const OrientationFlags flags = GetStoredOrientation();
   const Registry::Batch batch(Registry::User());
-  // Remembered for convenience only; a failure costs the surveyor nothing but choosing again.
+  // Remembered for convenience only, under the batch, whose commit logs a failure to save: the surveyor loses
+  // nothing but choosing again.
   for (const auto& [key, value] : kGeoidTexts) std::ignore = WriteProfileString(kGlobalsSection, key, choices.*value);
+  // Under the batch, which logs a failure.
   for (const auto& [key, value] : kRecordTexts) std::ignore = WriteProfileString(kGlobalsSection, key, choices.*value);
-  std::ignore = WriteProfileInt(kGlobalsSection, kZoneSelectionKey, choices.zoneSelection);
-  std::ignore = WriteProfileInt(kGlobalsSection, kRtdOptionKey, choices.rtdOption);
-  std::ignore = WriteProfileString(kGlobalsSection, kDatumNameKey, choices.datumName);
+  std::ignore = WriteProfileInt(kGlobalsSection, kZoneSelectionKey, choices.zoneSelection);  // the batch logs a failure
+  std::ignore = WriteProfileInt(kGlobalsSection, kRtdOptionKey, choices.rtdOption);          // the batch logs a failure
+  std::ignore = WriteProfileString(kGlobalsSection, kDatumNameKey, choices.datumName);       // the batch logs a failure
+  // Under the batch, which logs a failure.
   std::ignore = WriteProfileInt(kGlobalsSection, kSouthAzimuthKey, flags.southAzimuth ? 1 : 0);
-  std::ignore = WriteProfileInt(kGlobalsSection, kSouthGridKey, flags.southGrid ? 1 : 0);
-  std::ignore = WriteProfileInt(kGlobalsSection, kWestGridKey, flags.westGrid ? 1 : 0);
+  std::ignore = WriteProfileInt(kGlobalsSection, kSouthGridKey, flags.southGrid ? 1 : 0);  // the batch logs a failure
+  std::ignore = WriteProfileInt(kGlobalsSection, kWestGridKey, flags.westGrid ? 1 : 0);    // the batch logs a failure
 }
 
 void CHvnProjection::SaveCoordinateSystemSettings() {

@@ -84,7 +84,8 @@ void WriteProfile(CCorvaneDoc& document) {
   ForEachProfileEntry(document, [](const char* section, const char* entry, auto value, auto /*highest*/) {
     std::ignore = WriteProfileInt(section, entry, static_cast<int>(value));  // remembered for the next job only
   });
-  std::ignore = WriteProfileInt("Units", "AzimuthFormat", document.GetGridOrientation().southAzimuth);  // likewise
+  // Remembered for the next job only, as the entries above.
+  std::ignore = WriteProfileInt("Units", "AzimuthFormat", document.GetGridOrientation().southAzimuth);
 }
 
 /// The database that the settings name, or else the work-area database, which every installation has.

@@ -35,9 +35,12 @@ void SaveNewPointDefaults(const NewPointDefaults& defaults) {
   const QString suffix = Suffix();
   // Remembered for convenience only; a failure costs the surveyor nothing but retyping.
   std::ignore = WriteProfileString(kSection, "Name", defaults.name);
-  std::ignore = WriteProfileString(kSection, "Description", defaults.description);
+  std::ignore = WriteProfileString(kSection, "Description", defaults.description);  // remembered only: nothing is lost
+  // Remembered only: nothing is lost.
   std::ignore = WriteProfileDouble(kSection, "Easting" + suffix, defaults.location.x);
+  // Remembered only: nothing is lost.
   std::ignore = WriteProfileDouble(kSection, "Northing" + suffix, defaults.location.y);
+  // Remembered only: nothing is lost.
   std::ignore = WriteProfileDouble(kSection, "Elevation" + suffix, defaults.location.z);
 }
 

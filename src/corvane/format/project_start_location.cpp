@@ -38,8 +38,8 @@ void SetNewProjectStartLocation(const CLocation& location, DistanceUnit unit) {
     const QString suffix = kUnitSuffixes[index];
     // Remembered for convenience only; a failure costs the surveyor nothing but retyping.
     std::ignore = WriteProfileDouble(kSection, "Northing" + suffix, location.y);
-    std::ignore = WriteProfileDouble(kSection, "Easting" + suffix, location.x);
-    std::ignore = WriteProfileDouble(kSection, "Elevation" + suffix, location.z);
+    std::ignore = WriteProfileDouble(kSection, "Easting" + suffix, location.x);    // remembered only: nothing is lost
+    std::ignore = WriteProfileDouble(kSection, "Elevation" + suffix, location.z);  // remembered only: nothing is lost
   }
 }
 

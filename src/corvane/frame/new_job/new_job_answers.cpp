@@ -64,8 +64,8 @@ void WriteFirstPoint(std::size_t unit, const CLocation& point) {
   const QString suffix = kUnitSuffixes[unit];
   // Remembered for convenience only; a failure costs the surveyor nothing but choosing again.
   std::ignore = WriteProfileDouble(kSection, "Easting" + suffix, point.x);
-  std::ignore = WriteProfileDouble(kSection, "Northing" + suffix, point.y);
-  std::ignore = WriteProfileDouble(kSection, "Elevation" + suffix, point.z);
+  std::ignore = WriteProfileDouble(kSection, "Northing" + suffix, point.y);   // remembered only: nothing is lost
+  std::ignore = WriteProfileDouble(kSection, "Elevation" + suffix, point.z);  // remembered only: nothing is lost
 }
 
 QString& LastControlFile(ControlFileUse use) {
@@ -125,7 +125,7 @@ void NewJobAnswers::Remember() const {
   if (!enterFirstPoint) return;
   // Remembered for convenience only; a failure costs the surveyor nothing but choosing again.
   std::ignore = WriteProfileString(kSection, "Name", firstPointName);
-  std::ignore = WriteProfileString(kSection, "Description", firstPointDescription);
+  std::ignore = WriteProfileString(kSection, "Description", firstPointDescription);  // remembered only: nothing is lost
   for (std::size_t unit = 0; unit < kUnitSuffixes.size(); ++unit) WriteFirstPoint(unit, firstPoints[unit]);
 }
 

@@ -239,7 +239,7 @@ void CWPageGpsImportControlPickDataSheet::OnDetails() {
 CWPageGpsImportControlPickDataSheet::~CWPageGpsImportControlPickDataSheet() {
   // Remembered choices only.
   std::ignore = WriteProfileString(kFolderSection, "OpusDir", m_OpusFolder);
-  std::ignore = WriteProfileString(kFolderSection, "NGS", m_NgsFolder);
+  std::ignore = WriteProfileString(kFolderSection, "NGS", m_NgsFolder);  // remembered only: nothing is lost
 }
 
 QString& CWPageGpsImportControlPickDataSheet::Folder() {
@@ -582,7 +582,7 @@ CGpsImportControlWizard::CGpsImportControlWizard(const JobHandle& job)
 CGpsImportControlWizard::~CGpsImportControlWizard() {
   // Remembered choices only.
   std::ignore = WriteProfileInt(kWizardSection, "Source", m_Source);
-  std::ignore = WriteProfileInt(kWizardSection, "Action", m_Action);
+  std::ignore = WriteProfileInt(kWizardSection, "Action", m_Action);  // remembered only: nothing is lost
 }
 
 unsigned CGpsImportControlWizard::GetHelpId() const {
