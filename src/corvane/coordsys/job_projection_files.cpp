@@ -182,6 +182,8 @@ void CHvnProjection::RemoveProjectionParts(bool horizontal, bool vertical, bool 
     CMorwickProjectionRecord zone(GetRecord().GetZone());
     zone = zone.GetZoneRecord();
     if (!zone.HasRecord() || Failed(zone.SetName(zone.GetZoneName()))) return;
+    // Shares the database's equal geoid, datum and ellipsoid, so that the record adds no copies of them: where it
+    // cannot, the record keeps its own, which are the same.
     (void)AttachExistingDatumAndEllipsoid(Database(), zone);
     if (!AcceptRecord(zone)) ShowError(GetErrorText());
   } else {

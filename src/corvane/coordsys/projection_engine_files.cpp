@@ -97,6 +97,7 @@ QString CProjectionEngine::GetErrorText() const {
   switch (m_error.kind) {
     case ProjectionErrorKind::ZoneFilesMissing: {
       ZoneGridFiles names;
+      // Only the names of the missing files are wanted here: the check's failure is the error this text describes.
       (void)CheckZoneGridFiles(names);
       if (!names.first.isEmpty() || !names.second.isEmpty()) {
         text += ' ' + FormatResourceStringValue(kZoneFilesMissing, names.first, names.second, folder);
@@ -105,6 +106,7 @@ QString CProjectionEngine::GetErrorText() const {
     }
     case ProjectionErrorKind::DatumFilesMissing: {
       GridDatumFiles names;
+      // Only the names of the missing files are wanted here: the check's failure is the error this text describes.
       (void)CheckDatumGridFiles(names);
       // Blanks let the names wrap.
       const auto wrappable = [](QString name) { return name.replace('-', ' '); };

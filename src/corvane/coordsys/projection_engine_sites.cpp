@@ -76,6 +76,8 @@ bool CProjectionEngine::CreateSiteFromPosition(const LocalizationBase& base, con
     MessageBoxTextType(GetErrorText(), MessageStyle::Error);
     return false;
   }
+  // Shares the database's equal geoid, datum and ellipsoid, so that the record adds no copies of them: where it cannot,
+  // the record keeps its own, which are the same.
   (void)AttachExistingDatumAndEllipsoid(CCoordinateSystemSelect::Instance(), m_primary);
   const QString note = FormatResourceStringValue(kSiteMadeAtPoint, m_primary.GetName());
   ProjectionJob* job = JobHolding(*this);

@@ -189,6 +189,7 @@ bool BacksightCheck::ReportFullCheck(const CShotData& shot, bool withSound) {
   if (withHeight) summary += Text(kHeightErrorShort) + FormatVerticalDistance(heightError);
   // As for the angle check above.
   std::ignore = m_document.AddNote(NoteType::Program, summary, setupId);
+  // A history note only, as the summary: the figures are on the screen.
   std::ignore =
       m_document.AddNote(NoteType::Program, Text(kAngleErrorNote) + FormatAngle(error, kSettingsDecimals), setupId);
   return true;

@@ -310,6 +310,8 @@ bool JobCoordinateSystem::ApplyNewJobCoordinateSystem() {
     bool reset = false;
     CMorwickProjectionRecord record = BuildChosenZone(choices, ellipsoidHeights, reset);
     if (!record.HasRecord()) return giveUp(reset);
+    // Shares the database's equal geoid, datum and ellipsoid, so that the record adds no copies of them: where it
+    // cannot, the record keeps its own, which are the same.
     (void)AttachExistingDatumAndEllipsoid(Database(), record);
     if (!StoreProjection(record, {LoadResourceString(ZoneSelectionText(choices.zoneSelection))})) {
       MessageBoxByIdType(kNewJobSystemNotStored, MessageStyle::Error);

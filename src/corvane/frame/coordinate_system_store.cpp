@@ -211,6 +211,8 @@ class JobSystemStore {
   bool PutInForce() {
     CMorwickProjectionRecord copy = m_record.GetZoneRecord();
     if (!copy.HasRecord()) return false;
+    // Shares the database's equal geoid, datum and ellipsoid, so that the record adds no copies of them: where it
+    // cannot, the record keeps its own, which are the same.
     (void)AttachExistingDatumAndEllipsoid(m_database, copy);
     QStringList notes;
     if (m_renamed) notes << LoadResourceString(kStoredUnderNewName);

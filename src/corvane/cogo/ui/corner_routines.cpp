@@ -166,6 +166,7 @@ bool CCornerRoutine::StoreCorner(const CornerSolution& solution) {
   const QString fit = FormatResourceStringValue(kCornerNote, FormatDistance(solution.rms));
   // The point is stored; the notes only explain how it was found.
   for (const QString& note : m_notes) std::ignore = document.AddNote(NoteType::Program, note, stored->GetMetaDataId());
+  // As the notes above: the fit only explains the stored point.
   if (!solution.residuals.empty()) std::ignore = document.AddNote(NoteType::Program, fit, stored->GetMetaDataId());
   m_description = point.m_description;
   ShowCorner(*stored, solution);

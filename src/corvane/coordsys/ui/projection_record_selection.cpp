@@ -421,6 +421,8 @@ bool CProjectionRecordSelection::ApplyGeoidSelection() {
     if (adjusted && !ConfirmRemovingVerticalAdjustment()) return false;
     (void)m_record.SetGeoidObject(nullptr);  // cannot fail: the record is a zone's or a site's here
   }
+  // Shares the database's equal geoid, datum and ellipsoid, so that the record adds no copies of them: where it cannot,
+  // the record keeps its own, which are the same.
   (void)AttachExistingDatumAndEllipsoid(Database(), m_record);
   return true;
 }

@@ -467,6 +467,8 @@ bool CProjectionWizardGeoid::OnWizardFinish() {
   const bool dropsAdjustment = engine.IsSiteRecord() && engine.HasVerticalAdjustment() &&
                                engine.GetGeoidName().compare(m_modelName, Qt::CaseInsensitive) != 0;
   if (dropsAdjustment && !ConfirmDroppingVerticalAdjustment(engine)) return false;
+  // Fails only where the system in force has neither a zone nor a site to hold a geoid: the names are kept all the
+  // same, for the site made later, as they are with no system in force; a zone or a site always takes it.
   (void)engine.SetGeoid(m_modelName, m_fileName);
   return true;
 }

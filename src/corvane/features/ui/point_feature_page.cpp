@@ -53,6 +53,8 @@ void CEditPointFeatures::ShowStartingCodes() {
   // Each code is selected in turn, so that the library's layer of each reaches the editor.
   for (int index = 0; index < static_cast<int>(m_pairs.size()); ++index) m_bar.SelectCode(index);
   if (const QString text = std::exchange(m_startText, {}); !text.isEmpty())
+    // A code that cannot be added is refused with its message, or left out when its attributes are cancelled; the page
+    // then starts without it.
     std::ignore = m_job.FeatureRecords().AddCodeToPoint(m_pointName, false, &m_bar, m_pairs, m_items, text);
 }
 

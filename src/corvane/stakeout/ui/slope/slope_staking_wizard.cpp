@@ -994,8 +994,8 @@ bool CSlopeStakingStore::StoreGnss() {
   stake.m_description = m_description;
   stake.m_location = m_location;
   const bool stored = m_wizard.StoreStakedGnssPoint(stake, std::make_shared<const CRtkPositionOutputData>(m_position));
-  // The stake is stored; the note only describes it.
   if (stored && !note.isEmpty())
+    // The stake is stored; the note only describes it.
     std::ignore = m_wizard.Job().Document().AddNote(NoteType::Program, note, stake.m_storedRecordId);
   stake.m_name.clear();
   stake.m_description.clear();

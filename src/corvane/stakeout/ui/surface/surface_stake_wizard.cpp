@@ -248,8 +248,8 @@ void CStakeDTMCLWizard::OnSettings() {
 }
 
 void CStakeDTMCLWizard::WritePendingNotes() {
-  // Program notes of the routine; the store that follows says when the job cannot be written.
   while (!m_pendingNotes.isEmpty()) {
+    // Program notes of the routine; the store that follows says when the job cannot be written.
     std::ignore = m_job.Document().AddNote(NoteType::Program, m_pendingNotes.takeFirst());
   }
 }

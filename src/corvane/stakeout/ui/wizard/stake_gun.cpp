@@ -409,8 +409,8 @@ PageChoice CStakeGun::OnWizardNext() {
       StakeMemoryOfTheRun().lastStakedPointName.clear();
       return kStayOnPage;
     }
-    // The stake is stored; the notes only describe it.
     for (const QString& note : notes)
+      // The stake is stored; the notes only describe it.
       std::ignore = wizard.Job().Document().AddNote(NoteType::Program, note, stake.m_storedRecordId);
   }
   if (!stored) StakeMemoryOfTheRun().lastStakedPointName.clear();
