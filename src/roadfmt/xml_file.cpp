@@ -12,6 +12,10 @@ namespace {
 /// Below this a file's bytes are few enough for the general heap, which a large page would only waste.
 constexpr std::int64_t kLeastSizeInLargePages = std::int64_t{4} << 20;
 
+bool IsText(const pugi::xml_node& node) {
+  return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
 }  // namespace
 
 bool XmlFile::Load(const QString& path) {
@@ -96,8 +100,22 @@ pugi::xml_node XmlFile::FindElement(const char* name) const {
   });
 }
 
+bool HasOneTextPart(const pugi::xml_node& element) {
+  // The parse keeps an element's first text in the element itself, and any after a comment or CDATA section in
+  // nodes of their own.
+  int parts = *element.value() == '\0' ? 0 : 1;
+  for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+    if (IsText(child) && ++parts > 1) return false;
+  return true;
+}
+
 QString TextOf(const pugi::xml_node& element) {
-  return QString::fromUtf8(element.text().get());
+  if (HasOneTextPart(element)) return QString::fromUtf8(element.text().get());
+  // "50<!-- -->00" and "<![CDATA[50]]>00" are 5000, as XML reads them, never their first part alone.
+  QByteArray text = element.value();
+  for (const pugi::xml_node& part : element.children())
+    if (IsText(part)) text += part.value();
+  return QString::fromUtf8(text);
 }
 
 }  // namespace roadfmt

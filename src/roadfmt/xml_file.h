@@ -46,6 +46,9 @@ class XmlFile {
   Error m_error;
 };
 
+/// Whether the element's text, if any, is one part, with no comment or CDATA section between.
+[[nodiscard]] bool HasOneTextPart(const pugi::xml_node& element);
+/// The element's text: all its text and CDATA parts, the comments and instructions between them aside.
 [[nodiscard]] QString TextOf(const pugi::xml_node& element);
 [[nodiscard]] inline QString NameOf(const pugi::xml_node& element) {
   return QString::fromUtf8(element.name());

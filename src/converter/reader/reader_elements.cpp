@@ -22,6 +22,7 @@ ChildNumber ReadChildNumber(const pugi::xml_node& parent, const char* name) {
     const std::optional<double> number = platform::ReadWholeDouble(trimmed);
     return {true, number, number ? QString() : trimmed.toString()};
   };
+  if (!roadfmt::HasOneTextPart(child)) return read(roadfmt::TextOf(child));
   const char* text = child.text().get();
   const std::size_t length = std::strlen(text);
   std::array<char16_t, kShortNumber> wide{};

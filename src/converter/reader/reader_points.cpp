@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <array>
+#include <span>
 
 #include "converter/reader/reader_elements.h"
 #include "converter/reader/survey_file_writer.h"
@@ -15,6 +17,15 @@ namespace {
 /// A job's point names have at most this many characters.
 constexpr qsizetype kLongestPointName = 32;
 
+/// As the job's other readers hold coordinates: a set one beyond this is no place on a survey's grid, and a height
+/// beyond it none on the earth.
+constexpr double kLargestCoordinate = 9.9e7;
+constexpr platform::NumberRange kCoordinateRange =
+    platform::NumberRange::Between(-kLargestCoordinate, kLargestCoordinate);
+
+/// The elements of a point that it gives once: a second one would leave the reading to pick one of them.
+constexpr std::array kOnceInAPoint{"Name", "Code", "Description1", "Classification", "WGS84", "Grid", "Local"};
+
 constexpr int kCountingStage = 1;
 constexpr int kConvertingStage = 2;
 constexpr int kFinishedStage = 0;
@@ -28,6 +39,16 @@ GpsControlFlags ControlFlagsOf(const QString& dimension) {
   if (dimension == u"3D" || dimension == u"2D") flags |= GpsControlFlag::UseHorizontally;
   if (dimension == u"3D" || dimension == u"1D") flags |= GpsControlFlag::UseVertically;
   return flags;
+}
+
+/// The first child that the element has more than once of those it may have once; none when each is there once at
+/// most.
+const char* RepeatedChild(const pugi::xml_node& element, std::span<const char* const> names) {
+  for (const char* name : names) {
+    const pugi::xml_node first = element.child(name);
+    if (first && first.next_sibling(name)) return name;
+  }
+  return nullptr;
 }
 
 /// Whether the job has calibration pairs or road files, which name points.
@@ -76,6 +97,8 @@ bool CSurveyFileWriter::ReadReductionPoint(const Element& point) {
     return true;
   }
   if (!point.child("Code")) return Fail("No Code in the QWF Reductions Point!");
+  if (const char* repeated = RepeatedChild(point, kOnceInAPoint))
+    return Fail(Format("Point %s has more than one %s!", *name, repeated));
   metadata.m_pointName = *name;
   metadata.m_pointDescription = OptionalText(point, "Description1");
 
@@ -154,6 +177,8 @@ bool CSurveyFileWriter::ReadCoordinates(const Element& parent, const CoordinateE
   for (std::size_t at = 0; at < elements.size(); ++at) {
     const ChildNumber number = ReadChildNumber(parent, elements[at].name);
     if (!number.present) return Fail(elements[at].missing);
+    if (RepeatedChild(parent, std::array{elements[at].name}))
+      return Fail(Format("The %s of point %s is there more than once!", elements[at].name, point));
     if (!number.value)
       return Fail(Format("The %s of point %s is not a number: %s!", elements[at].name, point, number.refused));
     if (IsSet(*number.value) && !elements[at].range.Contains(*number.value))
@@ -166,9 +191,10 @@ bool CSurveyFileWriter::ReadCoordinates(const Element& parent, const CoordinateE
 
 bool CSurveyFileWriter::ReadGridCoordinates(const Element& grid, const QString& point,
                                             CSurveyFileRecordKeyinPoint& keyin) {
-  static constexpr CoordinateElements kElements{{{"North", "No North in the QWF Reductions Point!"},
-                                                 {"East", "No East in the QWF Reductions Point!"},
-                                                 {"Elevation", "No Elevation in the QWF Reductions Point!"}}};
+  static constexpr CoordinateElements kElements{
+      {{"North", "No North in the QWF Reductions Point!", kCoordinateRange},
+       {"East", "No East in the QWF Reductions Point!", kCoordinateRange},
+       {"Elevation", "No Elevation in the QWF Reductions Point!", kCoordinateRange}}};
   Coordinates values{};
   if (!ReadCoordinates(grid, kElements, point, values)) return false;
   keyin.SetGridPosition(values[0], values[1], values[2]);
@@ -181,7 +207,7 @@ bool CSurveyFileWriter::ReadGeodeticCoordinates(const Element& geodetic, const Q
   static constexpr CoordinateElements kElements{
       {{"Latitude", "No Latitude in the QWF Reductions Point WGS84!", platform::NumberRange::Between(-90, 90)},
        {"Longitude", "No Longitude in the QWF Reductions Point WGS84!", platform::NumberRange::Between(-360, 360)},
-       {"Height", "No Height in the QWF Reductions Point WGS84!"}}};
+       {"Height", "No Height in the QWF Reductions Point WGS84!", kCoordinateRange}}};
   Coordinates values{};
   if (!ReadCoordinates(geodetic, kElements, point, values)) return false;
   const auto radians = [](double degrees) { return IsSet(degrees) ? degrees * kPi / 180 : kUnset; };

@@ -342,6 +342,57 @@ TEST(QwfReader, ACoordinateThatIsNoNumberStopsWithItsPointAndLeavesNoJob) {
   EXPECT_EQ(result.Reduction("7")->m_currentElevation, kUnset);
 }
 
+/// A point of that name whose grid holds these elements.
+QByteArray GridPoint(const QByteArray& name, const QByteArray& grid) {
+  return "<Point><Name>" + name + "</Name><Code/><Grid>" + grid + "</Grid></Point>";
+}
+
+TEST(QwfReader, RefusesAPointOffTheGridOrWithAnElementTwice) {
+  const std::pair<QByteArray, QString> refused[] = {
+      {GridPoint("7", "<North>1e300</North><East>1</East><Elevation>1</Elevation>"),
+       "The North of point 7 is out of range: 1e+300 is not from -99000000 to 99000000!"},
+      {GridPoint("7", "<North>1</North><East>1</East><Elevation>-9.95e7</Elevation>"),
+       "The Elevation of point 7 is out of range: -99500000 is not from -99000000 to 99000000!"},
+      {"<Point><Name>7</Name><Code/><WGS84><Latitude>45</Latitude><Longitude>1</Longitude><Height>2e8</Height>"
+       "</WGS84></Point>",
+       "The Height of point 7 is out of range: 200000000 is not from -99000000 to 99000000!"},
+      {GridPoint("7", "<North>5</North><North>6</North><East>1</East><Elevation>1</Elevation>"),
+       "The North of point 7 is there more than once!"},
+      {GridPoint("7",
+                 "<North>5</North><East>1</East><Elevation>1</Elevation></Grid><Grid><North>9</North>"
+                 "<East>9</East><Elevation>9</Elevation>"),
+       "Point 7 has more than one Grid!"},
+      {"<Point><Name>7</Name><Name>8</Name><Code/><Grid><North>5</North><East>1</East><Elevation>1</Elevation>"
+       "</Grid></Point>",
+       "Point 7 has more than one Name!"},
+  };
+  for (const auto& [point, message] : refused) {
+    SCOPED_TRACE(point.toStdString());
+    const Conversion result = ConvertText(WithPoints(point));
+    EXPECT_FALSE(result.converted);
+    EXPECT_EQ(result.messages, QStringList{message});
+    EXPECT_FALSE(FileExists(test::WriteFile("probe", {}).replace("probe", "out/job.survey")));
+  }
+  // Files write an unset coordinate as this, and the job reads any below -99,000,000 as unset.
+  const Conversion unset = ConvertText(
+      WithPoints(GridPoint("8", "<North>-9.99E+27</North><East>-5e8</East><Elevation>99000000</Elevation>")));
+  ASSERT_TRUE(unset.converted) << unset.messages.join('\n').toStdString();
+  EXPECT_EQ(unset.Reduction("8")->m_currentNorth, kUnset);
+  EXPECT_EQ(unset.Reduction("8")->m_currentElevation, 99000000);
+}
+
+TEST(QwfReader, ReadsATextInPartsWhole) {
+  const Conversion result =
+      ConvertText(WithPoints(GridPoint("5<!-- the fifth -->0",
+                                       "<North>50<!-- -->00.5</North><East><![CDATA[12]]>34</East>"
+                                       "<Elevation><![CDATA[]]>7<![CDATA[.25]]></Elevation>")));
+  ASSERT_TRUE(result.converted) << result.messages.join('\n').toStdString();
+  ASSERT_NE(result.Reduction("50"), nullptr);
+  EXPECT_EQ(result.Reduction("50")->m_currentNorth, 5000.5);
+  EXPECT_EQ(result.Reduction("50")->m_currentEast, 1234);
+  EXPECT_EQ(result.Reduction("50")->m_currentElevation, 7.25);
+}
+
 TEST(QwfReader, TellsOfEachPointWhoseNameCameBeforeInTheOrderOfTheFile) {
   QByteArray points;
   for (const char* name : {"A", "B", "a", "B", "A", "B", "Ab"})
