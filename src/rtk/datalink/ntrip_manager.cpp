@@ -83,7 +83,9 @@ void CNtripManager::ForgetLogin(const QString& address, int port) {
   if (!OpenFile() || !m_file.SectionExists(section)) return;
   // Cleared in memory, so that every later save of the file leaves the login out, even if this one fails.
   std::ignore = m_file.WriteString(section, key::kUser, {});
-  std::ignore = m_file.WriteString(section, key::kPassword, {});
+  std::ignore = m_file.WriteString(section, key::kPassword, {});  // in memory too, as the user: it cannot fail
+  // A save that fails leaves the sealed login on disk until the next save of the file, which leaves it out; the
+  // caster's last service, read from memory, no longer has it.
   std::ignore = m_file.Save();
 }
 

@@ -221,7 +221,8 @@ rtkReceiverError CRtkReceiver::SetSurveySettings(const CSurveySettingsBlock& blo
   // These write into the registration file's memory. The receiver works with the settings whether or not the file
   // reaches the disk, so a full card does not stop a survey; the settings dialog's save is what tells the surveyor.
   std::ignore = SaveSettings();
-  std::ignore = m_dataModem->SaveOwnSettings();
+  std::ignore = m_dataModem->SaveOwnSettings();  // the same: the dialog's save reports it
+  // As the settings: used from memory, and the settings dialog's save reports a failure.
   if (CIniFile* file = GetHeaderIni()) std::ignore = file->Save();
   return rtkReceiverError::Ok;
 }
@@ -238,8 +239,9 @@ rtkReceiverError CRtkReceiver::SetBackupRtkSettings(const CSurveySettingsBlock& 
     // As for the primary link: used from memory, and reported by the settings dialog's save.
     std::ignore = m_backupModem->SaveOwnSettings();
   }
-  // As above.
+  // As for the primary link: used from memory, and reported by the settings dialog's save.
   std::ignore = SaveSettings();
+  // As the settings: used from memory, and the settings dialog's save reports a failure.
   if (CIniFile* file = GetHeaderIni()) std::ignore = file->Save();
   return rtkReceiverError::Ok;
 }

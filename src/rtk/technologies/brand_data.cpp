@@ -624,8 +624,9 @@ rtkReceiverError CRtkBrand::ReadModemLine(QString& reply, const QString& command
 // Further operations.
 
 void CRtkBrand::ResetRtcmDatumData() {
+  // Taken only to empty them, so that nothing counts as new; taking cannot fail.
   std::ignore = TakeRTCMDatumParameters();
-  std::ignore = TakeRTCMDatumResGrid();
+  std::ignore = TakeRTCMDatumResGrid();  // taken only to empty it, as the parameters
   if (m_technology) m_technology->ResetCachedData();
 }
 

@@ -210,6 +210,8 @@ rtkReceiverError CRtkBrand::PresetRover() {
     return error;
   }
   if (m_technology->GetCaps(technology_caps::kCorrectionServiceDatum) != 0) {
+    // No board family selects the service's datum on the board: each answers that it is not supported, and the datum
+    // kept on the receiver is what the stored points' notes name.
     std::ignore = m_technology->SetNvqDatum(GetNvqDatum());
   }
   if (CRtkDataModem* modem = GetDataModem()) {

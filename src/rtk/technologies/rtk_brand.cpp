@@ -726,6 +726,7 @@ rtkReceiverError CRtkBrand::NvqSubscriptionDaysLeft(int& days) {
 
 void CRtkBrand::SaveNvqDatum(int datum) {
   CRtkReceiver::SaveNvqDatum(datum);
+  // Kept on the receiver above; no board family selects it on the board, each answering that it is not supported.
   if (m_technology) std::ignore = m_technology->SetNvqDatum(datum);
 }
 

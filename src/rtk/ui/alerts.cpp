@@ -81,7 +81,7 @@ constexpr unsigned kPageHelpId = 2170;
 
 void ShowReceiverError(rtkReceiverError error) {
   PlayFeedbackSound(FeedbackSound::Error);
-  std::ignore = MessageBoxTextType(rtkGetErrorString(error), MessageStyle::Error);
+  MessageBoxTextType(rtkGetErrorString(error), MessageStyle::Error);
 }
 
 }  // namespace
@@ -177,7 +177,7 @@ void CContactsControl::Test(const CAlertsContact& contact) {
   }
   if (result != rtkReceiverError::Ok) {
     PlayFeedbackSound(FeedbackSound::Error);
-    std::ignore = MessageBoxByIdType(kTestFailed, MessageStyle::Error);
+    MessageBoxByIdType(kTestFailed, MessageStyle::Error);
     return;
   }
   PlayFeedbackSound(FeedbackSound::Success);
@@ -196,7 +196,7 @@ void CContactsControl::Delete(CInfoBar& bar) {
   }
   if (result != rtkReceiverError::Ok) {
     PlayFeedbackSound(FeedbackSound::Error);
-    std::ignore = MessageBoxTextType(FormatResourceStringValue(kDeleteFailed, contact.m_address), MessageStyle::Error);
+    MessageBoxTextType(FormatResourceStringValue(kDeleteFailed, contact.m_address), MessageStyle::Error);
     return;
   }
   // The contact is gone; only its bar leaves the list.
@@ -263,7 +263,7 @@ void CEditAlertsContact::OnOK() {
   m_contact.m_address = m_contact.m_address.trimmed();
   if (m_contact.m_address.isEmpty()) {
     PlayFeedbackSound(FeedbackSound::Error);
-    std::ignore = MessageBoxByIdType(m_type == 0 ? kEnterEmail : kEnterPhone, MessageStyle::Error);
+    MessageBoxByIdType(m_type == 0 ? kEnterEmail : kEnterPhone, MessageStyle::Error);
     return;
   }
   if (const rtkReceiverError result = m_receiver.SaveAlertsContact(m_contact); result != rtkReceiverError::Ok) {
@@ -298,7 +298,7 @@ void CEmailSettingsDialog::OnOK() {
   if (!UpdateData()) return;
   if (m_receiver.SetEmailSettings(m_settings) != rtkReceiverError::Ok) {
     PlayFeedbackSound(FeedbackSound::Error);
-    std::ignore = MessageBoxByIdType(kAccountRefused, MessageStyle::Error);
+    MessageBoxByIdType(kAccountRefused, MessageStyle::Error);
     return;
   }
   PlayFeedbackSound(FeedbackSound::Success);
@@ -359,7 +359,7 @@ bool CSettingsAlerts::Apply() {
   if (!receiver) return true;
   if (const rtkReceiverError result = receiver->SaveAlertLevel(m_level); result != rtkReceiverError::Ok) {
     PlayFeedbackSound(FeedbackSound::Error);
-    std::ignore = MessageBoxText(rtkGetErrorString(result));
+    MessageBoxText(rtkGetErrorString(result));
     return false;
   }
   return true;

@@ -71,7 +71,7 @@ constexpr unsigned kPageHelpId = 2171;
 
 void Refuse(TextId text) {
   PlayFeedbackSound(FeedbackSound::Error);
-  std::ignore = MessageBoxByIdType(text, MessageStyle::Error);
+  MessageBoxByIdType(text, MessageStyle::Error);
 }
 
 }  // namespace
@@ -169,7 +169,7 @@ void CChangeAntiTheftPasswordDialog::OnOK() {
   if (m_password != m_repeated) return Refuse(kPasswordsDiffer);
   if (const std::optional<QString> wrong = CheckAntiTheftPassword(m_password)) {
     PlayFeedbackSound(FeedbackSound::Error);
-    std::ignore = MessageBoxText(*wrong);
+    MessageBoxText(*wrong);
     return;
   }
   if (m_receiver.ChangeAntiTheftPassword(m_password) != rtkReceiverError::Ok) return Refuse(kPasswordRefused);
@@ -316,7 +316,7 @@ void CSettingsAntiTheft::TestAlarm() {
   }
   if (result != rtkReceiverError::Ok) {
     PlayFeedbackSound(FeedbackSound::Error);
-    std::ignore = MessageBoxById(kTestFailed);
+    MessageBoxById(kTestFailed);
   }
   Refresh();
 }

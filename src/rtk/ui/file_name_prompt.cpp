@@ -32,7 +32,7 @@ void CFileNamePrompt::OnInitDialog() {
 void CFileNamePrompt::OnOK() {
   if (!UpdateData()) return;
   if (m_name.trimmed().isEmpty()) {
-    std::ignore = MessageBoxById(kEnterName);
+    MessageBoxById(kEnterName);
     return;
   }
   EndDialog(DialogResult::Ok);

@@ -38,7 +38,7 @@ constexpr TextId kNameTaken{1224};
 constexpr TextId kNotAFileName{15242};
 
 void ShowError(GsmModemResult result) {
-  std::ignore = MessageBoxTextType(CGsmManager::GetErrorText(result), MessageStyle::Error);
+  MessageBoxTextType(CGsmManager::GetErrorText(result), MessageStyle::Error);
 }
 
 }  // namespace
@@ -112,7 +112,7 @@ void CGsmModemManagerDisplay::EditDefinition() {
 void CGsmModemManagerDisplay::DeleteDefinition() {
   if (!UpdateData()) return;
   if (m_selected.isEmpty()) {
-    std::ignore = MessageBoxByIdType(kChooseFirst, MessageStyle::Error);
+    MessageBoxByIdType(kChooseFirst, MessageStyle::Error);
     return;
   }
   if (MessageBoxTextType(FormatResourceStringValue(kDeleteQuestion, m_selected),
@@ -182,15 +182,15 @@ void CModemNamePrompt::OnOK() {
   if (!UpdateData()) return;
   m_name = m_name.trimmed();
   if (m_name.isEmpty()) {
-    std::ignore = MessageBoxById(kEnterName);
+    MessageBoxById(kEnterName);
     return;
   }
   if (platform::PlainFileName(m_name) != m_name) {
-    std::ignore = MessageBoxById(kNotAFileName);
+    MessageBoxById(kNotAFileName);
     return;
   }
   if (m_taken(m_name)) {
-    std::ignore = MessageBoxById(kNameTaken);
+    MessageBoxById(kNameTaken);
     return;
   }
   EndDialog(DialogResult::Ok);

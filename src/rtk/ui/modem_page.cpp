@@ -243,8 +243,8 @@ void CSettingsModem::RefreshForSurveyMode() {
   SelectModem();
   if (!m_activated && m_wizard) return;
   PlayFeedbackSound(FeedbackSound::Warning);
-  std::ignore = MessageBoxTextType(Format(LoadResourceString(kLinkChanged), list.GetLBText(list.GetCurSel())),
-                                   MessageStyle::Information);
+  MessageBoxTextType(Format(LoadResourceString(kLinkChanged), list.GetLBText(list.GetCurSel())),
+                     MessageStyle::Information);
 }
 
 bool CSettingsModem::Apply() {
@@ -262,7 +262,7 @@ bool CSettingsModem::CanCancel() {
   CGpsModemTabBase* tab = ActiveTab();
   if (!IsExternalIpModemType(m_selectedType) || !IsExternalIpModemTab(tab)) return true;
   if (!static_cast<CGpsModemTabExternalModem*>(tab)->GetSelectedName().isEmpty()) return true;
-  std::ignore = MessageBoxById(kChooseDefinition);
+  MessageBoxById(kChooseDefinition);
   return false;
 }
 

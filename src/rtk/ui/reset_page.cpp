@@ -62,17 +62,17 @@ void CSettingsReset::Reset(const ResetCommand& command) {
   switch (result) {
     case rtkReceiverError::Ok:
       PlayFeedbackSound(FeedbackSound::Success);
-      std::ignore = MessageBoxById(command.done);
+      MessageBoxById(command.done);
       return;
     case rtkReceiverError::ReceiverRestarted:
       // The receiver starts again with its port closed, so the settings can no longer be talked over with it.
       PlayFeedbackSound(FeedbackSound::Success);
-      std::ignore = MessageBoxText(LoadResourceString(command.done) + "\n\n" + LoadResourceString(kRestarts));
+      MessageBoxText(LoadResourceString(command.done) + "\n\n" + LoadResourceString(kRestarts));
       m_dialog.EndWithCancel();
       return;
     default:
       PlayFeedbackSound(FeedbackSound::Error);
-      std::ignore = MessageBoxById(command.failed);
+      MessageBoxById(command.failed);
       return;
   }
 }
@@ -87,7 +87,7 @@ void CSettingsReset::TurnReceiverOff() {
   const CWaitCursor wait;
   if (receiver->TurnReceiverToOffMode() != rtkReceiverError::Ok) {
     PlayFeedbackSound(FeedbackSound::Error);
-    std::ignore = MessageBoxById(kTurnOffFailed);
+    MessageBoxById(kTurnOffFailed);
     return;
   }
   PlayFeedbackSound(FeedbackSound::Success);

@@ -38,7 +38,7 @@ constexpr int kComparedGeneralRows = 4;
 bool StoreReceiverSettings() {
   if (SaveReceiverSettingsFile()) return true;
   PlayFeedbackSound(FeedbackSound::Error);
-  std::ignore = MessageBoxById(kSettingsNotSaved);
+  MessageBoxById(kSettingsNotSaved);
   return false;
 }
 
@@ -63,7 +63,7 @@ ConnectionCheck CheckReceiverConnection(CRtkReceiver* receiver) {
   }
   const bool quiet = receiver && (receiver->GetComPort() == kBluetoothPort ||
                                   receiver->GetCaps(rtkReceiverCaps::QuietWhenUnreachable) != 0);
-  if (!quiet) std::ignore = MessageBoxById(kNotReachable);
+  if (!quiet) MessageBoxById(kNotReachable);
   return ConnectionCheck::Leave;
 }
 

@@ -260,7 +260,7 @@ void CSettingsSurvey::TurnReceiverOff() {
   }
   const CWaitCursor wait;
   if (receiver->TurnReceiverToOffMode() != rtkReceiverError::Ok) {
-    std::ignore = MessageBoxById(kTurnOffFailed);
+    MessageBoxById(kTurnOffFailed);
     return;
   }
   PlayFeedbackSound(FeedbackSound::Success);

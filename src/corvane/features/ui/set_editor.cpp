@@ -41,7 +41,7 @@ QString DescribeLeg(const CSegment& leg) {
 }
 
 void Refuse(TextId message) {
-  std::ignore = MessageBoxById(message);
+  MessageBoxById(message);
 }
 
 }  // namespace

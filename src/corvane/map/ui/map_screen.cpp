@@ -170,7 +170,7 @@ CViewMap::CViewMap(const JobHandle& job)
   }
   OnClick(kSurveyMode, [this] {
     m_surveyMode = IsDlgButtonChecked(kSurveyMode);
-    if (m_surveyMode) std::ignore = MessageBoxOptional(kAboutSurveyMode);
+    if (m_surveyMode) MessageBoxOptional(kAboutSurveyMode);
     ApplySurveyMode();
   });
   // The measure button and the measure key take a shot, or store where a tracking instrument points, as the surveyor
@@ -540,7 +540,7 @@ void CViewMap::ShowGnssStatus() {
 }
 
 void RunMapScreen(const JobHandle& job) {
-  std::ignore = MessageBoxOptional(kAboutMapScreen);
+  MessageBoxOptional(kAboutMapScreen);
   CViewMap screen(job);
   std::ignore = screen.DoModal();
 }

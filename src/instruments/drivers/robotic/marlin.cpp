@@ -134,6 +134,8 @@ bool CCvMarlin::SetEdmType(TargetTypes type) {
   });
   if (IsConnected()) {
     const bool stopped = !m_commands.IsMorwickModel() || m_commands.qxStop();
+    // Always true: each mode the instrument does not take is written to the communications log, and the type it
+    // measures to is read back from its records.
     if (stopped) (void)ApplyInstrumentModes();
     // A type that the link cut off, before it went or as it went, even at the stop before it, is given to the
     // instrument when the link is back, as one chosen while the link is away: the program takes it as set. Only an

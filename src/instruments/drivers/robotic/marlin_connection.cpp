@@ -505,6 +505,8 @@ bool CCvMarlin::FinalInitialization() {
 
 bool CCvMarlin::SendPendingModes() {
   return SendKeptModes(
+      // Sending them is always taken: each mode the instrument does not take is written to the communications log, and
+      // a link gone again keeps them for its return.
       m_modesPending, [this] { (void)ApplyInstrumentModes(); }, [this] { return IsConnecting(); });
 }
 

@@ -241,6 +241,8 @@ bool CCvMarlin::SendUserSettings(const QString& instrumentName) {
     (void)ApplyLightSettings();
   } else {
     if (m_commands.IsMorwickModel() && !m_commands.qxStop()) return false;
+    // Always true: each mode the instrument does not take is written to the communications log, and the type it
+    // measures to is read back from its records.
     (void)ApplyInstrumentModes();
   }
   // The precision page keeps its own values when the settings screen takes them.

@@ -166,6 +166,7 @@ bool CMorwickQx::InitializeSNP() {
     const auto serial = static_cast<std::uint32_t>(Clock::now().time_since_epoch().count());
     m_settings.Update([serial](QSeriesSettings& settings) { settings.m_link.m_unlockCode = serial; });
     Section().WriteInt("UnlockCode", static_cast<int>(serial));
+    // The link uses the code held in memory; one that cannot be saved is made anew at the next start, as at the first.
     (void)Section().SaveFile();
   }
   if (Server()) {

@@ -524,6 +524,8 @@ bool CMorwickQx::FinalInitialization(bool skipUnlock) {
 
 bool CMorwickQx::SendPendingModes() {
   return SendKeptModes(
+      // Sending them is always taken: each mode the instrument does not take is written to the communications log, and
+      // a link gone again keeps them for its return.
       m_modesPending, [this] { (void)ApplyInstrumentModes(); }, [this] { return IsConnecting(); });
 }
 

@@ -78,7 +78,7 @@ void CCaldrisRadioSettingsDlg::ReadRadio() {
   const CWaitCursor wait;
   if (m_receiver->FillRadioChannels(Item<CCustomComboBox>(kChannel)) != rtkReceiverError::Ok ||
       m_receiver->ReadRadioChannel() != rtkReceiverError::Ok) {
-    std::ignore = MessageBoxText(rtkGetErrorString(rtkReceiverError::ModemReadFailed));
+    MessageBoxText(rtkGetErrorString(rtkReceiverError::ModemReadFailed));
     m_failed = true;
     return;
   }

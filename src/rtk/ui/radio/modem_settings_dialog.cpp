@@ -64,8 +64,8 @@ bool CModemSettingsFields::Fill(const CRtkDataModem& modem, const QString& seria
     const rtkReceiverError result = modem.GetFeatureChoices(feature, list);
     if (result != rtkReceiverError::Ok || list.choices.empty()) {
       const bool noChannels = feature == enumRtkDataModemFeature::Channel && list.choices.empty();
-      std::ignore = MessageBoxText(noChannels ? LoadResourceString(kNoChannels)
-                                              : modem.GetErrorText(rtkReceiverError::ModemReadFailed));
+      MessageBoxText(noChannels ? LoadResourceString(kNoChannels)
+                                : modem.GetErrorText(rtkReceiverError::ModemReadFailed));
       return false;
     }
     OptionDescription option{modem.GetFeatureName(feature), {}};
@@ -134,13 +134,13 @@ void CBaseclassModemSettingsDlg::OnOK() {
   if (!m_connected) return;
   const CWaitCursor wait;
   if (!m_fields.ApplyFields()) {
-    std::ignore = MessageBoxTextType(ErrorText(rtkReceiverError::ModemWriteFailed), MessageStyle::Error);
+    MessageBoxTextType(ErrorText(rtkReceiverError::ModemWriteFailed), MessageStyle::Error);
     return;
   }
   CRtkDataModem* modem = m_receiver->GetDataModem();
   if (const rtkReceiverError result = modem ? modem->ApplySettings() : rtkReceiverError::NoModemSelected;
       result != rtkReceiverError::Ok) {
-    std::ignore = MessageBoxTextType(ErrorText(result), MessageStyle::Error);
+    MessageBoxTextType(ErrorText(result), MessageStyle::Error);
     return;
   }
   EndDialog(DialogResult::Ok);
@@ -194,7 +194,7 @@ void CSeacliffRadioSettingsDlg::ReadRadio() {
   bool rateRead = false;
   bool modeRead = false;
   if (m_receiver->QueryRadioSettings(sensitivityRead, channelRead, rateRead, modeRead) != rtkReceiverError::Ok) {
-    std::ignore = MessageBoxText(ErrorText(rtkReceiverError::ModemReadFailed));
+    MessageBoxText(ErrorText(rtkReceiverError::ModemReadFailed));
     m_failed = true;
     return;
   }

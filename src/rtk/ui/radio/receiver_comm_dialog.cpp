@@ -117,7 +117,7 @@ void CReceiverCommDlg::TryOnReceiver() {
   const CWaitCursor wait;
   rtkReceiverMode mode{};
   if (!m_connected || m_receiver.GetReceiverMode(mode) != rtkReceiverError::Ok) {
-    std::ignore = MessageBoxById(kNotReady);
+    MessageBoxById(kNotReady);
     return;
   }
   const ModemSettings previous = m_receiver.GetModemSettings();
@@ -125,13 +125,13 @@ void CReceiverCommDlg::TryOnReceiver() {
   if (IsDataCollectorPort(m_port)) return;
   if (m_receiver.SetPortBaudRate(m_port, m_baudRate, m_parity) != rtkReceiverError::Ok) {
     m_receiver.SetModemSettings(previous);
-    std::ignore = MessageBoxById(kNotOpened);
+    MessageBoxById(kNotOpened);
     return;
   }
   Store();
-  // As in Store.
+  // Into the registration file's memory, as in Store: the settings dialog's OK saves it and says when it cannot.
   std::ignore = m_receiver.SaveSettings();
-  if (m_receiver.GetModemPort() != previous.m_port) std::ignore = MessageBoxById(kPortChanged);
+  if (m_receiver.GetModemPort() != previous.m_port) MessageBoxById(kPortChanged);
   EndDialog(DialogResult::Ok);
 }
 

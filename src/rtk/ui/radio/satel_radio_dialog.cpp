@@ -46,13 +46,13 @@ void CSatelRadioSettingsDlg::OnInitDialog() {
   CDialogCEShared::OnInitDialog();
   if (!m_receiver) return;
   if (!m_connected) {
-    std::ignore = MessageBoxByIdType(kNeedsReceiver, MessageStyle::Warning);
+    MessageBoxByIdType(kNeedsReceiver, MessageStyle::Warning);
     m_failed = true;
     return;
   }
   const CWaitCursor wait;
   if (const rtkReceiverError begun = m_receiver->BeginRadioConfiguration(true); begun != rtkReceiverError::Ok) {
-    if (begun != rtkReceiverError::AlreadyReported) std::ignore = MessageBoxByIdType(kNotStarted, MessageStyle::Error);
+    if (begun != rtkReceiverError::AlreadyReported) MessageBoxByIdType(kNotStarted, MessageStyle::Error);
     m_failed = true;
     return;
   }
@@ -78,7 +78,7 @@ bool CSatelRadioSettingsDlg::Program() {
   CSatelModem* modem = Modem();
   if (!modem || modem->SetFeatureText(enumRtkDataModemFeature::Frequency, m_frequency) != rtkReceiverError::Ok ||
       modem->ApplySettings() != rtkReceiverError::Ok) {
-    std::ignore = MessageBoxByIdType(kNotProgrammed, MessageStyle::Error);
+    MessageBoxByIdType(kNotProgrammed, MessageStyle::Error);
     return false;
   }
   ShowRadio();

@@ -40,8 +40,7 @@ constexpr TextId kNotSearched{15069};
 
 void TellFailure(TextId text, const QString& device) {
   PlayFeedbackSound(FeedbackSound::Error);
-  std::ignore = MessageBoxTextType(platform::Format(LoadResourceString(text), GetBluetoothDeviceName(device)),
-                                   MessageStyle::Error);
+  MessageBoxTextType(platform::Format(LoadResourceString(text), GetBluetoothDeviceName(device)), MessageStyle::Error);
 }
 
 }  // namespace
@@ -112,7 +111,7 @@ bool CGpsModemTabCVBluetooth::Validate() {
   }
   if (!UpdateData()) return false;
   if (m_device.isEmpty()) {
-    std::ignore = MessageBoxByIdType(kNoDevice, MessageStyle::Error);
+    MessageBoxByIdType(kNoDevice, MessageStyle::Error);
     return false;
   }
   return true;
@@ -139,7 +138,7 @@ void CGpsModemTabCVBluetooth::DeleteDevice() {
   if (!m_modem || !UpdateData()) return;
   if (m_device.isEmpty()) {
     PlayFeedbackSound(FeedbackSound::Error);
-    std::ignore = MessageBoxByIdType(kNoDevice, MessageStyle::Error);
+    MessageBoxByIdType(kNoDevice, MessageStyle::Error);
     return;
   }
   if (!AskYesNo(platform::Format(LoadResourceString(kAskDelete), GetBluetoothDeviceName(m_device)))) return;
@@ -179,7 +178,7 @@ void CCVBluetoothScanDialog::Scan() {
   }();
   if (result != Error::Ok) {
     PlayFeedbackSound(FeedbackSound::Error);
-    std::ignore = MessageBoxByIdType(kNotSearched, MessageStyle::Error);
+    MessageBoxByIdType(kNotSearched, MessageStyle::Error);
     return;
   }
   PlayFeedbackSound(FeedbackSound::Success);

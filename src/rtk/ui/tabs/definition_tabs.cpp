@@ -45,7 +45,7 @@ void SelectFirstIfNone(CDialogCEShared& tab, ControlId id) {
 
 void ReportDefinitionsNotSaved() {
   PlayFeedbackSound(FeedbackSound::Error);
-  std::ignore = MessageBoxByIdType(kDefinitionsNotSaved, MessageStyle::Error);
+  MessageBoxByIdType(kDefinitionsNotSaved, MessageStyle::Error);
 }
 
 QString StoredText(const CRtkReceiver* receiver, const QString& key) {
@@ -95,7 +95,7 @@ void CGpsModemTabExternalModem::OnActivate(bool active) {
 bool CGpsModemTabExternalModem::Validate() {
   if (!UpdateData()) return false;
   if (!m_selected.isEmpty()) return true;
-  std::ignore = MessageBoxById(kChooseOne);
+  MessageBoxById(kChooseOne);
   return false;
 }
 
@@ -198,11 +198,11 @@ void CGpsModemTabATModem::OnActivate(bool active) {
 bool CGpsModemTabATModem::Validate() {
   if (!UpdateData()) return false;
   if (m_selected.isEmpty()) {
-    std::ignore = MessageBoxById(kChooseOne);
+    MessageBoxById(kChooseOne);
     return false;
   }
   if (m_numberToDial.isEmpty()) {
-    std::ignore = MessageBoxById(kEnterNumber);
+    MessageBoxById(kEnterNumber);
     return false;
   }
   return true;
@@ -244,14 +244,14 @@ void CGpsModemTabATModem::EditDefinition() {
   if (!UpdateData()) return;
   CGsmModem* definition = nullptr;
   if (const GsmModemResult found = GetGsmManager().Find(m_selected, definition); found != GsmModemResult::Ok) {
-    std::ignore = MessageBoxTextType(CGsmManager::GetErrorText(found), MessageStyle::Error);
+    MessageBoxTextType(CGsmManager::GetErrorText(found), MessageStyle::Error);
     return;
   }
   CGsmModemDisplay editor(*definition, false, this);
   if (editor.DoModal() != DialogResult::Ok || !editor.IsModified()) return;
   if (const GsmModemResult updated = GetGsmManager().Update(m_selected, definition->GetValues());
       updated != GsmModemResult::Ok) {
-    std::ignore = MessageBoxTextType(CGsmManager::GetErrorText(updated), MessageStyle::Error);
+    MessageBoxTextType(CGsmManager::GetErrorText(updated), MessageStyle::Error);
     return;
   }
   SetModified();

@@ -33,7 +33,7 @@ CRtkReceiver* CGpsModemTabBase::Receiver() const {
 
 bool CGpsModemTabBase::HaveReceiver() const {
   if (Receiver()) return true;
-  std::ignore = MessageBoxById(kNoReceiver);
+  MessageBoxById(kNoReceiver);
   return false;
 }
 
@@ -44,7 +44,7 @@ void CGpsModemTabBase::ShowPortSettings(bool portButtonByCapability) {
   const int port = receiver.GetModemPort();
   QString portName;
   if (port < 0 || port >= receiver.GetReceiverPortCount()) {
-    std::ignore = MessageBoxById(kNoSuchPort);
+    MessageBoxById(kNoSuchPort);
   } else {
     portName = receiver.GetReceiverPortName(port);
   }

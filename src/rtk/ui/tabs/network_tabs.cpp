@@ -80,11 +80,11 @@ void SwitchModemPower(CRtkDataModem* modem, bool on, const std::function<void()>
   platform::RunOffUiThread([&] { result = on ? modem->PowerOn() : modem->PowerOff(); });
   if (result != rtkReceiverError::Ok) {
     PlayFeedbackSound(FeedbackSound::Error);
-    std::ignore = MessageBoxByIdType(on ? kNotSwitchedOn : kNotSwitchedOff, MessageStyle::Error);
+    MessageBoxByIdType(on ? kNotSwitchedOn : kNotSwitchedOff, MessageStyle::Error);
     return;
   }
   PlayFeedbackSound(FeedbackSound::Success);
-  std::ignore = MessageBoxById(on ? kSwitchedOn : kSwitchedOff);
+  MessageBoxById(on ? kSwitchedOn : kSwitchedOff);
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ void CGpsModemTabCellphoneInt::OnInitDialog() {
 bool CGpsModemTabCellphoneInt::Validate() {
   if (!UpdateData()) return false;
   if (!m_number.trimmed().isEmpty()) return true;
-  std::ignore = MessageBoxById(kEnterNumber);
+  MessageBoxById(kEnterNumber);
   return false;
 }
 
@@ -197,11 +197,11 @@ void CGpsModemTabDcIp::EditApn() {
 bool CGpsModemTabDcIp::Validate() {
   if (!UpdateData()) return false;
   if (m_connection.isEmpty()) {
-    std::ignore = MessageBoxById(kChooseConnection);
+    MessageBoxById(kChooseConnection);
     return false;
   }
   if (m_type == kMorwickGprsType && m_accessPointName.isEmpty()) {
-    std::ignore = MessageBoxById(kEnterAccessPoint);
+    MessageBoxById(kEnterAccessPoint);
     return false;
   }
   return true;

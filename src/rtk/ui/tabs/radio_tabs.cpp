@@ -82,14 +82,14 @@ void CGpsModemTabSeacliff::ShowSettings() {
 
 void CGpsModemTabSeacliff::ShowBeginFailure(rtkReceiverError result) const {
   if (m_procedure.showsReturnedCode) {
-    std::ignore = MessageBoxText(rtkGetErrorString(result));
+    MessageBoxText(rtkGetErrorString(result));
     return;
   }
   if (result == kToldAlready) return;
   if (m_procedure.showsErrorCode) {
-    std::ignore = MessageBoxText(rtkGetErrorString(rtkReceiverError::ModemSessionNotStarted));
+    MessageBoxText(rtkGetErrorString(rtkReceiverError::ModemSessionNotStarted));
   } else if (result == kShowCodeText) {
-    std::ignore = MessageBoxTextType(rtkGetErrorString(result), MessageStyle::Error);
+    MessageBoxTextType(rtkGetErrorString(result), MessageStyle::Error);
   } else {
     std::ignore = MessageBoxByIdType(kRadioNotSetUp, MessageStyle::Error);  // the message itself tells it; OK only
   }
@@ -125,7 +125,7 @@ bool CGpsModemTabSeacliff::PortIsFree() const {
   if (receiver->GetPort(dataCollectorPort) != rtkReceiverError::Ok || dataCollectorPort != receiver->GetModemPort()) {
     return true;
   }
-  std::ignore = MessageBoxById(kDataCollectorPort);
+  MessageBoxById(kDataCollectorPort);
   // The surveyor has been told of the port already; a close that fails changes nothing of that.
   if (m_procedure.closesPortOnMatch) std::ignore = receiver->CloseCom();
   return false;
@@ -154,7 +154,7 @@ void CGpsModemTabSeacliff::ConfigureRadio() {
   // Whether the surveyor took the settings or not, the radio is back at work unless its session would not end.
   const rtkReceiverError ended = receiver->EndRadioConfiguration();
   if (m_procedure.endFailure && ended != rtkReceiverError::Ok) {
-    std::ignore = MessageBoxText(rtkGetErrorString(*m_procedure.endFailure));
+    MessageBoxText(rtkGetErrorString(*m_procedure.endFailure));
   }
   if (result != CBaseclassModemSettingsDlg::kNothingShown && m_procedure.followsPort) FollowRadioPortSettings();
   ShowSettings();
@@ -176,7 +176,7 @@ void CGpsModemTabSeacliff::FollowRadioPortSettings() {
   // Into the registration file's memory; the settings dialog's OK saves it and says when it cannot.
   std::ignore = receiver->SaveModemCommSettings(type);
   if (receiver->SetPortBaudRate(settings.m_port, settings.m_baudRate, settings.m_parity) != rtkReceiverError::Ok) {
-    std::ignore = MessageBoxText(rtkGetErrorString(rtkReceiverError::BaudRateNotChanged));
+    MessageBoxText(rtkGetErrorString(rtkReceiverError::BaudRateNotChanged));
   } else {
     std::ignore =
         MessageBoxText(Format(LoadResourceString(kPortNowAt), settings.m_baudRate, ParityName(settings.m_parity)));
@@ -290,7 +290,7 @@ void CGpsModemTabCaldrisNexaExt::ConfigureNexaRadio() {
   }
   int dataCollectorPort = -1;
   if (receiver->GetPort(dataCollectorPort) == rtkReceiverError::Ok && dataCollectorPort == receiver->GetModemPort()) {
-    std::ignore = MessageBoxById(kDataCollectorPort);
+    MessageBoxById(kDataCollectorPort);
     // The surveyor has been told of the port already; a close that fails changes nothing of that.
     std::ignore = receiver->CloseCom();
     return;
@@ -304,7 +304,7 @@ void CGpsModemTabCaldrisNexaExt::ConfigureNexaRadio() {
     result = receiver->DetectRadio();
   }
   if (result != rtkReceiverError::Ok) {
-    std::ignore = MessageBoxText(rtkGetErrorString(rtkReceiverError::RadioNotDetected));
+    MessageBoxText(rtkGetErrorString(rtkReceiverError::RadioNotDetected));
     return;
   }
   CCaldrisSeacliffRadioSettingsDlg dialog(receiver, true, this);
@@ -337,18 +337,18 @@ void CGpsModemTabSatelInt::ConfigureRadio() {
   if (!HaveReceiver()) return;
   CRtkReceiver* receiver = Receiver();
   if (!Host().IsReceiverConnected()) {
-    std::ignore = MessageBoxById(kSatelNeedsReceiver);
+    MessageBoxById(kSatelNeedsReceiver);
     return;
   }
   Host().ReselectModem();
   int dataCollectorPort = -1;
   if (receiver->GetPort(dataCollectorPort) == rtkReceiverError::Ok && dataCollectorPort == receiver->GetModemPort()) {
-    std::ignore = MessageBoxById(kDataCollectorPort);
+    MessageBoxById(kDataCollectorPort);
     return;
   }
   if (const rtkReceiverError activated = Host().ActivateModemType(Host().GetModemType());
       activated != rtkReceiverError::Ok) {
-    if (activated != kToldAlready) std::ignore = MessageBoxByIdType(kSatelNotReady, MessageStyle::Error);
+    if (activated != kToldAlready) MessageBoxByIdType(kSatelNotReady, MessageStyle::Error);
     return;
   }
   CSatelRadioSettingsDlg dialog(receiver, Host().IsReceiverConnected(), this);

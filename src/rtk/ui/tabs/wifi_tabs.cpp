@@ -69,12 +69,12 @@ constexpr TextId kNotScanned{6155};
 
 void TellFailure(TextId text) {
   PlayFeedbackSound(FeedbackSound::Error);
-  std::ignore = MessageBoxByIdType(text, MessageStyle::Error);
+  MessageBoxByIdType(text, MessageStyle::Error);
 }
 
 void TellFailure(TextId text, const QString& name) {
   PlayFeedbackSound(FeedbackSound::Error);
-  std::ignore = MessageBoxTextType(platform::Format(LoadResourceString(text), name), MessageStyle::Error);
+  MessageBoxTextType(platform::Format(LoadResourceString(text), name), MessageStyle::Error);
 }
 
 bool IsKeyed(int security) {

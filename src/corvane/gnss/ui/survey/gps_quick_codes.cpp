@@ -111,7 +111,7 @@ void CGpsQuickCodes::ShowHintOnceShown() {
   // that the solution dialog awaits as it opens let queued work run before the dialog shows.
   Defer([this] {
     if (!IsWindowVisible()) return ShowHintOnceShown();
-    std::ignore = MessageBoxOptional(QuickCodeKeypad::IsFeatureMode() ? kFeatureCodesHint : kDescriptionsHint);
+    MessageBoxOptional(QuickCodeKeypad::IsFeatureMode() ? kFeatureCodesHint : kDescriptionsHint);
   });
 }
 
