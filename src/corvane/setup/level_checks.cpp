@@ -99,12 +99,6 @@ double AsDisplayed(double metres) {
   return std::round(MetersToDisplayDistance(metres) * scale) / scale;
 }
 
-/// Whether a sight difference is over its tolerance as the surveyor reads both, so that a difference shown equal to
-/// the tolerance passes whatever the last binary digit of the distances.
-bool OverBalanceTolerance(double difference, double tolerance) {
-  return AsDisplayed(std::abs(difference)) > AsDisplayed(tolerance);
-}
-
 bool CheckTargetHeights(double first, double second, TextId warning) {
   if (std::abs(first - second) < kTargetHeightTolerance - kRounding) return true;
   framework::PlayFeedbackSound(framework::FeedbackSound::Warning);
@@ -113,6 +107,10 @@ bool CheckTargetHeights(double first, double second, TextId warning) {
 }
 
 }  // namespace
+
+bool ExceedsSightBalanceTolerance(double difference, double tolerance) {
+  return AsDisplayed(std::abs(difference)) > AsDisplayed(tolerance);
+}
 
 LevelCheckResult CheckLevelGroundClearance(const LevelSettings& level, int position, LEV_Residual_Set* set,
                                            double reading) {
@@ -168,7 +166,7 @@ LevelCheckResult CheckLevelSightBalance(const LevelSettings& level, int position
   constexpr MessageStyle kBalanceStyle = MessageStyle::YesNoCancel | MessageStyle::Warning;
 
   if (perSetup) {
-    if (!OverBalanceTolerance(setupDifference, level.sightBalancePerSetup)) return LevelCheckResult::Passed;
+    if (!ExceedsSightBalanceTolerance(setupDifference, level.sightBalancePerSetup)) return LevelCheckResult::Passed;
     const QString text = framework::FormatResourceStringValue(kSetupUnbalanced, FormatDistance(setupBacksight),
                                                               FormatDistance(foresightMean)) +
                          " " +
@@ -179,7 +177,7 @@ LevelCheckResult CheckLevelSightBalance(const LevelSettings& level, int position
   const double totalBacksight = (IsSet(backsight) ? backsight : 0) + loop->m_backsightDistanceSum;
   const double totalForesight = foresightMean + loop->m_foresightDistanceSum;
   const double loopDifference = totalBacksight - totalForesight;
-  if (!OverBalanceTolerance(loopDifference, level.sightBalancePerLoop)) return LevelCheckResult::Passed;
+  if (!ExceedsSightBalanceTolerance(loopDifference, level.sightBalancePerLoop)) return LevelCheckResult::Passed;
   // How long the rest of the setup's sight could be to win the balance back within the setup's tolerance.
   const double remedy =
       loopDifference < 0 ? level.sightBalancePerSetup - setupDifference : level.sightBalancePerSetup + setupDifference;

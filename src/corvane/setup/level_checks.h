@@ -36,6 +36,11 @@ enum class LevelCheckResult { Passed = 1, Cancel = 2, TakeAgain = 6 };
 [[nodiscard]] LevelCheckResult CheckLevelSightBalance(const LevelSettings& level, int position, LEV_Residual_Set* set,
                                                       double distance, bool perSetup, const CLevelLoopObject* loop);
 
+/// Whether a sight difference in metres is over its tolerance as the surveyor reads both, in the display unit at the
+/// shown decimals, so that a difference shown equal to the tolerance passes whatever the distances' last binary digit.
+/// The run's checks, the start page's balance and the closing summary all judge by it.
+[[nodiscard]] bool ExceedsSightBalanceTolerance(double difference, double tolerance);
+
 /// The misclosure a loop of that length may have: the factor in millimetres per root kilometre, and both texts.
 struct LevelMisclosureAllowance {
   double allowed = platform::kUnset;

@@ -158,6 +158,71 @@ TEST_F(LevelDialogs, TheCloseDialogShowsTheMisclosureWithItsUnit) {
   });
 }
 
+// Distances keyed in tenths carry binary noise: 20.1 m less 20 m is 0.10000000000000142. A difference shown as the
+// 0.100 m tolerance is within it on the run's page and in the closing summary, as in the run's own checks; one shown
+// as 0.101 m is over it everywhere.
+TEST_F(LevelDialogs, ASightDifferenceShownAtItsToleranceIsWithinItOnEveryScreen) {
+  constexpr ControlId kSightBalance{2860};
+  constexpr ControlId kCloseResults{695};
+  constexpr TextId kSetupUnbalanced{4399};
+  constexpr TextId kLoopUnbalanced{4400};
+  LevelSettings& level = GetSettings().m_level;
+  level.checkSightBalancePerSetup = level.checkSightBalancePerLoop = true;
+  level.sightBalancePerSetup = level.sightBalancePerLoop = 0.1;
+  // A setup's prompt with its backsight and foresight distances, the warnings that the foresight raises accepted.
+  const auto expectSetup = [&](const QString& backsight, std::vector<TextId> warnings) {
+    surveyor.Expect(kShotsPrompt, [this, backsight, warnings] {
+      KeyIn("1.234", backsight);
+      surveyor.Expect(kManualShot, [this] {
+        surveyor.Type(kMiddleWire, "1.234");
+        surveyor.Type(kLowerWire, "20");
+        surveyor.Ok();
+      });
+      for (const TextId warning : warnings) surveyor.ExpectMessage(warning, DialogResult::No);
+      surveyor.Click(kMeasure);
+    });
+  };
+  struct Case {
+    QString backsight;
+    QString shown;
+    bool over;
+    QString loop;
+  };
+  for (const Case& c : {Case{"20.1", "0.100 m", false, "Loop1"}, Case{"20.101", "0.101 m", true, "Loop2"}}) {
+    SCOPED_TRACE(c.backsight.toStdString());
+    JobLevelRecords(job).RebuildLevelLoops();
+    ASSERT_TRUE(JobLevelRecords(job).CreateLevelLoop(Run(), c.loop, "Drainage", "BM1"));
+    ObserveTheOpenLoop([&] {
+      expectSetup(c.backsight, c.over ? std::vector{kSetupUnbalanced, kLoopUnbalanced} : std::vector<TextId>{});
+      surveyor.Expect(kResultWithBacksight, [&] { surveyor.Click(kStore); });
+      surveyor.Click(kTurnToTurningPoint);
+      EXPECT_EQ(surveyor.Text(kSightBalance), c.shown);
+      EXPECT_EQ(surveyor.Find(kSightBalance)->Widget().property("bold").toBool(), c.over);
+
+      // A balanced setup closes the loop on BM2, the loop's difference still that of the first.
+      expectSetup("20", c.over ? std::vector{kLoopUnbalanced} : std::vector<TextId>{});
+      surveyor.Expect(kResultWithBacksight, [&] {
+        surveyor.Expect(kPointPrompt, [&] {
+          surveyor.Type(kPointName, "BM2");
+          surveyor.Expect(kPointExists, [&] { surveyor.Click(kCloseLoopOnPoint); });
+          surveyor.Ok();
+        });
+        surveyor.Expect(kCloseLoop, [&] {
+          const QStringList rows = Rows(dynamic_cast<const CEasyListCtrl&>(*surveyor.Find(kCloseResults)));
+          const QString marker = c.over ? "Out of tolerance: " : "";
+          EXPECT_TRUE(rows.contains(marker + "Largest sight difference " + c.shown)) << rows.join('\n').toStdString();
+          EXPECT_TRUE(rows.contains(marker + "Backsights less foresights " + c.shown)) << rows.join('\n').toStdString();
+          surveyor.Click(kCloseLoopButton);
+        });
+        surveyor.ExpectMessage(TextId{4066});
+        surveyor.Click(kStore);
+      });
+      surveyor.Click(kTurnToBenchmark);
+      surveyor.Cancel();
+    });
+  }
+}
+
 // A turning point is no point of the job, so its foresight names none; opening the job again names it from the
 // loop's count of turning points, as the run did, and the loop is read to its close, with the loop after it.
 TEST_F(LevelDialogs, ALoopThroughATurningPointIsReadBackWhenTheJobIsOpenedAgain) {

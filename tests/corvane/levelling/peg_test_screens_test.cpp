@@ -246,6 +246,43 @@ TEST_F(PegTestScreens, TheSecondSetupFindsThePegsWhereTheFirstDidBetweenOrBeyond
   }
 }
 
+// The sights of the first setup balance within the setup's tolerance as the surveyor reads them: 20.1 m against 20 m
+// is the 0.100 m tolerance, though its binary difference is 0.10000000000000142; 20.101 m is over it.
+TEST_F(PegTestScreens, TheFirstSetupsSightsAtTheBalanceToleranceAsShownPass) {
+  constexpr TextId kUnbalanced{4476};
+  CommandTable commands;
+  RegisterLevellingCommands(commands);
+  LevelSettings& level = GetSettings().m_level;
+  level.numOfSets = 1;
+  level.checkSightBalancePerSetup = true;
+  level.sightBalancePerSetup = 0.1;
+  struct Case {
+    const char* toA;
+    const char* secondToA;  // the pegs as far apart from the second setup, between them
+    bool over;
+  };
+  for (const auto& [toA, secondToA, over] : {Case{"20.1", "35.1", false}, Case{"20.101", "35.101", true}}) {
+    SCOPED_TRACE(toA);
+    ExpectStep({kStepA1, {"1.500"}, toA, "A1"});
+    surveyor.Expect(kStepB1, [&] {
+      surveyor.Expect(kShotsPrompt, [&] {
+        surveyor.Expect(kManualShot, [&] {
+          surveyor.Type(kMiddleWire, "1.300");
+          surveyor.Type(kLowerWire, "20");
+          surveyor.Ok();
+        });
+        if (over) surveyor.ExpectMessage(kUnbalanced, DialogResult::No);  // accepted as read
+        surveyor.Click(kMeasure);
+      });
+      surveyor.Click(kStepMeasure);
+    });
+    ExpectStep({kStepA2, {"1.450"}, secondToA, "A2"});
+    ExpectStep({kStepB2, {"1.250"}, "5", "B2"});
+    surveyor.Expect(kPegResult, [&] { surveyor.Ok(); });
+    EXPECT_TRUE(commands.Run(kPegTestCommand));
+  }
+}
+
 TEST_F(PegTestScreens, ATotalStationCannotRunIt) {
   GetSettings().m_level.method = LevelMethod::Trigonometric;
   surveyor.ExpectMessage(kNotWithTotalStation);

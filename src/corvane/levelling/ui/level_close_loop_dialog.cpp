@@ -96,9 +96,10 @@ void CLevelCloseLoopDlg::FillClosingList() {
     m_results.AddDistanceLine(kLongestForesight, m_totals.longestForesight);
     m_results.AddDistanceLine(kShortestForesight, m_totals.shortestForesight);
     const double difference = m_totals.largestSightDifference;
-    m_results.AddDistanceLine(Marked(kLargestSightDifference, level.checkSightBalancePerSetup && IsSet(difference) &&
-                                                                  std::abs(difference) > level.sightBalancePerSetup),
-                              difference);
+    m_results.AddDistanceLine(
+        Marked(kLargestSightDifference, level.checkSightBalancePerSetup && IsSet(difference) &&
+                                            ExceedsSightBalanceTolerance(difference, level.sightBalancePerSetup)),
+        difference);
 
     const double backsights = m_totals.backsightDistances;
     const double foresights = m_totals.foresightDistances;
@@ -113,9 +114,10 @@ void CLevelCloseLoopDlg::FillClosingList() {
       loopDifference = -foresights;
       loopLength = foresights;
     }
-    m_results.AddDistanceLine(Marked(kLoopDifference, level.checkSightBalancePerLoop && IsSet(loopDifference) &&
-                                                          std::abs(loopDifference) > level.sightBalancePerLoop),
-                              loopDifference);
+    m_results.AddDistanceLine(
+        Marked(kLoopDifference, level.checkSightBalancePerLoop && IsSet(loopDifference) &&
+                                    ExceedsSightBalanceTolerance(loopDifference, level.sightBalancePerLoop)),
+        loopDifference);
     m_results.AddDistanceLine(kLoopLength, loopLength);
     const double misclosure = IsSet(m_totals.computedClosingElevation) && IsSet(m_totals.knownClosingElevation)
                                   ? m_totals.computedClosingElevation - m_totals.knownClosingElevation

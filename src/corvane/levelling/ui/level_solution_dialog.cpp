@@ -14,6 +14,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/settings/ui/program_settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/level_checks.h"
 #include "corvane/setup/level_loop_book.h"
 #include "corvane/setup/level_run.h"
 #include "framework/system/main_window.h"
@@ -186,8 +187,8 @@ void CLevelStart::Refresh() {
   }
   const LevelSettings& level = GetSettings().m_level;
   if (Window* text = GetDlgItem(kBalance)) {
-    framework::SetWindowBoldFont(
-        *text, level.checkSightBalancePerLoop && IsSet(balance) && std::abs(balance) > level.sightBalancePerLoop);
+    framework::SetWindowBoldFont(*text, level.checkSightBalancePerLoop && IsSet(balance) &&
+                                            ExceedsSightBalanceTolerance(balance, level.sightBalancePerLoop));
   }
   m_balance = FormatDistance(balance, kWithUnit);
   m_total = FormatDistance(total, kWithUnit);

@@ -13,6 +13,7 @@
 #include "corvane/levelling/ui/level_manual_shot.h"
 #include "corvane/levelling/ui/level_screen_support.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/level_checks.h"
 #include "corvane/setup/level_messages.h"
 #include "corvane/setup/level_run.h"
 #include "framework/system/main_window.h"
@@ -264,7 +265,7 @@ int CLevelPegTestShotsPrompt::RunChecks(const LevelShotRecord& shot) {
       level.checkSightBalancePerSetup && method != LevelMethod::SingleWire && m_readingNumber == 1;
   if (balanceCheck && m_index == PegSet::B1) {
     const double backsight = set.m_dMeanDistance[At(PegSet::A1)];
-    if (IsSet(backsight) && std::abs(backsight - shot.distance) > level.sightBalancePerSetup) {
+    if (IsSet(backsight) && ExceedsSightBalanceTolerance(backsight - shot.distance, level.sightBalancePerSetup)) {
       if (!checked(Ask(framework::FormatResourceStringValue(kUnbalanced, FormatDistance(shot.distance),
                                                             FormatDistance(backsight),
                                                             FormatDistance(level.sightBalancePerSetup)),
