@@ -84,8 +84,11 @@ void WriteProfile(CCorvaneDoc& document) {
   ForEachProfileEntry(document, [](const char* section, const char* entry, auto value, auto /*highest*/) {
     std::ignore = WriteProfileInt(section, entry, static_cast<int>(value));  // remembered for the next job only
   });
+  // Whether azimuths count from south is the engine's answer: on a south-west grid the record's flag means the
+  // opposite.
+  const bool fromSouth = document.GetCurrentSetup().GetProjectionEngine().GetAzimuthFormat();
   // Remembered for the next job only, as the entries above.
-  std::ignore = WriteProfileInt("Units", "AzimuthFormat", document.GetGridOrientation().southAzimuth);
+  std::ignore = WriteProfileInt("Units", "AzimuthFormat", fromSouth);
 }
 
 /// The database that the settings name, or else the work-area database, which every installation has.

@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 #include <QtEndian>
 
+#include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_coordinate_system.h"
 #include "corvane/document/job_life_cycle.h"
 #include "corvane/document/job_point_store.h"
@@ -15,6 +16,7 @@
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
+#include "corvane/setup/current_setup.h"
 #include "framework/files/legacy_job_file.h"
 #include "framework/files/path_names.h"
 #include "framework/system/profile.h"
@@ -618,6 +620,26 @@ TEST(JobDocument, UnitsAndMapSwitchesAreRememberedForTheNextRun) {
   EXPECT_EQ(second.GetUnits().angle, AngleUnit::Degrees);
   EXPECT_FALSE(second.m_mapSwitches.showPointCoordinates);
   EXPECT_TRUE(second.m_mapSwitches.showPoints);
+}
+
+TEST(JobDocument, TheAzimuthFormatRememberedIsTheOneTheGridGivesItsFlag) {
+  struct Case {
+    OrientationFlags grid;
+    int fromSouth;
+  };
+  // The flag counts from the grid's own north: on a south-west grid a clear flag means azimuths from south, and a grid
+  // that grows only south or only west counts none from south.
+  for (const auto [grid, fromSouth] :
+       {Case{{false, false, false}, 0}, Case{{true, false, false}, 1}, Case{{false, true, true}, 1},
+        Case{{true, true, true}, 0}, Case{{true, false, true}, 0}}) {
+    {
+      CCorvaneDoc job(GetGlobals(), GetSettings());
+      job.GetCurrentSetup().GetProjectionEngine().StoreOrientation(grid);
+      job.OnCloseDocument();
+    }
+    EXPECT_EQ(GetProfileInt("Units", "AzimuthFormat", -1), fromSouth)
+        << grid.southAzimuth << grid.southGrid << grid.westGrid;
+  }
 }
 
 }  // namespace
