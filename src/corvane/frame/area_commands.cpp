@@ -26,6 +26,7 @@
 #include "corvane/levelling/remembered_levelling.h"
 #include "corvane/levelling/ui/levelling_commands.h"
 #include "corvane/map/basemaps/job_basemap_store.h"
+#include "corvane/map/map_view_state.h"
 #include "corvane/map/remembered_map_mode.h"
 #include "corvane/map/ui/map_commands.h"
 #include "corvane/roads/job_roads.h"
@@ -47,6 +48,7 @@ namespace corvane {
 
 void RegisterAreaCompanions() {
   JobBasemapStore::Register();
+  RegisterMapViewCompanion();
   JobRoads::Register();
   JobSurfaces::Register();
   DataOutputEcho::Register();

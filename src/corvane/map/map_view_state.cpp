@@ -1,6 +1,18 @@
 #include "corvane/map/map_view_state.h"
 
+#include <memory>
+
+#include "corvane/document/job_companion.h"
+
 namespace corvane {
+namespace {
+
+class MapViewJobReset final : public JobCompanion {
+ public:
+  void JobOpened() override { GetMapViewState().ForgetRememberedView(); }
+};
+
+}  // namespace
 
 bool MapViewState::HasRememberedView() const {
   constexpr double kSmallestView = 0.001;
@@ -10,6 +22,10 @@ bool MapViewState::HasRememberedView() const {
 MapViewState& GetMapViewState() {
   static MapViewState state;
   return state;
+}
+
+void RegisterMapViewCompanion() {
+  RegisterJobCompanion("map view", [](CCorvaneDoc&) { return std::make_unique<MapViewJobReset>(); });
 }
 
 }  // namespace corvane

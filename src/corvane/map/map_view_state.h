@@ -30,8 +30,14 @@ struct MapViewState {
 
   /// Whether the remembered view is wide and tall enough to show.
   [[nodiscard]] bool HasRememberedView() const;
+  /// The next map opens on its own view, not on the last one.
+  void ForgetRememberedView() { rememberedView = {0.0, 0.0, 0.0, 0.0}; }
 };
 
 [[nodiscard]] MapViewState& GetMapViewState();
+
+/// Makes every document forget the remembered view when a job is opened or created: the view of the last job's map
+/// would show the next one's map an empty patch of ground.
+void RegisterMapViewCompanion();
 
 }  // namespace corvane

@@ -10,6 +10,7 @@
 #include "corvane/document/job_point_store.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/frame/command_ids.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
@@ -85,6 +86,55 @@ TEST(MapScreen, ATapBetweenTwoPointsOffersBothByName) {
       program.Ok();
     });
     QTest::mouseClick(control, Qt::LeftButton, {}, control->GetView().WorldToDevice(1000.25, 2000));
+    program.Cancel();
+  });
+  program.RunCommand(kMapCommand);
+}
+
+// The map remembers its view from one opening to the next, but not into another job, where it would show an empty
+// patch of the last job's ground.
+TEST(MapScreen, AnotherJobOpensItsMapOnItsOwnPoints) {
+  constexpr DialogId kWelcome{162};
+  constexpr ControlId kNewJob{558};
+  constexpr DialogId kJobNamePage{1906};
+  constexpr ControlId kJobName{559};
+  constexpr ControlId kCreateNow{709};
+  const WorldWindow farAway{0, 10, 10, 0};
+  const auto mapOf = [&](const test::Surveyor& surveyor) -> CMapCtrl& {
+    return dynamic_cast<CMapCtrl&>(surveyor.Find(ControlId{536})->Widget());
+  };
+
+  test::RunningProgram program;
+  program.StartWithNewJob("North Road");
+  program.Press(Qt::Key_Escape);
+  program.ExpectMessage(kAboutMapScreen);
+  program.Expect(kMapScreen, [&] {
+    mapOf(program).ZoomToExtents(farAway);
+    program.Cancel();
+  });
+  program.RunCommand(kMapCommand);
+  program.ExpectMessage(kAboutMapScreen);
+  program.Expect(kMapScreen, [&] {
+    EXPECT_TRUE(mapOf(program).GetViewExtents().Contains(5, 5)) << "the same job keeps its view";
+    program.Cancel();
+  });
+  program.RunCommand(kMapCommand);
+
+  program.Expect(kWelcome, [&] { program.Click(kNewJob); });
+  program.Expect(kJobNamePage, [&] {
+    program.Type(kJobName, "South Field");
+    program.Click(kCreateNow);
+  });
+  program.RunCommand(commands::kOpenJob);
+  ASSERT_EQ(program.Title(), "South Field - Corvane");
+  const CPointRecord* first = GetJobDocument()->GetPointAfter({});
+  ASSERT_NE(first, nullptr);
+  program.ExpectMessage(kAboutMapScreen);
+  program.Expect(kMapScreen, [&] {
+    const WorldWindow& view = mapOf(program).GetViewExtents();
+    EXPECT_TRUE(view.Contains(first->GetEasting(), first->GetNorthing()))
+        << "view " << view.west << ".." << view.east << ", " << view.south << ".." << view.north;
+    EXPECT_FALSE(view.Contains(5, 5));
     program.Cancel();
   });
   program.RunCommand(kMapCommand);

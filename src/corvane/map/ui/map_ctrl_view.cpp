@@ -45,7 +45,7 @@ void CMapCtrl::ApplyView(const WorldWindow& window) {
 }
 
 void CMapCtrl::ForgetRememberedView() {
-  GetMapViewState().rememberedView = {0.0, 0.0, 0.0, 0.0};
+  GetMapViewState().ForgetRememberedView();
 }
 
 void CMapCtrl::UpdateFollowCrosshair(bool draw) {
