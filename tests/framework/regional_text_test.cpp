@@ -1,3 +1,7 @@
+#include <climits>
+#include <cmath>
+#include <optional>
+
 #include <QDateTime>
 
 #include "framework/text/locale_settings.h"
@@ -100,6 +104,38 @@ TEST(Tokenizer, NumbersAreChecked) {
   EXPECT_EQ(fields.GetNextTokenUShort(), 1);
   fields.SetThrowOnError(true);
   EXPECT_THROW(fields.GetNextToken(), TokenError);
+}
+
+// As the C library reads them: integers saturate at the type's limits, a decimal too small for a double is 0.
+TEST(Tokenizer, NumbersBeyondTheirRangeSaturate) {
+  const struct {
+    const char* text;
+    std::optional<int> asInt;
+    std::optional<unsigned> asUnsigned;
+    std::optional<double> asDouble;
+  } kCases[] = {
+      {"99999999999999999999", INT_MAX, UINT_MAX, 1e20},
+      {"-99999999999999999999", INT_MIN, UINT_MAX, -1e20},
+      {"-4294967295", INT_MIN, 1U, -4294967295.0},
+      {"-4294967296", INT_MIN, UINT_MAX, -4294967296.0},
+      {"1e-400", 1, 1U, 0.0},
+      {"-0.0000000000000000000000000000000000000000000001e-300m", 0, 0U, -0.0},
+      {"1000e-330", 1000, 1000U, 0.0},
+      {"1e-310", 1, 1U, 1e-310},
+      {"0.001e-99999999999999999999", 0, 0U, 0.0},
+      {"12e308", 12, 12U, std::nullopt},
+      {"0.1e99999999999999999999", 0, 0U, std::nullopt},
+      {"e-400", std::nullopt, std::nullopt, std::nullopt},
+  };
+  for (const auto& sample : kCases) {
+    EXPECT_EQ(CStringTokenizer(sample.text).GetNextTokenInt(), sample.asInt) << sample.text;
+    EXPECT_EQ(CStringTokenizer(sample.text).GetNextTokenUInt(), sample.asUnsigned) << sample.text;
+    const std::optional<double> decimal = CStringTokenizer(sample.text).GetNextTokenDouble();
+    EXPECT_EQ(decimal, sample.asDouble) << sample.text;
+    if (decimal && sample.asDouble) EXPECT_EQ(std::signbit(*decimal), std::signbit(*sample.asDouble)) << sample.text;
+  }
+  EXPECT_FALSE(CStringTokenizer("99999999999999999999").GetNextTokenInt(10, true));
+  EXPECT_EQ(CStringTokenizer("fffffffffffffffffff").GetNextTokenUInt(16), UINT_MAX);
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ class CStringTokenizer {
   std::optional<QString> GetNextTokenWithDelimiter() { return TakeToken(true); }
 
   /// The number that the next field starts with. An integer beyond the type's range gives the nearest limit, or with
-  /// `checkRange` is an error, as the limit itself then is.
+  /// `checkRange` is an error, as the limit itself then is. A decimal too small for a double gives 0; one too large
+  /// for it is an error.
   [[nodiscard]] std::optional<double> GetNextTokenDouble();
   [[nodiscard]] std::optional<int> GetNextTokenInt(int base = 10, bool checkRange = false);
   [[nodiscard]] std::optional<unsigned> GetNextTokenUInt(int base = 10, bool checkRange = false);
