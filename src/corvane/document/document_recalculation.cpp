@@ -133,6 +133,8 @@ void CCorvaneDoc::RunRecalculationPasses(RecordPosition start) {
   if (isWholeJob) {
     if (m_RecordIndex.GetCount() > kMostRecordsWithoutWait) wait.emplace(kRecalculating);
     m_coordinateSystem->ApplyProjectionRecord();
+    // False also where there is nothing to rebuild, a projection being in force or no pairs measured; a fit that cannot
+    // be made leaves the job without a calibration, as it was, and its points are placed without one.
     (void)m_coordinateSystem->RebuildSiteCalibration();
     m_pCurrentSetup->ClearCalibrationPairs();
   }

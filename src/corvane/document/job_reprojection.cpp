@@ -195,8 +195,9 @@ void JobReprojection::CollectReferencePoints() {
 bool JobReprojection::Readjust() {
   for (const CSurveyFileRecordKeyinPoint* keyin : m_unchanged) m_batch.push_back(keyin->Clone());
   if (!m_readjust.Evaluate(ReadjustEvaluation::Standard)) return false;
-  // A point that fails is noted; only a readjust that cannot start fails the change.
+  // Only a readjust that cannot start fails the change.
   if (m_readjust.IsNotEvaluated()) return false;
+  // A point that fails is noted under its record and offered to the surveyor once the change is stored.
   (void)m_readjust.ReadjustPoints();
   return true;
 }

@@ -152,12 +152,14 @@ void LevelResult::RejectWorstBacksight() {
   --set.m_backsightReadingCount;
   --set.m_backsightDistanceCount;
   *set.m_worstBacksight = true;
+  // The means fail only on a reading of no known method, which the set's first means met already; the worst
+  // backsight is offered only among three or more, so two are always left to take the mean of.
   if (!set.m_readingOrder.empty()) {
     std::ignore = set.ComputeBFFBMeans();
-    std::ignore = set.ComputeBFFBReadingMeans();
+    std::ignore = set.ComputeBFFBReadingMeans();  // the same: it cannot fail here
   } else {
-    std::ignore = set.ComputeBMeans();
-    std::ignore = set.ComputeBReadingMean();
+    std::ignore = set.ComputeBMeans();        // as the groups' means above: it cannot fail here
+    std::ignore = set.ComputeBReadingMean();  // the same: it cannot fail here
   }
   UpdateResultFields();
 }
@@ -168,8 +170,10 @@ void LevelResult::RejectWorstForesight() {
   --set.m_foresightReadingCount;
   --set.m_foresightDistanceCount;
   *set.m_worstForesight = true;
+  // The means fail only on a reading of no known method, which the set's first means met already; with no foresight
+  // left they are unset, and the results show none.
   std::ignore = set.ComputeFMeans();
-  std::ignore = set.ComputeFReadingMean();
+  std::ignore = set.ComputeFReadingMean();  // the same: it cannot fail here
   UpdateResultFields();
 }
 
@@ -180,8 +184,9 @@ void LevelResult::RejectWorstForesightWithBS() {
   --set.m_foresightReadingCount;
   --set.m_foresightDistanceCount;
   *set.m_worstForesight = true;
+  // As for a foresight alone: they cannot fail here, and a side with no reading left shows none.
   std::ignore = set.ComputeBFFBMeans();
-  std::ignore = set.ComputeBFFBReadingMeans();
+  std::ignore = set.ComputeBFFBReadingMeans();  // the same: it cannot fail here
   UpdateResultFields();
 }
 

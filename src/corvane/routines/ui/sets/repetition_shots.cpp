@@ -239,6 +239,7 @@ bool CRepetitionShots::CanCloseAll(bool opening) {
   }
   m_setupText = GetCurrentSetupText(m_job.Setup(), false);
   SetDlgItemText(kSetupText, m_setupText);
+  // Called for what it does when the setup has changed since the sets began: it tells the surveyor and clears them.
   std::ignore = IsSetupUnchanged();
   return closable;
 }
@@ -368,6 +369,8 @@ void CRepetitionShots::OnMeasure(RepetitionFlags components) {
   // Whenever a measurement starts on an empty list: a later change of setup or target must be seen.
   if (m_sets.empty()) RememberSetupAndTarget();
 
+  // A measurement stopped by the surveyor, or by a shot that failed and has said why, keeps the sets measured before
+  // it, which are stored below.
   std::ignore = MeasureRepetitionSetsMask(m_job.Document(), m_sets, m_setCount, components, m_pointName);
   StoreNewSets();
   RefreshStatistics();
@@ -417,6 +420,7 @@ bool CRepetitionShots::StorePoint(bool traverse) {
   point.m_fromSetObservations = true;
   point.m_setObservations = &m_sets;
   point.m_shot = CShotData(kShotEverything);
+  // Cannot fail: the sets are not empty here.
   std::ignore = MeanOfRepSets(m_sets, point.m_shot);
   point.m_prompts = PointPrompts::ForMeasuredPoints(m_job.Document());
   if (traverse) {
@@ -493,6 +497,7 @@ void CRepetitionShots::MoveSetupTo(const QString& pointName) {
 
 void CRepetitionShots::OnStationSetup() {
   RunStationSetupFromRoutine(m_job);
+  // Called for what it does when the setup has changed since the sets began: it tells the surveyor and clears them.
   std::ignore = IsSetupUnchanged();
   RefreshStatistics();
   RedrawTraverse();
