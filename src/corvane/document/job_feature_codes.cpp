@@ -180,6 +180,8 @@ bool JobFeatureRecords::DescriptionIsTypedCodes(const CNewRecordData& data) cons
 
 void JobFeatureRecords::TakeCodesOfDescription(CNewRecordData& data) {
   if (!data.m_attributes.empty() || !DescriptionIsTypedCodes(data)) return;
+  // Not a failure: the result asks for the attribute screen, which a point being stored from its description does not
+  // show; its codes take their remembered values, or none, and the point's feature page gives the rest later.
   std::ignore = ApplyCodeToItems(data.m_description, data.m_attributes);
 }
 

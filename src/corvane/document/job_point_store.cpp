@@ -411,6 +411,7 @@ bool JobPointStore::CopyReferencePointToJob(const CPointRecord* point) {
   // it does now.
   if (CPointRecord* stored = m_job.GetPointDatabase().FindPointByName(copy.m_name);
       stored && !m_job.DeletePoint(stored))
+    // Only out of memory: the point given back is dropped, and so destroyed; its records stay in the file.
     std::ignore = m_job.GetPointDatabase().RemovePoint(*stored);
   m_job.GetPointDatabase().IndexPoint(*namesake);
   return false;

@@ -33,6 +33,7 @@ void Revoke(CCorvaneDoc& document, const DbIdList& written, const DbIdList& dele
   for (const CDbId& id : written) std::ignore = document.PurgeRecord(document.FindRecord(id));
   for (const CDbId& id : deleted) {
     CSurveyFileRecord* record = document.FindRecord(id);
+    // As the purges above: one that cannot be taken back stays deleted, and the points show it.
     if (record && record->IsDeleted()) std::ignore = document.GetJobFile().UndeleteRecord(*record);
   }
 }

@@ -118,7 +118,9 @@ StationSetupParameterBlock CStationSetupWizard::MakeParameterBlock() const {
 
 void CStationSetupWizard::SendPpm() const {
   if (!GetSettings().m_surveying.promptForPpmInStationSetupWizard) return;
-  [[maybe_unused]] const bool sent = iSetPpmValues(iGetInstrument(), m_ppmValues);
+  // Only the weather remembered for the instrument's next PPM page: the setup books its own PPM, and a file not
+  // saved loses nothing of the job.
+  iSetPpmValues(iGetInstrument(), m_ppmValues);
 }
 
 bool CStationSetupWizard::StoreSetup() {
