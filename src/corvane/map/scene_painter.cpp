@@ -23,48 +23,7 @@ ColorRef Darker(ColorRef colour) {
   return (colour >> 1) & 0x7F7F7F;
 }
 
-/// QRect::intersects, inline for the valid rectangles that every point is tested against.
-bool Overlap(const QRect& first, const QRect& second) {
-  if (!first.isValid() || !second.isValid()) return first.intersects(second);
-  return first.left() <= second.right() && second.left() <= first.right() && first.top() <= second.bottom() &&
-         second.top() <= first.bottom();
-}
-
 }  // namespace
-
-template <class Visit>
-void LabelSpace::ForEachBucket(const QRect& rect, Visit visit) {
-  const auto bucket = [](int pixel) { return pixel >= 0 ? pixel / kBucketSide : (pixel + 1) / kBucketSide - 1; };
-  for (int row = bucket(rect.top()); row <= bucket(rect.bottom()); ++row) {
-    for (int column = bucket(rect.left()); column <= bucket(rect.right()); ++column) {
-      if (visit(static_cast<std::int64_t>(row) << 32 | static_cast<std::uint32_t>(column))) return;
-    }
-  }
-}
-
-void LabelSpace::Add(const QRegion& box) {
-  for (const QRect& rect : box) {
-    ForEachBucket(rect, [&](std::int64_t key) {
-      m_buckets[key].push_back(rect);
-      return false;
-    });
-  }
-}
-
-bool LabelSpace::Intersects(const QRect& rect) const {
-  bool found = false;
-  ForEachBucket(rect, [&](std::int64_t key) {
-    const auto bucket = m_buckets.find(key);
-    found = bucket != m_buckets.end() &&
-            std::ranges::any_of(bucket->second, [&](const QRect& other) { return Overlap(other, rect); });
-    return found;
-  });
-  return found;
-}
-
-bool LabelSpace::Intersects(const QRegion& box) const {
-  return std::ranges::any_of(box, [&](const QRect& rect) { return Intersects(rect); });
-}
 
 ScenePainter::ScenePainter(QPainter& painter, const MapScene& scene)
     : m_painter(painter), m_scene(scene), m_labelMetrics(scene.labelFont), m_boldMetrics(scene.boldLabelFont) {}

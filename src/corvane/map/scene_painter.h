@@ -1,35 +1,17 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
-#include <unordered_map>
 #include <vector>
 
 #include <QFontMetrics>
 #include <QRegion>
 
+#include "corvane/map/label_space.h"
 #include "corvane/map/map_scene.h"
 
 class QPainter;
 
 namespace corvane {
-
-/// The boxes of the labels drawn so far, in buckets of the picture, so that a new box is tested only against its
-/// neighbours.
-class LabelSpace {
- public:
-  void Clear() { m_buckets.clear(); }
-  void Add(const QRegion& box);
-  [[nodiscard]] bool Intersects(const QRect& rect) const;
-  [[nodiscard]] bool Intersects(const QRegion& box) const;
-
- private:
-  static constexpr int kBucketSide = 64;
-  template <class Visit>
-  static void ForEachBucket(const QRect& rect, Visit visit);
-
-  std::unordered_map<std::int64_t, std::vector<QRect>> m_buckets;
-};
 
 /// Paints a layer of a scene, on any thread, into a picture that the caller owns. Label boxes of one group avoid one
 /// another; without smart labels, labels always go to the right and may overlap.
