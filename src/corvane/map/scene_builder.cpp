@@ -150,17 +150,73 @@ std::vector<std::size_t> InAddressOrder(const std::vector<CPointRecord*>& points
 
 }  // namespace
 
+namespace {
+
+/// How many points ahead of the one being read the next record of each is asked for: far enough that memory answers
+/// before it is read, near enough that the cache still holds it then.
+constexpr std::size_t kRecordsAhead = 12;
+
+/// Asks for the line that holds the field and the one after it, which together hold any record's first fields.
+void PrefetchAround(const void* field) {
+  const auto* bytes = static_cast<const char*>(field);
+  __builtin_prefetch(bytes);
+  __builtin_prefetch(bytes + 64);
+}
+
+}  // namespace
+
 // The points come by place, their records lie in memory in the order in which they were stored: read in that order,
-// each record comes from the processor's cache far more often than from memory.
+// each record comes from the processor's cache far more often than from memory. A stored point's position lies at the
+// end of a chain (the point, its metadata, its reduction), and a point's next link is known only once the last is
+// read; so the chains are followed a link at a time for all the points, each link asked for a few points before it
+// is read, instead of each point's chain waiting on memory three times in turn.
 std::vector<PointFacts> SceneBuilder::FactsInViewOf(const std::vector<CPointRecord*>& inView) const {
-  std::vector<PointFacts> facts(inView.size());
-  for (const std::size_t index : InAddressOrder(inView)) {
-    const CPointRecord& point = *inView[index];
-    PointFacts& fact = facts[index] = FactsOf(point);
-    if (m_rules.matters) {
-      fact.referenced = m_rules.matters(point);
-      fact.notable = fact.notable || fact.referenced;
+  const std::vector<std::size_t> order = InAddressOrder(inView);
+  const std::size_t count = order.size();
+  std::vector<PointFacts> facts(count);
+  // What the later links need of the earlier, kept by step so that no point is read a second time.
+  struct Chain {
+    const CJobFileDoc* job = nullptr;  ///< none for a temporary point, whose facts are complete after the first
+    const CSurveyFileRecordPointReduction* reduction = nullptr;
+  };
+  std::vector<Chain> chains(count);
+
+  for (std::size_t step = 0; step < count; ++step) {
+    if (step + kRecordsAhead < count) PrefetchAround(inView[order[step + kRecordsAhead]]);
+    const CPointRecord& point = *inView[order[step]];
+    const CJobFileDoc* job = point.GetOwnerDocument();
+    if (point.IsTemporary() || !job) {
+      facts[order[step]] = FactsOf(point);
+    } else {
+      facts[order[step]] = {&point, CLocation::InitNull(), false, point.GetMetaDataRecord()};
+      chains[step].job = job;
     }
+    if (m_rules.matters) facts[order[step]].referenced = m_rules.matters(point);
+  }
+  for (std::size_t step = 0; step < count; ++step) {
+    if (step + kRecordsAhead < count) {
+      if (const auto* ahead = facts[order[step + kRecordsAhead]].metaData) PrefetchAround(&ahead->m_reduction);
+    }
+    const PointFacts& fact = facts[order[step]];
+    if (chains[step].job && fact.metaData) {
+      chains[step].reduction =
+          chains[step].job->FindRecord<CSurveyFileRecordPointReduction>(fact.metaData->m_reduction);
+    }
+  }
+  for (std::size_t step = 0; step < count; ++step) {
+    if (step + kRecordsAhead < count && chains[step + kRecordsAhead].reduction) {
+      PrefetchAround(chains[step + kRecordsAhead].reduction);
+    }
+    PointFacts& fact = facts[order[step]];
+    if (chains[step].job) {
+      if (const auto* reduction = chains[step].reduction) {
+        fact.location = CLocation(reduction);
+        fact.notable = reduction->m_pointFlags.testAnyFlags(PointFlag::Design | PointFlag::Staked);
+      } else {
+        fact.metaData = nullptr;
+      }
+    }
+    fact.notable = fact.notable || fact.referenced;
   }
   return facts;
 }
