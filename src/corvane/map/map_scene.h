@@ -72,8 +72,20 @@ using Item = std::variant<Stroke, Fill, Ellipse, Icon, Point, Location, ResetLab
 
 }  // namespace scene
 
-/// One layer's drawing, in order.
+/// One layer's drawing, in order. The storage of a large layer is kept when it goes, for the next layer made with
+/// `Recycled`: a redraw of a large job makes a layer as large as the last, and memory fresh from the system cost it
+/// more than copying the points into it. Any thread may make or end a layer.
 struct SceneLayer {
+  SceneLayer() = default;
+  SceneLayer(const SceneLayer&) = default;
+  SceneLayer(SceneLayer&&) noexcept = default;
+  SceneLayer& operator=(const SceneLayer&) = default;
+  SceneLayer& operator=(SceneLayer&& other) noexcept;
+  ~SceneLayer();
+
+  /// An empty layer in the storage that the largest layer ended since left, if any.
+  [[nodiscard]] static SceneLayer Recycled();
+
   std::vector<scene::Item> items;
 };
 

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <numeric>
 #include <unordered_set>
+#include <utility>
 
 #include "corvane/format/distance_format.h"
 #include "corvane/format/highlight_colour.h"
@@ -81,7 +82,31 @@ struct PointFacts {
   bool referenced = false;  ///< the survey rests on it: labelled whatever its cell says
 };
 
+/// What the point pass works in, kept from one redraw to the next by the thread that makes them: a redraw of a large
+/// job needs as much as the last, and memory fresh from the system cost it more than the points' reading.
+struct PointPassBuffers {
+  using AddressEntry = std::pair<std::uintptr_t, std::size_t>;
+  /// What the later links of the points' chains need of the earlier, by step.
+  struct Chain {
+    const CJobFileDoc* job = nullptr;  ///< none for a temporary point, whose facts are complete after the first
+    const CSurveyFileRecordPointReduction* reduction = nullptr;
+  };
+
+  std::vector<CPointRecord*> inView;
+  std::vector<AddressEntry> entries;
+  std::vector<AddressEntry> sorted;
+  /// The places of the points in view, in the order of their addresses.
+  std::vector<std::size_t> order;
+  std::vector<Chain> chains;
+  /// By the places of the points in view.
+  std::vector<PointFacts> facts;
+};
+
 namespace {
+
+/// The buffers of the last point pass on this thread. A pass takes them and gives them back, so one that another starts
+/// meanwhile works in its own.
+thread_local PointPassBuffers t_pointPassBuffers;
 
 PointFacts FactsOf(const CPointRecord& point) {
   const CJobFileDoc* job = point.GetOwnerDocument();
@@ -121,16 +146,17 @@ void PrefetchLabelTexts(const std::vector<PointFacts>& facts, std::size_t index)
 
 namespace {
 
-/// The places of the points, in the order of the points' addresses: a radix sort of a byte at a time, which takes a
-/// fraction of a comparison sort's time for the tens of thousands of points of a view.
-std::vector<std::size_t> InAddressOrder(const std::vector<CPointRecord*>& points) {
-  using Entry = std::pair<std::uintptr_t, std::size_t>;
-  std::vector<Entry> entries;
-  entries.reserve(points.size());
+/// The places of the points in `buffers.order`, in the order of the points' addresses: a radix sort of a byte at a
+/// time, which takes a fraction of a comparison sort's time for the tens of thousands of points of a view.
+void SortByAddress(const std::vector<CPointRecord*>& points, PointPassBuffers& buffers) {
+  using Entry = PointPassBuffers::AddressEntry;
+  std::vector<Entry>& entries = buffers.entries;
+  std::vector<Entry>& sorted = buffers.sorted;
+  entries.clear();
   for (std::size_t index = 0; index < points.size(); ++index) {
     entries.emplace_back(reinterpret_cast<std::uintptr_t>(points[index]), index);
   }
-  std::vector<Entry> sorted(entries.size());
+  sorted.resize(entries.size());
   constexpr int kDigitBits = 8;
   constexpr std::uintptr_t kDigitMask = (1U << kDigitBits) - 1;
   for (int shift = 0; shift < std::numeric_limits<std::uintptr_t>::digits; shift += kDigitBits) {
@@ -142,10 +168,8 @@ std::vector<std::size_t> InAddressOrder(const std::vector<CPointRecord*>& points
     for (const Entry& entry : entries) sorted[starts[(entry.first >> shift) & kDigitMask]++] = entry;
     entries.swap(sorted);
   }
-  std::vector<std::size_t> order;
-  order.reserve(entries.size());
-  for (const Entry& entry : entries) order.push_back(entry.second);
-  return order;
+  buffers.order.clear();
+  for (const Entry& entry : entries) buffers.order.push_back(entry.second);
 }
 
 }  // namespace
@@ -170,16 +194,15 @@ void PrefetchAround(const void* field) {
 // end of a chain (the point, its metadata, its reduction), and a point's next link is known only once the last is
 // read; so the chains are followed a link at a time for all the points, each link asked for a few points before it
 // is read, instead of each point's chain waiting on memory three times in turn.
-std::vector<PointFacts> SceneBuilder::FactsInViewOf(const std::vector<CPointRecord*>& inView) const {
-  const std::vector<std::size_t> order = InAddressOrder(inView);
+void SceneBuilder::FactsInViewOf(PointPassBuffers& buffers) const {
+  const std::vector<CPointRecord*>& inView = buffers.inView;
+  SortByAddress(inView, buffers);
+  const std::vector<std::size_t>& order = buffers.order;
   const std::size_t count = order.size();
-  std::vector<PointFacts> facts(count);
-  // What the later links need of the earlier, kept by step so that no point is read a second time.
-  struct Chain {
-    const CJobFileDoc* job = nullptr;  ///< none for a temporary point, whose facts are complete after the first
-    const CSurveyFileRecordPointReduction* reduction = nullptr;
-  };
-  std::vector<Chain> chains(count);
+  std::vector<PointFacts>& facts = buffers.facts;
+  facts.resize(count);
+  std::vector<PointPassBuffers::Chain>& chains = buffers.chains;
+  chains.assign(count, {});
 
   for (std::size_t step = 0; step < count; ++step) {
     if (step + kRecordsAhead < count) PrefetchAround(inView[order[step + kRecordsAhead]]);
@@ -218,7 +241,6 @@ std::vector<PointFacts> SceneBuilder::FactsInViewOf(const std::vector<CPointReco
     }
     fact.notable = fact.notable || fact.referenced;
   }
-  return facts;
 }
 
 SceneBuilder::SceneBuilder(const CViewTransform& view, QRect mapRect, const MapDisplayOptions& options,
@@ -226,7 +248,7 @@ SceneBuilder::SceneBuilder(const CViewTransform& view, QRect mapRect, const MapD
     : m_view(view), m_mapRect(mapRect), m_options(options), m_rules(std::move(rules)) {}
 
 SceneLayer SceneBuilder::BuildRecords(const CJobFileDoc& job, const QString& centredPoint) {
-  SceneLayer layer;
+  SceneLayer layer = SceneLayer::Recycled();
   layer.items.emplace_back(scene::ResetLabels{map_colours::kRecordLabels});
   AddSurfacePass(layer);
   AddPolylinePass(layer, job);
@@ -319,16 +341,19 @@ void SceneBuilder::AddPointPass(SceneLayer& layer, const CJobFileDoc& job, const
   m_grid.Reset({m_mapRect.right() + 1, m_mapRect.bottom() + 1});
   const auto [topLeft, bottomRight] = WorldCorners(m_view, m_mapRect);
   const CMappingDatabase& mapping = job.GetMappingDatabase();
-  std::vector<CPointRecord*> inView;
+  PointPassBuffers buffers = std::exchange(t_pointPassBuffers, {});
+  std::vector<CPointRecord*>& inView = buffers.inView;
   if (mapping.IsBuilt()) {
-    inView = mapping.QueryPoints(topLeft, bottomRight);
+    mapping.QueryPoints(topLeft, bottomRight, inView);
   } else {
+    inView.clear();
     for (CPointRecord* point : job.GetPointDatabase().Points()) {
       if (point->IsInsideRect(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y, false)) inView.push_back(point);
     }
   }
 
-  const std::vector<PointFacts> facts = FactsInViewOf(inView);
+  FactsInViewOf(buffers);
+  const std::vector<PointFacts>& facts = buffers.facts;
 
   // Each point in view adds an item: growing the layer as they come would move it and its labels several times.
   layer.items.reserve(layer.items.size() + facts.size() + (centredPoint.isEmpty() ? 0 : 1));
@@ -352,6 +377,7 @@ void SceneBuilder::AddPointPass(SceneLayer& layer, const CJobFileDoc& job, const
       AddPoint(layer, point, map_colours::kBlack, false);
     }
   }
+  t_pointPassBuffers = std::move(buffers);
   // The points drawn first get their symbols again, on top of the labels of the others.
   if (!m_rules.symbol) return;
   for (const CPointRecord* point : drawnFirst) {

@@ -20,6 +20,7 @@ class CRecord;
 class CPointRecord;
 class QuickAccessMap;
 struct PointFacts;
+struct PointPassBuffers;
 struct PreviewItems;
 class CRoadRecord;
 
@@ -84,7 +85,8 @@ class SceneBuilder {
   void AddPoint(SceneLayer& layer, const PointFacts& facts, ColorRef colour, bool bold, bool preview = false);
   [[nodiscard]] QStringList LabelsOf(const PointFacts& facts) const;
   void AddPointPass(SceneLayer& layer, const CJobFileDoc& job, const QString& centredPoint);
-  [[nodiscard]] std::vector<PointFacts> FactsInViewOf(const std::vector<CPointRecord*>& inView) const;
+  /// Fills `buffers.facts` for the points of `buffers.inView`.
+  void FactsInViewOf(PointPassBuffers& buffers) const;
   void AddSurfacePass(SceneLayer& layer) const;
   void AddSurfaceEdges(SceneLayer& layer, const CDtm& surface, ColorRef colour) const;
   void AddPolylinePass(SceneLayer& layer, const CJobFileDoc& job) const;

@@ -238,6 +238,29 @@ TEST(PointPass, LabelsNameDescriptionAndPlausibleElevations) {
   EXPECT_EQ(points[1]->labels, QStringList({"2"}));
 }
 
+TEST(PointPass, ARedrawAfterALargerOneHoldsOnlyItsOwnPoints) {
+  // The storage of a large layer and of the pass's work is kept for the next redraw, which must start empty.
+  MemoryJob large;
+  for (int number = 1; number <= 6000; ++number)
+    large.AddPoint(QString::number(number), {number % 100 * 1.0, number / 100 * 1.0});
+  MemoryJob small;
+  small.AddPoint("A", {20, 20});
+  small.AddPoint("B", {70, 70});
+  const CViewTransform view = ViewOf({0, 100, 100, 0}, {100, 100});
+  {
+    SceneLayer first = SceneBuilder(view, {0, 0, 100, 100}, {}, {}).BuildRecords(large, {});
+    ASSERT_EQ(PointsOf(first).size(), 6000U);
+    first = SceneBuilder(view, {0, 0, 100, 100}, {}, {}).BuildRecords(large, {});
+    ASSERT_EQ(PointsOf(first).size(), 6000U) << "a layer assigned over a large one";
+  }
+  const SceneLayer second = SceneBuilder(view, {0, 0, 100, 100}, {}, {}).BuildRecords(small, {});
+  const auto points = PointsOf(second);
+  ASSERT_EQ(points.size(), 2U);
+  EXPECT_EQ(points[0]->labels, QStringList({"A"}));
+  EXPECT_EQ(points[1]->labels, QStringList({"B"}));
+  EXPECT_EQ(second.items.size(), 3U) << "the labels' reset, then the two points";
+}
+
 TEST(LabelLayout, PutsLabelsOnTheFreeSideOrNowhere) {
   MapScene scene;
   scene.smartLabels = true;

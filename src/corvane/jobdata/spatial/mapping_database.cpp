@@ -45,6 +45,12 @@ std::vector<CPointRecord*> CMappingDatabase::QueryPoints(const CLocation& topLef
   return m_points.QueryRect(topLeft, bottomRight);
 }
 
+void CMappingDatabase::QueryPoints(const CLocation& topLeft, const CLocation& bottomRight,
+                                   std::vector<CPointRecord*>& found) const {
+  const auto lock = Lock();
+  m_points.QueryRect(topLeft, bottomRight, found);
+}
+
 std::vector<const CSegment*> CMappingDatabase::QuerySegments(const CLocation& topLeft,
                                                              const CLocation& bottomRight) const {
   return CSpatialPolylineList(m_document.GetRecordDatabase()).QueryRect(topLeft, bottomRight);

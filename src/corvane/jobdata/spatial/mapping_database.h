@@ -45,6 +45,8 @@ class CMappingDatabase {
   void RemovePoint(const CRecord& record);
 
   [[nodiscard]] std::vector<CPointRecord*> QueryPoints(const CLocation& topLeft, const CLocation& bottomRight) const;
+  /// The same into `found`, emptied first, whose storage a caller that queries again and again keeps.
+  void QueryPoints(const CLocation& topLeft, const CLocation& bottomRight, std::vector<CPointRecord*>& found) const;
   /// The segments that may touch the rectangle. The lock does not cover them: polylines must not change meanwhile.
   [[nodiscard]] std::vector<const CSegment*> QuerySegments(const CLocation& topLeft,
                                                            const CLocation& bottomRight) const;

@@ -149,7 +149,14 @@ CSpatialPointList::Columns::iterator* CSpatialPointList::SlotOf(std::int64_t num
 
 std::vector<CPointRecord*> CSpatialPointList::QueryRect(const CLocation& topLeft, const CLocation& bottomRight) const {
   std::vector<CPointRecord*> found;
-  if (!(topLeft.x <= bottomRight.x && bottomRight.y <= topLeft.y)) return found;
+  QueryRect(topLeft, bottomRight, found);
+  return found;
+}
+
+void CSpatialPointList::QueryRect(const CLocation& topLeft, const CLocation& bottomRight,
+                                  std::vector<CPointRecord*>& found) const {
+  found.clear();
+  if (!(topLeft.x <= bottomRight.x && bottomRight.y <= topLeft.y)) return;
 
   // Each column's range is searched for from its south end only and walked to its north end, which a small rectangle
   // reaches within a few steps: a second search would read as many entries again.
@@ -162,7 +169,6 @@ std::vector<CPointRecord*> CSpatialPointList::QueryRect(const CLocation& topLeft
       if (topLeft.x <= row->easting && row->easting <= bottomRight.x) found.push_back(row->point);
     }
   }
-  return found;
 }
 
 CSpatialPointList::Columns::const_iterator CSpatialPointList::FirstColumnFrom(std::int64_t number) const {

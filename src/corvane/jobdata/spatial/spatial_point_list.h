@@ -23,6 +23,8 @@ class CSpatialPointList {
 
   /// The rectangle includes its edges. Points come column by column from the west, and in each from the south.
   [[nodiscard]] std::vector<CPointRecord*> QueryRect(const CLocation& topLeft, const CLocation& bottomRight) const;
+  /// The same into `found`, emptied first.
+  void QueryRect(const CLocation& topLeft, const CLocation& bottomRight, std::vector<CPointRecord*>& found) const;
   [[nodiscard]] std::vector<CPointRecord*> FindAt(const CLocation& location) const;
   /// Whether a point of this one's name is indexed exactly where this one lies.
   [[nodiscard]] bool ContainsPointAt(const CPointRecord& point) const;
