@@ -14,7 +14,10 @@ constexpr std::size_t kShortNumber = 64;
 }  // namespace
 
 ChildNumber ReadChildNumber(const pugi::xml_node& parent, const char* name) {
-  const pugi::xml_node child = parent.child(name);
+  return ReadElementNumber(parent.child(name));
+}
+
+ChildNumber ReadElementNumber(const pugi::xml_node& child) {
   if (!child) return {};
   const auto read = [](QStringView text) -> ChildNumber {
     const QStringView trimmed = text.trimmed();

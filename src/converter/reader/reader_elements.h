@@ -2,6 +2,8 @@
 
 #include <pugixml.hpp>
 
+#include <array>
+#include <cstring>
 #include <optional>
 
 #include <QString>
@@ -31,6 +33,37 @@ struct ChildNumber {
 
 /// A short text of ASCII is read where it lies, which spares a conversion per number in a job of many points.
 [[nodiscard]] ChildNumber ReadChildNumber(const pugi::xml_node& parent, const char* name);
+/// The same of the element itself; not present when it is null.
+[[nodiscard]] ChildNumber ReadElementNumber(const pugi::xml_node& element);
+
+/// Of each of several names, the first child of that name, null when there is none, as `child` finds it, and whether
+/// another of the name follows it.
+template <std::size_t Count>
+struct NamedChildren {
+  std::array<pugi::xml_node, Count> first;
+  std::array<bool, Count> repeated{};
+};
+
+/// Finds them in one walk through the children, where a look-up for each name, and for another of it, walked them
+/// again each time. The names differ from one another.
+template <std::size_t Count>
+[[nodiscard]] NamedChildren<Count> FindChildren(const pugi::xml_node& parent,
+                                                const std::array<const char*, Count>& names) {
+  NamedChildren<Count> found;
+  for (const pugi::xml_node& child : parent.children()) {
+    const char* name = child.name();
+    for (std::size_t at = 0; at < Count; ++at) {
+      if (names[at][0] != name[0] || std::strcmp(names[at], name) != 0) continue;
+      if (found.first[at]) {
+        found.repeated[at] = true;
+      } else {
+        found.first[at] = child;
+      }
+      break;
+    }
+  }
+  return found;
+}
 
 /// The text of an optional child; empty when there is none.
 [[nodiscard]] inline QString OptionalText(const pugi::xml_node& parent, const char* name) {

@@ -1,6 +1,10 @@
 #include <algorithm>
 #include <array>
-#include <span>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <tuple>
+#include <utility>
 
 #include "converter/reader/reader_elements.h"
 #include "converter/reader/survey_file_writer.h"
@@ -25,6 +29,8 @@ constexpr platform::NumberRange kCoordinateRange =
 
 /// The elements of a point that it gives once: a second one would leave the reading to pick one of them.
 constexpr std::array kOnceInAPoint{"Name", "Code", "Description1", "Classification", "WGS84", "Grid", "Local"};
+/// Their places in `kOnceInAPoint`.
+enum PointElement : std::size_t { kName, kCode, kDescription, kClassification, kWgs84, kGrid, kLocal };
 
 constexpr int kCountingStage = 1;
 constexpr int kConvertingStage = 2;
@@ -41,14 +47,17 @@ GpsControlFlags ControlFlagsOf(const QString& dimension) {
   return flags;
 }
 
-/// The first child that the element has more than once of those it may have once; none when each is there once at
-/// most.
-const char* RepeatedChild(const pugi::xml_node& element, std::span<const char* const> names) {
-  for (const char* name : names) {
-    const pugi::xml_node first = element.child(name);
-    if (first && first.next_sibling(name)) return name;
-  }
-  return nullptr;
+/// The first of the names that the element has more than one child of; none when each is there once at most.
+template <std::size_t Count>
+const char* RepeatedChild(const NamedChildren<Count>& children, const std::array<const char*, Count>& names) {
+  const auto repeated = std::ranges::find(children.repeated, true);
+  return repeated == children.repeated.end() ? nullptr : names[repeated - children.repeated.begin()];
+}
+
+/// The element's text; none without an element.
+std::optional<QString> TextOf(const pugi::xml_node& element) {
+  if (!element) return std::nullopt;
+  return roadfmt::TextOf(element);
 }
 
 /// Whether the job has calibration pairs or road files, which name points.
@@ -56,6 +65,36 @@ bool NeedsPointNames(const pugi::xml_node& root) {
   const pugi::xml_node environment = root.child("Environment");
   return environment.child("CoordinateSystem").child("CalibrationPointPairs").child("CalibrationPointPair") ||
          environment.child("AssociatedFiles").child("JobLineFiles").child("File");
+}
+
+/// The points whose hash another point shares, in their order. Each point is looked up once in a table of the hashes,
+/// where sorting all of them cost more than the rest of the check, and most jobs repeat no name.
+template <class Point>
+std::vector<Point> WithSharedHashes(const std::vector<Point>& points) {
+  constexpr std::uint32_t kNoPoint = ~std::uint32_t{0};
+  std::size_t tableSize = 16;
+  while (tableSize < 2 * points.size()) tableSize *= 2;
+  const std::size_t mask = tableSize - 1;
+  std::vector<std::uint32_t> table(tableSize, kNoPoint);
+  std::vector<bool> shared(points.size());
+  for (std::uint32_t index = 0; index < points.size(); ++index) {
+    const std::size_t hash = points[index].nameHash;
+    for (std::size_t place = hash & mask;; place = (place + 1) & mask) {
+      if (table[place] == kNoPoint) {
+        table[place] = index;
+        break;
+      }
+      if (points[table[place]].nameHash == hash) {
+        shared[table[place]] = shared[index] = true;
+        break;
+      }
+    }
+  }
+  std::vector<Point> found;
+  for (std::size_t index = 0; index < points.size(); ++index) {
+    if (shared[index]) found.push_back(points[index]);
+  }
+  return found;
 }
 
 }  // namespace
@@ -90,34 +129,36 @@ bool CSurveyFileWriter::ReadReductionPoint(const Element& point) {
   CSurveyFileRecordPointMetaData metadata;
   CSurveyFileRecordKeyinPoint keyin;
 
-  const auto name = ChildText(point, "Name");
+  const auto children = FindChildren(point, kOnceInAPoint);
+  const auto& element = children.first;
+  const auto name = TextOf(element[kName]);
   if (!name) return Fail("No Name in the QWF Reductions Point!");
   if (!IsValidExchangePointName(*name) || name->size() > kLongestPointName) {
     m_messages.append(Format("Point %s is an invalid name for Corvane. This point will not be converted.", *name));
     return true;
   }
-  if (!point.child("Code")) return Fail("No Code in the QWF Reductions Point!");
-  if (const char* repeated = RepeatedChild(point, kOnceInAPoint))
+  if (!element[kCode]) return Fail("No Code in the QWF Reductions Point!");
+  if (const char* repeated = RepeatedChild(children, kOnceInAPoint))
     return Fail(Format("Point %s has more than one %s!", *name, repeated));
   metadata.m_pointName = *name;
-  metadata.m_pointDescription = OptionalText(point, "Description1");
+  metadata.m_pointDescription = TextOf(element[kDescription]).value_or(QString());
 
   reduction.m_layer = m_jobLayer;
-  const auto classification = ChildText(point, "Classification");
+  const auto classification = TextOf(element[kClassification]);
   keyin.m_classification = classification ? TextToPointClassification(*classification) : PointClassification::Normal;
   if (keyin.m_classification == PointClassification::Control) {
     reduction.m_pointFlags |= PointFlag::Control;
     reduction.m_layer = m_controlLayer;
   }
 
-  if (const Element wgs84 = point.child("WGS84")) {
+  if (const Element wgs84 = element[kWgs84]) {
     keyin.m_sourceType = KeyinSourceType::Wgs84;
     if (!ReadGeodeticCoordinates(wgs84, *name, keyin)) return false;
     reduction.m_pointFlags |= PointFlag::GeodeticSource;
-  } else if (const Element grid = point.child("Grid")) {
+  } else if (const Element grid = element[kGrid]) {
     keyin.m_sourceType = KeyinSourceType::Grid;
     if (!ReadGridCoordinates(grid, *name, keyin)) return false;
-  } else if (const Element local = point.child("Local")) {
+  } else if (const Element local = element[kLocal]) {
     keyin.m_sourceType = KeyinSourceType::LocalGeodetic;
     if (!ReadGeodeticCoordinates(local, *name, keyin)) return false;
     reduction.m_pointFlags |= PointFlag::HasGeodetic;
@@ -150,10 +191,12 @@ bool CSurveyFileWriter::ReadReductionPoint(const Element& point) {
 }
 
 void CSurveyFileWriter::TellOfRepeatedNames() {
-  std::ranges::stable_sort(m_convertedPoints, {}, &ConvertedPoint::nameHash);
+  std::vector<ConvertedPoint> suspects = WithSharedHashes(m_convertedPoints);
+  m_convertedPoints.clear();
+  std::ranges::stable_sort(suspects, {}, &ConvertedPoint::nameHash);
   std::vector<std::pair<std::uint32_t, QString>> repeated;
-  for (auto first = m_convertedPoints.begin(); first != m_convertedPoints.end();) {
-    const auto end = std::find_if(first, m_convertedPoints.end(),
+  for (auto first = suspects.begin(); first != suspects.end();) {
+    const auto end = std::find_if(first, suspects.end(),
                                   [&](const ConvertedPoint& other) { return other.nameHash != first->nameHash; });
     // Hashes agree for one name, or, rarely, for names that differ: each point against those before it.
     if (end - first > 1) {
@@ -166,7 +209,6 @@ void CSurveyFileWriter::TellOfRepeatedNames() {
     }
     first = end;
   }
-  m_convertedPoints.clear();
   std::ranges::sort(repeated, {}, &std::pair<std::uint32_t, QString>::first);
   for (const auto& [order, name] : repeated)
     m_messages.append(Format("Point %s is in the QWF file more than once: each one is converted.", name));
@@ -174,10 +216,13 @@ void CSurveyFileWriter::TellOfRepeatedNames() {
 
 bool CSurveyFileWriter::ReadCoordinates(const Element& parent, const CoordinateElements& elements, const QString& point,
                                         Coordinates& values) {
+  std::array<const char*, std::tuple_size_v<CoordinateElements>> names{};
+  std::ranges::transform(elements, names.begin(), &CoordinateElement::name);
+  const auto children = FindChildren(parent, names);
   for (std::size_t at = 0; at < elements.size(); ++at) {
-    const ChildNumber number = ReadChildNumber(parent, elements[at].name);
+    const ChildNumber number = ReadElementNumber(children.first[at]);
     if (!number.present) return Fail(elements[at].missing);
-    if (RepeatedChild(parent, std::array{elements[at].name}))
+    if (children.repeated[at])
       return Fail(Format("The %s of point %s is there more than once!", elements[at].name, point));
     if (!number.value)
       return Fail(Format("The %s of point %s is not a number: %s!", elements[at].name, point, number.refused));

@@ -406,6 +406,35 @@ TEST(QwfReader, TellsOfEachPointWhoseNameCameBeforeInTheOrderOfTheFile) {
   EXPECT_EQ(result.All<CSurveyFileRecordPointMetaData>().size(), 7U);
 }
 
+TEST(QwfReader, TakesAPointsElementsByTheirWholeNames) {
+  // Elements of other names that begin alike come before and after them.
+  const QByteArray point =
+      "<Point><Note>x</Note><Names>N</Names><Codes/><Description>No</Description><Class>Normal</Class>"
+      "<Name>K1</Name><GridFactor><North>9</North></GridFactor><Local1/><WGS8/><Classification>Control</Classification>"
+      "<Code>X</Code><Description1>Kerb</Description1><Grid><Northing>5</Northing><North>1</North><East>2</East>"
+      "<Elevations>8</Elevations><Elevation>3</Elevation></Grid><Description2>Other</Description2><Names>M</Names>"
+      "</Point>";
+  const Conversion result = ConvertText(WithPoints(point));
+  ASSERT_TRUE(result.converted) << result.messages.join('\n').toStdString();
+  ASSERT_EQ(result.All<CSurveyFileRecordPointMetaData>().size(), 1U);
+  ASSERT_TRUE(result.Point("K1"));
+  EXPECT_EQ(result.Point("K1")->m_pointDescription, "Kerb");
+  const auto* reduction = result.Reduction("K1");
+  ASSERT_TRUE(reduction);
+  EXPECT_EQ(std::tuple(reduction->m_currentNorth, reduction->m_currentEast, reduction->m_currentElevation),
+            std::tuple(1.0, 2.0, 3.0));
+  EXPECT_TRUE(reduction->m_pointFlags.testFlag(PointFlag::Control));
+
+  EXPECT_EQ(ConvertText(WithPoints("<Point><Names>K</Names><Code/><Grid/></Point>")).messages,
+            QStringList{"No Name in the QWF Reductions Point!"});
+  EXPECT_EQ(ConvertText(WithPoints("<Point><Name>K</Name><Codes/><Grid/></Point>")).messages,
+            QStringList{"No Code in the QWF Reductions Point!"});
+  EXPECT_EQ(ConvertText(WithPoints("<Point><Name>K</Name><Code/><Grid><Norths>1</Norths><East>2</East>"
+                                   "<Elevation>3</Elevation></Grid></Point>"))
+                .messages,
+            QStringList{"No North in the QWF Reductions Point!"});
+}
+
 TEST(QwfReader, ReadsGeodeticPointsAndCalibrationPairs) {
   const QByteArray points =
       "<Point><Name>G1</Name><Code/><WGS84><Latitude>47.5</Latitude><Longitude>-8.25</Longitude><Height>410.5</Height>"
