@@ -34,6 +34,8 @@ class ConvertedJob {
   ConvertedJob(const ConvertedJob&) = delete;
   ConvertedJob& operator=(const ConvertedJob&) = delete;
   ~ConvertedJob() {
+    // Only to wait for the decoder before the records go: a caller that wants them has asked Finish whether they were
+    // whole.
     std::ignore = Finish();
     m_records.DeleteAllRecords();
   }

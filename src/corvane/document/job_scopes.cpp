@@ -14,6 +14,8 @@ CSurveyFileDelayWriteHelper::CSurveyFileDelayWriteHelper(CCorvaneDoc& document) 
 }
 
 CSurveyFileDelayWriteHelper::~CSurveyFileDelayWriteHelper() {
+  // A store calls Finish itself to pass a failed sync on; a scope left early has failed already, and the next write to
+  // the file syncs again what this one could not.
   std::ignore = Finish();
 }
 

@@ -170,6 +170,8 @@ bool CBackupFile::AddBackup(const QString& name, const QDateTime& time, const CB
                        static_cast<std::uint32_t>(archive.GetFileCount()), archive.HasSnapshot(), time});
   if (WriteHeader()) return true;
   m_entries.pop_back();
+  // Takes off the block that the header does not name: one left behind is never read, only wasted, and the caller
+  // reports the failure.
   std::ignore = m_file.Resize(offset);
   return false;
 }
@@ -230,6 +232,8 @@ bool CBackupFile::WriteArchive(std::size_t index, const CBackupArchive& archive)
   entry.hasSnapshot = archive.HasSnapshot();
   if (!WriteHeader()) {
     entry = old;
+    // Takes off the block that the header does not name: one left behind is never read, only wasted, and the caller
+    // reports the failure.
     std::ignore = m_file.Resize(offset);
     return false;
   }
@@ -267,6 +271,8 @@ bool CBackupFile::AppendBlock(const QByteArray& block, std::uint32_t& offset) {
   const bool fits = end >= kHeaderSize && end + block.size() <= std::numeric_limits<std::uint32_t>::max();
   if (!fits) return false;
   if (!m_file.Seek(end) || !m_file.Write(block) || !m_file.Sync()) {
+    // Takes off the block that the header does not name: one left behind is never read, only wasted, and the caller
+    // reports the failure.
     std::ignore = m_file.Resize(end);
     return false;
   }

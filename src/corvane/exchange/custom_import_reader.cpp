@@ -218,6 +218,7 @@ std::optional<CustomImportPoint> CIXLCustomImporter::BuildPoint(const QStringLis
   if ((HasValue(value(Northing)) && HasValue(value(Easting))) || HasValue(value(Elevation))) {
     if (!take(value(Easting), value(Northing), value(Elevation), CoordinateKind::Grid)) return std::nullopt;
   } else if (HasValue(value(Wgs84Latitude)) && HasValue(value(Wgs84Longitude)) && HasValue(value(Wgs84Height))) {
+    // Cannot fail: the latitude and the longitude are both given here.
     std::ignore = take(value(Wgs84Latitude), value(Wgs84Longitude), value(Wgs84Height), CoordinateKind::Geodetic);
   } else if ((HasValue(value(LocalLatitude)) && HasValue(value(LocalLongitude))) || HasValue(value(LocalHeight))) {
     if (!take(value(LocalLatitude), value(LocalLongitude), value(LocalHeight), CoordinateKind::LocalGeodetic)) {

@@ -90,6 +90,7 @@ void SendShotToDataOutput(DataOutputShot kind, const CShotData& shot, const CPoi
     std::ignore = Report(sent);
   }
   if (Settings().sendCoordinates && point && kind != DataOutputShot::Observation) {
+    // Report tells the surveyor of a point that did not go out; nothing follows it.
     std::ignore = Report(output.SendPoint(QDateTime::currentDateTime(), point->GetName(), point->GetDescription(),
                                           point->GetNorthing(), point->GetEasting(), point->GetElevation()));
   }
@@ -118,6 +119,7 @@ void SendGnssPointToDataOutput(DataOutputShot kind, const CRtkPositionOutputData
     return;
   }
   const LatLngHt& mark = position.m_position;
+  // Report tells the surveyor of a point that did not go out; nothing follows it.
   std::ignore = Report(
       output.SendGnssPoint(now, point->GetName(), point->GetDescription(), mark.latitude, mark.longitude, mark.height));
 }
@@ -130,6 +132,7 @@ bool SendGnssBaseToDataOutput(const CPointRecord& base, const CAntenna& antenna)
 }
 
 void SendNoteToDataOutput(const QString& text) {
+  // Report tells the surveyor of a note that did not go out.
   if (IsOn()) std::ignore = Report(CExternalDataOut::GetInstance().SendNote(text));
 }
 

@@ -165,8 +165,12 @@ bool CExternalDataOut::Open() {
 bool CExternalDataOut::OpenPort() {
   const DataOutSettings& settings = GetSettings().m_dataOut;
   if (settings.comPort == kBluetoothPort) {
+    // Only selects the link and keeps its settings for the open below, which tells the surveyor of a port it cannot
+    // open.
     std::ignore = m_port.ConfigureBluetoothComPort(settings.bluetoothAddress, {});
   } else {
+    // Only selects the link and keeps its settings for the open below, which tells the surveyor of a port it cannot
+    // open.
     std::ignore = m_port.ConfigureSerial(settings.comPort, settings.baud, static_cast<Parity>(settings.parity));
   }
   m_port.SetTimeout(std::chrono::milliseconds::zero());

@@ -308,7 +308,10 @@ bool CVLoadXML::ImportParcels(const CLandXMLParcels& collection, const QString& 
       Log(LoadResourceString(kParcelNotRead));
       continue;
     }
+    // A parcel without geometry is named in the log and the others go on; the summary counts the lines stored, and
+    // after a cancel each parcel left finds the progress cancelled and stores nothing.
     std::ignore = ImportParcel(*parcel, layer);
+    // Always true: its parcels answer for themselves, as above.
     if (parcel->GetChildParcels().IsLoaded()) std::ignore = ImportParcels(parcel->GetChildParcels(), name);
   }
   return true;
