@@ -179,6 +179,7 @@ bool CStakeDTMCLGpsDlg::ShowPosition() {
   m_position = m_polledPosition;
   m_hasPosition = true;
   m_solution.m_measured = *grid;
+  // Off the surface, or with none loaded, the solution has no design elevation or cut, which the page shows blank.
   std::ignore = m_solution.SolveSurface(m_wizard.m_pSurface);
   const CGpsCriteriaMonitor::StatusTexts status = m_monitor.GetStatusTexts(true);
   m_positionText = QStringLiteral("%1   %2 / %3").arg(status.solution, status.hrms, status.vrms);
@@ -329,6 +330,7 @@ void CStakeDTMCLGpsDlg::Store() {
   point.m_geodeticPosition = GeodeticOf(m_position);
   CStakeDTMSolution stake;
   stake.m_measured = point.m_location;
+  // Off the surface the stake has no design elevation, and the point is stored with its measured position alone.
   std::ignore = stake.SolveSurface(m_wizard.m_pSurface);
   point.m_designLocation = point.m_location.WithElevation(stake.m_designElevation);
   point.m_isSurfaceStake = true;
@@ -357,6 +359,7 @@ void CStakeDTMCLGpsDlg::StoreBuilder(CNewGpsStakeoutPoint& point) {
     m_modeItem = kIdle;
     Item<CCustomComboBox>(kMeasureMode).SetCurSel(kIdle);
   }
+  // Off the surface, or with none loaded, the solution has no design elevation or cut, which the page shows blank.
   std::ignore = m_solution.SolveSurface(m_wizard.m_pSurface);
   UpdatePreview();
   EnableDlgItem(kStore, false);

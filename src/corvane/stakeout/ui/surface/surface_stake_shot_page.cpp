@@ -435,6 +435,7 @@ void CStakeDTMCLShotDlg::OnTick() {
 void CStakeDTMCLShotDlg::TakePosition(const CShotData& shot) {
   m_targetHeightAtShot = m_wizard.Job().Setup().GetTargetHeight();
   m_solution.m_measured = m_wizard.Job().Setup().GetShotLocation(shot);
+  // Off the surface, or with none loaded, the solution has no design elevation or cut, which the page shows blank.
   std::ignore = m_solution.SolveSurface(m_wizard.m_pSurface);
   BuildTexts();
   UpdatePreview();
@@ -518,6 +519,7 @@ void CStakeDTMCLShotDlg::OnStore() {
   if (const Window* measure = GetDlgItem(kMeasure); measure && measure->IsWindowVisible()) FocusDlgItem(kMeasure);
   EnableDlgItem(kStore, false);
   SetStoreDefault(false);
+  // Off the surface, or with none loaded, the solution has no design elevation or cut, which the page shows blank.
   std::ignore = m_solution.SolveSurface(m_wizard.m_pSurface);
   UpdatePreview();
   m_shot = CShotData(kShotEverything);

@@ -103,6 +103,7 @@ void CStakeDTMCL::DoDataExchange(CDataExchange& dx) {
   if (dx.IsSaving()) {
     m_wizard.m_pSurface = nullptr;
     if (m_wizard.m_surfaceId)
+      // A surface that cannot be loaded leaves none, and Next, which loads it again, stays on the page.
       std::ignore = GetDtmDatabase(m_wizard.Job().Document()).GetSurface(m_wizard.m_surfaceId, m_wizard.m_pSurface);
   }
 }
@@ -120,6 +121,7 @@ void CStakeDTMCL::OnInitDialog() {
   }
   RefreshSetupText();
   EnableDlgItem(kCentreLineButton, m_wizard.m_useCentreLine);
+  // Only for the preview: Next loads the surface again and stays on the page without one.
   std::ignore = LoadSurface();
 }
 
@@ -158,6 +160,7 @@ void CStakeDTMCL::ChooseCentreLine() {
 void CStakeDTMCL::OnSurfaceChosen() {
   const CDbId previous = m_wizard.m_surfaceId;
   if (!UpdateData()) return;
+  // Only for the preview: Next loads the surface again and stays on the page without one.
   if (m_wizard.m_surfaceId != previous) std::ignore = LoadSurface();
 }
 
