@@ -56,12 +56,15 @@ CHvnLocalizer& CHvnLocalizer::operator=(const CHvnLocalizer& other) {
   CopyOptionsAndPairs(other);
   CMorwickProjectionRecord record;
   if (other.GetRecordCopy(record)) {
+    // The copy loads what the original loaded, which cannot fail; a failure would keep its error, as the load's.
     (void)LoadFromRecord(record);
   } else {
     m_transformer.Reset();
     m_record.ReleaseRecord();
   }
+  // Solved again as the original was; a solution that fails keeps its error in the copy, as in the original.
   if (other.IsHorizontalEnabled() && other.IsHorizontalComplete()) (void)SolveHorizontal();
+  // As the horizontal solution above.
   if (other.IsVerticalEnabled() && other.IsVerticalComplete()) (void)SolveVertical();
   return *this;
 }
@@ -244,18 +247,21 @@ ResultCode CHvnLocalizer::LoadFromRecord(const CMorwickProjectionRecord& record)
                   vertical->constant};
   }
 
+  // These cannot fail: the record is a zone or a site here, and a zone becomes a site for them.
   (void)m_record.ClearHorizontalAdjustment();
-  (void)m_record.ClearVerticalAdjustment();
-  (void)m_record.ClearGroundSetup();
+  (void)m_record.ClearVerticalAdjustment();  // cannot fail, as above
+  (void)m_record.ClearGroundSetup();         // cannot fail, as above
   NameOwnRecord();
   return Rebuild();
 }
 
 void CHvnLocalizer::NameOwnRecord() {
+  // Fails only without a record, when the rebuild that follows fails too and keeps its error.
   (void)m_record.SetZoneGroupName(kOwnRecordName, kOwnGroupName);
 }
 
 void CHvnLocalizer::SetOwnGroundSetup() {
+  // Fails only without a record, when the rebuild that follows fails too and keeps its error.
   (void)m_record.SetGroundSetup(m_ground.setup);
 }
 
@@ -267,8 +273,9 @@ ResultCode CHvnLocalizer::Rebuild() {
 }
 
 ResultCode CHvnLocalizer::PrepareWithoutAdjustments() {
+  // These fail only without a record, when the rebuild below fails too and keeps its error.
   (void)m_record.ClearHorizontalAdjustment();
-  (void)m_record.ClearVerticalAdjustment();
+  (void)m_record.ClearVerticalAdjustment();  // as above: the rebuild reports
   SetOwnGroundSetup();
   NameOwnRecord();
   return Rebuild();
@@ -277,17 +284,20 @@ ResultCode CHvnLocalizer::PrepareWithoutAdjustments() {
 ResultCode CHvnLocalizer::ApplyHorizontal() {
   // An incomplete adjustment is none: the transformer must not keep one from an earlier solution.
   const auto horizontal = GetHorizontalAdjustment();
+  // These fail only without a record, when the rebuild below fails too and keeps its error.
   (void)(horizontal ? m_record.SetHorizontalAdjustment(*horizontal) : m_record.ClearHorizontalAdjustment());
   SetOwnGroundSetup();
-  (void)m_record.ClearVerticalAdjustment();
+  (void)m_record.ClearVerticalAdjustment();  // as above: the rebuild reports
   return Rebuild();
 }
 
 ResultCode CHvnLocalizer::ApplyAdjustments() {
   const auto horizontal = GetHorizontalAdjustment();
+  // These fail only without a record, when the rebuild below fails too and keeps its error.
   (void)(horizontal ? m_record.SetHorizontalAdjustment(*horizontal) : m_record.ClearHorizontalAdjustment());
   SetOwnGroundSetup();
   const auto vertical = GetVerticalAdjustment();
+  // As the horizontal adjustment above: the rebuild reports.
   (void)(vertical ? m_record.SetVerticalAdjustment(*vertical) : m_record.ClearVerticalAdjustment());
   return Rebuild();
 }
@@ -328,6 +338,7 @@ bool CHvnLocalizer::ConvertToGrid(double latitude, double longitude, double heig
 
 bool CHvnLocalizer::SolveHorizontal() {
   ClearHorizontal();
+  // A rebuild that fails leaves no transformer, which the check below reports.
   (void)PrepareWithoutAdjustments();
   if (!m_transformer.HasTransformer()) return FailFromTransformer();
 

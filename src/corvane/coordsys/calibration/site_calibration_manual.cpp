@@ -41,6 +41,7 @@ Squares SumOfSquares(const std::vector<CCalibrationPoint>& pairs, double CCalibr
 
 void CHvnLocalizer::SetHorizontalAdjustment(double originNorth, double originEast, double translationNorth,
                                             double translationEast, double scale, double rotation, bool raw) {
+  // A rebuild that fails keeps its error, and the adjustment applied below rebuilds again and keeps its own.
   (void)PrepareWithoutAdjustments();
   const geodesy::GridPoint shift = raw ? geodesy::GridPoint{} : RawShift();
   m_horizontal = {.originNorth = originNorth + shift.northing,
@@ -84,6 +85,7 @@ bool CHvnLocalizer::GetBasePoint(double& latitude, double& longitude, double& he
 }
 
 bool CHvnLocalizer::SetHorizontalFromBasePoint(double north, double east, double scale, double rotation) {
+  // A rebuild that fails keeps its error, and the adjustment applied below rebuilds again and keeps its own.
   (void)PrepareWithoutAdjustments();
   double latitude = 0, longitude = 0, height = 0, baseNorth = 0, baseEast = 0;
   if (!GetBasePoint(latitude, longitude, height, baseNorth, baseEast)) {
@@ -103,6 +105,7 @@ bool CHvnLocalizer::SetHorizontalFromBasePoint(double north, double east, double
 
 bool CHvnLocalizer::SetHorizontalFromPoint(double north, double east, double latitude, double longitude, double scale,
                                            double rotation, double& baseNorth, double& baseEast) {
+  // A rebuild that fails leaves nothing to project with, and the projection below fails with its error.
   (void)PrepareWithoutAdjustments();
   const auto projected = Project(latitude, longitude, 0, CoordinateKind::Grid);
   if (!projected) return false;
@@ -171,7 +174,8 @@ bool CHvnLocalizer::SetOnePointAdjustment(double north, double east, double elev
                                           double longitude, double height, bool horizontal, bool vertical) {
   m_bHorizontalEnabled = horizontal;
   m_bVerticalEnabled = vertical;
-  // The point is projected without the adjustments that it is to replace.
+  // The point is projected without the adjustments that it is to replace; a rebuild that fails leaves nothing to
+  // project with, and the projection below fails with its error.
   (void)PrepareWithoutAdjustments();
   const auto projected = Project(latitude, longitude, height, CoordinateKind::Grid);
   if (!projected) {
