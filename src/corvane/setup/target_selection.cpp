@@ -1,23 +1,28 @@
 #include "corvane/setup/target_selection.h"
 
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/smart_target.h"
 
 namespace corvane {
 namespace {
 
 using instruments::TargetTypes;
 
-// The stored targets in the order in which one is taken when none is current.
-constexpr TargetTypes kStoredTargets[] = {TargetTypes::Prism, TargetTypes::Reflectorless, TargetTypes::LongRangePrism,
+// The stored targets that a measurement without a reflector may take, in the order in which one is tried.
+constexpr TargetTypes kStoredTargets[] = {TargetTypes::Reflectorless, TargetTypes::LongRangePrism,
                                           TargetTypes::LongRangeReflectorless};
+
+[[nodiscard]] bool NeedsStoredTarget(TargetTypes current) {
+  return current == TargetTypes::Unknown || current == TargetTypes::Prism;
+}
 
 }  // namespace
 
 bool EnsureTargetSelected(CurrentSetup& setup) {
-  // A prism is as good a target as any other; only a setup without a target takes a stored one.
-  if (setup.GetCurrentTargetType() != TargetTypes::Unknown) return true;
+  if (!NeedsStoredTarget(setup.GetCurrentTargetType())) return true;
   for (const TargetTypes type : kStoredTargets) {
-    if (setup.SelectStoredTarget(type)) return true;
+    // A type the instrument cannot measure to would only be refused with a message, at every shot of a scan.
+    if (IsTargetTypeSupported(type) && setup.SelectStoredTarget(type)) return true;
   }
   return false;
 }

@@ -22,6 +22,8 @@
 #include "framework/ui/cancel_dialog.h"
 #include "instruments/instruments.h"
 #include "instruments/messages.h"
+#include "jobfile/records/observation_records.h"
+#include "jobfile/records/setup_records.h"
 #include "support/instruments/scripted_instrument.h"
 #include "support/program/station_job.h"
 #include "support/sound_recorder.h"
@@ -184,6 +186,35 @@ TEST_F(SurfaceScanWizard, ScansAWallAndStoresItsPointsOnTheScanLayerBetweenTwoNo
   EXPECT_EQ(notes[1], "Surface scan ended: 0 points failed, 0 out of range, 6 stored.");
   // The layer that was the default before the scan is again.
   EXPECT_EQ(job.GetLayerDatabase().GetDefaultLayerId(), defaultLayer);
+}
+
+// A surface gives no prism to measure to: a scan started with one current measures and stores every point with the
+// stored reflectorless target, without the prism's constant, which would put the points 3 cm in front of the wall.
+TEST_F(SurfaceScanWizard, AScanStartedWithAPrismCurrentStoresItsPointsWithTheReflectorlessTarget) {
+  CSmartTargetStore& store = job.GetCurrentSetup().GetTargetStore();
+  CSmartTarget& pole = store.AddTarget({"Pole", TargetTypes::Prism});
+  pole.m_dPrismConstant = -30;
+  ASSERT_TRUE(store.SelectTarget(&pole, true));
+  ScanFromTheMenu([&] {
+    StartStoringScan();
+    WaitForScan();
+    surveyor.Finish();
+  });
+  EXPECT_EQ(job.GetCurrentSetup().GetCurrentTargetType(), TargetTypes::Reflectorless);
+
+  job.Reopen();
+  ASSERT_EQ(job.PointNames(), "1 100 101 102 103 104 105 W1 W2 W3");
+  EXPECT_THAT(job.Point("100").GetGridLocation(), IsAt({4998, 5010, 100}, 1e-6));
+  EXPECT_THAT(job.Point("105").GetGridLocation(), IsAt({4998, 5010, 101}, 1e-6));
+  for (const QString name : {"100", "103", "105"}) {
+    const auto* shot =
+        job.FindRecord<CSurveyFileRecordConventionalObservation>(job.Point(name).GetHorizontalSourceId());
+    ASSERT_NE(shot, nullptr) << name.toStdString();
+    const auto* target = job.FindRecord<CSurveyFileRecordConventionalTarget>(shot->m_targetRecord);
+    ASSERT_NE(target, nullptr) << name.toStdString();
+    EXPECT_EQ(target->m_targetType, jobfile::TargetType::Reflectorless) << name.toStdString();
+    EXPECT_EQ(target->m_prismConstant, 0) << name.toStdString();
+  }
 }
 
 // An instrument may leave its status empty, as a robotic one does while it locks on: the statistics and the results

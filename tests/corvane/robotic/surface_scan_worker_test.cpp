@@ -360,10 +360,26 @@ TEST_F(SurfaceScan, TheInstrumentIsSetUpForATargetBeforeTheFirstShot) {
   ScanJobHost jobHost(job, "100", {});
   SurfaceScanWorker worker(state, Window(2), jobHost, {.storePoints = false});
   worker.Run();
-  EXPECT_EQ(job.GetCurrentSetup().GetCurrentTargetType(), TargetTypes::Prism);
+  EXPECT_EQ(job.GetCurrentSetup().GetCurrentTargetType(), TargetTypes::Reflectorless);
   const QStringList commands = instrument.State().m_commands;
   ASSERT_TRUE(commands.contains("SetEdmType"));
   EXPECT_LT(commands.indexOf("SetEdmType"), commands.indexOf("Shoot"));
+}
+
+// An instrument that measures only to prisms scans with the prism it has, and every point is stored with it.
+TEST_F(SurfaceScan, AnInstrumentWithoutReflectorlessStoresItsPointsWithThePrism) {
+  instrument.SetCaps(InstCaps::Reflectorless, 0);
+  job.GetCurrentSetup().Initialise();
+  ASSERT_EQ(job.GetCurrentSetup().GetCurrentTargetType(), TargetTypes::Prism);
+  test::Surveyor surveyor;
+  ScanJobHost jobHost(job, "100", {});
+  SurfaceScanWorker worker(state, Window(3), jobHost, {.storePoints = true});
+  worker.Start();
+  WaitForEnd();
+
+  EXPECT_EQ(state.m_stored, 3);
+  EXPECT_EQ(job.PointNames(), "1 100 101 102");
+  EXPECT_EQ(job.GetCurrentSetup().GetCurrentTargetType(), TargetTypes::Prism);
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ StoredScanPoint ScanJobHost::StorePoint(const CShotData& shot, const QString& de
 
 StoredScanPoint ScanJobHost::StoreOnUiThread(const CShotData& shot, const QString& description, bool firstPoint) {
   CCorvaneDoc& job = m_job;
-  if (!job.HasJob() || !EnsureTargetSelected(job.GetCurrentSetup())) return {};
+  // The target was chosen before the shot; one the instrument could not change to leaves the shot as it measured it.
+  if (!job.HasJob()) return {};
   CNewTrssPoint builder(job, job.GetNextPointName(NextName()), description, shot);
   builder.m_layerId = job.GetLayerDatabase().GetLayerIdByName(m_layerName);
   builder.m_target = job.GetCurrentSetup().GetCurrentTarget();
