@@ -85,7 +85,9 @@ TEST_F(NewJobWizard, TheFirstPointIsTypedInTheNewJobsUnit) {
   EXPECT_NEAR(point.y, 304.8, 1e-9);
   EXPECT_NEAR(point.x, 1524.0, 1e-9);
   EXPECT_NEAR(GetProfileDouble("New Project", "Northing_ift", 0), 304.8, 1e-9);
+  // Every other unit keeps its own first point: 5,000 of its own.
   EXPECT_EQ(GetProfileDouble("New Project", "Northing_m", 0), 5000);
+  EXPECT_NEAR(GetProfileDouble("New Project", "Northing_usft", 0), 5000 * 1200.0 / 3937, 1e-9);
 }
 
 TEST_F(NewJobWizard, APointWithoutValuesIsRefusedAndCancelChangesNothing) {

@@ -6,6 +6,7 @@
 
 #include "corvane/core/units.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/format/project_start_location.h"
 #include "corvane/frame/job_files.h"
 #include "corvane/settings/settings.h"
 #include "framework/files/path_names.h"
@@ -18,11 +19,14 @@ namespace corvane {
 namespace {
 
 constexpr char kSection[] = "New Project";
-/// By DistanceUnit.
-constexpr std::array kUnitSuffixes{"_m", "_ift", "_usft"};
-// In the job's unit.
-constexpr double kDefaultCoordinate = 5000;
-constexpr double kDefaultElevation = 100;
+// The distance units in the order in which the remembered first points are written: each unit's point is also written
+// under the units after it, so that this order leaves every unit with its own.
+constexpr DistanceUnit kFirstPointUnits[] = {DistanceUnit::Metres, DistanceUnit::InternationalFeet,
+                                             DistanceUnit::UsSurveyFeet};
+
+std::size_t IndexOf(DistanceUnit unit) {
+  return static_cast<std::size_t>(unit);
+}
 
 constexpr TextId kSouth{1386};
 constexpr TextId kWest{1746};
@@ -49,23 +53,6 @@ template <class Choice>
 void WriteChoice(const char* key, Choice value) {
   // Remembered for convenience only; a failure costs the surveyor nothing but choosing again.
   std::ignore = WriteProfileInt(kSection, key, static_cast<int>(value));
-}
-
-CLocation ReadFirstPoint(std::size_t unit) {
-  const auto read = [unit](const QString& name, double fallback) {
-    return GetProfileDouble(kSection, name + kUnitSuffixes[unit],
-                            fallback * MetresPerUnit(static_cast<DistanceUnit>(unit)));
-  };
-  return {read("Easting", kDefaultCoordinate), read("Northing", kDefaultCoordinate),
-          read("Elevation", kDefaultElevation)};
-}
-
-void WriteFirstPoint(std::size_t unit, const CLocation& point) {
-  const QString suffix = kUnitSuffixes[unit];
-  // Remembered for convenience only; a failure costs the surveyor nothing but choosing again.
-  std::ignore = WriteProfileDouble(kSection, "Easting" + suffix, point.x);
-  std::ignore = WriteProfileDouble(kSection, "Northing" + suffix, point.y);   // remembered only: nothing is lost
-  std::ignore = WriteProfileDouble(kSection, "Elevation" + suffix, point.z);  // remembered only: nothing is lost
 }
 
 QString& LastControlFile(ControlFileUse use) {
@@ -101,7 +88,8 @@ NewJobAnswers NewJobAnswers::Recall() {
   answers.enterFirstPoint = ReadFlag("EnterPoint", true);
   answers.firstPointName = GetProfileString(kSection, "Name", "1");
   answers.firstPointDescription = GetProfileString(kSection, "Description", LoadResourceString(kDefaultDescription));
-  for (std::size_t unit = 0; unit < kUnitSuffixes.size(); ++unit) answers.firstPoints[unit] = ReadFirstPoint(unit);
+  for (const DistanceUnit unit : kFirstPointUnits)
+    answers.firstPoints.at(IndexOf(unit)) = GetNewProjectStartLocation(unit);
   return answers;
 }
 
@@ -126,7 +114,7 @@ void NewJobAnswers::Remember() const {
   // Remembered for convenience only; a failure costs the surveyor nothing but choosing again.
   std::ignore = WriteProfileString(kSection, "Name", firstPointName);
   std::ignore = WriteProfileString(kSection, "Description", firstPointDescription);  // remembered only: nothing is lost
-  for (std::size_t unit = 0; unit < kUnitSuffixes.size(); ++unit) WriteFirstPoint(unit, firstPoints[unit]);
+  for (const DistanceUnit unit : kFirstPointUnits) SetNewProjectStartLocation(firstPoints.at(IndexOf(unit)), unit);
 }
 
 QString NewJobAnswers::GetJobPath() const {
