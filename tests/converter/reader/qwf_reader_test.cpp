@@ -11,6 +11,7 @@
 
 #include "converter/cvqwf.h"
 #include "converter/library/converter_paths.h"
+#include "converter/reader/reader_elements.h"
 #include "jobfile/record_codec.h"
 #include "jobfile/record_index.h"
 #include "jobfile/records/gnss_records.h"
@@ -404,6 +405,52 @@ TEST(QwfReader, TellsOfEachPointWhoseNameCameBeforeInTheOrderOfTheFile) {
                                           "Point A is in the QWF file more than once: each one is converted.",
                                           "Point B is in the QWF file more than once: each one is converted."}));
   EXPECT_EQ(result.All<CSurveyFileRecordPointMetaData>().size(), 7U);
+}
+
+TEST(QwfReader, ReadsEachNumberAsTheReaderOfOutsideNumbersDoes) {
+  // Plain decimals are read where they lie, every other text by the reader of outside numbers: both agree with it.
+  const std::string sixtyFourDigits(64, '9');
+  const std::string sixtyFiveDigits(65, '9');
+  const std::vector<std::string> texts{"5000.1234",
+                                       "-0.5",
+                                       "-0",
+                                       "12",
+                                       "00012.50",
+                                       "1.",
+                                       ".5",
+                                       "-",
+                                       "--1",
+                                       "1.2.3",
+                                       "+1.5",
+                                       "1e3",
+                                       " 7.5 ",
+                                       "7.5\t",
+                                       "",
+                                       "1,5",
+                                       "nan",
+                                       "0x10",
+                                       "-1.",
+                                       "1.5-",
+                                       sixtyFourDigits,
+                                       sixtyFiveDigits,
+                                       sixtyFourDigits + ".5"};
+  for (const std::string& text : texts) {
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string(("<N>" + text + "</N>").c_str(), pugi::parse_default | pugi::parse_embed_pcdata));
+    const ChildNumber number = ReadElementNumber(document.child("N"));
+    const QString asText = QString::fromStdString(text);
+    const std::optional<double> expected =
+        asText.trimmed().isEmpty() ? std::optional<double>(kUnset) : platform::ReadWholeDouble(asText);
+    EXPECT_TRUE(number.present) << text;
+    ASSERT_EQ(number.value.has_value(), expected.has_value()) << text;
+    if (expected) {
+      EXPECT_EQ(*number.value, *expected) << text;
+      EXPECT_EQ(std::signbit(*number.value), std::signbit(*expected)) << text;
+    } else {
+      EXPECT_EQ(number.refused, asText.trimmed()) << text;
+    }
+  }
+  EXPECT_FALSE(ReadElementNumber(pugi::xml_node()).present);
 }
 
 TEST(QwfReader, TakesAPointsElementsByTheirWholeNames) {
