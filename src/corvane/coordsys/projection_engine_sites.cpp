@@ -96,6 +96,7 @@ bool CProjectionEngine::CreateSiteFromPosition(const LocalizationBase& base, con
     } else {
       m_primary.ReleaseRecord();
     }
+    // Builds again the transformer of the system kept, which was built from it before; the refusal is what is reported.
     std::ignore = InitTransformer();
     KeepError(refusal);
     return false;
@@ -132,9 +133,13 @@ bool CProjectionEngine::CalibrateOnPoint(const CPointRecord* point, bool horizon
   }
 
   CHvnLocalizer calibration;
+  // A system that cannot be read leaves the calibration without a record, whose solution below fails and keeps its
+  // error for the caller.
   (void)ReadLocalizerRecord(calibration);
   calibration.SetHorizontalEnabled(horizontal);
   calibration.SetVerticalEnabled(vertical);
+  // Without the point's control pair the calibration has none, and its solution below fails and keeps that error for
+  // the caller.
   (void)SetSinglePointPair(calibration, *point, horizontal, vertical);
   // A local site without its adjustment yet is what a calibration on it needs, so the test is for a usable system
   // rather than for a defined one, which in a localization asks for the adjustment that is to be solved here.
@@ -148,6 +153,7 @@ bool CProjectionEngine::CalibrateOnPoint(const CPointRecord* point, bool horizon
 
   if (horizontal && !ResultFrom(second.SetHorizontalAdjustment(*calibration.GetHorizontalAdjustment()))) return false;
   if (vertical && !ResultFrom(second.SetVerticalAdjustment(*calibration.GetVerticalAdjustment()))) return false;
+  // Cannot fail: the second record is a zone or a site, as the zone records were given.
   (void)second.SetZoneGroupName(name, group);
   second.m_bRecordFlag = false;
   const QString note = FormatResourceStringValue(kCalibratedOnPoint, FormatElevation(point->GetGeodeticHeight()));

@@ -279,6 +279,7 @@ ResultCode AddOrReplaceDatabaseRecord(CMorwickProjectionRecord& record, Database
     if (Failed(result)) (void)database.DeleteRecordFromDatabase(record.GetRecord());
   }
   if (Failed(result)) {
+    // Put back as far as the database allows, as the undo above; the error of the add or save is reported below.
     if (replaced) (void)database.AddRecordToDatabase(replaced);
     return ReportDatabaseError(result);
   }

@@ -116,6 +116,8 @@ bool GpsControlImport::Apply(CCorvaneDoc& document, ControlImportAction action) 
 bool GpsControlImport::Calibrate(CCorvaneDoc& document) {
   CHvnProjection& engine = document.GetCurrentSetup().GetProjectionEngine();
   CHvnLocalizer calibration;
+  // A system that cannot be read leaves the calibration without a record, whose solution below fails and shows its
+  // error.
   std::ignore = engine.ReadLocalizerRecord(calibration);
   calibration.SetHorizontalEnabled(true);
   calibration.SetVerticalEnabled(true);

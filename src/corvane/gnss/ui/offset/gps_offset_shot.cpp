@@ -87,6 +87,8 @@ void RecomputeBaselineFromOtherBase(const GnssSetup& gnss, CRtkPositionOutputDat
   const CLocation measured(carried.latitude, carried.longitude, carried.height);
   const bool sameBase = measured.IsWithinTolerance(base->GetGeodeticPosition(), kSameBase) &&
                         position.m_baseAntenna == gnss.GetBaseAntenna();
+  // Fails only without a receiver, which the measurement before had, or for a position that has no earth-centred
+  // place, which it marks failed in its own error.
   if (!sameBase) std::ignore = rtkRecalculateBaseline(ActiveReceiver(), position);
 }
 

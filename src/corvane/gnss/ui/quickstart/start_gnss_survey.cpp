@@ -99,8 +99,8 @@ bool ResumeRecordedRoverOfReopenedJob(const JobHandle& job) {
   const ReceiverHandle receiver = ActiveReceiver();
   if (!gnss.m_roverAntenna.IsSet() || gnss.GetRoverReceiverName() != rtkGetActiveInstrumentName()) return true;
   if (!gnss.TakeRebuiltRoverAntenna()) return true;
-  // A receiver that refuses it keeps its own, which the routines then show with each measurement.
   if (rtkCompareAntennas(receiver, gnss.m_roverAntenna) != rtkReceiverError::Ok)
+    // A receiver that refuses it keeps its own, which the routines then show with each measurement.
     std::ignore = rtkSetReceiverAntenna(receiver, gnss.m_roverAntenna);
   return !gnss.IsGnssSetupComplete() || !gnss.HasGnssBase() || ResumeRecordedRover(job);
 }
