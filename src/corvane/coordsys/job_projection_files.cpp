@@ -176,8 +176,8 @@ void CHvnProjection::RemoveProjectionParts(bool horizontal, bool vertical, bool 
   if (!everything) {
     // On the records in memory; what fails leaves its error text for the caller, which stores the record after.
     if (ground) (void)RemoveGroundParameters();
-    if (horizontal) (void)ResultFrom(PrimaryRecord().ClearHorizontalAdjustment());
-    if (vertical) (void)ResultFrom(PrimaryRecord().ClearVerticalAdjustment());
+    if (horizontal) (void)ResultFrom(PrimaryRecord().ClearHorizontalAdjustment());  // its error is left, as above
+    if (vertical) (void)ResultFrom(PrimaryRecord().ClearVerticalAdjustment());      // its error is left, as above
   } else if (mapMode) {
     CMorwickProjectionRecord zone(GetRecord().GetZone());
     zone = zone.GetZoneRecord();

@@ -53,6 +53,7 @@ bool CHvnProjection::ApplyRtcmTransformation(const CDatumRTCMParameters& paramet
   if (hadTransformer) ReleaseTransformer();
   // A transformation that cannot be put in force leaves the job converting as it did.
   const auto keepFormerSystem = [&] {
+    // Built again from the record it was built from before, which is unchanged.
     if (hadTransformer) std::ignore = InitTransformer();
     return false;
   };

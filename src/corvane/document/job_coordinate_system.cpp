@@ -152,6 +152,7 @@ std::optional<CDbId> JobCoordinateSystem::StoreNewProjectionRecord(const CMorwic
   const auto restorePrevious = [&engine, &previous, &previousId] {
     // Also the record it stands for, which filling the new record moved on to one that the job may never hold.
     engine.SetRecordId(previousId);
+    // The record that the engine held before, which it took then; the caller says why the new one was refused.
     if (previous.HasRecord()) (void)engine.AcceptRecord(previous);
   };
   if (!m_job.GetJobFile().IsOpen() || !engine.AcceptRecord(record)) {

@@ -57,6 +57,7 @@ DialogResult CProjectionKeyInWizard::DoModal() {
   const bool fromDatabaseZone = engine.HasMapProjection();
   if (fromDatabaseZone) engine.ReleaseTransformer();
   const DialogResult result = CWizardCE::DoModal();
+  // Opened only from the projection wizard, whose end puts a system in force again and says when it cannot.
   if (fromDatabaseZone && engine.HasMapProjection()) (void)engine.ReapplyCurrentRecord();
   return result;
 }

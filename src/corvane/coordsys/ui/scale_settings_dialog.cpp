@@ -109,6 +109,7 @@ CScaleSettingsCombinedTab::CScaleSettingsCombinedTab(CScaleSettingsDlg& dialog)
     : CEasyTabPage(kCombinedLayout), m_dialog(dialog) {
   OnClick(kCalculate, [this] {
     UpdateDataWithMode(false);
+    // False when there is no factor to work out or the calculator was cancelled: the factor stays as it was.
     (void)m_dialog.CalculateFactor(false, m_factor);
     LoadControls();
   });
@@ -129,6 +130,7 @@ CScaleSettingsGridSeaLevelTab::CScaleSettingsGridSeaLevelTab(CScaleSettingsDlg& 
     : CEasyTabPage(kGridSeaLevelLayout), m_dialog(dialog) {
   OnClick(kCalculate, [this] {
     UpdateDataWithMode(false);
+    // As for the combined factor: the factor stays as it was.
     (void)m_dialog.CalculateFactor(true, m_factor);
     LoadControls();
   });
