@@ -175,12 +175,12 @@ void CVARNUApp::FinishStartup() {
 
 void CVARNUApp::OnAppAbout() {
   CAboutDlg about(m_Document.get(), m_Frame.get());
-  (void)about.DoModal();
+  (void)about.DoModal();  // the screen keeps or drops its own work either way
 }
 
 void CVARNUApp::OnToolsOptions() {
   CToolsOptionsSheet options(m_Frame.get());
-  (void)options.DoModal();
+  (void)options.DoModal();  // the screen keeps or drops its own work either way
 }
 
 int RunManager(int argc, char** argv) {

@@ -118,7 +118,7 @@ void OnFileExport(CMainFrame& frame) {
     ShowWarning(Format(platform::LoadResource(kExportFailed), path));
   } else if (!supportFiles.isEmpty()) {
     CExportSupportFiles files(supportFiles, &frame);
-    (void)files.DoModal();
+    (void)files.DoModal();  // the screen keeps or drops its own work either way
   }
 }
 

@@ -506,6 +506,7 @@ void CMainFrame::OnFileOpen() {
   if (!QueryClose()) return;
   framework::CFileDialogCE chooser(true, kDatabaseExtension, {}, framework::FileDialogFlags::FileMustExist,
                                    platform::LoadResource(kDatabaseFilter));
+  // The document says why the file would not open, as for a recent file.
   if (chooser.DoModal() == framework::DialogResult::Ok) (void)m_Document.OnOpenDocument(chooser.GetPathName());
 }
 

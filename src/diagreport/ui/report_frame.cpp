@@ -124,7 +124,7 @@ void CReportFrame::SetMode(ReportMode mode) {
 
 void CReportFrame::OnAbout() {
   CAboutDialog about(this);
-  std::ignore = about.DoModal();
+  std::ignore = about.DoModal();  // the screen keeps or drops its own work either way
 }
 
 void CReportFrame::closeEvent(QCloseEvent* event) {

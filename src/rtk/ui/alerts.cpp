@@ -311,13 +311,13 @@ CSettingsAlerts::CSettingsAlerts(const QString& receiverName, CSettingsDlg& /*di
   OnClick(kMailAccount, [this] {
     if (CRtkReceiver* receiver = Receiver()) {
       CEmailSettingsDialog dialog(*receiver, this);
-      std::ignore = dialog.DoModal();
+      std::ignore = dialog.DoModal();  // the screen keeps or drops its own work either way
     }
   });
   OnClick(kReceiverModem, [this] {
     if (CRtkReceiver* receiver = Receiver()) {
       CAntiTheftModemSettingsDlg dialog(*receiver, this);
-      std::ignore = dialog.DoModal();
+      std::ignore = dialog.DoModal();  // the screen keeps or drops its own work either way
     }
   });
 }

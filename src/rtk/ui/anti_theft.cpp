@@ -146,7 +146,7 @@ void CAntiTheftDialog::OpenSettings() {
   if (!m_receiver || m_receiver->GetAntiTheftStatus(on) != rtkReceiverError::Ok || on) return;
   CSettingsDlg settings(m_receiver->GetUserAssignedName(), false, UserSettingsPage::General);
   settings.SetRestricted(true);
-  std::ignore = settings.DoModal();
+  std::ignore = settings.DoModal();  // the screen keeps or drops its own work either way
   if (m_receiver->GetAntiTheftStatus(on) == rtkReceiverError::Ok && !on) {
     ShowPassword();
     ShowDlgItem(kPasswordShown);
@@ -286,7 +286,7 @@ bool CSettingsAntiTheft::Apply() {
 void CSettingsAntiTheft::ChangePassword() {
   if (CRtkReceiver* receiver = Receiver()) {
     CChangeAntiTheftPasswordDialog dialog(*receiver, this);
-    std::ignore = dialog.DoModal();
+    std::ignore = dialog.DoModal();  // the screen keeps or drops its own work either way
   }
   Refresh();
 }
@@ -294,14 +294,14 @@ void CSettingsAntiTheft::ChangePassword() {
 void CSettingsAntiTheft::SwitchProtection() {
   // From this page the dialog offers no settings, so that the two cannot open each other without end.
   CAntiTheftDialog dialog(m_on ? CAntiTheftDialog::Mode::SwitchOff : CAntiTheftDialog::Mode::SwitchOn, true, this);
-  std::ignore = dialog.DoModal();
+  std::ignore = dialog.DoModal();  // the screen keeps or drops its own work either way
   Refresh();
 }
 
 void CSettingsAntiTheft::ChangePasswordProtection() {
   if (CRtkReceiver* receiver = Receiver()) {
     CPasswordProtectionDialog dialog(*receiver, this);
-    std::ignore = dialog.DoModal();
+    std::ignore = dialog.DoModal();  // the screen keeps or drops its own work either way
   }
   Refresh();
 }

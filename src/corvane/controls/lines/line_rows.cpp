@@ -539,7 +539,7 @@ void CCompoundRoadControl::ViewRoad() {
   if (!m_pRoad) return;
   CViewRoadsDlg viewer(JobHandle::OpenJob(), this);
   viewer.m_pRoad = m_pRoad;
-  std::ignore = viewer.DoModal();
+  std::ignore = viewer.DoModal();  // the screen keeps or drops its own work either way
 }
 
 void CCompoundRoadControl::Remember() {

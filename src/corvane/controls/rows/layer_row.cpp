@@ -24,7 +24,7 @@ CCompoundLayerControl::CCompoundLayerControl() : CCompoundControl(kLayout, kLaye
 
 void CCompoundLayerControl::ManageLayers() {
   CLayerManager manager(JobHandle::OpenJob(), this);
-  std::ignore = manager.DoModal();
+  std::ignore = manager.DoModal();  // the screen keeps or drops its own work either way
   m_cboLayer.Refill();
 }
 

@@ -66,12 +66,12 @@ void CCompoundDtmControl::PreviewSurface() {
   CPreviewDtmDlg preview;
   preview.m_pSurface = surface;
   preview.m_captionSuffix = LoadResourceString(kPreviewTitle);
-  std::ignore = preview.DoModal();
+  std::ignore = preview.DoModal();  // the screen keeps or drops its own work either way
 }
 
 void CCompoundDtmControl::ManageSurfaces() {
   CDtmListDlg surfaces(JobHandle::OpenJob());
-  std::ignore = surfaces.DoModal();
+  std::ignore = surfaces.DoModal();  // the screen keeps or drops its own work either way
   m_cboSurface.Refill();
   // A row that had no surface to offer takes the first of those just made.
   if (m_cboSurface.GetCurSel() < 0) LoadControls();

@@ -568,7 +568,7 @@ void CRawDataTreeCtrl::EditLevelNotes(const RawDataNode& node) {
   const QString loopName = LevelLoopNameOf(m_job.Document(), m_job.Document().FindRecord(node.record));
   if (loopName.isEmpty()) return;
   CEditLevelNotesDlg notes(m_job.Document(), node.record, loopName, this);
-  std::ignore = notes.DoModal();
+  std::ignore = notes.DoModal();  // the screen keeps or drops its own work either way
 }
 
 void CRawDataTreeCtrl::EditTarget(const RawDataNode& node) {
@@ -612,7 +612,7 @@ void CRawDataTreeCtrl::ShowTextResultsFile(const QString& path) {
     MessageBoxTextType(FormatResourceStringValue(kFileUnreadable, QFileInfo(path).fileName()), MessageStyle::Error);
     return;
   }
-  std::ignore = CTextFileViewDlg(reader, this).DoModal();
+  std::ignore = CTextFileViewDlg(reader, this).DoModal();  // the screen keeps or drops its own work either way
 }
 
 void CRawDataTreeCtrl::AddNoteToRecord(const CDbId& record) {

@@ -232,6 +232,8 @@ void CFileTransferDlg::OnList() {
   const std::optional<QString> reply = TakeReplyFile();
   if (!reply) return;
   CTextFileReader listing;
+  // Its answer is only how the surveyor closed it: the screen keeps or drops its own work, and the caller goes on the
+  // same either way.
   if (listing.ReadFile(*reply)) std::ignore = CTextFileViewDlg(listing, this).DoModal();
   QFile::remove(*reply);
 }

@@ -175,7 +175,7 @@ void CKdlAutoLineworkMgr::OnView() {
   if (!line) return;
   CEditPolylinesEditor viewer(m_job, /*readOnly=*/true, this);
   viewer.Load(*line);
-  std::ignore = viewer.DoModal();
+  std::ignore = viewer.DoModal();  // the screen keeps or drops its own work either way
 }
 
 void CKdlAutoLineworkMgr::OnSettings() {

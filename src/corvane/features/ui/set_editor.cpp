@@ -174,7 +174,7 @@ bool ViewPolylinePoints(CCorvaneDoc* job, const CRecord* record, Window* owner) 
   if (!line || line->GetKind() != PolyKind::Polyline) return false;
   CSetEditor viewer(job, CSetEditor::Mode::View, owner);
   viewer.m_polyline.CopySegmentsFrom(*line, /*copyIdentity=*/true);
-  std::ignore = viewer.DoModal();
+  std::ignore = viewer.DoModal();  // the screen keeps or drops its own work either way
   return true;
 }
 

@@ -175,7 +175,7 @@ void RunCompassView() {
     return;
   }
   CViewCompassDlg view;
-  std::ignore = view.DoModal();
+  std::ignore = view.DoModal();  // the screen keeps or drops its own work either way
 }
 
 }  // namespace corvane

@@ -52,7 +52,7 @@ bool CMapCtrl::ShowBasemapList() {
   StopRender();
   {
     CBaseMapListDlg list(JobHandle::OpenJob(), *m_pBasemaps, this);
-    (void)list.DoModal();
+    (void)list.DoModal();  // the screen keeps or drops its own work either way
   }
   RedrawAll();
   return true;

@@ -430,7 +430,7 @@ void CMapCtrl::RunMenuEntry(int entry, QPoint pixel, MenuCandidates& candidates)
       for (const CPastResultsItem& result : m_results.GetCache()) {
         results.GetList().AddLine(result.label, result.value, result.unit);
       }
-      std::ignore = results.DoModal();
+      std::ignore = results.DoModal();  // the screen keeps or drops its own work either way
       break;
     }
     case kClearMarks:
@@ -588,7 +588,7 @@ void CMapCtrl::EditPoint(CPointRecord& point) {
 void CMapCtrl::AddNoteTo(CPointRecord& point) {
   if (RefusedForEditing(point)) return;
   CRawNote note(JobHandle::OpenJob(), point.GetMetaDataId(), this);
-  std::ignore = note.DoModal();
+  std::ignore = note.DoModal();  // the screen keeps or drops its own work either way
 }
 
 }  // namespace corvane

@@ -65,7 +65,7 @@ void CMapOptions::DoDataExchange(CDataExchange& dx) {
 
 void CMapOptions::ManageLayers() {
   CLayerManager manager(JobHandle::OpenJob(), this);
-  std::ignore = manager.DoModal();
+  std::ignore = manager.DoModal();  // the screen keeps or drops its own work either way
   m_layers.Refill();
   ApplyEnablingRules();
 }

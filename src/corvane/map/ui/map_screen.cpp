@@ -269,7 +269,7 @@ void CViewMap::SetUpTarget() {
   const TrackingPause pause(*this);
   CCorvaneDoc& job = m_job.Document();
   CTraverseSideshotPrompt target(job, job.GetNextPointName({}), /*manageTargets=*/true);
-  std::ignore = target.DoModal();
+  std::ignore = target.DoModal();  // the screen keeps or drops its own work either way
 }
 
 void CViewMap::Measure() {
@@ -376,7 +376,7 @@ void CViewMap::OnMapNotify(const CMapCtrl::MapNotify& notify) {
     // The details may ask the instrument nothing, but a dialog over the map should not leave it measuring.
     const TrackingPause pause(*this);
     CPointDetails details(JobHandle::OpenJob(), AsPoint(notify.record), this);
-    std::ignore = details.DoModal();
+    std::ignore = details.DoModal();  // the screen keeps or drops its own work either way
   } else if (notify.code == CMapCtrl::PickCode::Line) {
     const TrackingPause pause(*this);
     std::ignore = OpenTappedLine(notify.record, this);
@@ -526,13 +526,13 @@ void CViewMap::SetUpAntenna() {
   }
   CGpsAntennaHtDlg dialog(AntennaHeightMode::Rover, this);
   dialog.SetAntenna(antenna);
-  std::ignore = dialog.DoModal();
+  std::ignore = dialog.DoModal();  // the screen keeps or drops its own work either way
 }
 
 void CViewMap::ShowGnssStatus() {
   const TrackingPause pause(*this);
   CGpsStatus status(this, gnss_status_tabs::kDefault, gnss_status_tabs::kLastShown);
-  std::ignore = status.DoModal();
+  std::ignore = status.DoModal();  // the screen keeps or drops its own work either way
   if (BaseOrReceiverChanged()) {
     m_baseKnown = false;
     m_map.RedrawAll();
@@ -542,7 +542,7 @@ void CViewMap::ShowGnssStatus() {
 void RunMapScreen(const JobHandle& job) {
   MessageBoxOptional(kAboutMapScreen);
   CViewMap screen(job);
-  std::ignore = screen.DoModal();
+  std::ignore = screen.DoModal();  // the screen keeps or drops its own work either way
 }
 
 }  // namespace corvane

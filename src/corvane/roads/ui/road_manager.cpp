@@ -211,7 +211,7 @@ void CLnxManageRoads::OnView() {
   if (roads.size() != 1) return;
   CViewRoadsDlg viewer(m_job, this);
   viewer.m_pRoad = roads.front();
-  std::ignore = viewer.DoModal();
+  std::ignore = viewer.DoModal();  // the screen keeps or drops its own work either way
 }
 
 void CLnxManageRoads::OnDelete() {

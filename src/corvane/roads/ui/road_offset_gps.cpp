@@ -112,10 +112,10 @@ CRoadStationOffsetGpsWizard::~CRoadStationOffsetGpsWizard() = default;
 void RunRoadStationOffset(const JobHandle& job) {
   if (job.Settings().IsConventionalMode()) {
     CRoadStationOffsetWizard wizard(job);
-    std::ignore = wizard.DoModal();
+    std::ignore = wizard.DoModal();  // the screen keeps or drops its own work either way
   } else if (StartGnssSurvey(job, kRoadSurveyStart)) {
     CRoadStationOffsetGpsWizard wizard(job);
-    std::ignore = wizard.DoModal();
+    std::ignore = wizard.DoModal();  // the screen keeps or drops its own work either way
   }
 }
 

@@ -103,7 +103,7 @@ bool RunRoadPreview(CMiniPreviewMapCtrl& mini, CRoadRecord* road, bool planView)
   mini.SendToParent(kMsgPreviewOpening, &mini, &preview);
   preview.GetMap().SetShowJobData(planView && mini.ShowsJobRecordsWhenEnlarged());
   preview.m_pRoad = road;
-  std::ignore = preview.DoModal();
+  std::ignore = preview.DoModal();  // the screen keeps or drops its own work either way
   mini.SendToParent(kMsgPreviewClosed, &mini, &preview);
   mini.SendToParent(kMsgPreviewDone);
   return true;

@@ -236,13 +236,13 @@ void CViewRoadsTabView::StoreAlignment() {
 void CViewRoadsTabView::ViewHorizontalAlignment() {
   CViewRoadsViewHal list(this);
   list.m_pRoad = m_pRoad;
-  std::ignore = list.DoModal();
+  std::ignore = list.DoModal();  // the screen keeps or drops its own work either way
 }
 
 void CViewRoadsTabView::ViewVerticalAlignment() {
   CViewRoadsViewVal list(this);
   list.m_pRoad = m_pRoad;
-  std::ignore = list.DoModal();
+  std::ignore = list.DoModal();  // the screen keeps or drops its own work either way
 }
 
 // ---- The Templates page ----
@@ -372,7 +372,7 @@ void CViewRoadsTabTemplates::OpenTemplate(bool leftSide) {
   view.m_template = roadTemplate;
   view.m_outline = outline;
   view.m_leftSide = leftSide;
-  std::ignore = view.DoModal();
+  std::ignore = view.DoModal();  // the screen keeps or drops its own work either way
   if (outline) outline->SetHighlightedSegment(0);
 }
 

@@ -130,7 +130,7 @@ class RoboticOffsetPage : public GunPage {
     if (!iGetCaps(iGetInstrument(), InstCaps::RemoteControl)) return;
     StopMeasuring();
     CRemoteControl remote(this->Job(), this->Job().Document().GetNextPointName({}), false, true);
-    std::ignore = remote.DoModal();
+    std::ignore = remote.DoModal();  // the screen keeps or drops its own work either way
     this->ReadEdmMode();
     this->LoadControls();
     StartMeasuring();

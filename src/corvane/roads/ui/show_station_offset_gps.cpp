@@ -157,10 +157,10 @@ CShowStationOffsetGpsWizard::~CShowStationOffsetGpsWizard() = default;
 void RunShowStationOffset(const JobHandle& job) {
   if (job.Settings().IsConventionalMode()) {
     CShowStationOffsetWizard wizard(job);
-    std::ignore = wizard.DoModal();
+    std::ignore = wizard.DoModal();  // the screen keeps or drops its own work either way
   } else if (StartGnssSurvey(job, kRoadSurveyStart)) {
     CShowStationOffsetGpsWizard wizard(job);
-    std::ignore = wizard.DoModal();
+    std::ignore = wizard.DoModal();  // the screen keeps or drops its own work either way
   }
 }
 

@@ -166,7 +166,7 @@ void CRemoteControl::OnGpsAssistMenu() {
 
 void CRemoteControl::OnGpsAssistStatus() {
   CGPSAssistStatus status;
-  std::ignore = status.DoModal();
+  std::ignore = status.DoModal();  // the screen keeps or drops its own work either way
 }
 
 void CRemoteControl::OnReceiverStatus() {
@@ -182,14 +182,14 @@ void CRemoteControl::OnReceiverStatus() {
   const std::uint16_t tabs =
       rtkGetCaps(receiver, rtkReceiverCaps::AsksBeforeRover) != 0 ? std::uint16_t{44} : gnss_status_tabs::kDefault;
   CGpsStatus status(this, tabs, gnss_status_tabs::kLastShown);
-  std::ignore = status.DoModal();
+  std::ignore = status.DoModal();  // the screen keeps or drops its own work either way
 }
 
 void CRemoteControl::OnGpsAssistSettings() {
   if (!IsGpsAssistAvailable(true)) return;
   const CommandScope command(*this);
   CGPSAssistSettings settings(this);
-  std::ignore = settings.DoModal();
+  std::ignore = settings.DoModal();  // the screen keeps or drops its own work either way
 }
 
 void CRemoteControl::OnGpsAssistReset() {

@@ -118,7 +118,7 @@ void CRemoteControl::OnFaceOrTurn() {
     return;
   }
   CRemoteControlTurn turn(m_job, m_cycle.GetContinuousShot(), m_backsightMode, this);
-  std::ignore = turn.DoModal();
+  std::ignore = turn.DoModal();  // the screen keeps or drops its own work either way
 }
 
 void CRemoteControl::OnInstrumentSettings() {

@@ -60,24 +60,24 @@ void RunBacksightRemoteControl(const JobHandle& handle, bool toBacksight, const 
     name = job.GetNextPointName(job.NextNames().currentPoint);
   }
   CRemoteControl dialog(handle, name, toBacksight, false);
-  std::ignore = dialog.DoModal();
+  std::ignore = dialog.DoModal();  // the screen keeps or drops its own work either way
 }
 
 void RunTurnFromLastShot(const JobHandle& job) {
   CShotData shot = iGetShotMsgData(iGetInstrument());
   shot.m_flags = kShotEverything;
   CRemoteControlTurn turn(job, shot);
-  std::ignore = turn.DoModal();
+  std::ignore = turn.DoModal();  // the screen keeps or drops its own work either way
 }
 
 void RunRemoteControlCommand(const JobHandle& job) {
   if (Can(InstCaps::RemoteControl) && Can(InstCaps::AutoLock)) {
     const CCorvaneDoc& document = job.Document();
     CRemoteControl dialog(job, document.GetNextPointName(document.NextNames().currentPoint), false, true);
-    std::ignore = dialog.DoModal();
+    std::ignore = dialog.DoModal();  // the screen keeps or drops its own work either way
   } else if (Can(InstCaps::CanTurn) && Can(kTurnsOnCommand)) {
     CRemoteControlTurn turn(job, MeasurePointing());
-    std::ignore = turn.DoModal();
+    std::ignore = turn.DoModal();  // the screen keeps or drops its own work either way
   } else {
     MessageBoxById(kNotRemotelyControlled);
   }

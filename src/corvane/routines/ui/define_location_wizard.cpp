@@ -275,7 +275,7 @@ void RunWithHandedLocation(const JobHandle& job) {
   CLocation& handed = GetStakeHandover().location;
   if (handed.HasPosition()) wizard.StakeLocation(handed);
   handed = CLocation::InitNull();
-  std::ignore = wizard.DoModal();
+  std::ignore = wizard.DoModal();  // the screen keeps or drops its own work either way
 }
 
 }  // namespace

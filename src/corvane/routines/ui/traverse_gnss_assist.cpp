@@ -19,7 +19,7 @@ constexpr TextId kCannotTurn{5380};
 void CTraverseSideshot::OnMenuGnssAssistSettings() {
   if (!GpsAssistEngine::IsInstrumentSupported({}, true)) return;
   CGPSAssistSettings settings(this);
-  std::ignore = settings.DoModal();
+  std::ignore = settings.DoModal();  // the screen keeps or drops its own work either way
 }
 
 void CTraverseSideshot::OnMenuGnssAssistTurn() {

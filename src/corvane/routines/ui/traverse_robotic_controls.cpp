@@ -195,7 +195,7 @@ void CTraverseSideshot::OnRemoteControl() {
   dialog.m_closeAfterMeasuring =
       m_pointEntryMode == ExistingPointAction::CheckShot || m_pointEntryMode == ExistingPointAction::AverageOnGrid;
   dialog.m_resultWindow = GetHandle();
-  std::ignore = dialog.DoModal();
+  std::ignore = dialog.DoModal();  // the screen keeps or drops its own work either way
   RedrawTraverse();
   if (CResultListControl* results = GetResultList()) results->AutoSizeColumns();
 }

@@ -103,7 +103,7 @@ CProgramSettingsInstrumentSelection::CProgramSettingsInstrumentSelection()
     : CProgramSettingsPage(kLayout), m_list(*this, "Instrument Profiles") {
   OnClick(kGnssAssist, [] {
     CGPSAssistSettings settings;
-    (void)settings.DoModal();
+    (void)settings.DoModal();  // the screen keeps or drops its own work either way
   });
   OnClick(kImport, [this] { OnImportProfile(); });
   OnClick(kExport, [this] { OnExportProfile(); });

@@ -508,7 +508,7 @@ void CSimpleShotDlg::OnStationSetup() {
       m_job, m_job.Document().GetNextPointName({}),
       m_job.Setup().IsBacksightKnown() ? StationSetupMode::SetupExists : StationSetupMode::Full);
   wizard->SetAutoDelete();
-  std::ignore = wizard->DoModal();
+  std::ignore = wizard->DoModal();  // the screen keeps or drops its own work either way
   RefreshSetupText();
 }
 
@@ -519,7 +519,7 @@ void CSimpleShotDlg::OnStationCheck() {
     return;
   }
   CStationCheckWizard check(m_job);
-  std::ignore = check.DoModal();
+  std::ignore = check.DoModal();  // the screen keeps or drops its own work either way
   RefreshSetupText();
 }
 
@@ -640,7 +640,7 @@ void RunSimpleShot(const JobHandle& job) {
   if (g_isOpen) return;
   auto* screen = new CSimpleShotDlg(job, job.Document().GetNextPointName({}));
   screen->SetAutoDelete();
-  std::ignore = screen->DoModal();
+  std::ignore = screen->DoModal();  // the screen keeps or drops its own work either way
 }
 
 }  // namespace corvane

@@ -576,7 +576,7 @@ void CSimpleStakeDlg::PickStakePoint() {
   const QString current = m_guidance.GetStakePoint() ? m_guidance.GetStakePoint()->GetName() : QString();
   CWhereIsNextPointWizard wizard(m_job, m_lastStoredName, current, {});
   if (!m_lastStoredName.isEmpty() && !current.isEmpty()) wizard.StartOnSolutionWhenValid();
-  std::ignore = wizard.DoModal();
+  std::ignore = wizard.DoModal();  // the screen keeps or drops its own work either way
   const QString chosen = StakeMemoryOfTheRun().nextStakePointName;
   if (chosen.isEmpty() || chosen == current) return;
   m_pointRow.SetPointName(chosen);
@@ -597,7 +597,7 @@ void CSimpleStakeDlg::OnStationCheck() {
   const PauseScope pause(*this);
   if (!m_job.Setup().IsBacksightKnown()) return PlayFeedbackSound(FeedbackSound::Error);
   CStationCheckWizard check(m_job);
-  std::ignore = check.DoModal();
+  std::ignore = check.DoModal();  // the screen keeps or drops its own work either way
   RefreshSetupText();
 }
 
@@ -760,7 +760,7 @@ void RunSimpleStake(const JobHandle& job) {
   if (!SmartConnectActiveInstrument()) return;
   auto* screen = new CSimpleStakeDlg(job);
   screen->SetAutoDelete();
-  std::ignore = screen->DoModal();
+  std::ignore = screen->DoModal();  // the screen keeps or drops its own work either way
 }
 
 }  // namespace corvane

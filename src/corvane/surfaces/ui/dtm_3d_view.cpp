@@ -71,7 +71,7 @@ void RunSurfaceView(const JobHandle& job, CDbId surface) {
   CCorvaneDTMTin network;
   CDTM3DView view(job, network);
   view.m_shownSurface = surface;
-  std::ignore = view.DoModal();
+  std::ignore = view.DoModal();  // the screen keeps or drops its own work either way
 }
 
 void PromptAndRunSurfaceView(const JobHandle& job) {

@@ -35,7 +35,7 @@ CDtmAddLayerDlg::CDtmAddLayerDlg(const JobHandle& job) : CDialogCE(kDefinitionLa
 void CDtmAddLayerDlg::EditBreaklines() {
   CEditBreaklinesDlg editor(m_job);
   editor.m_breaklines = m_breaklines;
-  std::ignore = editor.DoModal();
+  std::ignore = editor.DoModal();  // the screen keeps or drops its own work either way
   // However the editor closed, its list is the definition's.
   m_breaklines = editor.m_breaklines;
 }

@@ -41,7 +41,7 @@ void CRtkBrand::OfferAntiTheft() {
   // A set-up may run on a worker, while the window paints; the dialog belongs to the window's thread.
   platform::CallOnUiThread([] {
     CAntiTheftDialog dialog(CAntiTheftDialog::Mode::SwitchOn, false);
-    std::ignore = dialog.DoModal();
+    std::ignore = dialog.DoModal();  // the screen keeps or drops its own work either way
   });
 }
 

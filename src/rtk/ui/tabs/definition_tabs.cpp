@@ -235,7 +235,7 @@ void CGpsModemTabATModem::ManageDefinitions() {
   if (!UpdateData()) return;
   CGsmModemManagerDisplay manager(this);
   manager.SetSelectedName(m_selected);
-  std::ignore = manager.DoModal();
+  std::ignore = manager.DoModal();  // the screen keeps or drops its own work either way
   m_selected = manager.GetSelectedName();
   FillModemList();
 }

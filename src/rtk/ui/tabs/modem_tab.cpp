@@ -57,7 +57,7 @@ void CGpsModemTabBase::ShowPortSettings(bool portButtonByCapability) {
 void CGpsModemTabBase::ChoosePortSettings(int type) {
   if (!HaveReceiver()) return;
   CReceiverCommDlg dialog(*Receiver(), type, m_host.IsReceiverConnected(), this);
-  std::ignore = dialog.DoModal();
+  std::ignore = dialog.DoModal();  // the screen keeps or drops its own work either way
   ShowPortSettings();
 }
 

@@ -102,17 +102,17 @@ void CGpsModemTabSeacliff::EditOffline() {
       return;
     case OfflineDialog::Seacliff: {
       CSeacliffRadioSettingsDlg dialog(receiver, false, this);
-      std::ignore = dialog.DoModal();
+      std::ignore = dialog.DoModal();  // the screen keeps or drops its own work either way
       return;
     }
     case OfflineDialog::Caldris: {
       CCaldrisRadioSettingsDlg dialog(receiver, false, this);
-      std::ignore = dialog.DoModal();
+      std::ignore = dialog.DoModal();  // the screen keeps or drops its own work either way
       return;
     }
     case OfflineDialog::CaldrisSeacliff: {
       CCaldrisSeacliffRadioSettingsDlg dialog(receiver, false, this);
-      std::ignore = dialog.DoModal();
+      std::ignore = dialog.DoModal();  // the screen keeps or drops its own work either way
       return;
     }
   }
@@ -285,7 +285,7 @@ void CGpsModemTabCaldrisNexaExt::ConfigureNexaRadio() {
   CRtkReceiver* receiver = Receiver();
   if (!Host().IsReceiverConnected()) {
     CCaldrisSeacliffRadioSettingsDlg offline(receiver, false, this);
-    std::ignore = offline.DoModal();
+    std::ignore = offline.DoModal();  // the screen keeps or drops its own work either way
     return;
   }
   int dataCollectorPort = -1;
@@ -308,7 +308,7 @@ void CGpsModemTabCaldrisNexaExt::ConfigureNexaRadio() {
     return;
   }
   CCaldrisSeacliffRadioSettingsDlg dialog(receiver, true, this);
-  std::ignore = dialog.DoModal();
+  std::ignore = dialog.DoModal();  // the screen keeps or drops its own work either way
   ShowSettings();
 }
 
@@ -352,7 +352,7 @@ void CGpsModemTabSatelInt::ConfigureRadio() {
     return;
   }
   CSatelRadioSettingsDlg dialog(receiver, Host().IsReceiverConnected(), this);
-  std::ignore = dialog.DoModal();
+  std::ignore = dialog.DoModal();  // the screen keeps or drops its own work either way
   ShowFrequency();
 }
 

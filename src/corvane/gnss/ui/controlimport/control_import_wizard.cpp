@@ -500,6 +500,8 @@ void CWPageGpsImportControlResultMultiPoint::OnRedo() {
 
 void CWPageGpsImportControlResultMultiPoint::OnShowDetails() {
   if (const CGpsImportControlPointContainer* importPoint = ChosenImportPoint()) {
+    // Its answer is only how the surveyor closed it: the screen keeps or drops its own work, and the caller goes on the
+    // same either way.
     std::ignore = CGpsImportControlShowImportPointDetailsWizard(m_wizard.Job(), *importPoint, this).DoModal();
   }
 }

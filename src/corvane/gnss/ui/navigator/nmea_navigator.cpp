@@ -185,7 +185,7 @@ void CNmeaNavigatorTabPageMap::OnActivate(bool active) {
 
 void CNmeaNavigatorTabPageMap::OnMapPick(CRecord* record) {
   CPointDetails details(m_navigator.Job(), AsPoint(record), this);
-  std::ignore = details.DoModal();
+  std::ignore = details.DoModal();  // the screen keeps or drops its own work either way
 }
 
 void CNmeaNavigatorTabPageMap::OnMapEdit(CRecord* record) {
@@ -468,7 +468,7 @@ bool CNmeaNavigator::ShowReceiverStatus() {
   StopUpdates();
   CGpsStatus status(this, SendsPositionsOnly() ? kPositionOnlyTabs : gnss_status_tabs::kDefault,
                     gnss_status_tabs::kLastShown);
-  std::ignore = status.DoModal();
+  std::ignore = status.DoModal();  // the screen keeps or drops its own work either way
   if (!rtkPortIsOpen(ActiveReceiver())) {
     EndDialog(DialogResult::Cancel);
     return false;
@@ -561,7 +561,7 @@ void RunNmeaNavigator(const JobHandle& job) {
   }
   rtkChangeAsyncUpdateDataToUpdate(receiver, static_cast<unsigned>(UpdateMask::Position));
   CNmeaNavigator navigator(job);
-  std::ignore = navigator.DoModal();
+  std::ignore = navigator.DoModal();  // the screen keeps or drops its own work either way
 }
 
 }  // namespace corvane

@@ -179,7 +179,7 @@ void CEndGpsSurvey::OfferDownload() {
   }
   if (MessageBoxByIds(kDownloadNow, MessageStyle::YesNo, kDownloadLabel, kLaterLabel) != DialogResult::Yes) return;
   CRxFileManagmentDlg files(m_job, RxFileLocation::Receiver, this);
-  (void)files.DoModal();
+  (void)files.DoModal();  // the screen keeps or drops its own work either way
 }
 
 void CEndGpsSurvey::HangUpDataLinks() {
@@ -238,7 +238,7 @@ void RunEndGpsSurvey(const JobHandle& job) {
   CRtkReceiverInfo info;
   if (CheckRtkResult(rtkGetReceiverInfo(receiver, info))) {
     CEndGpsSurvey end(job, info, static_cast<GnssEndRole>(role));
-    (void)end.DoModal();
+    (void)end.DoModal();  // the screen keeps or drops its own work either way
     return;
   }
   // A receiver that has gone away still leaves the job to be freed of its survey.
@@ -272,7 +272,7 @@ void RunEndPostProcessing(const JobHandle& job) {
     return;
   }
   CEndGpsSurvey end(job, info, GnssEndRole::PostProcessing);
-  (void)end.DoModal();
+  (void)end.DoModal();  // the screen keeps or drops its own work either way
 }
 
 }  // namespace corvane

@@ -53,7 +53,7 @@ bool Has(rtkReceiverCaps capability) {
 /// Runs the static occupation screen; once it has started an occupation, the receiver's logging is shown.
 void RunStaticOccupationScreen(const JobHandle& job, Window* parent, bool warnIfIdle, const QString& receiverId) {
   CGpsPostProcessStatic occupation(job, job.Document().GetNextPointName({}), parent);
-  (void)occupation.DoModal();
+  (void)occupation.DoModal();  // the screen keeps or drops its own work either way
   if (warnIfIdle) {
     const CGpsPostProcessSession* session = FindPostProcessSession(GetPostProcessSessions(), receiverId);
     if (!session || !session->m_occupying) MessageBoxById(kNotOccupying);
@@ -63,7 +63,7 @@ void RunStaticOccupationScreen(const JobHandle& job, Window* parent, bool warnIf
 
 void RunStopGoOccupationScreen(const JobHandle& job, Window* parent) {
   CGpsPostProcessStopGo occupation(job, job.Document().GetNextPointName({}), parent);
-  (void)occupation.DoModal();
+  (void)occupation.DoModal();  // the screen keeps or drops its own work either way
 }
 
 /// A receiver that is the job's RTK base or rover does not log for post-processing from these commands.
@@ -191,7 +191,7 @@ void RunPostProcessBase(const JobHandle& job) {
   if (!state->logging) {
     CGpsPostProcessBaseSetup setup(job,
                                    CGpsPostProcessBaseSetup::kStaticChoice | CGpsPostProcessBaseSetup::kStopGoChoice);
-    (void)setup.DoModal();
+    (void)setup.DoModal();  // the screen keeps or drops its own work either way
   } else if (state->isStatic) {
     RunStaticOccupationScreen(job, nullptr, false, {});
   } else {
@@ -213,7 +213,7 @@ void RunPostProcessRover(const JobHandle& job) {
     RunStaticOccupationScreen(job, nullptr, false, {});
   } else if (ActiveRole(job) == GnssReceiverRole::Rover) {
     CGpsPostProcessRover occupation(job, {});
-    (void)occupation.DoModal();
+    (void)occupation.DoModal();  // the screen keeps or drops its own work either way
   } else {
     RunStopGoOccupationScreen(job, nullptr);
   }

@@ -156,7 +156,7 @@ void CGpsEasyStartSurveyWizardPage::OnStatusButton() {
     PlayFeedbackSound(FeedbackSound::Error);
   } else {
     CGpsStatus status(this, gnss_status_tabs::kDefault, gnss_status_tabs::kLastShown);
-    std::ignore = status.DoModal();
+    std::ignore = status.DoModal();  // the screen keeps or drops its own work either way
     if (!rtkPortIsOpen(ActiveReceiver())) {
       m_wizard.CloseWithCancel();
       return;

@@ -326,7 +326,7 @@ void CNvqQuickStartDlg::OnStatusButton() {
   StopTimer();
   m_statusButton.ShowWaiting(1);
   CGpsStatus status(this, gnss_status_tabs::kDefault, gnss_status_tabs::kLastShown);
-  std::ignore = status.DoModal();
+  std::ignore = status.DoModal();  // the screen keeps or drops its own work either way
   std::ignore = StartTimer();
 }
 

@@ -132,7 +132,7 @@ int& LastShownGnssStatusTab() {
 
 bool ShowGnssStatus(Window* parent, std::uint16_t requestedTab) {
   CGpsStatus status(parent, gnss_status_tabs::kDefault, requestedTab);
-  (void)status.DoModal();
+  (void)status.DoModal();  // the screen keeps or drops its own work either way
   return rtkPortIsOpen(ActiveReceiver());
 }
 

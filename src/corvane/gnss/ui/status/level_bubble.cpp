@@ -110,7 +110,7 @@ void CCvLevelBubble::OnGpsStatus() {
   m_timer.Stop();
   m_btnStatus.ShowWaiting(1);
   CGpsStatus status(this, gnss_status_tabs::kDefault, gnss_status_tabs::kLastShown);
-  (void)status.DoModal();
+  (void)status.DoModal();  // the screen keeps or drops its own work either way
   if (!rtkPortIsOpen(ActiveReceiver())) return CloseWith(DialogResult::Cancel);
   m_timer.Start(this, kRefreshEvery);
 }
@@ -131,7 +131,7 @@ void CCvLevelBubble::OnCalibrate() {
   }
   if (read) {
     CLevelBubbleCalib calibration(ageLimit, age, method, fourth, this);
-    (void)calibration.DoModal();
+    (void)calibration.DoModal();  // the screen keeps or drops its own work either way
     const CWaitCursor wait;
     m_bBubbleOn = rtkToggleElectronLevelBubble(receiver, true);
   }
@@ -178,7 +178,7 @@ void RunLevelBubble() {
     return;
   }
   CCvLevelBubble bubble(false, nullptr, nullptr);
-  (void)bubble.DoModal();
+  (void)bubble.DoModal();  // the screen keeps or drops its own work either way
 }
 
 }  // namespace corvane

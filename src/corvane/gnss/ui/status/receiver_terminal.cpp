@@ -215,7 +215,7 @@ void RunReceiverTerminal(const JobHandle& job) {
     return;
   }
   CTerminalDlg terminal(job);
-  (void)terminal.DoModal();
+  (void)terminal.DoModal();  // the screen keeps or drops its own work either way
 }
 
 }  // namespace corvane

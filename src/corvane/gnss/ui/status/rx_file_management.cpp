@@ -398,7 +398,7 @@ void RunReceiverFiles(const JobHandle& job) {
   const RxFileLocation location =
       offline ? RxFileLocation::DataCollector : (stores ? RxFileLocation::FirstStore : RxFileLocation::Receiver);
   CRxFileManagmentDlg files(job, location);
-  (void)files.DoModal();
+  (void)files.DoModal();  // the screen keeps or drops its own work either way
 }
 
 }  // namespace corvane

@@ -375,7 +375,7 @@ void CGpsControlCollection::OnPostProcessOccupation() {
   CGpsPostProcessRover occupation(m_job, control ? control->GetName() : GetGnssCollectionStartName(m_job.Document()),
                                   this);
   if (control) occupation.SetDescription(control->GetDescription());
-  (void)occupation.DoModal();
+  (void)occupation.DoModal();  // the screen keeps or drops its own work either way
   if (CResultListControl* results = GetResultList()) {
     results->DeleteAllLines();
     for (const QString& note : occupation.GetOccupationNotes()) results->AddLine(note);

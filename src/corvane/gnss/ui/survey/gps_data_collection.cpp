@@ -151,7 +151,7 @@ void CGpsDataCollection::OnGpsStatus() {
   StopUpdates();
   ShowWaiting(1);
   CGpsStatus status(this, gnss_status_tabs::kDefault, gnss_status_tabs::kLastShown);
-  (void)status.DoModal();
+  (void)status.DoModal();  // the screen keeps or drops its own work either way
   if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
   StartUpdates();
 }

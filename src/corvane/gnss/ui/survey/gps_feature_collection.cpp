@@ -311,7 +311,7 @@ void CGpsDataFeatureCollection::OnMeasure() {
   occupation.m_target = TargetOfMethod();
   occupation.SetFiveHz(TurnOnFiveHzForLogging());
   occupation.m_storedNames = &m_loggedNames;
-  std::ignore = occupation.DoModal();
+  std::ignore = occupation.DoModal();  // the screen keeps or drops its own work either way
 
   m_pointName = occupation.m_pointName;
   MoveNameToFree();

@@ -122,7 +122,7 @@ void CGpsMeasurementBaseClass::OnGpsStatus() {
   m_statusText.clear();
   ClearPosition(true);
   CGpsStatus status(this, gnss_status_tabs::kDefault, gnss_status_tabs::kLastShown);
-  (void)status.DoModal();
+  (void)status.DoModal();  // the screen keeps or drops its own work either way
   if (IsConnectionLost()) return CloseWithResult(DialogResult::Cancel);
   StartUpdates();
 }

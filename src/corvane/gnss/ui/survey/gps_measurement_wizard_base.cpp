@@ -34,7 +34,7 @@ void CGpsMeasurementWizardBaseClass::OnGpsStatus() {
   m_statusText.clear();
   ClearPosition(true);
   CGpsStatus status(this, gnss_status_tabs::kDefault, gnss_status_tabs::kLastShown);
-  (void)status.DoModal();
+  (void)status.DoModal();  // the screen keeps or drops its own work either way
   if (IsConnectionLost()) return CloseWizard(GetParent(), kIdCancel);
   StartUpdates();
 }

@@ -91,7 +91,7 @@ void CGpsReceiverInfo::AddRow(const QString& label, const QString& value) {
 
 void RunReceiverInformation() {
   CGpsReceiverInfo dialog;
-  (void)dialog.DoModal();
+  (void)dialog.DoModal();  // the screen keeps or drops its own work either way
 }
 
 }  // namespace corvane

@@ -428,7 +428,7 @@ void CGpsRemoteElevation::OnGpsStatus() {
   StopUpdates();
   ShowWaiting(1);
   CGpsStatus status(this, gnss_status_tabs::kDefault, gnss_status_tabs::kLastShown);
-  std::ignore = status.DoModal();
+  std::ignore = status.DoModal();  // the screen keeps or drops its own work either way
   if (!rtkPortIsOpen(ActiveReceiver())) return CloseDialog(DialogResult::Cancel);
   StartUpdates();
 }

@@ -141,7 +141,7 @@ void CGpsRoutinePage::RunGpsStatus() {
   StopUpdates();
   ShowWaiting(1);
   CGpsStatus status(this, gnss_status_tabs::kDefault, gnss_status_tabs::kLastShown);
-  std::ignore = status.DoModal();
+  std::ignore = status.DoModal();  // the screen keeps or drops its own work either way
   if (IsConnectionLost()) return CloseRoutine(DialogResult::Cancel);
   StartUpdates();
 }

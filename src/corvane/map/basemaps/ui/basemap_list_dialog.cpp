@@ -356,7 +356,7 @@ void CBaseMapListDlg::OnOrient() {
     other->SetVisible(other == basemap);
   }
   CBasemapOrientWizard wizard(*basemap, record);
-  (void)wizard.DoModal();
+  (void)wizard.DoModal();  // the screen keeps or drops its own work either way
   for (const auto& [other, visible] : shown) other->SetVisible(visible);
   WriteIfChanged(m_job.Document(), *record);
   m_list.RedrawItems();

@@ -287,7 +287,7 @@ bool CStakeGunGps::IsReceiverLost() const {
 
 void CStakeGunGps::OnGnssStatus() {
   CGpsStatus status(this, gnss_status_tabs::kDefault, gnss_status_tabs::kLastShown);
-  std::ignore = status.DoModal();
+  std::ignore = status.DoModal();  // the screen keeps or drops its own work either way
   if (IsReceiverLost() && GetWizard()) Wizard().CloseDialog(DialogResult::Cancel);
 }
 

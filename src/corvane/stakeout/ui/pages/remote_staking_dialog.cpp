@@ -501,7 +501,7 @@ void CRemoteStakingDlg::OpenRemoteControl() {
     StopMeasuring();
   }
   CRemoteControl remote(m_job, m_strStoreName, false, true);
-  std::ignore = remote.DoModal();
+  std::ignore = remote.DoModal();  // the screen keeps or drops its own work either way
   ReadEdmMode();
   LoadControls();
   StartMeasuring();

@@ -340,7 +340,7 @@ void CStakeToPolylineRemote::OnRemoteControl() {
   std::ignore = UpdateData();
   const JobHandle& job = m_stakeWizard.Job();
   CRemoteControl remote(job, job.Document().GetNextPointName({}), false, false, this);
-  std::ignore = remote.DoModal();
+  std::ignore = remote.DoModal();  // the screen keeps or drops its own work either way
   ReadEdmMode();
   LoadControls();
   StartTracking();

@@ -326,7 +326,7 @@ void RunPresetWizard(CStakeToPolylineWizardBaseClass& wizard) {
   handover.polyline.reset();
   handover.lineStart.clear();
   handover.lineEnd.clear();
-  std::ignore = wizard.DoModal();
+  std::ignore = wizard.DoModal();  // the screen keeps or drops its own work either way
 }
 
 }  // namespace

@@ -736,7 +736,7 @@ void RunStakeRoad(const JobHandle& job) {
   // Outside the conventional modes the receiver must be surveying before the wizard opens.
   if (!job.Settings().IsConventionalMode() && !StartGnssSurvey(job, 1)) return;
   CStakeRoadWizard wizard(job);
-  std::ignore = wizard.DoModal();
+  std::ignore = wizard.DoModal();  // the screen keeps or drops its own work either way
 }
 
 Param CStakeRoad::OnChildRequest(Param wParam, Param /*lParam*/) {

@@ -68,7 +68,7 @@ void CPointSlopeStakingResultsDlg::AddSummaryLines() {
 
 void RunPointSlopeStakingResults(CPointSlopeStakingWizardBaseClass& wizard) {
   CPointSlopeStakingResultsDlg results(wizard);
-  std::ignore = results.DoModal();
+  std::ignore = results.DoModal();  // the screen keeps or drops its own work either way
 }
 
 }  // namespace corvane

@@ -103,10 +103,10 @@ CPointSlopeStakingGpsWizard::~CPointSlopeStakingGpsWizard() = default;
 void RunPointSlopeStaking(const JobHandle& job) {
   if (job.Settings().IsConventionalMode()) {
     CPointSlopeStakingGunWizard wizard(job);
-    std::ignore = wizard.DoModal();
+    std::ignore = wizard.DoModal();  // the screen keeps or drops its own work either way
   } else if (StartGnssSurvey(job, kStakeSurveyStart)) {
     CPointSlopeStakingGpsWizard wizard(job);
-    std::ignore = wizard.DoModal();
+    std::ignore = wizard.DoModal();  // the screen keeps or drops its own work either way
   }
 }
 

@@ -745,7 +745,7 @@ void SlopeStakingDisplay<Base>::OpenResults() {
   }
   CSlopeStakingResultsDlg results(this);
   results.m_pResultSource = &m_wizard;
-  std::ignore = results.DoModal();
+  std::ignore = results.DoModal();  // the screen keeps or drops its own work either way
 }
 
 template <class Base>
@@ -897,7 +897,7 @@ CSlopeStakingStore::CSlopeStakingStore(CSlopeStakingWizardBaseClass& wizard)
   OnClick(kResults, [this] {
     CSlopeStakingResultsDlg results(this);
     results.m_pResultSource = &m_wizard;
-    std::ignore = results.DoModal();
+    std::ignore = results.DoModal();  // the screen keeps or drops its own work either way
   });
   OnClick(kOffsetStake, [this] {
     m_offsetStakeRequested = true;

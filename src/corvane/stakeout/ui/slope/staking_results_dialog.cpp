@@ -339,7 +339,7 @@ void ShowStakingResultsAfterStore(CStakeWizardBaseClass& wizard, Window* owner) 
   if (!listed || !wizard.m_showResults || !RememberedStakingValues().showResults) return;
   CStakingResultsDlg results(owner);
   results.m_pResultSource = &wizard;
-  std::ignore = results.DoModal();
+  std::ignore = results.DoModal();  // the screen keeps or drops its own work either way
 }
 
 }  // namespace corvane

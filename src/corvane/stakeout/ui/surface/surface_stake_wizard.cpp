@@ -261,7 +261,7 @@ void RunSurfaceStaking(const JobHandle& job) {
   // With a receiver the survey runs before the routine opens; one that cannot start leaves the routine closed.
   if (SurveyMode() == OperatingMode::Gnss && !StartGnssSurvey(job, kStakeSurveyStart)) return;
   CStakeDTMCLWizard wizard(job);
-  std::ignore = wizard.DoModal();
+  std::ignore = wizard.DoModal();  // the screen keeps or drops its own work either way
 }
 
 }  // namespace corvane

@@ -369,7 +369,7 @@ namespace corvane {
 
 void RunManageDesignPoints(const JobHandle& job) {
   CManageDesignPointsDlg dialog(job, GetDesignPointList(job.Document()));
-  std::ignore = dialog.DoModal();
+  std::ignore = dialog.DoModal();  // the screen keeps or drops its own work either way
 }
 
 }  // namespace corvane

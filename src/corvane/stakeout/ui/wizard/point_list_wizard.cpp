@@ -549,7 +549,7 @@ void RunStakePointList(const JobHandle& job) {
       handover.point.isEmpty() ? nullptr : job.Document().GetPointDatabase().FindPointByName(handover.point);
   if (picked) wizard.PresetPoint(*picked);
   handover.point.clear();
-  std::ignore = wizard.DoModal();
+  std::ignore = wizard.DoModal();  // the screen keeps or drops its own work either way
 }
 
 }  // namespace corvane
