@@ -70,6 +70,39 @@ TEST_F(Rangefinders, BadRecordsSayWhy) {
   EXPECT_EQ(wire.Received(), "") << "a rangefinder is never sent anything";
 }
 
+/// The record with its checksum and line end.
+QByteArray Sentence(const QByteArray& body) {
+  std::uint8_t sum = 0;
+  for (const char c : body) sum ^= static_cast<std::uint8_t>(c);
+  return '$' + body + '*' + QByteArray::number(sum, 16).toUpper().rightJustified(2, '0') + "\r\n";
+}
+
+/// Each record refused by the device that sends it, the reason noted, and the record named in the log.
+void ExpectRefused(test::WiredInstrument& wire, std::initializer_list<QByteArray> bodies) {
+  for (const QByteArray& body : bodies) {
+    SCOPED_TRACE(body.toStdString());
+    iStartCommLogging(wire);
+    EXPECT_FALSE(ShotFromRecord(wire, Sentence(body)));
+    iEndCommLogging(wire);
+    EXPECT_EQ(iGetLastError(wire), InstError::NoUsableValue);
+    EXPECT_TRUE(
+        test::ReadFile("Logs/HVN-log.txt")
+            .contains("Reply refused, it holds a value that no instrument measures: " + Sentence(body).trimmed()));
+  }
+}
+
+TEST_F(Rangefinders, AnAngleThatNoDeviceReadsGivesNoShotAndIsLogged) {
+  // A Laser Atlanta gives its direction and its vertical angle from the nadir.
+  test::WiredInstrument wire(brand::kLaserAtlanta);
+  ExpectRefused(wire,
+                {"LA1KA,12.5,M,400.0,D,,80.0,D,", "LA1KA,12.5,M,-45.0,D,,80.0,D,", "LA1KA,12.5,M,1e300,D,,80.0,D,",
+                 "LA1KA,12.5,M,45.0,D,,250.0,D,", "LA1KA,12.5,M,45.0,D,,-100.0,D,"});
+  // The ends of each range are readings.
+  const std::optional<CShotData> shot = ShotFromRecord(wire, Sentence("LA1KA,12.5,M,360.0,D,,0.0,D,"));
+  ASSERT_TRUE(shot);
+  EXPECT_NEAR(shot->m_zenithAngle, std::numbers::pi, 1e-12);
+}
+
 TEST_F(Rangefinders, AMissingValueThatIsAllowedStaysUnset) {
   test::WiredInstrument wire(brand::kLaserAtlanta, 0, {"RejectWithoutSlopeDistance=0"});
   const std::optional<CShotData> shot = ShotFromRecord(wire, "$LA1KA,,M,45.0,D,,80.0,D,*72\r\n");
@@ -96,6 +129,26 @@ void StartTheFirstTruPulseShot(test::WiredInstrument& wire) {
   wire.On("$TM,0\r\n", "$OK\r\n");
   ASSERT_TRUE(iShotAsync(wire, kShotEverything));
   ASSERT_TRUE(wire.WaitFor("$MM,2\r\n$TM,0\r\n"));
+}
+
+// A TruPulse passes over a record it cannot take, as a damaged one, for the next that the surveyor fires.
+TEST_F(Rangefinders, ATruPulseInclinationBeyondTheVerticalIsPassedOverAndLogged) {
+  test::WiredInstrument wire(brand::kLaserTech);
+  StartTheFirstTruPulseShot(wire);
+  const QByteArray good = Sentence("PLTIT,HV,12.0,M,45.0,D,5.0,D,12.5,M");
+  wire.Send(good);
+  test::FinishAsyncOperation(wire);
+  for (const QByteArray body : {"PLTIT,HV,12.0,M,45.0,D,95.0,D,12.5,M", "PLTIT,HV,12.0,M,45.0,D,-90.5,D,12.5,M"}) {
+    SCOPED_TRACE(body.toStdString());
+    iStartCommLogging(wire);
+    const std::optional<CShotData> shot = ShotFromRecord(wire, Sentence(body) + good);
+    iEndCommLogging(wire);
+    ASSERT_TRUE(shot);
+    EXPECT_NEAR(shot->m_zenithAngle, 85 * kDegree, 1e-12);
+    EXPECT_TRUE(
+        test::ReadFile("Logs/HVN-log.txt")
+            .contains("Reply refused, it holds a value that no instrument measures: " + Sentence(body).trimmed()));
+  }
 }
 
 TEST_F(Rangefinders, ATruPulseIsSetUpOnceAndGivesItsInclinationAsAZenith) {
@@ -392,6 +445,9 @@ TEST_F(Rangefinders, TheRieglWithoutAnglesReadsItsLetters) {
 
   EXPECT_FALSE(ShotFromRecord(wire, "r123.457\r"));
   EXPECT_EQ(iGetLastError(wire), InstError::NoZenithAngle);
+  // Below the nadir: no zenith of 190 degrees.
+  EXPECT_FALSE(ShotFromRecord(wire, "r123.457 i-100.5\r", kShotSlopeDistance | kShotZenithAngle));
+  EXPECT_EQ(iGetLastError(wire), InstError::NoUsableValue);
 }
 
 TEST_F(Rangefinders, TheRieglCircleIsSetThroughItsOffset) {

@@ -26,6 +26,17 @@ std::optional<QString> FieldText(const QString& record, int field) {
   return TokenAt(record, ",*\r\n", *start);
 }
 
+/// The readings of a device that turns on a tripod or in the hand, in degrees: a direction within one turn, and a
+/// vertical angle from the horizon up or down, or from the zenith or the nadir down to the other. Beyond them a value
+/// would be wrapped into an angle that the device never read.
+constexpr auto kHorizontalDegrees = platform::NumberRange::Between(0, 360);
+constexpr auto kInclinationDegrees = platform::NumberRange::Between(-90, 90);
+constexpr auto kZenithDegrees = platform::NumberRange::Between(0, 180);
+
+const platform::NumberRange& VerticalRange(VerticalAngle vertical) {
+  return vertical == VerticalAngle::Inclination ? kInclinationDegrees : kZenithDegrees;
+}
+
 std::optional<double> Number(const QString& text) {
   if (text.isEmpty() || (!text.front().isDigit() && text.front() != '-' && text.front() != '+' && text.front() != '.'))
     return {};
@@ -62,6 +73,7 @@ RangefinderReading ReadRangefinderRecord(const QString& record, const Rangefinde
   if (request.Wants(kShotHorizontalAngle)) {
     const auto value = read(fields.m_horizontal, fields.m_horizontalUnit, kShotHorizontalAngle,
                             settings.m_rejectWithoutHorizontalAngle, degrees);
+    if (value && IsSet(*value) && !kHorizontalDegrees.Contains(*value)) reading.m_refused = record;
     if (value && IsSet(*value)) {
       reading.m_horizontalAngle = DegreesToRadians(form.m_horizontalReversed ? 360 - *value : *value);
       reading.m_horizontalAngle = mod2PI(reading.m_horizontalAngle);
@@ -70,6 +82,7 @@ RangefinderReading ReadRangefinderRecord(const QString& record, const Rangefinde
   if (request.Wants(kShotZenithAngle)) {
     const auto value =
         read(fields.m_vertical, fields.m_verticalUnit, kShotZenithAngle, settings.m_rejectWithoutZenith, degrees);
+    if (value && IsSet(*value) && !VerticalRange(form.m_vertical).Contains(*value)) reading.m_refused = record;
     if (value && IsSet(*value)) {
       const double zenith = form.m_vertical == VerticalAngle::Zenith      ? *value
                             : form.m_vertical == VerticalAngle::FromNadir ? 180 - *value
@@ -186,6 +199,10 @@ bool CLaserRangefinder::ReadRecord(QString& text, std::chrono::milliseconds time
 
 bool CLaserRangefinder::TakeReading(const RangefinderReading& reading, CShotData& shot) {
   m_missing = reading.m_missing;
+  if (!reading.m_refused.isEmpty()) {
+    RefuseReply(reading.m_refused.trimmed());
+    return false;
+  }
   if (reading.m_missing != 0) return false;
   if (shot.Wants(kShotHorizontalAngle)) shot.m_horizontalAngle = reading.m_horizontalAngle;
   if (shot.Wants(kShotZenithAngle)) shot.m_zenithAngle = reading.m_zenithAngle;

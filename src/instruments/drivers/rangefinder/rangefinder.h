@@ -27,6 +27,8 @@ struct RangefinderReading {
   double m_zenithAngle = kUnset;
   double m_slopeDistance = kUnset;
   std::uint32_t m_missing = 0;
+  /// The record, when it holds an angle that no device reads: none is taken from it.
+  QString m_refused;
 };
 
 /// How one maker's records are read.

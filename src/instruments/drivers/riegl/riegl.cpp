@@ -24,6 +24,8 @@ constexpr char kFormFeed = 0x0C;
 constexpr char kDle = 0x10;
 constexpr int kBaudRate = 9600;
 constexpr auto kCommandPause = 100ms;
+constexpr double kDegreesToTheVertical = 90;
+constexpr double kGonsToTheVertical = 100;
 constexpr auto kSettingReply = 1000ms;
 
 constexpr RangefinderRecordForm kCommaRecord{.m_fields = {1, 2, 9, 10, 11, 12},
@@ -116,6 +118,9 @@ bool CRiegl::ParseTaggedReply(QString reply, CShotData& shot) {
     reading.m_missing |= kShotSlopeDistance;
   }
   if (const std::optional<double> inclination = NumberAfterLast(reply, 'i')) {
+    // From the horizon up or down to the vertical: beyond it the zenith would be one that the device never read.
+    const double quarterTurn = UsesGons() ? kGonsToTheVertical : kDegreesToTheVertical;
+    if (std::abs(*inclination) > quarterTurn) reading.m_refused = reply;
     reading.m_zenithAngle = UsesGons() ? GradsToRadians(100 - *inclination) : DegreesToRadians(90 - *inclination);
   } else if (settings.m_rejectWithoutZenith) {
     reading.m_missing |= kShotZenithAngle;
