@@ -96,7 +96,9 @@ TEST(Profile, ADoubleIsItsEightBytes) {
 TEST(Profile, AValueThatNoSettingHoldsGivesTheDefault) {
   test::WriteFile("UserRegistry.json", R"({"Software\\Halvor Data Systems\\Corvane\\Export": {
       "Delimiter": 9223372036854775808, "Columns": 4294967296, "Half": 2.5, "Rows": 12,
-      "Scale": {"hex": "000000000000f87f"}, "Offset": {"hex": "000000000000f07f"}}})");
+      "Scale": {"hex": "000000000000f87f"}, "Offset": {"hex": "000000000000f07f"},
+      "Width": {"hex": "00000000000014g40"}, "Height": {"hex": "000000000000144"}, "Depth": {"bytes": "00"},
+      "Title": true, "Footer": null, "Header": ["CSV"]}})");
   Registry::User().Reload();
   EXPECT_EQ(GetProfileInt("Export", "Delimiter", 44), 44) << "2^63 is not read as 0";
   EXPECT_EQ(GetProfileInt("Export", "Columns", 3), 3);
@@ -104,6 +106,12 @@ TEST(Profile, AValueThatNoSettingHoldsGivesTheDefault) {
   EXPECT_EQ(GetProfileInt("Export", "Rows", 7), 12);
   EXPECT_EQ(GetProfileDouble("Export", "Scale", 1), 1) << "not a number";
   EXPECT_EQ(GetProfileDouble("Export", "Offset", 0), 0) << "infinity";
+  // Damaged digits are not passed over to read other bytes, 5 here.
+  EXPECT_EQ(GetProfileDouble("Export", "Width", 1), 1);
+  EXPECT_EQ(GetProfileDouble("Export", "Height", 1), 1);
+  EXPECT_EQ(GetProfileDouble("Export", "Depth", 1), 1);
+  for (const char* name : {"Title", "Footer", "Header"})
+    EXPECT_EQ(GetProfileString("Export", name, "CSV"), "CSV") << name;
 
   for (const double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
     EXPECT_FALSE(WriteProfileDouble("Export", "Scale", bad));

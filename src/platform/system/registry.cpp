@@ -1,5 +1,7 @@
 #include "platform/system/registry.h"
 
+#include <algorithm>
+#include <cctype>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -31,6 +33,18 @@ QJsonValue ToJson(const RegistryValue& value) {
   return QJsonObject{{kBinaryTag.toString(), QString::fromLatin1(std::get<QByteArray>(value).toHex())}};
 }
 
+/// The bytes that the digits spell, two a byte; nothing when they are not wholly such digits, as the reading of hex
+/// would pass over the damaged ones and give other bytes.
+std::optional<RegistryValue> BinaryOf(const QJsonValue& digits) {
+  if (!digits.isString()) return std::nullopt;
+  const QByteArray text = digits.toString().toLatin1();
+  const bool isHex = text.size() % 2 == 0 && std::ranges::all_of(text, [](char c) {
+                       return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+                     });
+  if (!isHex) return std::nullopt;
+  return QByteArray::fromHex(text);
+}
+
 /// Nothing for a number that is not a whole one that a value holds, such as 2^63, which would otherwise read as 0: the
 /// caller's default then stands, as for a value that is not there.
 std::optional<RegistryValue> FromJson(const QJsonValue& value) {
@@ -40,8 +54,10 @@ std::optional<RegistryValue> FromJson(const QJsonValue& value) {
     if (number == kNotWhole) return std::nullopt;
     return std::int64_t{number};
   }
-  if (value.isObject()) return QByteArray::fromHex(value[kBinaryTag].toString().toLatin1());
-  return value.toString();
+  if (value.isObject()) return BinaryOf(value[kBinaryTag]);
+  // A true, a null or a list is no text that was stored, and not an empty one either.
+  if (value.isString()) return value.toString();
+  return std::nullopt;
 }
 
 template <typename T>
