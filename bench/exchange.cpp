@@ -80,7 +80,7 @@ void ExchangeReadVsParse(benchmark::State& state) {
   }
   if (!ok) state.SkipWithError("A conversion failed");
   constexpr int kTargetPoints = 100'000;
-  constexpr double kTargetRatio = 2.0;
+  constexpr double kTargetRatio = 1.5;
   const double ratio = Median(ratios);
   if (state.range(0) == kTargetPoints)
     HoldAtMost(state, "ratio", ratio, kTargetRatio);
