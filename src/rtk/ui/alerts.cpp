@@ -252,7 +252,7 @@ void CEditAlertsContact::OnInitDialog() {
 }
 
 void CEditAlertsContact::ShowType() {
-  std::ignore = UpdateDataWithMode(false);
+  std::ignore = UpdateDataWithMode(false);  // quiet: OK or Next says which field is bad
   Item<StaticIcon>(kTypeIcon).SetIcon(m_type == 0 ? kEmailIcon : kTextMessageIcon);
   SetDlgItemText(kAddressLabel, LoadResourceString(m_type == 0 ? kEmailLabel : kPhoneLabel));
 }

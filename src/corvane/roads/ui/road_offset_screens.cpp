@@ -518,7 +518,7 @@ bool CRoadStationOffsetGun::IsPageAvailable(bool /*forward*/) {
 }
 
 PageChoice CRoadStationOffsetGun::OnWizardBack() {
-  std::ignore = UpdateDataWithMode(false);
+  std::ignore = UpdateDataWithMode(false);  // quiet: OK or Next says which field is bad
   return CWizardCEPage::OnWizardBack();
 }
 
@@ -646,7 +646,7 @@ void CRoadStationOffsetGun::StoreResult() {
 void CRoadStationOffsetGun::OnEdmModeChosen(const CEdmMode& mode) {
   const framework::CWaitCursor wait;
   StopMeasuring();
-  std::ignore = UpdateDataWithMode(false);
+  std::ignore = UpdateDataWithMode(false);  // quiet: OK or Next says which field is bad
   if (iSetEdmMode(iGetInstrument(), mode)) {
     m_edmMode = mode;
   } else {

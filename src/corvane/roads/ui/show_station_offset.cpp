@@ -185,7 +185,7 @@ bool CShowStationOffsetGun::IsPageAvailable(bool forward) {
 }
 
 PageChoice CShowStationOffsetGun::OnWizardBack() {
-  std::ignore = UpdateDataWithMode(false);
+  std::ignore = UpdateDataWithMode(false);  // quiet: OK or Next says which field is bad
   return CWizardCEPage::OnWizardBack();
 }
 

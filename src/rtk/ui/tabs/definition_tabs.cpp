@@ -40,7 +40,7 @@ void SelectFirstIfNone(CDialogCEShared& tab, ControlId id) {
   auto& combo = tab.Item<CCustomComboBox>(id);
   if (combo.GetCurSel() >= 0 || combo.GetCount() == 0) return;
   combo.SetCurSel(0);
-  std::ignore = tab.UpdateDataWithMode(false);
+  std::ignore = tab.UpdateDataWithMode(false);  // quiet: OK or Next says which field is bad
 }
 
 void ReportDefinitionsNotSaved() {

@@ -172,7 +172,7 @@ void CGpsModemTabDcIp::RefreshConnections() {
 }
 
 void CGpsModemTabDcIp::UpdateApnButton() {
-  std::ignore = UpdateDataWithMode(false);
+  std::ignore = UpdateDataWithMode(false);  // quiet: OK or Next says which field is bad
   if (Item<CCustomComboBox>(kConnection).GetCurSel() < 0) {
     m_connection = CRasManager::ExistingConnectionEntry();
     LoadControls();

@@ -76,6 +76,8 @@ void CSurfaceScanStats::OnInitDialog() {
 }
 
 bool CSurfaceScanStats::CanCloseAll(bool opening) {
+  // A quiet save of what the fields hold: a bad field stops it without a word, and the full save of OK or Next says
+  // which.
   if (opening && IsWindow()) std::ignore = UpdateDataWithMode(false);
   // Back from another screen: the name shown may have been taken meanwhile.
   if (!opening && IsWindow()) {

@@ -736,7 +736,7 @@ PageChoice COffsetStakingPickStation::OnWizardNext() {
 }
 
 PageChoice COffsetStakingPickStation::OnWizardBack() {
-  std::ignore = UpdateDataWithMode(false);
+  std::ignore = UpdateDataWithMode(false);  // quiet: OK or Next says which field is bad
   return PageChoice{m_backPageId};
 }
 

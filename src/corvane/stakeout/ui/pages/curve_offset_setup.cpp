@@ -183,7 +183,7 @@ Param CStakeCurveSetup::OnChildRequest(Param wParam, Param /*lParam*/) {
   // The curve's parts are scaled at its PC.
   CStakeWizardOffsetBaseClass* wizard = Wizard();
   if (!wizard) return 0;
-  std::ignore = UpdateDataWithMode(false);
+  std::ignore = UpdateDataWithMode(false);  // quiet: OK or Next says which field is bad
   return AnswerScaleRequest(wParam, wizard->GetLineReferencePlace());
 }
 

@@ -228,7 +228,7 @@ PageChoice CPickStationAndOffset::OnWizardNext() {
 }
 
 PageChoice CPickStationAndOffset::OnWizardBack() {
-  std::ignore = UpdateDataWithMode(false);
+  std::ignore = UpdateDataWithMode(false);  // quiet: OK or Next says which field is bad
   if (m_bSkewLine) {
     SkewLineMemory& skew = GetSkewLineMemory();
     if (CStakeWizardOffsetBaseClass* wizard = Wizard(); wizard && !skew.savedBaseLine.IsEmpty()) {

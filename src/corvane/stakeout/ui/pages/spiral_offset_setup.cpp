@@ -186,7 +186,7 @@ Param CStakeSpiralSetup::OnChildRequest(Param wParam, Param /*lParam*/) {
   // The spiral's radius and length are scaled at its start.
   CStakeWizardOffsetBaseClass* wizard = Wizard();
   if (!wizard) return 0;
-  std::ignore = UpdateDataWithMode(false);
+  std::ignore = UpdateDataWithMode(false);  // quiet: OK or Next says which field is bad
   return AnswerScaleRequest(wParam, wizard->GetLineReferencePlace());
 }
 

@@ -649,7 +649,7 @@ PageChoice CStakeRoad::OnWizardNext() {
 }
 
 PageChoice CStakeRoad::OnWizardBack() {
-  std::ignore = UpdateDataWithMode(false);
+  std::ignore = UpdateDataWithMode(false);  // quiet: OK or Next says which field is bad
   return PageChoice{m_backPageId};
 }
 

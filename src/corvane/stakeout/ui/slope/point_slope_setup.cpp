@@ -193,7 +193,7 @@ PageChoice CPointSlopeStakingSetup::OnWizardNext() {
 }
 
 PageChoice CPointSlopeStakingSetup::OnWizardBack() {
-  std::ignore = UpdateDataWithMode(false);
+  std::ignore = UpdateDataWithMode(false);  // quiet: OK or Next says which field is bad
   return m_backPageId ? PageChoice{m_backPageId} : CWizardCEPage::OnWizardBack();
 }
 

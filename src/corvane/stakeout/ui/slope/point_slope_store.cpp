@@ -142,7 +142,7 @@ PageChoice CPointSlopeStakingStore::OnWizardNext() {
 }
 
 PageChoice CPointSlopeStakingStore::OnWizardBack() {
-  std::ignore = UpdateDataWithMode(false);
+  std::ignore = UpdateDataWithMode(false);  // quiet: OK or Next says which field is bad
   return m_backPageId ? PageChoice{m_backPageId} : CWizardCEPage::OnWizardBack();
 }
 

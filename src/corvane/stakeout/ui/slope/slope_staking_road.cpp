@@ -552,7 +552,7 @@ PageChoice CSlopeStakingRoadPage::OnWizardNext() {
 }
 
 PageChoice CSlopeStakingRoadPage::OnWizardBack() {
-  std::ignore = UpdateDataWithMode(false);
+  std::ignore = UpdateDataWithMode(false);  // quiet: OK or Next says which field is bad
   return m_backPageId ? PageChoice{m_backPageId} : CWizardCEPage::OnWizardBack();
 }
 

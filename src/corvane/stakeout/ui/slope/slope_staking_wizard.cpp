@@ -459,7 +459,7 @@ PageChoice CSlopeStakingPickStation::OnWizardNext() {
 }
 
 PageChoice CSlopeStakingPickStation::OnWizardBack() {
-  std::ignore = UpdateDataWithMode(false);
+  std::ignore = UpdateDataWithMode(false);  // quiet: OK or Next says which field is bad
   return m_backPageId ? PageChoice{m_backPageId} : CWizardCEPage::OnWizardBack();
 }
 
@@ -1043,7 +1043,7 @@ PageChoice CSlopeStakingStore::OnWizardNext() {
 }
 
 PageChoice CSlopeStakingStore::OnWizardBack() {
-  std::ignore = UpdateDataWithMode(false);
+  std::ignore = UpdateDataWithMode(false);  // quiet: OK or Next says which field is bad
   return m_backPageId ? PageChoice{m_backPageId} : CWizardCEPage::OnWizardBack();
 }
 

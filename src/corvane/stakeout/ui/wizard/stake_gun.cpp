@@ -425,7 +425,7 @@ PageChoice CStakeGun::OnWizardNext() {
 PageChoice CStakeGun::OnWizardBack() {
   // Only the station-and-offset wizards step stations; another wizard's Back leaves their next station alone.
   if (m_pageAfterStore == CPickStationAndOffset::kPageId) StepStationBack();
-  std::ignore = UpdateDataWithMode(false);
+  std::ignore = UpdateDataWithMode(false);  // quiet: OK or Next says which field is bad
   return CWizardCEPage::OnWizardBack();
 }
 

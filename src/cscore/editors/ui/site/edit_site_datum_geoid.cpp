@@ -152,7 +152,7 @@ void CEditSiteDatum::FillMethods() {
 }
 
 void CEditSiteDatum::OnUseDefaults() {
-  (void)UpdateDataWithMode(true);
+  (void)UpdateDataWithMode(true);  // quiet: OK or Next says which field is bad
   if (m_UseDefaults) m_ChosenMethod = nullptr;
   ShowSelection();
   LoadControls();
@@ -363,11 +363,11 @@ void CEditSiteGeoid::OnMethodChosen() {
     m_Separation = kUnset;
     EnableDlgItem(kSeparation, false);
   }
-  (void)UpdateDataWithMode(false);
+  (void)UpdateDataWithMode(false);  // quiet: OK or Next says which field is bad
 }
 
 void CEditSiteGeoid::OnUseDefaults() {
-  (void)UpdateDataWithMode(true);
+  (void)UpdateDataWithMode(true);  // quiet: OK or Next says which field is bad
   if (m_UseDefaults) {
     m_SavedModel = m_ChosenModel;
     m_SavedSeparation = m_Separation;

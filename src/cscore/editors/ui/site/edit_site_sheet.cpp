@@ -304,7 +304,7 @@ void CEditZoneBasedSite::EnableUnits() {
 }
 
 void CEditZoneBasedSite::OnUseDefaults() {
-  (void)UpdateDataWithMode(true);
+  (void)UpdateDataWithMode(true);  // quiet: OK or Next says which field is bad
   if (m_UseDefaults) TakeZoneUnits();
   if (!IsReadOnly()) EnableUnits();
   LoadControls();

@@ -170,7 +170,7 @@ void CEditGridProjection::DoDataExchange(framework::CDataExchange& dx) {
 }
 
 void CEditGridProjection::OnGridChosen() {
-  (void)UpdateDataWithMode(true);
+  (void)UpdateDataWithMode(true);  // quiet: OK or Next says which field is bad
   if (!m_Component || Item<framework::CCustomComboBox>(kGridList).GetCurSel() < 0) return;
   const platform::CWaitCursor wait;
   if (Failed(m_Component->OpenGrid(GridPath(m_ChosenGrid)))) {
@@ -289,7 +289,7 @@ void CEditShiftGrid::DoDataExchange(framework::CDataExchange& dx) {
 }
 
 void CEditShiftGrid::OnGridChosen() {
-  (void)UpdateDataWithMode(true);
+  (void)UpdateDataWithMode(true);  // quiet: OK or Next says which field is bad
   if (!m_Component || Item<framework::CCustomComboBox>(kShiftList).GetCurSel() < 0 || IsNoneChosen()) return;
   const platform::CWaitCursor wait;
   if (Failed(m_Component->OpenGrid(GridPath(m_ChosenGrid)))) {
