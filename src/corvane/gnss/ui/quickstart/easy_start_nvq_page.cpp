@@ -120,6 +120,8 @@ void CGpsEasyStartSurveySetNvqPage::OnQuickStart() {
   CNvqQuickStartDlg dialog(Job());
   dialog.m_antenna = m_antenna;
   dialog.DoModal();
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   std::ignore = m_wizard.StartStatusTimer();
 }
 

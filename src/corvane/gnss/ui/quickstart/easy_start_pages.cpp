@@ -171,6 +171,8 @@ void CGpsEasyStartSurveyWizardPage::OnStatusButton() {
       return;
     }
   }
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   std::ignore = m_wizard.StartStatusTimer();
 }
 
@@ -188,6 +190,8 @@ PageChoice CGpsEasyStartSurveyWizardPage::OnWizardNext() {
   if (!UpdateData()) return kStayOnPage;
   m_wizard.StopStatusTimer();
   const PageChoice choice = m_wizard.GetNextPageId();
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   std::ignore = m_wizard.StartStatusTimer();
   return choice;
 }
@@ -234,6 +238,8 @@ bool CGpsEasyStartSurveyWizardPage::OnWizardFinish() {
   if (!UpdateData()) return false;
   m_wizard.StopStatusTimer();
   const bool finished = m_wizard.FinishPage();
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   if (!finished) std::ignore = m_wizard.StartStatusTimer();
   return finished;
 }
@@ -346,6 +352,8 @@ bool CGpsEasyStartSurveySetReceiverPage::EditAntenna(bool forBase) {
     dialog.GetAntenna(m_antenna);
     ShowAntenna();
   }
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   std::ignore = m_wizard.StartStatusTimer();
   return changed;
 }
@@ -493,6 +501,8 @@ void CGpsEasyStartSurveySetRoverPage::TakeStationNameFree() {
   if (!Job().Document().GetPointDatabase().FindPointByName(stations.front())) return;
   m_wizard.StopStatusTimer();
   MessageBoxTextType(FormatResourceStringValue(kStationNameTaken, stations.front()), MessageStyle::Ok);
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   std::ignore = m_wizard.StartStatusTimer();
   m_wizard.m_basePointKind = 0;
   m_wizard.m_basePointName = Job().Document().GetNextPointName(stations.front());
@@ -588,6 +598,8 @@ bool CGpsEasyStartSurveySetRoverPage::KeepWaitingForDatum() {
     return false;
   }
   m_lastPromptTime = GetTickCountNoWrap();
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   std::ignore = m_wizard.StartStatusTimer();
   return true;
 }
@@ -914,6 +926,8 @@ void CGpsEasyStartSurveySetRoverSelectBasePointPage::OnBaseAntennaButton() {
     if (correction != 0 && m_baseAntenna.HasMeasured()) m_baseAntenna.m_measuredHeight -= correction;
   }
   ShowBaseAntenna();
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   std::ignore = m_wizard.StartStatusTimer();
 }
 

@@ -179,6 +179,8 @@ CGpsEasyStartSurveyProjectionPage::PromptOutcome CGpsEasyStartSurveyProjectionPa
     m_wizard.CloseWithCancel();
     return PromptOutcome::BaseLost;
   }
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   std::ignore = m_wizard.StartStatusTimer();
   return measured ? PromptOutcome::Measured : PromptOutcome::Cancelled;
 }
@@ -453,6 +455,8 @@ bool CGpsEasyStartSurveyProjectionResultsPage::CheckSolution() {
   if (solved) return true;
   m_wizard.StopStatusTimer();
   MessageBoxTextType(m_calibration.GetErrorText(), MessageStyle::Error);
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   std::ignore = m_wizard.StartStatusTimer();
   ShowDlgItem(kIdWizardFinish, false);
   return false;
@@ -517,6 +521,8 @@ bool CGpsEasyStartSurveyProjectionResultsPage::CheckForBlunders() {
     m_wizard.StopStatusTimer();
     const QString question = FormatResourceStringValue(kRemoveBlunder, GetDlgItemText(kResultsDivider));
     const bool remove = MessageBoxTextType(question, MessageStyle::YesNo | MessageStyle::Warning) == DialogResult::Yes;
+    // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the
+    // surveyor to see, and nothing is stored from a poll that never came.
     std::ignore = m_wizard.StartStatusTimer();
     if (remove) {
       detector.ApplyToCalibration(m_calibration);
@@ -588,6 +594,8 @@ void CGpsEasyStartSurveyProjectionResultsPage::OnShowDetails() {
   m_wizard.StopStatusTimer();
   CProjectionShowDetails details(record, this);
   details.DoModal();
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   std::ignore = m_wizard.StartStatusTimer();
 }
 

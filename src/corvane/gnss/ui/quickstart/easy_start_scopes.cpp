@@ -20,6 +20,8 @@ CSuspendWizTimer::CSuspendWizTimer(CGpsEasyStartSurveyWizard& wizard) : m_wizard
 }
 
 CSuspendWizTimer::~CSuspendWizTimer() {
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   if (!m_wizard.IsUpdating()) std::ignore = m_wizard.StartStatusTimer();
 }
 

@@ -132,6 +132,8 @@ bool CGpsEasyStartSurveyWizard::SolveCalibration() {
                                        first.name, true)) {
       StopStatusTimer();
       MessageBoxByIdType(kNoStartingProjection, MessageStyle::Error);
+      // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the
+      // surveyor to see, and nothing is stored from a poll that never came.
       std::ignore = StartStatusTimer();
       return false;
     }
@@ -142,6 +144,8 @@ bool CGpsEasyStartSurveyWizard::SolveCalibration() {
   if (solved) return true;
   StopStatusTimer();
   MessageBoxTextType(m_calibration.GetErrorText(), MessageStyle::Error);
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   std::ignore = StartStatusTimer();
   return false;
 }
@@ -202,6 +206,8 @@ bool CGpsEasyStartSurveyWizard::SolveOnePointCalibration() {
   // A start that failed half way may have left the engine with a site that the job never kept: the job's own
   // coordinate system is put back in force, so that rover positions are not reduced in one the job does not have.
   if (IsLocalisationMode(m_job)) m_job.CoordinateSystem().ApplyProjectionRecord();
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   std::ignore = StartStatusTimer();
   return false;
 }
@@ -246,6 +252,8 @@ bool CGpsEasyStartSurveyWizard::CreateSiteProjectionAtBase() {
                                                      CHvnProjection::GetLocalizationWord(false));
   const bool confirmed =
       MessageBoxTextType(question, MessageStyle::OkCancel | MessageStyle::Question) == DialogResult::Ok;
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   std::ignore = StartStatusTimer();
   if (!confirmed) return false;
 
@@ -284,6 +292,8 @@ bool CGpsEasyStartSurveyWizard::FitSiteHeightsToTheBase() {
   if (Engine(m_job).CalibrateOnPoint(base, false, true)) return true;
   StopStatusTimer();
   ShowEngineError(m_job);
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   std::ignore = StartStatusTimer();
   return false;
 }

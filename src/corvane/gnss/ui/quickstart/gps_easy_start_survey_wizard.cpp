@@ -402,6 +402,8 @@ void CGpsEasyStartSurveyWizard::OnInitDialog() {
   // The results alone, as from the coordinate system's Calibrate, measure and poll only with the job's rover.
   if (m_kind == EasyStartKind::ProjectionResults) m_measuresWithRover = IsJobsRoverConnected(m_job);
   CWizardCE::OnInitDialog();
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   std::ignore = StartStatusTimer();
 }
 
@@ -492,6 +494,8 @@ bool CGpsEasyStartSurveyWizard::QueryCancel() {
             : LoadResourceString(kCancelQuestion);
     const bool cancel =
         MessageBoxTextType(question, MessageStyle::OkCancel | MessageStyle::Question) == DialogResult::Ok;
+    // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the
+    // surveyor to see, and nothing is stored from a poll that never came.
     std::ignore = StartStatusTimer();
     if (!cancel) return false;
   }
@@ -676,6 +680,8 @@ bool CGpsEasyStartSurveyWizard::WarnBaseChange() {
   StopStatusTimer();
   const bool cancelled =
       MessageBoxByIdType(kBaseChangeWarning, MessageStyle::OkCancel | MessageStyle::Warning) != DialogResult::Ok;
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   std::ignore = StartStatusTimer();
   return cancelled;
 }
@@ -725,6 +731,8 @@ bool CGpsEasyStartSurveyWizard::TakeKnownBasePosition(const LatLngHt& known, con
     const QString warning =
         FormatResourceStringValue(kBaseFarFromReceiver, FormatDistance(kBaseFromReceiverMetres), m_basePointName);
     const bool goOn = MessageBoxTextType(warning, MessageStyle::OkCancel | MessageStyle::Warning) == DialogResult::Ok;
+    // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the
+    // surveyor to see, and nothing is stored from a poll that never came.
     std::ignore = StartStatusTimer();
     if (!goOn) return false;
   }
@@ -748,6 +756,8 @@ bool CGpsEasyStartSurveyWizard::SetUpBaseReceiver() {
   CRtkPositionOutputData position;
   StopStatusTimer();
   const rtkReceiverError result = SetUpBaseLink(receiver, input, position);
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   std::ignore = StartStatusTimer();
   if (result == rtkReceiverError::MemoryNotReady && KeepsFiles(receiver)) return OfferReceiverFiles();
   if (result != rtkReceiverError::Ok) {
@@ -790,6 +800,8 @@ bool CGpsEasyStartSurveyWizard::ConnectRoverAfterBase() {
         m_job.Settings().SetActiveReceiverName(rtkGetActiveInstrumentName());
         // The rover has just been started, so the receiver whose antenna is read is there and the read cannot fail.
         std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), m_roverAntenna);
+        // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the
+        // surveyor to see, and nothing is stored from a poll that never came.
         std::ignore = StartStatusTimer();
         return true;
       }
@@ -822,6 +834,8 @@ bool CGpsEasyStartSurveyWizard::InitializeRover() {
 PageChoice CGpsEasyStartSurveyWizard::LeaveRoverPage() {
   StopStatusTimer();
   if (MessageBoxByIdType(kLeaveRoverPage, MessageStyle::OkCancel | MessageStyle::Question) != DialogResult::Ok) {
+    // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the
+    // surveyor to see, and nothing is stored from a poll that never came.
     std::ignore = StartStatusTimer();
     return kStayOnPage;
   }
@@ -845,6 +859,8 @@ bool CGpsEasyStartSurveyWizard::ReturnToBaseReceiver() {
   }
   // A receiver's port has just been opened, so the receiver whose antenna is read is there and the read cannot fail.
   std::ignore = rtkGetReceiverAntenna(ActiveReceiver(), m_baseAntenna);
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   std::ignore = StartStatusTimer();
   return true;
 }
@@ -868,6 +884,8 @@ bool CGpsEasyStartSurveyWizard::SetUpRoverReceiver() {
   RawLoggingInterval::Set(m_roverPage.m_loggingInterval);
   StopStatusTimer();
   const rtkReceiverError result = rtkRoverReceiverSet(receiver, input);
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   std::ignore = StartStatusTimer();
   if (result == rtkReceiverError::MemoryNotReady && KeepsFiles(receiver)) return OfferReceiverFiles();
   if (!CheckRtkResult(result)) return false;
@@ -888,6 +906,8 @@ bool CGpsEasyStartSurveyWizard::SetUpCorrectionServiceRover() {
   RawLoggingInterval::Set(m_nvqPage.m_loggingInterval);
   StopStatusTimer();
   const rtkReceiverError result = rtkRoverReceiverSet(receiver, input);
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   std::ignore = StartStatusTimer();
   if (result == rtkReceiverError::MemoryNotReady && KeepsFiles(receiver)) return OfferReceiverFiles();
   if (!CheckRtkResult(result)) return false;
@@ -990,6 +1010,8 @@ bool CGpsEasyStartSurveyWizard::CheckBaseLocation() {
                              LoadResourceString(kCancelMovedBase));
   if (keep) {
     m_baseChanged = true;
+    // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the
+    // surveyor to see, and nothing is stored from a poll that never came.
     std::ignore = StartStatusTimer();
     return true;
   }
@@ -1174,6 +1196,8 @@ bool CGpsEasyStartSurveyWizard::StoreBasePoint(bool withReceiver) {
   const bool updating = IsUpdating();
   StopStatusTimer();
   const bool sent = SendGnssBaseToDataOutput(*base, m_baseAntenna);
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   if (updating) std::ignore = StartStatusTimer();
   if (!sent) return false;
   document.m_lastPointName = lastStored;
@@ -1313,6 +1337,8 @@ CPointRecord* CGpsEasyStartSurveyWizard::StoreBaseAsConfirmedPoint(const QString
   StopStatusTimer();
   if (reason) MessageBoxOptional(*reason);
   const bool confirmed = JobPointStore(m_job.Document()).PromptForPointData(point);
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   if (updating) std::ignore = StartStatusTimer();
   return confirmed ? JobPointStore(m_job.Document()).StorePoint(point, PointClassification::FromBase) : nullptr;
 }

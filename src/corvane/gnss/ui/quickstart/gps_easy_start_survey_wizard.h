@@ -69,6 +69,8 @@ class CGpsEasyStartSurveyWizard : public CWizardCE {
   int Run(int unused);
 
   bool QueryCancel() override;
+  // Without a rover, a receiver update or a timer the pages are not polled: their status stands still for the surveyor
+  // to see, and nothing is stored from a poll that never came.
   void StartUpdates() override { std::ignore = StartStatusTimer(); }
   void StopUpdates() override { StopStatusTimer(); }
   [[nodiscard]] bool IsUpdating() const override { return m_timer.IsRunning(); }
