@@ -112,6 +112,7 @@ void SearchWatched(InstrumentHandle instrument) {
 void SearchStarted(InstrumentHandle instrument) {
   CActionDialog progress;
   std::ignore = progress.RunAction(InstrumentAction::Searching, false);
+  // Its failure is read from the instrument's last error below.
   std::ignore = iSearch(instrument, 0);
   switch (iGetLastError(instrument)) {
     case InstError::None:
@@ -184,6 +185,7 @@ void CCorvaneApp::SearchTarget() {
 void CCorvaneApp::StopInstrument() {
   const InstrumentHandle instrument = iGetInstrument();
   if (!instrument || (!Can(instrument, InstCaps::AutoLock) && !Can(instrument, InstCaps::SearchesFirst))) return;
+  // The sound says that the stop was sent; one the instrument refuses leaves it moving, which it shows.
   std::ignore = iStop(instrument);
   PlayFeedbackSound(FeedbackSound::Success);
 }
@@ -199,6 +201,7 @@ void CCorvaneApp::StartTracking() {
     return;
   }
   const CWaitDialog notice(TrackingNotice(instrument));
+  // A command that the instrument refuses leaves it as it was, which the live values on the screen show.
   std::ignore = iTrack(instrument);
 }
 

@@ -189,6 +189,7 @@ void CRemoteControl::OpenReceiverForGnssSurvey() {
 
 void CRemoteControl::OnDestroy() {
   // A turn whose key is still held gets no release once the dialog has gone: it stops with the dialog.
+  // A stop the instrument refuses leaves it turning, which the next screen's live values show.
   if (std::exchange(m_joystickMoving, false)) std::ignore = iStop(iGetInstrument());
   // However it closes, the instrument stops measuring for it.
   if (m_cycle.IsRunning()) SuspendUpdates(false);
@@ -423,6 +424,7 @@ void CRemoteControl::MeasureOnceAfterResume() {
       if (iSetEdmMode(instrument, mode)) TakeEdmMode(mode);
       break;
     }
+    // A pointer that the instrument leaves on shows itself on the target, for the surveyor to see.
     std::ignore = iLaserPointer(instrument, ICLaserPointer::Off);
   });
 }
@@ -459,6 +461,7 @@ bool CRemoteControl::QueryCancel() {
   SuspendUpdates(true);
   {
     const CWaitCursor wait;
+    // A stop the instrument refuses leaves it as it was, which its own display shows once the screen has gone.
     if (!Can(InstCaps::NeedsNoStop)) std::ignore = iStop(iGetInstrument());
   }
   if (m_switchDistanceMeterOff) {

@@ -408,6 +408,7 @@ void CRemoteControlAim::AimByOffsets(double horizontal, double vertical) {
 
   const InstrumentHandle instrument = iGetInstrument();
   const CWaitDialog wait(*message);
+  // A command that the instrument refuses leaves it as it was, which the live values on the screen show.
   std::ignore = iStop(instrument);
   const std::uint32_t stopped = GetTickCountNoWrap();
   CShotData pointing(kShotAngles);
@@ -425,6 +426,7 @@ void CRemoteControlAim::AimByOffsets(double horizontal, double vertical) {
   const bool turned = iTurnTo(instrument, mod2PI(circle), mod2PI(pointing.m_zenithAngle + vertical), 0);
   while (iWaitingForAsyncOp(instrument)) Clock::Sleep(kPoll);
   if (turned && m_dialog.Job().Setup().GetCurrentTargetType() == TargetTypes::Prism && !Can(kTracksAfterTurn)) {
+    // A command that the instrument refuses leaves it as it was, which the live values on the screen show.
     std::ignore = iTrack(instrument);
   }
 }

@@ -75,6 +75,7 @@ void CRemoteControl::OnInstrumentSearch(int mode) {
   SelectPrismTarget();
   CommandScope command(*this);
   const InstrumentHandle instrument = iGetInstrument();
+  // Its failure is read from the instrument's last error below.
   std::ignore = iSearch(instrument, mode);
   switch (iGetLastError(instrument)) {
     case InstError::SearchFailed:
@@ -97,6 +98,7 @@ void CRemoteControl::OnTrack() {
     CCorvaneApp::StartTracking();
   } else {
     const CWaitCursor wait;
+    // A command that the instrument refuses leaves it as it was, which the live values on the screen show.
     std::ignore = iTrack(iGetInstrument());
   }
 }
@@ -105,7 +107,9 @@ void CRemoteControl::OnStop() {
   const CommandScope command(*this);
   const CWaitDialog wait(kStopping);
   const InstrumentHandle instrument = iGetInstrument();
+  // A command that the instrument refuses leaves it as it was, which the live values on the screen show.
   std::ignore = iStop(instrument);
+  // As the stop: the light shows whether it went off.
   if (Can(InstCaps::TrackLight) && !Can(kPowerSearchIcons)) std::ignore = iTrackLight(instrument, false);
 }
 
@@ -126,6 +130,7 @@ void CRemoteControl::OnInstrumentSettings() {
   const InstrumentHandle instrument = iGetInstrument();
   {
     const CWaitCursor wait;
+    // A command that the instrument refuses leaves it as it was, which the live values on the screen show.
     if (!Can(InstCaps::NeedsNoStop)) std::ignore = iStop(instrument);
   }
   if (!iShowUserSettings(instrument, true, true)) return;

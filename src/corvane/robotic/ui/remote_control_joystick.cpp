@@ -120,6 +120,7 @@ void CRemoteControl::RepeatJoystickTurn(InstTurn direction) {
 
 void CRemoteControl::StopJoystickTurn() {
   m_joystickMoving = false;
+  // A command that the instrument refuses leaves it as it was, which the live values on the screen show.
   std::ignore = iStop(iGetInstrument());
   SetDlgItemText(kStatusText, QString());
   g_movingText = {};
@@ -131,6 +132,7 @@ void CRemoteControl::HeldJoystickTurn(InstTurn direction) {
   const InstrumentHandle instrument = iGetInstrument();
   CCancelDialog progress;
   progress.Create(LoadResourceString(kTurningTitle), LoadResourceString(kHoldingTurn), false, 0, kProgressRange);
+  // A command that the instrument refuses leaves it as it was, which the live values on the screen show.
   std::ignore = iStop(instrument);
   if (iTurn(instrument, direction, 1, InstTurnStep::Default)) {
     Clock::time_point issued = Clock::now();
@@ -144,6 +146,7 @@ void CRemoteControl::HeldJoystickTurn(InstTurn direction) {
   } else {
     progress.Close();
   }
+  // A command that the instrument refuses leaves it as it was, which the live values on the screen show.
   std::ignore = iStop(instrument);
 }
 

@@ -154,6 +154,7 @@ void CRemoteControlMap::TurnToTappedPoint(const CLocation& tapped) {
   const QString angle = Can(InstCaps::Face2Sexagesimal) ? FormatAngleWholeSeconds(circle) : FormatAngleDefault(circle);
   const CWaitDialog wait(FormatResourceStringValue(kTurningTo, angle));
   const InstrumentHandle instrument = iGetInstrument();
+  // A stop the instrument refuses leaves it moving, and the turn below, which is checked, follows it.
   std::ignore = iStop(instrument);
   const bool turned = iTurnTo(instrument, circle, m_shot.m_zenithAngle, 0);
   PlayFeedbackSound(turned ? FeedbackSound::Success : FeedbackSound::Error);
