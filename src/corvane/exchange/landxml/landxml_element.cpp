@@ -1,5 +1,6 @@
 #include "corvane/exchange/landxml/landxml_element.h"
 
+#include "corvane/exchange/exchange_values.h"
 #include "corvane/exchange/landxml/landxml_document.h"
 #include "corvane/exchange/landxml/landxml_features.h"
 #include "corvane/exchange/landxml/landxml_points.h"
@@ -159,7 +160,9 @@ std::optional<double> AcceptableNumber(const CXMLElement& element, const QString
 std::optional<CLocation> ParseCoordinateText(const QString& text) {
   std::vector<double> numbers;
   for (const QString& token : SplitXmlList(text)) {
-    const std::optional<double> number = platform::ReadWholeDouble(token);
+    // As every import of coordinates holds them: within reach of the earth, or the value that stands for none.
+    const std::optional<double> read = platform::ReadWholeDouble(token);
+    const std::optional<double> number = read ? CoordinateOrUnset(*read) : std::nullopt;
     if (!number || numbers.size() == kMostCoordinates) return std::nullopt;
     numbers.push_back(*number);
   }

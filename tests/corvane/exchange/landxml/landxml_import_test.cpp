@@ -232,6 +232,25 @@ TEST(LandXmlImport, RefusesABadFileWithAMessageAndStoresNothing) {
   EXPECT_EQ(job.PointNames(), "");
 }
 
+TEST(LandXmlImport, RefusesAPointFarBeyondTheEarthAndStoresNothing) {
+  for (const char* coordinates : {"1e300 2 3", "-5e8 2 3", "5 2 1e200"}) {
+    JobBuilder job;
+    Importer importer(job);
+    test::Surveyor surveyor;
+    surveyor.ExpectMessage(QString("The coordinates of the point 1 are not numbers: \"%1\". Correct the file and read "
+                                   "it again.")
+                               .arg(coordinates));
+    EXPECT_FALSE(importer.Import(LandXml(QByteArray(R"(<CgPoints><CgPoint name="2">5 6</CgPoint><CgPoint name="1">)") +
+                                         coordinates + "</CgPoint></CgPoints>")));
+    EXPECT_EQ(job.PointNames(), "") << coordinates;
+  }
+  // The value that stands for no elevation is none.
+  JobBuilder job;
+  Importer importer(job);
+  ASSERT_TRUE(importer.Import(LandXml(R"(<CgPoints><CgPoint name="1">5 2 -9.99e27</CgPoint></CgPoints>)")));
+  EXPECT_FALSE(IsSet(job.Point("1").GetGridLocation().z));
+}
+
 }  // namespace
 }  // namespace corvane
 
