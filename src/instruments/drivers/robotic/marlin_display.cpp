@@ -84,7 +84,7 @@ bool CCvMarlin::DrawBitmap(int x, int y, int width, int height, const QByteArray
 
 int CCvMarlin::DrawDisplayText(const QString& text, int x, int y, int skippedRows) {
   const TextBitmap bitmap = FaceTwoText(text, skippedRows);
-  (void)DrawBitmap(x, y, bitmap.m_width, bitmap.m_height, bitmap.m_packed);
+  (void)DrawBitmap(x, y, bitmap.m_width, bitmap.m_height, bitmap.m_packed);  // drawn again with the next data
   return bitmap.m_height;
 }
 
@@ -94,15 +94,16 @@ bool CCvMarlin::DrawIcon(MarlinIcon icon, int x, int y, int width) {
 }
 
 void CCvMarlin::DrawCustomLayout(const std::vector<CFace2Text>& lines) {
-  (void)m_commands.qxClearDisplay(kDisplay);
+  (void)m_commands.qxClearDisplay(kDisplay);  // drawn again with the next data
   std::optional<int> nextRow;
   for (const CFace2Text& line : lines) {
     if (line.m_hidden || line.m_text.isEmpty()) continue;
     const int row = nextRow.value_or(line.m_row);
     nextRow = row + DrawDisplayText(line.m_text, line.m_column, row, kSkippedRows);
   }
+  // Only the face-two display: a piece that does not reach it is drawn again with the instrument's next data.
   if (m_showFace2MeasureKey) (void)DrawIcon(MarlinIcon::MeasureKey, kMeasureKeyX, kMeasureKeyY);
-  (void)m_commands.qxUpdateDisplay(kDisplay);
+  (void)m_commands.qxUpdateDisplay(kDisplay);  // drawn again with the next data
   Clock::Sleep(kCustomLayoutShown);
 }
 
@@ -137,25 +138,28 @@ void CCvMarlin::DrawFace2Display(bool newDistance, int targetMode) {
   const auto drawValue = [&](const QString& text, int y, bool rightAligned) {
     const TextBitmap value = FaceTwoText(text, kSkippedRows);
     const int x = rightAligned ? kDisplayWidth - value.m_width : value.m_width;
-    (void)DrawBitmap(x, y, value.m_width, value.m_height, value.m_packed);
+    (void)DrawBitmap(x, y, value.m_width, value.m_height, value.m_packed);  // drawn again with the next data
     return value.m_height;
   };
 
   if (!PaceDisplayCommand()) return;
-  (void)DrawDisplayText(LoadResourceString(kHorizontalLabel), 0, 0, kSkippedRows);
+  (void)DrawDisplayText(LoadResourceString(kHorizontalLabel), 0, 0, kSkippedRows);  // drawn again with the next data
   int y = drawValue(FaceTwoAngleText(shown.m_horizontalAngle, sexagesimal), 0, true) - 1;
 
   if (!PaceDisplayCommand()) return;
   if (modeZero) {
-    (void)DrawDisplayText(LoadResourceString(kVerticalLabel), 0, y, kSkippedRows);
+    (void)DrawDisplayText(LoadResourceString(kVerticalLabel), 0, y, kSkippedRows);  // drawn again with the next data
     y += drawValue(FaceTwoAngleText(shown.m_zenithAngle, sexagesimal), y, true) - 1;
   } else {
+    // Only the face-two display: a piece that does not reach it is drawn again with the instrument's next data.
     (void)DrawDisplayText(LoadResourceString(kHorizontalDistanceLabel), 0, y, kSkippedRows);
     y += drawValue(FormatFeetInches(shown.m_horizontalDistance), y, distanceShown) - 1;
   }
 
   if (!PaceDisplayCommand()) return;
+  // Only the face-two display: a piece that does not reach it is drawn again with the instrument's next data.
   (void)DrawDisplayText(LoadResourceString(modeZero ? kSlopeLabel : kVerticalDistanceLabel), 0, y, kSkippedRows);
+  // Only the face-two display: a piece that does not reach it is drawn again with the instrument's next data.
   (void)drawValue(FormatFeetInches(modeZero ? shown.m_slopeDistance : shown.m_verticalDistance), y, distanceShown);
 
   // The prism is filled, and the lock bar solid, while the instrument holds the prism; the bar is dotted once lost.
@@ -177,43 +181,49 @@ void CCvMarlin::DrawFace2Display(bool newDistance, int targetMode) {
     g_markerCounter = counter;
     if (!PaceDisplayCommand()) return;
     if (counter <= layout.m_markerLimit / 2) {
+      // Only the face-two display: a piece that does not reach it is drawn again with the instrument's next data.
       (void)DrawIcon(MarlinIcon::MarkerClose, kMarkerStart + kMarkerStep * counter, kMarkerRow);
     } else {
+      // Only the face-two display: a piece that does not reach it is drawn again with the instrument's next data.
       (void)DrawIcon(MarlinIcon::MarkerOpen, kMarkerStart + kMarkerStep * (layout.m_markerLimit - counter), kMarkerRow);
     }
   }
   if (laserOn) {
     if (!PaceDisplayCommand()) return;
-    (void)DrawIcon(MarlinIcon::Laser, kLaserX, kLaserY);
+    (void)DrawIcon(MarlinIcon::Laser, kLaserX, kLaserY);  // drawn again with the next data
   }
-  if (PaceDisplayCommand()) (void)m_commands.qxUpdateDisplay(kDisplay);
+  if (PaceDisplayCommand()) (void)m_commands.qxUpdateDisplay(kDisplay);  // drawn again with the next data
 }
 
 void CCvMarlin::DrawCollimationDisplay(int firstMark, int secondMark) {
   if (m_collimationKind == CollimationKind::None || !PaceDisplayCommand()) return;
   const std::scoped_lock face2(m_face2Lock);
-  (void)m_commands.qxClearDisplay(kDisplay);
+  (void)m_commands.qxClearDisplay(kDisplay);  // drawn again with the next data
   if (!PaceDisplayCommand()) return;
   if (m_collimationKind == CollimationKind::Compensator) {
     const int height = DrawDisplayText(LoadResourceString(kCompensatorLabel), 0, kFontHeight, 0);
     if (!PaceDisplayCommand()) return;
+    // Only the face-two display: a piece that does not reach it is drawn again with the instrument's next data.
     (void)DrawDisplayText(LoadResourceString(kKeepStillLabel), 0, kFontHeight + height, 0);
-    (void)m_commands.qxUpdateDisplay(kDisplay);
+    (void)m_commands.qxUpdateDisplay(kDisplay);  // drawn again with the next data
     return;
   }
   int y = kFontHeight + 1;
   const int height = DrawDisplayText(LoadResourceString(kFirstMarkLabel), 0, y, 0);
   if (!PaceDisplayCommand()) return;
+  // Only the face-two display: a piece that does not reach it is drawn again with the instrument's next data.
   (void)m_commands.qxDrawString(kDisplay, kMarkerTextX, static_cast<std::uint8_t>(y), Format("%2d", firstMark));
   if (!PaceDisplayCommand()) return;
   y += height;
-  (void)DrawDisplayText(LoadResourceString(kSecondMarkLabel), 0, y, 0);
+  (void)DrawDisplayText(LoadResourceString(kSecondMarkLabel), 0, y, 0);  // drawn again with the next data
   if (!PaceDisplayCommand()) return;
+  // Only the face-two display: a piece that does not reach it is drawn again with the instrument's next data.
   (void)m_commands.qxDrawString(kDisplay, kMarkerTextX, static_cast<std::uint8_t>(y), Format("%2d", secondMark));
   if (!PaceDisplayCommand()) return;
-  (void)DrawIcon(MarlinIcon::CollimationArrow, kArrowX, kArrowY);
+  (void)DrawIcon(MarlinIcon::CollimationArrow, kArrowX, kArrowY);  // drawn again with the next data
   if (!PaceDisplayCommand()) return;
-  (void)m_commands.qxUpdateDisplay(kDisplay);
+  (void)m_commands.qxUpdateDisplay(kDisplay);  // drawn again with the next data
+  // Only the pause after the last command; false only without a link, when nothing more is sent.
   (void)PaceDisplayCommand();
 }
 

@@ -162,8 +162,8 @@ bool CCvMarlin::HandleInstrumentCriticalErrorForRemote() {
 bool CCvMarlin::DisplayFace2TextMultiLines(int newLines) {
   // Lines are drawn by the display thread; only clearing them all is sent here.
   if (newLines != 0 || !IsConnected()) return true;
-  (void)m_commands.qxClearDisplay(0);
-  if (IsConnected()) (void)m_commands.qxUpdateDisplay(0);
+  (void)m_commands.qxClearDisplay(0);                      // drawn again with the next data
+  if (IsConnected()) (void)m_commands.qxUpdateDisplay(0);  // drawn again with the next data
   return true;
 }
 

@@ -94,12 +94,12 @@ bool CMorwickQx::DrawBitmap(int x, int y, int width, int height, const QByteArra
 
 int CMorwickQx::DrawDisplayText(const QString& text, int x, int y) {
   const TextBitmap bitmap = FaceTwoText(text, 0);
-  (void)DrawBitmap(x, y, bitmap.m_width, bitmap.m_height, bitmap.m_packed);
+  (void)DrawBitmap(x, y, bitmap.m_width, bitmap.m_height, bitmap.m_packed);  // drawn again with the next data
   return bitmap.m_height;
 }
 
 void CMorwickQx::DrawTextLines(const std::vector<CFace2Text>& lines) {
-  (void)m_commands.qxClearDisplay(kDisplay);
+  (void)m_commands.qxClearDisplay(kDisplay);  // drawn again with the next data
   std::optional<int> nextRow;
   for (const CFace2Text& line : lines) {
     if (line.m_text.isEmpty()) continue;
@@ -108,9 +108,10 @@ void CMorwickQx::DrawTextLines(const std::vector<CFace2Text>& lines) {
   }
   if (m_showFace2MeasureKey) {
     const DisplayIcon key = MarlinDisplayIcon(MarlinIcon::MeasureKey);
+    // Only the face-two display: a piece that does not reach it is drawn again with the instrument's next data.
     (void)DrawBitmap(kMeasureKeyX, kMeasureKeyY, key.m_width, key.m_height, key.m_packed);
   }
-  (void)m_commands.qxUpdateDisplay(kDisplay);
+  (void)m_commands.qxUpdateDisplay(kDisplay);  // drawn again with the next data
   Clock::Sleep(kTextShown);
 }
 
@@ -134,21 +135,23 @@ void CMorwickQx::DrawFace2Display(bool newDistance, int extraWord) {
   const auto drawValue = [&](const QString& text, int y, bool rightAligned) {
     const TextBitmap value = FaceTwoText(text, 0);
     const int x = rightAligned ? kDisplayWidth - value.m_width : value.m_width;
-    (void)DrawBitmap(x, y, value.m_width, value.m_height, value.m_packed);
+    (void)DrawBitmap(x, y, value.m_width, value.m_height, value.m_packed);  // drawn again with the next data
     return value.m_height;
   };
 
-  (void)m_commands.qxClearDisplay(kDisplay);
-  (void)DrawDisplayText(LoadResourceString(kHorizontalLabel), 0, 0);
+  (void)m_commands.qxClearDisplay(kDisplay);                          // drawn again with the next data
+  (void)DrawDisplayText(LoadResourceString(kHorizontalLabel), 0, 0);  // drawn again with the next data
   int y = drawValue(FaceTwoAngleText(shown.m_horizontalAngle, sexagesimal), 0, true);
   if (modeZero) {
-    (void)DrawDisplayText(LoadResourceString(kVerticalLabel), 0, y);
+    (void)DrawDisplayText(LoadResourceString(kVerticalLabel), 0, y);  // drawn again with the next data
     y += drawValue(FaceTwoAngleText(shown.m_zenithAngle, sexagesimal), y, true);
   } else {
-    (void)DrawDisplayText(LoadResourceString(kHorizontalDistanceLabel), 0, y);
+    (void)DrawDisplayText(LoadResourceString(kHorizontalDistanceLabel), 0, y);  // drawn again with the next data
     y += drawValue(FormatFeetInches(shown.m_horizontalDistance), y, distanceShown);
   }
+  // Only the face-two display: a piece that does not reach it is drawn again with the instrument's next data.
   (void)DrawDisplayText(LoadResourceString(modeZero ? kSlopeLabel : kVerticalDistanceLabel), 0, y);
+  // Only the face-two display: a piece that does not reach it is drawn again with the instrument's next data.
   (void)drawValue(FormatFeetInches(modeZero ? shown.m_slopeDistance : shown.m_verticalDistance), y, distanceShown);
 
   int phase = 0;
@@ -157,7 +160,7 @@ void CMorwickQx::DrawFace2Display(bool newDistance, int extraWord) {
     phase = m_lock.m_phase;
   }
   const auto drawIcon = [this](const DisplayIcon& icon, int x, int y, int height) {
-    (void)DrawBitmap(x, y, icon.m_width, height, icon.m_packed);
+    (void)DrawBitmap(x, y, icon.m_width, height, icon.m_packed);  // drawn again with the next data
   };
   // The state pictures are one row taller than the Marlin's; their bytes cover the same two pages.
   drawIcon(MarlinDisplayIcon(MarlinIcon::Status), kStatusX, kPictureRow, kStateHeight);
@@ -183,7 +186,7 @@ void CMorwickQx::DrawFace2Display(bool newDistance, int extraWord) {
     const DisplayIcon key = KeyPicture(right);
     drawIcon(key, right ? kRightKeyX : kLeftKeyX, kKeyRow, key.m_height);
   }
-  (void)m_commands.qxUpdateDisplay(kDisplay);
+  (void)m_commands.qxUpdateDisplay(kDisplay);  // drawn again with the next data
 }
 
 void CMorwickQx::UpdateDisplay2Thread(std::stop_token stop) {

@@ -182,8 +182,8 @@ bool CMorwickQx::HandleInstrumentCriticalErrorForRemote() {
 bool CMorwickQx::DisplayFace2TextMultiLines(int newLines) {
   // Lines are drawn by the display thread; only clearing them all is sent here.
   if (newLines != 0) return true;
-  (void)m_commands.qxClearDisplay(0);
-  (void)m_commands.qxUpdateDisplay(0);
+  (void)m_commands.qxClearDisplay(0);   // drawn again with the next data
+  (void)m_commands.qxUpdateDisplay(0);  // drawn again with the next data
   return true;
 }
 
