@@ -31,6 +31,7 @@ constexpr TextId kImporting{3073};
 constexpr TextId kCannotOpen{3074};
 constexpr TextId kRecordOutOfPlace{2022};
 constexpr TextId kNumberBeforeFirst{3430};
+constexpr TextId kUnreadableCoordinate{7987};
 
 constexpr QByteArrayView kLabel = "CVCE";
 constexpr qsizetype kLabelSize = 10;
@@ -47,6 +48,11 @@ constexpr double kLowestSetValue = -9.99e7;
 // What fills the place of a number that no point has, in the file's unit.
 constexpr double kGapCoordinate = 5000.0;
 constexpr double kGapElevation = 1000.0;
+
+/// Files write the unset value for a coordinate that a point lacks; not a number or an infinity is none of theirs.
+bool IsFileCoordinate(double value) {
+  return std::isfinite(value) && (value <= kLowestSetValue || std::abs(value) <= kLargestCoordinate);
+}
 
 bool IsSet(double value) {
   return value > kLowestSetValue;
@@ -144,6 +150,7 @@ Cr5Point DecodeCr5Point(QByteArrayView record, int unit) {
   const double elevation = reader.Read<double>();
   const auto toMetres = [unit](double value) { return IsSet(value) ? DistanceToMetres(value, unit) : kUnset; };
   point.location = {toMetres(easting), toMetres(northing), toMetres(elevation)};
+  point.isReadable = IsFileCoordinate(northing) && IsFileCoordinate(easting) && IsFileCoordinate(elevation);
   point.description = ConvertFromCodePage(reader.ReadBytes(kDescriptionSize));
   return point;
 }
@@ -430,6 +437,10 @@ bool CCR5File::ImportIntoJob(const QString& path, const CDbId& layer) {
     isFirstRecord = false;
     if (m_keepNumbers && record->number < m_firstNumber) {
       ShowError(FormatResourceStringValue(kNumberBeforeFirst, kFormatWord.toString()));
+      return StopImport(store);
+    }
+    if (!record->isReadable) {
+      ShowError(FormatResourceStringValue(kUnreadableCoordinate, NumberName(record->number), fileName));
       return StopImport(store);
     }
     if (!m_keepNumbers) m_firstNumber = std::min(m_firstNumber, record->number);

@@ -33,6 +33,8 @@ struct Cr5Point {
   int number = kCr5EmptyNumber;
   CLocation location = CLocation::InitNull();
   QString description;
+  /// Whether each coordinate is one that the format holds: a number within reach of the earth, or the unset value.
+  bool isReadable = true;
 };
 
 /// The number that a point's name gives it in such a file: digits only, six at the most.

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstring>
+#include <limits>
+#include <tuple>
 
 #include <QFileInfo>
 #include <QTimer>
@@ -146,6 +148,28 @@ TEST(LegacyCoordinateFile, ImportsAFilePackedByHand) {
   EXPECT_EQ(job.PointNames(), "1 2 5 7 9");
   job.Reopen();
   EXPECT_EQ(job.PointNames(), "1 2 5 7 9");
+}
+
+TEST(LegacyCoordinateFile, APointWhoseCoordinateIsNoNumberStopsTheImportAndIsNamed) {
+  constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  const std::tuple<double, double, double> refused[] = {
+      {kNan, 1, 1}, {1, kInfinity, 1}, {1, 1, -kInfinity}, {1e300, 1, 1}, {1, -9.95e7, 1}, {1, 1, 1e8},
+  };
+  for (const auto& [northing, easting, elevation] : refused) {
+    SCOPED_TRACE(testing::PrintToString(std::tuple{northing, easting, elevation}));
+    JobBuilder job;
+    test::Surveyor surveyor;
+    surveyor.ExpectMessage(
+        "Point 2 of bad.cr5 holds a coordinate that is not a number, or one far beyond the earth, so the file cannot "
+        "be "
+        "read.");
+    EXPECT_FALSE(
+        Import(test::WriteFile("bad.cr5", Header(3, 1) + Record(1, 5, 6, 7, "") +
+                                              Record(2, northing, easting, elevation, "") + Record(3, 5, 6, 7, "")),
+               0));
+    EXPECT_EQ(job.PointNames(), "1") << "what came before stays, as after any record that stops the import";
+  }
 }
 
 TEST(LegacyCoordinateFile, ExportThenImportKeepsThePoints) {
