@@ -90,6 +90,8 @@ Pointing MeasurePointing(InstrumentHandle instrument) {
 void SearchWatched(InstrumentHandle instrument) {
   const Pointing before = MeasurePointing(instrument);
   CActionDialog progress;
+  // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
+  // unwatched, and its outcome is checked as ever.
   std::ignore = progress.RunAction(InstrumentAction::Searching, true);
   std::ignore = iSearch(instrument, 0);
   bool cancelled = false;
@@ -111,6 +113,8 @@ void SearchWatched(InstrumentHandle instrument) {
 /// The search goes on in the instrument library; only its start is told.
 void SearchStarted(InstrumentHandle instrument) {
   CActionDialog progress;
+  // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
+  // unwatched, and its outcome is checked as ever.
   std::ignore = progress.RunAction(InstrumentAction::Searching, false);
   // Its failure is read from the instrument's last error below.
   std::ignore = iSearch(instrument, 0);

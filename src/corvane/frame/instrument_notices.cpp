@@ -57,6 +57,8 @@ void FlipScope(InstrumentHandle instrument) {
     return;
   }
   CActionDialog progress;
+  // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
+  // unwatched, and its outcome is checked as ever.
   std::ignore = progress.RunAction(InstrumentAction::TurningAgain, false);
   std::ignore = iFlipScope(instrument);
   progress.Close();

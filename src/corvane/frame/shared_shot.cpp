@@ -171,6 +171,8 @@ bool MeasureByRemoteControl(CShotData& shot, const ShotOptions& options) {
 /// False when the surveyor cancelled the measurement or it failed.
 bool WaitForShot(InstrumentHandle instrument, CShotData& shot, const ShotOptions& options) {
   CActionDialog progress;
+  // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
+  // unwatched, and its outcome is checked as ever.
   std::ignore = progress.RunAction(
       options.variant ? InstrumentAction::MeasuringWithBacksightHeight : InstrumentAction::Measuring, true);
   // Without a window the pump never reports a close, and the measurement runs to its end.

@@ -375,6 +375,8 @@ bool CRemoteControl::OnInstrumentMessage(Param code, Param /*lParam*/) {
       return true;
     case InstrumentEvent::ChangeFaceKey: {
       CActionDialog progress;
+      // Only the progress window: without one, for want of a window or of a current target, the action goes on to its
+      // end unwatched, and its outcome is checked as ever.
       std::ignore = progress.RunAction(InstrumentAction::TurningAgain, false);
       const CommandScope command(*this);
       std::ignore = iFlipScope(instrument);

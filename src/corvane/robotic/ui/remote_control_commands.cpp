@@ -117,6 +117,8 @@ void CRemoteControl::OnFaceOrTurn() {
   const CommandScope command(*this);
   if (Can(InstCaps::RemoteLink)) {
     CActionDialog progress;
+    // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
+    // unwatched, and its outcome is checked as ever.
     std::ignore = progress.RunAction(InstrumentAction::TurningAgain, false);
     std::ignore = iFlipScope(iGetInstrument());
     return;
@@ -198,6 +200,8 @@ void CRemoteControl::Measure() {
       CCorvaneApp::ScheduleDistanceMeterStop();
       return;
     }
+    // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
+    // unwatched, and its outcome is checked as ever.
     std::ignore = progress.RunAction(
         m_backsightMode ? InstrumentAction::MeasuringWithBacksightHeight : InstrumentAction::Measuring, true);
     while (iWaitingForAsyncOp(instrument)) {

@@ -103,6 +103,8 @@ bool CRemoteControlTurn::TurnAndWait(double horizontalAngle, double zenith, bool
 void CRemoteControlTurn::OnTurnToAngles() {
   if (!Read(Exchange::AnglesOnly)) return;
   CActionDialog progress;
+  // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
+  // unwatched, and its outcome is checked as ever.
   std::ignore = progress.RunAction(InstrumentAction::Turning, false);
   std::ignore = iStop(iGetInstrument());
   std::ignore = TurnAndWait(m_horizontalAngle, m_zenith, false);
@@ -118,6 +120,8 @@ void CRemoteControlTurn::OnTurnToPoint() {
   if (!Read(Exchange::PointOnly)) return;
   const bool locked = IsLocked();
   CActionDialog progress;
+  // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
+  // unwatched, and its outcome is checked as ever.
   std::ignore = progress.RunAction(InstrumentAction::Turning, false);
   std::ignore = iStop(iGetInstrument());
   const std::optional<std::pair<double, double>> angles = AnglesToPoint();
@@ -163,6 +167,8 @@ void CRemoteControlTurn::OnTurnToBacksight() {
   }
   const bool locked = IsLocked();
   CActionDialog progress;
+  // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
+  // unwatched, and its outcome is checked as ever.
   std::ignore = progress.RunAction(InstrumentAction::Turning, false);
   const std::optional<std::pair<double, double>> angles = BacksightAngles();
   if (!angles) return;
@@ -173,6 +179,8 @@ void CRemoteControlTurn::OnTurnToBacksight() {
 
 void CRemoteControlTurn::FlipFace() {
   CActionDialog progress;
+  // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
+  // unwatched, and its outcome is checked as ever.
   std::ignore = progress.RunAction(InstrumentAction::TurningAgain, false);
   const InstrumentHandle instrument = iGetInstrument();
   const bool locked = IsLocked();

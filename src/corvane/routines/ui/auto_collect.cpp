@@ -545,6 +545,8 @@ bool CAutoCollectCollect::TakeFreshShot(CShotData& shot) {
   // The fresh shot follows at once and needs the distance meter.
   CCorvaneApp::CancelAsyncOperation(false);
   CActionDialog progress;
+  // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
+  // unwatched, and its outcome is checked as ever.
   std::ignore = progress.RunAction(InstrumentAction::Measuring, true);
   if (!iShotAsync(instrument, kShotEverything)) {
     progress.DestroyWindow();

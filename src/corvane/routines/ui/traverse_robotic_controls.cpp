@@ -169,6 +169,8 @@ void CTraverseSideshot::OnFlipFace() {
   const InstrumentHandle instrument = iGetInstrument();
   if (!iGetCaps(instrument, InstCaps::CanTurn)) MessageBoxById(kCannotFlip);
   CActionDialog progress;
+  // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
+  // unwatched, and its outcome is checked as ever.
   std::ignore = progress.RunAction(InstrumentAction::TurningAgain, false);
   if (iFlipScope(instrument)) return;
   progress.Close();
@@ -179,6 +181,8 @@ void CTraverseSideshot::OnFlipFace() {
 void CTraverseSideshot::OnMenuFlipOrTurn() {
   if (!iGetCaps(iGetInstrument(), InstCaps::RemoteLink)) return RunTurnFromLastShot(m_job);
   CActionDialog progress;
+  // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
+  // unwatched, and its outcome is checked as ever.
   std::ignore = progress.RunAction(InstrumentAction::TurningAgain, false);
   std::ignore = iFlipScope(iGetInstrument());  // the next shot shows the face
 }

@@ -38,6 +38,8 @@ bool TurnInstrumentTo(double circle, double zenith) {
   const CWaitCursor wait;
   InstrumentHandle instrument = iGetInstrument();
   CActionDialog progress;
+  // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
+  // unwatched, and its outcome is checked as ever.
   std::ignore = progress.RunAction(InstrumentAction::Turning, false);
   if (!iTurnTo(instrument, circle, zenith)) return false;
   while (iWaitingForAsyncOp(instrument)) {
@@ -49,6 +51,8 @@ bool TurnInstrumentTo(double circle, double zenith) {
 
 bool ChangeFaceShowingAction() {
   CActionDialog progress;
+  // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
+  // unwatched, and its outcome is checked as ever.
   std::ignore = progress.RunAction(InstrumentAction::TurningAgain, false);
   return iFlipScope(iGetInstrument());
 }

@@ -226,6 +226,8 @@ bool TurnToFace(CRepetitionShotsProgress* progress, Face face, double circle, do
   if ((face == Face::Two) != (zenith > std::numbers::pi)) ToOtherFace(circle, zenith);
   InstrumentHandle instrument = iGetInstrument();
   CActionDialog turning;
+  // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
+  // unwatched, and its outcome is checked as ever.
   std::ignore = turning.RunAction(InstrumentAction::Turning, false);
   if (!iTurnTo(instrument, circle, zenith)) return false;
   if (!progress) return true;

@@ -365,6 +365,8 @@ bool CSimpleInstrumentScreen::ForgetHeldDistanceSince(Clock::time_point lastDist
 void CSimpleInstrumentScreen::ChangeFace() {
   const PauseScope pause(*this);
   CActionDialog progress;
+  // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
+  // unwatched, and its outcome is checked as ever.
   std::ignore = progress.RunAction(InstrumentAction::TurningAgain, false);
   if (iFlipScope(iGetInstrument())) return;
   progress.Close();

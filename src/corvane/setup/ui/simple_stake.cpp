@@ -610,6 +610,8 @@ void CSimpleStakeDlg::TurnToDesignPoint() {
   if (!CCorvaneApp::TakeShot(angles) || !IsSet(angles.m_zenithAngle)) return;
   const InstrumentHandle instrument = iGetInstrument();
   CActionDialog progress;
+  // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
+  // unwatched, and its outcome is checked as ever.
   std::ignore = progress.RunAction(InstrumentAction::Turning, false);
   std::ignore = iStop(instrument);
   bool turned = iTurnTo(instrument, m_guidance.GetSight()->circle, angles.m_zenithAngle, 0);

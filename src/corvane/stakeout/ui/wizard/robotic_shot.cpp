@@ -16,6 +16,8 @@ constexpr TextId kNoShot{3253};
 bool MeasureRoboticShot(CShotData& shot) {
   const InstrumentHandle instrument = iGetInstrument();
   CActionDialog progress;
+  // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
+  // unwatched, and its outcome is checked as ever.
   std::ignore = progress.RunAction(InstrumentAction::Measuring, true);
   if (iShotAsync(instrument, kShotEverything)) {
     while (iWaitingForAsyncOp(instrument)) {

@@ -183,6 +183,8 @@ void CStakeWizardBaseClass::TurnToDesign(bool force) {
     if (iTakeShot(instrument, current) && IsSet(current.m_zenithAngle)) zenith = current.m_zenithAngle;
   }
   CActionDialog progress;
+  // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
+  // unwatched, and its outcome is checked as ever.
   std::ignore = progress.RunAction(InstrumentAction::Turning, false);
   // The turn that follows says when the instrument will not move.
   std::ignore = iStop(instrument);
