@@ -127,6 +127,7 @@ void CCorvaneApp::OnInstrumentAutoMessage(InstrumentEvent code, Param value) {
     case InstrumentEvent::EdmTypeChanged:
       return FollowTargetType(instrument, value.As<TargetTypes>());
     case InstrumentEvent::CriticalError:
+      // False only while the same error is being told or was told just before: the surveyor has it.
       std::ignore = TellCriticalError(instrument);
       return;
     case InstrumentEvent::ShotDelivered: {

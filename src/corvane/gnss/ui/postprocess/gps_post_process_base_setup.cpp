@@ -183,6 +183,7 @@ void CGpsPostProcessBaseSetup::StartStopGoLogging() {
 void RunPostProcessBase(const JobHandle& job) {
   if (!PromptGnssConnection(GnssConnectionKind::PostProcessed)) return;
   if (const GnssReceiverRole role = ActiveRole(job); role != GnssReceiverRole::None) {
+    // It tells the surveyor why the receiver cannot take the role, and is always false.
     std::ignore = RefuseRole(role);
     return;
   }
@@ -202,6 +203,7 @@ void RunPostProcessBase(const JobHandle& job) {
 void RunPostProcessRover(const JobHandle& job) {
   if (!PromptGnssConnection(GnssConnectionKind::PostProcessed)) return;
   if (ActiveRole(job) == GnssReceiverRole::Base) {
+    // It tells the surveyor why the receiver cannot take the role, and is always false.
     std::ignore = RefuseRole(GnssReceiverRole::Base);
     return;
   }

@@ -761,6 +761,7 @@ bool CGpsEasyStartSurveyWizard::SetUpBaseReceiver() {
   std::ignore = StartStatusTimer();
   if (result == rtkReceiverError::MemoryNotReady && KeepsFiles(receiver)) return OfferReceiverFiles();
   if (result != rtkReceiverError::Ok) {
+    // CheckRtkResult tells the surveyor of a failure; nothing here waits on it.
     std::ignore = CheckRtkResult(result);
     if (result == rtkReceiverError::BaseSetupRefused) {
       m_basePage.ResetAveraging();
@@ -973,6 +974,7 @@ bool CGpsEasyStartSurveyWizard::WaitForBasePosition() {
     progress.Close();
   }
   if (const rtkReceiverError result = rtkReturnReceiverStatus(receiver, m_status); result != rtkReceiverError::Ok) {
+    // CheckRtkResult tells the surveyor of a failure; nothing here waits on it.
     std::ignore = CheckRtkResult(result);
     return false;
   }

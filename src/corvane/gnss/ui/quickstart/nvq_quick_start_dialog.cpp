@@ -134,6 +134,7 @@ void CNvqQuickStartDlg::DoDataExchange(CDataExchange& dx) {
   // offset, fails the exchange with its message.
   std::ignore = DDX_AntennaHeight(dx, kAntennaHeight, m_antenna);
   if (!dx.IsQuiet() && !m_antenna.IsSet()) {
+    // CheckRtkResult tells the surveyor of a failure; nothing here waits on it.
     std::ignore = CheckRtkResult(rtkReceiverError::AntennaNotSet);
     dx.Fail();
   }

@@ -105,6 +105,7 @@ void CGnssRadioRtkTabPage::Refresh() {
 void CGnssRadioRtkTabPage::OnRadioSettings() {
   const CWaitCursor wait;
   if (!OpenActiveReceiverPort(true)) return;
+  // CheckRtkResult tells the surveyor of a failure; nothing here waits on it.
   std::ignore = CheckRtkResult(rtkShowRadioSettings(ActiveReceiver(), false));
   Refresh();
 }

@@ -134,6 +134,7 @@ void CGpsStatusDataLink::ClearValues() {
 
 void CGpsStatusDataLink::OnRadioSettings() {
   const PausedUpdates paused(*this);
+  // CheckRtkResult tells the surveyor of a failure; nothing here waits on it.
   std::ignore = CheckRtkResult(rtkShowRadioSettings(ActiveReceiver(), false));
   PaintNow();
   Refresh();

@@ -208,6 +208,7 @@ void CGpsAntennaHtDlg::DoDataExchange(CDataExchange& dx) {
   if (!dx.IsSaving()) return;
   if (!manual) CompleteFromAntennaFile();
   if (!m_antenna.IsSet() && !dx.IsQuiet()) {
+    // CheckRtkResult tells the surveyor of a failure; nothing here waits on it.
     std::ignore = CheckRtkResult(m_antenna.GetLastError());
     dx.Fail();
   }
@@ -286,6 +287,7 @@ void CGpsAntennaHtDlg::OnOK() {
   if (!UpdateData()) return;
   m_antenna.m_brand = rtkGetSerialNumber(ActiveReceiver());
   if (!m_antenna.IsSet()) {
+    // CheckRtkResult tells the surveyor of a failure; nothing here waits on it.
     std::ignore = CheckRtkResult(m_antenna.GetLastError());
     return;
   }

@@ -271,6 +271,7 @@ void CGpsDataOccupy::OnCancel() {
   bool supported = false;
   if (m_fiveHz && rtkSupports5HzMode(ActiveReceiver(), supported) == rtkReceiverError::Ok && supported)
     std::ignore = rtkFiveHzMode(ActiveReceiver(), false);  // the receiver's rate only
+  // CheckRtkResult tells the surveyor of a failure; nothing here waits on it.
   std::ignore = CheckRtkResult(StopDataCollection(m_rawOutput, m_position));
   CloseWithResult(DialogResult::Cancel);
 }

@@ -65,6 +65,7 @@ void CGpsMeasurementBaseClass::OnInitDialog() {
 
 void CGpsMeasurementBaseClass::OnCancel() {
   StopUpdates();
+  // CheckRtkResult tells the surveyor of a failure; nothing here waits on it.
   if (StopsCollectionOnCancel()) std::ignore = CheckRtkResult(StopDataCollection(m_rawOutput, m_position));
   CloseWithResult(DialogResult::Cancel);
 }

@@ -48,6 +48,7 @@ void CGpsMeasurementWizardBaseClass::OnInitDialog() {
 
 void CGpsMeasurementWizardBaseClass::OnCancel() {
   StopUpdates();
+  // CheckRtkResult tells the surveyor of a failure; nothing here waits on it.
   if (StopsCollectionOnCancel()) std::ignore = CheckRtkResult(StopDataCollection(m_rawOutput, m_position));
   CancelWizard();
 }

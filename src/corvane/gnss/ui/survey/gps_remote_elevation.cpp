@@ -310,6 +310,7 @@ void CGpsRemoteElevation::OnMeasure() {
   };
   if (!UpdateData()) return StartUpdates();
   if (!m_antenna.IsSet()) {
+    // CheckRtkResult tells the surveyor of a failure; nothing here waits on it.
     std::ignore = CheckRtkResult(m_antenna.GetLastError());
     return StartUpdates();
   }

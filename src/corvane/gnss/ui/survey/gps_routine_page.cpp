@@ -154,6 +154,7 @@ bool CGpsRoutinePage::ReadReceiverAntenna() {
 
 bool CGpsRoutinePage::CheckAntennaIsSet() const {
   if (m_antenna.IsSet()) return true;
+  // CheckRtkResult tells the surveyor of a failure; nothing here waits on it.
   std::ignore = CheckRtkResult(m_antenna.GetLastError());
   return false;
 }

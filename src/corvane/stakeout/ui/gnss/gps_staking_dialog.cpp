@@ -357,6 +357,7 @@ void CGpsStakingDlg::OnCancel() {
   StopUpdates();
   // The receiver's output rate only paces the updates.
   if (m_fiveHzOn) std::ignore = rtkFiveHzMode(ActiveReceiver(), false);
+  // CheckRtkResult tells the surveyor of a failure; nothing here waits on it.
   std::ignore = CheckRtkResult(StopDataCollection(m_rawOutput, m_position));
   m_storeRequested = false;
   CloseWithResult(DialogResult::Cancel);
