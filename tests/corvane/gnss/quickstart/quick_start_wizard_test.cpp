@@ -728,7 +728,7 @@ TEST_F(QuickStartSurvey, ARoverThatHearsAnUnknownBaseStoresItAndLandsInTheDataCo
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return !button->GetTexts().join("").isEmpty(); }))
         << "the button shows the receiver's state";
     surveyor.Picture("quick_start_rover_page");
-    EXPECT_TRUE(surveyor.Text(ControlId{772}).endsWith(", 2.000 m high")) << "the antenna height names its unit";
+    EXPECT_TRUE(surveyor.Text(ControlId{772}).contains(", 2.000 m high. ")) << "the antenna height names its unit";
     surveyor.Next();
     EXPECT_TRUE(surveyor.IsOpen(kRoverBasePointPage));
     EXPECT_EQ(surveyor.Text(kNewPointName), "BASE_1");
@@ -821,7 +821,9 @@ TEST_F(QuickStartSurvey, AnRtcmBasesAntennaNamedOnTheBasePointPageCountsItsExtra
     });
     surveyor.Click(kPageAntennaButton);
     const QString line = surveyor.Text(kPageAntennaLine);
-    EXPECT_TRUE(line.endsWith(", 1.480 m high")) << line.toStdString();
+    // The offset is a sentence of its own after the height, not one cut into the line within brackets.
+    EXPECT_TRUE(line.contains(", 1.480 m high. ")) << line.toStdString();
+    EXPECT_TRUE(line.endsWith('.') && !line.contains(".)")) << line.toStdString();
     EXPECT_TRUE(line.contains(LoadResourceString(TextId{1698}).section('%', 0, 0)))
         << "with the antenna's offset: " << line.toStdString();
     surveyor.Finish();
@@ -2876,7 +2878,7 @@ TEST_F(RoverAfterARestart, TheQuickStartProposesTheAntennaOfTheJobsRover) {
   const ::test::FastClock fast;
   SurveyThenRestart(1.8288);
   const QString line = AntennaLineOnceTheRoverIsConnected([] { RunCommand(kQuickStartCommand); });
-  EXPECT_TRUE(line.endsWith(", 1.829 m high")) << line.toStdString();
+  EXPECT_TRUE(line.contains(", 1.829 m high. ")) << line.toStdString();
 }
 
 // A measuring routine starts the survey through the same prompt and wizard, and proposes the same antenna, in the
@@ -2888,7 +2890,7 @@ TEST_F(RoverAfterARestart, AMeasuringRoutineProposesTheAntennaOfTheJobsRoverInTh
   SurveyThenRestart(6 * 1200.0 / 3937.0);
   ASSERT_EQ(GetJobUnits().distance, DistanceUnit::UsSurveyFeet);
   const QString line = AntennaLineOnceTheRoverIsConnected([] { RunFromTheMenu(kGnssDataCollectionCommand); });
-  EXPECT_TRUE(line.endsWith(", 6.000 usft high")) << line.toStdString();
+  EXPECT_TRUE(line.contains(", 6.000 usft high. ")) << line.toStdString();
 }
 
 }  // namespace corvane
