@@ -133,6 +133,10 @@ TEST_F(ControlCollection, AnOccupationStoresTheGnssPartnerAndPairsItAsChosen) {
   Occupy("CP1", {}, [&] {
     EXPECT_TRUE(surveyor.IsChecked(kUseHorizontal));
     EXPECT_TRUE(surveyor.IsChecked(kUseVertical)) << "the point has both";
+    WaitForPosition();
+    // The precisions are read beside a height in the job's unit, and carry theirs.
+    for (const ControlId precision : {ControlId{812}, ControlId{816}})
+      EXPECT_TRUE(surveyor.Text(precision).contains(" m")) << surveyor.Text(precision).toStdString();
     StoreUsing(true, false)();
   });
 

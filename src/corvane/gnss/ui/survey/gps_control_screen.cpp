@@ -91,7 +91,7 @@ void CGpsControlScreen::ShowNoPosition() {
 }
 
 void CGpsControlScreen::ShowQuality() {
-  const CGpsCriteriaMonitor::StatusTexts texts = m_monitor.GetStatusTexts(true);
+  const CGpsCriteriaMonitor::StatusTexts texts = m_monitor.GetStatusTexts(true, {.withUnit = true});
   m_solutionText = texts.solution;
   m_hrmsText = texts.hrms;
   m_vrmsText = texts.vrms;

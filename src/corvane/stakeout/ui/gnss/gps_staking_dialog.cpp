@@ -386,7 +386,7 @@ bool CGpsStakingDlg::ShowPosition() {
   m_position = m_polledPosition;
   UpdateAcceptButton();
   EnableDlgItem(kStore, !m_monitor.IsOccupying());
-  const CGpsCriteriaMonitor::StatusTexts texts = m_monitor.GetStatusTexts(true);
+  const CGpsCriteriaMonitor::StatusTexts texts = m_monitor.GetStatusTexts(true, {.withUnit = true});
   m_positionText = Format("%s   %s / %s", texts.solution, texts.hrms, texts.vrms);
   UpdateGuidance(true);
   update();

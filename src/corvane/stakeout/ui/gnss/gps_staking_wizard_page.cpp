@@ -152,7 +152,7 @@ bool CGpsStakingWizardPage::ShowPosition() {
   }
   m_currentLocation = *grid;
   m_position = m_polledPosition;
-  const CGpsCriteriaMonitor::StatusTexts texts = m_monitor.GetStatusTexts(true);
+  const CGpsCriteriaMonitor::StatusTexts texts = m_monitor.GetStatusTexts(true, {.withUnit = true});
   m_positionText = Format("%s   %s / %s", texts.solution, texts.hrms, texts.vrms);
   SetDlgItemText(kPosition, m_positionText);
   OnPosition(m_currentLocation, m_position);

@@ -181,7 +181,7 @@ bool CStakeDTMCLGpsDlg::ShowPosition() {
   m_solution.m_measured = *grid;
   // Off the surface, or with none loaded, the solution has no design elevation or cut, which the page shows blank.
   std::ignore = m_solution.SolveSurface(m_wizard.m_pSurface);
-  const CGpsCriteriaMonitor::StatusTexts status = m_monitor.GetStatusTexts(true);
+  const CGpsCriteriaMonitor::StatusTexts status = m_monitor.GetStatusTexts(true, {.withUnit = true});
   m_positionText = QStringLiteral("%1   %2 / %3").arg(status.solution, status.hrms, status.vrms);
   RefreshStoreButton();
   BuildTexts();
