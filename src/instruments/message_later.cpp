@@ -20,6 +20,7 @@ void ShowMessageLater(TextId text, MessageStyle style) {
   QMetaObject::invokeMethod(
       QCoreApplication::instance(),
       [text, style] {
+        // Told later, with no one left to take the answer: the instrument's reports ask nothing.
         (void)MessageBoxByIdType(text, style);
         const std::scoped_lock lock(mutex);
         shown.erase(text);

@@ -135,6 +135,7 @@ void CReportFrame::closeEvent(QCloseEvent* event) {
 void CReportFrame::ShowErrorBox(TextId text, HResult code) {
   const QString message = text == kMailFailed ? Format(LoadResource(text), static_cast<int>(code))
                                               : LoadResource(text) + '\n' + FormatErrorText(code);
+  // A warning with OK alone, whose answer says nothing.
   std::ignore = framework::ShowMessageBoxCE(message, LoadResource(kTitle), framework::MessageStyle::Warning, nullptr);
 }
 

@@ -39,7 +39,7 @@ class BackgroundServiceHold {
 
 /// The receiver port settings change failed: the surveyor is told, the port closed.
 rtkReceiverError RefusePortSettings(CRtkReceiver& receiver, TextId reason) {
-  std::ignore = framework::MessageBoxById(reason);
+  framework::MessageBoxById(reason);
   // The refusal is what the surveyor has been told; the port is let go however it ends.
   std::ignore = receiver.CloseCom();
   return rtkReceiverError::Failed;

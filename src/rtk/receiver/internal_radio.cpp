@@ -75,7 +75,7 @@ bool IsAcknowledged(const QByteArray& reply, std::uint8_t sent) {
 
 void Show(TextId text, const QString& suffix = {}) {
   const QString message = suffix.isEmpty() ? LoadResourceString(text) : LoadResourceString(text) + "\n" + suffix;
-  std::ignore = framework::MessageBoxText(message);
+  framework::MessageBoxText(message);
 }
 
 }  // namespace
@@ -144,7 +144,7 @@ rtkReceiverError CRtkReceiver::QueryRadioSettings(bool& sensitivityRead, bool& c
 rtkReceiverError CRtkReceiver::ProgramRadio(bool& channelSet, bool& sensitivitySet) {
   Clock::Sleep(kBeforeCommands);
   channelSet = sensitivitySet = false;
-  std::ignore = framework::MessageBoxById(kProgrammingRadio);
+  framework::MessageBoxById(kProgrammingRadio);
   const auto settingDelay = [this] {
     Clock::Sleep(std::chrono::milliseconds(GetRadioCommandDelay(kSettingDelayKind)));
   };
@@ -196,7 +196,7 @@ rtkReceiverError CRtkReceiver::ProgramRadio(bool& channelSet, bool& sensitivityS
 
 rtkReceiverError CRtkReceiver::SetRadioParameters(int first, int second) {
   if (!m_dataModem) return rtkReceiverError::NoModemSelected;
-  std::ignore = framework::MessageBoxById(kProgrammingRadio);
+  framework::MessageBoxById(kProgrammingRadio);
   const platform::CWaitCursor cursor;
   CRtkDataModem& modem = *m_dataModem;
   if (const rtkReceiverError result = modem.SetFeatureChoice(enumRtkDataModemFeature::Channel, first);

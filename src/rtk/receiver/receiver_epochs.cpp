@@ -79,7 +79,7 @@ void CRtkReceiver::UpdateRangeWarning(const CBaseLineRecord& baseline, double ma
 void CRtkReceiver::ShowRTKRangeWarning() {
   m_rangeWarningShown = true;
   framework::PlayFeedbackSound(framework::FeedbackSound::Warning);
-  std::ignore = framework::MessageBoxById(kNearingRange);
+  framework::MessageBoxById(kNearingRange);
 }
 
 }  // namespace rtk

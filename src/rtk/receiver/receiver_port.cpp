@@ -99,7 +99,7 @@ rtkReceiverError CRtkReceiver::OpenDataCollectorPort(bool quiet) {
         LoadResourceString(kBluetoothNotReachedYes), LoadResourceString(kBluetoothNotReachedNo));
     if (paired == framework::DialogResult::No) framework::ShowDeviceBluetoothSettings();
   } else {
-    std::ignore = framework::MessageBoxText(
+    framework::MessageBoxText(
         platform::Format(LoadResourceString(kSerialPortNotOpened), DataCollectorPortName(GetComPort())));
   }
   return rtkReceiverError::PortNotOpened;

@@ -133,7 +133,7 @@ void CRtkReceiver::ReportConnectionLost() {
   ResetConnectionState();
   const QTime now = platform::GetComputerClock().Now().time();
   const QString time = platform::Format(kTimeLayout, now.hour(), now.minute(), now.second());
-  std::ignore = framework::MessageBoxText(platform::Format(LoadResourceString(kConnectionLost), time));
+  framework::MessageBoxText(platform::Format(LoadResourceString(kConnectionLost), time));
 }
 
 }  // namespace rtk

@@ -75,7 +75,7 @@ rtkReceiverError CRtkReceiver::AutoDetect(int dataCollectorPortIndex, int /*unus
     std::ignore = GetPort(receiverPort);
     framework::PlayFeedbackSound(framework::FeedbackSound::Success);
     if (const QString letter = GetReceiverPortName(receiverPort); !letter.isEmpty()) {
-      std::ignore = framework::MessageBoxText(
+      framework::MessageBoxText(
           platform::Format(LoadResourceString(kFoundOnReceiverPort), GetBaudRate(), ParityName(GetParity()), letter));
     }
   }
@@ -83,7 +83,7 @@ rtkReceiverError CRtkReceiver::AutoDetect(int dataCollectorPortIndex, int /*unus
   if (found) return rtkReceiverError::Ok;
   SetBaudRate(oldBaudRate);
   SetParity(oldParity);
-  std::ignore = framework::MessageBoxText(LoadResourceString(kNotFound) + "\n" + LoadResourceString(kNotFoundAdvice));
+  framework::MessageBoxText(LoadResourceString(kNotFound) + "\n" + LoadResourceString(kNotFoundAdvice));
   return rtkReceiverError::NotDetected;
 }
 

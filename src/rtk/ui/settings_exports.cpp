@@ -23,7 +23,7 @@ rtkReceiverError CRtkReceiver::ShowRadioSettings(bool ask) {
   {
     const CWaitCursor wait;
     if (const rtkReceiverError begun = BeginRadioConfiguration(ask); begun != rtkReceiverError::Ok) {
-      if (begun != rtkReceiverError::AlreadyReported) std::ignore = framework::MessageBoxById(kRadioNotSetUp);
+      if (begun != rtkReceiverError::AlreadyReported) framework::MessageBoxById(kRadioNotSetUp);
       return begun;
     }
   }

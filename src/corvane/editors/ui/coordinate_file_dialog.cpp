@@ -190,6 +190,7 @@ void CEditCoordinateFileDlg::OnFind() {
   if (m_searchBy != PointSearch::Name) return OnFindNext();
   EnableDlgItem(kFindNext, false);
   const auto row = m_points.FindByName(m_searchText);
+  // An OK-only message, whose answer says nothing.
   if (!row) return static_cast<void>(MessageBoxById(kPointNotFound));
   SelectRow(row);
 }
@@ -225,12 +226,14 @@ void CEditCoordinateFileDlg::OnEdit() {
   const bool anyDeleted = std::ranges::any_of(selected, [](const CPointRecord* point) { return point->IsDeleted(); });
 
   if (selected.size() > 1 && !m_viewOnly) {
+    // An OK-only message, whose answer says nothing.
     if (anyDeleted) return static_cast<void>(MessageBoxByIdType(kPointIsDeleted, MessageStyle::Error));
     CEditPointsDlg editor(m_job, selected, this);
     if (editor.DoModal() == DialogResult::Ok) Refill();
   } else if (m_viewOnly || !IsJobPoint(*selected.front())) {
     ShowDetails(*selected.front());
   } else if (selected.front()->IsDeleted()) {
+    // An OK-only message, whose answer says nothing.
     return static_cast<void>(MessageBoxByIdType(kPointIsDeleted, MessageStyle::Error));
   } else {
     CEditPointDlg editor(m_job, *selected.front(), /*existing=*/true, /*locationLocked=*/false, this);

@@ -361,6 +361,7 @@ CEditPointNotes::CEditPointNotes(const JobHandle& job, const CPointRecord& point
 }
 
 void CEditPointNotes::OnAddNote() {
+  // An OK-only message, whose answer says nothing.
   if (m_point.IsTemporary() || m_point.IsExternalReference()) return static_cast<void>(MessageBoxById(kNotAJobPoint));
   CRawNote note(m_job, m_point.GetMetaDataId(), this);
   note.m_onStored = [this](const CDbId& stored) {

@@ -581,6 +581,7 @@ void CRawDataTreeCtrl::EditTarget(const RawDataNode& node) {
 
 void CRawDataTreeCtrl::ShowResultsFile(const CSurveyFileRecordExternalFile& record) {
   const QString path = ResultsFilePath(m_job.Document().GetJobFilePath(), record);
+  // An OK-only message, whose answer says nothing.
   if (!FileExists(path)) return static_cast<void>(MessageBoxByIdType(kResultsFileMissing, MessageStyle::Error));
   if (record.m_type == ExternalFileType::TextResults) return ShowTextResultsFile(path);
   const auto lines = ReadResultsFile(path);

@@ -27,8 +27,7 @@ rtkReceiverError CKeptReceiver::GetReceiverInfo(CRtkReceiverInfo& /*info*/) {
 
 // Not connected at all, rather than connected and silent: the surveyor is told why.
 rtkReceiverError CKeptReceiver::OpenPort(bool quiet) {
-  if (!quiet)
-    std::ignore = framework::MessageBoxText(FormatResourceStringValue(kCannotConnectModel, GetInstModelName()));
+  if (!quiet) framework::MessageBoxText(FormatResourceStringValue(kCannotConnectModel, GetInstModelName()));
   return rtkReceiverError::NotSupported;
 }
 

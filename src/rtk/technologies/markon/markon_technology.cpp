@@ -900,14 +900,14 @@ rtkReceiverError CMarkonTechnology::SendBaseTypeCommands() {
   QStringList commands;
   if (ReceiverLibrary().BaseTypeFile().LoadBaseTypeCommands(m_baseTypeName, commands) != Error::Ok ||
       commands.isEmpty()) {
-    std::ignore = framework::MessageBoxTextType(Format(LoadResourceString(kBaseTypeWithoutCommands), m_baseTypeName),
-                                                framework::MessageStyle::Error);
+    framework::MessageBoxTextType(Format(LoadResourceString(kBaseTypeWithoutCommands), m_baseTypeName),
+                                  framework::MessageStyle::Error);
     return Error::Cancelled;
   }
   for (const QString& command : commands) {
     if (SendSetCommand(command.trimmed()) != Error::Ok) {
-      std::ignore = framework::MessageBoxTextType(Format(LoadResourceString(kBaseTypeCommandFailed), command.trimmed()),
-                                                  framework::MessageStyle::Error);
+      framework::MessageBoxTextType(Format(LoadResourceString(kBaseTypeCommandFailed), command.trimmed()),
+                                    framework::MessageStyle::Error);
       return Error::Cancelled;
     }
   }

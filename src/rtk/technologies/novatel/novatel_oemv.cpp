@@ -998,7 +998,7 @@ rtkReceiverError CNovatelOEMV::StopCommunication() {
   constexpr TextId kLoggingEndedByDisconnect{1103};
   if (m_pdcWorkerRunning) {
     std::ignore = StopLogging();
-    std::ignore = framework::MessageBoxById(kLoggingEndedByDisconnect);
+    framework::MessageBoxById(kLoggingEndedByDisconnect);
   }
   if (m_link.IsRunning() && m_link.IsPortOpen() && EndsStreamOnDisconnect()) EndStreamOnDisconnect();
   m_link.Stop();

@@ -391,7 +391,7 @@ void CNovatelOEMV::EndLoggingAndTell(TextId reason) {
   // The message waits for the surveyor on a thread of its own, so that a caller stopping logging on the user
   // interface thread, which waits for this worker, is never also waited for by it.
   std::thread([text = platform::Format(LoadResourceString(reason), time)] {
-    std::ignore = framework::MessageBoxText(text);
+    framework::MessageBoxText(text);
   }).detach();
 }
 

@@ -23,7 +23,7 @@ constexpr TextId kNoRoom{1304};
 class RxFileTransferScreens : public RxFileTransferHost {
  public:
   void ShowNoRoom(const QString& name) override {
-    std::ignore = framework::MessageBoxText(platform::Format(LoadResourceString(kNoRoom), name));
+    framework::MessageBoxText(platform::Format(LoadResourceString(kNoRoom), name));
   }
 
   ExistingFile AskAboutExisting(const QString& name) override {

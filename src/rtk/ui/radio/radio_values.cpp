@@ -31,7 +31,7 @@ RadioChoice WriteRadioChoice(CRtkReceiver& receiver, RadioChoice choice, bool wi
     // A command that never went out is the connection's fault, which the surveyor can mend.
     QString message = rtkGetErrorString(rtkReceiverError::ModemWriteFailed);
     if (result == rtkReceiverError::SendFailed) message += u'\n' + rtkGetErrorString(result);
-    std::ignore = framework::MessageBoxText(message);
+    framework::MessageBoxText(message);
     channelTaken = sensitivityTaken = false;
   }
   if (channelTaken) {
