@@ -110,8 +110,11 @@ bool ReceiverGivesOnlyPositions() {
 
 }  // namespace
 
+// A map on a screen tracks what the survey mode offers from the start; a screen may name another source afterwards.
 CTrackMapCtrl::CTrackMapCtrl(Window* owner)
-    : CMapCtrl(owner), m_receiverPosition(std::make_unique<CRtkPositionOutputData>()) {}
+    : CMapCtrl(owner), m_receiverPosition(std::make_unique<CRtkPositionOutputData>()) {
+  ChooseSource();
+}
 
 CTrackMapCtrl::~CTrackMapCtrl() = default;
 

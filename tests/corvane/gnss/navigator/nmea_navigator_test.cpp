@@ -12,6 +12,7 @@
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/jobdata/segments/line_segment.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "corvane/map/ui/track_map_ctrl.h"
 #include "corvane/settings/globals.h"
 #include "corvane/setup/current_setup.h"
 #include "corvane/stakeout/gnss/gnss_stake_fixture.h"
@@ -103,6 +104,18 @@ TEST_F(NmeaNavigator, TheTargetPageGuidesToTheRememberedTargetByOffsetsOrByDirec
   });
   EXPECT_EQ(GetProfileString(kSection, "TargetPoint"), "T");
   EXPECT_EQ(GetProfileInt(kSection, "ShowDirection", 0), 1);
+}
+
+TEST_F(NmeaNavigator, TheMapShowsWhereTheRoverStandsInTheGnssMode) {
+  Navigate(surveyor, [&](CNmeaNavigator& navigator) {
+    ShowTab("Map");
+    const CTrackMapCtrl& map = navigator.GetMapPage().GetMap();
+    EXPECT_NE(map.GetTrackSource(), TrackSource::None);
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return map.GetPositions().current.HorizontalEquals(RoverGrid()); }))
+        << "the map tracks the rover";
+    EXPECT_TRUE(map.GetPositionIcon().has_value());
+    surveyor.Cancel();
+  });
 }
 
 TEST_F(NmeaNavigator, ATappedAlignmentOpensTheAlignmentEditorAndATappedPolylineItsPoints) {
