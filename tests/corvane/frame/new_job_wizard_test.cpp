@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "corvane/coordsys/database/coordinate_system_select.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/coordsys/ui/projection_record_selection.h"
 #include "corvane/document/job_document.h"
@@ -102,6 +103,24 @@ TEST_F(NewJobWizard, APointWithoutValuesIsRefusedAndCancelChangesNothing) {
   EXPECT_EQ(program.Title(), "First - Corvane");
   EXPECT_EQ(GetJobUnits().distance, DistanceUnit::Metres);
   EXPECT_EQ(GetProfileInt("New Project", "SurveyUnits", -1), 0);
+}
+
+TEST_F(NewJobWizard, CancelLeavesTheDatabaseListingWhatTheOpenJobsCoordinateSystemCanUse) {
+  const CHvnProjection& engine = GetJobDocument()->GetCurrentSetup().GetProjectionEngine();
+  const bool localisation = engine.GetHorizontalMode() == static_cast<int>(HorizontalProjectionMode::Localization);
+  ASSERT_TRUE(localisation) << "a job started without a coordinate system works in a localisation";
+  ASSERT_TRUE(CCoordinateSystemSelect::Instance().IsLocalizationMode());
+  RunWizard([&] {
+    program.Type(kJobName, "Not made");
+    for (int page = 0; page < 3; ++page) program.Next();
+    ASSERT_TRUE(program.IsOpen(kProjectionPage));
+    program.Cancel();
+  });
+
+  EXPECT_EQ(program.Title(), "First - Corvane");
+  // The zone groups and sites offered from here on are the localisation's, not the map projections' that the
+  // wizard's page listed.
+  EXPECT_TRUE(CCoordinateSystemSelect::Instance().IsLocalizationMode());
 }
 
 TEST_F(NewJobWizard, AsksBeforeReplacingAJobAndChecksTheControlFile) {

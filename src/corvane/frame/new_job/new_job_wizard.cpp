@@ -73,6 +73,14 @@ void CNewProjectWizard::ApplyAnswers() {
   m_answers.Remember();
 }
 
+void CNewProjectWizard::OnCancel() {
+  CWizardCE::OnCancel();
+  CCorvaneDoc* document = GetJobDocument();
+  if (!HasEnded() || !document) return;
+  CHvnProjection& engine = document->GetCurrentSetup().GetProjectionEngine();
+  engine.SetHorizontalMode(engine.GetHorizontalMode());
+}
+
 NewJobOptions CNewProjectWizard::GetOptions() {
   return {.jobPath = m_answers.GetJobPath(),
           .selectProjection = m_answers.UseSelectedProjection(),

@@ -118,6 +118,8 @@ class CNewProjectWizard : public CWizardCE {
 
  protected:
   void OnFinish() override { ApplyAnswers(); }
+  /// The projection page lists the map projections' zones whatever the open job uses: the job's own come back.
+  void OnCancel() override;
 
  private:
   void ApplyAnswers();
