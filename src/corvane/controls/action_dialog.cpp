@@ -53,6 +53,14 @@ bool IsTwoDimensional() {
   return document && document->GetCurrentSetup().IsHorizontalOnlySetup();
 }
 
+/// A total station in the levelling mode measures trigonometric heights, which the level run reduces without the
+/// target height of the setup; a level or a rangefinder there still has its target named.
+bool IsTrigonometricLevelling() {
+  const CInstHeader* header = iGetInstrumentHeader();
+  return header && header->GetType() == InstType::TotalStation &&
+         GetSettings().m_general.operatingMode == OperatingMode::Levelling;
+}
+
 }  // namespace
 
 CActionDialog::CActionDialog() : CDialogCEShared(kLayout), m_icon(kMeasuringIcon), m_title("Action") {}
@@ -89,8 +97,7 @@ bool CActionDialog::FillMeasuringTexts(InstrumentAction action) {
   const QString mode =
       reflectorless ? iGetReflectorlessName(instrument).value_or(QString()) : LoadResourceString(kPrismMode);
 
-  const bool levelling = GetSettings().m_general.operatingMode == OperatingMode::Levelling;
-  if (levelling || IsTwoDimensional()) {
+  if (IsTrigonometricLevelling() || IsTwoDimensional()) {
     m_thirdLine = LoadResourceString(kNoHeightIn2D);
   } else {
     const TextId label = action == InstrumentAction::MeasuringWithBacksightHeight ? kBacksightHeight : kTargetHeight;
