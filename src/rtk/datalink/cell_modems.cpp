@@ -14,6 +14,7 @@ constexpr int kJavadPinDigits = 4;
 /// The Javad cell modems give every option an empty text. The receiver reads their stored settings once it has made
 /// them, as it does for every link, so that a derived type reads its own keys.
 void PrepareJavadCellModem(CRtkDataModem& modem) {
+  // Cannot fail: it only keeps the value in the modem's settings.
   for (const enumRtkDataModemFeature feature : modem.Features()) std::ignore = modem.SetFeatureText(feature, {});
 }
 

@@ -191,6 +191,7 @@ void CRtkReceiver::SetCellPhoneNumber(const QString& number) {
     m_modem.m_cellPhoneNumber = number;
     return;
   }
+  // Cannot fail: it only keeps the value in the modem's settings.
   std::ignore = m_dataModem->SetFeatureText(enumRtkDataModemFeature::PhoneNumber, number);
   // Into the registration file's memory, for its next save.
   std::ignore = m_dataModem->SaveOwnSettings();

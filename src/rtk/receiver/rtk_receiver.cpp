@@ -210,10 +210,12 @@ rtkReceiverError CRtkReceiver::SetSurveySettings(const CSurveySettingsBlock& blo
   if (!m_dataModem) std::ignore = ChangeCurrentModem(s.m_currentDataModem);
   if (!m_dataModem) return rtkReceiverError::NoModemSelected;
   const auto give = [this](enumRtkDataModemFeature feature, const QString& text) {
+    // Cannot fail: it only keeps the value in the modem's settings.
     if (m_dataModem->SupportsFeature(feature)) std::ignore = m_dataModem->SetFeatureText(feature, text);
   };
   give(enumRtkDataModemFeature::ServerAddress, block.m_linkText);
   if (m_dataModem->SupportsFeature(enumRtkDataModemFeature::ServerPort)) {
+    // Cannot fail: it only keeps the value in the modem's settings.
     std::ignore = m_dataModem->SetFeatureChoice(enumRtkDataModemFeature::ServerPort, block.m_linkValue);
   }
   give(enumRtkDataModemFeature::CasterUser, block.m_casterUser);
@@ -231,9 +233,11 @@ rtkReceiverError CRtkReceiver::SetBackupRtkSettings(const CSurveySettingsBlock& 
   m_backupSettings = block;
   if (m_backupModem) {
     if (m_backupModem->SupportsFeature(enumRtkDataModemFeature::ServerAddress)) {
+      // Cannot fail: it only keeps the value in the modem's settings.
       std::ignore = m_backupModem->SetFeatureText(enumRtkDataModemFeature::ServerAddress, block.m_linkText);
     }
     if (m_backupModem->SupportsFeature(enumRtkDataModemFeature::ServerPort)) {
+      // Cannot fail: it only keeps the value in the modem's settings.
       std::ignore = m_backupModem->SetFeatureChoice(enumRtkDataModemFeature::ServerPort, block.m_linkValue);
     }
     // As for the primary link: used from memory, and reported by the settings dialog's save.

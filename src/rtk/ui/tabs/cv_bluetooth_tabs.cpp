@@ -120,7 +120,7 @@ bool CGpsModemTabCVBluetooth::Validate() {
 int CGpsModemTabCVBluetooth::Apply() {
   if (!IsRover() || !m_modem) return 0;
   if (!UpdateData()) return 1;
-  std::ignore = m_modem->SetFeatureText(Feature::BluetoothAddress, m_device);
+  std::ignore = m_modem->SetFeatureText(Feature::BluetoothAddress, m_device);  // cannot fail: it only keeps the value
   // Into the registration file's memory; the settings dialog's OK saves it and says when it cannot.
   std::ignore = m_modem->ApplySettings();
   return 0;

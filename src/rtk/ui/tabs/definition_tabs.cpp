@@ -220,12 +220,17 @@ int CGpsModemTabATModem::Apply() {
     std::ignore = definition->Get(name, text);
     return text;
   };
-  std::ignore = modem->SetFeatureText(Feature::DefinitionName, m_selected);
-  std::ignore = modem->SetFeatureText(Feature::NumberToDial, m_numberToDial);
+  std::ignore = modem->SetFeatureText(Feature::DefinitionName, m_selected);    // cannot fail: it only keeps the value
+  std::ignore = modem->SetFeatureText(Feature::NumberToDial, m_numberToDial);  // cannot fail: it only keeps the value
+  // Cannot fail: it only keeps the value in the modem's settings.
   std::ignore = modem->SetFeatureText(Feature::AutoAnswer, value(CGsmModem::kAutoAnswer));
+  // Cannot fail: it only keeps the value in the modem's settings.
   std::ignore = modem->SetFeatureText(Feature::HangUp, value(CGsmModem::kHangUp));
+  // Cannot fail: it only keeps the value in the modem's settings.
   std::ignore = modem->SetFeatureText(Feature::DialCommand, value(CGsmModem::kDialCommand));
+  // Cannot fail: it only keeps the value in the modem's settings.
   std::ignore = modem->SetFeatureText(Feature::BasePin, value(CGsmModem::kBasePin));
+  // Cannot fail: it only keeps the value in the modem's settings.
   std::ignore = modem->SetFeatureText(Feature::RoverPin, value(CGsmModem::kRoverPin));
   const CRtkDataModemParams copy = modem->GetParams();
   return modem->SaveSettings(copy) ? 0 : 1;

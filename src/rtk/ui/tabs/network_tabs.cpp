@@ -212,11 +212,12 @@ int CGpsModemTabDcIp::Apply() {
   std::ignore = Host().ActivateModemType(type);
   CRtkDataModem* modem = Host().GetModem();
   if (!modem) return 0;
-  std::ignore = modem->SetFeatureText(Feature::DialUpConnection, m_connection);
-  std::ignore = modem->SetFeatureText(Feature::ServerAddress, m_serverAddress);
+  std::ignore = modem->SetFeatureText(Feature::DialUpConnection, m_connection);  // cannot fail: it only keeps the value
+  std::ignore = modem->SetFeatureText(Feature::ServerAddress, m_serverAddress);  // cannot fail: it only keeps the value
+  // Cannot fail: it only keeps the value in the modem's settings.
   std::ignore = modem->SetFeatureText(Feature::AccessPointName, m_accessPointName);
-  std::ignore = modem->SetFeatureText(Feature::SimPin, m_simPin);
-  std::ignore = modem->SetFeatureChoice(Feature::ServerPort, m_serverPort);
+  std::ignore = modem->SetFeatureText(Feature::SimPin, m_simPin);            // cannot fail: it only keeps the value
+  std::ignore = modem->SetFeatureChoice(Feature::ServerPort, m_serverPort);  // cannot fail: it only keeps the value
   const CRtkDataModemParams copy = modem->GetParams();
   // Into the registration file's memory; the settings dialog's OK saves it and says when it cannot.
   std::ignore = modem->SaveSettings(copy);
@@ -245,9 +246,11 @@ void CGpsModemTabGprsInt::ReadFeatures(const CRtkDataModem& modem) {
 }
 
 void CGpsModemTabGprsInt::WriteFeatures(CRtkDataModem& modem) const {
+  // Cannot fail: it only keeps the value in the modem's settings.
   std::ignore = modem.SetFeatureText(Feature::AccessPointName, m_accessPointName);
-  std::ignore = modem.SetFeatureText(Feature::Login, m_login);
-  std::ignore = modem.SetFeatureText(Feature::Password, m_password);
+  std::ignore = modem.SetFeatureText(Feature::Login, m_login);        // cannot fail: it only keeps the value
+  std::ignore = modem.SetFeatureText(Feature::Password, m_password);  // cannot fail: it only keeps the value
+  // Cannot fail: it only keeps the value in the modem's settings.
   if (modem.SupportsFeature(Feature::SimPin)) std::ignore = modem.SetFeatureText(Feature::SimPin, m_simPin);
 }
 
@@ -322,7 +325,9 @@ int CGpsModemTabMarkonGprs::Apply() {
   CRtkDataModem* modem = Host().GetModem();
   if (!modem || !UpdateData()) return 1;
   WriteFeatures(*modem);
+  // Cannot fail: it only keeps the value in the modem's settings.
   std::ignore = modem->SetFeatureChoice(Feature::NetworkGeneration, m_networkGeneration);
+  // Cannot fail: it only keeps the value in the modem's settings.
   std::ignore = modem->SetFeatureText(Feature::PowerMode, m_powerMode == kManualIndex ? kManual : kAutomatic);
   // Into the registration file's memory; the settings dialog's OK saves it and says when it cannot.
   std::ignore = modem->ApplySettings();

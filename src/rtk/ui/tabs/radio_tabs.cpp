@@ -379,6 +379,7 @@ void CGpsModemTabSeacliffBluetooth::ChooseDevice() {
   if (picker.DoModal() != DialogResult::Ok) return;
   if (Host().ActivateModemType(Host().GetModemType()) != rtkReceiverError::Ok) return;
   if (CRtkDataModem* modem = Host().GetModem()) {
+    // Cannot fail: it only keeps the value in the modem's settings.
     std::ignore = modem->SetFeatureText(enumRtkDataModemFeature::BluetoothAddress, picker.GetSelection());
   }
   ShowSettings();
