@@ -1,6 +1,7 @@
 #include "corvane/frame/device_selection.h"
 
 #include "corvane/document/job_document.h"
+#include "corvane/format/shared_serial_link.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -20,10 +21,6 @@ constexpr MenuId kModeMenu{20653};
 constexpr TextId kCannotActivate{1224};
 constexpr TextId kLevelNeedsLevellingMode{4394};
 constexpr TextId kUnknownInstrument{5156};
-
-constexpr int kBluetoothPort = 99;
-constexpr int kOwnConnectionPort = 0;
-constexpr int kCableLink = 0;
 
 OperatingMode& CurrentMode() {
   return GetSettings().m_general.operatingMode;
@@ -61,7 +58,7 @@ bool ReceiverLetsGo(ReceiverHandle receiver) {
 
 /// An instrument that competes with the receiver for its cable port gives way, without a question.
 void ReleaseInstrumentSharingLink(const QString& receiver) {
-  if (DevicesShareLink(receiver, iGetActiveInstrumentName())) iDeactivateInstrument(iGetInstrument());
+  if (DevicesShareSerialLink(receiver, iGetActiveInstrumentName())) iDeactivateInstrument(iGetInstrument());
 }
 
 constexpr int kDeviceCommands = kLastDeviceCommand - kFirstDeviceCommand + 1;
@@ -138,16 +135,6 @@ bool ActivateSavedReceiver() {
   return rtkSetActiveInstrument(receiver) != nullptr;
 }
 
-bool DevicesShareLink(const QString& receiver, const QString& instrument) {
-  if (receiver == rtkGetDefaultInstrumentName() || instrument == iGetDefaultInstrumentName()) return false;
-  const CInstHeader* receiverHeader = rtkGetInstrumentHeader(receiver);
-  const CInstHeader* instrumentHeader = iGetInstrumentHeader(instrument);
-  if (!receiverHeader || receiverHeader->GetComPort() == kBluetoothPort || !instrumentHeader) return false;
-  if (instrumentHeader->GetComPort() == kOwnConnectionPort)
-    return iGetQxLinkType(iGetInstrument(instrument)) == kCableLink;
-  return instrumentHeader->GetComPort() != kBluetoothPort;
-}
-
 bool ActivateSavedInstrument() {
   iEnableRemoteControl(true);
   iForceFastConnect();
@@ -166,7 +153,7 @@ bool ActivateSavedInstrument() {
 bool ActivateInstrument(const QString& name) {
   if (iGetActiveInstrumentName().compare(name, Qt::CaseInsensitive) == 0 && iGetInstrument(name)) return true;
   const QString receiver = rtkGetActiveInstrumentName();
-  if (!receiver.isEmpty() && DevicesShareLink(receiver, name)) {
+  if (!receiver.isEmpty() && DevicesShareSerialLink(receiver, name)) {
     if (!ReceiverLetsGo(rtkGetInstrument(receiver))) return false;
     rtkDeactivateInstrument(receiver);
   }
@@ -196,7 +183,7 @@ void SwitchOperatingMode(OperatingMode mode) {
   if (const QString receiver = rtkGetActiveInstrumentName();
       CurrentMode() == OperatingMode::Gnss && mode != OperatingMode::Gnss && !receiver.isEmpty()) {
     const bool asked =
-        mode == OperatingMode::ConventionalOnly || DevicesShareLink(receiver, iGetActiveInstrumentName());
+        mode == OperatingMode::ConventionalOnly || DevicesShareSerialLink(receiver, iGetActiveInstrumentName());
     if (asked && !ReceiverLetsGo(rtkGetInstrument(receiver))) return;
   }
   if (mode != OperatingMode::Gnss) {

@@ -40,9 +40,6 @@ bool ActivateSavedInstrument();
 /// corrections coming; false then, or when the library refuses. The kind of target the instrument is set to then
 /// chooses the current target, which is sent to it.
 [[nodiscard]] bool ActivateInstrument(const QString& name);
-/// True when the receiver and the instrument would compete for the one cable port: both are real devices, the
-/// receiver is on a cable port, and the instrument is on one too or reaches its link through a cable.
-[[nodiscard]] bool DevicesShareLink(const QString& receiver, const QString& instrument);
 /// Makes the receiver the active one and remembers it as the receiver in use, first letting go of an instrument that
 /// shares its link; false when the library refuses.
 [[nodiscard]] bool ActivateReceiver(const QString& name);

@@ -96,6 +96,8 @@ TEST_F(SharedSerialLink, OnlyTwoCableLinksAreShared) {
   EXPECT_FALSE(DevicesShareSerialLink("Rover", station));
   instrument.Change([](::test::ScriptedState& state) { state.m_linkType = 1; });
   EXPECT_TRUE(DevicesShareSerialLink("Rover", station));
+  instrument.Change([](::test::ScriptedState& state) { state.m_usesBridge = true; });
+  EXPECT_FALSE(DevicesShareSerialLink("Rover", station)) << "a radio through the Bluetooth bridge";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ using ::test::ScriptedInstrument;
 constexpr rtk::TextId kStopCorrections{1447};
 constexpr int kBluetoothPort = 99;
 constexpr int kCableLink = 0;
+constexpr int kRadioLink = 1;
 constexpr int kBluetoothLink = 2;
 
 /// A cabled receiver and a Bluetooth one beside the scripted instrument, which is active on a cable port.
@@ -49,23 +50,31 @@ class DeviceSelection : public rtk::test::ReceiverLibraryTest {
   ::test::Surveyor surveyor;
 };
 
-TEST_F(DeviceSelection, OnlyACabledReceiverAndACabledInstrumentShareALink) {
-  const QString scripted = ScriptedInstrument::kName;
-  EXPECT_TRUE(DevicesShareLink("Cabled", scripted));
-  EXPECT_FALSE(DevicesShareLink("Wireless", scripted)) << "a receiver on Bluetooth";
-  EXPECT_FALSE(DevicesShareLink(rtkGetDefaultInstrumentName(), scripted)) << "the simulated receiver";
-  EXPECT_FALSE(DevicesShareLink("Cabled", iGetDefaultInstrumentName())) << "the manual instrument";
-  EXPECT_FALSE(DevicesShareLink("Unknown", scripted));
-  EXPECT_FALSE(DevicesShareLink("Cabled", "Unknown"));
-
-  MoveInstrumentToPort(kBluetoothPort);
-  EXPECT_FALSE(DevicesShareLink("Cabled", scripted));
+// An instrument without a port of its own is reached over the link it names: a radio hangs on the data collector's
+// cable unless it goes through the Bluetooth bridge, so a receiver on that cable takes the instrument's place.
+TEST_F(DeviceSelection, AReceiverOnTheCableOfAnInstrumentsRadioTakesItOver) {
+  struct Case {
+    const char* link;
+    std::optional<int> type;
+    bool bridge;
+    bool takesOver;
+  };
+  const Case cases[] = {
+      {"cable", kCableLink, false, true},        {"radio", kRadioLink, false, true},
+      {"radio bridge", kRadioLink, true, false}, {"Bluetooth", kBluetoothLink, false, false},
+      {"untold", std::nullopt, false, true},
+  };
   MoveInstrumentToPort(0);
-  EXPECT_FALSE(DevicesShareLink("Cabled", scripted)) << "its own connection, with no link type";
-  instrument.Change([](::test::ScriptedState& state) { state.m_linkType = kCableLink; });
-  EXPECT_TRUE(DevicesShareLink("Cabled", scripted));
-  instrument.Change([](::test::ScriptedState& state) { state.m_linkType = kBluetoothLink; });
-  EXPECT_FALSE(DevicesShareLink("Cabled", scripted));
+  for (const Case& c : cases) {
+    ASSERT_TRUE(ActivateInstrument(ScriptedInstrument::kName)) << c.link;
+    instrument.Change([&](::test::ScriptedState& state) {
+      state.m_linkType = c.type;
+      state.m_usesBridge = c.bridge;
+    });
+    ASSERT_TRUE(ActivateReceiver("Cabled")) << c.link;
+    EXPECT_EQ(iGetActiveInstrumentName() != ScriptedInstrument::kName, c.takesOver) << c.link;
+    ASSERT_TRUE(ActivateReceiver("Wireless")) << c.link;
+  }
 }
 
 TEST_F(DeviceSelection, AReceiverOnTheInstrumentsCableTakesItOver) {

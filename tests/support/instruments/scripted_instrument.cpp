@@ -84,6 +84,7 @@ class ScriptedDriver : public CInstrument {
   bool CheckCommunication() override { return State().m_reachable; }
   bool SendSettingsToInstrument() override { return Note("SendSettingsToInstrument"); }
   std::optional<int> GetQxLinkType() override { return State().m_linkType; }
+  bool IsUsingWithMorwickBridge() override { return State().m_usesBridge; }
   bool SetQxLinkType(int type) override {
     bool taken = false;
     Do("SetQxLinkType", [&](ScriptedState& state) {

@@ -60,6 +60,7 @@ struct ScriptedState {
   std::optional<instruments::CStakeoutData> m_stakeout;
 
   std::optional<int> m_linkType;  ///< Of an instrument that can be reached over several kinds of link.
+  bool m_usesBridge = false;      ///< Whether its radio link goes through the Bluetooth bridge.
   int m_refusedLinkType = -1;
 
   QStringList m_commands;  ///< The names of the operations that it has been given, in order.

@@ -3,6 +3,7 @@
 #include "corvane/controls/rows/compound_exchange.h"
 #include "corvane/coordsys/job_projection.h"
 #include "corvane/document/job_document.h"
+#include "corvane/format/shared_serial_link.h"
 #include "corvane/format/ui/angle_fields.h"
 #include "corvane/format/ui/distance_fields.h"
 #include "corvane/frame/application.h"
@@ -145,7 +146,7 @@ void CGpsOffsetAzimuthDistancePrompt::SwitchPortToRangefinder() {
   const QString rangefinder = RangefinderName();
   if (rangefinder.isEmpty()) return;
   const QString receiver = ReceiverName();
-  if (!m_portMoved && DevicesShareLink(receiver, rangefinder) && receiver != rtkGetDefaultInstrumentName()) {
+  if (!m_portMoved && DevicesShareSerialLink(receiver, rangefinder) && receiver != rtkGetDefaultInstrumentName()) {
     m_portMoved = true;
     MessageBoxTextType(FormatResourceStringValue(kPortMoves, rangefinder), MessageStyle::Information);
   }

@@ -1,5 +1,6 @@
 #include "corvane/gnss/ui/receivers/add_receiver_wizard.h"
 
+#include "corvane/format/shared_serial_link.h"
 #include "corvane/frame/device_selection.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
@@ -391,7 +392,7 @@ bool CAddReceiverWizard::IdentifyTemporaryReceiver() {
   const CWaitCursor wait;
   if (!rtkEditRegisteredInstrument(m_block)) return false;
   m_handle = rtkGetInstrument(kTemporaryReceiver);
-  if (DevicesShareLink(kTemporaryReceiver, iGetActiveInstrumentName()))
+  if (DevicesShareSerialLink(kTemporaryReceiver, iGetActiveInstrumentName()))
     iDeactivateInstrument(iGetActiveInstrumentName());
   m_handle = rtkSetActiveInstrument(kTemporaryReceiver);
   if (rtkGetReceiverInfo(m_handle, m_identity) != rtkReceiverError::Ok) {

@@ -1,6 +1,6 @@
 #include "corvane/gnss/ui/receivers/gnss_comm_settings_dialog.h"
 
-#include "corvane/frame/device_selection.h"
+#include "corvane/format/shared_serial_link.h"
 #include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/combo_box.h"
@@ -120,7 +120,7 @@ void CGnssSerialTab::UpdatePortControls() {
 
 bool CGnssSerialTab::MakeReceiverActive(TextId failure) {
   const QString name = m_dialog.GetReceiverName();
-  if (DevicesShareLink(name, iGetActiveInstrumentName())) iDeactivateInstrument(iGetActiveInstrumentName());
+  if (DevicesShareSerialLink(name, iGetActiveInstrumentName())) iDeactivateInstrument(iGetActiveInstrumentName());
   if (!rtkSetActiveInstrument(name)) {
     Refuse(failure);
     return false;

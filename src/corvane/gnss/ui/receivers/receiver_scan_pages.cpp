@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "corvane/frame/device_selection.h"
+#include "corvane/format/shared_serial_link.h"
 #include "corvane/gnss/receivers/receiver_scan.h"
 #include "corvane/gnss/ui/receivers/add_receiver_wizard.h"
 #include "devices/inst_header.h"
@@ -249,7 +249,7 @@ std::unique_ptr<ScannedReceiver> CAddReceiverWizardOrvalisScanPage2::IdentifySca
   if (!rtkRegisterInstrument(block)) return nullptr;
 
   const QString previous = rtkGetActiveInstrumentName();
-  if (DevicesShareLink(CAddReceiverWizard::kTemporaryReceiver, iGetActiveInstrumentName()))
+  if (DevicesShareSerialLink(CAddReceiverWizard::kTemporaryReceiver, iGetActiveInstrumentName()))
     iDeactivateInstrument(iGetActiveInstrumentName());
   const ReceiverHandle handle = rtkSetActiveInstrument(CAddReceiverWizard::kTemporaryReceiver);
   rtkSetDefaultSettings(handle);
