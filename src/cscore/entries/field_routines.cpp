@@ -49,9 +49,9 @@ struct tRangeTexts {
 
 QString ConverterText(tRealConverter& converter, double value) {
   const double held = converter.GetValue();
-  (void)converter.SetValue(value);
+  (void)converter.SetValue(value);  // refuses only beyond 1e101, which no field takes in
   QString text = converter.ToWideText();
-  (void)converter.SetValue(held);
+  (void)converter.SetValue(held);  // cannot refuse: it held this value before
   return text;
 }
 

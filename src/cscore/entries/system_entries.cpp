@@ -67,9 +67,9 @@ QString GeoidNameForClients(const tGeoidConversionRecord* geoid, double separati
   if (IsSet(separation)) {
     tLengthConverter& height = GetAppManager().GetHeightConverter();
     const double held = height.GetValue();
-    (void)height.SetValue(separation);
+    (void)height.SetValue(separation);  // refuses only beyond 1e101, which no field takes in
     const QString value = height.ToWideText();
-    (void)height.SetValue(held);
+    (void)height.SetValue(held);  // cannot refuse: it held this value before
     return Format(platform::LoadResource(kConstantSeparation), value, GetAppManager().GetHeightUnitLabel());
   }
   return platform::LoadResource(kNoGeoid);

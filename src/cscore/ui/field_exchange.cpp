@@ -33,9 +33,9 @@ void ExchangeConverted(framework::CDataExchange& dx, ControlId id, double& value
       return;
     }
     const double held = converter.GetValue();
-    (void)converter.SetValue(value);
+    (void)converter.SetValue(value);  // refuses only beyond 1e101, which no field takes in
     dialog.SetDlgItemText(id, converter.ToWideText());
-    (void)converter.SetValue(held);
+    (void)converter.SetValue(held);  // cannot refuse: it held this value before
     return;
   }
   const QString text = dialog.GetDlgItemText(id);
@@ -47,12 +47,12 @@ void ExchangeConverted(framework::CDataExchange& dx, ControlId id, double& value
   // A field left as it showed the value keeps the value exactly, not as rounded for the display.
   // SetValue answers true when it refuses the value.
   if (IsSet(value) && !converter.SetValue(value) && converter.ToWideText() == text) {
-    (void)converter.SetValue(held);
+    (void)converter.SetValue(held);  // cannot refuse: it held this value before
     return;
   }
   const tConverterStatus status = converter.FromWideText(text);
   const double read = converter.GetValue();
-  (void)converter.SetValue(held);
+  (void)converter.SetValue(held);  // cannot refuse: it held this value before
   if (!status.IsOk()) FailWith(dx, platform::LoadResource(notAValue));
   value = read;
 }

@@ -97,9 +97,9 @@ void CEditEllipsoid::ExchangeAxis(framework::CDataExchange& dx, ControlId id, do
 QString CEditEllipsoid::FormatNumber(double value) {
   auto& converter = GetAppManager().GetNumberConverter();
   const double held = converter.GetValue();
-  (void)converter.SetValue(value);
+  (void)converter.SetValue(value);  // refuses only beyond 1e101, which no field takes in
   QString text = converter.ToWideText();
-  (void)converter.SetValue(held);
+  (void)converter.SetValue(held);  // cannot refuse: it held this value before
   return text;
 }
 
