@@ -117,8 +117,8 @@ LevelCheckResult CheckLevelGroundClearance(const LevelSettings& level, int posit
   if (!level.checkMinGroundClearance || IsTrigonometric(level.method) || !set) return LevelCheckResult::Passed;
   bool& accepted = set->AcceptedExceedance(LevelCheck::GroundClearance, IsForesightPosition(position));
   if (accepted || reading + kClearanceSlack >= level.minGroundClearance) return LevelCheckResult::Passed;
-  return Ask(framework::FormatResourceStringValue(kTooLow, FormatVerticalDistance(reading),
-                                                  FormatVerticalDistance(level.minGroundClearance)),
+  return Ask(framework::FormatResourceStringValue(kTooLow, FormatVerticalDistance(reading, kWithUnit),
+                                                  FormatVerticalDistance(level.minGroundClearance, kWithUnit)),
              accepted);
 }
 
@@ -127,9 +127,9 @@ LevelCheckResult CheckLevelSightLength(const LevelSettings& level, int position,
   if (!level.checkMaxSightLength || level.method == LevelMethod::SingleWire || !set) return LevelCheckResult::Passed;
   bool& accepted = set->AcceptedExceedance(LevelCheck::SightLength, IsForesightPosition(position));
   if (accepted || !(level.maxSightLength < distance)) return LevelCheckResult::Passed;
-  return Ask(
-      framework::FormatResourceStringValue(kTooLong, FormatDistance(distance), FormatDistance(level.maxSightLength)),
-      accepted);
+  return Ask(framework::FormatResourceStringValue(kTooLong, FormatDistance(distance, kWithUnit),
+                                                  FormatDistance(level.maxSightLength, kWithUnit)),
+             accepted);
 }
 
 LevelCheckResult CheckLevelStadiaWires(const LevelSettings& level, int position, LEV_Residual_Set* set, double lower,
@@ -167,11 +167,12 @@ LevelCheckResult CheckLevelSightBalance(const LevelSettings& level, int position
 
   if (perSetup) {
     if (!ExceedsSightBalanceTolerance(setupDifference, level.sightBalancePerSetup)) return LevelCheckResult::Passed;
-    const QString text = framework::FormatResourceStringValue(kSetupUnbalanced, FormatDistance(setupBacksight),
-                                                              FormatDistance(foresightMean)) +
-                         " " +
-                         framework::FormatResourceStringValue(setupDifference < 0 ? kForesightLonger : kBacksightLonger,
-                                                              FormatDistance(std::abs(setupDifference)));
+    const QString text =
+        framework::FormatResourceStringValue(kSetupUnbalanced, FormatDistance(setupBacksight, kWithUnit),
+                                             FormatDistance(foresightMean, kWithUnit)) +
+        " " +
+        framework::FormatResourceStringValue(setupDifference < 0 ? kForesightLonger : kBacksightLonger,
+                                             FormatDistance(std::abs(setupDifference), kWithUnit));
     return Ask(text, accepted, kBalanceStyle);
   }
   const double totalBacksight = (IsSet(backsight) ? backsight : 0) + loop->m_backsightDistanceSum;
@@ -181,12 +182,13 @@ LevelCheckResult CheckLevelSightBalance(const LevelSettings& level, int position
   // How long the rest of the setup's sight could be to win the balance back within the setup's tolerance.
   const double remedy =
       loopDifference < 0 ? level.sightBalancePerSetup - setupDifference : level.sightBalancePerSetup + setupDifference;
-  const QString text = framework::FormatResourceStringValue(
-                           kLoopUnbalanced, FormatDistance(totalBacksight), FormatDistance(totalForesight),
-                           FormatDistance(loopDifference), FormatDistance(level.sightBalancePerLoop)) +
+  const QString text = framework::FormatResourceStringValue(kLoopUnbalanced, FormatDistance(totalBacksight, kWithUnit),
+                                                            FormatDistance(totalForesight, kWithUnit),
+                                                            FormatDistance(loopDifference, kWithUnit),
+                                                            FormatDistance(level.sightBalancePerLoop, kWithUnit)) +
                        " " +
                        framework::FormatResourceStringValue(loopDifference < 0 ? kForesightLonger : kBacksightLonger,
-                                                            FormatDistance(remedy));
+                                                            FormatDistance(remedy, kWithUnit));
   return Ask(text, accepted, kBalanceStyle);
 }
 

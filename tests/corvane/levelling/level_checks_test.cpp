@@ -5,6 +5,7 @@
 #include "corvane/settings/settings.h"
 #include "corvane/setup/level_loop.h"
 #include "corvane/setup/reading_set.h"
+#include "support/program/job_units.h"
 #include "support/surveyor.h"
 
 namespace corvane {
@@ -95,6 +96,30 @@ TEST_F(LevelChecks, SightsMustBalanceAtTheSetup) {
   surveyor.ExpectMessage(kSetupUnbalanced, DialogResult::Yes);
   EXPECT_EQ(CheckLevelSightBalance(GetSettings().m_level, kBacksight, &set, 30, true, &loop),
             LevelCheckResult::TakeAgain);
+}
+
+// In a job in feet every figure of a warning is read in feet, and says so: 0.4 m under a clearance of 0.5 m, a 75 m
+// sight against 70 m, 30 m and 31.5 m at a setup, and 30 m against 45 m over a loop allowed 10 m, where 16 m is the 1 m
+// of the setup's tolerance and the setup's 15 m.
+TEST_F(LevelChecks, EveryWarningGivesItsFiguresInTheJobsUnit) {
+  test::JobUnitsScope units;
+  units.units.distance = DistanceUnit::InternationalFeet;
+  const LevelSettings& level = GetSettings().m_level;
+  surveyor.ExpectMessage("reading 1.312 ift is below the ground clearance of 1.640 ift", DialogResult::Yes);
+  EXPECT_EQ(CheckLevelGroundClearance(level, kBacksight, &set, 0.4), LevelCheckResult::TakeAgain);
+  surveyor.ExpectMessage("246.063 ift is longer than 229.659 ift", DialogResult::Yes);
+  EXPECT_EQ(CheckLevelSightLength(level, kBacksight, &set, 75), LevelCheckResult::TakeAgain);
+  AddBacksight(30);
+  surveyor.ExpectMessage(
+      "Backsight 98.425 ift and foresight 103.346 ift do not balance at this setup. The foresight "
+      "is longer by 4.921 ift.",
+      DialogResult::Yes);
+  EXPECT_EQ(CheckLevelSightBalance(level, kForesight, &set, 31.5, true, &loop), LevelCheckResult::TakeAgain);
+  surveyor.ExpectMessage(
+      "backsights 98.425 ift and foresights 147.638 ift differ by -49.213 ift, more than "
+      "32.808 ift. The foresight is longer by 52.493 ift.",
+      DialogResult::Yes);
+  EXPECT_EQ(CheckLevelSightBalance(level, kForesight, &set, 45, false, &loop), LevelCheckResult::TakeAgain);
 }
 
 // Sights read off the staff in hundredths, times the stadia constant of 100, carry binary noise: 0.28 × 100 is

@@ -249,7 +249,6 @@ TEST_F(PegTestScreens, TheSecondSetupFindsThePegsWhereTheFirstDidBetweenOrBeyond
 // The sights of the first setup balance within the setup's tolerance as the surveyor reads them: 20.1 m against 20 m
 // is the 0.100 m tolerance, though its binary difference is 0.10000000000000142; 20.101 m is over it.
 TEST_F(PegTestScreens, TheFirstSetupsSightsAtTheBalanceToleranceAsShownPass) {
-  constexpr TextId kUnbalanced{4476};
   CommandTable commands;
   RegisterLevellingCommands(commands);
   LevelSettings& level = GetSettings().m_level;
@@ -271,7 +270,10 @@ TEST_F(PegTestScreens, TheFirstSetupsSightsAtTheBalanceToleranceAsShownPass) {
           surveyor.Type(kLowerWire, "20");
           surveyor.Ok();
         });
-        if (over) surveyor.ExpectMessage(kUnbalanced, DialogResult::No);  // accepted as read
+        // Accepted as read; each figure names its unit.
+        if (over)
+          surveyor.ExpectMessage("B of 20.000 m differs from that to A of 20.101 m by more than 0.100 m",
+                                 DialogResult::No);
         surveyor.Click(kMeasure);
       });
       surveyor.Click(kStepMeasure);

@@ -221,8 +221,8 @@ int CLevelPegTestShotsPrompt::RunChecks(const LevelShotRecord& shot) {
 
   if (level.checkMinGroundClearance && !IsTrigonometric(method) && !set.m_bMinReadingAccepted[index] &&
       shot.reading < level.minGroundClearance) {
-    if (!checked(Ask(framework::FormatResourceStringValue(kTooLow, FormatVerticalDistance(shot.reading),
-                                                          FormatVerticalDistance(level.minGroundClearance)),
+    if (!checked(Ask(framework::FormatResourceStringValue(kTooLow, FormatVerticalDistance(shot.reading, kWithUnit),
+                                                          FormatVerticalDistance(level.minGroundClearance, kWithUnit)),
                      &set.m_bMinReadingAccepted[index]))) {
       return answer;
     }
@@ -245,8 +245,8 @@ int CLevelPegTestShotsPrompt::RunChecks(const LevelShotRecord& shot) {
   }
   if (level.checkMaxSightLength && method != LevelMethod::SingleWire && !set.m_bSightLengthAccepted[index] &&
       IsSet(shot.distance) && shot.distance > level.maxSightLength) {
-    if (!checked(Ask(framework::FormatResourceStringValue(kTooLong, FormatDistance(shot.distance),
-                                                          FormatDistance(level.maxSightLength)),
+    if (!checked(Ask(framework::FormatResourceStringValue(kTooLong, FormatDistance(shot.distance, kWithUnit),
+                                                          FormatDistance(level.maxSightLength, kWithUnit)),
                      &set.m_bSightLengthAccepted[index]))) {
       return answer;
     }
@@ -266,9 +266,9 @@ int CLevelPegTestShotsPrompt::RunChecks(const LevelShotRecord& shot) {
   if (balanceCheck && m_index == PegSet::B1) {
     const double backsight = set.m_dMeanDistance[At(PegSet::A1)];
     if (IsSet(backsight) && ExceedsSightBalanceTolerance(backsight - shot.distance, level.sightBalancePerSetup)) {
-      if (!checked(Ask(framework::FormatResourceStringValue(kUnbalanced, FormatDistance(shot.distance),
-                                                            FormatDistance(backsight),
-                                                            FormatDistance(level.sightBalancePerSetup)),
+      if (!checked(Ask(framework::FormatResourceStringValue(kUnbalanced, FormatDistance(shot.distance, kWithUnit),
+                                                            FormatDistance(backsight, kWithUnit),
+                                                            FormatDistance(level.sightBalancePerSetup, kWithUnit)),
                        nullptr))) {
         return answer;
       }
@@ -279,8 +279,9 @@ int CLevelPegTestShotsPrompt::RunChecks(const LevelShotRecord& shot) {
     const double first = set.m_dMeanDistance[At(PegSet::A1)] + set.m_dMeanDistance[At(PegSet::B1)];
     const double second = PegsApartFromSecondSetup(first, set.m_dMeanDistance[At(PegSet::A2)], shot.distance);
     if (std::abs(first - second) > kPegsDistanceTolerance) {
-      if (!checked(Ask(framework::FormatResourceStringValue(kPegsMoved, FormatDistance(second), FormatDistance(first),
-                                                            FormatDistance(kPegsDistanceTolerance)),
+      if (!checked(Ask(framework::FormatResourceStringValue(kPegsMoved, FormatDistance(second, kWithUnit),
+                                                            FormatDistance(first, kWithUnit),
+                                                            FormatDistance(kPegsDistanceTolerance, kWithUnit)),
                        nullptr))) {
         return answer;
       }
@@ -366,8 +367,8 @@ void CPegTestB1::OnCheckDistance() {
     const TextId direction = distance - m_referenceDistance > 0 ? kFurther : kNearer;
     framework::PlayFeedbackSound(kNoticeSound);
     const QString text = framework::FormatResourceStringValue(
-        kDistanceCheck, FormatDistance(m_referenceDistance), FormatDistance(distance),
-        framework::LoadResourceString(direction), FormatDistance(std::abs(distance - m_referenceDistance)));
+        kDistanceCheck, FormatDistance(m_referenceDistance, kWithUnit), FormatDistance(distance, kWithUnit),
+        framework::LoadResourceString(direction), FormatDistance(std::abs(distance - m_referenceDistance), kWithUnit));
     if (framework::MessageBoxTextType(text, MessageStyle::YesNo | MessageStyle::Information) != DialogResult::Yes) {
       break;
     }
