@@ -79,8 +79,9 @@ inline double ArcTangentShortfall(double t) {
   return t * (t2 * Estrin(kArcTangentEven, t4) + t4 * Estrin(kArcTangentOdd, t4));
 }
 
-/// atan(y/x) for 0 ≤ y and 0 < x, each reduction formed from y and x, so that it rounds one quotient.
-inline double FirstQuadrantDirection(double y, double x) {
+/// atan(y/x) for 0 ≤ y and 0 < x, each reduction formed from y and x, so that it rounds one quotient. Inlined, as
+/// its call would cost about as much as the choice of the reduction.
+[[gnu::always_inline]] inline double FirstQuadrantDirection(double y, double x) {
   if (y < 0.4375 * x) {
     const double t = y / x;
     return t - ArcTangentShortfall(t);
@@ -125,7 +126,7 @@ inline double FirstQuadrantDirection(double y, double x) {
 }
 
 /// atan2(y, x): where x is positive and both are finite by the reduction above, and otherwise by the C library's.
-inline double Direction(double y, double x) {
+[[gnu::always_inline]] inline double Direction(double y, double x) {
   if (!(x > 0) || !std::isfinite(x) || !std::isfinite(y)) return std::atan2(y, x);
   const double angle = detail::FirstQuadrantDirection(std::abs(y), x);
   return std::signbit(y) ? -angle : angle;

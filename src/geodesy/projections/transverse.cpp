@@ -155,6 +155,26 @@ class ConformalLatitude {
   SineSeries m_toGeodetic;
 };
 
+/// c₀ + c₁x + c₂x² + ... with its terms summed in pairs, and the pairs' sums in pairs in x², and so on (Estrin's
+/// scheme), so that the sums do not wait on one another as Horner's do.
+template <std::size_t kSize>
+constexpr double PairwiseSum(const std::array<double, kSize>& c, double x) {
+  if constexpr (kSize == 1) {
+    return c[0];
+  } else {
+    std::array<double, (kSize + 1) / 2> pairs{};
+    for (std::size_t pair = 0; pair < kSize / 2; ++pair) pairs[pair] = c[2 * pair] + c[2 * pair + 1] * x;
+    if constexpr (kSize % 2 == 1) pairs.back() = c.back();
+    return PairwiseSum(pairs, x * x);
+  }
+}
+
+/// Up to this, |x| takes the Taylor series atanh x = x + x³ · Σ x²⁽ᵏ⁻¹⁾/(2k + 1), for k from 1 to 8, whose first
+/// term left out is below 3e-18 of the sum: 7° from the central meridian on the equator, more towards the poles.
+constexpr double kArcTanhSeriesReach = 0.125;
+constexpr std::array<double, 8> kArcTanhTerms = {1.0 / 3,  1.0 / 5,  1.0 / 7,  1.0 / 9,
+                                                 1.0 / 11, 1.0 / 13, 1.0 / 15, 1.0 / 17};
+
 /// sinh and cosh of an argument.
 struct HyperbolicSineCosine {
   /// From eˣ − 1, which keeps its precision near 0 and gives both at the cost of a division, where the C library's
@@ -277,11 +297,20 @@ class TransverseMercator : public MapProjection {
     const double doubledCosine = (Square(front) - Square(north)) * overInPlane;
     const double doubledSinh = 2 * across * overInPlane;
     const double doubledCosh = (1 + Square(across)) * overInPlane;
-    // η' = atanh(across) = ½·log1p(2·across/(1 − across)), whose quotient is 2·across·(1 + across) / cos² of the
-    // angle from the plane, so that it takes no division of its own.
-    const double acrossAngle = 0.5 * std::log1p(2 * across * (1 + across) * overInPlane);
+    const double acrossAngle = AcrossAngle(across, overInPlane);
     return {{Direction(north, front), acrossAngle},
             DoubledComplex({0, doubledSine, doubledCosine}, {doubledSinh, doubledCosh})};
+  }
+
+  /// η' = atanh(across): near the central meridian by its series, which takes no call, and farther out as
+  /// ½·log1p(2·across/(1 − across)), whose quotient is 2·across·(1 + across) / cos² of the angle from the plane, so
+  /// that it takes no division of its own.
+  [[gnu::always_inline]] static double AcrossAngle(double across, double overInPlane) {
+    if (std::abs(across) <= kArcTanhSeriesReach) {
+      const double square = Square(across);
+      return across + across * square * PairwiseSum(kArcTanhTerms, square);
+    }
+    return 0.5 * std::log1p(2 * across * (1 + across) * overInPlane);
   }
 
   Complex OnEllipsoid(const SpherePoint& sphere) const {
