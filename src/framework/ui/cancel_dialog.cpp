@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/ui/control_logger.h"
 #include "framework/ui/dialog_frame.h"
 #include "platform/ui/controls.h"
 
@@ -58,7 +59,8 @@ bool CCancelDialog::SetProgress(int position) {
 
 void CCancelDialog::SetStatusText(const QString& text) {
   if (std::exchange(m_status, text) == text || !IsWindow()) return;
-  SetDlgItemText(kStatus, text);
+  // The box's controls are measured for the trace when it opens; each later step's text is measured as it comes.
+  if (Window* status = GetDlgItem(kStatus)) SetWindowTextLogged(*status, text);
   PaintNow();
   GetFrame()->ScrollToEnd();
 }

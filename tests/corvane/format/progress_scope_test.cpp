@@ -4,7 +4,9 @@
 #include <QWidget>
 
 #include "framework/ui/cancel_dialog.h"
+#include "framework/ui/control_logger.h"
 #include "support/surveyor.h"
+#include "support/test_kit.h"
 
 namespace corvane {
 namespace {
@@ -71,6 +73,23 @@ TEST(ProgressScope, TheDialogBelongsToTheWindowInFront) {
   scope.SetPosition(50);
   EXPECT_EQ(ShownDialog()->GetPercentage(), 50);
   scope.End();
+}
+
+// With the control trace on, a step's message that the open box cannot show whole is written to the trace, as the
+// box's first text is.
+TEST(ProgressScope, AStepMessageThatIsCutIsTraced) {
+  test::Surveyor surveyor;
+  GetControlLogger()->Start("APP");
+  ProgressScope scope;
+  scope.Show("Reading points");
+  surveyor.Settle();
+  const QString unbroken(400, u'W');
+  scope.SetMessageText(unbroken);
+  surveyor.Settle();
+  EXPECT_EQ(ShownDialog()->GetStatusText(), unbroken);
+  scope.End();
+  DestroyControlLogger();
+  EXPECT_TRUE(test::ReadFile("Jobs/ControlLogger.txt").contains(unbroken.toLatin1()));
 }
 
 TEST(ProgressScope, CancelStopsEveryLevelButNotTheNextOperation) {
