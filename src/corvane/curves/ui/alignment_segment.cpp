@@ -337,6 +337,7 @@ void CEditAlignmentSegmentArc::PrepareRows() {
     CurveSolver curve;
     GiveCurvature(curve, m_openingDefinition->curvaturePart, m_openingDefinition->curvatureValue);
     GiveExtent(curve, m_openingDefinition->extentPart, m_openingDefinition->extentValue);
+    // A definition stored solved before, and so solved again here; the rows take what the curve holds either way.
     std::ignore = curve.Solve();
     m_firstRow.SetFromCurve(curve, m_openingDefinition->curvaturePart);
     m_secondRow.SetFromCurve(curve, m_openingDefinition->extentPart);

@@ -88,6 +88,7 @@ CCurveLayoutArc::CCurveLayoutArc(const JobHandle& job)
       m_first(m_handed.curvatureValue),
       m_second(m_handed.extentValue),
       m_interval(StationIntervalOfTheRun()) {
+  // Solve tells the surveyor why a curve cannot be solved.
   OnClick(kSolve, [this] { std::ignore = Solve(true); });
   OnClick(kLayOutHere, [this] { LayOut(LayoutStep::Here); });
   OnClick(kLayOutNext, [this] { LayOut(LayoutStep::Next); });

@@ -55,6 +55,7 @@ CCurveLayoutSpiral::CCurveLayoutSpiral(const JobHandle& job)
       m_length(DisplayDistanceToMeters(kDefaultUnits)),
       m_interval(StationIntervalOfTheRun()) {
   HideLiveButtons({&m_radiusRow, &m_lengthRow});
+  // Solve tells the surveyor why a curve cannot be solved.
   OnClick(kSolve, [this] { std::ignore = Solve(true); });
   OnClick(kLayOutHere, [this] { ComputePoint(LayoutStep::Here); });
   OnClick(kLayOutNext, [this] { ComputePoint(LayoutStep::Next); });

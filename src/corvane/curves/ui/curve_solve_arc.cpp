@@ -41,6 +41,7 @@ constexpr double kDefaultRadiusUnits = 100.0;
 
 CCurveSolveArc::CCurveSolveArc(const JobHandle& job)
     : CurvePage(job, kLayout), m_first(DisplayDistanceToMeters(kDefaultRadiusUnits)), m_second(kHalfPi) {
+  // Solve tells the surveyor why a curve cannot be solved.
   OnClick(kSolve, [this] { std::ignore = Solve(true); });
   OnClick(kLayOut, [this] {
     if (!Solve(false)) return;

@@ -38,6 +38,7 @@ CCurveSolveSpiral::CCurveSolveSpiral(const JobHandle& job)
       m_radius(DisplayDistanceToMeters(kDefaultUnits)),
       m_length(DisplayDistanceToMeters(kDefaultUnits)) {
   HideLiveButtons({&m_radiusRow, &m_lengthRow});
+  // Solve tells the surveyor why a curve cannot be solved.
   OnClick(kSolve, [this] { std::ignore = Solve(true); });
   OnClick(kTraverse, [this] {
     if (!Solve(false)) return;

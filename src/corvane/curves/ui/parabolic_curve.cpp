@@ -74,6 +74,7 @@ CParabolicCurve::CParabolicCurve(const JobHandle& job)
       m_throughStation(DisplayDistanceToMeters(kDefaultUnits)),
       m_secondElevation(DisplayDistanceToMeters(kDefaultSecondElevationUnits)) {
   HideLiveButtons({&m_knownElevationRow, &m_lengthRow, &m_secondElevationRow});
+  // Solve tells the surveyor why a curve cannot be solved.
   OnClick(kSolve, [this] { std::ignore = Solve(true); });
   OnClick(kLayOut, [this] { LayOut(); });
   OnClick(kPvcKnown, [this] { OnKnownPointChanged(); });

@@ -59,6 +59,7 @@ CParabolicLayout::CParabolicLayout(const JobHandle& job)
       m_length(DisplayDistanceToMeters(kDefaultUnits)),
       m_interval(StationIntervalOfTheRun()) {
   HideLiveButtons({&m_lengthRow, &m_pvcElevationRow, &m_elevationRow});
+  // Solve tells the surveyor why a curve cannot be solved.
   OnClick(kSolve, [this] { std::ignore = Solve(true); });
   OnClick(kByElevation, [this] { OnModeChanged(); });
   OnClick(kByStation, [this] { OnModeChanged(); });

@@ -65,6 +65,7 @@ CStraightGrade::CStraightGrade(const JobHandle& job)
       m_endStation(DisplayDistanceToMeters(kDefaultEndUnits)),
       m_endElevation(DisplayDistanceToMeters(kDefaultEndUnits)) {
   HideLiveButtons({&m_startElevationRow, &m_endElevationRow});
+  // Solve tells the surveyor why a curve cannot be solved.
   OnClick(kSolve, [this] { std::ignore = Solve(true); });
   OnClick(kEndStationGiven, [this] { OnModeChanged(); });
   OnClick(kEndElevationGiven, [this] { OnModeChanged(); });
@@ -115,6 +116,7 @@ void CStraightGrade::Step(double sign) {
     m_endElevation += sign * m_interval;
   }
   LoadControls();
+  // Solve tells the surveyor why the grade cannot be solved at the station stepped to.
   std::ignore = Solve(false);
 }
 

@@ -202,6 +202,7 @@ bool CEditEllipsoid::NamesAreValid() {
 bool CEditEllipsoid::AxesAreValid() {
   const tRangeResult result = CheckEllipsoidAxes(m_SemiMajorAxis, m_SemiMinorAxis);
   if (result.IsValid()) return true;
+  // It tells the surveyor; the control it gives is only for a caller that moves on to it.
   (void)ReportRangeError(*this, result, kAxisFields, kAxisKinds);
   return false;
 }

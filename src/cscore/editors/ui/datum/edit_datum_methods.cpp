@@ -122,6 +122,7 @@ bool CEditMolodensky::ValidatePage() {
   if (!CEditDatumPage::ValidatePage()) return false;
   const tRangeResult result = CheckMolodenskyParameters(m_Translation.x, m_Translation.y, m_Translation.z);
   if (result.IsValid()) return true;
+  // It tells the surveyor; the control it gives is only for a caller that moves on to it.
   (void)ReportRangeError(*this, result, kTranslationFields, kTranslationKinds);
   return false;
 }
@@ -220,6 +221,7 @@ bool CEditSevenParameters::ValidatePage() {
   const tRangeResult result = CheckSevenParameters(m_Translation.x, m_Translation.y, m_Translation.z, m_Rotation.x,
                                                    m_Rotation.y, m_Rotation.z, m_Scale);
   if (result.IsValid()) return true;
+  // It tells the surveyor; the control it gives is only for a caller that moves on to it.
   (void)ReportRangeError(*this, result, kSevenFields, kSevenKinds);
   return false;
 }

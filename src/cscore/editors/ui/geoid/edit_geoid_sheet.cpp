@@ -233,6 +233,7 @@ bool CEditSiteCalibratedGeoid::ValidatePage() {
   const tRangeResult result =
       CheckSiteCalibratedGeoid(m_Origin.x, m_Origin.y, m_Origin.z, m_TranslationZ, m_RotationX, m_RotationY, m_Scale);
   if (result.IsValid()) return true;
+  // It tells the surveyor; the control it gives is only for a caller that moves on to it.
   (void)ReportRangeError(*this, result, kCalibratedFields, kCalibratedKinds);
   return false;
 }

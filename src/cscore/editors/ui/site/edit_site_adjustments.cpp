@@ -92,6 +92,7 @@ bool Report(Window& page, const tRangeResult& result, const std::vector<tAdjustm
     controls.push_back(field.m_Control);
     kinds.push_back(ReportKindOf(field.m_Kind));
   }
+  // It tells the surveyor; the control it gives is only for a caller that moves on to it.
   (void)ReportRangeError(page, result, controls, kinds);
   return false;
 }

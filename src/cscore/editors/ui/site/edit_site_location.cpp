@@ -151,6 +151,7 @@ void CEditSiteGroundScaleFactor::OnCompute() {
 bool CEditSiteGroundScaleFactor::LocationIsValid() {
   const tRangeResult result = CheckSiteLocation(m_Latitude, m_Longitude, m_Height);
   if (result.IsValid()) return true;
+  // It tells the surveyor; the control it gives is only for a caller that moves on to it.
   (void)ReportRangeError(*this, result, kLocationFields, kLocationKinds);
   return false;
 }
@@ -187,6 +188,7 @@ bool CEditSiteGroundScaleFactor::ValidatePage() {
     ReportFieldError(kScale, kComputedScaleInvalid);
     return false;
   }
+  // It tells the surveyor; the control it gives is only for a caller that moves on to it.
   (void)ReportRangeError(*this, result, kGroundFields, kGroundKinds);
   return false;
 }

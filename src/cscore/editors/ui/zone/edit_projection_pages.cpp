@@ -229,6 +229,7 @@ bool CProjectionParameterPage<ZoneKind>::ValidatePage() {
     controls.push_back(parameter.m_Control);
     kinds.push_back(ReportKindOf(parameter.m_Kind));
   }
+  // It tells the surveyor; the control it gives is only for a caller that moves on to it.
   (void)ReportRangeError(*this, result, controls, kinds);
   return false;
 }
