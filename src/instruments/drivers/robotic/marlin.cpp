@@ -57,10 +57,14 @@ CCvMarlin::CCvMarlin(int brand, const QString& name)
 }
 
 CCvMarlin::~CCvMarlin() {
+  // Always true: the link and its threads end whatever the instrument answers, and the communications log has what it
+  // met.
   (void)SafeShutdown();
 }
 
 void CCvMarlin::OnDeactivate() {
+  // Always true: the link and its threads end whatever the instrument answers, and the communications log has what it
+  // met.
   (void)SafeShutdown();
 }
 

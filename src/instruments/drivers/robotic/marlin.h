@@ -184,6 +184,8 @@ class CCvMarlin : public CRoboticInstrument,
   QString GetBatteryStatus() override;
   std::optional<QString> GetReflectorlessName() override;
   bool CheckPowerOn() override { return IsConnected(); }
+  // Always true: the link and its threads end whatever the instrument answers, and the communications log has what it
+  // met.
   void StopConnectionThread() override { (void)SafeShutdown(); }
   /// Restarts the instrument's firmware, which only a radio link survives.
   bool HandleInstrumentCriticalErrorForRemote() override;

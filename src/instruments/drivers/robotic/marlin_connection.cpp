@@ -154,6 +154,7 @@ bool CCvMarlin::SafeShutdown() {
   WriteTrafficLog("-----> Shutting down the CV Marlin driver.");
   m_shuttingDown = true;
   const MarlinConnectionState state = m_ConnectionState;
+  // A stop that does not reach an instrument being let go changes nothing: the link ends all the same.
   if (IsConnectedState(state)) (void)m_commands.qxStop();
 
   SetConnectionState(MarlinConnectionState::CVM_CON_UNKNOWN);
@@ -170,7 +171,7 @@ bool CCvMarlin::SafeShutdown() {
   if (std::jthread connect = take(m_connectThread); connect.joinable()) connect.join();
   WriteTrafficLog(" Done Waiting for connectiong thread!!!! ");
   StopDisplayThread();
-  (void)CleanupSNP();
+  (void)CleanupSNP();  // always true: it only lets the links go
   // A thread or the link may have changed the state while they ended; a driver shut down starts again from unknown.
   if (m_ConnectionState != MarlinConnectionState::CVM_CON_UNKNOWN) {
     SetConnectionState(MarlinConnectionState::CVM_CON_UNKNOWN);
@@ -311,7 +312,7 @@ bool CCvMarlin::EnableLinkLayerAndWatch(LinkLayer layer) {
   SleepUnlessStopped(kBetweenLayers);
   if (m_stopWatchingEvent.isSet()) {
     WriteTrafficLog("Time to leave now!");
-    if (layer == LinkLayer::Radio) (void)CleanupSNP();
+    if (layer == LinkLayer::Radio) (void)CleanupSNP();  // always true: it only lets the links go
     return false;
   }
   if (m_ConnectionState == MarlinConnectionState::CVM_CON_SUSPENDED) {
@@ -333,7 +334,7 @@ bool CCvMarlin::IsAnyLinkLayerEnabled() const {
 void CCvMarlin::CloseLinkLayers() {
   WriteTrafficLog("Close link layers...");
   for (std::atomic<bool>& enabled : m_linkLayers) enabled = false;
-  (void)CleanupSNP();
+  (void)CleanupSNP();  // always true: it only lets the links go
 }
 
 bool CCvMarlin::StartConnectThread() {
@@ -639,7 +640,7 @@ void CCvMarlin::OnPowerEventSuspend() {
   SetConnectionState(CVM_CON_SUSPENDED);
   if (hadLink) {
     m_disconnectedEvent.set();
-    (void)CleanupSNP();
+    (void)CleanupSNP();  // always true: it only lets the links go
   }
   m_settings.Update([](MarlinSettings& settings) {
     settings.m_edm.m_measurementMode = 0;

@@ -40,6 +40,8 @@ CMorwickQx::CMorwickQx(int brand, const QString& name)
 }
 
 CMorwickQx::~CMorwickQx() {
+  // Always true: the link and its threads end whatever the instrument answers, and the communications log has what it
+  // met.
   (void)SafeShutdown();
   StopThreads();
 }

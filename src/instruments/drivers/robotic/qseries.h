@@ -90,6 +90,8 @@ class CMorwickQx : public CRoboticInstrument {
   bool Initialize();
   /// Starts the connection. The instrument stays in use without the server, and says that it is not connected.
   bool ApplyConnectionSettings() override;
+  // Always true: the link and its threads end whatever the instrument answers, and the communications log has what it
+  // met.
   void OnDeactivate() override { (void)SafeShutdown(); }
   /// Stops the threads and releases the server; always true.
   bool SafeShutdown();
@@ -106,6 +108,8 @@ class CMorwickQx : public CRoboticInstrument {
   void ClearCancel() override;
   void ResetCancelWait() { ClearCancel(); }
   [[nodiscard]] bool IsWaitCancelled() const override { return m_cancelEvent.isSet(); }
+  // Always true: the link and its threads end whatever the instrument answers, and the communications log has what it
+  // met.
   void StopConnectionThread() override { (void)SafeShutdown(); }
 
   [[nodiscard]] QSeriesConnectionState GetConnectionState() const { return m_ConnectionState; }

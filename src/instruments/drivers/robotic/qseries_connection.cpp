@@ -553,7 +553,7 @@ void CMorwickQx::OnPowerEventSuspend() {
   SetConnectionState(MQX_CON_SUSPENDED);
   if (linked) {
     m_connectionLostEvent.set();
-    (void)CleanUpSNP();
+    (void)CleanUpSNP();  // always true: it only lets the links go
     m_activeNode.Set({});
   }
   WriteTrafficLog("-----| Connection closed.");
@@ -582,6 +582,7 @@ bool CMorwickQx::SafeShutdown() {
   const QSeriesConnectionState state = m_ConnectionState;
   if (IsIn(state,
            {MQX_CON_USB_CONNECTED, MQX_CON_SERIAL_CONNECTED, MQX_CON_RADIO_CONNECTED, MQX_CON_BLUETOOTH_CONNECTED})) {
+    // A stop that does not reach an instrument being let go changes nothing: the link ends all the same.
     (void)m_commands.qxStop();
   } else if (IsConnecting()) {
     const Deadline deadline(kNodeThreadWait);
@@ -594,7 +595,7 @@ bool CMorwickQx::SafeShutdown() {
   WriteTrafficLog(" Stop the connection thread!!!! %ld", 0L);
   StopThreads();
   WriteTrafficLog(" Done Waiting for Display2Thread thread!!!! ");
-  (void)CleanUpSNP();
+  (void)CleanUpSNP();  // always true: it only lets the links go
   return true;
 }
 

@@ -214,6 +214,8 @@ bool CCvMarlin::ShowRadioSettings() {
   CCvMarlinRadioSettings dialog(*this);
   if (dialog.DoModal() != DialogResult::Ok) return false;
   const CWaitCursor wait;
+  // Always true: the link and its threads end whatever the instrument answers, and the communications log has what it
+  // met.
   (void)SafeShutdown();
   Clock::Sleep(kRestartPause);
   (void)Initialize();

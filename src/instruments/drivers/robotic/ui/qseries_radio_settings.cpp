@@ -165,6 +165,8 @@ bool CMorwickQx::ShowRadioSettings() {
   CMorwickQxRadioSettings dialog(*this);
   if (dialog.DoModal() == CMorwickQxRadioSettings::kStoredForNextConnection) {
     const CWaitCursor wait;
+    // Always true: the link and its threads end whatever the instrument answers, and the communications log has what it
+    // met.
     (void)SafeShutdown();
     Clock::Sleep(kRestartPause);
     (void)Initialize();
