@@ -55,10 +55,10 @@ class CAngleEngine::PartWriter {
     m_number.SetPositiveSuffix(QString());
   }
   ~PartWriter() {
-    std::ignore = m_number.SetDecimalPlaces(m_decimalPlaces);
-    std::ignore = m_number.SetGroupingSize(m_groupingSize);
-    std::ignore = m_number.SetLeadingZeros(m_leadingZeros);
-    std::ignore = m_number.SetTrailingZeros(m_trailingZeros);
+    std::ignore = m_number.SetDecimalPlaces(m_decimalPlaces);  // cannot fail: a count the engine held or chose
+    std::ignore = m_number.SetGroupingSize(m_groupingSize);    // cannot fail: a count the engine held or chose
+    std::ignore = m_number.SetLeadingZeros(m_leadingZeros);    // cannot fail: a count the engine held or chose
+    std::ignore = m_number.SetTrailingZeros(m_trailingZeros);  // cannot fail: a count the engine held or chose
     m_number.SetPositivePrefix(m_positivePrefix);
     m_number.SetPositiveSuffix(m_positiveSuffix);
   }
@@ -86,9 +86,9 @@ class CAngleEngine::PartWriter {
 
  private:
   void Write(double value, int decimalPlaces, int trailingZeros, int leadingZeros, const QString& symbol) {
-    std::ignore = m_number.SetDecimalPlaces(decimalPlaces);
-    std::ignore = m_number.SetTrailingZeros(trailingZeros);
-    std::ignore = m_number.SetLeadingZeros(leadingZeros);
+    std::ignore = m_number.SetDecimalPlaces(decimalPlaces);  // cannot fail: a count the engine held or chose
+    std::ignore = m_number.SetTrailingZeros(trailingZeros);  // cannot fail: a count the engine held or chose
+    std::ignore = m_number.SetLeadingZeros(leadingZeros);    // cannot fail: a count the engine held or chose
     if (Succeeded(m_result)) m_result = m_number.FormatTo(value, m_builder);
     m_builder.Append(symbol);
   }
@@ -110,7 +110,7 @@ CAngleEngine::CAngleEngine()
                    units::kArcMinutesPerRadian, units::kArcSecondsPerRadian}) {
   std::ignore = SetUnit(kDegrees);
   std::ignore = Number().SetGroupingSeparator(kTab);
-  std::ignore = Number().SetGroupingSize(0);
+  std::ignore = Number().SetGroupingSize(0);  // cannot fail: a count the engine held or chose
 }
 
 Result CAngleEngine::SetGroupingSize(int /*size*/) {
@@ -148,7 +148,7 @@ Result CAngleEngine::SetWestSymbol(const QString& symbol) {
 Result CAngleEngine::LoadRegionalSettings(Lcid locale) {
   const Result result = CUnitEngine::LoadRegionalSettings(locale);
   std::ignore = Number().SetGroupingSeparator(kTab);
-  std::ignore = Number().SetGroupingSize(0);
+  std::ignore = Number().SetGroupingSize(0);  // cannot fail: a count the engine held or chose
   std::ignore = SetUnit(kDegrees);
   m_degreesFormat = kDecimalSeconds;
   m_degreesSymbol = m_minutesSymbol = m_secondsSymbol = kSpace;

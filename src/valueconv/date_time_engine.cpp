@@ -169,7 +169,7 @@ Result CDateTimeEngine::LoadRegionalSettings(Lcid locale) {
 void CDateTimeEngine::FormatElement(const MaskElement& element, const DateFields& fields, CTextBuilder& builder) const {
   CIntegerEngine numbers;
   const auto number = [&](int value, int width) {
-    std::ignore = numbers.SetLeadingZeros(width);
+    std::ignore = numbers.SetLeadingZeros(width);  // cannot fail: a count the engine held or chose
     std::ignore = numbers.FormatTo(value, builder);
   };
   const int count = element.count;

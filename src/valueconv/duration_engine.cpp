@@ -219,9 +219,10 @@ void CDurationEngine::Render(const FieldValues& items, const std::array<bool, kC
         fieldShown = shown[item.field];
         if (fieldShown) {
           const bool last = item.field == m_lastField;
-          std::ignore = m_number.SetLeadingZeros(item.count);  // runs are never empty
-          std::ignore = m_number.SetDecimalPlaces(last ? places : 0);
-          std::ignore = m_number.SetTrailingZeros(last ? trailingZeros : 0);
+          std::ignore = m_number.SetLeadingZeros(item.count);          // runs are never empty
+          std::ignore = m_number.SetDecimalPlaces(last ? places : 0);  // cannot fail: a count the engine held or chose
+          std::ignore =
+              m_number.SetTrailingZeros(last ? trailingZeros : 0);      // cannot fail: a count the engine held or chose
           std::ignore = m_number.FormatTo(items[item.field], builder);  // a finite value
         }
         break;
@@ -233,8 +234,8 @@ void CDurationEngine::Render(const FieldValues& items, const std::array<bool, kC
         break;
     }
   }
-  std::ignore = m_number.SetDecimalPlaces(places);
-  std::ignore = m_number.SetTrailingZeros(trailingZeros);
+  std::ignore = m_number.SetDecimalPlaces(places);         // cannot fail: a count the engine held or chose
+  std::ignore = m_number.SetTrailingZeros(trailingZeros);  // cannot fail: a count the engine held or chose
 }
 
 Result CDurationEngine::FormatTo(double value, CTextBuilder& builder) {

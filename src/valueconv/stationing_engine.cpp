@@ -23,12 +23,12 @@ double ShownMagnitude(double rest, int decimalPlaces) {
 
 CStationingEngine::CStationingEngine() {
   SetUnitShown(true);
-  std::ignore = Number().SetDecimalPlaces(kStationDecimals);
+  std::ignore = Number().SetDecimalPlaces(kStationDecimals);  // cannot fail: a count the engine held or chose
   DisableGrouping();
 }
 
 void CStationingEngine::DisableGrouping() {
-  std::ignore = Number().SetGroupingSize(0);
+  std::ignore = Number().SetGroupingSize(0);  // cannot fail: a count the engine held or chose
   std::ignore = Number().SetGroupingSeparator(kNoGroupingSeparator);
 }
 
@@ -91,8 +91,8 @@ Result CStationingEngine::FormatTo(double meters, CTextBuilder& builder) {
   SetUnitShown(false);
   number.SetNegativeSuffix(QStringLiteral(""));
   number.SetPositiveSuffix(QStringLiteral(""));
-  std::ignore = number.SetTrailingZeros(0);
-  std::ignore = number.SetDecimalPlaces(0);
+  std::ignore = number.SetTrailingZeros(0);  // cannot fail: a count the engine held or chose
+  std::ignore = number.SetDecimalPlaces(0);  // cannot fail: a count the engine held or chose
   if (station >= 0 && rest < 0) number.SetPositivePrefix(negativePrefix);
   std::ignore = FormatNumberWithUnit(station, builder);
   number.SetPositivePrefix(positivePrefix);
@@ -100,15 +100,16 @@ Result CStationingEngine::FormatTo(double meters, CTextBuilder& builder) {
   SetUnitShown(unitShown);
   number.SetNegativeSuffix(negativeSuffix);
   number.SetPositiveSuffix(positiveSuffix);
-  std::ignore = number.SetTrailingZeros(trailingZeros);
-  std::ignore = number.SetDecimalPlaces(decimalPlaces);
+  std::ignore = number.SetTrailingZeros(trailingZeros);  // cannot fail: a count the engine held or chose
+  std::ignore = number.SetDecimalPlaces(decimalPlaces);  // cannot fail: a count the engine held or chose
 
-  std::ignore = number.SetLeadingZeros(thousands ? kThousandsRestDigits : kHundredsRestDigits);
+  std::ignore = number.SetLeadingZeros(
+      thousands ? kThousandsRestDigits : kHundredsRestDigits);  // cannot fail: a count the engine held or chose
   number.SetNegativePrefix(QStringLiteral(""));
   number.SetPositivePrefix(QStringLiteral(""));
   if (rest == 0 && station < 0) number.SetPositiveSuffix(negativeSuffix);
   std::ignore = FormatNumberWithUnit(rest, builder);
-  std::ignore = number.SetLeadingZeros(leadingZeros);
+  std::ignore = number.SetLeadingZeros(leadingZeros);  // cannot fail: a count the engine held or chose
   number.SetNegativePrefix(negativePrefix);
   number.SetPositivePrefix(positivePrefix);
   number.SetPositiveSuffix(positiveSuffix);
