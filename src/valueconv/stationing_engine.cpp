@@ -103,8 +103,8 @@ Result CStationingEngine::FormatTo(double meters, CTextBuilder& builder) {
   std::ignore = number.SetTrailingZeros(trailingZeros);  // cannot fail: a count the engine held or chose
   std::ignore = number.SetDecimalPlaces(decimalPlaces);  // cannot fail: a count the engine held or chose
 
-  std::ignore = number.SetLeadingZeros(
-      thousands ? kThousandsRestDigits : kHundredsRestDigits);  // cannot fail: a count the engine held or chose
+  // Cannot fail: a count that the engine chose.
+  std::ignore = number.SetLeadingZeros(thousands ? kThousandsRestDigits : kHundredsRestDigits);
   number.SetNegativePrefix(QStringLiteral(""));
   number.SetPositivePrefix(QStringLiteral(""));
   if (rest == 0 && station < 0) number.SetPositiveSuffix(negativeSuffix);
