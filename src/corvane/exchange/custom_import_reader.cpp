@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -20,6 +21,8 @@ constexpr double kMinutesPerPackedDegree = 100.0;
 constexpr double kSecondsPerPackedDegree = 10'000.0;
 constexpr double kHalfTurn = std::numbers::pi;
 constexpr double kQuarterTurn = std::numbers::pi / 2;
+/// The significant digits of a double.
+constexpr int kMostImpliedDecimals = 15;
 
 /// The record's line of that 1-based number, or nothing when the record does not hold it.
 std::optional<QString> LineOf(const QStringList& lines, int number) {
@@ -30,6 +33,21 @@ std::optional<QString> LineOf(const QStringList& lines, int number) {
 QString WithDecimalPoint(QString text, const CIXLCustomImporter& definition) {
   if (definition.UsesDecimalComma()) text.replace(u',', u'.');
   return text;
+}
+
+/// Fixed fields written without their decimal point ("0123456" with three places is 123.456); a text that holds a
+/// point, a comma or an exponent gives its own. More places than a double holds digits is no number.
+std::optional<QString> WithImpliedDecimals(const QString& text, int places) {
+  if (places <= 0) return text;
+  if (places > kMostImpliedDecimals) return std::nullopt;
+  QString digits = text.trimmed();
+  const bool isSigned = digits.startsWith(u'-') || digits.startsWith(u'+');
+  const QString sign = isSigned ? digits.first(1) : QString();
+  if (isSigned) digits.remove(0, 1);
+  const bool isWhole = !digits.isEmpty() && std::ranges::all_of(digits, [](QChar c) { return c.isDigit(); });
+  if (!isWhole) return text;
+  digits = digits.rightJustified(places + 1, u'0');
+  return sign + digits.insert(digits.size() - places, u'.');
 }
 
 /// A part of an angle: nothing when empty, and wholly a number otherwise.
@@ -108,8 +126,8 @@ std::optional<QString> CIXLMatch::GetComponentsText(const QStringList& lines, co
     const std::optional<QString> line = LineOf(lines, component.line);
     if (!line) return std::nullopt;
     std::optional<QString> text = ExtractComponent(*line, component, definition);
-    if (text && *text == component.nullValue) text = QString();
-    return text;
+    if (text && *text == component.nullValue) return QString();
+    return text ? WithImpliedDecimals(*text, component.impliedDecimalPlaces) : std::nullopt;
   }
   QString text;
   for (const CIXLComponent& component : m_components) {

@@ -139,6 +139,26 @@ TEST(CustomImportReader, TakesFieldsOutOfLines) {
   EXPECT_EQ(dms("45,5"), std::nullopt);
 }
 
+TEST(CustomImportReader, AFixedFieldTakesItsImpliedDecimalPlaces) {
+  const CIXLCustomImporter fixed =
+      Load(Definition("<FormatType>Fixed</FormatType>",
+                      "<PointName><StartColumn>1</StartColumn><Length>4</Length></PointName>"
+                      "<Northing><StartColumn>5</StartColumn><Length>8</Length>"
+                      "<ImpliedDecimalPlaces>3</ImpliedDecimalPlaces></Northing>"
+                      "<Easting><StartColumn>13</StartColumn><Length>8</Length></Easting>"
+                      "<Elevation><StartColumn>21</StartColumn><Length>8</Length>"
+                      "<ImpliedDecimalPlaces>40</ImpliedDecimalPlaces></Elevation>"));
+  const CIXLMatch& northing = *fixed.Field(IxlField::Northing);
+  const std::pair<const char*, std::optional<double>> cases[] = {
+      {"P1  01234567", 1234.567}, {"P1   -123456", -123.456},     {"P1        12", 0.012}, {"P1  +0000005", 0.005},
+      {"P1  5000.250", 5000.25},  {"P1  nan     ", std::nullopt}, {"P1", kUnset},          {"P1  1e3     ", 1000},
+  };
+  for (const auto& [line, expected] : cases) EXPECT_EQ(northing.GetNumber({line}, fixed), expected) << line;
+  // Not more places than a double holds digits.
+  EXPECT_EQ(fixed.Field(IxlField::Elevation)->GetNumber({"P1  1       2       123"}, fixed), std::nullopt);
+  EXPECT_EQ(NamesOf(ReadAll(fixed, {"P1  01234567 5000.25", "P2  01234567 5000.25 123"})), QStringList({"P1"}));
+}
+
 TEST(CustomImportReader, ALatitudePast90OrALongitudePast360PassesTheRecordOver) {
   const QString fields =
       "<PointName><CSVField>1</CSVField></PointName><WGS84Latitude><CSVField>2</CSVField></WGS84Latitude>"
