@@ -49,6 +49,7 @@ class Upgrader {
 
   /// Adds a copy of the record, with unique names.
   tGeolibDatabaseRecord* Add(tGeolibDatabaseRecord& record) {
+    // False only when the names " (1)" to " (999)" are all taken; the record then keeps its own name.
     static_cast<void>(m_Target.MakeNameUnique(record));
     return m_Target.AddRecord(record.Clone());
   }
@@ -60,6 +61,7 @@ class Upgrader {
     if (const auto made = m_Copies.find(record); made != m_Copies.end()) return static_cast<Kind*>(made->second);
     std::unique_ptr<tGeolibDatabaseRecord> copy = record->Clone();
     copy->SetSystem(false);
+    // False only when the names " (1)" to " (999)" are all taken; the record then keeps its own name.
     static_cast<void>(m_Target.MakeNameUnique(*copy));
     auto* added = static_cast<Kind*>(m_Target.AddRecord(std::move(copy)));
     m_Copies[record] = added;
@@ -83,6 +85,7 @@ class Upgrader {
   }
 
   void CarrySite(tSiteRecord& site) {
+    // False only when the names " (1)" to " (999)" are all taken; the record then keeps its own name.
     static_cast<void>(m_Target.MakeNameUnique(site));
     auto* onDatum = RecordAs<tLatLongSiteRecord>(&site);
     auto* onZone = RecordAs<tZoneBasedSiteRecord>(&site);
@@ -195,6 +198,7 @@ bool tGeolibDatabase::Upgrade(tGeolibDatabase& target, const tDependentsConfirma
   for (tGeolibDatabaseRecord* record : users) {
     auto* datum = RecordAs<tDatumConversionRecord>(record);
     if (!datum) continue;
+    // False only when the names " (1)" to " (999)" are all taken; the record then keeps its own name.
     static_cast<void>(target.MakeNameUnique(*datum));
     datum->SetEllipsoid(upgrader.Same(datum->GetEllipsoid()));
     target.AddRecord(datum->Clone());
@@ -202,6 +206,7 @@ bool tGeolibDatabase::Upgrade(tGeolibDatabase& target, const tDependentsConfirma
   for (tGeolibDatabaseRecord* record : users) {
     auto* zone = RecordAs<tZoneRecord>(record);
     if (!zone) continue;
+    // False only when the names " (1)" to " (999)" are all taken; the record then keeps its own name.
     static_cast<void>(target.MakeNameUnique(*zone));
     zone->SetDatum(upgrader.Same(zone->GetDatum()));
     // A zone with a constant separation and no geoid keeps its separation.

@@ -74,6 +74,7 @@ rtkReceiverError CRtkReceiver::GetStationIndex(int& index) const {
   if (!IsStationIndexUsed()) return rtkReceiverError::NotSupported;
   int low = 0;
   int high = -1;
+  // A format without station indices gives an empty range, which the check below refuses as out of range.
   std::ignore = GetStationIndexRange(m_settings.m_correctionFormat, low, high);
   if (m_settings.m_stationIndex < low || m_settings.m_stationIndex > high) {
     return rtkReceiverError::StationIndexOutOfRange;
@@ -88,6 +89,7 @@ rtkReceiverError CRtkReceiver::SetStationIndex(bool use, int index) {
   }
   int low = 0;
   int high = -1;
+  // A format without station indices gives an empty range, which the check below refuses as out of range.
   std::ignore = GetStationIndexRange(m_settings.m_correctionFormat, low, high);
   if (use && (index < low || index > high)) return rtkReceiverError::StationIndexOutOfRange;
   m_settings.m_useStationIndex = use;

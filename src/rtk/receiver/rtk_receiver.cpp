@@ -192,6 +192,7 @@ rtkReceiverError CRtkReceiver::SetSurveySettings(const CSurveySettingsBlock& blo
   if (block.m_useStationIndex) {
     int low = 0;
     int high = -1;
+    // A format without station indices gives an empty range, which the check below refuses as out of range.
     std::ignore = GetStationIndexRange(block.m_correctionFormat, low, high);
     if (block.m_stationIndex < low || block.m_stationIndex > high) return rtkReceiverError::StationIndexOutOfRange;
   }

@@ -196,6 +196,7 @@ void CSettingsSurvey::UpdateControls() {
       EnableDlgItem(kStationIndex, m_useStationIndex);
       int low = 0;
       int high = -1;
+      // A format without station indices gives an empty range, and the index is left at its low end.
       std::ignore = CRtkReceiver::GetStationIndexRange(static_cast<CorrectionFormat>(m_format), low, high);
       if (m_stationIndex < low || m_stationIndex > high) m_stationIndex = low;
     }
@@ -218,6 +219,7 @@ bool CSettingsSurvey::Apply() {
   if (m_useStationIndex) {
     int low = 0;
     int high = -1;
+    // A format without station indices gives an empty range, which the check below refuses with its message.
     std::ignore = CRtkReceiver::GetStationIndexRange(static_cast<CorrectionFormat>(m_format), low, high);
     if (m_stationIndex < low || m_stationIndex > high) {
       PlayFeedbackSound(FeedbackSound::Error);
