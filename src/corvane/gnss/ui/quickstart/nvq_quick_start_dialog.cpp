@@ -100,6 +100,8 @@ void CNvqQuickStartDlg::OnInitDialog() {
   SetDlgItemText(kStartStop, LoadResourceString(kStart));
   RefreshAntenna();
   LoadControls();
+  // Without the receiver's update thread or a timer the status is not polled: the status button stands still for the
+  // surveyor to see, and the quick start does not move on by itself.
   std::ignore = StartTimer();
 }
 
@@ -112,6 +114,8 @@ void CNvqQuickStartDlg::DoDataExchange(CDataExchange& dx) {
     if (!point || !point->HasGeodeticPosition()) {
       StopTimer();
       MessageBoxTextType(FormatResourceStringValue(kNoGeodeticPosition, m_pointName), MessageStyle::Error);
+      // Without the receiver's update thread or a timer the status is not polled: the status button stands still for
+      // the surveyor to see, and the quick start does not move on by itself.
       std::ignore = StartTimer();
       dx.Fail();
     }
@@ -126,6 +130,8 @@ void CNvqQuickStartDlg::DoDataExchange(CDataExchange& dx) {
   if (!dx.IsQuiet() && m_antenna.m_measureToIndex < 0) {
     StopTimer();
     MessageBoxByIdType(kChooseMeasureTo, MessageStyle::Error);
+    // Without the receiver's update thread or a timer the status is not polled: the status button stands still for the
+    // surveyor to see, and the quick start does not move on by itself.
     std::ignore = StartTimer();
     dx.Fail();
   }
@@ -166,6 +172,8 @@ bool CNvqQuickStartDlg::QueryCancel() {
   StopTimer();
   const bool stop =
       MessageBoxByIdType(kStopQuickStart, MessageStyle::YesNo | MessageStyle::Question) == DialogResult::Yes;
+  // Without the receiver's update thread or a timer the status is not polled: the status button stands still for the
+  // surveyor to see, and the quick start does not move on by itself.
   std::ignore = StartTimer();
   return stop && CancelQuickStart();
 }
@@ -183,6 +191,8 @@ bool CNvqQuickStartDlg::EditAntenna() {
   if (changed) dialog.GetAntenna(m_antenna);
   RefreshAntenna();
   LoadControls();
+  // Without the receiver's update thread or a timer the status is not polled: the status button stands still for the
+  // surveyor to see, and the quick start does not move on by itself.
   std::ignore = StartTimer();
   return changed;
 }
@@ -225,6 +235,8 @@ bool CNvqQuickStartDlg::StartQuickStart() {
   // not yet hold a status if Start is tapped as soon as the dialog opens.
   StopTimer();
   const bool started = StartQuickStartAtPoint();
+  // Without the receiver's update thread or a timer the status is not polled: the status button stands still for the
+  // surveyor to see, and the quick start does not move on by itself.
   std::ignore = StartTimer();
   return started;
 }
@@ -328,6 +340,8 @@ void CNvqQuickStartDlg::OnStatusButton() {
   m_statusButton.ShowWaiting(1);
   CGpsStatus status(this, gnss_status_tabs::kDefault, gnss_status_tabs::kLastShown);
   std::ignore = status.DoModal();  // the screen keeps or drops its own work either way
+  // Without the receiver's update thread or a timer the status is not polled: the status button stands still for the
+  // surveyor to see, and the quick start does not move on by itself.
   std::ignore = StartTimer();
 }
 
@@ -355,6 +369,8 @@ void CNvqQuickStartDlg::FollowConvergence() {
   ShowStep(Step::Idle);
   StopTimer();
   MessageBoxByIdType(kQuickStartFailed, MessageStyle::Error);
+  // Without the receiver's update thread or a timer the status is not polled: the status button stands still for the
+  // surveyor to see, and the quick start does not move on by itself.
   std::ignore = StartTimer();
 }
 

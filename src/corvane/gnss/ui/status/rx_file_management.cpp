@@ -204,6 +204,7 @@ void CRxFileManagmentDlg::OnLocationChanged() {
   SetDlgItemText(kDownload, copying ? kCopyCaption : kDownloadCaption);
   SetDlgItemText(kAction, copying ? kCopyAllCaption : kDeleteCaption);
   ShowDlgItem(kDeleteAfter, !copying);
+  // A list that cannot be read is told by CheckRtkResult, and the pages show the files that were read.
   std::ignore = Refresh();
 }
 
@@ -242,6 +243,7 @@ bool CRxFileManagmentDlg::ReleaseLoggedFile(const CRxReceiverFileInfo& file) {
       DialogResult::Yes) {
     if (StopLogging() == LoggingStop::Stopped) {
       MessageBoxById(kLoggingStopped);
+      // A list that cannot be read is told by CheckRtkResult, and the pages show the files that were read.
       std::ignore = Refresh();
     }
   } else {
@@ -302,6 +304,7 @@ void CRxFileManagmentDlg::DeleteDownloaded(const std::vector<const CRxReceiverFi
     PlayFeedbackSound(FeedbackSound::Error);
     MessageBoxText(FormatResourceStringValue(kDeleteFailed, *failed));
   }
+  // A list that cannot be read is told by CheckRtkResult, and the pages show the files that were read.
   std::ignore = Refresh();
 }
 
@@ -320,6 +323,7 @@ void CRxFileManagmentDlg::OnAction() {
       if (!Transfer(*file)) return;
     }
     PlayFeedbackSound(FeedbackSound::Success);
+    // A list that cannot be read is told by CheckRtkResult, and the pages show the files that were read.
     std::ignore = Refresh();
     return;
   }
@@ -346,6 +350,7 @@ void CRxFileManagmentDlg::OnAction() {
             return;
           case LoggingStop::Refused:
             MessageBoxById(kLoggingNotStopped);
+            // A list that cannot be read is told by CheckRtkResult, and the pages show the files that were read.
             std::ignore = Refresh();
             return;
         }
@@ -366,6 +371,7 @@ void CRxFileManagmentDlg::OnAction() {
       ++done;
     }
   }
+  // A list that cannot be read is told by CheckRtkResult, and the pages show the files that were read.
   std::ignore = Refresh();
   if (done > 0) PlayFeedbackSound(FeedbackSound::Success);
 }
