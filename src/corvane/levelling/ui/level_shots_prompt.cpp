@@ -687,19 +687,22 @@ LevelReading CLevelShotsPromptBaseClass::MakeReading(const LevelShotRecord& reco
 
 void CLevelShotsPromptBaseClass::RecomputeSingleMeans(bool foresight) {
   if (!m_pReadingSet) return;
+  // Called just after a reading made with its method was added, so there is one to take the mean of: the means,
+  // which fail only without a reading or on a reading of no known method, cannot fail here.
   if (foresight) {
     std::ignore = m_pReadingSet->ComputeFMeans();
-    std::ignore = m_pReadingSet->ComputeFReadingMean();
+    std::ignore = m_pReadingSet->ComputeFReadingMean();  // cannot fail, as above
   } else {
-    std::ignore = m_pReadingSet->ComputeBMeans();
-    std::ignore = m_pReadingSet->ComputeBReadingMean();
+    std::ignore = m_pReadingSet->ComputeBMeans();        // cannot fail, as above
+    std::ignore = m_pReadingSet->ComputeBReadingMean();  // cannot fail, as above
   }
 }
 
 void CLevelShotsPromptBaseClass::RecomputeGroupMeans() {
   if (!m_pReadingSet) return;
+  // As the single means: called just after a reading made with its method was set into a group, they cannot fail.
   std::ignore = m_pReadingSet->ComputeBFFBMeans();
-  std::ignore = m_pReadingSet->ComputeBFFBReadingMeans();
+  std::ignore = m_pReadingSet->ComputeBFFBReadingMeans();  // cannot fail, as above
 }
 
 bool CLevelShotsPromptBaseClass::MakeBNode(const LevelShotRecord& record, std::unique_ptr<LEV_Residual_B_Node>& node) {
