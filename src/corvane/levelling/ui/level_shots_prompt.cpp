@@ -151,6 +151,7 @@ void CLevelShotsPromptBaseClass::DoDataExchange(CDataExchange& dx) {
 
 void CLevelShotsPromptBaseClass::OnInitDialog() {
   CDialogCE::OnInitDialog();
+  // False only for a kind of prompt that this screen does not have, when the texts stay as they were.
   std::ignore =
       SetPromptTexts(m_promptKind, m_nReadingsPerSet, m_nReadingNumber, m_strBacksightName, m_strForesightName);
   TurnToRememberedSight(m_nTurnTarget);
@@ -255,6 +256,7 @@ void CLevelShotsPromptBaseClass::UpdateCaption(int number) {
 }
 
 void CLevelShotsPromptBaseClass::RefreshTexts() {
+  // False only for a kind of prompt that this screen does not have, when the texts stay as they were.
   std::ignore =
       SetPromptTexts(m_promptKind, m_nReadingsPerSet, m_nReadingNumber, m_strBacksightName, m_strForesightName);
 }
@@ -423,6 +425,7 @@ CLevelShotsPromptBaseClass::Reading CLevelShotsPromptBaseClass::TakeReading(bool
         }
       }
     }
+    // Always true: it only copies the last reading.
     std::ignore = CLevelManualShot::GetLastReading(record);
     const int result = RunChecks(sequence, position, record);
     if (result == kCheckCancel) {
@@ -479,6 +482,7 @@ void CLevelShotsPromptBaseClass::PrepareReading(int position, bool firstReading)
     }
   }
   if ((position == 0 || position == 2) && iGetCaps(instrument, InstCaps::ZenithNotCompared)) {
+    // A track that the instrument refuses leaves it as it was, and the next reading is taken as ever.
     std::ignore = iTrack(instrument);
   }
 }
@@ -646,6 +650,7 @@ void CLevelShotsPromptBaseClass::TurnToRememberedSight(int target) {
   }
   if (iGetCaps(instrument, InstCaps::CanTurn)) {
     framework::CWaitDialog wait(TextId{2813});
+    // A turn that the instrument refuses leaves the surveyor to aim it, as on an instrument that cannot turn.
     std::ignore = iTurnTo(instrument, expected.horizontalAngle, expected.zenith, 0);
     return;
   }
@@ -687,9 +692,9 @@ LevelReading CLevelShotsPromptBaseClass::MakeReading(const LevelShotRecord& reco
 
 void CLevelShotsPromptBaseClass::RecomputeSingleMeans(bool foresight) {
   if (!m_pReadingSet) return;
-  // Called just after a reading made with its method was added, so there is one to take the mean of: the means,
-  // which fail only without a reading or on a reading of no known method, cannot fail here.
   if (foresight) {
+    // Called just after a reading made with its method was added, so there is one to take the mean of: the means,
+    // which fail only without a reading or on a reading of no known method, cannot fail here.
     std::ignore = m_pReadingSet->ComputeFMeans();
     std::ignore = m_pReadingSet->ComputeFReadingMean();  // cannot fail, as above
   } else {
@@ -854,6 +859,7 @@ void CLevelShotsPromptBaseClass::StoreRemeasuredReading(const LevelShotRecord& r
     return;
   }
   if (m_readingOrder == LevelReadingOrder::BackForeForeBack) {
+    // Always true: a group is made from any reading.
     std::ignore = newGroup();
     return;
   }
