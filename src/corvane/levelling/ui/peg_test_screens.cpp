@@ -182,6 +182,7 @@ void CLevelPegTestShotsPrompt::OnMeasure() {
   auto reading = std::make_unique<LEV_Residual_Raw_Observation_Node>();
   FillPegReading(*reading, shot);
   m_set->AddReading(static_cast<int>(m_index), std::move(reading));
+  // Cannot fail: the reading just added was made with the run's method, into one of the test's sets.
   std::ignore = m_set->ComputeMeans(static_cast<int>(m_index));
   if (m_readingNumber > m_readingsPerSet) return CloseDialog(DialogResult::Ok);
   UpdateTexts();
@@ -196,6 +197,7 @@ CLevelPegTestShotsPrompt::Answer CLevelPegTestShotsPrompt::MeasureReading(LevelS
       ShowInstrumentError();
       return Answer::Cancel;
     }
+    // Always true: it only copies the last reading.
     std::ignore = CLevelManualShot::GetLastReading(shot);
     const int answer = RunChecks(shot);
     if (answer == kCancel) return Answer::Cancel;
@@ -362,6 +364,7 @@ void CPegTestB1::OnCheckDistance() {
     CShotData shot(kDistanceFlags);
     if (!CCorvaneApp::TakeShotWithNote(shot, prompt, false, true, {})) break;
     LevelShotRecord last;
+    // Always true: it only copies the last reading.
     std::ignore = CLevelManualShot::GetLastReading(last);
     const double distance = last.distance;
     const TextId direction = distance - m_referenceDistance > 0 ? kFurther : kNearer;
@@ -477,6 +480,7 @@ int RunPegTest(const JobHandle& job, int readingsPerSet) {
   LevelShotMethod() = LevelMethod::Trigonometric;
   const auto step = [&](CPegTestStep&& screen, PegSet index, int nextPosition) {
     if (screen.DoModal() != DialogResult::Ok) return false;
+    // Cannot fail: the set's readings were all made with the run's method.
     std::ignore = set.ComputeDeviation(static_cast<int>(index));
     LevelReadingPosition() = nextPosition;
     return true;
