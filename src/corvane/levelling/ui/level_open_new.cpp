@@ -283,6 +283,7 @@ void CLevelOpenNewDlg::OnOpenLoop() {
   QString name = SelectedName();
   LevelRun& run = LevelRunOf(m_job);
   if (name.isEmpty()) return;
+  // The messages are shown to the surveyor; what kind they were of changes nothing in opening the loop.
   std::ignore = run.Messages().ShowLevelMessages(name, run.m_currentLoopName);
   if (!run.SelectCurrentLevelLoop(name)) return;
   ShowSuccess(framework::FormatResourceStringValue(kLoopOpened, name));
