@@ -8,6 +8,7 @@
 #include "corvane/document/job_scopes.h"
 #include "corvane/exchange/job_backup.h"
 #include "corvane/format/distance_format.h"
+#include "corvane/format/unit_names.h"
 #include "corvane/jobdata/builders/new_keyin_point.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/jobdata/point_record.h"
@@ -266,16 +267,18 @@ class LoopAdjustment {
   }
 
   void ReportTotals() {
-    Line(Text(kKnownElevation), Elev(m_known));
-    Line(Text(kComputedElevation), Elev(m_computed));
-    Line(Text(kMisclosure), Elev(m_misclosure));
+    // The figures stand without their unit, as their notes do; the list's unit column names it.
+    const QString unit = GetDistanceUnitName();
+    Line(Text(kKnownElevation), Elev(m_known), unit);
+    Line(Text(kComputedElevation), Elev(m_computed), unit);
+    Line(Text(kMisclosure), Elev(m_misclosure), unit);
     Note(framework::FormatResourceStringValue(kKnownElevationNote, ElevNote(m_known)));
     Note(framework::FormatResourceStringValue(kComputedElevationNote, ElevNote(m_computed)));
     Note(framework::FormatResourceStringValue(kMisclosureNote, ElevNote(m_misclosure)));
     if (m_byDistance) {
-      Line(Text(kBacksightDistances), Dist(m_backsights, /*regional=*/true));
-      Line(Text(kForesightDistances), Dist(m_foresights, /*regional=*/true));
-      Line(Text(kAllDistances), Dist(m_backsights + m_foresights, /*regional=*/true));
+      Line(Text(kBacksightDistances), Dist(m_backsights, /*regional=*/true), unit);
+      Line(Text(kForesightDistances), Dist(m_foresights, /*regional=*/true), unit);
+      Line(Text(kAllDistances), Dist(m_backsights + m_foresights, /*regional=*/true), unit);
       Note(framework::FormatResourceStringValue(kBacksightDistancesNote, Dist(m_backsights, false)));
       Note(framework::FormatResourceStringValue(kForesightDistancesNote, Dist(m_foresights, false)));
       Note(framework::FormatResourceStringValue(kAllDistancesNote, Dist(m_backsights + m_foresights, false)));
@@ -283,7 +286,7 @@ class LoopAdjustment {
       const QString count = QString::number(m_foresightCount);
       Line(Text(kForesightCount), count);
       Note(framework::FormatResourceStringValue(kForesightCountNote, count));
-      Line(Text(kShare), Elev(m_misclosure / m_foresightCount));
+      Line(Text(kShare), Elev(m_misclosure / m_foresightCount), unit);
       Note(framework::FormatResourceStringValue(kShareNote, ElevNote(m_misclosure / m_foresightCount)));
     }
   }

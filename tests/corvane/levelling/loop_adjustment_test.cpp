@@ -125,6 +125,8 @@ TEST_F(LevelAdjustment, TheReportShowsCorrectionsBelowTheJobsDecimals) {
   Observe({{"BM1", 20, "TP1", 20}, {"TP1", 20, "BM2", 20}}, 0.0004);
   ASSERT_EQ(Adjust("BM1", LevelAdjustmentMethod::EqualShares), 1) << Report().toStdString();
   EXPECT_THAT(Report().toStdString(), testing::HasSubstr("'TP1' 100.0 | 0.0002 | 100.0002"));
+  // The totals name their unit in the list's unit column.
+  EXPECT_THAT(Report().toStdString(), testing::HasSubstr("Share for each setup | 0.0002 | m"));
 }
 
 TEST_F(LevelAdjustment, StartingLaterLeavesThePointsBeforeAlone) {
