@@ -94,6 +94,7 @@ bool CRemoteControlTurn::TurnAndWait(double horizontalAngle, double zenith, bool
   // A turn the instrument took and then refused, or whose search at its end failed, leaves it near where it was,
   // stopped by the turn: one that followed the prism follows it again. One that can no longer be reached is not asked.
   const bool reachable = turned || iGetLastError(instrument) != InstError::PortNotOpen;
+  // A track that the instrument refuses leaves it stopped where the turn left it, which its live values show.
   if (started && resumeTracking && reachable) std::ignore = iTrack(instrument);
   PlayFeedbackSound(turned ? FeedbackSound::Success : FeedbackSound::Error);
   if (!started) ExplainRefusal();
@@ -106,7 +107,9 @@ void CRemoteControlTurn::OnTurnToAngles() {
   // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
   // unwatched, and its outcome is checked as ever.
   std::ignore = progress.RunAction(InstrumentAction::Turning, false);
+  // A stop that the instrument refuses leaves it as it was; the turn that follows tells its own outcome.
   std::ignore = iStop(iGetInstrument());
+  // The turn tells its outcome itself, by its sound and, for a refusal, its message.
   std::ignore = TurnAndWait(m_horizontalAngle, m_zenith, false);
   progress.Close();
   EndDialog(DialogResult::Ok);
@@ -123,12 +126,14 @@ void CRemoteControlTurn::OnTurnToPoint() {
   // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
   // unwatched, and its outcome is checked as ever.
   std::ignore = progress.RunAction(InstrumentAction::Turning, false);
+  // A stop that the instrument refuses leaves it as it was; the turn that follows tells its own outcome.
   std::ignore = iStop(iGetInstrument());
   const std::optional<std::pair<double, double>> angles = AnglesToPoint();
   if (!angles) PlayFeedbackSound(FeedbackSound::Error);
   const bool turnTaken = angles && TurnAndWait(angles->first, angles->second, locked);
   // No direction leads there (the station's own point, or one without a position), or the instrument refused the turn
   // before it began: it stays where it was, and one that followed the prism before the stop follows it again.
+  // As after a turn: a track refused leaves the instrument stopped, which its live values show.
   if (locked && !turnTaken) std::ignore = iTrack(iGetInstrument());
   progress.Close();
   EndDialog(DialogResult::Ok);
@@ -172,6 +177,7 @@ void CRemoteControlTurn::OnTurnToBacksight() {
   std::ignore = progress.RunAction(InstrumentAction::Turning, false);
   const std::optional<std::pair<double, double>> angles = BacksightAngles();
   if (!angles) return;
+  // The turn tells its outcome itself, by its sound and, for a refusal, its message.
   std::ignore = TurnAndWait(angles->first, angles->second, locked);
   progress.Close();
   EndDialog(DialogResult::Ok);
@@ -185,6 +191,7 @@ void CRemoteControlTurn::FlipFace() {
   const InstrumentHandle instrument = iGetInstrument();
   const bool locked = IsLocked();
   const bool flipped = iFlipScope(instrument);
+  // A track refused leaves the instrument stopped on its new face; the sound tells how the flip went.
   if (flipped && locked) std::ignore = iTrack(instrument);
   progress.Close();
   PlayFeedbackSound(flipped ? FeedbackSound::Success : FeedbackSound::Error);
