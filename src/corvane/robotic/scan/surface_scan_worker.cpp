@@ -65,7 +65,9 @@ bool TimedTurnTo(const ScanDirection& direction, int mode, const std::function<b
   const Clock::time_point start = Clock::now();
   bool turned = instruments::iTurnTo(instrument, direction.horizontal, direction.zenith, mode);
   if (turned) {
+    // Without a time limit it waits until the turn ends or the scan is interrupted, which is read just below.
     std::ignore = WaitForOperation(instrument, std::nullopt, interrupted);
+    // False only when nothing was waiting to be cancelled.
     if (interrupted()) std::ignore = instruments::iCancelWait(instrument);
     CShotData outcome;
     turned = instruments::iGetShotData(instrument, outcome) && !interrupted();
@@ -144,6 +146,7 @@ void SurfaceScanWorker::Run() {
 SurfaceScanWorker::Step SurfaceScanWorker::HandlePause() {
   if (HasLaserPointer()) {
     StopInstrument();
+    // A stop that the instrument refuses leaves it as it was; the paused scan sends it nothing until it resumes.
     std::ignore = instruments::iStop(instruments::iGetInstrument());
     m_instrumentStopped = true;
   }
@@ -227,6 +230,7 @@ SurfaceScanWorker::Step SurfaceScanWorker::MeasureNextNode() {
     return Step::Wait;
   }
   if (m_instrumentStopped) {
+    // The pointer is only a sight for the surveyor: one that stays off changes no shot.
     std::ignore = instruments::iLaserPointer(instruments::iGetInstrument(), ICLaserPointer::On);
     m_instrumentStopped = false;
   }
@@ -295,13 +299,14 @@ ScanMeasurement SurfaceScanWorker::MeasureScanPoint() {
   };
   const bool inTime = WaitForOperation(instrument, m_settings.shotLimit, interrupted);
   const auto cancel = [&](ScanMeasurement outcome) {
+    // False only when nothing was waiting to be cancelled.
     std::ignore = instruments::iCancelWait(instrument);
     ScanTimings::Program().Record(Kind::Shot, start, Clock::now());
     return outcome;
   };
   if (!inTime) return cancel(ScanMeasurement::NoShot);
   if (m_state.IsSet(Event::Stop)) {
-    // The scan ends in mid-shot: the shot is cancelled and, cut short, not timed.
+    // The scan ends in mid-shot: the shot is cancelled and, cut short, not timed. False only when nothing waited.
     std::ignore = instruments::iCancelWait(instrument);
     return ScanMeasurement::Stopped;
   }
@@ -309,6 +314,7 @@ ScanMeasurement SurfaceScanWorker::MeasureScanPoint() {
   // The shot has been timed; one that an interruption left running is only cancelled.
   const auto interruptedBy = [&](Event event) {
     if (!m_state.IsSet(event)) return false;
+    // False only when nothing was waiting to be cancelled.
     std::ignore = instruments::iCancelWait(instrument);
     return true;
   };
@@ -349,8 +355,9 @@ ScanMeasurement SurfaceScanWorker::StoreScanPoint(const CShotData& shot) {
 
 void SurfaceScanWorker::StopInstrument() {
   const InstrumentHandle instrument = instruments::iGetInstrument();
+  // Refused, either leaves the instrument as it was, which its live values and the pointer's spot show the surveyor.
   std::ignore = instruments::iStop(instrument);
-  std::ignore = instruments::iLaserPointer(instrument, ICLaserPointer::Off);
+  std::ignore = instruments::iLaserPointer(instrument, ICLaserPointer::Off);  // its spot shows it left on
 }
 
 bool SurfaceScanWorker::IsLinkDown() const {
