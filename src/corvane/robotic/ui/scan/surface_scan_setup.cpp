@@ -140,6 +140,7 @@ bool WaitWhileOpen(CDialogCEShared& dialog, std::optional<Clock::duration> limit
   while (iWaitingForAsyncOp(instrument)) {
     if (dialog.PumpAndCheckClosed()) return false;
     if (limit && Clock::now() - start > *limit) {
+      // False only when nothing was waiting to be cancelled.
       std::ignore = iCancelWait(instrument);
       timedOut = true;
       return true;
@@ -161,6 +162,7 @@ CornerShot MeasureCornerShot(const JobHandle& job, CShotData& shot) {
   bool timedOut = false;
   if (iShotAsync(instrument, kShotEverything)) {
     if (!WaitWhileOpen(progress, ShotLimit(), timedOut)) {
+      // False only when nothing was waiting to be cancelled.
       std::ignore = iCancelWait(instrument);
       return CornerShot::Cancelled;
     }
@@ -172,6 +174,7 @@ CornerShot MeasureCornerShot(const JobHandle& job, CShotData& shot) {
   shot = CShotData(kShotAngles | kShotNewMeasurement);
   if (!iShotAsync(instrument, shot.m_flags)) return CornerShot::Failed;
   if (!WaitWhileOpen(progress, std::nullopt, timedOut)) {
+    // False only when nothing was waiting to be cancelled.
     std::ignore = iCancelWait(instrument);
     return CornerShot::Cancelled;
   }
@@ -189,13 +192,14 @@ void TurnRoundArea(const CheckDirections& directions, bool laserAfterTurn) {
   const QString title = LoadResourceString(kChecking);
   if (!progress.Create(title + " (0 / 4)", LoadResourceString(kTurning), true, 0, 100)) return;
   const auto switchLaserOn = [&] {
+    // The pointer only shows the surveyor the corners: one that stays off changes no shot.
     if (!iIsLaserPointerOn(instrument)) std::ignore = iLaserPointer(instrument, ICLaserPointer::On);
   };
   for (std::size_t i = 0; i < directions.size() && !progress.PumpAndCheckClosed(); ++i) {
     progress.SetProgress(static_cast<int>((i + 1) * 100 / directions.size()));
     progress.SetStatusText(title + platform::Format(" (%d / 4)", static_cast<int>(i)));
     PlayFeedbackSound(FeedbackSound::SecondError);
-    // A refused turn does not end the check: it waits there all the same.
+    // A refused turn does not end the check: it waits there all the same, and the pointer shows where it stayed.
     std::ignore = TimedTurnTo(directions[i], i == 0 ? kTurnFromRest : kTurnOn, [] { return false; });
     if (i == 0 && laserAfterTurn) switchLaserOn();
     const Deadline hold(kCheckHold);
@@ -203,8 +207,9 @@ void TurnRoundArea(const CheckDirections& directions, bool laserAfterTurn) {
     if (i == 0 && !laserAfterTurn) switchLaserOn();
   }
   if (iGetCaps(instrument, InstCaps::LaserPointer)) {
+    // Refused, either leaves the instrument as it was, which its live values and the pointer's spot show.
     std::ignore = iStop(instrument);
-    std::ignore = iLaserPointer(instrument, ICLaserPointer::Off);
+    std::ignore = iLaserPointer(instrument, ICLaserPointer::Off);  // its spot shows it left on
   }
   progress.Close();
 }
@@ -477,6 +482,7 @@ void CSurfaceScanSetupDis::MeasurePoint(int index) {
     bool timedOut = false;
     if (iShotAsync(iGetInstrument(), kShotEverything)) {
       if (!WaitWhileOpen(progress, std::nullopt, timedOut)) {
+        // False only when nothing was waiting to be cancelled.
         std::ignore = iCancelWait(iGetInstrument());
       } else {
         progress.Close();
