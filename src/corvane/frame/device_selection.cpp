@@ -96,6 +96,7 @@ void UseReceiver(const QString& name) {
   PlayFeedbackSound(FeedbackSound::Error);
   MessageBoxTextType(FormatResourceStringValue(kCannotActivate, name), MessageStyle::Error);
   GetSettings().SetActiveReceiverName(rtkGetDefaultInstrumentName());
+  // Failing too, it leaves no receiver active, which the receiver screens then show; the first failure was told.
   std::ignore = rtkSetActiveInstrument(rtkGetDefaultInstrumentName());
 }
 
@@ -164,7 +165,7 @@ bool ActivateInstrument(const QString& name) {
   // constant and height; one that cannot say keeps the current target. The store tells the surveyor when the
   // instrument does not measure to the target's kind, and nothing more is owed.
   std::ignore = targets.SyncWithInstrument();
-  std::ignore = targets.ApplyCurrentTarget();
+  std::ignore = targets.ApplyCurrentTarget();  // as above: the store tells of a kind not measured to
   iClearFastConnect();
   return true;
 }

@@ -149,7 +149,9 @@ void CStationSetupBacksightCheckOrStart::OnResetCircle() {
     }
   }
   PlayFeedbackSound(FeedbackSound::Success);
-  [[maybe_unused]] const bool stored = setup.ReorientStationSetup(circle);
+  // The circle now reads the setup's own backsight circle, so the setup in force stays true to the instrument even
+  // where it cannot be stored again; only the record of the reset would be missing.
+  std::ignore = setup.ReorientStationSetup(circle);
 }
 
 }  // namespace corvane

@@ -79,7 +79,7 @@ void TakeTargetOfActiveInstrument() {
   // One that cannot say what it is set to keeps the current target, and the store tells the surveyor when the
   // instrument does not measure to the target's kind: nothing more is owed.
   std::ignore = targets.SyncWithInstrument();
-  std::ignore = targets.ApplyCurrentTarget();
+  std::ignore = targets.ApplyCurrentTarget();  // as above: the store tells of a kind not measured to
 }
 
 QString& RememberedName() {
