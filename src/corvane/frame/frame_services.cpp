@@ -177,6 +177,7 @@ class FrameLiveMeasuring : public LiveMeasuring {
 
   void TakeFullShot() override {
     CShotData shot(kShotEverything);
+    // TakeShot tells the surveyor of a shot that fails; the row takes the shot that comes.
     std::ignore = CCorvaneApp::TakeShot(shot, false, true, true, true, GetJobDocument()->GetNextPointName({}));
   }
 };

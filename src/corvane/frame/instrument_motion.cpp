@@ -93,6 +93,7 @@ void SearchWatched(InstrumentHandle instrument) {
   // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
   // unwatched, and its outcome is checked as ever.
   std::ignore = progress.RunAction(InstrumentAction::Searching, true);
+  // A search that does not start ends the wait at once, and the instrument's status shows that no target was found.
   std::ignore = iSearch(instrument, 0);
   bool cancelled = false;
   while (iWaitingForAsyncOp(instrument)) {
@@ -105,8 +106,10 @@ void SearchWatched(InstrumentHandle instrument) {
   }
   iCancelWait(instrument);
   WaitUntilStopped(instrument);
+  // A refused stop leaves the instrument as it was, and the turn back follows.
   std::ignore = iStop(instrument);
   if (IsSet(before.horizontal) && IsSet(before.zenith))
+    // A turn back that the instrument refuses leaves it where the search stopped, which its live values show.
     std::ignore = iTurnTo(instrument, before.horizontal, before.zenith, 0);
 }
 
@@ -146,6 +149,7 @@ void CCorvaneApp::StartDistanceMeter() {
   const InstrumentHandle instrument = iGetInstrument();
   if (!instrument) return;
   DistanceMeterTimer().stop();
+  // Only to have the distance meter running ahead of the shot, which measures the distance and reports its own failure.
   if (!iIsDistanceMeterOn(instrument)) std::ignore = iStartDistanceMeter(instrument);
 }
 

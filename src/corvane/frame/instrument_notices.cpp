@@ -60,6 +60,7 @@ void FlipScope(InstrumentHandle instrument) {
   // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
   // unwatched, and its outcome is checked as ever.
   std::ignore = progress.RunAction(InstrumentAction::TurningAgain, false);
+  // A flip that the instrument refuses leaves it on its face, which its live values show.
   std::ignore = iFlipScope(instrument);
   progress.Close();
 }
@@ -92,6 +93,7 @@ bool TellCriticalError(InstrumentHandle instrument, const std::function<void()>&
   MessageBoxByIdType(kCriticalError, MessageStyle::Error);
   if (Can(instrument, InstCaps::OperatedFromRod) &&
       MessageBoxByIdType(kRecoverRemoteLink, MessageStyle::YesNo | MessageStyle::Question) == DialogResult::Yes) {
+    // A recovery that fails leaves the link as the error left it, of which the surveyor has just been told.
     std::ignore = iHandleInstrumentCriticalErrorForRemote(instrument);
   }
   guards.lastCriticalError = Clock::now();
