@@ -93,7 +93,7 @@ TEST_F(LevelRunScreens, ALoopIsOpenedObservedAndClosedOnABenchmark) {
         });
         surveyor.Click(kTurnToTurningPoint);
         EXPECT_EQ(surveyor.Text(kSightBalance), "2.000 m");
-        EXPECT_EQ(surveyor.Text(kLoopSummary), "At $TP1. Observations: 3, setups: 1.");
+        EXPECT_EQ(surveyor.Text(kLoopSummary), "Last point $TP1. Observations: 3, setups: 1.");
         surveyor.Picture("level-start");
         // Each step says in words where the next sight goes, and all four fit a small window.
         surveyor.Resize(platform::kSmallestWindow);
