@@ -286,6 +286,7 @@ void CAutoCollectCollect::StartLiveUpdates() {
   m_haveShot = false;
   const InstrumentHandle instrument = iGetInstrument();
   std::ignore = iSetToFastEdmMode(instrument);  // the shots come in either mode
+  // Without continuous shots there is no shot held, and the store takes a fresh one, which reports its own failure.
   std::ignore = StartContinuousMeasuring();
   for (int poll = 0; poll < kShotPolls && !CCorvaneApp::GetShotDataContinuous(m_shot); ++poll) Clock::Sleep(kShotPoll);
   m_timer.Start(this, kTick);
@@ -581,6 +582,7 @@ void CAutoCollectCollect::StoreNow() {
   } else {
     CShotData fresh;
     if (TakeFreshShot(fresh)) StorePoint(fresh);
+    // Without continuous shots there is no shot held, and the store takes a fresh one, which reports its own failure.
     std::ignore = StartContinuousMeasuring();
   }
   m_timer.Resume();

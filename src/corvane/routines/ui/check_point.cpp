@@ -112,6 +112,7 @@ void CCheckPoint::OnMeasure() {
   if (!EnsureStationSetup(true)) return RefreshSetupText();
   RefreshSetupText();
   if (!UpdateData()) return;
+  // A shot or a store that fails is told by TakeShot or by the point builder; the results show only a check made.
   std::ignore = MeasureCheckShot();
   LoadControls();
   FocusDlgItem(kMeasure);
