@@ -244,6 +244,7 @@ void CSimpleInstrumentScreen::StartContinuousMeasuring() {
   // The continuous measurement asks for angles, and for distances when the mode measures them continuously.
   std::uint32_t flags = m_edmMode.m_fast ? kShotEverything | kShotDistanceOptional : LiveAnglesWanted();
   if (!Can(InstCaps::RemoteControl)) flags &= ~kShotDistances;
+  // An instrument that refuses leaves the live values as they stand, for the surveyor to see them stay.
   std::ignore = CCorvaneApp::StartContinuousShot(flags, 0, true);
 }
 
@@ -292,14 +293,16 @@ void CSimpleInstrumentScreen::RefreshStatusIcons() {
 void CSimpleInstrumentScreen::ToggleLaserPointer() {
   const InstrumentHandle instrument = iGetInstrument();
   if (iGetStatusMsgData(instrument).m_laserPointer == SwitchState::On) {
+    // The status icons refreshed below show whether the pointer went off.
     std::ignore = iLaserPointer(instrument, ICLaserPointer::Off);
   } else {
     // The laser marks the spot that the reflectorless distance meter measures to.
     CurrentSetup& setup = m_job.Setup();
     if (setup.GetCurrentTargetType() == TargetTypes::Prism) {
-      // The status icons, refreshed below, show the target that is in use.
+      // The status icons, refreshed below, show the target that is in use, and so which was taken.
       std::ignore = setup.SelectStoredTarget(TargetTypes::Reflectorless);
     }
+    // The status icons refreshed below show whether the pointer came on.
     std::ignore = iLaserPointer(instrument, ICLaserPointer::On);
   }
   RefreshStatusIcons();
@@ -307,6 +310,7 @@ void CSimpleInstrumentScreen::ToggleLaserPointer() {
 
 void CSimpleInstrumentScreen::ToggleTrackLight() {
   const InstrumentHandle instrument = iGetInstrument();
+  // The status icons refreshed below show whether the light changed.
   std::ignore = iTrackLight(instrument, iGetStatusMsgData(instrument).m_trackLight != SwitchState::On);
   RefreshStatusIcons();
 }
@@ -319,6 +323,7 @@ void CSimpleInstrumentScreen::ToggleTracking() {
   const InstrumentHandle instrument = iGetInstrument();
   const LockState lock = iGetStatusMsgData(instrument).m_lockState;
   if (lock == LockState::Locked || lock == LockState::Predicting) {
+    // A stop that the instrument refuses leaves it locked, which its lock icon shows.
     std::ignore = iStop(instrument);
   } else if (Can(kTracksThroughProgram)) {
     CCorvaneApp::StartTracking();
