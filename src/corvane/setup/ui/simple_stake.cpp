@@ -310,6 +310,7 @@ void CSimpleStakeResults::ShowOnTrackLight(const StakeMove& move) {
   TrackLightStates state = TrackLightStates::OnLine;
   if (-*tolerance > move.beyond) state = TrackLightStates::NegativeSide;
   if (*tolerance < move.beyond) state = TrackLightStates::PositiveSide;
+  // The staking light only guides the rod: one the instrument refuses leaves the screen's guidance to do it.
   std::ignore = iStakingTracklight(instrument, state);
 }
 
@@ -384,6 +385,7 @@ void CSimpleStakeDlg::OnDestroy() {
   ForceNormalDistanceMode();
   // A circle set on the stake point holds only for staking from this screen.
   if (m_circleReoriented) m_job.Setup().ClearStationSetup();
+  // A light that the instrument leaves on shows itself to the rod.
   if (m_stakingLight) std::ignore = iTrackLight(iGetInstrument(), false);
   CSimpleInstrumentScreen::OnDestroy();
 }
@@ -431,6 +433,7 @@ void CSimpleStakeDlg::ChooseStakePoint(const QString& name) {
   ForgetHeldDistance();
   m_guidance.SetState(CSimpleStakeResults::State::Turn);
   const InstrumentHandle instrument = iGetInstrument();
+  // Always true with an instrument: it only asks for the next live shot at once.
   std::ignore = iMakeHappenNowAsyncShot(instrument);
   ForceNormalDistanceMode();
   if (Can(InstCaps::StakingTrackLight)) m_stakingLight = iStakingTracklight(instrument, TrackLightStates::NoGuidance);
@@ -445,6 +448,7 @@ void CSimpleStakeDlg::ShowTurnGuidance() {
 }
 
 void CSimpleStakeDlg::ClearStakePoint() {
+  // A light that the instrument leaves on shows itself to the rod.
   if (std::exchange(m_stakingLight, false)) std::ignore = iStakingTracklight(iGetInstrument(), TrackLightStates::Off);
   m_measured = false;
   ForgetHeldDistance();
@@ -613,6 +617,7 @@ void CSimpleStakeDlg::TurnToDesignPoint() {
   // Only the progress window: without one, for want of a window or of a current target, the action goes on to its end
   // unwatched, and its outcome is checked as ever.
   std::ignore = progress.RunAction(InstrumentAction::Turning, false);
+  // A refused stop leaves the instrument as it was, and the turn below, which is checked, follows.
   std::ignore = iStop(instrument);
   bool turned = iTurnTo(instrument, m_guidance.GetSight()->circle, angles.m_zenithAngle, 0);
   while (turned && iWaitingForAsyncOp(instrument)) PumpPendingMessages();
@@ -748,6 +753,7 @@ void CSimpleStakeDlg::OnSettings() {
   m_guidance.UpdateGuidance(GetHeldShotCopy());
   if (GetSettings().GetSurveyUnits() != unit && m_guidance.GetState() != CSimpleStakeResults::State::NoPoint) {
     m_guidance.SetState(CSimpleStakeResults::State::Turn);
+    // Always true with an instrument: it only asks for the next live shot at once.
     std::ignore = iMakeHappenNowAsyncShot(iGetInstrument());
   }
 }
