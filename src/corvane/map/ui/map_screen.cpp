@@ -142,6 +142,7 @@ class CViewMap::TrackingPause {
     if (!m_outer) return;
     m_screen.m_paused = false;
     m_screen.m_map.ChooseSource();
+    // Without a position or a compass the map only stops following, which its marks standing still show.
     std::ignore = m_screen.m_map.StartTracking();
   }
   TrackingPause(const TrackingPause&) = delete;
@@ -310,6 +311,7 @@ void CViewMap::StoreConventionalPoint(CNewTrssPoint& builder) {
   if (m_map.GetDisplayOptions().showPointCoordinates) {
     ShowStoredPointDetails(label, point);
   } else {
+    // The count of lines added, which nothing needs.
     std::ignore = m_map.SetMessageLines({label});
   }
   m_map.GetResults().AddPointLines(point);
@@ -323,6 +325,7 @@ void CViewMap::StoreConventionalPoint(CNewTrssPoint& builder) {
 }
 
 void CViewMap::ShowStoredPointDetails(const QString& label, const CPointRecord& point) {
+  // The count of lines added, which nothing needs.
   std::ignore = m_map.SetMessageLines(
       {label, CoordinatesLine(point),
        Format("%1:%2", LoadResourceString(kElevationLabel), FormatElevation(point.GetElevation()))});
@@ -347,6 +350,7 @@ bool CViewMap::CanCloseAll(bool opening) {
       const QString typed = row.GetPointName();
       if (const QString free = m_job.Document().GetNextPointName(typed); free != typed) row.SetPointName(free);
     }
+    // Without a position or a compass the map only stops following, which its marks standing still show.
     std::ignore = m_map.StartTracking();
     m_map.RedrawAll();
   }
@@ -362,6 +366,7 @@ void CViewMap::OnInitDialog() {
   m_baseKnown = m_job.Setup().GetGnssSetup().GetGnssBasePoint() != nullptr;
   ApplySurveyMode();
   m_map.ChooseSource();
+  // Without a position or a compass the map only stops following, which its marks standing still show.
   std::ignore = m_map.StartTracking();
 }
 
@@ -508,6 +513,7 @@ void CViewMap::StoreGnssResult(CPointRecord& point, const CRtkPositionOutputData
   if (m_map.GetDisplayOptions().showPointCoordinates && point.GetGridLocation().HasPosition()) {
     ShowStoredPointDetails(label, point);
   } else {
+    // The count of lines added, which nothing needs.
     std::ignore = m_map.SetMessageLines({label});
   }
   m_map.GetResults().AddGnssPointReport(point, position, static_cast<int>(m_surveyRow.m_nPointExistsChoice), false);

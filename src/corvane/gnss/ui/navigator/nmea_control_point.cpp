@@ -323,6 +323,7 @@ void CNmeaNavigator::ReportCalibration(CCorvaneDoc& document) {
   MessageBoxByIdType(kSolvedAgain, MessageStyle::Information);
   CTrackMapCtrl& map = m_mapPage.GetMap();
   map.StopTracking();
+  // Without a position or a compass the map only stops following, which its marks standing still show.
   std::ignore = map.StartTracking();
   const QString note = FormatResourceStringValue(
       kCalibrationNote, FormatCoordinate(adjustment->origin.northing), FormatCoordinate(adjustment->origin.easting),

@@ -441,6 +441,7 @@ void CNmeaNavigator::OnDestroy() {
 
 void CNmeaNavigator::StartUpdates() {
   if (!m_timer.IsRunning()) std::ignore = m_timer.Start(this, kUpdateEvery);
+  // Without a position or a compass the map only stops following, which its marks standing still show.
   std::ignore = m_mapPage.GetMap().StartTracking();
 }
 
