@@ -419,6 +419,7 @@ CGpsEasyStartSurveyProjectionResultsPage::CGpsEasyStartSurveyProjectionResultsPa
 }
 
 void CGpsEasyStartSurveyProjectionResultsPage::OnInitDialog() {
+  // It solves nothing without pairs, or, told, without a site to start from; the page's verdict shows which.
   if (m_wizard.GetStartKind() == EasyStartKind::ProjectionResults) std::ignore = m_wizard.SolveCalibration();
   CGpsEasyStartSurveyProjectionPage::OnInitDialog();
   // Alone in the wizard, the page has nothing to go back to.
@@ -526,6 +527,8 @@ bool CGpsEasyStartSurveyProjectionResultsPage::CheckForBlunders() {
     std::ignore = m_wizard.StartStatusTimer();
     if (remove) {
       detector.ApplyToCalibration(m_calibration);
+      // CheckSolution tells the surveyor why it does not solve, and the verdict below shows the calibration as it
+      // stands.
       std::ignore = CheckSolution();
       EvaluateCalibration();
       return false;
@@ -547,6 +550,7 @@ bool CGpsEasyStartSurveyProjectionResultsPage::OnWizardFinish() {
   if (!m_pairs.IsModified()) return CGpsEasyStartSurveyProjectionPage::OnWizardFinish();
   if (!UpdateData()) return false;
   ShowDlgItem(kIdWizardFinish, false);
+  // CheckSolution tells the surveyor why it does not solve, and the verdict below shows the calibration as it stands.
   std::ignore = CheckSolution();
   EvaluateCalibration();
   return false;
@@ -556,6 +560,7 @@ void CGpsEasyStartSurveyProjectionResultsPage::OnCalibrationSettingsChanged(
     CProjectionCalibrationSettings::Method method) {
   using Method = CProjectionCalibrationSettings::Method;
   if (method == Method::ControlPoints) {
+    // CheckSolution tells the surveyor why it does not solve, and the verdict below shows the calibration as it stands.
     std::ignore = CheckSolution();
     EvaluateCalibration();
     return;
@@ -580,6 +585,7 @@ void CGpsEasyStartSurveyProjectionResultsPage::OnPairUseChanged() {
 void CGpsEasyStartSurveyProjectionResultsPage::OnMeasureCheckPoint() {
   if (!UpdateData()) return;
   if (MeasureControlPoint(true, &m_wizard.GetCalibrationTransformer()) != PromptOutcome::Measured) return;
+  // It solves nothing without pairs, or, told, without a site to start from; the verdict below shows which.
   std::ignore = m_wizard.SolveCalibration();
   EvaluateCalibration();
 }
