@@ -58,6 +58,7 @@ void RunStaticOccupationScreen(const JobHandle& job, Window* parent, bool warnIf
     const CGpsPostProcessSession* session = FindPostProcessSession(GetPostProcessSessions(), receiverId);
     if (!session || !session->m_occupying) MessageBoxById(kNotOccupying);
   }
+  // Only shown: whether the link outlived the status screen is for a caller that goes on with it.
   if (occupation.IsStarted()) std::ignore = ShowGnssStatus(parent, gnss_status_tabs::kStaticKinematic);
 }
 

@@ -321,6 +321,7 @@ bool GpsPostProcessScreen::ChooseNewAntenna() {
 
 void GpsPostProcessScreen::ShowStatusDetails() {
   Suspend();
+  // Only shown: whether the link outlived the status screen is for a caller that goes on with it.
   std::ignore = ShowGnssStatus(this);
   if (!rtkPortIsOpen(Receiver())) return CloseDialog(DialogResult::Cancel);
   StartUpdates();

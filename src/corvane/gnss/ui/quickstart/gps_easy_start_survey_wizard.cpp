@@ -611,6 +611,7 @@ bool CGpsEasyStartSurveyWizard::FinishPage() {
     const bool logsHere = m_basePage.m_loggingInterval != RawLoggingInterval::kNoLogging &&
                           rtkIsLoggingSetToHandHeld(ActiveReceiver(), toCollector) == rtkReceiverError::Ok &&
                           toCollector;
+    // Only shown: whether the link outlived the status screen is for a caller that goes on with it.
     std::ignore = ShowGnssStatus(this, logsHere ? gnss_status_tabs::kStaticKinematic : gnss_status_tabs::kReceiver);
     return true;
   }
@@ -814,6 +815,7 @@ bool CGpsEasyStartSurveyWizard::ConnectRoverAfterBase() {
   // Without a rover the base is only stored.
   if (StoreBasePoint(false) && RecordBaseAtKnownPoint()) {
     PlayFeedbackSound(FeedbackSound::Success);
+    // Only shown: whether the link outlived the status screen is for a caller that goes on with it.
     std::ignore = ShowGnssStatus(this);
   }
   CloseDialog(DialogResult::Cancel);
