@@ -108,8 +108,12 @@ bool CheckTargetHeights(double first, double second, TextId warning) {
 
 }  // namespace
 
+bool ExceedsAsShown(double distance, double limit) {
+  return AsDisplayed(distance) > AsDisplayed(limit);
+}
+
 bool ExceedsSightBalanceTolerance(double difference, double tolerance) {
-  return AsDisplayed(std::abs(difference)) > AsDisplayed(tolerance);
+  return ExceedsAsShown(std::abs(difference), tolerance);
 }
 
 LevelCheckResult CheckLevelGroundClearance(const LevelSettings& level, int position, LEV_Residual_Set* set,
@@ -126,7 +130,7 @@ LevelCheckResult CheckLevelSightLength(const LevelSettings& level, int position,
                                        double distance) {
   if (!level.checkMaxSightLength || level.method == LevelMethod::SingleWire || !set) return LevelCheckResult::Passed;
   bool& accepted = set->AcceptedExceedance(LevelCheck::SightLength, IsForesightPosition(position));
-  if (accepted || !(level.maxSightLength < distance)) return LevelCheckResult::Passed;
+  if (accepted || !ExceedsAsShown(distance, level.maxSightLength)) return LevelCheckResult::Passed;
   return Ask(framework::FormatResourceStringValue(kTooLong, FormatDistance(distance, kWithUnit),
                                                   FormatDistance(level.maxSightLength, kWithUnit)),
              accepted);

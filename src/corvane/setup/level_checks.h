@@ -36,9 +36,12 @@ enum class LevelCheckResult { Passed = 1, Cancel = 2, TakeAgain = 6 };
 [[nodiscard]] LevelCheckResult CheckLevelSightBalance(const LevelSettings& level, int position, LEV_Residual_Set* set,
                                                       double distance, bool perSetup, const CLevelLoopObject* loop);
 
-/// Whether a sight difference in metres is over its tolerance as the surveyor reads both, in the display unit at the
-/// shown decimals, so that a difference shown equal to the tolerance passes whatever the distances' last binary digit.
-/// The run's checks, the start page's balance and the closing summary all judge by it.
+/// Whether a distance in metres is longer than its limit as the surveyor reads both, in the display unit at the
+/// shown decimals, so that a sight shown equal to its limit passes whatever its last binary digit: 2.2 less 1.5 on the
+/// staff, times 100, is 70.00000000000001.
+[[nodiscard]] bool ExceedsAsShown(double distance, double limit);
+/// The same for the size of a sight difference against its balance tolerance. The run's checks, the start page's
+/// balance and the closing summary all judge by it.
 [[nodiscard]] bool ExceedsSightBalanceTolerance(double difference, double tolerance);
 
 /// The misclosure a loop of that length may have: the factor in millimetres per root kilometre, and both texts.

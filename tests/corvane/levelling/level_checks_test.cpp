@@ -47,6 +47,10 @@ class LevelChecks : public testing::Test {
 TEST_F(LevelChecks, GroundClearanceAndSightLengthAtTheirLimits) {
   EXPECT_EQ(CheckLevelGroundClearance(GetSettings().m_level, kBacksight, &set, 0.5), LevelCheckResult::Passed);
   EXPECT_EQ(CheckLevelSightLength(GetSettings().m_level, kBacksight, &set, 70.0), LevelCheckResult::Passed);
+  // Wires 2.2 and 1.5 times the stadia constant give 70.00000000000001: shown as 70.000 m, the limit itself.
+  constexpr double kStadiaConstant = 100;
+  EXPECT_EQ(CheckLevelSightLength(GetSettings().m_level, kBacksight, &set, (2.2 - 1.5) * kStadiaConstant),
+            LevelCheckResult::Passed);
 
   surveyor.ExpectMessage(kTooLow, DialogResult::Yes);
   EXPECT_EQ(CheckLevelGroundClearance(GetSettings().m_level, kBacksight, &set, 0.5 - 2e-5),

@@ -246,7 +246,7 @@ int CLevelPegTestShotsPrompt::RunChecks(const LevelShotRecord& shot) {
     }
   }
   if (level.checkMaxSightLength && method != LevelMethod::SingleWire && !set.m_bSightLengthAccepted[index] &&
-      IsSet(shot.distance) && shot.distance > level.maxSightLength) {
+      IsSet(shot.distance) && ExceedsAsShown(shot.distance, level.maxSightLength)) {
     if (!checked(Ask(framework::FormatResourceStringValue(kTooLong, FormatDistance(shot.distance, kWithUnit),
                                                           FormatDistance(level.maxSightLength, kWithUnit)),
                      &set.m_bSightLengthAccepted[index]))) {
