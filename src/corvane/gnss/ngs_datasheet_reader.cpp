@@ -74,6 +74,12 @@ bool InRange(double value, double low, double high) {
   return value >= low && value <= high;
 }
 
+/// A mark's height above the ellipsoid or the geoid: beyond this it is no mark on the earth but a damaged sheet.
+bool IsHeightOnEarth(double metres) {
+  constexpr double kFurthestHeightMetres = 1e5;
+  return std::abs(metres) <= kFurthestHeightMetres;
+}
+
 struct Dms {
   double degrees, minutes, seconds;
 };
@@ -136,7 +142,7 @@ bool ReadVerticalControl(const QString& line, CGpsDataSheetPoint& point) {
   const QString& value = height.words.front();
   // A height that is no number makes the sheet unreadable, as a bad position does, rather than a height of 0.
   const std::optional<double> metres = platform::ReadWholeDouble(value);
-  if (!metres) return false;
+  if (!metres || !IsHeightOnEarth(*metres)) return false;
   point.SetOrthometricHeight(*metres);
   point.AddProperty({"VERTICAL CONTROL", value});
   const Words skipped = TakeWords(height.rest, kHeightWordsSkipped);
@@ -177,7 +183,7 @@ bool ReadHorizontalControl(framework::CFileCE& file, const QString& line, CGpsDa
 
 bool ReadEllipsoidHeight(const QString& line, CGpsDataSheetPoint& point) {
   const std::optional<double> metres = platform::ReadWholeDouble(FirstWord(ValueOf(line)));
-  if (!metres) return false;
+  if (!metres || !IsHeightOnEarth(*metres)) return false;
   DataSheetPosition preferred;
   if (point.GetPreferredPosition(preferred)) {
     preferred.height = *metres;

@@ -31,6 +31,8 @@ constexpr double kMinutesPerDegree = 60;
 constexpr double kSecondsPerDegree = 3600;
 constexpr auto kAnyNumber = platform::NumberRange{};
 constexpr auto kMinutesOrSeconds = platform::NumberRange{0, 60, false, true};
+/// A mark's height: beyond this it is no mark on the earth but a damaged report.
+constexpr auto kHeightsOnEarth = platform::NumberRange::Between(-1e5, 1e5);
 
 /// The text of every descendant, as the document object model gives an element's text.
 class TextGatherer : public pugi::xml_tree_walker {
@@ -124,7 +126,7 @@ std::optional<FramePosition> ReadPosition(const pugi::xml_node& element) {
     return std::nullopt;
   }
 
-  const std::optional<double> metres = NumberOf(height);
+  const std::optional<double> metres = NumberOf(height, kHeightsOnEarth);
   if (!metres) return std::nullopt;
 
   const auto epoch = Required(element, {"EPOCH"});

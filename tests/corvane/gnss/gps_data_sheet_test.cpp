@@ -206,6 +206,7 @@ TEST(OpusSolutionReport, RefusesCutDamagedAndIncompleteReports) {
       {"<DEGREES>40</DEGREES>", "<DEGREES>91</DEGREES>", "LAT DEGREES 91 is out of range"},
       {"<DEGREES>254</DEGREES>", "<DEGREES>1e400</DEGREES>", "EAST_LONG DEGREES \"1e400\" is not a finite number"},
       {">1600.512<", ">1600,512<", "ELLIP_COORD EL_HEIGHT \"1600,512\" is not a number"},
+      {">1600.512<", ">-200000<", "ELLIP_COORD EL_HEIGHT -200000 is out of range"},
   };
   for (const auto& [from, to, message] : numbers) {
     QByteArray bad = report;

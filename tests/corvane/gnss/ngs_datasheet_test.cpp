@@ -116,6 +116,8 @@ TEST(NgsDatasheet, DropsTheMarkOfABrokenSheetAndKeepsTheOthers) {
       {"an ellipsoid height that is no number",
        QByteArray(mesa).replace("   1600.51  (meters)", "   1600.5l  (meters)")},
       {"an orthometric height that is no number", QByteArray(mesa).replace("- 1617.5 (meters)", "- inf (meters)")},
+      {"an orthometric height beyond the earth", QByteArray(mesa).replace("- 1617.5 (meters)", "- 1e300 (meters)")},
+      {"an ellipsoid height beyond the earth", QByteArray(mesa).replace("   1600.51  (meters)", "   -2e5  (meters)")},
       {"a horizontal line that ends the sheet", mesa.left(mesa.indexOf(" AA1234* NAVD"))},
   };
   // Each time the surveyor is told which mark is left out.
