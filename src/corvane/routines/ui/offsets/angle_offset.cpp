@@ -216,6 +216,8 @@ void COffsetShotAngle::MeasureAngleShot() {
 }
 
 bool COffsetShotAngle::StoreOffsetPoint() {
+  // The fields were taken, and refused where bad, as this measurement began; only its shots have come since, so
+  // they are taken again as they stand.
   std::ignore = UpdateData();
   m_angleShotTaken = false;
   if (!m_vertical) m_distanceShotTaken = false;

@@ -185,6 +185,8 @@ bool CDualPrismOffset::StoreDualPrismPoint() {
     m_prismB = {};
     return false;
   }
+  // The fields were taken, and refused where bad, as this measurement began; only its shots have come since, so
+  // they are taken again as they stand.
   std::ignore = UpdateData();
   CNewDualPrismOffsetPoint point(m_job.Document());
   point.m_name = m_pointName;
