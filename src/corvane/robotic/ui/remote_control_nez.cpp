@@ -190,6 +190,7 @@ void CRemoteControlNEZ::SetStoredShot(bool nameOnly, const QString& pointName, c
 }
 
 void CRemoteControlNEZ::SaveDescription() {
+  // A bad field is told by its own message and keeps the focus, and OK or Next saves again.
   if (m_created && m_dialog.m_callerDescription) std::ignore = UpdateData();
 }
 

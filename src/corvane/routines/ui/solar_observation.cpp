@@ -651,6 +651,7 @@ CSolarObservationCorrection::CSolarObservationCorrection(SolarCorrectionSettings
     : CDialogCE(kCorrectionLayout), m_target(settings), m_settings(settings) {
   ShowOkCancelButtons();
   OnClick(kConvergence, [this] {
+    // A bad field is told by its own message and keeps the focus, and OK or Next saves again.
     std::ignore = UpdateData();
     EnableFields();
   });

@@ -90,6 +90,7 @@ void CGpsModemTabCVBluetooth::RefreshDevices() {
   list.ResetContent();
   for (const QString& device : devices) list.AddString(device);
   LoadControls();
+  // A bad field is told by its own message and keeps the focus, and OK or Next saves again.
   std::ignore = UpdateData();
   if (m_device.isEmpty() && list.GetCount() > 0) {
     list.SetCurSel(0);

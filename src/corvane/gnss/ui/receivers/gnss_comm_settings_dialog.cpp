@@ -129,6 +129,7 @@ bool CGnssSerialTab::MakeReceiverActive(TextId failure) {
 }
 
 void CGnssSerialTab::OnSetReceiverPort() {
+  // A bad field is told by its own message and keeps the focus, and OK or Next saves again.
   std::ignore = UpdateData();
   if (!MakeReceiverActive(kSetPortFailed)) return;
   CRtkReceiverInfo identity;
@@ -144,6 +145,7 @@ void CGnssSerialTab::OnSetReceiverPort() {
 
 void CGnssSerialTab::OnAutoDetect() {
   const CWaitCursor wait;
+  // A bad field is told by its own message and keeps the focus, and OK or Next saves again.
   std::ignore = UpdateData();
   if (!MakeReceiverActive(kSearchFailed)) return;
   int found = 0;

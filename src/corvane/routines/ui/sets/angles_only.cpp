@@ -63,6 +63,7 @@ QString CAnglesOnlyMeasurement::GetTitle() const {
 
 void CAnglesOnlyMeasurement::OnModeClicked() {
   m_radioClicked = true;
+  // A bad field is told by its own message and keeps the focus, and OK or Next saves again.
   std::ignore = UpdateData();
 }
 

@@ -337,6 +337,7 @@ void CStakeToPolylineRemote::OnRemoteControl() {
   if (!iGetCaps(iGetInstrument(), InstCaps::RemoteControl)) return;
   const CWaitCursor wait;
   StopTracking();
+  // A bad field is told by its own message and keeps the focus, and OK or Next saves again.
   std::ignore = UpdateData();
   const JobHandle& job = m_stakeWizard.Job();
   CRemoteControl remote(job, job.Document().GetNextPointName({}), false, false, this);

@@ -53,6 +53,7 @@ void CEditCreateGridFile::OnInitDialog() {
 }
 
 void CEditCreateGridFile::OnBrowse() {
+  // A bad field is told by its own message and keeps the focus, and OK or Next saves again.
   (void)UpdateData();
   framework::CFileDialogCE chooser(
       true, {}, {}, framework::FileDialogFlags::FileMustExist | framework::FileDialogFlags::FolderMustExist,
