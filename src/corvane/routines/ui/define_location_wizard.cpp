@@ -169,6 +169,7 @@ PageChoice CDefLocationSetup::OnWizardNext() {
   if (IsConventional()) {
     double distance = kUnset;
     double height = kUnset;
+    // Always true: it only fills the turn values, which are empty without a station setup.
     std::ignore = wizard->ComputeTurnValues(location, wizard->m_turnAngle, wizard->m_turnZenith, distance, height);
     wizard->TurnToDesign(false);
   }
@@ -254,6 +255,7 @@ void CDefineLocationWizard::StakeLocation(const CLocation& location) {
   m_gunPage.m_singleShot = m_gunPage.m_closeAfterStore = true;
   double distance = kUnset;
   double height = kUnset;
+  // Always true: it only fills the turn values, which are empty without a station setup.
   std::ignore = ComputeTurnValues(location, m_turnAngle, m_turnZenith, distance, height);
   if (SkipsSolutionPage()) {
     SetStartPage(m_gunPage);

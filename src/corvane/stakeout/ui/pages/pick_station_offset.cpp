@@ -216,6 +216,7 @@ PageChoice CPickStationAndOffset::OnWizardNext() {
   if (IsConventional()) {
     double distance = kUnset;
     double height = kUnset;
+    // Always true: it only fills the turn values, which are empty without a station setup.
     std::ignore = wizard->ComputeTurnValues(wizard->m_designLocation, wizard->m_turnAngle, wizard->m_turnZenith,
                                             distance, height);
     wizard->TurnToDesign(false);

@@ -174,6 +174,7 @@ PageChoice CStakePoint::OnWizardNext() {
   wizard->m_target.m_designElevation = location.z;
   double distance = kUnset;
   double height = kUnset;
+  // Always true: it only fills the turn values, which are empty without a station setup.
   std::ignore = wizard->ComputeTurnValues(location, wizard->m_turnAngle, wizard->m_turnZenith, distance, height);
   wizard->TurnToDesign(false);
 

@@ -129,6 +129,7 @@ void TurnTo(CStakeWizardBaseClass& wizard, bool force) {
   if (!IsConventionalMode()) return;
   double horizontalDistance = kUnset;
   double verticalDistance = kUnset;
+  // Always true: it only fills the turn values, which are empty without a station setup.
   std::ignore = wizard.ComputeTurnValues(wizard.m_designLocation, wizard.m_turnAngle, wizard.m_turnZenith,
                                          horizontalDistance, verticalDistance);
   wizard.TurnToDesign(force);
