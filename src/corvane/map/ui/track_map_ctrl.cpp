@@ -53,6 +53,7 @@ constexpr TextId kNoPosition{4505};
 constexpr TextId kNoReceiverPosition{2286};
 constexpr TextId kSolutionLine{7632};
 constexpr TextId kPrecisionLine{7633};
+constexpr TextId kSolutionSummary{6969};
 /// Between the baselines of the guidance text's two lines, in pixels of the reference screen.
 constexpr int kLineStep = 10;
 constexpr TextId kStanding{4507};
@@ -288,20 +289,69 @@ bool CTrackMapCtrl::UpdatePosition() {
     RedrawAll();
   }
   if (rtkNeedToShowRTKRangeWarning(receiver)) rtkShowRTKRangeWarning(receiver);
+  CLocation location;
+  if (!TakeReceiverGrid(position, location)) return false;
+  // Against a base that is set up, only a solution that the criteria could take is a position.
+  if (m_source == TrackSource::Receiver && gnss.IsGnssSetupComplete() && !IsTrackedSolution(position.m_solutionType)) {
+    return false;
+  }
+  AcceptPosition(location);
+  return true;
+}
+
+bool CTrackMapCtrl::TakeReceiverGrid(const CRtkPositionOutputData& position, CLocation& grid) {
+  CCorvaneDoc* job = GetJob();
+  if (!job) return false;
   const LatLngHt& mark = position.m_position;
-  const std::optional<Coordinates> grid = job->GetCurrentSetup().GetProjectionEngine().Convert(
+  const std::optional<Coordinates> converted = job->GetCurrentSetup().GetProjectionEngine().Convert(
       components::CoordinateKind::Wgs84, {mark.latitude, mark.longitude, mark.height},
       components::CoordinateKind::Grid);
-  if (!grid) return false;
-  const CLocation location(grid->second, grid->first, grid->third);
+  if (!converted) return false;
+  grid = CLocation(converted->second, converted->first, converted->third);
   const SolutionType solution = position.m_solutionType;
   const bool none =
       solution == SolutionType::Other || solution == SolutionType::NoPosition || solution == SolutionType::Unusable;
-  m_positions.fallback = none ? CLocation::InitNull() : location;
-  // Against a base that is set up, only a solution that the criteria could take is a position.
-  if (m_source == TrackSource::Receiver && gnss.IsGnssSetupComplete() && !IsTrackedSolution(solution)) return false;
-  AcceptPosition(location);
+  m_positions.fallback = none ? CLocation::InitNull() : grid;
   return true;
+}
+
+QString ReceiverSummaryText(const CRtkPositionOutputData& position) {
+  if (position.m_error != rtkReceiverError::Ok) return framework::LoadResourceString(kNoReceiverPosition);
+  return framework::FormatResourceToString(kSolutionSummary, GetSolutionTypeText(position.m_solutionType),
+                                           FormatDistance(position.m_horizontalPrecision, kWithUnit),
+                                           FormatDistance(position.m_verticalPrecision, kWithUnit));
+}
+
+CTrackGpsActiveMapCtrl::CTrackGpsActiveMapCtrl(Window* owner) : CTrackMapCtrl(owner) {
+  if (GetSourceKind() != TrackSource::PositionReceiver) SetSourceKind(TrackSource::Receiver);
+  // Nothing is known until the screen hands the map its first solution.
+  ReceiverPosition().m_error = rtkReceiverError::Failed;
+}
+
+bool CTrackGpsActiveMapCtrl::PollSource() {
+  BeginUpdate();
+  const CRtkPositionOutputData& position = ReceiverPosition();
+  if (position.m_error != rtkReceiverError::Ok) return false;
+  CLocation location;
+  if (!TakeReceiverGrid(position, location)) return false;
+  const SolutionType solution = position.m_solutionType;
+  if (GetSourceKind() == TrackSource::Receiver &&
+      (solution == SolutionType::Other || solution == SolutionType::NoPosition)) {
+    return false;
+  }
+  AcceptPosition(location);
+  if (!std::exchange(m_roverSeen, true) && !m_view.GetVisibleWindow().Contains(location.x, location.y)) {
+    CentreViewOn(location);
+  }
+  return true;
+}
+
+QString CTrackGpsActiveMapCtrl::GetGuidanceText(const Motion& /*motion*/) const {
+  return GetReceiverSummaryText();
+}
+
+QString CTrackMapCtrl::GetReceiverSummaryText() const {
+  return ReceiverSummaryText(*m_receiverPosition);
 }
 
 QString CTrackMapCtrl::GetReceiverReadingsText() const {
@@ -426,9 +476,7 @@ void CTrackMapCtrl::Follow() {
       state.recentreRequested = false;
       UpdateFollowCrosshair(false);
       state.lastTrackedPosition = position;
-      const double halfWidth = m_view.GetWindow().Width() / 2.0;
-      const double halfHeight = m_view.GetWindow().Height() / 2.0;
-      ZoomToExtents({position.x - halfWidth, position.x + halfWidth, position.y + halfHeight, position.y - halfHeight});
+      CentreViewOn(position);
       UpdateFollowCrosshair(true);
       return;
     }
@@ -438,6 +486,12 @@ void CTrackMapCtrl::Follow() {
     state.lastTrackedPosition = position;
     UpdateFollowCrosshair(state.following);
   }
+}
+
+void CTrackMapCtrl::CentreViewOn(const CLocation& location) {
+  const double halfWidth = m_view.GetWindow().Width() / 2.0;
+  const double halfHeight = m_view.GetWindow().Height() / 2.0;
+  ZoomToExtents({location.x - halfWidth, location.x + halfWidth, location.y + halfHeight, location.y - halfHeight});
 }
 
 void CTrackMapCtrl::DrawMap(QPainter& painter) {
@@ -641,6 +695,8 @@ bool CTrackMapCtrl::IsReflectorless() const {
 }
 
 void CTrackMapCtrl::DrawGuidanceText(QPainter& painter, const Motion& motion) {
+  // The prompt of a map command lies at the same foot of the map, and is what the surveyor reads while it lasts.
+  if (!m_messageLines.isEmpty()) return;
   const CJobFileDoc* job = GetJob();
   const bool scaleBar = m_bShowScaleBar && job && job->GetRecordDatabase().GetRecordCount() > 0;
   constexpr int kAboveScaleBar = 16;

@@ -35,6 +35,8 @@ class CTrackMapCtrl : public CMapCtrl {
   [[nodiscard]] const CShotData& GetCurrentShot() const { return m_currentShot; }
   /// The receiver's latest solution, when the receiver is the source.
   [[nodiscard]] const rtk::CRtkPositionOutputData& GetReceiverPosition() const { return *m_receiverPosition; }
+  /// The receiver's solution and its precisions on one line.
+  [[nodiscard]] QString GetReceiverSummaryText() const;
   void ClearReceiverPosition();
 
   void GetDataExtents(PlanExtents& extents) const override;
@@ -45,7 +47,7 @@ class CTrackMapCtrl : public CMapCtrl {
   /// The line at the foot of the map: with the survey buttons, what the instrument reads; otherwise how far the
   /// target lies, or how the surveyor moves.
   /// One line, or two, one below the other.
-  [[nodiscard]] QString GetGuidanceText(const Motion& motion) const;
+  [[nodiscard]] virtual QString GetGuidanceText(const Motion& motion) const;
   /// The symbol of the position as last drawn; none for the arrow of a moving position.
   [[nodiscard]] std::optional<IconId> GetPositionIcon() const { return m_positionIcon; }
 
@@ -61,6 +63,11 @@ class CTrackMapCtrl : public CMapCtrl {
   void BeginUpdate() { m_positions.Shift(); }
   /// The position that the update found.
   void AcceptPosition(const CLocation& location);
+  /// Moves the view, at its scale, so that the location lies at its centre.
+  void CentreViewOn(const CLocation& location);
+  /// The receiver's solution on the grid, with the fallback that it leaves; false when it cannot be converted.
+  [[nodiscard]] bool TakeReceiverGrid(const rtk::CRtkPositionOutputData& position, CLocation& grid);
+  [[nodiscard]] rtk::CRtkPositionOutputData& ReceiverPosition() { return *m_receiverPosition; }
 
  private:
   [[nodiscard]] bool StartReceiverUpdates();
@@ -103,7 +110,29 @@ class CTrackMapCtrl : public CMapCtrl {
   bool m_compassOnly = false;  ///< tracking started without a source, for the compass heading alone
 };
 
+/// The map of the GNSS occupation screen. The screen runs the receiver and hands the map each solution it polls, so the
+/// map starts, stops and asks the receiver nothing; its line at the foot says what the solution is.
+class CTrackGpsActiveMapCtrl : public CTrackMapCtrl {
+ public:
+  /// Its positions are the receiver's, whatever the survey mode would choose.
+  explicit CTrackGpsActiveMapCtrl(Window* owner = nullptr);
+
+  /// The solution that the next paint shows; one with an error shows none.
+  void SetReceiverPosition(const rtk::CRtkPositionOutputData& position) { ReceiverPosition() = position; }
+  [[nodiscard]] QString GetGuidanceText(const Motion& motion) const override;
+
+ protected:
+  bool StartSource() override { return true; }
+  void StopSource() override {}
+  bool PollSource() override;
+
+ private:
+  bool m_roverSeen = false;  ///< the first position is brought into view, where the surveyor looks for himself
+};
+
 /// What the map reads of a receiver in its survey mode: the solution above, the precisions below.
 [[nodiscard]] QString ReceiverReadingsText(const rtk::CRtkPositionOutputData& position);
+/// The same on one line.
+[[nodiscard]] QString ReceiverSummaryText(const rtk::CRtkPositionOutputData& position);
 
 }  // namespace corvane

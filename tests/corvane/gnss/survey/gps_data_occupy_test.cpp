@@ -7,13 +7,16 @@
 #include "corvane/controls/electronic_level_bubble.h"
 #include "corvane/document/gnss_observation.h"
 #include "corvane/document/job_document.h"
+#include "corvane/format/distance_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/gnss/survey/remembered_gnss_values.h"
 #include "corvane/gnss/ui/gnss_commands.h"
+#include "corvane/gnss/ui/survey/gps_measurement_base.h"
 #include "corvane/jobdata/point_record.h"
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/ui/map_ctrl.h"
+#include "corvane/map/ui/track_map_ctrl.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "framework/text/resource_strings.h"
@@ -139,6 +142,31 @@ TEST_F(Occupation, APositionAtTheOriginIsNone) {
   EXPECT_FALSE(job.GetPointDatabase().FindPointByName("1"));
 }
 
+// The map tracks the rover that the screen reads, and its line at the foot gives the solution and its precisions.
+TEST_F(Occupation, TheMapTracksTheRoverAndGivesItsSolutionAtItsFoot) {
+  constexpr ControlId kMap{536};
+  Measure("1", "Post", [&] {
+    const auto* map = dynamic_cast<const CTrackGpsActiveMapCtrl*>(surveyor.Find(kMap));
+    ASSERT_NE(map, nullptr);
+    CRtkPositionOutputData where;
+    where.m_position = rover->m_position;
+    const std::optional<CLocation> grid = ComputeGridOfPosition(job.GetCurrentSetup(), where);
+    ASSERT_TRUE(grid);
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+      return map->GetPositions().current.HorizontalDistanceTo(*grid) < 0.001 && map->GetPositionIcon().has_value();
+    })) << "the rover's symbol stands where it is";
+    const CRtkPositionOutputData& read = map->GetReceiverPosition();
+    EXPECT_EQ(map->GetGuidanceText({}), FormatResourceToString(TextId{6969}, GetSolutionTypeText(read.m_solutionType),
+                                                               FormatDistance(read.m_horizontalPrecision, kWithUnit),
+                                                               FormatDistance(read.m_verticalPrecision, kWithUnit)));
+    for (const auto& [size, suffix] : {std::pair{QSize(480, 560), "_small"}, std::pair{QSize(900, 700), ""}}) {
+      surveyor.Resize(size);
+      surveyor.Picture(QString("gnss_occupation_tracking") + suffix);
+    }
+    surveyor.Cancel();
+  });
+}
+
 // The map that every GNSS point is measured on is the job map's own: its menu on a held finger, its snapping tool,
 // and on leaving it the view it was left at.
 TEST_F(Occupation, TheMapOffersItsMenuItsSnappingToolAndKeepsItsView) {
@@ -220,16 +248,20 @@ TEST_F(Occupation, LoggingByDistanceAlongAWalkStoresAPointEachTimeTheLastIsPasse
 }
 
 // A logged point that the job cannot take stops the updates, and the screen stays for the surveyor to go on or close
-// it: the rover goes from its map, which would otherwise show it live where it was last heard.
+// it: the rover's map says there is no position, where it would otherwise show the rover live where it was last heard.
 TEST_F(Occupation, ALoggedPointThatTheJobCannotTakeStopsTheUpdatesAndTakesTheRoverFromTheMap) {
   constexpr ControlId kMap{536};
   constexpr TextId kPointNotStored{8931};
+  constexpr TextId kNoPosition{2286};
   const double sevenMetres = 7 / 6378137.0;
   LogByDistance([&] {
     const auto& screen = dynamic_cast<const CGpsDataOccupy&>(surveyor.Front());
-    const auto* map = dynamic_cast<const CMapCtrl*>(surveyor.Find(kMap));
+    const auto* map = dynamic_cast<const CTrackGpsActiveMapCtrl*>(surveyor.Find(kMap));
     ASSERT_NE(map, nullptr);
-    const auto roverShown = [&] { return map->GetPreviewItems().locations.size() == 1; };
+    const auto roverShown = [&] {
+      return map->GetPositions().current.HasPosition() && !map->GetPositions().IsStale() &&
+             map->GetGuidanceText({}) != LoadResourceString(kNoPosition);
+    };
     EXPECT_TRUE(::test::Surveyor::WaitUntil(roverShown)) << "the rover is tracked";
     {
       const ::test::FileSizeLimit full(QFileInfo(job.GetJobFilePath()).size());

@@ -11,7 +11,7 @@
 #include "corvane/gnss/survey/gnss_job_writes.h"
 #include "corvane/jobdata/point_database.h"
 #include "corvane/map/pick_mask.h"
-#include "corvane/map/ui/preview_map_ctrl.h"
+#include "corvane/map/ui/track_map_ctrl.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/receiver_prompts.h"
 #include "corvane/settings/settings.h"
@@ -62,7 +62,6 @@ constexpr TextId kWaitingText{3406};
 constexpr TextId kWaitingStatus{1144};
 constexpr TextId kPositionsReceived{2887};
 
-constexpr IconId kRoverIcon{20688};
 constexpr auto kNoValue = "- - -";
 constexpr auto kHorizontalLabel = "H";
 constexpr auto kVerticalLabel = "V";
@@ -171,7 +170,7 @@ CGpsDataOccupy::CGpsDataOccupy(const JobHandle& job, bool requireLevel, const QS
                                HasTiltSensor() ? kLevelLayout : kLayout, parent),
       m_pointName(pointName),
       m_description(description),
-      m_map(std::make_unique<CPreviewMapCtrl>()),
+      m_map(std::make_unique<CTrackGpsActiveMapCtrl>(this)),
       m_descriptionControl(descriptionControl) {
   m_newPoint.m_name = pointName;
   if (closeButton) {
@@ -264,6 +263,7 @@ void CGpsDataOccupy::OnInitDialog() {
   UpdateAcceptButton();
   LoadControls();
   StartUpdates();
+  std::ignore = m_map->StartTracking();  // the screen hands it each position: it has nothing of its own to start
 }
 
 void CGpsDataOccupy::OnCancel() {
@@ -299,7 +299,10 @@ void CGpsDataOccupy::OnUpdateTick() {
   if (!tick.IsDue(m_updateInterval)) return;
   ShowReceiverStatus();
   if (rtkNeedToShowRTKRangeWarning(ActiveReceiver())) rtkShowRTKRangeWarning(ActiveReceiver());
-  if (!m_link.m_updating) return;
+  if (!m_link.m_updating) {
+    ShowNoPositionOnMap();
+    return;
+  }
   if (!polled && !PollPosition()) return;
   TrackOnMap();
   if (!IsAutomaticLogging(m_occupationKind) || !m_logging) return;
@@ -313,20 +316,18 @@ void CGpsDataOccupy::OnUpdateTick() {
 void CGpsDataOccupy::StopUpdates() {
   const bool wasUpdating = IsUpdating();
   CGpsMeasurementBaseClass::StopUpdates();
-  if (wasUpdating && !IsUpdating() && m_map->IsWindow()) {
-    m_map->ClearPreviewItems();
-    m_map->RedrawPreviewLayer();
-  }
+  if (wasUpdating && !IsUpdating()) ShowNoPositionOnMap();
+}
+
+// Nothing is heard of the rover, and the map says so rather than show it live where it was.
+void CGpsDataOccupy::ShowNoPositionOnMap() {
+  CRtkPositionOutputData none;
+  none.m_error = rtkReceiverError::Failed;
+  m_map->SetReceiverPosition(none);
 }
 
 void CGpsDataOccupy::TrackOnMap() {
-  if (!m_map->IsWindow()) return;
-  m_map->ClearPreviewItems();
-  if (m_currentGrid.HasPosition() && !IsNoPosition(m_position.m_solutionType)) {
-    m_map->AddPreviewLocationWithLabel(m_currentGrid, m_pointName, kRoverIcon);
-    m_map->ZoomToPreviewExtents(true);
-  }
-  m_map->RedrawPreviewLayer();
+  m_map->SetReceiverPosition(m_polledPosition);
 }
 
 bool CGpsDataOccupy::IsStoreDue() {

@@ -15,7 +15,7 @@ class CCancelDialog;
 
 namespace corvane {
 
-class CPreviewMapCtrl;
+class CTrackGpsActiveMapCtrl;
 
 /// What the occupation screen measures: one point, or a sequence logged on one screen.
 enum class OccupationKind {
@@ -106,6 +106,7 @@ class CGpsDataOccupy : public CGpsMeasurementBaseClass {
   void UpdateAcceptButton();
   void ShowMembers();
   void TrackOnMap();
+  void ShowNoPositionOnMap();
   /// The status button, from the receiver's latest status.
   void ShowReceiverStatus();
   /// Without a level bubble, the map takes the status button's room while it is enlarged.
@@ -121,7 +122,7 @@ class CGpsDataOccupy : public CGpsMeasurementBaseClass {
   [[nodiscard]] bool RequiresLevel() const { return m_occupationKind == OccupationKind::LogByTimeWhileLevel; }
   [[nodiscard]] double SecondsSince(Clock::time_point start) const;
 
-  std::unique_ptr<CPreviewMapCtrl> m_map;
+  std::unique_ptr<CTrackGpsActiveMapCtrl> m_map;
   C3dLevelBubbleCtrl m_levelBubble;
   CGpsStatusNEZButton m_statusButton{true};
   CSimpleScrollButton m_viewToggle;
