@@ -20,6 +20,7 @@ struct SectionOffsets {
 /// The summed widths and rises of the first `count` segments.
 SectionOffsets SumFirstSegments(const CRoadTemplate& roadTemplate, int count) {
   SectionOffsets sums;
+  // False only for an index past the template's points, where the sums are those of the whole template.
   if (count > 0) std::ignore = roadTemplate.GetCumulativeOffsetAndRise(count - 1, sums.width, sums.rise);
   return sums;
 }

@@ -407,11 +407,13 @@ COffsetStakingPickStation::COffsetStakingPickStation()
   m_offsetRow.m_bSigned = true;
   OnClick(kKindLeft, [this] {
     if (!UpdateDataWithMode(false)) return;
+    // Not a failure: whether the point moved or wrapped round the ring, which only the automatic advance needs.
     std::ignore = MoveOffsetKindLeft(m_wizard->m_choice, m_wizard->Section());
     OnKindMoved();
   });
   OnClick(kKindRight, [this] {
     if (!UpdateDataWithMode(false)) return;
+    // Not a failure: whether the point moved or wrapped round the ring, which only the automatic advance needs.
     std::ignore = MoveOffsetKindRight(m_wizard->m_choice, m_wizard->Section());
     OnKindMoved();
   });
@@ -425,6 +427,7 @@ COffsetStakingPickStation::COffsetStakingPickStation()
     if (!StepStation(m_interval))
       MessageBoxText(FormatResourceStringValue(kBeyondTheLine, FormatStation(m_stepBase + m_interval)));
   });
+  // Where the receiver's antenna cannot be read the wizard ends itself; nothing is left for the page to do.
   OnClick(kSetup, [this] { std::ignore = RunStakeSetupButton(m_wizard->Job(), *this); });
   OnClick(kHorizontalOffsetOn, [this] { OnOffsetCheck(kHorizontalOffsetOn, kHorizontalOffset); });
   OnClick(kVerticalOffsetOn, [this] { OnOffsetCheck(kVerticalOffsetOn, kVerticalOffset); });

@@ -500,12 +500,14 @@ void CStakeRoad::OnPointMoved() {
 // waits for them to read.
 void CStakeRoad::OnPointRight() {
   if (!m_section) return;
+  // Not a failure: whether the point moved or wrapped round the ring, which only the automatic advance needs.
   std::ignore = MoveRoadStakePointRight(m_wizard->m_choice, m_section->LeftCount(), m_section->RightCount());
   OnPointMoved();
 }
 
 void CStakeRoad::OnPointLeft() {
   if (!m_section) return;
+  // Not a failure: whether the point moved or wrapped round the ring, which only the automatic advance needs.
   std::ignore = MoveRoadStakePointLeft(m_wizard->m_choice, m_section->LeftCount(), m_section->RightCount());
   OnPointMoved();
 }
@@ -545,6 +547,7 @@ void CStakeRoad::OnAutoAdvanceSettings() {
 }
 
 void CStakeRoad::OnSetup() {
+  // Where the receiver's antenna cannot be read the wizard ends itself; nothing is left for the page to do.
   std::ignore = RunStakeSetupButton(m_job, *this);
 }
 

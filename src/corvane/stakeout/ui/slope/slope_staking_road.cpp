@@ -100,6 +100,7 @@ bool IsConventional() {
 CLocation PointPair(const CRoadTemplate& side, int index, bool left) {
   double width = 0;
   double rise = 0;
+  // False only for an index past the template's points, where the sums are those of the whole template.
   if (side.GetSegmentCount() > 0) std::ignore = side.GetCumulativeOffsetAndRise(index, width, rise);
   return {left ? -width : width, rise};
 }
@@ -295,6 +296,7 @@ CSlopeStakingRoadPage::CSlopeStakingRoadPage(CSlopeStakingRoadWizardBase& wizard
       m_interval(GetJobRoads(wizard.Job().Document()).RoadInterval()) {
   SetHelpId(kRoadPageHelp);
   OnClick(kNextStation, [this] { StepStation(); });
+  // Where the receiver's antenna cannot be read the wizard ends itself; nothing is left for the page to do.
   OnClick(kSetup, [this] { std::ignore = RunStakeSetupButton(m_wizard.Job(), *this); });
   OnMessage(kMsgRowEdited, [this] {
     OnStationEdited();

@@ -294,6 +294,7 @@ CSlopeStakingPickStation::CSlopeStakingPickStation(CSlopeStakingWizardBaseClass&
   OnClick(kStepStation, [this] { StepStation(); });
   OnClick(kPreviousHinge, [this] { MoveHinge(-1); });
   OnClick(kNextHinge, [this] { MoveHinge(1); });
+  // Where the receiver's antenna cannot be read the wizard ends itself; nothing is left for the page to do.
   OnClick(kSetup, [this] { std::ignore = RunStakeSetupButton(m_wizard.Job(), *this); });
   for (const ControlId edit : {kFillSlope, kCutSlope}) {
     OnChange(edit, [this] {

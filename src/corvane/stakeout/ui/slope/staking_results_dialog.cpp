@@ -239,6 +239,7 @@ void CStakingResultsDlg::AddTemplateCutFillLines() {
     m_resultList.AddLine(Format("%s #%d", Text(sideWord), i + 1), segment ? segment->GetName() : QString());
     double width = 0;
     double rise = 0;
+    // False only for an index past the template's points, where the sums are those of the whole template.
     std::ignore = side.GetCumulativeOffsetAndRise(i, width, rise);
     if (known) {
       AddCutFillLine({}, staked - (centreline + rise));
@@ -325,6 +326,7 @@ void CSlopeStakingResultsDlg::AddTemplateCutFillLines() {
   for (int i = 0; i < side.GetSegmentCount(); ++i) {
     double width = 0;
     double rise = 0;
+    // False only for an index past the template's points, where the sums are those of the whole template.
     std::ignore = side.GetCumulativeOffsetAndRise(i, width, rise);
     m_resultList.AddLine(kTemplate, side.GetName());
     m_resultList.AddLine(Format("%s %d", Text(kPointWord), i + 1), side.GetSegment(i)->GetName());
