@@ -56,10 +56,12 @@ TEST(ExchangeValues, SwitchesReleasesAndNames) {
   EXPECT_EQ(ProductVersionText(2), "501");
   EXPECT_EQ(ProductVersionText(701), "500");
 
-  for (const char16_t* name : {u"1-2", u"10", u"A0", u"\u00e9t\u00e9"})
+  // The printable ASCII from '!' to '~' but the eight forbidden, and Latin-1 letters.
+  for (const char16_t* name : {u"1-2", u"10", u"A0", u"\u00e9t\u00e9", u"!", u"~", u"#'()*+,./:;<=>?@^_`|\"A"})
     EXPECT_TRUE(IsValidExchangePointName(name)) << QString::fromUtf16(name).toStdString();
-  for (const char16_t* name : {u"", u"0", u"000", u"P 1", u"P{1}", u"$A", u"a\tb", u"\u0100", u"x\u0085"})
-    EXPECT_FALSE(IsValidExchangePointName(name));
+  for (const char16_t* name : {u"", u"0", u"000", u"P 1", u"P{1}", u"$A", u"a\tb", u"\u0100", u"x\u0085", u"A%", u"A&",
+                               u"A[", u"A\\", u"A]", u"A}", u"A\u007f", u"\u001f"})
+    EXPECT_FALSE(IsValidExchangePointName(name)) << QString::fromUtf16(name).toStdString();
   EXPECT_TRUE(IsValidIdentifier(u"Stn_10"));
   for (const char16_t* name : {u"", u"00", u"A-1", u"\u00e9"}) EXPECT_FALSE(IsValidIdentifier(name));
 

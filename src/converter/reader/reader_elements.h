@@ -3,7 +3,6 @@
 #include <pugixml.hpp>
 
 #include <array>
-#include <cstring>
 #include <optional>
 
 #include <QString>
@@ -44,6 +43,14 @@ struct NamedChildren {
   std::array<bool, Count> repeated{};
 };
 
+/// Whether two element names are the same, compared here rather than by a call for each of the few short names that a
+/// point's children are tried against.
+[[nodiscard]] constexpr bool SameName(const char* name, const char* other) {
+  for (; *name != '\0'; ++name, ++other)
+    if (*name != *other) return false;
+  return *other == '\0';
+}
+
 /// Finds them in one walk through the children, where a look-up for each name, and for another of it, walked them
 /// again each time. The names differ from one another.
 template <std::size_t Count>
@@ -53,7 +60,7 @@ template <std::size_t Count>
   for (const pugi::xml_node& child : parent.children()) {
     const char* name = child.name();
     for (std::size_t at = 0; at < Count; ++at) {
-      if (names[at][0] != name[0] || std::strcmp(names[at], name) != 0) continue;
+      if (!SameName(names[at], name)) continue;
       if (found.first[at]) {
         found.repeated[at] = true;
       } else {

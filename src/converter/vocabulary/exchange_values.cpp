@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <string_view>
 
 #include <QDateTime>
 
@@ -45,20 +46,29 @@ constexpr const char* kUnknownRelease = "500";
 
 constexpr int kAzimuthDecimals = 11;
 constexpr char16_t kHighestNameCharacter = 0xFF;
-constexpr QStringView kForbiddenNameCharacters = u"$%&[\\]{}";
+/// All of them ASCII.
+constexpr std::string_view kForbiddenNameCharacters = "$%&[\\]{}";
 
 bool IsOnlyZeros(QStringView name) {
   return std::all_of(name.begin(), name.end(), [](QChar c) { return c == u'0'; });
 }
 
-bool IsAllowedInPointName(QChar c) {
-  // Nearly every name is ASCII, whose blanks and control characters lie at either end, without Unicode's tables.
-  constexpr char16_t kFirstBeyondAscii = 0x80;
+constexpr char16_t kFirstBeyondAscii = 0x80;
+
+/// Of each ASCII character, whether a point name may hold it: neither a blank, a control character nor a forbidden one.
+constexpr std::array<bool, kFirstBeyondAscii> kAllowedAscii = [] {
   constexpr char16_t kDelete = 0x7F;
+  std::array<bool, kFirstBeyondAscii> allowed{};
+  for (char16_t code = u' ' + 1; code < kDelete; ++code) allowed[code] = true;
+  for (const char forbidden : kForbiddenNameCharacters) allowed[static_cast<unsigned char>(forbidden)] = false;
+  return allowed;
+}();
+
+bool IsAllowedInPointName(QChar c) {
+  // Nearly every name is ASCII, told by a table of its own, without Unicode's tables or a search of the forbidden.
   const char16_t code = c.unicode();
-  if (code < kFirstBeyondAscii) return code > u' ' && code != kDelete && !kForbiddenNameCharacters.contains(c);
-  return code <= kHighestNameCharacter && !c.isSpace() && c.category() != QChar::Other_Control &&
-         !kForbiddenNameCharacters.contains(c);
+  if (code < kFirstBeyondAscii) return kAllowedAscii[code];
+  return code <= kHighestNameCharacter && !c.isSpace() && c.category() != QChar::Other_Control;
 }
 
 bool IsAllowedInIdentifier(QChar c) {
