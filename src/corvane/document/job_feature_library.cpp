@@ -325,7 +325,7 @@ class CodedPointLookAhead {
   [[nodiscard]] const CodedPointReads& Reads(std::size_t index) const { return m_reads[index]; }
 
  private:
-  static constexpr std::size_t kBlock = 16;
+  static constexpr std::size_t kBlock = 32;
 
   /// Asks for the cache line that holds the value.
   static void Ask(const auto& value) { __builtin_prefetch(&value); }
