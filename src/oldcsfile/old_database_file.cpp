@@ -265,7 +265,7 @@ Datum ReadDatum(RecordReader& r, Datum::Kind kind) {
 }
 
 void ReadCommonZone(RecordReader& r, Zone& zone) {
-  (void)r.Byte();  // any value
+  (void)r.Byte();  // read past: any value is taken
   zone.units = r.Units();
   zone.area = r.Area();
   zone.datum = r.Int();
@@ -319,7 +319,7 @@ void ReadProjection(RecordReader& r, Zone& zone) {
 }
 
 void ReadCommonSite(RecordReader& r, UnitsBlock& units, AreaBlock& area, GeoidReference& geoid) {
-  (void)r.Byte();  // any value
+  (void)r.Byte();  // read past: any value is taken
   units = r.Units();
   area = r.Area();
   geoid = r.Geoid();

@@ -223,7 +223,7 @@ void CDurationEngine::Render(const FieldValues& items, const std::array<bool, kC
           std::ignore = m_number.SetDecimalPlaces(last ? places : 0);  // cannot fail: a count the engine held or chose
           std::ignore =
               m_number.SetTrailingZeros(last ? trailingZeros : 0);      // cannot fail: a count the engine held or chose
-          std::ignore = m_number.FormatTo(items[item.field], builder);  // a finite value
+          std::ignore = m_number.FormatTo(items[item.field], builder);  // cannot fail: a finite value
         }
         break;
       case MaskItem::Kind::Literal:

@@ -170,7 +170,7 @@ class UnpackedFiles {
     const QString temporary = UniqueNameBeside(destination);
     File file;
     if (!file.Open(temporary, OpenMode::CreateNew) || !file.Write(bytes) || !file.Sync() || !file.Close()) {
-      std::ignore = RemoveFile(temporary);  // what there is of it
+      std::ignore = RemoveFile(temporary);  // what there is of it; the next restore removes one left
       return false;
     }
     m_files.emplace_back(temporary, destination);

@@ -380,7 +380,7 @@ CBackupRestore::~CBackupRestore() {
   Memory().withSnapshot = m_withSnapshot;
   if (!m_file.IsOpen()) return;
   const bool isEmpty = m_file.Entries().empty();
-  std::ignore = m_file.Close();  // each entry was synced as it was added
+  std::ignore = m_file.Close();  // each entry was synced as it was added: nothing is lost
   if (isEmpty) DeleteFileWithRetry(m_backupPath);
 }
 

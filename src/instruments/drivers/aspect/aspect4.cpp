@@ -457,7 +457,7 @@ bool CAspect4::MeasureDistance(std::uint32_t& flags, CShotData& shot) {
     }
     // The replies read next decide.
     std::ignore = SendTargetType();
-    std::ignore = SendMeasureCommand();  // As above.
+    std::ignore = SendMeasureCommand();  // as above: the reply read next decides
     if (count < 2) {
       count = 1;
     } else {
@@ -469,10 +469,10 @@ bool CAspect4::MeasureDistance(std::uint32_t& flags, CShotData& shot) {
   PurgePort(*this);
   // The reply read next decides.
   if (count < 2) {
-    std::ignore = SendTargetType();      // As above.
-    std::ignore = SendMeasureCommand();  // As above.
+    std::ignore = SendTargetType();      // as above: the reply read next decides
+    std::ignore = SendMeasureCommand();  // as above: the reply read next decides
   } else {
-    std::ignore = SendPacket("?SDS", kCommandTimeout);  // As above.
+    std::ignore = SendPacket("?SDS", kCommandTimeout);  // as above: the reply read next decides
   }
   const QString reply = ReadDistanceReply();
   // The cancel ends the shot whatever the instrument makes of it.
@@ -493,7 +493,7 @@ bool CAspect4::EndDistance(bool guideLight, bool measured) {
   std::ignore = SendPacket("$DOF", kCommandTimeout);
   if (guideLight) {
     Clock::Sleep(kGuideLightSettle);
-    std::ignore = SendPacket("$COF", kCommandTimeout);  // As above.
+    std::ignore = SendPacket("$COF", kCommandTimeout);  // as above: a closed port fails the next command
     Clock::Sleep(kGuideLightSettle);
   }
   return measured;
@@ -574,7 +574,7 @@ bool CAspect4::ShootRecordMode(CShotData& shot) {
   // The light stays lit from one recorded shot to the next, and goes out with the shot that ends record mode.
   if (guideLight && !recorded) {
     Clock::Sleep(kGuideLightSettle);
-    std::ignore = SendPacket("$COF", kCommandTimeout);  // As above.
+    std::ignore = SendPacket("$COF", kCommandTimeout);  // as above: a closed port fails the next command
   }
   m_recordLightLit = guideLight && recorded;
   return recorded;

@@ -179,7 +179,7 @@ bool CRangemark::AwaitCarrier(bool& alreadyOn) {
     std::ignore = SendCommand(hangUp, kCr, kModemTimeout);
     if (hangUp.contains("3.6\r")) Trace("Carrier-loss detected!", LogKind::Note);
     QString online = "ATO\r";
-    std::ignore = SendCommand(online, kCr, kModemTimeout);  // As above.
+    std::ignore = SendCommand(online, kCr, kModemTimeout);  // as above: only traced, the test below decides
     const QString test = ParameterCommand("PV,0");
     Trace(Format("Test On::%s\n", test), LogKind::Out);
     SetPortTimeout(*this, kPortTimeout);
@@ -299,7 +299,7 @@ bool CRangemark::SwitchOff() {
   Clock::Sleep(300ms);
   const QString modemOff = QString("ATK4") + kEotText + kCrText;
   Trace(Format("switch Skytalk off::%s\n", modemOff), LogKind::Out);
-  std::ignore = WriteToPort(*this, modemOff);  // As above.
+  std::ignore = WriteToPort(*this, modemOff);  // as above: it says nothing of the instrument
   const PortReply reply = ReadPendingText(*this);
   Trace(Format("MyPortRead::%s\n", reply.m_text), LogKind::In);
   return sent;

@@ -80,7 +80,7 @@ bool CRangemark::Stop() {
   const bool stopSent = m_commandSent;
   Clock::Sleep(250ms);
   QString untrack = ParameterCommand("PV,15=0");
-  std::ignore = rang600_cmd(untrack, '\0', 1000ms);  // As above.
+  std::ignore = rang600_cmd(untrack, '\0', 1000ms);  // not awaited; the stop before it is what is reported
   const bool untrackSent = m_commandSent;
   m_locked = false;
   m_autoSearch = false;

@@ -136,7 +136,7 @@ bool CSokkia::GetResults(QString& reply, std::chrono::milliseconds timeout, char
   if (Model() != kMotorised) std::ignore = WritePortChar(*this, AcknowledgeCharacter());
   if (Model() != kBasic && Model() != kMotorised) {
     Clock::Sleep(55ms);
-    std::ignore = WritePortChar(*this, AcknowledgeCharacter());  // As above.
+    std::ignore = WritePortChar(*this, AcknowledgeCharacter());  // as above: a closed port fails the next command
   }
   if (!CheckReplyErrors(reply)) {
     m_linkHistory.Record(false);
