@@ -519,6 +519,7 @@ void CMainFrame::dropEvent(QDropEvent* event) {
   const QList<QUrl> files = event->mimeData()->urls();
   if (files.isEmpty() || !files.front().isLocalFile()) return;
   event->acceptProposedAction();
+  // The document says why the file would not open, as for a recent file.
   if (QueryClose()) (void)m_Document.OnOpenDocument(files.front().toLocalFile());
 }
 

@@ -69,6 +69,7 @@ void CEditDatumFilePage::DoDataExchange(framework::CDataExchange& dx) {
     } else {
       // The stored name picks the first file that begins with it, in any letter case.
       tEntryList(list).Select(-1);
+      // Only the index chosen: a name not listed leaves the selection as it was, for the surveyor to choose.
       (void)tEntryList(list).SelectPrefix(file.m_Name);
     }
   }

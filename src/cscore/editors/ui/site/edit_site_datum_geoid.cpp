@@ -137,8 +137,10 @@ void CEditSiteDatum::ShowSelection() {
   }
   const CVARNURecord* method = m_ChosenMethod ? m_ChosenMethod : Sheet().GetDocument().EntryOf(current);
   if (const auto* entry = dynamic_cast<const CVARNUDatumMethodRecord*>(method)) {
+    // Only the index chosen: a name not listed leaves the selection as it was, for the surveyor to choose.
     (void)m_Groups->SelectExact(entry->GetRecordName());
     FillMethods();
+    // Only the index chosen: a name not listed leaves the selection as it was, for the surveyor to choose.
     (void)m_Methods->SelectExact(entry->GetDisplayName());
   }
   if (!IsReadOnly()) EnableDlgItems({kDatumName, kMethod}, !m_UseDefaults);

@@ -265,8 +265,10 @@ void CEditZoneBasedSite::SelectSiteZone() {
   const auto* zone =
       site ? dynamic_cast<const CVARNUZoneRecord*>(Sheet().GetDocument().EntryOf(site->GetZone())) : nullptr;
   m_Groups->Select(-1);
+  // Only the index chosen: a name not listed leaves the selection as it was, for the surveyor to choose.
   if (zone && zone->GetGroup()) (void)m_Groups->SelectExact(zone->GetGroup()->GetDisplayName());
   FillZones();
+  // Only the index chosen: a name not listed leaves the selection as it was, for the surveyor to choose.
   if (zone) (void)m_Zones->SelectExact(zone->GetDisplayName());
   Sheet().SetChosenZone(m_Zones->GetSelected());
 }

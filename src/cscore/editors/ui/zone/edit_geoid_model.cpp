@@ -105,6 +105,7 @@ void CEditGeoidModel::FillModels(const void* currentGeoid) {
     return;
   }
   ListGeoidModels(*m_Models, Sheet().GetDocument(), ZoneEntry(), method);
+  // Only the index chosen: a name not listed leaves the selection as it was, for the surveyor to choose.
   if (!currentGeoid || m_Models->SelectRecord(currentGeoid) < 0) (void)m_Models->SelectExact(kPreferredModel);
   ShowFileName();
   EnableDlgItem(kModel, !IsReadOnly());

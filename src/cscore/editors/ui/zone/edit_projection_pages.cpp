@@ -482,6 +482,7 @@ void CEditUKNationalGrid::OnInitDialog() {
   for (const auto& [list, name] : {std::pair{kNorthGridFile, m_NorthFile}, std::pair{kEastGridFile, m_EastFile}}) {
     auto& files = Item<framework::CCustomComboBox>(list);
     for (const QString& file : names) files.AddString(file);
+    // Only the index chosen: a name not listed leaves the selection as it was, for the surveyor to choose.
     (void)tEntryList(files).SelectPrefix(name);
     if (!IsWizard() && files.GetCurSel() < 0) {
       WarnText(platform::Format(platform::LoadResource(kUKGridFileMissing), FileInDirectory(m_Directory, name)));

@@ -158,6 +158,7 @@ void CEditZone::SelectDatum() {
     }
   }
   m_Datums->Select(kNoneIndex);
+  // Only the index chosen: a name not listed leaves the selection as it was, for the surveyor to choose.
   if (datum) (void)m_Datums->SelectPrefix(datum->GetName());
   m_DatumIndex = m_Datums->GetSelection();
 }
