@@ -97,6 +97,7 @@ bool TurnWithLabels(CInstrument& instrument, double horizontalAngle, double zeni
   // The instrument's answers are not checked, but a command that was never sent leaves it where it was.
   const auto send = [&](const QString& command, std::chrono::milliseconds reply) {
     if (!WriteToPort(instrument, command)) return false;
+    // The answer is only taken off the port, so that it does not stand before the next reply; it is not checked.
     std::ignore = ReadPortUntil(instrument, kEot, reply);
     return true;
   };

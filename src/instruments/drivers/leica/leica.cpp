@@ -597,6 +597,7 @@ void CLeica::SwitchLaserPointer(bool on) {
     if (WriteToPort(*this, command)) {
       sent = true;
       Clock::Sleep(100ms);
+      // The answer is only taken off the port, so that it does not stand before the next reply; it is not checked.
       std::ignore = ReadPortUntil(*this, '\r', 2000ms);
     }
   }

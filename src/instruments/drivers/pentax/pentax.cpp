@@ -267,6 +267,7 @@ bool CPentax::Shoot(CShotData& shot) {
     // The instrument is told that its distance has been taken, also when an angle beside it cannot be read. The
     // values are in hand; a closed port fails the next command.
     std::ignore = WritePortChar(*this, 'h');
+    // The answer is only taken off the port, so that it does not stand before the next reply; it is not checked.
     std::ignore = ReadPortUntil(*this, '\n', 1000ms);
   }
   const std::optional<PentaxValues> values = ParsePentaxReply(reply, shot.m_flags);
@@ -291,15 +292,18 @@ bool CPentax::SetCircle(double horizontalAngle) {
 
   if (!WritePortChar(*this, 'l') || ReadPortBytes(*this, '\n', 3000ms) != 'm') return false;
   WriteCommand("p60", 0ms);
+  // The answer is only taken off the port, so that it does not stand before the next reply; it is not checked.
   std::ignore = ReadPortUntil(*this, '\n', 1000ms);
   for (const char request : {'l', 'q'}) {
     // The circle's own command below fails on a closed port.
     std::ignore = WritePortChar(*this, request);
+    // The answer is only taken off the port, so that it does not stand before the next reply; it is not checked.
     std::ignore = ReadPortUntil(*this, '\n', 1000ms);
   }
   if (!WriteCommand(command, 0ms) || ReadPortBytes(*this, '\n', 3000ms) != 'i') return false;
   // The last answer read below fails on a closed port.
   std::ignore = WritePortChar(*this, 'l');
+  // The answer is only taken off the port, so that it does not stand before the next reply; it is not checked.
   std::ignore = ReadPortUntil(*this, '\n', 1000ms);
   WriteCommand("p;0", 0ms);
   return ReadPortUntil(*this, '\n', 1000ms);

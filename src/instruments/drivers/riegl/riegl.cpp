@@ -137,6 +137,7 @@ bool CRiegl::Exchange(const QByteArray& command, std::chrono::milliseconds timeo
 bool CRiegl::SendSetting(const QByteArray& command) {
   if (!WritePortBuffer(*this, command)) return false;
   Clock::Sleep(kCommandPause);
+  // The answer is only taken off the port, so that it does not stand before the next reply; it is not checked.
   std::ignore = ReadPortUntil(*this, '\r', kSettingReply);
   return true;
 }

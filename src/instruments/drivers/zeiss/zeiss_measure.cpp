@@ -221,6 +221,7 @@ CZeiss::RadioSetup CZeiss::ConfigureRadio(const ZeissSettings& settings) {
   for (const QString& command : {Format("ATS217=%d\r", settings.m_remoteAddress), QString("ATD1\r")}) {
     if (WriteToPort(*this, command)) {
       Clock::Sleep(500ms);
+      // The answer is only taken off the port, so that it does not stand before the next reply; it is not checked.
       std::ignore = ReadPortUntil(*this, '\r', 500ms);
     }
   }
