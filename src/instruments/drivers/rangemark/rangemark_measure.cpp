@@ -464,6 +464,7 @@ bool CRangemark::RecheckFaceTwo() {
   const TimePoint turnedAway = Clock::now();
   // A port that has closed, its cable pulled, brings the lock back on no pass: the pauses end with it.
   std::ignore = PauseWhilePortOpen(*this, 1000ms);
+  // Tracking switched on again, whose failure only leaves the instrument unlocked, as the shot that follows shows.
   std::ignore = Track();
   std::ignore = PauseWhilePortOpen(*this, 3000ms);
   const CWaitCursor waiting;
@@ -487,6 +488,7 @@ bool CRangemark::RecheckFaceTwo() {
         return measured;
       }
     } else if (pass == kTrackAgainPass) {
+      // Tracking switched on again, whose failure only leaves the instrument unlocked, as the shot that follows shows.
       std::ignore = Track();
       std::ignore = PauseWhilePortOpen(*this, 3000ms);
     }

@@ -133,10 +133,14 @@ bool CRangemark::Search(int /*option*/) {
       if (search.contains("159")) {
         SetLastError(InstError::None);
         m_lastSearch = Clock::now();
+        // Tracking switched on again, whose failure only leaves the instrument unlocked: the lock state it reports
+        // shows it, and what this returns is the search's or turn's own outcome.
         std::ignore = Track();
         return true;
       }
       SetLastError(InstError::SearchFailed);
+      // Tracking switched on again, whose failure only leaves the instrument unlocked: the lock state it reports shows
+      // it, and what this returns is the search's or turn's own outcome.
       if (search.contains("158")) std::ignore = Track();
       return false;
     case kCancelled: {
@@ -147,6 +151,8 @@ bool CRangemark::Search(int /*option*/) {
     }
     case kTimedOut:
       SetLastError(InstError::SearchFailed);
+      // Tracking switched on again, whose failure only leaves the instrument unlocked: the lock state it reports shows
+      // it, and what this returns is the search's or turn's own outcome.
       std::ignore = Track();
       return false;
     default:
@@ -206,6 +212,8 @@ bool CRangemark::TurnToWithParameters(double horizontalAngle, double zenithAngle
   Clock::Sleep(500ms);
   // The turn has arrived; the next shot shows whether the distance meter and tracking followed.
   if (m_modeCode != 101) std::ignore = TriggerEdm();
+  // Tracking switched on again, whose failure only leaves the instrument unlocked: the lock state it reports shows it,
+  // and what this returns is the search's or turn's own outcome.
   if (wasLocked && zenithAngle < kPi) std::ignore = Track();
   return true;
 }
@@ -240,6 +248,8 @@ bool CRangemark::FlipScope() {
   // tracking is switched on again either way; the flip is reported as it went.
   if (IsParameterModel() && wasLocked && newZenith < kPi) {
     Clock::Sleep(1000ms);
+    // Tracking switched on again, whose failure only leaves the instrument unlocked: the lock state it reports shows
+    // it, and what this returns is the search's or turn's own outcome.
     std::ignore = Track();
   }
   return turned;
