@@ -65,15 +65,15 @@ TEST_F(SurfaceStakeSolution, CutOrFillIsTheDesignLessTheGroundBelowAMillimetreNo
     TextId label;
   };
   const double design = Design(5012);
-  for (const Case& test : {Case{0.25, -0.25, "0.250", kCut}, Case{-0.25, 0.25, "0.250", kFill},
-                           Case{-0.0004, 0.0004, "0.000", kFill}, Case{0.0004, -0.0004, "0.000", kFill}}) {
+  for (const Case& test : {Case{0.25, -0.25, "0.250 m", kCut}, Case{-0.25, 0.25, "0.250 m", kFill},
+                           Case{-0.0004, 0.0004, "0.000 m", kFill}, Case{0.0004, -0.0004, "0.000 m", kFill}}) {
     const SurfaceStakeTexts texts = Solve({5012, 2005, design + test.ground});
     EXPECT_TRUE(solution.IsOnSurface());
     EXPECT_NEAR(solution.m_designElevation, design, 1e-9);
     EXPECT_NEAR(solution.m_cutFill, test.cutFill, 1e-9);
     EXPECT_EQ(texts.cutFill, test.shown) << test.ground;
     EXPECT_EQ(texts.cutFillLabel, LoadResource(test.label)) << test.ground;
-    EXPECT_EQ(texts.designElevation, "108.800");
+    EXPECT_EQ(texts.designElevation, "108.800 m");
   }
 }
 
@@ -84,7 +84,7 @@ TEST_F(SurfaceStakeSolution, OffTheSurfaceNothingIsExtrapolated) {
   EXPECT_EQ(texts.designElevation, "---");
   EXPECT_EQ(texts.cutFill, "---");
   EXPECT_EQ(texts.cutFillLabel, LoadResource(kFill));
-  EXPECT_EQ(texts.measuredElevation, "100.000");
+  EXPECT_EQ(texts.measuredElevation, "100.000 m");
 
   solution.Clear();
   const SurfaceStakeTexts none = solution.BuildTexts(nullptr, &line);
@@ -104,14 +104,14 @@ TEST_F(SurfaceStakeSolution, TheCentreLineGivesStationOffsetAndTheSegmentFaced) 
     bool beyond;  ///< Past the end, with no segment.
   };
   const Case cases[] = {
-      {{5010, 2006}, 10, 4, "4.000", kRight, {5010, 2010}, false},
-      {{5010, 2012.5}, 10, -2.5, "2.500", kLeft, {5010, 2010}, false},
+      {{5010, 2006}, 10, 4, "4.000 m", kRight, {5010, 2010}, false},
+      {{5010, 2012.5}, 10, -2.5, "2.500 m", kLeft, {5010, 2010}, false},
       {{5010, 2010.0008}, 10, -0.0008, "---", kOnLine, {5010, 2010}, false},
       // In the wedge outside the corner the foot is the corner itself, on the first segment.
-      {{5033, 2007}, 30, 3 * std::numbers::sqrt2, "4.243", kRight, {5030, 2010}, false},
-      {{5031, 2045}, 65, 1, "1.000", kRight, {5030, 2045}, true},
+      {{5033, 2007}, 30, 3 * std::numbers::sqrt2, "4.243 m", kRight, {5030, 2010}, false},
+      {{5031, 2045}, 65, 1, "1.000 m", kRight, {5030, 2045}, true},
       // Past the end and far beside the first segment: the last one carried on is nearer.
-      {{5025, 2048}, 68, -5, "5.000", kLeft, {5030, 2048}, true},
+      {{5025, 2048}, 68, -5, "5.000 m", kLeft, {5030, 2048}, true},
   };
   for (const Case& test : cases) {
     const SurfaceStakeTexts texts = Solve(test.measured, &line);

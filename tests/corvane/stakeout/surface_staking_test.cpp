@@ -112,8 +112,8 @@ TEST_F(SurfaceStaking, TheRodShowsItsCutOrFillAndItsStationAndOffsetAndIsStored)
   };
   // Worked out by hand: the design at northing n is 10 - 0.05 (n - 1000); the kerb starts at easting 990.
   const Case cases[] = {
-      {{1020, 1027, Design(1027) + 0.25}, "8.650", "0.250", "Cut", "0+30.000", "3.000", "Right"},
-      {{1005, 1032, Design(1032) - 0.4}, "8.400", "0.400", "Fill", "0+15.000", "2.000", "Left"},
+      {{1020, 1027, Design(1027) + 0.25}, "8.650 m", "0.250 m", "Cut", "0+30.000", "3.000 m", "Right"},
+      {{1005, 1032, Design(1032) - 0.4}, "8.400 m", "0.400 m", "Fill", "0+15.000", "2.000 m", "Left"},
   };
   StakeSurface(surveyor, [&] {
     ChooseSurfaceAndKerb();
@@ -285,10 +285,10 @@ TEST_F(SurfaceStaking, TheCutOrFillIsInSightOnTheResultTabsWithoutScrolling) {
         for (const QSize size : {QSize(900, 700), QSize(480, 560)}) {
           surveyor.Resize(size);
           surveyor.Picture(QString("surface_staking_%1_%2").arg(tab).arg(size.width()));
-          // The cut of 0.25 as the shown tab has it.
+          // The cut of 0.25 as the shown tab has it, with its unit.
           const QList<QLabel*> labels = surveyor.Front().Widget().findChildren<QLabel*>();
           const auto cut = std::ranges::find_if(
-              labels, [](const QLabel* label) { return label->isVisible() && label->text() == "0.250"; });
+              labels, [](const QLabel* label) { return label->isVisible() && label->text() == "0.250 m"; });
           ASSERT_NE(cut, labels.end()) << tab.toStdString();
           EXPECT_FALSE((*cut)->visibleRegion().isEmpty()) << tab.toStdString() << " at " << size.width();
         }
@@ -349,7 +349,7 @@ TEST_F(TrackedSurfaceStaking, ATrackedPositionOnTheSurfaceMayBeStoredAndOneOffIt
     surveyor.Choose({kSurface, kSurfaceList}, "Level");
     surveyor.Next();
     EXPECT_FALSE(surveyor.IsVisible(kMeasure)) << "the page tracks";
-    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kCutFill) == "0.400"; }));
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kCutFill) == "0.400 m"; }));
     EXPECT_EQ(surveyor.Text(kCutFillLabel), "Cut");
     EXPECT_TRUE(surveyor.IsEnabled(kStore));
     WalkTo({1100, 1030, 10.4});
@@ -386,7 +386,7 @@ TEST_F(TrackedSurfaceStaking, TheLargerMapPausesTheTrackingUntilItCloses) {
   StakeSurface(surveyor, [&] {
     surveyor.Choose({kSurface, kSurfaceList}, "Level");
     surveyor.Next();
-    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kCutFill) == "0.400"; }));
+    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kCutFill) == "0.400 m"; }));
     bool opened = false;
     surveyor.Expect(kPreview, [&] {
       opened = true;
@@ -400,8 +400,8 @@ TEST_F(TrackedSurfaceStaking, TheLargerMapPausesTheTrackingUntilItCloses) {
     QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(map->width() - 3, 3));
     test::Surveyor::Settle();
     EXPECT_TRUE(opened);
-    EXPECT_EQ(surveyor.Text(kCutFill), "0.400") << "not followed under the larger map";
-    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kCutFill) == "0.100"; }));
+    EXPECT_EQ(surveyor.Text(kCutFill), "0.400 m") << "not followed under the larger map";
+    EXPECT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kCutFill) == "0.100 m"; }));
     surveyor.Cancel();
   });
 }
@@ -447,11 +447,12 @@ TEST_F(TrackedSurfaceStaking, TheLightStaysSteadyWhileTheInstrumentMeasuresNoDis
   StakeSurface(surveyor, [&] {
     surveyor.Choose({kSurface, kSurfaceList}, "Level");
     surveyor.Next();
-    ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return surveyor.Text(kCutFill) == "0.400" && shows(kShotReceived); }));
+    ASSERT_TRUE(
+        test::Surveyor::WaitUntil([&] { return surveyor.Text(kCutFill) == "0.400 m" && shows(kShotReceived); }));
     // The prism leaves the beam: the telescope still reads its angles, without a distance.
     instrument.Change([](test::ScriptedState& state) { state.m_target.reset(); });
     ASSERT_TRUE(test::Surveyor::WaitUntil([&] { return shows(kSteady); }));
-    EXPECT_EQ(surveyor.Text(kCutFill), "0.400") << "the last position stands";
+    EXPECT_EQ(surveyor.Text(kCutFill), "0.400 m") << "the last position stands";
     surveyor.Cancel();
   });
 }

@@ -5,6 +5,7 @@
 #include "corvane/format/angle_format.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/format/number_format.h"
 #include "corvane/jobdata/polylines/poly_record.h"
 #include "corvane/settings/settings.h"
 #include "corvane/surfaces/dtm.h"
@@ -39,14 +40,14 @@ void SetAllUnset(SurfaceStakeTexts& texts) {
 void SetCutFillTexts(double cutFill, SurfaceStakeTexts& texts) {
   texts.cutFillLabel = LoadResource(kFill);
   if (!IsSet(cutFill)) {
-    texts.cutFill = FormatVerticalDistance(kUnset);
+    texts.cutFill = FormatVerticalDistance(kUnset, kWithUnit);
   } else if (std::abs(cutFill) < kLevel) {
-    texts.cutFill = FormatVerticalDistance(0.0);
+    texts.cutFill = FormatVerticalDistance(0.0, kWithUnit);
   } else if (cutFill < 0) {
-    texts.cutFill = FormatVerticalDistance(-cutFill);
+    texts.cutFill = FormatVerticalDistance(-cutFill, kWithUnit);
     texts.cutFillLabel = LoadResource(kCut);
   } else {
-    texts.cutFill = FormatVerticalDistance(cutFill);
+    texts.cutFill = FormatVerticalDistance(cutFill, kWithUnit);
   }
 }
 
@@ -54,10 +55,10 @@ void SetOffsetTexts(double offset, SurfaceStakePage page, SurfaceStakeTexts& tex
   const bool gnss = page == SurfaceStakePage::Gnss;
   const double tolerance = GetSettings().m_stake.GetLineTolerance();
   if (offset >= tolerance) {
-    texts.offset = FormatDistance(offset);
+    texts.offset = FormatDistance(offset, kWithUnit);
     texts.offsetLabel = LoadResource(gnss ? kGnssRightOfLine : kRightOfLine);
   } else if (offset <= -tolerance) {
-    texts.offset = FormatDistance(-offset);
+    texts.offset = FormatDistance(-offset, kWithUnit);
     texts.offsetLabel = LoadResource(gnss ? kGnssLeftOfLine : kLeftOfLine);
   } else {
     texts.offset = FormatDistance(kUnset);
@@ -120,15 +121,15 @@ SurfaceStakeTexts CStakeDTMSolution::BuildTexts(const instruments::CShotData* sh
   if (shot) {
     texts.horizontalAngle = FormatAngle(shot->m_reducedHorizontalAngle, kSettingsDecimals);
     texts.zenith = FormatAngleDefault(shot->m_reducedZenithAngle);
-    texts.slopeDistance = FormatOffsetDistance(shot->m_reducedSlopeDistance);
+    texts.slopeDistance = FormatOffsetDistance(shot->m_reducedSlopeDistance, kWithUnit);
   }
   const CoordinateDisplayOrder order = GetCoordinateDisplayOrder();
   const bool eastingFirst =
       order == CoordinateDisplayOrder::EastNorth || order == CoordinateDisplayOrder::EastNorthByAxis;
-  texts.firstCoordinate = FormatCoordinate(eastingFirst ? m_measured.x : m_measured.y);
-  texts.secondCoordinate = FormatCoordinate(eastingFirst ? m_measured.y : m_measured.x);
-  texts.measuredElevation = FormatElevation(m_measured.z);
-  texts.designElevation = FormatElevation(m_designElevation);
+  texts.firstCoordinate = FormatCoordinate(eastingFirst ? m_measured.x : m_measured.y, kWithUnit);
+  texts.secondCoordinate = FormatCoordinate(eastingFirst ? m_measured.y : m_measured.x, kWithUnit);
+  texts.measuredElevation = FormatElevation(m_measured.z, kWithUnit);
+  texts.designElevation = FormatElevation(m_designElevation, kWithUnit);
   // Where no foot is found the label still follows the sign of what is shown.
   SetCutFillTexts(m_cutFill, texts);
 

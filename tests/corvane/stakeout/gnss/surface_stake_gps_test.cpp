@@ -3,6 +3,7 @@
 #include "corvane/document/job_polylines.h"
 #include "corvane/format/distance_format.h"
 #include "corvane/format/format_settings.h"
+#include "corvane/format/number_format.h"
 #include "corvane/frame/command_table.h"
 #include "corvane/gnss/survey/gps_criteria_monitor.h"
 #include "corvane/jobdata/layer_database.h"
@@ -103,9 +104,9 @@ TEST_F(GnssSurfaceStaking, ShowsTheCutAgainstTheSurfaceAndStoresTheStakedPoint) 
     surveyor.Next();
     ASSERT_TRUE(surveyor.IsOpen(kGpsPage));
     EXPECT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
-    EXPECT_EQ(surveyor.Text(kDesignElevation), FormatElevation(here.z - 0.4));
+    EXPECT_EQ(surveyor.Text(kDesignElevation), FormatElevation(here.z - 0.4, kWithUnit));
     EXPECT_EQ(surveyor.Text(kCutFillLabel), "Cut");
-    EXPECT_EQ(surveyor.Text(kCutFill), FormatVerticalDistance(0.4));
+    EXPECT_EQ(surveyor.Text(kCutFill), FormatVerticalDistance(0.4, kWithUnit));
     EXPECT_FALSE(surveyor.IsVisible(kStation)) << "no centre line";
     surveyor.Picture("surface_stake_gps");
     surveyor.Resize({480, 560});
@@ -128,8 +129,8 @@ TEST_F(GnssSurfaceStaking, TheMeasuredPositionIsLabelledInTheSurveyorsOrderOfCoo
   constexpr ControlId kElevationAxis{3401};
   constexpr ControlId kFirstValue{380};
   constexpr ControlId kSecondValue{1108};
-  const QString north = FormatCoordinate(here.y);
-  const QString east = FormatCoordinate(here.x);
+  const QString north = FormatCoordinate(here.y, kWithUnit);
+  const QString east = FormatCoordinate(here.x, kWithUnit);
   ASSERT_NE(north, east);
   for (const CoordinateOrderCase& each : CoordinateOrderCases(north, east)) {
     SCOPED_TRACE(static_cast<int>(each.order));
@@ -260,7 +261,7 @@ TEST_F(GnssSurfaceStaking, TheTileStartsItInTheGnssModeAndTheOffsetIsWordedForTh
     StakeAlongTheLine();
     ASSERT_TRUE(::test::Surveyor::WaitUntil([&] { return surveyor.IsEnabled(kStore); }));
     EXPECT_EQ(surveyor.Text(kOffsetLabel), "Right of the line");
-    EXPECT_EQ(surveyor.Text(kOffset), FormatDistance(3.0));
+    EXPECT_EQ(surveyor.Text(kOffset), FormatDistance(3.0, kWithUnit));
     surveyor.Picture("surface_stake_gps_centre_line");
     surveyor.Resize({480, 560});
     surveyor.Picture("surface_stake_gps_centre_line_small");
