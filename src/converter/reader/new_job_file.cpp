@@ -9,6 +9,9 @@ namespace converter {
 namespace {
 
 constexpr qsizetype kBlockSize = 1 << 20;
+/// How much is written before the system is asked to take it to the disk, so that the sync at the end waits for the
+/// last part alone rather than for the whole job, which on a busy disk took as long again as the conversion.
+constexpr qsizetype kWritebackStep = qsizetype{4} << 20;
 
 }  // namespace
 
@@ -26,6 +29,7 @@ void NewJobFile::Start(Receiver receiver) {
 
 void NewJobFile::Begin() {
   m_failed = false;
+  m_unstartedBytes = 0;
   m_pending.Clear();
   m_pending.Reserve(2 * kBlockSize);
   m_now = QDateTime::currentSecsSinceEpoch();
@@ -41,11 +45,21 @@ bool NewJobFile::WriteRecord(CSurveyFileRecord& record) {
 
 bool NewJobFile::Flush() {
   if (m_pending.Size() > 0 && !m_failed) {
-    const bool taken = m_receiver ? m_receiver(m_pending.Bytes()) : m_file.Write(m_pending.Bytes());
+    const bool taken = m_receiver ? m_receiver(m_pending.Bytes()) : WriteToFile(m_pending.Bytes());
     if (!taken) m_failed = true;
   }
   m_pending.Clear();
   return !m_failed;
+}
+
+bool NewJobFile::WriteToFile(QByteArrayView bytes) {
+  if (!m_file.Write(bytes)) return false;
+  m_unstartedBytes += bytes.size();
+  if (m_unstartedBytes >= kWritebackStep) {
+    m_file.StartWriteback();
+    m_unstartedBytes = 0;
+  }
+  return true;
 }
 
 bool NewJobFile::Close() {

@@ -14,7 +14,8 @@ namespace converter {
 
 /// A job file that the converter makes from nothing and only appends to, or the records of one, handed to a receiver
 /// in place of a file. Its records go out in large blocks, not one write each, and a file is synced once when it is
-/// closed: a job of 100,000 points is written in well under a second.
+/// closed, its blocks having gone to the disk as they were written: a job of 100,000 points is written in well under
+/// a second.
 class NewJobFile {
  public:
   /// Takes a block of whole records, laid out as in a job file after its header; false stops the conversion.
@@ -33,11 +34,14 @@ class NewJobFile {
  private:
   void Begin();
   [[nodiscard]] bool Flush();
+  [[nodiscard]] bool WriteToFile(QByteArrayView bytes);
 
   File m_file;
   Receiver m_receiver;
   /// The records not yet written, encoded one after another into room that the blocks before used.
   platform::ByteWriter m_pending;
+  /// Bytes written to the file since the system was last asked to take them to the disk.
+  qsizetype m_unstartedBytes = 0;
   bool m_failed = false;
   TimeStamp m_now = 0;
 };
