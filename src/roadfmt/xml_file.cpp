@@ -9,8 +9,8 @@
 namespace roadfmt {
 namespace {
 
-/// Below this a file's bytes are few enough for the general heap, which a large page would only waste.
-constexpr std::int64_t kLeastSizeInLargePages = std::int64_t{4} << 20;
+/// Below this a file's bytes are few enough for the general heap, where a mapping of their own would only cost more.
+constexpr std::int64_t kLeastSizeInLargeBuffer = std::int64_t{4} << 20;
 
 bool IsText(const pugi::xml_node& node) {
   return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
@@ -77,7 +77,7 @@ std::optional<std::span<char>> XmlFile::InUtf8(std::span<const char> bytes) {
 std::optional<std::span<char>> XmlFile::Read(const QString& path) {
   File file;
   if (!file.Open(path, OpenMode::Read)) return std::nullopt;
-  if (const std::int64_t size = file.Size(); size >= kLeastSizeInLargePages) {
+  if (const std::int64_t size = file.Size(); size >= kLeastSizeInLargeBuffer) {
     // A byte more than the file has tells that it grew meanwhile; it is then read as any other.
     m_large = platform::LargeBuffer(static_cast<std::size_t>(size) + 1);
     if (!m_large.IsEmpty()) {

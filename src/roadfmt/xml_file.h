@@ -38,8 +38,8 @@ class XmlFile {
   /// The bytes turned into UTF-8, kept in `m_contents`; none, with the error, when their encoding is unknown.
   [[nodiscard]] std::optional<std::span<char>> InUtf8(std::span<const char> bytes);
 
-  /// A large file's bytes, which the parse writes to all through: in large pages, so that reading them in does not
-  /// have the system find and clear a page for every 4 KiB.
+  /// A large file's bytes, which the parse writes to all through: in pages given out at once, so that reading them
+  /// in does not fault for every 4 KiB.
   platform::LargeBuffer m_large;
   QByteArray m_contents;
   pugi::xml_document m_document;

@@ -13,8 +13,8 @@ QByteArray PointsDocument(int points) {
   return text + "</Points>\n";
 }
 
-// A small file is read into the heap, a large one into large pages: either is parsed where it lies, and either, cut
-// short, is refused with the line where the parse stopped as the file has it.
+// A small file is read into the heap, a large one into a buffer of its own: either is parsed where it lies, and either,
+// cut short, is refused with the line where the parse stopped as the file has it.
 TEST(XmlFile, ReadsSmallAndLargeFilesAndTellsTheLineOfACut) {
   for (const int points : {10, 200'000}) {
     SCOPED_TRACE(points);

@@ -5,9 +5,9 @@
 
 namespace platform {
 
-/// A buffer for a large file read whole, in memory aligned to 2 MiB that the system is asked to back with large pages:
-/// filling it takes a fault for every 2 MiB, where memory of the general heap takes one every 4 KiB. Where the system
-/// will not use large pages it is ordinary memory.
+/// A buffer for a large file read whole, whose pages the system gives out all at once as it maps them, where memory of
+/// the general heap takes a fault for every 4 KiB as it is filled. They are ordinary pages: large ones, which the
+/// system must first find and back, cost a read of 36 MB 6 ms at one time and 77 ms at another on a busy machine.
 class LargeBuffer {
  public:
   LargeBuffer() = default;
@@ -25,7 +25,6 @@ class LargeBuffer {
  private:
   char* m_start = nullptr;
   std::size_t m_size = 0;
-  std::size_t m_mapped = 0;  ///< the size of the mapping, in whole large pages
 };
 
 }  // namespace platform
