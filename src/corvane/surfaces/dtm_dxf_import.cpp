@@ -6,11 +6,13 @@
 
 #include "corvane/surfaces/dtm.h"
 #include "framework/text/resource_strings.h"
+#include "platform/files/paths.h"
 #include "platform/text/numbers.h"
 
 namespace corvane {
 namespace {
 
+constexpr TextId kNotThere{9481};
 constexpr TextId kCannotOpen{2761};
 constexpr TextId kCutShort{2445};
 constexpr TextId kNoEntities{3421};
@@ -78,6 +80,10 @@ std::optional<DTM_TRIANGLE> ReadDxfFace(DxfLines& lines) {
 
 bool CDtm::ImportDxf(const QString& path, SurfaceFileUnit unit, QString& error) {
   m_fileUnit = unit;
+  if (!platform::FileExists(path)) {
+    error = FormatResourceStringValue(kNotThere, path);
+    return false;
+  }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
     error = FormatResourceStringValue(kCannotOpen, path);

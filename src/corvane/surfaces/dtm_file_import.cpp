@@ -5,10 +5,12 @@
 #include "corvane/surfaces/dtm.h"
 #include "framework/text/resource_strings.h"
 #include "platform/files/bytes.h"
+#include "platform/files/paths.h"
 
 namespace corvane {
 namespace {
 
+constexpr TextId kNotThere{9481};
 constexpr TextId kCannotOpen{2761};
 constexpr TextId kCutShort{2445};
 constexpr qsizetype kHeaderSize = 76;
@@ -18,6 +20,10 @@ constexpr qsizetype kHeaderPadding = 38;
 
 bool CDtm::ImportDtmFile(const QString& path, SurfaceFileUnit unit, QString& error) {
   const QString fileName = QFileInfo(path).fileName();
+  if (!platform::FileExists(path)) {
+    error = FormatResourceStringValue(kNotThere, fileName);
+    return false;
+  }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
     error = FormatResourceStringValue(kCannotOpen, fileName);

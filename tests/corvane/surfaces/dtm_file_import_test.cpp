@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "corvane/surfaces/dtm.h"
+#include "framework/text/resource_strings.h"
 #include "platform/files/bytes.h"
 #include "support/test_kit.h"
 
@@ -87,7 +88,8 @@ TEST(SurfaceFileImport, MissingFileIsReported) {
   CDtm surface{CDbId(1)};
   QString error;
   EXPECT_FALSE(surface.ImportDtmFile(test::WriteFile("here.dtm", {}) + "-gone", SurfaceFileUnit::Metres, error));
-  EXPECT_TRUE(error.contains("here.dtm-gone")) << error.toStdString();
+  // Named as gone, not as a file that would not open.
+  EXPECT_EQ(error, FormatResourceStringValue(TextId{9481}, QString("here.dtm-gone")));
   ASSERT_TRUE(surface.ImportDtmFile(test::WriteFile("there.dtm", SurfaceFile(2, kSquare, 10, 10, 0, 0)),
                                     SurfaceFileUnit::Metres, error));
   EXPECT_EQ(surface.GetName(), "there.dtm");

@@ -198,7 +198,7 @@ TEST(SurfaceDxfImport, RefusesDrawingsWithoutWholeFaces) {
   };
   for (const Case& test :
        {Case{noEntities, Text(3421)}, Case{noFaces, Text(1657, noFaces)}, Case{cutShort, Text(2445, cutShort)},
-        Case{missing, Text(2761, missing)}, Case{comma, Text(2445, comma)}, Case{blank, Text(2445, blank)},
+        Case{missing, Text(9481, missing)}, Case{comma, Text(2445, comma)}, Case{blank, Text(2445, blank)},
         Case{infinite, Text(2445, infinite)}}) {
     CDtm surface{CDbId(1)};
     QString error;

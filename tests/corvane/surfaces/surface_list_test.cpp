@@ -389,6 +389,28 @@ TEST_F(SurfaceList, ALandXmlSurfaceWithoutANameRefusesTheFile) {
   EXPECT_EQ(GetDtmDatabase(job).GetCount(), 0);
 }
 
+// The card that holds the file is taken out while the unit is asked: the surveyor is told that the file is gone, not
+// that it is damaged or of another kind.
+TEST_F(SurfaceList, AFileGoneWhileItsUnitIsAskedIsSaidToBeGone) {
+  for (const char* name : {"ground.dtm", "faces.dxf"}) {
+    SCOPED_TRACE(name);
+    const QString path = test::WriteFile(name, SurfaceFile());
+    const QString named = QString(name).endsWith("dxf") ? path : QFileInfo(path).fileName();
+    ManageSurfaces(surveyor, [&] {
+      ChooseFile(path);
+      surveyor.Expect(kUnits, [&] {
+        ASSERT_TRUE(QFile::remove(path));
+        surveyor.ExpectMessage(FormatResourceStringValue(TextId{9481}, named));
+        surveyor.Ok();
+      });
+      surveyor.Click(kImport);
+      EXPECT_TRUE(surveyor.Entries(kList).isEmpty());
+      surveyor.Cancel();
+    });
+  }
+  EXPECT_EQ(GetDtmDatabase(job).GetCount(), 0);
+}
+
 TEST_F(SurfaceList, AnExportThatCannotBeWrittenIsToldAndLeavesNoFile) {
   constexpr TextId kCannotWrite{1523};
   const QString folder = QFileInfo(test::WriteFile("Exports/readme.txt", "")).absolutePath();
