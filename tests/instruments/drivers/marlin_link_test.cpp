@@ -219,6 +219,33 @@ TEST_F(MarlinLinkTest, ADataEventCutShortIsNoRecordAndNoShot) {
   EXPECT_THAT(Messages(), testing::Contains(22));
 }
 
+// The record holds 0 for an angle beyond the full circle, which is no reading to hand over as a shot's.
+TEST_F(MarlinLinkTest, ADataEventWithAnAngleBeyondTheCircleMakesNoShot) {
+  constexpr std::uint32_t kBeyond = 4'100'000'000;
+  CompactEvent event;
+  event.m_state = IMSTATE_MEASURE;
+  event.m_slope = 12'345'678;
+  const struct {
+    std::uint8_t flags;
+    std::array<std::uint32_t, 4> angles;
+  } damaged[] = {
+      {0x08 | 0x01, {kBeyond, 1'000'000, 0, 0}},  // a new distance, with the measurement's angles
+      {0x08 | 0x01, {1'000'000, kBeyond, 0, 0}},
+      {0x02, {0, 0, 1'000'000, kBeyond}},  // new idle angles
+  };
+  for (const auto& [flags, angles] : damaged) {
+    event.m_flags = flags;
+    event.m_angles = angles;
+    Driver().OnFIEvent(event.Message());
+    EXPECT_THAT(Messages(), testing::Not(testing::Contains(22))) << angles[0] << ' ' << angles[1];
+  }
+  event.m_flags = 0x02;
+  event.m_angles = {kBeyond, kBeyond, 1'000'000, 1'000'000};
+  Driver().OnFIEvent(event.Message());
+  EXPECT_THAT(Messages(), testing::Contains(22)) << "the idle angles are whole";
+  EXPECT_NEAR(iGetShotMsgData(iGetInstrument(test::WiredInstrument::kName)).m_zenithAngle, kPi / 2, 1e-12);
+}
+
 /// The full data event of a coarsely locked instrument that measured 123.45678 m, at 1013.2 hPa.
 FIMessage FullDataEvent(std::int16_t tenthsOfADegree) {
   ByteWriter out;
@@ -798,6 +825,32 @@ TEST_F(MarlinLinkTest, AShotStartsTheMeasurementOfAnInstrumentThatTookNoModeAtTh
   if (shot.wait_for(kShotTime) != std::future_status::ready) iCancelWait(instrument);
   EXPECT_DOUBLE_EQ(shot.get(), 123.45678);
   EXPECT_TRUE(*started);
+}
+
+TEST_F(MarlinLinkTest, AMeasurementWhoseAngleLiesBeyondTheCircleGivesNoShot) {
+  constexpr auto kShotTime = 10s;
+  const InstrumentHandle instrument = iGetInstrument(test::WiredInstrument::kName);
+  ConnectByCable(Driver());
+  Driver().m_shotDataTimeout = 60'000ms;
+  AnswerWith(TS_OK);
+  // Records come every 5 ms, each a measurement of 123.45678 m whose zenith no instrument reads.
+  std::jthread records([this](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      CompactEvent record{.m_state = IMSTATE_MEASURE, .m_targetMode = TM_IM_PRISM};
+      record.m_flags = 0x01 | 0x04 | 0x08;  // complete, with new angles and a new distance
+      record.m_angles = {1'000'000, 4'100'000'000, 1'000'000, 1'000'000};
+      record.m_slope = 12'345'678;
+      Driver().OnSNPMessage(LinkMessage(record.Message()));
+      std::this_thread::sleep_for(5ms);
+    }
+  });
+  std::future shot = std::async(std::launch::async, [instrument] {
+    CShotData taken(kShotEverything);
+    return iTakeShot(instrument, taken);
+  });
+  if (shot.wait_for(kShotTime) != std::future_status::ready) iCancelWait(instrument);
+  EXPECT_FALSE(shot.get());
+  EXPECT_EQ(iGetLastError(instrument), InstError::NoUsableValue);
 }
 
 /// Where a bitmap of the display goes and how large it is: x, y, width and height.

@@ -202,6 +202,8 @@ void CCvMarlin::ShowPower(const RoboticDataRecord& record) {
 
 void CCvMarlin::HandOverShot(const RoboticDataRecord& record) {
   if (!record.m_newDistance && !record.m_newIdleAngles) return;
+  // An angle that stands as 0 for one beyond the circle is no reading to hand over.
+  if (record.m_newDistance ? record.m_anglesDamaged : record.m_idleAnglesDamaged) return;
   if (record.m_newDistance) m_lastDistanceTick = Now().count();
   CShotData shot(kShotEverything);
   if (record.m_newDistance) {

@@ -492,6 +492,8 @@ void CMorwickQx::ShowPower(const RoboticDataRecord& record, const RoboticDataRec
 }
 
 void CMorwickQx::HandOverShot(const RoboticDataRecord& record) {
+  // An angle that stands as 0 for one beyond the circle is no reading to hand over.
+  if (record.m_newDistance ? record.m_anglesDamaged : record.m_idleAnglesDamaged) return;
   CShotData shot(kShotValues);
   if (record.m_newDistance) {
     m_lastDistanceTick = Now();

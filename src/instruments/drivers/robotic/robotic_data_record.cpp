@@ -35,11 +35,12 @@ enum DataFlag : std::uint8_t {
   kNewPredictedAngles = 0x80,
 };
 
-/// A count beyond the full circle is a fault of the instrument, read as 0.
-double Angle(std::uint32_t count, const char* warning) {
+/// A count beyond the full circle is a fault of the instrument, read as 0 and noted in `damaged`.
+double Angle(std::uint32_t count, const char* warning, bool& damaged) {
   const double radians = count * kRadiansPerCount;
   if (radians <= kFullCircle) return radians;
   WriteTrafficLog(QString::fromLatin1(warning));
+  damaged = true;
   return 0;
 }
 
@@ -66,10 +67,13 @@ void ReadStateBytes(FIMessage& in, FIDriver driver, RoboticDataRecord& record) {
 }
 
 void ReadAngles(FIMessage& in, RoboticDataRecord& record, double circleAdjustment) {
-  record.m_horizontalAngle = mod2PI(Angle(in.ReadU32(), "SNP IM: WARNING: Bad HA Angle") + circleAdjustment);
-  record.m_zenithAngle = Angle(in.ReadU32(), "SNP IM: WARNING: Bad ZA Angle");
-  record.m_idleHorizontalAngle = mod2PI(Angle(in.ReadU32(), "SNP IM: WARNING: Bad HA Idle Angle") + circleAdjustment);
-  record.m_idleZenithAngle = Angle(in.ReadU32(), "SNP IM: WARNING: Bad ZA Idle Angle");
+  bool& damaged = record.m_anglesDamaged;
+  bool& idleDamaged = record.m_idleAnglesDamaged;
+  record.m_horizontalAngle = mod2PI(Angle(in.ReadU32(), "SNP IM: WARNING: Bad HA Angle", damaged) + circleAdjustment);
+  record.m_zenithAngle = Angle(in.ReadU32(), "SNP IM: WARNING: Bad ZA Angle", damaged);
+  record.m_idleHorizontalAngle =
+      mod2PI(Angle(in.ReadU32(), "SNP IM: WARNING: Bad HA Idle Angle", idleDamaged) + circleAdjustment);
+  record.m_idleZenithAngle = Angle(in.ReadU32(), "SNP IM: WARNING: Bad ZA Idle Angle", idleDamaged);
 }
 
 std::optional<RoboticDataRecord> Complete(const FIMessage& in, const RoboticDataRecord& record) {

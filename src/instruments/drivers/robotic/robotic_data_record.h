@@ -47,6 +47,10 @@ struct RoboticDataRecord {
   double m_zenithAngle = 0;
   double m_idleHorizontalAngle = 0;
   double m_idleZenithAngle = 0;
+  /// Whether an angle of the measurement, or an idle one, came beyond the full circle and stands as 0: no shot is
+  /// taken from them.
+  bool m_anglesDamaged = false;
+  bool m_idleAnglesDamaged = false;
   double m_tilts[4] = {};
   double m_slopeDistance = 0;
   double m_secondDistance = 0;
@@ -57,9 +61,9 @@ struct RoboticDataRecord {
 };
 
 /// The full data event (EV_DATA) and the compact one. Each angle beyond a full circle is read as 0, with a warning
-/// in the trace; `circleAdjustment` (radians) is added to both horizontal angles. An event shorter than its layout is
-/// refused with a warning, since the zeros that stand for its missing bytes would read as angles and a distance. An
-/// unusual request status is traced in the words of `driver`.
+/// in the trace, and marks its pair as damaged; `circleAdjustment` (radians) is added to both horizontal angles. An
+/// event shorter than its layout is refused with a warning, since the zeros that stand for its missing bytes would read
+/// as angles and a distance. An unusual request status is traced in the words of `driver`.
 [[nodiscard]] std::optional<RoboticDataRecord> ReadDataEvent(const FIMessage& message, double circleAdjustment,
                                                              FIDriver driver);
 [[nodiscard]] std::optional<RoboticDataRecord> ReadCompactDataEvent(const FIMessage& message, double circleAdjustment,

@@ -12,6 +12,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+/// The words of the log for a data event whose angle the record holds as 0, beyond the full circle.
+constexpr QLatin1StringView kDamagedAngles{"SNP data event with an angle beyond the full circle"};
 constexpr auto kMarlinDataTimeout = 1000ms;
 /// After data stayed away this long on a radio or Bluetooth link, the link is taken as lost.
 constexpr std::uint32_t kSilenceBeforeReconnectMs = 10'000;
@@ -165,6 +167,10 @@ bool CRoboticInstrument::Shoot(CShotData& shot) {
     CheckMeasurementProgress();
 
     if (!waitForCompletion) {
+      if (record->m_newAngles ? record->m_anglesDamaged : record->m_newIdleAngles && record->m_idleAnglesDamaged) {
+        RefuseReply(kDamagedAngles);
+        return false;
+      }
       const bool anglesTaken = record->m_newAngles || record->m_newIdleAngles;
       if (record->m_newAngles) {
         shot.m_horizontalAngle = record->m_horizontalAngle;
@@ -184,6 +190,10 @@ bool CRoboticInstrument::Shoot(CShotData& shot) {
     if (WaitForFirstEvent({&m_measurementCompleteEvent},
                           std::chrono::duration_cast<std::chrono::milliseconds>(Clock::RealTime(kCompletionPoll)))) {
       const RoboticDataRecord completed = GetLastMeasurementRecord();
+      if (completed.m_anglesDamaged) {
+        RefuseReply(kDamagedAngles);
+        return false;
+      }
       shot.m_horizontalAngle = completed.m_horizontalAngle;
       shot.m_zenithAngle = completed.m_zenithAngle;
       shot.m_slopeDistance = completed.m_slopeDistance;
