@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <QStringDecoder>
+
 #include "corvane/jobdata/point_names.h"
 #include "framework/text/resource_strings.h"
 #include "platform/text/format.h"
@@ -64,6 +66,15 @@ double DistanceToMetres(double value, int unit) {
 QString DecodeTextFile(const QByteArray& bytes) {
   static constexpr QByteArrayView kUtf8Mark("\xEF\xBB\xBF");
   if (bytes.startsWith(kUtf8Mark)) return QString::fromUtf8(QByteArrayView(bytes).sliced(kUtf8Mark.size()));
+  // A file saved as "Unicode" begins with the mark of its byte order; read byte by byte, each of its characters would
+  // be two, and no line a point.
+  static constexpr QByteArrayView kUtf16LittleEndianMark("\xFF\xFE");
+  static constexpr QByteArrayView kUtf16BigEndianMark("\xFE\xFF");
+  if (bytes.startsWith(kUtf16LittleEndianMark) || bytes.startsWith(kUtf16BigEndianMark)) {
+    QStringDecoder decoder(QStringDecoder::Utf16);
+    QString text = decoder(bytes);
+    if (!decoder.hasError()) return text;
+  }
   return QString::fromLatin1(bytes);
 }
 

@@ -461,6 +461,34 @@ TEST(AsciiImport, AFileSavedWithTheUtf8MarkKeepsItsFirstPointAndItsLetters) {
   EXPECT_EQ(job.Point("1").GetDescription(), u"M\u00fchle");
 }
 
+TEST(AsciiImport, AFileSavedAsUnicodeIsReadByItsByteOrderMark) {
+  const QString text = u"5,6,M\u00fchle\r\n7,8,Weg\r\n"_qs;
+  QByteArray little("\xFF\xFE");
+  QByteArray big("\xFE\xFF");
+  for (const QChar character : text) {
+    const char16_t unit = character.unicode();
+    little.append(static_cast<char>(unit & 0xFF)).append(static_cast<char>(unit >> 8));
+    big.append(static_cast<char>(unit >> 8)).append(static_cast<char>(unit & 0xFF));
+  }
+  AsciiImportOptions options;
+  options.columnCount = 3;
+  ColumnOf(options.columns, AsciiField::Northing) = 1;
+  ColumnOf(options.columns, AsciiField::Easting) = 2;
+  ColumnOf(options.columns, AsciiField::Description) = 3;
+  options.automaticNames = true;
+  options.startName = "1";
+  for (const QByteArray& bytes : {little, big}) {
+    JobBuilder job;
+    ImportCounts counts;
+    ASSERT_TRUE(ImportAsciiPoints(job, test::WriteFile("unicode.csv", bytes), options,
+                                  job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+    EXPECT_EQ(counts.skipped, 0);
+    EXPECT_EQ(job.PointNames(), "1 2");
+    EXPECT_THAT(job.Point("1").GetGridLocation(), IsAt({6, 5}));
+    EXPECT_EQ(job.Point("1").GetDescription(), u"M\u00fchle");
+  }
+}
+
 /// Each point's name with its grid and geodetic positions, which must match to the last digit.
 QStringList PlacesOfPoints(const CCorvaneDoc& job) {
   QStringList places;
