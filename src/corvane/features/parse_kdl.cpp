@@ -1,6 +1,8 @@
 #include "corvane/features/parse_kdl.h"
 
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -245,9 +247,11 @@ class LibraryReader {
     QString digits = text->trimmed();
     if (digits.compare(u"ByLayer", Qt::CaseInsensitive) == 0) return kColourByLayer;
     if (digits.startsWith(u'#')) digits.remove(0, 1);
+    // Six hex digits and nothing else: the reading of hex would also take a sign or "0x", "+12345" for 0x012345.
+    const bool isHex = std::ranges::all_of(digits, [](QChar c) { return std::isxdigit(c.toLatin1()) != 0; });
     bool ok = false;
     const unsigned colour = digits.toUInt(&ok, 16);
-    if (!ok || digits.size() != 6) {
+    if (!ok || !isHex || digits.size() != 6) {
       m_messages << framework::FormatResourceStringValue(kNotANumber, QStringLiteral("colour"), place, *text);
       return std::nullopt;
     }

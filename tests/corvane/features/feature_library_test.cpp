@@ -155,6 +155,12 @@ TEST(FeatureLibrary, ANumberPastItsRangeIsToldAsSuchAndACodeSharedByTwoActionsNa
                   u"AutoGenerateAndReadOnly or OfficeUseOnly."));
   EXPECT_THAT(messagesOf(R"(<FeatureLibrary><Features><Feature code="A" colour=""/></Features></FeatureLibrary>)"),
               ElementsAre(u"The colour of A is \"\", which is not a number. Write it with digits."));
+  for (const char* colour : {"+12345", "0x1234", "-00001", "12 345"}) {
+    EXPECT_THAT(
+        messagesOf(QByteArray(R"(<FeatureLibrary><Features><Feature code="A" colour=")") + colour +
+                   R"("/></Features></FeatureLibrary>)"),
+        ElementsAre(QString("The colour of A is \"%1\", which is not a number. Write it with digits.").arg(colour)));
+  }
 }
 
 TEST(FeatureLibrary, EmptyLibraryStartsLinesWithSt) {
