@@ -441,11 +441,8 @@ TEST(AsciiImport, NamesPointsFromTheStartName) {
   EXPECT_EQ(counts.skipped, 0);
 }
 
-TEST(AsciiImport, AFileSavedWithTheUtf8MarkKeepsItsFirstPointAndItsLetters) {
-  JobBuilder job;
-  const QString path = test::WriteFile("marked.csv",
-                                       "\xEF\xBB\xBF"
-                                       "5,6,M\xC3\xBChle\r\n7,8,Weg\r\n");
+/// North, east and a description, each point named by number from 1.
+AsciiImportOptions NumberedNorthEastDescription() {
   AsciiImportOptions options;
   options.columnCount = 3;
   ColumnOf(options.columns, AsciiField::Northing) = 1;
@@ -453,6 +450,15 @@ TEST(AsciiImport, AFileSavedWithTheUtf8MarkKeepsItsFirstPointAndItsLetters) {
   ColumnOf(options.columns, AsciiField::Description) = 3;
   options.automaticNames = true;
   options.startName = "1";
+  return options;
+}
+
+TEST(AsciiImport, AFileSavedWithTheUtf8MarkKeepsItsFirstPointAndItsLetters) {
+  JobBuilder job;
+  const QString path = test::WriteFile("marked.csv",
+                                       "\xEF\xBB\xBF"
+                                       "5,6,M\xC3\xBChle\r\n7,8,Weg\r\n");
+  const AsciiImportOptions options = NumberedNorthEastDescription();
   ImportCounts counts;
   ASSERT_TRUE(ImportAsciiPoints(job, path, options, job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
   EXPECT_EQ(counts.skipped, 0);
@@ -470,13 +476,7 @@ TEST(AsciiImport, AFileSavedAsUnicodeIsReadByItsByteOrderMark) {
     little.append(static_cast<char>(unit & 0xFF)).append(static_cast<char>(unit >> 8));
     big.append(static_cast<char>(unit >> 8)).append(static_cast<char>(unit & 0xFF));
   }
-  AsciiImportOptions options;
-  options.columnCount = 3;
-  ColumnOf(options.columns, AsciiField::Northing) = 1;
-  ColumnOf(options.columns, AsciiField::Easting) = 2;
-  ColumnOf(options.columns, AsciiField::Description) = 3;
-  options.automaticNames = true;
-  options.startName = "1";
+  const AsciiImportOptions options = NumberedNorthEastDescription();
   for (const QByteArray& bytes : {little, big}) {
     JobBuilder job;
     ImportCounts counts;
