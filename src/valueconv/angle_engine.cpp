@@ -108,9 +108,9 @@ CAngleEngine::CAngleEngine()
     : CUnitEngine({"rad", "deg", "gra", "mil", "min", "sec"},
                   {1, units::kDegreesPerRadian, units::kGradsPerRadian, units::kMilsPerRadian,
                    units::kArcMinutesPerRadian, units::kArcSecondsPerRadian}) {
-  std::ignore = SetUnit(kDegrees);
-  std::ignore = Number().SetGroupingSeparator(kTab);
-  std::ignore = Number().SetGroupingSize(0);  // cannot fail: a count the engine held or chose
+  std::ignore = SetUnit(kDegrees);                    // cannot fail: one of the engine's own units
+  std::ignore = Number().SetGroupingSeparator(kTab);  // cannot fail: a separator that is not empty
+  std::ignore = Number().SetGroupingSize(0);          // cannot fail: a count the engine held or chose
 }
 
 Result CAngleEngine::SetGroupingSize(int /*size*/) {
@@ -147,9 +147,9 @@ Result CAngleEngine::SetWestSymbol(const QString& symbol) {
 
 Result CAngleEngine::LoadRegionalSettings(Lcid locale) {
   const Result result = CUnitEngine::LoadRegionalSettings(locale);
-  std::ignore = Number().SetGroupingSeparator(kTab);
-  std::ignore = Number().SetGroupingSize(0);  // cannot fail: a count the engine held or chose
-  std::ignore = SetUnit(kDegrees);
+  std::ignore = Number().SetGroupingSeparator(kTab);  // cannot fail: a separator that is not empty
+  std::ignore = Number().SetGroupingSize(0);          // cannot fail: a count the engine held or chose
+  std::ignore = SetUnit(kDegrees);                    // cannot fail: one of the engine's own units
   m_degreesFormat = kDecimalSeconds;
   m_degreesSymbol = m_minutesSymbol = m_secondsSymbol = kSpace;
   return result;

@@ -28,8 +28,8 @@ CStationingEngine::CStationingEngine() {
 }
 
 void CStationingEngine::DisableGrouping() {
-  std::ignore = Number().SetGroupingSize(0);  // cannot fail: a count the engine held or chose
-  std::ignore = Number().SetGroupingSeparator(kNoGroupingSeparator);
+  std::ignore = Number().SetGroupingSize(0);                          // cannot fail: a count the engine held or chose
+  std::ignore = Number().SetGroupingSeparator(kNoGroupingSeparator);  // cannot fail: a separator that is not empty
 }
 
 Result CStationingEngine::SetOutputFormat(int format) {
