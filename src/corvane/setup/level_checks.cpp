@@ -183,9 +183,8 @@ LevelCheckResult CheckLevelSightBalance(const LevelSettings& level, int position
   const double totalForesight = foresightMean + loop->m_foresightDistanceSum;
   const double loopDifference = totalBacksight - totalForesight;
   if (!ExceedsSightBalanceTolerance(loopDifference, level.sightBalancePerLoop)) return LevelCheckResult::Passed;
-  // How long the rest of the setup's sight could be to win the balance back within the setup's tolerance.
-  const double remedy =
-      loopDifference < 0 ? level.sightBalancePerSetup - setupDifference : level.sightBalancePerSetup + setupDifference;
+  // The loop's excess on one side is what the sights still to come must make up on the other.
+  const double remedy = std::abs(loopDifference);
   const QString text = framework::FormatResourceStringValue(kLoopUnbalanced, FormatDistance(totalBacksight, kWithUnit),
                                                             FormatDistance(totalForesight, kWithUnit),
                                                             FormatDistance(loopDifference, kWithUnit),

@@ -103,8 +103,7 @@ TEST_F(LevelChecks, SightsMustBalanceAtTheSetup) {
 }
 
 // In a job in feet every figure of a warning is read in feet, and says so: 0.4 m under a clearance of 0.5 m, a 75 m
-// sight against 70 m, 30 m and 31.5 m at a setup, and 30 m against 45 m over a loop allowed 10 m, where 16 m is the 1 m
-// of the setup's tolerance and the setup's 15 m.
+// sight against 70 m, 30 m and 31.5 m at a setup, and 30 m against 45 m over a loop allowed 10 m.
 TEST_F(LevelChecks, EveryWarningGivesItsFiguresInTheJobsUnit) {
   test::JobUnitsScope units;
   units.units.distance = DistanceUnit::InternationalFeet;
@@ -121,7 +120,7 @@ TEST_F(LevelChecks, EveryWarningGivesItsFiguresInTheJobsUnit) {
   EXPECT_EQ(CheckLevelSightBalance(level, kForesight, &set, 31.5, true, &loop), LevelCheckResult::TakeAgain);
   surveyor.ExpectMessage(
       "backsights 98.425 ift and foresights 147.638 ift differ by -49.213 ift, more than "
-      "32.808 ift. The foresight is longer by 52.493 ift.",
+      "32.808 ift. The foresight is longer by 49.213 ift.",
       DialogResult::Yes);
   EXPECT_EQ(CheckLevelSightBalance(level, kForesight, &set, 45, false, &loop), LevelCheckResult::TakeAgain);
 }
@@ -169,6 +168,32 @@ TEST_F(LevelChecks, SightsMustBalanceOverTheLoop) {
   loop.m_closed = true;
   EXPECT_EQ(CheckLevelSightBalance(GetSettings().m_level, kForesight, &set, 46, false, &loop),
             LevelCheckResult::Passed);
+}
+
+// The loop's warning says by how much one side's total is longer, the length the coming setups must make up on the
+// other side, whatever the balance of the setup itself: a balanced setup of 30 m does not make it the setup's 1 m.
+TEST_F(LevelChecks, TheLoopWarningSaysHowMuchTheLongerSideLeads) {
+  struct Case {
+    double backsightSum;
+    double foresightSum;
+    double foresight;
+    const char* text;
+  };
+  const Case cases[] = {
+      {100, 116.02, 30, "differ by -16.020 m, more than 10.000 m. The foresight is longer by 16.020 m."},
+      {116.02, 100, 30, "differ by 16.020 m, more than 10.000 m. The backsight is longer by 16.020 m."},
+      {100, 110, 32.5, "differ by -12.500 m, more than 10.000 m. The foresight is longer by 12.500 m."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LEV_Residual_Set setup{"Loop1"};
+    AddBacksightTo(setup, 30);
+    loop.m_backsightDistanceSum = c.backsightSum;
+    loop.m_foresightDistanceSum = c.foresightSum;
+    surveyor.ExpectMessage(c.text, DialogResult::Yes);
+    EXPECT_EQ(CheckLevelSightBalance(GetSettings().m_level, kForesight, &setup, c.foresight, false, &loop),
+              LevelCheckResult::TakeAgain);
+  }
 }
 
 TEST_F(LevelChecks, SingleWireLevellingHasNoDistancesToCheck) {
