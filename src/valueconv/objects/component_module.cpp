@@ -177,7 +177,8 @@ Result RegisterServer() {
   Registry::Batch batch(registry);
   for (const ComponentClass& entry : kClasses) {
     if (!ClassRegistration(registry, entry).Write()) {
-      std::ignore = batch.Commit();  // the classes before this one stay registered
+      // The classes before this one stay registered; the failure of this one is what is returned.
+      std::ignore = batch.Commit();
       return Result::Fail;
     }
     PublishClass(entry, true);
@@ -192,10 +193,10 @@ Result UnregisterServer() {
     PublishClass(entry, false);
     // Unregistering always succeeds, as installers expect: a key that is missing or stays names a class that is gone.
     std::ignore = registry.DeleteKey(ProgramIdKey(VersionedProgramId(entry)));
-    std::ignore = registry.DeleteKey(ProgramIdKey(entry.programId.toString()));
-    std::ignore = registry.DeleteKey(ClassKey(entry));
+    std::ignore = registry.DeleteKey(ProgramIdKey(entry.programId.toString()));  // always succeeds, as above
+    std::ignore = registry.DeleteKey(ClassKey(entry));                           // always succeeds, as above
   }
-  // As above.
+  // Unregistering always succeeds, as above: a key that stays names a class that is gone.
   std::ignore = batch.Commit();
   return Result::Ok;
 }
