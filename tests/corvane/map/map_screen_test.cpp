@@ -17,6 +17,7 @@
 #include "corvane/map/map_view_state.h"
 #include "corvane/map/remembered_map_mode.h"
 #include "corvane/map/ui/map_commands.h"
+#include "corvane/map/ui/map_tools.h"
 #include "corvane/settings/globals.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
@@ -29,6 +30,7 @@
 #include "support/program/coded_screens.h"
 #include "support/program/running_program.h"
 #include "support/program/station_job.h"
+#include "support/sound_recorder.h"
 
 namespace corvane {
 namespace {
@@ -516,6 +518,32 @@ TEST_F(MapScreenSurvey, EveryToolOfTheStripIsInReachAtEverySize) {
       surveyor.CloseWindow();
     });
   }
+}
+
+// Each tool of the strip clicks when it is tapped, as every other button does.
+TEST_F(MapScreenSurvey, EachToolOfTheStripClicksWhenTapped) {
+  RememberedMapSurveyMode() = false;
+  test::Surveyor surveyor;
+  OnTheMapScreen(surveyor, [&] {
+    CMapCtrl& map = MapScreen(surveyor).GetMap();
+    const double widthBefore = map.GetViewExtents().Width();
+    const test::SoundRecorder sounds;
+    surveyor.Click({ControlId{536}, map_tools::kZoomIn});
+    EXPECT_LT(map.GetViewExtents().Width(), widthBefore) << "the tap zoomed in";
+    EXPECT_EQ(sounds.Count(FeedbackSound::KeyClick), 1);
+
+    const QList<QAbstractButton*> tools = map.findChild<QWidget*>("mapTools")->findChildren<QAbstractButton*>();
+    const auto snapping = std::ranges::find(tools, QString("Snap to lines"), &QAbstractButton::toolTip);
+    EXPECT_NE(snapping, tools.end());
+    if (snapping != tools.end()) {
+      (*snapping)->click();
+      test::Surveyor::Settle();
+      EXPECT_GT(map.findChild<QWidget*>("mapTools")->findChildren<QAbstractButton*>().size(), tools.size())
+          << "the tap showed the snap types";
+      EXPECT_EQ(sounds.Count(FeedbackSound::KeyClick), 2);
+    }
+    surveyor.CloseWindow();
+  });
 }
 
 // The strip's tools, the one that offers those left over among them, go with the map when its screen closes.

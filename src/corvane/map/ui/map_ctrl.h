@@ -451,6 +451,7 @@ class CMapCtrl : public QWidget, public Window {
   };
 
   void BindCommands();
+  bool OnCommand(const Command& command) override;
   void StartRenderIfDirty();
   /// The busy indicator at the map's top right, made when a drawing first takes long.
   void ShowBusy(bool busy);

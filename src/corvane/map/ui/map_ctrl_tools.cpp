@@ -13,6 +13,7 @@
 #include "corvane/roads/road_record.h"
 #include "corvane/routines/ui/live_update_pause_guard.h"
 #include "corvane/settings/settings.h"
+#include "framework/system/main_window.h"
 #include "framework/text/resource_strings.h"
 #include "framework/ui/controls/buttons.h"
 #include "framework/ui/screen_metrics.h"
@@ -135,6 +136,15 @@ void CMapCtrl::AddToolbarButton(ControlId command, IconId icon, TextId tip) {
   button->Attach(*this, command);
   m_tools.push_back({command, button});
   if (m_bLaidOut) UpdateLayout();
+}
+
+bool CMapCtrl::OnCommand(const Command& command) {
+  // The map is no dialog, which would click for a button: a tool of the strip clicks here when it is let go over.
+  const auto isTool = [&](const ToolButton& tool) { return command.control == tool.button; };
+  const bool fromTool = command.control && (command.control == m_moreTools || std::ranges::any_of(m_tools, isTool));
+  if (fromTool && command.code == Notification::Clicked)
+    framework::PlayFeedbackSound(framework::FeedbackSound::KeyClick);
+  return Window::OnCommand(command);
 }
 
 void CMapCtrl::RemoveToolbarButton(ControlId command) {
