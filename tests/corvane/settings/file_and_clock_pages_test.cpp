@@ -139,6 +139,39 @@ TEST_F(FileAndClockPages, TheClockIsSetAtOnceAndEachChangeIsNotedInTheJob) {
   EXPECT_DOUBLE_EQ(RememberedSunShot().dut, -0.35);
 }
 
+// The fields take their digits and no more, and a day that the month lacks is refused before the clock is touched.
+TEST_F(FileAndClockPages, TheDateFieldsTakeTheirDigitsOnlyAndADayTheMonthLacksIsRefused) {
+  constexpr ControlId kZone{841};
+  constexpr ControlId kMonth{842};
+  constexpr ControlId kDay{844};
+  constexpr ControlId kYear{847};
+  constexpr ControlId kHour{843};
+  constexpr ControlId kSecond{852};
+  constexpr ControlId kSetDate{837};
+  StandInClock clock;
+  clock.now = Utc(12, 0, 0);
+  const qsizetype notes = job.Notes().size();
+  Run("Date and time", [&] {
+    surveyor.Choose(kZone, "UTC");
+    for (const auto& [field, typed, kept] : {std::tuple{kHour, "123", "12"}, std::tuple{kSecond, "5959", "59"},
+                                             std::tuple{kYear, "20271", "2027"}, std::tuple{kMonth, "021", "02"}}) {
+      surveyor.Type(field, typed);
+      EXPECT_EQ(surveyor.Text(field), kept) << typed;
+    }
+    surveyor.Type(kDay, "31");
+    surveyor.ExpectMessage("01 to 28");
+    surveyor.Click(kSetDate);
+    EXPECT_EQ(clock.sets, 0);
+    EXPECT_TRUE(surveyor.HasFocus(kDay));
+
+    surveyor.Type(kDay, "28");
+    surveyor.Click(kSetDate);
+    EXPECT_EQ(clock.now, QDateTime(QDate(2027, 2, 28), QTime(12, 0), Qt::UTC));
+    surveyor.Cancel();
+  });
+  EXPECT_EQ(job.Notes().mid(notes), QStringList{"The UTC date was changed from 03/14/2026 to 02/28/2027."});
+}
+
 TEST_F(FileAndClockPages, AClockChangeThatTheJobCannotNoteIsSaidSo) {
   constexpr ControlId kRound{859};
   constexpr TextId kNoteNotStored{8984};

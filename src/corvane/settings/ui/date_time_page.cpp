@@ -38,6 +38,7 @@ constexpr TextId kTimeNote{3018};
 constexpr TextId kRoundNote{2264};
 constexpr TextId kClockRefused{2265};
 constexpr TextId kNoteNotStored{8984};
+constexpr TextId kOutOfRange{1496};
 
 constexpr int kFirstYear = 1971;
 constexpr int kLastYear = 2037;
@@ -144,13 +145,22 @@ void CProgramSettingsDateTime::AddNote(const QString& text) {
   }
 }
 
+bool CProgramSettingsDateTime::IsDayOfMonth() {
+  if (QDate::isValid(m_year, m_month, m_day)) return true;
+  // A day that the month lacks, such as 31 February, is refused as a day outside 1 to 31 is.
+  const auto padded = [](int number) { return QString::number(number).rightJustified(2, u'0'); };
+  MessageBoxText(FormatResourceToString(kOutOfRange, padded(1), padded(QDate(m_year, m_month, 1).daysInMonth())));
+  FocusDlgItem(kDay);
+  return false;
+}
+
 void CProgramSettingsDateTime::OnSetDate() {
   if (!UpdateData(true)) return;
+  if (!IsDayOfMonth()) return;
   const QDateTime old = NowInZone();
   QDateTime changed = old;
   changed.setDate(QDate(m_year, m_month, m_day));
-  // A day that the month lacks, such as 31 February, is no date.
-  if (!QDate::isValid(m_year, m_month, m_day) || !SetClock(changed)) return;
+  if (!SetClock(changed)) return;
   const QDate from = old.date();
   AddNote(
       FormatResourceStringValue(kDateNote, ZoneLabel(), from.month(), from.day(), from.year(), m_month, m_day, m_year));

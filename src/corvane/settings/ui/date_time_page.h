@@ -28,6 +28,8 @@ class CProgramSettingsDateTime : public CProgramSettingsPage {
   enum Zone { kUtc = 0, kLocalTime = 1 };
 
   void OnZoneChanged();
+  /// The day keyed is one of the month keyed; else the surveyor is told the month's days.
+  [[nodiscard]] bool IsDayOfMonth();
   void OnSetDate();
   void OnSetTime();
   void OnRoundClock();
