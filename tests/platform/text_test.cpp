@@ -52,8 +52,17 @@ TEST(Numbers, FromOutsideAreWhollyNumbersWhateverTheLocale) {
   const struct {
     QString text;
     double value;
-  } numbers[] = {{" 12.5 ", 12.5}, {"\t-0.5\r\n", -0.5}, {"+.5", 0.5}, {"5.", 5.0},  {"1E3", 1000.0},
-                 {"2e+2", 200.0},  {"1e-3", 0.001},      {"007", 7.0}, {"-0", -0.0}, {"1e-400", 0.0}};
+  } numbers[] = {{" 12.5 ", 12.5},
+                 {"\t-0.5\r\n", -0.5},
+                 {"+.5", 0.5},
+                 {"5.", 5.0},
+                 {"1E3", 1000.0},
+                 {"2e+2", 200.0},
+                 {"1e-3", 0.001},
+                 {"007", 7.0},
+                 {"-0", -0.0},
+                 {"1e-400", 0.0},
+                 {"0.01e-9223372036854775808", 0.0}};
   for (const auto& [text, value] : numbers) {
     const NumberReading<double> reading = ReadNumber(text);
     ASSERT_TRUE(reading) << text.toStdString();
@@ -83,6 +92,7 @@ TEST(Numbers, FromOutsideAreWhollyNumbersWhateverTheLocale) {
                 {"-inf", NumberFault::NotANumber},
                 {"infinity", NumberFault::NotANumber},
                 {"1e400", NumberFault::NotFinite},
+                {"80e9223372036854775807", NumberFault::NotFinite},
                 {"-1e99999999999999999999", NumberFault::NotFinite}};
   for (const auto& [text, fault] : faults) {
     const NumberReading<double> reading = ReadNumber(text);

@@ -93,7 +93,8 @@ bool IsTooSmall(QStringView text, const DecimalShape& shape) {
     const auto [end, error] = std::from_chars(digits.begin(), digits.end(), exponent);
     if (error != std::errc{}) return digits.front() == '-';
   }
-  return exponent + power <= 0;
+  // Compared so that neither side can overflow: the exponent may be the largest or smallest that an int64 holds.
+  return exponent <= -power;
 }
 
 /// `options` go to std::from_chars, which knows neither white space nor a plus sign.
