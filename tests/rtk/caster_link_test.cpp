@@ -93,8 +93,11 @@ class StandInCaster {
  public:
   enum class Speaks { WhenAsked, First };
 
-  explicit StandInCaster(QByteArray answer, QByteArray afterPosition = {}, Speaks speaks = Speaks::WhenAsked)
-      : m_answer(std::move(answer)), m_afterPosition(std::move(afterPosition)), m_speaks(speaks) {
+  enum class After { Listens, HangsUp };
+
+  explicit StandInCaster(QByteArray answer, QByteArray afterPosition = {}, Speaks speaks = Speaks::WhenAsked,
+                         After after = After::Listens)
+      : m_answer(std::move(answer)), m_afterPosition(std::move(afterPosition)), m_speaks(speaks), m_after(after) {
     const LoopbackListener listener = ListenOnLoopback(1);
     m_listener = listener.descriptor;
     m_port = listener.port;
@@ -136,7 +139,7 @@ class StandInCaster {
            ReadSome(client)) {
     }
     std::ignore = ::write(client, m_answer.constData(), m_answer.size());
-    while (!m_stop && std::chrono::steady_clock::now() < end && ReadSome(client)) {
+    while (m_after == After::Listens && !m_stop && std::chrono::steady_clock::now() < end && ReadSome(client)) {
       if (!m_afterPosition.isEmpty() && Heard().contains("$GPGGA")) {
         std::ignore = ::write(client, m_afterPosition.constData(), m_afterPosition.size());
         break;
@@ -148,6 +151,7 @@ class StandInCaster {
   QByteArray m_answer;
   QByteArray m_afterPosition;
   Speaks m_speaks;
+  After m_after;
   int m_listener = -1;
   int m_port = 0;
   std::atomic<bool> m_stop = false;
@@ -324,7 +328,8 @@ TEST(NtripChunks, AreJoinedWhateverTheirPiecesAndABadSizeStopsThem) {
     for (qsizetype at = 0; at < stream.size(); at += piece) ASSERT_TRUE(decoder.Feed(stream.mid(at, piece), data));
     EXPECT_EQ(data, "abcdefg0123456789") << piece;
   }
-  for (const char* bad : {"zz\r\nabc", "3\r\nabcX\r\n", "3\nabc\r\n"}) {
+  for (const char* bad :
+       {"zz\r\nabc", "3\r\nabcX\r\n", "3\nabc\r\n", "0x3\r\nabc", "+3\r\nabc", "-0\r\n\r\n", "\r\nabc"}) {
     ChunkDecoder decoder;
     QByteArray data;
     EXPECT_FALSE(decoder.Feed(bad, data)) << bad;
@@ -474,6 +479,24 @@ TEST_F(CasterLink, ACasterThatFallsSilentIsTakenAsGoneAndIsDialledAgain) {
   EXPECT_TRUE(link->IsReading());
   EXPECT_TRUE(again.Heard().startsWith("GET /QUIET HTTP/1.1\r\n"));
   link->StopDataStream();
+}
+
+TEST_F(CasterLink, ASourceTableCutShortGivesOnlyItsWholeRecords) {
+  const QByteArray whole = "STR;WHOLE;Munich;RTCM 3.2;1004(1);2;GPS;NET1;DEU;48.1;11.5;1;1;x;none;B;N;0;\r\n";
+  const QByteArray cut = "STR;CUT;Munich;RTCM 3.2;1004(1);2;GPS;NET1;DEU;48.1;11.5;1";
+  for (const QByteArray& head : {QByteArray("SOURCETABLE 200 OK\r\n\r\n"),
+                                 QByteArray("HTTP/1.1 200 OK\r\nContent-Type: gnss/sourcetable\r\n\r\n")}) {
+    // The caster stops in the middle of the second record, before its solution and NMEA fields.
+    StandInCaster caster(head + whole + cut, {}, StandInCaster::Speaks::WhenAsked, StandInCaster::After::HangsUp);
+    CollectingReceiver receiver;
+    const auto link = LinkTo(receiver, caster.Port(), "user", "password");
+    CNTRIPServiceList services;
+    ASSERT_EQ(link->GetNTRIPServices(services), rtkReceiverError::Ok) << head.constData();
+    std::vector<CNTRIPServiceData> list(services.begin(), services.end());
+    ASSERT_EQ(list.size(), 1U) << head.constData();
+    EXPECT_EQ(list[0].GetServiceName(), "WHOLE");
+    EXPECT_EQ(list[0].GetNetworkMode(), RoverNetworkMode::Vrs);
+  }
 }
 
 TEST_F(CasterLink, EachRefusalOfAVersion2CasterOrOfNoCasterIsToldInItsOwnWords) {

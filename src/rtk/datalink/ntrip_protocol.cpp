@@ -362,7 +362,10 @@ CorrectionFormat SourceTableFormat(const QString& format, bool networkSolution) 
 }
 
 void ParseSourceTable(QByteArrayView table, const CasterAddress& caster, CNTRIPServiceList& services) {
-  for (const QByteArray& line : table.toByteArray().split('\n')) {
+  // Every record ends with its line end; what follows the last one is a record that the caster stopped sending in
+  // its middle, whose format, position and network fields may be cut or missing.
+  const QByteArrayView wholeLines = table.first(table.lastIndexOf('\n') + 1);
+  for (const QByteArray& line : wholeLines.toByteArray().split('\n')) {
     const QStringList fields = QString::fromUtf8(line.trimmed()).split(u';');
     if (fields.size() < kShortestRecord || fields[0] != kStreamRecord || fields[kMountPoint].isEmpty()) continue;
     const auto field = [&fields](int index) { return index < fields.size() ? fields[index].trimmed() : QString(); };
@@ -410,8 +413,14 @@ bool ChunkDecoder::Feed(QByteArrayView bytes, QByteArray& data) {
       case State::SizeLineEnd: {
         const bool lineFeed = bytes.front() == '\n';
         bytes = bytes.sliced(1);
+        // Hexadecimal digits alone: the C library's reader would also take a sign, "0x" or a minus zero that ends
+        // the body, none of which a chunk size has.
+        const QByteArray size = m_sizeLine.split(';').front().trimmed();
+        const bool digits = !size.isEmpty() && std::ranges::all_of(size, [](char c) {
+          return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+        });
         bool number = false;
-        m_left = m_sizeLine.split(';').front().trimmed().toLongLong(&number, 16);
+        m_left = digits ? size.toLongLong(&number, 16) : -1;
         m_sizeLine.clear();
         if (!lineFeed || !number || m_left < 0) {
           m_state = State::Failed;
