@@ -121,8 +121,9 @@ bool CInstrument::TakeShot(CShotData& shot, bool recordMode) {
   if (!(recordMode ? ShootRecordMode(measured) : Shoot(measured))) return false;
   // What a driver read without a check of its own is held to what an instrument measures here.
   if (!measured.HoldsMeasurableValues()) {
-    RefuseReply(Format("horizontal %1 rad, zenith %2 rad, slope %3 m", measured.m_horizontalAngle,
-                       measured.m_zenithAngle, measured.m_slopeDistance));
+    RefuseReply(Format("horizontal %1 rad, zenith %2 rad, slope %3 m, horizontal distance %4 m",
+                       measured.m_horizontalAngle, measured.m_zenithAngle, measured.m_slopeDistance,
+                       measured.m_horizontalDistance));
     return false;
   }
 

@@ -331,6 +331,13 @@ TEST_F(ZeissTest, TheLevelReadsItsStaff) {
   EXPECT_FALSE(iTakeShot(wire, shot));
   EXPECT_EQ(iGetLastError(wire), InstError::ReportedByInstrument);
 
+  // A sight distance behind the level is no reading, whatever its slope distance.
+  QString behind = reading;
+  behind.replace(53, 6, "-25.00");
+  wire.On("FML\r\n", behind.toLatin1() + "\r\n");
+  EXPECT_FALSE(iTakeShot(wire, shot));
+  EXPECT_EQ(iGetLastError(wire), InstError::NoUsableValue);
+
   wire.On("FML\r\n", "E323\r\n");
   EXPECT_FALSE(iTakeShot(wire, shot));
   EXPECT_EQ(iGetLastErrorString(wire), "The staff is too dark. Light it evenly and measure again.");
