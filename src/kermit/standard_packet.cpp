@@ -52,7 +52,9 @@ std::optional<Packet> ParsePacket(QByteArrayView line) {
   const QByteArrayView body = line.sliced(start + 1);
   if (body.isEmpty()) return std::nullopt;
   const int length = UnChar(body[0]);
-  if (length < kLengthOverhead || body.size() < length + 1) return std::nullopt;
+  // The check ends the line: bytes beyond it show a length damaged on the way, whose check may still agree with the
+  // shorter packet it gives, and would lose the rest of the data.
+  if (length < kLengthOverhead || body.size() != length + 1) return std::nullopt;
 
   const qsizetype dataLength = length - kLengthOverhead;
   Packet packet;

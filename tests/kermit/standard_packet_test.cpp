@@ -30,6 +30,8 @@ TEST(StandardPacketTest, ParsesOnlyLinesWhoseLengthAgreesWithTheirPacket) {
       {"a length beyond the line", QByteArray("\x01~!Dab")},
       {"a length below its own fields", QByteArray("\x01\"!D")},
       {"nothing after the start", QByteArray("\x01")},
+      {"a length short of the line, its check right for the shorter packet",
+       BuildPacket('D', 5, "ab", '\r').chopped(1) + "c"},
   };
   for (const Case& test : damaged) EXPECT_FALSE(ParsePacket(test.line)) << test.what;
   // Two starts of header in a row: the second starts the packet.
