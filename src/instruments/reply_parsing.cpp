@@ -48,9 +48,20 @@ bool VerifyNmeaChecksum(const QString& sentence) {
   const qsizetype star = sentence.indexOf('*');
   if (start < 0 || star < start) return false;
 
+  // The checksum is two hexadecimal digits, neither fewer nor more: a sum of four digits whose last two happen to
+  // match, or of one digit, belongs to a sentence that was damaged.
+  constexpr qsizetype kChecksumDigits = 2;
+  const auto isHex = [](QChar c) { return c.isDigit() || (c.toUpper() >= u'A' && c.toUpper() <= u'F'); };
+  const QString digits = sentence.mid(star + 1, kChecksumDigits);
+  const qsizetype after = star + 1 + kChecksumDigits;
+  if (digits.size() != kChecksumDigits || !std::ranges::all_of(digits, isHex) ||
+      (after < sentence.size() && isHex(sentence[after]))) {
+    return false;
+  }
+
   std::uint8_t checksum = 0;
   for (const QChar character : sentence.mid(start + 1, star - start - 1)) checksum ^= character.cell();
-  return checksum == static_cast<std::uint8_t>(ParseHexWord(sentence.mid(star + 1)));
+  return checksum == ParseHexWord(digits);
 }
 
 QString FirstWholeNmeaSentence(const QString& text) {

@@ -114,8 +114,9 @@ TEST(ReplyParsing, FieldsAndChecksums) {
 
   const QString sentence = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,";
   EXPECT_TRUE(VerifyNmeaChecksum(sentence + "*47\r\n"));
-  EXPECT_FALSE(VerifyNmeaChecksum(sentence + "*48"));
-  EXPECT_FALSE(VerifyNmeaChecksum(sentence));
+  EXPECT_TRUE(VerifyNmeaChecksum(sentence + "*47$GPGGA"));
+  for (const char* damaged : {"*48", "", "*", "*4", "*047", "*1247", "*47A", "*4G"})
+    EXPECT_FALSE(VerifyNmeaChecksum(sentence + damaged)) << damaged;
 }
 
 TEST(TextBitmap, IsClippedToTheDisplay) {

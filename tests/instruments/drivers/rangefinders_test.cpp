@@ -61,6 +61,8 @@ TEST_F(Rangefinders, BadRecordsSayWhy) {
       {"$LA1KA,12.5,M,45.0,D,,80.0,D,*6B\r\n", InstError::NoUsableValue},
       {"$LA1KA,,M,45.0,D,,80.0,D,*72\r\n", InstError::NoDistance},
       {"$LA1KA,12.5,X,45.0,D,,80.0,D,*7F\r\n", InstError::NoDistance},
+      // A checksum of four digits whose last two are the record's sum.
+      {"$LA1KA,12.5,M,45.0,D,,80.0,D,*116A\r\n", InstError::NoUsableValue},
   };
   test::WiredInstrument wire(brand::kLaserAtlanta);
   for (const Case& bad : cases) {
