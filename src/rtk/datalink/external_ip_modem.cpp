@@ -124,7 +124,15 @@ rtkReceiverError CExternalIpNtripModem::GetNTRIPServices(CNTRIPServiceList& serv
   std::ignore = Disconnect();
   if (asked != rtkReceiverError::Ok) return asked;
   if (reply.answer != CasterAnswer::SourceTable) return Fail(CasterProblemOf(reply.answer));
-  ParseSourceTable(QByteArrayView(answer).sliced(reply.headLength), caster, services);
+  // A version 2 caster sends its table in chunks, whose size lines would otherwise cut its records apart.
+  const QByteArrayView body = QByteArrayView(answer).sliced(reply.headLength);
+  QByteArray table;
+  if (!reply.chunked) {
+    table = body.toByteArray();
+  } else if (ChunkDecoder chunks; !chunks.Feed(body, table)) {
+    return Fail(CasterProblem::NotACaster);
+  }
+  ParseSourceTable(table, caster, services);
   return rtkReceiverError::Ok;
 }
 

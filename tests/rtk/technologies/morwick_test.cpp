@@ -320,6 +320,9 @@ TEST_F(MorwickTest, TheRoversPositionForACasterIsAskedOfTheBoardUnderTheLibrarys
 /// test reads what it heard.
 class ScriptedIpModem {
  public:
+  ScriptedIpModem() = default;
+  explicit ScriptedIpModem(QByteArray table) : m_table(std::move(table)) {}
+
   QByteArray operator()(const QByteArray& written) {
     {
       const std::scoped_lock lock(m_lock);
@@ -328,6 +331,7 @@ class ScriptedIpModem {
     if (written.startsWith("ATE0&D0DT")) return "\r\nCONNECT\r\n";
     if (written == "+++" || written.startsWith("ATH0")) return "\r\nOK\r\n";
     if (written.startsWith("GET / ")) {
+      if (!m_table.isEmpty()) return m_table;
       return "SOURCETABLE 200 OK\r\n\r\nSTR;MOUNT;Pullach;RTCM 3.2;1004(1);2;GPS;NET;DEU;48.1;11.5;1;0;x;none;B;N;0;"
              "\r\nENDSOURCETABLE\r\n";
     }
@@ -341,6 +345,7 @@ class ScriptedIpModem {
   }
 
  private:
+  QByteArray m_table;
   mutable std::mutex m_lock;
   std::vector<QByteArray> m_heard;
 };
@@ -387,6 +392,38 @@ TEST_F(MorwickTest, AnExternalIpModemsCasterIsAskedThroughTheReceiversModemPort)
   const std::vector<QByteArray> switches = m_board.RequestsOf(133);
   ASSERT_FALSE(switches.empty());
   EXPECT_EQ(switches.back().at(2), 1) << "the pass-through is closed";
+  std::ignore = m_receiver.CloseCom();
+}
+
+TEST_F(MorwickTest, AVersion2CastersTableInChunksThroughAnExternalIpModemIsReadWhole) {
+  const ::test::FastClock fast;
+  // The chunks split the record after its format, as a caster may split its table anywhere.
+  const QByteArray record = "STR;VRS;Pullach;RTCM 3.2;1004(1);2;GPS;NET;DEU;48.1;11.5;1;1;x;none;B;N;0;\r\n";
+  const QByteArray first = record.first(26);
+  const QByteArray rest = record.sliced(26) + "ENDSOURCETABLE\r\n";
+  const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: gnss/sourcetable\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                            QByteArray::number(first.size(), 16) + "\r\n" + first + "\r\n" +
+                            QByteArray::number(rest.size(), 16) + "\r\n" + rest + "\r\n0\r\n\r\n";
+  auto modem = std::make_shared<ScriptedIpModem>(answer);
+  m_board.Change(
+      [&](MorwickBoard& board) { board.m_modem = [modem](const QByteArray& written) { return (*modem)(written); }; });
+  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+  CRtkReceiverInfo info;
+  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+  CExternalIpNtripModem link(&m_receiver);
+  link.SetConnectString("ATE0&D0DT");
+  link.SetDisconnectString("ATH0");
+  ASSERT_EQ(link.SetFeatureText(enumRtkDataModemFeature::ServerAddress, "caster.example"), rtkReceiverError::Ok);
+  ASSERT_EQ(link.SetFeatureChoice(enumRtkDataModemFeature::ServerPort, 2101), rtkReceiverError::Ok);
+
+  CNTRIPServiceList services;
+  ASSERT_EQ(link.GetNTRIPServices(services), rtkReceiverError::Ok);
+  ASSERT_EQ(services.GetServiceCount(), 1);
+  const CNTRIPServiceData service = services.GetServiceAt(services.GetHeadServicePosition());
+  EXPECT_EQ(service.GetServiceName(), "VRS");
+  EXPECT_EQ(service.GetCorrectionType(), CorrectionFormat::Rtcm32);
+  EXPECT_TRUE(service.GetGGARequired()) << "the record's fields after the chunk's end are its own";
+  EXPECT_EQ(service.GetNetworkMode(), RoverNetworkMode::Vrs);
   std::ignore = m_receiver.CloseCom();
 }
 
