@@ -11,6 +11,7 @@ namespace rtk::test {
 namespace {
 
 using testing::DoubleNear;
+using testing::ElementsAre;
 using Nmea = ReceiverLibraryTest;
 
 constexpr double kDegree = std::numbers::pi / 180;
@@ -176,6 +177,46 @@ TEST_F(Nmea, TheGenericReceiverReadsItsSentencesOnAThreadOfItsOwn) {
   EXPECT_EQ(rtkResetPindrelReciever(), rtkReceiverError::Ok);
   EXPECT_EQ(rtkReturnGpsPosition(handle, position), rtkReceiverError::NotEnoughData);
   ASSERT_EQ(rtkReturnSatInfo(handle, satellites), rtkReceiverError::NotEnoughData);
+}
+
+TEST_F(Nmea, ASetOfSatellitesIsShownOnlyWhenEachOfItsSentencesCameInTurn) {
+  ASSERT_TRUE(rtkCreateNMEADriver(0, kPort, 9600, Parity::None));
+  const ReceiverHandle handle = rtkGetInstrument("The NMEA Receiver");
+  ::test::FakeDevice device(kPort);
+  double marker = 1;
+  // The reader takes the sentences in order, so once the marked GSA is seen the sentences before it have been read.
+  const auto satellitesAfter = [&](const QByteArray& sentences) {
+    marker += 1;
+    device.Stream(sentences + Sent("$GPGSA,A,3,04,,,,,,,,,,,," + QByteArray::number(marker) + ",1.3,2.1"));
+    CRtkPositionOutputData position;
+    EXPECT_TRUE(::test::Surveyor::WaitUntil([&] {
+      std::ignore = rtkReturnGpsPosition(handle, position);
+      return position.m_pdop == marker;
+    })) << sentences.toStdString();
+    CRtkSvOutputData satellites;
+    std::ignore = rtkReturnSatInfo(handle, satellites);
+    std::vector<int> numbers;
+    for (const CSvInfo& satellite : satellites.m_satellites) numbers.push_back(satellite.m_number);
+    return numbers;
+  };
+  device.Stream(Sent("$GPGGA,1,4807.038,N,01131.000,E,4,08,0.9,545.4,M,46.9,M,,"));
+  ASSERT_EQ(rtkOpenCom(handle), rtkReceiverError::Ok);
+  const QByteArray whole =
+      Sent("$GPGSV,2,1,05,04,45,180,40,05,10,000,30,06,20,090,35,07,30,270,33") + Sent("$GPGSV,2,2,05,08,60,045,41");
+  ASSERT_THAT(satellitesAfter(whole), ElementsAre(4, 5, 6, 7, 8));
+  const struct {
+    const char* what;
+    QByteArray sentences;
+  } broken[] = {
+      {"the first sentence lost", Sent("$GPGSV,2,2,05,09,60,045,41")},
+      {"a sentence in the middle lost", Sent("$GPGSV,3,1,09,10,45,180,40") + Sent("$GPGSV,3,3,09,12,60,045,41")},
+      {"a count that changes", Sent("$GPGSV,3,1,09,10,45,180,40") + Sent("$GPGSV,2,2,09,12,60,045,41")},
+  };
+  for (const auto& [what, sentences] : broken)
+    EXPECT_THAT(satellitesAfter(sentences), ElementsAre(4, 5, 6, 7, 8)) << what;
+  EXPECT_THAT(satellitesAfter(Sent("$GPGSV,1,1,02,14,45,180,40,15,10,000,30")), ElementsAre(14, 15))
+      << "a whole set after a broken one is taken";
+  rtkCloseCom(handle);
 }
 
 TEST_F(Nmea, AFixReachesTheProgramOnlyWhenEveryFieldOfItsPositionIsWhole) {

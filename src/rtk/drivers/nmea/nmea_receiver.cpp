@@ -167,11 +167,18 @@ void CNMEA::ParseGsvSentence(const NmeaSentence& sentence, NmeaSentenceKind kind
     case NmeaSentenceKind::Gsv: {
       GsvPart part = ReadGsv(sentence);
       if (part.message == 0) break;
-      std::vector<CSvInfo>& incoming = m_incomingSatellites[sentence.talker];
-      if (part.message == 1) incoming.clear();
-      incoming.insert(incoming.end(), part.satellites.begin(), part.satellites.end());
+      IncomingSatellites& incoming = m_incomingSatellites[sentence.talker];
+      if (part.message == 1) incoming = {.messages = part.messages, .next = 1, .satellites = {}};
+      // Each sentence of a set in its turn: with one lost on the way, or a count that changed, the set would show
+      // the sky without the satellites of the sentence missing. The set shown stays until a whole one comes.
+      if (part.message != incoming.next || part.messages != incoming.messages) {
+        incoming = {};
+        break;
+      }
+      incoming.satellites.insert(incoming.satellites.end(), part.satellites.begin(), part.satellites.end());
+      ++incoming.next;
       // The set is whole with its last message.
-      if (part.message == part.messages) m_satellites[sentence.talker] = std::exchange(incoming, {});
+      if (part.message == part.messages) m_satellites[sentence.talker] = std::exchange(incoming, {}).satellites;
       break;
     }
   }

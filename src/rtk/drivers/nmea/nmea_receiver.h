@@ -71,7 +71,13 @@ class CNMEA : public CRtkReceiver {
   std::vector<int> m_usedSatellites;
   /// The satellites in view by talker, each set complete when its last sentence has come.
   std::map<QString, std::vector<CSvInfo>> m_satellites;
-  std::map<QString, std::vector<CSvInfo>> m_incomingSatellites;
+  /// A set of satellites still arriving: its count of sentences, the number of the one due next, and what came.
+  struct IncomingSatellites {
+    int messages = 0;
+    int next = 0;
+    std::vector<CSvInfo> satellites;
+  };
+  std::map<QString, IncomingSatellites> m_incomingSatellites;
 };
 
 }  // namespace rtk
