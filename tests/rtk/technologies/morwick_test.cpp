@@ -350,19 +350,27 @@ class ScriptedIpModem {
   std::vector<QByteArray> m_heard;
 };
 
-TEST_F(MorwickTest, AnExternalIpModemsCasterIsAskedThroughTheReceiversModemPort) {
+/// The receiver opened with the modem on its data port, and a caster link set up through it.
+class MorwickIpModemTest : public MorwickTest {
+ protected:
+  void OpenThrough(const std::shared_ptr<ScriptedIpModem>& modem, CExternalIpNtripModem& link) {
+    m_board.Change(
+        [&](MorwickBoard& board) { board.m_modem = [modem](const QByteArray& written) { return (*modem)(written); }; });
+    ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
+    CRtkReceiverInfo info;
+    ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
+    link.SetConnectString("ATE0&D0DT");
+    link.SetDisconnectString("ATH0");
+    ASSERT_EQ(link.SetFeatureText(enumRtkDataModemFeature::ServerAddress, "caster.example"), rtkReceiverError::Ok);
+    ASSERT_EQ(link.SetFeatureChoice(enumRtkDataModemFeature::ServerPort, 2101), rtkReceiverError::Ok);
+  }
+};
+
+TEST_F(MorwickIpModemTest, AnExternalIpModemsCasterIsAskedThroughTheReceiversModemPort) {
   const ::test::FastClock fast;
   auto modem = std::make_shared<ScriptedIpModem>();
-  m_board.Change(
-      [&](MorwickBoard& board) { board.m_modem = [modem](const QByteArray& written) { return (*modem)(written); }; });
-  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
-  CRtkReceiverInfo info;
-  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
   CExternalIpNtripModem link(&m_receiver);
-  link.SetConnectString("ATE0&D0DT");
-  link.SetDisconnectString("ATH0");
-  ASSERT_EQ(link.SetFeatureText(enumRtkDataModemFeature::ServerAddress, "caster.example"), rtkReceiverError::Ok);
-  ASSERT_EQ(link.SetFeatureChoice(enumRtkDataModemFeature::ServerPort, 2101), rtkReceiverError::Ok);
+  ASSERT_NO_FATAL_FAILURE(OpenThrough(modem, link));
 
   CNTRIPServiceList services;
   ASSERT_EQ(link.GetNTRIPServices(services), rtkReceiverError::Ok)
@@ -395,7 +403,7 @@ TEST_F(MorwickTest, AnExternalIpModemsCasterIsAskedThroughTheReceiversModemPort)
   std::ignore = m_receiver.CloseCom();
 }
 
-TEST_F(MorwickTest, AVersion2CastersTableInChunksThroughAnExternalIpModemIsReadWhole) {
+TEST_F(MorwickIpModemTest, AVersion2CastersTableInChunksThroughAnExternalIpModemIsReadWhole) {
   const ::test::FastClock fast;
   // The chunks split the record after its format, as a caster may split its table anywhere.
   const QByteArray record = "STR;VRS;Pullach;RTCM 3.2;1004(1);2;GPS;NET;DEU;48.1;11.5;1;1;x;none;B;N;0;\r\n";
@@ -405,16 +413,8 @@ TEST_F(MorwickTest, AVersion2CastersTableInChunksThroughAnExternalIpModemIsReadW
                             QByteArray::number(first.size(), 16) + "\r\n" + first + "\r\n" +
                             QByteArray::number(rest.size(), 16) + "\r\n" + rest + "\r\n0\r\n\r\n";
   auto modem = std::make_shared<ScriptedIpModem>(answer);
-  m_board.Change(
-      [&](MorwickBoard& board) { board.m_modem = [modem](const QByteArray& written) { return (*modem)(written); }; });
-  ASSERT_EQ(m_receiver.OpenPort(true), rtkReceiverError::Ok);
-  CRtkReceiverInfo info;
-  ASSERT_EQ(m_receiver.GetReceiverInfo(info), rtkReceiverError::Ok);
   CExternalIpNtripModem link(&m_receiver);
-  link.SetConnectString("ATE0&D0DT");
-  link.SetDisconnectString("ATH0");
-  ASSERT_EQ(link.SetFeatureText(enumRtkDataModemFeature::ServerAddress, "caster.example"), rtkReceiverError::Ok);
-  ASSERT_EQ(link.SetFeatureChoice(enumRtkDataModemFeature::ServerPort, 2101), rtkReceiverError::Ok);
+  ASSERT_NO_FATAL_FAILURE(OpenThrough(modem, link));
 
   CNTRIPServiceList services;
   ASSERT_EQ(link.GetNTRIPServices(services), rtkReceiverError::Ok);
