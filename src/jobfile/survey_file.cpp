@@ -149,7 +149,11 @@ QString CSurveyFile::GetFileName() const {
 }
 
 TimeStamp CSurveyFile::GetHeaderTime() const {
-  return IsCredibleTime(m_headerTime) ? m_headerTime : Now();
+  return HasHeaderTime() ? m_headerTime : Now();
+}
+
+bool CSurveyFile::HasHeaderTime() const {
+  return IsCredibleTime(m_headerTime);
 }
 
 bool CSurveyFile::SetHeaderTime(TimeStamp time) {

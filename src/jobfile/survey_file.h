@@ -59,6 +59,8 @@ class CSurveyFile {
   [[nodiscard]] std::uint16_t GetVersion() const { return m_version; }
   /// When the job was created; the current time if what the header holds is no date.
   [[nodiscard]] TimeStamp GetHeaderTime() const;
+  /// Whether what the header holds is a date, which `GetHeaderTime` then gives.
+  [[nodiscard]] bool HasHeaderTime() const;
   [[nodiscard]] bool SetHeaderTime(TimeStamp time);
 
   [[nodiscard]] bool IsFlushEachRecord() const { return m_flushEachRecord; }

@@ -10,7 +10,10 @@
 #include "corvane/setup/current_setup.h"
 #include "corvane/setup/gnss_setup.h"
 #include "framework/system/profile.h"
+#include "framework/text/locale_settings.h"
+#include "framework/ui/controls/list_ctrl.h"
 #include "jobfile/records/job_records.h"
+#include "jobfile/survey_file.h"
 #include "platform/files/file.h"
 #include "platform/files/home.h"
 #include "platform/files/paths.h"
@@ -25,6 +28,7 @@ namespace {
 constexpr DialogId kWelcome{162};
 constexpr ControlId kRecentJobs{1535};
 constexpr ControlId kOpenSelected{1536};
+constexpr int kStoredDate = 2;
 constexpr TextId kLeaveProgram{3110};
 constexpr TextId kLeaveGnssSurvey{7896};
 
@@ -75,6 +79,35 @@ TEST_F(StartUp, AJobThatIsGoneOrCannotBeOpenedLeavesTheRecentList) {
   program.ExpectMessage(TextId{5623});
   program.Expect(kWelcome, [&] {
     EXPECT_FALSE(program.IsEnabled(kOpenSelected));
+    Leave();
+  });
+  EXPECT_FALSE(program.Start());
+}
+
+// The column of the date stored in the job says when a job's header holds no date, where it showed the present time,
+// and is empty for a file that will not open.
+TEST_F(StartUp, AJobWhoseStoredDateCannotBeReadSaysSo) {
+  const QString dated = MakeJob("Old quarry");
+  const QString undated = MakeJob("No date");
+  {
+    CSurveyFile file;
+    ASSERT_TRUE(file.Open(undated, JobFileMode::ReadWrite));
+    ASSERT_TRUE(file.SetHeaderTime(0));
+  }
+  ASSERT_TRUE(ReplaceFile(MakeJob("Damaged"), "no job at all"));
+  CSurveyFile file;
+  ASSERT_TRUE(file.Open(dated, JobFileMode::Read));
+  const QString stored = GetLocaleSettings().FormatDateTime(QDateTime::fromSecsSinceEpoch(file.GetHeaderTime()));
+
+  program.Expect(kWelcome, [&] {
+    const auto* jobs = dynamic_cast<const framework::CEasyListCtrl*>(program.Find(kRecentJobs));
+    EXPECT_TRUE(jobs);
+    if (jobs) {
+      EXPECT_EQ(program.Entries(kRecentJobs), (QStringList{"Damaged", "No date", "Old quarry"}));
+      EXPECT_EQ(jobs->GetItemText(0, kStoredDate), "");
+      EXPECT_EQ(jobs->GetItemText(1, kStoredDate), "Not readable");
+      EXPECT_EQ(jobs->GetItemText(2, kStoredDate), stored);
+    }
     Leave();
   });
   EXPECT_FALSE(program.Start());

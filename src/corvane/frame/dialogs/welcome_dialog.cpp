@@ -24,21 +24,29 @@ constexpr ControlId kMeasureWithoutJob{1537};
 constexpr TextId kOpenOrNewJob{1890};
 constexpr TextId kWelcomeTo{2202};
 constexpr TextId kNoRecentJobs{3259};
+constexpr TextId kStoredTimeNotReadable{5546};
 
 QString FormatMoment(const QDateTime& moment) {
   return moment.isValid() ? GetLocaleSettings().FormatDateTime(moment) : QString();
 }
 
-QDateTime ReadCreationTime(const QString& path) {
+/// The date stored in an open job file: a header that holds no date says so, rather than the present time.
+QString StoredTimeText(const CSurveyFile& file) {
+  if (!file.HasHeaderTime()) return LoadResourceString(kStoredTimeNotReadable);
+  return FormatMoment(QDateTime::fromSecsSinceEpoch(file.GetHeaderTime()));
+}
+
+/// Empty for a file that will not open.
+QString ReadStoredTime(const QString& path) {
   CCorvaneDoc* open = GetJobDocument();
-  if (open && open->GetJobFilePath() == path) return QDateTime::fromSecsSinceEpoch(open->GetJobFile().GetHeaderTime());
+  if (open && open->GetJobFilePath() == path) return StoredTimeText(open->GetJobFile());
   CSurveyFile file;
-  return file.Open(path, JobFileMode::Read) ? QDateTime::fromSecsSinceEpoch(file.GetHeaderTime()) : QDateTime();
+  return file.Open(path, JobFileMode::Read) ? StoredTimeText(file) : QString();
 }
 
 QStringList DescribeJob(const QString& path) {
   return {RemoveFileExtension(GetFileNameFromPath(path)), FormatMoment(QFileInfo(path).lastModified()),
-          FormatMoment(ReadCreationTime(path)), GetFolderFromPath(path)};
+          ReadStoredTime(path), GetFolderFromPath(path)};
 }
 
 }  // namespace
