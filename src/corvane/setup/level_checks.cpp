@@ -38,6 +38,8 @@ constexpr double kClearanceSlack = 1e-5;
 /// Readings are keyed and shown in millimetres; a difference at the tolerance must not fail on its last binary digit.
 constexpr double kRounding = 1e-9;
 constexpr double kTargetHeightTolerance = 0.001;
+/// A repeated reading's excess over its tolerance smaller than this is taken as the reading's own resolution.
+constexpr double kRepeatExcess = 0.001;
 constexpr double kMillimetresPerMetre = 1000;
 
 bool IsTrigonometric(LevelMethod method) {
@@ -116,6 +118,16 @@ bool ExceedsSightBalanceTolerance(double difference, double tolerance) {
   return ExceedsAsShown(std::abs(difference), tolerance);
 }
 
+bool ExceedsRepeatTolerance(double deviation, double tolerance) {
+  const double excess = std::abs(deviation) - tolerance;
+  return excess > 0 && excess >= kRepeatExcess - kRounding;
+}
+
+bool StadiaWiresDisagree(double lower, double middle, double upper, double tolerance) {
+  const double difference = (upper - middle) - (middle - lower);
+  return std::abs(difference) > tolerance + kRounding;
+}
+
 LevelCheckResult CheckLevelGroundClearance(const LevelSettings& level, int position, LEV_Residual_Set* set,
                                            double reading) {
   if (!level.checkMinGroundClearance || IsTrigonometric(level.method) || !set) return LevelCheckResult::Passed;
@@ -140,8 +152,9 @@ LevelCheckResult CheckLevelStadiaWires(const LevelSettings& level, int position,
                                        double middle, double upper) {
   if (!level.checkWireReadings || level.method != LevelMethod::ThreeWire || !set) return LevelCheckResult::Passed;
   bool& accepted = set->AcceptedExceedance(LevelCheck::StadiaWires, IsForesightPosition(position));
+  if (accepted || !StadiaWiresDisagree(lower, middle, upper, level.wireReadingTolerance))
+    return LevelCheckResult::Passed;
   const double difference = (upper - middle) - (middle - lower);
-  if (accepted || std::abs(difference) <= level.wireReadingTolerance + kRounding) return LevelCheckResult::Passed;
   return Ask(framework::FormatResourceStringValue(kWiresDisagree, FormatNumber3(upper), FormatNumber3(lower),
                                                   FormatNumber3(difference), FormatNumber3(level.wireReadingTolerance)),
              accepted);

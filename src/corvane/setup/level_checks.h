@@ -43,6 +43,12 @@ enum class LevelCheckResult { Passed = 1, Cancel = 2, TakeAgain = 6 };
 /// The same for the size of a sight difference against its balance tolerance. The run's checks, the start page's
 /// balance and the closing summary all judge by it.
 [[nodiscard]] bool ExceedsSightBalanceTolerance(double difference, double tolerance);
+/// Whether a repeated reading or distance strays from its set's mean by more than its tolerance and by a whole
+/// millimetre more: an excess of exactly 0.001 is one, whatever the last binary digit of the subtraction.
+[[nodiscard]] bool ExceedsRepeatTolerance(double deviation, double tolerance);
+/// Whether the upper and lower stadia intervals differ by more than the tolerance, the readings being keyed and shown
+/// in millimetres: 1.512 / 1.400 / 1.289 differ by 0.001 and pass a tolerance of 0.001.
+[[nodiscard]] bool StadiaWiresDisagree(double lower, double middle, double upper, double tolerance);
 
 /// The misclosure a loop of that length may have: the factor in millimetres per root kilometre, and both texts.
 struct LevelMisclosureAllowance {

@@ -196,6 +196,34 @@ TEST_F(LevelChecks, TheLoopWarningSaysHowMuchTheLongerSideLeads) {
   }
 }
 
+// A repeated reading is questioned when it strays from the set's mean by a whole millimetre more than its tolerance;
+// an excess of exactly 1 mm is questioned however the subtraction lands (25.011 less 25.000 is 0.010999999999999233).
+TEST(LevelRepeatTolerance, AnExcessOfAMillimetreIsQuestioned) {
+  struct Case {
+    double mean;
+    double repeat;
+    double tolerance;
+    bool questioned;
+  };
+  const Case cases[] = {
+      {25.000, 25.0105, 0.010, false}, {25.000, 25.011, 0.010, true}, {25.000, 25.012, 0.010, true},
+      {25.000, 24.989, 0.010, true},   {1.100, 1.103, 0.002, true},   {1.234, 1.236, 0.002, false},
+      {1.500, 1.5025, 0.002, false},   {1.500, 1.500, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mean << " against " << c.repeat);
+    EXPECT_EQ(ExceedsRepeatTolerance(c.mean - c.repeat, c.tolerance), c.questioned);
+  }
+}
+
+// The peg test's wires are judged as the run's: wires 1.512 / 1.400 / 1.289 differ by 0.001, which is
+// 0.0010000000000001119 as subtracted, and pass a tolerance of 0.001.
+TEST(LevelStadiaWires, AnIntervalDifferenceAtTheToleranceAgrees) {
+  EXPECT_FALSE(StadiaWiresDisagree(1.289, 1.400, 1.512, 0.001));
+  EXPECT_TRUE(StadiaWiresDisagree(1.286, 1.400, 1.512, 0.001));
+  EXPECT_TRUE(StadiaWiresDisagree(1.290, 1.400, 1.512, 0.001));
+}
+
 TEST_F(LevelChecks, SingleWireLevellingHasNoDistancesToCheck) {
   GetSettings().m_level.method = LevelMethod::SingleWire;
   EXPECT_EQ(CheckLevelSightLength(GetSettings().m_level, kBacksight, &set, 500), LevelCheckResult::Passed);

@@ -71,8 +71,6 @@ constexpr std::uint32_t kTrigAnglesOnlyFlags = 3;
 /// A foresight this close to the backsight was most likely taken on the backsight's staff.
 constexpr double kSameDirection = 0.017453292519943295;
 constexpr double kSameDistance = 0.01;
-/// A difference at the tolerance, give or take its last digit, is no exceedance.
-constexpr double kToleranceSlack = 0.001;
 constexpr auto kNoticeSound = FeedbackSound{5};
 
 constexpr int kCheckPassed = 1;
@@ -571,18 +569,15 @@ int CLevelShotsPromptBaseClass::CheckRepeat(bool foresight, double distance, dou
     set.m_acceptedRepeatExceedances[flag] = true;
     return kCheckPassed;
   };
-  const auto exceeds = [](double difference, double tolerance) {
-    return difference > tolerance && std::abs(difference - tolerance) >= kToleranceSlack;
-  };
   const double meanDistance = foresight ? set.m_meanForesightDistance : set.m_meanBacksightDistance;
   if (platform::IsSet(meanDistance) && platform::IsSet(distance) && !set.m_acceptedRepeatExceedances[base] &&
-      exceeds(std::abs(meanDistance - distance), level.horizontalDistanceTolerance)) {
+      ExceedsRepeatTolerance(meanDistance - distance, level.horizontalDistanceTolerance)) {
     const int answer = ask(FormatLevelDistanceDeviationText(distance, meanDistance), base, true);
     if (answer != kCheckPassed) return answer;
   }
   const double meanReading = foresight ? set.m_meanForesightReading : set.m_meanBacksightReading;
   if (platform::IsSet(meanReading) && !set.m_acceptedRepeatExceedances[base + 1] &&
-      exceeds(std::abs(meanReading - reading), level.verticalDistanceTolerance)) {
+      ExceedsRepeatTolerance(meanReading - reading, level.verticalDistanceTolerance)) {
     const int answer = ask(FormatLevelReadingDeviationText(reading, meanReading), base + 1, withIcon);
     if (answer != kCheckPassed) return answer;
   }

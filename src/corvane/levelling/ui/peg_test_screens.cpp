@@ -62,7 +62,6 @@ constexpr TextId kDistanceCheck{4099};
 constexpr auto kNoticeSound = FeedbackSound{5};
 constexpr std::uint32_t kReadingFlags = 28;
 constexpr std::uint32_t kDistanceFlags = 30;
-constexpr double kToleranceSlack = 0.001;
 /// The pegs must stay put between the setups: their distance apart may change by no more than this.
 constexpr double kPegsDistanceTolerance = 0.01;
 
@@ -97,10 +96,6 @@ int Ask(const QString& text, bool* accepted, MessageStyle icon = MessageStyle::O
   if (answer != DialogResult::No) return kCancel;
   if (accepted) *accepted = true;
   return kPassed;
-}
-
-bool Exceeds(double difference, double tolerance) {
-  return difference > tolerance && std::abs(difference - tolerance) >= kToleranceSlack;
 }
 
 QString Letter(PegSet set) {
@@ -231,7 +226,7 @@ int CLevelPegTestShotsPrompt::RunChecks(const LevelShotRecord& shot) {
   }
   const double meanDistance = set.m_dMeanDistance[index];
   if (IsSet(meanDistance) && IsSet(shot.distance) && !set.m_bDistanceDeviationAccepted[index] &&
-      Exceeds(std::abs(meanDistance - shot.distance), level.horizontalDistanceTolerance)) {
+      ExceedsRepeatTolerance(meanDistance - shot.distance, level.horizontalDistanceTolerance)) {
     if (!checked(Ask(FormatLevelDistanceDeviationText(shot.distance, meanDistance),
                      &set.m_bDistanceDeviationAccepted[index], MessageStyle::Warning))) {
       return answer;
@@ -239,7 +234,7 @@ int CLevelPegTestShotsPrompt::RunChecks(const LevelShotRecord& shot) {
   }
   const double meanReading = set.m_dMeanReading[index];
   if (IsSet(meanReading) && !set.m_bReadingDeviationAccepted[index] &&
-      Exceeds(std::abs(meanReading - shot.reading), level.verticalDistanceTolerance)) {
+      ExceedsRepeatTolerance(meanReading - shot.reading, level.verticalDistanceTolerance)) {
     if (!checked(Ask(FormatLevelReadingDeviationText(shot.reading, meanReading),
                      &set.m_bReadingDeviationAccepted[index], MessageStyle::Warning))) {
       return answer;
@@ -255,7 +250,7 @@ int CLevelPegTestShotsPrompt::RunChecks(const LevelShotRecord& shot) {
   }
   if (level.checkWireReadings && method == LevelMethod::ThreeWire && !set.m_bThreeWireAccepted[index]) {
     const double difference = (shot.upper - shot.middle) - (shot.middle - shot.lower);
-    if (std::abs(difference) > level.wireReadingTolerance &&
+    if (StadiaWiresDisagree(shot.lower, shot.middle, shot.upper, level.wireReadingTolerance) &&
         !checked(Ask(framework::FormatResourceStringValue(kWiresDisagree, FormatNumber(shot.upper, 3),
                                                           FormatNumber(shot.lower, 3), FormatNumber(difference, 3),
                                                           FormatNumber(level.wireReadingTolerance, 3)),
