@@ -347,16 +347,16 @@ TEST_F(RangemarkTest, TheBatteryIsAskedAgainWithTheFirstShotAfterAPulledCable) {
   EXPECT_EQ(iGetBatteryStatus(wire), FormatResourceStringValue(TextId{1169}, 40));
 }
 
-TEST_F(RangemarkTest, GonsAreReducedToOneTurnAndAZenithBeyondHalfATurnIsFaceTwo) {
+TEST_F(RangemarkTest, GonsOfOneTurnAreReadAndAZenithBeyondHalfATurnIsFaceTwo) {
   const struct {
     QByteArray reply;
     double horizontal;
     double zenith;
     bool faceTwo;
   } cases[] = {
-      {"7=-0.5 8=300.0 9=12.3\x04", Gons(399.5), Gons(300), true},
+      {"7=399.5 8=300.0 9=12.3\x04", Gons(399.5), Gons(300), true},
       {"7=400.0 8=99.5 9=12.3\x04", 0, Gons(99.5), false},
-      {"7=450.25 8=200.01 9=12.3\x04", Gons(50.25), Gons(200.01), true},
+      {"7=50.25 8=200.01 9=12.3\x04", Gons(50.25), Gons(200.01), true},
   };
   RangemarkWire wire;
   iSetSurveyUnits(DistanceUnit::InternationalFeet);
@@ -394,6 +394,31 @@ TEST_F(RangemarkTest, AGarbledValueFailsTheShotInsteadOfReadingAsZero) {
   }
   CShotData continuous(kShotAngles | kShotDistanceOptional);
   EXPECT_FALSE(iTakeShot(wire, continuous)) << "a garbled distance is not a missing one";
+}
+
+TEST_F(RangemarkTest, AnAngleBeyondOneTurnIsRefusedAndLoggedRatherThanWrapped) {
+  RangemarkWire wire;
+  for (const QByteArray reply :
+       {"7=450.25 8=98.76 9=10.5\x04", "7=-0.5 8=98.76 9=10.5\x04", "7=123.45 8=-0.5 9=10.5\x04",
+        "7=1e300 8=98.76 9=10.5\x04", "7=123.45 8=400.0001 9=10.5\x04"}) {
+    wire.On(Command("RG"), reply);
+    iStartCommLogging(wire);
+    CShotData shot;
+    shot.m_horizontalAngle = 1;
+    EXPECT_FALSE(iTakeShot(wire, shot)) << reply.constData();
+    iEndCommLogging(wire);
+    EXPECT_EQ(shot.m_horizontalAngle, 1) << "nothing is stored";
+    EXPECT_EQ(iGetLastError(wire), InstError::NoUsableValue) << reply.constData();
+    EXPECT_TRUE(::test::ReadFile("Logs/HVN-log.txt")
+                    .contains("Reply refused, it holds a value that no instrument measures: " + reply.chopped(1)))
+        << reply.constData();
+  }
+  // The ends of the circle are readings.
+  wire.On(Command("RG"), "7=400.0 8=0.0 9=10.5\x04");
+  CShotData shot;
+  ASSERT_TRUE(iTakeShot(wire, shot));
+  EXPECT_NEAR(shot.m_horizontalAngle, 0, 1e-12);
+  EXPECT_NEAR(shot.m_zenithAngle, 0, 1e-12);
 }
 
 TEST_F(RangemarkTest, TrackingModesAreNotTriggered) {

@@ -123,7 +123,7 @@ class CRangemark : public CInstrument {
   bool ParseResults(const QString& reply, bool* startsWithEight = nullptr);
   bool ParseAngles(const QString& reply, std::uint32_t bits);
   bool ReadAngles(double* zenith, double* horizontal);
-  [[nodiscard]] double ReceivedAngle(double value) const;
+  [[nodiscard]] std::optional<double> ReceivedAngle(double value) const;
   void NoteDataReceived();
   void CheckNoData();
   /// Whether the instrument has kept silent on the link in use since it last sent data.

@@ -300,25 +300,34 @@ bool CRangemark::RequestResults(QString& reply) {
   return false;
 }
 
-double CRangemark::ReceivedAngle(double value) const {
+std::optional<double> CRangemark::ReceivedAngle(double value) const {
   if (Model() == kLabelModel) return AngleToRadians(value);
-  return mod2PI(std::fmod(value, kGonsPerTurn) * kRadiansPerGon);
+  // A reading beyond one turn, or below none, is no reading of a circle, and is not wrapped into one.
+  if (value < 0 || value > kGonsPerTurn) return std::nullopt;
+  return mod2PI(value * kRadiansPerGon);
 }
 
 bool CRangemark::ParseAngles(const QString& reply, std::uint32_t bits) {
   const auto now = Clock::now();
-  if (bits & kShotZenithAngle) {
-    const std::optional<double> zenith = LabelValue(reply, "8=");
-    if (!zenith) return false;
-    m_shot.m_zenithAngle = ReceivedAngle(*zenith);
-    m_lastZenith = {m_shot.m_zenithAngle, now};
-    m_faceTwo = m_shot.m_zenithAngle > std::numbers::pi;
+  const bool wantsZenith = (bits & kShotZenithAngle) != 0;
+  const bool wantsHorizontal = (bits & kShotHorizontalAngle) != 0;
+  const std::optional<double> zenithValue = wantsZenith ? LabelValue(reply, "8=") : std::nullopt;
+  const std::optional<double> horizontalValue = wantsHorizontal ? LabelValue(reply, "7=") : std::nullopt;
+  if ((wantsZenith && !zenithValue) || (wantsHorizontal && !horizontalValue)) return false;
+  const std::optional<double> zenith = zenithValue ? ReceivedAngle(*zenithValue) : std::nullopt;
+  const std::optional<double> horizontal = horizontalValue ? ReceivedAngle(*horizontalValue) : std::nullopt;
+  if ((wantsZenith && !zenith) || (wantsHorizontal && !horizontal)) {
+    RefuseReply(reply.trimmed());
+    return false;
   }
-  if (bits & kShotHorizontalAngle) {
-    const std::optional<double> horizontal = LabelValue(reply, "7=");
-    if (!horizontal) return false;
-    m_shot.m_horizontalAngle = ReceivedAngle(*horizontal);
-    m_lastHorizontal = {m_shot.m_horizontalAngle, now};
+  if (zenith) {
+    m_shot.m_zenithAngle = *zenith;
+    m_lastZenith = {*zenith, now};
+    m_faceTwo = *zenith > std::numbers::pi;
+  }
+  if (horizontal) {
+    m_shot.m_horizontalAngle = *horizontal;
+    m_lastHorizontal = {*horizontal, now};
   }
   return true;
 }
