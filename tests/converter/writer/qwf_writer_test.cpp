@@ -142,6 +142,7 @@ bool CancelWriting(int stage, int percent, wchar_t** text) {
 }
 
 TEST(QwfFrame, ACancelEndsTheExportWithoutAMessageOrAFile) {
+  g_reports = 0;
   SmallJob small;
   for (int point = 3; point < 2000; ++point) small.job.AddKeyinPoint(QString::number(point), 5000 + point, 1000, 100);
   small.job.Save();
