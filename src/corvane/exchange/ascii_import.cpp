@@ -52,7 +52,9 @@ std::optional<QString> ReadText(const QString& path) {
     MessageBoxTextType(FormatResourceStringValue(kCannotOpenFile, path), MessageStyle::Error);
     return std::nullopt;
   }
-  return DecodeTextFile(*bytes);
+  QString text = DecodeTextFile(*bytes);
+  EndLinesAtLoneCarriageReturns(text);
+  return text;
 }
 
 /// Whether a quoted field that closed just before `position` ends there: at the separator, a line end or the end of

@@ -124,6 +124,7 @@ std::optional<QStringList> CIXLCustomImporter::Import(CCorvaneDoc& job, const QS
   }
   const QString fileName = QFileInfo(path).fileName();
   QString text = DecodeTextFile(*bytes);
+  EndLinesAtLoneCarriageReturns(text);
   text.replace("\r\n", "\n");
   QStringList lines = text.split(u'\n');
   // A last line end makes no record of its own.

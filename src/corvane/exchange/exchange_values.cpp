@@ -78,6 +78,12 @@ QString DecodeTextFile(const QByteArray& bytes) {
   return QString::fromLatin1(bytes);
 }
 
+void EndLinesAtLoneCarriageReturns(QString& text) {
+  for (qsizetype position = text.indexOf(u'\r'); position >= 0; position = text.indexOf(u'\r', position + 1)) {
+    if (position + 1 == text.size() || text[position + 1] != u'\n') text[position] = u'\n';
+  }
+}
+
 bool IsBlankText(const QString& text) {
   return text.trimmed().isEmpty();
 }

@@ -24,6 +24,9 @@ namespace corvane {
 /// The text of a file of 8-bit characters. One that begins with the UTF-8 mark, as spreadsheets save it, is UTF-8,
 /// and the mark is no part of its first line.
 [[nodiscard]] QString DecodeTextFile(const QByteArray& bytes);
+/// Makes each carriage return that no line feed follows, as older programs end their lines, a line feed, so that a
+/// file's lines are read as it has them; a carriage return and line feed stay as they are.
+void EndLinesAtLoneCarriageReturns(QString& text);
 
 [[nodiscard]] bool IsBlankText(const QString& text);
 /// Unset for a blank text; otherwise the number that the text wholly is, and nothing for one that is not ("12.5ft",

@@ -14,6 +14,7 @@ bool CTextFileReader::ReadFile(const QString& path) {
   if (!bytes) return false;
   m_path = path;
   QString text = DecodeTextFile(*bytes);
+  EndLinesAtLoneCarriageReturns(text);
   text.replace("\r\n", "\n");
   QStringList lines = text.split(u'\n');
   if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();

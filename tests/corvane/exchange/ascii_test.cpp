@@ -489,6 +489,21 @@ TEST(AsciiImport, AFileSavedAsUnicodeIsReadByItsByteOrderMark) {
   }
 }
 
+// A file saved with a carriage return alone at each line's end, as some older programs write it: read as one line, its
+// first point took the next line's name in its description and every later point was lost without a word.
+TEST(AsciiImport, AFileWhoseLinesEndInACarriageReturnAloneIsReadLineByLine) {
+  JobBuilder job;
+  const QString path =
+      test::WriteFile("cr.csv", "1,5000,2000,100,kerb\r2,5001,2001,101,\"tree\"\r\r3,5002,2002,102,wall\r");
+  ImportCounts counts;
+  ASSERT_TRUE(ImportAsciiPoints(job, path, GridColumns(), job.GetLayerDatabase().GetDefaultLayerId(), {}, counts));
+  EXPECT_EQ(counts.skipped, 0);
+  EXPECT_EQ(job.PointNames(), "1 2 3");
+  EXPECT_EQ(job.Point("1").GetDescription(), u"kerb");
+  EXPECT_EQ(job.Point("2").GetDescription(), u"tree");
+  EXPECT_THAT(job.Point("3").GetGridLocation(), IsAt({2002, 5002, 102}));
+}
+
 /// Each point's name with its grid and geodetic positions, which must match to the last digit.
 QStringList PlacesOfPoints(const CCorvaneDoc& job) {
   QStringList places;

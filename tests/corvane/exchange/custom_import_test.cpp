@@ -228,6 +228,19 @@ TEST(CustomImportRun, AHeaderThatTakesTheWholeFileSaysThatNothingWasImported) {
   }
 }
 
+// Lines ended by a carriage return alone: read as one line, the header took the whole file and nothing was imported.
+TEST(CustomImportRun, AFileWhoseLinesEndInACarriageReturnAloneIsReadLineByLine) {
+  JobBuilder job;
+  const CIXLCustomImporter definition =
+      Load(Definition("<FormatType>CSV</FormatType><HeaderLinesToSkip>1</HeaderLinesToSkip>"));
+  const QString path = test::WriteFile("survey.csv", "name,north,east\r1,10,20\r2,30,40\r");
+  const auto summary = definition.Import(job, path, job.GetLayerDatabase().GetDefaultLayerId(), {});
+  ASSERT_TRUE(summary);
+  EXPECT_EQ(*summary, QStringList({"File: survey.csv", "Points stored: 2"}));
+  EXPECT_EQ(job.PointNames(), "1 2");
+  EXPECT_THAT(job.Point("2").GetGridLocation(), IsAt({40, 30}));
+}
+
 TEST(CustomImportRun, StoresGridAndGeodeticPoints) {
   JobBuilder job;
   job.AddPoint("1", {20, 10, 5}, "same");
