@@ -54,6 +54,37 @@ TEST_F(TrigFaceCheck, FacesThatDisagreeAreShownSideBySide) {
   EXPECT_EQ(CheckLevelFaceAgreement(job.GetCurrentSetup(), record), 2);
 }
 
+// Face 2 measured 10 mm longer, against 5 mm allowed, and pointed so that the readings part by 0.0500004 m: shown as
+// 0.050, the tolerance itself, the readings agree as the dialog compares them, and 0.0506 is beyond it.
+TEST_F(TrigFaceCheck, AReadingDifferenceShownAsItsToleranceAgrees) {
+  GetSettings().m_level.verticalDistanceTolerance = 0.050;
+  GetSettings().m_level.horizontalDistanceTolerance = 0.005;
+  GetSettings().m_repetition.reverseDistance = true;
+  constexpr double kFace2Distance = 50.01;
+  const auto pointedFor = [](double readingDifference) {
+    LevelShotRecord record = Backsight(0);
+    const double face1Rise = record.backsight.face1SlopeDistance * std::sin(kHalfPi - record.backsight.face1Zenith);
+    record.backsight.face2SlopeDistance = kFace2Distance;
+    record.backsight.face2Zenith = 3 * kHalfPi + std::asin((face1Rise + readingDifference) / kFace2Distance);
+    return record;
+  };
+  const struct {
+    double readingDifference;
+    const char* comparison;
+  } cases[] = {{0.0500004, "<"}, {0.0506, ">"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.readingDifference);
+    surveyor.Expect(kFacesDisagree, [&] {
+      EXPECT_EQ(surveyor.Text(kReadingComparison), c.comparison);
+      EXPECT_EQ(surveyor.Text(kDistanceComparison), ">");
+      surveyor.Click(kAccept);
+    });
+    EXPECT_EQ(CheckLevelFaceAgreement(job.GetCurrentSetup(), pointedFor(c.readingDifference)), 1);
+  }
+  GetSettings().m_level.horizontalDistanceTolerance = 0.010;
+  EXPECT_EQ(CheckLevelFaceAgreement(job.GetCurrentSetup(), pointedFor(0.0500004)), 1);  // no dialog
+}
+
 TEST_F(TrigFaceCheck, OnlyTheSecondFaceOfATotalStationIsChecked) {
   LevelReadingPosition() = 0;
   EXPECT_EQ(CheckLevelFaceAgreement(job.GetCurrentSetup(), Backsight(0.02)), 1);

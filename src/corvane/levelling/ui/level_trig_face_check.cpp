@@ -7,6 +7,7 @@
 #include "corvane/format/levelling_method.h"
 #include "corvane/settings/settings.h"
 #include "corvane/setup/current_setup.h"
+#include "corvane/setup/level_checks.h"
 #include "corvane/setup/trig_reading.h"
 #include "framework/system/main_window.h"
 #include "framework/ui/controls/statics.h"
@@ -84,7 +85,7 @@ void CLevTrigInput::OnInitDialog() {
   SetDlgItemText(kReadingDifference, FormatVerticalDistance(readingDifference));
   SetDlgItemText(kDistanceDifference, FormatDistance(distanceDifference));
   const auto compare = [this](ControlId comparison, ControlId difference, double value, double tolerance) {
-    const bool over = std::abs(value) > tolerance;
+    const bool over = ExceedsAsShown(std::abs(value), tolerance);
     SetDlgItemText(comparison, over ? QStringLiteral(">") : QStringLiteral("<"));
     for (const ControlId id : {comparison, difference}) {
       if (Window* text = GetDlgItem(id)) framework::SetWindowBoldFont(*text, over);
@@ -101,10 +102,12 @@ int CheckLevelFaceAgreement(const CurrentSetup& setup, const LevelShotRecord& re
   if (!trigonometric || (position != 1 && position != 3)) return 1;
   const LevelSettings& level = GetSettings().m_level;
   const FaceReductions reduced = Reduce(setup.GetCurrentTarget(), SightOf(record));
+  // Judged as the dialog shows the differences and tolerances, so that it never shows a difference equal to its limit
+  // as beyond it.
   const bool readingsDisagree =
-      std::abs(reduced.face1.reading - reduced.face2.reading) > level.verticalDistanceTolerance;
-  const bool distancesDisagree =
-      std::abs(reduced.face1.horizontalDistance - reduced.face2.horizontalDistance) > level.horizontalDistanceTolerance;
+      ExceedsAsShown(std::abs(reduced.face1.reading - reduced.face2.reading), level.verticalDistanceTolerance);
+  const bool distancesDisagree = ExceedsAsShown(
+      std::abs(reduced.face1.horizontalDistance - reduced.face2.horizontalDistance), level.horizontalDistanceTolerance);
   // Without a face-2 distance the horizontal distances say nothing.
   if (distancesDisagree && !GetSettings().m_repetition.reverseDistance &&
       std::abs(reduced.face2.horizontalDistance) < kShortestDistance) {
